@@ -1,0 +1,260 @@
+// BFile's data fork: opening, closing, whole-file reads and writes, and the
+// BStream byte operations over a POSIX descriptor.
+
+#include "foundation/BFile.h"
+
+#include "foundation/BException.h"
+#include "foundation/FolderWalk.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace fs = std::filesystem;
+using namespace vexil;
+
+namespace
+{
+constexpr OSStatus kPosErr = -40; // a position before the start
+
+template <class F>
+auto Stamped(BFile& file, int32_t operation, F&& f)
+{
+    try
+    {
+        return f();
+    }
+    catch (BException& e)
+    {
+        file.AnnotateException(e, BFile::kKindFile, operation);
+        throw;
+    }
+}
+} // namespace
+
+OSStatus BFile::OpenDataFork(int16_t permission, bool resolveAlias, bool allowInteraction)
+{
+    return Stamped(*this, permission == kPermReadWrite ? kFileOpWriting : kFileOpOpening, [&] {
+        fs::path target = GetFSRef();
+        if (resolveAlias)
+            if (const OSStatus status = ResolveAliasFileRef(target, allowInteraction, true); status != kNoErr)
+                ThrowErrorLogged(status);
+        const int flags = (permission == kPermRead ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+        const int fd = ::open(target.c_str(), flags);
+        if (fd < 0)
+            BException::Throw(OSErrFromErrno(errno));
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        {
+            const OSStatus status = S_ISDIR(st.st_mode) ? kNotAFileErr : OSErrFromErrno(errno);
+            ::close(fd);
+            BException::Throw(status);
+        }
+        CloseQuietly();
+        mFd = fd;
+        mPosition = 0;
+        mLength = int32_t(std::min<off_t>(st.st_size, INT32_MAX));
+        mWrittenEnd = 0;
+        return kNoErr;
+    });
+}
+
+void BFile::CloseDataFork()
+{
+    Stamped(*this, kFileOpClosing, [&] {
+        if (mFd < 0)
+            BException::Throw(kRfNumErr);
+        // The descriptor is forgotten whatever close answers: retrying a
+        // failed close could close a descriptor opened since by someone else.
+        const int fd = std::exchange(mFd, -1);
+        if (::close(fd) != 0)
+            BException::Throw(OSErrFromErrno(errno));
+    });
+}
+
+void BFile::OpenOrCreate(bool resolveAlias, bool allowInteraction)
+{
+    if (!Exists())
+    {
+        if (!mPending)
+            SetParentAndName(GetParentFSRef(), GetName(false));
+        Create();
+    }
+    OpenDataFork(kPermReadWrite, resolveAlias, allowInteraction);
+}
+
+OSStatus BFile::ReadAll(BVector<char>& bytes)
+{
+    return Stamped(*this, kFileOpReading, [&] {
+        bytes.clear();
+        if (mFd < 0)
+            BException::Throw(kRfNumErr);
+        bytes.resize(mLength);
+        mPosition = 0;
+        int32_t count = bytes.size();
+        return GetBytes(bytes.data(), &count);
+    });
+}
+
+OSStatus BFile::ReadUpTo(BVector<char>& bytes, int32_t n)
+{
+    return Stamped(*this, kFileOpReading, [&] {
+        bytes.clear();
+        if (mFd < 0)
+            BException::Throw(kRfNumErr);
+        bytes.resize(std::max(std::min(n, mLength - mPosition), int32_t(0)));
+        int32_t count = bytes.size();
+        return GetBytes(bytes.data(), &count);
+    });
+}
+
+void BFile::WriteAll(const void* bytes, int32_t count)
+{
+    Stamped(*this, kFileOpWriting, [&] {
+        if (mFd < 0)
+            BException::Throw(kRfNumErr);
+        mPosition = 0;
+        int32_t written = count;
+        BException::ThrowIfOSErr(PutBytes(bytes, &written));
+        SetLength(written);
+    });
+}
+
+BCFString BFile::ReadText(int32_t n)
+{
+    return Stamped(*this, kFileOpReading, [&] {
+        if (mFd < 0)
+            BException::Throw(kRfNumErr);
+        std::string text(size_t(std::max(std::min(n, mLength), int32_t(0))), '\0');
+        mPosition = 0;
+        int32_t count = int32_t(text.size());
+        GetBytes(text.data(), &count);
+        text.resize(strnlen(text.data(), size_t(count)));
+        return BCFString::FromMacRoman(text);
+    });
+}
+
+void BFile::Flush()
+{
+    Stamped(*this, kFileOpWriting, [&] {
+        if (mFd < 0)
+            BException::Throw(kRfNumErr);
+        if (::fsync(mFd) != 0)
+            BException::Throw(OSErrFromErrno(errno));
+    });
+}
+
+void BFile::Seek(int32_t offset, int32_t mode)
+{
+    Stamped(*this, kFileOpReading, [&] {
+        if (mFd < 0)
+            BException::Throw(kRfNumErr);
+        int64_t position = mPosition;
+        if (mode == kSeekFromStart)
+            position = offset;
+        else if (mode == kSeekFromEnd)
+            position = int64_t(mLength) - offset;
+        else if (mode == kSeekFromCurrent)
+            position = int64_t(mPosition) + offset;
+        if (position < 0)
+            BException::Throw(kPosErr);
+        if (position > mLength)
+            BException::Throw(kEofErr);
+        mPosition = int32_t(position);
+    });
+}
+
+int32_t BFile::GetPosition() const
+{
+    return mPosition;
+}
+
+int32_t BFile::GetLength() const
+{
+    return mLength;
+}
+
+void BFile::SetLength(int32_t length)
+{
+    Stamped(*this, kFileOpWriting, [&] {
+        if (mFd < 0)
+            BException::Throw(kRfNumErr);
+        length = std::max(length, int32_t(0));
+        if (::ftruncate(mFd, length) != 0)
+            BException::Throw(OSErrFromErrno(errno));
+        mLength = length;
+        mPosition = std::min(mPosition, length);
+        mWrittenEnd = std::min(mWrittenEnd, length);
+    });
+}
+
+OSStatus BFile::PutBytes(const void* src, int32_t* count)
+{
+    const int32_t wanted = *count;
+    *count = 0;
+    if (wanted <= 0)
+        return kNoErr;
+    if (mFd < 0)
+        return kRfNumErr;
+    // The stream's positions are 32-bit: a file cannot grow past them.
+    const int32_t room = INT32_MAX - mPosition;
+    const int32_t n = std::min(wanted, room);
+    const char* p = static_cast<const char*>(src);
+    OSStatus status = n < wanted ? kDskFulErr : kNoErr;
+    int32_t done = 0;
+    while (done < n)
+    {
+        const ssize_t w = ::pwrite(mFd, p + done, size_t(n - done), off_t(mPosition) + done);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+        {
+            status = w < 0 ? OSErrFromErrno(errno) : kIoErr;
+            break;
+        }
+        done += int32_t(w);
+    }
+    *count = done;
+    mPosition += done;
+    mLength = std::max(mLength, mPosition);
+    mWrittenEnd = std::max(mWrittenEnd, mPosition);
+    return status;
+}
+
+OSStatus BFile::GetBytes(void* dst, int32_t* count)
+{
+    const int32_t wanted = *count;
+    *count = 0;
+    if (wanted <= 0)
+        return kNoErr;
+    if (mFd < 0)
+        return kRfNumErr;
+    char* p = static_cast<char*>(dst);
+    OSStatus status = kNoErr;
+    int32_t done = 0;
+    while (done < wanted)
+    {
+        const ssize_t r = ::pread(mFd, p + done, size_t(wanted - done), off_t(mPosition) + done);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+        {
+            status = r < 0 ? OSErrFromErrno(errno) : ShortReadStatus();
+            break;
+        }
+        done += int32_t(r);
+    }
+    *count = done;
+    mPosition += done;
+    return status;
+}
+
+OSStatus BFile::ShortReadStatus() const
+{
+    return kEofErr;
+}

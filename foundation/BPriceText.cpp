@@ -1,0 +1,366 @@
+// Display texts and the number parser of BPrice.
+
+#include "foundation/BPrice.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "foundation/BCFString.h"
+#include "foundation/BPricePrefs.h"
+
+namespace {
+
+constexpr size_t kMaxText = 255;
+// Fixed text of any double with up to 9 decimals fits (DBL_MAX has 309 digits).
+constexpr size_t kBufferSize = 400;
+// Room for that text with a marker every three digits, a sign, parentheses,
+// percent and the longest currency symbol.
+constexpr size_t kTextCapacity = 2 * kBufferSize;
+
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+constexpr uint64_t kIntPowersOfTen[] = {1,      10,      100,      1000,      10000,
+                                        100000, 1000000, 10000000, 100000000, 1000000000};
+
+// A growing Mac Roman text on the stack.
+struct Text
+{
+    char chars[kTextCapacity];
+    size_t size = 0;
+
+    void Push(char c) { chars[size++] = c; }
+    void Append(std::string_view s)
+    {
+        std::memcpy(chars + size, s.data(), s.size());
+        size += s.size();
+    }
+    std::string_view View() const { return std::string_view(chars, size); }
+    void DropFirst()
+    {
+        std::memmove(chars, chars + 1, size - 1);
+        --size;
+    }
+    void Prepend(char c)
+    {
+        std::memmove(chars + 1, chars, size);
+        chars[0] = c;
+        size += 1;
+    }
+    void Wrap(char open, char close)
+    {
+        Prepend(open);
+        Push(close);
+    }
+};
+
+// The fixed text of scaled / 100000 with exactly `decimals` (0..9) decimals,
+// rounded half away from zero at that precision; a result of zero has no sign.
+void AppendFixed(Text& out, double scaled, int decimals)
+{
+    const double units = decimals <= 5 ? std::round(scaled / kPowersOfTen[5 - decimals])
+                                       : std::round(scaled * kPowersOfTen[decimals - 5]);
+    if (!(std::fabs(units) < 9.0e18))
+    {
+        // Beyond 64-bit units (or not a number) the double has no fraction digits
+        // left to round; the C library writes it out.
+        out.size += size_t(std::snprintf(out.chars + out.size, kBufferSize, "%.*f", decimals, scaled / 1e5));
+        return;
+    }
+    const int64_t signedUnits = int64_t(units);
+    const uint64_t magnitude = signedUnits < 0 ? uint64_t(0) - uint64_t(signedUnits) : uint64_t(signedUnits);
+    if (signedUnits < 0)
+        out.Push('-');
+    char digits[24];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, magnitude / kIntPowersOfTen[decimals]);
+    out.Append(std::string_view(digits, size_t(end - digits)));
+    if (decimals > 0)
+    {
+        out.Push('.');
+        uint64_t fraction = magnitude % kIntPowersOfTen[decimals];
+        for (int i = decimals - 1; i >= 0; --i)
+        {
+            out.chars[out.size + size_t(i)] = char('0' + fraction % 10);
+            fraction /= 10;
+        }
+        out.size += size_t(decimals);
+    }
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Inserts the marker every three digits leftwards from the decimal marker (or
+// the end), as long as a digit lies further left. Counting the shown digits,
+// not the value's magnitude, keeps a value that rounds up to the next thousand
+// ("1,000.00") grouped right.
+void InsertMarkers(Text& text, char decimalMarker, char thousandsMarker)
+{
+    if (thousandsMarker == 0)
+        return;
+    const std::string_view view = text.View();
+    size_t point = view.find(decimalMarker);
+    if (point == std::string_view::npos)
+        point = view.size();
+    size_t start = point;
+    while (start > 0 && IsDigit(text.chars[start - 1]))
+        --start;
+    Text result;
+    result.Append(view.substr(0, start));
+    for (size_t i = start; i < point; ++i)
+    {
+        if (i > start && (point - i) % 3 == 0)
+            result.Push(thousandsMarker);
+        result.Push(text.chars[i]);
+    }
+    result.Append(view.substr(point));
+    text = result;
+}
+
+// The text of Format before any parentheses.
+void FormatCore(Text& out, double scaled, int16_t decimals, bool thousands, const BPricePrefs& prefs)
+{
+    if (decimals >= 0 && decimals <= 9)
+        AppendFixed(out, scaled, decimals);
+    else
+    {
+        AppendFixed(out, scaled, 6);
+        if (decimals != -6 && out.View().find('.') != std::string_view::npos)
+        {
+            int maxDrop = decimals >= -5 && decimals <= -1 ? 6 + decimals : 6;
+            while (maxDrop-- > 0 && out.size > 0 && out.chars[out.size - 1] == '0')
+                --out.size;
+            if (out.size > 0 && out.chars[out.size - 1] == '.')
+                --out.size;
+        }
+    }
+    if (prefs.decimalMarker != '.')
+    {
+        const size_t point = out.View().find('.');
+        if (point != std::string_view::npos)
+            out.chars[point] = prefs.decimalMarker;
+    }
+    if (thousands)
+        InsertMarkers(out, prefs.decimalMarker, prefs.thousandsMarker);
+}
+
+// "(text)" in place of "-text" when asked; a text without a leading minus (a
+// value shown as zero) stays as it is.
+void ApplyParentheses(Text& text, bool parentheses)
+{
+    if (parentheses && text.size > 0 && text.chars[0] == '-')
+    {
+        text.DropFirst();
+        text.Wrap('(', ')');
+    }
+}
+
+BCFString ToString(const Text& text)
+{
+    return BCFString::FromMacRoman(text.View());
+}
+
+const BPricePrefs& PrefsOrGlobal(const BPricePrefs* prefs)
+{
+    return prefs != nullptr ? *prefs : BPricePrefs::Get();
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool ToMacRoman255(const BCFString& text, std::string& out)
+{
+    out = text.ToMacRoman();
+    return out.size() <= kMaxText;
+}
+
+} // namespace
+
+BCFString BPrice::Format(int16_t decimals, bool thousands, bool parenthesesForNegative,
+                         const BPricePrefs* prefs) const
+{
+    Text text;
+    FormatCore(text, mScaled, decimals, thousands, PrefsOrGlobal(prefs));
+    ApplyParentheses(text, parenthesesForNegative);
+    return ToString(text);
+}
+
+BCFString BPrice::FormatWithSign(int16_t decimals, bool thousands, const BPricePrefs* prefs) const
+{
+    Text text;
+    FormatCore(text, mScaled, decimals, thousands, PrefsOrGlobal(prefs));
+    if (text.size == 0 || text.chars[0] != '-')
+        text.Prepend('+');
+    return ToString(text);
+}
+
+BCFString BPrice::FormatPercent(int16_t decimals, bool thousands, bool parenthesesForNegative,
+                                const BPricePrefs* prefs) const
+{
+    return FromScaled(mScaled * 100.0).FormatPercentValue(decimals, thousands, parenthesesForNegative, prefs);
+}
+
+BCFString BPrice::FormatPercentValue(int16_t decimals, bool thousands, bool parenthesesForNegative,
+                                     const BPricePrefs* prefs) const
+{
+    Text text;
+    FormatCore(text, mScaled, decimals, thousands, PrefsOrGlobal(prefs));
+    text.Push('%');
+    ApplyParentheses(text, parenthesesForNegative);
+    return ToString(text);
+}
+
+BCFString BPrice::FormatCurrency(int16_t decimals, bool thousands, bool parenthesesForNegative, bool withSpace,
+                                 const BPricePrefs* prefs) const
+{
+    const BPricePrefs& p = PrefsOrGlobal(prefs);
+    Text number;
+    FormatCore(number, mScaled, decimals, thousands, p);
+    const bool wrap = parenthesesForNegative && number.size > 0 && number.chars[0] == '-';
+    if (wrap)
+        number.DropFirst();
+    const std::string_view symbol = std::string_view(p.currencySymbol).substr(0, BPricePrefs::kMaxCurrencySymbol);
+    Text text;
+    if (p.currencyIsPrefixed)
+    {
+        text.Append(symbol);
+        if (withSpace)
+            text.Push(' ');
+        text.Append(number.View());
+    }
+    else
+    {
+        text.Append(number.View());
+        if (withSpace)
+            text.Push(' ');
+        text.Append(symbol);
+    }
+    if (wrap)
+        text.Wrap('(', ')');
+    return ToString(text);
+}
+
+BCFString BPrice::InsertThousandsMarkers(const BCFString& text, const BPricePrefs* prefs)
+{
+    const BPricePrefs& p = PrefsOrGlobal(prefs);
+    const std::string bytes = text.ToMacRoman();
+    if (bytes.size() > kBufferSize / 2)
+        return text;
+    Text buffer;
+    buffer.Append(bytes);
+    InsertMarkers(buffer, p.decimalMarker, p.thousandsMarker);
+    return ToString(buffer);
+}
+
+BCFString FormatDecimal(double value, int16_t digits)
+{
+    Text text;
+    AppendFixed(text, value * BPrice::kScale, digits < 0 ? 0 : (digits > 9 ? 9 : digits));
+    return ToString(text);
+}
+
+BPrice BPrice::ParseBytes(std::string_view text, char decimalMarker, char thousandsMarker)
+{
+    text = text.substr(0, kMaxText);
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+
+    // Mantissa digits with the decimal exponent raised by 5, so that the one
+    // rounding is from the exact decimal value to the scaled double.
+    char number[kMaxText + 16];
+    size_t size = 0;
+    size_t i = 0;
+    auto skip = [&](char c) { return thousandsMarker != 0 && c == thousandsMarker; };
+    while (i < text.size() && skip(text[i]))
+        ++i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+    {
+        if (text[i] == '-')
+            number[size++] = '-';
+        ++i;
+    }
+    bool point = false;
+    bool anyDigit = false;
+    int32_t fractionDigits = 0;
+    for (; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (skip(c))
+            continue;
+        // A '.' reads as the point whatever the decimal marker is.
+        if (c == decimalMarker || c == '.')
+        {
+            if (point)
+                return BPrice();
+            point = true;
+        }
+        else if (IsDigit(c))
+        {
+            anyDigit = true;
+            number[size++] = c;
+            fractionDigits += point;
+        }
+        else
+            return BPrice();
+    }
+    if (!anyDigit)
+        return BPrice();
+    number[size++] = 'e';
+    auto [end, ec] = std::to_chars(number + size, number + sizeof number, 5 - fractionDigits);
+    double scaled = 0.0;
+    const auto result = std::from_chars(number, end, scaled);
+    return result.ec == std::errc() ? FromScaled(scaled) : BPrice();
+}
+
+BPrice BPrice::ParseWithMarkers(ConstStr255Param text, char decimalMarker, char thousandsMarker)
+{
+    if (text == nullptr)
+        return BPrice();
+    return ParseBytes(std::string_view(reinterpret_cast<const char*>(text + 1), text[0]), decimalMarker,
+                      thousandsMarker);
+}
+
+BPrice BPrice::ParseWith(const BCFString& text, char decimalMarker, char thousandsMarker)
+{
+    std::string bytes;
+    return ToMacRoman255(text, bytes) ? ParseBytes(bytes, decimalMarker, thousandsMarker) : BPrice();
+}
+
+BPrice BPrice::Parse(const BCFString& text)
+{
+    const BPricePrefs& prefs = BPricePrefs::Get();
+    return ParseWith(text, prefs.decimalMarker, prefs.thousandsMarker);
+}
+
+BPrice StringToPrice(const BCFString& text)
+{
+    return BPrice::Parse(text);
+}
+
+BPrice BPrice::ParseBytesWithStyle(std::string_view text, int16_t style)
+{
+    switch (style)
+    {
+    case 2:
+        return ParseBytes(text, ',', '.');
+    case 3:
+        return ParseBytes(text, ',', ' ');
+    case 4:
+        return ParseBytes(text, '.', '\'');
+    default:
+        return ParseBytes(text, '.', ',');
+    }
+}
+
+BPrice BPrice::ParseWithStyle(ConstStr255Param text, int16_t style)
+{
+    if (text == nullptr)
+        return BPrice();
+    return ParseBytesWithStyle(std::string_view(reinterpret_cast<const char*>(text + 1), text[0]), style);
+}

@@ -1,0 +1,310 @@
+#include "foundation/FileCopy.h"
+
+#include "foundation/FolderWalk.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <list>
+#include <ostream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace vexil;
+
+namespace
+{
+constexpr int32_t kCopyBufferSize = 262144;
+constexpr mode_t kOwnerAll = S_IRWXU; // the copier must be able to fill what it makes
+constexpr const char* kTraceSource = "BFile/FSCopyObject/FSCopyObject";
+
+const char* ActionWord(DuplicateAction action)
+{
+    switch (action)
+    {
+    case DuplicateAction::kReplace:
+        return "replace";
+    case DuplicateAction::kRename:
+        return "rename";
+    default:
+        return "ignore";
+    }
+}
+
+// Writes the trace line of a failed check.
+void Report(std::ostream* trace, const char* function, int line, OSStatus status)
+{
+    if (!trace || status == kNoErr)
+        return;
+    char text[256];
+    std::snprintf(text, sizeof text, "err != noErr in File: %s, Function: %s, Line: %d, Error: %d\n", kTraceSource,
+                  function, line, int(status));
+    *trace << text << std::flush;
+}
+
+void Trace(std::ostream* trace, const std::string& text)
+{
+    if (trace)
+        *trace << text << std::flush;
+}
+
+OSStatus LStat(const fs::path& p, struct stat& st)
+{
+    return ::lstat(p.c_str(), &st) == 0 ? kNoErr : OSErrFromErrno(errno);
+}
+
+bool Taken(const fs::path& p)
+{
+    struct stat st;
+    return ::lstat(p.c_str(), &st) == 0;
+}
+
+void CopyTimes(const struct stat& from, int dirFd, const fs::path& to)
+{
+    const struct timespec times[2] = {from.st_atim, from.st_mtim};
+    ::utimensat(dirFd, to.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+// Copies one file's bytes and attributes to a new file at to. A failure
+// removes what was made.
+OSStatus CopyRegularFile(const fs::path& from, const struct stat& st, const fs::path& to, std::vector<char>& buffer)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (in < 0)
+        return OSErrFromErrno(errno);
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (out < 0)
+    {
+        const OSStatus status = OSErrFromErrno(errno);
+        ::close(in);
+        return status;
+    }
+    OSStatus status = kNoErr;
+    for (;;)
+    {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            status = n < 0 ? OSErrFromErrno(errno) : kNoErr;
+            break;
+        }
+        ssize_t done = 0;
+        while (done < n)
+        {
+            const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+            {
+                status = w < 0 ? OSErrFromErrno(errno) : kIoErr;
+                break;
+            }
+            done += w;
+        }
+        if (status != kNoErr)
+            break;
+    }
+    if (status == kNoErr && ::fchmod(out, st.st_mode & 07777) != 0)
+        status = OSErrFromErrno(errno);
+    if (status == kNoErr)
+    {
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ::futimens(out, times);
+    }
+    ::close(in);
+    if (::close(out) != 0 && status == kNoErr)
+        status = OSErrFromErrno(errno);
+    if (status != kNoErr)
+        ::unlink(to.c_str());
+    return status;
+}
+
+// Copies a file or a symbolic link (as a link) to the path to.
+OSStatus CopyOneFile(const fs::path& from, const struct stat& st, const fs::path& to, std::vector<char>& buffer)
+{
+    if (S_ISLNK(st.st_mode))
+    {
+        std::error_code ec;
+        const fs::path target = fs::read_symlink(from, ec);
+        if (!ec)
+            fs::create_symlink(target, to, ec);
+        return OSErrFromErrorCode(ec);
+    }
+    if (!S_ISREG(st.st_mode))
+        return kNotAFileErr;
+    return CopyRegularFile(from, st, to, buffer);
+}
+
+struct FolderEntry
+{
+    fs::path source;
+    fs::path destination;
+    int32_t level = 0;
+};
+
+OSStatus CopyFolderTree(const fs::path& source, const struct stat& sourceStat, const fs::path& top,
+                        int32_t maxLevels, std::vector<char>& buffer, std::ostream* trace)
+{
+    if (::mkdir(top.c_str(), (sourceStat.st_mode & 07777) | kOwnerAll) != 0)
+        return OSErrFromErrno(errno);
+    // Modes go back once everything inside is made, innermost first, so that a
+    // read-only folder can still be filled.
+    std::vector<std::pair<fs::path, struct stat>> folders{{top, sourceStat}};
+    std::list<FolderEntry> queue{{source, top, 0}};
+    OSStatus status = kNoErr;
+    for (auto entry = queue.begin(); entry != queue.end() && status == kNoErr; ++entry)
+    {
+        Trace(trace, "\n\nProcessFolderList -- Copying contents of\n\t" + entry->source.native() + "\n");
+        Trace(trace, "\t\tto\n\t" + entry->destination.native() + "\n");
+        std::error_code ec;
+        fs::directory_iterator it(entry->source, ec);
+        if (ec)
+        {
+            status = OSErrFromErrorCode(ec);
+            if (status == kPermErr && entry != queue.begin())
+                status = kNoErr; // an unreadable subfolder is passed over
+            Report(trace, "CopyFolder", __LINE__, status);
+            continue;
+        }
+        std::vector<fs::path> items;
+        for (; it != fs::directory_iterator(); it.increment(ec))
+            items.push_back(it->path());
+        std::sort(items.begin(), items.end());
+        if (!items.empty())
+            Trace(trace, "CopyFolder -- actualObjects retrieved from FSGetCatalogInfoBulk: " +
+                             std::to_string(items.size()) + "\n");
+        std::list<FolderEntry> children;
+        for (const fs::path& item : items)
+        {
+            struct stat st;
+            const fs::path to = entry->destination / item.filename();
+            OSStatus itemStatus = LStat(item, st);
+            if (itemStatus == kNoErr && S_ISDIR(st.st_mode))
+            {
+                if (::mkdir(to.c_str(), (st.st_mode & 07777) | kOwnerAll) != 0)
+                    itemStatus = OSErrFromErrno(errno);
+                else
+                {
+                    folders.emplace_back(to, st);
+                    if (maxLevels == 0 || entry->level + 1 < maxLevels)
+                        children.push_back({item, to, entry->level + 1});
+                }
+                Report(trace, "CreateFolder", __LINE__, itemStatus);
+            }
+            else if (itemStatus == kNoErr)
+            {
+                itemStatus = CopyOneFile(item, st, to, buffer);
+                Report(trace, "CopyFile", __LINE__, itemStatus);
+            }
+        }
+        queue.splice(std::next(entry), children);
+    }
+    char text[96];
+    std::snprintf(text, sizeof text, "\nFSCopyFolder -- %u folders were found\n", unsigned(queue.size()));
+    Trace(trace, text);
+    for (auto f = folders.rbegin(); f != folders.rend(); ++f)
+    {
+        ::chmod(f->first.c_str(), f->second.st_mode & 07777);
+        CopyTimes(f->second, AT_FDCWD, f->first);
+    }
+    return status;
+}
+} // namespace
+
+namespace vexil
+{
+OSStatus ResolveNameConflict(const fs::path& folder, const std::string& name, std::string& out)
+{
+    out = name;
+    if (!Taken(folder / name))
+        return kNoErr;
+    const size_t dot = name.rfind('.');
+    const size_t at = (dot == std::string::npos || dot == 0) ? name.size() : dot;
+    for (char digit = '1'; digit <= '9'; ++digit)
+    {
+        const std::string candidate = name.substr(0, at) + ' ' + digit + name.substr(at);
+        if (!Taken(folder / candidate))
+        {
+            out = candidate;
+            return kNoErr;
+        }
+    }
+    return kDupFNErr;
+}
+} // namespace vexil
+
+OSStatus FSCopyObject(const fs::path& source, const fs::path& destFolder, int32_t maxLevels,
+                      DuplicateAction action, fs::path* newObject, std::ostream* trace)
+{
+    if (source.empty() || destFolder.empty())
+        return kParamErr;
+    struct stat sourceStat, destStat;
+    OSStatus status = LStat(source, sourceStat);
+    const bool isFolder = status == kNoErr && S_ISDIR(sourceStat.st_mode);
+    if (status == kNoErr)
+    {
+        if (::stat(destFolder.c_str(), &destStat) != 0)
+            status = OSErrFromErrno(errno);
+        else if (!S_ISDIR(destStat.st_mode))
+            status = kErrFSNotAFolder;
+    }
+    char summary[512];
+    std::snprintf(summary, sizeof summary,
+                  "%s -- err: %d, maxLevels: %u, whichInfo: %08x,\n\t\t\tdupeAction: %s, wantSpec: %s, wantName: %s,\n"
+                  "\t\t\tfilterProcPtr: 0x%08x, yourDataPtr: 0x%08x,\n\t\t\tnewObjectRef: 0x%08x, newObjectSpec: "
+                  "0x%08x,\n\t\t\tcopyBufferSize: %dkB, isDirectory: %s, isLocal: %s,\n\t\t\tisDropBox: %s, "
+                  "PBHCopyFileSync supported: %s\n\n",
+                  "FSCopyObject", int(status), unsigned(maxLevels), 0u, ActionWord(action), "no", "no", 0u, 0u,
+                  unsigned(uintptr_t(newObject)), 0u, kCopyBufferSize / 1024, isFolder ? "yes" : "no", "yes", "no",
+                  "no");
+    Trace(trace, summary);
+    if (status != kNoErr)
+    {
+        Report(trace, "FSCopyObject", __LINE__, status);
+        return status;
+    }
+    if (isFolder && IsPathInside(destFolder, source, true))
+    {
+        Report(trace, "CheckForDestInsideSrc", __LINE__, kDestInsideSourceErr);
+        return kDestInsideSourceErr;
+    }
+    std::string name = source.filename().native();
+    if (action == DuplicateAction::kRename)
+        status = ResolveNameConflict(destFolder, name, name);
+    else if (Taken(destFolder / name))
+        status = action == DuplicateAction::kReplace ? FSDeleteObjects(destFolder / name, trace) : kDupFNErr;
+    const fs::path to = destFolder / name;
+    std::vector<char> buffer(kCopyBufferSize);
+    if (status == kNoErr)
+        status = isFolder ? CopyFolderTree(source, sourceStat, to, maxLevels, buffer, trace)
+                          : CopyOneFile(source, sourceStat, to, buffer);
+    Report(trace, isFolder ? "FSCopyFolder" : "FSCopyFile", __LINE__, status);
+    if (status == kNoErr && newObject)
+        *newObject = to;
+    return status;
+}
+
+OSStatus FSDeleteObjects(const fs::path& ref, std::ostream* trace)
+{
+    Trace(trace, "\nFSDeleteObjects -- Deleting " + ref.native() + "\n");
+    struct stat st;
+    OSStatus status = ref.empty() ? kParamErr : LStat(ref, st);
+    if (status == kNoErr && S_ISDIR(st.st_mode))
+        FSEmptyFolder(ref, status);
+    if (status == kNoErr)
+    {
+        if (IsLockedPath(ref))
+            UnlockPath(ref);
+        std::error_code ec;
+        fs::remove(ref, ec);
+        status = OSErrFromErrorCode(ec);
+    }
+    Report(trace, "FSDeleteObjects", __LINE__, status);
+    return status;
+}

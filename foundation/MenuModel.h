@@ -1,0 +1,68 @@
+#pragma once
+// Menus as engines build them; the window framework turns a model into the
+// toolkit's menu. Items are numbered from 0.
+
+#include "foundation/BCFString.h"
+#include "foundation/MacTypes.h"
+
+#include <memory>
+#include <vector>
+
+namespace vexil {
+
+class MenuModel;
+
+struct MenuItem
+{
+    BCFString text;
+    OSType command = 0;                   // 0: no command
+    bool enabled = true;
+    bool checked = false;
+    bool separator = false;               // a separator line; the other fields are unused
+    std::shared_ptr<MenuModel> submenu;   // shared: the same submenu may hang under several items
+    bool showLiterally = false;           // the text has no mnemonics ('&' shows as itself)
+    bool smallFont = false;
+};
+
+class MenuModel
+{
+public:
+    // Number of items, separators included.
+    int32_t GetCount() const { return int32_t(mItems.size()); }
+    // Appends an item; answers its index.
+    int32_t AppendItem(const BCFString& text, OSType command = 0);
+    // Appends a separator; answers its index.
+    int32_t AppendSeparator();
+    // Appends an item that opens submenu; answers its index.
+    int32_t AppendSubmenu(const BCFString& text, std::shared_ptr<MenuModel> submenu);
+    // Inserts before index (cut to 0..count); answers the index used.
+    int32_t InsertItem(int32_t index, MenuItem item);
+    // Removes the item; nothing for an invalid index.
+    void RemoveItem(int32_t index);
+    // Removes every item.
+    void Clear() { mItems.clear(); }
+
+    // The item, nullptr for an invalid index.
+    MenuItem* GetItem(int32_t index);
+    const MenuItem* GetItem(int32_t index) const;
+    // The first item with the command, -1 when none (or command is 0).
+    int32_t FindCommand(OSType command) const;
+    // Setters of one field; nothing for an invalid index.
+    void SetItemText(int32_t index, const BCFString& text);
+    void SetItemEnabled(int32_t index, bool enabled);
+    void SetItemChecked(int32_t index, bool checked);
+
+private:
+    std::vector<MenuItem> mItems;
+};
+
+} // namespace vexil
+
+// A command as the toolkit delivers it: its code and, when it came from a menu,
+// that menu and the item's index in it.
+struct HICommand
+{
+    OSType commandID = 0;
+    vexil::MenuModel* menu = nullptr;   // nullptr: not from a menu
+    int32_t menuItemIndex = -1;
+};

@@ -1,0 +1,53 @@
+#pragma once
+// The application's preference domain: a dictionary of values kept in memory
+// and backed by one property-list file.
+
+#include "foundation/PrefValue.h"
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+
+namespace vexil {
+
+class PrefsStore
+{
+public:
+    // Reads file when it exists. A file that cannot be read as a property list
+    // with a dictionary at its root is logged and renamed aside to
+    // "<name> (damaged N)" (first free N from 1); the store then starts empty.
+    explicit PrefsStore(std::filesystem::path file);
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+
+    // A copy of the key's value; nullopt when absent.
+    std::optional<PrefValue> Copy(const BCFString& key) const;
+    // Sets the key's value in memory; the store becomes dirty only when the
+    // value differs from the one held.
+    void Set(const BCFString& key, PrefValue value);
+    // Removes the key from memory (dirty only when it was present).
+    void Remove(const BCFString& key);
+    // Writes the file when something changed since the last read or write:
+    // a temporary sibling, flushed, then renamed over the file (its folder is
+    // created when missing). Nothing is written when nothing changed. False
+    // when the write failed (the store stays dirty) or when a damaged file
+    // could not be moved aside (then it is never overwritten).
+    bool Synchronize();
+
+    const std::filesystem::path& GetPath() const { return mPath; }
+    // True when a value changed since the last read or write.
+    bool IsDirty() const;
+
+private:
+    void LoadUnlocked();
+    void SetAsideUnlocked(const std::string& reason);
+    bool WriteUnlocked();
+
+    const std::filesystem::path mPath;
+    mutable std::mutex mMutex;
+    PrefValue mRoot;
+    bool mDirty = false;
+    bool mWriteBlocked = false;
+};
+
+} // namespace vexil

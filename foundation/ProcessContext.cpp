@@ -1,0 +1,92 @@
+#include "foundation/ProcessContext.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace vexil {
+
+namespace {
+
+std::atomic<ProcessContext*> gCurrent{nullptr};
+
+std::filesystem::path HomeFolder()
+{
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return home;
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
+        return found->pw_dir;
+    return "/";
+}
+
+// An XDG base folder: the variable when it holds an absolute path, else the fallback under home.
+std::filesystem::path XdgFolder(const char* variable, const char* fallback)
+{
+    const char* value = std::getenv(variable);
+    if (value && *value == '/')
+        return value;
+    return HomeFolder() / fallback;
+}
+
+} // namespace
+
+ProcessContext::ProcessContext()
+    : mConfigHome(XdgFolder("XDG_CONFIG_HOME", ".config")),
+      mDataHome(XdgFolder("XDG_DATA_HOME", ".local/share")),
+      mPrefs(std::make_unique<PrefsStore>(mConfigHome / kPreferencesFileName))
+{
+    mPrevious = gCurrent.exchange(this);
+}
+
+ProcessContext::~ProcessContext()
+{
+    // Later objects may use earlier ones (and the store) while they end.
+    std::vector<std::shared_ptr<void>> order;
+    {
+        std::lock_guard lock(mSlotsMutex);
+        mSlots.clear();
+        order.swap(mCreationOrder);
+    }
+    while (!order.empty())
+        order.pop_back();
+    mPrefs.reset();
+    ProcessContext* self = this;
+    gCurrent.compare_exchange_strong(self, mPrevious);
+}
+
+ProcessContext& ProcessContext::Current()
+{
+    ProcessContext* current = gCurrent.load();
+    if (!current)
+        throw std::logic_error("no process context exists");
+    return *current;
+}
+
+bool ProcessContext::Exists() { return gCurrent.load() != nullptr; }
+
+void* ProcessContext::Find(std::type_index type) const
+{
+    std::lock_guard lock(mSlotsMutex);
+    auto it = mSlots.find(type);
+    return it == mSlots.end() ? nullptr : it->second.get();
+}
+
+void* ProcessContext::Adopt(std::type_index type, std::shared_ptr<void> object)
+{
+    std::shared_ptr<void> loser;
+    std::lock_guard lock(mSlotsMutex);
+    auto [it, inserted] = mSlots.emplace(type, object);
+    if (inserted)
+        mCreationOrder.push_back(std::move(object));
+    else
+        loser = std::move(object); // another thread made one first; ours ends after the lock
+    return it->second.get();
+}
+
+} // namespace vexil

@@ -1,0 +1,31 @@
+#include "foundation/StOpenForRead.h"
+
+#include "foundation/BException.h"
+
+vexil::StDataForkGuard::~StDataForkGuard()
+{
+    try
+    {
+        mFile.CloseDataFork();
+    }
+    catch (const BException&)
+    {
+        // A destructor must not throw; the descriptor is gone either way.
+    }
+}
+
+StOpenForRead::StOpenForRead(BFile& file, bool resolveAlias, bool allowInteraction) : StDataForkGuard(file)
+{
+    mFile.OpenDataFork(BFile::kPermRead, resolveAlias, allowInteraction);
+}
+
+StOpenForReadWrite::StOpenForReadWrite(BFile& file, bool resolveAlias, bool allowInteraction)
+    : StDataForkGuard(file)
+{
+    mFile.OpenDataFork(BFile::kPermReadWrite, resolveAlias, allowInteraction);
+}
+
+StOpenOrCreate::StOpenOrCreate(BFile& file, bool resolveAlias, bool allowInteraction) : StDataForkGuard(file)
+{
+    mFile.OpenOrCreate(resolveAlias, allowInteraction);
+}

@@ -1,0 +1,138 @@
+#include "foundation/StSafeSave.h"
+
+#include "foundation/BException.h"
+#include "foundation/BFileHeader.h"
+#include "foundation/FolderWalk.h"
+#include "foundation/StOpenForRead.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace vexil
+{
+namespace
+{
+// The permissions a newly created file gets from the process's umask.
+mode_t DefaultFileMode()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0)
+            return mode_t(0666 & ~std::strtoul(line.c_str() + 6, nullptr, 8));
+    return 0644;
+}
+
+template <class F>
+void Stamped(BFile& file, int32_t operation, F&& f)
+{
+    try
+    {
+        f();
+    }
+    catch (BException& e)
+    {
+        file.AnnotateException(e, BFile::kKindFile, operation);
+        throw;
+    }
+}
+} // namespace
+
+StSafeSave::StSafeSave(BFile& target) : mTarget(target)
+{
+    Stamped(target, kFileOpCreating, [&] {
+        if (target.TryResolvePendingRef() == kNoErr)
+            mTargetPath = target.GetFSRef();
+        else if (target.IsPending() && IsSafeComponent(target.GetPendingName()))
+            mTargetPath = target.GetParentFSRef() / PathFromName(target.GetPendingName());
+        else
+            BException::Throw(kBdNamErr);
+        // Saving through a symbolic link replaces its target, not the link.
+        ResolveAliasFileRef(mTargetPath, false, true);
+        if (IsLockedPath(mTargetPath))
+            BException::Throw(kFLckdErr);
+        std::string pattern = (mTargetPath.parent_path() / ("." + mTargetPath.filename().native() + ".save-XXXXXX"));
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0)
+            BException::Throw(OSErrFromErrno(errno));
+        ::close(fd);
+        mTemp.SetFSRef(fs::path(pattern));
+    });
+    try
+    {
+        mTemp.OpenDataFork(BFile::kPermReadWrite);
+        // Seed the new file with the old header so that a writer keeping the
+        // fingerprint finds the document's own one.
+        BFile old(mTargetPath);
+        if (old.IsFile())
+        {
+            StOpenForRead open(old);
+            BVector<char> head;
+            old.ReadUpTo(head, BFileHeader::kLongSize);
+            if (head.size() == BFileHeader::kLongSize)
+            {
+                mTemp.WriteBytes(head.data(), head.size());
+                mTemp.SetPosition(0);
+                mTemp.ResetWrittenEnd();
+            }
+        }
+    }
+    catch (...)
+    {
+        const fs::path temp = mTemp.GetFSRefOrZero();
+        mTemp.Clear();
+        ::unlink(temp.c_str());
+        throw;
+    }
+}
+
+StSafeSave::~StSafeSave()
+{
+    if (mCommitted)
+        return;
+    const fs::path temp = mTemp.GetFSRefOrZero();
+    mTemp.Clear();
+    if (!temp.empty())
+        ::unlink(temp.c_str());
+}
+
+void StSafeSave::Commit()
+{
+    const fs::path temp = mTemp.GetFSRef();
+    mTemp.SetLength(mTemp.GetWrittenEnd());
+    mTemp.Flush();
+    Stamped(mTarget, kFileOpWriting, [&] {
+        struct stat st;
+        const mode_t mode = ::stat(mTargetPath.c_str(), &st) == 0 ? (st.st_mode & 07777) : DefaultFileMode();
+        if (::chmod(temp.c_str(), mode) != 0)
+            BException::Throw(OSErrFromErrno(errno));
+        mTemp.CloseDataFork();
+        if (::rename(temp.c_str(), mTargetPath.c_str()) != 0)
+            BException::Throw(OSErrFromErrno(errno));
+        mCommitted = true;
+        // The rename itself must reach the disk too.
+        const int dir = ::open(mTargetPath.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0)
+        {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    });
+    mTarget.SetFSRef(mTargetPath);
+}
+
+void StSafeSave::Save(BFile& target, const std::function<void(BStream&)>& write)
+{
+    StSafeSave save(target);
+    write(save.GetStream());
+    save.Commit();
+}
+} // namespace vexil

@@ -1,0 +1,43 @@
+#pragma once
+// Saving never overwrites a file in place: the new content goes to a
+// temporary sibling, is flushed to the disk and then renamed over the old
+// file, whose permissions it takes. Until Commit the old file is untouched;
+// a save that ends without Commit removes the temporary file.
+
+#include "foundation/BFile.h"
+
+#include <filesystem>
+#include <functional>
+
+namespace vexil
+{
+class StSafeSave
+{
+public:
+    // Opens a temporary sibling of target for writing. When the old file
+    // starts with a long header, the temporary file starts with the same 20
+    // bytes, so a writer that keeps the fingerprint finds it; the written
+    // length starts at 0 all the same. A locked target is refused (-45); a
+    // symbolic link is saved through to its target. Throws the stamped BException.
+    explicit StSafeSave(BFile& target);
+    ~StSafeSave();
+    StSafeSave(const StSafeSave&) = delete;
+    StSafeSave& operator=(const StSafeSave&) = delete;
+
+    // The stream to write the new content into, positioned at 0.
+    BFile& GetStream() { return mTemp; }
+    // Cuts the temporary file to what was written, flushes it, gives it the
+    // old file's permissions and renames it over the target. Throws on failure
+    // (the target is then left as it was).
+    void Commit();
+
+    // Runs write on a safe save of target and commits it.
+    static void Save(BFile& target, const std::function<void(BStream&)>& write);
+
+private:
+    BFile& mTarget;
+    std::filesystem::path mTargetPath;
+    BFile mTemp;
+    bool mCommitted = false;
+};
+} // namespace vexil

@@ -1,0 +1,280 @@
+#include "foundation/BFile.h"
+
+#include "FileTestTools.h"
+#include "foundation/BException.h"
+#include "foundation/BFileHeader.h"
+#include "foundation/FolderWalk.h"
+#include "foundation/StOpenForRead.h"
+#include "foundation/StSafeSave.h"
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using vexil::test::Bytes;
+
+namespace
+{
+class BFileTest : public vexil::test::FileTest
+{
+};
+
+Bytes Hundred()
+{
+    Bytes b(100);
+    for (size_t i = 0; i < b.size(); ++i)
+        b[i] = uint8_t(i);
+    return b;
+}
+
+size_t OpenDescriptors()
+{
+    return size_t(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// Runs f and answers the BException it throws (code 0 when none).
+template <class F>
+BException Caught(F&& f)
+{
+    try
+    {
+        f();
+    }
+    catch (const BException& e)
+    {
+        return e;
+    }
+    return BException();
+}
+} // namespace
+
+TEST_F(BFileTest, PendingFileKnowsNameAndParentButDoesNotExist)
+{
+    BFile file(Root(), BCFString("Missing.txt"));
+    EXPECT_FALSE(file.Exists());
+    EXPECT_FALSE(file.IsFolder());
+    EXPECT_TRUE(file.GetName() == BCFString("Missing.txt"));
+    EXPECT_EQ(file.GetParentFSRef(), Root());
+}
+
+TEST_F(BFileTest, CreateTwiceThrowsBadNameStampedCreating)
+{
+    BFile file(Root(), BCFString("New.custind"));
+    EXPECT_EQ(file.Create(), 0);
+    EXPECT_TRUE(file.IsFile());
+    const BException e = Caught([&] { file.Create(); });
+    EXPECT_EQ(e.code, -37);
+    EXPECT_EQ(e.operation, vexil::kFileOpCreating);
+    EXPECT_EQ(e.objectKind, 0);
+    EXPECT_EQ(e.domain, vexil::kFileSystemDomain);
+    EXPECT_TRUE(e.subjectName == BCFString("New.custind"));
+}
+
+TEST_F(BFileTest, NameWithoutExtension)
+{
+    const struct
+    {
+        const char* name;
+        const char* stem;
+    } cases[] = {{"Report.final.csv", "Report.final"}, {"Data", "Data"}, {".profile", ".profile"}, {"End.", "End."}};
+    for (const auto& c : cases)
+    {
+        BFile file(Put(c.name));
+        EXPECT_TRUE(file.GetName(true) == BCFString(c.stem)) << c.name;
+    }
+}
+
+TEST_F(BFileTest, TypeComesFromOurExtensionOrOurHeader)
+{
+    const Bytes quoteHeader = {'V', 'X', 'L', 'a', 'V', 'X', 'L', 'q', 0, 0, 0, 1};
+    const Bytes textHeader = {'V', 'X', 'L', 'a', 'T', 'E', 'X', 'T', 0, 0, 0, 1};
+    const struct
+    {
+        const char* name;
+        Bytes bytes;
+        OSType type;
+        bool text;
+    } cases[] = {
+        {"BRK.B", quoteHeader, FourCharCode("VXLq"), false},     // a dot in a ticker is no extension of ours
+        {"Chart.chartsuite", {}, FourCharCode("VXLc"), false},   // typed by name even when empty
+        {"Other.PORTFOLIO", {}, FourCharCode("VXLp"), false},    // case ignored
+        {"plain", {'a', 'b'}, 0, false},                         // no header: untyped, still exists
+        {"quotes", textHeader, FourCharCode("TEXT"), true},
+        {"DATA.CSV", {}, 0, true},
+    };
+    for (const auto& c : cases)
+    {
+        BFile file(Put(c.name, c.bytes));
+        EXPECT_TRUE(file.Exists()) << c.name;
+        EXPECT_EQ(file.GetFileType(), c.type) << c.name;
+        EXPECT_EQ(file.IsTextFile(), c.text) << c.name;
+    }
+}
+
+TEST_F(BFileTest, SeekModes)
+{
+    BFile file(Put("f", Hundred()));
+    StOpenForRead open(file);
+    const struct
+    {
+        int32_t from, offset, mode, expected;
+    } cases[] = {{0, 10, 1, 10}, {0, 10, 2, 90}, {50, 5, 3, 55}, {50, -5, 3, 45}, {0, 0, 2, 100}};
+    for (const auto& c : cases)
+    {
+        file.SetPosition(c.from);
+        file.Seek(c.offset, c.mode);
+        EXPECT_EQ(file.GetPosition(), c.expected) << c.offset << " mode " << c.mode;
+    }
+    EXPECT_EQ(Caught([&] { file.Seek(-1, 1); }).code, -40);
+    EXPECT_EQ(Caught([&] { file.Seek(101, 1); }).code, -39);
+}
+
+TEST_F(BFileTest, WriteAllCutsTheOlderLongerContent)
+{
+    const fs::path p = Put("f", Hundred());
+    BFile file(p);
+    {
+        StOpenForReadWrite open(file);
+        const char ten[10] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'};
+        file.WriteAll(ten, 10);
+        EXPECT_EQ(file.GetLength(), 10);
+    }
+    EXPECT_EQ(fs::file_size(p), 10u);
+}
+
+TEST_F(BFileTest, ReadUpToStopsAtTheEnd)
+{
+    BFile file(Put("f", Hundred()));
+    StOpenForRead open(file);
+    file.SetPosition(80);
+    BVector<char> bytes;
+    EXPECT_EQ(file.ReadUpTo(bytes, 50), 0);
+    ASSERT_EQ(bytes.size(), 20);
+    EXPECT_EQ(bytes[0], 80);
+    EXPECT_EQ(file.GetPosition(), 100);
+}
+
+TEST_F(BFileTest, ShortReadThrowsEndOfFile)
+{
+    BFile file(Put("f", {1, 2}));
+    StOpenForRead open(file);
+    EXPECT_EQ(Caught([&] { file.ReadLong(); }).code, -39);
+}
+
+TEST_F(BFileTest, SetToChild)
+{
+    BFile folder(Folder("dir"));
+    EXPECT_EQ(folder.SetToChild(BCFString("missing")), -43);
+    EXPECT_TRUE(folder.IsPending());
+    EXPECT_TRUE(folder.GetName() == BCFString("missing"));
+
+    BFile file(Put("file"));
+    EXPECT_EQ(file.SetToChild(BCFString("x")), -120);
+    EXPECT_FALSE(file.IsPending());
+
+    BFile parent(Root());
+    EXPECT_EQ(parent.SetToChild(BCFString("file")), 0);
+    EXPECT_TRUE(parent.IsFile());
+}
+
+TEST_F(BFileTest, DuplicateTakesTheFirstFreeNumber)
+{
+    Put("Chart.chartsuite", {1});
+    Put("Chart 1.chartsuite", {2});
+    BFile file(Root() / "Chart.chartsuite");
+    file.Duplicate(1, true);
+    EXPECT_TRUE(file.GetName() == BCFString("Chart 2.chartsuite"));
+    EXPECT_EQ(Get(Root() / "Chart 2.chartsuite"), Bytes{1});
+
+    Put("Notes.txt");
+    for (int i = 1; i <= 9; ++i)
+        Put("Notes " + std::to_string(i) + ".txt");
+    BFile notes(Root() / "Notes.txt");
+    const BException e = Caught([&] { notes.Duplicate(1, true); });
+    EXPECT_EQ(e.code, -48);
+    EXPECT_EQ(e.operation, vexil::kFileOpCopying);
+}
+
+TEST_F(BFileTest, IsInFolder)
+{
+    const fs::path top = Folder("top");
+    const fs::path file = Put("top/sub/file");
+    Folder("other");
+    const struct
+    {
+        fs::path object, folder;
+        bool includeSelf, expected;
+    } cases[] = {
+        {top, top, true, true},  {top, top, false, false},  {file, top, false, true},
+        {Root() / "other", top, true, false}, {top, file, true, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BFile(c.object).IsInFolder(c.folder, c.includeSelf), c.expected)
+            << c.object << " in " << c.folder << " self " << c.includeSelf;
+}
+
+TEST_F(BFileTest, RenameRefusesNamesThatLeaveTheFolder)
+{
+    BFile file(Put("a.txt"));
+    for (const char* bad : {"", ".", "..", "../x", "a/b"})
+        EXPECT_EQ(Caught([&] { file.Rename(BCFString(bad)); }).code, -37) << bad;
+    file.Rename(BCFString("b.txt"));
+    EXPECT_EQ(file.GetFSRef(), Root() / "b.txt");
+}
+
+TEST_F(BFileTest, DescriptorIsClosedOnceWhateverEndsIt)
+{
+    const fs::path p = Put("f", {1});
+    const size_t before = OpenDescriptors();
+    {
+        BFile file(p);
+        file.OpenDataFork(BFile::kPermRead);
+        file.CloseDataFork();
+        EXPECT_EQ(Caught([&] { file.CloseDataFork(); }).code, -51); // forgotten, never closed twice
+        file.OpenDataFork(BFile::kPermRead);
+    }
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
+TEST_F(BFileTest, LockedFileIsNotDeleted)
+{
+    const fs::path p = Put("locked");
+    fs::permissions(p, fs::perms::owner_write, fs::perm_options::remove);
+    BFile file(p);
+    EXPECT_EQ(Caught([&] { file.DeleteFile(); }).code, -45);
+    EXPECT_TRUE(fs::exists(p));
+}
+
+TEST_F(BFileTest, InterruptedSaveLeavesTheOldFile)
+{
+    const Bytes old = LongHeader("VXLp", 0x0102030405060708);
+    const fs::path p = Put("docs/Folio.portfolio", old);
+    fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    for (int32_t k : {0, 5, 20, 64})
+    {
+        BFile file(p);
+        const BException e = Caught([&] {
+            vexil::StSafeSave::Save(file, [&](BStream& s) {
+                for (int32_t i = 0; i < k; ++i)
+                    s.WriteBytes("x", 1);
+                BException::Throw(-34); // the disk filled up after k bytes
+            });
+        });
+        EXPECT_EQ(e.code, -34);
+        EXPECT_EQ(Get(p), old) << k;
+        EXPECT_EQ(std::distance(fs::directory_iterator(p.parent_path()), fs::directory_iterator()), 1) << "temporary left";
+    }
+    BFile file(p);
+    vexil::StSafeSave::Save(file, [](BStream& s) {
+        BFileHeader::WriteKeepingFingerprint(s, FourCharCode("VXLp"), 2);
+        s.WriteLong(7);
+    });
+    const Bytes expected = {'V', 'X', 'L', 'a', 'V', 'X', 'L', 'p', 0, 0, 0, 2, // creator, type, version 2
+                            1, 2, 3, 4, 5, 6, 7, 8,                            // the old fingerprint
+                            0, 0, 0, 7};
+    EXPECT_EQ(Get(p), expected);
+    EXPECT_EQ(fs::status(p).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    // A content shorter than the seeded header is not padded with its rest.
+    vexil::StSafeSave::Save(file, [](BStream& s) { s.WriteLong(1); });
+    EXPECT_EQ(Get(p), (Bytes{0, 0, 0, 1}));
+}
