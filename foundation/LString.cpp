@@ -38,7 +38,7 @@ LString& LString::Assign(ConstStringPtr s)
 
 LString& LString::AssignBytes(const void* bytes, int32_t length)
 {
-    const int32_t n = std::clamp(length, int32_t(0), MaxLength());
+    const int32_t n = bytes ? std::clamp(length, int32_t(0), MaxLength()) : 0;
     if (n > 0)
         std::memmove(mData + 1, bytes, size_t(n));
     mData[0] = uint8_t(n);
