@@ -13,14 +13,13 @@ void BTimer::Remove()
         mLoop->RemoveTimer(mTimer);
     mTimer = 0;
     mLoop = nullptr;
+    mParked = false;
 }
 
-OSStatus BTimer::Install(EventTimerInterval interval, EventTimerInterval firstDelay, vexil::MainLoop* loop)
+OSStatus BTimer::Arm(EventTimerInterval delay)
 {
-    Remove();
-    vexil::MainLoop& target = loop != nullptr ? *loop : vexil::GetMainLoop();
     // Nothing a timer throws may reach the event loop.
-    const vexil::MainLoop::TimerId id = target.InstallTimer(firstDelay, interval, [this] {
+    const vexil::MainLoop::TimerId id = mLoop->InstallTimer(delay, mInterval, [this] {
         try
         {
             Fire();
@@ -31,9 +30,25 @@ OSStatus BTimer::Install(EventTimerInterval interval, EventTimerInterval firstDe
     });
     if (id == 0)
         return -1;
-    mLoop = &target;
     mTimer = id;
+    mParked = false;
     return 0;
+}
+
+OSStatus BTimer::Install(EventTimerInterval interval, EventTimerInterval firstDelay, vexil::MainLoop* loop)
+{
+    Remove();
+    mLoop = loop != nullptr ? loop : &vexil::GetMainLoop();
+    mInterval = interval;
+    if (firstDelay < 0)
+    {
+        mParked = true;
+        return 0;
+    }
+    const OSStatus status = Arm(firstDelay);
+    if (status != 0)
+        mLoop = nullptr;
+    return status;
 }
 
 OSStatus BTimer::InstallOneShot(EventTimerInterval delay, vexil::MainLoop* loop)
@@ -43,6 +58,19 @@ OSStatus BTimer::InstallOneShot(EventTimerInterval delay, vexil::MainLoop* loop)
 
 void BTimer::SetNextFireTime(EventTimerInterval delay)
 {
-    if (mTimer != 0)
+    if (!IsInstalled())
+        return;
+    // A loop cannot hold a timer that never fires, so a parked timer gives its loop
+    // timer back and takes a new one when it is re-armed.
+    if (delay < 0)
+    {
+        if (mTimer != 0)
+            mLoop->RemoveTimer(mTimer);
+        mTimer = 0;
+        mParked = true;
+    }
+    else if (mParked)
+        Arm(delay);
+    else
         mLoop->SetNextFireTime(mTimer, delay);
 }

@@ -1,0 +1,107 @@
+#include "ui/BNibRegistry.h"
+
+#include "containers/BVectorSorted.h"
+#include "foundation/BException.h"
+#include "foundation/ProcessContext.h"
+
+#include "ui_BaseClass.h"
+
+#include <QWidget>
+
+namespace {
+
+constexpr int32_t kFileNotFound = -43;
+
+// The registry of the current process context: openers by name and opened files.
+struct NibRegistry
+{
+    std::vector<std::pair<BCFString, std::function<vexil::NibFile()>>> openers;
+    BVectorSorted<BNib> entries;
+};
+
+NibRegistry& Registry() { return vexil::ProcessContext::Current().Get<NibRegistry>(); }
+
+template <class Factory>
+const Factory* FindNamed(const std::vector<std::pair<BCFString, Factory>>& list, const BCFString& name)
+{
+    for (const auto& [entryName, factory] : list) {
+        if (entryName == name)
+            return &factory;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+namespace vexil {
+
+void RegisterNibFile(const BCFString& name, std::function<NibFile()> opener)
+{
+    auto& openers = Registry().openers;
+    for (auto& entry : openers) {
+        if (entry.first == name) {
+            entry.second = std::move(opener);
+            return;
+        }
+    }
+    openers.emplace_back(name, std::move(opener));
+}
+
+void RegisterFrameworkNibs()
+{
+    RegisterNibFile(BCFString("BaseClass"), [] {
+        NibFile file;
+        file.windows.emplace_back(BCFString("BaseClass"), []() -> WindowRef {
+            auto* window = new QWidget(nullptr, Qt::Window);
+            Ui::BaseClass form;
+            form.setupUi(window);
+            return window;
+        });
+        return file;
+    });
+}
+
+} // namespace vexil
+
+std::shared_ptr<const vexil::NibFile> BNib::GetNibRef(const BCFString& nibName)
+{
+    NibRegistry& registry = Registry();
+    BNib probe;
+    probe.name = nibName;
+    const int32_t index = registry.entries.FindItem(probe);
+    if (index >= 0)
+        return registry.entries[index].nibRef;
+    const auto* opener = FindNamed(registry.openers, nibName);
+    if (opener == nullptr)
+        BException::Throw(kFileNotFound);
+    probe.nibRef = std::make_shared<const vexil::NibFile>((*opener)());
+    registry.entries.Insert(probe);
+    return probe.nibRef;
+}
+
+WindowRef BNib::CreateWindow(const BCFString& nibName, const BCFString& windowName)
+{
+    const auto file = GetNibRef(nibName);
+    const auto* factory = FindNamed(file->windows, windowName);
+    WindowRef window = factory ? (*factory)() : nullptr;
+    if (window == nullptr)
+        BException::Throw(kFileNotFound);
+    return window;
+}
+
+std::shared_ptr<vexil::MenuModel> BNib::CreateMenu(const BCFString& nibName, const BCFString& menuName)
+{
+    const auto file = GetNibRef(nibName);
+    const auto* factory = FindNamed(file->menus, menuName);
+    std::shared_ptr<vexil::MenuModel> menu = factory ? (*factory)() : nullptr;
+    if (menu == nullptr)
+        BException::Throw(kFileNotFound);
+    return menu;
+}
+
+void BNib::DisposeAll()
+{
+    Registry().entries.ShrinkToFit();
+}
+
+int32_t BNib::GetOpenCount() { return Registry().entries.GetCount(); }

@@ -1,0 +1,398 @@
+#include "ui/BWindowController.h"
+
+#include "foundation/BUPrefs.h"
+#include "foundation/CharacterFilters.h"
+#include "foundation/Clock.h"
+#include "ui/BCarbonEvent.h"
+#include "ui/BNibRegistry.h"
+#include "ui/QtEventTarget.h"
+#include "ui/WindowEventBridge.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSizeGrip>
+#include <QWidget>
+
+#include <algorithm>
+
+BVector<BWindowController*> g_WindowControllers;
+bool g_ReviewingOnQuit = false;
+
+namespace {
+
+constexpr uint32_t kCommandKeyModifier = 0x100;
+constexpr UniChar kEscapeCode = 27;
+constexpr UniChar kReturnCode = 13;
+constexpr UniChar kEnterCode = 3;
+
+bool IsMagicNull(const BCFString& name) { return name == BCFString("MagicNull"); }
+
+BCFString PositionKey(const BCFString& autosave) { return autosave + BCFString("PositionRect"); }
+BCFString ZoomedKey(const BCFString& autosave) { return autosave + BCFString("ZoomedOutState"); }
+
+} // namespace
+
+BWindowController::BWindowController()
+{
+    BWindowController::InitSizeLimits();
+    g_WindowControllers.push_back(this);
+}
+
+BWindowController::~BWindowController()
+{
+    g_WindowControllers.RemoveItem(this);
+    mBridge.reset();
+}
+
+void BWindowController::ReceiveMessage(MessageT, int32_t, void*) {}
+
+EventTargetRef BWindowController::GetEventTarget() const { return vexil::GetWindowEventTarget(mWindow); }
+
+void BWindowController::Open(WindowRef window)
+{
+    CreateWindow(window);
+    if (mWindow != nullptr)
+        mWindow->show();
+}
+
+void BWindowController::CreateWindow(WindowRef window)
+{
+    WillCreateWindow();
+    if (window != nullptr)
+        mWindow = window;
+    else
+        CreateWindowFromNib(GetNibName(), GetNibWindowName());
+    InstallEventHandlers(true);
+    Point minimum, maximum;
+    GetDefaultSizeLimits(minimum, maximum);
+    SetSizeLimits(minimum, maximum);
+    RestorePosition(LoadPositionRect(), LoadZoomedOutState(), GetMaximumSize());
+    DefineWidgets();
+    SetWidgets();
+    const BCFString title = GetTitle();
+    if (title.GetLength() > 0)
+        mWindow->setWindowTitle(QString::fromStdString(title.ToUTF8()));
+    DidCreateWindow();
+}
+
+void BWindowController::CreateWindowFromNib(const BCFString& nibName, const BCFString& windowName)
+{
+    WindowRef window = BNib::CreateWindow(nibName, windowName);
+    vexil::SetSheetParent(window, nullptr);
+    mWindow = window;
+    SetGrowBoxTransparent(IsGrowBoxTransparent());
+}
+
+void BWindowController::SetGrowBoxTransparent(bool transparent)
+{
+    if (mWindow == nullptr)
+        return;
+    if (auto* grip = mWindow->findChild<QSizeGrip*>())
+        grip->setAutoFillBackground(!transparent);
+}
+
+Rect BWindowController::LoadPositionRect()
+{
+    Rect rect = vexil::kNoPositionRect;
+    const BCFString name = GetAutosaveName();
+    if (!IsMagicNull(name) && !BUPrefs::LoadRect(PositionKey(name), rect))
+        rect = vexil::kNoPositionRect;
+    return rect;
+}
+
+bool BWindowController::LoadZoomedOutState()
+{
+    bool zoomed = false;
+    const BCFString name = GetAutosaveName();
+    if (!IsMagicNull(name) && !BUPrefs::LoadBoolean(ZoomedKey(name), zoomed))
+        zoomed = false;
+    return zoomed;
+}
+
+void BWindowController::GetDefaultSizeLimits(Point& minimum, Point& maximum)
+{
+    minimum = vexil::kDefaultMinimumSize;
+    maximum = vexil::kDefaultMaximumSize;
+}
+
+void BWindowController::SaveWindowPosition()
+{
+    if (mWindow == nullptr)
+        return;
+    // A fixed-size sheet always opens on its parent; only a resizable one keeps its size.
+    const bool resizable = mWindow->minimumSize() != mWindow->maximumSize();
+    if (vexil::IsSheetWindow(mWindow) && !resizable)
+        return;
+    const BCFString name = GetAutosaveName();
+    if (IsMagicNull(name))
+        return;
+    const bool zoomed = mWindow->isMaximized();
+    Rect bounds = GetWindowBounds(vexil::kWindowStructureRgn);
+    if (zoomed) {
+        const QRect normal = mWindow->normalGeometry();
+        bounds = Rect{int16_t(normal.top()), int16_t(normal.left()), int16_t(normal.top() + normal.height()),
+                      int16_t(normal.left() + normal.width())};
+    }
+    BUPrefs::SaveRect(PositionKey(name), bounds);
+    BUPrefs::SaveBoolean(ZoomedKey(name), zoomed);
+}
+
+OSStatus BWindowController::DoWindowClose(BCarbonEvent) { return vexil::kEventNotHandledErr; }
+
+OSStatus BWindowController::DoWindowClosed(BCarbonEvent)
+{
+    SaveWindowPosition();
+    SaveWindowSettings();
+    delete this;
+    return vexil::kEventNotHandledErr;
+}
+
+// ---- Sheets
+
+void BWindowController::ShowAlertSheet(const BCFString& message, const BCFString& informative, int32_t tag,
+                                       bool withCancel)
+{
+    auto* box = new QMessageBox(mWindow);
+    box->setText(QString::fromStdString(message.ToUTF8()));
+    box->setInformativeText(QString::fromStdString(informative.ToUTF8()));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton* ok = box->addButton(QMessageBox::Ok);
+    QPushButton* cancel = withCancel ? box->addButton(QMessageBox::Cancel) : nullptr;
+    QPointer<QWidget> window = mWindow;
+    QObject::connect(box, &QMessageBox::buttonClicked, box, [window, ok, cancel](QAbstractButton* button) {
+        // The alert closes itself; its answer arrives at the window as a command.
+        if (window == nullptr)
+            return;
+        const OSType command = button == ok ? kHICommandOK : button == cancel ? kHICommandCancel
+                                                                                        : kHICommandOther;
+        BCarbonEvent::SendCommandToTarget(command, vexil::GetWindowEventTarget(window));
+    });
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
+    SetAlertSheet(box, tag);
+}
+
+void BWindowController::SetAlertSheet(DialogRef alert, int32_t tag)
+{
+    ClearSheetState();
+    mAlertSheet = alert;
+    mAlertSheetTag = tag;
+}
+
+void BWindowController::SetChildSheet(BWindowController* child)
+{
+    ClearSheetState();
+    mChildSheet = child;
+}
+
+void BWindowController::ClearSheetState()
+{
+    mChildSheet = nullptr;
+    mAlertSheet = nullptr;
+    mAlertSheetTag = 0;
+}
+
+OSStatus BWindowController::ChildSheetOK()
+{
+    const int32_t result = mChildSheet != nullptr ? mChildSheet->GetResultData() : 0;
+    const OSType kind = mChildSheet != nullptr ? mChildSheet->GetKind() : 1;
+    DisposeChildSheet();
+    DoChildSheetResult(result, kind);
+    if (vexil::IsSheetWindow(mWindow))
+        mWindow->show();
+    return 0;
+}
+
+OSStatus BWindowController::ChildSheetCancel()
+{
+    DisposeChildSheet();
+    if (vexil::IsSheetWindow(mWindow))
+        mWindow->show();
+    return 0;
+}
+
+void BWindowController::DisposeChildSheet()
+{
+    if (mChildSheet != nullptr && mChildSheet->GetWindowRef() != nullptr)
+        DisposeWindow(mChildSheet->GetWindowRef());
+    ClearSheetState();
+}
+
+void BWindowController::DoChildSheetResult(int32_t, OSType) {}
+
+OSStatus BWindowController::AlertSheetOK()
+{
+    ClearSheetState();
+    if (vexil::IsSheetWindow(mWindow))
+        mWindow->show();
+    return 0;
+}
+
+OSStatus BWindowController::AlertSheetCancel() { return BWindowController::AlertSheetOK(); }
+OSStatus BWindowController::AlertSheetOther() { return BWindowController::AlertSheetOK(); }
+
+void BWindowController::CloseAlertSheet()
+{
+    if (mAlertSheet == nullptr) {
+        DisposeChildSheet();
+        return;
+    }
+    QPointer<QDialog> alert = mAlertSheet;
+    ClearSheetState();
+    if (alert != nullptr)
+        alert->reject();
+}
+
+// ---- Type-select
+
+void BWindowController::SetTypeSelectTimeout(float seconds)
+{
+    mTypeSelectTimeout = seconds <= 0 ? 0 : uint64_t(double(seconds) * 1000000.0);
+}
+
+void BWindowController::DoTypeSelectKey(UniChar character, uint8_t characterCode, uint32_t modifiers)
+{
+    if (modifiers & kCommandKeyModifier)
+        return;
+    if (characterCode == kEscapeCode) {
+        mTypeSelectText = BCFString();
+        DoTypeSelect();
+        return;
+    }
+    if (IsEditingOrEnterKey(character)) {
+        if ((characterCode == kReturnCode || characterCode == kEnterCode) && mTypeSelectWaitsForReturn &&
+            mTypeSelectText.GetLength() > 0)
+            DoTypeSelect();
+        return;
+    }
+    mTypeSelectText.AppendCharacters(&character, 1);
+    mLastKeyTime = vexil::GetClock().Microseconds();
+    if (!mTypeSelectWaitsForReturn)
+        DoTypeSelect();
+}
+
+void BWindowController::CheckTypeSelectTimeout()
+{
+    if (mLastKeyTime + mTypeSelectTimeout < vexil::GetClock().Microseconds())
+        mTypeSelectText = BCFString();
+}
+
+OSStatus BWindowController::DoWindowActivated() { return vexil::kEventNotHandledErr; }
+OSStatus BWindowController::DoWindowDeactivated() { return vexil::kEventNotHandledErr; }
+
+// ---- The list of open controllers
+
+BWindowController* BWindowController::FindWindowControllerOfKind(OSType kind)
+{
+    for (BWindowController* c : g_WindowControllers) {
+        if (c->GetKind() == kind)
+            return c;
+    }
+    return nullptr;
+}
+
+std::vector<BWindowController*> BWindowController::GetWindowControllersOfKind(OSType kind)
+{
+    return GetWindowControllersOfKinds(&kind, 1);
+}
+
+std::vector<BWindowController*> BWindowController::GetWindowControllersOfKinds(const OSType* kinds, int32_t count)
+{
+    std::vector<BWindowController*> found;
+    for (BWindowController* c : g_WindowControllers) {
+        const OSType kind = c->GetKind();
+        for (int32_t i = 0; i < count; ++i) {
+            if (kinds[i] == kind)
+                found.push_back(c);
+        }
+    }
+    return found;
+}
+
+int32_t BWindowController::CountWindowControllersOfKinds(const OSType* kinds, int32_t count)
+{
+    return int32_t(GetWindowControllersOfKinds(kinds, count).size());
+}
+
+bool BWindowController::IsOpenWindowOfKind(BWindowController* controller, OSType kind)
+{
+    if (controller == nullptr)
+        return false;
+    const auto& list = g_WindowControllers;
+    return std::find(list.begin(), list.end(), controller) != list.end() && controller->GetKind() == kind;
+}
+
+BWindowController* BWindowController::FindWindowController(WindowRef window)
+{
+    if (window == nullptr)
+        return nullptr;
+    for (BWindowController* c : g_WindowControllers) {
+        if (c->GetWindowRef() == window)
+            return c;
+    }
+    return nullptr;
+}
+
+std::vector<BWindowController*> BWindowController::GetWindowControllersWithUnsavedChanges()
+{
+    std::vector<BWindowController*> found;
+    for (BWindowController* c : g_WindowControllers) {
+        if (c->HasUnsavedChanges())
+            found.push_back(c);
+    }
+    return found;
+}
+
+void BWindowController::CloseAllWindows()
+{
+    // Each disposal takes its controller off the list, so walk a snapshot and
+    // skip controllers that an earlier closing took down with it.
+    const std::vector<BWindowController*> snapshot(g_WindowControllers.begin(), g_WindowControllers.end());
+    for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
+        const auto& list = g_WindowControllers;
+        if (std::find(list.begin(), list.end(), *it) == list.end())
+            continue;
+        if (WindowRef window = (*it)->GetWindowRef())
+            DisposeWindow(window);
+    }
+}
+
+void BWindowController::BringUnsavedWindowsToFront()
+{
+    // Front-to-back order of visible document windows (Qt lists top-levels back to front
+    // in stacking order only through the window system; the list of controllers with
+    // the active window first is the best order it offers).
+    std::vector<BWindowController*> visible;
+    for (BWindowController* c : g_WindowControllers) {
+        WindowRef w = c->GetWindowRef();
+        if (w != nullptr && w->isVisible() && vexil::GetWindowClass(w) == kDocumentWindowClass)
+            visible.push_back(c);
+    }
+    BWindowController* anchor = nullptr;
+    for (BWindowController* c : visible) {
+        if (c->HasUnsavedChanges())
+            anchor = c;   // the last in list order stands deepest
+    }
+    if (anchor == nullptr)
+        return;
+    for (BWindowController* c : visible) {
+        if (c != anchor && !c->HasUnsavedChanges())
+            c->GetWindowRef()->lower();
+    }
+    for (BWindowController* c : visible) {
+        if (c->HasUnsavedChanges())
+            c->GetWindowRef()->raise();
+    }
+}
+
+void BWindowController::DisposeWindow(WindowRef window)
+{
+    if (window == nullptr)
+        return;
+    window->hide();
+    if (BWindowController* c = FindWindowController(window))
+        vexil::WindowEventBridge::SendClosed(*c);
+    window->deleteLater();
+}

@@ -1,0 +1,303 @@
+#pragma once
+// The base of every window: owns one top-level window from its creation from a
+// form until it closes, turns the window's events into calls of its virtual
+// operations, keeps size limits, layout, snapping and placement, and manages one
+// pending sheet. Every open controller stands in g_WindowControllers. Main thread only.
+
+#include "containers/BVector.h"
+#include "foundation/BActionUndoer.h"
+#include "foundation/BCFString.h"
+#include "foundation/BCFStringMut.h"
+#include "foundation/BListener.h"
+#include "foundation/BStream.h"
+#include "foundation/EventTarget.h"
+#include "foundation/MenuModel.h"
+#include "ui/BWindowPlacement.h"
+#include "ui/QtPlatformTypes.h"
+
+#include <memory>
+#include <vector>
+
+class BCarbonEvent;
+class BWindowController;
+namespace vexil {
+class WindowEventBridge;
+}
+
+// Every constructed and not yet destroyed controller, in order of construction (not owned).
+extern BVector<BWindowController*> g_WindowControllers;
+// True while a quit reviews unsaved document windows one by one.
+extern bool g_ReviewingOnQuit;
+
+class BWindowController : public BListener, public BActionUndoer
+{
+public:
+    // Appends itself to g_WindowControllers; no window exists yet.
+    BWindowController();
+    // Leaves g_WindowControllers and removes its handlers; never touches the window.
+    ~BWindowController() override;
+
+    // ---- Life cycle and creation
+    void ReceiveMessage(MessageT message, int32_t size, void* parameter) override;
+    WindowRef GetWindowRef() const { return mWindow; }
+    // The window's event target; nullptr before the window exists.
+    EventTargetRef GetEventTarget() const;
+    // CreateWindow, then shows the window (a sheet on its parent).
+    virtual void Open(WindowRef window = nullptr);
+    // Adopts window (or makes one from GetNibName/GetNibWindowName), installs the
+    // handlers, sets limits, restores the position, defines and sets the widgets.
+    void CreateWindow(WindowRef window);
+    // Makes the window from the form; throws BException -43 when the form is unknown.
+    virtual void CreateWindowFromNib(const BCFString& nibName, const BCFString& windowName);
+    void InstallEventHandlers(bool install);
+    // Four-character kind code; 1 is no kind.
+    virtual OSType GetKind() { return 1; }
+    virtual BCFString GetNibName() { return BCFString("BaseClass"); }
+    virtual BCFString GetNibWindowName() { return BCFString("BaseClass"); }
+    // Name under which the position is kept; "MagicNull" (any case) keeps none.
+    virtual BCFString GetAutosaveName() { return BCFString("MagicNull"); }
+    // Empty leaves the form's title.
+    virtual BCFString GetTitle() { return BCFString(); }
+    // The stored "<autosave>PositionRect", else vexil::kNoPositionRect.
+    Rect LoadPositionRect();
+    // The stored "<autosave>ZoomedOutState", else false.
+    bool LoadZoomedOutState();
+    virtual void GetDefaultSizeLimits(Point& minimum, Point& maximum);
+    virtual bool IsGrowBoxTransparent() { return true; }
+    void SetGrowBoxTransparent(bool transparent);
+    virtual void WillCreateWindow() {}
+    virtual void DefineWidgets() {}
+    virtual void SetWidgets() {}
+    virtual void DidCreateWindow() {}
+    // Stores the user-state bounds and zoomed flag under the position keys.
+    void SaveWindowPosition();
+    virtual void SaveWindowSettings() {}
+
+    // ---- Commands (results: 0 handled, -9874 not handled)
+    virtual OSStatus ProcessCommand(BCarbonEvent event, const HICommand& command);
+    virtual OSStatus UpdateCommandStatus(BCarbonEvent event, const HICommand& command);
+    virtual OSStatus DoPageSetup();
+    virtual OSStatus DoPrint();
+    virtual OSStatus UpdatePageSetupStatus(const HICommand& command);
+    virtual OSStatus UpdatePrintStatus(const HICommand& command);
+    // The routing of a command with the sheet, undo and redo rules.
+    OSStatus HandleCommand(BCarbonEvent event, const HICommand& command);
+    // The status of a command; enables the item of a claimed 'clos'.
+    OSStatus HandleCommandStatus(BCarbonEvent event, const HICommand& command);
+
+    // ---- Control, view, mouse and window events
+    virtual OSStatus DoControlClick(BCarbonEvent event, ControlRef control);
+    virtual OSStatus DoViewClick(BCarbonEvent event, HIViewRef view, HIPoint point, uint32_t clickCount,
+                                 uint32_t modifiers, ControlPartCode part);
+    virtual OSStatus DoViewTrack(BCarbonEvent event, HIViewRef view, HIPoint point, uint32_t modifiers,
+                                 ControlPartCode* part);
+    virtual OSStatus DoControlHit(BCarbonEvent event, ControlRef control, ControlPartCode part);
+    virtual OSStatus DoViewContextualMenu(BCarbonEvent event, HIViewRef view, HIPoint point, ControlPartCode part);
+    virtual OSStatus DoControlContextualMenuClick(BCarbonEvent event, HIViewRef view, HIPoint point);
+    virtual OSStatus DoControlFocusChange(BCarbonEvent event, ControlRef control, bool getsFocus);
+    virtual OSStatus DoControlHitAndEdited(BCarbonEvent event, ControlRef control);
+    virtual OSStatus DoControlLiveUpdate(BCarbonEvent event, ControlRef control);
+    virtual void DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds, const Rect& newBounds);
+    virtual void DoWindowMoved(BCarbonEvent event, WindowRef window, const Rect& oldBounds, const Rect& newBounds);
+    virtual void DoControlBoundsChanged(BCarbonEvent event, const Rect& oldBounds, const Rect& newBounds);
+    virtual OSStatus DoContentClick(BCarbonEvent event, Point point, uint32_t modifiers);
+    // Active window only: lets Qt's own cursors of edit fields and lists stand,
+    // otherwise AdjustCursor, else the arrow; 0.
+    virtual OSStatus DoMouseMoved(BCarbonEvent event, Point point, uint32_t modifiers);
+    virtual OSStatus DoMouseWheelMoved(BCarbonEvent event, int32_t delta, bool horizontal, uint32_t modifiers,
+                                       HIPoint windowPoint);
+    virtual OSStatus DoMouseScroll(BCarbonEvent event, int32_t verticalDelta, int32_t horizontalDelta,
+                                   uint32_t modifiers, HIPoint windowPoint);
+    // True when it set the cursor itself.
+    virtual bool AdjustCursor(Point point, uint32_t modifiers, ControlRef control, ControlPartCode part);
+    // Not handled lets the window close.
+    virtual OSStatus DoWindowClose(BCarbonEvent event);
+    // Saves position and settings, then deletes the controller; not handled.
+    virtual OSStatus DoWindowClosed(BCarbonEvent event);
+    virtual OSStatus DoWindowShown();
+    virtual OSStatus DoWindowHidden();
+    virtual OSStatus DoWindowShowing();
+    virtual OSStatus DoWindowHiding();
+    virtual OSStatus DoToolbarSwitchMode(BCarbonEvent event, uint32_t modifiers);
+    virtual OSStatus DoTextInput(BCarbonEvent event, UniChar character, uint8_t characterCode, uint32_t modifiers,
+                                 bool repeat);
+
+    // ---- List events
+    virtual OSStatus DoBrowserGetItemData(ControlRef browser, uint32_t item, uint32_t property, void* itemData);
+    virtual OSStatus DoBrowserSetItemData(ControlRef browser, uint32_t item, uint32_t property, void* itemData);
+    // 0 in the base.
+    virtual OSStatus DoBrowserItemCompare(ControlRef browser, uint32_t item, uint32_t item2, uint32_t property,
+                                          bool* result);
+    // code: 1 to 16, or 987 for a reorder.
+    virtual OSStatus DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item);
+    virtual OSStatus DoBrowserContextualMenu(ControlRef browser, MenuRef* menu, uint32_t* helpType,
+                                             BCFString* helpText, uint32_t* selection);
+    // Sets *result false.
+    virtual OSStatus DoBrowserAddDragItem(ControlRef browser, DragRef drag, void* itemReference, uint32_t item,
+                                          bool* result);
+    virtual OSStatus DoBrowserAcceptDrag(ControlRef browser, DragRef drag, uint32_t item, bool* result);
+    virtual OSStatus DoBrowserReceiveDrag(ControlRef browser, DragRef drag, uint32_t item, bool* result);
+    virtual OSStatus DoBrowserPostProcessDrag(ControlRef browser, DragRef drag, uint32_t dragResult);
+    virtual OSStatus DoBrowserDrawItem(ControlRef browser, uint32_t item, uint32_t property, uint32_t itemState,
+                                       const Rect& cell);
+    virtual OSStatus DoBrowserTrackItem(ControlRef browser, uint32_t item, uint32_t property, const Rect& cell,
+                                        Point startPoint, uint32_t modifiers, void* result);
+
+    // ---- Framework events and drags
+    virtual OSStatus DoWindowFrameworkEvent(BCarbonEvent event, uint32_t kind);
+    virtual OSStatus DoApplicationFrameworkEvent(BCarbonEvent event, uint32_t kind);
+    // 0 in the base.
+    virtual OSStatus DoNavServicesReply(void* navServices, uint32_t userAction);
+    // Window classes add the 'CRVN' kinds they want to hear, addressed to this window
+    // (DoWindowFrameworkEvent) or announced to the application (DoApplicationFrameworkEvent).
+    void AddWindowFrameworkKind(uint32_t kind);
+    void AddApplicationFrameworkKind(uint32_t kind);
+    // Flavour codes the window accepts in drops; none in the base.
+    virtual void GetAcceptedDragFlavors(std::vector<OSType>& flavors);
+    // The window's content rectangle in window coordinates in the base.
+    virtual void GetDragHiliteRect(Rect& rect);
+    // -1857 (not accepted) in the base.
+    virtual OSErr DoDragReceive(DragRef drag, uint32_t itemCount);
+    // message: 2 enter, 3 in window, 4 leave; attributes bit 1: the drag left its source window.
+    virtual OSErr DoDragTracking(DragRef drag, int16_t message, uint32_t attributes, uint32_t itemCount,
+                                 Point mouse = Point{});
+    virtual void DrawDragHilite(const Rect& rect, bool show);
+    bool IsDragHiliteShown() const { return mDragHiliteShown; }
+
+    // ---- Bounds, size limits, snapping and placement (structure 32, content 33)
+    Rect ConstrainWindowRect(const Rect& rect, int16_t regionIn, int16_t regionOut, bool dock, bool limit);
+    void SetWindowRect(const Rect& rect, int16_t regionIn, int16_t regionOut, bool dock, bool limit);
+    void SetWindowSize(int16_t width, int16_t height, int16_t regionIn, int16_t regionOut, bool dock, bool limit);
+    // Each answers 0 and leaves the bounds to apply in current, or not handled.
+    virtual OSStatus DoWindowDragging(uint32_t modifiers, const Rect& oldBounds, Rect& current);
+    virtual OSStatus DoWindowResizing(uint32_t modifiers, const Rect& oldBounds, Rect& current);
+    virtual OSStatus DoWindowZooming(const Rect& oldBounds, Rect& current);
+    virtual OSStatus DoWindowBoundsChanging(const Rect& oldBounds, Rect& current);
+    // Bounds-changing dispatch by attribute (1 drag, 2 resize, 16 zoom); never on sheets.
+    OSStatus HandleBoundsChanging(uint32_t attributes, uint32_t modifiers, const Rect& oldBounds, Rect& current);
+    // Bounds changed: attribute 4 size (auto layout, DoWindowResized), 8 origin (DoWindowMoved).
+    void HandleBoundsChanged(uint32_t attributes, const Rect& oldBounds, const Rect& newBounds);
+    // A component of -1 takes the current content height or width; answers the ideal size.
+    Point SetSizeLimits(Point minimum, Point maximum);
+    void SetMinimumWidth(int16_t value);
+    void SetMinimumHeight(int16_t value);
+    void SetMaximumWidth(int16_t value);
+    void SetMaximumHeight(int16_t value);
+    void InitSizeLimits();
+    Rect ConstrainSize(const Rect& rect) const;
+    virtual Point GetMaximumSize() { return mMaximumSize; }
+    virtual Point GetMinimumSize() { return mMinimumSize; }
+    Point GetIdealSize() const { return mIdealSize; }
+    // Limits with the window frame added (16000 and -1 stay as they are).
+    void GetStructureSizeLimits(Point& minimum, Point& maximum);
+    void SetAutoLayoutControls(bool on) { mAutoLayout = on; }
+    void SetResizeSnapping(bool on) { mResizeSnap.on = on; }
+    void SetResizeSnapWidths(const std::vector<int16_t>& sortedWidths, int16_t tolerance);
+    void SetResizeSnapWidth(int16_t width, int16_t tolerance);
+    void SetResizeSnapHeight(int16_t height, int16_t tolerance);
+    Rect SnapResizeBounds(const Rect& bounds);
+    void SetSnapDistance(int16_t distance) { mSnapDistance = distance; }
+    int16_t GetSnapDistance() const { return mSnapDistance; }
+    // Content bounds moved to snap to screen edges and docked panels.
+    Rect SnapBounds(const Rect& newContentBounds);
+    void SetSnapGroup(int16_t group) { mSnapGroup = group; }
+    int16_t GetSnapGroup() const { return mSnapGroup; }
+    Rect PlaceClearOfSnapWindows(const Rect& probe, const Rect& start, bool dock, bool limit, bool apply);
+    bool OverlapsSnapWindows(const Rect& rect, bool exact, bool widen);
+    static int16_t GetSnapSide(int16_t group, const Rect& other, const Rect& moving)
+    {
+        return vexil::GetSnapSide(group, other, moving);
+    }
+    void RestorePosition(const Rect& rect, bool zoomed, Point idealSize);
+    Rect GetFreeScreenRect(bool gap);
+    Rect ConstrainToFreeScreenRect(const Rect& rect, bool gap);
+    // Top left of the screen area free of docked panels.
+    void PlaceAtScreenTopLeft();
+    void CascadeOnLastOfKinds(const OSType* kinds, int32_t count);
+    void StaggerDocumentWindow(const OSType* kinds, int32_t count);
+
+    // ---- Sheets
+    void ShowAlertSheet(const BCFString& message, const BCFString& informative, int32_t tag, bool withCancel);
+    virtual bool IsSheetPending() { return mChildSheet != nullptr || mAlertSheet != nullptr; }
+    void SetAlertSheet(DialogRef alert, int32_t tag);
+    void SetChildSheet(BWindowController* child);
+    void ClearSheetState();
+    BWindowController* GetChildSheet() const { return mChildSheet; }
+    DialogRef GetAlertSheet() const { return mAlertSheet; }
+    int32_t GetAlertSheetTag() const { return mAlertSheetTag; }
+    OSStatus ChildSheetOK();
+    OSStatus ChildSheetCancel();
+    void DisposeChildSheet();
+    virtual void DoChildSheetResult(int32_t result, OSType childKind);
+    // The value a parent receives when this window ends as a sheet with OK; 0 in the base.
+    virtual int32_t GetResultData() { return 0; }
+    virtual OSStatus AlertSheetOK();
+    virtual OSStatus AlertSheetCancel();
+    virtual OSStatus AlertSheetOther();
+    void CloseAlertSheet();
+
+    // ---- Type-select and the rest
+    void SetTypeSelectTimeout(float seconds);
+    void SetTypeSelectWaitsForReturn(bool waits) { mTypeSelectWaitsForReturn = waits; }
+    void DoTypeSelectKey(UniChar character, uint8_t characterCode, uint32_t modifiers);
+    void CheckTypeSelectTimeout();
+    virtual void DoTypeSelect() {}
+    const BCFStringMut& GetTypeSelectText() const { return mTypeSelectText; }
+    virtual bool HasUnsavedChanges() { return false; }
+    virtual OSStatus DoWindowActivated();
+    virtual OSStatus DoWindowDeactivated();
+
+    // ---- The list of open controllers (list order = order of construction)
+    static BWindowController* FindWindowControllerOfKind(OSType kind);
+    static std::vector<BWindowController*> GetWindowControllersOfKind(OSType kind);
+    // One entry per (controller, matching kind) pair.
+    static std::vector<BWindowController*> GetWindowControllersOfKinds(const OSType* kinds, int32_t count);
+    static int32_t CountWindowControllersOfKinds(const OSType* kinds, int32_t count);
+    static bool IsOpenWindowOfKind(BWindowController* controller, OSType kind);
+    static BWindowController* FindWindowController(WindowRef window);
+    static std::vector<BWindowController*> GetWindowControllersWithUnsavedChanges();
+    // Disposes every window, last constructed first.
+    static void CloseAllWindows();
+    // Sends clean document windows behind the deepest unsaved one.
+    static void BringUnsavedWindowsToFront();
+    // Hides the window, runs its close-down (DoWindowClosed) and deletes it later.
+    static void DisposeWindow(WindowRef window);
+
+    // Bounds of a window region (structure 32, content 33, title bar 0), global.
+    Rect GetWindowBounds(int16_t region) const;
+    void SetWindowBounds(const Rect& rect, int16_t region);
+    // Available area of the window's screen (the primary screen without a window).
+    Rect GetAvailableScreenBounds() const;
+    // The other open snapping windows that are visible, in list order.
+    std::vector<vexil::SnapWindow> GetSnapWindows() const;
+
+protected:
+    // Qt's event filter turns the window's events into the operations above.
+    friend class vexil::WindowEventBridge;
+    OSStatus HandleVexilEvent(vexil::Event& event);
+    OSStatus HandleApplicationEvent(vexil::Event& event);
+
+private:
+    Rect ConvertRect(const Rect& rect, int16_t from, int16_t to) const;
+    vexil::PlacementInput MakePlacementInput(const Rect& probe, const Rect& start, bool dock, bool limit);
+
+    WindowRef mWindow = nullptr;
+    BWindowController* mChildSheet = nullptr;
+    int32_t mAlertSheetTag = 0;
+    DialogRef mAlertSheet = nullptr;
+    std::unique_ptr<vexil::WindowEventBridge> mBridge;
+    bool mDragAccepted = false;
+    Rect mDragHiliteRect;
+    bool mDragHiliteShown = false;
+    Point mMinimumSize = vexil::kDefaultMinimumSize;
+    Point mMaximumSize = vexil::kDefaultMaximumSize;
+    Point mIdealSize = vexil::kDefaultMaximumSize;
+    bool mAutoLayout = false;
+    vexil::ResizeSnap mResizeSnap;
+    int16_t mSnapGroup = 0;
+    int16_t mSnapDistance = vexil::kDefaultSnapDistance;
+    uint64_t mTypeSelectTimeout = 1250000;
+    uint64_t mLastKeyTime = 0;
+    BCFStringMut mTypeSelectText;
+    bool mTypeSelectWaitsForReturn = false;
+};

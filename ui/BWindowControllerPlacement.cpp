@@ -1,0 +1,373 @@
+// Placement of BWindowController: window regions, size limits, snapping, zoom and
+// the saved position, applied to the Qt window on top of the pure geometry.
+
+#include "ui/BWindowController.h"
+
+#include "ui/BCarbonEvent.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+using namespace vexil;
+
+constexpr uint32_t kCommandKeyModifier = 0x100;
+// Height taken as the title bar when the window system draws no frame (or none is
+// known yet): a window always has some grab area at its top.
+constexpr int16_t kFallbackTitleBarHeight = 22;
+// Offset of a window cascaded on another.
+constexpr int16_t kCascadeOffset = 20;
+
+Rect ToRect(const QRect& r)
+{
+    return Rect{int16_t(r.top()), int16_t(r.left()), int16_t(r.top() + r.height()), int16_t(r.left() + r.width())};
+}
+
+QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, RectWidth(r), RectHeight(r)); }
+
+std::vector<Rect> AllScreens()
+{
+    std::vector<Rect> screens;
+    for (QScreen* screen : QGuiApplication::screens())
+        screens.push_back(ToRect(screen->availableGeometry()));
+    return screens;
+}
+
+bool OnAnyScreen(const Rect& r)
+{
+    const auto screens = AllScreens();
+    return std::any_of(screens.begin(), screens.end(), [&](const Rect& s) { return RectsIntersect(r, s); });
+}
+
+// The rectangle moved (and, with shrink, made no larger than the area but no smaller
+// than minimum) so that it lies within area.
+Rect ConstrainRectToArea(const Rect& in, const Rect& area, const Point& minimum, bool shrink)
+{
+    Rect r = in;
+    if (shrink) {
+        if (RectWidth(r) > RectWidth(area))
+            r.right = int16_t(r.left + std::max(RectWidth(area), minimum.h));
+        if (RectHeight(r) > RectHeight(area))
+            r.bottom = int16_t(r.top + std::max(RectHeight(area), minimum.v));
+    }
+    int16_t dh = 0, dv = 0;
+    if (r.right > area.right)
+        dh = int16_t(area.right - r.right);
+    if (r.left + dh < area.left)
+        dh = int16_t(area.left - r.left);
+    if (r.bottom > area.bottom)
+        dv = int16_t(area.bottom - r.bottom);
+    if (r.top + dv < area.top)
+        dv = int16_t(area.top - r.top);
+    return OffsetRect(r, dh, dv);
+}
+
+} // namespace
+
+Rect BWindowController::GetWindowBounds(int16_t region) const
+{
+    if (mWindow == nullptr)
+        return Rect{};
+    const Rect content = ToRect(mWindow->geometry());
+    const Rect structure = ToRect(mWindow->frameGeometry());
+    if (region == kWindowContentRgn)
+        return content;
+    if (region == kWindowTitleBarRgn) {
+        Rect bar = structure;
+        bar.bottom = content.top > structure.top ? content.top : int16_t(structure.top + kFallbackTitleBarHeight);
+        return bar;
+    }
+    return structure;
+}
+
+void BWindowController::SetWindowBounds(const Rect& rect, int16_t region)
+{
+    if (mWindow == nullptr)
+        return;
+    mWindow->setGeometry(ToQRect(ConvertRect(rect, region, kWindowContentRgn)));
+}
+
+Rect BWindowController::ConvertRect(const Rect& rect, int16_t from, int16_t to) const
+{
+    const bool known = (from == kWindowStructureRgn || from == kWindowContentRgn) &&
+                       (to == kWindowStructureRgn || to == kWindowContentRgn);
+    if (!known || from == to)
+        return rect;
+    const Rect a = GetWindowBounds(from);
+    const Rect b = GetWindowBounds(to);
+    return Rect{int16_t(rect.top + b.top - a.top), int16_t(rect.left + b.left - a.left),
+                int16_t(rect.bottom + b.bottom - a.bottom), int16_t(rect.right + b.right - a.right)};
+}
+
+Rect BWindowController::GetAvailableScreenBounds() const
+{
+    QScreen* screen = mWindow != nullptr ? mWindow->screen() : QGuiApplication::primaryScreen();
+    return screen != nullptr ? ToRect(screen->availableGeometry()) : Rect{0, 0, 768, 1024};
+}
+
+std::vector<SnapWindow> BWindowController::GetSnapWindows() const
+{
+    std::vector<SnapWindow> others;
+    for (BWindowController* c : g_WindowControllers) {
+        WindowRef w = c->GetWindowRef();
+        if (c == this || c->mSnapGroup == 0 || w == nullptr || !(w->isVisible() || w->isMinimized()))
+            continue;
+        others.push_back(SnapWindow{c->mSnapGroup, c->GetWindowBounds(kWindowStructureRgn)});
+    }
+    return others;
+}
+
+// ---- Size limits
+
+void BWindowController::InitSizeLimits()
+{
+    mMinimumSize = kDefaultMinimumSize;
+    mMaximumSize = kDefaultMaximumSize;
+    mIdealSize = GetMaximumSize();
+}
+
+Point BWindowController::SetSizeLimits(Point minimum, Point maximum)
+{
+    const QSize content = mWindow != nullptr ? mWindow->size() : QSize(0, 0);
+    auto resolve = [&](Point p) {
+        if (p.v == -1)
+            p.v = int16_t(content.height());
+        if (p.h == -1)
+            p.h = int16_t(content.width());
+        return p;
+    };
+    mMinimumSize = resolve(minimum);
+    mMaximumSize = resolve(maximum);
+    if (mWindow != nullptr) {
+        mWindow->setMinimumSize(std::max<int>(0, mMinimumSize.h), std::max<int>(0, mMinimumSize.v));
+        mWindow->setMaximumSize(std::min<int>(QWIDGETSIZE_MAX, mMaximumSize.h),
+                                std::min<int>(QWIDGETSIZE_MAX, mMaximumSize.v));
+    }
+    mIdealSize = GetMaximumSize();
+    return mIdealSize;
+}
+
+void BWindowController::SetMinimumWidth(int16_t value) { SetSizeLimits(Point{mMinimumSize.v, value}, mMaximumSize); }
+void BWindowController::SetMinimumHeight(int16_t value) { SetSizeLimits(Point{value, mMinimumSize.h}, mMaximumSize); }
+void BWindowController::SetMaximumWidth(int16_t value) { SetSizeLimits(mMinimumSize, Point{mMaximumSize.v, value}); }
+void BWindowController::SetMaximumHeight(int16_t value) { SetSizeLimits(mMinimumSize, Point{value, mMaximumSize.h}); }
+
+Rect BWindowController::ConstrainSize(const Rect& rect) const { return vexil::ConstrainSize(rect, mMinimumSize, mMaximumSize); }
+
+void BWindowController::GetStructureSizeLimits(Point& minimum, Point& maximum)
+{
+    minimum = GetMinimumSize();
+    maximum = GetMaximumSize();
+    const Rect s = GetWindowBounds(kWindowStructureRgn);
+    const Rect c = GetWindowBounds(kWindowContentRgn);
+    const int16_t extraWidth = int16_t(RectWidth(s) - RectWidth(c));
+    const int16_t extraHeight = int16_t(RectHeight(s) - RectHeight(c));
+    for (Point* p : {&minimum, &maximum}) {
+        if (p->h != 16000 && p->h != -1)
+            p->h = int16_t(p->h + extraWidth);
+        if (p->v != 16000 && p->v != -1)
+            p->v = int16_t(p->v + extraHeight);
+    }
+}
+
+// ---- Resize snapping
+
+void BWindowController::SetResizeSnapWidths(const std::vector<int16_t>& sortedWidths, int16_t tolerance)
+{
+    mResizeSnap.widths = sortedWidths;
+    mResizeSnap.widthTolerance = tolerance;
+    mResizeSnap.on = true;
+}
+
+void BWindowController::SetResizeSnapWidth(int16_t width, int16_t tolerance)
+{
+    mResizeSnap.width = width;
+    mResizeSnap.widthTolerance = tolerance;
+    mResizeSnap.on = true;
+}
+
+void BWindowController::SetResizeSnapHeight(int16_t height, int16_t tolerance)
+{
+    mResizeSnap.height = height;
+    mResizeSnap.heightTolerance = tolerance;
+    mResizeSnap.on = true;
+}
+
+Rect BWindowController::SnapResizeBounds(const Rect& bounds)
+{
+    return vexil::SnapResizeBounds(bounds, mResizeSnap, mMinimumSize, mMaximumSize, GetAvailableScreenBounds());
+}
+
+// ---- Bounds-changing operations
+
+OSStatus BWindowController::DoWindowDragging(uint32_t modifiers, const Rect&, Rect& current)
+{
+    if (mSnapDistance == 0 || (modifiers & kCommandKeyModifier))
+        return vexil::kEventNotHandledErr;
+    current = SnapBounds(current);
+    return 0;
+}
+
+Rect BWindowController::SnapBounds(const Rect& newContentBounds)
+{
+    if (IsSheetWindow(mWindow))
+        return newContentBounds;
+    const Rect r = ConvertRect(newContentBounds, kWindowContentRgn, kWindowStructureRgn);
+    const Point offset = SnapOffset(r, GetAvailableScreenBounds(), mSnapDistance, GetSnapWindows());
+    return OffsetRect(newContentBounds, offset.h, offset.v);
+}
+
+OSStatus BWindowController::DoWindowResizing(uint32_t modifiers, const Rect&, Rect& current)
+{
+    ResizeInput in;
+    in.bounds = current;
+    in.available = GetAvailableScreenBounds();
+    in.commandKey = (modifiers & kCommandKeyModifier) != 0;
+    in.ownGroup = mSnapGroup;
+    in.snap = mResizeSnap;
+    in.minimum = mMinimumSize;
+    in.maximum = mMaximumSize;
+    in.others = GetSnapWindows();
+    current = ResizeBounds(in);
+    return 0;
+}
+
+OSStatus BWindowController::DoWindowZooming(const Rect&, Rect& current)
+{
+    if (mWindow != nullptr && mWindow->isMaximized()) {
+        mIdealSize = GetMaximumSize();
+        return vexil::kEventNotHandledErr;
+    }
+    const Rect s = ConvertRect(current, kWindowContentRgn, kWindowStructureRgn);
+    const Rect placed = PlaceClearOfSnapWindows(s, s, true, true, false);
+    current = ConvertRect(placed, kWindowStructureRgn, kWindowContentRgn);
+    mIdealSize = Point{RectHeight(current), RectWidth(current)};
+    return 0;
+}
+
+OSStatus BWindowController::DoWindowBoundsChanging(const Rect&, Rect&) { return vexil::kEventNotHandledErr; }
+
+// ---- Placement
+
+PlacementInput BWindowController::MakePlacementInput(const Rect& probe, const Rect& start, bool dock, bool limit)
+{
+    PlacementInput in;
+    in.probe = probe;
+    in.start = start;
+    in.dock = dock;
+    in.limit = limit;
+    in.screen = GetAvailableScreenBounds();
+    in.screens = AllScreens();
+    Point maximum;
+    GetStructureSizeLimits(in.minimumStructureSize, maximum);
+    in.others = GetSnapWindows();
+    return in;
+}
+
+Rect BWindowController::PlaceClearOfSnapWindows(const Rect& probe, const Rect& start, bool dock, bool limit,
+                                                bool apply)
+{
+    const Rect s = vexil::PlaceClearOfSnapWindows(MakePlacementInput(probe, start, dock, limit));
+    if (apply && !EqualRect(s, start))
+        SetWindowBounds(s, kWindowStructureRgn);
+    return s;
+}
+
+bool BWindowController::OverlapsSnapWindows(const Rect& rect, bool exact, bool widen)
+{
+    return vexil::OverlapsSnapWindows(rect, exact, widen, GetAvailableScreenBounds(), GetSnapWindows());
+}
+
+Rect BWindowController::GetFreeScreenRect(bool gap)
+{
+    return vexil::GetFreeScreenRect(GetAvailableScreenBounds(), GetSnapWindows(), gap);
+}
+
+Rect BWindowController::ConstrainToFreeScreenRect(const Rect& rect, bool gap)
+{
+    return SectRect(rect, GetFreeScreenRect(gap));
+}
+
+Rect BWindowController::ConstrainWindowRect(const Rect& rect, int16_t regionIn, int16_t regionOut, bool dock,
+                                            bool limit)
+{
+    Rect s = ConvertRect(rect, regionIn, kWindowStructureRgn);
+    if (limit)
+        s = ConstrainRectToArea(s, GetAvailableScreenBounds(), GetMinimumSize(), dock);
+    const Rect placed = PlaceClearOfSnapWindows(ConvertRect(s, kWindowStructureRgn, regionOut), s, dock, limit, false);
+    return ConvertRect(placed, kWindowStructureRgn, regionIn);
+}
+
+void BWindowController::SetWindowRect(const Rect& rect, int16_t regionIn, int16_t regionOut, bool dock, bool limit)
+{
+    SetWindowBounds(ConstrainWindowRect(rect, regionIn, regionOut, dock, limit), regionIn);
+}
+
+void BWindowController::SetWindowSize(int16_t width, int16_t height, int16_t regionIn, int16_t regionOut, bool dock,
+                                      bool limit)
+{
+    const Rect now = GetWindowBounds(regionIn);
+    SetWindowRect(Rect{now.top, now.left, int16_t(now.top + height), int16_t(now.left + width)}, regionIn, regionOut,
+                  dock, limit);
+}
+
+void BWindowController::RestorePosition(const Rect& rect, bool zoomed, Point)
+{
+    if (mWindow == nullptr)
+        return;
+    const bool saved = !EqualRect(rect, kNoPositionRect);
+    if (saved)
+        SetWindowBounds(rect, kWindowStructureRgn);
+    if (!OnAnyScreen(GetWindowBounds(kWindowTitleBarRgn))) {
+        const Rect s = ConstrainRectToArea(GetWindowBounds(kWindowStructureRgn), GetAvailableScreenBounds(),
+                                           GetMinimumSize(), true);
+        SetWindowBounds(s, kWindowStructureRgn);
+    }
+    PlaceClearOfSnapWindows(GetWindowBounds(kWindowTitleBarRgn), GetWindowBounds(kWindowStructureRgn), !saved, !saved,
+                            true);
+    if (zoomed)
+        mWindow->setWindowState(mWindow->windowState() | Qt::WindowMaximized);
+}
+
+void BWindowController::PlaceAtScreenTopLeft()
+{
+    const Rect s = GetWindowBounds(kWindowStructureRgn);
+    SetWindowRect(OffsetRect(s, int16_t(-s.left), int16_t(-s.top)), kWindowStructureRgn, kWindowStructureRgn, true,
+                  true);
+}
+
+void BWindowController::CascadeOnLastOfKinds(const OSType* kinds, int32_t count)
+{
+    const auto windows = GetWindowControllersOfKinds(kinds, count);
+    if (windows.size() < 2)
+        return;
+    const Rect parent = windows[windows.size() - 2]->GetWindowBounds(kWindowStructureRgn);
+    const Rect s = GetWindowBounds(kWindowStructureRgn);
+    SetWindowBounds(OffsetRect(s, int16_t(parent.left + kCascadeOffset - s.left),
+                               int16_t(parent.top + kCascadeOffset - s.top)),
+                    kWindowStructureRgn);
+}
+
+void BWindowController::StaggerDocumentWindow(const OSType* kinds, int32_t count)
+{
+    PlaceAtScreenTopLeft();
+    const auto windows = GetWindowControllersOfKinds(kinds, count);
+    if (windows.size() < 2)
+        return;
+    for (size_t step = 0; step + 1 < windows.size(); ++step) {
+        const Rect s = GetWindowBounds(kWindowStructureRgn);
+        const auto on = std::find_if(windows.begin(), windows.end(), [&](BWindowController* c) {
+            const Rect o = c->GetWindowBounds(kWindowStructureRgn);
+            return c != this && o.top == s.top && o.left == s.left;
+        });
+        if (on == windows.end())
+            break;
+        const Rect o = (*on)->GetWindowBounds(kWindowStructureRgn);
+        SetWindowBounds(OffsetRect(s, int16_t(o.left + kCascadeOffset - s.left), int16_t(o.top + kCascadeOffset - s.top)),
+                        kWindowStructureRgn);
+    }
+}

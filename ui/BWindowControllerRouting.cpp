@@ -1,0 +1,601 @@
+// Event routing of BWindowController: the Qt event filter, the handlers of the
+// system's own events, commands, command status, cursor and drag tracking.
+
+#include "ui/BWindowController.h"
+
+#include "ui/BAutoLayout.h"
+#include "ui/BCarbonEvent.h"
+#include "ui/QtEventTarget.h"
+#include "ui/WindowEventBridge.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragMoveEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMoveEvent>
+#include <QResizeEvent>
+#include <QWheelEvent>
+#include <QWidget>
+
+namespace {
+
+using vexil::kEventNotHandledErr;
+
+constexpr OSType kEventClassControl = FourCharCode("cntl");
+constexpr uint32_t kEventControlHit = 1;
+constexpr uint32_t kEventControlContextualMenuClick = 12;
+constexpr uint32_t kEventControlClick = 13;
+constexpr OSType kCommandClose = FourCharCode("clos");
+constexpr OSType kCommandPageSetup = FourCharCode("page");
+constexpr OSType kCommandPrint = FourCharCode("prnt");
+constexpr OSType kCommandUndo = FourCharCode("undo");
+constexpr OSType kCommandRedo = FourCharCode("redo");
+constexpr OSType kBrowserNotificationBase = FourCharCode("BrNt");
+constexpr OSType kBrowserReordered = FourCharCode("BrRO");
+constexpr OSErr kDragNotAcceptedErr = -1857;
+constexpr int16_t kDragEnterWindow = 2;
+constexpr int16_t kDragInWindow = 3;
+constexpr int16_t kDragLeaveWindow = 4;
+constexpr uint32_t kDragLeftSource = 1 << 1;
+constexpr uint32_t kBoundsUserDrag = 1;
+constexpr uint32_t kBoundsUserResize = 2;
+constexpr uint32_t kBoundsSizeChanged = 4;
+constexpr uint32_t kBoundsOriginChanged = 8;
+constexpr uint32_t kBoundsZoom = 16;
+
+constexpr OSType P(const char (&c)[5]) { return FourCharCode(c); }
+
+// The 'CRVN' kinds that reach a dedicated operation.
+constexpr OSType kRoutedKinds[] = {P("BVCl"), P("BVTr"), P("BVCm"), P("CnFC"), P("CHAE"), P("LivU"), P("BrLk"),
+                                   P("BrSt"), P("BrIC"), P("BrCM"), P("BrAI"), P("BrAc"), P("BrRc"), P("BrDP"),
+                                   P("BrCD"), P("BrCT"), P("NSRp"), P("BrRO")};
+
+bool IsBrowserNotification(uint32_t kind)
+{
+    return (kind > kBrowserNotificationBase && kind <= kBrowserNotificationBase + 16) || kind == kBrowserReordered;
+}
+
+Rect ToRect(const QRect& r)
+{
+    return Rect{int16_t(r.top()), int16_t(r.left()), int16_t(r.top() + r.height()), int16_t(r.left() + r.width())};
+}
+
+// The flavour codes a drag carries: texts, files, and the system's own flavours.
+bool CarriesFlavor(const QMimeData* data, OSType flavor)
+{
+    if (data == nullptr)
+        return false;
+    if (flavor == P("utxt") || flavor == P("TEXT"))
+        return data->hasText();
+    if (flavor == P("hfs "))
+        return data->hasUrls();
+    const char code[5] = {char(flavor >> 24), char(flavor >> 16), char(flavor >> 8), char(flavor), 0};
+    return data->hasFormat(QStringLiteral("application/x-vexil-") + QString::fromLatin1(code, 4));
+}
+
+} // namespace
+
+namespace vexil {
+
+uint32_t ToModifiers(Qt::KeyboardModifiers m)
+{
+    uint32_t bits = 0;
+    if (m & Qt::ControlModifier)
+        bits |= 0x100;
+    if (m & Qt::ShiftModifier)
+        bits |= 0x200;
+    if (m & Qt::AltModifier)
+        bits |= 0x800;
+    if (m & Qt::MetaModifier)
+        bits |= 0x1000;
+    return bits;
+}
+
+WindowEventBridge::WindowEventBridge(BWindowController& controller)
+    : mController(&controller), mWindow(controller.GetWindowRef())
+{
+    mWindow->installEventFilter(this);
+    mWindowHandler.Set(&controller, &BWindowController::HandleVexilEvent);
+    std::vector<EventTypeSpec> types{{kEventClassCommand, kEventCommandProcess},
+                                     {kEventClassCommand, kEventCommandUpdateStatus},
+                                     {kEventClassControl, kEventControlHit},
+                                     {kEventClassControl, kEventControlClick},
+                                     {kEventClassControl, kEventControlContextualMenuClick},
+                                     {kEventClassCRVN, 0}};
+    for (OSType kind : kRoutedKinds)
+        types.push_back({kEventClassCRVN, kind});
+    for (uint32_t code = 1; code <= 16; ++code)
+        types.push_back({kEventClassCRVN, kBrowserNotificationBase + code});
+    if (EventTargetRef target = GetWindowEventTarget(mWindow))
+        mWindowHandler.Install(*target, int32_t(types.size()), types.data());
+    mApplicationHandler.Set(&controller, &BWindowController::HandleApplicationEvent);
+    mApplicationHandler.InstallOne(GetApplicationEventTarget(), kEventClassCRVN, 0);
+    std::vector<OSType> flavors;
+    controller.GetAcceptedDragFlavors(flavors);
+    if (!flavors.empty())
+        mWindow->setAcceptDrops(true);
+}
+
+WindowEventBridge::~WindowEventBridge() = default;
+
+void WindowEventBridge::Dispose()
+{
+    mController = nullptr;
+    mWindowHandler.Remove();
+    mApplicationHandler.Remove();
+    if (mWindow != nullptr)
+        mWindow->removeEventFilter(this);
+    deleteLater();
+}
+
+void WindowEventBridge::AddWindowKind(uint32_t kind) { mWindowHandler.AddEventType(kEventClassCRVN, kind); }
+void WindowEventBridge::AddApplicationKind(uint32_t kind) { mApplicationHandler.AddEventType(kEventClassCRVN, kind); }
+
+void WindowEventBridge::SendClosed(BWindowController& controller)
+{
+    Event closed(FourCharCode("wind"), 73);
+    controller.DoWindowClosed(BCarbonEvent(&closed));
+}
+
+bool WindowEventBridge::HandleBounds(QEvent* event)
+{
+    BWindowController& c = *mController;
+    const QRect now = mWindow->geometry();
+    Rect oldBounds = ToRect(now);
+    uint32_t attributes = 0;
+    if (event->type() == QEvent::Resize) {
+        const QSize old = static_cast<QResizeEvent*>(event)->oldSize();
+        if (old.isValid())
+            oldBounds.bottom = int16_t(oldBounds.top + old.height()), oldBounds.right = int16_t(oldBounds.left + old.width());
+        attributes = kBoundsSizeChanged;
+    } else {
+        const QPoint delta = static_cast<QMoveEvent*>(event)->oldPos() - mWindow->pos();
+        oldBounds = OffsetRect(oldBounds, int16_t(delta.x()), int16_t(delta.y()));
+        attributes = kBoundsOriginChanged;
+    }
+    Rect current = ToRect(now);
+    // Qt reports a user's drag or resize after the fact: apply what the rules make of
+    // it, as far as the window manager lets us.
+    if (event->spontaneous() && !mApplyingBounds && !IsSheetWindow(mWindow)) {
+        const uint32_t changing = attributes == kBoundsSizeChanged ? kBoundsUserResize : kBoundsUserDrag;
+        const uint32_t modifiers = ToModifiers(QApplication::keyboardModifiers());
+        if (c.HandleBoundsChanging(changing, modifiers, oldBounds, current) == 0 && !EqualRect(current, ToRect(now))) {
+            mApplyingBounds = true;
+            c.SetWindowBounds(current, kWindowContentRgn);
+            mApplyingBounds = false;
+            return false;
+        }
+    }
+    c.HandleBoundsChanged(attributes, oldBounds, ToRect(now));
+    return false;
+}
+
+bool WindowEventBridge::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != mWindow || mController == nullptr)
+        return false;
+    BWindowController& c = *mController;
+    Event carrier(FourCharCode("wind"), 0);
+    BCarbonEvent wrapped(&carrier);
+    switch (event->type()) {
+    case QEvent::Close:
+        if (c.DoWindowClose(wrapped) == 0) {
+            event->ignore();
+            return true;
+        }
+        // Closing by the user: the window goes, and the controller with it.
+        BWindowController::DisposeWindow(mWindow);
+        return false;
+    case QEvent::Resize:
+    case QEvent::Move:
+        return HandleBounds(event);
+    case QEvent::Show:
+        c.DoWindowShown();
+        return false;
+    case QEvent::Hide:
+        c.DoWindowHidden();
+        return false;
+    case QEvent::WindowActivate:
+        return c.DoWindowActivated() == 0;
+    case QEvent::WindowDeactivate:
+        return c.DoWindowDeactivated() == 0;
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        const UniChar unit = text.isEmpty() ? 0 : text.at(0).unicode();
+        uint8_t code = unit < 128 ? uint8_t(unit) : 0;
+        if (key->key() == Qt::Key_Enter)
+            code = 3;
+        return c.DoTextInput(wrapped, unit, code, ToModifiers(key->modifiers()), key->isAutoRepeat()) == 0;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint p = mouse->position().toPoint();
+        return c.DoMouseMoved(wrapped, Point{int16_t(p.y()), int16_t(p.x())}, ToModifiers(mouse->modifiers())) == 0;
+    }
+    case QEvent::Wheel: {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint d = wheel->angleDelta() / 120;
+        const bool horizontal = d.y() == 0 && d.x() != 0;
+        const QPointF p = wheel->position();
+        return c.DoMouseWheelMoved(wrapped, horizontal ? d.x() : d.y(), horizontal, ToModifiers(wheel->modifiers()),
+                                   HIPoint{float(p.x()), float(p.y())}) == 0;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        const QPoint p = drag->position().toPoint();
+        const Point mouse{int16_t(p.y()), int16_t(p.x())};
+        if (event->type() == QEvent::DragEnter)
+            c.DoDragTracking(drag->mimeData(), kDragEnterWindow, kDragLeftSource, 1, mouse);
+        c.DoDragTracking(drag->mimeData(), kDragInWindow, kDragLeftSource, 1, mouse);
+        if (c.mDragAccepted)
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::DragLeave:
+        c.DoDragTracking(nullptr, kDragLeaveWindow, 0, 0);
+        return true;
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        c.DoDragTracking(nullptr, kDragLeaveWindow, 0, 0);
+        if (c.DoDragReceive(drop->mimeData(), 1) == 0)
+            drop->acceptProposedAction();
+        else
+            drop->ignore();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace vexil
+
+// ---- Handlers of the system's own events
+
+void BWindowController::InstallEventHandlers(bool install)
+{
+    if (mBridge != nullptr)
+        mBridge.release()->Dispose();
+    if (install && mWindow != nullptr)
+        mBridge = std::make_unique<vexil::WindowEventBridge>(*this);
+}
+
+void BWindowController::AddWindowFrameworkKind(uint32_t kind)
+{
+    if (mBridge != nullptr)
+        mBridge->AddWindowKind(kind);
+}
+
+void BWindowController::AddApplicationFrameworkKind(uint32_t kind)
+{
+    if (mBridge != nullptr)
+        mBridge->AddApplicationKind(kind);
+}
+
+OSStatus BWindowController::HandleApplicationEvent(vexil::Event& event)
+{
+    return DoApplicationFrameworkEvent(BCarbonEvent(&event), event.GetKind());
+}
+
+OSStatus BWindowController::HandleVexilEvent(vexil::Event& event)
+{
+    BCarbonEvent e(&event);
+    const uint32_t kind = event.GetKind();
+    const OSType direct = kEventParamDirectObject;
+    if (event.GetClass() == kEventClassCommand) {
+        const HICommand command = e.GetHICommandParam(direct);
+        return kind == kEventCommandProcess ? HandleCommand(e, command) : HandleCommandStatus(e, command);
+    }
+    if (event.GetClass() == kEventClassControl) {
+        ControlRef control = e.GetControlRefParam(direct);
+        if (kind == kEventControlHit)
+            return DoControlHit(e, control, e.GetPartCodeParam(P("cprt")));
+        if (kind == kEventControlClick)
+            return DoControlClick(e, control);
+        return DoControlContextualMenuClick(e, control, e.GetHIPointParam(P("mloc")));
+    }
+    if (IsBrowserNotification(kind))
+        return DoBrowserNotification(kind - kBrowserNotificationBase, e.GetControlRefParam(direct),
+                                     e.GetUInt32Param(P("BrIt")));
+    auto ptr = [&](const char(&name)[5]) { return e.GetPtrParam(P(name)); };
+    auto u32 = [&](const char(&name)[5]) { return e.GetUInt32Param(P(name)); };
+    switch (kind) {
+    case P("BVCl"):
+        return DoViewClick(e, e.GetControlRefParam(direct), e.GetHIPointParam(P("mloc")), u32("ccnt"), u32("kmod"),
+                           e.GetPartCodeParam(P("cprt")));
+    case P("BVTr"):
+        return DoViewTrack(e, e.GetControlRefParam(direct), e.GetHIPointParam(P("mloc")), u32("kmod"),
+                           static_cast<ControlPartCode*>(ptr("cprt")));
+    case P("BVCm"):
+        return DoViewContextualMenu(e, e.GetControlRefParam(direct), e.GetHIPointParam(P("mloc")),
+                                    e.GetPartCodeParam(P("cprt")));
+    case P("CnFC"):
+        DoControlFocusChange(e, e.GetControlRefParam(direct), e.GetBoolParam(P("FtoG")));
+        return kEventNotHandledErr;
+    case P("CHAE"):
+        return DoControlHitAndEdited(e, e.GetControlRefParam(direct));
+    case P("LivU"):
+        return DoControlLiveUpdate(e, e.GetControlRefParam(direct));
+    case P("BrLk"):
+    case P("BrSt"): {
+        ControlRef list = e.GetControlRefParam(direct);
+        return kind == P("BrLk") ? DoBrowserGetItemData(list, u32("BrIt"), u32("BrPr"), ptr("BrDR"))
+                                 : DoBrowserSetItemData(list, u32("BrIt"), u32("BrPr"), ptr("BrDR"));
+    }
+    case P("BrIC"):
+        return DoBrowserItemCompare(e.GetControlRefParam(direct), u32("BrIt"), u32("BrI2"), u32("BrPr"),
+                                    static_cast<bool*>(ptr("BrRs")));
+    case P("BrCM"):
+        return DoBrowserContextualMenu(e.GetControlRefParam(direct), static_cast<MenuRef*>(ptr("BrMR")),
+                                       static_cast<uint32_t*>(ptr("BrHT")), static_cast<BCFString*>(ptr("BrHS")),
+                                       static_cast<uint32_t*>(ptr("BrSl")));
+    case P("BrAI"):
+        return DoBrowserAddDragItem(e.GetControlRefParam(direct), e.GetDragRefParam(P("drag")), ptr("BrID"),
+                                    u32("BrIt"), static_cast<bool*>(ptr("BrBo")));
+    case P("BrAc"):
+        return DoBrowserAcceptDrag(e.GetControlRefParam(direct), e.GetDragRefParam(P("drag")), u32("BrIt"),
+                                   static_cast<bool*>(ptr("BrBo")));
+    case P("BrRc"):
+        return DoBrowserReceiveDrag(e.GetControlRefParam(direct), e.GetDragRefParam(P("drag")), u32("BrIt"),
+                                    static_cast<bool*>(ptr("BrBo")));
+    case P("BrDP"):
+        return DoBrowserPostProcessDrag(e.GetControlRefParam(direct), e.GetDragRefParam(P("drag")), u32("BrBo"));
+    case P("BrCD"):
+        return DoBrowserDrawItem(e.GetControlRefParam(direct), u32("BrIt"), u32("BrPr"), u32("BrIS"),
+                                 e.GetQDRectParam(P("BrCR")));
+    case P("BrCT"):
+        return DoBrowserTrackItem(e.GetControlRefParam(direct), u32("BrIt"), u32("BrPr"), e.GetQDRectParam(P("BrCR")),
+                                  e.GetQDPointParam(P("BrPt")), u32("BrMd"), ptr("BrRs"));
+    case P("NSRp"):
+        return DoNavServicesReply(e.GetPtrParam(direct), u32("NSRT"));
+    default:
+        return DoWindowFrameworkEvent(e, kind);
+    }
+}
+
+// ---- Commands
+
+OSStatus BWindowController::HandleCommand(BCarbonEvent event, const HICommand& command)
+{
+    switch (command.commandID) {
+    case kHICommandOK:
+        if (mChildSheet != nullptr)
+            return ChildSheetOK();
+        if (mAlertSheet != nullptr)
+            return AlertSheetOK();
+        break;
+    case kHICommandCancel:
+        if (mChildSheet != nullptr)
+            return ChildSheetCancel();
+        if (mAlertSheet != nullptr)
+            return AlertSheetCancel();
+        break;
+    case kHICommandOther:
+        if (mAlertSheet != nullptr)
+            return AlertSheetOther();
+        break;
+    default:
+        break;
+    }
+    if (IsSheetPending())
+        return kEventNotHandledErr;
+    switch (command.commandID) {
+    case kCommandPageSetup:
+        return DoPageSetup();
+    case kCommandPrint:
+        return DoPrint();
+    case kCommandUndo:
+    case kCommandRedo: {
+        // A window that takes undo itself still lets the event travel on to the application.
+        if (ProcessCommand(event, command) != kEventNotHandledErr)
+            return kEventNotHandledErr;
+        return command.commandID == kCommandUndo ? DoUndoCommand(command) : DoRedoCommand(command);
+    }
+    default:
+        return ProcessCommand(event, command);
+    }
+}
+
+OSStatus BWindowController::HandleCommandStatus(BCarbonEvent event, const HICommand& command)
+{
+    if (IsSheetPending())
+        return kEventNotHandledErr;
+    const OSStatus status = UpdateCommandStatus(event, command);
+    if (status != kEventNotHandledErr)
+        return status;
+    const bool sheet = vexil::IsSheetWindow(mWindow);
+    switch (command.commandID) {
+    case kCommandClose:
+        if (sheet)
+            return kEventNotHandledErr;
+        if (command.menu != nullptr)
+            command.menu->SetItemEnabled(command.menuItemIndex, true);
+        return 0;
+    case kCommandPageSetup:
+        return sheet ? kEventNotHandledErr : UpdatePageSetupStatus(command);
+    case kCommandPrint:
+        return sheet ? kEventNotHandledErr : UpdatePrintStatus(command);
+    case kCommandUndo:
+        return UpdateUndoMenuItem(command);
+    case kCommandRedo:
+        return UpdateRedoMenuItem(command);
+    default:
+        return kEventNotHandledErr;
+    }
+}
+
+OSStatus BWindowController::ProcessCommand(BCarbonEvent, const HICommand&) { return kEventNotHandledErr; }
+OSStatus BWindowController::UpdateCommandStatus(BCarbonEvent, const HICommand&) { return kEventNotHandledErr; }
+OSStatus BWindowController::DoPageSetup() { return kEventNotHandledErr; }
+OSStatus BWindowController::DoPrint() { return kEventNotHandledErr; }
+OSStatus BWindowController::UpdatePageSetupStatus(const HICommand&) { return kEventNotHandledErr; }
+OSStatus BWindowController::UpdatePrintStatus(const HICommand&) { return kEventNotHandledErr; }
+
+// ---- Base behaviour of the event operations
+
+OSStatus BWindowController::DoControlClick(BCarbonEvent, ControlRef) { return kEventNotHandledErr; }
+OSStatus BWindowController::DoViewClick(BCarbonEvent, HIViewRef, HIPoint, uint32_t, uint32_t, ControlPartCode)
+{
+    return kEventNotHandledErr;
+}
+OSStatus BWindowController::DoViewTrack(BCarbonEvent, HIViewRef, HIPoint, uint32_t, ControlPartCode*)
+{
+    return kEventNotHandledErr;
+}
+OSStatus BWindowController::DoControlHit(BCarbonEvent, ControlRef, ControlPartCode) { return kEventNotHandledErr; }
+OSStatus BWindowController::DoViewContextualMenu(BCarbonEvent, HIViewRef, HIPoint, ControlPartCode)
+{
+    return kEventNotHandledErr;
+}
+OSStatus BWindowController::DoControlContextualMenuClick(BCarbonEvent, HIViewRef, HIPoint)
+{
+    return kEventNotHandledErr;
+}
+OSStatus BWindowController::DoControlFocusChange(BCarbonEvent, ControlRef, bool) { return kEventNotHandledErr; }
+OSStatus BWindowController::DoControlHitAndEdited(BCarbonEvent, ControlRef) { return kEventNotHandledErr; }
+OSStatus BWindowController::DoControlLiveUpdate(BCarbonEvent, ControlRef) { return kEventNotHandledErr; }
+void BWindowController::DoWindowResized(BCarbonEvent, WindowRef, const Rect&, const Rect&) {}
+void BWindowController::DoWindowMoved(BCarbonEvent, WindowRef, const Rect&, const Rect&) {}
+void BWindowController::DoControlBoundsChanged(BCarbonEvent, const Rect&, const Rect&) {}
+OSStatus BWindowController::DoContentClick(BCarbonEvent, Point, uint32_t) { return kEventNotHandledErr; }
+
+OSStatus BWindowController::DoMouseMoved(BCarbonEvent, Point point, uint32_t modifiers)
+{
+    if (mWindow == nullptr || !mWindow->isActiveWindow())
+        return kEventNotHandledErr;
+    QWidget* control = mWindow->childAt(QPoint(point.h, point.v));
+    // Edit fields and lists keep the cursors Qt gives them.
+    if (control != nullptr && control->testAttribute(Qt::WA_SetCursor))
+        return 0;
+    if (!AdjustCursor(point, modifiers, control, 0))
+        mWindow->unsetCursor();
+    return 0;
+}
+
+OSStatus BWindowController::DoMouseWheelMoved(BCarbonEvent, int32_t, bool, uint32_t, HIPoint)
+{
+    return kEventNotHandledErr;
+}
+OSStatus BWindowController::DoMouseScroll(BCarbonEvent, int32_t, int32_t, uint32_t, HIPoint)
+{
+    return kEventNotHandledErr;
+}
+bool BWindowController::AdjustCursor(Point, uint32_t, ControlRef, ControlPartCode) { return false; }
+OSStatus BWindowController::DoWindowShown() { return kEventNotHandledErr; }
+OSStatus BWindowController::DoWindowHidden() { return kEventNotHandledErr; }
+OSStatus BWindowController::DoWindowShowing() { return kEventNotHandledErr; }
+OSStatus BWindowController::DoWindowHiding() { return kEventNotHandledErr; }
+OSStatus BWindowController::DoToolbarSwitchMode(BCarbonEvent, uint32_t) { return kEventNotHandledErr; }
+OSStatus BWindowController::DoTextInput(BCarbonEvent, UniChar, uint8_t, uint32_t, bool) { return kEventNotHandledErr; }
+
+OSStatus BWindowController::DoBrowserGetItemData(ControlRef, uint32_t, uint32_t, void*) { return kEventNotHandledErr; }
+OSStatus BWindowController::DoBrowserSetItemData(ControlRef, uint32_t, uint32_t, void*) { return kEventNotHandledErr; }
+OSStatus BWindowController::DoBrowserItemCompare(ControlRef, uint32_t, uint32_t, uint32_t, bool*) { return 0; }
+OSStatus BWindowController::DoBrowserNotification(uint32_t, ControlRef, uint32_t) { return kEventNotHandledErr; }
+OSStatus BWindowController::DoBrowserContextualMenu(ControlRef, MenuRef*, uint32_t*, BCFString*, uint32_t*)
+{
+    return kEventNotHandledErr;
+}
+OSStatus BWindowController::DoBrowserAddDragItem(ControlRef, DragRef, void*, uint32_t, bool* result)
+{
+    if (result != nullptr)
+        *result = false;
+    return kEventNotHandledErr;
+}
+OSStatus BWindowController::DoBrowserAcceptDrag(ControlRef, DragRef, uint32_t, bool*) { return kEventNotHandledErr; }
+OSStatus BWindowController::DoBrowserReceiveDrag(ControlRef, DragRef, uint32_t, bool*) { return kEventNotHandledErr; }
+OSStatus BWindowController::DoBrowserPostProcessDrag(ControlRef, DragRef, uint32_t) { return kEventNotHandledErr; }
+OSStatus BWindowController::DoBrowserDrawItem(ControlRef, uint32_t, uint32_t, uint32_t, const Rect&)
+{
+    return kEventNotHandledErr;
+}
+OSStatus BWindowController::DoBrowserTrackItem(ControlRef, uint32_t, uint32_t, const Rect&, Point, uint32_t, void*)
+{
+    return kEventNotHandledErr;
+}
+OSStatus BWindowController::DoWindowFrameworkEvent(BCarbonEvent, uint32_t) { return kEventNotHandledErr; }
+OSStatus BWindowController::DoApplicationFrameworkEvent(BCarbonEvent, uint32_t) { return kEventNotHandledErr; }
+OSStatus BWindowController::DoNavServicesReply(void*, uint32_t) { return 0; }
+
+// ---- Drags
+
+void BWindowController::GetAcceptedDragFlavors(std::vector<OSType>&) {}
+
+void BWindowController::GetDragHiliteRect(Rect& rect)
+{
+    rect = mWindow != nullptr ? Rect{0, 0, int16_t(mWindow->height()), int16_t(mWindow->width())} : Rect{};
+}
+
+OSErr BWindowController::DoDragReceive(DragRef, uint32_t) { return kDragNotAcceptedErr; }
+
+OSErr BWindowController::DoDragTracking(DragRef drag, int16_t message, uint32_t attributes, uint32_t itemCount,
+                                        Point mouse)
+{
+    if (message == kDragEnterWindow) {
+        mDragAccepted = false;
+        std::vector<OSType> flavors;
+        GetAcceptedDragFlavors(flavors);
+        if (flavors.empty())
+            return 0;
+        mDragAccepted = itemCount == 0 ||
+                        std::any_of(flavors.begin(), flavors.end(), [&](OSType f) { return CarriesFlavor(drag, f); });
+        if (mDragAccepted)
+            GetDragHiliteRect(mDragHiliteRect);
+    } else if (message == kDragInWindow) {
+        if (mDragAccepted && (attributes & kDragLeftSource)) {
+            const bool inside = mouse.v >= mDragHiliteRect.top && mouse.v < mDragHiliteRect.bottom &&
+                                mouse.h >= mDragHiliteRect.left && mouse.h < mDragHiliteRect.right;
+            if (inside != mDragHiliteShown) {
+                DrawDragHilite(mDragHiliteRect, inside);
+                mDragHiliteShown = inside;
+            }
+        }
+    } else if (message == kDragLeaveWindow) {
+        if (mDragAccepted && mDragHiliteShown)
+            DrawDragHilite(mDragHiliteRect, false);
+        mDragAccepted = false;
+        mDragHiliteShown = false;
+    }
+    return 0;
+}
+
+void BWindowController::DrawDragHilite(const Rect&, bool)
+{
+    if (mWindow != nullptr)
+        mWindow->update();
+}
+
+// ---- Bounds events
+
+OSStatus BWindowController::HandleBoundsChanging(uint32_t attributes, uint32_t modifiers, const Rect& oldBounds,
+                                                 Rect& current)
+{
+    if (vexil::IsSheetWindow(mWindow))
+        return kEventNotHandledErr;
+    if (attributes & kBoundsUserDrag)
+        return DoWindowDragging(modifiers, oldBounds, current);
+    if (attributes & kBoundsUserResize)
+        return DoWindowResizing(modifiers, oldBounds, current);
+    if (attributes & kBoundsZoom)
+        return DoWindowZooming(oldBounds, current);
+    return DoWindowBoundsChanging(oldBounds, current);
+}
+
+void BWindowController::HandleBoundsChanged(uint32_t attributes, const Rect& oldBounds, const Rect& newBounds)
+{
+    vexil::Event carrier(FourCharCode("wind"), 27);
+    BCarbonEvent e(&carrier);
+    if (attributes & kBoundsSizeChanged) {
+        if (mAutoLayout)
+            vexil::ApplyAutoLayout(mWindow, int16_t(vexil::RectWidth(newBounds) - vexil::RectWidth(oldBounds)),
+                                   int16_t(vexil::RectHeight(newBounds) - vexil::RectHeight(oldBounds)));
+        DoWindowResized(e, mWindow, oldBounds, newBounds);
+    } else if (attributes & kBoundsOriginChanged) {
+        DoWindowMoved(e, mWindow, oldBounds, newBounds);
+    }
+}

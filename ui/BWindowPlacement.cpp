@@ -1,0 +1,285 @@
+#include "ui/BWindowPlacement.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace vexil {
+
+namespace {
+
+bool Within(int32_t a, int32_t b, int16_t distance) { return std::abs(a - b) < distance; }
+
+// The part of r outside o (o meeting r) has area on some screen.
+bool OutsidePartOnScreen(const Rect& r, const Rect& o, const std::vector<Rect>& screens)
+{
+    for (const Rect& screen : screens) {
+        const Rect onScreen = SectRect(r, screen);
+        if (!EmptyRect(onScreen) && !RectInside(onScreen, o))
+            return true;
+    }
+    return false;
+}
+
+// Cuts s to the limit and keeps it no smaller than the minimum structure size.
+void CutToLimit(Rect& s, const Rect& limit, const Point& minimum)
+{
+    s = SectRect(s, limit);
+    if (RectHeight(s) < minimum.v)
+        s.bottom = int16_t(s.top + minimum.v);
+    if (RectWidth(s) < minimum.h)
+        s.right = int16_t(s.left + minimum.h);
+}
+
+// Moves s beside the panel o (on the side facing the free screen) and narrows the limit.
+void DockAgainst(Rect& s, Rect& limit, const SnapWindow& o, const Rect& screen)
+{
+    switch (GetSnapSide(o.group, o.bounds, screen)) {
+    case kSnapSideBelow:
+        s = OffsetRect(s, 0, int16_t(o.bounds.bottom + kSnapGap - s.top));
+        limit.top = s.top;
+        break;
+    case kSnapSideRight:
+        s = OffsetRect(s, int16_t(o.bounds.right + kSnapGap - s.left), 0);
+        limit.left = s.left;
+        break;
+    case kSnapSideAbove:
+        s = OffsetRect(s, 0, int16_t(o.bounds.top - kSnapGap - s.bottom));
+        limit.bottom = s.bottom;
+        break;
+    case kSnapSideLeft:
+        s = OffsetRect(s, int16_t(o.bounds.left - kSnapGap - s.right), 0);
+        limit.right = s.right;
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+bool EqualRect(const Rect& a, const Rect& b)
+{
+    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+bool EmptyRect(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+Rect SectRect(const Rect& a, const Rect& b)
+{
+    const Rect r{std::max(a.top, b.top), std::max(a.left, b.left), std::min(a.bottom, b.bottom),
+                 std::min(a.right, b.right)};
+    return EmptyRect(r) ? Rect{} : r;
+}
+
+bool RectsIntersect(const Rect& a, const Rect& b) { return !EmptyRect(SectRect(a, b)); }
+
+bool RectInside(const Rect& inner, const Rect& outer)
+{
+    return !EmptyRect(inner) && inner.top >= outer.top && inner.left >= outer.left && inner.bottom <= outer.bottom &&
+           inner.right <= outer.right;
+}
+
+Rect OffsetRect(const Rect& r, int16_t dh, int16_t dv)
+{
+    return Rect{int16_t(r.top + dv), int16_t(r.left + dh), int16_t(r.bottom + dv), int16_t(r.right + dh)};
+}
+
+int16_t GetSnapSide(int16_t group, const Rect& other, const Rect& moving)
+{
+    if (group != kSnapGroupGeometric && group != kSnapGroupSidePanel)
+        return group;
+    const int32_t up = other.top - moving.top;
+    const int32_t down = moving.bottom - other.bottom;
+    const int32_t left = other.left - moving.left;
+    const int32_t right = moving.right - other.right;
+    const int32_t k = RectHeight(other) - RectWidth(other);
+    const bool geometric = group == kSnapGroupGeometric;
+    if (up <= down) {
+        if (left <= right)
+            return (!geometric || k + up >= left) ? kSnapSideRight : kSnapSideBelow;
+        return (!geometric || k + up >= right) ? kSnapSideLeft : kSnapSideBelow;
+    }
+    if (left <= right)
+        return (!geometric || k + down >= left) ? kSnapSideRight : kSnapSideAbove;
+    return (!geometric || k + down >= right) ? kSnapSideLeft : kSnapSideAbove;
+}
+
+Point SnapOffset(const Rect& r, const Rect& a, int16_t d, const std::vector<SnapWindow>& others)
+{
+    int32_t v = 0;
+    if (Within(r.bottom, a.bottom, d))
+        v = a.bottom - r.bottom;
+    if (a.top > 0 && r.top < a.top)
+        v = a.top - r.top;
+    if (Within(r.top, a.top, d))
+        v = a.top - r.top;
+
+    int32_t h = Within(r.right, a.right, d) ? a.right - r.right : 0;
+    if (Within(r.left, a.left, d))
+        h = a.left - r.left;
+
+    for (const SnapWindow& o : others) {
+        switch (GetSnapSide(o.group, o.bounds, a)) {
+        case kSnapSideBelow:
+            if (Within(r.top, o.bounds.bottom, d))
+                v = o.bounds.bottom + kSnapGap - r.top;
+            break;
+        case kSnapSideRight:
+            if (Within(r.left, o.bounds.right, d))
+                h = o.bounds.right + kSnapGap - r.left;
+            break;
+        case kSnapSideAbove:
+            if (Within(r.bottom, o.bounds.top, d))
+                v = o.bounds.top - kSnapGap - r.bottom;
+            break;
+        case kSnapSideLeft:
+            if (Within(r.right, o.bounds.left, d))
+                h = o.bounds.left - kSnapGap - r.right;
+            break;
+        default:
+            break;
+        }
+    }
+    return Point{int16_t(v), int16_t(h)};
+}
+
+Rect PlaceClearOfSnapWindows(const PlacementInput& in)
+{
+    Rect s = in.start;
+    Rect limit = in.limit ? in.screen : kUnlimitedRect;
+    Rect probe = in.probe;
+    // The cut also applies for the windows that take no part in snapping, this one
+    // included; it is idempotent until a dock narrows the limit.
+    CutToLimit(s, limit, in.minimumStructureSize);
+    for (const SnapWindow& o : in.others) {
+        bool dock = false;
+        if (RectsIntersect(probe, o.bounds)) {
+            if (!RectInside(probe, o.bounds) && !OutsidePartOnScreen(probe, o.bounds, in.screens))
+                probe = SectRect(probe, o.bounds);
+            dock = in.dock;
+        }
+        if (!in.dock && RectInside(probe, o.bounds))
+            dock = true;
+        if (dock)
+            DockAgainst(s, limit, o, in.screen);
+        CutToLimit(s, limit, in.minimumStructureSize);
+    }
+    return s;
+}
+
+Rect GetFreeScreenRect(const Rect& screen, const std::vector<SnapWindow>& others, bool gap)
+{
+    Rect free = screen;
+    const int16_t g = gap ? kSnapGap : 0;
+    for (const SnapWindow& o : others) {
+        switch (GetSnapSide(o.group, o.bounds, screen)) {
+        case kSnapSideBelow:
+            if (free.top < o.bounds.bottom)
+                free.top = int16_t(o.bounds.bottom + g);
+            break;
+        case kSnapSideRight:
+            if (free.left < o.bounds.right)
+                free.left = int16_t(o.bounds.right + g);
+            break;
+        case kSnapSideAbove:
+            if (o.bounds.top < free.bottom)
+                free.bottom = int16_t(o.bounds.top - g);
+            break;
+        case kSnapSideLeft:
+            if (o.bounds.left < free.right)
+                free.right = int16_t(o.bounds.left - g);
+            break;
+        default:
+            break;
+        }
+    }
+    return free;
+}
+
+bool OverlapsSnapWindows(const Rect& r, bool exact, bool widen, const Rect& screen,
+                         const std::vector<SnapWindow>& others)
+{
+    for (const SnapWindow& o : others) {
+        Rect b = o.bounds;
+        if (widen) {
+            switch (GetSnapSide(o.group, o.bounds, screen)) {
+            case kSnapSideBelow: b.bottom = int16_t(b.bottom + kSnapGap); break;
+            case kSnapSideRight: b.right = int16_t(b.right + kSnapGap); break;
+            case kSnapSideAbove: b.top = int16_t(b.top - kSnapGap); break;
+            case kSnapSideLeft: b.left = int16_t(b.left - kSnapGap); break;
+            default: break;
+            }
+        }
+        if (exact ? RectInside(r, b) : RectsIntersect(r, b))
+            return true;
+    }
+    return false;
+}
+
+Rect ConstrainSize(const Rect& in, const Point& minimum, const Point& maximum)
+{
+    Rect r = in;
+    if (RectWidth(r) > maximum.h)
+        r.right = int16_t(r.left + maximum.h);
+    else if (RectWidth(r) < minimum.h)
+        r.right = int16_t(r.left + minimum.h);
+    if (RectHeight(r) > maximum.v)
+        r.bottom = int16_t(r.top + maximum.v);
+    else if (RectHeight(r) < minimum.v)
+        r.bottom = int16_t(r.top + minimum.v);
+    return r;
+}
+
+Rect SnapResizeBounds(const Rect& in, const ResizeSnap& snap, const Point& minimum, const Point& maximum,
+                      const Rect& available)
+{
+    if (!snap.on)
+        return in;
+    Rect r = in;
+    const int32_t w = RectWidth(r);
+    // An unset snap width or height (-9999) never snaps, whatever the tolerance.
+    if (snap.widths.empty()) {
+        if (snap.width != kNoSnapValue && std::abs(w - snap.width) < snap.widthTolerance)
+            r.right = int16_t(r.left + snap.width);
+    } else {
+        for (auto it = snap.widths.rbegin(); it != snap.widths.rend(); ++it) {
+            if (std::abs(w - *it) < snap.widthTolerance) {
+                r.right = int16_t(r.left + *it);
+                break;
+            }
+        }
+    }
+    if (snap.height != kNoSnapValue && std::abs(RectHeight(r) - snap.height) < snap.heightTolerance)
+        r.bottom = int16_t(r.top + snap.height);
+    return SectRect(ConstrainSize(r, minimum, maximum), available);
+}
+
+Rect ResizeBounds(const ResizeInput& in)
+{
+    Rect r = SectRect(in.bounds, in.available);
+    if (in.snap.on && !in.commandKey)
+        r = SnapResizeBounds(r, in.snap, in.minimum, in.maximum, in.available);
+    if (in.ownGroup == 0 && !in.commandKey && OverlapsSnapWindows(r, false, true, in.available, in.others))
+        r = SectRect(r, GetFreeScreenRect(in.available, in.others, true));
+    if (RectHeight(r) < in.minimum.v)
+        r.bottom = int16_t(r.top + in.minimum.v);
+    if (RectWidth(r) < in.minimum.h)
+        r.right = int16_t(r.left + in.minimum.h);
+    return r;
+}
+
+std::vector<int16_t> SnapWidthsForColumns(int16_t fullWidth, int16_t margin, const std::vector<int16_t>& columnWidths)
+{
+    std::vector<int16_t> widths;
+    int32_t running = fullWidth - margin;
+    widths.push_back(int16_t(running));
+    for (size_t i = columnWidths.size(); i-- > 1;) {
+        running -= columnWidths[i];
+        widths.push_back(int16_t(running));
+    }
+    std::sort(widths.begin(), widths.end());
+    widths.erase(std::unique(widths.begin(), widths.end()), widths.end());
+    return widths;
+}
+
+} // namespace vexil

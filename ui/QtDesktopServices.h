@@ -1,0 +1,34 @@
+#pragma once
+// What the program asks of the desktop: opening web and mail addresses and a few kinds
+// of files, the user's attention, and whether the program is the active one.
+// Main thread only.
+
+#include "foundation/BCFString.h"
+
+#include <filesystem>
+
+namespace vexil {
+
+// Opens an http, https or mailto address with the desktop; false (nothing opened)
+// for any other scheme or a text that is no valid address.
+bool OpenURLWithDesktop(const BCFString& text);
+// Whether the desktop may open the file: a folder, a file of the program's own
+// (it starts with our creator code), plain text, or a help document shipped with
+// the program (.html, .htm, .pdf among its resources). Never a file with any execute
+// permission or one the desktop would treat as a program or script.
+bool IsSafeToOpenWithDesktop(const std::filesystem::path& file);
+// Opens the file with the desktop's application for it; false (nothing opened)
+// when IsSafeToOpenWithDesktop refuses it.
+bool OpenFileWithDesktop(const std::filesystem::path& file);
+// Whether the program is the active application.
+bool IsFrontProcess();
+// Asks for the user's attention while the program is in the background: once (a short
+// alert) or until the program is activated. Nothing while in front or while a request
+// is pending.
+void RequestUserAttention(bool once);
+// Ends a pending request (called on activation).
+void CancelUserAttention();
+// Whether a request waits for activation.
+bool IsUserAttentionPending();
+
+} // namespace vexil
