@@ -1,0 +1,85 @@
+// Opening and reading quote files: one file of 10,000 lines (one block read, one
+// byte-swap pass) against a plain memcpy of the same bytes, and every file of a
+// generated tree (VEXIL_QUOTE_TREE_SCALE, default 200 tickers x 10 years).
+
+#include "bench/QuoteTreeGenerator.h"
+#include "foundation/BFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A scratch folder removed when the benchmark ends.
+struct Scratch
+{
+    fs::path folder = fs::temp_directory_path() / ("vexil-quotebench-" + std::to_string(::getpid()));
+    Scratch() { fs::create_directories(folder); }
+    ~Scratch() { fs::remove_all(folder); }
+};
+
+// 10,000 weekday lines (about 38 years).
+CQuoteFile TenThousandLines()
+{
+    CQuoteFile file = vexil::bench::MakeQuoteFile(MakeTickerIDFromText(BCFString("BENCH"), 1), 39, 7);
+    file.lines.GetLines().items.resize(10000);
+    return file;
+}
+
+void ReadOneQuoteFile(benchmark::State& state)
+{
+    Scratch scratch;
+    const fs::path path = scratch.folder / "BENCH";
+    vexil::bench::WriteGeneratedFile(TenThousandLines(), path);
+    const int64_t bytes = int64_t(fs::file_size(path));
+    for (auto _ : state)
+    {
+        BFile file(path);
+        CQuoteFile quotes(file);
+        benchmark::DoNotOptimize(quotes.lines.GetCount());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(ReadOneQuoteFile)->Unit(benchmark::kMicrosecond);
+
+void MemcpyBaseline(benchmark::State& state)
+{
+    const std::vector<char> from(253 + 10000 * 56, 'x');
+    std::vector<char> to(from.size());
+    for (auto _ : state)
+    {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(from.size()));
+}
+BENCHMARK(MemcpyBaseline)->Unit(benchmark::kMicrosecond);
+
+void ReadGeneratedTree(benchmark::State& state)
+{
+    Scratch scratch;
+    vexil::bench::GenerateQuoteTree(scratch.folder, vexil::bench::GetQuoteTreeScale());
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(scratch.folder))
+        if (entry.is_regular_file())
+            files.push_back(entry.path());
+    int64_t bytes = 0;
+    for (const fs::path& path : files)
+        bytes += int64_t(fs::file_size(path));
+    for (auto _ : state)
+        for (const fs::path& path : files)
+        {
+            BFile file(path);
+            CQuoteFile quotes(file);
+            benchmark::DoNotOptimize(quotes.lines.GetCount());
+        }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(ReadGeneratedTree)->Unit(benchmark::kMillisecond);
+
+} // namespace

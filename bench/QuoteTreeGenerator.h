@@ -1,0 +1,90 @@
+#pragma once
+// Makes a folder of generated quote files laid out as under "Quotes" (type folder,
+// first-character folder, file), for benchmarks. Scale from VEXIL_QUOTE_TREE_SCALE as
+// "<tickers>x<years>" (up to 10000x40); the default is 200x10. Never committed.
+
+#include "foundation/BCFString.h"
+#include "foundation/BDate.h"
+#include "foundation/BVectorStream.h"
+#include "quotes/CQuoteFile.h"
+#include "quotes/QuoteFileNames.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace vexil::bench {
+
+struct QuoteTreeScale
+{
+    int32_t tickers = 200;
+    int32_t years = 10;
+};
+
+inline QuoteTreeScale GetQuoteTreeScale()
+{
+    QuoteTreeScale scale;
+    if (const char* text = std::getenv("VEXIL_QUOTE_TREE_SCALE"))
+    {
+        int tickers = 0, years = 0;
+        if (std::sscanf(text, "%dx%d", &tickers, &years) == 2 && tickers > 0 && years > 0)
+            scale = {tickers, years};
+    }
+    return scale;
+}
+
+// A quote file of about 261 weekday lines a year ending 2024-12-31, with prices that
+// wander from the ticker's seed.
+inline CQuoteFile MakeQuoteFile(const CTickerID& ticker, int32_t years, uint32_t seed)
+{
+    CQuoteFile file;
+    file.spec.ticker = ticker;
+    BDate first;
+    first.SetDate(2024 - years + 1, 1, 1);
+    BDate last;
+    last.SetDate(2024, 12, 31);
+    file.lines.Reserve(years * 262);
+    double close = 10.0 + double(seed % 90);
+    uint32_t state = seed * 2654435761u + 1;
+    for (uint32_t d = first.GetSeconds(); d <= last.GetSeconds(); d += BDate::kSecondsPerDay)
+    {
+        if (BDate(d).IsWeekend())
+            continue;
+        state = state * 1664525u + 1013904223u;
+        close *= 1.0 + (double(state >> 8) / double(1u << 24) - 0.5) * 0.04;
+        CQuoteLineRec line;
+        line.date = d;
+        line.open = BPrice::FromDouble(close * 0.99);
+        line.high = BPrice::FromDouble(close * 1.02);
+        line.low = BPrice::FromDouble(close * 0.97);
+        line.close = BPrice::FromDouble(close);
+        line.volume = BPrice::FromDouble(double(100000 + state % 900000));
+        file.lines.GetLines().items.push_back(line);
+    }
+    return file;
+}
+
+// Writes one file's bytes directly (generation only; the product saves atomically).
+inline void WriteGeneratedFile(const CQuoteFile& file, const std::filesystem::path& path)
+{
+    BVectorStream stream;
+    file.StreamOut(stream);
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(stream.GetData().items.data(), std::streamsize(stream.GetData().items.size()));
+}
+
+// Fills quotesFolder with scale.tickers stock files named T0000, T0001, ...
+inline void GenerateQuoteTree(const std::filesystem::path& quotesFolder, const QuoteTreeScale& scale)
+{
+    for (int32_t i = 0; i < scale.tickers; ++i)
+    {
+        const CTickerID ticker = MakeTickerIDFromText(BCFString(("T" + std::to_string(10000 + i).substr(1)).c_str()), 1);
+        WriteGeneratedFile(MakeQuoteFile(ticker, scale.years, uint32_t(i)),
+                           quotesFolder / vexil::GetQuoteFileRelativePath(ticker));
+    }
+}
+
+} // namespace vexil::bench

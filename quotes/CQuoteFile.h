@@ -1,0 +1,53 @@
+#pragma once
+// A quote file in memory (specification + shared line series) and its file form:
+// 12-byte header ('VXLa', 'VXLq', version 1000000), the 232-byte specification, the
+// duplicates flag, N, N x 56, then N lines, all big-endian (253 + N x 56 bytes).
+
+#include "foundation/MacTypes.h"
+#include "quotes/CQFileRec.h"
+#include "quotes/CQuoteLineSeries.h"
+
+#include <cstdint>
+
+class BCFString;
+class BFile;
+class BStream;
+
+namespace vexil {
+inline constexpr OSType kQuoteFileType = FourCharCode("VXLq");
+inline constexpr int32_t kQuoteFileVersion = 1000000;
+// Bytes before the first line.
+inline constexpr int32_t kQuoteFileHeaderSize = 253;
+} // namespace vexil
+
+class CQuoteFile
+{
+public:
+    CQFileRec spec;
+    CQuoteLineSeries lines;
+
+    // A cleared specification and a new empty series.
+    CQuoteFile();
+    // A copy of the specification and a new empty series.
+    explicit CQuoteFile(const CQFileRec& fileSpec);
+    // Reads the file (see StreamIn).
+    explicit CQuoteFile(BFile& file);
+
+    // Reads the whole file; 900001 for another file type, 900002 for a version above
+    // 1000800, the stream's error for a short or damaged file. Bytes after the N lines
+    // are ignored; lines out of order are sorted in memory.
+    void StreamIn(BFile& file);
+    // The file form from the stream's position, and back.
+    void StreamOut(BStream& stream) const;
+    void StreamIn(BStream& stream);
+
+    // Ticker description; with name: two spaces + name; with dates (when lines exist):
+    // two spaces + date range; with count: two spaces + "N record(s)".
+    BCFString GetDescription(bool withName, bool withDates, bool withCount) const;
+};
+
+// Writes the file atomically (a temporary file renamed over the old one), creator
+// 'VXLa' and type 'VXLq'; the old file stays as it was when writing fails.
+void WriteQuoteFile(const CQuoteFile& quoteFile, BFile& file);
+// The date-range text of a pair of dates ("" when first is 0).
+BCFString GetDateRangeText(uint32_t first, uint32_t last);

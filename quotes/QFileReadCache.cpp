@@ -1,0 +1,305 @@
+#include "quotes/QFileReadCache.h"
+
+#include "foundation/BDataStream.h"
+#include "foundation/BException.h"
+#include "foundation/BFile.h"
+#include "foundation/BFileHeader.h"
+#include "foundation/FolderWalk.h"
+#include "foundation/StOpenForRead.h"
+#include "foundation/StSemaphoreLock.h"
+#include "quotes/CDataFoldersRec.h"
+#include "quotes/CSecurityType.h"
+#include "quotes/CVadovuRurozeDB.h"
+#include "quotes/ProcessSlot.h"
+#include "quotes/QuoteFileNames.h"
+
+#include <functional>
+#include <string>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t kScanDepth = 99;
+constexpr int32_t kLineSize = int32_t(sizeof(CQuoteLineRec));
+
+bool PathExists(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// A file standing where a new quote file goes is renamed beside it rather than
+// deleted: it may be the only copy of a ticker's history.
+void MoveAside(const fs::path& path)
+{
+    if (!PathExists(path))
+        return;
+    for (int32_t n = 1;; ++n) {
+        fs::path aside = path;
+        aside += "%old" + std::to_string(n);
+        if (PathExists(aside))
+            continue;
+        std::error_code ec;
+        fs::rename(path, aside, ec);
+        if (ec)
+            BException::ThrowWithName(vexil::NameFromPath(path), vexil::OSErrFromErrorCode(ec), vexil::kFileOpRenaming,
+                                      0, vexil::kFileSystemDomain);
+        return;
+    }
+}
+
+void ReadLineAt(BStream& stream, CQuoteLineRec& line)
+{
+    stream.ReadBytes(&line, kLineSize);
+    line.SwapBytes();
+}
+
+// The summary of a quote file from its specification and its first and last two
+// lines. Lines that are not in order at those places make the whole file be read,
+// as its reader sorts them.
+void ReadSummary(const fs::path& path, CVadovuRurozeRec& record)
+{
+    BFile file(path);
+    StOpenForRead open(file);
+    BVector<char> head;
+    file.ReadUpTo(head, vexil::kQuoteFileHeaderSize + kLineSize);
+    BDataStream stream;
+    stream.SetReadOnlyBuffer(head.items.data(), head.size());
+    BFileHeader::ReadShortChecked(stream, vexil::kQuoteFileType, vexil::kQuoteFileVersion);
+    CQFileRec spec;
+    spec.StreamIn(stream);
+    stream.SkipBytes(1);
+    const int32_t count = stream.ReadLong();
+    const int32_t bytes = stream.ReadLong();
+    record.InitFromQuoteFileSpec(spec.ticker, spec);
+    if (count < 1)
+        return;
+    if (int64_t(bytes) != int64_t(count) * kLineSize ||
+        int64_t(count) * kLineSize > int64_t(file.GetLength()) - vexil::kQuoteFileHeaderSize)
+        BException::Throw(file.ShortReadStatus());
+    ReadLineAt(stream, record.firstLine);
+    record.lastLine = record.firstLine;
+    record.count = count;
+    if (count == 1)
+        return;
+    file.SetPosition(vexil::kQuoteFileHeaderSize + (count - 2) * kLineSize);
+    ReadLineAt(file, record.previousLine);
+    ReadLineAt(file, record.lastLine);
+    const bool ordered = record.firstLine.date != 0 && (count == 2 || record.firstLine.date < record.previousLine.date) &&
+                         record.previousLine.date < record.lastLine.date;
+    if (ordered)
+        return;
+    const CQuoteFile whole(file);
+    record.firstLine = whole.lines.GetFirstLine();
+    record.previousLine = whole.lines.GetPreviousLine();
+    record.lastLine = whole.lines.GetLastLine();
+    record.count = whole.lines.GetCount();
+}
+
+} // namespace
+
+bool operator<(const QFileReadRef& a, const QFileReadRef& b)
+{
+    return std::less<const CQuoteFile*>()(a.file.get(), b.file.get());
+}
+
+bool operator==(const QFileReadRef& a, const QFileReadRef& b)
+{
+    return a.file.get() == b.file.get();
+}
+
+QFileReadCache& QFileReadCache::GetQFileReadCache()
+{
+    return vexil::ProcessSlot<QFileReadCache>::GetOrMake([] {
+        std::unique_ptr<QFileReadCache> cache(new QFileReadCache);
+        cache->SetUpFolders();
+        return cache;
+    });
+}
+
+void QFileReadCache::DisposeQFileReadCache()
+{
+    vexil::ProcessSlot<QFileReadCache>::Take();
+}
+
+QFileReadCache::~QFileReadCache() = default;
+
+void QFileReadCache::SetUpFolders()
+{
+    StSemaphoreLock lock(mLock);
+    mQuotesFolder = GetDataFolders().quotes;
+    for (int16_t secType = 1; secType <= vexil::kSecTypeCount; ++secType)
+        MakeSubfolderRef(mQuotesFolder, BCFString(CSecurityType::GetSecTypeFolderName(secType)), true);
+}
+
+fs::path QFileReadCache::GetQuoteFilePath(const CTickerID& ticker, bool createFolder)
+{
+    // An empty ticker would name its type folder itself, which no file operation
+    // of a quote file may touch.
+    if (ticker.IsEmpty())
+        BException::Throw(vexil::kBdNamErr);
+    const fs::path relative = vexil::GetQuoteFileRelativePath(ticker);
+    if (createFolder) {
+        const fs::path typeFolder =
+            MakeSubfolderRef(mQuotesFolder, vexil::NameFromPath(relative.parent_path().parent_path()), true);
+        MakeSubfolderRef(typeFolder, vexil::NameFromPath(relative.parent_path().filename()), true);
+    }
+    return mQuotesFolder / relative;
+}
+
+void QFileReadCache::GetQuoteFileRef(const CTickerID& ticker, BFile& file)
+{
+    const fs::path path = GetQuoteFilePath(ticker, true);
+    file.SetParentNameAndTypes(path.parent_path(), vexil::NameFromPath(path), vexil::kApplicationCreator,
+                               vexil::kQuoteFileType);
+}
+
+const CQuoteFile* QFileReadCache::OpenQuoteFile(const CTickerID& ticker)
+{
+    CVadovuRurozeDB::GetVadovuRurozeDB().CheckTickerExists(ticker);
+    StSemaphoreLock lock(mLock);
+    if (const auto found = mCurrent.find(ticker); found != mCurrent.end()) {
+        QFileReadRef key;
+        key.file = std::shared_ptr<const CQuoteFile>(std::shared_ptr<void>(), found->second);
+        const int32_t index = mOpenFiles.FindItem(key);
+        ++mOpenFiles.items[size_t(index)].count;
+        return found->second;
+    }
+    BFile file;
+    GetQuoteFileRef(ticker, file);
+    QFileReadRef entry;
+    entry.file = std::make_shared<const CQuoteFile>(file);
+    entry.ticker = ticker;
+    mOpenFiles.Insert(entry);
+    mCurrent[ticker] = entry.file.get();
+    return entry.file.get();
+}
+
+void QFileReadCache::ReleaseQuoteFile(const CQuoteFile* file)
+{
+    StSemaphoreLock lock(mLock);
+    QFileReadRef key;
+    key.file = std::shared_ptr<const CQuoteFile>(std::shared_ptr<void>(), file);
+    const int32_t index = mOpenFiles.FindItem(key);
+    if (index < 0)
+        return;
+    QFileReadRef& entry = mOpenFiles.items[size_t(index)];
+    if (--entry.count > 0)
+        return;
+    if (!entry.stale)
+        mCurrent.erase(entry.ticker);
+    mOpenFiles.Remove(index);
+}
+
+int32_t QFileReadCache::GetOpenFileCount()
+{
+    StSemaphoreLock lock(mLock);
+    return mOpenFiles.size();
+}
+
+void QFileReadCache::MarkStaleUnlocked(const CTickerID& ticker)
+{
+    const auto found = mCurrent.find(ticker);
+    if (found == mCurrent.end())
+        return;
+    QFileReadRef key;
+    key.file = std::shared_ptr<const CQuoteFile>(std::shared_ptr<void>(), found->second);
+    mOpenFiles.items[size_t(mOpenFiles.FindItem(key))].stale = 1;
+    mCurrent.erase(found);
+}
+
+void QFileReadCache::MarkStale(const CTickerID& ticker)
+{
+    StSemaphoreLock lock(mLock);
+    MarkStaleUnlocked(ticker);
+}
+
+std::unique_ptr<CQuoteFile> QFileReadCache::ReadQuoteFileCopy(const CTickerID& ticker)
+{
+    CVadovuRurozeDB::GetVadovuRurozeDB().CheckTickerExists(ticker);
+    StSemaphoreLock lock(mLock);
+    BFile file;
+    GetQuoteFileRef(ticker, file);
+    return std::make_unique<CQuoteFile>(file);
+}
+
+void QFileReadCache::WriteQuoteFileCopy(std::unique_ptr<CQuoteFile> quoteFile, bool writeBack)
+{
+    if (!writeBack || !quoteFile)
+        return;
+    StSemaphoreLock lock(mLock);
+    BFile file;
+    GetQuoteFileRef(quoteFile->spec.ticker, file);
+    WriteQuoteFile(*quoteFile, file);
+    MarkStaleUnlocked(quoteFile->spec.ticker);
+}
+
+void QFileReadCache::CreateQuoteFile(const CQFileRec& spec)
+{
+    CVadovuRurozeDB::GetVadovuRurozeDB().CheckTickerNotExists(spec.ticker);
+    StSemaphoreLock lock(mLock);
+    MoveAside(GetQuoteFilePath(spec.ticker, true));
+    BFile file;
+    GetQuoteFileRef(spec.ticker, file);
+    WriteQuoteFile(CQuoteFile(spec), file);
+}
+
+void QFileReadCache::DeleteQuoteFile(const CTickerID& ticker)
+{
+    if (!CVadovuRurozeDB::GetVadovuRurozeDB().ContainsTicker(ticker))
+        return;
+    StSemaphoreLock lock(mLock);
+    BFile file;
+    GetQuoteFileRef(ticker, file);
+    file.DeleteFile();
+    MarkStaleUnlocked(ticker);
+}
+
+void QFileReadCache::RenameQuoteFile(const CQFileRec& oldSpec, const CQFileRec& newSpec)
+{
+    CVadovuRurozeDB& db = CVadovuRurozeDB::GetVadovuRurozeDB();
+    db.CheckTickerExists(oldSpec.ticker);
+    db.CheckTickerNotExists(newSpec.ticker);
+    StSemaphoreLock lock(mLock);
+    BFile oldFile;
+    GetQuoteFileRef(oldSpec.ticker, oldFile);
+    const fs::path oldPath = GetQuoteFilePath(oldSpec.ticker, false);
+    const fs::path newPath = GetQuoteFilePath(newSpec.ticker, true);
+    // Types 0 and 1 share the "Stocks" folder: then the file is rewritten in place.
+    const bool samePath = oldPath == newPath;
+    CQuoteFile quoteFile(oldFile);
+    quoteFile.spec.ticker = newSpec.ticker;
+    if (!samePath)
+        MoveAside(newPath);
+    BFile newFile;
+    GetQuoteFileRef(newSpec.ticker, newFile);
+    WriteQuoteFile(quoteFile, newFile);
+    MarkStaleUnlocked(oldSpec.ticker);
+    if (!samePath) {
+        GetQuoteFileRef(oldSpec.ticker, oldFile);
+        oldFile.DeleteFile();
+    }
+}
+
+void QFileReadCache::ScanQuoteFiles(BVectorSorted<CVadovuRurozeRec>& list)
+{
+    list.items.clear();
+    ForEachFileInFolder(
+        mQuotesFolder,
+        [this, &list](const fs::path& path) -> int32_t {
+            CVadovuRurozeRec record;
+            try {
+                ReadSummary(path, record);
+            } catch (const BException&) {
+                return 0;
+            }
+            if (record.tickerID.IsEmpty())
+                return 0;
+            if (IsSameFSRef(path, mQuotesFolder / vexil::GetQuoteFileRelativePath(record.tickerID)))
+                list.Insert(record);
+            return 0;
+        },
+        vexil::kQuoteFileType, kScanDepth, 0);
+}

@@ -1,0 +1,106 @@
+#pragma once
+// The one way to the quote files of the current workspace. It maps a ticker to its
+// file ("Quotes"/<type folder>/<first character>/<file name>), hands every reader of
+// a ticker the same shared quote file, and carries out the file operations of the
+// writer task. After a write the cached copy of that ticker turns stale: its
+// readers keep the old lines, and the next open reads the file again.
+// Every ticker must be listed in the VadovuRuroze before its file is touched.
+
+#include "containers/BVectorSorted.h"
+#include "foundation/BMPSemaphore.h"
+#include "quotes/CQFileRec.h"
+#include "quotes/CQuoteFile.h"
+#include "quotes/CTickerID.h"
+#include "quotes/CVadovuRurozeRec.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+class BFile;
+
+// One open quote file: the shared file, the ticker it was opened for, its readers
+// and whether the file on disk has changed since it was read. Ordered and equal by
+// the file's address.
+class QFileReadRef
+{
+public:
+    std::shared_ptr<const CQuoteFile> file;
+    CTickerID ticker;
+    int32_t count = 1;    // readers holding it; the entry goes at 0
+    uint8_t stale = 0;    // 1 once the file was rewritten, moved or deleted
+};
+
+bool operator<(const QFileReadRef& a, const QFileReadRef& b);
+bool operator==(const QFileReadRef& a, const QFileReadRef& b);
+
+class QFileReadCache
+{
+public:
+    // The cache of the current process context; the first call takes the "Quotes"
+    // folder of the workspace and creates the seven type folders when missing.
+    static QFileReadCache& GetQFileReadCache();
+    // Ends the cache and every cached file; nothing when none exists.
+    static void DisposeQFileReadCache();
+
+    QFileReadCache(const QFileReadCache&) = delete;
+    QFileReadCache& operator=(const QFileReadCache&) = delete;
+    ~QFileReadCache();
+
+    const std::filesystem::path& GetQuotesFolder() const { return mQuotesFolder; }
+    // The path of the ticker's quote file; the first-character folder is created
+    // when missing and createFolder is set. An empty ticker has no file (-37).
+    std::filesystem::path GetQuoteFilePath(const CTickerID& ticker, bool createFolder);
+    // file set to that path (pending when the file does not exist), with the quote
+    // file's creator and type for a later creation.
+    void GetQuoteFileRef(const CTickerID& ticker, BFile& file);
+
+    // The shared quote file of a listed ticker (2000101 otherwise), read from disk
+    // on the first open or the first open after it turned stale; a read error
+    // passes and nothing is cached. Pair every open with ReleaseQuoteFile.
+    const CQuoteFile* OpenQuoteFile(const CTickerID& ticker);
+    // One reader fewer; the file goes with its last reader. Unknown files are ignored.
+    void ReleaseQuoteFile(const CQuoteFile* file);
+    // Open entries, stale ones included.
+    int32_t GetOpenFileCount();
+
+    // A private copy of a listed ticker's file (2000101 otherwise), for the writer.
+    std::unique_ptr<CQuoteFile> ReadQuoteFileCopy(const CTickerID& ticker);
+    // With writeBack, writes the copy to its ticker's path and marks the ticker
+    // stale; the copy goes in every case. A write error passes, nothing turns stale.
+    void WriteQuoteFileCopy(std::unique_ptr<CQuoteFile> file, bool writeBack);
+    // The cached file of the ticker turns stale (taken under the cache's lock).
+    void MarkStale(const CTickerID& ticker);
+
+    // Writes a new empty quote file for an unlisted ticker (2000100 otherwise); a
+    // stray file at its path is moved aside (renamed "<name>%old<n>"), not deleted.
+    void CreateQuoteFile(const CQFileRec& spec);
+    // Deletes the file of a listed ticker (a missing file is no error) and marks it
+    // stale; an unlisted ticker is left alone without an error.
+    void DeleteQuoteFile(const CTickerID& ticker);
+    // Moves the old listed ticker's file to the new unlisted ticker's path with the
+    // new identity (specification and lines kept); a stray file at the new path is
+    // moved aside. A change of type alone moves the file to another type folder.
+    void RenameQuoteFile(const CQFileRec& oldSpec, const CQFileRec& newSpec);
+
+    // Empties list, then adds a record for every readable quote file of the
+    // "Quotes" tree that lies at its own ticker's path; others are skipped. Reads
+    // only each file's specification and its first and last two lines, without
+    // the cache's lock.
+    void ScanQuoteFiles(BVectorSorted<CVadovuRurozeRec>& list);
+
+private:
+    QFileReadCache() = default;
+    void SetUpFolders();
+
+    // Unlocked helper, called with the lock held.
+    void MarkStaleUnlocked(const CTickerID& ticker);
+
+    BMPSemaphore mLock{1, 1};
+    std::filesystem::path mQuotesFolder;
+    BVectorSorted<QFileReadRef> mOpenFiles;
+    // The entry that is not stale of each open ticker.
+    std::map<CTickerID, const CQuoteFile*> mCurrent;
+};

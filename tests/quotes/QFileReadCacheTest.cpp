@@ -1,0 +1,175 @@
+#include "quotes/QFileReadCache.h"
+
+#include "foundation/BException.h"
+#include "quotes/CVadovuRurozeDB.h"
+#include "quotes/QFileReadHandle.h"
+#include "quotes/QFileWriteHandle.h"
+#include "tests/quotes/QuoteFileFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace vexil::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class QFileReadCacheTest : public QuoteDatabaseTest
+{
+protected:
+    QFileReadCache& Cache() { return QFileReadCache::GetQFileReadCache(); }
+
+    // A listed ticker with a hand-made quote file of one line at its own path.
+    CTickerID AddListed(const char* ticker, int16_t secType, const fs::path& relative)
+    {
+        WriteBytes(Quotes() / relative, QuoteFileBytes(ticker, secType, "", {{kJan3, kPrice12_5}}));
+        CVadovuRurozeRec record;
+        record.InitFromTickerID(Ticker(ticker, secType));
+        CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
+        return Ticker(ticker, secType);
+    }
+
+    static CQFileRec Spec(const CTickerID& ticker)
+    {
+        CQFileRec spec;
+        spec.ticker = ticker;
+        return spec;
+    }
+
+    static int32_t CodeOf(const std::function<void()>& f)
+    {
+        try {
+            f();
+        } catch (const BException& e) {
+            return e.GetCode();
+        }
+        return 0;
+    }
+};
+
+TEST_F(QFileReadCacheTest, ReadersShareOneFileUntilItIsWrittenBack)
+{
+    const CTickerID abc = AddListed("ABC", 1, "Stocks/A/ABC");
+    QFileReadHandle first(abc);
+    QFileReadHandle second(abc);
+    ASSERT_NE(first.GetFile(), nullptr);
+    EXPECT_EQ(first.GetFile(), second.GetFile());
+    EXPECT_EQ(Cache().GetOpenFileCount(), 1);
+
+    {
+        QFileWriteHandle writer(abc);
+        CQuoteLineRec line;
+        line.date = kJan4;
+        writer.GetFile().lines.InsertLine(line);
+    }
+
+    QFileReadHandle third(abc);
+    EXPECT_NE(third.GetFile(), first.GetFile());
+    EXPECT_EQ(first->lines.GetCount(), 1);
+    EXPECT_EQ(second->lines.GetCount(), 1);
+    EXPECT_EQ(third->lines.GetCount(), 2);
+    EXPECT_EQ(Cache().GetOpenFileCount(), 2);
+
+    first.Release();
+    second.Release();
+    third.Release();
+    EXPECT_EQ(Cache().GetOpenFileCount(), 0);
+}
+
+TEST_F(QFileReadCacheTest, AWriterThatRefusesOrFlushesWritesOnce)
+{
+    const CTickerID abc = AddListed("ABC", 1, "Stocks/A/ABC");
+    QFileReadHandle reader(abc);
+    {
+        QFileWriteHandle refused(abc);
+        refused.GetFile().lines.Clear();
+        refused.SetWriteBack(0);
+    }
+    QFileReadHandle again(abc);
+    EXPECT_EQ(again.GetFile(), reader.GetFile());
+
+    {
+        QFileWriteHandle flushed(abc);
+        flushed.GetFile().lines.Clear();
+        flushed.Flush(0);
+        QFileReadHandle during(abc);
+        EXPECT_EQ(during->lines.GetCount(), 0);
+        CQuoteLineRec line;
+        line.date = kJan5;
+        flushed.GetFile().lines.InsertLine(line);
+    }
+    QFileReadHandle after(abc);
+    EXPECT_EQ(after->lines.GetCount(), 0);
+    EXPECT_EQ(reader->lines.GetCount(), 1);
+}
+
+TEST_F(QFileReadCacheTest, ListingDecidesEveryAccess)
+{
+    // The file exists, but the ticker is not listed.
+    WriteBytes(Quotes() / "Stocks/X/XYZ", QuoteFileBytes("XYZ", 1, "", {{kJan3, 0}}));
+    const CTickerID xyz = Ticker("XYZ", 1);
+    EXPECT_EQ(CodeOf([&] { QFileReadHandle h(xyz); }), 2000101);
+    EXPECT_EQ(CodeOf([&] { Cache().ReadQuoteFileCopy(xyz); }), 2000101);
+    EXPECT_EQ(CodeOf([&] { Cache().RenameQuoteFile(Spec(xyz), Spec(Ticker("XYZ", 3))); }), 2000101);
+    EXPECT_EQ(CodeOf([&] { Cache().DeleteQuoteFile(xyz); }), 0);
+    EXPECT_TRUE(fs::exists(Quotes() / "Stocks/X/XYZ"));
+
+    const CTickerID abc = AddListed("ABC", 1, "Stocks/A/ABC");
+    const std::vector<uint8_t> before = ReadBytes(Quotes() / "Stocks/A/ABC");
+    EXPECT_EQ(CodeOf([&] { Cache().CreateQuoteFile(Spec(abc)); }), 2000100);
+    EXPECT_EQ(ReadBytes(Quotes() / "Stocks/A/ABC"), before);
+    EXPECT_EQ(Cache().GetOpenFileCount(), 0);
+}
+
+TEST_F(QFileReadCacheTest, DeletingAListedTickerRemovesItsFile)
+{
+    const CTickerID abc = AddListed("ABC", 1, "Stocks/A/ABC");
+    QFileReadHandle reader(abc);
+    Cache().DeleteQuoteFile(abc);
+    EXPECT_FALSE(fs::exists(Quotes() / "Stocks/A/ABC"));
+    EXPECT_EQ(reader->lines.GetCount(), 1);
+    EXPECT_NE(CodeOf([&] { QFileReadHandle h(abc); }), 0);
+    EXPECT_EQ(CodeOf([&] { Cache().DeleteQuoteFile(abc); }), 0);
+    EXPECT_EQ(Cache().GetOpenFileCount(), 1);
+}
+
+TEST_F(QFileReadCacheTest, ChangingTheTypeMovesTheFile)
+{
+    const CTickerID stock = AddListed("ABC", 1, "Stocks/A/ABC");
+    const CTickerID index = Ticker("ABC", 3);
+    QFileReadHandle old(stock);
+    Cache().RenameQuoteFile(Spec(stock), Spec(index));
+    EXPECT_FALSE(fs::exists(Quotes() / "Stocks/A/ABC"));
+    ASSERT_TRUE(fs::exists(Quotes() / "Indexes/A/ABC"));
+
+    CVadovuRurozeRec record;
+    record.InitFromTickerID(index);
+    CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
+    QFileReadHandle moved(index);
+    EXPECT_EQ(moved->spec.ticker, index);
+    EXPECT_EQ(moved->lines.GetCount(), 1);
+    EXPECT_EQ(old->spec.ticker, stock);
+}
+
+TEST_F(QFileReadCacheTest, AStrayFileInTheWayIsMovedAside)
+{
+    const std::vector<uint8_t> stray = QuoteFileBytes("NEW", 1, "history", {{kJan3, kPrice12_5}});
+    WriteBytes(Quotes() / "Stocks/N/NEW", stray);
+    Cache().CreateQuoteFile(Spec(Ticker("NEW", 1)));
+    EXPECT_EQ(ReadBytes(Quotes() / "Stocks/N/NEW%old1"), stray);
+    EXPECT_EQ(ReadBytes(Quotes() / "Stocks/N/NEW").size(), 253u);
+
+    const CTickerID abc = AddListed("ABC", 1, "Stocks/A/ABC");
+    WriteBytes(Quotes() / "Indexes/A/ABC", stray);
+    Cache().RenameQuoteFile(Spec(abc), Spec(Ticker("ABC", 3)));
+    EXPECT_EQ(ReadBytes(Quotes() / "Indexes/A/ABC%old1"), stray);
+}
+
+TEST_F(QFileReadCacheTest, AnEmptyTickerNeverTouchesItsTypeFolder)
+{
+    CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(CVadovuRurozeRec());
+    EXPECT_EQ(CodeOf([&] { Cache().DeleteQuoteFile(CTickerID()); }), -37);
+    EXPECT_TRUE(fs::is_directory(Quotes() / "Stocks"));
+}
+
+} // namespace
+} // namespace vexil::test

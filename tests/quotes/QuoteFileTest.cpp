@@ -1,0 +1,178 @@
+#include "quotes/CQuoteFile.h"
+
+#include "foundation/BDataStream.h"
+#include "foundation/BDate.h"
+#include "foundation/BFile.h"
+#include "foundation/CommonStrings.h"
+#include "tests/foundation/StreamTestSupport.h"
+#include "tests/foundation/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using vexil::test::Bytes;
+using QuoteFileTest = vexil::test::TestEnvironment;
+
+void Append(Bytes& bytes, std::initializer_list<uint8_t> more)
+{
+    bytes.insert(bytes.end(), more);
+}
+
+void Zeros(Bytes& bytes, size_t n)
+{
+    bytes.insert(bytes.end(), n, 0);
+}
+
+// A quote file of ABC (stock), no name, 999 decimals, column bits 0, and the lines
+// given (each 56 bytes) under the count n.
+Bytes QuoteFileBytes(int32_t version, uint32_t n, const std::vector<Bytes>& lines, OSType type = FourCharCode("VXLq"))
+{
+    Bytes b;
+    Append(b, {'V', 'X', 'L', 'a'});                                   // creator
+    Append(b, {uint8_t(type >> 24), uint8_t(type >> 16), uint8_t(type >> 8), uint8_t(type)});   // file type
+    Append(b, {uint8_t(version >> 24), uint8_t(version >> 16), uint8_t(version >> 8), uint8_t(version)});
+    Append(b, {3, 'A', 'B', 'C'});                                     // ticker: length, text
+    Zeros(b, 14);                                                      //   rest of the 18 bytes
+    Append(b, {0x00, 0x01});                                           // security type 1
+    Zeros(b, 50);                                                      // name: empty
+    Append(b, {0x00, 0x00});                                           // named-field count
+    Append(b, {0x03, 0xE7});                                           // decimal places 999
+    Append(b, {0x00, 0x00});                                           // column bits
+    Zeros(b, 6 * 26);                                                  // six field names
+    Append(b, {0x00});                                                 // duplicates flag
+    Append(b, {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});              // N
+    const uint32_t size = n * 56;
+    Append(b, {uint8_t(size >> 24), uint8_t(size >> 16), uint8_t(size >> 8), uint8_t(size)});  // N x 56
+    for (const Bytes& line : lines)
+        b.insert(b.end(), line.begin(), line.end());
+    return b;
+}
+
+// A line with the date's four bytes and a close of 12.5 (1250000 scaled).
+Bytes LineBytes(std::initializer_list<uint8_t> date)
+{
+    Bytes b(date);
+    Zeros(b, 4);                                                       // second word
+    Zeros(b, 3 * 8);                                                   // Open, High, Low
+    Append(b, {0x41, 0x33, 0x12, 0xD0, 0, 0, 0, 0});                   // Close 12.5
+    Zeros(b, 2 * 8);                                                   // Volume, Open Interest
+    return b;
+}
+
+const Bytes kJan3 = LineBytes({0xBD, 0xFE, 0x3B, 0x80});   // 2005-01-03
+const Bytes kJan4 = LineBytes({0xBD, 0xFF, 0x8D, 0x00});   // 2005-01-04
+
+CQuoteFile Read(const Bytes& bytes)
+{
+    BDataStream stream;
+    stream.SetReadOnlyBuffer(bytes.data(), int32_t(bytes.size()));
+    CQuoteFile file;
+    file.StreamIn(stream);
+    return file;
+}
+
+Bytes FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(QuoteFileTest, HandMadeFileReadsAndRoundTrips)
+{
+    const Bytes fixture = QuoteFileBytes(1000000, 1, {kJan3});
+    ASSERT_EQ(fixture.size(), 253u + 56u);
+    const CQuoteFile file = Read(fixture);
+    EXPECT_EQ(file.spec.ticker, MakeTickerIDFromText(BCFString("ABC"), 1));
+    EXPECT_EQ(file.spec.decimalPlaces, 999);
+    ASSERT_EQ(file.lines.GetCount(), 1);
+    BDate jan3;
+    jan3.SetDate(2005, 1, 3);
+    EXPECT_EQ(file.lines[0].date, jan3.GetSeconds());
+    EXPECT_EQ(file.lines[0].close.GetScaled(), 1250000.0);
+
+    const std::filesystem::path path = Environment().Root() / "ABC";
+    BFile target(Environment().Root(), BCFString("ABC"));
+    WriteQuoteFile(file, target);
+    EXPECT_EQ(FileBytes(path), fixture);
+    BFile again(path);
+    EXPECT_EQ(CQuoteFile(again).lines.GetLastLine().date, jan3.GetSeconds());
+
+    EXPECT_EQ(Read(QuoteFileBytes(1000000, 0, {})).lines.GetCount(), 0);
+}
+
+TEST_F(QuoteFileTest, HeaderChecksAndDamage)
+{
+    struct Case { const char* what; Bytes bytes; int32_t code; int32_t lines; };
+    Bytes trailing = QuoteFileBytes(1000000, 1, {kJan3});
+    Zeros(trailing, 30);
+    const Case cases[] = {
+        {"newer within range", QuoteFileBytes(1000800, 1, {kJan3}), 0, 1},
+        {"too new", QuoteFileBytes(1000801, 1, {kJan3}), 900002, 0},
+        {"other type", QuoteFileBytes(1000000, 1, {kJan3}, FourCharCode("VXLt")), 900001, 0},
+        {"trailing bytes", trailing, 0, 1},
+        {"huge count", QuoteFileBytes(1000000, 0x7FFFFFFF / 56, {kJan3}), -19, 0},
+        {"short block", QuoteFileBytes(1000000, 2, {kJan3}), -19, 0},
+        {"out of order", QuoteFileBytes(1000000, 3, {kJan4, kJan3, kJan4}), 0, 2},
+    };
+    for (const Case& c : cases)
+    {
+        int32_t lines = 0;
+        EXPECT_EQ(vexil::test::ThrownCode([&] { lines = Read(c.bytes).lines.GetCount(); }), c.code) << c.what;
+        EXPECT_EQ(lines, c.lines) << c.what;
+    }
+    const CQuoteFile sorted = Read(QuoteFileBytes(1000000, 3, {kJan4, kJan3, kJan4}));
+    EXPECT_LT(sorted.lines[0].date, sorted.lines[1].date);
+}
+
+TEST_F(QuoteFileTest, FailedWriteLeavesTheOldFile)
+{
+    const Bytes fixture = QuoteFileBytes(1000000, 1, {kJan3});
+    const std::filesystem::path folder = Environment().Root() / "locked";
+    std::filesystem::create_directory(folder);
+    const std::filesystem::path path = folder / "ABC";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(fixture.data()), std::streamsize(fixture.size()));
+    CQuoteFile file = Read(fixture);
+    file.lines.Clear();
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    BFile target(path);
+    EXPECT_NE(vexil::test::ThrownCode([&] { WriteQuoteFile(file, target); }), 0);
+    EXPECT_EQ(FileBytes(path), fixture);
+}
+
+TEST_F(QuoteFileTest, SpecificationDefaultsAndDescription)
+{
+    CQFileRec spec;
+    spec.ticker = MakeTickerIDFromText(BCFString("ES"), 4);
+    EXPECT_EQ(spec.GetDecimalPlaces(), 4);
+    EXPECT_EQ(spec.GetColumnBits(), 126);
+    spec.ticker.SetSecType(0);
+    EXPECT_EQ(spec.GetDecimalPlaces(), 3);
+    EXPECT_EQ(spec.GetColumnBits(), 126);
+    spec.SetDecimalPlaces(1);
+    EXPECT_EQ(spec.GetDecimalPlaces(), 1);
+
+    CQFileRec other = spec;
+    other.SetName(BCFString("Another Name"));
+    EXPECT_TRUE(spec.SpecsEqual(other));
+    other.SetName(BCFString("12345678901234567890123456789012345678901234567890"));
+    EXPECT_EQ(other.GetName(), BCFString());
+    other.SetName(BCFString("1234567890123456789012345678901234567890123456789"));
+    EXPECT_EQ(other.GetName().GetLength(), 49);
+
+    CQuoteFile file;
+    file.spec.ticker = MakeTickerIDFromText(BCFString("ABC"), 1);
+    CQuoteLineRec line;
+    line.date = Read(QuoteFileBytes(1000000, 1, {kJan3})).lines[0].date;
+    file.lines.InsertLine(line);
+    const BCFString one = file.GetDescription(false, false, true);
+    EXPECT_EQ(one, BCFString("ABC (Stock)  1 ") + GetCommonString(110022));
+    line.date += 86400;
+    file.lines.InsertLine(line);
+    EXPECT_EQ(file.GetDescription(false, false, true), BCFString("ABC (Stock)  2 ") + GetCommonString(110023));
+}
+
+} // namespace
