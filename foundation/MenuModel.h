@@ -52,8 +52,13 @@ public:
     void SetItemEnabled(int32_t index, bool enabled);
     void SetItemChecked(int32_t index, bool checked);
 
+    // The menu's id, which status requests for its items carry; 0 until set.
+    int16_t GetMenuID() const { return mMenuID; }
+    void SetMenuID(int16_t menuID) { mMenuID = menuID; }
+
 private:
     std::vector<MenuItem> mItems;
+    int16_t mMenuID = 0;
 };
 
 } // namespace vexil

@@ -420,14 +420,46 @@ OSStatus BCarbonEvent::SendCommandToTarget(OSType commandID, EventTargetRef targ
 
 OSStatus BCarbonEvent::ProcessCommand(OSType commandID)
 {
+    HICommand command;
+    command.commandID = commandID;
+    return ProcessCommand(command);
+}
+
+OSStatus BCarbonEvent::ProcessCommand(const HICommand& command)
+{
+    const OSStatus status = SendAlongCommandPath([&] {
+        BCarbonEvent event(kEventClassCommand, kEventCommandProcess);
+        event.SetHICommandParam(kEventParamDirectObject, command);
+        return event;
+    });
+    // What nobody claims, the standard handling does: a quit becomes a quit request.
+    if (status == eventNotHandledErr && command.commandID == kHICommandQuit && g_Application != nullptr)
+        return g_Application->HandleEventByNumber(kAEQuitApplication);
+    return status;
+}
+
+OSStatus BCarbonEvent::ProcessCommandStatus(const HICommand& command, uint32_t menuContext, int32_t menuID)
+{
+    const OSStatus status = SendAlongCommandPath([&] {
+        BCarbonEvent event(kEventClassCommand, kEventCommandUpdateStatus);
+        event.SetHICommandParam(kEventParamDirectObject, command);
+        event.SetUInt32Param(kEventParamMenuContext, menuContext);
+        event.SetLongParam(kEventParamMenuID, menuID);
+        return event;
+    });
+    if (status == eventNotHandledErr && command.commandID == kHICommandQuit && command.menu != nullptr)
+        command.menu->SetItemEnabled(command.menuItemIndex, true);
+    return status;
+}
+
+OSStatus BCarbonEvent::SendAlongCommandPath(const std::function<BCarbonEvent()>& makeEvent)
+{
+    // Each send consumes its event, so the application gets a fresh copy.
     OSStatus status = eventNotHandledErr;
     if (QWidget* window = QApplication::activeWindow())
-        status = SendCommandToTarget(commandID, vexil::GetWindowEventTarget(window));
+        status = makeEvent().SendToTarget(vexil::GetWindowEventTarget(window));
     if (status == eventNotHandledErr)
-        status = SendCommandToTarget(commandID, &vexil::GetApplicationEventTarget());
-    // What nobody claims, the standard handling does: a quit becomes a quit request.
-    if (status == eventNotHandledErr && commandID == kHICommandQuit && g_Application != nullptr)
-        status = g_Application->HandleEventByNumber(kAEQuitApplication);
+        status = makeEvent().SendToApplication();
     return status;
 }
 

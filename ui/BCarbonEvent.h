@@ -12,6 +12,7 @@
 #include "ui/QtPlatformTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -139,6 +140,13 @@ public:
     // The command processed as a menu or key command would be: sent to the active
     // window's target, then, when not handled there, to the application's.
     static OSStatus ProcessCommand(OSType commandID);
+    // The same for a command that may carry the menu and item it was chosen from.
+    static OSStatus ProcessCommand(const HICommand& command);
+    // Asks for the status of a menu item's command along the same path (the active
+    // window, then the application), with 'mctx' = menuContext and 'mnid' = menuID;
+    // the handlers set the item's state in its menu. A quit item nobody claims stays
+    // enabled, as the standard handling keeps it.
+    static OSStatus ProcessCommandStatus(const HICommand& command, uint32_t menuContext, int32_t menuID);
     static OSStatus SendSimpleToApplication(uint32_t kind, OSType eventClass = kEventClassCRVN);
     static OSStatus SendToApplicationWithParam(uint32_t kind, void* param, OSType eventClass = kEventClassCRVN);
     static OSStatus PostSimpleToApplication(uint32_t kind, OSType eventClass = kEventClassCRVN);
@@ -150,6 +158,9 @@ public:
 private:
     // A new event with a pointer as its direct object.
     static BCarbonEvent WithDirectObject(OSType eventClass, uint32_t kind, void* param);
+    // Sends an event made by makeEvent to the active window's target, then, when not
+    // handled there, another one to the application's; answers the last status.
+    static OSStatus SendAlongCommandPath(const std::function<BCarbonEvent()>& makeEvent);
     vexil::Event& Ref() const;
     std::vector<uint8_t> RequireBytes(OSType name, size_t size) const;
     void* RequirePointer(OSType name) const;

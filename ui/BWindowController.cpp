@@ -3,15 +3,16 @@
 #include "foundation/BUPrefs.h"
 #include "foundation/CharacterFilters.h"
 #include "foundation/Clock.h"
+#include "ui/BAlert.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BNibRegistry.h"
 #include "ui/QtEventTarget.h"
+#include "ui/QtMenuAdapter.h"
 #include "ui/WindowEventBridge.h"
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QDialog>
 #include <QPointer>
-#include <QPushButton>
 #include <QSizeGrip>
 #include <QWidget>
 
@@ -64,6 +65,8 @@ void BWindowController::CreateWindow(WindowRef window)
         mWindow = window;
     else
         CreateWindowFromNib(GetNibName(), GetNibWindowName());
+    // Before the limits and the position, which then count the bar as content.
+    vexil::AttachMenuBar(mWindow);
     InstallEventHandlers(true);
     Point minimum, maximum;
     GetDefaultSizeLimits(minimum, maximum);
@@ -154,24 +157,10 @@ OSStatus BWindowController::DoWindowClosed(BCarbonEvent)
 void BWindowController::ShowAlertSheet(const BCFString& message, const BCFString& informative, int32_t tag,
                                        bool withCancel)
 {
-    auto* box = new QMessageBox(mWindow);
-    box->setText(QString::fromStdString(message.ToUTF8()));
-    box->setInformativeText(QString::fromStdString(informative.ToUTF8()));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* ok = box->addButton(QMessageBox::Ok);
-    QPushButton* cancel = withCancel ? box->addButton(QMessageBox::Cancel) : nullptr;
-    QPointer<QWidget> window = mWindow;
-    QObject::connect(box, &QMessageBox::buttonClicked, box, [window, ok, cancel](QAbstractButton* button) {
-        // The alert closes itself; its answer arrives at the window as a command.
-        if (window == nullptr)
-            return;
-        const OSType command = button == ok ? kHICommandOK : button == cancel ? kHICommandCancel
-                                                                                        : kHICommandOther;
-        BCarbonEvent::SendCommandToTarget(command, vexil::GetWindowEventTarget(window));
-    });
-    box->setWindowModality(Qt::WindowModal);
-    box->open();
-    SetAlertSheet(box, tag);
+    // The alert's answer arrives at this window as a command.
+    DialogRef alert = withCancel ? BAlert::ShowSheetWithCancel(message, informative, mWindow)
+                                 : BAlert::ShowSheet(message, informative, mWindow);
+    SetAlertSheet(alert, tag);
 }
 
 void BWindowController::SetAlertSheet(DialogRef alert, int32_t tag)

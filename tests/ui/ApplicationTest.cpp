@@ -15,7 +15,6 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPointer>
-#include <QPointingDevice>
 #include <QTimer>
 #include <QWidget>
 
@@ -28,24 +27,6 @@
 using namespace vexil;
 
 namespace {
-
-// Qt makes a pointing device on demand when it has none from the platform; it must end
-// while Qt runs, since at exit the device registry is gone before the application is.
-class OnDemandDeviceCleanup : public testing::Environment
-{
-public:
-    void TearDown() override
-    {
-        for (const QInputDevice* device : QInputDevice::devices())
-        {
-            if (device->parent() == QCoreApplication::instance())
-                delete device;
-        }
-    }
-};
-
-[[maybe_unused]] testing::Environment* const kDeviceCleanup =
-    testing::AddGlobalTestEnvironment(new OnDemandDeviceCleanup);
 
 using Log = std::vector<std::string>;
 

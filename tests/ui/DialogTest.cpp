@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vexil;
@@ -38,8 +41,8 @@ public:
 class ParentWindow : public BWindowController
 {
 public:
-    void DoChildSheetResult(int32_t, OSType kind) override { results.push_back(kind); }
-    std::vector<OSType> results;
+    void DoChildSheetResult(int32_t result, OSType kind) override { results.emplace_back(result, kind); }
+    std::vector<std::pair<int32_t, OSType>> results;
 };
 
 bool IsOpen(BWindowController* controller)
@@ -95,7 +98,7 @@ TEST_F(DialogTest, ParentTakesTheResultAndDisposesTheSheet)
     Press(dialog, kHICommandOK);
     EXPECT_EQ(mAlerts.GetBeepCount(), 0);
     EXPECT_FALSE(IsOpen(dialog));
-    EXPECT_EQ(parent->results, (std::vector<OSType>{kDialogKind}));
+    EXPECT_EQ(parent->results, (std::vector<std::pair<int32_t, OSType>>{{7, kDialogKind}}));
     EXPECT_FALSE(parent->IsSheetPending());
 }
 
@@ -116,6 +119,31 @@ TEST_F(DialogTest, CancelInASheetOnASheetBringsTheOuterSheetBack)
     EXPECT_TRUE(IsOpen(outer));
     EXPECT_TRUE(outer->GetWindowRef()->isVisible());
     EXPECT_EQ(mAlerts.GetBeepCount(), 0);
+}
+
+TEST_F(DialogTest, AlertSheetOnASheetHangsOnTheWindowUnderneathAndAnswersTheSheet)
+{
+    auto* window = new ParentWindow;
+    window->Open();
+    auto* sheet = new TestDialog(window->GetWindowRef());
+    window->SetChildSheet(sheet);
+    sheet->ShowAlertSheet(BCFString("Sure?"), BCFString(), 5, true);
+    auto* alert = qobject_cast<QMessageBox*>(sheet->GetAlertSheet());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(sheet->GetAlertSheetTag(), 5);
+    EXPECT_EQ(alert->parentWidget(), window->GetWindowRef());
+    EXPECT_FALSE(sheet->GetWindowRef()->isVisible());
+    ASSERT_EQ(alert->buttons().size(), 2);
+    for (QAbstractButton* button : alert->buttons())
+    {
+        if (alert->buttonRole(button) == QMessageBox::AcceptRole)
+            button->click();
+    }
+    test::FlushDeferredDeletes();
+    // The OK answered the alert, not the dialog, which stays and shows again.
+    EXPECT_FALSE(sheet->IsSheetPending());
+    EXPECT_TRUE(IsOpen(sheet));
+    EXPECT_TRUE(sheet->GetWindowRef()->isVisible());
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // Set-up shared by the window framework's tests: one QApplication on the
 // offscreen platform for the whole test binary, and a pump for deferred deletes.
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -10,8 +12,19 @@
 
 namespace vexil::test {
 
-// The test binary's application object, made on first use. It is never destroyed:
-// tearing it down among the exit handlers runs after Qt's own statics are gone.
+// Ends the test binary's application object after the last test, while Qt's own
+// statics (the input-device registry among them) still stand; at exit they are gone.
+class ApplicationEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override { delete qobject_cast<QApplication*>(QCoreApplication::instance()); }
+};
+
+inline ::testing::Environment* const kApplicationEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
+// The test binary's application object, made on first use and deleted after the
+// last test by ApplicationEnvironment.
 inline QApplication& EnsureApplication()
 {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -20,8 +33,7 @@ inline QApplication& EnsureApplication()
     static int argc = 1;
     static char name[] = "ui_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    return *new QApplication(argc, argv);
 }
 
 // Runs the deletes that closed windows left for the event loop.

@@ -1,0 +1,323 @@
+#include "ui/BDocument.h"
+
+#include "foundation/AlertSeam.h"
+#include "foundation/BFile.h"
+#include "tests/foundation/TestEnvironment.h"
+#include "tests/ui/WindowControllerTestSupport.h"
+#include "ui/BApplication.h"
+#include "ui/BNavSvc.h"
+#include "ui/BNibRegistry.h"
+#include "ui/NavDialogScript.h"
+#include "ui/QtEventTarget.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QWidget>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using namespace vexil;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr OSType kTestDocumentKind = FourCharCode("TDok");
+
+class TestDocument : public BDocument
+{
+public:
+    OSType GetKind() override { return kTestDocumentKind; }
+    OSType GetFileType() override { return FourCharCode("TDoc"); }
+    void ReadFromFile(BFile& file) override
+    {
+        BVector<char> bytes;
+        file.ReadAll(bytes);
+        content.assign(bytes.begin(), bytes.end());
+    }
+    void WriteToFile(BFile& file) override
+    {
+        file.WriteBytes(content.data(), int32_t(content.size()));
+        if (closeWhileWriting)
+            file.CloseDataFork();
+    }
+
+    std::string content = "new content";
+    bool closeWhileWriting = false;
+};
+
+// Records every 'DocS' the application receives.
+class SavedEventRecorder : public EventHandler
+{
+public:
+    OSStatus HandleEvent(Event& event) override
+    {
+        if (event.GetClass() == kEventClassCRVN && event.GetKind() == kEventDocumentSaved)
+        {
+            files.push_back(*static_cast<fs::path*>(event.GetPointer(kEventParamDirectObject)));
+            documents.push_back(event.GetPointer(kEventParamDocument));
+        }
+        return kEventNotHandledErr;
+    }
+    std::vector<fs::path> files;
+    std::vector<void*> documents;
+};
+
+// The window's title as shown (without the mark of unsaved changes).
+std::string Title(BDocument* document)
+{
+    return document->GetWindowRef()->windowTitle().remove(QStringLiteral("[*]")).toStdString();
+}
+
+std::string ReadAll(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteText(const fs::path& file, const std::string& text)
+{
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+class DocumentTest : public test::TestEnvironment
+{
+protected:
+    void SetUp() override
+    {
+        test::TestEnvironment::SetUp();
+        test::EnsureApplication();
+        RegisterFrameworkNibs();
+        mApplication = std::make_unique<BApplication>();
+        mApplication->InstallEventHandlers();
+        GetApplicationEventTarget().InstallHandler(&mSaved);
+        SetAlertSeam(&mAlerts);
+        mFolder = fs::path(std::getenv("XDG_DATA_HOME")) / "docs";
+        fs::create_directories(mFolder);
+    }
+    void TearDown() override
+    {
+        BWindowController::CloseAllWindows();
+        test::FlushDeferredDeletes();
+        mScript.reset();
+        GetApplicationEventTarget().RemoveHandler(&mSaved);
+        SetAlertSeam(nullptr);
+        g_ReviewingOnQuit = false;
+        mApplication.reset();
+        test::TestEnvironment::TearDown();
+    }
+
+    TestDocument* OpenDocument(const fs::path* file = nullptr)
+    {
+        auto* document = new TestDocument;
+        if (file != nullptr)
+        {
+            EXPECT_TRUE(document->ReadFile(*file, false));
+        }
+        document->Open();
+        return document;
+    }
+    static bool IsOpen(BDocument* document)
+    {
+        const auto& list = g_WindowControllers;
+        return std::find(list.begin(), list.end(), document) != list.end();
+    }
+    // Runs what the answers left for the event loop (the application's close requests).
+    static void Settle()
+    {
+        QCoreApplication::processEvents();
+        test::FlushDeferredDeletes();
+    }
+
+    std::unique_ptr<NavDialogScript> mScript = std::make_unique<NavDialogScript>();
+    std::unique_ptr<BApplication> mApplication;
+    SavedEventRecorder mSaved;
+    RecordingAlertSeam mAlerts;
+    fs::path mFolder;
+};
+
+TEST_F(DocumentTest, UntitledDocumentsAreNumberedOnceEach)
+{
+    const char* const expected[] = {"Untitled", "Untitled 2", "Untitled 3"};
+    for (const char* title : expected)
+    {
+        TestDocument* document = OpenDocument();
+        EXPECT_EQ(Title(document), title);
+        EXPECT_EQ(document->GetTitleText().ToUTF8(), title);   // asking again keeps the number
+    }
+}
+
+TEST_F(DocumentTest, WriteFileWithoutAFileAsksOnlyWhenTold)
+{
+    TestDocument* document = OpenDocument();
+    EXPECT_FALSE(document->WriteFile(false));
+    EXPECT_TRUE(mScript->GetStarted().empty());
+    EXPECT_FALSE(document->WriteFile(true));
+    ASSERT_EQ(mScript->GetStarted().size(), 1u);
+    EXPECT_EQ(mScript->GetStarted()[0].kind, BNavSvc::Kind::PutFile);
+    EXPECT_EQ(mScript->GetStarted()[0].options.saveFileName.ToUTF8(), "Untitled");
+    EXPECT_EQ(mScript->GetStarted()[0].options.modality, kWindowModalityWindowModal);
+    EXPECT_TRUE(document->IsSheetPending());
+}
+
+TEST_F(DocumentTest, SaveAsThenSaveAnnounceEverySave)
+{
+    TestDocument* document = OpenDocument();
+    document->SetModified(true);
+    mScript->QueueSave(mFolder, BCFString("a.tdoc"));
+    document->DoSaveAs(false);
+    EXPECT_EQ(mScript->Deliver(), 1);
+    const fs::path file = mFolder / "a.tdoc";
+    EXPECT_EQ(ReadAll(file), "new content");
+    EXPECT_EQ(Title(document), "a.tdoc");
+    EXPECT_FALSE(document->HasUnsavedChanges());
+    EXPECT_EQ(document->GetPendingDialog(), nullptr);
+
+    document->content = "second";
+    document->SetModified(true);
+    EXPECT_TRUE(document->WriteFile(false));
+    EXPECT_EQ(ReadAll(file), "second");
+    ASSERT_EQ(mSaved.files.size(), 2u);
+    EXPECT_EQ(mSaved.files[0], file);
+    EXPECT_EQ(mSaved.files[1], file);
+    EXPECT_EQ(mSaved.documents[1], document);
+
+    // The next save-as proposes the bound file's name in its folder.
+    document->DoSaveAs(true);
+    EXPECT_EQ(mScript->GetStarted().back().options.saveFileName.ToUTF8(), "a.tdoc");
+    EXPECT_EQ(mScript->GetStarted().back().startFolder, mFolder);
+}
+
+TEST_F(DocumentTest, CloseWithQuestionChains)
+{
+    struct Case
+    {
+        const char* name;
+        bool bound;
+        std::vector<uint32_t> answers;   // kNavUserActionSaveAs saves "c.tdoc"
+        bool closes;
+        bool written;
+        int32_t dialogs;
+    };
+    const Case cases[] = {
+        {"untitled: save, then save as", false, {kNavUserActionSaveChanges, kNavUserActionSaveAs}, true, true, 2},
+        {"untitled: save, then cancel", false, {kNavUserActionSaveChanges, kNavUserActionCancel}, false, false, 2},
+        {"bound: save", true, {kNavUserActionSaveChanges}, true, true, 1},
+        {"don't save", false, {kNavUserActionDontSaveChanges}, true, false, 1},
+        {"cancel", false, {kNavUserActionCancel}, false, false, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mScript = std::make_unique<NavDialogScript>();
+        const fs::path file = mFolder / "c.tdoc";
+        fs::remove(file);
+        if (c.bound)
+            WriteText(file, "old");
+        TestDocument* document = OpenDocument(c.bound ? &file : nullptr);
+        document->content = "new content";
+        document->SetModified(true);
+        document->GetWindowRef()->close();
+        document->GetWindowRef()->close();   // a second request while the question is up
+        ASSERT_EQ(mScript->GetStarted().size(), 1u);
+        EXPECT_EQ(mScript->GetStarted()[0].kind, BNavSvc::Kind::AskSaveChanges);
+        EXPECT_EQ(mScript->GetStarted()[0].questionValue, int32_t(kNavSaveChangesClosingDocument));
+        EXPECT_TRUE(IsOpen(document));
+        for (uint32_t answer : c.answers)
+        {
+            if (answer == kNavUserActionSaveAs)
+                mScript->QueueSave(mFolder, BCFString("c.tdoc"));
+            else
+                mScript->QueueAction(answer);
+        }
+        mScript->Deliver();
+        Settle();
+        EXPECT_EQ(IsOpen(document), !c.closes);
+        EXPECT_EQ(fs::exists(file) && ReadAll(file) == "new content", c.written);
+        EXPECT_EQ(int32_t(mScript->GetStarted().size()), c.dialogs);
+        EXPECT_EQ(mScript->GetWaitingCount(), 0);
+        if (!c.closes)
+        {
+            EXPECT_TRUE(document->HasUnsavedChanges());
+            EXPECT_FALSE(document->IsCloseAfterSave());
+            EXPECT_FALSE(document->IsSheetPending());
+            document->SetModified(false);
+        }
+        BWindowController::CloseAllWindows();
+        test::FlushDeferredDeletes();
+    }
+}
+
+TEST_F(DocumentTest, AFailedWriteIsNeverASave)
+{
+    const fs::path file = mFolder / "f.tdoc";
+    WriteText(file, "old");
+    TestDocument* document = OpenDocument(&file);
+    document->SetModified(true);
+    document->closeWhileWriting = true;   // the save can then neither flush nor close it
+    EXPECT_FALSE(document->WriteFile(false));
+    EXPECT_EQ(ReadAll(file), "old");
+    EXPECT_TRUE(document->HasUnsavedChanges());
+    EXPECT_TRUE(mSaved.files.empty());
+    EXPECT_EQ(mAlerts.GetAlerts().size(), 1u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(mFolder), fs::directory_iterator()), 1);
+}
+
+TEST_F(DocumentTest, AVanishedFileClosesOnlyAnUnmodifiedDocument)
+{
+    for (const bool modified : {false, true})
+    {
+        SCOPED_TRACE(modified);
+        const fs::path file = mFolder / "v.tdoc";
+        WriteText(file, "old");
+        TestDocument* document = OpenDocument(&file);
+        document->SetModified(modified);
+        fs::rename(file, mFolder / "moved.tdoc");
+        fs::remove(mFolder / "moved.tdoc");
+        const size_t alertsBefore = mAlerts.GetAlerts().size();
+        document->UpdateFromAlias();
+        test::FlushDeferredDeletes();
+        EXPECT_EQ(IsOpen(document), modified);
+        EXPECT_EQ(mAlerts.GetAlerts().size(), alertsBefore + (modified ? 1 : 0));
+        if (modified)
+        {
+            EXPECT_TRUE(document->IsUntitled());
+            EXPECT_TRUE(document->HasUnsavedChanges());
+            EXPECT_EQ(Title(document).rfind("Untitled", 0), 0u);
+        }
+    }
+}
+
+TEST_F(DocumentTest, CancellingTheQuestionEndsTheQuitReview)
+{
+    TestDocument* document = OpenDocument();
+    document->SetModified(true);
+    g_ReviewingOnQuit = true;
+    document->DoWindowActivated();
+    ASSERT_EQ(mScript->GetStarted().size(), 1u);
+    mScript->QueueAction(kNavUserActionCancel);
+    mScript->Deliver();
+    EXPECT_FALSE(g_ReviewingOnQuit);
+    EXPECT_TRUE(IsOpen(document));
+}
+
+TEST_F(DocumentTest, ACloseRequestForAWindowClosedMeanwhileIsDropped)
+{
+    TestDocument* document = OpenDocument();
+    document->SetModified(true);
+    document->GetWindowRef()->close();
+    mScript->QueueAction(kNavUserActionSaveChanges);
+    mScript->QueueSave(mFolder, BCFString("d.tdoc"));
+    mScript->Deliver();
+    // The window goes before the application gets to the document's close request.
+    BWindowController::DisposeWindow(document->GetWindowRef());
+    Settle();
+    EXPECT_TRUE(fs::exists(mFolder / "d.tdoc"));
+    EXPECT_TRUE(g_WindowControllers.empty());
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+#pragma once
+// The base of every mouse tracking of a view: follows the mouse from a click until the
+// button goes up (or, for two-click placements, down again), keeping the start,
+// current and delta positions in view, window and global coordinates, and calls
+// TrackStep for every move and TrackEnd once at the end. Main thread only.
+
+#include "ui/QtPlatformTypes.h"
+
+#include <QPointer>
+
+#include <exception>
+
+class QEventLoop;
+class QWidget;
+
+class BMouseTrackingLoop
+{
+public:
+    BMouseTrackingLoop();
+    virtual ~BMouseTrackingLoop();
+    BMouseTrackingLoop(const BMouseTrackingLoop&) = delete;
+    BMouseTrackingLoop& operator=(const BMouseTrackingLoop&) = delete;
+
+    // Grabs the mouse for view and runs a nested event loop until the button goes up
+    // (with endOnMouseDown, until it goes down again; Escape cancels). start is in view
+    // coordinates. With callStepAtStart, TrackStep(true) runs first with delta (0, 0).
+    // True when the tracking ended normally, false when cancelled (the window's cursor
+    // then becomes the arrow) or when the view went away. What TrackStep throws ends the
+    // tracking without TrackEnd and passes on from here.
+    bool Track(QWidget* view, HIPoint start, bool callStepAtStart, bool endOnMouseDown);
+
+    // One step: first only for the call at the start.
+    virtual void TrackStep(bool first) = 0;
+    // Once, when the tracking ends (cancelled or not); nothing in the base.
+    virtual void TrackEnd() {}
+
+    QWidget* GetView() const { return mView; }
+    HIPoint GetStartPoint() const { return mStartPoint; }
+    HIPoint GetStartRootPoint() const { return mStartRootPoint; }
+    HIPoint GetStartGlobalPoint() const { return mStartGlobalPoint; }
+    HIPoint GetCurrentGlobalPoint() const { return mCurrentGlobalPoint; }
+    HIPoint GetCurrentRootPoint() const { return mCurrentRootPoint; }
+    HIPoint GetCurrentPoint() const { return mCurrentPoint; }
+    // The delta of the step before the current one.
+    HIPoint GetPreviousDelta() const { return mPreviousDelta; }
+    // Current global point minus start global point.
+    HIPoint GetDelta() const { return mDelta; }
+    bool IsCompleted() const { return mCompleted; }
+
+protected:
+    QPointer<QWidget> mView;
+    HIPoint mStartPoint;          // view coordinates
+    HIPoint mStartRootPoint;      // window coordinates
+    HIPoint mStartGlobalPoint;    // screen coordinates
+    HIPoint mCurrentGlobalPoint;
+    HIPoint mCurrentRootPoint;
+    HIPoint mCurrentPoint;
+    HIPoint mPreviousDelta;
+    HIPoint mDelta;
+    bool mCompleted = true;
+
+private:
+    class Filter;
+    friend class Filter;
+
+    void Step(const HIPoint& global);
+    void End(bool cancelled);
+
+    QEventLoop* mLoop = nullptr;
+    bool mEndOnMouseDown = false;
+    bool mEnded = false;
+    bool mCancelled = false;
+    std::exception_ptr mFailure;
+};

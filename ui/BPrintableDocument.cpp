@@ -1,0 +1,165 @@
+#include "ui/BPrintableDocument.h"
+
+#include "foundation/AlertSeam.h"
+#include "foundation/BException.h"
+#include "foundation/ErrorTexts.h"
+#include "ui/QtStrings.h"
+
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QWidget>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// Statuses of the page loop when the printer refuses a step.
+constexpr OSStatus kBeginDocumentErr = -30879;
+constexpr OSStatus kBeginPageErr = -30880;
+constexpr OSStatus kPrinterErr = -30870;
+constexpr double kPointsPerInch = 72.0;
+
+} // namespace
+
+BPrintableDocument::BPrintableDocument() = default;
+
+BPrintableDocument::~BPrintableDocument() = default;
+
+BCFString BPrintableDocument::GetPrintJobName()
+{
+    return GetTitle();
+}
+
+int32_t BPrintableDocument::GetPageCount(const PMPageFormat&)
+{
+    return 0;
+}
+
+OSStatus BPrintableDocument::DrawPage(QPainter&, const QRectF&, double, int32_t)
+{
+    return 0;
+}
+
+void BPrintableDocument::ReportPrintError(OSStatus status)
+{
+    if (status == 0)
+        return;
+    vexil::Beep();
+    LogMessage(BCFString(("Printing error " + std::to_string(status)).c_str()), false);
+}
+
+const PMPageFormat& BPrintableDocument::GetPageFormat()
+{
+    if (!mPageFormat.has_value())
+    {
+        QPrinter printer;
+        mPageFormat = PMPageFormat{printer.pageLayout(), 100.0};
+    }
+    return *mPageFormat;
+}
+
+OSStatus BPrintableDocument::PrintPages(QPrinter& printer, const PMPageFormat& format, PMPrintSettings& settings)
+{
+    mPrinting = true;
+    OSStatus result = 0;
+    try
+    {
+        const int32_t count = GetPageCount(format);
+        const int32_t first = settings.firstPage;
+        const int32_t last = std::min(settings.lastPage, count);
+        settings.lastPage = last;
+        printer.setFullPage(true);
+        printer.setPageLayout(format.layout);
+        printer.setDocName(vexil::ToQString(settings.jobName));
+        QPainter painter;
+        if (!painter.begin(&printer))
+        {
+            result = kBeginDocumentErr;
+        }
+        else
+        {
+            const QRectF paper = format.layout.fullRectPoints();
+            const QRectF page = format.layout.paintRectPoints();
+            const double scaleFactor = format.scalePercent == 0 ? 1.0 : 100.0 / format.scalePercent;
+            OSStatus pageStatus = 0;
+            for (int32_t number = first; number <= last && pageStatus == 0; ++number)
+            {
+                if (number > first && !printer.newPage())
+                {
+                    pageStatus = kBeginPageErr;
+                    break;
+                }
+                painter.save();
+                // Points, with the origin at the printable area's top left and y downwards.
+                const double dots = printer.resolution() / kPointsPerInch;
+                painter.scale(dots, dots);
+                painter.translate(page.left() - paper.left(), page.top() - paper.top());
+                pageStatus = DrawPage(painter, page, scaleFactor, number);
+                painter.restore();
+            }
+            const bool ended = painter.end();
+            result = pageStatus != 0 ? pageStatus : ended ? 0 : kPrinterErr;
+        }
+    }
+    catch (const BException& e)
+    {
+        result = e.GetCode();
+    }
+    mPrinting = false;
+    PrintingDone();
+    return result;
+}
+
+OSStatus BPrintableDocument::DoPageSetup()
+{
+    auto printer = std::make_shared<QPrinter>();
+    printer->setPageLayout(GetPageFormat().layout);
+    auto* dialog = new QPageSetupDialog(printer.get(), GetWindowRef());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    QObject::connect(dialog, &QDialog::accepted, dialog, [this, printer] {
+        // Qt's page setup has no scale of its own: the kept scale stays.
+        PMPageFormat format = GetPageFormat();
+        format.layout = printer->pageLayout();
+        mPageFormat = format;
+    });
+    dialog->open();
+    return 0;
+}
+
+OSStatus BPrintableDocument::DoPrint()
+{
+    auto printer = std::make_shared<QPrinter>();
+    const PMPageFormat format = GetPageFormat();
+    printer->setPageLayout(format.layout);
+    mPrintSettings = PMPrintSettings{1, GetPageCount(format), GetPrintJobName()};
+    auto* dialog = new QPrintDialog(printer.get(), GetWindowRef());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setMinMax(1, std::max(1, mPrintSettings.lastPage));
+    QObject::connect(dialog, &QDialog::accepted, dialog, [this, printer, format] {
+        if (printer->printRange() == QPrinter::PageRange)
+        {
+            mPrintSettings.firstPage = printer->fromPage();
+            mPrintSettings.lastPage = printer->toPage();
+        }
+        ReportPrintError(PrintPages(*printer, format, mPrintSettings));
+    });
+    dialog->open();
+    return 0;
+}
+
+OSStatus BPrintableDocument::UpdatePageSetupStatus(const HICommand& command)
+{
+    if (command.menu != nullptr)
+        command.menu->SetItemEnabled(command.menuItemIndex, true);
+    return 0;
+}
+
+OSStatus BPrintableDocument::UpdatePrintStatus(const HICommand& command)
+{
+    return UpdatePageSetupStatus(command);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Turns menu models into Qt menus: the menu bar every window shows, and the menus
+// hanging in it. A menu is rebuilt from its model each time it is about to show,
+// after the status of each item's command has been asked along the command path;
+// choosing an item processes its command along the same path. Main thread only.
+
+#include "foundation/MenuModel.h"
+#include "ui/QtPlatformTypes.h"
+
+#include <QString>
+
+#include <memory>
+
+class QMenu;
+class QMenuBar;
+
+namespace vexil {
+
+// The text Qt shows for the item: '&' is doubled when the item shows literally,
+// otherwise it marks the mnemonic.
+QString MenuItemTitle(const MenuItem& item);
+
+// Fills menu from model now and again before each showing; menu keeps model alive.
+// Before a showing, every item with a command gets a status request (pull-down
+// context, the model's menu id) and the actions then follow the model's texts,
+// enabled and checked states. Choosing an item processes its command with the model
+// and the item's index.
+void BindMenu(QMenu& menu, std::shared_ptr<MenuModel> model);
+
+// A menu bar with one menu (bound as above) per item of bar that has a submenu;
+// any other item becomes a plain action of the bar. The bar is parent's child.
+QMenuBar* NewMenuBar(const std::shared_ptr<MenuModel>& bar, QWidget* parent);
+
+// Puts the application's menu bar (BApplication::GetMenuBar) on top of window.
+// Nothing for nullptr, a sheet, or before the application set up its menu bar.
+// A window without a layout grows by the bar's height and its children move down,
+// so that the bar covers none of them; answers the bar, or nullptr.
+QMenuBar* AttachMenuBar(WindowRef window);
+
+} // namespace vexil
