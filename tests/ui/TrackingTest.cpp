@@ -47,7 +47,7 @@ void HoverTo(QWidget* view, QPoint p)
     QApplication::sendEvent(view, &move);
 }
 
-class TrackingTest : public ::testing::Test
+class TrackingTest : private vexil::test::WithApplication, public ::testing::Test
 {
 protected:
     void SetUp() override

@@ -88,7 +88,7 @@ HIRect Frame(float x, float y, float w, float h)
     return HIRect{HIPoint{x, y}, HISize{w, h}};
 }
 
-class ViewControllerTest : public test::TestEnvironment
+class ViewControllerTest : private test::WithApplication, public test::TestEnvironment
 {
 protected:
     void SetUp() override

@@ -36,6 +36,14 @@ inline QApplication& EnsureApplication()
     return *new QApplication(argc, argv);
 }
 
+// A first base for fixtures that hold widgets as members: bases are built
+// before members, so the application object exists when the widgets are made
+// (ctest runs each test in a process of its own).
+struct WithApplication
+{
+    WithApplication() { EnsureApplication(); }
+};
+
 // Runs the deletes that closed windows left for the event loop.
 inline void FlushDeferredDeletes()
 {
