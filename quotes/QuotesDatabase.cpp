@@ -1,5 +1,8 @@
 #include "quotes/QuotesDatabase.h"
 
+#include "quotes/CQuotesDBProcessor.h"
+#include "quotes/CTickerChangesDB.h"
+#include "quotes/CTickerNotesDB.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/QFileReadCache.h"
 #include "quotes/QuotesDBEvents.h"
@@ -11,10 +14,15 @@ void CreateQuotesDatabase()
     QFileReadCache::GetQFileReadCache();
     CVadovuRurozeDB::GetVadovuRurozeDB();
     QuotesDBEvents::GetQuotesDBEvents();
+    CQuotesDBProcessor::GetQuotesDBProcessor();
+    CTickerChangesDB::GetTickerChangesDB();
+    CTickerNotesDB::GetTickerNotesDB();
 }
 
 void DisposeQuotesDatabase()
 {
+    // The writer goes first: it carries out what is still queued with the parts below.
+    CQuotesDBProcessor::DisposeQuotesDBProcessor();
     QFileReadCache::DisposeQFileReadCache();
     // A failed last write of the VadovuRuroze is reported, but the rest still ends.
     std::exception_ptr failure;
@@ -24,6 +32,8 @@ void DisposeQuotesDatabase()
         failure = std::current_exception();
     }
     QuotesDBEvents::DisposeQuotesDBEvents();
+    CTickerChangesDB::DeleteTickerChangesDB();
+    CTickerNotesDB::DeleteTickerNotesDB();
     if (failure)
         std::rethrow_exception(failure);
 }

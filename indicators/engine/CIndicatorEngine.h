@@ -1,0 +1,35 @@
+#pragma once
+// The worker task of one chart indicator: waits for calculate (2222) and quit
+// (1111) commands and runs the indicator's calculation on its own thread.
+
+#include "foundation/BMPTask.h"
+
+#include <cstdint>
+
+class CIndicator;
+
+class CIndicatorEngine : public BMPTask
+{
+public:
+    // Launches the task (platform default stack) for indicator, which must outlive it.
+    explicit CIndicatorEngine(CIndicator& indicator);
+    // Stops the task and waits without limit until it has ended.
+    ~CIndicatorEngine() override;
+
+    // The task body: 2222 runs RunCalculation, again at once while it answers 9222;
+    // 1111, or a calculation ended by 9112, ends the task with 0.
+    int32_t Run() override;
+    // Posts 1111; a running calculation ends at its next poll.
+    void RequestQuit() override;
+    void Stop() { RequestQuit(); }
+
+    // One calculation on a private copy of the specification. 0 when it ran to the
+    // end (its result stored and announced, or dropped when outdated meanwhile);
+    // otherwise the state is back to 0 and the answer is the BException's code
+    // (9222 restart, 9112 quit, 9111 or another code: not computed until the next
+    // change), or kMPTaskAbortedErr for any other exception, which is logged.
+    int32_t RunCalculation();
+
+private:
+    CIndicator& mIndicator;
+};

@@ -1,0 +1,241 @@
+#include "indicators/engine/MovingAverages.h"
+
+#include "indicators/engine/CIndicatorSpec.h"
+#include "indicators/engine/IndicatorParamChoices.h"
+#include "indicators/engine/KernelSupport.h"
+#include "indicators/engine/PriceFields.h"
+#include "quotes/CQuoteLineSeries.h"
+
+#include <algorithm>
+
+using namespace vexil::kernel;
+
+namespace {
+
+// The window max(end - n + 1, 0)..end of a series, or false when end is outside it.
+bool WindowOf(const CQuoteLineSeries& series, int32_t n, int32_t end, int64_t& first)
+{
+    if (end < 0 || end >= series.GetCount())
+        return false;
+    first = std::max<int64_t>(int64_t(end) - n + 1, 0);
+    return true;
+}
+
+// Intersects the destination's range with the source's and starts it lines later
+// (clamped to the series), the common last step of the averages.
+void NarrowAndAdvance(CIndicatorData& destination, const CIndicatorData& source, int64_t lines)
+{
+    destination.IntersectRange(source);
+    destination.first = SaturatingAdd(destination.first, lines);
+    destination.ClampRange();
+}
+
+// The common start of the simple and weighted averages: the poll, the shape and
+// self-copy tests, and a period of 1 or less copying the field. The window length,
+// or 0 when nothing is left to do.
+int32_t StartWindowAverage(int32_t n, const CIndicatorData& source, CIndicatorData& destination, int16_t sourceField,
+                           int16_t destinationField, BMPTask* task)
+{
+    PollTask(task);
+    if (SkipsOneField(source, destination, sourceField, destinationField))
+        return 0;
+    if (n > 1)
+        return n;
+    CopyField(source, destination, sourceField, destinationField, task, true);
+    return 0;
+}
+
+} // namespace
+
+BPrice AverageOfField(int32_t n, bool zeroIsMissing, const CQuoteLineSeries& series, int16_t field, int32_t end,
+                      int32_t* count)
+{
+    int32_t used = 0;
+    BPrice sum;
+    int64_t first = 0;
+    const FieldMember member = MemberOfField(field);
+    if (WindowOf(series, n, end, first))
+    {
+        const CQuoteLineRec* lines = series.GetLines().items.data();
+        for (int64_t i = first; i <= end; ++i)
+        {
+            const BPrice value = Read(lines[i], member);
+            if (zeroIsMissing && IsZero(value))
+                continue;
+            sum += value;
+            ++used;
+        }
+    }
+    if (count)
+        *count = used;
+    return used > 0 ? sum / double(used) : BPrice();
+}
+
+BPrice WeightedAverageOfField(int32_t n, bool zeroIsMissing, const CQuoteLineSeries& series, int16_t field,
+                              int32_t end)
+{
+    int64_t first = 0;
+    const FieldMember member = MemberOfField(field);
+    if (!member || !WindowOf(series, n, end, first))
+        return BPrice();
+    const CQuoteLineRec* lines = series.GetLines().items.data();
+    double sum = 0.0;
+    double weights = 0.0;
+    double weight = n;
+    if (zeroIsMissing)
+    {
+        for (int64_t i = end; i >= first; --i, weight -= 1.0)
+        {
+            const BPrice value = lines[i].*member;
+            if (IsZero(value))
+                continue;
+            sum += (value * weight).GetScaled();
+            weights += weight;
+        }
+    }
+    else
+    {
+        for (int64_t i = end; i >= first; --i, weight -= 1.0)
+        {
+            sum += (lines[i].*member * weight).GetScaled();
+            weights += weight;
+        }
+    }
+    // A window without a usable value has no average: 0, the kernels' "no value",
+    // rather than the division-by-zero value, which would plot as a huge spike.
+    return weights != 0.0 ? BPrice::FromScaled(sum) / weights : BPrice();
+}
+
+void MovingAverageByType(int32_t type, int32_t n, CIndicatorData source, CIndicatorData& destination,
+                         int16_t sourceField, int16_t destinationField, BMPTask* task, bool adjust)
+{
+    switch (type)
+    {
+    case vexil::kMATypeSimple:
+        SimpleMovingAverage(n, source, destination, sourceField, destinationField, task, adjust);
+        break;
+    case vexil::kMATypeExponential:
+        ExponentialMovingAverage(false, n, source, destination, sourceField, destinationField, task, adjust);
+        break;
+    case vexil::kMATypeWeighted:
+        WeightedMovingAverage(n, source, destination, sourceField, destinationField, task, adjust);
+        break;
+    case vexil::kMATypeSmoothed:
+        ExponentialMovingAverage(true, n, source, destination, sourceField, destinationField, task, adjust);
+        break;
+    default: break;
+    }
+}
+
+void SimpleMovingAverage(int32_t n, CIndicatorData source, CIndicatorData& destination, int16_t sourceField,
+                         int16_t destinationField, BMPTask* task, bool adjust)
+{
+    const int32_t length = StartWindowAverage(n, source, destination, sourceField, destinationField, task);
+    if (length == 0)
+        return;
+    const FieldMember in = MemberOfField(sourceField);
+    const FieldMember out = MemberOfField(destinationField);
+    const CQuoteLineRec* from = LinesOf(source);
+    CQuoteLineRec* to = MutableLinesOf(destination);
+    const bool zeroIsMissing = source.zeroIsMissing != 0;
+    const Walk walk = WalkOf(source);
+    const int64_t full = walk.lo + length - 1;
+    // The running window follows the source whatever the destination's range, so a
+    // destination that starts later still gets the true averages.
+    BPrice sum;
+    int32_t count = 0;
+    for (int64_t i = walk.lo; i <= walk.hi; ++i)
+    {
+        BPrice value;
+        if (i == full)
+        {
+            value = AverageOfField(length, zeroIsMissing, source.series, sourceField, int32_t(i), &count);
+            sum = value * double(count);
+        }
+        else if (i > full)
+        {
+            const BPrice dropped = Read(from[i - length], in);
+            const BPrice added = Read(from[i], in);
+            if (zeroIsMissing)
+                count += int32_t(IsZero(dropped)) - int32_t(IsZero(added));
+            sum += added - dropped;
+            value = count != 0 ? sum / double(count) : BPrice();
+        }
+        Write(to[i], out, InValidRange(destination, i) ? value : BPrice());
+    }
+    if (adjust)
+        NarrowAndAdvance(destination, source, length - 1);
+}
+
+void WeightedMovingAverage(int32_t n, CIndicatorData source, CIndicatorData& destination, int16_t sourceField,
+                           int16_t destinationField, BMPTask* task, bool adjust)
+{
+    const int32_t length = StartWindowAverage(n, source, destination, sourceField, destinationField, task);
+    if (length == 0)
+        return;
+    const bool zeroIsMissing = source.zeroIsMissing != 0;
+    WriteWindowValues(source, destination, destinationField, length, [&](int64_t i) {
+        return WeightedAverageOfField(length, zeroIsMissing, source.series, sourceField, int32_t(i));
+    });
+    if (adjust)
+        NarrowAndAdvance(destination, source, length - 1);
+}
+
+void ExponentialMovingAverage(bool smoothed, int32_t n, CIndicatorData source, CIndicatorData& destination,
+                              int16_t sourceField, int16_t destinationField, BMPTask* task, bool adjust)
+{
+    // Every period below 1 gives a factor outside 0..1, which smoothing treats as 1.
+    const double factor = n < 1 ? 1.0 : smoothed ? 1.0 / n : 2.0 / (double(n) + 1.0);
+    ExponentialSmoothing(n, BPrice::FromDouble(factor), source, destination, sourceField, destinationField, task,
+                         adjust);
+}
+
+void ExponentialSmoothing(int32_t n, BPrice factor, CIndicatorData source, CIndicatorData& destination,
+                          int16_t sourceField, int16_t destinationField, BMPTask* task, bool adjust)
+{
+    PollTask(task);
+    if (SkipsOneField(source, destination, sourceField, destinationField))
+        return;
+    if (factor < 0.0 || factor > 1.0)
+        factor = BPrice::FromDouble(1.0);
+    if (factor == 1.0)
+    {
+        CopyField(source, destination, sourceField, destinationField, task, true);
+        if (adjust)
+            NarrowAndAdvance(destination, source, int64_t(n) - 1);
+        return;
+    }
+    const BPrice keep = 1.0 - factor;
+    const FieldMember in = MemberOfField(sourceField);
+    const FieldMember out = MemberOfField(destinationField);
+    const CQuoteLineRec* from = LinesOf(source);
+    CQuoteLineRec* to = MutableLinesOf(destination);
+    const bool zeroIsMissing = source.zeroIsMissing != 0;
+    const Walk walk = WalkOf(source);
+    const int64_t seedBase = walk.lo + int64_t(n) - 1;
+    // As in the simple average, the state follows the source; the destination's
+    // range only decides which lines receive their value.
+    BPrice average;
+    bool started = false;
+    int64_t skipped = 0;
+    for (int64_t e = walk.lo; e <= walk.hi; ++e)
+    {
+        const BPrice value = Read(from[e], in);
+        const bool missing = IsZero(value);
+        started = started || !missing;
+        BPrice result;
+        if (!started && zeroIsMissing)
+            ++skipped;
+        else if (const int64_t seed = seedBase + skipped; e == seed)
+            result = average = AverageOfField(n, zeroIsMissing, source.series, sourceField, int32_t(e));
+        else if (e > seed)
+        {
+            if (!missing || !zeroIsMissing)
+                average = average * keep + value * factor;
+            result = average;
+        }
+        Write(to[e], out, InValidRange(destination, e) ? result : BPrice());
+    }
+    if (adjust)
+        NarrowAndAdvance(destination, source, int64_t(n) - 1);
+}

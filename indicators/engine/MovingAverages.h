@@ -1,0 +1,50 @@
+#pragma once
+// Window averages and the four moving averages (simple, exponential, weighted and
+// the smoothed 1/n form). With the zero-is-missing flag set, values of exactly 0
+// (at whole scaled units) are left out of sums, counts and weights. The kernels
+// follow the conventions of PriceFields.h: same shape or nothing, 0 outside the
+// destination's valid range, the task polled first.
+
+#include "foundation/BPrice.h"
+#include "indicators/engine/CIndicatorData.h"
+
+#include <cstdint>
+
+class BMPTask;
+class CQuoteLineSeries;
+
+// Simple average of field over lines max(end - n + 1, 0)..end; 0 (count 0) when end
+// is outside the series or no value is usable. count, when given, receives the
+// number of values summed.
+BPrice AverageOfField(int32_t n, bool zeroIsMissing, const CQuoteLineSeries& series, int16_t field, int32_t end,
+                      int32_t* count = nullptr);
+// Linearly weighted average of the same window: weight n for line end, one less per
+// earlier line (skipped lines use up their weight). 0 when end is outside the series
+// or no value is usable.
+BPrice WeightedAverageOfField(int32_t n, bool zeroIsMissing, const CQuoteLineSeries& series, int16_t field,
+                              int32_t end);
+
+// Type 1 simple, 2 exponential, 3 weighted, 9 exponential with factor 1/n; any other
+// type leaves the destination untouched.
+void MovingAverageByType(int32_t type, int32_t n, CIndicatorData source, CIndicatorData& destination,
+                         int16_t sourceField, int16_t destinationField, BMPTask* task, bool adjust);
+
+// Simple moving average over a running sum: 0 before the first full window (source
+// first + n - 1); n <= 1 copies the field. With adjust the destination's range is
+// intersected with the source's and starts n - 1 lines later.
+void SimpleMovingAverage(int32_t n, CIndicatorData source, CIndicatorData& destination, int16_t sourceField,
+                         int16_t destinationField, BMPTask* task, bool adjust);
+// Weighted moving average, each window summed afresh; otherwise like the simple one.
+void WeightedMovingAverage(int32_t n, CIndicatorData source, CIndicatorData& destination, int16_t sourceField,
+                           int16_t destinationField, BMPTask* task, bool adjust);
+// Exponential average with factor 2 / (n + 1), or 1 / n when smoothed; n <= 1 copies.
+void ExponentialMovingAverage(bool smoothed, int32_t n, CIndicatorData source, CIndicatorData& destination,
+                              int16_t sourceField, int16_t destinationField, BMPTask* task, bool adjust);
+
+// A = A x (1 - f) + v x f, seeded with the simple average at source first + n - 1;
+// with the zero-is-missing flag, leading zeros move the seed later and a zero inside
+// the data repeats the previous A. A factor of 1 copies the field. With adjust the
+// destination's range is intersected and starts n - 1 lines later (earlier for n < 1,
+// not below 0).
+void ExponentialSmoothing(int32_t n, BPrice factor, CIndicatorData source, CIndicatorData& destination,
+                          int16_t sourceField, int16_t destinationField, BMPTask* task, bool adjust);

@@ -1,0 +1,152 @@
+#include "indicators/engine/PriceFields.h"
+
+#include "indicators/engine/CIndicatorSpec.h"
+#include "indicators/engine/IndicatorParamChoices.h"
+#include "indicators/engine/KernelSupport.h"
+#include "indicators/engine/SeriesKernels.h"
+#include "quotes/CQuoteLineRec.h"
+
+using vexil::kernel::IsZero;
+
+namespace {
+
+bool IsKnownPriceField(int32_t code)
+{
+    return (code >= vexil::kPriceFieldOpen && code <= vexil::kPriceFieldAdjustedRange && code != 7 && code != 12);
+}
+
+// The price of code for line x of lines; x - 1 is read for the change codes even
+// when it lies before the valid range.
+BPrice PriceOfLine(int32_t code, const CQuoteLineRec* lines, int64_t x)
+{
+    const CQuoteLineRec& line = lines[x];
+    switch (code)
+    {
+    case vexil::kPriceFieldOpen: return line.open;
+    case vexil::kPriceFieldHigh: return line.high;
+    case vexil::kPriceFieldLow: return line.low;
+    case vexil::kPriceFieldClose: return line.close;
+    case vexil::kPriceFieldVolume: return line.volume;
+    case vexil::kPriceFieldOpenInterest: return line.openInterest;
+    case vexil::kPriceFieldMedian: return MedianPrice(line);
+    case vexil::kPriceFieldTypicalHLC: return TypicalPriceHLC(line);
+    case vexil::kPriceFieldTypicalOHLC: return TypicalPriceOHLC(line);
+    case vexil::kPriceFieldWeightedClose: return WeightedClosePrice(line);
+    case vexil::kPriceFieldChange: return x == 0 ? BPrice() : line.close - lines[x - 1].close;
+    case vexil::kPriceFieldPercentChange:
+    {
+        if (x == 0 || IsZero(lines[x - 1].close))
+            return BPrice();
+        const BPrice previous = lines[x - 1].close;
+        return (line.close - previous) / previous;
+    }
+    case vexil::kPriceFieldRange:
+        return IsZero(line.high) || IsZero(line.low) ? BPrice() : line.high - line.low;
+    case vexil::kPriceFieldAdjustedRange:
+        return IsZero(line.high) || IsZero(line.low) || IsZero(line.close) ? BPrice()
+                                                                           : (line.high - line.low) / line.close;
+    default: return BPrice();
+    }
+}
+
+// The one present price among three, tried in the order low, high, close.
+BPrice AnyPresent(const CQuoteLineRec& line)
+{
+    if (!IsZero(line.low))
+        return line.low;
+    if (!IsZero(line.high))
+        return line.high;
+    return line.close;
+}
+
+} // namespace
+
+BPrice MedianPrice(const CQuoteLineRec& line)
+{
+    if (!IsZero(line.high) && !IsZero(line.low))
+        return line.high / 2.0 + line.low / 2.0;
+    return IsZero(line.low) ? line.high : line.low;
+}
+
+BPrice TypicalPriceHLC(const CQuoteLineRec& line)
+{
+    const bool h = !IsZero(line.high), l = !IsZero(line.low), c = !IsZero(line.close);
+    if (h && l && c)
+        return line.high / 3.0 + line.low / 3.0 + line.close / 3.0;
+    if (h && l)
+        return line.high / 2.0 + line.low / 2.0;
+    if (h && c)
+        return line.high / 2.0 + line.close / 2.0;
+    if (l && c)
+        return line.low / 2.0 + line.close / 2.0;
+    return AnyPresent(line);
+}
+
+BPrice TypicalPriceOHLC(const CQuoteLineRec& line)
+{
+    if (!IsZero(line.open) && !IsZero(line.high) && !IsZero(line.low) && !IsZero(line.close))
+        return line.open / 4.0 + line.high / 4.0 + line.low / 4.0 + line.close / 4.0;
+    return TypicalPriceHLC(line);
+}
+
+BPrice WeightedClosePrice(const CQuoteLineRec& line)
+{
+    const bool h = !IsZero(line.high), l = !IsZero(line.low), c = !IsZero(line.close);
+    if (h && l && c)
+        return line.high / 4.0 + line.low / 4.0 + line.close / 2.0;
+    if (h && l)
+        return line.high / 2.0 + line.low / 2.0;
+    if (h && c)
+        return line.high / 3.0 + (line.close / 3.0) * 2.0;
+    if (l && c)
+        return line.low / 3.0 + (line.close / 3.0) * 2.0;
+    return AnyPresent(line);
+}
+
+void ExtractPriceField(int32_t code, CIndicatorData source, CIndicatorData& destination, int16_t field,
+                       BMPTask* task, bool adjust)
+{
+    PollTask(task);
+    if (!IsSameShape(source, destination))
+        return;
+    if (IsKnownPriceField(code))
+    {
+        const auto member = vexil::kernel::MemberOfField(field);
+        const CQuoteLineRec* in = vexil::kernel::LinesOf(source);
+        CQuoteLineRec* out = vexil::kernel::MutableLinesOf(destination);
+        const auto walk = vexil::kernel::WalkOf(source);
+        for (int64_t x = walk.lo; x <= walk.hi; ++x)
+        {
+            const BPrice value = vexil::kernel::InValidRange(destination, x) ? PriceOfLine(code, in, x) : BPrice();
+            vexil::kernel::Write(out[x], member, value);
+        }
+    }
+    if (adjust)
+    {
+        destination.IntersectRange(source);
+        if (code == vexil::kPriceFieldChange || code == vexil::kPriceFieldPercentChange)
+        {
+            destination.first = vexil::kernel::SaturatingAdd(destination.first, 1);
+            destination.ClampRange();
+            destination.zeroIsMissing = 0;
+        }
+    }
+}
+
+void CopyField(CIndicatorData source, CIndicatorData& destination, int16_t sourceField, int16_t destinationField,
+               BMPTask* task, bool adjust)
+{
+    PollTask(task);
+    if (vexil::kernel::SkipsOneField(source, destination, sourceField, destinationField))
+        return;
+    const auto from = vexil::kernel::MemberOfField(sourceField);
+    const auto to = vexil::kernel::MemberOfField(destinationField);
+    const CQuoteLineRec* in = vexil::kernel::LinesOf(source);
+    CQuoteLineRec* out = vexil::kernel::MutableLinesOf(destination);
+    const auto walk = vexil::kernel::WalkOf(source);
+    for (int64_t i = walk.lo; i <= walk.hi; ++i)
+        vexil::kernel::Write(out[i], to,
+                             vexil::kernel::InValidRange(destination, i) ? vexil::kernel::Read(in[i], from) : BPrice());
+    if (adjust)
+        destination.IntersectRange(source);
+}

@@ -1,0 +1,164 @@
+#include "quotes/CBatchTickerSelectionRec.h"
+
+#include "foundation/AliasRecord.h"
+#include "foundation/BCFStringMut.h"
+#include "foundation/BException.h"
+#include "foundation/BFingerprintedFileRef.h"
+#include "foundation/BStream.h"
+#include "foundation/BUPrefs.h"
+#include "foundation/CommonStrings.h"
+#include "foundation/VectorStreamForms.h"
+#include "quotes/CDataFoldersRec.h"
+#include "quotes/CSecurityType.h"
+#include "quotes/CVadovuRurozeDB.h"
+#include "quotes/PortfolioFileTickers.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int32_t kNoneString = 110012;
+constexpr int32_t kAllString = 110017;
+constexpr int32_t kAllTypeBits = 127;
+
+BCFString Key(const BCFString& prefix, const char* name)
+{
+    return prefix + BCFString(name);
+}
+
+} // namespace
+
+BCFString CBatchTickerSelectionRec::GetDescription() const
+{
+    switch (kind) {
+    case kPortfolioFile: {
+        const BCFString name = GetAliasTargetName(portfolioFile.Get());
+        return name.IsNotEmpty() ? name : GetCommonString(kNoneString);
+    }
+    case kSecurityTypes: {
+        if (typeBits == 0)
+            return GetCommonString(kNoneString);
+        if (typeBits == kAllTypeBits)
+            return GetCommonString(kAllString);
+        BCFString text;
+        for (int16_t secType = 1; secType <= vexil::kSecTypeCount; ++secType) {
+            if (!(typeBits & CSecurityType::GetSecTypeBit(secType)))
+                continue;
+            if (text.IsNotEmpty())
+                text = text + BCFString(", ");
+            text = text + CSecurityType::GetSecTypeName(secType, false, true, false);
+        }
+        return text;
+    }
+    case kExplicitList: {
+        const int32_t count = tickers.GetCount();
+        if (count == 0)
+            return GetCommonString(kNoneString);
+        BCFStringMut text(LocalizedString("VadovuRuroze", count == 1 ? "xx item from the VadovuRuroze."
+                                                                     : "xx items from the VadovuRuroze."));
+        text.Replace(BCFString("xx"), BCFString::FromInteger(count));
+        return text;
+    }
+    default: return BCFString();
+    }
+}
+
+int32_t CBatchTickerSelectionRec::CountTickers() const
+{
+    switch (kind) {
+    case kExplicitList: return tickers.GetCount();
+    case kSecurityTypes: {
+        CVadovuRurozeDB& db = CVadovuRurozeDB::GetVadovuRurozeDB();
+        int32_t count = 0;
+        for (int16_t secType = 1; secType <= vexil::kSecTypeCount; ++secType)
+            if (typeBits & CSecurityType::GetSecTypeBit(secType))
+                count += db.CountBySecType(secType);
+        return count;
+    }
+    case kPortfolioFile: {
+        BVectorSorted<CTickerID> distinct;
+        try {
+            ReadPortfolioFileTickers(portfolioFile.Get(), distinct);
+        } catch (const BException&) {
+            // A count is only a hint for the window: what could be read stands.
+        }
+        return distinct.GetCount();
+    }
+    default: return 0;
+    }
+}
+
+void CBatchTickerSelectionRec::GetTickers(BVector<CTickerID>& out) const
+{
+    out.clear();
+    switch (kind) {
+    case kPortfolioFile: {
+        const StHandle alias(portfolioFile);
+        ReadPortfolioFileTickers(alias.Get(), out);
+        break;
+    }
+    case kSecurityTypes: {
+        CVadovuRurozeDB& db = CVadovuRurozeDB::GetVadovuRurozeDB();
+        BVector<CVadovuRurozeRec> records;
+        for (int16_t secType = 1; secType <= vexil::kSecTypeCount; ++secType) {
+            if (!(typeBits & CSecurityType::GetSecTypeBit(secType)))
+                continue;
+            db.GetRecordsBySecType(records, secType);
+            for (const CVadovuRurozeRec& record : records)
+                out.Insert(record.tickerID);
+        }
+        break;
+    }
+    case kExplicitList:
+        if (auto* sorted = dynamic_cast<BVectorSorted<CTickerID>*>(&out))
+            *sorted = tickers;
+        else
+            out = tickers;
+        break;
+    default: break;
+    }
+}
+
+void CBatchTickerSelectionRec::ReadFromPrefs(const BCFString& prefix)
+{
+    BUPrefs::LoadLong(Key(prefix, "BatchTypeFlag"), kind);
+    BUPrefs::LoadLong(Key(prefix, "SecTypeBits"), typeBits);
+    portfolioFile.Adopt(BFingerprintedFileRef::LoadAndLocate(Key(prefix, "PortfolioFileRef"),
+                                                             GetDataFolders().portfolios));
+}
+
+void CBatchTickerSelectionRec::WriteToPrefs(const BCFString& prefix) const
+{
+    BUPrefs::SaveLong(Key(prefix, "BatchTypeFlag"), kind);
+    BUPrefs::SaveLong(Key(prefix, "SecTypeBits"), typeBits);
+    BFingerprintedFileRef::ConvertFlattenedToPrefs(portfolioFile.Get(), Key(prefix, "PortfolioFileRef"),
+                                                   GetDataFolders().portfolios);
+}
+
+void CBatchTickerSelectionRec::StreamOut(BStream& stream) const
+{
+    stream.WriteLong(kind);
+    stream.WriteLong(typeBits);
+    portfolioFile.StreamOut(stream);
+    stream.WriteBytes(&tickers.allowDuplicates, 1);
+    StreamOutItems(tickers, stream);
+}
+
+void CBatchTickerSelectionRec::StreamIn(BStream& stream)
+{
+    const int32_t readKind = stream.ReadLong();
+    const int32_t readBits = stream.ReadLong();
+    StHandle readFile;
+    readFile.StreamIn(stream);
+    BVectorSorted<CTickerID> readTickers;
+    stream.ReadBytes(&readTickers.allowDuplicates, 1);
+    std::vector<CTickerID> items;
+    StreamInItems(items, stream);
+    // Inserted one by one so a list stored out of order comes back in identity order.
+    for (const CTickerID& ticker : items)
+        readTickers.Insert(ticker);
+    kind = readKind;
+    typeBits = readBits;
+    portfolioFile = std::move(readFile);
+    tickers = std::move(readTickers);
+}

@@ -1,0 +1,257 @@
+// The request handlers of the quote writer task: each runs on the task's thread,
+// returns for a success reply or throws the BException that becomes its error reply.
+
+#include "quotes/CQuotesDBProcessor.h"
+
+#include "foundation/LString.h"
+#include "quotes/CTickerChangesDB.h"
+#include "quotes/CVadovuRurozeDB.h"
+#include "quotes/QFileAppendHandle.h"
+#include "quotes/QFileReadCache.h"
+#include "quotes/QuotesDBEvent.h"
+#include "quotes/QuotesDBEvents.h"
+#include "quotes/QuotesDBRequest.h"
+
+namespace {
+
+// VadovuRuroze refresh flags.
+enum : int32_t
+{
+    kRefreshName = 2,
+    kRefreshLast = 4,
+    kRefreshPrevious = 8,
+    kRefreshFirst = 16,
+    kRefreshCount = 32,
+    kRefreshLines = kRefreshLast | kRefreshPrevious | kRefreshFirst | kRefreshCount,
+};
+
+void PostEvent(const CTickerID& ticker, int32_t code)
+{
+    QuotesDBEvents::GetQuotesDBEvents().PostEvent(ticker, code);
+}
+
+// The line as the series stores it: at midnight of its day, so that looking up an
+// existing line finds the one an insert would replace.
+CQuoteLineRec AtMidnight(const CQuoteLineRec& line)
+{
+    CQuoteLineRec stored = line;
+    BDate day(line.date);
+    if (!day.IsNull()) {
+        day.StripTime();
+        stored.date = day.GetSeconds();
+    }
+    return stored;
+}
+
+int32_t FindLine(const CQuoteLineSeries& lines, const CQuoteLineRec& line)
+{
+    return line.date != 0 ? lines.FindDate(line.date) : -1;
+}
+
+bool SameName(const vexil::SecurityNameBytes& a, const vexil::SecurityNameBytes& b)
+{
+    const auto length = [](const vexil::SecurityNameBytes& name) {
+        return uint8_t(std::min<size_t>(name[0], name.size() - 1));
+    };
+    return vexil::CompareTextDefault(a.data() + 1, b.data() + 1, length(a), length(b)) == 0;
+}
+
+} // namespace
+
+void CQuotesDBProcessor::UpdateVadovuRuroze(const CQuoteFile& file, int32_t flags)
+{
+    if (flags == 0)
+        return;
+    CVadovuRurozeDB& db = CVadovuRurozeDB::GetVadovuRurozeDB();
+    CVadovuRurozeRec record;
+    db.GetRecord(file.spec.ticker, record);
+    record.tickerID = file.spec.ticker;
+    if (flags & kRefreshName)
+        record.name = file.spec.name;
+    if (flags & kRefreshLast)
+        record.lastLine = file.lines.GetLastLine();
+    if (flags & kRefreshPrevious)
+        record.previousLine = file.lines.GetPreviousLine();
+    if (flags & kRefreshFirst)
+        record.firstLine = file.lines.GetFirstLine();
+    if (flags & kRefreshCount)
+        record.count = file.lines.GetCount();
+    db.AddOrReplaceRecord(record);
+}
+
+void CQuotesDBProcessor::HandleCreate(const QuotesDBRequest& request)
+{
+    QFileReadCache::GetQFileReadCache().CreateQuoteFile(request.spec);
+    CVadovuRurozeRec record;
+    record.InitFromQuoteFileSpec(request.spec.ticker, request.spec);
+    CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
+    PostEvent(request.spec.ticker, kQuotesDBEventCreated);
+}
+
+void CQuotesDBProcessor::HandleDelete(const QuotesDBRequest& request)
+{
+    QFileReadCache::GetQFileReadCache().DeleteQuoteFile(request.ticker);
+    CVadovuRurozeDB::GetVadovuRurozeDB().RemoveTicker(request.ticker);
+    PostEvent(request.ticker, kQuotesDBEventDeleted);
+}
+
+void CQuotesDBProcessor::HandleChange(const QuotesDBRequest& request)
+{
+    const CQFileRec& oldSpec = request.spec;
+    const CQFileRec& newSpec = request.newSpec;
+    const bool identityChanged =
+        vexil::CompareTickerText(oldSpec.ticker.GetTickerBytes(), newSpec.ticker.GetTickerBytes()) != 0 ||
+        oldSpec.ticker.GetSecType() != newSpec.ticker.GetSecType();
+    const bool nameChanged = !SameName(oldSpec.name, newSpec.name);
+    const bool specChanged = !oldSpec.SpecsEqual(newSpec);
+
+    CVadovuRurozeDB& db = CVadovuRurozeDB::GetVadovuRurozeDB();
+    CVadovuRurozeRec record;
+    db.GetRecord(oldSpec.ticker, record);
+    if (identityChanged) {
+        QFileReadCache::GetQFileReadCache().RenameQuoteFile(oldSpec, newSpec);
+        db.RemoveRecord(record);
+        record.tickerID = newSpec.ticker;
+        record.name = newSpec.name;
+        db.AddOrReplaceRecord(record);
+    }
+    if (nameChanged || specChanged) {
+        QFileAppendHandle handle(newSpec.ticker);
+        handle.GetFile().spec = newSpec;
+        handle.Commit();
+        if (nameChanged) {
+            record.tickerID = newSpec.ticker;
+            record.name = newSpec.name;
+            db.AddOrReplaceRecord(record);
+        }
+    }
+
+    if (identityChanged) {
+        QuotesDBEvents::GetQuotesDBEvents().PostTickerChanged(oldSpec.ticker, newSpec.ticker);
+        CTickerChangesDB::GetTickerChangesDB().RecordTickerChange(oldSpec.ticker, newSpec.ticker);
+    }
+    if (nameChanged)
+        PostEvent(oldSpec.ticker, kQuotesDBEventNameChanged);
+    if (specChanged)
+        PostEvent(oldSpec.ticker, kQuotesDBEventSpecChanged);
+}
+
+void CQuotesDBProcessor::HandleAddLine(const QuotesDBRequest& request)
+{
+    try {
+        QFileAppendHandle handle(request.ticker);
+        CQuoteLineSeries& lines = handle.GetFile().lines;
+        const int32_t before = lines.GetCount();
+        CQuoteLineRec line = AtMidnight(request.line);
+        const int32_t existing = FindLine(lines, line);
+        if (existing >= 0 && (request.mode & vexil::kQuotesDBKeepExisting))
+            BException::Throw(vexil::kQuoteLineExists);
+        if (existing >= 0 && (request.mode & vexil::kQuotesDBFillZeros)) {
+            CQuoteLineRec filled = lines[existing];
+            if (!FillZeroFields(line, filled))
+                BException::Throw(vexil::kQuoteNothingChanged);
+            line = filled;
+        }
+        const int32_t at = lines.InsertLine(line);
+        // A line that cannot be stored (no date, or a year the dates cannot hold)
+        // must not be reported as stored.
+        if (at < 0)
+            BException::Throw(vexil::kQuoteRequestInvalid);
+        handle.Commit();
+
+        const int32_t after = lines.GetCount();
+        // A line replaced among the older ones leaves the summary as it was; the
+        // previous line still counts as part of the summary.
+        if (after == before && at != 0 && at < after - 2) {
+            PostEvent(request.ticker, kQuotesDBEventLinesChanged);
+            return;
+        }
+        int32_t flags = at == 0 ? kRefreshFirst | kRefreshCount
+                                : (at == after - 2 ? kRefreshPrevious | kRefreshCount
+                                                   : kRefreshLast | kRefreshPrevious | kRefreshCount);
+        // In a file of one or two lines the first line is also the last or the previous one.
+        if (at == 0 && after <= 2)
+            flags |= kRefreshLast | kRefreshPrevious;
+        UpdateVadovuRuroze(handle.GetFile(), flags);
+        PostEvent(request.ticker, at == after - 1 ? kQuotesDBEventLastLineChanged : kQuotesDBEventLinesChanged);
+    } catch (BException& e) {
+        e.extra = 1;
+        throw;
+    }
+}
+
+void CQuotesDBProcessor::HandleMergeLines(const QuotesDBRequest& request)
+{
+    int32_t skipped = 0;
+    int32_t unchanged = 0;
+    try {
+        QFileAppendHandle handle(request.ticker);
+        CQuoteLineSeries& lines = handle.GetFile().lines;
+        if (request.mode & vexil::kQuotesDBReplaceAll)
+            lines.Clear();
+        for (const CQuoteLineRec& source : request.lines) {
+            const CQuoteLineRec line = AtMidnight(source);
+            const int32_t existing = FindLine(lines, line);
+            if (existing >= 0 && (request.mode & vexil::kQuotesDBKeepExisting)) {
+                ++skipped;
+                continue;
+            }
+            if (existing >= 0 && (request.mode & vexil::kQuotesDBFillZeros)) {
+                if (!FillZeroFields(line, lines.GetLines()[existing]))
+                    ++unchanged;
+                continue;
+            }
+            lines.InsertLine(line);
+        }
+        handle.Commit();
+        UpdateVadovuRuroze(handle.GetFile(), kRefreshLines);
+        PostEvent(request.ticker, kQuotesDBEventLinesChanged);
+    } catch (BException& e) {
+        e.extra = request.lines.GetCount();
+        throw;
+    }
+    if ((request.mode & vexil::kQuotesDBKeepExisting) && skipped > 0)
+        BException::Throw(vexil::kQuoteLineExists, 0, 0, 0, skipped);
+    if ((request.mode & vexil::kQuotesDBFillZeros) && unchanged > 0)
+        BException::Throw(vexil::kQuoteNothingChanged, 0, 0, 0, unchanged);
+}
+
+void CQuotesDBProcessor::HandleDeleteDates(const QuotesDBRequest& request)
+{
+    QFileAppendHandle handle(request.ticker);
+    CQuoteLineSeries& lines = handle.GetFile().lines;
+    const int32_t before = lines.GetCount();
+    for (int32_t i = request.dates.GetCount() - 1; i >= 0; --i)
+        lines.RemoveLine(request.dates[i].GetSeconds());
+    if (lines.GetCount() == before)
+        return;
+    handle.Commit();
+    UpdateVadovuRuroze(handle.GetFile(), kRefreshLines);
+    PostEvent(request.ticker, kQuotesDBEventDatesDeleted);
+}
+
+void CQuotesDBProcessor::HandleAdjustPrices(const QuotesDBRequest& request)
+{
+    ValidateDateRange(request.first, request.last);
+    // Dividing by zero would overwrite every value in range with a placeholder.
+    if (request.operation == 3 && request.operand == 0.0)
+        BException::Throw(vexil::kQuoteRequestInvalid);
+    QFileAppendHandle handle(request.ticker);
+    CQuoteLineSeries& lines = handle.GetFile().lines;
+    const int32_t end = lines.GetLTOETRecNum(request.last.GetSeconds());
+    int32_t adjusted = 0;
+    for (int32_t i = lines.GetGTOETRecNum(request.first.GetSeconds()); i <= end; ++i) {
+        CQuoteLineRec& line = lines.GetLines()[i];
+        for (int32_t index = 1; index <= 6; ++index) {
+            const int16_t bit = GetQuoteFieldBitByIndex(index);
+            if (request.fieldMask & bit)
+                line.SetField(bit, ApplyPriceOperation(request.operation, line.GetField(bit), request.operand));
+        }
+        ++adjusted;
+    }
+    if (adjusted == 0)
+        BException::Throw(vexil::kQuoteNothingChanged);
+    handle.Commit();
+    UpdateVadovuRuroze(handle.GetFile(), kRefreshLines);
+    PostEvent(request.ticker, kQuotesDBEventPricesAdjusted);
+}

@@ -1,0 +1,39 @@
+#include "quotes/PortfolioFileTickers.h"
+
+#include "foundation/BException.h"
+#include "foundation/FolderWalk.h"
+#include "foundation/ProcessContext.h"
+
+#include <mutex>
+#include <utility>
+
+namespace {
+
+struct ReaderSlot
+{
+    std::mutex mutex;
+    vexil::PortfolioTickersReader reader;
+};
+
+} // namespace
+
+void vexil::RegisterPortfolioTickersReader(PortfolioTickersReader reader)
+{
+    ReaderSlot& slot = ProcessContext::Current().Get<ReaderSlot>();
+    std::lock_guard lock(slot.mutex);
+    slot.reader = std::move(reader);
+}
+
+void ReadPortfolioFileTickers(Handle alias, BVector<CTickerID>& tickers)
+{
+    tickers.clear();
+    vexil::PortfolioTickersReader reader;
+    {
+        ReaderSlot& slot = vexil::ProcessContext::Current().Get<ReaderSlot>();
+        std::lock_guard lock(slot.mutex);
+        reader = slot.reader;
+    }
+    if (!alias || !reader)
+        BException::Throw(vexil::kFnfErr);
+    reader(alias, tickers);
+}

@@ -1,0 +1,128 @@
+#include "quotes/QFileAppendHandle.h"
+
+#include "containers/BVector.h"
+#include "foundation/BDataStream.h"
+#include "foundation/BFile.h"
+#include "foundation/BVectorStream.h"
+#include "foundation/StOpenForRead.h"
+#include "quotes/CVadovuRurozeDB.h"
+#include "quotes/QFileReadCache.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kLineSize = int32_t(sizeof(CQuoteLineRec));
+// The line count and the byte size stand just before the first line.
+constexpr int32_t kCountOffset = vexil::kQuoteFileHeaderSize - 8;
+
+uint32_t ReadBigEndian32(const char* p)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
+}
+
+// Whether the stored lines were already in the order the reader keeps, so that the
+// lines in memory are the lines on disk, one for one.
+bool StoredLinesInOrder(const BVector<char>& bytes, int32_t count)
+{
+    uint32_t previous = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const uint32_t date = ReadBigEndian32(bytes.data() + vexil::kQuoteFileHeaderSize + int64_t(i) * kLineSize);
+        if (date <= previous)
+            return false;
+        previous = date;
+    }
+    return true;
+}
+
+// The specification's file bytes, so any change to it is seen.
+std::vector<char> SpecBytes(const CQFileRec& spec)
+{
+    BVectorStream stream;
+    spec.StreamOut(stream);
+    return stream.GetData().items;
+}
+
+} // namespace
+
+QFileAppendHandle::QFileAppendHandle(const CTickerID& ticker)
+{
+    CVadovuRurozeDB::GetVadovuRurozeDB().CheckTickerExists(ticker);
+    BFile file;
+    QFileReadCache::GetQFileReadCache().GetQuoteFileRef(ticker, file);
+    BVector<char> bytes;
+    {
+        StOpenForRead open(file);
+        file.ReadAll(bytes);
+    }
+    BDataStream stream;
+    stream.SetReadOnlyBuffer(bytes.data(), bytes.size());
+    mFile = std::make_unique<CQuoteFile>();
+    mFile->StreamIn(stream);
+    const int32_t count = mFile->lines.GetCount();
+    mClean = int64_t(bytes.size()) >= vexil::kQuoteFileHeaderSize + int64_t(count) * kLineSize &&
+             int32_t(ReadBigEndian32(bytes.data() + kCountOffset)) == count && StoredLinesInOrder(bytes, count);
+    mOriginal = mFile->lines.Clone();
+    mOriginalSpec = mFile->spec;
+}
+
+QFileAppendHandle::~QFileAppendHandle() = default;
+
+QFileAppendHandle::Written QFileAppendHandle::Commit()
+{
+    QFileReadCache& cache = QFileReadCache::GetQFileReadCache();
+    const CTickerID& ticker = mFile->spec.ticker;
+    BFile file;
+    cache.GetQuoteFileRef(ticker, file);
+
+    const auto& before = mOriginal.GetLines().items;
+    const auto& after = mFile->lines.GetLines().items;
+    const bool onlyAdded = mClean && SpecBytes(mOriginalSpec) == SpecBytes(mFile->spec) &&
+                           after.size() >= before.size() &&
+                           (before.empty() || std::memcmp(before.data(), after.data(), before.size() * kLineSize) == 0);
+    if (onlyAdded && after.size() == before.size())
+        return Written::kNothing;
+    if (onlyAdded) {
+        bool appended = false;
+        {
+            StOpenForReadWrite open(file);
+            appended = AppendLines(file, int32_t(before.size()), after.data() + before.size(),
+                                   int32_t(after.size() - before.size()), [&file] { file.Flush(); });
+        }
+        if (appended) {
+            cache.MarkStale(ticker);
+            return Written::kAppended;
+        }
+    }
+    WriteQuoteFile(*mFile, file);
+    cache.MarkStale(ticker);
+    return Written::kSaved;
+}
+
+bool QFileAppendHandle::AppendLines(BStream& stream, int32_t oldCount, const CQuoteLineRec* lines, int32_t count,
+                                    const std::function<void()>& sync)
+{
+    const int64_t linesEnd = vexil::kQuoteFileHeaderSize + int64_t(oldCount) * kLineSize;
+    const int64_t newBytes = int64_t(oldCount + int64_t(count)) * kLineSize;
+    if (count <= 0 || newBytes + vexil::kQuoteFileHeaderSize > INT32_MAX || stream.GetLength() < linesEnd)
+        return false;
+    stream.SetPosition(kCountOffset);
+    const int32_t storedCount = stream.ReadLong();
+    const int32_t storedBytes = stream.ReadLong();
+    if (storedCount != oldCount || int64_t(storedBytes) != int64_t(oldCount) * kLineSize)
+        return false;
+
+    std::vector<CQuoteLineRec> swapped(lines, lines + count);
+    for (CQuoteLineRec& line : swapped)
+        line.SwapBytes();
+    stream.SetPosition(int32_t(linesEnd));
+    stream.WriteBytes(swapped.data(), count * kLineSize);
+    // Readers trust the count: it may only grow once the lines it covers are on disk.
+    sync();
+    stream.SetPosition(kCountOffset);
+    stream.WriteLong(oldCount + count);
+    stream.WriteLong(int32_t(newBytes));
+    return true;
+}

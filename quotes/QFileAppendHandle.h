@@ -1,0 +1,62 @@
+#pragma once
+// The writer task's private copy of one quote file that remembers how the file
+// stood on disk. A change that only adds lines after the last line of a file that
+// was read back clean, with its specification unchanged, is written in place (the new lines first, then the count
+// fields, so a crash in between leaves the old lines readable); every other change
+// replaces the whole file atomically. Nothing is written unless Commit is called.
+
+#include "quotes/CQuoteFile.h"
+#include "quotes/CTickerID.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class BStream;
+
+class QFileAppendHandle
+{
+public:
+    // How Commit wrote the copy.
+    enum class Written
+    {
+        kNothing,   // the copy equals the clean file on disk
+        kAppended,  // only the added lines and the count fields were written
+        kSaved,     // the whole file was saved atomically
+    };
+
+    // Reads a private copy of the listed ticker's file (2000101 when unlisted; read
+    // errors pass). The file counts as clean when its lines were stored in strictly
+    // ascending date order with no date 0, so reading changed nothing.
+    explicit QFileAppendHandle(const CTickerID& ticker);
+    QFileAppendHandle(const QFileAppendHandle&) = delete;
+    QFileAppendHandle& operator=(const QFileAppendHandle&) = delete;
+    // Drops the copy; nothing is written that Commit did not write.
+    ~QFileAppendHandle();
+
+    // The private copy, free to change.
+    CQuoteFile& GetFile() { return *mFile; }
+    // Lines of the file as read.
+    int32_t GetOriginalCount() const { return mOriginal.GetCount(); }
+    bool WasReadClean() const { return mClean; }
+
+    // Writes the copy and marks the ticker stale in the read cache (unless nothing
+    // was written). A write error passes; the file then still holds its old lines.
+    Written Commit();
+
+    // Appends count lines after the oldCount lines of the quote file in stream:
+    // writes the lines, calls sync, then writes the two count fields (as durable as
+    // the rename of an atomic save: a crash before they reach the disk loses the new
+    // lines, never the old ones).
+    // Answers false, writing nothing, when the stream's count fields or length do
+    // not match oldCount. A failing write throws and leaves the count fields as
+    // they were.
+    static bool AppendLines(BStream& stream, int32_t oldCount, const CQuoteLineRec* lines, int32_t count,
+                            const std::function<void()>& sync);
+
+private:
+    std::unique_ptr<CQuoteFile> mFile;
+    CQuoteLineSeries mOriginal;   // the lines as read, not shared with the copy
+    CQFileRec mOriginalSpec;
+    bool mClean = false;
+};
