@@ -6,25 +6,26 @@
 
 const AEDesc* AEDesc::Find(AEKeyword key) const
 {
-    for (const auto& [name, value] : fields)
+    for (size_t i = 0; i < fieldKeys.size(); ++i)
     {
-        if (name == key)
-            return &value;
+        if (fieldKeys[i] == key)
+            return &fieldValues[i];
     }
     return nullptr;
 }
 
 void AEDesc::Put(AEKeyword key, const AEDesc& value)
 {
-    for (auto& [name, old] : fields)
+    for (size_t i = 0; i < fieldKeys.size(); ++i)
     {
-        if (name == key)
+        if (fieldKeys[i] == key)
         {
-            old = value;
+            fieldValues[i] = value;
             return;
         }
     }
-    fields.emplace_back(key, value);
+    fieldKeys.push_back(key);
+    fieldValues.push_back(value);
 }
 
 namespace vexil {

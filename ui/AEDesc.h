@@ -105,7 +105,10 @@ struct AEDesc
     DescType descriptorType = typeNull;
     std::vector<uint8_t> data;                         // a plain value
     std::vector<AEDesc> items;                         // a list
-    std::vector<std::pair<AEKeyword, AEDesc>> fields;  // a record, specifier or event
+    // A record, specifier or event: fieldKeys[i] names fieldValues[i]. Two
+    // vectors, because a pair holding the still incomplete AEDesc cannot be.
+    std::vector<AEKeyword> fieldKeys;
+    std::vector<AEDesc> fieldValues;
 
     bool IsNull() const { return descriptorType == typeNull; }
     bool IsList() const { return descriptorType == typeAEList; }

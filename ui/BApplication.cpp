@@ -535,7 +535,7 @@ BCFString BApplication::GetInfoPlistString(const BCFString& key)
         return version;
     if (key.IsEqual(BCFString("CFBundleGetInfoString"), true) && version.GetLength() > 0)
     {
-        BCFStringMut text(BCFString(vexil::kBundleName));
+        BCFStringMut text{BCFString(vexil::kBundleName)};
         const BCFString space(" ");
         text.Append(space, &version);
         return text;

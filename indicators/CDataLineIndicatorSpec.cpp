@@ -1,0 +1,87 @@
+#include "indicators/CDataLineIndicatorSpec.h"
+
+#include "foundation/BColorString.h"
+#include "foundation/CommonStrings.h"
+#include "indicators/IndicatorKindSupport.h"
+#include "indicators/engine/CIndicatorPlotLinesRec.h"
+#include "indicators/engine/IndicatorLegends.h"
+#include "indicators/engine/IndicatorParamChoices.h"
+#include "indicators/engine/PriceFields.h"
+#include "indicators/engine/SeriesKernels.h"
+
+namespace {
+
+constexpr int32_t kLongPriceField = 0;
+
+} // namespace
+
+CDataLineIndicatorSpec::CDataLineIndicatorSpec()
+{
+    identity.typeCode = kTypeCode;
+    ResizeLineRecs(lines, 1, CIndicatorLineRec());
+    calcParams.longs.push_back(0);
+    shifts.push_back(CIndicatorShiftRec());
+    SetDefaults();
+}
+
+CDataLineIndicatorSpec::CDataLineIndicatorSpec(int32_t priceField) : CDataLineIndicatorSpec()
+{
+    calcParams.longs[kLongPriceField] = priceField;
+}
+
+CDataLineIndicatorSpec::CDataLineIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
+{
+    vexil::EnsureKindLayout(*this, 1, 1, 1);
+}
+
+std::shared_ptr<CIndicatorSpec> CDataLineIndicatorSpec::Clone() const
+{
+    return std::make_shared<CDataLineIndicatorSpec>(*this);
+}
+
+BCFString CDataLineIndicatorSpec::GetName(bool) const
+{
+    return LocalizedString(vexil::kIndicatorsTable, "Data Line");
+}
+
+CIndicatorPlotLinesRec CDataLineIndicatorSpec::GetDefaultHorzLines() const
+{
+    CIndicatorPlotLinesRec plot;
+    plot.AddLine(lines[0], -vexil::kQuoteFieldClose);
+    return plot;
+}
+
+void CDataLineIndicatorSpec::SetDefaults()
+{
+    vexil::SetLineAndDropColors(lines[0], BRGBAColorRec{0.0f, 1.0f, 0.0f, 1.0f},
+                                BRGBAColorRec{0.6f, 0.3f, 0.55f, 1.0f});
+    calcParams.longs[kLongPriceField] = vexil::kPriceFieldClose;
+}
+
+BColorString CDataLineIndicatorSpec::GetParamsText(const BRGBAColorRec& background,
+                                                   const CChartDualRGBARec& textColors) const
+{
+    BColorString text;
+    text.AppendColored(GetPriceFieldName(calcParams.longs[kLongPriceField], true),
+                       GetLineColorAt(*this, 0, background));
+    text.AppendColored(MakeShiftText(shifts[0], 1, false), textColors.GetColorForBackground(background, false));
+    return text;
+}
+
+BColorString CDataLineIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& result,
+                                                  const BRGBAColorRec& background, const CChartDualRGBARec&,
+                                                  int16_t decimals) const
+{
+    return vexil::MakeCloseValueText(*this, bar, result, background, decimals);
+}
+
+CIndicatorData CDataLineIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    PollTask(task);
+    CIndicatorData output = input.MakeOutputSeries();
+    ExtractPriceField(calcParams.longs[kLongPriceField], input, output, vexil::kQuoteFieldClose, task, true);
+    const CIndicatorShiftRec& shift = shifts[0];
+    ShiftAndScaleField(shift.barShift, shift.valueShift, shift.valueUnit, output, output, vexil::kQuoteFieldClose,
+                       vexil::kQuoteFieldClose, task, true);
+    return output;
+}

@@ -1,0 +1,115 @@
+#include "indicators/CMovingAverageIndicatorSpec.h"
+
+#include "foundation/BColorString.h"
+#include "foundation/CommonStrings.h"
+#include "indicators/IndicatorKindSupport.h"
+#include "indicators/engine/CIndicatorPlotLinesRec.h"
+#include "indicators/engine/IndicatorLegends.h"
+#include "indicators/engine/IndicatorParamChoices.h"
+#include "indicators/engine/MovingAverages.h"
+#include "indicators/engine/PriceFields.h"
+#include "indicators/engine/SeriesKernels.h"
+
+namespace {
+
+enum : int32_t
+{
+    kLongPriceField = 0,
+    kLongPeriod = 1,
+    kLongMAType = 2,
+    kLongCount = 3,
+};
+
+} // namespace
+
+CMovingAverageIndicatorSpec::CMovingAverageIndicatorSpec()
+{
+    identity.typeCode = kTypeCode;
+    ResizeLineRecs(lines, 1, CIndicatorLineRec());
+    calcParams.longs.items.assign(kLongCount, 0);
+    shifts.push_back(CIndicatorShiftRec());
+    SetDefaults();
+}
+
+CMovingAverageIndicatorSpec::CMovingAverageIndicatorSpec(int32_t period, int32_t type, int32_t priceField)
+    : CMovingAverageIndicatorSpec()
+{
+    calcParams.longs[kLongPeriod] = period;
+    calcParams.longs[kLongMAType] = type;
+    calcParams.longs[kLongPriceField] = priceField;
+}
+
+CMovingAverageIndicatorSpec::CMovingAverageIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
+{
+    vexil::EnsureKindLayout(*this, 1, kLongCount, 1);
+}
+
+std::shared_ptr<CIndicatorSpec> CMovingAverageIndicatorSpec::Clone() const
+{
+    return std::make_shared<CMovingAverageIndicatorSpec>(*this);
+}
+
+int32_t CMovingAverageIndicatorSpec::GetScaleGroup() const
+{
+    return GetScaleGroupForPriceField(calcParams.longs[kLongPriceField]);
+}
+
+BCFString CMovingAverageIndicatorSpec::GetName(bool shortName) const
+{
+    return LocalizedString(vexil::kIndicatorsTable, shortName ? "MA" : "Moving Average");
+}
+
+CIndicatorPlotLinesRec CMovingAverageIndicatorSpec::GetDefaultHorzLines() const
+{
+    CIndicatorPlotLinesRec plot;
+    plot.AddLine(lines[0], vexil::kQuoteFieldClose);
+    return plot;
+}
+
+void CMovingAverageIndicatorSpec::SetDefaults()
+{
+    vexil::SetLineAndDropColors(lines[0], BRGBAColorRec{0.0f, 0.0f, 1.0f, 1.0f},
+                                BRGBAColorRec{0.3f, 0.3f, 0.85f, 1.0f});
+    calcParams.longs[kLongPriceField] = vexil::kPriceFieldClose;
+    calcParams.longs[kLongPeriod] = 21;
+    calcParams.longs[kLongMAType] = vexil::kMATypeSimple;
+}
+
+bool CMovingAverageIndicatorSpec::ValidateParams()
+{
+    return ClampToRange(calcParams.longs[kLongPeriod], 1, 9999);
+}
+
+BColorString CMovingAverageIndicatorSpec::GetParamsText(const BRGBAColorRec& background,
+                                                        const CChartDualRGBARec& textColors) const
+{
+    // Only the period takes the line's colour; the words stay in the text colour.
+    const BRGBAColorRec textColor = textColors.GetColorForBackground(background, false);
+    BColorString text(BCFString(" "), textColor);
+    text.AppendColored(BCFString::FromInteger(calcParams.longs[kLongPeriod]), GetLineColorAt(*this, 0, background));
+    text.AppendColored(BCFString(" "), textColor);
+    text.Append(GetMATypeName(calcParams.longs[kLongMAType]));
+    text.Append(BCFString("/"));
+    text.Append(GetPriceFieldName(calcParams.longs[kLongPriceField], true));
+    text.Append(MakeShiftText(shifts[0], 1, true));
+    return text;
+}
+
+BColorString CMovingAverageIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& result,
+                                                       const BRGBAColorRec& background, const CChartDualRGBARec&,
+                                                       int16_t decimals) const
+{
+    return vexil::MakeCloseValueText(*this, bar, result, background, decimals);
+}
+
+CIndicatorData CMovingAverageIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    CIndicatorData output = input.MakeOutputSeries();
+    ExtractPriceField(calcParams.longs[kLongPriceField], input, output, vexil::kQuoteFieldVolume, task, true);
+    MovingAverageByType(calcParams.longs[kLongMAType], calcParams.longs[kLongPeriod], output, output,
+                        vexil::kQuoteFieldVolume, vexil::kQuoteFieldClose, task, true);
+    const CIndicatorShiftRec& shift = shifts[0];
+    ShiftAndScaleField(shift.barShift, shift.valueShift, shift.valueUnit, output, output, vexil::kQuoteFieldClose,
+                       vexil::kQuoteFieldClose, task, true);
+    return output;
+}
