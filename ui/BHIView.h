@@ -1,0 +1,110 @@
+#pragma once
+// A wrapper of one view widget, made on the stack and copied freely; it never owns
+// the view. Every control is also a view: AsControl and BControl::GetSuperview
+// convert between the two. Rectangles are in the superview's coordinates (frame) or
+// the view's own (bounds). Main thread only.
+
+#include "foundation/BStream.h"
+#include "ui/QtPlatformTypes.h"
+
+#include <cstdint>
+
+class BControl;
+
+// Side bindings of SetLayout.
+constexpr int16_t kLayoutBindNone = 0;
+constexpr int16_t kLayoutBindMin = 1;
+constexpr int16_t kLayoutBindMax = 2;
+
+class BHIView
+{
+public:
+    explicit BHIView(HIViewRef view = nullptr) : mView(view) {}
+    virtual ~BHIView() = default;
+    BHIView(const BHIView&) = default;
+    BHIView& operator=(const BHIView&) = default;
+
+    HIViewRef GetViewRef() const { return mView; }
+    ControlRef GetControlRef() const { return mView; }
+    void SetViewRef(HIViewRef view) { mView = view; }
+
+    // ---- The view tree (a null view answers null views)
+    BHIView GetSuperview() const;
+    BHIView GetFirstSubview() const;
+    BHIView GetLastSubview() const;
+    BHIView GetNextView() const;
+    BHIView GetPreviousView() const;
+    // The child (deep: the deepest descendant) under point, in this view's coordinates.
+    BHIView GetSubviewHit(HIPoint point, bool deep) const;
+    void AddToSuperview(HIViewRef parent);
+    void RemoveFromSuperview();
+    void AddSubview(HIViewRef child);
+    void RemoveSubview(HIViewRef child);
+    void PlaceAbove(HIViewRef other);
+    void PlaceBelow(HIViewRef other);
+    void BringToFront();
+    void SendToBack();
+
+    // ---- Geometry
+    // Origin 0,0 and the view's size; all zero for a null view.
+    HIRect GetBounds() const;
+    HIRect GetBoundsHIRect() const { return GetBounds(); }
+    // Position in the superview and size.
+    HIRect GetFrame() const;
+    HIRect GetFrameHIRect() const { return GetFrame(); }
+    float GetWidth() const { return GetBounds().size.width; }
+    float GetHeight() const { return GetBounds().size.height; }
+    HISize GetMinimumSize() const;
+    HISize GetMaximumSize() const;
+    void SetFrame(const HIRect& frame);
+    // The frame with a new width (height), origin and the other side kept.
+    void SetWidth(float width);
+    void SetHeight(float height);
+    void PlaceInSuperviewAt(float x, float y);
+    void MoveBy(float dx, float dy);
+
+    // ---- Coordinates (the window root is the top-level widget)
+    HIPoint ConvertFromGlobal(HIPoint point) const;
+    HIPoint ConvertToGlobal(HIPoint point) const;
+    HIPoint ConvertedToWindowRoot(HIPoint point) const;
+    HIPoint ConvertedFromWindowRoot(HIPoint point) const;
+    void ConvertToWindowRoot(HIPoint& point) const { point = ConvertedToWindowRoot(point); }
+    void ConvertFromWindowRoot(HIPoint& point) const { point = ConvertedFromWindowRoot(point); }
+    // Results truncated back to 16 bits.
+    void ConvertQDPointFromGlobal(Point& point) const;
+    void ConvertQDPointToGlobal(Point& point) const;
+
+    // ---- Visibility and drawing
+    // Whether the view would be shown were its window shown (hidden ancestors count).
+    bool IsVisible() const;
+    void SetVisible(bool visible);
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    void Render();
+    // Marks this view, then that many superviews above it, stopping quietly at the top.
+    void SetNeedsDisplay(int16_t levels);
+    bool IsDrawingEnabled() const;
+    void SetDrawingEnabled(bool enabled);
+
+    // ---- Focus
+    bool SubtreeContainsFocus() const;
+    void AdvanceFocus(uint32_t modifiers);
+
+    // The separator lines of BControl::CreateSeparator around this view.
+    void CreateSeparator(bool top, bool left, bool right, bool bottom, int16_t dTop, int16_t dLeft, int16_t dRight,
+                         int16_t dBottom);
+
+    // ---- Not virtual
+    // The view with control id under root; throws BException errUnknownControl.
+    static BHIView FindByID(HIViewRef root, int32_t id);
+    static BHIView FindByIDInWindow(int32_t id, WindowRef window) { return FindByID(window, id); }
+    // A control wrapper of the same widget.
+    BControl AsControl() const;
+    // Binds the four sides (kLayoutBind...) to the sides of the given views (nullptr:
+    // the superview); applied whenever the bound views move or resize.
+    void SetLayout(int16_t leftKind, int16_t rightKind, int16_t topKind, int16_t bottomKind, HIViewRef leftView,
+                   HIViewRef rightView, HIViewRef topView, HIViewRef bottomView);
+
+private:
+    HIViewRef mView;
+};

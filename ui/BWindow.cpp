@@ -1,0 +1,346 @@
+#include "ui/BWindow.h"
+
+#include "foundation/BException.h"
+#include "foundation/WindowPosition.h"
+#include "ui/BNibRegistry.h"
+#include "ui/BWindowController.h"
+#include "ui/BWindowPlacement.h"
+#include "ui/QtStrings.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+using namespace vexil;
+
+namespace {
+
+constexpr int32_t kFileNotFound = -43;
+// Height taken as the title bar when the window system draws no frame.
+constexpr int16_t kFallbackTitleBarHeight = 22;
+const char* const kParentRecordName = "vexilParentWindow";
+
+// The parent a window was made for, kept as a child object so it lives and dies with
+// the window and notices when the parent goes first.
+class ParentRecord : public QObject
+{
+public:
+    explicit ParentRecord(QWidget* owner) : QObject(owner) { setObjectName(kParentRecordName); }
+    QPointer<QWidget> parent;
+};
+
+int16_t Clamp16(int32_t v)
+{
+    return int16_t(std::clamp<int32_t>(v, -32768, 32767));
+}
+
+Rect ToRect(const QRect& r)
+{
+    return Rect{Clamp16(r.top()), Clamp16(r.left()), Clamp16(r.top() + r.height()), Clamp16(r.left() + r.width())};
+}
+
+QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+} // namespace
+
+namespace vexil {
+
+Rect ConstrainRectToArea(const Rect& rect, const Rect& reference, const Point& minimumSize, bool wholeWindow,
+                         const Rect& area, int16_t frameExtraHeight)
+{
+    int32_t dv = 0;
+    int32_t dh = 0;
+    if (wholeWindow) {
+        if (rect.bottom > area.bottom)
+            dv = area.bottom - reference.bottom;
+        if (rect.right > area.right)
+            dh = area.right - reference.right;
+        if (rect.top < area.top)
+            dv = area.top - reference.top;
+        if (rect.left < area.left)
+            dh = area.left - reference.left;
+    } else {
+        if (rect.top > area.bottom)
+            dv = area.bottom - reference.bottom;
+        if (rect.left > area.right)
+            dh = area.right - reference.right;
+        if (rect.bottom < area.top)
+            dv = area.top - reference.top;
+        if (rect.right < area.left)
+            dh = area.left - reference.left;
+    }
+    const Rect moved{Clamp16(rect.top + dv), Clamp16(rect.left + dh), Clamp16(rect.bottom + dv),
+                     Clamp16(rect.right + dh)};
+    Rect r = SectRect(moved, area);
+    const int32_t minimumHeight = int32_t(minimumSize.v) + frameExtraHeight;
+    if (r.bottom - r.top < minimumHeight)
+        r.bottom = Clamp16(r.top + minimumHeight);
+    if (r.right - r.left < minimumSize.h)
+        r.right = Clamp16(r.left + minimumSize.h);
+    return r;
+}
+
+Rect ConvertRectBetweenRegions(const Rect& rect, int16_t from, int16_t to, const Rect& fromBounds,
+                               const Rect& toBounds)
+{
+    const bool fromKnown = from == kWindowStructureRgn || from == kWindowContentRgn;
+    const bool toKnown = to == kWindowTitleBarRgn || to == kWindowStructureRgn || to == kWindowContentRgn;
+    if (from == to || !fromKnown || !toKnown)
+        return rect;
+    return Rect{Clamp16(rect.top + toBounds.top - fromBounds.top), Clamp16(rect.left + toBounds.left - fromBounds.left),
+                Clamp16(rect.bottom + toBounds.bottom - fromBounds.bottom),
+                Clamp16(rect.right + toBounds.right - fromBounds.right)};
+}
+
+} // namespace vexil
+
+BWindow::BWindow(const BCFString& nibName, const BCFString& windowName, WindowRef parent)
+    : mWindow(BNib::CreateWindow(nibName, windowName))
+{
+    if (mWindow == nullptr)
+        BException::Throw(kFileNotFound);
+    SetParentWindow(parent);
+}
+
+WindowClass BWindow::GetWindowClass() const
+{
+    return vexil::GetWindowClass(mWindow);
+}
+
+bool BWindow::IsSheet() const
+{
+    const WindowClass windowClass = GetWindowClass();
+    return windowClass == kSheetWindowClass || windowClass == kSheetAlertWindowClass;
+}
+
+void BWindow::Show()
+{
+    if (mWindow == nullptr)
+        return;
+    WindowRef parent = GetParentWindow();
+    if (IsSheet() && parent != nullptr && vexil::GetSheetWindowParent(mWindow) != parent)
+        vexil::SetSheetParent(mWindow, parent);
+    mWindow->show();
+}
+
+void BWindow::Hide()
+{
+    if (mWindow != nullptr)
+        mWindow->hide();
+}
+
+void BWindow::Select()
+{
+    if (mWindow == nullptr)
+        return;
+    mWindow->raise();
+    mWindow->activateWindow();
+}
+
+void BWindow::SelectAndActivateProcess()
+{
+    // Raising and activating the window is all the window system lets a program do to
+    // come to the front.
+    Select();
+}
+
+void BWindow::Dispose()
+{
+    BWindowController::DisposeWindow(mWindow);
+}
+
+BCFString BWindow::GetTitle() const
+{
+    return mWindow != nullptr ? ToBCFString(mWindow->windowTitle()) : BCFString();
+}
+
+void BWindow::SetTitle(const BCFString& title)
+{
+    if (mWindow != nullptr)
+        mWindow->setWindowTitle(ToQString(title));
+}
+
+bool BWindow::IsModified() const
+{
+    return mWindow != nullptr && mWindow->isWindowModified();
+}
+
+void BWindow::SetModified(bool modified)
+{
+    if (mWindow != nullptr)
+        mWindow->setWindowModified(modified);
+}
+
+WindowRef BWindow::GetParentWindow() const
+{
+    if (mWindow == nullptr)
+        return nullptr;
+    for (QObject* child : mWindow->children())
+        if (auto* record = dynamic_cast<ParentRecord*>(child))
+            return record->parent.data();
+    return nullptr;
+}
+
+void BWindow::SetParentWindow(WindowRef parent)
+{
+    if (mWindow == nullptr)
+        return;
+    ParentRecord* record = nullptr;
+    for (QObject* child : mWindow->children())
+        if ((record = dynamic_cast<ParentRecord*>(child)) != nullptr)
+            break;
+    if (record == nullptr)
+        record = new ParentRecord(mWindow);
+    record->parent = parent;
+}
+
+Rect BWindow::GetBounds(int16_t region) const
+{
+    if (mWindow == nullptr)
+        return Rect{};
+    const Rect content = ToRect(mWindow->geometry());
+    const Rect structure = ToRect(mWindow->frameGeometry());
+    if (region == kWindowContentRgn)
+        return content;
+    if (region == kWindowTitleBarRgn) {
+        Rect bar = structure;
+        bar.bottom = content.top > structure.top ? content.top : Clamp16(structure.top + kFallbackTitleBarHeight);
+        return bar;
+    }
+    return structure;
+}
+
+HIRect BWindow::GetBoundsHIRect(int16_t region) const
+{
+    const Rect r = GetBounds(region);
+    return HIRect{HIPoint{0, 0}, HISize{float(r.right - r.left), float(r.bottom - r.top)}};
+}
+
+int16_t BWindow::GetWidth(int16_t region) const
+{
+    return RectWidth(GetBounds(region));
+}
+
+int16_t BWindow::GetHeight(int16_t region) const
+{
+    return RectHeight(GetBounds(region));
+}
+
+int16_t BWindow::GetFrameExtraHeight() const
+{
+    return int16_t(GetHeight(kWindowStructureRgn) - GetHeight(kWindowContentRgn));
+}
+
+int16_t BWindow::GetFrameExtraWidth() const
+{
+    return int16_t(GetWidth(kWindowStructureRgn) - GetWidth(kWindowContentRgn));
+}
+
+void BWindow::SetBounds(const Rect& rect, int16_t region, bool constrain)
+{
+    if (mWindow == nullptr)
+        return;
+    const int16_t from = region == kWindowStructureRgn ? kWindowStructureRgn : kWindowContentRgn;
+    mWindow->setGeometry(ToQRect(ConvertRectBetweenRegions(rect, from, kWindowContentRgn)));
+    if (constrain)
+        ConstrainToScreen();
+}
+
+void BWindow::SetSize(int16_t width, int16_t height, int16_t region, bool constrain)
+{
+    Rect r = GetBounds(region);
+    r.right = Clamp16(r.left + width);
+    r.bottom = Clamp16(r.top + height);
+    SetBounds(r, region, constrain);
+}
+
+void BWindow::MoveTo(int16_t h, int16_t v, bool constrain)
+{
+    if (mWindow == nullptr)
+        return;
+    const Rect content = GetBounds(kWindowContentRgn);
+    SetBounds(OffsetRect(content, int16_t(h - content.left), int16_t(v - content.top)), kWindowContentRgn, constrain);
+}
+
+Rect BWindow::GetAvailableScreenBounds() const
+{
+    QScreen* screen = mWindow != nullptr ? mWindow->screen() : QGuiApplication::primaryScreen();
+    return screen != nullptr ? ToRect(screen->availableGeometry()) : Rect{0, 0, 768, 1024};
+}
+
+Rect BWindow::IntersectWithScreen(const Rect& rect) const
+{
+    return SectRect(rect, GetAvailableScreenBounds());
+}
+
+bool BWindow::IsOnAnyScreen(int16_t region) const
+{
+    const Rect r = GetBounds(region);
+    const auto screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(),
+                       [&](QScreen* s) { return RectsIntersect(r, ToRect(s->availableGeometry())); });
+}
+
+Rect BWindow::ConstrainRect(const Rect& rect, const Rect& reference, const Point& minimumSize, bool wholeWindow) const
+{
+    return ConstrainRectToArea(rect, reference, minimumSize, wholeWindow, GetAvailableScreenBounds(),
+                               GetFrameExtraHeight());
+}
+
+Rect BWindow::ConstrainToScreen()
+{
+    const Rect structure = GetBounds(kWindowStructureRgn);
+    const Rect constrained = ConstrainRect(structure, structure, Point{0, 0}, true);
+    if (!EqualRect(constrained, structure))
+        SetBounds(constrained, kWindowStructureRgn, false);
+    return GetBounds(kWindowStructureRgn);
+}
+
+Rect BWindow::ConvertRectBetweenRegions(const Rect& rect, int16_t from, int16_t to) const
+{
+    return vexil::ConvertRectBetweenRegions(rect, from, to, GetBounds(from), GetBounds(to));
+}
+
+bool BWindow::IsZoomed() const
+{
+    return mWindow != nullptr && mWindow->isMaximized();
+}
+
+void BWindow::ZoomIdeal(bool zoomOut, const Point&)
+{
+    if (mWindow == nullptr)
+        return;
+    const Qt::WindowStates state = mWindow->windowState();
+    mWindow->setWindowState(zoomOut ? state | Qt::WindowMaximized : state & ~Qt::WindowMaximized);
+}
+
+void BWindow::GetUserStateBounds(Rect& rect, bool& zoomed) const
+{
+    zoomed = IsZoomed();
+    if (!zoomed || mWindow == nullptr) {
+        rect = GetBounds(kWindowStructureRgn);
+        return;
+    }
+    // The user state is the normal geometry of the content, carried out to the frame.
+    const Rect normal = ToRect(mWindow->normalGeometry());
+    rect = ConvertRectBetweenRegions(normal, kWindowContentRgn, kWindowStructureRgn);
+}
+
+void BWindow::RestorePosition(const Rect& rect, bool zoomed, const Point& idealSize)
+{
+    if (IsWindowPositionSet(rect))
+        SetBounds(rect, kWindowStructureRgn, false);
+    if (zoomed)
+        ZoomIdeal(true, idealSize);
+}
+
+void BWindow::SavePosition(BStream& stream) const
+{
+    Rect rect;
+    bool zoomed = false;
+    GetUserStateBounds(rect, zoomed);
+    StreamOutWindowPosition(stream, rect, zoomed);
+}

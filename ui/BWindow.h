@@ -1,0 +1,108 @@
+#pragma once
+// A thin wrapper of one top-level window, made on the stack around the window whenever
+// something must show, hide, move, size, title, constrain, zoom or treat it as a sheet.
+// The wrapper never owns the window: only Dispose destroys it. Main thread only.
+// Rectangles are global, int16 (top, left, bottom, right); regions are structure 32
+// (with the frame), content 33 and title bar 0.
+
+#include "foundation/BCFString.h"
+#include "foundation/BStream.h"
+#include "ui/QtPlatformTypes.h"
+
+#include <cstdint>
+
+namespace vexil {
+
+// The rectangle moved back onto the screen area S and cut to it. With wholeWindow, a
+// rectangle sticking out is moved in (top and left winning over bottom and right);
+// without, only one wholly off a side is brought back. The shifts are measured on
+// reference. Then grown to the minimum size (v = height, h = width), the height
+// counting frameExtraHeight too.
+Rect ConstrainRectToArea(const Rect& rect, const Rect& reference, const Point& minimumSize, bool wholeWindow,
+                         const Rect& area, int16_t frameExtraHeight);
+// rect moved from one region's coordinates to another's: each edge gains the difference
+// of that edge between toBounds and fromBounds. Unchanged when from == to, from is not
+// 32 or 33, or to is not 0, 32 or 33.
+Rect ConvertRectBetweenRegions(const Rect& rect, int16_t from, int16_t to, const Rect& fromBounds,
+                               const Rect& toBounds);
+
+} // namespace vexil
+
+class BWindow
+{
+public:
+    explicit BWindow(WindowRef window) : mWindow(window) {}
+    // A new window from the named form of the interface file, recorded with parent
+    // (nullptr records none); throws BException -43 when the file has no such window.
+    BWindow(const BCFString& nibName, const BCFString& windowName, WindowRef parent);
+    // Does nothing: the window lives on.
+    ~BWindow() = default;
+
+    WindowRef GetWindowRef() const { return mWindow; }
+    // kSheetWindowClass for a sheet, kDocumentWindowClass otherwise, 0 for no window.
+    WindowClass GetWindowClass() const;
+    bool IsSheet() const;
+
+    // A sheet with a recorded parent is shown attached to that parent; any other window
+    // is simply shown.
+    void Show();
+    void Hide();
+    // Raises and activates the window.
+    void Select();
+    // Select, and bring the program's front window to the front.
+    void SelectAndActivateProcess();
+    // Hides the window, lets its controller close down, and deletes it later.
+    void Dispose();
+
+    // The title; empty without a window.
+    BCFString GetTitle() const;
+    void SetTitle(const BCFString& title);
+    bool IsModified() const;
+    void SetModified(bool modified);
+
+    // The parent recorded by SetParentWindow; nullptr when none was recorded or it is gone.
+    WindowRef GetParentWindow() const;
+    void SetParentWindow(WindowRef parent);
+
+    // Global bounds of a region; all zeros without a window.
+    Rect GetBounds(int16_t region) const;
+    // Origin 0, 0 and the region's size.
+    HIRect GetBoundsHIRect(int16_t region) const;
+    int16_t GetWidth(int16_t region) const;
+    int16_t GetHeight(int16_t region) const;
+    // Structure size less content size.
+    int16_t GetFrameExtraHeight() const;
+    int16_t GetFrameExtraWidth() const;
+    // Sets a region's bounds; with constrain, the window is then kept on its screen.
+    void SetBounds(const Rect& rect, int16_t region, bool constrain);
+    // Keeps the region's top-left corner.
+    void SetSize(int16_t width, int16_t height, int16_t region, bool constrain);
+    // Moves the content's top-left corner to (h, v).
+    void MoveTo(int16_t h, int16_t v, bool constrain);
+    // The available area (screen less panels) of the screen holding the window.
+    Rect GetAvailableScreenBounds() const;
+    Rect IntersectWithScreen(const Rect& rect) const;
+    // True when the region meets the available area of some screen.
+    bool IsOnAnyScreen(int16_t region) const;
+    // vexil::ConstrainRectToArea on the window's screen with its frame height.
+    Rect ConstrainRect(const Rect& rect, const Rect& reference, const Point& minimumSize, bool wholeWindow) const;
+    // The structure moved and cut onto its screen; answers the new structure bounds.
+    Rect ConstrainToScreen();
+    Rect ConvertRectBetweenRegions(const Rect& rect, int16_t from, int16_t to) const;
+
+    // Zoomed out is the window system's maximised state.
+    bool IsZoomed() const;
+    // Zooms out (maximises) or back in to the user state; the ideal size is the window
+    // system's to choose when zooming out.
+    void ZoomIdeal(bool zoomOut, const Point& idealSize);
+    // The structure bounds, or for a zoomed window the bounds it returns to; and zoomed.
+    void GetUserStateBounds(Rect& rect, bool& zoomed) const;
+    // Sets the structure bounds unless rect is the no-position marker, then zooms out
+    // when zoomed is set.
+    void RestorePosition(const Rect& rect, bool zoomed, const Point& idealSize);
+    // Writes GetUserStateBounds in the 9-byte window position form.
+    void SavePosition(BStream& stream) const;
+
+private:
+    WindowRef mWindow;
+};
