@@ -67,6 +67,8 @@ public:
     int32_t GetPlottedFieldMask() const override;
     // Line 0 drawn from Close; no horizontal lines.
     CIndicatorPlotLinesRec GetDefaultHorzLines() const override;
+    // A copy of itself.
+    std::shared_ptr<CIndicatorSpec> GetPricePlotSpec() const override { return Clone(); }
     // Styles, colours and flags from the preferences where present, else defaults.
     void SetDefaults() override;
     BColorString GetParamsText(const BRGBAColorRec& background, const CChartDualRGBARec& textColors) const override;

@@ -233,6 +233,11 @@ int32_t CIndicator::GetScaleDataIndex() const
     return GetSpec()->GetScaleDataIndex();
 }
 
+std::shared_ptr<CIndicatorSpec> CIndicator::GetPricePlotSpec() const
+{
+    return GetSpec()->GetPricePlotSpec();
+}
+
 int32_t CIndicator::GetUpperLimit() const
 {
     return GetSpec()->GetUpperLimit();

@@ -123,6 +123,8 @@ public:
     int32_t GetScaleGroup() const;
     int32_t GetPlottedFieldMask() const;
     int32_t GetScaleDataIndex() const;
+    // The specification's price plot (see CIndicatorSpec::GetPricePlotSpec).
+    std::shared_ptr<CIndicatorSpec> GetPricePlotSpec() const;
     int32_t GetUpperLimit() const;
     BColorString GetLegendText(const BRGBAColorRec& background, const CChartDualRGBARec& textColors,
                                bool shortName) const;

@@ -3,6 +3,7 @@
 #include "foundation/BMPTask.h"
 #include "foundation/FolderWalk.h"
 #include "foundation/ProcessContext.h"
+#include "indicators/engine/IndicatorFactory.h"
 
 #include <atomic>
 
@@ -115,4 +116,11 @@ void PollTask(BMPTask* task)
 {
     if (task)
         task->CheckForCommand();
+}
+
+std::shared_ptr<CIndicatorSpec> CIndicatorSpec::GetPricePlotSpec() const
+{
+    CIndicatorIdentityRec bars;
+    bars.typeCode = int32_t(FourCharCode("Bars"));
+    return CreateIndicatorSpec(bars, nullptr, nullptr);
 }

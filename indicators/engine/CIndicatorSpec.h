@@ -136,6 +136,10 @@ public:
     virtual int32_t GetPlottedFieldMask() const { return 16; }
     // -1: the main result sets the value axis; else the calculated-data entry that does.
     virtual int32_t GetScaleDataIndex() const { return -1; }
+    // The price plot drawn beneath this indicator: a default bars plot made through
+    // the kind table (nullptr while no price-plot kind is registered); kinds that
+    // carry their own price plot return theirs.
+    virtual std::shared_ptr<CIndicatorSpec> GetPricePlotSpec() const;
     // The plot description: shown 1 and empty lists in the base.
     virtual CIndicatorPlotLinesRec GetDefaultHorzLines() const;
     // Nothing; kinds set their colours, styles and default parameters here.

@@ -208,3 +208,27 @@ TEST_F(PricePlotTest, Texts)
 }
 
 } // namespace
+
+namespace {
+
+// Every indicator names the price plot beneath it: a default bars plot from the
+// kind table, or, for a price plot, a copy of itself.
+TEST_F(PricePlotTest, PricePlotBeneathAnIndicator)
+{
+    CIndicatorSpec base;
+    EXPECT_EQ(base.GetPricePlotSpec(), nullptr);  // no price-plot kind registered yet
+
+    vexil::RegisterPricePlotKind();
+    const std::shared_ptr<CIndicatorSpec> bars = base.GetPricePlotSpec();
+    ASSERT_NE(bars, nullptr);
+    EXPECT_EQ(bars->GetTypeCode(), kBars);
+
+    CPricePlotIndicatorSpec candles(kCand);
+    const std::shared_ptr<CIndicatorSpec> own = candles.GetPricePlotSpec();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own.get(), static_cast<CIndicatorSpec*>(&candles));
+    EXPECT_EQ(own->GetTypeCode(), kCand);
+    EXPECT_TRUE(own->IsEqual(candles));
+}
+
+} // namespace
