@@ -1,5 +1,7 @@
 #include "quotes/QFileReadCache.h"
 
+#include "quotes/SideDatabaseFiles.h"
+
 #include "foundation/BDataStream.h"
 #include "foundation/BException.h"
 #include "foundation/BFile.h"
@@ -32,24 +34,6 @@ bool PathExists(const fs::path& path)
 
 // A file standing where a new quote file goes is renamed beside it rather than
 // deleted: it may be the only copy of a ticker's history.
-void MoveAside(const fs::path& path)
-{
-    if (!PathExists(path))
-        return;
-    for (int32_t n = 1;; ++n) {
-        fs::path aside = path;
-        aside += "%old" + std::to_string(n);
-        if (PathExists(aside))
-            continue;
-        std::error_code ec;
-        fs::rename(path, aside, ec);
-        if (ec)
-            BException::ThrowWithName(vexil::NameFromPath(path), vexil::OSErrFromErrorCode(ec), vexil::kFileOpRenaming,
-                                      0, vexil::kFileSystemDomain);
-        return;
-    }
-}
-
 void ReadLineAt(BStream& stream, CQuoteLineRec& line)
 {
     stream.ReadBytes(&line, kLineSize);
@@ -240,7 +224,7 @@ void QFileReadCache::CreateQuoteFile(const CQFileRec& spec)
 {
     CVadovuRurozeDB::GetVadovuRurozeDB().CheckTickerNotExists(spec.ticker);
     StSemaphoreLock lock(mLock);
-    MoveAside(GetQuoteFilePath(spec.ticker, true));
+    vexil::MoveFileAside(GetQuoteFilePath(spec.ticker, true), "%old");
     BFile file;
     GetQuoteFileRef(spec.ticker, file);
     WriteQuoteFile(CQuoteFile(spec), file);
@@ -272,7 +256,7 @@ void QFileReadCache::RenameQuoteFile(const CQFileRec& oldSpec, const CQFileRec& 
     CQuoteFile quoteFile(oldFile);
     quoteFile.spec.ticker = newSpec.ticker;
     if (!samePath)
-        MoveAside(newPath);
+        vexil::MoveFileAside(newPath, "%old");
     BFile newFile;
     GetQuoteFileRef(newSpec.ticker, newFile);
     WriteQuoteFile(quoteFile, newFile);

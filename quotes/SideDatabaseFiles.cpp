@@ -66,13 +66,13 @@ bool vexil::SaveQuotesFolderFile(const char* name, OSType type, bool& moveAsideF
     }
 }
 
-void vexil::MoveFileAside(const fs::path& path)
+void vexil::MoveFileAside(const fs::path& path, const char* suffix)
 {
     if (!PathExists(path))
         return;
     for (int32_t n = 1;; ++n) {
         fs::path aside = path;
-        aside += "%damaged" + std::to_string(n);
+        aside += suffix + std::to_string(n);
         if (PathExists(aside))
             continue;
         std::error_code ec;

@@ -31,9 +31,10 @@ void SaveSideFile(const std::filesystem::path& folder, const char* name, OSType 
 // error is swallowed and answers false: the caller keeps its data to write later.
 bool SaveQuotesFolderFile(const char* name, OSType type, bool& moveAsideFirst,
                           const std::function<void(BStream&)>& write);
-// Renames the file to "<name>%damaged<n>" with the first free n; nothing when it
-// does not exist. Throws the stamped BException when the rename fails.
-void MoveFileAside(const std::filesystem::path& path);
+// Renames the file to "<name><suffix><n>" (suffix "%damaged" unless given) with
+// the first free n; nothing when it does not exist. Throws the stamped
+// BException when the rename fails.
+void MoveFileAside(const std::filesystem::path& path, const char* suffix = "%damaged");
 
 // Makes list (without duplicates) of items read in file order, as inserting them
 // one by one would (a later item of an equal key wins), in O(n log n) whatever
