@@ -189,6 +189,8 @@ public:
     static BControl* NewWrapperForKind(ControlRef control);
     // Posts 'CHAE' for control to its window; nothing for nullptr or a control without a window.
     static void SendHitAndEdited(ControlRef control);
+    // The click forwarding of InstallClickHandler, for callers that hold only the widget; nothing for nullptr.
+    static void InstallClickHandlerOn(ControlRef control);
     // The kind of a widget: its "controlKind" property, else one derived from its class; 0 for none.
     static OSType GetKindOf(const QWidget* control);
 

@@ -171,8 +171,13 @@ void BControl::InstallFocusHandler()
 
 void BControl::InstallClickHandler()
 {
-    if (mControl != nullptr)
-        HandlersOf(mControl).click = true;
+    InstallClickHandlerOn(mControl);
+}
+
+void BControl::InstallClickHandlerOn(ControlRef control)
+{
+    if (control != nullptr)
+        HandlersOf(control).click = true;
 }
 
 void BControl::SendHitAndEdited(ControlRef control)

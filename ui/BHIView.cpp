@@ -2,9 +2,13 @@
 
 #include "foundation/BException.h"
 #include "ui/BAutoLayout.h"
+#include "ui/BCarbonEvent.h"
 #include "ui/BControl.h"
+#include "ui/BWindow.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -15,6 +19,10 @@
 namespace {
 
 constexpr char kBindingName[] = "vexil.SideBinding";
+constexpr char kHorizontalCentreName[] = "vexil.CentreBinding.h";
+constexpr char kVerticalCentreName[] = "vexil.CentreBinding.v";
+constexpr OSType kEventParamMouseLocation = FourCharCode("mloc");
+constexpr OSStatus kParamErr = -50;
 
 // The sides of a view, in its parent's coordinates.
 struct Sides
@@ -33,9 +41,25 @@ Sides SidesIn(const QWidget* reference, const QWidget* parent)
     return Sides{topLeft.x(), topLeft.x() + reference->width(), topLeft.y(), topLeft.y() + reference->height()};
 }
 
+// A child of the view it places that places it again whenever a watched view moves or resizes.
+class FollowingBinding : public QObject
+{
+public:
+    using QObject::QObject;
+    virtual void Apply() = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            Apply();
+        return false;
+    }
+};
+
 // Keeps the bound sides of a view at fixed distances from the sides of other views
 // (or of its parent) as those move and resize. A child of the view it binds.
-class SideBinding : public QObject
+class SideBinding : public FollowingBinding
 {
 public:
     struct Side
@@ -45,7 +69,7 @@ public:
         int offset = 0;
     };
 
-    explicit SideBinding(QWidget* view) : QObject(view), mView(view) { setObjectName(QLatin1String(kBindingName)); }
+    explicit SideBinding(QWidget* view) : FollowingBinding(view), mView(view) { setObjectName(QLatin1String(kBindingName)); }
 
     // left, right, top, bottom; records the present distances.
     void Bind(const std::array<int16_t, 4>& kinds, const std::array<QWidget*, 4>& views)
@@ -66,13 +90,6 @@ public:
         }
     }
 
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
-            Apply();
-        return false;
-    }
 
 private:
     int ReferenceSide(size_t i) const
@@ -84,7 +101,7 @@ private:
         return horizontal ? r.right : r.bottom;
     }
 
-    void Apply()
+    void Apply() override
     {
         if (mView->parentWidget() == nullptr)
             return;
@@ -109,6 +126,51 @@ private:
     QWidget* mView;
     std::array<Side, 4> mSides;
 };
+
+// Keeps a view's centre on one axis at the centre of another view (or of its parent).
+// A child of the view it places.
+class CentreBinding : public FollowingBinding
+{
+public:
+    CentreBinding(QWidget* view, QWidget* reference, bool horizontal)
+        : FollowingBinding(view), mView(view), mReference(reference != nullptr ? reference : view->parentWidget()),
+          mHorizontal(horizontal)
+    {
+        setObjectName(QLatin1String(horizontal ? kHorizontalCentreName : kVerticalCentreName));
+        if (mReference)
+            mReference->installEventFilter(this);
+    }
+
+    void Apply() override
+    {
+        QWidget* parent = mView->parentWidget();
+        if (parent == nullptr || !mReference)
+            return;
+        const Sides r = SidesIn(mReference, parent);
+        const QRect g = mView->geometry();
+        if (mHorizontal)
+            mView->move((r.left + r.right - g.width()) / 2, g.top());
+        else
+            mView->move(g.left(), (r.top + r.bottom - g.height()) / 2);
+    }
+
+
+private:
+    QWidget* mView;
+    QPointer<QWidget> mReference;
+    bool mHorizontal;
+};
+
+void BindCentre(QWidget* view, QWidget* reference, bool horizontal, bool apply)
+{
+    if (view == nullptr || view->parentWidget() == nullptr)
+        return;
+    const char* name = horizontal ? kHorizontalCentreName : kVerticalCentreName;
+    delete view->findChild<CentreBinding*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+    auto* binding = new CentreBinding(view, reference, horizontal);
+    if (apply)
+        binding->Apply();
+}
 
 BHIView Sibling(QWidget* view, int step)
 {
@@ -383,6 +445,38 @@ void BHIView::AdvanceFocus(uint32_t modifiers)
         next->setFocus(Qt::TabFocusReason);
 }
 
+void BHIView::SetFirstSubViewFocus(HIViewRef subview)
+{
+    if (mView != nullptr && subview != nullptr && mView->isAncestorOf(subview))
+        QWidget::setTabOrder(mView, subview);
+}
+
+void BHIView::SetNextFocus(HIViewRef next)
+{
+    if (mView != nullptr && next != nullptr && next != mView && next->window() == mView->window())
+        QWidget::setTabOrder(mView, next);
+}
+
+OSStatus BHIView::Click(vexil::Event* event)
+{
+    if (mView == nullptr || event == nullptr)
+        return kParamErr;
+    try {
+        const HIPoint global = BCarbonEvent(event).GetHIPointParam(kEventParamMouseLocation);
+        const QPointF globalPos(global.x, global.y);
+        const QPointF local = mView->mapFromGlobal(globalPos);
+        QMouseEvent press(QEvent::MouseButtonPress, local, globalPos, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(mView, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, globalPos, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(mView, &release);
+        return 0;
+    } catch (const BException& e) {
+        return e.GetCode();
+    }
+}
+
 void BHIView::CreateSeparator(bool top, bool left, bool right, bool bottom, int16_t dTop, int16_t dLeft,
                               int16_t dRight, int16_t dBottom)
 {
@@ -404,6 +498,11 @@ BControl BHIView::AsControl() const
     return BControl(mView);
 }
 
+BWindow BHIView::GetWindow() const
+{
+    return BWindow(mView != nullptr ? mView->window() : nullptr);
+}
+
 void BHIView::SetLayout(int16_t leftKind, int16_t rightKind, int16_t topKind, int16_t bottomKind,
                         HIViewRef leftView, HIViewRef rightView, HIViewRef topView, HIViewRef bottomView)
 {
@@ -412,4 +511,14 @@ void BHIView::SetLayout(int16_t leftKind, int16_t rightKind, int16_t topKind, in
     delete mView->findChild<SideBinding*>(QLatin1String(kBindingName), Qt::FindDirectChildrenOnly);
     auto* binding = new SideBinding(mView);
     binding->Bind({leftKind, rightKind, topKind, bottomKind}, {leftView, rightView, topView, bottomView});
+}
+
+void BHIView::SetLayoutPosition(HIViewRef view, bool apply)
+{
+    BindCentre(mView, view, true, apply);
+}
+
+void BHIView::SetVerticalLayoutPosition(HIViewRef view, bool apply)
+{
+    BindCentre(mView, view, false, apply);
 }

@@ -10,6 +10,11 @@
 #include <cstdint>
 
 class BControl;
+class BWindow;
+
+namespace vexil {
+class Event;
+}
 
 // Side bindings of SetLayout.
 constexpr int16_t kLayoutBindNone = 0;
@@ -89,6 +94,15 @@ public:
     // ---- Focus
     bool SubtreeContainsFocus() const;
     void AdvanceFocus(uint32_t modifiers);
+    // Tabbing into this view reaches subview first (subview follows this view in the focus chain).
+    void SetFirstSubViewFocus(HIViewRef subview);
+    // Tabbing on from this view reaches next.
+    void SetNextFocus(HIViewRef next);
+
+    // ---- Clicks
+    // Presses and releases the left button on this view at the event's global mouse
+    // location ('mloc', an HIPoint); 0, -50 without a view, the event's error without a location.
+    OSStatus Click(vexil::Event* event);
 
     // The separator lines of BControl::CreateSeparator around this view.
     void CreateSeparator(bool top, bool left, bool right, bool bottom, int16_t dTop, int16_t dLeft, int16_t dRight,
@@ -100,10 +114,16 @@ public:
     static BHIView FindByIDInWindow(int32_t id, WindowRef window) { return FindByID(window, id); }
     // A control wrapper of the same widget.
     BControl AsControl() const;
+    // The top-level window holding the view; a wrapper of nullptr without a view.
+    BWindow GetWindow() const;
     // Binds the four sides (kLayoutBind...) to the sides of the given views (nullptr:
     // the superview); applied whenever the bound views move or resize.
     void SetLayout(int16_t leftKind, int16_t rightKind, int16_t topKind, int16_t bottomKind, HIViewRef leftView,
                    HIViewRef rightView, HIViewRef topView, HIViewRef bottomView);
+    // Keeps the view's horizontal (vertical) centre on the centre of view (nullptr: the
+    // superview) whenever that moves or resizes; apply centres it at once too.
+    void SetLayoutPosition(HIViewRef view, bool apply);
+    void SetVerticalLayoutPosition(HIViewRef view, bool apply);
 
 private:
     HIViewRef mView;

@@ -4,6 +4,7 @@
 #include "foundation/BException.h"
 #include "foundation/ErrorTexts.h"
 #include "ui/QtStrings.h"
+#include "ui/StCGContext.h"
 
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -92,13 +93,13 @@ OSStatus BPrintableDocument::PrintPages(QPrinter& printer, const PMPageFormat& f
                     pageStatus = kBeginPageErr;
                     break;
                 }
-                painter.save();
+                // Restored however the page's drawing ends, a throw included.
+                StCGContextState saved(&painter);
                 // Points, with the origin at the printable area's top left and y downwards.
                 const double dots = printer.resolution() / kPointsPerInch;
                 painter.scale(dots, dots);
                 painter.translate(page.left() - paper.left(), page.top() - paper.top());
                 pageStatus = DrawPage(painter, page, scaleFactor, number);
-                painter.restore();
             }
             const bool ended = painter.end();
             result = pageStatus != 0 ? pageStatus : ended ? 0 : kPrinterErr;

@@ -21,6 +21,8 @@ namespace {
 constexpr int32_t kFileNotFound = -43;
 // Height taken as the title bar when the window system draws no frame.
 constexpr int16_t kFallbackTitleBarHeight = 22;
+// Offset of a window cascaded on its area's top left.
+constexpr int32_t kCascadeOffset = 20;
 const char* const kParentRecordName = "vexilParentWindow";
 
 // The parent a window was made for, kept as a child object so it lives and dies with
@@ -263,6 +265,37 @@ void BWindow::MoveTo(int16_t h, int16_t v, bool constrain)
         return;
     const Rect content = GetBounds(kWindowContentRgn);
     SetBounds(OffsetRect(content, int16_t(h - content.left), int16_t(v - content.top)), kWindowContentRgn, constrain);
+}
+
+void BWindow::Reposition(WindowRef parent, uint32_t method)
+{
+    if (mWindow == nullptr || method < kWindowCenterOnMainScreen || method > kWindowAlertPositionOnParentWindowScreen)
+        return;
+    // The methods come in threes: main screen, parent window, parent's screen; for
+    // centring, cascading and the alert position in turn.
+    const uint32_t where = (method - 1) % 3;
+    const uint32_t how = (method - 1) / 3;
+    Rect area = BWindow(where != 0 ? parent : nullptr).GetAvailableScreenBounds();
+    if (parent != nullptr && where == 1)
+        area = BWindow(parent).GetBounds(kWindowStructureRgn);
+    const Rect s = GetBounds(kWindowStructureRgn);
+    const int32_t width = RectWidth(s);
+    const int32_t height = RectHeight(s);
+    int32_t left = area.left + (RectWidth(area) - width) / 2;
+    int32_t top = area.top + (RectHeight(area) - height) / 2;
+    if (how == 1) {
+        left = area.left + kCascadeOffset;
+        top = area.top + kCascadeOffset;
+    } else if (how == 2) {
+        top = area.top + (RectHeight(area) - height) / 3;
+    }
+    SetBounds(Rect{Clamp16(top), Clamp16(left), Clamp16(top + height), Clamp16(left + width)}, kWindowStructureRgn,
+              false);
+}
+
+void BWindow::TransitionToBounds(const Rect& rect, bool constrain, double)
+{
+    SetBounds(constrain ? ConstrainRect(rect, rect, Point{0, 0}, true) : rect, kWindowStructureRgn, false);
 }
 
 Rect BWindow::GetAvailableScreenBounds() const

@@ -11,6 +11,21 @@
 
 #include <cstdint>
 
+class BEventHandler;
+struct EventTypeSpec;
+
+// Positioning methods of BWindow::Reposition. Without a parent, the parent's ways
+// fall back to the main screen.
+constexpr uint32_t kWindowCenterOnMainScreen = 1;
+constexpr uint32_t kWindowCenterOnParentWindow = 2;
+constexpr uint32_t kWindowCenterOnParentWindowScreen = 3;
+constexpr uint32_t kWindowCascadeOnMainScreen = 4;
+constexpr uint32_t kWindowCascadeOnParentWindow = 5;
+constexpr uint32_t kWindowCascadeOnParentWindowScreen = 6;
+constexpr uint32_t kWindowAlertPositionOnMainScreen = 7;
+constexpr uint32_t kWindowAlertPositionOnParentWindow = 8;
+constexpr uint32_t kWindowAlertPositionOnParentWindowScreen = 9;
+
 namespace vexil {
 
 // The rectangle moved back onto the screen area S and cut to it. With wholeWindow, a
@@ -79,6 +94,15 @@ public:
     void SetSize(int16_t width, int16_t height, int16_t region, bool constrain);
     // Moves the content's top-left corner to (h, v).
     void MoveTo(int16_t h, int16_t v, bool constrain);
+    // Places the structure by method (kWindowCenterOnMainScreen...) in an area (the
+    // parent's structure or a screen's available area): centred, cascaded 20 pixels below
+    // and right of its top left, or centred across with a third of the free height above.
+    // Unknown methods do nothing.
+    void Reposition(WindowRef parent, uint32_t method);
+    // Sets the structure bounds, first kept on the screen (whole window) with constrain.
+    // The change is immediate: the duration (seconds) is not animated.
+    void TransitionToBounds(const Rect& rect, bool constrain, double duration);
+    void Transition(const Rect& rect, bool constrain) { TransitionToBounds(rect, constrain, 0); }
     // The available area (screen less panels) of the screen holding the window.
     Rect GetAvailableScreenBounds() const;
     Rect IntersectWithScreen(const Rect& rect) const;
@@ -102,6 +126,45 @@ public:
     void RestorePosition(const Rect& rect, bool zoomed, const Point& idealSize);
     // Writes GetUserStateBounds in the 9-byte window position form.
     void SavePosition(BStream& stream) const;
+
+    // ---- Controls: the root control's direct children, told apart by their control id
+    // The focused widget; nullptr when none.
+    ControlRef GetKeyboardFocus() const;
+    // The window's event target; nullptr without a window.
+    EventTargetRef GetEventTarget() const;
+    // The window itself holds the controls.
+    ControlRef GetRootControl() const { return mWindow; }
+    HIViewRef GetRootView() const { return mWindow; }
+    ControlRef GetContentRootControl() const { return mWindow; }
+    // The default push button; nullptr when none.
+    ControlRef GetDefaultButton() const;
+    // Moves every control of the interface file's window here, then disposes of that
+    // window; throws as the constructor from an interface file.
+    void LoadControlsFromNib(const BCFString& nibName, const BCFString& windowName);
+    // Moves the other window's controls here (places, visibility and order kept) and redraws them.
+    void EmbedControlsFrom(WindowRef other);
+    // The same for the controls whose id lies in [first, last].
+    void EmbedControlsInRange(int32_t first, int32_t last, WindowRef other);
+    // As EmbedControlsFrom, without redrawing.
+    void AddSubviewsFrom(WindowRef other);
+    // Destroys the controls whose id lies in [first, last]; erase redraws the window.
+    void DisposeControlsInRange(int32_t first, int32_t last, bool erase);
+    void DisposeAllControls(bool erase);
+    // Moves the controls whose id lies in [first, last] by (dh, dv) pixels.
+    void MoveControlsInRange(int32_t first, int32_t last, int16_t dh, int16_t dv);
+
+    // ---- Drawing: FlushPort schedules a redraw, Flush and EraseAndFlush redraw at once.
+    void FlushPort();
+    void Flush();
+    void EraseAndFlush();
+
+    // ---- Window properties under the application's creator code: 0, or
+    // errControlPropertyNotFound for a property never set (the buffer untouched).
+    OSStatus GetProperty(OSType tag, uint32_t size, void* buffer, uint32_t* actualSize) const;
+    OSStatus SetProperty(OSType tag, uint32_t size, const void* buffer);
+    // Installs handler on the window's event target for count types; -50 without a window.
+    OSStatus InstallEventHandler(BEventHandler& handler, int32_t count, const EventTypeSpec* types);
+    OSStatus InstallEventHandlerForType(BEventHandler& handler, OSType eventClass, uint32_t eventKind);
 
 private:
     WindowRef mWindow;

@@ -198,6 +198,12 @@ public:
     Rect SnapResizeBounds(const Rect& bounds);
     void SetSnapDistance(int16_t distance) { mSnapDistance = distance; }
     int16_t GetSnapDistance() const { return mSnapDistance; }
+    // How long a timed text stays up, kept as whole microseconds (seconds x 1,000,000);
+    // a negative or not-a-number duration keeps 0.
+    void SetTimedTextDuration(float seconds);
+    uint64_t GetTimedTextDuration() const { return mTimedTextDuration; }
+    // Height of the window's region (structure 32, content 33, title bar 0); 0 without a window.
+    int16_t GetWindowHeight(int16_t region) const;
     // Content bounds moved to snap to screen edges and docked panels.
     Rect SnapBounds(const Rect& newContentBounds);
     void SetSnapGroup(int16_t group) { mSnapGroup = group; }
@@ -296,6 +302,7 @@ private:
     vexil::ResizeSnap mResizeSnap;
     int16_t mSnapGroup = 0;
     int16_t mSnapDistance = vexil::kDefaultSnapDistance;
+    uint64_t mTimedTextDuration = 1250000;
     uint64_t mTypeSelectTimeout = 1250000;
     uint64_t mLastKeyTime = 0;
     BCFStringMut mTypeSelectText;

@@ -4,6 +4,7 @@
 #include "ui/BWindowController.h"
 
 #include "ui/BCarbonEvent.h"
+#include "ui/BWindow.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -16,9 +17,6 @@ namespace {
 using namespace vexil;
 
 constexpr uint32_t kCommandKeyModifier = 0x100;
-// Height taken as the title bar when the window system draws no frame (or none is
-// known yet): a window always has some grab area at its top.
-constexpr int16_t kFallbackTitleBarHeight = 22;
 // Offset of a window cascaded on another.
 constexpr int16_t kCascadeOffset = 20;
 
@@ -27,20 +25,12 @@ Rect ToRect(const QRect& r)
     return Rect{int16_t(r.top()), int16_t(r.left()), int16_t(r.top() + r.height()), int16_t(r.left() + r.width())};
 }
 
-QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, RectWidth(r), RectHeight(r)); }
-
 std::vector<Rect> AllScreens()
 {
     std::vector<Rect> screens;
     for (QScreen* screen : QGuiApplication::screens())
         screens.push_back(ToRect(screen->availableGeometry()));
     return screens;
-}
-
-bool OnAnyScreen(const Rect& r)
-{
-    const auto screens = AllScreens();
-    return std::any_of(screens.begin(), screens.end(), [&](const Rect& s) { return RectsIntersect(r, s); });
 }
 
 // The rectangle moved (and, with shrink, made no larger than the area but no smaller
@@ -70,43 +60,36 @@ Rect ConstrainRectToArea(const Rect& in, const Rect& area, const Point& minimum,
 
 Rect BWindowController::GetWindowBounds(int16_t region) const
 {
-    if (mWindow == nullptr)
-        return Rect{};
-    const Rect content = ToRect(mWindow->geometry());
-    const Rect structure = ToRect(mWindow->frameGeometry());
-    if (region == kWindowContentRgn)
-        return content;
-    if (region == kWindowTitleBarRgn) {
-        Rect bar = structure;
-        bar.bottom = content.top > structure.top ? content.top : int16_t(structure.top + kFallbackTitleBarHeight);
-        return bar;
-    }
-    return structure;
+    return BWindow(mWindow).GetBounds(region);
 }
 
 void BWindowController::SetWindowBounds(const Rect& rect, int16_t region)
 {
-    if (mWindow == nullptr)
-        return;
-    mWindow->setGeometry(ToQRect(ConvertRect(rect, region, kWindowContentRgn)));
+    BWindow(mWindow).SetBounds(rect, region, false);
 }
 
 Rect BWindowController::ConvertRect(const Rect& rect, int16_t from, int16_t to) const
 {
-    const bool known = (from == kWindowStructureRgn || from == kWindowContentRgn) &&
-                       (to == kWindowStructureRgn || to == kWindowContentRgn);
-    if (!known || from == to)
+    // Placement never converts into the title bar: a rectangle bound for it stays as it is.
+    if (to != kWindowStructureRgn && to != kWindowContentRgn)
         return rect;
-    const Rect a = GetWindowBounds(from);
-    const Rect b = GetWindowBounds(to);
-    return Rect{int16_t(rect.top + b.top - a.top), int16_t(rect.left + b.left - a.left),
-                int16_t(rect.bottom + b.bottom - a.bottom), int16_t(rect.right + b.right - a.right)};
+    return BWindow(mWindow).ConvertRectBetweenRegions(rect, from, to);
+}
+
+int16_t BWindowController::GetWindowHeight(int16_t region) const
+{
+    return BWindow(mWindow).GetHeight(region);
+}
+
+void BWindowController::SetTimedTextDuration(float seconds)
+{
+    // Converting a negative or NaN value to an unsigned integer is undefined.
+    mTimedTextDuration = seconds > 0 ? uint64_t(double(seconds) * 1000000.0) : 0;
 }
 
 Rect BWindowController::GetAvailableScreenBounds() const
 {
-    QScreen* screen = mWindow != nullptr ? mWindow->screen() : QGuiApplication::primaryScreen();
-    return screen != nullptr ? ToRect(screen->availableGeometry()) : Rect{0, 0, 768, 1024};
+    return BWindow(mWindow).GetAvailableScreenBounds();
 }
 
 std::vector<SnapWindow> BWindowController::GetSnapWindows() const
@@ -322,7 +305,7 @@ void BWindowController::RestorePosition(const Rect& rect, bool zoomed, Point)
     const bool saved = !EqualRect(rect, kNoPositionRect);
     if (saved)
         SetWindowBounds(rect, kWindowStructureRgn);
-    if (!OnAnyScreen(GetWindowBounds(kWindowTitleBarRgn))) {
+    if (!BWindow(mWindow).IsOnAnyScreen(kWindowTitleBarRgn)) {
         const Rect s = ConstrainRectToArea(GetWindowBounds(kWindowStructureRgn), GetAvailableScreenBounds(),
                                            GetMinimumSize(), true);
         SetWindowBounds(s, kWindowStructureRgn);

@@ -7,6 +7,7 @@
 
 #include "foundation/BStream.h"
 #include "foundation/MacTypes.h"
+#include "foundation/WindowPosition.h"
 
 #include <vector>
 
@@ -33,7 +34,7 @@ inline constexpr int16_t kSnapSideAbove = 3;
 inline constexpr int16_t kSnapSideLeft = 4;
 
 // The stored rectangle that stands for "no saved position".
-inline constexpr Rect kNoPositionRect{-1234, -2345, 13456, 14567};
+inline constexpr Rect kNoPositionRect = kNoWindowPosition;
 // Default size limits of every window.
 inline constexpr Point kDefaultMinimumSize{20, 20};
 inline constexpr Point kDefaultMaximumSize{16000, 16000};

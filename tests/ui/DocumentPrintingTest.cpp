@@ -1,5 +1,6 @@
 #include "ui/BPrintableDocument.h"
 
+#include "foundation/BException.h"
 #include "tests/foundation/TestEnvironment.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 
@@ -25,6 +26,8 @@ public:
     {
         drawn.push_back(pageNumber);
         factors.push_back(scaleFactor);
+        if (pageNumber == throwOnPage)
+            BException::Throw(kThrownCode);
         // The origin is the printable area's top left, in points, y downwards.
         origin = context.transform().map(QPointF(0, 0));
         below = context.transform().map(QPointF(0, 10));
@@ -33,7 +36,9 @@ public:
     }
     void PrintingDone() override { ++done; }
 
+    static constexpr OSStatus kThrownCode = -108;
     int32_t pageCount = 0;
+    int32_t throwOnPage = 0;
     std::vector<int32_t> drawn;
     std::vector<double> factors;
     QPointF origin;
@@ -98,6 +103,37 @@ TEST_F(DocumentPrintingTest, PageLoopToPdf)
             EXPECT_EQ(document.pageRect, layout.paintRectPoints());
         }
     }
+}
+
+// Qt warns when a painter ends with saved states left over.
+std::vector<QString> g_Warnings;
+
+void RecordWarning(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    g_Warnings.push_back(message);
+}
+
+TEST_F(DocumentPrintingTest, ThrowingPageLeavesNoSavedState)
+{
+    const fs::path pdf = fs::path(std::getenv("XDG_DATA_HOME")) / "throw.pdf";
+    PagesDocument document;
+    document.pageCount = 3;
+    document.throwOnPage = 2;
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    PMPrintSettings settings{1, 3, BCFString("job")};
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    g_Warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(RecordWarning);
+    const OSStatus status = document.PrintPages(printer, PMPageFormat{layout, 100}, settings);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(status, PagesDocument::kThrownCode);
+    EXPECT_EQ(document.drawn, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(document.done, 1);
+    EXPECT_FALSE(document.IsPrinting());
+    for (const QString& warning : g_Warnings)
+        EXPECT_FALSE(warning.contains(QLatin1String("saved states"))) << warning.toStdString();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <QWidget>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,26 @@ TEST_F(WindowControllerTest, PositionKeysAndMagicNull)
         EXPECT_TRUE(EqualRect(stored, Rect{1, 2, 3, 4})) << name;
         EXPECT_FALSE(BUPrefs::LoadBoolean(BCFString(name) + BCFString("ZoomedOutState"), zoomed)) << name;
     }
+}
+
+TEST_F(WindowControllerTest, TimedTextDurationAndWindowHeight)
+{
+    auto* controller = new RecordingController;
+    EXPECT_EQ(controller->GetTimedTextDuration(), 1250000u);
+    const struct
+    {
+        float seconds;
+        uint64_t micros;
+    } cases[] = {{2.5f, 2500000}, {0, 0}, {-1, 0}, {std::numeric_limits<float>::quiet_NaN(), 0}};
+    for (const auto& c : cases) {
+        controller->SetTimedTextDuration(c.seconds);
+        EXPECT_EQ(controller->GetTimedTextDuration(), c.micros) << c.seconds;
+    }
+    EXPECT_EQ(controller->GetWindowHeight(kWindowContentRgn), 0);
+    controller->Open();
+    controller->SetWindowBounds(Rect{100, 120, 300, 420}, kWindowContentRgn);
+    EXPECT_EQ(controller->GetWindowHeight(kWindowContentRgn), 200);
+    BWindowController::DisposeWindow(controller->GetWindowRef());
 }
 
 TEST_F(WindowControllerTest, WindowListFindsAndClosesInOrder)
