@@ -153,6 +153,16 @@ int16_t BCarbonEvent::GetShortParam(OSType name) const
     return int16_t(RequireInt32(name));
 }
 
+uint32_t BCarbonEvent::GetParam32(OSType name, OSType) const
+{
+    return uint32_t(RequireInt32(name));
+}
+
+uint16_t BCarbonEvent::GetParam16(OSType name, OSType) const
+{
+    return uint16_t(RequireInt32(name));
+}
+
 void BCarbonEvent::SetShortParam(OSType name, int16_t value)
 {
     Ref().SetInt32(name, value);

@@ -78,6 +78,11 @@ public:
     char GetCharParam(OSType name) const;
     void SetCharParam(OSType name, char value);
     int16_t GetShortParam(OSType name) const;
+    // A 4-byte or 2-byte parameter; the platform type is implied by how the value
+    // was stored, so type only documents the caller's intent. Throws like the
+    // typed readers when the parameter is absent.
+    uint32_t GetParam32(OSType name, OSType type) const;
+    uint16_t GetParam16(OSType name, OSType type) const;
     void SetShortParam(OSType name, int16_t value);
     Point GetQDPointParam(OSType name) const;
     void SetQDPointParam(OSType name, const Point& value);

@@ -89,6 +89,12 @@ public:
     // ---- State
     // The alias handle (not a copy); null while untitled.
     Handle GetAlias() const { return mAlias.Get(); }
+    // The handle the document keeps for its file (its alias); null when none.
+    Handle GetFileHandle() const { return mAlias.Get(); }
+    // The document's text member.
+    bool HasEmptyText() const { return mText.GetLength() == 0; }
+    BCFString GetText() const { return mText; }
+    void SetText(const BCFString& text) { mText = text; }
     // Keeps a new alias of file (null when none can be made).
     void SetAlias(const std::filesystem::path& file);
     // The bound file, or none when there is no alias or it cannot be found.
@@ -132,6 +138,7 @@ private:
     void RequestCloseLater();
 
     BCFString mFileName;
+    BCFString mText;
     StHandle mAlias;
     BNavSvc* mPendingDialog = nullptr;
     bool mUseProxyIcon = true;

@@ -84,6 +84,11 @@ public:
     virtual OSType GetKind() { return 1; }
     uint32_t GetRefValue() const { return mRefValue; }
     void SetRefValue(uint32_t value) { mRefValue = value; }
+    // 1 in the base; framework views answer their own four-character codes.
+    virtual OSType GetViewKind() const { return 1; }
+    // One value the owner keeps in the controller (0 at construction).
+    int32_t GetUserValue() const { return mUserValue; }
+    void SetUserValue(int32_t value) { mUserValue = value; }
     HIViewRef GetSuperview() const;
     // Bounds have origin (0, 0); the frame is in the superview's coordinates.
     HIRect GetBounds() const;
@@ -213,6 +218,7 @@ private:
 
     QPointer<QWidget> mView;
     uint32_t mRefValue = 0;
+    int32_t mUserValue = 0;
     ControlPartCode mHilitedPart = 0;
     bool mAutoLayout = false;
     std::vector<std::shared_ptr<BViewController>> mChildren;

@@ -193,6 +193,9 @@ public:
     void SetAutoLayoutControls(bool on) { mAutoLayout = on; }
     void SetResizeSnapping(bool on) { mResizeSnap.on = on; }
     void SetResizeSnapWidths(const std::vector<int16_t>& sortedWidths, int16_t tolerance);
+    // Copies the record's positions and its snap width and height, uses tolerance
+    // for both, and switches resize snapping on.
+    void SetResizeSnapPositions(const vexil::ResizeSnap& record, int16_t tolerance);
     void SetResizeSnapWidth(int16_t width, int16_t tolerance);
     void SetResizeSnapHeight(int16_t height, int16_t tolerance);
     Rect SnapResizeBounds(const Rect& bounds);

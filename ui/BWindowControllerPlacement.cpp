@@ -166,6 +166,16 @@ void BWindowController::SetResizeSnapWidths(const std::vector<int16_t>& sortedWi
     mResizeSnap.on = true;
 }
 
+void BWindowController::SetResizeSnapPositions(const vexil::ResizeSnap& record, int16_t tolerance)
+{
+    mResizeSnap.widths = record.widths;
+    mResizeSnap.width = record.width;
+    mResizeSnap.height = record.height;
+    mResizeSnap.widthTolerance = tolerance;
+    mResizeSnap.heightTolerance = tolerance;
+    mResizeSnap.on = true;
+}
+
 void BWindowController::SetResizeSnapWidth(int16_t width, int16_t tolerance)
 {
     mResizeSnap.width = width;
