@@ -1,5 +1,5 @@
 #pragma once
-// The specification of a quote file: ticker, security name, display settings and
+// The quote-file spec: ticker, security name, display settings and
 // custom field names. 232 bytes in the file.
 
 #include "foundation/MacTypes.h"

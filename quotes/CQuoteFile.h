@@ -28,7 +28,7 @@ public:
 
     // A cleared specification and a new empty series.
     CQuoteFile();
-    // A copy of the specification and a new empty series.
+    // A copy of the quote-file spec and a new empty series.
     explicit CQuoteFile(const CQFileRec& fileSpec);
     // Reads the file (see StreamIn).
     explicit CQuoteFile(BFile& file);

@@ -33,7 +33,7 @@ public:
     void Clear() { *this = CVadovuRurozeRec(); }
     // The identity, its ticker text as the name, cleared lines, count 0.
     void InitFromTickerID(const CTickerID& ticker);
-    // The identity, the specification's name, cleared lines, count 0.
+    // The identity, the quote-file spec's name, cleared lines, count 0.
     void InitFromQuoteFileSpec(const CTickerID& ticker, const CQFileRec& spec);
 
     // The name as text (a stored length above 49 counts as 49).

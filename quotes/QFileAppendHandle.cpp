@@ -37,7 +37,7 @@ bool StoredLinesInOrder(const BVector<char>& bytes, int32_t count)
     return true;
 }
 
-// The specification's file bytes, so any change to it is seen.
+// The quote-file spec's bytes, so any change to it is seen.
 std::vector<char> SpecBytes(const CQFileRec& spec)
 {
     BVectorStream stream;

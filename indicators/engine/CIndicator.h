@@ -5,9 +5,9 @@
 // target with the event 'IndC' (direct object: the spec's id; 'ChgT': change bits).
 //
 // Threads: the main thread calls every public operation; the task only calculates.
-// The input, the result (with state and range cache) and the specification each
+// The input, the result (with state and range cache) and the indicator spec each
 // have a semaphore; the result semaphore is taken inside the spec semaphore, never
-// the other way, and the input semaphore alone. The specification is replaced by
+// the other way, and the input semaphore alone. The indicator spec is replaced by
 // copy-and-swap: an installed specification is never changed in place, so a
 // pointer from GetSpec stays safe to read. A specification given to the indicator
 // belongs to it from then on.
@@ -115,15 +115,15 @@ public:
     // Sends (main thread) or posts (any thread) 'IndC' with the spec's id and bits.
     void BroadcastChange(uint32_t bits, bool post);
 
-    // The specification, taken under its semaphore.
+    // The indicator spec, taken under its semaphore.
     std::shared_ptr<CIndicatorSpec> GetSpec() const;
-    // A copy of the specification's identity (document alias duplicated).
+    // A copy of the indicator spec's identity (document alias duplicated).
     CIndicatorIdentityRec GetIdentity() const;
     int32_t GetState() const;
     int32_t GetScaleGroup() const;
     int32_t GetPlottedFieldMask() const;
     int32_t GetScaleDataIndex() const;
-    // The specification's price plot (see CIndicatorSpec::GetPricePlotSpec).
+    // The indicator spec's price plot (see CIndicatorSpec::GetPricePlotSpec).
     std::shared_ptr<CIndicatorSpec> GetPricePlotSpec() const;
     int32_t GetUpperLimit() const;
     BColorString GetLegendText(const BRGBAColorRec& background, const CChartDualRGBARec& textColors,
@@ -149,7 +149,7 @@ public:
 private:
     friend class CIndicatorEngine;
 
-    // Calculates on a private copy of the specification and, unless a change made the
+    // Calculates on a private copy of the indicator spec and, unless a change made the
     // calculation outdated meanwhile, stores the result and takes over the values the
     // copy derived. True when stored. Exceptions of the calculation pass through.
     bool CalculateAndStore(BMPTask* task);

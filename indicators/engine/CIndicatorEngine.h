@@ -23,7 +23,7 @@ public:
     void RequestQuit() override;
     void Stop() { RequestQuit(); }
 
-    // One calculation on a private copy of the specification. 0 when it ran to the
+    // One calculation on a private copy of the indicator spec. 0 when it ran to the
     // end (its result stored and announced, or dropped when outdated meanwhile);
     // otherwise the state is back to 0 and the answer is the BException's code
     // (9222 restart, 9112 quit, 9111 or another code: not computed until the next

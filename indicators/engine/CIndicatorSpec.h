@@ -3,7 +3,7 @@
 // chart (identity, line styles, horizontal lines, colours, parameters, shift and
 // normalization records) and the side series of its last calculation. Kinds
 // derive from it and override the virtual operations; the calculated main series
-// belongs to the chart indicator (CIndicator) that owns the specification.
+// belongs to the chart indicator (CIndicator) that owns the indicator spec.
 //
 // Threads: a specification has no lock. One held by a CIndicator is changed only
 // by copy-and-swap through the indicator; its task calculates on a private copy.

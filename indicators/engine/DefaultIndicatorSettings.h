@@ -77,7 +77,7 @@ std::shared_ptr<ChartItemPrefsSource> GetChartItemPrefsSource();
 // identity's record decides (a document identity only matches its own document).
 // "" for an unknown kind or a missing record.
 BCFString GetDefaultSettingName(int32_t itemKind, const CIndicatorIdentityRec& identity);
-// The specification the setting name gives for the identity: the saved one itself
+// The indicator spec the setting name gives for the identity: the saved one itself
 // (shared: copy before changing) for built-in kinds other than the price plot; a
 // fresh one with the setting applied for document kinds and price plots; a fresh
 // default one when no setting has the name. With merge a price-plot identity gets a

@@ -54,6 +54,6 @@ std::shared_ptr<CIndicator> CreateIndicatorFromStream(const CIndicatorIdentityRe
 // default setting for the identity. An unlisted code throws BException 98765.
 std::shared_ptr<CIndicator> CreateDefaultIndicator(const CIndicatorIdentityRec& identity,
                                                    vexil::EventTarget* target, bool recalculateAtOnce);
-// The type code of the specification made for code (equal to code for every
+// The type code of the indicator spec made for code (equal to code for every
 // registered kind), or 0 when no kind has it.
 int32_t GetIndicatorClassCode(int32_t code);
