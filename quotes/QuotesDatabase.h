@@ -7,7 +7,7 @@
 void CreateQuotesDatabase();
 // Called at quit, after every task that posts quote requests has stopped: ends the
 // writer task (after the requests already queued), the read cache, the VadovuRuroze
-// (which writes its file) and the event hub, in this order. Parts that were never
-// made are skipped; a failed write of the VadovuRuroze passes to the caller after
+// (which writes its file), the event hub, the ticker changes and the notes, in this
+// order. Pieces that were never made are skipped; a failed write of the VadovuRuroze passes to the caller after
 // the rest has ended.
 void DisposeQuotesDatabase();

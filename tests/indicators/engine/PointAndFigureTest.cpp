@@ -76,7 +76,7 @@ TEST(PointAndFigure, BuildsColumns)
         withVolume.GetLines().items[size_t(i)].openInterest = BPrice::FromDouble(10.0 * (i + 1));
     }
     const std::vector<Case> cases = {
-        {"the worked example: a rising column, then a falling one", fixed,
+        {"a rising column, then a falling one", fixed,
          MakeCloses({10.2, 10.9, 11.5, 12.4, 9.8}),
          {{0, 10.2, 13, 10.2, 13, 0, 1}, {4, 11, 11, 9.8, 9.8, 0, 0}}},
         {"volumes average the column's lines; the first column's open interest is the box", fixed, withVolume,
