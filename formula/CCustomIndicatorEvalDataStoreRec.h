@@ -1,0 +1,41 @@
+#pragma once
+// The series store of one formula evaluation: computed series by id (1000001
+// upward) and the price-field series made on first use (9990000 + field bit).
+
+#include "containers/BVectorSorted.h"
+#include "formula/CCustomIndicatorEvalDataArrayRec.h"
+
+#include <cstdint>
+
+class CIndicatorData;
+
+struct CCustomIndicatorEvalDataStoreRec
+{
+    uint32_t priceFieldsMade = 0;   // quote-field bits whose series exist
+    BVectorSorted<CCustomIndicatorEvalDataArrayRec> series;
+};
+
+namespace vexil {
+inline constexpr int32_t kFirstSeriesId = 1000001;
+inline constexpr int32_t kPriceFieldSeriesBase = 9990000;
+// True for 1000000..9999999, the series-id range of the marks.
+inline bool IsSeriesId(int32_t id) { return id >= 1000000 && id <= 9999999; }
+} // namespace vexil
+
+// Stores `rec` under the id 1000001 + the number of records held (the record's
+// own id is overwritten); returns the id.
+int32_t AddSeries(CCustomIndicatorEvalDataStoreRec& store, CCustomIndicatorEvalDataArrayRec rec);
+// A new series of `value` on every input line, first 0, last count - 1; its id.
+int32_t AddConstantSeries(CCustomIndicatorEvalDataStoreRec& store, BPrice value, const CIndicatorData& input);
+// A copy sharing the values; an empty record (id 0, no values, first 0, last 0)
+// when absent.
+CCustomIndicatorEvalDataArrayRec GetSeriesRec(const CCustomIndicatorEvalDataStoreRec& store, int32_t id);
+// 9990000 + bit; on first use the series of that quote field of every input
+// line is added (first 0, last count - 1).
+int32_t GetPriceFieldSeries(CCustomIndicatorEvalDataStoreRec& store, int16_t bit, const CIndicatorData& input);
+// Erases every record whose id is above `threshold` and below 9990000.
+void DropSeriesAbove(CCustomIndicatorEvalDataStoreRec& store, int32_t threshold);
+// A new series with the input's dates, the record's values in the Close field of
+// every line, first and last from the record (clamped), flag byte 0; the zero
+// series (the input's dates, every field 0) when the id is absent.
+CIndicatorData MakeOutputData(const CCustomIndicatorEvalDataStoreRec& store, int32_t id, const CIndicatorData& input);
