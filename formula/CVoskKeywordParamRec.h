@@ -48,5 +48,14 @@ struct CVoskKeywordParamRec
     friend bool operator==(const CVoskKeywordParamRec&, const CVoskKeywordParamRec&) = default;
 };
 
+// Descriptions keep their call order; they are never sorted, so no ordering is
+// defined between them.
+template <>
+struct vexil::VectorTraits<CVoskKeywordParamRec>
+{
+    static bool Equal(const CVoskKeywordParamRec& a, const CVoskKeywordParamRec& b) { return a == b; }
+    static bool Less(const CVoskKeywordParamRec&, const CVoskKeywordParamRec&) { return false; }
+};
+
 // The ordered descriptions of one call.
 using CVoskKeywordParamList = BVector<CVoskKeywordParamRec>;

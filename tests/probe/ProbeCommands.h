@@ -1,0 +1,42 @@
+#pragma once
+// The probe's commands: each reads its arguments, prints its result to `out`
+// and returns the exit status (0 done, 1 failed, 2 wrong usage).
+
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vexil::probe {
+// A command line split into positional words, repeatable "--name value" options
+// and the value-less switches the command accepts.
+struct ProbeArgs
+{
+    std::vector<std::string> words;
+    std::map<std::string, std::vector<std::string>> options;
+    std::vector<std::string> switches;
+
+    bool Has(const std::string& name) const { return options.count(name) != 0; }
+    // The single value of an option; `fallback` when absent.
+    std::string Get(const std::string& name, const std::string& fallback = "") const;
+    bool HasSwitch(const std::string& name) const;
+};
+
+// Splits `args`; an option outside `known` or without a value throws UsageError.
+ProbeArgs SplitArgs(const std::vector<std::string>& args, const std::vector<std::string>& known,
+                    const std::vector<std::string>& knownSwitches);
+
+int RunProbe(const std::vector<std::string>& args, std::ostream& out);
+
+int RunIndicator(const std::vector<std::string>& args, std::ostream& out);
+int RunFormula(const std::vector<std::string>& args, std::ostream& out);
+int RunCompress(const std::vector<std::string>& args, std::ostream& out);
+int RunPointAndFigure(const std::vector<std::string>& args, std::ostream& out);
+int RunQuotes(const std::vector<std::string>& args, std::ostream& out);
+int RunDate(const std::vector<std::string>& args, std::ostream& out);
+int RunPrice(const std::vector<std::string>& args, std::ostream& out);
+int RunCheck(const std::vector<std::string>& args, std::ostream& out);
+
+// A whole-number argument; throws UsageError when it is not one.
+long long ParseWhole(const std::string& text, const std::string& what);
+} // namespace vexil::probe

@@ -1,0 +1,81 @@
+// Quote files: made from a test series, and dumped field by field.
+
+#include "tests/probe/ProbeCommands.h"
+#include "tests/probe/ProbeSeries.h"
+
+#include "foundation/BFile.h"
+#include "quotes/CQuoteFile.h"
+
+#include <fstream>
+#include <ostream>
+
+namespace vexil::probe {
+namespace {
+std::string FourChars(uint32_t code)
+{
+    std::string s;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const char c = char((code >> shift) & 0xFF);
+        s += (c >= 32 && c < 127) ? c : '?';
+    }
+    return s;
+}
+
+// The file's type: bytes 4..7 of our header; 0 for a file shorter than 8 bytes.
+uint32_t PeekFileType(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        throw ProbeError("cannot read " + path);
+    unsigned char head[8] = {};
+    if (!file.read(reinterpret_cast<char*>(head), 8))
+        return 0;
+    return (uint32_t(head[4]) << 24) | (uint32_t(head[5]) << 16) | (uint32_t(head[6]) << 8) | uint32_t(head[7]);
+}
+
+void DumpQuoteFile(const std::string& path, std::ostream& out)
+{
+    BFile file{std::filesystem::path(path)};
+    const CQuoteFile quotes(file);
+    const CQFileRec& spec = quotes.spec;
+    out << "ticker " << spec.ticker.GetTicker().ToUTF8() << '\n'
+        << "type " << spec.ticker.GetSecType() << '\n'
+        << "name " << spec.GetName().ToUTF8() << '\n'
+        << "decimals " << spec.decimalPlaces << '\n'
+        << "columns " << spec.columnBits << '\n'
+        << "named-fields " << spec.namedFieldCount << '\n'
+        << "count " << quotes.lines.GetCount() << '\n';
+    PrintSeriesRows(out, quotes.lines);
+}
+} // namespace
+
+int RunQuotes(const std::vector<std::string>& args, std::ostream& out)
+{
+    const ProbeArgs a = SplitArgs(args, {"series"}, {});
+    if (a.words.size() == 4 && a.words[0] == "make") {
+        if (!a.Has("series"))
+            throw UsageError("--series FILE is required");
+        const long long type = ParseWhole(a.words[3], "TYPE");
+        if (type < 1 || type > 7)
+            throw UsageError("TYPE must be a security type 1..7");
+        const vexil::TickerBytes symbol = MakeTickerSymbol(BCFString::FromUTF8(a.words[2]));
+        if (symbol[0] == 0)
+            throw UsageError("TICKER must be 1..17 characters: " + a.words[2]);
+        CQuoteFile quotes;
+        quotes.spec.ticker.Set(symbol, int16_t(type));
+        quotes.lines = ReadSeriesFile(a.Get("series"));
+        BFile file{std::filesystem::path(a.words[1])};
+        WriteQuoteFile(quotes, file);
+        return 0;
+    }
+    if (a.words.size() == 2 && a.words[0] == "dump") {
+        const uint32_t type = PeekFileType(a.words[1]);
+        if (type == uint32_t(vexil::kQuoteFileType)) {
+            DumpQuoteFile(a.words[1], out);
+            return 0;
+        }
+        throw ProbeError("no dump for a file of type '" + FourChars(type) + "'");
+    }
+    throw UsageError("quotes make OUT TICKER TYPE --series FILE | quotes dump FILE");
+}
+} // namespace vexil::probe
