@@ -1,4 +1,4 @@
-// One golden case: a command line and the output it must print. Numbers compare
+// One golden case: command lines and the output the last one must print. Numbers compare
 // at whole scaled units (1e-5); every other word exactly.
 
 #include "tests/probe/ProbeCommands.h"
@@ -10,6 +10,7 @@
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <unistd.h>
 
 namespace vexil::probe {
 namespace {
@@ -96,9 +97,33 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-// Runs the command from the case's own folder, so its files are named relative
-// to the case; the working folder is restored on every path.
-std::string RunInFolder(const std::filesystem::path& folder, const std::vector<std::string>& command)
+// A private folder for the files a case writes ($TMP in its command lines),
+// removed with the case.
+class CaseFolder
+{
+public:
+    CaseFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vexil-case-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw ProbeError("cannot create a temporary folder");
+        mPath = pattern;
+    }
+    ~CaseFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(mPath, ignored);
+    }
+    const std::filesystem::path& Path() const { return mPath; }
+
+private:
+    std::filesystem::path mPath;
+};
+
+// Runs the commands in order from the case's own folder, so its files are named
+// relative to the case; the output of the last one is the case's result. The
+// working folder is restored on every path.
+std::string RunInFolder(const std::filesystem::path& folder, const std::vector<std::vector<std::string>>& commands)
 {
     struct Restore
     {
@@ -106,10 +131,17 @@ std::string RunInFolder(const std::filesystem::path& folder, const std::vector<s
         ~Restore() { std::filesystem::current_path(saved); }
     } restore;
     std::filesystem::current_path(folder);
+    const CaseFolder scratch;
     std::ostringstream out;
-    const int status = RunProbe(command, out);
-    if (status != 0)
-        throw ProbeError("the case's command ended with status " + std::to_string(status));
+    for (std::vector<std::string> command : commands) {
+        for (std::string& word : command)
+            for (size_t at; (at = word.find("$TMP")) != std::string::npos;)
+                word.replace(at, 4, scratch.Path().string());
+        out.str("");
+        const int status = RunProbe(command, out);
+        if (status != 0)
+            throw ProbeError("the case's command ended with status " + std::to_string(status));
+    }
     return out.str();
 }
 } // namespace
@@ -122,7 +154,8 @@ int RunCheck(const std::vector<std::string>& args, std::ostream& out)
     std::ifstream file(casePath);
     if (!file)
         throw ProbeError("cannot read " + casePath.string());
-    std::string line, commandLine, expected;
+    std::string line, expected;
+    std::vector<std::vector<std::string>> commands;
     bool inExpected = false;
     while (std::getline(file, line)) {
         if (!line.empty() && line.back() == '\r')
@@ -132,17 +165,17 @@ int RunCheck(const std::vector<std::string>& args, std::ostream& out)
         else if (line == "----")
             inExpected = true;
         else if (line.rfind("probe ", 0) == 0)
-            commandLine = line.substr(6);
+            commands.push_back(SplitCommandLine(line.substr(6)));
         else if (!line.empty() && line[0] != '#')
             throw ProbeError("a case line is a # comment, the probe command line or ----: " + line);
     }
-    if (commandLine.empty() || !inExpected)
+    if (commands.empty() || !inExpected)
         throw ProbeError(casePath.string() + ": a case needs a 'probe ...' line and a ---- line");
-    const auto command = SplitCommandLine(commandLine);
-    if (!command.empty() && command[0] == "check")
-        throw ProbeError("a case cannot run another case");
+    for (const auto& command : commands)
+        if (command.empty() || command[0] == "check")
+            throw ProbeError("a case line must run a probe command other than check");
     const auto want = Lines(expected);
-    const auto got = Lines(RunInFolder(casePath.parent_path(), command));
+    const auto got = Lines(RunInFolder(casePath.parent_path(), commands));
     for (size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
         const std::string w = i < want.size() ? want[i] : "<end>";
         const std::string g = i < got.size() ? got[i] : "<end>";

@@ -1,9 +1,11 @@
 // Quote files: made from a test series, and dumped field by field.
 
 #include "tests/probe/ProbeCommands.h"
+#include "tests/probe/ProbeDumps.h"
 #include "tests/probe/ProbeSeries.h"
 
 #include "foundation/BFile.h"
+#include "foundation/StOpenForRead.h"
 #include "quotes/CQuoteFile.h"
 
 #include <fstream>
@@ -64,7 +66,8 @@ int RunQuotes(const std::vector<std::string>& args, std::ostream& out)
         CQuoteFile quotes;
         quotes.spec.ticker.Set(symbol, int16_t(type));
         quotes.lines = ReadSeriesFile(a.Get("series"));
-        BFile file{std::filesystem::path(a.words[1])};
+        const std::filesystem::path out = std::filesystem::absolute(a.words[1]);
+        BFile file(out.parent_path(), BCFString::FromUTF8(out.filename().string()));
         WriteQuoteFile(quotes, file);
         return 0;
     }
@@ -74,6 +77,10 @@ int RunQuotes(const std::vector<std::string>& args, std::ostream& out)
             DumpQuoteFile(a.words[1], out);
             return 0;
         }
+        BFile file{std::filesystem::path(a.words[1])};
+        StOpenForRead open(file);
+        if (DumpSideFile(type, file, out))
+            return 0;
         throw ProbeError("no dump for a file of type '" + FourChars(type) + "'");
     }
     throw UsageError("quotes make OUT TICKER TYPE --series FILE | quotes dump FILE");
