@@ -1,19 +1,51 @@
 #pragma once
-// A bevel button; its watched value is the item chosen from its menu.
+// A bevel button, optionally with a menu; its watched value is the item chosen from
+// that menu, so choosing another item reports 'CHAE' once and choosing the same one
+// nothing.
 
 #include "ui/BControl.h"
+#include "ui/BMenuController.h"
 
-class BBevelButton : public BControl
+class BBevelButton : public BControl, public BMenuController
 {
 public:
     using BControl::BControl;
 
+    // Delay before the menu opens on a press (control data 'mdly').
+    void SetMenuDelay(int32_t delay) { SetData(FourCharCode("mdly"), sizeof(delay), &delay); }
+    // Whether the icon is scaled to the button (control data 'scal').
+    void SetScaleIcon(bool scale) { SetBoolData(FourCharCode("scal"), scale); }
+
     // The chosen menu item from 1, kept as 4-byte control data 'mnuv'; 0 when never chosen.
-    int32_t GetMenuValue() const
+    uint16_t GetMenuValue() const
     {
         int32_t value = 0;
         GetData(FourCharCode("mnuv"), sizeof(value), &value, nullptr);
-        return value;
+        return uint16_t(value);
     }
+    // Sets the menu value without reporting it and checks only that item.
+    void SetMenuValue(uint16_t index);
+    // Makes a choice from the button's menu post a hit once the menu has closed, so
+    // the hit handling compares the new menu value with the remembered one. Installed once.
+    void InstallMenuClickHandler();
+
+    void AttachMenu(const BMenu& menu, uint16_t selected) override;
+    void AttachMenuNotOwned(const BMenu& menu, uint16_t selected) override;
+    void LoadMenuFromNib(const BCFString& nibName, const BCFString& menuName, uint16_t selected) override;
+    void MenuChanged() override;
+
+    // The menu referred to ('mhnd'), else the owned one ('omrf'); nullptr for none.
+    MenuRef GetMenuRefData() const;
+    // Each keeps the menu and leaves no item checked.
+    void SetOwnedMenuRefData(MenuRef menu);
+    void SetMenuHandleData(MenuRef menu);
+
     int32_t GetTrackedValue() const override { return GetMenuValue(); }
+
+    uint16_t GetSelectedIndex() const override { return GetMenuValue(); }
+    void SetSelectedIndex(uint16_t index) override { SetMenuValue(index); }
+    MenuRef GetControlMenuRef() const override { return GetMenuRefData(); }
+    void KeepOwnedMenuRef(MenuRef menu) override { SetOwnedMenuRefData(menu); }
+    void KeepMenuRef(MenuRef menu) override { SetMenuHandleData(menu); }
+    void UpdateAfterChange() override {}
 };

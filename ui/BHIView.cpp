@@ -6,170 +6,71 @@
 #include "ui/BControl.h"
 #include "ui/BWindow.h"
 
+#include "ui/BViewWidget.h"
+#include "ui/QtEventTarget.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWidget>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace {
 
-constexpr char kBindingName[] = "vexil.SideBinding";
-constexpr char kHorizontalCentreName[] = "vexil.CentreBinding.h";
-constexpr char kVerticalCentreName[] = "vexil.CentreBinding.v";
 constexpr OSType kEventParamMouseLocation = FourCharCode("mloc");
 constexpr OSStatus kParamErr = -50;
+constexpr OSType kEventClassControlHit = FourCharCode("cntl");
+constexpr uint32_t kControlHitTest = 3;
+constexpr OSType kEventParamPartCode = FourCharCode("cprt");
 
-// The sides of a view, in its parent's coordinates.
-struct Sides
+// Part codes that GetPartHit answers.
+constexpr ControlPartCode kAnyViewPart = 1;
+constexpr ControlPartCode kMenuPart = 2;
+constexpr ControlPartCode kEditTextPart = 5;
+constexpr ControlPartCode kButtonPart = 10;
+constexpr ControlPartCode kCheckBoxPart = 11;
+constexpr ControlPartCode kUpButtonPart = 20;
+constexpr ControlPartCode kDownButtonPart = 21;
+constexpr ControlPartCode kPageUpPart = 22;
+constexpr ControlPartCode kPageDownPart = 23;
+constexpr ControlPartCode kIndicatorPart = 129;
+
+ControlPartCode ScrollBarPart(QScrollBar& bar, const QPoint& point)
 {
-    int left = 0;
-    int right = 0;
-    int top = 0;
-    int bottom = 0;
-};
-
-Sides SidesIn(const QWidget* reference, const QWidget* parent)
-{
-    if (reference == parent)
-        return Sides{0, parent->width(), 0, parent->height()};
-    const QPoint topLeft = parent->mapFromGlobal(reference->mapToGlobal(QPoint(0, 0)));
-    return Sides{topLeft.x(), topLeft.x() + reference->width(), topLeft.y(), topLeft.y() + reference->height()};
-}
-
-// A child of the view it places that places it again whenever a watched view moves or resizes.
-class FollowingBinding : public QObject
-{
-public:
-    using QObject::QObject;
-    virtual void Apply() = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
-            Apply();
-        return false;
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.orientation = bar.orientation();
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.sliderPosition = bar.sliderPosition();
+    option.sliderValue = bar.value();
+    option.singleStep = bar.singleStep();
+    option.pageStep = bar.pageStep();
+    option.upsideDown = bar.invertedAppearance();
+    if (bar.orientation() == Qt::Horizontal)
+        option.state |= QStyle::State_Horizontal;
+    switch (bar.style()->hitTestComplexControl(QStyle::CC_ScrollBar, &option, point, &bar)) {
+    case QStyle::SC_ScrollBarSubLine:
+        return kUpButtonPart;
+    case QStyle::SC_ScrollBarAddLine:
+        return kDownButtonPart;
+    case QStyle::SC_ScrollBarSubPage:
+        return kPageUpPart;
+    case QStyle::SC_ScrollBarAddPage:
+        return kPageDownPart;
+    case QStyle::SC_ScrollBarSlider:
+        return kIndicatorPart;
+    default:
+        return 0;
     }
-};
-
-// Keeps the bound sides of a view at fixed distances from the sides of other views
-// (or of its parent) as those move and resize. A child of the view it binds.
-class SideBinding : public FollowingBinding
-{
-public:
-    struct Side
-    {
-        int16_t kind = kLayoutBindNone;
-        QPointer<QWidget> reference;   // the parent when null
-        int offset = 0;
-    };
-
-    explicit SideBinding(QWidget* view) : FollowingBinding(view), mView(view) { setObjectName(QLatin1String(kBindingName)); }
-
-    // left, right, top, bottom; records the present distances.
-    void Bind(const std::array<int16_t, 4>& kinds, const std::array<QWidget*, 4>& views)
-    {
-        QWidget* parent = mView->parentWidget();
-        if (parent == nullptr)
-            return;
-        const Sides own = SidesIn(mView, parent);
-        const std::array<int, 4> ownSide = {own.left, own.right, own.top, own.bottom};
-        for (size_t i = 0; i < 4; ++i) {
-            Side& side = mSides[i];
-            side.kind = kinds[i];
-            side.reference = views[i] != nullptr ? views[i] : parent;
-            if (side.kind != kLayoutBindNone) {
-                side.reference->installEventFilter(this);
-                side.offset = ownSide[i] - ReferenceSide(i);
-            }
-        }
-    }
-
-
-private:
-    int ReferenceSide(size_t i) const
-    {
-        const Sides r = SidesIn(mSides[i].reference, mView->parentWidget());
-        const bool horizontal = i < 2;
-        if (mSides[i].kind == kLayoutBindMin)
-            return horizontal ? r.left : r.top;
-        return horizontal ? r.right : r.bottom;
-    }
-
-    void Apply() override
-    {
-        if (mView->parentWidget() == nullptr)
-            return;
-        const QRect g = mView->geometry();
-        std::array<int, 4> side = {g.left(), g.left() + g.width(), g.top(), g.top() + g.height()};
-        for (size_t axis = 0; axis < 4; axis += 2) {
-            const int extent = side[axis + 1] - side[axis];
-            const bool minBound = mSides[axis].kind != kLayoutBindNone && mSides[axis].reference;
-            const bool maxBound = mSides[axis + 1].kind != kLayoutBindNone && mSides[axis + 1].reference;
-            if (minBound)
-                side[axis] = ReferenceSide(axis) + mSides[axis].offset;
-            if (maxBound)
-                side[axis + 1] = ReferenceSide(axis + 1) + mSides[axis + 1].offset;
-            if (minBound && !maxBound)
-                side[axis + 1] = side[axis] + extent;
-            if (maxBound && !minBound)
-                side[axis] = side[axis + 1] - extent;
-        }
-        mView->setGeometry(side[0], side[2], std::max(0, side[1] - side[0]), std::max(0, side[3] - side[2]));
-    }
-
-    QWidget* mView;
-    std::array<Side, 4> mSides;
-};
-
-// Keeps a view's centre on one axis at the centre of another view (or of its parent).
-// A child of the view it places.
-class CentreBinding : public FollowingBinding
-{
-public:
-    CentreBinding(QWidget* view, QWidget* reference, bool horizontal)
-        : FollowingBinding(view), mView(view), mReference(reference != nullptr ? reference : view->parentWidget()),
-          mHorizontal(horizontal)
-    {
-        setObjectName(QLatin1String(horizontal ? kHorizontalCentreName : kVerticalCentreName));
-        if (mReference)
-            mReference->installEventFilter(this);
-    }
-
-    void Apply() override
-    {
-        QWidget* parent = mView->parentWidget();
-        if (parent == nullptr || !mReference)
-            return;
-        const Sides r = SidesIn(mReference, parent);
-        const QRect g = mView->geometry();
-        if (mHorizontal)
-            mView->move((r.left + r.right - g.width()) / 2, g.top());
-        else
-            mView->move(g.left(), (r.top + r.bottom - g.height()) / 2);
-    }
-
-
-private:
-    QWidget* mView;
-    QPointer<QWidget> mReference;
-    bool mHorizontal;
-};
-
-void BindCentre(QWidget* view, QWidget* reference, bool horizontal, bool apply)
-{
-    if (view == nullptr || view->parentWidget() == nullptr)
-        return;
-    const char* name = horizontal ? kHorizontalCentreName : kVerticalCentreName;
-    delete view->findChild<CentreBinding*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
-    auto* binding = new CentreBinding(view, reference, horizontal);
-    if (apply)
-        binding->Apply();
 }
 
 BHIView Sibling(QWidget* view, int step)
@@ -503,22 +404,41 @@ BWindow BHIView::GetWindow() const
     return BWindow(mView != nullptr ? mView->window() : nullptr);
 }
 
-void BHIView::SetLayout(int16_t leftKind, int16_t rightKind, int16_t topKind, int16_t bottomKind,
-                        HIViewRef leftView, HIViewRef rightView, HIViewRef topView, HIViewRef bottomView)
+ControlPartCode BHIView::GetPartHit(HIPoint point) const
 {
     if (mView == nullptr)
-        return;
-    delete mView->findChild<SideBinding*>(QLatin1String(kBindingName), Qt::FindDirectChildrenOnly);
-    auto* binding = new SideBinding(mView);
-    binding->Bind({leftKind, rightKind, topKind, bottomKind}, {leftView, rightView, topView, bottomView});
-}
-
-void BHIView::SetLayoutPosition(HIViewRef view, bool apply)
-{
-    BindCentre(mView, view, true, apply);
-}
-
-void BHIView::SetVerticalLayoutPosition(HIViewRef view, bool apply)
-{
-    BindCentre(mView, view, false, apply);
+        return 0;
+    const QPoint local = ToQPoint(point);
+    if (!mView->rect().contains(local))
+        return 0;
+    // A view of a view controller answers the hit test it is sent.
+    if (dynamic_cast<BViewWidget*>(mView) != nullptr) {
+        try {
+            BCarbonEvent test(kEventClassControlHit, kControlHitTest);
+            test.SetHIPointParam(kEventParamMouseLocation, point);
+            if (test.SendToTarget(vexil::QtEventTarget::ForWindow(mView)) == 0)
+                return test.GetPartCodeParam(kEventParamPartCode);
+        } catch (const BException&) {
+        }
+        return 0;
+    }
+    if (auto* bar = qobject_cast<QScrollBar*>(mView))
+        return ScrollBarPart(*bar, local);
+    switch (BControl::GetKindOf(mView)) {
+    case kControlKindPushButton:
+    case kControlKindBevelButton:
+        return kButtonPart;
+    case kControlKindCheckBox:
+    case kControlKindRadioButton:
+        return kCheckBoxPart;
+    case kControlKindPopupButton:
+        return kMenuPart;
+    case kControlKindEditText:
+    case kControlKindEditUnicodeText:
+        return kEditTextPart;
+    case kControlKindSlider:
+        return kIndicatorPart;
+    default:
+        return kAnyViewPart;
+    }
 }

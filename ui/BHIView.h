@@ -20,6 +20,30 @@ class Event;
 constexpr int16_t kLayoutBindNone = 0;
 constexpr int16_t kLayoutBindMin = 1;
 constexpr int16_t kLayoutBindMax = 2;
+// Position kind of a layout record: centred on the other view.
+constexpr int16_t kLayoutPositionNone = 0;
+constexpr int16_t kLayoutPositionCentre = 1;
+
+// How a view follows other views: each side bound (kLayoutBind...) to the minimum or
+// maximum side of toView (nullptr: the superview) at offset pixels from it, and the
+// centre on each axis kept on toView's centre moved by offset.
+struct HILayoutInfo
+{
+    struct Binding
+    {
+        HIViewRef toView = nullptr;
+        int16_t kind = kLayoutBindNone;
+        float offset = 0;
+    };
+    struct Position
+    {
+        HIViewRef toView = nullptr;
+        int16_t kind = kLayoutPositionNone;
+        float offset = 0;
+    };
+    Binding left, right, top, bottom;
+    Position horizontal, vertical;
+};
 
 class BHIView
 {
@@ -103,6 +127,11 @@ public:
     // Presses and releases the left button on this view at the event's global mouse
     // location ('mloc', an HIPoint); 0, -50 without a view, the event's error without a location.
     OSStatus Click(vexil::Event* event);
+    // The part of the view under point (view coordinates): 0 outside the view; a view
+    // with a controller answers its hit test; a scroll bar its arrow (20, 21), page
+    // (22, 23) or thumb (129); other controls by kind: button 10, check box or radio
+    // button 11, pop-up 2, text field 5, slider 129, any other view 1.
+    ControlPartCode GetPartHit(HIPoint point) const;
 
     // The separator lines of BControl::CreateSeparator around this view.
     void CreateSeparator(bool top, bool left, bool right, bool bottom, int16_t dTop, int16_t dLeft, int16_t dRight,
@@ -124,6 +153,11 @@ public:
     // superview) whenever that moves or resizes; apply centres it at once too.
     void SetLayoutPosition(HIViewRef view, bool apply);
     void SetVerticalLayoutPosition(HIViewRef view, bool apply);
+    // The view's bindings as SetLayoutInfo last left them (all none when never set).
+    HILayoutInfo GetLayoutInfo() const;
+    // Replaces the view's bindings; apply places the view by them at once, otherwise
+    // they take effect when a bound view next moves or resizes.
+    void SetLayoutInfo(const HILayoutInfo& info, bool apply);
 
 private:
     HIViewRef mView;

@@ -7,12 +7,15 @@
 #include "ui/BWindowPlacement.h"
 #include "ui/QtStrings.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
+#include <vector>
 
 using namespace vexil;
 
@@ -24,6 +27,10 @@ constexpr int16_t kFallbackTitleBarHeight = 22;
 // Offset of a window cascaded on its area's top left.
 constexpr int32_t kCascadeOffset = 20;
 const char* const kParentRecordName = "vexilParentWindow";
+// A window class other than the ones Qt's window kinds tell apart.
+const char* const kWindowClassProperty = "vexil.windowClass";
+// When the window last came to the front (steady clock, nanoseconds).
+const char* const kFrontStampProperty = "vexil.frontStamp";
 
 // The parent a window was made for, kept as a child object so it lives and dies with
 // the window and notices when the parent goes first.
@@ -109,7 +116,61 @@ BWindow::BWindow(const BCFString& nibName, const BCFString& windowName, WindowRe
 
 WindowClass BWindow::GetWindowClass() const
 {
+    if (mWindow != nullptr && mWindow->property(kWindowClassProperty).isValid())
+        return mWindow->property(kWindowClassProperty).value<WindowClass>();
     return vexil::GetWindowClass(mWindow);
+}
+
+int BWindow::GetIndexInClass(WindowClass windowClass, bool visibleOnly) const
+{
+    if (mWindow == nullptr)
+        return -1;
+    std::vector<QWidget*> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (BWindow(w).GetWindowClass() == windowClass && (!visibleOnly || w->isVisible()))
+            windows.push_back(w);
+    const QWidget* active = QApplication::activeWindow();
+    // Windows never brought to the front follow in the order they were made.
+    auto frontness = [active](const QWidget* w) {
+        return w == active ? INT64_MAX : w->property(kFrontStampProperty).toLongLong();
+    };
+    std::stable_sort(windows.begin(), windows.end(),
+                     [&](const QWidget* a, const QWidget* b) { return frontness(a) > frontness(b); });
+    const auto found = std::find(windows.begin(), windows.end(), mWindow);
+    return found != windows.end() ? int(found - windows.begin()) : -1;
+}
+
+bool BWindow::IsLatentVisible(bool countLatent) const
+{
+    if (mWindow == nullptr || !mWindow->isVisible())
+        return false;
+    return countLatent || !mWindow->isMinimized();
+}
+
+WindowRef BWindow::CreateOverlayWindow(WindowAttributes attributes, const Rect& bounds, WindowClass groupClass,
+                                       bool show)
+{
+    Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
+                            Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint;
+    if (groupClass != kDocumentWindowClass)
+        flags |= Qt::WindowStaysOnTopHint;
+    auto* window = new QWidget(nullptr, flags);
+    window->setAttribute(Qt::WA_TranslucentBackground);
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->setProperty(kWindowClassProperty, QVariant::fromValue<WindowClass>(kOverlayWindowClass));
+    window->setGeometry(ToQRect(bounds));
+    BWindow overlay(window);
+    overlay.SetAttributes(attributes);
+    if (show)
+        overlay.Show();
+    return window;
+}
+
+void BWindow::NoteBroughtToFront(WindowRef window)
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    window->setProperty(kFrontStampProperty,
+                        qlonglong(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
 }
 
 bool BWindow::IsSheet() const
@@ -126,6 +187,7 @@ void BWindow::Show()
     if (IsSheet() && parent != nullptr && vexil::GetSheetWindowParent(mWindow) != parent)
         vexil::SetSheetParent(mWindow, parent);
     mWindow->show();
+    NoteBroughtToFront(mWindow);
 }
 
 void BWindow::Hide()
@@ -140,6 +202,7 @@ void BWindow::Select()
         return;
     mWindow->raise();
     mWindow->activateWindow();
+    NoteBroughtToFront(mWindow);
 }
 
 void BWindow::SelectAndActivateProcess()

@@ -7,12 +7,30 @@
 
 #include "foundation/BCFString.h"
 #include "foundation/BStream.h"
+#include "foundation/Handles.h"
 #include "ui/QtPlatformTypes.h"
 
 #include <cstdint>
 
 class BEventHandler;
 struct EventTypeSpec;
+
+namespace vexil {
+class Event;
+}
+
+// Window attributes: the title bar's close, zoom and collapse boxes, resizing by the
+// user, and live resizing (kept only: the window system always resizes live).
+using WindowAttributes = uint32_t;
+constexpr WindowAttributes kWindowCloseBoxAttribute = 1u << 0;
+constexpr WindowAttributes kWindowHorizontalZoomAttribute = 1u << 1;
+constexpr WindowAttributes kWindowVerticalZoomAttribute = 1u << 2;
+constexpr WindowAttributes kWindowFullZoomAttribute = kWindowHorizontalZoomAttribute | kWindowVerticalZoomAttribute;
+constexpr WindowAttributes kWindowCollapseBoxAttribute = 1u << 3;
+constexpr WindowAttributes kWindowResizableAttribute = 1u << 4;
+constexpr WindowAttributes kWindowLiveResizeAttribute = 1u << 28;
+// A frameless, click-through window drawn over others.
+constexpr WindowClass kOverlayWindowClass = 14;
 
 // Positioning methods of BWindow::Reposition. Without a parent, the parent's ways
 // fall back to the main screen.
@@ -54,9 +72,33 @@ public:
     ~BWindow() = default;
 
     WindowRef GetWindowRef() const { return mWindow; }
-    // kSheetWindowClass for a sheet, kDocumentWindowClass otherwise, 0 for no window.
+    // kOverlayWindowClass for an overlay, kSheetWindowClass for a sheet,
+    // kDocumentWindowClass otherwise, 0 for no window.
     WindowClass GetWindowClass() const;
     bool IsSheet() const;
+    // The window's place from the front among the windows of windowClass (hidden ones
+    // skipped with visibleOnly): 0 for the frontmost, -1 when it is not among them.
+    // The active window is in front, then those shown or selected most recently.
+    int GetIndexInClass(WindowClass windowClass, bool visibleOnly) const;
+    // Shown and not minimised; with countLatent also when shown but minimised.
+    bool IsLatentVisible(bool countLatent) const;
+    // A new overlay window (frameless, transparent to clicks, without focus) with the
+    // attributes and global bounds; above document windows unless groupClass is
+    // kDocumentWindowClass. The caller disposes of it.
+    static WindowRef CreateOverlayWindow(WindowAttributes attributes, const Rect& bounds, WindowClass groupClass,
+                                         bool show);
+
+    // The title bar's boxes and resizing as the window has them; SetAttributes adds
+    // bits and ClearAttributes removes them (a shown window stays shown).
+    WindowAttributes GetAttributes() const;
+    void SetAttributes(WindowAttributes attributes);
+    void ClearAttributes(WindowAttributes attributes);
+    // The window stands for the file the alias resolves to (its path shown with the
+    // title); 0, -43 when the alias does not resolve (no file shown), -50 without a window.
+    OSStatus SetProxyAlias(Handle alias);
+    // The window stands for a document of that type not on disk: no file is shown.
+    OSStatus SetProxyFileType(OSType fileType);
+    OSStatus SetProxyCreatorAndType(OSType creator, OSType fileType);
 
     // A sheet with a recorded parent is shown attached to that parent; any other window
     // is simply shown.
@@ -138,6 +180,11 @@ public:
     ControlRef GetContentRootControl() const { return mWindow; }
     // The default push button; nullptr when none.
     ControlRef GetDefaultButton() const;
+    // The deepest view under the mouse event's global location ('mloc'), the window
+    // itself where it has no child there; nullptr outside the window or without a location.
+    HIViewRef GetViewForMouseEvent(vexil::Event* event) const;
+    // Clicks that view (BHIView::Click); -50 when there is none.
+    OSStatus Click(vexil::Event* event);
     // Moves every control of the interface file's window here, then disposes of that
     // window; throws as the constructor from an interface file.
     void LoadControlsFromNib(const BCFString& nibName, const BCFString& windowName);
@@ -167,5 +214,8 @@ public:
     OSStatus InstallEventHandlerForType(BEventHandler& handler, OSType eventClass, uint32_t eventKind);
 
 private:
+    // Records that the window came to the front now, for GetIndexInClass.
+    static void NoteBroughtToFront(WindowRef window);
+
     WindowRef mWindow;
 };

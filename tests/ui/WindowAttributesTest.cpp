@@ -1,0 +1,177 @@
+#include "ui/BWindow.h"
+
+#include "foundation/AliasRecord.h"
+#include "tests/foundation/TestEnvironment.h"
+#include "tests/ui/WindowControllerTestSupport.h"
+#include "ui/BCarbonEvent.h"
+#include "ui/BHIView.h"
+#include "ui/BWindowPlacement.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include <fstream>
+
+using namespace vexil;
+
+namespace {
+
+constexpr OSType kMouseLocation = FourCharCode("mloc");
+
+class WindowAttributesTest : public test::WithApplication, public test::TestEnvironment
+{
+};
+
+TEST_F(WindowAttributesTest, IndexInClassCountsFromTheFrontmostWindow)
+{
+    QWidget back;
+    QWidget front;
+    QWidget hidden;
+    BWindow(&back).Show();
+    BWindow(&front).Show();
+    BWindow(&front).Select();
+    EXPECT_EQ(BWindow(&front).GetIndexInClass(kDocumentWindowClass, true), 0);
+    EXPECT_EQ(BWindow(&back).GetIndexInClass(kDocumentWindowClass, true), 1);
+    EXPECT_EQ(BWindow(&hidden).GetIndexInClass(kDocumentWindowClass, true), -1);
+    EXPECT_EQ(BWindow(&hidden).GetIndexInClass(kDocumentWindowClass, false), 2);
+    EXPECT_EQ(BWindow(&front).GetIndexInClass(kOverlayWindowClass, false), -1);
+}
+
+TEST_F(WindowAttributesTest, AttributesFollowTheTitleBarAndResizing)
+{
+    QWidget window;
+    window.resize(200, 100);
+    BWindow wrapper(&window);
+    const WindowAttributes standard =
+        kWindowCloseBoxAttribute | kWindowFullZoomAttribute | kWindowCollapseBoxAttribute | kWindowResizableAttribute;
+    EXPECT_EQ(wrapper.GetAttributes(), standard);
+    wrapper.Show();
+    wrapper.ClearAttributes(kWindowCloseBoxAttribute | kWindowResizableAttribute);
+    EXPECT_EQ(wrapper.GetAttributes(), kWindowFullZoomAttribute | kWindowCollapseBoxAttribute);
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    EXPECT_TRUE(window.isVisible());
+    wrapper.SetAttributes(kWindowCloseBoxAttribute | kWindowResizableAttribute | kWindowLiveResizeAttribute);
+    EXPECT_EQ(wrapper.GetAttributes(), standard | kWindowLiveResizeAttribute);
+    EXPECT_NE(window.minimumSize(), window.maximumSize());
+}
+
+TEST_F(WindowAttributesTest, LatentVisibilityCountsAMinimisedWindowOnlyWhenAsked)
+{
+    QWidget window;
+    BWindow wrapper(&window);
+    EXPECT_FALSE(wrapper.IsLatentVisible(true));
+    wrapper.Show();
+    EXPECT_TRUE(wrapper.IsLatentVisible(false));
+    window.setWindowState(Qt::WindowMinimized);
+    EXPECT_FALSE(wrapper.IsLatentVisible(false));
+    EXPECT_TRUE(wrapper.IsLatentVisible(true));
+}
+
+TEST_F(WindowAttributesTest, OverlayIsAClickThroughWindowOfItsOwnClass)
+{
+    std::unique_ptr<QWidget> overlay(
+        BWindow::CreateOverlayWindow(kWindowCloseBoxAttribute, Rect{10, 20, 110, 220}, kSheetWindowClass, false));
+    BWindow wrapper(overlay.get());
+    EXPECT_EQ(wrapper.GetWindowClass(), kOverlayWindowClass);
+    EXPECT_EQ(wrapper.GetAttributes(), kWindowCloseBoxAttribute);
+    EXPECT_TRUE(overlay->windowFlags() & Qt::WindowTransparentForInput);
+    EXPECT_TRUE(overlay->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(overlay->isVisible());
+    const Rect r = wrapper.GetBounds(kWindowStructureRgn);
+    EXPECT_TRUE(EqualRect(r, Rect{10, 20, 110, 220})) << r.top << " " << r.left << " " << r.bottom << " " << r.right;
+}
+
+TEST_F(WindowAttributesTest, MouseEventsFindTheDeepestViewUnderThem)
+{
+    QWidget window;
+    window.setGeometry(100, 100, 300, 200);
+    auto* group = new QWidget(&window);
+    group->setGeometry(10, 10, 100, 100);
+    auto* box = new QCheckBox(group);
+    box->setGeometry(5, 5, 40, 20);
+    BWindow(&window).Show();
+    const QPoint origin = window.mapToGlobal(QPoint(0, 0));
+    struct Case
+    {
+        int x, y;
+        QWidget* view;
+    } cases[] = {{20, 20, box}, {60, 60, group}, {200, 150, &window}, {-5, 10, nullptr}};
+    for (const Case& c : cases) {
+        BCarbonEvent event(kEventClassMouse, 1);
+        event.SetHIPointParam(kMouseLocation, HIPoint{float(origin.x() + c.x), float(origin.y() + c.y)});
+        EXPECT_EQ(BWindow(&window).GetViewForMouseEvent(event.GetEventRef()), c.view) << c.x << "," << c.y;
+    }
+    BCarbonEvent click(kEventClassMouse, 1);
+    click.SetHIPointParam(kMouseLocation, HIPoint{float(origin.x() + 20), float(origin.y() + 20)});
+    EXPECT_EQ(BWindow(&window).Click(click.GetEventRef()), 0);
+    EXPECT_TRUE(box->isChecked());
+    BCarbonEvent noLocation(kEventClassMouse, 1);
+    EXPECT_EQ(BWindow(&window).Click(noLocation.GetEventRef()), -50);
+}
+
+TEST_F(WindowAttributesTest, PartHitAnswersByKindInsideTheView)
+{
+    QWidget window;
+    struct Case
+    {
+        QWidget* view;
+        HIPoint point;
+        ControlPartCode part;
+    } cases[] = {
+        {new QPushButton(&window), {3, 3}, 10},
+        {new QCheckBox(&window), {3, 3}, 11},
+        {new QLineEdit(&window), {3, 3}, 5},
+        {new QWidget(&window), {3, 3}, 1},
+        {new QPushButton(&window), {-1, 3}, 0},
+    };
+    for (const Case& c : cases) {
+        c.view->setGeometry(0, 0, 50, 20);
+        EXPECT_EQ(BHIView(c.view).GetPartHit(c.point), c.part) << c.view->metaObject()->className();
+    }
+}
+
+TEST_F(WindowAttributesTest, LayoutInfoBindsSidesAtTheirOffsets)
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto* view = new QWidget(&window);
+    view->setGeometry(10, 10, 50, 20);
+    HILayoutInfo info;
+    info.right = {nullptr, kLayoutBindMax, -20};
+    info.vertical = {nullptr, kLayoutPositionCentre, 5};
+    BHIView(view).SetLayoutInfo(info, true);
+    BWindow(&window).Show();
+    EXPECT_EQ(view->geometry(), QRect(230, 95, 50, 20));
+    window.resize(400, 300);
+    EXPECT_EQ(view->geometry(), QRect(330, 145, 50, 20));
+    const HILayoutInfo read = BHIView(view).GetLayoutInfo();
+    EXPECT_EQ(read.left.kind, kLayoutBindNone);
+    EXPECT_EQ(read.right.kind, kLayoutBindMax);
+    EXPECT_EQ(read.right.offset, -20);
+    EXPECT_EQ(read.right.toView, nullptr);
+    EXPECT_EQ(read.vertical.kind, kLayoutPositionCentre);
+    EXPECT_EQ(read.vertical.offset, 5);
+    EXPECT_EQ(read.horizontal.kind, kLayoutPositionNone);
+}
+
+TEST_F(WindowAttributesTest, ProxyShowsTheAliasFileOrNone)
+{
+    const std::filesystem::path file = Environment().Root() / "chart.vxc";
+    std::ofstream(file) << "x";
+    QWidget window;
+    BWindow wrapper(&window);
+    Handle alias = NewAliasRecordHandle(file);
+    EXPECT_EQ(wrapper.SetProxyAlias(alias), 0);
+    EXPECT_EQ(window.windowFilePath(), QString::fromStdString(file.string()));
+    DisposeHandle(alias);
+    EXPECT_EQ(wrapper.SetProxyFileType(FourCharCode("VXch")), 0);
+    EXPECT_TRUE(window.windowFilePath().isEmpty());
+    EXPECT_EQ(wrapper.SetProxyAlias(nullptr), -43);
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+#include "ui/BPopupMenu.h"
+
+#include "ui/QtStrings.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
+
+#include <algorithm>
+
+namespace {
+
+constexpr OSType kMenuHandleTag = FourCharCode("mhan");
+
+// Rebuilds the rows of a pop-up from menu, one row per item, separators included,
+// keeping the current row where it still exists. No signal reaches the hit handler.
+void FollowMenu(QComboBox& popup, MenuRef menu)
+{
+    const QSignalBlocker blocker(popup);
+    const int current = popup.currentIndex();
+    popup.clear();
+    const uint16_t count = BMenu::CountMenuRefItems(menu);
+    for (uint16_t i = 1; i <= count; ++i) {
+        const vexil::MenuItem& item = *menu->GetItem(i - 1);
+        if (item.separator) {
+            popup.insertSeparator(popup.count());
+            continue;
+        }
+        popup.addItem(vexil::ToQString(item.text));
+        if (auto* rows = qobject_cast<QStandardItemModel*>(popup.model()); rows != nullptr && !item.enabled)
+            rows->item(popup.count() - 1)->setEnabled(false);
+    }
+    popup.setCurrentIndex(std::min(current, popup.count() - 1));
+}
+
+} // namespace
+
+void BPopupMenu::SetSelectedItem(uint16_t index)
+{
+    UpdateRange();
+    // An index past the items selects none; the value held is the one remembered.
+    SetValue(index, false);
+    SetPreviousValue(GetValue());
+    BMenu::CheckOnlyMenuRefItem(GetMenuRefData(), GetSelectedItem());
+}
+
+void BPopupMenu::ClearSelection()
+{
+    UpdateRange();
+    SetMinimum(0);
+    SetValue(0, true);
+}
+
+MenuRef BPopupMenu::GetMenuRefData() const
+{
+    return vexil::GetControlMenu(*this, kMenuHandleTag);
+}
+
+void BPopupMenu::SetOwnedMenuRefData(MenuRef menu)
+{
+    vexil::KeepControlMenu(*this, kMenuHandleTag, menu, true);
+}
+
+void BPopupMenu::SetMenuHandleData(MenuRef menu)
+{
+    vexil::KeepControlMenu(*this, kMenuHandleTag, menu, false);
+}
+
+void BPopupMenu::UpdateRange()
+{
+    MenuRef menu = GetMenuRefData();
+    if (auto* popup = qobject_cast<QComboBox*>(GetControlRef()))
+        FollowMenu(*popup, menu);
+    const uint16_t count = BMenu::CountMenuRefItems(menu);
+    SetMinMax(count > 0 ? 1 : 0, count);
+}
