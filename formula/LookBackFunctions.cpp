@@ -1,0 +1,219 @@
+// The look-back series built-ins: Reference, Summation, the highest and lowest
+// values of a window, Change and Slope, and the peaks and troughs of a zig-zag.
+// Every window and offset is computed in 64 bits and checked against the valid
+// ranges (cut to the values held) before a value is read.
+
+#include "formula/BuiltinFamilies.h"
+
+#include "formula/SeriesFunctionSupport.h"
+#include "indicators/engine/CIndicatorSpec.h"
+#include "indicators/engine/IndicatorFactory.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <utility>
+
+using vexil::BarRange;
+using vexil::ValidBarTracker;
+using vexil::ValueAt;
+using vexil::WholeBars;
+
+namespace {
+
+// Zig-zag parameters: unit 1 percent, 2 points; prices 1 closes, 2 highs and lows.
+constexpr int32_t kZigZagHighsLows = 2;
+
+BPrice BarsValue(int64_t bars)
+{
+    return BPrice::FromDouble(double(bars));
+}
+
+// Sets entry index of a parameter list, growing it with defaults when a kind set
+// up fewer entries.
+template <class T>
+void SetEntry(BVector<T>& list, int32_t index, const T& value)
+{
+    while (list.GetCount() <= index)
+        list.push_back(T());
+    list[index] = value;
+}
+
+// True when every value of n over its own valid range equals its first one.
+bool IsConstantLength(const CCustomIndicatorEvalDataArrayRec& n)
+{
+    const BarRange range = vexil::ValidBars(n);
+    for (int64_t i = range.first + 1; i <= range.last; ++i)
+        if (!(ValueAt(n, i) == ValueAt(n, range.first)))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void CallReference(const ParamList& params, OutRec& out, SeriesStore& store)
+{
+    const OutRec s = vexil::SeriesArgument(params, 0, store);
+    const OutRec k = vexil::SeriesArgument(params, 1, store);
+    InitSeriesRecLike(out, k);
+    const BarRange source = vexil::ValidBars(s);
+    const BarRange bars = vexil::ValidBars(k);
+    ValidBarTracker written;
+    for (int64_t i = bars.first; i <= bars.last; ++i) {
+        const int64_t from = i + WholeBars(k[int32_t(i)]);
+        if (!source.Contains(from))
+            continue;
+        out[int32_t(i)] = s[int32_t(from)];
+        written.Add(i);
+    }
+    // Without a written bar the output keeps k's range and holds zeros.
+    if (written.Any()) {
+        out.first = vexil::ToIndex(written.First());
+        out.last = vexil::ToIndex(written.Last());
+    }
+}
+
+void CallSummation(const ParamList& params, OutRec& out, SeriesStore& store)
+{
+    const OutRec s = vexil::SeriesArgument(params, 0, store);
+    const OutRec n = vexil::SeriesArgument(params, 1, store);
+    InitSeriesRecForPair(out, s, n);
+    const BarRange common = vexil::CommonBars(s, n);
+    if (IsConstantLength(n)) {
+        const int64_t length = WholeBars(ValueAt(n, vexil::ValidBars(n).first));
+        if (length <= 0) {
+            out.first = vexil::ToIndex(common.first);
+            out.last = vexil::ToIndex(common.last);
+            return;
+        }
+        // One running sum: each bar enters once and leaves length bars later.
+        const int64_t f = common.first;
+        BPrice sum;
+        for (int64_t i = f; i <= common.last; ++i) {
+            sum += s[int32_t(i)];
+            if (i >= f + length)
+                sum -= s[int32_t(i - length)];
+            if (i >= f + length - 1)
+                out[int32_t(i)] = sum;
+        }
+        out.first = vexil::ToIndex(f + length - 1);
+        out.last = vexil::ToIndex(common.last);
+        return;
+    }
+    ValidBarTracker valid;
+    for (int64_t i = common.first; i <= common.last; ++i) {
+        const int64_t length = WholeBars(n[int32_t(i)]);
+        const int64_t start = length >= 1 ? i - length + 1 : i;
+        if (start < common.first)
+            continue;
+        valid.Add(i);
+        if (length < 1)
+            continue;
+        BPrice sum;
+        for (int64_t j = start; j <= i; ++j)
+            sum += s[int32_t(j)];
+        out[int32_t(i)] = sum;
+    }
+    valid.Apply(out, s, common);
+}
+
+void CallHighestLowest(int32_t id, const ParamList& params, OutRec& out, SeriesStore& store)
+{
+    const OutRec s = vexil::SeriesArgument(params, 0, store);
+    const OutRec n = vexil::SeriesArgument(params, 1, store);
+    InitSeriesRecForPair(out, s, n);
+    const bool highest = id == vexil::kKeywordHighest || id == vexil::kKeywordHighestBarsAgo;
+    const bool barsAgo = id == vexil::kKeywordHighestBarsAgo || id == vexil::kKeywordLowestBarsAgo;
+    const BPrice start = BPrice::FromDouble(highest ? -1e16 : 1e16);
+    const BarRange common = vexil::CommonBars(s, n);
+    ValidBarTracker valid;
+    for (int64_t i = common.first; i <= common.last; ++i) {
+        const int64_t length = WholeBars(n[int32_t(i)]);
+        if (length < 0 || i - length + 1 < common.first)
+            continue;
+        valid.Add(i);
+        if (length == 0)
+            continue;
+        BPrice extreme = start;
+        int64_t at = i;
+        // Strict comparisons keep the oldest of equal extremes.
+        for (int64_t j = i - length + 1; j <= i; ++j) {
+            const BPrice v = s[int32_t(j)];
+            if (highest ? v > extreme : v < extreme) {
+                extreme = v;
+                at = j;
+            }
+        }
+        out[int32_t(i)] = barsAgo ? BarsValue(i - at) : extreme;
+    }
+    valid.Apply(out, s, common);
+}
+
+void CallChangeSlope(int32_t id, const ParamList& params, OutRec& out, SeriesStore& store)
+{
+    const OutRec s = vexil::SeriesArgument(params, 0, store);
+    const OutRec n = vexil::SeriesArgument(params, 1, store);
+    InitSeriesRecForPair(out, s, n);
+    const BarRange common = vexil::CommonBars(s, n);
+    ValidBarTracker valid;
+    for (int64_t i = common.first; i <= common.last; ++i) {
+        const int64_t gap = WholeBars(n[int32_t(i)]);
+        if (!common.Contains(i - gap))
+            continue;
+        valid.Add(i);
+        if (gap == 0)
+            continue;
+        const BPrice d = s[int32_t(i)] - s[int32_t(i - gap)];
+        switch (id) {
+        case vexil::kKeywordSlope: out[int32_t(i)] = d / double(gap); break;
+        case vexil::kKeywordIsRising: out[int32_t(i)] = vexil::TruthValue(d > 0.0); break;
+        case vexil::kKeywordIsFalling: out[int32_t(i)] = vexil::TruthValue(d < 0.0); break;
+        default: out[int32_t(i)] = d; break;
+        }
+    }
+    valid.Apply(out, s, common);
+}
+
+void CallPeakTrough(CIndicatorData input, int32_t id, const ParamList& params, OutRec& out, KonstStore& konst,
+                    BMPTask* task)
+{
+    const int64_t wanted = std::max<int64_t>(WholeBars(vexil::ConstantArgument(params, 0, konst)), 1);
+    const BPrice amount = vexil::ConstantArgument(params, 1, konst);
+    const int32_t unit = vexil::ChoiceArgument(params, 2, 1);
+    const int32_t prices = vexil::ChoiceArgument(params, 3, kZigZagHighsLows);
+
+    CIndicatorIdentityRec identity;
+    identity.typeCode = FourCharCode("ZZag");
+    const std::shared_ptr<CIndicatorSpec> zigZag = CreateIndicatorSpec(identity, nullptr, nullptr);
+    if (!zigZag) {
+        // Without the zig-zag kind there are no turning points: zeros over the input.
+        InitSeriesRecFromData(out, input);
+        return;
+    }
+    SetEntry(zigZag->calcParams.prices, 0, amount);
+    SetEntry(zigZag->calcParams.longs, 0, unit);
+    SetEntry(zigZag->calcParams.longs, 1, prices);
+    const CIndicatorData result = zigZag->Calculate(input, task);
+
+    InitSeriesRecFromData(out, result);
+    const bool peaks = id == vexil::kKeywordPeakValue || id == vexil::kKeywordPeakBarsAgo;
+    const bool barsAgo = id == vexil::kKeywordPeakBarsAgo || id == vexil::kKeywordTroughBarsAgo;
+    const double marker = peaks ? 1.0 : -1.0;
+    const int64_t lines = std::min(result.GetCount(), input.GetCount());
+    const int64_t from = std::max<int64_t>(result.first, 0);
+    const int64_t to = std::min<int64_t>(result.last, lines - 1);
+    // The turning points met so far, newest first, at most `wanted` of them.
+    std::deque<std::pair<int64_t, BPrice>> turns;
+    for (int64_t i = from; i <= to; ++i) {
+        if (result.series[int32_t(i)].volume == marker) {
+            const CQuoteLineRec& line = input.series[int32_t(i)];
+            const BPrice value = prices != kZigZagHighsLows ? line.close : peaks ? line.high : line.low;
+            turns.emplace_front(i, value);
+            if (int64_t(turns.size()) > wanted)
+                turns.pop_back();
+        }
+        if (int64_t(turns.size()) == wanted)
+            out[int32_t(i)] = barsAgo ? BarsValue(i - turns.back().first) : turns.back().second;
+    }
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The vocabulary of the formula language: built-in function names and their
+// short aliases, the parameter keywords that choose an option inside an argument
+// list, the price fields, the operator words and the names a formula may not
+// define. Built once by BuildKeywordTable and read-only afterwards, so every
+// evaluation on every task reads the same tables without locks.
+
+#include "containers/BVector.h"
+#include "containers/BVectorSorted.h"
+#include "foundation/BCFString.h"
+
+#include <cstdint>
+
+// One keyword: its id and its text. Entries order and compare by name alone,
+// ignoring case; the id takes no part.
+struct CVoskKeywordRec
+{
+    int32_t id = 0;
+    BCFString name;
+
+    friend bool operator<(const CVoskKeywordRec& a, const CVoskKeywordRec& b) { return a.name < b.name; }
+    friend bool operator==(const CVoskKeywordRec& a, const CVoskKeywordRec& b) { return a.name == b.name; }
+};
+
+// Sorted by name ignoring case, no duplicates (an equal name replaces the entry).
+using CVoskKeywordTable = BVectorSorted<CVoskKeywordRec>;
+// In insertion order; construct with allowDuplicates 1 so every insert appends.
+using CVoskKeywordList = BVector<CVoskKeywordRec>;
+
+namespace vexil {
+// Id ranges of the keyword kinds.
+enum : int32_t
+{
+    kFirstFunctionId = 1,
+    kLastFunctionId = 118,
+    kFirstParamKeywordId = 1,
+    kLastParamKeywordId = 45,
+    // A price field's id is this base plus its quote-field bit (1002 Open ... 1064 Open Interest).
+    kPriceFieldIdBase = 1000,
+};
+
+// Operator ids, in the operator table's order.
+enum : int32_t
+{
+    kOpMultiply = 2001,
+    kOpDivide = 2002,
+    kOpAdd = 2003,
+    kOpSubtract = 2004,
+    kOpLessOrEqual = 2005,
+    kOpGreaterOrEqual = 2006,
+    kOpNotEqual = 2007,
+    kOpEqual = 2008,
+    kOpLess = 2009,
+    kOpGreater = 2010,
+    kOpAnd = 2011,
+    kOpOr = 2012,
+};
+
+// Every table of the vocabulary. The mixed-case tables are only the source of the
+// upper-case ones and of the reserved names; the evaluator reads the upper-case
+// function and alias tables by position, the price-field and operator lists
+// directly, and the choice-set lookup reads the upper-case parameter lists.
+struct VoskKeywordTables
+{
+    CVoskKeywordTable functionNames;        // 118 long names as written, ids 1..118
+    CVoskKeywordTable aliases;              // 118 short aliases, one per function id
+    CVoskKeywordTable upperFunctionNames;   // functionNames upper-cased
+    CVoskKeywordTable upperAliases;         // aliases upper-cased
+    CVoskKeywordList paramKeywords{uint8_t(1)};         // 45 long parameter keywords, id order
+    CVoskKeywordList paramAliases{uint8_t(1)};          // 45 short parameter keywords, id order
+    CVoskKeywordList upperParamKeywords{uint8_t(1)};    // paramKeywords upper-cased, id order
+    CVoskKeywordList upperParamAliases{uint8_t(1)};     // paramAliases upper-cased, id order
+    CVoskKeywordList priceFields{uint8_t(1)};           // "OPEN" ... "OPENINTEREST", ids 1000 + field bit
+    CVoskKeywordList priceFieldAliases{uint8_t(1)};     // "O" ... "I", same ids
+    CVoskKeywordList operators{uint8_t(1)};             // "*" ... "OR", ids 2001..2012
+    BVectorSorted<BCFString> reservedNames; // 263 names, sorted ignoring case
+};
+
+// The process-wide tables: empty until BuildKeywordTable has run, unchanging after.
+const VoskKeywordTables& GetVoskKeywordTables();
+} // namespace vexil
+
+// Fills every table. Idempotent and thread-safe: the first call builds, every
+// later call (from any thread) waits for that build and returns.
+void BuildKeywordTable();
+
+// The upper-case long name of function `id` (118 gives "PREVIOUS"); empty for an
+// unknown id or before the build.
+BCFString GetKeywordLongName(int32_t id);
+// The upper-case alias of function `id` (28 gives "MA", 24 "ZIGZAG"); empty for an
+// unknown id or before the build.
+BCFString GetKeywordShortName(int32_t id);
+// True when `name` equals, ignoring case, any keyword, price field, operator word,
+// "TRUE" or "FALSE"; false for an empty name.
+bool IsReservedName(const BCFString& name);
