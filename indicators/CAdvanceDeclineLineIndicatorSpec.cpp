@@ -1,0 +1,177 @@
+#include "indicators/CAdvanceDeclineLineIndicatorSpec.h"
+
+#include "foundation/CommonStrings.h"
+#include "indicators/VolumeBreadthSupport.h"
+#include "indicators/engine/CIndicatorPlotLinesRec.h"
+#include "indicators/engine/IndicatorLegends.h"
+#include "indicators/engine/IndicatorParamChoices.h"
+#include "indicators/engine/KernelSupport.h"
+#include "indicators/engine/MovingAverages.h"
+#include "indicators/engine/SeriesKernels.h"
+#include "quotes/CTickerID.h"
+
+namespace {
+
+constexpr int32_t kFlagSum = 0;
+constexpr int32_t kTextMarket = 0;
+constexpr const char* kDefaultMarket = "NYSE";
+constexpr const char* kBreadthSuffix = " A/D";
+
+enum : int32_t
+{
+    kModeDifference = 1,
+    kModeRatioToUnchanged = 2,
+    kModeRatioToActive = 3,
+};
+constexpr const char* kModeNames[] = {"A-D", "(A-D)/U", "(A-D)/(A+D)"};
+
+} // namespace
+
+CAdvanceDeclineLineIndicatorSpec::CAdvanceDeclineLineIndicatorSpec()
+{
+    identity.typeCode = kTypeCode;
+    InitCommonWithText();
+    SetDefaults();
+}
+
+CAdvanceDeclineLineIndicatorSpec::CAdvanceDeclineLineIndicatorSpec(const BCFString& market, int32_t smoothing,
+                                                                   int32_t mode)
+    : CAdvanceDeclineLineIndicatorSpec()
+{
+    calcParams.texts[kTextMarket] = market;
+    calcParams.longs[vexil::kCalcLongPeriod] = smoothing;
+    calcParams.longs[vexil::kCalcLongSecond] = mode;
+}
+
+CAdvanceDeclineLineIndicatorSpec::CAdvanceDeclineLineIndicatorSpec(const CIndicatorSpec& source)
+    : CIndicatorSpec(source)
+{
+    vexil::EnsureCommonLayout(*this, true);
+}
+
+std::shared_ptr<CIndicatorSpec> CAdvanceDeclineLineIndicatorSpec::Clone() const
+{
+    return std::make_shared<CAdvanceDeclineLineIndicatorSpec>(*this);
+}
+
+int32_t CAdvanceDeclineLineIndicatorSpec::GetScaleGroup() const
+{
+    return calcParams.longs[vexil::kCalcLongSecond] < kModeRatioToUnchanged ? vexil::kScaleGroupCumulative
+                                                                            : vexil::kScaleGroupOwn;
+}
+
+BCFString CAdvanceDeclineLineIndicatorSpec::GetName(bool shortName) const
+{
+    return LocalizedString(vexil::kIndicatorsTable, shortName ? "AD Line" : "Advance Decline Line");
+}
+
+int32_t CAdvanceDeclineLineIndicatorSpec::GetPlottedFieldMask() const
+{
+    return GetFieldMaskForDisplayType(*this);
+}
+
+CIndicatorPlotLinesRec CAdvanceDeclineLineIndicatorSpec::GetDefaultHorzLines() const
+{
+    return GetDefaultHorzLinesFor(*this, true);
+}
+
+void CAdvanceDeclineLineIndicatorSpec::SetDefaults()
+{
+    vexil::CommonKindDefaults defaults;
+    defaults.dark0 = {0.5f, 0.6f, 0.1f, 1.0f};
+    defaults.light0 = {0.5f, 0.6f, 0.1f, 1.0f};
+    defaults.dark1 = {0.8f, 0.2f, 0.1f, 1.0f};
+    defaults.light1 = {0.8f, 0.1f, 0.6f, 1.0f};
+    defaults.period = 1;
+    defaults.second = kModeDifference;
+    vexil::SetCommonKindDefaults(*this, defaults);
+    calcParams.flags[kFlagSum] = 1;
+    calcParams.texts[kTextMarket] = BCFString(kDefaultMarket);
+}
+
+bool CAdvanceDeclineLineIndicatorSpec::ValidateParams()
+{
+    return ClampParams();
+}
+
+BColorString CAdvanceDeclineLineIndicatorSpec::GetParamsText(const BRGBAColorRec& background,
+                                                             const CChartDualRGBARec& textColors) const
+{
+    BCFString body =
+        calcParams.texts[kTextMarket] + BCFString(" ") + GetADLineModeName(calcParams.longs[vexil::kCalcLongSecond]);
+    if (calcParams.flags[kFlagSum])
+        body = body + BCFString(" ") + LocalizedString(vexil::kIndicatorsTable, "Sum");
+    if (calcParams.longs[vexil::kCalcLongPeriod] > 1)
+        body = body + BCFString(" ") + BCFString::FromInteger(calcParams.longs[vexil::kCalcLongPeriod]);
+    return vexil::MakeBreadthParamsText(*this, body, textColors, background);
+}
+
+BColorString CAdvanceDeclineLineIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& result,
+                                                            const BRGBAColorRec& background, const CChartDualRGBARec&,
+                                                            int16_t decimals) const
+{
+    return vexil::MakeCommonValueText(*this, bar, result, background, decimals);
+}
+
+void CAdvanceDeclineLineIndicatorSpec::ForEachRequiredTicker(
+    const std::function<void(const CTickerID&)>& callback) const
+{
+    callback(vexil::MakeMarketDataTicker(calcParams.texts[kTextMarket] + BCFString(kBreadthSuffix)));
+}
+
+BCFString GetADLineModeName(int32_t mode)
+{
+    if (mode < kModeDifference || mode > kModeRatioToActive)
+        return BCFString();
+    return LocalizedString(vexil::kIndicatorsTable, kModeNames[mode - 1]);
+}
+
+vexil::MenuModel BuildADLineModeMenu()
+{
+    vexil::MenuModel menu;
+    for (int32_t mode = kModeDifference; mode <= kModeRatioToActive; ++mode)
+        menu.GetItem(menu.AppendItem(GetADLineModeName(mode), 0))->showLiterally = true;
+    return menu;
+}
+
+CIndicatorData CAdvanceDeclineLineIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kernel;
+    CIndicatorData output = input.MakeOutputSeries();
+    PollTask(task);
+    vexil::RunDroppingErrors(task, [&] {
+        CIndicatorData breadth =
+            vexil::ReadMarketDataSeries(calcParams.texts[kTextMarket] + BCFString(kBreadthSuffix), input.periodicity);
+        for (int16_t field : {vexil::kQuoteFieldClose, vexil::kQuoteFieldVolume, vexil::kQuoteFieldOpenInterest})
+            FillField(0.0, false, breadth, field);
+        const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
+        MovingAverageByType(vexil::kMATypeExponential, n, breadth, breadth, vexil::kQuoteFieldOpen,
+                            vexil::kQuoteFieldClose, task, false);
+        MovingAverageByType(vexil::kMATypeExponential, n, breadth, breadth, vexil::kQuoteFieldHigh,
+                            vexil::kQuoteFieldVolume, task, false);
+        MovingAverageByType(vexil::kMATypeExponential, n, breadth, breadth, vexil::kQuoteFieldLow,
+                            vexil::kQuoteFieldOpenInterest, task, true);
+        FillField(0.0, false, breadth, vexil::kQuoteFieldOpen);
+        // From here Close holds the advancing, Volume the declining and Open Interest
+        // the unchanged issues; the breadth value goes into Open.
+        const int32_t mode = calcParams.longs[vexil::kCalcLongSecond];
+        CQuoteLineRec* lines = MutableLinesOf(breadth);
+        const Walk walk = WalkOf(breadth);
+        for (int64_t i = walk.lo; i <= walk.hi; ++i)
+        {
+            CQuoteLineRec& line = lines[i];
+            const BPrice net = line.close - line.volume;
+            const BPrice active = line.close + line.volume;
+            if (mode == kModeDifference)
+                line.open = net;
+            else if (mode == kModeRatioToUnchanged && !IsZero(line.openInterest))
+                line.open = net / line.openInterest;
+            else if (mode == kModeRatioToActive && !IsZero(active))
+                line.open = net / active;
+        }
+        if (calcParams.flags[kFlagSum])
+            vexil::AccumulateField(breadth, vexil::kQuoteFieldOpen, 0.0);
+        vexil::PlaceOnChart(*this, breadth, vexil::kQuoteFieldOpen, output, task);
+    });
+    return output;
+}

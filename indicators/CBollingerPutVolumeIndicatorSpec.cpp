@@ -1,0 +1,119 @@
+#include "indicators/CBollingerPutVolumeIndicatorSpec.h"
+
+#include "foundation/CommonStrings.h"
+#include "indicators/VolumeBreadthSupport.h"
+#include "indicators/engine/CIndicatorPlotLinesRec.h"
+#include "indicators/engine/IndicatorLegends.h"
+#include "indicators/engine/IndicatorParamChoices.h"
+#include "indicators/engine/KernelSupport.h"
+#include "indicators/engine/MovingAverages.h"
+#include "indicators/engine/SeriesKernels.h"
+#include "quotes/CTickerID.h"
+
+namespace {
+
+constexpr const char* kPutCallTicker = "PUT/CALL";
+
+} // namespace
+
+CBollingerPutVolumeIndicatorSpec::CBollingerPutVolumeIndicatorSpec()
+{
+    identity.typeCode = kTypeCode;
+    InitCommon();
+    SetDefaults();
+}
+
+CBollingerPutVolumeIndicatorSpec::CBollingerPutVolumeIndicatorSpec(int32_t period) : CBollingerPutVolumeIndicatorSpec()
+{
+    calcParams.longs[vexil::kCalcLongPeriod] = period;
+}
+
+CBollingerPutVolumeIndicatorSpec::CBollingerPutVolumeIndicatorSpec(const CIndicatorSpec& source)
+    : CIndicatorSpec(source)
+{
+    vexil::EnsureCommonLayout(*this, false);
+}
+
+std::shared_ptr<CIndicatorSpec> CBollingerPutVolumeIndicatorSpec::Clone() const
+{
+    return std::make_shared<CBollingerPutVolumeIndicatorSpec>(*this);
+}
+
+int32_t CBollingerPutVolumeIndicatorSpec::GetScaleGroup() const
+{
+    return calcParams.longs[vexil::kCalcLongDisplayType] < vexil::kDisplayOscillator ? vexil::kScaleGroupRatio
+                                                                                     : vexil::kScaleGroupOwn;
+}
+
+BCFString CBollingerPutVolumeIndicatorSpec::GetName(bool shortName) const
+{
+    return LocalizedString(vexil::kIndicatorsTable, shortName ? "Bol PVI" : "Bollinger Put Volume Indicator");
+}
+
+int32_t CBollingerPutVolumeIndicatorSpec::GetPlottedFieldMask() const
+{
+    return GetFieldMaskForDisplayType(*this);
+}
+
+CIndicatorPlotLinesRec CBollingerPutVolumeIndicatorSpec::GetDefaultHorzLines() const
+{
+    return GetDefaultHorzLinesFor(*this, false);
+}
+
+void CBollingerPutVolumeIndicatorSpec::SetDefaults()
+{
+    vexil::CommonKindDefaults defaults;
+    defaults.dark0 = {0.1f, 0.7f, 0.7f, 1.0f};
+    defaults.light0 = {0.1f, 0.7f, 0.3f, 1.0f};
+    defaults.dark1 = {0.8f, 0.2f, 0.1f, 1.0f};
+    defaults.light1 = {0.3f, 0.3f, 0.6f, 1.0f};
+    defaults.period = 10;
+    defaults.greyHorzLine = true;
+    vexil::SetCommonKindDefaults(*this, defaults);
+}
+
+bool CBollingerPutVolumeIndicatorSpec::ValidateParams()
+{
+    return ClampParams();
+}
+
+BColorString CBollingerPutVolumeIndicatorSpec::GetParamsText(const BRGBAColorRec& background,
+                                                             const CChartDualRGBARec& textColors) const
+{
+    return MakeParamsText(*this, textColors, background, 1, nullptr);
+}
+
+BColorString CBollingerPutVolumeIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& result,
+                                                            const BRGBAColorRec& background, const CChartDualRGBARec&,
+                                                            int16_t decimals) const
+{
+    return vexil::MakeCommonValueText(*this, bar, result, background, decimals);
+}
+
+void CBollingerPutVolumeIndicatorSpec::ForEachRequiredTicker(
+    const std::function<void(const CTickerID&)>& callback) const
+{
+    callback(vexil::MakeMarketDataTicker(BCFString(kPutCallTicker)));
+}
+
+CIndicatorData CBollingerPutVolumeIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kernel;
+    CIndicatorData output = input.MakeOutputSeries();
+    PollTask(task);
+    vexil::RunDroppingErrors(task, [&] {
+        CIndicatorData market = vexil::ReadMarketDataSeries(BCFString(kPutCallTicker), input.periodicity);
+        FillField(0.0, false, market, vexil::kQuoteFieldVolume);
+        FillField(0.0, false, market, vexil::kQuoteFieldOpenInterest);
+        MovingAverageByType(vexil::kMATypeSimple, calcParams.longs[vexil::kCalcLongPeriod], market, market,
+                            vexil::kQuoteFieldOpen, vexil::kQuoteFieldOpenInterest, task, true);
+        CQuoteLineRec* lines = MutableLinesOf(market);
+        const Walk walk = WalkOf(market);
+        for (int64_t i = walk.lo; i <= walk.hi; ++i)
+            if (!IsZero(lines[i].open) && !IsZero(lines[i].openInterest))
+                lines[i].volume = lines[i].open / lines[i].openInterest;
+        MergeSeriesByDate(market, output, vexil::kQuoteFieldVolume, vexil::kQuoteFieldClose, task, true);
+        vexil::ApplyCommonDisplayType(*this, output, task);
+    });
+    return output;
+}

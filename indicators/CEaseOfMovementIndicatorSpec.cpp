@@ -1,0 +1,122 @@
+#include "indicators/CEaseOfMovementIndicatorSpec.h"
+
+#include "foundation/CommonStrings.h"
+#include "indicators/VolumeBreadthSupport.h"
+#include "indicators/engine/CIndicatorPlotLinesRec.h"
+#include "indicators/engine/IndicatorLegends.h"
+#include "indicators/engine/IndicatorParamChoices.h"
+#include "indicators/engine/KernelSupport.h"
+#include "indicators/engine/MovingAverages.h"
+#include "indicators/engine/SeriesKernels.h"
+#include "indicators/engine/PriceFields.h"
+
+namespace {
+
+// Volume enters in boxes of this many shares.
+constexpr double kVolumeBox = 100000.0;
+
+} // namespace
+
+CEaseOfMovementIndicatorSpec::CEaseOfMovementIndicatorSpec()
+{
+    identity.typeCode = kTypeCode;
+    InitCommon();
+    SetDefaults();
+}
+
+CEaseOfMovementIndicatorSpec::CEaseOfMovementIndicatorSpec(int32_t period) : CEaseOfMovementIndicatorSpec()
+{
+    calcParams.longs[vexil::kCalcLongPeriod] = period;
+}
+
+CEaseOfMovementIndicatorSpec::CEaseOfMovementIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
+{
+    vexil::EnsureCommonLayout(*this, false);
+}
+
+std::shared_ptr<CIndicatorSpec> CEaseOfMovementIndicatorSpec::Clone() const
+{
+    return std::make_shared<CEaseOfMovementIndicatorSpec>(*this);
+}
+
+int32_t CEaseOfMovementIndicatorSpec::GetScaleGroup() const
+{
+    return vexil::kScaleGroupOwn;
+}
+
+BCFString CEaseOfMovementIndicatorSpec::GetName(bool shortName) const
+{
+    return LocalizedString(vexil::kIndicatorsTable, shortName ? "EMV" : "Ease of Movement");
+}
+
+int32_t CEaseOfMovementIndicatorSpec::GetPlottedFieldMask() const
+{
+    return GetFieldMaskForDisplayType(*this);
+}
+
+CIndicatorPlotLinesRec CEaseOfMovementIndicatorSpec::GetDefaultHorzLines() const
+{
+    return GetDefaultHorzLinesFor(*this, true);
+}
+
+void CEaseOfMovementIndicatorSpec::SetDefaults()
+{
+    vexil::CommonKindDefaults defaults;
+    defaults.dark0 = {0.1f, 0.3f, 0.7f, 1.0f};
+    defaults.light0 = {0.1f, 0.1f, 0.5f, 1.0f};
+    defaults.dark1 = {0.8f, 0.2f, 0.1f, 1.0f};
+    defaults.light1 = {0.7f, 0.3f, 0.2f, 1.0f};
+    defaults.period = 14;
+    defaults.greyHorzLine = true;
+    vexil::SetCommonKindDefaults(*this, defaults);
+}
+
+bool CEaseOfMovementIndicatorSpec::ValidateParams()
+{
+    return ClampParams();
+}
+
+BColorString CEaseOfMovementIndicatorSpec::GetParamsText(const BRGBAColorRec& background,
+                                                         const CChartDualRGBARec& textColors) const
+{
+    return MakeParamsText(*this, textColors, background, 1, nullptr);
+}
+
+BColorString CEaseOfMovementIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& result,
+                                                        const BRGBAColorRec& background, const CChartDualRGBARec&,
+                                                        int16_t decimals) const
+{
+    return vexil::MakeCommonValueText(*this, bar, result, background, decimals);
+}
+
+CIndicatorData CEaseOfMovementIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kernel;
+    CIndicatorData output = input.MakeOutputSeries();
+    PollTask(task);
+    ExtractPriceField(vexil::kPriceFieldMedian, input, output, vexil::kQuoteFieldOpen, task, true);
+    const CQuoteLineRec* in = LinesOf(input);
+    CQuoteLineRec* out = MutableLinesOf(output);
+    const Walk walk = WalkOf(output);
+    for (int64_t i = walk.lo + 1; i <= walk.hi; ++i)
+    {
+        const BPrice mid = out[i].open;
+        const BPrice previous = out[i - 1].open;
+        const BPrice range = in[i].high - in[i].low;
+        if (IsZero(mid) || IsZero(previous) || IsZero(in[i].volume) || IsZero(range))
+            continue;
+        const BPrice box = in[i].volume / kVolumeBox / range;
+        // A box that rounds to nothing would put the division-by-zero value into the
+        // average and swamp every later day; the day counts as no move instead.
+        if (IsZero(box))
+            continue;
+        out[i].high = (mid - previous) / box;
+    }
+    output.first = SaturatingAdd(output.first, 1);
+    output.ClampRange();
+    output.zeroIsMissing = 0;
+    MovingAverageByType(vexil::kMATypeExponential, calcParams.longs[vexil::kCalcLongPeriod], output, output,
+                        vexil::kQuoteFieldHigh, vexil::kQuoteFieldClose, task, true);
+    vexil::ApplyCommonDisplayType(*this, output, task);
+    return output;
+}

@@ -1,0 +1,130 @@
+#include "indicators/CNewHighsLowsIndicatorSpec.h"
+
+#include "foundation/CommonStrings.h"
+#include "indicators/VolumeBreadthSupport.h"
+#include "indicators/engine/CIndicatorPlotLinesRec.h"
+#include "indicators/engine/IndicatorLegends.h"
+#include "indicators/engine/IndicatorParamChoices.h"
+#include "indicators/engine/KernelSupport.h"
+#include "indicators/engine/MovingAverages.h"
+#include "indicators/engine/SeriesKernels.h"
+#include "quotes/CTickerID.h"
+
+namespace {
+
+constexpr int32_t kFlagSum = 0;
+constexpr int32_t kTextMarket = 0;
+constexpr const char* kDefaultMarket = "NYSE";
+constexpr const char* kBreadthSuffix = " H/L";
+
+} // namespace
+
+CNewHighsLowsIndicatorSpec::CNewHighsLowsIndicatorSpec()
+{
+    identity.typeCode = kTypeCode;
+    InitCommonWithText();
+    SetDefaults();
+}
+
+CNewHighsLowsIndicatorSpec::CNewHighsLowsIndicatorSpec(const BCFString& market, int32_t period)
+    : CNewHighsLowsIndicatorSpec()
+{
+    calcParams.texts[kTextMarket] = market;
+    calcParams.longs[vexil::kCalcLongPeriod] = period;
+}
+
+CNewHighsLowsIndicatorSpec::CNewHighsLowsIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
+{
+    vexil::EnsureCommonLayout(*this, true);
+}
+
+std::shared_ptr<CIndicatorSpec> CNewHighsLowsIndicatorSpec::Clone() const
+{
+    return std::make_shared<CNewHighsLowsIndicatorSpec>(*this);
+}
+
+int32_t CNewHighsLowsIndicatorSpec::GetScaleGroup() const
+{
+    return vexil::kScaleGroupCumulative;
+}
+
+BCFString CNewHighsLowsIndicatorSpec::GetName(bool shortName) const
+{
+    return LocalizedString(vexil::kIndicatorsTable, shortName ? "H-L" : "Net New Highs-Lows");
+}
+
+int32_t CNewHighsLowsIndicatorSpec::GetPlottedFieldMask() const
+{
+    return GetFieldMaskForDisplayType(*this);
+}
+
+CIndicatorPlotLinesRec CNewHighsLowsIndicatorSpec::GetDefaultHorzLines() const
+{
+    return GetDefaultHorzLinesFor(*this, true);
+}
+
+void CNewHighsLowsIndicatorSpec::SetDefaults()
+{
+    vexil::CommonKindDefaults defaults;
+    defaults.dark0 = {0.3f, 0.1f, 0.8f, 1.0f};
+    defaults.light0 = {0.3f, 0.2f, 0.6f, 1.0f};
+    defaults.dark1 = {0.8f, 0.2f, 0.1f, 1.0f};
+    defaults.light1 = {0.8f, 0.1f, 0.6f, 1.0f};
+    defaults.period = 1;
+    vexil::SetCommonKindDefaults(*this, defaults);
+    calcParams.flags[kFlagSum] = 1;
+    calcParams.texts[kTextMarket] = BCFString(kDefaultMarket);
+}
+
+bool CNewHighsLowsIndicatorSpec::ValidateParams()
+{
+    return ClampParams();
+}
+
+BColorString CNewHighsLowsIndicatorSpec::GetParamsText(const BRGBAColorRec& background,
+                                                       const CChartDualRGBARec& textColors) const
+{
+    BCFString body = calcParams.texts[kTextMarket];
+    if (calcParams.flags[kFlagSum])
+        body = body + BCFString(" ") + LocalizedString(vexil::kIndicatorsTable, "Sum");
+    if (calcParams.longs[vexil::kCalcLongPeriod] > 1)
+        body = body + BCFString(" ") + BCFString::FromInteger(calcParams.longs[vexil::kCalcLongPeriod]);
+    return vexil::MakeBreadthParamsText(*this, body, textColors, background);
+}
+
+BColorString CNewHighsLowsIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& result,
+                                                      const BRGBAColorRec& background, const CChartDualRGBARec&,
+                                                      int16_t decimals) const
+{
+    return vexil::MakeCommonValueText(*this, bar, result, background, decimals);
+}
+
+void CNewHighsLowsIndicatorSpec::ForEachRequiredTicker(const std::function<void(const CTickerID&)>& callback) const
+{
+    callback(vexil::MakeMarketDataTicker(calcParams.texts[kTextMarket] + BCFString(kBreadthSuffix)));
+}
+
+CIndicatorData CNewHighsLowsIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kernel;
+    CIndicatorData output = input.MakeOutputSeries();
+    PollTask(task);
+    vexil::RunDroppingErrors(task, [&] {
+        CIndicatorData breadth =
+            vexil::ReadMarketDataSeries(calcParams.texts[kTextMarket] + BCFString(kBreadthSuffix), input.periodicity);
+        for (int16_t field : {vexil::kQuoteFieldClose, vexil::kQuoteFieldVolume, vexil::kQuoteFieldOpenInterest})
+            FillField(0.0, false, breadth, field);
+        breadth.zeroIsMissing = 0;
+        const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
+        MovingAverageByType(vexil::kMATypeExponential, n, breadth, breadth, vexil::kQuoteFieldOpen,
+                            vexil::kQuoteFieldVolume, task, false);
+        MovingAverageByType(vexil::kMATypeExponential, n, breadth, breadth, vexil::kQuoteFieldHigh,
+                            vexil::kQuoteFieldOpenInterest, task, true);
+        SubtractFields(breadth, breadth, vexil::kQuoteFieldVolume, vexil::kQuoteFieldOpenInterest,
+                       vexil::kQuoteFieldClose, task, false);
+        if (calcParams.flags[kFlagSum])
+            vexil::AccumulateField(breadth, vexil::kQuoteFieldClose, 0.0);
+        vexil::PlaceOnChart(*this, breadth, vexil::kQuoteFieldClose, output, task);
+    });
+    return output;
+}

@@ -1,0 +1,121 @@
+#include "indicators/COEXPutCallRatioIndicatorSpec.h"
+
+#include "foundation/CommonStrings.h"
+#include "indicators/VolumeBreadthSupport.h"
+#include "indicators/engine/CIndicatorPlotLinesRec.h"
+#include "indicators/engine/IndicatorLegends.h"
+#include "indicators/engine/IndicatorParamChoices.h"
+#include "indicators/engine/KernelSupport.h"
+#include "indicators/engine/MovingAverages.h"
+#include "indicators/engine/SeriesKernels.h"
+#include "quotes/CTickerID.h"
+
+namespace {
+
+constexpr const char* kPutCallTicker = "PUT/CALL";
+
+} // namespace
+
+COEXPutCallRatioIndicatorSpec::COEXPutCallRatioIndicatorSpec()
+{
+    identity.typeCode = kTypeCode;
+    InitCommon();
+    SetDefaults();
+}
+
+COEXPutCallRatioIndicatorSpec::COEXPutCallRatioIndicatorSpec(int32_t period) : COEXPutCallRatioIndicatorSpec()
+{
+    calcParams.longs[vexil::kCalcLongPeriod] = period;
+}
+
+COEXPutCallRatioIndicatorSpec::COEXPutCallRatioIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
+{
+    vexil::EnsureCommonLayout(*this, false);
+}
+
+std::shared_ptr<CIndicatorSpec> COEXPutCallRatioIndicatorSpec::Clone() const
+{
+    return std::make_shared<COEXPutCallRatioIndicatorSpec>(*this);
+}
+
+int32_t COEXPutCallRatioIndicatorSpec::GetScaleGroup() const
+{
+    return calcParams.longs[vexil::kCalcLongDisplayType] < vexil::kDisplayOscillator ? vexil::kScaleGroupRatio
+                                                                                     : vexil::kScaleGroupOwn;
+}
+
+BCFString COEXPutCallRatioIndicatorSpec::GetName(bool shortName) const
+{
+    return LocalizedString(vexil::kIndicatorsTable, shortName ? "P/C" : "Put/Call Ratio");
+}
+
+int32_t COEXPutCallRatioIndicatorSpec::GetPlottedFieldMask() const
+{
+    return GetFieldMaskForDisplayType(*this);
+}
+
+CIndicatorPlotLinesRec COEXPutCallRatioIndicatorSpec::GetDefaultHorzLines() const
+{
+    return GetDefaultHorzLinesFor(*this, false);
+}
+
+void COEXPutCallRatioIndicatorSpec::SetDefaults()
+{
+    vexil::CommonKindDefaults defaults;
+    defaults.dark0 = {0.1f, 0.3f, 0.7f, 1.0f};
+    defaults.light0 = {0.7f, 0.6f, 0.3f, 1.0f};
+    defaults.dark1 = {0.8f, 0.2f, 0.1f, 1.0f};
+    defaults.light1 = {0.3f, 0.3f, 0.6f, 1.0f};
+    defaults.period = 1;
+    defaults.greyHorzLine = true;
+    vexil::SetCommonKindDefaults(*this, defaults);
+}
+
+bool COEXPutCallRatioIndicatorSpec::ValidateParams()
+{
+    return ClampParams();
+}
+
+BColorString COEXPutCallRatioIndicatorSpec::GetParamsText(const BRGBAColorRec& background,
+                                                          const CChartDualRGBARec& textColors) const
+{
+    return MakeParamsText(*this, textColors, background, 1, nullptr);
+}
+
+BColorString COEXPutCallRatioIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& result,
+                                                         const BRGBAColorRec& background, const CChartDualRGBARec&,
+                                                         int16_t decimals) const
+{
+    return vexil::MakeCommonValueText(*this, bar, result, background, decimals);
+}
+
+void COEXPutCallRatioIndicatorSpec::ForEachRequiredTicker(const std::function<void(const CTickerID&)>& callback) const
+{
+    callback(vexil::MakeMarketDataTicker(BCFString(kPutCallTicker)));
+}
+
+CIndicatorData COEXPutCallRatioIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kernel;
+    CIndicatorData output = input.MakeOutputSeries();
+    PollTask(task);
+    vexil::RunDroppingErrors(task, [&] {
+        CIndicatorData market = vexil::ReadMarketDataSeries(BCFString(kPutCallTicker), input.periodicity);
+        FillField(0.0, false, market, vexil::kQuoteFieldClose);
+        FillField(0.0, false, market, vexil::kQuoteFieldVolume);
+        FillField(0.0, false, market, vexil::kQuoteFieldOpenInterest);
+        const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
+        MovingAverageByType(vexil::kMATypeExponential, n, market, market, vexil::kQuoteFieldOpen,
+                            vexil::kQuoteFieldVolume, task, true);
+        MovingAverageByType(vexil::kMATypeExponential, n, market, market, vexil::kQuoteFieldHigh,
+                            vexil::kQuoteFieldOpenInterest, task, true);
+        CQuoteLineRec* lines = MutableLinesOf(market);
+        const Walk walk = WalkOf(market);
+        for (int64_t i = walk.lo; i <= walk.hi; ++i)
+            if (!IsZero(lines[i].openInterest))
+                lines[i].close = lines[i].volume / lines[i].openInterest;
+        MergeSeriesByDate(market, output, vexil::kQuoteFieldClose, vexil::kQuoteFieldClose, task, true);
+        vexil::ApplyCommonDisplayType(*this, output, task);
+    });
+    return output;
+}

@@ -1,0 +1,168 @@
+#include "indicators/VolumeBreadthSupport.h"
+
+#include "foundation/BException.h"
+#include "foundation/BMPTask.h"
+#include "indicators/IndicatorKindSupport.h"
+#include "indicators/engine/CIndicatorSpec.h"
+#include "indicators/engine/IndicatorLegends.h"
+#include "indicators/engine/IndicatorParamChoices.h"
+#include "indicators/engine/KernelSupport.h"
+#include "quotes/CTickerID.h"
+#include "quotes/QFileReadHandle.h"
+
+#include <algorithm>
+
+namespace vexil {
+
+void SetCommonKindDefaults(CIndicatorSpec& spec, const CommonKindDefaults& defaults)
+{
+    SetLineAndDropColors(spec.lines[0], defaults.dark0, defaults.light0);
+    SetLineAndDropColors(spec.lines[1], defaults.dark1, defaults.light1);
+    CIndicatorHorzLinesRec& horz = spec.horzLines[0];
+    horz.shown = 1;
+    horz.level = BPrice::FromDouble(defaults.horzLevel);
+    horz.mirrorMode = defaults.horzMirror;
+    if (defaults.greyHorzLine)
+        horz.SetDefaultColors();
+    else
+        SetLineAndDropColors(horz.line, defaults.dark0, defaults.light0);
+    spec.calcParams.longs[kCalcLongPeriod] = defaults.period;
+    spec.calcParams.longs[kCalcLongSecond] = defaults.second;
+    spec.calcParams.longs[kCalcLongDisplayType] = kDisplayIndicator;
+    spec.calcParams.longs[kCalcLongMALength] = defaults.maLength;
+    spec.calcParams.longs[kCalcLongMAType] = kMATypeSimple;
+}
+
+void EnsureCommonLayout(CIndicatorSpec& spec, bool withText)
+{
+    EnsureKindLayout(spec, 2, 5, 0);
+    if (spec.calcParams.flags.GetCount() < 1)
+        spec.calcParams.flags.push_back(0);
+    if (spec.horzLines.GetCount() < 1)
+        spec.horzLines.push_back(CIndicatorHorzLinesRec());
+    if (withText && spec.calcParams.texts.GetCount() < 1)
+        spec.calcParams.texts.push_back(BCFString());
+}
+
+int32_t LookBack(int32_t value)
+{
+    return std::max<int32_t>(value, 1);
+}
+
+CIndicatorData ReadComparisonSeries(const CTickerID& ticker, int16_t secType, int16_t periodicity)
+{
+    CIndicatorData data;
+    {
+        // The compressed series is a new one, so the shared file goes back at once.
+        QFileReadHandle handle(ticker);
+        data.series = CompressToPeriodicity(handle->lines, periodicity, secType, 0, false, nullptr);
+    }
+    data.SetWholeSeries(periodicity);
+    return data;
+}
+
+CTickerID MakeMarketDataTicker(const BCFString& text)
+{
+    return MakeTickerIDFromText(text, kSecTypeMarketData);
+}
+
+CIndicatorData ReadMarketDataSeries(const BCFString& text, int16_t periodicity)
+{
+    return ReadComparisonSeries(MakeMarketDataTicker(text), kSecTypeMarketData, periodicity);
+}
+
+void AccumulateField(CIndicatorData& data, int16_t field, double start)
+{
+    const kernel::FieldMember member = kernel::MemberOfField(field);
+    CQuoteLineRec* lines = kernel::MutableLinesOf(data);
+    const kernel::Walk walk = kernel::WalkOf(data);
+    double total = start * BPrice::kScale;
+    for (int64_t i = walk.lo; i <= walk.hi; ++i)
+    {
+        total += kernel::Read(lines[i], member).GetScaled();
+        kernel::Write(lines[i], member, BPrice::FromScaled(total));
+    }
+}
+
+void PlaceOnChart(const CIndicatorSpec& spec, const CIndicatorData& source, int16_t field, CIndicatorData& output,
+                  BMPTask* task)
+{
+    MergeSeriesByDate(source, output, field, kQuoteFieldClose, task, true);
+    output.zeroIsMissing = 0;
+    ApplyCommonDisplayType(spec, output, task);
+}
+
+void RunDroppingErrors(BMPTask* task, const std::function<void()>& steps)
+{
+    try
+    {
+        steps();
+    }
+    catch (const BException& e)
+    {
+        if (task)
+            RethrowTaskSignal(e);
+    }
+    catch (...)
+    {
+    }
+}
+
+BColorString MakeBreadthParamsText(const CIndicatorSpec& spec, const BCFString& body,
+                                   const CChartDualRGBARec& textColors, const BRGBAColorRec& background)
+{
+    const int32_t displayType = spec.calcParams.longs[kCalcLongDisplayType];
+    const int32_t mainLine = displayType > kDisplayIndicatorWithMA ? 1 : 0;
+    BColorString text(BCFString(" ") + body, GetLineColorAt(spec, mainLine, background));
+    MakeDisplayTypeText(text, displayType, spec.calcParams.longs[kCalcLongMALength], spec.lines[1], textColors,
+                        background);
+    return text;
+}
+
+void ApplyCommonDisplayType(const CIndicatorSpec& spec, CIndicatorData& data, BMPTask* task)
+{
+    ApplyDisplayType(data, spec.calcParams.longs[kCalcLongDisplayType], spec.calcParams.longs[kCalcLongMALength],
+                     spec.calcParams.longs[kCalcLongMAType], task, true);
+}
+
+CIndicatorData CalculateVolumeIndex(const CIndicatorSpec& spec, const CIndicatorData& input, BMPTask* task,
+                                    bool risingVolume)
+{
+    using namespace kernel;
+    CIndicatorData output = input.MakeOutputSeries();
+    PollTask(task);
+    const int32_t n = LookBack(spec.calcParams.longs[kCalcLongPeriod]);
+    const CQuoteLineRec* in = LinesOf(input);
+    CQuoteLineRec* out = MutableLinesOf(output);
+    const Walk walk = WalkOf(input);
+    BPrice index = BPrice::FromDouble(100.0);
+    for (int64_t i = walk.lo + n; i <= walk.hi; ++i)
+    {
+        const CQuoteLineRec& now = in[i];
+        const CQuoteLineRec& before = in[i - n];
+        if (!IsZero(now.close) && !IsZero(before.close) && !IsZero(now.volume) && !IsZero(before.volume))
+        {
+            const BPrice closeChange = now.close - before.close;
+            const BPrice volumeChange = now.volume - before.volume;
+            const bool moves = risingVolume ? volumeChange > 0.0 : volumeChange < 0.0;
+            if (moves && !IsZero(closeChange))
+                index = index + closeChange / before.close * index;
+        }
+        out[i].close = index;
+    }
+    output.zeroIsMissing = 0;
+    output.first = SaturatingAdd(output.first, n);
+    output.ClampRange();
+    ApplyCommonDisplayType(spec, output, task);
+    return output;
+}
+
+BColorString MakeCommonValueText(const CIndicatorSpec& spec, int32_t bar, const CIndicatorData& result,
+                                 const BRGBAColorRec& background, int16_t decimals)
+{
+    if (bar < 0 || bar >= result.GetCount())
+        return BColorString();
+    return MakeValueText(spec, result.series[bar], background, decimals);
+}
+
+} // namespace vexil
