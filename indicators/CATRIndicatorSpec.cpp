@@ -1,0 +1,122 @@
+#include "indicators/CATRIndicatorSpec.h"
+
+#include "foundation/BColorString.h"
+#include "foundation/CommonStrings.h"
+#include "indicators/IndicatorKindSupport.h"
+#include "indicators/TrendKindSupport.h"
+#include "indicators/engine/CIndicatorPlotLinesRec.h"
+#include "indicators/engine/IndicatorLegends.h"
+#include "indicators/engine/IndicatorParamChoices.h"
+#include "indicators/engine/KernelSupport.h"
+#include "indicators/engine/MovingAverages.h"
+#include "indicators/engine/SeriesKernels.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int32_t kLongCount = 5;
+
+// Absolute value of a price difference in scaled units.
+BPrice AbsoluteDistance(BPrice a, BPrice b)
+{
+    return BPrice::FromScaled(std::fabs((a - b).GetScaled()));
+}
+
+} // namespace
+
+CATRIndicatorSpec::CATRIndicatorSpec()
+{
+    identity.typeCode = kTypeCode;
+    InitCommon();
+    SetDefaults();
+}
+
+CATRIndicatorSpec::CATRIndicatorSpec(int32_t period) : CATRIndicatorSpec()
+{
+    calcParams.longs[vexil::kCalcLongPeriod] = period;
+}
+
+CATRIndicatorSpec::CATRIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
+{
+    vexil::EnsureKindLayout(*this, 2, kLongCount, 0);
+}
+
+std::shared_ptr<CIndicatorSpec> CATRIndicatorSpec::Clone() const
+{
+    return std::make_shared<CATRIndicatorSpec>(*this);
+}
+
+BCFString CATRIndicatorSpec::GetName(bool shortName) const
+{
+    return LocalizedString(vexil::kIndicatorsTable, shortName ? "ATR" : "Average True Range");
+}
+
+int32_t CATRIndicatorSpec::GetPlottedFieldMask() const
+{
+    return GetFieldMaskForDisplayType(*this);
+}
+
+CIndicatorPlotLinesRec CATRIndicatorSpec::GetDefaultHorzLines() const
+{
+    return GetDefaultHorzLinesFor(*this, false);
+}
+
+void CATRIndicatorSpec::SetDefaults()
+{
+    vexil::SetLineAndDropColors(lines[0], BRGBAColorRec{0.1f, 0.7f, 0.7f, 1.0f}, BRGBAColorRec{0.1f, 0.7f, 0.7f, 1.0f});
+    vexil::SetLineAndDropColors(lines[1], BRGBAColorRec{0.8f, 0.2f, 0.1f, 1.0f}, BRGBAColorRec{0.3f, 0.3f, 0.6f, 1.0f});
+    calcParams.longs.items = {14, 0, vexil::kDisplayIndicator, 9, vexil::kMATypeSimple};
+}
+
+bool CATRIndicatorSpec::ValidateParams()
+{
+    return ClampParams();
+}
+
+BColorString CATRIndicatorSpec::GetParamsText(const BRGBAColorRec& background,
+                                              const CChartDualRGBARec& textColors) const
+{
+    return MakeParamsText(*this, textColors, background, 1, nullptr);
+}
+
+BColorString CATRIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& result,
+                                             const BRGBAColorRec& background, const CChartDualRGBARec&,
+                                             int16_t decimals) const
+{
+    return vexil::MakeBarValueText(*this, bar, result, background, decimals);
+}
+
+CIndicatorData CATRIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kernel;
+    CIndicatorData output = input.MakeOutputSeries();
+    PollTask(task);
+    const CQuoteLineRec* from = LinesOf(input);
+    CQuoteLineRec* to = MutableLinesOf(output);
+    const Walk walk = WalkOf(input);
+    for (int64_t i = walk.lo + 1; i <= walk.hi; ++i)
+    {
+        const CQuoteLineRec& line = from[i];
+        const BPrice previousClose = from[i - 1].close;
+        if (IsZero(line.high) || IsZero(line.low) || IsZero(previousClose))
+            continue;
+        const BPrice range = line.high - line.low;
+        const BPrice toHigh = AbsoluteDistance(previousClose, line.high);
+        const BPrice toLow = AbsoluteDistance(previousClose, line.low);
+        // Ties go to the bar's own range, then to the distance to the High.
+        if (range >= toHigh && range >= toLow)
+            to[i].open = range;
+        else
+            to[i].open = toHigh >= toLow ? toHigh : toLow;
+    }
+    // A bar without a true range counts as 0 in the average, not as a gap.
+    output.zeroIsMissing = 0;
+    output.first = SaturatingAdd(output.first, 1);
+    output.ClampRange();
+    MovingAverageByType(vexil::kMATypeSimple, calcParams.longs[vexil::kCalcLongPeriod], output, output,
+                        vexil::kQuoteFieldOpen, vexil::kQuoteFieldClose, task, true);
+    ApplyDisplayType(output, calcParams.longs[vexil::kCalcLongDisplayType], calcParams.longs[vexil::kCalcLongMALength],
+                     calcParams.longs[vexil::kCalcLongMAType], task, true);
+    return output;
+}

@@ -1,0 +1,211 @@
+#include "indicators/CBollingerBandsIndicatorSpec.h"
+
+#include "foundation/BColorString.h"
+#include "foundation/CommonStrings.h"
+#include "indicators/IndicatorKindSupport.h"
+#include "indicators/TrendKindSupport.h"
+#include "indicators/engine/CIndicatorPlotLinesRec.h"
+#include "indicators/engine/IndicatorLegends.h"
+#include "indicators/engine/IndicatorParamChoices.h"
+#include "indicators/engine/KernelSupport.h"
+#include "indicators/engine/MovingAverages.h"
+#include "indicators/engine/PriceFields.h"
+#include "indicators/engine/SeriesKernels.h"
+#include "indicators/engine/WindowStatistics.h"
+
+namespace {
+
+enum : int32_t
+{
+    kLongDisplay = 0,
+    kLongPeriod = 1,
+    kLongMAType = 2,
+    kLongPriceField = 3,
+    kLongCount = 4,
+};
+
+enum : int32_t
+{
+    kDisplayBands = 1,
+    kDisplayBandsAndMiddle = 2,
+    kDisplayPercentB = 3,
+};
+
+constexpr int32_t kPriceBandWidth = 0;
+
+} // namespace
+
+CBollingerBandsIndicatorSpec::CBollingerBandsIndicatorSpec()
+{
+    identity.typeCode = kTypeCode;
+    ResizeLineRecs(lines, 2, CIndicatorLineRec());
+    calcParams.longs.items.assign(kLongCount, 0);
+    calcParams.prices.push_back(BPrice());
+    shifts.push_back(CIndicatorShiftRec());
+    SetDefaults();
+}
+
+CBollingerBandsIndicatorSpec::CBollingerBandsIndicatorSpec(int32_t period, BPrice bandWidth, bool percentB)
+    : CBollingerBandsIndicatorSpec()
+{
+    calcParams.longs[kLongPeriod] = period;
+    calcParams.prices[kPriceBandWidth] = bandWidth;
+    calcParams.longs[kLongDisplay] = percentB ? kDisplayPercentB : kDisplayBandsAndMiddle;
+}
+
+CBollingerBandsIndicatorSpec::CBollingerBandsIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
+{
+    vexil::EnsureKindLayout(*this, 2, kLongCount, 1);
+    vexil::EnsureCalcPricesAndDates(*this, 1, 0);
+}
+
+std::shared_ptr<CIndicatorSpec> CBollingerBandsIndicatorSpec::Clone() const
+{
+    return std::make_shared<CBollingerBandsIndicatorSpec>(*this);
+}
+
+int32_t CBollingerBandsIndicatorSpec::GetScaleGroup() const
+{
+    if (calcParams.longs[kLongDisplay] == kDisplayPercentB)
+        return vexil::kScaleGroupOwn;
+    return GetScaleGroupForPriceField(calcParams.longs[kLongPriceField]);
+}
+
+BCFString CBollingerBandsIndicatorSpec::GetName(bool shortName) const
+{
+    return LocalizedString(vexil::kIndicatorsTable, shortName ? "BBands" : "Bollinger Bands");
+}
+
+int32_t CBollingerBandsIndicatorSpec::GetPlottedFieldMask() const
+{
+    switch (calcParams.longs[kLongDisplay])
+    {
+    case kDisplayBands: return vexil::kQuoteFieldHigh | vexil::kQuoteFieldLow;
+    case kDisplayBandsAndMiddle: return vexil::kQuoteFieldHigh | vexil::kQuoteFieldLow | vexil::kQuoteFieldClose;
+    case kDisplayPercentB: return vexil::kQuoteFieldVolume;
+    default: return 0;
+    }
+}
+
+CIndicatorPlotLinesRec CBollingerBandsIndicatorSpec::GetDefaultHorzLines() const
+{
+    CIndicatorPlotLinesRec plot;
+    const int32_t display = calcParams.longs[kLongDisplay];
+    if (display == kDisplayBands || display == kDisplayBandsAndMiddle)
+    {
+        plot.AddLine(lines[1], vexil::kQuoteFieldHigh);
+        plot.AddLine(lines[1], vexil::kQuoteFieldLow);
+        if (display == kDisplayBandsAndMiddle)
+            plot.AddLine(lines[0], vexil::kQuoteFieldClose);
+    }
+    else if (display == kDisplayPercentB)
+        plot.AddLine(lines[1], vexil::kQuoteFieldVolume);
+    return plot;
+}
+
+void CBollingerBandsIndicatorSpec::SetDefaults()
+{
+    vexil::SetLineAndDropColors(lines[0], BRGBAColorRec{0.0f, 0.0f, 1.0f, 1.0f},
+                                BRGBAColorRec{0.6f, 0.6f, 0.95f, 1.0f});
+    vexil::SetLineAndDropColors(lines[1], BRGBAColorRec{0.0f, 0.0f, 1.0f, 1.0f},
+                                BRGBAColorRec{0.4f, 0.4f, 0.75f, 1.0f});
+    calcParams.longs.items = {kDisplayBandsAndMiddle, 20, vexil::kMATypeSimple, vexil::kPriceFieldClose};
+    calcParams.prices[kPriceBandWidth] = BPrice::FromDouble(2.0);
+}
+
+bool CBollingerBandsIndicatorSpec::ValidateParams()
+{
+    return ClampToRange(calcParams.longs[kLongPeriod], 1, 9999);
+}
+
+BColorString CBollingerBandsIndicatorSpec::GetParamsText(const BRGBAColorRec& background,
+                                                         const CChartDualRGBARec& textColors) const
+{
+    const auto& p = calcParams.longs;
+    const BRGBAColorRec textColor = textColors.GetColorForBackground(background, false);
+    BColorString text;
+    if (p[kLongDisplay] == kDisplayPercentB)
+        text.AppendColored(BCFString(" %B "), textColor);
+    text.Append(BCFString(" "));
+    text.AppendColored(BCFString::FromInteger(p[kLongPeriod]), GetLineColorAt(*this, 0, background));
+    text.AppendColored(BCFString(" : "), textColor);
+    text.AppendColored(calcParams.prices[kPriceBandWidth].Format(BPrice::kFloat, true, false),
+                       GetLineColorAt(*this, 1, background));
+    text.Append(BCFString(" "));
+    text.Append(GetMATypeName(p[kLongMAType]));
+    text.Append(BCFString("/"));
+    text.Append(GetPriceFieldName(p[kLongPriceField], true));
+    text.Append(MakeShiftText(shifts[0], 1, false));
+    return text;
+}
+
+BColorString CBollingerBandsIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& result,
+                                                        const BRGBAColorRec& background, const CChartDualRGBARec&,
+                                                        int16_t decimals) const
+{
+    BColorString text;
+    if (bar < 0 || bar >= result.GetCount())
+        return text;
+    const CQuoteLineRec& line = result.series[bar];
+    const int32_t display = calcParams.longs[kLongDisplay];
+    if (display == kDisplayBandsAndMiddle)
+    {
+        text.AppendColored(BCFString("MA:"), GetLineColorAt(*this, 0, background));
+        text.Append(line.close.Format(decimals, true, false));
+        text.Append(BCFString(" "));
+    }
+    if (display == kDisplayBands || display == kDisplayBandsAndMiddle)
+    {
+        text.AppendColored(BCFString("UB:"), GetLineColorAt(*this, 1, background));
+        text.Append(line.high.Format(decimals, true, false));
+        text.Append(BCFString(" LB:"));
+        text.Append(line.low.Format(decimals, true, false));
+    }
+    else if (display == kDisplayPercentB)
+    {
+        text.AppendColored(BCFString("%B:"), GetLineColorAt(*this, 1, background));
+        text.Append(line.volume.Format(decimals, true, false));
+    }
+    return text;
+}
+
+CIndicatorData CBollingerBandsIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kernel;
+    const auto& p = calcParams.longs;
+    const BPrice width = calcParams.prices[kPriceBandWidth];
+    CIndicatorData output = input.MakeOutputSeries();
+    ExtractPriceField(p[kLongPriceField], input, output, vexil::kQuoteFieldOpenInterest, task, true);
+    MovingAverageByType(p[kLongMAType], p[kLongPeriod], output, output, vexil::kQuoteFieldOpenInterest,
+                        vexil::kQuoteFieldClose, task, false);
+    // The deviation is always taken around the simple mean (scratch in High), whatever
+    // average the middle line uses.
+    StdDevSeries(p[kLongPeriod], output, output, vexil::kQuoteFieldOpenInterest, vexil::kQuoteFieldOpen,
+                 vexil::kQuoteFieldHigh, task, true);
+    CQuoteLineRec* lines = MutableLinesOf(output);
+    const Walk walk = WalkOf(output);
+    for (int64_t i = walk.lo; i <= walk.hi; ++i)
+    {
+        CQuoteLineRec& line = lines[i];
+        const BPrice band = width * line.open;
+        line.high = line.close + band;
+        line.low = line.close - band;
+    }
+    if (p[kLongDisplay] == kDisplayPercentB)
+    {
+        for (int64_t i = walk.lo; i <= walk.hi; ++i)
+        {
+            CQuoteLineRec& line = lines[i];
+            const BPrice height = line.high - line.low;
+            line.volume = IsZero(height) ? BPrice() : ((line.openInterest - line.low) * 100.0) / height;
+        }
+        output.zeroIsMissing = 0;
+    }
+    const CIndicatorShiftRec& shift = shifts[0];
+    for (int16_t field : {vexil::kQuoteFieldClose, vexil::kQuoteFieldHigh, vexil::kQuoteFieldLow})
+        ShiftAndScaleField(shift.barShift, shift.valueShift, shift.valueUnit, output, output, field, field, task,
+                           false);
+    ShiftAndScaleField(shift.barShift, shift.valueShift, shift.valueUnit, output, output, vexil::kQuoteFieldVolume,
+                       vexil::kQuoteFieldVolume, task, true);
+    return output;
+}

@@ -1,0 +1,127 @@
+#include "indicators/CCCIIndicatorSpec.h"
+
+#include "foundation/BColorString.h"
+#include "foundation/CommonStrings.h"
+#include "indicators/IndicatorKindSupport.h"
+#include "indicators/TrendKindSupport.h"
+#include "indicators/engine/CIndicatorPlotLinesRec.h"
+#include "indicators/engine/IndicatorLegends.h"
+#include "indicators/engine/IndicatorParamChoices.h"
+#include "indicators/engine/KernelSupport.h"
+#include "indicators/engine/MovingAverages.h"
+#include "indicators/engine/PriceFields.h"
+#include "indicators/engine/SeriesKernels.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int32_t kLongCount = 5;
+// The scale that puts most readings between -100 and +100.
+constexpr double kDeviationFactor = 0.015;
+
+} // namespace
+
+CCCIIndicatorSpec::CCCIIndicatorSpec()
+{
+    identity.typeCode = kTypeCode;
+    InitCommon();
+    SetDefaults();
+}
+
+CCCIIndicatorSpec::CCCIIndicatorSpec(int32_t period) : CCCIIndicatorSpec()
+{
+    calcParams.longs[vexil::kCalcLongPeriod] = period;
+}
+
+CCCIIndicatorSpec::CCCIIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
+{
+    vexil::EnsureKindLayout(*this, 2, kLongCount, 0);
+}
+
+std::shared_ptr<CIndicatorSpec> CCCIIndicatorSpec::Clone() const
+{
+    return std::make_shared<CCCIIndicatorSpec>(*this);
+}
+
+BCFString CCCIIndicatorSpec::GetName(bool shortName) const
+{
+    return LocalizedString(vexil::kIndicatorsTable, shortName ? "CCI" : "Commodity Channel Index");
+}
+
+int32_t CCCIIndicatorSpec::GetPlottedFieldMask() const
+{
+    return GetFieldMaskForDisplayType(*this);
+}
+
+CIndicatorPlotLinesRec CCCIIndicatorSpec::GetDefaultHorzLines() const
+{
+    return GetDefaultHorzLinesFor(*this, true);
+}
+
+void CCCIIndicatorSpec::SetDefaults()
+{
+    const BRGBAColorRec dark{0.1f, 0.3f, 0.7f, 1.0f};
+    const BRGBAColorRec light{0.1f, 0.5f, 0.9f, 1.0f};
+    vexil::SetLineAndDropColors(lines[0], dark, light);
+    vexil::SetLineAndDropColors(lines[1], BRGBAColorRec{0.8f, 0.2f, 0.1f, 1.0f}, BRGBAColorRec{0.3f, 0.3f, 0.6f, 1.0f});
+    CIndicatorHorzLinesRec& zero = horzLines[0];
+    zero.shown = 1;
+    zero.level = BPrice();
+    zero.mirrorMode = 0;
+    vexil::SetLineAndDropColors(zero.line, dark, light);
+    calcParams.longs.items = {14, 0, vexil::kDisplayIndicator, 9, vexil::kMATypeSimple};
+}
+
+bool CCCIIndicatorSpec::ValidateParams()
+{
+    return ClampParams();
+}
+
+BColorString CCCIIndicatorSpec::GetParamsText(const BRGBAColorRec& background,
+                                              const CChartDualRGBARec& textColors) const
+{
+    return MakeParamsText(*this, textColors, background, 1, nullptr);
+}
+
+BColorString CCCIIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& result,
+                                             const BRGBAColorRec& background, const CChartDualRGBARec&,
+                                             int16_t decimals) const
+{
+    return vexil::MakeBarValueText(*this, bar, result, background, decimals);
+}
+
+CIndicatorData CCCIIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kernel;
+    const int32_t period = calcParams.longs[vexil::kCalcLongPeriod];
+    CIndicatorData output = input.MakeOutputSeries();
+    PollTask(task);
+    ExtractPriceField(vexil::kPriceFieldTypicalHLC, input, output, vexil::kQuoteFieldOpen, task, true);
+    MovingAverageByType(vexil::kMATypeSimple, period, output, output, vexil::kQuoteFieldOpen, vexil::kQuoteFieldHigh,
+                        task, true);
+    SubtractFields(output, output, vexil::kQuoteFieldOpen, vexil::kQuoteFieldHigh, vexil::kQuoteFieldLow, task, true);
+    CQuoteLineRec* lines = MutableLinesOf(output);
+    Walk walk = WalkOf(output);
+    for (int64_t i = walk.lo; i <= walk.hi; ++i)
+        lines[i].low = BPrice::FromDouble(std::fabs(lines[i].low.GetDouble()));
+    // A distance of exactly 0 is a real distance for the average that follows.
+    output.zeroIsMissing = 0;
+    MovingAverageByType(vexil::kMATypeSimple, period, output, output, vexil::kQuoteFieldLow,
+                        vexil::kQuoteFieldOpenInterest, task, true);
+    walk = WalkOf(output);
+    for (int64_t i = walk.lo; i <= walk.hi; ++i)
+    {
+        CQuoteLineRec& line = lines[i];
+        // A mean distance below 0.00034 makes a divisor that rounds to 0; such a
+        // flat stretch reads 0 rather than the division-by-zero value, which would
+        // flatten the pane's value range.
+        const BPrice divisor = line.openInterest * kDeviationFactor;
+        if (!IsZero(line.low) && !IsZero(divisor))
+            line.close = (line.open - line.high) / divisor;
+    }
+    FillField(0.0, false, output, vexil::kQuoteFieldOpenInterest);
+    ApplyDisplayType(output, calcParams.longs[vexil::kCalcLongDisplayType], calcParams.longs[vexil::kCalcLongMALength],
+                     calcParams.longs[vexil::kCalcLongMAType], task, true);
+    return output;
+}

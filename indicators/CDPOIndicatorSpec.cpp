@@ -1,0 +1,95 @@
+#include "indicators/CDPOIndicatorSpec.h"
+
+#include "foundation/BColorString.h"
+#include "foundation/CommonStrings.h"
+#include "indicators/IndicatorKindSupport.h"
+#include "indicators/TrendKindSupport.h"
+#include "indicators/engine/CIndicatorPlotLinesRec.h"
+#include "indicators/engine/IndicatorLegends.h"
+#include "indicators/engine/IndicatorParamChoices.h"
+#include "indicators/engine/MovingAverages.h"
+#include "indicators/engine/PriceFields.h"
+#include "indicators/engine/SeriesKernels.h"
+
+namespace {
+
+constexpr int32_t kLongCount = 5;
+
+} // namespace
+
+CDPOIndicatorSpec::CDPOIndicatorSpec()
+{
+    identity.typeCode = kTypeCode;
+    InitCommon();
+    SetDefaults();
+}
+
+CDPOIndicatorSpec::CDPOIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
+{
+    vexil::EnsureKindLayout(*this, 2, kLongCount, 0);
+}
+
+std::shared_ptr<CIndicatorSpec> CDPOIndicatorSpec::Clone() const
+{
+    return std::make_shared<CDPOIndicatorSpec>(*this);
+}
+
+BCFString CDPOIndicatorSpec::GetName(bool shortName) const
+{
+    return LocalizedString(vexil::kIndicatorsTable, shortName ? "DPO" : "Detrended Price Oscillator");
+}
+
+int32_t CDPOIndicatorSpec::GetPlottedFieldMask() const
+{
+    return GetFieldMaskForDisplayType(*this);
+}
+
+CIndicatorPlotLinesRec CDPOIndicatorSpec::GetDefaultHorzLines() const
+{
+    return GetDefaultHorzLinesFor(*this, true);
+}
+
+void CDPOIndicatorSpec::SetDefaults()
+{
+    vexil::SetLineAndDropColors(lines[0], BRGBAColorRec{0.1f, 0.3f, 0.7f, 1.0f}, BRGBAColorRec{0.8f, 0.8f, 0.1f, 1.0f});
+    vexil::SetLineAndDropColors(lines[1], BRGBAColorRec{0.8f, 0.2f, 0.1f, 1.0f}, BRGBAColorRec{0.6f, 0.3f, 0.1f, 1.0f});
+    horzLines[0] = CIndicatorHorzLinesRec();
+    calcParams.longs.items = {26, 0, vexil::kDisplayIndicator, 9, vexil::kMATypeSimple};
+}
+
+bool CDPOIndicatorSpec::ValidateParams()
+{
+    return ClampParams();
+}
+
+BColorString CDPOIndicatorSpec::GetParamsText(const BRGBAColorRec& background,
+                                              const CChartDualRGBARec& textColors) const
+{
+    return MakeParamsText(*this, textColors, background, 1, nullptr);
+}
+
+BColorString CDPOIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& result,
+                                             const BRGBAColorRec& background, const CChartDualRGBARec&,
+                                             int16_t decimals) const
+{
+    return vexil::MakeBarValueText(*this, bar, result, background, decimals);
+}
+
+CIndicatorData CDPOIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    const int32_t period = calcParams.longs[vexil::kCalcLongPeriod];
+    // The average is centred on the day: it ends period / 2 + 1 lines after it.
+    const int32_t lead = period / 2 + 1;
+    CIndicatorData output = input.MakeOutputSeries();
+    PollTask(task);
+    MovingAverageByType(vexil::kMATypeSimple, period, input, output, vexil::kQuoteFieldClose, vexil::kQuoteFieldOpen,
+                        task, true);
+    ShiftField(-lead, output, output, vexil::kQuoteFieldOpen, vexil::kQuoteFieldOpen, task, true);
+    CopyField(input, output, vexil::kQuoteFieldClose, vexil::kQuoteFieldHigh, task, true);
+    SubtractFields(output, output, vexil::kQuoteFieldHigh, vexil::kQuoteFieldOpen, vexil::kQuoteFieldClose, task,
+                   true);
+    output.zeroIsMissing = 0;
+    ApplyDisplayType(output, calcParams.longs[vexil::kCalcLongDisplayType], calcParams.longs[vexil::kCalcLongMALength],
+                     calcParams.longs[vexil::kCalcLongMAType], task, true);
+    return output;
+}

@@ -1,0 +1,169 @@
+#include "indicators/CParabolicsIndicatorSpec.h"
+
+#include "foundation/BColorString.h"
+#include "foundation/CommonStrings.h"
+#include "indicators/IndicatorKindSupport.h"
+#include "indicators/TrendKindSupport.h"
+#include "indicators/engine/CIndicatorPlotLinesRec.h"
+#include "indicators/engine/IndicatorLegends.h"
+#include "indicators/engine/IndicatorParamChoices.h"
+#include "indicators/engine/KernelSupport.h"
+#include "indicators/engine/SeriesKernels.h"
+#include "quotes/QuoteLineFill.h"
+
+namespace {
+
+enum : int32_t
+{
+    kPriceStart = 0,
+    kPriceStep = 1,
+    kPriceMaximum = 2,
+    kPriceCount = 3,
+};
+
+// One scaled unit: the first SAR lies just outside the first day's range.
+const BPrice kTick = BPrice::FromScaled(1.0);
+
+} // namespace
+
+CParabolicsIndicatorSpec::CParabolicsIndicatorSpec()
+{
+    identity.typeCode = kTypeCode;
+    ResizeLineRecs(lines, 1, CIndicatorLineRec());
+    calcParams.prices.items.assign(kPriceCount, BPrice());
+    SetDefaults();
+}
+
+CParabolicsIndicatorSpec::CParabolicsIndicatorSpec(BPrice startFactor, BPrice step, BPrice maximumFactor)
+    : CParabolicsIndicatorSpec()
+{
+    calcParams.prices.items = {startFactor, step, maximumFactor};
+}
+
+CParabolicsIndicatorSpec::CParabolicsIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
+{
+    vexil::EnsureKindLayout(*this, 1, 0, 0);
+    vexil::EnsureCalcPricesAndDates(*this, kPriceCount, 0);
+}
+
+std::shared_ptr<CIndicatorSpec> CParabolicsIndicatorSpec::Clone() const
+{
+    return std::make_shared<CParabolicsIndicatorSpec>(*this);
+}
+
+BCFString CParabolicsIndicatorSpec::GetName(bool shortName) const
+{
+    return LocalizedString(vexil::kIndicatorsTable, shortName ? "Parabolics" : "Parabolic SAR");
+}
+
+CIndicatorPlotLinesRec CParabolicsIndicatorSpec::GetDefaultHorzLines() const
+{
+    CIndicatorPlotLinesRec plot;
+    plot.AddLine(lines[0], -vexil::kQuoteFieldClose);
+    return plot;
+}
+
+void CParabolicsIndicatorSpec::SetDefaults()
+{
+    vexil::SetLineAndDropColors(lines[0], BRGBAColorRec{1.0f, 1.0f, 1.0f, 1.0f}, BRGBAColorRec{0.0f, 0.0f, 0.0f, 1.0f});
+    lines[0].line.width = BPrice();
+    lines[0].line.adornment = vexil::kAdornmentSmallCross;
+    calcParams.prices.items = {BPrice::FromDouble(0.02), BPrice::FromDouble(0.02), BPrice::FromDouble(0.2)};
+}
+
+BColorString CParabolicsIndicatorSpec::GetParamsText(const BRGBAColorRec& background, const CChartDualRGBARec&) const
+{
+    const auto& prices = calcParams.prices;
+    BColorString text(BCFString(" "), GetLineColorAt(*this, 0, background));
+    text.Append(prices[kPriceStart].Format(BPrice::kFloat, true, false));
+    text.Append(BCFString("  "));
+    text.Append(prices[kPriceStep].Format(BPrice::kFloat, true, false));
+    text.Append(BCFString("  "));
+    text.Append(prices[kPriceMaximum].Format(BPrice::kFloat, true, false));
+    return text;
+}
+
+BColorString CParabolicsIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& result,
+                                                    const BRGBAColorRec& background, const CChartDualRGBARec&,
+                                                    int16_t decimals) const
+{
+    return vexil::MakeCloseValueText(*this, bar, result, background, decimals);
+}
+
+CIndicatorData CParabolicsIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kernel;
+    CIndicatorData output = input.MakeOutputSeries();
+    const Walk walk = WalkOf(input);
+    if (walk.hi - walk.lo + 1 < 2)
+        return output;
+    const BPrice start = calcParams.prices[kPriceStart];
+    const BPrice step = calcParams.prices[kPriceStep];
+    const BPrice maximum = calcParams.prices[kPriceMaximum];
+    const BPrice resetFactor = start > maximum ? maximum : start;
+    const CQuoteLineRec* from = LinesOf(input);
+    CQuoteLineRec* to = MutableLinesOf(output);
+
+    BPrice factor = resetFactor;
+    CQuoteLineRec day, previous;
+    CopyQuoteLineFillOHL(previous, from[walk.lo]);
+    CopyQuoteLineFillOHL(day, from[walk.lo + 1]);
+    bool isLong = !(day.low < previous.low);
+    BPrice sar = isLong ? previous.low - kTick : previous.high + kTick;
+    BPrice extreme = isLong ? previous.high : previous.low;
+    to[walk.lo].close = sar;
+
+    for (int64_t i = walk.lo + 1; i <= walk.hi; ++i)
+    {
+        CopyQuoteLineFillOHL(day, from[i]);
+        CopyQuoteLineFillOHL(previous, from[i - 1]);
+        if (!IsZero(day.high) && !IsZero(day.low))
+        {
+            bool newExtreme = false;
+            if (isLong ? day.high > extreme : day.low < extreme)
+            {
+                extreme = isLong ? day.high : day.low;
+                newExtreme = true;
+            }
+            // Touching the stop counts as crossing it.
+            const BPrice stop = to[i - 1].close;
+            if (isLong ? day.low <= stop : day.high >= stop)
+            {
+                factor = resetFactor;
+                sar = extreme;
+                to[i - 1].close = sar;
+                isLong = !isLong;
+                extreme = isLong ? day.high : day.low;
+            }
+            else if (newExtreme)
+            {
+                factor = factor + step;
+                if (factor > maximum)
+                    factor = maximum;
+            }
+        }
+        sar = sar + factor * (extreme - sar);
+        // The stop never lies inside the last two days' ranges.
+        if (isLong)
+        {
+            if (!IsZero(day.low) && sar > day.low)
+                sar = day.low;
+            if (!IsZero(previous.low) && sar > previous.low)
+                sar = previous.low;
+        }
+        else
+        {
+            if (!IsZero(day.high) && sar < day.high)
+                sar = day.high;
+            if (!IsZero(previous.high) && sar < previous.high)
+                sar = previous.high;
+        }
+        to[i].close = sar;
+    }
+    to[walk.lo].close = BPrice();
+    output.first = SaturatingAdd(output.first, 1);
+    output.ClampRange();
+    // The SAR worked out with a day's data applies to the next day.
+    ShiftField(1, output, output, vexil::kQuoteFieldClose, vexil::kQuoteFieldClose, task, true);
+    return output;
+}

@@ -1,0 +1,142 @@
+#include "indicators/CPerformanceIndicatorSpec.h"
+
+#include "foundation/BColorString.h"
+#include "foundation/CommonStrings.h"
+#include "indicators/IndicatorKindSupport.h"
+#include "indicators/TrendKindSupport.h"
+#include "indicators/engine/CIndicatorPlotLinesRec.h"
+#include "indicators/engine/IndicatorLegends.h"
+#include "indicators/engine/IndicatorParamChoices.h"
+#include "indicators/engine/KernelSupport.h"
+#include "indicators/engine/SeriesKernels.h"
+
+#include <algorithm>
+
+namespace {
+
+enum : int32_t
+{
+    kLongUnit = 0,
+    kLongCount = 5,
+};
+
+constexpr int32_t kUnitPercent = 1;
+constexpr int32_t kDateAnchor = 0;
+
+} // namespace
+
+CPerformanceIndicatorSpec::CPerformanceIndicatorSpec()
+{
+    identity.typeCode = kTypeCode;
+    ResizeLineRecs(lines, 2, CIndicatorLineRec());
+    horzLines.push_back(CIndicatorHorzLinesRec());
+    calcParams.longs.items.assign(kLongCount, 0);
+    calcParams.dates.push_back(BDate());
+    SetDefaults();
+}
+
+CPerformanceIndicatorSpec::CPerformanceIndicatorSpec(BDate anchor, int32_t unit) : CPerformanceIndicatorSpec()
+{
+    calcParams.longs[kLongUnit] = unit;
+    calcParams.dates[kDateAnchor] = anchor;
+}
+
+CPerformanceIndicatorSpec::CPerformanceIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
+{
+    vexil::EnsureKindLayout(*this, 2, kLongCount, 0);
+    vexil::EnsureCalcPricesAndDates(*this, 0, 1);
+}
+
+std::shared_ptr<CIndicatorSpec> CPerformanceIndicatorSpec::Clone() const
+{
+    return std::make_shared<CPerformanceIndicatorSpec>(*this);
+}
+
+BCFString CPerformanceIndicatorSpec::GetName(bool shortName) const
+{
+    return LocalizedString(vexil::kIndicatorsTable, shortName ? "Perf" : "Performance");
+}
+
+int32_t CPerformanceIndicatorSpec::GetPlottedFieldMask() const
+{
+    return GetFieldMaskForDisplayType(*this);
+}
+
+CIndicatorPlotLinesRec CPerformanceIndicatorSpec::GetDefaultHorzLines() const
+{
+    return GetDefaultHorzLinesFor(*this, true);
+}
+
+void CPerformanceIndicatorSpec::SetDefaults()
+{
+    const BRGBAColorRec dark{0.0f, 1.0f, 0.0f, 1.0f};
+    const BRGBAColorRec light{0.0f, 0.0f, 0.5f, 0.7f};
+    vexil::SetLineAndDropColors(lines[0], dark, light);
+    vexil::SetLineAndDropColors(lines[1], BRGBAColorRec{1.0f, 0.0f, 0.0f, 1.0f}, BRGBAColorRec{0.6f, 0.2f, 0.2f, 1.0f});
+    CIndicatorHorzLinesRec& zero = horzLines[0];
+    zero.shown = 1;
+    zero.level = BPrice();
+    zero.mirrorMode = 0;
+    vexil::SetLineAndDropColors(zero.line, dark, light);
+    calcParams.longs.items = {kUnitPercent, 0, vexil::kDisplayIndicator, 9, vexil::kMATypeSimple};
+    BDate anchor;
+    anchor.SetDate(1999, 12, 31);
+    calcParams.dates[kDateAnchor] = anchor;
+}
+
+bool CPerformanceIndicatorSpec::ValidateParams()
+{
+    return ClampToRange(calcParams.longs[vexil::kCalcLongMALength], 1, 9999);
+}
+
+BColorString CPerformanceIndicatorSpec::GetParamsText(const BRGBAColorRec& background,
+                                                      const CChartDualRGBARec& textColors) const
+{
+    const int32_t displayType = calcParams.longs[vexil::kCalcLongDisplayType];
+    BColorString text(BCFString(" "),
+                      GetLineColorAt(*this, displayType > vexil::kDisplayIndicatorWithMA ? 1 : 0, background));
+    text.Append(GetChangeUnitText(calcParams.longs[kLongUnit]));
+    text.Append(BCFString(" "));
+    text.Append(calcParams.dates[kDateAnchor].Format());
+    MakeDisplayTypeText(text, displayType, calcParams.longs[vexil::kCalcLongMALength], lines[1], textColors,
+                        background);
+    return text;
+}
+
+BColorString CPerformanceIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& result,
+                                                     const BRGBAColorRec& background, const CChartDualRGBARec&,
+                                                     int16_t decimals) const
+{
+    return vexil::MakeBarValueText(*this, bar, result, background, decimals);
+}
+
+CIndicatorData CPerformanceIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kernel;
+    CIndicatorData output = input.MakeOutputSeries();
+    const Walk walk = WalkOf(output);
+    if (walk.hi < walk.lo)
+        return output;
+    const int64_t anchor =
+        std::max<int64_t>(std::min<int64_t>(output.series.GetGTOETRecNum(calcParams.dates[kDateAnchor].GetSeconds()),
+                                            walk.hi),
+                          walk.lo);
+    const bool percent = calcParams.longs[kLongUnit] == kUnitPercent;
+    const CQuoteLineRec* from = LinesOf(input);
+    CQuoteLineRec* to = MutableLinesOf(output);
+    const BPrice base = from[anchor].close;
+    // A missing anchor Close, or one that percentages would divide by, leaves no line.
+    if (IsZero(base) && (input.zeroIsMissing || percent))
+        return output;
+    for (int64_t d = walk.lo; d <= walk.hi; ++d)
+    {
+        const BPrice close = from[d].close;
+        if (IsZero(close) && input.zeroIsMissing)
+            continue;
+        to[d].close = percent ? ((close - base) * 100.0) / base : close - base;
+    }
+    output.zeroIsMissing = 0;
+    ApplyDisplayType(output, calcParams.longs[vexil::kCalcLongDisplayType], calcParams.longs[vexil::kCalcLongMALength],
+                     calcParams.longs[vexil::kCalcLongMAType], task, true);
+    return output;
+}
