@@ -1,28 +1,9 @@
 #include "indicators/BasicIndicatorKinds.h"
 
 #include "indicators/CDataLineIndicatorSpec.h"
+#include "indicators/IndicatorKindSupport.h"
 #include "indicators/CMovingAverageIndicatorSpec.h"
 #include "indicators/engine/IndicatorFactory.h"
-
-namespace {
-
-// A kind set up by its default constructor.
-template <class Kind>
-vexil::IndicatorKindEntry DefaultConstructedKind(bool ownTask)
-{
-    vexil::IndicatorKindEntry entry;
-    entry.typeCode = Kind::kTypeCode;
-    entry.ownTask = ownTask;
-    entry.create = [](const CIndicatorIdentityRec&) -> std::shared_ptr<CIndicatorSpec> {
-        return std::make_shared<Kind>();
-    };
-    entry.copy = [](const CIndicatorSpec& source) -> std::shared_ptr<CIndicatorSpec> {
-        return std::make_shared<Kind>(source);
-    };
-    return entry;
-}
-
-} // namespace
 
 namespace vexil {
 

@@ -1,6 +1,7 @@
 #include "indicators/CAccumulationDistributionIndicatorSpec.h"
 
 #include "foundation/CommonStrings.h"
+#include "indicators/IndicatorKindSupport.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -85,7 +86,7 @@ BColorString CAccumulationDistributionIndicatorSpec::GetValueText(int32_t bar, c
                                                                   const BRGBAColorRec& background,
                                                                   const CChartDualRGBARec&, int16_t decimals) const
 {
-    return vexil::MakeCommonValueText(*this, bar, result, background, decimals);
+    return vexil::MakeBarValueText(*this, bar, result, background, decimals);
 }
 
 CIndicatorData CAccumulationDistributionIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)

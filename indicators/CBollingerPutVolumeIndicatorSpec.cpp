@@ -1,6 +1,7 @@
 #include "indicators/CBollingerPutVolumeIndicatorSpec.h"
 
 #include "foundation/CommonStrings.h"
+#include "indicators/IndicatorKindSupport.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -87,7 +88,7 @@ BColorString CBollingerPutVolumeIndicatorSpec::GetValueText(int32_t bar, const C
                                                             const BRGBAColorRec& background, const CChartDualRGBARec&,
                                                             int16_t decimals) const
 {
-    return vexil::MakeCommonValueText(*this, bar, result, background, decimals);
+    return vexil::MakeBarValueText(*this, bar, result, background, decimals);
 }
 
 void CBollingerPutVolumeIndicatorSpec::ForEachRequiredTicker(

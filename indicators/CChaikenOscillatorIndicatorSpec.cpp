@@ -1,6 +1,7 @@
 #include "indicators/CChaikenOscillatorIndicatorSpec.h"
 
 #include "foundation/CommonStrings.h"
+#include "indicators/IndicatorKindSupport.h"
 #include "indicators/CAccumulationDistributionIndicatorSpec.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
@@ -84,7 +85,7 @@ BColorString CChaikenOscillatorIndicatorSpec::GetValueText(int32_t bar, const CI
                                                            const BRGBAColorRec& background, const CChartDualRGBARec&,
                                                            int16_t decimals) const
 {
-    return vexil::MakeCommonValueText(*this, bar, result, background, decimals);
+    return vexil::MakeBarValueText(*this, bar, result, background, decimals);
 }
 
 CIndicatorData CChaikenOscillatorIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)

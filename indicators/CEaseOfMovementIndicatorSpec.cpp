@@ -1,6 +1,7 @@
 #include "indicators/CEaseOfMovementIndicatorSpec.h"
 
 #include "foundation/CommonStrings.h"
+#include "indicators/IndicatorKindSupport.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -86,7 +87,7 @@ BColorString CEaseOfMovementIndicatorSpec::GetValueText(int32_t bar, const CIndi
                                                         const BRGBAColorRec& background, const CChartDualRGBARec&,
                                                         int16_t decimals) const
 {
-    return vexil::MakeCommonValueText(*this, bar, result, background, decimals);
+    return vexil::MakeBarValueText(*this, bar, result, background, decimals);
 }
 
 CIndicatorData CEaseOfMovementIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)

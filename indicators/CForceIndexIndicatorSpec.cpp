@@ -1,6 +1,7 @@
 #include "indicators/CForceIndexIndicatorSpec.h"
 
 #include "foundation/CommonStrings.h"
+#include "indicators/IndicatorKindSupport.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -85,7 +86,7 @@ BColorString CForceIndexIndicatorSpec::GetValueText(int32_t bar, const CIndicato
                                                     const BRGBAColorRec& background, const CChartDualRGBARec&,
                                                     int16_t decimals) const
 {
-    return vexil::MakeCommonValueText(*this, bar, result, background, decimals);
+    return vexil::MakeBarValueText(*this, bar, result, background, decimals);
 }
 
 CIndicatorData CForceIndexIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)

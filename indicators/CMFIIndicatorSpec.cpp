@@ -1,6 +1,7 @@
 #include "indicators/CMFIIndicatorSpec.h"
 
 #include "foundation/CommonStrings.h"
+#include "indicators/IndicatorKindSupport.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -82,7 +83,7 @@ BColorString CMFIIndicatorSpec::GetParamsText(const BRGBAColorRec& background,
 BColorString CMFIIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& result, const BRGBAColorRec& background,
                                              const CChartDualRGBARec&, int16_t decimals) const
 {
-    return vexil::MakeCommonValueText(*this, bar, result, background, decimals);
+    return vexil::MakeBarValueText(*this, bar, result, background, decimals);
 }
 
 CIndicatorData CMFIIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)

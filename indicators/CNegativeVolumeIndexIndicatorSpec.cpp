@@ -1,6 +1,7 @@
 #include "indicators/CNegativeVolumeIndexIndicatorSpec.h"
 
 #include "foundation/CommonStrings.h"
+#include "indicators/IndicatorKindSupport.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -77,7 +78,7 @@ BColorString CNegativeVolumeIndexIndicatorSpec::GetValueText(int32_t bar, const 
                                                              const BRGBAColorRec& background, const CChartDualRGBARec&,
                                                              int16_t decimals) const
 {
-    return vexil::MakeCommonValueText(*this, bar, result, background, decimals);
+    return vexil::MakeBarValueText(*this, bar, result, background, decimals);
 }
 
 CIndicatorData CNegativeVolumeIndexIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)

@@ -1,6 +1,7 @@
 #include "indicators/CNewHighsLowsIndicatorSpec.h"
 
 #include "foundation/CommonStrings.h"
+#include "indicators/IndicatorKindSupport.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -96,7 +97,7 @@ BColorString CNewHighsLowsIndicatorSpec::GetValueText(int32_t bar, const CIndica
                                                       const BRGBAColorRec& background, const CChartDualRGBARec&,
                                                       int16_t decimals) const
 {
-    return vexil::MakeCommonValueText(*this, bar, result, background, decimals);
+    return vexil::MakeBarValueText(*this, bar, result, background, decimals);
 }
 
 void CNewHighsLowsIndicatorSpec::ForEachRequiredTicker(const std::function<void(const CTickerID&)>& callback) const

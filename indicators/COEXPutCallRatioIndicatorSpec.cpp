@@ -1,6 +1,7 @@
 #include "indicators/COEXPutCallRatioIndicatorSpec.h"
 
 #include "foundation/CommonStrings.h"
+#include "indicators/IndicatorKindSupport.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -86,7 +87,7 @@ BColorString COEXPutCallRatioIndicatorSpec::GetValueText(int32_t bar, const CInd
                                                          const BRGBAColorRec& background, const CChartDualRGBARec&,
                                                          int16_t decimals) const
 {
-    return vexil::MakeCommonValueText(*this, bar, result, background, decimals);
+    return vexil::MakeBarValueText(*this, bar, result, background, decimals);
 }
 
 void COEXPutCallRatioIndicatorSpec::ForEachRequiredTicker(const std::function<void(const CTickerID&)>& callback) const

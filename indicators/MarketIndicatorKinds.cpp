@@ -6,6 +6,7 @@
 #include "indicators/CNewHighsLowsIndicatorSpec.h"
 #include "indicators/COEXPutCallRatioIndicatorSpec.h"
 #include "indicators/CPriceOverlayIndicatorSpec.h"
+#include "indicators/IndicatorKindSupport.h"
 #include "indicators/VolumeBreadthSupport.h"
 
 namespace vexil {

@@ -11,43 +11,24 @@
 #include "indicators/CMACDIndicatorSpec.h"
 #include "indicators/CParabolicsIndicatorSpec.h"
 #include "indicators/CPerformanceIndicatorSpec.h"
+#include "indicators/IndicatorKindSupport.h"
 #include "indicators/engine/IndicatorFactory.h"
-
-namespace {
-
-// A kind set up by its default constructor, calculated on a task of its own.
-template <class Kind>
-void RegisterKind()
-{
-    vexil::IndicatorKindEntry entry;
-    entry.typeCode = Kind::kTypeCode;
-    entry.ownTask = true;
-    entry.create = [](const CIndicatorIdentityRec&) -> std::shared_ptr<CIndicatorSpec> {
-        return std::make_shared<Kind>();
-    };
-    entry.copy = [](const CIndicatorSpec& source) -> std::shared_ptr<CIndicatorSpec> {
-        return std::make_shared<Kind>(source);
-    };
-    vexil::RegisterIndicatorKind(entry);
-}
-
-} // namespace
 
 namespace vexil {
 
 void RegisterTrendIndicatorKinds()
 {
-    RegisterKind<CBollingerBandsIndicatorSpec>();
-    RegisterKind<CMACDIndicatorSpec>();
-    RegisterKind<CATRIndicatorSpec>();
-    RegisterKind<CBullPowerIndicatorSpec>();
-    RegisterKind<CBearPowerIndicatorSpec>();
-    RegisterKind<CCCIIndicatorSpec>();
-    RegisterKind<CDirectionalMovementIndicatorSpec>();
-    RegisterKind<CDPOIndicatorSpec>();
-    RegisterKind<CLRFIndicatorSpec>();
-    RegisterKind<CParabolicsIndicatorSpec>();
-    RegisterKind<CPerformanceIndicatorSpec>();
+    RegisterIndicatorKind(DefaultConstructedKind<CBollingerBandsIndicatorSpec>(true));
+    RegisterIndicatorKind(DefaultConstructedKind<CMACDIndicatorSpec>(true));
+    RegisterIndicatorKind(DefaultConstructedKind<CATRIndicatorSpec>(true));
+    RegisterIndicatorKind(DefaultConstructedKind<CBullPowerIndicatorSpec>(true));
+    RegisterIndicatorKind(DefaultConstructedKind<CBearPowerIndicatorSpec>(true));
+    RegisterIndicatorKind(DefaultConstructedKind<CCCIIndicatorSpec>(true));
+    RegisterIndicatorKind(DefaultConstructedKind<CDirectionalMovementIndicatorSpec>(true));
+    RegisterIndicatorKind(DefaultConstructedKind<CDPOIndicatorSpec>(true));
+    RegisterIndicatorKind(DefaultConstructedKind<CLRFIndicatorSpec>(true));
+    RegisterIndicatorKind(DefaultConstructedKind<CParabolicsIndicatorSpec>(true));
+    RegisterIndicatorKind(DefaultConstructedKind<CPerformanceIndicatorSpec>(true));
 }
 
 } // namespace vexil

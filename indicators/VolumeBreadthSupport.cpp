@@ -157,12 +157,4 @@ CIndicatorData CalculateVolumeIndex(const CIndicatorSpec& spec, const CIndicator
     return output;
 }
 
-BColorString MakeCommonValueText(const CIndicatorSpec& spec, int32_t bar, const CIndicatorData& result,
-                                 const BRGBAColorRec& background, int16_t decimals)
-{
-    if (bar < 0 || bar >= result.GetCount())
-        return BColorString();
-    return MakeValueText(spec, result.series[bar], background, decimals);
-}
-
 } // namespace vexil

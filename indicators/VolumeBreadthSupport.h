@@ -82,26 +82,4 @@ void ApplyCommonDisplayType(const CIndicatorSpec& spec, CIndicatorData& data, BM
 CIndicatorData CalculateVolumeIndex(const CIndicatorSpec& spec, const CIndicatorData& input, BMPTask* task,
                                     bool risingVolume);
 
-// The common value readout (MakeValueText) of result line bar; empty for a bar
-// outside the result.
-BColorString MakeCommonValueText(const CIndicatorSpec& spec, int32_t bar, const CIndicatorData& result,
-                                 const BRGBAColorRec& background, int16_t decimals);
-
-// The factory row of a kind set up by its default constructor and copied through its
-// constructor from any specification.
-template <class Kind>
-IndicatorKindEntry DefaultConstructedKind(bool ownTask)
-{
-    IndicatorKindEntry entry;
-    entry.typeCode = Kind::kTypeCode;
-    entry.ownTask = ownTask;
-    entry.create = [](const CIndicatorIdentityRec&) -> std::shared_ptr<CIndicatorSpec> {
-        return std::make_shared<Kind>();
-    };
-    entry.copy = [](const CIndicatorSpec& source) -> std::shared_ptr<CIndicatorSpec> {
-        return std::make_shared<Kind>(source);
-    };
-    return entry;
-}
-
 } // namespace vexil

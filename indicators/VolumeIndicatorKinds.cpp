@@ -9,6 +9,7 @@
 #include "indicators/COBVIndicatorSpec.h"
 #include "indicators/COpenInterestIndicatorSpec.h"
 #include "indicators/CPositiveVolumeIndexIndicatorSpec.h"
+#include "indicators/IndicatorKindSupport.h"
 #include "indicators/VolumeBreadthSupport.h"
 
 namespace vexil {

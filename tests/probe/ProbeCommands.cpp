@@ -6,6 +6,9 @@
 #include "foundation/BPrice.h"
 #include "indicators/BasicIndicatorKinds.h"
 #include "indicators/CPricePlotIndicatorSpec.h"
+#include "indicators/MarketIndicatorKinds.h"
+#include "indicators/TrendIndicatorKinds.h"
+#include "indicators/VolumeIndicatorKinds.h"
 #include "indicators/engine/CChartPointFigureRec.h"
 #include "indicators/engine/CIndicatorData.h"
 #include "indicators/engine/CIndicatorIdentityRec.h"
@@ -85,6 +88,9 @@ void RegisterAllKinds()
 {
     RegisterBasicIndicatorKinds();
     RegisterPricePlotKind();
+    RegisterTrendIndicatorKinds();
+    RegisterVolumeIndicatorKinds();
+    RegisterMarketIndicatorKinds();
 }
 
 int32_t ParseTypeCode(const std::string& code)
