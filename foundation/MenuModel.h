@@ -5,6 +5,8 @@
 #include "foundation/BCFString.h"
 #include "foundation/MacTypes.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -22,6 +24,8 @@ struct MenuItem
     std::shared_ptr<MenuModel> submenu;   // shared: the same submenu may hang under several items
     bool showLiterally = false;           // the text has no mnemonics ('&' shows as itself)
     bool smallFont = false;
+    uint32_t refCon = 0;                  // the owner's own value for the item
+    std::map<OSType, std::vector<uint8_t>> properties;   // tagged data the owner keeps with the item
 };
 
 class MenuModel

@@ -10,6 +10,7 @@
 #include <QPoint>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -20,6 +21,7 @@ using vexil::MenuModel;
 namespace {
 
 constexpr OSStatus kParamErr = -50;
+constexpr OSStatus kMenuPropertyNotFoundErr = -5603;
 constexpr int32_t kFileNotFound = -43;
 
 // The menus made here, each with its owner and the number of references given out.
@@ -166,6 +168,47 @@ OSStatus BMenu::SetItemCommandID(uint16_t index, OSType command)
     if (item == nullptr)
         return kParamErr;
     item->command = command;
+    return 0;
+}
+
+uint32_t BMenu::GetItemRefCon(uint16_t index) const
+{
+    const MenuItem* item = ItemAt(mMenu, index);
+    return item != nullptr ? item->refCon : 0;
+}
+
+OSStatus BMenu::SetItemRefCon(uint16_t index, uint32_t refCon)
+{
+    MenuItem* item = ItemAt(mMenu, index);
+    if (item == nullptr)
+        return kParamErr;
+    item->refCon = refCon;
+    return 0;
+}
+
+OSStatus BMenu::GetItemProperty(uint16_t index, OSType tag, uint32_t size, void* buffer, uint32_t* actualSize) const
+{
+    const MenuItem* item = ItemAt(mMenu, index);
+    if (item == nullptr)
+        return kParamErr;
+    const auto found = item->properties.find(tag);
+    if (found == item->properties.end())
+        return kMenuPropertyNotFoundErr;
+    const auto& bytes = found->second;
+    if (buffer != nullptr)
+        std::memcpy(buffer, bytes.data(), std::min<size_t>(size, bytes.size()));
+    if (actualSize != nullptr)
+        *actualSize = uint32_t(bytes.size());
+    return 0;
+}
+
+OSStatus BMenu::SetItemProperty(uint16_t index, OSType tag, uint32_t size, const void* data)
+{
+    MenuItem* item = ItemAt(mMenu, index);
+    if (item == nullptr || (data == nullptr && size > 0))
+        return kParamErr;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    item->properties[tag].assign(bytes, bytes + size);
     return 0;
 }
 

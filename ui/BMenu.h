@@ -50,6 +50,14 @@ public:
     OSType GetItemCommandID(uint16_t index) const;
     // 0, or -50 for a missing item.
     OSStatus SetItemCommandID(uint16_t index, OSType command);
+    // The owner's value of the item; 0 for a missing item.
+    uint32_t GetItemRefCon(uint16_t index) const;
+    OSStatus SetItemRefCon(uint16_t index, uint32_t refCon);
+    // Tagged item data: Get copies up to size bytes and stores the property's own
+    // size in *actualSize (when given); -5603 when the item has no such property,
+    // -50 for a missing item.
+    OSStatus GetItemProperty(uint16_t index, OSType tag, uint32_t size, void* buffer, uint32_t* actualSize) const;
+    OSStatus SetItemProperty(uint16_t index, OSType tag, uint32_t size, const void* data);
 
     // One more reference to a menu made by NewMenuRef or LoadFromNib; nothing for others.
     void Retain();

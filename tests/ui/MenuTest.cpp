@@ -172,6 +172,25 @@ TEST_F(MenuTest, DeleteAndCopyClampTheirRanges)
     menu.Release();
 }
 
+TEST_F(MenuTest, ItemValuesAndPropertiesTravelWithCopiedItems)
+{
+    BMenu menu(Letters(2));
+    EXPECT_EQ(menu.SetItemRefCon(2, 77), 0);
+    const uint32_t folderId = 0x01020304;
+    EXPECT_EQ(menu.SetItemProperty(2, FourCharCode("FoID"), sizeof folderId, &folderId), 0);
+    EXPECT_EQ(menu.SetItemRefCon(3, 1), -50);
+
+    menu.CopyItemsFrom(menu.GetMenuRef(), 2, 1, 2);
+    uint32_t read = 0, size = 0;
+    EXPECT_EQ(menu.GetItemRefCon(3), 77u);
+    EXPECT_EQ(menu.GetItemProperty(3, FourCharCode("FoID"), sizeof read, &read, &size), 0);
+    EXPECT_EQ(read, folderId);
+    EXPECT_EQ(size, sizeof folderId);
+    EXPECT_EQ(menu.GetItemProperty(1, FourCharCode("FoID"), sizeof read, &read, &size), -5603);
+    EXPECT_EQ(menu.GetItemRefCon(9), 0u);
+    menu.Release();
+}
+
 TEST_F(MenuTest, FindItemByCommandAnswersOnlyItemsOfTheMenuItself)
 {
     BMenu menu(Letters(3));
