@@ -1,0 +1,185 @@
+#include "formula/FormulaScanner.h"
+
+#include "formula/FormulaErrors.h"
+#include "formula/ParameterParsers.h"
+#include "formula/VoskKeywordTable.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace vexil;
+
+namespace {
+
+CCustomIndicatorEvalTextRec Prepared(const std::u16string& formula)
+{
+    BuildKeywordTable();
+    CCustomIndicatorEvalTextRec text = CopyFormulaText(BCFString(formula));
+    RunPreparationPasses(text);
+    return text;
+}
+
+// One letter per position: '.' removed, '"' quoted, 'a' AND letter, 'o' OR
+// letter, '_' plain.
+std::string MarkClasses(const CCustomIndicatorEvalTextRec& text)
+{
+    std::string classes;
+    for (int32_t i = 0; i < text.GetCount(); ++i) {
+        const int32_t m = text.marks[i];
+        classes.push_back(m >= kMarkRemoved   ? '.'
+                          : m == kMarkQuoted  ? '"'
+                          : m == kMarkAndWord ? 'a'
+                          : m == kMarkOrWord  ? 'o'
+                                              : '_');
+    }
+    return classes;
+}
+
+} // namespace
+
+TEST(FormulaScannerTest, PreparationPasses)
+{
+    struct Case
+    {
+        std::u16string formula;
+        std::string classes;
+    };
+    const Case cases[] = {
+        {u"{a {b} c} X", ".........._"},
+        {u"} X", ".._"},
+        {u"{ X", "..."},
+        {u"\"a;b\" ;", "\"\"\"\"\"._"},
+        {u"\"{\"X", "\"..."},   // comments are marked before quotes
+        {u"{\"}X", "..._"},
+        {u"\"ab", "\"\"\""},
+        {u";;;", ".._"},
+        {u"; ;", "_._"},
+        {u"A AND B", "_.aaa._"},
+        {u"A\tand\u00A0B", "_.aaa._"},
+        {u"A)AND(B", "_______"},
+        {u"A OR B Or C", "_.oo._.oo._"},
+        {u"A\nOR\rB", "_.__._"},   // line ends are no blanks
+        {std::u16string(u"X\0Y", 3), "_._"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(BCFString(c.formula).ToUTF8());
+        EXPECT_EQ(MarkClasses(Prepared(c.formula)), c.classes);
+    }
+}
+
+TEST(FormulaScannerTest, UpperCaseCopyKeepsPositions)
+{
+    const CCustomIndicatorEvalTextRec text = CopyFormulaText(BCFString(u"a\u00DFb\t\u00A0"));
+    ASSERT_EQ(text.GetCount(), 5);
+    EXPECT_EQ(text.upper[0], 'A');
+    EXPECT_EQ(text.chars[1], 0x00DF);   // a unit that upper-cases to two keeps one
+    EXPECT_EQ(text.upper[2], 'B');
+    EXPECT_EQ(text.upper[3], ' ');
+    EXPECT_EQ(text.upper[4], ' ');
+    EXPECT_EQ(text.chars[3], '\t');
+}
+
+TEST(FormulaScannerTest, WholeWords)
+{
+    struct Case
+    {
+        std::u16string formula;
+        int32_t start;   // -1: not found
+    };
+    const Case cases[] = {
+        {u"SMA", -1}, {u"MA2", -1}, {u"\"MA\"", -1}, {u"{MA}", -1}, {u"M A", -1},
+        {u"(MA(", 1}, {u"X AND MA", 6}, {u"ma", 0},  {u"SMA MA", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(BCFString(c.formula).ToUTF8());
+        const CCustomIndicatorEvalTextRec text = Prepared(c.formula);
+        int32_t start = -1, end = -1, next = -1;
+        const bool found = FindWholeWord(text, BCFString("MA"), 0, text.GetCount() - 1, start, end, next);
+        EXPECT_EQ(found ? start : -1, c.start);
+        if (found) {
+            EXPECT_EQ(end, start + 1);
+            EXPECT_EQ(next, start + 2);
+        }
+    }
+}
+
+TEST(FormulaScannerTest, NamesAndNumbers)
+{
+    struct NameCase
+    {
+        std::u16string text;
+        int32_t code;
+        const char* written;
+        const char* upper;
+    };
+    const NameCase names[] = {
+        {u"Fast MA", 0, "FastMA", "FASTMA"}, {u"x{note}1", 0, "x1", "X1"}, {u"1MA", 800, "", ""},
+        {u"", 800, "", ""},                  {u"C", 801, "C", "C"},        {u"and", 801, "and", "AND"},
+        {u"True", 801, "True", "TRUE"},      {u"Zelm", 801, "Zelm", "ZELM"}, {u"Xy-1", 800, "Xy", "XY"},
+        {u"Ma-1", 801, "Ma", "MA"},
+    };
+    for (const NameCase& c : names) {
+        SCOPED_TRACE(BCFString(c.text).ToUTF8());
+        const CCustomIndicatorEvalTextRec text = Prepared(c.text);
+        BCFString written, upper;
+        EXPECT_EQ(ParseName(text, 0, text.GetCount() - 1, written, upper), c.code);
+        EXPECT_EQ(written.ToUTF8(), c.written);
+        EXPECT_EQ(upper.ToUTF8(), c.upper);
+    }
+
+    struct NumberCase
+    {
+        std::u16string text;
+        int32_t code;
+        double value;
+    };
+    const NumberCase numbers[] = {
+        {u" -2.5", 0, -2.5}, {u"2a", 100, 2}, {u"", 100, 0}, {u"654.3", 0, 654.3}, {u"1,5", 0, 0}, {u"+7", 0, 7},
+    };
+    for (const NumberCase& c : numbers) {
+        SCOPED_TRACE(BCFString(c.text).ToUTF8());
+        const CCustomIndicatorEvalTextRec text = Prepared(c.text);
+        BPrice value = BPrice::FromDouble(99);
+        EXPECT_EQ(ParseNumber(text, 0, text.GetCount() - 1, value), c.code);
+        EXPECT_EQ(value.GetScaled(), BPrice::FromDouble(c.value).Nearest());
+    }
+}
+
+TEST(FormulaScannerTest, ParameterLengths)
+{
+    struct Case
+    {
+        std::u16string arguments;
+        int32_t length;
+    };
+    const Case cases[] = {
+        {u"5, MA(Close, 3), 2", 1}, {u"(1, 2), 3", 6}, {u"1 + 2", 5}, {u"\"a,b\", 2", 5}, {u"  ", 0}, {u"", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(BCFString(c.arguments).ToUTF8());
+        const CCustomIndicatorEvalTextRec text = Prepared(c.arguments);
+        EXPECT_EQ(GetParameterLength(text, 0, text.GetCount() - 1), c.length);
+    }
+}
+
+TEST(FormulaScannerTest, ErrorTexts)
+{
+    struct Case
+    {
+        int32_t code;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, ""},
+        {200, ""},
+        {999, ""},
+        {-3000, ""},
+        {510, "Unexpected characters"},
+        {530, "Unexpected characters"},
+        {801, "Invalid name (reserved in Vosk Language)"},
+        {1950, "Circular File Reference"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormulaErrorTextForCode(c.code).ToUTF8(), c.text) << c.code;
+}
