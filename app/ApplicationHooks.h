@@ -1,0 +1,101 @@
+#pragma once
+// The named steps of start-up, deferred start-up, quit and document opening. Steps
+// of subsystems built apart from the application object (chart settings, the import
+// queue, the download task, each kind of window) are filled by their subsystem by
+// name; a name nobody filled runs its built-in default, which is a no-op for a
+// subsystem that does not exist yet. So the order of the steps is fixed in one place
+// and each subsystem only fills its own. Hooks live in the current process context.
+// Main thread only.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace vexil {
+
+// A step without arguments.
+using ApplicationHook = std::function<void()>;
+// A step that takes one file (document openers).
+using DocumentHook = std::function<void(const std::filesystem::path&)>;
+// Told the name of every step as it runs (a document step: name, a blank, the file name).
+using ApplicationHookObserver = std::function<void(const std::string&)>;
+
+// Installs the hook of that name, replacing an earlier one; an empty function leaves
+// the name as a no-op.
+void SetApplicationHook(const std::string& name, ApplicationHook hook);
+void SetDocumentHook(const std::string& name, DocumentHook hook);
+// The installed hook of that name; an empty function when none.
+ApplicationHook GetApplicationHook(const std::string& name);
+DocumentHook GetDocumentHook(const std::string& name);
+// Tells the observer, then runs the installed hook, else the fallback (nothing when
+// both are empty); exceptions pass.
+void RunApplicationHook(const std::string& name, const ApplicationHook& fallback = {});
+void RunDocumentHook(const std::string& name, const std::filesystem::path& file, const DocumentHook& fallback = {});
+// Installs the observer of the current context; an empty function removes it.
+void SetApplicationHookObserver(ApplicationHookObserver observer);
+
+// Names of the steps, in the order the application runs them.
+namespace hook {
+// Start-up.
+inline constexpr const char* kPrepareFormulaTables = "PrepareFormulaTables";
+inline constexpr const char* kLoadSecurityTypeNames = "LoadSecurityTypeNames";
+inline constexpr const char* kGetStarterTickers = "GetStarterTickers";
+inline constexpr const char* kSetRespectFloaters = "SetRespectFloaters";
+inline constexpr const char* kLoadToolbarImages = "LoadToolbarImages";
+inline constexpr const char* kGetDataFolders = "GetDataFolders";
+inline constexpr const char* kCreateQuotesDatabase = "CreateQuotesDatabase";
+inline constexpr const char* kRegisterPortfolioTickersReader = "RegisterPortfolioTickersReader";
+inline constexpr const char* kBuildKeywordTable = "BuildKeywordTable";
+inline constexpr const char* kBuildSampleQuoteSeries = "BuildSampleQuoteSeries";
+// Loading the preferences of each subsystem.
+inline constexpr const char* kLoadRespectFloaters = "LoadRespectFloaters";
+inline constexpr const char* kLoadQuoteDisplayPrefs = "LoadQuoteDisplayPrefs";
+inline constexpr const char* kStartImportQueue = "StartImportQueue";
+inline constexpr const char* kReadImportQueuePrefs = "ReadImportQueuePrefs";
+inline constexpr const char* kReadChartSettingsFile = "ReadChartSettingsFile";
+inline constexpr const char* kReadVadovuRurozePrefs = "ReadVadovuRurozePrefs";
+inline constexpr const char* kLoadChartWindowPrefs = "LoadChartWindowPrefs";
+inline constexpr const char* kLoadChartWindowSizePrefs = "LoadChartWindowSizePrefs";
+inline constexpr const char* kLoadDefaultTemplatePrefs = "LoadDefaultTemplatePrefs";
+inline constexpr const char* kReadPortfolioViewPrefs = "ReadPortfolioViewPrefs";
+inline constexpr const char* kLoadCustomIndicatorPrefs = "LoadCustomIndicatorPrefs";
+inline constexpr const char* kLoadScanPrefs = "LoadScanPrefs";
+inline constexpr const char* kReadTradingSystemPrefs = "ReadTradingSystemPrefs";
+inline constexpr const char* kReadSystemTestPrefs = "ReadSystemTestPrefs";
+inline constexpr const char* kLoadBatchPrefs = "LoadBatchPrefs";
+inline constexpr const char* kSetMenuTexts = "SetMenuTexts";
+// Deferred start-up.
+inline constexpr const char* kStartDownloadTask = "StartDownloadTask";
+inline constexpr const char* kShowFileBrowser = "ShowFileBrowser";
+inline constexpr const char* kShowInspector = "ShowInspector";
+inline constexpr const char* kInstallDefaultHolidays = "InstallDefaultHolidays";
+inline constexpr const char* kShowWelcomeWindow = "ShowWelcomeWindow";
+// Quit.
+inline constexpr const char* kSaveDisplayPrefs = "SaveDisplayPrefs";
+inline constexpr const char* kSaveQuoteDisplayPrefs = "SaveQuoteDisplayPrefs";
+inline constexpr const char* kWriteImportQueuePrefs = "WriteImportQueuePrefs";
+inline constexpr const char* kWriteChartSettingsFile = "WriteChartSettingsFile";
+inline constexpr const char* kStopDownloadTask = "StopDownloadTask";
+inline constexpr const char* kStopImportQueue = "StopImportQueue";
+inline constexpr const char* kDeleteHolidaysDB = "DeleteHolidaysDB";
+inline constexpr const char* kDeleteTickerMappingDB = "DeleteTickerMappingDB";
+inline constexpr const char* kDeleteImportSettingsDB = "DeleteImportSettingsDB";
+inline constexpr const char* kDisposeQuotesDatabase = "DisposeQuotesDatabase";
+inline constexpr const char* kReleaseIcons = "ReleaseIcons";
+// Opening documents (document hooks).
+inline constexpr const char* kOpenTextImportWindow = "OpenTextImportWindow";
+inline constexpr const char* kEnqueueTextImport = "EnqueueTextImport";
+inline constexpr const char* kOpenHQDQWindow = "OpenHQDQWindow";
+inline constexpr const char* kEnqueueHQDQImport = "EnqueueHQDQImport";
+inline constexpr const char* kOpenStarterData = "OpenStarterData";
+inline constexpr const char* kOpenChartSuite = "OpenChartSuite";
+inline constexpr const char* kOpenPortfolio = "OpenPortfolio";
+inline constexpr const char* kOpenCustomIndicator = "OpenCustomIndicator";
+inline constexpr const char* kOpenTradingSystem = "OpenTradingSystem";
+inline constexpr const char* kOpenDatabaseScan = "OpenDatabaseScan";
+inline constexpr const char* kOpenSystemTestResults = "OpenSystemTestResults";
+// Tool windows by command code: "ShowToolWindow:" + the four characters.
+inline constexpr const char* kShowToolWindowPrefix = "ShowToolWindow:";
+} // namespace hook
+
+} // namespace vexil

@@ -1,0 +1,223 @@
+#include "app/CVexilVoskApp.h"
+
+#include "app/ApplicationHooks.h"
+#include "app/DefaultHolidays.h"
+#include "app/StarterTickers.h"
+#include "app/StartupPreferences.h"
+#include "foundation/BCFStringMut.h"
+#include "foundation/BException.h"
+#include "foundation/BUPrefs.h"
+#include "foundation/CommonStrings.h"
+#include "foundation/ErrorTexts.h"
+#include "formula/FormulaScanner.h"
+#include "formula/VoskKeywordTable.h"
+#include "indicators/engine/CIndicatorData.h"
+#include "quotes/CDataFoldersRec.h"
+#include "quotes/CHolidaysDB.h"
+#include "quotes/CSecurityType.h"
+#include "quotes/CTickerMappingDB.h"
+#include "quotes/CTickerNotesDB.h"
+#include "quotes/CVadovuRurozeDB.h"
+#include "quotes/QuotesDatabase.h"
+#include "ui/BAlert.h"
+#include "ui/BIconRegistry.h"
+#include "ui/BWindowController.h"
+#include "ui/QtEventTarget.h"
+
+#include <QWidget>
+
+namespace {
+
+constexpr const char* kApplicationTable = "Application";
+constexpr OSType kFileBrowserKind = FourCharCode("FilB");
+constexpr OSType kInspectorKind = FourCharCode("CIns");
+
+// Runs a start-up step whose BException is shown as an alert with the step's message
+// and the error's one line before it ends the start-up.
+void RunReportedStep(const char* name, const char* message, const vexil::ApplicationHook& step)
+{
+    try
+    {
+        vexil::RunApplicationHook(name, step);
+    }
+    catch (const BException& error)
+    {
+        BAlert::StandardAlert(LocalizedString(kApplicationTable, message), GetErrorMessage(error));
+        throw;
+    }
+}
+
+// The bundle name in place of "xx".
+BCFString WithBundleName(const char* key)
+{
+    BCFStringMut text(LocalizedString(kApplicationTable, key));
+    text.Replace(BCFString("xx"), BApplication::GetBundleName());
+    return text;
+}
+
+vexil::MenuModel* FindMenuByID(vexil::MenuModel* menu, int16_t id)
+{
+    if (menu == nullptr || menu->GetMenuID() == id)
+        return menu;
+    for (int32_t index = 0; index < menu->GetCount(); ++index)
+    {
+        if (vexil::MenuModel* found = FindMenuByID(menu->GetItem(index)->submenu.get(), id))
+            return found;
+    }
+    return nullptr;
+}
+
+// A quit step that must not stop the ones after it.
+void RunQuitStep(const char* name, const vexil::ApplicationHook& step = {})
+{
+    try
+    {
+        vexil::RunApplicationHook(name, step);
+    }
+    catch (...)
+    {
+    }
+}
+
+} // namespace
+
+CVexilVoskApp::CVexilVoskApp() = default;
+
+CVexilVoskApp::~CVexilVoskApp()
+{
+    using namespace vexil;
+    try
+    {
+        SaveQuitPreferences(LoadedPreferenceGroups{mDisplayPrefsLoaded, mSubsystemPrefsLoaded});
+    }
+    catch (...)
+    {
+    }
+    RunQuitStep(hook::kStopDownloadTask);
+    RunQuitStep(hook::kStopImportQueue);
+    RunQuitStep(hook::kDeleteHolidaysDB, [] { CHolidaysDB::DeleteHolidaysDB(); });
+    RunQuitStep(hook::kDeleteTickerMappingDB, [] { CTickerMappingDB::DeleteTickerMappingDB(); });
+    RunQuitStep(hook::kDeleteImportSettingsDB);
+    // Last of the databases: every task that posts quote requests has stopped.
+    RunQuitStep(hook::kDisposeQuotesDatabase, [] { DisposeQuotesDatabase(); });
+    RunQuitStep(hook::kReleaseIcons, [] { UnregisterAllIcons(); });
+    // A start-up that failed read some preferences only, and lazy loaders may have put
+    // defaults beside them; none of that is the user's, so the file stays as it was.
+    if (!mStartupFailed)
+        BUPrefs::Synchronize();
+}
+
+void CVexilVoskApp::Startup()
+{
+    try
+    {
+        RunStartupSteps();
+    }
+    catch (...)
+    {
+        mStartupFailed = true;
+        throw;
+    }
+}
+
+void CVexilVoskApp::RunStartupSteps()
+{
+    using namespace vexil;
+    BApplication::Startup();
+    mDisplayPrefsLoaded = true;
+    GetFrameworkEventHandler().AddEventType(kEventClassCRVN, kEventUpgradeDone);
+    GetFrameworkEventHandler().AddEventType(kEventClassCRVN, kEventWelcomeClosed);
+    // Worker tasks read these lazily filled tables later; filling them here, on the main
+    // thread before any task starts, keeps the first fill free of races.
+    RunApplicationHook(hook::kPrepareFormulaTables, [] {
+        CCustomIndicatorEvalTextRec text = CopyFormulaText(BCFString());
+        RunPreparationPasses(text);
+    });
+    RunApplicationHook(hook::kLoadSecurityTypeNames,
+                       [] { (void)CSecurityType::GetSecTypeName(0, false, false, false); });
+    RunApplicationHook(hook::kGetStarterTickers, [] { (void)GetStarterTickers(); });
+    RunApplicationHook(hook::kLoadToolbarImages);
+    RunApplicationHook(hook::kSetRespectFloaters, [] { SetShouldRespectFloaters(true); });
+    RunReportedStep(hook::kGetDataFolders, "Failed to initialize the Vexil Data folder structure.",
+                    [] { (void)GetDataFolders(); });
+    RunReportedStep(hook::kCreateQuotesDatabase, "Failed to initialize the Vexil Quotes database.", [] {
+        CreateQuotesDatabase();
+        // Note changes reach the windows as 'CRVN' 'NDBE' events of the application.
+        CTickerNotesDB::GetTickerNotesDB().SetEventTarget(&GetApplicationEventTarget());
+    });
+    RunApplicationHook(hook::kRegisterPortfolioTickersReader);
+    RunApplicationHook(hook::kBuildKeywordTable, [] { BuildKeywordTable(); });
+    RunApplicationHook(hook::kBuildSampleQuoteSeries, [] { (void)GetSampleQuoteSeries(); });
+    LoadStartupPreferences();
+    mSubsystemPrefsLoaded = true;
+    RunApplicationHook(hook::kSetMenuTexts, [this] { SetApplicationMenuTexts(); });
+}
+
+void CVexilVoskApp::SetApplicationMenuTexts()
+{
+    vexil::MenuModel* menu = FindMenuByID(GetMenuBar().get(), kApplicationMenuID);
+    if (menu == nullptr)
+        return;
+    const int32_t about = menu->FindCommand(kCommandAbout);
+    if (about >= 0)
+        menu->SetItemText(about, WithBundleName("About xx"));
+    const int32_t welcome = menu->FindCommand(kCommandShowWelcome);
+    if (welcome >= 0)
+        menu->SetItemText(welcome, WithBundleName("Welcome to xx"));
+}
+
+void CVexilVoskApp::PrepareToQuit()
+{
+    const bool browserOpen = BWindowController::FindWindowControllerOfKind(kFileBrowserKind) != nullptr;
+    BUPrefs::SaveBoolean(BCFString("ShowFileBrowserAtStartup"), browserOpen);
+    const BWindowController* inspector = BWindowController::FindWindowControllerOfKind(kInspectorKind);
+    const bool inspectorShown =
+        inspector != nullptr && inspector->GetWindowRef() != nullptr && inspector->GetWindowRef()->isVisible();
+    BUPrefs::SaveBoolean(BCFString("ShowInspectorAtStartup"), inspectorShown);
+}
+
+OSStatus CVexilVoskApp::HandleAppEvent(BCarbonEvent event, uint32_t kind)
+{
+    if (kind != kEventUpgradeDone && kind != kEventWelcomeClosed)
+        return BApplication::HandleAppEvent(event, kind);
+    mUpgrading = false;
+    // The file browser writes this key once it has placed its window the first time;
+    // until then the end of the welcome or upgrade window opens it with the inspector,
+    // after the current event.
+    vexil::PrefRef placement;
+    if (!BUPrefs::CopyValue(BCFString("FileBrowserWindowInitPlacement"), placement))
+        BCarbonEvent::MakeCommandEvent(kCommandShowFileBrowserAndInspector).PostToApplication();
+    return eventNotHandledErr;
+}
+
+void CVexilVoskApp::DeferredStartup()
+{
+    using namespace vexil;
+    RunApplicationHook(hook::kStartDownloadTask);
+    bool show = false;
+    if (BUPrefs::LoadBoolean(BCFString("ShowFileBrowserAtStartup"), show) && show)
+        RunApplicationHook(hook::kShowFileBrowser);
+    show = false;
+    if (BUPrefs::LoadBoolean(BCFString("ShowInspectorAtStartup"), show) && show)
+        RunApplicationHook(hook::kShowInspector);
+
+    const BCFString sawKey("ISawTheWelcomeWindow3");
+    bool saw = true;
+    const bool present = BUPrefs::LoadBoolean(sawKey, saw);
+    if (!present || CVadovuRurozeDB::GetVadovuRurozeDB().CountBySecType(0) == 0)
+    {
+        RunApplicationHook(hook::kInstallDefaultHolidays, [] { InstallDefaultHolidays(); });
+        RunApplicationHook(hook::kShowWelcomeWindow, [] { BCarbonEvent::ProcessCommand(kCommandShowWelcome); });
+        BUPrefs::SaveBoolean(sawKey, saw);
+    }
+
+    if (mStartupDocuments.empty())
+        HandleEventByNumber(kAEOpenApplication);
+    else
+        HandleEventByNumber(kAEOpenDocuments, &mStartupDocuments);
+}
+
+bool CVexilVoskApp::PrintDocument(const std::filesystem::path&)
+{
+    return false;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Set-up shared by the application's tests: a fresh data home, the offscreen
+// application, recorded alerts, the interface files, and a log of every named step.
+
+#include "app/ApplicationHooks.h"
+#include "app/CVexilVoskApp.h"
+#include "app/MainNib.h"
+#include "foundation/AlertSeam.h"
+#include "tests/foundation/TestEnvironment.h"
+#include "tests/ui/WindowControllerTestSupport.h"
+#include "ui/BNibRegistry.h"
+#include "ui/BWindowController.h"
+#include "ui/InstallQtSeams.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vexil::test {
+
+class AppTest : public TestEnvironment
+{
+protected:
+    void SetUp() override
+    {
+        TestEnvironment::SetUp();
+        EnsureApplication();
+        mSeams = InstallQtSeams();
+        SetAlertSeam(&mAlerts);
+        RegisterFrameworkNibs();
+        RegisterMainNib();
+        SetApplicationHookObserver([this](const std::string& step) { mSteps.push_back(step); });
+    }
+
+    void TearDown() override
+    {
+        BWindowController::CloseAllWindows();
+        FlushDeferredDeletes();
+        mApp.reset();
+        SetAlertSeam(nullptr);
+        mSeams.reset();
+        TestEnvironment::TearDown();
+    }
+
+    CVexilVoskApp& MakeApp()
+    {
+        mApp = std::make_unique<CVexilVoskApp>();
+        return *mApp;
+    }
+
+    // The steps logged since the last call.
+    std::vector<std::string> TakeSteps() { return std::exchange(mSteps, {}); }
+
+    RecordingAlertSeam mAlerts;
+    std::unique_ptr<QtSeams> mSeams;
+    std::unique_ptr<CVexilVoskApp> mApp;
+    std::vector<std::string> mSteps;
+};
+
+} // namespace vexil::test

@@ -1,0 +1,257 @@
+#include "app/CVexilVoskApp.h"
+
+#include "app/DefaultHolidays.h"
+#include "app/StarterTickers.h"
+#include "foundation/BException.h"
+#include "foundation/BUPrefs.h"
+#include "foundation/ErrorTexts.h"
+#include "quotes/CHolidaysDB.h"
+#include "quotes/CVadovuRurozeDB.h"
+#include "tests/app/AppTestSupport.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+using namespace vexil;
+using Steps = std::vector<std::string>;
+
+namespace {
+
+const Steps kStartupSteps = {
+    "PrepareFormulaTables", "LoadSecurityTypeNames", "GetStarterTickers", "LoadToolbarImages",
+    "SetRespectFloaters", "GetDataFolders", "CreateQuotesDatabase", "RegisterPortfolioTickersReader",
+    "BuildKeywordTable", "BuildSampleQuoteSeries", "LoadRespectFloaters", "LoadQuoteDisplayPrefs",
+    "StartImportQueue", "ReadImportQueuePrefs", "ReadChartSettingsFile", "ReadVadovuRurozePrefs",
+    "LoadChartWindowPrefs", "LoadChartWindowSizePrefs", "LoadDefaultTemplatePrefs", "ReadPortfolioViewPrefs",
+    "LoadCustomIndicatorPrefs", "LoadScanPrefs", "ReadTradingSystemPrefs", "ReadSystemTestPrefs", "LoadBatchPrefs",
+    "SetMenuTexts"};
+
+const Steps kQuitSteps = {"SaveDisplayPrefs", "SaveQuoteDisplayPrefs", "StartImportQueue", "WriteImportQueuePrefs",
+                          "WriteChartSettingsFile", "StopDownloadTask", "StopImportQueue", "DeleteHolidaysDB",
+                          "DeleteTickerMappingDB", "DeleteImportSettingsDB", "DisposeQuotesDatabase", "ReleaseIcons"};
+
+std::string ReadBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+BDate Day(int32_t year, int32_t month, int32_t day)
+{
+    BDate date;
+    date.SetDate(year, month, day);
+    return date;
+}
+
+} // namespace
+
+class ApplicationStartupTest : public test::AppTest
+{
+};
+
+TEST_F(ApplicationStartupTest, FirstRunRunsEveryStepInOrderAndShowsTheWelcomeWindow)
+{
+    CVexilVoskApp& app = MakeApp();
+    app.Startup();
+    EXPECT_EQ(TakeSteps(), kStartupSteps);
+
+    app.DeferredStartup();
+    EXPECT_EQ(TakeSteps(), (Steps{"StartDownloadTask", "InstallDefaultHolidays", "ShowWelcomeWindow"}));
+    EXPECT_NE(BWindowController::FindWindowControllerOfKind(FourCharCode("Welc")), nullptr);
+    bool saw = false;
+    EXPECT_TRUE(BUPrefs::LoadBoolean(BCFString("ISawTheWelcomeWindow3"), saw));
+    EXPECT_TRUE(saw);
+    EXPECT_TRUE(CHolidaysDB::GetHolidaysDB().HasHolidayFile(BCFString("NYSE Holidays")));
+
+    BWindowController::CloseAllWindows();
+    test::FlushDeferredDeletes();
+    TakeSteps();
+    mApp.reset();
+    EXPECT_EQ(TakeSteps(), kQuitSteps);
+}
+
+// The welcome window returns while the database is empty, whatever the key says.
+TEST_F(ApplicationStartupTest, WelcomeWindowFollowsKeyAndDatabase)
+{
+    struct Case
+    {
+        bool keyPresent;
+        bool hasQuotes;
+        bool welcome;
+    };
+    for (const Case& c : {Case{false, false, true}, Case{true, false, true}, Case{true, true, false}})
+    {
+        SCOPED_TRACE(testing::Message() << "key " << c.keyPresent << " quotes " << c.hasQuotes);
+        Environment().RecreateContext();
+        SetApplicationHookObserver([this](const std::string& step) { mSteps.push_back(step); });
+        RegisterFrameworkNibs();
+        RegisterMainNib();
+        if (c.keyPresent)
+            BUPrefs::SaveBoolean(BCFString("ISawTheWelcomeWindow3"), false);
+        CVexilVoskApp& app = MakeApp();
+        app.Startup();
+        if (c.hasQuotes)
+        {
+            CVadovuRurozeRec record;
+            record.InitFromTickerID(MakeTickerIDFromText(BCFString("IBM"), 1));
+            CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
+        }
+        TakeSteps();
+        app.DeferredStartup();
+        EXPECT_EQ(BWindowController::FindWindowControllerOfKind(FourCharCode("Welc")) != nullptr, c.welcome);
+        const Steps steps = TakeSteps();
+        EXPECT_EQ(std::count(steps.begin(), steps.end(), "InstallDefaultHolidays"), c.welcome ? 1 : 0);
+        // A present key is written back unchanged.
+        bool saw = true;
+        EXPECT_EQ(BUPrefs::LoadBoolean(BCFString("ISawTheWelcomeWindow3"), saw), c.keyPresent || c.welcome);
+        EXPECT_EQ(saw, !c.keyPresent);
+        BWindowController::CloseAllWindows();
+        test::FlushDeferredDeletes();
+        mApp.reset();
+    }
+}
+
+TEST_F(ApplicationStartupTest, FailedStartupShowsItsTextStopsAndLeavesPreferencesAsTheyWere)
+{
+    struct Case
+    {
+        const char* failingStep;
+        const char* message;
+        const char* firstSkipped;
+    };
+    const Case cases[] = {
+        {"GetDataFolders", "Failed to initialize the Vexil Data folder structure.", "CreateQuotesDatabase"},
+        {"CreateQuotesDatabase", "Failed to initialize the Vexil Quotes database.", "BuildKeywordTable"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.failingStep);
+        BUPrefs::SaveLong(BCFString("SomeUserSetting"), 7);
+        ASSERT_TRUE(BUPrefs::Synchronize());
+        Environment().RecreateContext();
+        const std::string before = ReadBytes(Environment().PreferencesFile());
+        SetApplicationHookObserver([this](const std::string& step) { mSteps.push_back(step); });
+        RegisterFrameworkNibs();
+        RegisterMainNib();
+        SetApplicationHook(c.failingStep, [] { BException::Throw(98763); });
+        const size_t alertsBefore = mAlerts.GetAlerts().size();
+
+        CVexilVoskApp& app = MakeApp();
+        EXPECT_THROW(app.Startup(), BException);
+        EXPECT_TRUE(app.StartupFailed());
+        ASSERT_EQ(mAlerts.GetAlerts().size(), alertsBefore + 1);
+        const AlertRequest& alert = mAlerts.GetAlerts().back();
+        EXPECT_EQ(alert.message, BCFString(c.message));
+        EXPECT_EQ(alert.informative, GetErrorMessage(BException(98763)));
+        const Steps steps = TakeSteps();
+        EXPECT_EQ(std::find(steps.begin(), steps.end(), c.firstSkipped), steps.end());
+        EXPECT_EQ(std::find(steps.begin(), steps.end(), "LoadBatchPrefs"), steps.end());
+
+        mApp.reset();
+        EXPECT_EQ(ReadBytes(Environment().PreferencesFile()), before);
+        // Only the display group (read by the framework's start-up) is written back.
+        const Steps quit = TakeSteps();
+        ASSERT_GE(quit.size(), 2u);
+        EXPECT_EQ(quit[0], "SaveDisplayPrefs");
+        EXPECT_EQ(quit[1], "StopDownloadTask");
+    }
+}
+
+TEST_F(ApplicationStartupTest, ClosingTheWelcomeWindowOpensTheBrowserOnlyBeforeItWasPlaced)
+{
+    for (const bool placed : {false, true})
+    {
+        SCOPED_TRACE(placed);
+        CVexilVoskApp& app = MakeApp();
+        app.Startup();
+        if (placed)
+            BUPrefs::SaveBoolean(BCFString("FileBrowserWindowInitPlacement"), true);
+        app.SetUpgrading(true);
+        BCarbonEvent::ProcessCommand(kCommandShowWelcome);   // refused while upgrading
+        EXPECT_EQ(BWindowController::FindWindowControllerOfKind(FourCharCode("Welc")), nullptr);
+        app.SetUpgrading(false);
+        BCarbonEvent::ProcessCommand(kCommandShowWelcome);
+        BCarbonEvent::ProcessCommand(kCommandShowWelcome);
+        ASSERT_EQ(BWindowController::GetWindowControllersOfKind(FourCharCode("Welc")).size(), 1u);
+        app.SetUpgrading(true);
+        TakeSteps();
+        BWindowController::DisposeWindow(
+            BWindowController::FindWindowControllerOfKind(FourCharCode("Welc"))->GetWindowRef());
+        test::FlushDeferredDeletes();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(app.IsUpgrading());
+        const Steps steps = TakeSteps();
+        EXPECT_EQ(std::count(steps.begin(), steps.end(), "ShowFileBrowser"), placed ? 0 : 1);
+        EXPECT_EQ(std::count(steps.begin(), steps.end(), "ShowInspector"), placed ? 0 : 1);
+        mApp.reset();
+        Environment().RecreateContext();
+        SetApplicationHookObserver([this](const std::string& step) { mSteps.push_back(step); });
+        RegisterFrameworkNibs();
+        RegisterMainNib();
+    }
+}
+
+TEST(StarterTickersTest, ThirtyTwoTickersWithSpxTheOnlyIndex)
+{
+    test::ScopedTestEnvironment environment;
+    const BVectorSorted<CTickerID>& first = GetStarterTickers();
+    ASSERT_EQ(first.size(), 32);
+    int32_t indexes = 0;
+    for (const CTickerID& ticker : first.items)
+        indexes += ticker.GetSecType() == 3 ? 1 : 0;
+    EXPECT_EQ(indexes, 1);
+    EXPECT_GE(first.FindItem(MakeTickerIDFromText(BCFString("SPX"), 3)), 0);
+    EXPECT_EQ(&GetStarterTickers(), &first);
+    EXPECT_EQ(GetStarterTickers().size(), 32);
+}
+
+TEST(DefaultHolidaysTest, BadDateSkippedAndSingleFieldLineEndsTheReading)
+{
+    test::ScopedTestEnvironment environment;
+    const std::string text = "1/1/2001\tNew Year's Day\n"
+                             "13/45/2001\tNot a date\n"
+                             "7/4/2001\t\n"
+                             "12/25/2001\n"
+                             "12/26/2001\tNever read\n";
+    BVector<char> bytes;
+    bytes.items.assign(text.begin(), text.end());
+    const CHolidayList holidays = ReadHolidayText(bytes);
+    ASSERT_EQ(holidays.size(), 2);
+    EXPECT_EQ(holidays[0].date, Day(2001, 1, 1));
+    EXPECT_EQ(holidays[0].name, BCFString("New Year's Day"));
+    EXPECT_EQ(holidays[1].date, Day(2001, 7, 4));
+    EXPECT_EQ(holidays[1].name, BCFString("Untitled"));
+}
+
+// The compiled-in list follows the exchange's rules: weekend observance (but no
+// New Year's Day moved into the old year), and holidays from the year they began.
+TEST(DefaultHolidaysTest, InstalledListKeepsTheObservanceRules)
+{
+    test::ScopedTestEnvironment environment;
+    InstallDefaultHolidays();
+    CHolidaysDB& database = CHolidaysDB::GetHolidaysDB();
+    const BCFString name("NYSE Holidays");
+    struct Case
+    {
+        int32_t year, month, day;
+        bool holiday;
+    };
+    const Case cases[] = {
+        {2021, 12, 24, true},   // Christmas on a Saturday: the Friday before
+        {2021, 12, 31, false},  // New Year's Day 2022 on a Saturday: not moved
+        {2022, 6, 20, true},    // Juneteenth on a Sunday: the Monday after
+        {2021, 6, 18, false},   // Juneteenth before 2022
+        {1998, 1, 19, true},    // Martin Luther King, Jr. Day from 1998
+        {1997, 1, 20, false},
+        {2021, 4, 2, true},     // Good Friday
+        {2015, 7, 3, true},     // Independence Day on a Saturday
+        {1990, 1, 1, true},     // first year
+        {2039, 12, 26, true},   // last year: Christmas on a Sunday
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(database.IsHoliday(name, Day(c.year, c.month, c.day)), c.holiday)
+            << c.year << "-" << c.month << "-" << c.day;
+}
