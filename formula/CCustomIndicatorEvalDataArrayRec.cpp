@@ -3,12 +3,62 @@
 #include "indicators/engine/CIndicatorData.h"
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace {
+// Every operator and built-in of a formula makes a whole new series, and a scan
+// runs the same formula once per ticker. Buffers of finished series are kept
+// for the next ones: allocating them afresh each time made the C library hand
+// the pages back and fault them in again, which cost more than the arithmetic.
+class ValueBufferPool
+{
+public:
+    static ValueBufferPool& Shared()
+    {
+        static ValueBufferPool* pool = new ValueBufferPool;   // outlives every series
+        return *pool;
+    }
+
+    std::shared_ptr<BVector<BPrice>> Take(int32_t count)
+    {
+        BVector<BPrice>* buffer = nullptr;
+        {
+            std::lock_guard lock(mMutex);
+            if (!mFree.empty()) {
+                buffer = mFree.back();
+                mFree.pop_back();
+            }
+        }
+        if (buffer == nullptr)
+            buffer = new BVector<BPrice>(uint8_t(1));
+        buffer->items.assign(size_t(std::max(count, int32_t(0))), BPrice());
+        return std::shared_ptr<BVector<BPrice>>(buffer, [](BVector<BPrice>* b) { Shared().Give(b); });
+    }
+
+private:
+    void Give(BVector<BPrice>* buffer)
+    {
+        {
+            std::lock_guard lock(mMutex);
+            if (mFree.size() < kMaxKept && buffer->items.capacity() <= kMaxKeptValues) {
+                mFree.push_back(buffer);
+                return;
+            }
+        }
+        delete buffer;
+    }
+
+    static constexpr size_t kMaxKept = 64;
+    static constexpr size_t kMaxKeptValues = size_t(1) << 20;   // 8 MB a buffer at most
+    std::mutex mMutex;
+    std::vector<BVector<BPrice>*> mFree;
+};
+
 void Fresh(CCustomIndicatorEvalDataArrayRec& rec, int32_t count)
 {
-    rec.values = std::make_shared<BVector<BPrice>>(uint8_t(1), count);
-    rec.values->resize(count);
+    rec.values = ValueBufferPool::Shared().Take(count);
 }
 } // namespace
 

@@ -1,0 +1,78 @@
+#include "indicators/CustomIndicatorDocuments.h"
+
+#include "formula/FormulaDocuments.h"
+#include "foundation/AliasRecord.h"
+#include "foundation/BCFString.h"
+#include "foundation/FolderWalk.h"
+#include "foundation/InstalledSeam.h"
+#include "indicators/CCustomIndicatorSpec.h"
+
+namespace vexil {
+namespace {
+
+// Knows documents only by name, through the formula document reader; the
+// stored lines and colours of a document need the documents' owner's loader.
+class FormulaTextLoader final : public CustomIndicatorDocumentLoader
+{
+public:
+    bool ReadIndicatorFile(Handle alias, CCustomIndicatorSpec& spec) override
+    {
+        const BCFString name =
+            alias != nullptr ? CustomIndicatorReferenceName(GetAliasTargetName(alias)) : spec.GetDocumentName();
+        if (name.GetLength() == 0)
+            return false;
+        BVector<BCFString> formulas(uint8_t(1));
+        if (!GetFormulaDocumentReader().ReadFormulaTexts(
+                CCustomIndicatorFileRefRec{kFormulaRefCustomIndicator, name}, formulas) ||
+            formulas.GetCount() == 0)
+            return false;
+        spec.SetFormulaText(formulas[0]);
+        spec.SetDocumentName(name);
+        if (alias != nullptr)
+            spec.identity.fileRef.AssignCopy(alias);
+        return true;
+    }
+};
+
+InstalledSeam<CustomIndicatorDocumentLoader, FormulaTextLoader> gLoader;
+
+} // namespace
+
+CustomIndicatorDocumentLoader& GetCustomIndicatorDocumentLoader() { return gLoader.Get(); }
+
+void SetCustomIndicatorDocumentLoader(CustomIndicatorDocumentLoader* loader) { gLoader.Set(loader); }
+
+bool ReadIndicatorFile(Handle alias, CCustomIndicatorSpec& spec)
+{
+    // A document that cannot be read leaves the indicator as it was; the chart
+    // then names it "not found" rather than failing.
+    try {
+        return GetCustomIndicatorDocumentLoader().ReadIndicatorFile(alias, spec);
+    } catch (...) {
+        return false;
+    }
+}
+
+void RefreshIndicatorSpec(CCustomIndicatorSpec& spec)
+{
+    CCustomIndicatorSpec found;
+    found.SetDocumentName(spec.GetDocumentName());
+    if (!ReadIndicatorFile(spec.identity.fileRef.Get(), found))
+        return;
+    spec.SetDocumentName(found.GetDocumentName());
+    spec.SetFormulaText(found.GetFormulaText());
+    if (spec.identity.fileRef.IsNull())
+        spec.identity.fileRef = found.identity.fileRef;
+}
+
+BCFString CustomIndicatorReferenceName(const BCFString& fileName)
+{
+    const std::u16string_view v = fileName.View();
+    const size_t dot = v.rfind(u'.');
+    if (dot == std::u16string_view::npos || dot == 0 ||
+        FileTypeForExtension(fileName.Mid(int32_t(dot + 1), int32_t(v.size() - dot - 1))) != FourCharCode("VXLf"))
+        return fileName;
+    return fileName.Left(int32_t(dot));
+}
+
+} // namespace vexil

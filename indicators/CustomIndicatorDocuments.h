@@ -1,0 +1,42 @@
+#pragma once
+// How a custom indicator reaches its document: an installed loader that the
+// custom-indicator documents' owner provides. The default loader knows only what
+// the formula document reader gives (the formula text of a document found by
+// name), which is enough for a custom indicator to calculate.
+
+#include "foundation/Handles.h"
+
+class BCFString;
+class CCustomIndicatorSpec;
+
+namespace vexil {
+
+class CustomIndicatorDocumentLoader
+{
+public:
+    virtual ~CustomIndicatorDocumentLoader() = default;
+    // Finds the document through alias, or by spec's document name when alias is
+    // null, and loads the specification stored in it into spec; sets the document
+    // name to the file's name and the identity's reference to a copy of alias.
+    // False, with spec as it was, when anything fails. May throw.
+    virtual bool ReadIndicatorFile(Handle alias, CCustomIndicatorSpec& spec) = 0;
+};
+
+// The installed loader; the default reads formula texts through the installed
+// formula document reader. Any thread.
+CustomIndicatorDocumentLoader& GetCustomIndicatorDocumentLoader();
+// Installs a loader the caller keeps alive until it is replaced; nullptr restores
+// the default.
+void SetCustomIndicatorDocumentLoader(CustomIndicatorDocumentLoader* loader);
+
+// ReadIndicatorFile of the installed loader with every failure swallowed.
+bool ReadIndicatorFile(Handle alias, CCustomIndicatorSpec& spec);
+// Finds spec's document again (its reference, else its name) and takes over only
+// its name and formula, and its reference when spec had none. Failures change
+// nothing.
+void RefreshIndicatorSpec(CCustomIndicatorSpec& spec);
+// The name formulas use for a document file name: without our custom-indicator
+// extension when it has one.
+BCFString CustomIndicatorReferenceName(const BCFString& fileName);
+
+} // namespace vexil
