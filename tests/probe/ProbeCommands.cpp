@@ -6,6 +6,7 @@
 #include "foundation/BPrice.h"
 #include "indicators/BasicIndicatorKinds.h"
 #include "indicators/CPricePlotIndicatorSpec.h"
+#include "indicators/FormulaIndicatorKinds.h"
 #include "indicators/MarketIndicatorKinds.h"
 #include "indicators/TrendIndicatorKinds.h"
 #include "indicators/VolumeIndicatorKinds.h"
@@ -91,6 +92,7 @@ void RegisterAllKinds()
     RegisterTrendIndicatorKinds();
     RegisterVolumeIndicatorKinds();
     RegisterMarketIndicatorKinds();
+    RegisterFormulaIndicatorKinds();
 }
 
 int32_t ParseTypeCode(const std::string& code)
@@ -173,14 +175,17 @@ int RunIndicator(const std::vector<std::string>& args, std::ostream& out)
 
 int RunCompress(const std::vector<std::string>& args, std::ostream& out)
 {
-    const ProbeArgs a = SplitArgs(args, {"extra", "series"}, {});
+    const ProbeArgs a = SplitArgs(args, {"extra", "type", "series"}, {});
     if (a.words.size() != 1)
         throw UsageError("compress needs exactly one PERIODICITY");
     const auto periodicity = static_cast<int16_t>(std::clamp<long long>(ParseWhole(a.words[0], "PERIODICITY"), 0, 32767));
     const auto extra = static_cast<int16_t>(std::clamp<long long>(ParseWhole(a.Get("extra", "0"), "--extra"), 0, 32767));
+    // The security type picks the compression rules (Market Data averages every field).
+    const auto securityType =
+        static_cast<int16_t>(std::clamp<long long>(ParseWhole(a.Get("type", "1"), "--type"), INT16_MIN, INT16_MAX));
     const CIndicatorData input = InputOf(a);
     CIndicatorData result;
-    result.Set(CompressToPeriodicity(input.series, periodicity, 1, extra, false, nullptr), 0, INT32_MAX, 1,
+    result.Set(CompressToPeriodicity(input.series, periodicity, securityType, extra, false, nullptr), 0, INT32_MAX, 1,
                periodicity);
     PrintResult(out, result);
     return 0;

@@ -42,7 +42,7 @@ const char* const kUsage =
     "  indicator CODE [--long N ...] [--price X ...] [--flag 0|1 ...] [--date YYYY-MM-DD ...]\n"
     "            [--text S ...] [--first I --last J] [--raw] --series FILE\n"
     "  formula --formula TEXT [--param V ...] [--output K] [--first I --last J] --series FILE\n"
-    "  compress PERIODICITY [--extra N] --series FILE\n"
+    "  compress PERIODICITY [--extra N] [--type N] --series FILE\n"
     "  pnf [--method M --box B --reversal R --percent P --basis B] --series FILE\n"
     "  quotes make OUT TICKER TYPE --series FILE | quotes dump FILE\n"
     "  date parse TEXT [--order MDY|DMY|YMD] | date format SECONDS STYLE\n"
