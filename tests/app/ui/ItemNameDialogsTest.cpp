@@ -1,0 +1,153 @@
+#include "app/ui/CNewFolderDialog.h"
+#include "app/ui/CRenameFileDialog.h"
+
+#include "foundation/AlertSeam.h"
+#include "tests/foundation/TestEnvironment.h"
+#include "tests/ui/WindowControllerTestSupport.h"
+#include "ui/BCarbonEvent.h"
+#include "ui/BNibRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace vexil;
+
+namespace {
+
+// A window that keeps what its child sheets answer.
+class ParentWindow : public BWindowController
+{
+public:
+    void DoChildSheetResult(int32_t result, OSType kind) override { results.emplace_back(result, kind); }
+    std::vector<std::pair<int32_t, OSType>> results;
+};
+
+class ItemNameDialogsTest : public test::TestEnvironment
+{
+protected:
+    void SetUp() override
+    {
+        test::TestEnvironment::SetUp();
+        test::EnsureApplication();
+        SetAlertSeam(&mAlerts);
+        RegisterFrameworkNibs();
+        mParent = new ParentWindow;
+        mParent->Open();
+    }
+
+    void TearDown() override
+    {
+        BWindowController::CloseAllWindows();
+        test::FlushDeferredDeletes();
+        SetAlertSeam(nullptr);
+        test::TestEnvironment::TearDown();
+    }
+
+    template <class Dialog>
+    static QLineEdit* Field(Dialog* dialog)
+    {
+        return dialog->GetWindowRef()->template findChild<QLineEdit*>("nameField");
+    }
+    template <class Dialog>
+    static QPushButton* OK(Dialog* dialog)
+    {
+        return dialog->GetWindowRef()->template findChild<QPushButton*>("okButton");
+    }
+    // Lets the posted edit reports reach the sheet.
+    static void Settle() { QCoreApplication::sendPostedEvents(); }
+
+    RecordingAlertSeam mAlerts;
+    ParentWindow* mParent = nullptr;
+};
+
+TEST_F(ItemNameDialogsTest, NameFieldKeepsOKActiveOnlyForAcceptableNames)
+{
+    std::optional<CNewFolderDialogDataRec> result;
+    auto* sheet = new CNewFolderDialog(mParent->GetWindowRef(), {BCFString("Untitled 2"), 240}, &result);
+    mParent->SetChildSheet(sheet);
+    QLineEdit* edit = Field(sheet);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QStringLiteral("Untitled 2"));
+    EXPECT_TRUE(OK(sheet)->isEnabled());
+
+    const auto type = [edit](const char* keys) { QTest::keyClicks(edit, QString::fromLatin1(keys)); };
+    const auto clear = [edit] {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    };
+    const auto paste = [edit](const char* text) {
+        QApplication::clipboard()->setText(QString::fromLatin1(text));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        const char* text;
+        bool okActive;
+    };
+    const Step steps[] = {
+        {"emptied", clear, "", false},
+        {"one character", [&] { type("a"); }, "a", true},
+        {"a colon, a slash", [&] { type(":/"); }, "a", true},
+        {"dot", [&] { clear(); type("."); }, ".", false},
+        {"dot dot", [&] { type("."); }, "..", false},
+        {"three dots", [&] { type("."); }, "...", true},
+        {"pasted colon and slash", [&] { clear(); paste("b:c/d"); }, "bcd", true},
+    };
+    for (const Step& step : steps)
+    {
+        step.act();
+        Settle();
+        EXPECT_EQ(edit->text().toStdString(), step.text) << step.what;
+        EXPECT_EQ(OK(sheet)->isEnabled(), step.okActive) << step.what;
+    }
+
+    QTest::mouseClick(OK(sheet), Qt::LeftButton);
+    test::FlushDeferredDeletes();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->name.ToUTF8(), "bcd");
+    EXPECT_EQ(result->maximumLength, 240);
+    EXPECT_EQ(mParent->results, (std::vector<std::pair<int32_t, OSType>>{{1, FourCharCode("NFld")}}));
+}
+
+TEST_F(ItemNameDialogsTest, NameLongerThanTheMaximumCannotBeEntered)
+{
+    std::optional<CNewFolderDialogDataRec> result;
+    auto* sheet = new CNewFolderDialog(mParent->GetWindowRef(), {BCFString("abcd"), 5}, &result);
+    mParent->SetChildSheet(sheet);
+    QTest::keyClicks(Field(sheet), QStringLiteral("efg"));
+    EXPECT_EQ(Field(sheet)->text(), QStringLiteral("abcde"));
+}
+
+TEST_F(ItemNameDialogsTest, RenameHandsBackTheOldNameBesideTheNewOne)
+{
+    std::optional<CRenameFileDialogDataRec> result;
+    auto* sheet = new CRenameFileDialog(mParent->GetWindowRef(),
+                                        CRenameFileDialogDataRec(BCFString("Growth.portfolio"), nullptr, 240), &result);
+    mParent->SetChildSheet(sheet);
+    EXPECT_EQ(Field(sheet)->text(), QStringLiteral("Growth.portfolio"));
+    Field(sheet)->selectAll();
+    QTest::keyClicks(Field(sheet), QStringLiteral("Value"));
+    Settle();
+    BCarbonEvent::SendCommandToTarget(kHICommandOK, sheet->GetEventTarget());
+    test::FlushDeferredDeletes();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->oldName.ToUTF8(), "Growth.portfolio");
+    EXPECT_EQ(result->newName.ToUTF8(), "Value");
+    EXPECT_EQ(mParent->results, (std::vector<std::pair<int32_t, OSType>>{{1, FourCharCode("RnFl")}}));
+}
+
+} // namespace
