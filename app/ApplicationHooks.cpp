@@ -1,6 +1,7 @@
 #include "app/ApplicationHooks.h"
 
 #include "foundation/ProcessContext.h"
+#include "quotes/CTickerID.h"
 
 #include <map>
 
@@ -12,6 +13,7 @@ struct HookTable
 {
     std::map<std::string, ApplicationHook> steps;
     std::map<std::string, DocumentHook> documents;
+    std::map<std::string, TickerHook> tickers;
     ApplicationHookObserver observer;
 };
 
@@ -46,6 +48,11 @@ void SetDocumentHook(const std::string& name, DocumentHook hook)
     Hooks().documents[name] = std::move(hook);
 }
 
+void SetTickerHook(const std::string& name, TickerHook hook)
+{
+    Hooks().tickers[name] = std::move(hook);
+}
+
 ApplicationHook GetApplicationHook(const std::string& name)
 {
     return Find(Hooks().steps, name);
@@ -72,6 +79,15 @@ void RunDocumentHook(const std::string& name, const std::filesystem::path& file,
         hook(file);
     else if (fallback)
         fallback(file);
+}
+
+void RunTickerHook(const std::string& name, const CTickerID& ticker, const TickerHook& fallback)
+{
+    Tell(name + " " + ticker.GetTicker().ToUTF8());
+    if (const TickerHook hook = Find(Hooks().tickers, name))
+        hook(ticker);
+    else if (fallback)
+        fallback(ticker);
 }
 
 void SetApplicationHookObserver(ApplicationHookObserver observer)

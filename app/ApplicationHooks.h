@@ -11,12 +11,16 @@
 #include <functional>
 #include <string>
 
+class CTickerID;
+
 namespace vexil {
 
 // A step without arguments.
 using ApplicationHook = std::function<void()>;
 // A step that takes one file (document openers).
 using DocumentHook = std::function<void(const std::filesystem::path&)>;
+// A step that takes one security (ticker commands).
+using TickerHook = std::function<void(const CTickerID&)>;
 // Told the name of every step as it runs (a document step: name, a blank, the file name).
 using ApplicationHookObserver = std::function<void(const std::string&)>;
 
@@ -24,6 +28,7 @@ using ApplicationHookObserver = std::function<void(const std::string&)>;
 // the name as a no-op.
 void SetApplicationHook(const std::string& name, ApplicationHook hook);
 void SetDocumentHook(const std::string& name, DocumentHook hook);
+void SetTickerHook(const std::string& name, TickerHook hook);
 // The installed hook of that name; an empty function when none.
 ApplicationHook GetApplicationHook(const std::string& name);
 DocumentHook GetDocumentHook(const std::string& name);
@@ -31,6 +36,8 @@ DocumentHook GetDocumentHook(const std::string& name);
 // both are empty); exceptions pass.
 void RunApplicationHook(const std::string& name, const ApplicationHook& fallback = {});
 void RunDocumentHook(const std::string& name, const std::filesystem::path& file, const DocumentHook& fallback = {});
+// The observer hears the name, a blank and the ticker text.
+void RunTickerHook(const std::string& name, const CTickerID& ticker, const TickerHook& fallback = {});
 // Installs the observer of the current context; an empty function removes it.
 void SetApplicationHookObserver(ApplicationHookObserver observer);
 
@@ -96,6 +103,38 @@ inline constexpr const char* kOpenDatabaseScan = "OpenDatabaseScan";
 inline constexpr const char* kOpenSystemTestResults = "OpenSystemTestResults";
 // Tool windows by command code: "ShowToolWindow:" + the four characters.
 inline constexpr const char* kShowToolWindowPrefix = "ShowToolWindow:";
+// The file browser in a mode: "ShowFileBrowserInMode:" + the mode's four characters.
+inline constexpr const char* kShowFileBrowserInModePrefix = "ShowFileBrowserInMode:";
+// Application commands served by windows of later subsystems.
+inline constexpr const char* kShowAboutBox = "ShowAboutBox";
+inline constexpr const char* kToggleFileBrowser = "ToggleFileBrowser";
+inline constexpr const char* kToggleInspector = "ToggleInspector";
+inline constexpr const char* kShowNotesWindow = "ShowNotesWindow";
+inline constexpr const char* kShowAuditWindow = "ShowAuditWindow";
+inline constexpr const char* kShowDialDataWindow = "ShowDialDataWindow";
+inline constexpr const char* kShowFunctionLibrary = "ShowFunctionLibrary";
+inline constexpr const char* kShowBatchProcesses = "ShowBatchProcesses";
+inline constexpr const char* kNewChartWindow = "NewChartWindow";
+inline constexpr const char* kNewPortfolioWindow = "NewPortfolioWindow";
+inline constexpr const char* kNewCustomIndicatorWindow = "NewCustomIndicatorWindow";
+inline constexpr const char* kNewScanWindow = "NewScanWindow";
+inline constexpr const char* kNewTradingSystemWindow = "NewTradingSystemWindow";
+inline constexpr const char* kNewSystemTestSpecWindow = "NewSystemTestSpecWindow";
+// The download subsystem opens these only while its maker-side mapping list is not empty.
+inline constexpr const char* kShowDQAdminWindow = "ShowDQAdminWindow";
+inline constexpr const char* kNewHQAdminWindow = "NewHQAdminWindow";
+// Stores the open download window's settings, position and time stamp.
+inline constexpr const char* kStoreDownloadWindowSettings = "StoreDownloadWindowSettings";
+// The preferences window wrote an owner's keys: the owner re-reads them and tells its
+// windows (the chart windows by the posted 'CPrC').
+inline constexpr const char* kChartWindowPrefsChanged = "ChartWindowPrefsChanged";
+inline constexpr const char* kImportQueuePrefsChanged = "ImportQueuePrefsChanged";
+inline constexpr const char* kVadovuRurozePrefsChanged = "VadovuRurozePrefsChanged";
+// Ticker hooks: the windows of one security.
+inline constexpr const char* kShowAuditWindowForTicker = "ShowAuditWindowForTicker";
+inline constexpr const char* kShowDialDataForTicker = "ShowDialDataForTicker";
+inline constexpr const char* kShowNotesWindowForTicker = "ShowNotesWindowForTicker";
+inline constexpr const char* kOpenQuotesWindowForTicker = "OpenQuotesWindowForTicker";
 } // namespace hook
 
 } // namespace vexil

@@ -1,6 +1,7 @@
 #include "app/CVexilVoskApp.h"
 
 #include "app/ApplicationHooks.h"
+#include "app/CApplicationModel.h"
 #include "app/DefaultHolidays.h"
 #include "app/StarterTickers.h"
 #include "app/StartupPreferences.h"
@@ -22,6 +23,7 @@
 #include "ui/BAlert.h"
 #include "ui/BIconRegistry.h"
 #include "ui/BWindowController.h"
+#include "ui/LModelDirector.h"
 #include "ui/QtEventTarget.h"
 
 #include <QWidget>
@@ -29,8 +31,6 @@
 namespace {
 
 constexpr const char* kApplicationTable = "Application";
-constexpr OSType kFileBrowserKind = FourCharCode("FilB");
-constexpr OSType kInspectorKind = FourCharCode("CIns");
 
 // Runs a start-up step whose BException is shown as an alert with the step's message
 // and the error's one line before it ends the start-up.
@@ -86,6 +86,8 @@ CVexilVoskApp::CVexilVoskApp() = default;
 CVexilVoskApp::~CVexilVoskApp()
 {
     using namespace vexil;
+    mDirector.reset();
+    mModel.reset();
     try
     {
         SaveQuitPreferences(LoadedPreferenceGroups{mDisplayPrefsLoaded, mSubsystemPrefsLoaded});
@@ -125,6 +127,8 @@ void CVexilVoskApp::RunStartupSteps()
     using namespace vexil;
     BApplication::Startup();
     mDisplayPrefsLoaded = true;
+    mModel = std::make_unique<CApplicationModel>(*this);
+    mDirector = std::make_unique<LModelDirector>(mModel.get());
     GetFrameworkEventHandler().AddEventType(kEventClassCRVN, kEventUpgradeDone);
     GetFrameworkEventHandler().AddEventType(kEventClassCRVN, kEventWelcomeClosed);
     // Worker tasks read these lazily filled tables later; filling them here, on the main
@@ -168,9 +172,9 @@ void CVexilVoskApp::SetApplicationMenuTexts()
 
 void CVexilVoskApp::PrepareToQuit()
 {
-    const bool browserOpen = BWindowController::FindWindowControllerOfKind(kFileBrowserKind) != nullptr;
+    const bool browserOpen = BWindowController::FindWindowControllerOfKind(kFileBrowserWindowKind) != nullptr;
     BUPrefs::SaveBoolean(BCFString("ShowFileBrowserAtStartup"), browserOpen);
-    const BWindowController* inspector = BWindowController::FindWindowControllerOfKind(kInspectorKind);
+    const BWindowController* inspector = BWindowController::FindWindowControllerOfKind(kChartInspectorWindowKind);
     const bool inspectorShown =
         inspector != nullptr && inspector->GetWindowRef() != nullptr && inspector->GetWindowRef()->isVisible();
     BUPrefs::SaveBoolean(BCFString("ShowInspectorAtStartup"), inspectorShown);

@@ -8,6 +8,10 @@
 #include "ui/BApplication.h"
 
 #include <filesystem>
+#include <memory>
+
+class CApplicationModel;
+class LModelDirector;
 
 // Events of class 'CRVN' the application listens to.
 constexpr uint32_t kEventUpgradeDone = FourCharCode("UpgD");
@@ -17,6 +21,9 @@ constexpr OSType kCommandShowWelcome = FourCharCode("Welc");
 constexpr OSType kCommandAbout = FourCharCode("abou");
 constexpr OSType kCommandShowFileBrowserAndInspector = FourCharCode("SFlN");
 constexpr OSType kCommandUpgrade = FourCharCode("Upgr");
+// Kinds of the floating windows the application shows at start-up.
+constexpr OSType kFileBrowserWindowKind = FourCharCode("FilB");
+constexpr OSType kChartInspectorWindowKind = FourCharCode("CIns");
 // The id of the application menu of the menu bar.
 constexpr int16_t kApplicationMenuID = 8006;
 
@@ -67,6 +74,11 @@ public:
 
 private:
     void RunStartupSteps();
+    // The root of the object model and its director, made at start-up; requests of the
+    // object model addressed to the application reach HandleEventByNumber.
+    std::unique_ptr<CApplicationModel> mModel;
+    std::unique_ptr<LModelDirector> mDirector;
+
     void SetApplicationMenuTexts();
 
     DocumentList mStartupDocuments;

@@ -1,54 +1,303 @@
-// The application-level commands of CVexilVoskApp: the ones the start-up and the
-// welcome window need. Other commands join here as their windows arrive.
+// The application-level commands of CVexilVoskApp: what no window handled reaches the
+// application, which opens or brings forward the window that serves it. Windows of
+// subsystems built apart open through their named hooks.
 #include "app/CVexilVoskApp.h"
 
 #include "app/ApplicationHooks.h"
+#include "app/CPrefsWindow.h"
 #include "app/CWelcomeWindow.h"
+#include "app/ui/TickerCommands.h"
+#include "foundation/CommonStrings.h"
+#include "ui/BDocument.h"
+#include "ui/BWindow.h"
+#include "ui/BWindowController.h"
+#include "ui/QtStrings.h"
 
+#include <QMessageBox>
+
+#include <algorithm>
+#include <array>
 #include <string>
 
-OSStatus CVexilVoskApp::ProcessCommand(BCarbonEvent, const HICommand& command)
+namespace {
+
+using namespace vexil;
+
+constexpr OSType kCommandDownloadAbout = FourCharCode("DDab");
+constexpr OSType kDownloadWindowKind = FourCharCode("DIDA");
+constexpr const char* kMakerAddress = "https://www.corvane.com/vexil";
+
+std::string CodeText(OSType code)
 {
-    // The upgrade owns the data while it runs, so nothing else may start.
-    if (mUpgrading)
-        return eventNotHandledErr;
-    switch (command.commandID)
+    return {char(code >> 24), char(code >> 16), char(code >> 8), char(code)};
+}
+
+// Commands whose item is enabled whenever no window decided otherwise.
+constexpr std::array<OSType, 38> kAlwaysEnabled = {
+    FourCharCode("quit"), FourCharCode("open"), FourCharCode("chrp"), FourCharCode("abou"), FourCharCode("pref"),
+    FourCharCode("Welc"), FourCharCode("UsrM"), FourCharCode("TrnM"), FourCharCode("Burl"), FourCharCode("AudQ"),
+    FourCharCode("AudT"), FourCharCode("CrQF"), FourCharCode("DDLg"), FourCharCode("DDwT"), FourCharCode("DIDA"),
+    FourCharCode("HOLI"), FourCharCode("MAPS"), FourCharCode("TKPK"), FourCharCode("TRSY"), FourCharCode("UTID"),
+    FourCharCode("UTIL"), FourCharCode("UTIQ"), FourCharCode("UTIS"), FourCharCode("NotT"), FourCharCode("NotW"),
+    FourCharCode("FNLI"), FourCharCode("BPRO"), FourCharCode("BDQA"), FourCharCode("BHQM"), FourCharCode("CHTM"),
+    FourCharCode("POVW"), FourCharCode("SVCH"), FourCharCode("SVPO"), FourCharCode("NwCS"), FourCharCode("NewP"),
+    FourCharCode("NwGD"), FourCharCode("CUST"), FourCharCode("DBSC")};
+
+bool IsInspectorShown()
+{
+    const BWindowController* inspector = BWindowController::FindWindowControllerOfKind(kChartInspectorWindowKind);
+    return inspector != nullptr && inspector->GetWindowRef() != nullptr && inspector->GetWindowRef()->isVisible();
+}
+
+BWindowController* GetFileBrowser()
+{
+    return BWindowController::FindWindowControllerOfKind(kFileBrowserWindowKind);
+}
+
+void ShowFileBrowserInMode(OSType mode)
+{
+    RunApplicationHook(std::string(hook::kShowFileBrowserInModePrefix) + CodeText(mode));
+}
+
+void ShowAboutBox()
+{
+    // Not modal, so the event loop (and a test driving it) goes on.
+    auto* box = new QMessageBox(QMessageBox::NoIcon, ToQString(BApplication::GetBundleName()),
+                                ToQString(BApplication::GetVersionString(true)), QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+}
+
+// The menu item a status request stands for, when it came from a menu.
+MenuItem* StatusItem(const HICommand& command)
+{
+    return command.menu == nullptr ? nullptr : command.menu->GetItem(command.menuItemIndex);
+}
+
+// The ticker commands: the window of the security the event carries, else the plain
+// window of the command (none for the quotes window).
+void DoTickerCommand(BCarbonEvent event, OSType command)
+{
+    const CTickerID ticker = GetTickerCommandParams(event);
+    const bool hasSecurity = !ticker.IsEmpty() && ticker.GetSecType() != 0;
+    switch (command)
     {
-    case kCommandShowWelcome:
-        CWelcomeWindow::ShowWelcomeWindow();
-        return 0;
-    case kCommandShowFileBrowserAndInspector:
-        vexil::RunApplicationHook(vexil::hook::kShowFileBrowser);
-        vexil::RunApplicationHook(vexil::hook::kShowInspector);
-        return 0;
-    case kCommandUpgrade:
-        if (BWindowController* welcome = BWindowController::FindWindowControllerOfKind(kWelcomeWindowKind))
-            BWindowController::DisposeWindow(welcome->GetWindowRef());
-        mUpgrading = true;
-        ShowToolWindow(kCommandUpgrade);
-        return 0;
+    case FourCharCode("AudT"):
+        if (hasSecurity)
+            RunTickerHook(hook::kShowAuditWindowForTicker, ticker);
+        else
+            RunApplicationHook(hook::kShowAuditWindow);
+        break;
+    case FourCharCode("DDwT"):
+        if (hasSecurity)
+            RunTickerHook(hook::kShowDialDataForTicker, ticker);
+        else
+            RunApplicationHook(hook::kShowDialDataWindow);
+        break;
+    case FourCharCode("NotT"):
+        if (hasSecurity)
+            RunTickerHook(hook::kShowNotesWindowForTicker, ticker);
+        else
+            RunApplicationHook(hook::kShowNotesWindow);
+        break;
+    case FourCharCode("QutT"):
+        if (hasSecurity)
+            RunTickerHook(hook::kOpenQuotesWindowForTicker, ticker);
+        break;
     default:
-        return eventNotHandledErr;
+        break;
     }
 }
 
-OSStatus CVexilVoskApp::UpdateCommandStatus(BCarbonEvent, const HICommand& command)
+} // namespace
+
+OSStatus CVexilVoskApp::ProcessCommand(BCarbonEvent event, const HICommand& command)
+{
+    // These act even while upgrading: they start, end or accompany the upgrade.
+    switch (command.commandID)
+    {
+    case kCommandUpgrade:
+        // Closing the welcome window sends 'WelD', which clears the flag; so the flag
+        // is set only after it.
+        if (BWindowController* welcome = CWelcomeWindow::ShowWelcomeWindow())
+            BWindowController::DisposeWindow(welcome->GetWindowRef());
+        mUpgrading = true;
+        ShowToolWindow(kCommandUpgrade);
+        break;
+    case kCommandShowFileBrowserAndInspector:
+        if (BWindowController::FindWindowControllerOfKind(kCommandUpgrade) == nullptr)
+        {
+            RunApplicationHook(hook::kShowFileBrowser);
+            if (!IsInspectorShown())
+                RunApplicationHook(hook::kShowInspector);
+        }
+        break;
+    case kCommandDownloadAbout:
+        if (BWindowController::FindWindowControllerOfKind(kDownloadWindowKind) != nullptr)
+            RunApplicationHook(hook::kStoreDownloadWindowSettings);
+        break;
+    default:
+        break;
+    }
+    // The upgrade owns the data while it runs, so nothing else may start.
+    if (mUpgrading)
+        return eventNotHandledErr;
+
+    switch (command.commandID)
+    {
+    case kCommandUpgrade:
+    case kCommandShowFileBrowserAndInspector:
+    case kCommandDownloadAbout:
+        return 0;
+    case kHICommandPreferences:
+        CPrefsWindow::ShowPrefsWindow();
+        return 0;
+    case kCommandAbout:
+        RunApplicationHook(hook::kShowAboutBox, ShowAboutBox);
+        return 0;
+    case kCommandShowWelcome:
+        CWelcomeWindow::ShowWelcomeWindow();
+        return 0;
+    case FourCharCode("UsrM"):
+        OpenBundleResource(BCFString("Vexil User Manual"), BCFString("pdf"));
+        return 0;
+    case FourCharCode("TrnM"):
+        OpenBundleResource(BCFString("Transitioning From Vexil Classic"), BCFString("pdf"));
+        return 0;
+    case FourCharCode("Burl"):
+        OpenURL(BCFString(kMakerAddress));
+        return 0;
+    case FourCharCode("AudQ"):
+    case FourCharCode("CrQF"):
+    case FourCharCode("DDLg"):
+    case FourCharCode("DIDA"):
+    case FourCharCode("HOLI"):
+    case FourCharCode("MAPS"):
+    case FourCharCode("TKPK"):
+    case FourCharCode("TRSY"):
+    case FourCharCode("UTID"):
+    case FourCharCode("UTIL"):
+    case FourCharCode("UTIQ"):
+    case FourCharCode("UTIS"):
+        ShowToolWindow(command.commandID);
+        return 0;
+    case FourCharCode("AudT"):
+    case FourCharCode("DDwT"):
+    case FourCharCode("NotT"):
+    case FourCharCode("QutT"):
+        DoTickerCommand(event, command.commandID);
+        return 0;
+    case FourCharCode("NotW"):
+        RunApplicationHook(hook::kShowNotesWindow);
+        return 0;
+    case FourCharCode("FNLI"):
+        RunApplicationHook(hook::kShowFunctionLibrary);
+        return 0;
+    case FourCharCode("BPRO"):
+        RunApplicationHook(hook::kShowBatchProcesses);
+        return 0;
+    case FourCharCode("CIns"):
+        RunApplicationHook(hook::kToggleInspector);
+        return 0;
+    case FourCharCode("CHTM"):
+        ShowFileBrowserInMode(FourCharCode("FBtM"));
+        return 0;
+    case FourCharCode("POVW"):
+        ShowFileBrowserInMode(FourCharCode("FBvM"));
+        return 0;
+    case FourCharCode("SVCH"):
+        ShowFileBrowserInMode(FourCharCode("FBCM"));
+        return 0;
+    case FourCharCode("SVPO"):
+        ShowFileBrowserInMode(FourCharCode("FBPM"));
+        return 0;
+    case FourCharCode("SVFl"):
+        RunApplicationHook(hook::kToggleFileBrowser);
+        return 0;
+    case FourCharCode("NwCS"):
+        RunApplicationHook(hook::kNewChartWindow);
+        return 0;
+    case FourCharCode("NewP"):
+        RunApplicationHook(hook::kNewPortfolioWindow);
+        return 0;
+    case FourCharCode("NwCI"):
+        RunApplicationHook(hook::kNewCustomIndicatorWindow);
+        return 0;
+    case FourCharCode("NwSc"):
+        RunApplicationHook(hook::kNewScanWindow);
+        return 0;
+    case FourCharCode("NwTS"):
+        RunApplicationHook(hook::kNewTradingSystemWindow);
+        return 0;
+    case FourCharCode("NwST"):
+        RunApplicationHook(hook::kNewSystemTestSpecWindow);
+        return 0;
+    // The download subsystem's hooks open these only while its maker-side mapping list
+    // is not empty; the menu item stays for the next window to decide either way.
+    case FourCharCode("BDQA"):
+        RunApplicationHook(hook::kShowDQAdminWindow);
+        return eventNotHandledErr;
+    case FourCharCode("BHQM"):
+        RunApplicationHook(hook::kNewHQAdminWindow);
+        return eventNotHandledErr;
+    default:
+        break;
+    }
+    if (BWindowController* browser = GetFileBrowser())
+        return browser->ProcessCommand(event, command);
+    return eventNotHandledErr;
+}
+
+OSStatus CVexilVoskApp::UpdateCommandStatus(BCarbonEvent event, const HICommand& command)
 {
     if (mUpgrading)
         return eventNotHandledErr;
-    switch (command.commandID)
-    {
-    case kCommandShowWelcome:
-    case kCommandUpgrade:
+    const OSType id = command.commandID;
+    if (std::find(kAlwaysEnabled.begin(), kAlwaysEnabled.end(), id) != kAlwaysEnabled.end())
         return 0;
-    default:
+    switch (id)
+    {
+    case FourCharCode("CIns"):
+        if (StatusItem(command) != nullptr)
+            command.menu->SetItemChecked(command.menuItemIndex, IsInspectorShown());
+        return 0;
+    case FourCharCode("SVFl"):
+        if (StatusItem(command) != nullptr)
+            command.menu->SetItemChecked(command.menuItemIndex, GetFileBrowser() != nullptr);
+        return 0;
+    case FourCharCode("NewI"):
+        if (StatusItem(command) != nullptr)
+            command.menu->SetItemText(command.menuItemIndex, GetCommonString(110057));
         return eventNotHandledErr;
+    case FourCharCode("clea"):
+        if (StatusItem(command) != nullptr)
+            command.menu->SetItemText(command.menuItemIndex, GetCommonString(110032));
+        return eventNotHandledErr;
+    case FourCharCode("prnt"):
+        if (StatusItem(command) != nullptr)
+            SetPrintMenuItemText(*command.menu, command.menuItemIndex);
+        return eventNotHandledErr;
+    case FourCharCode("QutT"):
+        if (StatusItem(command) != nullptr)
+            SetShowQuotesFileMenuItemText(*command.menu, command.menuItemIndex, CTickerID());
+        return eventNotHandledErr;
+    default:
+        break;
     }
+    if (BWindowController* browser = GetFileBrowser())
+        return browser->UpdateCommandStatus(event, command);
+    return eventNotHandledErr;
 }
 
 void CVexilVoskApp::ShowToolWindow(OSType command)
 {
     const OSType kind = GetWindowKindForCommand(command);
-    const char code[] = {char(kind >> 24), char(kind >> 16), char(kind >> 8), char(kind), 0};
-    vexil::RunApplicationHook(std::string(vexil::hook::kShowToolWindowPrefix) + code);
+    if (BWindowController* open = BWindowController::FindWindowControllerOfKind(kind))
+    {
+        BWindow window(open->GetWindowRef());
+        window.Select();
+        window.Show();
+        return;
+    }
+    RunApplicationHook(std::string(hook::kShowToolWindowPrefix) + CodeText(kind));
 }

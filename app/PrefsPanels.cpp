@@ -1,0 +1,424 @@
+#include "app/PrefsPanels.h"
+
+#include "app/ApplicationHooks.h"
+#include "app/StartupPreferences.h"
+#include "foundation/BDate.h"
+#include "foundation/BDatePrefs.h"
+#include "foundation/BPrice.h"
+#include "foundation/BPricePrefs.h"
+#include "foundation/BUPrefs.h"
+#include "quotes/QuoteDisplayPrefs.h"
+#include "quotes/QuoteMenus.h"
+#include "ui/BCheckbox.h"
+#include "ui/BMenu.h"
+#include "ui/BEditText.h"
+#include "ui/BPopupMenu.h"
+#include "ui/BStaticText.h"
+
+#include <QComboBox>
+
+#include <string>
+
+namespace vexil {
+
+namespace {
+
+constexpr OSType kSuites = FourCharCode("Suit");
+constexpr OSType kDates = FourCharCode("Date");
+constexpr OSType kNumbers = FourCharCode("Numb");
+constexpr OSType kDecimals = FourCharCode("Decm");
+constexpr OSType kGeneral = FourCharCode("Genl");
+
+// The pop-ups of a layout list their items in the form; a pop-up shows the items of
+// its menu, so each gets a menu of those items ("-" is a separator line).
+void GiveFormItemsMenus(WindowRef window)
+{
+    for (QComboBox* combo : window->findChildren<QComboBox*>())
+    {
+        const int32_t id = combo->property("controlId").toInt();
+        if (id == 0)
+            continue;
+        BPopupMenu popup;
+        popup.AttachByID(id, window);
+        if (popup.GetMenuRefData() != nullptr)
+            continue;
+        BMenu menu(BMenu::NewMenuRef(0, 0));
+        for (int row = 0; row < combo->count(); ++row)
+        {
+            const QString text = combo->itemText(row);
+            if (text == QStringLiteral("-"))
+                menu.AppendSeparator();
+            else
+                menu.AppendItem(BCFString(text.toStdString().c_str()), 0, 0);
+        }
+        popup.SetOwnedMenuRefData(menu.GetMenuRef());
+    }
+}
+
+// ---- Control access by id
+int32_t PopupItem(WindowRef window, int32_t id)
+{
+    BPopupMenu popup;
+    popup.AttachByID(id, window);
+    return popup.GetSelectedItem();
+}
+
+void SetPopupItem(WindowRef window, int32_t id, int32_t item)
+{
+    BPopupMenu popup;
+    popup.AttachByID(id, window);
+    popup.SetSelectedItem(uint16_t(item));
+}
+
+bool IsBoxChecked(WindowRef window, int32_t id)
+{
+    BCheckbox box;
+    box.AttachByID(id, window);
+    return box.IsChecked();
+}
+
+void SetBoxChecked(WindowRef window, int32_t id, bool checked)
+{
+    BCheckbox box;
+    box.AttachByID(id, window);
+    box.SetChecked(checked);
+}
+
+void SetStaticText(WindowRef window, int32_t id, const BCFString& text)
+{
+    BStaticText label;
+    label.AttachByID(id, window);
+    label.SetText(text);
+}
+
+BCFString GetEditText(WindowRef window, int32_t id)
+{
+    BEditText edit;
+    edit.AttachByID(id, window);
+    return edit.GetText();
+}
+
+void SetEditText(WindowRef window, int32_t id, const BCFString& text)
+{
+    BEditText edit;
+    edit.AttachByID(id, window);
+    edit.SetText(text, true);
+}
+
+void SetEnabled(WindowRef window, int32_t id, bool enabled)
+{
+    BControl control;
+    control.AttachByID(id, window);
+    control.SetActive(enabled);
+}
+
+bool LoadBool(const char* key, bool fallback = false)
+{
+    bool value = fallback;
+    BUPrefs::LoadBoolean(BCFString(key), value);
+    return value;
+}
+
+int32_t LoadLong(const char* key, int32_t fallback)
+{
+    int32_t value = fallback;
+    BUPrefs::LoadLong(BCFString(key), value);
+    return value;
+}
+
+// ---- Suites: the chart-window keys, read back whole at every change
+constexpr std::pair<int32_t, const char*> kSuiteBoxes[] = {
+    {1510, "CChartWindowSyncContent"},
+    {1520, "CChartWindowSyncXAxis"},
+    {1530, "CChartWindowNavigatorVisible"},
+    {1595, "CChartWindowContentChangeRequiresReturn"},
+    {1585, "CChartWindowPrintAllBackgroundsWhite"},
+    {1586, "CChartWindowPrintBlackAndWhite"},
+};
+
+// Navigator size menu item from and to the padding it stands for.
+int32_t PaddingForNavigatorItem(int32_t item)
+{
+    return item == 1 ? 0 : item == 3 ? 19 : 12;
+}
+
+int32_t NavigatorItemForPadding(int32_t padding)
+{
+    return padding == 0 ? 1 : padding == 19 ? 3 : 2;
+}
+
+void LoadSuites(WindowRef window)
+{
+    for (const auto& [id, key] : kSuiteBoxes)
+        SetBoxChecked(window, id, LoadBool(key));
+    const int32_t mode = LoadLong("CChartWindowNavigatorMode", 1);
+    const int32_t secType = LoadLong("CChartWindowNavigatorSecType", 0);
+    SetPopupItem(window, 1541, mode == 3 ? 11 : (secType >= 1 && secType <= 7 ? secType + 2 : 1));
+    SetPopupItem(window, 1591, NavigatorItemForPadding(LoadLong("CChartWindowViewsPadding", 12)));
+    SetPopupItem(window, 1581, LoadLong("CChartWindowPrintScaling", 1));
+    // Black and white only means something on white backgrounds; its own value stays.
+    SetEnabled(window, 1586, IsBoxChecked(window, 1585));
+}
+
+void ApplySuites(WindowRef window)
+{
+    for (const auto& [id, key] : kSuiteBoxes)
+        BUPrefs::SaveBoolean(BCFString(key), IsBoxChecked(window, id));
+    const int32_t navigator = PopupItem(window, 1541);
+    int32_t mode = 1;
+    int32_t secType = 0;
+    if (navigator == 11)
+        mode = 3;
+    else if (navigator >= 3 && navigator <= 9)
+        secType = navigator - 2;
+    BUPrefs::SaveLong(BCFString("CChartWindowNavigatorMode"), mode);
+    BUPrefs::SaveLong(BCFString("CChartWindowNavigatorSecType"), secType);
+    BUPrefs::SaveLong(BCFString("CChartWindowViewsPadding"), PaddingForNavigatorItem(PopupItem(window, 1591)));
+    BUPrefs::SaveLong(BCFString("CChartWindowPrintScaling"), PopupItem(window, 1581));
+    SetEnabled(window, 1586, IsBoxChecked(window, 1585));
+    RunApplicationHook(hook::kChartWindowPrefsChanged);
+}
+
+// ---- Dates
+void ShowDateExample(WindowRef window)
+{
+    BDate example;
+    example.SetDate(2005, 1, 2);
+    SetStaticText(window, 1151, example.Format());
+}
+
+void LoadDates(WindowRef window)
+{
+    const BDatePrefs& prefs = BDatePrefs::Get();
+    SetPopupItem(window, 1101, prefs.intlDateOrdering ? 2 : 1);
+    SetBoxChecked(window, 1120, prefs.zeroPadding);
+    SetBoxChecked(window, 1121, prefs.showCentury);
+    SetBoxChecked(window, 1122, prefs.yearComesFirst);
+    SetPopupItem(window, 1132, prefs.separator == '-' ? 2 : 1);
+    ShowDateExample(window);
+}
+
+void ApplyDates(WindowRef window)
+{
+    BDatePrefs& prefs = BDatePrefs::Get();
+    prefs.intlDateOrdering = PopupItem(window, 1101) == 2;
+    prefs.zeroPadding = IsBoxChecked(window, 1120);
+    prefs.showCentury = IsBoxChecked(window, 1121);
+    prefs.yearComesFirst = IsBoxChecked(window, 1122);
+    prefs.separator = PopupItem(window, 1132) == 2 ? '-' : '/';
+    prefs.Save();
+    ShowDateExample(window);
+    prefs.SendMessage(BDatePrefs::kChangedMessage, 0, nullptr);
+}
+
+// ---- Numbers
+void ShowNumberExample(WindowRef window)
+{
+    SetStaticText(window, 1250, BPrice::FromDouble(1234.56).FormatCurrency(2, true, false, false));
+}
+
+void LoadNumbers(WindowRef window)
+{
+    const BPricePrefs& prefs = BPricePrefs::Get();
+    SetPopupItem(window, 1201, NumberFormatItemForMarkers(prefs.decimalMarker, prefs.thousandsMarker));
+    SetEditText(window, 1211, BCFString::FromMacRoman(prefs.currencySymbol));
+    SetPopupItem(window, 1212, prefs.currencyIsPrefixed ? 1 : 2);
+    ShowNumberExample(window);
+}
+
+void ApplyNumbers(WindowRef window, int32_t id)
+{
+    BPricePrefs& prefs = BPricePrefs::Get();
+    if (id == 1201)
+    {
+        const NumberMarkers markers = MarkersForNumberFormatItem(PopupItem(window, 1201));
+        prefs.decimalMarker = markers.decimalMarker;
+        prefs.thousandsMarker = markers.thousandsMarker;
+    }
+    else if (id == 1211)
+    {
+        prefs.SetCurrencySymbol(GetEditText(window, 1211).ToMacRoman());
+    }
+    else if (id == 1212)
+    {
+        prefs.currencyIsPrefixed = PopupItem(window, 1212) != 2;
+    }
+    else
+    {
+        return;
+    }
+    prefs.Save();
+    ShowNumberExample(window);
+    prefs.SendMessage(BPricePrefs::kChangedMessage, 0, nullptr);
+}
+
+// ---- Decimals and columns per security type
+constexpr int32_t kFirstDecimalsPopup = 1310;   // types 1..7, then 1317 for type 0
+constexpr int32_t kFirstColumnsPopup = 1330;    // types 1..7
+
+int16_t SecTypeOfDecimalsPopup(int32_t id)
+{
+    return id == kFirstDecimalsPopup + 7 ? 0 : int16_t(id - kFirstDecimalsPopup + 1);
+}
+
+int32_t DecimalsItem(int16_t places)
+{
+    if (places == 0 || places == 999)
+        return 1;
+    return places >= 1 && places <= 5 ? places + 1 : 8;
+}
+
+int32_t ColumnsItem(int16_t bits)
+{
+    return bits == 126 ? 3 : bits == 62 ? 2 : 1;
+}
+
+void LoadDecimals(WindowRef window)
+{
+    for (int32_t id = kFirstDecimalsPopup; id <= kFirstDecimalsPopup + 7; ++id)
+        SetPopupItem(window, id, DecimalsItem(GetSecTypeDecimalPlaces(SecTypeOfDecimalsPopup(id))));
+    for (int16_t secType = 1; secType <= 7; ++secType)
+        SetPopupItem(window, kFirstColumnsPopup + secType - 1, ColumnsItem(GetSecTypeColumnBits(secType)));
+}
+
+void ApplyDecimals(WindowRef window, int32_t id)
+{
+    if (id >= kFirstDecimalsPopup && id <= kFirstDecimalsPopup + 7)
+    {
+        const int16_t places = BPrice::DecimalsFromMenuItem(int16_t(PopupItem(window, id)), false);
+        SetSecTypeDecimalPlaces(SecTypeOfDecimalsPopup(id), places);
+    }
+    else if (id >= kFirstColumnsPopup && id < kFirstColumnsPopup + 7)
+    {
+        SetSecTypeColumnBits(int16_t(id - kFirstColumnsPopup + 1),
+                             GetQuoteFileKindColumnBits(PopupItem(window, id), false));
+    }
+    else
+    {
+        return;
+    }
+    SaveQuoteDisplayPrefs();
+    CDecPlacesDisplayRec::Get().SendMessage(CDecPlacesDisplayRec::kChangedMessage, 0, nullptr);
+    CColBitsDisplayRec::Get().SendMessage(CColBitsDisplayRec::kChangedMessage, 0, nullptr);
+}
+
+// ---- General
+void LoadGeneral(WindowRef window)
+{
+    SetPopupItem(window, 1041, LoadLong("UTIManyTextDocsDraggedAction", 1));
+    SetEditText(window, 1043, BCFString(std::to_string(LoadLong("UTIManyTextDocsDraggedMax", 5)).c_str()));
+    SetBoxChecked(window, 1049, LoadBool("UTIHQDQSkipPreviewWindow"));
+    SetBoxChecked(window, 1070, !ShouldRespectFloaters());
+    SetPopupItem(window, 1061, LoadLong("VadovuRurozeDblClickRule", 1));
+    SetBoxChecked(window, 1065, LoadBool("VadovuRurozeAutoHide"));
+}
+
+// The digits of the field as a number; the field takes at most two, so no overflow.
+int32_t FieldNumber(const BCFString& text)
+{
+    int32_t value = 0;
+    for (const char c : text.ToUTF8())
+    {
+        if (c < '0' || c > '9')
+            break;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+void ApplyGeneral(WindowRef window, int32_t id)
+{
+    switch (id)
+    {
+    case 1041:
+        BUPrefs::SaveLong(BCFString("UTIManyTextDocsDraggedAction"), PopupItem(window, 1041));
+        RunApplicationHook(hook::kImportQueuePrefsChanged);
+        break;
+    case 1043:
+        BUPrefs::SaveLong(BCFString("UTIManyTextDocsDraggedMax"), FieldNumber(GetEditText(window, 1043)));
+        RunApplicationHook(hook::kImportQueuePrefsChanged);
+        break;
+    case 1049:
+        BUPrefs::SaveBoolean(BCFString("UTIHQDQSkipPreviewWindow"), IsBoxChecked(window, 1049));
+        RunApplicationHook(hook::kImportQueuePrefsChanged);
+        break;
+    case 1070:
+        SetShouldRespectFloaters(!IsBoxChecked(window, 1070));
+        BUPrefs::SaveBoolean(BCFString("ShouldRespectFloaters"), ShouldRespectFloaters());
+        BUPrefs::Synchronize();
+        break;
+    case 1061:
+        BUPrefs::SaveLong(BCFString("VadovuRurozeDblClickRule"), PopupItem(window, 1061));
+        RunApplicationHook(hook::kVadovuRurozePrefsChanged);
+        break;
+    case 1065:
+        BUPrefs::SaveBoolean(BCFString("VadovuRurozeAutoHide"), IsBoxChecked(window, 1065));
+        RunApplicationHook(hook::kVadovuRurozePrefsChanged);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+NumberMarkers MarkersForNumberFormatItem(int32_t item)
+{
+    switch (item)
+    {
+    case 3: return {',', '.'};
+    case 4: return {',', ' '};
+    case 5: return {'.', '\''};
+    case 7: return {'.', 0};
+    case 8: return {',', 0};
+    default: return {'.', ','};
+    }
+}
+
+int32_t NumberFormatItemForMarkers(char decimalMarker, char thousandsMarker)
+{
+    if (thousandsMarker == 0)
+        return decimalMarker == ',' ? 8 : 7;
+    if (thousandsMarker == ' ' && decimalMarker == ',')
+        return 4;
+    if (thousandsMarker == '\'' && decimalMarker == '.')
+        return 5;
+    if (thousandsMarker == '.' && decimalMarker == ',')
+        return 3;
+    return 1;
+}
+
+void LoadPrefsPanel(OSType panel, WindowRef window)
+{
+    GiveFormItemsMenus(window);
+    switch (panel)
+    {
+    case kSuites: LoadSuites(window); break;
+    case kDates: LoadDates(window); break;
+    case kNumbers: LoadNumbers(window); break;
+    case kDecimals: LoadDecimals(window); break;
+    case kGeneral: LoadGeneral(window); break;
+    default: break;
+    }
+}
+
+void ApplyPrefsPanelChange(OSType panel, WindowRef window, int32_t id)
+{
+    switch (panel)
+    {
+    case kSuites:
+        if (id >= 1500 && id < 1600)
+            ApplySuites(window);
+        break;
+    case kDates:
+        if (id >= 1100 && id < 1150)
+            ApplyDates(window);
+        break;
+    case kNumbers: ApplyNumbers(window, id); break;
+    case kDecimals: ApplyDecimals(window, id); break;
+    case kGeneral: ApplyGeneral(window, id); break;
+    default: break;
+    }
+}
+
+} // namespace vexil

@@ -1,0 +1,275 @@
+#include "app/ui/CSaveAsDialog.h"
+
+#include "app/ui/DatabaseMenus.h"
+#include "app/ui/SaveAsForms.h"
+#include "foundation/AliasRecord.h"
+#include "foundation/BCFStringMut.h"
+#include "foundation/BException.h"
+#include "foundation/CharacterFilters.h"
+#include "foundation/CommonStrings.h"
+#include "ui/BAlert.h"
+#include "ui/BCarbonEvent.h"
+#include "ui/BMenu.h"
+
+#include <QPoint>
+#include <QPushButton>
+#include <QWidget>
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+// The status of a sheet given no location pop-up (a parameter error).
+constexpr OSStatus kMissingPopupErr = -50;
+
+namespace {
+
+// The chosen folder's entry of that name: a folder, another item, or nothing.
+enum class NameUse { kFree, kFolder, kItem };
+
+NameUse FindNameUse(const fs::path& folder, const BCFString& name)
+{
+    std::error_code error;
+    const fs::path entry = folder / fs::path(name.ToUTF8());
+    const fs::file_status status = fs::symlink_status(entry, error);
+    if (error || !fs::exists(status))
+        return NameUse::kFree;
+    return fs::is_directory(status) ? NameUse::kFolder : NameUse::kItem;
+}
+
+} // namespace
+
+CSaveAsDialogDataRec::CSaveAsDialogDataRec(CSaveAsDialogDataRec&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+CSaveAsDialogDataRec& CSaveAsDialogDataRec::operator=(CSaveAsDialogDataRec&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    ReleaseOwnedParts();
+    name = std::move(other.name);
+    folder.Adopt(other.folder.Release());
+    icon = std::move(other.icon);
+    maximumNameLength = other.maximumNameLength;
+    locationPopup = std::move(other.locationPopup);
+    // A plain pointer would be copied by a default move, and released twice.
+    replaceMenu = std::exchange(other.replaceMenu, nullptr);
+    kindText = std::move(other.kindText);
+    replaceCommand = other.replaceCommand;
+    fileType = other.fileType;
+    templateFlags = other.templateFlags;
+    return *this;
+}
+
+void CSaveAsDialogDataRec::ReleaseOwnedParts()
+{
+    locationPopup.reset();
+    kindText.reset();
+    if (replaceMenu != nullptr)
+        BMenu(replaceMenu).Release();
+    replaceMenu = nullptr;
+}
+
+CSaveAsDialog::CSaveAsDialog(std::unique_ptr<CSaveAsDialogDataRec>* result) : mResult(result)
+{
+    vexil::RegisterSaveAsForms();
+}
+
+CSaveAsDialog::CSaveAsDialog(WindowRef parent, CSaveAsDialogDataRec data,
+                             std::unique_ptr<CSaveAsDialogDataRec>* result)
+    : CSaveAsDialog(result)
+{
+    SetParentWindow(parent);
+    SetData(std::move(data));
+    Open();
+}
+
+CSaveAsDialog::~CSaveAsDialog() = default;
+
+void CSaveAsDialog::SetData(CSaveAsDialogDataRec data)
+{
+    // The sheet cannot offer a place to save without the database's pop-up.
+    if (data.locationPopup == nullptr)
+        BException::Throw(kMissingPopupErr);
+    mData = std::move(data);
+}
+
+void CSaveAsDialog::GetDefaultSizeLimits(Point& minimum, Point& maximum)
+{
+    minimum = Point{137, 300};   // height, width
+    maximum = Point{137, 600};
+}
+
+void CSaveAsDialog::DefineWidgets()
+{
+    WindowRef window = GetWindowRef();
+    mKindText.AttachByID(kSaveAsKindText, window);
+    mNameField.AttachByID(kSaveAsNameField, window);
+    mReplaceButton.AttachByID(kSaveAsReplaceButton, window);
+    mIcon.AttachByID(kSaveAsIcon, window);
+    mOKButton.AttachByID(kSaveAsOKButton, window);
+    // The buttons act on their click as commands; queued, because ending the sheet
+    // deletes the button that is still sending its signal.
+    auto* ok = qobject_cast<QPushButton*>(mOKButton.GetControlRef());
+    QObject::connect(ok, &QPushButton::clicked, ok, [this] {
+        if (mOKButton.IsActive())
+            BCarbonEvent::SendCommandToTarget(kHICommandOK, GetEventTarget());
+    }, Qt::QueuedConnection);
+    if (auto* cancel = window->findChild<QPushButton*>("cancelButton"))
+        QObject::connect(cancel, &QPushButton::clicked, cancel,
+                         [this] { BCarbonEvent::SendCommandToTarget(kHICommandCancel, GetEventTarget()); },
+                         Qt::QueuedConnection);
+    auto* replace = qobject_cast<QPushButton*>(mReplaceButton.GetControlRef());
+    QObject::connect(replace, &QPushButton::clicked, replace, [this] { PopUpReplaceMenu(); }, Qt::QueuedConnection);
+}
+
+void CSaveAsDialog::SetWidgets()
+{
+    if (mData.kindText != nullptr)
+        mKindText.SetText(*mData.kindText);
+    mIcon.SetIconRef(mData.icon);
+    mNameField.SetUp(FilterNoColon, mData.maximumNameLength, false, false);
+    mNameField.SetText(mData.name, true);
+    if (mData.locationPopup != nullptr)
+    {
+        BControl popup;
+        popup.AttachByID(kSaveAsLocationPopup, GetWindowRef());
+        mData.locationPopup->AttachToControl(popup.GetControlRef(), mData.folder.Get(), true, kSaveAsLocationCommand);
+    }
+    if (mData.replaceMenu != nullptr && mData.kindText != nullptr)
+    {
+        BCFStringMut header(LocalizedString("File Browser", "Replace a Saved xx:"));
+        header.Replace(BCFString("xx"), *mData.kindText);
+        BMenu menu(mData.replaceMenu);
+        menu.InsertItem(header, 0, 0, kMenuItemAttrIgnoreMeta);
+        menu.DisableItem(1);
+    }
+    UpdateOKButton();
+    mNameField.SetFocus(ControlPartCode(1));
+}
+
+void CSaveAsDialog::UpdateOKButton()
+{
+    mReplaceButton.SetVisible(mData.replaceMenu != nullptr, true);
+    mOKButton.SetActive(mNameField.GetText().GetLength() > 0);
+}
+
+OSStatus CSaveAsDialog::ProcessCommand(BCarbonEvent event, const HICommand& command)
+{
+    if (command.commandID != mData.replaceCommand || command.commandID == 0)
+        return BDialog::ProcessCommand(event, command);
+    fs::path document;
+    if (GetMenuItemFileRef(command, document) && mData.locationPopup != nullptr)
+    {
+        mData.locationPopup->ChooseFolder(document.parent_path());
+        if (const vexil::MenuItem* item = command.menu->GetItem(command.menuItemIndex))
+            mNameField.SetText(item->text, true);
+    }
+    UpdateOKButton();
+    return 0;
+}
+
+void CSaveAsDialog::PopUpReplaceMenu()
+{
+    if (mData.replaceMenu == nullptr)
+        return;
+    const QPoint corner = mReplaceButton.GetControlRef()->mapToGlobal(QPoint(0, 6));
+    const uint16_t chosen = BMenu(mData.replaceMenu).PopUpSelect(int16_t(corner.y()), int16_t(corner.x()), 0);
+    const vexil::MenuItem* item = chosen > 0 ? mData.replaceMenu->GetItem(chosen - 1) : nullptr;
+    if (item == nullptr || item->command == 0)
+        return;
+    HICommand command;
+    command.commandID = item->command;
+    command.menu = mData.replaceMenu;
+    command.menuItemIndex = chosen - 1;
+    ProcessCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), command);
+}
+
+OSStatus CSaveAsDialog::DoControlHitAndEdited(BCarbonEvent, ControlRef control)
+{
+    if (control != mNameField.GetControlRef())
+        return eventNotHandledErr;
+    UpdateOKButton();
+    return 0;
+}
+
+OSStatus CSaveAsDialog::DoOK(BCarbonEvent event)
+{
+    const BCFString name = mNameField.GetText();
+    const Handle alias = mData.locationPopup != nullptr ? mData.locationPopup->GetChosenAlias() : nullptr;
+    const fs::path folder = alias != nullptr ? ResolveAliasToFSRef(alias) : fs::path();
+    // A folder that cannot be found is the saver's to report.
+    if (folder.empty())
+        return BDialog::DoOK(event);
+    switch (FindNameUse(folder, name))
+    {
+    case NameUse::kFolder:
+        BAlert::AlertNameUsedByFolder(name, GetWindowRef());
+        return 0;
+    case NameUse::kItem:
+        if (BAlert::AskReplaceExisting(name, GetWindowRef()) != kHICommandOK)
+            return 0;
+        return BDialog::DoOK(event);
+    case NameUse::kFree:
+    default:
+        return BDialog::DoOK(event);
+    }
+}
+
+int32_t CSaveAsDialog::GetResultData()
+{
+    mData.name = mNameField.GetText();
+    if (mData.locationPopup != nullptr)
+        mData.folder.Adopt(StHandleHolder::Duplicate(mData.locationPopup->GetChosenAlias()));
+    mData.ReleaseOwnedParts();
+    auto answer = std::make_unique<CSaveAsDialogDataRec>();
+    answer->name = mData.name;
+    answer->folder = mData.folder;
+    answer->icon = mData.icon;
+    answer->maximumNameLength = mData.maximumNameLength;
+    answer->replaceCommand = mData.replaceCommand;
+    answer->fileType = mData.fileType;
+    answer->templateFlags = mData.templateFlags;
+    if (mResult != nullptr)
+        *mResult = std::move(answer);
+    return 1;
+}
+
+CSaveAsTemplateDialog::CSaveAsTemplateDialog(WindowRef parent, CSaveAsDialogDataRec data,
+                                             std::unique_ptr<CSaveAsDialogDataRec>* result)
+    : CSaveAsDialog(result)
+{
+    SetParentWindow(parent);
+    SetData(std::move(data));
+    Open();
+}
+
+void CSaveAsTemplateDialog::GetDefaultSizeLimits(Point& minimum, Point& maximum)
+{
+    minimum = Point{137, 360};
+    maximum = Point{137, 600};
+}
+
+void CSaveAsTemplateDialog::DefineWidgets()
+{
+    mBox1.AttachByID(kSaveAsTemplateBox1, GetWindowRef());
+    mBox2.AttachByID(kSaveAsTemplateBox2, GetWindowRef());
+    CSaveAsDialog::DefineWidgets();
+}
+
+void CSaveAsTemplateDialog::SetWidgets()
+{
+    mBox1.SetChecked(GetData().templateFlags[0] != 0);
+    mBox2.SetChecked(GetData().templateFlags[1] != 0);
+    CSaveAsDialog::SetWidgets();
+}
+
+int32_t CSaveAsTemplateDialog::GetResultData()
+{
+    GetData().templateFlags = {uint8_t(mBox1.IsChecked() ? 1 : 0), uint8_t(mBox2.IsChecked() ? 1 : 0)};
+    return CSaveAsDialog::GetResultData();
+}

@@ -1,0 +1,38 @@
+#include "app/ui/TickerCommands.h"
+
+#include "foundation/BCFStringMut.h"
+#include "foundation/CommonStrings.h"
+
+void PostTickerCommand(CTickerID ticker, OSType command)
+{
+    BCarbonEvent event = BCarbonEvent::MakeCommandEvent(command);
+    event.SetCFStringParam(kEventParamTicker, ticker.GetTicker());
+    event.SetShortParam(kEventParamSecType, ticker.GetSecType());
+    event.PostToMainQueue();
+}
+
+CTickerID GetTickerCommandParams(BCarbonEvent event)
+{
+    try
+    {
+        const BCFString text = event.GetCFStringParam(kEventParamTicker);
+        const int16_t secType = event.GetShortParam(kEventParamSecType);
+        return MakeTickerIDFromText(text, secType);
+    }
+    catch (...)
+    {
+        return CTickerID();
+    }
+}
+
+void SetShowQuotesFileMenuItemText(vexil::MenuModel& menu, int32_t item, const CTickerID& ticker)
+{
+    if (ticker.IsEmpty() || ticker.GetSecType() == 0)
+    {
+        menu.SetItemText(item, LocalizedString("Application", "Show Quotes File"));
+        return;
+    }
+    BCFStringMut text(LocalizedString("Quotes File", "Show xx Quotes File"));
+    text.Replace(BCFString("xx"), ticker.GetTicker());
+    menu.SetItemText(item, text);
+}

@@ -1,0 +1,186 @@
+#include "app/CPrefsWindow.h"
+#include "app/PrefsPanels.h"
+#include "foundation/BListener.h"
+#include "foundation/BPricePrefs.h"
+#include "foundation/BUPrefs.h"
+#include "tests/app/AppTestSupport.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QKeyEvent>
+
+using namespace vexil;
+
+namespace {
+
+template <class Widget>
+Widget* Control(CPrefsWindow& window, int32_t id)
+{
+    for (Widget* widget : window.GetWindowRef()->findChildren<Widget*>())
+    {
+        if (widget->property("controlId").toInt() == id)
+            return widget;
+    }
+    return nullptr;
+}
+
+// Chooses a pop-up item (from 1) as the user does, then lets the change report arrive.
+void Choose(CPrefsWindow& window, int32_t id, int item)
+{
+    QComboBox* popup = Control<QComboBox>(window, id);
+    ASSERT_NE(popup, nullptr);
+    popup->setCurrentIndex(item - 1);
+    emit popup->activated(item - 1);
+    QCoreApplication::processEvents();
+}
+
+void Click(CPrefsWindow& window, int32_t id)
+{
+    QAbstractButton* button = Control<QAbstractButton>(window, id);
+    ASSERT_NE(button, nullptr);
+    button->click();
+    QCoreApplication::processEvents();
+}
+
+int32_t StoredLong(const char* key)
+{
+    int32_t value = -1;
+    BUPrefs::LoadLong(BCFString(key), value);
+    return value;
+}
+
+// One key typed into a field as the user types it.
+void Type(QWidget* field, Qt::Key key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(field, &press);
+}
+
+struct CountingListener : BListener
+{
+    void ReceiveMessage(MessageT message, int32_t, void*) override { heard.push_back(message); }
+    std::vector<MessageT> heard;
+};
+
+} // namespace
+
+class PrefsWindowTest : public test::AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        mWindow = CPrefsWindow::ShowPrefsWindow();
+    }
+
+    void Reopen()
+    {
+        BWindowController::DisposeWindow(mWindow->GetWindowRef());
+        test::FlushDeferredDeletes();
+        mWindow = CPrefsWindow::ShowPrefsWindow();
+    }
+
+    CPrefsWindow* mWindow = nullptr;
+};
+
+TEST_F(PrefsWindowTest, OpensOnThePanelLastShown)
+{
+    EXPECT_EQ(mWindow->GetPanel(), kPrefsPanelSuites);
+    EXPECT_EQ(CPrefsWindow::ShowPrefsWindow(), mWindow);
+    mWindow->ShowPanel(kPrefsPanelDates);
+    QWidget* box = Control<QWidget>(*mWindow, 1120);
+    mWindow->ShowPanel(kPrefsPanelDates);   // already shown: the controls stay
+    EXPECT_EQ(Control<QWidget>(*mWindow, 1120), box);
+    Reopen();
+    EXPECT_EQ(mWindow->GetPanel(), kPrefsPanelDates);
+}
+
+TEST_F(PrefsWindowTest, WindowIsThePanelBelowTheToolbarAndAtLeast412Wide)
+{
+    struct Case
+    {
+        OSType panel;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {kPrefsPanelNumbers, 412, 114 + 56},   // a panel 360 wide
+        {kPrefsPanelDecimals, 530, 266 + 56},
+    };
+    for (const Case& c : cases)
+    {
+        mWindow->ShowPanel(c.panel);
+        EXPECT_EQ(mWindow->GetWindowRef()->width(), c.width);
+        EXPECT_EQ(mWindow->GetWindowRef()->height(), c.height);
+    }
+    EXPECT_EQ(Control<QWidget>(*mWindow, 1310)->y(), 32 + 56);   // moved below the toolbar
+    EXPECT_EQ(Control<QWidget>(*mWindow, 1201), nullptr);         // the old panel's controls are gone
+}
+
+TEST_F(PrefsWindowTest, NumberFormatItemSetsMarkersAndIsAnnounced)
+{
+    CountingListener listener;
+    BPricePrefs::Get().AddListener(&listener);
+    mWindow->ShowPanel(kPrefsPanelNumbers);
+    Choose(*mWindow, 1201, 3);
+    EXPECT_EQ(BPricePrefs::Get().decimalMarker, ',');
+    EXPECT_EQ(BPricePrefs::Get().thousandsMarker, '.');
+    EXPECT_EQ(Control<QLabel>(*mWindow, 1250)->text(), QString("$1.234,56"));
+    EXPECT_EQ(listener.heard, std::vector<MessageT>{BPricePrefs::kChangedMessage});
+    BPricePrefs::Get().RemoveListener(&listener);
+}
+
+TEST_F(PrefsWindowTest, NumberFormatItemsAndMarkersMatchBothWays)
+{
+    struct Case
+    {
+        int32_t item;
+        char decimalMarker;
+        char thousandsMarker;
+    };
+    const Case cases[] = {{1, '.', ','}, {3, ',', '.'}, {4, ',', ' '}, {5, '.', '\''}, {7, '.', 0}, {8, ',', 0}};
+    for (const Case& c : cases)
+    {
+        const NumberMarkers markers = MarkersForNumberFormatItem(c.item);
+        EXPECT_EQ(markers.decimalMarker, c.decimalMarker) << c.item;
+        EXPECT_EQ(markers.thousandsMarker, c.thousandsMarker) << c.item;
+        EXPECT_EQ(NumberFormatItemForMarkers(c.decimalMarker, c.thousandsMarker), c.item);
+    }
+    EXPECT_EQ(MarkersForNumberFormatItem(2).thousandsMarker, ',');   // a separator item: the default
+}
+
+TEST_F(PrefsWindowTest, BlackAndWhiteFollowsWhiteBackgroundsWithoutLosingItsValue)
+{
+    BUPrefs::SaveBoolean(BCFString("CChartWindowPrintAllBackgroundsWhite"), true);
+    BUPrefs::SaveBoolean(BCFString("CChartWindowPrintBlackAndWhite"), true);
+    Reopen();
+    EXPECT_TRUE(Control<QWidget>(*mWindow, 1586)->isEnabled());
+    Click(*mWindow, 1585);
+    EXPECT_FALSE(Control<QWidget>(*mWindow, 1586)->isEnabled());
+    bool blackAndWhite = false;
+    EXPECT_TRUE(BUPrefs::LoadBoolean(BCFString("CChartWindowPrintBlackAndWhite"), blackAndWhite));
+    EXPECT_TRUE(blackAndWhite);
+}
+
+TEST_F(PrefsWindowTest, PanelChoicesStoreTheirOwnersKeys)
+{
+    Choose(*mWindow, 1541, 5);
+    EXPECT_EQ(StoredLong("CChartWindowNavigatorMode"), 1);
+    EXPECT_EQ(StoredLong("CChartWindowNavigatorSecType"), 3);
+    Choose(*mWindow, 1591, 3);
+    EXPECT_EQ(StoredLong("CChartWindowViewsPadding"), 19);
+
+    mWindow->ShowPanel(kPrefsPanelGeneral);
+    QLineEdit* maximum = Control<QLineEdit>(*mWindow, 1043);
+    ASSERT_NE(maximum, nullptr);
+    maximum->selectAll();
+    Type(maximum, Qt::Key_0, "0");
+    Type(maximum, Qt::Key_X, "x");   // digits only, at most two
+    Type(maximum, Qt::Key_7, "7");
+    EXPECT_EQ(maximum->text(), QString("07"));
+    Type(maximum, Qt::Key_Backspace, QString());
+    EXPECT_EQ(StoredLong("UTIManyTextDocsDraggedMax"), 0);
+}

@@ -1,0 +1,198 @@
+#include "app/ui/CSaveAsDialog.h"
+
+#include "app/ui/DatabaseMenus.h"
+#include "ui/BCarbonEvent.h"
+#include "foundation/AlertSeam.h"
+#include "foundation/AliasRecord.h"
+#include "tests/foundation/TestEnvironment.h"
+#include "tests/ui/WindowControllerTestSupport.h"
+#include "ui/BMenu.h"
+#include "ui/BNibRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace vexil;
+
+namespace {
+
+constexpr OSType kTemplateType = FourCharCode("VXLc");
+
+// The templates database's folders, to choose where to save.
+class FolderPopup : public CFileBrowserPopupMenu
+{
+public:
+    explicit FolderPopup(fs::path root) : mRoot(std::move(root)) {}
+    MenuRef FillMenu(const BCFString& shownName, const fs::path* disableFolder) override
+    {
+        return MakeFolderTreeMenu(mRoot, disableFolder != nullptr ? *disableFolder : fs::path(), GetCommand(),
+                                  &shownName, nullptr, false);
+    }
+
+private:
+    fs::path mRoot;
+};
+
+class ParentWindow : public BWindowController
+{
+public:
+    void DoChildSheetResult(int32_t result, OSType kind) override { results.emplace_back(result, kind); }
+    std::vector<std::pair<int32_t, OSType>> results;
+};
+
+} // namespace
+
+class SaveAsDialogTest : public test::TestEnvironment
+{
+protected:
+    void SetUp() override
+    {
+        test::TestEnvironment::SetUp();
+        test::EnsureApplication();
+        RegisterFrameworkNibs();
+        SetAlertSeam(&mAlerts);
+        mRoot = Environment().Root() / "Templates";
+        fs::create_directories(mRoot / "Daily");
+        fs::create_directories(mRoot / "Used");
+        std::ofstream(mRoot / "Daily" / "Trend") << "x";
+        mParent = new ParentWindow;
+        mParent->Open();
+    }
+
+    void TearDown() override
+    {
+        BWindowController::CloseAllWindows();
+        test::FlushDeferredDeletes();
+        SetAlertSeam(nullptr);
+        test::TestEnvironment::TearDown();
+    }
+
+    // A record on the database's top folder; with a replace menu of its documents.
+    CSaveAsDialogDataRec MakeData(const char* name, bool withReplaceMenu, const char* kind)
+    {
+        CSaveAsDialogDataRec data;
+        data.name = BCFString(name);
+        data.folder.Adopt(NewAliasRecordHandle(mRoot));
+        data.locationPopup = std::make_unique<FolderPopup>(mRoot);
+        if (withReplaceMenu)
+        {
+            BMenu menu(BMenu::NewMenuRef(0, 0));
+            menu.AppendItem(BCFString("Trend"), kSaveAsReplaceCommand, 0);
+            SetMenuItemFileRef(menu.GetMenuRef(), 1, mRoot / "Daily" / "Trend");
+            data.replaceMenu = menu.GetMenuRef();
+        }
+        if (kind != nullptr)
+            data.kindText = std::make_unique<BCFString>(kind);
+        data.fileType = kTemplateType;
+        data.templateFlags = {0, 1};
+        return data;
+    }
+
+    template <class Dialog>
+    Dialog* Open(CSaveAsDialogDataRec data)
+    {
+        auto* sheet = new Dialog(mParent->GetWindowRef(), std::move(data), &mResult);
+        mParent->SetChildSheet(sheet);
+        return sheet;
+    }
+
+    static QLineEdit* NameField(BWindowController* sheet)
+    {
+        return sheet->GetWindowRef()->findChild<QLineEdit*>("nameField");
+    }
+
+    static void PressOK(BWindowController* sheet)
+    {
+        QTest::mouseClick(sheet->GetWindowRef()->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents();
+        test::FlushDeferredDeletes();
+    }
+
+    bool SheetIsOpen() const { return BWindowController::FindWindowControllerOfKind(FourCharCode("SvAs")) != nullptr; }
+
+    RecordingAlertSeam mAlerts;
+    ParentWindow* mParent = nullptr;
+    fs::path mRoot;
+    std::unique_ptr<CSaveAsDialogDataRec> mResult;
+};
+
+TEST_F(SaveAsDialogTest, ReplaceMenuChoiceTakesItsFolderAndNameThenAsksBeforeReplacing)
+{
+    CSaveAsDialogDataRec data = MakeData("New Template", true, "Template");
+    const MenuRef menu = data.replaceMenu;
+    CSaveAsDialog* sheet = Open<CSaveAsDialog>(std::move(data));
+    EXPECT_FALSE(sheet->GetWindowRef()->findChild<QPushButton*>("replaceButton")->isHidden());
+    ASSERT_EQ(menu->GetCount(), 2);
+    EXPECT_EQ(menu->GetItem(0)->text, BCFString("Replace a Saved Template:"));
+    EXPECT_FALSE(menu->GetItem(0)->enabled);
+
+    HICommand choice;
+    choice.commandID = kSaveAsReplaceCommand;
+    choice.menu = menu;
+    choice.menuItemIndex = 1;
+    sheet->ProcessCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), choice);
+    EXPECT_EQ(NameField(sheet)->text(), QString("Trend"));
+
+    mAlerts.QueueAnswer(2);   // keep the old one
+    PressOK(sheet);
+    ASSERT_EQ(mAlerts.GetAlerts().size(), 1u);
+    EXPECT_TRUE(SheetIsOpen());
+    EXPECT_EQ(NameField(sheet)->text(), QString("Trend"));
+    EXPECT_EQ(mResult, nullptr);
+
+    mAlerts.QueueAnswer(1);   // Replace
+    PressOK(sheet);
+    EXPECT_FALSE(SheetIsOpen());
+    ASSERT_NE(mResult, nullptr);
+    EXPECT_EQ(mResult->name, BCFString("Trend"));
+    EXPECT_EQ(ResolveAliasToFSRef(mResult->folder.Get()), mRoot / "Daily");
+    EXPECT_EQ(mResult->locationPopup, nullptr);
+    EXPECT_EQ(mResult->fileType, kTemplateType);
+}
+
+TEST_F(SaveAsDialogTest, NameOfAFolderIsRefusedWhateverTheAnswer)
+{
+    CSaveAsDialog* sheet = Open<CSaveAsDialog>(MakeData("Used", false, nullptr));
+    EXPECT_TRUE(sheet->GetWindowRef()->findChild<QPushButton*>("replaceButton")->isHidden());
+    mAlerts.QueueAnswer(1);
+    PressOK(sheet);
+    ASSERT_EQ(mAlerts.GetAlerts().size(), 1u);
+    EXPECT_EQ(mAlerts.GetAlerts()[0].message, BCFString("The name \"Used\" is already used by a folder."));
+    EXPECT_TRUE(SheetIsOpen());
+    EXPECT_EQ(mResult, nullptr);
+}
+
+TEST_F(SaveAsDialogTest, TemplateFlagsComeFromTheBoxesOrPassThrough)
+{
+    struct Case
+    {
+        bool templateForm;
+        std::array<uint8_t, 2> flags;
+    };
+    // Given flags {0, 1}; the template form's first box is ticked by the user.
+    const Case cases[] = {{false, {0, 1}}, {true, {1, 1}}};
+    for (const Case& c : cases)
+    {
+        BWindowController* sheet = c.templateForm
+                                       ? static_cast<BWindowController*>(Open<CSaveAsTemplateDialog>(MakeData("A", false, nullptr)))
+                                       : Open<CSaveAsDialog>(MakeData("A", false, nullptr));
+        if (c.templateForm)
+        {
+            auto* box = sheet->GetWindowRef()->findChild<QCheckBox*>("templateBox1");
+            ASSERT_NE(box, nullptr);
+            box->click();
+        }
+        PressOK(sheet);
+        ASSERT_NE(mResult, nullptr);
+        EXPECT_EQ(mResult->templateFlags, c.flags);
+        mResult.reset();
+    }
+}
