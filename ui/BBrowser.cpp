@@ -1,0 +1,580 @@
+#include "ui/BBrowser.h"
+
+#include "foundation/CharacterFilters.h"
+#include "foundation/ErrorTexts.h"
+#include "ui/BrowserGeometry.h"
+#include "ui/BrowserModel.h"
+#include "ui/BrowserView.h"
+#include "ui/QtEventTarget.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
+
+using vexil::BrowserModel;
+using vexil::BrowserView;
+
+namespace {
+
+constexpr OSType P(const char (&c)[5]) { return FourCharCode(c); }
+constexpr OSStatus kParamErr = -50;
+
+BrowserView* ViewOf(ControlRef control) { return qobject_cast<BrowserView*>(control); }
+
+} // namespace
+
+BBrowser::~BBrowser() = default;
+
+BBrowser* BBrowser::FromControl(ControlRef control)
+{
+    return dynamic_cast<BBrowser*>(BTextFilteringControl::FromControl(control));
+}
+
+ControlRef BBrowser::GetDragSource() { return BrowserView::sDragSource.data(); }
+
+QPainter* BBrowser::GetCurrentDrawContext() { return BrowserView::sDrawContext; }
+
+int32_t BBrowser::GetTextLength() const { return IsEditing() ? CopyEditText().GetLength() : 0; }
+
+bool BBrowser::IsActive() const { return mControl != nullptr && mControl->isEnabled(); }
+void BBrowser::Activate() { if (mControl != nullptr) mControl->setEnabled(true); }
+void BBrowser::Deactivate() { if (mControl != nullptr) mControl->setEnabled(false); }
+
+// ---- Set-up
+
+void BBrowser::SetUpBrowser(KeyFilterProcPtr filter, int32_t maximum, bool keepWidths, int32_t clickPolicy)
+{
+    if (ViewOf(mControl) == nullptr)
+        return;
+    ViewOf(mControl)->Model().callbacks = true;
+    BTextFilteringControl::SetUp(filter, maximum, false, true);
+    if (!keepWidths)
+        FitColumnsToWidth();
+    SetBClPProperty(clickPolicy);
+    SetBoolProperty(P("NToA"), true);
+    SetDeSDFlag(false);
+    SetDrSfFlag(false);
+    ClearEditFieldProperties();
+}
+
+void BBrowser::SetUpUnfiltered(int32_t maximum, bool keepWidths, int32_t clickPolicy)
+{
+    SetUpBrowser(&FilterAnyChar, maximum, keepWidths, clickPolicy);
+}
+
+void BBrowser::ClearCallbacks()
+{
+    if (BrowserView* view = ViewOf(mControl))
+        view->Model().callbacks = false;
+}
+
+void BBrowser::SetBClPProperty(int32_t policy) { SetLongProperty(P("BClP"), policy); }
+void BBrowser::SetDeSDFlag(bool acceptDrops) { SetBoolProperty(P("DeSD"), acceptDrops); }
+void BBrowser::SetDrSfFlag(bool acceptSelfDrops) { SetBoolProperty(P("DrSf"), acceptSelfDrops); }
+
+void BBrowser::FitToParent()
+{
+    if (mControl == nullptr)
+        return;
+    const QRect r = mControl->geometry();
+    mControl->setGeometry(r.left() + 3, r.top() + 3, r.width() - 6, r.height() - 5);
+}
+
+// ---- Items
+
+OSStatus BBrowser::GetItemState(DataBrowserItemID item, DataBrowserItemState& state) const
+{
+    BrowserView* view = ViewOf(mControl);
+    if (view == nullptr || view->Model().RowOf(item) < 0)
+        return kParamErr;
+    state = IsItemSelected(item) ? kDataBrowserItemIsSelected : kDataBrowserItemNoState;
+    return noErr;
+}
+
+int32_t BBrowser::GetItemCount(DataBrowserItemState state, DataBrowserItemID container, bool) const
+{
+    BrowserView* view = ViewOf(mControl);
+    if (view == nullptr || container != kDataBrowserNoItem)
+        return 0;
+    return state == kDataBrowserItemIsSelected ? GetSelectedCount() : view->Model().ItemCount();
+}
+
+DataBrowserItemID BBrowser::GetItemID(int32_t row) const
+{
+    BrowserView* view = ViewOf(mControl);
+    return view == nullptr ? kDataBrowserNoItem : view->Model().ItemAt(row);
+}
+
+int32_t BBrowser::GetItemRow(DataBrowserItemID item) const
+{
+    BrowserView* view = ViewOf(mControl);
+    return view == nullptr ? -1 : view->Model().RowOf(item);
+}
+
+OSStatus BBrowser::SetItemRow(DataBrowserItemID item, int32_t row)
+{
+    BrowserView* view = ViewOf(mControl);
+    if (view == nullptr)
+        return kParamErr;
+    if (view->Model().sortProperty != 0)
+        return noErr;
+    return view->Model().Move(item, row) ? noErr : kParamErr;
+}
+
+std::vector<DataBrowserItemID> BBrowser::GetItems(DataBrowserItemState state, DataBrowserItemID container,
+                                                  bool) const
+{
+    BrowserView* view = ViewOf(mControl);
+    if (view == nullptr || container != kDataBrowserNoItem)
+        return {};
+    if (state == kDataBrowserItemIsSelected)
+        return GetSelectedItems();
+    return view->Model().Items();
+}
+
+void BBrowser::GetItemsVectorOfIDs(BVector<uint32_t>& ids, DataBrowserItemState state,
+                                   DataBrowserItemID container, bool recurse) const
+{
+    ids.items = GetItems(state, container, recurse);
+}
+
+OSStatus BBrowser::AddItems(int32_t count, const DataBrowserItemID* ids, DataBrowserPropertyID, DataBrowserItemID container)
+{
+    BrowserView* view = ViewOf(mControl);
+    if (view == nullptr || container != kDataBrowserNoItem)
+        return kParamErr;
+    if (view->Model().Add(ids, count) > 0)
+        Resort();
+    return noErr;
+}
+
+OSStatus BBrowser::RemoveItems(int32_t count, const DataBrowserItemID* ids, DataBrowserPropertyID,
+                               DataBrowserItemID container)
+{
+    BrowserView* view = ViewOf(mControl);
+    if (view == nullptr || container != kDataBrowserNoItem)
+        return kParamErr;
+    view->Model().Remove(ids, count);
+    return noErr;
+}
+
+OSStatus BBrowser::RemoveSelectedItems()
+{
+    const std::vector<DataBrowserItemID> selected = GetSelectedItems();
+    if (selected.empty())
+        return noErr;
+    return RemoveItems(int32_t(selected.size()), selected.data());
+}
+
+OSStatus BBrowser::UpdateItems(int32_t count, const DataBrowserItemID* ids)
+{
+    BrowserView* view = ViewOf(mControl);
+    if (view == nullptr)
+        return kParamErr;
+    view->Model().Refresh(ids, count);
+    return noErr;
+}
+
+// ---- Selection
+
+bool BBrowser::IsItemSelected(DataBrowserItemID item) const
+{
+    BrowserView* view = ViewOf(mControl);
+    if (view == nullptr)
+        return false;
+    const int32_t row = view->Model().RowOf(item);
+    return row >= 0 && view->selectionModel()->isRowSelected(row, QModelIndex());
+}
+
+bool BBrowser::IsRowSelectedAt(int16_t v) const
+{
+    const int32_t rowHeight = GetRowHeight();
+    if (rowHeight <= 0)
+        return false;
+    const int32_t first = int32_t(GetScrollTop()) / rowHeight;
+    const int32_t last = first + GetHeight() / rowHeight + 3;
+    for (int32_t row = first; row <= last && row < GetItemCount(); ++row) {
+        Rect cell{};
+        if (GetItemPartBounds(GetItemID(row), 0, cell) != noErr)
+            continue;
+        if (v >= cell.top && v <= cell.bottom)
+            return IsItemSelected(GetItemID(row));
+    }
+    return false;
+}
+
+int32_t BBrowser::GetSelectedCount() const
+{
+    BrowserView* view = ViewOf(mControl);
+    return view == nullptr ? 0 : int32_t(view->selectionModel()->selectedRows().size());
+}
+
+std::vector<DataBrowserItemID> BBrowser::GetSelectedItems() const
+{
+    std::vector<DataBrowserItemID> ids;
+    BrowserView* view = ViewOf(mControl);
+    if (view == nullptr)
+        return ids;
+    for (const QItemSelectionRange& r : view->selectionModel()->selection())
+        for (int row = r.top(); row <= r.bottom(); ++row)
+            ids.push_back(view->Model().ItemAt(row));
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+void BBrowser::GetSelectedItemIDs(BVector<uint32_t>& ids) const { ids.items = GetSelectedItems(); }
+
+void BBrowser::GetSelectedRows(BVector<uint32_t>& rows) const
+{
+    rows.items.clear();
+    for (DataBrowserItemID item : GetSelectedItems())
+        rows.Insert(uint32_t(GetItemRow(item)));
+}
+
+void BBrowser::GetGUISortedSelectedItemIDs(BVector<uint32_t>& ids) const
+{
+    std::vector<int32_t> rows;
+    for (DataBrowserItemID item : GetSelectedItems())
+        rows.push_back(GetItemRow(item));
+    std::sort(rows.begin(), rows.end());
+    ids.items.clear();
+    for (int32_t row : rows)
+        ids.items.push_back(GetItemID(row));
+}
+
+OSStatus BBrowser::SelectItem(DataBrowserItemID item, bool reveal)
+{
+    return SetSelectedItems(item == kDataBrowserNoItem ? 0 : 1, &item, reveal);
+}
+
+OSStatus BBrowser::SetSelectedItems(int32_t count, const DataBrowserItemID* ids, bool reveal)
+{
+    BrowserView* view = ViewOf(mControl);
+    if (view == nullptr)
+        return kParamErr;
+    std::vector<int32_t> rows;
+    for (int32_t i = 0; ids != nullptr && i < count; ++i)
+        if (int32_t row = view->Model().RowOf(ids[i]); row >= 0)
+            rows.push_back(row);
+    std::sort(rows.begin(), rows.end());
+    // Contiguous rows become one range, so large selections stay cheap.
+    QItemSelection selection;
+    const int lastColumn = std::max(0, view->Model().ColumnCount() - 1);
+    for (size_t i = 0; i < rows.size();) {
+        size_t j = i;
+        while (j + 1 < rows.size() && rows[j + 1] <= rows[j] + 1)
+            ++j;
+        selection.select(view->Model().index(rows[i], 0), view->Model().index(rows[j], lastColumn));
+        i = j + 1;
+    }
+    view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (!rows.empty())
+        view->selectionModel()->setCurrentIndex(view->Model().index(rows.front(), 0), QItemSelectionModel::NoUpdate);
+    if (reveal)
+        RevealSelection(true);
+    return noErr;
+}
+
+OSStatus BBrowser::SelectAll(bool reveal)
+{
+    BrowserView* view = ViewOf(mControl);
+    if (view == nullptr)
+        return kParamErr;
+    const std::vector<DataBrowserItemID>& items = view->Model().Items();
+    return SetSelectedItems(int32_t(items.size()), items.data(), reveal);
+}
+
+bool BBrowser::SelectAdjacent(bool down, bool wrap, bool reveal)
+{
+    const DataBrowserItemID anchor = GetSelectionAnchorFirst();
+    const std::optional<int32_t> row =
+        vexil::AdjacentRow(anchor == 0 ? -1 : GetItemRow(anchor), GetItemCount(), down, wrap);
+    if (!row)
+        return false;
+    SelectItem(GetItemID(*row), reveal);
+    return true;
+}
+
+OSStatus BBrowser::DeselectItems(int32_t count, const DataBrowserItemID* ids)
+{
+    std::vector<DataBrowserItemID> keep = GetSelectedItems();
+    for (int32_t i = 0; ids != nullptr && i < count; ++i)
+        keep.erase(std::remove(keep.begin(), keep.end(), ids[i]), keep.end());
+    return SetSelectedItems(int32_t(keep.size()), keep.data(), false);
+}
+
+DataBrowserItemID BBrowser::GetSelectionAnchorFirst() const
+{
+    BrowserView* view = ViewOf(mControl);
+    if (view == nullptr)
+        return 0;
+    int best = -1;
+    for (const QItemSelectionRange& r : view->selectionModel()->selection())
+        if (best < 0 || r.top() < best)
+            best = r.top();
+    return view->Model().ItemAt(best);
+}
+
+DataBrowserItemID BBrowser::GetSelectionAnchor() const
+{
+    BrowserView* view = ViewOf(mControl);
+    if (view == nullptr)
+        return 0;
+    int best = -1;
+    for (const QItemSelectionRange& r : view->selectionModel()->selection())
+        best = std::max(best, r.bottom());
+    return view->Model().ItemAt(best);
+}
+
+OSStatus BBrowser::MoveSelectionAnchor(bool down, bool extend)
+{
+    const DataBrowserItemID anchor = down ? GetSelectionAnchor() : GetSelectionAnchorFirst();
+    const std::optional<int32_t> row = vexil::AdjacentRow(anchor == 0 ? -1 : GetItemRow(anchor), GetItemCount(), down, false);
+    if (!row)
+        return noErr;
+    const DataBrowserItemID next = GetItemID(*row);
+    if (!extend)
+        return SelectItem(next, true);
+    std::vector<DataBrowserItemID> ids = GetSelectedItems();
+    ids.push_back(next);
+    return SetSelectedItems(int32_t(ids.size()), ids.data(), false);
+}
+
+DataBrowserSelectionFlags BBrowser::GetSelectionFlags() const
+{
+    BrowserView* view = ViewOf(mControl);
+    return view != nullptr && view->selectionMode() == QAbstractItemView::SingleSelection ? kDataBrowserSelectOnlyOne : 0;
+}
+
+OSStatus BBrowser::SetSelectionFlags(DataBrowserSelectionFlags flags)
+{
+    BrowserView* view = ViewOf(mControl);
+    if (view == nullptr)
+        return kParamErr;
+    view->setSelectionMode((flags & kDataBrowserSelectOnlyOne) != 0 ? QAbstractItemView::SingleSelection
+                                                                     : QAbstractItemView::ExtendedSelection);
+    return noErr;
+}
+
+// ---- Sorting
+
+DataBrowserSortOrder BBrowser::GetSortOrder() const
+{
+    BrowserView* view = ViewOf(mControl);
+    return view == nullptr ? kDataBrowserOrderIncreasing : view->Model().sortOrder;
+}
+
+OSStatus BBrowser::SetSortOrder(bool ascending)
+{
+    BrowserView* view = ViewOf(mControl);
+    if (view == nullptr)
+        return kParamErr;
+    view->Model().sortOrder = ascending ? kDataBrowserOrderIncreasing : kDataBrowserOrderDecreasing;
+    Resort();
+    return noErr;
+}
+
+DataBrowserPropertyID BBrowser::GetSortProperty() const
+{
+    BrowserView* view = ViewOf(mControl);
+    return view == nullptr ? 0 : view->Model().sortProperty;
+}
+
+OSStatus BBrowser::SetSortProperty(DataBrowserPropertyID column)
+{
+    BrowserView* view = ViewOf(mControl);
+    if (view == nullptr || (column != 0 && view->Model().ColumnOf(column) < 0))
+        return kParamErr;
+    view->Model().sortProperty = column;
+    Resort();
+    return noErr;
+}
+
+OSStatus BBrowser::SortContainer(DataBrowserItemID, bool)
+{
+    Resort();
+    return noErr;
+}
+
+void BBrowser::Resort()
+{
+    BrowserView* view = ViewOf(mControl);
+    if (view == nullptr)
+        return;
+    BrowserModel& model = view->Model();
+    const int32_t section = model.ColumnOf(model.sortProperty);
+    view->header()->setSortIndicatorShown(section >= 0);
+    if (section >= 0)
+        view->header()->setSortIndicator(section, model.sortOrder == kDataBrowserOrderDecreasing ? Qt::DescendingOrder
+                                                                                              : Qt::AscendingOrder);
+    if (model.sortProperty == 0 || !model.callbacks)
+        return;
+    const DataBrowserPropertyID column = model.sortProperty;
+    const bool descending = model.sortOrder == kDataBrowserOrderDecreasing;
+    model.Sort([this, column, descending](DataBrowserItemID a, DataBrowserItemID b) {
+        try {
+            return descending ? ItemCompareImp(b, a, column) : ItemCompareImp(a, b, column);
+        } catch (...) {
+            ReportCaughtException();
+            return false;
+        }
+    });
+}
+
+// ---- Control properties
+
+Point BBrowser::GetMouseDownPoint() const
+{
+    Point p{};
+    GetProperty(P("MDPt"), sizeof(p), &p, nullptr);
+    return p;
+}
+
+void BBrowser::SetMouseDownPoint(Point point) { SetProperty(P("MDPt"), sizeof(point), &point); }
+
+uint32_t BBrowser::GetMouseDownModifiers() const { return uint32_t(GetLongProperty(P("MDMd"))); }
+void BBrowser::SetMouseDownModifiers(uint32_t modifiers) { SetLongProperty(P("MDMd"), int32_t(modifiers)); }
+bool BBrowser::GetDoubleClickFlag() const { return GetBoolProperty(P("DbCl")); }
+void BBrowser::SetDoubleClickFlag(bool set) { SetBoolProperty(P("DbCl"), set); }
+bool BBrowser::GetIgnoreEdit() const { return GetBoolProperty(P("IgEd")); }
+void BBrowser::SetIgnoreEdit(bool set) { SetBoolProperty(P("IgEd"), set); }
+
+void BBrowser::SetRowColor(const RGBColor& color)
+{
+    SetProperty(P("RowC"), sizeof(color), &color);
+    if (mControl != nullptr)
+        mControl->update();
+}
+
+bool BBrowser::GetRowColor(RGBColor& color) const
+{
+    RGBColor stored{0xFFFF, 0xFFFF, 0xFFFF};
+    if (GetProperty(P("RowC"), sizeof(stored), &stored, nullptr) != noErr)
+        return false;
+    color = stored;
+    return !(stored.red == 0xFFFF && stored.green == 0xFFFF && stored.blue == 0xFFFF);
+}
+
+// ---- Cell requests and events
+
+BCarbonEvent BBrowser::NewBrowserEvent(uint32_t kind) const
+{
+    BCarbonEvent event(kEventClassCRVN, kind);
+    event.SetControlRefParam(kEventParamDirectObject, mControl);
+    event.SetTargetParam(kEventParamPostTarget, vexil::GetWindowEventTarget(GetOwnerWindow()));
+    return event;
+}
+
+OSStatus BBrowser::SendToOwner(BCarbonEvent& event) const
+{
+    BrowserView* view = ViewOf(mControl);
+    WindowRef window = GetOwnerWindow();
+    if (view == nullptr || !view->Model().callbacks || window == nullptr)
+        return eventNotHandledErr;
+    return event.SendToWindow(window);
+}
+
+OSStatus BBrowser::SendBrowserEvent(uint32_t kind, DataBrowserItemID item, DataBrowserPropertyID column, void* data)
+{
+    BCarbonEvent event = NewBrowserEvent(kind);
+    event.SetUInt32Param(P("BrIt"), item);
+    event.SetUInt32Param(P("BrPr"), column);
+    event.SetPtrParam(P("BrDR"), data);
+    return SendToOwner(event);
+}
+
+OSStatus BBrowser::GetItemData(DataBrowserItemID item, DataBrowserPropertyID column, DataBrowserItemDataRef data)
+{
+    if (column <= kMaxDataBrowserPredefinedProperty)
+        return noErr;
+    return SendBrowserEvent(P("BrLk"), item, column, data);
+}
+
+OSStatus BBrowser::SetItemData(DataBrowserItemID item, DataBrowserPropertyID column, DataBrowserItemDataRef data)
+{
+    if (column <= kMaxDataBrowserPredefinedProperty)
+        return noErr;
+    return SendBrowserEvent(P("BrSt"), item, column, data);
+}
+
+bool BBrowser::ItemCompareImp(DataBrowserItemID item1, DataBrowserItemID item2, DataBrowserPropertyID column)
+{
+    bool result = false;
+    BCarbonEvent event = NewBrowserEvent(P("BrIC"));
+    event.SetUInt32Param(P("BrIt"), item1);
+    event.SetUInt32Param(P("BrI2"), item2);
+    event.SetUInt32Param(P("BrPr"), column);
+    event.SetPtrParam(P("BrRs"), &result);
+    SendToOwner(event);
+    return result;
+}
+
+void BBrowser::ItemNotification(DataBrowserItemID item, uint32_t notification)
+{
+    try {
+        if (notification == kDataBrowserItemDoubleClicked && item != kDataBrowserNoItem)
+            SetDoubleClickFlag(true);
+        SendBrowserEvent(P("BrNt") + notification, item, 0, nullptr);
+    } catch (...) {
+        ReportCaughtException();
+    }
+}
+
+MenuRef BBrowser::GetContextualMenu()
+{
+    MenuRef menu = nullptr;
+    uint32_t helpType = 3;   // no help item
+    BCFString helpText;
+    uint32_t selection = 0;
+    BCarbonEvent event = NewBrowserEvent(P("BrCM"));
+    event.SetPtrParam(P("BrMR"), &menu);
+    event.SetPtrParam(P("BrHT"), &helpType);
+    event.SetPtrParam(P("BrHS"), &helpText);
+    event.SetPtrParam(P("BrSl"), &selection);
+    SendToOwner(event);
+    return menu;
+}
+
+void BBrowser::DrawItem(DataBrowserItemID item, DataBrowserPropertyID column, DataBrowserItemState state,
+                        const Rect& cell)
+{
+    try {
+        if (HasEditField() && GetEditFieldItem() == item && GetEditFieldColumn() == column)
+            return;
+        BCarbonEvent event = NewBrowserEvent(P("BrCD"));
+        event.SetUInt32Param(P("BrIt"), item);
+        event.SetUInt32Param(P("BrPr"), column);
+        event.SetUInt32Param(P("BrIS"), state);
+        event.SetQDRectParam(P("BrCR"), cell);
+        SendToOwner(event);
+    } catch (...) {
+        ReportCaughtException();
+    }
+}
+
+int32_t BBrowser::TrackItem(DataBrowserItemID item, DataBrowserPropertyID column, const Rect& cell, Point start,
+                            uint32_t modifiers)
+{
+    int32_t result = 1;   // content hit
+    BCarbonEvent event = NewBrowserEvent(P("BrCT"));
+    event.SetUInt32Param(P("BrIt"), item);
+    event.SetUInt32Param(P("BrPr"), column);
+    event.SetQDRectParam(P("BrCR"), cell);
+    event.SetQDPointParam(P("BrPt"), start);
+    event.SetUInt32Param(P("BrMd"), modifiers);
+    event.SetPtrParam(P("BrRs"), &result);
+    SendToOwner(event);
+    return result;
+}
+
+BCFString BBrowser::GetItemDataText(DataBrowserItemDataRef data)
+{
+    return data != nullptr && data->hasText ? data->text : BCFString();
+}
+
+int32_t BBrowser::GetItemDataValue(DataBrowserItemDataRef data) { return data != nullptr ? data->value : 0; }

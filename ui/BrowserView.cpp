@@ -1,0 +1,579 @@
+#include "ui/BrowserView.h"
+
+#include "foundation/AlertSeam.h"
+#include "foundation/CharacterFilters.h"
+#include "foundation/ErrorTexts.h"
+#include "foundation/MenuModel.h"
+#include "ui/BBrowser.h"
+#include "ui/BEditText.h"
+#include "ui/BWindow.h"
+#include "ui/BrowserCellDrawing.h"
+#include "ui/BrowserGeometry.h"
+#include "ui/BrowserModel.h"
+#include "ui/MenuPopUp.h"
+#include "ui/QtStrings.h"
+#include "ui/TextInputRules.h"
+
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+#include <set>
+
+namespace vexil {
+
+namespace {
+
+constexpr OSType P(const char (&c)[5]) { return FourCharCode(c); }
+constexpr uint32_t kCommandKey = 0x100;
+constexpr uint32_t kShiftKey = 0x200;
+
+Rect ToQDRect(const QRect& r)
+{
+    return Rect{int16_t(r.top()), int16_t(r.left()), int16_t(r.top() + r.height()), int16_t(r.left() + r.width())};
+}
+
+uint32_t Modifiers(Qt::KeyboardModifiers m)
+{
+    return ((m & Qt::ControlModifier) ? kCommandKey : 0) | ((m & Qt::ShiftModifier) ? kShiftKey : 0) |
+           ((m & Qt::AltModifier) ? 0x800u : 0) | ((m & Qt::MetaModifier) ? 0x1000u : 0);
+}
+
+} // namespace
+
+QPainter* BrowserView::sDrawContext = nullptr;
+QPointer<QWidget> BrowserView::sDragSource;
+
+// Row heights, custom cells and the key rules of the list's own cell editor.
+class BrowserDelegate : public QStyledItemDelegate
+{
+public:
+    explicit BrowserDelegate(BrowserView& view) : QStyledItemDelegate(&view), mView(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), mView.Model().rowHeight);
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const BrowserModel::Column& column = mView.Model().ColumnAt(index.column());
+        BBrowser* owner = BBrowser::FromControl(&mView);
+        if (column.property.propertyType != kDataBrowserCustomType || owner == nullptr) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const DataBrowserItemState state =
+            (option.state & QStyle::State_Selected) ? kDataBrowserItemIsSelected : kDataBrowserItemNoState;
+        QPainter* const previous = BrowserView::sDrawContext;
+        BrowserView::sDrawContext = painter;
+        painter->save();
+        owner->DrawItem(DataBrowserItemID(index.internalId()), column.property.propertyID, state,
+                        ToQDRect(option.rect));
+        painter->restore();
+        BrowserView::sDrawContext = previous;
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        auto* editor = qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
+        if (editor == nullptr)
+            return nullptr;
+        mView.mEditor = editor;
+        mView.mEditItem = DataBrowserItemID(index.internalId());
+        mView.mEditColumn = mView.Model().ColumnAt(index.column()).property.propertyID;
+        if (BBrowser* owner = BBrowser::FromControl(&mView))
+            owner->ItemNotification(mView.mEditItem, kDataBrowserEditStarted);
+        return editor;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && watched == mView.mEditor) {
+            try {
+                if (HandleEditorKey(*static_cast<QKeyEvent*>(event)))
+                    return true;
+            } catch (...) {
+                ReportCaughtException();
+            }
+        }
+        return QStyledItemDelegate::eventFilter(watched, event);
+    }
+
+private:
+    // True when the key was consumed here.
+    bool HandleEditorKey(QKeyEvent& key)
+    {
+        BBrowser* owner = BBrowser::FromControl(&mView);
+        if (owner == nullptr)
+            return false;
+        const bool command = (key.modifiers() & Qt::ControlModifier) != 0;
+        if (key.key() == Qt::Key_Escape) {
+            // The edit ends and its value is dropped.
+            if (!command)
+                owner->SetIgnoreEdit(true);
+            return false;
+        }
+        if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) {
+            const bool backwards = key.key() == Qt::Key_Backtab || (key.modifiers() & Qt::ShiftModifier) != 0;
+            const DataBrowserPropertyID current = owner->GetEditingColumn();
+            const DataBrowserPropertyID next = owner->GetNextEditableColumn(backwards);
+            // Consumed either way: the view's own move to the next cell would skip the list's rules.
+            if (next != current) {
+                owner->SetEditItem(kDataBrowserNoItem, 0);
+                owner->SetEditItem(owner->GetSelectionAnchorFirst(), next);
+            }
+            return true;
+        }
+        if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
+            // Ends the edit at once, keeping its text.
+            mView.EndPlatformEdit(true);
+            return true;
+        }
+        if (command)
+            return false;
+        const QString typed = key.text();
+        if (typed.isEmpty() || IsEditingOrEnterKey(typed.at(0).unicode()))
+            return false;
+        TextFilterState state;
+        state.length = int32_t(mView.mEditor->text().size());
+        state.selected = int32_t(mView.mEditor->selectedText().size());
+        state.maximum = owner->GetMaxLength();
+        state.filter = owner->GetFilterProc();
+        if (state.filter == nullptr)
+            return false;
+        const std::optional<std::u16string> accepted = FilterTextInput(typed.toStdU16String(), state);
+        if (!accepted) {
+            Beep();
+            return true;
+        }
+        if (*accepted == typed.toStdU16String())
+            return false;
+        mView.mEditor->insert(QString::fromStdU16String(*accepted));
+        return true;
+    }
+
+    BrowserView& mView;
+};
+
+BrowserView::BrowserView(QWidget* parent) : QTreeView(parent), mModel(new BrowserModel(this))
+{
+    setModel(mModel);
+    setItemDelegate(new BrowserDelegate(*this));
+    setUniformRowHeights(true);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    header()->setStretchLastSection(false);
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(false);
+    header()->viewport()->installEventFilter(this);
+    verticalScrollBar()->installEventFilter(this);
+    horizontalScrollBar()->installEventFilter(this);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &BrowserView::SelectionChanged);
+    connect(header(), &QHeaderView::sectionClicked, this, &BrowserView::HeaderClicked);
+}
+
+namespace {
+
+// Reads the properties of a widget without attaching handlers to it.
+class PropertyReader : public BControl
+{
+public:
+    explicit PropertyReader(QWidget* widget) { mControl = widget; }
+};
+
+} // namespace
+
+BrowserView::~BrowserView()
+{
+    if (sDragSource == this)
+        sDragSource = nullptr;
+    // A list closed with its edit field open still frees the field's wrapper, while
+    // the field itself is alive.
+    BEditText* field = nullptr;
+    PropertyReader(this).GetProperty(FourCharCode("EFEF"), sizeof(field), &field, nullptr);
+    delete field;
+}
+
+QRect BrowserView::CellRect(DataBrowserItemID item, int32_t modelColumn) const
+{
+    const QModelIndex index = mModel->index(mModel->RowOf(item), modelColumn);
+    if (!index.isValid())
+        return {};
+    QRect r = visualRect(index);
+    if (r.isEmpty())
+        return {};
+    return r.translated(viewport()->mapTo(this, QPoint(0, 0)));
+}
+
+bool BrowserView::StartCellEdit(DataBrowserItemID item, DataBrowserPropertyID column)
+{
+    BBrowser* owner = BBrowser::FromControl(this);
+    const int32_t modelColumn = mModel->ColumnOf(column);
+    const QModelIndex index = mModel->index(mModel->RowOf(item), modelColumn);
+    if (owner == nullptr || !index.isValid() || !owner->IsColumnEditable(column))
+        return false;
+    if (!owner->IsItemEditable(item, column))
+        return false;
+    scrollTo(index);
+    if (mModel->ColumnAt(modelColumn).property.propertyType == kDataBrowserCustomType) {
+        // The framework field sits a little inside the cell and runs past its right edge.
+        QRect cell = CellRect(item, modelColumn);
+        cell.adjust(0, 2, 9, -2);
+        owner->BeginEditField(item, column, ToQDRect(cell));
+        return owner->HasEditField();
+    }
+    mAllowEdit = true;
+    const bool started = QAbstractItemView::edit(index, QAbstractItemView::AllEditTriggers, nullptr);
+    mAllowEdit = false;
+    if (started && mEditor != nullptr)
+        mEditor->setFocus();
+    return started;
+}
+
+void BrowserView::EndPlatformEdit(bool commit)
+{
+    if (mEditor == nullptr)
+        return;
+    QLineEdit* editor = mEditor;
+    if (commit)
+        commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+bool BrowserView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    // Edits start only through the list's rules, never on the view's own triggers.
+    return mAllowEdit && QTreeView::edit(index, trigger, event);
+}
+
+void BrowserView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint)
+{
+    const bool ours = editor == mEditor && editor != nullptr;
+    const DataBrowserItemID item = mEditItem;
+    QTreeView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (!ours)
+        return;
+    mEditor = nullptr;
+    mEditItem = 0;
+    mEditColumn = 0;
+    if (BBrowser* owner = BBrowser::FromControl(this)) {
+        owner->SetIgnoreEdit(false);
+        owner->ItemNotification(item, kDataBrowserEditStopped);
+    }
+}
+
+bool BrowserView::PreClick(QMouseEvent& event, bool header)
+{
+    BBrowser* owner = BBrowser::FromControl(this);
+    if (owner == nullptr)
+        return false;
+    BCarbonEvent click = owner->NewBrowserEvent(P("BrCl"));
+    if (owner->SendToOwner(click) == noErr)
+        return true;
+    const QPoint local = (header ? this->header()->viewport() : viewport())
+                             ->mapTo(this, event.position().toPoint());
+    owner->SetMouseDownPoint(Point{int16_t(local.y()), int16_t(local.x())});
+    owner->SetMouseDownModifiers(Modifiers(event.modifiers()));
+    owner->EndEditField(true);
+    if (header && !owner->HasHorizontalScrollBar()) {
+        std::vector<int32_t> widths;
+        for (int32_t p = 0; p < owner->GetColumnCount(); ++p)
+            widths.push_back(owner->GetColumnWidth(p));
+        // Dividers cannot be dragged in a list without a horizontal scroll bar.
+        if (IsNearColumnDivider(widths, int32_t(event.position().x()))) {
+            AfterClick();
+            return true;
+        }
+    }
+    return false;
+}
+
+void BrowserView::AfterClick()
+{
+    BBrowser* owner = BBrowser::FromControl(this);
+    if (owner == nullptr)
+        return;
+    if (owner->GetBoolProperty(P("NToA")) && window() != nullptr)
+        BWindow(window()).SelectAndActivateProcess();
+    owner->SetBoolProperty(P("NToA"), false);
+}
+
+void BrowserView::paintEvent(QPaintEvent* event)
+{
+    QTreeView::paintEvent(event);
+    try {
+        // The stripes go on below the last row and right of the last column; white
+        // stripes (no colour) would change nothing.
+        BBrowser* owner = BBrowser::FromControl(this);
+        RGBColor color;
+        if (owner != nullptr && owner->GetRowColor(color)) {
+            QPainter painter(viewport());
+            PaintEmptyAreaStripes(painter, *owner);
+        }
+    } catch (...) {
+        ReportCaughtException();
+    }
+}
+
+void BrowserView::mousePressEvent(QMouseEvent* event)
+{
+    try {
+        BBrowser* owner = BBrowser::FromControl(this);
+        if (owner != nullptr && window() != nullptr && !window()->isActiveWindow()) {
+            const int32_t policy = owner->GetLongProperty(P("BClP"));
+            const bool onSelection = owner->IsRowSelectedAt(int16_t(viewport()->mapTo(this, event->position().toPoint()).y()));
+            if (policy == kClickActivationIgnore || (policy == kClickActivationOnSelection && onSelection)) {
+                owner->SetBoolProperty(P("NToA"), true);
+                event->accept();
+                return;
+            }
+        }
+        if (PreClick(*event, false)) {
+            event->accept();
+            return;
+        }
+        const QModelIndex index = indexAt(event->position().toPoint());
+        const bool wasSelected = index.isValid() && selectionModel()->isRowSelected(index.row(), QModelIndex());
+        QTreeView::mousePressEvent(event);
+        // A click on the one selected row asks whether its cell may be edited, which only
+        // a double-click or an explicit request allows.
+        if (owner != nullptr && wasSelected && owner->GetSelectedCount() == 1)
+            StartCellEdit(DataBrowserItemID(index.internalId()),
+                          mModel->ColumnAt(index.column()).property.propertyID);
+        AfterClick();
+    } catch (...) {
+        ReportCaughtException();
+    }
+}
+
+void BrowserView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    try {
+        QTreeView::mouseDoubleClickEvent(event);
+        BBrowser* owner = BBrowser::FromControl(this);
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (owner == nullptr || !index.isValid())
+            return;
+        const DataBrowserItemID item = DataBrowserItemID(index.internalId());
+        owner->ItemNotification(item, kDataBrowserItemDoubleClicked);
+        StartCellEdit(item, mModel->ColumnAt(index.column()).property.propertyID);
+    } catch (...) {
+        ReportCaughtException();
+    }
+}
+
+void BrowserView::keyPressEvent(QKeyEvent* event)
+{
+    BBrowser* owner = BBrowser::FromControl(this);
+    if (owner != nullptr && event->key() == Qt::Key_Escape && (event->modifiers() & Qt::ControlModifier) == 0)
+        owner->SelectItem(kDataBrowserNoItem, false);
+    QTreeView::keyPressEvent(event);
+}
+
+void BrowserView::contextMenuEvent(QContextMenuEvent* event)
+{
+    try {
+        BBrowser* owner = BBrowser::FromControl(this);
+        if (owner == nullptr)
+            return;
+        BCarbonEvent click = owner->NewBrowserEvent(P("BrCl"));
+        if (owner->SendToOwner(click) == noErr)
+            return;
+        const QPoint local = viewport()->mapTo(this, event->pos());
+        // A multiple selection survives only a click on one of its rows.
+        if (!(owner->GetSelectedCount() >= 2 && owner->IsRowSelectedAt(int16_t(local.y())))) {
+            const QModelIndex index = indexAt(event->pos());
+            owner->SelectItem(index.isValid() ? DataBrowserItemID(index.internalId()) : kDataBrowserNoItem, false);
+        }
+        setFocus();
+        if (MenuRef menu = owner->GetContextualMenu()) {
+            const std::shared_ptr<MenuModel> shown(menu);
+            PopUpMenuModel(shown, Point{int16_t(event->globalPos().y()), int16_t(event->globalPos().x())});
+        }
+        event->accept();
+    } catch (...) {
+        ReportCaughtException();
+    }
+}
+
+bool BrowserView::BeginDrag(const std::vector<DataBrowserItemID>& items, QMimeData& data)
+{
+    BBrowser* owner = BBrowser::FromControl(this);
+    if (owner == nullptr)
+        return false;
+    bool any = false;
+    for (DataBrowserItemID item : items) {
+        owner->SetBoolProperty(P("NToA"), false);
+        uint32_t itemReference = item;
+        bool added = false;
+        BCarbonEvent e = owner->NewBrowserEvent(P("BrAI"));
+        e.SetDragRefParam(P("drag"), &data);
+        e.SetUInt32Param(P("BrIt"), item);
+        e.SetPtrParam(P("BrDI"), &itemReference);
+        e.SetPtrParam(P("BrID"), &itemReference);   // the name the window controller reads
+        e.SetPtrParam(P("BrBo"), &added);
+        owner->SendToOwner(e);
+        if (!added)
+            continue;
+        any = true;
+        if (!owner->GetBoolProperty(P("DrSf")))
+            sDragSource = this;
+        // The drag image is drawn without cell backgrounds.
+        owner->SetLongProperty(P("SkpB"), owner->GetLongProperty(P("SkpB")) + owner->GetColumnCount());
+    }
+    return any;
+}
+
+void BrowserView::EndDrag(const QMimeData& data, uint32_t result)
+{
+    sDragSource = nullptr;
+    BBrowser* owner = BBrowser::FromControl(this);
+    if (owner == nullptr)
+        return;
+    BCarbonEvent e = owner->NewBrowserEvent(P("BrDP"));
+    e.SetDragRefParam(P("drag"), &data);
+    e.SetUInt32Param(P("BrBo"), result);
+    owner->SendToOwner(e);
+}
+
+bool BrowserView::AcceptsDrag(const QMimeData* data, DataBrowserItemID item)
+{
+    BBrowser* owner = BBrowser::FromControl(this);
+    if (owner == nullptr || !owner->GetBoolProperty(P("DeSD")) || sDragSource == this)
+        return false;
+    bool accepted = false;
+    BCarbonEvent e = owner->NewBrowserEvent(P("BrAc"));
+    e.SetDragRefParam(P("drag"), data);
+    e.SetUInt32Param(P("BrIt"), item);
+    e.SetPtrParam(P("BrBo"), &accepted);
+    owner->SendToOwner(e);
+    return accepted;
+}
+
+void BrowserView::startDrag(Qt::DropActions actions)
+{
+    try {
+        BBrowser* owner = BBrowser::FromControl(this);
+        if (owner == nullptr)
+            return;
+        auto* data = new QMimeData;
+        if (!BeginDrag(owner->GetSelectedItems(), *data)) {
+            delete data;
+            return;
+        }
+        auto* drag = new QDrag(this);
+        drag->setMimeData(data);
+        const Qt::DropAction result = drag->exec(actions, Qt::CopyAction);
+        EndDrag(*data, uint32_t(result));
+        drag->deleteLater();
+    } catch (...) {
+        ReportCaughtException();
+    }
+}
+
+void BrowserView::dragEnterEvent(QDragEnterEvent* event)
+{
+    event->setAccepted(AcceptsDrag(event->mimeData(), kDataBrowserNoItem));
+}
+
+void BrowserView::dragMoveEvent(QDragMoveEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const DataBrowserItemID item = index.isValid() ? DataBrowserItemID(index.internalId()) : kDataBrowserNoItem;
+    event->setAccepted(AcceptsDrag(event->mimeData(), item));
+}
+
+void BrowserView::dropEvent(QDropEvent* event)
+{
+    BBrowser* owner = BBrowser::FromControl(this);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const DataBrowserItemID item = index.isValid() ? DataBrowserItemID(index.internalId()) : kDataBrowserNoItem;
+    if (owner == nullptr || !AcceptsDrag(event->mimeData(), item)) {
+        event->ignore();
+        return;
+    }
+    bool received = false;
+    BCarbonEvent e = owner->NewBrowserEvent(P("BrRc"));
+    e.SetDragRefParam(P("drag"), event->mimeData());
+    e.SetUInt32Param(P("BrIt"), item);
+    e.SetPtrParam(P("BrBo"), &received);
+    owner->SendToOwner(e);
+    event->setAccepted(received);
+}
+
+bool BrowserView::eventFilter(QObject* watched, QEvent* event)
+{
+    try {
+        BBrowser* owner = BBrowser::FromControl(this);
+        if (owner == nullptr)
+            return QTreeView::eventFilter(watched, event);
+        if (watched == header()->viewport() && event->type() == QEvent::MouseButtonPress)
+            return PreClick(*static_cast<QMouseEvent*>(event), true);
+        if (watched == verticalScrollBar() || watched == horizontalScrollBar()) {
+            if (event->type() == QEvent::MouseButtonPress)
+                owner->EndEditing();
+            // No menu on the scroll bars.
+            if (event->type() == QEvent::ContextMenu)
+                return true;
+        }
+    } catch (...) {
+        ReportCaughtException();
+    }
+    return QTreeView::eventFilter(watched, event);
+}
+
+void BrowserView::SelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    BBrowser* owner = BBrowser::FromControl(this);
+    if (owner == nullptr || !mModel->callbacks)
+        return;
+    auto notify = [&](const QItemSelection& ranges, uint32_t notification) {
+        std::set<int> rows;
+        for (const QItemSelectionRange& r : ranges)
+            for (int row = r.top(); row <= r.bottom(); ++row)
+                rows.insert(row);
+        for (int row : rows)
+            if (DataBrowserItemID item = mModel->ItemAt(row))
+                owner->ItemNotification(item, notification);
+    };
+    notify(deselected, kDataBrowserItemDeselected);
+    notify(selected, kDataBrowserItemSelected);
+    owner->ItemNotification(kDataBrowserNoItem, kDataBrowserSelectionSetChanged);
+}
+
+void BrowserView::HeaderClicked(int section)
+{
+    BBrowser* owner = BBrowser::FromControl(this);
+    if (owner == nullptr || section < 0 || section >= mModel->ColumnCount())
+        return;
+    const BrowserModel::Column& column = mModel->ColumnAt(section);
+    if (mModel->sortProperty == column.property.propertyID)
+        mModel->sortOrder = mModel->sortOrder == kDataBrowserOrderDecreasing ? kDataBrowserOrderIncreasing
+                                                                            : kDataBrowserOrderDecreasing;
+    else {
+        mModel->sortProperty = column.property.propertyID;
+        mModel->sortOrder = column.header.initialOrder == kDataBrowserOrderDecreasing ? kDataBrowserOrderDecreasing
+                                                                                      : kDataBrowserOrderIncreasing;
+    }
+    owner->Resort();
+    owner->ItemNotification(kDataBrowserNoItem, kDataBrowserUserStateChanged);
+}
+
+} // namespace vexil
