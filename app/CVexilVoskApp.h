@@ -5,6 +5,7 @@
 // shut-down in the destructor. The steps of subsystems built apart run through the
 // named hooks of app/ApplicationHooks.h. Main thread only.
 
+#include "app/ui/CFileBrowserWindow.h"
 #include "ui/BApplication.h"
 
 #include <filesystem>
@@ -21,8 +22,8 @@ constexpr OSType kCommandShowWelcome = FourCharCode("Welc");
 constexpr OSType kCommandAbout = FourCharCode("abou");
 constexpr OSType kCommandShowFileBrowserAndInspector = FourCharCode("SFlN");
 constexpr OSType kCommandUpgrade = FourCharCode("Upgr");
-// Kinds of the floating windows the application shows at start-up.
-constexpr OSType kFileBrowserWindowKind = FourCharCode("FilB");
+// Kinds of the floating windows the application shows at start-up (the file
+// browser's kind comes with its window).
 constexpr OSType kChartInspectorWindowKind = FourCharCode("CIns");
 // The id of the application menu of the menu bar.
 constexpr int16_t kApplicationMenuID = 8006;

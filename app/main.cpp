@@ -1,4 +1,7 @@
+#include "app/ApplicationHooks.h"
 #include "app/CVexilVoskApp.h"
+#include "app/ui/CFileBrowserWindow.h"
+#include "app/InstanceServer.h"
 #include "app/MainNib.h"
 #include "foundation/ProcessContext.h"
 #include "ui/BNibRegistry.h"
@@ -9,6 +12,24 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+namespace {
+// The file browser is a window of the shell's lower tier: the application reaches
+// it only through its named hooks.
+void RegisterFileBrowserHooks()
+{
+    using namespace vexil;
+    CFileBrowserWindow::Register();
+    SetApplicationHook(hook::kShowFileBrowser, [] { CFileBrowserWindow::ShowFileBrowser(0); });
+    SetApplicationHook(hook::kToggleFileBrowser, [] { CFileBrowserWindow::ToggleFileBrowser(); });
+    for (const char* code : {"FBCM", "FBIM", "FBPM", "FBSM", "FBSY", "FBTM", "FBtM", "FBvM"}) {
+        const OSType mode = (OSType(uint8_t(code[0])) << 24) | (OSType(uint8_t(code[1])) << 16) |
+                            (OSType(uint8_t(code[2])) << 8) | OSType(uint8_t(code[3]));
+        SetApplicationHook(std::string(hook::kShowFileBrowserInModePrefix) + code,
+                           [mode] { CFileBrowserWindow::ShowFileBrowser(mode); });
+    }
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -24,17 +45,38 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(VEXIL_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
 
+    DocumentList files;
+    for (int index = 1; index < argc; ++index)
+        files.emplace_back(argv[index]);
+    // One instance per user: a running one takes the files, and this start ends before
+    // it touches the data folder or the preferences.
+    const QString instanceName = vexil::DefaultInstanceSocketName();
+    switch (vexil::ForwardToRunningInstance(instanceName, files))
+    {
+    case vexil::ForwardResult::kForwarded:
+        return 0;
+    case vexil::ForwardResult::kFailed:
+        // A second instance beside a live one would write the same data folder.
+        std::fprintf(stderr, "Vexil is already running but did not take the files.\n");
+        return 1;
+    case vexil::ForwardResult::kNoInstance:
+        break;
+    }
+
     vexil::ProcessContext context;
     const std::unique_ptr<vexil::QtSeams> seams = vexil::InstallQtSeams();
     vexil::RegisterFrameworkNibs();
     vexil::RegisterMainNib();
+    RegisterFileBrowserHooks();
 
-    DocumentList files;
-    for (int index = 1; index < argc; ++index)
-        files.emplace_back(argv[index]);
     bool failed = false;
     {
         CVexilVoskApp application;
+        vexil::InstanceServer instances([&application](const DocumentList& forwarded) {
+            if (!application.StartupFailed())
+                application.HandleEventByNumber(kAEOpenDocuments, &forwarded);
+        });
+        instances.Listen(instanceName);
         application.SetStartupDocuments(std::move(files));
         application.Run();
         failed = application.StartupFailed();

@@ -1,0 +1,174 @@
+#include "app/InstanceServer.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QVariant>
+
+#include <algorithm>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace vexil {
+
+namespace {
+
+constexpr uint8_t kTag[4] = {'V', 'X', 'L', 'o'};
+constexpr uint32_t kMaxPaths = 4096;
+constexpr uint32_t kMaxPathBytes = 4096;
+constexpr char kAcknowledgement = 1;
+// A peer that sends this much without completing a request is not one of ours.
+constexpr size_t kMaxPendingBytes = 1u << 20;
+constexpr const char* kBufferProperty = "vexilPending";
+
+void PutUInt32(std::vector<uint8_t>& bytes, uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.push_back(uint8_t(value >> shift));
+}
+
+uint32_t GetUInt32(const std::vector<uint8_t>& bytes, size_t at)
+{
+    return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
+           uint32_t(bytes[at + 3]);
+}
+
+} // namespace
+
+QString DefaultInstanceSocketName()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
+           QStringLiteral("/com.corvane.vexil.instance");
+}
+
+std::vector<uint8_t> EncodeOpenRequest(const DocumentList& files)
+{
+    std::vector<uint8_t> bytes(std::begin(kTag), std::end(kTag));
+    PutUInt32(bytes, uint32_t(files.size()));
+    for (const fs::path& file : files)
+    {
+        // The running instance has its own current folder.
+        std::error_code ec;
+        fs::path absolute = fs::absolute(file, ec);
+        const std::string& text = (ec ? file : absolute).native();
+        PutUInt32(bytes, uint32_t(text.size()));
+        bytes.insert(bytes.end(), text.begin(), text.end());
+    }
+    return bytes;
+}
+
+OpenRequestStatus DecodeOpenRequest(const std::vector<uint8_t>& bytes, DocumentList& files, size_t& consumed)
+{
+    const size_t tagged = std::min(bytes.size(), sizeof kTag);
+    if (!std::equal(bytes.begin(), bytes.begin() + std::ptrdiff_t(tagged), kTag))
+        return OpenRequestStatus::kInvalid;
+    if (bytes.size() < 8)
+        return OpenRequestStatus::kIncomplete;
+    const uint32_t count = GetUInt32(bytes, 4);
+    if (count > kMaxPaths)
+        return OpenRequestStatus::kInvalid;
+    DocumentList read;
+    size_t at = 8;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (bytes.size() - at < 4)
+            return OpenRequestStatus::kIncomplete;
+        const uint32_t length = GetUInt32(bytes, at);
+        at += 4;
+        if (length == 0 || length > kMaxPathBytes)
+            return OpenRequestStatus::kInvalid;
+        if (bytes.size() - at < length)
+            return OpenRequestStatus::kIncomplete;
+        const std::string text(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + length));
+        at += length;
+        if (text.front() != '/' || text.find('\0') != std::string::npos)
+            return OpenRequestStatus::kInvalid;
+        read.emplace_back(text);
+    }
+    files = std::move(read);
+    consumed = at;
+    return OpenRequestStatus::kComplete;
+}
+
+ForwardResult ForwardToRunningInstance(const QString& name, const DocumentList& files, int timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(timeoutMs))
+        return ForwardResult::kNoInstance;
+    const std::vector<uint8_t> bytes = EncodeOpenRequest(files);
+    socket.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    if (!socket.waitForBytesWritten(timeoutMs))
+        return ForwardResult::kFailed;
+    while (socket.bytesAvailable() < 1)
+        if (!socket.waitForReadyRead(timeoutMs))
+            return ForwardResult::kFailed;
+    char answer = 0;
+    return socket.read(&answer, 1) == 1 && answer == kAcknowledgement ? ForwardResult::kForwarded
+                                                                     : ForwardResult::kFailed;
+}
+
+InstanceServer::InstanceServer(Opener opener) : mOpener(std::move(opener)) {}
+
+InstanceServer::~InstanceServer() = default;
+
+bool InstanceServer::Listen(const QString& name)
+{
+    // Listening with access options replaces whatever file has the name, so a live
+    // instance is asked first; a socket nobody answers on is left by an ended one.
+    QLocalSocket probe;
+    probe.connectToServer(name);
+    if (probe.waitForConnected(500))
+        return false;
+    QLocalServer::removeServer(name);
+    mServer = std::make_unique<QLocalServer>();
+    mServer->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!mServer->listen(name))
+        return false;
+    QObject::connect(mServer.get(), &QLocalServer::newConnection, this, [this] { Accept(); });
+    return true;
+}
+
+void InstanceServer::Accept()
+{
+    while (QLocalSocket* socket = mServer->nextPendingConnection())
+    {
+        QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        QObject::connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Read(socket); });
+        if (socket->bytesAvailable() > 0)
+            Read(socket);
+    }
+}
+
+void InstanceServer::Read(QLocalSocket* socket)
+{
+    const QByteArray previous = socket->property(kBufferProperty).toByteArray();
+    const QByteArray arrived = previous + socket->readAll();
+    std::vector<uint8_t> bytes(arrived.begin(), arrived.end());
+    DocumentList files;
+    size_t consumed = 0;
+    const OpenRequestStatus status = DecodeOpenRequest(bytes, files, consumed);
+    if (status == OpenRequestStatus::kIncomplete && bytes.size() <= kMaxPendingBytes)
+    {
+        socket->setProperty(kBufferProperty, arrived);
+        return;
+    }
+    socket->setProperty(kBufferProperty, QByteArray());
+    if (status != OpenRequestStatus::kComplete)
+    {
+        socket->abort();
+        return;
+    }
+    socket->write(&kAcknowledgement, 1);
+    socket->flush();
+    socket->disconnectFromServer();
+    // The opening may ask a question in a modal loop; it runs after this read returns.
+    QTimer::singleShot(0, this, [this, files = std::move(files)] {
+        if (mOpener && !files.empty())
+            mOpener(files);
+    });
+}
+
+} // namespace vexil

@@ -1,0 +1,72 @@
+#pragma once
+// One running program per user: a second start hands the files named on its command
+// line to the running instance over a local socket that only the user can reach, and
+// ends. The running instance opens them as one open request. The exchange is a small
+// length-checked message of absolute paths; anything else is dropped unread.
+
+#include "ui/BApplication.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace vexil {
+
+// The per-user socket: "com.corvane.vexil.instance" in the user's runtime folder.
+QString DefaultInstanceSocketName();
+
+// The request: 'VXLo', a big-endian uint32 count, then per path a big-endian uint32
+// length and the path's bytes. Paths are made absolute against the current folder.
+std::vector<uint8_t> EncodeOpenRequest(const DocumentList& files);
+
+enum class OpenRequestStatus : uint8_t
+{
+    kIncomplete,   // more bytes are needed
+    kComplete,     // files holds the request, consumed its size
+    kInvalid,      // not a request: wrong tag, too many or too long paths, a relative path or a NUL
+};
+// Reads one request from the start of bytes; at most 4096 paths of 1 to 4096 bytes.
+OpenRequestStatus DecodeOpenRequest(const std::vector<uint8_t>& bytes, DocumentList& files, size_t& consumed);
+
+enum class ForwardResult : uint8_t
+{
+    kNoInstance,   // nobody listens: this process is the running instance
+    kForwarded,    // the running instance acknowledged the files
+    kFailed,       // an instance listens but did not take the request
+};
+// Sends files to the instance listening on name, waiting up to timeoutMs per step.
+ForwardResult ForwardToRunningInstance(const QString& name, const DocumentList& files, int timeoutMs = 2000);
+
+// The running instance's end: listens on a name and hands each complete request to
+// the opener from the event loop, after acknowledging it. Main thread only.
+class InstanceServer : public QObject
+{
+public:
+    using Opener = std::function<void(const DocumentList& files)>;
+
+    explicit InstanceServer(Opener opener);
+    ~InstanceServer() override;
+    InstanceServer(const InstanceServer&) = delete;
+    InstanceServer& operator=(const InstanceServer&) = delete;
+
+    // Listens on name (user access only), taking over a socket left by an instance that
+    // ended without closing it; false when another instance answers there or the
+    // socket cannot be made.
+    bool Listen(const QString& name);
+
+private:
+    void Accept();
+    void Read(QLocalSocket* socket);
+
+    Opener mOpener;
+    std::unique_ptr<QLocalServer> mServer;
+};
+
+} // namespace vexil

@@ -1,0 +1,146 @@
+#include "app/InstanceServer.h"
+
+#include "tests/foundation/TestEnvironment.h"
+#include "tests/ui/WindowControllerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <future>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace vexil;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+TEST(InstanceRequestTest, EncodesTagCountAndLengthPrefixedPaths)
+{
+    const Bytes expected = {
+        'V', 'X', 'L', 'o',   // tag
+        0, 0, 0, 2,           // two paths
+        0, 0, 0, 3,           // length of the first
+        '/', 'a', 'b',        // its bytes
+        0, 0, 0, 2,           // length of the second
+        '/', 'c',             // its bytes
+    };
+    EXPECT_EQ(EncodeOpenRequest({"/ab", "/c"}), expected);
+    // A relative name travels as the absolute path it names here.
+    const Bytes relative = EncodeOpenRequest({"x.txt"});
+    const std::string absolute = (fs::current_path() / "x.txt").native();
+    EXPECT_EQ(std::string(relative.begin() + 12, relative.end()), absolute);
+}
+
+TEST(InstanceRequestTest, DecodesOnlyCompleteWellFormedRequests)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+        OpenRequestStatus status;
+        DocumentList files;
+        size_t consumed;
+    } const cases[] = {
+        {"one path and a trailing byte", {'V', 'X', 'L', 'o', 0, 0, 0, 1, 0, 0, 0, 2, '/', 'a', 9},
+         OpenRequestStatus::kComplete, {"/a"}, 14},
+        {"no paths", {'V', 'X', 'L', 'o', 0, 0, 0, 0}, OpenRequestStatus::kComplete, {}, 8},
+        {"half a tag", {'V', 'X'}, OpenRequestStatus::kIncomplete, {}, 0},
+        {"no count yet", {'V', 'X', 'L', 'o', 0, 0}, OpenRequestStatus::kIncomplete, {}, 0},
+        {"path cut short", {'V', 'X', 'L', 'o', 0, 0, 0, 1, 0, 0, 0, 3, '/', 'a'}, OpenRequestStatus::kIncomplete,
+         {}, 0},
+        {"length cut short", {'V', 'X', 'L', 'o', 0, 0, 0, 1, 0, 0}, OpenRequestStatus::kIncomplete, {}, 0},
+        {"wrong tag", {'G', 'E', 'T', ' ', 0, 0, 0, 0}, OpenRequestStatus::kInvalid, {}, 0},
+        {"too many paths", {'V', 'X', 'L', 'o', 0, 0, 0x10, 1}, OpenRequestStatus::kInvalid, {}, 0},
+        {"empty path", {'V', 'X', 'L', 'o', 0, 0, 0, 1, 0, 0, 0, 0}, OpenRequestStatus::kInvalid, {}, 0},
+        {"path too long", {'V', 'X', 'L', 'o', 0, 0, 0, 1, 0, 0, 0x10, 1}, OpenRequestStatus::kInvalid, {}, 0},
+        {"relative path", {'V', 'X', 'L', 'o', 0, 0, 0, 1, 0, 0, 0, 1, 'a'}, OpenRequestStatus::kInvalid, {}, 0},
+        {"NUL inside", {'V', 'X', 'L', 'o', 0, 0, 0, 1, 0, 0, 0, 3, '/', 0, 'a'}, OpenRequestStatus::kInvalid, {},
+         0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DocumentList files;
+        size_t consumed = 0;
+        EXPECT_EQ(DecodeOpenRequest(c.bytes, files, consumed), c.status);
+        EXPECT_EQ(files, c.files);
+        EXPECT_EQ(consumed, c.consumed);
+    }
+}
+
+class InstanceServerTest : public test::TestEnvironment
+{
+protected:
+    void SetUp() override
+    {
+        test::TestEnvironment::SetUp();
+        test::EnsureApplication();
+        mName = QString::fromStdString((Environment().Root() / "instance").native());
+    }
+
+    // Forwards from another thread (the client blocks) while this one runs the loop,
+    // then lets the server's queued opening run.
+    ForwardResult Forward(const DocumentList& files)
+    {
+        std::future<ForwardResult> sent =
+            std::async(std::launch::async, [this, files] { return ForwardToRunningInstance(mName, files, 5000); });
+        QElapsedTimer clock;
+        clock.start();
+        while (sent.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready && clock.elapsed() < 10000)
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return sent.get();
+    }
+
+    QString mName;
+    std::vector<DocumentList> mOpened;
+};
+
+TEST_F(InstanceServerTest, ForwardedFilesArriveAsOneOpenRequest)
+{
+    EXPECT_EQ(ForwardToRunningInstance(mName, {"/a.txt"}, 200), ForwardResult::kNoInstance);
+    InstanceServer server([this](const DocumentList& files) { mOpened.push_back(files); });
+    ASSERT_TRUE(server.Listen(mName));
+    EXPECT_EQ(ForwardResult::kForwarded, Forward({"/data/a.txt", "/data/b.chartsuite"}));
+    EXPECT_EQ(mOpened, (std::vector<DocumentList>{{"/data/a.txt", "/data/b.chartsuite"}}));
+    // A start without files only finds the running instance; nothing opens.
+    EXPECT_EQ(ForwardResult::kForwarded, Forward({}));
+    EXPECT_EQ(mOpened.size(), 1u);
+    // A request the instance refuses (a path longer than any file name) is not taken.
+    EXPECT_EQ(ForwardResult::kFailed, Forward({"/" + std::string(5000, 'a')}));
+    EXPECT_EQ(mOpened.size(), 1u);
+    // A second listener on the same name must not take the socket from a live one.
+    InstanceServer second([](const DocumentList&) {});
+    EXPECT_FALSE(second.Listen(mName));
+    EXPECT_EQ(ForwardResult::kForwarded, Forward({"/data/c.txt"}));
+    EXPECT_EQ(mOpened.size(), 2u);
+}
+
+TEST_F(InstanceServerTest, SocketLeftByAnEndedInstanceIsTakenOver)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = mName.toStdString();
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);   // the file stays, nobody answers on it
+
+    InstanceServer server([this](const DocumentList& files) { mOpened.push_back(files); });
+    ASSERT_TRUE(server.Listen(mName));
+    EXPECT_EQ(ForwardResult::kForwarded, Forward({"/x.portfolio"}));
+    EXPECT_EQ(mOpened, (std::vector<DocumentList>{{"/x.portfolio"}}));
+}
+
+} // namespace
