@@ -16,7 +16,7 @@ class CustomIndicatorDocumentLoader
 public:
     virtual ~CustomIndicatorDocumentLoader() = default;
     // Finds the document through alias, or by spec's document name when alias is
-    // null, and loads the specification stored in it into spec; sets the document
+    // null, and loads the indicator settings stored in it into spec; sets the document
     // name to the file's name and the identity's reference to a copy of alias.
     // False, with spec as it was, when anything fails. May throw.
     virtual bool ReadIndicatorFile(Handle alias, CCustomIndicatorSpec& spec) = 0;
