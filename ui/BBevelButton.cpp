@@ -1,9 +1,16 @@
 #include "ui/BBevelButton.h"
 
+#include "ui/DrawingGeometry.h"
 #include "ui/QtMenuAdapter.h"
+#include "ui/QtStrings.h"
 
 #include <QAction>
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QMenu>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QMetaObject>
 #include <QPointer>
 #include <QToolButton>
@@ -118,4 +125,112 @@ void BBevelButton::SetMenuHandleData(MenuRef menu)
 {
     vexil::KeepControlMenu(*this, kMenuHandleTag, menu, false);
     BMenu::CheckOnlyMenuRefItem(menu, 0);
+}
+
+namespace {
+
+constexpr char kDrawerName[] = "vexil.BevelDrawer";
+
+// Paints a custom-drawn bevel button through the wrapper that set it up.
+class BevelDrawer : public QObject
+{
+public:
+    BevelDrawer(QToolButton& button, BBevelButton* wrapper, QImage normal, QImage pressed, QImage inactive)
+        : QObject(&button), mWrapper(wrapper), mNormal(std::move(normal)), mPressed(std::move(pressed)),
+          mInactive(std::move(inactive))
+    {
+        setObjectName(QLatin1String(kDrawerName));
+    }
+    BBevelButton* Wrapper() const { return mWrapper; }
+    void Forget() { mWrapper = nullptr; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* button = qobject_cast<QToolButton*>(watched);
+        if (event->type() != QEvent::Paint || button == nullptr || mWrapper == nullptr)
+            return false;
+        QPainter painter(button);
+        StCGContext context(&painter);
+        BBevelButtonDrawRec draw;
+        draw.button = mWrapper;
+        draw.context = &context;
+        draw.bounds = HIRect{{0, 0}, {float(button->width()), float(button->height())}};
+        draw.boundsRect = HIRectToRect(draw.bounds);
+        const bool active = button->isEnabled() && button->window()->isActiveWindow();
+        draw.themeState = !active ? 0 : button->isDown() ? 2 : 1;
+        draw.normal = draw.themeState == 1;
+        draw.pressed = draw.themeState == 2;
+        painter.save();
+        if (!mNormal.isNull())
+            painter.drawImage(QPoint(0, 0), draw.normal ? mNormal : draw.pressed ? mPressed : mInactive);
+        else
+            mWrapper->DrawContent(draw);
+        painter.restore();
+        return true;
+    }
+
+private:
+    BBevelButton* mWrapper;
+    QImage mNormal, mPressed, mInactive;
+};
+
+BevelDrawer* DrawerOf(QWidget* control)
+{
+    return control == nullptr ? nullptr
+                              : control->findChild<BevelDrawer*>(QLatin1String(kDrawerName), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
+
+BBevelButton::~BBevelButton()
+{
+    if (BevelDrawer* drawer = DrawerOf(GetControlRef()); drawer != nullptr && drawer->Wrapper() == this) {
+        drawer->Forget();
+        GetControlRef()->update();
+    }
+}
+
+void BBevelButton::SetUpCustomDrawing(const QImage& normal, const QImage& pressed, const QImage& inactive)
+{
+    auto* button = qobject_cast<QToolButton*>(GetControlRef());
+    if (button == nullptr)
+        return;
+    delete DrawerOf(button);
+    button->installEventFilter(new BevelDrawer(*button, this, normal, pressed, inactive));
+    button->update();
+}
+
+void BBevelButton::DrawContent(const BBevelButtonDrawRec& draw)
+{
+    QPainter* painter = draw.context->Get();
+    QWidget* button = GetControlRef();
+    QStyleOptionButton bevel;
+    bevel.initFrom(button);
+    bevel.rect = QRect(0, 0, int(draw.bounds.size.width), int(draw.bounds.size.height));
+    if (draw.pressed)
+        bevel.state |= QStyle::State_Sunken;
+    if (draw.themeState == 0)
+        bevel.state &= ~QStyle::State_Enabled;
+    button->style()->drawControl(QStyle::CE_PushButtonBevel, &bevel, painter, button);
+
+    QStyleOption arrow = bevel;
+    const Rect& r = draw.boundsRect;
+    arrow.rect = QRect(r.right - 8, r.top + 3, 8, r.bottom - r.top - 3);
+    button->style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, painter, button);
+
+    // Flush left, cut at the end, one line centred vertically, 10 points.
+    const QRectF text(draw.bounds.origin.x + 5, draw.bounds.origin.y + 1, draw.bounds.size.width - 10,
+                      draw.bounds.size.height);
+    painter->save();
+    QFont font = button->font();
+    font.setPointSize(10);
+    painter->setFont(font);
+    painter->setPen(Qt::black);
+    if (!draw.normal)
+        painter->setOpacity(0.5);
+    const QString shown = QFontMetricsF(font).elidedText(vexil::ToQString(GetSelectedItemText()), Qt::ElideRight,
+                                                         text.width());
+    painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    painter->restore();
 }

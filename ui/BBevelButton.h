@@ -5,11 +5,32 @@
 
 #include "ui/BControl.h"
 #include "ui/BMenuController.h"
+#include "ui/StCGContext.h"
+
+#include <QImage>
+
+class BBevelButton;
+
+// What a custom-drawn bevel button hands its drawing: the context, the bounds and
+// the state (0 inactive, 1 active, 2 pressed).
+struct BBevelButtonDrawRec
+{
+    BBevelButton* button = nullptr;
+    StCGContext* context = nullptr;
+    HIRect bounds{};
+    Rect boundsRect{};
+    int32_t themeState = 1;
+    bool normal = true;    // active and not pressed
+    bool pressed = false;  // active and pressed
+};
 
 class BBevelButton : public BControl, public BMenuController
 {
 public:
     using BControl::BControl;
+    // A wrapper that drew its button lets go of it, so the button never calls a
+    // wrapper that is gone; it then paints as a plain button again.
+    ~BBevelButton() override;
 
     // Delay before the menu opens on a press (control data 'mdly').
     void SetMenuDelay(int32_t delay) { SetData(FourCharCode("mdly"), sizeof(delay), &delay); }
@@ -48,4 +69,14 @@ public:
     void KeepOwnedMenuRef(MenuRef menu) override { SetOwnedMenuRefData(menu); }
     void KeepMenuRef(MenuRef menu) override { SetMenuHandleData(menu); }
     void UpdateAfterChange() override {}
+
+    // The button paints itself from now on: the normal, pressed or inactive image at
+    // its top-left corner and natural size when a normal image is given, else
+    // DrawContent. This wrapper draws, so it must live as long as it should.
+    void SetUpCustomDrawing(const QImage& normal, const QImage& pressed, const QImage& inactive);
+    // The default content: a small bevel, a down arrow 8 points wide at the right,
+    // and the selected item's text (10 points, flush left, cut at the end, centred
+    // vertically, half transparent unless in the normal state). Subclasses draw
+    // their own.
+    virtual void DrawContent(const BBevelButtonDrawRec& draw);
 };

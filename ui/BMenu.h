@@ -6,6 +6,7 @@
 
 #include "foundation/BCFString.h"
 #include "foundation/MenuModel.h"
+#include "ui/BTextLayout.h"
 #include "ui/QtPlatformTypes.h"
 
 #include <cstdint>
@@ -16,10 +17,6 @@
 constexpr uint32_t kMenuItemAttrDisabled = 0x1;
 constexpr uint32_t kMenuItemAttrSeparator = 0x40;
 constexpr uint32_t kMenuItemAttrIgnoreMeta = 0x100;
-// Theme font ids of SetThemeFont.
-constexpr uint16_t kThemeSystemFont = 0;
-constexpr uint16_t kThemeSmallSystemFont = 1;
-constexpr uint16_t kThemeSmallEmphasizedSystemFont = 2;
 
 class BMenu
 {

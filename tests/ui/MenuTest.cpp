@@ -14,7 +14,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QToolButton>
 #include <QWidget>
 
@@ -244,3 +246,49 @@ TEST_F(MenuTest, BevelButtonReportsOnlyAChoiceOfAnotherItem)
 }
 
 } // namespace
+
+namespace {
+// A bevel button that draws its own content and remembers the state it was given.
+class RecordingBevel : public BBevelButton
+{
+public:
+    using BBevelButton::BBevelButton;
+    void DrawContent(const BBevelButtonDrawRec& draw) override
+    {
+        states.push_back(draw.themeState);
+        draw.context->Get()->fillRect(QRect(0, 0, 4, 4), Qt::green);
+    }
+    std::vector<int32_t> states;
+};
+
+QRgb CornerOf(QWidget& widget)
+{
+    return widget.grab().toImage().pixel(1, 1);
+}
+} // namespace
+
+TEST_F(MenuTest, CustomDrawnBevelButtonsPaintTheirImageOrTheirOwnContent)
+{
+    QWidget window;
+    auto* tool = new QToolButton(&window);
+    tool->resize(40, 20);
+    auto image = [](Qt::GlobalColor colour) {
+        QImage face(40, 20, QImage::Format_ARGB32);
+        face.fill(colour);
+        return face;
+    };
+    {
+        BBevelButton button(tool);
+        button.SetUpCustomDrawing(image(Qt::red), image(Qt::blue), image(Qt::gray));
+        tool->setEnabled(false);
+        EXPECT_EQ(CornerOf(*tool), QColor(Qt::gray).rgb());
+    }
+    // The wrapper that drew is gone: the button paints as a plain one again.
+    EXPECT_NE(CornerOf(*tool), QColor(Qt::gray).rgb());
+
+    RecordingBevel own(tool);
+    own.SetUpCustomDrawing(QImage(), QImage(), QImage());
+    EXPECT_EQ(CornerOf(*tool), QColor(Qt::green).rgb());
+    ASSERT_FALSE(own.states.empty());
+    EXPECT_EQ(own.states.back(), 0);   // disabled: the inactive state
+}
