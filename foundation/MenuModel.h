@@ -26,6 +26,7 @@ struct MenuItem
     bool smallFont = false;
     uint32_t refCon = 0;                  // the owner's own value for the item
     std::map<OSType, std::vector<uint8_t>> properties;   // tagged data the owner keeps with the item
+    std::shared_ptr<const void> icon;     // the window layer's icon, opaque here; null: none
 };
 
 class MenuModel
@@ -56,6 +57,10 @@ public:
     void SetItemEnabled(int32_t index, bool enabled);
     void SetItemChecked(int32_t index, bool checked);
 
+    // Whether every item shows in the small menu font.
+    bool UsesSmallFont() const { return mSmallFont; }
+    void SetSmallFont(bool small) { mSmallFont = small; }
+
     // The menu's id, which status requests for its items carry; 0 until set.
     int16_t GetMenuID() const { return mMenuID; }
     void SetMenuID(int16_t menuID) { mMenuID = menuID; }
@@ -63,6 +68,7 @@ public:
 private:
     std::vector<MenuItem> mItems;
     int16_t mMenuID = 0;
+    bool mSmallFont = false;
 };
 
 } // namespace vexil

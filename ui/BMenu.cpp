@@ -6,6 +6,7 @@
 #include "ui/QtMenuAdapter.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QMenu>
 #include <QPoint>
 
@@ -212,6 +213,21 @@ OSStatus BMenu::SetItemProperty(uint16_t index, OSType tag, uint32_t size, const
     return 0;
 }
 
+IconRef BMenu::GetItemIconHandle(uint16_t index) const
+{
+    const MenuItem* item = ItemAt(mMenu, index);
+    return item == nullptr ? nullptr : std::static_pointer_cast<const QIcon>(item->icon);
+}
+
+OSStatus BMenu::SetItemIconRef(uint16_t index, IconRef icon)
+{
+    MenuItem* item = ItemAt(mMenu, index);
+    if (item == nullptr)
+        return kParamErr;
+    item->icon = std::move(icon);
+    return 0;
+}
+
 void BMenu::Retain()
 {
     RetainMenuRef(mMenu);
@@ -226,9 +242,8 @@ void BMenu::SetThemeFont(uint16_t themeFont)
 {
     if (mMenu == nullptr)
         return;
-    const bool small = themeFont == kThemeSmallSystemFont || themeFont == kThemeSmallEmphasizedSystemFont;
-    for (int32_t i = 0; i < mMenu->GetCount(); ++i)
-        mMenu->GetItem(i)->smallFont = small;
+    // The whole menu, items added later included.
+    mMenu->SetSmallFont(themeFont == kThemeSmallSystemFont || themeFont == kThemeSmallEmphasizedSystemFont);
 }
 
 OSStatus BMenu::AppendItem(const BCFString& text, OSType command, uint32_t attributes)

@@ -6,6 +6,7 @@
 
 #include "foundation/BCFString.h"
 #include "foundation/MenuModel.h"
+#include "ui/BIconRegistry.h"
 #include "ui/BTextLayout.h"
 #include "ui/QtPlatformTypes.h"
 
@@ -55,6 +56,11 @@ public:
     // -50 for a missing item.
     OSStatus GetItemProperty(uint16_t index, OSType tag, uint32_t size, void* buffer, uint32_t* actualSize) const;
     OSStatus SetItemProperty(uint16_t index, OSType tag, uint32_t size, const void* data);
+    // The item's icon; null for none or a missing item. Set and Clear answer -50 for
+    // a missing item.
+    IconRef GetItemIconHandle(uint16_t index) const;
+    OSStatus SetItemIconRef(uint16_t index, IconRef icon);
+    OSStatus ClearItemIcon(uint16_t index) { return SetItemIconRef(index, nullptr); }
 
     // One more reference to a menu made by NewMenuRef or LoadFromNib; nothing for others.
     void Retain();

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QLayout>
+#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
@@ -92,8 +93,10 @@ void AddItems(QWidget& container, const std::shared_ptr<vexil::MenuModel>& model
         // Only a checked item is checkable, so unchecked items show no empty box.
         action->setCheckable(item.checked);
         action->setChecked(item.checked);
-        if (item.smallFont)
+        if (item.smallFont || model->UsesSmallFont())
             action->setFont(SmallFontOf(container));
+        if (item.icon != nullptr)
+            action->setIcon(*std::static_pointer_cast<const QIcon>(item.icon));
         const OSType commandID = item.command;
         QObject::connect(action, &QAction::triggered, action, [model, index, commandID] {
             HICommand command;

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
@@ -291,4 +292,24 @@ TEST_F(MenuTest, CustomDrawnBevelButtonsPaintTheirImageOrTheirOwnContent)
     EXPECT_EQ(CornerOf(*tool), QColor(Qt::green).rgb());
     ASSERT_FALSE(own.states.empty());
     EXPECT_EQ(own.states.back(), 0);   // disabled: the inactive state
+}
+
+TEST_F(MenuTest, ItemIconsAndTheMenuFontStayWithTheMenu)
+{
+    BMenu menu(Letters(2));
+    const IconRef icon = std::make_shared<const QIcon>();
+    EXPECT_EQ(menu.SetItemIconRef(2, icon), 0);
+    EXPECT_EQ(menu.GetItemIconHandle(2), icon);
+    EXPECT_EQ(menu.GetItemIconHandle(1), nullptr);
+    EXPECT_EQ(menu.ClearItemIcon(2), 0);
+    EXPECT_EQ(menu.GetItemIconHandle(2), nullptr);
+    EXPECT_EQ(menu.SetItemIconRef(9, icon), -50);
+
+    // The small font is the menu's: items added afterwards show in it too.
+    menu.SetSmallSystemFont();
+    menu.AppendItem(BCFString("Later"), 0, 0);
+    EXPECT_TRUE(menu.GetMenuRef()->UsesSmallFont());
+    menu.SetThemeFont(kThemeSystemFont);
+    EXPECT_FALSE(menu.GetMenuRef()->UsesSmallFont());
+    menu.Release();
 }

@@ -96,7 +96,7 @@ TEST_F(DatabaseMenusTest, FolderTreeDisablesTheCurrentLeafAndKeepsParentsChoosab
         EXPECT_EQ(menu->GetItem(0)->enabled, c.rootEnabled) << c.current;
         EXPECT_EQ(menu->GetItem(3)->enabled, c.bEnabled) << c.current;
         EXPECT_TRUE(menu->GetItem(2)->enabled) << c.current;
-        EXPECT_TRUE(menu->GetItem(0)->smallFont);
+        EXPECT_TRUE(menu->UsesSmallFont());
         MenuRef a = Submenu(menu, 2);
         EXPECT_EQ(Texts(a), (std::vector<std::string>{"A", "-", "A1+"}));
         fs::path ref;
