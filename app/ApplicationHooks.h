@@ -130,6 +130,10 @@ inline constexpr const char* kStoreDownloadWindowSettings = "StoreDownloadWindow
 inline constexpr const char* kChartWindowPrefsChanged = "ChartWindowPrefsChanged";
 inline constexpr const char* kImportQueuePrefsChanged = "ImportQueuePrefsChanged";
 inline constexpr const char* kVadovuRurozePrefsChanged = "VadovuRurozePrefsChanged";
+// The default chart templates ("DefaultTemplate...Ref") or the default portfolio view
+// ("DefaultPortfolioViewRef") were written: their owner re-reads its references.
+inline constexpr const char* kDefaultTemplatePrefsChanged = "DefaultTemplatePrefsChanged";
+inline constexpr const char* kDefaultPortfolioViewChanged = "DefaultPortfolioViewChanged";
 // Ticker hooks: the windows of one security.
 inline constexpr const char* kShowAuditWindowForTicker = "ShowAuditWindowForTicker";
 inline constexpr const char* kShowDialDataForTicker = "ShowDialDataForTicker";

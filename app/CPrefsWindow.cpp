@@ -63,7 +63,8 @@ int16_t ContentTop(WindowRef window)
 
 } // namespace
 
-CPrefsWindow::CPrefsWindow() : mHeader(std::make_unique<BToolbarHeaderView>())
+CPrefsWindow::CPrefsWindow()
+    : mHeader(std::make_unique<BToolbarHeaderView>()), mPopups(std::make_unique<vexil::PrefsDatabasePopups>())
 {
     for (auto& item : mItems)
         item = std::make_unique<BToolbarItemView>();
@@ -125,6 +126,7 @@ void CPrefsWindow::SetWidgets()
 
 OSStatus CPrefsWindow::DoWindowClosed(BCarbonEvent event)
 {
+    mPopups->Release();
     BUPrefs::SaveLong(kPanelKey, int32_t(mPanel));
     return BWindowController::DoWindowClosed(event);
 }
@@ -169,6 +171,8 @@ void CPrefsWindow::ShowPanel(OSType panel)
         mItems[size_t(old - kPanels)]->SetSelected(false, true);
     mPanel = panel;
 
+    // The pop-ups listen on controls about to go.
+    mPopups->Release();
     BWindow window(GetWindowRef());
     window.DisposeControlsInRange(kFirstPanelControl, kLastPanelControl, false);
     BWindow layout(GetNibName(), BCFString(rec->windowName), nullptr);
@@ -190,6 +194,7 @@ void CPrefsWindow::LoadPanel()
 {
     WindowRef window = GetWindowRef();
     vexil::LoadPrefsPanel(mPanel, window);
+    mPopups->Load(mPanel, window);
     for (const int32_t id : kEditedFields)
     {
         for (auto* field : window->findChildren<QLineEdit*>())
@@ -206,5 +211,6 @@ void CPrefsWindow::LoadPanel()
 
 void CPrefsWindow::ApplyChange(int32_t id)
 {
-    vexil::ApplyPrefsPanelChange(mPanel, GetWindowRef(), id);
+    if (!mPopups->Apply(mPanel, id))
+        vexil::ApplyPrefsPanelChange(mPanel, GetWindowRef(), id);
 }

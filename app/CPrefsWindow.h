@@ -11,6 +11,9 @@
 
 class BToolbarHeaderView;
 class BToolbarItemView;
+namespace vexil {
+class PrefsDatabasePopups;
+}
 
 constexpr OSType kPrefsWindowKind = FourCharCode("Pref");
 // The panels, in toolbar order; each panel's code is also its toolbar command.
@@ -43,7 +46,8 @@ public:
     void DefineWidgets() override;
     // Labels the items and shows the starting panel ("PrefsWindowPanel", else 'Suit').
     void SetWidgets() override;
-    // Writes the current panel under "PrefsWindowPanel" before the framework's close-down.
+    // Lets go of the panel's database pop-ups and writes the current panel under
+    // "PrefsWindowPanel" before the framework's close-down.
     OSStatus DoWindowClosed(BCarbonEvent event) override;
     // The seven panel codes switch the panel (answer 0); other commands -9874.
     OSStatus ProcessCommand(BCarbonEvent event, const HICommand& command) override;
@@ -67,4 +71,5 @@ private:
     // Held apart so that users of this header need not see the view classes.
     std::unique_ptr<BToolbarHeaderView> mHeader;
     std::array<std::unique_ptr<BToolbarItemView>, 7> mItems;
+    std::unique_ptr<vexil::PrefsDatabasePopups> mPopups;
 };

@@ -25,6 +25,7 @@
 #include "ui/BWindowController.h"
 #include "ui/LModelDirector.h"
 #include "ui/QtEventTarget.h"
+#include "ui/ToolbarImages.h"
 
 #include <QWidget>
 
@@ -140,7 +141,14 @@ void CVexilVoskApp::RunStartupSteps()
     RunApplicationHook(hook::kLoadSecurityTypeNames,
                        [] { (void)CSecurityType::GetSecTypeName(0, false, false, false); });
     RunApplicationHook(hook::kGetStarterTickers, [] { (void)GetStarterTickers(); });
-    RunApplicationHook(hook::kLoadToolbarImages);
+    RunApplicationHook(hook::kLoadToolbarImages, [] {
+        if (AreToolbarImagesLoaded())
+            return;
+        QImage images[kToolbarImageCount];
+        for (int i = 0; i < kToolbarImageCount; ++i)
+            images[i] = DrawToolbarImage(i);
+        LoadToolbarImages(images);
+    });
     RunApplicationHook(hook::kSetRespectFloaters, [] { SetShouldRespectFloaters(true); });
     RunReportedStep(hook::kGetDataFolders, "Failed to initialize the Vexil Data folder structure.",
                     [] { (void)GetDataFolders(); });

@@ -2,6 +2,7 @@
 
 #include "app/ApplicationHooks.h"
 #include "app/CVexilVoskApp.h"
+#include "app/StarterData.h"
 #include "app/StarterTickers.h"
 #include "foundation/AlertSeam.h"
 #include "foundation/CommonStrings.h"
@@ -149,8 +150,7 @@ void CWelcomeWindow::ImportStarterDatabase()
                                   WelcomeText("The starter database can be installed once text import is available."));
             return;
         }
-        vexil::RunDocumentHook(vexil::hook::kOpenStarterData,
-                               GetBundleResourceRef(BCFString("Starter Data"), BCFString()));
+        vexil::RunDocumentHook(vexil::hook::kOpenStarterData, GetStarterDataRef());
         DisposeWindow(GetWindowRef());
     }
     catch (...)

@@ -2,8 +2,12 @@
 
 #include "app/ApplicationHooks.h"
 #include "app/StartupPreferences.h"
+#include "app/ui/DatabaseMenuBuilders.h"
+#include "app/ui/FileBrowserPopupSubclasses.h"
 #include "foundation/BDate.h"
 #include "foundation/BDatePrefs.h"
+#include "foundation/BFingerprintedFileRef.h"
+#include "foundation/Handles.h"
 #include "foundation/BPrice.h"
 #include "foundation/BPricePrefs.h"
 #include "foundation/BUPrefs.h"
@@ -24,6 +28,8 @@ namespace vexil {
 namespace {
 
 constexpr OSType kSuites = FourCharCode("Suit");
+constexpr OSType kTemplates = FourCharCode("Chts");
+constexpr OSType kPortfolios = FourCharCode("Port");
 constexpr OSType kDates = FourCharCode("Date");
 constexpr OSType kNumbers = FourCharCode("Numb");
 constexpr OSType kDecimals = FourCharCode("Decm");
@@ -360,7 +366,80 @@ void ApplyGeneral(WindowRef window, int32_t id)
     }
 }
 
+// ---- Templates and Portfolios: database pop-ups over fingerprinted references
+constexpr int32_t kFirstTemplatePopup = 1420;   // types 1..7, then 1427 for test results
+constexpr OSType kTemplateCommands[] = {FourCharCode("TmpS"), FourCharCode("TmpM"), FourCharCode("TmpI"),
+                                        FourCharCode("TmpF"), FourCharCode("TmpO"), FourCharCode("TmpB"),
+                                        FourCharCode("TmpD"), FourCharCode("TmpT")};
+constexpr int32_t kViewPopup = 1620;
+constexpr OSType kViewCommand = FourCharCode("VwPp");
+
+// Attaches popup to control id of window, showing the default stored under keyPrefix.
+void AttachDefaultPopup(CFileBrowserPopupMenu& popup, WindowRef window, int32_t id, const char* keyPrefix,
+                        DocumentDatabase database, OSType command)
+{
+    BPopupMenu control;
+    control.AttachByID(id, window);
+    StHandleHolder alias(BFingerprintedFileRef::LoadAndLocate(BCFString(keyPrefix),
+                                                              GetDocumentDatabaseFolder(database)));
+    popup.AttachToControl(control.GetControlRef(), alias.Get(), false, command);
+}
+
+void StoreDefaultPopup(CFileBrowserPopupMenu& popup, const char* keyPrefix, DocumentDatabase database)
+{
+    BFingerprintedFileRef::ConvertFlattenedToPrefs(popup.GetChosenAlias(), BCFString(keyPrefix),
+                                                   GetDocumentDatabaseFolder(database));
+}
+
 } // namespace
+
+PrefsDatabasePopups::PrefsDatabasePopups() = default;
+PrefsDatabasePopups::~PrefsDatabasePopups() = default;
+
+void PrefsDatabasePopups::Load(OSType panel, WindowRef window)
+{
+    Release();
+    if (panel == kTemplates)
+    {
+        for (size_t index = 0; index < mTemplates.size(); ++index)
+        {
+            mTemplates[index] = std::make_unique<CTemplatesBrowserPopupMenu>();
+            AttachDefaultPopup(*mTemplates[index], window, kFirstTemplatePopup + int32_t(index),
+                               kDefaultTemplateKeys[index], DocumentDatabase::kTemplates, kTemplateCommands[index]);
+        }
+    }
+    else if (panel == kPortfolios)
+    {
+        mViews = std::make_unique<CViewsBrowserPopupMenu>();
+        AttachDefaultPopup(*mViews, window, kViewPopup, kDefaultPortfolioViewKey, DocumentDatabase::kViews,
+                           kViewCommand);
+    }
+}
+
+bool PrefsDatabasePopups::Apply(OSType panel, int32_t id)
+{
+    const int32_t index = id - kFirstTemplatePopup;
+    if (panel == kTemplates && index >= 0 && index < int32_t(mTemplates.size()) && mTemplates[size_t(index)])
+    {
+        StoreDefaultPopup(*mTemplates[size_t(index)], kDefaultTemplateKeys[index], DocumentDatabase::kTemplates);
+        RunApplicationHook(hook::kDefaultTemplatePrefsChanged);
+        return true;
+    }
+    if (panel == kPortfolios && id == kViewPopup && mViews)
+    {
+        StoreDefaultPopup(*mViews, kDefaultPortfolioViewKey, DocumentDatabase::kViews);
+        RunApplicationHook(hook::kDefaultPortfolioViewChanged);
+        return true;
+    }
+    return false;
+}
+
+void PrefsDatabasePopups::Release()
+{
+    for (auto& popup : mTemplates)
+        popup.reset();
+    mViews.reset();
+}
 
 NumberMarkers MarkersForNumberFormatItem(int32_t item)
 {

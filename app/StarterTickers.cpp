@@ -1,11 +1,9 @@
 #include "app/StarterTickers.h"
 
+#include "app/StarterDataGenerator.h"
 #include "foundation/ProcessContext.h"
 
 namespace {
-
-constexpr int16_t kStock = 1;
-constexpr int16_t kIndex = 3;
 
 struct StarterTickerSet
 {
@@ -19,13 +17,7 @@ const BVectorSorted<CTickerID>& GetStarterTickers()
     BVectorSorted<CTickerID>& tickers = vexil::ProcessContext::Current().Get<StarterTickerSet>().tickers;
     if (tickers.size() > 0)
         return tickers;
-    tickers.Insert(MakeTickerIDFromText(BCFString("AAPL"), kStock));
-    tickers.Insert(MakeTickerIDFromText(BCFString("SPX"), kIndex));
-    static constexpr const char* kStocks[] = {"AA",  "AIG", "AXP", "BA",   "C",   "CAT", "DD",  "DIS",
-                                              "GE",  "GM",  "HD",  "HON",  "HPQ", "IBM", "INTC", "JNJ",
-                                              "JPM", "KO",  "MCD", "MMM",  "MO",  "MRK", "MSFT", "PFE",
-                                              "PG",  "T",   "UTX", "VZ",   "WMT", "XOM"};
-    for (const char* ticker : kStocks)
-        tickers.Insert(MakeTickerIDFromText(BCFString(ticker), kStock));
+    for (const vexil::StarterTickerEntry& entry : vexil::kStarterTickerTable)
+        tickers.Insert(MakeTickerIDFromText(BCFString(entry.ticker), entry.type));
     return tickers;
 }

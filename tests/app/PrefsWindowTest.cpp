@@ -1,9 +1,16 @@
 #include "app/CPrefsWindow.h"
 #include "app/PrefsPanels.h"
+#include "app/ui/DatabaseMenuBuilders.h"
+#include "foundation/AliasRecord.h"
+#include "foundation/BFingerprintedFileRef.h"
+#include "foundation/FolderWalk.h"
+#include "foundation/Handles.h"
 #include "foundation/BListener.h"
 #include "foundation/BPricePrefs.h"
 #include "foundation/BUPrefs.h"
 #include "tests/app/AppTestSupport.h"
+#include "ui/BCarbonEvent.h"
+#include "ui/BPopupMenu.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -11,6 +18,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QKeyEvent>
+
+#include <algorithm>
+#include <fstream>
 
 using namespace vexil;
 
@@ -50,6 +60,47 @@ int32_t StoredLong(const char* key)
     int32_t value = -1;
     BUPrefs::LoadLong(BCFString(key), value);
     return value;
+}
+
+// A document of ours (short header and fingerprint) that a stored reference can find.
+std::filesystem::path WriteDocument(DocumentDatabase database, const char* name, const char* type, char fingerprint)
+{
+    const std::filesystem::path folder = GetDocumentDatabaseFolder(database);
+    std::filesystem::create_directories(folder);
+    std::string bytes = "VXLa";                        // creator
+    bytes += type;                                     // file type
+    bytes += std::string("\0\0\0\1", 4);              // version 1
+    bytes += std::string(7, '\0') + fingerprint;       // fingerprint
+    std::ofstream(folder / name, std::ios::binary) << bytes;
+    return folder / name;
+}
+
+// The item of a database pop-up's menu with that text, chosen as the user does.
+void ChooseMenuItem(CPrefsWindow& window, int32_t id, const char* text)
+{
+    BPopupMenu popup;
+    popup.AttachByID(id, window.GetWindowRef());
+    MenuRef menu = popup.GetMenuRefData();
+    ASSERT_NE(menu, nullptr);
+    for (int32_t i = 0; i < menu->GetCount(); ++i)
+    {
+        if (menu->GetItem(i)->text.ToUTF8() != text)
+            continue;
+        BCarbonEvent event(kEventClassCommand, kEventCommandProcess);
+        event.SetHICommandParam(kEventParamDirectObject, HICommand{menu->GetItem(i)->command, menu, i});
+        event.SendToTarget(window.GetEventTarget());
+        QCoreApplication::processEvents();
+        return;
+    }
+    FAIL() << "no item " << text;
+}
+
+// The name of the file the stored reference finds, "" when none.
+std::string StoredDefault(const char* keyPrefix, DocumentDatabase database)
+{
+    StHandleHolder alias(BFingerprintedFileRef::LoadAndLocate(BCFString(keyPrefix),
+                                                              GetDocumentDatabaseFolder(database)));
+    return alias.Get() != nullptr ? GetAliasFileName(alias.Get()).ToUTF8() : std::string();
 }
 
 // One key typed into a field as the user types it.
@@ -183,4 +234,43 @@ TEST_F(PrefsWindowTest, PanelChoicesStoreTheirOwnersKeys)
     EXPECT_EQ(maximum->text(), QString("07"));
     Type(maximum, Qt::Key_Backspace, QString());
     EXPECT_EQ(StoredLong("UTIManyTextDocsDraggedMax"), 0);
+}
+
+TEST_F(PrefsWindowTest, TemplatePopupsShowAndStoreEachTypesDefault)
+{
+    const std::filesystem::path index = WriteDocument(DocumentDatabase::kTemplates, "Index.charttemplate", "VXLe", 1);
+    WriteDocument(DocumentDatabase::kTemplates, "Stock.charttemplate", "VXLe", 2);
+    StHandleHolder alias(NewAliasRecordHandle(index));
+    BFingerprintedFileRef::ConvertFlattenedToPrefs(alias.Get(), BCFString("DefaultTemplateIndexRef"),
+                                                   GetDocumentDatabaseFolder(DocumentDatabase::kTemplates));
+    mWindow->ShowPanel(kPrefsPanelTemplates);
+    EXPECT_EQ(Control<QComboBox>(*mWindow, 1422)->currentText(), QString("Index.charttemplate"));
+    EXPECT_EQ(Control<QComboBox>(*mWindow, 1427)->currentText(), QString("Factory Default"));
+    TakeSteps();
+
+    ChooseMenuItem(*mWindow, 1420, "Stock.charttemplate");
+    EXPECT_EQ(StoredDefault("DefaultTemplateStockRef", DocumentDatabase::kTemplates), "Stock.charttemplate");
+    const std::vector<std::string> steps = TakeSteps();
+    EXPECT_NE(std::find(steps.begin(), steps.end(), hook::kDefaultTemplatePrefsChanged), steps.end());
+
+    ChooseMenuItem(*mWindow, 1422, "Revert to Factory Default");
+    EXPECT_EQ(StoredDefault("DefaultTemplateIndexRef", DocumentDatabase::kTemplates), "");
+    EXPECT_EQ(StoredDefault("DefaultTemplateStockRef", DocumentDatabase::kTemplates), "Stock.charttemplate");
+    mWindow->ShowPanel(kPrefsPanelDates);   // the pop-ups let go of the controls that go
+    EXPECT_EQ(Control<QComboBox>(*mWindow, 1420), nullptr);
+}
+
+TEST_F(PrefsWindowTest, ViewPopupStoresTheDefaultPortfolioView)
+{
+    WriteDocument(DocumentDatabase::kViews, "Wide.portfolioview", "VXLv", 3);
+    mWindow->ShowPanel(kPrefsPanelPortfolios);
+    EXPECT_EQ(Control<QComboBox>(*mWindow, 1620)->currentText(), QString("Factory Default"));
+    TakeSteps();
+    ChooseMenuItem(*mWindow, 1620, "Wide.portfolioview");
+    EXPECT_EQ(StoredDefault("DefaultPortfolioViewRef", DocumentDatabase::kViews), "Wide.portfolioview");
+    EXPECT_EQ(Control<QComboBox>(*mWindow, 1620)->currentText(), QString("Wide.portfolioview"));
+    const std::vector<std::string> steps = TakeSteps();
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), hook::kDefaultPortfolioViewChanged), 1);
+    Reopen();   // closing with the pop-up attached
+    EXPECT_EQ(Control<QComboBox>(*mWindow, 1620)->currentText(), QString("Wide.portfolioview"));
 }
