@@ -1,5 +1,6 @@
 #include "app/ui/BatchTickerSelectionForms.h"
 
+#include "app/ui/CBatchTickerSelectionDialog.h"
 #include "app/ui/FormWindows.h"
 #include "ui/BNibRegistry.h"
 
@@ -18,6 +19,14 @@ void RegisterBatchTickerSelectionForms()
         file.windows.emplace_back(BCFString("TP"), MakeFormWindow<Ui::BatchSelectList>);
         file.windows.emplace_back(BCFString("Type"), MakeFormWindow<Ui::BatchSelectTypes>);
         file.windows.emplace_back(BCFString("Portfolio"), MakeFormWindow<Ui::BatchSelectPortfolio>);
+        file.menus.emplace_back(BCFString("BatchSelect CM"), [] {
+            auto menu = std::make_shared<MenuModel>();
+            menu->AppendItem(BCFString("Select All"), kBatchSelectSelectAllCommand);
+            menu->AppendItem(BCFString("Select None"), kBatchSelectSelectNoneCommand);
+            menu->AppendSeparator();
+            menu->AppendItem(BCFString("Show All Types"), kBatchSelectAllTypesCommand);
+            return menu;
+        });
         return file;
     });
 }

@@ -15,7 +15,6 @@
 #include "ui/BCarbonEvent.h"
 #include "ui/BWindow.h"
 
-#include <QComboBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QWidget>
@@ -27,13 +26,8 @@ namespace {
 
 constexpr int32_t kSecurityTypeCount = 7;
 constexpr int16_t kAllTypeBits = 127;
-// The type pop-up: the seven types, a separator, then "all types".
-constexpr int32_t kAllTypesPopupItem = 9;
 constexpr int16_t kMinimumWidth = 367;
 constexpr int16_t kMinimumHeight = 248;
-constexpr double kTimerInterval = 0.2;
-// Room the sheet keeps beside the list's columns.
-constexpr int32_t kColumnsMargin = 18;
 // The common string "None" of the portfolio pop-up.
 constexpr int32_t kNoneStringID = 110012;
 
@@ -50,40 +44,12 @@ int32_t& RunWideTypeFilter()
     return filter;
 }
 
-BCFString Key(const char* suffix)
+} // namespace
+
+BCFString CBatchTickerSelectionDialog::PrefKey(const char* suffix)
 {
     return BCFString::FromUTF8(std::string("BatchTickerSelectionSheet") + suffix);
 }
-
-// Whether a sorts before b under the keys; ties keep identity order.
-bool Precedes(const BBrowserSortKeys& keys, const CVadovuRurozeRec& a, const CVadovuRurozeRec& b)
-{
-    for (int32_t k = 0; k < keys.GetCount(); ++k)
-    {
-        const BBrowserSortKey key = keys.GetKeyAt(k);
-        int32_t order = 0;
-        if (key.column == kBatchSelectTickerColumn)
-            order = a.tickerID.GetTicker().Compare(b.tickerID.GetTicker(), true, false);
-        else if (key.column == kBatchSelectNameColumn)
-            order = a.GetName().Compare(b.GetName(), true, false);
-        if (order != 0)
-            return key.order == vexil::kBrowserSortDescending ? order > 0 : order < 0;
-    }
-    return a < b;
-}
-
-void AddColumn(BBrowser& list, DataBrowserPropertyID column, const char* title, uint16_t width)
-{
-    DataBrowserListViewColumnDesc desc;
-    desc.propertyDesc.propertyID = column;
-    desc.headerBtnDesc.minimumWidth = 40;
-    desc.headerBtnDesc.maximumWidth = 600;
-    list.AddColumn(desc, 99);
-    list.SetColumnTitle(column, BCFString(title));
-    list.SetNamedColumnWidth(column, width);
-}
-
-} // namespace
 
 CBatchTickerSelectionDialog::CBatchTickerSelectionDialog(WindowRef parent, CBatchTickerSelectionDialogDataRec data,
                                                          std::unique_ptr<CBatchTickerSelectionRec>* result)
@@ -94,7 +60,7 @@ CBatchTickerSelectionDialog::CBatchTickerSelectionDialog(WindowRef parent, CBatc
     mOKText = data.okButtonText;
     mIncoming = std::move(data.selection);
     mTimer.Set(this, &CBatchTickerSelectionDialog::TimerFired);
-    mTimer.Install(kTimerInterval, 0);
+    mTimer.Install(kListTimerInterval, 0);
     Open();
 }
 
@@ -146,15 +112,15 @@ void CBatchTickerSelectionDialog::SetWidgets()
     mTypeBits = 1;
 
     int32_t category = CBatchTickerSelectionRec::kExplicitList;
-    BUPrefs::LoadLong(Key("Category"), category);
+    BUPrefs::LoadLong(PrefKey("Category"), category);
     if (mIncoming != nullptr)
         category = mIncoming->kind;
 
-    mPortfolioAlias.Adopt(BFingerprintedFileRef::LoadAndLocate(Key("PortfolioRef"), GetDataFolders().portfolios));
+    mPortfolioAlias.Adopt(BFingerprintedFileRef::LoadAndLocate(PrefKey("PortfolioRef"), GetDataFolders().portfolios));
     if (mIncoming != nullptr)
         mPortfolioAlias = mIncoming->portfolioFile;
 
-    BUPrefs::LoadShort(Key("SecTypeBits"), mTypeBits);
+    BUPrefs::LoadShort(PrefKey("SecTypeBits"), mTypeBits);
     if (mIncoming != nullptr)
     {
         mTypeBits = int16_t(mIncoming->typeBits);
@@ -212,8 +178,11 @@ void CBatchTickerSelectionDialog::ReceiveMessage(MessageT message, int32_t size,
         BDialog::ReceiveMessage(message, size, parameter);
         return;
     }
-    if (IsListShown())
-        mList.UpdateItems(0, nullptr);
+    if (!IsListShown())
+        return;
+    if (message == CDecPlacesDisplayRec::kChangedMessage)
+        mDecimals = GetSecTypeDecimalPlaces(int16_t(mListTypeFilter));
+    mList.UpdateItems(0, nullptr);
 }
 
 void CBatchTickerSelectionDialog::SwitchCategory(int32_t category)
@@ -277,75 +246,6 @@ void CBatchTickerSelectionDialog::SwitchCategory(int32_t category)
     UpdateOKButton();
 }
 
-void CBatchTickerSelectionDialog::SetUpListPanel()
-{
-    WindowRef window = GetWindowRef();
-    mList.AttachByID(kBatchSelectTickerList, window);
-    mStatus.AttachByID(kBatchSelectStatusText, window);
-    mTypePopup.AttachByID(kBatchSelectTypePopup, window);
-
-    const int16_t contentWidth = BWindow(window).GetWidth(33);
-    const int16_t contentHeight = BWindow(window).GetHeight(33);
-    const HIRect listBounds = mList.GetBounds();
-    mList.MoveTo(0, int16_t(listBounds.origin.y));
-    mList.SizeTo(contentWidth, int16_t(contentHeight - 140));
-    const HIRect statusBounds = mStatus.GetBounds();
-    mStatus.MoveTo(int16_t(statusBounds.origin.x), int16_t(contentHeight - 35));
-    mStatus.SizeTo(int16_t(contentWidth - 190), int16_t(statusBounds.size.height));
-
-    if (auto* popup = qobject_cast<QComboBox*>(mTypePopup.GetControlRef()))
-    {
-        popup->clear();
-        for (int16_t type = 1; type <= kSecurityTypeCount; ++type)
-            popup->addItem(QString::fromStdString(CSecurityType::GetSecTypeName(type, true, true, false).ToUTF8()));
-        popup->insertSeparator(kSecurityTypeCount);
-        popup->addItem(QStringLiteral("All Types"));
-    }
-    mTypePopup.SetValue(mListTypeFilter == 0 ? kAllTypesPopupItem : mListTypeFilter, true);
-
-    AddColumn(mList, kBatchSelectTickerColumn, "Ticker", 90);
-    AddColumn(mList, kBatchSelectNameColumn, "Name", 200);
-    mList.SetShownVector(&mLoaded);
-    mList.SetUpUnfiltered(kTextUnlimitedLength, false, kClickActivationHandle);
-    mList.SetRowColor(RGBColor{58965, 58965, 58965});
-
-    vexil::PrefRef state;
-    if (BUPrefs::CopyValue(Key("DBUserState"), state) && state)
-        mList.SetUserState(*state);
-    else
-        mList.SetSortProperty(kBatchSelectTickerColumn);
-    mSortKeys.SetPrimaryKey(BBrowserSortKey{int32_t(mList.GetSortOrder()), mList.GetSortProperty()});
-
-    ReloadList();
-    mList.SetSelectionFromItemsVector(mListSelection, true);
-    mList.SetFocus(ControlPartCode(1));
-    SetMinimumWidth(int16_t(std::max<int32_t>(kMinimumWidth, mList.GetColumnsWidth() + kColumnsMargin)));
-    UpdateOKButton();
-    mStamp = 0;
-    mTimer.SetNextFireTime(kTimerInterval);
-}
-
-void CBatchTickerSelectionDialog::ReloadList()
-{
-    mStamp = CVadovuRurozeDB::GetVadovuRurozeDB().GetRecordsBySecType(mLoaded, int16_t(mListTypeFilter));
-    std::stable_sort(mLoaded.begin(), mLoaded.end(), [this](const CVadovuRurozeRec& a, const CVadovuRurozeRec& b) {
-        return Precedes(mSortKeys, a, b);
-    });
-    mList.SetStoredSortOrder(int32_t(mList.GetSortOrder()));
-    mList.Refresh();
-    mList.Resort();
-    ShowStatus();
-}
-
-void CBatchTickerSelectionDialog::ShowStatus()
-{
-    const int32_t selected = mList.GetSelectedCount();
-    std::string line = std::to_string(mLoaded.GetCount()) + (mLoaded.GetCount() == 1 ? " ticker" : " tickers");
-    if (selected > 0)
-        line += ", " + std::to_string(selected) + " selected";
-    mStatus.SetText(BCFString::FromUTF8(line));
-}
-
 void CBatchTickerSelectionDialog::ShowTypeBits()
 {
     if (mCategory != CBatchTickerSelectionRec::kSecurityTypes)
@@ -380,12 +280,12 @@ void CBatchTickerSelectionDialog::UpdateOKButton()
 
 void CBatchTickerSelectionDialog::SaveState()
 {
-    BUPrefs::SaveLong(Key("Category"), mCategory < 0 ? 1 : mCategory);
+    BUPrefs::SaveLong(PrefKey("Category"), mCategory < 0 ? 1 : mCategory);
     switch (mCategory)
     {
     case CBatchTickerSelectionRec::kExplicitList: {
         const vexil::PrefValue state = mList.GetUserState();
-        BUPrefs::SaveValue(Key("DBUserState"), state);
+        BUPrefs::SaveValue(PrefKey("DBUserState"), state);
         mListSelection = mList.GetItemsVector(kDataBrowserItemIsSelected);
         SaveWindowPosition();
         break;
@@ -395,12 +295,12 @@ void CBatchTickerSelectionDialog::SaveState()
         for (int32_t k = 0; k < kSecurityTypeCount; ++k)
             if (mTypeBoxes[size_t(k)].IsChecked())
                 mTypeBits = int16_t(mTypeBits | (1 << k));
-        BUPrefs::SaveShort(Key("SecTypeBits"), mTypeBits);
+        BUPrefs::SaveShort(PrefKey("SecTypeBits"), mTypeBits);
         break;
     case CBatchTickerSelectionRec::kPortfolioFile:
         if (mPortfolioMenu != nullptr)
             mPortfolioAlias.AssignCopy(mPortfolioMenu->GetChosenAlias());
-        BFingerprintedFileRef::ConvertFlattenedToPrefs(mPortfolioAlias.Get(), Key("PortfolioRef"),
+        BFingerprintedFileRef::ConvertFlattenedToPrefs(mPortfolioAlias.Get(), PrefKey("PortfolioRef"),
                                                        GetDataFolders().portfolios);
         break;
     default:
@@ -412,56 +312,13 @@ OSStatus CBatchTickerSelectionDialog::DoControlHitAndEdited(BCarbonEvent, Contro
 {
     if (control == mTypePopup.GetControlRef() && IsListShown())
     {
-        const int32_t item = mTypePopup.GetValue();
-        mListTypeFilter = item >= 1 && item <= kSecurityTypeCount ? item : 0;
+        GetVadovuRurozeTypeSelection(mTypePopup, mListTypeFilter, mDecimals);
         ReloadList();
     }
     else if (control == mTabs.GetControlRef())
         SwitchCategory(mTabs.GetSelectedTab());
     else
         UpdateOKButton();
-    return 0;
-}
-
-OSStatus CBatchTickerSelectionDialog::DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item)
-{
-    switch (code)
-    {
-    case kDataBrowserItemDoubleClicked:
-        BCarbonEvent::SendCommandToTarget(kHICommandOK, GetEventTarget());
-        return 0;
-    case kDataBrowserUserStateChanged: {
-        const BBrowserSortKey shown{int32_t(mList.GetSortOrder()), mList.GetSortProperty()};
-        if (shown != mSortKeys.GetKeyAt(0))
-        {
-            mSortKeys.SetPrimaryKey(shown);
-            mListSelection = mList.GetItemsVector(kDataBrowserItemIsSelected);
-            ReloadList();
-            mList.SetSelectionFromItemsVector(mListSelection, false);
-        }
-        return 0;
-    }
-    case kDataBrowserSelectionSetChanged:
-        UpdateOKButton();
-        return 0;
-    default:
-        return BDialog::DoBrowserNotification(code, browser, item);
-    }
-}
-
-OSStatus CBatchTickerSelectionDialog::DoBrowserGetItemData(ControlRef, uint32_t item, uint32_t property,
-                                                           void* itemData)
-{
-    auto* data = static_cast<DataBrowserItemData*>(itemData);
-    if (data == nullptr || item < 1 || int64_t(item) > int64_t(mLoaded.GetCount()))
-        return eventNotHandledErr;
-    const CVadovuRurozeRec& record = mLoaded[int32_t(item - 1)];
-    if (property == kBatchSelectTickerColumn)
-        data->SetText(record.tickerID.GetTicker());
-    else if (property == kBatchSelectNameColumn)
-        data->SetText(record.GetName());
-    else
-        return eventNotHandledErr;
     return 0;
 }
 
@@ -474,6 +331,8 @@ OSStatus CBatchTickerSelectionDialog::DoOtherCommand(BCarbonEvent event, const H
         UpdateOKButton();
         return 0;
     }
+    if (DoListCommand(command.commandID))
+        return 0;
     return BDialog::DoOtherCommand(event, command);
 }
 
@@ -535,20 +394,4 @@ void CBatchTickerSelectionDialog::CollectTickers(BVector<CTickerID>& tickers)
     default:
         break;
     }
-}
-
-void CBatchTickerSelectionDialog::TimerFired(TTimer<CBatchTickerSelectionDialog>& timer)
-{
-    if (!IsListShown())
-    {
-        timer.SetNextFireTime(kEventDurationForever);
-        return;
-    }
-    if (CVadovuRurozeDB::GetVadovuRurozeDB().GetChangeStamp() != mStamp)
-    {
-        mListSelection = mList.GetItemsVector(kDataBrowserItemIsSelected);
-        ReloadList();
-        mList.SetSelectionFromItemsVector(mListSelection, false);
-    }
-    timer.SetNextFireTime(kTimerInterval);
 }

@@ -7,6 +7,7 @@
 // kept for the rest of the run. Main thread only.
 
 #include "app/ui/CFileBrowserPopupMenu.h"
+#include "app/ui/VadovuRurozeList.h"
 #include "containers/BVector.h"
 #include "foundation/BBrowserSortKeys.h"
 #include "foundation/BCFString.h"
@@ -20,6 +21,7 @@
 #include "ui/BPopupMenu.h"
 #include "ui/BStaticText.h"
 #include "ui/BTabs.h"
+#include "ui/BrowserCellGeometry.h"
 #include "ui/TVectorBrowser.h"
 
 #include <array>
@@ -35,12 +37,14 @@ constexpr int32_t kBatchSelectFirstTypeBox = 1201;   // 1201 + k for security ty
 constexpr int32_t kBatchSelectTypePopup = 1600;
 constexpr int32_t kBatchSelectTickerList = 1610;
 constexpr int32_t kBatchSelectStatusText = 1680;
-// Columns of the ticker list: the ticker and the security's name.
-constexpr DataBrowserPropertyID kBatchSelectTickerColumn = FourCharCode("COLA");
-constexpr DataBrowserPropertyID kBatchSelectNameColumn = FourCharCode("COLB");
 // Commands that tick every type box and clear them all.
 constexpr OSType kBatchSelectCheckAllCommand = FourCharCode("CAll");
 constexpr OSType kBatchSelectUncheckAllCommand = FourCharCode("UCAl");
+// Commands of the list's contextual menu "BatchSelect CM": select every row, select
+// none, and show the tickers of every type.
+constexpr OSType kBatchSelectSelectAllCommand = FourCharCode("sall");
+constexpr OSType kBatchSelectSelectNoneCommand = FourCharCode("SelN");
+constexpr OSType kBatchSelectAllTypesCommand = FourCharCode("ATyp");
 
 // What a caller hands to the sheet: the OK button's title (empty keeps the layout's)
 // and a copy of its current selection (may be null), which the sheet reads and deletes.
@@ -49,6 +53,9 @@ struct CBatchTickerSelectionDialogDataRec
     BCFString okButtonText;
     std::unique_ptr<CBatchTickerSelectionRec> selection;
 };
+
+// How often the list panel expires type-select text and looks for VadovuRuroze changes.
+constexpr double kListTimerInterval = 0.2;
 
 class CBatchTickerSelectionDialog : public BDialog
 {
@@ -79,8 +86,22 @@ public:
     OSStatus DoControlHitAndEdited(BCarbonEvent event, ControlRef control) override;
     // Double-click is OK; a sort change reloads; a selection change updates OK.
     OSStatus DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item) override;
+    // The text a list cell shows (what the list copies or searches; it draws cells itself).
     OSStatus DoBrowserGetItemData(ControlRef browser, uint32_t item, uint32_t property, void* itemData) override;
-    // 'CAll' ticks every type box, 'UCAl' clears them; others are not handled.
+    // Draws a list cell from GetVadovuRurozeCellData with the sheet's decimals.
+    OSStatus DoBrowserDrawItem(ControlRef browser, uint32_t item, uint32_t property, uint32_t itemState,
+                               const Rect& cell) override;
+    // A new "BatchSelect CM" menu, its items enabled as they apply to the list.
+    OSStatus DoBrowserContextualMenu(ControlRef browser, MenuRef* menu, uint32_t* helpType, BCFString* helpText,
+                                     uint32_t* selection) override;
+    // On the list panel the right and left arrows widen and narrow the ticker column
+    // (consumed); other keys feed type-select and go on to the list. Command keys pass.
+    OSStatus DoTextInput(BCarbonEvent event, UniChar character, uint8_t characterCode, uint32_t modifiers,
+                         bool repeat) override;
+    // Selects the row the typed text names.
+    void DoTypeSelect() override;
+    // 'CAll' ticks every type box, 'UCAl' clears them; the contextual menu's commands
+    // act on the list; others are not handled.
     OSStatus DoOtherCommand(BCarbonEvent event, const HICommand& command) override;
     // Both save the shown panel's state first.
     OSStatus DoOK(BCarbonEvent event) override;
@@ -96,6 +117,8 @@ public:
     // -99 before the first panel, then 1 to 3.
     int32_t GetCategory() const { return mCategory; }
     int16_t GetTypeBits() const { return mTypeBits; }
+    // Default decimal places of the list's type filter.
+    int16_t GetDecimals() const { return mDecimals; }
     // The records the list shows, in the order of the sort keys.
     const BVector<CVadovuRurozeRec>& GetLoadedRecords() const { return mLoaded; }
     TVectorBrowser<CVadovuRurozeRec>& GetTickerList() { return mList; }
@@ -104,6 +127,8 @@ public:
     static void ResetRunWideState();
 
 private:
+    // The preference key "BatchTickerSelectionSheet" + suffix.
+    static BCFString PrefKey(const char* suffix);
     void SaveState();
     // Forgets the controls of the panel being disposed, so that none is used afterwards.
     void DetachPanelControls();
@@ -112,6 +137,8 @@ private:
     void ReloadList();
     void ShowStatus();
     void ShowTypeBits();
+    // The list's commands from the contextual menu; false for any other command.
+    bool DoListCommand(OSType command);
     void CollectTickers(BVector<CTickerID>& tickers);
     void TimerFired(TTimer<CBatchTickerSelectionDialog>& timer);
     bool IsListShown() const { return mCategory == CBatchTickerSelectionRec::kExplicitList; }
@@ -131,7 +158,9 @@ private:
     // Exists while the portfolio panel is shown: it listens on the panel's pop-up.
     std::unique_ptr<CFileBrowserPopupMenu> mPortfolioMenu;
     int32_t mListTypeFilter = 0;
+    int16_t mDecimals = 0;
     BVector<CVadovuRurozeRec> mListSelection{1};
+    BBrowserDrawInfo mDrawInfo;
     int64_t mStamp = 0;
     TTimer<CBatchTickerSelectionDialog> mTimer;
     BBrowserSortKeys mSortKeys{3};

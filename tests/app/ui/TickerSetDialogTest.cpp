@@ -2,6 +2,8 @@
 
 #include "foundation/AlertSeam.h"
 #include "foundation/BUPrefs.h"
+#include "foundation/Clock.h"
+#include "foundation/MainLoop.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "tests/foundation/TestEnvironment.h"
 #include "tests/ui/WindowControllerTestSupport.h"
@@ -13,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 
@@ -191,7 +194,7 @@ TEST_F(TickerSetDialogTest, IncomingListSelectsExactlyItsTickersUnderAllTypes)
     incoming.tickers.Insert(MakeTickerIDFromText(BCFString("DJI"), 3));
     CBatchTickerSelectionDialog* sheet = Open(&incoming);
     ASSERT_EQ(sheet->GetCategory(), 1);
-    EXPECT_EQ(sheet->GetWindowRef()->findChild<QComboBox*>("typePopup")->currentText(), QString("All Types"));
+    EXPECT_EQ(sheet->GetWindowRef()->findChild<QComboBox*>("typePopup")->currentText(), QString("All"));
     EXPECT_EQ(sheet->GetLoadedRecords().GetCount(), 5);
     // Rows are in ticker order.
     EXPECT_EQ(SelectedTickers(sheet), (std::vector<std::string>{"DJI", "MSFT"}));
@@ -259,4 +262,153 @@ TEST_F(TickerSetDialogTest, TabsSwitchPanelsOnlyWhenAnotherIsChosen)
         EXPECT_EQ(Button(sheet, "okButton")->isEnabled(), c.okActive) << c.asked;
     }
     EXPECT_EQ(sheet->GetWindowRef()->findChildren<QCheckBox*>().size(), 0) << "the types panel is gone";
+}
+
+TEST_F(TickerSetDialogTest, TypingSelectsTheTickerAndExpiresAfterAPause)
+{
+    ManualClock clock(0, 1000000);
+    ManualMainLoop loop;
+    SetClock(&clock);
+    SetMainLoop(&loop);
+    CBatchTickerSelectionDialog* sheet = Open(nullptr);
+    QWidget* list = sheet->GetTickerList().GetControlRef();
+
+    struct Step
+    {
+        double pause;    // seconds since the previous key
+        Qt::Key key;
+        const char* selected;   // "" none
+    };
+    // Sorted by ticker: AAPL DJI IBM MSFT SPX.
+    const Step steps[] = {
+        {0, Qt::Key_I, "IBM"},   {0.5, Qt::Key_B, "IBM"},  {0.5, Qt::Key_X, "MSFT"},   // "IBX": the next ticker
+        {1.3, Qt::Key_D, "DJI"},
+        {0.1, Qt::Key_Down, "IBM"}, {0.1, Qt::Key_E, "DJI"},   // the list moves; "DE" keeps typing on
+        {0.1, Qt::Key_Escape, ""}, {1.3, Qt::Key_Z, "SPX"},   // past the end: the last row
+    };
+    for (const Step& step : steps)
+    {
+        clock.AdvanceMicroseconds(uint64_t(step.pause * 1000000));
+        loop.Advance(step.pause);
+        QTest::keyClick(list, step.key);
+        const std::vector<std::string> selected = SelectedTickers(sheet);
+        EXPECT_EQ(selected.empty() ? std::string() : selected.front(), step.selected) << step.key;
+        EXPECT_LE(selected.size(), 1u);
+    }
+
+    // Sorted by type, the typed text looks for the ticker itself, then a prefix.
+    sheet->GetTickerList().SetSortProperty(kVadovuRurozeTypeColumn);
+    sheet->DoBrowserNotification(kDataBrowserUserStateChanged, list, 0);
+    const Step byType[] = {{2, Qt::Key_S, "SPX"}, {2, Qt::Key_Q, "SPX"}, {2, Qt::Key_M, "MSFT"}};
+    for (const Step& step : byType)
+    {
+        clock.AdvanceMicroseconds(uint64_t(step.pause * 1000000));
+        loop.Advance(step.pause);
+        QTest::keyClick(list, step.key);
+        EXPECT_EQ(SelectedTickers(sheet), std::vector<std::string>{step.selected}) << step.key;
+    }
+    BWindowController::CloseAllWindows();
+    test::FlushDeferredDeletes();
+    SetMainLoop(nullptr);
+    SetClock(nullptr);
+}
+
+TEST_F(TickerSetDialogTest, ColumnWidthsComeBackAndArrowsMoveTheTickerBorder)
+{
+    CBatchTickerSelectionDialog* sheet = Open(nullptr);
+    sheet->GetTickerList().SetNamedColumnWidth(kVadovuRurozeTickerColumn, 120);
+    sheet->GetTickerList().SetNamedColumnWidth(kVadovuRurozeNameColumn, 150);
+    Press(sheet, "cancelButton");
+    vexil::PrefRef state;
+    EXPECT_TRUE(BUPrefs::CopyValue(BCFString("BatchTickerSelectionSheetDBUserState"), state) && state);
+
+    sheet = Open(nullptr);
+    TVectorBrowser<CVadovuRurozeRec>& list = sheet->GetTickerList();
+    EXPECT_EQ(list.GetNamedColumnWidth(kVadovuRurozeTickerColumn), 120);
+    EXPECT_EQ(list.GetNamedColumnWidth(kVadovuRurozeNameColumn), 150);
+
+    struct Step
+    {
+        Qt::Key key;
+        int presses;
+        int ticker, name;
+    };
+    // The ticker column stays within 74..134; the name column takes the difference.
+    const Step steps[] = {{Qt::Key_Right, 3, 134, 136}, {Qt::Key_Left, 1, 129, 141}, {Qt::Key_Left, 20, 74, 196}};
+    for (const Step& step : steps)
+    {
+        for (int k = 0; k < step.presses; ++k)
+            QTest::keyClick(list.GetControlRef(), step.key);
+        EXPECT_EQ(list.GetNamedColumnWidth(kVadovuRurozeTickerColumn), step.ticker) << step.key;
+        EXPECT_EQ(list.GetNamedColumnWidth(kVadovuRurozeNameColumn), step.name) << step.key;
+    }
+}
+
+TEST_F(TickerSetDialogTest, ContextualMenuActsOnTheList)
+{
+    CBatchTickerSelectionDialog* sheet = Open(nullptr);
+    auto* popup = sheet->GetWindowRef()->findChild<QComboBox*>("typePopup");
+    popup->setCurrentIndex(2);
+    sheet->DoControlHitAndEdited(BCarbonEvent(kEventClassCommand, kEventCommandProcess), popup);
+    ASSERT_EQ(sheet->GetLoadedRecords().GetCount(), 2);
+
+    // Items as (text, enabled) in menu order; separators as "-".
+    auto items = [&] {
+        std::unique_ptr<MenuModel> menu(sheet->GetTickerList().GetContextualMenu());
+        std::vector<std::pair<std::string, bool>> shown;
+        for (int32_t k = 0; menu != nullptr && k < menu->GetCount(); ++k)
+        {
+            const MenuItem& item = *menu->GetItem(k);
+            shown.emplace_back(item.separator ? "-" : item.text.ToUTF8(), !item.separator && item.enabled);
+        }
+        return shown;
+    };
+    using Items = std::vector<std::pair<std::string, bool>>;
+    EXPECT_EQ(items(), (Items{{"Select All", true}, {"Select None", false}, {"-", false}, {"Show All Types", true}}));
+
+    Command(sheet, kBatchSelectSelectAllCommand);
+    EXPECT_EQ(SelectedTickers(sheet), (std::vector<std::string>{"DJI", "SPX"}));
+    EXPECT_TRUE(Button(sheet, "okButton")->isEnabled());
+    EXPECT_EQ(items()[1], (std::pair<std::string, bool>{"Select None", true}));
+
+    Command(sheet, kBatchSelectSelectNoneCommand);
+    EXPECT_TRUE(SelectedTickers(sheet).empty());
+    EXPECT_FALSE(Button(sheet, "okButton")->isEnabled());
+
+    Command(sheet, kBatchSelectAllTypesCommand);
+    EXPECT_EQ(sheet->GetLoadedRecords().GetCount(), 5);
+    EXPECT_EQ(popup->currentText(), QString("All"));
+    EXPECT_EQ(items()[3], (std::pair<std::string, bool>{"Show All Types", false}));
+}
+
+TEST_F(TickerSetDialogTest, ListDrawsFallsRedAndRisesGreen)
+{
+    // AAPL fell, SPX rose; the other rows have no change to colour.
+    const std::pair<const char*, std::pair<double, double>> closes[] = {{"AAPL", {90, 100}}, {"SPX", {110, 100}}};
+    for (const auto& [ticker, lastAndPrevious] : closes)
+    {
+        CVadovuRurozeRec record;
+        record.InitFromTickerID(MakeTickerIDFromText(BCFString(ticker), ticker[0] == 'S' ? 3 : 1));
+        record.lastLine.date = 3800000000u;
+        record.lastLine.close = BPrice::FromDouble(lastAndPrevious.first);
+        record.previousLine.date = 3799900000u;
+        record.previousLine.close = BPrice::FromDouble(lastAndPrevious.second);
+        record.count = 2;
+        CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
+    }
+    CBatchTickerSelectionDialog* sheet = Open(nullptr);
+    QWidget* list = sheet->GetTickerList().GetControlRef();
+    list->resize(900, 200);
+    const QImage image = list->grab().toImage();
+    int reds = 0;
+    int greens = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+        {
+            const QColor c = image.pixelColor(x, y);
+            reds += c.red() > c.green() + 60 && c.red() > c.blue() + 60;
+            greens += c.green() > c.red() + 50 && c.green() > c.blue() + 50;
+        }
+    EXPECT_GT(reds, 10);
+    EXPECT_GT(greens, 10);
 }

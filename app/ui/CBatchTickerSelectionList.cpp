@@ -1,0 +1,257 @@
+// The list panel of the ticker-set sheet: set-up, loading, cell drawing, type-select,
+// the column border keys, the contextual menu and the 0.2 s timer.
+
+#include "app/ui/CBatchTickerSelectionDialog.h"
+
+#include "foundation/BUPrefs.h"
+#include "quotes/CVadovuRurozeDB.h"
+#include "quotes/QuoteDisplayPrefs.h"
+#include "ui/BNibRegistry.h"
+#include "ui/BWindow.h"
+#include "ui/BrowserCellDrawing.h"
+
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int16_t kMinimumWidth = 367;
+// Room the sheet keeps beside the list's columns.
+constexpr int32_t kColumnsMargin = 18;
+constexpr uint32_t kCommandKey = 0x100;
+constexpr uint8_t kLeftArrow = 28;
+constexpr uint8_t kRightArrow = 29;
+
+// A list consumes letters for its own search and never lets arrow keys reach the
+// window, so the sheet sees the list's keys first: what the sheet consumes stops
+// here, printable characters stop after type-select (the list's own search would
+// undo it), and every other key goes on to the list.
+class ListKeyForwarder : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::KeyPress || widget == nullptr)
+            return false;
+        auto* sheet = dynamic_cast<CBatchTickerSelectionDialog*>(
+            BWindowController::FindWindowController(widget->window()));
+        if (sheet == nullptr)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        UniChar unit = text.isEmpty() ? 0 : text.at(0).unicode();
+        if (key->key() == Qt::Key_Left)
+            unit = kLeftArrow;
+        else if (key->key() == Qt::Key_Right)
+            unit = kRightArrow;
+        // Other keys without a character (up, down, paging) are the list's alone.
+        if (unit == 0)
+            return false;
+        const uint8_t code = unit < 128 ? uint8_t(unit) : 0;
+        const uint32_t modifiers = (key->modifiers() & Qt::ControlModifier) ? kCommandKey : 0;
+        if (sheet->DoTextInput(BCarbonEvent(kEventClassCommand, 0), unit, code, modifiers, key->isAutoRepeat()) == 0)
+            return true;
+        return modifiers == 0 && unit >= 32 && unit != 127;
+    }
+};
+
+} // namespace
+
+void CBatchTickerSelectionDialog::SetUpListPanel()
+{
+    WindowRef window = GetWindowRef();
+    mList.AttachByID(kBatchSelectTickerList, window);
+    mStatus.AttachByID(kBatchSelectStatusText, window);
+    mTypePopup.AttachByID(kBatchSelectTypePopup, window);
+
+    const int16_t contentWidth = BWindow(window).GetWidth(33);
+    const int16_t contentHeight = BWindow(window).GetHeight(33);
+    const HIRect listBounds = mList.GetBounds();
+    mList.MoveTo(0, int16_t(listBounds.origin.y));
+    mList.SizeTo(contentWidth, int16_t(contentHeight - 140));
+    const HIRect statusBounds = mStatus.GetBounds();
+    mStatus.MoveTo(int16_t(statusBounds.origin.x), int16_t(contentHeight - 35));
+    mStatus.SizeTo(int16_t(contentWidth - 190), int16_t(statusBounds.size.height));
+
+    SetupVadovuRurozeTypePopup(mTypePopup, mListTypeFilter);
+    mDecimals = GetSecTypeDecimalPlaces(int16_t(mListTypeFilter));
+
+    AddVadovuRurozeColumns(mList);
+    mList.SetShownVector(&mLoaded);
+    mList.SetUpUnfiltered(kTextUnlimitedLength, false, kClickActivationHandle);
+    mList.SetRowColor(RGBColor{58965, 58965, 58965});
+    vexil::GetCustomDrawInfo(mList, mDrawInfo);
+    if (QWidget* widget = mList.GetControlRef())
+        widget->installEventFilter(new ListKeyForwarder(widget));
+
+    vexil::PrefRef state;
+    if (BUPrefs::CopyValue(PrefKey("DBUserState"), state) && state)
+        mList.SetUserState(*state);
+    else
+        mList.SetSortProperty(kVadovuRurozeTickerColumn);
+    mSortKeys.SetPrimaryKey(BBrowserSortKey{int32_t(mList.GetSortOrder()), mList.GetSortProperty()});
+
+    ReloadList();
+    mList.SetSelectionFromItemsVector(mListSelection, true);
+    mList.SetFocus(ControlPartCode(1));
+    SetMinimumWidth(int16_t(std::max<int32_t>(kMinimumWidth, mList.GetColumnsWidth() + kColumnsMargin)));
+    UpdateOKButton();
+    mStamp = 0;
+    mTimer.SetNextFireTime(kListTimerInterval);
+}
+
+void CBatchTickerSelectionDialog::ReloadList()
+{
+    // The rows follow the vector's order; the list compares them by position.
+    mList.SetStoredSortOrder(int32_t(mList.GetSortOrder()));
+    RefreshVadovuRurozeList(mList, mStamp, mListTypeFilter, mLoaded, mSortKeys);
+    mList.Resort();
+    ShowStatus();
+}
+
+void CBatchTickerSelectionDialog::ShowStatus()
+{
+    ShowVadovuRurozeStatus(mList, mStatus, mLoaded);
+}
+
+OSStatus CBatchTickerSelectionDialog::DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item)
+{
+    switch (code)
+    {
+    case kDataBrowserItemDoubleClicked:
+        BCarbonEvent::SendCommandToTarget(kHICommandOK, GetEventTarget());
+        return 0;
+    case kDataBrowserUserStateChanged: {
+        SetMinimumWidth(int16_t(std::max<int32_t>(kMinimumWidth, mList.GetColumnsWidth() + kColumnsMargin)));
+        const BBrowserSortKey shown{int32_t(mList.GetSortOrder()), mList.GetSortProperty()};
+        if (shown != mSortKeys.GetKeyAt(0))
+        {
+            mSortKeys.SetPrimaryKey(shown);
+            ReloadList();
+        }
+        return 0;
+    }
+    case kDataBrowserSelectionSetChanged:
+        UpdateOKButton();
+        return 0;
+    default:
+        return BDialog::DoBrowserNotification(code, browser, item);
+    }
+}
+
+OSStatus CBatchTickerSelectionDialog::DoBrowserGetItemData(ControlRef, uint32_t item, uint32_t property,
+                                                           void* itemData)
+{
+    auto* data = static_cast<DataBrowserItemData*>(itemData);
+    if (data == nullptr)
+        return eventNotHandledErr;
+    VadovuRurozeCell cell;
+    GetVadovuRurozeCellData(mLoaded, item, property, mDecimals, cell);
+    data->SetText(cell.text);
+    return 0;
+}
+
+OSStatus CBatchTickerSelectionDialog::DoBrowserDrawItem(ControlRef, uint32_t item, uint32_t property,
+                                                        uint32_t itemState, const Rect& cell)
+{
+    QPainter* painter = BBrowser::GetCurrentDrawContext();
+    if (painter == nullptr || !IsListShown())
+        return eventNotHandledErr;
+    VadovuRurozeCell data;
+    GetVadovuRurozeCellData(mLoaded, item, property, mDecimals, data);
+    vexil::TextCell request;
+    request.list = &mList;
+    request.info = &mDrawInfo;
+    request.text = data.text;
+    request.cell = cell;
+    request.item = item;
+    request.column = property;
+    request.state = DataBrowserItemState(itemState);
+    request.alignment = data.alignment;
+    request.textColor = data.colour ? &*data.colour : nullptr;
+    request.textInset = &data.margins;
+    vexil::DrawTextCell(*painter, request);
+    return 0;
+}
+
+OSStatus CBatchTickerSelectionDialog::DoBrowserContextualMenu(ControlRef, MenuRef* menu, uint32_t*, BCFString*,
+                                                              uint32_t*)
+{
+    if (menu == nullptr || !IsListShown())
+        return eventNotHandledErr;
+    const std::shared_ptr<vexil::MenuModel> model = BNib::CreateMenu(GetNibName(), BCFString("BatchSelect CM"));
+    auto setEnabled = [&](OSType command, bool on) { model->SetItemEnabled(model->FindCommand(command), on); };
+    setEnabled(kBatchSelectSelectAllCommand, mLoaded.GetCount() > 0);
+    setEnabled(kBatchSelectSelectNoneCommand, mList.HasSelection());
+    setEnabled(kBatchSelectAllTypesCommand, mListTypeFilter != 0);
+    // The list shows the menu and deletes it afterwards.
+    *menu = new vexil::MenuModel(*model);
+    return 0;
+}
+
+bool CBatchTickerSelectionDialog::DoListCommand(OSType command)
+{
+    if (!IsListShown())
+        return false;
+    switch (command)
+    {
+    case kBatchSelectSelectAllCommand:
+        mList.SelectAll(false);
+        break;
+    case kBatchSelectSelectNoneCommand:
+        mList.SelectItem(kDataBrowserNoItem, false);
+        break;
+    case kBatchSelectAllTypesCommand:
+        mListTypeFilter = 0;
+        SetupVadovuRurozeTypePopup(mTypePopup, 0);
+        mDecimals = GetSecTypeDecimalPlaces(0);
+        ReloadList();
+        break;
+    default:
+        return false;
+    }
+    UpdateOKButton();
+    return true;
+}
+
+OSStatus CBatchTickerSelectionDialog::DoTextInput(BCarbonEvent, UniChar character, uint8_t characterCode,
+                                                  uint32_t modifiers, bool)
+{
+    if (modifiers & kCommandKey)
+        return eventNotHandledErr;
+    if (IsListShown() && (characterCode == kLeftArrow || characterCode == kRightArrow))
+    {
+        ResizeVadovuRurozeColumns(mList, characterCode == kRightArrow);
+        return 0;
+    }
+    DoTypeSelectKey(character, characterCode, modifiers);
+    return eventNotHandledErr;
+}
+
+void CBatchTickerSelectionDialog::DoTypeSelect()
+{
+    if (!IsListShown())
+        return;
+    TypeSelectVadovuRuroze(GetTypeSelectText(), mList, mLoaded,
+                           mSortKeys.GetColumnAt(0) == kVadovuRurozeTickerColumn);
+    UpdateOKButton();
+}
+
+void CBatchTickerSelectionDialog::TimerFired(TTimer<CBatchTickerSelectionDialog>& timer)
+{
+    if (!IsListShown())
+    {
+        timer.SetNextFireTime(kEventDurationForever);
+        return;
+    }
+    CheckTypeSelectTimeout();
+    if (CVadovuRurozeDB::GetVadovuRurozeDB().GetChangeStamp() != mStamp)
+        ReloadList();
+    timer.SetNextFireTime(kListTimerInterval);
+}

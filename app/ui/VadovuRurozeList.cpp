@@ -1,0 +1,300 @@
+#include "app/ui/VadovuRurozeList.h"
+
+#include "foundation/BDate.h"
+#include "foundation/CommonStrings.h"
+#include "quotes/CSecurityType.h"
+#include "quotes/CVadovuRurozeDB.h"
+#include "quotes/QuoteDisplayPrefs.h"
+#include "quotes/QuoteMenus.h"
+#include "ui/BMenu.h"
+#include "ui/BPopupMenu.h"
+#include "ui/BStaticText.h"
+#include "ui/TBrowserState.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+namespace {
+
+constexpr int32_t kTypeCount = 7;
+constexpr int32_t kAllTypesItem = 9;
+// The empty values of the price columns and of the date and count columns.
+constexpr const char* kNoPrice = "   -   ";
+constexpr const char* kNoDateOrCount = "    -    ";
+
+struct ColumnLayout
+{
+    DataBrowserPropertyID column;
+    const char* title;
+    uint16_t width;
+    int16_t alignment;
+    Rect margins;   // top, left, bottom, right offsets of the text box
+};
+
+// Left-aligned text gets room on its right, right-aligned on its left, centred on both.
+constexpr Rect kLeftMargins{0, 0, 0, 6};
+constexpr Rect kCentreMargins{0, -3, 0, 3};
+constexpr Rect kRightMargins{0, -6, 0, 0};
+
+constexpr ColumnLayout kColumns[] = {
+    {kVadovuRurozeTickerColumn, "Ticker", 90, 0, kLeftMargins},
+    {kVadovuRurozeTypeColumn, "Type", 50, 1, kCentreMargins},
+    {kVadovuRurozeNameColumn, "Name", 180, 0, kLeftMargins},
+    {kVadovuRurozeCloseColumn, "Close", 80, 2, kRightMargins},
+    {kVadovuRurozeChangeColumn, "Change", 70, 2, kRightMargins},
+    {kVadovuRurozePercentColumn, "% Change", 70, 2, kRightMargins},
+    {kVadovuRurozeDateColumn, "Last Date", 80, 1, kCentreMargins},
+    {kVadovuRurozeCountColumn, "Lines", 60, 1, kCentreMargins},
+};
+
+const ColumnLayout* FindLayout(DataBrowserPropertyID column)
+{
+    for (const ColumnLayout& layout : kColumns)
+        if (layout.column == column)
+            return &layout;
+    return nullptr;
+}
+
+bool HasLast(const CVadovuRurozeRec& r) { return r.lastLine.date != 0; }
+bool HasPrevious(const CVadovuRurozeRec& r) { return r.previousLine.date != 0; }
+BPrice Change(const CVadovuRurozeRec& r) { return r.lastLine.close - r.previousLine.close; }
+bool PreviousCloseIsZero(const CVadovuRurozeRec& r) { return r.previousLine.close.Nearest() == 0; }
+
+// Sign of a - b for the values a column sorts by; groups that stay last are handled
+// by the caller.
+int CompareValues(DataBrowserPropertyID column, const CVadovuRurozeRec& a, const CVadovuRurozeRec& b)
+{
+    auto sign = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
+    switch (column)
+    {
+    case kVadovuRurozeTickerColumn:
+        return a.tickerID.GetTicker().Compare(b.tickerID.GetTicker(), false, false);
+    case kVadovuRurozeTypeColumn:
+        return sign(a.tickerID.GetSecType(), b.tickerID.GetSecType());
+    case kVadovuRurozeNameColumn:
+        return a.GetName().Compare(b.GetName(), false, false);
+    case kVadovuRurozeCloseColumn:
+        return sign(a.lastLine.close.Nearest(), b.lastLine.close.Nearest());
+    case kVadovuRurozeChangeColumn:
+        return sign(Change(a).Nearest(), Change(b).Nearest());
+    case kVadovuRurozePercentColumn:
+        return sign(Change(a).GetScaled() / a.previousLine.close.GetScaled(),
+                    Change(b).GetScaled() / b.previousLine.close.GetScaled());
+    case kVadovuRurozeDateColumn:
+        return sign(a.lastLine.date, b.lastLine.date);
+    case kVadovuRurozeCountColumn:
+        return sign(a.count, b.count);
+    default:
+        return 0;
+    }
+}
+
+// The group a record sorts in, whatever the direction: 0 normal, then the records
+// whose change cannot be computed.
+int TrailingGroup(DataBrowserPropertyID column, const CVadovuRurozeRec& r)
+{
+    if (column != kVadovuRurozeChangeColumn && column != kVadovuRurozePercentColumn)
+        return 0;
+    if (!HasPrevious(r))
+        return 2;
+    return column == kVadovuRurozePercentColumn && PreviousCloseIsZero(r) ? 1 : 0;
+}
+
+std::string UpperASCII(const BCFString& text)
+{
+    std::string bytes = text.ToUTF8();
+    for (char& c : bytes)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return bytes;
+}
+
+} // namespace
+
+void AddVadovuRurozeColumns(BBrowser& list)
+{
+    for (const ColumnLayout& layout : kColumns)
+    {
+        DataBrowserTableViewColumnIndex position = 0;
+        if (list.GetColumnPosition(layout.column, position) == noErr)
+            continue;
+        DataBrowserListViewColumnDesc desc;
+        desc.propertyDesc.propertyID = layout.column;
+        desc.propertyDesc.propertyType = kDataBrowserCustomType;
+        desc.headerBtnDesc.minimumWidth = 30;
+        desc.headerBtnDesc.maximumWidth = 600;
+        desc.headerBtnDesc.justification =
+            layout.alignment == 2 ? kTextFlushRight : (layout.alignment == 1 ? kTextCenter : kTextFlushLeft);
+        list.AddColumn(desc, 99);
+        list.SetColumnTitle(layout.column, BCFString(layout.title));
+        list.SetNamedColumnWidth(layout.column, layout.width);
+    }
+}
+
+void SetupVadovuRurozeTypePopup(BPopupMenu& popup, int32_t type)
+{
+    BMenu menu(BMenu::NewMenuRef(0, 0));
+    *menu.GetMenuRef() = BuildSecTypeMenu(false, true, false, true, 0);
+    popup.SetOwnedMenuRefData(menu.GetMenuRef());
+    popup.SetSelectedItem(uint16_t(type >= 1 && type <= kTypeCount ? type : kAllTypesItem));
+}
+
+void GetVadovuRurozeTypeSelection(const BPopupMenu& popup, int32_t& outType, int16_t& outDecimals)
+{
+    const int32_t item = popup.GetSelectedItem();
+    outType = item >= 1 && item <= kTypeCount ? item : 0;
+    outDecimals = GetSecTypeDecimalPlaces(int16_t(outType));
+}
+
+void RefreshVadovuRurozeList(TVectorBrowser<CVadovuRurozeRec>& list, int64_t& outStamp, int32_t type,
+                             BVector<CVadovuRurozeRec>& records, const BBrowserSortKeys& sortKeys)
+{
+    TBrowserState<CVadovuRurozeRec> state = list.GetSelectionState();
+    outStamp = CVadovuRurozeDB::GetVadovuRurozeDB().GetRecordsBySecType(records, int16_t(type));
+    SortVadovuRurozeRecords(records, sortKeys);
+    list.SetShownVector(&records);
+    list.Refresh();
+    // Every row may have changed place: the selection is made again from the records.
+    list.SelectItem(kDataBrowserNoItem, false);
+    list.SetSelectionState(state);
+}
+
+void SortVadovuRurozeRecords(BVector<CVadovuRurozeRec>& records, const BBrowserSortKeys& sortKeys)
+{
+    for (int32_t k = sortKeys.GetCount() - 1; k >= 0; --k)
+    {
+        const BBrowserSortKey key = sortKeys.GetKeyAt(k);
+        if (FindLayout(key.column) == nullptr)
+            continue;
+        const bool descending = key.order == vexil::kBrowserSortDescending;
+        std::stable_sort(records.begin(), records.end(), [&](const CVadovuRurozeRec& a, const CVadovuRurozeRec& b) {
+            const int ga = TrailingGroup(key.column, a);
+            const int gb = TrailingGroup(key.column, b);
+            if (ga != gb)
+                return ga < gb;
+            if (ga != 0)
+                return false;
+            const int order = CompareValues(key.column, a, b);
+            return descending ? order > 0 : order < 0;
+        });
+    }
+}
+
+void GetVadovuRurozeCellData(const BVector<CVadovuRurozeRec>& records, DataBrowserItemID item,
+                             DataBrowserPropertyID column, int16_t decimals, VadovuRurozeCell& outCell)
+{
+    outCell = VadovuRurozeCell();
+    outCell.margins = kLeftMargins;
+    const ColumnLayout* layout = FindLayout(column);
+    if (layout == nullptr || item < 1 || int64_t(item) > int64_t(records.GetCount()))
+        return;
+    outCell.alignment = layout->alignment;
+    outCell.margins = layout->margins;
+    const CVadovuRurozeRec& r = records[int32_t(item - 1)];
+    switch (column)
+    {
+    case kVadovuRurozeTickerColumn:
+        outCell.text = r.tickerID.GetTicker();
+        break;
+    case kVadovuRurozeTypeColumn:
+        outCell.text = CSecurityType::GetSecTypeName(r.tickerID.GetSecType(), false, false, true);
+        break;
+    case kVadovuRurozeNameColumn:
+        outCell.text = r.GetName();
+        break;
+    case kVadovuRurozeCloseColumn:
+        outCell.text = HasLast(r) ? r.lastLine.close.Format(decimals, true, false) : BCFString(kNoPrice);
+        break;
+    case kVadovuRurozeChangeColumn:
+    case kVadovuRurozePercentColumn:
+        if (!HasPrevious(r))
+        {
+            outCell.text = BCFString(kNoPrice);
+            break;
+        }
+        outCell.colour = Change(r).Nearest() < 0 ? kVadovuRurozeFallColor : kVadovuRurozeRiseColor;
+        if (column == kVadovuRurozeChangeColumn)
+            outCell.text = Change(r).Format(decimals, true, true);
+        else if (PreviousCloseIsZero(r))
+            outCell.text = BCFString(kNoPrice);
+        else
+            outCell.text = BPrice::FromDouble(Change(r).GetScaled() / r.previousLine.close.GetScaled())
+                               .FormatPercent(2, true, true);
+        break;
+    case kVadovuRurozeDateColumn:
+        outCell.text = HasLast(r) ? BDate(r.lastLine.date).Format() : BCFString(kNoDateOrCount);
+        break;
+    case kVadovuRurozeCountColumn:
+        outCell.text = r.count >= 1 ? BCFString::FromUTF8(std::to_string(r.count)) : BCFString(kNoDateOrCount);
+        break;
+    default:
+        break;
+    }
+}
+
+void TypeSelectVadovuRuroze(const BCFString& text, TVectorBrowser<CVadovuRurozeRec>& list,
+                            const BVector<CVadovuRurozeRec>& records, bool sortedByTicker)
+{
+    const std::string typed = UpperASCII(text);
+    if (typed.empty() || records.empty() || list.GetItemCount() == 0)
+    {
+        list.SelectItem(kDataBrowserNoItem, false);
+        return;
+    }
+    const BCFString wanted = BCFString::FromUTF8(typed);
+    int32_t found = -1;
+    if (sortedByTicker)
+    {
+        CVadovuRurozeRec probe;
+        probe.tickerID = MakeTickerIDFromText(wanted, 1);
+        const auto at = std::lower_bound(records.begin(), records.end(), probe);
+        found = at == records.end() ? records.GetCount() - 1 : int32_t(at - records.begin());
+    }
+    else
+    {
+        const auto exact = std::find_if(records.begin(), records.end(), [&](const CVadovuRurozeRec& r) {
+            return r.tickerID.GetTicker().IsEqual(wanted, false);
+        });
+        const auto prefix = std::find_if(records.begin(), records.end(), [&](const CVadovuRurozeRec& r) {
+            return r.tickerID.GetTicker().Left(int32_t(wanted.GetLength())).IsEqual(wanted, false);
+        });
+        if (exact != records.end())
+            found = int32_t(exact - records.begin());
+        else if (prefix != records.end())
+            found = int32_t(prefix - records.begin());
+    }
+    if (found < 0)
+        return;
+    list.SelectItem(DataBrowserItemID(found + 1), false);
+    list.RevealSelection(false);
+}
+
+BCFString VadovuRurozeStatusText(int32_t count, int32_t selected)
+{
+    std::string line = std::to_string(count) + " " +
+                       LocalizedString("VadovuRuroze", count == 1 ? "item" : "items").ToUTF8();
+    if (count == 0)
+        line += ".";
+    else
+        line += ", " + std::to_string(selected) + " " + LocalizedString("VadovuRuroze", "selected.").ToUTF8();
+    return BCFString::FromUTF8(line);
+}
+
+void ShowVadovuRurozeStatus(const BBrowser& list, BStaticText& status, const BVector<CVadovuRurozeRec>& records)
+{
+    status.SetText(VadovuRurozeStatusText(records.GetCount(), list.GetSelectedCount()));
+}
+
+void ResizeVadovuRurozeColumns(BBrowser& list, bool widen)
+{
+    const int32_t ticker = list.GetNamedColumnWidth(kVadovuRurozeTickerColumn);
+    const int32_t name = list.GetNamedColumnWidth(kVadovuRurozeNameColumn);
+    const int32_t step = widen ? kVadovuRurozeResizeStep : -int32_t(kVadovuRurozeResizeStep);
+    const int32_t wanted = std::clamp<int32_t>(ticker + step, kVadovuRurozeTickerMinWidth, kVadovuRurozeTickerMaxWidth);
+    // The name column gives what the ticker takes, never below nothing.
+    const int32_t moved = std::min(wanted - ticker, name);
+    if (moved == 0)
+        return;
+    list.SetNamedColumnWidth(kVadovuRurozeTickerColumn, uint16_t(ticker + moved));
+    list.SetNamedColumnWidth(kVadovuRurozeNameColumn, uint16_t(name - moved));
+}

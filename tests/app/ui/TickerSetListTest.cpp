@@ -1,0 +1,148 @@
+#include "app/ui/VadovuRurozeList.h"
+
+#include "foundation/BDate.h"
+#include "tests/foundation/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+CVadovuRurozeRec Record(const char* ticker, int16_t type, double last, double previous, int32_t count)
+{
+    CVadovuRurozeRec record;
+    record.InitFromTickerID(MakeTickerIDFromText(BCFString(ticker), type));
+    BDate date;
+    if (last >= 0)
+    {
+        date.SetDate(2024, 3, 5);
+        record.lastLine.date = date.GetSeconds();
+        record.lastLine.close = BPrice::FromDouble(last);
+    }
+    if (previous >= 0)
+    {
+        date.SetDate(2024, 3, 4);
+        record.previousLine.date = date.GetSeconds();
+        record.previousLine.close = BPrice::FromDouble(previous);
+    }
+    record.count = count;
+    return record;
+}
+
+BVector<CVadovuRurozeRec> Records()
+{
+    BVector<CVadovuRurozeRec> records(1);
+    records.push_back(Record("AAPL", 1, 1150.5, 1160.5, 240));   // a fall
+    records.push_back(Record("IBM", 1, 100, 0, 2));              // previous Close 0
+    records.push_back(Record("MSFT", 1, 50, -1, 1));             // one line only
+    records.push_back(Record("DJI", 3, -1, -1, 0));              // no lines
+    records.push_back(Record("SPX", 3, 12, 10, 30));             // a rise
+    return records;
+}
+
+std::vector<std::string> Tickers(const BVector<CVadovuRurozeRec>& records)
+{
+    std::vector<std::string> texts;
+    for (const CVadovuRurozeRec& record : records)
+        texts.push_back(record.tickerID.GetTicker().ToUTF8());
+    return texts;
+}
+
+} // namespace
+
+// Type names, price and date formats come from the process context.
+class TickerSetListTest : public vexil::test::TestEnvironment
+{
+};
+
+TEST_F(TickerSetListTest, CellsShowTheirValuesEmptyTextsAndColours)
+{
+    const BVector<CVadovuRurozeRec> records = Records();
+    const std::optional<RGBColor> none;
+    struct Case
+    {
+        DataBrowserItemID item;
+        DataBrowserPropertyID column;
+        const char* text;
+        int16_t alignment;
+        std::optional<RGBColor> colour;
+    };
+    const Case cases[] = {
+        {1, kVadovuRurozeTickerColumn, "AAPL", 0, none},
+        {4, kVadovuRurozeTypeColumn, "Index", 1, none},
+        {1, kVadovuRurozeCloseColumn, "1,150.50", 2, none},
+        {1, kVadovuRurozeChangeColumn, "(10.00)", 2, kVadovuRurozeFallColor},
+        {1, kVadovuRurozePercentColumn, "(0.86%)", 2, kVadovuRurozeFallColor},
+        // A previous Close of 0 has a change but no percentage, still coloured.
+        {2, kVadovuRurozeChangeColumn, "100.00", 2, kVadovuRurozeRiseColor},
+        {2, kVadovuRurozePercentColumn, "   -   ", 2, kVadovuRurozeRiseColor},
+        {3, kVadovuRurozeChangeColumn, "   -   ", 2, none},
+        {4, kVadovuRurozeCloseColumn, "   -   ", 2, none},
+        {4, kVadovuRurozeDateColumn, "    -    ", 1, none},
+        {4, kVadovuRurozeCountColumn, "    -    ", 1, none},
+        {1, kVadovuRurozeDateColumn, "3/5/24", 1, none},
+        {1, kVadovuRurozeCountColumn, "240", 1, none},
+        {5, kVadovuRurozePercentColumn, "20.00%", 2, kVadovuRurozeRiseColor},
+        // Unknown columns and rows: nothing, laid out as the ticker column.
+        {1, FourCharCode("COLZ"), "", 0, none},
+        {6, kVadovuRurozeTickerColumn, "", 0, none},
+    };
+    for (const Case& c : cases)
+    {
+        VadovuRurozeCell cell;
+        GetVadovuRurozeCellData(records, c.item, c.column, 2, cell);
+        EXPECT_EQ(cell.text.ToUTF8(), c.text) << c.item << " " << c.column;
+        EXPECT_EQ(cell.alignment, c.alignment) << c.item << " " << c.column;
+        ASSERT_EQ(cell.colour.has_value(), c.colour.has_value()) << c.item << " " << c.column;
+        if (c.colour)
+        {
+            EXPECT_EQ(cell.colour->red, c.colour->red);
+            EXPECT_EQ(cell.colour->green, c.colour->green);
+        }
+    }
+    VadovuRurozeCell unknown;
+    GetVadovuRurozeCellData(records, 1, FourCharCode("COLZ"), 2, unknown);
+    VadovuRurozeCell ticker;
+    GetVadovuRurozeCellData(records, 1, kVadovuRurozeTickerColumn, 2, ticker);
+    EXPECT_EQ(unknown.margins.right, ticker.margins.right);
+    EXPECT_EQ(ticker.margins.right, 6);
+}
+
+TEST_F(TickerSetListTest, SortKeysKeepRecordsWithoutAChangeLast)
+{
+    struct Case
+    {
+        std::vector<BBrowserSortKey> keys;   // first = primary
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {{{2, kVadovuRurozeChangeColumn}}, {"IBM", "SPX", "AAPL", "MSFT", "DJI"}},
+        {{{1, kVadovuRurozeChangeColumn}}, {"AAPL", "SPX", "IBM", "MSFT", "DJI"}},
+        // Percent: previous Close 0 after the others, no previous line after that.
+        {{{1, kVadovuRurozePercentColumn}}, {"AAPL", "SPX", "IBM", "MSFT", "DJI"}},
+        {{{2, kVadovuRurozeTypeColumn}, {1, kVadovuRurozeTickerColumn}}, {"DJI", "SPX", "AAPL", "IBM", "MSFT"}},
+        // An unknown column is skipped: the database order stays.
+        {{{1, FourCharCode("COLZ")}}, {"AAPL", "IBM", "MSFT", "DJI", "SPX"}},
+    };
+    for (const Case& c : cases)
+    {
+        BVector<CVadovuRurozeRec> records = Records();
+        BBrowserSortKeys keys(3);
+        for (auto it = c.keys.rbegin(); it != c.keys.rend(); ++it)
+            keys.SetPrimaryKey(*it);
+        SortVadovuRurozeRecords(records, keys);
+        EXPECT_EQ(Tickers(records), c.order) << c.keys.front().column << " " << c.keys.front().order;
+    }
+}
+
+TEST_F(TickerSetListTest, StatusLineCountsItemsAndSelection)
+{
+    const std::pair<std::pair<int32_t, int32_t>, const char*> cases[] = {
+        {{0, 0}, "0 items."}, {{1, 0}, "1 item, 0 selected."}, {{1, 1}, "1 item, 1 selected."},
+        {{240, 3}, "240 items, 3 selected."}};
+    for (const auto& [counts, text] : cases)
+        EXPECT_EQ(VadovuRurozeStatusText(counts.first, counts.second).ToUTF8(), text);
+}
