@@ -6,6 +6,7 @@
 #include "foundation/CharacterFilters.h"
 #include "foundation/ErrorTexts.h"
 #include "ui/BEditText.h"
+#include "ui/BrowserEditCommands.h"
 #include "ui/BrowserGeometry.h"
 #include "ui/BrowserModel.h"
 #include "ui/BrowserView.h"
@@ -195,8 +196,11 @@ void BBrowser::SetPlatformEditText(const BCFString& text)
 bool BBrowser::IsItemEditable(DataBrowserItemID, DataBrowserPropertyID column)
 {
     const bool allowed = GetDoubleClickFlag();
-    if (allowed)
+    if (allowed) {
         SetLongProperty(P("LPLt"), int32_t(column));
+        // The edit about to start serves the edit commands while it lasts.
+        vexil::AttachBrowserEditCommands(*this);
+    }
     SetDoubleClickFlag(false);
     return allowed;
 }
@@ -228,6 +232,7 @@ void BBrowser::BeginEditField(DataBrowserItemID item, DataBrowserPropertyID colu
     SetLongProperty(P("EFCl"), int32_t(column));
     ControlRef host = mControl;
     wrapper->SetProperty(P("EFHs"), sizeof(host), &host);
+    vexil::AttachBrowserEditCommands(*this);
     SendBrowserEvent(P("BrNt") + kDataBrowserEditStarted, item, 0, nullptr);
     // Installed after the field's own handlers, so it sees the keys first.
     field->installEventFilter(new EditFieldKeys(field, mControl));

@@ -55,6 +55,37 @@ const QPalette& PaletteOf(const BBrowser& list)
     return list.GetControlRef() ? list.GetControlRef()->palette() : fallback;
 }
 
+Qt::Alignment HorizontalAlignment(int16_t alignment)
+{
+    return alignment == kCellAlignRight    ? Qt::AlignRight
+           : alignment == kCellAlignCentre ? Qt::AlignHCenter
+                                           : Qt::AlignLeft;
+}
+
+// One line, cut at the end when left-aligned and in the middle otherwise.
+void DrawCellText(QPainter& painter, const QRect& rect, const BCFString& text, int16_t alignment, const QColor& color)
+{
+    const Qt::Alignment horizontal = HorizontalAlignment(alignment);
+    const Qt::TextElideMode elide = horizontal == Qt::AlignLeft ? Qt::ElideRight : Qt::ElideMiddle;
+    const QString shown = QFontMetrics(painter.font()).elidedText(ToQString(text), elide, rect.width());
+    painter.setPen(color);
+    painter.drawText(rect, int(horizontal | Qt::AlignTop | Qt::TextSingleLine), shown);
+}
+
+// A small down-pointing arrow in the cell's top-right corner, clipped to the cell.
+void DrawPopUpArrow(QPainter& painter, const Rect& cell, const QColor& color)
+{
+    const Rect r = PopUpArrowRect(cell);
+    painter.save();
+    painter.setClipRect(ToQRect(cell), Qt::IntersectClip);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    const int mid = (r.top + r.bottom) / 2;
+    painter.drawPolygon(QPolygon({QPoint(r.right - 7, mid - 2), QPoint(r.right, mid - 2), QPoint(r.right - 3, mid + 2)}));
+    painter.restore();
+}
+
 } // namespace
 
 bool GetCustomDrawInfo(const BBrowser& list, BBrowserDrawInfo& info)
@@ -164,26 +195,73 @@ void DrawTextCell(QPainter& painter, const TextCell& request)
         painter.setFont(list.GetControlRef()->font());
     const QRect textRect =
         ToQRect(CellTextRect(request.cell, clip, request.textInset, request.icon != nullptr, rowHeight));
-    const Qt::Alignment horizontal = alignment == kCellAlignRight    ? Qt::AlignRight
-                                     : alignment == kCellAlignCentre ? Qt::AlignHCenter
-                                                                     : Qt::AlignLeft;
-    const Qt::TextElideMode elide = horizontal == Qt::AlignLeft ? Qt::ElideRight : Qt::ElideMiddle;
-    const QString text = QFontMetrics(painter.font()).elidedText(ToQString(request.text), elide, textRect.width());
-    painter.setPen(textColor);
-    painter.drawText(textRect, int(horizontal | Qt::AlignTop | Qt::TextSingleLine), text);
+    DrawCellText(painter, textRect, request.text, alignment, textColor);
     painter.restore();
 
     if (request.popUpArrow)
+        DrawPopUpArrow(painter, request.cell, request.textColor ? ToQColor(*request.textColor) : textColor);
+}
+
+void DrawTextCellFlipped(QPainter& painter, BBrowser& list, const BCFString& text, const Rect& cell,
+                         DataBrowserItemID item, DataBrowserPropertyID column, DataBrowserItemState state,
+                         const RGBColor* textColor, const RGBColor* background, bool popUpArrow, IconRef icon,
+                         int16_t themeFontID)
+{
+    TextCell request;
+    request.list = &list;
+    request.text = text;
+    request.cell = cell;
+    request.item = item;
+    request.column = column;
+    request.state = state;
+    request.alignment = kCellAlignFromHeader;
+    request.textColor = textColor;
+    request.background = background;
+    request.popUpArrow = popUpArrow;
+    request.icon = icon;
+    request.themeFontID = themeFontID;
+    DrawTextCell(painter, request);
+}
+
+QColor TextCellQDColor(const TextCellQD& request)
+{
+    if (request.textColor)
+        return ToQColor(*request.textColor);
+    const bool selected = request.state == kDataBrowserItemIsSelected;
+    return selected && SelectionIsActive(*request.list, g_ApplicationIsFront, false) ? QColor(Qt::white)
+                                                                                     : QColor(Qt::black);
+}
+
+void DrawTextCellQD(QPainter& painter, const TextCellQD& request)
+{
+    BBrowser& list = *request.list;
+    CellBackground background{&list, nullptr, request.cell, kDataBrowserNoItem,
+                              request.state == kDataBrowserItemIsSelected, g_ApplicationIsFront, request.background};
+    DrawCellBackground(painter, background);
+    const QColor textColor = TextCellQDColor(request);
+    const Rect& c = request.cell;
+    const int16_t alignment = ResolveCellAlignment(kCellAlignFromHeader, list.GetColumnJustification(request.column));
+    painter.save();
+    painter.setClipRect(ToQRect(c), Qt::IntersectClip);
+    DrawCellText(painter, ToQRect(Rect{int16_t(c.top + 2), c.left, c.bottom, c.right}), request.text, alignment,
+                 textColor);
+    painter.restore();
+    if (request.popUpArrow)
+        DrawPopUpArrow(painter, c, textColor);
+    if (request.guideLineColor)
     {
-        // A small down-pointing arrow in the cell's top-right corner, 5 below its top.
+        DataBrowserTableViewColumnIndex position = 0;
+        list.GetColumnPosition(request.column, position);
+        const Rect clip = GetCellClipRect(list, nullptr, c);
+        QPolygon line;
+        for (const Point& p : GuideLinePath(c, clip, position == 0))
+            line << QPoint(p.h, p.v);
         painter.save();
-        painter.setClipRect(ToQRect(request.cell), Qt::IntersectClip);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(request.textColor ? ToQColor(*request.textColor) : textColor);
-        const Rect& c = request.cell;
-        const int mid = (c.top + 5 + c.bottom) / 2;
-        painter.drawPolygon(QPolygon({QPoint(c.right - 7, mid - 2), QPoint(c.right, mid - 2), QPoint(c.right - 3, mid + 2)}));
+        painter.setClipRect(ToQRect(clip), Qt::IntersectClip);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(ToQColor(*request.guideLineColor));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolyline(line);
         painter.restore();
     }
 }

@@ -8,6 +8,7 @@
 #include "ui/BBrowser.h"
 #include "ui/BrowserCellGeometry.h"
 
+#include <QColor>
 #include <QStyleOptionProgressBar>
 
 class QPainter;
@@ -72,6 +73,35 @@ struct TextCell
 // Background, then the optional icon, the text (one line, truncated at the end when
 // left-aligned and in the middle otherwise) and the optional pop-up arrow.
 void DrawTextCell(QPainter& painter, const TextCell& request);
+
+// DrawTextCell from the list's own metrics, aligned as the column's header, without
+// a text inset.
+void DrawTextCellFlipped(QPainter& painter, BBrowser& list, const BCFString& text, const Rect& cell,
+                         DataBrowserItemID item, DataBrowserPropertyID column, DataBrowserItemState state,
+                         const RGBColor* textColor, const RGBColor* background, bool popUpArrow, IconRef icon,
+                         int16_t themeFontID);
+
+// A text cell that belongs to no particular row (painted as an even row), with an
+// optional guide line (GuideLinePath); pointers may be null for "none".
+struct TextCellQD
+{
+    BBrowser* list = nullptr;
+    Rect cell;
+    DataBrowserItemState state = kDataBrowserItemNoState;
+    BCFString text;
+    const RGBColor* textColor = nullptr;
+    const RGBColor* background = nullptr;
+    const RGBColor* guideLineColor = nullptr;
+    DataBrowserPropertyID column = 0;
+    bool popUpArrow = false;
+};
+
+// The text colour of a TextCellQD: the given one; else white for a selected item in
+// the front, non-floating window of the active application; else black.
+QColor TextCellQDColor(const TextCellQD& request);
+// Background, the text in the painter's font aligned as the column's header, the
+// optional pop-up arrow and the optional guide line.
+void DrawTextCellQD(QPainter& painter, const TextCellQD& request);
 
 // The bar a progress cell shows: 3 pixels below the cell's top to 4 above its
 // bottom, range 0 ... 100000, value ProgressCellValue(fraction).

@@ -129,4 +129,36 @@ std::vector<StripeRect> EmptyAreaStripes(const StripeLayout& layout, int32_t rig
     return stripes;
 }
 
+Rect PopUpArrowRect(const Rect& cell)
+{
+    return MakeRect(int64_t(cell.top) + 5, int64_t(cell.right) - 6, cell.bottom, cell.right);
+}
+
+std::vector<Point> GuideLinePath(const Rect& cell, const Rect& clip, bool firstColumn)
+{
+    constexpr int32_t kGuideIndent = 12;
+    const int16_t left = Clamp16(int64_t(cell.left) + kGuideIndent);
+    const int16_t right = Clamp16(int64_t(cell.right) - kGuideIndent);
+    const int16_t textTop = Clamp16(int64_t(cell.top) + 2);
+    std::vector<Point> path{Point{Clamp16(int64_t(textTop) - 2), left}, Point{cell.bottom, left},
+                            Point{cell.bottom, right}};
+    if (!firstColumn)
+        path.push_back(Point{clip.top, clip.left});
+    return path;
+}
+
+CellPopUp DecideCellPopUp(int32_t selectedCount, uint8_t flag, bool clickOnSelectedRow, bool windowActive)
+{
+    if (selectedCount != 1)
+        return CellPopUp::NotHandled;
+    return flag == 0 && clickOnSelectedRow && windowActive ? CellPopUp::Show : CellPopUp::Ignored;
+}
+
+Point CellPopUpOrigin(const Rect& globalCell)
+{
+    return Point{globalCell.top, Clamp16(int64_t(globalCell.left) - 21)};
+}
+
+uint16_t CellPopUpResult(uint16_t chosen, uint16_t current) { return chosen == current ? 0 : chosen; }
+
 } // namespace vexil

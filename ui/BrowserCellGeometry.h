@@ -1,7 +1,8 @@
 #pragma once
 // The arithmetic of drawing a list's cells, free of any widget: the draw-info
-// record, where a cell may paint, where its icon and text go, the alternate-row
-// stripes of the empty area, and the progress bar's value. Rectangles are in the
+// record, where a cell may paint, where its icon, text, pop-up arrow and guide line
+// go, the alternate-row stripes of the empty area, the progress bar's value, and
+// when and where a cell's pop-up menu opens. Rectangles are in the
 // list's own coordinates unless said otherwise.
 
 #include "foundation/BRGBAColorRec.h"
@@ -66,6 +67,35 @@ Rect CellTextRect(const Rect& cell, const Rect& clip, const Rect* inset, bool ic
 // The value of a progress cell's bar for fraction: trunc(fraction x 100000) within
 // 0 ... 100000 (NaN gives 0).
 int32_t ProgressCellValue(double fraction);
+
+// Where a cell's pop-up arrow goes: from 5 below the cell's top and 6 left of its
+// right edge to the cell's bottom-right corner.
+Rect PopUpArrowRect(const Rect& cell);
+
+// The guide line of a text cell, as the corners of one polyline: from 12 inside the
+// cell's left edge, 2 above the text (whose top is 2 below the cell's), down to the
+// cell's bottom, along it to 12 inside the right edge; a column that is not the first
+// adds one more segment from there to clip's top-left corner.
+std::vector<Point> GuideLinePath(const Rect& cell, const Rect& clip, bool firstColumn);
+
+// What a click on a cell's pop-up menu does, given the list's state.
+enum class CellPopUp
+{
+    // Not exactly one item selected: handled is set false, nothing pops up.
+    NotHandled,
+    // Exactly one, but the click or the window does not qualify: handled stays as the
+    // caller set it, nothing pops up.
+    Ignored,
+    // The menu pops up; handled is set true.
+    Show,
+};
+// flag must be 0 for the menu to pop up.
+CellPopUp DecideCellPopUp(int32_t selectedCount, uint8_t flag, bool clickOnSelectedRow, bool windowActive);
+// Where the menu pops up: at the cell's top, 21 pixels left of its left edge
+// (global coordinates in, global out).
+Point CellPopUpOrigin(const Rect& globalCell);
+// The item reported: the chosen one, or 0 when nothing or the current item was chosen.
+uint16_t CellPopUpResult(uint16_t chosen, uint16_t current);
 
 // What the empty-area stripes depend on, in pixels.
 struct StripeLayout

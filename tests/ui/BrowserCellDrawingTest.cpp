@@ -93,6 +93,27 @@ TEST(BrowserCellGeometryTest, IconAndTextPlaces)
     EXPECT_RECT(CellTextRect(Rect{12, 10, 30, 100}, Rect{20, -2, 31, 113}, nullptr, false, 18), 20, 10, 30, 100);
 }
 
+TEST(BrowserCellGeometryTest, PopUpArrowAndGuideLine)
+{
+    EXPECT_RECT(PopUpArrowRect(Rect{40, 10, 58, 210}), 45, 204, 58, 210);
+    struct Case
+    {
+        bool firstColumn;
+        std::vector<std::pair<int16_t, int16_t>> corners;   // (v, h)
+    };
+    const Case cases[] = {
+        {true, {{40, 22}, {58, 22}, {58, 198}}},
+        {false, {{40, 22}, {58, 22}, {58, 198}, {40, -2}}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::pair<int16_t, int16_t>> corners;
+        for (const Point& p : GuideLinePath(Rect{40, 10, 58, 210}, Rect{40, -2, 59, 223}, c.firstColumn))
+            corners.emplace_back(p.v, p.h);
+        EXPECT_EQ(corners, c.corners) << c.firstColumn;
+    }
+}
+
 TEST(BrowserCellGeometryTest, ProgressValue)
 {
     struct Case
@@ -279,29 +300,70 @@ TEST_F(CellPaintingTest, HeaderJustificationAlignsText)
     ASSERT_EQ(list.GetHeaderDesc(kColB, header), noErr);
     header.justification = kTextFlushRight;
     list.SetHeaderDesc(kColB, header);
-    for (DataBrowserPropertyID column : {kColA, kColB})
+    for (const bool own : {false, true})
     {
-        image.fill(Qt::white);
-        TextCell cell;
-        cell.list = &list;
-        cell.text = "W";
-        cell.cell = kCell;
-        cell.item = 1;
-        cell.column = column;
-        cell.alignment = kCellAlignFromHeader;
+        for (DataBrowserPropertyID column : {kColA, kColB})
         {
-            QPainter painter(&image);
-            DrawTextCell(painter, cell);
+            image.fill(Qt::white);
+            TextCell cell;
+            cell.list = &list;
+            cell.text = "W";
+            cell.cell = kCell;
+            cell.item = 1;
+            cell.column = column;
+            cell.alignment = kCellAlignFromHeader;
+            {
+                QPainter painter(&image);
+                // The variant on the list's own metrics always takes the header's alignment.
+                if (own)
+                    DrawTextCellFlipped(painter, list, cell.text, kCell, 1, column, kDataBrowserItemNoState, nullptr,
+                                        nullptr, false, nullptr, kCellFontCurrent);
+                else
+                    DrawTextCell(painter, cell);
+            }
+            int leftmost = kCell.right;
+            for (int y = kCell.top; y < kCell.bottom; ++y)
+                for (int x = kCell.left; x < kCell.right; ++x)
+                    if (qGray(image.pixel(x, y)) < 128)
+                        leftmost = std::min(leftmost, x);
+            const int middle = (kCell.left + kCell.right) / 2;
+            if (column == kColB)
+                EXPECT_GT(leftmost, middle);
+            else
+                EXPECT_LT(leftmost, middle);
         }
-        int leftmost = kCell.right;
-        for (int y = kCell.top; y < kCell.bottom; ++y)
-            for (int x = kCell.left; x < kCell.right; ++x)
-                if (qGray(image.pixel(x, y)) < 128)
-                    leftmost = std::min(leftmost, x);
-        const int middle = (kCell.left + kCell.right) / 2;
-        if (column == kColB)
-            EXPECT_GT(leftmost, middle);
-        else
-            EXPECT_LT(leftmost, middle);
     }
+}
+
+TEST_F(CellPaintingTest, RowlessTextCellColoursAndGuideLine)
+{
+    const RGBColor red{0xFFFF, 0, 0};
+    const RGBColor green{0, 0xFFFF, 0};
+    TextCellQD cell;
+    cell.list = &list;
+    cell.cell = kCell;
+    cell.column = kColB;
+    cell.text = "W";
+    const bool wasFront = g_ApplicationIsFront;
+    g_ApplicationIsFront = true;
+    cell.state = kDataBrowserItemIsSelected;
+    EXPECT_EQ(TextCellQDColor(cell), QColor(Qt::black)) << "window not in front";
+    Show();
+    EXPECT_EQ(TextCellQDColor(cell), QColor(Qt::white));
+    cell.textColor = &green;
+    EXPECT_EQ(TextCellQDColor(cell), QColor(Qt::green)) << "a given colour wins";
+    g_ApplicationIsFront = false;
+    cell.textColor = nullptr;
+    EXPECT_EQ(TextCellQDColor(cell), QColor(Qt::black)) << "application in the background";
+    g_ApplicationIsFront = wasFront;
+
+    cell.state = kDataBrowserItemNoState;
+    cell.guideLineColor = &red;
+    {
+        QPainter painter(&image);
+        DrawTextCellQD(painter, cell);
+    }
+    EXPECT_EQ(Pixel(kCell.left + 12, kCell.top + 9), QColor(Qt::red));
+    EXPECT_EQ(Pixel(kCell.left + 100, kCell.bottom), QColor(Qt::red));
+    EXPECT_NE(Pixel(kCell.right - 6, kCell.bottom), QColor(Qt::red)) << "the line stops 12 inside the right edge";
 }

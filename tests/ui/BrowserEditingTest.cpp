@@ -1,7 +1,9 @@
 #include "ui/BBrowser.h"
 
 #include "foundation/CharacterFilters.h"
+#include "foundation/ClipboardSeam.h"
 #include "tests/ui/BrowserTestSupport.h"
+#include "ui/BrowserEditCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -207,3 +209,108 @@ TEST_F(BrowserEditingTest, EndingAnEditArmsNoLaterClick)
 }
 
 } // namespace
+
+TEST(BrowserEditCommandRules, RouteAndStatus)
+{
+    struct Route
+    {
+        OSType command;
+        bool editing;
+        EditCommandRoute expected;
+    };
+    const Route routes[] = {
+        {kCommandCopy, true, EditCommandRoute::EditText},   {kCommandCut, true, EditCommandRoute::EditText},
+        {kCommandPaste, true, EditCommandRoute::EditText},  {kCommandClear, true, EditCommandRoute::EditText},
+        {kCommandSelectAll, true, EditCommandRoute::EditText}, {kCommandUndo, true, EditCommandRoute::Window},
+        {kCommandRedo, true, EditCommandRoute::Window},     {kCommandCopy, false, EditCommandRoute::Window},
+        {kCommandUndo, false, EditCommandRoute::Window},    {FourCharCode("open"), true, EditCommandRoute::NotEditCommand},
+    };
+    for (const Route& r : routes)
+        EXPECT_EQ(RouteEditCommand(r.command, r.editing), r.expected) << r.command << r.editing;
+
+    struct Status
+    {
+        OSType command;
+        int32_t length, selected;
+        bool clipboard, expected;
+    };
+    const Status statuses[] = {
+        {kCommandCopy, 5, 0, true, false},      {kCommandCopy, 5, 2, false, true},
+        {kCommandCut, 5, 0, true, false},       {kCommandClear, 5, 1, false, true},
+        {kCommandPaste, 0, 0, true, true},      {kCommandPaste, 5, 5, false, false},
+        {kCommandSelectAll, 0, 0, true, false}, {kCommandSelectAll, 1, 0, false, true},
+    };
+    for (const Status& c : statuses)
+        EXPECT_EQ(IsEditCommandEnabled(c.command, c.length, c.selected, c.clipboard), c.expected) << c.command;
+}
+
+namespace {
+
+// Records the commands that reach the window's own handlers.
+class CommandRecorder : public EventHandler
+{
+public:
+    OSStatus HandleEvent(Event& event) override
+    {
+        if (event.GetClass() == kEventClassCommand)
+            commands.push_back(BCarbonEvent(&event).GetHICommandParam(kEventParamDirectObject).commandID);
+        return kEventNotHandledErr;
+    }
+    std::vector<OSType> commands;
+};
+
+} // namespace
+
+TEST_F(BrowserEditingTest, EditCommandsServeTheFieldNotTheWindow)
+{
+    MemoryClipboard clipboard;
+    SetClipboard(&clipboard);
+    CommandRecorder window;
+    GetWindowEventTarget(&this->window)->InstallHandler(&window);
+    Show();
+    // Nothing edited: the window has the command.
+    BCarbonEvent::ProcessCommand(kCommandCopy);
+    EXPECT_EQ(window.commands, std::vector<OSType>{kCommandCopy});
+
+    list.SetEditItem(2, kColD);
+    ASSERT_TRUE(list.HasEditField());
+    QTest::keyClicks(Field(), "hello");
+    MenuModel menu;
+    const int32_t copyItem = menu.AppendItem(BCFString("Copy"), kCommandCopy);
+    BCarbonEvent::ProcessCommandStatus(HICommand{kCommandCopy, &menu, copyItem}, kMenuContextPullDown, 0);
+    EXPECT_FALSE(menu.GetItem(copyItem)->enabled) << "nothing selected in the field";
+
+    BCarbonEvent::ProcessCommand(kCommandSelectAll);
+    BCarbonEvent::ProcessCommandStatus(HICommand{kCommandCopy, &menu, copyItem}, kMenuContextPullDown, 0);
+    EXPECT_TRUE(menu.GetItem(copyItem)->enabled);
+    BCarbonEvent::ProcessCommand(kCommandCut);
+    EXPECT_EQ(Field()->text(), QString());
+    EXPECT_EQ(clipboard.GetText(), BCFString("hello"));
+    BCarbonEvent::ProcessCommand(kCommandPaste);
+    BCarbonEvent::ProcessCommand(kCommandPaste);
+    EXPECT_EQ(Field()->text(), QStringLiteral("hellohello"));
+    Field()->setSelection(0, 5);
+    BCarbonEvent::ProcessCommand(kCommandClear);
+    EXPECT_EQ(Field()->text(), QStringLiteral("hello"));
+    // Undo and redo still belong to the window while the field is open.
+    BCarbonEvent::ProcessCommand(kCommandUndo);
+    EXPECT_EQ(window.commands, (std::vector<OSType>{kCommandCopy, kCommandUndo}));
+
+    list.EndEditing();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    BCarbonEvent::ProcessCommand(kCommandPaste);
+    EXPECT_EQ(window.commands, (std::vector<OSType>{kCommandCopy, kCommandUndo, kCommandPaste}));
+
+    // The list's own editor of a text column serves them alike.
+    list.SetColumnEditable(kColA, true);
+    list.SetEditItem(2, kColA);
+    ASSERT_NE(view->PlatformEditor(), nullptr);
+    view->PlatformEditor()->setText(QStringLiteral("abc"));
+    BCarbonEvent::ProcessCommand(kCommandSelectAll);
+    BCarbonEvent::ProcessCommand(kCommandCopy);
+    EXPECT_EQ(clipboard.GetText(), BCFString("abc"));
+    EXPECT_EQ(window.commands.size(), 3u);
+    list.EndEditing();
+    GetWindowEventTarget(&this->window)->RemoveHandler(&window);
+    SetClipboard(nullptr);
+}
