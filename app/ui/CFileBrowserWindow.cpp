@@ -2,13 +2,10 @@
 
 #include "app/ui/DocumentOpeners.h"
 #include "app/ui/FormWindows.h"
-#include "foundation/AlertSeam.h"
-#include "foundation/BCFStringMut.h"
 #include "foundation/BDate.h"
-#include "foundation/BException.h"
+#include "foundation/BDatePrefs.h"
 #include "foundation/BUPrefs.h"
 #include "foundation/CommonStrings.h"
-#include "foundation/ErrorTexts.h"
 #include "foundation/EventTarget.h"
 #include "ui/BDocument.h"
 #include "ui/BNibRegistry.h"
@@ -19,7 +16,9 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 using namespace vexil;
@@ -28,8 +27,6 @@ namespace {
 
 constexpr const char* kTitleTable = "FileBrowser";
 constexpr const char* kUserStateKey = "FileBrowserWindowDBUserState";
-constexpr int32_t kDeleteAlertTag = FourCharCode("DelR");
-constexpr int32_t kErrorAlertTag = FourCharCode("FErr");
 
 void AddColumn(BBrowser& list, DataBrowserPropertyID column, const char* title, uint16_t width)
 {
@@ -42,11 +39,26 @@ void AddColumn(BBrowser& list, DataBrowserPropertyID column, const char* title, 
     list.SetNamedColumnWidth(column, width);
 }
 
-// Templates and portfolio views have no window of their own: they are used from
-// the chart and portfolio windows.
-bool CanOpenDocuments(OSType mode)
+// The action menu's items; the window adds the move submenu each time it is shown.
+std::shared_ptr<MenuModel> MakeActionMenuModel()
 {
-    return mode != FourCharCode("FBtM") && mode != FourCharCode("FBvM");
+    const std::pair<const char*, OSType> items[] = {
+        {"Open", FourCharCode("FBOp")},        {"New", FourCharCode("FBNw")},
+        {"New Folder", FourCharCode("FBNF")},  {nullptr, 0},
+        {"Rename...", FourCharCode("FBRn")},   {"Duplicate", FourCharCode("DupF")},
+        {"Move To", FourCharCode("FBMv")},     {"Delete...", FourCharCode("FBDl")},
+        {nullptr, 0},                          {"Copy Names", FourCharCode("FBCN")},
+        {"Select All", FourCharCode("FBsa")},
+    };
+    auto menu = std::make_shared<MenuModel>();
+    for (const auto& [text, command] : items)
+    {
+        if (text == nullptr)
+            menu->AppendSeparator();
+        else
+            menu->AppendItem(LocalizedString(kTitleTable, text), command);
+    }
+    return menu;
 }
 
 } // namespace
@@ -66,6 +78,7 @@ void CFileBrowserWindow::Register()
     RegisterNibFile(BCFString("File Browser"), [] {
         NibFile file;
         file.windows.emplace_back(BCFString("File Browser"), MakeFormWindow<Ui::FileBrowser>);
+        file.menus.emplace_back(BCFString("File Browser CM"), MakeActionMenuModel);
         return file;
     });
     RegisterFileBrowserShower([](OSType mode) { ShowFileBrowser(mode); });
@@ -131,6 +144,7 @@ void CFileBrowserWindow::DefineWidgets()
 
 void CFileBrowserWindow::SetWidgets()
 {
+    mToolbar.Attach(*this);
     AddColumn(mList, kFileBrowserNameColumn, "Name", 210);
     AddColumn(mList, kFileBrowserDateColumn, "Date", 90);
     mList.SetUpUnfiltered(kTextUnlimitedLength, true, kClickActivationHandle);
@@ -146,6 +160,15 @@ void CFileBrowserWindow::SetWidgets()
     mList.SelectNames(mSavedSelection, mSavedScroll);
     UpdateButtons();
     AddApplicationFrameworkKind(kEventDocumentSaved);
+    BDatePrefs::Get().AddListener(this);
+}
+
+void CFileBrowserWindow::ReceiveMessage(MessageT message, int32_t size, void* parameter)
+{
+    if (message == BDatePrefs::kChangedMessage)
+        mList.UpdateItems(0, nullptr);
+    else
+        BWindowController::ReceiveMessage(message, size, parameter);
 }
 
 void CFileBrowserWindow::SetMode(OSType mode)
@@ -236,62 +259,12 @@ void CFileBrowserWindow::GoUp()
     RefreshFolder();
 }
 
-void CFileBrowserWindow::OpenSelection()
-{
-    const BVector<CFileBrowserCatalogInfoRec> selected = mList.GetGUISortedSelectedItemsVector();
-    if (selected.size() == 1 && selected[0].isFolder)
-    {
-        GoToFolder(selected[0].fileRef);
-        return;
-    }
-    for (const CFileBrowserCatalogInfoRec& rec : selected)
-        if (rec.isFolder)
-            return;
-    bool failed = false;
-    for (const CFileBrowserCatalogInfoRec& rec : selected)
-        failed |= !OpenDatabaseDocument(mMode, rec.fileRef);
-    if (failed)
-        RefreshFolder();
-}
-
 void CFileBrowserWindow::UpdateButtons()
 {
-    mAddButton.SetActive(CanOpenDocuments(mMode));
+    mToolbar.Follow(mMode, mRoot, mFolder);
+    mAddButton.SetActive(FileBrowserModeOpensDocuments(mMode));
     mRemoveButton.SetActive(mList.GetSelectedCount() > 0);
     mUpButton.SetActive(mFolder != mRoot);
-}
-
-OSStatus CFileBrowserWindow::ProcessCommand(BCarbonEvent event, const HICommand& command)
-{
-    if (FindFileBrowserMode(command.commandID))
-    {
-        SetMode(command.commandID);
-        return noErr;
-    }
-    switch (command.commandID)
-    {
-    case FourCharCode("FBUp"):
-        GoUp();
-        return noErr;
-    case FourCharCode("FBOp"):
-        OpenSelection();
-        return noErr;
-    case FourCharCode("DupF"):
-        if (mList.GetSelectedCount() == 1)
-            DuplicateSelection();
-        return noErr;
-    case FourCharCode("FBDl"):
-        if (mList.GetSelectedCount() > 0)
-            ShowAlertSheet(LocalizedString("File Browser", "Permanently delete the selected items?"), BCFString(),
-                           kDeleteAlertTag, true);
-        return noErr;
-    case FourCharCode("FBNw"):
-        if (CanOpenDocuments(mMode))
-            NewDatabaseDocument(mMode);
-        return noErr;
-    default:
-        return BWindowController::ProcessCommand(event, command);
-    }
 }
 
 OSStatus CFileBrowserWindow::DoControlHitAndEdited(BCarbonEvent event, ControlRef control)
@@ -333,7 +306,7 @@ OSStatus CFileBrowserWindow::DoBrowserGetItemData(ControlRef, uint32_t item, uin
     if (property == kFileBrowserNameColumn)
         data->SetText(rec->name);
     else if (property == kFileBrowserDateColumn)
-        data->SetText(BDate(rec->date).GetSystemDateString(0));
+        data->SetText(BDate(rec->date).Format());
     else
         return kEventNotHandledErr;
     return noErr;
@@ -362,72 +335,6 @@ void CFileBrowserWindow::BroadcastDatabaseChanged()
     BCarbonEvent::SendSimpleToApplication(mode->changedEvent);
     if (mode->secondChangedEvent != 0)
         BCarbonEvent::SendSimpleToApplication(mode->secondChangedEvent);
-}
-
-OSStatus CFileBrowserWindow::AlertSheetOK()
-{
-    const int32_t tag = GetAlertSheetTag();
-    const OSStatus result = BWindowController::AlertSheetOK();
-    if (tag == kDeleteAlertTag)
-        DeleteSelection();
-    return result;
-}
-
-DatabaseItemRules CFileBrowserWindow::Rules() const
-{
-    DatabaseItemRules rules;
-    rules.companionSuites = mMode == FourCharCode("FBPM");
-    if (mMode == FourCharCode("FBIM"))
-        rules.fixedFolder = GetDataFolders().criteria;
-    return rules;
-}
-
-void CFileBrowserWindow::ShowError(const BException& error)
-{
-    BCFStringMut title;
-    BCFStringMut detail;
-    GetErrorTexts(error, title, detail);
-    ShowAlertSheet(title, detail, kErrorAlertTag, false);
-}
-
-void CFileBrowserWindow::DuplicateSelection()
-{
-    const BVector<CFileBrowserCatalogInfoRec> selected = mList.GetGUISortedSelectedItemsVector();
-    if (selected.size() != 1)
-        return;
-    try
-    {
-        DuplicateDatabaseItem(selected[0].fileRef, Rules());
-    }
-    catch (const BException& e)
-    {
-        ShowError(e);
-        return;
-    }
-    RefreshFolder();
-    BroadcastDatabaseChanged();
-}
-
-void CFileBrowserWindow::DeleteSelection()
-{
-    const BVector<CFileBrowserCatalogInfoRec> selected = mList.GetGUISortedSelectedItemsVector();
-    if (selected.empty())
-        return;
-    const DatabaseItemRules rules = Rules();
-    for (const CFileBrowserCatalogInfoRec& rec : selected)
-    {
-        try
-        {
-            if (DeleteDatabaseItem(rec.fileRef, rules) == ItemOutcome::kRefusedFixed)
-                Beep();
-        }
-        catch (const BException& e)
-        {
-            ShowError(e);
-        }
-    }
-    RefreshFolder();
-    BroadcastDatabaseChanged();
 }
 
 OSStatus CFileBrowserWindow::DoWindowClosed(BCarbonEvent event)

@@ -4,18 +4,27 @@
 // and remembers per mode the folder, selection and scroll. At most one is open.
 // Main thread only.
 
+#include "app/ui/CNewFolderDialog.h"
+#include "app/ui/CRenameFileDialog.h"
 #include "app/ui/FileBrowserList.h"
 #include "app/ui/FileBrowserModes.h"
+#include "app/ui/FileBrowserToolbar.h"
 #include "quotes/DatabaseItemOperations.h"
 #include "ui/BControl.h"
 #include "ui/BRadioGroup.h"
 #include "ui/BWindowController.h"
 
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 class BException;
 
 constexpr OSType kFileBrowserWindowKind = FourCharCode("FilB");
+// Sent to the application (class 'CRVN') after an item was renamed; its direct
+// parameter points to the std::filesystem::path of the item under its new name,
+// valid during the send. Document windows showing that file follow the new name.
+constexpr uint32_t kEventFileRenamed = FourCharCode("FBRn");
 // Control ids of the window's layout.
 constexpr int32_t kFileBrowserListControl = 1200;
 constexpr int32_t kFileBrowserUpButton = 1210;
@@ -54,10 +63,18 @@ public:
     void GetDefaultSizeLimits(Point& minimum, Point& maximum) override;
     void DefineWidgets() override;
     void SetWidgets() override;
+    // The window's commands (mode codes, 'FBOp' 'FBNw' 'FBNF' 'FBRn' 'DupF' 'FBDl' 'FBCN'
+    // 'FBDi' 'FBPi' 'FBUp' 'FBsa'); 'FBDi' and 'FBPi' need a menu item carrying a folder.
     OSStatus ProcessCommand(BCarbonEvent event, const HICommand& command) override;
+    // Enables or disables the command's menu item; not handled for commands not answered.
+    OSStatus UpdateCommandStatus(BCarbonEvent event, const HICommand& command) override;
     OSStatus DoControlHitAndEdited(BCarbonEvent event, ControlRef control) override;
     OSStatus DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item) override;
-    // Name column: the item's name; date column: its modification date.
+    // The action menu, as a copy the list deletes after showing it.
+    OSStatus DoBrowserContextualMenu(ControlRef browser, MenuRef* menu, uint32_t* helpType, BCFString* helpText,
+                                     uint32_t* selection) override;
+    // Name column: the item's name; date column: its modification date in the date
+    // display the preferences set.
     OSStatus DoBrowserGetItemData(ControlRef browser, uint32_t item, uint32_t property, void* itemData) override;
     // A document saved ('DocS'): lists the folder again when it holds the file and
     // announces the mode's database change; never handled, so others see it too.
@@ -71,6 +88,7 @@ public:
     const std::filesystem::path& GetRootFolder() const { return mRoot; }
     const std::filesystem::path& GetCurrentFolder() const { return mFolder; }
     vexil::FileBrowserList& GetList() { return mList; }
+    vexil::FileBrowserToolbar& GetToolbar() { return mToolbar; }
 
     // Lists the current folder again, or empties the list when it is gone.
     void RefreshFolder();
@@ -78,19 +96,63 @@ public:
     void GoToFolder(const std::filesystem::path& folder);
     // Enters the parent folder unless the current folder is the root.
     void GoUp();
-    // Enters a selected folder, or opens the selected documents (never a mix).
+    // Enters a selected folder, or opens the selected documents (never a mix); more
+    // documents than "UTIManyTextDocsDraggedMax" (default 5) are opened only after an OK
+    // to "Open xx documents?". A failed open lists the folder again.
     void OpenSelection();
+    // Asks for the name of a new folder in the current folder, proposing "Untitled" or
+    // the first numbered name no listed item holds (case ignored).
+    void NewFolder();
+    // Creates the folder name in the current folder, lists and selects it.
+    void CreateFolder(const BCFString& name);
+    // Asks for a new name of the one selected item; the fixed folder only beeps.
+    void RenameSelection();
+    // The new name chosen for the item being renamed: asks before replacing another item
+    // of exactly that name ('CnRn'), else renames at once.
+    void CheckRename(const BCFString& newName);
+    // Renames the item being renamed (replacing the item of that name, with a portfolio's
+    // suite) and announces every renamed file with kEventFileRenamed.
+    void DoRename();
+    // Moves the selected items into destination, asking first ('CnRp') when names clash.
+    void MoveSelectionTo(const std::filesystem::path& destination);
+    // Moves the pending items into the pending destination; replacing deletes clashing
+    // entries first. The fixed folder beeps; a failure shows the error, the next follows.
+    void MoveItems(bool replacing);
+    // Puts the selected items' names on the clipboard, one per line (carriage returns).
+    void CopyNames();
     // Copies the one selected item beside itself ("Name 1.ext"), with a portfolio's suite.
     void DuplicateSelection();
     // Deletes the selected items for good (a portfolio with its suite); the indicators'
     // fixed folder only beeps. A failure shows the error and the next item follows.
     void DeleteSelection();
-    // After the delete question ('DelR'): DeleteSelection.
+    // After the delete question ('DelR'): DeleteSelection; 'CnRn': DoRename; 'CnRp':
+    // MoveItems replacing.
     OSStatus AlertSheetOK() override;
+    // The rename ('RnFl') and new-folder ('NFld') sheets' answers.
+    void DoChildSheetResult(int32_t result, OSType childKind) override;
+    // Files ('hfs ') may be dropped on the list.
+    void GetAcceptedDragFlavors(std::vector<OSType>& flavors) override;
+    void GetDragHiliteRect(Rect& rect) override;
+    // Moves every dropped document of the mode's type into the current folder (never
+    // replacing); 0 when there was one, else -1857 (not accepted). Other files are ignored.
+    OSErr DoDragReceive(DragRef drag, uint32_t itemCount) override;
+    // A change of the date display redraws the date column.
+    void ReceiveMessage(MessageT message, int32_t size, void* parameter) override;
     // Sends the mode's database-changed event(s) ('CRVN') to the application.
     void BroadcastDatabaseChanged();
     // Add: not in 'FBtM' and 'FBvM'; remove: an item selected; up: below the root.
     void UpdateButtons();
+
+    // Runs command as if chosen from a button or a menu item without a folder
+    // (toolbar items, buttons); kEventNotHandledErr for commands not the window's.
+    OSStatus DoCommand(OSType command);
+    // Whether command is enabled now; false for the commands that have no status
+    // (mode codes, 'FBDi', 'FBPi', 'FBUp') and for unknown ones.
+    bool IsCommandEnabled(OSType command);
+    // A new menu (owned by the caller): the action menu "File Browser CM" in the small
+    // font, its move item ('FBMv') opening the database's folder tree ('FBDi').
+    // Shown by the action button and as the list's contextual menu.
+    MenuRef MakeActionMenu();
 
 private:
     // Root, document type and current folder of the mode, with its saved selection.
@@ -99,6 +161,10 @@ private:
     void UpdateDatabaseChoice();
     vexil::DatabaseItemRules Rules() const;
     void ShowError(const BException& error);
+    // A sheet asking whether to replace, with "Replace" and Cancel; OK answers as tag.
+    void AskReplace(const BCFString& title, const BCFString& message, int32_t tag);
+    // Lists the folder again, selects and reveals name, announces the change.
+    void RefreshAndSelect(const BCFString& name);
 
     OSType mMode = vexil::kDefaultFileBrowserMode;
     std::filesystem::path mRoot;
@@ -107,8 +173,15 @@ private:
     BVector<BCFString> mSavedSelection{1};
     uint32_t mSavedScroll = 0;
     vexil::FileBrowserList mList;
+    std::filesystem::path mRenameItem;      // the item the rename sheet is about
+    BCFString mRenameNewName;               // the name chosen for it
+    std::optional<CRenameFileDialogDataRec> mRenameResult;
+    std::optional<CNewFolderDialogDataRec> mNewFolderResult;
+    std::filesystem::path mMoveDestination; // of the move waiting for its answer
+    std::vector<std::filesystem::path> mMoveItems;
     BControl mUpButton;
     BControl mAddButton;
     BControl mRemoveButton;
     BRadioGroup mChoices[3];
+    vexil::FileBrowserToolbar mToolbar;
 };

@@ -173,6 +173,11 @@ bool FileBrowserItemLess(const CFileBrowserCatalogInfoRec& a, const CFileBrowser
     return false;
 }
 
+bool FileBrowserModeOpensDocuments(OSType mode)
+{
+    return mode != FourCharCode("FBtM") && mode != FourCharCode("FBvM");
+}
+
 bool FileBrowserNeedsFullResort(bool lastAscending, OSType lastColumn, bool ascending, OSType column)
 {
     return lastAscending != ascending && lastColumn == column;

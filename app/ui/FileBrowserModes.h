@@ -47,6 +47,9 @@ struct FileBrowserMode
 const FileBrowserMode* FindFileBrowserMode(OSType mode);
 // The mode of a database-choice group's value; 0 for an unknown group or value.
 OSType FileBrowserModeForChoice(int16_t group, int16_t value);
+// False for the databases whose documents have no window of their own (chart
+// templates, portfolio views): they cannot be opened or made from the browser.
+bool FileBrowserModeOpensDocuments(OSType mode);
 // The mode's settings prefix; empty for any other value.
 BCFString GetFileBrowserSettingsPrefix(OSType mode);
 
