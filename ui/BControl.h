@@ -21,7 +21,6 @@ constexpr int32_t kControlNoValue = -9999999;
 // A control property or control data that was never set.
 constexpr OSStatus errControlPropertyNotFound = -5603;
 // No control with the asked id in the window.
-constexpr OSStatus errUnknownControl = -30584;
 // The handler is already installed on this control.
 constexpr OSStatus eventHandlerAlreadyInstalledErr = -9866;
 

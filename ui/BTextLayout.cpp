@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QPainter>
 
 #include <algorithm>
@@ -31,7 +32,8 @@ constexpr ThemeFont kThemeFonts[] = {
     {kThemeApplicationFont, 13, 0},
     {kThemeLabelFont, 10, 0},
     {kThemeToolbarFont, 11, 0},
-    {kThemeMiniSystemFont, 9, 0},
+    // Condensed where the family has it: six toolbar labels share a window 320 wide.
+    {kThemeMiniSystemFont, 9, vexil::kFontCondensed},
 };
 
 } // namespace
@@ -50,7 +52,7 @@ std::optional<ATSUStyle> CreateATSUStyleForThemeFont(int16_t themeFontId)
 {
     if (themeFontId == kThemeCurrentPortFont) {
         const QFont font = QApplication::font();
-        return CreateATSUStyle(vexil::ToBCFString(font.family()), float(font.pointSizeF()), font.bold(),
+        return CreateATSUStyle(vexil::ToBCFString(font.family()), float(QFontInfo(font).pixelSize()), font.bold(),
                                font.italic(), font.underline());
     }
     const auto* theme = std::find_if(std::begin(kThemeFonts), std::end(kThemeFonts),

@@ -33,7 +33,6 @@ constexpr uint32_t kEventViewContextualMenu = FourCharCode("BVCm");
 // Thrown by CreateAsChildOf without a parent (or a parent without a view).
 constexpr int32_t kNoParentViewErr = 98765;
 // Thrown when no view carries the control id asked for.
-constexpr OSStatus errUnknownControl = -30584;
 
 class BViewController : public BListener, public BActionUndoer
 {

@@ -35,6 +35,9 @@ using EventTargetRef = vexil::EventTarget*;
 using ControlPartCode = int16_t;
 using WindowClass = uint32_t;
 
+// Looking up a control or view by an id that no widget of the window carries.
+constexpr OSStatus errUnknownControl = -30584;
+
 // Coordinates in floating point, as views report them.
 struct HIPoint
 {

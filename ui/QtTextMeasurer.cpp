@@ -5,12 +5,17 @@
 #include <QFont>
 #include <QFontMetricsF>
 
+#include <algorithm>
+#include <cmath>
+
 namespace vexil {
 
 QFont QtTextMeasurer::ToQFont(const FontSpec& font)
 {
     QFont qfont(ToQString(font.family));
-    qfont.setPointSizeF(font.size > 0 ? font.size : 12.0);
+    // Our layouts are measured in pixels with one point to a pixel, so a font's size is a
+    // pixel size; a point size would grow with the screen's resolution and outrun the layout.
+    qfont.setPixelSize(std::max(1, int(std::lround(font.size > 0 ? font.size : 12.0f))));
     qfont.setBold((font.style & kFontBold) != 0);
     qfont.setItalic((font.style & kFontItalic) != 0);
     qfont.setUnderline((font.style & kFontUnderline) != 0);

@@ -4,7 +4,9 @@
 #include "quotes/CDataFoldersRec.h"
 #include "tests/foundation/TestEnvironment.h"
 #include "tests/ui/WindowControllerTestSupport.h"
+#include "foundation/TextMeasurer.h"
 #include "ui/BHIView.h"
+#include "ui/QtTextMeasurer.h"
 #include "ui/ToolbarImages.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +23,23 @@ using namespace vexil;
 
 namespace {
 
+// Measures with the real fonts, as the application does, so the shot shows the real layout.
 class FileBrowserScreenshotTest : public test::TestEnvironment
 {
+protected:
+    void SetUp() override
+    {
+        test::TestEnvironment::SetUp();
+        SetTextMeasurer(&mMeasurer);
+    }
+    void TearDown() override
+    {
+        SetTextMeasurer(nullptr);
+        test::TestEnvironment::TearDown();
+    }
+
+private:
+    QtTextMeasurer mMeasurer;
 };
 
 // Pixels in area that differ clearly from background.
@@ -72,6 +89,11 @@ TEST_F(FileBrowserScreenshotTest, BrowserOverASmallTreeShowsToolbarChoiceListAnd
     // list below both, full width, and the buttons under the list.
     const QRect header = browser->GetToolbar().GetViews().GetHeaderView()->geometry();
     EXPECT_EQ(header, QRect(0, 0, kFileBrowserWidth, kFileBrowserToolbarHeight));
+    // The six items sit side by side without covering one another.
+    for (size_t i = 1; i < 6; ++i)
+        EXPECT_LE(browser->GetToolbar().GetViews().GetItemView(i - 1)->geometry().right(),
+                  browser->GetToolbar().GetViews().GetItemView(i)->geometry().left())
+            << "item " << i;
     const QRect choice = Geometry(window, 1900);
     const QRect popup = Geometry(window, kFileBrowserPathPopup);
     const QRect list = Geometry(window, kFileBrowserListControl);
