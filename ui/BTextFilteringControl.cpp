@@ -1,5 +1,7 @@
 #include "ui/BTextFilteringControl.h"
 
+#include "ui/QtKeyCodes.h"
+
 #include "foundation/AlertSeam.h"
 #include "foundation/CharacterFilters.h"
 #include "ui/BWindow.h"
@@ -26,29 +28,6 @@ constexpr char kProgramEditProperty[] = "vexil.programEdit";
 constexpr char kHandlersName[] = "vexil.TextHandlers";
 constexpr UniChar kEnterKey = 3;
 constexpr UniChar kReturnKey = 13;
-
-// The character code a key has in the system's key classes; 0 for keys that type text.
-UniChar KeyCharCode(const QKeyEvent& key)
-{
-    switch (key.key()) {
-    case Qt::Key_Home: return 1;
-    case Qt::Key_End: return 4;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9;
-    case Qt::Key_PageUp: return 11;
-    case Qt::Key_PageDown: return 12;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Left: return 28;
-    case Qt::Key_Right: return 29;
-    case Qt::Key_Up: return 30;
-    case Qt::Key_Down: return 31;
-    case Qt::Key_Delete: return 127;
-    case Qt::Key_Enter: return kEnterKey;
-    case Qt::Key_Return: return kReturnKey;
-    default: return 0;
-    }
-}
 
 // Lives as a child of the text widget (so it goes with it); filters the widget's key
 // and input-method events and runs the validation after edits that are not typing.
@@ -117,7 +96,7 @@ bool TextHandlers::HandleKey(QKeyEvent& key)
     // Shortcuts (paste, cut, undo) pass; the edits they make reach the validation.
     if ((key.modifiers() & Qt::ControlModifier) != 0)
         return false;
-    const UniChar code = KeyCharCode(key);
+    const UniChar code = vexil::KeyCharCode(key);
     const std::u16string text = code != 0 ? std::u16string(1, char16_t(code)) : key.text().toStdU16String();
     if (text.empty())
         return false;

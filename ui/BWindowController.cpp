@@ -243,7 +243,8 @@ void BWindowController::SetTypeSelectTimeout(float seconds)
 
 void BWindowController::DoTypeSelectKey(UniChar character, uint8_t characterCode, uint32_t modifiers)
 {
-    if (modifiers & kCommandKeyModifier)
+    // A key that types nothing (a modifier alone) must not add a NUL to the typed text.
+    if ((modifiers & kCommandKeyModifier) || character == 0)
         return;
     if (characterCode == kEscapeCode) {
         mTypeSelectText = BCFString();

@@ -6,6 +6,7 @@
 #include "ui/BAutoLayout.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/QtEventTarget.h"
+#include "ui/QtKeyCodes.h"
 #include "ui/WindowEventBridge.h"
 
 #include <QApplication>
@@ -202,11 +203,12 @@ bool WindowEventBridge::eventFilter(QObject* watched, QEvent* event)
         return c.DoWindowDeactivated() == 0;
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
+        // Keys that type no text (arrows, page keys) reach the window as their
+        // character codes, as windows test for them.
         const QString text = key->text();
-        const UniChar unit = text.isEmpty() ? 0 : text.at(0).unicode();
-        uint8_t code = unit < 128 ? uint8_t(unit) : 0;
-        if (key->key() == Qt::Key_Enter)
-            code = 3;
+        const UniChar keyCode = vexil::KeyCharCode(*key);
+        const UniChar unit = keyCode != 0 ? keyCode : text.isEmpty() ? 0 : text.at(0).unicode();
+        const uint8_t code = unit < 128 ? uint8_t(unit) : 0;
         return c.DoTextInput(wrapped, unit, code, ToModifiers(key->modifiers()), key->isAutoRepeat()) == 0;
     }
     case QEvent::MouseMove: {

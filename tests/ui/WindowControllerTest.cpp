@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QWidget>
 
 #include <limits>
@@ -225,8 +227,33 @@ TEST_F(WindowControllerTest, TypeSelect)
     window.DoTypeSelectKey('a', 'a', 0);
     window.DoTypeSelectKey('b', 'b', 0x100);   // the command key is ignored
     window.DoTypeSelectKey('c', 'c', 0);
+    window.DoTypeSelectKey(0, 0, 0);           // a key that types nothing adds nothing
     window.DoTypeSelectKey(27, 27, 0);         // Escape clears and still runs
     EXPECT_EQ(window.texts, (std::vector<std::string>{"a", "ac", ""}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WindowControllerTest, KeysThatTypeNoTextArriveAsTheirCharacterCodes)
+{
+    struct Keys : RecordingController
+    {
+        OSStatus DoTextInput(BCarbonEvent, UniChar character, uint8_t code, uint32_t, bool) override
+        {
+            got.emplace_back(int(character), int(code));
+            return 0;
+        }
+        std::vector<std::pair<int, int>> got;
+    };
+    auto* controller = new Keys;
+    controller->Open();
+    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_A})
+        QTest::keyClick(controller->GetWindowRef(), key);
+    EXPECT_EQ(controller->got,
+              (std::vector<std::pair<int, int>>{{28, 28}, {29, 29}, {30, 30}, {31, 31}, {12, 12}, {'a', 'a'}}));
+    BWindowController::DisposeWindow(controller->GetWindowRef());
 }
 
 } // namespace
