@@ -25,6 +25,9 @@ constexpr OSStatus kParamErr = -50;
 
 BrowserView* ViewOf(ControlRef control) { return qobject_cast<BrowserView*>(control); }
 
+// Every shown row, those under open containers included.
+int32_t ShownRows(const BBrowser& list) { return list.GetItemCount(kDataBrowserItemAnyState, 0, true); }
+
 } // namespace
 
 BBrowser::~BBrowser() = default;
@@ -91,16 +94,21 @@ OSStatus BBrowser::GetItemState(DataBrowserItemID item, DataBrowserItemState& st
     BrowserView* view = ViewOf(mControl);
     if (view == nullptr || view->Model().RowOf(item) < 0)
         return kParamErr;
-    state = IsItemSelected(item) ? kDataBrowserItemIsSelected : kDataBrowserItemNoState;
+    state = (IsItemSelected(item) ? kDataBrowserItemIsSelected : kDataBrowserItemNoState) |
+            (view->Model().IsOpen(item) ? kDataBrowserContainerIsOpen : kDataBrowserItemNoState);
     return noErr;
 }
 
-int32_t BBrowser::GetItemCount(DataBrowserItemState state, DataBrowserItemID container, bool) const
+int32_t BBrowser::GetItemCount(DataBrowserItemState state, DataBrowserItemID container, bool recurse) const
 {
     BrowserView* view = ViewOf(mControl);
-    if (view == nullptr || container != kDataBrowserNoItem)
+    if (view == nullptr)
         return 0;
-    return state == kDataBrowserItemIsSelected ? GetSelectedCount() : view->Model().ItemCount();
+    const BrowserModel& model = view->Model();
+    if (state != kDataBrowserItemIsSelected)
+        return container == kDataBrowserNoItem && recurse ? model.ItemCount()
+                                                          : int32_t(model.ItemsUnder(container, recurse).size());
+    return int32_t(GetItems(state, container, recurse).size());
 }
 
 DataBrowserItemID BBrowser::GetItemID(int32_t row) const
@@ -126,14 +134,21 @@ OSStatus BBrowser::SetItemRow(DataBrowserItemID item, int32_t row)
 }
 
 std::vector<DataBrowserItemID> BBrowser::GetItems(DataBrowserItemState state, DataBrowserItemID container,
-                                                  bool) const
+                                                  bool recurse) const
 {
     BrowserView* view = ViewOf(mControl);
-    if (view == nullptr || container != kDataBrowserNoItem)
+    if (view == nullptr)
         return {};
-    if (state == kDataBrowserItemIsSelected)
-        return GetSelectedItems();
-    return view->Model().Items();
+    std::vector<DataBrowserItemID> ids = view->Model().ItemsUnder(container, recurse);
+    if (state == kDataBrowserItemIsSelected) {
+        const std::vector<DataBrowserItemID> selected = view->SelectedItems();
+        ids.erase(std::remove_if(ids.begin(), ids.end(),
+                                 [&](DataBrowserItemID id) {
+                                     return !std::binary_search(selected.begin(), selected.end(), id);
+                                 }),
+                  ids.end());
+    }
+    return ids;
 }
 
 void BBrowser::GetItemsVectorOfIDs(BVector<uint32_t>& ids, DataBrowserItemState state,
@@ -145,10 +160,16 @@ void BBrowser::GetItemsVectorOfIDs(BVector<uint32_t>& ids, DataBrowserItemState 
 OSStatus BBrowser::AddItems(int32_t count, const DataBrowserItemID* ids, DataBrowserPropertyID, DataBrowserItemID container)
 {
     BrowserView* view = ViewOf(mControl);
-    if (view == nullptr || container != kDataBrowserNoItem)
+    BrowserModel* model = view == nullptr ? nullptr : &view->Model();
+    if (model == nullptr || (container != kDataBrowserNoItem && !model->IsContainer(container)))
         return kParamErr;
-    if (view->Model().Add(ids, count) > 0)
-        Resort();
+    if (container != kDataBrowserNoItem && !model->IsOpen(container))
+        return noErr;
+    std::function<bool(DataBrowserItemID)> isContainer;
+    if (model->disclosureColumn != 0)
+        isContainer = [this](DataBrowserItemID item) { return AskIsContainer(item); };
+    if (model->Add(ids, count, container, isContainer) > 0)
+        SortContainer(container, false);
     return noErr;
 }
 
@@ -156,9 +177,20 @@ OSStatus BBrowser::RemoveItems(int32_t count, const DataBrowserItemID* ids, Data
                                DataBrowserItemID container)
 {
     BrowserView* view = ViewOf(mControl);
-    if (view == nullptr || container != kDataBrowserNoItem)
+    if (view == nullptr || (container != kDataBrowserNoItem && !view->Model().Contains(container)))
         return kParamErr;
-    view->Model().Remove(ids, count);
+    BrowserModel& model = view->Model();
+    if (ids == nullptr && container == kDataBrowserNoItem) {
+        model.Remove(nullptr, 0);
+        return noErr;
+    }
+    std::vector<DataBrowserItemID> chosen;
+    if (ids == nullptr)
+        chosen = model.ChildrenOf(container);
+    for (int32_t i = 0; ids != nullptr && i < count; ++i)
+        if (container == kDataBrowserNoItem || model.ParentOf(ids[i]) == container)
+            chosen.push_back(ids[i]);
+    model.Remove(chosen.data(), int32_t(chosen.size()));
     return noErr;
 }
 
@@ -186,8 +218,8 @@ bool BBrowser::IsItemSelected(DataBrowserItemID item) const
     BrowserView* view = ViewOf(mControl);
     if (view == nullptr)
         return false;
-    const int32_t row = view->Model().RowOf(item);
-    return row >= 0 && view->selectionModel()->isRowSelected(row, QModelIndex());
+    const QModelIndex index = view->Model().IndexOf(item);
+    return index.isValid() && view->selectionModel()->isRowSelected(index.row(), index.parent());
 }
 
 bool BBrowser::IsRowSelectedAt(int16_t v) const
@@ -197,7 +229,7 @@ bool BBrowser::IsRowSelectedAt(int16_t v) const
         return false;
     const int32_t first = int32_t(GetScrollTop()) / rowHeight;
     const int32_t last = first + GetHeight() / rowHeight + 3;
-    for (int32_t row = first; row <= last && row < GetItemCount(); ++row) {
+    for (int32_t row = first; row <= last && row < ShownRows(*this); ++row) {
         Rect cell{};
         if (GetItemPartBounds(GetItemID(row), 0, cell) != noErr)
             continue;
@@ -210,21 +242,13 @@ bool BBrowser::IsRowSelectedAt(int16_t v) const
 int32_t BBrowser::GetSelectedCount() const
 {
     BrowserView* view = ViewOf(mControl);
-    return view == nullptr ? 0 : int32_t(view->selectionModel()->selectedRows().size());
+    return view == nullptr ? 0 : int32_t(view->SelectedItems().size());
 }
 
 std::vector<DataBrowserItemID> BBrowser::GetSelectedItems() const
 {
-    std::vector<DataBrowserItemID> ids;
     BrowserView* view = ViewOf(mControl);
-    if (view == nullptr)
-        return ids;
-    for (const QItemSelectionRange& r : view->selectionModel()->selection())
-        for (int row = r.top(); row <= r.bottom(); ++row)
-            ids.push_back(view->Model().ItemAt(row));
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    return ids;
+    return view == nullptr ? std::vector<DataBrowserItemID>() : view->SelectedItems();
 }
 
 void BBrowser::GetSelectedItemIDs(BVector<uint32_t>& ids) const { ids.items = GetSelectedItems(); }
@@ -257,24 +281,7 @@ OSStatus BBrowser::SetSelectedItems(int32_t count, const DataBrowserItemID* ids,
     BrowserView* view = ViewOf(mControl);
     if (view == nullptr)
         return kParamErr;
-    std::vector<int32_t> rows;
-    for (int32_t i = 0; ids != nullptr && i < count; ++i)
-        if (int32_t row = view->Model().RowOf(ids[i]); row >= 0)
-            rows.push_back(row);
-    std::sort(rows.begin(), rows.end());
-    // Contiguous rows become one range, so large selections stay cheap.
-    QItemSelection selection;
-    const int lastColumn = std::max(0, view->Model().ColumnCount() - 1);
-    for (size_t i = 0; i < rows.size();) {
-        size_t j = i;
-        while (j + 1 < rows.size() && rows[j + 1] <= rows[j] + 1)
-            ++j;
-        selection.select(view->Model().index(rows[i], 0), view->Model().index(rows[j], lastColumn));
-        i = j + 1;
-    }
-    view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    if (!rows.empty())
-        view->selectionModel()->setCurrentIndex(view->Model().index(rows.front(), 0), QItemSelectionModel::NoUpdate);
+    view->SelectItems(ids, count);
     if (reveal)
         RevealSelection(true);
     return noErr;
@@ -293,7 +300,7 @@ bool BBrowser::SelectAdjacent(bool down, bool wrap, bool reveal)
 {
     const DataBrowserItemID anchor = GetSelectionAnchorFirst();
     const std::optional<int32_t> row =
-        vexil::AdjacentRow(anchor == 0 ? -1 : GetItemRow(anchor), GetItemCount(), down, wrap);
+        vexil::AdjacentRow(anchor == 0 ? -1 : GetItemRow(anchor), ShownRows(*this), down, wrap);
     if (!row)
         return false;
     SelectItem(GetItemID(*row), reveal);
@@ -311,30 +318,20 @@ OSStatus BBrowser::DeselectItems(int32_t count, const DataBrowserItemID* ids)
 DataBrowserItemID BBrowser::GetSelectionAnchorFirst() const
 {
     BrowserView* view = ViewOf(mControl);
-    if (view == nullptr)
-        return 0;
-    int best = -1;
-    for (const QItemSelectionRange& r : view->selectionModel()->selection())
-        if (best < 0 || r.top() < best)
-            best = r.top();
-    return view->Model().ItemAt(best);
+    return view == nullptr ? 0 : view->Model().ItemAt(view->SelectedRowSpan().first);
 }
 
 DataBrowserItemID BBrowser::GetSelectionAnchor() const
 {
     BrowserView* view = ViewOf(mControl);
-    if (view == nullptr)
-        return 0;
-    int best = -1;
-    for (const QItemSelectionRange& r : view->selectionModel()->selection())
-        best = std::max(best, r.bottom());
-    return view->Model().ItemAt(best);
+    return view == nullptr ? 0 : view->Model().ItemAt(view->SelectedRowSpan().second);
 }
 
 OSStatus BBrowser::MoveSelectionAnchor(bool down, bool extend)
 {
     const DataBrowserItemID anchor = down ? GetSelectionAnchor() : GetSelectionAnchorFirst();
-    const std::optional<int32_t> row = vexil::AdjacentRow(anchor == 0 ? -1 : GetItemRow(anchor), GetItemCount(), down, false);
+    const std::optional<int32_t> row =
+        vexil::AdjacentRow(anchor == 0 ? -1 : GetItemRow(anchor), ShownRows(*this), down, false);
     if (!row)
         return noErr;
     const DataBrowserItemID next = GetItemID(*row);
@@ -395,17 +392,13 @@ OSStatus BBrowser::SetSortProperty(DataBrowserPropertyID column)
     return noErr;
 }
 
-OSStatus BBrowser::SortContainer(DataBrowserItemID, bool)
-{
-    Resort();
-    return noErr;
-}
+void BBrowser::Resort() { SortContainer(kDataBrowserNoItem, true); }
 
-void BBrowser::Resort()
+OSStatus BBrowser::SortContainer(DataBrowserItemID container, bool sortChildren)
 {
     BrowserView* view = ViewOf(mControl);
-    if (view == nullptr)
-        return;
+    if (view == nullptr || (container != kDataBrowserNoItem && !view->Model().Contains(container)))
+        return kParamErr;
     BrowserModel& model = view->Model();
     const int32_t section = model.ColumnOf(model.sortProperty);
     view->header()->setSortIndicatorShown(section >= 0);
@@ -413,17 +406,20 @@ void BBrowser::Resort()
         view->header()->setSortIndicator(section, model.sortOrder == kDataBrowserOrderDecreasing ? Qt::DescendingOrder
                                                                                               : Qt::AscendingOrder);
     if (model.sortProperty == 0 || !model.callbacks)
-        return;
+        return noErr;
     const DataBrowserPropertyID column = model.sortProperty;
     const bool descending = model.sortOrder == kDataBrowserOrderDecreasing;
-    model.Sort([this, column, descending](DataBrowserItemID a, DataBrowserItemID b) {
-        try {
-            return descending ? ItemCompareImp(b, a, column) : ItemCompareImp(a, b, column);
-        } catch (...) {
-            ReportCaughtException();
-            return false;
-        }
-    });
+    model.Sort(
+        [this, column, descending](DataBrowserItemID a, DataBrowserItemID b) {
+            try {
+                return descending ? ItemCompareImp(b, a, column) : ItemCompareImp(a, b, column);
+            } catch (...) {
+                ReportCaughtException();
+                return false;
+            }
+        },
+        &container, sortChildren);
+    return noErr;
 }
 
 // ---- Control properties

@@ -20,6 +20,21 @@
 
 class BEditText;
 
+// The predefined property through which a list with a disclosure column asks its
+// window ('BrLk', the answer in the record's boolean) whether a new item is a container.
+constexpr DataBrowserPropertyID kDataBrowserItemIsContainerProperty = 4;
+// Item state bit of an open container.
+constexpr DataBrowserItemState kDataBrowserContainerIsOpen = 1u << 1;
+
+// Notification numbers of the containers ('BrNt' + n).
+enum : uint32_t
+{
+    kDataBrowserContainerOpened = 8,   // the window adds the children now (AddItems with the container)
+    kDataBrowserContainerClosing = 9,  // the children are still there
+    kDataBrowserContainerClosed = 10,  // the children are gone
+    kDataBrowserUserToggledContainer = 16  // before the opening or closing a triangle click asks for
+};
+
 class BBrowser : public BTextFilteringControl
 {
 public:
@@ -55,28 +70,33 @@ public:
     // Insets the frame: left and top +3, width -6, height -5.
     void FitToParent();
 
-    // ---- Items (container 0 is the top level; the list is flat)
-    // 0 and the state (selected: 1) in state; -50 for an unknown item.
+    // ---- Items (container 0 is the top level; rows count every shown item, depth first)
+    // 0 and the state (selected: 1, open container: 2) in state; -50 for an unknown item.
     OSStatus GetItemState(DataBrowserItemID item, DataBrowserItemState& state) const;
-    // Items of the state (kDataBrowserItemAnyState or selected).
+    // Items of the state (kDataBrowserItemAnyState or selected) in the container, with
+    // recurse also those under its open sub-containers; 0 for an unknown container.
     int32_t GetItemCount(DataBrowserItemState state = kDataBrowserItemAnyState, DataBrowserItemID container = 0,
                          bool recurse = false) const;
     // The item of a 0-based row; 0 when the row does not exist.
     DataBrowserItemID GetItemID(int32_t row) const;
     // The row of an item; -1 when it is not in the list.
     int32_t GetItemRow(DataBrowserItemID item) const;
-    // Moves the item to the row (ignored while a sort column is set); -50 when either is invalid.
+    // Moves the item to the row among its siblings' rows (ignored while a sort column is
+    // set); -50 when either is invalid.
     OSStatus SetItemRow(DataBrowserItemID item, int32_t row);
-    // The ids of the state in row order.
+    // The ids of the state in the container (with recurse: and below it), in row order.
     std::vector<DataBrowserItemID> GetItems(DataBrowserItemState state = kDataBrowserItemAnyState,
                                             DataBrowserItemID container = 0, bool recurse = false) const;
     // The same, into ids (emptied first).
     void GetItemsVectorOfIDs(BVector<uint32_t>& ids, DataBrowserItemState state = kDataBrowserItemAnyState,
                              DataBrowserItemID container = 0, bool recurse = false) const;
-    // Appends the ids (0 and ids already listed are skipped), then sorts by the sort column.
+    // Appends the ids to the container (0 and ids already listed are skipped), then sorts
+    // its children by the sort column. Nothing is added to a closed container (its
+    // children are asked for when it opens); -50 for an unknown one.
     OSStatus AddItems(int32_t count, const DataBrowserItemID* ids, DataBrowserPropertyID preSortProperty = 0,
                       DataBrowserItemID container = 0);
-    // ids nullptr (or count 0 with nullptr) removes every item.
+    // Removes the ids with everything under them (container 0: wherever they are; else
+    // only its children); ids nullptr removes every item of the container.
     OSStatus RemoveItems(int32_t count, const DataBrowserItemID* ids, DataBrowserPropertyID preSortProperty = 0,
                          DataBrowserItemID container = 0);
     OSStatus RemoveAllItems() { return RemoveItems(0, nullptr); }
@@ -203,10 +223,19 @@ public:
     // Position-order runs of columns each fitting the page width: (first, last) pairs
     // appended to pages.
     void SplitColumnsIntoPages(int32_t pageWidth, std::vector<std::pair<uint32_t, uint32_t>>& pages) const;
-    DataBrowserPropertyID GetDisclosureColumn() const { return 0; }
-    OSStatus SetDisclosureColumn(DataBrowserPropertyID, bool) { return -50; }
-    OSStatus OpenContainer(DataBrowserItemID) { return -50; }
-    OSStatus CloseContainer(DataBrowserItemID) { return -50; }
+
+    // ---- Containers: a list with a disclosure column is a tree
+    // 0 for a flat list.
+    DataBrowserPropertyID GetDisclosureColumn() const;
+    // The column shows the containers' triangles (0: a flat list again); expandableOnly
+    // is not used. -50 for an unknown column.
+    OSStatus SetDisclosureColumn(DataBrowserPropertyID column, bool expandableOnly);
+    // Opens a closed container: 'opened' asks the window for its children, which are
+    // then sorted. noErr when already open; -50 for an item that is no container.
+    OSStatus OpenContainer(DataBrowserItemID container);
+    // Closes an open container: 'closing', its open sub-containers closed first, the
+    // children removed, then 'closed'. noErr when already closed; -50 as above.
+    OSStatus CloseContainer(DataBrowserItemID container);
 
     // ---- Saved layout: a dictionary of column order ("COLS"), widths, hidden columns and "SORTDIR"
     vexil::PrefValue GetUserState() const;
@@ -306,4 +335,6 @@ public:
 
 private:
     BEditText* EditFieldWrapper() const;
+    // 'BrLk' for the container property: whether the window makes the item a container.
+    bool AskIsContainer(DataBrowserItemID item);
 };

@@ -106,6 +106,15 @@ OSStatus BBrowser::RemoveColumn(DataBrowserPropertyID column)
     if (model.sortProperty == column)
         model.sortProperty = 0;
     model.RemoveColumn(index);
+    // The triangles stay on their column, or move to the first one when it went: a
+    // tree with open containers must keep a way to close them.
+    if (model.disclosureColumn != 0) {
+        const DataBrowserPropertyID kept = model.disclosureColumn != column ? model.disclosureColumn
+                                           : model.ColumnCount() > 0 ? model.ColumnAt(0).property.propertyID
+                                                                     : 0;
+        model.disclosureColumn = 0;
+        SetDisclosureColumn(kept, false);
+    }
     return noErr;
 }
 
@@ -212,7 +221,7 @@ OSStatus BBrowser::RevealItem(DataBrowserItemID item, DataBrowserPropertyID colu
     if (const std::optional<int32_t> top = vexil::RevealJumpTop(row, int32_t(GetScrollTop()) / rowHeight, rowHeight))
         SetScrollPosition(uint32_t(*top), 0);
     const int32_t modelColumn = std::max(0, ModelColumn(mControl, column));
-    view->scrollTo(view->Model().index(row, modelColumn),
+    view->scrollTo(view->Model().IndexOf(item, modelColumn),
                    centre ? QAbstractItemView::PositionAtCenter : QAbstractItemView::EnsureVisible);
     return noErr;
 }
@@ -227,7 +236,7 @@ void BBrowser::RevealSelection(bool scrollToTop)
 
 void BBrowser::RevealItemAt(int32_t row) { RevealItem(GetItemID(row), 0, false); }
 
-void BBrowser::RevealLastItem() { RevealItemAt(GetItemCount() - 1); }
+void BBrowser::RevealLastItem() { RevealItemAt(GetItemCount(kDataBrowserItemAnyState, 0, true) - 1); }
 
 OSStatus BBrowser::GetScrollPosition(uint32_t& top, uint32_t& left) const
 {
@@ -325,7 +334,7 @@ vexil::BrowserMetrics MetricsOf(const BBrowser& list)
     m.controlHeight = view->height();
     m.headerHeight = list.GetHeaderBtnHeight();
     m.rowHeight = list.GetRowHeight();
-    m.itemCount = list.GetItemCount();
+    m.itemCount = list.GetItemCount(kDataBrowserItemAnyState, 0, true);
     m.columnsWidth = list.GetColumnsWidth();
     m.scrollBarWidth = ScrollBarWidth(view);
     m.border = list.GetDrawBorder();
@@ -435,7 +444,10 @@ uint16_t BBrowser::GetRowHeight() const
     return view == nullptr ? 0 : uint16_t(view->Model().rowHeight);
 }
 
-int32_t BBrowser::GetItemsHeight() const { return int32_t(GetRowHeight()) * GetItemCount(); }
+int32_t BBrowser::GetItemsHeight() const
+{
+    return int32_t(GetRowHeight()) * GetItemCount(kDataBrowserItemAnyState, 0, true);
+}
 
 void BBrowser::SetRowHeight(uint16_t height)
 {

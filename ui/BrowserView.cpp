@@ -25,8 +25,6 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
-#include <set>
-
 namespace vexil {
 
 namespace {
@@ -171,6 +169,9 @@ BrowserView::BrowserView(QWidget* parent) : QTreeView(parent), mModel(new Browse
     setUniformRowHeights(true);
     setRootIsDecorated(false);
     setItemsExpandable(false);
+    // A double-click belongs to the window (its notification, a cell edit), never
+    // toggles a container: only the triangle and the arrow keys do.
+    setExpandsOnDoubleClick(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -186,6 +187,8 @@ BrowserView::BrowserView(QWidget* parent) : QTreeView(parent), mModel(new Browse
     verticalScrollBar()->installEventFilter(this);
     horizontalScrollBar()->installEventFilter(this);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &BrowserView::SelectionChanged);
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) { ContainerToggled(index, true); });
+    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) { ContainerToggled(index, false); });
     connect(header(), &QHeaderView::sectionClicked, this, &BrowserView::HeaderClicked);
 }
 
@@ -213,7 +216,7 @@ BrowserView::~BrowserView()
 
 QRect BrowserView::CellRect(DataBrowserItemID item, int32_t modelColumn) const
 {
-    const QModelIndex index = mModel->index(mModel->RowOf(item), modelColumn);
+    const QModelIndex index = mModel->IndexOf(item, modelColumn);
     if (!index.isValid())
         return {};
     QRect r = visualRect(index);
@@ -226,7 +229,7 @@ bool BrowserView::StartCellEdit(DataBrowserItemID item, DataBrowserPropertyID co
 {
     BBrowser* owner = BBrowser::FromControl(this);
     const int32_t modelColumn = mModel->ColumnOf(column);
-    const QModelIndex index = mModel->index(mModel->RowOf(item), modelColumn);
+    const QModelIndex index = mModel->IndexOf(item, modelColumn);
     if (owner == nullptr || !index.isValid() || !owner->IsColumnEditable(column))
         return false;
     if (!owner->IsItemEditable(item, column))
@@ -350,7 +353,7 @@ void BrowserView::mousePressEvent(QMouseEvent* event)
             return;
         }
         const QModelIndex index = indexAt(event->position().toPoint());
-        const bool wasSelected = index.isValid() && selectionModel()->isRowSelected(index.row(), QModelIndex());
+        const bool wasSelected = index.isValid() && selectionModel()->isRowSelected(index.row(), index.parent());
         QTreeView::mousePressEvent(event);
         // A click on the one selected row asks whether its cell may be edited, which only
         // a double-click or an explicit request allows.
@@ -537,25 +540,6 @@ bool BrowserView::eventFilter(QObject* watched, QEvent* event)
         ReportCaughtException();
     }
     return QTreeView::eventFilter(watched, event);
-}
-
-void BrowserView::SelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
-{
-    BBrowser* owner = BBrowser::FromControl(this);
-    if (owner == nullptr || !mModel->callbacks)
-        return;
-    auto notify = [&](const QItemSelection& ranges, uint32_t notification) {
-        std::set<int> rows;
-        for (const QItemSelectionRange& r : ranges)
-            for (int row = r.top(); row <= r.bottom(); ++row)
-                rows.insert(row);
-        for (int row : rows)
-            if (DataBrowserItemID item = mModel->ItemAt(row))
-                owner->ItemNotification(item, notification);
-    };
-    notify(deselected, kDataBrowserItemDeselected);
-    notify(selected, kDataBrowserItemSelected);
-    owner->ItemNotification(kDataBrowserNoItem, kDataBrowserSelectionSetChanged);
 }
 
 void BrowserView::HeaderClicked(int section)

@@ -1,6 +1,6 @@
 #pragma once
-// The widget of a list control: a flat QTreeView with uniform rows over a
-// BrowserModel. It turns clicks, keys, drags and cell edits into the rules of the
+// The widget of a list control: a QTreeView with uniform rows over a BrowserModel,
+// flat or, with a disclosure column, a tree whose triangles open and close containers. It turns clicks, keys, drags and cell edits into the rules of the
 // list wrapper set up on it (BBrowser); forms place it as a promoted QTreeView.
 // Main thread only.
 
@@ -9,6 +9,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTreeView>
+
+#include <utility>
+#include <vector>
 
 class QMimeData;
 
@@ -44,6 +47,19 @@ public:
     // started in this list is refused without asking the owner.
     bool AcceptsDrag(const QMimeData* data, DataBrowserItemID item);
 
+    // The selected item ids, ascending.
+    std::vector<DataBrowserItemID> SelectedItems() const;
+    // Replaces the selection with the shown items among ids (one selection change for
+    // the lot: the window hears of each item whose state changed, then of the set);
+    // the first of them in row order becomes the current row.
+    void SelectItems(const DataBrowserItemID* ids, int32_t count);
+    // The first and last selected rows; (-1, -1) without a selection.
+    std::pair<int32_t, int32_t> SelectedRowSpan() const;
+    // Shows the triangles in the model column (-1: none, a flat list).
+    void SetDisclosureSection(int32_t section);
+    // Shows a container open or closed without asking the owner.
+    void ShowContainerOpen(DataBrowserItemID container, bool open);
+
     // Cell rectangle in the list's coordinates; empty when the item or column is not shown.
     QRect CellRect(DataBrowserItemID item, int32_t modelColumn) const;
     // The painter of the custom-cell draw in progress.
@@ -71,6 +87,11 @@ private:
     bool PreClick(QMouseEvent& event, bool header);
     void AfterClick();
     void SelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    // Tells the owner of each item whose selection changed, then of the set.
+    void NotifySelection(const std::vector<DataBrowserItemID>& deselected,
+                         const std::vector<DataBrowserItemID>& selected);
+    // The user clicked a triangle: the owner opens or closes the container.
+    void ContainerToggled(const QModelIndex& index, bool open);
     void HeaderClicked(int section);
 
     BrowserModel* mModel;
@@ -78,6 +99,8 @@ private:
     DataBrowserItemID mEditItem = 0;
     DataBrowserPropertyID mEditColumn = 0;
     bool mAllowEdit = false;
+    // Set while the list itself changes the selection or a container's shown state.
+    bool mQuiet = false;
 };
 
 } // namespace vexil
