@@ -4,12 +4,14 @@
 #include "foundation/ErrorTexts.h"
 #include "ui/BrowserGeometry.h"
 #include "ui/BrowserModel.h"
+#include "ui/BrowserPopupCell.h"
 #include "ui/BrowserView.h"
 #include "ui/QtEventTarget.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPalette>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -62,6 +64,9 @@ void BBrowser::SetUpBrowser(KeyFilterProcPtr filter, int32_t maximum, bool keepW
     SetDeSDFlag(false);
     SetDrSfFlag(false);
     ClearEditFieldProperties();
+    // Every list routes clicks in its custom cells to the window, so any window's
+    // cell tracking (a pop-up cell, say) works without further set-up.
+    vexil::AttachCellTracking(*this);
 }
 
 void BBrowser::SetUpUnfiltered(int32_t maximum, bool keepWidths, int32_t clickPolicy)
@@ -443,6 +448,18 @@ void BBrowser::SetIgnoreEdit(bool set) { SetBoolProperty(P("IgEd"), set); }
 void BBrowser::SetRowColor(const RGBColor& color)
 {
     SetProperty(P("RowC"), sizeof(color), &color);
+    // Rows Qt draws itself take the stripe colour on odd rows, so the stripes run on
+    // through the data rows into the empty area below them.
+    if (BrowserView* view = ViewOf(mControl)) {
+        RGBColor stripe;
+        const bool striped = GetRowColor(stripe);
+        if (striped) {
+            QPalette palette = view->palette();
+            palette.setColor(QPalette::AlternateBase, QColor::fromRgba64(stripe.red, stripe.green, stripe.blue));
+            view->setPalette(palette);
+        }
+        view->setAlternatingRowColors(striped);
+    }
     if (mControl != nullptr)
         mControl->update();
 }

@@ -303,7 +303,8 @@ void PaintEmptyAreaStripes(QPainter& painter, const BBrowser& list)
     layout.visibleWidth = list.GetVisibleWidth();
     layout.rowHeight = list.GetRowHeight();
     layout.columnsWidth = list.GetColumnsWidth();
-    layout.itemCount = list.GetItemCount();
+    // Every shown row, those under open containers included.
+    layout.itemCount = list.GetItemCount(kDataBrowserItemAnyState, kDataBrowserNoItem, true);
     layout.scrollTop = int32_t(list.GetScrollTop());
     layout.headerHeight = list.GetHeaderBtnHeight();
     layout.border = list.GetDrawBorder();
