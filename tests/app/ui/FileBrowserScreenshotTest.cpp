@@ -2,6 +2,7 @@
 
 #include "app/ui/FileBrowserToolbar.h"
 #include "quotes/CDataFoldersRec.h"
+#include "tests/foundation/BuiltResources.h"
 #include "tests/foundation/TestEnvironment.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "foundation/TextMeasurer.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -23,7 +25,8 @@ using namespace vexil;
 
 namespace {
 
-// Measures with the real fonts, as the application does, so the shot shows the real layout.
+// Measures with the real fonts and shows the built icons, as the application does, so
+// the shot shows the real window.
 class FileBrowserScreenshotTest : public test::TestEnvironment
 {
 protected:
@@ -31,6 +34,7 @@ protected:
     {
         test::TestEnvironment::SetUp();
         SetTextMeasurer(&mMeasurer);
+        ASSERT_TRUE(mResources.Found()) << "the build's app/resources folder holds no icons";
     }
     void TearDown() override
     {
@@ -40,6 +44,7 @@ protected:
 
 private:
     QtTextMeasurer mMeasurer;
+    test::ScopedBuiltResources mResources;
 };
 
 // Pixels in area that differ clearly from background.
@@ -112,6 +117,12 @@ TEST_F(FileBrowserScreenshotTest, BrowserOverASmallTreeShowsToolbarChoiceListAnd
     EXPECT_GT(CountInk(image, choice, background), 20);
     EXPECT_GT(CountInk(image, list, background), 100);
     EXPECT_GT(CountInk(image, add, background), 10);
+    // The labels are grey; only the items' icons bring colour into the toolbar.
+    int coloured = 0;
+    for (int y = header.top(); y <= header.bottom(); ++y)
+        for (int x = header.left(); x <= header.right(); ++x)
+            coloured += QColor(image.pixel(x, y)).hsvSaturation() > 120;
+    EXPECT_GT(coloured, 200);
 
     // Taller, the list grows and the buttons keep to the bottom.
     window->resize(kFileBrowserWidth, 520);

@@ -1,0 +1,313 @@
+// Draws the application's named icons as 32 by 32 PNG files, so the windows have
+// artwork of our own without shipping binary files in the repository.
+// Usage: vexil-icon-art <folder> <name>...   writes <folder>/<name>.png for each name;
+// an unknown name or a file that cannot be written fails the build.
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QPolygonF>
+#include <QString>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kIconSize = 32;
+
+// One palette for every glyph keeps the toolbars looking like one family.
+const QColor kInk(0x2c, 0x3e, 0x50);
+const QColor kPaper(0xfb, 0xfb, 0xf8);
+const QColor kUp(0x2e, 0x9e, 0x5b);
+const QColor kDown(0xd0, 0x44, 0x3e);
+const QColor kBlue(0x2f, 0x6f, 0xbf);
+const QColor kAmber(0xe6, 0xa2, 0x2e);
+const QColor kLeather(0x8a, 0x5a, 0x2b);
+
+QPen InkPen(qreal width = 2.0, const QColor& color = kInk)
+{
+    return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+// The two chart axes along the left and bottom edges.
+void DrawAxes(QPainter& p)
+{
+    p.setPen(InkPen(1.5));
+    p.drawLine(QPointF(4, 3), QPointF(4, 28));
+    p.drawLine(QPointF(4, 28), QPointF(29, 28));
+}
+
+// A candle: wick from high to low, body from open to close, green when it closes up.
+void DrawCandle(QPainter& p, qreal x, qreal high, qreal open, qreal close, qreal low)
+{
+    p.setPen(InkPen(1.0));
+    p.drawLine(QPointF(x, high), QPointF(x, low));
+    p.setBrush(close < open ? kUp : kDown);
+    p.drawRect(QRectF(x - 2.5, std::min(open, close), 5, std::abs(close - open)));
+}
+
+void DrawCandlestickChart(QPainter& p)
+{
+    DrawAxes(p);
+    DrawCandle(p, 9.5, 14, 22, 17, 25);
+    DrawCandle(p, 15.5, 9, 17, 12, 20);
+    DrawCandle(p, 21.5, 8, 11, 16, 19);
+    DrawCandle(p, 27, 3, 15, 7, 17);
+}
+
+void DrawBriefcase(QPainter& p)
+{
+    p.setPen(InkPen(2.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(11, 5, 10, 6), 2, 2);
+    p.setBrush(kLeather);
+    p.drawRoundedRect(QRectF(3, 9, 26, 19), 3, 3);
+    p.setPen(InkPen(1.5));
+    p.drawLine(QPointF(3, 17), QPointF(29, 17));
+    p.setBrush(kAmber);
+    p.drawRect(QRectF(14, 15, 4, 5));
+}
+
+void DrawWaveLine(QPainter& p)
+{
+    DrawAxes(p);
+    QPainterPath wave;
+    for (int x = 5; x <= 29; ++x)
+    {
+        const qreal y = 16 - 8 * std::sin((x - 5) * 3.14159265 / 8);
+        if (x == 5)
+            wave.moveTo(x, y);
+        else
+            wave.lineTo(x, y);
+    }
+    p.setPen(InkPen(2.5, kBlue));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(wave);
+}
+
+void DrawFlask(QPainter& p)
+{
+    QPainterPath glass;
+    glass.moveTo(12, 3);
+    glass.lineTo(12, 12);
+    glass.lineTo(4, 27);
+    glass.lineTo(28, 27);
+    glass.lineTo(20, 12);
+    glass.lineTo(20, 3);
+    glass.closeSubpath();
+    QPainterPath liquid;
+    liquid.moveTo(8.8, 18);
+    liquid.lineTo(23.2, 18);
+    liquid.lineTo(28, 27);
+    liquid.lineTo(4, 27);
+    liquid.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(kPaper);
+    p.drawPath(glass);
+    p.setBrush(kUp);
+    p.drawPath(liquid);
+    p.setPen(InkPen(2.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(glass);
+    p.drawLine(QPointF(10, 3), QPointF(22, 3));
+}
+
+void DrawMagnifier(QPainter& p)
+{
+    p.setPen(QPen(kInk, 4.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(19, 19), QPointF(28, 28));
+    p.setPen(InkPen(2.5));
+    p.setBrush(QColor(0xd6, 0xe6, 0xf7));
+    p.drawEllipse(QPointF(13, 13), 9, 9);
+}
+
+void DrawListOfRows(QPainter& p)
+{
+    for (int row = 0; row < 4; ++row)
+    {
+        const qreal y = 6 + row * 7;
+        p.setPen(Qt::NoPen);
+        p.setBrush(row % 2 == 0 ? kBlue : kUp);
+        p.drawEllipse(QPointF(6, y), 2.5, 2.5);
+        p.setPen(InkPen(2.5));
+        p.drawLine(QPointF(12, y), QPointF(row % 2 == 0 ? 28 : 24, y));
+    }
+}
+
+void DrawLeftTriangle(QPainter& p)
+{
+    const QPolygonF triangle({QPointF(6, 16), QPointF(25, 5), QPointF(25, 27)});
+    p.setPen(InkPen(2.0));
+    p.setBrush(kBlue);
+    p.drawPolygon(triangle);
+}
+
+void DrawBarChart(QPainter& p)
+{
+    DrawAxes(p);
+    const qreal heights[] = {8, 14, 11, 20};
+    p.setPen(InkPen(1.0));
+    for (int bar = 0; bar < 4; ++bar)
+    {
+        p.setBrush(bar == 3 ? kUp : kBlue);
+        p.drawRect(QRectF(7 + bar * 6, 28 - heights[bar], 4, heights[bar]));
+    }
+}
+
+void DrawStackedPages(QPainter& p)
+{
+    p.setPen(InkPen(1.5));
+    p.setBrush(QColor(0xe4, 0xe8, 0xee));
+    p.drawRect(QRectF(9, 3, 19, 22));
+    QPainterPath page;
+    page.moveTo(4, 7);
+    page.lineTo(17, 7);
+    page.lineTo(23, 13);
+    page.lineTo(23, 29);
+    page.lineTo(4, 29);
+    page.closeSubpath();
+    p.setBrush(kPaper);
+    p.drawPath(page);
+    p.drawPolyline(QPolygonF({QPointF(17, 7), QPointF(17, 13), QPointF(23, 13)}));
+    p.setPen(InkPen(1.5, kBlue));
+    for (qreal y : {17.0, 21.0, 25.0})
+        p.drawLine(QPointF(8, y), QPointF(19, y));
+}
+
+void DrawPie(QPainter& p)
+{
+    const QRectF circle(3, 3, 26, 26);
+    p.setPen(InkPen(1.5));
+    p.setBrush(kBlue);
+    p.drawPie(circle, 90 * 16, 200 * 16);
+    p.setBrush(kAmber);
+    p.drawPie(circle, 290 * 16, 110 * 16);
+    p.setBrush(kUp);
+    p.drawPie(circle, 40 * 16, 50 * 16);
+}
+
+void DrawCalendar(QPainter& p)
+{
+    p.setPen(InkPen(1.5));
+    p.setBrush(kPaper);
+    p.drawRoundedRect(QRectF(3, 5, 26, 24), 2, 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kDown);
+    p.drawRect(QRectF(3.75, 5.75, 24.5, 6));
+    p.setPen(InkPen(2.0));
+    p.drawLine(QPointF(10, 3), QPointF(10, 8));
+    p.drawLine(QPointF(22, 3), QPointF(22, 8));
+    p.setPen(Qt::NoPen);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column)
+        {
+            p.setBrush(row == 1 && column == 2 ? kBlue : kInk);
+            p.drawRect(QRectF(6.5 + column * 5.5, 14.5 + row * 4.5, 3, 3));
+        }
+}
+
+// A number sign built from four strokes.
+void DrawNumberSign(QPainter& p)
+{
+    p.setPen(InkPen(3.0, kBlue));
+    p.drawLine(QPointF(13, 4), QPointF(10, 28));
+    p.drawLine(QPointF(23, 4), QPointF(20, 28));
+    p.setPen(InkPen(3.0));
+    p.drawLine(QPointF(5, 12), QPointF(28, 12));
+    p.drawLine(QPointF(4, 20), QPointF(27, 20));
+}
+
+// "0.00" drawn as three rings and a point.
+void DrawDecimalPoint(QPainter& p)
+{
+    p.setPen(InkPen(2.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(2, 8, 5.5, 16));
+    p.drawEllipse(QRectF(14.5, 8, 5.5, 16));
+    p.drawEllipse(QRectF(23.5, 8, 5.5, 16));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kDown);
+    p.drawEllipse(QPointF(11, 22.5), 2.25, 2.25);
+}
+
+// A round information badge: a point over a bar.
+void DrawInformation(QPainter& p)
+{
+    p.setPen(InkPen(1.5));
+    p.setBrush(kBlue);
+    p.drawEllipse(QPointF(16, 16), 13, 13);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(16, 9.5), 2.5, 2.5);
+    p.drawRoundedRect(QRectF(14, 14, 4, 11), 1.5, 1.5);
+}
+
+struct Glyph
+{
+    const char* name;
+    void (*draw)(QPainter&);
+};
+
+constexpr Glyph kGlyphs[] = {
+    {"browser_charts", DrawCandlestickChart},
+    {"browser_portfolios", DrawBriefcase},
+    {"browser_indicators", DrawWaveLine},
+    {"browser_tests", DrawFlask},
+    {"browser_scans", DrawMagnifier},
+    {"browser_vadovururoze", DrawListOfRows},
+    {"chart_prev", DrawLeftTriangle},
+    {"prefs_charts", DrawBarChart},
+    {"prefs_templates", DrawStackedPages},
+    {"prefs_portfolios", DrawPie},
+    {"prefs_dates", DrawCalendar},
+    {"prefs_numbers", DrawNumberSign},
+    {"prefs_decimals", DrawDecimalPoint},
+    {"port_info", DrawInformation},
+};
+
+const Glyph* FindGlyph(const char* name)
+{
+    for (const Glyph& glyph : kGlyphs)
+        if (std::strcmp(glyph.name, name) == 0)
+            return &glyph;
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+    {
+        std::fprintf(stderr, "usage: %s <folder> <name>...\n", argv[0]);
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    for (int i = 2; i < argc; ++i)
+    {
+        const Glyph* glyph = FindGlyph(argv[i]);
+        if (glyph == nullptr)
+        {
+            std::fprintf(stderr, "%s: no glyph named \"%s\"\n", argv[0], argv[i]);
+            return 1;
+        }
+        QImage image(kIconSize, kIconSize, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            glyph->draw(painter);
+        }
+        const QString file = folder + '/' + QString::fromLatin1(glyph->name) + ".png";
+        if (!image.save(file, "PNG"))
+        {
+            std::fprintf(stderr, "%s: cannot write %s\n", argv[0], qPrintable(file));
+            return 1;
+        }
+    }
+    return 0;
+}
