@@ -141,14 +141,7 @@ void CVexilVoskApp::RunStartupSteps()
     RunApplicationHook(hook::kLoadSecurityTypeNames,
                        [] { (void)CSecurityType::GetSecTypeName(0, false, false, false); });
     RunApplicationHook(hook::kGetStarterTickers, [] { (void)GetStarterTickers(); });
-    RunApplicationHook(hook::kLoadToolbarImages, [] {
-        if (AreToolbarImagesLoaded())
-            return;
-        QImage images[kToolbarImageCount];
-        for (int i = 0; i < kToolbarImageCount; ++i)
-            images[i] = DrawToolbarImage(i);
-        LoadToolbarImages(images);
-    });
+    RunApplicationHook(hook::kLoadToolbarImages, [] { LoadToolbarImagesFromBundle(); });
     RunApplicationHook(hook::kSetRespectFloaters, [] { SetShouldRespectFloaters(true); });
     RunReportedStep(hook::kGetDataFolders, "Failed to initialize the Vexil Data folder structure.",
                     [] { (void)GetDataFolders(); });

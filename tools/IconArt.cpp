@@ -1,5 +1,6 @@
-// Draws the application's named icons as 32 by 32 PNG files, so the windows have
-// artwork of our own without shipping binary files in the repository.
+// Draws the application's named icons (32 by 32) and the toolbars' image buttons
+// (28 by 22) as PNG files, so the windows have artwork of our own without shipping
+// binary files in the repository.
 // Usage: vexil-icon-art <folder> <name>...   writes <folder>/<name>.png for each name;
 // an unknown name or a file that cannot be written fails the build.
 
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <numbers>
 
 namespace {
 
@@ -246,10 +248,98 @@ void DrawInformation(QPainter& p)
     p.drawRoundedRect(QRectF(14, 14, 4, 11), 1.5, 1.5);
 }
 
+// The toolbars' small image buttons: a bezel with a plus, a minus or a gear, each in
+// three states; the inactive form is lighter and the pressed form darker.
+constexpr int kButtonWidth = 28;
+constexpr int kButtonHeight = 22;
+
+struct ButtonColours
+{
+    QColor fill;
+    QColor edge;
+    QColor glyph;
+};
+
+constexpr int kNormal = 0;
+constexpr int kInactive = 1;
+constexpr int kPressed = 2;
+
+ButtonColours ColoursOfState(int state)
+{
+    switch (state)
+    {
+    case kInactive:
+        return {QColor(250, 250, 250), QColor(208, 208, 208), QColor(176, 176, 176)};
+    case kPressed:
+        return {QColor(184, 184, 184), QColor(112, 112, 112), QColor(24, 24, 24)};
+    default:
+        return {QColor(242, 242, 242), QColor(150, 150, 150), QColor(64, 64, 64)};
+    }
+}
+
+void DrawGear(QPainter& p, QPointF centre)
+{
+    constexpr int kTeeth = 8;
+    constexpr double kOuter = 6.5;
+    constexpr double kInner = 4.5;
+    constexpr double kHole = 1.8;
+    QPainterPath gear;
+    // Each tooth is a plateau on the outer radius between two valleys on the inner one.
+    for (int i = 0; i < kTeeth * 4; ++i)
+    {
+        const double angle = 2.0 * std::numbers::pi * i / (kTeeth * 4);
+        const double radius = (i % 4 == 1 || i % 4 == 2) ? kOuter : kInner;
+        const QPointF point(centre.x() + radius * std::cos(angle), centre.y() + radius * std::sin(angle));
+        if (i == 0)
+            gear.moveTo(point);
+        else
+            gear.lineTo(point);
+    }
+    gear.closeSubpath();
+    gear.addEllipse(centre, kHole, kHole);
+    gear.setFillRule(Qt::OddEvenFill);
+    p.drawPath(gear);
+}
+
+enum class ButtonGlyph { Plus, Minus, Gear };
+
+void DrawButton(QPainter& p, ButtonGlyph glyph, int state)
+{
+    const ButtonColours colours = ColoursOfState(state);
+    p.setPen(QPen(colours.edge, 1.0));
+    p.setBrush(colours.fill);
+    p.drawRoundedRect(QRectF(0.5, 0.5, kButtonWidth - 1.0, kButtonHeight - 1.0), 3.0, 3.0);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colours.glyph);
+    const QPointF centre(kButtonWidth / 2.0, kButtonHeight / 2.0);
+    constexpr double kArm = 5.0;
+    constexpr double kHalfThickness = 1.0;
+    switch (glyph)
+    {
+    case ButtonGlyph::Plus:
+        p.drawRect(QRectF(centre.x() - kHalfThickness, centre.y() - kArm, 2 * kHalfThickness, 2 * kArm));
+        [[fallthrough]];
+    case ButtonGlyph::Minus:
+        p.drawRect(QRectF(centre.x() - kArm, centre.y() - kHalfThickness, 2 * kArm, 2 * kHalfThickness));
+        break;
+    case ButtonGlyph::Gear:
+        DrawGear(p, centre);
+        break;
+    }
+}
+
+template <ButtonGlyph G, int State>
+void DrawButtonImage(QPainter& p)
+{
+    DrawButton(p, G, State);
+}
+
 struct Glyph
 {
     const char* name;
     void (*draw)(QPainter&);
+    int width = kIconSize;
+    int height = kIconSize;
 };
 
 constexpr Glyph kGlyphs[] = {
@@ -267,6 +357,15 @@ constexpr Glyph kGlyphs[] = {
     {"prefs_numbers", DrawNumberSign},
     {"prefs_decimals", DrawDecimalPoint},
     {"port_info", DrawInformation},
+    {"hitech_plus", DrawButtonImage<ButtonGlyph::Plus, kNormal>, kButtonWidth, kButtonHeight},
+    {"hitech_plus_inactive", DrawButtonImage<ButtonGlyph::Plus, kInactive>, kButtonWidth, kButtonHeight},
+    {"hitech_plus_pressed", DrawButtonImage<ButtonGlyph::Plus, kPressed>, kButtonWidth, kButtonHeight},
+    {"hitech_minus", DrawButtonImage<ButtonGlyph::Minus, kNormal>, kButtonWidth, kButtonHeight},
+    {"hitech_minus_inactive", DrawButtonImage<ButtonGlyph::Minus, kInactive>, kButtonWidth, kButtonHeight},
+    {"hitech_minus_pressed", DrawButtonImage<ButtonGlyph::Minus, kPressed>, kButtonWidth, kButtonHeight},
+    {"hitech_action", DrawButtonImage<ButtonGlyph::Gear, kNormal>, kButtonWidth, kButtonHeight},
+    {"hitech_action_inactive", DrawButtonImage<ButtonGlyph::Gear, kInactive>, kButtonWidth, kButtonHeight},
+    {"hitech_action_pressed", DrawButtonImage<ButtonGlyph::Gear, kPressed>, kButtonWidth, kButtonHeight},
 };
 
 const Glyph* FindGlyph(const char* name)
@@ -295,7 +394,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s: no glyph named \"%s\"\n", argv[0], argv[i]);
             return 1;
         }
-        QImage image(kIconSize, kIconSize, QImage::Format_ARGB32_Premultiplied);
+        QImage image(glyph->width, glyph->height, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         {
             QPainter painter(&image);

@@ -43,14 +43,9 @@ void LoadToolbarImages(const QImage (&images)[kToolbarImageCount]);
 // Whether the images are loaded (null images count as loaded).
 bool AreToolbarImagesLoaded();
 
-// The size of our own toolbar images, in pixels (the toolbars' small plus, minus and action buttons).
-inline constexpr int kToolbarImageWidth = 28;
-inline constexpr int kToolbarImageHeight = 22;
-
-// Our own artwork for the image at the index: a bezel with a glyph (a plus, a minus,
-// or a gear for the action button), kToolbarImageWidth × kToolbarImageHeight on
-// transparency; the inactive forms are lighter, the pressed forms darker. A null
-// image outside 0..8.
-QImage DrawToolbarImage(int index);
+// Loads the nine images from the shipped "<name>.png" resources, unless they are loaded
+// already; a missing or unreadable resource leaves a null image. Needs a current
+// process context.
+void LoadToolbarImagesFromBundle();
 
 } // namespace vexil

@@ -1,15 +1,23 @@
 #include "ui/ToolbarImages.h"
 
 #include "tests/app/AppTestSupport.h"
+#include "tests/foundation/BuiltResources.h"
 
 #include <QColor>
 
+#include <cstdlib>
+#include <filesystem>
+
 using namespace vexil;
+namespace fs = std::filesystem;
 
 namespace {
 
+// Start-up loads the images the build drew beside the application.
 class ToolbarImagesTest : public test::AppTest
 {
+protected:
+    test::ScopedBuiltResources mResources;
 };
 
 TEST_F(ToolbarImagesTest, NamesAndIndicesMatchBothWays)
@@ -28,10 +36,11 @@ TEST_F(ToolbarImagesTest, NamesAndIndicesMatchBothWays)
     EXPECT_EQ(GetToolbarImageIndex(BCFString("hitech_magnifying_glass")), -1);
 }
 
-// Start-up draws all nine; each glyph's inactive form is lighter and its pressed form
+// Start-up loads all nine; each glyph's inactive form is lighter and its pressed form
 // darker than the normal one, and only the plus has the vertical arm.
 TEST_F(ToolbarImagesTest, StartupLoadsNineImagesInTheirStates)
 {
+    ASSERT_TRUE(mResources.Found());
     EXPECT_EQ(GetToolbarImage(0), nullptr);
     MakeApp().Startup();
     ASSERT_TRUE(AreToolbarImagesLoaded());
@@ -39,7 +48,7 @@ TEST_F(ToolbarImagesTest, StartupLoadsNineImagesInTheirStates)
     {
         const QImage* image = GetToolbarImage(index);
         ASSERT_NE(image, nullptr);
-        EXPECT_EQ(image->size(), QSize(kToolbarImageWidth, kToolbarImageHeight)) << index;
+        EXPECT_EQ(image->size(), QSize(28, 22)) << index;
         EXPECT_EQ(GetToolbarImage(BCFString(GetToolbarImageName(index))), image);
     }
     EXPECT_EQ(GetToolbarImage(kToolbarImageCount), nullptr);
@@ -67,6 +76,17 @@ TEST_F(ToolbarImagesTest, ImagesLoadedBeforeStartupAreKept)
     MakeApp().Startup();
     EXPECT_EQ(GetToolbarImage(kToolbarPlus)->size(), QSize(3, 3));
     EXPECT_TRUE(GetToolbarImage(kToolbarMinus)->isNull());   // a missing image stays null
+}
+
+TEST_F(ToolbarImagesTest, AMissingResourceLeavesANullImage)
+{
+    const fs::path empty = Environment().Root() / "no-resources";
+    fs::create_directories(empty);
+    ::setenv("VEXIL_RESOURCES", empty.c_str(), 1);
+    LoadToolbarImagesFromBundle();
+    ASSERT_TRUE(AreToolbarImagesLoaded());
+    EXPECT_TRUE(GetToolbarImage(kToolbarPlus)->isNull());
+    EXPECT_TRUE(GetToolbarImage(kToolbarActionPressed)->isNull());
 }
 
 } // namespace

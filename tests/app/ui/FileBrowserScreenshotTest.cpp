@@ -66,10 +66,7 @@ QRect Geometry(QWidget* window, int32_t controlId)
 TEST_F(FileBrowserScreenshotTest, BrowserOverASmallTreeShowsToolbarChoiceListAndButtons)
 {
     test::EnsureApplication();
-    QImage images[kToolbarImageCount];
-    for (int i = 0; i < kToolbarImageCount; ++i)
-        images[i] = DrawToolbarImage(i);
-    LoadToolbarImages(images);
+    LoadToolbarImagesFromBundle();
     CFileBrowserWindow::Register();
     const fs::path charts = GetDataFolders().charts;
     fs::create_directories(charts / "Technology");
