@@ -173,8 +173,14 @@ OSStatus BBrowser::AddItems(int32_t count, const DataBrowserItemID* ids, DataBro
     std::function<bool(DataBrowserItemID)> isContainer;
     if (model->disclosureColumn != 0)
         isContainer = [this](DataBrowserItemID item) { return AskIsContainer(item); };
-    if (model->Add(ids, count, container, isContainer) > 0)
+    const int32_t added = model->Add(ids, count, container, isContainer);
+    if (added > 0) {
+        // The new items are the container's last children until the sort places them.
+        const std::vector<DataBrowserItemID> children = model->ChildrenOf(container);
+        for (size_t i = children.size() - size_t(added); i < children.size(); ++i)
+            ItemNotification(children[i], kDataBrowserItemAdded);
         SortContainer(container, false);
+    }
     return noErr;
 }
 
@@ -185,17 +191,27 @@ OSStatus BBrowser::RemoveItems(int32_t count, const DataBrowserItemID* ids, Data
     if (view == nullptr || (container != kDataBrowserNoItem && !view->Model().Contains(container)))
         return kParamErr;
     BrowserModel& model = view->Model();
-    if (ids == nullptr && container == kDataBrowserNoItem) {
-        model.Remove(nullptr, 0);
-        return noErr;
-    }
     std::vector<DataBrowserItemID> chosen;
     if (ids == nullptr)
         chosen = model.ChildrenOf(container);
     for (int32_t i = 0; ids != nullptr && i < count; ++i)
-        if (container == kDataBrowserNoItem || model.ParentOf(ids[i]) == container)
+        if (model.Contains(ids[i]) && (container == kDataBrowserNoItem || model.ParentOf(ids[i]) == container))
             chosen.push_back(ids[i]);
-    model.Remove(chosen.data(), int32_t(chosen.size()));
+    // Each item that goes is announced, the children of a removed container with it.
+    std::vector<DataBrowserItemID> gone;
+    for (const DataBrowserItemID item : chosen) {
+        gone.push_back(item);
+        if (model.IsContainer(item)) {
+            const std::vector<DataBrowserItemID> under = model.ItemsUnder(item, true);
+            gone.insert(gone.end(), under.begin(), under.end());
+        }
+    }
+    if (ids == nullptr && container == kDataBrowserNoItem)
+        model.Remove(nullptr, 0);
+    else
+        model.Remove(chosen.data(), int32_t(chosen.size()));
+    for (const DataBrowserItemID item : gone)
+        ItemNotification(item, kDataBrowserItemRemoved);
     return noErr;
 }
 
@@ -414,6 +430,7 @@ OSStatus BBrowser::SortContainer(DataBrowserItemID container, bool sortChildren)
         return noErr;
     const DataBrowserPropertyID column = model.sortProperty;
     const bool descending = model.sortOrder == kDataBrowserOrderDecreasing;
+    ItemNotification(container, kDataBrowserContainerSorting);
     model.Sort(
         [this, column, descending](DataBrowserItemID a, DataBrowserItemID b) {
             try {
@@ -424,6 +441,7 @@ OSStatus BBrowser::SortContainer(DataBrowserItemID container, bool sortChildren)
             }
         },
         &container, sortChildren);
+    ItemNotification(container, kDataBrowserContainerSorted);
     return noErr;
 }
 

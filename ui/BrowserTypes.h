@@ -65,6 +65,8 @@ enum : uint32_t
     kDataBrowserItemSelected = 5,
     kDataBrowserItemDeselected = 6,
     kDataBrowserItemDoubleClicked = 7,
+    kDataBrowserContainerSorting = 11,  // before the rows of a container (0 = the list) are sorted
+    kDataBrowserContainerSorted = 12,   // after they are
     kDataBrowserUserStateChanged = 13,
     kDataBrowserSelectionSetChanged = 14,
 };

@@ -48,6 +48,9 @@ public:
             containerEvents.emplace_back(n, item);
         if (n == kDataBrowserUserToggledContainer)
             containerEvents.emplace_back(n, item);
+        if (n == kDataBrowserItemAdded || n == kDataBrowserItemRemoved || n == kDataBrowserContainerSorting ||
+            n == kDataBrowserContainerSorted)
+            itemEvents.emplace_back(n, item);
         return kEventNotHandledErr;
     }
 
@@ -55,6 +58,7 @@ public:
     std::map<DataBrowserItemID, Ids> children{{1, {11, 12, 13}}, {2, {21, 22}}, {12, {121}}};
     int containerQuestions = 0;
     std::vector<std::pair<uint32_t, DataBrowserItemID>> containerEvents;
+    std::vector<std::pair<uint32_t, DataBrowserItemID>> itemEvents;
 };
 
 class BrowserTree : public BrowserFixture
@@ -209,8 +213,12 @@ TEST_F(BrowserTree, RemovingAContainerRemovesWhatIsUnderIt)
     list.OpenContainer(12);
     list.OpenContainer(2);
     const Ids gone{1};
+    tree.itemEvents.clear();
     ASSERT_EQ(list.RemoveItems(1, gone.data()), noErr);
     EXPECT_EQ(Rows(), (Ids{2, 21, 22, 3}));
+    // Every item that went is announced, those under the container with it.
+    EXPECT_EQ(tree.itemEvents,
+              (std::vector<std::pair<uint32_t, DataBrowserItemID>>{{2, 1}, {2, 11}, {2, 12}, {2, 121}, {2, 13}}));
     EXPECT_EQ(list.GetItemRow(121), -1);
     // With a container, only its children go; the others stay.
     const Ids mixed{21, 3};
@@ -219,6 +227,17 @@ TEST_F(BrowserTree, RemovingAContainerRemovesWhatIsUnderIt)
     ASSERT_EQ(list.RemoveItems(0, nullptr, 0, 2), noErr);
     EXPECT_EQ(Rows(), (Ids{2, 3}));
     EXPECT_EQ(list.RemoveItems(0, nullptr, 0, 77), -50);
+}
+
+TEST_F(BrowserTree, AddedItemsAreAnnouncedAndASortIsFramedByItsNotifications)
+{
+    ASSERT_EQ(list.SetSortProperty(kColA), noErr);
+    tree.itemEvents.clear();
+    const Ids more{4, 5};
+    ASSERT_EQ(list.AddItems(2, more.data()), noErr);
+    EXPECT_EQ(tree.itemEvents,
+              (std::vector<std::pair<uint32_t, DataBrowserItemID>>{{1, 4}, {1, 5}, {11, 0}, {12, 0}}));
+    EXPECT_EQ(Rows(), (Ids{5, 4, 3, 2, 1}));
 }
 
 class BrowserTreeFlat : public BrowserFixture
