@@ -176,9 +176,11 @@ OSStatus BBrowser::AddItems(int32_t count, const DataBrowserItemID* ids, DataBro
     const int32_t added = model->Add(ids, count, container, isContainer);
     if (added > 0) {
         // The new items are the container's last children until the sort places them.
-        const std::vector<DataBrowserItemID> children = model->ChildrenOf(container);
-        for (size_t i = children.size() - size_t(added); i < children.size(); ++i)
-            ItemNotification(children[i], kDataBrowserItemAdded);
+        // Copied, as a window answering a notification may change the list.
+        const std::vector<DataBrowserItemID>& children = model->ChildrenOf(container);
+        const std::vector<DataBrowserItemID> fresh(children.end() - added, children.end());
+        for (const DataBrowserItemID item : fresh)
+            ItemNotification(item, kDataBrowserItemAdded);
         SortContainer(container, false);
     }
     return noErr;

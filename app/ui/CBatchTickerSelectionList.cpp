@@ -9,6 +9,7 @@
 #include "ui/BNibRegistry.h"
 #include "ui/BWindow.h"
 #include "ui/BrowserCellDrawing.h"
+#include "ui/QtKeyCodes.h"
 
 #include <QKeyEvent>
 #include <QWidget>
@@ -46,10 +47,8 @@ protected:
         auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
         UniChar unit = text.isEmpty() ? 0 : text.at(0).unicode();
-        if (key->key() == Qt::Key_Left)
-            unit = kLeftArrow;
-        else if (key->key() == Qt::Key_Right)
-            unit = kRightArrow;
+        if (const UniChar keyCode = vexil::KeyCharCode(*key); keyCode == kLeftArrow || keyCode == kRightArrow)
+            unit = keyCode;
         // Other keys without a character (up, down, paging) are the list's alone.
         if (unit == 0)
             return false;
