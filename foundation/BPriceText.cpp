@@ -193,7 +193,9 @@ BCFString BPrice::FormatWithSign(int16_t decimals, bool thousands, const BPriceP
 {
     Text text;
     FormatCore(text, mScaled, decimals, thousands, PrefsOrGlobal(prefs));
-    if (text.size == 0 || text.chars[0] != '-')
+    // The value decides, not the text: a small loss that rounds to zero shows as
+    // zero without a sign rather than as a gain.
+    if (Nearest() >= 0)
         text.Prepend('+');
     return ToString(text);
 }

@@ -144,10 +144,24 @@ TEST(BPriceFormat, SignPercentAndCurrency)
 {
     const Prefs prefs;
     const BPricePrefs* dot = &prefs.dot;
-    EXPECT_EQ(Text(P(0.0).FormatWithSign(0, false, dot)), "+0");
-    EXPECT_EQ(Text(P(2.5).FormatWithSign(1, false, dot)), "+2.5");
-    EXPECT_EQ(Text(P(-2.5).FormatWithSign(1, false, dot)), "-2.5");
-    EXPECT_EQ(Text(P(-0.001).FormatWithSign(2, false, dot)), "+0.00");
+    struct Signed
+    {
+        double value;
+        const char* noDecimals;
+        const char* twoDecimals;
+    } signedCases[] = {
+        {-0.001, "0", "0.00"},   // a loss that rounds to zero is not shown as a gain
+        {0.0, "+0", "+0.00"},
+        {0.004, "+0", "+0.00"},
+        {-1.5, "-2", "-1.50"},
+        {2.0, "+2", "+2.00"},
+    };
+    for (const Signed& c : signedCases)
+    {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(Text(P(c.value).FormatWithSign(0, false, dot)), c.noDecimals);
+        EXPECT_EQ(Text(P(c.value).FormatWithSign(2, false, dot)), c.twoDecimals);
+    }
 
     EXPECT_EQ(Text(P(0.125).FormatPercent(1, false, false, dot)), "12.5%");
     EXPECT_EQ(Text(P(-0.125).FormatPercent(1, false, true, dot)), "(12.5%)");
