@@ -89,6 +89,11 @@ bool CUTITextJob::Run()
     {
         HandleJobError(-108, GetErrorMessage(BException(-108)));
     }
+    if (mReader)
+    {
+        mOutcome.accepted = mReader->LinesAccepted();
+        mOutcome.skipped = mReader->LinesSkipped();
+    }
     mHolidays.reset();
     mMappings.reset();
     WriteImportReport(mQueue, mJob.id == 0 ? CUTIJob() : mJob, mOutcome);
