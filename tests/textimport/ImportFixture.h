@@ -54,6 +54,20 @@ private:
 
 class ImportTest : public QuoteDatabaseTest
 {
+public:
+    // Comma, Ticker, Date, Open, High, Low, Close, Volume; USA dates; unknown tickers created.
+    static CUTISettingsRec Settings()
+    {
+        CUTISettingsRec s;
+        s.autoDetect = false;
+        s.delimiter = 1;
+        s.fields = {2, 6, 7, 8, 9, 10, 11, 0, 0, 0, 0, 0};
+        s.newSymbolAction = 3;
+        s.dateFormat = 0;
+        s.numberFormat = 0;
+        return s;
+    }
+
 protected:
     void SetUp() override
     {
@@ -72,19 +86,6 @@ protected:
     CUTIQueue& Queue()
     {
         return CUTIQueue::StartQueue([this] { return std::make_unique<RecordingWriter>(mWrites); });
-    }
-
-    // Comma, Ticker, Date, Open, High, Low, Close, Volume; USA dates; unknown tickers created.
-    static CUTISettingsRec Settings()
-    {
-        CUTISettingsRec s;
-        s.autoDetect = false;
-        s.delimiter = 1;
-        s.fields = {2, 6, 7, 8, 9, 10, 11, 0, 0, 0, 0, 0};
-        s.newSymbolAction = 3;
-        s.dateFormat = 0;
-        s.numberFormat = 0;
-        return s;
     }
 
     std::filesystem::path WriteSource(const std::string& text, const char* name = "quotes.txt")
@@ -114,7 +115,10 @@ protected:
     // Waits for the job to leave the pending list; its completed entry (id -1 when dropped).
     CUTICompletedJob Finish(int32_t id)
     {
-        EXPECT_TRUE(WaitFor([&] { return Queue().FindPendingJob(id) < 0; })) << "job " << id << " did not end";
+        EXPECT_TRUE(WaitFor([&] {
+            return Queue().CompletedJobExists(id) ||
+                   (Queue().FindPendingJob(id) < 0 && Queue().GetState() == kUTIStateIdle);
+        })) << "job " << id << " did not end";
         return Queue().GetCompletedJob(id);
     }
 
