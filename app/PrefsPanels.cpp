@@ -10,6 +10,7 @@
 #include "foundation/Handles.h"
 #include "foundation/BPrice.h"
 #include "foundation/BPricePrefs.h"
+#include "foundation/DateFormats.h"
 #include "foundation/BUPrefs.h"
 #include "quotes/QuoteDisplayPrefs.h"
 #include "quotes/QuoteMenus.h"
@@ -196,7 +197,12 @@ void ShowDateExample(WindowRef window)
 void LoadDates(WindowRef window)
 {
     const BDatePrefs& prefs = BDatePrefs::Get();
-    SetPopupItem(window, 1101, prefs.intlDateOrdering ? 2 : 1);
+    BPopupMenu order;
+    order.AttachByID(1101, window);
+    const MenuRef formats = BMenu::NewMenuRef(0, 0);
+    *formats = CreateDateFormatMenu();
+    order.SetOwnedMenuRefData(formats);
+    SetPopupItem(window, 1101, (prefs.intlDateOrdering ? kDateFormatInternational : kDateFormatUSA) + 1);
     SetBoxChecked(window, 1120, prefs.zeroPadding);
     SetBoxChecked(window, 1121, prefs.showCentury);
     SetBoxChecked(window, 1122, prefs.yearComesFirst);
@@ -207,7 +213,7 @@ void LoadDates(WindowRef window)
 void ApplyDates(WindowRef window)
 {
     BDatePrefs& prefs = BDatePrefs::Get();
-    prefs.intlDateOrdering = PopupItem(window, 1101) == 2;
+    prefs.intlDateOrdering = PopupItem(window, 1101) == kDateFormatInternational + 1;
     prefs.zeroPadding = IsBoxChecked(window, 1120);
     prefs.showCentury = IsBoxChecked(window, 1121);
     prefs.yearComesFirst = IsBoxChecked(window, 1122);

@@ -6,6 +6,7 @@
 #include "foundation/FolderWalk.h"
 #include "foundation/Handles.h"
 #include "foundation/BListener.h"
+#include "foundation/BDatePrefs.h"
 #include "foundation/BPricePrefs.h"
 #include "foundation/BUPrefs.h"
 #include "tests/app/AppTestSupport.h"
@@ -182,6 +183,20 @@ TEST_F(PrefsWindowTest, NumberFormatItemSetsMarkersAndIsAnnounced)
     EXPECT_EQ(Control<QLabel>(*mWindow, 1250)->text(), QString("$1.234,56"));
     EXPECT_EQ(listener.heard, std::vector<MessageT>{BPricePrefs::kChangedMessage});
     BPricePrefs::Get().RemoveListener(&listener);
+}
+
+TEST_F(PrefsWindowTest, DateOrderPopupListsTheDateFormats)
+{
+    BDatePrefs::Get().intlDateOrdering = true;
+    mWindow->ShowPanel(kPrefsPanelDates);
+    QComboBox* order = Control<QComboBox>(*mWindow, 1101);
+    ASSERT_NE(order, nullptr);
+    ASSERT_EQ(order->count(), 2);
+    EXPECT_EQ(order->itemText(0), QString("Month Day Year"));
+    EXPECT_EQ(order->currentIndex(), 1);
+    Choose(*mWindow, 1101, 1);
+    EXPECT_FALSE(BDatePrefs::Get().intlDateOrdering);
+    EXPECT_EQ(Control<QLabel>(*mWindow, 1151)->text(), QString("1/2/05"));
 }
 
 TEST_F(PrefsWindowTest, NumberFormatItemsAndMarkersMatchBothWays)

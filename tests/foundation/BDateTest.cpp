@@ -11,6 +11,7 @@
 #include "foundation/BUPrefs.h"
 #include "foundation/BVectorStream.h"
 #include "foundation/Clock.h"
+#include "foundation/DateFormats.h"
 #include "foundation/VectorStreamForms.h"
 #include "tests/foundation/TestEnvironment.h"
 
@@ -330,3 +331,13 @@ TEST(BDateVector, ItemFormAndOrder)
 }
 
 } // namespace
+
+TEST(BDateFormat, FormatMenuListsTheFormatsByCode)
+{
+    const vexil::MenuModel menu = vexil::CreateDateFormatMenu();
+    ASSERT_EQ(menu.GetCount(), 2);
+    EXPECT_EQ(Text(menu.GetItem(vexil::kDateFormatUSA)->text), "Month Day Year");
+    EXPECT_EQ(Text(menu.GetItem(vexil::kDateFormatInternational)->text), "Day Month Year");
+    EXPECT_FALSE(vexil::GetDateFormats()[vexil::kDateFormatUSA].international);
+    EXPECT_TRUE(vexil::GetDateFormats()[vexil::kDateFormatInternational].international);
+}
