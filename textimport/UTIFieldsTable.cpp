@@ -1,6 +1,7 @@
 #include "textimport/UTIFieldsTable.h"
 
 #include "foundation/CommonStrings.h"
+#include "foundation/DateFormats.h"
 
 #include <array>
 
@@ -33,7 +34,13 @@ std::vector<BCFString> MakeTable(UTIMenu menu)
     case UTIMenu::ExistingDates:
         return Localize({"Skip", "Replace"});
     case UTIMenu::DateFormat:
-        return Localize({"USA", "International"});
+    {
+        // The date orders are the foundation's one table, shared with the preferences.
+        std::vector<BCFString> items;
+        for (const DateFormat& format : GetDateFormats())
+            items.push_back(LocalizedString(kSettingsTable, format.name));
+        return items;
+    }
     case UTIMenu::NumberFormat:
         return Localize({"USA", "", "Europe", "France", "Swiss"});
     }

@@ -34,7 +34,7 @@ const std::string kHeader = "Rudoroziv Edod Ezudidav Report\r\r"
                             "Parsing: Tab  Ignore\r"
                             "Processing: Log Errors, Skip New Symbols, Replace Existing Dates\r"
                             "Adjustments: None\r"
-                            "Dates: USA\r"
+                            "Dates: Month Day Year\r"
                             "Numbers: USA\r\r"
                             "--------------------------------------\r\r";
 

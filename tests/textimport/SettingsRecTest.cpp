@@ -176,7 +176,7 @@ TEST_F(SettingsRecTest, Description)
               "Parsing: Tab  Ignore\r"
               "Processing: Log Errors, Skip New Symbols, Replace Existing Dates\r"
               "Adjustments: None\r"
-              "Dates: USA\r"
+              "Dates: Month Day Year\r"
               "Numbers: USA\r");
     rec.delimiter = 1;
     rec.fields = {2, 3, 6, 7, 8, 9, 10, 11, 0, 0, 0, 0};
@@ -192,7 +192,7 @@ TEST_F(SettingsRecTest, Description)
               "Processing: Log Errors, Auto Create New Symbols, Replace Existing Dates, Replace Existing Security "
               "Names, Skip Specific Lines, Filter Weekends, Filter Holidays: US\r"
               "Adjustments: Adjust Fields, Map Tickers: M\r"
-              "Dates: International\r"
+              "Dates: Day Month Year\r"
               "Numbers: Europe\r");
 }
 
