@@ -16,7 +16,6 @@
 #include "textimport/UTILineReader.h"
 #include "textimport/UTISourceHeader.h"
 
-#include <cstring>
 
 using namespace vexil;
 
@@ -43,22 +42,6 @@ struct CUTITextJob::LineError
     int32_t code = 0;
     BCFString text{""};
 };
-
-uint32_t UTIDateCache::Parse(std::string_view text, bool international)
-{
-    if (text.size() > 15)
-        return BDate::ParseBytes(text, international, false).GetSeconds();
-    uint32_t hash = 2166136261u;
-    for (char c : text)
-        hash = (hash ^ uint8_t(c)) * 16777619u;
-    Slot& slot = mSlots[hash % mSlots.size()];
-    if (slot.length == text.size() && std::memcmp(slot.text.data(), text.data(), text.size()) == 0)
-        return slot.date;
-    slot.date = BDate::ParseBytes(text, international, false).GetSeconds();
-    slot.length = uint8_t(text.size());
-    std::memcpy(slot.text.data(), text.data(), text.size());
-    return slot.date;
-}
 
 bool CUTITextJob::ImportTextFile(CUTIQueue& queue, int32_t id)
 {
@@ -453,13 +436,7 @@ void CUTITextJob::FillQuoteLine(CQuoteLineRec& line, uint32_t date)
     if (mHolidays && IsHolidayDate(*mHolidays, day))
         throw LineError{kUTIErrHoliday, BCFString("")};
     line.date = date;
-    BPrice* values[6] = {&line.open, &line.high, &line.low, &line.close, &line.volume, &line.openInterest};
-    for (int16_t i = 0; i < 6; ++i)
-    {
-        const int32_t column = mColumn[size_t(kUTIFieldOpen + i)];
-        if (column != 0)
-            *values[i] = BPrice::ParseBytesWithStyle(mReader->Field(column), settings.numberFormat);
-    }
+    FillQuotePrices(*mReader, mColumn, settings.numberFormat, line);
     if (settings.adjustFields)
         settings.adjustments.Apply(line);
 }

@@ -12,6 +12,7 @@
 #include "quotes/CTickerID.h"
 #include "quotes/CTickerMappingRec.h"
 #include "textimport/CUTIJob.h"
+#include "textimport/UTILinePath.h"
 #include "textimport/UTIReport.h"
 
 #include <array>
@@ -44,22 +45,6 @@ enum : int32_t
     kUTIErrMergeFailed = 877,
 };
 
-// Dates of date texts seen before: a direct-mapped table, so repeated date texts
-// (the same days for every ticker of a file) are parsed once.
-class UTIDateCache
-{
-public:
-    uint32_t Parse(std::string_view text, bool international);
-
-private:
-    struct Slot
-    {
-        std::array<char, 15> text{};
-        uint8_t length = 0xff;   // 0xff: empty
-        uint32_t date = 0;
-    };
-    std::array<Slot, 4096> mSlots{};
-};
 } // namespace vexil
 
 class CUTITextJob
@@ -101,7 +86,7 @@ private:
     CUTIJob mJob;
     std::string mText;
     std::unique_ptr<vexil::UTILineReader> mReader;
-    std::array<int32_t, 13> mColumn{};   // 1-based column of each field code, 0 none
+    vexil::UTIColumnTable mColumn{};
     bool mHasPriceColumns = false;
     int32_t mMergeMode = 0;
     std::unique_ptr<CHolidayList> mHolidays;
