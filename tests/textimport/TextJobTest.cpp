@@ -101,5 +101,41 @@ TEST_F(TextJobTest, ZeroDivisorFailsTheJobBeforeWriting)
     EXPECT_TRUE(Merges().empty());
 }
 
+TEST_F(TextJobTest, TickersAndNamesOnlyCreateAndRenameWithoutImportingLines)
+{
+    CUTISettingsRec s = Settings();
+    s.fields = {2, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    s.replaceSecurityNames = true;
+    struct Case
+    {
+        std::string name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Alpha Corp", "Alpha Corp"},
+        {"Alpha Corporation", "Alpha Corporation"},
+        {std::string(50, 'x'), "Alpha Corporation"},   // too long for a quote file: left as it was
+    };
+    for (const Case& c : cases)
+    {
+        const auto done = Import("AAA," + c.name + "\n", s);
+        EXPECT_TRUE(Contains(done, "1 line of text was encountered.\r0 lines were successfully imported.\r"));
+        QFileReadHandle file(Ticker("AAA", 1));
+        EXPECT_EQ(file->spec.GetName().ToUTF8(), c.expected);
+    }
+    EXPECT_TRUE(Merges().empty());
+}
+
+TEST_F(TextJobTest, ExistingDatesKeptAndCounted)
+{
+    Import("AAA,03/04/2024,1,2,0.5,1.5,100\n", Settings());
+    CUTISettingsRec s = Settings();
+    s.existingDateAction = 0;
+    const auto done = Import("AAA,03/04/2024,9,9,9,9,900\nAAA,03/05/2024,1,2,0.5,1.5,100\n", s);
+    EXPECT_TRUE(Contains(done, "2 lines of text were encountered.\r1 line was successfully imported.\r1 line was "
+                               "skipped because the date already exists in your database.\r"));
+    EXPECT_DOUBLE_EQ(Lines("AAA")[0].close.GetDouble(), 1.5);
+}
+
 } // namespace
 } // namespace vexil::test
