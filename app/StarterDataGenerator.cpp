@@ -129,6 +129,7 @@ void AppendTicker(std::string& out, const StarterTickerEntry& entry, uint64_t se
         char day[48];
         std::snprintf(day, sizeof day, ",%02d/%02d/%04d", date.month, date.day, date.year);
         out += entry.ticker;
+        out += index ? ",I" : ",S";
         out += day;
         AppendCents(out, open);
         AppendCents(out, high);
@@ -145,8 +146,7 @@ void AppendTicker(std::string& out, const StarterTickerEntry& entry, uint64_t se
 std::string GenerateStarterData(std::span<const StarterTickerEntry> tickers, uint64_t seed, StarterDate first,
                                 StarterDate last)
 {
-    std::string out = kStarterDataHeader;
-    out += '\n';
+    std::string out = kStarterDataTags;
     for (const StarterTickerEntry& entry : tickers)
         AppendTicker(out, entry, seed, first, last);
     return out;

@@ -39,12 +39,20 @@ inline constexpr uint64_t kStarterDataSeed = 20000103;
 inline constexpr StarterDate kStarterDataFirstDay = {2000, 1, 3};
 inline constexpr StarterDate kStarterDataLastDay = {2025, 12, 31};
 
-// The header line of the starter document, without its line end.
-inline constexpr const char* kStarterDataHeader = "Ticker,Date,Open,High,Low,Close,Volume";
+// The tag lines that open the starter document, each ended by '\n': they tell the text
+// import the layout and how to treat the lines, whatever the user's saved settings.
+inline constexpr const char* kStarterDataTags = "<DELIM> COMMA\n"
+                                                "<FIELDS> TICKER, TYPE, DATE, OPEN, HIGH, LOW, CLOSE, VOLUME\n"
+                                                "<DATES> USA\n"
+                                                "<NUMBERS> USA\n"
+                                                "<EXISTINGDATES> REPLACE\n"
+                                                "<NEWSYMBOLS> AUTO CREATE\n"
+                                                "<ERRORS> LOG\n";
 
-// The starter document: the header line, then for each ticker in the given order one
+// The starter document: the tag lines, then for each ticker in the given order one
 // line per weekday from first to last (both included; none when last is before first):
-// ticker, "MM/DD/YYYY", open, high, low and close with two decimals, and the volume.
+// ticker, its type letter (S stock, I index), "MM/DD/YYYY", open, high, low and close
+// with two decimals, and the volume.
 // Lines end in '\n'. Prices stay at or above 0.01 with low <= open, close <= high; the
 // volume is positive. Each ticker's walk depends only on the seed and its text.
 std::string GenerateStarterData(std::span<const StarterTickerEntry> tickers, uint64_t seed, StarterDate first,

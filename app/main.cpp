@@ -3,6 +3,7 @@
 #include "app/ui/CFileBrowserWindow.h"
 #include "app/InstanceServer.h"
 #include "app/MainNib.h"
+#include "app/TextImportHooks.h"
 #include "foundation/ProcessContext.h"
 #include "ui/BNibRegistry.h"
 #include "ui/InstallQtSeams.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv)
     vexil::RegisterFrameworkNibs();
     vexil::RegisterMainNib();
     RegisterFileBrowserHooks();
+    vexil::RegisterTextImportHooks();
 
     bool failed = false;
     {

@@ -154,3 +154,10 @@ public:
 private:
     CTickerMappingDB() = default;
 };
+
+// True when a mapping's symbol equals the ticker's text (found by bisection): the
+// ticker becomes the mapping's target. False leaves the ticker as it was.
+inline bool TranslateTicker(const CTickerMappingList& records, CTickerID& ticker)
+{
+    return FindTickerMapping(records, ticker, ticker);
+}

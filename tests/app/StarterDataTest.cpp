@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -36,18 +37,16 @@ TEST(StarterDataTest, HandCheckedLines)
 {
     const GeneratedCase cases[] = {
         {"Friday then Monday: the weekend is skipped", kIBM, {2000, 1, 7}, {2000, 1, 10},
-         "Ticker,Date,Open,High,Low,Close,Volume\n"
-         "IBM,01/07/2000,36.83,37.64,36.66,37.29,1902664\n"
-         "IBM,01/10/2000,37.33,37.81,37.03,37.17,1467769\n"},
+         "IBM,S,01/07/2000,36.83,37.64,36.66,37.29,1902664\n"
+         "IBM,S,01/10/2000,37.33,37.81,37.03,37.17,1467769\n"},
         {"an index starts in the index price band", kSPX, {2000, 1, 7}, {2000, 1, 7},
-         "Ticker,Date,Open,High,Low,Close,Volume\n"
-         "SPX,01/07/2000,1347.70,1351.74,1318.22,1319.94,340761062\n"},
-        {"a weekend alone gives no lines", kIBM, {2000, 1, 8}, {2000, 1, 9}, "Ticker,Date,Open,High,Low,Close,Volume\n"},
-        {"last before first gives no lines", kIBM, {2000, 1, 10}, {2000, 1, 7},
-         "Ticker,Date,Open,High,Low,Close,Volume\n"},
+         "SPX,I,01/07/2000,1347.70,1351.74,1318.22,1319.94,340761062\n"},
+        {"a weekend alone gives no lines", kIBM, {2000, 1, 8}, {2000, 1, 9}, ""},
+        {"last before first gives no lines", kIBM, {2000, 1, 10}, {2000, 1, 7}, ""},
     };
     for (const GeneratedCase& c : cases)
-        EXPECT_EQ(GenerateStarterData(c.tickers, 1, c.first, c.last), c.expected) << c.what;
+        EXPECT_EQ(GenerateStarterData(c.tickers, 1, c.first, c.last), kStarterDataTags + std::string(c.expected))
+            << c.what;
 }
 
 TEST(StarterDataTest, SameSeedSameBytesOtherSeedOtherWalk)
@@ -74,10 +73,9 @@ TEST(StarterDataTest, ShippedDocumentHasSoundBarsForEveryStarterTicker)
 {
     const std::string text =
         GenerateStarterData(kStarterTickerTable, kStarterDataSeed, kStarterDataFirstDay, kStarterDataLastDay);
-    std::istringstream lines(text);
+    ASSERT_EQ(text.substr(0, std::strlen(kStarterDataTags)), kStarterDataTags);
+    std::istringstream lines(text.substr(std::strlen(kStarterDataTags)));
     std::string line;
-    ASSERT_TRUE(std::getline(lines, line));
-    EXPECT_EQ(line, kStarterDataHeader);
     std::map<std::string, int> counts;
     while (std::getline(lines, line))
     {
@@ -85,22 +83,23 @@ TEST(StarterDataTest, ShippedDocumentHasSoundBarsForEveryStarterTicker)
         std::istringstream parts(line);
         for (std::string field; std::getline(parts, field, ',');)
             fields.push_back(field);
-        ASSERT_EQ(fields.size(), 7u) << line;
-        ASSERT_EQ(fields[1].size(), 10u) << line;
-        const int64_t open = Cents(fields[2]);
-        const int64_t high = Cents(fields[3]);
-        const int64_t low = Cents(fields[4]);
-        const int64_t close = Cents(fields[5]);
+        ASSERT_EQ(fields.size(), 8u) << line;
+        ASSERT_EQ(fields[1], fields[0] == "SPX" ? "I" : "S") << line;
+        ASSERT_EQ(fields[2].size(), 10u) << line;
+        const int64_t open = Cents(fields[3]);
+        const int64_t high = Cents(fields[4]);
+        const int64_t low = Cents(fields[5]);
+        const int64_t close = Cents(fields[6]);
         ASSERT_GE(low, 1) << line;
         ASSERT_LE(low, std::min(open, close)) << line;
         ASSERT_GE(high, std::max(open, close)) << line;
-        ASSERT_GT(std::stoll(fields[6]), 0) << line;
+        ASSERT_GT(std::stoll(fields[7]), 0) << line;
         ++counts[fields[0]];
     }
     ASSERT_EQ(counts.size(), std::size(kStarterTickerTable));
     for (const StarterTickerEntry& entry : kStarterTickerTable)
         EXPECT_EQ(counts[entry.ticker], 6783) << entry.ticker;
-    EXPECT_EQ(text.substr(text.find('\n') + 1, 14), "AA,01/03/2000,");
+    EXPECT_EQ(text.substr(std::strlen(kStarterDataTags), 16), "AA,S,01/03/2000,");
 }
 
 TEST(StarterDataTest, DocumentFoundAmongTheResourcesOrMissing)
@@ -112,7 +111,7 @@ TEST(StarterDataTest, DocumentFoundAmongTheResourcesOrMissing)
     const std::string saved = old ? old : "";
     ::setenv("VEXIL_RESOURCES", resources.c_str(), 1);
     EXPECT_THROW(GetStarterDataRef(), BException);
-    std::ofstream(resources / "Starter Data") << kStarterDataHeader << '\n';
+    std::ofstream(resources / "Starter Data") << kStarterDataTags;
     EXPECT_EQ(GetStarterDataRef(), resources / "Starter Data");
     if (old)
         ::setenv("VEXIL_RESOURCES", saved.c_str(), 1);

@@ -238,6 +238,8 @@ int RunProbe(const std::vector<std::string>& args, std::ostream& out)
         return RunPrice(rest, out);
     if (command == "check")
         return RunCheck(rest, out);
+    if (command == "import")
+        return RunImport(rest, out);
     throw UsageError("unknown command " + command);
 }
 } // namespace vexil::probe

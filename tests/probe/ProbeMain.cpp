@@ -47,6 +47,7 @@ const char* const kUsage =
     "  quotes make OUT TICKER TYPE --series FILE | quotes dump FILE\n"
     "  date parse TEXT [--order MDY|DMY|YMD] | date format SECONDS STYLE\n"
     "  price parse TEXT | price format VALUE STYLE DECIMALS\n"
+    "  import FILE\n"
     "  check CASE\n";
 } // namespace
 

@@ -35,6 +35,8 @@ uint32_t PeekFileType(const std::string& path)
     return (uint32_t(head[4]) << 24) | (uint32_t(head[5]) << 16) | (uint32_t(head[6]) << 8) | uint32_t(head[7]);
 }
 
+} // namespace
+
 void DumpQuoteFile(const std::string& path, std::ostream& out)
 {
     BFile file{std::filesystem::path(path)};
@@ -49,7 +51,6 @@ void DumpQuoteFile(const std::string& path, std::ostream& out)
         << "count " << quotes.lines.GetCount() << '\n';
     PrintSeriesRows(out, quotes.lines);
 }
-} // namespace
 
 int RunQuotes(const std::vector<std::string>& args, std::ostream& out)
 {

@@ -1,0 +1,54 @@
+#include "app/TextImportHooks.h"
+
+#include "app/ApplicationHooks.h"
+#include "foundation/BCFString.h"
+#include "textimport/CUTIQueue.h"
+#include "textimport/CUTISettingsRec.h"
+#include "textimport/CUTISpecsDB.h"
+#include "textimport/UTISourceHeader.h"
+
+#include <string>
+
+namespace vexil {
+namespace {
+
+// The import queue window stands in for the document windows until they exist.
+void ShowImportQueue()
+{
+    RunApplicationHook(std::string(hook::kShowToolWindowPrefix) + "UTIQ");
+}
+
+// The starter document reads its own tag lines over a fresh record, never over the
+// user's saved default, so a changed default cannot misread it.
+void EnqueueStarterData(const std::filesystem::path& file)
+{
+    CUTIQueue& queue = CUTIQueue::GetQueue();
+    BCFString settingsName("");
+    CUTISettingsRec settings;
+    ReadSourceHeader(file, settingsName, settings);
+    const bool idle = queue.GetState() == kUTIStateIdle && queue.CountPendingJobs() == 0;
+    queue.EnqueueJob(file, BCFString("Starter Data"), settingsName, settings, idle ? kUTIJobRunWhilePaused : 0);
+    ShowImportQueue();
+}
+
+} // namespace
+
+void RegisterTextImportHooks()
+{
+    SetApplicationHook(hook::kStartImportQueue, [] { CUTIQueue::GetQueue(); });
+    SetApplicationHook(hook::kReadImportQueuePrefs, [] { ReadUTIQueuePrefs(); });
+    SetApplicationHook(hook::kImportQueuePrefsChanged, [] { ReadUTIQueuePrefs(); });
+    SetApplicationHook(hook::kWriteImportQueuePrefs, [] { WriteUTIQueuePrefs(); });
+    // The queue stops before the quote writer, so no job is left waiting on it.
+    SetApplicationHook(hook::kStopImportQueue, [] { CUTIQueue::StopQueue(); });
+    SetApplicationHook(hook::kDeleteImportSettingsDB, [] { CUTISpecsDB::DeleteDB(); });
+    SetDocumentHook(hook::kEnqueueTextImport,
+                    [](const std::filesystem::path& file) { CUTIQueue::GetQueue().EnqueueDocuments(file); });
+    SetDocumentHook(hook::kOpenTextImportWindow, [](const std::filesystem::path& file) {
+        CUTIQueue::GetQueue().EnqueueDocuments(file);
+        ShowImportQueue();
+    });
+    SetDocumentHook(hook::kOpenStarterData, EnqueueStarterData);
+}
+
+} // namespace vexil

@@ -1,0 +1,91 @@
+// Feeds arbitrary text to the import's readers: the header tags, the layout
+// detection and the job's line reader, each of which must accept anything.
+
+#include "containers/BVector.h"
+#include "foundation/BException.h"
+#include "foundation/ProcessContext.h"
+#include "textimport/CUTISettingsRec.h"
+#include "textimport/UTILineReader.h"
+#include "textimport/UTISourceHeader.h"
+
+#include <stdlib.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// A "<SETTINGS>" tag looks its name up in the saved settings, which live in a
+// process context: one over a private temporary home, made once.
+void EnsureContext()
+{
+    static std::unique_ptr<vexil::ProcessContext> context = [] {
+        std::string home = (std::filesystem::temp_directory_path() / "vexil-fuzz-XXXXXX").string();
+        if (::mkdtemp(home.data()))
+        {
+            ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+            ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+        }
+        return std::make_unique<vexil::ProcessContext>();
+    }();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    EnsureContext();
+    if (size < 1 || size > 200000)
+        return 0;
+    const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+    const char delimiters[] = {'\t', ',', ' '};
+    const char delimiter = delimiters[data[0] % 3];
+
+    // The line reader: every field lies inside its line, and no line is longer than 255.
+    vexil::UTILineReader reader(text, nullptr, delimiter);
+    std::vector<std::string> lines;
+    while (reader.NextLine())
+    {
+        const std::string_view line = reader.Line();
+        if (line.size() > vexil::UTILineReader::kMaxLineLength || line.empty())
+            __builtin_trap();
+        reader.SplitFields();
+        for (int32_t f = 1; f <= reader.FieldCount(); ++f)
+        {
+            const std::string_view field = reader.Field(f);
+            if (!field.empty() && (field.data() < line.data() || field.data() + field.size() > line.data() + line.size()))
+                __builtin_trap();
+        }
+        if (lines.size() < 20)
+            lines.emplace_back(line);
+    }
+    if (reader.LinesAccepted() != vexil::UTILineReader::CountLines(text, nullptr))
+        __builtin_trap();
+
+    // The header tags change only settings they know, and never throw.
+    CUTISettingsRec settings;
+    settings.dateFormat = data[0] & 1;
+    BCFString name("Saved");
+    vexil::ApplySourceHeaderTags(lines, name, settings);
+
+    // The layout detection either sets fields or throws its error.
+    BVector<char> bytes;
+    bytes.items.assign(text.begin(), text.end());
+    try
+    {
+        vexil::DetectLayout(bytes, settings);
+        for (int16_t code : settings.fields)
+            if (code < 0 || code > 12)
+                __builtin_trap();
+    }
+    catch (const BException&)
+    {
+    }
+    return 0;
+}

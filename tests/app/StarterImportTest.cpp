@@ -1,0 +1,106 @@
+#include "app/CWelcomeWindow.h"
+#include "app/StarterDataGenerator.h"
+#include "app/TextImportHooks.h"
+#include "foundation/BDate.h"
+#include "quotes/CVadovuRurozeDB.h"
+#include "quotes/QFileReadHandle.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/foundation/BuiltResources.h"
+#include "textimport/CUTIQueue.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vexil::test {
+namespace {
+
+class StarterImportTest : public AppTest
+{
+};
+
+// The stored line equals the last line of the generated text (ticker, type, date,
+// four prices, volume).
+void ExpectLine(const CQuoteLineRec& line, const std::string& generated)
+{
+    const size_t start = generated.rfind('\n', generated.size() - 2) + 1;
+    std::vector<std::string> fields;
+    std::string field;
+    for (char c : generated.substr(start))
+    {
+        if (c == ',' || c == '\n')
+        {
+            fields.push_back(field);
+            field.clear();
+        }
+        else
+            field += c;
+    }
+    ASSERT_EQ(fields.size(), 8u) << generated.substr(start);
+    BDate date;
+    date.ParseFromString(BCFString(fields[2].c_str()), false, false);
+    EXPECT_EQ(line.date, date.GetSeconds());
+    const BPrice values[] = {line.open, line.high, line.low, line.close, line.volume};
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_TRUE(values[i] == BPrice::FromDouble(std::stod(fields[3 + i]))) << fields[3 + i];
+}
+
+BDate Day(int year, int month, int day)
+{
+    BDate date;
+    date.SetDate(year, month, day);
+    return date;
+}
+
+TEST_F(StarterImportTest, WelcomeWindowInstallsTheBuiltStarterData)
+{
+    ScopedBuiltResources resources;
+    ASSERT_TRUE(resources.Found()) << "the build's app/resources folder is missing";
+    RegisterTextImportHooks();
+    CVexilVoskApp& app = MakeApp();
+    app.Startup();
+    CWelcomeWindow::ShowWelcomeWindow()->InstallStarterDatabase();
+
+    CUTIQueue& queue = CUTIQueue::GetQueue();
+    std::vector<CUTICompletedJob> done;
+    for (int i = 0; i < 12000 && done.empty(); ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        queue.CopyCompletedJobs(done);
+    }
+    ASSERT_EQ(done.size(), 1u);
+    const std::string report = done[0].report.ToUTF8();
+    EXPECT_NE(report.find("Settings: Custom\r"), std::string::npos) << report;
+    EXPECT_NE(report.find("217063 lines of text were encountered.\r217056 lines were successfully imported.\r\rNo "
+                          "errors.\r\r"),
+              std::string::npos)
+        << report;
+
+    CVadovuRurozeDB& database = CVadovuRurozeDB::GetVadovuRurozeDB();
+    EXPECT_EQ(database.CountBySecType(0), 32);
+    for (const StarterTickerEntry& entry : kStarterTickerTable)
+    {
+        const CTickerID ticker = MakeTickerIDFromText(BCFString(entry.ticker), entry.type);
+        ASSERT_TRUE(database.ContainsTicker(ticker)) << entry.ticker;
+        QFileReadHandle file(ticker);
+        EXPECT_EQ(file->lines.GetCount(), 6783) << entry.ticker;
+        EXPECT_EQ(file->lines.GetFirstLine().date, Day(2000, 1, 3).GetSeconds()) << entry.ticker;
+        EXPECT_EQ(file->lines.GetLastLine().date, Day(2025, 12, 31).GetSeconds()) << entry.ticker;
+    }
+    // First and last lines of one ticker as generated.
+    const StarterTickerEntry ibmEntry[] = {{"IBM", 1}};
+    QFileReadHandle ibm(MakeTickerIDFromText(BCFString("IBM"), 1));
+    ExpectLine(ibm->lines.GetFirstLine(),
+               GenerateStarterData(ibmEntry, kStarterDataSeed, kStarterDataFirstDay, kStarterDataFirstDay));
+    ExpectLine(ibm->lines.GetLastLine(),
+               GenerateStarterData(ibmEntry, kStarterDataSeed, kStarterDataFirstDay, kStarterDataLastDay));
+
+    BWindowController::CloseAllWindows();
+    FlushDeferredDeletes();
+    mApp.reset();
+    EXPECT_EQ(CUTIQueue::FindQueue(), nullptr);
+}
+
+} // namespace
+} // namespace vexil::test

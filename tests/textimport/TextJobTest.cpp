@@ -1,0 +1,141 @@
+#include "tests/textimport/ImportFixture.h"
+
+#include "textimport/UTIReport.h"
+
+#include <string>
+
+namespace vexil::test {
+namespace {
+
+using TextJobTest = ImportTest;
+
+TEST_F(TextJobTest, RunsOfOneTickerMergeTogetherAndTheLaterDuplicateWins)
+{
+    const auto done = Import("AAA,03/04/2024,1,2,0.5,1.5,100\n"
+                             "AAA,03/05/2024,1,2,0.5,1.6,100\n"
+                             "BBB,03/04/2024,5,6,4,5.5,200\n"
+                             "AAA,03/06/2024,1,2,0.5,1.7,100\n"
+                             "AAA,03/06/2024,1,2,0.5,1.8,100\n",
+                             Settings());
+    EXPECT_EQ(done.result, kUTIResultCompleted);
+    EXPECT_EQ(Merges(), (std::vector<std::pair<std::string, int32_t>>{{"AAA", 2}, {"BBB", 1}, {"AAA", 1}}));
+    const auto aaa = Lines("AAA");
+    ASSERT_EQ(aaa.size(), 3u);
+    EXPECT_DOUBLE_EQ(aaa[2].close.GetDouble(), 1.8);
+    EXPECT_TRUE(Contains(done, "5 lines of text were encountered.\r5 lines were successfully imported.\r"));
+    EXPECT_TRUE(Contains(done, "The following tickers were added to your database:\r\rAAA (Stock)\rBBB (Stock)\r"));
+}
+
+TEST_F(TextJobTest, WeekendFilteredWithoutEntryEvenWhenAlerting)
+{
+    CUTISettingsRec s = Settings();
+    s.filterWeekends = true;
+    s.errorAction = 1;
+    const auto done = Import("AAA,03/08/2024,1,2,0.5,1.5,100\nAAA,03/09/2024,1,2,0.5,1.5,100\n", s);
+    EXPECT_EQ(done.errorCount, 0);
+    EXPECT_TRUE(Contains(done, "1 line was successfully imported.\r1 weekend date was filtered out.\r\rNo errors."));
+}
+
+TEST_F(TextJobTest, NoDateColumnFailsBeforeWriting)
+{
+    CUTISettingsRec s = Settings();
+    s.fields = {2, 0, 7, 8, 9, 10, 11, 0, 0, 0, 0, 0};
+    const auto done = Import("AAA,x,1,2,0.5,1.5,100\n", s);
+    EXPECT_EQ(done.result, kUTIResultFailed);
+    EXPECT_TRUE(Contains(done, "This file could not be imported: None of the specified fields indicate which Date "
+                               "should be updated.\r\rYour quotes database was not updated.\r"));
+    EXPECT_TRUE(Merges().empty());
+}
+
+TEST_F(TextJobTest, HeaderRowIsABadDateAndCreatesNothing)
+{
+    const auto done = Import("Symbol,Date,Open,High,Low,Close,Volume\nAAA,03/04/2024,1,2,0.5,1.5,100\n", Settings());
+    EXPECT_TRUE(Contains(done, "1 line was skipped due to an error:\r\rInvalid Date Field:  Date\r  Symbol,Date,"));
+    EXPECT_TRUE(Contains(done, "The following ticker was added to your database:\r\rAAA (Stock)\r"));
+}
+
+TEST_F(TextJobTest, UnknownTickerHaltsOnceAndSkippingMakesEntries)
+{
+    CUTISettingsRec s = Settings();
+    s.newSymbolAction = 2;
+    s.errorAction = 1;
+    const int32_t id = Enqueue("ZZZ,03/04/2024,1,2,0.5,1.5,100\nZZZ,03/05/2024,1,2,0.5,1.5,100\n", s);
+    ASSERT_TRUE(WaitFor([&] { return Queue().GetState() == kUTIStateHaltNewSymbol; }));
+    EXPECT_EQ(Queue().GetHaltDetails().ticker.GetDescription().ToUTF8(), "ZZZ (Stock)");
+    Queue().AnswerHaltSkip(id, nullptr);
+    const auto done = Finish(id);   // a second halt would never finish
+    EXPECT_EQ(done.errorCount, 2);
+    EXPECT_TRUE(Contains(done, "Ticker does not exist in your database:  ZZZ (Stock)\r  ZZZ,03/04/2024"));
+}
+
+TEST_F(TextJobTest, FailedMergeKeepsTheNextTickersLinesInTheirOwnFile)
+{
+    mWrites.failTicker = "AAA";
+    const auto done = Import("AAA,03/04/2024,1,2,0.5,1.5,100\nAAA,03/05/2024,1,2,0.5,1.5,100\n"
+                             "BBB,03/04/2024,5,6,4,5.5,200\nBBB,03/05/2024,5,6,4,5.5,200\n",
+                             Settings());
+    EXPECT_TRUE(Lines("AAA").empty());
+    EXPECT_EQ(Lines("BBB").size(), 2u);
+    EXPECT_EQ(done.errorCount, 2);   // one entry and one lost line
+    EXPECT_TRUE(Contains(done, "2 lines were successfully imported.\r2 lines were skipped due to an error:\r\r"));
+}
+
+TEST_F(TextJobTest, TenThousandErrorsDetailedOfMore)
+{
+    std::string text;
+    for (int i = 0; i < 10001; ++i)
+        text += "AAA,bad,1\n";
+    const auto done = Import(text, Settings());
+    EXPECT_EQ(done.errorCount, 10001);
+    EXPECT_TRUE(Contains(done, "10001 lines were skipped due to errors:\r\r"));
+    EXPECT_TRUE(Contains(done, "(Only the first 10000 errors are detailed in this report.)\r\r"));
+}
+
+TEST_F(TextJobTest, ZeroDivisorFailsTheJobBeforeWriting)
+{
+    CUTISettingsRec s = Settings();
+    s.adjustFields = true;
+    s.adjustments.operations[3] = kUTIAdjustDivide;
+    const auto done = Import("AAA,03/04/2024,1,2,0.5,1.5,100\n", s);
+    EXPECT_EQ(done.result, kUTIResultFailed);
+    EXPECT_TRUE(Merges().empty());
+}
+
+TEST_F(TextJobTest, TickersAndNamesOnlyCreateAndRenameWithoutImportingLines)
+{
+    CUTISettingsRec s = Settings();
+    s.fields = {2, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    s.replaceSecurityNames = true;
+    struct Case
+    {
+        std::string name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Alpha Corp", "Alpha Corp"},
+        {"Alpha Corporation", "Alpha Corporation"},
+        {std::string(50, 'x'), "Alpha Corporation"},   // too long for a quote file: left as it was
+    };
+    for (const Case& c : cases)
+    {
+        const auto done = Import("AAA," + c.name + "\n", s);
+        EXPECT_TRUE(Contains(done, "1 line of text was encountered.\r0 lines were successfully imported.\r"));
+        QFileReadHandle file(Ticker("AAA", 1));
+        EXPECT_EQ(file->spec.GetName().ToUTF8(), c.expected);
+    }
+    EXPECT_TRUE(Merges().empty());
+}
+
+TEST_F(TextJobTest, ExistingDatesKeptAndCounted)
+{
+    Import("AAA,03/04/2024,1,2,0.5,1.5,100\n", Settings());
+    CUTISettingsRec s = Settings();
+    s.existingDateAction = 0;
+    const auto done = Import("AAA,03/04/2024,9,9,9,9,900\nAAA,03/05/2024,1,2,0.5,1.5,100\n", s);
+    EXPECT_TRUE(Contains(done, "2 lines of text were encountered.\r1 line was successfully imported.\r1 line was "
+                               "skipped because the date already exists in your database.\r"));
+    EXPECT_DOUBLE_EQ(Lines("AAA")[0].close.GetDouble(), 1.5);
+}
+
+} // namespace
+} // namespace vexil::test

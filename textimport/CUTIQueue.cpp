@@ -1,0 +1,439 @@
+#include "textimport/CUTIQueue.h"
+
+#include "foundation/BException.h"
+#include "foundation/BUPrefs.h"
+#include "foundation/Clock.h"
+#include "foundation/MPDuration.h"
+#include "foundation/ProcessContext.h"
+#include "foundation/StSemaphoreLock.h"
+#include "quotes/ProcessSlot.h"
+#include "textimport/CUTISpecsDB.h"
+#include "textimport/CUTITextJob.h"
+#include "textimport/UTIReport.h"
+#include "textimport/UTISourceHeader.h"
+
+#include <algorithm>
+
+using namespace vexil;
+
+namespace {
+
+using Slot = ProcessSlot<CUTIQueue>;
+
+constexpr const char* kPausePrefKey = "CUTIQueuePause";
+
+// Job ids of the run: the first is 1.
+struct UTIJobIds
+{
+    std::atomic<int32_t> next{1};
+};
+
+} // namespace
+
+UTIQueuePrefs& vexil::GetUTIQueuePrefs()
+{
+    return ProcessContext::Current().Get<UTIQueuePrefs>();
+}
+
+void vexil::ReadUTIQueuePrefs()
+{
+    UTIQueuePrefs& prefs = GetUTIQueuePrefs();
+    prefs = UTIQueuePrefs();
+    BUPrefs::LoadLong(BCFString("UTIManyTextDocsDraggedAction"), prefs.manyTextDocsDraggedAction);
+    BUPrefs::LoadLong(BCFString("UTIManyTextDocsDraggedMax"), prefs.manyTextDocsDraggedMax);
+    BUPrefs::LoadBoolean(BCFString("UTIHQDQSkipPreviewWindow"), prefs.hqdqSkipPreviewWindow);
+}
+
+void vexil::WriteUTIQueuePrefs()
+{
+    const UTIQueuePrefs& prefs = GetUTIQueuePrefs();
+    BUPrefs::SaveLong(BCFString("UTIManyTextDocsDraggedAction"), prefs.manyTextDocsDraggedAction);
+    BUPrefs::SaveLong(BCFString("UTIManyTextDocsDraggedMax"), prefs.manyTextDocsDraggedMax);
+    BUPrefs::SaveBoolean(BCFString("UTIHQDQSkipPreviewWindow"), prefs.hqdqSkipPreviewWindow);
+}
+
+CUTIQueue& CUTIQueue::GetQueue()
+{
+    return StartQueue([] { return std::make_unique<UTIProcessorWriter>(); });
+}
+
+CUTIQueue& CUTIQueue::StartQueue(const WriterFactory& makeWriter)
+{
+    return Slot::GetOrMake([&makeWriter] {
+        auto queue = std::make_unique<CUTIQueue>(makeWriter());
+        queue->Launch(10000);
+        return queue;
+    });
+}
+
+CUTIQueue* CUTIQueue::FindQueue()
+{
+    return Slot::Find();
+}
+
+void CUTIQueue::StopQueue()
+{
+    std::unique_ptr<CUTIQueue> queue = Slot::Take();
+    if (queue)
+        queue->StopAndWait();
+}
+
+CUTIQueue::CUTIQueue(std::unique_ptr<UTIQuoteWriter> writer) : mWriter(std::move(writer))
+{
+    BUPrefs::LoadBoolean(BCFString(kPausePrefKey), mPaused);
+    ReadUTIQueuePrefs();
+}
+
+CUTIQueue::~CUTIQueue()
+{
+    StopAndWait();
+    BUPrefs::SaveBoolean(BCFString(kPausePrefKey), mPaused);
+    intptr_t code = 0, id = 0, payload = 0;
+    while (mControlQueue.Poll(&code, &id, &payload) == 0)
+        FreePayload(code, payload);
+}
+
+void CUTIQueue::FreePayload(intptr_t code, intptr_t payload)
+{
+    if (payload == 0)
+        return;
+    if (code == kUTIMsgNewSymbolAnswer)
+        delete reinterpret_cast<CQFileRec*>(payload);
+    else if (code == kUTIMsgTickerAnswer)
+        delete reinterpret_cast<CTickerID*>(payload);
+}
+
+void CUTIQueue::RequestQuit()
+{
+    mControlQueue.Notify(kUTIMsgQuit);
+    mJobQueue.Notify(kUTIMsgQuit);
+}
+
+int32_t CUTIQueue::Run()
+{
+    while (true)
+    {
+        intptr_t code = 0, id = 0, payload = 0;
+        if (mJobQueue.Wait(&code, &id, &payload, kDurationForever) != 0)
+            continue;
+        if (code == kUTIMsgQuit)
+            return 0;
+        if (code == kUTIMsgRunJob && !RunJob(int32_t(id)))
+            return 0;
+    }
+}
+
+bool CUTIQueue::RunJob(int32_t id)
+{
+    if (JobHasKind(id, kUTIJobDQDocument | kUTIJobHQDocument))
+        return RunUnsupportedDocumentJob(*this, id);
+    return CUTITextJob::ImportTextFile(*this, id);
+}
+
+void CUTIQueue::TouchLocked()
+{
+    // Strictly increasing, so two changes within one microsecond still differ.
+    mChangeStamp = std::max(mChangeStamp + 1, GetClock().Microseconds());
+}
+
+int32_t CUTIQueue::FindPendingLocked(int32_t id) const
+{
+    CUTIJob key;
+    key.id = id;
+    return mPending.FindItem(key);
+}
+
+int32_t CUTIQueue::FindCompletedLocked(int32_t id) const
+{
+    CUTICompletedJob key;
+    key.id = id;
+    return mCompleted.FindItem(key);
+}
+
+int32_t CUTIQueue::EnqueueJob(const std::filesystem::path& source, const BCFString& fileName,
+                              const BCFString& settingsName, const CUTISettingsRec& settings, int32_t kind)
+{
+    CUTIJob job;
+    job.id = ProcessContext::Current().Get<UTIJobIds>().next.fetch_add(1);
+    job.source = source;
+    job.fileName = fileName;
+    job.enqueuedAt = BDate::Now();
+    job.settingsName = settingsName;
+    job.settings = settings;
+    job.kind = kind;
+    {
+        StSemaphoreLock lock(mListLock);
+        mPending.Insert(job);
+        TouchLocked();
+    }
+    mJobQueue.Notify(kUTIMsgRunJob, job.id);
+    return job.id;
+}
+
+int32_t CUTIQueue::EnqueueDocuments(const std::filesystem::path& file)
+{
+    BCFString settingsName("");
+    CUTISettingsRec settings;
+    PrepareJobSettings(file, settingsName, settings);
+    return EnqueueJob(file, BCFString::FromUTF8(file.filename().string()), settingsName, settings, 0);
+}
+
+void CUTIQueue::PrepareJobSettings(const std::filesystem::path& file, BCFString& settingsName,
+                                   CUTISettingsRec& settings)
+{
+    CUTISpecsDB& db = CUTISpecsDB::GetDB();
+    settingsName = db.GetDefaultName();
+    settings = db.GetSettings(settingsName);
+    ReadSourceHeader(file, settingsName, settings);
+}
+
+void CUTIQueue::ReplaceJobSettings(int32_t id, const BCFString& settingsName, const CUTISettingsRec& settings)
+{
+    StSemaphoreLock lock(mListLock);
+    const int32_t i = FindPendingLocked(id);
+    if (i < 0)
+        return;
+    mPending.items[size_t(i)].settingsName = settingsName;
+    mPending.items[size_t(i)].settings = settings;
+    TouchLocked();
+}
+
+void CUTIQueue::CancelJob(int32_t id)
+{
+    {
+        StSemaphoreLock lock(mListLock);
+        if (const int32_t i = FindPendingLocked(id); i >= 0)
+        {
+            mPending.Remove(i);
+            TouchLocked();
+        }
+    }
+    mControlQueue.Notify(kUTIMsgCancel, id);
+}
+
+void CUTIQueue::RemoveJobs(const std::vector<int32_t>& ids)
+{
+    StSemaphoreLock lock(mListLock);
+    for (int32_t id : ids)
+    {
+        mControlQueue.Notify(kUTIMsgRemoved, id);
+        if (const int32_t i = FindPendingLocked(id); i >= 0)
+            mPending.Remove(i);
+        if (const int32_t i = FindCompletedLocked(id); i >= 0)
+            mCompleted.Remove(i);
+    }
+    TouchLocked();
+}
+
+void CUTIQueue::ReleaseJob(int32_t id)
+{
+    mControlQueue.Notify(kUTIMsgGo, id);
+}
+
+void CUTIQueue::AnswerHaltSkip(int32_t id, const CQFileRec* record)
+{
+    mControlQueue.Notify(kUTIMsgNewSymbolAnswer, id,
+                         record ? reinterpret_cast<intptr_t>(new CQFileRec(*record)) : intptr_t(0));
+}
+
+void CUTIQueue::AnswerHaltTicker(int32_t id, const CTickerID& ticker)
+{
+    mControlQueue.Notify(kUTIMsgTickerAnswer, id, reinterpret_cast<intptr_t>(new CTickerID(ticker)));
+}
+
+void CUTIQueue::AnswerHaltDate(int32_t id, BDate date)
+{
+    mControlQueue.Notify(kUTIMsgDateAnswer, id, intptr_t(date.GetSeconds()));
+}
+
+void CUTIQueue::SetPaused(bool paused)
+{
+    StSemaphoreLock lock(mStatusLock);
+    mPaused = paused;
+}
+
+int32_t CUTIQueue::FindPendingJob(int32_t id)
+{
+    StSemaphoreLock lock(mListLock);
+    return FindPendingLocked(id);
+}
+
+bool CUTIQueue::JobHasKind(int32_t id, int32_t bits)
+{
+    StSemaphoreLock lock(mListLock);
+    const int32_t i = FindPendingLocked(id);
+    return i >= 0 && (mPending.items[size_t(i)].kind & bits) != 0;
+}
+
+bool CUTIQueue::CompletedJobExists(int32_t id)
+{
+    StSemaphoreLock lock(mListLock);
+    return FindCompletedLocked(id) >= 0;
+}
+
+int32_t CUTIQueue::CountPendingJobs()
+{
+    StSemaphoreLock lock(mListLock);
+    return mPending.GetCount();
+}
+
+int32_t CUTIQueue::GetFirstPendingJobID()
+{
+    StSemaphoreLock lock(mListLock);
+    return mPending.items.empty() ? 0 : mPending.items.front().id;
+}
+
+BCFString CUTIQueue::GetFirstPendingJobName()
+{
+    StSemaphoreLock lock(mListLock);
+    return mPending.items.empty() ? BCFString("") : mPending.items.front().fileName;
+}
+
+uint64_t CUTIQueue::GetChangeStamp()
+{
+    StSemaphoreLock lock(mListLock);
+    return mChangeStamp;
+}
+
+void CUTIQueue::CopyPendingJobs(std::vector<CUTIJob>& jobs)
+{
+    jobs.clear();
+    StSemaphoreLock lock(mListLock);
+    jobs.assign(mPending.items.begin(), mPending.items.end());
+}
+
+void CUTIQueue::CopyCompletedJobs(std::vector<CUTICompletedJob>& jobs)
+{
+    jobs.clear();
+    StSemaphoreLock lock(mListLock);
+    jobs.assign(mCompleted.items.begin(), mCompleted.items.end());
+}
+
+CUTIJob CUTIQueue::GetJobByID(int32_t id)
+{
+    StSemaphoreLock lock(mListLock);
+    if (const int32_t i = FindPendingLocked(id); i >= 0)
+        return mPending.items[size_t(i)];
+    if (const int32_t i = FindCompletedLocked(id); i >= 0)
+        return mCompleted.items[size_t(i)];
+    CUTIJob none;
+    none.id = -1;
+    return none;
+}
+
+CUTICompletedJob CUTIQueue::GetCompletedJob(int32_t id)
+{
+    StSemaphoreLock lock(mListLock);
+    if (const int32_t i = FindCompletedLocked(id); i >= 0)
+        return mCompleted.items[size_t(i)];
+    CUTICompletedJob none;
+    none.id = -1;
+    return none;
+}
+
+bool CUTIQueue::IsPaused()
+{
+    StSemaphoreLock lock(mStatusLock);
+    return mPaused;
+}
+
+UTIHaltDetails CUTIQueue::GetHaltDetails()
+{
+    StSemaphoreLock lock(mStatusLock);
+    return mHalt;
+}
+
+double CUTIQueue::GetProgressFraction() const
+{
+    const int32_t done = mLinesDone.load();
+    if (done == 0)
+        return 0.005;
+    if (done == -1)
+        return 1.0;
+    const int32_t total = mLinesTotal.load();
+    const double fraction = double(done) / double(total > 0 ? total : 1) * 0.99;
+    return std::clamp(fraction, 0.01, 0.99);
+}
+
+CUTIJob CUTIQueue::LoadJob(int32_t id)
+{
+    CUTIJob job;
+    {
+        StSemaphoreLock lock(mListLock);
+        const int32_t i = FindPendingLocked(id);
+        if (i < 0)
+            throw BException(kUTIErrJobGone);
+        job = mPending.items[size_t(i)];
+    }
+    job.startedAt = BDate::Now();
+    return job;
+}
+
+void CUTIQueue::WaitIfPaused(const CUTIJob& job)
+{
+    if (IsPaused() && (job.kind & kUTIJobRunWhilePaused) == 0)
+    {
+        SetState(kUTIStatePaused);
+        WaitForAnswer(job.id, kUTIMsgGo);
+    }
+    SetState(kUTIStateImporting);
+}
+
+void CUTIQueue::ControlToError(int32_t code, int32_t messageId, int32_t jobId)
+{
+    if (code == kUTIMsgCancel && messageId == jobId)
+        throw BException(kUTIErrCancelled);
+    if (code == kUTIMsgRemoved && messageId == jobId)
+        throw BException(kUTIErrRemoved);
+    if (code == kUTIMsgQuit)
+        throw BException(kUTIErrQuit);
+}
+
+intptr_t CUTIQueue::WaitForAnswer(int32_t id, int32_t code)
+{
+    while (true)
+    {
+        intptr_t got = 0, messageId = 0, payload = 0;
+        if (mControlQueue.Wait(&got, &messageId, &payload, kDurationForever) != 0)
+            continue;
+        if (got == code && messageId == id)
+            return payload;
+        FreePayload(got, payload);
+        ControlToError(int32_t(got), int32_t(messageId), id);
+    }
+}
+
+void CUTIQueue::PollControl(int32_t id)
+{
+    if (mControlQueue.GetPendingCount() == 0)
+        return;   // the common case costs no lock
+    intptr_t code = 0, messageId = 0, payload = 0;
+    if (mControlQueue.Poll(&code, &messageId, &payload) != 0)
+        return;
+    FreePayload(code, payload);
+    ControlToError(int32_t(code), int32_t(messageId), id);
+}
+
+void CUTIQueue::CompleteJob(const CUTIJob& job, const BCFString& report, bool dropped, int32_t result,
+                            int32_t errorCount)
+{
+    StSemaphoreLock lock(mListLock);
+    if (const int32_t i = FindPendingLocked(job.id); i >= 0)
+        mPending.Remove(i);
+    TouchLocked();
+    if (dropped)
+        return;
+    CUTICompletedJob done(job, report);
+    done.result = result;
+    done.errorCount = errorCount;
+    mCompleted.Insert(done);
+}
+
+void CUTIQueue::Halt(const UTIHaltDetails& details, int32_t state)
+{
+    {
+        StSemaphoreLock lock(mStatusLock);
+        mHalt = details;
+    }
+    SetState(state);
+}

@@ -1,0 +1,567 @@
+#include "textimport/CUTITextJob.h"
+
+#include "foundation/BException.h"
+#include "foundation/BFile.h"
+#include "foundation/BPrice.h"
+#include "foundation/CommonStrings.h"
+#include "foundation/ErrorTexts.h"
+#include "foundation/StOpenForRead.h"
+#include "quotes/CHolidaysDB.h"
+#include "quotes/CQuotesDBProcessor.h"
+#include "quotes/CSecurityType.h"
+#include "quotes/CTickerMappingDB.h"
+#include "quotes/CVadovuRurozeDB.h"
+#include "quotes/QFileReadHandle.h"
+#include "textimport/CUTIQueue.h"
+#include "textimport/UTILineReader.h"
+#include "textimport/UTISourceHeader.h"
+
+
+using namespace vexil;
+
+namespace {
+
+constexpr const char* kProcessorTable = "UTI Processor";
+constexpr int32_t kHeaderTagLines = 20;
+
+BCFString Text(const char* key)
+{
+    return LocalizedString(kProcessorTable, key);
+}
+
+BCFString FromBytes(std::string_view bytes)
+{
+    return BCFString::FromMacRoman(bytes);
+}
+
+} // namespace
+
+// An error of one line: its code and the text the error entry shows.
+struct CUTITextJob::LineError
+{
+    int32_t code = 0;
+    BCFString text{""};
+};
+
+bool CUTITextJob::ImportTextFile(CUTIQueue& queue, int32_t id)
+{
+    std::unique_ptr<CUTITextJob> job(new CUTITextJob(queue, id));
+    return job->Run();
+}
+
+CUTITextJob::CUTITextJob(CUTIQueue& queue, int32_t id) : mQueue(queue), mId(id)
+{
+}
+
+bool CUTITextJob::Run()
+{
+    try
+    {
+        Start();
+        ReadLines();
+    }
+    catch (const BException& e)
+    {
+        HandleJobError(e.GetCode(), GetErrorMessage(e));
+    }
+    catch (const LineError& e)
+    {
+        HandleJobError(e.code, e.text);
+    }
+    catch (const std::bad_alloc&)
+    {
+        HandleJobError(-108, GetErrorMessage(BException(-108)));
+    }
+    if (mReader)
+    {
+        mOutcome.accepted = mReader->LinesAccepted();
+        mOutcome.skipped = mReader->LinesSkipped();
+    }
+    mHolidays.reset();
+    mMappings.reset();
+    WriteImportReport(mQueue, mJob.id == 0 ? CUTIJob() : mJob, mOutcome);
+    mQueue.SetState(kUTIStateIdle);
+    return mKeepRunning;
+}
+
+void CUTITextJob::Start()
+{
+    mQueue.SetLinesTotal(0);
+    mQueue.SetLinesDone(0);
+    mQueue.SetErrorsSoFar(0);
+    mOutcome.result = kUTIResultDropped;
+    mQueue.SetState(kUTIStateImporting);
+    mJob.id = mId;   // so a job dropped before it loads still leaves the pending list
+    mQueue.PollControl(mId);
+    mJob = mQueue.LoadJob(mId);
+    mQueue.WaitIfPaused(mJob);
+    mJob = mQueue.LoadJob(mId);
+    const CUTISettingsRec& settings = mJob.settings;
+    // A divisor that rounds to zero would store the division sentinel in quote files.
+    if (settings.adjustFields && settings.adjustments.HasZeroDivisor())
+        throw LineError{kUTIErrZeroDivisor, Text("An adjustment divides by zero.")};
+
+    BFile file(mJob.source);
+    BVector<char> bytes;
+    {
+        StOpenForRead open(file);
+        BException::ThrowIfOSErr(file.ReadAll(bytes));
+    }
+    mText.assign(bytes.items.begin(), bytes.items.end());
+    const BSkipLineRules* skip = settings.skipSpecificLines ? &settings.skipRules : nullptr;
+    mQueue.SetLinesTotal(UTILineReader::CountLines(mText, skip));
+    OpenFilters();
+    PrepareColumns();
+    mReader = std::make_unique<UTILineReader>(mText, skip, settings.GetDelimiterChar());
+    mQueue.SetState(kUTIStateImporting);
+    mMergeMode = settings.existingDateAction == 0 ? kQuotesDBKeepExisting : 0;
+}
+
+void CUTITextJob::OpenFilters()
+{
+    const CUTISettingsRec& settings = mJob.settings;
+    const BCFString none = GetCommonString(110012);
+    if (settings.filterHolidays && !settings.holidayFileName.IsEqual(none, false))
+    {
+        mHolidays = CHolidaysDB::GetHolidaysDB().GetHolidays(settings.holidayFileName);
+        if (!mHolidays)
+            throw LineError{kUTIErrNoHolidayFile, Text("The specified Holidays file does not exist.")};
+    }
+    if (settings.mapTickers && !settings.mappingFileName.IsEqual(none, false))
+    {
+        mMappings = CTickerMappingDB::GetTickerMappingDB().GetMappings(settings.mappingFileName);
+        if (!mMappings)
+            throw LineError{kUTIErrNoMappingFile, Text("The specified Mappings file does not exist.")};
+    }
+}
+
+void CUTITextJob::PrepareColumns()
+{
+    const CUTISettingsRec& settings = mJob.settings;
+    for (int32_t i = 0; i < kUTIColumnCount; ++i)
+    {
+        const int16_t code = settings.fields[size_t(i)];
+        if (code > 0 && code <= kUTIFieldOpenInterest && code != 1 && code != 5)
+            mColumn[size_t(code)] = i + 1;
+    }
+    for (int16_t code = kUTIFieldOpen; code <= kUTIFieldOpenInterest; ++code)
+        mHasPriceColumns = mHasPriceColumns || mColumn[size_t(code)] != 0;
+    if (mHasPriceColumns && mColumn[kUTIFieldDate] == 0)
+    {
+        if (settings.errorAction == 0)
+            throw LineError{kUTIErrNoDateColumn,
+                            Text("None of the specified fields indicate which Date should be updated.")};
+        AskDate();
+    }
+    if (mColumn[kUTIFieldTicker] == 0)
+    {
+        if (settings.errorAction == 0)
+            throw LineError{kUTIErrNoTickerColumn,
+                            Text("None of the specified fields indicate which Ticker should be updated.")};
+        AskTicker();
+    }
+}
+
+void CUTITextJob::AskDate()
+{
+    BFile file(mJob.source);
+    uint32_t modified = 0;
+    try
+    {
+        modified = file.GetModificationDate();
+    }
+    catch (const BException&)
+    {
+    }
+    BDate date = modified != 0 ? BDate(modified) : BDate::Now();
+    if (date.GetHour() <= 3)
+        date.Add(-int32_t(BDate::kSecondsPerDay));
+    if (date.GetDayOfWeek() == 7)
+        date.Add(-int32_t(BDate::kSecondsPerDay));
+    else if (date.GetDayOfWeek() == 1)
+        date.Add(-2 * int32_t(BDate::kSecondsPerDay));
+    date.StripTime();
+    UTIHaltDetails details;
+    details.date = date;
+    mQueue.Halt(details, kUTIStateHaltNeedDate);
+    const intptr_t answer = mQueue.WaitForAnswer(mId, kUTIMsgDateAnswer);
+    mOutcome.defaultDate = BDate(uint32_t(answer));
+    mQueue.SetState(kUTIStateImporting);
+}
+
+void CUTITextJob::AskTicker()
+{
+    UTIHaltDetails details;
+    const std::string stem = mJob.source.stem().string();
+    if (stem.size() <= size_t(kMaxTickerLength))
+        details.ticker = MakeTickerIDFromText(BCFString::FromUTF8(stem), 0);
+    details.guessType = true;
+    mQueue.Halt(details, kUTIStateHaltNeedTicker);
+    std::unique_ptr<CTickerID> answer(reinterpret_cast<CTickerID*>(mQueue.WaitForAnswer(mId, kUTIMsgTickerAnswer)));
+    if (answer)
+        mOutcome.defaultTicker = *answer;
+    mQueue.SetState(kUTIStateImporting);
+}
+
+std::string_view CUTITextJob::Column(int16_t field) const
+{
+    return mReader->Field(mColumn[size_t(field)]);
+}
+
+BCFString CUTITextJob::LineText() const
+{
+    return FromBytes(mReader->Line());
+}
+
+void CUTITextJob::ReadLines()
+{
+    try
+    {
+        while (mReader->NextLine())
+        {
+            mQueue.PollControl(mId);
+            mQueue.SetLinesDone(mReader->LinesAccepted() + mReader->LinesSkipped());
+            mQueue.SetErrorsSoFar(mOutcome.linesLost + int32_t(mOutcome.errors.size()));
+            if (mReader->LinesAccepted() <= kHeaderTagLines && IsHeaderTagLine(mReader->Line()))
+            {
+                ++mOutcome.notImported;
+                continue;
+            }
+            try
+            {
+                ProcessLine();
+            }
+            catch (const LineError& e)
+            {
+                HandleLineError(e);
+            }
+        }
+        try
+        {
+            FlushTickerLines(nullptr, nullptr);
+        }
+        catch (const LineError& e)
+        {
+            HandleLineError(e);
+        }
+        mOutcome.result = kUTIResultCompleted;
+    }
+    catch (const BException& e)
+    {
+        // A cancel, removal or quit arriving between lines.
+        HandleLineError(LineError{e.GetCode(), GetErrorMessage(e)});
+    }
+}
+
+void CUTITextJob::ProcessLine()
+{
+    mReader->SplitFields();
+    CTickerID ticker;
+    BCFString name;
+    bool guessType = true;
+    AssignTicker(ticker, name, guessType);
+    // With price columns the date is read before anything is created, so a header
+    // row ("Symbol,Date,...") is refused as a bad date and never becomes a ticker.
+    const uint32_t date = mHasPriceColumns ? ParseDate() : 0;
+    if (!mLastKnown)
+        HandleNewSymbol(ticker, name, guessType);
+    else if (mJob.settings.replaceSecurityNames && mColumn[kUTIFieldName] != 0)
+        ReplaceSecurityName(ticker, name);
+    if (!mHasPriceColumns)
+    {
+        ++mOutcome.notImported;
+        return;
+    }
+    CQuoteLineRec line;
+    FillQuoteLine(line, date);
+    if (!mGroup.items.empty() &&
+        std::string_view(ticker.GetTickerView()) == std::string_view(mGroupTicker.GetTickerView()) &&
+        ticker.GetSecType() == mGroupTicker.GetSecType())
+    {
+        mGroup.Insert(line);
+        return;
+    }
+    if (mGroup.items.empty())
+    {
+        mGroupTicker = ticker;
+        mGroup.Insert(line);
+        return;
+    }
+    FlushTickerLines(&ticker, &line);
+}
+
+void CUTITextJob::AssignTicker(CTickerID& ticker, BCFString& name, bool& guessType)
+{
+    const std::string_view tickerText = mColumn[kUTIFieldTicker] ? Column(kUTIFieldTicker) : std::string_view();
+    const std::string_view typeText = mColumn[kUTIFieldType] ? Column(kUTIFieldType) : std::string_view();
+    const bool same = !mLastTicker.IsEmpty() && tickerText == mLastTickerText && typeText == mLastTypeText &&
+                      mColumn[kUTIFieldTicker] != 0;
+    if (same)
+    {
+        ticker = mLastTicker;
+        guessType = mLastGuessType;
+    }
+    else
+    {
+        guessType = true;
+        if (mColumn[kUTIFieldTicker] == 0)
+        {
+            ticker = mOutcome.defaultTicker;
+            guessType = false;
+        }
+        else
+        {
+            int16_t type = 0;
+            if (mColumn[kUTIFieldType] != 0 && !typeText.empty())
+                type = CSecurityType::GetSecTypeFromLetter(static_cast<unsigned char>(typeText[0]));
+            if (type != 0)
+                guessType = false;
+            ticker = tickerText.size() <= size_t(kMaxTickerLength) ? MakeTickerIDFromText(FromBytes(tickerText), type)
+                                                                  : CTickerID();
+            if (mMappings && !ticker.IsEmpty() && TranslateTicker(*mMappings, ticker))
+                guessType = false;
+        }
+        ticker.InferSecType();
+        if (ticker.IsEmpty())
+        {
+            mLastTicker = CTickerID();
+            throw LineError{kUTIErrBadTicker,
+                            FromBytes(mColumn[kUTIFieldTicker] ? tickerText : mReader->Line())};
+        }
+        CVadovuRurozeDB& db = CVadovuRurozeDB::GetVadovuRurozeDB();
+        bool known = db.ContainsTicker(ticker);
+        if (!known && guessType)
+        {
+            if (const int16_t listed = db.FindSecTypeOfTicker(ticker); listed != 0)
+            {
+                ticker.SetSecType(listed);
+                known = true;
+            }
+        }
+        mLastTickerText.assign(tickerText);
+        mLastTypeText.assign(typeText);
+        mLastTicker = ticker;
+        mLastGuessType = guessType;
+        mLastKnown = known;
+    }
+    name = mColumn[kUTIFieldName] ? FromBytes(Column(kUTIFieldName)) : ticker.GetTicker();
+}
+
+void CUTITextJob::HandleNewSymbol(CTickerID& ticker, BCFString& name, bool guessType)
+{
+    const int16_t action = mJob.settings.newSymbolAction;
+    const LineError unknown{kUTIErrUnknownTicker, ticker.GetDescription()};
+    if (action == 3)
+    {
+        CQFileRec record;
+        record.ticker = ticker;
+        record.SetName(name);
+        CreateNewSymbolFile(record);
+        return;
+    }
+    if (action != 2 || mDeclined.FindItem(ticker) >= 0)
+        throw unknown;
+    mQueue.Halt(UTIHaltDetails{BDate(), ticker, name, LineText(), guessType}, kUTIStateHaltNewSymbol);
+    std::unique_ptr<CQFileRec> answer(
+        reinterpret_cast<CQFileRec*>(mQueue.WaitForAnswer(mId, kUTIMsgNewSymbolAnswer)));
+    mQueue.SetState(kUTIStateImporting);
+    if (!answer || answer->ticker.IsEmpty())
+    {
+        mDeclined.Insert(ticker);
+        throw unknown;
+    }
+    ticker = answer->ticker;
+    name = answer->GetName();
+    CreateNewSymbolFile(*answer);
+}
+
+void CUTITextJob::CreateNewSymbolFile(const CQFileRec& record)
+{
+    try
+    {
+        mQueue.GetWriter().CreateFile(record);
+    }
+    catch (const BException& e)
+    {
+        mLastTicker = CTickerID();
+        throw LineError{kUTIErrCreateFailed, GetErrorMessage(e)};
+    }
+    mOutcome.addedTickers.Insert(record.ticker);
+    mLastTicker = record.ticker;
+    mLastKnown = true;
+}
+
+void CUTITextJob::ReplaceSecurityName(const CTickerID& ticker, const BCFString& name)
+{
+    // A name the quote file cannot hold (empty, or 50 characters or more) is left out.
+    if (name.GetLength() == 0 || name.GetLength() >= 50)
+        return;
+    try
+    {
+        CVadovuRurozeRec record = CVadovuRurozeDB::GetVadovuRurozeDB().GetRecordCopy(ticker);
+        CQFileRec probe;
+        probe.name = record.name;
+        if (probe.GetName().IsEqual(name, false))
+            return;
+        QFileReadHandle file(ticker);
+        const CQFileRec old = file->spec;
+        file.Release();
+        CQFileRec renamed = old;
+        renamed.SetName(name);
+        mQueue.GetWriter().ChangeFile(old, renamed);
+    }
+    catch (...)
+    {
+        // Renaming is a courtesy; the line imports all the same.
+    }
+}
+
+uint32_t CUTITextJob::ParseDate()
+{
+    if (mColumn[kUTIFieldDate] == 0)
+        return mOutcome.defaultDate.GetSeconds();
+    const std::string_view text = Column(kUTIFieldDate);
+    const uint32_t date = mDates.Parse(text, mJob.settings.dateFormat == 1);
+    if (date == 0)
+        throw LineError{kUTIErrBadDate, FromBytes(text)};
+    return date;
+}
+
+void CUTITextJob::FillQuoteLine(CQuoteLineRec& line, uint32_t date)
+{
+    const CUTISettingsRec& settings = mJob.settings;
+    const BDate day(date);
+    if (settings.filterWeekends && day.IsWeekend())
+        throw LineError{kUTIErrWeekend, BCFString("")};
+    if (mHolidays && IsHolidayDate(*mHolidays, day))
+        throw LineError{kUTIErrHoliday, BCFString("")};
+    line.date = date;
+    FillQuotePrices(*mReader, mColumn, settings.numberFormat, line);
+    if (settings.adjustFields)
+        settings.adjustments.Apply(line);
+}
+
+void CUTITextJob::FlushTickerLines(const CTickerID* newTicker, const CQuoteLineRec* newLine)
+{
+    if (mGroup.items.empty())
+    {
+        if (newTicker)
+        {
+            mGroupTicker = *newTicker;
+            mGroup.Insert(*newLine);
+        }
+        return;
+    }
+    // The group changes hands before the merge, so whatever the reply the next
+    // ticker's lines never join the merged ticker's.
+    CQuoteLineVector lines{0};
+    std::swap(lines, mGroup);
+    const CTickerID ticker = mGroupTicker;
+    if (newTicker)
+    {
+        mGroupTicker = *newTicker;
+        mGroup.Insert(*newLine);
+    }
+    try
+    {
+        mQueue.GetWriter().MergeLines(ticker, lines, mMergeMode);
+    }
+    catch (const BException& e)
+    {
+        if (e.GetCode() == kQuoteLineExists)
+        {
+            mOutcome.existingSkipped += e.GetExtra();
+            return;
+        }
+        if (lines.GetCount() > 1)
+            mOutcome.linesLost += lines.GetCount() - 1;
+        throw LineError{kUTIErrMergeFailed, GetErrorMessage(e)};
+    }
+}
+
+void CUTITextJob::HandleLineError(const LineError& error)
+{
+    switch (error.code)
+    {
+    case kUTIErrCancelled:
+        mOutcome.result = kUTIResultCancelled;
+        throw LineError{kUTIErrLoopEnded, BCFString("")};
+    case kUTIErrRemoved:
+        mOutcome.result = kUTIResultRemoved;
+        throw LineError{kUTIErrLoopEnded, BCFString("")};
+    case kUTIErrQuit:
+        mOutcome.result = kUTIResultQuit;
+        throw LineError{kUTIErrLoopEnded, BCFString("")};
+    case kUTIErrWeekend:
+        ++mOutcome.weekendFiltered;
+        return;
+    case kUTIErrHoliday:
+        ++mOutcome.holidayFiltered;
+        return;
+    case kUTIErrNoPrices:
+        return;
+    default:
+        break;
+    }
+    BCFString message;
+    switch (error.code)
+    {
+    case kUTIErrBadTicker:
+        message = Text("Invalid Ticker Symbol Field:  ") + error.text;
+        break;
+    case kUTIErrBadDate:
+        message = Text("Invalid Date Field:  ") + error.text;
+        break;
+    case kUTIErrUnknownTicker:
+        message = Text("Ticker does not exist in your database:  ") + error.text;
+        break;
+    default:
+        message = error.text;
+        break;
+    }
+    message = message + BCFString("\r");
+    if (mOutcome.errors.size() < size_t(kUTIMaxReportErrors))
+        mOutcome.errors.push_back(error.code == kUTIErrMergeFailed
+                                      ? message
+                                      : message + BCFString("  ") + LineText() + BCFString("\r"));
+    else
+        mOutcome.errors.emplace_back("");
+
+    const CUTISettingsRec& settings = mJob.settings;
+    if (settings.errorAction != 1 || (settings.newSymbolAction == 2 && error.code == kUTIErrUnknownTicker))
+        return;
+    mQueue.Halt(UTIHaltDetails{BDate(), CTickerID(), message, LineText(), false}, kUTIStateHaltError);
+    try
+    {
+        mQueue.WaitForAnswer(mId, kUTIMsgGo);
+    }
+    catch (const BException& e)
+    {
+        HandleLineError(LineError{e.GetCode(), BCFString("")});
+    }
+    mQueue.SetState(kUTIStateImporting);
+}
+
+void CUTITextJob::HandleJobError(int32_t code, const BCFString& message)
+{
+    switch (code)
+    {
+    case kUTIErrJobGone:
+    case kUTIErrCancelled:
+    case kUTIErrRemoved:
+        mOutcome.result = kUTIResultDropped;
+        return;
+    case kUTIErrQuit:
+        mOutcome.result = kUTIResultDropped;
+        mKeepRunning = false;
+        return;
+    case kUTIErrLoopEnded:
+        // The lines of a group never merged reached no quote file.
+        mOutcome.notImported += mGroup.GetCount();
+        return;
+    default:
+        mOutcome.result = kUTIResultFailed;
+        mOutcome.failureMessage = message;
+        return;
+    }
+}

@@ -1,0 +1,108 @@
+#pragma once
+// One queued text file, run on the import queue's task: the file is read line by
+// line, each line becomes a ticker and a quote line under the job's settings, runs
+// of lines of one ticker go to the quote writer as one merge each, unknown tickers
+// are created, skipped or asked about, and the job ends with its report.
+
+#include "containers/BVectorSorted.h"
+#include "foundation/BCFString.h"
+#include "quotes/CHoliday.h"
+#include "quotes/CQFileRec.h"
+#include "quotes/CQuoteLineSeries.h"
+#include "quotes/CTickerID.h"
+#include "quotes/CTickerMappingRec.h"
+#include "textimport/CUTIJob.h"
+#include "textimport/UTILinePath.h"
+#include "textimport/UTIReport.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class CUTIQueue;
+
+namespace vexil {
+class UTILineReader;
+
+// Error codes of the text job.
+enum : int32_t
+{
+    kUTIErrNoDateColumn = 345,
+    kUTIErrNoTickerColumn = 346,
+    kUTIErrNoHolidayFile = 456,
+    kUTIErrNoMappingFile = 457,
+    kUTIErrZeroDivisor = 458,
+    kUTIErrLoopEnded = 567,
+    kUTIErrBadTicker = 678,
+    kUTIErrBadDate = 679,
+    kUTIErrUnknownTicker = 789,
+    kUTIErrHoliday = 790,
+    kUTIErrWeekend = 791,
+    kUTIErrNoPrices = 799,
+    kUTIErrCreateFailed = 876,
+    kUTIErrMergeFailed = 877,
+};
+
+} // namespace vexil
+
+class CUTITextJob
+{
+public:
+    // Runs job id; false only when the program quit while it started or asked for a
+    // missing column.
+    static bool ImportTextFile(CUTIQueue& queue, int32_t id);
+
+private:
+    struct LineError;
+
+    CUTITextJob(CUTIQueue& queue, int32_t id);
+    bool Run();
+    void Start();
+    void OpenFilters();
+    void PrepareColumns();
+    void AskDate();
+    void AskTicker();
+    void ReadLines();
+    void ProcessLine();
+    void AssignTicker(CTickerID& ticker, BCFString& name, bool& guessType);
+    void HandleNewSymbol(CTickerID& ticker, BCFString& name, bool guessType);
+    void CreateNewSymbolFile(const CQFileRec& record);
+    void ReplaceSecurityName(const CTickerID& ticker, const BCFString& name);
+    uint32_t ParseDate();
+    void FillQuoteLine(CQuoteLineRec& line, uint32_t date);
+    // Merges the current group; the new line (when one) starts the next group.
+    void FlushTickerLines(const CTickerID* newTicker, const CQuoteLineRec* newLine);
+    // Counts or records the error; throws 567 when the job must end.
+    void HandleLineError(const LineError& error);
+    void HandleJobError(int32_t code, const BCFString& message);
+    void Halt(int32_t state, const BCFString& message, const CTickerID& ticker, bool guessType);
+    std::string_view Column(int16_t field) const;
+    BCFString LineText() const;
+
+    CUTIQueue& mQueue;
+    int32_t mId;
+    CUTIJob mJob;
+    std::string mText;
+    std::unique_ptr<vexil::UTILineReader> mReader;
+    vexil::UTIColumnTable mColumn{};
+    bool mHasPriceColumns = false;
+    int32_t mMergeMode = 0;
+    std::unique_ptr<CHolidayList> mHolidays;
+    std::unique_ptr<CTickerMappingList> mMappings;
+    vexil::UTITextJobOutcome mOutcome;
+    bool mKeepRunning = true;
+    CTickerID mGroupTicker;
+    CQuoteLineVector mGroup{0};
+    // The last ticker text, type text and what they resolved to, so the lines of one
+    // ticker look it up once.
+    std::string mLastTickerText;
+    std::string mLastTypeText;
+    CTickerID mLastTicker;
+    bool mLastGuessType = false;
+    bool mLastKnown = false;
+    // Tickers the user chose not to create: their later lines are refused unasked.
+    BVectorSorted<CTickerID> mDeclined{0};
+    vexil::UTIDateCache mDates;
+};

@@ -1,0 +1,62 @@
+#pragma once
+// The import job's reader: lines of a text in memory, each cut into fields at one
+// delimiter, as views into the text (nothing is copied or cleared per line). Lines
+// end at CR and LF in any mix; empty lines vanish; a line is cut at 255 bytes; the
+// skip rules, when given, drop lines by length or text. Fields lose leading and
+// trailing blanks, then leading and trailing double quotes.
+
+#include "foundation/BSkipLineRules.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace vexil {
+
+class UTILineReader
+{
+public:
+    static constexpr size_t kMaxLineLength = 255;
+
+    // text must outlive the reader; skip may be null.
+    UTILineReader(std::string_view text, const BSkipLineRules* skip, char delimiter);
+
+    // The next line the skip rules accept; false at the end of the text.
+    bool NextLine();
+    // Cuts the current line into fields (once per line; later calls do nothing).
+    void SplitFields();
+    std::string_view Line() const { return mLine; }
+    int32_t FieldCount() const { return int32_t(mFields.size()); }
+    // Field 1..FieldCount(); empty for any other number.
+    std::string_view Field(int32_t number) const
+    {
+        return number >= 1 && number <= FieldCount() ? mFields[size_t(number - 1)] : std::string_view();
+    }
+    int32_t LinesAccepted() const { return mAccepted; }
+    int32_t LinesSkipped() const { return mSkipped; }
+
+    // Lines the skip rules accept in the whole text.
+    static int32_t CountLines(std::string_view text, const BSkipLineRules* skip);
+
+private:
+    bool Skips(std::string_view line) const;
+    // Offset of the first c at or after start, or the text's size.
+    size_t FindFrom(size_t start, char c) const;
+
+    std::string_view mText;
+    size_t mPos = 0;
+    static constexpr size_t kUnknown = SIZE_MAX;
+    size_t mNextCR = kUnknown;   // valid when not before the current line's start
+    size_t mNextLF = kUnknown;
+    std::optional<BSkipLineRules> mSkip;
+    char mDelimiter;
+    std::string_view mLine;
+    bool mSplit = false;
+    std::vector<std::string_view> mFields;
+    int32_t mAccepted = 0;
+    int32_t mSkipped = 0;
+};
+
+} // namespace vexil

@@ -1,0 +1,309 @@
+#include "textimport/UTIReport.h"
+
+#include "foundation/BCFStringMut.h"
+#include "foundation/BException.h"
+#include "foundation/BFile.h"
+#include "foundation/CommonStrings.h"
+#include "foundation/StSafeSave.h"
+#include "quotes/CDataFoldersRec.h"
+#include "textimport/CUTIQueue.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace vexil {
+namespace {
+
+constexpr const char* kProcessorTable = "UTI Processor";
+constexpr const char* kLogFileName = "UTI Log";
+
+BCFString Text(const char* key)
+{
+    return LocalizedString(kProcessorTable, key);
+}
+
+BCFString Number(int32_t n)
+{
+    return BCFString::FromInteger(n);
+}
+
+void Line(BCFStringMut& out, const BCFString& a, const BCFString& b = BCFString(""))
+{
+    out.AppendLine(a, &b);
+}
+
+void Paragraph(BCFStringMut& out, const BCFString& a, const BCFString& b = BCFString(""))
+{
+    out.AppendParagraph(a, &b);
+}
+
+// The number and the singular or plural text, as a line.
+void Count(BCFStringMut& out, int32_t n, const char* one, const char* many)
+{
+    Line(out, Number(n), Text(n == 1 ? one : many));
+}
+
+void Header(BCFStringMut& out, const CUTIJob& job)
+{
+    Line(out, Text("Run time: "), job.startedAt.GetDateTimeString(0, false));
+    Line(out, Text("Source file: "), job.fileName);
+}
+
+void Dashes(BCFStringMut& out)
+{
+    Paragraph(out, BCFString(std::string(38, '-').c_str()));
+}
+
+void FailureBlock(BCFStringMut& out, const BCFString& failureMessage)
+{
+    Line(out, Text("This file could not be imported: "), failureMessage);
+    out.AppendLine(BCFString(""));
+    Line(out, Text("Your quotes database was not updated."));
+    out.AppendLine(BCFString(""));
+}
+
+void ErrorCountBlock(BCFStringMut& out, int32_t errors, size_t entries, const char* noun)
+{
+    if (errors <= 0)
+    {
+        out.AppendLine(BCFString(""));
+        Paragraph(out, Text("No errors."));
+        return;
+    }
+    const std::string one = std::string(" ") + noun + " was skipped due to an error:";
+    const std::string oneEntry = std::string(" ") + noun + "s were skipped due to an error:";
+    const std::string many = std::string(" ") + noun + "s were skipped due to errors:";
+    const std::string& key = errors == 1 ? one : (entries == 1 ? oneEntry : many);
+    Paragraph(out, Number(errors), Text(key.c_str()));
+}
+
+void ErrorEntries(BCFStringMut& out, const std::vector<BCFString>& errors, int32_t limit)
+{
+    const size_t shown = std::min(errors.size(), size_t(limit));
+    for (size_t i = 0; i < shown; ++i)
+        out.AppendLine(errors[i]);
+    if (errors.size() > size_t(limit))
+    {
+        std::string note = Text("(Only the first xx errors are detailed in this report.)").ToUTF8();
+        if (const size_t at = note.find("xx"); at != std::string::npos)
+            note.replace(at, 2, std::to_string(limit));
+        Paragraph(out, BCFString::FromUTF8(note));
+    }
+}
+
+void TickerList(BCFStringMut& out, const BVectorSorted<CTickerID>& tickers, const char* one, const char* many)
+{
+    if (tickers.items.empty())
+        return;
+    Paragraph(out, Text(tickers.items.size() == 1 ? one : many));
+    for (const CTickerID& ticker : tickers.items)
+        Line(out, ticker.GetDescription());
+    out.AppendLine(BCFString(""));
+}
+
+void AddedTickers(BCFStringMut& out, const BVectorSorted<CTickerID>& tickers)
+{
+    TickerList(out, tickers, "The following ticker was added to your database:",
+               "The following tickers were added to your database:");
+}
+
+void Finish(CUTIQueue& queue, const CUTIJob& job, int32_t result, const UTIReportTexts& texts, int32_t errorCount)
+{
+    AppendLog(texts.log);
+    queue.CompleteJob(job, texts.report, result == kUTIResultRemoved, result, errorCount);
+}
+
+} // namespace
+
+UTIReportTexts BuildImportReport(const CUTIJob& job, const UTITextJobOutcome& o)
+{
+    BCFStringMut out;
+    Paragraph(out, Text("Rudoroziv Edod Ezudidav Report"));
+    Header(out, job);
+    out.AppendLine(BCFString(""));
+    Line(out, Text("Settings: "), job.settingsName.GetLength() > 0 ? job.settingsName : Text("Custom"));
+    out.Append(job.settings.GetDescription());
+    out.AppendLine(BCFString(""));
+    bool assigned = false;
+    if (!o.defaultDate.IsNull())
+    {
+        Line(out, Text("Assigned Date: "), o.defaultDate.Format());
+        assigned = true;
+    }
+    if (!o.defaultTicker.IsEmpty() && o.defaultTicker.GetSecType() != 0)
+    {
+        Line(out, Text("Assigned Ticker: "), o.defaultTicker.GetDescription());
+        assigned = true;
+    }
+    if (assigned)
+        out.AppendLine(BCFString(""));
+    Dashes(out);
+
+    if (o.result == kUTIResultFailed)
+    {
+        FailureBlock(out, o.failureMessage);
+        return {out, out};
+    }
+    if (o.result == kUTIResultCancelled || o.result == kUTIResultQuit)
+    {
+        Line(out, Text("User cancelled the import prior to completion.  Partial results follow:"));
+        out.AppendLine(BCFString(""));
+    }
+    const int32_t entries = int32_t(o.errors.size());
+    const int32_t errors = o.linesLost + entries;
+    const int32_t imported =
+        o.accepted - o.weekendFiltered - o.holidayFiltered - o.existingSkipped - errors - o.notImported;
+    Count(out, o.accepted + o.skipped, " line of text was encountered.", " lines of text were encountered.");
+    Count(out, imported, " line was successfully imported.", " lines were successfully imported.");
+    if (o.existingSkipped > 0)
+        Count(out, o.existingSkipped, " line was skipped because the date already exists in your database.",
+              " lines were skipped because the date already exists in your database.");
+    if (o.skipped > 0)
+        Count(out, o.skipped, " line was skipped per user Skip Lines settings.",
+              " lines were skipped per user Skip Lines settings.");
+    if (o.weekendFiltered > 0)
+        Count(out, o.weekendFiltered, " weekend date was filtered out.", " weekend dates were filtered out.");
+    if (o.holidayFiltered > 0)
+        Count(out, o.holidayFiltered, " holiday date was filtered out.", " holiday dates were filtered out.");
+    ErrorCountBlock(out, errors, o.errors.size(), "line");
+
+    BCFStringMut log(out);
+    ErrorEntries(out, o.errors, kUTIMaxReportErrors);
+    ErrorEntries(log, o.errors, kUTIMaxLogErrors);
+    AddedTickers(out, o.addedTickers);
+    AddedTickers(log, o.addedTickers);
+    return {out, log};
+}
+
+UTIReportTexts BuildDocumentReport(const CUTIJob& job, const UTIDocumentJobOutcome& o)
+{
+    BCFStringMut out;
+    const bool dq = (job.kind & kUTIJobDQDocument) != 0;
+    Line(out, Text(dq ? "RadivOdovoz Import Report" : "Corvane Historical Quotes Import Report"));
+    out.AppendLine(BCFString(""));
+    Header(out, job);
+    if (dq)
+        Line(out, Text("Description: "), o.description);
+    out.AppendLine(BCFString(""));
+    Dashes(out);
+    if (o.result == kUTIResultFailed)
+    {
+        FailureBlock(out, o.failureMessage);
+        return {out, out};
+    }
+    if (o.result == kUTIResultCancelled || o.result == kUTIResultQuit)
+    {
+        Line(out, Text("User cancelled the import prior to completion.  Partial results follow:"));
+        out.AppendLine(BCFString(""));
+    }
+    const int32_t entries = int32_t(o.errors.size());
+    const int32_t errors = o.linesLost + entries;
+    const int32_t imported = o.recordsRead - o.notInDatabase - o.existingSkipped - errors;
+    Paragraph(out, Number(imported),
+              Text(imported == 1 ? " record was successfully imported." : " records were successfully imported."));
+    if (errors <= 0)
+        Paragraph(out, Text("No errors."));
+    else
+        ErrorCountBlock(out, errors, o.errors.size(), "record");
+    ErrorEntries(out, o.errors, kUTIMaxLogErrors);
+    AddedTickers(out, o.addedTickers);
+    TickerList(out, o.updatedTickers, "The following quote file was updated:",
+               "The following quote files were updated:");
+    return {out, out};
+}
+
+void WriteImportReport(CUTIQueue& queue, const CUTIJob& job, const UTITextJobOutcome& outcome)
+{
+    if (outcome.result == kUTIResultDropped)
+    {
+        queue.CompleteJob(job, BCFString(""), true, outcome.result, 0);
+        return;
+    }
+    queue.SetLinesDone(-1);
+    Finish(queue, job, outcome.result, BuildImportReport(job, outcome),
+           outcome.linesLost + int32_t(outcome.errors.size()));
+}
+
+void WriteDocumentReport(CUTIQueue& queue, const CUTIJob& job, const UTIDocumentJobOutcome& outcome)
+{
+    if (outcome.result == kUTIResultDropped)
+    {
+        queue.CompleteJob(job, BCFString(""), true, outcome.result, 0);
+        return;
+    }
+    queue.SetLinesDone(-1);
+    Finish(queue, job, outcome.result, BuildDocumentReport(job, outcome),
+           outcome.linesLost + int32_t(outcome.errors.size()));
+}
+
+std::filesystem::path GetUTILogPath()
+{
+    return GetDataFolders().logs / kLogFileName;
+}
+
+void AppendLog(const BCFString& text)
+{
+    try
+    {
+        const std::filesystem::path path = GetUTILogPath();
+        std::u16string old;
+        {
+            std::ifstream in(path, std::ios::binary);
+            if (in)
+            {
+                const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+                old = std::u16string(BCFString::FromUTF8(bytes).View());
+            }
+        }
+        std::u16string content(text.View());
+        content.append(61, u'=');
+        content.append(u"\r\r");
+        content += old;
+        if (content.size() > size_t(kUTIMaxLogCharacters))
+        {
+            size_t keep = size_t(kUTIMaxLogCharacters);
+            // Never keep the first half of a surrogate pair alone.
+            if (content[keep - 1] >= 0xD800 && content[keep - 1] <= 0xDBFF)
+                --keep;
+            content.resize(keep);
+        }
+        const std::string utf8 = BCFString(std::move(content)).ToUTF8();
+        BFile file(GetDataFolders().logs, BCFString(kLogFileName), FourCharCode("????"), FourCharCode("TEXT"));
+        StSafeSave::Save(file, [&utf8](BStream& out) { out.WriteBytes(utf8.data(), int32_t(utf8.size())); });
+    }
+    catch (...)
+    {
+        // The log is best effort and never fails a job.
+    }
+}
+
+bool RunUnsupportedDocumentJob(CUTIQueue& queue, int32_t id)
+{
+    UTIDocumentJobOutcome outcome;
+    try
+    {
+        queue.PollControl(id);
+        CUTIJob job = queue.LoadJob(id);
+        queue.WaitIfPaused(job);
+        job = queue.LoadJob(id);
+        outcome.result = kUTIResultFailed;
+        outcome.failureMessage = Text("Quote documents cannot be imported by this version.");
+        WriteDocumentReport(queue, job, outcome);
+    }
+    catch (const BException& e)
+    {
+        if (e.GetCode() != kUTIErrJobGone)
+        {
+            CUTIJob gone;
+            gone.id = id;
+            queue.CompleteJob(gone, BCFString(""), true, kUTIResultDropped, 0);
+        }
+        queue.SetState(kUTIStateIdle);
+        return e.GetCode() != kUTIErrQuit;
+    }
+    queue.SetState(kUTIStateIdle);
+    return true;
+}
+
+} // namespace vexil

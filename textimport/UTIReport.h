@@ -1,0 +1,81 @@
+#pragma once
+// The report every import job that is not dropped ends with, and the "UTI Log" text
+// file in the "Logs" folder that keeps the newest reports first (at most 100,000
+// characters, reports separated by a line of 61 '='). Line ends are CR.
+
+#include "containers/BVectorSorted.h"
+#include "foundation/BCFString.h"
+#include "foundation/BDate.h"
+#include "quotes/CTickerID.h"
+#include "textimport/CUTIJob.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+class CUTIQueue;
+
+namespace vexil {
+
+inline constexpr int32_t kUTIMaxReportErrors = 10000;
+inline constexpr int32_t kUTIMaxLogErrors = 20;
+inline constexpr int32_t kUTIMaxLogCharacters = 100000;
+
+// What a text job counted and collected.
+struct UTITextJobOutcome
+{
+    int32_t result = kUTIResultDropped;
+    BCFString failureMessage{""};
+    BDate defaultDate;
+    CTickerID defaultTicker;
+    int32_t accepted = 0;
+    int32_t skipped = 0;
+    int32_t weekendFiltered = 0;
+    int32_t holidayFiltered = 0;
+    int32_t existingSkipped = 0;
+    int32_t linesLost = 0;
+    // Accepted lines that reached no quote file without an error: header tag lines,
+    // lines without price columns, and a cancelled job's group never merged.
+    int32_t notImported = 0;
+    // One entry per line in error; past the detail limit the entries are empty.
+    std::vector<BCFString> errors;
+    BVectorSorted<CTickerID> addedTickers{0};
+};
+
+// What a quote-document job counted and collected.
+struct UTIDocumentJobOutcome
+{
+    int32_t result = kUTIResultDropped;
+    BCFString failureMessage{""};
+    BCFString description{""};
+    int32_t recordsRead = 0;
+    int32_t notInDatabase = 0;
+    int32_t existingSkipped = 0;
+    int32_t linesLost = 0;
+    std::vector<BCFString> errors;
+    BVectorSorted<CTickerID> addedTickers{0};
+    BVectorSorted<CTickerID> updatedTickers{0};
+};
+
+struct UTIReportTexts
+{
+    BCFString report;
+    BCFString log;
+};
+
+// The texts of a finished job (result not 5).
+UTIReportTexts BuildImportReport(const CUTIJob& job, const UTITextJobOutcome& outcome);
+UTIReportTexts BuildDocumentReport(const CUTIJob& job, const UTIDocumentJobOutcome& outcome);
+// Builds the report, puts its log text in front of the log and completes the job
+// (a dropped job only leaves the pending list; a removed one still leaves its log).
+void WriteImportReport(CUTIQueue& queue, const CUTIJob& job, const UTITextJobOutcome& outcome);
+void WriteDocumentReport(CUTIQueue& queue, const CUTIJob& job, const UTIDocumentJobOutcome& outcome);
+// Puts text and a separator in front of the log and keeps its first 100,000
+// characters, cut between characters. Saved atomically; every error is ignored.
+void AppendLog(const BCFString& text);
+std::filesystem::path GetUTILogPath();
+// Runs a quote-document job, which this system cannot import yet: it fails with a
+// report. Answers false when quit arrived before it started.
+bool RunUnsupportedDocumentJob(CUTIQueue& queue, int32_t id);
+
+} // namespace vexil
