@@ -110,6 +110,25 @@ TEST_F(TradingSystemRecTest, StreamFormMatchesHandMadeBytes)
     EXPECT_EQ(read.Stops, rec.Stops);
 }
 
+TEST_F(TradingSystemRecTest, EachWriteOfAPasswordVerifiesIt)
+{
+    CTradingSystemRec rec;
+    rec.PasswordFlag = 1;
+    rec.Password.Set(BCFString("Turtle"));
+    const Bytes first = Written(rec);
+    const Bytes second = Written(rec);
+    EXPECT_NE(first, second);
+    for (const Bytes& b : {first, second}) {
+        BVectorStream in;
+        in.WriteBytes(b.data(), int32_t(b.size()));
+        in.SetPosition(0);
+        CTradingSystemRec read;
+        read.StreamIn(in);
+        EXPECT_EQ(read.PasswordFlag, 1);
+        EXPECT_TRUE(read.Password.Verify(BCFString("turtle")));
+    }
+}
+
 TEST_F(TradingSystemRecTest, ResolutionAndCheck)
 {
     struct Case
