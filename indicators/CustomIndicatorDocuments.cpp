@@ -55,9 +55,16 @@ bool ReadIndicatorFile(Handle alias, CCustomIndicatorSpec& spec)
 
 void RefreshIndicatorSpec(CCustomIndicatorSpec& spec)
 {
+    StHandle document = spec.identity.fileRef;
+    try {
+        if (document.IsNull())
+            document = GetCustomIndicatorDocumentLoader().FindDocumentByName(spec.GetDocumentName());
+    } catch (...) {
+        return;
+    }
     CCustomIndicatorSpec found;
     found.SetDocumentName(spec.GetDocumentName());
-    if (!ReadIndicatorFile(spec.identity.fileRef.Get(), found))
+    if (!ReadIndicatorFile(document.Get(), found))
         return;
     spec.SetDocumentName(found.GetDocumentName());
     spec.SetFormulaText(found.GetFormulaText());

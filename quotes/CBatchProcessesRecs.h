@@ -12,9 +12,8 @@
 #include <cstdint>
 
 namespace vexil {
-// 1960-01-01 and 2039-12-31 at midnight, seconds since 1904.
+// 1960-01-01 at midnight, seconds since 1904; the ranges end at kLastTypableDate.
 inline constexpr BDate kBatchFirstDate{1767225600u};
-inline constexpr BDate kBatchLastDate{4291747200u};
 // The export column of the ticker, beside the quote field bits.
 inline constexpr int16_t kExportTickerColumn = 512;
 } // namespace vexil
@@ -35,14 +34,14 @@ struct CBatchProcessesAdjustRec
     int16_t adjustType = 1;   // the price operation: 1 multiply, 2 add, 3 divide, 4 subtract
     BPrice adjustAmt = BPrice::FromDouble(100.0);
     BDate begDate = vexil::kBatchFirstDate;
-    BDate endDate = vexil::kBatchLastDate;
+    BDate endDate = vexil::kLastTypableDate;
 };
 
 // Delete: remove the lines of a date range.
 struct CBatchProcessesDeleteRec
 {
     BDate begDate = vexil::kBatchFirstDate;
-    BDate endDate = vexil::kBatchLastDate;
+    BDate endDate = vexil::kLastTypableDate;
 };
 
 // Export: write the chosen columns of a date range as delimited text.
@@ -50,7 +49,7 @@ struct CBatchProcessesExportRec
 {
     char delim = 9;   // tab
     BDate begDate = vexil::kBatchFirstDate;
-    BDate endDate = vexil::kBatchLastDate;
+    BDate endDate = vexil::kLastTypableDate;
     // Columns in order: ticker, date, open, high, low, close, volume; 0 = no column.
     std::array<int16_t, 10> fields{vexil::kExportTickerColumn, vexil::kQuoteFieldDate, vexil::kQuoteFieldOpen,
                                    vexil::kQuoteFieldHigh,     vexil::kQuoteFieldLow,  vexil::kQuoteFieldClose,

@@ -6,6 +6,7 @@
 #include "foundation/BPrice.h"
 #include "indicators/BasicIndicatorKinds.h"
 #include "indicators/CPricePlotIndicatorSpec.h"
+#include "indicators/CustomIndicatorDocument.h"
 #include "indicators/FormulaIndicatorKinds.h"
 #include "indicators/MarketIndicatorKinds.h"
 #include "indicators/TrendIndicatorKinds.h"
@@ -93,6 +94,7 @@ void RegisterAllKinds()
     RegisterVolumeIndicatorKinds();
     RegisterMarketIndicatorKinds();
     RegisterFormulaIndicatorKinds();
+    RegisterFormulaDocuments();
 }
 
 int32_t ParseTypeCode(const std::string& code)

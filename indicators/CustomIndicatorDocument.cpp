@@ -1,0 +1,125 @@
+#include "indicators/CustomIndicatorDocument.h"
+
+#include "formula/FormulaDocuments.h"
+#include "foundation/BException.h"
+#include "foundation/BFile.h"
+#include "foundation/BFileHeader.h"
+#include "foundation/StOpenForRead.h"
+#include "foundation/StSafeSave.h"
+#include "indicators/CCustomIndicatorSpec.h"
+#include "indicators/CCustomIndicatorWindowStateRec.h"
+#include "indicators/CTradingSystemRec.h"
+#include "indicators/DocumentSearch.h"
+#include "quotes/CDataFoldersRec.h"
+
+namespace vexil {
+namespace {
+
+// Formulas name documents without our extension; a document saved without one
+// is found by its bare name.
+template <class Find>
+StHandle FindWithOrWithoutExtension(const BCFString& name, const char* extension, Find find)
+{
+    StHandle alias = find(name + BCFString(extension));
+    return alias.IsNull() ? find(name) : alias;
+}
+
+class FormulaDocumentFileReader final : public FormulaDocumentReader
+{
+public:
+    bool ReadFormulaTexts(const CCustomIndicatorFileRefRec& reference, BVector<BCFString>& formulas) override
+    {
+        formulas.clear();
+        if (reference.name.GetLength() == 0)
+            return false;
+        if (reference.kind == kFormulaRefTradingSystem) {
+            const StHandle alias =
+                FindWithOrWithoutExtension(reference.name, ".tradingsystem", &CTradingSystemRec::FindFileByName);
+            if (alias.IsNull())
+                return false;
+            CTradingSystemRec system;
+            CTradingSystemRec::ReadFromFile(alias, system, true);
+            for (int32_t rule = 1; rule <= 4; ++rule)
+                if (system.GetRuleType(rule) == kRuleCustomFormula)
+                    formulas.push_back(system.GetRuleFormula(rule));
+            return true;
+        }
+        const StHandle alias = FindWithOrWithoutExtension(reference.name, ".custind", &FindIndicatorFileByName);
+        if (alias.IsNull())
+            return false;
+        CCustomIndicatorSpec spec;
+        CustomIndicatorFileLoader loader;
+        if (!loader.ReadIndicatorFile(alias.Get(), spec))
+            return false;
+        formulas.push_back(spec.GetFormulaText());
+        return true;
+    }
+};
+
+} // namespace
+
+StHandle FindIndicatorFileByName(const BCFString& name)
+{
+    try {
+        return FindDocumentAliasInTree(GetDataFolders().customIndicators, name, kCustomIndicatorFileType);
+    } catch (...) {
+        return StHandle();
+    }
+}
+
+void WriteCustomIndicatorDocument(BStream& stream, const CCustomIndicatorSpec& spec,
+                                  const CCustomIndicatorWindowStateRec& state)
+{
+    stream.SetPosition(0);
+    BFileHeader::WriteKeepingFingerprint(stream, kCustomIndicatorFileType, kCustomIndicatorFileVersion);
+    spec.StreamOut(stream);
+    state.StreamOut(stream);
+}
+
+void ReadCustomIndicatorDocument(BStream& stream, CCustomIndicatorSpec& spec, CCustomIndicatorWindowStateRec& state)
+{
+    BFileHeader::ReadChecked(stream, kCustomIndicatorFileType, kCustomIndicatorFileVersion);
+    spec.StreamIn(stream, false, false);
+    state.StreamIn(stream);
+}
+
+void SaveCustomIndicatorDocument(BFile& file, const CCustomIndicatorSpec& spec,
+                                 const CCustomIndicatorWindowStateRec& state)
+{
+    StSafeSave::Save(file, [&](BStream& out) { WriteCustomIndicatorDocument(out, spec, state); });
+}
+
+bool CustomIndicatorFileLoader::ReadIndicatorFile(Handle alias, CCustomIndicatorSpec& spec)
+{
+    StHandle document(alias, true);
+    if (document.IsNull())
+        document = FindIndicatorFileByName(spec.GetDocumentName());
+    if (document.IsNull())
+        return false;
+    BFile file;
+    file.SetFromAlias(document.Get(), true);
+    StOpenForRead open(file);
+    BFileHeader::ReadChecked(file, kCustomIndicatorFileType, kCustomIndicatorFileVersion);
+    // Read into a copy: a document cut short must not leave a half-read spec.
+    CCustomIndicatorSpec loaded(spec);
+    loaded.StreamIn(file, false, false);
+    loaded.SetDocumentName(file.GetName(false));
+    loaded.identity.fileRef.AssignCopy(alias);
+    spec = loaded;
+    return true;
+}
+
+StHandle CustomIndicatorFileLoader::FindDocumentByName(const BCFString& name)
+{
+    return FindIndicatorFileByName(name);
+}
+
+void RegisterFormulaDocuments()
+{
+    static CustomIndicatorFileLoader loader;
+    static FormulaDocumentFileReader reader;
+    SetCustomIndicatorDocumentLoader(&loader);
+    SetFormulaDocumentReader(&reader);
+}
+
+} // namespace vexil
