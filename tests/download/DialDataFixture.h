@@ -7,7 +7,11 @@
 #include "foundation/SecretStore.h"
 #include "tests/quotes/QuoteDatabaseFixture.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vexil::test {
@@ -44,6 +48,71 @@ inline BDate TimeOfDay(int32_t hour, int32_t minute, int32_t second = 0)
     return BDate(uint32_t(hour * 3600 + minute * 60 + second));
 }
 
+// A session body for the task: records each session's request, optionally holds
+// the session (in state 10) until released, and answers a chosen result.
+class TestSession
+{
+public:
+    CDialData::SessionBody Body()
+    {
+        return [this](CDialData& task) {
+            task.SetSessionState(CDialData::kStatePreparing);
+            std::unique_lock lock(mMutex);
+            mRequests.push_back(task.GetSessionRequest());
+            mChanged.notify_all();
+            mChanged.wait(lock, [this] { return !mHold; });
+            return mResult;
+        };
+    }
+    // Sessions started afterwards wait in state 10 until Release.
+    void Hold()
+    {
+        std::lock_guard lock(mMutex);
+        mHold = true;
+    }
+    void Release()
+    {
+        std::lock_guard lock(mMutex);
+        mHold = false;
+        mChanged.notify_all();
+    }
+    void SetResult(int32_t result)
+    {
+        std::lock_guard lock(mMutex);
+        mResult = result;
+    }
+    // Waits until count sessions have started; false when they did not in time.
+    bool WaitForSessions(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10))
+    {
+        std::unique_lock lock(mMutex);
+        return mChanged.wait_for(lock, limit, [&] { return mRequests.size() >= count; });
+    }
+    std::vector<CDialDataSessionRec> Requests()
+    {
+        std::lock_guard lock(mMutex);
+        return mRequests;
+    }
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    std::vector<CDialDataSessionRec> mRequests;
+    bool mHold = false;
+    int32_t mResult = 200;
+};
+
+// Waits up to 10 seconds for the task to come back to idle.
+inline bool WaitForIdle(CDialData& task)
+{
+    for (int i = 0; i < 1000; ++i)
+    {
+        if (task.GetSessionState() == CDialData::kStateIdle)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 class DialDataTest : public QuoteDatabaseTest
 {
 protected:
@@ -55,14 +124,25 @@ protected:
 
     void TearDown() override
     {
+        mSession.Release();
         CDialData::StopDialData();
         SetSecretStore(nullptr);
         QuoteDatabaseTest::TearDown();
     }
 
     void SetNow(BDate now) { mClock.SetNowSeconds(now.GetSeconds()); }
+    // Moves the clock and the main loop together, a second at a time.
+    void Pass(int32_t seconds)
+    {
+        for (int32_t i = 0; i < seconds; ++i)
+        {
+            mClock.AdvanceSeconds(1);
+            mLoop.Advance(1);
+        }
+    }
 
     RecordingSecretStore mSecrets;
+    TestSession mSession;
 };
 
 } // namespace vexil::test
