@@ -74,6 +74,9 @@ std::span<const char* const> FindMarketDataServiceSymbols(const BCFString& ticke
 
 int32_t EstimateReplyLines(BDate start, BDate end)
 {
+    // A range that ends before it starts holds no line (rather than wrapping round).
+    if (start > end)
+        return 0;
     const uint32_t seconds = end.GetSeconds() - start.GetSeconds();
     const int32_t weeks = int32_t(seconds / 604800u);
     const int32_t days = int32_t(seconds / 86400u);

@@ -18,7 +18,7 @@ namespace vexil::download {
 std::span<const char* const> FindMarketDataServiceSymbols(const BCFString& ticker);
 
 // Reply lines expected from start to end: five per whole week, the weekdays of the
-// last part week, less nine holidays a year.
+// last part week, less nine holidays a year; 0 when end lies before start.
 int32_t EstimateReplyLines(BDate start, BDate end);
 
 // Two-digit years below 40 are 20YY, the others 19YY.
