@@ -82,6 +82,17 @@ public:
     CDialDataSessionRec GetSessionRequest();
     void SetSessionRequest(const CDialDataSessionRec& request);
 
+    // Throws 110 for no start date, else 111 for no end date, else 130 when a
+    // one-ticker request names a ticker the VadovuRuroze lacks.
+    static void ValidateRequest(const CDialDataSessionRec& request);
+    // Throws 100 for no account id, else 101 for no password, else 102 for no domain.
+    static void ValidateAccount(const CDialDataAccountRec& account);
+    // The account template with "UserID", "password" or "domain" for 100..102.
+    static BCFString GetAccountErrorText(int32_t code);
+    // The texts of 110, 111, 120, 121 (the portfolio's name) and 130 (the ticker's
+    // description); "" for any other code.
+    static BCFString GetRequestErrorText(int32_t code, const CDialDataSessionRec& request);
+
     // Stores the request and posts the run message.
     void StartSession(const CDialDataSessionRec& request);
     // The scheduled start (main thread): nothing while a session runs; otherwise the

@@ -139,7 +139,11 @@ void CDialData::SaveSettingsPrefs()
         BFingerprintedFileRef::ConvertFlattenedToPrefs(mSettings.portfolio.Get(), Key("PortfolioRef"),
                                                        PortfoliosFolder());
     else
+    {
+        // A cleared reference writes no alias, so the old one must go by itself.
         BFingerprintedFileRef().SaveToPrefs(Key("PortfolioRef"));
+        BUPrefs::SaveCFType(Key("PortfolioRefFingerprintedRefAlias"), nullptr);
+    }
     SaveTicker(mSettings.ticker);
     (void)BUPrefs::Synchronize();
 }

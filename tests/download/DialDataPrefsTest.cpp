@@ -1,5 +1,6 @@
 #include "tests/download/DialDataFixture.h"
 
+#include "foundation/AliasRecord.h"
 #include "foundation/BUPrefs.h"
 #include "quotes/CVadovuRurozeDB.h"
 
@@ -129,6 +130,28 @@ TEST_F(DialDataPrefsTest, EveryKeySurvivesARestart)
     EXPECT_EQ(loadedSchedules.holidayList.ToUTF8(), "Exchange");
     EXPECT_EQ(again.GetGateway().userName.ToUTF8(), "otheruser01");
     EXPECT_EQ(again.GetGateway().port, 2323);
+}
+
+TEST_F(DialDataPrefsTest, ThePortfolioIsFoundAgainAfterARestart)
+{
+    const std::filesystem::path root = GetDataFolders().portfolios;
+    // Our file header: creator, type, version, then the fingerprint.
+    WriteBytes(root / "Growth", {'V', 'X', 'L', 'a', 'V', 'X', 'L', 'p', 0, 0, 0, 1, 1, 2, 3, 4, 5, 6, 7, 8});
+    CDialData& task = CDialData::GetDialData();
+    CDialDataSessionRec settings = task.GetSettings();
+    settings.tickersCategory = kDialDataPortfolioTickers;
+    settings.portfolio.Adopt(NewAliasRecordHandle(root / "Growth", &root));
+    ASSERT_NE(settings.portfolio.Get(), nullptr);
+    task.SetSettings(settings);
+
+    const CDialDataSessionRec loaded = Restart().GetSettings();
+    ASSERT_NE(loaded.portfolio.Get(), nullptr);
+    EXPECT_EQ(GetAliasTargetName(loaded.portfolio.Get()).ToUTF8(), "Growth");
+
+    // An empty alias is stored as no reference.
+    settings.portfolio.Adopt(nullptr);
+    CDialData::GetDialData().SetSettings(settings);
+    EXPECT_EQ(Restart().GetSettings().portfolio.Get(), nullptr);
 }
 
 TEST_F(DialDataPrefsTest, TheTimeOutIsStoredInWholeMinutes)

@@ -2,6 +2,7 @@
 
 #include "download/DownloadConstants.h"
 #include "foundation/BException.h"
+#include "quotes/CVadovuRurozeDB.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,58 @@ TEST_F(DialDataTaskTest, TheNextRunIsArmedOnTheMainThreadAfterASession)
     EXPECT_TRUE(task.GetNextScheduledRun().IsNull());
     CDialData::StopDialData();
     posted[0]();   // the task is gone: nothing happens
+}
+
+} // namespace
+} // namespace vexil::test
+
+namespace vexil::test {
+namespace {
+
+TEST_F(DialDataTaskTest, RequestsAndAccountsAreCheckedInOrder)
+{
+    CVadovuRurozeDB& db = CVadovuRurozeDB::GetVadovuRurozeDB();
+    CVadovuRurozeRec listed;
+    listed.tickerID = Ticker("IBM", 1);
+    db.AddOrReplaceRecord(listed);
+    const auto codeOf = [](const std::function<void()>& check) {
+        try
+        {
+            check();
+        }
+        catch (const BException& e)
+        {
+            return e.GetCode();
+        }
+        return 0;
+    };
+    CDialDataSessionRec request;
+    request.tickersCategory = kDialDataOneTicker;
+    request.ticker = Ticker("XYZ", 1);
+    EXPECT_EQ(codeOf([&] { CDialData::ValidateRequest(request); }), 110);
+    request.startDate = MakeDate(2008, 1, 1);
+    EXPECT_EQ(codeOf([&] { CDialData::ValidateRequest(request); }), 111);
+    request.endDate = MakeDate(2008, 1, 10);
+    EXPECT_EQ(codeOf([&] { CDialData::ValidateRequest(request); }), 130);
+    EXPECT_EQ(CDialData::GetRequestErrorText(130, request).ToUTF8(), "XYZ (Stock) not found.");
+    request.ticker = Ticker("IBM", 1);
+    EXPECT_EQ(codeOf([&] { CDialData::ValidateRequest(request); }), 0);
+
+    CDialDataAccountRec account;
+    EXPECT_EQ(codeOf([&] { CDialData::ValidateAccount(account); }), 100);
+    account.accountID = BCFString("1234");
+    EXPECT_EQ(codeOf([&] { CDialData::ValidateAccount(account); }), 101);
+    account.accountPassword = BCFString("pw");
+    EXPECT_EQ(codeOf([&] { CDialData::ValidateAccount(account); }), 102);
+    account.domain = BCFString("127.0.0.1");
+    EXPECT_EQ(codeOf([&] { CDialData::ValidateAccount(account); }), 0);
+
+    EXPECT_EQ(CDialData::GetAccountErrorText(101).ToUTF8(),
+              "Invalid password.  Please click the Account button in the Dial Data window.");
+    EXPECT_EQ(CDialData::GetAccountErrorText(7).ToUTF8(),
+              "Invalid .  Please click the Account button in the Dial Data window.");
+    EXPECT_EQ(CDialData::GetRequestErrorText(111, request).ToUTF8(), "Invalid End Date.");
+    EXPECT_EQ(CDialData::GetRequestErrorText(5, request).ToUTF8(), "");
 }
 
 } // namespace

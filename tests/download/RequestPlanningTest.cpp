@@ -1,5 +1,9 @@
 #include "download/RequestPlanning.h"
 
+#include "foundation/BMPQueue.h"
+#include "foundation/MPDuration.h"
+#include "quotes/CQuotesDBProcessor.h"
+#include "quotes/CVadovuRurozeDB.h"
 #include "quotes/CVadovuRurozeRec.h"
 #include "tests/download/DialDataFixture.h"
 
@@ -176,6 +180,51 @@ TEST_F(RequestPlanningTest, ProgressStaysInItsStepsBand)
         EXPECT_NEAR(task.GetProgress(), c.expected, 1e-12);
     }
     task.SetSessionState(CDialData::kStateIdle);
+}
+
+} // namespace
+} // namespace vexil::test
+
+namespace vexil::test {
+namespace {
+
+// The market-data range is emptied only when the session asks, just before it
+// merges the downloaded lines.
+TEST_F(RequestPlanningTest, APlannedClearingDeletesOnlyWhenAsked)
+{
+    const CTickerID ticker = Ticker("NYSE VOL", 7);
+    BMPQueue* queue = CQuotesDBProcessor::NewReplyQueue();
+    CQFileRec spec;
+    spec.ticker = ticker;
+    CQuotesDBProcessor::CreateQuoteFile(spec, queue);
+    CQuoteLineVector lines;
+    for (int day = 2; day <= 4; ++day)
+    {
+        CQuoteLineRec line;
+        line.date = MakeDate(2008, 1, day).GetSeconds();
+        line.close = BPrice::FromDouble(10.0);
+        lines.Insert(line);
+    }
+    CQuotesDBProcessor::MergeQuoteLines(ticker, lines, queue, 0);
+    QuotesDBReplyRec reply;
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(CQuotesDBProcessor::WaitForReply(queue, reply, kDurationForever), 0);
+    CQuotesDBProcessor::DisposeReplyQueue(queue);
+
+    CDialData& task = CDialData::GetDialData();
+    CDialDataRequestList list;
+    CVadovuRurozeDB& db = CVadovuRurozeDB::GetVadovuRurozeDB();
+    task.AddTickerRequests(db.GetRecordCopy(ticker), Request(MakeDate(2008, 1, 1), MakeDate(2008, 1, 10), 2), list);
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(db.GetRecordCopy(ticker).count, 3);
+
+    EXPECT_FALSE(task.ClearPlannedRange(Ticker("AMEX VOL", 7)));
+    EXPECT_TRUE(task.ClearPlannedRange(ticker));
+    // Planned from Thursday 3 January: the line of the 2nd stays.
+    const CVadovuRurozeRec after = db.GetRecordCopy(ticker);
+    EXPECT_EQ(after.count, 1);
+    EXPECT_EQ(after.lastLine.date, MakeDate(2008, 1, 2).GetSeconds());
+    EXPECT_FALSE(task.ClearPlannedRange(ticker));
 }
 
 } // namespace
