@@ -20,7 +20,9 @@ protected:
     void WriteBoth()
     {
         // Comma delimited; the two DJIA lines differ in case only; ":" ends the list.
-        Write(kIndexConversionFileName, "SPX,*SPX,1\rdjia,*DJX,2\rDJIA,*DJI,0.01\rNDXI,*NDX,1\r:,,\rOEX,*OEX,1\r");
+        // SPX and SPY share a service symbol.
+        Write(kIndexConversionFileName,
+              "SPX,*SPX,1\rdjia,*DJX,2\rDJIA,*DJI,0.01\rNDXI,*NDX,1\rSPY,*SPX,1\r:,,\rOEX,*OEX,1\r");
         Write(kFuturesConversionFileName, "SP\tSP\t1\nC\tCN\t0.01\n");
     }
 
@@ -31,11 +33,14 @@ TEST_F(DQAMappingTest, TheFilesGiveFourTables)
 {
     WriteBoth();
     ASSERT_TRUE(LoadDQAMappingTables(mTables));
-    ASSERT_EQ(mTables.indexByVexil.size(), 3);
+    ASSERT_EQ(mTables.indexByVexil.size(), 4);
     EXPECT_EQ(mTables.indexByVexil.items[0].vexilSymbol.ToUTF8(), "DJIA");
     EXPECT_EQ(mTables.indexByVexil.items[0].ddSymbol.ToUTF8(), "*DJI");
     EXPECT_EQ(mTables.indexByVexil.items[0].priceFactor.Nearest(), 1000.0);
-    EXPECT_EQ(mTables.indexByDD.size(), 3);
+    // One record per service symbol: the later one in program-symbol order.
+    ASSERT_EQ(mTables.indexByDD.size(), 3);
+    EXPECT_EQ(mTables.indexByDD.items[2].ddSymbol.ToUTF8(), "*SPX");
+    EXPECT_EQ(mTables.indexByDD.items[2].vexilSymbol.ToUTF8(), "SPY");
     EXPECT_EQ(mTables.futuresByVexil.size(), 2);
     EXPECT_EQ(mTables.futuresByDD.size(), 2);
 }
