@@ -1,5 +1,7 @@
 #include "app/ApplicationHooks.h"
 #include "app/CVexilVoskApp.h"
+#include "app/DownloadHooks.h"
+#include "app/SecretServiceStore.h"
 #include "app/ui/CFileBrowserWindow.h"
 #include "app/InstanceServer.h"
 #include "app/MainNib.h"
@@ -65,11 +67,14 @@ int main(int argc, char** argv)
     }
 
     vexil::ProcessContext context;
+    // Chosen on a thread of its own: asking the bus may take until its time-out.
+    const std::shared_ptr<void> secrets = vexil::InstallDesktopSecretStore();
     const std::unique_ptr<vexil::QtSeams> seams = vexil::InstallQtSeams();
     vexil::RegisterFrameworkNibs();
     vexil::RegisterMainNib();
     RegisterFileBrowserHooks();
     vexil::RegisterTextImportHooks();
+    vexil::RegisterDownloadHooks();
 
     bool failed = false;
     {

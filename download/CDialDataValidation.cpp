@@ -1,0 +1,76 @@
+// What a request and an account must hold before a session starts, and the texts
+// that say what is missing.
+
+#include "download/CDialData.h"
+
+#include "foundation/BException.h"
+#include "foundation/CommonStrings.h"
+#include "foundation/FolderWalk.h"
+#include "quotes/CVadovuRurozeDB.h"
+
+namespace {
+
+constexpr const char* kTable = "Dial Data";
+
+BCFString Text(const char* english)
+{
+    return LocalizedString(kTable, english);
+}
+
+} // namespace
+
+void CDialData::ValidateRequest(const CDialDataSessionRec& request)
+{
+    if (request.startDate.IsNull())
+        throw BException(110);
+    if (request.endDate.IsNull())
+        throw BException(111);
+    if (request.tickersCategory == vexil::kDialDataOneTicker &&
+        !CVadovuRurozeDB::GetVadovuRurozeDB().ContainsTicker(request.ticker))
+        throw BException(130);
+}
+
+void CDialData::ValidateAccount(const CDialDataAccountRec& account)
+{
+    if (!account.accountID.IsNotEmpty())
+        throw BException(100);
+    if (!account.accountPassword.IsNotEmpty())
+        throw BException(101);
+    if (!account.domain.IsNotEmpty())
+        throw BException(102);
+}
+
+BCFString CDialData::GetAccountErrorText(int32_t code)
+{
+    BCFString word;
+    if (code == 100)
+        word = Text("UserID");
+    else if (code == 101)
+        word = Text("password");
+    else if (code == 102)
+        word = Text("domain");
+    const std::u16string text(Text("Invalid xx.  Please click the Account button in the Dial Data window.").View());
+    std::u16string result = text;
+    if (const size_t at = text.find(u"xx"); at != std::u16string::npos)
+        result = text.substr(0, at) + std::u16string(word.View()) + text.substr(at + 2);
+    return BCFString(std::move(result));
+}
+
+BCFString CDialData::GetRequestErrorText(int32_t code, const CDialDataSessionRec& request)
+{
+    switch (code)
+    {
+    case 110:
+        return Text("Invalid Start Date.");
+    case 111:
+        return Text("Invalid End Date.");
+    case 120:
+        return Text("Portfolio not found.");
+    case 121:
+        return GetAliasFileName(request.portfolio.Get()) + Text(" is empty.");
+    case 130:
+        return request.ticker.GetDescription() + Text(" not found.");
+    default:
+        return BCFString();
+    }
+}

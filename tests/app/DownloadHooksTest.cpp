@@ -1,0 +1,45 @@
+#include "app/DownloadHooks.h"
+
+#include "download/CDialData.h"
+#include "quotes/QuotesDatabase.h"
+#include "tests/app/AppTestSupport.h"
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace vexil::test {
+namespace {
+
+using DownloadHooksTest = AppTest;
+
+TEST_F(DownloadHooksTest, TheTaskRunsFromStartUpToQuit)
+{
+    RegisterDownloadHooks();
+    EXPECT_EQ(CDialData::FindDialData(), nullptr);
+    RunApplicationHook(hook::kStartDownloadTask);
+    CDialData* task = CDialData::FindDialData();
+    ASSERT_NE(task, nullptr);
+    EXPECT_TRUE(task->IsRunning());
+
+    std::atomic<int> sessions{0};
+    task->SetSessionBody([&sessions](CDialData&) {
+        ++sessions;
+        return 200;
+    });
+    task->StartSession(task->GetSettings());
+    for (int i = 0; i < 1000 && (sessions == 0 || task->GetSessionState() != 0); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(sessions, 1);
+    // The rescheduling handed to the main thread runs there.
+    QCoreApplication::processEvents();
+
+    RunApplicationHook(hook::kStopDownloadTask);
+    EXPECT_EQ(CDialData::FindDialData(), nullptr);
+    DisposeQuotesDatabase();
+}
+
+} // namespace
+} // namespace vexil::test
