@@ -26,6 +26,7 @@
 #include "ui/LModelDirector.h"
 #include "ui/QtEventTarget.h"
 #include "ui/ToolbarImages.h"
+#include "foundation/XXPlaceholder.h"
 
 #include <QWidget>
 
@@ -52,7 +53,7 @@ void RunReportedStep(const char* name, const char* message, const vexil::Applica
 BCFString WithBundleName(const char* key)
 {
     BCFStringMut text(LocalizedString(kApplicationTable, key));
-    text.Replace(BCFString("xx"), BApplication::GetBundleName());
+    SetXXPlaceholder(text, BApplication::GetBundleName());
     return text;
 }
 
@@ -171,7 +172,7 @@ void CVexilVoskApp::SetApplicationMenuTexts()
         menu->SetItemText(welcome, WithBundleName("Welcome to xx"));
 }
 
-void CVexilVoskApp::PrepareToQuit()
+void CVexilVoskApp::SaveStartupWindows()
 {
     const bool browserOpen = BWindowController::FindWindowControllerOfKind(kFileBrowserWindowKind) != nullptr;
     BUPrefs::SaveBoolean(BCFString("ShowFileBrowserAtStartup"), browserOpen);

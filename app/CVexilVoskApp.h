@@ -44,9 +44,11 @@ public:
     OSType GetCreatorCode() override { return FourCharCode("VXLa"); }
     BCFString GetNibName() override { return BCFString("Main"); }
     BCFString GetMenuBarName() override { return BCFString("MenuBar"); }
-    // Writes "ShowFileBrowserAtStartup" and "ShowInspectorAtStartup" (the framework
-    // calls it first in every quit request).
-    void PrepareToQuit() override;
+    // The framework's first step of every quit request: SaveStartupWindows.
+    void PrepareToQuit() override { SaveStartupWindows(); }
+    // Writes "ShowFileBrowserAtStartup" and "ShowInspectorAtStartup", before any
+    // window closes.
+    void SaveStartupWindows();
     // Application-level commands and their menu status; while upgrading, every command
     // answers not handled.
     OSStatus ProcessCommand(BCarbonEvent event, const HICommand& command) override;

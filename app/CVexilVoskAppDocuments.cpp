@@ -10,6 +10,7 @@
 #include "foundation/CommonStrings.h"
 #include "foundation/FolderWalk.h"
 #include "ui/BAlert.h"
+#include "foundation/XXPlaceholder.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ int32_t LoadLongOr(const char* key, int32_t fallback)
 OSType AskOpenManyInto(int32_t count)
 {
     BCFStringMut message(AppText("xx documents have been selected.  Open into:"));
-    message.Replace(BCFString("xx"), BCFString(std::to_string(count).c_str()));
+    SetXXPlaceholder(message, BCFString(std::to_string(count).c_str()));
     BAlert alert(message);
     alert.params.defaultText = AppText("UTI Queue");
     alert.params.otherText = AppText("Separate Windows");

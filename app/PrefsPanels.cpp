@@ -1,6 +1,7 @@
 #include "app/PrefsPanels.h"
 
 #include "app/ApplicationHooks.h"
+#include "app/ChartWindowPrefs.h"
 #include "app/StartupPreferences.h"
 #include "app/ui/DatabaseMenuBuilders.h"
 #include "app/ui/FileBrowserPopupSubclasses.h"
@@ -14,6 +15,7 @@
 #include "foundation/BUPrefs.h"
 #include "quotes/QuoteDisplayPrefs.h"
 #include "quotes/QuoteMenus.h"
+#include "quotes/VadovuRurozePrefs.h"
 #include "ui/BCheckbox.h"
 #include "ui/BMenu.h"
 #include "ui/BEditText.h"
@@ -143,25 +145,14 @@ constexpr std::pair<int32_t, const char*> kSuiteBoxes[] = {
     {1586, "CChartWindowPrintBlackAndWhite"},
 };
 
-// Navigator size menu item from and to the padding it stands for.
-int32_t PaddingForNavigatorItem(int32_t item)
-{
-    return item == 1 ? 0 : item == 3 ? 19 : 12;
-}
-
-int32_t NavigatorItemForPadding(int32_t padding)
-{
-    return padding == 0 ? 1 : padding == 19 ? 3 : 2;
-}
-
 void LoadSuites(WindowRef window)
 {
     for (const auto& [id, key] : kSuiteBoxes)
         SetBoxChecked(window, id, LoadBool(key));
-    const int32_t mode = LoadLong("CChartWindowNavigatorMode", 1);
-    const int32_t secType = LoadLong("CChartWindowNavigatorSecType", 0);
-    SetPopupItem(window, 1541, mode == 3 ? 11 : (secType >= 1 && secType <= 7 ? secType + 2 : 1));
-    SetPopupItem(window, 1591, NavigatorItemForPadding(LoadLong("CChartWindowViewsPadding", 12)));
+    const NavigatorChoice navigator{LoadLong("CChartWindowNavigatorMode", 1),
+                                    LoadLong("CChartWindowNavigatorSecType", 0)};
+    SetPopupItem(window, 1541, NavigatorItemForChoice(navigator));
+    SetPopupItem(window, 1591, NavigatorItemForWidth(LoadLong("CChartWindowViewsPadding", 12)));
     SetPopupItem(window, 1581, LoadLong("CChartWindowPrintScaling", 1));
     // Black and white only means something on white backgrounds; its own value stays.
     SetEnabled(window, 1586, IsBoxChecked(window, 1585));
@@ -171,16 +162,10 @@ void ApplySuites(WindowRef window)
 {
     for (const auto& [id, key] : kSuiteBoxes)
         BUPrefs::SaveBoolean(BCFString(key), IsBoxChecked(window, id));
-    const int32_t navigator = PopupItem(window, 1541);
-    int32_t mode = 1;
-    int32_t secType = 0;
-    if (navigator == 11)
-        mode = 3;
-    else if (navigator >= 3 && navigator <= 9)
-        secType = navigator - 2;
-    BUPrefs::SaveLong(BCFString("CChartWindowNavigatorMode"), mode);
-    BUPrefs::SaveLong(BCFString("CChartWindowNavigatorSecType"), secType);
-    BUPrefs::SaveLong(BCFString("CChartWindowViewsPadding"), PaddingForNavigatorItem(PopupItem(window, 1591)));
+    const NavigatorChoice navigator = NavigatorChoiceForItem(PopupItem(window, 1541));
+    BUPrefs::SaveLong(BCFString("CChartWindowNavigatorMode"), navigator.mode);
+    BUPrefs::SaveLong(BCFString("CChartWindowNavigatorSecType"), navigator.secType);
+    BUPrefs::SaveLong(BCFString("CChartWindowViewsPadding"), NavigatorModeToWidth(PopupItem(window, 1591)));
     BUPrefs::SaveLong(BCFString("CChartWindowPrintScaling"), PopupItem(window, 1581));
     SetEnabled(window, 1586, IsBoxChecked(window, 1585));
     RunApplicationHook(hook::kChartWindowPrefsChanged);
@@ -321,8 +306,9 @@ void LoadGeneral(WindowRef window)
     SetEditText(window, 1043, BCFString(std::to_string(LoadLong("UTIManyTextDocsDraggedMax", 5)).c_str()));
     SetBoxChecked(window, 1049, LoadBool("UTIHQDQSkipPreviewWindow"));
     SetBoxChecked(window, 1070, !ShouldRespectFloaters());
-    SetPopupItem(window, 1061, LoadLong("VadovuRurozeDblClickRule", 1));
-    SetBoxChecked(window, 1065, LoadBool("VadovuRurozeAutoHide"));
+    const VadovuRurozePrefs vadovuRuroze = ReadVadovuRurozePrefs();
+    SetPopupItem(window, 1061, vadovuRuroze.dblClickRule);
+    SetBoxChecked(window, 1065, vadovuRuroze.autoHide);
 }
 
 // The digits of the field as a number; the field takes at most two, so no overflow.
@@ -360,11 +346,8 @@ void ApplyGeneral(WindowRef window, int32_t id)
         BUPrefs::Synchronize();
         break;
     case 1061:
-        BUPrefs::SaveLong(BCFString("VadovuRurozeDblClickRule"), PopupItem(window, 1061));
-        RunApplicationHook(hook::kVadovuRurozePrefsChanged);
-        break;
     case 1065:
-        BUPrefs::SaveBoolean(BCFString("VadovuRurozeAutoHide"), IsBoxChecked(window, 1065));
+        WriteVadovuRurozePrefs({IsBoxChecked(window, 1065), PopupItem(window, 1061)});
         RunApplicationHook(hook::kVadovuRurozePrefsChanged);
         break;
     default:

@@ -19,13 +19,14 @@ BVector<char> MakeQuoteText(int64_t megabytes)
     BVector<char> text(1);
     text.reserve(int32_t(target + 128));
     char line[128];
+    auto below = [&generator](unsigned limit) { return unsigned(generator() % limit); };
     while (text.items.size() < target) {
-        const unsigned price = 1000 + generator() % 90000;
+        const unsigned price = 1000 + below(90000);
         const int n = std::snprintf(line, sizeof line, "%u%02u%02u,%u.%04u,%u.%04u,%u.%04u,%u.%04u,%u,0\r\n",
-                                    1990 + generator() % 40, 1 + generator() % 12, 1 + generator() % 28,
-                                    price / 100, generator() % 10000, price / 100 + 1, generator() % 10000,
-                                    price / 100 - 1, generator() % 10000, price / 100, generator() % 10000,
-                                    generator() % 10000000);
+                                    1990 + below(40), 1 + below(12), 1 + below(28),
+                                    price / 100, below(10000), price / 100 + 1, below(10000),
+                                    price / 100 - 1, below(10000), price / 100, below(10000),
+                                    below(10000000));
         text.items.insert(text.items.end(), line, line + n);
     }
     return text;

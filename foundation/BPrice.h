@@ -95,7 +95,8 @@ public:
     // dropped. Rounds half away from zero; a value shown as zero has no sign.
     BCFString Format(int16_t decimals, bool thousands, bool parenthesesForNegative,
                      const BPricePrefs* prefs = nullptr) const;
-    // Format with "+" in front of any text without a leading "-".
+    // Format of a negative value unchanged (one that rounds to zero shows no sign);
+    // "+" and Format for zero and positive values.
     BCFString FormatWithSign(int16_t decimals, bool thousands, const BPricePrefs* prefs = nullptr) const;
     // The value times 100, then "%"; "(12.5%)" for negatives when asked.
     BCFString FormatPercent(int16_t decimals, bool thousands, bool parenthesesForNegative,

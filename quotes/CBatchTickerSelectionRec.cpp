@@ -12,6 +12,7 @@
 #include "quotes/CSecurityType.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/PortfolioFileTickers.h"
+#include "foundation/XXPlaceholder.h"
 
 #include <vector>
 
@@ -56,7 +57,7 @@ BCFString CBatchTickerSelectionRec::GetDescription() const
             return GetCommonString(kNoneString);
         BCFStringMut text(LocalizedString("VadovuRuroze", count == 1 ? "xx item from the VadovuRuroze."
                                                                      : "xx items from the VadovuRuroze."));
-        text.Replace(BCFString("xx"), BCFString::FromInteger(count));
+        SetXXPlaceholder(text, BCFString::FromInteger(count));
         return text;
     }
     default: return BCFString();

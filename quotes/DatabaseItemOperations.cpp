@@ -143,6 +143,28 @@ ItemOutcome RenameDatabaseItem(const fs::path& item, const BCFString& newName, c
     return ItemOutcome::kDone;
 }
 
+namespace {
+
+// The companion suite of item, when there is one, copied beside it under the name
+// that goes with copy and given a fingerprint of its own.
+void DuplicateCompanionSuite(const fs::path& item, const fs::path& copy)
+{
+    const fs::path suite = CompanionSuitePath(item);
+    if (!IsPlainFile(item) || !IsPlainFile(suite))
+        return;
+    const fs::path suiteTarget = CompanionSuitePath(copy);
+    if (ExistsNoFollow(suiteTarget))
+        return;
+    fs::path suiteCopy;
+    if (FSCopyObject(suite, suite.parent_path(), 0, DuplicateAction::kRename, &suiteCopy, nullptr) != kNoErr)
+        return;
+    BFile suiteFile(suiteCopy);
+    BFileHeader::RestampFingerprint(suiteFile);
+    suiteFile.Rename(NameFromPath(suiteTarget));
+}
+
+} // namespace
+
 fs::path DuplicateDatabaseItem(const fs::path& item, const DatabaseItemRules& rules)
 {
     BFile copy(item);
@@ -155,22 +177,8 @@ fs::path DuplicateDatabaseItem(const fs::path& item, const DatabaseItemRules& ru
         {
             BFileHeader::RestampFingerprint(copy);
         }
-        const fs::path suite = CompanionSuitePath(item);
-        if (rules.companionSuites && IsPlainFile(item) && IsPlainFile(suite))
-        {
-            const fs::path suiteTarget = CompanionSuitePath(copyRef);
-            if (!ExistsNoFollow(suiteTarget))
-            {
-                fs::path suiteCopy;
-                if (FSCopyObject(suite, suite.parent_path(), 0, DuplicateAction::kRename, &suiteCopy, nullptr) ==
-                    kNoErr)
-                {
-                    BFile suiteFile(suiteCopy);
-                    BFileHeader::RestampFingerprint(suiteFile);
-                    suiteFile.Rename(NameFromPath(suiteTarget));
-                }
-            }
-        }
+        if (rules.companionSuites)
+            DuplicateCompanionSuite(item, copyRef);
     }
     catch (const BException&)
     {

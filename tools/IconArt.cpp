@@ -1,17 +1,19 @@
-// Draws the application's named icons (32 by 32) and the toolbars' image buttons
-// (28 by 22) as PNG files, so the windows have artwork of our own without shipping
+// Draws the application's named icons and document icons (32 by 32), the toolbars'
+// image buttons (28 by 22) and the welcome picture as PNG files, so the windows have artwork of our own without shipping
 // binary files in the repository.
 // Usage: vexil-icon-art <folder> <name>...   writes <folder>/<name>.png for each name;
 // an unknown name or a file that cannot be written fails the build.
 
 #include <QColor>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
 #include <QPolygonF>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -334,6 +336,58 @@ void DrawButtonImage(QPainter& p)
     DrawButton(p, G, State);
 }
 
+// A document: a page with a folded corner and the glyph of its kind, small, on it.
+void DrawPage(QPainter& p)
+{
+    QPainterPath page;
+    page.moveTo(5, 1.5);
+    page.lineTo(20, 1.5);
+    page.lineTo(27, 8.5);
+    page.lineTo(27, 30.5);
+    page.lineTo(5, 30.5);
+    page.closeSubpath();
+    p.setPen(InkPen(1.5));
+    p.setBrush(kPaper);
+    p.drawPath(page);
+    p.drawPolyline(QPolygonF({QPointF(20, 1.5), QPointF(20, 8.5), QPointF(27, 8.5)}));
+}
+
+template <void (*Kind)(QPainter&)>
+void DrawDocument(QPainter& p)
+{
+    DrawPage(p);
+    p.save();
+    p.translate(8, 11);
+    p.scale(0.5, 0.5);
+    Kind(p);
+    p.restore();
+}
+
+// The welcome window's picture: a rising candlestick chart over a soft sky, 480 by 200.
+void DrawWelcome(QPainter& p)
+{
+    QLinearGradient sky(0, 0, 0, 200);
+    sky.setColorAt(0, QColor(0xe8, 0xf0, 0xfa));
+    sky.setColorAt(1, kPaper);
+    p.fillRect(QRectF(0, 0, 480, 200), sky);
+    p.setPen(InkPen(2.0));
+    p.drawLine(QPointF(40, 20), QPointF(40, 180));
+    p.drawLine(QPointF(40, 180), QPointF(450, 180));
+    qreal close = 150;
+    for (int i = 0; i < 16; ++i)
+    {
+        const qreal x = 60 + i * 24;
+        const qreal open = close;
+        close = open - (i % 3 == 2 ? -12 : 16);
+        const qreal high = std::min(open, close) - 8;
+        const qreal low = std::max(open, close) + 8;
+        p.setPen(InkPen(1.5));
+        p.drawLine(QPointF(x, high), QPointF(x, low));
+        p.setBrush(close < open ? kUp : kDown);
+        p.drawRect(QRectF(x - 6, std::min(open, close), 12, std::abs(close - open)));
+    }
+}
+
 struct Glyph
 {
     const char* name;
@@ -357,6 +411,16 @@ constexpr Glyph kGlyphs[] = {
     {"prefs_numbers", DrawNumberSign},
     {"prefs_decimals", DrawDecimalPoint},
     {"port_info", DrawInformation},
+    // Our documents, by file type.
+    {"doc_VXLc", DrawDocument<DrawCandlestickChart>},
+    {"doc_VXLe", DrawDocument<DrawStackedPages>},
+    {"doc_VXLp", DrawDocument<DrawBriefcase>},
+    {"doc_VXLv", DrawDocument<DrawPie>},
+    {"doc_VXLf", DrawDocument<DrawWaveLine>},
+    {"doc_VXLd", DrawDocument<DrawMagnifier>},
+    {"doc_VXLs", DrawDocument<DrawBarChart>},
+    {"doc_VXLr", DrawDocument<DrawFlask>},
+    {"welcome", DrawWelcome, 480, 200},
     {"hitech_plus", DrawButtonImage<ButtonGlyph::Plus, kNormal>, kButtonWidth, kButtonHeight},
     {"hitech_plus_inactive", DrawButtonImage<ButtonGlyph::Plus, kInactive>, kButtonWidth, kButtonHeight},
     {"hitech_plus_pressed", DrawButtonImage<ButtonGlyph::Plus, kPressed>, kButtonWidth, kButtonHeight},

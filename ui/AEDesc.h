@@ -78,6 +78,21 @@ constexpr DescType pContents = FourCharCode("pcnt");
 constexpr DescType pClass = FourCharCode("pcls");
 constexpr DescType pSelection = FourCharCode("sele");
 
+// Test clauses ("whose"): a comparison of obj1 (about the examined object) with obj2
+// by relo, or a logical operator over terms.
+constexpr DescType formTest = FourCharCode("test");
+constexpr DescType typeCompDescriptor = FourCharCode("cmpd");
+constexpr DescType typeLogicalDescriptor = FourCharCode("logi");
+constexpr DescType typeObjectBeingExamined = FourCharCode("exmn");
+constexpr AEKeyword keyAECompOperator = FourCharCode("relo");
+constexpr AEKeyword keyAEObject1 = FourCharCode("obj1");
+constexpr AEKeyword keyAEObject2 = FourCharCode("obj2");
+constexpr AEKeyword keyAELogicalOperator = FourCharCode("logc");
+constexpr AEKeyword keyAELogicalTerms = FourCharCode("term");
+constexpr DescType kAEAND = FourCharCode("AND ");
+constexpr DescType kAEOR = FourCharCode("OR  ");
+constexpr DescType kAENOT = FourCharCode("NOT ");
+
 // Comparison operators.
 constexpr DescType kAELessThan = FourCharCode("<   ");
 constexpr DescType kAELessThanEquals = FourCharCode("<=  ");

@@ -12,6 +12,7 @@
 #include "foundation/FolderWalk.h"
 #include "foundation/ProcessContext.h"
 #include "foundation/AlertSeam.h"
+#include "ui/BNavSvc.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BWindowController.h"
 #include "ui/QtDesktopServices.h"
@@ -21,7 +22,6 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -249,19 +249,7 @@ std::shared_ptr<vexil::MenuModel> BApplication::GetMenuBar()
 
 void BApplication::ShowOpenDialog()
 {
-    auto* dialog = new QFileDialog(QApplication::activeWindow());
-    dialog->setFileMode(QFileDialog::ExistingFiles);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QFileDialog::filesSelected, dialog, [dialog](const QStringList& files) {
-        DocumentList selection;
-        for (const QString& file : files)
-            selection.emplace_back(file.toStdString());
-        BCarbonEvent reply(kEventClassCRVN, kEventNavReply);
-        reply.SetPtrParam(kEventParamDirectObject, &selection);
-        reply.SetUInt32Param(kEventParamNavUserAction, kNavUserActionOpen);
-        reply.SendToApplication();
-    });
-    dialog->open();
+    BNavSvc::NewOpenDialog();
 }
 
 void BApplication::AskReviewDocuments(int32_t count)
@@ -482,10 +470,12 @@ OSStatus BApplication::HandleNavReply(vexil::Event& event)
     void* dialog = event.GetPointer(kEventParamDirectObject);
     switch (wrapped.GetUInt32Param(kEventParamNavUserAction))
     {
-    case kNavUserActionOpen:
+    case kNavUserActionOpen: {
+        // Only the open dialog answers "open"; its reply holds the chosen files.
         BException::ThrowIfNull(dialog, kNoOpenDialogCode);
-        OpenDocuments(*static_cast<const DocumentList*>(dialog), true);
+        OpenDocuments(static_cast<BNavSvc*>(dialog)->GetSelection(), true);
         break;
+    }
     case kNavUserActionReviewDocuments:
         QuitAll();
         break;

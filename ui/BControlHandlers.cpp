@@ -1,5 +1,6 @@
 // The handlers that BControl installs once per control widget: user changes of the
-// watched value become 'CHAE', focus changes 'CnFC', mouse presses the control click.
+// watched value become 'CHAE', a push button's click the control hit, focus changes
+// 'CnFC', mouse presses the control click.
 
 #include "ui/BControl.h"
 
@@ -21,7 +22,10 @@ namespace {
 constexpr uint32_t kControlHitAndEdited = FourCharCode("CHAE");
 constexpr uint32_t kControlFocusChanged = FourCharCode("CnFC");
 constexpr OSType kEventClassControl = FourCharCode("cntl");
+constexpr uint32_t kEventControlHit = 1;
 constexpr uint32_t kEventControlClick = 13;
+constexpr OSType kPartCodeParam = FourCharCode("cprt");
+constexpr ControlPartCode kControlButtonPart = 10;
 constexpr OSType kFocusToGained = FourCharCode("FtoG");
 constexpr char kHandlersName[] = "vexil.ControlHandlers";
 constexpr OSStatus kParamErr = -50;
@@ -126,6 +130,21 @@ void HandleHit(ControlRef control)
     }
 }
 
+// A push button has no watched value: each click is a hit in itself.
+void SendButtonHit(ControlRef control)
+{
+    try {
+        EventTargetRef target = OwnerTarget(control);
+        if (target == nullptr)
+            return;
+        BCarbonEvent event(kEventClassControl, kEventControlHit);
+        event.SetControlRefParam(kEventParamDirectObject, control);
+        event.SetPartCodeParam(kPartCodeParam, kControlButtonPart);
+        event.SendToTarget(target);
+    } catch (...) {
+    }
+}
+
 // Connects the user-only change signals of the widget to the hit handling. Slider
 // and tab signals come before the new value is applied, so they are queued.
 void ConnectHitSignals(ControlRef control, QObject* context)
@@ -133,6 +152,16 @@ void ConnectHitSignals(ControlRef control, QObject* context)
     auto hit = [control] { HandleHit(control); };
     if (auto* button = qobject_cast<QAbstractButton*>(control)) {
         QObject::connect(button, &QAbstractButton::clicked, context, hit);
+        // Queued, so a window that closes on the hit does not delete the button while
+        // it is still signalling; a button gone by then (and its context with it) is
+        // never reached.
+        QObject::connect(
+            button, &QAbstractButton::clicked, context,
+            [control, button] {
+                if (!button->isCheckable())
+                    SendButtonHit(control);
+            },
+            Qt::QueuedConnection);
     } else if (auto* slider = qobject_cast<QAbstractSlider*>(control)) {
         QObject::connect(slider, &QAbstractSlider::actionTriggered, context, hit, Qt::QueuedConnection);
         QObject::connect(slider, &QAbstractSlider::sliderReleased, context, hit);

@@ -9,6 +9,7 @@
 #include "ui/BViewWidget.h"
 #include "ui/QtEventTarget.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
@@ -255,6 +256,15 @@ HIPoint BHIView::ConvertFromGlobal(HIPoint point) const
 HIPoint BHIView::ConvertToGlobal(HIPoint point) const
 {
     return mView == nullptr ? point : ToHIPoint(mView->mapToGlobal(ToQPoint(point)));
+}
+
+void BHIView::SetBoundsOrigin(float x, float y)
+{
+    auto* area = qobject_cast<QAbstractScrollArea*>(mView);
+    if (area == nullptr)
+        return;
+    area->horizontalScrollBar()->setValue(int(std::lround(x)));
+    area->verticalScrollBar()->setValue(int(std::lround(y)));
 }
 
 HIPoint BHIView::ConvertedToWindowRoot(HIPoint point) const

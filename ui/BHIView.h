@@ -95,6 +95,12 @@ public:
     // ---- Coordinates (the window root is the top-level widget)
     HIPoint ConvertFromGlobal(HIPoint point) const;
     HIPoint ConvertToGlobal(HIPoint point) const;
+    // The same for a whole-pixel point (h = x, v = y).
+    HIPoint ConvertPointFromGlobal(Point point) const { return ConvertFromGlobal(HIPoint{float(point.h), float(point.v)}); }
+    HIPoint ConvertPointToGlobal(Point point) const { return ConvertToGlobal(HIPoint{float(point.h), float(point.v)}); }
+    // Scrolls a scrolling view so that (x, y) of its content shows at its top left
+    // (cut to the scroll range); nothing for a view that does not scroll.
+    void SetBoundsOrigin(float x, float y);
     HIPoint ConvertedToWindowRoot(HIPoint point) const;
     HIPoint ConvertedFromWindowRoot(HIPoint point) const;
     void ConvertToWindowRoot(HIPoint& point) const { point = ConvertedToWindowRoot(point); }

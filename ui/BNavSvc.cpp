@@ -103,6 +103,21 @@ BNavSvc::BNavSvc(WindowRef parent)
     Init(parent);
 }
 
+BNavSvc* BNavSvc::NewOpenDialog()
+{
+    auto* dialog = new BNavSvc(nullptr);
+    try
+    {
+        dialog->GetFile(0, nullptr, kNavAnyCreator);
+    }
+    catch (...)
+    {
+        delete dialog;
+        throw;
+    }
+    return dialog;
+}
+
 BNavSvc::~BNavSvc()
 {
     if (mDialog != nullptr)

@@ -110,6 +110,9 @@ public:
 
     // A sheet on parent (window-modal), or modeless without one; filter mode 1.
     explicit BNavSvc(WindowRef parent);
+    // A new open dialog without parent for what the application opens (GetFile with
+    // no types and any creator), already running; its replies reach the application.
+    static BNavSvc* NewOpenDialog();
     ~BNavSvc();
     BNavSvc(const BNavSvc&) = delete;
     BNavSvc& operator=(const BNavSvc&) = delete;

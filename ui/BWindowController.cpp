@@ -69,7 +69,7 @@ void BWindowController::CreateWindow(WindowRef window)
     vexil::AttachMenuBar(mWindow);
     InstallEventHandlers(true);
     Point minimum, maximum;
-    GetDefaultSizeLimits(minimum, maximum);
+    GetSizeLimits(minimum, maximum);
     SetSizeLimits(minimum, maximum);
     RestorePosition(LoadPositionRect(), LoadZoomedOutState(), GetMaximumSize());
     DefineWidgets();
@@ -114,7 +114,7 @@ bool BWindowController::LoadZoomedOutState()
     return zoomed;
 }
 
-void BWindowController::GetDefaultSizeLimits(Point& minimum, Point& maximum)
+void BWindowController::GetSizeLimits(Point& minimum, Point& maximum)
 {
     minimum = vexil::kDefaultMinimumSize;
     maximum = vexil::kDefaultMaximumSize;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+class BBrowser;
 class BCarbonEvent;
 class BWindowController;
 namespace vexil {
@@ -62,7 +63,7 @@ public:
     Rect LoadPositionRect();
     // The stored "<autosave>ZoomedOutState", else false.
     bool LoadZoomedOutState();
-    virtual void GetDefaultSizeLimits(Point& minimum, Point& maximum);
+    virtual void GetSizeLimits(Point& minimum, Point& maximum);
     virtual bool IsGrowBoxTransparent() { return true; }
     void SetGrowBoxTransparent(bool transparent);
     virtual void WillCreateWindow() {}
@@ -199,6 +200,23 @@ public:
     void SetResizeSnapWidth(int16_t width, int16_t tolerance);
     void SetResizeSnapHeight(int16_t height, int16_t tolerance);
     Rect SnapResizeBounds(const Rect& bounds);
+    // Resize snapping at the widths that show exactly the list's first one, two, ...
+    // columns (its full width less margin, then less each last column); the width
+    // tolerance becomes tolerance. mode 0 with setLimits false answers that full width
+    // W0; otherwise M = max(W0, minimum width): setLimits makes M the maximum width,
+    // and the content width becomes M for mode 99, for 1 when M is wider and for -1
+    // when it is narrower. Answers M.
+    int16_t SnapWidthToBrowserColumns(const BBrowser& list, int16_t margin, int16_t mode, bool setLimits,
+                                      int16_t tolerance);
+    // Resize snapping to the height H of every row plus margin (at most 16000), with
+    // tolerance 18; setLimits makes H the maximum height. mode as above, the height
+    // kept to whole rows where the screen cuts it. Answers the snap height.
+    int16_t SnapHeightToBrowserRows(const BBrowser& list, int16_t margin, int16_t mode, bool setLimits);
+    // Records the list's column widths; setMinimum makes their sum plus margin the
+    // minimum width (never below the window's own minimum), resize widens or narrows
+    // the content to that sum plus margin plus extra.
+    void FitWindowToBrowserColumns(const BBrowser& list, bool resize, bool setMinimum, int16_t extra, int16_t margin);
+    const std::vector<int16_t>& GetBrowserColumnWidths() const { return mBrowserColumnWidths; }
     void SetSnapDistance(int16_t distance) { mSnapDistance = distance; }
     int16_t GetSnapDistance() const { return mSnapDistance; }
     // How long a timed text stays up, kept as whole microseconds (seconds x 1,000,000);
@@ -269,6 +287,11 @@ public:
     static void CloseAllWindows();
     // Sends clean document windows behind the deepest unsaved one.
     static void BringUnsavedWindowsToFront();
+    // A short puff that fades out centred on a global point (x -999: beside the
+    // mouse), where a dragged item vanished; the rectangle form plays it at the
+    // rectangle's centre. It runs on its own; the call returns at once.
+    static void ShowPoofAnimation(int16_t x, int16_t y);
+    static void ShowPoofAnimationInRect(int16_t x, int16_t y, int16_t width, int16_t height);
     // Hides the window, runs its close-down (DoWindowClosed) and deletes it later.
     static void DisposeWindow(WindowRef window);
 
@@ -303,6 +326,7 @@ private:
     Point mIdealSize = vexil::kDefaultMaximumSize;
     bool mAutoLayout = false;
     vexil::ResizeSnap mResizeSnap;
+    std::vector<int16_t> mBrowserColumnWidths;
     int16_t mSnapGroup = 0;
     int16_t mSnapDistance = vexil::kDefaultSnapDistance;
     uint64_t mTimedTextDuration = 1250000;

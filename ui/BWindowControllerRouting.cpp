@@ -5,6 +5,7 @@
 
 #include "ui/BAutoLayout.h"
 #include "ui/BCarbonEvent.h"
+#include "ui/BControl.h"
 #include "ui/QtEventTarget.h"
 #include "ui/QtKeyCodes.h"
 #include "ui/WindowEventBridge.h"
@@ -295,8 +296,14 @@ OSStatus BWindowController::HandleVexilEvent(vexil::Event& event)
     }
     if (event.GetClass() == kEventClassControl) {
         ControlRef control = e.GetControlRefParam(direct);
-        if (kind == kEventControlHit)
-            return DoControlHit(e, control, e.GetPartCodeParam(P("cprt")));
+        if (kind == kEventControlHit) {
+            const OSStatus result = DoControlHit(e, control, e.GetPartCodeParam(P("cprt")));
+            // A hit the window leaves alone issues the control's command, if it has one.
+            const uint32_t command = control != nullptr ? BControl(control).GetCommandID() : 0;
+            if (result != kEventNotHandledErr || command == 0)
+                return result;
+            return BCarbonEvent::SendCommandToTarget(command, GetEventTarget());
+        }
         if (kind == kEventControlClick)
             return DoControlClick(e, control);
         return DoControlContextualMenuClick(e, control, e.GetHIPointParam(P("mloc")));

@@ -1,9 +1,11 @@
 #include "ui/LModelDirector.h"
 
 #include "foundation/LException.h"
+#include "foundation/ProcessContext.h"
 #include "ui/LModelObject.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,22 +39,101 @@ bool CompareValues(DescType op, T left, T right)
     }
 }
 
+// The director in place, how deep requests to self are nested, and the objects that
+// test clauses are examining (innermost last); one per process context.
+struct DirectorState
+{
+    LModelDirector* director = nullptr;
+    int32_t depth = 0;
+    std::vector<AEDesc> examined;
+};
+
+DirectorState& State()
+{
+    return vexil::ProcessContext::Current().Get<DirectorState>();
+}
+
+// Keeps the examined object's token in place while a test about it is evaluated.
+class Examining
+{
+public:
+    explicit Examining(const AEDesc& token) { State().examined.push_back(token); }
+    ~Examining() { State().examined.pop_back(); }
+    Examining(const Examining&) = delete;
+    Examining& operator=(const Examining&) = delete;
+};
+
 } // namespace
 
 LModelDirector::LModelDirector(LModelObject* application)
 {
     LModelObject::SetApplicationModel(application);
+    State().director = this;
 }
 
 LModelDirector::~LModelDirector()
 {
     LModelObject::CleanUpLazyModels();
     LModelObject::SetApplicationModel(nullptr);
+    if (State().director == this)
+        State().director = nullptr;
+}
+
+LModelDirector* LModelDirector::GetDirector()
+{
+    return vexil::ProcessContext::Exists() ? State().director : nullptr;
+}
+
+int32_t LModelDirector::GetEventNumber(OSType eventClass, OSType eventID)
+{
+    struct Entry
+    {
+        OSType eventClass;
+        OSType eventID;
+        int32_t number;
+    };
+    static constexpr Entry kNumbers[] = {
+        {FourCharCode("aevt"), FourCharCode("oapp"), 1001}, {FourCharCode("aevt"), FourCharCode("odoc"), 1002},
+        {FourCharCode("aevt"), FourCharCode("pdoc"), 1003}, {FourCharCode("aevt"), FourCharCode("quit"), 1004},
+        {FourCharCode("aevt"), FourCharCode("rapp"), 1005}, {FourCharCode("aevt"), FourCharCode("pref"), 1006},
+        {FourCharCode("core"), FourCharCode("clon"), kAEClone},
+        {FourCharCode("core"), FourCharCode("cnte"), kAECountElements},
+        {FourCharCode("core"), FourCharCode("crel"), kAECreateElement},
+        {FourCharCode("core"), FourCharCode("delo"), kAEDelete},
+        {FourCharCode("core"), FourCharCode("doex"), kAEDoesObjectExist},
+        {FourCharCode("core"), FourCharCode("getd"), 2008}, {FourCharCode("core"), FourCharCode("dsiz"), 2009},
+        {FourCharCode("core"), FourCharCode("move"), kAEMove}, {FourCharCode("core"), FourCharCode("setd"), 2013},
+    };
+    for (const Entry& entry : kNumbers)
+    {
+        if (entry.eventClass == eventClass && entry.eventID == eventID)
+            return entry.number;
+    }
+    return 0;
+}
+
+OSStatus LModelDirector::SendToSelf(const AppleEvent& event, AEDesc& reply)
+{
+    LModelDirector* director = GetDirector();
+    const int32_t number = GetEventNumber(event.eventClass, event.eventID);
+    const OSStatus status = director != nullptr && number != 0 ? director->Dispatch(event, reply, number)
+                                                               : OSStatus(errAENotHandled);
+    if (status != 0)
+        reply.Put(keyErrorNumber, vexil::MakeLongDesc(status));
+    return status;
 }
 
 OSStatus LModelDirector::Dispatch(const AppleEvent& event, AEDesc& reply, int32_t number)
 {
+    // A request to self made while handling another must not end the lazy objects
+    // the outer request still uses.
+    struct Nesting
+    {
+        Nesting() { ++State().depth; }
+        ~Nesting() { --State().depth; }
+    };
     OSStatus status = 0;
+    const Nesting nesting;
     try
     {
         switch (number)
@@ -86,7 +167,8 @@ OSStatus LModelDirector::Dispatch(const AppleEvent& event, AEDesc& reply, int32_
     {
         status = errAENotHandled;
     }
-    LModelObject::CleanUpLazyModels();
+    if (State().depth == 1)
+        LModelObject::CleanUpLazyModels();
     return status;
 }
 
@@ -237,6 +319,13 @@ void LModelDirector::Resolve(const AEDesc& specifier, AEDesc& token)
     }
     if (specifier.IsNull())
         return;
+    if (specifier.descriptorType == typeObjectBeingExamined)
+    {
+        if (State().examined.empty())
+            ThrowLException(errAENoSuchObject);
+        token = State().examined.back();
+        return;
+    }
     if (specifier.descriptorType != typeObjectSpecifier)
         ThrowLException(errAENotAnObjSpec);
     AEDesc container;
@@ -310,6 +399,16 @@ void LModelDirector::AccessFromList(DescType kind, const AEDesc& container, Desc
             return;
         }
         AEDesc list = vexil::MakeListDesc({});
+        if (form == formTest)
+        {
+            for (const AEDesc& item : container.items)
+            {
+                if (EvaluateTest(keyData, item))
+                    list.items.push_back(item);
+            }
+            token = list;
+            return;
+        }
         for (const AEDesc& item : container.items)
         {
             AEDesc found;
@@ -359,4 +458,66 @@ bool LModelDirector::CompareDescriptors(DescType op, const AEDesc& left, const A
     if (IsFloating(left.descriptorType) || IsFloating(right.descriptorType))
         return CompareValues(op, vexil::GetDoubleValue(left), vexil::GetDoubleValue(right));
     return CompareValues(op, vexil::GetInt64Value(left), vexil::GetInt64Value(right));
+}
+
+void LModelDirector::DisposeToken(AEDesc& token)
+{
+    if (token.IsList())
+    {
+        for (AEDesc& item : token.items)
+            DisposeToken(item);
+    }
+    else if (token.descriptorType == typeToken)
+    {
+        if (LModelObject* object = LModelObject::ObjectOfToken(token))
+            object->CleanUpAfterEvent();
+    }
+    token = AEDesc();
+}
+
+bool LModelDirector::EvaluateTest(const AEDesc& test, const AEDesc& examined)
+{
+    if (test.descriptorType == typeLogicalDescriptor)
+    {
+        const DescType op = vexil::GetTypeValue(vexil::GetRequiredParam(test, keyAELogicalOperator));
+        const AEDesc terms = vexil::GetRequiredParam(test, keyAELogicalTerms);
+        if (op == kAENOT)
+        {
+            if (terms.items.size() != 1)
+                ThrowLException(errAENotHandled);
+            return !EvaluateTest(terms.items[0], examined);
+        }
+        if (op != kAEAND && op != kAEOR)
+            ThrowLException(errAENotHandled);
+        for (const AEDesc& term : terms.items)
+        {
+            if (EvaluateTest(term, examined) != (op == kAEAND))
+                return op == kAEOR;
+        }
+        return op == kAEAND;
+    }
+    if (test.descriptorType != typeCompDescriptor)
+        ThrowLException(errAENotHandled);
+    const Examining examining(examined);
+    const DescType op = vexil::GetTypeValue(vexil::GetRequiredParam(test, keyAECompOperator));
+    AEDesc left;
+    Resolve(vexil::GetRequiredParam(test, keyAEObject1), left);
+    AEDesc right = vexil::GetRequiredParam(test, keyAEObject2);
+    const bool rightIsObject =
+        right.descriptorType == typeObjectSpecifier || right.descriptorType == typeObjectBeingExamined;
+    if (rightIsObject)
+    {
+        AEDesc value;
+        Resolve(right, value);
+        right = value;
+    }
+    const bool holds = CompareTokens(op, left, right);
+    // The property objects made for one examined object are done with; the examined
+    // objects themselves stay for the request.
+    for (AEDesc* token : {&left, &right})
+    {
+        if (token->descriptorType == typeToken && LModelObject::ObjectOfToken(*token)->GetModelKind() == cProperty)
+            DisposeToken(*token);
+    }
+    return holds;
 }

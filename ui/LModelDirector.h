@@ -12,6 +12,10 @@ class LModelObject;
 constexpr int32_t kAECountElements = 2003;
 constexpr int32_t kAECreateElement = 2004;
 constexpr int32_t kAEDoesObjectExist = 2006;
+// Request numbers the model objects answer.
+constexpr int32_t kAEClone = 2001;
+constexpr int32_t kAEDelete = 2005;
+constexpr int32_t kAEMove = 2011;
 
 class LModelDirector
 {
@@ -26,6 +30,16 @@ public:
     // anything else errAENotHandled), an error message going to the reply as 'errs'.
     // Lazy objects end afterwards.
     OSStatus Dispatch(const AppleEvent& event, AEDesc& reply, int32_t number);
+    // The request number of an event class and ID; 0 for an event the model does
+    // not know.
+    static int32_t GetEventNumber(OSType eventClass, OSType eventID);
+    // An event of this process to itself, dispatched at once by the director (lazy
+    // objects end only when the outermost request does); a failure also puts its
+    // code into the reply as 'errn'. errAENotHandled without a director or for an
+    // unknown event.
+    static OSStatus SendToSelf(const AppleEvent& event, AEDesc& reply);
+    // The director in place; nullptr before one is made.
+    static LModelDirector* GetDirector();
 
     // The slots Dispatch calls; they throw.
     // The direct object's objects (the application when it names none that exists).
@@ -53,4 +67,9 @@ public:
     // other operators errAENotHandled.
     static bool CompareDescriptors(DescType op, const AEDesc& left, const AEDesc& right);
     static int32_t CountTokens(DescType kind, const AEDesc& container);
+    // Done with a token: its lazy objects without sub-objects end now; token becomes null.
+    static void DisposeToken(AEDesc& token);
+    // Whether the test (a comparison or logical descriptor) holds for the examined
+    // object's token; the test's specifiers reach that object through 'exmn'.
+    static bool EvaluateTest(const AEDesc& test, const AEDesc& examined);
 };

@@ -232,6 +232,9 @@ void LModelObject::GetTokenByForm(DescType kind, DescType form, const AEDesc& ke
     case formRelativePosition:
         GetRelativeModel(kind, vexil::GetTypeValue(keyData), token);
         break;
+    case formTest:
+        GetSubModelsByTest(kind, keyData, token);
+        break;
     default:
         GetSubModelByOtherForm(kind, form, keyData, token);
         break;
@@ -494,8 +497,14 @@ void LModelObject::HandleEventByNumber(const AppleEvent& event, AEDesc& reply, A
 {
     switch (number)
     {
+    case 2001:
+        HandleClone(event, reply, result);
+        break;
     case 2005:
         HandleDelete(reply, result);
+        break;
+    case 2011:
+        HandleMove(event, reply, result);
         break;
     case 2008:
     case 2009:

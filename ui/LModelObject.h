@@ -99,6 +99,24 @@ public:
     virtual void HandleDelete(AEDesc& reply, AEDesc& result);
     // Deletes itself when lazy and without sub-objects.
     void CleanUpAfterEvent();
+    // 2001: a create-element request to self for this object's kind at the event's
+    // insertion location ('insh'; after this object when absent) with the clone
+    // properties as 'prdt'; result: the new element's specifier. A failure copies
+    // the inner reply's error number and text into reply and throws again.
+    virtual void HandleClone(const AppleEvent& event, AEDesc& reply, AEDesc& result);
+    // 2011: clones into the event's insertion location, then deletes this object;
+    // result: the clone's specifier.
+    virtual void HandleMove(const AppleEvent& event, AEDesc& reply, AEDesc& result);
+    // Puts this object's 'pcnt' property into record under 'pcnt'; a failure leaves
+    // it out.
+    virtual void GetCloneProperties(AEDesc& record);
+    // Sends (eventClass, eventID) to this process with this object's specifier as
+    // the direct object, when execute (nothing is recorded, so nothing is sent
+    // otherwise); answers the reply. A failed request throws its code.
+    AEDesc SendSelfAppleEvent(OSType eventClass, OSType eventID, bool execute);
+    // The sub-objects of kind for which the test (a comparison or logical
+    // descriptor about the examined object) holds, as a list of tokens.
+    void GetSubModelsByTest(DescType kind, const AEDesc& test, AEDesc& token);
 
     // The root of the tree; nullptr before the director exists.
     static LModelObject* GetApplicationModel();

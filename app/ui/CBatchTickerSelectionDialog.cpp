@@ -78,7 +78,7 @@ void CBatchTickerSelectionDialog::ResetRunWideState()
     RunWideTypeFilter() = 0;
 }
 
-void CBatchTickerSelectionDialog::GetDefaultSizeLimits(Point& minimum, Point& maximum)
+void CBatchTickerSelectionDialog::GetSizeLimits(Point& minimum, Point& maximum)
 {
     minimum = Point{kMinimumHeight, kMinimumWidth};
     maximum = Point{16000, 16000};

@@ -71,7 +71,7 @@ public:
     BCFString GetNibWindowName() override { return BCFString("BatchSelect"); }
     BCFString GetAutosaveName() override { return BCFString("BatchTickerSelectionSheet"); }
     // At least 367 wide and 248 high.
-    void GetDefaultSizeLimits(Point& minimum, Point& maximum) override;
+    void GetSizeLimits(Point& minimum, Point& maximum) override;
     void DefineWidgets() override;
     // Restores the run-wide list state, the stored panel and choices, then lets an
     // incoming selection override them and shows its panel.

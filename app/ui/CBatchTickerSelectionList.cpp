@@ -99,7 +99,7 @@ void CBatchTickerSelectionDialog::SetUpListPanel()
     ReloadList();
     mList.SetSelectionFromItemsVector(mListSelection, true);
     mList.SetFocus(ControlPartCode(1));
-    SetMinimumWidth(int16_t(std::max<int32_t>(kMinimumWidth, mList.GetColumnsWidth() + kColumnsMargin)));
+    FitWindowToBrowserColumns(mList, false, true, 0, kColumnsMargin);
     UpdateOKButton();
     mStamp = 0;
     mTimer.SetNextFireTime(kListTimerInterval);
@@ -127,7 +127,7 @@ OSStatus CBatchTickerSelectionDialog::DoBrowserNotification(uint32_t code, Contr
         BCarbonEvent::SendCommandToTarget(kHICommandOK, GetEventTarget());
         return 0;
     case kDataBrowserUserStateChanged: {
-        SetMinimumWidth(int16_t(std::max<int32_t>(kMinimumWidth, mList.GetColumnsWidth() + kColumnsMargin)));
+        FitWindowToBrowserColumns(mList, false, true, 0, kColumnsMargin);
         const BBrowserSortKey shown{int32_t(mList.GetSortOrder()), mList.GetSortProperty()};
         if (shown != mSortKeys.GetKeyAt(0))
         {

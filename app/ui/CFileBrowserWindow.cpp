@@ -1,6 +1,7 @@
 #include "app/ui/CFileBrowserWindow.h"
 
 #include "app/ui/DocumentOpeners.h"
+#include "app/ui/FileTypeIcons.h"
 #include "app/ui/FormWindows.h"
 #include "foundation/BDate.h"
 #include "foundation/BDatePrefs.h"
@@ -28,10 +29,12 @@ namespace {
 constexpr const char* kTitleTable = "FileBrowser";
 constexpr const char* kUserStateKey = "FileBrowserWindowDBUserState";
 
-void AddColumn(BBrowser& list, DataBrowserPropertyID column, const char* title, uint16_t width)
+void AddColumn(BBrowser& list, DataBrowserPropertyID column, const char* title, uint16_t width,
+               OSType type = kDataBrowserTextType)
 {
     DataBrowserListViewColumnDesc desc;
     desc.propertyDesc.propertyID = column;
+    desc.propertyDesc.propertyType = type;
     desc.headerBtnDesc.minimumWidth = 0;
     desc.headerBtnDesc.maximumWidth = 9999;
     list.AddColumn(desc, 99);
@@ -123,7 +126,7 @@ BCFString CFileBrowserWindow::GetTitle()
     return mode ? LocalizedString(kTitleTable, mode->titleKey) : BCFString();
 }
 
-void CFileBrowserWindow::GetDefaultSizeLimits(Point& minimum, Point& maximum)
+void CFileBrowserWindow::GetSizeLimits(Point& minimum, Point& maximum)
 {
     minimum.v = kFileBrowserMinHeight;
     minimum.h = kFileBrowserWidth;
@@ -145,7 +148,7 @@ void CFileBrowserWindow::DefineWidgets()
 void CFileBrowserWindow::SetWidgets()
 {
     mToolbar.Attach(*this);
-    AddColumn(mList, kFileBrowserNameColumn, "Name", 210);
+    AddColumn(mList, kFileBrowserNameColumn, "Name", 210, kDataBrowserIconAndTextType);
     AddColumn(mList, kFileBrowserDateColumn, "Date", 90);
     mList.SetUpUnfiltered(kTextUnlimitedLength, true, kClickActivationHandle);
     mList.SetRowColor(RGBColor{58965, 58965, 58965});
@@ -232,13 +235,18 @@ void CFileBrowserWindow::RefreshFolder()
 {
     std::error_code ec;
     if (fs::is_directory(mFolder, ec))
-        mList.ListFolder(mFolder, mDocumentType);
+        ListCurrentFolder();
     else
     {
         mList.RemoveAndDeleteItems(0, nullptr);
         mList.SetScrollPosition(0, 0);
     }
     UpdateButtons();
+}
+
+void CFileBrowserWindow::ListCurrentFolder()
+{
+    mList.ListFolder(mFolder, mDocumentType);
 }
 
 void CFileBrowserWindow::GoToFolder(const fs::path& folder)
@@ -304,7 +312,10 @@ OSStatus CFileBrowserWindow::DoBrowserGetItemData(ControlRef, uint32_t item, uin
     if (data == nullptr || rec == nullptr)
         return kEventNotHandledErr;
     if (property == kFileBrowserNameColumn)
+    {
         data->SetText(rec->name);
+        data->icon = vexil::GetFileTypeIcon(rec->fileRef, rec->fileType, rec->isFolder != 0);
+    }
     else if (property == kFileBrowserDateColumn)
         data->SetText(BDate(rec->date).Format());
     else

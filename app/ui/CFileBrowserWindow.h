@@ -60,7 +60,7 @@ public:
     BCFString GetAutosaveName() override { return BCFString("FileBrowserWindow"); }
     BCFString GetTitle() override;
     // 320 pixels wide; 262 to 16000 tall.
-    void GetDefaultSizeLimits(Point& minimum, Point& maximum) override;
+    void GetSizeLimits(Point& minimum, Point& maximum) override;
     void DefineWidgets() override;
     void SetWidgets() override;
     // The window's commands (mode codes, 'FBOp' 'FBNw' 'FBNF' 'FBRn' 'DupF' 'FBDl' 'FBCN'
@@ -92,6 +92,9 @@ public:
 
     // Lists the current folder again, or empties the list when it is gone.
     void RefreshFolder();
+    // Lists the current folder's documents of the mode's type and its folders (see
+    // FileBrowserList::ListFolder).
+    void ListCurrentFolder();
     // Enters folder when it exists and is not the current folder.
     void GoToFolder(const std::filesystem::path& folder);
     // Enters the parent folder unless the current folder is the root.
@@ -122,6 +125,8 @@ public:
     void CopyNames();
     // Copies the one selected item beside itself ("Name 1.ext"), with a portfolio's suite.
     void DuplicateSelection();
+    // Asks before deleting the selected items ('DelR'); OK deletes them.
+    void ConfirmDelete();
     // Deletes the selected items for good (a portfolio with its suite); the indicators'
     // fixed folder only beeps. A failure shows the error and the next item follows.
     void DeleteSelection();

@@ -10,6 +10,7 @@
 #include "ui/BAlert.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BMenu.h"
+#include "foundation/XXPlaceholder.h"
 
 #include <QPoint>
 #include <QPushButton>
@@ -98,7 +99,7 @@ void CSaveAsDialog::SetData(CSaveAsDialogDataRec data)
     mData = std::move(data);
 }
 
-void CSaveAsDialog::GetDefaultSizeLimits(Point& minimum, Point& maximum)
+void CSaveAsDialog::GetSizeLimits(Point& minimum, Point& maximum)
 {
     minimum = Point{137, 300};   // height, width
     maximum = Point{137, 600};
@@ -143,7 +144,7 @@ void CSaveAsDialog::SetWidgets()
     if (mData.replaceMenu != nullptr && mData.kindText != nullptr)
     {
         BCFStringMut header(LocalizedString("File Browser", "Replace a Saved xx:"));
-        header.Replace(BCFString("xx"), *mData.kindText);
+        SetXXPlaceholder(header, *mData.kindText);
         BMenu menu(mData.replaceMenu);
         menu.InsertItem(header, 0, 0, kMenuItemAttrIgnoreMeta);
         menu.DisableItem(1);
@@ -248,7 +249,7 @@ CSaveAsTemplateDialog::CSaveAsTemplateDialog(WindowRef parent, CSaveAsDialogData
     Open();
 }
 
-void CSaveAsTemplateDialog::GetDefaultSizeLimits(Point& minimum, Point& maximum)
+void CSaveAsTemplateDialog::GetSizeLimits(Point& minimum, Point& maximum)
 {
     minimum = Point{137, 360};
     maximum = Point{137, 600};

@@ -71,7 +71,7 @@ public:
     OSType GetKind() override { return FourCharCode("SvAs"); }
     BCFString GetNibName() override { return BCFString("Save As"); }
     BCFString GetNibWindowName() override { return BCFString("Save As"); }
-    void GetDefaultSizeLimits(Point& minimum, Point& maximum) override;
+    void GetSizeLimits(Point& minimum, Point& maximum) override;
     void DefineWidgets() override;
     void SetWidgets() override;
     // The replace command takes the chosen document's folder and name; others as a dialog.
@@ -113,7 +113,7 @@ public:
 
     OSType GetKind() override { return FourCharCode("SvAT"); }
     BCFString GetNibWindowName() override { return BCFString("Save As Template"); }
-    void GetDefaultSizeLimits(Point& minimum, Point& maximum) override;
+    void GetSizeLimits(Point& minimum, Point& maximum) override;
     void DefineWidgets() override;
     void SetWidgets() override;
     // The two boxes into the template flags, then the base's answer.

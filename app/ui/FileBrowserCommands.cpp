@@ -19,6 +19,7 @@
 #include "ui/BCarbonEvent.h"
 #include "ui/BMenu.h"
 #include "ui/DragFlavors.h"
+#include "foundation/XXPlaceholder.h"
 
 #include <QWidget>
 
@@ -52,7 +53,7 @@ int32_t ManyDocumentsLimit()
 BCFString WithNumber(const char* table, const char* key, size_t number)
 {
     BCFStringMut text(LocalizedString(table, key));
-    return text.Replace(BCFString("xx"), BCFString::FromUTF8(std::to_string(number)));
+    return SetXXPlaceholder(text, BCFString::FromUTF8(std::to_string(number)));
 }
 
 // The renamed item announced to the document windows showing it.
@@ -154,10 +155,7 @@ OSStatus CFileBrowserWindow::ProcessCommand(BCarbonEvent event, const HICommand&
     case FourCharCode("DupF"): DuplicateSelection(); break;
     case FourCharCode("FBCN"): CopyNames(); break;
     case FourCharCode("FBsa"): mList.SelectAll(false); break;
-    case FourCharCode("FBDl"):
-        ShowAlertSheet(LocalizedString(kTable, "Permanently delete the selected items?"), BCFString(),
-                       kDeleteAlertTag, true);
-        break;
+    case FourCharCode("FBDl"): ConfirmDelete(); break;
     default: break;
     }
     return noErr;
@@ -262,7 +260,7 @@ void CFileBrowserWindow::CheckRename(const BCFString& newName)
     if (!self && ItemNamedExists(mRenameItem.parent_path(), newName))
     {
         BCFStringMut message(LocalizedString(kTable, "An item named xx already exists.  Replace the existing item?"));
-        message.Replace(BCFString("xx"), newName);
+        SetXXPlaceholder(message, newName);
         AskReplace(GetCommonString(kRenameItemString), message, kRenameAlertTag);
         return;
     }
@@ -307,6 +305,12 @@ void CFileBrowserWindow::DuplicateSelection()
     }
     RefreshFolder();
     BroadcastDatabaseChanged();
+}
+
+void CFileBrowserWindow::ConfirmDelete()
+{
+    ShowAlertSheet(LocalizedString(kTable, "Permanently delete the selected items?"), BCFString(), kDeleteAlertTag,
+                   true);
 }
 
 void CFileBrowserWindow::DeleteSelection()

@@ -5,6 +5,7 @@
 #include "foundation/BUPrefs.h"
 #include "foundation/CommonStrings.h"
 #include "foundation/Handles.h"
+#include "foundation/XXPlaceholder.h"
 
 #include <algorithm>
 #include <iterator>
@@ -189,12 +190,12 @@ BCFString MoveConflictMessage(const BCFString& name, int32_t conflicts, int32_t 
     {
         BCFStringMut text(LocalizedString("File Browser", "An item named xx already exists in the destination folder.  "
                                                           "Replace the existing item?"));
-        return text.Replace(BCFString("xx"), name);
+        return SetXXPlaceholder(text, name);
     }
     BCFStringMut text(LocalizedString("File Browser",
                                       "An item with the same name already exists in the destination folder for xx of "
                                       "the yy items you are attempting to move.  Replace the existing items?"));
-    text.Replace(BCFString("xx"), BCFString::FromUTF8(std::to_string(conflicts)));
+    SetXXPlaceholder(text, BCFString::FromUTF8(std::to_string(conflicts)));
     return text.Replace(BCFString("yy"), BCFString::FromUTF8(std::to_string(count)));
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/BCFStringMut.h"
 #include "foundation/CommonStrings.h"
+#include "foundation/XXPlaceholder.h"
 
 void PostTickerCommand(CTickerID ticker, OSType command)
 {
@@ -33,6 +34,6 @@ void SetShowQuotesFileMenuItemText(vexil::MenuModel& menu, int32_t item, const C
         return;
     }
     BCFStringMut text(LocalizedString("Quotes File", "Show xx Quotes File"));
-    text.Replace(BCFString("xx"), ticker.GetTicker());
+    SetXXPlaceholder(text, ticker.GetTicker());
     menu.SetItemText(item, text);
 }

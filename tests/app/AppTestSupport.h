@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -49,6 +51,19 @@ protected:
     {
         mApp = std::make_unique<CVexilVoskApp>();
         return *mApp;
+    }
+
+    // Starts the application and gets its first turn of the loop over: the deferred
+    // start-up shows the welcome window, and closing it posts the opening of the
+    // file browser; every window is closed again and the steps so far forgotten.
+    void StartUpAndCloseEverything()
+    {
+        MakeApp().Startup();
+        QCoreApplication::processEvents();
+        BWindowController::CloseAllWindows();
+        FlushDeferredDeletes();
+        QCoreApplication::processEvents();
+        TakeSteps();
     }
 
     // The steps logged since the last call.

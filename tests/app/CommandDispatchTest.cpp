@@ -68,14 +68,7 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        MakeApp().Startup();
-        // The deferred start-up runs on the first turn of the loop, and closing its
-        // welcome window posts the opening of the file browser; get both over with.
-        QCoreApplication::processEvents();
-        BWindowController::CloseAllWindows();
-        test::FlushDeferredDeletes();
-        QCoreApplication::processEvents();
-        TakeSteps();
+        StartUpAndCloseEverything();
     }
 
     // The status the menu shows for an item of command in a menu of its own.

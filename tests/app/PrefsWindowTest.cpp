@@ -9,6 +9,7 @@
 #include "foundation/BDatePrefs.h"
 #include "foundation/BPricePrefs.h"
 #include "foundation/BUPrefs.h"
+#include "quotes/VadovuRurozePrefs.h"
 #include "tests/app/AppTestSupport.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BPopupMenu.h"
@@ -249,6 +250,12 @@ TEST_F(PrefsWindowTest, PanelChoicesStoreTheirOwnersKeys)
     EXPECT_EQ(maximum->text(), QString("07"));
     Type(maximum, Qt::Key_Backspace, QString());
     EXPECT_EQ(StoredLong("UTIManyTextDocsDraggedMax"), 0);
+
+    Choose(*mWindow, 1061, 2);
+    Click(*mWindow, 1065);
+    const VadovuRurozePrefs vadovuRuroze = ReadVadovuRurozePrefs();
+    EXPECT_EQ(vadovuRuroze.dblClickRule, 2);
+    EXPECT_TRUE(vadovuRuroze.autoHide);
 }
 
 TEST_F(PrefsWindowTest, TemplatePopupsShowAndStoreEachTypesDefault)

@@ -2,6 +2,7 @@
 
 #include "containers/BVector.h"
 #include "foundation/BCFStringMut.h"
+#include "foundation/XXPlaceholder.h"
 
 #include <gtest/gtest.h>
 
@@ -268,6 +269,8 @@ TEST(BCFStringMut, Edits)
         {u"Page xx of yy", [](BCFStringMut& m) { m.ReplaceXXYY("3", "7"); }, u"Page 3 of 7"},
         {u"xx", [](BCFStringMut& m) { m.ReplaceXXYY("yy", "z"); }, u"z"},
         {u"none", [](BCFStringMut& m) { m.ReplaceXXYY("1", "2"); }, u"none"},
+        {u"Show xx Quotes File xx", [](BCFStringMut& m) { SetXXPlaceholder(m, "IBM"); }, u"Show IBM Quotes File xx"},
+        {u"Show Quotes File", [](BCFStringMut& m) { SetXXPlaceholder(m, "IBM"); }, u"Show Quotes File"},
         {u"a-b-c", [](BCFStringMut& m) { m.Replace("-", "+"); }, u"a+b-c"},
         {u"a b\u00A0c ", [](BCFStringMut& m) { m.RemoveSpaces(); }, u"abc"},
         {u"abc", [](BCFStringMut& m) { m.DeleteRight(2); }, u"a"},

@@ -7,6 +7,7 @@
 #include "ui/BNibRegistry.h"
 #include "ui/BWindowController.h"
 #include "ui/InstallQtSeams.h"
+#include "ui/NavDialogScript.h"
 #include "ui/QtEventTarget.h"
 #include "ui/QtToolTips.h"
 
@@ -303,3 +304,19 @@ TEST_F(ApplicationTest, CloseWindowEventDisposesTheControllersWindow)
 }
 
 } // namespace
+
+TEST_F(ApplicationTest, OpenCommandOpensWhatTheOpenDialogChose)
+{
+    mApp->InstallEventHandlers();
+    NavDialogScript script;
+    const std::filesystem::path folder = Environment().Root();
+    std::ofstream(folder / "a.txt") << "a";
+    std::ofstream(folder / "b.txt") << "b";
+    script.QueueChoose(kNavUserActionOpen, {folder / "a.txt", folder / "b.txt"});
+    BCarbonEvent::ProcessCommand(kHICommandOpen);
+    ASSERT_EQ(script.GetStarted().size(), 1u);
+    EXPECT_EQ(script.GetStarted()[0].kind, BNavSvc::Kind::GetFile);
+    mLog.clear();
+    EXPECT_EQ(script.Deliver(), 1);
+    EXPECT_EQ(mLog, (Log{"open a.txt 1/2", "open b.txt 2/2"}));
+}

@@ -6,6 +6,7 @@
 #include "ui/QtEventTarget.h"
 #include "ui/QtTextMeasurer.h"
 #include "ui/StCGShadow.h"
+#include "ui/StQDState.h"
 #include "tests/foundation/TestEnvironment.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 
@@ -220,11 +221,17 @@ TEST_F(DrawingRenderTest, ThemeTextBoxKeepsToItsBox)
         EXPECT_LE(ink.bottom, 59) << c.flush;
         // One line is truncated to fit, flush to its side; the wrapped text fills more rows.
         if (c.flush == kHIThemeTextHorizontalFlushLeft)
+        {
             EXPECT_LE(ink.left, 22);
+        }
         if (c.flush == kHIThemeTextHorizontalFlushRight)
+        {
             EXPECT_GE(ink.right, 76);
+        }
         if (c.maxLines == 0)
+        {
             EXPECT_GT(ink.bottom - ink.top, 20);
+        }
     }
 }
 
@@ -286,3 +293,27 @@ TEST(ColorPickerTest, AnswersWhetherTheConfirmedColourDiffers)
 }
 
 } // namespace
+
+TEST_F(DrawingRenderTest, ScopedStateGivesColourAndFontBack)
+{
+    QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.setPen(Qt::red);
+    QFont font = painter.font();
+    font.setPixelSize(11);
+    painter.setFont(font);
+    {
+        const StQDState state(&painter, RGBColor{0, 0, 65535}, 0, 20, true);
+        EXPECT_EQ(painter.pen().color(), QColor(Qt::blue));
+        EXPECT_EQ(painter.font().pixelSize(), 20);
+        EXPECT_TRUE(painter.font().bold());
+    }
+    EXPECT_EQ(painter.pen().color(), QColor(Qt::red));
+    EXPECT_EQ(painter.font().pixelSize(), 11);
+    EXPECT_FALSE(painter.font().bold());
+
+    EXPECT_TRUE(IsSameRGBColor(RGBColor{1, 2, 3}, RGBColor{1, 2, 3}));
+    EXPECT_FALSE(IsSameRGBColor(RGBColor{1, 2, 3}, RGBColor{1, 2, 4}));
+    StOwnedRegion region(Rect{10, 20, 30, 60});   // top, left, bottom, right
+    EXPECT_EQ(region.Get()->boundingRect(), QRect(20, 10, 40, 20));
+}

@@ -207,7 +207,9 @@ TEST_F(FrameworkViewsTest, ToolbarItemClickIsTrackedAndReported)
         EXPECT_EQ(reports, c.reports) << c.what;
         ASSERT_EQ(windowEvents.events.size(), c.hits) << c.what;
         if (c.hits == 1)
+        {
             EXPECT_EQ(BCarbonEvent(&windowEvents.events[0]).GetPartCodeParam(P("cprt")), 1) << c.what;
+        }
     }
 }
 

@@ -137,7 +137,9 @@ TEST_F(TrackingTest, EndsAsTheScriptSays)
         EXPECT_EQ(tracking.steps.size(), c.steps) << c.what;
         EXPECT_EQ(tracking.ends, 1) << c.what;
         if (!c.completed && view != nullptr)
+        {
             EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor) << c.what;
+        }
         QTest::mouseRelease(view != nullptr ? view.data() : &window, Qt::LeftButton, {}, QPoint(10, 10));
         delete view;
     }

@@ -168,7 +168,9 @@ TEST_F(ViewControllerTest, DispatchOfViewEvents)
             BCarbonEvent(&event).SetHIPointParam(P("mloc"), HIPoint{3, 4});
         EXPECT_EQ(SendEventToEventTarget(event, *view.GetEventTarget()), c.expected) << c.kind;
         if (c.kind == 3)
+        {
             EXPECT_EQ(BCarbonEvent(&event).GetPartCodeParam(P("cprt")), 5);
+        }
     }
     EXPECT_EQ(view.activeStates, (std::vector<bool>{true, false}));
     EXPECT_TRUE(view.viewKinds.empty());

@@ -10,6 +10,7 @@
 
 #include <QTest>
 
+#include <QApplication>
 #include <QWidget>
 
 #include <limits>
@@ -114,7 +115,9 @@ TEST_F(WindowControllerTest, CommandRoutingWithPendingSheets)
         EXPECT_EQ(reached, c.reached) << c.command;
         // A sheet that took OK, cancel or other is forgotten.
         if (c.status == 0 && c.pending != Pending::None)
+        {
             EXPECT_FALSE(window.IsSheetPending()) << c.command;
+        }
     }
 }
 
@@ -257,3 +260,20 @@ TEST_F(WindowControllerTest, KeysThatTypeNoTextArriveAsTheirCharacterCodes)
 }
 
 } // namespace
+
+TEST_F(WindowControllerTest, PoofShowsAtThePointAndGoesAway)
+{
+    auto poofs = [] {
+        QList<QWidget*> found;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QStringLiteral("vexil.Poof") && widget->isVisible())
+                found.push_back(widget);
+        return found;
+    };
+    BWindowController::ShowPoofAnimationInRect(100, 200, 40, 20);
+    ASSERT_EQ(poofs().size(), 1);
+    EXPECT_EQ(poofs().front()->geometry(), QRect(120 - 24, 210 - 24, 48, 48));   // centred on the rectangle
+    QTest::qWait(600);
+    test::FlushDeferredDeletes();
+    EXPECT_TRUE(poofs().isEmpty());
+}

@@ -78,9 +78,6 @@ TEST_F(FileBrowserScreenshotTest, BrowserOverASmallTreeShowsToolbarChoiceListAnd
     window->resize(kFileBrowserWidth, 420);
     const fs::path file = Environment().Root() / "filebrowser.png";
     ASSERT_TRUE(window->grab().save(QString::fromStdString(file.string()), "PNG"));
-    std::error_code ec;
-    fs::create_directories("/tmp/vexil-shots", ec);
-    fs::copy_file(file, "/tmp/vexil-shots/filebrowser.png", fs::copy_options::overwrite_existing, ec);
 
     QImage image;
     ASSERT_TRUE(image.load(QString::fromStdString(file.string())));

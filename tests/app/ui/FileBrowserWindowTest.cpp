@@ -1,10 +1,12 @@
 #include "app/ui/CFileBrowserWindow.h"
 #include "app/ui/FileBrowserList.h"
 #include "app/ui/FileBrowserModes.h"
+#include "app/ui/FileTypeIcons.h"
 #include "foundation/AlertSeam.h"
 #include "foundation/BUPrefs.h"
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/DatabaseItemOperations.h"
+#include "tests/foundation/BuiltResources.h"
 #include "tests/foundation/TestEnvironment.h"
 #include "tests/ui/BrowserTestSupport.h"
 #include "ui/BCarbonEvent.h"
@@ -14,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QFileIconProvider>
 #include <QHeaderView>
+#include <QIcon>
 
 #include <algorithm>
 #include <chrono>
@@ -388,3 +393,38 @@ TEST(FileBrowserModesTest, ChoiceGroupsMapToTheirModes)
 }
 
 } // namespace
+
+TEST_F(FileBrowserWindowTest, ListShowsOurDocumentIconsAndTheDesktopsForTheRest)
+{
+    const test::ScopedBuiltResources resources;
+    ASSERT_TRUE(resources.Found()) << "the build's app/resources folder holds no icons";
+    test::EnsureApplication();
+    CFileBrowserWindow::Register();
+    MakeTree(GetDataFolders().charts);
+    CFileBrowserWindow* browser = CFileBrowserWindow::ShowFileBrowser(kCharts);
+    auto* view = qobject_cast<QAbstractItemView*>(browser->GetList().GetControlRef());
+    ASSERT_NE(view, nullptr);
+    auto image = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+    const QIcon chart = *GetRegisteredIconRef(BCFString("doc_VXLc")).Get();
+    const QIcon folder = QFileIconProvider().icon(QAbstractFileIconProvider::Folder);
+    ASSERT_FALSE(chart.isNull());
+    ASSERT_NE(image(chart), image(folder));
+    // The mode's three charts and the two folders.
+    ASSERT_EQ(view->model()->rowCount(), 5);
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+    {
+        const QModelIndex name = view->model()->index(row, 0);
+        const bool isFolder = !name.data().toString().endsWith(".chartsuite");
+        SCOPED_TRACE(name.data().toString().toStdString());
+        EXPECT_EQ(image(name.data(Qt::DecorationRole).value<QIcon>()), image(isFolder ? folder : chart));
+    }
+
+    // Each document type of ours has its own icon; another file shows as the desktop shows it.
+    for (OSType type : {FourCharCode("VXLc"), FourCharCode("VXLe"), FourCharCode("VXLp"), FourCharCode("VXLv"),
+                        FourCharCode("VXLf"), FourCharCode("VXLd"), FourCharCode("VXLs"), FourCharCode("VXLr")})
+        EXPECT_EQ(GetFileTypeIcon("x", type, false), GetRegisteredIconRef(GetDocumentIconName(type)).Get());
+    const fs::path note = GetDataFolders().charts / "note.txt";
+    const QIcon shown = *GetFileTypeIcon(note, 0, false);
+    EXPECT_FALSE(shown.isNull());
+    EXPECT_NE(image(shown), image(chart));
+}

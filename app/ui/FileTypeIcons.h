@@ -1,0 +1,19 @@
+#pragma once
+// The icon a list shows beside a file: our own document icon for our document
+// types, the desktop's icon (by the file's kind) for folders and other files.
+
+#include "foundation/MacTypes.h"
+#include "ui/BIconRegistry.h"
+
+#include <filesystem>
+
+namespace vexil {
+
+// The registered icon name of our documents of fileType ("doc_" and the type's four
+// characters); empty for 0.
+BCFString GetDocumentIconName(OSType fileType);
+// Our document icon for a non-zero fileType that has one; otherwise the desktop's
+// icon for file (a folder when isFolder). Never null.
+IconRef GetFileTypeIcon(const std::filesystem::path& file, OSType fileType, bool isFolder);
+
+} // namespace vexil
