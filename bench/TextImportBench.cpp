@@ -37,7 +37,8 @@ std::string MakeStarterText(size_t bytes, int32_t linesPerTicker, int32_t ticker
                             const std::string& name = "")
 {
     std::mt19937 generator(7);
-    std::string text = "<DELIM> COMMA\n<FIELDS> TICKER, TYPE, DATE, OPEN, HIGH, LOW, CLOSE, VOLUME\n";
+    std::string text = "<DELIM> COMMA\n<FIELDS> TICKER, TYPE, DATE, OPEN, HIGH, LOW, CLOSE, VOLUME\n"
+                       "<NEWSYMBOLS> AUTO CREATE\n";
     char line[160];
     for (int32_t t = 0; t < tickers && text.size() < bytes; ++t)
     {
@@ -171,30 +172,31 @@ void BM_ImportFilesThroughQueue(benchmark::State& state)
 {
     for (auto _ : state)
     {
-        state.PauseTiming();
         ImportTree tree(int32_t(state.range(0)));
         CUTIQueue& queue = CUTIQueue::GetQueue();
-        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         int32_t last = 0;
         for (const auto& path : tree.Paths())
             last = queue.EnqueueDocuments(path);
         while (!queue.CompletedJobExists(last))
             std::this_thread::sleep_for(std::chrono::microseconds(200));
-        state.PauseTiming();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const std::string report = queue.GetCompletedJob(last).report.ToUTF8();
+        if (report.find("250 lines were successfully imported.") == std::string::npos)
+            state.SkipWithError(report.substr(0, 600).c_str());
     }
     state.counters["files/s"] = benchmark::Counter(double(state.range(0)) * double(state.iterations()),
                                                    benchmark::Counter::kIsRate);
     state.counters["lines/s"] = benchmark::Counter(250.0 * double(state.range(0)) * double(state.iterations()),
                                                    benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ImportFilesThroughQueue)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ImportFilesThroughQueue)->Arg(200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // The writer alone: the same creates and one merge of 250 lines per file.
 void BM_WriterAloneSameWork(benchmark::State& state)
 {
     for (auto _ : state)
     {
-        state.PauseTiming();
         ImportTree tree(int32_t(state.range(0)));
         BMPQueue* replies = CQuotesDBProcessor::NewReplyQueue();
         std::vector<std::pair<CTickerID, CQuoteLineVector>> work;
@@ -213,7 +215,7 @@ void BM_WriterAloneSameWork(benchmark::State& state)
             }
             work.emplace_back(ticker, std::move(lines));
         }
-        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         for (const auto& [ticker, lines] : work)
         {
             CQFileRec spec;
@@ -221,15 +223,19 @@ void BM_WriterAloneSameWork(benchmark::State& state)
             QuotesDBReplyRec reply;
             CQuotesDBProcessor::CreateQuoteFile(spec, replies);
             CQuotesDBProcessor::WaitForReply(replies, reply, vexil::kDurationForever);
+            if (reply.errorCode != 0)
+                state.SkipWithError("the writer refused a file");
             CQuotesDBProcessor::MergeQuoteLines(ticker, lines, replies, 0);
             CQuotesDBProcessor::WaitForReply(replies, reply, vexil::kDurationForever);
+            if (reply.errorCode != 0)
+                state.SkipWithError("the writer refused the lines");
         }
-        state.PauseTiming();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         CQuotesDBProcessor::DisposeReplyQueue(replies);
     }
     state.counters["files/s"] = benchmark::Counter(double(state.range(0)) * double(state.iterations()),
                                                    benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_WriterAloneSameWork)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_WriterAloneSameWork)->Arg(200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace

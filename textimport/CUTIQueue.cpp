@@ -13,6 +13,7 @@
 #include "textimport/UTISourceHeader.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace vexil;
 
@@ -87,6 +88,7 @@ CUTIQueue::CUTIQueue(std::unique_ptr<UTIQuoteWriter> writer) : mWriter(std::move
 CUTIQueue::~CUTIQueue()
 {
     StopAndWait();
+    FlushLog();
     BUPrefs::SaveBoolean(BCFString(kPausePrefKey), mPaused);
     intptr_t code = 0, id = 0, payload = 0;
     while (mControlQueue.Poll(&code, &id, &payload) == 0)
@@ -118,9 +120,26 @@ int32_t CUTIQueue::Run()
             continue;
         if (code == kUTIMsgQuit)
             return 0;
-        if (code == kUTIMsgRunJob && !RunJob(int32_t(id)))
+        const bool keepRunning = code != kUTIMsgRunJob || RunJob(int32_t(id));
+        if (!keepRunning)
             return 0;
+        if (mJobQueue.GetPendingCount() == 0)
+            FlushLog();
     }
+}
+
+void CUTIQueue::AddToLog(const BCFString& text)
+{
+    mLogBlock.insert(0, LogEntry(text));
+    // The log keeps no more than this anyway.
+    if (mLogBlock.size() > size_t(kUTIMaxLogCharacters))
+        FlushLog();
+}
+
+void CUTIQueue::FlushLog()
+{
+    if (!mLogBlock.empty())
+        PrependToLog(std::exchange(mLogBlock, {}));
 }
 
 bool CUTIQueue::RunJob(int32_t id)

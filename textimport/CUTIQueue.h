@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace vexil {
@@ -163,6 +164,9 @@ public:
     // Stores the details, then enters the halt state.
     void Halt(const UTIHaltDetails& details, int32_t state);
     vexil::UTIQuoteWriter& GetWriter() { return *mWriter; }
+    // Keeps a finished job's log text; the log file is written once no job waits (so
+    // a batch of files rewrites it once, not once per file) and when the queue ends.
+    void AddToLog(const BCFString& text);
 
 private:
     // Throws the error of a control message; drops (and frees) every message.
@@ -174,6 +178,8 @@ private:
     int32_t FindCompletedLocked(int32_t id) const;
     // Runs one job of either kind; false when quit arrived during it.
     bool RunJob(int32_t id);
+    // Writes the kept log texts, newest first (the queue's task, or after it ended).
+    void FlushLog();
 
     BMPQueue mJobQueue;
     BMPQueue mControlQueue;
@@ -189,4 +195,5 @@ private:
     std::atomic<int32_t> mLinesTotal{0};
     std::atomic<int32_t> mErrorsSoFar{0};
     std::unique_ptr<vexil::UTIQuoteWriter> mWriter;
+    std::u16string mLogBlock;   // log texts not yet written, newest first
 };

@@ -25,6 +25,43 @@ uint32_t UTIDateCache::Parse(std::string_view text, bool international)
     return slot.date;
 }
 
+BPrice ParseImportedNumber(std::string_view text, int16_t numberStyle)
+{
+    // The common plain form ("-123.45": at most 15 digits, at most 5 of them after a
+    // point) is the exact integer mantissa x 10^(5 - decimals), which a double holds
+    // exactly, so it needs no general decimal conversion. Everything else, and the
+    // style that reads '.' as a thousands marker, takes the general parser.
+    static constexpr double kPowers[] = {100000.0, 10000.0, 1000.0, 100.0, 10.0, 1.0};
+    if (numberStyle != 2 && !text.empty() && text.size() <= 17)
+    {
+        size_t i = text[0] == '-' ? 1 : 0;
+        const bool negative = i == 1;
+        int64_t mantissa = 0;
+        int32_t digits = 0;
+        int32_t decimals = -1;
+        for (; i < text.size(); ++i)
+        {
+            const char c = text[i];
+            if (c >= '0' && c <= '9')
+            {
+                mantissa = mantissa * 10 + (c - '0');
+                ++digits;
+                decimals += decimals >= 0;
+            }
+            else if (c == '.' && decimals < 0)
+                decimals = 0;
+            else
+                break;
+        }
+        if (i == text.size() && digits > 0 && digits <= 15 && decimals <= 5)
+        {
+            const double scaled = double(mantissa) * kPowers[decimals < 0 ? 0 : decimals];
+            return BPrice::FromScaled(negative ? -scaled : scaled);
+        }
+    }
+    return BPrice::ParseBytesWithStyle(text, numberStyle);
+}
+
 void FillQuotePrices(const UTILineReader& reader, const UTIColumnTable& columns, int16_t numberStyle,
                      CQuoteLineRec& line)
 {
@@ -33,7 +70,7 @@ void FillQuotePrices(const UTILineReader& reader, const UTIColumnTable& columns,
     {
         const int32_t column = columns[size_t(kUTIFieldOpen + i)];
         if (column != 0)
-            *values[i] = BPrice::ParseBytesWithStyle(reader.Field(column), numberStyle);
+            *values[i] = ParseImportedNumber(reader.Field(column), numberStyle);
     }
 }
 

@@ -30,6 +30,10 @@ private:
 // The 1-based column of each field code 0..12 (0: none).
 using UTIColumnTable = std::array<int32_t, 13>;
 
+// A number column's value in the number style (2 Europe, 3 France, 4 Swiss, else
+// USA), as BPrice::ParseBytesWithStyle reads it, with a fast path for plain numbers.
+BPrice ParseImportedNumber(std::string_view text, int16_t numberStyle);
+
 // Open .. Open Interest of the line from their columns (those without a column stay
 // as they are), read in the number style (a text that is no number gives 0).
 void FillQuotePrices(const UTILineReader& reader, const UTIColumnTable& columns, int16_t numberStyle,

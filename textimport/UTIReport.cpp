@@ -110,7 +110,7 @@ void AddedTickers(BCFStringMut& out, const BVectorSorted<CTickerID>& tickers)
 
 void Finish(CUTIQueue& queue, const CUTIJob& job, int32_t result, const UTIReportTexts& texts, int32_t errorCount)
 {
-    AppendLog(texts.log);
+    queue.AddToLog(texts.log);
     queue.CompleteJob(job, texts.report, result == kUTIResultRemoved, result, errorCount);
 }
 
@@ -242,7 +242,20 @@ std::filesystem::path GetUTILogPath()
     return GetDataFolders().logs / kLogFileName;
 }
 
+std::u16string LogEntry(const BCFString& text)
+{
+    std::u16string entry(text.View());
+    entry.append(61, u'=');
+    entry.append(u"\r\r");
+    return entry;
+}
+
 void AppendLog(const BCFString& text)
+{
+    PrependToLog(LogEntry(text));
+}
+
+void PrependToLog(std::u16string content)
 {
     try
     {
@@ -256,9 +269,6 @@ void AppendLog(const BCFString& text)
                 old = std::u16string(BCFString::FromUTF8(bytes).View());
             }
         }
-        std::u16string content(text.View());
-        content.append(61, u'=');
-        content.append(u"\r\r");
         content += old;
         if (content.size() > size_t(kUTIMaxLogCharacters))
         {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 class CUTIQueue;
@@ -73,6 +74,10 @@ void WriteDocumentReport(CUTIQueue& queue, const CUTIJob& job, const UTIDocument
 // Puts text and a separator in front of the log and keeps its first 100,000
 // characters, cut between characters. Saved atomically; every error is ignored.
 void AppendLog(const BCFString& text);
+// The same for texts already joined, each followed by its separator, newest first.
+void PrependToLog(std::u16string block);
+// text and the separator that follows each report in the log.
+std::u16string LogEntry(const BCFString& text);
 std::filesystem::path GetUTILogPath();
 // Runs a quote-document job, which this system cannot import yet: it fails with a
 // report. Answers false when quit arrived before it started.
