@@ -124,7 +124,7 @@ CIndicatorData CLRFIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
     const auto& p = calcParams.longs;
     const int32_t window = p[kLongWindow];
     const double offset = p[kLongOffset];
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     ExtractPriceField(p[kLongPriceField], input, output, vexil::kQuoteFieldOpen, task, true);
     CQuoteLineRec* lines = MutableLinesOf(output);
     const Walk walk = WalkOf(input);
