@@ -130,6 +130,8 @@ void BM_Recalculation(benchmark::State& state)
     const CIndicatorData& input = Series(int32_t(state.range(0)));
     auto spec = Kind::Make();
     spec->resultStorage = std::make_shared<vexil::ResultStorage>();
+    // The first calculation, whose storage every measured one reuses.
+    spec->Calculate(input, nullptr);
     for (auto _ : state)
     {
         CIndicatorData output = spec->Calculate(input, nullptr);
