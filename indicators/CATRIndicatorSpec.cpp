@@ -90,7 +90,7 @@ BColorString CATRIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& 
 CIndicatorData CATRIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
     const CQuoteLineRec* from = LinesOf(input);
     CQuoteLineRec* to = MutableLinesOf(output);

@@ -92,7 +92,7 @@ BColorString CAccumulationDistributionIndicatorSpec::GetValueText(int32_t bar, c
 CIndicatorData CAccumulationDistributionIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
     const int32_t n = vexil::LookBack(calcParams.longs[vexil::kCalcLongPeriod]);
     const CQuoteLineRec* in = LinesOf(input);

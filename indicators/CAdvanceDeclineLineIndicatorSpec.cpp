@@ -138,7 +138,7 @@ vexil::MenuModel BuildADLineModeMenu()
 CIndicatorData CAdvanceDeclineLineIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
     vexil::RunDroppingErrors(task, [&] {
         CIndicatorData breadth =

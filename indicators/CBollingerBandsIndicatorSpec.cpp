@@ -174,7 +174,7 @@ CIndicatorData CBollingerBandsIndicatorSpec::Calculate(const CIndicatorData& inp
     using namespace vexil::kernel;
     const auto& p = calcParams.longs;
     const BPrice width = calcParams.prices[kPriceBandWidth];
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     ExtractPriceField(p[kLongPriceField], input, output, vexil::kQuoteFieldOpenInterest, task, true);
     MovingAverageByType(p[kLongMAType], p[kLongPeriod], output, output, vexil::kQuoteFieldOpenInterest,
                         vexil::kQuoteFieldClose, task, false);

@@ -95,7 +95,7 @@ CIndicatorData CCCIIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
 {
     using namespace vexil::kernel;
     const int32_t period = calcParams.longs[vexil::kCalcLongPeriod];
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
     ExtractPriceField(vexil::kPriceFieldTypicalHLC, input, output, vexil::kQuoteFieldOpen, task, true);
     MovingAverageByType(vexil::kMATypeSimple, period, output, output, vexil::kQuoteFieldOpen, vexil::kQuoteFieldHigh,

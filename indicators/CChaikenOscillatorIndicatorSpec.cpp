@@ -10,7 +10,6 @@
 #include "indicators/engine/KernelSupport.h"
 #include "indicators/engine/MovingAverages.h"
 #include "indicators/engine/SeriesKernels.h"
-#include "indicators/engine/CIndicator.h"
 
 #include <algorithm>
 
@@ -91,12 +90,9 @@ BColorString CChaikenOscillatorIndicatorSpec::GetValueText(int32_t bar, const CI
 CIndicatorData CChaikenOscillatorIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
-    // A private indicator without a task computes the line at once on this thread.
-    const CIndicator adLine(std::make_shared<CAccumulationDistributionIndicatorSpec>(1), input, false, nullptr, nullptr,
-                            true);
-    const CIndicatorData ad = adLine.GetResultData(-1);
+    const CIndicatorData ad = CalculateNested(std::make_shared<CAccumulationDistributionIndicatorSpec>(1), input);
     output.zeroIsMissing = 0;
     const int32_t slow = calcParams.longs[vexil::kCalcLongPeriod];
     const int32_t fast = calcParams.longs[vexil::kCalcLongSecond];

@@ -214,7 +214,7 @@ void CCustomIndicatorSpec::ApplyCalculatedValues(const CIndicatorSpec& calculate
 CIndicatorData CCustomIndicatorSpec::Evaluate(CCustomIndicatorEvalResultRec& result, const CIndicatorData& input,
                                               BMPTask* task, int32_t inputCount) const
 {
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     BVector<BPrice> parameters(uint8_t(1));
     const int32_t count = std::clamp(inputCount, 0, std::min(kMax, calcParams.prices.GetCount()));
     for (int32_t i = 0; i < count; ++i)

@@ -80,7 +80,7 @@ CIndicatorData CDPOIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
     const int32_t period = calcParams.longs[vexil::kCalcLongPeriod];
     // The average is centred on the day: it ends period / 2 + 1 lines after it.
     const int32_t lead = period / 2 + 1;
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
     MovingAverageByType(vexil::kMATypeSimple, period, input, output, vexil::kQuoteFieldClose, vexil::kQuoteFieldOpen,
                         task, true);

@@ -78,7 +78,7 @@ BColorString CDataLineIndicatorSpec::GetValueText(int32_t bar, const CIndicatorD
 CIndicatorData CDataLineIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     PollTask(task);
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     ExtractPriceField(calcParams.longs[kLongPriceField], input, output, vexil::kQuoteFieldClose, task, true);
     const CIndicatorShiftRec& shift = shifts[0];
     ShiftAndScaleField(shift.barShift, shift.valueShift, shift.valueUnit, output, output, vexil::kQuoteFieldClose,

@@ -191,7 +191,7 @@ CIndicatorData CDirectionalMovementIndicatorSpec::Calculate(const CIndicatorData
     const auto& p = calcParams.longs;
     const int32_t period = p[kLongPeriod];
     const double n = period;
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     const CQuoteLineRec* from = LinesOf(input);
     CQuoteLineRec* to = MutableLinesOf(output);
     const Walk walk = WalkOf(output);

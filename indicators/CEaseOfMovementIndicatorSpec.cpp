@@ -93,7 +93,7 @@ BColorString CEaseOfMovementIndicatorSpec::GetValueText(int32_t bar, const CIndi
 CIndicatorData CEaseOfMovementIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
     ExtractPriceField(vexil::kPriceFieldMedian, input, output, vexil::kQuoteFieldOpen, task, true);
     const CQuoteLineRec* in = LinesOf(input);

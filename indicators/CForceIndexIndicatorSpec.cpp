@@ -92,7 +92,7 @@ BColorString CForceIndexIndicatorSpec::GetValueText(int32_t bar, const CIndicato
 CIndicatorData CForceIndexIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
     const CQuoteLineRec* in = LinesOf(input);
     CQuoteLineRec* out = MutableLinesOf(output);

@@ -124,22 +124,20 @@ CIndicatorData CLRFIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
     const auto& p = calcParams.longs;
     const int32_t window = p[kLongWindow];
     const double offset = p[kLongOffset];
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     ExtractPriceField(p[kLongPriceField], input, output, vexil::kQuoteFieldOpen, task, true);
     CQuoteLineRec* lines = MutableLinesOf(output);
     const Walk walk = WalkOf(input);
     // Windows end inside the input's range, never before its first line.
-    for (int64_t end = std::max<int64_t>(walk.lo + int64_t(window) - 1, walk.lo); end <= walk.hi; ++end)
+    const int64_t firstEnd = std::max<int64_t>(walk.lo + int64_t(window) - 1, walk.lo);
+    if (window < kShortestRegression)
     {
-        if (window < kShortestRegression)
-        {
+        for (int64_t end = firstEnd; end <= walk.hi; ++end)
             lines[end].close = lines[end].open;
-            continue;
-        }
-        BPrice slope, intercept;
-        LinearRegressionOfField(slope, intercept, window, output, vexil::kQuoteFieldOpen, int32_t(end));
-        lines[end].close = slope * (double(end) + offset) + intercept;
     }
+    else
+        LinearRegressionForecast(window, offset, output, vexil::kQuoteFieldOpen, firstEnd, walk.hi, output,
+                                 vexil::kQuoteFieldClose);
     output.zeroIsMissing = 0;
     output.first = SaturatingAdd(output.first, int64_t(window) - 1);
     output.ClampRange();

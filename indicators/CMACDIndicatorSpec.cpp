@@ -99,7 +99,7 @@ BColorString CMACDIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData&
 CIndicatorData CMACDIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     const auto& p = calcParams.longs;
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
     ExtractPriceField(p[kLongPriceField], input, output, vexil::kQuoteFieldOpen, task, true);
     MovingAverageByType(p[kLongMAType], p[kLongLongLength], output, output, vexil::kQuoteFieldOpen,

@@ -89,7 +89,7 @@ BColorString CMFIIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& 
 CIndicatorData CMFIIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
     ExtractPriceField(vexil::kPriceFieldTypicalHLC, input, output, vexil::kQuoteFieldClose, task, true);
     const CQuoteLineRec* in = LinesOf(input);

@@ -121,7 +121,7 @@ void CMcClellanOscillatorIndicatorSpec::ForEachRequiredTicker(
 CIndicatorData CMcClellanOscillatorIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
     vexil::RunDroppingErrors(task, [&] {
         CIndicatorData breadth =

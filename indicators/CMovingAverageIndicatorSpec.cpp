@@ -104,7 +104,7 @@ BColorString CMovingAverageIndicatorSpec::GetValueText(int32_t bar, const CIndic
 
 CIndicatorData CMovingAverageIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     ExtractPriceField(calcParams.longs[kLongPriceField], input, output, vexil::kQuoteFieldVolume, task, true);
     MovingAverageByType(calcParams.longs[kLongMAType], calcParams.longs[kLongPeriod], output, output,
                         vexil::kQuoteFieldVolume, vexil::kQuoteFieldClose, task, true);

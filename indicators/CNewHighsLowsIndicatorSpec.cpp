@@ -108,7 +108,7 @@ void CNewHighsLowsIndicatorSpec::ForEachRequiredTicker(const std::function<void(
 CIndicatorData CNewHighsLowsIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
     vexil::RunDroppingErrors(task, [&] {
         CIndicatorData breadth =

@@ -98,7 +98,7 @@ void COEXPutCallRatioIndicatorSpec::ForEachRequiredTicker(const std::function<vo
 CIndicatorData COEXPutCallRatioIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
     vexil::RunDroppingErrors(task, [&] {
         CIndicatorData market = vexil::ReadMarketDataSeries(BCFString(kPutCallTicker), input.periodicity);

@@ -93,7 +93,7 @@ BColorString CParabolicsIndicatorSpec::GetValueText(int32_t bar, const CIndicato
 CIndicatorData CParabolicsIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     const Walk walk = WalkOf(input);
     if (walk.hi - walk.lo + 1 < 2)
         return output;

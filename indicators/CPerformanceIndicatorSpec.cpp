@@ -113,7 +113,7 @@ BColorString CPerformanceIndicatorSpec::GetValueText(int32_t bar, const CIndicat
 CIndicatorData CPerformanceIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     const Walk walk = WalkOf(output);
     if (walk.hi < walk.lo)
         return output;

@@ -5,7 +5,6 @@
 #include "indicators/CPricePlotIndicatorSpec.h"
 #include "indicators/IndicatorKindSupport.h"
 #include "indicators/VolumeBreadthSupport.h"
-#include "indicators/engine/CIndicator.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
 #include "indicators/engine/IndicatorParamChoices.h"
@@ -59,14 +58,6 @@ enum : int32_t
 
 constexpr int32_t kSecTypeIndex = 3;
 constexpr const char* kDefaultTicker = "SPX";
-
-// A copy of data's main result series, calculated at once on the calling thread by
-// a private indicator without a task.
-CIndicatorData CalculateNested(std::shared_ptr<CIndicatorSpec> spec, const CIndicatorData& data)
-{
-    const CIndicator indicator(std::move(spec), data, false, nullptr, nullptr, true);
-    return indicator.GetResultData(-1);
-}
 
 } // namespace
 
@@ -234,8 +225,8 @@ bool CPriceOverlayIndicatorSpec::ReplaceTicker(const CTickerID& oldTicker, const
 
 CIndicatorData CPriceOverlayIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
-    CIndicatorData prices = input.MakeOutputSeries();
-    CIndicatorData result = input.MakeOutputSeries();
+    CIndicatorData prices = MakeOutputSeries(input);
+    CIndicatorData result = MakeOutputSeries(input);
     PollTask(task);
     vexil::RunDroppingErrors(task, [&] {
         const int32_t secType = calcParams.longs[kLongSecType];

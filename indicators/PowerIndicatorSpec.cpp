@@ -74,7 +74,7 @@ BColorString PowerIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData&
 CIndicatorData PowerIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace kernel;
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     MovingAverageByType(kMATypeExponential, calcParams.longs[kLongPeriod], input, output, kQuoteFieldClose,
                         kQuoteFieldOpen, task, true);
     output.zeroIsMissing = 0;

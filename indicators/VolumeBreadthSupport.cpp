@@ -129,7 +129,7 @@ CIndicatorData CalculateVolumeIndex(const CIndicatorSpec& spec, const CIndicator
                                     bool risingVolume)
 {
     using namespace kernel;
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = spec.MakeOutputSeries(input);
     PollTask(task);
     const int32_t n = LookBack(spec.calcParams.longs[kCalcLongPeriod]);
     const CQuoteLineRec* in = LinesOf(input);

@@ -40,6 +40,8 @@ public:
     CQuoteLineSeries Clone() const;
     // Whether other holds the very same lines.
     bool SharesLinesWith(const CQuoteLineSeries& other) const { return mLines == other.mLines; }
+    // How many series share these lines (1: this one alone).
+    long GetHolderCount() const { return mLines.use_count(); }
 
     // Exact date by bisection.
     bool HasDate(uint32_t date) const { return FindDate(date) >= 0; }

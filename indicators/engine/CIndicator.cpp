@@ -7,6 +7,7 @@
 #include "indicators/engine/CChartDualRGBARec.h"
 #include "indicators/engine/CIndicatorEngine.h"
 #include "indicators/engine/CIndicatorSpec.h"
+#include "indicators/engine/ResultStorage.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -35,7 +36,8 @@ int32_t FieldBitsOf(int32_t signedMask)
 
 CIndicator::CIndicator(std::shared_ptr<CIndicatorSpec> spec, bool createTask, BStream* stream, EventTarget* target,
                        bool recalculateAtOnce, bool keepId)
-    : mTarget(target), mRecalculateAtOnce(recalculateAtOnce), mSpec(RequireSpec(std::move(spec)))
+    : mTarget(target), mRecalculateAtOnce(recalculateAtOnce), mSpec(RequireSpec(std::move(spec))),
+      mStorage(std::make_shared<ResultStorage>())
 {
     // No task runs yet and the spec now belongs to this indicator: read in place.
     if (stream)
@@ -366,6 +368,7 @@ bool CIndicator::CalculateAndStore(BMPTask* task)
         }
         copy = mSpec->Clone();
     }
+    copy->resultStorage = mStorage;
     // Read after the generation: an input stored meanwhile outdates this calculation.
     CIndicatorData input;
     {
@@ -388,7 +391,14 @@ bool CIndicator::CalculateAndStore(BMPTask* task)
 void CIndicator::ResetResultLocked()
 {
     mState = kIndicatorNotComputed;
-    mResult = mInput.MakeOutputSeries();
+    // No placeholder lines: readers check the state, and letting go of the old lines
+    // lets the next calculation write into them.
+    CIndicatorData dropped;
+    dropped.zeroIsMissing = mInput.zeroIsMissing;
+    dropped.periodicity = mInput.periodicity;
+    dropped.first = 0;
+    dropped.last = -1;
+    mResult = std::move(dropped);
     mRangeCacheValid = false;
     ++mGeneration;
 }

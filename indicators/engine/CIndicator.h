@@ -34,6 +34,7 @@ struct BRGBAColorRec;
 namespace vexil {
 
 class EventTarget;
+class ResultStorage;
 
 // The change event and its parameters.
 inline constexpr uint32_t kEventIndicatorChanged = FourCharCode("IndC");
@@ -145,6 +146,8 @@ public:
     // result (or of the scale data entry); 1e16 / -1e16 when there is none. A bound
     // of kAllBarsBound answers from, or fills, a cache kept until the next result.
     void GetValueRange(int32_t firstBar, int32_t lastBar, BPrice& low, BPrice& high);
+    // The storage every calculation of this indicator takes its lines from.
+    const vexil::ResultStorage& GetResultStorage() const { return *mStorage; }
 
 private:
     friend class CIndicatorEngine;
@@ -156,7 +159,8 @@ private:
     // After a change of the spec or the input: Recalculate when recalculating at
     // once, else announce 3 (spec) or 6 (input).
     void RecalculateOrAnnounce(bool specChanged, bool inputChanged);
-    // Result semaphore held: drops the result and outdates running calculations.
+    // Result semaphore held: drops the result (its lines become free for the next
+    // calculation unless a caller still holds them) and outdates running calculations.
     void ResetResultLocked();
     // Result semaphore held: the valid result.
     void StoreResultLocked(const CIndicatorData& result);
@@ -179,5 +183,6 @@ private:
     mutable BMPSemaphore mInputSemaphore;
     mutable BMPSemaphore mResultSemaphore;
     mutable BMPSemaphore mSpecSemaphore;
+    std::shared_ptr<vexil::ResultStorage> mStorage;   // lent to each private copy
     std::unique_ptr<CIndicatorEngine> mEngine;
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/BDate.h"
 #include "foundation/ProcessContext.h"
+#include "indicators/engine/ResultStorage.h"
 
 #include <algorithm>
 #include <mutex>
@@ -42,12 +43,24 @@ void CIndicatorData::IntersectRange(const CIndicatorData& other)
 
 CIndicatorData CIndicatorData::MakeOutputSeries() const
 {
+    return MakeOutputSeries(nullptr);
+}
+
+CIndicatorData CIndicatorData::MakeOutputSeries(vexil::ResultStorage* storage) const
+{
     CIndicatorData out;
-    std::vector<CQuoteLineRec>& lines = out.series.GetLines().items;
-    lines.resize(size_t(GetCount()));
-    const std::vector<CQuoteLineRec>& source = series.GetLines().items;
-    for (size_t i = 0; i < lines.size(); ++i)
+    if (storage)
+        out.series = storage->Take(GetCount());
+    else
+        out.series.GetLines().items.resize(size_t(GetCount()));
+    CQuoteLineRec* lines = out.series.GetLines().items.data();
+    const CQuoteLineRec* source = series.GetLines().items.data();
+    // Whole lines are written: reused storage still holds an earlier result.
+    const size_t count = size_t(GetCount());
+    for (size_t i = 0; i < count; ++i) {
+        lines[i] = CQuoteLineRec();
         lines[i].date = source[i].date;
+    }
     out.first = first;
     out.last = last;
     out.zeroIsMissing = zeroIsMissing;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 namespace vexil {
+class ResultStorage;
 // Periodicity codes of a series.
 enum : int16_t
 {
@@ -48,6 +49,8 @@ public:
     // A new series with this one's dates, every other field 0; range, flag and
     // periodicity copied, then ClampRange. Every kind starts its output this way.
     CIndicatorData MakeOutputSeries() const;
+    // The same, its lines taken from storage (reused when free) unless it is null.
+    CIndicatorData MakeOutputSeries(vexil::ResultStorage* storage) const;
     // The same view over a deep copy of the lines.
     CIndicatorData Clone() const;
 };

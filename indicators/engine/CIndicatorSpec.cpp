@@ -1,10 +1,14 @@
 #include "indicators/engine/CIndicatorSpec.h"
 
+#include "foundation/BException.h"
 #include "foundation/BMPTask.h"
 #include "foundation/FolderWalk.h"
 #include "foundation/ProcessContext.h"
+#include "indicators/engine/CIndicator.h"
 #include "indicators/engine/IndicatorFactory.h"
+#include "indicators/engine/ResultStorage.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -95,7 +99,33 @@ bool CIndicatorSpec::ReplaceTicker(const CTickerID&, const CTickerID&)
 
 CIndicatorData CIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask*)
 {
-    return input.Clone();
+    CIndicatorData copy = MakeOutputSeries(input);
+    std::copy(input.series.GetLines().items.begin(), input.series.GetLines().items.end(),
+              copy.series.GetLines().items.begin());
+    copy.first = input.first;
+    copy.last = input.last;
+    return copy;
+}
+
+CIndicatorData CIndicatorSpec::MakeOutputSeries(const CIndicatorData& input) const
+{
+    return input.MakeOutputSeries(resultStorage.get());
+}
+
+CIndicatorData CIndicatorSpec::CalculateNested(const std::shared_ptr<CIndicatorSpec>& nested,
+                                               const CIndicatorData& input) const
+{
+    BException::ThrowIfNull(nested.get(), vexil::kNullIndicatorSpecErr);
+    if (input.GetCount() == 0) {
+        CIndicatorData empty;
+        empty.zeroIsMissing = input.zeroIsMissing;
+        empty.periodicity = input.periodicity;
+        empty.first = 0;
+        empty.last = -1;
+        return empty;
+    }
+    nested->resultStorage = resultStorage;
+    return nested->Calculate(input, nullptr);
 }
 
 void CIndicatorSpec::ApplyCalculatedValues(const CIndicatorSpec& calculated)

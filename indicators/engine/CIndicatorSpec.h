@@ -34,6 +34,8 @@ class CTickerID;
 
 namespace vexil {
 
+class ResultStorage;
+
 // Scale groups: which indicators may share a value axis.
 enum : int32_t
 {
@@ -81,6 +83,11 @@ public:
     vexil::IndicatorParamBlock docData;                   // taken from a defining document
     std::vector<CIndicatorData> calcData;                 // side series of the last Calculate
     int32_t id = 0;                                       // names the spec in change events
+    // Where Calculate takes its output lines (null: fresh lines each time). A chart
+    // indicator lends its own to the private copy it calculates on; kinds pass it on to
+    // the specifications of nested calculations. Shared by copies; no part of equality
+    // or the stored form.
+    std::shared_ptr<vexil::ResultStorage> resultStorage;
 
     // Identity {-1, 0, none}, every list empty, no calculated data, and the next id of
     // the current process context's counter (which starts at 1).
@@ -171,6 +178,13 @@ public:
     // Takes over what a Calculate on a private copy derived for display: the document
     // data and the calculated-data entries. Kinds that derive more extend it.
     virtual void ApplyCalculatedValues(const CIndicatorSpec& calculated);
+    // input.MakeOutputSeries with its lines from resultStorage: how kinds start their
+    // output and their working series.
+    CIndicatorData MakeOutputSeries(const CIndicatorData& input) const;
+    // The result of nested over input, calculated at once on this thread with this
+    // spec's result storage, as a chart indicator without a task would store it: an
+    // empty input gives empty lines (range 0..-1). Null throws BException 98765.
+    CIndicatorData CalculateNested(const std::shared_ptr<CIndicatorSpec>& nested, const CIndicatorData& input) const;
 
     // The stored form: version, id, identity, the lists and blocks, the number of
     // calculated-data entries, 236 zero bytes.

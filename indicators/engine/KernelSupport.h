@@ -84,19 +84,6 @@ inline bool SkipsOneField(const CIndicatorData& source, const CIndicatorData& de
     return !IsSameShape(source, destination) || (IsSameSeries(source, destination) && sourceField == destinationField);
 }
 
-// Writes valueOf(i) into field of each line i of the source's valid range that ends a
-// full window of length lines and lies in the destination's range; 0 into the others.
-template <class ValueOf>
-void WriteWindowValues(const CIndicatorData& source, CIndicatorData& destination, int16_t field, int64_t length,
-                       ValueOf valueOf)
-{
-    const FieldMember out = MemberOfField(field);
-    CQuoteLineRec* to = MutableLinesOf(destination);
-    const Walk walk = WalkOf(source);
-    for (int64_t i = walk.lo; i <= walk.hi; ++i)
-        Write(to[i], out, i >= walk.lo + length - 1 && InValidRange(destination, i) ? valueOf(i) : BPrice());
-}
-
 // value + delta saturated to int32 (a range end moved by a period or shift).
 inline int32_t SaturatingAdd(int32_t value, int64_t delta)
 {

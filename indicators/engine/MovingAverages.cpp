@@ -4,6 +4,7 @@
 #include "indicators/engine/IndicatorParamChoices.h"
 #include "indicators/engine/KernelSupport.h"
 #include "indicators/engine/PriceFields.h"
+#include "indicators/engine/RunningWindow.h"
 #include "quotes/CQuoteLineSeries.h"
 
 #include <algorithm>
@@ -43,6 +44,29 @@ int32_t StartWindowAverage(int32_t n, const CIndicatorData& source, CIndicatorDa
         return n;
     CopyField(source, destination, sourceField, destinationField, task, true);
     return 0;
+}
+
+// Weight n for the newest line down to 1 for the oldest is x + 1 for the line's place
+// x in the window: the weighted sum is sum(x y) + sum(y).
+struct RunningWeightedAverage
+{
+    double weights;   // n + (n - 1) + ... + 1, summed as the exact method sums them
+    RunningMoments sums;
+
+    void Resum(const FieldColumn& values, int64_t first, int64_t last) { sums.Resum(values, first, last); }
+    void Slide(double dropped, double added) { sums.Slide(dropped, added); }
+    BPrice Value(int64_t) const
+    {
+        return BPrice::FromScaled(sums.moment.Get() + sums.total.Get()) / weights;
+    }
+};
+
+double WeightSum(int32_t n)
+{
+    double weights = 0.0;
+    for (double weight = n; weight >= 1.0; weight -= 1.0)
+        weights += weight;
+    return weights;
 }
 
 } // namespace
@@ -174,7 +198,8 @@ void WeightedMovingAverage(int32_t n, CIndicatorData source, CIndicatorData& des
     if (length == 0)
         return;
     const bool zeroIsMissing = source.zeroIsMissing != 0;
-    WriteWindowValues(source, destination, destinationField, length, [&](int64_t i) {
+    RunningWeightedAverage running{WeightSum(length), RunningMoments{double(length), {}, {}}};
+    WriteSlidingWindowValues(source, destination, sourceField, destinationField, length, running, [&](int64_t i) {
         return WeightedAverageOfField(length, zeroIsMissing, source.series, sourceField, int32_t(i));
     });
     if (adjust)

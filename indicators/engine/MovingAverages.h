@@ -34,7 +34,8 @@ void MovingAverageByType(int32_t type, int32_t n, CIndicatorData source, CIndica
 // intersected with the source's and starts n - 1 lines later.
 void SimpleMovingAverage(int32_t n, CIndicatorData source, CIndicatorData& destination, int16_t sourceField,
                          int16_t destinationField, BMPTask* task, bool adjust);
-// Weighted moving average, each window summed afresh; otherwise like the simple one.
+// Weighted moving average in constant time per line (windows with a missing value
+// are summed afresh); otherwise like the simple one.
 void WeightedMovingAverage(int32_t n, CIndicatorData source, CIndicatorData& destination, int16_t sourceField,
                            int16_t destinationField, BMPTask* task, bool adjust);
 // Exponential average with factor 2 / (n + 1), or 1 / n when smoothed; n <= 1 copies.

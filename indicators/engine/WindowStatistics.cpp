@@ -3,6 +3,7 @@
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/KernelSupport.h"
 #include "indicators/engine/MovingAverages.h"
+#include "indicators/engine/RunningWindow.h"
 #include "indicators/engine/SeriesKernels.h"
 #include "quotes/CQuoteLineSeries.h"
 
@@ -10,6 +11,46 @@
 #include <cmath>
 
 using namespace vexil::kernel;
+
+namespace {
+
+// The window's own mean and sum of squared deviations from it, slid with Welford's
+// update, which works on deviations and so keeps the cancellation of a plain sum of
+// squares out. The answer is taken around the given mean (the moving average).
+struct RunningDeviation
+{
+    double n;
+    const CQuoteLineRec* means;
+    FieldMember meanField;
+    NeumaierSum mean;
+    NeumaierSum squares;
+
+    void Resum(const FieldColumn& values, int64_t first, int64_t last)
+    {
+        NeumaierSum total;
+        for (int64_t j = first; j <= last; ++j)
+            total.Add(values[j]);
+        mean.Reset(total.Get() / n);
+        const double centre = mean.Get();
+        squares.Reset();
+        for (int64_t j = first; j <= last; ++j)
+            squares.Add((values[j] - centre) * (values[j] - centre));
+    }
+    void Slide(double dropped, double added)
+    {
+        const double before = mean.Get();
+        mean.Add((added - dropped) / n);
+        squares.Add((added - dropped) * ((added - mean.Get()) + (dropped - before)));
+    }
+    BPrice Value(int64_t i) const
+    {
+        const double offset = mean.Get() - Read(means[i], meanField).GetScaled();
+        const double sum = std::max(squares.Get() + n * offset * offset, 0.0);
+        return BPrice::FromScaled(std::sqrt(sum / n));
+    }
+};
+
+} // namespace
 
 BPrice StdDevOfField(BPrice mean, int32_t n, bool zeroIsMissing, const CQuoteLineSeries& series, int16_t field,
                      int32_t end)
@@ -52,7 +93,8 @@ void StdDevSeries(int32_t n, CIndicatorData source, CIndicatorData& destination,
         const FieldMember mean = MemberOfField(meanField);
         const CQuoteLineRec* means = LinesOf(destination);
         const bool zeroIsMissing = source.zeroIsMissing != 0;
-        WriteWindowValues(source, destination, outputField, length, [&](int64_t i) {
+        RunningDeviation running{double(length), means, mean, {}, {}};
+        WriteSlidingWindowValues(source, destination, sourceField, outputField, length, running, [&](int64_t i) {
             return StdDevOfField(Read(means[i], mean), length, zeroIsMissing, source.series, sourceField, int32_t(i));
         });
     }
@@ -91,4 +133,53 @@ void LinearRegressionOfField(BPrice& slope, BPrice& intercept, int32_t n, const 
         return;
     slope = sxy / sxx;
     intercept = yMean - slope * xMean;
+}
+
+void LinearRegressionForecast(int32_t n, double offset, const CIndicatorData& data, int16_t field, int64_t from,
+                              int64_t to, CIndicatorData& destination, int16_t outputField)
+{
+    const FieldMember out = MemberOfField(outputField);
+    CQuoteLineRec* lines = MutableLinesOf(destination);
+    from = std::max<int64_t>(from, std::max(n, 1) - 1);
+    to = std::min<int64_t>(to, std::min(data.GetCount(), destination.GetCount()) - 1);
+    const auto exact = [&](int64_t end) {
+        BPrice slope, intercept;
+        LinearRegressionOfField(slope, intercept, n, data, field, int32_t(end));
+        return slope * (double(end) + offset) + intercept;
+    };
+    if (n < 3)
+    {
+        for (int64_t end = from; end <= to; ++end)
+            Write(lines[end], out, exact(end));
+        return;
+    }
+    // The same sum of squared x distances as the exact method, which depends on n alone.
+    const double xHalf = (double(n) - 1.0) * 0.5;
+    BPrice sxx;
+    for (int32_t k = 0; k < n; ++k)
+    {
+        const BPrice dx = BPrice::FromDouble(double(k) - xHalf);
+        sxx += dx * dx;
+    }
+    RunningMoments running{double(n), {}, {}};
+    struct Forecast
+    {
+        RunningMoments& sums;
+        const BPrice& sxx;
+        double n;
+        double offset;
+        void Resum(const FieldColumn& values, int64_t first, int64_t last) { sums.Resum(values, first, last); }
+        void Slide(double dropped, double added) { sums.Slide(dropped, added); }
+        BPrice Value(int64_t end) const
+        {
+            // sum((x - mean x) (y - mean y)) = sum(x y) - mean x sum(y).
+            const double covariance = sums.moment.Get() - (n - 1.0) * 0.5 * sums.total.Get();
+            const BPrice slope = BPrice::FromScaled(covariance) / sxx;
+            const BPrice yMean = BPrice::FromScaled(sums.total.Get()) / n;
+            const double xMean = (double(end - int64_t(n) + 1) + double(end)) * 0.5;
+            return slope * (double(end) + offset) + (yMean - slope * xMean);
+        }
+    } forecast{running, sxx, double(n), offset};
+    SlideWindows(FieldColumn{LinesOf(data), MemberOfField(field)}, n, from, to, data.zeroIsMissing != 0, forecast,
+                 exact, [&](int64_t end, BPrice value) { Write(lines[end], out, value); });
 }

@@ -15,7 +15,8 @@ class CQuoteLineSeries;
 // count - 1); 0 when end is outside the series or no value is used.
 BPrice StdDevOfField(BPrice mean, int32_t n, bool zeroIsMissing, const CQuoteLineSeries& series, int16_t field,
                      int32_t end);
-// Moving standard deviation of sourceField over n lines into outputField, around the
+// Moving standard deviation of sourceField over n lines into outputField (constant
+// time per line; windows holding a missing value are summed afresh), around the
 // simple average that it first writes into meanField (the destination's range is then
 // always narrowed). n <= 1 zeroes outputField over the destination's range. With adjust
 // the ranges are intersected and the destination's zero-is-missing flag is cleared.
@@ -26,3 +27,9 @@ void StdDevSeries(int32_t n, CIndicatorData source, CIndicatorData& destination,
 // would reach before line 0, when end is outside the series or when all x coincide.
 void LinearRegressionOfField(BPrice& slope, BPrice& intercept, int32_t n, const CIndicatorData& data, int16_t field,
                              int32_t end);
+// For every window end of from..to (cut to both series and to ends with a full window):
+// LinearRegressionOfField's line evaluated at end + offset, written into outputField
+// of the destination, in constant time per line (windows holding a missing value, and
+// n < 3, take the exact method). The destination may be data itself (another field).
+void LinearRegressionForecast(int32_t n, double offset, const CIndicatorData& data, int16_t field, int64_t from,
+                              int64_t to, CIndicatorData& destination, int16_t outputField);

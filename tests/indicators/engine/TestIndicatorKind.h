@@ -59,7 +59,7 @@ public:
         }
         if (gate->throwOnce.exchange(false))
             throw std::runtime_error("test kind failure");
-        CIndicatorData out = input.MakeOutputSeries();
+        CIndicatorData out = MakeOutputSeries(input);
         auto& lines = out.series.GetLines().items;
         for (size_t i = 0; i < lines.size(); ++i) {
             lines[i].close = input.series[int32_t(i)].close;

@@ -1,0 +1,40 @@
+#pragma once
+// A random walk of daily bars around 100 for the kind benchmarks: High and Low a
+// little outside the Open and Close, Volume 1000.
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+
+#include "foundation/BPrice.h"
+#include "indicators/engine/CIndicatorData.h"
+#include "quotes/CQuoteLineRec.h"
+
+namespace vexil::bench {
+
+inline CIndicatorData MakeRandomBars(int32_t bars)
+{
+    CIndicatorData result;
+    auto& lines = result.series.GetLines().items;
+    lines.resize(size_t(bars));
+    std::mt19937 random(20240611);
+    std::uniform_real_distribution<double> step(-1.0, 1.0);
+    std::uniform_real_distribution<double> reach(0.0, 0.5);
+    double close = 100.0;
+    for (int32_t i = 0; i < bars; ++i)
+    {
+        const double open = close;
+        close = std::max(1.0, close + step(random));
+        CQuoteLineRec& line = lines[size_t(i)];
+        line.date = 86400u * uint32_t(i + 1);
+        line.open = BPrice::FromDouble(open);
+        line.close = BPrice::FromDouble(close);
+        line.high = BPrice::FromDouble(std::max(open, close) + reach(random));
+        line.low = BPrice::FromDouble(std::max(0.5, std::min(open, close) - reach(random)));
+        line.volume = BPrice::FromDouble(1000.0);
+    }
+    result.SetWholeSeries(vexil::kPeriodicityDaily);
+    return result;
+}
+
+} // namespace vexil::bench

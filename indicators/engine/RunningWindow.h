@@ -1,0 +1,152 @@
+#pragma once
+// Windows in constant time per line: running sums that slide one line at a time,
+// with the exact per-window method kept for the windows a running sum would get
+// wrong. Each sum is compensated (Neumaier), and every kResumInterval lines the
+// window is summed afresh: rounding left behind by values that have slid out would
+// otherwise pile up without bound and, over a long series, move results by whole
+// scaled units away from the exact method.
+
+#include "indicators/engine/KernelSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace vexil::kernel {
+
+// Lines between two fresh sums of a running window.
+inline constexpr int64_t kResumInterval = 1024;
+// Scaled values at or above this size (10^7 plain) leave rounding in running sums
+// larger than a scaled unit; windows that hold one take the exact method.
+inline constexpr double kLargeScaled = 1e12;
+
+// A compensated running sum.
+struct NeumaierSum
+{
+    double sum = 0.0;
+    double compensation = 0.0;
+
+    void Add(double value)
+    {
+        const double t = sum + value;
+        if (std::fabs(sum) >= std::fabs(value))
+            compensation += (sum - t) + value;
+        else
+            compensation += (value - t) + sum;
+        sum = t;
+    }
+    double Get() const { return sum + compensation; }
+    void Reset(double value = 0.0)
+    {
+        sum = value;
+        compensation = 0.0;
+    }
+};
+
+// Sums of a full window with x the line's place in it (0..n - 1): sum(y) and
+// sum(x y). A slide moves every x one place down and adds the new line at n - 1.
+struct RunningMoments
+{
+    double n;
+    NeumaierSum total;
+    NeumaierSum moment;
+
+    template <class Values>
+    void Resum(const Values& values, int64_t first, int64_t last)
+    {
+        total.Reset();
+        moment.Reset();
+        double x = 0.0;
+        for (int64_t j = first; j <= last; ++j, x += 1.0)
+        {
+            total.Add(values[j]);
+            moment.Add(x * values[j]);
+        }
+    }
+    void Slide(double dropped, double added)
+    {
+        // The dropped line had x = 0; taking the old total off moves the rest down.
+        moment.Add(-total.Get());
+        moment.Add(dropped);
+        moment.Add((n - 1.0) * added);
+        total.Add(-dropped);
+        total.Add(added);
+    }
+};
+
+// Whether a value sends its windows to the exact method: missing (when zeros are
+// missing), large, or not a number.
+inline bool NeedsExactWindow(double scaled, bool zeroIsMissing)
+{
+    return (zeroIsMissing && scaled + 0.5 >= 0.0 && scaled + 0.5 < 1.0) || !(std::fabs(scaled) < kLargeScaled);
+}
+
+// The scaled values of one field of a series' lines (0 for a bit that names no price).
+struct FieldColumn
+{
+    const CQuoteLineRec* lines;
+    FieldMember member;
+
+    double operator[](int64_t index) const { return member ? (lines[index].*member).GetScaled() : 0.0; }
+};
+
+// Calls emit(i, value) for every window end i of from..to (windows values[i - n + 1..i],
+// n >= 1, from - n + 1 >= 0). Windows that hold a value NeedsExactWindow names get
+// exact(i); the others running.Value(i) after running.Resum(values, first, last) or
+// running.Slide(dropped, added), which keep the running sums of the current window.
+template <class Running, class Exact, class Emit>
+void SlideWindows(const FieldColumn& values, int64_t n, int64_t from, int64_t to, bool zeroIsMissing,
+                  Running& running, Exact exact, Emit emit)
+{
+    if (from > to)
+        return;
+    int64_t special = 0;
+    for (int64_t j = from - n + 1; j <= from; ++j)
+        special += NeedsExactWindow(values[j], zeroIsMissing);
+    bool current = false;   // whether the running sums hold the previous window
+    int64_t slides = 0;
+    for (int64_t i = from; i <= to; ++i)
+    {
+        if (i > from)
+            special += int64_t(NeedsExactWindow(values[i], zeroIsMissing)) -
+                       int64_t(NeedsExactWindow(values[i - n], zeroIsMissing));
+        if (special > 0)
+        {
+            emit(i, exact(i));
+            current = false;
+            continue;
+        }
+        if (current && slides < kResumInterval)
+        {
+            running.Slide(values[i - n], values[i]);
+            ++slides;
+        }
+        else
+        {
+            running.Resum(values, i - n + 1, i);
+            current = true;
+            slides = 0;
+        }
+        emit(i, running.Value(i));
+    }
+}
+
+// Writes the window value of each line of the source's valid range that ends a full
+// window of length lines into field of the destination's lines in its range, and 0
+// into the other lines of the source's range (SlideWindows over sourceField).
+template <class Running, class Exact>
+void WriteSlidingWindowValues(const CIndicatorData& source, CIndicatorData& destination, int16_t sourceField,
+                              int16_t field, int64_t length, Running& running, Exact exact)
+{
+    const FieldMember out = MemberOfField(field);
+    CQuoteLineRec* to = MutableLinesOf(destination);
+    const Walk walk = WalkOf(source);
+    const int64_t full = walk.lo + length - 1;
+    for (int64_t i = walk.lo; i <= std::min(full - 1, walk.hi); ++i)
+        Write(to[i], out, BPrice());
+    SlideWindows(FieldColumn{LinesOf(source), MemberOfField(sourceField)}, length, full, walk.hi,
+                 source.zeroIsMissing != 0, running, exact,
+                 [&](int64_t i, BPrice value) { Write(to[i], out, InValidRange(destination, i) ? value : BPrice()); });
+}
+
+} // namespace vexil::kernel

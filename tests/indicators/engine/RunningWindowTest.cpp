@@ -1,0 +1,134 @@
+// The constant-time window kernels against the per-window methods, bar by bar, over
+// seeded random series with missing values, flat stretches, huge spikes and tiny
+// prices.
+
+#include "indicators/engine/MovingAverages.h"
+#include "indicators/engine/WindowStatistics.h"
+
+#include "tests/indicators/engine/ReferenceWindowMethods.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+namespace ref = vexil::test::reference;
+constexpr int16_t kClose = vexil::kQuoteFieldClose;
+constexpr int16_t kVolume = vexil::kQuoteFieldVolume;
+constexpr int16_t kOI = vexil::kQuoteFieldOpenInterest;
+
+// A random walk of closes with the awkward cases mixed in: zero gaps, flat stretches
+// of up to 300 bars, spikes of 10^9 and stretches at 0.0001.
+CIndicatorData RandomSeries(int32_t count, uint32_t seed, bool zeroIsMissing)
+{
+    CIndicatorData data;
+    auto& lines = data.series.GetLines().items;
+    lines.resize(size_t(count));
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    double close = 100.0;
+    int32_t flat = 0;
+    int32_t tiny = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        lines[size_t(i)].date = uint32_t(i + 1);
+        const double pick = unit(random);
+        if (flat > 0)
+            --flat;
+        else if (pick < 0.002)
+            flat = int32_t(unit(random) * 300);
+        else
+            close = std::max(0.01, close + (unit(random) - 0.5) * 2.0);
+        double value = std::round(close * 100.0) / 100.0;
+        if (tiny > 0) {
+            --tiny;
+            value = 0.0001;
+        } else if (pick > 0.9995)
+            tiny = int32_t(unit(random) * 50);
+        if (pick > 0.999 && pick <= 0.9995)
+            value = 1e9;
+        else if (pick > 0.98 && pick <= 0.99)
+            value = 0.0;
+        lines[size_t(i)].close = BPrice::FromDouble(value);
+    }
+    data.SetWholeSeries(vexil::kPeriodicityDaily);
+    data.zeroIsMissing = zeroIsMissing ? 1 : 0;
+    return data;
+}
+
+// Fails on the first bar where the two differ by a whole scaled unit or more.
+void ExpectSameUnits(const std::vector<double>& expected, const CIndicatorData& actual, int16_t field)
+{
+    for (int32_t i = 0; i < actual.GetCount(); ++i) {
+        const double got = actual.series[i].GetField(field).GetScaled();
+        if (!(std::fabs(got - expected[size_t(i)]) < 1.0)) {
+            ADD_FAILURE() << "bar " << i << ": expected " << expected[size_t(i)] << " scaled, got " << got;
+            return;
+        }
+    }
+}
+
+struct Case
+{
+    int32_t count;
+    int32_t n;
+    bool zeroIsMissing;
+    uint32_t seed;
+};
+
+const Case kCases[] = {
+    {10'000, 10, true, 1}, {10'000, 200, true, 2}, {10'000, 2, false, 3}, {10'000, 37, false, 4},
+    {10'000, 3, true, 5},  {1'000'000, 20, true, 6}, {1'000'000, 30, false, 7},
+};
+
+TEST(RunningWindowTest, WeightedAverageMatchesEveryWindowSummedAfresh)
+{
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.count << " bars, n " << c.n << ", zim " << c.zeroIsMissing);
+        CIndicatorData data = RandomSeries(c.count, c.seed, c.zeroIsMissing);
+        data.first = 5;
+        CIndicatorData out = data.MakeOutputSeries();
+        WeightedMovingAverage(c.n, data, out, kClose, kVolume, nullptr, false);
+        const std::vector<double> v = ref::Column(data, kClose);
+        std::vector<double> expected(v.size(), 0.0);
+        for (int64_t i = 5 + c.n - 1; i < int64_t(v.size()); ++i)
+            expected[size_t(i)] = ref::WeightedAverage(v, c.n, c.zeroIsMissing, i).GetScaled();
+        ExpectSameUnits(expected, out, kVolume);
+    }
+}
+
+TEST(RunningWindowTest, StandardDeviationMatchesEveryWindowSummedAfresh)
+{
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.count << " bars, n " << c.n << ", zim " << c.zeroIsMissing);
+        const CIndicatorData data = RandomSeries(c.count, c.seed, c.zeroIsMissing);
+        CIndicatorData out = data.MakeOutputSeries();
+        StdDevSeries(c.n, data, out, kClose, kOI, kVolume, nullptr, false);
+        const std::vector<double> v = ref::Column(data, kClose);
+        std::vector<double> expected(v.size(), 0.0);
+        for (int64_t i = c.n - 1; i < int64_t(v.size()); ++i) {
+            const BPrice mean = out.series[int32_t(i)].volume;   // the moving average it wrote first
+            EXPECT_LT(std::fabs(mean.GetScaled() - ref::Average(v, c.n, c.zeroIsMissing, i).GetScaled()), 1.0);
+            expected[size_t(i)] = ref::StdDev(mean, v, c.n, c.zeroIsMissing, i).GetScaled();
+        }
+        ExpectSameUnits(expected, out, kOI);
+    }
+}
+
+TEST(RunningWindowTest, RegressionForecastMatchesEveryWindowSummedAfresh)
+{
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.count << " bars, n " << c.n << ", zim " << c.zeroIsMissing);
+        CIndicatorData data = RandomSeries(c.count, c.seed, c.zeroIsMissing);
+        const double offset = double(c.seed % 3) * 5.0;
+        LinearRegressionForecast(c.n, offset, data, kClose, 0, c.count - 1, data, kVolume);
+        const std::vector<double> v = ref::Column(data, kClose);
+        std::vector<double> expected(v.size(), 0.0);
+        for (int64_t i = c.n - 1; i < int64_t(v.size()); ++i)
+            expected[size_t(i)] = ref::RegressionForecast(v, c.n, c.zeroIsMissing, i, offset).GetScaled();
+        ExpectSameUnits(expected, data, kVolume);
+    }
+}
+
+} // namespace
