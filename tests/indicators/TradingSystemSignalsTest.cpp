@@ -130,6 +130,30 @@ TEST_F(TradingSystemSignalsTest, Walk)
          },
          {{1, {11, 11, 0, 11}}},
          {{2, 11}}},
+        {"market on open taken today fills at the next open",
+         {Flat(10), Flat(11), {11.5, 12, 11, 12}},
+         [](CTradingSystemRec& r) {
+             r = LongOnly("C = 11", "0");
+             r.EntryExecution.OrderType = 2;
+         },
+         {{2, {7, 11.5, 0, 11.5}}},
+         {}},
+        {"an expired exit order returns to the position, which tests its exit rule again",
+         {Flat(10), Flat(11), Flat(12), Flat(13), Flat(14), {12, 12, 11.5, 11.5}},
+         [](CTradingSystemRec& r) {
+             r = LongOnly("C = 11", "C >= 12");
+             r.ExitExecution.OrderType = 4;
+             r.ExitExecution.UseLimit = 1;
+             r.ExitExecution.LimitTriggerAmt = BPrice::FromDouble(100);
+             r.ExitExecution.UseStop = 1;
+             r.ExitExecution.StopTriggerAmt = BPrice::FromDouble(2);
+             r.ExitExecution.TriggerBool = 1;
+             r.ExitExecution.TriggerPeriods = 1;
+         },
+         // The order of bar 2 expires on bar 4, which places a new one whose
+         // stop (12) bar 5 reaches.
+         {{1, {11, 11, 0, 11}}, {5, {12, -12, 0, 0}}},
+         {{4, 11}}},
         {"loss stop gapping below",
          {Flat(10), Flat(40), {37, 39, 36, 38}},
          [](CTradingSystemRec& r) {
