@@ -3,7 +3,7 @@
 // with the defaults a new batch engine starts from. Their date ranges span every
 // date a user can type: 1960-01-01 to 2039-12-31, the date parser's last year.
 
-#include "foundation/BDate.h"
+#include "foundation/BDateLimits.h"
 #include "foundation/BPrice.h"
 #include "foundation/StHandle.h"
 #include "quotes/CQuoteLineRec.h"

@@ -1,0 +1,358 @@
+#include "indicators/TradingSystemSignals.h"
+
+#include "indicators/CCustomIndicatorSpec.h"
+#include "indicators/CTradingSystemRec.h"
+#include "indicators/TradingSystemCheck.h"
+#include "indicators/TradingSystemParameters.h"
+#include "indicators/TradingSystemStops.h"
+#include "indicators/engine/CIndicatorSpec.h"
+#include "quotes/QuoteLineFill.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// Walk states.
+enum : int32_t
+{
+    kFlat = 0,
+    kLong = 1,
+    kShort = 2,
+    kEnterLongClose = 4,
+    kExitLongClose = 8,
+    kEnterShortClose = 16,
+    kExitShortClose = 32,
+    kEnterLongOpen = 64,
+    kExitLongOpen = 128,
+    kEnterShortOpen = 256,
+    kExitShortOpen = 512,
+    kEnterLongLimit = 1024,
+    kExitLongLimit = 2048,
+    kEnterShortLimit = 4096,
+    kExitShortLimit = 8192,
+    kEnterLongStop = 0x4000,
+    kExitLongStop = 0x8000,
+    kEnterShortStop = 0x10000,
+    kExitShortStop = 0x20000,
+};
+
+constexpr int32_t kOrderLivesForever = 99999999;
+// Every state change on one bar moves towards waiting; this bounds the visits
+// should a record ever combine settings into a cycle.
+constexpr int32_t kMaxVisitsPerBar = 16;
+
+// A stored count minus one, without overflowing on values a file may hold.
+int32_t CountdownFrom(int32_t periods, int32_t add)
+{
+    return int32_t(std::clamp<int64_t>(int64_t(periods) + add, INT32_MIN, INT32_MAX));
+}
+
+bool Fires(const CIndicatorData& rule, int32_t j)
+{
+    return j < rule.GetCount() && !(rule.series[j].volume == 0.0);
+}
+
+class SignalWalk
+{
+public:
+    SignalWalk(const CIndicatorData& input, const CTradingSystemRec& system,
+               const std::array<CIndicatorData, 4>& rules, CIndicatorData& signals)
+        : mInput(input), mSystem(system), mRules(rules), mSignals(signals), mLines(signals.series.GetLines().items)
+    {
+    }
+
+    void Run(BMPTask* task)
+    {
+        int32_t j = mSignals.first;
+        int32_t visits = 0;
+        while (j >= 0 && j <= mSignals.last) {
+            if (j % 100 == 0)
+                PollTask(task);
+            CQuoteLineRec bar;
+            CopyQuoteLineFillOHL(bar, mInput.series[j]);
+            mAdvance = true;
+            Handle(bar, j);
+            if (!mAdvance && ++visits < kMaxVisitsPerBar)
+                continue;
+            visits = 0;
+            mCountdown = CountdownFrom(mCountdown, -1);
+            if (j + 1 <= mSignals.last)
+                mLines[size_t(j + 1)].open = mLines[size_t(j + 1)].close = mLines[size_t(j)].close;
+            ++j;
+        }
+    }
+
+private:
+    CQuoteLineRec& Line(int32_t j) { return mLines[size_t(j)]; }
+    void Again() { mAdvance = false; }
+    bool TwoEvents(int32_t j) const { return !(mLines[size_t(j)].openInterest == 0.0); }
+
+    void Enter(bool isLong, int32_t code, BPrice fill, int32_t j, bool atOpen)
+    {
+        const BPrice mark = isLong ? fill : -fill;
+        if (atOpen)
+            Line(j).open = mark;
+        Line(j).close = mark;
+        LogSignalEvent(code, mark, mSignals, j);
+        mTrail = TradingSystemTrail();
+        mState = isLong ? kLong : kShort;
+    }
+
+    void Exit(bool wasLong, int32_t code, BPrice fill, int32_t j, bool atOpen)
+    {
+        if (atOpen)
+            Line(j).open = BPrice();
+        Line(j).close = BPrice();
+        LogSignalEvent(code, wasLong ? -fill : fill, mSignals, j);
+        mState = kFlat;
+        Again();
+    }
+
+    bool Stopped(const CQuoteLineRec& bar, int32_t j)
+    {
+        return CheckTradingSystemStops(mSystem, bar, mInput, j, mSignals, mState, mAdvance, mTrail);
+    }
+
+    void Handle(const CQuoteLineRec& bar, int32_t j)
+    {
+        switch (mState) {
+        case kFlat: return Flat(bar, j);
+        case kLong: return Holding(bar, j, true);
+        case kShort: return Holding(bar, j, false);
+        case kEnterLongClose:
+        case kEnterShortClose:
+            if (mCountdown <= 0)
+                Enter(mState == kEnterLongClose, mState == kEnterLongClose ? 11 : 9, bar.close, j, false);
+            return;
+        case kExitLongClose:
+        case kExitShortClose:
+            if (Stopped(bar, j) || mCountdown > 0)
+                return;
+            return Exit(mState == kExitLongClose, mState == kExitLongClose ? 8 : 10, bar.close, j, false);
+        case kEnterLongOpen:
+        case kEnterShortOpen:
+            if (mCountdown > 0)
+                return;
+            Enter(mState == kEnterLongOpen, mState == kEnterLongOpen ? 7 : 5, bar.open, j, true);
+            return Again();
+        case kExitLongOpen:
+        case kExitShortOpen:
+            if (Stopped(bar, j) || mCountdown > 0)
+                return;
+            return Exit(mState == kExitLongOpen, mState == kExitLongOpen ? 4 : 6, bar.open, j, true);
+        default: return PendingOrder(bar, j);
+        }
+    }
+
+    void Flat(const CQuoteLineRec& bar, int32_t j)
+    {
+        const bool enterLong = Fires(mRules[0], j);
+        // A bar holding two events takes no third: its entry signal is dropped.
+        if ((!enterLong && !Fires(mRules[2], j)) || TwoEvents(j))
+            return;
+        const CTradingSystemExecutionRec& entry = mSystem.EntryExecution;
+        if (entry.OrderType == vexil::kOrderMarketOnOpen) {
+            mState = enterLong ? kEnterLongOpen : kEnterShortOpen;
+            mCountdown = CountdownFrom(entry.WhenTaken, -1);
+        } else if (entry.OrderType == vexil::kOrderLimitStop) {
+            mState = PlaceLimitStopOrders(entry, bar, enterLong, true, mCountdown, mLimit, mStop, mReturnState);
+        } else {
+            mState = enterLong ? kEnterLongClose : kEnterShortClose;
+            mCountdown = CountdownFrom(entry.WhenTaken, -1);
+            Again();
+        }
+    }
+
+    void Holding(const CQuoteLineRec& bar, int32_t j, bool isLong)
+    {
+        if (Stopped(bar, j) || !Fires(mRules[isLong ? 1 : 3], j))
+            return;
+        const CTradingSystemExecutionRec& exit = mSystem.ExitExecution;
+        if (exit.OrderType == vexil::kOrderMarketOnOpen) {
+            mState = isLong ? kExitLongOpen : kExitShortOpen;
+            mCountdown = CountdownFrom(exit.WhenTaken, -1);
+        } else if (exit.OrderType == vexil::kOrderLimitStop) {
+            // A record that places no order leaves the position as it is.
+            const int32_t pending =
+                PlaceLimitStopOrders(exit, bar, !isLong, false, mCountdown, mLimit, mStop, mReturnState);
+            if (pending != 0)
+                mState = pending;
+        } else {
+            mState = isLong ? kExitLongClose : kExitShortClose;
+            mCountdown = CountdownFrom(exit.WhenTaken, -1);
+            Again();
+        }
+    }
+
+    void PendingOrder(const CQuoteLineRec& bar, int32_t j)
+    {
+        const bool entry = (mState & (kEnterLongLimit | kEnterLongStop | kEnterShortLimit | kEnterShortStop)) != 0;
+        const bool buy = (mState & (kEnterLongLimit | kEnterLongStop | kExitShortLimit | kExitShortStop)) != 0;
+        if (!entry && Stopped(bar, j))
+            return;
+        if (mCountdown < 1) {
+            mState = entry ? kFlat : mReturnState;
+            return Again();
+        }
+        // A buy limit fills at or below its price, a buy stop at or above; sells
+        // the reverse. A bar opening beyond the price fills at the open.
+        const bool limitBit = (mState & (kEnterLongLimit | kExitLongLimit | kEnterShortLimit | kExitShortLimit)) != 0;
+        const bool stopBit = (mState & (kEnterLongStop | kExitLongStop | kEnterShortStop | kExitShortStop)) != 0;
+        bool limitTouched = false;
+        bool stopTouched = false;
+        if (limitBit && (buy ? bar.low <= mLimit : bar.high >= mLimit)) {
+            limitTouched = true;
+            if (buy ? bar.open < mLimit : bar.open > mLimit)
+                mLimit = bar.open;
+        }
+        if (stopBit && (buy ? bar.high >= mStop : bar.low <= mStop)) {
+            stopTouched = true;
+            if (buy ? bar.open > mStop : bar.open < mStop)
+                mStop = bar.open;
+        }
+        if (!limitTouched && !stopTouched)
+            return;
+        const BPrice fill = ChooseFillPrice(bar, limitTouched, stopTouched, mLimit, mStop);
+        if (entry) {
+            Enter(buy, buy ? 15 : 13, fill, j, false);
+            return Again();
+        }
+        Exit(!buy, buy ? 14 : 12, fill, j, false);
+    }
+
+    const CIndicatorData& mInput;
+    const CTradingSystemRec& mSystem;
+    const std::array<CIndicatorData, 4>& mRules;
+    CIndicatorData& mSignals;
+    std::vector<CQuoteLineRec>& mLines;
+    int32_t mState = kFlat;
+    int32_t mCountdown = 0;
+    BPrice mLimit;
+    BPrice mStop;
+    int32_t mReturnState = kLong;
+    TradingSystemTrail mTrail;
+    bool mAdvance = true;
+};
+
+} // namespace
+
+CIndicatorData MakeTradingSystemSignals(const CIndicatorData& input, const CTradingSystemRec& system,
+                                        const BVector<BPrice>& values, BMPTask* task)
+{
+    CIndicatorData result = input.MakeOutputSeries();
+    if (input.last + 1 == input.first)
+        return result;
+    PollTask(task);
+    BVector<BCFString> names(uint8_t(1));
+    BVector<BPrice> defaults(uint8_t(1));
+    CollectRuleParameters(system, names, defaults);
+    for (int32_t i = 0; i < std::min(defaults.GetCount(), values.GetCount()); ++i)
+        defaults[i] = values[i];
+
+    std::array<CIndicatorData, 4> rules;
+    for (int32_t rule = 1; rule <= 4; ++rule)
+        rules[size_t(rule - 1)] =
+            EvaluateRule(input, system.GetRuleType(rule), system.GetRuleFormula(rule), names, defaults, task);
+    for (int32_t rule = 1; rule <= 4; ++rule) {
+        CIndicatorData& series = rules[size_t(rule - 1)];
+        if (series.GetCount() == 0)
+            series = DeriveRuleSignals(input, ResolveRuleSource(system, system.GetRuleType(rule)), rules);
+    }
+    for (const CIndicatorData& series : rules)
+        result.IntersectRange(series);
+    PollTask(task);
+    if (result.first < 0 || result.last < result.first || result.last >= input.GetCount())
+        return result;
+    SignalWalk(input, system, rules, result).Run(task);
+    return result;
+}
+
+CIndicatorData EvaluateRule(const CIndicatorData& input, int32_t type, const BCFString& formula,
+                            const BVector<BCFString>& names, const BVector<BPrice>& values, BMPTask* task)
+{
+    if (type == vexil::kRuleNotUsed)
+        return input.MakeOutputSeries();
+    if (type != vexil::kRuleCustomFormula)
+        return CIndicatorData();
+    CCustomIndicatorSpec spec;
+    spec.SetFormulaText(formula);
+    const BVector<BPrice> own = GetFormulaParameterValues(formula, names, values);
+    const int32_t count = std::min(own.GetCount(), CCustomIndicatorSpec::kMaxLines);
+    for (int32_t i = 0; i < count; ++i)
+        spec.calcParams.prices[i] = own[i];
+    spec.docData.longs[0] = count;
+    return spec.Calculate(input, task);
+}
+
+CIndicatorData DeriveRuleSignals(const CIndicatorData& input, int32_t effectiveType,
+                                 const std::array<CIndicatorData, 4>& rules)
+{
+    if (effectiveType >= 3 && effectiveType <= 6)
+        return rules[size_t(effectiveType - 3)].Clone();
+    if (effectiveType >= 8 && effectiveType <= 11) {
+        CIndicatorData opposite = rules[size_t(effectiveType - 8)].Clone();
+        for (CQuoteLineRec& line : opposite.series.GetLines().items)
+            line.volume = BPrice::FromDouble(line.volume == 0.0 ? 1 : 0);
+        return opposite;
+    }
+    return input.MakeOutputSeries();
+}
+
+int32_t PlaceLimitStopOrders(const CTradingSystemExecutionRec& execution, const CQuoteLineRec& bar, bool buy,
+                             bool entry, int32_t& countdown, BPrice& limitPrice, BPrice& stopPrice,
+                             int32_t& returnState)
+{
+    if (!entry)
+        returnState = buy ? kShort : kLong;
+    int32_t bits = 0;
+    BPrice basis;
+    BPrice offset;
+    if (execution.UseLimit) {
+        ComputeOrderOffset(bar, execution.LimitTriggerAmt, execution.LimitTriggerType, execution.LimitTriggerBasis,
+                           basis, offset);
+        limitPrice = buy ? basis - offset : basis + offset;
+        bits |= buy ? (entry ? kEnterLongLimit : kExitShortLimit) : (entry ? kEnterShortLimit : kExitLongLimit);
+    }
+    if (execution.UseStop) {
+        ComputeOrderOffset(bar, execution.StopTriggerAmt, execution.StopTriggerType, execution.StopTriggerBasis,
+                           basis, offset);
+        stopPrice = buy ? basis + offset : basis - offset;
+        bits |= buy ? (entry ? kEnterLongStop : kExitShortStop) : (entry ? kEnterShortStop : kExitLongStop);
+    }
+    countdown = execution.TriggerBool ? CountdownFrom(execution.TriggerPeriods, 1) : kOrderLivesForever;
+    return bits;
+}
+
+void ComputeOrderOffset(const CQuoteLineRec& bar, BPrice amount, int32_t amountType, int32_t basis,
+                        BPrice& basisPrice, BPrice& offset)
+{
+    basisPrice = basis == 1 ? bar.open : basis == 2 ? bar.high : basis == 3 ? bar.low : bar.close;
+    offset = amountType == vexil::kAmountPercent
+                 ? BPrice::FromDouble(basisPrice.GetDouble() * amount.GetDouble() / 100)
+                 : amount;
+}
+
+BPrice ChooseFillPrice(const CQuoteLineRec& bar, bool limitTouched, bool stopTouched, BPrice limitPrice,
+                       BPrice stopPrice)
+{
+    if (!stopTouched)
+        return limitPrice;
+    if (!limitTouched)
+        return stopPrice;
+    const BPrice toLimit = BPrice::FromScaled(std::abs((limitPrice - bar.open).GetScaled()));
+    const BPrice toStop = BPrice::FromScaled(std::abs((stopPrice - bar.open).GetScaled()));
+    return toLimit <= toStop ? limitPrice : stopPrice;
+}
+
+void LogSignalEvent(int32_t code, BPrice price, CIndicatorData& signals, int32_t j)
+{
+    CQuoteLineRec& line = signals.series.GetLines().items[size_t(j)];
+    if (line.high == 0.0) {
+        line.high = price;
+        line.secondWord = code;
+    } else {
+        line.openInterest = price;
+        line.secondWord += code * 256;
+    }
+}
