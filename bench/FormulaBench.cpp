@@ -1,14 +1,16 @@
-// A scan-style formula over 10,000 bars: (a) parsing and evaluation per call,
-// as a scan does per ticker; (b) evaluation of a text already prepared once;
-// (c) a hand-written loop computing the same values. The ratios of (a) and (b)
-// to (c) are the formula language's overhead.
+// Formulas as scans run them, at 10^3, 10^4 and 10^6 bars: (a) parsing and
+// evaluation per call, as a scan does per ticker without preparing; (b) a formula
+// prepared once and evaluated per ticker; (c) a hand-written loop computing the
+// same values. The ratios of (a) and (b) to (c) are the formula language's
+// overhead. Formulas: a scan test, a look-back family, a conditional family, a
+// line with Previous (line by line, so only up to 10^4 bars), and a 20-operator
+// arithmetic formula.
 
 #include <benchmark/benchmark.h>
 
 #include "formula/CCustomIndicatorEvalResultRec.h"
 #include "formula/FormulaEvaluation.h"
-#include "formula/FormulaExpression.h"
-#include "formula/FormulaScanner.h"
+#include "formula/PreparedFormula.h"
 #include "formula/VoskKeywordTable.h"
 #include "foundation/BPrice.h"
 #include "indicators/engine/CIndicatorData.h"
@@ -17,99 +19,174 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <random>
 #include <vector>
 
 namespace {
 
-constexpr int32_t kBars = 10'000;
-constexpr const char* kFormula = "Summation(C, 10) / 10 > Summation(C, 50) / 50 AND C > Lowest(C, 20) * 1.01";
+constexpr const char* kScan = "Summation(C, 10) / 10 > Summation(C, 50) / 50 AND C > Lowest(C, 20) * 1.01";
+constexpr const char* kLookBack = "Ref(C, -5) + Change(C, 10)";
+constexpr const char* kConditional = "If(C > O, H - C, C - L)";
+constexpr const char* kPrevious = "X := Prev() + C; X";
+constexpr const char* kArithmetic =
+    "(C + O) * 2 - H / 3 + L * 1.5 - V / 1000 + C * C / 100 - O + H - L * 0.5 + C / 2 + 1 - O * 0.1 + H - 2 * L + C";
 
-// A random walk of closes around 100, made once.
-const CIndicatorData& Series()
+// A random walk of prices around 100, made once per length.
+const CIndicatorData& Series(int64_t bars)
 {
-    static const CIndicatorData data = [] {
-        CIndicatorData result;
-        auto& lines = result.series.GetLines().items;
-        lines.resize(kBars);
-        std::mt19937 random(20240611);
-        std::uniform_real_distribution<double> step(-1.0, 1.0);
-        double close = 100.0;
-        for (int32_t i = 0; i < kBars; ++i) {
-            close = std::max(1.0, close + step(random));
-            lines[size_t(i)].date = uint32_t(i + 1);
-            lines[size_t(i)].close = BPrice::FromDouble(close);
-        }
-        result.SetWholeSeries(vexil::kPeriodicityDaily);
-        return result;
-    }();
-    return data;
+    static std::map<int64_t, CIndicatorData> made;
+    auto found = made.find(bars);
+    if (found != made.end())
+        return found->second;
+    CIndicatorData result;
+    auto& lines = result.series.GetLines().items;
+    lines.resize(size_t(bars));
+    std::mt19937 random(20240611);
+    std::uniform_real_distribution<double> step(-1.0, 1.0);
+    double close = 100.0;
+    for (int64_t i = 0; i < bars; ++i) {
+        const double open = close;
+        close = std::max(1.0, close + step(random));
+        CQuoteLineRec& line = lines[size_t(i)];
+        line.date = uint32_t(i + 1);
+        line.open = BPrice::FromDouble(open);
+        line.high = BPrice::FromDouble(std::max(open, close) + 0.5);
+        line.low = BPrice::FromDouble(std::min(open, close) - 0.5);
+        line.close = BPrice::FromDouble(close);
+        line.volume = BPrice::FromDouble(1000.0 + double(i % 97));
+    }
+    result.SetWholeSeries(vexil::kPeriodicityDaily);
+    return made.emplace(bars, result).first->second;
 }
 
-void BM_ParseAndEvaluate(benchmark::State& state)
+void ParseAndEvaluate(benchmark::State& state, const char* text)
 {
     BuildKeywordTable();
-    const BCFString formula(kFormula);
+    const BCFString formula(text);
+    const CIndicatorData& data = Series(state.range(0));
     for (auto _ : state) {
         CCustomIndicatorEvalResultRec result;
-        EvaluateFormula(Series(), result, formula, nullptr, nullptr);
+        EvaluateFormula(data, result, formula, nullptr, nullptr);
         benchmark::DoNotOptimize(result.outputSeries);
     }
-    state.SetItemsProcessed(state.iterations() * kBars);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ParseAndEvaluate);
 
-void BM_EvaluatePrepared(benchmark::State& state)
+void EvaluatePrepared(benchmark::State& state, const char* text)
 {
     BuildKeywordTable();
-    CCustomIndicatorEvalTextRec prepared = CopyFormulaText(BCFString(kFormula));
-    RunPreparationPasses(prepared);
-    const int32_t last = prepared.GetCount() - 1;
+    const vexil::PreparedFormula prepared(BCFString(text), nullptr);
+    const CIndicatorData& data = Series(state.range(0));
     for (auto _ : state) {
-        CCustomIndicatorEvalTextRec text = prepared;
-        CCustomIndicatorEvalKonstStore konst(uint8_t(0));
-        CCustomIndicatorEvalDataStoreRec store;
         CCustomIndicatorEvalResultRec result;
-        const int32_t previous = AddConstantSeries(store, BPrice(), Series());
-        benchmark::DoNotOptimize(
-            EvaluateExpression(Series(), previous, text, 0, last, result, konst, store, nullptr));
+        prepared.Evaluate(data, result, nullptr);
+        benchmark::DoNotOptimize(result.outputSeries);
     }
-    state.SetItemsProcessed(state.iterations() * kBars);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_EvaluatePrepared);
 
-void BM_HandLoop(benchmark::State& state)
+// The hand loops keep their output in a buffer reused across iterations, as a
+// caller evaluating ticker after ticker would.
+template <class Body>
+void HandLoop(benchmark::State& state, Body body)
 {
-    const CIndicatorData& data = Series();
+    const CIndicatorData& data = Series(state.range(0));
+    const int32_t bars = int32_t(state.range(0));
+    std::vector<BPrice> out(static_cast<size_t>(bars));
     for (auto _ : state) {
-        std::vector<BPrice> out(static_cast<size_t>(kBars));
-        double sum10 = 0.0;
-        double sum50 = 0.0;
-        std::deque<int32_t> lows;   // indexes of rising closes: the window's lowest first
-        for (int32_t i = 0; i < kBars; ++i) {
-            const BPrice c = data.series[i].close;
-            sum10 += c.GetScaled();
-            sum50 += c.GetScaled();
-            if (i >= 10)
-                sum10 -= data.series[i - 10].close.GetScaled();
-            if (i >= 50)
-                sum50 -= data.series[i - 50].close.GetScaled();
-            while (!lows.empty() && data.series[lows.back()].close.GetScaled() >= c.GetScaled())
-                lows.pop_back();
-            lows.push_back(i);
-            if (lows.front() <= i - 20)
-                lows.pop_front();
-            if (i < 49)
-                continue;
-            const BPrice fast = BPrice::FromScaled(sum10) / 10.0;
-            const BPrice slow = BPrice::FromScaled(sum50) / 50.0;
-            const BPrice low = data.series[lows.front()].close * 1.01;
-            out[size_t(i)] = BPrice::FromDouble(fast > slow && c > low ? 1.0 : 0.0);
-        }
-        benchmark::DoNotOptimize(out);
+        body(data, bars, out);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * kBars);
+    state.SetItemsProcessed(state.iterations() * bars);
 }
-BENCHMARK(BM_HandLoop);
+
+void HandScan(const CIndicatorData& data, int32_t bars, std::vector<BPrice>& out)
+{
+    double sum10 = 0.0;
+    double sum50 = 0.0;
+    std::deque<int32_t> lows;   // indexes of rising closes: the window's lowest first
+    for (int32_t i = 0; i < bars; ++i) {
+        const BPrice c = data.series[i].close;
+        sum10 += c.GetScaled();
+        sum50 += c.GetScaled();
+        if (i >= 10)
+            sum10 -= data.series[i - 10].close.GetScaled();
+        if (i >= 50)
+            sum50 -= data.series[i - 50].close.GetScaled();
+        while (!lows.empty() && data.series[lows.back()].close.GetScaled() >= c.GetScaled())
+            lows.pop_back();
+        lows.push_back(i);
+        if (lows.front() <= i - 20)
+            lows.pop_front();
+        if (i < 49)
+            continue;
+        const BPrice fast = BPrice::FromScaled(sum10) / 10.0;
+        const BPrice slow = BPrice::FromScaled(sum50) / 50.0;
+        const BPrice low = data.series[lows.front()].close * 1.01;
+        out[size_t(i)] = BPrice::FromDouble(fast > slow && c > low ? 1.0 : 0.0);
+    }
+}
+
+void HandLookBack(const CIndicatorData& data, int32_t bars, std::vector<BPrice>& out)
+{
+    for (int32_t i = 10; i < bars; ++i)
+        out[size_t(i)] = data.series[i - 5].close + (data.series[i].close - data.series[i - 10].close);
+}
+
+void HandConditional(const CIndicatorData& data, int32_t bars, std::vector<BPrice>& out)
+{
+    for (int32_t i = 0; i < bars; ++i) {
+        const CQuoteLineRec& line = data.series[i];
+        out[size_t(i)] = line.close > line.open ? line.high - line.close : line.close - line.low;
+    }
+}
+
+void HandPrevious(const CIndicatorData& data, int32_t bars, std::vector<BPrice>& out)
+{
+    BPrice sum;
+    for (int32_t i = 0; i < bars; ++i) {
+        sum += data.series[i].close;
+        out[size_t(i)] = sum;
+    }
+}
+
+void HandArithmetic(const CIndicatorData& data, int32_t bars, std::vector<BPrice>& out)
+{
+    const auto n = [](double v) { return BPrice::FromDouble(v); };
+    for (int32_t i = 0; i < bars; ++i) {
+        const CQuoteLineRec& l = data.series[i];
+        const BPrice c = l.close, o = l.open, h = l.high, lo = l.low, v = l.volume;
+        out[size_t(i)] = (c + o) * n(2) - h / n(3) + lo * n(1.5) - v / n(1000) + c * c / n(100) - o + h -
+                         lo * n(0.5) + c / n(2) + n(1) - o * n(0.1) + h - n(2) * lo + c;
+    }
+}
+
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1'000)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+}
+
+void SmallSizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK_CAPTURE(ParseAndEvaluate, Scan, kScan)->Apply(Sizes);
+BENCHMARK_CAPTURE(EvaluatePrepared, Scan, kScan)->Apply(Sizes);
+BENCHMARK_CAPTURE(HandLoop, Scan, HandScan)->Apply(Sizes);
+BENCHMARK_CAPTURE(ParseAndEvaluate, LookBack, kLookBack)->Apply(Sizes);
+BENCHMARK_CAPTURE(EvaluatePrepared, LookBack, kLookBack)->Apply(Sizes);
+BENCHMARK_CAPTURE(HandLoop, LookBack, HandLookBack)->Apply(Sizes);
+BENCHMARK_CAPTURE(ParseAndEvaluate, Conditional, kConditional)->Apply(Sizes);
+BENCHMARK_CAPTURE(EvaluatePrepared, Conditional, kConditional)->Apply(Sizes);
+BENCHMARK_CAPTURE(HandLoop, Conditional, HandConditional)->Apply(Sizes);
+BENCHMARK_CAPTURE(ParseAndEvaluate, Previous, kPrevious)->Apply(SmallSizes);
+BENCHMARK_CAPTURE(EvaluatePrepared, Previous, kPrevious)->Apply(SmallSizes);
+BENCHMARK_CAPTURE(HandLoop, Previous, HandPrevious)->Apply(SmallSizes);
+BENCHMARK_CAPTURE(ParseAndEvaluate, Arithmetic, kArithmetic)->Apply(Sizes);
+BENCHMARK_CAPTURE(EvaluatePrepared, Arithmetic, kArithmetic)->Apply(Sizes);
+BENCHMARK_CAPTURE(HandLoop, Arithmetic, HandArithmetic)->Apply(Sizes);
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "formula/BuiltinFamilies.h"
 #include "formula/FormulaErrors.h"
+#include "formula/FormulaPlan.h"
 #include "formula/KeywordParams.h"
 #include "formula/ParameterParsers.h"
 
@@ -70,6 +71,8 @@ void CallFamily(const CIndicatorData& input, int32_t previousId, int32_t id, con
     }
 }
 
+constexpr int32_t kKeywordPrevious = 118;
+
 bool HasKeptChar(const CCustomIndicatorEvalTextRec& text, int32_t from, int32_t to)
 {
     int32_t at = 0;
@@ -129,6 +132,22 @@ int32_t CallBuiltinFunction(const CIndicatorData& input, int32_t previousId, int
     CallFamily(input, previousId, keywordId, params, out, result, konst, store, task);
     out.name = GetRangeText(text, nameStart, closePos);
     const int32_t id = AddSeries(store, out);
+    if (store.plan) {
+        // Previous reads the line being evaluated and the document functions read
+        // files that may change: their values cannot be planned ahead.
+        if (keywordId == kKeywordPrevious || keywordId == 107 || (keywordId >= 109 && keywordId <= 111))
+            store.plan->MarkUnplannable();
+        store.plan->RecordBuiltin(keywordId, params, id);
+    }
     ReplaceRange(text, id, nameStart, closePos);
     return id;
+}
+
+void RunBuiltinFamily(const CIndicatorData& input, int32_t previousId, int32_t keywordId,
+                      const CVoskKeywordParamList& params, CCustomIndicatorEvalDataArrayRec& out,
+                      CCustomIndicatorEvalResultRec& result, CCustomIndicatorEvalKonstStore& konst,
+                      CCustomIndicatorEvalDataStoreRec& store, BMPTask* task)
+{
+    out.values = std::make_shared<BVector<BPrice>>(uint8_t(1));
+    CallFamily(input, previousId, keywordId, params, out, result, konst, store, task);
 }

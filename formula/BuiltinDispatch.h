@@ -6,6 +6,7 @@
 #include "formula/CCustomIndicatorEvalDataKonstRec.h"
 #include "formula/CCustomIndicatorEvalDataStoreRec.h"
 #include "formula/CCustomIndicatorEvalResultRec.h"
+#include "formula/CVoskKeywordParamRec.h"
 #include "formula/FormulaScanner.h"
 #include "indicators/engine/CIndicatorData.h"
 
@@ -23,3 +24,9 @@ int32_t CallBuiltinFunction(const CIndicatorData& input, int32_t previousId, int
                             int32_t argLast, CCustomIndicatorEvalResultRec& result,
                             CCustomIndicatorEvalKonstStore& konst, CCustomIndicatorEvalDataStoreRec& store,
                             BMPTask* task);
+// The family of `keywordId` over already parsed arguments, filling `out` (the
+// computing half of CallBuiltinFunction, for callers that parsed the call before).
+void RunBuiltinFamily(const CIndicatorData& input, int32_t previousId, int32_t keywordId,
+                      const CVoskKeywordParamList& params, CCustomIndicatorEvalDataArrayRec& out,
+                      CCustomIndicatorEvalResultRec& result, CCustomIndicatorEvalKonstStore& konst,
+                      CCustomIndicatorEvalDataStoreRec& store, BMPTask* task);

@@ -8,11 +8,15 @@
 #include <cstdint>
 
 class CIndicatorData;
+namespace vexil {
+class FormulaPlan;
+}
 
 struct CCustomIndicatorEvalDataStoreRec
 {
     uint32_t priceFieldsMade = 0;   // quote-field bits whose series exist
     BVectorSorted<CCustomIndicatorEvalDataArrayRec> series;
+    vexil::FormulaPlan* plan = nullptr;   // while a formula is prepared: where its steps are written
 };
 
 namespace vexil {

@@ -3,6 +3,8 @@
 #include "formula/FormulaDocuments.h"
 #include "formula/FormulaErrors.h"
 #include "formula/FormulaExpression.h"
+#include "formula/FormulaPlan.h"
+#include "formula/PreparedFormula.h"
 #include "formula/VoskKeywordTable.h"
 #include "foundation/BMPTask.h"
 
@@ -170,6 +172,18 @@ bool ParseStatements(CCustomIndicatorEvalTextRec& text, const std::vector<Statem
 void EvaluateFormula(const CIndicatorData& input, CCustomIndicatorEvalResultRec& result, const BCFString& formula,
                      const BVector<BPrice>* parameters, BMPTask* task)
 {
+    if (result.collectReferences) {
+        EvaluateFormulaText(input, result, formula, parameters, task, nullptr);
+        return;
+    }
+    const vexil::PreparedFormula prepared(formula, parameters);
+    prepared.Evaluate(input, result, task);
+}
+
+void EvaluateFormulaText(const CIndicatorData& input, CCustomIndicatorEvalResultRec& result,
+                         const BCFString& formula, const BVector<BPrice>* parameters, BMPTask* task,
+                         FormulaPlan* plan)
+{
     if (task)
         task->CheckForCommand();
     CCustomIndicatorEvalTextRec text = CopyFormulaText(formula);
@@ -184,6 +198,8 @@ void EvaluateFormula(const CIndicatorData& input, CCustomIndicatorEvalResultRec&
     }
     if (result.errorCode != 0)
         return;
+    if (plan && MayNameDocuments(text))
+        plan->MarkUnplannable();
     if (!result.collectReferences && MayNameDocuments(text) &&
         CheckFileReferences(formula, CCustomIndicatorFileRefList(uint8_t(0)))) {
         result.errorCode = kFormulaCircularReference;
@@ -217,8 +233,9 @@ void EvaluateFormula(const CIndicatorData& input, CCustomIndicatorEvalResultRec&
     CCustomIndicatorEvalKonstStore konst(uint8_t(0));
     CCustomIndicatorEvalDataStoreRec store;
     store.series = BVectorSorted<CCustomIndicatorEvalDataArrayRec>(uint8_t(0));
+    store.plan = plan;
     for (const Constant& c : constants) {
-        const int32_t id = AddConstant(konst, c.value);
+        const int32_t id = AddRecordedConstant(konst, store, c.value);
         for (const CCustomIndicatorEvalCalcLineRec& line : lines)
             ReplaceWholeWords(text, c.upperName, line.first, line.last, [id] { return id; });
     }
@@ -232,8 +249,10 @@ void EvaluateFormula(const CIndicatorData& input, CCustomIndicatorEvalResultRec&
             result.outputNames.push_back(line.name);
             result.outputUpperNames.push_back(line.upperName);
             if (IsConstantId(line.valueId))
-                line.valueId = AddConstantSeries(store, GetConstantValue(konst, line.valueId), input);
+                line.valueId = AddRecordedConstantSeries(store, GetConstantValue(konst, line.valueId), input);
             result.outputSeries.push_back(MakeOutputData(store, line.valueId, input));
+            if (store.plan)
+                store.plan->RecordOutput(line.valueId);
         }
         if (line.upperName.GetLength() > 0)
             for (size_t later = k + 1; later < lines.size(); ++later)
@@ -268,6 +287,11 @@ int32_t EvaluateCalcLine(const CIndicatorData& input, CCustomIndicatorEvalTextRe
         usesPrevious = NextMarkedChar(text, end + 1, last, nullptr, IsKeptMark) == '(';
 
     const int32_t previousId = AddConstantSeries(store, BPrice(), input);
+    if (store.plan) {
+        store.plan->RecordLineSlot(previousId);
+        if (usesPrevious)
+            store.plan->MarkUnplannable();
+    }
     if (!usesPrevious)
         return EvaluateExpression(input, previousId, text, first, last, result, konst, store, task);
 

@@ -16,6 +16,9 @@
 #include <cstdint>
 
 class BMPTask;
+namespace vexil {
+class FormulaPlan;
+}
 
 // One calculation line of a formula.
 struct CCustomIndicatorEvalCalcLineRec
@@ -35,6 +38,11 @@ struct CCustomIndicatorEvalCalcLineRec
 // on the task propagates as its BException.
 void EvaluateFormula(const CIndicatorData& input, CCustomIndicatorEvalResultRec& result, const BCFString& formula,
                      const BVector<BPrice>* parameters, BMPTask* task);
+// The text evaluation behind EvaluateFormula (which runs a prepared plan where it
+// can); with `plan`, every step it takes is also written into the plan.
+void EvaluateFormulaText(const CIndicatorData& input, CCustomIndicatorEvalResultRec& result,
+                         const BCFString& formula, const BVector<BPrice>* parameters, BMPTask* task,
+                         vexil::FormulaPlan* plan);
 // True when following the documents named by `formula` (through the installed
 // reader) leads back to a document on `path`. Failures count as no circle.
 bool CheckFileReferences(const BCFString& formula, const CCustomIndicatorFileRefList& path);

@@ -2,6 +2,7 @@
 
 #include "formula/BuiltinDispatch.h"
 #include "formula/FormulaErrors.h"
+#include "formula/FormulaPlan.h"
 #include "formula/VoskKeywordTable.h"
 #include "foundation/BMPTask.h"
 
@@ -189,7 +190,7 @@ bool EvaluateParentheses(const CIndicatorData& input, int32_t previousId, CCusto
 }
 
 void ReadNumbers(CCustomIndicatorEvalTextRec& text, int32_t first, int32_t last,
-                 CCustomIndicatorEvalKonstStore& konst)
+                 CCustomIndicatorEvalKonstStore& konst, CCustomIndicatorEvalDataStoreRec& store)
 {
     for (int32_t i = first; i <= last; ++i) {
         if (text.marks[i] != kMarkPlain || !IsNumberChar(text.upper[i]))
@@ -204,7 +205,7 @@ void ReadNumbers(CCustomIndicatorEvalTextRec& text, int32_t first, int32_t last,
             number.push_back(static_cast<char>(text.upper[j]));
             end = j;
         }
-        ReplaceRange(text, AddConstant(konst, BPrice::ParseBytes(number, '.', 0)), i, end);
+        ReplaceRange(text, AddRecordedConstant(konst, store, BPrice::ParseBytes(number, '.', 0)), i, end);
         i = end;
     }
 }
@@ -234,7 +235,7 @@ bool ApplySigns(CCustomIndicatorEvalTextRec& text, int32_t first, int32_t last, 
         const int32_t end = RunEnd(text, operand, last);
         int32_t negated = 0;
         if (IsConstantId(id)) {
-            negated = AddConstant(konst, -GetConstantValue(konst, id));
+            negated = AddRecordedConstant(konst, store, -GetConstantValue(konst, id));
         } else {
             const CCustomIndicatorEvalDataArrayRec rec = GetSeriesRec(store, id);
             CCustomIndicatorEvalDataArrayRec out;
@@ -243,6 +244,8 @@ bool ApplySigns(CCustomIndicatorEvalTextRec& text, int32_t first, int32_t last, 
                 out[k] = rec[k] * -1.0;
             out.name = GetRangeText(text, i, end);
             negated = AddSeries(store, out);
+            if (store.plan)
+                store.plan->RecordNegate(id, negated);
         }
         ReplaceRange(text, negated, i, end);
         i = end;
@@ -351,12 +354,12 @@ int32_t EvaluateExpression(const CIndicatorData& input, int32_t previousId, CCus
         for (const CVoskKeywordRec& field : *fields)
             if (Holds(words, field.name))
                 ReplaceWholeWords(text, field.name, first, last, [&] {
-                return GetPriceFieldSeries(store, static_cast<int16_t>(field.id - kPriceFieldIdBase), input);
+                return GetRecordedPriceFieldSeries(store, static_cast<int16_t>(field.id - kPriceFieldIdBase), input);
             });
 
-    ReplaceWholeWords(text, BCFString("FALSE"), first, last, [&] { return AddConstant(konst, BPrice()); });
+    ReplaceWholeWords(text, BCFString("FALSE"), first, last, [&] { return AddRecordedConstant(konst, store, BPrice()); });
     ReplaceWholeWords(text, BCFString("TRUE"), first, last,
-                      [&] { return AddConstant(konst, BPrice::FromDouble(1.0)); });
+                      [&] { return AddRecordedConstant(konst, store, BPrice::FromDouble(1.0)); });
 
     int32_t quoted = -1;
     int32_t quotedEnd = -1;
@@ -389,7 +392,7 @@ int32_t EvaluateExpression(const CIndicatorData& input, int32_t previousId, CCus
 
     if (!EvaluateParentheses(input, previousId, text, first, last, result, konst, store, task))
         return 0;
-    ReadNumbers(text, first, last, konst);
+    ReadNumbers(text, first, last, konst, store);
     if (!ApplySigns(text, first, last, result, konst, store))
         return 0;
     if (!ApplyBinaryOperators(text, first, last, result, konst, store, task))
@@ -426,7 +429,7 @@ int32_t ApplyOperatorToRun(int32_t op, CCustomIndicatorEvalTextRec& text, int32_
         task->CheckForCommand();
     int32_t id = 0;
     if (IsConstantId(left) && IsConstantId(right)) {
-        id = AddConstant(konst, Apply(op, GetConstantValue(konst, left), GetConstantValue(konst, right)));
+        id = AddRecordedConstant(konst, store, Apply(op, GetConstantValue(konst, left), GetConstantValue(konst, right)));
     } else {
         // A constant operand stands for a series of the other operand's length
         // holding it on every line (first 0, last length - 1); it is read
@@ -451,6 +454,8 @@ int32_t ApplyOperatorToRun(int32_t op, CCustomIndicatorEvalTextRec& text, int32_
         }
         out.name = GetRangeText(text, first, last);
         id = AddSeries(store, out);
+        if (store.plan)
+            store.plan->RecordOperator(op, left, right, id);
     }
     // The left operand's run past `first` is consumed already; rewriting only
     // the rest keeps a long chain of operators linear.

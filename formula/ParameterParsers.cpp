@@ -2,6 +2,7 @@
 
 #include "formula/FormulaErrors.h"
 #include "formula/FormulaExpression.h"
+#include "formula/FormulaPlan.h"
 #include "formula/KeywordParams.h"
 
 #include <algorithm>
@@ -59,9 +60,9 @@ void ParseNumberParameter(CVoskKeywordParamRec& param, const CCustomIndicatorEva
         return;
     if (result.errorCode == kFormulaMissingExpression) {
         if (LeaveOut(param, result))
-            param.valueId = AddConstant(context.konst, param.kind == kParamNumber
-                                                           ? param.defaultNumber
-                                                           : BPrice::FromDouble(param.defaultInteger));
+            param.valueId = AddRecordedConstant(context.konst, context.store, param.kind == kParamNumber
+                                                             ? param.defaultNumber
+                                                             : BPrice::FromDouble(param.defaultInteger));
         return;
     }
     if (!IsConstantId(id)) {
@@ -71,8 +72,8 @@ void ParseNumberParameter(CVoskKeywordParamRec& param, const CCustomIndicatorEva
     if (param.kind == kParamNumber)
         param.valueId = id;
     else
-        param.valueId = AddConstant(context.konst,
-                                    BPrice::FromDouble(WholeNumberInRange(GetConstantValue(context.konst, id), param)));
+        param.valueId =
+            AddRecordedConstant(context.konst, context.store, BPrice::FromDouble(WholeNumberInRange(GetConstantValue(context.konst, id), param)));
 }
 
 void ParseSeriesParameter(CVoskKeywordParamRec& param, const CCustomIndicatorEvalContext& context,
@@ -87,15 +88,15 @@ void ParseSeriesParameter(CVoskKeywordParamRec& param, const CCustomIndicatorEva
         if (!LeaveOut(param, result))
             return;
         if (param.defaultSeries >= 0)
-            param.valueId =
-                GetPriceFieldSeries(context.store, static_cast<int16_t>(param.defaultSeries), context.input);
+            param.valueId = GetRecordedPriceFieldSeries(context.store, static_cast<int16_t>(param.defaultSeries),
+                                                        context.input);
         else
-            param.valueId = AddConstantSeries(context.store, BPrice::FromDouble(-double(param.defaultSeries)),
-                                              context.input);
+            param.valueId = AddRecordedConstantSeries(context.store, BPrice::FromDouble(-double(param.defaultSeries)),
+                                                      context.input);
         return;
     }
     param.valueId = IsConstantId(id)
-                        ? AddConstantSeries(context.store, GetConstantValue(context.konst, id), context.input)
+                        ? AddRecordedConstantSeries(context.store, GetConstantValue(context.konst, id), context.input)
                         : id;
 }
 

@@ -1,12 +1,15 @@
 #include "quotes/CQuoteFile.h"
 
 #include "foundation/BCFString.h"
+#include "foundation/BDataStream.h"
 #include "foundation/BDate.h"
+#include "foundation/BException.h"
 #include "foundation/BFile.h"
 #include "foundation/BFileHeader.h"
 #include "foundation/CommonStrings.h"
 #include "foundation/StOpenForRead.h"
 #include "foundation/StSafeSave.h"
+
 
 CQuoteFile::CQuoteFile() = default;
 
@@ -22,7 +25,46 @@ CQuoteFile::CQuoteFile(BFile& file)
 void CQuoteFile::StreamIn(BFile& file)
 {
     StOpenForRead open(file);
+    if (ReadWhole(file))
+        return;
+    // Whatever the quick read would not vouch for is read field by field, so a
+    // damaged file reports exactly the error of the stream.
+    file.SetPosition(0);
     StreamIn(static_cast<BStream&>(file));
+}
+
+bool CQuoteFile::ReadWhole(BFile& file)
+{
+    constexpr int32_t kHeadSize = vexil::kQuoteFileHeaderSize;
+    constexpr int32_t kLineSize = int32_t(sizeof(CQuoteLineRec));
+    char head[kHeadSize];
+    if (file.GetLength() < kHeadSize)
+        return false;
+    file.ReadBytes(head, kHeadSize);
+    BDataStream stream;
+    stream.SetReadOnlyBuffer(head, kHeadSize);
+    CQFileRec readSpec;
+    int32_t count = 0;
+    int32_t bytes = 0;
+    try {
+        BFileHeader::ReadShortChecked(stream, vexil::kQuoteFileType, vexil::kQuoteFileVersion);
+        readSpec.StreamIn(stream);
+        stream.SkipBytes(1);
+        count = stream.ReadLong();
+        bytes = stream.ReadLong();
+    } catch (const BException&) {
+        return false;
+    }
+    if (stream.GetPosition() != kHeadSize)
+        return false;
+    if (count > 0 && (int64_t(bytes) != int64_t(count) * kLineSize ||
+                      int64_t(count) * kLineSize > int64_t(file.GetLength()) - kHeadSize))
+        return false;
+    CQuoteLineSeries readLines;
+    readLines.ReadFileLines(file, count);
+    spec = readSpec;
+    lines = readLines;
+    return true;
 }
 
 void CQuoteFile::StreamIn(BStream& stream)

@@ -44,6 +44,12 @@ public:
     // Ticker description; with name: two spaces + name; with dates (when lines exist):
     // two spaces + date range; with count: two spaces + "N record(s)".
     BCFString GetDescription(bool withName, bool withDates, bool withCount) const;
+
+private:
+    // The whole file in two reads (head, then every line) with the lines decoded in
+    // one pass; false, with nothing changed, for anything but a sound head and a
+    // line count the file holds.
+    bool ReadWhole(BFile& file);
 };
 
 // Writes the file atomically (a temporary file renamed over the old one), creator

@@ -7,6 +7,8 @@
 #include "foundation/VectorStreamForms.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace {
 
@@ -39,6 +41,79 @@ uint32_t MonthsBefore(uint32_t date, int32_t months)
         --year;
     }
     return DayOf(year, month, from.GetDay());
+}
+
+// A line is seven 64-bit words: the date and the carried word (each 32 bits,
+// swapped on its own), then six prices. Two lines are seven 16-byte vectors whose
+// bytes are reordered by one shuffle each; the date words sit in lane 0 of the
+// first vector and lane 1 of the fourth.
+constexpr size_t kWordsPerLine = sizeof(CQuoteLineRec) / sizeof(uint64_t);
+static_assert(kWordsPerLine == 7);
+
+using ByteVector = uint8_t __attribute__((vector_size(16)));
+
+#if defined(__clang__)
+#define VX_BYTE_SHUFFLE(v, ...) __builtin_shufflevector(v, v, __VA_ARGS__)
+#else
+#define VX_BYTE_SHUFFLE(v, ...) __builtin_shuffle(v, ByteVector{__VA_ARGS__})
+#endif
+
+#if defined(__x86_64__) && !defined(__SSSE3__)
+// Byte shuffles need SSSE3; older processors take the same code without it.
+#define VX_SWAP_CLONES __attribute__((target_clones("ssse3", "default")))
+#else
+#define VX_SWAP_CLONES
+#endif
+
+inline ByteVector Load(const char* at)
+{
+    ByteVector v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+
+inline void Store(char* at, ByteVector v)
+{
+    std::memcpy(at, &v, sizeof v);
+}
+
+void SwapLine(char* line)
+{
+    uint64_t words[kWordsPerLine];
+    std::memcpy(words, line, sizeof words);
+    words[0] = std::rotl(__builtin_bswap64(words[0]), 32);
+    for (size_t k = 1; k < kWordsPerLine; ++k)
+        words[k] = __builtin_bswap64(words[k]);
+    std::memcpy(line, words, sizeof words);
+}
+
+VX_SWAP_CLONES void SwapLinePairs(char* bytes, size_t pairs)
+{
+    constexpr size_t kPair = 2 * sizeof(CQuoteLineRec);
+    for (size_t p = 0; p < pairs; ++p) {
+        char* at = bytes + p * kPair;
+        Store(at, VX_BYTE_SHUFFLE(Load(at), 3, 2, 1, 0, 7, 6, 5, 4, 15, 14, 13, 12, 11, 10, 9, 8));
+        for (size_t k : {1, 2, 4, 5, 6})
+            Store(at + 16 * k, VX_BYTE_SHUFFLE(Load(at + 16 * k), 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8));
+        Store(at + 48, VX_BYTE_SHUFFLE(Load(at + 48), 7, 6, 5, 4, 3, 2, 1, 0, 11, 10, 9, 8, 15, 14, 13, 12));
+    }
+}
+
+// Turns count lines between file and memory order in place (its own inverse).
+// True when the dates then ascend strictly from above 0.
+bool SwapLines(CQuoteLineRec* lines, size_t count)
+{
+    char* bytes = reinterpret_cast<char*>(lines);
+    SwapLinePairs(bytes, count / 2);
+    if (count % 2 != 0)
+        SwapLine(bytes + (count - 1) * sizeof(CQuoteLineRec));
+    bool ordered = true;
+    uint32_t previous = 0;
+    for (size_t j = 0; j < count; ++j) {
+        ordered &= lines[j].date > previous;
+        previous = lines[j].date;
+    }
+    return ordered;
 }
 
 uint32_t DaysBefore(uint32_t date, uint32_t days)
@@ -208,8 +283,7 @@ void CQuoteLineSeries::StreamOut(BStream& stream) const
     const uint8_t allowDuplicates = 0;
     stream.WriteBytes(&allowDuplicates, 1);
     std::vector<CQuoteLineRec> swapped = mLines->items;
-    for (CQuoteLineRec& line : swapped)
-        line.SwapBytes();
+    SwapLines(swapped.data(), swapped.size());
     StreamOutBulk(swapped, stream);
 }
 
@@ -219,21 +293,32 @@ void CQuoteLineSeries::StreamIn(BStream& stream)
     // of one date.
     uint8_t allowDuplicates = 0;
     stream.ReadBytes(&allowDuplicates, 1);
+    const int32_t count = stream.ReadLong();
+    const int32_t bytes = stream.ReadLong();
+    if (count > 0 && int64_t(bytes) != int64_t(count) * int64_t(sizeof(CQuoteLineRec)))
+        BException::Throw(stream.ShortReadStatus());
+    ReadFileLines(stream, count);
+}
+
+void CQuoteLineSeries::ReadFileLines(BStream& stream, int32_t count)
+{
     auto& items = mLines->items;
     mLines->allowDuplicates = 0;
-    StreamInBulk(items, stream);
-    bool ordered = true;
-    uint32_t previous = 0;
-    for (CQuoteLineRec& line : items)
-    {
-        line.SwapBytes();
-        ordered = ordered && line.date > previous;
-        previous = line.date;
-    }
-    if (ordered)
+    items.clear();
+    if (count <= 0)
         return;
+    stream.CheckCount(count, int32_t(sizeof(CQuoteLineRec)));
+    items.resize(size_t(count));
+    stream.ReadBytes(items.data(), count * int32_t(sizeof(CQuoteLineRec)));
+    if (!SwapLines(items.data(), items.size()))
+        RepairOrder();
+}
+
+void CQuoteLineSeries::RepairOrder()
+{
     // A damaged file: keep what can be shown, in order, one line per date; the file
     // itself is left alone.
+    auto& items = mLines->items;
     std::stable_sort(items.begin(), items.end());
     items.erase(std::unique(items.begin(), items.end()), items.end());
     if (!items.empty() && items.front().date == 0)

@@ -73,7 +73,15 @@ public:
     // order are sorted (later duplicates dropped).
     void StreamOut(BStream& stream) const;
     void StreamIn(BStream& stream);
+    // Replaces the lines by `count` lines read from the stream's position in their
+    // file form (the part after the count and byte size), in one read and one
+    // swapping pass; then the same ordering repair as StreamIn. A count the stream
+    // cannot hold is refused as StreamIn refuses it; count <= 0 leaves no lines.
+    void ReadFileLines(BStream& stream, int32_t count);
 
 private:
+    // Sorts lines read out of order; drops later duplicates and date 0.
+    void RepairOrder();
+
     std::shared_ptr<CQuoteLineVector> mLines;
 };

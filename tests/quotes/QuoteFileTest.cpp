@@ -4,6 +4,7 @@
 #include "foundation/BDate.h"
 #include "foundation/BFile.h"
 #include "foundation/CommonStrings.h"
+#include "foundation/StOpenForRead.h"
 #include "tests/foundation/StreamTestSupport.h"
 #include "tests/foundation/TestEnvironment.h"
 
@@ -126,6 +127,83 @@ TEST_F(QuoteFileTest, HeaderChecksAndDamage)
     }
     const CQuoteFile sorted = Read(QuoteFileBytes(1000000, 3, {kJan4, kJan3, kJan4}));
     EXPECT_LT(sorted.lines[0].date, sorted.lines[1].date);
+}
+
+// Read from a file on disk (the whole-file path), with the thrown code.
+CQuoteFile ReadFile(const std::filesystem::path& path, const Bytes& bytes, int32_t& code)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    CQuoteFile file;
+    BFile source(path);
+    code = vexil::test::ThrownCode([&] { file.StreamIn(source); });
+    return file;
+}
+
+TEST_F(QuoteFileTest, FilesOnDiskReadLikeStreams)
+{
+    // Three lines: a pair and a single one are decoded apart. Each: date, second
+    // word 7, Close 12.5, Volume 100.0 (0x4059000000000000 unscaled bits).
+    const auto line = [](std::initializer_list<uint8_t> date) {
+        Bytes b(date);
+        Append(b, {0, 0, 0, 7});                                       // second word
+        Zeros(b, 3 * 8);                                               // Open, High, Low
+        Append(b, {0x41, 0x33, 0x12, 0xD0, 0, 0, 0, 0});               // Close 12.5
+        Append(b, {0x40, 0x59, 0, 0, 0, 0, 0, 0});                     // Volume (raw 100.0)
+        Zeros(b, 8);                                                   // Open Interest
+        return b;
+    };
+    const Bytes full = QuoteFileBytes(1000000, 3,
+                                      {line({0xBD, 0xFE, 0x3B, 0x80}), line({0xBD, 0xFF, 0x8D, 0x00}),
+                                       line({0xBE, 0x00, 0xDE, 0x80})});   // 2005-01-03, 04, 05
+    int32_t code = -1;
+    const CQuoteFile file = ReadFile(Environment().Root() / "ABC", full, code);
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(file.lines.GetCount(), 3);
+    BDate jan3;
+    jan3.SetDate(2005, 1, 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(file.lines[i].date, jan3.GetSeconds() + uint32_t(i) * 86400u);
+        EXPECT_EQ(file.lines[i].secondWord, 7);
+        EXPECT_EQ(file.lines[i].open.GetScaled(), 0.0);
+        EXPECT_EQ(file.lines[i].close.GetScaled(), 1250000.0);
+        EXPECT_EQ(file.lines[i].volume.GetScaled(), 100.0);
+        EXPECT_EQ(file.lines[i].openInterest.GetScaled(), 0.0);
+    }
+    EXPECT_EQ(file.spec.decimalPlaces, 999);
+
+    // Damage gives the file's own codes, as when read field by field.
+    Bytes trailing = QuoteFileBytes(1000000, 1, {kJan3});
+    Zeros(trailing, 30);
+    const Bytes headOnly(full.begin(), full.begin() + 100);
+    struct Case { const char* what; Bytes bytes; int32_t lines; };
+    const Case cases[] = {
+        {"too new", QuoteFileBytes(1000801, 1, {kJan3}), 0},
+        {"other type", QuoteFileBytes(1000000, 1, {kJan3}, FourCharCode("VXLt")), 0},
+        {"trailing bytes", trailing, 1},
+        {"huge count", QuoteFileBytes(1000000, 0x7FFFFFFF / 56, {kJan3}), 0},
+        {"short block", QuoteFileBytes(1000000, 2, {kJan3}), 0},
+        {"cut in the head", headOnly, 0},
+        {"out of order", QuoteFileBytes(1000000, 3, {kJan4, kJan3, kJan4}), 2},
+        {"no lines", QuoteFileBytes(1000000, 0, {}), 0},
+    };
+    for (const Case& c : cases) {
+        int32_t streamCode = 0;
+        const std::filesystem::path path = Environment().Root() / "DAMAGED";
+        // A file's short read has its own code: compare with the field-by-field read of the same file.
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+        BFile byFields(path);
+        streamCode = vexil::test::ThrownCode([&] {
+            StOpenForRead open(byFields);
+            CQuoteFile quotes;
+            quotes.StreamIn(static_cast<BStream&>(byFields));
+        });
+        int32_t fileCode = 0;
+        const CQuoteFile read = ReadFile(path, c.bytes, fileCode);
+        EXPECT_EQ(fileCode, streamCode) << c.what;
+        EXPECT_EQ(read.lines.GetCount(), c.lines) << c.what;
+    }
 }
 
 TEST_F(QuoteFileTest, FailedWriteLeavesTheOldFile)

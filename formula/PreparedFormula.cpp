@@ -1,0 +1,95 @@
+#include "formula/PreparedFormula.h"
+
+#include "formula/FormulaErrors.h"
+#include "formula/FormulaEvaluation.h"
+#include "formula/FormulaPlan.h"
+#include "foundation/BDate.h"
+#include "foundation/BException.h"
+#include "foundation/BMPTask.h"
+#include "quotes/CQuoteLineSeries.h"
+
+namespace vexil {
+
+namespace {
+
+// Three lines for the recording run: its values are thrown away, only the steps
+// are kept, so any short valid series serves.
+CIndicatorData RecordingInput()
+{
+    CQuoteLineSeries lines;
+    for (const uint32_t day : {1u, 2u, 3u}) {
+        CQuoteLineRec line;
+        line.date = day * BDate::kSecondsPerDay;
+        line.open = line.high = line.low = line.close = line.volume = BPrice::FromDouble(double(day));
+        lines.GetLines().items.push_back(line);
+    }
+    CIndicatorData input;
+    input.Set(lines, 0, 2, 1, kPeriodicityDaily);
+    return input;
+}
+
+} // namespace
+
+PreparedFormula::PreparedFormula(const BCFString& formula, const BVector<BPrice>* parameters) : mFormula(formula)
+{
+    if (parameters)
+        mParameters = *parameters;
+    auto plan = std::make_shared<FormulaPlan>();
+    CCustomIndicatorEvalResultRec recorded;
+    try {
+        EvaluateFormulaText(RecordingInput(), recorded, mFormula, parameters, nullptr, plan.get());
+    } catch (const BException&) {
+        return;
+    }
+    if (recorded.errorCode != 0 || !plan->IsPlannable())
+        return;
+    recorded.outputSeries.clear();
+    mShape = recorded;
+    mPlan = std::move(plan);
+}
+
+PreparedFormula::~PreparedFormula() = default;
+
+void PreparedFormula::EvaluateText(const CIndicatorData& input, CCustomIndicatorEvalResultRec& result,
+                                   BMPTask* task) const
+{
+    EvaluateFormulaText(input, result, mFormula, mParameters ? &*mParameters : nullptr, task, nullptr);
+}
+
+void PreparedFormula::Evaluate(const CIndicatorData& input, CCustomIndicatorEvalResultRec& result,
+                               BMPTask* task) const
+{
+    if (!mPlan || result.collectReferences) {
+        EvaluateText(input, result, task);
+        return;
+    }
+    if (task)
+        task->CheckForCommand();
+    result.errorStart = 0;
+    result.errorEnd = mFormula.GetLength() - 1;
+    if (input.last + 1 == input.first) {
+        result.errorCode = kFormulaEmptyInputRange;
+        return;
+    }
+    CCustomIndicatorEvalKonstStore konst(uint8_t(0));
+    CCustomIndicatorEvalDataStoreRec store;
+    store.series = BVectorSorted<CCustomIndicatorEvalDataArrayRec>(uint8_t(0));
+    if (!mPlan->Run(input, result, konst, store, task)) {
+        // A step that lands elsewhere than recorded means the plan does not fit
+        // this evaluation: the text decides.
+        result.outputSeries.clear();
+        EvaluateText(input, result, task);
+        return;
+    }
+    result.errorStart = mShape.errorStart;
+    result.errorEnd = mShape.errorEnd;
+    result.constantNames = mShape.constantNames;
+    result.constantUpperNames = mShape.constantUpperNames;
+    result.constantValues = mShape.constantValues;
+    result.outputNames = mShape.outputNames;
+    result.outputUpperNames = mShape.outputUpperNames;
+    while (result.outputSeries.size() > size_t(mShape.outputNames.GetCount()))
+        result.outputSeries.pop_back();
+}
+
+} // namespace vexil

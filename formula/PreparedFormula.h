@@ -1,0 +1,49 @@
+#pragma once
+// A formula read once and kept as a plan of whole-series steps, for evaluating the
+// same text over many tickers. The text evaluation runs once, over a small sample,
+// when the formula is prepared, and stays the judge of meaning and errors; a
+// formula it reports an error for, or whose values depend on the data's own
+// course (Previous, other documents), is evaluated from its text every time.
+// Immutable once made: several threads may evaluate one prepared formula at once.
+
+#include "containers/BVector.h"
+#include "formula/CCustomIndicatorEvalResultRec.h"
+#include "foundation/BCFString.h"
+#include "foundation/BPrice.h"
+#include "indicators/engine/CIndicatorData.h"
+
+#include <memory>
+#include <optional>
+
+class BMPTask;
+
+namespace vexil {
+
+class FormulaPlan;
+
+class PreparedFormula
+{
+public:
+    // Parameter j, when given, replaces the value of constant j (as EvaluateFormula).
+    PreparedFormula(const BCFString& formula, const BVector<BPrice>* parameters);
+    ~PreparedFormula();
+
+    // Exactly what EvaluateFormula gives for the same text, parameters and input:
+    // values, output and constant lists, error code and positions. The caller
+    // creates `result` fresh.
+    void Evaluate(const CIndicatorData& input, CCustomIndicatorEvalResultRec& result, BMPTask* task) const;
+    // Whether evaluations run the plan rather than the text.
+    bool HasPlan() const { return mPlan != nullptr; }
+
+private:
+    void EvaluateText(const CIndicatorData& input, CCustomIndicatorEvalResultRec& result, BMPTask* task) const;
+
+    BCFString mFormula;
+    std::optional<BVector<BPrice>> mParameters;
+    std::shared_ptr<const FormulaPlan> mPlan;
+    // The recorded evaluation's result without its series: names, constants and
+    // the positions it left behind, which do not depend on the data.
+    CCustomIndicatorEvalResultRec mShape;
+};
+
+} // namespace vexil
