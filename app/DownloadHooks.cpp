@@ -2,6 +2,7 @@
 
 #include "app/ApplicationHooks.h"
 #include "download/CDialData.h"
+#include "quotes/DownloadRunningQuery.h"
 #include "ui/BCarbonEvent.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,10 @@ void RegisterDownloadHooks()
         task.SetAutomatedStartCallback([] { BCarbonEvent::ProcessCommand(FourCharCode("DDab")); });
         task.SetMainThreadDispatcher([](std::function<void()> work) {
             QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+        });
+        RegisterDownloadRunningQuery([] {
+            CDialData* running = CDialData::FindDialData();
+            return running != nullptr && running->GetSessionState() != CDialData::kStateIdle;
         });
     });
     SetApplicationHook(hook::kStopDownloadTask, [] { CDialData::StopDialData(); });

@@ -1,7 +1,8 @@
 #pragma once
 // Fills the application's download steps: the download task starts in the deferred
 // start-up and stops at quit; its automated sessions first let an open download
-// window store its settings, and its rescheduling runs on the main thread.
+// window store its settings, its rescheduling runs on the main thread, and the
+// quote tools learn from it whether a download runs.
 
 namespace vexil {
 

@@ -32,9 +32,10 @@ int32_t TickerCount()
     return full && *full == '1' ? 10000 : 2000;
 }
 
-std::string Letters(int32_t n, int32_t count)
+// prefix, then count letters spelling n.
+std::string Letters(int32_t n, int32_t count, const char* prefix = "")
 {
-    std::string text;
+    std::string text = prefix;
     for (int32_t i = 0; i < count; ++i, n /= 26)
         text += char('A' + n % 26);
     return text;
@@ -67,11 +68,11 @@ struct PlanningEnvironment
             CVadovuRurozeRec record;
             const int32_t kind = t % 10;
             if (kind == 8)
-                record.tickerID = MakeTickerIDFromText(BCFString(("X" + Letters(t / 10 % 500, 3)).c_str()), 3);
+                record.tickerID = MakeTickerIDFromText(BCFString(Letters(t / 10 % 500, 3, "X").c_str()), 3);
             else if (kind == 9)
                 record.tickerID = MakeTickerIDFromText(BCFString((Letters(t / 10 % 500, 2) + "30Z").c_str()), 4);
             else
-                record.tickerID = MakeTickerIDFromText(BCFString(("S" + Letters(t, 4)).c_str()), 1);
+                record.tickerID = MakeTickerIDFromText(BCFString(Letters(t, 4, "S").c_str()), 1);
             record.count = 2520;
             record.firstLine.date = kLastDate - 3650 * kDay;
             record.lastLine.date = kLastDate - uint32_t(t % 20) * kDay;
@@ -96,10 +97,12 @@ CDialDataSessionRec Request()
     return request;
 }
 
-void BM_PlanRequests(benchmark::State& state)
+// Copies every record out of the database once per iteration and hands them to
+// plan, with buffers reused across iterations.
+template <class Plan>
+void PlanEveryTicker(benchmark::State& state, Plan plan)
 {
     PlanningEnvironment environment;
-    CDialData& task = CDialData::GetDialData();
     CVadovuRurozeDB& db = CVadovuRurozeDB::GetVadovuRurozeDB();
     const CDialDataSessionRec request = Request();
     BVector<CVadovuRurozeRec> records(1, TickerCount());
@@ -107,33 +110,33 @@ void BM_PlanRequests(benchmark::State& state)
     for (auto _ : state)
     {
         list.items.clear();
-        task.ResetCounters();
         db.GetRecordsBySecType(records, 0);
-        for (const CVadovuRurozeRec& record : records.items)
-            task.AddTickerRequests(record, request, list);
+        plan(records, request, list);
         benchmark::DoNotOptimize(list.items.data());
     }
     state.SetItemsProcessed(state.iterations() * TickerCount());
+}
+
+void BM_PlanRequests(benchmark::State& state)
+{
+    PlanEveryTicker(state, [](const BVector<CVadovuRurozeRec>& records, const CDialDataSessionRec& request,
+                              CDialDataRequestList& list) {
+        CDialData& task = CDialData::GetDialData();
+        task.ResetCounters();
+        for (const CVadovuRurozeRec& record : records.items)
+            task.AddTickerRequests(record, request, list);
+    });
 }
 BENCHMARK(BM_PlanRequests)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainLoopBaseline(benchmark::State& state)
 {
-    PlanningEnvironment environment;
-    CVadovuRurozeDB& db = CVadovuRurozeDB::GetVadovuRurozeDB();
-    const CDialDataSessionRec request = Request();
-    BVector<CVadovuRurozeRec> records(1, TickerCount());
-    CDialDataRequestList list(1, TickerCount());
-    for (auto _ : state)
-    {
-        list.items.clear();
-        db.GetRecordsBySecType(records, 0);
+    PlanEveryTicker(state, [](const BVector<CVadovuRurozeRec>& records, const CDialDataSessionRec& request,
+                              CDialDataRequestList& list) {
         for (const CVadovuRurozeRec& record : records.items)
             list.items.push_back(CDialDataRequestItem{record.tickerID.GetTicker(),
                                                       BDate(record.lastLine.date + kDay), request.endDate});
-        benchmark::DoNotOptimize(list.items.data());
-    }
-    state.SetItemsProcessed(state.iterations() * TickerCount());
+    });
 }
 BENCHMARK(BM_PlainLoopBaseline)->Unit(benchmark::kMicrosecond);
 

@@ -42,14 +42,9 @@ void CDQAMappingTables::Clear()
     futuresByDD.items.clear();
 }
 
-CDQAVexilSortedTable ReadDQAMappingFile(const BCFString& fileName, const std::filesystem::path& folder)
+CDQAVexilSortedTable ReadDQAMappingText(const BVector<char>& bytes)
 {
-    const std::filesystem::path path = ConversionFolder(folder) / std::filesystem::path(fileName.ToUTF8());
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        throw BException(-43);
-    BFile file(path);
-    BTextParserDelimitted parser(file, nullptr, INT32_MAX, true, 0, false, true);
+    BTextParserDelimitted parser(bytes, nullptr, 0, false, true);
     const BPricePrefs& markers = BPricePrefs::Get();
     CDQAVexilSortedTable table;
     while (parser.NextRecord(true))
@@ -65,6 +60,21 @@ CDQAVexilSortedTable ReadDQAMappingFile(const BCFString& fileName, const std::fi
         table.Insert(record);
     }
     return table;
+}
+
+CDQAVexilSortedTable ReadDQAMappingFile(const BCFString& fileName, const std::filesystem::path& folder)
+{
+    const std::filesystem::path path = ConversionFolder(folder) / std::filesystem::path(fileName.ToUTF8());
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        throw BException(-43);
+    BFile file(path);
+    BVector<char> bytes;
+    BException::ThrowIfOSErr(file.OpenDataFork(1));
+    const OSStatus status = file.ReadAll(bytes);
+    file.CloseDataFork();
+    BException::ThrowIfOSErr(status);
+    return ReadDQAMappingText(bytes);
 }
 
 bool LoadDQAMappingTables(CDQAMappingTables& tables, const std::filesystem::path& folder)

@@ -90,6 +90,8 @@ public:
 // symbol. False when a file was missing or unreadable: what was read stays, and the
 // service-symbol tables are filled only when both files were read.
 bool LoadDQAMappingTables(CDQAMappingTables& tables, const std::filesystem::path& folder = {});
+// The records of a conversion file's text, sorted.
+CDQAVexilSortedTable ReadDQAMappingText(const BVector<char>& bytes);
 // The records of one conversion file of folder, sorted; throws BException when the
 // file is missing or unreadable.
 CDQAVexilSortedTable ReadDQAMappingFile(const BCFString& fileName, const std::filesystem::path& folder = {});

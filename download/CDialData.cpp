@@ -416,7 +416,9 @@ void CDialData::ScheduledSessionTimer(TTimer<CDialData>&)
 {
     if (GetSessionState() != kStateIdle)
     {
-        ComputeNextScheduledSession();
+        // A run due this very second would fire again at once while the session
+        // lasts: the search starts a second later.
+        ScheduleFrom(BDate(BDate::Now().GetSeconds() + 1));
         return;
     }
     if (IsDQProcessDue())

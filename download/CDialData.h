@@ -178,6 +178,8 @@ private:
     void FinishSession(int32_t result, const CDialDataSessionRec& request);
     void ScheduleCheckTimer(TTimer<CDialData>& timer);
     void ScheduledSessionTimer(TTimer<CDialData>& timer);
+    // ComputeNextScheduledSession as if it were from.
+    void ScheduleFrom(BDate from);
     // Unlocked helpers.
     void StoreNextRun(BDate run);
     std::shared_ptr<CDialDataHooks> Hooks();

@@ -98,17 +98,22 @@ void CDialData::StoreNextRun(BDate run)
 
 void CDialData::ComputeNextScheduledSession()
 {
+    ScheduleFrom(BDate::Now());
+}
+
+void CDialData::ScheduleFrom(BDate from)
+{
     const BDate now = BDate::Now();
     BDate run;
     {
         std::lock_guard lock(mSettingsLock);
-        run = ComputeNextRun(mSchedules, now);
+        run = ComputeNextRun(mSchedules, from);
         StoreNextRun(run);
     }
     if (run.IsNull())
         mScheduledSessionTimer.SetNextFireTime(-1.0);
     else
-        mScheduledSessionTimer.SetNextFireTime(double(run.GetSeconds() - now.GetSeconds()));
+        mScheduledSessionTimer.SetNextFireTime(run > now ? double(run.GetSeconds() - now.GetSeconds()) : 0.0);
 }
 
 bool CDialData::IsDQProcessDue()

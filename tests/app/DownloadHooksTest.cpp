@@ -1,6 +1,7 @@
 #include "app/DownloadHooks.h"
 
 #include "download/CDialData.h"
+#include "quotes/DownloadRunningQuery.h"
 #include "quotes/QuotesDatabase.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -25,14 +26,20 @@ TEST_F(DownloadHooksTest, TheTaskRunsFromStartUpToQuit)
     EXPECT_TRUE(task->IsRunning());
 
     std::atomic<int> sessions{0};
-    task->SetSessionBody([&sessions](CDialData&) {
+    std::atomic<bool> runningSeen{false};
+    task->SetSessionBody([&](CDialData& t) {
+        t.SetSessionState(CDialData::kStatePreparing);
+        runningSeen = IsDownloadRunning();
         ++sessions;
         return 200;
     });
+    EXPECT_FALSE(IsDownloadRunning());
     task->StartSession(task->GetSettings());
     for (int i = 0; i < 1000 && (sessions == 0 || task->GetSessionState() != 0); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(sessions, 1);
+    EXPECT_TRUE(runningSeen);
+    EXPECT_FALSE(IsDownloadRunning());
     // The rescheduling handed to the main thread runs there.
     QCoreApplication::processEvents();
 

@@ -97,6 +97,21 @@ TEST_F(DialDataScheduleTest, SetSchedulesArmsTheTimerAtOnce)
     EXPECT_EQ(request.startDate, MakeDate(1999, 12, 31));
 }
 
+TEST_F(DialDataScheduleTest, ARunDueDuringASessionMovesToTheNextOne)
+{
+    SetNow(MakeDate(2024, 3, 15, 19, 10));
+    CDialData& task = CDialData::GetDialData();
+    task.SetSessionBody(mSession.Body());
+    mSession.Hold();
+    task.StartSession(task.GetSettings());
+    ASSERT_TRUE(mSession.WaitForSessions(1));
+    task.SetSchedules(Daily());
+    EXPECT_EQ(task.GetNextScheduledRun(), MakeDate(2024, 3, 15, 19, 10));
+    mLoop.Advance(0);
+    EXPECT_EQ(task.GetNextScheduledRun(), MakeDate(2024, 3, 18, 19, 10));
+    EXPECT_EQ(task.GetCommandQueue().GetPendingCount(), 0);
+}
+
 TEST_F(DialDataScheduleTest, AnAutomatedSessionInTheIntradayWindowIsTodayOnly)
 {
     struct Case
