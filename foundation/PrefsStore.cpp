@@ -121,6 +121,12 @@ bool PrefsStore::Synchronize()
     return true;
 }
 
+std::string PrefsStore::GetLoadProblem() const
+{
+    std::lock_guard lock(mMutex);
+    return mLoadProblem;
+}
+
 bool PrefsStore::IsDirty() const
 {
     std::lock_guard lock(mMutex);
@@ -136,7 +142,12 @@ void PrefsStore::LoadUnlocked()
     std::string bytes, reason;
     if (!ReadWholeFile(mPath, bytes, reason))
     {
-        SetAsideUnlocked(reason);
+        // A file we may not or cannot read is not damaged: it stays where it is, and
+        // nothing is written over it, since its content is unknown.
+        mWriteBlocked = true;
+        mLoadProblem = "The preferences file \"" + mPath.string() + "\" could not be read (" + reason +
+                       "); the preferences start empty and changes will not be saved.";
+        LogMessage(BCFString::FromUTF8(mLoadProblem + "\n"), false);
         return;
     }
     std::optional<PrefValue> root = ReadPlist(bytes, &reason);
@@ -173,9 +184,9 @@ void PrefsStore::SetAsideUnlocked(const std::string& reason)
         else
             outcome = "was renamed to \"" + aside.filename().string() + "\"";
     }
-    LogMessage(BCFString::FromUTF8("The preferences file \"" + mPath.string() + "\" could not be read (" + reason +
-                                   ") and " + outcome + "; the preferences start empty.\n"),
-               false);
+    mLoadProblem = "The preferences file \"" + mPath.string() + "\" is damaged (" + reason + ") and " + outcome +
+                   "; the preferences start empty.";
+    LogMessage(BCFString::FromUTF8(mLoadProblem + "\n"), false);
 }
 
 bool PrefsStore::WriteUnlocked()

@@ -5,6 +5,8 @@
 #include "foundation/BFile.h"
 #include "foundation/BFileHeader.h"
 #include "foundation/CommonStrings.h"
+#include "foundation/BException.h"
+#include "foundation/FileDamage.h"
 #include "foundation/StOpenForRead.h"
 #include "foundation/StSafeSave.h"
 
@@ -21,8 +23,13 @@ CQuoteFile::CQuoteFile(BFile& file)
 
 void CQuoteFile::StreamIn(BFile& file)
 {
-    StOpenForRead open(file);
-    StreamIn(static_cast<BStream&>(file));
+    try {
+        StOpenForRead open(file);
+        StreamIn(static_cast<BStream&>(file));
+    } catch (BException& e) {
+        vexil::StampReadError(e, file);
+        throw;
+    }
 }
 
 void CQuoteFile::StreamIn(BStream& stream)
@@ -30,6 +37,13 @@ void CQuoteFile::StreamIn(BStream& stream)
     BFileHeader::ReadShortChecked(stream, vexil::kQuoteFileType, vexil::kQuoteFileVersion);
     CQFileRec readSpec;
     readSpec.StreamIn(stream);
+    // A damaged count must not read as an empty file: a later save would keep it.
+    const int32_t linesAt = stream.GetPosition();
+    stream.SkipBytes(1);
+    const int32_t count = stream.ReadLong();
+    stream.ReadLong();
+    vexil::CheckStoredRecordCount(stream, count);
+    stream.SetPosition(linesAt);
     CQuoteLineSeries readLines;
     readLines.StreamIn(stream);
     spec = readSpec;
@@ -66,4 +80,10 @@ void WriteQuoteFile(const CQuoteFile& quoteFile, BFile& file)
 BCFString GetDateRangeText(uint32_t first, uint32_t last)
 {
     return BDate::FormatRange(BDate(first), BDate(last));
+}
+
+void NameTickerInError(BException& e, const CTickerID& ticker)
+{
+    e.subjectName = e.subjectName.IsNotEmpty() ? ticker.GetDescription() + BCFString(" (") + e.subjectName + BCFString(")")
+                                               : ticker.GetDescription();
 }

@@ -65,16 +65,16 @@ TEST_F(TickerNotesTest, WritesTheHandMadeFileAndReadsItBack)
     EXPECT_EQ(NotesOf("IBM", 1), "Hi");
 }
 
-TEST_F(TickerNotesTest, ANewerFileStaysUntilTheFirstWriteMovesItAside)
+TEST_F(TickerNotesTest, ANewerFileIsNeverWrittenOver)
 {
     const std::vector<uint8_t> newer = {'V', 'X', 'L', 'a', 'V', 'X', 'L', 'n', 0, 0, 3, 0x22, 0, 0, 0, 0, 0};
     WriteBytes(File(), newer);   // version 802: too new to read
     EXPECT_EQ(DB().GetCount(), 0);
-    DB().WriteTickerNotesDB();   // an empty list writes nothing
-    EXPECT_EQ(ReadBytes(File()), newer);
+    ASSERT_TRUE(DB().GetReadFailure().has_value());
+    EXPECT_EQ(DB().GetReadFailure()->GetCode(), kFileFromNewerVersion);
     DB().SetNotes(Ticker("IBM", 1), "Hi", true, false);
-    EXPECT_EQ(ReadBytes(Quotes() / "TickerNotesDB%damaged1"), newer);
-    EXPECT_EQ(ReadBytes(File()).size(), 43u);   // the new file: header, flag, count, one note
+    EXPECT_EQ(ReadBytes(File()), newer);
+    EXPECT_FALSE(fs::exists(Quotes() / "TickerNotesDB%damaged1"));
 }
 
 class NotesReloader : public EventHandler
