@@ -3,6 +3,7 @@
 #include "app/ui/CFileBrowserWindow.h"
 #include "app/InstanceServer.h"
 #include "app/MainNib.h"
+#include "app/SessionFileChecks.h"
 #include "foundation/ProcessContext.h"
 #include "ui/BNibRegistry.h"
 #include "ui/InstallQtSeams.h"
@@ -33,6 +34,7 @@ void RegisterFileBrowserHooks()
 
 int main(int argc, char** argv)
 {
+    vexil::IgnoreFileSizeSignal();
     // A quick check for scripts: answers without opening a display.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
     {

@@ -112,13 +112,27 @@ bool PrefsStore::Synchronize()
 {
     std::lock_guard lock(mMutex);
     if (mWriteBlocked)
+    {
+        mWriteProblem = mLoadProblem;
         return false;
+    }
     if (!mDirty)
         return true;
     if (!WriteUnlocked())
+    {
+        if (mWriteProblem.empty())
+            mWriteProblem = std::strerror(errno);
         return false;
+    }
+    mWriteProblem.clear();
     mDirty = false;
     return true;
+}
+
+std::string PrefsStore::GetWriteProblem() const
+{
+    std::lock_guard lock(mMutex);
+    return mWriteProblem;
 }
 
 std::string PrefsStore::GetLoadProblem() const
@@ -210,7 +224,9 @@ bool PrefsStore::WriteUnlocked()
         ok = ::rename(temp.c_str(), mPath.c_str()) == 0;
     if (!ok)
     {
+        const int error = errno;
         ::unlink(temp.c_str());
+        errno = error;
         return false;
     }
     // Make the rename itself durable.

@@ -43,6 +43,9 @@ public:
     // What went wrong reading the file (naming it, and its new name when it was
     // set aside); empty when it read clean or did not exist.
     std::string GetLoadProblem() const;
+    // The system's text for why the last Synchronize failed (the load problem when
+    // the file may not be written); empty after one that succeeded.
+    std::string GetWriteProblem() const;
 
 private:
     void LoadUnlocked();
@@ -55,6 +58,7 @@ private:
     bool mDirty = false;
     bool mWriteBlocked = false;
     std::string mLoadProblem;
+    std::string mWriteProblem;
 };
 
 } // namespace vexil
