@@ -3,6 +3,7 @@
 #include "app/ApplicationHooks.h"
 #include "app/CApplicationModel.h"
 #include "app/DefaultHolidays.h"
+#include "app/SessionFileChecks.h"
 #include "app/StarterTickers.h"
 #include "app/StartupPreferences.h"
 #include "foundation/BCFStringMut.h"
@@ -19,6 +20,7 @@
 #include "quotes/CTickerMappingDB.h"
 #include "quotes/CTickerNotesDB.h"
 #include "quotes/CVadovuRurozeDB.h"
+#include "quotes/QuotesDBRecovery.h"
 #include "quotes/QuotesDatabase.h"
 #include "ui/BAlert.h"
 #include "ui/BIconRegistry.h"
@@ -69,15 +71,20 @@ vexil::MenuModel* FindMenuByID(vexil::MenuModel* menu, int16_t id)
     return nullptr;
 }
 
-// A quit step that must not stop the ones after it.
+// A quit step that must not stop the ones after it; what it fails with is still shown.
 void RunQuitStep(const char* name, const vexil::ApplicationHook& step = {})
 {
     try
     {
         vexil::RunApplicationHook(name, step);
     }
-    catch (...)
+    catch (const BException& error)
     {
+        vexil::ReportQuitFailure(error);
+    }
+    catch (const std::exception& error)
+    {
+        vexil::ReportQuitFailure(BCFString::FromUTF8(error.what()), BCFString());
     }
 }
 
@@ -94,8 +101,13 @@ CVexilVoskApp::~CVexilVoskApp()
     {
         SaveQuitPreferences(LoadedPreferenceGroups{mDisplayPrefsLoaded, mSubsystemPrefsLoaded});
     }
-    catch (...)
+    catch (const BException& error)
     {
+        ReportQuitFailure(error);
+    }
+    catch (const std::exception& error)
+    {
+        ReportQuitFailure(BCFString::FromUTF8(error.what()), BCFString());
     }
     RunQuitStep(hook::kStopDownloadTask);
     RunQuitStep(hook::kStopImportQueue);
@@ -103,12 +115,16 @@ CVexilVoskApp::~CVexilVoskApp()
     RunQuitStep(hook::kDeleteTickerMappingDB, [] { CTickerMappingDB::DeleteTickerMappingDB(); });
     RunQuitStep(hook::kDeleteImportSettingsDB);
     // Last of the databases: every task that posts quote requests has stopped.
-    RunQuitStep(hook::kDisposeQuotesDatabase, [] { DisposeQuotesDatabase(); });
+    // The session ends clean only once the index is written.
+    RunQuitStep(hook::kDisposeQuotesDatabase, [] {
+        DisposeQuotesDatabase();
+        EndQuotesSession();
+    });
     RunQuitStep(hook::kReleaseIcons, [] { UnregisterAllIcons(); });
     // A start-up that failed read some preferences only, and lazy loaders may have put
     // defaults beside them; none of that is the user's, so the file stays as it was.
     if (!mStartupFailed)
-        BUPrefs::Synchronize();
+        SynchronizePreferencesAtQuit();
 }
 
 void CVexilVoskApp::Startup()
@@ -145,12 +161,17 @@ void CVexilVoskApp::RunStartupSteps()
     RunApplicationHook(hook::kLoadToolbarImages, [] { LoadToolbarImagesFromBundle(); });
     RunApplicationHook(hook::kSetRespectFloaters, [] { SetShouldRespectFloaters(true); });
     RunReportedStep(hook::kGetDataFolders, "Failed to initialize the Vexil Data folder structure.",
-                    [] { (void)GetDataFolders(); });
+                    [] {
+                        (void)GetDataFolders();
+                        RemoveLeftoverTemporaries();
+                    });
     RunReportedStep(hook::kCreateQuotesDatabase, "Failed to initialize the Vexil Quotes database.", [] {
         CreateQuotesDatabase();
+        BeginQuotesSessionWithCheck();
         // Note changes reach the windows as 'CRVN' 'NDBE' events of the application.
         CTickerNotesDB::GetTickerNotesDB().SetEventTarget(&GetApplicationEventTarget());
     });
+    ReportStartupFileProblems();
     RunApplicationHook(hook::kRegisterPortfolioTickersReader);
     RunApplicationHook(hook::kBuildKeywordTable, [] { BuildKeywordTable(); });
     RunApplicationHook(hook::kBuildSampleQuoteSeries, [] { (void)GetSampleQuoteSeries(); });

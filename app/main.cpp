@@ -6,6 +6,7 @@
 #include "app/InstanceServer.h"
 #include "app/MainNib.h"
 #include "app/TextImportHooks.h"
+#include "app/SessionFileChecks.h"
 #include "foundation/ProcessContext.h"
 #include "ui/BNibRegistry.h"
 #include "ui/InstallQtSeams.h"
@@ -36,6 +37,7 @@ void RegisterFileBrowserHooks()
 
 int main(int argc, char** argv)
 {
+    vexil::IgnoreFileSizeSignal();
     // A quick check for scripts: answers without opening a display.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
     {

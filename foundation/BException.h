@@ -13,6 +13,9 @@ namespace vexil {
 // Program error codes of the foundation.
 inline constexpr int32_t kImproperFileType = 900001;
 inline constexpr int32_t kFileFromNewerVersion = 900002;
+// A file of ours that reads but does not hold what its format says (a record
+// count that cannot be right): it is reported and never written over.
+inline constexpr int32_t kFileDamaged = 900003;
 inline constexpr int32_t kTimedOut = 94500;
 inline constexpr int32_t kBufferOverflowed = 94501;
 inline constexpr int32_t kNotAFolder = 98763;

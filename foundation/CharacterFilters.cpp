@@ -3,7 +3,7 @@
 #include "foundation/BCFString.h"
 #include "foundation/LStr255.h"
 
-#include <unicode/ustring.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <limits>
@@ -95,11 +95,10 @@ bool IsDialogKey(uint16_t c)
 
 UniChar UppercaseUniChar(UniChar c)
 {
-    const char16_t in[1] = {char16_t(c)};
-    char16_t out[4] = {0, 0, 0, 0};
-    UErrorCode err = U_ZERO_ERROR;
-    const int32_t n = u_strToUpper(out, 4, in, 1, "", &err);
-    return U_SUCCESS(err) && n > 0 ? UniChar(out[0]) : c;
+    // One unit to one: a full mapping ("ß" to "SS") would make two distinct tickers
+    // or keywords collide, so a character without a single-unit upper case stays.
+    const UChar32 upper = u_toupper(UChar32(c));
+    return upper >= 0 && upper <= 0xFFFF ? UniChar(upper) : c;
 }
 
 LStr255 CFStringToLStr255(const BCFString& text)

@@ -39,7 +39,8 @@ bool IsEscapeOrDelete(uint16_t c);
 // Enter (3), tab (9), return (13) and escape (27).
 bool IsDialogKey(uint16_t c);
 
-// The unit upper-cased without a locale; the first unit when it maps to several.
+// The unit's simple upper case, without a locale; a unit whose upper case is not
+// one unit of its own ('ß', 'ﬁ') is answered unchanged.
 UniChar UppercaseUniChar(UniChar c);
 
 // The text as a length-prefixed Mac Roman string; empty when it does not fit in

@@ -111,6 +111,10 @@ void GetErrorTexts(const BException& e, BCFStringMut& title, BCFStringMut& detai
             detail.Replace(Plain("zz"), bundle);
         } else if (e.code == vexil::kImproperFileType) {
             detail.Append(ErrorText("Improper file type/file format"));
+        } else if (e.code == vexil::kNotAFolder) {
+            detail.Append(ErrorText("It cannot be used as a folder"));
+        } else if (e.code == vexil::kFileDamaged) {
+            detail.Append(ErrorText("The file is damaged; it was left as it is"));
         } else {
             detail.Append(GetFileManagerErrorText(e.code));
         }

@@ -112,13 +112,33 @@ bool PrefsStore::Synchronize()
 {
     std::lock_guard lock(mMutex);
     if (mWriteBlocked)
+    {
+        mWriteProblem = mLoadProblem;
         return false;
+    }
     if (!mDirty)
         return true;
     if (!WriteUnlocked())
+    {
+        if (mWriteProblem.empty())
+            mWriteProblem = std::strerror(errno);
         return false;
+    }
+    mWriteProblem.clear();
     mDirty = false;
     return true;
+}
+
+std::string PrefsStore::GetWriteProblem() const
+{
+    std::lock_guard lock(mMutex);
+    return mWriteProblem;
+}
+
+std::string PrefsStore::GetLoadProblem() const
+{
+    std::lock_guard lock(mMutex);
+    return mLoadProblem;
 }
 
 bool PrefsStore::IsDirty() const
@@ -136,7 +156,12 @@ void PrefsStore::LoadUnlocked()
     std::string bytes, reason;
     if (!ReadWholeFile(mPath, bytes, reason))
     {
-        SetAsideUnlocked(reason);
+        // A file we may not or cannot read is not damaged: it stays where it is, and
+        // nothing is written over it, since its content is unknown.
+        mWriteBlocked = true;
+        mLoadProblem = "The preferences file \"" + mPath.string() + "\" could not be read (" + reason +
+                       "); the preferences start empty and changes will not be saved.";
+        LogMessage(BCFString::FromUTF8(mLoadProblem + "\n"), false);
         return;
     }
     std::optional<PrefValue> root = ReadPlist(bytes, &reason);
@@ -173,9 +198,9 @@ void PrefsStore::SetAsideUnlocked(const std::string& reason)
         else
             outcome = "was renamed to \"" + aside.filename().string() + "\"";
     }
-    LogMessage(BCFString::FromUTF8("The preferences file \"" + mPath.string() + "\" could not be read (" + reason +
-                                   ") and " + outcome + "; the preferences start empty.\n"),
-               false);
+    mLoadProblem = "The preferences file \"" + mPath.string() + "\" is damaged (" + reason + ") and " + outcome +
+                   "; the preferences start empty.";
+    LogMessage(BCFString::FromUTF8(mLoadProblem + "\n"), false);
 }
 
 bool PrefsStore::WriteUnlocked()
@@ -199,7 +224,9 @@ bool PrefsStore::WriteUnlocked()
         ok = ::rename(temp.c_str(), mPath.c_str()) == 0;
     if (!ok)
     {
+        const int error = errno;
         ::unlink(temp.c_str());
+        errno = error;
         return false;
     }
     // Make the rename itself durable.

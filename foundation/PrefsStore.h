@@ -7,15 +7,18 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <string>
 
 namespace vexil {
 
 class PrefsStore
 {
 public:
-    // Reads file when it exists. A file that cannot be read as a property list
+    // Reads file when it exists. A file that reads but is not a property list
     // with a dictionary at its root is logged and renamed aside to
-    // "<name> (damaged N)" (first free N from 1); the store then starts empty.
+    // "<name> (damaged N)" (first free N from 1); one that cannot be read at all
+    // (permissions, I/O) is logged, left in place and never written over. Either
+    // way the store starts empty.
     explicit PrefsStore(std::filesystem::path file);
     PrefsStore(const PrefsStore&) = delete;
     PrefsStore& operator=(const PrefsStore&) = delete;
@@ -37,6 +40,12 @@ public:
     const std::filesystem::path& GetPath() const { return mPath; }
     // True when a value changed since the last read or write.
     bool IsDirty() const;
+    // What went wrong reading the file (naming it, and its new name when it was
+    // set aside); empty when it read clean or did not exist.
+    std::string GetLoadProblem() const;
+    // The system's text for why the last Synchronize failed (the load problem when
+    // the file may not be written); empty after one that succeeded.
+    std::string GetWriteProblem() const;
 
 private:
     void LoadUnlocked();
@@ -48,6 +57,8 @@ private:
     PrefValue mRoot;
     bool mDirty = false;
     bool mWriteBlocked = false;
+    std::string mLoadProblem;
+    std::string mWriteProblem;
 };
 
 } // namespace vexil

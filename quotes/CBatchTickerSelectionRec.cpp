@@ -13,7 +13,9 @@
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/PortfolioFileTickers.h"
 #include "foundation/XXPlaceholder.h"
+#include "quotes/SideDatabaseFiles.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -155,9 +157,16 @@ void CBatchTickerSelectionRec::StreamIn(BStream& stream)
     stream.ReadBytes(&readTickers.allowDuplicates, 1);
     std::vector<CTickerID> items;
     StreamInItems(items, stream);
-    // Inserted one by one so a list stored out of order comes back in identity order.
-    for (const CTickerID& ticker : items)
-        readTickers.Insert(ticker);
+    // Sorted once (inserting one by one is quadratic on a long list), giving what
+    // inserting in file order would: with duplicates allowed an equal ticker goes
+    // before the ones already there, otherwise the later one wins.
+    if (readTickers.allowDuplicates) {
+        std::reverse(items.begin(), items.end());
+        readTickers.items = std::move(items);
+        readTickers.StableSort();
+    } else {
+        vexil::SetSortedFromFileOrder(readTickers, std::move(items));
+    }
     kind = readKind;
     typeBits = readBits;
     portfolioFile = std::move(readFile);

@@ -4,6 +4,7 @@
 #include "foundation/BException.h"
 #include "foundation/BUPrefs.h"
 #include "foundation/CommonStrings.h"
+#include "foundation/FileDamage.h"
 #include "foundation/FolderWalk.h"
 #include "foundation/ProcessContext.h"
 
@@ -36,7 +37,24 @@ struct DataFoldersSlot
 fs::path Subfolder(const fs::path& parent, const char* name)
 {
     const fs::path child = vexil::FindChildIgnoringCase(parent, name);
-    return MakeSubfolderRef(parent, vexil::NameFromPath(child), true);
+    try
+    {
+        return MakeSubfolderRef(parent, vexil::NameFromPath(child), true);
+    }
+    catch (BException& e)
+    {
+        // The start-up alert must say which folder could not be made.
+        vexil::StampPathError(e, child, vexil::kFileOpCreating);
+        e.objectKind = vexil::kObjectKindFolder;
+        throw;
+    }
+}
+
+[[noreturn]] void ThrowUnusable(const fs::path& path, int32_t operation)
+{
+    BException e(kUnusableFolder, operation, vexil::kObjectKindFolder);
+    vexil::StampPathError(e, path, operation);
+    throw e;
 }
 
 // "Vexil (unusable N)" with the first N whose name is free.
@@ -59,11 +77,11 @@ fs::path ReplaceRoot(const fs::path& home, const fs::path& item)
     {
         fs::rename(item, AsideName(home), ec);
         if (ec)
-            BException::Throw(kUnusableFolder);
+            ThrowUnusable(item, vexil::kFileOpRenaming);
     }
     const fs::path root = home / vexil::kDataRootName;
     if (!fs::create_directory(root, ec) || ec)
-        BException::Throw(kUnusableFolder);
+        ThrowUnusable(root, vexil::kFileOpCreating);
     return root;
 }
 
@@ -130,11 +148,11 @@ void FindDataFolderRoot(CDataFoldersRec& folders)
     std::error_code ec;
     fs::create_directories(home, ec);
     if (ec)
-        BException::Throw(kUnusableFolder);
+        ThrowUnusable(home, vexil::kFileOpCreating);
     const fs::path item = vexil::FindChildIgnoringCase(home, vexil::kDataRootName);
     const fs::file_status status = fs::symlink_status(item, ec);
     if (ec && status.type() != fs::file_type::not_found)
-        BException::Throw(kUnusableFolder);
+        ThrowUnusable(item, vexil::kFileOpOpening);
 
     fs::path root;
     bool usable = false;
@@ -147,7 +165,7 @@ void FindDataFolderRoot(CDataFoldersRec& folders)
     {
         const fs::file_status target = fs::status(item, ec);
         if (ec)
-            BException::Throw(kUnusableFolder);   // a link that leads nowhere
+            ThrowUnusable(item, vexil::kFileOpResolving);   // a link that leads nowhere
         if (fs::is_directory(target) && IsValidDataFolder(item))
         {
             root = fs::canonical(item, ec);
@@ -167,7 +185,7 @@ void FindDataFolderRoot(CDataFoldersRec& folders)
         usable = true;
     }
     if (!usable)
-        BException::Throw(kUnusableFolder);
+        ThrowUnusable(item, vexil::kFileOpOpening);
     folders.root = root;
 }
 

@@ -7,6 +7,8 @@
 #include "foundation/BFile.h"
 #include "foundation/BFileHeader.h"
 #include "foundation/CommonStrings.h"
+#include "foundation/BException.h"
+#include "foundation/FileDamage.h"
 #include "foundation/StOpenForRead.h"
 #include "foundation/StSafeSave.h"
 
@@ -24,13 +26,18 @@ CQuoteFile::CQuoteFile(BFile& file)
 
 void CQuoteFile::StreamIn(BFile& file)
 {
-    StOpenForRead open(file);
-    if (ReadWhole(file))
-        return;
-    // Whatever the quick read would not vouch for is read field by field, so a
-    // damaged file reports exactly the error of the stream.
-    file.SetPosition(0);
-    StreamIn(static_cast<BStream&>(file));
+    try {
+        StOpenForRead open(file);
+        if (ReadWhole(file))
+            return;
+        // Whatever the quick read would not vouch for is read field by field, so a
+        // damaged file reports exactly the error of the stream.
+        file.SetPosition(0);
+        StreamIn(static_cast<BStream&>(file));
+    } catch (BException& e) {
+        vexil::StampReadError(e, file);
+        throw;
+    }
 }
 
 bool CQuoteFile::ReadWhole(BFile& file)
@@ -57,8 +64,9 @@ bool CQuoteFile::ReadWhole(BFile& file)
     }
     if (stream.GetPosition() != kHeadSize)
         return false;
-    if (count > 0 && (int64_t(bytes) != int64_t(count) * kLineSize ||
-                      int64_t(count) * kLineSize > int64_t(file.GetLength()) - kHeadSize))
+    // An empty or damaged count goes to the field-by-field read, which tells the two apart.
+    if (count <= 0 || int64_t(bytes) != int64_t(count) * kLineSize ||
+        int64_t(count) * kLineSize > int64_t(file.GetLength()) - kHeadSize)
         return false;
     CQuoteLineSeries readLines;
     readLines.ReadFileLines(file, count);
@@ -72,6 +80,13 @@ void CQuoteFile::StreamIn(BStream& stream)
     BFileHeader::ReadShortChecked(stream, vexil::kQuoteFileType, vexil::kQuoteFileVersion);
     CQFileRec readSpec;
     readSpec.StreamIn(stream);
+    // A damaged count must not read as an empty file: a later save would keep it.
+    const int32_t linesAt = stream.GetPosition();
+    stream.SkipBytes(1);
+    const int32_t count = stream.ReadLong();
+    stream.ReadLong();
+    vexil::CheckStoredRecordCount(stream, count);
+    stream.SetPosition(linesAt);
     CQuoteLineSeries readLines;
     readLines.StreamIn(stream);
     spec = readSpec;
@@ -108,4 +123,10 @@ void WriteQuoteFile(const CQuoteFile& quoteFile, BFile& file)
 BCFString GetDateRangeText(uint32_t first, uint32_t last)
 {
     return BDate::FormatRange(BDate(first), BDate(last));
+}
+
+void NameTickerInError(BException& e, const CTickerID& ticker)
+{
+    e.subjectName = e.subjectName.IsNotEmpty() ? ticker.GetDescription() + BCFString(" (") + e.subjectName + BCFString(")")
+                                               : ticker.GetDescription();
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class BCFString;
+class BException;
 class BFile;
 class BStream;
 
@@ -34,8 +35,9 @@ public:
     explicit CQuoteFile(BFile& file);
 
     // Reads the whole file; 900001 for another file type, 900002 for a version above
-    // 1000800, the stream's error for a short or damaged file. Bytes after the N lines
-    // are ignored; lines out of order are sorted in memory.
+    // 1000800, 900003 for a negative count or a count of 0 with bytes after it, the
+    // stream's error for a short file; the error names the file's path. Bytes after
+    // the N lines are ignored; lines out of order are sorted in memory.
     void StreamIn(BFile& file);
     // The file form from the stream's position, and back.
     void StreamOut(BStream& stream) const;
@@ -55,5 +57,8 @@ private:
 // Writes the file atomically (a temporary file renamed over the old one), creator
 // 'VXLa' and type 'VXLq'; the old file stays as it was when writing fails.
 void WriteQuoteFile(const CQuoteFile& quoteFile, BFile& file);
+// Puts the ticker's description before the file named in the error:
+// "<ticker> (<path>)", or the description alone when none is named.
+void NameTickerInError(BException& e, const CTickerID& ticker);
 // The date-range text of a pair of dates ("" when first is 0).
 BCFString GetDateRangeText(uint32_t first, uint32_t last);

@@ -81,9 +81,12 @@ void CQuotesDBProcessor::UpdateVadovuRuroze(const CQuoteFile& file, int32_t flag
 
 void CQuotesDBProcessor::HandleCreate(const QuotesDBRequest& request)
 {
-    QFileReadCache::GetQFileReadCache().CreateQuoteFile(request.spec);
+    const std::optional<CVadovuRurozeRec> adopted = QFileReadCache::GetQFileReadCache().CreateQuoteFile(request.spec);
     CVadovuRurozeRec record;
-    record.InitFromQuoteFileSpec(request.spec.ticker, request.spec);
+    if (adopted)
+        record = *adopted;
+    else
+        record.InitFromQuoteFileSpec(request.spec.ticker, request.spec);
     CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
     PostEvent(request.spec.ticker, kQuotesDBEventCreated);
 }

@@ -113,19 +113,25 @@ void CTickerChangesDB::ReadTickerChangesDB()
     StSemaphoreLock lock(mLock);
     CTickerChangeList records;
     BDate lastChange;
-    mMoveAsideFirst = vexil::ReadSideFile(GetFilePath(), [&](BStream& stream) {
+    mReadFailure = vexil::ReadSideFile(GetFilePath(), [&](BStream& stream) {
         StreamInRecords(stream, records, lastChange);
     });
     mRecords = std::move(records);
     mLastChange = lastChange;
 }
 
-void CTickerChangesDB::WriteTickerChangesDB()
+bool CTickerChangesDB::WriteTickerChangesDB()
 {
     StSemaphoreLock lock(mLock);
     if (mRecords.empty())
-        return;
+        return false;
     // A failed write keeps the records in memory for the next one.
-    vexil::SaveQuotesFolderFile(vexil::kTickerChangesFileName, vexil::kTickerChangesFileType, mMoveAsideFirst,
+    return vexil::SaveQuotesFolderFile(vexil::kTickerChangesFileName, vexil::kTickerChangesFileType, mReadFailure,
                                 [this](BStream& out) { StreamOutRecords(out, mRecords, mLastChange); });
+}
+
+std::optional<BException> CTickerChangesDB::GetReadFailure()
+{
+    StSemaphoreLock lock(mLock);
+    return mReadFailure;
 }

@@ -11,6 +11,7 @@
 
 #include "containers/BVectorSorted.h"
 #include "foundation/BDate.h"
+#include "foundation/BException.h"
 #include "foundation/BMPSemaphore.h"
 #include "foundation/MacTypes.h"
 #include "foundation/StreamMinSize.h"
@@ -18,6 +19,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 class BStream;
 
@@ -81,10 +83,14 @@ public:
     // in (replacing one of the same old identity). Then writes the file.
     void RecordTickerChange(const CTickerID& oldTicker, const CTickerID& newTicker);
 
-    // Replaces the log by the file's; every error ends the read silently.
+    // Replaces the log by the file's; an error ends the read and is kept (what was
+    // read before it stays), and saves are refused until a read is clean.
     void ReadTickerChangesDB();
-    // Saves the log atomically unless it is empty; every error is swallowed.
-    void WriteTickerChangesDB();
+    // The error of the last read; nothing when it was clean or there was no file.
+    std::optional<BException> GetReadFailure();
+    // Saves the log atomically unless it is empty; every error is swallowed
+    // and answers false, as does a file that did not read clean (left as it is).
+    bool WriteTickerChangesDB();
 
     // The file of the current workspace.
     static std::filesystem::path GetFilePath();
@@ -101,5 +107,5 @@ private:
     BMPSemaphore mLock{1, 1};
     CTickerChangeList mRecords;
     BDate mLastChange;
-    bool mMoveAsideFirst = false;   // the file on disk could not be read whole
+    std::optional<BException> mReadFailure;   // the file did not read clean: never written over
 };

@@ -133,17 +133,22 @@ void CTickerNotesDB::ReadTickerNotesDB()
 {
     StSemaphoreLock lock(mLock);
     CTickerNotesList records;
-    mMoveAsideFirst =
-        vexil::ReadSideFile(GetFilePath(), [&records](BStream& stream) { StreamInRecords(stream, records); });
+    mReadFailure = vexil::ReadSideFile(GetFilePath(), [&records](BStream& stream) { StreamInRecords(stream, records); });
     mRecords = std::move(records);
 }
 
-void CTickerNotesDB::WriteTickerNotesDB()
+bool CTickerNotesDB::WriteTickerNotesDB()
 {
     StSemaphoreLock lock(mLock);
     if (mRecords.empty())
-        return;
+        return false;
     // A failed write keeps the records in memory for the next one.
-    vexil::SaveQuotesFolderFile(vexil::kTickerNotesFileName, vexil::kTickerNotesFileType, mMoveAsideFirst,
+    return vexil::SaveQuotesFolderFile(vexil::kTickerNotesFileName, vexil::kTickerNotesFileType, mReadFailure,
                                 [this](BStream& out) { StreamOutRecords(out, mRecords); });
+}
+
+std::optional<BException> CTickerNotesDB::GetReadFailure()
+{
+    StSemaphoreLock lock(mLock);
+    return mReadFailure;
 }

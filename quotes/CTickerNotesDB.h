@@ -10,6 +10,7 @@
 
 #include "containers/BVectorSorted.h"
 #include "foundation/BCFString.h"
+#include "foundation/BException.h"
 #include "foundation/BMPSemaphore.h"
 #include "foundation/MacTypes.h"
 #include "foundation/StreamMinSize.h"
@@ -17,6 +18,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 class BStream;
 
@@ -83,10 +85,14 @@ public:
     // Number of tickers with a notes record.
     int32_t GetCount();
 
-    // Replaces the notes by the file's; every error ends the read silently.
+    // Replaces the notes by the file's; an error ends the read and is kept (what was
+    // read before it stays), and saves are refused until a read is clean.
     void ReadTickerNotesDB();
-    // Saves the notes atomically unless there are none; every error is swallowed.
-    void WriteTickerNotesDB();
+    // The error of the last read; nothing when it was clean or there was no file.
+    std::optional<BException> GetReadFailure();
+    // Saves the notes atomically unless there are none; every error is swallowed
+    // and answers false, as does a file that did not read clean (left as it is).
+    bool WriteTickerNotesDB();
 
     // The file of the current workspace.
     static std::filesystem::path GetFilePath();
@@ -105,6 +111,6 @@ private:
 
     BMPSemaphore mLock{1, 1};
     CTickerNotesList mRecords;
-    bool mMoveAsideFirst = false;   // the file on disk could not be read whole
+    std::optional<BException> mReadFailure;   // the file did not read clean: never written over
     vexil::EventTarget* mEventTarget = nullptr;
 };

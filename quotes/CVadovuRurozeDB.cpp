@@ -10,6 +10,7 @@
 #include "foundation/Clock.h"
 #include "foundation/CommonStrings.h"
 #include "foundation/ErrorTexts.h"
+#include "foundation/FileDamage.h"
 #include "foundation/StOpenForRead.h"
 #include "foundation/StSafeSave.h"
 #include "foundation/VectorStreamForms.h"
@@ -305,6 +306,7 @@ void CVadovuRurozeDB::StreamInRecords(BStream& stream, CVadovuRurozeList& record
     stream.ReadBytes(&allowDuplicates, 1);
     const int32_t count = stream.ReadLong();
     const int32_t bytes = stream.ReadLong();
+    vexil::CheckStoredRecordCount(stream, count);
     std::vector<CVadovuRurozeRec> items;
     if (count > 0) {
         if (int64_t(bytes) != int64_t(count) * CVadovuRurozeRec::kStreamSize)
@@ -339,7 +341,7 @@ void CVadovuRurozeDB::ReadVadovuRurozeDB()
         try {
             StreamInRecords(file, records);
         } catch (BException& e) {
-            file.AnnotateException(e, BFile::kKindFile, vexil::kFileOpReading);
+            vexil::StampReadError(e, file);
             throw;
         }
     }

@@ -4,6 +4,7 @@
 #include "foundation/BFile.h"
 #include "foundation/BFileHeader.h"
 #include "foundation/BStream.h"
+#include "foundation/FileDamage.h"
 #include "foundation/StOpenForRead.h"
 #include "foundation/StSemaphoreLock.h"
 #include "quotes/CDataFoldersRec.h"
@@ -39,6 +40,7 @@ void NamedListsDB<Kind>::StreamInFiles(BStream& stream, FileList& files)
 {
     BFileHeader::ReadShortChecked(stream, Kind::kFileType, 1);
     const int32_t count = stream.ReadLong();
+    CheckStoredRecordCount(stream, count);
     stream.CheckCount(count, Kind::kMinFileRecordSize);
     std::vector<File> read;
     if (count > 0)
@@ -63,7 +65,7 @@ void NamedListsDB<Kind>::ReadDB()
         try {
             StreamInFiles(file, files);
         } catch (BException& e) {
-            file.AnnotateException(e, BFile::kKindFile, kFileOpReading);
+            StampReadError(e, file);
             throw;
         }
     }

@@ -2,7 +2,9 @@
 
 #include "containers/BVector.h"
 #include "foundation/BDataStream.h"
+#include "foundation/BException.h"
 #include "foundation/BFile.h"
+#include "foundation/FileDamage.h"
 #include "foundation/BVectorStream.h"
 #include "foundation/StOpenForRead.h"
 #include "quotes/CVadovuRurozeDB.h"
@@ -53,14 +55,22 @@ QFileAppendHandle::QFileAppendHandle(const CTickerID& ticker)
     BFile file;
     QFileReadCache::GetQFileReadCache().GetQuoteFileRef(ticker, file);
     BVector<char> bytes;
-    {
-        StOpenForRead open(file);
-        file.ReadAll(bytes);
-    }
-    BDataStream stream;
-    stream.SetReadOnlyBuffer(bytes.data(), bytes.size());
     mFile = std::make_unique<CQuoteFile>();
-    mFile->StreamIn(stream);
+    // A file that does not read clean is refused here, so nothing is ever written
+    // over it from what could be read of it.
+    try {
+        {
+            StOpenForRead open(file);
+            file.ReadAll(bytes);
+        }
+        BDataStream stream;
+        stream.SetReadOnlyBuffer(bytes.data(), bytes.size());
+        mFile->StreamIn(stream);
+    } catch (BException& e) {
+        vexil::StampReadError(e, file);
+        NameTickerInError(e, ticker);
+        throw;
+    }
     const int32_t count = mFile->lines.GetCount();
     mClean = int64_t(bytes.size()) >= vexil::kQuoteFileHeaderSize + int64_t(count) * kLineSize &&
              int32_t(ReadBigEndian32(bytes.data() + kCountOffset)) == count && StoredLinesInOrder(bytes, count);

@@ -148,7 +148,12 @@ const CQuoteFile* QFileReadCache::OpenQuoteFile(const CTickerID& ticker)
     BFile file;
     GetQuoteFileRef(ticker, file);
     QFileReadRef entry;
-    entry.file = std::make_shared<const CQuoteFile>(file);
+    try {
+        entry.file = std::make_shared<const CQuoteFile>(file);
+    } catch (BException& e) {
+        NameTickerInError(e, ticker);
+        throw;
+    }
     entry.ticker = ticker;
     mOpenFiles.Insert(entry);
     mCurrent[ticker] = entry.file.get();
@@ -200,7 +205,12 @@ std::unique_ptr<CQuoteFile> QFileReadCache::ReadQuoteFileCopy(const CTickerID& t
     StSemaphoreLock lock(mLock);
     BFile file;
     GetQuoteFileRef(ticker, file);
-    return std::make_unique<CQuoteFile>(file);
+    try {
+        return std::make_unique<CQuoteFile>(file);
+    } catch (BException& e) {
+        NameTickerInError(e, ticker);
+        throw;
+    }
 }
 
 void QFileReadCache::WriteQuoteFileCopy(std::unique_ptr<CQuoteFile> quoteFile, bool writeBack)
@@ -214,14 +224,36 @@ void QFileReadCache::WriteQuoteFileCopy(std::unique_ptr<CQuoteFile> quoteFile, b
     MarkStaleUnlocked(quoteFile->spec.ticker);
 }
 
-void QFileReadCache::CreateQuoteFile(const CQFileRec& spec)
+std::optional<CVadovuRurozeRec> QFileReadCache::CreateQuoteFile(const CQFileRec& spec)
 {
     CVadovuRurozeDB::GetVadovuRurozeDB().CheckTickerNotExists(spec.ticker);
     StSemaphoreLock lock(mLock);
-    vexil::MoveFileAside(GetQuoteFilePath(spec.ticker, true), "%old");
+    const fs::path path = GetQuoteFilePath(spec.ticker, true);
     BFile file;
     GetQuoteFileRef(spec.ticker, file);
+    // The ticker's own file, left by a session that ended before it was listed,
+    // keeps its lines: it is adopted, not moved aside for an empty one.
+    if (PathExists(path)) {
+        try {
+            const CQuoteFile existing(file);
+            if (existing.spec.ticker == spec.ticker) {
+                CVadovuRurozeRec record;
+                record.InitFromQuoteFileSpec(existing.spec.ticker, existing.spec);
+                record.count = existing.lines.GetCount();
+                if (record.count > 0) {
+                    record.firstLine = existing.lines.GetFirstLine();
+                    record.previousLine = existing.lines.GetPreviousLine();
+                    record.lastLine = existing.lines.GetLastLine();
+                }
+                return record;
+            }
+        } catch (const BException&) {
+        }
+        GetQuoteFileRef(spec.ticker, file);
+    }
+    vexil::MoveFileAside(path, "%old");
     WriteQuoteFile(CQuoteFile(spec), file);
+    return std::nullopt;
 }
 
 void QFileReadCache::DeleteQuoteFile(const CTickerID& ticker)

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 
 class BFile;
 
@@ -74,9 +75,11 @@ public:
     // The cached file of the ticker turns stale (taken under the cache's lock).
     void MarkStale(const CTickerID& ticker);
 
-    // Writes a new empty quote file for an unlisted ticker (2000100 otherwise); a
-    // stray file at its path is moved aside (renamed "<name>%old<n>"), not deleted.
-    void CreateQuoteFile(const CQFileRec& spec);
+    // Writes a new empty quote file for an unlisted ticker (2000100 otherwise). A
+    // file of that ticker already at its path that reads clean is adopted: kept
+    // with its lines, and its record answered. Any other file there is moved aside
+    // (renamed "<name>%old<n>"), never deleted.
+    std::optional<CVadovuRurozeRec> CreateQuoteFile(const CQFileRec& spec);
     // Deletes the file of a listed ticker (a missing file is no error) and marks it
     // stale; an unlisted ticker is left alone without an error.
     void DeleteQuoteFile(const CTickerID& ticker);

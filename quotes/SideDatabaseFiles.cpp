@@ -25,17 +25,18 @@ bool PathExists(const fs::path& path)
 
 } // namespace
 
-bool vexil::ReadSideFile(const fs::path& path, const std::function<void(BStream&)>& read)
+std::optional<BException> vexil::ReadSideFile(const fs::path& path, const std::function<void(BStream&)>& read)
 {
     if (!PathExists(path))
-        return false;
+        return std::nullopt;
+    BFile file(path);
     try {
-        BFile file(path);
         StOpenForRead open(file);
         read(file);
-        return false;
-    } catch (const BException&) {
-        return true;
+        return std::nullopt;
+    } catch (BException& e) {
+        StampReadError(e, file);
+        return e;
     }
 }
 
@@ -50,16 +51,13 @@ void vexil::SaveSideFile(const fs::path& folder, const char* name, OSType type,
     StSafeSave::Save(file, [&bytes](BStream& out) { out.WriteBytes(bytes.data(), bytes.size()); });
 }
 
-bool vexil::SaveQuotesFolderFile(const char* name, OSType type, bool& moveAsideFirst,
+bool vexil::SaveQuotesFolderFile(const char* name, OSType type, const std::optional<BException>& readFailure,
                                  const std::function<void(BStream&)>& write)
 {
+    if (readFailure)
+        return false;
     try {
-        const fs::path folder = GetDataFolders().quotes;
-        if (moveAsideFirst) {
-            MoveFileAside(folder / name);
-            moveAsideFirst = false;
-        }
-        SaveSideFile(folder, name, type, write);
+        SaveSideFile(GetDataFolders().quotes, name, type, write);
         return true;
     } catch (const BException&) {
         return false;

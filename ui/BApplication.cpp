@@ -102,7 +102,9 @@ void BApplication::Run()
             loop.exec();
             mEventLoop = nullptr;
         }
-        BUPrefs::Synchronize();
+        // The application reports a failed write once more at its end, with an alert.
+        if (!BUPrefs::Synchronize())
+            LogMessage(BCFString("The preferences could not be saved."), true);
     }
     catch (...)
     {
@@ -340,7 +342,8 @@ void BApplication::QuitAll()
 void BApplication::Synchronize()
 {
     BWindowController::CloseAllWindows();
-    BUPrefs::Synchronize();
+    if (!BUPrefs::Synchronize())
+        LogMessage(BCFString("The preferences could not be saved."), true);
 }
 
 void BApplication::OpenDocuments(const DocumentList& list, bool open)

@@ -115,6 +115,7 @@ TEST(FormulaEvaluationTest, FormulaTable)
         {"C \"x\"", 520, 2, 4, {}},
         {"C + Foo", 530, 4, 6, {}},
         {"MA", 530, 0, 1, {}},
+        {"clo\xA7" "e", 530, 0, 2, {}},   // "cloße": ß stays ß, so the word is "clo", not Close
         {"C)AND(O", 530, 2, 4, {}},
         {"", 1910, 0, -1, {}},
         {" {only a note} ;; ", 1900, 0, 17, {}},

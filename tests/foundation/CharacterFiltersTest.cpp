@@ -145,8 +145,10 @@ TEST(CharacterFilters, Str255Pieces)
 
     EXPECT_EQ(UppercaseUniChar(u'a'), u'A');
     EXPECT_EQ(UppercaseUniChar(0x00E9), 0x00C9);
-    EXPECT_EQ(UppercaseUniChar(0x00DF), u'S');   // full mapping "SS": its first unit
     EXPECT_EQ(UppercaseUniChar(u'5'), u'5');
+    // No single-unit upper case: unchanged, never the first unit of "SS" or "FI".
+    EXPECT_EQ(UppercaseUniChar(0x00DF), 0x00DF);
+    EXPECT_EQ(UppercaseUniChar(0xFB01), 0xFB01);
 }
 
 } // namespace

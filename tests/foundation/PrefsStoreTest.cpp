@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -158,4 +159,33 @@ TEST_F(PrefsStoreTest, AFileThatCannotBeMovedAsideIsNeverOverwritten)
     store.Set("A", vexil::PrefValue(1));
     EXPECT_FALSE(store.Synchronize());
     EXPECT_EQ(ReadFile(file), "junk");
+}
+
+TEST_F(PrefsStoreTest, AFileWeMayNotReadIsReportedAndLeftInPlace)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads a file of mode 000";
+    const fs::path file = Environment().PreferencesFile();
+    BUPrefs::SaveLong("A", 7);
+    ASSERT_TRUE(BUPrefs::Synchronize());
+    const std::string saved = ReadFile(file);
+    ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+
+    testing::internal::CaptureStdout();
+    Environment().RecreateContext();
+    testing::internal::GetCapturedStdout();
+    const std::string problem = vexil::ProcessContext::Current().GetPrefs().GetLoadProblem();
+    EXPECT_NE(problem.find(file.string()), std::string::npos) << problem;
+    EXPECT_NE(problem.find("Permission denied"), std::string::npos) << problem;
+    BUPrefs::SaveLong("A", 8);
+    EXPECT_FALSE(BUPrefs::Synchronize());   // its content is unknown: never written over
+    for (const fs::directory_entry& entry : fs::directory_iterator(file.parent_path()))
+        EXPECT_EQ(entry.path(), file);      // nothing renamed or left beside it
+
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    EXPECT_EQ(ReadFile(file), saved);
+    Environment().RecreateContext();
+    int32_t value = 0;
+    EXPECT_TRUE(BUPrefs::LoadLong("A", value));
+    EXPECT_EQ(value, 7);
 }

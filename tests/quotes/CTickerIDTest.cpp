@@ -19,6 +19,7 @@ TEST_F(TickerTest, TextAndTypeInference)
     const Case cases[] = {
         {"ABC", 0, "ABC", 1},
         {"abc", 0, "ABC", 1},
+        {"a\xA7" "c", 0, "A\xA7" "C", 1},   // "aßc" keeps its ß: another ticker than "ASC"
         {"$XYZ", 0, "$XYZ", 3},
         {"ABCDX", 0, "ABCDX", 2},
         {"abcdx", 0, "ABCDX", 2},

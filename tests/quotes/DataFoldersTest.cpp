@@ -1,6 +1,7 @@
 #include "quotes/CDataFoldersRec.h"
 
 #include "foundation/AlertSeam.h"
+#include "foundation/BException.h"
 #include "foundation/BUPrefs.h"
 #include "tests/foundation/StreamTestSupport.h"
 #include "tests/foundation/TestEnvironment.h"
@@ -127,7 +128,13 @@ TEST_F(DataFoldersTest, UnusableItemsWithoutAsking)
     Environment().RecreateContext();
     fs::remove(Home() / "Vexil");
     fs::create_directory_symlink(Environment().Root() / "gone", Home() / "Vexil");
-    EXPECT_EQ(vexil::test::ThrownCode([] { GetDataFolders(); }), 98763);
+    try {
+        GetDataFolders();
+        ADD_FAILURE() << "no error";
+    } catch (const BException& e) {
+        EXPECT_EQ(e.GetCode(), 98763);
+        EXPECT_EQ(e.GetSubjectName(), BCFString::FromUTF8((Home() / "Vexil").string()));   // the message names it
+    }
     EXPECT_TRUE(mAlerts.GetAlerts().empty());
 }
 

@@ -152,9 +152,10 @@ TEST_F(QFileReadCacheTest, ChangingTheTypeMovesTheFile)
 
 TEST_F(QFileReadCacheTest, AStrayFileInTheWayIsMovedAside)
 {
-    const std::vector<uint8_t> stray = QuoteFileBytes("NEW", 1, "history", {{kJan3, kPrice12_5}});
+    // Another ticker's file at the new ticker's path (its own would be adopted).
+    const std::vector<uint8_t> stray = QuoteFileBytes("OTH", 1, "history", {{kJan3, kPrice12_5}});
     WriteBytes(Quotes() / "Stocks/N/NEW", stray);
-    Cache().CreateQuoteFile(Spec(Ticker("NEW", 1)));
+    EXPECT_FALSE(Cache().CreateQuoteFile(Spec(Ticker("NEW", 1))).has_value());
     EXPECT_EQ(ReadBytes(Quotes() / "Stocks/N/NEW%old1"), stray);
     EXPECT_EQ(ReadBytes(Quotes() / "Stocks/N/NEW").size(), 253u);
 

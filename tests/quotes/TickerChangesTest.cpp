@@ -83,15 +83,14 @@ TEST_F(TickerChangesTest, WritesTheHandMadeFileAndReadsOneRecordPerOldIdentity)
     EXPECT_EQ(DB().GetLastChange().GetSeconds(), 9u);
 }
 
-TEST_F(TickerChangesTest, ADamagedFileIsMovedAsideBeforeTheFirstWrite)
+TEST_F(TickerChangesTest, AShortFileIsNeverWrittenOver)
 {
     const std::vector<uint8_t> damaged = {'V', 'X', 'L', 'a', 'V', 'X', 'L', 'x', 0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
     WriteBytes(File(), damaged);
     EXPECT_TRUE(Log().empty());
     DB().RecordTickerChange(Ticker("P", 1), Ticker("Q", 1));
-    EXPECT_EQ(ReadBytes(Quotes() / "TickerChangesDB%damaged1"), damaged);
-    Environment().RecreateContext();
-    EXPECT_EQ(Log(), (std::vector<std::string>{"P>Q"}));
+    EXPECT_EQ(ReadBytes(File()), damaged);
+    EXPECT_TRUE(DB().GetReadFailure().has_value());
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 #include "quotes/CTickerNotesDB.h"
 
 #include "foundation/EventTarget.h"
+#include "foundation/FileDamage.h"
 #include "tests/quotes/QuoteDatabaseFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -65,16 +69,38 @@ TEST_F(TickerNotesTest, WritesTheHandMadeFileAndReadsItBack)
     EXPECT_EQ(NotesOf("IBM", 1), "Hi");
 }
 
-TEST_F(TickerNotesTest, ANewerFileStaysUntilTheFirstWriteMovesItAside)
+TEST_F(TickerNotesTest, ANewerFileIsNeverWrittenOver)
 {
     const std::vector<uint8_t> newer = {'V', 'X', 'L', 'a', 'V', 'X', 'L', 'n', 0, 0, 3, 0x22, 0, 0, 0, 0, 0};
     WriteBytes(File(), newer);   // version 802: too new to read
     EXPECT_EQ(DB().GetCount(), 0);
-    DB().WriteTickerNotesDB();   // an empty list writes nothing
-    EXPECT_EQ(ReadBytes(File()), newer);
+    ASSERT_TRUE(DB().GetReadFailure().has_value());
+    EXPECT_EQ(DB().GetReadFailure()->GetCode(), kFileFromNewerVersion);
     DB().SetNotes(Ticker("IBM", 1), "Hi", true, false);
-    EXPECT_EQ(ReadBytes(Quotes() / "TickerNotesDB%damaged1"), newer);
-    EXPECT_EQ(ReadBytes(File()).size(), 43u);   // the new file: header, flag, count, one note
+    EXPECT_EQ(ReadBytes(File()), newer);
+    EXPECT_FALSE(fs::exists(Quotes() / "TickerNotesDB%damaged1"));
+}
+
+TEST_F(TickerNotesTest, AFileWeMayNotReadIsReportedNotSetAside)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads a file of mode 000";
+    DB().SetNotes(Ticker("IBM", 1), "Hi", true, false);
+    const std::vector<uint8_t> saved = ReadBytes(File());
+    ASSERT_EQ(::chmod(File().c_str(), 0), 0);
+    Environment().RecreateContext();
+    ASSERT_TRUE(DB().GetReadFailure().has_value());
+    EXPECT_EQ(DB().GetReadFailure()->GetCode(), kPermErr);
+    EXPECT_FALSE(IsDamageError(*DB().GetReadFailure()));
+    EXPECT_EQ(DB().GetReadFailure()->GetSubjectName().ToUTF8(), File().string());
+    DB().SetNotes(Ticker("AA", 1), "x", true, false);   // refused
+    for (const fs::directory_entry& entry : fs::directory_iterator(Quotes()))
+        EXPECT_EQ(entry.path().filename().string().find("TickerNotesDB%"), std::string::npos);
+
+    ASSERT_EQ(::chmod(File().c_str(), 0644), 0);
+    EXPECT_EQ(ReadBytes(File()), saved);
+    Environment().RecreateContext();
+    EXPECT_EQ(NotesOf("IBM", 1), "Hi");
 }
 
 class NotesReloader : public EventHandler

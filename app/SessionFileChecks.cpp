@@ -1,0 +1,98 @@
+#include "app/SessionFileChecks.h"
+
+#include "foundation/BCFStringMut.h"
+#include "foundation/BException.h"
+#include "foundation/BUPrefs.h"
+#include "foundation/ErrorTexts.h"
+#include "foundation/LeftoverSaveFiles.h"
+#include "foundation/ProcessContext.h"
+#include "quotes/CDataFoldersRec.h"
+#include "quotes/CHolidaysDB.h"
+#include "quotes/CTickerChangesDB.h"
+#include "quotes/CTickerMappingDB.h"
+#include "quotes/CTickerNotesDB.h"
+#include "quotes/QuotesDBRecovery.h"
+#include "ui/BAlert.h"
+
+#include <csignal>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace {
+
+void ShowFileError(const BException& error)
+{
+    BAlert::StandardAlert(GetErrorTitle(error), GetErrorDetail(error));
+}
+
+template <class Read>
+void ReportReadError(Read&& read)
+{
+    try
+    {
+        read();
+    }
+    catch (const BException& error)
+    {
+        ShowFileError(error);
+    }
+}
+
+} // namespace
+
+void vexil::IgnoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void vexil::RemoveLeftoverTemporaries()
+{
+    const auto now = std::filesystem::file_time_type::clock::now();
+    RemoveLeftoverSaveFiles(GetDataFolders().root, now);
+    RemoveLeftoverPrefsFiles(ProcessContext::Current().GetPrefs().GetPath(), now);
+}
+
+void vexil::BeginQuotesSessionWithCheck()
+{
+    if (BeginQuotesSession())
+        CheckVadovuRurozeAgainstFiles();
+}
+
+void vexil::ReportStartupFileProblems()
+{
+    const std::string prefs = ProcessContext::Current().GetPrefs().GetLoadProblem();
+    if (!prefs.empty())
+        BAlert::StandardAlert(BCFString::FromUTF8(prefs), BCFString());
+    for (const std::optional<BException>& failure :
+         {CTickerNotesDB::GetTickerNotesDB().GetReadFailure(), CTickerChangesDB::GetTickerChangesDB().GetReadFailure()})
+    {
+        if (failure)
+            ShowFileError(*failure);
+    }
+    ReportReadError([] { CHolidaysDB::GetHolidaysDB(); });
+    ReportReadError([] { CTickerMappingDB::GetTickerMappingDB(); });
+}
+
+void vexil::ReportQuitFailure(const BCFString& message, const BCFString& detail)
+{
+    BAlert::StandardAlert(message, detail);
+    BCFStringMut line(message);
+    if (detail.IsNotEmpty())
+        line.Append(BCFString(" "), &detail);
+    LogMessage(line, true);
+}
+
+void vexil::ReportQuitFailure(const BException& error)
+{
+    ReportQuitFailure(GetErrorTitle(error), GetErrorDetail(error));
+}
+
+void vexil::SynchronizePreferencesAtQuit()
+{
+    if (BUPrefs::Synchronize())
+        return;
+    const PrefsStore& store = ProcessContext::Current().GetPrefs();
+    ReportQuitFailure(BCFString::FromUTF8("The preferences could not be saved to \"" + store.GetPath().string() + "\"."),
+                      BCFString::FromUTF8(store.GetWriteProblem()));
+}

@@ -1,0 +1,31 @@
+#pragma once
+// What start-up and quit do so that no file of ours is lost or fails silently:
+// leftover save temporaries are removed, the quote index is checked after an
+// unclean end, every file that did not read clean is shown, and every failed
+// save at quit is shown and logged.
+
+#include "foundation/BCFString.h"
+
+class BException;
+
+namespace vexil {
+
+// A write past the file-size limit then fails with an error instead of ending
+// the process. Call once, first thing.
+void IgnoreFileSizeSignal();
+// Removes our own save temporaries older than now from the data folder tree and
+// beside the preferences file. Needs the data folders.
+void RemoveLeftoverTemporaries();
+// Marks the session as running; when the last one did not quit cleanly, checks
+// the VadovuRuroze against the quote files first. Needs the quote database.
+void BeginQuotesSessionWithCheck();
+// One alert per file of ours that did not read clean at start (preferences,
+// ticker notes, ticker changes, holidays, mappings), naming the file.
+void ReportStartupFileProblems();
+// An alert, then the log line, for something at quit that failed.
+void ReportQuitFailure(const BCFString& message, const BCFString& detail);
+void ReportQuitFailure(const BException& error);
+// Writes the preferences, reporting a failure as ReportQuitFailure does.
+void SynchronizePreferencesAtQuit();
+
+} // namespace vexil

@@ -1,0 +1,18 @@
+#include "foundation/FileDamage.h"
+
+#include "foundation/BFile.h"
+
+void vexil::StampReadError(BException& e, BFile& file, int32_t operation)
+{
+    file.AnnotateException(e, BFile::kKindFile, operation);
+    const BCFString path = file.GetPath();
+    if (path.IsNotEmpty())
+        e.subjectName = path;
+}
+
+void vexil::StampPathError(BException& e, const std::filesystem::path& path, int32_t operation)
+{
+    e.operation = operation;
+    e.domain = kFileSystemDomain;
+    e.subjectName = BCFString::FromUTF8(path.string());
+}
