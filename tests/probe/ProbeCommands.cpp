@@ -5,9 +5,12 @@
 #include "foundation/BDate.h"
 #include "foundation/BPrice.h"
 #include "indicators/BasicIndicatorKinds.h"
+#include "indicators/ComparisonIndicatorKinds.h"
 #include "indicators/CPricePlotIndicatorSpec.h"
 #include "indicators/FormulaIndicatorKinds.h"
 #include "indicators/MarketIndicatorKinds.h"
+#include "indicators/MomentumIndicatorKinds.h"
+#include "indicators/RangeIndicatorKinds.h"
 #include "indicators/TrendIndicatorKinds.h"
 #include "indicators/VolumeIndicatorKinds.h"
 #include "indicators/engine/CChartPointFigureRec.h"
@@ -84,17 +87,6 @@ BPrice ParsePriceArg(const std::string& text, const std::string& what)
     return p;
 }
 
-// Every kind group the application registers.
-void RegisterAllKinds()
-{
-    RegisterBasicIndicatorKinds();
-    RegisterPricePlotKind();
-    RegisterTrendIndicatorKinds();
-    RegisterVolumeIndicatorKinds();
-    RegisterMarketIndicatorKinds();
-    RegisterFormulaIndicatorKinds();
-}
-
 int32_t ParseTypeCode(const std::string& code)
 {
     if (code.size() != 4)
@@ -134,9 +126,24 @@ CIndicatorData InputOf(const ProbeArgs& a)
 }
 } // namespace
 
+// Every kind group the application registers.
+void RegisterAllKinds()
+{
+    RegisterBasicIndicatorKinds();
+    RegisterPricePlotKind();
+    RegisterTrendIndicatorKinds();
+    RegisterVolumeIndicatorKinds();
+    RegisterMarketIndicatorKinds();
+    RegisterFormulaIndicatorKinds();
+    RegisterMomentumIndicatorKinds();
+    RegisterRangeIndicatorKinds();
+    RegisterComparisonIndicatorKinds();
+}
+
 int RunIndicator(const std::vector<std::string>& args, std::ostream& out)
 {
-    const ProbeArgs a = SplitArgs(args, {"long", "price", "flag", "date", "text", "first", "last", "series"}, {"raw"});
+    const ProbeArgs a =
+        SplitArgs(args, {"long", "price", "flag", "date", "text", "first", "last", "series", "quote"}, {"raw"});
     if (a.words.size() != 1)
         throw UsageError("indicator needs exactly one CODE");
     RegisterAllKinds();
@@ -168,6 +175,7 @@ int RunIndicator(const std::vector<std::string>& args, std::ostream& out)
     Overwrite(p.texts, values("text"), [](const std::string& s) { return BCFString::FromUTF8(s); });
     if (!a.HasSwitch("raw"))
         spec->ValidateParams();
+    WriteQuoteOptions(a);
     const CIndicatorData input = InputOf(a);
     PrintResult(out, spec->Calculate(input, nullptr));
     return 0;

@@ -17,6 +17,7 @@ namespace vexil::probe {
 int RunFormula(const std::vector<std::string>& args, std::ostream& out)
 {
     const ProbeArgs a = SplitArgs(args, {"formula", "param", "output", "first", "last", "series"}, {});
+    RegisterAllKinds();
     if (!a.words.empty() || !a.Has("formula") || !a.Has("series"))
         throw UsageError("formula --formula TEXT [--param V ...] [--output K] [--first I --last J] --series FILE");
     BuildKeywordTable();
