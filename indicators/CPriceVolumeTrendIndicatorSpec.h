@@ -9,7 +9,7 @@
 
 class CPriceVolumeTrendIndicatorSpec : public CIndicatorSpec
 {
-  public:
+public:
     static constexpr int32_t kTypeCode = FourCharCode("PVTr");
 
     // Type code 'PVTr', the common layout, defaults.

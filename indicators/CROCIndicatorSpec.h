@@ -8,7 +8,7 @@
 
 class CROCIndicatorSpec : public CIndicatorSpec
 {
-  public:
+public:
     static constexpr int32_t kTypeCode = FourCharCode("ROCh");
 
     // Type code 'ROCh', the common layout, defaults.

@@ -9,7 +9,7 @@
 
 class CRSIIndicatorSpec : public CIndicatorSpec
 {
-  public:
+public:
     static constexpr int32_t kTypeCode = FourCharCode("RSIn");
 
     // Type code 'RSIn', the common layout, defaults.

@@ -9,7 +9,7 @@
 
 class CRelativePerformanceIndicatorSpec : public vexil::ComparisonIndicatorSpec
 {
-  public:
+public:
     static constexpr int32_t kTypeCode = FourCharCode("RelP");
 
     // Type code 'RelP', the comparison layout, defaults.

@@ -8,7 +8,7 @@
 
 class CSpreadIndicatorSpec : public vexil::ComparisonIndicatorSpec
 {
-  public:
+public:
     static constexpr int32_t kTypeCode = FourCharCode("Sprd");
 
     // Type code 'Sprd', the comparison layout, defaults.

@@ -9,7 +9,7 @@
 
 class CStdDevIndicatorSpec : public CIndicatorSpec
 {
-  public:
+public:
     static constexpr int32_t kTypeCode = FourCharCode("StdD");
 
     // Type code 'StdD', two lines, five calculation longs, one calculation price, defaults.

@@ -10,7 +10,7 @@
 
 class CStochasticsIndicatorSpec : public CIndicatorSpec
 {
-  public:
+public:
     static constexpr int32_t kTypeCode = FourCharCode("Stoc");
 
     // Type code 'Stoc', two lines, one horizontal line, five calculation longs, defaults.

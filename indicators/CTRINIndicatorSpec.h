@@ -12,7 +12,7 @@
 
 class CTRINIndicatorSpec : public CIndicatorSpec
 {
-  public:
+public:
     static constexpr int32_t kTypeCode = FourCharCode("TRIN");
 
     // Type code 'TRIN', the common layout with one text, defaults.

@@ -9,7 +9,7 @@
 
 class CTRIXIndicatorSpec : public CIndicatorSpec
 {
-  public:
+public:
     static constexpr int32_t kTypeCode = FourCharCode("TRIX");
 
     // Type code 'TRIX', the common layout, defaults.

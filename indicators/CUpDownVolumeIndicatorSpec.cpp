@@ -7,7 +7,6 @@
 #include "indicators/engine/IndicatorLegends.h"
 #include "indicators/engine/IndicatorParamChoices.h"
 #include "indicators/engine/KernelSupport.h"
-#include "indicators/engine/MovingAverages.h"
 #include "indicators/engine/SeriesKernels.h"
 #include "quotes/CTickerID.h"
 
@@ -138,20 +137,10 @@ CIndicatorData CUpDownVolumeIndicatorSpec::Calculate(const CIndicatorData& input
     PollTask(task);
     vexil::RunDroppingErrors(task, [&] {
         CIndicatorData volumes =
-            vexil::ReadMarketDataSeries(calcParams.texts[kTextMarket] + BCFString(kVolumeSuffix), input.periodicity);
-        for (int16_t field : {vexil::kQuoteFieldClose, vexil::kQuoteFieldVolume, vexil::kQuoteFieldOpenInterest})
-            FillField(0.0, false, volumes, field);
-        const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
-        MovingAverageByType(vexil::kMATypeExponential, n, volumes, volumes, vexil::kQuoteFieldOpen,
-                            vexil::kQuoteFieldClose, task, false);
-        MovingAverageByType(vexil::kMATypeExponential, n, volumes, volumes, vexil::kQuoteFieldHigh,
-                            vexil::kQuoteFieldVolume, task, false);
-        MovingAverageByType(vexil::kMATypeExponential, n, volumes, volumes, vexil::kQuoteFieldLow,
-                            vexil::kQuoteFieldOpenInterest, task, true);
-        FillField(0.0, false, volumes, vexil::kQuoteFieldOpen);
+            vexil::ReadSmoothedMarketData(calcParams.texts[kTextMarket] + BCFString(kVolumeSuffix), input.periodicity,
+                                          calcParams.longs[vexil::kCalcLongPeriod], task);
         // From here Close holds U, Volume D and Open Interest T; the value goes into Open.
         const int32_t mode = calcParams.longs[vexil::kCalcLongSecond];
-        const bool sum = calcParams.flags[kFlagSum] != 0;
         CQuoteLineRec* lines = MutableLinesOf(volumes);
         const Walk walk = WalkOf(volumes);
         for (int64_t i = walk.lo; i <= walk.hi; ++i)
@@ -168,9 +157,9 @@ CIndicatorData CUpDownVolumeIndicatorSpec::Calculate(const CIndicatorData& input
                 else if (mode == kModeRatioToActive && !IsZero(active))
                     line.open = net / active;
             }
-            if (sum && i > walk.lo)
-                line.open += lines[i - 1].open;
         }
+        if (calcParams.flags[kFlagSum])
+            vexil::AccumulateField(volumes, vexil::kQuoteFieldOpen, 0.0);
         vexil::PlaceOnChart(*this, volumes, vexil::kQuoteFieldOpen, output, task);
     });
     return output;

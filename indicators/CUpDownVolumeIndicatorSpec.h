@@ -14,7 +14,7 @@
 
 class CUpDownVolumeIndicatorSpec : public CIndicatorSpec
 {
-  public:
+public:
     static constexpr int32_t kTypeCode = FourCharCode("UpDn");
 
     // Type code 'UpDn', the common layout with one text, defaults.

@@ -9,7 +9,7 @@
 
 class CVolatilityChaikensIndicatorSpec : public CIndicatorSpec
 {
-  public:
+public:
     static constexpr int32_t kTypeCode = FourCharCode("VolC");
 
     // Type code 'VolC', the common layout, defaults.

@@ -7,7 +7,7 @@
 
 class CVolumeIndicatorSpec : public CIndicatorSpec
 {
-  public:
+public:
     static constexpr int32_t kTypeCode = FourCharCode("Volu");
 
     // Type code 'Volu', one line, defaults.

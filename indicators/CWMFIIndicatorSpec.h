@@ -9,7 +9,7 @@
 
 class CWMFIIndicatorSpec : public CIndicatorSpec
 {
-  public:
+public:
     static constexpr int32_t kTypeCode = FourCharCode("WMFI");
 
     // Type code 'WMFI', four lines, defaults.

@@ -8,7 +8,7 @@
 
 class CWilliamsADIndicatorSpec : public CIndicatorSpec
 {
-  public:
+public:
     static constexpr int32_t kTypeCode = FourCharCode("WmAD");
 
     // Type code 'WmAD', the common layout, defaults.

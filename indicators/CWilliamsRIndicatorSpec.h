@@ -9,7 +9,7 @@
 
 class CWilliamsRIndicatorSpec : public CIndicatorSpec
 {
-  public:
+public:
     static constexpr int32_t kTypeCode = FourCharCode("WilR");
 
     // Type code 'WilR', the common layout, defaults.

@@ -11,7 +11,7 @@
 
 class CZigZagIndicatorSpec : public CIndicatorSpec
 {
-  public:
+public:
     static constexpr int32_t kTypeCode = FourCharCode("ZZag");
 
     // Type code 'ZZag', one line, one calculation price, two calculation longs, defaults.

@@ -15,7 +15,7 @@ namespace vexil {
 
 class ComparisonIndicatorSpec : public CIndicatorSpec
 {
-  public:
+public:
     // Nothing to repair: false.
     bool ValidateParams() override { return false; }
     // " <ticker> <price field>" in line 0's colour.
@@ -32,7 +32,7 @@ class ComparisonIndicatorSpec : public CIndicatorSpec
     // The comparison ticker: text 0 with security type long 0.
     CTickerID GetComparisonTicker() const;
 
-  protected:
+protected:
     ComparisonIndicatorSpec() = default;
     // A member-wise copy of source with the lists this kind indexes padded.
     explicit ComparisonIndicatorSpec(const CIndicatorSpec& source);

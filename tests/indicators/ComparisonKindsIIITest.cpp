@@ -11,12 +11,7 @@
 #include "foundation/BMPTask.h"
 #include "indicators/engine/IndicatorParamChoices.h"
 #include "quotes/CTickerID.h"
-#include "quotes/CVadovuRurozeDB.h"
-#include "quotes/QFileReadCache.h"
-#include "quotes/QFileWriteHandle.h"
-#include "tests/indicators/engine/KernelTestSeries.h"
-#include "tests/quotes/QuoteDatabaseFixture.h"
-#include "tests/quotes/QuoteFileFixtures.h"
+#include "tests/indicators/QuoteKindFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,81 +27,32 @@ constexpr int16_t kSecTypeMarket = 7;
 const BRGBAColorRec kBlack{0, 0, 0, 1};
 const CChartDualRGBARec kTextColors(BRGBAColorRec{1, 1, 1, 1}, BRGBAColorRec{0, 0, 0, 1});
 
-// Weekdays of January 2005 at midnight: the 3rd is a Monday.
-uint32_t Jan(int day)
-{
-    return kJan3 + uint32_t(day - 3) * 86400u;
-}
-
-struct DatedPrices
-{
-    int day;
-    Prices prices;
-};
-
-CQuoteLineRec LineOf(const DatedPrices& row)
-{
-    CQuoteLineRec line;
-    line.date = Jan(row.day);
-    line.open = BPrice::FromDouble(row.prices.open);
-    line.high = BPrice::FromDouble(row.prices.high);
-    line.low = BPrice::FromDouble(row.prices.low);
-    line.close = BPrice::FromDouble(row.prices.close);
-    line.volume = BPrice::FromDouble(row.prices.volume);
-    line.openInterest = BPrice::FromDouble(row.prices.openInterest);
-    return line;
-}
-
-// A chart series of the rows, whole range valid, zero-is-missing set.
-CIndicatorData Chart(const std::vector<DatedPrices>& rows)
-{
-    CIndicatorData data;
-    for (const DatedPrices& row : rows)
-        data.series.GetLines().items.push_back(LineOf(row));
-    data.SetWholeSeries(kPeriodicityDaily);
-    return data;
-}
-
 // Never runs; only its command queue is used.
 class IdleTask : public BMPTask
 {
-  public:
+public:
     int32_t Run() override { return 0; }
     void RequestQuit() override {}
 };
 
-class ComparisonKindsIIITest : public QuoteDatabaseTest
+class ComparisonKindsIIITest : public QuoteKindTest
 {
-  protected:
-    // A listed ticker whose quote file holds the rows.
-    void AddQuotes(const char* ticker, int16_t secType, const std::vector<DatedPrices>& rows)
-    {
-        CQFileRec spec;
-        spec.ticker = Ticker(ticker, secType);
-        QFileReadCache::GetQFileReadCache().CreateQuoteFile(spec);
-        CVadovuRurozeRec record;
-        record.InitFromTickerID(spec.ticker);
-        CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
-        QFileWriteHandle writer(spec.ticker);
-        for (const DatedPrices& row : rows)
-            writer.GetFile().lines.InsertLine(LineOf(row));
-    }
-
+protected:
     // Closes 10..50 with volume 1000 on Jan 3..7.
-    const CIndicatorData mChart = Chart({{3, {0, 0, 0, 10, 1000, 0}},
-                                         {4, {0, 0, 0, 20, 1000, 0}},
-                                         {5, {0, 0, 0, 30, 1000, 0}},
-                                         {6, {0, 0, 0, 40, 1000, 0}},
-                                         {7, {0, 0, 0, 50, 1000, 0}}});
+    const CIndicatorData mChart = Chart({{Jan(3), {0, 0, 0, 10, 1000, 0}},
+                                         {Jan(4), {0, 0, 0, 20, 1000, 0}},
+                                         {Jan(5), {0, 0, 0, 30, 1000, 0}},
+                                         {Jan(6), {0, 0, 0, 40, 1000, 0}},
+                                         {Jan(7), {0, 0, 0, 50, 1000, 0}}});
 
     // "CMP" lacks Jan 5.
     void AddComparison()
     {
         AddQuotes("CMP", kSecTypeIndexCode,
-                  {{3, {0, 0, 0, 5, 500, 0}},
-                   {4, {0, 0, 0, 10, 500, 0}},
-                   {6, {0, 0, 0, 20, 500, 0}},
-                   {7, {0, 0, 0, 20, 500, 0}}});
+                  {{Jan(3), {0, 0, 0, 5, 500, 0}},
+                   {Jan(4), {0, 0, 0, 10, 500, 0}},
+                   {Jan(6), {0, 0, 0, 20, 500, 0}},
+                   {Jan(7), {0, 0, 0, 20, 500, 0}}});
     }
 };
 
@@ -114,11 +60,11 @@ TEST_F(ComparisonKindsIIITest, RelativePerformanceAndSpread)
 {
     AddComparison();
     AddQuotes("SELF", kSecTypeIndexCode,
-              {{3, {0, 0, 0, 10, 0, 0}},
-               {4, {0, 0, 0, 20, 0, 0}},
-               {5, {0, 0, 0, 30, 0, 0}},
-               {6, {0, 0, 0, 40, 0, 0}},
-               {7, {0, 0, 0, 50, 0, 0}}});
+              {{Jan(3), {0, 0, 0, 10, 0, 0}},
+               {Jan(4), {0, 0, 0, 20, 0, 0}},
+               {Jan(5), {0, 0, 0, 30, 0, 0}},
+               {Jan(6), {0, 0, 0, 40, 0, 0}},
+               {Jan(7), {0, 0, 0, 50, 0, 0}}});
     const struct
     {
         const char* ticker;
@@ -219,11 +165,13 @@ TEST_F(ComparisonKindsIIITest, TRIN)
 {
     // Advances / declines 1, 2, 2 against up / down volume 1, 1, 0.5; Jan 6 is missing.
     AddQuotes("MKT A/D", kSecTypeMarket,
-              {{3, {100, 100, 0, 0, 0, 0}}, {4, {200, 100, 0, 0, 0, 0}}, {5, {200, 100, 0, 0, 0, 0}}});
+              {{Jan(3), {100, 100, 0, 0, 0, 0}}, {Jan(4), {200, 100, 0, 0, 0, 0}}, {Jan(5), {200, 100, 0, 0, 0, 0}}});
     AddQuotes("MKT VOL", kSecTypeMarket,
-              {{3, {50, 50, 100, 0, 0, 0}}, {4, {50, 50, 100, 0, 0, 0}}, {5, {30, 60, 90, 0, 0, 0}}});
-    const CIndicatorData chart =
-        Chart({{3, {0, 0, 0, 1, 0, 0}}, {4, {0, 0, 0, 1, 0, 0}}, {5, {0, 0, 0, 1, 0, 0}}, {6, {0, 0, 0, 1, 0, 0}}});
+              {{Jan(3), {50, 50, 100, 0, 0, 0}}, {Jan(4), {50, 50, 100, 0, 0, 0}}, {Jan(5), {30, 60, 90, 0, 0, 0}}});
+    const CIndicatorData chart = Chart({{Jan(3), {0, 0, 0, 1, 0, 0}},
+                                        {Jan(4), {0, 0, 0, 1, 0, 0}},
+                                        {Jan(5), {0, 0, 0, 1, 0, 0}},
+                                        {Jan(6), {0, 0, 0, 1, 0, 0}}});
     CTRINIndicatorSpec trin(BCFString("MKT"), 1);
     CIndicatorData output = trin.Calculate(chart, nullptr);
     EXPECT_EQ(FieldUnits(output, kQuoteFieldClose), Units({1, 0.5, 0.25, 0}));
@@ -235,7 +183,7 @@ TEST_F(ComparisonKindsIIITest, TRIN)
 
     // Up-down volume (U, D, T): (50, 30, 100), (20, 40, 80), (60, 60, 150).
     AddQuotes("UD VOL", kSecTypeMarket,
-              {{3, {50, 30, 100, 0, 0, 0}}, {4, {20, 40, 80, 0, 0, 0}}, {5, {60, 60, 150, 0, 0, 0}}});
+              {{Jan(3), {50, 30, 100, 0, 0, 0}}, {Jan(4), {20, 40, 80, 0, 0, 0}}, {Jan(5), {60, 60, 150, 0, 0, 0}}});
     const struct
     {
         int32_t mode;

@@ -1,15 +1,7 @@
 // The indicator menu: its items, commands, separators, literal texts and fonts.
 #include "indicators/IndicatorMenus.h"
 
-#include "indicators/BasicIndicatorKinds.h"
-#include "indicators/CPricePlotIndicatorSpec.h"
-#include "indicators/ComparisonIndicatorKinds.h"
-#include "indicators/FormulaIndicatorKinds.h"
-#include "indicators/MarketIndicatorKinds.h"
-#include "indicators/MomentumIndicatorKinds.h"
-#include "indicators/RangeIndicatorKinds.h"
-#include "indicators/TrendIndicatorKinds.h"
-#include "indicators/VolumeIndicatorKinds.h"
+#include "indicators/AllIndicatorKinds.h"
 #include "tests/foundation/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -21,19 +13,11 @@ namespace {
 
 class IndicatorMenusTest : public vexil::test::TestEnvironment
 {
-  protected:
+protected:
     void SetUp() override
     {
         TestEnvironment::SetUp();
-        vexil::RegisterBasicIndicatorKinds();
-        vexil::RegisterPricePlotKind();
-        vexil::RegisterTrendIndicatorKinds();
-        vexil::RegisterVolumeIndicatorKinds();
-        vexil::RegisterMarketIndicatorKinds();
-        vexil::RegisterFormulaIndicatorKinds();
-        vexil::RegisterMomentumIndicatorKinds();
-        vexil::RegisterRangeIndicatorKinds();
-        vexil::RegisterComparisonIndicatorKinds();
+        vexil::RegisterAllIndicatorKinds();
     }
 };
 

@@ -4,15 +4,7 @@
 
 #include "foundation/BDate.h"
 #include "foundation/BPrice.h"
-#include "indicators/BasicIndicatorKinds.h"
-#include "indicators/ComparisonIndicatorKinds.h"
-#include "indicators/CPricePlotIndicatorSpec.h"
-#include "indicators/FormulaIndicatorKinds.h"
-#include "indicators/MarketIndicatorKinds.h"
-#include "indicators/MomentumIndicatorKinds.h"
-#include "indicators/RangeIndicatorKinds.h"
-#include "indicators/TrendIndicatorKinds.h"
-#include "indicators/VolumeIndicatorKinds.h"
+#include "indicators/AllIndicatorKinds.h"
 #include "indicators/engine/CChartPointFigureRec.h"
 #include "indicators/engine/CIndicatorData.h"
 #include "indicators/engine/CIndicatorIdentityRec.h"
@@ -126,27 +118,13 @@ CIndicatorData InputOf(const ProbeArgs& a)
 }
 } // namespace
 
-// Every kind group the application registers.
-void RegisterAllKinds()
-{
-    RegisterBasicIndicatorKinds();
-    RegisterPricePlotKind();
-    RegisterTrendIndicatorKinds();
-    RegisterVolumeIndicatorKinds();
-    RegisterMarketIndicatorKinds();
-    RegisterFormulaIndicatorKinds();
-    RegisterMomentumIndicatorKinds();
-    RegisterRangeIndicatorKinds();
-    RegisterComparisonIndicatorKinds();
-}
-
 int RunIndicator(const std::vector<std::string>& args, std::ostream& out)
 {
     const ProbeArgs a =
         SplitArgs(args, {"long", "price", "flag", "date", "text", "first", "last", "series", "quote"}, {"raw"});
     if (a.words.size() != 1)
         throw UsageError("indicator needs exactly one CODE");
-    RegisterAllKinds();
+    RegisterAllIndicatorKinds();
     CIndicatorIdentityRec identity;
     identity.typeCode = ParseTypeCode(a.words[0]);
     const std::shared_ptr<CIndicatorSpec> spec = CreateIndicatorSpec(identity, nullptr, nullptr);

@@ -42,10 +42,6 @@ int RunCheck(const std::vector<std::string>& args, std::ostream& out);
 // lists it in the ticker database, so kinds that read other tickers find them.
 void WriteQuoteOptions(const ProbeArgs& a);
 
-// Registers every kind group the application registers, so formulas and indicators
-// find all of them.
-void RegisterAllKinds();
-
 // A whole-number argument; throws UsageError when it is not one.
 long long ParseWhole(const std::string& text, const std::string& what);
 } // namespace vexil::probe

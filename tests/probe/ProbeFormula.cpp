@@ -8,6 +8,7 @@
 #include "formula/FormulaErrors.h"
 #include "formula/FormulaEvaluation.h"
 #include "formula/VoskKeywordTable.h"
+#include "indicators/AllIndicatorKinds.h"
 #include "indicators/engine/CIndicatorData.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ namespace vexil::probe {
 int RunFormula(const std::vector<std::string>& args, std::ostream& out)
 {
     const ProbeArgs a = SplitArgs(args, {"formula", "param", "output", "first", "last", "series"}, {});
-    RegisterAllKinds();
+    RegisterAllIndicatorKinds();
     if (!a.words.empty() || !a.Has("formula") || !a.Has("series"))
         throw UsageError("formula --formula TEXT [--param V ...] [--output K] [--first I --last J] --series FILE");
     BuildKeywordTable();
