@@ -4,18 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <random>
-#include <string>
 
-#include "foundation/BVectorStream.h"
-#include "foundation/ProcessContext.h"
+#include "bench/KindBenchEnvironment.h"
 #include "indicators/CAccumulationDistributionIndicatorSpec.h"
 #include "indicators/CAdvanceDeclineLineIndicatorSpec.h"
 #include "indicators/CBollingerPutVolumeIndicatorSpec.h"
@@ -30,90 +23,16 @@
 #include "indicators/COEXPutCallRatioIndicatorSpec.h"
 #include "indicators/CPositiveVolumeIndexIndicatorSpec.h"
 #include "indicators/CPriceOverlayIndicatorSpec.h"
-#include "quotes/CQuoteFile.h"
-#include "quotes/CVadovuRurozeDB.h"
-#include "quotes/QFileReadCache.h"
-#include "quotes/QuotesDatabase.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr int32_t kBars = 1'000'000;
-
-// Random-walk prices and volumes on strictly increasing dates, the same for every
-// series, so that every chart line has its market-data line.
-CQuoteLineSeries MakeLines(uint32_t seed)
-{
-    CQuoteLineSeries series;
-    auto& lines = series.GetLines().items;
-    lines.resize(kBars);
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> step(-1.0, 1.0);
-    std::uniform_real_distribution<double> count(100.0, 3000.0);
-    double close = 100.0;
-    for (int32_t i = 0; i < kBars; ++i)
-    {
-        close = std::max(1.0, close + step(random));
-        CQuoteLineRec& line = lines[size_t(i)];
-        line.date = uint32_t(i + 1);
-        line.open = BPrice::FromDouble(count(random));
-        line.high = BPrice::FromDouble(std::max(close + 1.0, count(random)));
-        line.low = BPrice::FromDouble(close - 0.5);
-        line.close = BPrice::FromDouble(close);
-        line.volume = BPrice::FromDouble(count(random) * 1000.0);
-    }
-    return series;
-}
-
-// A scratch data home with a process context and the market-data files the kinds read.
-struct BenchEnvironment
-{
-    fs::path home = fs::temp_directory_path() / ("vexil-volbench-" + std::to_string(::getpid()));
-    std::unique_ptr<vexil::ProcessContext> context;
-    CIndicatorData chart;
-
-    BenchEnvironment()
-    {
-        fs::create_directories(home / "config");
-        fs::create_directories(home / "data");
-        ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-        context = std::make_unique<vexil::ProcessContext>();
-        chart.series = MakeLines(1);
-        chart.SetWholeSeries(vexil::kPeriodicityDaily);
-        AddFile("NYSE A/D", 7, 2);
-        AddFile("NYSE H/L", 7, 3);
-        AddFile("PUT/CALL", 7, 4);
-        AddFile("SPX", 3, 5);
-    }
-
-    ~BenchEnvironment()
-    {
-        DisposeQuotesDatabase();
-        context.reset();
-        fs::remove_all(home);
-    }
-
-    // Writes the file straight to disk (scratch data: no atomic save) and lists it.
-    static void AddFile(const char* text, int16_t secType, uint32_t seed)
-    {
-        CQuoteFile file;
-        file.spec.ticker = MakeTickerIDFromText(BCFString(text), secType);
-        file.lines = MakeLines(seed);
-        BVectorStream image;
-        file.StreamOut(image);
-        const fs::path path = QFileReadCache::GetQFileReadCache().GetQuoteFilePath(file.spec.ticker, true);
-        std::ofstream(path, std::ios::binary).write(image.GetData().items.data(), image.GetData().size());
-        CVadovuRurozeRec record;
-        record.InitFromTickerID(file.spec.ticker);
-        CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
-    }
-};
+using vexil::bench::BenchEnvironment;
+using vexil::bench::kBars;
 
 BenchEnvironment& Environment()
 {
-    static BenchEnvironment environment;
+    static BenchEnvironment environment{
+        {"NYSE A/D", 7, 2}, {"NYSE H/L", 7, 3}, {"PUT/CALL", 7, 4}, {"SPX", 3, 5}};
     return environment;
 }
 

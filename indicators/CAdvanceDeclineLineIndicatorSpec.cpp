@@ -7,7 +7,6 @@
 #include "indicators/engine/IndicatorLegends.h"
 #include "indicators/engine/IndicatorParamChoices.h"
 #include "indicators/engine/KernelSupport.h"
-#include "indicators/engine/MovingAverages.h"
 #include "indicators/engine/SeriesKernels.h"
 #include "quotes/CTickerID.h"
 
@@ -142,17 +141,8 @@ CIndicatorData CAdvanceDeclineLineIndicatorSpec::Calculate(const CIndicatorData&
     PollTask(task);
     vexil::RunDroppingErrors(task, [&] {
         CIndicatorData breadth =
-            vexil::ReadMarketDataSeries(calcParams.texts[kTextMarket] + BCFString(kBreadthSuffix), input.periodicity);
-        for (int16_t field : {vexil::kQuoteFieldClose, vexil::kQuoteFieldVolume, vexil::kQuoteFieldOpenInterest})
-            FillField(0.0, false, breadth, field);
-        const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
-        MovingAverageByType(vexil::kMATypeExponential, n, breadth, breadth, vexil::kQuoteFieldOpen,
-                            vexil::kQuoteFieldClose, task, false);
-        MovingAverageByType(vexil::kMATypeExponential, n, breadth, breadth, vexil::kQuoteFieldHigh,
-                            vexil::kQuoteFieldVolume, task, false);
-        MovingAverageByType(vexil::kMATypeExponential, n, breadth, breadth, vexil::kQuoteFieldLow,
-                            vexil::kQuoteFieldOpenInterest, task, true);
-        FillField(0.0, false, breadth, vexil::kQuoteFieldOpen);
+            vexil::ReadSmoothedMarketData(calcParams.texts[kTextMarket] + BCFString(kBreadthSuffix), input.periodicity,
+                                          calcParams.longs[vexil::kCalcLongPeriod], task);
         // From here Close holds the advancing, Volume the declining and Open Interest
         // the unchanged issues; the breadth value goes into Open.
         const int32_t mode = calcParams.longs[vexil::kCalcLongSecond];

@@ -6,6 +6,14 @@
 
 namespace vexil {
 
+bool ClampFirstChangedLong(CIndicatorSpec& spec, std::initializer_list<int32_t> indexes)
+{
+    for (int32_t index : indexes)
+        if (index < spec.calcParams.longs.GetCount() && ClampToRange(spec.calcParams.longs[index], 1, 9999))
+            return true;
+    return false;
+}
+
 void EnsureKindLayout(CIndicatorSpec& spec, int32_t lineCount, int32_t longCount, int32_t shiftCount)
 {
     if (spec.lines.GetCount() < lineCount)

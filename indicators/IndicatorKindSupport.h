@@ -5,6 +5,7 @@
 #include "indicators/engine/IndicatorFactory.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 class CIndicatorData;
@@ -32,6 +33,11 @@ BColorString MakeBarValueText(const CIndicatorSpec& spec, int32_t bar, const CIn
 // the colour of spec's line 0 for the background; empty for a bar outside the result.
 BColorString MakeCloseValueText(const CIndicatorSpec& spec, int32_t bar, const CIndicatorData& result,
                                 const BRGBAColorRec& background, int16_t decimals);
+
+// Clamps the calculation longs at indexes (those present) into 1..9999 in the order
+// given and stops at the first that changes: one call repairs at most one value, so a
+// caller that needs all of them repaired calls again while the answer is true.
+bool ClampFirstChangedLong(CIndicatorSpec& spec, std::initializer_list<int32_t> indexes);
 
 // The factory row of a kind set up by its default constructor and copied through
 // its copy-from-any-spec constructor.

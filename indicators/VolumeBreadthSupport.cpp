@@ -7,6 +7,7 @@
 #include "indicators/engine/IndicatorLegends.h"
 #include "indicators/engine/IndicatorParamChoices.h"
 #include "indicators/engine/KernelSupport.h"
+#include "indicators/engine/MovingAverages.h"
 #include "quotes/CTickerID.h"
 #include "quotes/QFileReadHandle.h"
 
@@ -69,6 +70,18 @@ CTickerID MakeMarketDataTicker(const BCFString& text)
 CIndicatorData ReadMarketDataSeries(const BCFString& text, int16_t periodicity)
 {
     return ReadComparisonSeries(MakeMarketDataTicker(text), kSecTypeMarketData, periodicity);
+}
+
+CIndicatorData ReadSmoothedMarketData(const BCFString& text, int16_t periodicity, int32_t n, BMPTask* task)
+{
+    CIndicatorData data = ReadMarketDataSeries(text, periodicity);
+    for (int16_t field : {kQuoteFieldClose, kQuoteFieldVolume, kQuoteFieldOpenInterest})
+        FillField(0.0, false, data, field);
+    MovingAverageByType(kMATypeExponential, n, data, data, kQuoteFieldOpen, kQuoteFieldClose, task, false);
+    MovingAverageByType(kMATypeExponential, n, data, data, kQuoteFieldHigh, kQuoteFieldVolume, task, false);
+    MovingAverageByType(kMATypeExponential, n, data, data, kQuoteFieldLow, kQuoteFieldOpenInterest, task, true);
+    FillField(0.0, false, data, kQuoteFieldOpen);
+    return data;
 }
 
 void AccumulateField(CIndicatorData& data, int16_t field, double start)

@@ -55,6 +55,10 @@ CTickerID MakeMarketDataTicker(const BCFString& text);
 
 // ReadComparisonSeries of the market-data ticker text (security type 7).
 CIndicatorData ReadMarketDataSeries(const BCFString& text, int16_t periodicity);
+// ReadMarketDataSeries of text with the exponential averages (length n) of its Open,
+// High and Low in Close, Volume and Open Interest, its range narrowed by the last
+// one, and Open cleared for the value a kind derives from them.
+CIndicatorData ReadSmoothedMarketData(const BCFString& text, int16_t periodicity, int32_t n, BMPTask* task);
 // Replaces field of every line of data's valid range by the running total of its
 // values, the first line's plus start (plain units).
 void AccumulateField(CIndicatorData& data, int16_t field, double start);

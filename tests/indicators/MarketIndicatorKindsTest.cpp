@@ -12,11 +12,7 @@
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorFactory.h"
 #include "indicators/engine/Periodicity.h"
-#include "quotes/CVadovuRurozeDB.h"
-#include "quotes/QFileReadCache.h"
-#include "quotes/QFileWriteHandle.h"
-#include "tests/indicators/engine/KernelTestSeries.h"
-#include "tests/quotes/QuoteFileFixtures.h"
+#include "tests/indicators/QuoteKindFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -29,41 +25,6 @@ namespace {
 const BRGBAColorRec kBlack{0, 0, 0, 1};
 const CChartDualRGBARec kTextColors(BRGBAColorRec{1, 1, 1, 1}, BRGBAColorRec{0, 0, 0, 1});
 
-// Weekdays of January 2005 at midnight: the 3rd is a Monday.
-uint32_t Jan(int day)
-{
-    return kJan3 + uint32_t(day - 3) * 86400u;
-}
-
-struct DatedPrices
-{
-    uint32_t date;
-    Prices prices;
-};
-
-CQuoteLineRec LineOf(const DatedPrices& row)
-{
-    CQuoteLineRec line;
-    line.date = row.date;
-    line.open = BPrice::FromDouble(row.prices.open);
-    line.high = BPrice::FromDouble(row.prices.high);
-    line.low = BPrice::FromDouble(row.prices.low);
-    line.close = BPrice::FromDouble(row.prices.close);
-    line.volume = BPrice::FromDouble(row.prices.volume);
-    line.openInterest = BPrice::FromDouble(row.prices.openInterest);
-    return line;
-}
-
-// A chart series of the rows, whole range valid, zero-is-missing set.
-CIndicatorData Chart(const std::vector<DatedPrices>& rows, int16_t periodicity = kPeriodicityDaily)
-{
-    CIndicatorData data;
-    for (const DatedPrices& row : rows)
-        data.series.GetLines().items.push_back(LineOf(row));
-    data.SetWholeSeries(periodicity);
-    return data;
-}
-
 // A chart of the dates with Close 1.
 CIndicatorData ChartOn(const std::vector<int>& days)
 {
@@ -73,23 +34,9 @@ CIndicatorData ChartOn(const std::vector<int>& days)
     return Chart(rows);
 }
 
-class MarketIndicatorKindsTest : public QuoteDatabaseTest
+class MarketIndicatorKindsTest : public QuoteKindTest
 {
 protected:
-    // A listed ticker whose quote file holds the rows.
-    void AddQuotes(const char* ticker, int16_t secType, const std::vector<DatedPrices>& rows)
-    {
-        CQFileRec spec;
-        spec.ticker = Ticker(ticker, secType);
-        QFileReadCache::GetQFileReadCache().CreateQuoteFile(spec);
-        CVadovuRurozeRec record;
-        record.InitFromTickerID(spec.ticker);
-        CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
-        QFileWriteHandle writer(spec.ticker);
-        for (const DatedPrices& row : rows)
-            writer.GetFile().lines.InsertLine(LineOf(row));
-    }
-
     // "NYSE A/D": advancing (Open), declining (High) and unchanged (Low) issues; net
     // advances 300, -300, 450, 900; Jan 6 is missing.
     void AddAdvanceDecline()

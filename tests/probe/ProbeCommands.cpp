@@ -4,13 +4,8 @@
 
 #include "foundation/BDate.h"
 #include "foundation/BPrice.h"
-#include "indicators/BasicIndicatorKinds.h"
-#include "indicators/CPricePlotIndicatorSpec.h"
+#include "indicators/AllIndicatorKinds.h"
 #include "indicators/CustomIndicatorDocument.h"
-#include "indicators/FormulaIndicatorKinds.h"
-#include "indicators/MarketIndicatorKinds.h"
-#include "indicators/TrendIndicatorKinds.h"
-#include "indicators/VolumeIndicatorKinds.h"
 #include "indicators/engine/CChartPointFigureRec.h"
 #include "indicators/engine/CIndicatorData.h"
 #include "indicators/engine/CIndicatorIdentityRec.h"
@@ -85,18 +80,6 @@ BPrice ParsePriceArg(const std::string& text, const std::string& what)
     return p;
 }
 
-// Every kind group the application registers.
-void RegisterAllKinds()
-{
-    RegisterBasicIndicatorKinds();
-    RegisterPricePlotKind();
-    RegisterTrendIndicatorKinds();
-    RegisterVolumeIndicatorKinds();
-    RegisterMarketIndicatorKinds();
-    RegisterFormulaIndicatorKinds();
-    RegisterFormulaDocuments();
-}
-
 int32_t ParseTypeCode(const std::string& code)
 {
     if (code.size() != 4)
@@ -138,10 +121,12 @@ CIndicatorData InputOf(const ProbeArgs& a)
 
 int RunIndicator(const std::vector<std::string>& args, std::ostream& out)
 {
-    const ProbeArgs a = SplitArgs(args, {"long", "price", "flag", "date", "text", "first", "last", "series"}, {"raw"});
+    const ProbeArgs a =
+        SplitArgs(args, {"long", "price", "flag", "date", "text", "first", "last", "series", "quote"}, {"raw"});
     if (a.words.size() != 1)
         throw UsageError("indicator needs exactly one CODE");
-    RegisterAllKinds();
+    RegisterAllIndicatorKinds();
+    RegisterFormulaDocuments();
     CIndicatorIdentityRec identity;
     identity.typeCode = ParseTypeCode(a.words[0]);
     const std::shared_ptr<CIndicatorSpec> spec = CreateIndicatorSpec(identity, nullptr, nullptr);
@@ -170,6 +155,7 @@ int RunIndicator(const std::vector<std::string>& args, std::ostream& out)
     Overwrite(p.texts, values("text"), [](const std::string& s) { return BCFString::FromUTF8(s); });
     if (!a.HasSwitch("raw"))
         spec->ValidateParams();
+    WriteQuoteOptions(a);
     const CIndicatorData input = InputOf(a);
     PrintResult(out, spec->Calculate(input, nullptr));
     return 0;

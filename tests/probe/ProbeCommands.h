@@ -38,6 +38,11 @@ int RunPrice(const std::vector<std::string>& args, std::ostream& out);
 int RunCheck(const std::vector<std::string>& args, std::ostream& out);
 int RunImport(const std::vector<std::string>& args, std::ostream& out);
 
+// Writes each "--quote TICKER:TYPE:CSV" of `a` (the series of the CSV file as the
+// quote file of TICKER, security type TYPE 1..7) into the run's private data tree and
+// lists it in the ticker database, so kinds that read other tickers find them.
+void WriteQuoteOptions(const ProbeArgs& a);
+
 // A whole-number argument; throws UsageError when it is not one.
 long long ParseWhole(const std::string& text, const std::string& what);
 } // namespace vexil::probe

@@ -8,6 +8,8 @@
 #include "formula/FormulaErrors.h"
 #include "formula/FormulaEvaluation.h"
 #include "formula/VoskKeywordTable.h"
+#include "indicators/AllIndicatorKinds.h"
+#include "indicators/CustomIndicatorDocument.h"
 #include "indicators/engine/CIndicatorData.h"
 
 #include <algorithm>
@@ -17,6 +19,8 @@ namespace vexil::probe {
 int RunFormula(const std::vector<std::string>& args, std::ostream& out)
 {
     const ProbeArgs a = SplitArgs(args, {"formula", "param", "output", "first", "last", "series"}, {});
+    RegisterAllIndicatorKinds();
+    RegisterFormulaDocuments();
     if (!a.words.empty() || !a.Has("formula") || !a.Has("series"))
         throw UsageError("formula --formula TEXT [--param V ...] [--output K] [--first I --last J] --series FILE");
     BuildKeywordTable();

@@ -40,7 +40,7 @@ private:
 const char* const kUsage =
     "usage: vexil-probe COMMAND ...\n"
     "  indicator CODE [--long N ...] [--price X ...] [--flag 0|1 ...] [--date YYYY-MM-DD ...]\n"
-    "            [--text S ...] [--first I --last J] [--raw] --series FILE\n"
+    "            [--text S ...] [--quote TICKER:TYPE:CSV ...] [--first I --last J] [--raw] --series FILE\n"
     "  formula --formula TEXT [--param V ...] [--output K] [--first I --last J] --series FILE\n"
     "  compress PERIODICITY [--extra N] [--type N] --series FILE\n"
     "  pnf [--method M --box B --reversal R --percent P --basis B] --series FILE\n"

@@ -7,6 +7,9 @@
 #include "foundation/BFile.h"
 #include "foundation/StOpenForRead.h"
 #include "quotes/CQuoteFile.h"
+#include "quotes/CVadovuRurozeDB.h"
+#include "quotes/QFileReadCache.h"
+#include "quotes/QFileWriteHandle.h"
 
 #include <fstream>
 #include <ostream>
@@ -52,20 +55,54 @@ void DumpQuoteFile(const std::string& path, std::ostream& out)
     PrintSeriesRows(out, quotes.lines);
 }
 
+namespace {
+// TICKER 1..17 characters and TYPE a security type 1..7; UsageError otherwise.
+CTickerID ParseTickerAndType(const std::string& ticker, const std::string& typeText)
+{
+    const long long type = ParseWhole(typeText, "TYPE");
+    if (type < 1 || type > 7)
+        throw UsageError("TYPE must be a security type 1..7");
+    const vexil::TickerBytes symbol = MakeTickerSymbol(BCFString::FromUTF8(ticker));
+    if (symbol[0] == 0)
+        throw UsageError("TICKER must be 1..17 characters: " + ticker);
+    CTickerID id;
+    id.Set(symbol, int16_t(type));
+    return id;
+}
+} // namespace
+
+void WriteQuoteOptions(const ProbeArgs& a)
+{
+    const auto it = a.options.find("quote");
+    if (it == a.options.end())
+        return;
+    for (const std::string& value : it->second) {
+        // The ticker may hold blanks and '/', never ':'; the path is the rest.
+        const size_t first = value.find(':');
+        const size_t second = first == std::string::npos ? first : value.find(':', first + 1);
+        if (second == std::string::npos)
+            throw UsageError("--quote must be TICKER:TYPE:CSV: " + value);
+        CQFileRec spec;
+        spec.ticker = ParseTickerAndType(value.substr(0, first), value.substr(first + 1, second - first - 1));
+        const CQuoteLineSeries lines = ReadSeriesFile(value.substr(second + 1));
+        QFileReadCache::GetQFileReadCache().CreateQuoteFile(spec);
+        CVadovuRurozeRec record;
+        record.InitFromTickerID(spec.ticker);
+        CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
+        QFileWriteHandle writer(spec.ticker);
+        for (const CQuoteLineRec& line : lines.GetLines().items)
+            writer.GetFile().lines.InsertLine(line);
+    }
+}
+
 int RunQuotes(const std::vector<std::string>& args, std::ostream& out)
 {
     const ProbeArgs a = SplitArgs(args, {"series"}, {});
     if (a.words.size() == 4 && a.words[0] == "make") {
         if (!a.Has("series"))
             throw UsageError("--series FILE is required");
-        const long long type = ParseWhole(a.words[3], "TYPE");
-        if (type < 1 || type > 7)
-            throw UsageError("TYPE must be a security type 1..7");
-        const vexil::TickerBytes symbol = MakeTickerSymbol(BCFString::FromUTF8(a.words[2]));
-        if (symbol[0] == 0)
-            throw UsageError("TICKER must be 1..17 characters: " + a.words[2]);
         CQuoteFile quotes;
-        quotes.spec.ticker.Set(symbol, int16_t(type));
+        quotes.spec.ticker = ParseTickerAndType(a.words[2], a.words[3]);
         quotes.lines = ReadSeriesFile(a.Get("series"));
         const std::filesystem::path out = std::filesystem::absolute(a.words[1]);
         BFile file(out.parent_path(), BCFString::FromUTF8(out.filename().string()));

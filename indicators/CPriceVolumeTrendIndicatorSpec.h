@@ -1,0 +1,43 @@
+#pragma once
+// Price Volume Trend 'PVTr': a running total of the Volume weighted by the Close's
+// relative change against the Close n lines earlier. Common layout: long 0 the change
+// period n (default 1; above 1 the average non-zero Volume of the n lines), 2 display
+// type, 3 moving-average length (default 9), 4 its type.
+
+#include "foundation/MacTypes.h"
+#include "indicators/engine/CIndicatorSpec.h"
+
+class CPriceVolumeTrendIndicatorSpec : public CIndicatorSpec
+{
+public:
+    static constexpr int32_t kTypeCode = FourCharCode("PVTr");
+
+    // Type code 'PVTr', the common layout, defaults.
+    CPriceVolumeTrendIndicatorSpec();
+    // The default set-up, then long 0 = period.
+    explicit CPriceVolumeTrendIndicatorSpec(int32_t period);
+    // A member-wise copy of source (of any kind), padded to the common layout.
+    explicit CPriceVolumeTrendIndicatorSpec(const CIndicatorSpec& source);
+
+    std::shared_ptr<CIndicatorSpec> Clone() const override;
+    int32_t GetTypeCode() const override { return kTypeCode; }
+    // 71 (cumulative), or 0 (own scale) for the oscillator.
+    int32_t GetScaleGroup() const override;
+    // "PVT" or "Price Volume Trend".
+    BCFString GetName(bool shortName) const override;
+    // 16, 48 or 64 by display type; 0 for any other.
+    int32_t GetPlottedFieldMask() const override;
+    // The display type's lines with horizontal line 0.
+    CIndicatorPlotLinesRec GetDefaultHorzLines() const override;
+    void SetDefaults() override;
+    // Longs 0, 1 and 3 into 1..9999, the first one out of range only; true when it changed.
+    bool ValidateParams() override;
+    // " 1" (long 0) and the display-type part.
+    BColorString GetParamsText(const BRGBAColorRec& background, const CChartDualRGBARec& textColors) const override;
+    // The display type's values of the bar; empty for a bar outside the result.
+    BColorString GetValueText(int32_t bar, const CIndicatorData& result, const BRGBAColorRec& background,
+                              const CChartDualRGBARec& textColors, int16_t decimals) const override;
+    // The total (from 0) in Close from the input's first line + n; a zero Close at
+    // either end repeats it. Then the display type.
+    CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
+};

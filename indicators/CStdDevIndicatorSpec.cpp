@@ -1,0 +1,121 @@
+#include "indicators/CStdDevIndicatorSpec.h"
+
+#include "foundation/CommonStrings.h"
+#include "indicators/IndicatorKindSupport.h"
+#include "indicators/VolumeBreadthSupport.h"
+#include "indicators/engine/CIndicatorPlotLinesRec.h"
+#include "indicators/engine/IndicatorLegends.h"
+#include "indicators/engine/IndicatorParamChoices.h"
+#include "indicators/engine/KernelSupport.h"
+#include "indicators/engine/PriceFields.h"
+#include "indicators/engine/WindowStatistics.h"
+
+namespace {
+
+constexpr int32_t kLongCount = 5;
+constexpr int32_t kPriceMultiplier = 0;
+
+} // namespace
+
+CStdDevIndicatorSpec::CStdDevIndicatorSpec()
+{
+    identity.typeCode = kTypeCode;
+    ResizeLineRecs(lines, 2, CIndicatorLineRec());
+    calcParams.longs.items.assign(kLongCount, 0);
+    calcParams.prices.items.assign(1, BPrice());
+    SetDefaults();
+}
+
+CStdDevIndicatorSpec::CStdDevIndicatorSpec(int32_t period) : CStdDevIndicatorSpec()
+{
+    calcParams.longs[vexil::kCalcLongPeriod] = period;
+}
+
+CStdDevIndicatorSpec::CStdDevIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
+{
+    vexil::EnsureKindLayout(*this, 2, kLongCount, 0);
+    vexil::EnsureCalcPricesAndDates(*this, 1, 0);
+}
+
+std::shared_ptr<CIndicatorSpec> CStdDevIndicatorSpec::Clone() const
+{
+    return std::make_shared<CStdDevIndicatorSpec>(*this);
+}
+
+int32_t CStdDevIndicatorSpec::GetScaleGroup() const
+{
+    return vexil::kScaleGroupOwn;
+}
+
+BCFString CStdDevIndicatorSpec::GetName(bool shortName) const
+{
+    return LocalizedString(vexil::kIndicatorsTable, shortName ? "StdDev" : "Standard Deviations");
+}
+
+int32_t CStdDevIndicatorSpec::GetPlottedFieldMask() const
+{
+    return GetFieldMaskForDisplayType(*this);
+}
+
+CIndicatorPlotLinesRec CStdDevIndicatorSpec::GetDefaultHorzLines() const
+{
+    return GetDefaultHorzLinesFor(*this, false);
+}
+
+void CStdDevIndicatorSpec::SetDefaults()
+{
+    vexil::SetLineAndDropColors(lines[0], BRGBAColorRec{0.0f, 0.0f, 1.0f, 1.0f}, BRGBAColorRec{0.0f, 0.0f, 1.0f, 1.0f});
+    vexil::SetLineAndDropColors(lines[1], BRGBAColorRec{1.0f, 0.0f, 0.0f, 1.0f}, BRGBAColorRec{0.6f, 0.2f, 0.2f, 1.0f});
+    calcParams.longs[vexil::kCalcLongPeriod] = 26;
+    calcParams.longs[vexil::kCalcLongSecond] = vexil::kPriceFieldClose;
+    calcParams.longs[vexil::kCalcLongDisplayType] = vexil::kDisplayIndicator;
+    calcParams.longs[vexil::kCalcLongMALength] = 9;
+    calcParams.longs[vexil::kCalcLongMAType] = vexil::kMATypeSimple;
+    calcParams.prices[kPriceMultiplier] = BPrice::FromDouble(1.0);
+}
+
+bool CStdDevIndicatorSpec::ValidateParams()
+{
+    return vexil::ClampFirstChangedLong(*this, {vexil::kCalcLongPeriod, vexil::kCalcLongMALength});
+}
+
+BColorString CStdDevIndicatorSpec::GetParamsText(const BRGBAColorRec& background,
+                                                 const CChartDualRGBARec& textColors) const
+{
+    const int32_t displayType = calcParams.longs[vexil::kCalcLongDisplayType];
+    const BPrice multiplier = calcParams.prices[kPriceMultiplier];
+    BCFString body = BCFString(" ") + BCFString::FromInteger(calcParams.longs[vexil::kCalcLongPeriod]);
+    if (!(multiplier == 1.0))
+        body = body + BCFString(" * ") + multiplier.Format(BPrice::kFloat, true, false);
+    body = body + BCFString(" ") + GetPriceFieldName(calcParams.longs[vexil::kCalcLongSecond], false);
+    BColorString text(body, GetLineColorAt(*this, displayType > vexil::kDisplayIndicatorWithMA ? 1 : 0, background));
+    MakeDisplayTypeText(text, displayType, calcParams.longs[vexil::kCalcLongMALength], lines[1], textColors,
+                        background);
+    return text;
+}
+
+BColorString CStdDevIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& result,
+                                                const BRGBAColorRec& background, const CChartDualRGBARec&,
+                                                int16_t decimals) const
+{
+    return vexil::MakeBarValueText(*this, bar, result, background, decimals);
+}
+
+CIndicatorData CStdDevIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kernel;
+    CIndicatorData output = input.MakeOutputSeries();
+    ExtractPriceField(calcParams.longs[vexil::kCalcLongSecond], input, output, vexil::kQuoteFieldOpen, task, true);
+    StdDevSeries(calcParams.longs[vexil::kCalcLongPeriod], output, output, vexil::kQuoteFieldOpen,
+                 vexil::kQuoteFieldClose, vexil::kQuoteFieldHigh, task, true);
+    const BPrice multiplier = calcParams.prices[kPriceMultiplier];
+    if (!(multiplier == 1.0))
+    {
+        CQuoteLineRec* out = MutableLinesOf(output);
+        const Walk walk = WalkOf(output);
+        for (int64_t i = walk.lo; i <= walk.hi; ++i)
+            out[i].close *= multiplier;
+    }
+    vexil::ApplyCommonDisplayType(*this, output, task);
+    return output;
+}

@@ -1,0 +1,179 @@
+#include "indicators/CStochasticsIndicatorSpec.h"
+
+#include "foundation/CommonStrings.h"
+#include "indicators/IndicatorKindSupport.h"
+#include "indicators/VolumeBreadthSupport.h"
+#include "indicators/engine/CIndicatorPlotLinesRec.h"
+#include "indicators/engine/IndicatorLegends.h"
+#include "indicators/engine/IndicatorParamChoices.h"
+#include "indicators/engine/MovingAverages.h"
+#include "indicators/engine/RawStochastic.h"
+#include "indicators/engine/SeriesKernels.h"
+
+namespace {
+
+enum : int32_t
+{
+    kLongKPeriod = 0,
+    kLongSlowing = 1,
+    kLongDPeriod = 2,
+    kLongMAType = 3,
+    kLongDisplay = 4,
+    kLongCount = 5,
+};
+
+enum : int32_t
+{
+    kDisplayK = 1,
+    kDisplayNone = 2,
+    kDisplayKAndD = 3,
+    kDisplayDifference = 4,
+    kDisplayReserved = 5,
+};
+
+} // namespace
+
+CStochasticsIndicatorSpec::CStochasticsIndicatorSpec()
+{
+    identity.typeCode = kTypeCode;
+    ResizeLineRecs(lines, 2, CIndicatorLineRec());
+    horzLines.push_back(CIndicatorHorzLinesRec());
+    calcParams.longs.items.assign(kLongCount, 0);
+    SetDefaults();
+}
+
+CStochasticsIndicatorSpec::CStochasticsIndicatorSpec(int32_t kPeriod, int32_t slowing, int32_t dPeriod)
+    : CStochasticsIndicatorSpec()
+{
+    calcParams.longs[kLongKPeriod] = kPeriod;
+    calcParams.longs[kLongSlowing] = slowing;
+    calcParams.longs[kLongDPeriod] = dPeriod;
+}
+
+CStochasticsIndicatorSpec::CStochasticsIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
+{
+    vexil::EnsureKindLayout(*this, 2, kLongCount, 0);
+    if (horzLines.GetCount() < 1)
+        horzLines.push_back(CIndicatorHorzLinesRec());
+}
+
+std::shared_ptr<CIndicatorSpec> CStochasticsIndicatorSpec::Clone() const
+{
+    return std::make_shared<CStochasticsIndicatorSpec>(*this);
+}
+
+int32_t CStochasticsIndicatorSpec::GetScaleGroup() const
+{
+    return calcParams.longs[kLongDisplay] < kDisplayDifference ? vexil::kScaleGroupBoundedOscillator
+                                                               : vexil::kScaleGroupOwn;
+}
+
+BCFString CStochasticsIndicatorSpec::GetName(bool) const
+{
+    return LocalizedString(vexil::kIndicatorsTable, "Stochastics");
+}
+
+int32_t CStochasticsIndicatorSpec::GetPlottedFieldMask() const
+{
+    switch (calcParams.longs[kLongDisplay])
+    {
+    case kDisplayK: return vexil::kQuoteFieldClose;
+    case kDisplayKAndD: return vexil::kQuoteFieldClose | vexil::kQuoteFieldVolume;
+    case kDisplayDifference:
+    case kDisplayReserved: return vexil::kQuoteFieldOpenInterest;
+    default: return 0;
+    }
+}
+
+CIndicatorPlotLinesRec CStochasticsIndicatorSpec::GetDefaultHorzLines() const
+{
+    CIndicatorPlotLinesRec plot;
+    const int32_t display = calcParams.longs[kLongDisplay];
+    if (display == kDisplayK || display == kDisplayKAndD)
+        plot.AddLine(lines[0], vexil::kQuoteFieldClose);
+    if (display == kDisplayKAndD)
+        plot.AddLine(lines[1], vexil::kQuoteFieldVolume);
+    if (display == kDisplayDifference)
+        plot.AddLine(lines[1], vexil::kQuoteFieldOpenInterest);
+    CIndicatorHorzLinesRec horz = horzLines[0];
+    if (display == kDisplayDifference)
+        horz.level = BPrice();
+    plot.horzLines.push_back(horz);
+    return plot;
+}
+
+void CStochasticsIndicatorSpec::SetDefaults()
+{
+    vexil::SetLineAndDropColors(lines[0], BRGBAColorRec{0.0f, 0.0f, 1.0f, 1.0f},
+                                BRGBAColorRec{0.1f, 0.65f, 0.5f, 1.0f});
+    vexil::SetLineAndDropColors(lines[1], BRGBAColorRec{1.0f, 0.0f, 0.0f, 1.0f},
+                                BRGBAColorRec{0.9f, 0.3f, 0.35f, 1.0f});
+    CIndicatorHorzLinesRec& horz = horzLines[0];
+    horz = CIndicatorHorzLinesRec();
+    horz.level = BPrice::FromDouble(20.0);
+    horz.mirrorMode = 1;
+    calcParams.longs[kLongKPeriod] = 14;
+    calcParams.longs[kLongSlowing] = 3;
+    calcParams.longs[kLongDPeriod] = 5;
+    calcParams.longs[kLongMAType] = vexil::kMATypeSimple;
+    calcParams.longs[kLongDisplay] = kDisplayKAndD;
+}
+
+bool CStochasticsIndicatorSpec::ValidateParams()
+{
+    return vexil::ClampFirstChangedLong(*this, {kLongKPeriod, kLongSlowing, kLongDPeriod});
+}
+
+BColorString CStochasticsIndicatorSpec::GetParamsText(const BRGBAColorRec& background, const CChartDualRGBARec&) const
+{
+    const int32_t display = calcParams.longs[kLongDisplay];
+    const BRGBAColorRec kColor = GetLineColorAt(*this, display > kDisplayKAndD ? 1 : 0, background);
+    const auto number = [](int32_t value) { return BCFString::FromInteger(value); };
+    BColorString text(BCFString(" %K ") + number(calcParams.longs[kLongKPeriod]) + BCFString("(") +
+                          number(calcParams.longs[kLongSlowing]) + BCFString(")"),
+                      kColor);
+    if (display == kDisplayNone || display == kDisplayKAndD)
+        text.AppendColored(BCFString(" %D ") + number(calcParams.longs[kLongDPeriod]),
+                           GetLineColorAt(*this, 1, background));
+    else if (display >= kDisplayDifference)
+        text.AppendColored(BCFString(" - %D ") + number(calcParams.longs[kLongDPeriod]),
+                           GetLineColorAt(*this, 1, background));
+    return text;
+}
+
+BColorString CStochasticsIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& result,
+                                                     const BRGBAColorRec& background, const CChartDualRGBARec&,
+                                                     int16_t decimals) const
+{
+    if (bar < 0 || bar >= result.GetCount())
+        return BColorString();
+    const CQuoteLineRec& line = result.series[bar];
+    const auto format = [decimals](BPrice value) { return value.Format(decimals, true, false); };
+    switch (calcParams.longs[kLongDisplay])
+    {
+    case kDisplayDifference:
+    case kDisplayReserved: return BColorString(format(line.openInterest), GetLineColorAt(*this, 1, background));
+    case kDisplayK: return BColorString(format(line.close), GetLineColorAt(*this, 0, background));
+    case kDisplayKAndD:
+    {
+        BColorString text(format(line.close) + BCFString(" "), GetLineColorAt(*this, 0, background));
+        text.AppendColored(format(line.volume), GetLineColorAt(*this, 1, background));
+        return text;
+    }
+    default: return BColorString();
+    }
+}
+
+CIndicatorData CStochasticsIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    CIndicatorData output = input.MakeOutputSeries();
+    const int32_t maType = calcParams.longs[kLongMAType];
+    RawStochastic(input, output, vexil::LookBack(calcParams.longs[kLongKPeriod]), vexil::kQuoteFieldOpen, task, true);
+    MovingAverageByType(maType, calcParams.longs[kLongSlowing], output, output, vexil::kQuoteFieldOpen,
+                        vexil::kQuoteFieldClose, task, true);
+    MovingAverageByType(maType, calcParams.longs[kLongDPeriod], output, output, vexil::kQuoteFieldClose,
+                        vexil::kQuoteFieldVolume, task, true);
+    SubtractFields(output, output, vexil::kQuoteFieldClose, vexil::kQuoteFieldVolume, vexil::kQuoteFieldOpenInterest,
+                   task, true);
+    return output;
+}

@@ -1,0 +1,156 @@
+#include "indicators/CTRINIndicatorSpec.h"
+
+#include "foundation/CommonStrings.h"
+#include "indicators/IndicatorKindSupport.h"
+#include "indicators/VolumeBreadthSupport.h"
+#include "indicators/engine/CIndicatorPlotLinesRec.h"
+#include "indicators/engine/IndicatorLegends.h"
+#include "indicators/engine/IndicatorParamChoices.h"
+#include "indicators/engine/KernelSupport.h"
+#include "indicators/engine/MovingAverages.h"
+#include "indicators/engine/SeriesKernels.h"
+#include "quotes/CTickerID.h"
+
+namespace {
+
+constexpr int32_t kTextMarket = 0;
+constexpr int32_t kFlagInverted = 0;
+constexpr const char* kDefaultMarket = "NYSE";
+constexpr const char* kBreadthSuffix = " A/D";
+constexpr const char* kVolumeSuffix = " VOL";
+
+} // namespace
+
+CTRINIndicatorSpec::CTRINIndicatorSpec()
+{
+    identity.typeCode = kTypeCode;
+    InitCommonWithText();
+    SetDefaults();
+}
+
+CTRINIndicatorSpec::CTRINIndicatorSpec(const BCFString& market, int32_t smoothing) : CTRINIndicatorSpec()
+{
+    calcParams.texts[kTextMarket] = market;
+    calcParams.longs[vexil::kCalcLongPeriod] = smoothing;
+}
+
+CTRINIndicatorSpec::CTRINIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
+{
+    vexil::EnsureCommonLayout(*this, true);
+}
+
+std::shared_ptr<CIndicatorSpec> CTRINIndicatorSpec::Clone() const
+{
+    return std::make_shared<CTRINIndicatorSpec>(*this);
+}
+
+int32_t CTRINIndicatorSpec::GetScaleGroup() const
+{
+    return vexil::kScaleGroupRatio;
+}
+
+BCFString CTRINIndicatorSpec::GetName(bool shortName) const
+{
+    return LocalizedString(vexil::kIndicatorsTable, shortName ? "TRIN" : "TRIN (Arms Index)");
+}
+
+int32_t CTRINIndicatorSpec::GetPlottedFieldMask() const
+{
+    return GetFieldMaskForDisplayType(*this);
+}
+
+CIndicatorPlotLinesRec CTRINIndicatorSpec::GetDefaultHorzLines() const
+{
+    return GetDefaultHorzLinesFor(*this, true);
+}
+
+void CTRINIndicatorSpec::SetDefaults()
+{
+    vexil::CommonKindDefaults defaults;
+    defaults.dark0 = {0.3f, 0.1f, 0.8f, 1.0f};
+    defaults.light0 = {0.1f, 0.5f, 0.6f, 1.0f};
+    defaults.dark1 = {0.8f, 0.2f, 0.1f, 1.0f};
+    defaults.light1 = {0.8f, 0.1f, 0.6f, 1.0f};
+    defaults.period = 10;
+    vexil::SetCommonKindDefaults(*this, defaults);
+    calcParams.flags[kFlagInverted] = 1;
+    calcParams.texts[kTextMarket] = BCFString(kDefaultMarket);
+}
+
+bool CTRINIndicatorSpec::ValidateParams()
+{
+    return vexil::ClampFirstChangedLong(*this, {0, 1, 3});
+}
+
+BColorString CTRINIndicatorSpec::GetParamsText(const BRGBAColorRec& background,
+                                               const CChartDualRGBARec& textColors) const
+{
+    BCFString body = calcParams.texts[kTextMarket];
+    if (calcParams.flags[kFlagInverted])
+        body = body + BCFString(" ") + LocalizedString(vexil::kIndicatorsTable, "Inverted");
+    if (calcParams.longs[vexil::kCalcLongPeriod] > 1)
+        body = body + BCFString(" ") + BCFString::FromInteger(calcParams.longs[vexil::kCalcLongPeriod]);
+    return vexil::MakeBreadthParamsText(*this, body, textColors, background);
+}
+
+BColorString CTRINIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& result,
+                                              const BRGBAColorRec& background, const CChartDualRGBARec&,
+                                              int16_t decimals) const
+{
+    return vexil::MakeBarValueText(*this, bar, result, background, decimals);
+}
+
+void CTRINIndicatorSpec::ForEachRequiredTicker(const std::function<void(const CTickerID&)>& callback) const
+{
+    callback(vexil::MakeMarketDataTicker(calcParams.texts[kTextMarket] + BCFString(kBreadthSuffix)));
+    callback(vexil::MakeMarketDataTicker(calcParams.texts[kTextMarket] + BCFString(kVolumeSuffix)));
+}
+
+CIndicatorData CTRINIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kernel;
+    CIndicatorData output = input.MakeOutputSeries();
+    PollTask(task);
+    vexil::RunDroppingErrors(task, [&] {
+        const BCFString& market = calcParams.texts[kTextMarket];
+        const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
+        // Advancing (Open) and declining (High) issues, smoothed into Volume and Open Interest.
+        CIndicatorData issues = vexil::ReadMarketDataSeries(market + BCFString(kBreadthSuffix), input.periodicity);
+        FillField(0.0, false, issues, vexil::kQuoteFieldVolume);
+        FillField(0.0, false, issues, vexil::kQuoteFieldOpenInterest);
+        MovingAverageByType(vexil::kMATypeExponential, n, issues, issues, vexil::kQuoteFieldOpen,
+                            vexil::kQuoteFieldVolume, task, false);
+        MovingAverageByType(vexil::kMATypeExponential, n, issues, issues, vexil::kQuoteFieldHigh,
+                            vexil::kQuoteFieldOpenInterest, task, true);
+        // Up (Open) and down (High) volume, smoothed into Low and Close.
+        CIndicatorData volumes = vexil::ReadMarketDataSeries(market + BCFString(kVolumeSuffix), input.periodicity);
+        FillField(0.0, false, volumes, vexil::kQuoteFieldLow);
+        FillField(0.0, false, volumes, vexil::kQuoteFieldClose);
+        MovingAverageByType(vexil::kMATypeExponential, n, volumes, volumes, vexil::kQuoteFieldOpen,
+                            vexil::kQuoteFieldLow, task, false);
+        MovingAverageByType(vexil::kMATypeExponential, n, volumes, volumes, vexil::kQuoteFieldHigh,
+                            vexil::kQuoteFieldClose, task, true);
+        FillField(0.0, false, issues, vexil::kQuoteFieldLow);
+        FillField(0.0, false, issues, vexil::kQuoteFieldClose);
+        MergeSeriesByDate(volumes, issues, vexil::kQuoteFieldLow, vexil::kQuoteFieldLow, task, true);
+        MergeSeriesByDate(volumes, issues, vexil::kQuoteFieldClose, vexil::kQuoteFieldClose, task, true);
+        FillField(0.0, false, issues, vexil::kQuoteFieldOpen);
+        const bool inverted = calcParams.flags[kFlagInverted] != 0;
+        CQuoteLineRec* lines = MutableLinesOf(issues);
+        const Walk walk = WalkOf(issues);
+        for (int64_t i = walk.lo; i <= walk.hi; ++i)
+        {
+            CQuoteLineRec& line = lines[i];
+            if (IsZero(line.low) || IsZero(line.close) || IsZero(line.volume) || IsZero(line.openInterest))
+                continue;
+            const BPrice issueRatio = line.volume / line.openInterest;
+            const BPrice volumeRatio = line.low / line.close;
+            const BPrice divisor = inverted ? issueRatio : volumeRatio;
+            if (!IsZero(divisor))
+                line.open = (inverted ? volumeRatio : issueRatio) / divisor;
+        }
+        MergeSeriesByDate(issues, output, vexil::kQuoteFieldOpen, vexil::kQuoteFieldClose, task, true);
+        vexil::ApplyCommonDisplayType(*this, output, task);
+    });
+    return output;
+}

@@ -1,0 +1,110 @@
+#include "indicators/CTRIXIndicatorSpec.h"
+
+#include "foundation/CommonStrings.h"
+#include "indicators/IndicatorKindSupport.h"
+#include "indicators/VolumeBreadthSupport.h"
+#include "indicators/engine/CIndicatorPlotLinesRec.h"
+#include "indicators/engine/IndicatorLegends.h"
+#include "indicators/engine/IndicatorParamChoices.h"
+#include "indicators/engine/KernelSupport.h"
+#include "indicators/engine/MovingAverages.h"
+
+CTRIXIndicatorSpec::CTRIXIndicatorSpec()
+{
+    identity.typeCode = kTypeCode;
+    InitCommon();
+    SetDefaults();
+}
+
+CTRIXIndicatorSpec::CTRIXIndicatorSpec(int32_t period) : CTRIXIndicatorSpec()
+{
+    calcParams.longs[vexil::kCalcLongPeriod] = period;
+}
+
+CTRIXIndicatorSpec::CTRIXIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
+{
+    vexil::EnsureCommonLayout(*this, false);
+}
+
+std::shared_ptr<CIndicatorSpec> CTRIXIndicatorSpec::Clone() const
+{
+    return std::make_shared<CTRIXIndicatorSpec>(*this);
+}
+
+int32_t CTRIXIndicatorSpec::GetScaleGroup() const
+{
+    return vexil::kScaleGroupOwn;
+}
+
+BCFString CTRIXIndicatorSpec::GetName(bool) const
+{
+    return LocalizedString(vexil::kIndicatorsTable, "TRIX");
+}
+
+int32_t CTRIXIndicatorSpec::GetPlottedFieldMask() const
+{
+    return GetFieldMaskForDisplayType(*this);
+}
+
+CIndicatorPlotLinesRec CTRIXIndicatorSpec::GetDefaultHorzLines() const
+{
+    return GetDefaultHorzLinesFor(*this, true);
+}
+
+void CTRIXIndicatorSpec::SetDefaults()
+{
+    vexil::CommonKindDefaults defaults;
+    defaults.dark0 = {0.1f, 0.3f, 0.7f, 1.0f};
+    defaults.light0 = {0.1f, 0.1f, 0.9f, 1.0f};
+    defaults.dark1 = {0.8f, 0.2f, 0.1f, 1.0f};
+    defaults.light1 = {0.8f, 0.2f, 0.6f, 1.0f};
+    defaults.period = 12;
+    vexil::SetCommonKindDefaults(*this, defaults);
+    calcParams.longs[vexil::kCalcLongDisplayType] = vexil::kDisplayIndicatorWithMA;
+    calcParams.longs[vexil::kCalcLongMAType] = vexil::kMATypeExponential;
+}
+
+bool CTRIXIndicatorSpec::ValidateParams()
+{
+    return vexil::ClampFirstChangedLong(*this, {0, 1, 3});
+}
+
+BColorString CTRIXIndicatorSpec::GetParamsText(const BRGBAColorRec& background,
+                                               const CChartDualRGBARec& textColors) const
+{
+    return MakeParamsText(*this, textColors, background, 1, nullptr);
+}
+
+BColorString CTRIXIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& result,
+                                              const BRGBAColorRec& background, const CChartDualRGBARec&,
+                                              int16_t decimals) const
+{
+    return vexil::MakeBarValueText(*this, bar, result, background, decimals);
+}
+
+CIndicatorData CTRIXIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kernel;
+    CIndicatorData output = input.MakeOutputSeries();
+    PollTask(task);
+    const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
+    MovingAverageByType(vexil::kMATypeExponential, n, input, output, vexil::kQuoteFieldClose, vexil::kQuoteFieldOpen,
+                        task, true);
+    MovingAverageByType(vexil::kMATypeExponential, n, output, output, vexil::kQuoteFieldOpen, vexil::kQuoteFieldHigh,
+                        task, true);
+    MovingAverageByType(vexil::kMATypeExponential, n, output, output, vexil::kQuoteFieldHigh, vexil::kQuoteFieldLow,
+                        task, true);
+    CQuoteLineRec* out = MutableLinesOf(output);
+    const Walk walk = WalkOf(output);
+    for (int64_t i = walk.lo + 1; i <= walk.hi; ++i)
+    {
+        const BPrice previous = out[i - 1].low;
+        if (!IsZero(previous))
+            out[i].close = (out[i].low - previous) * 100.0 / previous;
+    }
+    output.zeroIsMissing = 0;
+    output.first = SaturatingAdd(output.first, 1);
+    output.ClampRange();
+    vexil::ApplyCommonDisplayType(*this, output, task);
+    return output;
+}

@@ -1,0 +1,166 @@
+#include "indicators/CUpDownVolumeIndicatorSpec.h"
+
+#include "foundation/CommonStrings.h"
+#include "indicators/IndicatorKindSupport.h"
+#include "indicators/VolumeBreadthSupport.h"
+#include "indicators/engine/CIndicatorPlotLinesRec.h"
+#include "indicators/engine/IndicatorLegends.h"
+#include "indicators/engine/IndicatorParamChoices.h"
+#include "indicators/engine/KernelSupport.h"
+#include "indicators/engine/SeriesKernels.h"
+#include "quotes/CTickerID.h"
+
+namespace {
+
+constexpr int32_t kTextMarket = 0;
+constexpr int32_t kFlagSum = 0;
+constexpr const char* kDefaultMarket = "NYSE";
+constexpr const char* kVolumeSuffix = " VOL";
+
+enum : int32_t
+{
+    kModeDifference = 1,
+    kModeRatioToTotal = 2,
+    kModeRatioToActive = 3,
+};
+constexpr const char* kModeNames[] = {"U-D", "(U-D)/T", "(U-D)/(U+D)"};
+
+} // namespace
+
+CUpDownVolumeIndicatorSpec::CUpDownVolumeIndicatorSpec()
+{
+    identity.typeCode = kTypeCode;
+    InitCommonWithText();
+    SetDefaults();
+}
+
+CUpDownVolumeIndicatorSpec::CUpDownVolumeIndicatorSpec(const BCFString& market, int32_t smoothing, int32_t mode)
+    : CUpDownVolumeIndicatorSpec()
+{
+    calcParams.texts[kTextMarket] = market;
+    calcParams.longs[vexil::kCalcLongPeriod] = smoothing;
+    calcParams.longs[vexil::kCalcLongSecond] = mode;
+}
+
+CUpDownVolumeIndicatorSpec::CUpDownVolumeIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
+{
+    vexil::EnsureCommonLayout(*this, true);
+}
+
+std::shared_ptr<CIndicatorSpec> CUpDownVolumeIndicatorSpec::Clone() const
+{
+    return std::make_shared<CUpDownVolumeIndicatorSpec>(*this);
+}
+
+int32_t CUpDownVolumeIndicatorSpec::GetScaleGroup() const
+{
+    return vexil::kScaleGroupCumulative;
+}
+
+BCFString CUpDownVolumeIndicatorSpec::GetName(bool shortName) const
+{
+    return LocalizedString(vexil::kIndicatorsTable, shortName ? "UpDown Vol" : "Exchange Up-Down Volume");
+}
+
+int32_t CUpDownVolumeIndicatorSpec::GetPlottedFieldMask() const
+{
+    return GetFieldMaskForDisplayType(*this);
+}
+
+CIndicatorPlotLinesRec CUpDownVolumeIndicatorSpec::GetDefaultHorzLines() const
+{
+    return GetDefaultHorzLinesFor(*this, true);
+}
+
+void CUpDownVolumeIndicatorSpec::SetDefaults()
+{
+    vexil::CommonKindDefaults defaults;
+    defaults.dark0 = {0.1f, 0.1f, 0.8f, 1.0f};
+    defaults.light0 = {0.1f, 0.2f, 0.6f, 1.0f};
+    defaults.dark1 = {0.8f, 0.2f, 0.1f, 1.0f};
+    defaults.light1 = {0.8f, 0.1f, 0.6f, 1.0f};
+    defaults.period = 1;
+    defaults.second = kModeDifference;
+    vexil::SetCommonKindDefaults(*this, defaults);
+    calcParams.flags[kFlagSum] = 1;
+    calcParams.texts[kTextMarket] = BCFString(kDefaultMarket);
+}
+
+bool CUpDownVolumeIndicatorSpec::ValidateParams()
+{
+    return vexil::ClampFirstChangedLong(*this, {0, 1, 3});
+}
+
+BColorString CUpDownVolumeIndicatorSpec::GetParamsText(const BRGBAColorRec& background,
+                                                       const CChartDualRGBARec& textColors) const
+{
+    BCFString body =
+        calcParams.texts[kTextMarket] + BCFString(" ") + GetUpDownModeName(calcParams.longs[vexil::kCalcLongSecond]);
+    if (calcParams.flags[kFlagSum])
+        body = body + BCFString(" ") + LocalizedString(vexil::kIndicatorsTable, "Sum");
+    if (calcParams.longs[vexil::kCalcLongPeriod] > 1)
+        body = body + BCFString(" ") + BCFString::FromInteger(calcParams.longs[vexil::kCalcLongPeriod]);
+    return vexil::MakeBreadthParamsText(*this, body, textColors, background);
+}
+
+BColorString CUpDownVolumeIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& result,
+                                                      const BRGBAColorRec& background, const CChartDualRGBARec&,
+                                                      int16_t decimals) const
+{
+    return vexil::MakeBarValueText(*this, bar, result, background, decimals);
+}
+
+void CUpDownVolumeIndicatorSpec::ForEachRequiredTicker(const std::function<void(const CTickerID&)>& callback) const
+{
+    callback(vexil::MakeMarketDataTicker(calcParams.texts[kTextMarket] + BCFString(kVolumeSuffix)));
+}
+
+BCFString GetUpDownModeName(int32_t mode)
+{
+    if (mode < kModeDifference || mode > kModeRatioToActive)
+        return BCFString();
+    return LocalizedString(vexil::kIndicatorsTable, kModeNames[mode - 1]);
+}
+
+vexil::MenuModel BuildUpDownModeMenu()
+{
+    vexil::MenuModel menu;
+    for (int32_t mode = kModeDifference; mode <= kModeRatioToActive; ++mode)
+        menu.GetItem(menu.AppendItem(GetUpDownModeName(mode), 0))->showLiterally = true;
+    return menu;
+}
+
+CIndicatorData CUpDownVolumeIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kernel;
+    CIndicatorData output = input.MakeOutputSeries();
+    PollTask(task);
+    vexil::RunDroppingErrors(task, [&] {
+        CIndicatorData volumes =
+            vexil::ReadSmoothedMarketData(calcParams.texts[kTextMarket] + BCFString(kVolumeSuffix), input.periodicity,
+                                          calcParams.longs[vexil::kCalcLongPeriod], task);
+        // From here Close holds U, Volume D and Open Interest T; the value goes into Open.
+        const int32_t mode = calcParams.longs[vexil::kCalcLongSecond];
+        CQuoteLineRec* lines = MutableLinesOf(volumes);
+        const Walk walk = WalkOf(volumes);
+        for (int64_t i = walk.lo; i <= walk.hi; ++i)
+        {
+            CQuoteLineRec& line = lines[i];
+            if (!IsZero(line.close) && !IsZero(line.volume))
+            {
+                const BPrice net = line.close - line.volume;
+                const BPrice active = line.close + line.volume;
+                if (mode == kModeDifference)
+                    line.open = net;
+                else if (mode == kModeRatioToTotal && !IsZero(line.openInterest))
+                    line.open = net / line.openInterest;
+                else if (mode == kModeRatioToActive && !IsZero(active))
+                    line.open = net / active;
+            }
+        }
+        if (calcParams.flags[kFlagSum])
+            vexil::AccumulateField(volumes, vexil::kQuoteFieldOpen, 0.0);
+        vexil::PlaceOnChart(*this, volumes, vexil::kQuoteFieldOpen, output, task);
+    });
+    return output;
+}

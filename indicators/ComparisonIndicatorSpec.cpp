@@ -1,0 +1,145 @@
+#include "indicators/ComparisonIndicatorSpec.h"
+
+#include "indicators/IndicatorKindSupport.h"
+#include "indicators/VolumeBreadthSupport.h"
+#include "indicators/engine/IndicatorLegends.h"
+#include "indicators/engine/IndicatorParamChoices.h"
+#include "indicators/engine/PriceFields.h"
+#include "indicators/engine/SeriesKernels.h"
+#include "quotes/CSecurityType.h"
+#include "quotes/CTickerID.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+enum : int32_t
+{
+    kLongSecType = 0,
+    kLongNormalization = 1,
+    kLongPriceField = 2,
+    kLongCount = 3,
+};
+constexpr int32_t kTextTicker = 0;
+constexpr int32_t kDateBase = 0;
+constexpr int32_t kSecTypeIndex = 3;
+constexpr const char* kDefaultTicker = "SPX";
+
+// Price fields read from the Volume or Open Interest of a series, which the
+// comparison's normalized prices do not carry.
+bool ReadsVolumeOrInterest(int32_t priceField)
+{
+    return priceField == vexil::kPriceFieldVolume || priceField == vexil::kPriceFieldOpenInterest;
+}
+
+} // namespace
+
+namespace vexil {
+
+ComparisonIndicatorSpec::ComparisonIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
+{
+    EnsureKindLayout(*this, 1, kLongCount, 0);
+    EnsureCalcPricesAndDates(*this, 0, 1);
+    if (calcParams.texts.GetCount() < 1)
+        calcParams.texts.push_back(BCFString());
+}
+
+void ComparisonIndicatorSpec::SetUp(int32_t typeCode)
+{
+    identity.typeCode = typeCode;
+    calcParams.longs.items.assign(kLongCount, 0);
+    calcParams.texts.items.assign(1, BCFString());
+    calcParams.dates.items.assign(1, BDate());
+    ResizeLineRecs(lines, 1, CIndicatorLineRec());
+    SetDefaults();
+}
+
+void ComparisonIndicatorSpec::SetComparison(const BCFString& ticker, int32_t secType, int32_t priceField,
+                                            int32_t normalization, uint32_t baseDate)
+{
+    calcParams.texts[kTextTicker] = ticker;
+    calcParams.longs[kLongSecType] = secType;
+    calcParams.longs[kLongPriceField] = priceField;
+    calcParams.longs[kLongNormalization] = normalization;
+    calcParams.dates[kDateBase] = BDate(baseDate);
+}
+
+void ComparisonIndicatorSpec::SetComparisonDefaults(int32_t normalization, const BRGBAColorRec& dark,
+                                                    const BRGBAColorRec& light)
+{
+    SetLineAndDropColors(lines[0], dark, light);
+    BDate base;
+    base.SetDate(2004, 12, 31);
+    SetComparison(BCFString(kDefaultTicker), kSecTypeIndex, kPriceFieldClose, normalization, base.GetSeconds());
+}
+
+BColorString ComparisonIndicatorSpec::GetParamsText(const BRGBAColorRec& background, const CChartDualRGBARec&) const
+{
+    return BColorString(BCFString(" ") + calcParams.texts[kTextTicker] + BCFString(" ") +
+                            GetPriceFieldName(calcParams.longs[kLongPriceField], false),
+                        GetLineColorAt(*this, 0, background));
+}
+
+BColorString ComparisonIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& result,
+                                                   const BRGBAColorRec& background, const CChartDualRGBARec&,
+                                                   int16_t decimals) const
+{
+    if (bar < 0 || bar >= result.GetCount())
+        return BColorString();
+    return BColorString(BCFString(" ") + calcParams.texts[kTextTicker] + BCFString(" ") +
+                            result.series[bar].close.Format(decimals, true, false),
+                        GetLineColorAt(*this, 0, background));
+}
+
+CTickerID ComparisonIndicatorSpec::GetComparisonTicker() const
+{
+    return MakeTickerIDFromText(calcParams.texts[kTextTicker],
+                                int16_t(CSecurityType::MakeSecType(calcParams.longs[kLongSecType])));
+}
+
+void ComparisonIndicatorSpec::ForEachRequiredTicker(const std::function<void(const CTickerID&)>& callback) const
+{
+    callback(GetComparisonTicker());
+}
+
+bool ComparisonIndicatorSpec::ReplaceTicker(const CTickerID& oldTicker, const CTickerID& newTicker)
+{
+    const CTickerID current = GetComparisonTicker();
+    // BCFString equality ignores case.
+    if (!(current.GetTicker() == oldTicker.GetTicker()) || current.GetSecType() != oldTicker.GetSecType())
+        return false;
+    calcParams.texts[kTextTicker] = newTicker.GetTicker();
+    calcParams.longs[kLongSecType] = newTicker.GetSecType();
+    return true;
+}
+
+CIndicatorData ComparisonIndicatorSpec::MakeWorkingSeries(const CIndicatorData& input, BMPTask* task) const
+{
+    const int32_t secType = calcParams.longs[kLongSecType];
+    const CIndicatorData comparison = ReadComparisonSeries(
+        GetComparisonTicker(),
+        int16_t(std::clamp<int32_t>(secType, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max())),
+        input.periodicity);
+    CIndicatorData working = input.MakeOutputSeries();
+    for (int16_t field : {kQuoteFieldOpen, kQuoteFieldHigh, kQuoteFieldLow, kQuoteFieldClose})
+        MergeSeriesByDate(comparison, working, field, field, task, true);
+    NormalizeToSeries(input, working, calcParams.longs[kLongNormalization], calcParams.dates[kDateBase].GetSeconds(),
+                      task);
+    const int32_t priceField = calcParams.longs[kLongPriceField];
+    ExtractPriceField(priceField, input, working, kQuoteFieldVolume, task, true);
+    if (!ReadsVolumeOrInterest(priceField))
+    {
+        ExtractPriceField(priceField, working, working, kQuoteFieldOpenInterest, task, true);
+        return working;
+    }
+    // The comparison's own Volume and Open Interest, aligned the same way.
+    CIndicatorData quantities = input.MakeOutputSeries();
+    for (int16_t field : {kQuoteFieldVolume, kQuoteFieldOpenInterest})
+        MergeSeriesByDate(comparison, quantities, field, field, task, true);
+    quantities.IntersectRange(working);
+    ExtractPriceField(priceField, quantities, working, kQuoteFieldOpenInterest, task, true);
+    return working;
+}
+
+} // namespace vexil
