@@ -198,8 +198,12 @@ void EvaluateFormulaText(const CIndicatorData& input, CCustomIndicatorEvalResult
     }
     if (result.errorCode != 0)
         return;
-    if (plan && MayNameDocuments(text))
+    if (plan && MayNameDocuments(text)) {
+        // Documents may change between evaluations, so such a formula is never
+        // planned; reading them for a recording would only be thrown away.
         plan->MarkUnplannable();
+        return;
+    }
     if (!result.collectReferences && MayNameDocuments(text) &&
         CheckFileReferences(formula, CCustomIndicatorFileRefList(uint8_t(0)))) {
         result.errorCode = kFormulaCircularReference;
