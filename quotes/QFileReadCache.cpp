@@ -26,6 +26,13 @@ namespace {
 constexpr int32_t kScanDepth = 99;
 constexpr int32_t kLineSize = int32_t(sizeof(CQuoteLineRec));
 
+// A link counts as standing there even when its target is gone.
+bool PathExists(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
 // A file standing where a new quote file goes is renamed beside it rather than
 // deleted: it may be the only copy of a ticker's history.
 void ReadLineAt(BStream& stream, CQuoteLineRec& line)
