@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the reader of the saved import settings file: whatever it
-// accepts must write back and read again to the same entries.
+// accepts must write back, and what is written must read back to the same bytes.
+// (Bytes, not record equality: a stored NaN amount is never equal to itself.)
 
 #include "containers/BVectorSorted.h"
 #include "foundation/BDataStream.h"
@@ -33,10 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     BVectorSorted<CUTISpecsDBRec> again(0);
     BCFStringMut againName;
     CUTISpecsDB::StreamInDB(out, again, againName);
-    if (again.GetCount() != records.GetCount())
+    BVectorStream second;
+    CUTISpecsDB::StreamOutDB(second, again, againName);
+    if (second.GetData().items != out.GetData().items)
         __builtin_trap();
-    for (int32_t i = 0; i < records.GetCount(); ++i)
-        if (!(again[i].settings == records[i].settings) || !(again[i].name == records[i].name))
-            __builtin_trap();
     return 0;
 }
