@@ -9,7 +9,7 @@
 #include "indicators/engine/IndicatorParamChoices.h"
 #include "indicators/engine/KernelSupport.h"
 #include "indicators/engine/SeriesKernels.h"
-#include "quotes/QuoteLineFill.h"
+#include "quotes/CQuoteLineRec.h"
 
 namespace {
 
@@ -23,6 +23,19 @@ enum : int32_t
 
 // One scaled unit: the first SAR lies just outside the first day's range.
 const BPrice kTick = BPrice::FromScaled(1.0);
+
+// A day's High and Low with an unrecorded (zero) one replaced by the Close: the
+// stop needs only these two, so no whole quote line is copied per bar.
+struct FilledRange
+{
+    BPrice high;
+    BPrice low;
+};
+
+FilledRange FilledRangeOf(const CQuoteLineRec& line)
+{
+    return {line.high == 0.0 ? line.close : line.high, line.low == 0.0 ? line.close : line.low};
+}
 
 } // namespace
 
@@ -105,9 +118,8 @@ CIndicatorData CParabolicsIndicatorSpec::Calculate(const CIndicatorData& input, 
     CQuoteLineRec* to = MutableLinesOf(output);
 
     BPrice factor = resetFactor;
-    CQuoteLineRec day, previous;
-    CopyQuoteLineFillOHL(previous, from[walk.lo]);
-    CopyQuoteLineFillOHL(day, from[walk.lo + 1]);
+    FilledRange previous = FilledRangeOf(from[walk.lo]);
+    FilledRange day = FilledRangeOf(from[walk.lo + 1]);
     bool isLong = !(day.low < previous.low);
     BPrice sar = isLong ? previous.low - kTick : previous.high + kTick;
     BPrice extreme = isLong ? previous.high : previous.low;
@@ -115,8 +127,12 @@ CIndicatorData CParabolicsIndicatorSpec::Calculate(const CIndicatorData& input, 
 
     for (int64_t i = walk.lo + 1; i <= walk.hi; ++i)
     {
-        CopyQuoteLineFillOHL(day, from[i]);
-        CopyQuoteLineFillOHL(previous, from[i - 1]);
+        // The previous day was filled on the last pass; only the new day is read.
+        if (i > walk.lo + 1)
+        {
+            previous = day;
+            day = FilledRangeOf(from[i]);
+        }
         if (!IsZero(day.high) && !IsZero(day.low))
         {
             bool newExtreme = false;

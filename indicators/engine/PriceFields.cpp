@@ -10,14 +10,9 @@ using vexil::kernel::IsZero;
 
 namespace {
 
-bool IsKnownPriceField(int32_t code)
-{
-    return (code >= vexil::kPriceFieldOpen && code <= vexil::kPriceFieldAdjustedRange && code != 7 && code != 12);
-}
-
 // The price of code for line x of lines; x - 1 is read for the change codes even
 // when it lies before the valid range.
-BPrice PriceOfLine(int32_t code, const CQuoteLineRec* lines, int64_t x)
+inline BPrice PriceOfLine(int32_t code, const CQuoteLineRec* lines, int64_t x)
 {
     const CQuoteLineRec& line = lines[x];
     switch (code)
@@ -57,6 +52,48 @@ BPrice AnyPresent(const CQuoteLineRec& line)
     if (!IsZero(line.high))
         return line.high;
     return line.close;
+}
+
+// One pass writing the price of Code into member of every destination line. Code
+// is a template argument so that the choice of price is made once per series, not
+// once per line. In place (one series for both) the change codes read the previous
+// line's Close after it was written, as a single pass always has.
+template <int32_t Code>
+void ExtractLines(const CIndicatorData& source, CIndicatorData& destination, vexil::kernel::FieldMember member)
+{
+    const CQuoteLineRec* in = vexil::kernel::LinesOf(source);
+    CQuoteLineRec* out = vexil::kernel::MutableLinesOf(destination);
+    const auto walk = vexil::kernel::WalkOf(source);
+    for (int64_t x = walk.lo; x <= walk.hi; ++x)
+    {
+        const BPrice value = vexil::kernel::InValidRange(destination, x) ? PriceOfLine(Code, in, x) : BPrice();
+        vexil::kernel::Write(out[x], member, value);
+    }
+}
+
+using Extractor = void (*)(const CIndicatorData&, CIndicatorData&, vexil::kernel::FieldMember);
+
+// The pass for a price code, or null for codes that name no price (7 and 12 among them).
+Extractor ExtractorOf(int32_t code)
+{
+    switch (code)
+    {
+    case vexil::kPriceFieldOpen: return &ExtractLines<vexil::kPriceFieldOpen>;
+    case vexil::kPriceFieldHigh: return &ExtractLines<vexil::kPriceFieldHigh>;
+    case vexil::kPriceFieldLow: return &ExtractLines<vexil::kPriceFieldLow>;
+    case vexil::kPriceFieldClose: return &ExtractLines<vexil::kPriceFieldClose>;
+    case vexil::kPriceFieldVolume: return &ExtractLines<vexil::kPriceFieldVolume>;
+    case vexil::kPriceFieldOpenInterest: return &ExtractLines<vexil::kPriceFieldOpenInterest>;
+    case vexil::kPriceFieldMedian: return &ExtractLines<vexil::kPriceFieldMedian>;
+    case vexil::kPriceFieldTypicalHLC: return &ExtractLines<vexil::kPriceFieldTypicalHLC>;
+    case vexil::kPriceFieldTypicalOHLC: return &ExtractLines<vexil::kPriceFieldTypicalOHLC>;
+    case vexil::kPriceFieldWeightedClose: return &ExtractLines<vexil::kPriceFieldWeightedClose>;
+    case vexil::kPriceFieldChange: return &ExtractLines<vexil::kPriceFieldChange>;
+    case vexil::kPriceFieldPercentChange: return &ExtractLines<vexil::kPriceFieldPercentChange>;
+    case vexil::kPriceFieldRange: return &ExtractLines<vexil::kPriceFieldRange>;
+    case vexil::kPriceFieldAdjustedRange: return &ExtractLines<vexil::kPriceFieldAdjustedRange>;
+    default: return nullptr;
+    }
 }
 
 } // namespace
@@ -109,18 +146,8 @@ void ExtractPriceField(int32_t code, CIndicatorData source, CIndicatorData& dest
     PollTask(task);
     if (!IsSameShape(source, destination))
         return;
-    if (IsKnownPriceField(code))
-    {
-        const auto member = vexil::kernel::MemberOfField(field);
-        const CQuoteLineRec* in = vexil::kernel::LinesOf(source);
-        CQuoteLineRec* out = vexil::kernel::MutableLinesOf(destination);
-        const auto walk = vexil::kernel::WalkOf(source);
-        for (int64_t x = walk.lo; x <= walk.hi; ++x)
-        {
-            const BPrice value = vexil::kernel::InValidRange(destination, x) ? PriceOfLine(code, in, x) : BPrice();
-            vexil::kernel::Write(out[x], member, value);
-        }
-    }
+    if (const Extractor extract = ExtractorOf(code))
+        extract(source, destination, vexil::kernel::MemberOfField(field));
     if (adjust)
     {
         destination.IntersectRange(source);
