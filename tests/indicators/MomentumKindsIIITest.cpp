@@ -116,6 +116,25 @@ TEST_F(MomentumKindsIIITest, TRIXOfAConstantSeries)
     EXPECT_EQ(FieldUnits(output, vexil::kQuoteFieldLow)[5], Units(5));
 }
 
+TEST_F(MomentumKindsIIITest, PeriodsBelowOneNeverReachOutsideTheSeries)
+{
+    // A stored spec is calculated as it stands: a period of 0 or less works as 1.
+    const CIndicatorData input = MakeCloses({10, 12, 9});
+    for (int32_t period : {0, -5})
+    {
+        CROCIndicatorSpec roc(period);
+        EXPECT_EQ(FieldUnits(roc.Calculate(input, nullptr), kClose), Units({0, 20, -25})) << period;
+        CRSIIndicatorSpec rsi(period);
+        EXPECT_EQ(FieldUnits(rsi.Calculate(input, nullptr), kClose), Units({0, 100, 0})) << period;
+        CWilliamsRIndicatorSpec williams(period);
+        EXPECT_EQ(williams.Calculate(input, nullptr).first, 0) << period;
+        CStochasticsIndicatorSpec stochastics(period, period, period);
+        EXPECT_EQ(stochastics.Calculate(input, nullptr).last, 2) << period;
+        CTRIXIndicatorSpec trix(period);
+        EXPECT_EQ(trix.Calculate(input, nullptr).last, 2) << period;
+    }
+}
+
 TEST_F(MomentumKindsIIITest, StochasticsLegend)
 {
     const BRGBAColorRec black{0, 0, 0, 1};
