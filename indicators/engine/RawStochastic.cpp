@@ -4,6 +4,8 @@
 #include "indicators/engine/KernelSupport.h"
 
 #include <algorithm>
+#include <deque>
+#include <utility>
 
 namespace {
 
@@ -13,8 +15,8 @@ constexpr double kNoLow = 1e16;
 
 } // namespace
 
-void RawStochastic(const CIndicatorData& source, CIndicatorData& target, int32_t n, int16_t targetField, BMPTask* task,
-                   bool narrow)
+void RawStochastic(const CIndicatorData& source, CIndicatorData& target, int32_t n, int16_t targetField,
+                   BMPTask* task, bool narrow)
 {
     using namespace vexil::kernel;
     PollTask(task);
@@ -23,24 +25,49 @@ void RawStochastic(const CIndicatorData& source, CIndicatorData& target, int32_t
     const CQuoteLineRec* in = LinesOf(source);
     CQuoteLineRec* to = MutableLinesOf(target);
     const Walk walk = WalkOf(target);
-    const int64_t sourceLines = source.GetCount();
-    for (int64_t c = std::max<int64_t>(walk.lo, length - 1); c <= walk.hi && c < sourceLines; ++c)
-    {
-        BPrice highest = BPrice::FromDouble(kNoHigh);
-        BPrice lowest = BPrice::FromDouble(kNoLow);
-        for (int64_t j = c - length + 1; j <= c; ++j)
+    const int64_t first = std::max<int64_t>(walk.lo, length - 1);
+    const int64_t last = std::min<int64_t>(walk.hi, int64_t(source.GetCount()) - 1);
+    // Running window extremes: each deque holds the lines that can still become the
+    // window's extreme, the extreme in front. Equal values keep the earlier line in
+    // front, as a scan from the window's start would.
+    std::deque<std::pair<int64_t, BPrice>> highs, lows;
+    const auto enter = [&](int64_t j) {
+        const CQuoteLineRec& line = in[j];
+        BPrice high = BPrice::FromDouble(kNoHigh), low = BPrice::FromDouble(kNoLow);
+        for (BPrice value : {line.high, line.close})
+            if (!IsZero(value) && value > high)
+                high = value;
+        for (BPrice value : {line.low, line.close})
+            if (!IsZero(value) && value < low)
+                low = value;
+        if (high > kNoHigh)
         {
-            const CQuoteLineRec& line = in[j];
-            for (BPrice value : {line.high, line.close})
-                if (!IsZero(value) && value > highest)
-                    highest = value;
-            for (BPrice value : {line.low, line.close})
-                if (!IsZero(value) && value < lowest)
-                    lowest = value;
+            while (!highs.empty() && highs.back().second < high)
+                highs.pop_back();
+            highs.emplace_back(j, high);
         }
-        if (lowest >= kNoLow || highest <= kNoHigh)
+        if (low < kNoLow)
+        {
+            while (!lows.empty() && lows.back().second > low)
+                lows.pop_back();
+            lows.emplace_back(j, low);
+        }
+    };
+    if (first <= last)
+        for (int64_t j = first - length + 1; j < first; ++j)
+            enter(j);
+    for (int64_t c = first; c <= last; ++c)
+    {
+        enter(c);
+        const int64_t windowStart = c - length + 1;
+        while (!highs.empty() && highs.front().first < windowStart)
+            highs.pop_front();
+        while (!lows.empty() && lows.front().first < windowStart)
+            lows.pop_front();
+        if (highs.empty() || lows.empty())
             continue;
-        const BPrice range = highest - lowest;
+        const BPrice lowest = lows.front().second;
+        const BPrice range = highs.front().second - lowest;
         BPrice value = in[c].close - lowest;
         value.Clamp(BPrice(), range);
         if (!IsZero(range))

@@ -15,6 +15,7 @@ class BMPTask;
 // source's window, the close held within them. A window without a usable value or
 // with highest equal to lowest leaves the line as it was. n below 1 counts as 1. With
 // narrow the target's first line moves n - 1 later (clamped) and its zero-is-missing
-// flag is cleared. The task, when given, is polled once first.
+// flag is cleared. The task, when given, is polled once first. The window extremes are
+// kept running, so the time per line does not grow with n.
 void RawStochastic(const CIndicatorData& source, CIndicatorData& target, int32_t n, int16_t targetField, BMPTask* task,
                    bool narrow);

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 namespace {
@@ -90,6 +92,53 @@ TEST_F(MomentumKindsIIITest, RawStochasticStartsWhereTheFirstWindowIsComplete)
     EXPECT_EQ(r.first, 2);
 }
 
+// The raw stochastic summed afresh over each window: the yardstick of the running form.
+std::vector<double> RescannedStochastic(const CIndicatorData& data, int32_t n)
+{
+    const auto& lines = data.series.GetLines().items;
+    std::vector<double> values(lines.size(), 0.0);
+    for (size_t c = size_t(std::max(n, 1) - 1); c < lines.size(); ++c)
+    {
+        double highest = -1e16, lowest = 1e16;
+        for (size_t j = c + 1 - size_t(std::max(n, 1)); j <= c; ++j)
+        {
+            for (BPrice v : {lines[j].high, lines[j].close})
+                if (!(v == 0.0))
+                    highest = std::max(highest, v.GetDouble());
+            for (BPrice v : {lines[j].low, lines[j].close})
+                if (!(v == 0.0))
+                    lowest = std::min(lowest, v.GetDouble());
+        }
+        if (lowest >= 1e16 || highest <= -1e16 || highest == lowest)
+            continue;
+        const double close = std::clamp(lines[c].close.GetDouble() - lowest, 0.0, highest - lowest);
+        values[c] = close / (highest - lowest) * 100.0;
+    }
+    return Units(values);
+}
+
+TEST_F(MomentumKindsIIITest, RunningRawStochasticEqualsTheRescannedWindows)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> price(0, 12);   // 0 is a missing value; ties are common
+    std::vector<CIndicatorData> table = {MakeCloses({5, 5, 5, 5}), MakeCloses({0, 0, 3, 0, 4}),
+                                         MakeCloses({1, 2, 3, 4, 5, 6}), MakeCloses({6, 5, 4, 3, 2, 1})};
+    for (int series = 0; series < 6; ++series)
+    {
+        std::vector<vexil::test::Prices> rows;
+        for (int i = 0; i < 60; ++i)
+            rows.push_back({0, double(price(random)), double(price(random)), double(price(random)), 0, 0});
+        table.push_back(vexil::test::MakeData(rows));
+    }
+    for (const CIndicatorData& data : table)
+        for (int32_t n : {1, 2, 3, 5, 14, 80})
+        {
+            CIndicatorData target = data.MakeOutputSeries();
+            RawStochastic(data, target, n, kOpen, nullptr, false);
+            EXPECT_EQ(FieldUnits(target, kOpen), RescannedStochastic(data, n)) << n;
+        }
+}
+
 TEST_F(MomentumKindsIIITest, Stochastics)
 {
     // Raw 50, 100, 0 from bar 2; slowing 1 copies it; %D over 2 from bar 3: 75, 50.
@@ -114,6 +163,25 @@ TEST_F(MomentumKindsIIITest, TRIXOfAConstantSeries)
     EXPECT_EQ(output.first, 0 + 3 * (2 - 1) + 1);
     EXPECT_EQ(FieldUnits(output, kClose), Units({0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(FieldUnits(output, vexil::kQuoteFieldLow)[5], Units(5));
+}
+
+TEST_F(MomentumKindsIIITest, PeriodsBelowOneNeverReachOutsideTheSeries)
+{
+    // A stored spec is calculated as it stands: a period of 0 or less works as 1.
+    const CIndicatorData input = MakeCloses({10, 12, 9});
+    for (int32_t period : {0, -5})
+    {
+        CROCIndicatorSpec roc(period);
+        EXPECT_EQ(FieldUnits(roc.Calculate(input, nullptr), kClose), Units({0, 20, -25})) << period;
+        CRSIIndicatorSpec rsi(period);
+        EXPECT_EQ(FieldUnits(rsi.Calculate(input, nullptr), kClose), Units({0, 100, 0})) << period;
+        CWilliamsRIndicatorSpec williams(period);
+        EXPECT_EQ(williams.Calculate(input, nullptr).first, 0) << period;
+        CStochasticsIndicatorSpec stochastics(period, period, period);
+        EXPECT_EQ(stochastics.Calculate(input, nullptr).last, 2) << period;
+        CTRIXIndicatorSpec trix(period);
+        EXPECT_EQ(trix.Calculate(input, nullptr).last, 2) << period;
+    }
 }
 
 TEST_F(MomentumKindsIIITest, StochasticsLegend)
