@@ -240,6 +240,8 @@ int RunProbe(const std::vector<std::string>& args, std::ostream& out)
         return RunPrice(rest, out);
     if (command == "check")
         return RunCheck(rest, out);
+    if (command == "system")
+        return RunSystem(rest, out);
     throw UsageError("unknown command " + command);
 }
 } // namespace vexil::probe

@@ -36,6 +36,7 @@ int RunQuotes(const std::vector<std::string>& args, std::ostream& out);
 int RunDate(const std::vector<std::string>& args, std::ostream& out);
 int RunPrice(const std::vector<std::string>& args, std::ostream& out);
 int RunCheck(const std::vector<std::string>& args, std::ostream& out);
+int RunSystem(const std::vector<std::string>& args, std::ostream& out);
 
 // A whole-number argument; throws UsageError when it is not one.
 long long ParseWhole(const std::string& text, const std::string& what);
