@@ -201,6 +201,14 @@ TEST(TradingSystemRunTest, Ranges)
     EXPECT_EQ(run.stats.DaysFlat, 1);
     EXPECT_EQ(run.stats.ExcludedLeadingDates, 0);
     EXPECT_EQ(D(run.stats.BuyHoldPLPercent), 0);
+    EXPECT_EQ(D(run.stats.RewardRiskRatio), 0);
+
+    // A first close of 0 leaves the percentages over it 0.
+    const CIndicatorData fromZero = MakeCloses({0, 5});
+    run = Simulate(fromZero, Signals(2), FixedShares(1));
+    EXPECT_EQ(D(run.stats.BuyHoldPLPercent), 0);
+    EXPECT_EQ(D(run.stats.NetPLPercent), 0);
+    EXPECT_EQ(D(run.stats.BuyHoldPL), 5);
 
     // A begin after the last quote computes nothing.
     run.stats.TradesAll = 7;
