@@ -1,5 +1,6 @@
 #include "indicators/TradingSystemPlotSeries.h"
 
+#include "indicators/SignalEvents.h"
 #include "indicators/engine/CIndicatorSpec.h"
 #include "quotes/QuoteLineFill.h"
 
@@ -18,12 +19,12 @@ BPrice Sign(BPrice p)
     return BPrice::FromDouble(p > 0.0 ? 1 : p < 0.0 ? -1 : 0);
 }
 
-bool HasFirst(const CQuoteLineRec& s) { return !(s.high == 0.0); }
-bool HasSecond(const CQuoteLineRec& s) { return !(s.openInterest == 0.0); }
-bool FirstIsEntry(const CQuoteLineRec& s) { return HasFirst(s) && (s.secondWord & 1) != 0; }
-bool FirstIsExit(const CQuoteLineRec& s) { return HasFirst(s) && (s.secondWord & 1) == 0; }
-bool SecondIsEntry(const CQuoteLineRec& s) { return HasSecond(s) && (s.secondWord & 0x100) != 0; }
-bool SecondIsExit(const CQuoteLineRec& s) { return HasSecond(s) && (s.secondWord & 0x100) == 0; }
+using vexil::FirstIsEntry;
+using vexil::FirstIsExit;
+using vexil::HasFirst;
+using vexil::HasSecond;
+using vexil::SecondIsEntry;
+using vexil::SecondIsExit;
 
 // Points of a trade closed at exit (signed as logged) from entry.
 BPrice TradePoints(BPrice exit, BPrice entry)

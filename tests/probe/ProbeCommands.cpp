@@ -228,6 +228,8 @@ int RunProbe(const std::vector<std::string>& args, std::ostream& out)
         return RunCheck(rest, out);
     if (command == "import")
         return RunImport(rest, out);
+    if (command == "system")
+        return RunSystem(rest, out);
     throw UsageError("unknown command " + command);
 }
 } // namespace vexil::probe

@@ -42,6 +42,7 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out);
 // quote file of TICKER, security type TYPE 1..7) into the run's private data tree and
 // lists it in the ticker database, so kinds that read other tickers find them.
 void WriteQuoteOptions(const ProbeArgs& a);
+int RunSystem(const std::vector<std::string>& args, std::ostream& out);
 
 // A whole-number argument; throws UsageError when it is not one.
 long long ParseWhole(const std::string& text, const std::string& what);
