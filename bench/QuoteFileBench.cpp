@@ -1,13 +1,17 @@
 // Opening and reading quote files: one file of 10,000 lines (one block read, one
 // byte-swap pass) against a plain memcpy of the same bytes, and every file of a
-// generated tree (VEXIL_QUOTE_TREE_SCALE, default 200 tickers x 10 years).
+// generated tree (VEXIL_QUOTE_TREE_SCALE, default 200 tickers x 10 years), on one
+// thread and shared out over every core.
 
 #include "bench/QuoteTreeGenerator.h"
 #include "foundation/BFile.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -81,5 +85,35 @@ void ReadGeneratedTree(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 BENCHMARK(ReadGeneratedTree)->Unit(benchmark::kMillisecond);
+
+void ReadGeneratedTreeAllCores(benchmark::State& state)
+{
+    Scratch scratch;
+    vexil::bench::GenerateQuoteTree(scratch.folder, vexil::bench::GetQuoteTreeScale());
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(scratch.folder))
+        if (entry.is_regular_file())
+            files.push_back(entry.path());
+    int64_t bytes = 0;
+    for (const fs::path& path : files)
+        bytes += int64_t(fs::file_size(path));
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    for (auto _ : state) {
+        std::atomic<size_t> next{0};
+        std::vector<std::thread> workers;
+        for (unsigned c = 0; c < cores; ++c)
+            workers.emplace_back([&] {
+                for (size_t i = next++; i < files.size(); i = next++) {
+                    BFile file(files[i]);
+                    CQuoteFile quotes(file);
+                    benchmark::DoNotOptimize(quotes.lines.GetCount());
+                }
+            });
+        for (std::thread& worker : workers)
+            worker.join();
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(ReadGeneratedTreeAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -21,7 +21,9 @@ public:
         return *pool;
     }
 
-    std::shared_ptr<BVector<BPrice>> Take(int32_t count)
+    // count values, all 0 when zeroed, else as the buffer held them (the caller
+    // writes every one it will read).
+    std::shared_ptr<BVector<BPrice>> Take(int32_t count, bool zeroed = true)
     {
         BVector<BPrice>* buffer = nullptr;
         {
@@ -33,7 +35,10 @@ public:
         }
         if (buffer == nullptr)
             buffer = new BVector<BPrice>(uint8_t(1));
-        buffer->items.assign(size_t(std::max(count, int32_t(0))), BPrice());
+        if (zeroed)
+            buffer->items.assign(size_t(std::max(count, int32_t(0))), BPrice());
+        else
+            buffer->items.resize(size_t(std::max(count, int32_t(0))));
         return std::shared_ptr<BVector<BPrice>>(buffer, [](BVector<BPrice>* b) { Shared().Give(b); });
     }
 
@@ -59,6 +64,13 @@ private:
 void Fresh(CCustomIndicatorEvalDataArrayRec& rec, int32_t count)
 {
     rec.values = ValueBufferPool::Shared().Take(count);
+}
+
+// Values the caller overwrites entirely: clearing them first would only double
+// the memory traffic of long series.
+void FreshToOverwrite(CCustomIndicatorEvalDataArrayRec& rec, int32_t count)
+{
+    rec.values = ValueBufferPool::Shared().Take(count, false);
 }
 } // namespace
 
@@ -87,7 +99,7 @@ void InitSeriesRecForPair(CCustomIndicatorEvalDataArrayRec& rec, const CCustomIn
 CCustomIndicatorEvalDataArrayRec MakeConstantSeriesRec(int32_t n, BPrice value)
 {
     CCustomIndicatorEvalDataArrayRec rec;
-    Fresh(rec, std::max(n, int32_t(0)));
+    FreshToOverwrite(rec, std::max(n, int32_t(0)));
     std::fill(rec.values->begin(), rec.values->end(), value);
     rec.first = 0;
     rec.last = n - 1;
@@ -97,9 +109,20 @@ CCustomIndicatorEvalDataArrayRec MakeConstantSeriesRec(int32_t n, BPrice value)
 void FillPriceFieldSeries(CCustomIndicatorEvalDataArrayRec& rec, int16_t bit, const CIndicatorData& input)
 {
     const int32_t n = input.GetCount();
-    Fresh(rec, n);
+    FreshToOverwrite(rec, n);
     for (int32_t i = 0; i < n; ++i)
         (*rec.values)[i] = input.series[i].GetField(bit);
     rec.first = 0;
     rec.last = n - 1;
+}
+
+void InitSeriesRecToFill(CCustomIndicatorEvalDataArrayRec& rec, int32_t count, int32_t from, int32_t to)
+{
+    FreshToOverwrite(rec, count);
+    BPrice* values = rec.values->items.data();
+    const int32_t n = std::max(count, int32_t(0));
+    const int32_t begin = std::clamp(from, int32_t(0), n);
+    const int32_t end = std::clamp(to, begin - 1, n - 1);
+    std::fill(values, values + begin, BPrice());
+    std::fill(values + end + 1, values + n, BPrice());
 }

@@ -42,6 +42,9 @@ void InitSeriesRecLike(CCustomIndicatorEvalDataArrayRec& rec, const CCustomIndic
 // Like `a`, with first and last narrowed to the intersection with `b`'s range.
 void InitSeriesRecForPair(CCustomIndicatorEvalDataArrayRec& rec, const CCustomIndicatorEvalDataArrayRec& a,
                           const CCustomIndicatorEvalDataArrayRec& b);
+// count values for a caller that writes every one of from..to itself: those are
+// left as they are, all others 0. First and last are left to the caller.
+void InitSeriesRecToFill(CCustomIndicatorEvalDataArrayRec& rec, int32_t count, int32_t from, int32_t to);
 // n values of `value`, first 0, last n - 1.
 CCustomIndicatorEvalDataArrayRec MakeConstantSeriesRec(int32_t n, BPrice value);
 // Values sized to the input's line count holding the quote field `bit` of each

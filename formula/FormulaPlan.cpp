@@ -122,18 +122,20 @@ int32_t RunOperator(const FormulaPlanStep& step, const CCustomIndicatorEvalKonst
     CCustomIndicatorEvalDataArrayRec out;
     if (leftConstant || rightConstant) {
         const double constant = GetConstantValue(konst, leftConstant ? step.left : step.right).GetScaled();
-        InitSeriesRecLike(out, l);
         out.first = std::max(l.first, int32_t(0));
         out.last = std::min(l.last, l.GetCount() - 1);
+        InitSeriesRecToFill(out, l.GetCount(), out.first, out.last);
         const double* series = Scaled(*l.values);
         ApplyOverRange(step.code, Scaled(*out.values), leftConstant ? nullptr : series,
                        leftConstant ? series : nullptr, constant, out.first, out.last);
     } else {
         const CCustomIndicatorEvalDataArrayRec r = GetSeriesRec(store, step.right);
-        InitSeriesRecForPair(out, l, r);
+        out.first = std::max(l.first, r.first);
+        out.last = std::min(l.last, r.last);
+        const int32_t from = std::max(out.first, int32_t(0));
         const int32_t end = std::min({out.last, l.GetCount() - 1, r.GetCount() - 1});
-        ApplyOverRange(step.code, Scaled(*out.values), Scaled(*l.values), Scaled(*r.values), 0.0,
-                       std::max(out.first, int32_t(0)), end);
+        InitSeriesRecToFill(out, l.GetCount(), from, end);
+        ApplyOverRange(step.code, Scaled(*out.values), Scaled(*l.values), Scaled(*r.values), 0.0, from, end);
     }
     return AddSeries(store, out);
 }
@@ -142,7 +144,9 @@ int32_t RunNegate(const FormulaPlanStep& step, CCustomIndicatorEvalDataStoreRec&
 {
     const CCustomIndicatorEvalDataArrayRec rec = GetSeriesRec(store, step.left);
     CCustomIndicatorEvalDataArrayRec out;
-    InitSeriesRecLike(out, rec);
+    out.first = rec.first;
+    out.last = rec.last;
+    InitSeriesRecToFill(out, rec.GetCount(), 0, rec.GetCount() - 1);
     const double* from = Scaled(*rec.values);
     double* to = Scaled(*out.values);
     for (int32_t k = 0; k < rec.GetCount(); ++k)

@@ -50,6 +50,18 @@ bool IsConstantLength(const CCustomIndicatorEvalDataArrayRec& n)
     return true;
 }
 
+// The whole bars of n, when every bar of common gives the same; 0 otherwise.
+int64_t WholeBarsThroughout(const CCustomIndicatorEvalDataArrayRec& n, const BarRange& common)
+{
+    if (common.IsEmpty())
+        return 0;
+    const int64_t length = WholeBars(n[int32_t(common.first)]);
+    for (int64_t i = common.first + 1; i <= common.last; ++i)
+        if (WholeBars(n[int32_t(i)]) != length)
+            return 0;
+    return length;
+}
+
 } // namespace
 
 void CallReference(const ParamList& params, OutRec& out, SeriesStore& store)
@@ -118,6 +130,40 @@ void CallSummation(const ParamList& params, OutRec& out, SeriesStore& store)
     valid.Apply(out, s, common);
 }
 
+namespace {
+
+// Highest or lowest over a window of constant length, each bar entering and
+// leaving a queue once. The queue holds the bars that can still become the
+// extreme, their values at whole units strictly decreasing (highest) from the
+// oldest; an equal newer value waits behind the older one, which is the one kept.
+// Values that can never beat the starting extreme (NaN, beyond +-1e16) never enter,
+// so an empty queue answers the start value at the bar itself, as a scan does.
+void SlideHighestLowest(const CCustomIndicatorEvalDataArrayRec& s, const BarRange& common, int64_t length,
+                        bool highest, bool barsAgo, BPrice start, OutRec& out, ValidBarTracker& valid)
+{
+    const auto beats = [highest](BPrice v, BPrice than) { return highest ? v > than : v < than; };
+    std::deque<int64_t> window;
+    for (int64_t i = common.first; i <= common.last; ++i) {
+        const BPrice v = s[int32_t(i)];
+        if (beats(v, start)) {
+            while (!window.empty() && beats(v, s[int32_t(window.back())]))
+                window.pop_back();
+            window.push_back(i);
+        }
+        const int64_t from = i - length + 1;
+        while (!window.empty() && window.front() < from)
+            window.pop_front();
+        if (from < common.first)
+            continue;
+        valid.Add(i);
+        const int64_t at = window.empty() ? i : window.front();
+        const BPrice extreme = window.empty() ? start : s[int32_t(at)];
+        out[int32_t(i)] = barsAgo ? BarsValue(i - at) : extreme;
+    }
+}
+
+} // namespace
+
 void CallHighestLowest(int32_t id, const ParamList& params, OutRec& out, SeriesStore& store)
 {
     const OutRec s = vexil::SeriesArgument(params, 0, store);
@@ -128,6 +174,11 @@ void CallHighestLowest(int32_t id, const ParamList& params, OutRec& out, SeriesS
     const BPrice start = BPrice::FromDouble(highest ? -1e16 : 1e16);
     const BarRange common = vexil::CommonBars(s, n);
     ValidBarTracker valid;
+    if (const int64_t length = WholeBarsThroughout(n, common); length > 0) {
+        SlideHighestLowest(s, common, length, highest, barsAgo, start, out, valid);
+        valid.Apply(out, s, common);
+        return;
+    }
     for (int64_t i = common.first; i <= common.last; ++i) {
         const int64_t length = WholeBars(n[int32_t(i)]);
         if (length < 0 || i - length + 1 < common.first)

@@ -37,7 +37,7 @@ void CallFamily(const CIndicatorData& input, int32_t previousId, int32_t id, con
         case 94:
         case 100:
         case 101:
-            CallHighestLowest(id, params, out, store);
+            ReferenceCallHighestLowest(id, params, out, store);
             break;
         case 93:
             CallIf(params, out, store);

@@ -46,5 +46,8 @@ void ReferenceParseSeriesParameter(CVoskKeywordParamRec& param, const CCustomInd
                                    CCustomIndicatorEvalResultRec& result);
 void ReferenceParseTextParameter(CVoskKeywordParamRec& param, const CCustomIndicatorEvalTextRec& text, int32_t start,
                                  int32_t length, CCustomIndicatorEvalResultRec& result);
+// Highest, Lowest and their bars-ago as a plain scan of every window.
+void ReferenceCallHighestLowest(int32_t id, const CVoskKeywordParamList& params, CCustomIndicatorEvalDataArrayRec& out,
+                                CCustomIndicatorEvalDataStoreRec& store);
 void ReferenceParseChoiceParameter(CVoskKeywordParamRec& param, const CCustomIndicatorEvalTextRec& text,
                                    int32_t start, int32_t length, CCustomIndicatorEvalResultRec& result);
