@@ -2,10 +2,10 @@
 
 #include "foundation/BCFString.h"
 #include "foundation/BDate.h"
+#include "foundation/BException.h"
 #include "foundation/BFile.h"
 #include "foundation/BFileHeader.h"
 #include "foundation/CommonStrings.h"
-#include "foundation/BException.h"
 #include "foundation/FileDamage.h"
 #include "foundation/StOpenForRead.h"
 #include "foundation/StSafeSave.h"
