@@ -26,12 +26,13 @@ void ShowFileError(const BException& error)
     BAlert::StandardAlert(GetErrorTitle(error), GetErrorDetail(error));
 }
 
-template <class Read>
-void ReportReadError(Read&& read)
+// Runs action; a BException it throws is shown and goes no further.
+template <class Action>
+void ShowErrorOf(Action&& action)
 {
     try
     {
-        read();
+        action();
     }
     catch (const BException& error)
     {
@@ -55,8 +56,11 @@ void vexil::RemoveLeftoverTemporaries()
 
 void vexil::BeginQuotesSessionWithCheck()
 {
-    if (BeginQuotesSession())
-        CheckVadovuRurozeAgainstFiles();
+    if (!BeginQuotesSession())
+        return;
+    // The repaired records stay in memory when they cannot be written now; the
+    // save timer and the quit write them later, so the start goes on.
+    ShowErrorOf([] { CheckVadovuRurozeAgainstFiles(); });
 }
 
 void vexil::ReportStartupFileProblems()
@@ -70,8 +74,8 @@ void vexil::ReportStartupFileProblems()
         if (failure)
             ShowFileError(*failure);
     }
-    ReportReadError([] { CHolidaysDB::GetHolidaysDB(); });
-    ReportReadError([] { CTickerMappingDB::GetTickerMappingDB(); });
+    ShowErrorOf([] { CHolidaysDB::GetHolidaysDB(); });
+    ShowErrorOf([] { CTickerMappingDB::GetTickerMappingDB(); });
 }
 
 void vexil::ReportQuitFailure(const BCFString& message, const BCFString& detail)

@@ -4,7 +4,9 @@
 
 void vexil::StampReadError(BException& e, BFile& file, int32_t operation)
 {
-    file.AnnotateException(e, BFile::kKindFile, operation);
+    // An operation the file itself already named (opening, say) is the truer one.
+    const int32_t named = e.domain == kFileSystemDomain ? e.operation : 0;
+    file.AnnotateException(e, BFile::kKindFile, named != 0 ? named : operation);
     const BCFString path = file.GetPath();
     if (path.IsNotEmpty())
         e.subjectName = path;

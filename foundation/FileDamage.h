@@ -39,9 +39,10 @@ inline bool IsDamageError(const BException& e)
     }
 }
 
-// Stamps an error met while working on file: file domain, the operation, and the
-// file's whole path as the subject (its name when it has no path yet), so a
-// message says which file of which folder is meant.
+// Stamps an error met while working on file: file domain, the operation (unless
+// the file already named one), and the file's whole path as the subject (its
+// name when it has no path yet), so a message says which file of which folder
+// is meant.
 void StampReadError(BException& e, BFile& file, int32_t operation = kFileOpReading);
 // The same for a path: the error's subject becomes the path.
 void StampPathError(BException& e, const std::filesystem::path& path, int32_t operation = kFileOpReading);

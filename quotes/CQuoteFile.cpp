@@ -7,7 +7,6 @@
 #include "foundation/BFile.h"
 #include "foundation/BFileHeader.h"
 #include "foundation/CommonStrings.h"
-#include "foundation/BException.h"
 #include "foundation/FileDamage.h"
 #include "foundation/StOpenForRead.h"
 #include "foundation/StSafeSave.h"
