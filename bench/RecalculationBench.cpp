@@ -18,6 +18,7 @@
 #include "indicators/CLRFIndicatorSpec.h"
 #include "indicators/CMACDIndicatorSpec.h"
 #include "indicators/CMovingAverageIndicatorSpec.h"
+#include "indicators/CParabolicsIndicatorSpec.h"
 #include "indicators/engine/CIndicatorData.h"
 #include "indicators/engine/IndicatorParamChoices.h"
 #include "indicators/engine/ResultStorage.h"
@@ -106,6 +107,10 @@ struct Macd
 struct TrueRange
 {
     static auto Make() { return std::make_unique<CATRIndicatorSpec>(); }
+};
+struct StopAndReverse
+{
+    static auto Make() { return std::make_unique<CParabolicsIndicatorSpec>(); }
 };
 
 template <class Kind>
@@ -269,6 +274,35 @@ struct TrueRangeHand
     }
 };
 
+struct StopAndReverseHand
+{
+    static void Run(Columns& c)
+    {
+        const double start = 0.02, step = 0.02, maximum = 0.2;
+        const size_t bars = c.close.size();
+        bool isLong = c.low[1] >= c.low[0];
+        double factor = start, sar = isLong ? c.low[0] : c.high[0], extreme = isLong ? c.high[0] : c.low[0];
+        for (size_t i = 1; i < bars; ++i)
+        {
+            if (isLong ? c.high[i] > extreme : c.low[i] < extreme)
+            {
+                extreme = isLong ? c.high[i] : c.low[i];
+                factor = std::min(factor + step, maximum);
+            }
+            if (isLong ? c.low[i] <= sar : c.high[i] >= sar)
+            {
+                isLong = !isLong;
+                sar = extreme;
+                factor = start;
+                extreme = isLong ? c.high[i] : c.low[i];
+            }
+            sar += factor * (extreme - sar);
+            sar = isLong ? std::min({sar, c.low[i], c.low[i - 1]}) : std::max({sar, c.high[i], c.high[i - 1]});
+            c.out1[i] = sar;
+        }
+    }
+};
+
 template <class Hand>
 void BM_HandLoop(benchmark::State& state)
 {
@@ -294,5 +328,6 @@ VEXIL_KIND_BENCH(Bollinger, BollingerHand);
 VEXIL_KIND_BENCH(Regression, RegressionHand);
 VEXIL_KIND_BENCH(Macd, MacdHand);
 VEXIL_KIND_BENCH(TrueRange, TrueRangeHand);
+VEXIL_KIND_BENCH(StopAndReverse, StopAndReverseHand);
 
 } // namespace
