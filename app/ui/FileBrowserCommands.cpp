@@ -31,6 +31,7 @@ using namespace vexil;
 namespace {
 
 constexpr int32_t kDeleteAlertTag = FourCharCode("DelR");
+constexpr int32_t kDeleteItemsStringID = 200002;
 constexpr int32_t kRenameAlertTag = FourCharCode("CnRn");
 constexpr int32_t kMoveAlertTag = FourCharCode("CnRp");
 constexpr int32_t kErrorAlertTag = FourCharCode("FErr");
@@ -309,8 +310,8 @@ void CFileBrowserWindow::DuplicateSelection()
 
 void CFileBrowserWindow::ConfirmDelete()
 {
-    ShowAlertSheet(LocalizedString(kTable, "Permanently delete the selected items?"), BCFString(), kDeleteAlertTag,
-                   true);
+    ShowAlertSheet(GetCommonString(kDeleteItemsStringID),
+                   LocalizedString(kTable, "Permanently delete the selected items?"), kDeleteAlertTag, true);
 }
 
 void CFileBrowserWindow::DeleteSelection()

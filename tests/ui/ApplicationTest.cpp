@@ -214,6 +214,13 @@ TEST_F(ApplicationTest, QuitWithOneUnsavedWindowLetsItsSavePromptDecide)
 
 TEST_F(ApplicationTest, QuitWithSeveralUnsavedWindowsAsksAndDiscardingQuitsWithoutPrompts)
 {
+    // Owned by the test so it cannot fire into a later test's fixture.
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, [&] {
+        mLog.push_back("timed out");
+        mApp->QuitApplicationEventLoop();
+    });
     mApp->mOnDeferred = [&] {
         OpenWindow("one", true);
         OpenWindow("two", true);
@@ -227,10 +234,7 @@ TEST_F(ApplicationTest, QuitWithSeveralUnsavedWindowsAsksAndDiscardingQuitsWitho
             if (button->text() == QStringLiteral("Discard Changes"))
                 QTimer::singleShot(0, button, &QAbstractButton::click);
         }
-        QTimer::singleShot(5000, [&] {
-            mLog.push_back("timed out");
-            mApp->QuitApplicationEventLoop();
-        });
+        timeout.start(5000);
     };
     mApp->Run();
     EXPECT_TRUE(mApp->IsQuitting());

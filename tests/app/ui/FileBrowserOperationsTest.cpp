@@ -290,6 +290,21 @@ TEST_F(FileBrowserOperationsTest, RenameOfTheFixedFolderOnlyBeeps)
     EXPECT_EQ(mAlerts.GetBeepCount(), 1);
 }
 
+TEST_F(FileBrowserOperationsTest, DeleteAsksUnderItsTitleAndDeletesOnlyAfterOK)
+{
+    Touch(mCharts / "a.chartsuite", "a");
+    CFileBrowserWindow* browser = Show(kCharts);
+    Select(browser, {"a.chartsuite"});
+    browser->DoCommand(FourCharCode("FBDl"));
+    auto* box = qobject_cast<QMessageBox*>(browser->GetAlertSheet());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text().toStdString(), "Delete Items");
+    EXPECT_EQ(SheetQuestion(browser), "Permanently delete the selected items?");
+    EXPECT_TRUE(fs::exists(mCharts / "a.chartsuite"));
+    browser->AlertSheetOK();
+    EXPECT_FALSE(fs::exists(mCharts / "a.chartsuite"));
+}
+
 TEST_F(FileBrowserOperationsTest, MoveWithClashesAsksAndReplacesOnlyAfterOK)
 {
     for (const char* name : {"a.chartsuite", "b.chartsuite", "c.chartsuite"})
