@@ -23,6 +23,34 @@ BPrice AbsoluteDistance(BPrice a, BPrice b)
     return BPrice::FromScaled(std::fabs((a - b).GetScaled()));
 }
 
+// Writes the true range of a line into the Open of the output; lines without
+// a High, Low or previous Close are left as they are.
+struct TrueRanges
+{
+    const CQuoteLineRec* from;
+    CQuoteLineRec* to;
+    vexil::kernel::Walk walk;
+
+    static void Produce(void* context, int64_t i)
+    {
+        auto& self = *static_cast<TrueRanges*>(context);
+        if (i <= self.walk.lo || i > self.walk.hi)
+            return;
+        const CQuoteLineRec& line = self.from[i];
+        const BPrice previousClose = self.from[i - 1].close;
+        if (vexil::kernel::IsZero(line.high) || vexil::kernel::IsZero(line.low) || vexil::kernel::IsZero(previousClose))
+            return;
+        const BPrice range = line.high - line.low;
+        const BPrice toHigh = AbsoluteDistance(previousClose, line.high);
+        const BPrice toLow = AbsoluteDistance(previousClose, line.low);
+        // Ties go to the bar's own range, then to the distance to the High.
+        if (range >= toHigh && range >= toLow)
+            self.to[i].open = range;
+        else
+            self.to[i].open = toHigh >= toLow ? toHigh : toLow;
+    }
+};
+
 } // namespace
 
 CATRIndicatorSpec::CATRIndicatorSpec()
@@ -92,30 +120,15 @@ CIndicatorData CATRIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
     using namespace vexil::kernel;
     CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
-    const CQuoteLineRec* from = LinesOf(input);
-    CQuoteLineRec* to = MutableLinesOf(output);
-    const Walk walk = WalkOf(input);
-    for (int64_t i = walk.lo + 1; i <= walk.hi; ++i)
-    {
-        const CQuoteLineRec& line = from[i];
-        const BPrice previousClose = from[i - 1].close;
-        if (IsZero(line.high) || IsZero(line.low) || IsZero(previousClose))
-            continue;
-        const BPrice range = line.high - line.low;
-        const BPrice toHigh = AbsoluteDistance(previousClose, line.high);
-        const BPrice toLow = AbsoluteDistance(previousClose, line.low);
-        // Ties go to the bar's own range, then to the distance to the High.
-        if (range >= toHigh && range >= toLow)
-            to[i].open = range;
-        else
-            to[i].open = toHigh >= toLow ? toHigh : toLow;
-    }
+    TrueRanges ranges{LinesOf(input), MutableLinesOf(output), WalkOf(input)};
     // A bar without a true range counts as 0 in the average, not as a gap.
     output.zeroIsMissing = 0;
     output.first = SaturatingAdd(output.first, 1);
     output.ClampRange();
-    MovingAverageByType(vexil::kMATypeSimple, calcParams.longs[vexil::kCalcLongPeriod], output, output,
-                        vexil::kQuoteFieldOpen, vexil::kQuoteFieldClose, task, true);
+    // Each true range is worked out as the average's window reaches its bar: one
+    // pass over the lines instead of one for the ranges and one for the average.
+    SimpleMovingAverageFed(calcParams.longs[vexil::kCalcLongPeriod], output, output, vexil::kQuoteFieldOpen,
+                           vexil::kQuoteFieldClose, task, true, &TrueRanges::Produce, &ranges);
     ApplyDisplayType(output, calcParams.longs[vexil::kCalcLongDisplayType], calcParams.longs[vexil::kCalcLongMALength],
                      calcParams.longs[vexil::kCalcLongMAType], task, true);
     return output;

@@ -151,9 +151,19 @@ void MovingAverageByType(int32_t type, int32_t n, CIndicatorData source, CIndica
     }
 }
 
-void SimpleMovingAverage(int32_t n, CIndicatorData source, CIndicatorData& destination, int16_t sourceField,
-                         int16_t destinationField, BMPTask* task, bool adjust)
+namespace {
+
+template <class Produce>
+void SimpleAverageOf(int32_t n, CIndicatorData source, CIndicatorData& destination, int16_t sourceField,
+                     int16_t destinationField, BMPTask* task, bool adjust, Produce produce)
 {
+    if (n <= 1)
+    {
+        // The copy reads the whole field at once, so every line is produced first.
+        const Walk walk = WalkOf(source);
+        for (int64_t i = walk.lo; i <= walk.hi; ++i)
+            produce(i);
+    }
     const int32_t length = StartWindowAverage(n, source, destination, sourceField, destinationField, task);
     if (length == 0)
         return;
@@ -170,6 +180,7 @@ void SimpleMovingAverage(int32_t n, CIndicatorData source, CIndicatorData& desti
     int32_t count = 0;
     for (int64_t i = walk.lo; i <= walk.hi; ++i)
     {
+        produce(i);
         BPrice value;
         if (i == full)
         {
@@ -189,6 +200,22 @@ void SimpleMovingAverage(int32_t n, CIndicatorData source, CIndicatorData& desti
     }
     if (adjust)
         NarrowAndAdvance(destination, source, length - 1);
+}
+
+} // namespace
+
+void SimpleMovingAverage(int32_t n, CIndicatorData source, CIndicatorData& destination, int16_t sourceField,
+                         int16_t destinationField, BMPTask* task, bool adjust)
+{
+    SimpleAverageOf(n, std::move(source), destination, sourceField, destinationField, task, adjust, [](int64_t) {});
+}
+
+void SimpleMovingAverageFed(int32_t n, CIndicatorData source, CIndicatorData& destination, int16_t sourceField,
+                            int16_t destinationField, BMPTask* task, bool adjust, LineProducer produce,
+                            void* context)
+{
+    SimpleAverageOf(n, std::move(source), destination, sourceField, destinationField, task, adjust,
+                    [produce, context](int64_t i) { produce(context, i); });
 }
 
 void WeightedMovingAverage(int32_t n, CIndicatorData source, CIndicatorData& destination, int16_t sourceField,

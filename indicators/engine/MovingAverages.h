@@ -34,6 +34,13 @@ void MovingAverageByType(int32_t type, int32_t n, CIndicatorData source, CIndica
 // intersected with the source's and starts n - 1 lines later.
 void SimpleMovingAverage(int32_t n, CIndicatorData source, CIndicatorData& destination, int16_t sourceField,
                          int16_t destinationField, BMPTask* task, bool adjust);
+// The simple average of a field that produce(context, i) writes into the source
+// just before the window takes in line i (every line of the source's range), so a
+// kind derives its values and averages them in one pass over the lines.
+using LineProducer = void (*)(void* context, int64_t line);
+void SimpleMovingAverageFed(int32_t n, CIndicatorData source, CIndicatorData& destination, int16_t sourceField,
+                            int16_t destinationField, BMPTask* task, bool adjust, LineProducer produce,
+                            void* context);
 // Weighted moving average in constant time per line (windows with a missing value
 // are summed afresh); otherwise like the simple one.
 void WeightedMovingAverage(int32_t n, CIndicatorData source, CIndicatorData& destination, int16_t sourceField,

@@ -1,6 +1,7 @@
 // Window averages and moving averages, case tables worked out by hand.
 #include "indicators/engine/MovingAverages.h"
 
+#include "indicators/engine/KernelSupport.h"
 #include "tests/indicators/engine/KernelTestSeries.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,35 @@ TEST(MovingAverageTest, LaterDestinationGetsTrueAverages)
         destination.first = 4;
         MovingAverageByType(c.type, 3, source, destination, kClose, kVolume, nullptr, false);
         EXPECT_EQ(FieldUnits(destination, kVolume), Units(c.expected)) << "type " << c.type;
+    }
+}
+
+// The fed average sees each value only once it is produced, so a window that read
+// a line before its producer ran would average the 777s left in the field.
+TEST(MovingAverageTest, FedAverageProducesEveryLineBeforeUsingIt)
+{
+    struct Producer
+    {
+        CQuoteLineRec* lines;
+        static void Produce(void* context, int64_t i)
+        {
+            static_cast<Producer*>(context)->lines[i].close = BPrice::FromDouble(double(i + 1));
+        }
+    };
+    const struct
+    {
+        int32_t n;
+        std::vector<double> expected;
+    } cases[] = {
+        {3, {0, 0, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}, // a period of 1 copies the produced values
+    };
+    for (const auto& c : cases)
+    {
+        CIndicatorData data = MakeCloses(std::vector<double>(10, kUntouched));
+        Producer producer{vexil::kernel::MutableLinesOf(data)};
+        SimpleMovingAverageFed(c.n, data, data, kClose, kVolume, nullptr, true, &Producer::Produce, &producer);
+        EXPECT_EQ(FieldUnits(data, kVolume), Units(c.expected)) << c.n;
     }
 }
 
