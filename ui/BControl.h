@@ -14,7 +14,9 @@
 
 #include <cstdint>
 
+class BEventHandler;
 class BHIView;
+struct EventTypeSpec;
 
 // The watched value of a control kind that reports no changes; never reported.
 constexpr int32_t kControlNoValue = -9999999;
@@ -23,6 +25,16 @@ constexpr OSStatus errControlPropertyNotFound = -5603;
 // No control with the asked id in the window.
 // The handler is already installed on this control.
 constexpr OSStatus eventHandlerAlreadyInstalledErr = -9866;
+
+// What a click on a control of an inactive window does: bit 0 hands the click to
+// the control, bit 1 activates the window.
+enum ClickActivationResult : uint32_t
+{
+    kDoNotActivateAndIgnoreClick = 0,
+    kDoNotActivateAndHandleClick = 1,
+    kActivateAndIgnoreClick = 2,
+    kActivateAndHandleClick = 3,
+};
 
 // Control kinds (the "controlKind" widget property overrides the kind derived from the widget class).
 constexpr OSType kControlKindBevelButton = FourCharCode("bevl");
@@ -171,6 +183,15 @@ public:
     virtual int32_t GetTrackedValue() const { return kControlNoValue; }
     virtual void InstallFocusHandler();
     virtual void InstallClickHandler();
+    // Installs handler on the control's own event target for count types; -50
+    // without a control. The target is destroyed with the widget.
+    OSStatus InstallEventHandler(BEventHandler& handler, int32_t count, const EventTypeSpec* types);
+    OSStatus InstallEventHandlerFor(BEventHandler& handler, OSType eventClass, uint32_t eventKind);
+    // The control's own event target; nullptr without a control.
+    EventTargetRef GetEventTarget() const;
+    // A click at point (window coordinates) on an inactive window activates it; the
+    // control also gets the click when it is enabled, visible and under the point.
+    ClickActivationResult GetClickActivation(Point point, uint32_t modifiers) const;
 
     // ---- Not virtual
     // The control id; 0 when it has none.

@@ -5,6 +5,7 @@
 #include "ui/BControl.h"
 
 #include "ui/BCarbonEvent.h"
+#include "ui/BEventHandler.h"
 #include "ui/QtEventTarget.h"
 
 #include <QAbstractButton>
@@ -220,4 +221,31 @@ void BControl::SendHitAndEdited(ControlRef control)
     event.SetControlRefParam(kEventParamDirectObject, control);
     event.SetTargetParam(kEventParamPostTarget, target);
     event.PostToMainQueue();
+}
+
+OSStatus BControl::InstallEventHandler(BEventHandler& handler, int32_t count, const EventTypeSpec* types)
+{
+    return handler.InstallOn(GetEventTarget(), count, types);
+}
+
+OSStatus BControl::InstallEventHandlerFor(BEventHandler& handler, OSType eventClass, uint32_t eventKind)
+{
+    const EventTypeSpec type{eventClass, eventKind};
+    return InstallEventHandler(handler, 1, &type);
+}
+
+EventTargetRef BControl::GetEventTarget() const
+{
+    // A child target of the widget: it ends with the widget, as a window's does.
+    return vexil::QtEventTarget::ForWindow(mControl);
+}
+
+ClickActivationResult BControl::GetClickActivation(Point point, uint32_t) const
+{
+    if (mControl == nullptr || !mControl->isEnabled() || !mControl->isVisible())
+        return kActivateAndIgnoreClick;
+    const Rect bounds = GetRect();
+    const bool inside =
+        point.h >= bounds.left && point.h < bounds.right && point.v >= bounds.top && point.v < bounds.bottom;
+    return inside ? kActivateAndHandleClick : kActivateAndIgnoreClick;
 }

@@ -50,6 +50,15 @@ void BEventHandler::Install(vexil::EventTarget& target, int32_t count, const Eve
     target.InstallHandler(mEntry.get());
 }
 
+OSStatus BEventHandler::InstallOn(vexil::EventTarget* target, int32_t count, const EventTypeSpec* types)
+{
+    constexpr OSStatus kParamErr = -50;
+    if (target == nullptr)
+        return kParamErr;
+    Install(*target, count, types);
+    return 0;
+}
+
 void BEventHandler::InstallOne(vexil::EventTarget& target, OSType eventClass, uint32_t eventKind)
 {
     const EventTypeSpec type{eventClass, eventKind};

@@ -33,6 +33,8 @@ public:
     // Removes any earlier installation, then installs on target for count types. A plain
     // target must outlive the installation; a window's target (QtEventTarget) may end first.
     void Install(vexil::EventTarget& target, int32_t count, const EventTypeSpec* types);
+    // Install on target; -50 (nothing installed) for a null target.
+    OSStatus InstallOn(vexil::EventTarget* target, int32_t count, const EventTypeSpec* types);
     // Install with one type.
     void InstallOne(vexil::EventTarget& target, OSType eventClass, uint32_t eventKind);
     // Adds one type to the installed handler; nothing when not installed.

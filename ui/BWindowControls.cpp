@@ -155,11 +155,7 @@ OSStatus BWindow::SetProperty(OSType tag, uint32_t size, const void* buffer)
 
 OSStatus BWindow::InstallEventHandler(BEventHandler& handler, int32_t count, const EventTypeSpec* types)
 {
-    EventTargetRef target = GetEventTarget();
-    if (target == nullptr)
-        return kParamErr;
-    handler.Install(*target, count, types);
-    return 0;
+    return handler.InstallOn(GetEventTarget(), count, types);
 }
 
 OSStatus BWindow::InstallEventHandlerForType(BEventHandler& handler, OSType eventClass, uint32_t eventKind)

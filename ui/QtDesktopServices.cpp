@@ -2,8 +2,12 @@
 
 #include "foundation/BFileHeader.h"
 #include "foundation/BException.h"
+#include "foundation/ErrorTexts.h"
 #include "foundation/FolderWalk.h"
 #include "foundation/ProcessContext.h"
+#include "ui/BCarbonEvent.h"
+#include "ui/BEventHandler.h"
+#include "ui/QtEventTarget.h"
 #include "ui/QtStrings.h"
 
 #include <QApplication>
@@ -15,6 +19,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 
 namespace vexil {
 
@@ -24,6 +29,31 @@ namespace {
 struct AttentionState
 {
     bool pending = false;
+};
+
+// Ends a pending attention request when the program is activated, and lets the
+// activation go on to the other handlers.
+class AttentionActivateHandler : public BEventHandler
+{
+public:
+    OSStatus HandleEvent(Event&) override
+    {
+        try
+        {
+            CancelUserAttention();
+        }
+        catch (...)
+        {
+            ReportCaughtException();
+        }
+        return kEventNotHandledErr;
+    }
+};
+
+// Per process: the activation handler, installed on first use.
+struct ActivateHandlerSlot
+{
+    std::unique_ptr<AttentionActivateHandler> handler;
 };
 
 bool& AttentionPending()
@@ -129,10 +159,20 @@ bool IsFrontProcess()
     return QGuiApplication::applicationState() == Qt::ApplicationActive;
 }
 
+void InstallActivateHandler()
+{
+    std::unique_ptr<AttentionActivateHandler>& handler = ProcessContext::Current().Get<ActivateHandlerSlot>().handler;
+    if (handler)
+        return;
+    handler = std::make_unique<AttentionActivateHandler>();
+    handler->InstallOne(GetApplicationEventTarget(), kEventClassApplication, kEventAppActivated);
+}
+
 void RequestUserAttention(bool once)
 {
     if (IsFrontProcess() || AttentionPending())
         return;
+    InstallActivateHandler();
     QWidget* window = QApplication::activeWindow();
     if (window == nullptr)
     {

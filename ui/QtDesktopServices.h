@@ -26,6 +26,9 @@ bool IsFrontProcess();
 // alert) or until the program is activated. Nothing while in front or while a request
 // is pending.
 void RequestUserAttention(bool once);
+// Installs, once per process, the application handler that ends a pending request
+// when the program is activated; the activation still reaches the other handlers.
+void InstallActivateHandler();
 // Ends a pending request (called on activation).
 void CancelUserAttention();
 // Whether a request waits for activation.

@@ -1,9 +1,12 @@
 #include "ui/BControl.h"
 
 #include "foundation/BException.h"
+#include "foundation/TEventHandler.h"
 #include "tests/foundation/TestEnvironment.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BBevelButton.h"
+#include "ui/BCarbonEvent.h"
+#include "ui/BEventHandler.h"
 #include "ui/BCheckbox.h"
 #include "ui/BEditText.h"
 #include "ui/BHIView.h"
@@ -43,6 +46,19 @@ namespace {
 
 constexpr uint32_t kHitAndEdited = FourCharCode("CHAE");
 constexpr uint32_t kFocusChanged = FourCharCode("CnFC");
+
+constexpr uint32_t kSeenKind = FourCharCode("Seen");
+
+// Counts the events its handler is given.
+struct Owner
+{
+    OSStatus Handle(vexil::Event&)
+    {
+        ++seen;
+        return 0;
+    }
+    int seen = 0;
+};
 
 struct Report
 {
@@ -314,3 +330,49 @@ TEST_F(ControlWrapperTest, FontStyleDataCarriesOnlyTheFlaggedFields)
 }
 
 } // namespace
+
+TEST_F(ControlWrapperTest, OwnHandlersSeeTheControlsEventsOfTheirType)
+{
+    auto* button = new QPushButton("OK", &window);
+    BControl control(button);
+    Owner owner;
+    TEventHandler<Owner, BEventHandler> handler;
+    handler.Set(&owner, &Owner::Handle);
+    EXPECT_EQ(control.InstallEventHandlerFor(handler, kEventClassCRVN, kSeenKind), 0);
+    EXPECT_EQ(BCarbonEvent(kEventClassCRVN, kSeenKind).SendToTarget(control.GetEventTarget()), 0);
+    EXPECT_EQ(BCarbonEvent(kEventClassCRVN, FourCharCode("Othr")).SendToTarget(control.GetEventTarget()),
+              eventNotHandledErr);
+    EXPECT_EQ(owner.seen, 1);
+    // The window's own target is another one.
+    EXPECT_EQ(BCarbonEvent(kEventClassCRVN, kSeenKind).SendToTarget(vexil::GetWindowEventTarget(&window)),
+              eventNotHandledErr);
+    BControl none;
+    EXPECT_EQ(none.InstallEventHandlerFor(handler, kEventClassCRVN, kSeenKind), -50); // a missing argument
+}
+
+TEST_F(ControlWrapperTest, ClickActivationHandsTheClickOnlyToAnEnabledControlUnderIt)
+{
+    auto* button = new QPushButton("OK", &window);
+    button->setGeometry(10, 20, 80, 30);
+    Show();
+    BControl control(button);
+    struct Case
+    {
+        Point point;
+        bool enabled;
+        ClickActivationResult result;
+    };
+    const Case cases[] = {
+        {{25, 15}, true, kActivateAndHandleClick},
+        {{20, 10}, true, kActivateAndHandleClick},  // top left corner
+        {{50, 90}, true, kActivateAndIgnoreClick},  // bottom right corner, outside
+        {{5, 15}, true, kActivateAndIgnoreClick},   // above
+        {{25, 15}, false, kActivateAndIgnoreClick}, // disabled
+    };
+    for (const Case& c : cases)
+    {
+        button->setEnabled(c.enabled);
+        EXPECT_EQ(control.GetClickActivation(c.point, 0), c.result) << c.point.v << "," << c.point.h;
+    }
+    EXPECT_EQ(BControl().GetClickActivation({25, 15}, 0), kActivateAndIgnoreClick);
+}

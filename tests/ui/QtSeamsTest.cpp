@@ -257,3 +257,16 @@ TEST_F(QtSeamsTest, DesktopOpensOnlySafeFiles)
 }
 
 } // namespace
+
+TEST_F(QtSeamsTest, AttentionActivateHandlerEndsTheRequestAndPassesTheActivationOn)
+{
+    InstallActivateHandler();
+    InstallActivateHandler(); // once per process
+    Owner owner;
+    Handler later;
+    later.Set(&owner, &Owner::Handle);
+    later.InstallOne(GetApplicationEventTarget(), kEventClassApplication, kEventAppActivated);
+    EXPECT_EQ(BCarbonEvent(kEventClassApplication, kEventAppActivated).SendToApplication(), 0);
+    EXPECT_EQ(owner.seen, (std::vector<uint32_t>{kEventAppActivated}));
+    EXPECT_FALSE(IsUserAttentionPending());
+}
