@@ -65,30 +65,28 @@ BPrice OrClose(BPrice price, const CQuoteLineRec& line)
     return vexil::kernel::IsZero(price) ? line.close : price;
 }
 
-// Wilder's smoothing of field in of lines first + 1..last into field out: the sum of
-// value / n over the first n lines is stored at first + n, then each line takes
-// S + value / n - S / n.
-void WilderSmooth(CQuoteLineRec* lines, int64_t first, int64_t last, double n, vexil::kernel::FieldMember in,
-                  vexil::kernel::FieldMember out)
+// Wilder's smoothing, one value at a time: the sum of value / n over the first n
+// values, then S + value / n - S / n.
+class WilderSum
 {
-    using namespace vexil::kernel;
-    BPrice sum;
-    for (int64_t k = first + 1; k <= last; ++k)
+public:
+    explicit WilderSum(double n) : n(n) {}
+    // Takes the next value; seeded says the first n values are in once this one is.
+    BPrice Add(BPrice value, bool seeded)
     {
-        const BPrice value = Read(lines[k], in);
-        if (k <= first + int64_t(n))
-        {
+        if (!seeded || !wasSeeded)
             sum += value / n;
-            if (k == first + int64_t(n))
-                Write(lines[k], out, sum);
-        }
         else
-        {
             sum = sum + value / n - sum / n;
-            Write(lines[k], out, sum);
-        }
+        wasSeeded = seeded;
+        return sum;
     }
-}
+
+private:
+    double n;
+    BPrice sum;
+    bool wasSeeded = false;
+};
 
 } // namespace
 
@@ -196,71 +194,57 @@ CIndicatorData CDirectionalMovementIndicatorSpec::Calculate(const CIndicatorData
     CQuoteLineRec* to = MutableLinesOf(output);
     const Walk walk = WalkOf(output);
 
-    // Directional movement: +DM in Volume, -DM in Open Interest; an up move that only
-    // equals the down move counts as -DM.
+    output.first = SaturatingAdd(output.first, period);
+    output.ClampRange();
+    output.zeroIsMissing = 0;
+    const Walk valid = WalkOf(output);
+    const int32_t shown = p[kLongShown];
+    const int64_t seeded = walk.lo + int64_t(n);
+
+    // One pass: each line's +DM, -DM and true range feed their Wilder sums (the sum of
+    // value / n over the first n lines, then S + value / n - S / n), and once seeded the
+    // sums give +DI in Open, -DI in High and DX in Low. An up move that only equals the
+    // down move counts as -DM; a line without both Closes repeats the last true range.
+    WilderSum plusSum(n), minusSum(n), rangeSum(n);
+    BPrice a, b, c;
     for (int64_t i = walk.lo + 1; i <= walk.hi; ++i)
     {
         const CQuoteLineRec& line = from[i];
         const CQuoteLineRec& previous = from[i - 1];
         const BPrice up = OrClose(line.high, line) - OrClose(previous.high, previous);
         const BPrice down = OrClose(previous.low, previous) - OrClose(line.low, line);
-        if (!(up > 0.0) && !(down > 0.0))
-            continue;
-        if (up > down)
-            to[i].volume = up;
-        else
-            to[i].openInterest = down;
-    }
-    WilderSmooth(to, walk.lo, walk.hi, n, &CQuoteLineRec::volume, &CQuoteLineRec::low);
-    WilderSmooth(to, walk.lo, walk.hi, n, &CQuoteLineRec::openInterest, &CQuoteLineRec::close);
-    FillField(0.0, false, output, vexil::kQuoteFieldVolume);
-    FillField(0.0, false, output, vexil::kQuoteFieldOpenInterest);
-
-    // True range into Volume; a line without both Closes repeats the last one made.
-    BPrice a, b, c;
-    for (int64_t i = walk.lo + 1; i <= walk.hi; ++i)
-    {
-        const CQuoteLineRec& line = from[i];
-        const BPrice previousClose = from[i - 1].close;
-        if (!IsZero(line.close) && !IsZero(previousClose))
+        BPrice plusDM, minusDM;
+        if (up > 0.0 || down > 0.0)
+        {
+            if (up > down)
+                plusDM = up;
+            else
+                minusDM = down;
+        }
+        if (!IsZero(line.close) && !IsZero(previous.close))
         {
             a = line.high - line.low;
-            b = Absolute(previousClose - OrClose(line.high, line));
-            c = Absolute(previousClose - OrClose(line.low, line));
+            b = Absolute(previous.close - OrClose(line.high, line));
+            c = Absolute(previous.close - OrClose(line.low, line));
         }
-        to[i].volume = a >= b && a >= c ? a : (b >= c ? b : c);
-    }
-    WilderSmooth(to, walk.lo, walk.hi, n, &CQuoteLineRec::volume, &CQuoteLineRec::openInterest);
-    FillField(0.0, false, output, vexil::kQuoteFieldVolume);
-    output.first = SaturatingAdd(output.first, period);
-    output.ClampRange();
-    output.zeroIsMissing = 0;
-
-    Walk valid = WalkOf(output);
-    for (int64_t i = valid.lo; i <= valid.hi; ++i)
-    {
-        CQuoteLineRec& line = to[i];
-        if (IsZero(line.openInterest))
+        const BPrice range = a >= b && a >= c ? a : (b >= c ? b : c);
+        const bool isSeeded = i >= seeded;
+        const BPrice plus = plusSum.Add(plusDM, isSeeded);
+        const BPrice minus = minusSum.Add(minusDM, isSeeded);
+        const BPrice smoothedRange = rangeSum.Add(range, isSeeded);
+        if (!isSeeded || i < valid.lo || i > valid.hi || IsZero(smoothedRange))
             continue;
-        line.open = (line.low * 100.0) / line.openInterest;
-        line.high = (line.close * 100.0) / line.openInterest;
-    }
-    FillField(0.0, false, output, vexil::kQuoteFieldLow);
-    FillField(0.0, false, output, vexil::kQuoteFieldClose);
-    FillField(0.0, false, output, vexil::kQuoteFieldOpenInterest);
-
-    const int32_t shown = p[kLongShown];
-    if (shown < kShowDX)
-        return output;
-    for (int64_t i = valid.lo; i <= valid.hi; ++i)
-    {
-        CQuoteLineRec& line = to[i];
-        const BPrice sum = line.open + line.high;
+        CQuoteLineRec& out = to[i];
+        out.open = (plus * 100.0) / smoothedRange;
+        out.high = (minus * 100.0) / smoothedRange;
         // Without any movement both indicators are 0: DX reads 0 there instead of the
         // division-by-zero value, which would flatten the pane's value range.
-        if (!IsZero(sum))
-            line.low = (Absolute(line.open - line.high).GetDouble() * 100.0) / sum;
+        const BPrice sum = out.open + out.high;
+        if (shown >= kShowDX && !IsZero(sum))
+            out.low = (Absolute(out.open - out.high).GetDouble() * 100.0) / sum;
     }
+    if (shown < kShowDX)
+        return output;
     if (shown < kShowADX)
         return output;
     MovingAverageByType(vexil::kMATypeSmoothed, p[kLongADXPeriod], output, output, vexil::kQuoteFieldLow,
@@ -270,8 +254,8 @@ CIndicatorData CDirectionalMovementIndicatorSpec::Calculate(const CIndicatorData
     // ADXR averages the ADX of the line and of the line adxrPeriod lines earlier; the
     // walk keeps both lines inside the series whatever the period.
     const int64_t lag = p[kLongADXRPeriod];
-    valid = WalkOf(output);
-    for (int64_t j = std::max<int64_t>(valid.lo + lag, std::max<int64_t>(lag, 0)); j <= valid.hi && j - lag <= valid.hi;
+    const Walk lagged = WalkOf(output);
+    for (int64_t j = std::max<int64_t>(lagged.lo + lag, std::max<int64_t>(lag, 0)); j <= lagged.hi && j - lag <= lagged.hi;
          ++j)
         to[j].volume = to[j].close / 2.0 + to[j - lag].close / 2.0;
     output.first = SaturatingAdd(output.first, lag);

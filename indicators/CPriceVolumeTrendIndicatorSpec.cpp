@@ -84,7 +84,7 @@ BColorString CPriceVolumeTrendIndicatorSpec::GetValueText(int32_t bar, const CIn
 CIndicatorData CPriceVolumeTrendIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
     const int32_t n = vexil::LookBack(calcParams.longs[vexil::kCalcLongPeriod]);
     const CQuoteLineRec* in = LinesOf(input);

@@ -82,7 +82,7 @@ BColorString CROCIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& 
 CIndicatorData CROCIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
     const int32_t n = vexil::LookBack(calcParams.longs[vexil::kCalcLongPeriod]);
     const CQuoteLineRec* in = LinesOf(input);

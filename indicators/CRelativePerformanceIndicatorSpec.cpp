@@ -58,7 +58,7 @@ void CRelativePerformanceIndicatorSpec::SetDefaults()
 CIndicatorData CRelativePerformanceIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
     vexil::RunDroppingErrors(task, [&] {
         const CIndicatorData working = MakeWorkingSeries(input, task);

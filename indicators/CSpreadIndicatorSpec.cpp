@@ -53,7 +53,7 @@ void CSpreadIndicatorSpec::SetDefaults()
 
 CIndicatorData CSpreadIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
     vexil::RunDroppingErrors(task, [&] {
         const CIndicatorData working = MakeWorkingSeries(input, task);

@@ -104,7 +104,7 @@ BColorString CStdDevIndicatorSpec::GetValueText(int32_t bar, const CIndicatorDat
 CIndicatorData CStdDevIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     ExtractPriceField(calcParams.longs[vexil::kCalcLongSecond], input, output, vexil::kQuoteFieldOpen, task, true);
     StdDevSeries(calcParams.longs[vexil::kCalcLongPeriod], output, output, vexil::kQuoteFieldOpen,
                  vexil::kQuoteFieldClose, vexil::kQuoteFieldHigh, task, true);

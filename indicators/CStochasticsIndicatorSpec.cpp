@@ -166,7 +166,7 @@ BColorString CStochasticsIndicatorSpec::GetValueText(int32_t bar, const CIndicat
 
 CIndicatorData CStochasticsIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     const int32_t maType = calcParams.longs[kLongMAType];
     RawStochastic(input, output, vexil::LookBack(calcParams.longs[kLongKPeriod]), vexil::kQuoteFieldOpen, task, true);
     MovingAverageByType(maType, calcParams.longs[kLongSlowing], output, output, vexil::kQuoteFieldOpen,

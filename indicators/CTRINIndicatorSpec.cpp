@@ -109,7 +109,7 @@ void CTRINIndicatorSpec::ForEachRequiredTicker(const std::function<void(const CT
 CIndicatorData CTRINIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
     vexil::RunDroppingErrors(task, [&] {
         const BCFString& market = calcParams.texts[kTextMarket];

@@ -85,7 +85,7 @@ BColorString CTRIXIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData&
 CIndicatorData CTRIXIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
     const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
     MovingAverageByType(vexil::kMATypeExponential, n, input, output, vexil::kQuoteFieldClose, vexil::kQuoteFieldOpen,

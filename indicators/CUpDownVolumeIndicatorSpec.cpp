@@ -133,7 +133,7 @@ vexil::MenuModel BuildUpDownModeMenu()
 CIndicatorData CUpDownVolumeIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
     vexil::RunDroppingErrors(task, [&] {
         CIndicatorData volumes =

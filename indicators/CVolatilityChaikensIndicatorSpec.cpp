@@ -88,7 +88,7 @@ BColorString CVolatilityChaikensIndicatorSpec::GetValueText(int32_t bar, const C
 CIndicatorData CVolatilityChaikensIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
-    CIndicatorData ranges = input.MakeOutputSeries();
+    CIndicatorData ranges = MakeOutputSeries(input);
     PollTask(task);
     const CQuoteLineRec* in = LinesOf(input);
     CQuoteLineRec* work = MutableLinesOf(ranges);
@@ -100,8 +100,8 @@ CIndicatorData CVolatilityChaikensIndicatorSpec::Calculate(const CIndicatorData&
     MovingAverageByType(vexil::kMATypeExponential, calcParams.longs[vexil::kCalcLongPeriod], ranges, ranges,
                         vexil::kQuoteFieldOpen, vexil::kQuoteFieldClose, task, true);
     // The inner rate of change keeps its own defaults (no display type of its own).
-    CROCIndicatorSpec change(calcParams.longs[vexil::kCalcLongSecond]);
-    CIndicatorData output = change.Calculate(ranges, nullptr);
+    CIndicatorData output =
+        CalculateNested(std::make_shared<CROCIndicatorSpec>(calcParams.longs[vexil::kCalcLongSecond]), ranges);
     vexil::ApplyCommonDisplayType(*this, output, task);
     return output;
 }

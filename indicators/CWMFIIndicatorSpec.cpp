@@ -121,7 +121,7 @@ BColorString CWMFIIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData&
 CIndicatorData CWMFIIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     const CQuoteLineRec* in = LinesOf(input);
     CQuoteLineRec* out = MutableLinesOf(output);
     const Walk walk = WalkOf(input);

@@ -78,7 +78,7 @@ BColorString CWilliamsADIndicatorSpec::GetValueText(int32_t bar, const CIndicato
 CIndicatorData CWilliamsADIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
     const CQuoteLineRec* in = LinesOf(input);
     CQuoteLineRec* out = MutableLinesOf(output);

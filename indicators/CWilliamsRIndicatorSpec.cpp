@@ -87,7 +87,7 @@ BColorString CWilliamsRIndicatorSpec::GetValueText(int32_t bar, const CIndicator
 
 CIndicatorData CWilliamsRIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     RawStochastic(input, output, vexil::LookBack(calcParams.longs[vexil::kCalcLongPeriod]), vexil::kQuoteFieldClose,
                   task, true);
     vexil::ApplyCommonDisplayType(*this, output, task);

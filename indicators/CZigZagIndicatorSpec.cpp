@@ -124,7 +124,7 @@ BColorString CZigZagIndicatorSpec::GetValueText(int32_t bar, const CIndicatorDat
 CIndicatorData CZigZagIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask*)
 {
     using namespace vexil::kernel;
-    CIndicatorData output = input.MakeOutputSeries();
+    CIndicatorData output = MakeOutputSeries(input);
     const Walk range = WalkOf(input);
     if (range.hi - range.lo + 1 < kMinimumBars)
         return output;

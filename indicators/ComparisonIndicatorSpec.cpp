@@ -121,7 +121,7 @@ CIndicatorData ComparisonIndicatorSpec::MakeWorkingSeries(const CIndicatorData& 
         GetComparisonTicker(),
         int16_t(std::clamp<int32_t>(secType, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max())),
         input.periodicity);
-    CIndicatorData working = input.MakeOutputSeries();
+    CIndicatorData working = MakeOutputSeries(input);
     for (int16_t field : {kQuoteFieldOpen, kQuoteFieldHigh, kQuoteFieldLow, kQuoteFieldClose})
         MergeSeriesByDate(comparison, working, field, field, task, true);
     NormalizeToSeries(input, working, calcParams.longs[kLongNormalization], calcParams.dates[kDateBase].GetSeconds(),
@@ -134,7 +134,7 @@ CIndicatorData ComparisonIndicatorSpec::MakeWorkingSeries(const CIndicatorData& 
         return working;
     }
     // The comparison's own Volume and Open Interest, aligned the same way.
-    CIndicatorData quantities = input.MakeOutputSeries();
+    CIndicatorData quantities = MakeOutputSeries(input);
     for (int16_t field : {kQuoteFieldVolume, kQuoteFieldOpenInterest})
         MergeSeriesByDate(comparison, quantities, field, field, task, true);
     quantities.IntersectRange(working);

@@ -2,11 +2,13 @@
 #include "indicators/CDirectionalMovementIndicatorSpec.h"
 
 #include "foundation/BColorString.h"
+#include "tests/indicators/ReferenceDirectionalMovement.h"
 #include "tests/foundation/TestEnvironment.h"
 #include "tests/indicators/engine/KernelTestSeries.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -107,6 +109,47 @@ TEST_F(DirectionalMovementTest, ValueText)
     EXPECT_EQ(dm.GetValueLegendText(4, output, BRGBAColorRec{0, 0, 0, 1}, CChartDualRGBARec(), 2).GetText().ToUTF8(),
               "DM:  0.00 12.50");
     EXPECT_TRUE(dm.GetValueText(6, output, BRGBAColorRec{0, 0, 0, 1}, CChartDualRGBARec(), 2).IsEmpty());
+}
+
+TEST_F(DirectionalMovementTest, OnePassMatchesTheSeparatePasses)
+{
+    // Random bars, some without a High, a Low or a Close, so that both the missing-price
+    // fallbacks and the repeated true range come into play.
+    std::mt19937 random(27);
+    std::uniform_real_distribution<double> move(-3, 3), spread(0, 4), chance(0, 1);
+    std::vector<vexil::test::Prices> rows;
+    double close = 100;
+    for (int i = 0; i < 400; ++i)
+    {
+        close = std::max(1.0, close + move(random));
+        vexil::test::Prices row{0, close + spread(random), std::max(0.5, close - spread(random)), close, 0, 0};
+        const double gap = chance(random);
+        if (gap < 0.05)
+            row.close = 0;
+        else if (gap < 0.1)
+            row.high = 0;
+        else if (gap < 0.15)
+            row.low = 0;
+        rows.push_back(row);
+    }
+    const CIndicatorData input = MakeData(rows);
+    const struct
+    {
+        int32_t period, adxPeriod, adxrPeriod;
+    } periods[] = {{1, 1, 1}, {2, 3, 1}, {14, 14, 14}, {399, 2, 2}, {500, 14, 14}};
+    for (const auto& p : periods)
+        for (int32_t shown : {3, 4, 8, 16, 31})
+        {
+            SCOPED_TRACE(testing::Message() << p.period << " " << p.adxPeriod << " " << p.adxrPeriod << " " << shown);
+            const CIndicatorData expected =
+                vexil::test::reference::DirectionalMovement(input, p.period, p.adxPeriod, p.adxrPeriod, shown);
+            const CIndicatorData output =
+                CDirectionalMovementIndicatorSpec(p.period, p.adxPeriod, p.adxrPeriod, shown).Calculate(input, nullptr);
+            for (int16_t field : {kOpen, kHigh, kLow, kClose, kVolume, kOpenInterest})
+                EXPECT_EQ(FieldUnits(output, field), FieldUnits(expected, field)) << field;
+            EXPECT_EQ(output.first, expected.first);
+            EXPECT_EQ(output.last, expected.last);
+        }
 }
 
 } // namespace

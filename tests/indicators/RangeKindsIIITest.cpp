@@ -8,12 +8,15 @@
 #include "indicators/CZigZagIndicatorSpec.h"
 
 #include "foundation/BColorString.h"
+#include "indicators/engine/CIndicator.h"
+#include "indicators/engine/ResultStorage.h"
 #include "indicators/engine/IndicatorParamChoices.h"
 #include "tests/foundation/TestEnvironment.h"
 #include "tests/indicators/engine/KernelTestSeries.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -70,6 +73,25 @@ TEST_F(RangeKindsIIITest, ChaikinVolatility)
     const CIndicatorData output = spec.Calculate(MakeData(rows), nullptr);
     EXPECT_EQ(FieldUnits(output, kClose), Units({0, 0, 0, 0, 200, 120}));
     EXPECT_EQ(output.first, 4);
+}
+
+TEST_F(RangeKindsIIITest, ChaikinVolatilityRecalculatedTenTimesReusesItsSeries)
+{
+    // Each run holds its working ranges while the nested rate of change writes the
+    // result: two series, taken from the indicator's storage once each.
+    std::vector<Prices> rows;
+    for (int i = 0; i < 1000; ++i)
+        rows.push_back(Prices{0, 20.0 + i % 7, 18, 19, 0, 0});
+    const CIndicatorData input = MakeData(rows);
+    CIndicator indicator(std::make_shared<CVolatilityChaikensIndicatorSpec>(2, 3), false, nullptr, nullptr, true,
+                         false);
+    indicator.SetInputData(input);
+    for (int i = 0; i < 10; ++i)
+        indicator.Invalidate();
+    EXPECT_EQ(indicator.GetState(), vexil::kIndicatorComputed);
+    EXPECT_EQ(indicator.GetResultStorage().GetAllocationCount(), 2);
+    CVolatilityChaikensIndicatorSpec alone(2, 3);
+    EXPECT_EQ(FieldUnits(indicator.GetResultData(-1), kClose), FieldUnits(alone.Calculate(input, nullptr), kClose));
 }
 
 TEST_F(RangeKindsIIITest, MarketFacilitationIndexClasses)
