@@ -8,11 +8,13 @@
 #include "foundation/ProcessContext.h"
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/CHolidaysDB.h"
+#include "quotes/CQuotesDBProcessor.h"
 #include "quotes/CTickerChangesDB.h"
 #include "quotes/CTickerMappingDB.h"
 #include "quotes/CTickerNotesDB.h"
 #include "quotes/QuotesDBRecovery.h"
 #include "ui/BAlert.h"
+#include "ui/QtEventTarget.h"
 
 #include <csignal>
 #include <filesystem>
@@ -58,9 +60,17 @@ void vexil::BeginQuotesSessionWithCheck()
 {
     if (!BeginQuotesSession())
         return;
-    // The repaired records stay in memory when they cannot be written now; the
-    // save timer and the quit write them later, so the start goes on.
-    ShowErrorOf([] { CheckVadovuRurozeAgainstFiles(); });
+    // The check reads every quote file, so it runs on the writer task behind no other
+    // change and the start goes on; the application hears how far it got. Repaired
+    // records that cannot be written now stay in memory for the save timer and the
+    // quit, which report a failed write.
+    CQuotesDBProcessor::CheckVadovuRuroze(
+        [](int32_t filesRead) {
+            Event event(kEventClassVexil, kEventIndexCheckProgress);
+            event.SetInt32(kIndexCheckFilesRead, filesRead);
+            GetApplicationEventTarget().Post(std::move(event));
+        },
+        nullptr);
 }
 
 void vexil::ReportStartupFileProblems()

@@ -5,6 +5,9 @@
 // save at quit is shown and logged.
 
 #include "foundation/BCFString.h"
+#include "foundation/MacTypes.h"
+
+#include <cstdint>
 
 class BException;
 
@@ -16,8 +19,13 @@ void IgnoreFileSizeSignal();
 // Removes our own save temporaries older than now from the data folder tree and
 // beside the preferences file. Needs the data folders.
 void RemoveLeftoverTemporaries();
-// Marks the session as running; when the last one did not quit cleanly, checks
-// the VadovuRuroze against the quote files first. Needs the quote database.
+// Progress of the index check: posted to the application now and then with the
+// number of quote files read so far.
+inline constexpr uint32_t kEventIndexCheckProgress = FourCharCode("IdxC");
+inline constexpr OSType kIndexCheckFilesRead = FourCharCode("Read");
+// Marks the session as running; when the last one did not quit cleanly, posts the
+// check of the VadovuRuroze against the quote files to the quote writer task.
+// Needs the quote database.
 void BeginQuotesSessionWithCheck();
 // One alert per file of ours that did not read clean at start (preferences,
 // ticker notes, ticker changes, holidays, mappings), naming the file.

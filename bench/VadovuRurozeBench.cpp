@@ -1,6 +1,8 @@
 // The VadovuRuroze rebuild over a generated quote tree (each file contributes its
 // specification and its first and last two lines, never its whole line block),
-// and the read cache's lookup of an open ticker among 10,000 open files.
+// the check of up-to-date records against the same tree that follows an unclean
+// end (its time is meant to stay within twice the rebuild's), and the read
+// cache's lookup of an open ticker among 10,000 open files.
 // VEXIL_BENCH_FULL=1 scans 10,000 tickers x 40 years; the default tree is 200
 // tickers x 10 years. Trees are made in a temporary folder and removed after.
 
@@ -11,6 +13,7 @@
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/QFileReadCache.h"
 #include "quotes/QuoteFileNames.h"
+#include "quotes/QuotesDBRecovery.h"
 #include "quotes/QuotesDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -89,17 +92,41 @@ void MakeTree(int32_t tickers, int32_t lines)
     }
 }
 
+int32_t TreeTickers()
+{
+    return FullSize() ? 10000 : 200;
+}
+
+void MakeSizedTree()
+{
+    MakeTree(TreeTickers(), (FullSize() ? 40 : 10) * kLinesPerYear);
+}
+
 void Rebuild(benchmark::State& state)
 {
     BenchEnvironment environment;
-    const int32_t tickers = FullSize() ? 10000 : 200;
-    const int32_t years = FullSize() ? 40 : 10;
-    MakeTree(tickers, years * kLinesPerYear);
+    const int32_t tickers = TreeTickers();
+    MakeSizedTree();
     CVadovuRurozeDB& db = CVadovuRurozeDB::GetVadovuRurozeDB();
     for (auto _ : state)
         db.Rebuild();
     if (db.CountBySecType(0) != tickers)
         state.SkipWithError("the rebuild missed files");
+    state.SetItemsProcessed(int64_t(state.iterations()) * tickers);
+}
+
+void CheckAgainstFiles(benchmark::State& state)
+{
+    BenchEnvironment environment;
+    const int32_t tickers = TreeTickers();
+    MakeSizedTree();
+    CVadovuRurozeDB& db = CVadovuRurozeDB::GetVadovuRurozeDB();
+    db.Rebuild();
+    for (auto _ : state) {
+        const vexil::VadovuRurozeRepairs repairs = vexil::CheckVadovuRurozeAgainstFiles();
+        if (repairs.updated + repairs.adopted + repairs.dropped != 0)
+            state.SkipWithError("the check changed records the rebuild made");
+    }
     state.SetItemsProcessed(int64_t(state.iterations()) * tickers);
 }
 
@@ -133,4 +160,5 @@ void OpenAmongManyOpenFiles(benchmark::State& state)
 } // namespace
 
 BENCHMARK(Rebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(CheckAgainstFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenAmongManyOpenFiles)->Unit(benchmark::kMicrosecond);

@@ -32,6 +32,7 @@ bool IsRequestCode(intptr_t code)
     case vexil::kQuotesDBAddLine:
     case vexil::kQuotesDBMergeLines:
     case vexil::kQuotesDBDeleteDates:
+    case vexil::kQuotesDBCheckIndex:
     case vexil::kQuotesDBAdjustPrices: return true;
     default: return false;
     }
@@ -242,6 +243,13 @@ int32_t CQuotesDBProcessor::Run()
     }
 }
 
+void CQuotesDBProcessor::CheckVadovuRuroze(std::function<void(int32_t filesRead)> progress, BMPQueue* replyQueue)
+{
+    auto* request = new QuotesDBRequest;
+    request->progress = std::move(progress);
+    Post(vexil::kQuotesDBCheckIndex, request, replyQueue);
+}
+
 void CQuotesDBProcessor::RequestQuit()
 {
     GetCommandQueue().Notify(vexil::kTaskQuitCommand);
@@ -259,6 +267,7 @@ void CQuotesDBProcessor::CarryOut(int32_t code, QuotesDBRequest& request, BMPQue
             case vexil::kQuotesDBMergeLines: HandleMergeLines(request); break;
             case vexil::kQuotesDBDeleteDates: HandleDeleteDates(request); break;
             case vexil::kQuotesDBAdjustPrices: HandleAdjustPrices(request); break;
+            case vexil::kQuotesDBCheckIndex: HandleCheckIndex(request); break;
             default: break;
             }
         },

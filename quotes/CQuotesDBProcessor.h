@@ -35,6 +35,7 @@ enum : int32_t
     kQuotesDBMergeLines = 9011,
     kQuotesDBDeleteDates = 9020,
     kQuotesDBAdjustPrices = 9030,
+    kQuotesDBCheckIndex = 9040,
 };
 // Mode bits of AddQuoteLine and MergeQuoteLines.
 enum : int32_t
@@ -101,6 +102,10 @@ public:
     // masked values (bits 2..64) of the lines from first to last.
     static void AdjustQuotes(const CTickerID& ticker, BDate first, BDate last, int16_t fieldMask,
                              int16_t operation, BPrice operand, BMPQueue* replyQueue);
+    // Checks the VadovuRuroze against the quote files and repairs it, on the task so
+    // that no change to a file runs meanwhile; progress, when set, is called on the
+    // task with the number of files read so far.
+    static void CheckVadovuRuroze(std::function<void(int32_t filesRead)> progress, BMPQueue* replyQueue);
 
     // For each of the six values: a non-zero new value replaces a zero existing one;
     // true when at least one was copied.
@@ -140,6 +145,7 @@ private:
     void HandleMergeLines(const QuotesDBRequest& request);
     void HandleDeleteDates(const QuotesDBRequest& request);
     void HandleAdjustPrices(const QuotesDBRequest& request);
+    void HandleCheckIndex(const QuotesDBRequest& request);
 
     BMPSemaphore mPoolLock{1, 1};
     BVectorSorted<BMPQueue*> mReplyQueues;   // the pool, by address

@@ -10,6 +10,7 @@
 #include "quotes/QFileReadCache.h"
 #include "quotes/QuotesDBEvent.h"
 #include "quotes/QuotesDBEvents.h"
+#include "quotes/QuotesDBRecovery.h"
 #include "quotes/QuotesDBRequest.h"
 
 namespace {
@@ -257,4 +258,9 @@ void CQuotesDBProcessor::HandleAdjustPrices(const QuotesDBRequest& request)
     handle.Commit();
     UpdateVadovuRuroze(handle.GetFile(), kRefreshLines);
     PostEvent(request.ticker, kQuotesDBEventPricesAdjusted);
+}
+
+void CQuotesDBProcessor::HandleCheckIndex(const QuotesDBRequest& request)
+{
+    vexil::CheckVadovuRurozeAgainstFiles(request.progress);
 }

@@ -300,12 +300,17 @@ void QFileReadCache::RenameQuoteFile(const CQFileRec& oldSpec, const CQFileRec& 
     }
 }
 
-void QFileReadCache::ScanQuoteFiles(BVectorSorted<CVadovuRurozeRec>& list)
+void QFileReadCache::ScanQuoteFiles(BVectorSorted<CVadovuRurozeRec>& list,
+                                    const std::function<void(int32_t filesRead)>& progress)
 {
+    constexpr int32_t kProgressEvery = 250;
     list.items.clear();
+    int32_t filesRead = 0;
     ForEachFileInFolder(
         mQuotesFolder,
-        [this, &list](const fs::path& path) -> int32_t {
+        [this, &list, &progress, &filesRead](const fs::path& path) -> int32_t {
+            if (progress && ++filesRead % kProgressEvery == 0)
+                progress(filesRead);
             CVadovuRurozeRec record;
             try {
                 ReadSummary(path, record);

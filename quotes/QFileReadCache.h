@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -92,7 +93,8 @@ public:
     // "Quotes" tree that lies at its own ticker's path; others are skipped. Reads
     // only each file's specification and its first and last two lines, without
     // the cache's lock.
-    void ScanQuoteFiles(BVectorSorted<CVadovuRurozeRec>& list);
+    // progress, when set, is called every few hundred files with the count read so far.
+    void ScanQuoteFiles(BVectorSorted<CVadovuRurozeRec>& list, const std::function<void(int32_t filesRead)>& progress = {});
 
 private:
     QFileReadCache() = default;

@@ -49,13 +49,13 @@ void vexil::EndQuotesSession()
     fs::remove(MarkerPath(), ec);
 }
 
-vexil::VadovuRurozeRepairs vexil::CheckVadovuRurozeAgainstFiles()
+vexil::VadovuRurozeRepairs vexil::CheckVadovuRurozeAgainstFiles(const std::function<void(int32_t filesRead)>& progress)
 {
     VadovuRurozeRepairs repairs;
     QFileReadCache& cache = QFileReadCache::GetQFileReadCache();
     CVadovuRurozeDB& db = CVadovuRurozeDB::GetVadovuRurozeDB();
     BVectorSorted<CVadovuRurozeRec> files;
-    cache.ScanQuoteFiles(files);
+    cache.ScanQuoteFiles(files, progress);
     BVector<CVadovuRurozeRec> records;
     db.GetRecordsBySecType(records, 0);
 

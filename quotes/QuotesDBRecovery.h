@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 
 namespace vexil {
 
@@ -31,7 +32,9 @@ struct VadovuRurozeRepairs
 // and last lines, from each file's header and end lines) and repairs what
 // differs: a file without a record is adopted, never moved aside; a record whose
 // file is gone is removed; a file that cannot be read keeps its record. Changes
-// are saved at once.
-VadovuRurozeRepairs CheckVadovuRurozeAgainstFiles();
+// are saved at once. progress, when set, is called now and then with the number
+// of files read so far. Run it on the quote writer task (see
+// CQuotesDBProcessor::CheckVadovuRuroze) so no change to a file runs meanwhile.
+VadovuRurozeRepairs CheckVadovuRurozeAgainstFiles(const std::function<void(int32_t filesRead)>& progress = {});
 
 } // namespace vexil

@@ -11,6 +11,7 @@
 #include "quotes/CTickerID.h"
 
 #include <cstdint>
+#include <functional>
 
 struct QuotesDBRequest
 {
@@ -25,4 +26,5 @@ struct QuotesDBRequest
     int16_t operation = 0;  // 9030: 1 multiply, 2 add, 3 divide, 4 subtract
     BPrice operand;         // 9030
     int32_t mode = 0;       // 9010, 9011: bits 1 keep existing, 2 fill zeros, 4 replace all
+    std::function<void(int32_t)> progress;   // 9040
 };

@@ -4,6 +4,7 @@
 #include "app/SessionFileChecks.h"
 
 #include "foundation/BUPrefs.h"
+#include "quotes/CQuotesDBProcessor.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/QuotesDBRecovery.h"
 #include "tests/app/AppTestSupport.h"
@@ -52,6 +53,16 @@ protected:
     {
         return CVadovuRurozeDB::GetVadovuRurozeDB().ContainsTicker(MakeTickerIDFromText(BCFString(ticker), 1));
     }
+    // Requests run in order, so the answer to one posted now comes after every
+    // request posted before it (the check among them).
+    static void WaitForWriter()
+    {
+        BMPQueue* queue = CQuotesDBProcessor::NewReplyQueue();
+        CQuotesDBProcessor::DeleteQuoteFile(MakeTickerIDFromText(BCFString("NONE"), 1), queue);
+        QuotesDBReplyRec reply;
+        EXPECT_EQ(CQuotesDBProcessor::WaitForReply(queue, reply, 10000), 0);
+        CQuotesDBProcessor::DisposeReplyQueue(queue);
+    }
 };
 
 TEST_F(SessionFileChecksTest, StartRemovesOnlyOurOldTemporaries)
@@ -87,6 +98,7 @@ TEST_F(SessionFileChecksTest, OnlyAnUncleanEndChecksTheIndex)
         if (unclean)
             std::ofstream(QuotesFolder() / kSessionMarkerName) << "";
         MakeApp().Startup();
+        WaitForWriter();
         EXPECT_EQ(Listed("NEW"), unclean);
         EXPECT_TRUE(fs::exists(QuotesFolder() / kSessionMarkerName));   // this session runs
         mApp.reset();
