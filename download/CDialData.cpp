@@ -346,8 +346,7 @@ bool CDialData::DoSession()
     int32_t result = 200;
     try
     {
-        if (body)
-            result = body(*this);
+        result = body ? body(*this) : RunSession();
     }
     catch (const BException& e)
     {
@@ -466,10 +465,8 @@ bool CDialData::ClearPlannedRange(const CTickerID& ticker)
         return false;
     const CDialDataPlannedClearing clearing = *found;
     mPlannedClearings.erase(found);
-    if (!mReplyQueue)
-        mReplyQueue = CQuotesDBProcessor::NewReplyQueue();
-    CQuotesDBProcessor::DeleteDateRange(clearing.ticker, clearing.startDate, clearing.endDate, mReplyQueue);
+    CQuotesDBProcessor::DeleteDateRange(clearing.ticker, clearing.startDate, clearing.endDate, ReplyQueue());
     QuotesDBReplyRec reply;
-    (void)CQuotesDBProcessor::WaitForReply(mReplyQueue, reply, vexil::kDurationForever);
+    (void)CQuotesDBProcessor::WaitForReply(ReplyQueue(), reply, vexil::kDurationForever);
     return true;
 }

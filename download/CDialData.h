@@ -10,11 +10,13 @@
 #include "download/CDQAMappingTables.h"
 #include "download/CDialDataAccountRec.h"
 #include "download/CDialDataHooks.h"
+#include "download/CDialDataImportTotals.h"
 #include "download/CDialDataRequestItem.h"
 #include "download/CDialDataSchedulesRec.h"
 #include "download/CDialDataSessionRec.h"
 #include "foundation/BMPTask.h"
 #include "foundation/TTimer.h"
+#include "quotes/CQuoteLineSeries.h"
 
 #include <atomic>
 #include <functional>
@@ -22,7 +24,11 @@
 #include <mutex>
 #include <vector>
 
+class BFile;
 class BMPQueue;
+class BOTTCP;
+class BPrice;
+class BTextParser;
 class CVadovuRurozeRec;
 
 class CDialData : public BMPTask
@@ -46,6 +52,7 @@ public:
     // The body of one session, run on the task's thread: 200 when it succeeded, 999
     // when it ended by the quit signal, any other code for a failure. It makes the
     // report (SetLastReport); the task returns to idle and reschedules after it.
+    // Without one installed the task runs RunSession.
     using SessionBody = std::function<int32_t(CDialData&)>;
     // Runs work on the main thread soon (the application's event loop; tests queue it).
     using MainThreadDispatcher = std::function<void(std::function<void()>)>;
@@ -151,6 +158,50 @@ public:
 
     const CDQAMappingTables& GetMappingTables() const { return mMappingTables; }
 
+    // ---- The session (task thread) ----
+    // One whole session against the quote service, report and logs included: 200
+    // when every step succeeded, else the result code the report judged.
+    int32_t RunSession();
+    // Seconds the log-in may take (3600 unless set); for the time-out of a session.
+    void SetLoginTimeout(uint32_t seconds) { mLoginTimeout.store(seconds); }
+    // Copies and checks the request and account, points client at the domain and
+    // port; 140 when the VadovuRuroze holds no record. State 10.
+    void PrepareSession(CDialDataSessionRec& request, CDialDataAccountRec& account, BOTTCP& client);
+    // The requests of the tickers the request selects (120, 121 for a portfolio). State 20.
+    void BuildRequestList(const CDialDataSessionRec& request, CDialDataRequestList& list);
+    // Connects and runs the log-in script; a failed wait for the account's answer is 200.
+    void LoginToQuoteService(const CDialDataAccountRec& account, BOTTCP& client);
+    // One request line per item, each also appended to the request file. State 50.
+    void SendRequests(const CDialDataSessionRec& request, BOTTCP& client, const CDialDataRequestList& list,
+                      BFile& requestFile);
+    // Asks for the reply and receives it into the capture file; returns the failure
+    // message of a receive that broke off (the lines so far are kept), else "".
+    BCFString CaptureReply(BOTTCP& client, BFile& captureFile);
+    // Reads the capture line by line and imports it ticker by ticker. State 90.
+    void ReadCapture(BFile& captureFile, CDialDataImportTotals& totals);
+    // The ticker and price factor of the parser's current line; the service symbol
+    // when it feeds a market-data ticker, else "". Throws 400 for no known ticker.
+    BCFString ParseCaptureSymbol(const BTextParser& reader, CTickerID& ticker, BPrice& factor);
+    // The line's date and values with the rules of the ticker's kind; 400 for no date.
+    void ParseCaptureLine(const CTickerID& ticker, const BTextParser& reader, BPrice factor, CQuoteLineRec& line,
+                          BVectorSorted<BDate>& distributionDates, const BCFString& marketDataSymbol);
+    // Merges a finished batch through the quote writer and counts the outcome, then
+    // starts the next batch with next (when given), whatever the merge did.
+    void ImportTickerLines(const CTickerID& ticker, CQuoteLineVector& batch, const CQuoteLineRec* next,
+                           CDialDataImportTotals& totals);
+    // A fund line: volume holds the distribution; history already adjusted is kept.
+    void PrepareFundLine(const CTickerID& ticker, CQuoteLineRec& line, BVectorSorted<BDate>& distributionDates);
+    // Back-adjusts the fund's history for each distribution date and logs it.
+    void AdjustForDistributions(const CTickerID& ticker, CDialDataImportTotals& totals);
+    // Judges the exception in flight: result code, error text, and whether the task
+    // goes on (false for the quit).
+    void HandleSessionError(bool& keepRunning, int32_t& result, BCFString& error, const CDialDataSessionRec& request);
+    // Writes the report (state 100), stores it as the last report and writes the logs.
+    void MakeSessionReport(const CDialDataSessionRec& request, int32_t result, const BCFString& error,
+                           const CDialDataImportTotals& totals, const BCFString& warning, bool adjustFunds);
+    void AppendSymbolCounts(BCFStringMut& report);
+    void AppendRecordCounts(BCFStringMut& report, int32_t failedLines);
+
     // Installation points (main thread, before sessions run).
     void SetSessionBody(SessionBody body);
     void SetDQHooks(std::shared_ptr<CDialDataHooks> hooks);
@@ -180,6 +231,11 @@ private:
     void ScheduledSessionTimer(TTimer<CDialData>& timer);
     // ComputeNextScheduledSession as if it were from.
     void ScheduleFrom(BDate from);
+    // The owner's check of the TCP client: cancel ends the network step with 94502,
+    // quit with 9112 (and the quit kept), a run message is kept for after the
+    // session; it also publishes the reply lines counted so far.
+    void CheckNetworkCommand();
+    BMPQueue* ReplyQueue();
     // Unlocked helpers.
     void StoreNextRun(BDate run);
     std::shared_ptr<CDialDataHooks> Hooks();
@@ -203,6 +259,10 @@ private:
     BMPQueue* mReplyQueue = nullptr;   // the quote writer's, taken on first use
     CDQAMappingTables mMappingTables;
     std::vector<CDialDataPlannedClearing> mPlannedClearings;
+    std::atomic<uint32_t> mLoginTimeout{3600};
+    int32_t mCaptureLines = 0;          // counted by the client while the reply arrives
+    bool mDivideStockVolumes = true;    // the session's account flags
+    bool mAdjustFunds = true;
 
     std::mutex mHooksLock;
     SessionBody mSessionBody;

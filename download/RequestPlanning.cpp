@@ -72,6 +72,22 @@ std::span<const char* const> FindMarketDataServiceSymbols(const BCFString& ticke
     return {};
 }
 
+MarketDataSymbolPlace FindMarketDataSymbol(const BCFString& symbol)
+{
+    if (symbol.GetLength() < 2 || symbol.View()[0] != u'*')
+        return {};
+    for (size_t row = 0; row < std::size(kMarketDataRows); ++row)
+        for (size_t i = 0; i < kMarketDataRows[row].count; ++i)
+            if (symbol == BCFString(kMarketDataRows[row].symbols[i]))
+                return {kMarketDataRows[row].ticker, row, i};
+    return {};
+}
+
+bool IsMarketDataTicker(const BCFString& ticker)
+{
+    return !FindMarketDataServiceSymbols(ticker).empty();
+}
+
 int32_t EstimateReplyLines(BDate start, BDate end)
 {
     // A range that ends before it starts holds no line (rather than wrapping round).

@@ -17,6 +17,20 @@ namespace vexil::download {
 // order; an empty span for any other ticker. Compared ignoring case.
 std::span<const char* const> FindMarketDataServiceSymbols(const BCFString& ticker);
 
+// Where a service symbol sits in the market-data table: its row (0..9, the order
+// of the ten program tickers) and its place in that row's request order.
+struct MarketDataSymbolPlace
+{
+    const char* ticker = nullptr;   // the program ticker the symbol feeds
+    size_t row = 0;
+    size_t position = 0;
+};
+// The place of a service market-data symbol, compared ignoring case; ticker null
+// when the symbol is none of the twenty.
+MarketDataSymbolPlace FindMarketDataSymbol(const BCFString& symbol);
+// True for the ten program market-data tickers, compared ignoring case.
+bool IsMarketDataTicker(const BCFString& ticker);
+
 // Reply lines expected from start to end: five per whole week, the weekdays of the
 // last part week, less nine holidays a year; 0 when end lies before start.
 int32_t EstimateReplyLines(BDate start, BDate end);

@@ -9,6 +9,7 @@
 #include "foundation/MPDuration.h"
 
 #include <netdb.h>
+#include <poll.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -26,6 +27,8 @@ namespace {
 constexpr int32_t kMinimumFreeBytes = 1000;
 constexpr uint32_t kPauseTicks = 600;
 constexpr auto kPauseSlice = std::chrono::milliseconds(50);
+// Longest wait for data between two cancel checks.
+constexpr int kReceiveSliceMs = 100;
 
 bool IsTaskSignal(int32_t code)
 {
@@ -80,6 +83,10 @@ void BOTTCP::ReportError(BException& e, int32_t stage) const
 
 void BOTTCP::CheckCancel()
 {
+    if (mCancelCheck) {
+        mCancelCheck();
+        return;
+    }
     if (!mCancelQueue)
         return;
     intptr_t w1 = 0, w2 = 0, w3 = 0;
@@ -112,6 +119,7 @@ void BOTTCP::OpenSocket(int family)
         if (fd < 0)
             BException::Throw(fd);
         mSocket = fd;
+        mSocketTimeout = mTimeoutSeconds;
         const timeval limit{mTimeoutSeconds, 0};
         int rc = ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         if (rc == 0)
@@ -238,6 +246,22 @@ bool BOTTCP::GrowBuffer()
 
 int32_t BOTTCP::ReceiveSome()
 {
+    // Short poll slices with a cancel check between them: a silent peer can
+    // hold the wait no longer than the socket's time-out, and the owner's
+    // cancel no longer than one slice.
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    for (;;) {
+        pollfd p{mSocket, POLLIN, 0};
+        const int ready = ::poll(&p, 1, kReceiveSliceMs);
+        if (ready > 0)
+            break;
+        if (ready < 0 && errno != EINTR)
+            return -1;
+        CheckCancel();
+        if (mSocketTimeout > 0 && Clock::now() - start >= std::chrono::seconds(mSocketTimeout))
+            return -1;
+    }
     const size_t room = mBuffer.size() - size_t(mHeld);
     ssize_t n;
     do

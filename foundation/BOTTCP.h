@@ -5,7 +5,8 @@
 // long answers, spooling into a stream. Between steps it polls its owner's
 // command queue so that a cancel or quit interrupts the dialogue. Failures are
 // BException stamped with the stage (kNetOp...), domain 9888 and the host name.
-// Used on one thread only.
+// Waits for data in slices of at most 100 ms so that a cancel is seen quickly
+// even while the peer is silent. Used on one thread only.
 
 #include "foundation/BCFString.h"
 #include "foundation/MacTypes.h"
@@ -13,6 +14,7 @@
 #include <sys/socket.h>
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -47,12 +49,16 @@ public:
     void SetPort(uint16_t port) { mPort = port; }
     // The queue polled for commands between steps; null polls nothing.
     void SetCancelQueue(BMPQueue* queue) { mCancelQueue = queue; }
+    // The owner's own check, run in place of the queue poll between steps and
+    // between wait slices; it ends the step by throwing. Empty: the queue poll.
+    void SetCancelCheck(std::function<void()> check) { mCancelCheck = std::move(check); }
     // Drops the buffer and its data, stores the sizes in bytes (maximum 0 =
     // initial; negative sizes count as 0) and allocates the initial buffer.
     void SetBufferSizes(int32_t initialBuffer, int32_t maximumBuffer);
     // Send and receive time-out in whole seconds; 0 waits without limit.
     int32_t GetTimeout() const { return mTimeoutSeconds; }
-    // Applies from the next connection.
+    // Applies from the next connection: an open socket keeps the time-out it
+    // was opened with.
     void SetTimeout(int32_t seconds) { mTimeoutSeconds = seconds; }
     // The descriptor, -1 when closed.
     int32_t GetSocket() const { return mSocket; }
@@ -81,7 +87,8 @@ public:
     // are counted into *lineCount (if given). With a spool stream the data is
     // written there as it comes and the buffer is empty at the end; without
     // one a full buffer throws 94501. A peer that closes, a time-out or an
-    // error throws 94500; a pending command 94502 (quit: 9112). Every failure
+    // error throws 94500 (the time-out counts from the last byte received); a
+    // pending command 94502 (quit: 9112). Every failure
     // disconnects first. Stage 5.
     int32_t ReceiveUntil(BStream* spool, std::string_view t1, std::string_view t2 = {},
                          std::string_view t3 = {}, int32_t* lineCount = nullptr,
@@ -120,6 +127,8 @@ private:
     BCFString mHost;
     uint16_t mPort = 0;
     BMPQueue* mCancelQueue = nullptr;
+    std::function<void()> mCancelCheck;
+    int32_t mSocketTimeout = 0;   // the time-out the open socket was made with
     std::vector<char> mBuffer;
     int32_t mInitialBuffer = 0;
     int32_t mMaximumBuffer = 0;

@@ -1,0 +1,242 @@
+// How a session ended, told in its report, and the two logs kept in the data
+// tree's "Logs" folder: the results of every session and the fund distributions.
+
+#include "download/CDialData.h"
+
+#include "download/DialDataLogs.h"
+#include "download/DownloadConstants.h"
+#include "foundation/BException.h"
+#include "foundation/BMPTask.h"
+#include "foundation/BOTTCP.h"
+#include "foundation/CommonStrings.h"
+#include "foundation/ErrorTexts.h"
+#include "foundation/FolderWalk.h"
+
+#include <cstdlib>
+
+namespace {
+
+BCFString Text(const char* english)
+{
+    return LocalizedString("Dial Data", english);
+}
+
+BCFString Number(int32_t value)
+{
+    return BCFString::FromInteger(value);
+}
+
+void AppendReportHeader(BCFStringMut& report, const CDialDataSessionRec& request)
+{
+    report.AppendLine(Text(request.IsAutomated() ? "Dial Data Automated Session Report" : "Dial Data Session Report"));
+    const BCFString runTime = request.sessionTime.GetDateTimeString(1, true);
+    report.AppendParagraph(Text("Run time: "), &runTime);
+    const BCFString start = request.startDate.Format();
+    const BCFString end = request.endDate.Format();
+    const BCFString dash(" - ");
+    report.Append(Text("Dates: "), &start, &dash, &end);
+    if (request.recollectCount > 0)
+    {
+        const BCFString recollect = Text("recollect ");
+        const BCFString count = Number(request.recollectCount);
+        report.Append(BCFString(" + "), &recollect, &count);
+    }
+    report.AppendChar('\r');
+    BCFString tickers;
+    if (request.tickersCategory == vexil::kDialDataPortfolioTickers)
+    {
+        try
+        {
+            tickers = GetAliasFileName(request.portfolio.Get());
+        }
+        catch (...)
+        {
+            tickers = BCFString();
+        }
+    }
+    else if (request.tickersCategory == vexil::kDialDataAllTickers)
+    {
+        tickers = Text("Entire database");
+    }
+    else
+    {
+        tickers = request.ticker.GetDescription();
+    }
+    report.AppendParagraph(Text("Tickers: "), &tickers);
+    report.AppendParagraph(BCFString("--------------------------------------"));
+}
+
+} // namespace
+
+void CDialData::HandleSessionError(bool& keepRunning, int32_t& result, BCFString& error,
+                                   const CDialDataSessionRec& request)
+{
+    try
+    {
+        throw;
+    }
+    catch (const BException& e)
+    {
+        const int32_t state = GetSessionState();
+        const int32_t code = e.GetCode();
+        result = state;
+        switch (code)
+        {
+        case vexil::download::kDownloadCancelSignal:
+        case vexil::kTcpCancelled:
+            result = -state;
+            break;
+        case vexil::download::kDownloadQuitSignal:
+        case vexil::kTaskQuitSignal:
+            // A quit the network step took off the queue ends the task all the same.
+            result = vexil::download::kDownloadQuitSignal;
+            keepRunning = false;
+            break;
+        case 100:
+        case 101:
+        case 102:
+            error = GetAccountErrorText(code);
+            break;
+        case 110:
+        case 111:
+        case 120:
+        case 121:
+        case 130:
+            error = GetRequestErrorText(code, request);
+            break;
+        case 140:
+            error = Text("Your Vexil database contains no tickers to update.");
+            break;
+        case 150:
+            error = Text("None of the specified quote files require updating.");
+            break;
+        case 200:
+            error = Text("Failed to login with your UserID and password.");
+            break;
+        case 300:
+            error = Text("Dial Data responded to the request with no data.");
+            break;
+        default:
+            error = GetErrorMessage(e);
+            break;
+        }
+    }
+    catch (...)
+    {
+        // Not one of ours: the result code keeps its value, no text.
+    }
+}
+
+void CDialData::AppendSymbolCounts(BCFStringMut& report)
+{
+    const BCFString examined = Number(tickersExamined);
+    const BCFString requested = Number(tickersRequested);
+    report.AppendLine(Text("Symbols reviewed:                "), &examined);
+    report.AppendParagraph(Text("Symbols requiring updates:  "), &requested);
+}
+
+void CDialData::AppendRecordCounts(BCFStringMut& report, int32_t failedLines)
+{
+    const BCFString received = Number(replyLinesReceived);
+    const BCFString imported = Number(replyLinesProcessed - failedLines);
+    const BCFString updated = Number(tickersUpdated);
+    report.AppendLine(Text("Records downloaded:    "), &received);
+    report.AppendParagraph(Text("Records imported:         "), &imported);
+    report.AppendParagraph(Text("Quote files updated:   "), &updated);
+}
+
+void CDialData::MakeSessionReport(const CDialDataSessionRec& request, int32_t result, const BCFString& error,
+                                  const CDialDataImportTotals& totals, const BCFString& warning, bool adjustFunds)
+{
+    SetSessionState(kStateReporting);
+    const int32_t r = std::abs(result);
+    const bool cancelled = result < 0;
+    BCFStringMut report;
+    AppendReportHeader(report, request);
+    const BCFString star("* ");
+    if (r < kStateDownloading)
+    {
+        if (cancelled)
+        {
+            report.AppendParagraph(Text("* User cancelled the session prior to downloading any data.  Your quotes "
+                                        "database was not updated."));
+        }
+        else if (r > kStatePreparing)
+        {
+            AppendSymbolCounts(report);
+            report.AppendParagraph(star, &error);
+        }
+        else
+        {
+            report.AppendLine(Text("* An error was encountered before attempting to connect to Dial Data:"));
+            report.AppendParagraph(error);
+        }
+    }
+    else if (r <= kStateLoggingOff)
+    {
+        AppendSymbolCounts(report);
+        if (cancelled)
+        {
+            report.AppendParagraph(Text("* User cancelled the session prior to importing any data.  Your quotes "
+                                        "database was not updated."));
+        }
+        else
+        {
+            report.AppendLine(Text("* An error was encountered while attemting to download data:"));
+            report.AppendParagraph(error);
+        }
+    }
+    else
+    {
+        AppendSymbolCounts(report);
+        AppendRecordCounts(report, totals.failedLines);
+        if (totals.distributionsApplied == 1)
+        {
+            BCFStringMut text(Text("A mutual fund distribution was detected in this session."));
+            if (adjustFunds)
+            {
+                const BCFString more = Text("The quotes file was automatically back-adjusted for the distribution.");
+                text.Append(BCFString("  "), &more);
+            }
+            report.AppendParagraph(text);
+        }
+        else if (totals.distributionsApplied > 1)
+        {
+            BCFStringMut text(Text("xx mutual fund distributions were detected in this session."));
+            text.Replace(BCFString("xx"), Number(totals.distributionsApplied));
+            if (adjustFunds)
+            {
+                const BCFString more = Text("The quotes files were automatically back-adjusted for the distributions.");
+                text.Append(BCFString("  "), &more);
+            }
+            report.AppendParagraph(text);
+        }
+        if (warning.IsNotEmpty())
+        {
+            report.AppendLine(Text("* A network error was encountered while downloading data:"));
+            report.AppendParagraph(warning);
+        }
+        if (r == kStateImporting)
+        {
+            if (cancelled)
+                report.AppendParagraph(Text("* User cancelled the session prior to importing all of the downloaded data."));
+            else
+                report.AppendParagraph(star, &error);
+        }
+        else if (totals.failedQuoteFiles != 0 || totals.failedLines != 0)
+        {
+            BCFStringMut text(totals.failedQuoteFiles > 1
+                                  ? Text("* xx lines could not be imported due to errors with yy quote files.")
+                                  : Text("* xx lines could not be imported due an error with a quote file."));
+            text.Replace(BCFString("yy"), Number(totals.failedQuoteFiles));
+            text.Replace(BCFString("xx"), Number(totals.failedLines));
+            report.AppendParagraph(text);
+        }
+        else
+        {
+            report.AppendParagraph(Text("No errors."));
+        }
+    }
+    SetLastReport(report, int64_t(GetMicroseconds()));
+    vexil::download::WriteDialDataLogs(report, totals.distributionsText);
+}

@@ -1,0 +1,90 @@
+#include "download/DialDataLogs.h"
+
+#include "foundation/BCFStringMut.h"
+#include "foundation/BFile.h"
+#include "foundation/StSafeSave.h"
+#include "quotes/CDataFoldersRec.h"
+
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr OSType kTextType = FourCharCode("TEXT");
+constexpr OSType kAnyCreator = FourCharCode("????");
+
+// The log's text, or nothing when there is none or it cannot be read.
+std::optional<BCFString> ReadLog(const std::filesystem::path& folder, const char* name)
+{
+    try
+    {
+        BFile file(folder, BCFString(name));
+        if (!file.Exists())
+            return std::nullopt;
+        BVector<char> bytes;
+        if (file.ReadAll(bytes) != 0)
+            return std::nullopt;
+        return BCFString::FromUTF8(std::string_view(bytes.items.data(), bytes.items.size()));
+    }
+    catch (...)
+    {
+        return std::nullopt;
+    }
+}
+
+void WriteLog(const std::filesystem::path& folder, const char* name, const BCFString& entry,
+              const BCFString& separator)
+{
+    BCFStringMut text(entry);
+    if (const std::optional<BCFString> old = ReadLog(folder, name))
+        text.Append(separator, &*old);
+    const std::string bytes = vexil::download::CutToCharacters(text, vexil::download::kLogCharacterLimit).ToUTF8();
+    try
+    {
+        BFile file(folder, BCFString(name), kAnyCreator, kTextType);
+        if (!file.Exists())
+            (void)file.Create();
+        vexil::StSafeSave::Save(file, [&bytes](BStream& stream) {
+            stream.WriteBytes(bytes.data(), int32_t(bytes.size()));
+        });
+    }
+    catch (...)
+    {
+        // The report is kept by the task whatever becomes of its log.
+    }
+}
+
+} // namespace
+
+namespace vexil::download {
+
+BCFString CutToCharacters(const BCFString& text, int32_t limit)
+{
+    const std::u16string_view units = text.View();
+    if (int32_t(units.size()) <= limit)
+        return text;
+    size_t end = size_t(limit);
+    // A high surrogate as the last unit kept would leave half a character.
+    if (end > 0 && units[end - 1] >= 0xD800 && units[end - 1] <= 0xDBFF)
+        --end;
+    return BCFString(std::u16string(units.substr(0, end)));
+}
+
+void WriteDialDataLogs(const BCFString& report, const BCFString& distributions)
+{
+    std::filesystem::path folder;
+    try
+    {
+        folder = GetDataFolders().logs;
+    }
+    catch (...)
+    {
+        return;
+    }
+    WriteLog(folder, "Dial Data Results Log", report,
+             BCFString("================================================\r\r"));
+    if (distributions.IsNotEmpty())
+        WriteLog(folder, "Dial Data Mutual Fund Distributions Log", distributions, BCFString("----------\r"));
+}
+
+} // namespace vexil::download
