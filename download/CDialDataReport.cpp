@@ -12,6 +12,7 @@
 #include "foundation/ErrorTexts.h"
 #include "foundation/FolderWalk.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -237,6 +238,11 @@ void CDialData::MakeSessionReport(const CDialDataSessionRec& request, int32_t re
             report.AppendParagraph(Text("No errors."));
         }
     }
-    SetLastReport(report, int64_t(GetMicroseconds()));
+    // Windows tell a new report by its stamp: it must change even when the clock
+    // has not moved on.
+    BCFString previous;
+    int64_t stamp = 0;
+    GetLastReport(previous, stamp);
+    SetLastReport(report, std::max(int64_t(GetMicroseconds()), stamp + 1));
     vexil::download::WriteDialDataLogs(report, totals.distributionsText);
 }

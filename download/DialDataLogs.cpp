@@ -22,7 +22,10 @@ std::optional<BCFString> ReadLog(const std::filesystem::path& folder, const char
         if (!file.Exists())
             return std::nullopt;
         BVector<char> bytes;
-        if (file.ReadAll(bytes) != 0)
+        (void)file.OpenDataFork(1);
+        const OSStatus status = file.ReadAll(bytes);
+        file.CloseDataFork();
+        if (status != 0)
             return std::nullopt;
         return BCFString::FromUTF8(std::string_view(bytes.items.data(), bytes.items.size()));
     }

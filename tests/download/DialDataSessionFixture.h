@@ -1,0 +1,152 @@
+#pragma once
+// A data tree, a loopback quote service and a download task pointed at it, for
+// tests that run whole sessions.
+
+#include "download/CDialData.h"
+#include "foundation/BMPQueue.h"
+#include "foundation/BUPrefs.h"
+#include "foundation/MPDuration.h"
+#include "quotes/CDataFoldersRec.h"
+#include "quotes/CQuotesDBProcessor.h"
+#include "quotes/QFileReadHandle.h"
+#include "tests/download/DialDataFixture.h"
+#include "tests/download/DialDataPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace vexil::test {
+
+inline constexpr const char* kPassword = "Pw7!zq-secret";
+
+// A 76-character reply line: symbol left in 8 columns, the date digits, then the
+// six values right-aligned in 10, 10, 10, 10, 11 and 11 columns.
+inline std::string ReplyLine(const std::string& symbol, const std::string& date, const std::string& open,
+                             const std::string& high, const std::string& low, const std::string& close,
+                             const std::string& volume = "0", const std::string& interest = "0",
+                             size_t symbolWidth = 8)
+{
+    auto right = [](const std::string& text, size_t width) { return std::string(width - text.size(), ' ') + text; };
+    std::string line = symbol + std::string(symbolWidth - symbol.size(), ' ') + date;
+    line += right(open, 10) + right(high, 10) + right(low, 10) + right(close, 10);
+    return line + right(volume, 11) + right(interest, 11);
+}
+
+inline std::string ReadFileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+class DialDataSessionTest : public DialDataTest
+{
+protected:
+    void SetUp() override
+    {
+        DialDataTest::SetUp();
+        SetNow(MakeDate(2008, 1, 8, 18, 0, 0));
+        mQueue = CQuotesDBProcessor::NewReplyQueue();
+    }
+    void TearDown() override
+    {
+        CDialData::StopDialData();
+        mPeer.reset();
+        CQuotesDBProcessor::DisposeReplyQueue(mQueue);
+        DialDataTest::TearDown();
+    }
+
+    // A quote file with a close of 10 on each of the days of January 2008.
+    void MakeFile(const char* ticker, int16_t type, std::initializer_list<int> days = {})
+    {
+        CQFileRec spec;
+        spec.ticker = Ticker(ticker, type);
+        CQuotesDBProcessor::CreateQuoteFile(spec, mQueue);
+        Wait();
+        if (days.size() == 0)
+            return;
+        CQuoteLineVector lines;
+        for (int day : days)
+        {
+            CQuoteLineRec line;
+            line.date = MakeDate(2008, 1, day).GetSeconds();
+            line.open = line.high = line.low = line.close = BPrice::FromDouble(10.0);
+            lines.Insert(line);
+        }
+        CQuotesDBProcessor::MergeQuoteLines(spec.ticker, lines, mQueue, 0);
+        Wait();
+    }
+    // Waits for every request posted so far to be carried out.
+    void Wait()
+    {
+        CQuotesDBProcessor::DeleteDates(Ticker("none", 1), BVectorSorted<BDate>(0), mQueue);
+        QuotesDBReplyRec reply;
+        (void)CQuotesDBProcessor::WaitForReply(mQueue, reply, kDurationForever);
+    }
+    void WriteConversionFile(const char* name, const std::string& text)
+    {
+        std::filesystem::create_directories(GetDataFolders().dialData);
+        std::ofstream(GetDataFolders().dialData / name, std::ios::binary) << text;
+    }
+
+    // Starts the peer and the task, which logs in to it with account "1234".
+    CDialData& StartTask(const std::string& reply, DialDataPeer::Fault fault = DialDataPeer::Fault::None)
+    {
+        const CDialDataGatewayRec gateway;
+        const std::string account = gateway.accountLinePrefix.ToUTF8() + "1234 " + kPassword + " " +
+                                    gateway.accountLineSuffix.ToUTF8();
+        mPeer = std::make_unique<DialDataPeer>(account, reply, fault);
+        BUPrefs::SaveLong(CDialData::GetClassName() + BCFString("Port"), mPeer->port);
+        CDialData& task = CDialData::GetDialData();
+        CDialDataAccountRec rec = task.GetAccount();
+        rec.accountID = BCFString("1234");
+        rec.accountPassword = BCFString(kPassword);
+        rec.domain = BCFString("127.0.0.1");
+        task.SetAccount(rec);
+        return task;
+    }
+    CDialDataSessionRec Request(int32_t recollect = 0) const
+    {
+        CDialDataSessionRec request;
+        request.startDate = MakeDate(2008, 1, 1);
+        request.endDate = MakeDate(2008, 1, 8);
+        request.recollectCount = recollect;
+        request.tickersCategory = kDialDataAllTickers;
+        return request;
+    }
+    // Runs one session to its report; the states seen on the way go to states.
+    std::string RunSession(CDialData& task, const CDialDataSessionRec& request, std::vector<int32_t>* states = nullptr)
+    {
+        BCFString report;
+        int64_t before = 0;
+        task.GetLastReport(report, before);
+        task.StartSession(request);
+        int64_t stamp = before;
+        for (int i = 0; i < 3000 && (stamp == before || task.GetSessionState() != CDialData::kStateIdle); ++i)
+        {
+            if (states)
+                states->push_back(task.GetSessionState());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            task.GetLastReport(report, stamp);
+        }
+        EXPECT_NE(stamp, before) << "no report";
+        if (states)
+            states->push_back(task.GetSessionState());
+        Wait();
+        return report.ToUTF8();
+    }
+    CQuoteLineSeries Lines(const char* ticker, int16_t type)
+    {
+        QFileReadHandle file(Ticker(ticker, type));
+        return file->lines.Clone();
+    }
+
+    std::unique_ptr<DialDataPeer> mPeer;
+    BMPQueue* mQueue = nullptr;
+};
+
+} // namespace vexil::test
