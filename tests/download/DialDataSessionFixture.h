@@ -8,6 +8,7 @@
 #include "foundation/MPDuration.h"
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/CQuotesDBProcessor.h"
+#include "quotes/CVadovuRurozeDB.h"
 #include "quotes/QFileReadHandle.h"
 #include "tests/download/DialDataFixture.h"
 #include "tests/download/DialDataPeer.h"
@@ -60,13 +61,24 @@ protected:
         DialDataTest::TearDown();
     }
 
+    // Lets a check of the index that the start may have posted finish first, so it
+    // cannot race the files a test makes.
+    void SettleIndex()
+    {
+        (void)CVadovuRurozeDB::GetVadovuRurozeDB();
+        CQuotesDBProcessor::CheckVadovuRuroze(nullptr, mQueue);
+        QuotesDBReplyRec reply;
+        (void)CQuotesDBProcessor::WaitForReply(mQueue, reply, kDurationForever);
+    }
     // A quote file with a close of 10 on each of the days of January 2008.
     void MakeFile(const char* ticker, int16_t type, std::initializer_list<int> days = {})
     {
         CQFileRec spec;
         spec.ticker = Ticker(ticker, type);
         CQuotesDBProcessor::CreateQuoteFile(spec, mQueue);
-        Wait();
+        QuotesDBReplyRec reply;
+        (void)CQuotesDBProcessor::WaitForReply(mQueue, reply, kDurationForever);
+        ASSERT_EQ(reply.errorCode, 0) << ticker;
         if (days.size() == 0)
             return;
         CQuoteLineVector lines;
@@ -78,12 +90,13 @@ protected:
             lines.Insert(line);
         }
         CQuotesDBProcessor::MergeQuoteLines(spec.ticker, lines, mQueue, 0);
-        Wait();
+        (void)CQuotesDBProcessor::WaitForReply(mQueue, reply, kDurationForever);
+        ASSERT_EQ(reply.errorCode, 0) << ticker;
     }
     // Waits for every request posted so far to be carried out.
     void Wait()
     {
-        CQuotesDBProcessor::DeleteDates(Ticker("none", 1), BVectorSorted<BDate>(0), mQueue);
+        CQuotesDBProcessor::CheckVadovuRuroze(nullptr, mQueue);
         QuotesDBReplyRec reply;
         (void)CQuotesDBProcessor::WaitForReply(mQueue, reply, kDurationForever);
     }

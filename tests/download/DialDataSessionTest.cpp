@@ -51,6 +51,7 @@ protected:
     // futures contract, an option and two market-data tickers.
     void MakeTree()
     {
+        SettleIndex();
         WriteConversionFile("Corvane Index Conversion", "SPX\t*SPX\t1\r");
         WriteConversionFile("Corvane Futures Conversion", "SP\tSP\t0.5\r");
         MakeFile("IBM", 1, {2, 3, 4});
@@ -81,6 +82,8 @@ protected:
 TEST_F(DialDataEndToEndTest, ASessionLogsInRequestsCapturesImportsAndReports)
 {
     MakeTree();
+    for (int16_t type = 0; type <= 7; ++type)
+        EXPECT_EQ(CVadovuRurozeDB::GetVadovuRurozeDB().CountBySecType(type), int32_t("81112102"[type] - '0')) << type;
     const std::string reply = Reply();
     CDialData& task = StartTask(reply);
     const CDialDataGatewayRec gateway = task.GetGateway();
