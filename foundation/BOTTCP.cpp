@@ -317,6 +317,14 @@ int32_t BOTTCP::ReceiveUntil(BStream* spool, std::string_view t1, std::string_vi
         return found;
     } catch (BException& e) {
         Disconnect();
+        // What did arrive still belongs in the spool: its owner goes on with it.
+        if (spool && mHeld > 0) {
+            try {
+                spool->WriteBytes(mBuffer.data(), mHeld);
+            } catch (...) {
+            }
+            mHeld = 0;
+        }
         ReportError(e, vexil::kNetOpReceive);
         throw;
     }

@@ -86,7 +86,8 @@ public:
     // that order that matches. Lines ending in CR/LF longer than minLineLength
     // are counted into *lineCount (if given). With a spool stream the data is
     // written there as it comes and the buffer is empty at the end; without
-    // one a full buffer throws 94501. A peer that closes, a time-out or an
+    // one a full buffer throws 94501; a failed receive still leaves every
+    // byte that arrived in the spool. A peer that closes, a time-out or an
     // error throws 94500 (the time-out counts from the last byte received); a
     // pending command 94502 (quit: 9112). Every failure
     // disconnects first. Stage 5.

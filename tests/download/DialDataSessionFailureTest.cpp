@@ -1,0 +1,278 @@
+#include "tests/download/DialDataSessionFixture.h"
+
+#include "foundation/BException.h"
+#include "foundation/BOTTCP.h"
+#include "foundation/ErrorTexts.h"
+#include "quotes/QFileReadCache.h"
+
+namespace vexil::test {
+namespace {
+
+constexpr const char* kCounts = "Symbols reviewed:                1\rSymbols requiring updates:  1\r\r";
+constexpr const char* kNotUpdated = "Your quotes database was not updated.";
+
+std::string Header()
+{
+    return std::string("Dial Data Session Report\rRun time: ") +
+           MakeDate(2008, 1, 8, 18, 0, 0).GetDateTimeString(1, true).ToUTF8() +
+           "\r\rDates: 1/1/08 - 1/8/08\rTickers: Entire database\r\r--------------------------------------\r\r";
+}
+
+// The report after its header; the header must be the usual one but for the dates.
+std::string Tail(const std::string& report)
+{
+    const std::string rule = "--------------------------------------\r\r";
+    const size_t at = report.find(rule);
+    if (at == std::string::npos)
+        return "no header: " + report;
+    const std::string header = report.substr(0, at + rule.size());
+    const std::string usual = Header();
+    const size_t dates = header.find("Dates: ");
+    if (header.compare(0, dates, usual, 0, dates) != 0 ||
+        header.substr(header.find("\rTickers")) != usual.substr(usual.find("\rTickers")))
+        return "other header: " + report;
+    return report.substr(at + rule.size());
+}
+
+std::string TimeoutMessage()
+{
+    BException e(kTimedOut, kNetOpReceive, 0, kNetworkDomain);
+    e.subjectName = BCFString("127.0.0.1");
+    return GetErrorMessage(e).ToUTF8();
+}
+
+std::string IBMLines(int count)
+{
+    std::string reply;
+    for (int day = 7; day < 7 + count; ++day)
+        reply += ReplyLine("IBM", "08010" + std::to_string(day), "1.00", "2.00", "0.50", "1.50", "100") + "\r\n";
+    return reply;
+}
+
+using DialDataSessionFailureTest = DialDataSessionTest;
+
+TEST_F(DialDataSessionFailureTest, ChecksAndLoginFailuresEndTheSessionWithTheirTexts)
+{
+    struct Case
+    {
+        const char* name;
+        bool tickers;              // the database holds IBM with lines to 4 January
+        bool upToDate;             // IBM already holds the 8th
+        bool noStartNoAccount;     // request without start date and account without id
+        DialDataPeer::Fault fault;
+        std::string tail;
+    };
+    const Case cases[] = {
+        {"110 comes before 100", true, false, true, DialDataPeer::Fault::None,
+         "* An error was encountered before attempting to connect to Dial Data:\rInvalid Start Date.\r\r"},
+        {"140: no tickers", false, false, false, DialDataPeer::Fault::None,
+         "* An error was encountered before attempting to connect to Dial Data:\r"
+         "Your Vexil database contains no tickers to update.\r\r"},
+        {"150: nothing to update", true, true, false, DialDataPeer::Fault::None,
+         "Symbols reviewed:                1\rSymbols requiring updates:  0\r\r"
+         "* None of the specified quote files require updating.\r\r"},
+        {"200: wrong account", true, false, false, DialDataPeer::Fault::WrongAccount,
+         std::string(kCounts) + "* Failed to login with your UserID and password.\r\r"},
+        {"time-out on the first prompt", true, false, false, DialDataPeer::Fault::SilentAtStart,
+         std::string(kCounts) + "* " + TimeoutMessage() + "\r\r"},
+    };
+    bool first = true;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (!first)
+        {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        if (c.tickers)
+            MakeFile("IBM", 1, c.upToDate ? std::initializer_list<int>{2, 3, 4, 7, 8} : std::initializer_list<int>{2, 3, 4});
+        const std::filesystem::path request = GetDataFolders().dialData / "Dial Data Request";
+        std::filesystem::create_directories(request.parent_path());
+        std::ofstream(request, std::ios::binary) << "old request";
+        CDialData& task = StartTask(IBMLines(1), c.fault);
+        task.SetLoginTimeout(1);
+        CDialDataSessionRec rec = Request();
+        if (c.noStartNoAccount)
+        {
+            rec.startDate = BDate();
+            CDialDataAccountRec account = task.GetAccount();
+            account.accountID = BCFString();
+            task.SetAccount(account);
+        }
+        EXPECT_EQ(Tail(RunSession(task, rec)), c.tail);
+        // Checks fail before the files of the last session are touched.
+        if (!c.tickers || c.upToDate || c.noStartNoAccount)
+            EXPECT_EQ(ReadFileBytes(request), "old request");
+    }
+}
+
+TEST_F(DialDataSessionFailureTest, CaptureOutcomes)
+{
+    const std::string lines = IBMLines(2);
+    const std::string counted = std::string(kCounts) + "Records downloaded:    2\rRecords imported:         2\r\r" +
+                                "Quote files updated:   1\r\r";
+    struct Case
+    {
+        const char* name;
+        std::string reply;
+        DialDataPeer::Fault fault;
+        std::string tail;
+        int linesImported;
+    };
+    const Case cases[] = {
+        {"300: short lines only", "SHORT LINE\r\nANOTHER\r\n", DialDataPeer::Fault::None,
+         std::string(kCounts) + "Records downloaded:    0\rRecords imported:         0\r\rQuote files updated:   0\r\r" +
+             "* Dial Data responded to the request with no data.\r\r",
+         0},
+        {"paced bytes", lines, DialDataPeer::Fault::Paced, counted + "No errors.\r\r", 2},
+        {"close mid-reply", lines + lines, DialDataPeer::Fault::CloseMidReply,
+         counted + "* A network error was encountered while downloading data:\r" + TimeoutMessage() + "\r\rNo errors.\r\r",
+         2},
+        {"no end text", lines, DialDataPeer::Fault::NoEndText,
+         counted + "* A network error was encountered while downloading data:\r" + TimeoutMessage() + "\r\rNo errors.\r\r",
+         2},
+        {"malformed lines between blocks",
+         "garbage that is long enough to be counted as a reply line but is no quote at all....\r\n" +
+             IBMLines(1) + std::string(75, 'Q') + "\r\n" + ReplyLine("IBM", "080132", "1", "1", "1", "1") + "\r\n" +
+             ReplyLine("IBM", "080108", "1.00", "2.00", "0.50", "1.50", "100") + "\r\n",
+         DialDataPeer::Fault::None,
+         std::string(kCounts) + "Records downloaded:    5\rRecords imported:         2\r\rQuote files updated:   1\r\r" +
+             "No errors.\r\r",
+         2},
+    };
+    bool first = true;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (!first)
+        {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        MakeFile("IBM", 1, {2, 3, 4});
+        CDialData& task = StartTask(c.reply, c.fault);
+        EXPECT_EQ(Tail(RunSession(task, Request())), c.tail);
+        EXPECT_EQ(Lines("IBM", 1).GetCount(), 3 + c.linesImported);
+    }
+}
+
+// Waits up to 5 s for the state; false when it did not come.
+bool WaitForState(CDialData& task, int32_t state)
+{
+    for (int i = 0; i < 5000 && task.GetSessionState() != state; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return task.GetSessionState() == state;
+}
+
+TEST_F(DialDataSessionFailureTest, CancelDuringAStalledCaptureEndsWithinTwoSeconds)
+{
+    MakeFile("IBM", 1, {2, 3, 4});
+    CDialData& task = StartTask(IBMLines(1), DialDataPeer::Fault::Stall);
+    BCFString report;
+    int64_t stamp = 0;
+    task.StartSession(Request());
+    ASSERT_TRUE(WaitForState(task, CDialData::kStateDownloading));
+    const auto start = std::chrono::steady_clock::now();
+    task.GetCommandQueue().Notify(kTaskCancelCommand);
+    ASSERT_TRUE(WaitForIdle(task));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    task.GetLastReport(report, stamp);
+    EXPECT_EQ(Tail(report.ToUTF8()), std::string(kCounts) + "* User cancelled the session prior to importing any data.  " +
+                                         kNotUpdated + "\r\r");
+    EXPECT_TRUE(task.IsRunning());
+}
+
+TEST_F(DialDataSessionFailureTest, QuitMidSessionMakesTheReportAndEndsTheTask)
+{
+    MakeFile("IBM", 1, {2, 3, 4});
+    CDialData& task = StartTask(IBMLines(1), DialDataPeer::Fault::Stall);
+    task.StartSession(Request());
+    ASSERT_TRUE(WaitForState(task, CDialData::kStateDownloading));
+    task.GetCommandQueue().Notify(kTaskQuitCommand);
+    for (int i = 0; i < 2000 && task.IsRunning(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(task.IsRunning());
+    BCFString report;
+    int64_t stamp = 0;
+    task.GetLastReport(report, stamp);
+    EXPECT_NE(stamp, 0);
+    EXPECT_EQ(ReadFileBytes(GetDataFolders().logs / "Dial Data Results Log"), report.ToUTF8());
+}
+
+TEST_F(DialDataSessionFailureTest, CancelWhileReadingTheCaptureEndsWithMinus90)
+{
+    MakeFile("IBM", 1, {2, 3, 4});
+    // Many lines of a symbol no ticker has keep the reading busy long enough.
+    std::string reply;
+    const std::string unknown = ReplyLine("ZZZZ", "080107", "1.00", "1.00", "1.00", "1.00") + "\r\n";
+    for (int i = 0; i < 200000; ++i)
+        reply += unknown;
+    CDialData& task = StartTask(reply);
+    task.StartSession(Request());
+    ASSERT_TRUE(WaitForState(task, CDialData::kStateImporting));
+    task.GetCommandQueue().Notify(kTaskCancelCommand);
+    ASSERT_TRUE(WaitForIdle(task));
+    BCFString report;
+    int64_t stamp = 0;
+    task.GetLastReport(report, stamp);
+    const std::string tail = Tail(report.ToUTF8());
+    EXPECT_NE(tail.find("Records downloaded:    200000\r"), std::string::npos) << tail;
+    EXPECT_NE(tail.find("* User cancelled the session prior to importing all of the downloaded data.\r\r"),
+              std::string::npos)
+        << tail;
+}
+
+TEST_F(DialDataSessionFailureTest, AWriterFailureCostsOneTickerOnly)
+{
+    MakeFile("IBM", 1, {2, 3, 4});
+    MakeFile("MSFT", 1, {2, 3, 4});
+    // IBM's quote file is damaged behind the database's back.
+    const std::filesystem::path damaged = QFileReadCache::GetQFileReadCache().GetQuoteFilePath(Ticker("IBM", 1), false);
+    QFileReadCache::DisposeQFileReadCache();
+    std::ofstream(damaged, std::ios::binary | std::ios::trunc) << "not a quote file";
+    const std::string reply = IBMLines(2) + ReplyLine("MSFT", "080107", "3.00", "3.00", "3.00", "3.00") + "\r\n";
+    CDialData& task = StartTask(reply);
+    const std::string tail = Tail(RunSession(task, Request()));
+    EXPECT_EQ(tail, "Symbols reviewed:                2\rSymbols requiring updates:  2\r\r"
+                    "Records downloaded:    3\rRecords imported:         1\r\rQuote files updated:   1\r\r"
+                    "* 2 lines could not be imported due an error with a quote file.\r\r");
+    EXPECT_EQ(Lines("MSFT", 1).GetCount(), 4);
+}
+
+TEST_F(DialDataSessionFailureTest, ALineOf20MBIsCutAndTheSessionCompletes)
+{
+    MakeFile("IBM", 1, {2, 3, 4});
+    const std::string reply = IBMLines(2) + std::string(20 * 1024 * 1024, 'x');
+    CDialData& task = StartTask(reply);
+    const std::string tail = Tail(RunSession(task, Request()));
+    EXPECT_NE(tail.find("Records imported:         2\r"), std::string::npos) << tail.substr(0, 400);
+    EXPECT_NE(tail.find("No errors."), std::string::npos);
+    EXPECT_EQ(std::filesystem::file_size(GetDataFolders().dialData / "Dial Data Capture"), reply.size() + 4);
+    EXPECT_EQ(Lines("IBM", 1).GetCount(), 5);
+}
+
+TEST_F(DialDataSessionFailureTest, ProgressMovesWhileTheReplyArrives)
+{
+    MakeFile("IBM", 1, {2, 3, 4});
+    std::string reply;
+    for (int i = 0; i < 400; ++i)
+        reply += ReplyLine("ZZZZ", "080107", "1.00", "1.00", "1.00", "1.00") + "\r\n";
+    CDialData& task = StartTask(reply, DialDataPeer::Fault::Paced);
+    task.StartSession(Request());
+    std::vector<double> seen;
+    for (int i = 0; i < 5000 && task.GetSessionState() <= CDialData::kStateDownloading; ++i)
+    {
+        if (task.GetSessionState() == CDialData::kStateDownloading)
+            seen.push_back(task.GetProgress());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(WaitForIdle(task));
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_GT(seen.back(), seen.front());
+}
+
+} // namespace
+} // namespace vexil::test
