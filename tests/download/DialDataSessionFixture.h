@@ -46,7 +46,7 @@ inline std::string ReadFileBytes(const std::filesystem::path& path)
 
 class DialDataSessionTest : public DialDataTest
 {
-protected:
+public:
     void SetUp() override
     {
         DialDataTest::SetUp();
