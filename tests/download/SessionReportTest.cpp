@@ -1,0 +1,172 @@
+#include "download/DialDataLogs.h"
+#include "foundation/BException.h"
+#include "tests/download/DialDataSessionFixture.h"
+
+namespace vexil::test {
+namespace {
+
+using SessionReportTest = DialDataSessionTest;
+
+constexpr const char* kRule = "--------------------------------------\r\r";
+constexpr const char* kSymbols = "Symbols reviewed:                12\rSymbols requiring updates:  7\r\r";
+constexpr const char* kRecords = "Records downloaded:    100\rRecords imported:         90\r\rQuote files updated:   6\r\r";
+
+TEST_F(SessionReportTest, ClosingLinesFollowHowTheSessionEnded)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t result;
+        const char* error;
+        const char* warning;
+        int32_t failedFiles, failedLines, applied;
+        bool adjust;
+        std::string tail;
+    };
+    const std::string s = kSymbols;
+    const std::string r = kRecords;
+    const Case cases[] = {
+        {"cancel while contacting", -30, "", "", 0, 10, 0, true,
+         "* User cancelled the session prior to downloading any data.  Your quotes database was not updated.\r\r"},
+        {"error before contact", 10, "Invalid End Date.", "", 0, 10, 0, true,
+         "* An error was encountered before attempting to connect to Dial Data:\rInvalid End Date.\r\r"},
+        {"log-in failure", 40, "Failed to login with your UserID and password.", "", 0, 10, 0, true,
+         s + "* Failed to login with your UserID and password.\r\r"},
+        {"cancel while downloading", -70, "", "", 0, 10, 0, true,
+         s + "* User cancelled the session prior to importing any data.  Your quotes database was not updated.\r\r"},
+        {"error while downloading", 80, "Broken.", "", 0, 10, 0, true,
+         s + "* An error was encountered while attemting to download data:\rBroken.\r\r"},
+        {"cancel while importing", -90, "", "", 0, 10, 0, true,
+         s + r + "* User cancelled the session prior to importing all of the downloaded data.\r\r"},
+        {"no data", 90, "Dial Data responded to the request with no data.", "", 0, 10, 0, true,
+         s + r + "* Dial Data responded to the request with no data.\r\r"},
+        {"one file failed", 200, "", "", 1, 10, 0, true,
+         s + r + "* 10 lines could not be imported due an error with a quote file.\r\r"},
+        {"two files failed", 200, "", "", 2, 10, 0, true,
+         s + r + "* 10 lines could not be imported due to errors with 2 quote files.\r\r"},
+        {"one distribution, not adjusted, and a network warning", 200, "", "Lost.", 0, 10, 1, false,
+         s + r + "A mutual fund distribution was detected in this session.\r\r"
+                 "* A network error was encountered while downloading data:\rLost.\r\r"
+                 "* 10 lines could not be imported due an error with a quote file.\r\r"},
+        {"three distributions adjusted", 999, "", "", 0, 10, 3, true,
+         s + r + "3 mutual fund distributions were detected in this session.  The quotes files were "
+                 "automatically back-adjusted for the distributions.\r\r* 10 lines could not be imported due an "
+                 "error with a quote file.\r\r"},
+        {"no errors", 200, "", "", 0, 0, 0, true,
+         s + "Records downloaded:    100\rRecords imported:         100\r\rQuote files updated:   6\r\rNo errors.\r\r"},
+    };
+    CDialData& task = CDialData::GetDialData();
+    CDialDataSessionRec request;
+    request.startDate = MakeDate(2008, 1, 1);
+    request.endDate = MakeDate(2008, 1, 8);
+    request.tickersCategory = kDialDataOneTicker;
+    request.ticker = Ticker("IBM", 1);
+    request.recollectCount = 2;
+    request.flags = kDialDataAutomated;
+    request.sessionTime = MakeDate(2008, 1, 8, 18, 0, 0);
+    const std::string header = "Dial Data Automated Session Report\rRun time: " +
+                               request.sessionTime.GetDateTimeString(1, true).ToUTF8() +
+                               "\r\rDates: 1/1/08 - 1/8/08 + recollect 2\rTickers: IBM (Stock)\r\r" + kRule;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        task.tickersExamined = 12;
+        task.tickersRequested = 7;
+        task.replyLinesReceived = 100;
+        task.replyLinesProcessed = 100;
+        task.tickersUpdated = 6;
+        CDialDataImportTotals totals;
+        totals.failedQuoteFiles = c.failedFiles;
+        totals.failedLines = c.failedLines;
+        totals.distributionsApplied = c.applied;
+        task.MakeSessionReport(request, c.result, BCFString(c.error), totals, BCFString(c.warning), c.adjust);
+        BCFString report;
+        int64_t stamp = 0;
+        task.GetLastReport(report, stamp);
+        EXPECT_EQ(report.ToUTF8(), header + c.tail);
+        EXPECT_EQ(task.GetSessionState(), CDialData::kStateReporting);
+    }
+    task.SetSessionState(CDialData::kStateIdle);
+}
+
+TEST_F(SessionReportTest, HandleSessionErrorJudgesTheExceptionInFlight)
+{
+    struct Case
+    {
+        int32_t code;
+        int32_t state;
+        int32_t result;
+        bool keepRunning;
+        const char* error;
+    };
+    const Case cases[] = {
+        {990, 90, -90, true, ""},
+        {94502, 70, -70, true, ""},
+        {999, 70, 999, false, ""},
+        {9112, 50, 999, false, ""},
+        {100, 10, 10, true, "Invalid UserID.  Please click the Account button in the Dial Data window."},
+        {111, 10, 10, true, "Invalid End Date."},
+        {150, 20, 20, true, "None of the specified quote files require updating."},
+        {300, 90, 90, true, "Dial Data responded to the request with no data."},
+    };
+    CDialData& task = CDialData::GetDialData();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        task.SetSessionState(c.state);
+        bool keepRunning = true;
+        int32_t result = 10;
+        BCFString error;
+        try
+        {
+            throw BException(c.code);
+        }
+        catch (...)
+        {
+            task.HandleSessionError(keepRunning, result, error, CDialDataSessionRec());
+        }
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(keepRunning, c.keepRunning);
+        EXPECT_EQ(error.ToUTF8(), c.error);
+    }
+    bool keepRunning = true;
+    int32_t result = 10;
+    BCFString error;
+    try
+    {
+        throw std::runtime_error("not ours");
+    }
+    catch (...)
+    {
+        task.HandleSessionError(keepRunning, result, error, CDialDataSessionRec());
+    }
+    EXPECT_EQ(result, 10);
+    EXPECT_TRUE(error.ToUTF8().empty());
+    task.SetSessionState(CDialData::kStateIdle);
+}
+
+TEST_F(SessionReportTest, LogsKeepTheirFirstHundredThousandCharacters)
+{
+    using vexil::download::CutToCharacters;
+    const std::u16string pair = u"a\U0001F600";   // a character outside the basic plane: two units
+    EXPECT_EQ(CutToCharacters(BCFString(pair), 2).View(), u"a");
+    EXPECT_EQ(CutToCharacters(BCFString(pair), 3).View(), pair);
+    EXPECT_EQ(CutToCharacters(BCFString(u"abc"), 2).View(), u"ab");
+
+    const std::filesystem::path log = GetDataFolders().logs / "Dial Data Results Log";
+    std::filesystem::create_directories(log.parent_path());
+    const std::string old(100000, 'o');
+    std::ofstream(log, std::ios::binary) << old;
+    vexil::download::WriteDialDataLogs(BCFString("NEW\r\r"), BCFString());
+    const std::string separator = "================================================\r\r";
+    const std::string written = ReadFileBytes(log);
+    EXPECT_EQ(written, "NEW\r\r" + separator + old.substr(0, 100000 - 5 - separator.size()));
+    EXPECT_FALSE(std::filesystem::exists(GetDataFolders().logs / "Dial Data Mutual Fund Distributions Log"));
+
+    vexil::download::WriteDialDataLogs(BCFString("R\r\r"), BCFString("D1\r"));
+    vexil::download::WriteDialDataLogs(BCFString("R\r\r"), BCFString("D2\r"));
+    EXPECT_EQ(ReadFileBytes(GetDataFolders().logs / "Dial Data Mutual Fund Distributions Log"), "D2\r----------\rD1\r");
+}
+
+} // namespace
+} // namespace vexil::test
