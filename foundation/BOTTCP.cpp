@@ -8,6 +8,7 @@
 #include "foundation/ErrorTexts.h"
 #include "foundation/MPDuration.h"
 
+#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/time.h>
@@ -174,7 +175,7 @@ void BOTTCP::Connect(int32_t attempts)
             OpenSocket(mPeer.ss_family);
             socketFailed = false;
             SetStatus("Connecting. . . ");
-            const int rc = ::connect(mSocket, reinterpret_cast<const sockaddr*>(&mPeer), mPeerLength);
+            const int rc = ConnectSocket();
             if (rc < 0) {
                 Disconnect();
                 BException::Throw(rc);
@@ -242,6 +243,44 @@ bool BOTTCP::GrowBuffer()
         return true;
     mBuffer.resize(size_t(grown));
     return false;
+}
+
+int BOTTCP::ConnectSocket()
+{
+    // Without blocking, so that a host that never answers can be cancelled
+    // between slices like a silent peer.
+    const int flags = ::fcntl(mSocket, F_GETFL);
+    if (flags < 0 || ::fcntl(mSocket, F_SETFL, flags | O_NONBLOCK) < 0)
+        return ::connect(mSocket, reinterpret_cast<const sockaddr*>(&mPeer), mPeerLength);
+    int rc = ::connect(mSocket, reinterpret_cast<const sockaddr*>(&mPeer), mPeerLength);
+    if (rc < 0 && errno == EINPROGRESS) {
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        rc = -1;
+        for (;;) {
+            pollfd p{mSocket, POLLOUT, 0};
+            const int ready = ::poll(&p, 1, kReceiveSliceMs);
+            if (ready > 0) {
+                int error = 0;
+                socklen_t length = sizeof error;
+                if (::getsockopt(mSocket, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
+                    rc = 0;
+                break;
+            }
+            if (ready < 0 && errno != EINTR)
+                break;
+            try {
+                CheckCancel();
+            } catch (...) {
+                (void)::fcntl(mSocket, F_SETFL, flags);
+                throw;
+            }
+            if (mSocketTimeout > 0 && Clock::now() - start >= std::chrono::seconds(mSocketTimeout))
+                break;
+        }
+    }
+    (void)::fcntl(mSocket, F_SETFL, flags);
+    return rc;
 }
 
 int32_t BOTTCP::ReceiveSome()

@@ -121,6 +121,8 @@ private:
     void Log(const char* text) const;
     bool GrowBuffer();
     int32_t ReceiveSome();
+    // connect() in wait slices with the cancel check between them; 0 or -1.
+    int ConnectSocket();
 
     int32_t mSocket = -1;
     sockaddr_storage mPeer{};

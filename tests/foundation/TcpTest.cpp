@@ -426,3 +426,68 @@ TEST(TcpTest, PauseEndsAfterTenSecondsOrAtACommand)
 }
 
 } // namespace
+
+namespace {
+
+// A prompt ends the wait with up to three bytes after it in the same read; with
+// four the wait goes on to the next one.
+TEST(TcpTest, APromptMatchesWithUpToThreeTrailingBytes)
+{
+    for (const std::string tail : {"", "\r", "\r\n ", "\r\n  "}) {
+        SCOPED_TRACE(tail.size());
+        LoopbackServer server([&tail](int fd) {
+            SendAll(fd, "Username: " + tail);
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            SendAll(fd, "Username: ");
+            WaitForClose(fd);
+        });
+        const auto client = MakeClient(server.port, nullptr);
+        client->Connect(1);
+        client->ReceiveUntil(nullptr, "Username: ", {}, {}, nullptr, 0, 3);
+        // A match in the first read leaves just those bytes; otherwise the second prompt came too.
+        const std::string held(client->GetBuffer(), size_t(client->GetReceivedLength()));
+        EXPECT_EQ(held, tail.size() <= 3 ? "Username: " + tail : "Username: " + tail + "Username: ");
+        client->Disconnect();
+    }
+}
+
+// The owner's check runs between wait slices: a silent peer is left within a
+// slice of the cancel, however long the socket's time-out; bytes that came first
+// are still spooled.
+TEST(TcpTest, TheOwnersCheckEndsAStalledReceiveWithinASlice)
+{
+    std::atomic<bool> cancel{false};
+    LoopbackServer server([](int fd) {
+        SendAll(fd, "FIRST LINE\r\n");
+        WaitForClose(fd);
+    });
+    auto client = std::make_unique<BOTTCP>(BCFString("127.0.0.1"), server.port, nullptr, 3600, 4096, 16384);
+    client->SetVerbose(0);
+    int checks = 0;
+    client->SetCancelCheck([&] {
+        ++checks;
+        if (cancel.load())
+            BException::Throw(vexil::kTcpCancelled);
+    });
+    client->Connect(1);
+    std::chrono::steady_clock::time_point cancelledAt;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cancelledAt = std::chrono::steady_clock::now();
+        cancel.store(true);
+    });
+    BVectorStream spool;
+    try {
+        client->ReceiveUntil(&spool, "END\r");
+        ADD_FAILURE() << "no end text was sent";
+    } catch (const BException& e) {
+        EXPECT_EQ(e.code, vexil::kTcpCancelled);
+    }
+    const auto latency = std::chrono::steady_clock::now() - cancelledAt;
+    canceller.join();
+    EXPECT_LT(latency, std::chrono::milliseconds(250));
+    EXPECT_GE(checks, 3);
+    EXPECT_EQ(spool.GetLength(), 12);
+}
+
+} // namespace
