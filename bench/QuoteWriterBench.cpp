@@ -15,6 +15,8 @@
 #include "bench/QuoteTreeGenerator.h"
 #include "tests/foundation/TestEnvironment.h"
 
+#include "bench/ProcessIO.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -24,17 +26,7 @@
 
 namespace {
 
-// Bytes handed to write calls by this process so far.
-int64_t BytesWritten()
-{
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    int64_t value = 0;
-    while (io >> key >> value)
-        if (key == "wchar:")
-            return value;
-    return 0;
-}
+using vexil::bench::BytesWritten;
 
 // Mode 0 appends after the last line; mode 1 replaces the last line.
 void BM_DailyUpdate(benchmark::State& state)

@@ -4,8 +4,8 @@
 // client sends, answers the capture command with the reply it is given, and can
 // misbehave in the ways the session must survive. Plain C++ and POSIX sockets.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include "tests/foundation/LoopbackSocket.h"
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -38,15 +38,7 @@ public:
     DialDataPeer(std::string expectedAccount, std::string reply, Fault fault = Fault::None)
         : mAccount(std::move(expectedAccount)), mReply(std::move(reply)), mFault(fault)
     {
-        mListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        (void)::bind(mListen, reinterpret_cast<sockaddr*>(&address), length);
-        (void)::listen(mListen, 4);
-        (void)::getsockname(mListen, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
+        mListen = OpenLoopbackListener(4, port);
         mThread = std::thread([this] { Serve(); });
     }
     ~DialDataPeer()

@@ -104,7 +104,9 @@ TEST_F(DialDataSessionFailureTest, ChecksAndLoginFailuresEndTheSessionWithTheirT
         EXPECT_EQ(Tail(RunSession(task, rec)), c.tail);
         // Checks fail before the files of the last session are touched.
         if (!c.tickers || c.upToDate || c.noStartNoAccount)
+        {
             EXPECT_EQ(ReadFileBytes(request), "old request");
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/BOTTCP.h"
 #include "foundation/BVectorStream.h"
 #include "foundation/Clock.h"
+#include "tests/foundation/LoopbackSocket.h"
 
 #include <gtest/gtest.h>
 
@@ -31,15 +32,9 @@ class LoopbackServer
 public:
     explicit LoopbackServer(std::function<void(int)> script)
     {
-        mListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(mListen, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(mListen, 1) != 0 ||
-            ::getsockname(mListen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        mListen = vexil::test::OpenLoopbackListener(1, port);
+        if (mListen < 0)
             ADD_FAILURE() << "loopback server";
-        port = ntohs(address.sin_port);
         mThread = std::thread([this, script = std::move(script)] {
             pollfd p{mListen, POLLIN, 0};
             if (::poll(&p, 1, kBoundMs) != 1)
