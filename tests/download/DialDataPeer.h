@@ -124,7 +124,7 @@ private:
     void Converse(int fd)
     {
         std::string line;
-        if (!ReadLine(fd, line))
+        if (!Record(fd, line))
             return;
         if (mFault == Fault::SilentAtStart)
             return WaitForStopOrClose(fd);

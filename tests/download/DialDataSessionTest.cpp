@@ -98,7 +98,7 @@ TEST_F(DialDataEndToEndTest, ASessionLogsInRequestsCapturesImportsAndReports)
         "(SP1239I) 1/1/08 1/8/08", "(IBM 08/01/19 100C) 1/1/08 1/8/08",
         "(*NADV) 1/1/08 1/8/08",   "(*NHI) 1/1/08 1/8/08",  "(*NLO) 1/1/08 1/8/08",
     };
-    std::vector<std::string> expected = {gateway.userName.ToUTF8(), gateway.password.ToUTF8(),
+    std::vector<std::string> expected = {"", gateway.userName.ToUTF8(), gateway.password.ToUTF8(),
                                          gateway.accountLinePrefix.ToUTF8() + "1234 " + kPassword + " " +
                                              gateway.accountLineSuffix.ToUTF8(),
                                          "HIST"};
@@ -162,6 +162,18 @@ TEST_F(DialDataEndToEndTest, ASessionLogsInRequestsCapturesImportsAndReports)
     EXPECT_EQ(AllFileBytes(Environment().DataHome()).find(kPassword), std::string::npos);
     EXPECT_EQ(AllFileBytes(Environment().ConfigHome()).find(kPassword), std::string::npos);
     EXPECT_EQ(console.find(kPassword), std::string::npos);
+}
+
+TEST_F(DialDataEndToEndTest, TodayOnlyAsksForTodayWhateverThePlannedDates)
+{
+    MakeFile("IBM", 1, {2, 3, 4});
+    MakeFile("NYSE A/D", 7);
+    CDialData& task = StartTask(ReplyLine("IBM", "080108", "1.00", "1.00", "1.00", "1.00") + "\r\n");
+    CDialDataSessionRec request = Request();
+    request.flags = kDialDataTodayOnly;
+    (void)RunSession(task, request);
+    EXPECT_EQ(ReadFileBytes(GetDataFolders().dialData / "Dial Data Request"), "(IBM) 1/8/08 1/8/08\r");
+    EXPECT_EQ(Lines("IBM", 1).GetCount(), 4);
 }
 
 } // namespace
