@@ -90,7 +90,9 @@ TEST_F(DialDataSessionFailureTest, ChecksAndLoginFailuresEndTheSessionWithTheirT
             MakeFile("IBM", 1, c.upToDate ? std::initializer_list<int>{2, 3, 4, 7, 8} : std::initializer_list<int>{2, 3, 4});
         const std::filesystem::path request = GetDataFolders().dialData / "Dial Data Request";
         std::filesystem::create_directories(request.parent_path());
+        const std::filesystem::path capture = GetDataFolders().dialData / "Dial Data Capture";
         std::ofstream(request, std::ios::binary) << "old request";
+        std::ofstream(capture, std::ios::binary) << "old capture";
         CDialData& task = StartTask(IBMLines(1), c.fault);
         task.SetLoginTimeout(1);
         CDialDataSessionRec rec = Request();
@@ -106,6 +108,7 @@ TEST_F(DialDataSessionFailureTest, ChecksAndLoginFailuresEndTheSessionWithTheirT
         if (!c.tickers || c.upToDate || c.noStartNoAccount)
         {
             EXPECT_EQ(ReadFileBytes(request), "old request");
+            EXPECT_EQ(ReadFileBytes(capture), "old capture");
         }
     }
 }
