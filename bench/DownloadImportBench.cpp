@@ -1,7 +1,7 @@
 // The daily update of a download: every ticker of a generated tree gets three new
 // lines through the session's import (one merge request to the quote writer and
 // one wait per ticker), beside a hand-written loop that appends the same 96 bytes
-// to each file. Bytes written per ticker (from /proc/self/io) show that the writer
+// to each file, with and without flushing it. Bytes written per ticker (from /proc/self/io) show that the writer
 // appends instead of rewriting whole files. Scale from VEXIL_QUOTE_TREE_SCALE
 // ("10000x10" for the full run; the default is 200x10).
 
@@ -26,11 +26,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-CTickerID TickerOf(int32_t i)
-{
-    return MakeTickerIDFromText(BCFString(("T" + std::to_string(10000 + i).substr(1)).c_str()), 1);
-}
 
 struct TreeEnvironment
 {
@@ -79,7 +74,7 @@ void BM_DailyUpdate(benchmark::State& state)
                 line.volume = BPrice::FromDouble(1000);
                 batch.Insert(line);
             }
-            task.ImportTickerLines(TickerOf(i), batch, nullptr, totals);
+            task.ImportTickerLines(vexil::bench::GeneratedTicker(i), batch, nullptr, totals);
         }
         written += vexil::bench::BytesWritten() - before;
         day.Add(int32_t(3 * BDate::kSecondsPerDay));
@@ -91,22 +86,27 @@ void BM_DailyUpdate(benchmark::State& state)
 }
 BENCHMARK(BM_DailyUpdate)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The hand-written append, flushed to the disk per file (0) or not (1): the quote
+// writer flushes every change it makes.
 void BM_DailyUpdateBaseline(benchmark::State& state)
 {
+    const bool flush = state.range(0) == 0;
     TreeEnvironment environment;
     const std::string lines(96, 'x');
     for (auto _ : state)
     {
         for (int32_t i = 0; i < environment.scale.tickers; ++i)
         {
-            const fs::path path = GetDataFolders().quotes / vexil::GetQuoteFileRelativePath(TickerOf(i));
+            const fs::path path = GetDataFolders().quotes / vexil::GetQuoteFileRelativePath(vexil::bench::GeneratedTicker(i));
             const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
             (void)!::write(fd, lines.data(), lines.size());
+            if (flush)
+                (void)::fsync(fd);
             ::close(fd);
         }
     }
     state.SetItemsProcessed(state.iterations() * environment.scale.tickers);
 }
-BENCHMARK(BM_DailyUpdateBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DailyUpdateBaseline)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

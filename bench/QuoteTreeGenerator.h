@@ -76,12 +76,20 @@ inline void WriteGeneratedFile(const CQuoteFile& file, const std::filesystem::pa
     out.write(stream.GetData().items.data(), std::streamsize(stream.GetData().items.size()));
 }
 
+// The stock ticker of generated file i: "T" and four digits (T0000, T0001, ...).
+inline CTickerID GeneratedTicker(int32_t i)
+{
+    std::string name = std::to_string(10000 + i);
+    name[0] = 'T';
+    return MakeTickerIDFromText(BCFString(name.c_str()), 1);
+}
+
 // Fills quotesFolder with scale.tickers stock files named T0000, T0001, ...
 inline void GenerateQuoteTree(const std::filesystem::path& quotesFolder, const QuoteTreeScale& scale)
 {
     for (int32_t i = 0; i < scale.tickers; ++i)
     {
-        const CTickerID ticker = MakeTickerIDFromText(BCFString(("T" + std::to_string(10000 + i).substr(1)).c_str()), 1);
+        const CTickerID ticker = GeneratedTicker(i);
         WriteGeneratedFile(MakeQuoteFile(ticker, scale.years, uint32_t(i)),
                            quotesFolder / vexil::GetQuoteFileRelativePath(ticker));
     }

@@ -43,7 +43,7 @@ void BM_DailyUpdate(benchmark::State& state)
 
     std::vector<CTickerID> tickers;
     for (int32_t i = 0; i < scale.tickers; ++i)
-        tickers.push_back(MakeTickerIDFromText(BCFString(("T" + std::to_string(10000 + i).substr(1)).c_str()), 1));
+        tickers.push_back(vexil::bench::GeneratedTicker(i));
     const bool replaceLast = state.range(0) == 1;
     BDate day;
     day.SetDate(replaceLast ? 2024 : 2025, replaceLast ? 12 : 1, replaceLast ? 31 : 1);
