@@ -175,19 +175,23 @@ bool WaitForState(CDialData& task, int32_t state)
 TEST_F(DialDataSessionFailureTest, CancelDuringAStalledCaptureEndsWithinTwoSeconds)
 {
     MakeFile("IBM", 1, {2, 3, 4});
+    // Its recollected days are planned for emptying, but only just before a merge.
+    MakeFile("NYSE H/L", 7, {2, 3, 4});
     CDialData& task = StartTask(IBMLines(1), DialDataPeer::Fault::Stall);
     BCFString report;
     int64_t stamp = 0;
-    task.StartSession(Request());
+    task.StartSession(Request(2));
     ASSERT_TRUE(WaitForState(task, CDialData::kStateDownloading));
     const auto start = std::chrono::steady_clock::now();
     task.GetCommandQueue().Notify(kTaskCancelCommand);
     ASSERT_TRUE(WaitForIdle(task));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     task.GetLastReport(report, stamp);
-    EXPECT_EQ(Tail(report.ToUTF8()), std::string(kCounts) + "* User cancelled the session prior to importing any data.  " +
-                                         kNotUpdated + "\r\r");
+    EXPECT_EQ(Tail(report.ToUTF8()), "Symbols reviewed:                2\rSymbols requiring updates:  2\r\r"
+                                     "* User cancelled the session prior to importing any data.  " +
+                                         std::string(kNotUpdated) + "\r\r");
     EXPECT_TRUE(task.IsRunning());
+    EXPECT_EQ(Lines("NYSE H/L", 7).GetCount(), 3);
 }
 
 TEST_F(DialDataSessionFailureTest, QuitMidSessionMakesTheReportAndEndsTheTask)
