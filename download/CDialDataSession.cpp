@@ -78,6 +78,8 @@ int32_t CDialData::RunSession()
 {
     bool keepRunning = true;
     int32_t result = kStatePreparing;
+    // The network check publishes this count from the first step on.
+    mCaptureLines = 0;
     CDialDataSessionRec request;
     CDialDataAccountRec account;
     CDialDataRequestList list;

@@ -1,8 +1,10 @@
 #include "tests/download/DialDataSessionFixture.h"
 
 #include "foundation/BException.h"
+#include "foundation/BFile.h"
 #include "foundation/BOTTCP.h"
 #include "foundation/ErrorTexts.h"
+#include "quotes/PortfolioFileTickers.h"
 #include "quotes/QFileReadCache.h"
 
 namespace vexil::test {
@@ -281,6 +283,45 @@ TEST_F(DialDataSessionFailureTest, ProgressMovesWhileTheReplyArrives)
     ASSERT_TRUE(WaitForIdle(task));
     ASSERT_GE(seen.size(), 2u);
     EXPECT_GT(seen.back(), seen.front());
+}
+
+} // namespace
+} // namespace vexil::test
+
+namespace vexil::test {
+namespace {
+
+// A portfolio's tickers come from the registered reader; an unreadable portfolio is
+// 120 and an empty one 121, both named in the report's tickers line.
+TEST_F(DialDataSessionFailureTest, APortfolioSessionAsksForItsTickersOnly)
+{
+    MakeFile("IBM", 1, {2, 3, 4});
+    MakeFile("MSFT", 1, {2, 3, 4});
+    const std::filesystem::path file = GetDataFolders().portfolios / "My Portfolio";
+    std::ofstream(file, std::ios::binary) << "portfolio";
+    CDialDataSessionRec request = Request();
+    request.tickersCategory = kDialDataPortfolioTickers;
+    request.portfolio.Adopt(BFile(file).NewAlias());
+    CDialData& task = StartTask(IBMLines(1));
+
+    const std::string unread = RunSession(task, request);
+    EXPECT_NE(unread.find("Tickers: My Portfolio\r\r"), std::string::npos) << unread;
+    EXPECT_NE(unread.find("* Portfolio not found.\r\r"), std::string::npos) << unread;
+
+    std::vector<const char*> tickers;
+    RegisterPortfolioTickersReader([&tickers](Handle, BVector<CTickerID>& list) {
+        for (const char* ticker : tickers)
+            list.Insert(Ticker(ticker, 1));
+    });
+    const std::string empty = RunSession(task, request);
+    EXPECT_NE(empty.find("* My Portfolio is empty.\r\r"), std::string::npos) << empty;
+
+    tickers = {"MSFT"};
+    const std::string done = RunSession(task, request);
+    EXPECT_NE(done.find("Symbols reviewed:                1\rSymbols requiring updates:  1\r\r"), std::string::npos)
+        << done;
+    EXPECT_EQ(ReadFileBytes(GetDataFolders().dialData / "Dial Data Request"), "(MSFT) 1/7/08 1/8/08\r");
+    RegisterPortfolioTickersReader({});
 }
 
 } // namespace
