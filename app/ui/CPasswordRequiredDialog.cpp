@@ -27,6 +27,16 @@ OSStatus CPasswordRequiredDialog::DoOK(BCarbonEvent event)
     return BDialog::DoOK(event);
 }
 
+OSStatus CPasswordRequiredDialog::DoCancel(BCarbonEvent event)
+{
+    // The parent disposes of this sheet while it ends: keep nothing of it for after.
+    const std::function<void()> cancelled = std::move(mCancelled);
+    const OSStatus status = BDialog::DoCancel(event);
+    if (cancelled)
+        cancelled();
+    return status;
+}
+
 OSStatus CPasswordRequiredDialog::UpdateCommandStatus(BCarbonEvent event, const HICommand& command)
 {
     if (command.commandID != FourCharCode("clos"))

@@ -14,6 +14,9 @@
 #include "ui/BIconRegistry.h"
 #include "ui/BStaticText.h"
 
+#include <functional>
+#include <utility>
+
 struct CPasswordRequiredDataRec
 {
     vexil::DocumentPassword expected; // the document's password (a verifier or a recovered text)
@@ -32,6 +35,10 @@ public:
     BCFString GetNibWindowName() override { return BCFString("Password Filter"); }
     // The right password ends the sheet with OK; a wrong one beeps and keeps it up.
     OSStatus DoOK(BCarbonEvent event) override;
+    // Cancel ends the sheet, then runs the action set by SetCancelled (the parent's
+    // own cancel handling, which may dispose the parent window).
+    OSStatus DoCancel(BCarbonEvent event) override;
+    void SetCancelled(std::function<void()> cancelled) { mCancelled = std::move(cancelled); }
     // 'clos' is disabled while the sheet is up; everything else is left to others.
     OSStatus UpdateCommandStatus(BCarbonEvent event, const HICommand& command) override;
 
@@ -47,4 +54,5 @@ private:
     BStaticText mExplanation;
     BControl mOKButton;
     CPasswordRequiredDataRec mData;
+    std::function<void()> mCancelled;
 };
