@@ -2,6 +2,7 @@
 
 #include "app/ApplicationHooks.h"
 #include "scans/ui/CCustomIndicatorWindow.h"
+#include "systemtest/ui/CTradingSystemWindow.h"
 
 namespace vexil {
 
@@ -12,6 +13,11 @@ void RegisterFormulaDocumentHooks()
     SetDocumentHook(hook::kOpenCustomIndicator,
                     [](const std::filesystem::path& file) { CCustomIndicatorWindow::OpenWindow(&file); });
     SetApplicationHook(hook::kLoadCustomIndicatorPrefs, [] { CCustomIndicatorWindow::LoadPrefs(); });
+    CTradingSystemWindow::Register();
+    SetApplicationHook(hook::kNewTradingSystemWindow, [] { CTradingSystemWindow::OpenWindow(nullptr); });
+    SetDocumentHook(hook::kOpenTradingSystem,
+                    [](const std::filesystem::path& file) { CTradingSystemWindow::OpenWindow(&file); });
+    SetApplicationHook(hook::kReadTradingSystemPrefs, [] { CTradingSystemWindow::ReadDefaultPrefs(); });
 }
 
 } // namespace vexil

@@ -16,6 +16,8 @@
 
 #include <QWidget>
 
+#include <sys/stat.h>
+
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -248,13 +250,22 @@ void CFormulaDocumentWindow::SaveAsAnswered()
 
 // ---- The file browser's news
 
+bool CFormulaDocumentWindow::IsSameFile(const fs::path& file)
+{
+    // A renamed file keeps its device and inode, which the document's alias recorded.
+    const std::optional<vexil::AliasRecord> record = vexil::ReadAliasRecord(GetAlias());
+    struct stat status {};
+    if (!record.has_value() || ::stat(file.c_str(), &status) != 0)
+        return false;
+    return uint64_t(status.st_dev) == record->device && uint64_t(status.st_ino) == record->inode;
+}
+
 OSStatus CFormulaDocumentWindow::DoApplicationFrameworkEvent(BCarbonEvent event, uint32_t kind)
 {
     if (kind == kEventFileRenamed) {
         const auto* renamed = static_cast<const fs::path*>(event.GetPtrParam(kEventParamDirectObject));
-        const std::optional<fs::path> mine = ResolveAlias();
-        std::error_code error;
-        if (renamed != nullptr && mine.has_value() && fs::equivalent(*renamed, *mine, error) && !error) {
+        if (renamed != nullptr && IsSameFile(*renamed)) {
+            SetAlias(*renamed);
             UpdateFromAlias();
             if (!IsUntitled()) {
                 SetDocumentName(GetFileName());

@@ -96,6 +96,8 @@ private:
     void EndPasswordGate(bool opened);
     void EditPassword();
     void SaveAsAnswered();
+    // True when file is the document's file (also after a rename).
+    bool IsSameFile(const std::filesystem::path& file);
 
     CFormulaEditor mEditor;
     const char* mTable;

@@ -2,17 +2,11 @@
 
 #include "app/ui/BlockApplicationCommands.h"
 #include "app/ui/DocumentOpeners.h"
-#include "formula/FormulaDocuments.h"
-#include "foundation/AlertSeam.h"
 #include "foundation/BFile.h"
-#include "foundation/MainLoop.h"
 #include "indicators/CustomIndicatorDocument.h"
-#include "indicators/FormulaIndicatorKinds.h"
 #include "quotes/CDataFoldersRec.h"
-#include "tests/foundation/TestEnvironment.h"
-#include "tests/ui/WindowControllerTestSupport.h"
+#include "tests/app/ui/FormulaWindowTestSupport.h"
 #include "ui/BCarbonEvent.h"
-#include "ui/BNibRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -39,43 +33,21 @@ std::string ReadBytes(const fs::path& file)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class CustomIndicatorWindowTest : public test::TestEnvironment
+class CustomIndicatorWindowTest : public test::FormulaWindowTest
 {
 protected:
     void SetUp() override
     {
-        test::TestEnvironment::SetUp();
-        test::EnsureApplication();
-        SetAlertSeam(&mAlerts);
-        SetMainLoop(&mLoop);
-        RegisterFrameworkNibs();
-        RegisterFormulaIndicatorKinds();
-        RegisterFormulaDocuments();
+        test::FormulaWindowTest::SetUp();
         CCustomIndicatorWindow::Register();
         CCustomIndicatorWindow::LoadPrefs();
         mFolder = GetDataFolders().customIndicators;
-    }
-
-    void TearDown() override
-    {
-        BWindowController::CloseAllWindows();
-        test::FlushDeferredDeletes();
-        SetCustomIndicatorDocumentLoader(nullptr);
-        SetFormulaDocumentReader(nullptr);
-        SetMainLoop(nullptr);
-        SetAlertSeam(nullptr);
-        test::TestEnvironment::TearDown();
     }
 
     static CCustomIndicatorWindow* Front()
     {
         return dynamic_cast<CCustomIndicatorWindow*>(
             BWindowController::FindWindowControllerOfKind(kCustomIndicatorWindowKind));
-    }
-    template <class T>
-    static T* Child(BWindowController* window, const char* name)
-    {
-        return window->GetWindowRef()->findChild<T*>(name);
     }
     static std::string Status(CCustomIndicatorWindow* window)
     {
@@ -103,15 +75,7 @@ protected:
         QCoreApplication::sendPostedEvents();
         test::FlushDeferredDeletes();
     }
-    // Types into the formula editor and lets the watch look.
-    void Type(CCustomIndicatorWindow* window, const char* text)
-    {
-        QTest::keyClicks(Child<QPlainTextEdit>(window, "formulaEditor"), QString::fromLatin1(text));
-        mLoop.Advance(0.25);
-    }
 
-    RecordingAlertSeam mAlerts;
-    ManualMainLoop mLoop;
     fs::path mFolder;
 };
 
