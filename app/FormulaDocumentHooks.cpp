@@ -2,6 +2,7 @@
 
 #include "app/ApplicationHooks.h"
 #include "scans/ui/CCustomIndicatorWindow.h"
+#include "scans/ui/CFunctionLibraryWindow.h"
 #include "systemtest/ui/CTradingSystemWindow.h"
 
 namespace vexil {
@@ -13,6 +14,8 @@ void RegisterFormulaDocumentHooks()
     SetDocumentHook(hook::kOpenCustomIndicator,
                     [](const std::filesystem::path& file) { CCustomIndicatorWindow::OpenWindow(&file); });
     SetApplicationHook(hook::kLoadCustomIndicatorPrefs, [] { CCustomIndicatorWindow::LoadPrefs(); });
+    CFunctionLibraryWindow::Register();
+    SetApplicationHook(hook::kShowFunctionLibrary, [] { CFunctionLibraryWindow::ShowFunctionLibraryWindow(); });
     CTradingSystemWindow::Register();
     SetApplicationHook(hook::kNewTradingSystemWindow, [] { CTradingSystemWindow::OpenWindow(nullptr); });
     SetDocumentHook(hook::kOpenTradingSystem,
