@@ -144,6 +144,8 @@ void CCustomIndicatorWindow::DefineWidgets()
 
 void CCustomIndicatorWindow::SetWidgets()
 {
+    mToolbar.Attach(GetWindowRef(), kCustIndsTable, {{"function_library", "Function Library", FourCharCode("FNLI")}},
+                    false);
     mNameText.SetFontSize(kNameTextSize);
     mNameText.SetBold();
     if (!mFromFile) {

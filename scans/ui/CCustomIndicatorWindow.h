@@ -6,6 +6,7 @@
 // thread only.
 
 #include "app/ui/CFormulaDocumentWindow.h"
+#include "app/ui/FormulaDocumentToolbar.h"
 #include "indicators/CCustomIndicatorSpec.h"
 #include "indicators/CCustomIndicatorWindowStateRec.h"
 #include "ui/BControl.h"
@@ -72,5 +73,6 @@ private:
     BControl mSeparatorFrame;
     CCustomIndicatorSpec mSpec;
     CCustomIndicatorWindowStateRec mState;
+    vexil::FormulaDocumentToolbar mToolbar;
     bool mFromFile = false;
 };

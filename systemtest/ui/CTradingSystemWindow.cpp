@@ -218,6 +218,11 @@ void CTradingSystemWindow::DefineWidgets()
 
 void CTradingSystemWindow::SetWidgets()
 {
+    // Function Library goes on to the application, which shows that window.
+    mToolbar.Attach(GetWindowRef(), vexil::kTradingSystemsTable,
+                    {{"system_test", "Run Test", FourCharCode("SWRT")},
+                     {"function_library", "Function Library", FourCharCode("FNLI")}},
+                    true);
     mNameText.SetFontSize(kNameTextSize);
     mNameText.SetBold();
 

@@ -5,6 +5,7 @@
 // application-wide defaults new trading systems start from. Main thread only.
 
 #include "app/ui/CFormulaDocumentWindow.h"
+#include "app/ui/FormulaDocumentToolbar.h"
 #include "indicators/CTradingSystemRec.h"
 #include "indicators/CTradingSystemWindowStateRec.h"
 #include "ui/BBrowser.h"
@@ -140,6 +141,7 @@ private:
     CTradingSystemRec mSystem;
     CTradingSystemWindowStateRec mWindowState;
     BCFString mRunTestMessage;
+    vexil::FormulaDocumentToolbar mToolbar;
     bool mFromFile = false;
     bool mSwitching = false;
 };
