@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -207,6 +208,41 @@ TEST_F(CustomIndicatorWindowTest, SavedLockHoldsAVerifierAndLegacyLocksAreUpgrad
     EXPECT_EQ(saved.find(scrambled), std::string::npos);
     EXPECT_EQ(saved.find("Sesame"), std::string::npos);
     EXPECT_EQ(saved.find("SESAME"), std::string::npos);
+}
+
+TEST_F(CustomIndicatorWindowTest, EditedLockIsStoredAsAVerifierAndUnlockingDiscardsIt)
+{
+    const fs::path file = MakeDocument("Guarded.custind", "C");
+    ASSERT_EQ(CCustomIndicatorWindow::OpenWindow(&file), 1);
+    CCustomIndicatorWindow* window = Front();
+    const auto editLock = [&](bool lock, const char* typed) {
+        BCarbonEvent::SendCommandToTarget(FourCharCode("Pswd"), window->GetEventTarget());
+        BWindowController* sheet = window->GetChildSheet();
+        ASSERT_NE(sheet, nullptr);
+        auto* box = Child<QCheckBox>(sheet, "lockBox");
+        if (box->isChecked() != lock)
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        QTest::keyClicks(Child<QLineEdit>(sheet, "passwordField"), QString::fromLatin1(typed));
+        Click(sheet, "okButton");
+        EXPECT_TRUE(window->HasUnsavedChanges());
+        BCarbonEvent::SendCommandToTarget(FourCharCode("save"), window->GetEventTarget());
+    };
+    editLock(true, "Key");
+    std::string saved = ReadBytes(file);
+    EXPECT_NE(saved.find("$vxp1$"), std::string::npos);
+    EXPECT_EQ(saved.find("Key"), std::string::npos);
+    EXPECT_EQ(window->GetState().lockFlag, 1);
+    EXPECT_TRUE(window->GetState().password.Verify(BCFString("KEY")));
+
+    // Locked already: an empty field keeps the password.
+    editLock(true, "");
+    EXPECT_TRUE(window->GetState().password.Verify(BCFString("key")));
+
+    editLock(false, "");
+    saved = ReadBytes(file);
+    EXPECT_EQ(saved.find("$vxp1$"), std::string::npos);
+    EXPECT_EQ(window->GetState().lockFlag, 0);
+    EXPECT_TRUE(window->GetState().password.IsEmpty());
 }
 
 TEST_F(CustomIndicatorWindowTest, DeletedFileClosesOnlyAnUnmodifiedWindow)

@@ -8,6 +8,7 @@
 #include "indicators/TradingSystemDocument.h"
 #include "quotes/CDataFoldersRec.h"
 #include "tests/app/ui/FormulaWindowTestSupport.h"
+#include "tests/foundation/BuiltResources.h"
 #include "systemtest/ui/TradingSystemDefaults.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BMenu.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
@@ -398,6 +400,45 @@ TEST_F(TradingSystemWindowTest, SaveWindowAsDefaultStoresTheFieldsForTheNextRun)
     EXPECT_EQ(restarted->GetEditor().GetText().ToUTF8(), "");
 }
 
+TEST_F(TradingSystemWindowTest, DefaultsFromALockedWindowLockNewWindowsOfTheRun)
+{
+    CTradingSystemRec locked;
+    locked.EnterLongFormula = BCFString("C > O");
+    locked.PasswordFlag = 1;
+    locked.Password.Set(BCFString("Gate"));
+    const fs::path file = SaveSystem("Locked.tradingsystem", locked);
+    ASSERT_TRUE(CTradingSystemWindow::OpenWindow(&file));
+    CTradingSystemWindow* window = Newest();
+    BWindowController* sheet = window->GetChildSheet();
+    ASSERT_NE(sheet, nullptr);
+    QTest::keyClicks(Child<QLineEdit>(sheet, "passwordField"), QStringLiteral("gate"));
+    QCoreApplication::sendPostedEvents();
+    QTest::mouseClick(Child<QPushButton>(sheet, "okButton"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents();
+    test::FlushDeferredDeletes();
+    ASSERT_TRUE(window->GetWindowRef()->isVisible());
+    BCarbonEvent::SendCommandToTarget(FourCharCode("SvWn"), window->GetEventTarget());
+
+    ASSERT_TRUE(CTradingSystemWindow::OpenWindow(nullptr));
+    CTradingSystemWindow* fresh = Newest();
+    EXPECT_FALSE(fresh->GetWindowRef()->isVisible());
+    ASSERT_NE(fresh->GetChildSheet(), nullptr);
+    EXPECT_EQ(fresh->GetChildSheet()->GetKind(), FourCharCode("PWRq"));
+}
+
+TEST_F(TradingSystemWindowTest, SaveFirstAnswerAsksForAName)
+{
+    CTradingSystemWindow* window = NewWindow();
+    Type(window, "C > O");
+    window->SelectItem(3);
+    Type(window, "C < O");
+    BCarbonEvent::SendCommandToTarget(FourCharCode("SWRT"), window->GetEventTarget());
+    ASSERT_EQ(window->GetAlertSheetTag(), int32_t(FourCharCode("NTSR")));
+    BCarbonEvent::SendCommandToTarget(kHICommandOK, window->GetEventTarget());
+    ASSERT_NE(window->GetChildSheet(), nullptr);
+    EXPECT_EQ(window->GetChildSheet()->GetKind(), FourCharCode("SvAs"));
+}
+
 TEST_F(TradingSystemWindowTest, FileBrowserRenamesAndDeletions)
 {
     CTradingSystemRec system;
@@ -428,6 +469,8 @@ TEST_F(TradingSystemWindowTest, FileBrowserRenamesAndDeletions)
 
 TEST_F(TradingSystemWindowTest, ScreenshotOfARuleInError)
 {
+    // The build's icons, when the build has drawn them.
+    test::ScopedBuiltResources resources;
     CTradingSystemWindow* window = NewWindow();
     Type(window, "MA(C, 20) > Blah");
     window->GetWindowRef()->show();
