@@ -230,7 +230,9 @@ void CFormulaDocumentWindow::RunSaveAsDialog(const BCFString* name, const fs::pa
     data.kindText = std::make_unique<BCFString>(GetKindText());
     data.fileType = GetFileType();
     mSaveAsAnswer.reset();
-    SetChildSheet(new CSaveAsDialog(GetWindowRef(), std::move(data), &mSaveAsAnswer));
+    auto* sheet = new CSaveAsDialog(GetWindowRef(), std::move(data), &mSaveAsAnswer);
+    sheet->SetCancelled([this] { CancelCloseAfterSave(); });
+    SetChildSheet(sheet);
 }
 
 void CFormulaDocumentWindow::SaveAsAnswered()

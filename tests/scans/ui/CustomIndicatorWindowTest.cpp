@@ -152,6 +152,13 @@ TEST_F(CustomIndicatorWindowTest, SavedNameDropsTheExtensionUntilReopened)
     EXPECT_EQ(again->GetSpec().GetDocumentName().ToUTF8(), "Doubled.custind");
     EXPECT_EQ(Child<QLabel>(again, "nameText")->text().toStdString(), "Doubled.custind");
     EXPECT_EQ(again->GetEditor().GetText().ToUTF8(), "C * 2");
+    // A cancelled save-as sheet calls off a quit that waited for it.
+    g_ReviewingOnQuit = true;
+    BCarbonEvent::SendCommandToTarget(FourCharCode("svas"), again->GetEventTarget());
+    ASSERT_NE(again->GetChildSheet(), nullptr);
+    Click(again->GetChildSheet(), "cancelButton");
+    EXPECT_FALSE(g_ReviewingOnQuit);
+    EXPECT_EQ(again->GetChildSheet(), nullptr);
     // Opening it again brings the same window forward.
     ASSERT_TRUE(OpenDatabaseDocument(FourCharCode("FBIM"), file));
     EXPECT_EQ(BWindowController::GetWindowControllersOfKind(kCustomIndicatorWindowKind).size(), 1u);
