@@ -6,6 +6,7 @@
 #include "app/ApplicationHooks.h"
 #include "app/CPrefsWindow.h"
 #include "app/CWelcomeWindow.h"
+#include "app/ui/BlockApplicationCommands.h"
 #include "app/ui/TickerCommands.h"
 #include "foundation/CommonStrings.h"
 #include "ui/BDocument.h"
@@ -113,6 +114,9 @@ void DoTickerCommand(BCarbonEvent event, OSType command)
 
 OSStatus CVexilVoskApp::ProcessCommand(BCarbonEvent event, const HICommand& command)
 {
+    // A password sheet stands before a hidden document window: nothing acts behind it.
+    if (vexil::ApplicationCommandsBlocked())
+        return eventNotHandledErr;
     // These act even while upgrading: they start, end or accompany the upgrade.
     switch (command.commandID)
     {
@@ -250,7 +254,7 @@ OSStatus CVexilVoskApp::ProcessCommand(BCarbonEvent event, const HICommand& comm
 
 OSStatus CVexilVoskApp::UpdateCommandStatus(BCarbonEvent event, const HICommand& command)
 {
-    if (mUpgrading)
+    if (mUpgrading || vexil::ApplicationCommandsBlocked())
         return eventNotHandledErr;
     const OSType id = command.commandID;
     if (std::find(kAlwaysEnabled.begin(), kAlwaysEnabled.end(), id) != kAlwaysEnabled.end())

@@ -1,6 +1,7 @@
 #include "app/ApplicationHooks.h"
 #include "app/CVexilVoskApp.h"
 #include "app/DownloadHooks.h"
+#include "app/FormulaDocumentHooks.h"
 #include "app/SecretServiceStore.h"
 #include "app/ui/CFileBrowserWindow.h"
 #include "app/InstanceServer.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv)
     RegisterFileBrowserHooks();
     vexil::RegisterTextImportHooks();
     vexil::RegisterDownloadHooks();
+    vexil::RegisterFormulaDocumentHooks();
 
     bool failed = false;
     {

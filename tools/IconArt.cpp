@@ -250,6 +250,57 @@ void DrawInformation(QPainter& p)
     p.drawRoundedRect(QRectF(14, 14, 4, 11), 1.5, 1.5);
 }
 
+void DrawLock(QPainter& p)
+{
+    p.setPen(InkPen(3.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(9, 4, 14, 16), 0, 180 * 16);
+    p.drawLine(QPointF(9, 12), QPointF(9, 15));
+    p.drawLine(QPointF(23, 12), QPointF(23, 15));
+    p.setPen(InkPen(1.5));
+    p.setBrush(kAmber);
+    p.drawRoundedRect(QRectF(5, 14, 22, 15), 3, 3);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kInk);
+    p.drawEllipse(QPointF(16, 20.5), 2.5, 2.5);
+}
+
+// The syntax status of a formula editor: a grey dot when the formula checks, a red one when not.
+template <bool Error>
+void DrawStatusDot(QPainter& p)
+{
+    p.setPen(InkPen(1.0, Error ? kDown.darker(130) : QColor(0x80, 0x80, 0x80)));
+    p.setBrush(Error ? kDown : QColor(0xb8, 0xb8, 0xb8));
+    p.drawEllipse(QPointF(8, 8), 6, 6);
+}
+
+void DrawSystemTest(QPainter& p)
+{
+    DrawFlask(p);
+    p.setPen(InkPen(2.5, kUp));
+    p.drawLine(QPointF(20, 26), QPointF(24, 30));
+    p.drawLine(QPointF(24, 30), QPointF(31, 20));
+}
+
+void DrawFunctionLibrary(QPainter& p)
+{
+    p.setPen(InkPen(1.5));
+    p.setBrush(kLeather);
+    p.drawRoundedRect(QRectF(5, 3, 22, 27), 2, 2);
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(9, 7, 15, 19));
+    // A hand-drawn italic f (fonts need a running GUI application, which this tool has not).
+    QPainterPath f;
+    f.moveTo(21, 10);
+    f.cubicTo(19, 8, 17, 9, 16.5, 12);
+    f.lineTo(14.5, 23);
+    f.cubicTo(14, 25, 12.5, 25, 11.5, 24);
+    p.setPen(InkPen(1.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(f);
+    p.drawLine(QPointF(13, 15), QPointF(20, 15));
+}
+
 // The toolbars' small image buttons: a bezel with a plus, a minus or a gear, each in
 // three states; the inactive form is lighter and the pressed form darker.
 constexpr int kButtonWidth = 28;
@@ -411,6 +462,11 @@ constexpr Glyph kGlyphs[] = {
     {"prefs_numbers", DrawNumberSign},
     {"prefs_decimals", DrawDecimalPoint},
     {"port_info", DrawInformation},
+    {"lock", DrawLock},
+    {"vosk_status_gray", DrawStatusDot<false>, 16, 16},
+    {"vosk_status_red", DrawStatusDot<true>, 16, 16},
+    {"system_test", DrawSystemTest},
+    {"function_library", DrawFunctionLibrary},
     // Our documents, by file type.
     {"doc_VXLc", DrawDocument<DrawCandlestickChart>},
     {"doc_VXLe", DrawDocument<DrawStackedPages>},

@@ -389,6 +389,12 @@ OSStatus BDocument::DoNavServicesReply(void* navServices, uint32_t userAction)
     return 0;
 }
 
+void BDocument::CancelCloseAfterSave()
+{
+    mCloseAfterSave = false;
+    g_ReviewingOnQuit = false;
+}
+
 bool BDocument::IsSheetPending()
 {
     return BWindowController::IsSheetPending() || mPendingDialog != nullptr;

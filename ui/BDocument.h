@@ -114,6 +114,9 @@ public:
     // The file dialog showing on this window; nullptr when none.
     BNavSvc* GetPendingDialog() const { return mPendingDialog; }
     bool IsCloseAfterSave() const { return mCloseAfterSave; }
+    // A save-as sheet of the class's own was cancelled: a close or a quit that waited
+    // for that save is called off, as a cancelled file dialog does.
+    void CancelCloseAfterSave();
 
     // ---- Window-controller operations documents replace
     BCFString GetTitle() override { return GetTitleText(); }

@@ -198,6 +198,16 @@ OSStatus CSaveAsDialog::DoControlHitAndEdited(BCarbonEvent, ControlRef control)
     return 0;
 }
 
+OSStatus CSaveAsDialog::DoCancel(BCarbonEvent event)
+{
+    // The parent disposes of this sheet while it ends: keep nothing of it for after.
+    const std::function<void()> cancelled = std::move(mCancelled);
+    const OSStatus status = BDialog::DoCancel(event);
+    if (cancelled)
+        cancelled();
+    return status;
+}
+
 OSStatus CSaveAsDialog::DoOK(BCarbonEvent event)
 {
     const BCFString name = mNameField.GetText();

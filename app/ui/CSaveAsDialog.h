@@ -18,7 +18,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 
 // Control ids of the "Save As" layouts.
 constexpr int32_t kSaveAsIcon = 1000;
@@ -82,6 +84,10 @@ public:
     OSStatus DoOK(BCarbonEvent event) override;
     // Stores the answer in the result slot; answers 1.
     int32_t GetResultData() override;
+    // Cancel ends the sheet, then runs the action set by SetCancelled (the parent's
+    // own cancel handling).
+    OSStatus DoCancel(BCarbonEvent event) override;
+    void SetCancelled(std::function<void()> cancelled) { mCancelled = std::move(cancelled); }
 
     // The replace button shows exactly while there is a replace menu; OK is active
     // exactly while the name is not empty.
@@ -104,6 +110,7 @@ private:
     BControl mOKButton;
     CSaveAsDialogDataRec mData;
     std::unique_ptr<CSaveAsDialogDataRec>* mResult = nullptr;
+    std::function<void()> mCancelled;
 };
 
 class CSaveAsTemplateDialog : public CSaveAsDialog

@@ -1,6 +1,7 @@
 #include "app/ApplicationHooks.h"
 #include "app/CPrefsWindow.h"
 #include "app/CVexilVoskApp.h"
+#include "app/ui/BlockApplicationCommands.h"
 #include "app/ui/TickerCommands.h"
 #include "tests/app/AppTestSupport.h"
 #include "ui/LModelObject.h"
@@ -96,6 +97,20 @@ TEST_F(CommandDispatchTest, WhileUpgradingEveryCommandIsUnhandledAndDisabled)
     }
     EXPECT_EQ(BWindowController::FindWindowControllerOfKind(kPrefsWindowKind), nullptr);
     EXPECT_TRUE(TakeSteps().empty());
+}
+
+TEST_F(CommandDispatchTest, WhileAPasswordSheetStandsEveryCommandIsUnhandledAndDisabled)
+{
+    BlockApplicationCommands(true);
+    for (const char* code : {"pref", "Welc", "NwTS", "FNLI", "SVFl"})
+    {
+        SCOPED_TRACE(code);
+        EXPECT_FALSE(IsEnabledInMenu(code));
+        EXPECT_EQ(mApp->ProcessCommand(ProcessEvent(), Command(code)), eventNotHandledErr);
+    }
+    EXPECT_EQ(BWindowController::FindWindowControllerOfKind(kPrefsWindowKind), nullptr);
+    BlockApplicationCommands(false);
+    EXPECT_TRUE(IsEnabledInMenu("pref"));
 }
 
 TEST_F(CommandDispatchTest, ToolWindowsAreReusedAndOthersMadeAtEveryCommand)

@@ -1,11 +1,8 @@
 #include "app/ui/CNewFolderDialog.h"
 #include "app/ui/CRenameFileDialog.h"
 
-#include "foundation/AlertSeam.h"
-#include "tests/foundation/TestEnvironment.h"
-#include "tests/ui/WindowControllerTestSupport.h"
+#include "tests/app/ui/SheetTestSupport.h"
 #include "ui/BCarbonEvent.h"
-#include "ui/BNibRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -26,35 +23,9 @@ using namespace vexil;
 
 namespace {
 
-// A window that keeps what its child sheets answer.
-class ParentWindow : public BWindowController
-{
-public:
-    void DoChildSheetResult(int32_t result, OSType kind) override { results.emplace_back(result, kind); }
-    std::vector<std::pair<int32_t, OSType>> results;
-};
-
-class ItemNameDialogsTest : public test::TestEnvironment
+class ItemNameDialogsTest : public test::SheetTest
 {
 protected:
-    void SetUp() override
-    {
-        test::TestEnvironment::SetUp();
-        test::EnsureApplication();
-        SetAlertSeam(&mAlerts);
-        RegisterFrameworkNibs();
-        mParent = new ParentWindow;
-        mParent->Open();
-    }
-
-    void TearDown() override
-    {
-        BWindowController::CloseAllWindows();
-        test::FlushDeferredDeletes();
-        SetAlertSeam(nullptr);
-        test::TestEnvironment::TearDown();
-    }
-
     template <class Dialog>
     static QLineEdit* Field(Dialog* dialog)
     {
@@ -67,9 +38,6 @@ protected:
     }
     // Lets the posted edit reports reach the sheet.
     static void Settle() { QCoreApplication::sendPostedEvents(); }
-
-    RecordingAlertSeam mAlerts;
-    ParentWindow* mParent = nullptr;
 };
 
 TEST_F(ItemNameDialogsTest, NameFieldKeepsOKActiveOnlyForAcceptableNames)

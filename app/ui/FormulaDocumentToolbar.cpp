@@ -1,0 +1,61 @@
+#include "app/ui/FormulaDocumentToolbar.h"
+
+#include "foundation/BException.h"
+#include "foundation/CommonStrings.h"
+#include "ui/BIconRegistry.h"
+#include "ui/BToolbarHeaderView.h"
+#include "ui/BToolbarItemView.h"
+
+#include <QWidget>
+
+namespace vexil {
+
+namespace {
+
+constexpr int16_t kFirstItemLeft = 12;
+constexpr int16_t kDividerOffset = 9;
+constexpr int16_t kIconTopOffset = -6;
+constexpr int16_t kLabelGap = -7;
+
+// A missing picture leaves the item with its label only.
+IconRef ToolbarIcon(const char* name)
+{
+    try {
+        return GetRegisteredIconRef(BCFString(name)).Get();
+    } catch (const BException&) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+FormulaDocumentToolbar::FormulaDocumentToolbar() = default;
+FormulaDocumentToolbar::~FormulaDocumentToolbar() = default;
+
+void FormulaDocumentToolbar::Attach(WindowRef window, const char* table, std::initializer_list<Item> items,
+                                    bool dividerAfterFirst)
+{
+    if (mHeader != nullptr || window == nullptr)
+        return;
+    const float width = float(window->width());
+    mHeader = std::make_unique<BToolbarHeaderView>();
+    mHeader->CreateInWindowAt(HIRect{{0, 0}, {width, float(kFormulaDocumentToolbarHeight)}}, window, 0, false, true,
+                              true);
+    mHeader->Place(true, true, true, true);
+    for (const Item& rec : items) {
+        auto item = std::make_unique<BToolbarItemView>();
+        item->CreateInWindowAt(HIRect{{0, 0}, {10, 10}}, window, 0, false, true, true);
+        const BCFString label = LocalizedString(table, rec.label);
+        if (mItems.empty())
+            item->SetUp(ToolbarIcon(rec.icon), label, rec.command, *mHeader, nullptr, kFirstItemLeft, true,
+                        kIconTopOffset, 0, kLabelGap, 0, 4, 0, kFormulaDocumentToolbarHeight, true);
+        else
+            item->SetUpNextTo(true, ToolbarIcon(rec.icon), label, rec.command, *mHeader, *mItems.back(), true,
+                              kIconTopOffset, 0, kLabelGap, 0, 4, 0, kFormulaDocumentToolbarHeight, true);
+        mItems.push_back(std::move(item));
+    }
+    if (dividerAfterFirst && !mItems.empty())
+        mHeader->AddDivider(BToolbarHeaderDividerRec{mItems.front()->GetView(), kDividerOffset, false});
+}
+
+} // namespace vexil

@@ -1,0 +1,253 @@
+#include "scans/ui/CCustomIndicatorWindow.h"
+
+#include "app/ui/DatabaseMenuBuilders.h"
+#include "app/ui/DocumentOpeners.h"
+#include "app/ui/FileBrowserPopupSubclasses.h"
+#include "app/ui/FormWindows.h"
+#include "foundation/AliasRecord.h"
+#include "foundation/BException.h"
+#include "foundation/BFile.h"
+#include "foundation/BUPrefs.h"
+#include "foundation/CommonStrings.h"
+#include "foundation/MenuModel.h"
+#include "foundation/ProcessContext.h"
+#include "foundation/WindowPosition.h"
+#include "indicators/CustomIndicatorDocument.h"
+#include "quotes/CDataFoldersRec.h"
+#include "ui/BCarbonEvent.h"
+#include "ui/BNibRegistry.h"
+#include "ui/BWindow.h"
+
+#include "ui_CustomIndicator.h"
+
+#include <QWidget>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t kSeparatorFrame = 1600;
+constexpr const char* kSizePrefsKey = "CCustomIndicatorWindowSizePrefsRect";
+constexpr int16_t kNewContentWidth = 400;
+constexpr int16_t kNewContentHeight = 250;
+constexpr int16_t kNameTextSize = 15;
+
+// What every custom-indicator window of a run shares.
+struct CustomIndicatorWindowClass
+{
+    int32_t untitledCounter = 1;
+    Rect defaultSize = vexil::kNoWindowPosition;
+    StHandle lastSaved;
+};
+
+CustomIndicatorWindowClass& ClassData()
+{
+    return vexil::ProcessContext::Current().Get<CustomIndicatorWindowClass>();
+}
+
+} // namespace
+
+CCustomIndicatorWindow::CCustomIndicatorWindow(const fs::path* document) : CFormulaDocumentWindow(kCustIndsTable)
+{
+    if (document != nullptr)
+        mFromFile = ReadFile(*document, false);
+    if (!mFromFile) {
+        mSpec.SetDocumentName(MakeUntitledTitle());
+        SetModified(false);
+    }
+}
+
+int CCustomIndicatorWindow::OpenWindow(const fs::path* document)
+{
+    if (BDocument* open = FindDocumentForFile(kCustomIndicatorWindowKind, document)) {
+        BWindow(open->GetWindowRef()).Select();
+        return 1;
+    }
+    auto* window = new CCustomIndicatorWindow(document);
+    try {
+        window->CreateWindow(nullptr);
+    } catch (const BException&) {
+        if (window->GetWindowRef() != nullptr)
+            DisposeWindow(window->GetWindowRef());
+        else
+            delete window;
+        return 0;
+    }
+    window->ShowOrAskPassword();
+    return 1;
+}
+
+void CCustomIndicatorWindow::LoadPrefs()
+{
+    Rect& size = ClassData().defaultSize;
+    size = vexil::kNoWindowPosition;
+    BUPrefs::LoadRect(BCFString(kSizePrefsKey), size);
+}
+
+void CCustomIndicatorWindow::Register()
+{
+    vexil::RegisterNibFile(BCFString("Custom Indicator"), [] {
+        vexil::NibFile file;
+        file.windows.emplace_back(BCFString("CustInd"), &vexil::MakeFormWindow<Ui::CustomIndicator>);
+        return file;
+    });
+    vexil::RegisterDocumentOpener(FourCharCode("FBIM"),
+                                  [](const fs::path* document) { return OpenWindow(document) == 1; });
+}
+
+OSType CCustomIndicatorWindow::GetFileType()
+{
+    return vexil::kCustomIndicatorFileType;
+}
+
+void CCustomIndicatorWindow::GetSizeLimits(Point& minimum, Point& maximum)
+{
+    minimum = Point{160, 350};
+    maximum = Point{16000, 16000};
+}
+
+BCFString CCustomIndicatorWindow::GetKindText()
+{
+    return LocalizedString(kCustIndsTable, "Custom Indicator");
+}
+
+fs::path CCustomIndicatorWindow::GetDatabaseFolder()
+{
+    return GetDataFolders().customIndicators;
+}
+
+std::unique_ptr<CFileBrowserPopupMenu> CCustomIndicatorWindow::MakeLocationPopup()
+{
+    return std::make_unique<CCustomIndicatorBrowserPopupMenu>();
+}
+
+MenuRef CCustomIndicatorWindow::MakeReplaceMenu()
+{
+    return MakeCustomIndicatorsDatabaseMenu(kSaveAsReplaceCommand, nullptr, false, false);
+}
+
+StHandle& CCustomIndicatorWindow::LastSavedAlias()
+{
+    return ClassData().lastSaved;
+}
+
+int32_t& CCustomIndicatorWindow::UntitledCounter()
+{
+    return ClassData().untitledCounter;
+}
+
+void CCustomIndicatorWindow::DefineWidgets()
+{
+    AttachFormulaControls();
+    mSeparatorFrame.AttachByID(kSeparatorFrame, GetWindowRef());
+}
+
+void CCustomIndicatorWindow::SetWidgets()
+{
+    mToolbar.Attach(GetWindowRef(), kCustIndsTable, {{"function_library", "Function Library", FourCharCode("FNLI")}},
+                    false);
+    mNameText.SetFontSize(kNameTextSize);
+    mNameText.SetBold();
+    if (!mFromFile) {
+        const Rect& size = ClassData().defaultSize;
+        if (vexil::IsWindowPositionSet(size))
+            SetWindowBounds(size, 32);
+        else
+            SetContentSize(kNewContentWidth, kNewContentHeight);
+    }
+    GetEditor().SetUp(mSpec.GetFormulaText());
+    if (mFromFile) {
+        Point ideal{0, 0};
+        RestorePosition(mState.bounds, mState.zoomed != 0, ideal);
+        mSeparatorFrame.SetValue(int32_t(mState.control1600), true);
+        GetEditor().GetView().SetSelection(int32_t(mState.selectionStart), int32_t(mState.selectionEnd));
+    }
+    ShowName(mSpec.GetDocumentName());
+    CheckSyntax(false, true);
+    GetEditor().GetView().SetFocus(ControlPartCode(1));
+    GetEditor().MarkSeen();
+    SetModified(false);
+    GetEditor().StartWatch([this] { Edited(); });
+}
+
+void CCustomIndicatorWindow::Edited()
+{
+    SetModified(true);
+    CheckSyntax(false, false);
+}
+
+void CCustomIndicatorWindow::CheckSyntax(bool selectError, bool checkReferences)
+{
+    GetEditor().CheckSyntax(mSpec, selectError, checkReferences);
+}
+
+OSStatus CCustomIndicatorWindow::ProcessCommand(BCarbonEvent event, const HICommand& command)
+{
+    switch (command.commandID) {
+    case FourCharCode("Synt"):
+        CheckSyntax(true, true);
+        return 0;
+    case FourCharCode("SvWn"):
+        SaveWindowSizeAs(kSizePrefsKey, ClassData().defaultSize);
+        return 0;
+    default:
+        return CFormulaDocumentWindow::ProcessCommand(event, command);
+    }
+}
+
+OSStatus CCustomIndicatorWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand& command)
+{
+    if (command.commandID != FourCharCode("SvWn"))
+        return CFormulaDocumentWindow::UpdateCommandStatus(event, command);
+    if (command.menu != nullptr) {
+        command.menu->SetItemEnabled(command.menuItemIndex, true);
+        command.menu->SetItemText(command.menuItemIndex, GetCommonString(300003));
+    }
+    return 0;
+}
+
+OSStatus CCustomIndicatorWindow::DoControlClick(BCarbonEvent, ControlRef control)
+{
+    if (!GetEditor().IsStatusText(control))
+        return eventNotHandledErr;
+    CheckSyntax(true, true);
+    return 0;
+}
+
+OSStatus CCustomIndicatorWindow::DoControlHitAndEdited(BCarbonEvent, ControlRef control)
+{
+    if (control != GetEditor().GetView().GetControlRef())
+        return eventNotHandledErr;
+    Edited();
+    GetEditor().MarkSeen();
+    return 0;
+}
+
+void CCustomIndicatorWindow::ReadFromFile(BFile& file)
+{
+    vexil::ReadCustomIndicatorDocument(file, mSpec, mState);
+    mSpec.SetDocumentName(file.GetName(false));
+    mSpec.identity.fileRef = StHandle(vexil::NewAliasRecordHandle(file.GetFSRef()), false);
+}
+
+void CCustomIndicatorWindow::WriteToFile(BFile& file)
+{
+    CheckSyntax(false, true);
+    const BCFString target = GetSaveTargetName();
+    const fs::path saved = file.GetFSRef().parent_path() / target.ToUTF8();
+    mSpec.SetDocumentName(BCFString::FromUTF8(fs::path(target.ToUTF8()).stem().string()));
+    mSpec.SetFormulaText(GetEditor().GetText());
+    mSpec.identity.fileRef = StHandle(vexil::NewAliasRecordHandle(saved), false);
+    mState.bounds = GetWindowBounds(32);
+    mState.zoomed = 0;
+    mState.control1600 = uint32_t(mSeparatorFrame.GetValue());
+    int32_t start = 0;
+    int32_t end = 0;
+    GetEditor().GetView().GetSelection(start, end);
+    mState.selectionStart = uint32_t(start);
+    mState.selectionEnd = uint32_t(end);
+    vexil::WriteCustomIndicatorDocument(file, mSpec, mState);
+    RememberSaved(saved);
+    ShowName(mSpec.GetDocumentName());
+    GetEditor().MarkSeen();
+}

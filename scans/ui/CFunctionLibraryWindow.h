@@ -1,0 +1,64 @@
+#pragma once
+// The function library window: the catalogue's rows of one category in a list,
+// with the chosen row's syntax line (by name or short name), description and notes.
+// One window at most; the catalogue is built by the first one. Main thread only.
+
+#include "foundation/TTimer.h"
+#include "scans/CFunctionLibraryRec.h"
+#include "ui/BCheckbox.h"
+#include "ui/BControl.h"
+#include "ui/BPopupMenu.h"
+#include "ui/BStaticText.h"
+#include "ui/BWindowController.h"
+#include "ui/TBrowser.h"
+
+#include <array>
+#include <cstdint>
+
+constexpr OSType kFunctionLibraryWindowKind = FourCharCode("FNLI");
+
+class CFunctionLibraryWindow : public BWindowController
+{
+public:
+    // Builds the catalogue when it is still empty, opens the window with every row
+    // and short names on, and starts the type-select timer.
+    CFunctionLibraryWindow();
+    ~CFunctionLibraryWindow() override;
+
+    // The open window brought to the front, else a new one.
+    static CFunctionLibraryWindow* ShowFunctionLibraryWindow();
+    // Registers the window's interface file.
+    static void Register();
+
+    OSType GetKind() override { return kFunctionLibraryWindowKind; }
+    BCFString GetNibName() override { return BCFString("Function Library"); }
+    BCFString GetNibWindowName() override { return BCFString("Function Library"); }
+    BCFString GetAutosaveName() override { return BCFString("FunctionLibraryWindow"); }
+    void DefineWidgets() override;
+    void SetWidgets() override;
+    OSStatus DoControlHitAndEdited(BCarbonEvent event, ControlRef control) override;
+    OSStatus DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item) override;
+    OSStatus DoBrowserGetItemData(ControlRef browser, uint32_t item, uint32_t property, void* itemData) override;
+
+    int32_t GetSelectedCategory() const { return mSelectedCategory; }
+    bool GetUseShortNames() const { return mUseShortNames; }
+    int32_t GetRowCount() const;
+
+private:
+    // The list refilled with copies of the chosen category's rows.
+    void FillList();
+    // The chosen row's syntax line, description and notes (empty without a choice).
+    void ShowSelectedRow();
+    void ExpireTypeSelect(TTimer<CFunctionLibraryWindow>& timer);
+
+    BPopupMenu mCategoryPopup;                 // 1000
+    TBrowser<CFunctionLibraryRec> mFunctionList; // 1200
+    BStaticText mSyntaxLine;                   // 1500
+    BStaticText mDescription;                  // 1510
+    std::array<BStaticText, 3> mNotes;         // 1550 1551 1552
+    BCheckbox mUseShortNamesBox;               // 1900
+    BControl mFrame;                           // 2000
+    int32_t mSelectedCategory = 1;
+    bool mUseShortNames = true;
+    TTimer<CFunctionLibraryWindow> mTypeSelectTimer;
+};

@@ -1,0 +1,484 @@
+#include "systemtest/ui/CTradingSystemWindow.h"
+
+#include "app/ui/DocumentOpeners.h"
+#include "foundation/BFile.h"
+#include "foundation/BUPrefs.h"
+#include "foundation/PrefsStore.h"
+#include "indicators/CustomIndicatorDocument.h"
+#include "indicators/TradingSystemDocument.h"
+#include "quotes/CDataFoldersRec.h"
+#include "tests/app/ui/FormulaWindowTestSupport.h"
+#include "tests/foundation/BuiltResources.h"
+#include "systemtest/ui/TradingSystemDefaults.h"
+#include "ui/BCarbonEvent.h"
+#include "ui/BMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace vexil;
+
+namespace {
+
+class TradingSystemWindowTest : public test::FormulaWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        test::FormulaWindowTest::SetUp();
+        CTradingSystemWindow::Register();
+        CTradingSystemWindow::ReadDefaultPrefs();
+        mFolder = GetDataFolders().tradingSystems;
+    }
+    void TearDown() override
+    {
+        SetSystemTestSpecOpener(nullptr);
+        test::FormulaWindowTest::TearDown();
+    }
+
+    static std::vector<BWindowController*> Windows()
+    {
+        return BWindowController::GetWindowControllersOfKind(kTradingSystemWindowKind);
+    }
+    static CTradingSystemWindow* Newest()
+    {
+        const auto windows = Windows();
+        return windows.empty() ? nullptr : dynamic_cast<CTradingSystemWindow*>(windows.back());
+    }
+    CTradingSystemWindow* NewWindow()
+    {
+        EXPECT_TRUE(CTradingSystemWindow::OpenWindow(nullptr));
+        return Newest();
+    }
+    static bool Shown(BWindowController* window, const char* name)
+    {
+        return !Child<QWidget>(window, name)->isHidden();
+    }
+    // Chooses item (from 1) of a pop-up as a click would.
+    static void Choose(BWindowController* window, const char* name, int item)
+    {
+        auto* popup = Child<QComboBox>(window, name);
+        popup->setCurrentIndex(item - 1);
+        emit popup->activated(item - 1);
+        QCoreApplication::sendPostedEvents();
+    }
+    static void Click(QAbstractButton* button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+        QCoreApplication::sendPostedEvents();
+    }
+    void Replace(CTradingSystemWindow* window, const char* text)
+    {
+        Child<QPlainTextEdit>(window, "formulaEditor")->selectAll();
+        QTest::keyClick(Child<QPlainTextEdit>(window, "formulaEditor"), Qt::Key_Backspace);
+        Type(window, text);
+    }
+    fs::path SaveSystem(const char* name, const CTradingSystemRec& system)
+    {
+        BFile file(mFolder, BCFString::FromUTF8(name));
+        CTradingSystemRec copy = system;
+        SaveTradingSystemDocument(file, copy, CTradingSystemWindowStateRec());
+        return mFolder / name;
+    }
+    static bool ItemEnabled(BPopupMenu popup, int item)
+    {
+        return popup.GetMenuRefData()->GetItem(item - 1)->enabled;
+    }
+    static std::string AlertText(BWindowController* window)
+    {
+        auto* box = qobject_cast<QMessageBox*>(window->GetAlertSheet());
+        return box == nullptr ? "" : (box->text() + "|" + box->informativeText()).toStdString();
+    }
+
+    fs::path mFolder;
+};
+
+TEST_F(TradingSystemWindowTest, UntitledWindowsAreNumberedAndOpenFilesComeToTheFront)
+{
+    for (const char* title : {"Trading System", "Trading System 2", "Trading System 3"}) {
+        CTradingSystemWindow* window = NewWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->GetTitleText().ToUTF8(), title);
+        EXPECT_EQ(Child<QLabel>(window, "nameText")->text().toStdString(), title);
+    }
+    const Rect content = Newest()->GetWindowBounds(33);
+    EXPECT_EQ(content.right - content.left, 595);
+    EXPECT_EQ(content.bottom - content.top, 300);
+    BWindowController::CloseAllWindows();
+    test::FlushDeferredDeletes();
+    EXPECT_EQ(NewWindow()->GetTitleText().ToUTF8(), "Trading System 4");
+    BWindowController::CloseAllWindows();
+    test::FlushDeferredDeletes();
+
+    CTradingSystemRec system;
+    system.EnterLongFormula = BCFString("C > O");
+    const fs::path file = SaveSystem("Breakout.tradingsystem", system);
+    ASSERT_TRUE(OpenDatabaseDocument(FourCharCode("FBSY"), file));
+    ASSERT_TRUE(CTradingSystemWindow::OpenWindow(&file));
+    ASSERT_EQ(Windows().size(), 1u);
+    EXPECT_EQ(Newest()->GetRecord().Name.ToUTF8(), "Breakout.tradingsystem");
+    EXPECT_EQ(Newest()->GetEditor().GetText().ToUTF8(), "C > O");
+    ASSERT_TRUE(NewDatabaseDocument(FourCharCode("FBSY")));
+    EXPECT_EQ(Windows().size(), 2u);
+}
+
+TEST_F(TradingSystemWindowTest, PanesShowByRowAndRuleType)
+{
+    CTradingSystemWindow* window = NewWindow();
+    struct Case
+    {
+        int32_t row;
+        bool ruleType, editor, orderType, whenTaken, orderGroup, stops;
+    };
+    // Defaults: Enter Long and Exit Long are custom formulas, Enter Short "same as".
+    const Case cases[] = {
+        {2, true, true, false, false, false, false},  {4, true, false, false, false, false, false},
+        {7, false, false, true, true, false, false},  {9, false, false, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        window->SelectItem(c.row);
+        EXPECT_EQ(Shown(window, "ruleType"), c.ruleType) << c.row;
+        EXPECT_EQ(Shown(window, "formulaEditor"), c.editor) << c.row;
+        EXPECT_EQ(Shown(window, "statusText"), c.editor) << c.row;
+        EXPECT_EQ(Shown(window, "orderType"), c.orderType) << c.row;
+        EXPECT_EQ(Shown(window, "whenTaken"), c.whenTaken) << c.row;
+        EXPECT_EQ(Shown(window, "orderGroup"), c.orderGroup) << c.row;
+        EXPECT_EQ(Shown(window, "lossBox"), c.stops) << c.row;
+        EXPECT_EQ(Shown(window, "stopsLabel4910"), c.stops) << c.row;
+    }
+    // Not Used hides the editor and keeps the formula; Custom Formula brings it back.
+    window->SelectItem(2);
+    Type(window, "C > 10");
+    Choose(window, "ruleType", kRuleNotUsed);
+    EXPECT_FALSE(Shown(window, "formulaEditor"));
+    Choose(window, "ruleType", kRuleCustomFormula);
+    EXPECT_TRUE(Shown(window, "formulaEditor"));
+    EXPECT_EQ(window->GetEditor().GetText().ToUTF8(), "C > 10");
+    // Order type 4 shows the group instead of "Orders Taken".
+    window->SelectItem(8);
+    Choose(window, "orderType", 4);
+    EXPECT_TRUE(Shown(window, "orderGroup"));
+    EXPECT_FALSE(Shown(window, "whenTaken"));
+}
+
+TEST_F(TradingSystemWindowTest, MarketOnOpenCannotBeTakenToday)
+{
+    CTradingSystemWindow* window = NewWindow();
+    window->SelectItem(kRowEntry);
+    BPopupMenu whenTaken(3110, window->GetWindowRef());
+    EXPECT_EQ(whenTaken.GetSelectedItem(), 1);
+    Choose(window, "orderType", 2);
+    EXPECT_EQ(window->GetRecord().EntryExecution.WhenTaken, 2);
+    EXPECT_EQ(whenTaken.GetSelectedItem(), 2);
+    EXPECT_FALSE(ItemEnabled(whenTaken, 1));
+    Choose(window, "orderType", 1);
+    EXPECT_TRUE(ItemEnabled(whenTaken, 1));
+    EXPECT_EQ(whenTaken.GetSelectedItem(), 2);
+    EXPECT_TRUE(window->HasUnsavedChanges());
+}
+
+TEST_F(TradingSystemWindowTest, LimitOrdersAlwaysPlaceAnOrder)
+{
+    CTradingSystemWindow* window = NewWindow();
+    window->SelectItem(kRowEntry);
+    Choose(window, "orderType", 4);
+    auto* useLimit = Child<QCheckBox>(window, "useLimit");
+    auto* useStop = Child<QCheckBox>(window, "useStop");
+    EXPECT_TRUE(useLimit->isChecked());
+    EXPECT_EQ(window->GetRecord().EntryExecution.UseLimit, 1);
+    Click(useLimit);
+    EXPECT_TRUE(useLimit->isChecked());
+    Click(useStop);
+    Click(useLimit);
+    EXPECT_FALSE(useLimit->isChecked());
+    EXPECT_TRUE(useStop->isChecked());
+}
+
+TEST_F(TradingSystemWindowTest, RuleSourceMenuRefusesTheRuleItself)
+{
+    CTradingSystemWindow* window = NewWindow();
+    BPopupMenu rules(1130, window->GetWindowRef());
+    struct Case
+    {
+        int32_t row;
+        int sameAs, opposite;
+    };
+    for (const Case c : {Case{2, 3, 8}, Case{3, 4, 9}, Case{4, 5, 10}, Case{5, 6, 11}}) {
+        window->SelectItem(c.row);
+        for (int item = 3; item <= 11; ++item) {
+            if (item == 7)
+                continue;
+            EXPECT_EQ(ItemEnabled(rules, item), item != c.sameAs && item != c.opposite)
+                << "row " << c.row << " item " << item;
+        }
+    }
+}
+
+TEST_F(TradingSystemWindowTest, AmountFieldsFilterAndPanesKeepTheirValues)
+{
+    CTradingSystemWindow* window = NewWindow();
+    window->SelectItem(kRowEnterLong);
+    Type(window, "C > O AND V > 100");
+    Child<QPlainTextEdit>(window, "formulaEditor")->setFocus();
+    window->GetEditor().GetView().SetSelection(4, 9);
+
+    window->SelectItem(kRowEntry);
+    Choose(window, "orderType", 4);
+    auto* limit = Child<QLineEdit>(window, "limitAmount");
+    limit->clear();
+    QTest::keyClicks(limit, QStringLiteral("-1.5"));
+    EXPECT_EQ(limit->text(), QStringLiteral("-1.5"));
+
+    window->SelectItem(kRowStops);
+    auto* loss = Child<QLineEdit>(window, "lossAmount");
+    loss->clear();
+    QTest::keyClicks(loss, QStringLiteral("-1.5"));
+    EXPECT_EQ(loss->text(), QStringLiteral("1.5"));
+
+    window->SelectItem(kRowEnterLong);
+    EXPECT_EQ(window->GetEditor().GetText().ToUTF8(), "C > O AND V > 100");
+    int32_t start = 0;
+    int32_t end = 0;
+    window->GetEditor().GetView().GetSelection(start, end);
+    EXPECT_EQ(start, 4);
+    EXPECT_EQ(end, 9);
+    window->SelectItem(kRowEntry);
+    EXPECT_EQ(limit->text(), QStringLiteral("-1.5"));
+    EXPECT_EQ(window->GetRecord().EntryExecution.LimitTriggerAmt, -1.5);
+    window->SelectItem(kRowStops);
+    EXPECT_EQ(loss->text(), QStringLiteral("1.5"));
+}
+
+TEST_F(TradingSystemWindowTest, TypingMarksModifiedAndTheStatusTells)
+{
+    CTradingSystemWindow* window = NewWindow();
+    mLoop.Advance(0.25);
+    EXPECT_FALSE(window->HasUnsavedChanges());
+    Type(window, "C > O");
+    EXPECT_TRUE(window->HasUnsavedChanges());
+    EXPECT_EQ(Child<QLabel>(window, "statusText")->text().toStdString(), "Syntax: OK");
+    Replace(window, "C + O - 1 Blah");
+    const std::string status = Child<QLabel>(window, "statusText")->text().toStdString();
+    EXPECT_EQ(status.rfind("Syntax Error: ", 0), 0u) << status;
+    BCarbonEvent::SendCommandToTarget(FourCharCode("Synt"), window->GetEventTarget());
+    int32_t start = 0;
+    int32_t end = 0;
+    window->GetEditor().GetView().GetSelection(start, end);
+    EXPECT_EQ(start, 10);
+    EXPECT_EQ(end, 14);
+    // Switching panes is no edit.
+    window->SetModified(false);
+    window->SelectItem(kRowStops);
+    window->SelectItem(kRowEnterLong);
+    mLoop.Advance(0.25);
+    EXPECT_FALSE(window->HasUnsavedChanges());
+}
+
+TEST_F(TradingSystemWindowTest, RunTestRefusesWhatCannotRun)
+{
+    std::vector<fs::path> opened;
+    SetSystemTestSpecOpener([&](const fs::path& file) { opened.push_back(file); });
+
+    CTradingSystemRec unused;
+    for (int32_t rule = 1; rule <= 4; ++rule)
+        unused.SetRuleType(rule, kRuleNotUsed);
+    CTradingSystemRec circular;
+    circular.EnterLongType = 4;   // same as Exit Long
+    circular.ExitLongType = 3;    // same as Enter Long
+    circular.EnterShortType = kRuleCustomFormula;
+    circular.EnterShortFormula = BCFString("C > O");
+    CTradingSystemRec badExitLong;
+    badExitLong.EnterLongFormula = BCFString("C > O");
+    badExitLong.ExitLongFormula = BCFString("C < O Blah");
+    const struct
+    {
+        const char* name;
+        const CTradingSystemRec* system;
+        const char* message;
+        int32_t row;
+    } cases[] = {
+        {"Unused.tradingsystem", &unused, "At least one of the four Rules must be specified with a Custom Formula.",
+         kRowStops},
+        {"Circular.tradingsystem", &circular,
+         "The specified 'opposite of/same as' trading Rules contain an infinite circular reference.", kRowStops},
+        {"Bad.tradingsystem", &badExitLong,
+         "Please correct any syntax errors in this Trading System document before attempting to Run a Test with it.",
+         3},
+    };
+    for (const auto& c : cases) {
+        const fs::path file = SaveSystem(c.name, *c.system);
+        ASSERT_TRUE(CTradingSystemWindow::OpenWindow(&file));
+        CTradingSystemWindow* window = Newest();
+        window->SelectItem(kRowStops);
+        BCarbonEvent::SendCommandToTarget(FourCharCode("SWRT"), window->GetEventTarget());
+        EXPECT_EQ(window->GetRunTestMessage().ToUTF8(), c.message) << c.name;
+        EXPECT_NE(AlertText(window).find(c.message), std::string::npos) << c.name;
+        EXPECT_EQ(window->GetSelectedItem(), c.row) << c.name;
+        if (c.row == 3) {
+            int32_t start = 0;
+            int32_t end = 0;
+            window->GetEditor().GetView().GetSelection(start, end);
+            EXPECT_EQ(start, 6);
+            EXPECT_GT(end, start);
+        }
+    }
+    EXPECT_TRUE(opened.empty());
+
+    // A correct system never saved asks for a save first.
+    CTradingSystemWindow* fresh = NewWindow();
+    Type(fresh, "C > O");
+    fresh->SelectItem(3);
+    Type(fresh, "C < O");
+    BCarbonEvent::SendCommandToTarget(FourCharCode("SWRT"), fresh->GetEventTarget());
+    EXPECT_EQ(fresh->GetAlertSheetTag(), int32_t(FourCharCode("NTSR")));
+    EXPECT_TRUE(opened.empty());
+
+    // A saved one is saved and handed to the specification window.
+    CTradingSystemRec good;
+    good.EnterLongFormula = BCFString("C > O");
+    good.ExitLongFormula = BCFString("C < O");
+    const fs::path file = SaveSystem("Good.tradingsystem", good);
+    ASSERT_TRUE(CTradingSystemWindow::OpenWindow(&file));
+    CTradingSystemWindow* window = Newest();
+    Type(window, "1 + ");
+    BCarbonEvent::SendCommandToTarget(FourCharCode("SWRT"), window->GetEventTarget());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(fs::equivalent(opened[0], file));
+    EXPECT_FALSE(window->HasUnsavedChanges());
+}
+
+TEST_F(TradingSystemWindowTest, SaveWindowAsDefaultStoresTheFieldsForTheNextRun)
+{
+    CTradingSystemWindow* window = NewWindow();
+    Type(window, "C > O");
+    window->SelectItem(kRowExit);
+    Choose(window, "orderType", 2);
+    window->SelectItem(kRowStops);
+    Click(Child<QCheckBox>(window, "lossBox"));
+    auto* loss = Child<QLineEdit>(window, "lossAmount");
+    loss->clear();
+    QTest::keyClicks(loss, QStringLiteral("2.5"));
+    BCarbonEvent::SendCommandToTarget(FourCharCode("SvWn"), window->GetEventTarget());
+
+    const std::vector<std::string> keys = GetTradingSystemDefaultKeys();
+    ASSERT_EQ(keys.size(), 45u);
+    for (const std::string& key : keys) {
+        EXPECT_EQ(key.rfind("CTradingSystemWindowDefualt", 0), 0u) << key;
+        EXPECT_TRUE(Environment().Context().GetPrefs().Copy(BCFString::FromUTF8(key)).has_value()) << key;
+    }
+    EXPECT_TRUE(Environment().Context().GetPrefs().Copy(BCFString("CTradingSystemWindowSizePrefsRect")).has_value());
+
+    // Within the run a new window takes the whole record, formulas included.
+    EXPECT_EQ(NewWindow()->GetEditor().GetText().ToUTF8(), "C > O");
+
+    BWindowController::CloseAllWindows();
+    test::FlushDeferredDeletes();
+    Environment().RecreateContext();
+    CTradingSystemWindow::Register();
+    CTradingSystemWindow::ReadDefaultPrefs();
+    CTradingSystemWindow* restarted = NewWindow();
+    const CTradingSystemRec& system = restarted->GetRecord();
+    EXPECT_EQ(system.ExitExecution.OrderType, 2);
+    EXPECT_EQ(system.ExitExecution.WhenTaken, 2);
+    EXPECT_EQ(system.Stops.LossStopBool, 1);
+    EXPECT_EQ(system.Stops.LossStopAmt, 2.5);
+    EXPECT_TRUE(system.EnterLongFormula.GetLength() == 0);
+    EXPECT_EQ(restarted->GetEditor().GetText().ToUTF8(), "");
+}
+
+TEST_F(TradingSystemWindowTest, DefaultsFromALockedWindowLockNewWindowsOfTheRun)
+{
+    CTradingSystemRec locked;
+    locked.EnterLongFormula = BCFString("C > O");
+    locked.PasswordFlag = 1;
+    locked.Password.Set(BCFString("Gate"));
+    const fs::path file = SaveSystem("Locked.tradingsystem", locked);
+    ASSERT_TRUE(CTradingSystemWindow::OpenWindow(&file));
+    CTradingSystemWindow* window = Newest();
+    BWindowController* sheet = window->GetChildSheet();
+    ASSERT_NE(sheet, nullptr);
+    QTest::keyClicks(Child<QLineEdit>(sheet, "passwordField"), QStringLiteral("gate"));
+    QCoreApplication::sendPostedEvents();
+    QTest::mouseClick(Child<QPushButton>(sheet, "okButton"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents();
+    test::FlushDeferredDeletes();
+    ASSERT_TRUE(window->GetWindowRef()->isVisible());
+    BCarbonEvent::SendCommandToTarget(FourCharCode("SvWn"), window->GetEventTarget());
+
+    ASSERT_TRUE(CTradingSystemWindow::OpenWindow(nullptr));
+    CTradingSystemWindow* fresh = Newest();
+    EXPECT_FALSE(fresh->GetWindowRef()->isVisible());
+    ASSERT_NE(fresh->GetChildSheet(), nullptr);
+    EXPECT_EQ(fresh->GetChildSheet()->GetKind(), FourCharCode("PWRq"));
+}
+
+TEST_F(TradingSystemWindowTest, SaveFirstAnswerAsksForAName)
+{
+    CTradingSystemWindow* window = NewWindow();
+    Type(window, "C > O");
+    window->SelectItem(3);
+    Type(window, "C < O");
+    BCarbonEvent::SendCommandToTarget(FourCharCode("SWRT"), window->GetEventTarget());
+    ASSERT_EQ(window->GetAlertSheetTag(), int32_t(FourCharCode("NTSR")));
+    BCarbonEvent::SendCommandToTarget(kHICommandOK, window->GetEventTarget());
+    ASSERT_NE(window->GetChildSheet(), nullptr);
+    EXPECT_EQ(window->GetChildSheet()->GetKind(), FourCharCode("SvAs"));
+}
+
+TEST_F(TradingSystemWindowTest, FileBrowserRenamesAndDeletions)
+{
+    CTradingSystemRec system;
+    system.EnterLongFormula = BCFString("C > O");
+    const fs::path first = SaveSystem("First.tradingsystem", system);
+    const fs::path second = SaveSystem("Second.tradingsystem", system);
+    ASSERT_TRUE(CTradingSystemWindow::OpenWindow(&first));
+    CTradingSystemWindow* renamed = Newest();
+    ASSERT_TRUE(CTradingSystemWindow::OpenWindow(&second));
+    CTradingSystemWindow* modified = Newest();
+
+    const fs::path moved = mFolder / "Moved.tradingsystem";
+    fs::rename(first, moved);
+    fs::path param = moved;
+    BCarbonEvent::SendToApplicationWithParam(FourCharCode("FBRn"), &param);
+    EXPECT_EQ(renamed->GetTitleText().ToUTF8(), "Moved.tradingsystem");
+    EXPECT_EQ(Child<QLabel>(renamed, "nameText")->text().toStdString(), "Moved.tradingsystem");
+
+    Type(modified, "1 + ");
+    fs::remove(moved);
+    fs::remove(second);
+    BCarbonEvent::SendSimpleToApplication(FourCharCode("SyDB"));
+    test::FlushDeferredDeletes();
+    ASSERT_EQ(Windows().size(), 1u);
+    EXPECT_EQ(Windows()[0], modified);
+    EXPECT_TRUE(modified->IsUntitled());
+}
+
+TEST_F(TradingSystemWindowTest, ScreenshotOfARuleInError)
+{
+    // The build's icons, when the build has drawn them.
+    test::ScopedBuiltResources resources;
+    CTradingSystemWindow* window = NewWindow();
+    Type(window, "MA(C, 20) > Blah");
+    window->GetWindowRef()->show();
+    const QImage image = window->GetWindowRef()->grab().toImage();
+    EXPECT_EQ(image.width(), 595);
+    // Kept beside the test run for people to look at.
+    EXPECT_TRUE(image.save(QStringLiteral("trading-system-rule-in-error.png"), "PNG"));
+    EXPECT_EQ(Child<QLabel>(window, "statusText")->text().toStdString().rfind("Syntax Error: ", 0), 0u);
+}
+
+} // namespace
