@@ -43,6 +43,9 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out);
 // lists it in the ticker database, so kinds that read other tickers find them.
 void WriteQuoteOptions(const ProbeArgs& a);
 int RunSystem(const std::vector<std::string>& args, std::ostream& out);
+// "system report --results FILE --section N --row R": the text report of a results
+// document ('VXLr' or the text form) on row R of its list as stored (totals last).
+int RunSystemReport(const std::vector<std::string>& args, std::ostream& out);
 
 // A whole-number argument; throws UsageError when it is not one.
 long long ParseWhole(const std::string& text, const std::string& what);
