@@ -22,13 +22,6 @@
 #include <ostream>
 
 namespace vexil::probe {
-namespace {
-
-struct SystemRun
-{
-    CTradingSystemRec system;
-    CSystemTestAcctgRec accounting;
-};
 
 BPrice DecimalValue(const std::string& text, const std::string& what)
 {
@@ -37,6 +30,14 @@ BPrice DecimalValue(const std::string& text, const std::string& what)
         throw UsageError(what + " must be a decimal number: " + text);
     return p;
 }
+
+namespace {
+
+struct SystemRun
+{
+    CTradingSystemRec system;
+    CSystemTestAcctgRec accounting;
+};
 
 int32_t WholeValue(const std::string& text, const std::string& what)
 {

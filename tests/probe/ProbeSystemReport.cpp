@@ -25,14 +25,6 @@
 namespace vexil::probe {
 namespace {
 
-BPrice Decimal(const std::string& text, const std::string& what)
-{
-    BPrice p;
-    if (text.empty() || !ParseDecimalCell(text, p))
-        throw UsageError(what + " must be a decimal number: " + text);
-    return p;
-}
-
 int32_t Whole(const std::string& text, const std::string& what)
 {
     return int32_t(ParseWhole(text, what));
@@ -51,7 +43,7 @@ BVector<BPrice> Values(const std::string& list)
     BVector<BPrice> v(uint8_t(1));
     std::istringstream in(list);
     for (std::string item; std::getline(in, item, ',');)
-        v.items.push_back(Decimal(item, "a value"));
+        v.items.push_back(DecimalValue(item, "a value"));
     return v;
 }
 
@@ -70,7 +62,7 @@ void SetStat(CSystemTestStatsRec& stats, const std::string& name, const std::str
         if (f.integer)
             stats.*(f.integer) = Whole(value, name);
         else if (f.price)
-            stats.*(f.price) = Decimal(value, name);
+            stats.*(f.price) = DecimalValue(value, name);
         else
             stats.*(f.date) = Date(value);
         return;
@@ -86,15 +78,15 @@ void SetAccounting(CSystemTestAcctgRec& a, const std::string& assignment)
     if (field == "TradeSizeType")
         a.TradeSizeType = Whole(value, field);
     else if (field == "NumShares")
-        a.NumShares = Decimal(value, field);
+        a.NumShares = DecimalValue(value, field);
     else if (field == "Dollars")
-        a.Dollars = Decimal(value, field);
+        a.Dollars = DecimalValue(value, field);
     else if (field == "Commissions")
-        a.Commissions = Decimal(value, field);
+        a.Commissions = DecimalValue(value, field);
     else if (field == "CommissionType")
         a.CommissionType = Whole(value, field);
     else if (field == "Slippage")
-        a.Slippage = Decimal(value, field);
+        a.Slippage = DecimalValue(value, field);
     else if (field == "SlippageType")
         a.SlippageType = Whole(value, field);
     else
@@ -191,10 +183,10 @@ void ReadTextForm(const std::string& path, SystemTestResultsDocument& doc)
             t.Bars = Whole(bars, "bars");
             t.EntryDate = Date(entry);
             t.ExitDate = Date(exit);
-            t.PLPoints = Decimal(points, "points");
-            t.PLPercent = Decimal(percent, "percent");
+            t.PLPoints = DecimalValue(points, "points");
+            t.PLPercent = DecimalValue(percent, "percent");
             t.ExitReason = Whole(reason, "reason");
-            t.Position = Decimal(position, "position");
+            t.Position = DecimalValue(position, "position");
             target().Trades.items.push_back(t);
         } else {
             throw ProbeError("unknown statement in " + path + ": " + line);

@@ -2,6 +2,7 @@
 // optimise walk, identical results on one worker and on all cores, excluded
 // items, totals, progress, and the ways a run ends.
 #include "systemtest/CSystemTestEngine.h"
+#include "systemtest/SystemTestResultsDocument.h"
 
 #include "foundation/BException.h"
 #include "foundation/Clock.h"
@@ -334,6 +335,32 @@ TEST_F(SystemTestEngineTest, ASpecificationThatFailsItsCheckEndsWithItsCode)
     const auto engine = RunToEnd(1);
     EXPECT_EQ(engine->GetErrorCode(), 210u);
     EXPECT_EQ(engine->TestedItems.GetCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SystemTestEngineTest, AFinishedRunBecomesADocumentThatSavesAndReopens)
+{
+    AddTicker("MSFT", Sawtooth(vexil::test::kJan3, 40));
+    mSpec.TestType = 3;
+    mSpec.Scope.BatchTickers.kind = CBatchTickerSelectionRec::kExplicitList;
+    for (const char* t : {"IBM", "MSFT", "NONE"})
+        mSpec.Scope.BatchTickers.tickers.Insert(Ticker(t, 1));
+    const auto engine = RunToEnd(2);
+    const vexil::SystemTestResultsDocument doc(*engine);
+    EXPECT_EQ(doc.Totals, engine->Totals);
+    BFile file(GetDataFolders().systemTests, BCFString("Run.systest"));
+    doc.Save(file);
+    vexil::SystemTestResultsDocument back;
+    BFile again(GetDataFolders().systemTests, BCFString("Run.systest"));
+    back.Load(again);
+    EXPECT_EQ(Names(back.TestedItems, 3), (std::vector<std::string>{"IBM", "MSFT"}));
+    EXPECT_EQ(Names(back.ExcludedItems, 3), (std::vector<std::string>{"NONE:210"}));
+    EXPECT_EQ(back.Totals->Stats.NetPL, engine->Totals->Stats.NetPL);
+    EXPECT_EQ(back.TradingSystem.EnterLongFormula, engine->TradingSystem.EnterLongFormula);
+    EXPECT_EQ(back.RunStart, engine->RunStart);
 }
 
 } // namespace
