@@ -8,6 +8,7 @@
 #include "indicators/TradingSystemRun.h"
 #include "indicators/engine/CIndicatorData.h"
 #include "quotes/CVadovuRurozeDB.h"
+#include "quotes/QFileReadCache.h"
 #include "quotes/QFileReadHandle.h"
 #include "systemtest/SystemTestSpecCheck.h"
 
@@ -57,6 +58,7 @@ CSystemTestEngine::CSystemTestEngine(int32_t workerCount)
     : Totals(std::make_shared<CSystemTestItemSummaryRec>()), mPool(workerCount)
 {
     Totals->ItemIndex = CSystemTestItemSummaryRec::kTotalsIndex;
+    ProgressStamp = GetClock().Microseconds();
 }
 
 CSystemTestEngine::~CSystemTestEngine()
@@ -230,6 +232,9 @@ void CSystemTestEngine::RunBatchTickers()
 {
     BVector<CTickerID> tickers;
     Spec.Scope.BatchTickers.GetTickers(tickers);
+    // The shared databases are made here, once, before the workers reach them.
+    CVadovuRurozeDB::GetVadovuRurozeDB();
+    QFileReadCache::GetQFileReadCache();
     {
         CSystemTestProgressRec p = GetProgress();
         p.TotalCount = tickers.GetCount();

@@ -1,12 +1,16 @@
 #include "systemtest/SystemTestResultsDocument.h"
 
+#include "foundation/AliasRecord.h"
 #include "foundation/BFile.h"
 #include "foundation/BFileHeader.h"
 #include "foundation/BStream.h"
+#include "foundation/ProcessContext.h"
 #include "foundation/StOpenForRead.h"
 #include "foundation/StSafeSave.h"
 #include "foundation/VectorStreamForms.h"
 #include "quotes/CDataFoldersRec.h"
+
+#include <mutex>
 
 namespace vexil {
 namespace {
@@ -36,6 +40,13 @@ void StreamInSummaries(CSystemTestSummaryList& list, BStream& stream, const std:
         list.items.push_back(std::move(summary));
     }
 }
+
+// The process's last saved results file.
+struct LastSavedResults
+{
+    std::mutex mutex;
+    StHandle alias;
+};
 
 } // namespace
 
@@ -100,6 +111,16 @@ void SystemTestResultsDocument::StreamInDocument(BStream& stream, const std::fil
 void SystemTestResultsDocument::Save(BFile& file) const
 {
     StSafeSave::Save(file, [&](BStream& out) { StreamOutDocument(out); });
+    LastSavedResults& last = ProcessContext::Current().Get<LastSavedResults>();
+    std::lock_guard lock(last.mutex);
+    last.alias = StHandle(NewAliasRecordHandle(file.GetFSRefOrZero()), false);
+}
+
+StHandle SystemTestResultsDocument::GetLastSavedFile()
+{
+    LastSavedResults& last = ProcessContext::Current().Get<LastSavedResults>();
+    std::lock_guard lock(last.mutex);
+    return last.alias;
 }
 
 void SystemTestResultsDocument::Load(BFile& file)

@@ -8,6 +8,7 @@
 #include "foundation/BCFString.h"
 #include "foundation/BDate.h"
 #include "foundation/MacTypes.h"
+#include "foundation/StHandle.h"
 #include "indicators/CSystemTestItemSummaryRec.h"
 #include "indicators/CTradingSystemRec.h"
 #include "systemtest/CSystemTestEngine.h"
@@ -58,10 +59,15 @@ public:
     void StreamOutDocument(BStream& stream, const std::filesystem::path& root) const;
     void StreamInDocument(BStream& stream, const std::filesystem::path& root);
 
-    // Saves into file through a safe save (the fingerprint stays).
+    // Saves into file through a safe save (the fingerprint stays); the saved
+    // file becomes the last saved results file.
     void Save(BFile& file) const;
     // Reads file; on failure throws and this document is left unspecified.
     void Load(BFile& file);
+
+    // An alias of the results file saved last in this process (null until a
+    // save), where the save sheet of an untitled document proposes to save.
+    static StHandle GetLastSavedFile();
 };
 
 } // namespace vexil

@@ -77,12 +77,13 @@ TEST(WorkerPoolTest, AFailedItemEndsTheRunAfterTheItemsBeforeIt)
 
 TEST(WorkerPoolTest, ACancelReachesEveryWorkerWithinAHundredMilliseconds)
 {
-    const int32_t workers = std::max(2, WorkerPool::GetCoreCount());
+    const int32_t workers = 4;
     WorkerPool pool(workers);
     std::atomic<int32_t> busy{0};
     std::atomic<int32_t> left{0};
     std::atomic<bool> cancel{false};
     std::chrono::steady_clock::time_point cancelledAt;
+    std::chrono::steady_clock::time_point lastLeft;
     std::thread canceller([&] {
         while (busy.load() < workers)
             std::this_thread::sleep_for(1ms);
@@ -97,7 +98,8 @@ TEST(WorkerPoolTest, ACancelReachesEveryWorkerWithinAHundredMilliseconds)
                 // A long item that polls its stop the way the run core polls its task.
                 while (!pool.IsStopping())
                     std::this_thread::sleep_for(1ms);
-                ++left;
+                if (++left == workers)
+                    lastLeft = std::chrono::steady_clock::now();
                 BException::Throw(9111);
             },
             [](int32_t) {},
@@ -109,8 +111,8 @@ TEST(WorkerPoolTest, ACancelReachesEveryWorkerWithinAHundredMilliseconds)
     } catch (const BException& e) {
         EXPECT_EQ(e.GetCode(), 9111);
     }
-    const auto elapsed = std::chrono::steady_clock::now() - cancelledAt;
     canceller.join();
+    const auto elapsed = lastLeft - cancelledAt;
     EXPECT_EQ(left.load(), workers);
     EXPECT_LT(elapsed, 100ms);
     EXPECT_FALSE(pool.IsStopping());

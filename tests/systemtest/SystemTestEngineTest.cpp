@@ -268,6 +268,9 @@ TEST_F(SystemTestEngineTest, TotalsAverageTheTestedItemsTruncatingCounts)
 
 TEST_F(SystemTestEngineTest, ProgressStampChangesOnlyWhenTheRecordIsStored)
 {
+    mClock.SetMicroseconds(4000);
+    TestEngine idle(1);
+    EXPECT_EQ(idle.GetProgressStamp(), 4000u);
     mClock.SetMicroseconds(5000);
     const auto engine = RunToEnd(1);
     EXPECT_EQ(engine->GetProgressStamp(), 5000u);
@@ -305,7 +308,7 @@ TEST_F(SystemTestEngineTest, AQuitEndsTheTaskWithinAHundredMillisecondsWithoutFi
     mSpec.Optimize.Values = Prices({1, 1});
     mSpec.Optimize.End = Prices({50, 50});
     mSpec.Optimize.Step = Prices({1, 1});
-    TestEngine engine(0, Core::PollForever);
+    TestEngine engine(3, Core::PollForever);
     engine.StartRun(mSpec);
     while (!engine.inCore)
         std::this_thread::sleep_for(1ms);
@@ -353,6 +356,8 @@ TEST_F(SystemTestEngineTest, AFinishedRunBecomesADocumentThatSavesAndReopens)
     EXPECT_EQ(doc.Totals, engine->Totals);
     BFile file(GetDataFolders().systemTests, BCFString("Run.systest"));
     doc.Save(file);
+    EXPECT_EQ(GetAliasTargetName(vexil::SystemTestResultsDocument::GetLastSavedFile().Get()),
+              BCFString("Run.systest"));
     vexil::SystemTestResultsDocument back;
     BFile again(GetDataFolders().systemTests, BCFString("Run.systest"));
     back.Load(again);
