@@ -140,3 +140,25 @@ TEST_F(TestEnvironment, ReportIsEmptyWithoutASelectionAndNamesItsSections)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TestEnvironment, RecapKeepsItsLabelsBlanks)
+{
+    vexil::SystemTestResultsDocument doc;
+    doc.Spec.Scope.ScopeBegDate.SetDate(2005, 1, 3);
+    doc.Spec.Scope.ScopeEndDate.SetDate(2005, 4, 2);
+    doc.TradingSystem.Name = BCFString("Dip.tradingsystem");
+    const std::string recap = vexil::BuildSystemTestReportHeader(doc).ToUTF8();
+    EXPECT_EQ(recap.rfind("Dip.tradingsystem\r\r", 0), 0u) << recap;
+    EXPECT_NE(recap.find("\rDate Range Specified:  1/3/05 - 4/2/05\r"), std::string::npos) << recap;
+    EXPECT_NE(recap.find("\rEntry Execution  \r-"), std::string::npos);
+    EXPECT_NE(recap.find("\rExit Execution  \r-"), std::string::npos);
+    EXPECT_EQ(recap.substr(recap.size() - 6), "-\rNone");
+    doc.Spec.TestType = 4;
+    const std::string batch = vexil::BuildSystemTestReportHeader(doc).ToUTF8();
+    EXPECT_EQ(batch.rfind("Batch Systems Run\r\r", 0), 0u);
+    EXPECT_EQ(batch.find("Enter Long"), std::string::npos);
+}
+
+} // namespace
