@@ -157,8 +157,14 @@ int32_t CSystemTestEngine::RunTest()
         }
         if (Spec.TestType != kTestBatchTickers)
             quotes = ReadQuotes(Spec.Scope.Ticker);
-        if (Spec.TestType != kTestBatchSystems)
+        if (Spec.TestType != kTestBatchSystems) {
             CTradingSystemRec::ReadFromFile(Spec.TradingSystemFileRef, TradingSystem, true);
+            // A test kept from before the system gained parameters runs the
+            // new ones at their defaults.
+            BVector<BPrice> defaults;
+            CollectRuleParameters(TradingSystem, ParameterNames, defaults);
+            Spec.Optimize.PadTo(ParameterNames.GetCount(), defaults);
+        }
         CheckForCommand();
         switch (Spec.TestType) {
         case kTestSingle: RunSingle(quotes); break;
@@ -191,11 +197,8 @@ void CSystemTestEngine::RunSingle(const CIndicatorData& quotes)
 
 void CSystemTestEngine::RunOptimize(const CIndicatorData& quotes)
 {
-    BVector<BPrice> defaults;
-    CollectRuleParameters(TradingSystem, ParameterNames, defaults);
     const int32_t n = ParameterNames.GetCount();
-    CSystemTestOptimizeRec walk = Spec.Optimize;
-    walk.PadTo(n, defaults);
+    const CSystemTestOptimizeRec& walk = Spec.Optimize;
     const int32_t total = Spec.CountTests(n);
     {
         CSystemTestProgressRec p = GetProgress();

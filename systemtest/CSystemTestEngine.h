@@ -65,7 +65,7 @@ public:
     CSystemTestSummaryList ExcludedItems{uint8_t(1)};
     std::shared_ptr<CSystemTestItemSummaryRec> Totals;
     CTradingSystemRec TradingSystem;
-    BVector<BCFString> ParameterNames{uint8_t(1)};   // of an optimise run's system
+    BVector<BCFString> ParameterNames{uint8_t(1)};   // of the system of types 1 to 3
 
 protected:
     // Stores the progress and stamps it.

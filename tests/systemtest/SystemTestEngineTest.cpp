@@ -369,3 +369,24 @@ TEST_F(SystemTestEngineTest, AFinishedRunBecomesADocumentThatSavesAndReopens)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SystemTestEngineTest, AShortValueListRunsTheMissingParametersAtTheirDefaults)
+{
+    const auto full = RunToEnd(1);
+    mSpec.Optimize.Values = Prices({9});
+    mSpec.Optimize.End = Prices({9});
+    mSpec.Optimize.Step = Prices({0});
+    const auto padded = RunToEnd(1);
+    ASSERT_EQ(padded->TestedItems.GetCount(), 1);
+    EXPECT_EQ(padded->TestedItems[0]->Stats.NetPL, full->TestedItems[0]->Stats.NetPL);
+    EXPECT_EQ(padded->TestedItems[0]->Stats.TradesAll, full->TestedItems[0]->Stats.TradesAll);
+    ASSERT_EQ(padded->Spec.Optimize.Values.GetCount(), 2);
+    EXPECT_EQ(padded->Spec.Optimize.Values[1], 12.0);
+    EXPECT_EQ(padded->Spec.Optimize.End[1], 12.0);
+    EXPECT_EQ(padded->Spec.Optimize.Step[1], 0.0);
+    EXPECT_EQ(padded->ParameterNames.GetCount(), 2);
+}
+
+} // namespace
