@@ -1,5 +1,11 @@
 #include "indicators/CSystemTestAcctgRec.h"
 
+#include "foundation/BCFStringMut.h"
+#include "foundation/BStream.h"
+#include "foundation/BUPrefs.h"
+#include "foundation/CommonStrings.h"
+#include "indicators/TradingSystemTexts.h"
+
 void CSystemTestAcctgRec::Normalize()
 {
     if (TradeSizeType < 1 || TradeSizeType > 3)
@@ -12,4 +18,158 @@ void CSystemTestAcctgRec::Normalize()
         PercentToTrade = BPrice::FromDouble(100);
     if (StartingEquity == 0.0)
         StartingEquity = BPrice::FromDouble(10000);
+}
+
+void CSystemTestAcctgRec::StreamOut(BStream& stream) const
+{
+    stream.WriteLong(TradeSizeType);
+    NumShares.StreamOut(stream);
+    Dollars.StreamOut(stream);
+    PercentToTrade.StreamOut(stream);
+    StartingEquity.StreamOut(stream);
+    Commissions.StreamOut(stream);
+    stream.WriteLong(CommissionType);
+    stream.WriteBytes(&RoundTurn, 1);
+    Slippage.StreamOut(stream);
+    stream.WriteLong(SlippageType);
+    IdleInterestRate.StreamOut(stream);
+}
+
+void CSystemTestAcctgRec::StreamIn(BStream& stream)
+{
+    TradeSizeType = stream.ReadLong();
+    NumShares.StreamIn(stream);
+    Dollars.StreamIn(stream);
+    PercentToTrade.StreamIn(stream);
+    StartingEquity.StreamIn(stream);
+    Commissions.StreamIn(stream);
+    CommissionType = stream.ReadLong();
+    stream.ReadBytes(&RoundTurn, 1);
+    Slippage.StreamIn(stream);
+    SlippageType = stream.ReadLong();
+    IdleInterestRate.StreamIn(stream);
+}
+
+namespace {
+
+BCFString Key(const BCFString& prefix, const char* field)
+{
+    return prefix + BCFString("SystemTestAcctg") + BCFString(field);
+}
+
+BCFString Text(const char* key)
+{
+    return LocalizedString(vexil::kTradingSystemsTable, key);
+}
+
+// The long or short text with its "xx" (and "yy") replaced.
+BCFString Piece(bool brief, const char* longKey, const char* shortKey, const BCFString& xx,
+                const BCFString& yy = BCFString())
+{
+    BCFStringMut text(Text(brief ? shortKey : longKey));
+    text.ReplaceXXYY(xx, yy);
+    return text;
+}
+
+BCFString Plain(BPrice p)
+{
+    return p.Format(BPrice::kFloat, true, false);
+}
+
+BCFString Currency(BPrice p)
+{
+    return p.FormatCurrency(BPrice::kFloat, true, false, false);
+}
+
+BCFString Percent(BPrice p)
+{
+    return p.FormatPercentValue(BPrice::kFloat, true, false);
+}
+
+} // namespace
+
+void CSystemTestAcctgRec::ReadDefaultPrefs(const BCFString& prefix)
+{
+    BUPrefs::LoadLong(Key(prefix, "TradeSizeType"), TradeSizeType);
+    BUPrefs::LoadPrice(Key(prefix, "NumShares"), NumShares);
+    BUPrefs::LoadPrice(Key(prefix, "Dollars"), Dollars);
+    BUPrefs::LoadPrice(Key(prefix, "PercentToTrade"), PercentToTrade);
+    BUPrefs::LoadPrice(Key(prefix, "StartingEquity"), StartingEquity);
+    BUPrefs::LoadPrice(Key(prefix, "Commissions"), Commissions);
+    BUPrefs::LoadLong(Key(prefix, "CommissionType"), CommissionType);
+    char roundTurn = char(RoundTurn);
+    if (BUPrefs::LoadChar(Key(prefix, "RoundTurn"), roundTurn))
+        RoundTurn = uint8_t(roundTurn);
+    BUPrefs::LoadPrice(Key(prefix, "Slippage"), Slippage);
+    BUPrefs::LoadLong(Key(prefix, "SlippageType"), SlippageType);
+    BUPrefs::LoadPrice(Key(prefix, "IdleInterestRate"), IdleInterestRate);
+}
+
+void CSystemTestAcctgRec::WriteDefaultPrefs(const BCFString& prefix) const
+{
+    BUPrefs::SaveLong(Key(prefix, "TradeSizeType"), TradeSizeType);
+    BUPrefs::SavePrice(Key(prefix, "NumShares"), NumShares);
+    BUPrefs::SavePrice(Key(prefix, "Dollars"), Dollars);
+    BUPrefs::SavePrice(Key(prefix, "PercentToTrade"), PercentToTrade);
+    BUPrefs::SavePrice(Key(prefix, "StartingEquity"), StartingEquity);
+    BUPrefs::SavePrice(Key(prefix, "Commissions"), Commissions);
+    BUPrefs::SaveLong(Key(prefix, "CommissionType"), CommissionType);
+    BUPrefs::SaveChar(Key(prefix, "RoundTurn"), char(RoundTurn));
+    BUPrefs::SavePrice(Key(prefix, "Slippage"), Slippage);
+    BUPrefs::SaveLong(Key(prefix, "SlippageType"), SlippageType);
+    BUPrefs::SavePrice(Key(prefix, "IdleInterestRate"), IdleInterestRate);
+}
+
+BCFString CSystemTestAcctgRec::GetDescription(bool brief) const
+{
+    BCFStringMut text;
+    switch (TradeSizeType) {
+    case 1:
+        if (NumShares == 1.0)
+            text.Append(Text(brief ? "1 Share/Trade" : "1 Fixed Share per Trade"));
+        else
+            text.Append(Piece(brief, "xx Fixed Shares per Trade", "xx Shares/Trade", Plain(NumShares)));
+        break;
+    case 2:
+        text.Append(Piece(brief, "xx per Trade", "xx /Trade", Currency(Dollars)));
+        break;
+    case 3:
+        text.Append(Piece(brief, "xx of Equity per Trade; Starting Equity yy", "xx/Trade; Init yy",
+                          Percent(PercentToTrade), Currency(StartingEquity)));
+        break;
+    default:
+        break;
+    }
+    text.Append(BCFString("; "));
+    if (Commissions == 0.0 && Slippage == 0.0) {
+        text.Append(Piece(brief, "xx Comm/Slip", "xx Comm/Slip", Currency(BPrice())));
+    } else {
+        const BCFString commissions = CommissionType == 1 ? Percent(Commissions) : Currency(Commissions);
+        text.Append(Piece(brief, "xx Commissions; ", "xx Comm; ", commissions));
+        const BCFString slippage = SlippageType == 1 ? Percent(Slippage) : Plain(Slippage);
+        text.Append(Piece(brief, "xx Slippage", "xx Slip", slippage));
+    }
+    if (TradeSizeType == 3)
+        text.Append(Piece(brief, "; xx Idle Interest", "; xx Int", Percent(IdleInterestRate)));
+    return text;
+}
+
+BCFString GetTradeSizeTypeText(int32_t type)
+{
+    switch (type) {
+    case 1: return Text("Fixed Number of Shares");
+    case 2: return Text("Fixed Dollar Amount");
+    case 3: return Text("Percent of Equity");
+    default: return BCFString();
+    }
+}
+
+vexil::MenuModel BuildTradeSizeTypeMenu()
+{
+    vexil::MenuModel menu;
+    for (int32_t type = 1; type <= 3; ++type) {
+        const int32_t index = menu.AppendItem(GetTradeSizeTypeText(type));
+        menu.GetItem(index)->showLiterally = true;
+    }
+    return menu;
 }

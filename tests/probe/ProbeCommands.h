@@ -2,6 +2,8 @@
 // The probe's commands: each reads its arguments, prints its result to `out`
 // and returns the exit status (0 done, 1 failed, 2 wrong usage).
 
+#include "foundation/BPrice.h"
+
 #include <iosfwd>
 #include <map>
 #include <string>
@@ -43,7 +45,12 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out);
 // lists it in the ticker database, so kinds that read other tickers find them.
 void WriteQuoteOptions(const ProbeArgs& a);
 int RunSystem(const std::vector<std::string>& args, std::ostream& out);
+// "system report --results FILE --section N --row R": the text report of a results
+// document ('VXLr' or the text form) on row R of its list as stored (totals last).
+int RunSystemReport(const std::vector<std::string>& args, std::ostream& out);
 
+// A decimal argument as a price; throws UsageError when it is not one.
+BPrice DecimalValue(const std::string& text, const std::string& what);
 // A whole-number argument; throws UsageError when it is not one.
 long long ParseWhole(const std::string& text, const std::string& what);
 } // namespace vexil::probe

@@ -2,6 +2,7 @@
 // signals, trades and statistics in fixed text.
 #include "tests/probe/ProbeCommands.h"
 #include "tests/probe/ProbeSeries.h"
+#include "tests/probe/ProbeStatFields.h"
 
 #include "foundation/BFile.h"
 #include "indicators/CSystemTestAcctgRec.h"
@@ -21,13 +22,6 @@
 #include <ostream>
 
 namespace vexil::probe {
-namespace {
-
-struct SystemRun
-{
-    CTradingSystemRec system;
-    CSystemTestAcctgRec accounting;
-};
 
 BPrice DecimalValue(const std::string& text, const std::string& what)
 {
@@ -36,6 +30,14 @@ BPrice DecimalValue(const std::string& text, const std::string& what)
         throw UsageError(what + " must be a decimal number: " + text);
     return p;
 }
+
+namespace {
+
+struct SystemRun
+{
+    CTradingSystemRec system;
+    CSystemTestAcctgRec accounting;
+};
 
 int32_t WholeValue(const std::string& text, const std::string& what)
 {
@@ -156,121 +158,18 @@ std::string Number(BPrice p)
     return FormatNumber(p.GetScaled() / BPrice::kScale);
 }
 
-using StatText = std::function<std::string(const CSystemTestStatsRec&)>;
-
-StatText Int(int32_t CSystemTestStatsRec::*field)
-{
-    return [field](const CSystemTestStatsRec& s) { return std::to_string(s.*field); };
-}
-
-StatText Price(BPrice CSystemTestStatsRec::*field)
-{
-    return [field](const CSystemTestStatsRec& s) { return Number(s.*field); };
-}
-
-StatText Date(BDate CSystemTestStatsRec::*field)
-{
-    return [field](const CSystemTestStatsRec& s) {
-        return (s.*field).IsNull() ? std::string("0") : FormatIsoDate((s.*field).GetSeconds());
-    };
-}
-
 void PrintStats(std::ostream& out, const CSystemTestStatsRec& stats)
 {
-    const std::pair<const char*, StatText> fields[] = {
-        {"TradesAll", Int(&CSystemTestStatsRec::TradesAll)},
-        {"TradesLong", Int(&CSystemTestStatsRec::TradesLong)},
-        {"TradesShort", Int(&CSystemTestStatsRec::TradesShort)},
-        {"WinnersAll", Int(&CSystemTestStatsRec::WinnersAll)},
-        {"WinnersLong", Int(&CSystemTestStatsRec::WinnersLong)},
-        {"WinnersShort", Int(&CSystemTestStatsRec::WinnersShort)},
-        {"LosersAll", Int(&CSystemTestStatsRec::LosersAll)},
-        {"LosersLong", Int(&CSystemTestStatsRec::LosersLong)},
-        {"LosersShort", Int(&CSystemTestStatsRec::LosersShort)},
-        {"PLAll", Price(&CSystemTestStatsRec::PLAll)},
-        {"PLLong", Price(&CSystemTestStatsRec::PLLong)},
-        {"PLShort", Price(&CSystemTestStatsRec::PLShort)},
-        {"PLWinnersAll", Price(&CSystemTestStatsRec::PLWinnersAll)},
-        {"PLWinnersLong", Price(&CSystemTestStatsRec::PLWinnersLong)},
-        {"PLWinnersShort", Price(&CSystemTestStatsRec::PLWinnersShort)},
-        {"PLLosersAll", Price(&CSystemTestStatsRec::PLLosersAll)},
-        {"PLLosersLong", Price(&CSystemTestStatsRec::PLLosersLong)},
-        {"PLLosersShort", Price(&CSystemTestStatsRec::PLLosersShort)},
-        {"AvgPLAll", Price(&CSystemTestStatsRec::AvgPLAll)},
-        {"AvgPLLong", Price(&CSystemTestStatsRec::AvgPLLong)},
-        {"AvgPLShort", Price(&CSystemTestStatsRec::AvgPLShort)},
-        {"AvgWinAll", Price(&CSystemTestStatsRec::AvgWinAll)},
-        {"AvgWinLong", Price(&CSystemTestStatsRec::AvgWinLong)},
-        {"AvgWinShort", Price(&CSystemTestStatsRec::AvgWinShort)},
-        {"AvgLossAll", Price(&CSystemTestStatsRec::AvgLossAll)},
-        {"AvgLossLong", Price(&CSystemTestStatsRec::AvgLossLong)},
-        {"AvgLossShort", Price(&CSystemTestStatsRec::AvgLossShort)},
-        {"DaysTotal", Int(&CSystemTestStatsRec::DaysTotal)},
-        {"DaysInMarket", Int(&CSystemTestStatsRec::DaysInMarket)},
-        {"DaysLong", Int(&CSystemTestStatsRec::DaysLong)},
-        {"DaysShort", Int(&CSystemTestStatsRec::DaysShort)},
-        {"DaysFlat", Int(&CSystemTestStatsRec::DaysFlat)},
-        {"WinningDaysTotal", Int(&CSystemTestStatsRec::WinningDaysTotal)},
-        {"WinningDaysLong", Int(&CSystemTestStatsRec::WinningDaysLong)},
-        {"WinningDaysShort", Int(&CSystemTestStatsRec::WinningDaysShort)},
-        {"LosingDaysTotal", Int(&CSystemTestStatsRec::LosingDaysTotal)},
-        {"LosingDaysLong", Int(&CSystemTestStatsRec::LosingDaysLong)},
-        {"LosingDaysShort", Int(&CSystemTestStatsRec::LosingDaysShort)},
-        {"LargestWinner", Price(&CSystemTestStatsRec::LargestWinner)},
-        {"LargestLoser", Price(&CSystemTestStatsRec::LargestLoser)},
-        {"LargestLong", Price(&CSystemTestStatsRec::LargestLong)},
-        {"LargestShort", Price(&CSystemTestStatsRec::LargestShort)},
-        {"AvgBarsWinners", Price(&CSystemTestStatsRec::AvgBarsWinners)},
-        {"AvgBarsLosers", Price(&CSystemTestStatsRec::AvgBarsLosers)},
-        {"AvgBarsLong", Price(&CSystemTestStatsRec::AvgBarsLong)},
-        {"AvgBarsShort", Price(&CSystemTestStatsRec::AvgBarsShort)},
-        {"LongestWinners", Int(&CSystemTestStatsRec::LongestWinners)},
-        {"LongestLosers", Int(&CSystemTestStatsRec::LongestLosers)},
-        {"LongestLong", Int(&CSystemTestStatsRec::LongestLong)},
-        {"LongestShort", Int(&CSystemTestStatsRec::LongestShort)},
-        {"MostConsecWinners", Int(&CSystemTestStatsRec::MostConsecWinners)},
-        {"MostConsecLosers", Int(&CSystemTestStatsRec::MostConsecLosers)},
-        {"MostConsecLong", Int(&CSystemTestStatsRec::MostConsecLong)},
-        {"MostConsecShort", Int(&CSystemTestStatsRec::MostConsecShort)},
-        {"BeginningEquity", Price(&CSystemTestStatsRec::BeginningEquity)},
-        {"TradesPL", Price(&CSystemTestStatsRec::TradesPL)},
-        {"Commissions", Price(&CSystemTestStatsRec::Commissions)},
-        {"Slippage", Price(&CSystemTestStatsRec::Slippage)},
-        {"Interest", Price(&CSystemTestStatsRec::Interest)},
-        {"NetPL", Price(&CSystemTestStatsRec::NetPL)},
-        {"EndingEquity", Price(&CSystemTestStatsRec::EndingEquity)},
-        {"NetPLPercent", Price(&CSystemTestStatsRec::NetPLPercent)},
-        {"AnnualizedNetPLPercent", Price(&CSystemTestStatsRec::AnnualizedNetPLPercent)},
-        {"TradesPLPercent", Price(&CSystemTestStatsRec::TradesPLPercent)},
-        {"AnnualizedTradesPLPercent", Price(&CSystemTestStatsRec::AnnualizedTradesPLPercent)},
-        {"CurrentPosition", Int(&CSystemTestStatsRec::CurrentPosition)},
-        {"OpenEntryDate", Date(&CSystemTestStatsRec::OpenEntryDate)},
-        {"OpenEntryPrice", Price(&CSystemTestStatsRec::OpenEntryPrice)},
-        {"OpenTradePL", Price(&CSystemTestStatsRec::OpenTradePL)},
-        {"TradedLastDay", Int(&CSystemTestStatsRec::TradedLastDay)},
-        {"BuyHoldPL", Price(&CSystemTestStatsRec::BuyHoldPL)},
-        {"BuyHoldPLPercent", Price(&CSystemTestStatsRec::BuyHoldPLPercent)},
-        {"BuyHoldAnnualizedPercent", Price(&CSystemTestStatsRec::BuyHoldAnnualizedPercent)},
-        {"MaxDrawdown", Price(&CSystemTestStatsRec::MaxDrawdown)},
-        {"BuyHoldMaxDrawdown", Price(&CSystemTestStatsRec::BuyHoldMaxDrawdown)},
-        {"PercentWinners", Price(&CSystemTestStatsRec::PercentWinners)},
-        {"PercentDaysInMarket", Price(&CSystemTestStatsRec::PercentDaysInMarket)},
-        {"AvgPLPerDay", Price(&CSystemTestStatsRec::AvgPLPerDay)},
-        {"RewardRiskRatio", Price(&CSystemTestStatsRec::RewardRiskRatio)},
-        {"VsBuyHoldPL", Price(&CSystemTestStatsRec::VsBuyHoldPL)},
-        {"VsBuyHoldPLPercent", Price(&CSystemTestStatsRec::VsBuyHoldPLPercent)},
-        {"VsBuyHoldRewardRisk", Price(&CSystemTestStatsRec::VsBuyHoldRewardRisk)},
-        {"BarsInRange", Int(&CSystemTestStatsRec::BarsInRange)},
-        {"CalendarDays", Int(&CSystemTestStatsRec::CalendarDays)},
-        {"RangeBegin", Date(&CSystemTestStatsRec::RangeBegin)},
-        {"RangeEnd", Date(&CSystemTestStatsRec::RangeEnd)},
-        {"FirstIndex", Int(&CSystemTestStatsRec::FirstIndex)},
-        {"LastIndex", Int(&CSystemTestStatsRec::LastIndex)},
-        {"LastPrice", Price(&CSystemTestStatsRec::LastPrice)},
-        {"ExcludedLeadingDates", Int(&CSystemTestStatsRec::ExcludedLeadingDates)},
-    };
-    for (const auto& [name, text] : fields)
-        out << "stat " << name << ' ' << text(stats) << '\n';
+    for (const StatField& f : StatFields()) {
+        out << "stat " << f.name << ' ';
+        if (f.integer)
+            out << stats.*(f.integer);
+        else if (f.price)
+            out << Number(stats.*(f.price));
+        else
+            out << ((stats.*(f.date)).IsNull() ? std::string("0") : FormatIsoDate((stats.*(f.date)).GetSeconds()));
+        out << '\n';
+    }
 }
 
 void PrintSignals(std::ostream& out, const CIndicatorData& signals)
@@ -301,6 +200,8 @@ void PrintTrades(std::ostream& out, const BVector<CSystemTestTradeListRec>& trad
 
 int RunSystem(const std::vector<std::string>& args, std::ostream& out)
 {
+    if (!args.empty() && args[0] == "report")
+        return RunSystemReport(std::vector<std::string>(args.begin() + 1, args.end()), out);
     const ProbeArgs a = SplitArgs(args, {"series", "rule", "set", "record", "param", "begin", "end"}, {});
     if (a.words.size() != 1 || a.words[0] != "run")
         throw UsageError("system needs the word run");

@@ -1,0 +1,114 @@
+#include "systemtest/SystemTestSpecCheck.h"
+
+#include "foundation/AliasRecord.h"
+#include "foundation/CommonStrings.h"
+#include "indicators/CSystemTestItemRec.h"
+#include "indicators/CTradingSystemRec.h"
+#include "indicators/TradingSystemCheck.h"
+#include "indicators/TradingSystemParameters.h"
+#include "indicators/TradingSystemTexts.h"
+#include "quotes/CVadovuRurozeDB.h"
+#include "systemtest/CSystemTestSpecRec.h"
+
+#include <filesystem>
+
+using namespace vexil;
+
+namespace {
+
+BCFString Text(const char* key)
+{
+    return LocalizedString(kTradingSystemsTable, key);
+}
+
+int32_t CheckTradingSystemOf(const CSystemTestSpecRec& spec)
+{
+    const std::filesystem::path file = ResolveAliasToFSRef(spec.TradingSystemFileRef.Get());
+    std::error_code ec;
+    if (file.empty() || !std::filesystem::is_regular_file(file, ec))
+        return kSpecNoSystem;
+    CTradingSystemRec system;
+    CTradingSystemRec::ReadFromFile(spec.TradingSystemFileRef, system, false);
+    if (const int32_t code = CheckTradingSystem(system))
+        return code;
+    if (spec.TestType == kTestOptimize) {
+        BVector<BCFString> names;
+        BVector<BPrice> values;
+        CollectRuleParameters(system, names, values);
+        if (names.GetCount() == 0)
+            return kSpecNoParameters;
+    }
+    return 0;
+}
+
+int32_t CheckTicker(const CSystemTestSpecRec& spec)
+{
+    const CSystemTestScopeRec& scope = spec.Scope;
+    if (scope.Ticker.GetTickerView().empty())
+        return kSpecNoTicker;
+    CVadovuRurozeDB& database = CVadovuRurozeDB::GetVadovuRurozeDB();
+    if (!database.ContainsTicker(scope.Ticker))
+        return kSpecTickerNotListed;
+    if (spec.TestType == kTestBatchSystems && scope.TradingSystems.GetCount() == 0)
+        return kSpecNoSystems;
+    if (scope.ScopeBegDate.IsNull())
+        return kSpecBadDates;
+    if (scope.ScopeBegDate <= scope.ScopeEndDate && !scope.ScopeEndDate.IsNull()) {
+        const CVadovuRurozeRec record = database.GetRecordCopy(scope.Ticker);
+        if (record.lastLine.date < scope.ScopeBegDate.GetSeconds() ||
+            record.firstLine.date > scope.ScopeEndDate.GetSeconds())
+            return kSpecNoQuotesInRange;
+    }
+    return 0;
+}
+
+} // namespace
+
+int32_t CheckSystemTestSpec(const CSystemTestSpecRec& spec)
+{
+    if (spec.TestType != kTestBatchSystems)
+        if (const int32_t code = CheckTradingSystemOf(spec))
+            return code;
+    if (spec.TestType == kTestSingle || spec.TestType == kTestOptimize || spec.TestType == kTestBatchSystems)
+        if (const int32_t code = CheckTicker(spec))
+            return code;
+    if (spec.TestType == kTestBatchTickers && spec.Scope.BatchTickers.CountTickers() == 0)
+        return kSpecNoBatchTickers;
+    const CSystemTestScopeRec& scope = spec.Scope;
+    if (scope.ScopeBegDate.IsNull() || scope.ScopeEndDate.IsNull() || scope.ScopeBegDate > scope.ScopeEndDate)
+        return kSpecBadDates;
+    return 0;
+}
+
+void GetSystemTestSpecErrorText(int32_t code, BCFString& title, BCFString& message)
+{
+    const bool missing = code == kSpecNoSystems || code == kSpecNoTicker || code == kSpecNoBatchTickers;
+    title = Text(missing ? "Required Information is Missing" : "Invalid System Test Specification");
+    const char* key = nullptr;
+    switch (code) {
+    case 2:
+    case 3:
+    case 4:
+    case 5: key = "The specified Trading System contains a syntax error."; break;
+    case kSpecNoSystem: key = "Please provide a Trading System for the System Test."; break;
+    case kSpecNoSystems: key = "Please add at least one Trading System for the Batch Systems Test."; break;
+    case kSpecNoTicker: key = "Please provide a ticker symbol for the System Test."; break;
+    case kSpecTickerNotListed: key = "The specified ticker symbol is not in your Vexil database."; break;
+    case kSpecNoBatchTickers:
+        key = "Please specify at least one valid security for the Batch Tickers System Test.";
+        break;
+    case kSpecNoParameters:
+        key = "The specified Trading System has no Parameters and therefore cannot be Optimized.";
+        break;
+    case kSpecBadDates: key = "Please provide a valid range of dates."; break;
+    case kSpecNoQuotesInRange: key = "There are no quotes within the specified range of dates."; break;
+    case 1000: key = "The specified Trading System contains no trading rules."; break;
+    case 1100:
+        key = "The specified Trading System contains an infinite circular reference in its 'opposite of/same "
+              "as' trading rules.";
+        break;
+    default: break;
+    }
+    if (key)
+        message = Text(key);
+}

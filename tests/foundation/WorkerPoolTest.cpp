@@ -1,0 +1,134 @@
+// The shared worker pool: publication in index order whatever order the
+// workers finish in, bounded run-ahead, and stops that reach every worker.
+#include "foundation/BException.h"
+#include "foundation/WorkerPool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using vexil::WorkerPool;
+
+TEST(WorkerPoolTest, PublishesInIndexOrderWhateverOrderItemsFinishIn)
+{
+    for (int32_t workers : {1, 3, 8}) {
+        WorkerPool pool(workers);
+        constexpr int32_t kCount = 24;
+        std::mutex mutex;
+        std::vector<int32_t> finished;
+        std::vector<int32_t> published;
+        std::atomic<int32_t> highestStarted{-1};
+        std::atomic<bool> ranTooFarAhead{false};
+        pool.Run(
+            kCount,
+            [&](int32_t worker, int32_t index) {
+                EXPECT_GE(worker, 0);
+                EXPECT_LT(worker, workers);
+                int32_t seen = highestStarted.load();
+                while (index > seen && !highestStarted.compare_exchange_weak(seen, index)) {
+                }
+                // Early items take longest, so later ones finish first.
+                std::this_thread::sleep_for(std::chrono::milliseconds((kCount - index) % 5));
+                std::lock_guard lock(mutex);
+                finished.push_back(index);
+            },
+            [&](int32_t index) {
+                std::lock_guard lock(mutex);
+                if (highestStarted.load() >= index + pool.GetWindow())
+                    ranTooFarAhead = true;
+                published.push_back(index);
+            },
+            [] {});
+        std::vector<int32_t> expected(kCount);
+        for (int32_t i = 0; i < kCount; ++i)
+            expected[size_t(i)] = i;
+        EXPECT_EQ(published, expected) << workers;
+        EXPECT_EQ(finished.size(), size_t(kCount));
+        EXPECT_FALSE(ranTooFarAhead) << workers;
+    }
+}
+
+TEST(WorkerPoolTest, AFailedItemEndsTheRunAfterTheItemsBeforeIt)
+{
+    WorkerPool pool(4);
+    std::vector<int32_t> published;
+    try {
+        pool.Run(
+            40,
+            [](int32_t, int32_t index) {
+                if (index == 7)
+                    BException::Throw(1234);
+            },
+            [&](int32_t index) { published.push_back(index); }, [] {});
+        FAIL() << "the item's error was lost";
+    } catch (const BException& e) {
+        EXPECT_EQ(e.GetCode(), 1234);
+    }
+    EXPECT_EQ(published, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6}));
+}
+
+TEST(WorkerPoolTest, ACancelReachesEveryWorkerWithinAHundredMilliseconds)
+{
+    const int32_t workers = 4;
+    WorkerPool pool(workers);
+    std::atomic<int32_t> busy{0};
+    std::atomic<int32_t> left{0};
+    std::atomic<bool> cancel{false};
+    std::chrono::steady_clock::time_point cancelledAt;
+    std::chrono::steady_clock::time_point lastLeft;
+    std::thread canceller([&] {
+        while (busy.load() < workers)
+            std::this_thread::sleep_for(1ms);
+        cancelledAt = std::chrono::steady_clock::now();
+        cancel = true;
+    });
+    try {
+        pool.Run(
+            1000,
+            [&](int32_t, int32_t) {
+                ++busy;
+                // A long item that polls its stop the way the run core polls its task.
+                while (!pool.IsStopping())
+                    std::this_thread::sleep_for(1ms);
+                if (++left == workers)
+                    lastLeft = std::chrono::steady_clock::now();
+                BException::Throw(9111);
+            },
+            [](int32_t) {},
+            [&] {
+                if (cancel)
+                    BException::Throw(9111);
+            });
+        FAIL() << "the cancel was lost";
+    } catch (const BException& e) {
+        EXPECT_EQ(e.GetCode(), 9111);
+    }
+    canceller.join();
+    const auto elapsed = lastLeft - cancelledAt;
+    EXPECT_EQ(left.load(), workers);
+    EXPECT_LT(elapsed, 100ms);
+    EXPECT_FALSE(pool.IsStopping());
+}
+
+TEST(WorkerPoolTest, RunsAgainAfterAStopAndTakesNoWorkForNoItems)
+{
+    WorkerPool pool(2);
+    EXPECT_THROW(pool.Run(5, [](int32_t, int32_t) {}, [](int32_t) {}, [] { throw std::runtime_error("quit"); }),
+                 std::runtime_error);
+    int32_t calls = 0;
+    pool.Run(0, [&](int32_t, int32_t) { ++calls; }, [&](int32_t) { ++calls; }, [] {});
+    EXPECT_EQ(calls, 0);
+    pool.Run(3, [](int32_t, int32_t) {}, [&](int32_t) { ++calls; }, [] {});
+    EXPECT_EQ(calls, 3);
+    EXPECT_GE(WorkerPool(0).GetWorkerCount(), 1);
+}
+
+} // namespace
