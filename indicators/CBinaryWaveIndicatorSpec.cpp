@@ -1,5 +1,6 @@
 #include "indicators/CBinaryWaveIndicatorSpec.h"
 
+#include "formula/FormulaDocuments.h"
 #include "indicators/CTradingSystemRec.h"
 #include "indicators/IndicatorKindSupport.h"
 #include "indicators/TradingSystemKindSupport.h"
@@ -86,6 +87,7 @@ CIndicatorData CBinaryWaveIndicatorSpec::Calculate(const CIndicatorData& input, 
         // The chart's values stay even when the document brings other inputs.
         const BVector<BPrice> values = vexil::GetTradingSystemInputValues(*this);
         LoadSystemInputs(true);
+        const vexil::ScopedDocumentEvaluation running(vexil::TradingSystemReference(*this));
         const CTradingSystemRec system = vexil::ReadTradingSystemOf(*this);
         const CIndicatorData signals = MakeTradingSystemSignals(input, system, values, task);
         result.IntersectRange(signals);

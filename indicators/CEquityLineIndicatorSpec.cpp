@@ -3,6 +3,7 @@
 #include "foundation/BDateLimits.h"
 #include "foundation/CommonStrings.h"
 #include "indicators/CSystemTestAcctgRec.h"
+#include "formula/FormulaDocuments.h"
 #include "indicators/CTradingSystemRec.h"
 #include "indicators/IndicatorKindSupport.h"
 #include "indicators/TradingSystemKindSupport.h"
@@ -132,6 +133,7 @@ CIndicatorData CEquityLineIndicatorSpec::Calculate(const CIndicatorData& input, 
     vexil::RunTradingSystemStep(task, [&] {
         const BVector<BPrice> values = vexil::GetTradingSystemInputValues(*this);
         LoadSystemInputs(true);
+        const vexil::ScopedDocumentEvaluation running(vexil::TradingSystemReference(*this));
         const CTradingSystemRec system = vexil::ReadTradingSystemOf(*this);
         CSystemTestAcctgRec settings;
         GetEquitySettings(settings);

@@ -4,6 +4,7 @@
 #include "foundation/CommonStrings.h"
 #include "foundation/MenuModel.h"
 #include "indicators/CPricePlotIndicatorSpec.h"
+#include "formula/FormulaDocuments.h"
 #include "indicators/CTradingSystemRec.h"
 #include "indicators/IndicatorKindSupport.h"
 #include "indicators/TradingSystemKindSupport.h"
@@ -212,6 +213,7 @@ CIndicatorData CTradingSystemIndicatorSpec::Calculate(const CIndicatorData& inpu
     vexil::RunTradingSystemStep(task, [&] {
         const BVector<BPrice> values = vexil::GetTradingSystemInputValues(*this);
         LoadParameters(true);
+        const vexil::ScopedDocumentEvaluation running(vexil::TradingSystemReference(*this));
         const CTradingSystemRec system = vexil::ReadTradingSystemOf(*this);
         result = MakeTradingSystemSignals(input, system, values, task);
         ComputeTradePoints(result, task);

@@ -15,14 +15,6 @@
 namespace vexil {
 namespace {
 
-// Formulas name documents without our extension; a document saved without one
-// is found by its bare name.
-template <class Find>
-StHandle FindWithOrWithoutExtension(const BCFString& name, const char* extension, Find find)
-{
-    StHandle alias = find(name + BCFString(extension));
-    return alias.IsNull() ? find(name) : alias;
-}
 
 class FormulaDocumentFileReader final : public FormulaDocumentReader
 {
@@ -30,13 +22,10 @@ public:
     bool ReadFormulaTexts(const CCustomIndicatorFileRefRec& reference, BVector<BCFString>& formulas) override
     {
         formulas.clear();
-        if (reference.name.GetLength() == 0)
+        const StHandle alias = FindFormulaDocument(reference);
+        if (alias.IsNull())
             return false;
         if (reference.kind == kFormulaRefTradingSystem) {
-            const StHandle alias =
-                FindWithOrWithoutExtension(reference.name, ".tradingsystem", &CTradingSystemRec::FindFileByName);
-            if (alias.IsNull())
-                return false;
             CTradingSystemRec system;
             CTradingSystemRec::ReadFromFile(alias, system, true);
             for (int32_t rule = 1; rule <= 4; ++rule)
@@ -44,9 +33,6 @@ public:
                     formulas.push_back(system.GetRuleFormula(rule));
             return true;
         }
-        const StHandle alias = FindWithOrWithoutExtension(reference.name, ".custind", &FindIndicatorFileByName);
-        if (alias.IsNull())
-            return false;
         CCustomIndicatorSpec spec;
         CustomIndicatorFileLoader loader;
         if (!loader.ReadIndicatorFile(alias.Get(), spec))
@@ -57,6 +43,18 @@ public:
 };
 
 } // namespace
+
+StHandle FindFormulaDocument(const CCustomIndicatorFileRefRec& reference)
+{
+    if (reference.name.GetLength() == 0)
+        return StHandle();
+    // Formulas name documents without our extension; a document saved without
+    // one is found by its bare name.
+    const bool system = reference.kind == kFormulaRefTradingSystem;
+    const auto find = system ? &CTradingSystemRec::FindFileByName : &FindIndicatorFileByName;
+    StHandle alias = find(reference.name + BCFString(system ? ".tradingsystem" : ".custind"));
+    return alias.IsNull() ? find(reference.name) : alias;
+}
 
 StHandle FindIndicatorFileByName(const BCFString& name)
 {

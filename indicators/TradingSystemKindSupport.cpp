@@ -1,5 +1,6 @@
 #include "indicators/TradingSystemKindSupport.h"
 
+#include "formula/CCustomIndicatorEvalResultRec.h"
 #include "foundation/AliasRecord.h"
 #include "foundation/BCFString.h"
 #include "foundation/BException.h"
@@ -118,6 +119,12 @@ CTradingSystemRec ReadTradingSystemOf(const CIndicatorSpec& spec)
     system.Name = GetTradingSystemName(spec);
     CTradingSystemRec::ReadFromFile(spec.identity.fileRef, system, true);
     return system;
+}
+
+CCustomIndicatorFileRefRec TradingSystemReference(const CIndicatorSpec& spec)
+{
+    return CCustomIndicatorFileRefRec{kFormulaRefTradingSystem,
+                                      WithoutDocumentExtension(GetTradingSystemName(spec), kTradingSystemFileType)};
 }
 
 BCFString GetTradingSystemDisplayName(const CIndicatorSpec& spec, bool shortName)

@@ -18,6 +18,7 @@ class BMPTask;
 class CIndicatorPlotLinesRec;
 class CIndicatorSpec;
 class CTradingSystemRec;
+struct CCustomIndicatorFileRefRec;
 struct BRGBAColorRec;
 
 namespace vexil {
@@ -60,6 +61,10 @@ void RefreshTradingSystemName(CIndicatorSpec& spec);
 // The system of the spec's reference, read with errors thrown (BException).
 CTradingSystemRec ReadTradingSystemOf(const CIndicatorSpec& spec);
 
+// The reference formulas name the spec's system by (its name without our
+// extension), for the chain of documents being evaluated: the system's own
+// rules must not run it again.
+CCustomIndicatorFileRefRec TradingSystemReference(const CIndicatorSpec& spec);
 // The name without our document extension, or "Trading System Not Found"
 // (short) / "Trading System File Not Found" (long) while it is empty.
 BCFString GetTradingSystemDisplayName(const CIndicatorSpec& spec, bool shortName);
