@@ -301,11 +301,12 @@ void PrintTrades(std::ostream& out, const BVector<CSystemTestTradeListRec>& trad
 
 int RunSystem(const std::vector<std::string>& args, std::ostream& out)
 {
-    const ProbeArgs a = SplitArgs(args, {"series", "rule", "set", "record", "param", "begin", "end"}, {});
-    if (a.words.size() != 1 || a.words[0] != "run")
-        throw UsageError("system needs the word run");
-    if (!a.Has("series"))
-        throw UsageError("--series FILE is required");
+    const ProbeArgs a = SplitArgs(args, {"series", "rule", "set", "record", "param", "begin", "end", "out"}, {});
+    const bool save = a.words.size() == 1 && a.words[0] == "save";
+    if (a.words.size() != 1 || (a.words[0] != "run" && !save))
+        throw UsageError("system needs the word run or save");
+    if (save ? !a.Has("out") : !a.Has("series"))
+        throw UsageError(save ? "--out FILE is required" : "--series FILE is required");
     RegisterFormulaIndicatorKinds();
 
     SystemRun run;
@@ -322,6 +323,14 @@ int RunSystem(const std::vector<std::string>& args, std::ostream& out)
         SetRule(run, rule);
     for (const std::string& assignment : values("set"))
         SetField(run, assignment);
+    if (save) {
+        // A trading-system document for the cases that run documents.
+        const std::filesystem::path target(a.Get("out"));
+        BFile file(target.parent_path(), BCFString::FromUTF8(target.filename().string()));
+        SaveTradingSystemDocument(file, run.system, CTradingSystemWindowStateRec());
+        out << "saved " << file.GetName(false).ToUTF8() << '\n';
+        return 0;
+    }
     BVector<BPrice> params;
     for (const std::string& v : values("param"))
         params.push_back(DecimalValue(v, "--param"));
