@@ -206,16 +206,12 @@ BColorString CTradingSystemIndicatorSpec::GetValueText(int32_t bar, const CIndic
 
 CIndicatorData CTradingSystemIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
-    CIndicatorData result = MakeOutputSeries(input);
     calcData.assign(size_t(kSlotCount), CIndicatorData());
     for (CIndicatorData& slot : calcData)
         slot = input.MakeOutputSeries();
+    CIndicatorData result = MakeOutputSeries(input);
     vexil::RunTradingSystemStep(task, [&] {
-        const BVector<BPrice> values = vexil::GetTradingSystemInputValues(*this);
-        LoadParameters(true);
-        const vexil::ScopedDocumentEvaluation running(vexil::TradingSystemReference(*this));
-        const CTradingSystemRec system = vexil::ReadTradingSystemOf(*this);
-        result = MakeTradingSystemSignals(input, system, values, task);
+        result = MakeSignals(input, task);
         ComputeTradePoints(result, task);
         CopyField(input, result, vexil::kQuoteFieldClose, vexil::kQuoteFieldLow, task, false);
 
@@ -228,6 +224,24 @@ CIndicatorData CTradingSystemIndicatorSpec::Calculate(const CIndicatorData& inpu
         BuildTradeLineSeries(input, result, calcData[2], task);
     });
     return result;
+}
+
+CIndicatorData CTradingSystemIndicatorSpec::CalculateSignals(const CIndicatorData& input, BMPTask* task)
+{
+    CIndicatorData result;
+    vexil::RunTradingSystemStep(task, [&] { result = MakeSignals(input, task); });
+    // Zeros are made only for a document that could not be run: the signals of
+    // one that could replace them whole.
+    return result.GetCount() == input.GetCount() ? result : MakeOutputSeries(input);
+}
+
+CIndicatorData CTradingSystemIndicatorSpec::MakeSignals(const CIndicatorData& input, BMPTask* task)
+{
+    const BVector<BPrice> values = vexil::GetTradingSystemInputValues(*this);
+    LoadParameters(true);
+    const vexil::ScopedDocumentEvaluation running(vexil::TradingSystemReference(*this));
+    const CTradingSystemRec system = vexil::ReadTradingSystemOf(*this);
+    return MakeTradingSystemSignals(input, system, values, task);
 }
 
 void CTradingSystemIndicatorSpec::ApplyCalculatedValues(const CIndicatorSpec& calculated)

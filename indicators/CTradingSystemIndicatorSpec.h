@@ -97,6 +97,9 @@ public:
     // zeros. Task signals pass to the caller.
     CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
     void ApplyCalculatedValues(const CIndicatorSpec& calculated) override;
+    // Only the system's signal series (no trade points, no slots), for callers
+    // that read positions and orders: zeros when the document cannot be run.
+    CIndicatorData CalculateSignals(const CIndicatorData& input, BMPTask* task);
 
     // Re-reads the document's name and inputs (see LoadTradingSystemInputs).
     void LoadParameters(bool keepValues);
@@ -106,4 +109,9 @@ public:
     // Eight items " " in the small font, shown literally, each item's refCon its
     // glyph number 1..8; the window layer draws the glyphs.
     static std::shared_ptr<vexil::MenuModel> BuildMarkerShapeMenu();
+
+private:
+    // The document's inputs re-read (the values held kept), then the signals of
+    // its system with the values held before. Throws the document's errors.
+    CIndicatorData MakeSignals(const CIndicatorData& input, BMPTask* task);
 };

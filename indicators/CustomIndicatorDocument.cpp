@@ -12,6 +12,8 @@
 #include "indicators/DocumentSearch.h"
 #include "quotes/CDataFoldersRec.h"
 
+#include <vector>
+
 namespace vexil {
 namespace {
 
@@ -44,16 +46,48 @@ public:
 
 } // namespace
 
-StHandle FindFormulaDocument(const CCustomIndicatorFileRefRec& reference)
+namespace {
+
+StHandle SearchFormulaDocument(const CCustomIndicatorFileRefRec& reference)
 {
-    if (reference.name.GetLength() == 0)
-        return StHandle();
     // Formulas name documents without our extension; a document saved without
     // one is found by its bare name.
     const bool system = reference.kind == kFormulaRefTradingSystem;
     const auto find = system ? &CTradingSystemRec::FindFileByName : &FindIndicatorFileByName;
     StHandle alias = find(reference.name + BCFString(system ? ".tradingsystem" : ".custind"));
     return alias.IsNull() ? find(reference.name) : alias;
+}
+
+// What this thread's current formula evaluation found by name (found or not),
+// so each document is searched for once however often the evaluation and the
+// documents it runs name it.
+struct FoundDocument
+{
+    CCustomIndicatorFileRefRec reference;
+    StHandle alias;
+};
+thread_local uint64_t tFoundGeneration = 0;
+thread_local std::vector<FoundDocument> tFound;
+
+} // namespace
+
+StHandle FindFormulaDocument(const CCustomIndicatorFileRefRec& reference)
+{
+    if (reference.name.GetLength() == 0)
+        return StHandle();
+    const uint64_t generation = GetFormulaLookupGeneration();
+    if (generation == 0)
+        return SearchFormulaDocument(reference);
+    if (generation != tFoundGeneration) {
+        tFound.clear();
+        tFoundGeneration = generation;
+    }
+    for (const FoundDocument& found : tFound)
+        if (found.reference == reference)
+            return found.alias;
+    StHandle alias = SearchFormulaDocument(reference);
+    tFound.push_back(FoundDocument{reference, alias});
+    return alias;
 }
 
 StHandle FindIndicatorFileByName(const BCFString& name)

@@ -12,8 +12,6 @@
 #include "indicators/DocumentSearch.h"
 #include "indicators/TradingSystemDocument.h"
 
-#include <memory>
-
 namespace vexil {
 namespace {
 
@@ -84,12 +82,10 @@ void RunDocumentBuiltin(const CIndicatorData& input, int32_t id, const ParamList
         if (!(value == notGiven))
             values[count++] = value;
     }
-    std::shared_ptr<CIndicatorSpec> spec;
-    if (system)
-        spec = std::make_shared<CTradingSystemIndicatorSpec>(alias, count, values);
-    else
-        spec = std::make_shared<CCustomIndicatorSpec>(alias.Get(), count, values);
-    const CIndicatorData calculated = spec->Calculate(input, task);
+    // Positions and orders need only the system's signals, not its chart series.
+    const CIndicatorData calculated =
+        system ? CTradingSystemIndicatorSpec(alias, count, values).CalculateSignals(input, task)
+               : CCustomIndicatorSpec(alias.Get(), count, values).Calculate(input, task);
 
     InitSeriesRecFromData(out, calculated);
     if (calculated.GetCount() != input.GetCount())

@@ -200,6 +200,22 @@ KindCall BuildKind(int32_t id, const Arguments& a)
     }
 }
 
+// The input a kind with a series argument computes over: the argument in the
+// Close field of lines with the input's dates. The kinds read only Close, so for
+// the input's own Close (the default argument) a view of the input's lines with
+// the argument's range and flag gives the same result without a copy.
+CIndicatorData SeriesArgumentInput(const SeriesStore& store, int32_t id, const CIndicatorData& input)
+{
+    if (id != kPriceFieldSeriesBase + kQuoteFieldClose)
+        return MakeOutputData(store, id, input);
+    CIndicatorData view = input;
+    view.first = 0;
+    view.last = input.GetCount() - 1;
+    view.zeroIsMissing = 0;
+    view.ClampRange();
+    return view;
+}
+
 } // namespace
 
 void FillBuiltinOutput(OutRec& out, const CIndicatorData& result, const CIndicatorData& input, int16_t field)
@@ -222,7 +238,7 @@ void RunIndicatorBuiltin(const CIndicatorData& input, int32_t id, const ParamLis
     }
     // A series argument takes the place of the close the kind computes over.
     const CIndicatorData over = call.seriesArgument >= 0 && call.seriesArgument < params.GetCount()
-                                    ? MakeOutputData(store, params[call.seriesArgument].valueId, input)
+                                    ? SeriesArgumentInput(store, params[call.seriesArgument].valueId, input)
                                     : input;
     FillBuiltinOutput(out, call.spec->Calculate(over, task), input, call.field);
 }

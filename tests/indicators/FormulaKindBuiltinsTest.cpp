@@ -145,6 +145,17 @@ TEST_F(FormulaKindBuiltinsTest, IndicatorFunctionsAreTheKinds)
     for (const Case& c : cases)
         ExpectSameLine(Evaluate(input, c.formula), KindLine(*c.kind, input, c.field), c.formula);
 
+    // The input's own Close as the argument, given or by default, is what any
+    // series of the same values gives.
+    for (const char* kind : {"RSI(14", "MACD(12, 6, 4, MAOscillator", "BBands(5, 2, LowerBand", "LRF(5, 2",
+                             "Performance(\"01/20/2005\", Pts", "StdDev(6"}) {
+        const std::string f(kind);
+        const Line copied = Evaluate(input, f + ", C * 1)");
+        ExpectSameLine(Evaluate(input, f + ")"), copied, f);
+        ExpectSameLine(Evaluate(input, f + ", C)"), copied, f);
+        EXPECT_NE(std::count(copied.values.begin(), copied.values.end(), 0.0), int64_t(copied.values.size())) << f;
+    }
+
     // The average of a series argument starts no earlier than that series.
     const Line rsi = Evaluate(input, "RSI(14)");
     const Line average = Evaluate(input, "MA(10, E, RSI(14))");
