@@ -28,12 +28,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace vexil::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 // A swinging series of n bars with every field set.
 CIndicatorData Swinging(int n)
@@ -296,6 +300,28 @@ TEST_F(FormulaKindBuiltinsTest, ASystemThatNamesItselfIsRefused)
     const CIndicatorData signals = spec.Calculate(MakeCloses({1, 2, 3}), nullptr);
     EXPECT_EQ(FieldUnits(signals, kQuoteFieldClose), Units({0, 0, 0}));
     EXPECT_EQ(Evaluate(MakeCloses({1, 2, 3}), "Position(\"Loop\")").error, 1950);
+}
+
+TEST_F(FormulaKindBuiltinsTest, DocumentsAreLookedUpAgainForEveryEvaluation)
+{
+    const CIndicatorData input = MakeCloses({8, 9, 9, 10, 11, 12, 13, 14, 15, 16});
+    EXPECT_EQ(Evaluate(input, "Position(\"Later\")").values, Units(std::vector<double>(10, 0)));
+    CTradingSystemRec rec;
+    rec.EnterLongFormula = BCFString("C = 10");
+    rec.ExitLongFormula = BCFString("C = 14");
+    rec.EnterShortType = 13;
+    rec.ExitShortType = 13;
+    SaveSystem("Later.tradingsystem", rec);
+    const fs::path path = GetDataFolders().tradingSystems / "Later.tradingsystem";
+    // Saved long ago, so that a read of it may be kept.
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    EXPECT_EQ(Evaluate(input, "Position(\"Later\")").values, Units({0, 0, 0, 1, 1, 1, 1, 0, 0, 0}));
+
+    // Saved again (a new file in its place): the new rules run.
+    rec.ExitLongFormula = BCFString("C = 12");
+    SaveSystem("Later.tradingsystem", rec);
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    EXPECT_EQ(Evaluate(input, "Position(\"Later\")").values, Units({0, 0, 0, 1, 1, 0, 0, 0, 0, 0}));
 }
 
 } // namespace
