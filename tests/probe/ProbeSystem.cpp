@@ -9,6 +9,7 @@
 #include "indicators/CSystemTestTradeListRec.h"
 #include "indicators/CTradingSystemRec.h"
 #include "indicators/CTradingSystemWindowStateRec.h"
+#include "indicators/CustomIndicatorDocument.h"
 #include "indicators/FormulaIndicatorKinds.h"
 #include "indicators/TradingSystemDocument.h"
 #include "indicators/TradingSystemRun.h"
@@ -308,6 +309,8 @@ int RunSystem(const std::vector<std::string>& args, std::ostream& out)
     if (save ? !a.Has("out") : !a.Has("series"))
         throw UsageError(save ? "--out FILE is required" : "--series FILE is required");
     RegisterFormulaIndicatorKinds();
+    // Rules may name other documents.
+    RegisterFormulaDocuments();
 
     SystemRun run;
     if (a.Has("record")) {
