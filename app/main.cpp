@@ -9,6 +9,8 @@
 #include "app/TextImportHooks.h"
 #include "app/SessionFileChecks.h"
 #include "foundation/ProcessContext.h"
+#include "indicators/AllIndicatorKinds.h"
+#include "indicators/CustomIndicatorDocument.h"
 #include "ui/BNibRegistry.h"
 #include "ui/InstallQtSeams.h"
 
@@ -79,6 +81,10 @@ int main(int argc, char** argv)
     vexil::RegisterTextImportHooks();
     vexil::RegisterDownloadHooks();
     vexil::RegisterFormulaDocumentHooks();
+    // Charts, portfolios and scans create indicators by type code, and formulas
+    // read the documents they name.
+    vexil::RegisterAllIndicatorKinds();
+    vexil::RegisterFormulaDocuments();
 
     bool failed = false;
     {

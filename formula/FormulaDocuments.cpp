@@ -19,6 +19,8 @@ InstalledSeam<FormulaDocumentReader, NoDocumentReader> gReader;
 // Nested document evaluations run on the evaluating thread, so the chain is
 // per thread.
 thread_local std::vector<CCustomIndicatorFileRefRec> tEvaluationPath;
+thread_local int32_t tFormulaDepth = 0;
+thread_local uint64_t tLookupGeneration = 0;
 
 } // namespace
 
@@ -32,6 +34,16 @@ ScopedDocumentEvaluation::ScopedDocumentEvaluation(const CCustomIndicatorFileRef
 }
 
 ScopedDocumentEvaluation::~ScopedDocumentEvaluation() { tEvaluationPath.pop_back(); }
+
+ScopedFormulaEvaluation::ScopedFormulaEvaluation()
+{
+    if (tFormulaDepth++ == 0)
+        ++tLookupGeneration;
+}
+
+ScopedFormulaEvaluation::~ScopedFormulaEvaluation() { --tFormulaDepth; }
+
+uint64_t GetFormulaLookupGeneration() { return tFormulaDepth > 0 ? tLookupGeneration : 0; }
 
 bool IsDocumentBeingEvaluated(const CCustomIndicatorFileRefRec& document)
 {

@@ -8,6 +8,8 @@
 #include "formula/CCustomIndicatorEvalResultRec.h"
 #include "foundation/BCFString.h"
 
+#include <cstdint>
+
 namespace vexil {
 
 // Finds documents named in formulas. A name is user text: it is matched against
@@ -39,6 +41,23 @@ public:
     ScopedDocumentEvaluation(const ScopedDocumentEvaluation&) = delete;
     ScopedDocumentEvaluation& operator=(const ScopedDocumentEvaluation&) = delete;
 };
+
+// Marks a formula evaluation on this thread for the scope's life. The outermost
+// one starts a new lookup generation: what a lookup of documents by name found
+// may be kept for the rest of that generation, so a formula over many tickers
+// searches the folders once per evaluation, not once per mention.
+class ScopedFormulaEvaluation
+{
+public:
+    ScopedFormulaEvaluation();
+    ~ScopedFormulaEvaluation();
+    ScopedFormulaEvaluation(const ScopedFormulaEvaluation&) = delete;
+    ScopedFormulaEvaluation& operator=(const ScopedFormulaEvaluation&) = delete;
+};
+
+// The lookup generation of the outermost formula evaluation under way on this
+// thread; 0 while none is.
+uint64_t GetFormulaLookupGeneration();
 
 // True when `document` is being evaluated on this thread (a nested run of it
 // would never end).

@@ -172,6 +172,7 @@ bool ParseStatements(CCustomIndicatorEvalTextRec& text, const std::vector<Statem
 void EvaluateFormula(const CIndicatorData& input, CCustomIndicatorEvalResultRec& result, const BCFString& formula,
                      const BVector<BPrice>* parameters, BMPTask* task)
 {
+    const vexil::ScopedFormulaEvaluation evaluation;
     if (result.collectReferences) {
         EvaluateFormulaText(input, result, formula, parameters, task, nullptr);
         return;
@@ -184,6 +185,7 @@ void EvaluateFormulaText(const CIndicatorData& input, CCustomIndicatorEvalResult
                          const BCFString& formula, const BVector<BPrice>* parameters, BMPTask* task,
                          FormulaPlan* plan)
 {
+    const vexil::ScopedFormulaEvaluation evaluation;
     if (task)
         task->CheckForCommand();
     CCustomIndicatorEvalTextRec text = CopyFormulaText(formula);

@@ -12,17 +12,11 @@
 #include "indicators/DocumentSearch.h"
 #include "quotes/CDataFoldersRec.h"
 
+#include <vector>
+
 namespace vexil {
 namespace {
 
-// Formulas name documents without our extension; a document saved without one
-// is found by its bare name.
-template <class Find>
-StHandle FindWithOrWithoutExtension(const BCFString& name, const char* extension, Find find)
-{
-    StHandle alias = find(name + BCFString(extension));
-    return alias.IsNull() ? find(name) : alias;
-}
 
 class FormulaDocumentFileReader final : public FormulaDocumentReader
 {
@@ -30,13 +24,10 @@ public:
     bool ReadFormulaTexts(const CCustomIndicatorFileRefRec& reference, BVector<BCFString>& formulas) override
     {
         formulas.clear();
-        if (reference.name.GetLength() == 0)
+        const StHandle alias = FindFormulaDocument(reference);
+        if (alias.IsNull())
             return false;
         if (reference.kind == kFormulaRefTradingSystem) {
-            const StHandle alias =
-                FindWithOrWithoutExtension(reference.name, ".tradingsystem", &CTradingSystemRec::FindFileByName);
-            if (alias.IsNull())
-                return false;
             CTradingSystemRec system;
             CTradingSystemRec::ReadFromFile(alias, system, true);
             for (int32_t rule = 1; rule <= 4; ++rule)
@@ -44,9 +35,6 @@ public:
                     formulas.push_back(system.GetRuleFormula(rule));
             return true;
         }
-        const StHandle alias = FindWithOrWithoutExtension(reference.name, ".custind", &FindIndicatorFileByName);
-        if (alias.IsNull())
-            return false;
         CCustomIndicatorSpec spec;
         CustomIndicatorFileLoader loader;
         if (!loader.ReadIndicatorFile(alias.Get(), spec))
@@ -57,6 +45,50 @@ public:
 };
 
 } // namespace
+
+namespace {
+
+StHandle SearchFormulaDocument(const CCustomIndicatorFileRefRec& reference)
+{
+    // Formulas name documents without our extension; a document saved without
+    // one is found by its bare name.
+    const bool system = reference.kind == kFormulaRefTradingSystem;
+    const auto find = system ? &CTradingSystemRec::FindFileByName : &FindIndicatorFileByName;
+    StHandle alias = find(reference.name + BCFString(system ? ".tradingsystem" : ".custind"));
+    return alias.IsNull() ? find(reference.name) : alias;
+}
+
+// What this thread's current formula evaluation found by name (found or not),
+// so each document is searched for once however often the evaluation and the
+// documents it runs name it.
+struct FoundDocument
+{
+    CCustomIndicatorFileRefRec reference;
+    StHandle alias;
+};
+thread_local uint64_t tFoundGeneration = 0;
+thread_local std::vector<FoundDocument> tFound;
+
+} // namespace
+
+StHandle FindFormulaDocument(const CCustomIndicatorFileRefRec& reference)
+{
+    if (reference.name.GetLength() == 0)
+        return StHandle();
+    const uint64_t generation = GetFormulaLookupGeneration();
+    if (generation == 0)
+        return SearchFormulaDocument(reference);
+    if (generation != tFoundGeneration) {
+        tFound.clear();
+        tFoundGeneration = generation;
+    }
+    for (const FoundDocument& found : tFound)
+        if (found.reference == reference)
+            return found.alias;
+    StHandle alias = SearchFormulaDocument(reference);
+    tFound.push_back(FoundDocument{reference, alias});
+    return alias;
+}
 
 StHandle FindIndicatorFileByName(const BCFString& name)
 {

@@ -9,6 +9,7 @@
 #include "indicators/CustomIndicatorDocuments.h"
 
 class BCFString;
+struct CCustomIndicatorFileRefRec;
 class BFile;
 class BStream;
 class CCustomIndicatorSpec;
@@ -23,6 +24,11 @@ inline constexpr int32_t kCustomIndicatorFileVersion = 1;
 // ignored) in the "Custom Indicators" tree, a folder's files before its
 // subfolders; empty when none. Never throws.
 StHandle FindIndicatorFileByName(const BCFString& name);
+
+// An alias of the document a formula names: a custom indicator or trading
+// system (by the reference's kind) whose file name is the name with our
+// extension, or else the name itself (case ignored); empty when none.
+StHandle FindFormulaDocument(const CCustomIndicatorFileRefRec& reference);
 
 // Writes the whole document from the stream's start, keeping the fingerprint
 // of a long header already there.

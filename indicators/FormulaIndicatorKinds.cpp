@@ -2,6 +2,7 @@
 
 #include "formula/VoskKeywordTable.h"
 #include "indicators/CCustomIndicatorSpec.h"
+#include "indicators/FormulaKindBuiltins.h"
 #include "indicators/IndicatorKindSupport.h"
 #include "indicators/engine/CIndicatorIdentityRec.h"
 #include "indicators/engine/IndicatorFactory.h"
@@ -11,6 +12,7 @@ namespace vexil {
 void RegisterFormulaIndicatorKinds()
 {
     BuildKeywordTable();
+    RegisterFormulaKindBuiltins();
     IndicatorKindEntry entry = DefaultConstructedKind<CCustomIndicatorSpec>(true);
     // A custom indicator is defined by the document its identity names.
     entry.create = [](const CIndicatorIdentityRec& identity) -> std::shared_ptr<CIndicatorSpec> {

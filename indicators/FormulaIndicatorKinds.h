@@ -5,8 +5,10 @@
 
 namespace vexil {
 
-// Builds the formula keyword tables (once per process) and registers 'CstI'
-// (custom indicator, with a task of its own; made from the identity's document).
+// Builds the formula keyword tables (once per process), installs the formula
+// functions that run kinds, candlestick patterns and documents, and registers
+// 'CstI' (custom indicator, with a task of its own; made from the identity's
+// document).
 void RegisterFormulaIndicatorKinds();
 
 } // namespace vexil

@@ -14,14 +14,20 @@
 
 namespace vexil::probe {
 namespace {
-// Words of a command line; "double quotes" keep blanks inside one word.
+// Words of a command line; "double quotes" keep blanks inside one word, and \"
+// is a double quote of the word itself (formulas quote their texts).
 std::vector<std::string> SplitCommandLine(const std::string& line)
 {
     std::vector<std::string> words;
     std::string word;
     bool quoted = false, inWord = false;
-    for (char c : line) {
-        if (c == '"') {
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '\\' && i + 1 < line.size() && line[i + 1] == '"') {
+            word += '"';
+            inWord = true;
+            ++i;
+        } else if (c == '"') {
             quoted = !quoted;
             inWord = true;
         } else if (!quoted && (c == ' ' || c == '\t')) {

@@ -41,7 +41,8 @@ const char* const kUsage =
     "usage: vexil-probe COMMAND ...\n"
     "  indicator CODE [--long N ...] [--price X ...] [--flag 0|1 ...] [--date YYYY-MM-DD ...]\n"
     "            [--text S ...] [--quote TICKER:TYPE:CSV ...] [--first I --last J] [--raw] --series FILE\n"
-    "  formula --formula TEXT [--param V ...] [--output K] [--first I --last J] --series FILE\n"
+    "  formula --formula TEXT [--param V ...] [--output K] [--first I --last J] [--document FILE ...]\n"
+    "          [--quote TICKER:TYPE:CSV ...] --series FILE | formula --formula TEXT --save FILE\n"
     "  compress PERIODICITY [--extra N] [--type N] --series FILE\n"
     "  pnf [--method M --box B --reversal R --percent P --basis B] --series FILE\n"
     "  quotes make OUT TICKER TYPE --series FILE | quotes dump FILE\n"
@@ -51,6 +52,7 @@ const char* const kUsage =
     "  system run [--rule N:TYPE:FORMULA ...] [--set FIELD=VALUE ...] [--record FILE] [--param V ...]\n"
     "             [--begin YYYY-MM-DD] [--end YYYY-MM-DD] --series FILE\n"
     "  system report --results FILE [--section N] [--row R]\n"
+    "  system save --out FILE [--rule N:TYPE:FORMULA ...] [--set FIELD=VALUE ...]\n"
     "  check CASE\n";
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "indicators/CSystemTestTradeListRec.h"
 #include "indicators/CTradingSystemRec.h"
 #include "indicators/CTradingSystemWindowStateRec.h"
+#include "indicators/CustomIndicatorDocument.h"
 #include "indicators/FormulaIndicatorKinds.h"
 #include "indicators/TradingSystemDocument.h"
 #include "indicators/TradingSystemRun.h"
@@ -202,12 +203,15 @@ int RunSystem(const std::vector<std::string>& args, std::ostream& out)
 {
     if (!args.empty() && args[0] == "report")
         return RunSystemReport(std::vector<std::string>(args.begin() + 1, args.end()), out);
-    const ProbeArgs a = SplitArgs(args, {"series", "rule", "set", "record", "param", "begin", "end"}, {});
-    if (a.words.size() != 1 || a.words[0] != "run")
-        throw UsageError("system needs the word run");
-    if (!a.Has("series"))
-        throw UsageError("--series FILE is required");
+    const ProbeArgs a = SplitArgs(args, {"series", "rule", "set", "record", "param", "begin", "end", "out"}, {});
+    const bool save = a.words.size() == 1 && a.words[0] == "save";
+    if (a.words.size() != 1 || (a.words[0] != "run" && !save))
+        throw UsageError("system needs the word run or save");
+    if (save ? !a.Has("out") : !a.Has("series"))
+        throw UsageError(save ? "--out FILE is required" : "--series FILE is required");
     RegisterFormulaIndicatorKinds();
+    // Rules may name other documents.
+    RegisterFormulaDocuments();
 
     SystemRun run;
     if (a.Has("record")) {
@@ -223,6 +227,14 @@ int RunSystem(const std::vector<std::string>& args, std::ostream& out)
         SetRule(run, rule);
     for (const std::string& assignment : values("set"))
         SetField(run, assignment);
+    if (save) {
+        // A trading-system document for the cases that run documents.
+        const std::filesystem::path target(a.Get("out"));
+        BFile file(target.parent_path(), BCFString::FromUTF8(target.filename().string()));
+        SaveTradingSystemDocument(file, run.system, CTradingSystemWindowStateRec());
+        out << "saved " << file.GetName(false).ToUTF8() << '\n';
+        return 0;
+    }
     BVector<BPrice> params;
     for (const std::string& v : values("param"))
         params.push_back(DecimalValue(v, "--param"));
