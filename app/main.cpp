@@ -8,6 +8,8 @@
 #include "app/TextImportHooks.h"
 #include "app/SessionFileChecks.h"
 #include "foundation/ProcessContext.h"
+#include "indicators/AllIndicatorKinds.h"
+#include "indicators/CustomIndicatorDocument.h"
 #include "ui/BNibRegistry.h"
 #include "ui/InstallQtSeams.h"
 
@@ -77,6 +79,10 @@ int main(int argc, char** argv)
     RegisterFileBrowserHooks();
     vexil::RegisterTextImportHooks();
     vexil::RegisterDownloadHooks();
+    // Charts, portfolios and scans create indicators by type code, and formulas
+    // read the documents they name.
+    vexil::RegisterAllIndicatorKinds();
+    vexil::RegisterFormulaDocuments();
 
     bool failed = false;
     {

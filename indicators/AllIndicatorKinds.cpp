@@ -7,6 +7,7 @@
 #include "indicators/MarketIndicatorKinds.h"
 #include "indicators/MomentumIndicatorKinds.h"
 #include "indicators/RangeIndicatorKinds.h"
+#include "indicators/TradingSystemIndicatorKinds.h"
 #include "indicators/TrendIndicatorKinds.h"
 #include "indicators/VolumeIndicatorKinds.h"
 
@@ -23,6 +24,7 @@ void RegisterAllIndicatorKinds()
     RegisterMomentumIndicatorKinds();
     RegisterRangeIndicatorKinds();
     RegisterComparisonIndicatorKinds();
+    RegisterTradingSystemIndicatorKinds();
 }
 
 } // namespace vexil

@@ -6,7 +6,7 @@
 namespace vexil {
 
 // Registers the basic, price-plot, trend, volume, market, formula, momentum, range and
-// comparison kinds.
+// comparison kinds, and the kinds that run trading-system documents.
 void RegisterAllIndicatorKinds();
 
 } // namespace vexil

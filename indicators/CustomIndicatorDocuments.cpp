@@ -3,9 +3,9 @@
 #include "formula/FormulaDocuments.h"
 #include "foundation/AliasRecord.h"
 #include "foundation/BCFString.h"
-#include "foundation/FolderWalk.h"
 #include "foundation/InstalledSeam.h"
 #include "indicators/CCustomIndicatorSpec.h"
+#include "indicators/DocumentSearch.h"
 
 namespace vexil {
 namespace {
@@ -74,12 +74,7 @@ void RefreshIndicatorSpec(CCustomIndicatorSpec& spec)
 
 BCFString CustomIndicatorReferenceName(const BCFString& fileName)
 {
-    const std::u16string_view v = fileName.View();
-    const size_t dot = v.rfind(u'.');
-    if (dot == std::u16string_view::npos || dot == 0 ||
-        FileTypeForExtension(fileName.Mid(int32_t(dot + 1), int32_t(v.size() - dot - 1))) != FourCharCode("VXLf"))
-        return fileName;
-    return fileName.Left(int32_t(dot));
+    return WithoutDocumentExtension(fileName, FourCharCode("VXLf"));
 }
 
 } // namespace vexil

@@ -16,4 +16,8 @@ namespace vexil {
 // file browser's order; empty for an empty name or when there is none. Never throws.
 StHandle FindDocumentAliasInTree(const std::filesystem::path& folder, const BCFString& name, OSType type);
 
+// fileName without its extension when that is the extension of our documents
+// of type; otherwise fileName itself.
+BCFString WithoutDocumentExtension(const BCFString& fileName, OSType type);
+
 } // namespace vexil
