@@ -5,7 +5,10 @@
 #include "charts/CLineStudy.h"
 #include "foundation/BException.h"
 #include "foundation/MacTypes.h"
+#include "indicators/CBinaryWaveIndicatorSpec.h"
+#include "indicators/CEquityLineIndicatorSpec.h"
 #include "indicators/CPricePlotIndicatorSpec.h"
+#include "indicators/CTradingSystemIndicatorSpec.h"
 #include "indicators/engine/CIndicator.h"
 #include "indicators/engine/CIndicatorData.h"
 #include "indicators/engine/CIndicatorSpec.h"
@@ -577,4 +580,34 @@ BVector<int32_t> CChartFile::SetPointAndFigure(bool on)
         return false;
     });
     return changed;
+}
+
+void CChartFile::SetTradingSystemInputs(const StHandle* document, const BVector<BPrice>* prices,
+                                        const CSystemTestAcctgRec* equity)
+{
+    if (!document || !prices || !equity)
+        return;
+    ForEachAxis(panes, [&](int32_t, int32_t, CChartYAxisRec& axis) {
+        for (const std::shared_ptr<CIndicator>& indicator : axis.indicators)
+        {
+            std::shared_ptr<CIndicatorSpec> copy = indicator->GetSpec()->Clone();
+            auto* wave = dynamic_cast<CBinaryWaveIndicatorSpec*>(copy.get());
+            auto* line = dynamic_cast<CEquityLineIndicatorSpec*>(copy.get());
+            auto* system = dynamic_cast<CTradingSystemIndicatorSpec*>(copy.get());
+            if (!wave && !line && !system)
+                continue;
+            copy->identity.fileRef = *document;
+            if (wave)
+                wave->SetInputValues(*prices);
+            if (line)
+            {
+                line->SetInputValues(*prices);
+                line->SetEquitySettings(*equity);
+            }
+            if (system)
+                system->SetInputValues(*prices);
+            indicator->SetSpecCopy(*copy);
+        }
+        return false;
+    });
 }

@@ -27,6 +27,7 @@ class CIndicator;
 class CIndicatorData;
 class CLineStudy;
 class CQuoteLineSeries;
+class CSystemTestAcctgRec;
 
 namespace vexil {
 class EventTarget;
@@ -147,6 +148,11 @@ public:
     // Switches every price plot to or from point and figure; the spec ids of the plots
     // that changed, in walk order.
     BVector<int32_t> SetPointAndFigure(bool on);
+    // Gives the Binary Wave, Equity Line and trading-system indicators the system's
+    // document and input values (the equity line also the accounting settings);
+    // nothing when any of the three is missing. Specs change by copy-and-swap.
+    void SetTradingSystemInputs(const StHandle* document, const BVector<BPrice>* prices,
+                                const CSystemTestAcctgRec* equity);
 
     // ---- the chart image
     // Header (keeping a fingerprint already at the position), ticker, settings, date

@@ -3,6 +3,11 @@
 #include "charts/CChartFile.h"
 #include "charts/CChartYAxisRec.h"
 #include "foundation/BUPrefs.h"
+#include "foundation/Handles.h"
+#include "indicators/CBinaryWaveIndicatorSpec.h"
+#include "indicators/CEquityLineIndicatorSpec.h"
+#include "indicators/CSystemTestAcctgRec.h"
+#include "indicators/CTradingSystemIndicatorSpec.h"
 #include "tests/charts/ChartTestSupport.h"
 
 namespace vexil::test {
@@ -201,6 +206,48 @@ TEST_F(ChartModelTest, PointAndFigureSwapsThePricePlotSpec)
     EXPECT_EQ(chart.SetPointAndFigure(true).size(), 0);
     EXPECT_EQ(chart.SetPointAndFigure(false).size(), 1);
     EXPECT_EQ(plot->GetSpec()->GetTypeCode(), FourCharCode("Bars"));
+}
+
+TEST_F(ChartModelTest, TradingSystemInputsReachTheSystemKindsOnly)
+{
+    CChartFile chart;
+    std::vector<std::shared_ptr<CIndicator>> indicators;
+    for (std::shared_ptr<CIndicatorSpec> spec :
+         {std::shared_ptr<CIndicatorSpec>(std::make_shared<CBinaryWaveIndicatorSpec>()),
+          std::shared_ptr<CIndicatorSpec>(std::make_shared<CEquityLineIndicatorSpec>()),
+          std::shared_ptr<CIndicatorSpec>(std::make_shared<CTradingSystemIndicatorSpec>()),
+          std::shared_ptr<CIndicatorSpec>(std::make_shared<ScaleGroupTestSpec>())})
+    {
+        indicators.push_back(std::make_shared<CIndicator>(spec, false, nullptr, nullptr, false, false));
+        chart.InsertIndicator(indicators.back(), -1, -1, -1);
+    }
+    std::vector<std::shared_ptr<CIndicatorSpec>> before;
+    for (const auto& indicator : indicators)
+        before.push_back(indicator->GetSpec());
+
+    const StHandle document(NewHandleClear(6), false);
+    BVector<BPrice> values(1);
+    values.push_back(BPrice::FromDouble(14));
+    values.push_back(BPrice::FromDouble(2.5));
+    CSystemTestAcctgRec equity;
+    equity.StartingEquity = BPrice::FromDouble(5000);
+
+    chart.SetTradingSystemInputs(&document, &values, nullptr);
+    for (size_t i = 0; i < indicators.size(); ++i)
+        EXPECT_EQ(indicators[i]->GetSpec(), before[i]);
+
+    chart.SetTradingSystemInputs(&document, &values, &equity);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const std::shared_ptr<CIndicatorSpec> now = indicators[i]->GetSpec();
+        EXPECT_NE(now, before[i]);
+        EXPECT_TRUE(now->identity.fileRef == document);
+        EXPECT_TRUE(now->calcParams.prices[0] == 14.0);
+        EXPECT_TRUE(now->calcParams.prices[1] == 2.5);
+        EXPECT_TRUE(before[i]->calcParams.prices[0] == 0.0);   // the old spec stays as it was
+    }
+    EXPECT_TRUE(indicators[1]->GetSpec()->calcParams.prices[8] == 5000.0);
+    EXPECT_EQ(indicators[3]->GetSpec(), before[3]);
 }
 
 TEST_F(ChartModelTest, LookupsOfUnknownIds)
