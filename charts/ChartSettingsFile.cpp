@@ -235,7 +235,7 @@ void WriteChartSettingsFile()
         BVectorStream content;
         BFileHeader::WriteShort(content, vexil::kChartSettingsFileType, kFileVersion);
         StreamOutChartItemPrefs(content);
-        BFile file(GetChartSettingsFilePath());
+        BFile file(GetDataFolders().utils, BCFString(vexil::kChartSettingsFileName));
         vexil::StSafeSave::Save(file, [&](BStream& stream) {
             stream.WriteBytes(content.GetData().data(), content.GetLength());
         });
