@@ -50,6 +50,7 @@ const char* const kUsage =
     "  import FILE\n"
     "  system run [--rule N:TYPE:FORMULA ...] [--set FIELD=VALUE ...] [--record FILE] [--param V ...]\n"
     "             [--begin YYYY-MM-DD] [--end YYYY-MM-DD] --series FILE\n"
+    "  chart dump FILE\n"
     "  check CASE\n";
 } // namespace
 
