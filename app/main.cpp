@@ -1,4 +1,5 @@
 #include "app/ApplicationHooks.h"
+#include "app/ChartHooks.h"
 #include "app/CVexilVoskApp.h"
 #include "app/DownloadHooks.h"
 #include "app/SecretServiceStore.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv)
     RegisterFileBrowserHooks();
     vexil::RegisterTextImportHooks();
     vexil::RegisterDownloadHooks();
+    vexil::RegisterChartHooks();
     // Charts, portfolios and scans create indicators by type code, and formulas
     // read the documents they name.
     vexil::RegisterAllIndicatorKinds();
