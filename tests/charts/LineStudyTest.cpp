@@ -51,6 +51,12 @@ TEST_F(LineStudyTest, StoredFormWithFlagBytesAndReservedRun)
     EXPECT_EQ(kept.id, study.id);
     EXPECT_TRUE(kept.IsEqual(study));
     EXPECT_EQ(in.GetBytesLeft(), 0);
+
+    // Read as another kind, the study takes that kind's code: the code names the class.
+    in.Rewind();
+    auto other = CreateLineStudy(kTrendLine, nullptr, &in, nullptr, true);
+    EXPECT_EQ(other->typeCode, kTrendLine);
+    EXPECT_EQ(other->derived.size(), 6);
 }
 
 TEST_F(LineStudyTest, ReadWithoutKeepIdTakesAFreshId)
