@@ -1,7 +1,9 @@
 // Writing and reading a chart image of 5 panes, 10 indicators and 200 line studies,
 // beside the plain loop that streams the same specs and studies alone (the image is
 // meant to stay within twice that); and reading a "Chart Settings" file of 1,000
-// settings, as every start-up does (meant to stay well under 10 ms).
+// settings, as every start-up does (meant to stay well under 10 ms). Reading an image
+// makes its indicators, and each kind with a task of its own starts a worker thread
+// (and the discarded chart stops it): the no-task variant shows the rest.
 
 #include "charts/CChartFile.h"
 #include "charts/CChartItemPrefs.h"
@@ -117,6 +119,29 @@ void ChartImageRead(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * stream.GetLength());
 }
 BENCHMARK(ChartImageRead);
+
+// The same read with the moving average registered without a task of its own: what
+// the image costs apart from starting and stopping one worker thread per indicator.
+void ChartImageReadNoTasks(benchmark::State& state)
+{
+    BenchEnvironment environment;
+    vexil::IndicatorKindEntry entry = *vexil::FindIndicatorKind(FourCharCode("MovA"));
+    entry.ownTask = false;
+    vexil::RegisterIndicatorKind(entry);
+    CChartFile chart;
+    FillChart(chart);
+    BVectorStream stream;
+    chart.StreamOut(stream, vexil::kChartFileType, false);
+    for (auto _ : state)
+    {
+        stream.Rewind();
+        CChartFile read;
+        read.StreamIn(stream, vexil::kChartFileType, nullptr, true);
+        benchmark::DoNotOptimize(read.panes.size());
+    }
+    state.SetBytesProcessed(state.iterations() * stream.GetLength());
+}
+BENCHMARK(ChartImageReadNoTasks);
 
 // The reference: the same specs (identity and stream) and studies (code and stream)
 // written into one stream and read back as bare objects, with no chart around them.
