@@ -250,6 +250,32 @@ TEST_F(ChartModelTest, TradingSystemInputsReachTheSystemKindsOnly)
     EXPECT_EQ(indicators[3]->GetSpec(), before[3]);
 }
 
+TEST_F(ChartModelTest, TickerChangesReachEveryIndicatorThatReadsIt)
+{
+    CChartFile chart;
+    chart.ticker = Ticker("SPY");
+    std::vector<std::shared_ptr<CIndicatorSpec>> before;
+    for (int i = 0; i < 2; ++i)
+    {
+        auto spec = std::make_shared<ScaleGroupTestSpec>();
+        spec->calcParams.tickers.push_back(Ticker("IBM"));
+        before.push_back(spec);
+        chart.InsertIndicator(std::make_shared<CIndicator>(spec, false, nullptr, nullptr, false, false), -1, -1, -1);
+    }
+    BVector<CTickerID> tickers(0);
+    chart.CollectTickers(tickers);
+    EXPECT_EQ(tickers.size(), 2);
+
+    EXPECT_FALSE(chart.NotifyIndicatorsOfChange(Ticker("AAPL"), Ticker("MSFT")));
+    EXPECT_TRUE(chart.NotifyIndicatorsOfChange(Ticker("IBM"), Ticker("MSFT")));
+    for (int p = 0; p < 2; ++p)
+    {
+        const auto now = chart.panes[p]->axes[0]->indicators[0]->GetSpec();
+        EXPECT_TRUE(now->calcParams.tickers[0] == Ticker("MSFT")) << p;
+        EXPECT_TRUE(before[size_t(p)]->calcParams.tickers[0] == Ticker("IBM")) << p;
+    }
+}
+
 TEST_F(ChartModelTest, LookupsOfUnknownIds)
 {
     CChartFile empty;

@@ -39,6 +39,23 @@ public:
     }
     std::shared_ptr<CIndicatorSpec> Clone() const override { return std::make_shared<ScaleGroupTestSpec>(*this); }
     int32_t GetScaleGroup() const override { return calcParams.longs.empty() ? 0 : calcParams.longs[0]; }
+    // The tickers of the calculation block are the extra tickers it reads.
+    void ForEachRequiredTicker(const std::function<void(const CTickerID&)>& callback) const override
+    {
+        for (const CTickerID& ticker : calcParams.tickers)
+            callback(ticker);
+    }
+    bool ReplaceTicker(const CTickerID& oldTicker, const CTickerID& newTicker) override
+    {
+        bool replaced = false;
+        for (CTickerID& ticker : calcParams.tickers)
+            if (ticker == oldTicker)
+            {
+                ticker = newTicker;
+                replaced = true;
+            }
+        return replaced;
+    }
 };
 
 inline void RegisterChartTestKinds()
@@ -74,6 +91,13 @@ inline std::shared_ptr<CIndicator> MakeScaleGroupIndicator(int32_t group)
     auto spec = std::make_shared<ScaleGroupTestSpec>();
     spec->calcParams.longs[0] = group;
     return std::make_shared<CIndicator>(spec, false, nullptr, nullptr, true, false);
+}
+
+inline CTickerID Ticker(const char* text)
+{
+    CTickerID ticker;
+    ticker.SetTickerBytes(MakeTickerSymbol(BCFString(text)));
+    return ticker;
 }
 
 // Lines on consecutive days from 1 Jan 2001 (any date works: only the order counts),
