@@ -70,7 +70,7 @@ public:
     // Removes the setting of that name (ignoring case); the default name stays.
     static void DeleteSetting(int32_t kind, const CIndicatorIdentityRec& identity, const BCFString& name);
 
-    // Copies into target the parts a stored setting carries for the document kinds and
+    // Copies into target the fields a stored setting carries for the document kinds and
     // the four price-plot styles; other kinds take nothing. Answers target.
     static CIndicatorSpec& MergeIndicatorSetting(CIndicatorSpec& target, const CIndicatorSpec& setting);
 };
