@@ -254,13 +254,17 @@ void ReadChartSettingsFile()
 {
     try
     {
-        std::ifstream in(GetChartSettingsFilePath(), std::ios::binary);
+        const std::filesystem::path path = GetChartSettingsFilePath();
+        std::error_code error;
+        const uintmax_t size = std::filesystem::file_size(path, error);
+        // A stream addresses at most 2 GB; anything larger is no file of ours.
+        if (error || size > uintmax_t(INT32_MAX))
+            return;
+        std::ifstream in(path, std::ios::binary);
         if (!in)
             return;
         BVector<char> bytes(1);
         bytes.items.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (bytes.items.size() > size_t(INT32_MAX))
-            return;
         BVectorStream stream;
         stream.SetData(bytes);
         BFileHeader::ReadShortChecked(stream, vexil::kChartSettingsFileType, kFileVersion);
