@@ -1,4 +1,5 @@
 #include "app/ApplicationHooks.h"
+#include "app/ChartHooks.h"
 #include "app/CVexilVoskApp.h"
 #include "app/DownloadHooks.h"
 #include "app/FormulaDocumentHooks.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv)
     vexil::RegisterTextImportHooks();
     vexil::RegisterDownloadHooks();
     vexil::RegisterFormulaDocumentHooks();
+    vexil::RegisterChartHooks();
     // Charts, portfolios and scans create indicators by type code, and formulas
     // read the documents they name.
     vexil::RegisterAllIndicatorKinds();

@@ -3,8 +3,11 @@
 // when a column reverses and which prices a line contributes.
 
 #include "foundation/BPrice.h"
+#include "foundation/StreamMinSize.h"
 
 #include <cstdint>
+
+class BStream;
 
 namespace vexil {
 // Box methods: automatic from the last close, or the price scale (0.5 / 1 / 2).
@@ -24,4 +27,17 @@ struct CChartPointFigureRec
     int32_t reversalBoxes = 3;                         // boxes against the column to reverse
     BPrice reversalPercent = BPrice::FromDouble(5.0);  // percent for reversal method 1
     int32_t priceBasis = 1;                            // 1 Close only, else High and Low
+
+    // int32 box method, double box size, int32 reversal method, int32 reversal boxes,
+    // double reversal percent, int32 price basis: 32 bytes, big-endian.
+    void StreamOut(BStream& stream) const;
+    void StreamIn(BStream& stream);
+    // The int32 fields exactly, the two prices at whole scaled units.
+    bool IsEqual(const CChartPointFigureRec& other) const;
+};
+
+template <>
+struct vexil::StreamMinSize<CChartPointFigureRec>
+{
+    static constexpr int32_t value = 32;
 };

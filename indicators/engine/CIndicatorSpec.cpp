@@ -31,6 +31,20 @@ CIndicatorSpec::CIndicatorSpec()
 
 CIndicatorSpec::~CIndicatorSpec() = default;
 
+int32_t CIndicatorSpec::PeekNextId()
+{
+    return vexil::ProcessContext::Current().Get<SpecIdCounter>().next.load(std::memory_order_relaxed);
+}
+
+void CIndicatorSpec::RaiseNextId(int32_t next)
+{
+    std::atomic<int32_t>& counter = vexil::ProcessContext::Current().Get<SpecIdCounter>().next;
+    int32_t current = counter.load(std::memory_order_relaxed);
+    while (current < next && !counter.compare_exchange_weak(current, next, std::memory_order_relaxed))
+    {
+    }
+}
+
 std::shared_ptr<CIndicatorSpec> CIndicatorSpec::Clone() const
 {
     return std::make_shared<CIndicatorSpec>(*this);

@@ -122,6 +122,10 @@ public:
         return a.IsSame(b);
     }
     int32_t GetStreamVersion() const { return vexil::kIndicatorSpecStreamVersion; }
+    // The id the next new specification of the current process context takes.
+    static int32_t PeekNextId();
+    // Raises that id to next when it is lower; never lowers it.
+    static void RaiseNextId(int32_t next);
     // The decimal places of a value axis made for the indicator: 999, "by the data".
     int32_t GetUpperLimit() const { return 999; }
     // Clamps calculation longs 0, 1 and 3 (those present) into 1..9999, every one in

@@ -4,6 +4,7 @@
 
 #include "foundation/BPrice.h"
 
+#include <cstdint>
 #include <iosfwd>
 #include <map>
 #include <string>
@@ -39,6 +40,12 @@ int RunDate(const std::vector<std::string>& args, std::ostream& out);
 int RunPrice(const std::vector<std::string>& args, std::ostream& out);
 int RunCheck(const std::vector<std::string>& args, std::ostream& out);
 int RunImport(const std::vector<std::string>& args, std::ostream& out);
+int RunChart(const std::vector<std::string>& args, std::ostream& out);
+
+// A four-character code as text ('?' for bytes outside printable ASCII).
+std::string FourChars(uint32_t code);
+// The file's type: bytes 4..7 of our header; 0 for a file shorter than 8 bytes.
+uint32_t PeekFileType(const std::string& path);
 
 // Writes each "--quote TICKER:TYPE:CSV" of `a` (the series of the CSV file as the
 // quote file of TICKER, security type TYPE 1..7) into the run's private data tree and

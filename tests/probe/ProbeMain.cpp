@@ -53,6 +53,7 @@ const char* const kUsage =
     "             [--begin YYYY-MM-DD] [--end YYYY-MM-DD] --series FILE\n"
     "  system report --results FILE [--section N] [--row R]\n"
     "  system save --out FILE [--rule N:TYPE:FORMULA ...] [--set FIELD=VALUE ...]\n"
+    "  chart dump FILE\n"
     "  check CASE\n";
 } // namespace
 

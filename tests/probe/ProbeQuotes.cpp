@@ -15,7 +15,6 @@
 #include <ostream>
 
 namespace vexil::probe {
-namespace {
 std::string FourChars(uint32_t code)
 {
     std::string s;
@@ -38,7 +37,6 @@ uint32_t PeekFileType(const std::string& path)
     return (uint32_t(head[4]) << 24) | (uint32_t(head[5]) << 16) | (uint32_t(head[6]) << 8) | uint32_t(head[7]);
 }
 
-} // namespace
 
 void DumpQuoteFile(const std::string& path, std::ostream& out)
 {
