@@ -125,7 +125,7 @@ void CIndicator::Recalculate(bool specChanged, bool inputChanged)
     }
     if (mEngine) {
         BroadcastChange(bits | kIndicatorResultChanging, false);
-        mEngine->GetCommandQueue().Notify(kTaskRunCommand);
+        mEngine->RequestCalculation();
         return;
     }
     CalculateAndStore(nullptr);

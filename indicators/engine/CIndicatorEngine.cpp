@@ -7,9 +7,15 @@
 
 #include <exception>
 
-CIndicatorEngine::CIndicatorEngine(CIndicator& indicator) : mIndicator(indicator)
+CIndicatorEngine::CIndicatorEngine(CIndicator& indicator) : mIndicator(indicator) {}
+
+void CIndicatorEngine::RequestCalculation()
 {
-    Launch();
+    GetCommandQueue().Notify(vexil::kTaskRunCommand);
+    if (!mLaunched) {
+        mLaunched = true;
+        Launch();
+    }
 }
 
 CIndicatorEngine::~CIndicatorEngine()

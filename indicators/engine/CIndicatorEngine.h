@@ -11,10 +11,15 @@ class CIndicator;
 class CIndicatorEngine : public BMPTask
 {
 public:
-    // Launches the task (platform default stack) for indicator, which must outlive it.
+    // The task of indicator, which must outlive it. Its thread starts with the first
+    // calculation: charts and templates are read with many indicators that are
+    // discarded or never given input, and each thread costs far more than the read.
     explicit CIndicatorEngine(CIndicator& indicator);
     // Stops the task and waits without limit until it has ended.
     ~CIndicatorEngine() override;
+
+    // Asks for a calculation (2222), starting the thread on the first request.
+    void RequestCalculation();
 
     // The task body: 2222 runs RunCalculation, again at once while it answers 9222;
     // 1111, or a calculation ended by 9112, ends the task with 0.
@@ -32,4 +37,5 @@ public:
 
 private:
     CIndicator& mIndicator;
+    bool mLaunched = false;
 };

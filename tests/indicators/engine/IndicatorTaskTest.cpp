@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -97,6 +98,28 @@ TEST_F(IndicatorTaskTest, TaskAnnouncesTheStartAtOnceAndTheResultByPost)
     EXPECT_EQ(recorder.bits, (std::vector<uint32_t>{6, 10}));
     EXPECT_EQ(indicator.GetState(), vexil::kIndicatorComputed);
     EXPECT_EQ(Closes(indicator.GetResultData(-1)), (std::vector<double>{1, 2, 3}));
+}
+
+// Charts and templates are read with many indicators that are discarded before
+// they calculate: their tasks must not cost a thread each.
+TEST_F(IndicatorTaskTest, TaskThreadStartsWithTheFirstCalculation)
+{
+    auto threads = [] {
+        auto entries = std::filesystem::directory_iterator("/proc/self/task");
+        return std::distance(begin(entries), end(entries));
+    };
+    const auto before = threads();
+    std::vector<std::unique_ptr<CIndicator>> idle;
+    for (int i = 0; i < 20; ++i)
+        idle.push_back(std::make_unique<CIndicator>(std::make_shared<TestIndicatorKind>(), true, nullptr, &target,
+                                                    true, false));
+    EXPECT_EQ(threads(), before);
+    EXPECT_TRUE(idle.front()->HasEngine());
+
+    idle.front()->SetInputData(Series({4, 5}));
+    ASSERT_TRUE(WaitForBits(10));
+    EXPECT_EQ(Closes(idle.front()->GetResultData(-1)), (std::vector<double>{4, 5}));
+    idle.clear();
 }
 
 TEST_F(IndicatorTaskTest, EmptyInputGivesAnEmptyValidResult)
