@@ -120,6 +120,9 @@ struct Overload : F...
 {
     using F::operator()...;
 };
+// Spelled out for compilers without deduction for aggregates (the fuzz build's clang).
+template <class... F>
+Overload(F...) -> Overload<F...>;
 
 } // namespace
 
