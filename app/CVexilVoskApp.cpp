@@ -2,6 +2,7 @@
 
 #include "app/ApplicationHooks.h"
 #include "app/CApplicationModel.h"
+#include "app/CIndexCheckWindow.h"
 #include "app/DefaultHolidays.h"
 #include "app/SessionFileChecks.h"
 #include "app/StarterTickers.h"
@@ -80,11 +81,11 @@ void RunQuitStep(const char* name, const vexil::ApplicationHook& step = {})
     }
     catch (const BException& error)
     {
-        vexil::ReportQuitFailure(error);
+        vexil::ReportAndLogFailure(error);
     }
     catch (const std::exception& error)
     {
-        vexil::ReportQuitFailure(BCFString::FromUTF8(error.what()), BCFString());
+        vexil::ReportAndLogFailure(BCFString::FromUTF8(error.what()), BCFString());
     }
 }
 
@@ -95,6 +96,9 @@ CVexilVoskApp::CVexilVoskApp() = default;
 CVexilVoskApp::~CVexilVoskApp()
 {
     using namespace vexil;
+    // A check still running finishes on the writer task before it stops; only its
+    // answer is no longer awaited.
+    mIndexCheck.reset();
     mDirector.reset();
     mModel.reset();
     try
@@ -103,11 +107,11 @@ CVexilVoskApp::~CVexilVoskApp()
     }
     catch (const BException& error)
     {
-        ReportQuitFailure(error);
+        ReportAndLogFailure(error);
     }
     catch (const std::exception& error)
     {
-        ReportQuitFailure(BCFString::FromUTF8(error.what()), BCFString());
+        ReportAndLogFailure(BCFString::FromUTF8(error.what()), BCFString());
     }
     RunQuitStep(hook::kStopDownloadTask);
     RunQuitStep(hook::kStopImportQueue);
@@ -165,9 +169,9 @@ void CVexilVoskApp::RunStartupSteps()
                         (void)GetDataFolders();
                         RemoveLeftoverTemporaries();
                     });
-    RunReportedStep(hook::kCreateQuotesDatabase, "Failed to initialize the Vexil Quotes database.", [] {
+    RunReportedStep(hook::kCreateQuotesDatabase, "Failed to initialize the Vexil Quotes database.", [this] {
         CreateQuotesDatabase();
-        BeginQuotesSessionWithCheck();
+        mIndexCheck = BeginQuotesSessionWithCheck();
         // Note changes reach the windows as 'CRVN' 'NDBE' events of the application.
         CTickerNotesDB::GetTickerNotesDB().SetEventTarget(&GetApplicationEventTarget());
     });

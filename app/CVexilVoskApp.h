@@ -13,6 +13,9 @@
 
 class CApplicationModel;
 class LModelDirector;
+namespace vexil {
+class CIndexCheckWindow;
+}
 
 // Events of class 'CRVN' the application listens to.
 constexpr uint32_t kEventUpgradeDone = FourCharCode("UpgD");
@@ -81,6 +84,8 @@ private:
     // object model addressed to the application reach HandleEventByNumber.
     std::unique_ptr<CApplicationModel> mModel;
     std::unique_ptr<LModelDirector> mDirector;
+    // The check of the quote index after an unclean quit, while it shows.
+    std::unique_ptr<vexil::CIndexCheckWindow> mIndexCheck;
 
     void SetApplicationMenuTexts();
 

@@ -1,5 +1,7 @@
 #include "app/SessionFileChecks.h"
 
+#include "app/CIndexCheckWindow.h"
+
 #include "foundation/BCFStringMut.h"
 #include "foundation/BException.h"
 #include "foundation/BUPrefs.h"
@@ -8,13 +10,11 @@
 #include "foundation/ProcessContext.h"
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/CHolidaysDB.h"
-#include "quotes/CQuotesDBProcessor.h"
 #include "quotes/CTickerChangesDB.h"
 #include "quotes/CTickerMappingDB.h"
 #include "quotes/CTickerNotesDB.h"
 #include "quotes/QuotesDBRecovery.h"
 #include "ui/BAlert.h"
-#include "ui/QtEventTarget.h"
 
 #include <csignal>
 #include <filesystem>
@@ -56,21 +56,11 @@ void vexil::RemoveLeftoverTemporaries()
     RemoveLeftoverPrefsFiles(ProcessContext::Current().GetPrefs().GetPath(), now);
 }
 
-void vexil::BeginQuotesSessionWithCheck()
+std::unique_ptr<vexil::CIndexCheckWindow> vexil::BeginQuotesSessionWithCheck()
 {
     if (!BeginQuotesSession())
-        return;
-    // The check reads every quote file, so it runs on the writer task behind no other
-    // change and the start goes on; the application hears how far it got. Repaired
-    // records that cannot be written now stay in memory for the save timer and the
-    // quit, which report a failed write.
-    CQuotesDBProcessor::CheckVadovuRuroze(
-        [](int32_t filesRead) {
-            Event event(kEventClassVexil, kEventIndexCheckProgress);
-            event.SetInt32(kIndexCheckFilesRead, filesRead);
-            GetApplicationEventTarget().Post(std::move(event));
-        },
-        nullptr);
+        return nullptr;
+    return std::make_unique<CIndexCheckWindow>();
 }
 
 void vexil::ReportStartupFileProblems()
@@ -88,7 +78,7 @@ void vexil::ReportStartupFileProblems()
     ShowErrorOf([] { CTickerMappingDB::GetTickerMappingDB(); });
 }
 
-void vexil::ReportQuitFailure(const BCFString& message, const BCFString& detail)
+void vexil::ReportAndLogFailure(const BCFString& message, const BCFString& detail)
 {
     BAlert::StandardAlert(message, detail);
     BCFStringMut line(message);
@@ -97,9 +87,9 @@ void vexil::ReportQuitFailure(const BCFString& message, const BCFString& detail)
     LogMessage(line, true);
 }
 
-void vexil::ReportQuitFailure(const BException& error)
+void vexil::ReportAndLogFailure(const BException& error)
 {
-    ReportQuitFailure(GetErrorTitle(error), GetErrorDetail(error));
+    ReportAndLogFailure(GetErrorTitle(error), GetErrorDetail(error));
 }
 
 void vexil::SynchronizePreferencesAtQuit()
@@ -107,6 +97,6 @@ void vexil::SynchronizePreferencesAtQuit()
     if (BUPrefs::Synchronize())
         return;
     const PrefsStore& store = ProcessContext::Current().GetPrefs();
-    ReportQuitFailure(BCFString::FromUTF8("The preferences could not be saved to \"" + store.GetPath().string() + "\"."),
+    ReportAndLogFailure(BCFString::FromUTF8("The preferences could not be saved to \"" + store.GetPath().string() + "\"."),
                       BCFString::FromUTF8(store.GetWriteProblem()));
 }

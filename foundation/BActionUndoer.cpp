@@ -245,10 +245,15 @@ void BActionUndoer::ReadActionsWith(BStream& stream,
     mActions.items.reserve(size_t(count));
     for (int32_t i = 0; i < count; ++i)
     {
-        std::unique_ptr<BAction> action = factory(stream.ReadLong());
+        const int32_t typeCode = stream.ReadLong();
+        std::unique_ptr<BAction> action = factory(typeCode);
         if (!action)
             BException::Throw(vexil::kReadErr);
         action->StreamIn(stream);
+        // The action stores its code again; one that disagrees would be written under
+        // a code no factory rebuilds, and the whole history lost at the next read.
+        if (action->GetTypeCode() != typeCode)
+            BException::Throw(vexil::kReadErr);
         mActions.items.push_back(action.release());
     }
 }

@@ -95,7 +95,8 @@ protected:
     // override it, usually with ReadActionsWith.
     virtual void ReadActions(BStream& stream);
     // Reads an int32 count, then per action its type code, makes an empty action with
-    // factory (nullptr: unknown code, which throws), streams it in and appends it.
+    // factory (nullptr: unknown code, which throws), streams it in (its own stored code
+    // must be the same, or it throws) and appends it.
     void ReadActionsWith(BStream& stream, const std::function<std::unique_ptr<BAction>(int32_t typeCode)>& factory);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "foundation/BException.h"
 #include "foundation/BFileHeader.h"
+#include "foundation/FileDamage.h"
 #include "foundation/FolderWalk.h"
 #include "foundation/StOpenForRead.h"
 
@@ -131,8 +132,18 @@ void StSafeSave::Commit()
 
 void StSafeSave::Save(BFile& target, const std::function<void(BStream&)>& write)
 {
-    StSafeSave save(target);
-    write(save.GetStream());
-    save.Commit();
+    try
+    {
+        StSafeSave save(target);
+        write(save.GetStream());
+        save.Commit();
+    }
+    catch (BException& e)
+    {
+        // A write that fails on the hidden temporary (a full disk) is a failed save of
+        // the target: the message names the file the user knows, with its folder.
+        StampReadError(e, target, kFileOpWriting);
+        throw;
+    }
 }
 } // namespace vexil

@@ -31,7 +31,8 @@ public:
     // (the target is then left as it was).
     void Commit();
 
-    // Runs write on a safe save of target and commits it.
+    // Runs write on a safe save of target and commits it. A failure throws with the
+    // target's path as its subject (writing, unless it failed creating).
     static void Save(BFile& target, const std::function<void(BStream&)>& write);
 
 private:

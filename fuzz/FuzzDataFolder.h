@@ -2,6 +2,7 @@
 // A private data and configuration folder for one fuzzing run, so readers that
 // locate stored document references look only there.
 
+#include "foundation/MainLoop.h"
 #include "foundation/ProcessContext.h"
 
 #include <cstdlib>
@@ -15,6 +16,9 @@ namespace vexil::fuzz {
 
 inline void UsePrivateDataFolder()
 {
+    // Objects of the context (the index's save timer) leave the main loop when they go
+    // at exit, so the loop must be made first and so outlive the context.
+    (void)GetMainLoop();
     static std::unique_ptr<ProcessContext> context;
     std::string root = (std::filesystem::temp_directory_path() / "vexil-fuzz-XXXXXX").string();
     if (!::mkdtemp(root.data()))

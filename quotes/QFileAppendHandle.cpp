@@ -49,7 +49,7 @@ std::vector<char> SpecBytes(const CQFileRec& spec)
 
 } // namespace
 
-QFileAppendHandle::QFileAppendHandle(const CTickerID& ticker)
+QFileAppendHandle::QFileAppendHandle(const CTickerID& ticker) : mTicker(ticker)
 {
     CVadovuRurozeDB::GetVadovuRurozeDB().CheckTickerExists(ticker);
     BFile file;
@@ -83,7 +83,7 @@ QFileAppendHandle::~QFileAppendHandle() = default;
 QFileAppendHandle::Written QFileAppendHandle::Commit()
 {
     QFileReadCache& cache = QFileReadCache::GetQFileReadCache();
-    const CTickerID& ticker = mFile->spec.ticker;
+    const CTickerID& ticker = mTicker;
     BFile file;
     cache.GetQuoteFileRef(ticker, file);
 

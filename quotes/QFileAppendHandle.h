@@ -55,6 +55,9 @@ public:
                             const std::function<void()>& sync);
 
 private:
+    // The ticker whose file was read: the one written, whatever ticker the file's own
+    // header names.
+    CTickerID mTicker;
     std::unique_ptr<CQuoteFile> mFile;
     CQuoteLineSeries mOriginal;   // the lines as read, not shared with the copy
     CQFileRec mOriginalSpec;

@@ -15,6 +15,7 @@
 #include "ui/BApplication.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BNavSvc.h"
+#include "ui/BWindow.h"
 #include "ui/QtStrings.h"
 
 #include <QPointer>
@@ -437,6 +438,11 @@ void BDocument::ShowProxy()
     if (window == nullptr || !mUseProxyIcon)
         return;
     const std::optional<fs::path> file = ResolveAlias();
+    if (!file.has_value() && IsUntitled())
+    {
+        BWindow(window).SetProxyFileType(GetFileType());
+        return;
+    }
     window->setWindowFilePath(file.has_value() ? QString::fromStdString(file->string()) : QString());
 }
 

@@ -8,6 +8,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <string>
+
 namespace {
 
 constexpr int32_t kFileNotFound = -43;
@@ -62,3 +64,17 @@ OSType GetRegisteredIconType(const BCFString& name)
     const int32_t found = Find(registry, name);
     return found >= 0 ? registry.entries[found].type : 0;
 }
+
+namespace vexil {
+
+BCFString GetDocumentIconName(OSType fileType)
+{
+    if (fileType == 0)
+        return BCFString();
+    std::string name = "doc_";
+    for (int shift = 24; shift >= 0; shift -= 8)
+        name += char((fileType >> shift) & 0xff);
+    return BCFString::FromMacRoman(name);
+}
+
+} // namespace vexil

@@ -44,3 +44,11 @@ StIconRef GetRegisteredIconRef(const BCFString& name);
 void UnregisterAllIcons();
 // The icon type registered for the name, 0 when none.
 OSType GetRegisteredIconType(const BCFString& name);
+
+namespace vexil {
+
+// The registered icon name of our documents of fileType ("doc_" and the type's four
+// characters); empty for 0.
+BCFString GetDocumentIconName(OSType fileType);
+
+} // namespace vexil

@@ -7,7 +7,9 @@
 #include "ui/BApplication.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BHIView.h"
+#include "ui/BIconRegistry.h"
 
+#include <QIcon>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -109,14 +111,26 @@ OSStatus BWindow::SetProxyFileType(OSType fileType)
     return SetProxyCreatorAndType(g_FrameworkSignature, fileType);
 }
 
-OSStatus BWindow::SetProxyCreatorAndType(OSType, OSType)
+OSStatus BWindow::SetProxyCreatorAndType(OSType creator, OSType fileType)
 {
-    // The desktop shows a file with a window only by its path; a document not on disk
-    // has none to show.
+    // A document not on disk has no path to show; its type's icon stands for it in the
+    // title bar and the task switcher.
     if (mWindow == nullptr)
         return kParamErr;
     mWindow->setWindowFilePath(QString());
-    return 0;
+    if (creator == g_FrameworkSignature && fileType != 0) {
+        try {
+            if (IconRef icon = GetRegisteredIconRef(vexil::GetDocumentIconName(fileType)).Get()) {
+                mWindow->setWindowIcon(*icon);
+                return 0;
+            }
+        } catch (const BException& e) {
+            mWindow->setWindowIcon(QIcon());
+            return e.GetCode();
+        }
+    }
+    mWindow->setWindowIcon(QIcon());
+    return kFileNotFound;
 }
 
 HIViewRef BWindow::GetViewForMouseEvent(vexil::Event* event) const

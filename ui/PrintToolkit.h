@@ -3,10 +3,8 @@
 // format. Main thread only.
 //
 // Stored form: an int32 big-endian byte count, then that many bytes; a count of -1 with
-// nothing after it is "no page format". The bytes are our own flattened page format:
-//   'VXpf' (4), version int16 = 1, paper width and height in points (2 doubles),
-//   orientation byte (0 portrait, 1 landscape), margins left, top, right, bottom in
-//   points (4 doubles), scale in percent (double); every number big-endian.
+// nothing after it is "no page format". The bytes are our own flattened page format
+// (foundation/PageFormatRecord.h).
 
 #include "foundation/StHandle.h"
 #include "ui/BPrintableDocument.h"

@@ -7,19 +7,7 @@
 #include <QIcon>
 #include <QMimeDatabase>
 
-#include <string>
-
 namespace vexil {
-
-BCFString GetDocumentIconName(OSType fileType)
-{
-    if (fileType == 0)
-        return BCFString();
-    std::string name = "doc_";
-    for (int shift = 24; shift >= 0; shift -= 8)
-        name += char((fileType >> shift) & 0xff);
-    return BCFString::FromMacRoman(name);
-}
 
 IconRef GetFileTypeIcon(const std::filesystem::path& file, OSType fileType, bool isFolder)
 {

@@ -9,9 +9,6 @@
 
 namespace vexil {
 
-// The registered icon name of our documents of fileType ("doc_" and the type's four
-// characters); empty for 0.
-BCFString GetDocumentIconName(OSType fileType);
 // Our document icon for a non-zero fileType that has one; otherwise the desktop's
 // icon for file (a folder when isFolder). Never null.
 IconRef GetFileTypeIcon(const std::filesystem::path& file, OSType fileType, bool isFolder);

@@ -208,24 +208,6 @@ TEST(StarterTickersTest, ThirtyTwoTickersWithSpxTheOnlyIndex)
     EXPECT_EQ(GetStarterTickers().size(), 32);
 }
 
-TEST(DefaultHolidaysTest, BadDateSkippedAndSingleFieldLineEndsTheReading)
-{
-    test::ScopedTestEnvironment environment;
-    const std::string text = "1/1/2001\tNew Year's Day\n"
-                             "13/45/2001\tNot a date\n"
-                             "7/4/2001\t\n"
-                             "12/25/2001\n"
-                             "12/26/2001\tNever read\n";
-    BVector<char> bytes;
-    bytes.items.assign(text.begin(), text.end());
-    const CHolidayList holidays = ReadHolidayText(bytes);
-    ASSERT_EQ(holidays.size(), 2);
-    EXPECT_EQ(holidays[0].date, Day(2001, 1, 1));
-    EXPECT_EQ(holidays[0].name, BCFString("New Year's Day"));
-    EXPECT_EQ(holidays[1].date, Day(2001, 7, 4));
-    EXPECT_EQ(holidays[1].name, BCFString("Untitled"));
-}
-
 // The compiled-in list follows the exchange's rules: weekend observance (but no
 // New Year's Day moved into the old year), and holidays from the year they began.
 TEST(DefaultHolidaysTest, InstalledListKeepsTheObservanceRules)

@@ -10,11 +10,18 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/quotes/QuoteFileFixtures.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QWidget>
+
 #include <sys/resource.h>
 
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <iomanip>
+#include <sstream>
 
 using namespace vexil;
 
@@ -62,6 +69,27 @@ protected:
         QuotesDBReplyRec reply;
         EXPECT_EQ(CQuotesDBProcessor::WaitForReply(queue, reply, 10000), 0);
         CQuotesDBProcessor::DisposeReplyQueue(queue);
+    }
+    // The window of the index check, nullptr when none was made.
+    static QWidget* IndexCheckWindow()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == "indexCheckWindow")
+                return window;
+        return nullptr;
+    }
+    // Marks the last session unclean, with unlisted quote files "T000", "T001"...
+    void CrashWithUnlistedFiles(int count)
+    {
+        fs::create_directories(QuotesFolder());
+        std::ofstream(QuotesFolder() / kSessionMarkerName) << "";
+        for (int k = 0; k < count; ++k)
+        {
+            std::ostringstream ticker;
+            ticker << 'T' << std::setw(3) << std::setfill('0') << k;
+            WriteAll(QuotesFolder() / "Stocks/T" / ticker.str(),
+                     test::QuoteFileBytes(ticker.str(), 1, "", {{test::kJan3, test::kPrice12_5}}));
+        }
     }
 };
 
@@ -135,6 +163,63 @@ TEST_F(SessionFileChecksTest, AFailedPreferencesSaveAtQuitIsShownAndTheOldFileKe
     EXPECT_TRUE(shown);
     EXPECT_NE(log.find("preferences could not be saved"), std::string::npos);
     EXPECT_EQ(ReadAll(Environment().PreferencesFile()), before);
+}
+
+TEST_F(SessionFileChecksTest, TheIndexCheckShowsHowFarItGotThenCloses)
+{
+    MakeApp().Startup();
+    EXPECT_EQ(IndexCheckWindow(), nullptr) << "a clean start does no check";
+    mApp.reset();
+
+    Restart();
+    // One progress event comes every 250 files.
+    CrashWithUnlistedFiles(250);
+    MakeApp().Startup();
+    QWidget* window = IndexCheckWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    auto* count = window->findChild<QLabel*>("filesReadText");
+    ASSERT_NE(count, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count->text() == "250 quote files read"; }, 10000)) << count->text().toStdString();
+    EXPECT_TRUE(Listed("T249"));
+    mApp.reset();
+    EXPECT_EQ(IndexCheckWindow(), nullptr);
+}
+
+TEST_F(SessionFileChecksTest, AFailedSaveOfTheRepairedIndexIsShownWhenItHappens)
+{
+    // A first run writes the data tree and an empty index.
+    MakeApp().Startup();
+    mApp.reset();
+    Restart();
+    CrashWithUnlistedFiles(1);
+    // A file-size limit stands in for a full disk: the index grown by one record
+    // cannot be written.
+    IgnoreFileSizeSignal();
+    rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit tiny = old;
+    tiny.rlim_cur = fs::file_size(CVadovuRurozeDB::GetVadovuRurozePath());
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    MakeApp().Startup();
+    WaitForWriter();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    QWidget* window = IndexCheckWindow();
+    ASSERT_NE(window, nullptr);
+    testing::internal::CaptureStdout();
+    const bool closed = QTest::qWaitFor([&] { return !window->isVisible(); }, 10000);
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(closed);
+
+    // Shown and logged naming the index file with its folder, before any quit.
+    const std::string index = CVadovuRurozeDB::GetVadovuRurozePath().string();
+    bool shown = false;
+    for (const auto& alert : mAlerts.GetAlerts())
+        shown = shown || alert.message.ToUTF8().find(index) != std::string::npos;
+    EXPECT_TRUE(shown);
+    EXPECT_NE(log.find(index), std::string::npos) << log;
+    EXPECT_TRUE(Listed("T000")) << "the repair stays in memory for a later save";
 }
 
 } // namespace

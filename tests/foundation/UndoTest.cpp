@@ -307,6 +307,7 @@ TEST_F(Undo, DamagedHistoryGivesAnEmptyOne)
     const Case cases[] = {
         {"cut inside the action", Bytes(kOneActionHistory.begin(), kOneActionHistory.end() - 1)},
         {"unknown type code", with(13, {'N', 'o', 'p', 'e'})},
+        {"action's own type code differs", with(17, {'N', 'o', 'p', 'e'})},
         {"count beyond the bytes", with(9, {0x00, 0x10, 0x00, 0x00})},
         {"current index past the list", with(0, {0x00, 0x00, 0x00, 0x01})},
         {"current index below -1", with(0, {0xFF, 0xFF, 0xFF, 0xFE})},

@@ -72,6 +72,33 @@ TEST_F(DamagedCountTest, QuoteFileRefusesToBeAppendedTo)
     }
 }
 
+TEST_F(DamagedCountTest, AFileNamingAnotherTickerIsWrittenWhereItWasRead)
+{
+    // ABC's file says it is XYZ's; XYZ has a file of its own.
+    QFileReadCache& cache = QFileReadCache::GetQFileReadCache();
+    const CTickerID abc = MakeTickerIDFromText(BCFString("ABC"), 1);
+    const CTickerID xyz = MakeTickerIDFromText(BCFString("XYZ"), 1);
+    for (const CTickerID& ticker : {abc, xyz}) {
+        CVadovuRurozeRec record;
+        record.InitFromTickerID(ticker);
+        CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
+    }
+    const fs::path abcPath = cache.GetQuoteFilePath(abc, true);
+    const fs::path xyzPath = cache.GetQuoteFilePath(xyz, true);
+    WriteBytes(abcPath, QuoteFileBytes("XYZ", 1, "", {{kJan3, kPrice12_5}}));
+    WriteBytes(xyzPath, QuoteFileBytes("XYZ", 1, "", {{kJan3, kPrice13_25}, {kJan4, kPrice13_25}}));
+    const std::vector<uint8_t> xyzBefore = ReadBytes(xyzPath);
+
+    QFileAppendHandle handle(abc);
+    CQuoteLineRec line;
+    line.date = kJan5;
+    line.close = BPrice::FromDouble(14);
+    handle.GetFile().lines.InsertLine(line);
+    handle.Commit();
+    EXPECT_EQ(ReadBytes(xyzPath), xyzBefore);
+    EXPECT_EQ(ReadBytes(abcPath).size(), 253u + 2 * 56u);   // header, then the old line and the new
+}
+
 TEST_F(DamagedCountTest, NotesAndChangesRefuseToSave)
 {
     struct Case

@@ -1,6 +1,7 @@
 #include "quotes/CHolidaysDB.h"
 
 #include "foundation/BListener.h"
+#include "quotes/HolidayText.h"
 #include "tests/quotes/QuoteDatabaseFixture.h"
 #include "tests/quotes/SideDatabaseTestHelpers.h"
 
@@ -243,6 +244,26 @@ TEST_F(HolidaysTest, AListenerMayCallBackDuringTheBroadcast)
     DB().AddHolidays("NYSE", list, false, nullptr);
     EXPECT_EQ(listener.mMessages, 2);   // one per holiday added
     EXPECT_EQ(listener.mLastCount, 4);
+}
+
+TEST_F(HolidaysTest, HolidayTextSkipsBadDatesAndEndsAtASingleFieldLine)
+{
+    const std::string text = "1/1/2001\tNew Year's Day\n"
+                             "13/45/2001\tNot a date\n"
+                             "7/4/2001\t\n"
+                             "12/25/2001\n"
+                             "12/26/2001\tNever read\n";
+    BVector<char> bytes;
+    bytes.items.assign(text.begin(), text.end());
+    const CHolidayList holidays = ReadHolidayText(bytes);
+    ASSERT_EQ(holidays.size(), 2);
+    BDate newYear, july4;
+    newYear.SetDate(2001, 1, 1);
+    july4.SetDate(2001, 7, 4);
+    EXPECT_EQ(holidays[0].date, newYear);
+    EXPECT_EQ(holidays[0].name, BCFString("New Year's Day"));
+    EXPECT_EQ(holidays[1].date, july4);
+    EXPECT_EQ(holidays[1].name, BCFString("Untitled"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "tests/foundation/TestEnvironment.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BApplication.h"
+#include "ui/BIconRegistry.h"
 #include "ui/BNavSvc.h"
 #include "ui/BNibRegistry.h"
 #include "ui/NavDialogScript.h"
@@ -13,11 +14,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QIcon>
+#include <QImage>
 #include <QWidget>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -318,6 +322,36 @@ TEST_F(DocumentTest, ACloseRequestForAWindowClosedMeanwhileIsDropped)
     Settle();
     EXPECT_TRUE(fs::exists(mFolder / "d.tdoc"));
     EXPECT_TRUE(g_WindowControllers.empty());
+}
+
+TEST_F(DocumentTest, AnUntitledDocumentShowsItsTypesIconThenItsFile)
+{
+    const fs::path resources = mFolder / "resources";
+    fs::create_directories(resources);
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(QString::fromStdString((resources / "doc_TDoc.png").string()), "PNG"));
+    const char* old = std::getenv("VEXIL_RESOURCES");
+    const std::optional<std::string> kept = old ? std::optional<std::string>(old) : std::nullopt;
+    ::setenv("VEXIL_RESOURCES", resources.c_str(), 1);
+
+    TestDocument* document = OpenDocument();
+    QWidget* window = document->GetWindowRef();
+    const IconRef typeIcon = GetRegisteredIconRef(GetDocumentIconName(FourCharCode("TDoc"))).Get();
+    ASSERT_NE(typeIcon, nullptr);
+    EXPECT_FALSE(window->windowIcon().isNull());
+    EXPECT_EQ(window->windowIcon().cacheKey(), typeIcon->cacheKey());
+    EXPECT_TRUE(window->windowFilePath().isEmpty());
+
+    mScript->QueueSave(mFolder, BCFString("b.tdoc"));
+    document->DoSaveAs(false);
+    EXPECT_EQ(mScript->Deliver(), 1);
+    EXPECT_EQ(window->windowFilePath(), QString::fromStdString((mFolder / "b.tdoc").string()));
+
+    if (kept)
+        ::setenv("VEXIL_RESOURCES", kept->c_str(), 1);
+    else
+        ::unsetenv("VEXIL_RESOURCES");
 }
 
 } // namespace

@@ -169,8 +169,10 @@ TEST_F(WindowAttributesTest, ProxyShowsTheAliasFileOrNone)
     EXPECT_EQ(wrapper.SetProxyAlias(alias), 0);
     EXPECT_EQ(window.windowFilePath(), QString::fromStdString(file.string()));
     DisposeHandle(alias);
-    EXPECT_EQ(wrapper.SetProxyFileType(FourCharCode("VXch")), 0);
+    // No artwork ships for this type: no file and no icon.
+    EXPECT_EQ(wrapper.SetProxyFileType(FourCharCode("VXch")), -43);
     EXPECT_TRUE(window.windowFilePath().isEmpty());
+    EXPECT_TRUE(window.windowIcon().isNull());
     EXPECT_EQ(wrapper.SetProxyAlias(nullptr), -43);
 }
 
