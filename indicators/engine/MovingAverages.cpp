@@ -272,13 +272,48 @@ void WeightedMovingAverage(int32_t n, CIndicatorData source, CIndicatorData& des
         NarrowAndAdvance(destination, source, length - 1);
 }
 
+BPrice ExponentialFactor(bool smoothed, int32_t n)
+{
+    // Every period below 1 gives a factor outside 0..1, which smoothing treats as 1.
+    return BPrice::FromDouble(n < 1 ? 1.0 : smoothed ? 1.0 / n : 2.0 / (double(n) + 1.0));
+}
+
 void ExponentialMovingAverage(bool smoothed, int32_t n, CIndicatorData source, CIndicatorData& destination,
                               int16_t sourceField, int16_t destinationField, BMPTask* task, bool adjust)
 {
-    // Every period below 1 gives a factor outside 0..1, which smoothing treats as 1.
-    const double factor = n < 1 ? 1.0 : smoothed ? 1.0 / n : 2.0 / (double(n) + 1.0);
-    ExponentialSmoothing(n, BPrice::FromDouble(factor), source, destination, sourceField, destinationField, task,
+    ExponentialSmoothing(n, ExponentialFactor(smoothed, n), source, destination, sourceField, destinationField, task,
                          adjust);
+}
+
+RunningExponential::RunningExponential(int32_t n, BPrice factor, const CIndicatorData& source, int16_t field)
+    : mSource(source),
+      mField(field),
+      mN(n),
+      mFactor(factor),
+      mKeep(1.0 - factor),
+      mZeroIsMissing(source.zeroIsMissing != 0),
+      mSeedBase(WalkOf(source).lo + int64_t(n) - 1)
+{
+}
+
+BPrice RunningExponential::Next(int64_t e)
+{
+    const BPrice value = Read(LinesOf(mSource)[e], MemberOfField(mField));
+    const bool missing = IsZero(value);
+    mStarted = mStarted || !missing;
+    if (!mStarted && mZeroIsMissing)
+    {
+        ++mSkipped;
+        return BPrice();
+    }
+    const int64_t seed = mSeedBase + mSkipped;
+    if (e == seed)
+        return mAverage = AverageOfField(mN, mZeroIsMissing, mSource.series, mField, int32_t(e));
+    if (e < seed)
+        return BPrice();
+    if (!missing || !mZeroIsMissing)
+        mAverage = mAverage * mKeep + value * mFactor;
+    return mAverage;
 }
 
 void ExponentialSmoothing(int32_t n, BPrice factor, CIndicatorData source, CIndicatorData& destination,
@@ -296,35 +331,15 @@ void ExponentialSmoothing(int32_t n, BPrice factor, CIndicatorData source, CIndi
             NarrowAndAdvance(destination, source, int64_t(n) - 1);
         return;
     }
-    const BPrice keep = 1.0 - factor;
-    const FieldMember in = MemberOfField(sourceField);
     const FieldMember out = MemberOfField(destinationField);
-    const CQuoteLineRec* from = LinesOf(source);
     CQuoteLineRec* to = MutableLinesOf(destination);
-    const bool zeroIsMissing = source.zeroIsMissing != 0;
     const Walk walk = WalkOf(source);
-    const int64_t seedBase = walk.lo + int64_t(n) - 1;
     // As in the simple average, the state follows the source; the destination's
     // range only decides which lines receive their value.
-    BPrice average;
-    bool started = false;
-    int64_t skipped = 0;
+    RunningExponential average(n, factor, source, sourceField);
     for (int64_t e = walk.lo; e <= walk.hi; ++e)
     {
-        const BPrice value = Read(from[e], in);
-        const bool missing = IsZero(value);
-        started = started || !missing;
-        BPrice result;
-        if (!started && zeroIsMissing)
-            ++skipped;
-        else if (const int64_t seed = seedBase + skipped; e == seed)
-            result = average = AverageOfField(n, zeroIsMissing, source.series, sourceField, int32_t(e));
-        else if (e > seed)
-        {
-            if (!missing || !zeroIsMissing)
-                average = average * keep + value * factor;
-            result = average;
-        }
+        const BPrice result = average.Next(e);
         Write(to[e], out, InValidRange(destination, e) ? result : BPrice());
     }
     if (adjust)

@@ -12,7 +12,7 @@
 #include "quotes/CQuoteFile.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/QFileReadCache.h"
-#include "tests/indicators/engine/RandomQuoteLines.h"
+#include "tests/indicators/engine/EquivalenceSeries.h"
 #include "tests/quotes/QuoteDatabaseFixture.h"
 
 #include <gtest/gtest.h>
@@ -29,37 +29,6 @@ namespace {
 std::string CodeText(int32_t code)
 {
     return {char(code >> 24), char(code >> 16), char(code >> 8), char(code)};
-}
-
-// The first line, field or range where the two differ by a whole scaled unit or more,
-// or "" when they agree everywhere.
-std::string FirstDifference(const CIndicatorData& expected, const CIndicatorData& actual)
-{
-    if (expected.GetCount() != actual.GetCount())
-        return "line counts " + std::to_string(expected.GetCount()) + " and " + std::to_string(actual.GetCount());
-    if (expected.first != actual.first || expected.last != actual.last)
-        return "ranges " + std::to_string(expected.first) + ".." + std::to_string(expected.last) + " and " +
-               std::to_string(actual.first) + ".." + std::to_string(actual.last);
-    if (expected.zeroIsMissing != actual.zeroIsMissing || expected.periodicity != actual.periodicity)
-        return "flags";
-    for (int32_t i = 0; i < expected.GetCount(); ++i)
-    {
-        const CQuoteLineRec& a = expected.series[i];
-        const CQuoteLineRec& b = actual.series[i];
-        if (a.date != b.date)
-            return "date of line " + std::to_string(i);
-        for (int16_t bit : {vexil::kQuoteFieldOpen, vexil::kQuoteFieldHigh, vexil::kQuoteFieldLow,
-                            vexil::kQuoteFieldClose, vexil::kQuoteFieldVolume, vexil::kQuoteFieldOpenInterest})
-        {
-            const double x = a.GetField(bit).GetScaled();
-            const double y = b.GetField(bit).GetScaled();
-            if (std::fabs(x - y) < 1.0 || (std::isnan(x) && std::isnan(y)) || x == y)
-                continue;
-            return "line " + std::to_string(i) + " field " + std::to_string(bit) + ": exact " + std::to_string(x) +
-                   " scaled, running " + std::to_string(y);
-        }
-    }
-    return "";
 }
 
 // Another setting of the kind: every calculation long of 2..9999 but the display type
@@ -130,10 +99,10 @@ protected:
             vexil::kernel::ExactWindowsScope summedAfresh;
             expected = exact->Calculate(chart, nullptr);
         }
-        EXPECT_EQ(FirstDifference(expected, actual), "");
+        EXPECT_EQ(vexil::test::FirstDifference(expected, actual), "");
         ASSERT_EQ(exact->calcData.size(), running->calcData.size());
         for (size_t k = 0; k < exact->calcData.size(); ++k)
-            EXPECT_EQ(FirstDifference(exact->calcData[k], running->calcData[k]), "") << "side series " << k;
+            EXPECT_EQ(vexil::test::FirstDifference(exact->calcData[k], running->calcData[k]), "") << "side series " << k;
     }
 
     std::set<std::string> mWritten;

@@ -5,7 +5,7 @@
 #include "indicators/engine/MovingAverages.h"
 #include "indicators/engine/WindowStatistics.h"
 
-#include "tests/indicators/engine/RandomQuoteLines.h"
+#include "tests/indicators/engine/EquivalenceSeries.h"
 #include "tests/indicators/engine/ReferenceWindowMethods.h"
 
 #include <gtest/gtest.h>

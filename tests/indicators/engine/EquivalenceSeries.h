@@ -1,13 +1,16 @@
 #pragma once
-// Seeded random quote lines with the cases that trouble running sums mixed in, for
-// checking fast kernels against exact ones.
+// Seeded random quote lines with the cases that trouble running sums mixed in, and
+// the comparison of two results at whole scaled units, for checking fast kernels
+// against exact or separate ones.
 
+#include "indicators/engine/CIndicatorData.h"
 #include "quotes/CQuoteLineSeries.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <string>
 
 namespace vexil::test {
 
@@ -72,6 +75,37 @@ inline CQuoteLineSeries RandomLines(int32_t count, uint32_t seed)
         line.openInterest = BPrice::FromDouble(values[5]);
     }
     return series;
+}
+
+// The first line, field or range where the two differ by a whole scaled unit or more,
+// or "" when they agree everywhere.
+inline std::string FirstDifference(const CIndicatorData& expected, const CIndicatorData& actual)
+{
+    if (expected.GetCount() != actual.GetCount())
+        return "line counts " + std::to_string(expected.GetCount()) + " and " + std::to_string(actual.GetCount());
+    if (expected.first != actual.first || expected.last != actual.last)
+        return "ranges " + std::to_string(expected.first) + ".." + std::to_string(expected.last) + " and " +
+               std::to_string(actual.first) + ".." + std::to_string(actual.last);
+    if (expected.zeroIsMissing != actual.zeroIsMissing || expected.periodicity != actual.periodicity)
+        return "flags";
+    for (int32_t i = 0; i < expected.GetCount(); ++i)
+    {
+        const CQuoteLineRec& a = expected.series[i];
+        const CQuoteLineRec& b = actual.series[i];
+        if (a.date != b.date)
+            return "date of line " + std::to_string(i);
+        for (int16_t bit : {vexil::kQuoteFieldOpen, vexil::kQuoteFieldHigh, vexil::kQuoteFieldLow,
+                            vexil::kQuoteFieldClose, vexil::kQuoteFieldVolume, vexil::kQuoteFieldOpenInterest})
+        {
+            const double x = a.GetField(bit).GetScaled();
+            const double y = b.GetField(bit).GetScaled();
+            if (std::fabs(x - y) < 1.0 || (std::isnan(x) && std::isnan(y)) || x == y)
+                continue;
+            return "line " + std::to_string(i) + " field " + std::to_string(bit) + ": exact " + std::to_string(x) +
+                   " scaled, running " + std::to_string(y);
+        }
+    }
+    return "";
 }
 
 } // namespace vexil::test
