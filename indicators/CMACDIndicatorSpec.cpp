@@ -102,6 +102,8 @@ CIndicatorData CMACDIndicatorSpec::Calculate(const CIndicatorData& input, BMPTas
     CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
     ExtractPriceField(p[kLongPriceField], input, output, vexil::kQuoteFieldOpen, task, true);
+    if (CalculateInOnePass(output))
+        return output;
     MovingAverageByType(p[kLongMAType], p[kLongLongLength], output, output, vexil::kQuoteFieldOpen,
                         vexil::kQuoteFieldHigh, task, false);
     MovingAverageByType(p[kLongMAType], p[kLongShortLength], output, output, vexil::kQuoteFieldOpen,
@@ -116,4 +118,64 @@ CIndicatorData CMACDIndicatorSpec::Calculate(const CIndicatorData& input, BMPTas
     output.zeroIsMissing = 0;
     ApplyDisplayType(output, p[kLongDisplayType], p[kLongSignalLength], p[kLongMAType], task, true);
     return output;
+}
+
+bool CMACDIndicatorSpec::CalculateInOnePass(CIndicatorData& output) const
+{
+    using namespace vexil::kernel;
+    const auto& p = calcParams.longs;
+    const int32_t type = p[kLongMAType];
+    if (type != vexil::kMATypeExponential && type != vexil::kMATypeSmoothed)
+        return false;
+    const bool smoothed = type == vexil::kMATypeSmoothed;
+    const int32_t longLength = p[kLongLongLength];
+    const int32_t shortLength = p[kLongShortLength];
+    const int32_t signalLength = p[kLongSignalLength];
+    const int32_t display = p[kLongDisplayType];
+    const BPrice longFactor = ExponentialFactor(smoothed, longLength);
+    const BPrice shortFactor = ExponentialFactor(smoothed, shortLength);
+    const BPrice signalFactor = ExponentialFactor(smoothed, signalLength);
+    // A factor of 1 copies instead of smoothing; those settings keep the separate passes.
+    if (!(longFactor < 1.0) || !(shortFactor < 1.0) || (display > 2 && !(signalFactor < 1.0)))
+        return false;
+
+    // The ranges the separate passes would leave: the two averages over the price,
+    // the MACD from the later of their first values, the signal n - 1 lines after it.
+    const CIndicatorData prices = output;
+    CIndicatorData macd = output;
+    macd.first = SaturatingAdd(macd.first, int64_t(std::max(longLength, shortLength)) - 1);
+    macd.ClampRange();
+    macd.zeroIsMissing = 0;
+    CIndicatorData signal = macd;
+    signal.first = SaturatingAdd(signal.first, int64_t(signalLength) - 1);
+    signal.ClampRange();
+
+    RunningExponential longAverage(longLength, longFactor, prices, vexil::kQuoteFieldOpen);
+    RunningExponential shortAverage(shortLength, shortFactor, prices, vexil::kQuoteFieldOpen);
+    RunningExponential signalAverage(signalLength, signalFactor, macd, vexil::kQuoteFieldClose);
+    CQuoteLineRec* lines = MutableLinesOf(output);
+    const Walk walk = WalkOf(prices);
+    const Walk macdWalk = WalkOf(macd);
+    const Walk signalWalk = WalkOf(signal);
+    const auto inside = [](const Walk& w, int64_t i) { return i >= w.lo && i <= w.hi; };
+    for (int64_t i = walk.lo; i <= walk.hi; ++i)
+    {
+        CQuoteLineRec& line = lines[i];
+        line.high = longAverage.Next(i);
+        line.low = shortAverage.Next(i);
+        if (!inside(macdWalk, i))
+            continue;
+        // Short minus long: with the lengths exchanged the line simply turns its sign.
+        line.close = line.low - line.high;
+        if (display <= 2)
+            continue;
+        // The signal's seed reads the MACD window ending here, already in place.
+        const BPrice average = signalAverage.Next(i);
+        line.volume = average;
+        if (display > 3 && inside(signalWalk, i))
+            line.openInterest = line.close - average;
+    }
+    // A MACD of exactly 0 is a reading, not a gap.
+    output = display > 2 ? signal : macd;
+    return true;
 }

@@ -40,4 +40,10 @@ public:
     // Price in Open, long average in High, short in Low, their difference in Close
     // from the input's first line + max(long, short) - 1; then the display type.
     CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
+
+private:
+    // With exponential or smoothed averages: both averages, the MACD, its signal and
+    // the histogram in one pass over output's extracted prices, with the values and
+    // ranges of the separate passes. False (output untouched) for other settings.
+    bool CalculateInOnePass(CIndicatorData& output) const;
 };

@@ -43,6 +43,17 @@ const IndicatorKindEntry* FindIndicatorKind(int32_t code)
     return found == table.rows.end() ? nullptr : &found->second;
 }
 
+std::vector<int32_t> GetRegisteredIndicatorCodes()
+{
+    IndicatorKindTable& table = KindTable();
+    std::lock_guard lock(table.mutex);
+    std::vector<int32_t> codes;
+    codes.reserve(table.rows.size());
+    for (const auto& row : table.rows)
+        codes.push_back(row.first);
+    return codes;
+}
+
 } // namespace vexil
 
 std::shared_ptr<CIndicatorSpec> CreateIndicatorSpec(const CIndicatorIdentityRec& identity, bool* ownTask,

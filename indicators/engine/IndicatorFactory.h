@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class BStream;
 class CIndicator;
@@ -36,6 +37,8 @@ struct IndicatorKindEntry
 void RegisterIndicatorKind(const IndicatorKindEntry& entry);
 // The row of code, or null when no kind has it.
 const IndicatorKindEntry* FindIndicatorKind(int32_t code);
+// The codes of every registered kind, in ascending order.
+std::vector<int32_t> GetRegisteredIndicatorCodes();
 
 } // namespace vexil
 

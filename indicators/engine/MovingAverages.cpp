@@ -8,6 +8,7 @@
 #include "quotes/CQuoteLineSeries.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace vexil::kernel;
 
@@ -167,34 +168,72 @@ void SimpleAverageOf(int32_t n, CIndicatorData source, CIndicatorData& destinati
     const int32_t length = StartWindowAverage(n, source, destination, sourceField, destinationField, task);
     if (length == 0)
         return;
-    const FieldMember in = MemberOfField(sourceField);
     const FieldMember out = MemberOfField(destinationField);
-    const CQuoteLineRec* from = LinesOf(source);
+    const FieldColumn values{LinesOf(source), MemberOfField(sourceField)};
     CQuoteLineRec* to = MutableLinesOf(destination);
     const bool zeroIsMissing = source.zeroIsMissing != 0;
     const Walk walk = WalkOf(source);
     const int64_t full = walk.lo + length - 1;
+    const bool exact = ExactWindowsScope::IsActive();
     // The running window follows the source whatever the destination's range, so a
-    // destination that starts later still gets the true averages.
-    BPrice sum;
-    int32_t count = 0;
+    // destination that starts later still gets the true averages. Missing values only
+    // leave the count, so they keep the running sum; large values send their windows
+    // to the exact sum, and the window is summed afresh now and then, because
+    // rounding left behind by values that have slid out would otherwise pile up.
+    const auto missing = [zeroIsMissing](double value) {
+        return zeroIsMissing && value + 0.5 >= 0.0 && value + 0.5 < 1.0;
+    };
+    const auto large = [](double value) { return !(std::fabs(value) < kLargeScaled); };
+    NeumaierSum sum;
+    int64_t count = 0;
+    int64_t held = 0;   // large values in the window
+    int64_t slides = 0;
+    bool current = false;
     for (int64_t i = walk.lo; i <= walk.hi; ++i)
     {
         produce(i);
+        held += large(values[i]);
+        if (i - length >= walk.lo)
+            held -= large(values[i - length]);
         BPrice value;
-        if (i == full)
+        if (i >= full && (exact || held > 0))
         {
-            value = AverageOfField(length, zeroIsMissing, source.series, sourceField, int32_t(i), &count);
-            sum = value * double(count);
+            value = AverageOfField(length, zeroIsMissing, source.series, sourceField, int32_t(i));
+            current = false;
         }
-        else if (i > full)
+        else if (i >= full)
         {
-            const BPrice dropped = Read(from[i - length], in);
-            const BPrice added = Read(from[i], in);
-            if (zeroIsMissing)
-                count += int32_t(IsZero(dropped)) - int32_t(IsZero(added));
-            sum += added - dropped;
-            value = count != 0 ? sum / double(count) : BPrice();
+            if (current && slides < kResumInterval)
+            {
+                const double dropped = values[i - length];
+                const double added = values[i];
+                if (!missing(dropped))
+                {
+                    sum.Add(-dropped);
+                    --count;
+                }
+                if (!missing(added))
+                {
+                    sum.Add(added);
+                    ++count;
+                }
+                ++slides;
+            }
+            else
+            {
+                sum.Reset();
+                count = 0;
+                for (int64_t j = i - length + 1; j <= i; ++j)
+                {
+                    if (missing(values[j]))
+                        continue;
+                    sum.Add(values[j]);
+                    ++count;
+                }
+                current = true;
+                slides = 0;
+            }
+            value = count != 0 ? BPrice::FromScaled(sum.Get()) / double(count) : BPrice();
         }
         Write(to[i], out, InValidRange(destination, i) ? value : BPrice());
     }
@@ -233,13 +272,48 @@ void WeightedMovingAverage(int32_t n, CIndicatorData source, CIndicatorData& des
         NarrowAndAdvance(destination, source, length - 1);
 }
 
+BPrice ExponentialFactor(bool smoothed, int32_t n)
+{
+    // Every period below 1 gives a factor outside 0..1, which smoothing treats as 1.
+    return BPrice::FromDouble(n < 1 ? 1.0 : smoothed ? 1.0 / n : 2.0 / (double(n) + 1.0));
+}
+
 void ExponentialMovingAverage(bool smoothed, int32_t n, CIndicatorData source, CIndicatorData& destination,
                               int16_t sourceField, int16_t destinationField, BMPTask* task, bool adjust)
 {
-    // Every period below 1 gives a factor outside 0..1, which smoothing treats as 1.
-    const double factor = n < 1 ? 1.0 : smoothed ? 1.0 / n : 2.0 / (double(n) + 1.0);
-    ExponentialSmoothing(n, BPrice::FromDouble(factor), source, destination, sourceField, destinationField, task,
+    ExponentialSmoothing(n, ExponentialFactor(smoothed, n), source, destination, sourceField, destinationField, task,
                          adjust);
+}
+
+RunningExponential::RunningExponential(int32_t n, BPrice factor, const CIndicatorData& source, int16_t field)
+    : mSource(source),
+      mField(field),
+      mN(n),
+      mFactor(factor),
+      mKeep(1.0 - factor),
+      mZeroIsMissing(source.zeroIsMissing != 0),
+      mSeedBase(WalkOf(source).lo + int64_t(n) - 1)
+{
+}
+
+BPrice RunningExponential::Next(int64_t e)
+{
+    const BPrice value = Read(LinesOf(mSource)[e], MemberOfField(mField));
+    const bool missing = IsZero(value);
+    mStarted = mStarted || !missing;
+    if (!mStarted && mZeroIsMissing)
+    {
+        ++mSkipped;
+        return BPrice();
+    }
+    const int64_t seed = mSeedBase + mSkipped;
+    if (e == seed)
+        return mAverage = AverageOfField(mN, mZeroIsMissing, mSource.series, mField, int32_t(e));
+    if (e < seed)
+        return BPrice();
+    if (!missing || !mZeroIsMissing)
+        mAverage = mAverage * mKeep + value * mFactor;
+    return mAverage;
 }
 
 void ExponentialSmoothing(int32_t n, BPrice factor, CIndicatorData source, CIndicatorData& destination,
@@ -257,35 +331,15 @@ void ExponentialSmoothing(int32_t n, BPrice factor, CIndicatorData source, CIndi
             NarrowAndAdvance(destination, source, int64_t(n) - 1);
         return;
     }
-    const BPrice keep = 1.0 - factor;
-    const FieldMember in = MemberOfField(sourceField);
     const FieldMember out = MemberOfField(destinationField);
-    const CQuoteLineRec* from = LinesOf(source);
     CQuoteLineRec* to = MutableLinesOf(destination);
-    const bool zeroIsMissing = source.zeroIsMissing != 0;
     const Walk walk = WalkOf(source);
-    const int64_t seedBase = walk.lo + int64_t(n) - 1;
     // As in the simple average, the state follows the source; the destination's
     // range only decides which lines receive their value.
-    BPrice average;
-    bool started = false;
-    int64_t skipped = 0;
+    RunningExponential average(n, factor, source, sourceField);
     for (int64_t e = walk.lo; e <= walk.hi; ++e)
     {
-        const BPrice value = Read(from[e], in);
-        const bool missing = IsZero(value);
-        started = started || !missing;
-        BPrice result;
-        if (!started && zeroIsMissing)
-            ++skipped;
-        else if (const int64_t seed = seedBase + skipped; e == seed)
-            result = average = AverageOfField(n, zeroIsMissing, source.series, sourceField, int32_t(e));
-        else if (e > seed)
-        {
-            if (!missing || !zeroIsMissing)
-                average = average * keep + value * factor;
-            result = average;
-        }
+        const BPrice result = average.Next(e);
         Write(to[e], out, InValidRange(destination, e) ? result : BPrice());
     }
     if (adjust)

@@ -56,3 +56,30 @@ void ExponentialMovingAverage(bool smoothed, int32_t n, CIndicatorData source, C
 // not below 0).
 void ExponentialSmoothing(int32_t n, BPrice factor, CIndicatorData source, CIndicatorData& destination,
                           int16_t sourceField, int16_t destinationField, BMPTask* task, bool adjust);
+
+// The factor ExponentialMovingAverage smooths with: 2 / (n + 1), or 1 / n when
+// smoothed, and 1 (a copy) for n below 1.
+BPrice ExponentialFactor(bool smoothed, int32_t n);
+
+// One exponential smoothing walked a line at a time, so that a kind can run several
+// in one pass: Next(e) for e = the first line of source's range onwards, in order,
+// gives what ExponentialSmoothing writes into line e (the factor between 0 and 1,
+// exclusive). The seed reads the field's window ending at e, which must be in place.
+class RunningExponential
+{
+public:
+    RunningExponential(int32_t n, BPrice factor, const CIndicatorData& source, int16_t field);
+    BPrice Next(int64_t e);
+
+private:
+    const CIndicatorData& mSource;
+    int16_t mField;
+    int32_t mN;
+    BPrice mFactor;
+    BPrice mKeep;
+    bool mZeroIsMissing;
+    int64_t mSeedBase;
+    BPrice mAverage;
+    bool mStarted = false;
+    int64_t mSkipped = 0;
+};

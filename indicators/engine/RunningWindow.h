@@ -74,6 +74,24 @@ struct RunningMoments
     }
 };
 
+// While one lives on a thread, every window the kernels on that thread work out is
+// summed afresh by the exact method: the reference against which the running sums
+// are checked over whole indicator kinds. Read once per kernel call, not per line.
+class ExactWindowsScope
+{
+public:
+    ExactWindowsScope() : mOuter(sActive) { sActive = true; }
+    ~ExactWindowsScope() { sActive = mOuter; }
+    ExactWindowsScope(const ExactWindowsScope&) = delete;
+    ExactWindowsScope& operator=(const ExactWindowsScope&) = delete;
+
+    static bool IsActive() { return sActive; }
+
+private:
+    static inline thread_local bool sActive = false;
+    bool mOuter;
+};
+
 // Whether a value sends its windows to the exact method: missing (when zeros are
 // missing), large, or not a number.
 inline bool NeedsExactWindow(double scaled, bool zeroIsMissing)
@@ -94,12 +112,20 @@ struct FieldColumn
 // n >= 1, from - n + 1 >= 0). Windows that hold a value NeedsExactWindow names get
 // exact(i); the others running.Value(i) after running.Resum(values, first, last) or
 // running.Slide(dropped, added), which keep the running sums of the current window.
+// A running type may also answer HasCancelled() after a slide: true sums the window
+// afresh at once.
 template <class Running, class Exact, class Emit>
 void SlideWindows(const FieldColumn& values, int64_t n, int64_t from, int64_t to, bool zeroIsMissing,
                   Running& running, Exact exact, Emit emit)
 {
     if (from > to)
         return;
+    if (ExactWindowsScope::IsActive())
+    {
+        for (int64_t i = from; i <= to; ++i)
+            emit(i, exact(i));
+        return;
+    }
     int64_t special = 0;
     for (int64_t j = from - n + 1; j <= from; ++j)
         special += NeedsExactWindow(values[j], zeroIsMissing);
@@ -120,6 +146,16 @@ void SlideWindows(const FieldColumn& values, int64_t n, int64_t from, int64_t to
         {
             running.Slide(values[i - n], values[i]);
             ++slides;
+            // A running sum that has cancelled down to a small part of what it held
+            // carries rounding from the large values, which is summed away afresh.
+            if constexpr (requires { running.HasCancelled(); })
+            {
+                if (running.HasCancelled())
+                {
+                    running.Resum(values, i - n + 1, i);
+                    slides = 0;
+                }
+            }
         }
         else
         {

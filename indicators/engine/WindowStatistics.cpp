@@ -17,6 +17,9 @@ namespace {
 // The window's own mean and sum of squared deviations from it, slid with Welford's
 // update, which works on deviations and so keeps the cancellation of a plain sum of
 // squares out. The answer is taken around the given mean (the moving average).
+// When the window calms down (a flat stretch after a lively one), the squares left
+// are a small difference of large ones and their rounding would read as a deviation
+// of whole units where the exact method finds none, so such a window is summed afresh.
 struct RunningDeviation
 {
     double n;
@@ -24,6 +27,10 @@ struct RunningDeviation
     FieldMember meanField;
     NeumaierSum mean;
     NeumaierSum squares;
+    double peak = 0.0;   // the largest squares since the last fresh sum
+
+    // Squares below this share of their peak are summed afresh.
+    static constexpr double kCancelledShare = 1e-4;
 
     void Resum(const FieldColumn& values, int64_t first, int64_t last)
     {
@@ -35,13 +42,16 @@ struct RunningDeviation
         squares.Reset();
         for (int64_t j = first; j <= last; ++j)
             squares.Add((values[j] - centre) * (values[j] - centre));
+        peak = squares.Get();
     }
     void Slide(double dropped, double added)
     {
         const double before = mean.Get();
         mean.Add((added - dropped) / n);
         squares.Add((added - dropped) * ((added - mean.Get()) + (dropped - before)));
+        peak = std::max(peak, squares.Get());
     }
+    bool HasCancelled() const { return squares.Get() < peak * kCancelledShare; }
     BPrice Value(int64_t i) const
     {
         const double offset = mean.Get() - Read(means[i], meanField).GetScaled();
@@ -93,7 +103,7 @@ void StdDevSeries(int32_t n, CIndicatorData source, CIndicatorData& destination,
         const FieldMember mean = MemberOfField(meanField);
         const CQuoteLineRec* means = LinesOf(destination);
         const bool zeroIsMissing = source.zeroIsMissing != 0;
-        RunningDeviation running{double(length), means, mean, {}, {}};
+        RunningDeviation running{double(length), means, mean, {}, {}, 0.0};
         WriteSlidingWindowValues(source, destination, sourceField, outputField, length, running, [&](int64_t i) {
             return StdDevOfField(Read(means[i], mean), length, zeroIsMissing, source.series, sourceField, int32_t(i));
         });

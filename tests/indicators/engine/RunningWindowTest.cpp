@@ -5,6 +5,7 @@
 #include "indicators/engine/MovingAverages.h"
 #include "indicators/engine/WindowStatistics.h"
 
+#include "tests/indicators/engine/EquivalenceSeries.h"
 #include "tests/indicators/engine/ReferenceWindowMethods.h"
 
 #include <gtest/gtest.h>
@@ -19,39 +20,12 @@ constexpr int16_t kClose = vexil::kQuoteFieldClose;
 constexpr int16_t kVolume = vexil::kQuoteFieldVolume;
 constexpr int16_t kOI = vexil::kQuoteFieldOpenInterest;
 
-// A random walk of closes with the awkward cases mixed in: zero gaps, flat stretches
-// of up to 300 bars, spikes of 10^9 and stretches at 0.0001.
+// Random lines (zero gaps, flat stretches, spikes of 10^9, stretches at 0.0001) read
+// by their closes.
 CIndicatorData RandomSeries(int32_t count, uint32_t seed, bool zeroIsMissing)
 {
     CIndicatorData data;
-    auto& lines = data.series.GetLines().items;
-    lines.resize(size_t(count));
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    double close = 100.0;
-    int32_t flat = 0;
-    int32_t tiny = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        lines[size_t(i)].date = uint32_t(i + 1);
-        const double pick = unit(random);
-        if (flat > 0)
-            --flat;
-        else if (pick < 0.002)
-            flat = int32_t(unit(random) * 300);
-        else
-            close = std::max(0.01, close + (unit(random) - 0.5) * 2.0);
-        double value = std::round(close * 100.0) / 100.0;
-        if (tiny > 0) {
-            --tiny;
-            value = 0.0001;
-        } else if (pick > 0.9995)
-            tiny = int32_t(unit(random) * 50);
-        if (pick > 0.999 && pick <= 0.9995)
-            value = 1e9;
-        else if (pick > 0.98 && pick <= 0.99)
-            value = 0.0;
-        lines[size_t(i)].close = BPrice::FromDouble(value);
-    }
+    data.series = vexil::test::RandomLines(count, seed);
     data.SetWholeSeries(vexil::kPeriodicityDaily);
     data.zeroIsMissing = zeroIsMissing ? 1 : 0;
     return data;
@@ -122,9 +96,10 @@ TEST(RunningWindowTest, RegressionForecastMatchesEveryWindowSummedAfresh)
         SCOPED_TRACE(testing::Message() << c.count << " bars, n " << c.n << ", zim " << c.zeroIsMissing);
         CIndicatorData data = RandomSeries(c.count, c.seed, c.zeroIsMissing);
         const double offset = double(c.seed % 3) * 5.0;
+        // Lines before the first full window keep what they held.
+        std::vector<double> expected = ref::Column(data, kVolume);
         LinearRegressionForecast(c.n, offset, data, kClose, 0, c.count - 1, data, kVolume);
         const std::vector<double> v = ref::Column(data, kClose);
-        std::vector<double> expected(v.size(), 0.0);
         for (int64_t i = c.n - 1; i < int64_t(v.size()); ++i)
             expected[size_t(i)] = ref::RegressionForecast(v, c.n, c.zeroIsMissing, i, offset).GetScaled();
         ExpectSameUnits(expected, data, kVolume);
