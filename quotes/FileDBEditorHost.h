@@ -49,6 +49,11 @@ public:
     // the clipboard and answers it; else answers an empty text.
     virtual BCFString CopySelectedItems() = 0;
 
+    // Between HoldRebuilds(true) and (false), nested, the window only notes database
+    // changes and rebuilds its lists once at the end: a paste of thousands of items
+    // is announced item by item.
+    virtual void HoldRebuilds(bool /*hold*/) {}
+
     // The error sheet of a failed action: title by context (the window's edit, add
     // and remove titles), the exception's message, OK only.
     virtual void ShowError(const BException& error, int32_t context, int32_t sheetCode) = 0;

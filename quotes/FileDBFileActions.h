@@ -91,6 +91,7 @@ protected:
     {
         this->Begin(false);
         try {
+            const typename Base::HeldRebuilds held(this->mHost);
             Kind::AddFiles(mFiles, true);
         } catch (const BException& e) {
             this->Fail(e, {0, 0, FailureContext::Add});

@@ -38,6 +38,16 @@ protected:
         else
             mHost->FocusFileList();
     }
+    // Holds the window's rebuilds while a bulk change is announced item by item.
+    struct HeldRebuilds
+    {
+        explicit HeldRebuilds(Host* host) : host(host) { host->HoldRebuilds(true); }
+        ~HeldRebuilds() { host->HoldRebuilds(false); }
+        HeldRebuilds(const HeldRebuilds&) = delete;
+        HeldRebuilds& operator=(const HeldRebuilds&) = delete;
+        Host* host;
+    };
+
     [[noreturn]] void Fail(const BException& error, const FailureRule& rule)
     {
         ReportFailure(*mHost, Kind::Table(), error, rule);
@@ -134,6 +144,7 @@ protected:
             this->mHost->ShowFile(mFile);
         mReplaced = BVector<Item>(1);
         try {
+            const typename Base::HeldRebuilds held(this->mHost);
             Kind::AddItems(mFile, mPasted, true, &mReplaced);
         } catch (const BException& e) {
             this->Fail(e, {0, Offsets({kNamedListNotFound}), FailureContext::Add});
@@ -145,6 +156,7 @@ protected:
         this->Begin(true);
         this->mHost->ShowFile(mFile);
         try {
+            const typename Base::HeldRebuilds held(this->mHost);
             Kind::RemoveItems(mFile, mPasted);
             if (!mReplaced.empty())
                 Kind::AddItems(mFile, mReplaced, true, nullptr);
@@ -207,6 +219,7 @@ protected:
         this->Begin(true);
         this->mHost->ShowFile(mFile);
         try {
+            const typename Base::HeldRebuilds held(this->mHost);
             Kind::AddItems(mFile, mRemoved, true, nullptr);
         } catch (const BException& e) {
             this->Fail(e, {0, 0, FailureContext::Add});

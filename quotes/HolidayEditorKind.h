@@ -73,6 +73,12 @@ struct HolidayEditorKind
         CHolidaysDB::GetHolidaysDB().DuplicateHolidayFile(from, to);
     }
     static void GetFileNames(BVector<BCFStringMut>& out) { CHolidaysDB::GetHolidaysDB().GetHolidayFileNames(out); }
+    // A copy of the file's holidays in date order; none for an absent file.
+    static BVector<CHoliday> GetItemsOf(const BCFString& name)
+    {
+        auto list = CHolidaysDB::GetHolidaysDB().GetHolidays(name);
+        return list ? BVector<CHoliday>(list->items, 1) : BVector<CHoliday>(1);
+    }
 };
 
 } // namespace vexil

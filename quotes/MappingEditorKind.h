@@ -79,6 +79,12 @@ struct MappingEditorKind
     {
         CTickerMappingDB::GetTickerMappingDB().GetMappingFileNames(out);
     }
+    // A copy of the file's mappings in symbol order; none for an absent file.
+    static BVector<CTickerMappingRec> GetItemsOf(const BCFString& name)
+    {
+        auto list = CTickerMappingDB::GetTickerMappingDB().GetMappings(name);
+        return list ? BVector<CTickerMappingRec>(list->items, 1) : BVector<CTickerMappingRec>(1);
+    }
 };
 
 } // namespace vexil

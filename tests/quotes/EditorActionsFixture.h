@@ -31,11 +31,7 @@ struct Samples<HolidayEditorKind>
     static CHoliday First() { return CHoliday(BDate(kJan1), "New Year"); }
     static CHoliday Second() { return CHoliday(BDate(kJul4), "Independence"); }
     static void Put(CHolidaysDBRec& file, const CHoliday& item) { file.holidays.Insert(item); }
-    static BVector<CHoliday> Items(const BCFString& file)
-    {
-        auto list = CHolidaysDB::GetHolidaysDB().GetHolidays(file);
-        return list ? BVector<CHoliday>(list->items, 1) : BVector<CHoliday>(1);
-    }
+    static BVector<CHoliday> Items(const BCFString& file) { return HolidayEditorKind::GetItemsOf(file); }
 };
 
 template <>
@@ -44,11 +40,7 @@ struct Samples<MappingEditorKind>
     static CTickerMappingRec First() { return CTickerMappingRec("IBMX", "IBM", int16_t(1)); }
     static CTickerMappingRec Second() { return CTickerMappingRec("SPX", "$SPX", int16_t(3)); }
     static void Put(CTickerMappingDBRec& file, const CTickerMappingRec& item) { file.mappings.Insert(item); }
-    static BVector<CTickerMappingRec> Items(const BCFString& file)
-    {
-        auto list = CTickerMappingDB::GetTickerMappingDB().GetMappings(file);
-        return list ? BVector<CTickerMappingRec>(list->items, 1) : BVector<CTickerMappingRec>(1);
-    }
+    static BVector<CTickerMappingRec> Items(const BCFString& file) { return MappingEditorKind::GetItemsOf(file); }
 };
 
 template <class Kind>
