@@ -103,7 +103,10 @@ protected:
     virtual void StartItemEdit(DataBrowserItemID item, DataBrowserPropertyID column) = 0;
     virtual void CommitItemEdit(DataBrowserItemID item, DataBrowserPropertyID column, const BCFString& text) = 0;
     virtual void ItemCellText(DataBrowserItemID item, DataBrowserPropertyID column, BCFStringMut& text) = 0;
+public:
     virtual bool ItemLess(DataBrowserItemID a, DataBrowserItemID b, DataBrowserPropertyID column) = 0;
+
+protected:
     virtual void SaveItemSelection(const BCFString& key) = 0;
     virtual void LoadItemSelection(const BCFString& key) = 0;
     // The texts of the item-list command ('NewI') when the item list has the focus.

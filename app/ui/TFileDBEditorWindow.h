@@ -14,7 +14,9 @@
 #include <QRect>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 template <class Kind>
@@ -36,6 +38,21 @@ public:
         }
         return new Window();
     }
+
+    // The item list compares rows through the window directly: a sort of thousands
+    // of rows would otherwise send an event per comparison.
+    class ItemBrowser : public TBrowser<Item>
+    {
+    public:
+        explicit ItemBrowser(TFileDBEditorWindow* owner) : mOwner(owner) {}
+        bool ItemCompareImp(DataBrowserItemID a, DataBrowserItemID b, DataBrowserPropertyID column) override
+        {
+            return mOwner->ItemLess(a, b, column);
+        }
+
+    private:
+        TFileDBEditorWindow* mOwner;
+    };
 
     BBrowser& GetItemList() override { return mItemList; }
     TBrowser<Item>& GetItems() { return mItemList; }
@@ -93,9 +110,28 @@ public:
         RebuildItemList();
     }
     BVector<Item> GetSelectedItems() override { return mItemList.GetGUISortedSelectedItemsVector(); }
+    // The rows equal to the items, found by bisection over the rows in item order
+    // (a paste selects thousands); none found leaves the selection.
     void SelectItems(const BVector<Item>& items, bool reveal) override
     {
-        mItemList.SetSelectionFromItemsVector(items, reveal);
+        std::vector<std::pair<const Item*, DataBrowserItemID>> rows;
+        for (DataBrowserItemID id : mItemList.GetItems())
+            if (const Item* record = mItemList.GetRecord(id))
+                rows.emplace_back(record, id);
+        auto less = [](const auto& a, const auto& b) { return *a.first < *b.first; };
+        std::sort(rows.begin(), rows.end(), less);
+        std::vector<DataBrowserItemID> ids;
+        for (const Item& item : items)
+        {
+            const auto found = std::lower_bound(rows.begin(), rows.end(), std::make_pair(&item, DataBrowserItemID(0)),
+                                                less);
+            if (found != rows.end() && *found->first == item)
+                ids.push_back(found->second);
+        }
+        if (!ids.empty())
+            mItemList.SetSelectedItems(int32_t(ids.size()), ids.data(), false);
+        if (reveal)
+            mItemList.RevealSelection(true);
     }
     void StartEditingItem(const Item& item) override { mItemList.FindAndStartEdit(item, kFileDBColumnA); }
     BCFString CopySelectedItems() override
@@ -227,7 +263,7 @@ protected:
         Add(new vexil::EditItemAction<Kind>(this, mShownFile, from, to, replace));
     }
 
-    TBrowser<Item> mItemList;
+    ItemBrowser mItemList{this};
     Item mReplaceFrom;
     Item mReplaceTo;
 };

@@ -1,5 +1,6 @@
 #include "quotes/ui/CHolidaysWindow.h"
 #include "quotes/ui/CMappingsWindow.h"
+#include "quotes/HolidayActions.h"
 
 #include "foundation/BDatePrefs.h"
 #include "foundation/BUPrefs.h"
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QImage>
+#include <QMimeData>
 #include <QWidget>
 
 #include <filesystem>
@@ -108,6 +111,61 @@ TEST_F(EditorWindowTest, DeleteAsksFirstAndOkRemovesUndoably)
     EXPECT_TRUE(Files(window).empty());
     window.Undo(false);
     EXPECT_EQ(Files(window), (std::vector<std::string>{"Untitled"}));
+}
+
+TEST_F(EditorWindowTest, RenameQuestionCancelEditsTheNameAgainAndOkReplaces)
+{
+    CHolidaysWindow& window = *CHolidaysWindow::ShowHolidaysWindow();
+    for (const char* name : {"Alpha", "Beta"})
+        CHolidaysDB::GetHolidaysDB().AddHolidayFile(CHolidaysDBRec{BCFStringMut(name), {}}, false, nullptr, nullptr);
+    window.AddAction(new CRenameHolidayFileAction(&window, "Beta", "Alpha", false), false, false);
+    EXPECT_EQ(window.GetAlertSheetTag(), kHolidayFileExists);
+    window.AlertSheetCancel();
+    EXPECT_TRUE(window.GetFileList().IsEditing());
+    window.EndEditing(true);
+
+    window.AddAction(new CRenameHolidayFileAction(&window, "Beta", "Alpha", false), false, false);
+    window.AlertSheetOK();
+    EXPECT_EQ(Files(window), (std::vector<std::string>{"Alpha"}));
+    window.Undo(false);
+    EXPECT_EQ(Files(window), (std::vector<std::string>{"Alpha", "Beta"}));
+}
+
+TEST_F(EditorWindowTest, HolidayDropsOfTextAndOfADate)
+{
+    CHolidaysDB::GetHolidaysDB().AddHolidayFile(CHolidaysDBRec{BCFStringMut("NYSE"), {}}, false, nullptr, nullptr);
+    CHolidaysWindow& window = *CHolidaysWindow::ShowHolidaysWindow();
+    Select(window, {"NYSE"});
+    window.RebuildItemList();
+
+    QMimeData text;
+    text.setText("7/4/2008\tFourth\r1/1/2009\tNew Year\r5/25/2009\tMemorial");
+    const int32_t rebuilds = window.GetRebuildCount();
+    EXPECT_EQ(window.DoDragReceive(&text, 1), 0);
+    // Announced holiday by holiday, shown once.
+    EXPECT_EQ(window.GetRebuildCount() - rebuilds, 1);
+    EXPECT_EQ(window.GetItems().GetItemCount(), 3);
+    window.Undo(false);
+    text.setText("7/4/2008\tFourth");
+    EXPECT_EQ(window.DoDragReceive(&text, 1), 0);
+    BDate christmas;
+    christmas.SetDate(2008, 12, 25);
+    const uint32_t s = christmas.GetSeconds();
+    QMimeData date;
+    const char bytes[4] = {char(s >> 24), char(s >> 16), char(s >> 8), char(s)};
+    date.setData("application/x-vexil-BDat", QByteArray(bytes, 4));
+    EXPECT_EQ(window.DoDragReceive(&date, 1), 0);
+    const BVector<CHoliday> holidays = HolidayEditorKind::GetItemsOf("NYSE");
+    ASSERT_EQ(holidays.GetCount(), 2);
+    EXPECT_EQ(holidays[0].name.ToUTF8(), "Fourth");
+    EXPECT_EQ(holidays[1].date, christmas);
+    EXPECT_EQ(holidays[1].name.ToUTF8(), "Untitled");
+    EXPECT_EQ(window.GetUndoMenuText().ToUTF8(), "Undo Drag");
+
+    // With two files selected there is no file to drop into.
+    CHolidaysDB::GetHolidaysDB().AddHolidayFile(CHolidaysDBRec{BCFStringMut("LSE"), {}}, false, nullptr, nullptr);
+    Select(window, {"NYSE", "LSE"});
+    EXPECT_EQ(window.DoDragReceive(&text, 1), -1857);
 }
 
 TEST_F(EditorWindowTest, MappingTypePopUpActsOnlyOnASingleSelectedRow)
