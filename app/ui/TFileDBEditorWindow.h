@@ -85,8 +85,12 @@ public:
                 records.push_back(std::make_unique<Item>(item));
             mItemList.AddRecords(std::move(records));
         }
-        if (sameFile)
-            mItemList.SetSelectionState(state);
+        if (sameFile && mItemList.GetItemCount() > 0)
+        {
+            SelectItems(state.records, false);
+            mItemList.SetScrollPosition(std::min<uint32_t>(state.top, uint32_t(std::max(0, mItemList.GetMaxScrollTop()))),
+                                        state.left);
+        }
     }
 
     // ---- The window interface of the actions
