@@ -5,6 +5,8 @@
 #include "app/FormulaDocumentHooks.h"
 #include "app/SecretServiceStore.h"
 #include "app/ui/CFileBrowserWindow.h"
+#include "quotes/ui/CHolidaysWindow.h"
+#include "quotes/ui/CMappingsWindow.h"
 #include "app/InstanceServer.h"
 #include "app/MainNib.h"
 #include "app/TextImportHooks.h"
@@ -36,6 +38,18 @@ void RegisterFileBrowserHooks()
         SetApplicationHook(std::string(hook::kShowFileBrowserInModePrefix) + code,
                            [mode] { CFileBrowserWindow::ShowFileBrowser(mode); });
     }
+}
+
+// The holidays and mappings editors open through the tool-window commands.
+void RegisterQuoteToolWindows()
+{
+    using namespace vexil;
+    CHolidaysWindow::Register();
+    CMappingsWindow::Register();
+    SetApplicationHook(std::string(hook::kShowToolWindowPrefix) + "HOLI",
+                       [] { CHolidaysWindow::ShowHolidaysWindow(); });
+    SetApplicationHook(std::string(hook::kShowToolWindowPrefix) + "MAPS",
+                       [] { CMappingsWindow::ShowMappingsWindow(); });
 }
 } // namespace
 
@@ -79,6 +93,7 @@ int main(int argc, char** argv)
     vexil::RegisterFrameworkNibs();
     vexil::RegisterMainNib();
     RegisterFileBrowserHooks();
+    RegisterQuoteToolWindows();
     vexil::RegisterTextImportHooks();
     vexil::RegisterDownloadHooks();
     vexil::RegisterFormulaDocumentHooks();

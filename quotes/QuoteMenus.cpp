@@ -3,10 +3,37 @@
 #include "foundation/CommonStrings.h"
 #include "quotes/CQuoteLineRec.h"
 #include "quotes/CSecurityType.h"
+#include "quotes/HolidayEditorKind.h"
+#include "quotes/MappingEditorKind.h"
 
 namespace {
 constexpr int32_t kAllString = 110017;
 constexpr int32_t kDefaultString = 110033;
+constexpr int32_t kNoneString = 110012;
+
+vexil::MenuModel BuildFilesMenu(const BVector<BCFStringMut>& names, bool withNone, bool withShowWindow,
+                                const vexil::FileDBEditorTable& table)
+{
+    vexil::MenuModel menu;
+    auto appendLiteral = [&menu](const BCFString& text, OSType command) {
+        const int32_t index = menu.AppendItem(text, command);
+        menu.GetItem(index)->showLiterally = true;
+    };
+    if (withNone || names.empty())
+    {
+        appendLiteral(GetCommonString(kNoneString), 0);
+        if (!names.empty())
+            menu.AppendSeparator();
+    }
+    for (const BCFStringMut& name : names)
+        appendLiteral(name, 0);
+    if (withShowWindow)
+    {
+        menu.AppendSeparator();
+        appendLiteral(vexil::TableString(table, table.showWindowItem), table.showWindowCommand);
+    }
+    return menu;
+}
 } // namespace
 
 vexil::MenuModel BuildSecTypeMenu(bool upperCase, bool plural, bool shortForm, bool withAll, OSType commandBase)
@@ -73,4 +100,26 @@ int32_t GetQuoteFileKindMenuIndex(int16_t columnBits, bool withDefault)
         return 1;
     const int32_t index = columnBits == vexil::kQuoteColumnsOHLCVI ? 3 : columnBits == vexil::kQuoteColumnsOHLCV ? 2 : 1;
     return withDefault ? index + 2 : index;
+}
+
+vexil::MenuModel BuildHolidayFilesMenu(bool withNone, bool withShowWindow)
+{
+    BVector<BCFStringMut> names;
+    vexil::HolidayEditorKind::GetFileNames(names);
+    return BuildFilesMenu(names, withNone, withShowWindow, vexil::HolidayEditorKind::Table());
+}
+
+vexil::MenuModel BuildMappingFilesMenu(bool withNone, bool withShowWindow)
+{
+    BVector<BCFStringMut> names;
+    vexil::MappingEditorKind::GetFileNames(names);
+    return BuildFilesMenu(names, withNone, withShowWindow, vexil::MappingEditorKind::Table());
+}
+
+int32_t ResolveFilesMenuChoice(const vexil::MenuModel& menu, int32_t previous, int32_t chosen)
+{
+    const vexil::MenuItem* item = menu.GetItem(chosen);
+    if (!item || item->separator || item->command != 0)
+        return previous;
+    return chosen;
 }

@@ -18,3 +18,14 @@ vexil::MenuModel BuildQuoteFileKindMenu(bool withDefault);
 int16_t GetQuoteFileKindColumnBits(int32_t item, bool withDefault);
 // Kind-menu item 1..n of column bits.
 int32_t GetQuoteFileKindMenuIndex(int16_t columnBits, bool withDefault);
+
+// Pop-up menus of holiday files and of mapping files: "None" first when withNone
+// or when the database holds no file (a separator after it when files exist), one
+// item per file name in the database's order (no command, text shown literally),
+// then with withShowWindow a separator and the command item that opens the
+// editor window ('HOLI', 'MAPS').
+vexil::MenuModel BuildHolidayFilesMenu(bool withNone, bool withShowWindow);
+vexil::MenuModel BuildMappingFilesMenu(bool withNone, bool withShowWindow);
+// The item a files pop-up keeps after the user chose chosen: a command item opens
+// its window and is never a value, so the previous choice stays.
+int32_t ResolveFilesMenuChoice(const vexil::MenuModel& menu, int32_t previous, int32_t chosen);

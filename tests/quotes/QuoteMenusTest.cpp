@@ -1,7 +1,13 @@
 #include "quotes/QuoteMenus.h"
 
 #include "foundation/CommonStrings.h"
+#include "quotes/CHolidaysDB.h"
+#include "quotes/CTickerMappingDB.h"
 #include "tests/foundation/TestEnvironment.h"
+#include "tests/quotes/QuoteDatabaseFixture.h"
+
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +45,79 @@ TEST_F(QuoteMenusTest, FileKindMapping)
     };
     for (const Case& c : toItem)
         EXPECT_EQ(GetQuoteFileKindMenuIndex(c.bits, c.withDefault), c.item) << c.bits << c.withDefault;
+}
+
+} // namespace
+
+namespace {
+
+class FilesMenusTest : public vexil::test::QuoteDatabaseTest
+{
+};
+
+TEST_F(FilesMenusTest, TableOverOptionsAndContents)
+{
+    using V = std::vector<std::string>;
+    struct Case
+    {
+        bool withFiles, withNone, withShow;
+        V items;   // "Show" stands for the window item
+    } cases[] = {
+        {false, false, false, {"None"}},
+        {false, true, false, {"None"}},
+        {false, false, true, {"None", "-", "Show"}},
+        {false, true, true, {"None", "-", "Show"}},
+        {true, false, false, {"A&B", "b"}},
+        {true, true, false, {"None", "-", "A&B", "b"}},
+        {true, false, true, {"A&B", "b", "-", "Show"}},
+        {true, true, true, {"None", "-", "A&B", "b", "-", "Show"}},
+    };
+    struct Menu
+    {
+        vexil::MenuModel (*build)(bool, bool);
+        const char* show;
+        OSType command;
+    } menus[] = {
+        {BuildHolidayFilesMenu, "Show Holidays Window", FourCharCode("HOLI")},
+        {BuildMappingFilesMenu, "Show Mappings Window", FourCharCode("MAPS")},
+    };
+    for (const Case& c : cases) {
+        CHolidaysDB& holidays = CHolidaysDB::GetHolidaysDB();
+        CTickerMappingDB& mappings = CTickerMappingDB::GetTickerMappingDB();
+        for (const char* name : {"A&B", "b"}) {
+            if (c.withFiles && !holidays.HasHolidayFile(name)) {
+                holidays.AddHolidayFile(CHolidaysDBRec{BCFStringMut(name), {}}, false, nullptr, nullptr);
+                mappings.AddMappingFile(CTickerMappingDBRec{BCFStringMut(name), {}}, false, nullptr, nullptr);
+            }
+        }
+        for (const Menu& m : menus) {
+            const vexil::MenuModel menu = m.build(c.withNone, c.withShow);
+            V expected = c.items;
+            for (std::string& text : expected)
+                if (text == "Show")
+                    text = m.show;
+            V texts;
+            for (int32_t i = 0; i < menu.GetCount(); ++i) {
+                const vexil::MenuItem* item = menu.GetItem(i);
+                texts.push_back(item->separator ? "-" : item->text.ToUTF8());
+                if (!item->separator) {
+                    EXPECT_TRUE(item->showLiterally);
+                }
+                EXPECT_EQ(item->command, texts.back() == m.show ? m.command : 0u) << texts.back();
+            }
+            EXPECT_EQ(texts, expected) << c.withFiles << c.withNone << c.withShow;
+        }
+    }
+}
+
+TEST_F(FilesMenusTest, ACommandItemNeverBecomesTheChoice)
+{
+    CHolidaysDB::GetHolidaysDB().AddHolidayFile(CHolidaysDBRec{BCFStringMut("NYSE"), {}}, false, nullptr, nullptr);
+    const vexil::MenuModel menu = BuildHolidayFilesMenu(true, true);   // None, -, NYSE, -, Show
+    EXPECT_EQ(ResolveFilesMenuChoice(menu, 0, 2), 2);
+    EXPECT_EQ(ResolveFilesMenuChoice(menu, 2, 4), 2);
+    EXPECT_EQ(ResolveFilesMenuChoice(menu, 2, 3), 2);
+    EXPECT_EQ(ResolveFilesMenuChoice(menu, 2, 9), 2);
 }
 
 } // namespace

@@ -1,0 +1,141 @@
+#pragma once
+// The window part of a file-database editor (holidays, mappings, import settings):
+// a list of named files on the left and the items of the one selected file on the
+// right, each change an undo action of the window's stack. This base holds what
+// does not depend on the item type: the file list, the commands and their
+// enabling, in-place editing with its typing markers, the refresh held back while
+// a cell is edited, clicks swallowed in the other list, the delete and replace
+// questions and the "FilesDB..." preferences. TFileDBEditorWindow adds the typed
+// item list and the actions. Main thread only.
+
+#include "quotes/FileDBEditorKind.h"
+#include "ui/BWindowController.h"
+#include "ui/TBrowser.h"
+
+#include <memory>
+
+// The item column of every file list and the first item column.
+constexpr DataBrowserPropertyID kFileDBColumnA = FourCharCode("COLA");
+constexpr DataBrowserPropertyID kFileDBColumnB = FourCharCode("COLB");
+constexpr DataBrowserPropertyID kFileDBColumnC = FourCharCode("COLC");
+// The delete questions' sheet codes.
+constexpr int32_t kDeleteFilesSheet = FourCharCode("DelF");
+constexpr int32_t kDeleteItemsSheet = FourCharCode("DelI");
+
+class CFileDBEditorWindow : public BWindowController
+{
+public:
+    // table: the window's codes and texts; autosave: the preference prefix;
+    // itemPrefix: the item list's preference infix ("HolidaysDB", "MapRecsDB").
+    CFileDBEditorWindow(const vexil::FileDBEditorTable& table, const char* autosave, const char* itemPrefix,
+                        int32_t fileListID, int32_t itemListID);
+
+    BCFString GetAutosaveName() override { return BCFString(mAutosave); }
+
+    // ---- The lists
+    TBrowser<BCFStringMut>& GetFileList() { return mFileList; }
+    virtual BBrowser& GetItemList() = 0;
+    bool FileListHasFocus() const { return mFileListFocused; }
+    const BCFStringMut& GetShownFile() const { return mShownFile; }
+    bool IsRefreshPending() const { return mPendingRefresh; }
+    // Ends the edit of either list (the file list first), dropping the typed text with
+    // discard; throws the table's edit-abandon code when a sheet is pending afterwards.
+    void EndEditingLists(bool discard);
+    // The selected file names in display order.
+    BVector<BCFStringMut> SelectedFileNames() const { return mFileList.GetGUISortedSelectedItemsVector(); }
+    // Empties the file list and lists the database's files again, keeping the selection.
+    void RebuildFileList();
+    // Lists the shown file's items again (see TFileDBEditorWindow).
+    virtual void RebuildItemList() = 0;
+    void FocusList(bool fileList);
+    // Nested holds: database changes only mark a rebuild, done once when the last ends.
+    void HoldListRebuilds(bool hold);
+    // Rebuilds done since the window opened (each of both lists counts once).
+    int32_t GetRebuildCount() const { return mRebuildCount; }
+
+    // ---- Commands
+    OSStatus ProcessCommand(BCarbonEvent event, const HICommand& command) override;
+    OSStatus UpdateCommandStatus(BCarbonEvent event, const HICommand& command) override;
+    // Whether the window's command is enabled now (false for commands not its own).
+    bool IsCommandEnabled(OSType command);
+    void ConfirmDeleteFiles();
+    void ConfirmDeleteItems();
+    OSStatus AlertSheetOK() override;
+    OSStatus AlertSheetCancel() override;
+    // The error sheet of a failed action, titled by context.
+    void ShowActionError(const BException& error, int32_t context, int32_t sheetCode);
+    // Keeps the pair and asks whether to replace the file named to.
+    void AskReplaceFileNamed(const BCFString& from, const BCFString& to, const BCFString& title,
+                             const BCFString& message);
+
+    // ---- Events
+    void ReceiveMessage(MessageT message, int32_t size, void* parameter) override;
+    OSStatus DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item) override;
+    OSStatus DoBrowserGetItemData(ControlRef browser, uint32_t item, uint32_t property, void* itemData) override;
+    OSStatus DoBrowserSetItemData(ControlRef browser, uint32_t item, uint32_t property, void* itemData) override;
+    OSStatus DoBrowserItemCompare(ControlRef browser, uint32_t item, uint32_t item2, uint32_t property,
+                                  bool* result) override;
+    OSStatus DoWindowFrameworkEvent(BCarbonEvent event, uint32_t kind) override;
+    OSStatus DoTextInput(BCarbonEvent event, UniChar character, uint8_t characterCode, uint32_t modifiers,
+                         bool repeat) override;
+    OSStatus DoControlFocusChange(BCarbonEvent event, ControlRef control, bool getsFocus) override;
+    OSStatus DoWindowClosed(BCarbonEvent event) override;
+
+protected:
+    // Both lists set up, filled and given their saved state; the subclass adds its
+    // columns first.
+    void DefineWidgets() override;
+    void SetWidgets() override;
+    // Listens to the database (message, through its broadcaster).
+    void ListenTo(BBroadcaster& database, MessageT message);
+    void SavePreferences();
+
+    // ---- What the typed part supplies
+    virtual void AddItemColumns() = 0;
+    virtual void GetFileNamesOf(BVector<BCFStringMut>& names) = 0;
+    virtual int32_t SelectedItemCount() = 0;
+    virtual void AddFileAction(OSType command) = 0;   // 'NewF', 'Dupf', 'DelF', rename via AddRename
+    virtual void AddRenameFile(const BCFString& from, const BCFString& to, bool replace) = 0;
+    virtual void AddItemAction(OSType command) = 0;   // 'NewI', 'DelI', 'cut ', 'past'
+    virtual void CopyItems() = 0;
+    virtual void AddTypingAction(bool fileList) = 0;
+    virtual void AnswerReplaceItem(bool ok) = 0;
+    virtual void StartItemEdit(DataBrowserItemID item, DataBrowserPropertyID column) = 0;
+    virtual void CommitItemEdit(DataBrowserItemID item, DataBrowserPropertyID column, const BCFString& text) = 0;
+    virtual void ItemCellText(DataBrowserItemID item, DataBrowserPropertyID column, BCFStringMut& text) = 0;
+public:
+    virtual bool ItemLess(DataBrowserItemID a, DataBrowserItemID b, DataBrowserPropertyID column) = 0;
+
+protected:
+    virtual void SaveItemSelection(const BCFString& key) = 0;
+    virtual void LoadItemSelection(const BCFString& key) = 0;
+    // The texts of the item-list command ('NewI') when the item list has the focus.
+    virtual const char* NewItemMenuText() const = 0;
+    virtual const char* NewFileMenuText() const = 0;
+
+    BCFString PrefKey(const char* suffix) const;
+    // A text column of the list, appended.
+    static void AddTextColumn(BBrowser& list, DataBrowserPropertyID column, uint16_t width);
+
+    const vexil::FileDBEditorTable& mTable;
+    BCFStringMut mShownFile;
+    bool mPendingRefresh = false;
+
+private:
+    void EditStopped();
+
+    const char* mAutosave;
+    const char* mItemPrefix;
+    int32_t mFileListID;
+    int32_t mItemListID;
+    TBrowser<BCFStringMut> mFileList;
+    bool mFileListFocused = false;
+    MessageT mDatabaseMessage = 0;
+    int32_t mHoldDepth = 0;
+    int32_t mRebuildCount = 0;
+    // A typing marker whose undo ended the edit: it leaves the stack at once but is
+    // deleted only later, as its Undo is still running.
+    std::unique_ptr<BAction> mRetiredTyping;
+    BCFStringMut mRenameFrom;
+    BCFStringMut mRenameTo;
+};

@@ -1,0 +1,206 @@
+#include "quotes/ui/CMappingsWindow.h"
+
+#include "app/ui/FormWindows.h"
+#include "foundation/BUPrefs.h"
+#include "quotes/CSecurityType.h"
+#include "quotes/QuoteMenus.h"
+#include "ui/BNibRegistry.h"
+#include "ui/BrowserEditCommands.h"
+#include "ui/MenuPopUp.h"
+
+#include "ui_Mappings.h"
+
+#include <QLineEdit>
+#include <QWidget>
+
+using namespace vexil;
+
+namespace {
+
+constexpr OSType kTypeCommandBase = FourCharCode("MTy0");
+
+// The edit of a symbol or ticker: at most 17 characters, typed in upper case.
+void LimitTickerEdit(const BBrowser& list, const BCFString& text)
+{
+    QLineEdit* line = GetEditLine(list);
+    if (!line)
+        return;
+    line->setMaxLength(kMaxTickerLength);
+    line->setText(QString::fromStdU16String(std::u16string(text.View())));
+    QObject::connect(line, &QLineEdit::textEdited, line, [line](const QString& typed) {
+        const int cursor = line->cursorPosition();
+        line->setText(typed.toUpper());
+        line->setCursorPosition(cursor);
+    });
+}
+
+} // namespace
+
+void CMappingsWindow::Register()
+{
+    RegisterNibFile(BCFString("Mappings"), [] {
+        NibFile file;
+        file.windows.emplace_back(BCFString("Mappings"), MakeFormWindow<Ui::Mappings>);
+        file.menus.emplace_back(BCFString("Types"), [] {
+            auto menu = std::make_shared<MenuModel>(BuildSecTypeMenu(false, false, false, false, 0));
+            menu->SetSmallFont(true);
+            return menu;
+        });
+        return file;
+    });
+}
+
+CMappingsWindow* CMappingsWindow::ShowMappingsWindow()
+{
+    return ShowOrCreate<CMappingsWindow>(kMappingsWindowKind);
+}
+
+CMappingsWindow::CMappingsWindow()
+    : TFileDBEditorWindow(MappingEditorKind::Table(), "MappingsWindow", "MapRecsDB", kMappingFilesList,
+                          kMappingsList)
+{
+    Open();
+    ListenTo(CTickerMappingDB::GetTickerMappingDB(), kMappingsChangedMessage);
+}
+
+void CMappingsWindow::GetSizeLimits(Point& minimum, Point& maximum)
+{
+    minimum = Point{273, 606};
+    maximum = Point{16000, 700};
+}
+
+void CMappingsWindow::AddItemColumns()
+{
+    AddTextColumn(mItemList, kFileDBColumnA, 130);
+    AddTextColumn(mItemList, kFileDBColumnB, 130);
+    AddTextColumn(mItemList, kFileDBColumnC, 120);
+    mItemList.SetColumnEditable(kFileDBColumnA, true);
+    mItemList.SetColumnEditable(kFileDBColumnB, true);
+}
+
+void CMappingsWindow::DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds,
+                                      const Rect& newBounds)
+{
+    GetFileList().FitColumnsToWidth();
+    TFileDBEditorWindow::DoWindowResized(event, window, oldBounds, newBounds);
+}
+
+void CMappingsWindow::ItemCellText(DataBrowserItemID item, DataBrowserPropertyID column, BCFStringMut& text)
+{
+    const CTickerMappingRec* mapping = mItemList.GetRecord(item);
+    if (!mapping)
+        return;
+    if (column == kFileDBColumnA)
+        text = mapping->GetSource();
+    else if (column == kFileDBColumnB)
+        text = mapping->target.GetTicker();
+    else
+        text = CSecurityType::GetSecTypeName(mapping->target.GetSecType(), false, false, false);
+}
+
+bool CMappingsWindow::ItemLess(DataBrowserItemID a, DataBrowserItemID b, DataBrowserPropertyID column)
+{
+    const CTickerMappingRec* x = mItemList.GetRecord(a);
+    const CTickerMappingRec* y = mItemList.GetRecord(b);
+    if (!x || !y)
+        return false;
+    if (column == kFileDBColumnB)
+        return x->target < y->target;
+    if (column == kFileDBColumnC)
+        return x->target.GetSecType() < y->target.GetSecType();
+    return *x < *y;
+}
+
+void CMappingsWindow::StartItemEdit(DataBrowserItemID item, DataBrowserPropertyID column)
+{
+    if (const CTickerMappingRec* mapping = mItemList.GetRecord(item))
+        LimitTickerEdit(mItemList, column == kFileDBColumnB ? mapping->target.GetTicker() : mapping->GetSource());
+}
+
+void CMappingsWindow::CommitItemEdit(DataBrowserItemID item, DataBrowserPropertyID column, const BCFString& text)
+{
+    const CTickerMappingRec* found = mItemList.GetRecord(item);
+    if (!found)
+        return;
+    const CTickerMappingRec old = *found;
+    CTickerMappingRec edited = old;
+    if (column == kFileDBColumnB)
+    {
+        edited.target.Set(MakeTickerSymbol(text), old.target.GetSecType());
+        if (!edited.target.GetTicker().IsEqual(old.target.GetTicker(), false) ||
+            edited.target.GetSecType() != old.target.GetSecType())
+            AddEdit(old, edited, true);
+    }
+    else if (column == kFileDBColumnA)
+    {
+        // An emptied symbol is refused by the database: the mapping stays.
+        edited.source = MakeTickerSymbol(text);
+        if (!edited.GetSource().IsEqual(old.GetSource(), false))
+            AddEdit(old, edited, false);
+    }
+}
+
+bool CMappingsWindow::ChooseType(DataBrowserItemID item, int16_t secType)
+{
+    const CTickerMappingRec* found = mItemList.GetRecord(item);
+    if (!found || mItemList.GetSelectedCount() != 1 || !mItemList.IsItemSelected(item))
+        return false;
+    const int16_t type = CSecurityType::MakeSecType(secType);
+    if (type == found->target.GetSecType())
+        return false;
+    CTickerMappingRec edited = *found;
+    edited.target.SetSecType(type);
+    AddEdit(*found, edited, true);
+    return true;
+}
+
+OSStatus CMappingsWindow::DoBrowserTrackItem(ControlRef browser, uint32_t item, uint32_t property, const Rect& cell,
+                                             Point, uint32_t, void* result)
+{
+    if (browser != mItemList.GetControlRef() || property != kFileDBColumnC || mItemList.GetSelectedCount() != 1 ||
+        !mItemList.IsItemSelected(item) || !GetWindowRef()->isActiveWindow())
+        return kEventNotHandledErr;
+    const CTickerMappingRec* mapping = mItemList.GetRecord(item);
+    auto menu = BNib::CreateMenu(BCFString("Mappings"), BCFString("Types"));
+    for (int32_t i = 0; i < menu->GetCount(); ++i)
+    {
+        menu->GetItem(i)->command = kTypeCommandBase + OSType(i + 1);
+        menu->SetItemChecked(i, mapping && mapping->target.GetSecType() == i + 1);
+    }
+    const QPoint corner = browser->mapToGlobal(QPoint(cell.left, cell.top));
+    mPendingTypeItem = item;
+    PopUpMenuModel(menu, Point{int16_t(corner.y()), int16_t(corner.x())});
+    if (result)
+        *static_cast<int32_t*>(result) = 0;
+    return 0;
+}
+
+OSStatus CMappingsWindow::ProcessCommand(BCarbonEvent event, const HICommand& command)
+{
+    const int64_t type = int64_t(command.commandID) - int64_t(kTypeCommandBase);
+    if (type >= 1 && type <= kSecTypeCount)
+    {
+        ChooseType(mPendingTypeItem, int16_t(type));
+        return 0;
+    }
+    return TFileDBEditorWindow::ProcessCommand(event, command);
+}
+
+void CMappingsWindow::SaveItemSelection(const BCFString& key)
+{
+    BVector<BCFString> symbols(1);
+    for (const CTickerMappingRec& mapping : GetSelectedItems())
+        symbols.push_back(mapping.GetSource());
+    BUPrefs::SaveStringArray(key, symbols);
+}
+
+void CMappingsWindow::LoadItemSelection(const BCFString& key)
+{
+    BVector<BCFString> symbols(1);
+    if (!BUPrefs::LoadStringArray(key, symbols))
+        return;
+    BVector<CTickerMappingRec> mappings(1);
+    for (const BCFString& symbol : symbols)
+        mappings.push_back(CTickerMappingRec(symbol, BCFString(), int16_t(0)));
+    mItemList.SetSelectionFromItemsVector(mappings, false);
+}

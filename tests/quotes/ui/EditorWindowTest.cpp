@@ -1,0 +1,289 @@
+#include "quotes/ui/CHolidaysWindow.h"
+#include "quotes/ui/CMappingsWindow.h"
+#include "quotes/HolidayActions.h"
+
+#include "foundation/BDatePrefs.h"
+#include "foundation/BUPrefs.h"
+#include "foundation/ClipboardSeam.h"
+#include "tests/quotes/QuoteDatabaseFixture.h"
+#include "tests/ui/WindowControllerTestSupport.h"
+#include "ui/BCarbonEvent.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QImage>
+#include <QMimeData>
+#include <QWidget>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vexil::test {
+namespace {
+
+class EditorWindowTest : public QuoteDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        QuoteDatabaseTest::SetUp();
+        EnsureApplication();
+        SetClipboard(&mClipboard);
+        CHolidaysWindow::Register();
+        CMappingsWindow::Register();
+    }
+    void TearDown() override
+    {
+        BWindowController::CloseAllWindows();
+        FlushDeferredDeletes();
+        SetClipboard(nullptr);
+        QuoteDatabaseTest::TearDown();
+    }
+
+    static OSStatus Command(BWindowController& window, OSType command)
+    {
+        HICommand c;
+        c.commandID = command;
+        return window.ProcessCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), c);
+    }
+    template <class Window>
+    static std::vector<std::string> Files(Window& window)
+    {
+        std::vector<std::string> names;
+        for (DataBrowserItemID id : window.GetFileList().GetItems())
+            names.push_back(window.GetFileList().GetRecord(id)->ToUTF8());
+        return names;
+    }
+    template <class Window>
+    static void Select(Window& window, std::initializer_list<const char*> names)
+    {
+        BVector<BCFStringMut> v(1);
+        for (const char* name : names)
+            v.push_back(BCFStringMut(name));
+        window.SelectFiles(v, false);
+    }
+
+    MemoryClipboard mClipboard;
+};
+
+TEST_F(EditorWindowTest, BothWindowsNumberNewFilesAndHoldBroadcastsWhileEditing)
+{
+    auto check = [this](auto& window) {
+        Command(window, FourCharCode("NewF"));
+        window.EndEditing(false);
+        Command(window, FourCharCode("NewF"));
+        window.EndEditing(false);
+        EXPECT_EQ(Files(window), (std::vector<std::string>{"Untitled", "Untitled 1"}));
+
+        // A change that arrives while a name is typed waits for the edit to stop.
+        window.StartEditingFile("Untitled");
+        ASSERT_TRUE(window.GetFileList().IsEditing());
+        EXPECT_EQ(window.GetCurrentIndex(), 2);   // the typing marker stands on the stack
+        using Kind = typename std::remove_reference_t<decltype(window)>::KindType;
+        typename Kind::File extra;
+        extra.name = BCFString("Zed");
+        Kind::AddFile(extra, false, nullptr, nullptr);
+        EXPECT_TRUE(window.IsRefreshPending());
+        EXPECT_EQ(Files(window).size(), 2u);
+        // Undo while typing abandons the edit; the held rebuild follows.
+        window.Undo(false);
+        EXPECT_FALSE(window.GetFileList().IsEditing());
+        EXPECT_FALSE(window.IsRefreshPending());
+        EXPECT_EQ(Files(window), (std::vector<std::string>{"Untitled", "Untitled 1", "Zed"}));
+    };
+    check(*CHolidaysWindow::ShowHolidaysWindow());
+    check(*CMappingsWindow::ShowMappingsWindow());
+}
+
+TEST_F(EditorWindowTest, DeleteAsksFirstAndOkRemovesUndoably)
+{
+    CHolidaysWindow& window = *CHolidaysWindow::ShowHolidaysWindow();
+    Command(window, FourCharCode("NewF"));
+    window.EndEditing(false);
+    Select(window, {"Untitled"});
+    window.FocusFileList();
+    Command(window, FourCharCode("clea"));
+    EXPECT_EQ(window.GetAlertSheetTag(), kDeleteFilesSheet);
+    EXPECT_EQ(Files(window).size(), 1u);
+    window.AlertSheetOK();
+    EXPECT_TRUE(Files(window).empty());
+    window.Undo(false);
+    EXPECT_EQ(Files(window), (std::vector<std::string>{"Untitled"}));
+}
+
+TEST_F(EditorWindowTest, RenameQuestionCancelEditsTheNameAgainAndOkReplaces)
+{
+    CHolidaysWindow& window = *CHolidaysWindow::ShowHolidaysWindow();
+    for (const char* name : {"Alpha", "Beta"})
+        CHolidaysDB::GetHolidaysDB().AddHolidayFile(CHolidaysDBRec{BCFStringMut(name), {}}, false, nullptr, nullptr);
+    window.AddAction(new CRenameHolidayFileAction(&window, "Beta", "Alpha", false), false, false);
+    EXPECT_EQ(window.GetAlertSheetTag(), kHolidayFileExists);
+    window.AlertSheetCancel();
+    EXPECT_TRUE(window.GetFileList().IsEditing());
+    window.EndEditing(true);
+
+    window.AddAction(new CRenameHolidayFileAction(&window, "Beta", "Alpha", false), false, false);
+    window.AlertSheetOK();
+    EXPECT_EQ(Files(window), (std::vector<std::string>{"Alpha"}));
+    window.Undo(false);
+    EXPECT_EQ(Files(window), (std::vector<std::string>{"Alpha", "Beta"}));
+}
+
+TEST_F(EditorWindowTest, HolidayDropsOfTextAndOfADate)
+{
+    CHolidaysDB::GetHolidaysDB().AddHolidayFile(CHolidaysDBRec{BCFStringMut("NYSE"), {}}, false, nullptr, nullptr);
+    CHolidaysWindow& window = *CHolidaysWindow::ShowHolidaysWindow();
+    Select(window, {"NYSE"});
+    window.RebuildItemList();
+
+    QMimeData text;
+    text.setText("7/4/2008\tFourth\r1/1/2009\tNew Year\r5/25/2009\tMemorial");
+    const int32_t rebuilds = window.GetRebuildCount();
+    EXPECT_EQ(window.DoDragReceive(&text, 1), 0);
+    // Announced holiday by holiday, shown once.
+    EXPECT_EQ(window.GetRebuildCount() - rebuilds, 1);
+    EXPECT_EQ(window.GetItems().GetItemCount(), 3);
+    window.Undo(false);
+    text.setText("7/4/2008\tFourth");
+    EXPECT_EQ(window.DoDragReceive(&text, 1), 0);
+    BDate christmas;
+    christmas.SetDate(2008, 12, 25);
+    const uint32_t s = christmas.GetSeconds();
+    QMimeData date;
+    const char bytes[4] = {char(s >> 24), char(s >> 16), char(s >> 8), char(s)};
+    date.setData("application/x-vexil-BDat", QByteArray(bytes, 4));
+    EXPECT_EQ(window.DoDragReceive(&date, 1), 0);
+    const BVector<CHoliday> holidays = HolidayEditorKind::GetItemsOf("NYSE");
+    ASSERT_EQ(holidays.GetCount(), 2);
+    EXPECT_EQ(holidays[0].name.ToUTF8(), "Fourth");
+    EXPECT_EQ(holidays[1].date, christmas);
+    EXPECT_EQ(holidays[1].name.ToUTF8(), "Untitled");
+    EXPECT_EQ(window.GetUndoMenuText().ToUTF8(), "Undo Drag");
+
+    // With two files selected there is no file to drop into.
+    CHolidaysDB::GetHolidaysDB().AddHolidayFile(CHolidaysDBRec{BCFStringMut("LSE"), {}}, false, nullptr, nullptr);
+    Select(window, {"NYSE", "LSE"});
+    EXPECT_EQ(window.DoDragReceive(&text, 1), -1857);
+}
+
+TEST_F(EditorWindowTest, MappingTypePopUpActsOnlyOnASingleSelectedRow)
+{
+    CTickerMappingDBRec file;
+    file.name = BCFString("M");
+    file.mappings.Insert(CTickerMappingRec("A", "A", int16_t(1)));
+    file.mappings.Insert(CTickerMappingRec("B", "B", int16_t(1)));
+    CTickerMappingDB::GetTickerMappingDB().AddMappingFile(file, false, nullptr, nullptr);
+    CMappingsWindow& window = *CMappingsWindow::ShowMappingsWindow();
+    Select(window, {"M"});
+    window.RebuildItemList();
+    TBrowser<CTickerMappingRec>& list = window.GetItems();
+    ASSERT_EQ(list.GetItemCount(), 2);
+    list.SelectAll(false);
+    EXPECT_FALSE(window.ChooseType(list.GetItemID(0), 3));
+    list.SelectItem(list.GetItemID(0), false);
+    EXPECT_TRUE(window.ChooseType(list.GetItemID(0), 3));
+    EXPECT_EQ(MappingEditorKind::GetItemsOf("M")[0].GetText().ToUTF8(), "A\tA\tI");
+}
+
+TEST_F(EditorWindowTest, MappingEditsUpperCaseAndAnEmptiedSymbolKeepsTheMapping)
+{
+    CTickerMappingDBRec file;
+    file.name = BCFString("M");
+    file.mappings.Insert(CTickerMappingRec("A", "A", int16_t(1)));
+    CTickerMappingDB::GetTickerMappingDB().AddMappingFile(file, false, nullptr, nullptr);
+    CMappingsWindow& window = *CMappingsWindow::ShowMappingsWindow();
+    Select(window, {"M"});
+    window.RebuildItemList();
+    auto commit = [&](DataBrowserPropertyID column, const char* text) {
+        DataBrowserItemData data;
+        data.SetText(BCFString(text));
+        window.DoBrowserSetItemData(window.GetItems().GetControlRef(), window.GetItems().GetItemID(0), column, &data);
+    };
+    commit(kFileDBColumnA, "abc");
+    EXPECT_EQ(MappingEditorKind::GetItemsOf("M")[0].GetText().ToUTF8(), "ABC\tA\tS");
+    commit(kFileDBColumnB, "ibm");
+    EXPECT_EQ(MappingEditorKind::GetItemsOf("M")[0].GetText().ToUTF8(), "ABC\tIBM\tS");
+    commit(kFileDBColumnA, "");
+    EXPECT_EQ(MappingEditorKind::GetItemsOf("M")[0].GetText().ToUTF8(), "ABC\tIBM\tS");
+    commit(kFileDBColumnA, "ABCDEFGHIJKLMNOPQR");   // 18 characters: no symbol, refused
+    EXPECT_EQ(MappingEditorKind::GetItemsOf("M").GetCount(), 1);
+}
+
+TEST_F(EditorWindowTest, HolidaySplitterLimitsAndMinimumWidth)
+{
+    CHolidaysWindow& window = *CHolidaysWindow::ShowHolidaysWindow();
+    const SplitterLimits& limits = window.GetSplitter().GetLimits();
+    EXPECT_EQ(limits.minimum, 173);
+    EXPECT_EQ(limits.maximum, 999);
+    EXPECT_EQ(limits.farMargin, 290);
+    const int32_t x = int32_t(window.GetSplitter().GetFrame().origin.x);
+    EXPECT_EQ(window.GetMinimumSize().h, x + 290);
+    const int filesWidth = window.GetFileList().GetControlRef()->width();
+    const int itemsLeft = window.GetItems().GetControlRef()->x();
+    window.GetSplitter().MoveByH(20);
+    window.MoveSplitter(20);
+    EXPECT_EQ(window.GetMinimumSize().h, x + 20 + 290);
+    EXPECT_EQ(window.GetFileList().GetControlRef()->width(), filesWidth + 20);
+    EXPECT_EQ(window.GetItems().GetControlRef()->x(), itemsLeft + 20);
+}
+
+TEST_F(EditorWindowTest, StoredHolidaySelectionSurvivesADatePreferenceChange)
+{
+    CHolidaysDBRec file;
+    file.name = BCFString("NYSE");
+    BDate fourth;
+    fourth.SetDate(2008, 7, 4);
+    file.holidays.Insert(CHoliday(fourth, "Independence"));
+    CHolidaysDB::GetHolidaysDB().AddHolidayFile(file, false, nullptr, nullptr);
+    {
+        CHolidaysWindow& window = *CHolidaysWindow::ShowHolidaysWindow();
+        Select(window, {"NYSE"});
+        window.RebuildItemList();
+        window.GetItems().SelectAll(false);
+        BWindowController::DisposeWindow(window.GetWindowRef());
+        FlushDeferredDeletes();
+    }
+    BCFString stored;
+    BVector<BCFString> dates(1);
+    ASSERT_TRUE(BUPrefs::LoadStringArray("HolidaysWindowHolidaysDBSelection", dates));
+    ASSERT_EQ(dates.GetCount(), 1);
+    EXPECT_EQ(dates[0].ToUTF8(), "7/4/2008");
+    BDatePrefs::Get().intlDateOrdering = true;
+    CHolidaysWindow& window = *CHolidaysWindow::ShowHolidaysWindow();
+    const BVector<CHoliday> selected = window.GetSelectedItems();
+    BDatePrefs::Get().SetDefaults();
+    ASSERT_EQ(selected.GetCount(), 1);
+    EXPECT_EQ(selected[0].date, fourth);
+}
+
+TEST_F(EditorWindowTest, ScreenshotOfTheHolidaysWindowWithTwoFilesAndASelection)
+{
+    for (const char* name : {"NYSE", "LSE"}) {
+        CHolidaysDBRec file;
+        file.name = BCFString(name);
+        BDate day;
+        day.SetDate(2026, 12, 25);
+        file.holidays.Insert(CHoliday(day, "Christmas"));
+        day.SetDate(2026, 1, 1);
+        file.holidays.Insert(CHoliday(day, "New Year"));
+        CHolidaysDB::GetHolidaysDB().AddHolidayFile(file, false, nullptr, nullptr);
+    }
+    CHolidaysWindow& window = *CHolidaysWindow::ShowHolidaysWindow();
+    Select(window, {"NYSE"});
+    window.RebuildItemList();
+    window.GetItems().SelectItem(window.GetItems().GetItemID(1), false);
+    QWidget* widget = window.GetWindowRef();
+    widget->resize(480, 320);
+    // Kept beside the test binary for a look after the run.
+    const std::filesystem::path shot = std::filesystem::current_path() / "holidays-window.png";
+    const QImage image = widget->grab().toImage();
+    ASSERT_TRUE(image.save(QString::fromStdString(shot.string()), "PNG"));
+    EXPECT_EQ(image.width(), 480);
+    EXPECT_EQ(window.GetItems().GetItemCount(), 2);
+    EXPECT_EQ(window.GetFileList().GetItemCount(), 2);
+}
+
+} // namespace
+} // namespace vexil::test
