@@ -51,6 +51,9 @@ public:
     // Makes the window from the form; throws BException -43 when the form is unknown.
     virtual void CreateWindowFromNib(const BCFString& nibName, const BCFString& windowName);
     void InstallEventHandlers(bool install);
+    // Removes the handlers and forgets the window without touching it, so another
+    // controller can adopt it (vexil::HandOverWindow). Answers the window.
+    WindowRef ReleaseWindow();
     // Four-character kind code; 1 is no kind.
     virtual OSType GetKind() { return 1; }
     virtual BCFString GetNibName() { return BCFString("BaseClass"); }

@@ -20,6 +20,8 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 
 using vexil::kEventNotHandledErr;
@@ -266,6 +268,12 @@ void BWindowController::InstallEventHandlers(bool install)
         mBridge.release()->Dispose();
     if (install && mWindow != nullptr)
         mBridge = std::make_unique<vexil::WindowEventBridge>(*this);
+}
+
+WindowRef BWindowController::ReleaseWindow()
+{
+    InstallEventHandlers(false);
+    return std::exchange(mWindow, nullptr);
 }
 
 void BWindowController::AddWindowFrameworkKind(uint32_t kind)
