@@ -1,0 +1,19 @@
+#include "systemtest/ui/SystemTestForms.h"
+
+#include "app/ui/FormWindows.h"
+#include "ui/BNibRegistry.h"
+
+#include "ui_TestResultsFormat.h"
+
+namespace vexil {
+
+void RegisterSystemTestForms()
+{
+    RegisterNibFile(BCFString("System Test"), [] {
+        NibFile file;
+        file.windows.emplace_back(BCFString("Test Results Format"), &MakeFormWindow<Ui::TestResultsFormat>);
+        return file;
+    });
+}
+
+} // namespace vexil
