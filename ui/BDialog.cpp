@@ -2,10 +2,8 @@
 
 #include "foundation/AlertSeam.h"
 #include "ui/BCarbonEvent.h"
-#include "ui/BControl.h"
 #include "ui/QtEventTarget.h"
 
-#include <QAbstractButton>
 #include <QWidget>
 
 BDialog::BDialog() = default;
@@ -79,14 +77,4 @@ void BDialog::EndDialog(OSType result)
         return;
     vexil::Beep();
     DisposeWindow(GetWindowRef());
-}
-
-void BDialog::ConnectCommandButton(int32_t id, OSType command)
-{
-    auto* button = qobject_cast<QAbstractButton*>(BControl(id, GetWindowRef()).GetControlRef());
-    if (button == nullptr)
-        return;
-    // The button goes with the window, and the window with this dialog.
-    QObject::connect(button, &QAbstractButton::clicked, button,
-                     [this, command] { BCarbonEvent::SendCommandToTarget(command, GetEventTarget()); });
 }

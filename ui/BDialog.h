@@ -40,9 +40,6 @@ public:
     // deletes the dialog); otherwise the parent has disposed of the dialog, so the
     // caller must not touch it afterwards in either case.
     void EndDialog(OSType result);
-    // A click on the window's button with control id sends command to this dialog's
-    // target (as the OK and Cancel keys do); nothing when there is no such button.
-    void ConnectCommandButton(int32_t id, OSType command);
 
 private:
     WindowRef mParentWindow = nullptr;

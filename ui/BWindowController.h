@@ -79,6 +79,9 @@ public:
 
     // ---- Commands (results: 0 handled, -9874 not handled)
     virtual OSStatus ProcessCommand(BCarbonEvent event, const HICommand& command);
+    // A click on the window's button with control id sends command to this window's
+    // target (as a menu command would); nothing when there is no such button.
+    void ConnectCommandButton(int32_t id, OSType command);
     virtual OSStatus UpdateCommandStatus(BCarbonEvent event, const HICommand& command);
     virtual OSStatus DoPageSetup();
     virtual OSStatus DoPrint();

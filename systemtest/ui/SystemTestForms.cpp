@@ -3,6 +3,7 @@
 #include "app/ui/FormWindows.h"
 #include "ui/BNibRegistry.h"
 
+#include "ui_TestProgress.h"
 #include "ui_TestResultsFormat.h"
 
 namespace vexil {
@@ -11,6 +12,7 @@ void RegisterSystemTestForms()
 {
     RegisterNibFile(BCFString("System Test"), [] {
         NibFile file;
+        file.windows.emplace_back(BCFString("Test Progress"), &MakeFormWindow<Ui::TestProgress>);
         file.windows.emplace_back(BCFString("Test Results Format"), &MakeFormWindow<Ui::TestResultsFormat>);
         return file;
     });
