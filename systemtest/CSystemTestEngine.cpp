@@ -12,6 +12,7 @@
 #include "quotes/QFileReadHandle.h"
 #include "systemtest/SystemTestSpecCheck.h"
 
+#include <algorithm>
 #include <vector>
 
 using namespace vexil;
@@ -105,11 +106,23 @@ uint64_t CSystemTestEngine::GetProgressStamp() const
     return ProgressStamp;
 }
 
+bool CSystemTestEngine::CopyProgressIfChanged(uint64_t& seenStamp, CSystemTestProgressRec& out) const
+{
+    std::lock_guard lock(ProgressLock);
+    if (ProgressStamp == seenStamp)
+        return false;
+    out = Progress;
+    seenStamp = ProgressStamp;
+    return true;
+}
+
 void CSystemTestEngine::SetProgress(const CSystemTestProgressRec& progress)
 {
     std::lock_guard lock(ProgressLock);
     Progress = progress;
-    ProgressStamp = GetClock().Microseconds();
+    // Two stores within one clock tick must still differ, or a poller comparing
+    // stamps would miss the second.
+    ProgressStamp = std::max(ProgressStamp + 1, GetClock().Microseconds());
 }
 
 int32_t CSystemTestEngine::GetState() const

@@ -50,9 +50,14 @@ public:
     // Posts 1111: the task ends without reaching state 30.
     void RequestQuit() override;
 
-    // A copy of the progress; the microsecond clock at its last store.
+    // A copy of the progress; its stamp: the microsecond clock at the last store,
+    // or one more than the stamp before when the clock has not moved since.
     CSystemTestProgressRec GetProgress() const;
     uint64_t GetProgressStamp() const;
+    // Under one hold of the progress lock: when the stamp differs from seenStamp,
+    // copies the progress into out and the stamp into seenStamp and answers true;
+    // otherwise copies nothing (a poll of an unchanged run stays cheap).
+    bool CopyProgressIfChanged(uint64_t& seenStamp, CSystemTestProgressRec& out) const;
     int32_t GetState() const;
     // The code that ended the run (0 when it ran to the end).
     uint32_t GetErrorCode() const;

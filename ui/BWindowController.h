@@ -51,6 +51,9 @@ public:
     // Makes the window from the form; throws BException -43 when the form is unknown.
     virtual void CreateWindowFromNib(const BCFString& nibName, const BCFString& windowName);
     void InstallEventHandlers(bool install);
+    // Removes the handlers and forgets the window without touching it, so another
+    // controller can adopt it (vexil::HandOverWindow). Answers the window.
+    WindowRef ReleaseWindow();
     // Four-character kind code; 1 is no kind.
     virtual OSType GetKind() { return 1; }
     virtual BCFString GetNibName() { return BCFString("BaseClass"); }
@@ -76,6 +79,9 @@ public:
 
     // ---- Commands (results: 0 handled, -9874 not handled)
     virtual OSStatus ProcessCommand(BCarbonEvent event, const HICommand& command);
+    // A click on the window's button with control id sends command to this window's
+    // target (as a menu command would); nothing when there is no such button.
+    void ConnectCommandButton(int32_t id, OSType command);
     virtual OSStatus UpdateCommandStatus(BCarbonEvent event, const HICommand& command);
     virtual OSStatus DoPageSetup();
     virtual OSStatus DoPrint();

@@ -10,6 +10,7 @@
 #include "ui/QtKeyCodes.h"
 #include "ui/WindowEventBridge.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragMoveEvent>
@@ -19,6 +20,8 @@
 #include <QResizeEvent>
 #include <QWheelEvent>
 #include <QWidget>
+
+#include <utility>
 
 namespace {
 
@@ -266,6 +269,22 @@ void BWindowController::InstallEventHandlers(bool install)
         mBridge.release()->Dispose();
     if (install && mWindow != nullptr)
         mBridge = std::make_unique<vexil::WindowEventBridge>(*this);
+}
+
+void BWindowController::ConnectCommandButton(int32_t id, OSType command)
+{
+    auto* button = qobject_cast<QAbstractButton*>(BControl(id, mWindow).GetControlRef());
+    if (button == nullptr)
+        return;
+    // The button goes with the window, and the window with this controller.
+    QObject::connect(button, &QAbstractButton::clicked, button,
+                     [this, command] { BCarbonEvent::SendCommandToTarget(command, GetEventTarget()); });
+}
+
+WindowRef BWindowController::ReleaseWindow()
+{
+    InstallEventHandlers(false);
+    return std::exchange(mWindow, nullptr);
 }
 
 void BWindowController::AddWindowFrameworkKind(uint32_t kind)

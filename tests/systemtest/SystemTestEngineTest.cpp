@@ -273,13 +273,17 @@ TEST_F(SystemTestEngineTest, ProgressStampChangesOnlyWhenTheRecordIsStored)
     EXPECT_EQ(idle.GetProgressStamp(), 4000u);
     mClock.SetMicroseconds(5000);
     const auto engine = RunToEnd(1);
-    EXPECT_EQ(engine->GetProgressStamp(), 5000u);
+    // Every store of the run moved the stamp on, though the clock stood still.
+    const uint64_t stamp = engine->GetProgressStamp();
+    EXPECT_GT(stamp, 5001u);
+    EXPECT_LT(stamp, 5100u);
     mClock.AdvanceMicroseconds(700);
     engine->GetProgress();
-    EXPECT_EQ(engine->GetProgressStamp(), 5000u);
+    EXPECT_EQ(engine->GetProgressStamp(), stamp);
     engine->StartRun(mSpec);
     ASSERT_TRUE(engine->WaitForEnd());
-    EXPECT_EQ(engine->GetProgressStamp(), 5700u);
+    EXPECT_GT(engine->GetProgressStamp(), 5700u);
+    EXPECT_LT(engine->GetProgressStamp(), 5800u);
 }
 
 TEST_F(SystemTestEngineTest, ACancelEndsTheRunWithItsSignal)

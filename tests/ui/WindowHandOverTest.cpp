@@ -1,0 +1,147 @@
+#include "ui/WindowHandOver.h"
+
+#include "tests/foundation/TestEnvironment.h"
+#include "tests/ui/WindowControllerTestSupport.h"
+#include "ui/BControl.h"
+#include "ui/BNibRegistry.h"
+#include "ui/BWindowController.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace vexil;
+
+namespace {
+
+constexpr int32_t kFirstControl = 10;
+constexpr int32_t kSecondControl = 20;
+
+// "Hand Over" holds "First" (a button in a layout) and "Second" (a label placed
+// without a layout).
+void RegisterHandOverForms()
+{
+    RegisterNibFile(BCFString("Hand Over"), [] {
+        NibFile file;
+        file.windows.emplace_back(BCFString("First"), []() -> WindowRef {
+            auto* window = new QWidget(nullptr, Qt::Window);
+            auto* layout = new QVBoxLayout(window);
+            auto* button = new QPushButton("Go", window);
+            button->setProperty("controlId", kFirstControl);
+            layout->addWidget(button);
+            window->resize(400, 300);
+            return window;
+        });
+        file.windows.emplace_back(BCFString("Second"), []() -> WindowRef {
+            auto* window = new QWidget(nullptr, Qt::Window);
+            auto* label = new QLabel("Working", window);
+            label->setProperty("controlId", kSecondControl);
+            label->setGeometry(20, 30, 100, 20);
+            window->resize(547, 241);
+            return window;
+        });
+        return file;
+    });
+}
+
+class FormController : public BWindowController
+{
+public:
+    FormController(const char* window, int* defined) : mWindowName(window), mDefined(defined) {}
+    ~FormController() override { ++*mDeleted; }
+
+    BCFString GetNibName() override { return BCFString("Hand Over"); }
+    BCFString GetNibWindowName() override { return BCFString(mWindowName); }
+    BCFString GetTitle() override { return BCFString(mWindowName); }
+    void DefineWidgets() override
+    {
+        if (mDefined != nullptr)
+            *mDefined = BControl(kSecondControl, GetWindowRef()).GetControlRef() != nullptr ? 2 : 1;
+    }
+
+    const char* mWindowName;
+    int* mDefined;
+    int* mDeleted = &mOwnDeletes;
+    int mOwnDeletes = 0;
+    // Written after the hand-over inside the timer's callback: a controller deleted
+    // too early fails under the address sanitizer here.
+    int mTicksAfterHandOver = 0;
+};
+
+class WindowHandOverTest : public test::TestEnvironment
+{
+protected:
+    void SetUp() override
+    {
+        test::TestEnvironment::SetUp();
+        test::EnsureApplication();
+        RegisterHandOverForms();
+    }
+    void TearDown() override
+    {
+        BWindowController::CloseAllWindows();
+        QCoreApplication::processEvents();
+        test::FlushDeferredDeletes();
+        test::TestEnvironment::TearDown();
+    }
+};
+
+TEST_F(WindowHandOverTest, NextControllerAdoptsWindowFromInsideATimerCallback)
+{
+    int deleted = 0;
+    auto* first = new FormController("First", nullptr);
+    first->mDeleted = &deleted;
+    first->Open();
+    WindowRef window = first->GetWindowRef();
+    window->move(120, 90);
+    const QPoint topLeft = window->pos();
+    const int width = window->width();
+
+    int defined = 0;
+    auto* second = new FormController("Second", &defined);
+    QTimer timer;
+    timer.setSingleShot(true);
+    bool handed = false;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        handed = HandOverWindow(first, *second, QSize(-1, 241));
+        ++first->mTicksAfterHandOver;
+        EXPECT_EQ(deleted, 0);
+    });
+    timer.start(0);
+    while (!handed)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+    EXPECT_EQ(second->GetWindowRef(), window);
+    EXPECT_EQ(BWindowController::FindWindowController(window), second);
+    EXPECT_EQ(defined, 2);
+    EXPECT_EQ(window->findChild<QPushButton*>(), nullptr);
+    EXPECT_NE(window->findChild<QLabel*>(), nullptr);
+    EXPECT_EQ(window->windowTitle(), QString("Second"));
+    EXPECT_EQ(window->pos(), topLeft);
+    EXPECT_EQ(window->size(), QSize(width, 241));
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(deleted, 1);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(WindowHandOverTest, UnknownFormOrMissingWindowChangesNothing)
+{
+    auto* first = new FormController("First", nullptr);
+    first->Open();
+    WindowRef window = first->GetWindowRef();
+    FormController unknown("Nowhere", nullptr);
+    EXPECT_FALSE(HandOverWindow(first, unknown));
+    EXPECT_EQ(first->GetWindowRef(), window);
+    EXPECT_NE(window->findChild<QPushButton*>(), nullptr);
+
+    FormController windowless("First", nullptr);
+    EXPECT_FALSE(HandOverWindow(&windowless, unknown));
+    EXPECT_FALSE(HandOverWindow(nullptr, unknown));
+}
+
+} // namespace
