@@ -230,6 +230,8 @@ int RunProbe(const std::vector<std::string>& args, std::ostream& out)
         return RunImport(rest, out);
     if (command == "system")
         return RunSystem(rest, out);
+    if (command == "export")
+        return RunExport(rest, out);
     throw UsageError("unknown command " + command);
 }
 } // namespace vexil::probe

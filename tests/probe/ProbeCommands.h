@@ -39,6 +39,9 @@ int RunDate(const std::vector<std::string>& args, std::ostream& out);
 int RunPrice(const std::vector<std::string>& args, std::ostream& out);
 int RunCheck(const std::vector<std::string>& args, std::ostream& out);
 int RunImport(const std::vector<std::string>& args, std::ostream& out);
+// "export --quote TICKER:TYPE:CSV ... --fields C,... --delim N --from D --to D": the
+// bytes of a batch export over those securities.
+int RunExport(const std::vector<std::string>& args, std::ostream& out);
 
 // Writes each "--quote TICKER:TYPE:CSV" of `a` (the series of the CSV file as the
 // quote file of TICKER, security type TYPE 1..7) into the run's private data tree and
