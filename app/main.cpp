@@ -1,4 +1,5 @@
 #include "app/ApplicationHooks.h"
+#include "app/BatchProcessesHooks.h"
 #include "app/CVexilVoskApp.h"
 #include "app/DownloadHooks.h"
 #include "app/FormulaDocumentHooks.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv)
     vexil::RegisterTextImportHooks();
     vexil::RegisterDownloadHooks();
     vexil::RegisterFormulaDocumentHooks();
+    vexil::RegisterBatchProcessesHooks();
 
     bool failed = false;
     {

@@ -1,0 +1,13 @@
+#include "app/BatchProcessesHooks.h"
+
+#include "app/ApplicationHooks.h"
+#include "scans/BatchProcessesSettings.h"
+
+namespace vexil {
+
+void RegisterBatchProcessesHooks()
+{
+    SetApplicationHook(hook::kLoadBatchPrefs, [] { BatchProcessesSettings::Get().LoadPrefs(); });
+}
+
+} // namespace vexil
