@@ -1,11 +1,11 @@
 #include "app/ui/CItemNameDialog.h"
 
+#include "app/ui/FormWindows.h"
 #include "app/ui/ItemNameForms.h"
 #include "foundation/CharacterFilters.h"
 #include "foundation/FolderWalk.h"
 #include "ui/BCarbonEvent.h"
 
-#include <QAbstractButton>
 #include <QWidget>
 
 #include <utility>
@@ -38,19 +38,8 @@ void CItemNameDialog::DefineWidgets()
 {
     mNameField.AttachByID(kItemNameField, GetWindowRef());
     mOKButton.AttachByID(kItemNameOKButton, GetWindowRef());
-    // A click ends the sheet the way the OK and Cancel commands do; the buttons go
-    // with the window, and the window with this controller.
-    const std::pair<int32_t, OSType> buttons[] = {{kItemNameOKButton, kHICommandOK},
-                                                  {kItemNameCancelButton, kHICommandCancel}};
-    for (const auto& [id, command] : buttons)
-    {
-        auto* button = qobject_cast<QAbstractButton*>(BControl(id, GetWindowRef()).GetControlRef());
-        if (button == nullptr)
-            continue;
-        const OSType sent = command;
-        QObject::connect(button, &QAbstractButton::clicked, button,
-                         [this, sent] { BCarbonEvent::SendCommandToTarget(sent, GetEventTarget()); });
-    }
+    // A click ends the sheet the way the OK and Cancel commands do.
+    vexil::ConnectDialogButtons(*this, {{kItemNameOKButton, kHICommandOK}, {kItemNameCancelButton, kHICommandCancel}});
 }
 
 void CItemNameDialog::SetUpNameField(int32_t maximum, const BCFString& text)

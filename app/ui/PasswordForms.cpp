@@ -12,7 +12,6 @@
 #include "ui_PasswordEdit.h"
 #include "ui_PasswordFilter.h"
 
-#include <QAbstractButton>
 
 #include <utility>
 
@@ -70,16 +69,7 @@ BCFString FillPasswordRequiredTemplate(const BCFString& text, const BCFString& n
 
 void ConnectPasswordButtons(BDialog& dialog)
 {
-    const std::pair<int32_t, OSType> buttons[] = {{4000, kHICommandOK}, {4001, kHICommandCancel}};
-    for (const auto& [id, command] : buttons) {
-        auto* button = qobject_cast<QAbstractButton*>(BControl(id, dialog.GetWindowRef()).GetControlRef());
-        if (button == nullptr)
-            continue;
-        const OSType sent = command;
-        BDialog* target = &dialog;
-        QObject::connect(button, &QAbstractButton::clicked, button,
-                         [target, sent] { BCarbonEvent::SendCommandToTarget(sent, target->GetEventTarget()); });
-    }
+    ConnectDialogButtons(dialog, {{4000, kHICommandOK}, {4001, kHICommandCancel}});
 }
 
 void ShowPasswordIcons(BIconControl& documentIcon, BIconControl& lockIcon, const IconRef& icon)

@@ -3,13 +3,10 @@
 #include "app/ui/FormWindows.h"
 #include "textimport/UTIFieldsTable.h"
 #include "ui/BCarbonEvent.h"
-#include "ui/BControl.h"
 #include "ui/BMenu.h"
 #include "ui/BNibRegistry.h"
 
 #include "ui_ExportFields.h"
-
-#include <QAbstractButton>
 
 namespace {
 constexpr int32_t kFirstPopup = 1000;
@@ -40,16 +37,7 @@ void CExportFieldsDialog::DefineWidgets()
     for (size_t i = 0; i < mPopups.size(); ++i)
         mPopups[i].AttachByID(kFirstPopup + int32_t(i), GetWindowRef());
     // A click ends the sheet the way the OK and Cancel commands do.
-    const std::pair<int32_t, OSType> buttons[] = {{kOKButton, kHICommandOK}, {kCancelButton, kHICommandCancel}};
-    for (const auto& [id, command] : buttons)
-    {
-        auto* button = qobject_cast<QAbstractButton*>(BControl(id, GetWindowRef()).GetControlRef());
-        if (button == nullptr)
-            continue;
-        const OSType sent = command;
-        QObject::connect(button, &QAbstractButton::clicked, button,
-                         [this, sent] { BCarbonEvent::SendCommandToTarget(sent, GetEventTarget()); });
-    }
+    vexil::ConnectDialogButtons(*this, {{kOKButton, kHICommandOK}, {kCancelButton, kHICommandCancel}});
 }
 
 void CExportFieldsDialog::SetWidgets()
