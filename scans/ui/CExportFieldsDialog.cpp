@@ -1,12 +1,10 @@
 #include "scans/ui/CExportFieldsDialog.h"
 
 #include "app/ui/FormWindows.h"
+#include "scans/ui/CBatchProcessesWindow.h"
 #include "textimport/UTIFieldsTable.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BMenu.h"
-#include "ui/BNibRegistry.h"
-
-#include "ui_ExportFields.h"
 
 namespace {
 constexpr int32_t kFirstPopup = 1000;
@@ -25,11 +23,7 @@ CExportFieldsDialog::CExportFieldsDialog(WindowRef parent, const Codes& codes, s
 
 void CExportFieldsDialog::Register()
 {
-    vexil::RegisterNibFile(BCFString("Batch Processes"), [] {
-        vexil::NibFile file;
-        file.windows.emplace_back(BCFString("ExportFields"), &vexil::MakeFormWindow<Ui::ExportFields>);
-        return file;
-    });
+    CBatchProcessesWindow::Register();
 }
 
 void CExportFieldsDialog::DefineWidgets()
