@@ -1,4 +1,5 @@
 #include "app/ApplicationHooks.h"
+#include "app/BatchProcessesHooks.h"
 #include "app/ChartHooks.h"
 #include "app/CVexilVoskApp.h"
 #include "app/DownloadHooks.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv)
     // read the documents they name.
     vexil::RegisterAllIndicatorKinds();
     vexil::RegisterFormulaDocuments();
+    vexil::RegisterBatchProcessesHooks();
 
     bool failed = false;
     {

@@ -82,4 +82,28 @@ MenuModel BuildUTIMenu(UTIMenu menu)
     return model;
 }
 
+namespace {
+// The codes of the fields menu's items 3..13 (item 6 is a separator).
+constexpr std::array<int32_t, 11> kExportFieldCodes{512, 1024, 2048, 0, 1, 2, 4, 8, 16, 32, 64};
+constexpr int16_t kFirstExportFieldItem = 3;
+} // namespace
+
+int16_t GetExportFieldMenuItem(int32_t code)
+{
+    if (code == 0)
+        return 1;
+    for (size_t i = 0; i < kExportFieldCodes.size(); ++i)
+        if (kExportFieldCodes[i] == code)
+            return int16_t(kFirstExportFieldItem + int16_t(i));
+    return 1;
+}
+
+int32_t GetExportFieldCode(int16_t item)
+{
+    const int32_t index = int32_t(item) - kFirstExportFieldItem;
+    if (index < 0 || index >= int32_t(kExportFieldCodes.size()))
+        return 0;
+    return kExportFieldCodes[size_t(index)];
+}
+
 } // namespace vexil

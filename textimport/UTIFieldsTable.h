@@ -29,4 +29,12 @@ BCFString GetUTIItemText(UTIMenu menu, int32_t code);
 // The menu for a pop-up button: one item per table entry, separators where unused.
 MenuModel BuildUTIMenu(UTIMenu menu);
 
+// A batch export column code as its item (counted from 1) in the fields menu:
+// 512 ticker 3, 1024 type 4, 2048 name 5, the quote field bits 1..64 items 7..13;
+// 0 and any other code item 1 ("Ignore").
+int16_t GetExportFieldMenuItem(int32_t code);
+// The column code of a fields menu item: items 3..13 as above (item 6 gives 0);
+// every other item 0.
+int32_t GetExportFieldCode(int16_t item);
+
 } // namespace vexil

@@ -46,6 +46,9 @@ int RunChart(const std::vector<std::string>& args, std::ostream& out);
 std::string FourChars(uint32_t code);
 // The file's type: bytes 4..7 of our header; 0 for a file shorter than 8 bytes.
 uint32_t PeekFileType(const std::string& path);
+// "export --quote TICKER:TYPE:CSV ... --fields C,... --delim N --from D --to D": the
+// bytes of a batch export over those securities.
+int RunExport(const std::vector<std::string>& args, std::ostream& out);
 
 // Writes each "--quote TICKER:TYPE:CSV" of `a` (the series of the CSV file as the
 // quote file of TICKER, security type TYPE 1..7) into the run's private data tree and

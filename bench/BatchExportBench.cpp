@@ -1,0 +1,170 @@
+// Batch processes over a generated quote tree. The export of every file with seven
+// columns is measured against a read-only pass over the same files on the same
+// pool (the cost of reading alone), and reports text MB/s and the process's peak
+// memory. An adjust over every ticker through the writer is measured against the
+// writer's own full-file save of the same files (replacing each file's last line).
+// Scale from VEXIL_QUOTE_TREE_SCALE ("<tickers>x<years>"); without it 1,000
+// tickers x 10 years.
+
+#include "bench/QuoteTreeGenerator.h"
+#include "foundation/BMPQueue.h"
+#include "foundation/MPDuration.h"
+#include "foundation/MainLoop.h"
+#include "foundation/WorkerPool.h"
+#include "quotes/CDataFoldersRec.h"
+#include "quotes/CQuotesDBProcessor.h"
+#include "quotes/CVadovuRurozeDB.h"
+#include "quotes/QFileReadHandle.h"
+#include "quotes/QuotesDatabase.h"
+#include "scans/CBatchProcessingEngine.h"
+#include "tests/foundation/TestEnvironment.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A fresh data tree of generated files with the quote database open on it.
+class BenchTree
+{
+public:
+    BenchTree()
+    {
+        vexil::SetMainLoop(&mLoop);
+        mScale = vexil::bench::GetQuoteTreeScale();
+        if (!std::getenv("VEXIL_QUOTE_TREE_SCALE"))
+            mScale.tickers = 1000;
+        vexil::bench::GenerateQuoteTree(GetDataFolders().quotes, mScale);
+        CreateQuotesDatabase();
+        CVadovuRurozeDB::GetVadovuRurozeDB().Rebuild();
+        mAdmin.tickerSelection.kind = CBatchTickerSelectionRec::kExplicitList;
+        for (int32_t i = 0; i < mScale.tickers; ++i)
+        {
+            tickers.push_back(vexil::bench::GeneratedTicker(i));
+            mAdmin.tickerSelection.tickers.Insert(tickers.back());
+        }
+    }
+    ~BenchTree()
+    {
+        CQuotesDBProcessor::DisposeQuotesDBProcessor();
+        DisposeQuotesDatabase();
+        vexil::SetMainLoop(nullptr);
+    }
+
+    // Runs one process on a new engine and waits for its end; the export text's size.
+    size_t Run(int32_t processType, const CBatchProcessesAdjustRec& adjust = {})
+    {
+        mAdmin.processType = processType;
+        CBatchProcessingEngine engine;
+        engine.StartRun(mAdmin, {}, adjust, {}, {});
+        while (engine.GetRunning())
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        return engine.GetExportText().size();
+    }
+
+    std::vector<CTickerID> tickers;
+
+private:
+    vexil::test::ScopedTestEnvironment mEnvironment;
+    vexil::ManualMainLoop mLoop;
+    vexil::bench::QuoteTreeScale mScale;
+    CBatchProcessesAdminRec mAdmin;
+};
+
+double PeakMemoryMB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_ExportEveryFile(benchmark::State& state)
+{
+    BenchTree tree;
+    size_t bytes = 0;
+    for (auto _ : state)
+        bytes += tree.Run(vexil::kBatchExport);
+    state.SetBytesProcessed(int64_t(bytes));
+    state.counters["text_MB"] = double(bytes) / double(state.iterations()) / 1e6;
+    state.counters["peak_MB"] = PeakMemoryMB();
+}
+
+// The baseline: every file read through the cache on the same pool, every line's
+// values touched, nothing formatted.
+void BM_ReadOnlyPass(benchmark::State& state)
+{
+    BenchTree tree;
+    vexil::WorkerPool pool;
+    std::vector<double> sums(tree.tickers.size());
+    for (auto _ : state)
+    {
+        pool.Run(
+            int32_t(tree.tickers.size()),
+            [&](int32_t, int32_t index) {
+                QFileReadHandle file(tree.tickers[size_t(index)]);
+                double sum = 0;
+                for (const CQuoteLineRec& line : file->lines.GetLines().items)
+                    sum += line.open.GetScaled() + line.high.GetScaled() + line.low.GetScaled() +
+                           line.close.GetScaled() + line.volume.GetScaled() + double(line.date);
+                sums[size_t(index)] = sum;
+            },
+            [](int32_t) {}, [] {});
+        benchmark::DoNotOptimize(sums.data());
+    }
+}
+
+// Multiplies every close by 2 and by 0.5 in turn, so each request changes its file.
+void BM_AdjustEveryTicker(benchmark::State& state)
+{
+    BenchTree tree;
+    CBatchProcessesAdjustRec adjust;
+    adjust.field = vexil::kQuoteFieldClose;
+    bool doubling = true;
+    for (auto _ : state)
+    {
+        adjust.adjustAmt = BPrice::FromDouble(doubling ? 2.0 : 0.5);
+        doubling = !doubling;
+        tree.Run(vexil::kBatchAdjust, adjust);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(tree.tickers.size()));
+}
+
+// The writer's own full-file save: the last line of every file replaced, one
+// request at a time.
+void BM_ReplaceLastLineEveryTicker(benchmark::State& state)
+{
+    BenchTree tree;
+    BMPQueue* queue = CQuotesDBProcessor::NewReplyQueue();
+    BDate day;
+    day.SetDate(2024, 12, 31);
+    double close = 50.0;
+    for (auto _ : state)
+    {
+        CQuoteLineRec line;
+        line.date = day.GetSeconds();
+        line.close = BPrice::FromDouble(close);
+        close += 1.0;
+        for (const CTickerID& ticker : tree.tickers)
+        {
+            CQuotesDBProcessor::AddQuoteLine(ticker, line, queue, 0);
+            QuotesDBReplyRec reply;
+            CQuotesDBProcessor::WaitForReply(queue, reply, vexil::kDurationForever);
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(tree.tickers.size()));
+    CQuotesDBProcessor::DisposeReplyQueue(queue);
+}
+
+BENCHMARK(BM_ExportEveryFile)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadOnlyPass)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AdjustEveryTicker)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReplaceLastLineEveryTicker)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,49 @@
+#pragma once
+// The text of a batch export: one line per quote line, up to ten columns joined by
+// the delimiter, each line ended by CR, built directly as 8-bit Roman bytes
+// (characters without a Roman byte become '?'). Columns are written as they stand:
+// a delimiter inside a name or a thousands marker equal to the delimiter is not
+// quoted.
+
+#include "quotes/CBatchProcessesRecs.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class BPricePrefs;
+class CQuoteFile;
+
+namespace vexil {
+
+class BatchExportFormatter
+{
+public:
+    // Takes the columns, delimiter and range of spec and a copy of the current date
+    // and price display settings, so the formatter may be used on any thread.
+    explicit BatchExportFormatter(const CBatchProcessesExportRec& spec);
+    ~BatchExportFormatter();
+    BatchExportFormatter(const BatchExportFormatter&) = delete;
+    BatchExportFormatter& operator=(const BatchExportFormatter&) = delete;
+
+    // The index (0..9) of the last non-zero column code; -1 when all are 0.
+    static int32_t GetLastField(const std::array<int32_t, 10>& fields);
+
+    // Appends to out the lines of file's quote lines dated from the spec's first to
+    // its last date, both inclusive, in date order.
+    void AppendSecurity(const CQuoteFile& file, std::string& out) const;
+
+private:
+    void AppendColumn(int32_t code, const CQuoteFile& file, int32_t line, std::string& out) const;
+
+    std::array<int32_t, 10> mFields;
+    int32_t mLastField;
+    char mDelim;
+    BDate mBegDate, mEndDate;
+    bool mZeroPadding, mShowCentury, mYearFirst, mInternational;
+    char mDateSeparator;
+    std::unique_ptr<BPricePrefs> mPricePrefs;
+};
+
+} // namespace vexil

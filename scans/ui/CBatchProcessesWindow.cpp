@@ -1,0 +1,569 @@
+#include "scans/ui/CBatchProcessesWindow.h"
+
+#include "app/ui/CBatchTickerSelectionDialog.h"
+#include "app/ui/FormWindows.h"
+#include "foundation/AlertSeam.h"
+#include "foundation/BException.h"
+#include "foundation/BFile.h"
+#include "foundation/CharacterFilters.h"
+#include "foundation/CommonStrings.h"
+#include "foundation/ErrorTexts.h"
+#include "foundation/StSafeSave.h"
+#include "quotes/CQuoteLineRec.h"
+#include "quotes/QuoteMenus.h"
+#include "scans/BatchProcessesSettings.h"
+#include "scans/BatchProcessesTexts.h"
+#include "ui/BApplication.h"
+#include "ui/BCarbonEvent.h"
+#include "ui/BControl.h"
+#include "ui/BEditText.h"
+#include "ui/BMenu.h"
+#include "ui/BNavSvc.h"
+#include "ui/BNibRegistry.h"
+#include "ui/BPopupMenu.h"
+#include "ui/BStaticText.h"
+#include "ui/BWindow.h"
+
+#include "ui_BatchProcessing.h"
+#include "ui_ExportFields.h"
+
+#include <QWidget>
+
+using vexil::BatchProcessesSettings;
+
+namespace {
+constexpr double kPollInterval = 0.2;
+constexpr int32_t kDateFieldLength = 12;
+constexpr int32_t kAmountFieldLength = 15;
+constexpr int32_t kOHLCItem = 8;
+constexpr OSType kCloseCommand = FourCharCode("clos");
+
+BatchProcessesSettings& Settings()
+{
+    return BatchProcessesSettings::Get();
+}
+
+MenuRef MakeMenu(const vexil::MenuModel& model)
+{
+    BMenu menu(BMenu::NewMenuRef(0, 0));
+    *menu.GetMenuRef() = model;
+    return menu.GetMenuRef();
+}
+
+MenuRef MakeMenu(std::initializer_list<const char*> items)
+{
+    BMenu menu(BMenu::NewMenuRef(0, 0));
+    for (const char* item : items)
+    {
+        if (*item == 0)
+            menu.AppendSeparator();
+        else
+            menu.AppendItem(LocalizedString(vexil::kBatchProcessingTable, item), 0, kMenuItemAttrIgnoreMeta);
+    }
+    return menu.GetMenuRef();
+}
+
+// Wrappers bound for one call.
+void SetStaticText(int32_t id, WindowRef window, const BCFString& text)
+{
+    BStaticText control;
+    control.AttachByID(id, window);
+    control.SetText(text);
+}
+
+void SetEditText(int32_t id, WindowRef window, const BCFString& text)
+{
+    BEditText control;
+    control.AttachByID(id, window);
+    control.SetText(text, true);
+}
+
+BCFString GetEditText(int32_t id, WindowRef window)
+{
+    BEditText control;
+    control.AttachByID(id, window);
+    return control.GetText();
+}
+
+void SelectItem(int32_t id, WindowRef window, int32_t item)
+{
+    BPopupMenu control;
+    control.AttachByID(id, window);
+    control.SetSelectedItem(uint16_t(item));
+}
+
+int32_t GetSelectedItem(int32_t id, WindowRef window)
+{
+    BPopupMenu control;
+    control.AttachByID(id, window);
+    return control.GetSelectedItem();
+}
+} // namespace
+
+CBatchProcessesWindow::CBatchProcessesWindow() : mEngine(std::make_unique<CBatchProcessingEngine>())
+{
+    Register();
+    mPollTimer.Set(this, &CBatchProcessesWindow::PollEngine);
+    Open();
+}
+
+CBatchProcessesWindow::~CBatchProcessesWindow()
+{
+    mPollTimer.SetNextFireTime(-1);
+    StopEngine();
+    SavePrefs();
+}
+
+CBatchProcessesWindow* CBatchProcessesWindow::ShowBatchProcessesWindow()
+{
+    if (auto* open = dynamic_cast<CBatchProcessesWindow*>(FindWindowControllerOfKind(kBatchProcessesWindowKind)))
+    {
+        BWindow(open->GetWindowRef()).Select();
+        return open;
+    }
+    return new CBatchProcessesWindow();
+}
+
+void CBatchProcessesWindow::LoadPrefs()
+{
+    Settings().LoadPrefs();
+}
+
+void CBatchProcessesWindow::SavePrefs()
+{
+    Settings().SavePrefs();
+}
+
+void CBatchProcessesWindow::Register()
+{
+    // The export fields sheet shares the interface file.
+    vexil::RegisterNibFile(BCFString("Batch Processes"), [] {
+        vexil::NibFile file;
+        file.windows.emplace_back(BCFString("Batch Processing"), &vexil::MakeFormWindow<Ui::BatchProcessing>);
+        file.windows.emplace_back(BCFString("ExportFields"), &vexil::MakeFormWindow<Ui::ExportFields>);
+        return file;
+    });
+}
+
+void CBatchProcessesWindow::DefineWidgets() {}
+
+void CBatchProcessesWindow::SetWidgets()
+{
+    const WindowRef window = GetWindowRef();
+    BPopupMenu process;
+    process.AttachByID(1010, window);
+    process.SetOwnedMenuRefData(MakeMenu(
+        {"Edit Quote File Specs", "", "Adjust Quote Records", "Delete Quote Records", "Export Quote Records"}));
+    BPopupMenu secType, decimals, field, operation, delim;
+    secType.AttachByID(3010, window);
+    secType.SetOwnedMenuRefData(MakeMenu(BuildSecTypeMenu(false, false, false, false, 0)));
+    decimals.AttachByID(3110, window);
+    decimals.SetOwnedMenuRefData(MakeMenu(BPrice::MakeDecimalsMenu(true)));
+    field.AttachByID(4010, window);
+    vexil::MenuModel fields = BuildQuoteFieldMenu(false);
+    fields.AppendSeparator();
+    fields.AppendItem(LocalizedString("Quotes File", "OHLC"));
+    field.SetOwnedMenuRefData(MakeMenu(fields));
+    operation.AttachByID(4110, window);
+    operation.SetOwnedMenuRefData(MakeMenu({"Multiply by", "Divide by", "", "Add", "Subtract"}));
+    delim.AttachByID(5010, window);
+    delim.SetOwnedMenuRefData(MakeMenu({"Comma", "Tab", "Space"}));
+    for (const int32_t id : {2010, 2030, 4210, 4230, 5210, 5230})
+    {
+        BEditText date;
+        date.AttachByID(id, window);
+        date.SetUp(FilterDateChars, kDateFieldLength, false, false);
+    }
+    BEditText amount;
+    amount.AttachByID(4120, window);
+    amount.SetUp(FilterNumberChars, kAmountFieldLength, false, false);
+
+    process.SetSelectedItem(uint16_t(Settings().admin.processType));
+    SetStaticText(1110, window, Settings().admin.tickerSelection.GetDescription());
+    UpdateCountText();
+    BControl(6200, window).Hide();
+    ShowPanelControls(0, -1);
+    mShownPanel = 0;
+    SwitchPanel();
+}
+
+// Shows the controls whose ids lie in first..last among the panel and progress
+// controls (2000..6999), hiding the others.
+void CBatchProcessesWindow::ShowPanelControls(int32_t first, int32_t last)
+{
+    const WindowRef window = GetWindowRef();
+    for (QWidget* widget : window->findChildren<QWidget*>())
+    {
+        const int32_t id = widget->property("controlId").toInt();
+        if (id >= 2000 && id < 7000)
+            widget->setVisible(id >= first && id <= last);
+    }
+    if (auto* fieldsButton = window->findChild<QWidget*>("fieldsButton"))
+        fieldsButton->setVisible(first == 5000);
+}
+
+void CBatchProcessesWindow::SwitchPanel()
+{
+    const int32_t chosen = GetSelectedItem(1010, GetWindowRef());
+    if (chosen == mShownPanel)
+        return;
+    StorePanelValues();
+    Settings().admin.processType = chosen;
+    mShownPanel = chosen;
+    switch (chosen)
+    {
+    case vexil::kBatchEditSpecs:
+        ShowPanelControls(3000, 3999);
+        break;
+    case vexil::kBatchAdjust:
+        ShowPanelControls(4000, 4999);
+        break;
+    case vexil::kBatchDelete:
+        ShowPanelControls(2000, 2999);
+        break;
+    case vexil::kBatchExport:
+        ShowPanelControls(5000, 5999);
+        break;
+    default:
+        ShowPanelControls(0, -1);
+        break;
+    }
+    FillPanel();
+}
+
+void CBatchProcessesWindow::FillPanel()
+{
+    const WindowRef window = GetWindowRef();
+    const auto showDate = [window](int32_t id, BDate date) { SetEditText(id, window, date.Format()); };
+    BatchProcessesSettings& s = Settings();
+    switch (mShownPanel)
+    {
+    case vexil::kBatchEditSpecs:
+    {
+        BControl(3000, window).SetValue(s.editSpecs.adjustSecType ? 1 : 0, true);
+        SelectItem(3010, window, uint16_t(s.editSpecs.secType));
+        BControl(3100, window).SetValue(s.editSpecs.adjustDecimal ? 1 : 0, true);
+        SelectItem(3110, window, uint16_t(BPrice::MenuItemFromDecimals(int16_t(s.editSpecs.decimal), true)));
+        break;
+    }
+    case vexil::kBatchAdjust:
+        SelectItem(4010, window, 
+            uint16_t(s.adjust.field == 30 ? kOHLCItem : GetQuoteFieldIndexByBit(int16_t(s.adjust.field))));
+        SelectItem(4110, window, uint16_t(s.adjust.adjustType));
+        SetEditText(4120, window, s.adjust.adjustAmt.Format(BPrice::kFloat, true, false));
+        showDate(4210, s.adjust.begDate);
+        showDate(4230, s.adjust.endDate);
+        break;
+    case vexil::kBatchDelete:
+        showDate(2010, s.deleteRange.begDate);
+        showDate(2030, s.deleteRange.endDate);
+        break;
+    case vexil::kBatchExport:
+        SelectItem(5010, window, s.exportSpec.delim == 32 ? 3 : s.exportSpec.delim == 9 ? 2 : 1);
+        UpdateFieldsText();
+        showDate(5210, s.exportSpec.begDate);
+        showDate(5230, s.exportSpec.endDate);
+        break;
+    default:
+        break;
+    }
+}
+
+void CBatchProcessesWindow::StorePanelValues()
+{
+    const WindowRef window = GetWindowRef();
+    const auto readDate = [window](int32_t id) { return StringToDate(GetEditText(id, window)); };
+    BatchProcessesSettings& s = Settings();
+    switch (mShownPanel)
+    {
+    case vexil::kBatchEditSpecs:
+        s.editSpecs.adjustSecType = BControl(3000, window).GetValue() == 1;
+        s.editSpecs.secType = int16_t(GetSelectedItem(3010, window));
+        s.editSpecs.adjustDecimal = BControl(3100, window).GetValue() == 1;
+        s.editSpecs.decimal = BPrice::DecimalsFromMenuItem(int16_t(GetSelectedItem(3110, window)), true);
+        break;
+    case vexil::kBatchAdjust:
+    {
+        const int16_t bit = GetQuoteFieldBitByIndex(GetSelectedItem(4010, window));
+        s.adjust.field = bit != 0 ? bit : 30;
+        s.adjust.adjustType = GetSelectedItem(4110, window);
+        s.adjust.adjustAmt = StringToPrice(GetEditText(4120, window));
+        s.adjust.begDate = readDate(4210);
+        s.adjust.endDate = readDate(4230);
+        break;
+    }
+    case vexil::kBatchDelete:
+        s.deleteRange.begDate = readDate(2010);
+        s.deleteRange.endDate = readDate(2030);
+        break;
+    case vexil::kBatchExport:
+    {
+        const uint16_t item = GetSelectedItem(5010, window);
+        if (item >= 1 && item <= 3)
+            s.exportSpec.delim = item == 3 ? 32 : item == 2 ? 9 : 44;
+        s.exportSpec.begDate = readDate(5210);
+        s.exportSpec.endDate = readDate(5230);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CBatchProcessesWindow::UpdateCountText()
+{
+    SetStaticText(1300, GetWindowRef(), vexil::GetBatchCountText(Settings().admin.tickerSelection.CountTickers()));
+}
+
+void CBatchProcessesWindow::UpdateFieldsText()
+{
+    SetStaticText(5110, GetWindowRef(), vexil::GetExportFieldsText(Settings().exportSpec.fields));
+}
+
+OSStatus CBatchProcessesWindow::ProcessCommand(BCarbonEvent event, const HICommand& command)
+{
+    switch (command.commandID)
+    {
+    case FourCharCode("BaTk"):
+        ChooseTickers();
+        return 0;
+    case FourCharCode("BegB"):
+        BeginRun();
+        return 0;
+    case FourCharCode("CnlB"):
+        CancelOrClose();
+        return 0;
+    case FourCharCode("ExFE"):
+        ChooseExportFields();
+        return 0;
+    default:
+        return BWindowController::ProcessCommand(event, command);
+    }
+}
+
+OSStatus CBatchProcessesWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand& command)
+{
+    if (command.commandID == kCloseCommand && mState == kStateRunning)
+    {
+        if (command.menu != nullptr)
+            command.menu->SetItemEnabled(command.menuItemIndex, false);
+        return 0;
+    }
+    return BWindowController::UpdateCommandStatus(event, command);
+}
+
+OSStatus CBatchProcessesWindow::DoControlHitAndEdited(BCarbonEvent, ControlRef control)
+{
+    const int32_t id = BControl(control).GetID();
+    if (id == 1010)
+        SwitchPanel();
+    else if (mShownPanel == vexil::kBatchEditSpecs && id == 3010)
+        BControl(3000, GetWindowRef()).SetValue(1, true);
+    else if (mShownPanel == vexil::kBatchEditSpecs && id == 3110)
+        BControl(3100, GetWindowRef()).SetValue(1, true);
+    else
+        return eventNotHandledErr;
+    return 0;
+}
+
+bool CBatchProcessesWindow::ValidateSettings()
+{
+    const BCFString message =
+        vexil::ValidateBatchSettings(Settings(), Settings().admin.tickerSelection.CountTickers());
+    if (!message.IsNotEmpty())
+        return true;
+    ShowAlertSheet(LocalizedString(vexil::kBatchProcessingTable, "Batch Processing Specification Error"), message,
+                   kSettingsErrorAlert, false);
+    return false;
+}
+
+void CBatchProcessesWindow::BeginRun()
+{
+    if (mState != kStateSettings)
+        return;
+    StorePanelValues();
+    if (!ValidateSettings())
+        return;
+    if (Settings().admin.processType == vexil::kBatchExport)
+    {
+        StartEngine();
+        return;
+    }
+    ShowAlertSheet(vexil::GetBatchProcessName(Settings().admin.processType),
+                   LocalizedString(vexil::kBatchProcessingTable,
+                                   "This action is not Undo-able.  Do you wish to continue?"),
+                   kConfirmAlert, true);
+}
+
+OSStatus CBatchProcessesWindow::AlertSheetOK()
+{
+    const int32_t tag = GetAlertSheetTag();
+    BWindowController::AlertSheetOK();
+    if (tag == kConfirmAlert)
+        StartEngine();
+    return 0;
+}
+
+void CBatchProcessesWindow::StartEngine()
+{
+    const WindowRef window = GetWindowRef();
+    mState = kStateRunning;
+    const BatchProcessesSettings& s = Settings();
+    mEngine->StartRun(s.admin, s.editSpecs, s.adjust, s.deleteRange, s.exportSpec);
+    // The progress panel takes the place of every other control.
+    for (QWidget* widget : window->findChildren<QWidget*>())
+    {
+        const int32_t id = widget->property("controlId").toInt();
+        if (!(id >= 6000 && id < 7000) && widget->parent() == window)
+            widget->hide();
+    }
+    ShowPanelControls(6000, 6999);
+    SetStaticText(6000, window, vexil::GetBatchProcessName(s.admin.processType));
+    BWindow(window).ClearAttributes(kWindowCloseBoxAttribute);
+    UpdateProgress();
+    SavePrefs();
+    mPollTimer.Install(kPollInterval, 0);
+}
+
+void CBatchProcessesWindow::UpdateProgress()
+{
+    const WindowRef window = GetWindowRef();
+    SetStaticText(6100, window, mEngine->GetCurrentTicker());
+    const int32_t total = mEngine->GetTotal();
+    if (total != 0)
+        BControl(6200, window).SetValue(int32_t(double(mEngine->GetCurrentPosition()) * 10000.0 / double(total)), true);
+}
+
+void CBatchProcessesWindow::PollEngine(TTimer<CBatchProcessesWindow>& timer)
+{
+    timer.SetNextFireTime(-1);
+    if (mEngine->GetRunning())
+    {
+        UpdateProgress();
+        timer.SetNextFireTime(kPollInterval);
+        return;
+    }
+    const WindowRef window = GetWindowRef();
+    mState = kStateFinished;
+    BWindow(window).SetAttributes(BWindow(window).GetAttributes() | kWindowCloseBoxAttribute);
+    BControl(6200, window).Hide();
+    const BCFString closeText = GetCommonString(110055);
+    if (Settings().admin.processType != vexil::kBatchExport)
+    {
+        SetStaticText(6100, window, vexil::GetBatchCompletionText(mEngine->GetChangedCount()));
+        BControl(6500, window).SetTitle(closeText);
+        return;
+    }
+    if (mEngine->GetExportText().empty())
+    {
+        SetStaticText(6100, window, LocalizedString(vexil::kBatchProcessingTable, "No quotes fall within the specified range."));
+        BControl(6500, window).SetTitle(closeText);
+        vexil::Beep();
+        return;
+    }
+    BControl(6100, window).Hide();
+    mSaveDialog = new BNavSvc(window);
+    mSaveDialog->PutFile(FourCharCode("TEXT"), FourCharCode("????"));
+}
+
+OSStatus CBatchProcessesWindow::DoNavServicesReply(void* navServices, uint32_t userAction)
+{
+    if (navServices == nullptr || navServices != mSaveDialog)
+        return 0;
+    switch (userAction)
+    {
+    case kNavUserActionSaveAs:
+    {
+        const std::vector<std::filesystem::path> selection = mSaveDialog->GetSelection();
+        BException::ThrowIfFalse(selection.size() == 1, 98763);
+        WriteExportFile(mSaveDialog->GetSaveFileName(), selection.front());
+        mSaveDialog->CompleteSave();
+        break;
+    }
+    case kNavDialogEnded:
+        mSaveDialog = nullptr;
+        DisposeWindow(GetWindowRef());   // this controller is gone now
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void CBatchProcessesWindow::WriteExportFile(const BCFString& name, const std::filesystem::path& folder)
+{
+    const std::string& text = mEngine->GetExportText();
+    if (text.empty())
+        return;
+    try
+    {
+        BFile file(folder, name);
+        // A new file replaces an old one whole, and a failed write leaves the old one.
+        vexil::StSafeSave::Save(file, [&text](BStream& stream) {
+            int32_t count = int32_t(text.size());
+            stream.PutBytes(text.data(), &count);
+        });
+    }
+    catch (const BException& e)
+    {
+        vexil::AlertRequest alert;
+        alert.alertType = 0;
+        alert.message = GetErrorTitle(e);
+        alert.informative = GetErrorDetail(e);
+        vexil::RunAlert(alert);
+    }
+}
+
+void CBatchProcessesWindow::CancelOrClose()
+{
+    SetStaticText(6100, GetWindowRef(), mEngine->GetCurrentTicker());
+    if (mState == kStateRunning)
+    {
+        mState = kStateCancelled;
+        mPollTimer.SetNextFireTime(-1);
+    }
+    DisposeWindow(GetWindowRef());
+}
+
+void CBatchProcessesWindow::StopEngine()
+{
+    if (mEngine)
+    {
+        mEngine->Quit();
+        mEngine->StopAndWait();
+    }
+}
+
+void CBatchProcessesWindow::ChooseTickers()
+{
+    CBatchTickerSelectionDialogDataRec data;
+    data.okButtonText = GetCommonString(110063);
+    data.selection = std::make_unique<CBatchTickerSelectionRec>(Settings().admin.tickerSelection);
+    mChosenSelection.reset();
+    SetChildSheet(new CBatchTickerSelectionDialog(GetWindowRef(), std::move(data), &mChosenSelection));
+}
+
+void CBatchProcessesWindow::ChooseExportFields()
+{
+    mChosenFields.reset();
+    SetChildSheet(new CExportFieldsDialog(GetWindowRef(), Settings().exportSpec.fields, &mChosenFields));
+}
+
+void CBatchProcessesWindow::DoChildSheetResult(int32_t result, OSType childKind)
+{
+    if (childKind == FourCharCode("BatS") && mChosenSelection)
+    {
+        Settings().admin.tickerSelection = *mChosenSelection;
+        mChosenSelection.reset();
+        SetStaticText(1110, GetWindowRef(), Settings().admin.tickerSelection.GetDescription());
+        UpdateCountText();
+    }
+    else if (childKind == kExportFieldsDialogKind && mChosenFields)
+    {
+        Settings().exportSpec.fields = *mChosenFields;
+        mChosenFields.reset();
+        UpdateFieldsText();
+    }
+    else
+        BWindowController::DoChildSheetResult(result, childKind);
+}

@@ -1,0 +1,232 @@
+#include "scans/ui/CBatchProcessesWindow.h"
+
+#include "foundation/BMPQueue.h"
+#include "foundation/MPDuration.h"
+#include "foundation/MainLoop.h"
+#include "quotes/CDataFoldersRec.h"
+#include "quotes/CQuotesDBProcessor.h"
+#include "quotes/CVadovuRurozeDB.h"
+#include "quotes/QFileReadHandle.h"
+#include "quotes/QuotesDatabase.h"
+#include "scans/BatchProcessesSettings.h"
+#include "tests/app/ui/SheetTestSupport.h"
+#include "ui/BCarbonEvent.h"
+#include "ui/BWindow.h"
+#include "ui/NavDialogScript.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+using namespace vexil;
+
+namespace {
+
+uint32_t Day(int day)
+{
+    BDate date;
+    date.SetDate(2008, 1, int16_t(day));
+    return date.GetSeconds();
+}
+
+class BatchProcessesWindowTest : public test::SheetTest
+{
+protected:
+    void SetUp() override
+    {
+        test::SheetTest::SetUp();
+        SetMainLoop(&mLoop);
+        CreateQuotesDatabase();
+        mQueue = CQuotesDBProcessor::NewReplyQueue();
+        CVadovuRurozeDB::GetVadovuRurozeDB();
+        CQuotesDBProcessor::CheckVadovuRuroze(nullptr, mQueue);
+        QuotesDBReplyRec reply;
+        (void)CQuotesDBProcessor::WaitForReply(mQueue, reply, kDurationForever);
+        Settings().admin.tickerSelection.kind = CBatchTickerSelectionRec::kExplicitList;
+    }
+
+    void TearDown() override
+    {
+        BWindowController::CloseAllWindows();
+        test::FlushDeferredDeletes();
+        CQuotesDBProcessor::DisposeReplyQueue(mQueue);
+        DisposeQuotesDatabase();
+        SetMainLoop(nullptr);
+        test::SheetTest::TearDown();
+    }
+
+    static BatchProcessesSettings& Settings() { return BatchProcessesSettings::Get(); }
+
+    // A stock with a close of 10 + day on each of the days, in the selection.
+    void MakeFile(const char* ticker, std::initializer_list<int> days)
+    {
+        CQFileRec spec;
+        spec.ticker = MakeTickerIDFromText(BCFString(ticker), 1);
+        CQuotesDBProcessor::CreateQuoteFile(spec, mQueue);
+        QuotesDBReplyRec reply;
+        (void)CQuotesDBProcessor::WaitForReply(mQueue, reply, kDurationForever);
+        CQuoteLineVector lines;
+        for (int day : days)
+        {
+            CQuoteLineRec line;
+            line.date = Day(day);
+            line.open = line.high = line.low = line.close = BPrice::FromDouble(10 + day);
+            line.volume = BPrice::FromDouble(1000);
+            lines.Insert(line);
+        }
+        CQuotesDBProcessor::MergeQuoteLines(spec.ticker, lines, mQueue, 0);
+        (void)CQuotesDBProcessor::WaitForReply(mQueue, reply, kDurationForever);
+        Settings().admin.tickerSelection.tickers.Insert(spec.ticker);
+    }
+
+    CBatchProcessesWindow* OpenWindow(int32_t processType)
+    {
+        Settings().admin.processType = processType;
+        return CBatchProcessesWindow::ShowBatchProcessesWindow();
+    }
+
+    template <class Widget>
+    static Widget* Find(CBatchProcessesWindow* window, const char* name)
+    {
+        return window->GetWindowRef()->findChild<Widget*>(name);
+    }
+    static QString Text(CBatchProcessesWindow* window, const char* name)
+    {
+        return Find<QLabel>(window, name)->text();
+    }
+    static void Command(CBatchProcessesWindow* window, OSType code)
+    {
+        BCarbonEvent::SendCommandToTarget(code, window->GetEventTarget());
+    }
+    static void ChooseProcess(CBatchProcessesWindow* window, int item)
+    {
+        QComboBox* popup = Find<QComboBox>(window, "processPopup");
+        popup->setCurrentIndex(item - 1);
+        emit popup->activated(item - 1);
+        QCoreApplication::sendPostedEvents();
+    }
+    // Lets the poll timer see the end of the run.
+    void WaitForEnd(CBatchProcessesWindow* window)
+    {
+        for (int i = 0; i < 3000 && window->GetState() == CBatchProcessesWindow::kStateRunning; ++i)
+        {
+            mLoop.Advance(0.2);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_EQ(window->GetState(), CBatchProcessesWindow::kStateFinished);
+    }
+
+    ManualMainLoop mLoop;
+    BMPQueue* mQueue = nullptr;
+};
+
+TEST_F(BatchProcessesWindowTest, CountTextFollowsTheSelection)
+{
+    CBatchProcessesWindow* window = OpenWindow(kBatchExport);
+    EXPECT_EQ(Text(window, "countText"), QStringLiteral("0 securities will be processed."));
+    Command(window, FourCharCode("BegB"));
+    EXPECT_EQ(window->GetAlertSheetTag(), CBatchProcessesWindow::kSettingsErrorAlert);
+    EXPECT_EQ(window->GetState(), CBatchProcessesWindow::kStateSettings);
+    window->AlertSheetOK();
+    BWindowController::CloseAllWindows();
+    test::FlushDeferredDeletes();
+
+    MakeFile("AAA", {2});
+    window = OpenWindow(kBatchExport);
+    EXPECT_EQ(Text(window, "countText"), QStringLiteral("1 security will be processed."));
+}
+
+TEST_F(BatchProcessesWindowTest, AdjustAsksFirstThenReportsTheCount)
+{
+    MakeFile("AAA", {2, 3});
+    CBatchProcessesWindow* window = OpenWindow(kBatchAdjust);
+    Find<QLineEdit>(window, "adjustAmount")->setText(QStringLiteral("2"));
+    Command(window, FourCharCode("BegB"));
+    ASSERT_EQ(window->GetAlertSheetTag(), CBatchProcessesWindow::kConfirmAlert);
+    EXPECT_EQ(window->GetState(), CBatchProcessesWindow::kStateSettings);
+    window->AlertSheetOK();
+    EXPECT_EQ(window->GetState(), CBatchProcessesWindow::kStateRunning);
+    EXPECT_FALSE(BWindow(window->GetWindowRef()).GetAttributes() & kWindowCloseBoxAttribute);
+    WaitForEnd(window);
+    EXPECT_EQ(Text(window, "progressStatus"), QStringLiteral("Completed.  1 security was adjusted."));
+    EXPECT_TRUE(BWindow(window->GetWindowRef()).GetAttributes() & kWindowCloseBoxAttribute);
+    QFileReadHandle file(MakeTickerIDFromText(BCFString("AAA"), 1));
+    EXPECT_EQ(file->lines[0].volume, BPrice::FromDouble(2000));
+}
+
+TEST_F(BatchProcessesWindowTest, DivisionByZeroIsRefusedBeforeAnythingRuns)
+{
+    MakeFile("AAA", {2});
+    CBatchProcessesWindow* window = OpenWindow(kBatchAdjust);
+    Find<QComboBox>(window, "adjustTypePopup")->setCurrentIndex(1);   // divide
+    Find<QLineEdit>(window, "adjustAmount")->setText(QStringLiteral("0"));
+    Command(window, FourCharCode("BegB"));
+    EXPECT_EQ(window->GetAlertSheetTag(), CBatchProcessesWindow::kSettingsErrorAlert);
+    EXPECT_EQ(window->GetState(), CBatchProcessesWindow::kStateSettings);
+}
+
+TEST_F(BatchProcessesWindowTest, PanelEditsReachTheSettingsOnlyWhenThePanelIsLeft)
+{
+    CBatchProcessesWindow* window = OpenWindow(kBatchAdjust);
+    Find<QLineEdit>(window, "adjustAmount")->setText(QStringLiteral("3.5"));
+    ChooseProcess(window, kBatchDelete);
+    EXPECT_EQ(window->GetShownPanel(), kBatchDelete);
+    EXPECT_EQ(Settings().adjust.adjustAmt, BPrice::FromDouble(3.5));
+    const BDate before = Settings().deleteRange.begDate;
+    Find<QLineEdit>(window, "deleteBegin")->setText(QStringLiteral("1/2/08"));
+    Command(window, FourCharCode("CnlB"));
+    test::FlushDeferredDeletes();
+    EXPECT_EQ(Settings().deleteRange.begDate, before);
+}
+
+TEST_F(BatchProcessesWindowTest, ExportWithoutQuotesBeepsAndShowsNoDialog)
+{
+    MakeFile("AAA", {2});
+    NavDialogScript script;
+    Settings().exportSpec.begDate = BDate(Day(20));
+    CBatchProcessesWindow* window = OpenWindow(kBatchExport);
+    Command(window, FourCharCode("BegB"));
+    WaitForEnd(window);
+    EXPECT_EQ(Text(window, "progressStatus"), QStringLiteral("No quotes fall within the specified range."));
+    EXPECT_EQ(mAlerts.GetBeepCount(), 1);
+    EXPECT_TRUE(script.GetStarted().empty());
+}
+
+TEST_F(BatchProcessesWindowTest, ExportSavesTheTextAndCloses)
+{
+    MakeFile("AAA", {2, 3});
+    Settings().exportSpec.fields = {512, 16, 0, 0, 0, 0, 0, 0, 0, 0};
+    Settings().exportSpec.delim = 44;
+    for (const bool save : {true, false})
+    {
+        NavDialogScript script;
+        const std::filesystem::path folder = GetDataFolders().quotes.parent_path();
+        if (save)
+            script.QueueSave(folder, BCFString("out.txt"));
+        else
+            script.QueueAction(kNavUserActionCancel);
+        CBatchProcessesWindow* window = OpenWindow(kBatchExport);
+        ChooseProcess(window, kBatchExport);
+        Command(window, FourCharCode("BegB"));
+        WaitForEnd(window);
+        ASSERT_EQ(script.GetStarted().size(), 1u);
+        EXPECT_EQ(script.Deliver(), 1);
+        test::FlushDeferredDeletes();
+        EXPECT_EQ(BWindowController::FindWindowControllerOfKind(kBatchProcessesWindowKind), nullptr) << save;
+        if (save)
+        {
+            std::ifstream in(folder / "out.txt", std::ios::binary);
+            const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+            EXPECT_EQ(bytes, "AAA,12\rAAA,13\r");
+        }
+    }
+}
+
+} // namespace
