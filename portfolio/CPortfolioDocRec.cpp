@@ -3,6 +3,9 @@
 #include "foundation/BException.h"
 #include "foundation/BFileHeader.h"
 #include "foundation/BStream.h"
+#include "quotes/CTickerChangesDB.h"
+#include "quotes/CVadovuRurozeDB.h"
+#include "containers/BVector.h"
 
 using namespace vexil;
 
@@ -67,6 +70,38 @@ std::vector<CTickerID> CPortfolioDocRec::GetTickers() const
         if (rows[i].InUse())
             tickers.push_back(rows[i].ticker);
     return tickers;
+}
+
+void CPortfolioDocRec::CopyTickersTo(BVector<CTickerID>& tickers) const
+{
+    tickers.clear();
+    for (size_t i = 1; i < rows.size(); ++i)
+        if (rows[i].InUse())
+            tickers.Insert(rows[i].ticker);
+}
+
+bool CPortfolioDocRec::ApplyTickerChanges(CPortfolioDocRec& doc)
+{
+    return ApplyTickerChanges(
+        doc, [](const CTickerID& id) { return CVadovuRurozeDB::GetVadovuRurozeDB().ContainsTicker(id); },
+        [](const CTickerID& id) { return CTickerChangesDB::GetTickerChangesDB().GetNewTicker(id); });
+}
+
+bool CPortfolioDocRec::ApplyTickerChanges(CPortfolioDocRec& doc, const TickerKnown& known,
+                                          const NewTickerOf& newTicker)
+{
+    bool changed = false;
+    for (size_t i = 1; i < doc.rows.size(); ++i) {
+        CPortfolioRowRec& row = doc.rows[i];
+        if (!row.InUse() || known(row.ticker))
+            continue;
+        const CTickerID replacement = newTicker(row.ticker);
+        if (replacement.IsEmpty() || replacement.GetSecType() == 0)
+            continue;
+        row.ticker = replacement;
+        changed = true;
+    }
+    return changed;
 }
 
 const CPortfolioRowRec* CPortfolioDocRec::GetRow(int32_t index) const

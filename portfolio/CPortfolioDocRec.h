@@ -10,11 +10,13 @@
 #include "portfolio/CPortfolioTradeDataRec.h"
 #include "quotes/CTickerID.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
 
 class BStream;
+template <class T> class BVector;
 
 namespace vexil {
 inline constexpr OSType kPortfolioFileType = FourCharCode("VXLp");
@@ -43,6 +45,8 @@ public:
     // Rows.
     std::vector<int32_t> GetRowIndexes() const;
     std::vector<CTickerID> GetTickers() const;
+    // Empties tickers, then passes every ticker in use through its own Insert.
+    void CopyTickersTo(BVector<CTickerID>& tickers) const;
     int32_t GetRowCount() const { return int32_t(rows.size()); }
     const CPortfolioRowRec* GetRow(int32_t index) const;
     int32_t AddRow(CPortfolioRowRec row, std::vector<int32_t>* indexes = nullptr);
@@ -75,6 +79,13 @@ public:
     // the whole body is read into a scratch document and then taken over, so
     // a damaged file leaves this document as it was.
     void StreamIn(BStream& stream);
+    // Rows whose ticker the quote database no longer knows take the identity
+    // the ticker-change log gives; true when a row changed.
+    static bool ApplyTickerChanges(CPortfolioDocRec& doc);
+    using TickerKnown = std::function<bool(const CTickerID&)>;
+    using NewTickerOf = std::function<CTickerID(const CTickerID&)>;
+    static bool ApplyTickerChanges(CPortfolioDocRec& doc, const TickerKnown& known, const NewTickerOf& newTicker);
+
     // Reads the column list of a document stream (count then records);
     // refuses a column in use at slot 64 or above.
     static std::vector<CPortfolioColRec> ReadColumns(BStream& stream);

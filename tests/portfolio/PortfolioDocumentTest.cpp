@@ -3,6 +3,7 @@
 #include "portfolio/CPortfolioDocRec.h"
 
 #include "foundation/BException.h"
+#include "containers/BVector.h"
 #include "foundation/BFingerprintedFileRef.h"
 #include "tests/portfolio/PortfolioBytes.h"
 
@@ -252,6 +253,32 @@ TEST(PortfolioDocument, RowListRoundTripsAndRefusesDamageWhole)
     BVectorStream damaged = StreamOf(cut);
     EXPECT_THROW(other.ReadRows(damaged), BException);
     EXPECT_EQ(other.rowsInUse, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PortfolioDocument, TickerChangesReplaceOnlyUnknownTickers)
+{
+    CPortfolioDocRec doc;
+    doc.AddTickers({Ticker("OLD"), Ticker("KEPT"), Ticker("LOST"), Ticker("OLD")});
+    const auto known = [](const CTickerID& id) { return id == Ticker("KEPT"); };
+    const auto newTicker = [](const CTickerID& id) {
+        if (id == Ticker("OLD"))
+            return Ticker("NEW", 2);
+        if (id == Ticker("KEPT"))
+            return Ticker("WRONG");
+        return CTickerID();
+    };
+    EXPECT_TRUE(CPortfolioDocRec::ApplyTickerChanges(doc, known, newTicker));
+    EXPECT_EQ(doc.GetTickers(),
+              (std::vector<CTickerID>{Ticker("NEW", 2), Ticker("KEPT"), Ticker("LOST"), Ticker("NEW", 2)}));
+    EXPECT_FALSE(CPortfolioDocRec::ApplyTickerChanges(doc, [](const CTickerID&) { return true; }, newTicker));
+
+    BVector<CTickerID> unique(0);    // refuses duplicates: NEW is kept once
+    doc.CopyTickersTo(unique);
+    EXPECT_EQ(unique.GetCount(), 3);
 }
 
 } // namespace
