@@ -5,6 +5,7 @@
 // index down, one response per entry. The document lock is held only to copy
 // what a cell needs, so the main thread never waits for a quote read.
 
+#include "foundation/BMPTask.h"
 #include "portfolio/CPortfolioCellDataRec.h"
 #include "portfolio/CPortfolioColRec.h"
 #include "portfolio/CPortfolioTradeDataRec.h"
@@ -26,9 +27,9 @@
 class CPortfolioDocRec;
 
 namespace vexil {
-inline constexpr int32_t kPortfolioEngineWork = 2222;
-inline constexpr int32_t kPortfolioEngineQuit = 1111;
-inline constexpr int32_t kPortfolioEngineAbandon = 1112;
+inline constexpr int32_t kPortfolioEngineWork = kTaskRunCommand;
+inline constexpr int32_t kPortfolioEngineQuit = kTaskQuitCommand;
+inline constexpr int32_t kPortfolioEngineAbandon = kTaskCancelCommand;
 inline constexpr int32_t kPortfolioEngineQuitCode = 9295;
 inline constexpr int32_t kPortfolioEngineAbandonCode = 9294;
 inline constexpr int32_t kPortfolioRowGoneCode = 9606;
