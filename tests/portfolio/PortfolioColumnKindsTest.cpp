@@ -7,6 +7,8 @@
 #include "foundation/BUPrefs.h"
 #include "tests/foundation/TestEnvironment.h"
 
+#include "tests/portfolio/PortfolioTestColumn.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,17 +28,7 @@ std::vector<std::string> Utf8(const std::vector<BCFString>& texts)
     return out;
 }
 
-CPortfolioColRec Column(int32_t kind, std::initializer_list<int32_t> ints, std::initializer_list<uint8_t> flags = {})
-{
-    CPortfolioColRec c(kind, BCFString());
-    size_t i = 0;
-    for (int32_t v : ints)
-        c.ints[i++] = v;
-    i = 0;
-    for (uint8_t v : flags)
-        c.flags[i++] = v;
-    return c;
-}
+using vexil::test::Column;
 
 TEST(PortfolioKinds, PropertiesTable)
 {

@@ -1,6 +1,8 @@
 // The trade kinds' cells from hand-computed trades.
 #include "portfolio/PortfolioTradeCalculations.h"
 
+#include "tests/portfolio/PortfolioTestColumn.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -12,17 +14,7 @@ BPrice P(double value)
     return BPrice::FromDouble(value);
 }
 
-CPortfolioColRec Column(int32_t kind, std::initializer_list<int32_t> ints, std::initializer_list<uint8_t> flags)
-{
-    CPortfolioColRec c(kind, BCFString());
-    size_t i = 0;
-    for (int32_t v : ints)
-        c.ints[i++] = v;
-    i = 0;
-    for (uint8_t v : flags)
-        c.flags[i++] = v;
-    return c;
-}
+using vexil::test::Column;
 
 // 2024-01-05 was a Friday; dates count seconds from 1904-01-01.
 constexpr uint32_t kFriday = 43834u * 86400u;
