@@ -1,0 +1,25 @@
+#pragma once
+// Sizes of price bars and candles at a bar spacing, and when a candle is hollow.
+
+#include <cstdint>
+
+struct BRGBAColorRec;
+
+namespace vexil {
+
+struct PriceBarSizes
+{
+    int16_t width;       // 1 below 8 px, 2 below 20, 3 below 45, else 4
+    int16_t tickLength;  // 1 up to 15 px, else 2
+    int16_t tickThickness;   // 1 up to 25 px, else 2
+};
+
+PriceBarSizes PriceBarSizesForSpacing(int16_t barSpacing);
+// The smaller of the spacing and the odd number at or just above half the spacing,
+// so a wick can sit in the middle of the body; at least 1.
+int16_t CandleBodyWidth(int16_t barSpacing);
+// A candle colour that would vanish into the background (equal to it, or opaque
+// white on a light background) draws hollow, outlined in the inverse colour.
+bool CandleIsHollow(const BRGBAColorRec& candle, const BRGBAColorRec& background);
+
+} // namespace vexil
