@@ -228,7 +228,8 @@ void CTradingSystemWindow::SetWidgets()
 
     DataBrowserListViewColumnDesc column;
     column.propertyDesc.propertyID = kItemColumn;
-    column.propertyDesc.propertyType = kDataBrowserTextType;
+    // Drawn by the window: headings differ in colour and placement from the rows.
+    column.propertyDesc.propertyType = kDataBrowserCustomType;
     column.headerBtnDesc.minimumWidth = 100;
     column.headerBtnDesc.maximumWidth = 600;
     mItemList.AddColumn(column, 0);

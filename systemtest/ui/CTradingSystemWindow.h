@@ -70,7 +70,8 @@ public:
     OSStatus DoControlClick(BCarbonEvent event, ControlRef control) override;
     OSStatus DoControlHitAndEdited(BCarbonEvent event, ControlRef control) override;
     OSStatus DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item) override;
-    OSStatus DoBrowserGetItemData(ControlRef browser, uint32_t item, uint32_t property, void* itemData) override;
+    OSStatus DoBrowserDrawItem(ControlRef browser, uint32_t item, uint32_t property, uint32_t itemState,
+                               const Rect& cell) override;
     OSStatus AlertSheetOK() override;
     void ReadFromFile(BFile& file) override;
     void WriteToFile(BFile& file) override;

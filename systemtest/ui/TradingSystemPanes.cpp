@@ -8,8 +8,10 @@
 #include "foundation/MenuModel.h"
 #include "indicators/TradingSystemTexts.h"
 #include "ui/BMenu.h"
+#include "ui/BrowserCellDrawing.h"
 #include "ui/BrowserTypes.h"
 
+#include <QPainter>
 #include <QWidget>
 
 #include <cstdlib>
@@ -338,13 +340,28 @@ OSStatus CTradingSystemWindow::DoBrowserNotification(uint32_t code, ControlRef b
     return 0;
 }
 
-OSStatus CTradingSystemWindow::DoBrowserGetItemData(ControlRef browser, uint32_t item, uint32_t, void* itemData)
+OSStatus CTradingSystemWindow::DoBrowserDrawItem(ControlRef browser, uint32_t item, uint32_t property,
+                                                 uint32_t itemState, const Rect& cell)
 {
-    auto* data = static_cast<DataBrowserItemData*>(itemData);
-    if (browser != mItemList.GetControlRef() || data == nullptr)
+    QPainter* painter = BBrowser::GetCurrentDrawContext();
+    if (browser != mItemList.GetControlRef() || painter == nullptr)
         return eventNotHandledErr;
+    // Headings are grey-blue and sit one point lower than the rows they introduce;
+    // the rows are indented by three blanks beneath them.
+    static constexpr RGBColor kHeadingColour{0x88B8, 0x88B8, 0x9470};
+    static constexpr RGBColor kRowColour{0, 0, 0};
+    static constexpr Rect kHeadingInset{1, 0, 1, 0};
     const bool heading = item == uint32_t(kRowRulesHeading) || item == uint32_t(kRowExecutionHeading);
-    data->SetText(heading ? GetTradingSystemItemLabel(int32_t(item))
-                          : BCFString("   ") + GetTradingSystemItemLabel(int32_t(item)));
+    vexil::TextCell request;
+    request.list = &mItemList;
+    request.text = heading ? GetTradingSystemItemLabel(int32_t(item))
+                           : BCFString("   ") + GetTradingSystemItemLabel(int32_t(item));
+    request.cell = cell;
+    request.item = item;
+    request.column = property;
+    request.state = DataBrowserItemState(itemState);
+    request.textColor = heading ? &kHeadingColour : &kRowColour;
+    request.textInset = heading ? &kHeadingInset : nullptr;
+    vexil::DrawTextCell(*painter, request);
     return 0;
 }

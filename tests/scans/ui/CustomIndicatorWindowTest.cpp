@@ -3,6 +3,7 @@
 #include "app/ui/BlockApplicationCommands.h"
 #include "app/ui/DocumentOpeners.h"
 #include "foundation/BFile.h"
+#include "foundation/BUPrefs.h"
 #include "indicators/CustomIndicatorDocument.h"
 #include "quotes/CDataFoldersRec.h"
 #include "tests/app/ui/FormulaWindowTestSupport.h"
@@ -250,6 +251,92 @@ TEST_F(CustomIndicatorWindowTest, EditedLockIsStoredAsAVerifierAndUnlockingDisca
     EXPECT_EQ(saved.find("$vxp1$"), std::string::npos);
     EXPECT_EQ(window->GetState().lockFlag, 0);
     EXPECT_TRUE(window->GetState().password.IsEmpty());
+}
+
+// A new window opened with the saved outer rectangle: at least the saved content
+// (520 x 330) and at most the saved outer size, as the window frame is not known
+// before the window is first shown.
+void ExpectSavedSize(BWindowController* window, const Rect& saved)
+{
+    ASSERT_NE(window, nullptr);
+    const Rect content = window->GetWindowBounds(33);
+    EXPECT_GE(content.right - content.left, 520);
+    EXPECT_LE(content.right - content.left, saved.right - saved.left);
+    EXPECT_GE(content.bottom - content.top, 330);
+    EXPECT_LE(content.bottom - content.top, saved.bottom - saved.top);
+}
+
+TEST_F(CustomIndicatorWindowTest, SavedWindowSizeOutlivesTheRunAndSizesNewWindows)
+{
+    ASSERT_EQ(CCustomIndicatorWindow::OpenWindow(nullptr), 1);
+    CCustomIndicatorWindow* window = Front();
+    // 520 wide and 330 high, unlike the 400 x 250 of a first window.
+    window->SetWindowBounds(Rect{90, 130, 420, 650}, 33);
+    const Rect saved = window->GetWindowBounds(32);
+    BCarbonEvent::SendCommandToTarget(FourCharCode("SvWn"), window->GetEventTarget());
+    BWindowController::CloseAllWindows();
+    test::FlushDeferredDeletes();
+
+    // Within the run, with no window left to follow, a new window takes the size.
+    ASSERT_EQ(CCustomIndicatorWindow::OpenWindow(nullptr), 1);
+    ExpectSavedSize(Front(), saved);
+    BWindowController::CloseAllWindows();
+    test::FlushDeferredDeletes();
+
+    // The next run reads back the window's outer rectangle as it was saved.
+    Environment().RecreateContext();
+    Rect stored = kNoWindowPosition;
+    ASSERT_TRUE(BUPrefs::LoadRect(BCFString("CCustomIndicatorWindowSizePrefsRect"), stored));
+    EXPECT_EQ(stored.top, saved.top);
+    EXPECT_EQ(stored.left, saved.left);
+    EXPECT_EQ(stored.bottom, saved.bottom);
+    EXPECT_EQ(stored.right, saved.right);
+    CCustomIndicatorWindow::Register();
+    CCustomIndicatorWindow::LoadPrefs();
+    ASSERT_EQ(CCustomIndicatorWindow::OpenWindow(nullptr), 1);
+    ExpectSavedSize(Front(), saved);
+}
+
+TEST_F(CustomIndicatorWindowTest, RenamedFileRetitlesOnlyItsWindow)
+{
+    const fs::path first = MakeDocument("First.custind", "C");
+    const fs::path other = MakeDocument("Other.custind", "O");
+    ASSERT_EQ(CCustomIndicatorWindow::OpenWindow(&first), 1);
+    ASSERT_EQ(CCustomIndicatorWindow::OpenWindow(&other), 1);
+    const auto windows = BWindowController::GetWindowControllersOfKind(kCustomIndicatorWindowKind);
+    ASSERT_EQ(windows.size(), 2u);
+    auto* renamed = dynamic_cast<CCustomIndicatorWindow*>(windows[0]);
+    auto* untouched = dynamic_cast<CCustomIndicatorWindow*>(windows[1]);
+    ASSERT_EQ(renamed->GetSpec().GetDocumentName().ToUTF8(), "First.custind");
+
+    const fs::path moved = mFolder / "Moved.custind";
+    fs::rename(first, moved);
+    fs::path param = moved;
+    BCarbonEvent::SendToApplicationWithParam(FourCharCode("FBRn"), &param);
+
+    struct Expected
+    {
+        CCustomIndicatorWindow* window;
+        const char* name;
+    };
+    for (const Expected& expected : {Expected{renamed, "Moved.custind"}, Expected{untouched, "Other.custind"}}) {
+        SCOPED_TRACE(expected.name);
+        EXPECT_EQ(expected.window->GetTitleText().ToUTF8(), expected.name);
+        EXPECT_EQ(Child<QLabel>(expected.window, "nameText")->text().toStdString(), expected.name);
+        EXPECT_EQ(expected.window->GetSpec().GetDocumentName().ToUTF8(), expected.name);
+        EXPECT_FALSE(expected.window->HasUnsavedChanges());
+    }
+    // The window now saves to the file's new place.
+    Type(renamed, "1 + ");
+    BCarbonEvent::SendCommandToTarget(FourCharCode("save"), renamed->GetEventTarget());
+    EXPECT_FALSE(renamed->HasUnsavedChanges());
+    EXPECT_FALSE(fs::exists(first));
+    BWindowController::DisposeWindow(renamed->GetWindowRef());
+    test::FlushDeferredDeletes();
+    ASSERT_EQ(CCustomIndicatorWindow::OpenWindow(&moved), 1);
+    const auto reopened = BWindowController::GetWindowControllersOfKind(kCustomIndicatorWindowKind);
+    ASSERT_EQ(reopened.size(), 2u);
+    EXPECT_EQ(dynamic_cast<CCustomIndicatorWindow*>(reopened.back())->GetEditor().GetText().ToUTF8(), "1 + C");
 }
 
 TEST_F(CustomIndicatorWindowTest, DeletedFileClosesOnlyAnUnmodifiedWindow)

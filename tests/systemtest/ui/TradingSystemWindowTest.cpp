@@ -17,13 +17,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QColor>
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeView>
 #include <QWidget>
 
 #include <string>
@@ -465,6 +469,79 @@ TEST_F(TradingSystemWindowTest, FileBrowserRenamesAndDeletions)
     ASSERT_EQ(Windows().size(), 1u);
     EXPECT_EQ(Windows()[0], modified);
     EXPECT_TRUE(modified->IsUntitled());
+}
+
+// Where a row of the item list put its ink: measured against the cell's own
+// background, which the short labels leave free at the right end.
+struct RowInk
+{
+    int left = -1; // first inked pixel column, from the cell's left
+    int top = -1;  // first inked pixel row of that column (the first glyph's stem), from the cell's top
+    QColor darkest;
+    bool allGreyBlue = true; // every inked pixel has red = green <= blue
+    bool allNeutral = true;  // every inked pixel has red = green = blue
+};
+
+RowInk InkOfRow(const QImage& image, const QRect& row)
+{
+    const QRect cell = row.intersected(image.rect());
+    const QRgb background = image.pixel(cell.right() - 2, cell.center().y());
+    RowInk ink;
+    int darkest = 3 * 256;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (pixel == background)
+                continue;
+            const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
+            const int column = x - cell.left();
+            // Scanning down, a column is first met at its topmost inked pixel.
+            if (ink.left < 0 || column < ink.left) {
+                ink.left = column;
+                ink.top = y - cell.top();
+            }
+            ink.allGreyBlue = ink.allGreyBlue && r == g && b >= r;
+            ink.allNeutral = ink.allNeutral && r == g && g == b;
+            if (r + g + b < darkest) {
+                darkest = r + g + b;
+                ink.darkest = QColor(pixel);
+            }
+        }
+    }
+    return ink;
+}
+
+TEST_F(TradingSystemWindowTest, ItemListDrawsHeadingsGreyBlueAndOnePointLower)
+{
+    CTradingSystemWindow* window = NewWindow();
+    auto* list = Child<QTreeView>(window, "itemList");
+    window->GetWindowRef()->show();
+    const QImage image = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    auto ink = [&](int row) { return InkOfRow(image, list->visualRect(list->model()->index(row - 1, 0))); };
+
+    // Every label starts with a capital whose stem tops out at the cap height.
+    const RowInk entry = ink(7);
+    ASSERT_GE(entry.top, 0);
+    const int blanks = QFontMetrics(list->font()).horizontalAdvance(QStringLiteral("   "));
+    for (int heading : {1, 6}) {
+        SCOPED_TRACE(heading);
+        const RowInk row = ink(heading);
+        EXPECT_EQ(row.top, entry.top + 1);
+        EXPECT_TRUE(row.allGreyBlue);
+        // Fully covered pixels reach the heading colour (16-bit 0x88B8, 0x88B8, 0x9470).
+        EXPECT_NEAR(row.darkest.red(), 0x88, 4);
+        EXPECT_NEAR(row.darkest.blue(), 0x94, 4);
+        EXPECT_GE(entry.left - row.left, blanks - 1);
+    }
+    // Plain rows (the unselected ones) are black.
+    for (int plain : {3, 5, 8}) {
+        SCOPED_TRACE(plain);
+        const RowInk row = ink(plain);
+        EXPECT_EQ(row.top, entry.top);
+        EXPECT_TRUE(row.allNeutral);
+        EXPECT_LT(row.darkest.red(), 0x30);
+        EXPECT_EQ(row.left, entry.left);
+    }
 }
 
 TEST_F(TradingSystemWindowTest, ScreenshotOfARuleInError)
