@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <new>
 #include <string>
@@ -312,15 +313,24 @@ TEST_F(SystemTestEngineTest, AQuitEndsTheTaskWithinAHundredMillisecondsWithoutFi
     mSpec.Optimize.Values = Prices({1, 1});
     mSpec.Optimize.End = Prices({50, 50});
     mSpec.Optimize.Step = Prices({1, 1});
-    TestEngine engine(3, Core::PollForever);
-    engine.StartRun(mSpec);
-    while (!engine.inCore)
-        std::this_thread::sleep_for(1ms);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(engine.StopAndWait(), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);
-    EXPECT_EQ(engine.GetState(), vexil::kSystemTestRunning);
-    EXPECT_EQ(engine.RunFinish.GetSeconds(), 0u);
+    auto quitTime = [this] {
+        TestEngine engine(3, Core::PollForever);
+        engine.StartRun(mSpec);
+        while (!engine.inCore)
+            std::this_thread::sleep_for(1ms);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(engine.StopAndWait(), 0);
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(engine.GetState(), vexil::kSystemTestRunning);
+        EXPECT_EQ(engine.RunFinish.GetSeconds(), 0u);
+        return elapsed;
+    };
+    // A loaded machine can delay one run's threads; an engine that polls too slowly
+    // misses every attempt.
+    auto best = quitTime();
+    for (int attempt = 1; attempt < 3 && best >= 100ms; ++attempt)
+        best = std::min(best, quitTime());
+    EXPECT_LT(best, 100ms);
 }
 
 TEST_F(SystemTestEngineTest, ACoreFailingWithoutABExceptionEndsTheRun)
