@@ -286,7 +286,7 @@ void CSystemTestEngine::RunBatchSystems(const CIndicatorData& quotes)
             CTradingSystemRec::ReadFromFile(summary.Item.SystemFile, system, true);
             if (const int32_t code = CheckTradingSystem(system))
                 BException::Throw(code);
-            // Each system runs on its own defaults: the specification's values
+            // Each system runs on its own defaults: the set-up's values
             // belong to another system's parameters.
             RunCore(quotes, system, BVector<BPrice>(uint8_t(1)), summary, &poll);
         } catch (const BException& e) {

@@ -1,7 +1,7 @@
 #pragma once
 // One system test: its type (1 single run, 2 optimise run, 3 batch tickers,
 // 4 batch systems), the trading-system document, the scope, the accounting
-// and the parameter values. Copied, never shared, between the specification
+// and the parameter values. Copied, never shared, between the set-up
 // window, the engine and the results document.
 
 #include "foundation/BCFString.h"

@@ -29,11 +29,11 @@ struct SystemTestChartRequest
 };
 
 // The request for charting item of a test run by spec: type 3 charts the item's
-// ticker among the batch's tickers, the others the specification's ticker; type 2
+// ticker among the batch's tickers, the others the set-up's ticker; type 2
 // uses the item's values, type 4 none (each system on its own defaults, since the
-// specification's values belong to no one system), the others the specification's;
+// set-up's values belong to no one system), the others the set-up's;
 // type 4 charts the item's system titled with its display name, the others the
-// specification's system titled with the run's name.
+// set-up's system titled with the run's name.
 SystemTestChartRequest MakeSystemTestChartRequest(const CSystemTestSpecRec& spec, CSystemTestItemRec item);
 
 using SystemTestChartOpener = std::function<void(const SystemTestChartRequest& request)>;

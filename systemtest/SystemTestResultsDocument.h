@@ -1,6 +1,6 @@
 #pragma once
 // The content of a system test results document 'VXLr' (extension
-// "systest"): the specification run, the parameter names, the tested and
+// "systest"): the run's set-up, the parameter names, the tested and
 // excluded item summaries, the totals row, the run's times, the trading
 // system as run, the settings recap and the results window's state.
 

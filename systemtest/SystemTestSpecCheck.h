@@ -1,6 +1,6 @@
 #pragma once
 // Whether a system test can run, and the texts of the system-test error
-// codes, shared by the specification window, the engine's excluded items and
+// codes, shared by the set-up window, the engine's excluded items and
 // the text report.
 
 #include "foundation/BCFString.h"

@@ -35,7 +35,7 @@ void SetSystemTestResultsOpener(SystemTestResultsOpener opener);
 class CSystemTestProgressWindow : public BWindowController
 {
 public:
-    // How the run was started: from a specification window (the window keeps its
+    // How the run was started: from a set-up window (the window keeps its
     // width) or from a results window being updated (it becomes 547 wide).
     enum class Opener
     {

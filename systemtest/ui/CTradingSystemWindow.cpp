@@ -363,7 +363,7 @@ void CTradingSystemWindow::RunTest()
     }
     WriteFile(false);
     const std::optional<fs::path> file = ResolveAlias();
-    // The specification window opens even when the save failed (its alert has shown).
+    // The set-up window opens even when the save failed (its alert has shown).
     if (file.has_value() && ClassData().specOpener)
         ClassData().specOpener(*file);
 }

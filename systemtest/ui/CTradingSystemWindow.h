@@ -33,7 +33,7 @@ constexpr int32_t kRowStops = 9;
 BCFString GetTradingSystemItemLabel(int32_t row);
 
 namespace vexil {
-// Opens the system test specification window for a saved trading system; the
+// Opens the system test set-up window for a saved trading system; the
 // system test windows register it. Without one, Run Test stops after the save.
 using SystemTestSpecOpener = std::function<void(const std::filesystem::path& tradingSystem)>;
 void SetSystemTestSpecOpener(SystemTestSpecOpener opener);
@@ -86,7 +86,7 @@ public:
     // Disables the Same As and Opposite items of the shown rule itself.
     void UpdateRuleTypeMenu();
     void CheckSyntax(bool selectError, bool checkReferences);
-    // Run Test: checks the system, then saves it and opens a test specification.
+    // Run Test: checks the system, then saves it and opens a test set-up.
     void RunTest();
 
     int32_t GetSelectedItem() const { return mWindowState.selectedItem; }

@@ -121,7 +121,7 @@ protected:
         mSpec.Optimize.Values = Prices({9, 12});
     }
 
-    // Runs the specification to its end on a new engine.
+    // Runs the set-up to its end on a new engine.
     std::unique_ptr<TestEngine> RunToEnd(int32_t workers, Core core = Core::Real)
     {
         auto engine = std::make_unique<TestEngine>(workers, core);

@@ -1,4 +1,4 @@
-// The system test specification: its stream form, counts, descriptions,
+// The system test set-up: its stream form, counts, descriptions,
 // accounting preferences and the check before a run.
 #include "systemtest/CSystemTestSpecRec.h"
 #include "systemtest/SystemTestSpecCheck.h"

@@ -351,7 +351,7 @@ TEST_F(TradingSystemWindowTest, RunTestRefusesWhatCannotRun)
     EXPECT_EQ(fresh->GetAlertSheetTag(), int32_t(FourCharCode("NTSR")));
     EXPECT_TRUE(opened.empty());
 
-    // A saved one is saved and handed to the specification window.
+    // A saved one is saved and handed to the set-up window.
     CTradingSystemRec good;
     good.EnterLongFormula = BCFString("C > O");
     good.ExitLongFormula = BCFString("C < O");
