@@ -1,5 +1,7 @@
 #include "foundation/ProcessContext.h"
 
+#include "foundation/AllocatorTuning.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -41,6 +43,7 @@ ProcessContext::ProcessContext()
       mDataHome(XdgFolder("XDG_DATA_HOME", ".local/share")),
       mPrefs(std::make_unique<PrefsStore>(mConfigHome / kPreferencesFileName))
 {
+    KeepFreedMemoryForReuse();
     mPrevious = gCurrent.exchange(this);
 }
 
