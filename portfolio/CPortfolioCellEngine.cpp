@@ -237,9 +237,7 @@ void CPortfolioCellEngine::ComputeRow(const Taken& taken)
             continue;
         request.slot = slot;
         CPortfolioCellDataRec cell;
-        cell.status = request.status;
         mComputeCell(request, cell);
-        cell.computed = 1;
         response->computedMask |= PortfolioColumnBit(slot);
         response->cells.push_back(std::move(cell));
     }
