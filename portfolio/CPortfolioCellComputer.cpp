@@ -143,7 +143,7 @@ void CPortfolioCellComputer::ComputeByKind(const PortfolioCellRequest& request, 
     case kPortfolioKindTicker: cell.text = request.ticker.GetTicker(); return;
     default: break;
     }
-    if (PortfolioKindUsesTradeData(kind)) {
+    if (kind >= kPortfolioKindTradeData && kind <= kPortfolioKindROI) {
         ComputeTradeCell(request, cell);
         return;
     }
