@@ -146,7 +146,6 @@ void RunPass(benchmark::State& state, const std::vector<CPortfolioColRec>& colum
         });
         engine.MarkRowsDirty(doc.GetRowIndexes(), mask, false);
         engine.RunQueues();
-        computer.ReleaseRowFile();
         running = false;
         window.join();
         longestWait = std::max(longestWait, waited);

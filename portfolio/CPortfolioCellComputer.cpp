@@ -111,9 +111,16 @@ const CQuoteFile& CPortfolioCellComputer::OpenRowFile(const CTickerID& ticker)
     return *mRowFile.GetFile();
 }
 
+void CPortfolioCellComputer::SetEngine(CPortfolioCellEngine* engine)
+{
+    mEngine = engine;
+    if (engine)
+        engine->SetRunEndedFunction([this] { ReleaseRowFile(); });
+}
+
 void CPortfolioCellComputer::DropDocumentCache()
 {
-    mDocuments.fill(CachedDocument());
+    mDropDocuments = true;
 }
 
 void CPortfolioCellComputer::ComputeCell(const PortfolioCellRequest& request, CPortfolioCellDataRec& cell)
@@ -263,6 +270,8 @@ void CPortfolioCellComputer::ComputeAuditCell(const PortfolioCellRequest& reques
 
 CIndicatorSpec* CPortfolioCellComputer::GetDocumentSpec(int32_t slot, int32_t kind, const BCFString& name)
 {
+    if (mDropDocuments.exchange(false))
+        mDocuments.fill(CachedDocument());
     if (slot < 0 || slot >= int32_t(mDocuments.size()))
         return nullptr;
     CachedDocument& cached = mDocuments[size_t(slot)];

@@ -12,6 +12,7 @@
 #include "quotes/QFileReadHandle.h"
 
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <memory>
 
@@ -30,8 +31,9 @@ public:
     CPortfolioCellComputer(const CPortfolioCellComputer&) = delete;
     CPortfolioCellComputer& operator=(const CPortfolioCellComputer&) = delete;
 
-    // The engine whose commands interrupt documents' calculations; null: none.
-    void SetEngine(CPortfolioCellEngine* engine) { mEngine = engine; }
+    // The engine whose commands interrupt documents' calculations (null: none);
+    // the row's quote file is let go when its run ends.
+    void SetEngine(CPortfolioCellEngine* engine);
 
     // The row's quote status: 2000101 for a ticker not in the VadovuRuroze;
     // with needsQuotes, the error met opening its quote file; else 0.
@@ -42,6 +44,8 @@ public:
     void ComputeCell(const PortfolioCellRequest& request, CPortfolioCellDataRec& cell);
     // Lets go of the row's quote file (the engine's run has ended).
     void ReleaseRowFile();
+    // The located documents are forgotten before the next cell that needs one;
+    // may be called from any thread.
     void DropDocumentCache();
 
     // The functions an engine takes, bound to this computer.
@@ -72,4 +76,5 @@ private:
     QFileReadHandle mRowFile;
     CTickerID mRowTicker;
     std::array<CachedDocument, 64> mDocuments;
+    std::atomic<bool> mDropDocuments{false};
 };

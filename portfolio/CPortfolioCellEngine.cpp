@@ -199,6 +199,8 @@ bool CPortfolioCellEngine::RunQueues()
         }
         Finish(*taken);
     }
+    if (mRunEnded)
+        mRunEnded();
     mState = 0;
     return quit;
 }

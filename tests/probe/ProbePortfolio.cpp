@@ -162,8 +162,7 @@ const char* CellState(const CPortfolioCellDataRec& cell)
 
 // One line a cell in row and slot order: row, ticker, slot, kind, state, the
 // integer (or status), the price and the text the sheet shows between bars.
-void PrintPass(CPortfolioCellEngine& engine, CPortfolioCellComputer& computer, const CPortfolioDocRec& doc,
-               std::ostream& out)
+void PrintPass(CPortfolioCellEngine& engine, const CPortfolioDocRec& doc, std::ostream& out)
 {
     uint64_t used = 0;
     for (int32_t slot = 0; slot < doc.GetColumnCount(); ++slot)
@@ -171,7 +170,6 @@ void PrintPass(CPortfolioCellEngine& engine, CPortfolioCellComputer& computer, c
             used |= PortfolioColumnBit(slot);
     engine.MarkRowsDirty(doc.GetRowIndexes(), used, false);
     engine.RunQueues();
-    computer.ReleaseRowFile();
     std::map<std::pair<int32_t, int32_t>, CPortfolioCellDataRec> cells;
     while (auto response = engine.TakeResponse()) {
         size_t k = 0;
@@ -218,13 +216,13 @@ int ComputePortfolio(const ProbeArgs& a, std::ostream& out)
         CPortfolioCellEngine engine(computer.StatusFunction(), computer.CellFunction());
         computer.SetEngine(&engine);
         engine.SetDocument(&doc);
-        PrintPass(engine, computer, doc, out);
+        PrintPass(engine, doc, out);
         if (a.Has("then-document")) {
             // Documents that appear after a pass are found by the next one.
             for (const std::string& document : a.options.at("then-document"))
                 InstallDocument(document);
             out << "again\n";
-            PrintPass(engine, computer, doc, out);
+            PrintPass(engine, doc, out);
         }
     }
     DisposeQuotesDatabase();
