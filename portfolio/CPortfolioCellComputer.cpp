@@ -288,10 +288,15 @@ CIndicatorSpec* CPortfolioCellComputer::GetDocumentSpec(int32_t slot, int32_t ki
     const std::filesystem::file_time_type time = FileTime(path);
     BFile file(path);
     const StHandle alias = file.NewAliasHandle();
-    if (system)
+    if (system) {
         cached.spec = std::make_shared<CTradingSystemIndicatorSpec>(alias, 0, nullptr);
-    else
-        cached.spec = std::make_shared<CCustomIndicatorSpec>(alias.Get(), 0, nullptr);
+    } else {
+        auto spec = std::make_shared<CCustomIndicatorSpec>(alias.Get(), 0, nullptr);
+        // A document that could not be read leaves no formula: an empty cell, not 0.
+        if (spec->GetFormulaText().GetLength() == 0)
+            return nullptr;
+        cached.spec = spec;
+    }
     cached.kind = kind;
     cached.name = name;
     cached.path = path;

@@ -86,6 +86,11 @@ TEST_F(CellComputer, CustomIndicatorFollowsItsDocument)
     computer.ComputeCell(Request(), cell);
     EXPECT_NEAR(cell.value.GetDouble(), 9.0, 1e-9);
 
+    // A damaged document gives an empty cell, as a missing one does.
+    std::filesystem::resize_file(path, 20);
+    computer.DropDocumentCache();
+    computer.ComputeCell(Request(), cell);
+    EXPECT_TRUE(cell.computed && cell.empty);
     std::filesystem::remove(path);
     computer.ComputeCell(Request(), cell);
     EXPECT_TRUE(cell.computed && cell.empty);
