@@ -4,6 +4,7 @@
 #include "app/CVexilVoskApp.h"
 #include "app/DownloadHooks.h"
 #include "app/FormulaDocumentHooks.h"
+#include "app/PortfolioHooks.h"
 #include "app/SecretServiceStore.h"
 #include "app/ui/CFileBrowserWindow.h"
 #include "quotes/ui/CHolidaysWindow.h"
@@ -104,6 +105,7 @@ int main(int argc, char** argv)
     vexil::RegisterAllIndicatorKinds();
     vexil::RegisterFormulaDocuments();
     vexil::RegisterBatchProcessesHooks();
+    vexil::RegisterPortfolioHooks();
 
     bool failed = false;
     {

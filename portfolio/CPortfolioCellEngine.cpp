@@ -199,6 +199,8 @@ bool CPortfolioCellEngine::RunQueues()
         }
         Finish(*taken);
     }
+    if (mRunEnded)
+        mRunEnded();
     mState = 0;
     return quit;
 }
@@ -237,9 +239,7 @@ void CPortfolioCellEngine::ComputeRow(const Taken& taken)
             continue;
         request.slot = slot;
         CPortfolioCellDataRec cell;
-        cell.status = request.status;
         mComputeCell(request, cell);
-        cell.computed = 1;
         response->computedMask |= PortfolioColumnBit(slot);
         response->cells.push_back(std::move(cell));
     }

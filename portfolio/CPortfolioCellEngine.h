@@ -70,6 +70,8 @@ public:
     CPortfolioCellEngine& operator=(const CPortfolioCellEngine&) = delete;
 
     void SetDocument(CPortfolioDocRec* doc) { mDoc = doc; }
+    // Called on the engine's thread when a run has ended, however it ended.
+    void SetRunEndedFunction(std::function<void()> runEnded) { mRunEnded = std::move(runEnded); }
 
     void MarkRowsDirty(const std::vector<int32_t>& rows, uint64_t columns, bool post);
     void MarkRowDirty(int32_t row, uint64_t columns, bool post);
@@ -112,6 +114,7 @@ private:
 
     RowStatusFunction mRowStatus;
     ComputeCellFunction mComputeCell;
+    std::function<void()> mRunEnded;
     CPortfolioDocRec* mDoc = nullptr;
 
     mutable std::mutex mQueueLock;

@@ -54,6 +54,13 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out);
 // quote file of TICKER, security type TYPE 1..7) into the run's private data tree and
 // lists it in the ticker database, so kinds that read other tickers find them.
 void WriteQuoteOptions(const ProbeArgs& a);
+// Starts the quote database and waits for its first check of the index.
+void StartProbeQuotesDatabase();
+// Copies a custom-indicator or trading-system document into the run's own folder
+// of its kind, where formulas and columns find it by name.
+void InstallDocument(const std::string& path);
+// "portfolio save --out FILE ..." and "portfolio cells --portfolio FILE ...".
+int RunPortfolio(const std::vector<std::string>& args, std::ostream& out);
 int RunSystem(const std::vector<std::string>& args, std::ostream& out);
 // "system report --results FILE --section N --row R": the text report of a results
 // document ('VXLr' or the text form) on row R of its list as stored (totals last).

@@ -5,9 +5,7 @@
 #include "tests/probe/ProbeSeries.h"
 
 #include "foundation/Clock.h"
-#include "foundation/MPDuration.h"
 #include "foundation/MainLoop.h"
-#include "quotes/CQuotesDBProcessor.h"
 #include "quotes/QuotesDatabase.h"
 #include "scans/CBatchProcessingEngine.h"
 
@@ -91,16 +89,7 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out)
     SetMainLoop(&loop);
     ManualClock clock(kExportProbeNow, 1000);
     SetClock(&clock);
-    CreateQuotesDatabase();
-    {
-        // The start may post a check of the index; let it end before the files
-        // are made, so it cannot race them.
-        BMPQueue* queue = CQuotesDBProcessor::NewReplyQueue();
-        CQuotesDBProcessor::CheckVadovuRuroze(nullptr, queue);
-        QuotesDBReplyRec reply;
-        (void)CQuotesDBProcessor::WaitForReply(queue, reply, kDurationForever);
-        CQuotesDBProcessor::DisposeReplyQueue(queue);
-    }
+    StartProbeQuotesDatabase();
     WriteQuoteOptions(a);
     admin.tickerSelection.kind = CBatchTickerSelectionRec::kExplicitList;
     for (const std::string& value : a.options.at("quote"))

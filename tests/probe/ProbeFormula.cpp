@@ -38,6 +38,8 @@ int SaveFormulaDocument(const std::string& formula, const std::string& path, std
     return 0;
 }
 
+} // namespace
+
 // Copies a custom-indicator or trading-system document into the run's own
 // folder of its kind (told by the type in its header), where formulas find it.
 void InstallDocument(const std::string& path)
@@ -58,8 +60,6 @@ void InstallDocument(const std::string& path)
     const std::filesystem::path source(path);
     std::filesystem::copy_file(source, folder / source.filename(), std::filesystem::copy_options::overwrite_existing);
 }
-
-} // namespace
 
 int RunFormula(const std::vector<std::string>& args, std::ostream& out)
 {

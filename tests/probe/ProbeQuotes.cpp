@@ -6,10 +6,13 @@
 
 #include "foundation/BFile.h"
 #include "foundation/StOpenForRead.h"
+#include "foundation/MPDuration.h"
 #include "quotes/CQuoteFile.h"
+#include "quotes/CQuotesDBProcessor.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/QFileReadCache.h"
 #include "quotes/QFileWriteHandle.h"
+#include "quotes/QuotesDatabase.h"
 
 #include <fstream>
 #include <ostream>
@@ -68,6 +71,18 @@ CTickerID ParseTickerAndType(const std::string& ticker, const std::string& typeT
     return id;
 }
 } // namespace
+
+void StartProbeQuotesDatabase()
+{
+    CreateQuotesDatabase();
+    // The start may post a check of the index; let it end before the files
+    // are made, so it cannot race them.
+    BMPQueue* queue = CQuotesDBProcessor::NewReplyQueue();
+    CQuotesDBProcessor::CheckVadovuRuroze(nullptr, queue);
+    QuotesDBReplyRec reply;
+    (void)CQuotesDBProcessor::WaitForReply(queue, reply, kDurationForever);
+    CQuotesDBProcessor::DisposeReplyQueue(queue);
+}
 
 void WriteQuoteOptions(const ProbeArgs& a)
 {

@@ -1,0 +1,83 @@
+// A portfolio file's tickers as ticker sets read them, and the default view
+// held for the process.
+#include "portfolio/PortfolioDefaultView.h"
+#include "portfolio/PortfolioDocumentTickers.h"
+
+#include "containers/BVectorSorted.h"
+#include "foundation/AliasRecord.h"
+#include "foundation/BException.h"
+#include "foundation/BFile.h"
+#include "foundation/StOpenForRead.h"
+#include "portfolio/CPortfolioDocRec.h"
+#include "quotes/CDataFoldersRec.h"
+#include "tests/quotes/QuoteDatabaseFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace vexil;
+using vexil::test::Ticker;
+
+class PortfolioFiles : public vexil::test::QuoteDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        QuoteDatabaseTest::SetUp();
+        CreateQuotesDatabase();
+    }
+
+    static StHandle Alias(const std::filesystem::path& path) { return StHandle(NewAliasRecordHandle(path), false); }
+
+    static void Save(const CPortfolioDocRec& doc, const std::filesystem::path& path, OSType type)
+    {
+        std::filesystem::create_directories(path.parent_path());
+        BFile file(path.parent_path(), BCFString::FromUTF8(path.filename().string()));
+        StOpenOrCreate open(file);
+        doc.StreamOut(file, type);
+    }
+};
+
+TEST_F(PortfolioFiles, TickersOfAPortfolioFile)
+{
+    CPortfolioDocRec doc;
+    doc.AddTickers({Ticker("ZZ", 1), Ticker("AB", 2)});
+    const std::filesystem::path path = GetDataFolders().portfolios / "Two.portfolio";
+    Save(doc, path, kPortfolioFileType);
+    BVectorSorted<CTickerID> tickers;
+    tickers.Insert(Ticker("OLD", 1));
+    ReadPortfolioDocumentTickers(Alias(path).Get(), tickers);
+    ASSERT_EQ(tickers.size(), 2u);
+    EXPECT_GE(tickers.FindItem(Ticker("ZZ", 1)), 0);
+    EXPECT_GE(tickers.FindItem(Ticker("AB", 2)), 0);
+
+    std::filesystem::remove(path);
+    try {
+        ReadPortfolioDocumentTickers(Alias(path).Get(), tickers);
+        ADD_FAILURE() << "a missing file was read";
+    } catch (const BException& e) {
+        EXPECT_EQ(e.code, -43);
+    }
+}
+
+TEST_F(PortfolioFiles, DefaultViewRoundTripsThroughThePreference)
+{
+    EXPECT_TRUE(GetDefaultPortfolioView().IsNull());
+    const std::filesystem::path path = GetDataFolders().views / "Wide.portfolioview";
+    Save(CPortfolioDocRec(), path, kPortfolioViewFileType);
+    SetDefaultPortfolioView(Alias(path));
+    WriteDefaultPortfolioView();
+    SetDefaultPortfolioView(StHandle());
+    ReadDefaultPortfolioView();
+    const StHandle alias = GetDefaultPortfolioView();
+    ASSERT_FALSE(alias.IsNull());
+    EXPECT_EQ(ResolveAliasToFSRef(alias.Get()), path);
+
+    // A view that is gone leaves no default.
+    std::filesystem::remove(path);
+    ReadDefaultPortfolioView();
+    EXPECT_TRUE(GetDefaultPortfolioView().IsNull());
+}
+
+} // namespace
