@@ -1,0 +1,25 @@
+#include "download/ui/DialDataHandOver.h"
+
+#include "ui/BWindowController.h"
+#include "ui/WindowHandOver.h"
+
+#include <QWidget>
+
+namespace vexil {
+
+bool MorphDialDataWindow(BWindowController* from, BWindowController& to, QSize contentSize)
+{
+    if (from == nullptr || from->GetWindowRef() == nullptr)
+        return false;
+    QWidget* window = from->GetWindowRef();
+    const QRect before = window->geometry();
+    if (!HandOverWindow(from, to, contentSize))
+        return false;
+    const QRect after = window->geometry();
+    // Halved toward zero, so a width change by an odd count leans the same way each time.
+    const int left = before.left() + (before.width() - after.width()) / 2;
+    window->move(left + (window->pos().x() - after.left()), window->pos().y());
+    return true;
+}
+
+} // namespace vexil
