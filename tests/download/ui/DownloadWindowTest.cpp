@@ -261,5 +261,38 @@ TEST_F(DownloadWindowTest, AnUnstampedWindowStaysAfterASessionEndsUnseen)
     EXPECT_EQ(ControllerOf(window.GetWindowRef()), &window);
 }
 
+TEST_F(DownloadWindowTest, OpeningDuringASessionShowsItsProgressAndTickersOnlyBeep)
+{
+    MakeFile("ES", 4);
+    Wait();
+    CDialData& task = CDialData::GetDialData();
+    task.SetSessionBody(mSession.Body());
+    mSession.Hold();
+    task.StartSession(Request());
+    ASSERT_TRUE(mSession.WaitForSessions(1));
+    BWindowController* shown = CDialDataWindow::ShowDialDataWindow();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetKind(), kDialDataProgressKind);
+    EXPECT_EQ(CDialDataWindow::ShowDialDataWindow(), shown);
+    EXPECT_EQ(CDialDataWindow::ShowForTicker(Ticker("ES", 4)), nullptr);
+    EXPECT_EQ(CDialDataWindow::FindDialDataWindow(), nullptr);
+
+    // Closing the progress window leaves the session running.
+    BWindowController::DisposeWindow(shown->GetWindowRef());
+    FlushDeferredDeletes();
+    EXPECT_NE(task.GetSessionState(), CDialData::kStateIdle);
+    mSession.Release();
+    ASSERT_TRUE(WaitForIdle(task));
+    Tick(2);
+
+    CDialDataWindow* window = CDialDataWindow::ShowForTicker(Ticker("ES", 4));
+    ASSERT_NE(window, nullptr);
+    QWidget* top = window->GetWindowRef();
+    EXPECT_EQ(Child<QLineEdit>(top, "ticker")->text().toStdString(), "ES");
+    EXPECT_EQ(Child<QComboBox>(top, "secType")->currentIndex(), 3);
+    EXPECT_TRUE(Child<QRadioButton>(top, "oneTickerRadio")->isChecked());
+    EXPECT_EQ(CDialDataWindow::ShowDialDataWindow(), window);
+}
+
 } // namespace
 } // namespace vexil::test
