@@ -168,15 +168,18 @@ TEST_F(DownloadSheetsTest, TheTwoSwitchesEnableTheirFields)
     EXPECT_TRUE(Child<QWidget>(sheet, "day2003")->isEnabled());
 }
 
-TEST_F(DownloadSheetsTest, TheShowHolidaysItemIsNeverTheHolidayList)
+TEST_F(DownloadSheetsTest, TheHolidayPopUpFollowsTheListsAndItsShowItemIsNeverTheChoice)
 {
-    CHolidaysDB::GetHolidaysDB().AddHolidayFile(CHolidaysDBRec{BCFStringMut("NYSE"), {}}, false, nullptr, nullptr);
     CDialDataSchedulesRec schedules;
     schedules.holidayList = BCFString("NYSE");
     CDialData::GetDialData().SetSchedules(schedules);
     QWidget* sheet = OpenSheet(FourCharCode("Sche"));
     ASSERT_NE(sheet, nullptr);
     QComboBox* holidays = Child<QComboBox>(sheet, "holidays");
+    EXPECT_EQ(holidays->currentIndex(), 0);
+    // The list appears while the sheet shows: the pop-up is rebuilt and chooses it.
+    CHolidaysDB::GetHolidaysDB().AddHolidayFile(CHolidaysDBRec{BCFStringMut("NYSE"), {}}, false, nullptr, nullptr);
+    QCoreApplication::processEvents();
     EXPECT_EQ(holidays->currentText().toStdString(), "NYSE");
     const int last = holidays->count() - 1;
     holidays->setCurrentIndex(last);
