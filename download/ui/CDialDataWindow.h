@@ -54,7 +54,7 @@ public:
     uint64_t GetStamp() const { return mStamp; }
     // The settings as last read from or written to the controls.
     const CDialDataSessionRec& GetSettings() const { return mSettings; }
-    // Step 4 of the window's rules: the controls into the settings.
+    // Reads the dates, recollect count and tickers from the controls into the settings.
     void ReadControls();
 
     OSType GetKind() override { return vexil::kDialDataWindowKind; }
