@@ -2,6 +2,8 @@
 
 #include "app/ApplicationHooks.h"
 #include "download/CDialData.h"
+#include "download/ui/CDialDataLogWindow.h"
+#include "download/ui/CDialDataWindow.h"
 #include "quotes/DownloadRunningQuery.h"
 #include "ui/BCarbonEvent.h"
 
@@ -9,6 +11,7 @@
 #include <QMetaObject>
 
 #include <functional>
+#include <string>
 #include <utility>
 
 namespace vexil {
@@ -27,6 +30,20 @@ void RegisterDownloadHooks()
         });
     });
     SetApplicationHook(hook::kStopDownloadTask, [] { CDialData::StopDialData(); });
+    SetApplicationHook(hook::kShowDialDataWindow, [] { CDialDataWindow::ShowDialDataWindow(); });
+    SetApplicationHook(std::string(hook::kShowToolWindowPrefix) + "DIDA",
+                       [] { CDialDataWindow::ShowDialDataWindow(); });
+    SetApplicationHook(std::string(hook::kShowToolWindowPrefix) + "DDLg", [] { CDialDataLogWindow::ShowLogWindow(); });
+    SetTickerHook(hook::kShowDialDataForTicker, [](const CTickerID& ticker) { CDialDataWindow::ShowForTicker(ticker); });
+    // The automated session about to start runs with what the open window shows,
+    // and that window later shows its report.
+    SetApplicationHook(hook::kStoreDownloadWindowSettings, [] {
+        if (CDialDataWindow* window = CDialDataWindow::FindDialDataWindow())
+        {
+            window->SaveWindowAsDefault();
+            window->StampTime();
+        }
+    });
 }
 
 } // namespace vexil

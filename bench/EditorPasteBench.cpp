@@ -4,6 +4,7 @@
 // set beside the database's own AddMappings / AddHolidays of the same items into
 // an equally empty file; the "rebuilds" counter shows the list rebuilds per paste.
 
+#include "bench/OffscreenBench.h"
 #include "foundation/ClipboardSeam.h"
 #include "foundation/ProcessContext.h"
 #include "quotes/QuotesDatabase.h"
@@ -28,33 +29,14 @@ namespace {
 
 constexpr int32_t kItems = 5000;
 
-QApplication& Application()
-{
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return *app;
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "EditorPasteBench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
 // A data home of its own with a process context over it, gone at the end.
 struct BenchEnvironment
 {
-    fs::path home = fs::temp_directory_path() / ("vexil-pastebench-" + std::to_string(::getpid()));
-    std::unique_ptr<ProcessContext> context;
+    bench::OffscreenDataHome data{"pastebench"};
     MemoryClipboard clipboard;
 
     BenchEnvironment()
     {
-        Application();
-        fs::create_directories(home / "config");
-        fs::create_directories(home / "data");
-        ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-        context = std::make_unique<ProcessContext>();
         SetClipboard(&clipboard);
         CHolidaysWindow::Register();
         CMappingsWindow::Register();
@@ -65,8 +47,6 @@ struct BenchEnvironment
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SetClipboard(nullptr);
         DisposeQuotesDatabase();
-        context.reset();
-        fs::remove_all(home);
     }
 };
 

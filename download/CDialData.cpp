@@ -211,7 +211,11 @@ void CDialData::SetSessionState(int32_t state)
 
 double CDialData::GetProgress()
 {
-    const int32_t state = GetSessionState();
+    return GetProgress(GetSessionState());
+}
+
+double CDialData::GetProgress(int32_t state)
+{
     double progress = 0.0;
     switch (state)
     {
@@ -249,6 +253,11 @@ double CDialData::GetProgress()
         break;
     }
     return std::clamp(progress, 0.0, 0.99);
+}
+
+void CDialData::CancelSession()
+{
+    GetCommandQueue().Notify(vexil::kTaskCancelCommand);
 }
 
 void CDialData::ResetCounters()

@@ -112,6 +112,10 @@ public:
     void SetSessionState(int32_t state);
     // 0 .. 0.99 from the state and its step's counters.
     double GetProgress();
+    // The same for a state the caller has just read, so a poll takes the state lock once.
+    double GetProgress(int32_t state);
+    // Posts the cancel message; a running session ends with its cancelled report.
+    void CancelSession();
     std::atomic<int32_t> tickersTotal{0};
     std::atomic<int32_t> tickersExamined{0};
     std::atomic<int32_t> tickersRequested{0};

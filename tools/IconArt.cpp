@@ -467,6 +467,8 @@ constexpr Glyph kGlyphs[] = {
     {"vosk_status_red", DrawStatusDot<true>, 16, 16},
     {"system_test", DrawSystemTest},
     {"function_library", DrawFunctionLibrary},
+    // The download's results log: a page of lines.
+    {"dd_logfile", DrawDocument<DrawListOfRows>},
     // Our documents, by file type.
     {"doc_VXLc", DrawDocument<DrawCandlestickChart>},
     {"doc_VXLe", DrawDocument<DrawStackedPages>},

@@ -259,7 +259,7 @@ public:
     DialogRef GetAlertSheet() const { return mAlertSheet; }
     int32_t GetAlertSheetTag() const { return mAlertSheetTag; }
     OSStatus ChildSheetOK();
-    OSStatus ChildSheetCancel();
+    virtual OSStatus ChildSheetCancel();
     void DisposeChildSheet();
     virtual void DoChildSheetResult(int32_t result, OSType childKind);
     // The value a parent receives when this window ends as a sheet with OK; 0 in the base.

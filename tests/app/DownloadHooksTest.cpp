@@ -1,14 +1,19 @@
 #include "app/DownloadHooks.h"
 
 #include "download/CDialData.h"
+#include "download/ui/CDialDataLogWindow.h"
+#include "download/ui/CDialDataWindow.h"
 #include "quotes/DownloadRunningQuery.h"
 #include "quotes/QuotesDatabase.h"
 #include "tests/app/AppTestSupport.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QWidget>
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace vexil::test {
@@ -45,6 +50,31 @@ TEST_F(DownloadHooksTest, TheTaskRunsFromStartUpToQuit)
 
     RunApplicationHook(hook::kStopDownloadTask);
     EXPECT_EQ(CDialData::FindDialData(), nullptr);
+    DisposeQuotesDatabase();
+}
+
+TEST_F(DownloadHooksTest, AnAutomatedStartStoresAndStampsTheOpenWindowAndOneLogWindowOpens)
+{
+    RegisterDownloadHooks();
+    RunApplicationHook(hook::kStartDownloadTask);
+    CDialData& task = CDialData::GetDialData();
+    RunApplicationHook(hook::kShowDialDataWindow);
+    CDialDataWindow* window = CDialDataWindow::FindDialDataWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetStamp(), 0u);
+    window->GetWindowRef()->findChild<QComboBox*>("recollect")->setCurrentIndex(4);
+    RunApplicationHook(hook::kStoreDownloadWindowSettings);
+    EXPECT_NE(window->GetStamp(), 0u);
+    EXPECT_EQ(task.GetSettings().recollectCount, 3);
+
+    const std::string logWindow = std::string(hook::kShowToolWindowPrefix) + "DDLg";
+    RunApplicationHook(logWindow);
+    RunApplicationHook(logWindow);
+    EXPECT_EQ(BWindowController::GetWindowControllersOfKind(kDialDataLogKind).size(), 1u);
+    BWindowController::CloseAllWindows();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    RunApplicationHook(hook::kStopDownloadTask);
     DisposeQuotesDatabase();
 }
 

@@ -1,0 +1,71 @@
+#include "download/ui/CDialDataAccountDialog.h"
+
+#include "download/ui/DialDataForms.h"
+#include "foundation/CharacterFilters.h"
+#include "ui/BCarbonEvent.h"
+
+#include <QLineEdit>
+
+namespace {
+constexpr int32_t kOKButton = 1400;
+constexpr int32_t kCancelButton = 1401;
+} // namespace
+
+CDialDataAccountDialog::CDialDataAccountDialog(WindowRef parent, const CDialDataAccountRec& account,
+                                               std::optional<CDialDataAccountRec>* result)
+    : mAccount(account), mResult(result)
+{
+    vexil::RegisterDialDataForms();
+    SetParentWindow(parent);
+    Open();
+}
+
+CDialDataAccountDialog::~CDialDataAccountDialog()
+{
+    mAccount.accountPassword = BCFString();
+}
+
+void CDialDataAccountDialog::DefineWidgets()
+{
+    const WindowRef window = GetWindowRef();
+    mAccountID.AttachByID(1000, window);
+    mPassword.AttachByID(1001, window);
+    mDomain.AttachByID(1002, window);
+    mDivideVolumes.AttachByID(1100, window);
+    mAdjustFunds.AttachByID(1200, window);
+    // The password is shown masked whatever the layout says, and never leaves the
+    // field by copy, cut or drag.
+    if (auto* field = qobject_cast<QLineEdit*>(mPassword.GetControlRef()))
+    {
+        field->setEchoMode(QLineEdit::Password);
+        field->setContextMenuPolicy(Qt::NoContextMenu);
+        field->setDragEnabled(false);
+    }
+    ConnectCommandButton(kOKButton, kHICommandOK);
+    ConnectCommandButton(kCancelButton, kHICommandCancel);
+}
+
+void CDialDataAccountDialog::SetWidgets()
+{
+    mAccountID.SetUp(FilterDigits, 4, false, false);
+    mPassword.SetUp(FilterAnyChar, 20, false, false);
+    mDomain.SetUp(FilterAnyChar, 40, false, false);
+    mAccountID.SetText(mAccount.accountID, true);
+    mPassword.SetText(mAccount.accountPassword, true);
+    mDomain.SetText(mAccount.domain, true);
+    mDivideVolumes.SetChecked(mAccount.divideStockVolumes);
+    mAdjustFunds.SetChecked(mAccount.adjustForDistributions);
+    mAccountID.SetFocus(1);
+}
+
+int32_t CDialDataAccountDialog::GetResultData()
+{
+    mAccount.accountID = mAccountID.GetText();
+    mAccount.accountPassword = mPassword.GetText();
+    mAccount.domain = mDomain.GetText();
+    mAccount.divideStockVolumes = mDivideVolumes.IsChecked();
+    mAccount.adjustForDistributions = mAdjustFunds.IsChecked();
+    if (mResult != nullptr)
+        *mResult = mAccount;
+    return 1;
+}

@@ -1,0 +1,182 @@
+#include "download/ui/CDialDataSchedulesDialog.h"
+
+#include "download/DialDataWindowRules.h"
+#include "download/ui/DialDataForms.h"
+#include "foundation/CharacterFilters.h"
+#include "quotes/CHolidaysDB.h"
+#include "quotes/QuoteMenus.h"
+#include "ui/BCarbonEvent.h"
+#include "ui/BMenu.h"
+
+namespace {
+
+constexpr int32_t kOKButton = 1400;
+constexpr int32_t kCancelButton = 1401;
+constexpr int32_t kTimeLength = 12;
+constexpr OSType kHolidaysChanged = FourCharCode("VXLh");
+// Weekday bits of boxes 2000..2006: Monday .. Saturday, then Sunday.
+constexpr uint32_t kWeekdayBits[] = {2, 4, 8, 16, 32, 64, 1};
+
+MenuRef MakePeriodMenu()
+{
+    BMenu menu(BMenu::NewMenuRef(0, 0));
+    for (const char* text : {"2 minutes", "5 minutes", "10 minutes", "15 minutes", "30 minutes", "60 minutes"})
+        menu.AppendItem(vexil::DialDataText(text), 0, kMenuItemAttrIgnoreMeta);
+    return menu.GetMenuRef();
+}
+
+BCFString TimeText(BDate time)
+{
+    return time.GetTimeString(false, false);
+}
+
+BDate ReadTime(const BEditText& field)
+{
+    return BDate(BDate::ParseTime(field.GetText()));
+}
+
+} // namespace
+
+CDialDataSchedulesDialog::CDialDataSchedulesDialog(WindowRef parent, const CDialDataSchedulesRec& schedules,
+                                                   std::optional<CDialDataSchedulesRec>* result)
+    : mSchedules(schedules), mResult(result)
+{
+    vexil::RegisterDialDataForms();
+    SetParentWindow(parent);
+    Open();
+}
+
+CDialDataSchedulesDialog::~CDialDataSchedulesDialog() = default;
+
+void CDialDataSchedulesDialog::DefineWidgets()
+{
+    const WindowRef window = GetWindowRef();
+    mDailyOn.AttachByID(1000, window);
+    mDailyTime.AttachByID(1010, window);
+    mIntradayOn.AttachByID(1100, window);
+    mIntradayStart.AttachByID(1110, window);
+    mIntradayEnd.AttachByID(1120, window);
+    mPeriod.AttachByID(1130, window);
+    mPeriodLabel.AttachByID(1150, window);
+    for (size_t i = 0; i < mWeekdays.size(); ++i)
+        mWeekdays[i].AttachByID(2000 + int32_t(i), window);
+    mHolidays.AttachByID(2100, window);
+    for (BControl* control : {static_cast<BControl*>(&mDailyOn), static_cast<BControl*>(&mIntradayOn),
+                              static_cast<BControl*>(&mHolidays)})
+        control->InstallHitHandler();
+    ConnectCommandButton(kOKButton, kHICommandOK);
+    ConnectCommandButton(kCancelButton, kHICommandCancel);
+}
+
+void CDialDataSchedulesDialog::SetWidgets()
+{
+    for (BEditText* field : {&mDailyTime, &mIntradayStart, &mIntradayEnd})
+        field->SetUp(FilterAnyChar, kTimeLength, false, false);
+    BuildHolidayPopup();
+    mDailyOn.SetChecked(mSchedules.dailyOn);
+    mDailyTime.SetText(TimeText(mSchedules.dailyTime), true);
+    mIntradayOn.SetChecked(mSchedules.intradayOn);
+    mIntradayStart.SetText(TimeText(mSchedules.intradayStart), true);
+    mIntradayEnd.SetText(TimeText(mSchedules.intradayEnd), true);
+    mPeriod.SetOwnedMenuRefData(MakePeriodMenu());
+    mPeriod.SetSelectedItem(vexil::GetPeriodItem(mSchedules.intradayPeriodCode));
+    for (size_t i = 0; i < mWeekdays.size(); ++i)
+        mWeekdays[i].SetChecked((mSchedules.weekdayBits & kWeekdayBits[i]) != 0);
+    UpdateEnabling();
+    if (mSchedules.dailyOn)
+        mDailyTime.SetFocus(1);
+    else if (mSchedules.intradayOn)
+        mIntradayStart.SetFocus(1);
+}
+
+void CDialDataSchedulesDialog::DidCreateWindow()
+{
+    BDialog::DidCreateWindow();
+    CHolidaysDB::GetHolidaysDB().AddListener(this);
+}
+
+void CDialDataSchedulesDialog::BuildHolidayPopup()
+{
+    mHolidayMenu = BuildHolidayFilesMenu(true, true);
+    mHolidays.SetOwnedMenuRefData(vexil::MakePopupMenuFrom(mHolidayMenu));
+    // A list that is gone shows as "None".
+    mHolidayItem = 1;
+    if (mSchedules.holidayList.IsNotEmpty())
+    {
+        for (int32_t item = 2; item <= mHolidayMenu.GetCount(); ++item)
+        {
+            const vexil::MenuItem* entry = mHolidayMenu.GetItem(item - 1);
+            if (entry != nullptr && !entry->separator && entry->command == 0 && entry->text == mSchedules.holidayList)
+            {
+                mHolidayItem = uint16_t(item);
+                break;
+            }
+        }
+    }
+    mHolidays.SetSelectedItem(mHolidayItem);
+}
+
+void CDialDataSchedulesDialog::UpdateEnabling()
+{
+    mDailyTime.SetActive(mDailyOn.IsChecked());
+    const bool intraday = mIntradayOn.IsChecked();
+    mIntradayStart.SetActive(intraday);
+    mIntradayEnd.SetActive(intraday);
+    mPeriod.SetActive(intraday);
+    mPeriodLabel.SetActive(intraday);
+}
+
+OSStatus CDialDataSchedulesDialog::DoControlHitAndEdited(BCarbonEvent, ControlRef control)
+{
+    if (control == mDailyOn.GetControlRef() || control == mIntradayOn.GetControlRef())
+    {
+        UpdateEnabling();
+        return 0;
+    }
+    if (control == mHolidays.GetControlRef())
+    {
+        const int32_t chosen = mHolidays.GetSelectedItem();
+        // Pop-up items count from 1, the menu's from 0.
+        const int32_t kept = ResolveFilesMenuChoice(mHolidayMenu, mHolidayItem - 1, chosen - 1) + 1;
+        if (kept != chosen)
+        {
+            const vexil::MenuItem* entry = mHolidayMenu.GetItem(chosen - 1);
+            mHolidays.SetSelectedItem(uint16_t(kept));
+            if (entry != nullptr && entry->command != 0)
+                BCarbonEvent::ProcessCommand(entry->command);
+        }
+        mHolidayItem = uint16_t(kept);
+        return 0;
+    }
+    return vexil::kEventNotHandledErr;
+}
+
+void CDialDataSchedulesDialog::ReceiveMessage(MessageT message, int32_t size, void* parameter)
+{
+    if (message == kHolidaysChanged && GetWindowRef() != nullptr)
+        BuildHolidayPopup();
+    else
+        BDialog::ReceiveMessage(message, size, parameter);
+}
+
+int32_t CDialDataSchedulesDialog::GetResultData()
+{
+    CDialDataSchedulesRec result = mSchedules;
+    result.dailyOn = mDailyOn.IsChecked();
+    result.dailyTime = ReadTime(mDailyTime);
+    result.intradayOn = mIntradayOn.IsChecked();
+    result.intradayStart = ReadTime(mIntradayStart);
+    result.intradayEnd = ReadTime(mIntradayEnd);
+    result.intradayPeriodCode = vexil::GetPeriodCode(mPeriod.GetSelectedItem());
+    result.weekdayBits = 0;
+    for (size_t i = 0; i < mWeekdays.size(); ++i)
+        if (mWeekdays[i].IsChecked())
+            result.weekdayBits |= kWeekdayBits[i];
+    const int32_t item = mHolidays.GetSelectedItem();
+    const vexil::MenuItem* entry = mHolidayMenu.GetItem(item - 1);
+    result.holidayList = item <= 1 || entry == nullptr || entry->separator || entry->command != 0 ? BCFString()
+                                                                                                 : entry->text;
+    if (mResult != nullptr)
+        *mResult = result;
+    return 1;
+}

@@ -1,0 +1,194 @@
+#include "download/ui/CDialDataAccountDialog.h"
+#include "download/ui/CDialDataSchedulesDialog.h"
+#include "download/ui/CDialDataWindow.h"
+#include "foundation/BUPrefs.h"
+#include "quotes/CHolidaysDB.h"
+#include "tests/download/ui/DialDataWindowFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QTest>
+
+#include <filesystem>
+
+namespace vexil::test {
+namespace {
+
+class DownloadSheetsTest : public DialDataWindowTest
+{
+protected:
+    // The open window's sheet for command ('Acct' or 'Sche').
+    QWidget* OpenSheet(OSType command)
+    {
+        mWindow = new CDialDataWindow();
+        EXPECT_EQ(Command(*mWindow, command), 0);
+        BWindowController* sheet = mWindow->GetChildSheet();
+        EXPECT_NE(sheet, nullptr);
+        return sheet != nullptr ? sheet->GetWindowRef() : nullptr;
+    }
+    // Every file under the configuration home that holds text.
+    static bool ConfigurationHolds(const std::string& text)
+    {
+        const char* home = std::getenv("XDG_CONFIG_HOME");
+        if (home == nullptr)
+            return false;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(home))
+            if (entry.is_regular_file() && ReadFileBytes(entry.path()).find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    CDialDataWindow* mWindow = nullptr;
+};
+
+TEST_F(DownloadSheetsTest, AccountSheetTakesDigitsMasksThePasswordAndKeepsItOutOfThePreferences)
+{
+    CDialData& task = CDialData::GetDialData();
+    CDialDataAccountRec account = task.GetAccount();
+    account.accountID = BCFString("12");
+    account.accountPassword = BCFString("old-secret");
+    account.domain = BCFString("quotes.example");
+    account.endOfDayTime = TimeOfDay(18, 15);
+    account.adjustForDistributions = false;
+    task.SetAccount(account);
+    mSecrets.calls.clear();
+
+    QWidget* sheet = OpenSheet(FourCharCode("Acct"));
+    ASSERT_NE(sheet, nullptr);
+    QLineEdit* id = Child<QLineEdit>(sheet, "accountId");
+    QLineEdit* password = Child<QLineEdit>(sheet, "password");
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(password->text().toStdString(), "old-secret");
+    EXPECT_FALSE(Child<QCheckBox>(sheet, "adjustFunds")->isChecked());
+    id->setFocus();
+    id->end(false);
+    QTest::keyClicks(id, "a3b45");
+    EXPECT_EQ(id->text().toStdString(), "1234");
+    password->clear();
+    QTest::keyClicks(password, kPassword);
+    Click(sheet, "okButton");
+
+    EXPECT_EQ(mWindow->GetChildSheet(), nullptr);
+    const CDialDataAccountRec stored = task.GetAccount();
+    EXPECT_EQ(stored.accountID.ToUTF8(), "1234");
+    EXPECT_EQ(stored.accountPassword.ToUTF8(), kPassword);
+    EXPECT_EQ(stored.domain.ToUTF8(), "quotes.example");
+    EXPECT_EQ(stored.endOfDayTime.GetSeconds(), TimeOfDay(18, 15).GetSeconds());
+    EXPECT_FALSE(stored.adjustForDistributions);
+    BUPrefs::Synchronize();
+    EXPECT_FALSE(ConfigurationHolds(kPassword));
+    EXPECT_FALSE(ConfigurationHolds("old-secret"));
+    ASSERT_FALSE(mSecrets.calls.empty());
+    EXPECT_EQ(mSecrets.calls.back(), "set " + CDialData::GetPasswordKey().ToUTF8());
+    EXPECT_EQ(mSecrets.Get(CDialData::GetPasswordKey())->ToUTF8(), kPassword);
+}
+
+TEST_F(DownloadSheetsTest, CancelledAccountSheetChangesNothing)
+{
+    CDialData& task = CDialData::GetDialData();
+    const CDialDataAccountRec before = task.GetAccount();
+    QWidget* sheet = OpenSheet(FourCharCode("Acct"));
+    ASSERT_NE(sheet, nullptr);
+    Child<QLineEdit>(sheet, "domain")->setText("elsewhere.example");
+    Click(sheet, "cancelButton");
+    EXPECT_EQ(mWindow->GetChildSheet(), nullptr);
+    EXPECT_EQ(task.GetAccount().domain, before.domain);
+}
+
+TEST_F(DownloadSheetsTest, SchedulesSheetShowsAndReadsBackItsRecord)
+{
+    struct Case
+    {
+        int32_t code;
+        int periodIndex;
+        const char* daily;          // typed daily time
+        uint32_t dailySeconds;      // what it reads as
+    };
+    const Case cases[] = {
+        {101, 0, "4:30 PM", 16 * 3600 + 30 * 60},
+        {5, 5, "16:30:15", 16 * 3600 + 30 * 60 + 15},
+        {2, 2, "9:05", 9 * 3600 + 5 * 60},
+    };
+    CDialData& task = CDialData::GetDialData();
+    for (const Case& c : cases)
+    {
+        CDialDataSchedulesRec schedules;
+        schedules.dailyOn = true;
+        schedules.dailyTime = TimeOfDay(17, 0);
+        schedules.intradayOn = true;
+        schedules.intradayStart = TimeOfDay(9, 30);
+        schedules.intradayEnd = TimeOfDay(16, 0);
+        schedules.intradayPeriodCode = c.code;
+        schedules.weekdayBits = 1 | 64;   // Sunday and Saturday
+        schedules.holidayList = BCFString("Gone");
+        task.SetSchedules(schedules);
+        QWidget* sheet = OpenSheet(FourCharCode("Sche"));
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(Child<QComboBox>(sheet, "period")->currentIndex(), c.periodIndex) << c.code;
+        EXPECT_TRUE(Child<QCheckBox>(sheet, "day2005")->isChecked());
+        EXPECT_TRUE(Child<QCheckBox>(sheet, "day2006")->isChecked());
+        EXPECT_FALSE(Child<QCheckBox>(sheet, "day2000")->isChecked());
+        // A holiday list that is gone shows as "None".
+        EXPECT_EQ(Child<QComboBox>(sheet, "holidays")->currentIndex(), 0);
+        Child<QLineEdit>(sheet, "dailyTime")->setText(c.daily);
+        Child<QCheckBox>(sheet, "day2000")->setChecked(true);
+        Click(sheet, "okButton");
+        const CDialDataSchedulesRec stored = task.GetSchedules();
+        EXPECT_EQ(stored.intradayPeriodCode, c.code);
+        EXPECT_EQ(stored.dailyTime.GetSeconds(), c.dailySeconds) << c.daily;
+        EXPECT_EQ(stored.intradayStart.GetSeconds(), TimeOfDay(9, 30).GetSeconds());
+        EXPECT_EQ(stored.weekdayBits, 1u | 64u | 2u);
+        EXPECT_TRUE(stored.holidayList.ToUTF8().empty());
+        BWindowController::DisposeWindow(mWindow->GetWindowRef());
+        FlushDeferredDeletes();
+    }
+}
+
+TEST_F(DownloadSheetsTest, TheTwoSwitchesEnableTheirFields)
+{
+    CDialDataSchedulesRec schedules;
+    schedules.dailyOn = true;
+    schedules.intradayOn = true;
+    CDialData::GetDialData().SetSchedules(schedules);
+    QWidget* sheet = OpenSheet(FourCharCode("Sche"));
+    ASSERT_NE(sheet, nullptr);
+    const char* intradayParts[] = {"intradayStart", "intradayEnd", "period", "periodLabel"};
+    for (const char* name : intradayParts)
+        EXPECT_TRUE(Child<QWidget>(sheet, name)->isEnabled()) << name;
+    Child<QCheckBox>(sheet, "intradayOn")->click();
+    QCoreApplication::processEvents();
+    for (const char* name : intradayParts)
+        EXPECT_FALSE(Child<QWidget>(sheet, name)->isEnabled()) << name;
+    EXPECT_TRUE(Child<QWidget>(sheet, "dailyTime")->isEnabled());
+    Child<QCheckBox>(sheet, "dailyOn")->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Child<QWidget>(sheet, "dailyTime")->isEnabled());
+    EXPECT_TRUE(Child<QWidget>(sheet, "holidays")->isEnabled());
+    EXPECT_TRUE(Child<QWidget>(sheet, "day2003")->isEnabled());
+}
+
+TEST_F(DownloadSheetsTest, TheHolidayPopUpFollowsTheListsAndItsShowItemIsNeverTheChoice)
+{
+    CDialDataSchedulesRec schedules;
+    schedules.holidayList = BCFString("NYSE");
+    CDialData::GetDialData().SetSchedules(schedules);
+    QWidget* sheet = OpenSheet(FourCharCode("Sche"));
+    ASSERT_NE(sheet, nullptr);
+    QComboBox* holidays = Child<QComboBox>(sheet, "holidays");
+    EXPECT_EQ(holidays->currentIndex(), 0);
+    // The list appears while the sheet shows: the pop-up is rebuilt and chooses it.
+    CHolidaysDB::GetHolidaysDB().AddHolidayFile(CHolidaysDBRec{BCFStringMut("NYSE"), {}}, false, nullptr, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(holidays->currentText().toStdString(), "NYSE");
+    const int last = holidays->count() - 1;
+    holidays->setCurrentIndex(last);
+    emit holidays->activated(last);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(holidays->currentText().toStdString(), "NYSE");
+    Click(sheet, "okButton");
+    EXPECT_EQ(CDialData::GetDialData().GetSchedules().holidayList.ToUTF8(), "NYSE");
+}
+
+} // namespace
+} // namespace vexil::test
