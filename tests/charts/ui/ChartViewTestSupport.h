@@ -21,7 +21,7 @@
 
 namespace vexil::test {
 
-class ChartViewTest : public WithApplication, public TestEnvironment
+class ChartViewTest : public WithApplication, public ::testing::Test
 {
 protected:
     ChartViewTest() { QApplication::setFont(QFont("DejaVu Sans")); }
@@ -55,6 +55,7 @@ protected:
         return image.pixelColor(x, y).rgb() == colour.rgb();
     }
 
+    ScopedTestEnvironment mEnvironment;   // before anything a fixture builds
     QWidget mParent;
 };
 
