@@ -32,8 +32,7 @@ void DrawHorizontalLineStudy(StCGContext& context, const HIRect& bounds, int16_t
                              int32_t lastVisible, const std::shared_ptr<CChartYAxisRec>& axis,
                              const BRGBAColorRec& background, const CLineStudy& study, int32_t flags, bool handles)
 {
-    if (context.Get() == nullptr || study.lines.items.empty() ||
-        IsLineStudyUndrawable(bounds.size.height, shown, data, xPositions, firstVisible, lastVisible, axis))
+    if (!CanDrawLineStudy(context, study, bounds, shown, data, xPositions, firstVisible, lastVisible, axis))
         return;
     const float h = bounds.size.height - 1.0f;
     LineStudyDrawScope scope(context, bounds, hilitedPart, background);

@@ -20,6 +20,14 @@ bool IsLineStudyUndrawable(float height, bool shown, const CIndicatorData& data,
     return !shown;
 }
 
+bool CanDrawLineStudy(StCGContext& context, const CLineStudy& study, const HIRect& bounds, bool shown,
+                      const CIndicatorData& data, const BVector<float>* xPositions, int32_t firstVisible,
+                      int32_t lastVisible, const std::shared_ptr<CChartYAxisRec>& axis)
+{
+    return context.Get() != nullptr && !study.lines.items.empty() &&
+           !IsLineStudyUndrawable(bounds.size.height, shown, data, xPositions, firstVisible, lastVisible, axis);
+}
+
 void DrawStudyHandle(float x, float y, float width, const BRGBAColorRec& fill, StCGContext& context,
                      const BRGBAColorRec& background)
 {

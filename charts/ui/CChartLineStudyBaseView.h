@@ -27,6 +27,11 @@ struct ValueScale;
 // otherwise !shown.
 bool IsLineStudyUndrawable(float height, bool shown, const CIndicatorData& data, const BVector<float>* xPositions,
                            int32_t firstVisible, int32_t lastVisible, const std::shared_ptr<CChartYAxisRec>& axis);
+// Whether a study drawing into context has anything to do: a painter, a line record
+// and a drawable pane (see IsLineStudyUndrawable).
+bool CanDrawLineStudy(StCGContext& context, const CLineStudy& study, const HIRect& bounds, bool shown,
+                      const CIndicatorData& data, const BVector<float>* xPositions, int32_t firstVisible,
+                      int32_t lastVisible, const std::shared_ptr<CChartYAxisRec>& axis);
 // A filled and stroked circle of radius width + 1 centred on (x + 0.5, y), outlined in
 // the mean of the fill and the background's inverse.
 void DrawStudyHandle(float x, float y, float width, const BRGBAColorRec& fill, StCGContext& context,

@@ -47,8 +47,7 @@ void DrawSlopedLineStudy(StCGContext& context, const HIRect& bounds, int16_t hil
                          SlopedStudyPoints& points, int32_t flags, bool drawHandles)
 {
     points = SlopedStudyPoints{};
-    if (context.Get() == nullptr || study.lines.items.empty() ||
-        IsLineStudyUndrawable(bounds.size.height, shown, data, xPositions, firstVisible, lastVisible, axis) ||
+    if (!CanDrawLineStudy(context, study, bounds, shown, data, xPositions, firstVisible, lastVisible, axis) ||
         !HasDrawableAnchors(study, firstVisible, lastVisible))
         return;
     const float h = bounds.size.height - 1.0f;

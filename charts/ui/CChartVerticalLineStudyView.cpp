@@ -23,8 +23,7 @@ void DrawVerticalLineStudy(StCGContext& context, const HIRect& bounds, int16_t h
                            int32_t lastVisible, const std::shared_ptr<CChartYAxisRec>& axis,
                            const BRGBAColorRec& background, const CLineStudy& study, int32_t flags, bool handles)
 {
-    if (context.Get() == nullptr || study.lines.items.empty() ||
-        IsLineStudyUndrawable(bounds.size.height, shown, data, xPositions, firstVisible, lastVisible, axis))
+    if (!CanDrawLineStudy(context, study, bounds, shown, data, xPositions, firstVisible, lastVisible, axis))
         return;
     const float h = bounds.size.height - 1.0f;
     // Only bars with a position: a list shorter than the range cannot be read past.
