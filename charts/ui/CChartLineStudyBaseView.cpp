@@ -154,3 +154,8 @@ double CChartLineStudyBaseView::Derived(size_t i) const
 {
     return i < mStudy.derived.items.size() ? mStudy.derived.items[i].GetDouble() : 0.0;
 }
+
+void CChartLineStudyBaseView::FinishSetUp()
+{
+    vexil::FollowParentEdges(GetView());
+}

@@ -90,6 +90,8 @@ public:
     virtual void Draw(StCGContext& context, int32_t flags);
     using BViewController::Draw;
     void DrawContent(CGContextRef context) override;
+    // All four edges follow the parent.
+    void FinishSetUp() override;
 
 protected:
     bool ContainsPoint(HIPoint point) const;

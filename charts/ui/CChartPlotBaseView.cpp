@@ -5,6 +5,7 @@
 #include "charts/ChartXAxisLayout.h"
 #include "charts/ui/ChartPlotPainter.h"
 #include "foundation/Clock.h"
+#include "charts/ui/ChartViewDrawing.h"
 #include "ui/StCGContext.h"
 
 #include <QPainter>
@@ -157,4 +158,9 @@ void CChartPlotBaseView::DrawContent(CGContextRef context)
 {
     StCGContext holder(context);
     Draw(holder, 0);
+}
+
+void CChartPlotBaseView::FinishSetUp()
+{
+    vexil::FollowParentEdges(GetView());
 }

@@ -63,6 +63,8 @@ public:
     virtual void Draw(StCGContext& context, int32_t flags);
     using BViewController::Draw;
     void DrawContent(CGContextRef context) override;
+    // All four edges follow the parent.
+    void FinishSetUp() override;
 
     int32_t GetTag() const { return mTag; }
     const CIndicatorData& GetData() const { return mData; }

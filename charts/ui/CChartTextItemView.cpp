@@ -1,5 +1,6 @@
 #include "charts/ui/CChartTextItemView.h"
 
+#include "charts/ui/ChartViewDrawing.h"
 #include "ui/StCGContext.h"
 
 CChartTextItemView::CChartTextItemView() = default;
@@ -71,4 +72,9 @@ ControlPartCode CChartTextItemView::HitTest(HIPoint point)
     const bool inItem = point.x >= r.origin.x && point.y >= r.origin.y && point.x < r.origin.x + r.size.width &&
                         point.y < r.origin.y + r.size.height;
     return inView && inItem ? 1 : 0;
+}
+
+void CChartTextItemView::FinishSetUp()
+{
+    vexil::FollowParentEdges(GetView());
 }

@@ -37,6 +37,8 @@ public:
     void Draw(StCGContext& context, int32_t flags);
     using BViewController::Draw;
     void DrawContent(CGContextRef context) override;
+    // All four edges follow the parent.
+    void FinishSetUp() override;
     // 1 inside the view and the bounds of the last draw.
     ControlPartCode HitTest(HIPoint point) override;
 

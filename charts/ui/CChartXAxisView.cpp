@@ -4,6 +4,7 @@
 #include "charts/ui/ChartViewDrawing.h"
 #include "foundation/BDate.h"
 #include "foundation/BDatePrefs.h"
+#include "ui/BHIView.h"
 #include "ui/StCGContext.h"
 
 #include <QPainter>
@@ -137,6 +138,19 @@ void CChartXAxisView::DrawContent(CGContextRef context)
 {
     StCGContext holder(context);
     Draw(holder, 0);
+}
+
+void CChartXAxisView::FinishSetUp()
+{
+    BHIView(GetView()).SetLayout(kLayoutBindMin, kLayoutBindMax, kLayoutBindNone, kLayoutBindMax, nullptr, nullptr,
+                                 nullptr, nullptr);
+}
+
+OSStatus CChartXAxisView::SetCursor(BCarbonEvent, Point, uint32_t)
+{
+    if (GetView() != nullptr)
+        GetView()->setCursor(Qt::PointingHandCursor);
+    return 0;
 }
 
 ControlPartCode CChartXAxisView::HitTest(HIPoint point)

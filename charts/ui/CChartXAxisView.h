@@ -58,6 +58,10 @@ public:
     void DrawContent(CGContextRef context) override;
     // 1 inside the bounds.
     ControlPartCode HitTest(HIPoint point) override;
+    // The left, right and bottom edges follow the parent; the height stays.
+    void FinishSetUp() override;
+    // The pointing hand.
+    OSStatus SetCursor(BCarbonEvent event, Point point, uint32_t modifiers) override;
 
     const BVector<float>& GetWeekPositions() const { return mWeeks; }
     const BVector<float>& GetMonthPositions() const { return mMonths; }

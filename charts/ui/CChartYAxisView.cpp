@@ -4,6 +4,7 @@
 #include "charts/ChartValueScale.h"
 #include "charts/ui/ChartAxisPainter.h"
 #include "charts/ui/ChartViewDrawing.h"
+#include "ui/BHIView.h"
 #include "ui/StCGContext.h"
 
 #include <QPainter>
@@ -201,6 +202,21 @@ void CChartYAxisView::Draw(StCGContext& context, int32_t flags)
     if (GetHilitedPart() == 1)
         painter->fillRect(QRectF(0, 0, width, height), ToChartQColor(BRGBAColorRec::InverseTranslucent(mBackground)));
     painter->restore();
+}
+
+void CChartYAxisView::FinishSetUp()
+{
+    if (!IsLeftSide())
+        BHIView(GetView()).SetLayout(kLayoutBindMax, kLayoutBindNone, kLayoutBindMin, kLayoutBindMax, nullptr, nullptr,
+                                     nullptr, nullptr);
+}
+
+OSStatus CChartYAxisView::SetCursor(BCarbonEvent, Point point, uint32_t)
+{
+    if (GetView() != nullptr)
+        GetView()->setCursor(HitTest(HIPoint{float(point.h), float(point.v)}) == 2 ? Qt::ArrowCursor
+                                                                                   : Qt::PointingHandCursor);
+    return 0;
 }
 
 ControlPartCode CChartYAxisView::HitTest(HIPoint point)

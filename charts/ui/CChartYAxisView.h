@@ -45,6 +45,10 @@ public:
     void DrawContent(CGContextRef context) override;
     // 0 outside, without a range, span or axis; 2 on the pane button; else 1.
     ControlPartCode HitTest(HIPoint point) override;
+    // A right column keeps to the parent's right edge and height; a left one stays put.
+    void FinishSetUp() override;
+    // The arrow over the pane button, else the pointing hand.
+    OSStatus SetCursor(BCarbonEvent event, Point point, uint32_t modifiers) override;
 
     // Rows of the last draw's ticks in plot-area coordinates, top to bottom.
     const BVector<float>& GetMajorTickPositions() const { return mMajor; }

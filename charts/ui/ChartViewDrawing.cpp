@@ -3,6 +3,7 @@
 #include "charts/ChartShading.h"
 #include "indicators/engine/CChartDualRGBARec.h"
 #include "ui/BColorStringDrawing.h"
+#include "ui/BHIView.h"
 #include "ui/QtStrings.h"
 
 #include <QApplication>
@@ -38,6 +39,12 @@ BRGBAColorRec ChartColor(const CChartDualRGBARec& pair, const BRGBAColorRec& bac
 QColor ToChartQColor(const BRGBAColorRec& color)
 {
     return ToQColor(color);
+}
+
+void FollowParentEdges(HIViewRef view)
+{
+    BHIView(view).SetLayout(kLayoutBindMin, kLayoutBindMax, kLayoutBindMin, kLayoutBindMax, nullptr, nullptr, nullptr,
+                            nullptr);
 }
 
 void FillChartSegment(QPainter& painter, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const QColor& color)

@@ -32,6 +32,10 @@ bool IsLightBackground(const BRGBAColorRec& background);
 BRGBAColorRec ChartColor(const CChartDualRGBARec& pair, const BRGBAColorRec& background, int32_t flags);
 QColor ToChartQColor(const BRGBAColorRec& color);
 
+// Binds all four edges of a chart sub-view to its parent's, so it follows the pane's
+// size; nothing for a view without a parent yet.
+void FollowParentEdges(HIViewRef view);
+
 // Fills the pixels of a horizontal or vertical segment from (x1, y1) to (x2, y2),
 // the far end excluded, at least one pixel.
 void FillChartSegment(QPainter& painter, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const QColor& color);

@@ -152,3 +152,29 @@ TEST_F(ChartYAxisViewTest, LabelDecimalsShrinkWithMagnitude)
 
 } // namespace
 } // namespace vexil::test
+
+namespace vexil::test {
+namespace {
+
+using ChartViewLayoutTest = ChartViewTest;
+
+TEST_F(ChartViewLayoutTest, ViewsFollowThePane)
+{
+    auto plot = Place(std::make_shared<CChartYAxisView>(), 0, 0, 40, 100, 300);
+    auto right = Place(std::make_shared<CChartYAxisView>(), 260, 0, 40, 100, 300);
+    auto dates = Place(std::make_shared<CChartXAxisView>(), 40, 100, 220, 26, 300);
+    plot->FinishSetUp();
+    right->FinishSetUp();
+    dates->FinishSetUp();
+    mParent.show();
+    mParent.resize(400, 226);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(plot->GetFrame().origin.x, 0);            // the left column stays
+    EXPECT_EQ(right->GetFrame().origin.x, 360);         // the right one keeps to the right edge
+    EXPECT_EQ(right->GetFrame().size.height, 200);
+    EXPECT_EQ(dates->GetFrame().size.width, 320);       // the date axis widens, keeps its height
+    EXPECT_EQ(dates->GetFrame().size.height, 26);
+}
+
+} // namespace
+} // namespace vexil::test
