@@ -229,3 +229,27 @@ TEST_F(ChartPricePlotViewTest, CloseOnlySeriesGetsACloseLine)
 
 } // namespace
 } // namespace vexil::test
+
+namespace vexil::test {
+namespace {
+
+TEST_F(ChartPlotViewTest, SelectedLookShadowOrOpacity)
+{
+    auto view = Make<CChartLinePlotView>(Data({50, 50, 50, 50}));
+    view->SetPlotLines(OneLine(16), 10);
+    view->Hilite(1);
+    ASSERT_EQ(view->GetHilitedPart(), 1);
+    // On white: a soft shadow in the inverse colour falls below the line (row 101).
+    const QImage light = Draw(*view);
+    EXPECT_TRUE(IsColour(light, 15, 101, Qt::red));
+    EXPECT_FALSE(IsColour(light, 17, 103, Qt::white));
+    EXPECT_TRUE(IsColour(light, 17, 130, Qt::white));
+    // On black: no shadow, the line at 70 % opacity.
+    view->SetBackgroundColor(BRGBAColorRec{0, 0, 0, 1});
+    const QImage dark = Render(100, 204, Qt::black, [&](StCGContext& c) { view->Draw(c, 0); });
+    EXPECT_NEAR(dark.pixelColor(15, 101).red(), 178, 2);
+    EXPECT_TRUE(IsColour(dark, 17, 104, Qt::black));
+}
+
+} // namespace
+} // namespace vexil::test
