@@ -331,9 +331,14 @@ void CChartPricePlotView::DrawPointAndFigure(StCGContext& context, int32_t flags
     const double boxMark = mData.series[0].openInterest.GetDouble();
     const double lowest = std::min(axis.minimum.GetDouble(), axis.maximum.GetDouble());
     const double highest = std::max(axis.minimum.GetDouble(), axis.maximum.GetDouble());
-    // The smallest box the column can have decides whether boxes are drawn one by one.
+    // The smallest box, at the top of the range where a logarithmic axis packs boxes
+    // tightest, decides whether boxes are drawn one by one: boxes under a pixel would
+    // only cost time.
     const double smallest = boxMark > 0.0 ? boxMark : boxMark == 0.0 ? 1.0 : 0.5;
-    const bool subPixel = std::fabs(row(lowest + smallest) - row(lowest)) < 1.0 && !axis.logarithmic;
+    const auto exactRow = [&](double value) {
+        return axis.ToPixel(BPrice::FromDouble(value), scale).GetDouble();
+    };
+    const bool subPixel = !(std::fabs(exactRow(highest) - exactRow(highest - smallest)) >= 1.0);
     const std::span<const float> positions = Positions();
     for (size_t i = 0; i < positions.size(); ++i) {
         if (!IsDrawnBar(i))

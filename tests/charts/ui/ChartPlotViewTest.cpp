@@ -253,3 +253,27 @@ TEST_F(ChartPlotViewTest, SelectedLookShadowOrOpacity)
 
 } // namespace
 } // namespace vexil::test
+
+namespace vexil::test {
+namespace {
+
+TEST_F(ChartPricePlotViewTest, TinyBoxesDrawAsOneFigure)
+{
+    // Boxes of 0.01 on 4,950..5,050 are 0.02 px tall: the column 4,990 -> 5,010 is one
+    // X from row 121 to row 81, crossing at row 101.
+    axis->specs.minimum = BPrice::FromDouble(4950);
+    axis->specs.maximum = BPrice::FromDouble(5050);
+    CIndicatorData data = Data({5010});
+    data.series.GetLines().items[0].open = BPrice::FromDouble(4990);
+    data.series.GetLines().items[0].openInterest = BPrice::FromDouble(0.01);
+    auto view = Make<CChartPricePlotView>(data, 20);
+    view->SetPricePlotSpec(Spec(CPricePlotIndicatorSpec::kPointAndFigure));
+    const QImage image = Draw(*view);
+    EXPECT_GT(image.pixelColor(9, 101).red(), 200);
+    EXPECT_LT(image.pixelColor(9, 101).green(), 150);
+    EXPECT_TRUE(IsColour(image, 9, 60, Qt::white));
+    EXPECT_TRUE(IsColour(image, 9, 140, Qt::white));
+}
+
+} // namespace
+} // namespace vexil::test
