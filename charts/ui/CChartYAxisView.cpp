@@ -149,8 +149,7 @@ void CChartYAxisView::Draw(StCGContext& context, int32_t flags)
     BRGBAColorRec text = mResolvedText;
     if ((flags & kChartDrawBlackAndWhite) != 0) {
         frame.light = kOpaqueBlack;
-        if (IsLightBackground(mBackground))
-            text = kOpaqueBlack;
+        text = kOpaqueBlack;
     }
     const QColor frameColor = ToChartQColor(frame.GetColorForBackground(mBackground, false));
     const QColor textColor = ToChartQColor(text);
