@@ -130,6 +130,7 @@ ChartXAxisPositions ComputeChartXAxisPositions(const CQuoteLineSeries& series, i
     const float s = float(barSpacing);
     const float half = float(barSpacing / 2);
     out.bars.reserve(size_t(last - first + 1));
+    out.events.reserve(size_t(last - first + 1));
     int16_t previousDay = 0;
     const BDate firstDate(series[first].date);
     int16_t previousMonth = firstDate.GetMonth();
@@ -143,17 +144,24 @@ ChartXAxisPositions ComputeChartXAxisPositions(const CQuoteLineSeries& series, i
         const int16_t month = date.GetMonth();
         const int16_t year = date.GetYear();
         out.bars.push_back(x - 1.0f);
-        if (day < previousDay)
+        uint8_t events = 0;
+        if (day < previousDay) {
             out.weeks.push_back(x - s - 1.0f);
+            events |= kChartBarEndsWeekBefore;
+        }
         previousDay = day;
         const float boundary = x - s + half - 1.0f;
         if (month != previousMonth || year != previousYear || yearly) {
             out.months.push_back(boundary);
+            events |= kChartBarStartsMonth;
             if (month % 3 == 1)
                 out.quarters.push_back(boundary);
         }
-        if (year != previousYear || yearly)
+        if (year != previousYear || yearly) {
             out.years.push_back(boundary);
+            events |= kChartBarStartsYear;
+        }
+        out.events.push_back(events);
         previousMonth = month;
         previousYear = year;
     }

@@ -55,9 +55,18 @@ inline float ChartXAxisBarPosition(int16_t margin, int16_t barSpacing, int32_t k
     return float(margin) - 1.0f + float(k) * float(barSpacing);
 }
 
+// What a bar starts, for the labels a date axis draws at it.
+enum ChartXAxisBarEvent : uint8_t
+{
+    kChartBarEndsWeekBefore = 1,   // the bar before it was the last of its week
+    kChartBarStartsMonth = 2,      // its month or year differs from the bar before (every bar when yearly)
+    kChartBarStartsYear = 4,
+};
+
 struct ChartXAxisPositions
 {
     std::vector<float> bars;   // every visible bar
+    std::vector<uint8_t> events;   // per visible bar, ChartXAxisBarEvent bits
     std::vector<float> weeks;  // the last bar of each week
     std::vector<float> months; // half way between the last bar of a month and the next
     std::vector<float> quarters;

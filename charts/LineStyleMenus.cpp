@@ -138,6 +138,33 @@ std::shared_ptr<vexil::MenuModel> BuildChangeUnitMenu()
     return menu;
 }
 
+std::vector<vexil::AdornmentSegment> AdornmentMarkSegments(int32_t adornment, double x, double y)
+{
+    std::vector<vexil::AdornmentSegment> segments;
+    auto add = [&](double x1, double y1, double x2, double y2) { segments.push_back({x1, y1, x2, y2}); };
+    switch (adornment)
+    {
+    case vexil::kAdornmentDot:
+        add(x, y, x, y);
+        break;
+    case vexil::kAdornmentSmallCross:
+        add(x - 1, y, x + 1, y);
+        add(x, y - 1, x, y + 1);
+        break;
+    case vexil::kAdornmentLargeCross:
+        add(x - 2, y, x + 2, y);
+        add(x, y - 2, x, y + 2);
+        [[fallthrough]];
+    case vexil::kAdornmentSquare:
+        for (double row = -1; row <= 1; ++row)
+            add(x - 1, y + row, x + 1, y + row);
+        break;
+    default:
+        break;
+    }
+    return segments;
+}
+
 std::vector<vexil::AdornmentSegment> AdornmentMenuItemSegments(int32_t item, double left, double top, double right,
                                                                double bottom)
 {
@@ -146,28 +173,10 @@ std::vector<vexil::AdornmentSegment> AdornmentMenuItemSegments(int32_t item, dou
         return segments;
     const double step = (right - left - 38.0) / 5.0;
     const double y = (bottom - top) * 0.5 - 1.0 + top;
-    auto add = [&](double x1, double y1, double x2, double y2) { segments.push_back({x1, y1, x2, y2}); };
     for (int32_t i = 0; i < 5; ++i)
     {
-        const double x = left + 33.0 + i * step;
-        switch (item)
-        {
-        case vexil::kAdornmentDot:
-            add(x, y, x, y);
-            break;
-        case vexil::kAdornmentSmallCross:
-            add(x - 1, y, x + 1, y);
-            add(x, y - 1, x, y + 1);
-            break;
-        case vexil::kAdornmentLargeCross:
-            add(x - 2, y, x + 2, y);
-            add(x, y - 2, x, y + 2);
-            [[fallthrough]];
-        case vexil::kAdornmentSquare:
-            for (double row = -1; row <= 1; ++row)
-                add(x - 1, y + row, x + 1, y + row);
-            break;
-        }
+        const std::vector<vexil::AdornmentSegment> mark = AdornmentMarkSegments(item, left + 33.0 + i * step, y);
+        segments.insert(segments.end(), mark.begin(), mark.end());
     }
     return segments;
 }

@@ -45,6 +45,10 @@ double LineWidthForItem(int32_t item);
 double DropLineWidthForItem(int32_t item);
 // Two items: the change-unit texts of modes 1 ("%") and 2 ("Pts").
 std::shared_ptr<vexil::MenuModel> BuildChangeUnitMenu();
+// The strokes of one adornment mark (14..17) at (x, y): 14 a dot, 15 a plus with
+// 1-pixel arms, 16 a plus with 2-pixel arms over the 3 by 3 block of 17. None for
+// other codes.
+std::vector<vexil::AdornmentSegment> AdornmentMarkSegments(int32_t adornment, double x, double y);
 // The five marks of adornment item 14..17 in an item of the given bounds (none for
 // other items): spaced (right - left - 38) / 5 apart from left + 33, centred
 // vertically one pixel up.

@@ -53,6 +53,11 @@ SlopedLineSegment ComputeSlopedLineSegment(const SlopedLineInput& line, int32_t 
         if (out.leftHandle) {
             out.start = ChartPoint{out.leftHandle->x, c.Row(axis.minimum)};
             out.end = ChartPoint{out.leftHandle->x, c.Row(axis.maximum)};
+            // Not extended: only between the two anchor prices.
+            if (!line.extend && out.rightHandle) {
+                out.start = out.leftHandle;
+                out.end = *out.rightHandle;
+            }
         }
         return out;
     }

@@ -107,3 +107,39 @@ TEST_F(PriceAndMarkerGeometryTest, CaptionOffsets)
 
 } // namespace
 } // namespace vexil::test
+
+namespace vexil::test {
+namespace {
+
+TEST(PointAndFigureBoxesTest, BoxSizesAndColumns)
+{
+    EXPECT_EQ(PointAndFigureBoxSize(0.25, 500), 0.25);
+    EXPECT_EQ(PointAndFigureBoxSize(0, 500), 1.0);
+    EXPECT_EQ(PointAndFigureBoxSize(-1, 19.5), 0.5);
+    EXPECT_EQ(PointAndFigureBoxSize(-1, 20), 1.0);
+    EXPECT_EQ(PointAndFigureBoxSize(-1, 100), 2.0);
+
+    // X column 20 -> 50 in boxes of 10; O column 40 -> 20 includes the box at 20.
+    const auto x = PointAndFigureColumnBoxes(20, 50, 10, 0, 100);
+    ASSERT_EQ(x.size(), 3u);
+    EXPECT_EQ(x[0].low, 20.0);
+    EXPECT_EQ(x[2].high, 50.0);
+    const auto o = PointAndFigureColumnBoxes(40, 20, 10, 0, 100);
+    ASSERT_EQ(o.size(), 3u);
+    EXPECT_EQ(o[0].low, 40.0);
+    EXPECT_EQ(o[2].low, 20.0);
+    // Only the boxes meeting the range, however long the column.
+    const auto clipped = PointAndFigureColumnBoxes(0, 1e9, 1, 500, 502);
+    ASSERT_EQ(clipped.size(), 4u);
+    EXPECT_EQ(clipped.front().low, 499.0);
+    EXPECT_EQ(clipped.back().low, 502.0);
+    // Level-dependent boxes cross the bands at 20 and 100.
+    const auto level = PointAndFigureColumnBoxes(19, 104, -1, 0, 1000);
+    ASSERT_GE(level.size(), 3u);
+    EXPECT_EQ(level[0].high - level[0].low, 0.5);
+    EXPECT_EQ(level.back().high - level.back().low, 2.0);
+    EXPECT_TRUE(PointAndFigureColumnBoxes(30, 30, 1, 0, 100).empty());
+}
+
+} // namespace
+} // namespace vexil::test

@@ -1,0 +1,206 @@
+#include "charts/ui/CChartLinePlotView.h"
+
+#include "charts/CChartYAxisRec.h"
+#include "charts/ChartValueScale.h"
+#include "charts/ChartXAxisLayout.h"
+#include "charts/LineStyleMenus.h"
+#include "charts/ui/ChartViewDrawing.h"
+#include "ui/StCGContext.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+using namespace vexil;
+
+namespace {
+
+QPen LinePen(const BRGBAColorRec& color, float width)
+{
+    return QPen(ToChartQColor(color), width, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
+}
+
+// The x of a vertical stroke of width: on a pixel centre for odd widths, on a pixel
+// edge for even ones, so the stroke covers whole pixels and neighbours just touch.
+double StrokeX(float x, float width)
+{
+    const double rounded = std::round(double(x));
+    return int32_t(std::round(width)) % 2 == 0 ? rounded : AlignedPixel(rounded);
+}
+
+} // namespace
+
+void CChartLinePlotView::SetPlotLines(const CIndicatorPlotLinesRec& plotLines, int32_t scaleGroup)
+{
+    mPlotLines = plotLines;
+    mScaleGroup = scaleGroup;
+    Invalidate(0);
+}
+
+bool CChartLinePlotView::IsDegenerateRange() const
+{
+    return std::fabs(mAxis->specs.maximum.GetDouble()) <= 0.00002 &&
+           std::fabs(mAxis->specs.minimum.GetDouble()) <= 0.00002;
+}
+
+float CChartLinePlotView::WidthOf(BPrice width) const
+{
+    return width.GetDouble() >= kDropLineFillWidth ? float(mBarSpacing) : float(width.GetDouble());
+}
+
+void CChartLinePlotView::Draw(StCGContext& context, int32_t flags)
+{
+    QPainter* painter = context.Get();
+    if (painter == nullptr || IsNothingToDraw())
+        return;
+    const HIRect bounds = GetBounds();
+    const float height = bounds.size.height;
+    const float width = bounds.size.width;
+    StCGContextState state(painter);
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setClipRect(QRectF(0, 0, width, height - 1));
+    ChartSelectionLook look(context, mBackground, IsSelected(), 0.7f);
+    look.Begin();
+    QPainter& p = *context.Get();   // the shadow's layer while it is in force
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const ValueScale axis = ScaleFor(height);
+    const BPrice scale = axis.Scale();
+    auto row = [&](BPrice value) { return axis.ToPixel(value, scale).GetDouble(); };
+    auto color = [&](const CChartDualRGBARec& pair) { return look.Apply(ChartColor(pair, mBackground, flags)); };
+    const std::span<const float> positions = Positions();
+    const bool degenerate = IsDegenerateRange();
+    const auto& lines = mPlotLines.lines.items;
+
+    for (const CIndicatorHorzLinesRec& horz : mPlotLines.horzLines.items) {
+        if (horz.shown == 0)
+            continue;
+        const bool mirrored = horz.mirrorMode == kHorzLineMirrored;
+        const BPrice mirror = BPrice::FromDouble(100.0) - horz.level;
+        if (horz.line.dropLinesShown != 0 && !degenerate && mirrored) {
+            const double y1 = std::clamp(row(horz.level), 0.0, double(height));
+            const double y2 = std::clamp(row(mirror), 0.0, double(height));
+            const float bandWidth = WidthOf(horz.line.dropLine.width);
+            QPainterPath band;
+            for (float x : positions) {
+                band.moveTo(StrokeX(x, bandWidth), AlignedPixel(y1));
+                band.lineTo(StrokeX(x, bandWidth), AlignedPixel(y2));
+            }
+            p.strokePath(band, LinePen(color(horz.line.dropLine.colors), bandWidth));
+        }
+        const CChartDualRGBARec& levelColors =
+            horz.level.Nearest() == 0.0 && !lines.empty() ? lines[0].line.colors : horz.line.line.colors;
+        const QPen pen = LinePen(color(levelColors), float(horz.line.line.width.GetDouble()));
+        for (int pass = 0; pass < (mirrored ? 2 : 1); ++pass) {
+            const double y = AlignedPixel(row(pass == 0 ? horz.level : mirror));
+            QPainterPath level;
+            level.moveTo(0, y);
+            level.lineTo(width, y);
+            p.strokePath(level, pen);
+        }
+    }
+
+    const auto& fields = mPlotLines.fieldBits.items;
+    const auto& breaks = mPlotLines.breakFields.items;
+    auto fieldOf = [&](size_t k) { return k < fields.size() ? fields[k] : 16; };
+    if (!degenerate)
+        for (size_t k = 0; k < lines.size(); ++k) {
+            const CIndicatorLineRec& line = lines[k];
+            if (line.dropLinesShown == 0)
+                continue;
+            BRGBAColorRec dropColor = color(line.dropLine.colors);
+            if (line.lineShown == 0)
+                dropColor.alpha = 1.0f;
+            const double base = AlignedPixel(std::clamp(row(line.dropLineBase), 0.0, double(height)));
+            const int16_t bit = int16_t(std::abs(fieldOf(k)));
+            const float dropWidth = WidthOf(line.dropLine.width);
+            QPainterPath drops;
+            for (size_t i = 0; i < positions.size(); ++i) {
+                if (!IsDrawnBar(i))
+                    continue;
+                const double x = StrokeX(positions[i], dropWidth);
+                drops.moveTo(x, AlignedPixel(row(mData.series[mFirstVisible + int32_t(i)].GetField(bit))));
+                drops.lineTo(x, base);
+            }
+            p.strokePath(drops, LinePen(dropColor, dropWidth));
+        }
+
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const CIndicatorLineRec& line = lines[k];
+        if (line.lineShown == 0)
+            continue;
+        p.setPen(LinePen(color(line.line.colors), float(line.line.width.GetDouble())));
+        StrokeFieldLine(context, fieldOf(k), height, scale, int16_t(k < breaks.size() ? breaks[k] : 0));
+    }
+
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const CIndicatorLineRec& line = lines[k];
+        if (line.line.adornment < kAdornmentDot)
+            continue;
+        const QColor markColor = ToChartQColor(color(line.line.adornmentColors));
+        const int32_t thickness = std::max(1, int32_t(line.line.width.GetDouble()));
+        const int16_t bit = int16_t(std::abs(fieldOf(k)));
+        for (size_t i = 0; i < positions.size(); ++i) {
+            if (!IsDrawnBar(i))
+                continue;
+            const double y = std::round(row(mData.series[mFirstVisible + int32_t(i)].GetField(bit)));
+            for (const AdornmentSegment& s : AdornmentMarkSegments(line.line.adornment, std::round(positions[i]), y))
+                FillChartSegment(p, int32_t(s.x1), int32_t(s.y1), int32_t(s.x2) + thickness,
+                                 int32_t(s.y2) + thickness, markColor);
+        }
+    }
+    p.setRenderHint(QPainter::Antialiasing, true);
+    look.End();
+}
+
+ControlPartCode CChartLinePlotView::HitTest(HIPoint point)
+{
+    int32_t first = -1;
+    int32_t last = -1;
+    if (!FindBarsNear(point, first, last))
+        return 0;
+    const ValueScale axis = ScaleFor(GetBounds().size.height);
+    const BPrice scale = axis.Scale();
+    auto row = [&](BPrice value) { return axis.ToPixel(value, scale).GetDouble(); };
+    const double y = point.y;
+    for (const CIndicatorHorzLinesRec& horz : mPlotLines.horzLines.items) {
+        if (horz.shown == 0)
+            continue;
+        if (std::fabs(y - row(horz.level)) <= 10.0)
+            return 1;
+        if (horz.mirrorMode == kHorzLineMirrored && std::fabs(y - row(BPrice::FromDouble(100.0) - horz.level)) <= 10.0)
+            return 1;
+    }
+    const auto& lines = mPlotLines.lines.items;
+    const auto& fields = mPlotLines.fieldBits.items;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const CIndicatorLineRec& line = lines[k];
+        if (line.lineShown == 0 && line.dropLinesShown == 0 && line.line.adornment == kAdornmentNone)
+            continue;
+        const int32_t field = k < fields.size() ? fields[k] : 16;
+        double low = 1e16;
+        double high = -1e16;
+        auto widen = [&](BPrice value) {
+            low = std::min(low, value.GetDouble());
+            high = std::max(high, value.GetDouble());
+        };
+        if (line.dropLinesShown != 0)
+            widen(line.dropLineBase);
+        bool examined = false;
+        for (int32_t e = first; e <= last; ++e) {
+            if (!IsDrawnBar(size_t(e)))
+                continue;
+            const BPrice value = mData.series[mFirstVisible + e].GetField(int16_t(std::abs(field)));
+            if (field < 0 && value.Nearest() == 0.0)
+                continue;
+            widen(value);
+            examined = true;
+        }
+        if (examined && y >= row(BPrice::FromDouble(high)) - 10.0 && y <= row(BPrice::FromDouble(low)) + 10.0)
+            return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The base of the views that draw one calculated series of an indicator in a pane,
+// on the scale of one value axis: the series and its readiness, the visible bars and
+// their x positions, the axis and the pane background. Drawing flags: 1 print or
+// image, 2 black and white. Main thread only.
+
+#include "containers/BVector.h"
+#include "foundation/BPrice.h"
+#include "foundation/BRGBAColorRec.h"
+#include "indicators/engine/CIndicatorData.h"
+#include "ui/BViewController.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+class CChartYAxisRec;
+class StCGContext;
+
+namespace vexil {
+struct ValueScale;
+}
+
+class CChartPlotBaseView : public BViewController
+{
+public:
+    CChartPlotBaseView() = default;
+
+    // Stores the slot, the positions (not owned) and the background, tags the view with
+    // the spec id, then SetBarRange and SetIndicatorData.
+    virtual void Configure(const CIndicatorData& data, bool ready, BVector<float>* xPositions, int32_t firstVisible,
+                           int32_t lastVisible, const std::shared_ptr<CChartYAxisRec>& axis, int16_t barSpacing,
+                           const BRGBAColorRec& background, int32_t specId, int32_t dataSlot);
+    virtual void SetBarRange(int32_t firstVisible, int32_t lastVisible, const std::shared_ptr<CChartYAxisRec>& axis,
+                             int16_t barSpacing);
+    // Unfinished data starts a waiting stamp (unless one runs), during which redraws
+    // are held back so the old picture stays; ready data clears it.
+    virtual void SetIndicatorData(const CIndicatorData& data, bool ready);
+    virtual void SetBackgroundColor(const BRGBAColorRec& background);
+    virtual int32_t GetDataSlot() const { return mDataSlot; }
+    virtual int32_t GetScaleGroup() const { return -1; }
+    virtual bool IsPlotShown() const { return true; }
+    virtual bool IsHitAt(HIPoint point) { return HitTest(point) != 0; }
+    virtual int16_t GetHitPartAt(HIPoint point) { return HitTest(point); }
+    virtual bool IsDataReady() const { return mReady; }
+    virtual bool IsWaitingForData() const { return mWaitingSince != 0; }
+    // Once more than ticks have passed since the stamp, clears it, redraws and answers true.
+    virtual bool CheckWaitTimeout(uint32_t ticks);
+    // Marks the view for display unless a waiting stamp runs.
+    virtual void Invalidate(int16_t superviews);
+    // No data, range, height of 8 px, positions, axis or axis range; else !IsPlotShown.
+    virtual bool IsNothingToDraw() const;
+    // Whether the last ten lines before the last valid one carry only closes.
+    virtual bool IsCloseOnlySeries() const;
+    // Strokes the polyline through field |field| of the visible bars in the pen of
+    // the painter; a negative field gaps at zero values.
+    virtual void StrokeFieldLine(StCGContext& context, int32_t field, float height, BPrice scale,
+                                 int16_t breakField);
+
+    // Draws with the drawing flags; nothing in the base.
+    virtual void Draw(StCGContext& context, int32_t flags);
+    using BViewController::Draw;
+    void DrawContent(CGContextRef context) override;
+    // All four edges follow the parent.
+    void FinishSetUp() override;
+
+    int32_t GetTag() const { return mTag; }
+    const CIndicatorData& GetData() const { return mData; }
+
+protected:
+    // The visible positions: entry i is bar first visible + i.
+    std::span<const float> Positions() const;
+    // Whether visible entry i is a bar of the data's valid range.
+    bool IsDrawnBar(size_t i) const;
+    // The line of visible entry i when it is drawn and has a High and a Low.
+    const CQuoteLineRec* PricedLine(size_t i) const;
+    // The visible entries within 10 px of x, for hit tests; false when the view draws
+    // nothing, the point is outside or no bar is near.
+    bool FindBarsNear(HIPoint point, int32_t& first, int32_t& last) const;
+    vexil::ValueScale ScaleFor(float height) const;
+    bool IsSelected() { return GetHilitedPart() == 1; }
+    bool ContainsPoint(HIPoint point) const;
+
+    CIndicatorData mData;
+    int32_t mDataSlot = -1;
+    BVector<float>* mXPositions = nullptr;
+    int32_t mFirstVisible = 0;
+    int32_t mLastVisible = -1;
+    std::shared_ptr<CChartYAxisRec> mAxis;
+    int16_t mBarSpacing = 1;
+    BRGBAColorRec mBackground{0, 0, 0, 1};
+    bool mReady = false;
+    uint32_t mWaitingSince = 0;
+    int32_t mTag = 0;
+};

@@ -1,0 +1,79 @@
+#include "charts/ui/ChartViewDrawing.h"
+
+#include "charts/ChartShading.h"
+#include "indicators/engine/CChartDualRGBARec.h"
+#include "ui/BColorStringDrawing.h"
+#include "ui/BHIView.h"
+#include "ui/QtStrings.h"
+
+#include <QApplication>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vexil {
+
+ATSUStyle ChartFont(float size)
+{
+    return CreateATSUStyle(ToBCFString(QApplication::font().family()), size, false, false, false);
+}
+
+double AlignedPixel(double value)
+{
+    return double(SaturatingPixel(std::round(value))) + 0.5;
+}
+
+bool IsLightBackground(const BRGBAColorRec& background)
+{
+    return CChartDualRGBARec::IsLightColor(background);
+}
+
+BRGBAColorRec ChartColor(const CChartDualRGBARec& pair, const BRGBAColorRec& background, int32_t flags)
+{
+    if ((flags & kChartDrawBlackAndWhite) != 0)
+        return kOpaqueBlack;
+    return pair.GetColorForBackground(background, false);
+}
+
+QColor ToChartQColor(const BRGBAColorRec& color)
+{
+    return ToQColor(color);
+}
+
+void FollowParentEdges(HIViewRef view)
+{
+    BHIView(view).SetLayout(kLayoutBindMin, kLayoutBindMax, kLayoutBindMin, kLayoutBindMax, nullptr, nullptr, nullptr,
+                            nullptr);
+}
+
+void FillChartSegment(QPainter& painter, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const QColor& color)
+{
+    const int32_t left = std::min(x1, x2);
+    const int32_t top = std::min(y1, y2);
+    painter.fillRect(left, top, std::max(1, std::abs(x2 - x1)), std::max(1, std::abs(y2 - y1)), color);
+}
+
+ChartSelectionLook::ChartSelectionLook(StCGContext& context, const BRGBAColorRec& background, bool selected,
+                                       float shadowAlpha)
+    : mSelected(selected),
+      mLight(IsLightBackground(background)),
+      mShadow(context, std::fabs(background.red - 1.0f), std::fabs(background.green - 1.0f),
+              std::fabs(background.blue - 1.0f), shadowAlpha, 2.0f, 2.0f, 22.0f, false)
+{
+}
+
+void ChartSelectionLook::Begin()
+{
+    if (mSelected && mLight)
+        mShadow.Begin();
+}
+
+BRGBAColorRec ChartSelectionLook::Apply(BRGBAColorRec color) const
+{
+    if (IsDimmed())
+        color.alpha = 0.7f;
+    return color;
+}
+
+} // namespace vexil
