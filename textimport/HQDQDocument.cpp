@@ -123,13 +123,18 @@ void ReadDQDocument(DQDocumentContents& contents, std::string_view bytes)
 {
     FB::DQFile document;
     ReadFile(document, bytes);
+    // Each ticker is made once; its lines copy it.
+    BVector<CTickerID> tickers{1};
+    tickers.items.reserve(document.tickers.items.size());
+    for (const FB::dqTickersRec& record : document.tickers.items)
+        tickers.items.push_back(TickerOf(record.ticker, record.secType));
     BVector<CDQData> quotes{1};
     quotes.items.reserve(document.lines.items.size());
     for (const FB::HQDQqLineRec& stored : document.lines.items)
     {
         const FB::dqTickersRec& record = RecordOf(document.tickers, stored.fileIndex);
         CDQData data;
-        data.ticker = TickerOf(record.ticker, record.secType);
+        data.ticker = tickers.items[size_t(stored.fileIndex) - 1];
         ConvertHQDQLineToQuoteLine(stored, CheckedDecimals(record.decimals), data.line);
         quotes.items.push_back(data);
     }
