@@ -7,8 +7,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
 
 #include <optional>
 
@@ -25,20 +23,7 @@ protected:
         mParent->SetChildSheet(sheet);
         return sheet;
     }
-    template <class T>
-    static T* Control(BWindowController* sheet, int id)
-    {
-        for (T* child : sheet->GetWindowRef()->findChildren<T*>())
-            if (child->property("controlId").toInt() == id)
-                return child;
-        return nullptr;
-    }
     static bool Focused(QWidget* widget) { return widget->window()->focusWidget() == widget; }
-    void Press(BWindowController* sheet, const char* button)
-    {
-        QTest::mouseClick(sheet->GetWindowRef()->findChild<QPushButton*>(button), Qt::LeftButton);
-        test::FlushDeferredDeletes();
-    }
 
     std::optional<CUTIAdjustments> mResult;
 };
