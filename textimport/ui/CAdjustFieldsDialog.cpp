@@ -68,18 +68,24 @@ void CAdjustFieldsDialog::SetWidgets()
         mAmounts[i].SetText(vexil::FormatAdjustmentAmount(mAdjustments.amounts[i]), true);
     }
     mAmounts[size_t(vexil::FirstAdjustedRow(mAdjustments))].SetFocus(ControlPartCode(1));
+    UpdateOKButton();
 }
 
 OSStatus CAdjustFieldsDialog::DoControlHitAndEdited(BCarbonEvent, ControlRef control)
 {
-    const int32_t row = BControl(control).GetID() - kFirstOperation;
-    if (row < 0 || row >= int32_t(mOperations.size()))
+    const int32_t id = BControl(control).GetID();
+    const int32_t row = id - kFirstOperation;
+    const bool operation = row >= 0 && row < int32_t(mOperations.size());
+    const bool amount = id >= kFirstAmount && id < kFirstAmount + int32_t(mAmounts.size());
+    if (!operation && !amount)
         return eventNotHandledErr;
-    mAmounts[size_t(row)].SetFocus(ControlPartCode(1));
+    if (operation)
+        mAmounts[size_t(row)].SetFocus(ControlPartCode(1));
+    UpdateOKButton();
     return 0;
 }
 
-int32_t CAdjustFieldsDialog::GetResultData()
+CUTIAdjustments CAdjustFieldsDialog::ReadRows()
 {
     std::array<int16_t, 6> operations{};
     std::array<BCFString, 6> amounts;
@@ -88,7 +94,17 @@ int32_t CAdjustFieldsDialog::GetResultData()
         operations[i] = int16_t(mOperations[i].GetSelectedItem() - 1);
         amounts[i] = mAmounts[i].GetText();
     }
-    mAdjustments = vexil::MakeAdjustments(operations, amounts);
+    return vexil::MakeAdjustments(operations, amounts);
+}
+
+void CAdjustFieldsDialog::UpdateOKButton()
+{
+    BControl(kOKButton, GetWindowRef()).SetActive(!ReadRows().HasZeroDivisor());
+}
+
+int32_t CAdjustFieldsDialog::GetResultData()
+{
+    mAdjustments = ReadRows();
     if (mResult != nullptr)
         *mResult = mAdjustments;
     return 1;

@@ -29,7 +29,9 @@ public:
 
     // The rows read back: operation = item - 1, amount parsed with the display markers.
     int32_t GetResultData() override;
-    // Choosing an operation puts the focus into the amount of its row.
+    // Choosing an operation puts the focus into the amount of its row. OK stays
+    // inactive while a divide row's amount rounds to 0, so an import never stores the
+    // division-by-zero result.
     OSStatus DoControlHitAndEdited(BCarbonEvent event, ControlRef control) override;
 
 protected:
@@ -37,6 +39,9 @@ protected:
     void SetWidgets() override;
 
 private:
+    CUTIAdjustments ReadRows();
+    void UpdateOKButton();
+
     std::array<BPopupMenu, 6> mOperations;
     std::array<BEditText, 6> mAmounts;
     CUTIAdjustments mAdjustments;

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include <optional>
 
@@ -56,12 +58,33 @@ TEST_F(AdjustFieldsDialogTest, ChoosingAnOperationFocusesItsAmountAndOKGivesTheR
     emit volume->activated(kUTIAdjustDivide);
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(Focused(Control<QLineEdit>(sheet, 1205)));
-    Control<QLineEdit>(sheet, 1205)->setText("1,000");
+    QLineEdit* amount = Control<QLineEdit>(sheet, 1205);
+    amount->selectAll();
+    QTest::keyClicks(amount, "1,000");
+    QCoreApplication::sendPostedEvents();
     Press(sheet, "okButton");
     ASSERT_TRUE(mResult.has_value());
     EXPECT_EQ(mResult->operations[4], kUTIAdjustDivide);
     EXPECT_EQ(mResult->amounts[4], 1000.0);
     EXPECT_EQ(mResult->operations[0], kUTIAdjustNone);
+}
+
+TEST_F(AdjustFieldsDialogTest, OKWaitsWhileADivisorRoundsToZero)
+{
+    CUTIAdjustments adjustments;
+    adjustments.operations[2] = kUTIAdjustDivide;
+    auto* sheet = OpenSheet(adjustments);
+    QPushButton* ok = sheet->GetWindowRef()->findChild<QPushButton*>("okButton");
+    EXPECT_FALSE(ok->isEnabled());
+    QLineEdit* low = Control<QLineEdit>(sheet, 1203);
+    low->selectAll();
+    QTest::keyClicks(low, "0.000004");
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(ok->isEnabled());
+    low->selectAll();
+    QTest::keyClicks(low, "2");
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(ok->isEnabled());
 }
 
 } // namespace
