@@ -11,6 +11,7 @@
 #include "foundation/FolderWalk.h"
 #include "ui/BAlert.h"
 #include "foundation/XXPlaceholder.h"
+#include "textimport/HQDQImportJob.h"
 
 namespace {
 
@@ -47,11 +48,6 @@ constexpr const char* kDatabaseFileNames[] = {"Chart Settings", "Holidays",     
 BCFString AppText(const char* key)
 {
     return LocalizedString(kApplicationTable, key);
-}
-
-bool IsHQDQDocument(BFile& file)
-{
-    return file.IsOfKind(FourCharCode("vXLi"), BCFString("dq")) || file.IsOfKind(FourCharCode("vXLj"), BCFString("hq"));
 }
 
 bool IsDatabaseFileName(const BCFString& name)
@@ -113,7 +109,7 @@ bool CVexilVoskApp::OpenDocument(const std::filesystem::path& path, int32_t inde
     // A file whose type cannot be read ends here; the framework handles the request's failure.
     (void)file.GetFileType();
     const bool isText = file.IsTextFile();
-    const bool isHQDQ = !isText && IsHQDQDocument(file);
+    const bool isHQDQ = !isText && IsHQDQDocumentFile(file);
 
     if (index == 1)
     {

@@ -5,6 +5,7 @@
 #include "textimport/CUTIQueue.h"
 #include "textimport/CUTISettingsRec.h"
 #include "textimport/CUTISpecsDB.h"
+#include "textimport/HQDQImportJob.h"
 #include "textimport/UTISourceHeader.h"
 
 #include <string>
@@ -49,6 +50,11 @@ void RegisterTextImportHooks()
         ShowImportQueue();
     });
     SetDocumentHook(hook::kOpenStarterData, EnqueueStarterData);
+    SetDocumentHook(hook::kEnqueueHQDQImport, [](const std::filesystem::path& file) { BuildImportJob(file, 0); });
+    SetDocumentHook(hook::kOpenHQDQWindow, [](const std::filesystem::path& file) {
+        BuildImportJob(file, 0);
+        ShowImportQueue();
+    });
 }
 
 } // namespace vexil

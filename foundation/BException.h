@@ -16,6 +16,8 @@ inline constexpr int32_t kFileFromNewerVersion = 900002;
 // A file of ours that reads but does not hold what its format says (a record
 // count that cannot be right): it is reported and never written over.
 inline constexpr int32_t kFileDamaged = 900003;
+// A value that a stored integer field cannot hold (it would wrap around).
+inline constexpr int32_t kValueTooLarge = 900004;
 inline constexpr int32_t kTimedOut = 94500;
 inline constexpr int32_t kBufferOverflowed = 94501;
 inline constexpr int32_t kNotAFolder = 98763;

@@ -133,6 +133,8 @@ void GetErrorTexts(const BException& e, BCFStringMut& title, BCFStringMut& detai
         detail.Append(ErrorText("while attempting to"));
         detail.Append(Plain(" "));
         GetNetworkOperationVerb(e.operation, detail);
+    } else if (e.code == vexil::kValueTooLarge) {
+        title.Append(ErrorText("A value is too large to be stored."));
     } else {
         detail.Append(GetFileManagerErrorText(e.code));
         title.Append(GetOSErrorText(e.code));

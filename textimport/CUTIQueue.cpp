@@ -7,6 +7,7 @@
 #include "foundation/ProcessContext.h"
 #include "foundation/StSemaphoreLock.h"
 #include "quotes/ProcessSlot.h"
+#include "textimport/CUTIDocumentJob.h"
 #include "textimport/CUTISpecsDB.h"
 #include "textimport/CUTITextJob.h"
 #include "textimport/UTIReport.h"
@@ -145,7 +146,7 @@ void CUTIQueue::FlushLog()
 bool CUTIQueue::RunJob(int32_t id)
 {
     if (JobHasKind(id, kUTIJobDQDocument | kUTIJobHQDocument))
-        return RunUnsupportedDocumentJob(*this, id);
+        return CUTIDocumentJob::ImportHQDQDocument(*this, id);
     return CUTITextJob::ImportTextFile(*this, id);
 }
 

@@ -49,7 +49,7 @@ bool CUTITextJob::ImportTextFile(CUTIQueue& queue, int32_t id)
     return job->Run();
 }
 
-CUTITextJob::CUTITextJob(CUTIQueue& queue, int32_t id) : mQueue(queue), mId(id)
+CUTITextJob::CUTITextJob(CUTIQueue& queue, int32_t id) : CUTIJobRunner(queue, id)
 {
 }
 
@@ -86,16 +86,7 @@ bool CUTITextJob::Run()
 
 void CUTITextJob::Start()
 {
-    mQueue.SetLinesTotal(0);
-    mQueue.SetLinesDone(0);
-    mQueue.SetErrorsSoFar(0);
-    mOutcome.result = kUTIResultDropped;
-    mQueue.SetState(kUTIStateImporting);
-    mJob.id = mId;   // so a job dropped before it loads still leaves the pending list
-    mQueue.PollControl(mId);
-    mJob = mQueue.LoadJob(mId);
-    mQueue.WaitIfPaused(mJob);
-    mJob = mQueue.LoadJob(mId);
+    LoadRunningJob(mOutcome.result);
     const CUTISettingsRec& settings = mJob.settings;
     // A divisor that rounds to zero would store the division sentinel in quote files.
     if (settings.adjustFields && settings.adjustments.HasZeroDivisor())
@@ -443,38 +434,12 @@ void CUTITextJob::FillQuoteLine(CQuoteLineRec& line, uint32_t date)
 
 void CUTITextJob::FlushTickerLines(const CTickerID* newTicker, const CQuoteLineRec* newLine)
 {
-    if (mGroup.items.empty())
-    {
-        if (newTicker)
-        {
-            mGroupTicker = *newTicker;
-            mGroup.Insert(*newLine);
-        }
-        return;
-    }
-    // The group changes hands before the merge, so whatever the reply the next
-    // ticker's lines never join the merged ticker's.
-    CQuoteLineVector lines{0};
-    std::swap(lines, mGroup);
-    const CTickerID ticker = mGroupTicker;
-    if (newTicker)
-    {
-        mGroupTicker = *newTicker;
-        mGroup.Insert(*newLine);
-    }
     try
     {
-        mQueue.GetWriter().MergeLines(ticker, lines, mMergeMode);
+        FlushGroup(newTicker, newLine, mMergeMode, mOutcome.existingSkipped, mOutcome.linesLost);
     }
     catch (const BException& e)
     {
-        if (e.GetCode() == kQuoteLineExists)
-        {
-            mOutcome.existingSkipped += e.GetExtra();
-            return;
-        }
-        if (lines.GetCount() > 1)
-            mOutcome.linesLost += lines.GetCount() - 1;
         throw LineError{kUTIErrMergeFailed, GetErrorMessage(e)};
     }
 }
@@ -544,24 +509,5 @@ void CUTITextJob::HandleLineError(const LineError& error)
 
 void CUTITextJob::HandleJobError(int32_t code, const BCFString& message)
 {
-    switch (code)
-    {
-    case kUTIErrJobGone:
-    case kUTIErrCancelled:
-    case kUTIErrRemoved:
-        mOutcome.result = kUTIResultDropped;
-        return;
-    case kUTIErrQuit:
-        mOutcome.result = kUTIResultDropped;
-        mKeepRunning = false;
-        return;
-    case kUTIErrLoopEnded:
-        // The lines of a group never merged reached no quote file.
-        mOutcome.notImported += mGroup.GetCount();
-        return;
-    default:
-        mOutcome.result = kUTIResultFailed;
-        mOutcome.failureMessage = message;
-        return;
-    }
+    EndWithError(code, message, mOutcome.result, mOutcome.failureMessage, mOutcome.notImported);
 }

@@ -12,6 +12,7 @@
 #include "quotes/CTickerID.h"
 #include "quotes/CTickerMappingRec.h"
 #include "textimport/CUTIJob.h"
+#include "textimport/CUTIJobRunner.h"
 #include "textimport/UTILinePath.h"
 #include "textimport/UTIReport.h"
 
@@ -47,7 +48,7 @@ enum : int32_t
 
 } // namespace vexil
 
-class CUTITextJob
+class CUTITextJob : private CUTIJobRunner
 {
 public:
     // Runs job id; false only when the program quit while it started or asked for a
@@ -81,9 +82,6 @@ private:
     std::string_view Column(int16_t field) const;
     BCFString LineText() const;
 
-    CUTIQueue& mQueue;
-    int32_t mId;
-    CUTIJob mJob;
     std::string mText;
     std::unique_ptr<vexil::UTILineReader> mReader;
     vexil::UTIColumnTable mColumn{};
@@ -92,9 +90,6 @@ private:
     std::unique_ptr<CHolidayList> mHolidays;
     std::unique_ptr<CTickerMappingList> mMappings;
     vexil::UTITextJobOutcome mOutcome;
-    bool mKeepRunning = true;
-    CTickerID mGroupTicker;
-    CQuoteLineVector mGroup{0};
     // The last ticker text, type text and what they resolved to, so the lines of one
     // ticker look it up once.
     std::string mLastTickerText;

@@ -199,7 +199,7 @@ UTIReportTexts BuildDocumentReport(const CUTIJob& job, const UTIDocumentJobOutco
     }
     const int32_t entries = int32_t(o.errors.size());
     const int32_t errors = o.linesLost + entries;
-    const int32_t imported = o.recordsRead - o.notInDatabase - o.existingSkipped - errors;
+    const int32_t imported = o.recordsRead - o.notInDatabase - o.existingSkipped - errors - o.notImported;
     Paragraph(out, Number(imported),
               Text(imported == 1 ? " record was successfully imported." : " records were successfully imported."));
     if (errors <= 0)
@@ -286,34 +286,6 @@ void PrependToLog(std::u16string content)
     {
         // The log is best effort and never fails a job.
     }
-}
-
-bool RunUnsupportedDocumentJob(CUTIQueue& queue, int32_t id)
-{
-    UTIDocumentJobOutcome outcome;
-    try
-    {
-        queue.PollControl(id);
-        CUTIJob job = queue.LoadJob(id);
-        queue.WaitIfPaused(job);
-        job = queue.LoadJob(id);
-        outcome.result = kUTIResultFailed;
-        outcome.failureMessage = Text("Quote documents cannot be imported by this version.");
-        WriteDocumentReport(queue, job, outcome);
-    }
-    catch (const BException& e)
-    {
-        if (e.GetCode() != kUTIErrJobGone)
-        {
-            CUTIJob gone;
-            gone.id = id;
-            queue.CompleteJob(gone, BCFString(""), true, kUTIResultDropped, 0);
-        }
-        queue.SetState(kUTIStateIdle);
-        return e.GetCode() != kUTIErrQuit;
-    }
-    queue.SetState(kUTIStateIdle);
-    return true;
 }
 
 } // namespace vexil

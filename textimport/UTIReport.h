@@ -53,6 +53,8 @@ struct UTIDocumentJobOutcome
     int32_t notInDatabase = 0;
     int32_t existingSkipped = 0;
     int32_t linesLost = 0;
+    // Records read but never merged: a cancelled job's last group.
+    int32_t notImported = 0;
     std::vector<BCFString> errors;
     BVectorSorted<CTickerID> addedTickers{0};
     BVectorSorted<CTickerID> updatedTickers{0};
@@ -79,8 +81,5 @@ void PrependToLog(std::u16string block);
 // text and the separator that follows each report in the log.
 std::u16string LogEntry(const BCFString& text);
 std::filesystem::path GetUTILogPath();
-// Runs a quote-document job, which this system cannot import yet: it fails with a
-// report. Answers false when quit arrived before it started.
-bool RunUnsupportedDocumentJob(CUTIQueue& queue, int32_t id);
 
 } // namespace vexil

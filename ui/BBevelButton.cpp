@@ -203,6 +203,12 @@ void BBevelButton::SetUpCustomDrawing(const QImage& normal, const QImage& presse
 
 void BBevelButton::DrawContent(const BBevelButtonDrawRec& draw)
 {
+    DrawBevelAndArrow(draw, 8, 3);
+    DrawItemText(draw, draw.normal ? 1.0 : 0.5);
+}
+
+void BBevelButton::DrawBevelAndArrow(const BBevelButtonDrawRec& draw, int16_t arrowLeft, int16_t arrowTop)
+{
     QPainter* painter = draw.context->Get();
     QWidget* button = GetControlRef();
     QStyleOptionButton bevel;
@@ -216,10 +222,14 @@ void BBevelButton::DrawContent(const BBevelButtonDrawRec& draw)
 
     QStyleOption arrow = bevel;
     const Rect& r = draw.boundsRect;
-    arrow.rect = QRect(r.right - 8, r.top + 3, 8, r.bottom - r.top - 3);
+    arrow.rect = QRect(r.right - arrowLeft, r.top + arrowTop, arrowLeft, r.bottom - r.top - arrowTop);
     button->style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, painter, button);
+}
 
-    // Flush left, cut at the end, one line centred vertically, 10 points.
+void BBevelButton::DrawItemText(const BBevelButtonDrawRec& draw, double opacity)
+{
+    QPainter* painter = draw.context->Get();
+    QWidget* button = GetControlRef();
     const QRectF text(draw.bounds.origin.x + 5, draw.bounds.origin.y + 1, draw.bounds.size.width - 10,
                       draw.bounds.size.height);
     painter->save();
@@ -227,8 +237,7 @@ void BBevelButton::DrawContent(const BBevelButtonDrawRec& draw)
     font.setPointSize(10);
     painter->setFont(font);
     painter->setPen(Qt::black);
-    if (!draw.normal)
-        painter->setOpacity(0.5);
+    painter->setOpacity(opacity);
     const QString shown = QFontMetricsF(font).elidedText(vexil::ToQString(GetSelectedItemText()), Qt::ElideRight,
                                                          text.width());
     painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);

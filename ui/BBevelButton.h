@@ -79,4 +79,12 @@ public:
     // vertically, half transparent unless in the normal state). Subclasses draw
     // their own.
     virtual void DrawContent(const BBevelButtonDrawRec& draw);
+
+protected:
+    // The small bevel, and the down arrow in the box from (right - arrowLeft, top +
+    // arrowTop) to the bounds' bottom right.
+    void DrawBevelAndArrow(const BBevelButtonDrawRec& draw, int16_t arrowLeft, int16_t arrowTop);
+    // The selected item's text at opacity: the bounds inset by 5 left and right and
+    // moved 1 down, 10 points, flush left, one line centred vertically, cut at the end.
+    void DrawItemText(const BBevelButtonDrawRec& draw, double opacity);
 };

@@ -116,6 +116,8 @@ TEST_F(OpenDocumentTest, SingleFilesOpenByKindOrAreRefusedWithTheirText)
         {"chart", Header("VXLc"), {"OpenChartSuite chart"}, nullptr, nullptr},
         {"desk.portfolio", "", {"OpenPortfolio desk.portfolio"}, nullptr, nullptr},
         {"prices.DQ", "", {"OpenHQDQWindow prices.DQ"}, nullptr, nullptr},
+        // Known by the tag at the start of its 370-byte header alone.
+        {"daily", std::string("\x04vXLi", 5) + std::string(365, '\0'), {"OpenHQDQWindow daily"}, nullptr, nullptr},
         {"holidays", Header("VXLh"), {}, "holidays",
          "Vexil cannot directly open that file type.  Please access all database files from within the Vexil "
          "application."},

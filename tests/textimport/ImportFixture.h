@@ -27,6 +27,7 @@ struct WriterRecord
     std::mutex mutex;
     std::vector<std::pair<std::string, int32_t>> merges;   // ticker text, line count
     std::string failTicker;                                // merges of it fail
+    std::function<void(const std::string&)> beforeMerge;   // called on the queue's task
 };
 
 class RecordingWriter : public UTIQuoteWriter
@@ -38,6 +39,8 @@ public:
     void MergeLines(const CTickerID& ticker, const CQuoteLineVector& lines, int32_t mode) override
     {
         const std::string text(ticker.GetTickerView());
+        if (mRecord.beforeMerge)
+            mRecord.beforeMerge(text);
         {
             std::lock_guard lock(mRecord.mutex);
             mRecord.merges.emplace_back(text, lines.GetCount());

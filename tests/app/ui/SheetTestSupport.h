@@ -9,6 +9,9 @@
 #include "ui/BNibRegistry.h"
 #include "ui/BWindowController.h"
 
+#include <QPushButton>
+#include <QTest>
+
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -42,6 +45,22 @@ protected:
         FlushDeferredDeletes();
         SetAlertSeam(nullptr);
         TestEnvironment::TearDown();
+    }
+
+    // The sheet's control of that id, or nullptr.
+    template <class T>
+    static T* Control(BWindowController* sheet, int id)
+    {
+        for (T* child : sheet->GetWindowRef()->findChildren<T*>())
+            if (child->property("controlId").toInt() == id)
+                return child;
+        return nullptr;
+    }
+    // Clicks the sheet's push button of that object name; a sheet it ends is gone after.
+    static void Press(BWindowController* sheet, const char* button)
+    {
+        QTest::mouseClick(sheet->GetWindowRef()->findChild<QPushButton*>(button), Qt::LeftButton);
+        FlushDeferredDeletes();
     }
 
     RecordingAlertSeam mAlerts;

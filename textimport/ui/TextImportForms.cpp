@@ -1,0 +1,19 @@
+#include "textimport/ui/TextImportForms.h"
+
+#include "app/ui/FormWindows.h"
+#include "ui/BNibRegistry.h"
+
+#include "ui_AdjustFields.h"
+
+namespace vexil {
+
+void RegisterTextImportForms()
+{
+    RegisterNibFile(BCFString("Adjust Fields"), [] {
+        NibFile file;
+        file.windows.emplace_back(BCFString("Adjust Fields"), &MakeFormWindow<Ui::AdjustFields>);
+        return file;
+    });
+}
+
+} // namespace vexil
