@@ -5,7 +5,9 @@
 #include "foundation/ErrorTexts.h"
 #include "foundation/Scrap.h"
 #include "ui/BCarbonEvent.h"
+#include "ui/BNibRegistry.h"
 #include "ui/BTextFilteringControl.h"
+#include "ui/BrowserCellDrawing.h"
 
 #include <algorithm>
 #include <iterator>
@@ -19,6 +21,8 @@ constexpr UniChar kBackspace = 8;
 constexpr UniChar kDelete = 127;
 constexpr uint32_t kCommandKeyModifier = 1u << 8;
 constexpr OSType kNewItemCommand = FourCharCode("NewI");
+// The list hands over the text of its edit field over a custom cell.
+constexpr uint32_t kEditFieldAccepted = 987;
 
 void SetUpList(BBrowser& list)
 {
@@ -34,6 +38,31 @@ CFileDBEditorWindow::CFileDBEditorWindow(const FileDBEditorTable& table, const c
 {
 }
 
+std::shared_ptr<MenuModel> CFileDBEditorWindow::MakeFilesContextMenu()
+{
+    auto menu = std::make_shared<MenuModel>();
+    menu->AppendItem(BCFString("New File"), FourCharCode("NewF"));
+    menu->AppendItem(BCFString("Duplicate File"), FourCharCode("Dupf"));
+    menu->AppendSeparator();
+    menu->AppendItem(BCFString("Delete File(s)"), FourCharCode("DelF"));
+    menu->SetSmallFont(true);
+    return menu;
+}
+
+std::shared_ptr<MenuModel> CFileDBEditorWindow::MakeItemsContextMenu(const char* newItemText, OSType newCommand)
+{
+    auto menu = std::make_shared<MenuModel>();
+    menu->AppendItem(BCFString(newItemText), newCommand);
+    menu->AppendSeparator();
+    menu->AppendItem(BCFString("Cut"), FourCharCode("cut "));
+    menu->AppendItem(BCFString("Copy"), FourCharCode("copy"));
+    menu->AppendItem(BCFString("Paste"), FourCharCode("past"));
+    menu->AppendSeparator();
+    menu->AppendItem(BCFString("Delete"), FourCharCode("DelI"));
+    menu->SetSmallFont(true);
+    return menu;
+}
+
 BCFString CFileDBEditorWindow::PrefKey(const char* suffix) const
 {
     return BCFString(mAutosave) + BCFString(suffix);
@@ -43,6 +72,7 @@ void CFileDBEditorWindow::AddTextColumn(BBrowser& list, DataBrowserPropertyID co
 {
     DataBrowserListViewColumnDesc desc;
     desc.propertyDesc.propertyID = column;
+    desc.propertyDesc.propertyType = kDataBrowserCustomType;
     desc.headerBtnDesc.maximumWidth = 9999;
     list.AddColumn(desc, 99);
     list.SetNamedColumnWidth(column, width);
@@ -61,6 +91,8 @@ void CFileDBEditorWindow::SetWidgets()
     SetUpList(mFileList);
     SetUpList(GetItemList());
     mFileList.SetAllColumnsEditable(true);
+    GetCustomDrawInfo(mFileList, mFileDrawInfo);
+    GetCustomDrawInfo(GetItemList(), mItemDrawInfo);
 
     RebuildFileList();
     RebuildItemList();
@@ -94,6 +126,46 @@ void CFileDBEditorWindow::SetWidgets()
     mFileList.FitColumnsToWidth();
     GetItemList().FitColumnsToWidth();
     AddWindowFrameworkKind(FourCharCode("BrCl"));
+    UpdateToolbarButtons();
+}
+
+void CFileDBEditorWindow::AttachToolbar(std::initializer_list<FileDBToolbarItem> fileGroup,
+                                        std::initializer_list<FileDBToolbarItem> itemGroup, bool itemsFollowRightEdge)
+{
+    mToolbar.Attach(GetWindowRef(), mFileList.GetControlRef(), fileGroup, itemGroup, itemsFollowRightEdge);
+}
+
+void CFileDBEditorWindow::AttachIconAndCaption(const char* icon)
+{
+    // A layout without them leaves them out.
+    try {
+        mIcon.AttachByID(kFileDBIconControl, GetWindowRef());
+        mIcon.SetIconRef(FindRegisteredIcon(BCFString(icon)));
+    } catch (const BException&) {
+    }
+    try {
+        mCaption.AttachByID(kFileDBCaption, GetWindowRef());
+    } catch (const BException&) {
+    }
+}
+
+void CFileDBEditorWindow::UpdateToolbarButtons()
+{
+    // The toolbar's enabling ignores which list has the focus: Duplicate and Delete
+    // act on the selections the buttons stand over.
+    mToolbar.Update([this](OSType command) {
+        switch (command)
+        {
+        case FourCharCode("Dupf"):
+            return mFileList.GetSelectedCount() == 1;
+        case FourCharCode("DelF"):
+            return mFileList.GetSelectedCount() > 0;
+        case FourCharCode("DelI"):
+            return SelectedItemCount() > 0;
+        default:
+            return IsCommandEnabled(command);
+        }
+    });
 }
 
 void CFileDBEditorWindow::ListenTo(BBroadcaster& database, MessageT message)
@@ -139,7 +211,10 @@ void CFileDBEditorWindow::EndEditingLists(bool discard)
             continue;
         if (discard)
             list->SetIgnoreEdit(true);
-        list->EndEditing();
+        if (list->HasEditField())
+            list->EndEditField(!discard);
+        else
+            list->EndEditing();
         list->SetIgnoreEdit(false);
         break;
     }
@@ -400,6 +475,9 @@ OSStatus CFileDBEditorWindow::DoBrowserNotification(uint32_t code, ControlRef br
             StartItemEdit(item, list.GetEditingColumn());
         AddTypingAction(fileList);
         break;
+    case kEditFieldAccepted:
+        EditAccepted(fileList, item);
+        break;
     case kDataBrowserEditStopped:
         EditStopped();
         break;
@@ -409,6 +487,7 @@ OSStatus CFileDBEditorWindow::DoBrowserNotification(uint32_t code, ControlRef br
             RebuildItemList();
             GetItemList().SetScrollPosition(0, 0);
         }
+        UpdateToolbarButtons();
         break;
     default:
         break;
@@ -438,14 +517,83 @@ OSStatus CFileDBEditorWindow::DoBrowserSetItemData(ControlRef browser, uint32_t 
     const BCFString text = BBrowser::GetItemDataText(static_cast<DataBrowserItemData*>(itemData));
     DropLastIfTyping();
     if (browser == mFileList.GetControlRef())
+        CommitFileName(item, text);
+    else
+        CommitItemEdit(item, property, text);
+    return 0;
+}
+
+void CFileDBEditorWindow::CommitFileName(DataBrowserItemID item, const BCFString& text)
+{
+    const BCFStringMut* old = mFileList.GetRecord(item);
+    // Letter case alone is a change: the name is renamed to the new case.
+    if (old && !old->IsEqual(text, true))
+        AddRenameFile(*old, text, false);
+}
+
+void CFileDBEditorWindow::EditAccepted(bool fileList, DataBrowserItemID item)
+{
+    BBrowser& list = fileList ? static_cast<BBrowser&>(mFileList) : GetItemList();
+    if (list.GetIgnoreEdit())
+        return;
+    const BCFString text = list.GetEditText();
+    DropLastIfTyping();
+    if (fileList)
+        CommitFileName(item, text);
+    else
+        CommitItemEdit(item, list.GetEditFieldColumn(), text);
+}
+
+OSStatus CFileDBEditorWindow::DoBrowserDrawItem(ControlRef browser, uint32_t item, uint32_t property,
+                                                uint32_t itemState, const Rect& cell)
+{
+    QPainter* painter = BBrowser::GetCurrentDrawContext();
+    if (painter == nullptr)
+        return kEventNotHandledErr;
+    const bool fileList = browser == mFileList.GetControlRef();
+    TextCell request;
+    request.list = fileList ? static_cast<BBrowser*>(&mFileList) : &GetItemList();
+    request.info = fileList ? &mFileDrawInfo : &mItemDrawInfo;
+    if (fileList)
     {
-        const BCFStringMut* old = mFileList.GetRecord(item);
-        // Letter case alone is a change: the name is renamed to the new case.
-        if (old && !old->IsEqual(text, true))
-            AddRenameFile(*old, text, false);
-        return 0;
+        if (const BCFStringMut* name = mFileList.GetRecord(item))
+            request.text = *name;
     }
-    CommitItemEdit(item, property, text);
+    else
+    {
+        BCFStringMut text;
+        ItemCellText(item, property, text);
+        request.text = text;
+        request.popUpArrow = ItemCellHasPopUp(property);
+    }
+    request.cell = cell;
+    request.item = item;
+    request.column = property;
+    request.state = DataBrowserItemState(itemState);
+    request.alignment = kCellAlignFromHeader;
+    DrawTextCell(*painter, request);
+    return 0;
+}
+
+OSStatus CFileDBEditorWindow::DoBrowserContextualMenu(ControlRef browser, MenuRef* menu, uint32_t*, BCFString*,
+                                                      uint32_t*)
+{
+    const bool fileList = browser == mFileList.GetControlRef();
+    const char* name = fileList ? kFilesContextMenu : ItemContextMenuName();
+    if (menu == nullptr || name == nullptr)
+        return kEventNotHandledErr;
+    FocusList(fileList);
+    std::shared_ptr<MenuModel> model;
+    try {
+        model = BNib::CreateMenu(GetNibName(), BCFString(name));
+    } catch (const BException&) {
+        return kEventNotHandledErr;
+    }
+    for (int32_t i = 0; i < model->GetCount(); ++i)
+        if (const OSType command = model->GetItem(i)->command; command != 0)
+            model->SetItemEnabled(i, IsCommandEnabled(command));
+    // The list shows the menu and deletes it afterwards.
+    *menu = new MenuModel(*model);
     return 0;
 }
 

@@ -275,7 +275,7 @@ TEST_F(EditorWindowTest, ScreenshotOfTheHolidaysWindowWithTwoFilesAndASelection)
     window.RebuildItemList();
     window.GetItems().SelectItem(window.GetItems().GetItemID(1), false);
     QWidget* widget = window.GetWindowRef();
-    widget->resize(480, 320);
+    widget->resize(480, 376);
     // Kept beside the test binary for a look after the run.
     const std::filesystem::path shot = std::filesystem::current_path() / "holidays-window.png";
     const QImage image = widget->grab().toImage();
