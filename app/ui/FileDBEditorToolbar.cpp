@@ -38,11 +38,12 @@ void FileDBEditorToolbar::Attach(WindowRef window, HIViewRef fileList,
     mHeader = std::make_unique<BToolbarHeaderView>();
     mHeader->CreateInWindowAt(HIRect{{0, 0}, {float(window->width()), float(kHeight)}}, window, 0, false, true, true);
     mHeader->Place(true, true, true, true);
-    auto add = [&](const FileDBToolbarItem& rec, HIViewRef anchor, int16_t offset) {
+    // The first item of a group stands at its place; each further one just after the previous.
+    auto add = [&](const FileDBToolbarItem& rec, bool first, HIViewRef anchor, int16_t offset) {
         auto item = std::make_unique<BToolbarItemView>();
         item->CreateInWindowAt(HIRect{{0, 0}, {10, 10}}, window, 0, false, true, true);
         const BCFString label = GetCommonString(rec.label);
-        if (anchor != nullptr || offset != 0)
+        if (first)
             item->SetUp(ToolbarIcon(rec.icon), label, rec.command, *mHeader, anchor, offset, true, kIconTopOffset, 0,
                         kLabelGap, 0, kSideMargin, 0, kHeight, true);
         else
@@ -52,11 +53,10 @@ void FileDBEditorToolbar::Attach(WindowRef window, HIViewRef fileList,
         mCommands.push_back(rec.command);
     };
     for (const FileDBToolbarItem& rec : fileGroup)
-        add(rec, mItems.empty() ? nullptr : mItems.back()->GetView(), mItems.empty() ? kFileGroupLeft : 0);
+        add(rec, mItems.empty(), nullptr, kFileGroupLeft);
     mFirstItemOfItemGroup = int32_t(mItems.size());
     for (const FileDBToolbarItem& rec : itemGroup)
-        add(rec, int32_t(mItems.size()) == mFirstItemOfItemGroup ? fileList : mItems.back()->GetView(),
-            int32_t(mItems.size()) == mFirstItemOfItemGroup ? kItemGroupGap : 0);
+        add(rec, int32_t(mItems.size()) == mFirstItemOfItemGroup, fileList, kItemGroupGap);
     if (mFirstItemOfItemGroup < int32_t(mItems.size()))
         mHeader->AddDivider(
             BToolbarHeaderDividerRec{mItems[size_t(mFirstItemOfItemGroup)]->GetView(), kDividerOffset, true});

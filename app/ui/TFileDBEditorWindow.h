@@ -155,6 +155,8 @@ public:
     {
         mReplaceFrom = from;
         mReplaceTo = to;
+        // A Tab that ended the edit must not start the next cell's edit behind the question.
+        mItemList.SetBoolProperty(FourCharCode("IgTE"), true);
         ShowAlertSheet(title, message, mTable.codeBase + vexil::kNamedListItemExists, true);
     }
     void AskReplaceFile(const BCFString& from, const BCFString& to, const BCFString& title,

@@ -1,13 +1,7 @@
-#include "quotes/ui/CHolidaysWindow.h"
-#include "quotes/ui/CMappingsWindow.h"
-#include "quotes/HolidayActions.h"
+#include "tests/quotes/ui/EditorWindowFixture.h"
 
 #include "foundation/BDatePrefs.h"
 #include "foundation/BUPrefs.h"
-#include "foundation/ClipboardSeam.h"
-#include "tests/quotes/QuoteDatabaseFixture.h"
-#include "tests/ui/WindowControllerTestSupport.h"
-#include "ui/BCarbonEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -22,51 +16,6 @@
 
 namespace vexil::test {
 namespace {
-
-class EditorWindowTest : public QuoteDatabaseTest
-{
-protected:
-    void SetUp() override
-    {
-        QuoteDatabaseTest::SetUp();
-        EnsureApplication();
-        SetClipboard(&mClipboard);
-        CHolidaysWindow::Register();
-        CMappingsWindow::Register();
-    }
-    void TearDown() override
-    {
-        BWindowController::CloseAllWindows();
-        FlushDeferredDeletes();
-        SetClipboard(nullptr);
-        QuoteDatabaseTest::TearDown();
-    }
-
-    static OSStatus Command(BWindowController& window, OSType command)
-    {
-        HICommand c;
-        c.commandID = command;
-        return window.ProcessCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), c);
-    }
-    template <class Window>
-    static std::vector<std::string> Files(Window& window)
-    {
-        std::vector<std::string> names;
-        for (DataBrowserItemID id : window.GetFileList().GetItems())
-            names.push_back(window.GetFileList().GetRecord(id)->ToUTF8());
-        return names;
-    }
-    template <class Window>
-    static void Select(Window& window, std::initializer_list<const char*> names)
-    {
-        BVector<BCFStringMut> v(1);
-        for (const char* name : names)
-            v.push_back(BCFStringMut(name));
-        window.SelectFiles(v, false);
-    }
-
-    MemoryClipboard mClipboard;
-};
 
 TEST_F(EditorWindowTest, BothWindowsNumberNewFilesAndHoldBroadcastsWhileEditing)
 {
@@ -196,10 +145,14 @@ TEST_F(EditorWindowTest, MappingEditsUpperCaseAndAnEmptiedSymbolKeepsTheMapping)
     CMappingsWindow& window = *CMappingsWindow::ShowMappingsWindow();
     Select(window, {"M"});
     window.RebuildItemList();
+    // Typed into the list's own field over the cell and accepted with Return.
     auto commit = [&](DataBrowserPropertyID column, const char* text) {
-        DataBrowserItemData data;
-        data.SetText(BCFString(text));
-        window.DoBrowserSetItemData(window.GetItems().GetControlRef(), window.GetItems().GetItemID(0), column, &data);
+        TBrowser<CTickerMappingRec>& list = window.GetItems();
+        list.FindAndStartEdit(*list.GetRecord(list.GetItemID(0)), column);
+        ASSERT_TRUE(list.HasEditField());
+        list.SetEditText(BCFString(text));
+        list.EndEditField(true);
+        EXPECT_FALSE(list.IsEditing());
     };
     commit(kFileDBColumnA, "abc");
     EXPECT_EQ(MappingEditorKind::GetItemsOf("M")[0].GetText().ToUTF8(), "ABC\tA\tS");
