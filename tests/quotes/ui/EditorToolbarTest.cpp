@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 namespace vexil::test {
 namespace {
@@ -32,6 +33,20 @@ protected:
         MenuRef menu = nullptr;
         EXPECT_EQ(window.DoBrowserContextualMenu(list.GetControlRef(), &menu, nullptr, nullptr, nullptr), 0);
         return std::shared_ptr<MenuModel>(menu);
+    }
+    // The file "NYSE" with 7/4/2008 "Fourth" and 12/25/2008 "Christmas".
+    static std::pair<BDate, BDate> AddTwoHolidays()
+    {
+        CHolidaysDBRec file;
+        file.name = BCFString("NYSE");
+        BDate fourth;
+        fourth.SetDate(2008, 7, 4);
+        BDate christmas;
+        christmas.SetDate(2008, 12, 25);
+        file.holidays.Insert(CHoliday(fourth, "Fourth"));
+        file.holidays.Insert(CHoliday(christmas, "Christmas"));
+        CHolidaysDB::GetHolidaysDB().AddHolidayFile(file, false, nullptr, nullptr);
+        return {fourth, christmas};
     }
     static bool Enabled(const MenuModel& menu, OSType command)
     {
@@ -119,15 +134,7 @@ TEST_F(EditorToolbarTest, ContextualMenusComeFromTheInterfaceFileAndFollowTheCom
 
 TEST_F(EditorToolbarTest, DraggedHolidaysAndFileNamesCarryTheirFlavours)
 {
-    CHolidaysDBRec file;
-    file.name = BCFString("NYSE");
-    BDate fourth;
-    fourth.SetDate(2008, 7, 4);
-    BDate christmas;
-    christmas.SetDate(2008, 12, 25);
-    file.holidays.Insert(CHoliday(fourth, "Fourth"));
-    file.holidays.Insert(CHoliday(christmas, "Christmas"));
-    CHolidaysDB::GetHolidaysDB().AddHolidayFile(file, false, nullptr, nullptr);
+    const auto [fourth, christmas] = AddTwoHolidays();
     CHolidaysDB::GetHolidaysDB().AddHolidayFile(CHolidaysDBRec{BCFStringMut("LSE"), {}}, false, nullptr, nullptr);
     CHolidaysWindow& window = *CHolidaysWindow::ShowHolidaysWindow();
     Select(window, {"NYSE"});
@@ -172,15 +179,7 @@ TEST_F(EditorToolbarTest, DraggedHolidaysAndFileNamesCarryTheirFlavours)
 
 TEST_F(EditorToolbarTest, TabAfterADateEditOntoAnotherHolidayAsksWithoutStartingTheNextCell)
 {
-    CHolidaysDBRec file;
-    file.name = BCFString("NYSE");
-    BDate fourth;
-    fourth.SetDate(2008, 7, 4);
-    BDate christmas;
-    christmas.SetDate(2008, 12, 25);
-    file.holidays.Insert(CHoliday(fourth, "Fourth"));
-    file.holidays.Insert(CHoliday(christmas, "Christmas"));
-    CHolidaysDB::GetHolidaysDB().AddHolidayFile(file, false, nullptr, nullptr);
+    const auto [fourth, christmas] = AddTwoHolidays();
     CHolidaysWindow& window = *CHolidaysWindow::ShowHolidaysWindow();
     Select(window, {"NYSE"});
     TBrowser<CHoliday>& list = window.GetItems();
