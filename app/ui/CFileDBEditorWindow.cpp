@@ -238,6 +238,21 @@ void CFileDBEditorWindow::RebuildFileList()
     mFileList.SetSelectionState(state);
 }
 
+void CFileDBEditorWindow::RebuildLists()
+{
+    // The file list gets its selection back as it was: the item list is rebuilt once,
+    // below, and keeps its own selection and scroll position.
+    mRebuildingLists = true;
+    try {
+        RebuildFileList();
+    } catch (...) {
+        mRebuildingLists = false;
+        throw;
+    }
+    mRebuildingLists = false;
+    RebuildItemList();
+}
+
 bool CFileDBEditorWindow::IsCommandEnabled(OSType command)
 {
     const int32_t files = mFileList.GetSelectedCount();
@@ -416,8 +431,7 @@ void CFileDBEditorWindow::ReceiveMessage(MessageT message, int32_t size, void* p
         mPendingRefresh = true;
         return;
     }
-    RebuildFileList();
-    RebuildItemList();
+    RebuildLists();
     mPendingRefresh = false;
 }
 
@@ -427,8 +441,7 @@ void CFileDBEditorWindow::HoldListRebuilds(bool hold)
     if (mHoldDepth > 0 || !mPendingRefresh || mFileList.IsEditing() || GetItemList().IsEditing())
         return;
     try {
-        RebuildFileList();
-        RebuildItemList();
+        RebuildLists();
         mPendingRefresh = false;
     } catch (const BException&) {
         // A pending sheet stopped the rebuild; the next change or edit end does it.
@@ -451,8 +464,7 @@ void CFileDBEditorWindow::EditStopped()
     }
     if (!mPendingRefresh)
         return;
-    RebuildFileList();
-    RebuildItemList();
+    RebuildLists();
     mPendingRefresh = false;
 }
 
@@ -482,7 +494,7 @@ OSStatus CFileDBEditorWindow::DoBrowserNotification(uint32_t code, ControlRef br
         EditStopped();
         break;
     case kDataBrowserSelectionSetChanged:
-        if (fileList)
+        if (fileList && !mRebuildingLists)
         {
             RebuildItemList();
             GetItemList().SetScrollPosition(0, 0);

@@ -64,8 +64,9 @@ public:
     void FocusList(bool fileList);
     // Nested holds: database changes only mark a rebuild, done once when the last ends.
     void HoldListRebuilds(bool hold);
-    // Rebuilds done since the window opened (each of both lists counts once).
+    // Rebuilds of the file list since the window opened, and of the item list.
     int32_t GetRebuildCount() const { return mRebuildCount; }
+    int32_t GetItemRebuildCount() const { return mItemRebuildCount; }
 
     // ---- Commands
     OSStatus ProcessCommand(BCarbonEvent event, const HICommand& command) override;
@@ -159,8 +160,11 @@ protected:
     const vexil::FileDBEditorTable& mTable;
     BCFStringMut mShownFile;
     bool mPendingRefresh = false;
+    int32_t mItemRebuildCount = 0;
 
 private:
+    // Both lists again after a database change, the item list once.
+    void RebuildLists();
     void EditStopped();
     // The framework field's text was accepted (the list's edit over a custom cell).
     void EditAccepted(bool fileList, DataBrowserItemID item);
@@ -180,6 +184,7 @@ private:
     MessageT mDatabaseMessage = 0;
     int32_t mHoldDepth = 0;
     int32_t mRebuildCount = 0;
+    bool mRebuildingLists = false;
     // A typing marker whose undo ended the edit: it leaves the stack at once but is
     // deleted only later, as its Undo is still running.
     std::unique_ptr<BAction> mRetiredTyping;

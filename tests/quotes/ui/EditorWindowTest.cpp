@@ -90,9 +90,11 @@ TEST_F(EditorWindowTest, HolidayDropsOfTextAndOfADate)
     QMimeData text;
     text.setText("7/4/2008\tFourth\r1/1/2009\tNew Year\r5/25/2009\tMemorial");
     const int32_t rebuilds = window.GetRebuildCount();
+    const int32_t itemRebuilds = window.GetItemRebuildCount();
     EXPECT_EQ(window.DoDragReceive(&text, 1), 0);
     // Announced holiday by holiday, shown once.
     EXPECT_EQ(window.GetRebuildCount() - rebuilds, 1);
+    EXPECT_EQ(window.GetItemRebuildCount() - itemRebuilds, 1);
     EXPECT_EQ(window.GetItems().GetItemCount(), 3);
     window.Undo(false);
     text.setText("7/4/2008\tFourth");
@@ -115,6 +117,31 @@ TEST_F(EditorWindowTest, HolidayDropsOfTextAndOfADate)
     CHolidaysDB::GetHolidaysDB().AddHolidayFile(CHolidaysDBRec{BCFStringMut("LSE"), {}}, false, nullptr, nullptr);
     Select(window, {"NYSE", "LSE"});
     EXPECT_EQ(window.DoDragReceive(&text, 1), -1857);
+}
+
+TEST_F(EditorWindowTest, ABroadcastKeepsTheShownFilesSelectionAndScrollPosition)
+{
+    CHolidaysDBRec file;
+    file.name = BCFString("NYSE");
+    BDate day;
+    day.SetDate(2000, 1, 3);
+    for (int i = 0; i < 100; ++i, day.Add(int32_t(BDate::kSecondsPerDay)))
+        file.holidays.Insert(CHoliday(day, "Day"));
+    CHolidaysDB::GetHolidaysDB().AddHolidayFile(file, false, nullptr, nullptr);
+    CHolidaysWindow& window = *CHolidaysWindow::ShowHolidaysWindow();
+    Select(window, {"NYSE"});
+    TBrowser<CHoliday>& list = window.GetItems();
+    list.SelectItem(list.GetItemID(50), false);
+    list.SetScrollPosition(400, 0);
+    const uint32_t top = list.GetScrollTop();
+    ASSERT_GT(top, 0u);
+
+    day.SetDate(1999, 12, 31);
+    HolidayEditorKind::AddItem("NYSE", CHoliday(day, "Eve"), false, nullptr, nullptr);
+    EXPECT_EQ(list.GetItemCount(), 101);
+    EXPECT_EQ(list.GetScrollTop(), top);
+    ASSERT_EQ(window.GetSelectedItems().GetCount(), 1);
+    EXPECT_EQ(window.GetSelectedItems()[0].date, file.holidays[50].date);
 }
 
 TEST_F(EditorWindowTest, MappingTypePopUpActsOnlyOnASingleSelectedRow)
