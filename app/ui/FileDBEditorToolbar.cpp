@@ -13,8 +13,8 @@ namespace vexil {
 
 namespace {
 
-constexpr int16_t kIconTopOffset = -6;
-constexpr int16_t kLabelGap = -7;
+constexpr int16_t kIconTopOffset = 0;
+constexpr int16_t kLabelGap = 0;
 constexpr int16_t kSideMargin = 4;
 
 // A missing picture leaves the item with its label only.

@@ -1,5 +1,8 @@
 #include "tests/quotes/ui/EditorWindowFixture.h"
 
+#include "tests/foundation/BuiltResources.h"
+#include "ui/BAutoLayout.h"
+
 #include "foundation/BDatePrefs.h"
 #include "foundation/BUPrefs.h"
 
@@ -200,6 +203,13 @@ TEST_F(EditorWindowTest, HolidaySplitterLimitsAndMinimumWidth)
     EXPECT_EQ(limits.farMargin, 290);
     const int32_t x = int32_t(window.GetSplitter().GetFrame().origin.x);
     EXPECT_EQ(window.GetMinimumSize().h, x + 290);
+    // It lives in the view 11900; over it the cursor is the resize cursor.
+    QWidget* splitter = window.GetSplitter().GetView();
+    EXPECT_EQ(GetControlId(splitter->parentWidget()), kHolidaysSplitterParent);
+    const QPoint centre = splitter->mapTo(window.GetWindowRef(), splitter->rect().center());
+    EXPECT_TRUE(window.AdjustCursor(Point{int16_t(centre.y()), int16_t(centre.x())}, 0, nullptr, 0));
+    EXPECT_EQ(window.GetWindowRef()->cursor().shape(), Qt::SplitHCursor);
+    EXPECT_FALSE(window.AdjustCursor(Point{5, 5}, 0, nullptr, 0));
     const int filesWidth = window.GetFileList().GetControlRef()->width();
     const int itemsLeft = window.GetItems().GetControlRef()->x();
     window.GetSplitter().MoveByH(20);
@@ -240,6 +250,8 @@ TEST_F(EditorWindowTest, StoredHolidaySelectionSurvivesADatePreferenceChange)
 
 TEST_F(EditorWindowTest, ScreenshotOfTheHolidaysWindowWithTwoFilesAndASelection)
 {
+    const ScopedBuiltResources resources;
+    ASSERT_TRUE(resources.Found()) << "the build's app/resources folder holds no icons";
     for (const char* name : {"NYSE", "LSE"}) {
         CHolidaysDBRec file;
         file.name = BCFString(name);
