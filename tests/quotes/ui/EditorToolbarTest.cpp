@@ -4,6 +4,7 @@
 #include "ui/BToolbarHeaderView.h"
 #include "ui/BToolbarItemView.h"
 #include "ui/BrowserEditCommands.h"
+#include "ui/BrowserView.h"
 #include "ui/DragFlavors.h"
 
 #include <QLineEdit>
@@ -156,6 +157,15 @@ TEST_F(EditorToolbarTest, DraggedHolidaysAndFileNamesCarryTheirFlavours)
     // A second row of the same drag adds nothing more.
     window.DoBrowserAddDragItem(list.GetControlRef(), &holidays, nullptr, list.GetItemID(1), &added);
     EXPECT_EQ(holidays.data("application/x-vexil-BDat"), date);
+
+    // Dropped back on the window while the drag comes from its own holidays list: refused.
+    BrowserView::sDragSource = list.GetControlRef();
+    std::vector<OSType> flavors;
+    window.GetAcceptedDragFlavors(flavors);
+    EXPECT_TRUE(flavors.empty());
+    EXPECT_EQ(window.DoDragReceive(&holidays, 1), -1857);
+    BrowserView::sDragSource = nullptr;
+    EXPECT_EQ(HolidayEditorKind::GetItemsOf("NYSE").GetCount(), 2);
 
     auto fileNames = [](auto& editor, const char* mime) {
         editor.GetFileList().SelectAll(false);
