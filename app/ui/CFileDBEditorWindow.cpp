@@ -42,12 +42,14 @@ BCFString CFileDBEditorWindow::PrefKey(const char* suffix) const
     return BCFString(mAutosave) + BCFString(suffix);
 }
 
-void CFileDBEditorWindow::AddTextColumn(BBrowser& list, DataBrowserPropertyID column, uint16_t width)
+void CFileDBEditorWindow::AddTextColumn(BBrowser& list, DataBrowserPropertyID column, uint16_t width,
+                                        const char* title)
 {
     DataBrowserListViewColumnDesc desc;
     desc.propertyDesc.propertyID = column;
     desc.propertyDesc.propertyType = kDataBrowserCustomType;
     desc.headerBtnDesc.maximumWidth = 9999;
+    desc.headerBtnDesc.titleString = BCFString(title);
     list.AddColumn(desc, 99);
     list.SetNamedColumnWidth(column, width);
 }
@@ -60,7 +62,7 @@ void CFileDBEditorWindow::DefineWidgets()
 
 void CFileDBEditorWindow::SetWidgets()
 {
-    AddTextColumn(mFileList, kFileDBColumnA, 150);
+    AddTextColumn(mFileList, kFileDBColumnA, 150, "Name");
     AddItemColumns();
     SetUpList(mFileList);
     SetUpList(GetItemList());

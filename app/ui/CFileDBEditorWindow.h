@@ -155,7 +155,7 @@ protected:
 
     BCFString PrefKey(const char* suffix) const;
     // A text column of the list, appended; the window draws its cells.
-    static void AddTextColumn(BBrowser& list, DataBrowserPropertyID column, uint16_t width);
+    static void AddTextColumn(BBrowser& list, DataBrowserPropertyID column, uint16_t width, const char* title = "");
 
     const vexil::FileDBEditorTable& mTable;
     BCFStringMut mShownFile;

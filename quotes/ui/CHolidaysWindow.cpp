@@ -75,8 +75,8 @@ void CHolidaysWindow::GetSizeLimits(Point& minimum, Point& maximum)
 
 void CHolidaysWindow::AddItemColumns()
 {
-    AddTextColumn(mItemList, kFileDBColumnA, 90);
-    AddTextColumn(mItemList, kFileDBColumnB, 180);
+    AddTextColumn(mItemList, kFileDBColumnA, 90, "Date");
+    AddTextColumn(mItemList, kFileDBColumnB, 180, "Name");
 }
 
 void CHolidaysWindow::SetWidgets()

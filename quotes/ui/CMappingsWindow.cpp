@@ -88,9 +88,9 @@ void CMappingsWindow::SetWidgets()
 
 void CMappingsWindow::AddItemColumns()
 {
-    AddTextColumn(mItemList, kFileDBColumnA, 130);
-    AddTextColumn(mItemList, kFileDBColumnB, 130);
-    AddTextColumn(mItemList, kFileDBColumnC, 120);
+    AddTextColumn(mItemList, kFileDBColumnA, 130, "Symbol");
+    AddTextColumn(mItemList, kFileDBColumnB, 130, "Ticker");
+    AddTextColumn(mItemList, kFileDBColumnC, 120, "Type");
     mItemList.SetColumnEditable(kFileDBColumnA, true);
     mItemList.SetColumnEditable(kFileDBColumnB, true);
 }
