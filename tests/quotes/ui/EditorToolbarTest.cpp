@@ -208,7 +208,11 @@ TEST_F(EditorToolbarTest, TabAfterADateEditOntoAnotherHolidayAsksWithoutStarting
     EXPECT_TRUE(list.IsEditing());
     EXPECT_EQ(list.GetEditingColumn(), kFileDBColumnA);
     EXPECT_EQ(list.GetRecord(list.GetEditingItem())->date, fourth);
+    // Ending it with the typed text discarded changes nothing.
+    GetEditLine(list)->setText("1/1/2009");
     window.EndEditing(true);
+    EXPECT_FALSE(list.IsEditing());
+    EXPECT_EQ(HolidayEditorKind::GetItemsOf("NYSE")[0].date, fourth);
 
     // A Tab after an accepted name edit moves on to the next cell as usual.
     list.FindAndStartEdit(CHoliday(fourth, ""), kFileDBColumnB);
