@@ -2,7 +2,8 @@
 // (offscreen): the paste action reads the clipboard text, adds the items through
 // the database (one file write) and the window rebuilds its lists once. Each is
 // set beside the database's own AddMappings / AddHolidays of the same items into
-// an equally empty file; the "rebuilds" counter shows the list rebuilds per paste.
+// an equally empty file; the "rebuilds" and "itemRebuilds" counters show the file
+// and item list rebuilds per paste.
 
 #include "bench/OffscreenBench.h"
 #include "foundation/ClipboardSeam.h"
@@ -110,13 +111,16 @@ void WindowPaste(benchmark::State& state, const BCFString& text)
     window.RebuildItemList();
     window.FocusItemList();
     int64_t rebuilds = 0;
+    int64_t itemRebuilds = 0;
     for (auto _ : state)
     {
         const int32_t before = window.GetRebuildCount();
+        const int32_t itemsBefore = window.GetItemRebuildCount();
         HICommand paste;
         paste.commandID = FourCharCode("past");
         window.ProcessCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), paste);
         rebuilds += window.GetRebuildCount() - before;
+        itemRebuilds += window.GetItemRebuildCount() - itemsBefore;
         state.PauseTiming();
         if (window.GetItems().GetItemCount() != kItems)
             state.SkipWithError("the paste did not show every item");
@@ -125,6 +129,7 @@ void WindowPaste(benchmark::State& state, const BCFString& text)
         state.ResumeTiming();
     }
     state.counters["rebuilds"] = benchmark::Counter(double(rebuilds), benchmark::Counter::kAvgIterations);
+    state.counters["itemRebuilds"] = benchmark::Counter(double(itemRebuilds), benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations() * kItems);
 }
 

@@ -439,6 +439,58 @@ void DrawWelcome(QPainter& p)
     }
 }
 
+// The holiday and mapping editors' toolbars.
+
+// A glyph drawn smaller, twice: a paler copy behind and up to the right, the glyph in front.
+template <void (*Kind)(QPainter&)>
+void DrawDuplicate(QPainter& p)
+{
+    p.save();
+    p.setOpacity(0.55);
+    p.translate(9, 0);
+    p.scale(0.72, 0.72);
+    Kind(p);
+    p.restore();
+    p.save();
+    p.translate(0, 9);
+    p.scale(0.72, 0.72);
+    Kind(p);
+    p.restore();
+}
+
+// A calendar with a green plus badge in its lower right corner: a new date.
+void DrawCalendarNewDate(QPainter& p)
+{
+    DrawCalendar(p);
+    p.setPen(InkPen(1.0, kPaper));
+    p.setBrush(kUp);
+    p.drawEllipse(QPointF(24, 24), 7, 7);
+    p.setPen(InkPen(2.0, kPaper));
+    p.drawLine(QPointF(24, 20), QPointF(24, 28));
+    p.drawLine(QPointF(20, 24), QPointF(28, 24));
+}
+
+// A leaning red cross.
+void DrawDeleteCross(QPainter& p)
+{
+    p.setPen(InkPen(4.0, kDown));
+    p.drawLine(QPointF(11, 6), QPointF(23, 26));
+    p.drawLine(QPointF(26, 6), QPointF(7, 26));
+}
+
+// One symbol mapped onto another: a small box, an arrow and a second box.
+void DrawMappingArrow(QPainter& p)
+{
+    p.setPen(InkPen(1.5));
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(2, 11, 9, 10));
+    p.setBrush(kBlue);
+    p.drawRect(QRectF(21, 11, 9, 10));
+    p.setPen(InkPen(2.0, kAmber));
+    p.drawLine(QPointF(12, 16), QPointF(19, 16));
+    p.drawPolyline(QPolygonF({QPointF(16, 13), QPointF(19, 16), QPointF(16, 19)}));
+}
+
 struct Glyph
 {
     const char* name;
@@ -488,6 +540,14 @@ constexpr Glyph kGlyphs[] = {
     {"hitech_action", DrawButtonImage<ButtonGlyph::Gear, kNormal>, kButtonWidth, kButtonHeight},
     {"hitech_action_inactive", DrawButtonImage<ButtonGlyph::Gear, kInactive>, kButtonWidth, kButtonHeight},
     {"hitech_action_pressed", DrawButtonImage<ButtonGlyph::Gear, kPressed>, kButtonWidth, kButtonHeight},
+    // The holiday and mapping editors.
+    {"calendar", DrawCalendar},
+    {"calendar_duplicate", DrawDuplicate<DrawCalendar>},
+    {"calendar_date25", DrawCalendarNewDate},
+    {"delete_italic_x", DrawDeleteCross},
+    {"mapping_file", DrawDocument<DrawMappingArrow>},
+    {"mapping_duplicate", DrawDuplicate<DrawDocument<DrawMappingArrow>>},
+    {"mapping_item", DrawMappingArrow},
 };
 
 const Glyph* FindGlyph(const char* name)

@@ -267,8 +267,9 @@ public:
     OSStatus SetItemData(DataBrowserItemID item, DataBrowserPropertyID column, DataBrowserItemDataRef data);
     // Whether item1 sorts before item2 by the column: 'BrIC' with the answer preset false.
     virtual bool ItemCompareImp(DataBrowserItemID item1, DataBrowserItemID item2, DataBrowserPropertyID column);
-    // Notification n becomes 'BrNt' + n (a double-click first sets 'DbCl').
-    void ItemNotification(DataBrowserItemID item, uint32_t notification);
+    // Notification n becomes 'BrNt' + n (a double-click first sets 'DbCl'). A list
+    // whose window has no use for some notifications may leave them out.
+    virtual void ItemNotification(DataBrowserItemID item, uint32_t notification);
     // 'BrCM' with the help type preset 3; the new menu the window supplies (the caller
     // deletes it after showing), or nullptr.
     MenuRef GetContextualMenu();

@@ -67,6 +67,15 @@ OSType GetRegisteredIconType(const BCFString& name)
 
 namespace vexil {
 
+IconRef FindRegisteredIcon(const BCFString& name)
+{
+    try {
+        return GetRegisteredIconRef(name).Get();
+    } catch (const BException&) {
+        return nullptr;
+    }
+}
+
 BCFString GetDocumentIconName(OSType fileType)
 {
     if (fileType == 0)

@@ -47,6 +47,10 @@ OSType GetRegisteredIconType(const BCFString& name);
 
 namespace vexil {
 
+// The named icon, or nullptr when the image is not shipped or cannot be read (a
+// toolbar item or label then shows without it).
+IconRef FindRegisteredIcon(const BCFString& name);
+
 // The registered icon name of our documents of fileType ("doc_" and the type's four
 // characters); empty for 0.
 BCFString GetDocumentIconName(OSType fileType);

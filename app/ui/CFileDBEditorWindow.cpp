@@ -6,6 +6,7 @@
 #include "foundation/Scrap.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BTextFilteringControl.h"
+#include "ui/BrowserCellDrawing.h"
 
 #include <algorithm>
 #include <iterator>
@@ -19,6 +20,8 @@ constexpr UniChar kBackspace = 8;
 constexpr UniChar kDelete = 127;
 constexpr uint32_t kCommandKeyModifier = 1u << 8;
 constexpr OSType kNewItemCommand = FourCharCode("NewI");
+// The list hands over the text of its edit field over a custom cell.
+constexpr uint32_t kEditFieldAccepted = 987;
 
 void SetUpList(BBrowser& list)
 {
@@ -39,11 +42,14 @@ BCFString CFileDBEditorWindow::PrefKey(const char* suffix) const
     return BCFString(mAutosave) + BCFString(suffix);
 }
 
-void CFileDBEditorWindow::AddTextColumn(BBrowser& list, DataBrowserPropertyID column, uint16_t width)
+void CFileDBEditorWindow::AddTextColumn(BBrowser& list, DataBrowserPropertyID column, uint16_t width,
+                                        const char* title)
 {
     DataBrowserListViewColumnDesc desc;
     desc.propertyDesc.propertyID = column;
+    desc.propertyDesc.propertyType = kDataBrowserCustomType;
     desc.headerBtnDesc.maximumWidth = 9999;
+    desc.headerBtnDesc.titleString = BCFString(title);
     list.AddColumn(desc, 99);
     list.SetNamedColumnWidth(column, width);
 }
@@ -56,11 +62,13 @@ void CFileDBEditorWindow::DefineWidgets()
 
 void CFileDBEditorWindow::SetWidgets()
 {
-    AddTextColumn(mFileList, kFileDBColumnA, 150);
+    AddTextColumn(mFileList, kFileDBColumnA, 150, "Name");
     AddItemColumns();
     SetUpList(mFileList);
     SetUpList(GetItemList());
     mFileList.SetAllColumnsEditable(true);
+    GetCustomDrawInfo(mFileList, mFileDrawInfo);
+    GetCustomDrawInfo(GetItemList(), mItemDrawInfo);
 
     RebuildFileList();
     RebuildItemList();
@@ -94,6 +102,7 @@ void CFileDBEditorWindow::SetWidgets()
     mFileList.FitColumnsToWidth();
     GetItemList().FitColumnsToWidth();
     AddWindowFrameworkKind(FourCharCode("BrCl"));
+    UpdateToolbarButtons();
 }
 
 void CFileDBEditorWindow::ListenTo(BBroadcaster& database, MessageT message)
@@ -139,7 +148,10 @@ void CFileDBEditorWindow::EndEditingLists(bool discard)
             continue;
         if (discard)
             list->SetIgnoreEdit(true);
-        list->EndEditing();
+        if (list->HasEditField())
+            list->EndEditField(!discard);
+        else
+            list->EndEditing();
         list->SetIgnoreEdit(false);
         break;
     }
@@ -161,6 +173,21 @@ void CFileDBEditorWindow::RebuildFileList()
         records.push_back(std::make_unique<BCFStringMut>(name));
     mFileList.AddRecords(std::move(records));
     mFileList.SetSelectionState(state);
+}
+
+void CFileDBEditorWindow::RebuildLists()
+{
+    // The file list gets its selection back as it was: the item list is rebuilt once,
+    // below, and keeps its own selection and scroll position.
+    mRebuildingLists = true;
+    try {
+        RebuildFileList();
+    } catch (...) {
+        mRebuildingLists = false;
+        throw;
+    }
+    mRebuildingLists = false;
+    RebuildItemList();
 }
 
 bool CFileDBEditorWindow::IsCommandEnabled(OSType command)
@@ -341,8 +368,7 @@ void CFileDBEditorWindow::ReceiveMessage(MessageT message, int32_t size, void* p
         mPendingRefresh = true;
         return;
     }
-    RebuildFileList();
-    RebuildItemList();
+    RebuildLists();
     mPendingRefresh = false;
 }
 
@@ -352,8 +378,7 @@ void CFileDBEditorWindow::HoldListRebuilds(bool hold)
     if (mHoldDepth > 0 || !mPendingRefresh || mFileList.IsEditing() || GetItemList().IsEditing())
         return;
     try {
-        RebuildFileList();
-        RebuildItemList();
+        RebuildLists();
         mPendingRefresh = false;
     } catch (const BException&) {
         // A pending sheet stopped the rebuild; the next change or edit end does it.
@@ -376,8 +401,7 @@ void CFileDBEditorWindow::EditStopped()
     }
     if (!mPendingRefresh)
         return;
-    RebuildFileList();
-    RebuildItemList();
+    RebuildLists();
     mPendingRefresh = false;
 }
 
@@ -400,15 +424,19 @@ OSStatus CFileDBEditorWindow::DoBrowserNotification(uint32_t code, ControlRef br
             StartItemEdit(item, list.GetEditingColumn());
         AddTypingAction(fileList);
         break;
+    case kEditFieldAccepted:
+        EditAccepted(fileList, item);
+        break;
     case kDataBrowserEditStopped:
         EditStopped();
         break;
     case kDataBrowserSelectionSetChanged:
-        if (fileList)
+        if (fileList && !mRebuildingLists)
         {
             RebuildItemList();
             GetItemList().SetScrollPosition(0, 0);
         }
+        UpdateToolbarButtons();
         break;
     default:
         break;
@@ -438,15 +466,31 @@ OSStatus CFileDBEditorWindow::DoBrowserSetItemData(ControlRef browser, uint32_t 
     const BCFString text = BBrowser::GetItemDataText(static_cast<DataBrowserItemData*>(itemData));
     DropLastIfTyping();
     if (browser == mFileList.GetControlRef())
-    {
-        const BCFStringMut* old = mFileList.GetRecord(item);
-        // Letter case alone is a change: the name is renamed to the new case.
-        if (old && !old->IsEqual(text, true))
-            AddRenameFile(*old, text, false);
-        return 0;
-    }
-    CommitItemEdit(item, property, text);
+        CommitFileName(item, text);
+    else
+        CommitItemEdit(item, property, text);
     return 0;
+}
+
+void CFileDBEditorWindow::CommitFileName(DataBrowserItemID item, const BCFString& text)
+{
+    const BCFStringMut* old = mFileList.GetRecord(item);
+    // Letter case alone is a change: the name is renamed to the new case.
+    if (old && !old->IsEqual(text, true))
+        AddRenameFile(*old, text, false);
+}
+
+void CFileDBEditorWindow::EditAccepted(bool fileList, DataBrowserItemID item)
+{
+    BBrowser& list = fileList ? static_cast<BBrowser&>(mFileList) : GetItemList();
+    if (list.GetIgnoreEdit())
+        return;
+    const BCFString text = list.GetEditText();
+    DropLastIfTyping();
+    if (fileList)
+        CommitFileName(item, text);
+    else
+        CommitItemEdit(item, list.GetEditFieldColumn(), text);
 }
 
 OSStatus CFileDBEditorWindow::DoBrowserItemCompare(ControlRef browser, uint32_t item, uint32_t item2,

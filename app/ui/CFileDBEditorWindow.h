@@ -8,8 +8,12 @@
 // questions and the "FilesDB..." preferences. TFileDBEditorWindow adds the typed
 // item list and the actions. Main thread only.
 
+#include "app/ui/FileDBEditorToolbar.h"
 #include "quotes/FileDBEditorKind.h"
+#include "ui/BIconControl.h"
+#include "ui/BStaticText.h"
 #include "ui/BWindowController.h"
+#include "ui/BrowserCellGeometry.h"
 #include "ui/TBrowser.h"
 
 #include <memory>
@@ -18,6 +22,11 @@
 constexpr DataBrowserPropertyID kFileDBColumnA = FourCharCode("COLA");
 constexpr DataBrowserPropertyID kFileDBColumnB = FourCharCode("COLB");
 constexpr DataBrowserPropertyID kFileDBColumnC = FourCharCode("COLC");
+// The icon and the caption above the file list.
+constexpr int32_t kFileDBIconControl = 3900;
+constexpr int32_t kFileDBCaption = 3901;
+// The file list's contextual menu, in every editor's interface file.
+constexpr const char* kFilesContextMenu = "Files CM";
 // The delete questions' sheet codes.
 constexpr int32_t kDeleteFilesSheet = FourCharCode("DelF");
 constexpr int32_t kDeleteItemsSheet = FourCharCode("DelI");
@@ -31,6 +40,11 @@ public:
                         int32_t fileListID, int32_t itemListID);
 
     BCFString GetAutosaveName() override { return BCFString(mAutosave); }
+
+    // The contextual menus of an editor's interface file: the file list's "Files CM"
+    // and an item list's (New item with newCommand, Cut, Copy, Paste, Delete).
+    static std::shared_ptr<vexil::MenuModel> MakeFilesContextMenu();
+    static std::shared_ptr<vexil::MenuModel> MakeItemsContextMenu(const char* newItemText, OSType newCommand);
 
     // ---- The lists
     TBrowser<BCFStringMut>& GetFileList() { return mFileList; }
@@ -50,14 +64,21 @@ public:
     void FocusList(bool fileList);
     // Nested holds: database changes only mark a rebuild, done once when the last ends.
     void HoldListRebuilds(bool hold);
-    // Rebuilds done since the window opened (each of both lists counts once).
+    // Rebuilds of the file list since the window opened, and of the item list.
     int32_t GetRebuildCount() const { return mRebuildCount; }
+    int32_t GetItemRebuildCount() const { return mItemRebuildCount; }
 
     // ---- Commands
     OSStatus ProcessCommand(BCarbonEvent event, const HICommand& command) override;
     OSStatus UpdateCommandStatus(BCarbonEvent event, const HICommand& command) override;
     // Whether the window's command is enabled now (false for commands not its own).
-    bool IsCommandEnabled(OSType command);
+    virtual bool IsCommandEnabled(OSType command);
+    // Enables the toolbar's items by their commands; runs after set-up and after
+    // every selection change of either list.
+    void UpdateToolbarButtons();
+    vexil::FileDBEditorToolbar& GetToolbar() { return mToolbar; }
+    BIconControl& GetIconControl() { return mIcon; }
+    BStaticText& GetCaption() { return mCaption; }
     void ConfirmDeleteFiles();
     void ConfirmDeleteItems();
     OSStatus AlertSheetOK() override;
@@ -75,6 +96,14 @@ public:
     OSStatus DoBrowserSetItemData(ControlRef browser, uint32_t item, uint32_t property, void* itemData) override;
     OSStatus DoBrowserItemCompare(ControlRef browser, uint32_t item, uint32_t item2, uint32_t property,
                                   bool* result) override;
+    // Every cell is drawn here: the file name, or the item's cell text aligned as its
+    // column header says (with a pop-up arrow where the window asks for one).
+    OSStatus DoBrowserDrawItem(ControlRef browser, uint32_t item, uint32_t property, uint32_t itemState,
+                               const Rect& cell) override;
+    // "Files CM" for the file list, the window's item menu for the item list, each
+    // item enabled as its command is.
+    OSStatus DoBrowserContextualMenu(ControlRef browser, MenuRef* menu, uint32_t* helpType, BCFString* helpText,
+                                     uint32_t* selection) override;
     OSStatus DoWindowFrameworkEvent(BCarbonEvent event, uint32_t kind) override;
     OSStatus DoTextInput(BCarbonEvent event, UniChar character, uint8_t characterCode, uint32_t modifiers,
                          bool repeat) override;
@@ -86,6 +115,17 @@ protected:
     // columns first.
     void DefineWidgets() override;
     void SetWidgets() override;
+    // Builds the toolbar: the file group from the left, the item group beside the
+    // file list (see FileDBEditorToolbar). Call from SetWidgets.
+    void AttachToolbar(std::initializer_list<vexil::FileDBToolbarItem> fileGroup,
+                       std::initializer_list<vexil::FileDBToolbarItem> itemGroup, bool itemsFollowRightEdge);
+    // Binds the icon (3900, showing the registered icon) and the caption (3901), when
+    // the layout has them.
+    void AttachIconAndCaption(const char* icon);
+    // The item list's contextual menu in the interface file; nullptr: none.
+    virtual const char* ItemContextMenuName() const { return nullptr; }
+    // Whether the item list's cells of the column show a pop-up arrow.
+    virtual bool ItemCellHasPopUp(DataBrowserPropertyID) const { return false; }
     // Listens to the database (message, through its broadcaster).
     void ListenTo(BBroadcaster& database, MessageT message);
     void SavePreferences();
@@ -114,25 +154,37 @@ protected:
     virtual const char* NewFileMenuText() const = 0;
 
     BCFString PrefKey(const char* suffix) const;
-    // A text column of the list, appended.
-    static void AddTextColumn(BBrowser& list, DataBrowserPropertyID column, uint16_t width);
+    // A text column of the list, appended; the window draws its cells.
+    static void AddTextColumn(BBrowser& list, DataBrowserPropertyID column, uint16_t width, const char* title = "");
 
     const vexil::FileDBEditorTable& mTable;
     BCFStringMut mShownFile;
     bool mPendingRefresh = false;
+    int32_t mItemRebuildCount = 0;
 
 private:
+    // Both lists again after a database change, the item list once.
+    void RebuildLists();
     void EditStopped();
+    // The framework field's text was accepted (the list's edit over a custom cell).
+    void EditAccepted(bool fileList, DataBrowserItemID item);
+    void CommitFileName(DataBrowserItemID item, const BCFString& text);
 
     const char* mAutosave;
     const char* mItemPrefix;
     int32_t mFileListID;
     int32_t mItemListID;
     TBrowser<BCFStringMut> mFileList;
+    BBrowserDrawInfo mFileDrawInfo;
+    BBrowserDrawInfo mItemDrawInfo;
+    vexil::FileDBEditorToolbar mToolbar;
+    BIconControl mIcon;
+    BStaticText mCaption;
     bool mFileListFocused = false;
     MessageT mDatabaseMessage = 0;
     int32_t mHoldDepth = 0;
     int32_t mRebuildCount = 0;
+    bool mRebuildingLists = false;
     // A typing marker whose undo ended the edit: it leaves the stack at once but is
     // deleted only later, as its Undo is still running.
     std::unique_ptr<BAction> mRetiredTyping;

@@ -20,11 +20,7 @@ constexpr int16_t kLabelGap = -7;
 // A missing picture leaves the item with its label only.
 IconRef ToolbarIcon(const char* name)
 {
-    try {
-        return GetRegisteredIconRef(BCFString(name)).Get();
-    } catch (const BException&) {
-        return nullptr;
-    }
+    return FindRegisteredIcon(BCFString(name));
 }
 
 } // namespace

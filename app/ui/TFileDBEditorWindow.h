@@ -49,6 +49,22 @@ public:
         {
             return mOwner->ItemLess(a, b, column);
         }
+        // The window acts on the selection as a whole, never on single rows added,
+        // removed, selected or deselected: those are not sent, as a paste of thousands
+        // of rows would send an event per row and per step.
+        void ItemNotification(DataBrowserItemID item, uint32_t notification) override
+        {
+            switch (notification)
+            {
+            case kDataBrowserItemAdded:
+            case kDataBrowserItemRemoved:
+            case kDataBrowserItemSelected:
+            case kDataBrowserItemDeselected:
+                return;
+            default:
+                TBrowser<Item>::ItemNotification(item, notification);
+            }
+        }
 
     private:
         TFileDBEditorWindow* mOwner;
@@ -63,6 +79,7 @@ public:
     void RebuildItemList() override
     {
         EndEditingLists(false);
+        ++mItemRebuildCount;
         const BVector<BCFStringMut> files = SelectedFileNames();
         BCFStringMut name;
         bool sameFile = false;
@@ -155,6 +172,8 @@ public:
     {
         mReplaceFrom = from;
         mReplaceTo = to;
+        // A Tab that ended the edit must not start the next cell's edit behind the question.
+        mItemList.SetBoolProperty(FourCharCode("IgTE"), true);
         ShowAlertSheet(title, message, mTable.codeBase + vexil::kNamedListItemExists, true);
     }
     void AskReplaceFile(const BCFString& from, const BCFString& to, const BCFString& title,

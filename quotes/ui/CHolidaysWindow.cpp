@@ -6,6 +6,7 @@
 #include "ui/BHIView.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BrowserEditCommands.h"
+#include "ui/QtEventTarget.h"
 
 #include "ui_Holidays.h"
 
@@ -43,6 +44,9 @@ void CHolidaysWindow::Register()
     RegisterNibFile(BCFString("Holidays"), [] {
         NibFile file;
         file.windows.emplace_back(BCFString("Holidays"), MakeFormWindow<Ui::Holidays>);
+        file.menus.emplace_back(BCFString(kFilesContextMenu), [] { return MakeFilesContextMenu(); });
+        file.menus.emplace_back(BCFString("Holidays CM"),
+                                [] { return MakeItemsContextMenu("New Holiday", FourCharCode("NewH")); });
         return file;
     });
 }
@@ -71,17 +75,32 @@ void CHolidaysWindow::GetSizeLimits(Point& minimum, Point& maximum)
 
 void CHolidaysWindow::AddItemColumns()
 {
-    AddTextColumn(mItemList, kFileDBColumnA, 90);
-    AddTextColumn(mItemList, kFileDBColumnB, 180);
+    AddTextColumn(mItemList, kFileDBColumnA, 90, "Date");
+    AddTextColumn(mItemList, kFileDBColumnB, 180, "Name");
 }
 
 void CHolidaysWindow::SetWidgets()
 {
     TFileDBEditorWindow::SetWidgets();
     mItemList.SetAllColumnsEditable(true);
+    AttachToolbar({{"calendar", kNewLabel, FourCharCode("NewF")},
+                   {"calendar_duplicate", kDuplicateLabel, FourCharCode("Dupf")},
+                   {"delete_italic_x", kDeleteLabel, FourCharCode("DelF")}},
+                  {{"calendar_date25", kNewLabel, FourCharCode("NewH")},
+                   {"delete_italic_x", kDeleteLabel, FourCharCode("DelI")}},
+                  false);
+    AttachIconAndCaption("calendar");
+
+    // The splitter lives in a strip across the window behind the lists, so it shows
+    // in the gap between them and its limits count from the window's left edge.
+    mSplitterParent = BHIView::FindByID(GetWindowRef(), kHolidaysSplitterParent).GetViewRef();
     QWidget* files = GetFileList().GetControlRef();
-    const HIRect frame{{float(files->geometry().right() + 1), float(files->y())}, {6, float(files->height())}};
-    mSplitter.CreateInWindowAt(frame, GetWindowRef(), 0, false, true, true);
+    mSplitterParent->setGeometry(0, files->y(), GetWindowRef()->width(), files->height());
+    mSplitterParent->lower();
+    const HIRect frame{{float(files->geometry().right() + 1), 0}, {6, float(files->height())}};
+    mSplitter.CreateAtFrame(frame, mSplitterParent, GetWindowEventTarget(GetWindowRef()), 0, false, true, true);
+    BHIView(mSplitter.GetView())
+        .SetLayout(kLayoutBindNone, kLayoutBindNone, kLayoutBindMin, kLayoutBindMax, nullptr, nullptr, nullptr, nullptr);
     mSplitter.SetPositions(true, kSplitterMinimumX, kSplitterMaximumX, kSplitterRightMargin, kSplitterEvent);
     AddWindowFrameworkKind(kSplitterEvent);
     int32_t stored = 0;
@@ -93,6 +112,16 @@ void CHolidaysWindow::SetWidgets()
     }
     else
         MoveSplitter(0);
+    UpdateToolbarButtons();
+}
+
+bool CHolidaysWindow::AdjustCursor(Point point, uint32_t, ControlRef, ControlPartCode)
+{
+    QWidget* view = mSplitter.GetView();
+    if (view == nullptr || !view->rect().contains(view->mapFrom(GetWindowRef(), QPoint(point.h, point.v))))
+        return false;
+    GetWindowRef()->setCursor(Qt::SplitHCursor);
+    return true;
 }
 
 void CHolidaysWindow::MoveSplitter(int32_t distance)
@@ -102,6 +131,7 @@ void CHolidaysWindow::MoveSplitter(int32_t distance)
     Offset(mItemList.GetControlRef(), distance, -distance);
     GetFileList().FitColumnsToWidth();
     mItemList.FitColumnsToWidth();
+    GetToolbar().MoveItemGroup(distance);
 }
 
 OSStatus CHolidaysWindow::DoWindowFrameworkEvent(BCarbonEvent event, uint32_t kind)
@@ -118,6 +148,10 @@ void CHolidaysWindow::DoWindowResized(BCarbonEvent event, WindowRef window, cons
                                       const Rect& newBounds)
 {
     mItemList.FitColumnsToWidth();
+    // The strip keeps the window's width, so the room kept right of the splitter
+    // counts from the window's right edge.
+    if (mSplitterParent != nullptr)
+        mSplitterParent->resize(GetWindowRef()->width(), mSplitterParent->height());
     TFileDBEditorWindow::DoWindowResized(event, window, oldBounds, newBounds);
 }
 

@@ -36,6 +36,8 @@ public:
     void ReceiveMessage(MessageT message, int32_t size, void* parameter) override;
     OSStatus DoWindowFrameworkEvent(BCarbonEvent event, uint32_t kind) override;
     void DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds, const Rect& newBounds) override;
+    // Over the splitter the cursor is its resize cursor (handled); elsewhere not handled.
+    bool AdjustCursor(Point point, uint32_t modifiers, ControlRef control, ControlPartCode part) override;
     OSStatus DoWindowClosed(BCarbonEvent event) override;
 
     // Moves the border between the lists by distance: the file list widens, the
@@ -55,6 +57,7 @@ protected:
     const char* NewItemMenuText() const override { return "New Holiday Item"; }
     const char* NewFileMenuText() const override { return "New Holiday File"; }
     OSType FileNameFlavor() const override { return FourCharCode("HFNm"); }
+    const char* ItemContextMenuName() const override { return "Holidays CM"; }
     // The holidays' text and the first dragged holiday's date as 'BDat'.
     void AddItemDragFlavors(BDragRef& drag) override;
     // A dropped 'BDat' date becomes a holiday line named "Untitled".
@@ -62,4 +65,5 @@ protected:
 
 private:
     BSplitterView mSplitter;
+    QWidget* mSplitterParent = nullptr;
 };

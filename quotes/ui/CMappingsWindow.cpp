@@ -46,6 +46,9 @@ void CMappingsWindow::Register()
             menu->SetSmallFont(true);
             return menu;
         });
+        file.menus.emplace_back(BCFString(kFilesContextMenu), [] { return MakeFilesContextMenu(); });
+        file.menus.emplace_back(BCFString("Mappings CM"),
+                                [] { return MakeItemsContextMenu("New Mapping", FourCharCode("NewM")); });
         return file;
     });
 }
@@ -69,11 +72,25 @@ void CMappingsWindow::GetSizeLimits(Point& minimum, Point& maximum)
     maximum = Point{16000, 700};
 }
 
+void CMappingsWindow::SetWidgets()
+{
+    TFileDBEditorWindow::SetWidgets();
+    // The mapping group keeps its distance from the right edge, over the mapping list.
+    AttachToolbar({{"mapping_file", kNewLabel, FourCharCode("NewF")},
+                   {"mapping_duplicate", kDuplicateLabel, FourCharCode("Dupf")},
+                   {"delete_italic_x", kDeleteLabel, FourCharCode("DelF")}},
+                  {{"mapping_item", kNewLabel, FourCharCode("NewM")},
+                   {"delete_italic_x", kDeleteLabel, FourCharCode("DelI")}},
+                  true);
+    AttachIconAndCaption("mapping_file");
+    UpdateToolbarButtons();
+}
+
 void CMappingsWindow::AddItemColumns()
 {
-    AddTextColumn(mItemList, kFileDBColumnA, 130);
-    AddTextColumn(mItemList, kFileDBColumnB, 130);
-    AddTextColumn(mItemList, kFileDBColumnC, 120);
+    AddTextColumn(mItemList, kFileDBColumnA, 130, "Symbol");
+    AddTextColumn(mItemList, kFileDBColumnB, 130, "Ticker");
+    AddTextColumn(mItemList, kFileDBColumnC, 120, "Type");
     mItemList.SetColumnEditable(kFileDBColumnA, true);
     mItemList.SetColumnEditable(kFileDBColumnB, true);
 }

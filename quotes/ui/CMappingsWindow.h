@@ -36,7 +36,10 @@ public:
     OSStatus ProcessCommand(BCarbonEvent event, const HICommand& command) override;
 
 protected:
+    void SetWidgets() override;
     void AddItemColumns() override;
+    const char* ItemContextMenuName() const override { return "Mappings CM"; }
+    bool ItemCellHasPopUp(DataBrowserPropertyID column) const override { return column == kFileDBColumnC; }
     void StartItemEdit(DataBrowserItemID item, DataBrowserPropertyID column) override;
     void CommitItemEdit(DataBrowserItemID item, DataBrowserPropertyID column, const BCFString& text) override;
     void ItemCellText(DataBrowserItemID item, DataBrowserPropertyID column, BCFStringMut& text) override;

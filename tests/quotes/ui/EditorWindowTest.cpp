@@ -1,13 +1,10 @@
-#include "quotes/ui/CHolidaysWindow.h"
-#include "quotes/ui/CMappingsWindow.h"
-#include "quotes/HolidayActions.h"
+#include "tests/quotes/ui/EditorWindowFixture.h"
+
+#include "tests/foundation/BuiltResources.h"
+#include "ui/BAutoLayout.h"
 
 #include "foundation/BDatePrefs.h"
 #include "foundation/BUPrefs.h"
-#include "foundation/ClipboardSeam.h"
-#include "tests/quotes/QuoteDatabaseFixture.h"
-#include "tests/ui/WindowControllerTestSupport.h"
-#include "ui/BCarbonEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -22,51 +19,6 @@
 
 namespace vexil::test {
 namespace {
-
-class EditorWindowTest : public QuoteDatabaseTest
-{
-protected:
-    void SetUp() override
-    {
-        QuoteDatabaseTest::SetUp();
-        EnsureApplication();
-        SetClipboard(&mClipboard);
-        CHolidaysWindow::Register();
-        CMappingsWindow::Register();
-    }
-    void TearDown() override
-    {
-        BWindowController::CloseAllWindows();
-        FlushDeferredDeletes();
-        SetClipboard(nullptr);
-        QuoteDatabaseTest::TearDown();
-    }
-
-    static OSStatus Command(BWindowController& window, OSType command)
-    {
-        HICommand c;
-        c.commandID = command;
-        return window.ProcessCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), c);
-    }
-    template <class Window>
-    static std::vector<std::string> Files(Window& window)
-    {
-        std::vector<std::string> names;
-        for (DataBrowserItemID id : window.GetFileList().GetItems())
-            names.push_back(window.GetFileList().GetRecord(id)->ToUTF8());
-        return names;
-    }
-    template <class Window>
-    static void Select(Window& window, std::initializer_list<const char*> names)
-    {
-        BVector<BCFStringMut> v(1);
-        for (const char* name : names)
-            v.push_back(BCFStringMut(name));
-        window.SelectFiles(v, false);
-    }
-
-    MemoryClipboard mClipboard;
-};
 
 TEST_F(EditorWindowTest, BothWindowsNumberNewFilesAndHoldBroadcastsWhileEditing)
 {
@@ -141,9 +93,11 @@ TEST_F(EditorWindowTest, HolidayDropsOfTextAndOfADate)
     QMimeData text;
     text.setText("7/4/2008\tFourth\r1/1/2009\tNew Year\r5/25/2009\tMemorial");
     const int32_t rebuilds = window.GetRebuildCount();
+    const int32_t itemRebuilds = window.GetItemRebuildCount();
     EXPECT_EQ(window.DoDragReceive(&text, 1), 0);
     // Announced holiday by holiday, shown once.
     EXPECT_EQ(window.GetRebuildCount() - rebuilds, 1);
+    EXPECT_EQ(window.GetItemRebuildCount() - itemRebuilds, 1);
     EXPECT_EQ(window.GetItems().GetItemCount(), 3);
     window.Undo(false);
     text.setText("7/4/2008\tFourth");
@@ -166,6 +120,31 @@ TEST_F(EditorWindowTest, HolidayDropsOfTextAndOfADate)
     CHolidaysDB::GetHolidaysDB().AddHolidayFile(CHolidaysDBRec{BCFStringMut("LSE"), {}}, false, nullptr, nullptr);
     Select(window, {"NYSE", "LSE"});
     EXPECT_EQ(window.DoDragReceive(&text, 1), -1857);
+}
+
+TEST_F(EditorWindowTest, ABroadcastKeepsTheShownFilesSelectionAndScrollPosition)
+{
+    CHolidaysDBRec file;
+    file.name = BCFString("NYSE");
+    BDate day;
+    day.SetDate(2000, 1, 3);
+    for (int i = 0; i < 100; ++i, day.Add(int32_t(BDate::kSecondsPerDay)))
+        file.holidays.Insert(CHoliday(day, "Day"));
+    CHolidaysDB::GetHolidaysDB().AddHolidayFile(file, false, nullptr, nullptr);
+    CHolidaysWindow& window = *CHolidaysWindow::ShowHolidaysWindow();
+    Select(window, {"NYSE"});
+    TBrowser<CHoliday>& list = window.GetItems();
+    list.SelectItem(list.GetItemID(50), false);
+    list.SetScrollPosition(400, 0);
+    const uint32_t top = list.GetScrollTop();
+    ASSERT_GT(top, 0u);
+
+    day.SetDate(1999, 12, 31);
+    HolidayEditorKind::AddItem("NYSE", CHoliday(day, "Eve"), false, nullptr, nullptr);
+    EXPECT_EQ(list.GetItemCount(), 101);
+    EXPECT_EQ(list.GetScrollTop(), top);
+    ASSERT_EQ(window.GetSelectedItems().GetCount(), 1);
+    EXPECT_EQ(window.GetSelectedItems()[0].date, file.holidays[50].date);
 }
 
 TEST_F(EditorWindowTest, MappingTypePopUpActsOnlyOnASingleSelectedRow)
@@ -196,10 +175,14 @@ TEST_F(EditorWindowTest, MappingEditsUpperCaseAndAnEmptiedSymbolKeepsTheMapping)
     CMappingsWindow& window = *CMappingsWindow::ShowMappingsWindow();
     Select(window, {"M"});
     window.RebuildItemList();
+    // Typed into the list's own field over the cell and accepted with Return.
     auto commit = [&](DataBrowserPropertyID column, const char* text) {
-        DataBrowserItemData data;
-        data.SetText(BCFString(text));
-        window.DoBrowserSetItemData(window.GetItems().GetControlRef(), window.GetItems().GetItemID(0), column, &data);
+        TBrowser<CTickerMappingRec>& list = window.GetItems();
+        list.FindAndStartEdit(*list.GetRecord(list.GetItemID(0)), column);
+        ASSERT_TRUE(list.HasEditField());
+        list.SetEditText(BCFString(text));
+        list.EndEditField(true);
+        EXPECT_FALSE(list.IsEditing());
     };
     commit(kFileDBColumnA, "abc");
     EXPECT_EQ(MappingEditorKind::GetItemsOf("M")[0].GetText().ToUTF8(), "ABC\tA\tS");
@@ -220,6 +203,13 @@ TEST_F(EditorWindowTest, HolidaySplitterLimitsAndMinimumWidth)
     EXPECT_EQ(limits.farMargin, 290);
     const int32_t x = int32_t(window.GetSplitter().GetFrame().origin.x);
     EXPECT_EQ(window.GetMinimumSize().h, x + 290);
+    // It lives in the view 11900; over it the cursor is the resize cursor.
+    QWidget* splitter = window.GetSplitter().GetView();
+    EXPECT_EQ(GetControlId(splitter->parentWidget()), kHolidaysSplitterParent);
+    const QPoint centre = splitter->mapTo(window.GetWindowRef(), splitter->rect().center());
+    EXPECT_TRUE(window.AdjustCursor(Point{int16_t(centre.y()), int16_t(centre.x())}, 0, nullptr, 0));
+    EXPECT_EQ(window.GetWindowRef()->cursor().shape(), Qt::SplitHCursor);
+    EXPECT_FALSE(window.AdjustCursor(Point{5, 5}, 0, nullptr, 0));
     const int filesWidth = window.GetFileList().GetControlRef()->width();
     const int itemsLeft = window.GetItems().GetControlRef()->x();
     window.GetSplitter().MoveByH(20);
@@ -260,6 +250,8 @@ TEST_F(EditorWindowTest, StoredHolidaySelectionSurvivesADatePreferenceChange)
 
 TEST_F(EditorWindowTest, ScreenshotOfTheHolidaysWindowWithTwoFilesAndASelection)
 {
+    const ScopedBuiltResources resources;
+    ASSERT_TRUE(resources.Found()) << "the build's app/resources folder holds no icons";
     for (const char* name : {"NYSE", "LSE"}) {
         CHolidaysDBRec file;
         file.name = BCFString(name);
@@ -275,7 +267,7 @@ TEST_F(EditorWindowTest, ScreenshotOfTheHolidaysWindowWithTwoFilesAndASelection)
     window.RebuildItemList();
     window.GetItems().SelectItem(window.GetItems().GetItemID(1), false);
     QWidget* widget = window.GetWindowRef();
-    widget->resize(480, 320);
+    widget->resize(480, 376);
     // Kept beside the test binary for a look after the run.
     const std::filesystem::path shot = std::filesystem::current_path() / "holidays-window.png";
     const QImage image = widget->grab().toImage();
