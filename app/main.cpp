@@ -11,6 +11,7 @@
 #include "app/InstanceServer.h"
 #include "app/MainNib.h"
 #include "app/TextImportHooks.h"
+#include "app/QuoteToolHooks.h"
 #include "app/SessionFileChecks.h"
 #include "foundation/ProcessContext.h"
 #include "indicators/AllIndicatorKinds.h"
@@ -95,6 +96,7 @@ int main(int argc, char** argv)
     vexil::RegisterMainNib();
     RegisterFileBrowserHooks();
     RegisterQuoteToolWindows();
+    vexil::RegisterQuoteToolHooks();
     vexil::RegisterTextImportHooks();
     vexil::RegisterDownloadHooks();
     vexil::RegisterFormulaDocumentHooks();
