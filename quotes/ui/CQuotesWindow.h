@@ -92,6 +92,9 @@ public:
     BCFString CopySelection();
     // Adds the action to the window's undo list: done at once, dropped when it fails.
     void AddQuoteAction(BAction* action);
+    // The typed text of a cell becomes an edit of its line: a date that does not parse
+    // beeps and edits again; a date another line has asks first ('RplR').
+    void CommitCell(DataBrowserItemID item, DataBrowserPropertyID column, const BCFString& text);
     // Re-reads the file and refills the list, keeping the selection by date.
     void ReloadLines();
     // Adds or removes the Volume and Open Interest columns between two sets and
@@ -122,7 +125,6 @@ private:
     // The window's width fitted to the column set (its right edge kept when nearer
     // the screen's right edge).
     void FitWidth(int16_t width, bool animate);
-    void CommitCell(DataBrowserItemID item, DataBrowserPropertyID column, const BCFString& text);
     void Subscribe();
     int16_t GetSecType() const { return mTicker.GetSecType(); }
 

@@ -135,3 +135,34 @@ TEST_F(QuotesWindowTest, ActionsRunThroughTheWindowAndUndo)
 
 } // namespace
 } // namespace vexil::test
+
+namespace vexil::test {
+namespace {
+
+TEST_F(QuotesWindowTest, ADateCellAsksBeforeReplacingAndRefusesNonsense)
+{
+    MakeFile(Stock("ACME"), {QuoteLine(0, 10), QuoteLine(1, 11)});
+    CQuotesWindow& window = Window(Stock("ACME"));
+    window.CommitCell(1, kQuotesDateColumn, BCFString("not a date"));
+    EXPECT_EQ(1, mAlerts.GetBeepCount());
+    EXPECT_TRUE(window.GetList().IsEditing());
+    window.EndCellEditing(true);
+    EXPECT_EQ(2, FileLines(Stock("ACME")).GetCount());
+
+    window.CommitCell(1, kQuotesDateColumn, BDate(Day(1)).Format());
+    EXPECT_EQ(kReplaceRowAlert, window.GetAlertSheetTag());
+    window.AlertSheetOK();
+    CQuoteLineVector lines = FileLines(Stock("ACME"));
+    ASSERT_EQ(1, lines.GetCount());
+    EXPECT_TRUE(lines[0].close == 10.0);
+    window.Undo(true);
+    lines = FileLines(Stock("ACME"));
+    ASSERT_EQ(2, lines.GetCount());
+    EXPECT_TRUE(lines[1].close == 11.0);
+
+    window.CommitCell(2, kQuotesValueColumns[3], BCFString("12.5"));
+    EXPECT_TRUE(FileLines(Stock("ACME"))[1].close == 12.5);
+}
+
+} // namespace
+} // namespace vexil::test
