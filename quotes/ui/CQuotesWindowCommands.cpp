@@ -5,6 +5,7 @@
 #include "app/ui/TickerCommands.h"
 #include "foundation/AlertSeam.h"
 #include "foundation/BCFStringMut.h"
+#include "foundation/CharacterFilters.h"
 #include "foundation/CommonStrings.h"
 #include "foundation/Scrap.h"
 #include "quotes/CEditQFileRecAction.h"
@@ -239,6 +240,11 @@ OSStatus CQuotesWindow::DoBrowserNotification(uint32_t code, ControlRef browser,
         {
             const CQuoteLineRec& line = mLines[int32_t(item - 1)];
             const DataBrowserPropertyID column = mList.GetEditingColumn();
+            // The list's own field filters what is typed by the column.
+            if (column == kQuotesDateColumn)
+                mList.SetFilter(FilterDateChars, 10);
+            else
+                mList.SetFilter(FilterNumberChars, 30);
             if (column == kQuotesDateColumn)
                 mList.SetPlatformEditText(BDate(line.date).Format());
             else if (const int32_t index = QuotesColumnIndex(column))

@@ -7,7 +7,10 @@
 #include "ui/BToolbarItemView.h"
 #include "ui/BWindow.h"
 #include "ui/BWindowPlacement.h"
+#include "ui/BrowserView.h"
 
+#include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -126,7 +129,14 @@ TEST_F(QuotesWindowTest, ActionsRunThroughTheWindowAndUndo)
     CQuotesWindow& window = Window(Stock("ACME"));
     window.AddQuoteAction(new CAddNewQuotesRowAction(&window));
     EXPECT_EQ(3, window.GetList().GetItemCount());
-    EXPECT_TRUE(window.GetList().IsEditing());
+    ASSERT_TRUE(window.GetList().IsEditing());
+    // The Date cell takes date characters only, ten at most.
+    auto* view = dynamic_cast<BrowserView*>(window.GetList().GetControlRef());
+    ASSERT_NE(nullptr, view);
+    ASSERT_NE(nullptr, view->PlatformEditor());
+    view->PlatformEditor()->clear();
+    QTest::keyClicks(view->PlatformEditor(), "ab3/x5/2024/99");
+    EXPECT_EQ("3/5/2024/9", view->PlatformEditor()->text().toStdString());
     window.EndCellEditing(true);
     window.Undo(true);
     EXPECT_EQ(2, window.GetList().GetItemCount());
