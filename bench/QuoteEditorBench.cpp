@@ -1,4 +1,5 @@
-// The quote editor's reload after a change event on a 15,000-line file, and the
+// The quote editor's reload after a change event on a 15,000-line file (and one
+// twice as long, to show both grow in proportion), and the
 // audit of that file, each set beside a plain read of the file through the read
 // cache (the file marked stale first, so each round reads it from disk). The
 // reload is that read, the copy of the lines into the window and the list's
@@ -31,7 +32,6 @@ using namespace vexil;
 
 namespace {
 
-constexpr int32_t kLines = 15000;
 
 QApplication& Application()
 {
@@ -45,14 +45,14 @@ QApplication& Application()
     return app;
 }
 
-// A data home of its own holding one stock of kLines weekdays, gone at the end.
+// A data home of its own holding one stock of `count` weekdays, gone at the end.
 struct BenchEnvironment
 {
     fs::path home = fs::temp_directory_path() / ("vexil-quoteeditorbench-" + std::to_string(::getpid()));
     std::unique_ptr<ProcessContext> context;
     CTickerID ticker = MakeTickerIDFromText(BCFString("BENCH"), 1);
 
-    BenchEnvironment()
+    explicit BenchEnvironment(int32_t count)
     {
         Application();
         fs::create_directories(home / "config");
@@ -69,9 +69,12 @@ struct BenchEnvironment
         QuotesDBReplyRec reply;
         CQuotesDBProcessor::WaitForReply(queue, reply, kDurationForever);
         CQuoteLineVector lines;
+        // Weekdays up to yesterday, so no check finds the file short of today.
         BDate date;
-        date.SetDate(1970, 1, 5);
-        for (int32_t i = 0; i < kLines; ++i, date.NextWeekday())
+        date.SetToToday();
+        for (int32_t i = 0; i < count; ++i)
+            date.PreviousWeekday();
+        for (int32_t i = 0; i < count; ++i, date.NextWeekday())
         {
             CQuoteLineRec line;
             line.date = date.GetSeconds();
@@ -96,20 +99,20 @@ struct BenchEnvironment
 
 void BM_ReadThroughCache(benchmark::State& state)
 {
-    BenchEnvironment env;
+    BenchEnvironment env(int32_t(state.range(0)));
     for (auto _ : state)
     {
         QFileReadCache::GetQFileReadCache().MarkStale(env.ticker);
         const QFileReadHandle file(env.ticker);
         benchmark::DoNotOptimize(file->lines.GetCount());
     }
-    state.SetItemsProcessed(state.iterations() * kLines);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ReadThroughCache)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadThroughCache)->Arg(15000)->Arg(30000)->Unit(benchmark::kMicrosecond);
 
 void BM_EditorReloadAfterEvent(benchmark::State& state)
 {
-    BenchEnvironment env;
+    BenchEnvironment env(int32_t(state.range(0)));
     CQuotesWindow::OpenForTicker(env.ticker);
     CQuotesWindow* window = CQuotesWindow::FindForTicker(env.ticker);
     for (auto _ : state)
@@ -119,13 +122,13 @@ void BM_EditorReloadAfterEvent(benchmark::State& state)
         window->DrainQuoteEvents();
         benchmark::DoNotOptimize(window->GetLines().GetCount());
     }
-    state.SetItemsProcessed(state.iterations() * kLines);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_EditorReloadAfterEvent)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditorReloadAfterEvent)->Arg(15000)->Arg(30000)->Unit(benchmark::kMicrosecond);
 
 void BM_AuditAllChecks(benchmark::State& state)
 {
-    BenchEnvironment env;
+    BenchEnvironment env(int32_t(state.range(0)));
     CQuoteFileAuditor auditor;
     auditor.ticker = env.ticker;
     auditor.zeroValues = auditor.unusualValues = true;
@@ -134,8 +137,8 @@ void BM_AuditAllChecks(benchmark::State& state)
         CQuoteFileAuditFindings findings;
         benchmark::DoNotOptimize(auditor.AuditQuoteFile(&findings));
     }
-    state.SetItemsProcessed(state.iterations() * kLines);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_AuditAllChecks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AuditAllChecks)->Arg(15000)->Arg(30000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -20,6 +20,7 @@
 
 #include "ui_QuotesFile.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QWidget>
 
@@ -337,7 +338,12 @@ void CQuotesWindow::ReloadLines()
         DisposeWindow(GetWindowRef());
         return;
     }
-    mList.Refresh();
+    // Cells are formatted when drawn, from the line vector: with the same number of
+    // rows a repaint shows the new lines, without the list visiting every row.
+    if (mList.GetItemCount() != mLines.GetCount())
+        mList.Refresh();
+    else if (auto* view = qobject_cast<QAbstractItemView*>(mList.GetControlRef()))
+        view->viewport()->update();
     mList.SetSelectionState(state);
     UpdateTitleTexts();
     UpdateToolbarEnabling();
