@@ -359,6 +359,13 @@ OSStatus CQuoteFileAuditWindow::UpdateCommandStatus(BCarbonEvent event, const HI
     return 0;
 }
 
+void CQuoteFileAuditWindow::DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds,
+                                            const Rect& newBounds)
+{
+    mFindings.FitColumnsToWidth();
+    BWindowController::DoWindowResized(event, window, oldBounds, newBounds);
+}
+
 OSStatus CQuoteFileAuditWindow::DoWindowClosed(BCarbonEvent event)
 {
     QuotesDBEvents::GetQuotesDBEvents().Unsubscribe(mSubscriber);

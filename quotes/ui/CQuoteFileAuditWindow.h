@@ -47,6 +47,8 @@ public:
     OSStatus DoBrowserItemCompare(ControlRef browser, uint32_t item, uint32_t item2, uint32_t property,
                                   bool* result) override;
     void DoChildSheetResult(int32_t result, OSType childKind) override;
+    // The findings' columns fitted to the list's new width.
+    void DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds, const Rect& newBounds) override;
     OSStatus DoWindowClosed(BCarbonEvent event) override;
 
     // Checks the audited file again and lists the findings, or shows why it cannot.

@@ -11,6 +11,7 @@
 #include "quotes/QuoteDisplayPrefs.h"
 #include "quotes/QuotesDBEvents.h"
 #include "quotes/ui/CQuoteFileAdjustDialog.h"
+#include "quotes/ui/CQuoteFileAuditWindow.h"
 #include "quotes/ui/CQuoteFileEditDialog.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BToolbarItemView.h"
@@ -80,6 +81,7 @@ void CQuotesWindow::Register()
     });
     CQuoteFileEditDialog::Register();
     CQuoteFileAdjustDialog::Register();
+    CQuoteFileAuditWindow::Register();
 }
 
 CQuotesWindow* CQuotesWindow::FindForTicker(const CTickerID& ticker)

@@ -14,6 +14,7 @@
 #include "quotes/QuoteClipboardText.h"
 #include "quotes/QuoteLineActions.h"
 #include "quotes/ui/CQuoteFileAdjustDialog.h"
+#include "quotes/ui/CQuoteFileAuditWindow.h"
 #include "quotes/ui/CQuoteFileEditDialog.h"
 #include "ui/BrowserTypes.h"
 
@@ -78,7 +79,7 @@ OSStatus CQuotesWindow::ProcessCommand(BCarbonEvent event, const HICommand& comm
     {
     case FourCharCode("AudQ"):
         if (mLines.GetCount() > 0)
-            PostTickerCommand(mTicker, FourCharCode("AudT"));
+            CQuoteFileAuditWindow::ShowAuditWindowForTicker(mTicker);
         return 0;
     case FourCharCode("AudT"):
     case FourCharCode("DDwT"):

@@ -1,4 +1,5 @@
 #include "quotes/ui/CQuotesWindow.h"
+#include "quotes/ui/CQuoteFileAuditWindow.h"
 
 #include "quotes/QuoteLineActions.h"
 #include "tests/quotes/QuoteEditorFixture.h"
@@ -80,6 +81,14 @@ TEST_F(QuotesWindowTest, OpensAtTheLineOnOrBeforeADateAndCountsTheSelection)
     CQuotesWindow::OpenForTicker(Stock("acme"), BDate(Day(0) - 86400));
     EXPECT_EQ(Day(0), window.GetSelectedLines()[0].date);
     EXPECT_EQ(1u, BWindowController::GetWindowControllersOfKind(kQuotesWindowKind).size());
+
+    HICommand audit;
+    audit.commandID = FourCharCode("AudQ");
+    window.ProcessCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), audit);
+    auto* auditWindow = dynamic_cast<CQuoteFileAuditWindow*>(
+        BWindowController::FindWindowControllerOfKind(kAuditWindowKind));
+    ASSERT_NE(nullptr, auditWindow);
+    EXPECT_TRUE(auditWindow->GetAuditor().ticker == Stock("ACME"));
 }
 
 TEST_F(QuotesWindowTest, TheColumnSetFixesTheWidth)
