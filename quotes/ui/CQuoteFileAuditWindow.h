@@ -58,6 +58,8 @@ public:
     const CQuoteFileAuditor& GetAuditor() const { return mAuditor; }
     TBrowser<CQuoteFileAuditWindowSummaryRec>& GetFindingsList() { return mFindings; }
     BStaticText& GetStatus() { return mStatus; }
+    BEditText& GetTickerField() { return mTickerField; }
+    BPopupMenu& GetTypePopup() { return mTypePopup; }
     // The rows' texts, date column then finding, in list order.
     std::vector<std::pair<std::string, std::string>> GetRowTexts() const;
     // What a double-click on the row does: the quote editor at the finding's date.

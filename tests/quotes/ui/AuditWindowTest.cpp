@@ -122,5 +122,18 @@ TEST_F(AuditWindowTest, NoneInTheSettingsSheetStoresNoHolidayFile)
     EXPECT_EQ("", stored.holidays.ToUTF8());
 }
 
+TEST_F(AuditWindowTest, ATypedTickerTakesTheTypeItIsListedUnder)
+{
+    MakeFile(Ticker("FUNDX", 2), {QuoteLine(0, 10)});
+    CQuoteFileAuditWindow* window = CQuoteFileAuditWindow::ShowAuditWindow();
+    EXPECT_EQ("No ticker specified.", window->GetStatus().GetText().ToUTF8());
+    window->GetTickerField().SetText(BCFString("FUNDX"), true);
+    window->DoControlHitAndEdited(BCarbonEvent(kEventClassCommand, kEventCommandProcess),
+                                  window->GetTickerField().GetControlRef());
+    EXPECT_EQ(2, window->GetTypePopup().GetSelectedItem());
+    EXPECT_TRUE(window->GetAuditor().ticker == Ticker("FUNDX", 2));
+    EXPECT_NE(std::string::npos, window->GetStatus().GetText().ToUTF8().find("1 record"));
+}
+
 } // namespace
 } // namespace vexil::test
