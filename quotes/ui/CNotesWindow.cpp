@@ -2,15 +2,12 @@
 
 #include "app/ui/FormWindows.h"
 #include "app/ui/TickerCommands.h"
-#include "foundation/CharacterFilters.h"
 #include "foundation/CommonStrings.h"
 #include "foundation/EventTarget.h"
 #include "foundation/ProcessContext.h"
-#include "quotes/CSecurityType.h"
 #include "quotes/CTickerNotesDB.h"
 #include "quotes/CVadovuRurozeDB.h"
-#include "quotes/QuoteMenus.h"
-#include "ui/BMenu.h"
+#include "quotes/ui/TickerChoice.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BWindow.h"
 
@@ -26,12 +23,6 @@ struct LastNotesTicker
 {
     CTickerID ticker;
 };
-
-bool IsTickerCommand(OSType command)
-{
-    return command == FourCharCode("AudT") || command == FourCharCode("DDwT") || command == FourCharCode("NotT") ||
-           command == FourCharCode("QutT");
-}
 
 } // namespace
 
@@ -66,8 +57,7 @@ CNotesWindow* CNotesWindow::ShowNotesWindowForTicker(const CTickerID& ticker)
         return new CNotesWindow(ticker);
     open->SaveNotes();
     open->SetTicker(ticker);
-    open->mTickerField.SetText(ticker.GetTicker(), true);
-    open->mTypePopup.SetSelectedItem(uint16_t(ticker.GetSecType()));
+    vexil::ShowTickerChoice(open->mTickerField, open->mTypePopup, ticker);
     BWindow(open->GetWindowRef()).Select();
     return open;
 }
@@ -96,12 +86,7 @@ void CNotesWindow::DefineWidgets()
 
 void CNotesWindow::SetWidgets()
 {
-    mTickerField.SetUp(UppercaseUniChar, vexil::kMaxTickerLength, false, false);
-    mTickerField.SetText(mTicker.GetTicker(), true);
-    BMenu types(BMenu::NewMenuRef(0, 0));
-    *types.GetMenuRef() = BuildSecTypeMenu(false, false, false, false, 0);
-    mTypePopup.SetOwnedMenuRefData(types.GetMenuRef());
-    mTypePopup.SetSelectedItem(uint16_t(mTicker.GetSecType()));
+    vexil::SetUpTickerChoice(mTickerField, mTypePopup, mTicker);
     mNotesView.SetUpEmpty(0, kNotesFontSize, 0, kNotesLimit);
     UpdateFileNameLabel();
     LoadNotes();
@@ -180,7 +165,7 @@ OSStatus CNotesWindow::DoApplicationFrameworkEvent(BCarbonEvent event, uint32_t 
 
 OSStatus CNotesWindow::ProcessCommand(BCarbonEvent event, const HICommand& command)
 {
-    if (!IsTickerCommand(command.commandID))
+    if (!vexil::IsTickerCommand(command.commandID))
         return BWindowController::ProcessCommand(event, command);
     PostTickerCommand(mTicker, command.commandID);
     return 0;
@@ -203,16 +188,9 @@ OSStatus CNotesWindow::DoControlHitAndEdited(BCarbonEvent, ControlRef control)
     const bool tickerChanged = control == mTickerField.GetControlRef();
     if (!tickerChanged && control != mTypePopup.GetControlRef())
         return eventNotHandledErr;
-    if (tickerChanged)
-    {
-        CTickerID typed;
-        typed.SetTickerBytes(MakeTickerSymbol(mTickerField.GetText()));
-        const int16_t listed = CVadovuRurozeDB::GetVadovuRurozeDB().FindSecTypeOfTicker(typed);
-        if (listed != 0)
-            mTypePopup.SetSelectedItem(uint16_t(listed));
-    }
+    const CTickerID chosen = vexil::ReadTickerChoice(mTickerField, mTypePopup, tickerChanged);
     SaveNotes();
-    SetTicker(MakeTickerIDFromText(mTickerField.GetText(), CSecurityType::MakeSecType(mTypePopup.GetSelectedItem())));
+    SetTicker(chosen);
     return 0;
 }
 

@@ -5,18 +5,15 @@
 #include "foundation/AlertSeam.h"
 #include "foundation/BDatePrefs.h"
 #include "foundation/BException.h"
-#include "foundation/CharacterFilters.h"
 #include "foundation/CommonStrings.h"
 #include "foundation/ErrorTexts.h"
 #include "quotes/CHolidaysDB.h"
-#include "quotes/CSecurityType.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/QFileReadHandle.h"
-#include "quotes/QuoteMenus.h"
 #include "quotes/QuotesDBEvents.h"
 #include "quotes/ui/CQuoteFileAuditSettingsDialog.h"
 #include "quotes/ui/CQuotesWindow.h"
-#include "ui/BMenu.h"
+#include "quotes/ui/TickerChoice.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BWindow.h"
 #include "ui/BrowserTypes.h"
@@ -31,12 +28,6 @@ namespace {
 constexpr DataBrowserPropertyID kDateColumn = FourCharCode("COLA");
 constexpr DataBrowserPropertyID kFindingColumn = FourCharCode("COLB");
 constexpr double kPollInterval = 0.2;
-
-bool IsTickerCommand(OSType command)
-{
-    return command == FourCharCode("AudT") || command == FourCharCode("DDwT") || command == FourCharCode("NotT") ||
-           command == FourCharCode("QutT");
-}
 
 BCFString DateText(const CQuoteFileAuditWindowSummaryRec& finding)
 {
@@ -73,8 +64,7 @@ CQuoteFileAuditWindow* CQuoteFileAuditWindow::ShowAuditWindowForTicker(const CTi
     if (open == nullptr)
         return new CQuoteFileAuditWindow(ticker);
     open->SetAuditedTicker(ticker);
-    open->mTickerField.SetText(ticker.GetTicker(), true);
-    open->mTypePopup.SetSelectedItem(uint16_t(ticker.GetSecType()));
+    vexil::ShowTickerChoice(open->mTickerField, open->mTypePopup, ticker);
     open->RunAudit();
     BWindow(open->GetWindowRef()).Select();
     return open;
@@ -112,12 +102,7 @@ void CQuoteFileAuditWindow::DefineWidgets()
 
 void CQuoteFileAuditWindow::SetWidgets()
 {
-    mTickerField.SetUp(UppercaseUniChar, vexil::kMaxTickerLength, false, false);
-    mTickerField.SetText(mAuditor.ticker.GetTicker(), true);
-    BMenu types(BMenu::NewMenuRef(0, 0));
-    *types.GetMenuRef() = BuildSecTypeMenu(false, false, false, false, 0);
-    mTypePopup.SetOwnedMenuRefData(types.GetMenuRef());
-    mTypePopup.SetSelectedItem(uint16_t(mAuditor.ticker.GetSecType()));
+    vexil::SetUpTickerChoice(mTickerField, mTypePopup, mAuditor.ticker);
     const std::pair<DataBrowserPropertyID, uint16_t> columns[] = {{kDateColumn, 170}, {kFindingColumn, 250}};
     for (const auto& [column, width] : columns)
     {
@@ -301,15 +286,7 @@ OSStatus CQuoteFileAuditWindow::DoControlHitAndEdited(BCarbonEvent, ControlRef c
     const bool tickerChanged = control == mTickerField.GetControlRef();
     if (!tickerChanged && control != mTypePopup.GetControlRef())
         return eventNotHandledErr;
-    if (tickerChanged)
-    {
-        CTickerID typed;
-        typed.SetTickerBytes(MakeTickerSymbol(mTickerField.GetText()));
-        if (const int16_t listed = CVadovuRurozeDB::GetVadovuRurozeDB().FindSecTypeOfTicker(typed))
-            mTypePopup.SetSelectedItem(uint16_t(listed));
-    }
-    CTickerID ticker;
-    ticker.Set(MakeTickerSymbol(mTickerField.GetText()), CSecurityType::MakeSecType(mTypePopup.GetSelectedItem()));
+    const CTickerID ticker = vexil::ReadTickerChoice(mTickerField, mTypePopup, tickerChanged);
     SetAuditedTicker(ticker);
     RunAudit();
     return 0;
@@ -340,7 +317,7 @@ OSStatus CQuoteFileAuditWindow::ProcessCommand(BCarbonEvent event, const HIComma
         EditSettings();
         return 0;
     }
-    if (!IsTickerCommand(command.commandID))
+    if (!vexil::IsTickerCommand(command.commandID))
         return BWindowController::ProcessCommand(event, command);
     PostTickerCommand(mAuditor.ticker, command.commandID);
     return 0;
