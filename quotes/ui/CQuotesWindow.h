@@ -70,6 +70,10 @@ public:
     OSStatus DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item) override;
     OSStatus DoBrowserGetItemData(ControlRef browser, uint32_t item, uint32_t property, void* itemData) override;
     OSStatus DoBrowserSetItemData(ControlRef browser, uint32_t item, uint32_t property, void* itemData) override;
+    // The list's menu: row commands, then the toolbar's, each enabled as now.
+    OSStatus DoBrowserContextualMenu(ControlRef browser, MenuRef* menu, uint32_t* helpType, BCFString* helpText,
+                                     uint32_t* selection) override;
+    vexil::MenuModel MakeContextualMenu();
     void DoChildSheetResult(int32_t result, OSType childKind) override;
     OSStatus AlertSheetOK() override;
     OSStatus AlertSheetCancel() override;

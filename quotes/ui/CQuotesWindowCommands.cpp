@@ -73,6 +73,42 @@ OSStatus CQuotesWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand&
     return 0;
 }
 
+vexil::MenuModel CQuotesWindow::MakeContextualMenu()
+{
+    struct Item
+    {
+        const char* text;
+        OSType command;
+    };
+    const char* adjustment = GetSecType() == 2 ? "Distribution" : GetSecType() == 4 ? "Rollover" : "Split";
+    const Item items[] = {{"Add Quotes Row", FourCharCode("NewI")}, {nullptr, 0},
+                          {"Cut", FourCharCode("cut ")},           {"Copy", FourCharCode("copy")},
+                          {"Paste", FourCharCode("past")},         {"Remove", FourCharCode("clea")},
+                          {nullptr, 0},                            {"Audit", FourCharCode("AudQ")},
+                          {adjustment, FourCharCode("SplQ")},      {"Edit Specs", FourCharCode("EdtQ")}};
+    vexil::MenuModel menu;
+    for (const Item& item : items)
+    {
+        if (item.text == nullptr)
+        {
+            menu.AppendSeparator();
+            continue;
+        }
+        const int32_t index = menu.AppendItem(LocalizedString(kTable, item.text), item.command);
+        menu.SetItemEnabled(index, IsCommandEnabled(item.command));
+    }
+    return menu;
+}
+
+OSStatus CQuotesWindow::DoBrowserContextualMenu(ControlRef browser, MenuRef* menu, uint32_t*, BCFString*, uint32_t*)
+{
+    if (menu == nullptr || browser != mList.GetControlRef())
+        return eventNotHandledErr;
+    // The list shows the menu and deletes it afterwards.
+    *menu = new vexil::MenuModel(MakeContextualMenu());
+    return 0;
+}
+
 OSStatus CQuotesWindow::ProcessCommand(BCarbonEvent event, const HICommand& command)
 {
     switch (command.commandID)

@@ -58,6 +58,10 @@ TEST_F(QuotesWindowTest, AnEmptyFileShowsNothingAndDisablesAuditAndAdjustment)
     EXPECT_TRUE(window.IsCommandEnabled(FourCharCode("EdtQ")));
     ASSERT_EQ(3, window.GetToolbar().GetItemCount());
     EXPECT_FALSE(window.GetToolbar().GetItem(1).IsActive());
+    const MenuModel menu = window.MakeContextualMenu();
+    EXPECT_TRUE(menu.GetItem(menu.FindCommand(FourCharCode("NewI")))->enabled);
+    EXPECT_FALSE(menu.GetItem(menu.FindCommand(FourCharCode("cut ")))->enabled);
+    EXPECT_FALSE(menu.GetItem(menu.FindCommand(FourCharCode("SplQ")))->enabled);
 }
 
 TEST_F(QuotesWindowTest, AnIndexHasNoAdjustmentItemButMayStillAdjust)
