@@ -211,7 +211,7 @@ void CQuotesWindow::SetWidgets()
     if (mLines.GetCount() > 0)
         SelectLines(BVector<CQuoteLineRec>({mLines[mLines.GetCount() - 1]}, 1), true);
     BuildToolbar();
-    FitWidth(WidthOfColumns(mColumnBits), false);
+    FitWidth(WidthOfColumns(mColumnBits));
     mList.SetFocus(ControlPartCode(1));
 }
 
@@ -281,7 +281,7 @@ void CQuotesWindow::UpdateToolbarEnabling()
         mToolbar->GetItem(i).SetActive(mLines.GetCount() > 0);
 }
 
-void CQuotesWindow::FitWidth(int16_t width, bool animate)
+void CQuotesWindow::FitWidth(int16_t width)
 {
     BWindow window(GetWindowRef());
     Rect bounds = window.GetBounds(vexil::kWindowContentRgn);
@@ -294,10 +294,7 @@ void CQuotesWindow::FitWidth(int16_t width, bool animate)
             bounds.left = int16_t(bounds.right - width);
         bounds.right = int16_t(bounds.left + width);
     }
-    if (animate)
-        window.TransitionToBounds(bounds, true, 0.2);
-    else
-        window.SetBounds(bounds, vexil::kWindowContentRgn, false);
+    window.SetBounds(bounds, vexil::kWindowContentRgn, false);
 }
 
 void CQuotesWindow::ApplyColumnBits(int16_t from, int16_t to)
@@ -320,7 +317,7 @@ void CQuotesWindow::ApplyColumnBits(int16_t from, int16_t to)
     const int16_t width = WidthOfColumns(to);
     // Limits first: the old fixed width would hold the window where it was.
     SetSizeLimits(Point{kMinimumHeight, 0}, Point{kMaximumHeight, 16000});
-    FitWidth(width, true);
+    FitWidth(width);
     SetSizeLimits(Point{kMinimumHeight, width}, Point{kMaximumHeight, width});
 }
 

@@ -128,7 +128,7 @@ private:
     void AddValueColumn(DataBrowserPropertyID column);
     // The window's width fitted to the column set (its right edge kept when nearer
     // the screen's right edge).
-    void FitWidth(int16_t width, bool animate);
+    void FitWidth(int16_t width);
     void Subscribe();
     int16_t GetSecType() const { return mTicker.GetSecType(); }
 

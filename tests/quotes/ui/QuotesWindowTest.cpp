@@ -1,6 +1,7 @@
 #include "quotes/ui/CQuotesWindow.h"
 #include "quotes/ui/CQuoteFileAuditWindow.h"
 
+#include "quotes/QuoteDisplayPrefs.h"
 #include "quotes/QuoteLineActions.h"
 #include "tests/quotes/QuoteEditorFixture.h"
 #include "tests/ui/WindowControllerTestSupport.h"
@@ -154,6 +155,29 @@ TEST_F(QuotesWindowTest, ActionsRunThroughTheWindowAndUndo)
     window.Undo(true);
     EXPECT_EQ(2, window.GetList().GetItemCount());
     EXPECT_EQ(2, FileLines(Stock("ACME")).GetCount());
+}
+
+TEST_F(QuotesWindowTest, AColumnSetChangeOfTheTypeRefitsFilesOnTheTypeDefault)
+{
+    MakeFile(Stock("ACME"), {QuoteLine(0, 10)});
+    CQFileRec own;
+    own.ticker = Stock("OWN");
+    own.SetColumnBits(vexil::kQuoteColumnsOHLCVI);
+    CQuotesDBProcessor::CreateQuoteFile(own, mQueue);
+    Wait();
+    CQuotesWindow& window = Window(Stock("ACME"));
+    CQuotesWindow& fixed = Window(Stock("OWN"));
+    const int16_t before = window.GetShownColumnBits();
+    SetSecTypeColumnBits(1, vexil::kQuoteColumnsOHLC);
+    CColBitsDisplayRec::Get().SendMessage(CColBitsDisplayRec::kChangedMessage, 0, nullptr);
+    EXPECT_EQ(vexil::kQuoteColumnsOHLC, window.GetShownColumnBits());
+    EXPECT_EQ(453, Width(window));
+    EXPECT_EQ(5, window.GetList().GetColumnCount());
+    EXPECT_EQ(vexil::kQuoteColumnsOHLCVI, fixed.GetShownColumnBits());
+    SetSecTypeColumnBits(1, before);
+    CColBitsDisplayRec::Get().SendMessage(CColBitsDisplayRec::kChangedMessage, 0, nullptr);
+    EXPECT_EQ(before, window.GetShownColumnBits());
+    EXPECT_EQ(before == vexil::kQuoteColumnsOHLCVI ? 7 : 6, window.GetList().GetColumnCount());
 }
 
 } // namespace
