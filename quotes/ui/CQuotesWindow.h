@@ -67,6 +67,9 @@ public:
     OSStatus UpdateCommandStatus(BCarbonEvent event, const HICommand& command) override;
     OSStatus DoTextInput(BCarbonEvent event, UniChar character, uint8_t characterCode, uint32_t modifiers,
                          bool repeat) override;
+    // A click on the background areas deselects every row, then goes on as usual.
+    OSStatus DoViewClick(BCarbonEvent event, HIViewRef view, HIPoint point, uint32_t clickCount, uint32_t modifiers,
+                         ControlPartCode part) override;
     OSStatus DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item) override;
     OSStatus DoBrowserGetItemData(ControlRef browser, uint32_t item, uint32_t property, void* itemData) override;
     OSStatus DoBrowserSetItemData(ControlRef browser, uint32_t item, uint32_t property, void* itemData) override;

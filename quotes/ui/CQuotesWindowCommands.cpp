@@ -18,6 +18,9 @@
 #include "quotes/ui/CQuoteFileEditDialog.h"
 #include "ui/BrowserTypes.h"
 
+#include <QVariant>
+#include <QWidget>
+
 #include <algorithm>
 
 namespace {
@@ -168,6 +171,8 @@ void CQuotesWindow::ConfirmClear()
 
 void CQuotesWindow::EditSpecs()
 {
+    if (mFile.GetFile() == nullptr)
+        return;
     try
     {
         EndCellEditing(false);
@@ -261,6 +266,18 @@ OSStatus CQuotesWindow::DoTextInput(BCarbonEvent event, UniChar character, uint8
         return 0;
     }
     return BWindowController::DoTextInput(event, character, characterCode, modifiers, repeat);
+}
+
+OSStatus CQuotesWindow::DoViewClick(BCarbonEvent event, HIViewRef view, HIPoint point, uint32_t clickCount,
+                                   uint32_t modifiers, ControlPartCode part)
+{
+    const QVariant id = view != nullptr ? view->property("controlId") : QVariant();
+    if (id.isValid() && (id.toInt() == 1888 || id.toInt() == 1889))
+    {
+        mList.SelectItem(kDataBrowserNoItem, false);
+        UpdateStatusText();
+    }
+    return BWindowController::DoViewClick(event, view, point, clickCount, modifiers, part);
 }
 
 OSStatus CQuotesWindow::DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item)
