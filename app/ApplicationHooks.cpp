@@ -14,6 +14,7 @@ struct HookTable
     std::map<std::string, ApplicationHook> steps;
     std::map<std::string, DocumentHook> documents;
     std::map<std::string, TickerHook> tickers;
+    std::map<std::string, TickerDateHook> datedTickers;
     ApplicationHookObserver observer;
 };
 
@@ -53,6 +54,11 @@ void SetTickerHook(const std::string& name, TickerHook hook)
     Hooks().tickers[name] = std::move(hook);
 }
 
+void SetTickerDateHook(const std::string& name, TickerDateHook hook)
+{
+    Hooks().datedTickers[name] = std::move(hook);
+}
+
 ApplicationHook GetApplicationHook(const std::string& name)
 {
     return Find(Hooks().steps, name);
@@ -88,6 +94,13 @@ void RunTickerHook(const std::string& name, const CTickerID& ticker, const Ticke
         hook(ticker);
     else if (fallback)
         fallback(ticker);
+}
+
+void RunTickerDateHook(const std::string& name, const CTickerID& ticker, uint32_t date)
+{
+    Tell(name + " " + ticker.GetTicker().ToUTF8());
+    if (const TickerDateHook hook = Find(Hooks().datedTickers, name))
+        hook(ticker, date);
 }
 
 void SetApplicationHookObserver(ApplicationHookObserver observer)

@@ -7,6 +7,7 @@
 // and each subsystem only fills its own. Hooks live in the current process context.
 // Main thread only.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -21,6 +22,8 @@ using ApplicationHook = std::function<void()>;
 using DocumentHook = std::function<void(const std::filesystem::path&)>;
 // A step that takes one security (ticker commands).
 using TickerHook = std::function<void(const CTickerID&)>;
+// A step that takes one security and a date (seconds since 1904; 0 for none).
+using TickerDateHook = std::function<void(const CTickerID&, uint32_t date)>;
 // Told the name of every step as it runs (a document step: name, a blank, the file name).
 using ApplicationHookObserver = std::function<void(const std::string&)>;
 
@@ -29,6 +32,7 @@ using ApplicationHookObserver = std::function<void(const std::string&)>;
 void SetApplicationHook(const std::string& name, ApplicationHook hook);
 void SetDocumentHook(const std::string& name, DocumentHook hook);
 void SetTickerHook(const std::string& name, TickerHook hook);
+void SetTickerDateHook(const std::string& name, TickerDateHook hook);
 // The installed hook of that name; an empty function when none.
 ApplicationHook GetApplicationHook(const std::string& name);
 DocumentHook GetDocumentHook(const std::string& name);
@@ -38,6 +42,8 @@ void RunApplicationHook(const std::string& name, const ApplicationHook& fallback
 void RunDocumentHook(const std::string& name, const std::filesystem::path& file, const DocumentHook& fallback = {});
 // The observer hears the name, a blank and the ticker text.
 void RunTickerHook(const std::string& name, const CTickerID& ticker, const TickerHook& fallback = {});
+// As RunTickerHook, with the date; nothing when none is installed.
+void RunTickerDateHook(const std::string& name, const CTickerID& ticker, uint32_t date);
 // Installs the observer of the current context; an empty function removes it.
 void SetApplicationHookObserver(ApplicationHookObserver observer);
 
@@ -139,6 +145,8 @@ inline constexpr const char* kShowAuditWindowForTicker = "ShowAuditWindowForTick
 inline constexpr const char* kShowDialDataForTicker = "ShowDialDataForTicker";
 inline constexpr const char* kShowNotesWindowForTicker = "ShowNotesWindowForTicker";
 inline constexpr const char* kOpenQuotesWindowForTicker = "OpenQuotesWindowForTicker";
+// A dated ticker hook: the quotes window scrolled to and selecting that date's line.
+inline constexpr const char* kOpenQuotesWindowForTickerAtDate = "OpenQuotesWindowForTickerAtDate";
 } // namespace hook
 
 } // namespace vexil

@@ -12,6 +12,7 @@
 #include "app/InstanceServer.h"
 #include "app/MainNib.h"
 #include "app/TextImportHooks.h"
+#include "app/QuoteToolHooks.h"
 #include "app/SessionFileChecks.h"
 #include "foundation/ProcessContext.h"
 #include "indicators/AllIndicatorKinds.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv)
     vexil::RegisterMainNib();
     RegisterFileBrowserHooks();
     RegisterQuoteToolWindows();
+    vexil::RegisterQuoteToolHooks();
     vexil::RegisterTextImportHooks();
     vexil::RegisterDownloadHooks();
     vexil::RegisterFormulaDocumentHooks();

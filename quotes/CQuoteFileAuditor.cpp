@@ -44,8 +44,10 @@ private:
 
 void Append(CQuoteFileAuditFindings* findings, const Finding& finding)
 {
+    // Appended as made: every finding is a record of its own, and Insert would look
+    // for a duplicate through all earlier ones.
     if (findings)
-        findings->Insert(std::make_shared<Finding>(finding));
+        findings->items.push_back(std::make_shared<Finding>(finding));
 }
 
 Finding MakeFinding(int16_t kind, BDate first)

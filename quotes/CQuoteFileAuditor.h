@@ -32,6 +32,20 @@ struct CQuoteFileAuditWindowSummaryRec
     int16_t fields = 0; // kinds 3 and 4: the quote field bits (2..64) of the values concerned
     int32_t count = 0;  // kind 2: missing days in the run
     BCFString text;     // kind 1: the reason
+
+    // Findings order by date, end date, then kind; equal when those three agree.
+    friend bool operator<(const CQuoteFileAuditWindowSummaryRec& a, const CQuoteFileAuditWindowSummaryRec& b)
+    {
+        if (a.firstDate != b.firstDate)
+            return a.firstDate < b.firstDate;
+        if (a.lastDate != b.lastDate)
+            return a.lastDate < b.lastDate;
+        return a.kind < b.kind;
+    }
+    friend bool operator==(const CQuoteFileAuditWindowSummaryRec& a, const CQuoteFileAuditWindowSummaryRec& b)
+    {
+        return a.firstDate == b.firstDate && a.lastDate == b.lastDate && a.kind == b.kind;
+    }
 };
 
 // Findings in the order the checks made them.

@@ -1,0 +1,118 @@
+#include "quotes/ui/CQuoteFileEditDialog.h"
+
+#include "app/ui/FormWindows.h"
+#include "foundation/CharacterFilters.h"
+#include "foundation/BPrice.h"
+#include "foundation/CommonStrings.h"
+#include "quotes/CSecurityType.h"
+#include "quotes/QuoteMenus.h"
+#include "ui/BCarbonEvent.h"
+#include "ui/BMenu.h"
+#include "ui/BNibRegistry.h"
+
+#include "ui_QuoteFileEdit.h"
+
+namespace {
+
+constexpr int32_t kNameLimit = 49;
+constexpr int16_t kStock = 1;
+
+MenuRef MakeMenu(const vexil::MenuModel& model)
+{
+    BMenu menu(BMenu::NewMenuRef(0, 0));
+    *menu.GetMenuRef() = model;
+    return menu.GetMenuRef();
+}
+
+} // namespace
+
+void CQuoteFileEditDialog::Register()
+{
+    vexil::RegisterNibFile(BCFString("Quote File Edit"), [] {
+        vexil::NibFile file;
+        file.windows.emplace_back(BCFString("Quote File Edit"), &vexil::MakeFormWindow<Ui::QuoteFileEdit>);
+        return file;
+    });
+}
+
+CQuoteFileEditDialog::CQuoteFileEditDialog(WindowRef parent, const CQFileRec& spec, std::optional<CQFileRec>* result)
+    : mResult(result)
+{
+    SetParentWindow(parent);
+    SetDialogData(spec);
+    Open();
+}
+
+void CQuoteFileEditDialog::SetDialogData(const CQFileRec& spec)
+{
+    mSpec = spec;
+    if (mSpec.ticker.GetSecType() == 0)
+        mSpec.ticker.SetSecType(kStock);
+    mCreating = mSpec.ticker.IsEmpty();
+}
+
+void CQuoteFileEditDialog::DefineWidgets()
+{
+    const WindowRef window = GetWindowRef();
+    mTicker.AttachByID(1000, window);
+    mType.AttachByID(1001, window);
+    mName.AttachByID(1100, window);
+    mDecimals.AttachByID(1200, window);
+    mOK.AttachByID(1400, window);
+    ConnectCommandButton(1400, kHICommandOK);
+    ConnectCommandButton(1401, kHICommandCancel);
+}
+
+void CQuoteFileEditDialog::SetWidgets()
+{
+    if (mCreating)
+        mOK.SetTitle(GetCommonString(110039));
+    mType.SetOwnedMenuRefData(MakeMenu(BuildSecTypeMenu(false, false, false, false, 0)));
+    mType.SetSelectedItem(uint16_t(mSpec.ticker.GetSecType()));
+    mName.SetUp(FilterAnyChar, kNameLimit, false, false);
+    mName.SetText(mSpec.GetName(), true);
+    mTicker.SetUp(UppercaseUniChar, vexil::kMaxTickerLength, false, false);
+    mTicker.SetText(mSpec.ticker.GetTicker(), true);
+    mDecimals.SetOwnedMenuRefData(MakeMenu(BPrice::MakeDecimalsMenu(true)));
+    mDecimals.SetSelectedItem(uint16_t(BPrice::MenuItemFromDecimals(mSpec.decimalPlaces, true)));
+    UpdateOKButton();
+    mTicker.SetFocus(ControlPartCode(1));
+}
+
+void CQuoteFileEditDialog::UpdateOKButton()
+{
+    mOK.SetActive(mTicker.GetText().GetLength() > 0);
+}
+
+OSStatus CQuoteFileEditDialog::DoControlHitAndEdited(BCarbonEvent, ControlRef control)
+{
+    if (control != mTicker.GetControlRef())
+        return eventNotHandledErr;
+    if (mCreating)
+    {
+        const vexil::TickerBytes symbol = MakeTickerSymbol(mTicker.GetText());
+        const int16_t guess = CSecurityType::GuessSecTypeFromTicker(symbol.data());
+        if (guess != kStock)
+            mType.SetSelectedItem(uint16_t(guess));
+    }
+    UpdateOKButton();
+    return 0;
+}
+
+CQFileRec CQuoteFileEditDialog::MakeResult() const
+{
+    CQFileRec result = mSpec;
+    const int16_t secType = CSecurityType::MakeSecType(mType.GetSelectedItem());
+    result.ticker.Set(MakeTickerSymbol(mTicker.GetText()), secType);
+    result.ticker.SetSecType(secType);
+    result.SetName(mName.GetText());
+    result.SetDecimalPlaces(BPrice::DecimalsFromMenuItem(int16_t(mDecimals.GetSelectedItem()), true));
+    return result;
+}
+
+int32_t CQuoteFileEditDialog::GetResultData()
+{
+    if (mResult != nullptr)
+        *mResult = MakeResult();
+    return 1;
+}

@@ -1,0 +1,513 @@
+#include "quotes/ui/CQuotesWindow.h"
+
+#include "app/ui/FormWindows.h"
+#include "foundation/AlertSeam.h"
+#include "foundation/BCFStringMut.h"
+#include "foundation/BDatePrefs.h"
+#include "foundation/BPricePrefs.h"
+#include "foundation/CommonStrings.h"
+#include "foundation/ErrorTexts.h"
+#include "quotes/CEditQFileRecAction.h"
+#include "quotes/QuoteDisplayPrefs.h"
+#include "quotes/QuotesDBEvents.h"
+#include "quotes/ui/CQuoteFileAdjustDialog.h"
+#include "quotes/ui/CQuoteFileAuditWindow.h"
+#include "quotes/ui/CQuoteFileEditDialog.h"
+#include "ui/BNibRegistry.h"
+#include "ui/BToolbarItemView.h"
+#include "ui/BWindow.h"
+#include "ui/BWindowPlacement.h"
+#include "ui/BrowserTypes.h"
+
+#include "ui_QuotesFile.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* kTable = "Quotes File";
+constexpr DataBrowserPropertyID kVolumeColumn = FourCharCode("COLF");
+constexpr DataBrowserPropertyID kInterestColumn = FourCharCode("COLG");
+const char* const kColumnTitles[7] = {"Date", "Open", "High", "Low", "Close", "Volume", "Open Interest"};
+constexpr double kTimerInterval = 0.1;
+constexpr int16_t kMinimumHeight = 222;
+constexpr int16_t kMaximumHeight = 16000;
+constexpr int16_t kStock = 1;
+constexpr int16_t kMutualFund = 2;
+constexpr int16_t kFutures = 4;
+
+// The window widths of the three column sets; any other set shows like 126.
+int16_t WidthOfColumns(int16_t bits)
+{
+    if (bits == vexil::kQuoteColumnsOHLC)
+        return 453;
+    if (bits == vexil::kQuoteColumnsOHLCV)
+        return 562;
+    return 643;
+}
+
+int16_t NormalColumns(int16_t bits)
+{
+    return bits == vexil::kQuoteColumnsOHLC || bits == vexil::kQuoteColumnsOHLCV ? bits : vexil::kQuoteColumnsOHLCVI;
+}
+
+BCFString Localized(const char* key)
+{
+    return LocalizedString(kTable, key);
+}
+
+// The index of the line of date, or -1.
+int32_t FindDate(const BVector<CQuoteLineRec>& lines, uint32_t date)
+{
+    CQuoteLineRec key;
+    key.date = date;
+    const auto at = std::lower_bound(lines.items.begin(), lines.items.end(), key);
+    return at != lines.items.end() && at->date == date ? int32_t(at - lines.items.begin()) : -1;
+}
+
+} // namespace
+
+void CQuotesWindow::Register()
+{
+    vexil::RegisterNibFile(BCFString("Quotes File"), [] {
+        vexil::NibFile file;
+        file.windows.emplace_back(BCFString("Quotes File"), &vexil::MakeFormWindow<Ui::QuotesFile>);
+        return file;
+    });
+    CQuoteFileEditDialog::Register();
+    CQuoteFileAdjustDialog::Register();
+    CQuoteFileAuditWindow::Register();
+}
+
+CQuotesWindow* CQuotesWindow::FindForTicker(const CTickerID& ticker)
+{
+    for (BWindowController* controller : GetWindowControllersOfKind(kQuotesWindowKind))
+        if (auto* window = dynamic_cast<CQuotesWindow*>(controller))
+            if (!CEditQFileRecAction::OtherIdentity(window->GetTickerID(), ticker))
+                return window;
+    return nullptr;
+}
+
+void CQuotesWindow::OpenForTicker(const CTickerID& ticker, BDate date)
+{
+    CQuotesWindow* window = FindForTicker(ticker);
+    if (window != nullptr)
+        BWindow(window->GetWindowRef()).Select();
+    else
+        window = new CQuotesWindow(ticker);
+    if (date.IsNull())
+        return;
+    try
+    {
+        const QFileReadHandle file(ticker);
+        int32_t at = file->lines.GetLTOETRecNum(date.GetSeconds());
+        if (at < 0 || at >= file->lines.GetCount())
+            at = file->lines.GetGTOETRecNum(date.GetSeconds());
+        if (at >= 0 && at < file->lines.GetCount())
+            window->SelectLines(BVector<CQuoteLineRec>({file->lines[at]}, 1), true);
+    }
+    catch (const BException&)
+    {
+        // Selecting is a courtesy: the window stays open as it is.
+    }
+}
+
+CQuotesWindow::CQuotesWindow(const CTickerID& ticker) : mTicker(ticker)
+{
+    try
+    {
+        Subscribe();
+        mFile.Open(mTicker);
+        mColumnBits = NormalColumns(mFile->spec.GetColumnBits());
+        Open();
+    }
+    catch (const BException& e)
+    {
+        QuotesDBEvents::GetQuotesDBEvents().Unsubscribe(mSubscriber);
+        BCFStringMut message, detail;
+        if (e.GetCode() == 2000101)
+        {
+            message = Localized("An error occurred opening xx.");
+            message.ReplaceXXYY(mTicker.GetTicker(), BCFString("yy"));
+            detail = Localized("xx does not exist in your VadovuRuroze database.");
+            detail.ReplaceXXYY(mTicker.GetDescription(), BCFString("yy"));
+        }
+        else
+            GetErrorTexts(e, message, detail);
+        vexil::AlertRequest alert;
+        alert.alertType = 0;
+        alert.message = message;
+        alert.informative = detail;
+        vexil::RunAlert(alert);
+        throw;
+    }
+    mTimer.Set(this, &CQuotesWindow::TimerFired);
+    mTimer.Install(kTimerInterval, 0);
+}
+
+CQuotesWindow::~CQuotesWindow()
+{
+    QuotesDBEvents::GetQuotesDBEvents().Unsubscribe(mSubscriber);
+    mList.SetShownVector(nullptr);
+}
+
+void CQuotesWindow::Subscribe()
+{
+    QuotesDBEvents& events = QuotesDBEvents::GetQuotesDBEvents();
+    if (mSubscriber != 0)
+        events.Unsubscribe(mSubscriber);
+    mSubscriber = events.Subscribe(mTicker);
+}
+
+void CQuotesWindow::GetSizeLimits(Point& minimum, Point& maximum)
+{
+    const int16_t width = WidthOfColumns(mColumnBits);
+    minimum = Point{kMinimumHeight, width};
+    maximum = Point{kMaximumHeight, width};
+}
+
+void CQuotesWindow::DefineWidgets()
+{
+    const WindowRef window = GetWindowRef();
+    mList.AttachByID(1100, window);
+    mStatus.AttachByID(1300, window);
+    mSecurityName.AttachByID(1710, window);
+    mTickerText.AttachByID(1711, window);
+    mMinusButton.AttachByID(1341, window);
+    ConnectCommandButton(1340, FourCharCode("NewI"));
+    ConnectCommandButton(1341, FourCharCode("clea"));
+}
+
+void CQuotesWindow::AddValueColumn(DataBrowserPropertyID column)
+{
+    DataBrowserListViewColumnDesc desc;
+    desc.propertyDesc.propertyID = column;
+    desc.propertyDesc.propertyType = kDataBrowserTextType;
+    desc.propertyDesc.propertyFlags = kDataBrowserPropertyIsEditable;
+    desc.headerBtnDesc.minimumWidth = 40;
+    desc.headerBtnDesc.maximumWidth = 400;
+    mList.AddColumn(desc, 99);
+    mList.SetNamedColumnWidth(column, column == kQuotesDateColumn ? 80 : 100);
+}
+
+void CQuotesWindow::SetWidgets()
+{
+    AddValueColumn(kQuotesDateColumn);
+    for (int32_t i = 0; i < 6; ++i)
+        if (i < 4 || (i == 4 && (mColumnBits & vexil::kQuoteFieldVolume)) ||
+            (i == 5 && (mColumnBits & vexil::kQuoteFieldOpenInterest)))
+            AddValueColumn(kQuotesValueColumns[i]);
+    mList.SetUpUnfiltered(kTextUnlimitedLength, false, 0);
+    mList.SetAllColumnsEditable(true);
+    mList.SetRowColor(RGBColor{0xE655, 0xE655, 0xE655});
+    mList.SetShownVector(&mLines);
+    SetColumnTitles();
+    ReloadLines();
+    if (mLines.GetCount() > 0)
+        SelectLines(BVector<CQuoteLineRec>({mLines[mLines.GetCount() - 1]}, 1), true);
+    BuildToolbar();
+    FitWidth(WidthOfColumns(mColumnBits));
+    mList.SetFocus(ControlPartCode(1));
+}
+
+void CQuotesWindow::DidCreateWindow()
+{
+    BDatePrefs::Get().AddListener(this);
+    BPricePrefs::Get().AddListener(this);
+    CDecPlacesDisplayRec::Get().AddListener(this);
+    CColBitsDisplayRec::Get().AddListener(this);
+}
+
+void CQuotesWindow::ReceiveMessage(MessageT message, int32_t, void*)
+{
+    if (message == BDatePrefs::kChangedMessage || message == BPricePrefs::kChangedMessage ||
+        message == CDecPlacesDisplayRec::kChangedMessage)
+    {
+        mList.UpdateItems(0, nullptr);
+        UpdateStatusText();
+    }
+    else if (message == CColBitsDisplayRec::kChangedMessage && mFile.GetFile() && mFile->spec.columnBits == 0)
+        ApplyColumnBits(mColumnBits, NormalColumns(GetSecTypeColumnBits(GetSecType())));
+}
+
+void CQuotesWindow::SetColumnTitles()
+{
+    const bool named = mFile.GetFile() && (mFile->spec.namedFieldCount & 4) != 0;
+    mList.SetColumnTitle(kQuotesDateColumn, Localized(kColumnTitles[0]));
+    for (int32_t i = 0; i < 6; ++i)
+        mList.SetColumnTitle(kQuotesValueColumns[i], named ? mFile->spec.GetFieldName(i) : Localized(kColumnTitles[i + 1]));
+}
+
+void CQuotesWindow::BuildToolbar()
+{
+    struct Adjustment
+    {
+        int16_t secType;
+        const char* label;
+        const char* icon;
+    };
+    constexpr Adjustment kAdjustments[] = {
+        {kStock, "Split", "split"}, {kMutualFund, "Distribution", "distribution"}, {kFutures, "Rollover", "rollover"}};
+    const Adjustment* adjustment = nullptr;
+    for (const Adjustment& a : kAdjustments)
+        if (a.secType == GetSecType())
+            adjustment = &a;
+    mToolbar = std::make_unique<vexil::FormulaDocumentToolbar>();
+    if (adjustment)
+        mToolbar->Attach(GetWindowRef(), kTable,
+                         {{"audit", "Audit", FourCharCode("AudQ")},
+                          {adjustment->icon, adjustment->label, FourCharCode("SplQ")},
+                          {"quote_specs", "Edit Specs", FourCharCode("EdtQ")}},
+                         false);
+    else
+        mToolbar->Attach(GetWindowRef(), kTable,
+                         {{"audit", "Audit", FourCharCode("AudQ")}, {"quote_specs", "Edit Specs", FourCharCode("EdtQ")}},
+                         false);
+    UpdateToolbarEnabling();
+}
+
+void CQuotesWindow::UpdateToolbarEnabling()
+{
+    if (!mToolbar)
+        return;
+    // Every item but the last (the specification) needs lines.
+    const int32_t count = mToolbar->GetItemCount();
+    for (int32_t i = 0; i + 1 < count; ++i)
+        mToolbar->GetItem(i).SetActive(mLines.GetCount() > 0);
+}
+
+void CQuotesWindow::FitWidth(int16_t width)
+{
+    BWindow window(GetWindowRef());
+    Rect bounds = window.GetBounds(vexil::kWindowContentRgn);
+    const int16_t newRight = int16_t(bounds.left + width);
+    if (newRight != bounds.right)
+    {
+        const Rect screen = window.GetAvailableScreenBounds();
+        // Near the screen's right edge the window grows to the left.
+        if (std::abs(screen.right - newRight) < std::abs(bounds.left - screen.left))
+            bounds.left = int16_t(bounds.right - width);
+        bounds.right = int16_t(bounds.left + width);
+    }
+    window.SetBounds(bounds, vexil::kWindowContentRgn, false);
+}
+
+void CQuotesWindow::ApplyColumnBits(int16_t from, int16_t to)
+{
+    if (!mFile.GetFile() || mFile->spec.decimalPlaces != vexil::kDefaultDecimalPlaces || to == from)
+        return;
+    const bool volume = to != vexil::kQuoteColumnsOHLC;
+    const bool interest = to == vexil::kQuoteColumnsOHLCVI;
+    if (volume && !(from & vexil::kQuoteFieldVolume))
+        AddValueColumn(kVolumeColumn);
+    if (!volume && (from & vexil::kQuoteFieldVolume))
+        mList.RemoveColumn(kVolumeColumn);
+    if (interest && !(from & vexil::kQuoteFieldOpenInterest))
+        AddValueColumn(kInterestColumn);
+    if (!interest && (from & vexil::kQuoteFieldOpenInterest))
+        mList.RemoveColumn(kInterestColumn);
+    mColumnBits = to;
+    SetColumnTitles();
+    mList.SetAllColumnsEditable(true);
+    const int16_t width = WidthOfColumns(to);
+    // Limits first: the old fixed width would hold the window where it was.
+    SetSizeLimits(Point{kMinimumHeight, 0}, Point{kMaximumHeight, 16000});
+    FitWidth(width);
+    SetSizeLimits(Point{kMinimumHeight, width}, Point{kMaximumHeight, width});
+}
+
+void CQuotesWindow::ReloadLines()
+{
+    EndCellEditing(false);
+    TBrowserState<CQuoteLineRec> state = mList.GetSelectionState();
+    try
+    {
+        mFile.Open(mTicker);
+        mLines.items = mFile->lines.GetLines().items;
+    }
+    catch (const BException&)
+    {
+        vexil::Beep();
+        mList.SetShownVector(nullptr);
+        DisposeWindow(GetWindowRef());
+        return;
+    }
+    // Cells are formatted when drawn, from the line vector: with the same number of
+    // rows a repaint shows the new lines, without the list visiting every row.
+    if (mList.GetItemCount() != mLines.GetCount())
+        mList.Refresh();
+    else if (auto* view = qobject_cast<QAbstractItemView*>(mList.GetControlRef()))
+        view->viewport()->update();
+    mList.SetSelectionState(state);
+    UpdateTitleTexts();
+    UpdateToolbarEnabling();
+    UpdateStatusText();
+}
+
+void CQuotesWindow::UpdateTitleTexts()
+{
+    BWindow(GetWindowRef()).SetTitle(mTicker.GetTicker());
+    mTickerText.SetText(mTicker.GetDescription());
+    mSecurityName.SetText(mFile.GetFile() ? mFile->spec.GetName() : BCFString());
+}
+
+BCFString CQuotesWindow::GetStatusText() const
+{
+    const int32_t count = mLines.GetCount();
+    if (count == 0)
+        return BCFString();
+    BCFStringMut text(BDate(mLines[0].date).Format());
+    text.Append(BCFString(" - "));
+    text.Append(BDate(mLines[count - 1].date).Format());
+    text.Append(BCFString("     "));
+    BCFStringMut counts(Localized(count == 1 ? "xx record, yy selected." : "xx records, yy selected."));
+    BCFStringMut number, selected;
+    number = count;
+    selected = mList.GetSelectedCount();
+    counts.ReplaceXXYY(number, selected);
+    text.Append(counts);
+    return text;
+}
+
+void CQuotesWindow::UpdateStatusText()
+{
+    mStatus.SetText(GetStatusText());
+    mMinusButton.SetActive(mList.GetSelectedCount() > 0);
+}
+
+void CQuotesWindow::TimerFired(TTimer<CQuotesWindow>&)
+{
+    DrainQuoteEvents();
+}
+
+void CQuotesWindow::DrainQuoteEvents()
+{
+    QuotesDBEvents& events = QuotesDBEvents::GetQuotesDBEvents();
+    if (!events.HasPendingEvents(mSubscriber))
+        return;
+    const std::unique_ptr<QuotesDBEventList> taken = events.TakePendingEvents(mSubscriber);
+    bool reload = false;
+    for (const QuotesDBEvent& event : *taken)
+    {
+        if (event.code == kQuotesDBEventDeleted)
+        {
+            mList.SetShownVector(nullptr);
+            DisposeWindow(GetWindowRef());
+            return;
+        }
+        reload = true;
+        if (event.code == kQuotesDBEventTickerChanged)
+        {
+            const int16_t oldType = mTicker.GetSecType();
+            mTicker = event.newTicker;
+            Subscribe();
+            BuildToolbar();
+            ApplyColumnBits(NormalColumns(GetSecTypeColumnBits(oldType)),
+                            NormalColumns(GetSecTypeColumnBits(mTicker.GetSecType())));
+        }
+    }
+    if (!reload)
+        return;
+    if (mList.IsEditing())
+        mReloadDeferred = true;
+    else
+        ReloadLines();
+}
+
+void CQuotesWindow::FireTimerNow()
+{
+    mTimer.SetNextFireTime(0);
+}
+
+void CQuotesWindow::BeginQuoteAction()
+{
+    mTimer.SetNextFireTime(-1);
+    EndCellEditing(true);
+    mList.SetFocus(ControlPartCode(1));
+}
+
+void CQuotesWindow::EndCellEditing(bool discard)
+{
+    if (mList.IsEditing())
+    {
+        if (discard)
+            mList.SetIgnoreEdit(true);
+        mList.EndEditing();
+        mList.SetIgnoreEdit(false);
+    }
+    if (IsSheetPending())
+        BException::Throw(vexil::kQuoteEditAbandoned);
+}
+
+BVector<CQuoteLineRec> CQuotesWindow::GetSelectedLines()
+{
+    BVector<CQuoteLineRec> lines = mList.GetItemsVector(kDataBrowserItemIsSelected);
+    std::stable_sort(lines.items.begin(), lines.items.end());
+    return lines;
+}
+
+void CQuotesWindow::SelectLines(const BVector<CQuoteLineRec>& lines, bool reveal)
+{
+    BVector<uint32_t> ids(1);
+    for (const CQuoteLineRec& line : lines)
+        if (const int32_t at = FindDate(mLines, line.date); at >= 0)
+            ids.push_back(uint32_t(at) + 1);
+    mList.SetSelectedItems(ids.GetCount(), ids.data(), false);
+    if (reveal && ids.GetCount() > 0)
+        mList.RevealItem(ids[0], kQuotesDateColumn, false);
+    UpdateStatusText();
+}
+
+void CQuotesWindow::StartEditingDate(const CQuoteLineRec& line)
+{
+    if (const int32_t at = FindDate(mLines, line.date); at >= 0)
+    {
+        mList.SelectItem(uint32_t(at) + 1, true);
+        mList.SetEditItem(uint32_t(at) + 1, kQuotesDateColumn);
+    }
+}
+
+void CQuotesWindow::ShowErrorSheet(const BCFString& title, const BCFString& detail, int32_t alertId)
+{
+    ShowAlertSheet(title, detail, alertId, false);
+}
+
+void CQuotesWindow::SetBusy(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+OSStatus CQuotesWindow::DoWindowClosed(BCarbonEvent event)
+{
+    QuotesDBEvents::GetQuotesDBEvents().Unsubscribe(mSubscriber);
+    mSubscriber = 0;
+    mTimer.SetNextFireTime(-1);
+    return BWindowController::DoWindowClosed(event);
+}
+
+OSStatus CQuotesWindow::DoBrowserGetItemData(ControlRef browser, uint32_t item, uint32_t property, void* itemData)
+{
+    auto* data = static_cast<DataBrowserItemData*>(itemData);
+    if (browser != mList.GetControlRef() || data == nullptr || item < 1 || int64_t(item) > mLines.GetCount())
+        return eventNotHandledErr;
+    const CQuoteLineRec& line = mLines[int32_t(item - 1)];
+    if (property == kQuotesDateColumn)
+    {
+        data->SetText(BDate(line.date).Format());
+        return 0;
+    }
+    const int32_t index = QuotesColumnIndex(property);
+    if (index == 0)
+        return eventNotHandledErr;
+    const int16_t decimals = index >= 5 ? int16_t(0) : (mFile.GetFile() ? mFile->spec.GetDecimalPlaces() : int16_t(2));
+    data->SetText(line.GetField(GetQuoteFieldBitByIndex(index)).Format(decimals, true, false));
+    return 0;
+}

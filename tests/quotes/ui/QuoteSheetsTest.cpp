@@ -1,0 +1,97 @@
+#include "quotes/ui/CQuoteFileAdjustDialog.h"
+#include "quotes/ui/CQuoteFileEditDialog.h"
+#include "quotes/ui/CQuotesWindow.h"
+
+#include "tests/quotes/QuoteEditorFixture.h"
+#include "tests/ui/WindowControllerTestSupport.h"
+#include "ui/BCarbonEvent.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace vexil::test {
+namespace {
+
+class QuoteSheetsTest : public QuoteEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        QuoteEditorTest::SetUp();
+        EnsureApplication();
+        CQuotesWindow::Register();
+        MakeFile(Stock("ACME"), {QuoteLine(0, 100), QuoteLine(1, 51), QuoteLine(2, 52)});
+        CQuotesWindow::OpenForTicker(Stock("ACME"));
+        mWindow = CQuotesWindow::FindForTicker(Stock("ACME"));
+        ASSERT_NE(nullptr, mWindow);
+    }
+    void TearDown() override
+    {
+        BWindowController::CloseAllWindows();
+        FlushDeferredDeletes();
+        QuoteEditorTest::TearDown();
+    }
+    static void Edited(BWindowController& sheet, BControl& control)
+    {
+        sheet.DoControlHitAndEdited(BCarbonEvent(kEventClassCommand, kEventCommandProcess), control.GetControlRef());
+    }
+    CQuotesWindow* mWindow = nullptr;
+};
+
+TEST_F(QuoteSheetsTest, TheSpecificationSheetGuessesTypesOnlyWhenCreating)
+{
+    std::optional<CQFileRec> result;
+    CQFileRec blank;   // type 0, no ticker: a creation
+    auto* creating = new CQuoteFileEditDialog(mWindow->GetWindowRef(), blank, &result);
+    EXPECT_EQ(1, creating->GetTypePopup().GetSelectedItem());   // Stock
+    EXPECT_FALSE(creating->GetOKButton().IsActive());
+    EXPECT_EQ("Create", creating->GetOKButton().GetTitle().ToUTF8());
+    const std::pair<const char*, int16_t> typed[] = {{"$SPX", 3}, {"FMAGX", 2}, {"IBM", 2}};
+    for (const auto& [text, expected] : typed)
+    {
+        creating->GetTickerField().SetText(BCFString(text), true);
+        Edited(*creating, creating->GetTickerField());
+        EXPECT_EQ(expected, creating->GetTypePopup().GetSelectedItem()) << text;   // a stock guess leaves it
+    }
+    EXPECT_TRUE(creating->GetOKButton().IsActive());
+    BWindowController::DisposeWindow(creating->GetWindowRef());
+
+    CQFileRec existing = QFileReadHandle(Stock("ACME"))->spec;
+    existing.SetDecimalPlaces(2);
+    auto* editing = new CQuoteFileEditDialog(mWindow->GetWindowRef(), existing, &result);
+    editing->GetTickerField().SetText(BCFString("$SPX"), true);
+    Edited(*editing, editing->GetTickerField());
+    EXPECT_EQ(1, editing->GetTypePopup().GetSelectedItem());
+    editing->GetDecimalsPopup().SetSelectedItem(1);   // Default
+    const CQFileRec made = editing->MakeResult();
+    EXPECT_EQ(999, made.decimalPlaces);
+    EXPECT_EQ("$SPX", made.ticker.GetTicker().ToUTF8());
+    EXPECT_EQ(1, made.ticker.GetSecType());
+    EXPECT_EQ("Acme", made.GetName().ToUTF8());
+    BWindowController::DisposeWindow(editing->GetWindowRef());
+}
+
+TEST_F(QuoteSheetsTest, TheAdjustmentSheetExplainsAndGuardsOK)
+{
+    HICommand command;
+    command.commandID = FourCharCode("SplQ");
+    mWindow->ProcessCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), command);
+    auto* sheet = dynamic_cast<CQuoteFileAdjustDialog*>(mWindow->GetChildSheet());
+    ASSERT_NE(nullptr, sheet);
+    EXPECT_EQ("2", sheet->GetAmountField().GetText().ToUTF8());
+    EXPECT_EQ("3/5/24", sheet->GetDateField().GetText().ToUTF8());
+    EXPECT_TRUE(sheet->GetOKButton().IsActive());
+
+    sheet->GetAmountField().SetText(BCFString("-2"), true);
+    Edited(*sheet, sheet->GetAmountField());
+    EXPECT_EQ("Invalid Adjustment Amount.", sheet->GetExplanation().GetText().ToUTF8());
+    EXPECT_FALSE(sheet->GetOKButton().IsActive());
+
+    sheet->SetSplitRatio(FourCharCode("3fr2"));
+    EXPECT_EQ("1.5", sheet->GetAmountField().GetText().ToUTF8());
+    EXPECT_EQ(0u, sheet->GetExplanation().GetText().ToUTF8().find("A 3 for 2 stock split."));
+    EXPECT_TRUE(sheet->GetOKButton().IsActive());
+}
+
+} // namespace
+} // namespace vexil::test

@@ -1,0 +1,215 @@
+#include "quotes/ui/CQuotesWindow.h"
+#include "quotes/ui/CQuoteFileAuditWindow.h"
+
+#include "quotes/QuoteDisplayPrefs.h"
+#include "quotes/QuoteLineActions.h"
+#include "tests/quotes/QuoteEditorFixture.h"
+#include "tests/ui/WindowControllerTestSupport.h"
+#include "ui/BCarbonEvent.h"
+#include "ui/BToolbarItemView.h"
+#include "ui/BWindow.h"
+#include "ui/BWindowPlacement.h"
+#include "ui/BrowserView.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace vexil::test {
+namespace {
+
+class QuotesWindowTest : public QuoteEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        QuoteEditorTest::SetUp();
+        EnsureApplication();
+        CQuotesWindow::Register();
+    }
+    void TearDown() override
+    {
+        BWindowController::CloseAllWindows();
+        FlushDeferredDeletes();
+        QuoteEditorTest::TearDown();
+    }
+    static CQuotesWindow& Window(const CTickerID& ticker, BDate date = BDate())
+    {
+        CQuotesWindow::OpenForTicker(ticker, date);
+        CQuotesWindow* window = CQuotesWindow::FindForTicker(ticker);
+        EXPECT_NE(nullptr, window);
+        return *window;
+    }
+    static int16_t Width(CQuotesWindow& window)
+    {
+        const Rect bounds = BWindow(window.GetWindowRef()).GetBounds(kWindowContentRgn);
+        return int16_t(bounds.right - bounds.left);
+    }
+};
+
+TEST_F(QuotesWindowTest, AnEmptyFileShowsNothingAndDisablesAuditAndAdjustment)
+{
+    MakeFile(Stock("ACME"), {});
+    CQuotesWindow& window = Window(Stock("ACME"));
+    EXPECT_EQ(0, window.GetList().GetItemCount());
+    EXPECT_EQ("", window.GetStatusText().ToUTF8());
+    EXPECT_FALSE(window.IsCommandEnabled(FourCharCode("AudQ")));
+    EXPECT_FALSE(window.IsCommandEnabled(FourCharCode("SplQ")));
+    EXPECT_TRUE(window.IsCommandEnabled(FourCharCode("EdtQ")));
+    ASSERT_EQ(3, window.GetToolbar().GetItemCount());
+    EXPECT_FALSE(window.GetToolbar().GetItem(1).IsActive());
+    const MenuModel menu = window.MakeContextualMenu();
+    EXPECT_TRUE(menu.GetItem(menu.FindCommand(FourCharCode("NewI")))->enabled);
+    EXPECT_FALSE(menu.GetItem(menu.FindCommand(FourCharCode("cut ")))->enabled);
+    EXPECT_FALSE(menu.GetItem(menu.FindCommand(FourCharCode("SplQ")))->enabled);
+}
+
+TEST_F(QuotesWindowTest, AnIndexHasNoAdjustmentItemButMayStillAdjust)
+{
+    MakeFile(Ticker("$DJI", 3), {QuoteLine(0, 10), QuoteLine(1, 11)});
+    CQuotesWindow& window = Window(Ticker("$DJI", 3));
+    EXPECT_EQ(2, window.GetToolbar().GetItemCount());
+    EXPECT_TRUE(window.IsCommandEnabled(FourCharCode("SplQ")));
+    EXPECT_TRUE(window.GetToolbar().GetItem(0).IsActive());
+}
+
+TEST_F(QuotesWindowTest, OpensAtTheLineOnOrBeforeADateAndCountsTheSelection)
+{
+    MakeFile(Stock("ACME"), {QuoteLine(0, 10), QuoteLine(2, 11), QuoteLine(4, 12)});
+    CQuotesWindow& window = Window(Stock("ACME"), BDate(Day(3)));
+    const BVector<CQuoteLineRec> selected = window.GetSelectedLines();
+    ASSERT_EQ(1, selected.GetCount());
+    EXPECT_EQ(Day(2), selected[0].date);
+    EXPECT_EQ("3/4/24 - 3/8/24     3 records, 1 selected.", window.GetStatusText().ToUTF8());
+
+    CQuotesWindow::OpenForTicker(Stock("acme"), BDate(Day(0) - 86400));
+    EXPECT_EQ(Day(0), window.GetSelectedLines()[0].date);
+    EXPECT_EQ(1u, BWindowController::GetWindowControllersOfKind(kQuotesWindowKind).size());
+
+    HICommand audit;
+    audit.commandID = FourCharCode("AudQ");
+    window.ProcessCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), audit);
+    auto* auditWindow = dynamic_cast<CQuoteFileAuditWindow*>(
+        BWindowController::FindWindowControllerOfKind(kAuditWindowKind));
+    ASSERT_NE(nullptr, auditWindow);
+    EXPECT_TRUE(auditWindow->GetAuditor().ticker == Stock("ACME"));
+}
+
+TEST_F(QuotesWindowTest, TheColumnSetFixesTheWidth)
+{
+    const std::pair<int16_t, int16_t> cases[] = {{30, 453}, {62, 562}, {126, 643}};
+    for (const auto& [bits, width] : cases)
+    {
+        const CTickerID ticker = Stock(("C" + std::to_string(bits)).c_str());
+        CQFileRec spec;
+        spec.ticker = ticker;
+        spec.SetColumnBits(bits);
+        CQuotesDBProcessor::CreateQuoteFile(spec, mQueue);
+        Wait();
+        CQuotesWindow& window = Window(ticker);
+        EXPECT_EQ(bits, window.GetShownColumnBits());
+        EXPECT_EQ(width, Width(window)) << bits;
+        Point minimum, maximum;
+        window.GetSizeLimits(minimum, maximum);
+        EXPECT_EQ(width, minimum.h);
+        EXPECT_EQ(width, maximum.h);
+    }
+}
+
+TEST_F(QuotesWindowTest, FollowsATickerChangeAndClosesOnADelete)
+{
+    MakeFile(Stock("ACME"), {QuoteLine(0, 10)});
+    CQuotesWindow& window = Window(Stock("ACME"));
+    CQFileRec oldSpec = QFileReadHandle(Stock("ACME"))->spec;
+    CQFileRec newSpec = oldSpec;
+    newSpec.ticker = Stock("ACMF");
+    CQuotesDBProcessor::ChangeQuoteFile(oldSpec, newSpec, mQueue);
+    Wait();
+    mLoop.Advance(0.15);
+    EXPECT_EQ(&window, CQuotesWindow::FindForTicker(Stock("ACMF")));
+    EXPECT_EQ("ACMF", BWindow(window.GetWindowRef()).GetTitle().ToUTF8());
+
+    CQuotesDBProcessor::DeleteQuoteFile(Stock("ACMF"), mQueue);
+    Wait();
+    mLoop.Advance(0.15);
+    FlushDeferredDeletes();
+    EXPECT_EQ(nullptr, CQuotesWindow::FindForTicker(Stock("ACMF")));
+}
+
+TEST_F(QuotesWindowTest, ActionsRunThroughTheWindowAndUndo)
+{
+    MakeFile(Stock("ACME"), {QuoteLine(0, 10), QuoteLine(1, 11)});
+    CQuotesWindow& window = Window(Stock("ACME"));
+    window.AddQuoteAction(new CAddNewQuotesRowAction(&window));
+    EXPECT_EQ(3, window.GetList().GetItemCount());
+    ASSERT_TRUE(window.GetList().IsEditing());
+    // The Date cell takes date characters only, ten at most.
+    auto* view = dynamic_cast<BrowserView*>(window.GetList().GetControlRef());
+    ASSERT_NE(nullptr, view);
+    ASSERT_NE(nullptr, view->PlatformEditor());
+    view->PlatformEditor()->clear();
+    QTest::keyClicks(view->PlatformEditor(), "ab3/x5/2024/99");
+    EXPECT_EQ("3/5/2024/9", view->PlatformEditor()->text().toStdString());
+    window.EndCellEditing(true);
+    window.Undo(true);
+    EXPECT_EQ(2, window.GetList().GetItemCount());
+    EXPECT_EQ(2, FileLines(Stock("ACME")).GetCount());
+}
+
+TEST_F(QuotesWindowTest, AColumnSetChangeOfTheTypeRefitsFilesOnTheTypeDefault)
+{
+    MakeFile(Stock("ACME"), {QuoteLine(0, 10)});
+    CQFileRec own;
+    own.ticker = Stock("OWN");
+    own.SetColumnBits(vexil::kQuoteColumnsOHLCVI);
+    CQuotesDBProcessor::CreateQuoteFile(own, mQueue);
+    Wait();
+    CQuotesWindow& window = Window(Stock("ACME"));
+    CQuotesWindow& fixed = Window(Stock("OWN"));
+    const int16_t before = window.GetShownColumnBits();
+    SetSecTypeColumnBits(1, vexil::kQuoteColumnsOHLC);
+    CColBitsDisplayRec::Get().SendMessage(CColBitsDisplayRec::kChangedMessage, 0, nullptr);
+    EXPECT_EQ(vexil::kQuoteColumnsOHLC, window.GetShownColumnBits());
+    EXPECT_EQ(453, Width(window));
+    EXPECT_EQ(5, window.GetList().GetColumnCount());
+    EXPECT_EQ(vexil::kQuoteColumnsOHLCVI, fixed.GetShownColumnBits());
+    SetSecTypeColumnBits(1, before);
+    CColBitsDisplayRec::Get().SendMessage(CColBitsDisplayRec::kChangedMessage, 0, nullptr);
+    EXPECT_EQ(before, window.GetShownColumnBits());
+    EXPECT_EQ(before == vexil::kQuoteColumnsOHLCVI ? 7 : 6, window.GetList().GetColumnCount());
+}
+
+} // namespace
+} // namespace vexil::test
+
+namespace vexil::test {
+namespace {
+
+TEST_F(QuotesWindowTest, ADateCellAsksBeforeReplacingAndRefusesNonsense)
+{
+    MakeFile(Stock("ACME"), {QuoteLine(0, 10), QuoteLine(1, 11)});
+    CQuotesWindow& window = Window(Stock("ACME"));
+    window.CommitCell(1, kQuotesDateColumn, BCFString("not a date"));
+    EXPECT_EQ(1, mAlerts.GetBeepCount());
+    EXPECT_TRUE(window.GetList().IsEditing());
+    window.EndCellEditing(true);
+    EXPECT_EQ(2, FileLines(Stock("ACME")).GetCount());
+
+    window.CommitCell(1, kQuotesDateColumn, BDate(Day(1)).Format());
+    EXPECT_EQ(kReplaceRowAlert, window.GetAlertSheetTag());
+    window.AlertSheetOK();
+    CQuoteLineVector lines = FileLines(Stock("ACME"));
+    ASSERT_EQ(1, lines.GetCount());
+    EXPECT_TRUE(lines[0].close == 10.0);
+    window.Undo(true);
+    lines = FileLines(Stock("ACME"));
+    ASSERT_EQ(2, lines.GetCount());
+    EXPECT_TRUE(lines[1].close == 11.0);
+
+    window.CommitCell(2, kQuotesValueColumns[3], BCFString("12.5"));
+    EXPECT_TRUE(FileLines(Stock("ACME"))[1].close == 12.5);
+}
+
+} // namespace
+} // namespace vexil::test
