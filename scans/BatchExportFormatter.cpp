@@ -61,7 +61,7 @@ void BatchExportFormatter::AppendColumn(int32_t code, const CQuoteFile& file, in
     case kQuoteFieldDate:
     {
         const BDate date(file.lines[line].date);
-        out += date.Format(mZeroPadding, mShowCentury, mYearFirst, mInternational, mDateSeparator).ToMacRoman();
+        date.AppendFormat(out, mZeroPadding, mShowCentury, mYearFirst, mInternational, mDateSeparator);
         return;
     }
     case kQuoteFieldOpen:
@@ -70,7 +70,7 @@ void BatchExportFormatter::AppendColumn(int32_t code, const CQuoteFile& file, in
     case kQuoteFieldClose:
     case kQuoteFieldVolume:
     case kQuoteFieldOpenInterest:
-        out += file.lines[line].GetField(int16_t(code)).Format(BPrice::kFloat, true, false, mPricePrefs.get()).ToMacRoman();
+        file.lines[line].GetField(int16_t(code)).AppendFormat(out, BPrice::kFloat, true, false, mPricePrefs.get());
         return;
     case kExportTickerColumn:
         out += file.spec.ticker.GetTickerView();
