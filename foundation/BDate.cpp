@@ -229,8 +229,16 @@ void BDate::PreviousWeekday()
 BCFString BDate::Format(bool leadingZeros, bool showCentury, bool yearFirst, bool international,
                         char separator) const
 {
+    std::string bytes;
+    AppendFormat(bytes, leadingZeros, showCentury, yearFirst, international, separator);
+    return BCFString::FromMacRoman(bytes);
+}
+
+void BDate::AppendFormat(std::string& text, bool leadingZeros, bool showCentury, bool yearFirst, bool international,
+                         char separator) const
+{
     if (mSeconds == 0)
-        return BCFString();
+        return;
     const Civil c = CivilFromDays(mSeconds / kSecondsPerDay);
     int32_t year = c.year;
     if (!showCentury)
@@ -261,7 +269,7 @@ BCFString BDate::Format(bool leadingZeros, bool showCentury, bool yearFirst, boo
             *out++ = separator;
         out = AppendNumber(out, fields[i], digits[i]);
     }
-    return BCFString::FromMacRoman(std::string_view(buffer, size_t(out - buffer)));
+    text.append(buffer, size_t(out - buffer));
 }
 
 BCFString BDate::Format(const BDatePrefs* prefs) const

@@ -5,6 +5,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "foundation/MacTypes.h"
@@ -94,6 +95,9 @@ public:
     // the flags choose; a separator of 0 joins with nothing. Empty for date 0.
     BCFString Format(bool leadingZeros, bool showCentury, bool yearFirst, bool international,
                      char separator) const;
+    // The Mac Roman bytes of that Format appended to text (nothing for date 0).
+    void AppendFormat(std::string& text, bool leadingZeros, bool showCentury, bool yearFirst, bool international,
+                      char separator) const;
     // Format with the settings of prefs (the process-wide display settings when null).
     BCFString Format(const BDatePrefs* prefs = nullptr) const;
     // "12/25", or "25/12" when international: Format without the year.

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "foundation/MacTypes.h"
@@ -95,6 +96,9 @@ public:
     // dropped. Rounds half away from zero; a value shown as zero has no sign.
     BCFString Format(int16_t decimals, bool thousands, bool parenthesesForNegative,
                      const BPricePrefs* prefs = nullptr) const;
+    // The Mac Roman bytes of Format appended to out, for texts built without strings.
+    void AppendFormat(std::string& out, int16_t decimals, bool thousands, bool parenthesesForNegative,
+                      const BPricePrefs* prefs = nullptr) const;
     // Format of a negative value unchanged (one that rounds to zero shows no sign);
     // "+" and Format for zero and positive values.
     BCFString FormatWithSign(int16_t decimals, bool thousands, const BPricePrefs* prefs = nullptr) const;

@@ -107,16 +107,24 @@ void InsertMarkers(Text& text, char decimalMarker, char thousandsMarker)
     size_t start = point;
     while (start > 0 && IsDigit(text.chars[start - 1]))
         --start;
-    Text result;
-    result.Append(view.substr(0, start));
-    for (size_t i = start; i < point; ++i)
+    const size_t digits = point - start;
+    const size_t markers = digits > 0 ? (digits - 1) / 3 : 0;
+    if (markers == 0)
+        return;
+    // In place from the right: the tail moves over by the markers, then each digit
+    // moves to its place with a marker after every third.
+    std::memmove(text.chars + point + markers, text.chars + point, text.size - point);
+    size_t to = point + markers;
+    for (size_t from = point, run = 0; from > start; ++run)
     {
-        if (i > start && (point - i) % 3 == 0)
-            result.Push(thousandsMarker);
-        result.Push(text.chars[i]);
+        if (run == 3)
+        {
+            text.chars[--to] = thousandsMarker;
+            run = 0;
+        }
+        text.chars[--to] = text.chars[--from];
     }
-    result.Append(view.substr(point));
-    text = result;
+    text.size += markers;
 }
 
 // The text of Format before any parentheses.
@@ -157,6 +165,14 @@ void ApplyParentheses(Text& text, bool parentheses)
     }
 }
 
+// The text of Format.
+void FormatPlain(Text& text, double scaled, int16_t decimals, bool thousands, bool parentheses,
+                 const BPricePrefs& prefs)
+{
+    FormatCore(text, scaled, decimals, thousands, prefs);
+    ApplyParentheses(text, parentheses);
+}
+
 BCFString ToString(const Text& text)
 {
     return BCFString::FromMacRoman(text.View());
@@ -184,9 +200,16 @@ BCFString BPrice::Format(int16_t decimals, bool thousands, bool parenthesesForNe
                          const BPricePrefs* prefs) const
 {
     Text text;
-    FormatCore(text, mScaled, decimals, thousands, PrefsOrGlobal(prefs));
-    ApplyParentheses(text, parenthesesForNegative);
+    FormatPlain(text, mScaled, decimals, thousands, parenthesesForNegative, PrefsOrGlobal(prefs));
     return ToString(text);
+}
+
+void BPrice::AppendFormat(std::string& out, int16_t decimals, bool thousands, bool parenthesesForNegative,
+                          const BPricePrefs* prefs) const
+{
+    Text text;
+    FormatPlain(text, mScaled, decimals, thousands, parenthesesForNegative, PrefsOrGlobal(prefs));
+    out.append(text.chars, text.size);
 }
 
 BCFString BPrice::FormatWithSign(int16_t decimals, bool thousands, const BPricePrefs* prefs) const

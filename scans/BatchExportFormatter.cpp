@@ -10,6 +10,10 @@
 
 namespace vexil {
 
+namespace {
+constexpr size_t kTypicalColumnBytes = 10;
+} // namespace
+
 BatchExportFormatter::BatchExportFormatter(const CBatchProcessesExportRec& spec)
     : mFields(spec.fields), mLastField(GetLastField(spec.fields)), mDelim(char(spec.delim & 0xFF)),
       mBegDate(spec.begDate), mEndDate(spec.endDate), mPricePrefs(std::make_unique<BPricePrefs>())
@@ -42,6 +46,8 @@ void BatchExportFormatter::AppendSecurity(const CQuoteFile& file, std::string& o
     const int32_t last = lines.GetLTOETRecNum(mEndDate.GetSeconds());
     if (first == kNoLaterRecord || last < first)
         return;
+    // Room for columns of a typical width up front, so a long text seldom moves.
+    out.reserve(out.size() + size_t(last - first + 1) * size_t(mLastField + 1) * kTypicalColumnBytes);
     for (int32_t i = first; i <= last; ++i)
     {
         for (int32_t c = 0; c <= mLastField; ++c)
@@ -61,7 +67,7 @@ void BatchExportFormatter::AppendColumn(int32_t code, const CQuoteFile& file, in
     case kQuoteFieldDate:
     {
         const BDate date(file.lines[line].date);
-        out += date.Format(mZeroPadding, mShowCentury, mYearFirst, mInternational, mDateSeparator).ToMacRoman();
+        date.AppendFormat(out, mZeroPadding, mShowCentury, mYearFirst, mInternational, mDateSeparator);
         return;
     }
     case kQuoteFieldOpen:
@@ -70,7 +76,7 @@ void BatchExportFormatter::AppendColumn(int32_t code, const CQuoteFile& file, in
     case kQuoteFieldClose:
     case kQuoteFieldVolume:
     case kQuoteFieldOpenInterest:
-        out += file.lines[line].GetField(int16_t(code)).Format(BPrice::kFloat, true, false, mPricePrefs.get()).ToMacRoman();
+        file.lines[line].GetField(int16_t(code)).AppendFormat(out, BPrice::kFloat, true, false, mPricePrefs.get());
         return;
     case kExportTickerColumn:
         out += file.spec.ticker.GetTickerView();

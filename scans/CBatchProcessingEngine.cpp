@@ -180,27 +180,49 @@ void CBatchProcessingEngine::ProcessSecurity(const CTickerID& ticker, const CQuo
 void CBatchProcessingEngine::RunExport(const BVector<CTickerID>& tickers)
 {
     const BatchExportFormatter formatter(mExport);
-    // One buffer per item in flight; kept across items so their capacity is reused.
-    std::vector<std::string> slots(size_t(mPool.GetWindow()));
-    mPool.Run(
-        tickers.GetCount(),
-        [&](int32_t, int32_t index) {
-            std::string& text = slots[size_t(index % mPool.GetWindow())];
-            text.clear();
-            try
-            {
-                QFileReadHandle file(tickers[index]);
-                formatter.AppendSecurity(*file.GetFile(), text);
-            }
-            catch (const BException&)
-            {
-                // An unreadable security adds nothing; whatever it had added goes too.
-                text.clear();
-            }
-        },
-        [&](int32_t index) {
-            SetCurrent(index + 1, tickers[index]);
-            mExportText += slots[size_t(index % mPool.GetWindow())];
-        },
-        [&] { CheckForCommand(); });
+    // Each security's text stays in its own buffer until the run ends, and the
+    // whole text is then allocated once: appending each to a growing text as it is
+    // published made one thread copy every byte several times into fresh memory.
+    std::vector<std::string> texts(size_t(tickers.GetCount()));
+    int32_t published = 0;
+    const auto join = [&] {
+        size_t total = mExportText.size();
+        for (int32_t i = 0; i < published; ++i)
+            total += texts[size_t(i)].size();
+        mExportText.reserve(total);
+        for (int32_t i = 0; i < published; ++i)
+        {
+            mExportText += texts[size_t(i)];
+            std::string().swap(texts[size_t(i)]);
+        }
+    };
+    try
+    {
+        mPool.Run(
+            tickers.GetCount(),
+            [&](int32_t, int32_t index) {
+                std::string& text = texts[size_t(index)];
+                try
+                {
+                    QFileReadHandle file(tickers[index]);
+                    formatter.AppendSecurity(*file.GetFile(), text);
+                }
+                catch (const BException&)
+                {
+                    // An unreadable security adds nothing; whatever it had added goes too.
+                    std::string().swap(text);
+                }
+            },
+            [&](int32_t index) {
+                SetCurrent(index + 1, tickers[index]);
+                published = index + 1;
+            },
+            [&] { CheckForCommand(); });
+    }
+    catch (...)
+    {
+        join();
+        throw;
+    }
+    join();
 }

@@ -3,6 +3,7 @@
 #include "app/ui/CBatchTickerSelectionDialog.h"
 #include "app/ui/FormWindows.h"
 #include "foundation/AlertSeam.h"
+#include "foundation/AliasRecord.h"
 #include "foundation/BException.h"
 #include "foundation/BFile.h"
 #include "foundation/CharacterFilters.h"
@@ -463,6 +464,14 @@ void CBatchProcessesWindow::PollEngine(TTimer<CBatchProcessesWindow>& timer)
     }
     BControl(6100, window).Hide();
     mSaveDialog = new BNavSvc(window);
+    if (const Handle folder = Settings().exportSpec.destFolder.Get())
+    {
+        // A folder gone or turned into a file leaves the dialog's own start.
+        const std::filesystem::path start = ResolveAliasToFSRef(folder);
+        std::error_code error;
+        if (!start.empty() && std::filesystem::is_directory(start, error))
+            mSaveDialog->SetDefaultLocation(start);
+    }
     mSaveDialog->PutFile(FourCharCode("TEXT"), FourCharCode("????"));
 }
 

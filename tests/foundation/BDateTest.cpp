@@ -119,6 +119,9 @@ TEST(BDateFormat, OrdersAndSeparators)
     {
         SCOPED_TRACE(r.expected);
         EXPECT_EQ(Text(r.date.Format(r.zeros, r.century, r.yearFirst, r.intl, r.separator)), r.expected);
+        std::string bytes = "|";
+        r.date.AppendFormat(bytes, r.zeros, r.century, r.yearFirst, r.intl, r.separator);
+        EXPECT_EQ(bytes, std::string("|") + r.expected);
     }
     EXPECT_EQ(Text(Ymd(2007, 12, 25).FormatMonthDay(false, false, '/')), "12/25");
     EXPECT_EQ(Text(Ymd(2007, 12, 25).FormatMonthDay(false, true, '/')), "25/12");

@@ -137,7 +137,35 @@ TEST(BPriceFormat, Styles)
         SCOPED_TRACE(r.expected);
         EXPECT_EQ(Text(BPrice::FromScaled(r.scaled).Format(r.decimals, r.thousands, r.parentheses, r.prefs)),
                   r.expected);
+        std::string bytes = "|";
+        BPrice::FromScaled(r.scaled).AppendFormat(bytes, r.decimals, r.thousands, r.parentheses, r.prefs);
+        EXPECT_EQ(bytes, std::string("|") + r.expected);
     }
+}
+
+// The byte form gives the display text's Roman bytes for every decimals code,
+// sign, marker and magnitude, including values past 64-bit units.
+TEST(BPriceFormat, BytesMatchTheDisplayText)
+{
+    Prefs prefs;
+    BPricePrefs roman;   // a thousands marker outside ASCII: the non-breaking space
+    roman.decimalMarker = ',';
+    roman.thousandsMarker = char(0xCA);
+    const double values[] = {0.0, 1.0, -1.0, 49999.0, -50000.0, 123456789.0, -987654321.5, 12345.67,
+                             1e17, -1e17, 9.2e18, BPrice::kDivideByZero, -3.7e22, 1e300};
+    const int16_t codes[] = {0, 1, 2, 5, 6, 9, -1, -3, -5, -6, BPrice::kFloat, BPrice::kDefault};
+    for (const BPricePrefs* p : {&prefs.dot, &prefs.comma, &prefs.bare, &roman})
+        for (double scaled : values)
+            for (int16_t decimals : codes)
+                for (int style = 0; style < 4; ++style)
+                {
+                    const bool thousands = style & 1, parentheses = style & 2;
+                    const BPrice price = BPrice::FromScaled(scaled);
+                    std::string bytes;
+                    price.AppendFormat(bytes, decimals, thousands, parentheses, p);
+                    ASSERT_EQ(bytes, price.Format(decimals, thousands, parentheses, p).ToMacRoman())
+                        << scaled << " at " << decimals << " style " << style;
+                }
 }
 
 TEST(BPriceFormat, SignPercentAndCurrency)

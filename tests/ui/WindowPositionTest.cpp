@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTest>
 #include <QWidget>
 
 #include <cstring>
@@ -115,6 +117,29 @@ TEST_F(WindowWrapperTest, RestorePositionSkipsTheMarkerAndZooms)
 
     wrapper.RestorePosition(kNoWindowPosition, true, Point{});
     EXPECT_TRUE(wrapper.IsZoomed());
+}
+
+// A saved outer rectangle set before the first show keeps its size and place once
+// the window system adds the frame, so saving it again gives the same rectangle.
+TEST_F(WindowWrapperTest, OuterBoundsSetBeforeShowingStayOuter)
+{
+    const Rect outer{100, 100, 434, 624};
+    auto shown = std::make_unique<QWidget>();
+    BWindow wrapper(shown.get());
+    wrapper.SetBounds(outer, kWindowStructureRgn, false);
+    shown->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown.get()));
+    QCoreApplication::processEvents();
+    ExpectRect(wrapper.GetBounds(kWindowStructureRgn), outer);
+    // The offscreen platform draws a frame, so the content is the smaller.
+    const Rect content = wrapper.GetBounds(kWindowContentRgn);
+    EXPECT_GT(wrapper.GetFrameExtraWidth(), 0);
+    EXPECT_EQ(RectWidth(content) + wrapper.GetFrameExtraWidth(), RectWidth(outer));
+    EXPECT_EQ(RectHeight(content) + wrapper.GetFrameExtraHeight(), RectHeight(outer));
+    // Bounds set once shown are taken as they come, not replaced by the earlier ones.
+    wrapper.SetBounds(Rect{50, 60, 250, 360}, kWindowStructureRgn, false);
+    QCoreApplication::processEvents();
+    ExpectRect(wrapper.GetBounds(kWindowStructureRgn), Rect{50, 60, 250, 360});
 }
 
 TEST_F(WindowWrapperTest, RecordedParentIsForgottenWithTheParent)

@@ -1,5 +1,7 @@
 #include "scans/ui/CBatchProcessesWindow.h"
 
+#include "app/ui/CBatchTickerSelectionDialog.h"
+#include "foundation/AliasRecord.h"
 #include "foundation/BMPQueue.h"
 #include "foundation/MPDuration.h"
 #include "foundation/MainLoop.h"
@@ -19,10 +21,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <thread>
 
 using namespace vexil;
@@ -121,6 +125,22 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         ASSERT_EQ(window->GetState(), CBatchProcessesWindow::kStateFinished);
+    }
+
+    // Begins an adjust that doubles every volume, confirmed.
+    CBatchProcessesWindow* StartDoubling()
+    {
+        CBatchProcessesWindow* window = OpenWindow(kBatchAdjust);
+        Find<QLineEdit>(window, "adjustAmount")->setText(QStringLiteral("2"));
+        Command(window, FourCharCode("BegB"));
+        window->AlertSheetOK();
+        return window;
+    }
+
+    static BPrice Volume(const char* ticker)
+    {
+        QFileReadHandle file(MakeTickerIDFromText(BCFString(ticker), 1));
+        return file->lines[0].volume;
     }
 
     ManualMainLoop mLoop;
@@ -227,6 +247,145 @@ TEST_F(BatchProcessesWindowTest, ExportSavesTheTextAndCloses)
             EXPECT_EQ(bytes, "AAA,12\rAAA,13\r");
         }
     }
+}
+
+TEST_F(BatchProcessesWindowTest, RunEndedEarlyLeavesEachFileWholeAndTheWriterFree)
+{
+    const char* const tickers[] = {"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8"};
+    for (const char* ticker : tickers)
+        MakeFile(ticker, {2, 3, 4});
+    struct Way
+    {
+        const char* name;
+        void (*end)(CBatchProcessesWindow*);
+    } ways[] = {
+        {"Cancel", [](CBatchProcessesWindow* window) { Command(window, FourCharCode("CnlB")); }},
+        // Quitting closes every window, a running one included.
+        {"quit", [](CBatchProcessesWindow*) { BWindowController::CloseAllWindows(); }},
+    };
+    for (const Way& way : ways)
+    {
+        SCOPED_TRACE(way.name);
+        std::vector<BPrice> before;
+        for (const char* ticker : tickers)
+            before.push_back(Volume(ticker));
+        CBatchProcessesWindow* window = StartDoubling();
+        ASSERT_EQ(window->GetState(), CBatchProcessesWindow::kStateRunning);
+        way.end(window);
+        test::FlushDeferredDeletes();
+        EXPECT_EQ(BWindowController::FindWindowControllerOfKind(kBatchProcessesWindowKind), nullptr);
+        // Every file is either untouched or adjusted whole.
+        for (size_t i = 0; i < std::size(tickers); ++i)
+        {
+            const BPrice now = Volume(tickers[i]);
+            EXPECT_TRUE(now == before[i] || now == before[i] * 2.0) << tickers[i];
+        }
+        // The writer answers the next request.
+        CQuotesDBProcessor::CheckVadovuRuroze(nullptr, mQueue);
+        QuotesDBReplyRec reply;
+        EXPECT_EQ(CQuotesDBProcessor::WaitForReply(mQueue, reply, 10000), 0);
+    }
+}
+
+TEST_F(BatchProcessesWindowTest, SaveDialogStartsInTheStoredFolderWhenItIsOne)
+{
+    MakeFile("AAA", {2});
+    const std::filesystem::path folder = GetDataFolders().quotes.parent_path() / "Exports";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path plainFile = folder / "plain.txt";
+    std::ofstream(plainFile) << "x";
+    struct Case
+    {
+        const char* name;
+        std::filesystem::path stored;   // empty: no stored folder
+        std::optional<std::filesystem::path> start;
+    } cases[] = {
+        {"folder", folder, folder},
+        {"none", {}, std::nullopt},
+        {"a file", plainFile, std::nullopt},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Settings().exportSpec.destFolder.Adopt(c.stored.empty() ? nullptr : NewAliasRecordHandle(c.stored));
+        NavDialogScript script;
+        script.QueueAction(kNavUserActionCancel);
+        CBatchProcessesWindow* window = OpenWindow(kBatchExport);
+        Command(window, FourCharCode("BegB"));
+        WaitForEnd(window);
+        ASSERT_EQ(script.GetStarted().size(), 1u);
+        const std::optional<std::filesystem::path>& start = script.GetStarted()[0].startFolder;
+        ASSERT_EQ(start.has_value(), c.start.has_value());
+        if (start)
+        {
+            EXPECT_TRUE(std::filesystem::equivalent(*start, *c.start)) << *start;
+        }
+        script.Deliver();
+        test::FlushDeferredDeletes();
+    }
+    // Only read, never replaced by the folder chosen.
+    EXPECT_TRUE(std::filesystem::equivalent(ResolveAliasToFSRef(Settings().exportSpec.destFolder.Get()), plainFile));
+}
+
+TEST_F(BatchProcessesWindowTest, ExportThatCannotBeWrittenIsShownAndWritesNothing)
+{
+    MakeFile("AAA", {2});
+    NavDialogScript script;
+    const std::filesystem::path missing = GetDataFolders().quotes.parent_path() / "No Such Folder";
+    script.QueueSave(missing, BCFString("out.txt"));
+    CBatchProcessesWindow* window = OpenWindow(kBatchExport);
+    Command(window, FourCharCode("BegB"));
+    WaitForEnd(window);
+    EXPECT_EQ(script.Deliver(), 1);
+    test::FlushDeferredDeletes();
+    ASSERT_EQ(mAlerts.GetAlerts().size(), 1u);
+    EXPECT_TRUE(mAlerts.GetAlerts()[0].message.IsNotEmpty());
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_EQ(BWindowController::FindWindowControllerOfKind(kBatchProcessesWindowKind), nullptr);
+}
+
+TEST_F(BatchProcessesWindowTest, ChosenSecuritiesReplaceTheSelectionAndItsCount)
+{
+    MakeFile("AAA", {2});
+    MakeFile("BBB", {2});
+    Settings().admin.tickerSelection.tickers.items.clear();
+    CBatchProcessesWindow* window = OpenWindow(kBatchExport);
+    EXPECT_EQ(Text(window, "countText"), QStringLiteral("0 securities will be processed."));
+    Command(window, FourCharCode("BaTk"));
+    auto* sheet = dynamic_cast<CBatchTickerSelectionDialog*>(
+        BWindowController::FindWindowControllerOfKind(FourCharCode("BatS")));
+    ASSERT_NE(sheet, nullptr);
+    sheet->SwitchCategory(2);
+    HICommand checkAll;
+    checkAll.commandID = kBatchSelectCheckAllCommand;
+    sheet->ProcessCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), checkAll);
+    sheet->GetWindowRef()->findChild<QPushButton*>("okButton")->click();
+    QCoreApplication::sendPostedEvents();
+    test::FlushDeferredDeletes();
+    EXPECT_EQ(Settings().admin.tickerSelection.kind, CBatchTickerSelectionRec::kSecurityTypes);
+    EXPECT_EQ(Text(window, "countText"), QStringLiteral("2 securities will be processed."));
+    EXPECT_EQ(Text(window, "selectionText").toStdString(),
+              Settings().admin.tickerSelection.GetDescription().ToUTF8());
+}
+
+TEST_F(BatchProcessesWindowTest, AdjustPanelShowsOHLCAndTheAmountAsStored)
+{
+    Settings().adjust.field = 30;
+    Settings().adjust.adjustType = 4;
+    Settings().adjust.adjustAmt = BPrice::FromDouble(1234.5);
+    CBatchProcessesWindow* window = OpenWindow(kBatchAdjust);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(Find<QComboBox>(window, "adjustFieldPopup")->currentIndex() + 1, 8);
+        EXPECT_EQ(Find<QComboBox>(window, "adjustTypePopup")->currentIndex() + 1, 4);
+        EXPECT_EQ(Find<QLineEdit>(window, "adjustAmount")->text(), QStringLiteral("1,234.5"));
+        // Leaving the panel stores it and coming back fills it again.
+        ChooseProcess(window, kBatchDelete);
+        ChooseProcess(window, kBatchAdjust);
+    }
+    EXPECT_EQ(Settings().adjust.field, 30);
+    EXPECT_EQ(Settings().adjust.adjustAmt, BPrice::FromDouble(1234.5));
 }
 
 } // namespace

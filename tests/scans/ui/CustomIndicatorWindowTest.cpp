@@ -253,17 +253,17 @@ TEST_F(CustomIndicatorWindowTest, EditedLockIsStoredAsAVerifierAndUnlockingDisca
     EXPECT_TRUE(window->GetState().password.IsEmpty());
 }
 
-// A new window opened with the saved outer rectangle: at least the saved content
-// (520 x 330) and at most the saved outer size, as the window frame is not known
-// before the window is first shown.
+// A new window opened with the saved outer rectangle gets the saved content size
+// (520 x 330), not the outer size as its content.
 void ExpectSavedSize(BWindowController* window, const Rect& saved)
 {
     ASSERT_NE(window, nullptr);
     const Rect content = window->GetWindowBounds(33);
-    EXPECT_GE(content.right - content.left, 520);
-    EXPECT_LE(content.right - content.left, saved.right - saved.left);
-    EXPECT_GE(content.bottom - content.top, 330);
-    EXPECT_LE(content.bottom - content.top, saved.bottom - saved.top);
+    EXPECT_EQ(content.right - content.left, 520);
+    EXPECT_EQ(content.bottom - content.top, 330);
+    const Rect outer = window->GetWindowBounds(32);
+    EXPECT_EQ(outer.right - outer.left, saved.right - saved.left);
+    EXPECT_EQ(outer.bottom - outer.top, saved.bottom - saved.top);
 }
 
 TEST_F(CustomIndicatorWindowTest, SavedWindowSizeOutlivesTheRunAndSizesNewWindows)
