@@ -3,6 +3,13 @@
 #include "app/ui/FormWindows.h"
 #include "ui/BNibRegistry.h"
 
+#include "ui_Accounting.h"
+#include "ui_Parameters.h"
+#include "ui_ParametersOptimize.h"
+#include "ui_ScopeSingle.h"
+#include "ui_ScopeSystems.h"
+#include "ui_ScopeTickers.h"
+#include "ui_SystemTest.h"
 #include "ui_TestProgress.h"
 #include "ui_TestResultsFormat.h"
 
@@ -12,6 +19,13 @@ void RegisterSystemTestForms()
 {
     RegisterNibFile(BCFString("System Test"), [] {
         NibFile file;
+        file.windows.emplace_back(BCFString("System Test"), &MakeFormWindow<Ui::SystemTest>);
+        file.windows.emplace_back(BCFString("Scope Single"), &MakeFormWindow<Ui::ScopeSingle>);
+        file.windows.emplace_back(BCFString("Scope Tickers"), &MakeFormWindow<Ui::ScopeTickers>);
+        file.windows.emplace_back(BCFString("Scope Systems"), &MakeFormWindow<Ui::ScopeSystems>);
+        file.windows.emplace_back(BCFString("Accounting"), &MakeFormWindow<Ui::Accounting>);
+        file.windows.emplace_back(BCFString("Parameters"), &MakeFormWindow<Ui::Parameters>);
+        file.windows.emplace_back(BCFString("Parameters Optimize"), &MakeFormWindow<Ui::ParametersOptimize>);
         file.windows.emplace_back(BCFString("Test Progress"), &MakeFormWindow<Ui::TestProgress>);
         file.windows.emplace_back(BCFString("Test Results Format"), &MakeFormWindow<Ui::TestResultsFormat>);
         return file;
