@@ -10,6 +10,7 @@
 #include "quotes/ui/CMappingsWindow.h"
 #include "app/InstanceServer.h"
 #include "app/MainNib.h"
+#include "app/SystemTestHooks.h"
 #include "app/TextImportHooks.h"
 #include "app/SessionFileChecks.h"
 #include "foundation/ProcessContext.h"
@@ -98,6 +99,7 @@ int main(int argc, char** argv)
     vexil::RegisterTextImportHooks();
     vexil::RegisterDownloadHooks();
     vexil::RegisterFormulaDocumentHooks();
+    vexil::RegisterSystemTestHooks();
     vexil::RegisterChartHooks();
     // Charts, portfolios and scans create indicators by type code, and formulas
     // read the documents they name.

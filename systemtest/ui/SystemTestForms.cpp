@@ -1,6 +1,7 @@
 #include "systemtest/ui/SystemTestForms.h"
 
 #include "app/ui/FormWindows.h"
+#include "ui/BAutoLayout.h"
 #include "ui/BNibRegistry.h"
 
 #include "ui_Accounting.h"
@@ -11,9 +12,22 @@
 #include "ui_ScopeTickers.h"
 #include "ui_SystemTest.h"
 #include "ui_TestProgress.h"
+#include "ui_TestResults.h"
 #include "ui_TestResultsFormat.h"
 
+#include <QWidget>
+
 namespace vexil {
+
+ControlRef FindFormControl(WindowRef window, int32_t id)
+{
+    if (window == nullptr)
+        return nullptr;
+    for (QWidget* child : window->findChildren<QWidget*>())
+        if (GetControlId(child) == id)
+            return child;
+    return nullptr;
+}
 
 void RegisterSystemTestForms()
 {
@@ -26,6 +40,7 @@ void RegisterSystemTestForms()
         file.windows.emplace_back(BCFString("Accounting"), &MakeFormWindow<Ui::Accounting>);
         file.windows.emplace_back(BCFString("Parameters"), &MakeFormWindow<Ui::Parameters>);
         file.windows.emplace_back(BCFString("Parameters Optimize"), &MakeFormWindow<Ui::ParametersOptimize>);
+        file.windows.emplace_back(BCFString("Test Results"), &MakeFormWindow<Ui::TestResults>);
         file.windows.emplace_back(BCFString("Test Progress"), &MakeFormWindow<Ui::TestProgress>);
         file.windows.emplace_back(BCFString("Test Results Format"), &MakeFormWindow<Ui::TestResultsFormat>);
         return file;

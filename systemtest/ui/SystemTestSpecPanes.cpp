@@ -14,6 +14,7 @@
 #include "indicators/TradingSystemTexts.h"
 #include "quotes/CTickerID.h"
 #include "quotes/QuoteMenus.h"
+#include "systemtest/ui/SystemTestForms.h"
 #include "ui/BAutoLayout.h"
 #include "ui/BCheckbox.h"
 #include "ui/BEditText.h"
@@ -43,16 +44,7 @@ BCFString Text(const char* key)
     return LocalizedString(vexil::kTradingSystemsTable, key);
 }
 
-// The control with id in the window; nullptr when the shown pane has none.
-ControlRef FindControl(WindowRef window, int32_t id)
-{
-    if (window == nullptr)
-        return nullptr;
-    for (QWidget* child : window->findChildren<QWidget*>())
-        if (vexil::GetControlId(child) == id)
-            return child;
-    return nullptr;
-}
+using vexil::FindFormControl;
 
 const char* PaneName(int32_t tab, int32_t type)
 {
@@ -67,7 +59,7 @@ const char* PaneName(int32_t tab, int32_t type)
 
 void SetPopupItems(WindowRef window, int32_t id, const vexil::MenuModel& model)
 {
-    const ControlRef control = FindControl(window, id);
+    const ControlRef control = FindFormControl(window, id);
     if (control == nullptr)
         return;
     BPopupMenu popup(control);
@@ -87,20 +79,20 @@ void SetPopupTexts(WindowRef window, int32_t id, std::initializer_list<BCFString
 
 void SetVisible(WindowRef window, int32_t id, bool visible)
 {
-    if (const ControlRef control = FindControl(window, id))
+    if (const ControlRef control = FindFormControl(window, id))
         BControl(control).SetVisible(visible, false);
 }
 
 void SetUpField(WindowRef window, int32_t id, KeyFilterProcPtr filter, int32_t length)
 {
-    if (const ControlRef control = FindControl(window, id))
+    if (const ControlRef control = FindFormControl(window, id))
         BEditText(control).SetUp(filter, length, false, false);
 }
 
 // Tickers are typed in upper case, at most 17 characters.
 void SetUpTickerField(WindowRef window, int32_t id)
 {
-    auto* line = qobject_cast<QLineEdit*>(FindControl(window, id));
+    auto* line = qobject_cast<QLineEdit*>(FindFormControl(window, id));
     if (line == nullptr)
         return;
     line->setMaxLength(vexil::kMaxTickerLength);
@@ -113,13 +105,13 @@ void SetUpTickerField(WindowRef window, int32_t id)
 
 BCFString FieldText(WindowRef window, int32_t id)
 {
-    const ControlRef control = FindControl(window, id);
+    const ControlRef control = FindFormControl(window, id);
     return control != nullptr ? BEditText(control).GetText() : BCFString();
 }
 
 void SetFieldText(WindowRef window, int32_t id, const BCFString& text)
 {
-    if (const ControlRef control = FindControl(window, id))
+    if (const ControlRef control = FindFormControl(window, id))
         BEditText(control).SetText(text, false);
 }
 
@@ -142,19 +134,19 @@ BDate ReadDate(WindowRef window, int32_t id)
 
 int32_t ControlValue(WindowRef window, int32_t id)
 {
-    const ControlRef control = FindControl(window, id);
+    const ControlRef control = FindFormControl(window, id);
     return control != nullptr ? BControl(control).GetValue() : 0;
 }
 
 int32_t PopupValue(WindowRef window, int32_t id)
 {
-    const ControlRef control = FindControl(window, id);
+    const ControlRef control = FindFormControl(window, id);
     return control != nullptr ? BPopupMenu(control).GetValue() : 0;
 }
 
 void SetPopupValue(WindowRef window, int32_t id, int32_t value)
 {
-    if (const ControlRef control = FindControl(window, id))
+    if (const ControlRef control = FindFormControl(window, id))
         BPopupMenu(control).SetSelectedItem(uint16_t(value));
 }
 
@@ -194,7 +186,7 @@ void CSystemTestSpecWindow::ForgetSystemsList()
 
 bool CSystemTestSpecWindow::ShowsControl(int32_t id) const
 {
-    return FindControl(GetWindowRef(), id) != nullptr;
+    return FindFormControl(GetWindowRef(), id) != nullptr;
 }
 
 void CSystemTestSpecWindow::ShowTab(int32_t tab, int32_t type)
@@ -255,16 +247,16 @@ void CSystemTestSpecWindow::SetUpPane()
     const size_t length = BPricePrefs::Get().currencySymbol.size();
     if (ShowsControl(2120) && length <= 3)
     {
-        BPopupMenu commissionType(FindControl(window, 2120));
+        BPopupMenu commissionType(FindFormControl(window, 2120));
         BMenu(commissionType.GetMenuRefData()).SetItemText(2, symbol);
         commissionType.UpdateRange();
-        BStaticText(FindControl(window, 2040)).SetText(symbol);
+        BStaticText(FindFormControl(window, 2040)).SetText(symbol);
         int32_t spaces = 0;
         while (spaces < 5 - 1.4 * double(length))
             ++spaces;
         BCFStringMut label(Text("Starting Equity xx"));
         label.Replace(BCFString("xx"), symbol);
-        BStaticText(FindControl(window, 2070)).SetText(BCFString("%") + BCFString(std::string(size_t(spaces), ' ').c_str()) + label);
+        BStaticText(FindFormControl(window, 2070)).SetText(BCFString("%") + BCFString(std::string(size_t(spaces), ' ').c_str()) + label);
     }
 
     if (ShowsControl(4120))
@@ -390,7 +382,7 @@ void CSystemTestSpecWindow::FillControls()
         WriteAmount(window, 2080, acctg.StartingEquity);
         WriteAmount(window, 2110, acctg.Commissions);
         SetPopupValue(window, 2120, acctg.CommissionType);
-        if (const ControlRef box = FindControl(window, 2130))
+        if (const ControlRef box = FindFormControl(window, 2130))
             BControl(box).SetValue(acctg.RoundTurn != 0 ? 1 : 0, true);
         WriteAmount(window, 2210, acctg.Slippage);
         SetPopupValue(window, 2220, acctg.SlippageType);
@@ -405,7 +397,7 @@ void CSystemTestSpecWindow::FillControls()
         else if (mSpec.TestType == vexil::kTestBatchTickers)
         {
             WriteDates(window, 4010, 4030, scope);
-            if (const ControlRef text = FindControl(window, 4110))
+            if (const ControlRef text = FindFormControl(window, 4110))
                 BStaticText(text).SetText(scope.BatchTickers.GetDescription());
         }
         else
@@ -434,7 +426,7 @@ void CSystemTestSpecWindow::SetUpParameterRows()
         {
             if (!ShowsControl(base))
                 continue;
-            BStaticText(FindControl(window, base)).SetText(label);
+            BStaticText(FindFormControl(window, base)).SetText(label);
             const int32_t last = base == OptimizeBase(r) ? 50 : 10;
             for (int32_t offset = 0; offset <= last; offset += 10)
                 SetVisible(window, base + offset, shown);
@@ -471,7 +463,7 @@ void CSystemTestSpecWindow::UpdateRemoveButton()
 {
     if (mSpec.TestType != vexil::kTestBatchSystems || !ShowsControl(5240))
         return;
-    BControl(FindControl(GetWindowRef(), 5240)).SetActive(mSystemsList && mSystemsList->HasSelection());
+    BControl(FindFormControl(GetWindowRef(), 5240)).SetActive(mSystemsList && mSystemsList->HasSelection());
 }
 
 void CSystemTestSpecWindow::LoadSystemParameters(bool keep)

@@ -1,0 +1,310 @@
+// The system test results window: what a finished run opens, the list's first
+// column, order, totals row and copy, the report keys, the split, Chart, Update,
+// New Test and the alert of a run that ended with an error.
+#include "systemtest/ui/CSystemTestResultsWindow.h"
+
+#include "foundation/AlertSeam.h"
+#include "foundation/AliasRecord.h"
+#include "foundation/MainLoop.h"
+#include "systemtest/SystemTestChartOpener.h"
+#include "systemtest/SystemTestResultsList.h"
+#include "systemtest/ui/CSystemTestProgressWindow.h"
+#include "systemtest/ui/CSystemTestSpecWindow.h"
+#include "systemtest/ui/SystemTestForms.h"
+#include "tests/systemtest/SystemTestFixture.h"
+#include "tests/ui/WindowControllerTestSupport.h"
+#include "ui/BCarbonEvent.h"
+#include "ui/BNibRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWidget>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace vexil;
+using namespace std::chrono_literals;
+
+namespace {
+
+class ResultsWindowTest : public test::SystemTestTest
+{
+protected:
+    void SetUp() override
+    {
+        SystemTestTest::SetUp();
+        test::EnsureApplication();
+        SetMainLoop(&mLoop);
+        SetAlertSeam(&mAlerts);
+        RegisterFrameworkNibs();
+        CSystemTestResultsWindow::Register();
+        SetSystemTestChartOpener([this](const SystemTestChartRequest& request) { mCharts.push_back(request); });
+        for (const char* t : {"AAA", "BBB", "CCC"})
+            AddTicker(t, test::Sawtooth(test::kJan3, 40));
+        mDip = SaveSystem("Dip", "C <= 9", "C >= 12");
+        mLevel = SaveSystem("Level", "Lvl : 9; C <= Lvl", "C >= 12");
+    }
+    void TearDown() override
+    {
+        BWindowController::CloseAllWindows();
+        QCoreApplication::processEvents();
+        test::FlushDeferredDeletes();
+        SetSystemTestChartOpener(nullptr);
+        SetSystemTestResultsOpener(nullptr);
+        SetAlertSeam(nullptr);
+        SetMainLoop(nullptr);
+        SystemTestTest::TearDown();
+    }
+
+    CSystemTestSpecRec Spec(int32_t type) const
+    {
+        CSystemTestSpecRec spec;
+        spec.TestType = type;
+        spec.TradingSystemFileRef = mDip;
+        spec.Scope.Ticker = test::Ticker("AAA", 1);
+        spec.Scope.BatchTickers.kind = CBatchTickerSelectionRec::kExplicitList;
+        for (const char* t : {"AAA", "BBB", "CCC"})
+            spec.Scope.BatchTickers.tickers.Insert(test::Ticker(t, 1));
+        return spec;
+    }
+
+    static CSystemTestResultsWindow* Results()
+    {
+        return dynamic_cast<CSystemTestResultsWindow*>(
+            BWindowController::FindWindowControllerOfKind(kSystemTestResultsKind));
+    }
+
+    // Polls the progress window (ticks of 0.1 s, real time for the engine) until
+    // a results window stands; at most about 10 s.
+    CSystemTestResultsWindow* WaitForResults()
+    {
+        for (int i = 0; i < 2000 && Results() == nullptr; ++i)
+        {
+            std::this_thread::sleep_for(5ms);
+            mLoop.Advance(0.1);
+            QCoreApplication::processEvents();
+        }
+        QCoreApplication::processEvents();
+        test::FlushDeferredDeletes();
+        return Results();
+    }
+
+    CSystemTestResultsWindow* Run(const CSystemTestSpecRec& spec, const BVector<BCFString>& names = BVector<BCFString>(1))
+    {
+        new CSystemTestProgressWindow(nullptr, CSystemTestProgressWindow::Opener::Specification, spec, names,
+                                      StHandle());
+        return WaitForResults();
+    }
+
+    static std::vector<std::string> Lines(const BCFString& text)
+    {
+        std::vector<std::string> lines;
+        std::string line;
+        for (char c : text.ToUTF8())
+        {
+            if (c == '\r')
+            {
+                lines.push_back(line);
+                line.clear();
+            }
+            else
+            {
+                line += c;
+            }
+        }
+        return lines;
+    }
+
+    ManualMainLoop mLoop;
+    RecordingAlertSeam mAlerts;
+    std::vector<SystemTestChartRequest> mCharts;
+    StHandle mDip;
+    StHandle mLevel;
+};
+
+TEST_F(ResultsWindowTest, FinishedRunOpensItsResultsInTheSameWindow)
+{
+    auto* progress = new CSystemTestProgressWindow(nullptr, CSystemTestProgressWindow::Opener::Specification,
+                                                   Spec(kTestBatchTickers), BVector<BCFString>(1), StHandle());
+    const WindowRef topLevel = progress->GetWindowRef();
+    CSystemTestResultsWindow* window = WaitForResults();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetWindowRef(), topLevel);
+    EXPECT_EQ(BWindowController::FindWindowControllerOfKind(kSystemTestProgressKind), nullptr);
+    // No stored layout: 636 by 650.
+    EXPECT_EQ(topLevel->size(), QSize(636, 650));
+    EXPECT_TRUE(window->IsUntitled());
+    EXPECT_EQ(window->GetWindowRef()->windowTitle().toStdString().find("System Test Results: Dip.tradingsystem"), 0u);
+
+    // Three tickers and the totals row, last whichever way the list sorts.
+    const CSystemTestSummaryList& rows = window->GetDocument().TestedItems;
+    ASSERT_EQ(rows.GetCount(), 4);
+    EXPECT_LT(rows[3]->ItemIndex, 0);
+    window->GetList().SetSortProperty(kResultsFirstColumn);
+    window->GetList().SetSortOrder(false);
+    window->SortChanged(false);
+    EXPECT_LT(window->GetDocument().TestedItems[3]->ItemIndex, 0);
+    CSystemTestItemRec first = window->GetDocument().TestedItems[0]->Item;
+    EXPECT_EQ(first.GetDisplayName(kTestBatchTickers).ToUTF8(), "CCC");
+
+    // Copy: titles, the items and the totals row, tab-separated, each row ended by CR.
+    const std::vector<std::string> lines = Lines(window->GetCopyText());
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0].substr(0, 12), "Rank\tTicker\t");
+    EXPECT_EQ(lines[1].substr(0, 6), "1\tCCC\t");
+    EXPECT_EQ(lines[4].substr(0, 4), "AVG\t");
+}
+
+TEST_F(ResultsWindowTest, FirstColumnFollowsTheTestType)
+{
+    BVector<BCFString> one(1);
+    one.push_back(BCFString("Lvl"));
+    CSystemTestSpecRec optimize = Spec(kTestOptimize);
+    optimize.TradingSystemFileRef = mLevel;
+    optimize.Optimize.Values = BVector<BPrice>(1);
+    optimize.Optimize.Values.push_back(BPrice::FromDouble(9));
+    optimize.Optimize.End = optimize.Optimize.Values;
+    optimize.Optimize.Step = BVector<BPrice>(1);
+    optimize.Optimize.Step.push_back(BPrice());
+    CSystemTestSpecRec systems = Spec(kTestBatchSystems);
+    systems.Scope.TradingSystems.Insert(mDip);
+    const struct
+    {
+        CSystemTestSpecRec spec;
+        BVector<BCFString> names;
+        const char* title;
+        int width;
+    } cases[] = {
+        {Spec(kTestSingle), BVector<BCFString>(1), "Ticker", 90},
+        {optimize, one, "Parameters", 130},
+        {systems, BVector<BCFString>(1), "Trading System", 210},
+    };
+    for (const auto& c : cases)
+    {
+        CSystemTestResultsWindow* window = Run(c.spec, c.names);
+        ASSERT_NE(window, nullptr) << c.title;
+        EXPECT_EQ(window->GetList().GetColumnTitle(kResultsFirstColumn).ToUTF8(), c.title);
+        EXPECT_EQ(window->GetList().GetNamedColumnWidth(kResultsFirstColumn), c.width) << c.title;
+        BWindowController::CloseAllWindows();
+        QCoreApplication::processEvents();
+        test::FlushDeferredDeletes();
+    }
+}
+
+TEST_F(ResultsWindowTest, ArrowKeysStepTheReportSectionPastSeparators)
+{
+    CSystemTestResultsWindow* window = Run(Spec(kTestBatchTickers));
+    ASSERT_NE(window, nullptr);
+    const struct
+    {
+        int32_t from;
+        bool forward;
+        int32_t to;
+    } cases[] = {{1, false, 13}, {9, true, 11}, {13, true, 1}, {3, false, 1}, {11, false, 9}};
+    for (const auto& c : cases)
+    {
+        while (window->GetReportSection() != c.from)
+            window->StepReportSection(true);
+        window->StepReportSection(c.forward);
+        EXPECT_EQ(window->GetReportSection(), c.to) << c.from;
+    }
+}
+
+TEST_F(ResultsWindowTest, SplitBarKeepsItsDistancesFromTopAndBottom)
+{
+    CSystemTestResultsWindow* window = Run(Spec(kTestBatchTickers));
+    ASSERT_NE(window, nullptr);
+    window->MoveSplitter(-1000);
+    EXPECT_EQ(window->GetSplitterPosition(), CSystemTestResultsWindow::kMinSplitFromTop);
+    window->MoveSplitter(1000);
+    EXPECT_EQ(window->GetSplitterPosition(), window->GetWindowRef()->height() - CSystemTestResultsWindow::kMinSplitFromBottom);
+}
+
+TEST_F(ResultsWindowTest, ChartNeedsASelectedItem)
+{
+    CSystemTestResultsWindow* window = Run(Spec(kTestBatchTickers));
+    ASSERT_NE(window, nullptr);
+    window->GetList().SelectItem(kDataBrowserNoItem, false);
+    window->ChartSelectedItem();
+    EXPECT_EQ(mAlerts.GetBeepCount(), 1);
+    EXPECT_TRUE(mCharts.empty());
+
+    window->GetList().SelectItem(2, false);
+    BCarbonEvent::SendCommandToTarget(kChartResultsItemCommand, window->GetEventTarget());
+    ASSERT_EQ(mCharts.size(), 1u);
+    CSystemTestItemRec item = window->GetDocument().TestedItems[1]->Item;
+    EXPECT_EQ(mCharts[0].Ticker, item.Ticker);
+    EXPECT_EQ(mCharts[0].Tickers.GetCount(), 3);
+}
+
+TEST_F(ResultsWindowTest, UpdateChecksTheSystemAndItsParameters)
+{
+    // A missing system: the alert, and nothing runs.
+    const fs::path folder = GetDataFolders().tradingSystems;
+    CSystemTestResultsWindow* window = Run(Spec(kTestSingle));
+    ASSERT_NE(window, nullptr);
+    fs::rename(folder / "Dip.tradingsystem", folder / "Dip.saved");
+    window->UpdateTest();
+    EXPECT_EQ(window->GetAlertSheetTag(), int32_t(FourCharCode("FlEr")));
+    EXPECT_EQ(BWindowController::FindWindowControllerOfKind(kSystemTestProgressKind), nullptr);
+    BWindowController::CloseAllWindows();
+    QCoreApplication::processEvents();
+    test::FlushDeferredDeletes();
+    fs::rename(folder / "Dip.saved", folder / "Dip.tradingsystem");
+
+    // The system gained a parameter: the alert; Continue runs the update, which
+    // comes back untitled as it left.
+    window = Run(Spec(kTestSingle));
+    ASSERT_NE(window, nullptr);
+    SaveSystem("Dip", "Lvl : 9; C <= Lvl", "C >= 12");
+    window->UpdateTest();
+    EXPECT_EQ(window->GetAlertSheetTag(), int32_t(FourCharCode("PmEr")));
+    auto* alert = qobject_cast<QMessageBox*>(window->GetAlertSheet());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->text().toStdString(), "Updating a System Test with Potentially Obsolete Parameter Values");
+    ASSERT_NE(alert->defaultButton(), nullptr);
+    EXPECT_EQ(alert->defaultButton()->text().toStdString(), "Continue");
+    const WindowRef topLevel = window->GetWindowRef();
+    window->AlertSheetOK();
+    QCoreApplication::processEvents();
+    test::FlushDeferredDeletes();
+    CSystemTestResultsWindow* updated = WaitForResults();
+    ASSERT_NE(updated, nullptr);
+    EXPECT_NE(updated, window);
+    EXPECT_EQ(updated->GetWindowRef(), topLevel);
+    EXPECT_TRUE(updated->IsUntitled());
+}
+
+TEST_F(ResultsWindowTest, NewTestOpensASetUpWindowPresetFromTheResults)
+{
+    CSystemTestResultsWindow* window = Run(Spec(kTestBatchTickers));
+    ASSERT_NE(window, nullptr);
+    BCarbonEvent::SendCommandToTarget(kNewSystemTestCommand, window->GetEventTarget());
+    auto* setUp =
+        dynamic_cast<CSystemTestSpecWindow*>(BWindowController::FindWindowControllerOfKind(kSystemTestSpecKind));
+    ASSERT_NE(setUp, nullptr);
+    EXPECT_EQ(setUp->GetSpec().TestType, kTestBatchTickers);
+    EXPECT_EQ(setUp->GetSpec().Scope.BatchTickers.tickers.GetCount(), 3);
+}
+
+TEST_F(ResultsWindowTest, RunEndingInAnErrorOpensItsResultsWithTheAlert)
+{
+    CSystemTestSpecRec spec = Spec(kTestSingle);
+    spec.Scope.Ticker = test::Ticker("ZZZ", 1);
+    CSystemTestResultsWindow* window = Run(spec);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetDocument().TestedItems.GetCount(), 0);
+    auto* alert = qobject_cast<QMessageBox*>(window->GetAlertSheet());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_FALSE(alert->text().isEmpty());
+}
+
+} // namespace
