@@ -26,6 +26,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -93,9 +95,26 @@ CSystemTestResultsWindow::CSystemTestResultsWindow(CSystemTestProgressWindow& pr
         {
         }
     }
+    if (IsUntitled())
+        ReadDefaultPrefs(mDoc.WindowState);
     InitWindow();
-    if (!vexil::HandOverWindow(&progress, *this, QSize(kMinWidth, kDefaultHeight)))
+    // The run's window keeps its top-left corner and takes the stored size.
+    // The stored bounds are the frame's; the window's own size leaves the frame out.
+    const Rect& stored = mDoc.WindowState.Bounds;
+    QSize frame;
+    if (const WindowRef old = progress.GetWindowRef())
+        frame = old->frameGeometry().size() - old->size();
+    const QSize size = vexil::EqualRect(stored, vexil::kNoWindowPosition)
+                           ? QSize(kMinWidth, kDefaultHeight)
+                           : QSize(std::max<int>(stored.right - stored.left - frame.width(), kMinWidth),
+                                   std::max<int>(stored.bottom - stored.top - frame.height(), kMinHeight));
+    mHandedOver = true;
+    mHandOverSize = size;
+    if (!vexil::HandOverWindow(&progress, *this, size))
+    {
+        mHandedOver = false;
         Open();
+    }
     SetModified(true);
     if (mRunError != 0)
         ShowRunError(mRunError);

@@ -13,6 +13,8 @@
 #include "ui/BPopupMenu.h"
 #include "ui/TVectorBrowser.h"
 
+#include <QSize>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -130,4 +132,6 @@ private:
     BPopupMenu mSectionPopup;
     std::optional<CSystemTestResultsFormatRec> mChosenFormat;
     uint32_t mRunError = 0;
+    bool mHandedOver = false;   // a run's window: it keeps its place and takes this size
+    QSize mHandOverSize;
 };

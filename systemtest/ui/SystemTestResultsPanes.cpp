@@ -151,8 +151,6 @@ void CSystemTestResultsWindow::SetWidgets()
     mSectionPopup.UpdateRange();
 
     CSystemTestResultsWindowStateRec& state = mDoc.WindowState;
-    if (IsUntitled() && GetAlias() == nullptr)
-        ReadDefaultPrefs(state);
     mSortKeys = state.SortKeys;
     mSortKeys.SetMaxKeys(CSystemTestResultsWindowStateRec::kMaxSortKeys);
     mFormat.ColumnBits = 0;
@@ -174,10 +172,18 @@ void CSystemTestResultsWindow::SetWidgets()
     }
     mSortKeys.SetPrimaryKey(BBrowserSortKey{int32_t(mList.GetSortOrder()), mList.GetSortProperty()});
 
-    if (vexil::EqualRect(state.Bounds, vexil::kNoWindowPosition))
-        window->resize(636, 650);
+    if (mHandedOver)
+    {
+        // The hand-over sizes the window only after this set-up; the split needs it now.
+        window->resize(mHandOverSize);
+    }
     else
-        RestorePosition(state.Bounds, state.Zoomed != 0, GetIdealSize());
+    {
+        if (vexil::EqualRect(state.Bounds, vexil::kNoWindowPosition))
+            window->resize(636, 650);
+        else
+            RestorePosition(state.Bounds, state.Zoomed != 0, GetIdealSize());
+    }
     RefreshList();
     if (state.SplitterPosition != 0)
         MoveSplitter(state.SplitterPosition - GetSplitterPosition());

@@ -3,6 +3,7 @@
 // New Test and the alert of a run that ended with an error.
 #include "systemtest/ui/CSystemTestResultsWindow.h"
 
+#include "app/ui/DocumentOpeners.h"
 #include "foundation/AlertSeam.h"
 #include "foundation/AliasRecord.h"
 #include "foundation/MainLoop.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -305,6 +307,91 @@ TEST_F(ResultsWindowTest, RunEndingInAnErrorOpensItsResultsWithTheAlert)
     auto* alert = qobject_cast<QMessageBox*>(window->GetAlertSheet());
     ASSERT_NE(alert, nullptr);
     EXPECT_FALSE(alert->text().isEmpty());
+}
+
+TEST_F(ResultsWindowTest, RemovingTheSortColumnSortsByTheNextKey)
+{
+    CSystemTestResultsWindow* window = Run(Spec(kTestBatchTickers));
+    ASSERT_NE(window, nullptr);
+    CSystemTestResultsList& list = window->GetList();
+    const uint32_t netPL = kResultsFirstColumn + 1;
+    const uint32_t percentPL = kResultsFirstColumn + 2;
+    list.SetSortProperty(netPL);
+    list.SetSortOrder(true);
+    window->SortChanged(false);
+    list.SetSortProperty(percentPL);
+    list.SetSortOrder(false);
+    window->SortChanged(false);
+    ASSERT_EQ(window->GetSortKeys().GetColumnAt(0), percentPL);
+    ASSERT_EQ(window->GetSortKeys().GetColumnAt(1), netPL);
+
+    CSystemTestResultsFormatRec format = window->GetFormat();
+    format.ColumnBits &= ~(1u << 2);
+    window->ApplyFormat(format, true);
+    EXPECT_EQ(window->GetSortKeys().FindColumn(percentPL), -1);
+    EXPECT_EQ(list.GetSortProperty(), netPL);
+    EXPECT_EQ(list.GetSortOrder(), kDataBrowserOrderIncreasing);
+    const std::vector<int32_t> columns = window->GetShownColumns();
+    EXPECT_EQ(std::count(columns.begin(), columns.end(), 2), 0);
+    EXPECT_LT(window->GetDocument().TestedItems[3]->ItemIndex, 0);
+}
+
+TEST_F(ResultsWindowTest, SavedDefaultsShapeTheNextRunsWindow)
+{
+    CSystemTestResultsWindow* window = Run(Spec(kTestBatchTickers));
+    ASSERT_NE(window, nullptr);
+    window->GetWindowRef()->resize(700, 600);
+    window->MoveSplitter(-40);
+    const int32_t split = window->GetSplitterPosition();
+    CSystemTestResultsFormatRec format = window->GetFormat();
+    format.ColumnBits |= 1u << 12;
+    format.PriceDecimals = 0;
+    window->ApplyFormat(format, true);
+    window->GetList().SetSortProperty(kResultsFirstColumn + 12);
+    window->GetList().SetSortOrder(false);
+    window->SortChanged(false);
+    window->StepReportSection(true);
+    window->StepReportSection(true);
+    BCarbonEvent::SendCommandToTarget(kSaveWindowAsDefaultCommand, window->GetEventTarget());
+    BWindowController::CloseAllWindows();
+    QCoreApplication::processEvents();
+    test::FlushDeferredDeletes();
+
+    CSystemTestResultsWindow* next = Run(Spec(kTestBatchTickers));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->GetWindowRef()->size(), QSize(700, 600));
+    EXPECT_EQ(next->GetSplitterPosition(), split);
+    EXPECT_EQ(next->GetFormat(), format);
+    EXPECT_EQ(next->GetSortKeys().GetColumnAt(0), kResultsFirstColumn + 12);
+    EXPECT_TRUE(next->GetSortKeys().IsDescendingAt(0));
+    EXPECT_EQ(next->GetReportSection(), 4);
+    const std::vector<int32_t> columns = next->GetShownColumns();
+    EXPECT_EQ(std::count(columns.begin(), columns.end(), 12), 1);
+}
+
+TEST_F(ResultsWindowTest, FileBrowserOpensSavedResultsAndNewSetUps)
+{
+    CSystemTestResultsWindow* window = Run(Spec(kTestSingle));
+    ASSERT_NE(window, nullptr);
+    const fs::path file = GetDataFolders().systemTests / "Dip.systest";
+    ASSERT_TRUE(window->SaveAs(BCFString("Dip.systest"), GetDataFolders().systemTests, false, false));
+    const int32_t rows = window->GetDocument().TestedItems.GetCount();
+    BWindowController::CloseAllWindows();
+    QCoreApplication::processEvents();
+    test::FlushDeferredDeletes();
+
+    ASSERT_TRUE(OpenDatabaseDocument(FourCharCode("FBTM"), file));
+    CSystemTestResultsWindow* opened = Results();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_FALSE(opened->IsUntitled());
+    EXPECT_EQ(opened->GetDocument().TestedItems.GetCount(), rows);
+    EXPECT_FALSE(opened->HasUnsavedChanges());
+    // The same file again brings that window forward.
+    ASSERT_TRUE(OpenDatabaseDocument(FourCharCode("FBTM"), file));
+    EXPECT_EQ(BWindowController::GetWindowControllersOfKind(kSystemTestResultsKind).size(), 1u);
+
+    ASSERT_TRUE(NewDatabaseDocument(FourCharCode("FBTM")));
+    EXPECT_NE(BWindowController::FindWindowControllerOfKind(kSystemTestSpecKind), nullptr);
 }
 
 } // namespace
