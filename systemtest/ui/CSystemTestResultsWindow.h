@@ -123,6 +123,7 @@ private:
     void ShowRunError(uint32_t code);
     void SetFirstColumn(bool setWidth);
     void AddResultsColumn(int32_t column);
+    void LayoutPanes();
 
     vexil::SystemTestResultsDocument mDoc;
     BBrowserSortKeys mSortKeys{CSystemTestResultsWindowStateRec::kMaxSortKeys};
@@ -134,4 +135,5 @@ private:
     uint32_t mRunError = 0;
     bool mHandedOver = false;   // a run's window: it keeps its place and takes this size
     QSize mHandOverSize;
+    bool mLaidOut = false;
 };

@@ -19,6 +19,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QWidget>
@@ -115,7 +116,9 @@ void CSystemTestResultsWindow::SetWidgets()
 {
     const WindowRef window = GetWindowRef();
     BStaticText(Control(window, 1000)).SetText(mDoc.Spec.GetTitleText());
-    BStaticText(Control(window, 1100)).SetText(vexil::GetRunDescription(mDoc));
+    // Labels break lines at line feeds.
+    if (auto* description = qobject_cast<QLabel*>(Control(window, 1100)))
+        description->setText(QString::fromStdString(vexil::GetRunDescription(mDoc).ToUTF8()).replace('\r', '\n'));
 
     // Rank and Ticker come with every list; the optional columns follow the format.
     for (int32_t column : {-1, 0})
@@ -184,6 +187,8 @@ void CSystemTestResultsWindow::SetWidgets()
         else
             RestorePosition(state.Bounds, state.Zoomed != 0, GetIdealSize());
     }
+    LayoutPanes();
+    mLaidOut = true;
     RefreshList();
     if (state.SplitterPosition != 0)
         MoveSplitter(state.SplitterPosition - GetSplitterPosition());
@@ -495,16 +500,27 @@ void CSystemTestResultsWindow::MoveSplitter(int32_t distance)
         report->setGeometry(report->x(), report->y() + moved, report->width(), report->height() - moved);
 }
 
-void CSystemTestResultsWindow::DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds,
-                                               const Rect& newBounds)
+void CSystemTestResultsWindow::LayoutPanes()
 {
-    BDocument::DoWindowResized(event, window, oldBounds, newBounds);
+    const WindowRef window = GetWindowRef();
+    if (window == nullptr)
+        return;
     // The list and the report follow the window's width; the report its height.
     for (int32_t id : {1000, 1100, kListId, kSplitBarId, kSelectedNameId, kReportId})
         if (QWidget* control = Control(window, id))
             control->resize(window->width() - control->x() - 10, control->height());
     if (QWidget* report = Control(window, kReportId))
         report->resize(report->width(), std::max(0, window->height() - report->y() - 10));
+}
+
+void CSystemTestResultsWindow::DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds,
+                                               const Rect& newBounds)
+{
+    BDocument::DoWindowResized(event, window, oldBounds, newBounds);
+    // Sizes seen while the window is being taken over are not yet its own.
+    if (!mLaidOut)
+        return;
+    LayoutPanes();
     const int32_t shortfall = GetSplitterPosition() - (window->height() - kMinSplitFromBottom);
     if (shortfall > 0)
         MoveSplitter(-shortfall);

@@ -20,7 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWidget>
 
@@ -51,7 +53,7 @@ protected:
         SetSystemTestChartOpener([this](const SystemTestChartRequest& request) { mCharts.push_back(request); });
         for (const char* t : {"AAA", "BBB", "CCC"})
             AddTicker(t, test::Sawtooth(test::kJan3, 40));
-        mDip = SaveSystem("Dip", "C <= 9", "C >= 12");
+        mDip = SaveSystem("Dip", "C <= 10", "C >= 12");
         mLevel = SaveSystem("Level", "Lvl : 9; C <= Lvl", "C >= 12");
     }
     void TearDown() override
@@ -392,6 +394,24 @@ TEST_F(ResultsWindowTest, FileBrowserOpensSavedResultsAndNewSetUps)
 
     ASSERT_TRUE(NewDatabaseDocument(FourCharCode("FBTM")));
     EXPECT_NE(BWindowController::FindWindowControllerOfKind(kSystemTestSpecKind), nullptr);
+}
+
+TEST_F(ResultsWindowTest, ScreenshotOfATradeListing)
+{
+    CSystemTestResultsWindow* window = Run(Spec(kTestBatchTickers));
+    ASSERT_NE(window, nullptr);
+    window->GetList().SelectItem(1, false);
+    while (window->GetReportSection() != 11)
+        window->StepReportSection(true);
+    window->GetWindowRef()->show();
+    QCoreApplication::processEvents();
+    const std::string report =
+        window->GetWindowRef()->findChild<QPlainTextEdit*>("reportText")->toPlainText().toStdString();
+    EXPECT_FALSE(report.empty());
+    const QImage image = window->GetWindowRef()->grab().toImage();
+    EXPECT_EQ(image.width(), 636);
+    // Kept beside the test run for people to look at.
+    EXPECT_TRUE(image.save(QStringLiteral("system-test-results-trade-listing.png"), "PNG"));
 }
 
 } // namespace
