@@ -19,7 +19,10 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QTreeView>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QWidget>
@@ -99,6 +102,41 @@ QWidget* Control(WindowRef window, int32_t id)
     return vexil::FindFormControl(window, id);
 }
 
+// Whether a point of the list's viewport lies on or below its last row (the
+// totals row), or right of its last column.
+bool InConsumedArea(const QTreeView& view, QPoint point)
+{
+    const QAbstractItemModel* model = view.model();
+    if (model == nullptr || model->rowCount() == 0)
+        return false;
+    const QRect last = view.visualRect(model->index(model->rowCount() - 1, 0));
+    const int columnsRight = view.header()->length() - view.header()->offset();
+    return point.y() >= last.top() || point.x() >= columnsRight;
+}
+
+// Swallows the clicks a results list ignores, so they neither select nor deselect.
+class ConsumeListClicks : public QObject
+{
+public:
+    explicit ConsumeListClicks(QTreeView& view) : QObject(&view), mView(view) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Only mouse presses are looked at: other events also arrive while the list goes.
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+            type != QEvent::MouseButtonDblClick)
+            return false;
+        if (watched != mView.viewport())
+            return false;
+        return InConsumedArea(mView, static_cast<QMouseEvent*>(event)->position().toPoint());
+    }
+
+private:
+    QTreeView& mView;
+};
+
 } // namespace
 
 void CSystemTestResultsWindow::DefineWidgets()
@@ -134,6 +172,8 @@ void CSystemTestResultsWindow::SetWidgets()
     mList.SetNamedColumnWidth(ColumnId(-1), 44);
     mList.SetUpUnfiltered(kTextUnlimitedLength, true, 0);
     mList.SetShownVector(&mDoc.TestedItems);
+    if (auto* view = qobject_cast<QTreeView*>(mList.GetControlRef()))
+        view->viewport()->installEventFilter(new ConsumeListClicks(*view));
 
     if (auto* report = qobject_cast<QPlainTextEdit*>(Control(window, kReportId)))
     {
@@ -320,6 +360,15 @@ void CSystemTestResultsWindow::SortChanged(bool force)
     }
     mList.UpdateItems(0, nullptr);
     SetModified(true);
+}
+
+bool CSystemTestResultsWindow::IsConsumedClick(Point point) const
+{
+    const auto* view = qobject_cast<const QTreeView*>(mList.GetControlRef());
+    if (view == nullptr)
+        return false;
+    const QPoint local = view->viewport()->mapFrom(GetWindowRef(), QPoint(point.h, point.v));
+    return view->viewport()->rect().contains(local) && InConsumedArea(*view, local);
 }
 
 std::vector<int32_t> CSystemTestResultsWindow::GetShownColumns() const

@@ -23,6 +23,8 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTest>
+#include <QTreeView>
 #include <QPushButton>
 #include <QWidget>
 
@@ -412,6 +414,36 @@ TEST_F(ResultsWindowTest, ScreenshotOfATradeListing)
     EXPECT_EQ(image.width(), 636);
     // Kept beside the test run for people to look at.
     EXPECT_TRUE(image.save(QStringLiteral("system-test-results-trade-listing.png"), "PNG"));
+}
+
+TEST_F(ResultsWindowTest, ClicksOnAndBelowTheTotalsRowAreConsumed)
+{
+    CSystemTestResultsWindow* window = Run(Spec(kTestBatchTickers));
+    ASSERT_NE(window, nullptr);
+    window->GetWindowRef()->show();
+    auto* view = window->GetWindowRef()->findChild<QTreeView*>("resultsList");
+    ASSERT_NE(view, nullptr);
+    QCoreApplication::processEvents();
+    const QRect second = view->visualRect(view->model()->index(1, 0));
+    const QRect totals = view->visualRect(view->model()->index(3, 0));
+    const struct
+    {
+        QPoint point;
+        bool consumed;
+    } cases[] = {
+        {second.center(), false},
+        {totals.center(), true},
+        {QPoint(second.center().x(), totals.bottom() + 20), true},
+    };
+    for (const auto& c : cases)
+    {
+        window->GetList().SelectItem(1, false);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, c.point);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->GetList().GetSelectionAnchorFirst(), c.consumed ? 1u : 2u) << c.point.y();
+        const QPoint inWindow = view->viewport()->mapTo(window->GetWindowRef(), c.point);
+        EXPECT_EQ(window->IsConsumedClick(Point{int16_t(inWindow.y()), int16_t(inWindow.x())}), c.consumed);
+    }
 }
 
 } // namespace
