@@ -446,4 +446,47 @@ TEST_F(ResultsWindowTest, ClicksOnAndBelowTheTotalsRowAreConsumed)
     }
 }
 
+TEST_F(ResultsWindowTest, UpdateOfABatchOfSystemsSkipsTheSystemFileCheck)
+{
+    CSystemTestSpecRec systems = Spec(kTestBatchSystems);
+    systems.TradingSystemFileRef = StHandle();
+    systems.Scope.TradingSystems.Insert(mDip);
+    CSystemTestResultsWindow* window = Run(systems);
+    ASSERT_NE(window, nullptr);
+    window->UpdateTest();
+    EXPECT_EQ(window->GetAlertSheetTag(), 0);
+    QCoreApplication::processEvents();
+    test::FlushDeferredDeletes();
+    CSystemTestResultsWindow* updated = WaitForResults();
+    ASSERT_NE(updated, nullptr);
+    EXPECT_NE(updated, window);
+    EXPECT_EQ(updated->GetDocument().TestedItems.GetCount(), 2);
+}
+
+TEST_F(ResultsWindowTest, TheTotalsRowOfASingleItemIsDrawnEmpty)
+{
+    // The grey band of the totals row shows with two items and not with one.
+    for (int items : {1, 2})
+    {
+        CSystemTestSpecRec spec = Spec(kTestBatchTickers);
+        if (items == 1)
+            spec.Scope.BatchTickers.tickers.items.resize(1);
+        else
+            spec.Scope.BatchTickers.tickers.items.resize(2);
+        CSystemTestResultsWindow* window = Run(spec);
+        ASSERT_NE(window, nullptr);
+        window->GetList().SelectItem(kDataBrowserNoItem, false);
+        window->GetWindowRef()->show();
+        QCoreApplication::processEvents();
+        auto* view = window->GetWindowRef()->findChild<QTreeView*>("resultsList");
+        const QRect totals = view->visualRect(view->model()->index(items, 0));
+        const QImage image = view->viewport()->grab().toImage();
+        const QColor colour = image.pixelColor(totals.left() + 2, totals.center().y());
+        EXPECT_EQ(colour.red() == 214 && colour.green() == 214, items == 2) << items << " " << colour.name().toStdString();
+        BWindowController::CloseAllWindows();
+        QCoreApplication::processEvents();
+        test::FlushDeferredDeletes();
+    }
+}
+
 } // namespace
