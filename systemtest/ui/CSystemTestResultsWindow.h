@@ -11,9 +11,11 @@
 #include "systemtest/SystemTestResultsDocument.h"
 #include "ui/BDocument.h"
 #include "ui/BPopupMenu.h"
+#include "ui/BSplitterView.h"
 #include "ui/TVectorBrowser.h"
 
 #include <QSize>
+#include <QWidget>
 
 #include <filesystem>
 #include <memory>
@@ -77,6 +79,7 @@ public:
     OSStatus DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item) override;
     OSStatus DoBrowserDrawItem(ControlRef browser, uint32_t item, uint32_t property, uint32_t itemState,
                                const Rect& cell) override;
+    OSStatus DoWindowFrameworkEvent(BCarbonEvent event, uint32_t kind) override;
     void DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds, const Rect& newBounds) override;
     void DoChildSheetResult(int32_t result, OSType childKind) override;
     OSStatus AlertSheetOK() override;
@@ -113,6 +116,7 @@ public:
     const BBrowserSortKeys& GetSortKeys() const { return mSortKeys; }
     const CSystemTestResultsFormatRec& GetFormat() const { return mFormat; }
     CSystemTestResultsList& GetList() { return mList; }
+    const BSplitterView& GetSplitter() const { return mSplitter; }
     // The list's column indices (-1..22) in their shown order.
     std::vector<int32_t> GetShownColumns() const;
 
@@ -124,6 +128,8 @@ private:
     void SetFirstColumn(bool setWidth);
     void AddResultsColumn(int32_t column);
     void LayoutPanes();
+    // Moves the panes around the split bar by distance (the bar's view already moved).
+    void MovePanes(int32_t distance);
 
     vexil::SystemTestResultsDocument mDoc;
     BBrowserSortKeys mSortKeys{CSystemTestResultsWindowStateRec::kMaxSortKeys};
@@ -131,6 +137,7 @@ private:
     bool mHasFormat = false;
     CSystemTestResultsList mList;
     BPopupMenu mSectionPopup;
+    BSplitterView mSplitter;    // dragged up and down over control 1250
     std::optional<CSystemTestResultsFormatRec> mChosenFormat;
     uint32_t mRunError = 0;
     bool mHandedOver = false;   // a run's window: it keeps its place and takes this size

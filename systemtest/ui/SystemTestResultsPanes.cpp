@@ -42,6 +42,8 @@ constexpr uint32_t kSelectionChanged = 14;
 constexpr int32_t kLastSection = 13;
 constexpr UniChar kLeftArrow = 28;
 constexpr UniChar kRightArrow = 29;
+constexpr uint32_t kSplitEvent = FourCharCode("BSpl");
+constexpr int32_t kMaxSplit = 16000;
 constexpr RGBColor kTotalsBackground{55000, 55000, 55000};
 constexpr RGBColor kNegativeColour{45000, 0, 0};
 constexpr RGBColor kTextColour{0, 0, 0};
@@ -228,6 +230,13 @@ void CSystemTestResultsWindow::SetWidgets()
             RestorePosition(state.Bounds, state.Zoomed != 0, GetIdealSize());
     }
     LayoutPanes();
+    if (const QWidget* bar = Control(window, kSplitBarId))
+    {
+        const HIRect frame{{float(bar->x()), float(bar->y())}, {float(bar->width()), float(bar->height())}};
+        mSplitter.CreateInWindowAt(frame, window, 0, false, true, true);
+        mSplitter.SetPositions(false, kMinSplitFromTop, kMaxSplit, kMinSplitFromBottom, kSplitEvent);
+        AddWindowFrameworkKind(kSplitEvent);
+    }
     mLaidOut = true;
     RefreshList();
     if (state.SplitterPosition != 0)
@@ -541,6 +550,17 @@ void CSystemTestResultsWindow::MoveSplitter(int32_t distance)
     const int32_t moved = wanted - bar->y();
     if (moved == 0)
         return;
+    if (mSplitter.GetView() != nullptr)
+        mSplitter.PlaceAt(mSplitter.GetFrame().origin.x, float(wanted));
+    MovePanes(moved);
+}
+
+void CSystemTestResultsWindow::MovePanes(int32_t moved)
+{
+    const WindowRef window = GetWindowRef();
+    QWidget* list = Control(window, kListId);
+    if (window == nullptr || list == nullptr)
+        return;
     list->resize(list->width(), list->height() + moved);
     for (int32_t id : {kSplitBarId, kSectionId, kSelectedNameId})
         if (QWidget* control = Control(window, id))
@@ -562,6 +582,15 @@ void CSystemTestResultsWindow::LayoutPanes()
         report->resize(report->width(), std::max(0, window->height() - report->y() - 10));
 }
 
+OSStatus CSystemTestResultsWindow::DoWindowFrameworkEvent(BCarbonEvent event, uint32_t kind)
+{
+    if (kind != kSplitEvent)
+        return BDocument::DoWindowFrameworkEvent(event, kind);
+    // The bar has moved itself within its limits; the panes follow.
+    MovePanes(int32_t(event.GetUInt32Param(FourCharCode("Delt"))));
+    return 0;
+}
+
 void CSystemTestResultsWindow::DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds,
                                                const Rect& newBounds)
 {
@@ -570,6 +599,8 @@ void CSystemTestResultsWindow::DoWindowResized(BCarbonEvent event, WindowRef win
     if (!mLaidOut)
         return;
     LayoutPanes();
+    if (mSplitter.GetView() != nullptr)
+        mSplitter.SetWidth(float(window->width() - 20));
     const int32_t shortfall = GetSplitterPosition() - (window->height() - kMinSplitFromBottom);
     if (shortfall > 0)
         MoveSplitter(-shortfall);

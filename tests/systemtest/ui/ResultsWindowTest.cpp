@@ -230,8 +230,20 @@ TEST_F(ResultsWindowTest, SplitBarKeepsItsDistancesFromTopAndBottom)
     ASSERT_NE(window, nullptr);
     window->MoveSplitter(-1000);
     EXPECT_EQ(window->GetSplitterPosition(), CSystemTestResultsWindow::kMinSplitFromTop);
+    EXPECT_EQ(int(window->GetSplitter().GetFrame().origin.y), CSystemTestResultsWindow::kMinSplitFromTop);
     window->MoveSplitter(1000);
     EXPECT_EQ(window->GetSplitterPosition(), window->GetWindowRef()->height() - CSystemTestResultsWindow::kMinSplitFromBottom);
+    EXPECT_EQ(int(window->GetSplitter().GetFrame().origin.y), window->GetSplitterPosition());
+    EXPECT_EQ(window->GetSplitter().GetLimits().minimum, CSystemTestResultsWindow::kMinSplitFromTop);
+    EXPECT_EQ(window->GetSplitter().GetLimits().farMargin, CSystemTestResultsWindow::kMinSplitFromBottom);
+
+    // A drag reports its distance; the panes follow the bar.
+    auto* report = window->GetWindowRef()->findChild<QPlainTextEdit*>("reportText");
+    const int reportTop = report->y();
+    BCarbonEvent moved(kEventClassCRVN, FourCharCode("BSpl"));
+    moved.SetUInt32Param(FourCharCode("Delt"), uint32_t(-30));
+    window->DoWindowFrameworkEvent(moved, FourCharCode("BSpl"));
+    EXPECT_EQ(report->y(), reportTop - 30);
 }
 
 TEST_F(ResultsWindowTest, ChartNeedsASelectedItem)
