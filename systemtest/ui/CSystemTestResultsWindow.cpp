@@ -1,5 +1,6 @@
 #include "systemtest/ui/CSystemTestResultsWindow.h"
 
+#include "app/ui/DatabaseMenus.h"
 #include "app/ui/DocumentOpeners.h"
 #include "foundation/AlertSeam.h"
 #include "foundation/AliasRecord.h"
@@ -12,6 +13,7 @@
 #include "foundation/ProcessContext.h"
 #include "indicators/TradingSystemParameters.h"
 #include "indicators/TradingSystemTexts.h"
+#include "quotes/CDataFoldersRec.h"
 #include "systemtest/SystemTestChartOpener.h"
 #include "systemtest/SystemTestReport.h"
 #include "systemtest/SystemTestSpecCheck.h"
@@ -223,6 +225,12 @@ OSStatus CSystemTestResultsWindow::ProcessCommand(BCarbonEvent event, const HICo
     case FourCharCode("save"):
         WriteFile(true);
         return 0;
+    case FourCharCode("svas"):
+        DoSaveAs(GetDataFolders().systemTests, false);
+        return 0;
+    case vexil::kShowDatabaseCommand:
+        vexil::ShowFileBrowser(FourCharCode("FBTM"));
+        return 0;
     default:
         return BDocument::ProcessCommand(event, command);
     }
@@ -267,6 +275,16 @@ void CSystemTestResultsWindow::ChartSelectedItem()
         return;
     }
     vexil::OpenSystemTestChart(vexil::MakeSystemTestChartRequest(mDoc.Spec, mDoc.TestedItems[row - 1]->Item));
+}
+
+OSStatus CSystemTestResultsWindow::DoControlClick(BCarbonEvent event, ControlRef control)
+{
+    if (control != mRunName.GetControlRef() || mDoc.Spec.TestType == vexil::kTestBatchSystems)
+        return BDocument::DoControlClick(event, control);
+    const fs::path system = ResolveAliasToFSRef(mDoc.Spec.TradingSystemFileRef.Get());
+    if (!system.empty())
+        CTradingSystemWindow::OpenWindow(&system);
+    return 0;
 }
 
 void CSystemTestResultsWindow::NewTest()

@@ -74,6 +74,8 @@ public:
     OSStatus ProcessCommand(BCarbonEvent event, const HICommand& command) override;
     OSStatus UpdateCommandStatus(BCarbonEvent event, const HICommand& command) override;
     OSStatus DoControlHitAndEdited(BCarbonEvent event, ControlRef control) override;
+    // A click on the run's name opens its trading system (not for a batch of systems).
+    OSStatus DoControlClick(BCarbonEvent event, ControlRef control) override;
     OSStatus DoTextInput(BCarbonEvent event, UniChar character, uint8_t characterCode, uint32_t modifiers,
                          bool repeat) override;
     OSStatus DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item) override;
@@ -137,6 +139,7 @@ private:
     bool mHasFormat = false;
     CSystemTestResultsList mList;
     BPopupMenu mSectionPopup;
+    BControl mRunName;          // 1000
     BSplitterView mSplitter;    // dragged up and down over control 1250
     std::optional<CSystemTestResultsFormatRec> mChosenFormat;
     uint32_t mRunError = 0;

@@ -146,6 +146,7 @@ void CSystemTestResultsWindow::DefineWidgets()
     const WindowRef window = GetWindowRef();
     mList.AttachByID(kListId, window);
     mSectionPopup.AttachByID(kSectionId, window);
+    mRunName.AttachByID(1000, window);
     ConnectCommandButton(3001, vexil::kChartResultsItemCommand);
     ConnectCommandButton(3002, vexil::kResultsFormatCommand);
     ConnectCommandButton(3003, vexil::kUpdateSystemTestCommand);

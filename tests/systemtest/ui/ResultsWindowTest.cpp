@@ -11,6 +11,7 @@
 #include "systemtest/SystemTestResultsList.h"
 #include "systemtest/ui/CSystemTestProgressWindow.h"
 #include "systemtest/ui/CSystemTestSpecWindow.h"
+#include "systemtest/ui/CTradingSystemWindow.h"
 #include "systemtest/ui/SystemTestForms.h"
 #include "tests/systemtest/SystemTestFixture.h"
 #include "tests/ui/WindowControllerTestSupport.h"
@@ -499,6 +500,19 @@ TEST_F(ResultsWindowTest, TheTotalsRowOfASingleItemIsDrawnEmpty)
         QCoreApplication::processEvents();
         test::FlushDeferredDeletes();
     }
+}
+
+TEST_F(ResultsWindowTest, AClickOnTheRunNameOpensItsTradingSystem)
+{
+    CTradingSystemWindow::Register();
+    CSystemTestResultsWindow* window = Run(Spec(kTestSingle));
+    ASSERT_NE(window, nullptr);
+    window->GetWindowRef()->show();
+    QTest::mouseClick(window->GetWindowRef()->findChild<QWidget*>("runName"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const auto systems = BWindowController::GetWindowControllersOfKind(kTradingSystemWindowKind);
+    ASSERT_EQ(systems.size(), 1u);
+    EXPECT_EQ(dynamic_cast<CTradingSystemWindow*>(systems[0])->GetRecord().Name.ToUTF8(), "Dip.tradingsystem");
 }
 
 } // namespace
