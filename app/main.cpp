@@ -11,6 +11,7 @@
 #include "quotes/ui/CMappingsWindow.h"
 #include "app/InstanceServer.h"
 #include "app/MainNib.h"
+#include "app/SystemTestHooks.h"
 #include "app/TextImportHooks.h"
 #include "app/QuoteToolHooks.h"
 #include "app/SessionFileChecks.h"
@@ -101,6 +102,7 @@ int main(int argc, char** argv)
     vexil::RegisterTextImportHooks();
     vexil::RegisterDownloadHooks();
     vexil::RegisterFormulaDocumentHooks();
+    vexil::RegisterSystemTestHooks();
     vexil::RegisterChartHooks();
     // Charts, portfolios and scans create indicators by type code, and formulas
     // read the documents they name.

@@ -79,13 +79,3 @@ struct vexil::StreamMinSize<CTradingSystemRec>
                                      CTradingSystemStopsRec::kStreamSize + 1 + 3 * 4;
 };
 
-// A trading system's name and the alias of its document; lists of them order
-// and match by the name, case ignored.
-struct CTradingSystemNameRec
-{
-    BCFString name;
-    StHandle alias;
-
-    bool operator<(const CTradingSystemNameRec& other) const { return name < other.name; }
-    bool operator==(const CTradingSystemNameRec& other) const { return name == other.name; }
-};

@@ -4,6 +4,8 @@
 #include "indicators/CSystemTestItemSummaryRec.h"
 #include "indicators/TradingSystemTexts.h"
 
+#include <unordered_map>
+
 namespace {
 
 enum class Kind
@@ -184,10 +186,21 @@ void SortItems(CSystemTestSummaryList& entries, const BBrowserSortKeys& keys, in
         return;
     if (entries.items.back()->ItemIndex < 0)
         entries.items.pop_back();
+    // Display names are built once per entry, not at every comparison.
+    std::unordered_map<const CSystemTestItemSummaryRec*, BCFString> names;
+    if (testType != vexil::kTestOptimize && keys.FindColumn(vexil::kResultsFirstColumn) >= 0) {
+        names.reserve(entries.items.size());
+        for (const auto& entry : entries.items) {
+            CSystemTestItemRec item = entry->Item;
+            names.emplace(entry.get(), item.GetDisplayName(testType));
+        }
+    }
     vexil::SortByKeys(entries.items, keys,
-                      [testType](const std::shared_ptr<CSystemTestItemSummaryRec>& a,
-                                 const std::shared_ptr<CSystemTestItemSummaryRec>& b, uint32_t column) {
+                      [testType, &names](const std::shared_ptr<CSystemTestItemSummaryRec>& a,
+                                         const std::shared_ptr<CSystemTestItemSummaryRec>& b, uint32_t column) {
                           const int32_t index = int32_t(column) - int32_t(vexil::kResultsFirstColumn);
+                          if (index == 0 && !names.empty())
+                              return names.at(a.get()) < names.at(b.get());
                           return CSystemTestItemSummaryRecSorter(index, false, testType)(a, b);
                       });
     entries.items.push_back(totals);

@@ -17,6 +17,7 @@
 #include "indicators/TradingSystemDocument.h"
 #include "indicators/TradingSystemTexts.h"
 #include "quotes/CDataFoldersRec.h"
+#include "systemtest/ui/CSystemTestSpecWindow.h"
 #include "systemtest/ui/TradingSystemDefaults.h"
 #include "ui/BAlert.h"
 #include "ui/BCarbonEvent.h"
@@ -49,7 +50,6 @@ struct TradingSystemWindowClass
     CTradingSystemRec defaultSystem;
     Rect defaultSize = vexil::kNoWindowPosition;
     StHandle lastSaved;
-    vexil::SystemTestSpecOpener specOpener;
 };
 
 TradingSystemWindowClass& ClassData()
@@ -68,13 +68,6 @@ BCFString GetTradingSystemItemLabel(int32_t row)
         return BCFString();
     return LocalizedString(vexil::kTradingSystemsTable, kItemLabels[row - 1]);
 }
-
-namespace vexil {
-void SetSystemTestSpecOpener(SystemTestSpecOpener opener)
-{
-    ClassData().specOpener = std::move(opener);
-}
-} // namespace vexil
 
 CTradingSystemWindow::CTradingSystemWindow(const fs::path* document)
     : CFormulaDocumentWindow(vexil::kTradingSystemsTable)
@@ -364,8 +357,10 @@ void CTradingSystemWindow::RunTest()
     WriteFile(false);
     const std::optional<fs::path> file = ResolveAlias();
     // The set-up window opens even when the save failed (its alert has shown).
-    if (file.has_value() && ClassData().specOpener)
-        ClassData().specOpener(*file);
+    if (file.has_value()) {
+        const StHandle alias(vexil::NewAliasRecordHandle(*file), false);
+        new CSystemTestSpecWindow(&alias);
+    }
 }
 
 OSStatus CTradingSystemWindow::AlertSheetOK()

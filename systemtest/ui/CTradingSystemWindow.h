@@ -32,13 +32,6 @@ constexpr int32_t kRowStops = 9;
 // The localised label of an item-list row ("Enter Long", "Stops", ...); "" for other ids.
 BCFString GetTradingSystemItemLabel(int32_t row);
 
-namespace vexil {
-// Opens the system test set-up window for a saved trading system; the
-// system test windows register it. Without one, Run Test stops after the save.
-using SystemTestSpecOpener = std::function<void(const std::filesystem::path& tradingSystem)>;
-void SetSystemTestSpecOpener(SystemTestSpecOpener opener);
-} // namespace vexil
-
 class CTradingSystemWindow : public CFormulaDocumentWindow
 {
 public:

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 
 using namespace vexil;
@@ -175,6 +176,88 @@ TEST_F(ProgressWindowTest, FinishedRunHandsItsWindowToTheResults)
     EXPECT_EQ(BWindowController::FindWindowControllerOfKind(kSystemTestProgressKind), nullptr);
     mLoop.Advance(1.0);
     EXPECT_EQ(mResultsOpened, 1);
+}
+
+// An engine whose items end with a net P&L chosen per ticker; the items of
+// tickers in held wait until the test releases them.
+class ScriptedEngine : public CSystemTestEngine
+{
+public:
+    explicit ScriptedEngine(std::atomic<int>& released) : CSystemTestEngine(1), mReleased(released) {}
+    ~ScriptedEngine() override { StopAndWait(); }
+
+protected:
+    void RunCore(const CIndicatorData&, const CTradingSystemRec&, const BVector<BPrice>&,
+                 CSystemTestItemSummaryRec& summary, BMPTask* task) override
+    {
+        const std::string ticker(summary.Item.Ticker.GetTickerView());
+        const int order = ticker == "AAA" ? 1 : ticker == "BBB" ? 2 : 3;
+        while (mReleased < order)
+        {
+            task->CheckForCommand();
+            std::this_thread::sleep_for(1ms);
+        }
+        summary.Stats.PLAll = BPrice::FromDouble(ticker == "AAA" ? -50 : ticker == "BBB" ? 80 : 0);
+    }
+
+private:
+    std::atomic<int>& mReleased;
+};
+
+TEST_F(ProgressWindowTest, BarAndBestWorstAverageFollowTheItems)
+{
+    mSpec.TestType = kTestBatchTickers;
+    mSpec.Scope.BatchTickers.kind = CBatchTickerSelectionRec::kExplicitList;
+    for (const char* t : {"AAA", "BBB", "CCC"})
+        mSpec.Scope.BatchTickers.tickers.Insert(test::Ticker(t, 1));
+    std::atomic<int> released{1};
+    auto* window = new CSystemTestProgressWindow(nullptr, CSystemTestProgressWindow::Opener::Specification, mSpec,
+                                                 BVector<BCFString>(uint8_t(1)), StHandle(),
+                                                 std::make_unique<ScriptedEngine>(released));
+    auto* bar = window->GetWindowRef()->findChild<QProgressBar*>();
+    // One item of three: a third of the bar, truncated.
+    ASSERT_TRUE(PollUntil([&] { return bar->value() > 0; }));
+    EXPECT_EQ(bar->value(), 3333);
+    EXPECT_EQ(LabelText(*window, "lastPL"), "$-50.00");
+
+    released = 2;
+    ASSERT_TRUE(PollUntil([&] { return bar->value() > 3333; }));
+    EXPECT_EQ(bar->value(), 6666);
+    EXPECT_EQ(LabelText(*window, "bestPL"), "$80.00");
+    EXPECT_EQ(LabelText(*window, "bestItem"), "BBB");
+    EXPECT_EQ(LabelText(*window, "worstPL"), "$-50.00");
+    EXPECT_EQ(LabelText(*window, "worstItem"), "AAA");
+    EXPECT_EQ(LabelText(*window, "averagePL"), "$15.00");
+    released = 3;
+    // The engine reads released until it stops.
+    BWindowController::CloseAllWindows();
+    QCoreApplication::processEvents();
+    test::FlushDeferredDeletes();
+}
+
+TEST_F(ProgressWindowTest, AFirstExcludedTickerIsBestAndWorstAtZero)
+{
+    mSpec.TestType = kTestBatchTickers;
+    mSpec.Scope.BatchTickers.kind = CBatchTickerSelectionRec::kExplicitList;
+    // "AA" is not listed, so its item is excluded without a run.
+    for (const char* t : {"AA", "AAA"})
+        mSpec.Scope.BatchTickers.tickers.Insert(test::Ticker(t, 1));
+    std::atomic<int> released{0};
+    auto* window = new CSystemTestProgressWindow(nullptr, CSystemTestProgressWindow::Opener::Specification, mSpec,
+                                                 BVector<BCFString>(uint8_t(1)), StHandle(),
+                                                 std::make_unique<ScriptedEngine>(released));
+    auto* bar = window->GetWindowRef()->findChild<QProgressBar*>();
+    ASSERT_TRUE(PollUntil([&] { return bar->value() > 0; }));
+    EXPECT_EQ(bar->value(), 5000);
+    EXPECT_EQ(LabelText(*window, "bestPL"), "$0.00");
+    EXPECT_EQ(LabelText(*window, "worstPL"), "$0.00");
+    EXPECT_EQ(LabelText(*window, "bestItem"), "AA");
+    EXPECT_EQ(LabelText(*window, "worstItem"), "AA");
+    released = 3;
+    // The engine reads released until it stops.
+    BWindowController::CloseAllWindows();
+    QCoreApplication::processEvents();
+    test::FlushDeferredDeletes();
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "systemtest/ui/CTradingSystemWindow.h"
 
+#include "foundation/AliasRecord.h"
+#include "systemtest/ui/CSystemTestSpecWindow.h"
+
 #include "app/ui/DocumentOpeners.h"
 #include "foundation/BFile.h"
 #include "foundation/BUPrefs.h"
@@ -50,7 +53,6 @@ protected:
     }
     void TearDown() override
     {
-        SetSystemTestSpecOpener(nullptr);
         test::FormulaWindowTest::TearDown();
     }
 
@@ -294,8 +296,7 @@ TEST_F(TradingSystemWindowTest, TypingMarksModifiedAndTheStatusTells)
 
 TEST_F(TradingSystemWindowTest, RunTestRefusesWhatCannotRun)
 {
-    std::vector<fs::path> opened;
-    SetSystemTestSpecOpener([&](const fs::path& file) { opened.push_back(file); });
+    const auto opened = [] { return BWindowController::GetWindowControllersOfKind(kSystemTestSpecKind); };
 
     CTradingSystemRec unused;
     for (int32_t rule = 1; rule <= 4; ++rule)
@@ -340,7 +341,7 @@ TEST_F(TradingSystemWindowTest, RunTestRefusesWhatCannotRun)
             EXPECT_GT(end, start);
         }
     }
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(opened().empty());
 
     // A correct system never saved asks for a save first.
     CTradingSystemWindow* fresh = NewWindow();
@@ -349,7 +350,7 @@ TEST_F(TradingSystemWindowTest, RunTestRefusesWhatCannotRun)
     Type(fresh, "C < O");
     BCarbonEvent::SendCommandToTarget(FourCharCode("SWRT"), fresh->GetEventTarget());
     EXPECT_EQ(fresh->GetAlertSheetTag(), int32_t(FourCharCode("NTSR")));
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(opened().empty());
 
     // A saved one is saved and handed to the set-up window.
     CTradingSystemRec good;
@@ -360,8 +361,10 @@ TEST_F(TradingSystemWindowTest, RunTestRefusesWhatCannotRun)
     CTradingSystemWindow* window = Newest();
     Type(window, "1 + ");
     BCarbonEvent::SendCommandToTarget(FourCharCode("SWRT"), window->GetEventTarget());
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_TRUE(fs::equivalent(opened[0], file));
+    ASSERT_EQ(opened().size(), 1u);
+    const auto* setUp = dynamic_cast<CSystemTestSpecWindow*>(opened()[0]);
+    ASSERT_NE(setUp, nullptr);
+    EXPECT_TRUE(fs::equivalent(ResolveAliasToFSRef(setUp->GetSpec().TradingSystemFileRef.Get()), file));
     EXPECT_FALSE(window->HasUnsavedChanges());
 }
 

@@ -1,0 +1,456 @@
+#include "systemtest/ui/CSystemTestResultsWindow.h"
+
+#include "app/ui/DatabaseMenus.h"
+#include "app/ui/DocumentOpeners.h"
+#include "foundation/AlertSeam.h"
+#include "foundation/AliasRecord.h"
+#include "foundation/BException.h"
+#include "foundation/BFile.h"
+#include "foundation/BUPrefs.h"
+#include "foundation/CommonStrings.h"
+#include "foundation/ErrorTexts.h"
+#include "foundation/FolderWalk.h"
+#include "foundation/ProcessContext.h"
+#include "indicators/TradingSystemParameters.h"
+#include "indicators/TradingSystemTexts.h"
+#include "quotes/CDataFoldersRec.h"
+#include "systemtest/SystemTestChartOpener.h"
+#include "systemtest/SystemTestReport.h"
+#include "systemtest/SystemTestSpecCheck.h"
+#include "systemtest/ui/CSystemTestProgressWindow.h"
+#include "systemtest/ui/CSystemTestResultsFormatDialog.h"
+#include "systemtest/ui/CSystemTestSpecWindow.h"
+#include "systemtest/ui/CTradingSystemWindow.h"
+#include "systemtest/ui/SystemTestForms.h"
+#include "ui/BAlert.h"
+#include "ui/BCarbonEvent.h"
+#include "ui/WindowHandOver.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int16_t kMinWidth = 636;
+constexpr int16_t kMinHeight = 320;
+constexpr int16_t kMaxSide = 16000;
+constexpr int16_t kDefaultHeight = 650;
+constexpr OSType kMissingSystemTag = FourCharCode("FlEr");
+constexpr OSType kChangedParametersTag = FourCharCode("PmEr");
+constexpr OSType kRunErrorTag = FourCharCode("RnEr");
+constexpr const char* kPrefix = "CSystemTestResultsWindow";
+
+struct ResultsWindowClass
+{
+    StHandle lastSaved;
+};
+
+ResultsWindowClass& ClassData()
+{
+    return vexil::ProcessContext::Current().Get<ResultsWindowClass>();
+}
+
+BCFString Text(const char* key)
+{
+    return LocalizedString(vexil::kTradingSystemsTable, key);
+}
+
+BCFString Key(const char* field)
+{
+    return BCFString::FromUTF8(std::string(kPrefix) + field);
+}
+
+} // namespace
+
+CSystemTestResultsWindow::CSystemTestResultsWindow(const fs::path& file)
+{
+    if (!ReadFile(file, true))
+        BException::Throw(98763);
+    InitWindow();
+    Open();
+    SetModified(false);
+}
+
+CSystemTestResultsWindow::CSystemTestResultsWindow(CSystemTestProgressWindow& progress)
+    : mDoc(progress.GetEngine())
+{
+    mDoc.Spec = progress.GetSpec();
+    mDoc.ParameterNames = progress.GetParameterNames();
+    mRunError = progress.GetEngine().GetErrorCode();
+    // An update comes back to its file: the old layout, bound to it, unsaved.
+    const fs::path updated = ResolveAliasToFSRef(progress.GetResultsFile().Get());
+    if (!updated.empty())
+    {
+        try
+        {
+            vexil::SystemTestResultsDocument old;
+            BFile file(updated);
+            old.Load(file);
+            mDoc.WindowState = old.WindowState;
+            SetAlias(updated);
+            SetFileName(BCFString::FromUTF8(updated.filename().string()));
+        }
+        catch (const BException&)
+        {
+        }
+    }
+    if (IsUntitled())
+        ReadDefaultPrefs(mDoc.WindowState);
+    InitWindow();
+    // The run's window keeps its top-left corner and takes the stored size.
+    // The stored bounds are the frame's; the window's own size leaves the frame out.
+    const Rect& stored = mDoc.WindowState.Bounds;
+    QSize frame;
+    if (const WindowRef old = progress.GetWindowRef())
+        frame = old->frameGeometry().size() - old->size();
+    const QSize size = vexil::EqualRect(stored, vexil::kNoWindowPosition)
+                           ? QSize(kMinWidth, kDefaultHeight)
+                           : QSize(std::max<int>(stored.right - stored.left - frame.width(), kMinWidth),
+                                   std::max<int>(stored.bottom - stored.top - frame.height(), kMinHeight));
+    mHandedOver = true;
+    mHandOverSize = size;
+    if (!vexil::HandOverWindow(&progress, *this, size))
+    {
+        mHandedOver = false;
+        Open();
+    }
+    SetModified(true);
+    if (mRunError != 0)
+        ShowRunError(mRunError);
+}
+
+CSystemTestResultsWindow::~CSystemTestResultsWindow()
+{
+    mList.ClearCallbacks();
+}
+
+void CSystemTestResultsWindow::InitWindow()
+{
+    vexil::RegisterSystemTestForms();
+    mDoc.SettingsRecapText = BuildSystemTestReportHeader(mDoc);
+}
+
+bool CSystemTestResultsWindow::OpenWindow(const fs::path& file)
+{
+    if (BDocument* open = FindDocumentForFile(vexil::kSystemTestResultsKind, &file))
+    {
+        open->GetWindowRef()->raise();
+        open->GetWindowRef()->activateWindow();
+        return true;
+    }
+    try
+    {
+        new CSystemTestResultsWindow(file);
+        return true;
+    }
+    catch (const BException&)
+    {
+        return false;
+    }
+}
+
+void CSystemTestResultsWindow::Register()
+{
+    vexil::RegisterSystemTestForms();
+    vexil::SetSystemTestResultsOpener(
+        [](CSystemTestProgressWindow& progress) { new CSystemTestResultsWindow(progress); });
+    vexil::RegisterDocumentOpener(FourCharCode("FBTM"), [](const fs::path* document) {
+        if (document == nullptr)
+        {
+            new CSystemTestSpecWindow(nullptr);
+            return true;
+        }
+        return OpenWindow(*document);
+    });
+}
+
+BCFString CSystemTestResultsWindow::MakeUntitledTitle()
+{
+    BCFStringMut title(Text("System Test Results: xx"));
+    title.Replace(BCFString("xx"), mDoc.Spec.GetTitleText());
+    return title;
+}
+
+Handle CSystemTestResultsWindow::GetLastSavedAlias()
+{
+    ClassData().lastSaved = vexil::SystemTestResultsDocument::GetLastSavedFile();
+    return ClassData().lastSaved.Get();
+}
+
+void CSystemTestResultsWindow::GetSizeLimits(Point& minimum, Point& maximum)
+{
+    minimum = Point{kMinHeight, kMinWidth};
+    maximum = Point{kMaxSide, kMaxSide};
+}
+
+void CSystemTestResultsWindow::ReadFromFile(BFile& file)
+{
+    mDoc.StreamInDocument(file);
+}
+
+void CSystemTestResultsWindow::WriteToFile(BFile& file)
+{
+    CollectWindowState();
+    mDoc.StreamOutDocument(file);
+}
+
+// ---- Commands
+
+OSStatus CSystemTestResultsWindow::ProcessCommand(BCarbonEvent event, const HICommand& command)
+{
+    switch (command.commandID)
+    {
+    case vexil::kChartResultsItemCommand:
+        ChartSelectedItem();
+        return 0;
+    case vexil::kResultsFormatCommand:
+        mChosenFormat.reset();
+        SetChildSheet(new CSystemTestResultsFormatDialog(GetWindowRef(), mFormat, &mChosenFormat));
+        return 0;
+    case vexil::kUpdateSystemTestCommand:
+        UpdateTest();
+        return 0;
+    case vexil::kNewSystemTestCommand:
+        NewTest();
+        return 0;
+    case vexil::kSaveWindowAsDefaultCommand:
+        WriteDefaultPrefs();
+        return 0;
+    case FourCharCode("copy"):
+        CopyToClipboard();
+        return 0;
+    case FourCharCode("save"):
+        WriteFile(true);
+        return 0;
+    case FourCharCode("svas"):
+        DoSaveAs(GetDataFolders().systemTests, false);
+        return 0;
+    case vexil::kShowDatabaseCommand:
+        vexil::ShowFileBrowser(FourCharCode("FBTM"));
+        return 0;
+    default:
+        return BDocument::ProcessCommand(event, command);
+    }
+}
+
+OSStatus CSystemTestResultsWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand& command)
+{
+    bool enabled = true;
+    switch (command.commandID)
+    {
+    case vexil::kChartResultsItemCommand:
+        enabled = mDoc.TestedItems.GetCount() > 0;
+        break;
+    case FourCharCode("copy"):
+        enabled = mList.HasSelection();
+        break;
+    case vexil::kSaveWindowAsDefaultCommand:
+        if (command.menu != nullptr)
+            command.menu->SetItemText(command.menuItemIndex, GetCommonString(300002));
+        break;
+    case vexil::kResultsFormatCommand:
+    case vexil::kUpdateSystemTestCommand:
+    case vexil::kNewSystemTestCommand:
+    case FourCharCode("save"):
+    case FourCharCode("svas"):
+        break;
+    default:
+        return BDocument::UpdateCommandStatus(event, command);
+    }
+    if (command.menu != nullptr)
+        command.menu->SetItemEnabled(command.menuItemIndex, enabled);
+    return 0;
+}
+
+void CSystemTestResultsWindow::ChartSelectedItem()
+{
+    const int32_t row = int32_t(mList.GetSelectionAnchorFirst());
+    // The totals row is no item of its own.
+    if (row < 1 || row > mDoc.TestedItems.GetCount() || mDoc.TestedItems[row - 1]->ItemIndex < 0)
+    {
+        vexil::Beep();
+        return;
+    }
+    vexil::OpenSystemTestChart(vexil::MakeSystemTestChartRequest(mDoc.Spec, mDoc.TestedItems[row - 1]->Item));
+}
+
+OSStatus CSystemTestResultsWindow::DoControlClick(BCarbonEvent event, ControlRef control)
+{
+    if (control != mRunName.GetControlRef() || mDoc.Spec.TestType == vexil::kTestBatchSystems)
+        return BDocument::DoControlClick(event, control);
+    const fs::path system = ResolveAliasToFSRef(mDoc.Spec.TradingSystemFileRef.Get());
+    if (!system.empty())
+        CTradingSystemWindow::OpenWindow(&system);
+    return 0;
+}
+
+void CSystemTestResultsWindow::NewTest()
+{
+    new CSystemTestSpecWindow(mDoc.Spec, mDoc.ParameterNames);
+}
+
+void CSystemTestResultsWindow::UpdateTest()
+{
+    const Handle system = mDoc.Spec.TradingSystemFileRef.Get();
+    // A batch of systems has no one system file; a missing one is left out by the run.
+    if (mDoc.Spec.TestType != vexil::kTestBatchSystems)
+    {
+        if (!AliasTargetExists(system))
+        {
+            BCFStringMut message(Text("The Trading System file 'xx' cannot be found.  You can click OK and then "
+                                      "choose New Test to start a new test with the existing settings."));
+            message.Replace(BCFString("xx"), GetAliasTargetName(system));
+            ShowAlertSheet(Text("Trading System No Longer Exists"), message, int32_t(kMissingSystemTag), false);
+            return;
+        }
+        BVector<BCFString> names(uint8_t(1));
+        BVector<BPrice> defaults(uint8_t(1));
+        CollectTradingSystemParameters(mDoc.Spec.TradingSystemFileRef, names, defaults);
+        bool same = names.GetCount() == mDoc.ParameterNames.GetCount();
+        for (int32_t i = 0; same && i < names.GetCount(); ++i)
+            same = names[i] == mDoc.ParameterNames[i];
+        if (!same)
+        {
+            BCFStringMut message(
+                Text("The parameters in the Trading System file 'xx' have been edited since last running this "
+                     "test.  You can click Continue to Update this test with the old parameter values.  "
+                     "Otherwise, click Cancel and then choose New Test to provide new parameter values."));
+            message.Replace(BCFString("xx"), GetAliasFileName(system));
+            BAlert alert(Text("Updating a System Test with Potentially Obsolete Parameter Values"), message,
+                         GetWindowRef());
+            alert.params.defaultText = GetCommonString(110053);
+            alert.params.cancelText = BCFString();
+            alert.params.cancelButton = 2;
+            SetAlertSheet(alert.RunSheet(), int32_t(kChangedParametersTag));
+            return;
+        }
+    }
+    RunUpdate();
+}
+
+void CSystemTestResultsWindow::RunUpdate()
+{
+    if (!IsUntitled())
+        WriteFile(false);
+    const StHandle file(IsUntitled() ? nullptr : GetAlias(), true);
+    mList.ClearCallbacks();
+    new CSystemTestProgressWindow(this, CSystemTestProgressWindow::Opener::Results, mDoc.Spec, mDoc.ParameterNames,
+                                  file);
+}
+
+OSStatus CSystemTestResultsWindow::AlertSheetOK()
+{
+    const bool update = GetAlertSheetTag() == int32_t(kChangedParametersTag);
+    const OSStatus status = BDocument::AlertSheetOK();
+    if (update)
+        RunUpdate();
+    return status;
+}
+
+void CSystemTestResultsWindow::ShowRunError(uint32_t code)
+{
+    BCFString title;
+    BCFString message;
+    const int32_t value = int32_t(code);
+    if (value >= 100 && value <= 1100)
+    {
+        GetSystemTestSpecErrorText(value, title, message);
+    }
+    else
+    {
+        const BException error(value);
+        title = GetErrorTitle(error);
+        message = GetErrorMessage(error);
+    }
+    ShowAlertSheet(title, message, int32_t(kRunErrorTag), false);
+}
+
+void CSystemTestResultsWindow::DoChildSheetResult(int32_t result, OSType childKind)
+{
+    if (childKind == kResultsFormatSheetKind && mChosenFormat)
+    {
+        const CSystemTestResultsFormatRec chosen = *mChosenFormat;
+        mChosenFormat.reset();
+        ApplyFormat(chosen, true);
+        return;
+    }
+    BDocument::DoChildSheetResult(result, childKind);
+}
+
+// ---- Defaults
+
+void CSystemTestResultsWindow::CollectWindowState()
+{
+    CSystemTestResultsWindowStateRec& state = mDoc.WindowState;
+    if (GetWindowRef() == nullptr)
+        return;
+    state.Bounds = GetWindowBounds(32);
+    state.Zoomed = 0;
+    state.SplitterPosition = GetSplitterPosition();
+    state.ListScrollPosition = mList.GetScrollTop();
+    state.SelectedEntry = int32_t(mList.GetSelectionAnchorFirst());
+    state.ListUserState = std::make_shared<vexil::PrefValue>(mList.GetUserState());
+    state.SortKeys = mSortKeys;
+    state.Format = mFormat;
+    state.ReportSection = GetReportSection();
+}
+
+void CSystemTestResultsWindow::ReadDefaultPrefs(CSystemTestResultsWindowStateRec& state)
+{
+    uint8_t bounds[8];
+    if (BUPrefs::LoadData(Key("SizePrefsRect"), bounds, 8))
+    {
+        auto read = [&](int i) { return int16_t(uint16_t(bounds[2 * i]) << 8 | bounds[2 * i + 1]); };
+        state.Bounds = Rect{read(0), read(1), read(2), read(3)};
+    }
+    BUPrefs::LoadLong(Key("SplitterViewTopCoord"), state.SplitterPosition);
+    BUPrefs::CopyValueIfPresent(Key("DBUserState"), state.ListUserState);
+    state.SortKeys.LoadFromPrefs(BCFString(kPrefix));
+    CSystemTestResultsFormatRec& format = state.Format;
+    BUPrefs::LoadShort(Key("FormatPriceDecPlaces"), format.PriceDecimals);
+    BUPrefs::LoadShort(Key("FormatPercentDecPlaces"), format.PercentDecimals);
+    bool flag = false;
+    if (BUPrefs::LoadBoolean(Key("FormatPriceNegativeParens"), flag))
+        format.PriceNegativeParens = flag;
+    if (BUPrefs::LoadBoolean(Key("FormatPriceNegativeRed"), flag))
+        format.PriceNegativeRed = flag;
+    if (BUPrefs::LoadBoolean(Key("FormatPercentNegativeParens"), flag))
+        format.PercentNegativeParens = flag;
+    if (BUPrefs::LoadBoolean(Key("FormatPercentNegativeRed"), flag))
+        format.PercentNegativeRed = flag;
+    uint32_t bits = 0;
+    if (BUPrefs::LoadULong(Key("FormatColTypeFlagBits"), bits))
+        format.ColumnBits = bits & CSystemTestResultsFormatRec::kColumnsInUse;
+    int32_t section = 0;
+    if (BUPrefs::LoadLong(Key("ReportFlag"), section) && IsSystemTestReportSection(section))
+        state.ReportSection = section;
+}
+
+void CSystemTestResultsWindow::WriteDefaultPrefs()
+{
+    CollectWindowState();
+    const CSystemTestResultsWindowStateRec& state = mDoc.WindowState;
+    const Rect& r = state.Bounds;
+    const uint8_t bounds[8] = {uint8_t(uint16_t(r.top) >> 8),    uint8_t(r.top),   uint8_t(uint16_t(r.left) >> 8),
+                               uint8_t(r.left),                  uint8_t(uint16_t(r.bottom) >> 8),
+                               uint8_t(r.bottom),                uint8_t(uint16_t(r.right) >> 8),
+                               uint8_t(r.right)};
+    BUPrefs::SaveData(Key("SizePrefsRect"), bounds, 8);
+    BUPrefs::SaveLong(Key("SplitterViewTopCoord"), state.SplitterPosition);
+    if (state.ListUserState)
+        BUPrefs::SaveValue(Key("DBUserState"), *state.ListUserState);
+    state.SortKeys.SaveToPrefs(BCFString(kPrefix));
+    const CSystemTestResultsFormatRec& format = state.Format;
+    BUPrefs::SaveShort(Key("FormatPriceDecPlaces"), format.PriceDecimals);
+    BUPrefs::SaveBoolean(Key("FormatPriceNegativeParens"), format.PriceNegativeParens != 0);
+    BUPrefs::SaveBoolean(Key("FormatPriceNegativeRed"), format.PriceNegativeRed != 0);
+    BUPrefs::SaveShort(Key("FormatPercentDecPlaces"), format.PercentDecimals);
+    BUPrefs::SaveBoolean(Key("FormatPercentNegativeParens"), format.PercentNegativeParens != 0);
+    BUPrefs::SaveBoolean(Key("FormatPercentNegativeRed"), format.PercentNegativeRed != 0);
+    BUPrefs::SaveULong(Key("FormatColTypeFlagBits"), format.ColumnBits);
+    BUPrefs::SaveLong(Key("ReportFlag"), state.ReportSection);
+    BUPrefs::Synchronize();
+}

@@ -1,0 +1,358 @@
+// The system test set-up window: panes by tab and type, parameter rows, the
+// systems list, the count line, the accounting labels, validation and the
+// stored defaults.
+#include "systemtest/ui/CSystemTestSpecWindow.h"
+
+#include "app/ui/FileBrowserPopupSubclasses.h"
+#include "foundation/BPricePrefs.h"
+#include "foundation/BUPrefs.h"
+#include "foundation/FolderWalk.h"
+#include "foundation/MainLoop.h"
+#include "foundation/ProcessContext.h"
+#include "systemtest/SystemTestSpecCheck.h"
+#include "systemtest/ui/CSystemTestProgressWindow.h"
+#include "systemtest/ui/SystemTestForms.h"
+#include "tests/systemtest/SystemTestFixture.h"
+#include "tests/ui/WindowControllerTestSupport.h"
+#include "ui/BCarbonEvent.h"
+#include "ui/BNibRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTabBar>
+#include <QTest>
+
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+using namespace vexil;
+
+namespace {
+
+class SpecWindowTest : public test::SystemTestTest
+{
+protected:
+    void SetUp() override
+    {
+        SystemTestTest::SetUp();
+        test::EnsureApplication();
+        SetMainLoop(&mLoop);
+        RegisterFrameworkNibs();
+        CSystemTestSpecWindow::Register();
+        AddTicker("AAA", test::Sawtooth(test::kJan3, 40));
+        mTwo = SaveSystem("Two", "Lvl : 9; C <= Lvl", "Top : 12; C >= Top");
+        mOne = SaveSystem("One", "Up : 11; C >= Up", "C <= 9");
+        mNone = SaveSystem("None", "C <= 9", "C >= 12");
+    }
+    void TearDown() override
+    {
+        BWindowController::CloseAllWindows();
+        QCoreApplication::processEvents();
+        test::FlushDeferredDeletes();
+        SetMainLoop(nullptr);
+        SystemTestTest::TearDown();
+    }
+
+    static CSystemTestSpecRec Spec(int32_t type, const StHandle& system)
+    {
+        CSystemTestSpecRec spec;
+        spec.TestType = type;
+        spec.TradingSystemFileRef = system;
+        spec.Scope.Ticker = test::Ticker("AAA", 1);
+        return spec;
+    }
+    static CSystemTestSpecWindow* Open(const CSystemTestSpecRec& spec)
+    {
+        return new CSystemTestSpecWindow(spec, BVector<BCFString>(uint8_t(1)));
+    }
+    template <class T>
+    static T* Find(CSystemTestSpecWindow* window, const char* name)
+    {
+        return window->GetWindowRef()->findChild<T*>(name);
+    }
+    static QTabBar* Tabs(CSystemTestSpecWindow* window) { return Find<QTabBar>(window, "tabs"); }
+    static QString Field(CSystemTestSpecWindow* window, const char* name)
+    {
+        return Find<QLineEdit>(window, name)->text();
+    }
+    static void Type(CSystemTestSpecWindow* window, const char* name, const char* text)
+    {
+        auto* field = Find<QLineEdit>(window, name);
+        field->clear();
+        QTest::keyClicks(field, QString::fromLatin1(text));
+    }
+    // Chooses item (from 1) of a pop-up as a click would.
+    static void Choose(CSystemTestSpecWindow* window, const char* name, int item)
+    {
+        auto* popup = Find<QComboBox>(window, name);
+        popup->setCurrentIndex(item - 1);
+        emit popup->activated(item - 1);
+        QCoreApplication::processEvents();
+    }
+    static void ChooseSystem(CSystemTestSpecWindow* window, const StHandle& system)
+    {
+        window->GetTradingSystemPopup().ChooseFolder(ResolveAliasToFSRef(system.Get()));
+        QCoreApplication::processEvents();
+    }
+    static QString CountLine(CSystemTestSpecWindow* window) { return Find<QLabel>(window, "countLine")->text(); }
+    static bool Shown(CSystemTestSpecWindow* window, const char* name)
+    {
+        QWidget* widget = Find<QWidget>(window, name);
+        return widget != nullptr && !widget->isHidden();
+    }
+
+    ManualMainLoop mLoop;
+    StHandle mTwo;
+    StHandle mOne;
+    StHandle mNone;
+};
+
+TEST_F(SpecWindowTest, BatchSystemsOnTheParametersTabShowsTheScopeAndDisablesParameters)
+{
+    CSystemTestSpecWindow* window = Open(Spec(kTestSingle, mTwo));
+    window->ShowTab(CSystemTestSpecWindow::kParametersTab, 0);
+    ASSERT_TRUE(Shown(window, "value0"));
+
+    Choose(window, "testType", kTestBatchSystems);
+    EXPECT_EQ(window->GetTabNum(), CSystemTestSpecWindow::kScopeTab);
+    EXPECT_EQ(Tabs(window)->currentIndex(), 0);
+    EXPECT_FALSE(Tabs(window)->isTabEnabled(2));
+    EXPECT_TRUE(Shown(window, "systemsList"));
+    EXPECT_EQ(Find<QWidget>(window, "value0"), nullptr);
+    EXPECT_FALSE(Shown(window, "tradingSystem"));
+    EXPECT_TRUE(Shown(window, "batchSystemsText"));
+
+    // Another type enables the tab again without showing it.
+    Choose(window, "testType", kTestSingle);
+    EXPECT_TRUE(Tabs(window)->isTabEnabled(2));
+    EXPECT_EQ(window->GetTabNum(), CSystemTestSpecWindow::kScopeTab);
+    EXPECT_TRUE(Shown(window, "ticker"));
+    EXPECT_TRUE(Shown(window, "tradingSystem"));
+}
+
+TEST_F(SpecWindowTest, ChoosingTheSameSystemKeepsValuesAnotherResetsThem)
+{
+    CSystemTestSpecWindow* window = new CSystemTestSpecWindow(&mTwo);
+    window->ShowTab(CSystemTestSpecWindow::kParametersTab, kTestOptimize);
+    EXPECT_EQ(Field(window, "start0"), "9");
+    EXPECT_EQ(Field(window, "start1"), "12");
+    Type(window, "start0", "5");
+    Type(window, "step0", "1");
+    Type(window, "end1", "20");
+
+    ChooseSystem(window, mTwo);
+    EXPECT_EQ(Field(window, "start0"), "5");
+    EXPECT_EQ(Field(window, "step0"), "1");
+    EXPECT_EQ(Field(window, "end1"), "20");
+
+    ChooseSystem(window, mOne);
+    ASSERT_EQ(window->GetParameterNames().GetCount(), 1);
+    const CSystemTestOptimizeRec& values = window->GetSpec().Optimize;
+    ASSERT_EQ(values.Values.GetCount(), 1);
+    EXPECT_EQ(values.Values[0], BPrice::FromDouble(11));
+    EXPECT_EQ(values.End[0], BPrice::FromDouble(11));
+    EXPECT_EQ(values.Step[0], BPrice());
+    EXPECT_EQ(Field(window, "start0"), "11");
+    EXPECT_EQ(Field(window, "step0"), "0");
+    EXPECT_FALSE(Shown(window, "start1"));
+}
+
+TEST_F(SpecWindowTest, TwoParametersShowTwoRowsAndHiddenRowsAreNeverRead)
+{
+    for (int32_t type : {kTestSingle, kTestOptimize})
+    {
+        CSystemTestSpecWindow* window = new CSystemTestSpecWindow(&mTwo);
+        window->ShowTab(CSystemTestSpecWindow::kParametersTab, type);
+        const char* field = type == kTestOptimize ? "start" : "value";
+        for (int row = 0; row < 5; ++row)
+        {
+            const std::string name = field + std::to_string(row);
+            EXPECT_EQ(Shown(window, name.c_str()), row < 2) << type << " " << name;
+            EXPECT_EQ(Shown(window, ("name" + std::to_string(row)).c_str()), row < 2) << type;
+        }
+        EXPECT_EQ(Find<QLabel>(window, "name1")->text(), "Top:");
+        Type(window, (std::string(field) + "2").c_str(), "77");
+        window->ReadControls();
+        EXPECT_EQ(window->GetSpec().Optimize.Values.GetCount(), 2) << type;
+        BWindowController::CloseAllWindows();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(SpecWindowTest, AddingAFolderListsEachSystemOnceFilesBeforeSubfolders)
+{
+    const fs::path folder = GetDataFolders().tradingSystems;
+    fs::create_directory(folder / "Sub");
+    fs::copy_file(folder / "None.tradingsystem", folder / "Sub" / "Alpha.tradingsystem");
+    CSystemTestSpecWindow* window = Open(Spec(kTestBatchSystems, StHandle()));
+    window->AddTradingSystems(kAddTestedSystemCommand, ResolveAliasToFSRef(mTwo.Get()));
+    ASSERT_EQ(window->GetTradingSystemNames().GetCount(), 1);
+
+    window->AddTradingSystems(kAddTestedFolderCommand, folder);
+    const CTradingSystemNameList& names = window->GetTradingSystemNames();
+    ASSERT_EQ(names.GetCount(), 4);
+    EXPECT_EQ(window->GetSpec().Scope.TradingSystems.GetCount(), 4);
+    const char* expected[] = {"Alpha.tradingsystem", "None.tradingsystem", "One.tradingsystem",
+                              "Two.tradingsystem"};
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(names[i].Name.ToUTF8(), expected[i]);
+    EXPECT_EQ(CountLine(window), "4 tests will run.");
+    // What was just added is selected, so Remove is active and takes them out.
+    EXPECT_TRUE(Find<QWidget>(window, "removeSystems")->isEnabled());
+    window->RemoveTradingSystems();
+    EXPECT_EQ(window->GetSpec().Scope.TradingSystems.GetCount(), 0);
+    EXPECT_EQ(CountLine(window), "0 tests will run.");
+}
+
+TEST_F(SpecWindowTest, CountLine)
+{
+    CSystemTestSpecWindow* none = Open(Spec(kTestOptimize, mNone));
+    EXPECT_EQ(CountLine(none), "1 test will run.");
+
+    CSystemTestSpecWindow* two = Open(Spec(kTestOptimize, mTwo));
+    two->ShowTab(CSystemTestSpecWindow::kParametersTab, 0);
+    Type(two, "end0", "11");
+    Type(two, "step0", "1");
+    QCoreApplication::processEvents();
+    two->ReadControls();
+    two->FillControls();
+    EXPECT_EQ(CountLine(two), "3 tests will run.");
+}
+
+TEST_F(SpecWindowTest, ShortCurrencySymbolsLabelTheStartingEquity)
+{
+    const struct
+    {
+        const char* symbol;
+        const char* label;
+    } cases[] = {
+        {"$", "%    Starting Equity $"},
+        {"kr", "%   Starting Equity kr"},
+        {"EUR", "% Starting Equity EUR"},
+        {"Euro", "% of Equity, Starting:"},   // longer: the layout's own text
+    };
+    for (const auto& c : cases)
+    {
+        BPricePrefs::Get().currencySymbol = c.symbol;
+        CSystemTestSpecWindow* window = Open(Spec(kTestSingle, mTwo));
+        window->ShowTab(CSystemTestSpecWindow::kAccountingTab, 0);
+        EXPECT_EQ(Find<QLabel>(window, "percentLabel")->text().toStdString(), c.label) << c.symbol;
+        if (std::string(c.symbol).size() <= 3)
+        {
+            EXPECT_EQ(Find<QLabel>(window, "dollarsLabel")->text().toStdString(), c.symbol);
+            EXPECT_EQ(Find<QComboBox>(window, "commType")->itemText(1).toStdString(), c.symbol);
+        }
+        BWindowController::CloseAllWindows();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(SpecWindowTest, ScopeErrorsShowTheScopeTabWithTheAlert)
+{
+    auto spec = [&](int32_t type, const StHandle& system, auto change) {
+        CSystemTestSpecRec s = Spec(type, system);
+        change(s);
+        return s;
+    };
+    const BDate early(test::kJan3 - 3000u * 86400u);
+    const struct
+    {
+        int32_t code;
+        CSystemTestSpecRec spec;
+    } cases[] = {
+        {kSpecNoSystems, spec(kTestBatchSystems, StHandle(), [](CSystemTestSpecRec&) {})},
+        {kSpecNoTicker, spec(kTestSingle, mNone, [](CSystemTestSpecRec& s) { s.Scope.Ticker = CTickerID(); })},
+        {kSpecTickerNotListed,
+         spec(kTestSingle, mNone, [](CSystemTestSpecRec& s) { s.Scope.Ticker = test::Ticker("ZZZ", 1); })},
+        {kSpecNoBatchTickers, spec(kTestBatchTickers, mNone, [](CSystemTestSpecRec& s) {
+             s.Scope.BatchTickers.kind = CBatchTickerSelectionRec::kExplicitList;
+         })},
+        {kSpecNoParameters, spec(kTestOptimize, mNone, [](CSystemTestSpecRec&) {})},
+        {kSpecBadDates, spec(kTestSingle, mNone, [](CSystemTestSpecRec& s) { s.Scope.ScopeBegDate = BDate(); })},
+        {kSpecNoQuotesInRange, spec(kTestSingle, mNone, [&](CSystemTestSpecRec& s) {
+             s.Scope.ScopeBegDate = early;
+             s.Scope.ScopeEndDate = BDate(early.GetSeconds() + 10u * 86400u);
+         })},
+    };
+    for (const auto& c : cases)
+    {
+        CSystemTestSpecWindow* window = Open(c.spec);
+        window->ShowTab(CSystemTestSpecWindow::kAccountingTab, 0);
+        EXPECT_EQ(window->ValidateSpec(), c.code);
+        EXPECT_EQ(window->GetTabNum(), CSystemTestSpecWindow::kScopeTab) << c.code;
+        EXPECT_EQ(Tabs(window)->currentIndex(), 0) << c.code;
+        auto* alert = qobject_cast<QMessageBox*>(window->GetAlertSheet());
+        ASSERT_NE(alert, nullptr) << c.code;
+        BCFString title;
+        BCFString message;
+        GetSystemTestSpecErrorText(c.code, title, message);
+        EXPECT_EQ(alert->text().toStdString(), title.ToUTF8()) << c.code;
+        EXPECT_EQ(alert->informativeText().toStdString(), message.ToUTF8()) << c.code;
+        EXPECT_EQ(BWindowController::FindWindowControllerOfKind(kSystemTestProgressKind), nullptr);
+        BWindowController::CloseAllWindows();
+        QCoreApplication::processEvents();
+        test::FlushDeferredDeletes();
+    }
+}
+
+TEST_F(SpecWindowTest, RunTestHandsTheWindowToTheProgressWindow)
+{
+    CSystemTestSpecWindow* window = Open(Spec(kTestSingle, mNone));
+    window->GetWindowRef()->move(120, 90);
+    const QPoint topLeft = window->GetWindowRef()->pos();
+    WindowRef topLevel = window->GetWindowRef();
+    BCarbonEvent::SendCommandToTarget(kRunSystemTestCommand, window->GetEventTarget());
+    QCoreApplication::processEvents();
+    test::FlushDeferredDeletes();
+    EXPECT_EQ(BWindowController::FindWindowControllerOfKind(kSystemTestSpecKind), nullptr);
+    auto* progress =
+        dynamic_cast<CSystemTestProgressWindow*>(BWindowController::FindWindowControllerOfKind(kSystemTestProgressKind));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->GetWindowRef(), topLevel);
+    EXPECT_EQ(topLevel->pos(), topLeft);
+    EXPECT_EQ(progress->GetSpec().Scope.Ticker, test::Ticker("AAA", 1));
+}
+
+TEST_F(SpecWindowTest, SaveWindowAsDefaultStoresTheSetUpForLaterWindowsAndRuns)
+{
+    CSystemTestSpecRec spec = Spec(kTestBatchTickers, mTwo);
+    spec.Scope.BatchTickers.kind = CBatchTickerSelectionRec::kExplicitList;
+    spec.Scope.BatchTickers.tickers.Insert(test::Ticker("AAA", 1));
+    CSystemTestSpecWindow* window = Open(spec);
+    window->ShowTab(CSystemTestSpecWindow::kAccountingTab, 0);
+    Tabs(window)->setCurrentIndex(1);
+    Type(window, "commissions", "7.5");
+    BCarbonEvent::SendCommandToTarget(kSaveWindowAsDefaultCommand, window->GetEventTarget());
+
+    // Windows of this run start from the new defaults...
+    CSystemTestSpecWindow* next = new CSystemTestSpecWindow(nullptr);
+    EXPECT_EQ(next->GetSpec().TestType, kTestBatchTickers);
+    EXPECT_EQ(next->GetTabNum(), CSystemTestSpecWindow::kAccountingTab);
+    EXPECT_EQ(Field(next, "commissions"), "7.5");
+    EXPECT_EQ(next->GetParameterNames().GetCount(), 2);
+
+    // ...and the next run of the program reads them back from the preferences.
+    int32_t value = 0;
+    ASSERT_TRUE(BUPrefs::LoadLong(BCFString("CSystemTestSpecWindowDefaultTestType"), value));
+    EXPECT_EQ(value, kTestBatchTickers);
+    {
+        ProcessContext later;
+        CSystemTestSpecWindow::ReadDefaultPrefs();
+        const CSystemTestSpecRec& read = CSystemTestSpecWindow::GetDefaultSpec();
+        EXPECT_EQ(CSystemTestSpecWindow::GetDefaultTabNum(), CSystemTestSpecWindow::kAccountingTab);
+        EXPECT_EQ(read.TestType, kTestBatchTickers);
+        EXPECT_EQ(read.Acctg.Commissions, BPrice::FromDouble(7.5));
+        EXPECT_EQ(read.Scope.Ticker, test::Ticker("AAA", 1));
+        EXPECT_EQ(read.Scope.ScopeBegDate, spec.Scope.ScopeBegDate);
+        EXPECT_EQ(read.Scope.BatchTickers.kind, CBatchTickerSelectionRec::kExplicitList);
+        EXPECT_TRUE(IsSameAlias(read.TradingSystemFileRef.Get(), mTwo.Get()));
+    }
+}
+
+} // namespace
