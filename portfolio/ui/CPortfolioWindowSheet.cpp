@@ -427,9 +427,11 @@ std::optional<PortfolioStatusDisplay> CPortfolioWindowSheet::ShowRecalcStatus(in
         if (now - mIdleSince <= kPortfolioBusyDelayMicroseconds)
             return std::nullopt;
         display.busy = true;
+        mPendingDisplay = display;
         return display;
     }
     mIdleSince = now;
+    mPendingDisplay = display;
     return display;
 }
 

@@ -97,8 +97,11 @@ public:
     // A stable sort per key, last key first; put off while the first key's
     // column still has computations pending. True when the rows were sorted.
     bool SortRows();
-    // The status line when it changes; none when nothing visible changes.
+    // The status line when it changes; none when nothing visible changes. The
+    // last change is also kept for TakeStatusDisplay.
     std::optional<PortfolioStatusDisplay> ShowRecalcStatus(int32_t status);
+    // The last status line change not yet taken.
+    std::optional<PortfolioStatusDisplay> TakeStatusDisplay() { return std::exchange(mPendingDisplay, std::nullopt); }
     int32_t GetStatus() const { return mStatus; }
 
     // ---- Text
@@ -137,4 +140,5 @@ private:
     uint64_t mIdleSince = 0;
     std::map<TickerKey, std::vector<int32_t>> mTickerRows;
     std::vector<int32_t> mPositions;    // by row id; -1 when not shown
+    std::optional<PortfolioStatusDisplay> mPendingDisplay;
 };

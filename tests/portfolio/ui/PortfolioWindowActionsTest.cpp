@@ -1,0 +1,161 @@
+// The portfolio window's undoable edits: rows added, removed and cut, columns
+// added and removed, and the failures that leave no undo entry.
+#include "portfolio/ui/CPortfolioAddColumnAction.h"
+#include "portfolio/ui/CPortfolioAddRowsAction.h"
+#include "portfolio/ui/CPortfolioRemoveColumnAction.h"
+#include "portfolio/ui/CPortfolioRemoveSelectedRowsAction.h"
+#include "portfolio/ui/CPortfolioWindow.h"
+
+#include "portfolio/CPortfolioDocRec.h"
+#include "foundation/Scrap.h"
+#include "tests/portfolio/ui/PortfolioWindowFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace vexil;
+
+namespace {
+
+CTickerID Ticker(const char* text)
+{
+    return test::PortfolioTicker(text);
+}
+
+class PortfolioActionsTest : public test::PortfolioWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        PortfolioWindowFixture::SetUp();
+        KnownTickers({"AAA", "BBB", "CCC", "DDD"});
+        mWindow = CPortfolioWindow::NewWithTickers({Ticker("AAA"), Ticker("BBB")});
+        ASSERT_NE(mWindow, nullptr);
+    }
+    std::set<int32_t> RowIds()
+    {
+        std::set<int32_t> ids;
+        for (const CPortfolioWindowRowRec& row : mWindow->GetSheet().rowRecs)
+            if (IsRealPortfolioRow(row.rowId))
+                ids.insert(row.rowId);
+        return ids;
+    }
+    std::vector<std::string> Selected()
+    {
+        std::vector<std::string> tickers;
+        for (int32_t id : mWindow->GetSelectedRowIDs())
+            tickers.push_back(mWindow->GetDocument().GetRow(id)->ticker.GetTicker().ToUTF8());
+        return tickers;
+    }
+    void Select(int32_t rowId)
+    {
+        mWindow->GetBrowser().SelectItem(DataBrowserItemID(mWindow->GetSheet().FindRow(rowId) + 1), false);
+    }
+    bool HasListColumn(int32_t slot)
+    {
+        DataBrowserTableViewColumnIndex position = 0;
+        return mWindow->GetBrowser().GetColumnPosition(FourCharCode("COLA") + uint32_t(slot), position) == noErr;
+    }
+
+    CPortfolioWindow* mWindow = nullptr;
+};
+
+TEST_F(PortfolioActionsTest, AddRowsUndoRestoresTheSelectionRedoReusesTheHighestSlots)
+{
+    Select(1);
+    BVector<CTickerID> tickers(1);
+    tickers.push_back(Ticker("CCC"));
+    tickers.push_back(Ticker("DDD"));
+    mWindow->AddAction(new CPortfolioAddRowsAction(mWindow, tickers), false, false);
+    EXPECT_EQ(RowIds(), (std::set<int32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"CCC", "DDD"}));
+    mWindow->Undo(false);
+    EXPECT_EQ(RowIds(), (std::set<int32_t>{1, 2}));
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"AAA"}));
+    mWindow->Redo(false, false);
+    EXPECT_EQ(RowIds(), (std::set<int32_t>{1, 2, 3, 4}));
+    // Free slots are taken highest first.
+    EXPECT_EQ(mWindow->GetDocument().GetRow(4)->ticker.GetTicker().ToUTF8(), "CCC");
+}
+
+TEST_F(PortfolioActionsTest, UnknownTickersBeepAndLeaveNoUndoEntry)
+{
+    BVector<CTickerID> tickers(1);
+    tickers.push_back(Ticker("NOPE"));
+    const int32_t beeps = mAlerts.GetBeepCount();
+    const int32_t entries = mWindow->GetUndoIndex();
+    mWindow->AddAction(new CPortfolioAddRowsAction(mWindow, tickers), false, false);
+    EXPECT_EQ(mAlerts.GetBeepCount(), beeps + 1);
+    EXPECT_EQ(mWindow->GetUndoIndex(), entries);
+    EXPECT_EQ(RowIds().size(), 2u);
+}
+
+TEST_F(PortfolioActionsTest, CutAndUndoKeepTheTradeDataAndSelectTheRows)
+{
+    CPortfolioTradeDataRec trade;
+    trade.shares = BPrice::FromDouble(100);
+    mWindow->GetDocument().SetTradeData(2, &trade, nullptr);
+    Select(2);
+    mWindow->AddAction(new CPortfolioRemoveSelectedRowsAction(mWindow, true), false, false);
+    EXPECT_EQ(RowIds(), (std::set<int32_t>{1}));
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_EQ(GetScrapText().ToUTF8().rfind("BBB\t", 0), 0u);
+    EXPECT_GT(GetScrapFlavorByteCount(kPortfolioRowsFlavor), 0);
+    mWindow->Undo(false);
+    EXPECT_EQ(RowIds().size(), 2u);
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"BBB"}));
+    const int32_t restored = mWindow->GetSelectedRowIDs().at(0);
+    ASSERT_NE(mWindow->GetDocument().GetRow(restored)->tradeData, nullptr);
+    EXPECT_EQ(mWindow->GetDocument().GetRow(restored)->tradeData->shares, BPrice::FromDouble(100));
+    // Redo removes the restored row again.
+    mWindow->Redo(false, false);
+    EXPECT_EQ(RowIds(), (std::set<int32_t>{1}));
+}
+
+TEST_F(PortfolioActionsTest, AddColumnUndoRedoIntoTheSameSlotAndWidth)
+{
+    auto* action = new CPortfolioAddColumnAction(mWindow, CPortfolioColRec(kPortfolioKindVolume, BCFString("Vol")));
+    mWindow->AddAction(action, false, false);
+    const int32_t slot = action->GetSlot();
+    ASSERT_GT(slot, 4);
+    ASSERT_TRUE(HasListColumn(slot));
+    mWindow->GetBrowser().SetNamedColumnWidth(FourCharCode("COLA") + uint32_t(slot), 177);
+    mWindow->Undo(false);
+    EXPECT_FALSE(HasListColumn(slot));
+    EXPECT_EQ(mWindow->GetDocument().GetColumnKind(slot), kPortfolioKindFree);
+    mWindow->Redo(false, false);
+    EXPECT_TRUE(HasListColumn(slot));
+    EXPECT_EQ(mWindow->GetDocument().GetColumn(slot).name.ToUTF8(), "Vol");
+    EXPECT_EQ(mWindow->GetBrowser().GetNamedColumnWidth(FourCharCode("COLA") + uint32_t(slot)), 177);
+}
+
+TEST_F(PortfolioActionsTest, RemovingTickerOrAddingPastSixtyFourColumnsFailsWithoutAnEntry)
+{
+    const int32_t entries = mWindow->GetUndoIndex();
+    mWindow->AddAction(new CPortfolioRemoveColumnAction(mWindow, 0), false, false);
+    EXPECT_EQ(mWindow->GetLastActionError().ToUTF8(), "Failed to remove the specified column.");
+    EXPECT_EQ(mWindow->GetUndoIndex(), entries);
+    EXPECT_TRUE(HasListColumn(0));
+
+    while (mWindow->GetDocument().columnsInUse < kPortfolioMaxColumnSlots)
+        mWindow->GetDocument().AddColumn(CPortfolioColRec(kPortfolioKindVolume, BCFString("V")));
+    mWindow->CloseAlertSheet();
+    mWindow->AddAction(new CPortfolioAddColumnAction(mWindow, CPortfolioColRec(kPortfolioKindVolume, BCFString())),
+                       false, false);
+    EXPECT_EQ(mWindow->GetLastActionError().ToUTF8(), "Failed to add the column to the Portfolio.");
+    EXPECT_EQ(mWindow->GetUndoIndex(), entries);
+}
+
+TEST_F(PortfolioActionsTest, RemoveColumnUndoPutsItBack)
+{
+    const int32_t slot = 3;    // Close
+    mWindow->AddAction(new CPortfolioRemoveColumnAction(mWindow, slot), false, false);
+    EXPECT_FALSE(HasListColumn(slot));
+    EXPECT_TRUE(mWindow->CanUndoNow());
+    mWindow->Undo(false);
+    EXPECT_TRUE(HasListColumn(slot));
+    EXPECT_EQ(mWindow->GetDocument().GetColumnKind(slot), kPortfolioKindQuote);
+}
+
+} // namespace
