@@ -22,6 +22,7 @@
 #include "quotes/CSecurityType.h"
 #include "portfolio/ui/CPortfolioAction.h"
 #include "portfolio/ui/CPortfolioAddRowsAction.h"
+#include "portfolio/ui/CPortfolioEditColumnAction.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BTextFilteringControl.h"
@@ -808,6 +809,54 @@ void CPortfolioWindow::RemoveColumnFromWindow(int32_t slot, PrefRef& listState)
     }
     RefreshBrowser();
     SetModified(true);
+}
+
+bool CPortfolioWindow::EditColumn(int32_t slot, const CPortfolioColRec& column)
+{
+    // An edit that changes nothing would leave an entry whose Redo fails later.
+    if (mDocument->GetColumn(slot).IsSameComputation(column, false))
+        return false;
+    const int32_t before = GetUndoIndex();
+    AddAction(new CPortfolioEditColumnAction(this, slot, column), false, false);
+    return GetUndoIndex() != before;
+}
+
+void CPortfolioWindow::ApplyColumnEdit(int32_t slot, const CPortfolioColRec& previous, const CPortfolioColRec& next,
+                                       uint16_t previousWidth, bool backwards)
+{
+    SetModified(true);
+    const uint32_t property = kFirstColumn + uint32_t(slot);
+    const CPortfolioColRec& shown = backwards ? previous : next;
+    if (!previous.name.IsEqual(next.name, false))
+        mBrowser.SetColumnTitle(property, shown.name);
+    if (!previous.IsSameComputation(next, true)) {
+        const uint16_t width = DefaultColumnWidth(slot);
+        if (backwards)
+            mBrowser.SetNamedColumnWidth(property, previousWidth);
+        else if (width != previousWidth)
+            mBrowser.SetNamedColumnWidth(property, width);
+        // Cleared, stamped and computed again; earlier results are dropped.
+        mSheet->ShowColumn(slot);
+        ShowRecalcStatus(kPortfolioStatusRecalculating);
+    }
+    mBrowser.UpdateItems(0, nullptr);
+}
+
+void CPortfolioWindow::ApplyHeader(const CPortfolioHeaderRec& header, const CPortfolioHeaderRec& other)
+{
+    {
+        StSemaphoreLock lock(mDocument->lock);
+        mDocument->header = header;
+    }
+    SetModified(true);
+    TBrowserState<CPortfolioWindowRowRec> state = mBrowser.GetSelectionState();
+    if (header.showTotalsRow != other.showTotalsRow || header.showAveragesRow != other.showAveragesRow) {
+        RebuildSummaryRows();
+        mSheet->ComputeSummaryCells(mSheet->GetShownColumns(), false);
+    }
+    mBrowser.SelectItem(kDataBrowserNoItem, false);
+    mBrowser.SetSelectionState(state);
+    mBrowser.UpdateItems(0, nullptr);
 }
 
 void CPortfolioWindow::ReportPortfolioActionError(int32_t code, const BException& error)

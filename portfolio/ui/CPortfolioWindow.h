@@ -25,6 +25,7 @@ class BException;
 class BStream;
 class CPortfolioCellComputer;
 class CPortfolioColRec;
+class CPortfolioHeaderRec;
 class CPortfolioCellEngine;
 class CPortfolioDocRec;
 
@@ -115,6 +116,15 @@ public:
                            bool newColumn);
     // Removes the column of slot; listState receives the list layout of before.
     void RemoveColumnFromWindow(int32_t slot, vexil::PrefRef& listState);
+    // Posts an edit of slot's column; a column that would compute and read the
+    // same as now posts nothing. True when an action was posted.
+    bool EditColumn(int32_t slot, const CPortfolioColRec& column);
+    // The model's slot holds the new column (backwards: the previous one again):
+    // the title follows; a changed computation clears and recomputes the cells.
+    void ApplyColumnEdit(int32_t slot, const CPortfolioColRec& previous, const CPortfolioColRec& next,
+                         uint16_t previousWidth, bool backwards);
+    // The model takes header; other is the header it replaces (or comes back from).
+    void ApplyHeader(const CPortfolioHeaderRec& header, const CPortfolioHeaderRec& other);
     // Beeps (1331092) or shows the code's message; the last message is kept.
     void ReportPortfolioActionError(int32_t code, const BException& error);
     BCFString GetLastActionError() const { return mLastActionError; }

@@ -2,6 +2,7 @@
 // added and removed, and the failures that leave no undo entry.
 #include "portfolio/ui/CPortfolioAddColumnAction.h"
 #include "portfolio/ui/CPortfolioAddRowsAction.h"
+#include "portfolio/ui/CPortfolioEditHeaderRecAction.h"
 #include "portfolio/ui/CPortfolioRemoveColumnAction.h"
 #include "portfolio/ui/CPortfolioRemoveSelectedRowsAction.h"
 #include "portfolio/ui/CPortfolioWindow.h"
@@ -156,6 +157,50 @@ TEST_F(PortfolioActionsTest, RemoveColumnUndoPutsItBack)
     mWindow->Undo(false);
     EXPECT_TRUE(HasListColumn(slot));
     EXPECT_EQ(mWindow->GetDocument().GetColumnKind(slot), kPortfolioKindQuote);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PortfolioActionsTest, ARenameAloneKeepsTheCellsAnUnchangedEditPostsNothing)
+{
+    const int32_t slot = 3;    // Close
+    (*mWindow->GetSheet().rowRecs[0].cells)[size_t(slot)].computed = 1;
+    (*mWindow->GetSheet().rowRecs[0].cells)[size_t(slot)].value = BPrice::FromDouble(7);
+    CPortfolioColRec renamed = mWindow->GetDocument().GetColumn(slot);
+    renamed.name = BCFString("Last");
+    const int32_t entries = mWindow->GetUndoIndex();
+    EXPECT_FALSE(mWindow->EditColumn(slot, mWindow->GetDocument().GetColumn(slot)));
+    EXPECT_EQ(mWindow->GetUndoIndex(), entries);
+    ASSERT_TRUE(mWindow->EditColumn(slot, renamed));
+    EXPECT_EQ(mWindow->GetDocument().GetColumn(slot).name.ToUTF8(), "Last");
+    EXPECT_EQ((*mWindow->GetSheet().rowRecs[0].cells)[size_t(slot)].computed, 1);
+    // A new computation clears the cells.
+    CPortfolioColRec changed = renamed;
+    changed.ints[0] = 13;
+    ASSERT_TRUE(mWindow->EditColumn(slot, changed));
+    EXPECT_EQ((*mWindow->GetSheet().rowRecs[0].cells)[size_t(slot)].computed, 0);
+    mWindow->Undo(false);
+    mWindow->Undo(false);
+    EXPECT_EQ(mWindow->GetDocument().GetColumn(slot).name.ToUTF8(), "Close");
+    mWindow->Redo(false, false);
+    EXPECT_EQ(mWindow->GetDocument().GetColumn(slot).name.ToUTF8(), "Last");
+}
+
+TEST_F(PortfolioActionsTest, FormattingUndoBringsBackTheSummaryRows)
+{
+    CPortfolioHeaderRec header = mWindow->GetDocument().header;
+    ASSERT_EQ(header.showAveragesRow, 0);
+    const int32_t rows = mWindow->GetBrowser().GetItemCount();
+    header.showAveragesRow = 1;
+    header.priceFormat.decimals = 5;
+    mWindow->AddAction(new CPortfolioEditHeaderRecAction(mWindow, header), false, false);
+    EXPECT_EQ(mWindow->GetBrowser().GetItemCount(), rows + 1);
+    mWindow->Undo(false);
+    EXPECT_EQ(mWindow->GetBrowser().GetItemCount(), rows);
+    EXPECT_EQ(mWindow->GetDocument().header.priceFormat.decimals, 3);
+    EXPECT_EQ(mWindow->GetDocument().header.showAveragesRow, 0);
 }
 
 } // namespace
