@@ -22,6 +22,12 @@
 #include "quotes/CSecurityType.h"
 #include "portfolio/ui/CPortfolioAction.h"
 #include "portfolio/ui/CPortfolioAddRowsAction.h"
+#include "portfolio/ui/CPortfolioChangeViewAction.h"
+#include "portfolio/PortfolioDefaultView.h"
+#include "portfolio/PortfolioViewFile.h"
+#include "foundation/AliasRecord.h"
+#include "foundation/StSafeSave.h"
+#include "quotes/CDataFoldersRec.h"
 #include "portfolio/ui/CPortfolioEditColumnAction.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BNibRegistry.h"
@@ -267,6 +273,27 @@ void CPortfolioWindow::SetWidgets()
     RefreshBrowser();
     UpdateSelectionText();
     ShowRecalcStatus(kPortfolioStatusFromEngine);
+    if (!mFromFile)
+        ApplyDefaultView();
+}
+
+void CPortfolioWindow::ApplyDefaultView()
+{
+    const StHandle alias = GetDefaultPortfolioView();
+    if (!alias.Get())
+        return;
+    const fs::path file = ResolveAliasToFSRef(alias.Get());
+    std::error_code ec;
+    if (file.empty() || !fs::is_regular_file(file, ec))
+        return;
+    // Performed directly, not through the undo stack; a failure is ignored.
+    mQuietActions = true;
+    try {
+        CPortfolioChangeViewAction action(this, file);
+        action.Redo(false);
+    } catch (const std::exception&) {
+    }
+    mQuietActions = false;
 }
 
 void CPortfolioWindow::SetUpUntitled()
@@ -309,17 +336,7 @@ void CPortfolioWindow::SetUpFromFile()
     for (int32_t slot = 1; slot < mDocument->GetColumnCount(); ++slot)
         if (mDocument->GetColumnKind(slot) != kPortfolioKindFree)
             AddColumnToWindow(slot);
-    mSheet->sortKeys = mSavedState.SortKeys;
-    mSheet->sortKeys.SetMaxKeys(CPortfolioWindowStateRec::kMaxSortKeys);
-    if (mSavedState.ListUserState) {
-        mBrowser.SetUserState(*mSavedState.ListUserState);
-    } else if (!mSheet->sortKeys.empty()) {
-        mBrowser.SetSortProperty(mSheet->sortKeys.GetColumnAt(0));
-        mBrowser.SetSortOrder(!mSheet->sortKeys.IsDescendingAt(0));
-    } else {
-        mBrowser.SetSortProperty(kFirstColumn);
-    }
-    mSheet->sortKeys.SetPrimaryKey(BBrowserSortKey{int32_t(mBrowser.GetSortOrder()), mBrowser.GetSortProperty()});
+    ApplyListLayout(mSavedState.SortKeys, mSavedState.ListUserState);
     RebuildSummaryRows();
     AddTickersToWindow(mDocument->GetRowIndexes());
     mSheet->SortRows();
@@ -328,6 +345,22 @@ void CPortfolioWindow::SetUpFromFile()
     SelectRowIndexes(mSavedState.Selection);
     mBrowser.SetScrollPosition(mSavedState.ScrollPosition, 0);
     mCurrentViewRef = mSavedState.ViewRef;
+}
+
+void CPortfolioWindow::ApplyListLayout(const BBrowserSortKeys& sortKeys, const PrefRef& listUserState)
+{
+    mSheet->sortKeys = sortKeys;
+    mSheet->sortKeys.SetMaxKeys(CPortfolioWindowStateRec::kMaxSortKeys);
+    if (listUserState) {
+        mBrowser.SetUserState(*listUserState);
+    } else if (!mSheet->sortKeys.empty()) {
+        mBrowser.SetSortProperty(mSheet->sortKeys.GetColumnAt(0));
+        mBrowser.SetSortOrder(!mSheet->sortKeys.IsDescendingAt(0));
+    } else {
+        mBrowser.SetSortProperty(kFirstColumn);
+    }
+    // The list's own sort becomes the first key.
+    mSheet->sortKeys.SetPrimaryKey(BBrowserSortKey{int32_t(mBrowser.GetSortOrder()), mBrowser.GetSortProperty()});
 }
 
 void CPortfolioWindow::WindowCreated()
@@ -859,8 +892,56 @@ void CPortfolioWindow::ApplyHeader(const CPortfolioHeaderRec& header, const CPor
     mBrowser.UpdateItems(0, nullptr);
 }
 
+void CPortfolioWindow::SwapView(PortfolioViewSnapshot& snapshot)
+{
+    TBrowserState<CPortfolioWindowRowRec> state = mBrowser.GetSelectionState();
+    PortfolioViewSnapshot present;
+    present.header = mDocument->header;
+    present.columns = mDocument->columns;
+    present.listUserState = std::make_shared<const PrefValue>(mBrowser.GetUserState());
+    present.viewRef = mCurrentViewRef;
+    present.sortKeys = mSheet->sortKeys;
+    SetModified(true);
+    for (int32_t slot = 0; slot < int32_t(present.columns.size()) && slot < 64; ++slot) {
+        if (present.columns[size_t(slot)].kind == kPortfolioKindFree)
+            continue;
+        mBrowser.RemoveColumn(kFirstColumn + uint32_t(slot));
+        mSheet->HideColumn(slot);
+        mSheet->columnStamps[size_t(slot)] = ~uint64_t(0);
+    }
+    {
+        StSemaphoreLock lock(mDocument->lock);
+        mDocument->header = snapshot.header;
+        mDocument->columns = snapshot.columns;
+        mDocument->columnsInUse = int32_t(std::count_if(snapshot.columns.begin(), snapshot.columns.end(),
+                                                        [](const CPortfolioColRec& c) { return c.kind != 0; }));
+    }
+    for (int32_t slot = 0; slot < int32_t(snapshot.columns.size()) && slot < 64; ++slot)
+        if (snapshot.columns[size_t(slot)].kind != kPortfolioKindFree)
+            AddColumnToWindow(slot);
+    ApplyListLayout(snapshot.sortKeys, snapshot.listUserState);
+    mCurrentViewRef = snapshot.viewRef;
+    RebuildSummaryRows();
+    RefreshBrowser();
+    mBrowser.SelectItem(kDataBrowserNoItem, false);
+    mBrowser.SetSelectionState(state);
+    UpdateSelectionText();
+    snapshot = std::move(present);
+}
+
+void CPortfolioWindow::SaveView(const BCFString& name, const fs::path& folder)
+{
+    fs::create_directories(folder);
+    BFile file(folder, name, FourCharCode("VXLa"), kPortfolioViewFileType);
+    const PrefRef listState = std::make_shared<const PrefValue>(mBrowser.GetUserState());
+    StSafeSave::Save(file, [&](BStream& out) { WritePortfolioView(out, *mDocument, listState, mSheet->sortKeys); });
+    mCurrentViewRef.SetFromFSRef(folder / name.ToUTF8(), GetDataFolders().views);
+}
+
 void CPortfolioWindow::ReportPortfolioActionError(int32_t code, const BException& error)
 {
+    if (mQuietActions)
+        return;
     const char* message = nullptr;
     switch (code) {
     case kPortfolioRemoveRowsFailed: message = "Failed to remove the specified row(s)."; break;

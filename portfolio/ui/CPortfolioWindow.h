@@ -10,6 +10,7 @@
 #include "foundation/TTimer.h"
 #include "portfolio/CPortfolioWindowStateRec.h"
 #include "portfolio/ui/CPortfolioWindowSheet.h"
+#include "portfolio/ui/PortfolioViewSnapshot.h"
 #include "quotes/CTickerID.h"
 #include "ui/BControl.h"
 #include "ui/BPrintableDocument.h"
@@ -125,6 +126,12 @@ public:
                          uint16_t previousWidth, bool backwards);
     // The model takes header; other is the header it replaces (or comes back from).
     void ApplyHeader(const CPortfolioHeaderRec& header, const CPortfolioHeaderRec& other);
+    // The window's view and snapshot trade places.
+    void SwapView(PortfolioViewSnapshot& snapshot);
+    // Writes the window's view as name in folder; it becomes the current view.
+    // Throws BException.
+    void SaveView(const BCFString& name, const std::filesystem::path& folder);
+    const BFingerprintedFileRef& GetCurrentViewRef() const { return mCurrentViewRef; }
     // Beeps (1331092) or shows the code's message; the last message is kept.
     void ReportPortfolioActionError(int32_t code, const BException& error);
     BCFString GetLastActionError() const { return mLastActionError; }
@@ -157,6 +164,10 @@ private:
     void ApplyStatus(const std::optional<PortfolioStatusDisplay>& display);
     void SetUpUntitled();
     void SetUpFromFile();
+    void ApplyDefaultView();
+    // The sort keys and, when there is one, the list layout; else the list sorts by
+    // the first key (or the ticker).
+    void ApplyListLayout(const BBrowserSortKeys& sortKeys, const vexil::PrefRef& listUserState);
 
     TVectorBrowser<CPortfolioWindowRowRec> mBrowser;
     BStaticText mSelectionText;
@@ -180,4 +191,6 @@ private:
     bool mBusyShown = false;
     int32_t mPortfolioEvents = 0;
     BCFString mLastActionError;
+    // Set while the default view is applied: its failure is not reported.
+    bool mQuietActions = false;
 };

@@ -2,6 +2,10 @@
 // added and removed, and the failures that leave no undo entry.
 #include "portfolio/ui/CPortfolioAddColumnAction.h"
 #include "portfolio/ui/CPortfolioAddRowsAction.h"
+#include "portfolio/ui/CPortfolioChangeViewAction.h"
+#include "foundation/AliasRecord.h"
+#include "portfolio/PortfolioDefaultView.h"
+#include "quotes/CDataFoldersRec.h"
 #include "portfolio/ui/CPortfolioEditHeaderRecAction.h"
 #include "portfolio/ui/CPortfolioRemoveColumnAction.h"
 #include "portfolio/ui/CPortfolioRemoveSelectedRowsAction.h"
@@ -201,6 +205,48 @@ TEST_F(PortfolioActionsTest, FormattingUndoBringsBackTheSummaryRows)
     EXPECT_EQ(mWindow->GetBrowser().GetItemCount(), rows);
     EXPECT_EQ(mWindow->GetDocument().header.priceFormat.decimals, 3);
     EXPECT_EQ(mWindow->GetDocument().header.showAveragesRow, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PortfolioActionsTest, ViewsChangeWithUndoAfterTheFileIsGoneAndServeAsDefault)
+{
+    // A view of Ticker, Name and Vol.
+    for (int32_t slot : {1, 3, 4})
+        mWindow->AddAction(new CPortfolioRemoveColumnAction(mWindow, slot), false, false);
+    mWindow->AddAction(new CPortfolioAddColumnAction(mWindow, CPortfolioColRec(kPortfolioKindVolume, BCFString("Vol"))),
+                       false, false);
+    const std::vector<std::string> view{"Ticker", "Name", "Vol"};
+    ASSERT_EQ(ColumnTitles(mWindow), view);
+    const std::filesystem::path folder = GetDataFolders().views;
+    mWindow->SaveView(BCFString("Lean"), folder);
+    const std::filesystem::path file = folder / "Lean";
+    ASSERT_TRUE(std::filesystem::exists(file));
+
+    // A new window with that view as the default starts with its columns.
+    StHandle alias;
+    alias.Adopt(NewAliasRecordHandle(file));
+    SetDefaultPortfolioView(alias);
+    CPortfolioWindow* fresh = CPortfolioWindow::NewWithTickers({Ticker("CCC")});
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(ColumnTitles(fresh), view);
+    SetDefaultPortfolioView(StHandle());
+
+    // Another window changes to it, undoes, and redoes once the file is gone.
+    CPortfolioWindow* other = CPortfolioWindow::NewWithTickers({Ticker("DDD")});
+    ASSERT_NE(other, nullptr);
+    const std::vector<std::string> standard{"Ticker", "Type", "Name", "Close", "Records"};
+    ASSERT_EQ(ColumnTitles(other), standard);
+    other->AddAction(new CPortfolioChangeViewAction(other, file), false, false);
+    EXPECT_EQ(ColumnTitles(other), view);
+    other->Undo(false);
+    EXPECT_EQ(ColumnTitles(other), standard);
+    std::filesystem::remove(file);
+    other->Redo(false, false);
+    EXPECT_EQ(ColumnTitles(other), view);
+    EXPECT_EQ(other->GetSheet().CountRealRows(), 1);
 }
 
 } // namespace

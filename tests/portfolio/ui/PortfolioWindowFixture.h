@@ -5,6 +5,7 @@
 
 #include "foundation/AlertSeam.h"
 #include "foundation/MainLoop.h"
+#include "portfolio/CPortfolioDocRec.h"
 #include "portfolio/ui/CPortfolioWindow.h"
 #include "quotes/CQFileRec.h"
 #include "quotes/CVadovuRurozeDB.h"
@@ -75,6 +76,18 @@ protected:
         for (const char* text : texts)
             tickers.push_back(Known(text, close += 5));
         return tickers;
+    }
+
+    // The column titles in the list's order.
+    static std::vector<std::string> ColumnTitles(CPortfolioWindow* window)
+    {
+        std::vector<std::string> titles;
+        TVectorBrowser<CPortfolioWindowRowRec>& list = window->GetBrowser();
+        for (int32_t i = 0; i < list.GetColumnCount(); ++i)
+            titles.push_back(window->GetDocument()
+                                 .GetColumn(int32_t(list.GetColumnProperty(i) - FourCharCode("COLA")))
+                                 .name.ToUTF8());
+        return titles;
     }
 
     RecordingAlertSeam mAlerts;

@@ -54,15 +54,6 @@ protected:
         }
         FAIL() << "the engine did not settle";
     }
-    static std::vector<std::string> ColumnTitles(CPortfolioWindow* window)
-    {
-        std::vector<std::string> titles;
-        TVectorBrowser<CPortfolioWindowRowRec>& list = window->GetBrowser();
-        for (int32_t i = 0; i < list.GetColumnCount(); ++i)
-            titles.push_back(
-                window->GetDocument().GetColumn(int32_t(list.GetColumnProperty(i) - FourCharCode("COLA"))).name.ToUTF8());
-        return titles;
-    }
     static std::vector<std::string> Tickers(CPortfolioWindow* window)
     {
         std::vector<CTickerID> tickers;
