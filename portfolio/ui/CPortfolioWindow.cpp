@@ -892,6 +892,21 @@ void CPortfolioWindow::ApplyHeader(const CPortfolioHeaderRec& header, const CPor
     mBrowser.UpdateItems(0, nullptr);
 }
 
+void CPortfolioWindow::RefreshTradeDependentCells(int32_t rowId)
+{
+    SetModified(true);
+    uint64_t columns = 0;
+    for (int32_t slot = 0; slot < mDocument->GetColumnCount() && slot < 64; ++slot)
+        if (PortfolioKindUsesTradeData(mDocument->GetColumnKind(slot)))
+            columns |= PortfolioColumnBit(slot);
+    mSheet->RecomputeRow(rowId, columns & mSheet->GetShownColumns());
+    ApplyStatus(mSheet->TakeStatusDisplay());
+    mBrowser.SelectItem(kDataBrowserNoItem, false);
+    SelectRowIndexes({rowId});
+    UpdateSelectionText();
+    mBrowser.UpdateItems(0, nullptr);
+}
+
 void CPortfolioWindow::SwapView(PortfolioViewSnapshot& snapshot)
 {
     TBrowserState<CPortfolioWindowRowRec> state = mBrowser.GetSelectionState();

@@ -126,6 +126,9 @@ public:
                          uint16_t previousWidth, bool backwards);
     // The model takes header; other is the header it replaces (or comes back from).
     void ApplyHeader(const CPortfolioHeaderRec& header, const CPortfolioHeaderRec& other);
+    // The row's cells that depend on its trade data are computed again; the
+    // row is selected.
+    void RefreshTradeDependentCells(int32_t rowId);
     // The window's view and snapshot trade places.
     void SwapView(PortfolioViewSnapshot& snapshot);
     // Writes the window's view as name in folder; it becomes the current view.

@@ -209,6 +209,18 @@ void CPortfolioWindowSheet::RecomputeColumns(uint64_t columns)
     SortRows();
 }
 
+void CPortfolioWindowSheet::RecomputeRow(int32_t rowId, uint64_t columns)
+{
+    const int32_t position = FindRow(rowId);
+    if (position < 0 || columns == 0)
+        return;
+    ClearCells(rowRecs[position], columns);
+    ResetSummaryCells(columns);
+    touchedRows.push_back(rowId);
+    mEngine.MarkRowDirty(rowId, columns, true);
+    ShowRecalcStatus(kPortfolioStatusRecalculating);
+}
+
 uint64_t CPortfolioWindowSheet::ShownColumnsOfKind(int32_t kind) const
 {
     uint64_t mask = 0;

@@ -82,6 +82,8 @@ public:
     void ShowColumn(int32_t slot);
     void HideColumn(int32_t slot);
     uint64_t GetShownColumns() const { return shownColumns; }
+    // Clears the row's cells of the columns and queues the row for them.
+    void RecomputeRow(int32_t rowId, uint64_t columns);
     // Clears the cells of the columns in every row, forgets their summaries and
     // queues every model row for them.
     void RecomputeColumns(uint64_t columns);

@@ -1,7 +1,9 @@
 // The portfolio window's undoable edits: rows added, removed and cut, columns
 // added and removed, and the failures that leave no undo entry.
 #include "portfolio/ui/CPortfolioAddColumnAction.h"
+#include "portfolio/ui/CPortfolioAddEditTradeRecAction.h"
 #include "portfolio/ui/CPortfolioAddRowsAction.h"
+#include "portfolio/ui/CPortfolioPasteAction.h"
 #include "portfolio/ui/CPortfolioChangeViewAction.h"
 #include "foundation/AliasRecord.h"
 #include "portfolio/PortfolioDefaultView.h"
@@ -247,6 +249,51 @@ TEST_F(PortfolioActionsTest, ViewsChangeWithUndoAfterTheFileIsGoneAndServeAsDefa
     other->Redo(false, false);
     EXPECT_EQ(ColumnTitles(other), view);
     EXPECT_EQ(other->GetSheet().CountRealRows(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PortfolioActionsTest, FirstTradeDataIsDeletedByUndoLaterEditsRestoreTheFormerValues)
+{
+    CPortfolioTradeDataRec first;
+    first.shares = BPrice::FromDouble(10);
+    mWindow->AddAction(new CPortfolioAddEditTradeRecAction(mWindow, 1, first), false, false);
+    ASSERT_NE(mWindow->GetDocument().GetRow(1)->tradeData, nullptr);
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"AAA"}));
+    CPortfolioTradeDataRec second;
+    second.shares = BPrice::FromDouble(20);
+    mWindow->AddAction(new CPortfolioAddEditTradeRecAction(mWindow, 1, second), false, false);
+    mWindow->Undo(false);
+    EXPECT_EQ(mWindow->GetDocument().GetRow(1)->tradeData->shares, BPrice::FromDouble(10));
+    mWindow->Undo(false);
+    EXPECT_EQ(mWindow->GetDocument().GetRow(1)->tradeData, nullptr);
+}
+
+TEST_F(PortfolioActionsTest, PasteOfCopiedRowsAndOfText)
+{
+    CPortfolioTradeDataRec trade;
+    trade.shares = BPrice::FromDouble(5);
+    mWindow->GetDocument().SetTradeData(1, &trade, nullptr);
+    mWindow->CopyRows({1});
+    mWindow->AddAction(new CPortfolioPasteAction(mWindow), false, false);
+    ASSERT_EQ(RowIds().size(), 3u);
+    const int32_t pasted = mWindow->GetSelectedRowIDs().at(0);
+    EXPECT_EQ(mWindow->GetDocument().GetRow(pasted)->ticker.GetTicker().ToUTF8(), "AAA");
+    ASSERT_NE(mWindow->GetDocument().GetRow(pasted)->tradeData, nullptr);
+    EXPECT_EQ(mWindow->GetDocument().GetRow(pasted)->tradeData->shares, BPrice::FromDouble(5));
+    mWindow->Undo(false);
+    EXPECT_EQ(RowIds().size(), 2u);
+
+    // Text: known tickers only, the type letter optional.
+    PutScrapText(BCFString("ccc\tS\r\nnope\r\nDDD\r\n"));
+    mWindow->AddAction(new CPortfolioPasteAction(mWindow), false, false);
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"CCC", "DDD"}));
+    mWindow->Undo(false);
+    EXPECT_EQ(RowIds().size(), 2u);
+    mWindow->Redo(false, false);
+    EXPECT_EQ(RowIds().size(), 4u);
 }
 
 } // namespace
