@@ -7,7 +7,13 @@
 #include "portfolio/CPortfolioCellEngine.h"
 #include "portfolio/CPortfolioDocRec.h"
 #include "quotes/CDataFoldersRec.h"
+#include "quotes/CTickerChangesDB.h"
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
+#include "ui/BCarbonEvent.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +190,51 @@ TEST_F(PortfolioWindowTest, Screenshot)
     const char* dir = std::getenv("VEXIL_TEST_ARTEFACTS");
     const fs::path out = fs::path(dir != nullptr ? dir : fs::temp_directory_path().string()) / "portfolio-window.png";
     EXPECT_TRUE(shot.save(QString::fromStdString(out.string())));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PortfolioWindowTest, ARenamedTickerIsReplacedOnOpeningAndMarksTheDocumentModified)
+{
+    CPortfolioWindow* window = CPortfolioWindow::NewWithTickers({Known("OLD"), Known("KEEP")});
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->SaveAs(BCFString("Renamed"), mFolder, false, false));
+    BWindowController::CloseAllWindows();
+    test::FlushDeferredDeletes();
+    // The quote database moved OLD to NEW meanwhile.
+    const CTickerID renamed = Known("NEW");
+    CVadovuRurozeDB::GetVadovuRurozeDB().RemoveTicker(test::PortfolioTicker("OLD"));
+    CTickerChangesDB::GetTickerChangesDB().RecordTickerChange(test::PortfolioTicker("OLD"), renamed);
+    const fs::path file = mFolder / "Renamed";
+    ASSERT_TRUE(CPortfolioWindow::OpenWindow(&file));
+    CPortfolioWindow* reopened = Newest();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(Tickers(reopened), (std::vector<std::string>{"KEEP", "NEW"}));
+    EXPECT_TRUE(reopened->HasUnsavedChanges());
+}
+
+TEST_F(PortfolioWindowTest, ItsFileGoneAnUnmodifiedWindowClosesAModifiedOneStaysUntitled)
+{
+    for (bool modified : {false, true}) {
+        CPortfolioWindow* window = CPortfolioWindow::NewWithTickers({Known(modified ? "KEPT" : "GONE")});
+        ASSERT_NE(window, nullptr);
+        const BCFString name = BCFString::FromUTF8(modified ? "Kept" : "Gone");
+        ASSERT_TRUE(window->SaveAs(name, mFolder, false, false));
+        window->SetModified(modified);
+        fs::remove(mFolder / name.ToUTF8());
+        EXPECT_NO_THROW(BCarbonEvent::SendSimpleToApplication(FourCharCode("PtDB")));
+        test::FlushDeferredDeletes();
+        QCoreApplication::processEvents();
+        test::FlushDeferredDeletes();
+        const auto windows = Windows();
+        const bool open = std::find(windows.begin(), windows.end(), window) != windows.end();
+        EXPECT_EQ(open, modified) << modified;
+        if (open) {
+            EXPECT_TRUE(window->IsUntitled());
+        }
+    }
 }
 
 } // namespace
