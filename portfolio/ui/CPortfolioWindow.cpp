@@ -3,6 +3,8 @@
 #include "app/ui/DocumentOpeners.h"
 #include "app/ui/FormWindows.h"
 #include "foundation/AlertSeam.h"
+#include "foundation/BDatePrefs.h"
+#include "foundation/BPricePrefs.h"
 #include "foundation/BCFStringMut.h"
 #include "foundation/BException.h"
 #include "foundation/BFile.h"
@@ -114,6 +116,8 @@ CPortfolioWindow::CPortfolioWindow(const fs::path* file, bool show)
 
 CPortfolioWindow::~CPortfolioWindow()
 {
+    BDatePrefs::Get().RemoveListener(this);
+    BPricePrefs::Get().RemoveListener(this);
     TearDown();
     // The engine reads the model: it goes first.
     mSheet.reset();
@@ -365,6 +369,8 @@ void CPortfolioWindow::ApplyListLayout(const BBrowserSortKeys& sortKeys, const P
 
 void CPortfolioWindow::WindowCreated()
 {
+    BDatePrefs::Get().AddListener(this);
+    BPricePrefs::Get().AddListener(this);
     for (uint32_t kind : {FourCharCode("InDB"), FourCharCode("SyDB"), FourCharCode("FBRn"), FourCharCode("DocS"),
                           FourCharCode("PtDB")})
         AddApplicationFrameworkKind(kind);
@@ -410,6 +416,26 @@ void CPortfolioWindow::WriteToFile(BFile& file)
 }
 
 // ---- Events
+
+void CPortfolioWindow::ReceiveMessage(MessageT message, int32_t size, void* parameter)
+{
+    // Dates and prices are drawn by the preferences: redraw when a shown column
+    // shows either.
+    const bool dates = message == BDatePrefs::kChangedMessage;
+    if ((dates || message == BPricePrefs::kChangedMessage) && mSheet && !mTornDown) {
+        bool affected = false;
+        for (int32_t slot = 0; slot < mDocument->GetColumnCount() && slot < 64; ++slot) {
+            if ((mSheet->GetShownColumns() & PortfolioColumnBit(slot)) == 0)
+                continue;
+            const int32_t format = PortfolioColumnFormat(mDocument->GetColumn(slot));
+            affected = affected || (dates ? format == 10 : (format == 20 || format == 30 || format == 31 || format == 40 || format == 50));
+        }
+        if (affected)
+            mBrowser.UpdateItems(0, nullptr);
+        return;
+    }
+    BPrintableDocument::ReceiveMessage(message, size, parameter);
+}
 
 OSStatus CPortfolioWindow::DoWindowClosed(BCarbonEvent event)
 {

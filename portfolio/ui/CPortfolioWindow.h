@@ -73,6 +73,7 @@ public:
     void WindowCreated() override;
     void ReadFromFile(BFile& file) override;
     void WriteToFile(BFile& file) override;
+    void ReceiveMessage(MessageT message, int32_t size, void* parameter) override;
     OSStatus DoWindowClosed(BCarbonEvent event) override;
     OSStatus DoApplicationFrameworkEvent(BCarbonEvent event, uint32_t kind) override;
     OSStatus DoBrowserGetItemData(ControlRef browser, uint32_t item, uint32_t property, void* itemData) override;
