@@ -238,3 +238,25 @@ TEST_F(PortfolioWindowTest, ItsFileGoneAnUnmodifiedWindowClosesAModifiedOneStays
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PortfolioWindowTest, ACustomIndicatorChangeRecomputesTheDocumentColumnsOnly)
+{
+    CPortfolioWindow* window = CPortfolioWindow::NewWithTickers({Known("AAA")});
+    ASSERT_NE(window, nullptr);
+    CPortfolioColRec indicator(kPortfolioKindCustomIndicator, BCFString("Ind"));
+    indicator.strings[0] = BCFString("Missing");
+    int32_t slot = 0;
+    window->AddColumnToWindow(indicator, slot, nullptr, true);
+    Settle(window);
+    const CPortfolioCells& cells = *window->GetSheet().rowRecs[0].cells;
+    ASSERT_EQ(cells[size_t(slot)].computed, 1);
+    BCarbonEvent::SendSimpleToApplication(FourCharCode("InDB"));
+    EXPECT_EQ(cells[size_t(slot)].computed, 0);
+    EXPECT_EQ(cells[3].computed, 1);    // Close
+    Settle(window);
+    EXPECT_EQ(cells[size_t(slot)].computed, 1);
+}
+
+} // namespace
