@@ -3,6 +3,7 @@
 #include "app/ApplicationHooks.h"
 #include "portfolio/PortfolioDefaultView.h"
 #include "portfolio/PortfolioDocumentTickers.h"
+#include "portfolio/ui/CPortfolioWindow.h"
 #include "quotes/PortfolioFileTickers.h"
 
 namespace vexil {
@@ -13,6 +14,9 @@ void RegisterPortfolioHooks()
                        [] { RegisterPortfolioTickersReader(&ReadPortfolioDocumentTickers); });
     SetApplicationHook(hook::kReadPortfolioViewPrefs, [] { ReadDefaultPortfolioView(); });
     SetApplicationHook(hook::kDefaultPortfolioViewChanged, [] { ReadDefaultPortfolioView(); });
+    CPortfolioWindow::Register();
+    SetApplicationHook(hook::kNewPortfolioWindow, [] { CPortfolioWindow::OpenWindow(nullptr); });
+    SetDocumentHook(hook::kOpenPortfolio, [](const std::filesystem::path& file) { CPortfolioWindow::OpenWindow(&file); });
 }
 
 } // namespace vexil

@@ -1,6 +1,8 @@
 #include "app/ui/DocumentOpeners.h"
 
+#include "foundation/BCFString.h"
 #include "foundation/ProcessContext.h"
+#include "quotes/CTickerID.h"
 
 #include <map>
 
@@ -12,6 +14,7 @@ struct DocumentOpenerTable
 {
     std::map<OSType, DocumentOpener> openers;
     FileBrowserShower shower;
+    PortfolioWithTickersOpener portfolioOpener;
 };
 
 std::map<OSType, DocumentOpener>& Openers()
@@ -72,6 +75,22 @@ bool ShowFileBrowser(OSType mode)
         return false;
     shower(mode);
     return true;
+}
+
+} // namespace vexil
+
+namespace vexil {
+
+void RegisterPortfolioWithTickersOpener(PortfolioWithTickersOpener opener)
+{
+    ProcessContext::Current().Get<DocumentOpenerTable>().portfolioOpener = std::move(opener);
+}
+
+bool OpenPortfolioWithTickers(const std::vector<CTickerID>& tickers, const BCFString& title)
+{
+    // A copy, as for the document openers.
+    const PortfolioWithTickersOpener opener = ProcessContext::Current().Get<DocumentOpenerTable>().portfolioOpener;
+    return opener ? opener(tickers, title) : false;
 }
 
 } // namespace vexil

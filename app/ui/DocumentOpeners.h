@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 namespace vexil {
 
@@ -34,5 +35,21 @@ using FileBrowserShower = std::function<void(OSType mode)>;
 void RegisterFileBrowserShower(FileBrowserShower shower);
 // Runs the shower with mode; false when none is registered.
 bool ShowFileBrowser(OSType mode);
+
+} // namespace vexil
+
+class BCFString;
+class CTickerID;
+
+namespace vexil {
+
+// Opens a new untitled portfolio of tickers (titled title when it is not empty),
+// for windows that cannot include the portfolio window; the portfolio window
+// registers it.
+using PortfolioWithTickersOpener = std::function<bool(const std::vector<CTickerID>& tickers, const BCFString& title)>;
+// Sets the opener, replacing an earlier one; an empty one removes it.
+void RegisterPortfolioWithTickersOpener(PortfolioWithTickersOpener opener);
+// Runs the opener; false when none is registered or it fails.
+bool OpenPortfolioWithTickers(const std::vector<CTickerID>& tickers, const BCFString& title);
 
 } // namespace vexil

@@ -1,5 +1,7 @@
 #include "app/ui/DocumentOpeners.h"
 
+#include "foundation/BCFString.h"
+#include "quotes/CTickerID.h"
 #include "tests/foundation/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +40,20 @@ TEST_F(DocumentOpenersTest, FileBrowserShowsOnlyOnceSomeoneRegistersIt)
     RegisterFileBrowserShower([&](OSType mode) { modes.push_back(mode); });
     EXPECT_TRUE(ShowFileBrowser(FourCharCode("FBtM")));
     EXPECT_EQ(modes, (std::vector<OSType>{FourCharCode("FBtM")}));
+}
+
+TEST_F(DocumentOpenersTest, PortfolioOfTickersOnlyOnceTheWindowRegisters)
+{
+    CTickerID ticker;
+    ticker.Set(MakeTickerSymbol(BCFString("IBM")), 1);
+    EXPECT_FALSE(OpenPortfolioWithTickers({ticker}, BCFString("Hits")));
+    std::vector<std::string> calls;
+    RegisterPortfolioWithTickersOpener([&](const std::vector<CTickerID>& tickers, const BCFString& title) {
+        calls.push_back(title.ToUTF8() + ":" + tickers.at(0).GetTicker().ToUTF8());
+        return true;
+    });
+    EXPECT_TRUE(OpenPortfolioWithTickers({ticker}, BCFString("Hits")));
+    EXPECT_EQ(calls, (std::vector<std::string>{"Hits:IBM"}));
 }
 
 } // namespace

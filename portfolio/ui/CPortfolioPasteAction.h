@@ -1,0 +1,37 @@
+#pragma once
+// Pastes rows copied from a portfolio (with their trade data) or, without
+// them, the tickers of a text: one line a security, the ticker first and
+// optionally its type letter second.
+
+#include "containers/BVector.h"
+#include "foundation/BVectorStream.h"
+#include "portfolio/ui/CPortfolioAction.h"
+#include "portfolio/ui/CPortfolioWindowRowRec.h"
+#include "quotes/CTickerID.h"
+#include "ui/TBrowserState.h"
+
+#include <vector>
+
+class CPortfolioPasteAction : public CPortfolioAction
+{
+public:
+    explicit CPortfolioPasteAction(CPortfolioWindow* window);
+
+    BCFString GetName() const override;
+
+    // The securities of a pasted text that the VadovuRuroze knows.
+    static std::vector<CTickerID> ParseTickers(const BCFString& text);
+
+protected:
+    void DoChange() override;
+    void UndoChange() override;
+    int32_t DoFailureCode() const override { return vexil::kPortfolioBeepOnly; }
+    int32_t UndoFailureCode() const override { return vexil::kPortfolioRemoveRowsFailed; }
+
+private:
+    bool mFromText = false;
+    std::vector<CTickerID> mTickers;
+    BVectorStream mRows;
+    std::vector<int32_t> mRowIds;
+    TBrowserState<CPortfolioWindowRowRec> mSelectionBefore;
+};

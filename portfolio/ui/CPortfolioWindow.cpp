@@ -1,0 +1,1007 @@
+#include "portfolio/ui/CPortfolioWindow.h"
+
+#include "app/ui/DocumentOpeners.h"
+#include "app/ui/FormWindows.h"
+#include "foundation/AlertSeam.h"
+#include "foundation/BDatePrefs.h"
+#include "foundation/BPricePrefs.h"
+#include "foundation/BCFStringMut.h"
+#include "foundation/BException.h"
+#include "foundation/BFile.h"
+#include "foundation/CommonStrings.h"
+#include "foundation/ErrorTexts.h"
+#include "foundation/ProcessContext.h"
+#include "foundation/StHandle.h"
+#include "foundation/StSemaphoreLock.h"
+#include "foundation/BVectorStream.h"
+#include "foundation/Scrap.h"
+#include "portfolio/CPortfolioCellComputer.h"
+#include "portfolio/CPortfolioCellEngine.h"
+#include "portfolio/CPortfolioDocRec.h"
+#include "portfolio/PortfolioColumnKinds.h"
+#include "portfolio/PortfolioColumnPrefs.h"
+#include "quotes/QuotesDBEvents.h"
+#include "quotes/CSecurityType.h"
+#include "portfolio/ui/CPortfolioAction.h"
+#include "portfolio/ui/CPortfolioAddRowsAction.h"
+#include "portfolio/ui/CPortfolioChangeViewAction.h"
+#include "portfolio/PortfolioDefaultView.h"
+#include "portfolio/PortfolioViewFile.h"
+#include "foundation/AliasRecord.h"
+#include "foundation/StSafeSave.h"
+#include "quotes/CDataFoldersRec.h"
+#include "portfolio/ui/CPortfolioEditColumnAction.h"
+#include "ui/BCarbonEvent.h"
+#include "ui/BNibRegistry.h"
+#include "ui/BTextFilteringControl.h"
+#include "ui/BWindow.h"
+
+#include "ui_Portfolio.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <set>
+
+namespace fs = std::filesystem;
+using namespace vexil;
+
+namespace {
+
+constexpr const char* kTable = "Portfolios";
+constexpr uint32_t kFirstColumn = FourCharCode("COLA");
+constexpr double kDrainInterval = 0.2;
+
+struct PortfolioWindowClass
+{
+    int32_t untitledCounter = 1;
+    StHandle lastSaved;
+};
+
+PortfolioWindowClass& ClassData()
+{
+    return ProcessContext::Current().Get<PortfolioWindowClass>();
+}
+
+int32_t SlotOf(uint32_t property)
+{
+    return int32_t(property) - int32_t(kFirstColumn);
+}
+
+// The narrowest a column of each display format starts.
+uint16_t MinimumWidthOfFormat(int32_t format)
+{
+    switch (format) {
+    case 1: case 9100: return 70;
+    case 10: return 83;
+    case 20: case 31: return 93;
+    case 30: return 65;
+    case 40: return 95;
+    case 50: return 100;
+    case 60: return 55;
+    case 1000: return 50;
+    case 1001: return 97;
+    case 2000: return 90;
+    case 2001: return 210;
+    case 2002: return 150;
+    case 2005: return 200;
+    default: return 120;
+    }
+}
+
+// Texts and names read left, numbers right.
+int16_t AlignmentOfFormat(int32_t format)
+{
+    return format >= 2000 && format < 3000 ? kTextFlushLeft : kTextFlushRight;
+}
+
+} // namespace
+
+CPortfolioWindow::CPortfolioWindow(const fs::path* file, bool show)
+{
+    MakeModel();
+    if (file != nullptr) {
+        mFromFile = ReadFile(*file, false);
+        if (!mFromFile) {
+            // Nothing half read stays: the window opens untitled on a fresh model.
+            MakeModel();
+            mSavedState = CPortfolioWindowStateRec();
+            mTickersChanged = false;
+        }
+    }
+    Initialize(show);
+}
+
+CPortfolioWindow::~CPortfolioWindow()
+{
+    BDatePrefs::Get().RemoveListener(this);
+    BPricePrefs::Get().RemoveListener(this);
+    TearDown();
+    // The engine reads the model: it goes first.
+    mSheet.reset();
+    mEngine.reset();
+    mComputer.reset();
+    mDocument.reset();
+}
+
+void CPortfolioWindow::MakeModel()
+{
+    if (mEngine)
+        mEngine->Quit();
+    mSheet.reset();
+    mEngine.reset();
+    mComputer.reset();
+    mDocument = std::make_unique<CPortfolioDocRec>();
+    mComputer = std::make_unique<CPortfolioCellComputer>();
+    mEngine = std::make_unique<CPortfolioCellEngine>(mComputer->StatusFunction(), mComputer->CellFunction());
+    mComputer->SetEngine(mEngine.get());
+    mEngine->SetDocument(mDocument.get());
+    mSheet = std::make_unique<CPortfolioWindowSheet>(*mDocument, *mEngine);
+}
+
+void CPortfolioWindow::Initialize(bool show)
+{
+    mSheet->SetSubscriber(QuotesDBEvents::GetQuotesDBEvents().NewSubscriberID());
+    mEngine->Start();
+    if (!show) {
+        CreateWindow(nullptr);
+        return;
+    }
+    Open();
+    mTimer.Set(this, &CPortfolioWindow::TimerFired);
+    mTimer.Install(kDrainInterval, 0);
+}
+
+void CPortfolioWindow::TearDown()
+{
+    if (mTornDown)
+        return;
+    mTornDown = true;
+    // Parked and unbound: no drain runs any more.
+    mTimer.SetNextFireTime(-1);
+    mTimer.Set(nullptr, nullptr);
+    if (mSheet && mSheet->GetSubscriber() != 0) {
+        QuotesDBEvents::GetQuotesDBEvents().Unsubscribe(mSheet->GetSubscriber());
+        mSheet->SetSubscriber(0);
+    }
+    mBrowser.SetShownVector(nullptr);
+    if (mEngine)
+        mEngine->Quit();
+}
+
+void CPortfolioWindow::Register()
+{
+    RegisterNibFile(BCFString("Portfolio"), [] {
+        NibFile file;
+        file.windows.emplace_back(BCFString("Portfolio"), &MakeFormWindow<Ui::Portfolio>);
+        return file;
+    });
+    RegisterDocumentOpener(FourCharCode("FBPM"), [](const fs::path* document) { return OpenWindow(document); });
+    RegisterPortfolioWithTickersOpener([](const std::vector<CTickerID>& tickers, const BCFString& title) {
+        return NewWithTickers(tickers, title) != nullptr;
+    });
+}
+
+bool CPortfolioWindow::OpenWindow(const fs::path* file)
+{
+    if (BDocument* open = FindDocumentForFile(kPortfolioWindowKind, file)) {
+        BWindow(open->GetWindowRef()).Select();
+        return true;
+    }
+    try {
+        new CPortfolioWindow(file, true);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+CPortfolioWindow* CPortfolioWindow::NewWithTickers(const std::vector<CTickerID>& tickers, const BCFString& title)
+{
+    CPortfolioWindow* window = nullptr;
+    try {
+        window = new CPortfolioWindow(nullptr, true);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    if (title.GetLength() != 0) {
+        window->mUntitledTitle = title;
+        BWindow(window->GetWindowRef()).SetTitle(title);
+    }
+    // One undoable step, as if the user had added them.
+    BVector<CTickerID> list(1);
+    for (const CTickerID& ticker : tickers)
+        list.push_back(ticker);
+    window->AddAction(new CPortfolioAddRowsAction(window, list), false, false);
+    return window;
+}
+
+void CPortfolioWindow::GetSelectedTickers(std::vector<CTickerID>& tickers) const
+{
+    tickers.clear();
+    for (const CPortfolioWindowRowRec& row : mSheet->rowRecs)
+        if (IsRealPortfolioRow(row.rowId))
+            if (const CPortfolioRowRec* model = mDocument->GetRow(row.rowId))
+                tickers.push_back(model->ticker);
+}
+
+OSType CPortfolioWindow::GetFileType()
+{
+    return kPortfolioFileType;
+}
+
+BCFString CPortfolioWindow::MakeUntitledTitle()
+{
+    if (!mUntitledTitle.has_value())
+        mUntitledTitle = MakeNumberedTitle(LocalizedString(kTable, "Portfolio"), &ClassData().untitledCounter);
+    return *mUntitledTitle;
+}
+
+Handle CPortfolioWindow::GetLastSavedAlias()
+{
+    return ClassData().lastSaved.Get();
+}
+
+void CPortfolioWindow::GetSizeLimits(Point& minimum, Point& maximum)
+{
+    minimum = Point{200, 300};
+    maximum = Point{16000, 16000};
+}
+
+void CPortfolioWindow::DefineWidgets()
+{
+    WindowRef window = GetWindowRef();
+    mBrowser.AttachByID(kPortfolioList, window);
+    mSelectionText.AttachByID(kPortfolioSelectionText, window);
+    mStatusText.AttachByID(kPortfolioStatusText, window);
+    mBusyArrows.AttachByID(kPortfolioBusyArrows, window);
+}
+
+void CPortfolioWindow::SetWidgets()
+{
+    mBrowser.SetShownVector(&mSheet->rowRecs);
+    mBrowser.SetUpUnfiltered(kTextUnlimitedLength, false, kClickActivationHandle);
+    mBrowser.SetRowColor(RGBColor{0xE655, 0xE655, 0xE655});
+    GetCustomDrawInfo(mBrowser, mDrawInfo);
+    AddListColumn(0);
+    try {
+        if (mFromFile)
+            SetUpFromFile();
+        else
+            SetUpUntitled();
+    } catch (const std::exception&) {
+        Beep();
+    }
+    RefreshBrowser();
+    UpdateSelectionText();
+    ShowRecalcStatus(kPortfolioStatusFromEngine);
+    if (!mFromFile)
+        ApplyDefaultView();
+}
+
+void CPortfolioWindow::ApplyDefaultView()
+{
+    const StHandle alias = GetDefaultPortfolioView();
+    if (!alias.Get())
+        return;
+    const fs::path file = ResolveAliasToFSRef(alias.Get());
+    std::error_code ec;
+    if (file.empty() || !fs::is_regular_file(file, ec))
+        return;
+    // Performed directly, not through the undo stack; a failure is ignored.
+    mQuietActions = true;
+    try {
+        CPortfolioChangeViewAction action(this, file);
+        action.Redo(false);
+    } catch (const std::exception&) {
+    }
+    mQuietActions = false;
+}
+
+void CPortfolioWindow::SetUpUntitled()
+{
+    struct DefaultColumn
+    {
+        int32_t kind;
+        int32_t firstOption;
+        int32_t secondOption;
+        const char* name;
+    };
+    static constexpr DefaultColumn kDefaults[] = {
+        {kPortfolioKindSecurityType, 2, -1, "Type"},
+        {kPortfolioKindSecurityName, -1, -1, "Name"},
+        {kPortfolioKindQuote, 16, 1, "Close"},
+        {kPortfolioKindFileDates, 4, -1, "Records"},
+    };
+    for (const DefaultColumn& d : kDefaults) {
+        CPortfolioColRec column(d.kind, BCFString());
+        PortfolioColumnPrefs(column, true, mDocument->header.labels);
+        if (d.firstOption >= 0)
+            column.ints[0] = d.firstOption;
+        if (d.secondOption >= 0)
+            column.ints[1] = d.secondOption;
+        column.name = LocalizedString(kTable, d.name);
+        int32_t slot = 0;
+        {
+            StSemaphoreLock lock(mDocument->lock);
+            slot = mDocument->AddColumn(column);
+        }
+        AddColumnToWindow(slot);
+    }
+    mBrowser.SetSortProperty(kFirstColumn);
+    mSheet->sortKeys.SetPrimaryKey(BBrowserSortKey{int32_t(mBrowser.GetSortOrder()), kFirstColumn});
+    RebuildSummaryRows();
+}
+
+void CPortfolioWindow::SetUpFromFile()
+{
+    for (int32_t slot = 1; slot < mDocument->GetColumnCount(); ++slot)
+        if (mDocument->GetColumnKind(slot) != kPortfolioKindFree)
+            AddColumnToWindow(slot);
+    ApplyListLayout(mSavedState.SortKeys, mSavedState.ListUserState);
+    RebuildSummaryRows();
+    AddTickersToWindow(mDocument->GetRowIndexes());
+    mSheet->SortRows();
+    mBrowser.SetStoredSortOrder(int32_t(mBrowser.GetSortOrder()));
+    mBrowser.Refresh();
+    SelectRowIndexes(mSavedState.Selection);
+    mBrowser.SetScrollPosition(mSavedState.ScrollPosition, 0);
+    mCurrentViewRef = mSavedState.ViewRef;
+}
+
+void CPortfolioWindow::ApplyListLayout(const BBrowserSortKeys& sortKeys, const PrefRef& listUserState)
+{
+    mSheet->sortKeys = sortKeys;
+    mSheet->sortKeys.SetMaxKeys(CPortfolioWindowStateRec::kMaxSortKeys);
+    if (listUserState) {
+        mBrowser.SetUserState(*listUserState);
+    } else if (!mSheet->sortKeys.empty()) {
+        mBrowser.SetSortProperty(mSheet->sortKeys.GetColumnAt(0));
+        mBrowser.SetSortOrder(!mSheet->sortKeys.IsDescendingAt(0));
+    } else {
+        mBrowser.SetSortProperty(kFirstColumn);
+    }
+    // The list's own sort becomes the first key.
+    mSheet->sortKeys.SetPrimaryKey(BBrowserSortKey{int32_t(mBrowser.GetSortOrder()), mBrowser.GetSortProperty()});
+}
+
+void CPortfolioWindow::WindowCreated()
+{
+    BDatePrefs::Get().AddListener(this);
+    BPricePrefs::Get().AddListener(this);
+    for (uint32_t kind : {FourCharCode("InDB"), FourCharCode("SyDB"), FourCharCode("FBRn"), FourCharCode("DocS"),
+                          FourCharCode("PtDB")})
+        AddApplicationFrameworkKind(kind);
+    SetModified(false);
+    if (mTickersChanged)
+        SetModified(true);
+}
+
+// ---- Files
+
+void CPortfolioWindow::ReadFromFile(BFile& file)
+{
+    mDocument->StreamIn(file);
+    mTickersChanged = CPortfolioDocRec::ApplyTickerChanges(*mDocument);
+    CPortfolioWindowStateRec state;
+    state.StreamIn(file);
+    mSavedState = std::move(state);
+}
+
+void CPortfolioWindow::WriteToFile(BFile& file)
+{
+    std::vector<int32_t> order;
+    std::set<int32_t> selected;
+    for (DataBrowserItemID item : mBrowser.GetSelectedItems())
+        if (item >= 1 && int32_t(item) <= mSheet->GetRowCount())
+            selected.insert(mSheet->rowRecs[int32_t(item - 1)].rowId);
+    CPortfolioWindowStateRec state;
+    for (const CPortfolioWindowRowRec& row : mSheet->rowRecs) {
+        if (!IsRealPortfolioRow(row.rowId))
+            continue;
+        order.push_back(row.rowId);
+        // Rows are read back into shown 1, 2, ... in the written order.
+        if (selected.count(row.rowId) != 0)
+            state.Selection.push_back(int32_t(order.size()));
+    }
+    mDocument->StreamOut(file, kPortfolioFileType, &order);
+    uint32_t left = 0;
+    mBrowser.GetScrollPosition(state.ScrollPosition, left);
+    state.ListUserState = std::make_shared<const PrefValue>(mBrowser.GetUserState());
+    state.ViewRef = mCurrentViewRef;
+    state.SortKeys = mSheet->sortKeys;
+    state.StreamOut(file);
+}
+
+// ---- Events
+
+void CPortfolioWindow::ReceiveMessage(MessageT message, int32_t size, void* parameter)
+{
+    // Dates and prices are drawn by the preferences: redraw when a shown column
+    // shows either.
+    const bool dates = message == BDatePrefs::kChangedMessage;
+    if ((dates || message == BPricePrefs::kChangedMessage) && mSheet && !mTornDown) {
+        bool affected = false;
+        for (int32_t slot = 0; slot < mDocument->GetColumnCount() && slot < 64; ++slot) {
+            if ((mSheet->GetShownColumns() & PortfolioColumnBit(slot)) == 0)
+                continue;
+            const int32_t format = PortfolioColumnFormat(mDocument->GetColumn(slot));
+            affected = affected || (dates ? format == 10 : (format == 20 || format == 30 || format == 31 || format == 40 || format == 50));
+        }
+        if (affected)
+            mBrowser.UpdateItems(0, nullptr);
+        return;
+    }
+    BPrintableDocument::ReceiveMessage(message, size, parameter);
+}
+
+OSStatus CPortfolioWindow::DoWindowClosed(BCarbonEvent event)
+{
+    BCarbonEvent::SendSimpleToApplication(kEventPortfolioClosed);
+    TearDown();
+    return BPrintableDocument::DoWindowClosed(event);
+}
+
+OSStatus CPortfolioWindow::DoApplicationFrameworkEvent(BCarbonEvent event, uint32_t kind)
+{
+    if (IsPortfolioDocumentEvent(kind)) {
+        // A custom indicator or trading system a column names may have changed.
+        mComputer->DropDocumentCache();
+        uint64_t columns = 0;
+        for (int32_t kindOfDocument : {kPortfolioKindCustomIndicator, kPortfolioKindTradingSystem, kPortfolioKindScan})
+            for (int32_t slot = 1; slot < mDocument->GetColumnCount() && slot < 64; ++slot)
+                if (mDocument->GetColumnKind(slot) == kindOfDocument)
+                    columns |= PortfolioColumnBit(slot);
+        columns &= mSheet->GetShownColumns();
+        if (columns != 0 && !mTornDown) {
+            mSheet->RecomputeColumns(columns);
+            ApplyStatus(mSheet->TakeStatusDisplay());
+            mBrowser.UpdateItems(0, nullptr);
+        }
+    }
+    if ((kind == FourCharCode("FBRn") || kind == FourCharCode("PtDB")) && !IsUntitled()) {
+        // Gone: an unmodified window closes, a modified one stays open untitled.
+        UpdateFromAlias();
+    }
+    (void)event;
+    return eventNotHandledErr;
+}
+
+OSStatus CPortfolioWindow::DoBrowserGetItemData(ControlRef, uint32_t item, uint32_t property, void* itemData)
+{
+    auto* data = static_cast<DataBrowserItemData*>(itemData);
+    if (data == nullptr || item == 0)
+        return eventNotHandledErr;
+    data->SetText(mSheet->GetCellText(int32_t(item) - 1, SlotOf(property)).text);
+    return 0;
+}
+
+OSStatus CPortfolioWindow::DoBrowserDrawItem(ControlRef, uint32_t item, uint32_t property, uint32_t itemState,
+                                             const Rect& cell)
+{
+    QPainter* painter = BBrowser::GetCurrentDrawContext();
+    if (painter == nullptr || item == 0)
+        return eventNotHandledErr;
+    const int32_t position = int32_t(item) - 1;
+    static const RGBColor kRed{45000, 0, 0};
+    static const RGBColor kSummaryBackground{0xE290, 0xE290, 0xEE48};
+    const bool summary = position < mSheet->GetRowCount() && !IsRealPortfolioRow(mSheet->rowRecs[position].rowId);
+    const PortfolioCellText text = mSheet->IsBlankSummaryRow(position) ? PortfolioCellText{}
+                                                                       : mSheet->GetCellText(position, SlotOf(property));
+    TextCell request;
+    request.list = &mBrowser;
+    request.info = &mDrawInfo;
+    request.text = text.text;
+    request.cell = cell;
+    request.item = item;
+    request.column = property;
+    request.state = DataBrowserItemState(itemState);
+    request.alignment = kCellAlignFromHeader;
+    request.textColor = text.red ? &kRed : nullptr;
+    request.background = summary ? &kSummaryBackground : nullptr;
+    DrawTextCell(*painter, request);
+    if (summary && !mSheet->IsBlankSummaryRow(position)) {
+        painter->setPen(Qt::black);
+        painter->drawLine(cell.left, cell.top, cell.right, cell.top);
+    }
+    return 0;
+}
+
+OSStatus CPortfolioWindow::DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item)
+{
+    switch (code) {
+    case kDataBrowserSelectionSetChanged: {
+        // Summary rows are never selected.
+        std::vector<DataBrowserItemID> summaries;
+        for (DataBrowserItemID id : mBrowser.GetSelectedItems())
+            if (id >= 1 && int32_t(id) <= mSheet->GetRowCount()
+                && !IsRealPortfolioRow(mSheet->rowRecs[int32_t(id - 1)].rowId))
+                summaries.push_back(id);
+        if (!summaries.empty())
+            mBrowser.DeselectItems(int32_t(summaries.size()), summaries.data());
+        UpdateSelectionText();
+        return 0;
+    }
+    case kDataBrowserUserStateChanged:
+        BrowserStateChanged(false);
+        return 0;
+    default:
+        return BPrintableDocument::DoBrowserNotification(code, browser, item);
+    }
+}
+
+// ---- What the window shows
+
+void CPortfolioWindow::AddListColumn(int32_t slot)
+{
+    const uint32_t property = kFirstColumn + uint32_t(slot);
+    DataBrowserTableViewColumnIndex position = 0;
+    if (mBrowser.GetColumnPosition(property, position) == noErr)
+        return;
+    const CPortfolioColRec& column = mDocument->GetColumn(slot);
+    DataBrowserListViewColumnDesc desc;
+    desc.propertyDesc.propertyID = property;
+    desc.propertyDesc.propertyType = kDataBrowserCustomType;
+    desc.headerBtnDesc.minimumWidth = 30;
+    desc.headerBtnDesc.maximumWidth = 600;
+    desc.headerBtnDesc.justification = AlignmentOfFormat(PortfolioColumnFormat(column));
+    mBrowser.AddColumn(desc, 99);
+    mBrowser.SetColumnTitle(property, column.name);
+    mBrowser.SetNamedColumnWidth(property, DefaultColumnWidth(slot));
+}
+
+uint16_t CPortfolioWindow::DefaultColumnWidth(int32_t slot) const
+{
+    const CPortfolioColRec& column = mDocument->GetColumn(slot);
+    QFont font;
+    font.setPointSizeF(std::max(font.pointSizeF() - 2, 8.0));
+    const int measured = QFontMetrics(font).horizontalAdvance(QString::fromStdString(column.name.ToUTF8())) + 26;
+    return uint16_t(std::max<int>(measured, MinimumWidthOfFormat(PortfolioColumnFormat(column))));
+}
+
+void CPortfolioWindow::AddColumnToWindow(int32_t slot)
+{
+    AddListColumn(slot);
+    mSheet->ShowColumn(slot);
+    ShowRecalcStatus(kPortfolioStatusRecalculating);
+}
+
+void CPortfolioWindow::AddTickersToWindow(const std::vector<int32_t>& indexes)
+{
+    mSheet->AddRows(indexes);
+    if (!indexes.empty() && mSheet->GetShownColumns() != 0)
+        ShowRecalcStatus(kPortfolioStatusRecalculating);
+}
+
+void CPortfolioWindow::RebuildSummaryRows()
+{
+    mSheet->RebuildSummaryRows();
+    mBrowser.Refresh();
+}
+
+void CPortfolioWindow::SelectRowIndexes(const std::vector<int32_t>& indexes)
+{
+    const std::set<int32_t> wanted(indexes.begin(), indexes.end());
+    std::vector<DataBrowserItemID> items;
+    for (int32_t i = 0; i < mSheet->GetRowCount(); ++i)
+        if (wanted.count(mSheet->rowRecs[i].rowId) != 0)
+            items.push_back(DataBrowserItemID(i + 1));
+    if (!items.empty())
+        mBrowser.SetSelectedItems(int32_t(items.size()), items.data(), false);
+}
+
+void CPortfolioWindow::RefreshBrowser()
+{
+    TBrowserState<CPortfolioWindowRowRec> state = mBrowser.GetSelectionState();
+    mSheet->SortRows();
+    mBrowser.SetStoredSortOrder(int32_t(mBrowser.GetSortOrder()));
+    mBrowser.Refresh();
+    mBrowser.SelectItem(kDataBrowserNoItem, false);
+    mBrowser.SetSelectionState(state);
+    SendPortfolioChanged();
+}
+
+void CPortfolioWindow::SendPortfolioChanged()
+{
+    ++mPortfolioEvents;
+    BCarbonEvent::SendToApplicationWithParam(kEventPortfolioChanged, this);
+}
+
+void CPortfolioWindow::ApplyStatus(const std::optional<PortfolioStatusDisplay>& display)
+{
+    if (!display.has_value() || GetWindowRef() == nullptr)
+        return;
+    mStatusShown = display->text;
+    mBusyShown = display->busy;
+    mStatusText.SetText(display->text);
+    mStatusText.SetLeft(display->busy ? 33 : 13);
+    // Out of sight while idle.
+    mBusyArrows.SetLeft(display->busy ? 11 : -30);
+}
+
+void CPortfolioWindow::ShowRecalcStatus(int32_t status)
+{
+    mSheet->ShowRecalcStatus(status);
+    ApplyStatus(mSheet->TakeStatusDisplay());
+}
+
+void CPortfolioWindow::UpdateSelectionText()
+{
+    int32_t selected = 0;
+    for (DataBrowserItemID id : mBrowser.GetSelectedItems())
+        if (id >= 1 && int32_t(id) <= mSheet->GetRowCount() && IsRealPortfolioRow(mSheet->rowRecs[int32_t(id - 1)].rowId))
+            ++selected;
+    mSelectionText.SetText(GetSelectionCountText(mSheet->CountRealRows(), selected));
+}
+
+void CPortfolioWindow::BrowserStateChanged(bool force)
+{
+    const BBrowserSortKey shown{int32_t(mBrowser.GetSortOrder()), mBrowser.GetSortProperty()};
+    if (force || shown != mSheet->sortKeys.GetKeyAt(0)) {
+        mSheet->sortKeys.SetPrimaryKey(shown);
+        RefreshBrowser();
+    }
+    SetModified(true);
+}
+
+void CPortfolioWindow::TimerFired(TTimer<CPortfolioWindow>& timer)
+{
+    timer.SetNextFireTime(-1);
+    try {
+        DrainCellEngineResponses();
+    } catch (const std::exception& e) {
+        // One failed tick must not stop the window.
+        LogMessage(BCFString::FromUTF8(std::string("Portfolio window: ") + e.what()), false);
+    }
+    if (!mTornDown)
+        timer.SetNextFireTime(kDrainInterval);
+}
+
+void CPortfolioWindow::DrainCellEngineResponses()
+{
+    if (mTornDown)
+        return;
+    TBrowserState<CPortfolioWindowRowRec> state = mBrowser.GetSelectionState();
+    const PortfolioDrainResult result = mSheet->DrainCellEngineResponses();
+    ApplyStatus(mSheet->TakeStatusDisplay());
+    std::vector<int32_t> touched;
+    touched.swap(mSheet->touchedRows);
+    if (result.Quiet())
+        return;
+    if (result.sorted) {
+        mBrowser.SelectItem(kDataBrowserNoItem, false);
+        mBrowser.SetSelectionState(state);
+        mBrowser.UpdateItems(0, nullptr);
+    } else {
+        // Only the rows that changed, and the summary rows.
+        std::vector<DataBrowserItemID> items;
+        const std::set<int32_t> ids(touched.begin(), touched.end());
+        for (int32_t i = 0; i < mSheet->GetRowCount(); ++i)
+            if (ids.count(mSheet->rowRecs[i].rowId) != 0 || !IsRealPortfolioRow(mSheet->rowRecs[i].rowId))
+                items.push_back(DataBrowserItemID(i + 1));
+        if (!items.empty())
+            mBrowser.UpdateItems(int32_t(items.size()), items.data());
+    }
+    SendPortfolioChanged();
+}
+
+BCFString CPortfolioWindow::GetRowsAsText() const
+{
+    std::vector<int32_t> ids;
+    for (const CPortfolioWindowRowRec& row : mSheet->rowRecs)
+        if (IsRealPortfolioRow(row.rowId))
+            ids.push_back(row.rowId);
+    return MakeRowsText(ids, false, true);
+}
+
+BCFString CPortfolioWindow::MakeRowsText(const std::vector<int32_t>& rowIds, bool tickersOnly, bool withHeadings) const
+{
+    std::vector<int32_t> shown;
+    const int32_t columns = int32_t(mBrowser.GetColumnCount());
+    for (int32_t i = 0; i < columns; ++i)
+        shown.push_back(SlotOf(mBrowser.GetColumnProperty(i)));
+    const std::set<int32_t> wanted(rowIds.begin(), rowIds.end());
+    std::string text;
+    const auto line = [&](int32_t position) {
+        for (size_t c = 0; c < shown.size(); ++c) {
+            if (c != 0)
+                text += '\t';
+            text += mSheet->GetCellText(position, shown[c]).text.ToUTF8();
+        }
+        text += '\r';
+    };
+    if (withHeadings) {
+        for (size_t c = 0; c < shown.size(); ++c) {
+            if (c != 0)
+                text += '\t';
+            text += mDocument->GetColumn(shown[c]).name.ToUTF8();
+        }
+        text += "\r\r";
+    }
+    for (int32_t i = 0; i < mSheet->GetRowCount(); ++i) {
+        const int32_t id = mSheet->rowRecs[i].rowId;
+        if (!IsRealPortfolioRow(id) || wanted.count(id) == 0)
+            continue;
+        if (tickersOnly) {
+            const CPortfolioRowRec* row = mDocument->GetRow(id);
+            if (row != nullptr)
+                text += row->ticker.GetTicker().ToUTF8() + '\t' + CSecurityType::GetSecTypeName(row->ticker.GetSecType(), false, false, false).ToUTF8() + '\r';
+        } else {
+            line(i);
+        }
+    }
+    if (withHeadings) {
+        text += '\r';
+        for (int32_t i = 0; i < mSheet->GetRowCount(); ++i)
+            if (!IsRealPortfolioRow(mSheet->rowRecs[i].rowId))
+                line(i);
+    }
+    return BCFString::FromUTF8(text);
+}
+
+// ---- Edits
+
+std::vector<int32_t> CPortfolioWindow::AddRowsToWindow(const std::vector<CTickerID>& tickers)
+{
+    const bool hadRows = mSheet->CountRealRows() != 0;
+    std::vector<int32_t> indexes;
+    {
+        StSemaphoreLock lock(mDocument->lock);
+        mDocument->AddTickers(tickers, &indexes);
+    }
+    AddTickersToWindow(indexes);
+    RefreshBrowser();
+    if (hadRows) {
+        mBrowser.SelectItem(kDataBrowserNoItem, false);
+        SelectRowIndexes(indexes);
+    }
+    UpdateSelectionText();
+    SetModified(true);
+    return indexes;
+}
+
+void CPortfolioWindow::RemoveRowsFromWindow(const std::vector<int32_t>& rowIds,
+                                            TBrowserState<CPortfolioWindowRowRec>* selection)
+{
+    DeleteRowsFromWindow(rowIds);
+    if (selection != nullptr) {
+        mBrowser.SetSelectionState(*selection);
+        UpdateSelectionText();
+    }
+}
+
+void CPortfolioWindow::DeleteRowsFromWindow(const std::vector<int32_t>& rowIds)
+{
+    {
+        StSemaphoreLock lock(mDocument->lock);
+        mDocument->RemoveRows(rowIds);
+    }
+    mSheet->RemoveRows(rowIds);
+    RefreshBrowser();
+    mBrowser.SelectItem(kDataBrowserNoItem, false);
+    UpdateSelectionText();
+    BVector<CTickerID> tickers(1);
+    for (const CTickerID& ticker : mDocument->GetTickers())
+        tickers.push_back(ticker);
+    if (mSheet->GetSubscriber() != 0)
+        QuotesDBEvents::GetQuotesDBEvents().SetSubscriberTickers(mSheet->GetSubscriber(), tickers);
+    SetModified(true);
+}
+
+void CPortfolioWindow::RestoreRowsToWindow(std::vector<int32_t>& rowIds, BStream& rows)
+{
+    std::vector<int32_t> indexes;
+    {
+        StSemaphoreLock lock(mDocument->lock);
+        mDocument->ReadRows(rows, &indexes);
+    }
+    rowIds = indexes;
+    // The rows listen to quote changes under their stored identities.
+    AddTickersToWindow(indexes);
+    RefreshBrowser();
+    mBrowser.SelectItem(kDataBrowserNoItem, false);
+    SelectRowIndexes(indexes);
+    UpdateSelectionText();
+    SetModified(true);
+}
+
+std::vector<int32_t> CPortfolioWindow::GetSelectedRowIDs() const
+{
+    std::vector<DataBrowserItemID> items = mBrowser.GetSelectedItems();
+    std::sort(items.begin(), items.end());
+    std::vector<int32_t> ids;
+    for (DataBrowserItemID item : items)
+        if (item >= 1 && int32_t(item) <= mSheet->GetRowCount() && IsRealPortfolioRow(mSheet->rowRecs[int32_t(item - 1)].rowId))
+            ids.push_back(mSheet->rowRecs[int32_t(item - 1)].rowId);
+    return ids;
+}
+
+void CPortfolioWindow::CopyRows(const std::vector<int32_t>& rowIds)
+{
+    PutScrapText(MakeRowsText(rowIds, false, false));
+    BVectorStream stream;
+    mDocument->WriteRows(stream, rowIds);
+    const BVector<char>& bytes = stream.GetData();
+    PutScrapFlavor(kPortfolioRowsFlavor, bytes.GetCount(), bytes.data(), false);
+}
+
+void CPortfolioWindow::AddColumnToWindow(const CPortfolioColRec& column, int32_t& slot, const PrefRef& listState,
+                                         bool newColumn)
+{
+    {
+        StSemaphoreLock lock(mDocument->lock);
+        if (newColumn) {
+            BException::ThrowIfTrue(mDocument->columnsInUse >= kPortfolioMaxColumnSlots, kNoFreeColumnError);
+            slot = mDocument->AddColumn(column);
+        } else {
+            if (slot >= mDocument->GetColumnCount())
+                mDocument->ResizeColumns(slot + 1);
+            BException::ThrowIfTrue(!mDocument->AddColumnAt(column, slot), kColumnSlotTakenError);
+        }
+    }
+    AddColumnToWindow(slot);
+    if (listState)
+        mBrowser.SetUserState(*listState);
+    mSheet->ResetSummaryCells(PortfolioColumnBit(slot));
+    RefreshBrowser();
+    SetModified(true);
+}
+
+void CPortfolioWindow::RemoveColumnFromWindow(int32_t slot, PrefRef& listState)
+{
+    const uint32_t property = kFirstColumn + uint32_t(slot);
+    listState = std::make_shared<const PrefValue>(mBrowser.GetUserState());
+    mBrowser.RemoveColumn(property);
+    mSheet->HideColumn(slot);
+    // The column's results still under way are dropped.
+    mSheet->columnStamps[size_t(slot)] = ~uint64_t(0);
+    {
+        StSemaphoreLock lock(mDocument->lock);
+        mDocument->RemoveColumn(slot);
+    }
+    if (mSheet->sortKeys.FindColumn(property) >= 0) {
+        mSheet->sortKeys.Remove(mSheet->sortKeys.FindColumn(property));
+        if (mSheet->sortKeys.empty())
+            mSheet->sortKeys.SetPrimaryKey(BBrowserSortKey{kBrowserSortAscending, kFirstColumn});
+    }
+    RefreshBrowser();
+    SetModified(true);
+}
+
+bool CPortfolioWindow::EditColumn(int32_t slot, const CPortfolioColRec& column)
+{
+    // An edit that changes nothing would leave an entry whose Redo fails later.
+    if (mDocument->GetColumn(slot).IsSameComputation(column, false))
+        return false;
+    const int32_t before = GetUndoIndex();
+    AddAction(new CPortfolioEditColumnAction(this, slot, column), false, false);
+    return GetUndoIndex() != before;
+}
+
+void CPortfolioWindow::ApplyColumnEdit(int32_t slot, const CPortfolioColRec& previous, const CPortfolioColRec& next,
+                                       uint16_t previousWidth, bool backwards)
+{
+    SetModified(true);
+    const uint32_t property = kFirstColumn + uint32_t(slot);
+    const CPortfolioColRec& shown = backwards ? previous : next;
+    if (!previous.name.IsEqual(next.name, false))
+        mBrowser.SetColumnTitle(property, shown.name);
+    if (!previous.IsSameComputation(next, true)) {
+        const uint16_t width = DefaultColumnWidth(slot);
+        if (backwards)
+            mBrowser.SetNamedColumnWidth(property, previousWidth);
+        else if (width != previousWidth)
+            mBrowser.SetNamedColumnWidth(property, width);
+        // Cleared, stamped and computed again; earlier results are dropped.
+        mSheet->ShowColumn(slot);
+        ShowRecalcStatus(kPortfolioStatusRecalculating);
+    }
+    mBrowser.UpdateItems(0, nullptr);
+}
+
+void CPortfolioWindow::ApplyHeader(const CPortfolioHeaderRec& header, const CPortfolioHeaderRec& other)
+{
+    {
+        StSemaphoreLock lock(mDocument->lock);
+        mDocument->header = header;
+    }
+    SetModified(true);
+    TBrowserState<CPortfolioWindowRowRec> state = mBrowser.GetSelectionState();
+    if (header.showTotalsRow != other.showTotalsRow || header.showAveragesRow != other.showAveragesRow) {
+        RebuildSummaryRows();
+        mSheet->ComputeSummaryCells(mSheet->GetShownColumns(), false);
+    }
+    mBrowser.SelectItem(kDataBrowserNoItem, false);
+    mBrowser.SetSelectionState(state);
+    mBrowser.UpdateItems(0, nullptr);
+}
+
+void CPortfolioWindow::RefreshTradeDependentCells(int32_t rowId)
+{
+    SetModified(true);
+    uint64_t columns = 0;
+    for (int32_t slot = 0; slot < mDocument->GetColumnCount() && slot < 64; ++slot)
+        if (PortfolioKindUsesTradeData(mDocument->GetColumnKind(slot)))
+            columns |= PortfolioColumnBit(slot);
+    mSheet->RecomputeRow(rowId, columns & mSheet->GetShownColumns());
+    ApplyStatus(mSheet->TakeStatusDisplay());
+    mBrowser.SelectItem(kDataBrowserNoItem, false);
+    SelectRowIndexes({rowId});
+    UpdateSelectionText();
+    mBrowser.UpdateItems(0, nullptr);
+}
+
+void CPortfolioWindow::SwapView(PortfolioViewSnapshot& snapshot)
+{
+    TBrowserState<CPortfolioWindowRowRec> state = mBrowser.GetSelectionState();
+    PortfolioViewSnapshot present;
+    present.header = mDocument->header;
+    present.columns = mDocument->columns;
+    present.listUserState = std::make_shared<const PrefValue>(mBrowser.GetUserState());
+    present.viewRef = mCurrentViewRef;
+    present.sortKeys = mSheet->sortKeys;
+    SetModified(true);
+    for (int32_t slot = 0; slot < int32_t(present.columns.size()) && slot < 64; ++slot) {
+        if (present.columns[size_t(slot)].kind == kPortfolioKindFree)
+            continue;
+        mBrowser.RemoveColumn(kFirstColumn + uint32_t(slot));
+        mSheet->HideColumn(slot);
+        mSheet->columnStamps[size_t(slot)] = ~uint64_t(0);
+    }
+    {
+        StSemaphoreLock lock(mDocument->lock);
+        mDocument->header = snapshot.header;
+        mDocument->columns = snapshot.columns;
+        mDocument->columnsInUse = int32_t(std::count_if(snapshot.columns.begin(), snapshot.columns.end(),
+                                                        [](const CPortfolioColRec& c) { return c.kind != 0; }));
+    }
+    for (int32_t slot = 0; slot < int32_t(snapshot.columns.size()) && slot < 64; ++slot)
+        if (snapshot.columns[size_t(slot)].kind != kPortfolioKindFree)
+            AddColumnToWindow(slot);
+    ApplyListLayout(snapshot.sortKeys, snapshot.listUserState);
+    mCurrentViewRef = snapshot.viewRef;
+    RebuildSummaryRows();
+    RefreshBrowser();
+    mBrowser.SelectItem(kDataBrowserNoItem, false);
+    mBrowser.SetSelectionState(state);
+    UpdateSelectionText();
+    snapshot = std::move(present);
+}
+
+void CPortfolioWindow::SaveView(const BCFString& name, const fs::path& folder)
+{
+    fs::create_directories(folder);
+    BFile file(folder, name, FourCharCode("VXLa"), kPortfolioViewFileType);
+    const PrefRef listState = std::make_shared<const PrefValue>(mBrowser.GetUserState());
+    StSafeSave::Save(file, [&](BStream& out) { WritePortfolioView(out, *mDocument, listState, mSheet->sortKeys); });
+    mCurrentViewRef.SetFromFSRef(folder / name.ToUTF8(), GetDataFolders().views);
+}
+
+void CPortfolioWindow::ReportPortfolioActionError(int32_t code, const BException& error)
+{
+    if (mQuietActions)
+        return;
+    const char* message = nullptr;
+    switch (code) {
+    case kPortfolioRemoveRowsFailed: message = "Failed to remove the specified row(s)."; break;
+    case kPortfolioTradeDataFailed: message = "Failed to edit the trade data."; break;
+    case kPortfolioEditFailed: message = "Failed to edit the Portfolio."; break;
+    case kPortfolioAddColumnFailed: message = "Failed to add the column to the Portfolio."; break;
+    case kPortfolioRemoveColumnFailed: message = "Failed to remove the specified column."; break;
+    case kPortfolioViewFailed: message = "Failed to change Views."; break;
+    default: break;
+    }
+    if (code == kPortfolioBeepOnly) {
+        Beep();
+        return;
+    }
+    const BCFString detail = GetErrorMessage(error);
+    mLastActionError = message != nullptr ? LocalizedString(kTable, message) : detail;
+    // One alert at a time: another failure meanwhile only beeps.
+    if (IsSheetPending() || GetWindowRef() == nullptr)
+        Beep();
+    else
+        ShowAlertSheet(mLastActionError, message != nullptr ? detail : BCFString(), int32_t(code), false);
+}

@@ -1,0 +1,200 @@
+#pragma once
+// The document window of one portfolio ('VXLp'): a list of its rows and
+// computed columns with totals and averages rows, filled from the cell engine
+// by a 0.2 s timer, following quote changes and sorted by up to three keys.
+// Window kind 'Port'. Main thread only.
+
+#include "foundation/BCFString.h"
+#include "foundation/BFingerprintedFileRef.h"
+#include "foundation/PrefValue.h"
+#include "foundation/TTimer.h"
+#include "portfolio/CPortfolioWindowStateRec.h"
+#include "portfolio/ui/CPortfolioWindowSheet.h"
+#include "portfolio/ui/PortfolioViewSnapshot.h"
+#include "quotes/CTickerID.h"
+#include "ui/BControl.h"
+#include "ui/BPrintableDocument.h"
+#include "ui/BStaticText.h"
+#include "ui/BrowserCellDrawing.h"
+#include "ui/TVectorBrowser.h"
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+class BException;
+class BStream;
+class CPortfolioCellComputer;
+class CPortfolioColRec;
+class CPortfolioHeaderRec;
+class CPortfolioCellEngine;
+class CPortfolioDocRec;
+
+constexpr OSType kPortfolioWindowKind = FourCharCode("Port");
+constexpr int32_t kPortfolioList = 1200;
+constexpr int32_t kPortfolioSelectionText = 1930;
+constexpr int32_t kPortfolioStatusText = 1940;
+constexpr int32_t kPortfolioBusyArrows = 1941;
+// The application-wide event sent after the window's rows changed.
+constexpr uint32_t kEventPortfolioChanged = FourCharCode("PBLC");
+constexpr uint32_t kEventPortfolioClosed = FourCharCode("PCld");
+// The clipboard flavour of copied rows: a row count, then the rows in the model's form.
+constexpr OSType kPortfolioRowsFlavor = FourCharCode("PrtR");
+
+class CPortfolioWindow : public BPrintableDocument
+{
+public:
+    // With file: its portfolio (an untitled empty one when it cannot be read).
+    // With show: opened, listening to the application's events, timer running.
+    CPortfolioWindow(const std::filesystem::path* file, bool show);
+    ~CPortfolioWindow() override;
+
+    // The interface file "Portfolio", the file browser's opener 'FBPM' and the
+    // opener of new portfolios of tickers.
+    static void Register();
+    // Brings the window of file to the front, else opens one; false when none opened.
+    static bool OpenWindow(const std::filesystem::path* file);
+    // A new untitled window holding tickers (titled title when it is not empty).
+    static CPortfolioWindow* NewWithTickers(const std::vector<CTickerID>& tickers, const BCFString& title = BCFString());
+
+    // The tickers of the real rows in display order.
+    void GetSelectedTickers(std::vector<CTickerID>& tickers) const;
+
+    OSType GetKind() override { return kPortfolioWindowKind; }
+    OSType GetFileType() override;
+    BCFString GetNibName() override { return BCFString("Portfolio"); }
+    BCFString GetNibWindowName() override { return BCFString("Portfolio"); }
+    BCFString GetAutosaveName() override { return BCFString("PortfolioWindow"); }
+    BCFString MakeUntitledTitle() override;
+    Handle GetLastSavedAlias() override;
+    void GetSizeLimits(Point& minimum, Point& maximum) override;
+    void DefineWidgets() override;
+    void SetWidgets() override;
+    void WindowCreated() override;
+    void ReadFromFile(BFile& file) override;
+    void WriteToFile(BFile& file) override;
+    void ReceiveMessage(MessageT message, int32_t size, void* parameter) override;
+    OSStatus DoWindowClosed(BCarbonEvent event) override;
+    OSStatus DoApplicationFrameworkEvent(BCarbonEvent event, uint32_t kind) override;
+    OSStatus DoBrowserGetItemData(ControlRef browser, uint32_t item, uint32_t property, void* itemData) override;
+    OSStatus DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item) override;
+    OSStatus DoBrowserDrawItem(ControlRef browser, uint32_t item, uint32_t property, uint32_t itemState,
+                               const Rect& cell) override;
+
+    // ---- What the window shows
+    // Adds slot's list column (the model holds the column) and shows its cells.
+    void AddColumnToWindow(int32_t slot);
+    // Window rows for the model rows of indexes.
+    void AddTickersToWindow(const std::vector<int32_t>& indexes);
+    void RebuildSummaryRows();
+    // Sorts, shows the rows again and restores the selection; then 'PBLC'.
+    void RefreshBrowser();
+    void ShowRecalcStatus(int32_t status);
+    void UpdateSelectionText();
+    // The list's sort column became the primary sort key.
+    void BrowserStateChanged(bool force);
+    // The timer's work, also called directly by tests.
+    void DrainCellEngineResponses();
+
+    // ---- Edits (the undo actions call them)
+    // Rows for tickers, added to the model; the new row ids. The new rows are
+    // selected when the portfolio had rows already.
+    std::vector<int32_t> AddRowsToWindow(const std::vector<CTickerID>& tickers);
+    // Removes the rows; with selection, restores it (scroll position included).
+    void RemoveRowsFromWindow(const std::vector<int32_t>& rowIds, TBrowserState<CPortfolioWindowRowRec>* selection);
+    // Removes the rows from the model and the list and selects nothing.
+    void DeleteRowsFromWindow(const std::vector<int32_t>& rowIds);
+    // Reads rows from the model's row stream back in and selects them; rowIds
+    // receives the slots they took.
+    void RestoreRowsToWindow(std::vector<int32_t>& rowIds, BStream& rows);
+    // The ids of the selected real rows in display order.
+    std::vector<int32_t> GetSelectedRowIDs() const;
+    // The rows as text (and in the model's row form) on the clipboard.
+    void CopyRows(const std::vector<int32_t>& rowIds);
+    // A new column (newColumn: the model picks slot) or one back into slot, with
+    // the list layout listState when there is one. Throws 646464 when all 64
+    // slots are taken, 686868 when slot is no longer free.
+    void AddColumnToWindow(const CPortfolioColRec& column, int32_t& slot, const vexil::PrefRef& listState,
+                           bool newColumn);
+    // Removes the column of slot; listState receives the list layout of before.
+    void RemoveColumnFromWindow(int32_t slot, vexil::PrefRef& listState);
+    // Posts an edit of slot's column; a column that would compute and read the
+    // same as now posts nothing. True when an action was posted.
+    bool EditColumn(int32_t slot, const CPortfolioColRec& column);
+    // The model's slot holds the new column (backwards: the previous one again):
+    // the title follows; a changed computation clears and recomputes the cells.
+    void ApplyColumnEdit(int32_t slot, const CPortfolioColRec& previous, const CPortfolioColRec& next,
+                         uint16_t previousWidth, bool backwards);
+    // The model takes header; other is the header it replaces (or comes back from).
+    void ApplyHeader(const CPortfolioHeaderRec& header, const CPortfolioHeaderRec& other);
+    // The row's cells that depend on its trade data are computed again; the
+    // row is selected.
+    void RefreshTradeDependentCells(int32_t rowId);
+    // The window's view and snapshot trade places.
+    void SwapView(PortfolioViewSnapshot& snapshot);
+    // Writes the window's view as name in folder; it becomes the current view.
+    // Throws BException.
+    void SaveView(const BCFString& name, const std::filesystem::path& folder);
+    const BFingerprintedFileRef& GetCurrentViewRef() const { return mCurrentViewRef; }
+    // Beeps (1331092) or shows the code's message; the last message is kept.
+    void ReportPortfolioActionError(int32_t code, const BException& error);
+    BCFString GetLastActionError() const { return mLastActionError; }
+
+    // The rows as text in display order: the headings, the rows, a blank line
+    // and the summary rows, tab between cells, CR after each line.
+    BCFString GetRowsAsText() const;
+    // The rows of rowIds as the list shows them: with tickersOnly the ticker and
+    // its type, else every cell; withHeadings adds the headings and summary rows.
+    BCFString MakeRowsText(const std::vector<int32_t>& rowIds, bool tickersOnly, bool withHeadings) const;
+
+    CPortfolioDocRec& GetDocument() { return *mDocument; }
+    CPortfolioWindowSheet& GetSheet() { return *mSheet; }
+    CPortfolioCellEngine& GetEngine() { return *mEngine; }
+    TVectorBrowser<CPortfolioWindowRowRec>& GetBrowser() { return mBrowser; }
+    BCFString GetStatusText() const { return mStatusShown; }
+    bool IsBusyShown() const { return mBusyShown; }
+    int32_t GetPortfolioEventCount() const { return mPortfolioEvents; }
+
+private:
+    // A fresh model, computer, engine and rows; an earlier engine is stopped first.
+    void MakeModel();
+    void Initialize(bool show);
+    void TearDown();
+    void TimerFired(TTimer<CPortfolioWindow>& timer);
+    void AddListColumn(int32_t slot);
+    uint16_t DefaultColumnWidth(int32_t slot) const;
+    void SelectRowIndexes(const std::vector<int32_t>& indexes);
+    void SendPortfolioChanged();
+    void ApplyStatus(const std::optional<PortfolioStatusDisplay>& display);
+    void SetUpUntitled();
+    void SetUpFromFile();
+    void ApplyDefaultView();
+    // The sort keys and, when there is one, the list layout; else the list sorts by
+    // the first key (or the ticker).
+    void ApplyListLayout(const BBrowserSortKeys& sortKeys, const vexil::PrefRef& listUserState);
+
+    TVectorBrowser<CPortfolioWindowRowRec> mBrowser;
+    BStaticText mSelectionText;
+    BStaticText mStatusText;
+    BControl mBusyArrows;
+    BBrowserDrawInfo mDrawInfo;
+
+    std::unique_ptr<CPortfolioDocRec> mDocument;
+    std::unique_ptr<CPortfolioCellComputer> mComputer;
+    std::unique_ptr<CPortfolioCellEngine> mEngine;
+    std::unique_ptr<CPortfolioWindowSheet> mSheet;
+    TTimer<CPortfolioWindow> mTimer;
+
+    CPortfolioWindowStateRec mSavedState;
+    bool mFromFile = false;
+    bool mTickersChanged = false;
+    bool mTornDown = false;
+    std::optional<BCFString> mUntitledTitle;
+    BFingerprintedFileRef mCurrentViewRef;
+    BCFString mStatusShown;
+    bool mBusyShown = false;
+    int32_t mPortfolioEvents = 0;
+    BCFString mLastActionError;
+    // Set while the default view is applied: its failure is not reported.
+    bool mQuietActions = false;
+};

@@ -1,0 +1,299 @@
+// The portfolio window's undoable edits: rows added, removed and cut, columns
+// added and removed, and the failures that leave no undo entry.
+#include "portfolio/ui/CPortfolioAddColumnAction.h"
+#include "portfolio/ui/CPortfolioAddEditTradeRecAction.h"
+#include "portfolio/ui/CPortfolioAddRowsAction.h"
+#include "portfolio/ui/CPortfolioPasteAction.h"
+#include "portfolio/ui/CPortfolioChangeViewAction.h"
+#include "foundation/AliasRecord.h"
+#include "portfolio/PortfolioDefaultView.h"
+#include "quotes/CDataFoldersRec.h"
+#include "portfolio/ui/CPortfolioEditHeaderRecAction.h"
+#include "portfolio/ui/CPortfolioRemoveColumnAction.h"
+#include "portfolio/ui/CPortfolioRemoveSelectedRowsAction.h"
+#include "portfolio/ui/CPortfolioWindow.h"
+
+#include "portfolio/CPortfolioDocRec.h"
+#include "foundation/Scrap.h"
+#include "tests/portfolio/ui/PortfolioWindowFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace vexil;
+
+namespace {
+
+CTickerID Ticker(const char* text)
+{
+    return test::PortfolioTicker(text);
+}
+
+class PortfolioActionsTest : public test::PortfolioWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        PortfolioWindowFixture::SetUp();
+        KnownTickers({"AAA", "BBB", "CCC", "DDD"});
+        mWindow = CPortfolioWindow::NewWithTickers({Ticker("AAA"), Ticker("BBB")});
+        ASSERT_NE(mWindow, nullptr);
+    }
+    std::set<int32_t> RowIds()
+    {
+        std::set<int32_t> ids;
+        for (const CPortfolioWindowRowRec& row : mWindow->GetSheet().rowRecs)
+            if (IsRealPortfolioRow(row.rowId))
+                ids.insert(row.rowId);
+        return ids;
+    }
+    std::vector<std::string> Selected()
+    {
+        std::vector<std::string> tickers;
+        for (int32_t id : mWindow->GetSelectedRowIDs())
+            tickers.push_back(mWindow->GetDocument().GetRow(id)->ticker.GetTicker().ToUTF8());
+        return tickers;
+    }
+    void Select(int32_t rowId)
+    {
+        mWindow->GetBrowser().SelectItem(DataBrowserItemID(mWindow->GetSheet().FindRow(rowId) + 1), false);
+    }
+    bool HasListColumn(int32_t slot)
+    {
+        DataBrowserTableViewColumnIndex position = 0;
+        return mWindow->GetBrowser().GetColumnPosition(FourCharCode("COLA") + uint32_t(slot), position) == noErr;
+    }
+
+    CPortfolioWindow* mWindow = nullptr;
+};
+
+TEST_F(PortfolioActionsTest, AddRowsUndoRestoresTheSelectionRedoReusesTheHighestSlots)
+{
+    Select(1);
+    BVector<CTickerID> tickers(1);
+    tickers.push_back(Ticker("CCC"));
+    tickers.push_back(Ticker("DDD"));
+    mWindow->AddAction(new CPortfolioAddRowsAction(mWindow, tickers), false, false);
+    EXPECT_EQ(RowIds(), (std::set<int32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"CCC", "DDD"}));
+    mWindow->Undo(false);
+    EXPECT_EQ(RowIds(), (std::set<int32_t>{1, 2}));
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"AAA"}));
+    mWindow->Redo(false, false);
+    EXPECT_EQ(RowIds(), (std::set<int32_t>{1, 2, 3, 4}));
+    // Free slots are taken highest first.
+    EXPECT_EQ(mWindow->GetDocument().GetRow(4)->ticker.GetTicker().ToUTF8(), "CCC");
+}
+
+TEST_F(PortfolioActionsTest, UnknownTickersBeepAndLeaveNoUndoEntry)
+{
+    BVector<CTickerID> tickers(1);
+    tickers.push_back(Ticker("NOPE"));
+    const int32_t beeps = mAlerts.GetBeepCount();
+    const int32_t entries = mWindow->GetUndoIndex();
+    mWindow->AddAction(new CPortfolioAddRowsAction(mWindow, tickers), false, false);
+    EXPECT_EQ(mAlerts.GetBeepCount(), beeps + 1);
+    EXPECT_EQ(mWindow->GetUndoIndex(), entries);
+    EXPECT_EQ(RowIds().size(), 2u);
+}
+
+TEST_F(PortfolioActionsTest, CutAndUndoKeepTheTradeDataAndSelectTheRows)
+{
+    CPortfolioTradeDataRec trade;
+    trade.shares = BPrice::FromDouble(100);
+    mWindow->GetDocument().SetTradeData(2, &trade, nullptr);
+    Select(2);
+    mWindow->AddAction(new CPortfolioRemoveSelectedRowsAction(mWindow, true), false, false);
+    EXPECT_EQ(RowIds(), (std::set<int32_t>{1}));
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_EQ(GetScrapText().ToUTF8().rfind("BBB\t", 0), 0u);
+    EXPECT_GT(GetScrapFlavorByteCount(kPortfolioRowsFlavor), 0);
+    mWindow->Undo(false);
+    EXPECT_EQ(RowIds().size(), 2u);
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"BBB"}));
+    const int32_t restored = mWindow->GetSelectedRowIDs().at(0);
+    ASSERT_NE(mWindow->GetDocument().GetRow(restored)->tradeData, nullptr);
+    EXPECT_EQ(mWindow->GetDocument().GetRow(restored)->tradeData->shares, BPrice::FromDouble(100));
+    // Redo removes the restored row again.
+    mWindow->Redo(false, false);
+    EXPECT_EQ(RowIds(), (std::set<int32_t>{1}));
+}
+
+TEST_F(PortfolioActionsTest, AddColumnUndoRedoIntoTheSameSlotAndWidth)
+{
+    auto* action = new CPortfolioAddColumnAction(mWindow, CPortfolioColRec(kPortfolioKindVolume, BCFString("Vol")));
+    mWindow->AddAction(action, false, false);
+    const int32_t slot = action->GetSlot();
+    ASSERT_GT(slot, 4);
+    ASSERT_TRUE(HasListColumn(slot));
+    mWindow->GetBrowser().SetNamedColumnWidth(FourCharCode("COLA") + uint32_t(slot), 177);
+    mWindow->Undo(false);
+    EXPECT_FALSE(HasListColumn(slot));
+    EXPECT_EQ(mWindow->GetDocument().GetColumnKind(slot), kPortfolioKindFree);
+    mWindow->Redo(false, false);
+    EXPECT_TRUE(HasListColumn(slot));
+    EXPECT_EQ(mWindow->GetDocument().GetColumn(slot).name.ToUTF8(), "Vol");
+    EXPECT_EQ(mWindow->GetBrowser().GetNamedColumnWidth(FourCharCode("COLA") + uint32_t(slot)), 177);
+}
+
+TEST_F(PortfolioActionsTest, RemovingTickerOrAddingPastSixtyFourColumnsFailsWithoutAnEntry)
+{
+    const int32_t entries = mWindow->GetUndoIndex();
+    mWindow->AddAction(new CPortfolioRemoveColumnAction(mWindow, 0), false, false);
+    EXPECT_EQ(mWindow->GetLastActionError().ToUTF8(), "Failed to remove the specified column.");
+    EXPECT_EQ(mWindow->GetUndoIndex(), entries);
+    EXPECT_TRUE(HasListColumn(0));
+
+    while (mWindow->GetDocument().columnsInUse < kPortfolioMaxColumnSlots)
+        mWindow->GetDocument().AddColumn(CPortfolioColRec(kPortfolioKindVolume, BCFString("V")));
+    mWindow->CloseAlertSheet();
+    mWindow->AddAction(new CPortfolioAddColumnAction(mWindow, CPortfolioColRec(kPortfolioKindVolume, BCFString())),
+                       false, false);
+    EXPECT_EQ(mWindow->GetLastActionError().ToUTF8(), "Failed to add the column to the Portfolio.");
+    EXPECT_EQ(mWindow->GetUndoIndex(), entries);
+}
+
+TEST_F(PortfolioActionsTest, RemoveColumnUndoPutsItBack)
+{
+    const int32_t slot = 3;    // Close
+    mWindow->AddAction(new CPortfolioRemoveColumnAction(mWindow, slot), false, false);
+    EXPECT_FALSE(HasListColumn(slot));
+    EXPECT_TRUE(mWindow->CanUndoNow());
+    mWindow->Undo(false);
+    EXPECT_TRUE(HasListColumn(slot));
+    EXPECT_EQ(mWindow->GetDocument().GetColumnKind(slot), kPortfolioKindQuote);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PortfolioActionsTest, ARenameAloneKeepsTheCellsAnUnchangedEditPostsNothing)
+{
+    const int32_t slot = 3;    // Close
+    (*mWindow->GetSheet().rowRecs[0].cells)[size_t(slot)].computed = 1;
+    (*mWindow->GetSheet().rowRecs[0].cells)[size_t(slot)].value = BPrice::FromDouble(7);
+    CPortfolioColRec renamed = mWindow->GetDocument().GetColumn(slot);
+    renamed.name = BCFString("Last");
+    const int32_t entries = mWindow->GetUndoIndex();
+    EXPECT_FALSE(mWindow->EditColumn(slot, mWindow->GetDocument().GetColumn(slot)));
+    EXPECT_EQ(mWindow->GetUndoIndex(), entries);
+    ASSERT_TRUE(mWindow->EditColumn(slot, renamed));
+    EXPECT_EQ(mWindow->GetDocument().GetColumn(slot).name.ToUTF8(), "Last");
+    EXPECT_EQ((*mWindow->GetSheet().rowRecs[0].cells)[size_t(slot)].computed, 1);
+    // A new computation clears the cells.
+    CPortfolioColRec changed = renamed;
+    changed.ints[0] = 13;
+    ASSERT_TRUE(mWindow->EditColumn(slot, changed));
+    EXPECT_EQ((*mWindow->GetSheet().rowRecs[0].cells)[size_t(slot)].computed, 0);
+    mWindow->Undo(false);
+    mWindow->Undo(false);
+    EXPECT_EQ(mWindow->GetDocument().GetColumn(slot).name.ToUTF8(), "Close");
+    mWindow->Redo(false, false);
+    EXPECT_EQ(mWindow->GetDocument().GetColumn(slot).name.ToUTF8(), "Last");
+}
+
+TEST_F(PortfolioActionsTest, FormattingUndoBringsBackTheSummaryRows)
+{
+    CPortfolioHeaderRec header = mWindow->GetDocument().header;
+    ASSERT_EQ(header.showAveragesRow, 0);
+    const int32_t rows = mWindow->GetBrowser().GetItemCount();
+    header.showAveragesRow = 1;
+    header.priceFormat.decimals = 5;
+    mWindow->AddAction(new CPortfolioEditHeaderRecAction(mWindow, header), false, false);
+    EXPECT_EQ(mWindow->GetBrowser().GetItemCount(), rows + 1);
+    mWindow->Undo(false);
+    EXPECT_EQ(mWindow->GetBrowser().GetItemCount(), rows);
+    EXPECT_EQ(mWindow->GetDocument().header.priceFormat.decimals, 3);
+    EXPECT_EQ(mWindow->GetDocument().header.showAveragesRow, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PortfolioActionsTest, ViewsChangeWithUndoAfterTheFileIsGoneAndServeAsDefault)
+{
+    // A view of Ticker, Name and Vol.
+    for (int32_t slot : {1, 3, 4})
+        mWindow->AddAction(new CPortfolioRemoveColumnAction(mWindow, slot), false, false);
+    mWindow->AddAction(new CPortfolioAddColumnAction(mWindow, CPortfolioColRec(kPortfolioKindVolume, BCFString("Vol"))),
+                       false, false);
+    const std::vector<std::string> view{"Ticker", "Name", "Vol"};
+    ASSERT_EQ(ColumnTitles(mWindow), view);
+    const std::filesystem::path folder = GetDataFolders().views;
+    mWindow->SaveView(BCFString("Lean"), folder);
+    const std::filesystem::path file = folder / "Lean";
+    ASSERT_TRUE(std::filesystem::exists(file));
+
+    // A new window with that view as the default starts with its columns.
+    StHandle alias;
+    alias.Adopt(NewAliasRecordHandle(file));
+    SetDefaultPortfolioView(alias);
+    CPortfolioWindow* fresh = CPortfolioWindow::NewWithTickers({Ticker("CCC")});
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(ColumnTitles(fresh), view);
+    SetDefaultPortfolioView(StHandle());
+
+    // Another window changes to it, undoes, and redoes once the file is gone.
+    CPortfolioWindow* other = CPortfolioWindow::NewWithTickers({Ticker("DDD")});
+    ASSERT_NE(other, nullptr);
+    const std::vector<std::string> standard{"Ticker", "Type", "Name", "Close", "Records"};
+    ASSERT_EQ(ColumnTitles(other), standard);
+    other->AddAction(new CPortfolioChangeViewAction(other, file), false, false);
+    EXPECT_EQ(ColumnTitles(other), view);
+    other->Undo(false);
+    EXPECT_EQ(ColumnTitles(other), standard);
+    std::filesystem::remove(file);
+    other->Redo(false, false);
+    EXPECT_EQ(ColumnTitles(other), view);
+    EXPECT_EQ(other->GetSheet().CountRealRows(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PortfolioActionsTest, FirstTradeDataIsDeletedByUndoLaterEditsRestoreTheFormerValues)
+{
+    CPortfolioTradeDataRec first;
+    first.shares = BPrice::FromDouble(10);
+    mWindow->AddAction(new CPortfolioAddEditTradeRecAction(mWindow, 1, first), false, false);
+    ASSERT_NE(mWindow->GetDocument().GetRow(1)->tradeData, nullptr);
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"AAA"}));
+    CPortfolioTradeDataRec second;
+    second.shares = BPrice::FromDouble(20);
+    mWindow->AddAction(new CPortfolioAddEditTradeRecAction(mWindow, 1, second), false, false);
+    mWindow->Undo(false);
+    EXPECT_EQ(mWindow->GetDocument().GetRow(1)->tradeData->shares, BPrice::FromDouble(10));
+    mWindow->Undo(false);
+    EXPECT_EQ(mWindow->GetDocument().GetRow(1)->tradeData, nullptr);
+}
+
+TEST_F(PortfolioActionsTest, PasteOfCopiedRowsAndOfText)
+{
+    CPortfolioTradeDataRec trade;
+    trade.shares = BPrice::FromDouble(5);
+    mWindow->GetDocument().SetTradeData(1, &trade, nullptr);
+    mWindow->CopyRows({1});
+    mWindow->AddAction(new CPortfolioPasteAction(mWindow), false, false);
+    ASSERT_EQ(RowIds().size(), 3u);
+    const int32_t pasted = mWindow->GetSelectedRowIDs().at(0);
+    EXPECT_EQ(mWindow->GetDocument().GetRow(pasted)->ticker.GetTicker().ToUTF8(), "AAA");
+    ASSERT_NE(mWindow->GetDocument().GetRow(pasted)->tradeData, nullptr);
+    EXPECT_EQ(mWindow->GetDocument().GetRow(pasted)->tradeData->shares, BPrice::FromDouble(5));
+    mWindow->Undo(false);
+    EXPECT_EQ(RowIds().size(), 2u);
+
+    // Text: known tickers only, the type letter optional.
+    PutScrapText(BCFString("ccc\tS\r\nnope\r\nDDD\r\n"));
+    mWindow->AddAction(new CPortfolioPasteAction(mWindow), false, false);
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"CCC", "DDD"}));
+    mWindow->Undo(false);
+    EXPECT_EQ(RowIds().size(), 2u);
+    mWindow->Redo(false, false);
+    EXPECT_EQ(RowIds().size(), 4u);
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+#pragma once
+// Set-up shared by the portfolio window tests: the offscreen application,
+// recording alerts, a manual main loop, a fresh quote database in a temporary
+// data tree, and securities with quote files the VadovuRuroze knows.
+
+#include "foundation/AlertSeam.h"
+#include "foundation/MainLoop.h"
+#include "portfolio/CPortfolioDocRec.h"
+#include "portfolio/ui/CPortfolioWindow.h"
+#include "quotes/CQFileRec.h"
+#include "quotes/CVadovuRurozeDB.h"
+#include "quotes/QFileReadCache.h"
+#include "quotes/QFileWriteHandle.h"
+#include "quotes/QuotesDatabase.h"
+#include "tests/foundation/TestEnvironment.h"
+#include "tests/ui/WindowControllerTestSupport.h"
+#include "ui/BNibRegistry.h"
+
+#include <string>
+#include <vector>
+
+namespace vexil::test {
+
+inline CTickerID PortfolioTicker(const char* text)
+{
+    CTickerID id;
+    id.Set(MakeTickerSymbol(BCFString::FromUTF8(text)), 1);
+    return id;
+}
+
+class PortfolioWindowFixture : public TestEnvironment
+{
+protected:
+    void SetUp() override
+    {
+        TestEnvironment::SetUp();
+        EnsureApplication();
+        SetAlertSeam(&mAlerts);
+        SetMainLoop(&mLoop);
+        RegisterFrameworkNibs();
+        CreateQuotesDatabase();
+        CPortfolioWindow::Register();
+    }
+    void TearDown() override
+    {
+        BWindowController::CloseAllWindows();
+        FlushDeferredDeletes();
+        DisposeQuotesDatabase();
+        SetMainLoop(nullptr);
+        SetAlertSeam(nullptr);
+        TestEnvironment::TearDown();
+    }
+    // A security with two days of quotes, the last closing at close.
+    static CTickerID Known(const char* text, double close = 10)
+    {
+        const CTickerID ticker = PortfolioTicker(text);
+        CQFileRec spec;
+        spec.ticker = ticker;
+        QFileReadCache::GetQFileReadCache().CreateQuoteFile(spec);
+        CVadovuRurozeRec record;
+        record.InitFromTickerID(ticker);
+        CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
+        QFileWriteHandle writer(ticker);
+        for (int day = 1; day <= 2; ++day) {
+            CQuoteLineRec line;
+            line.date = 3793305600u + uint32_t(day) * 86400u;
+            line.open = line.high = line.low = line.close = BPrice::FromDouble(day == 2 ? close : close - 1);
+            writer.GetFile().lines.InsertLine(line);
+        }
+        return ticker;
+    }
+    static std::vector<CTickerID> KnownTickers(std::vector<const char*> texts)
+    {
+        std::vector<CTickerID> tickers;
+        double close = 10;
+        for (const char* text : texts)
+            tickers.push_back(Known(text, close += 5));
+        return tickers;
+    }
+
+    // The column titles in the list's order.
+    static std::vector<std::string> ColumnTitles(CPortfolioWindow* window)
+    {
+        std::vector<std::string> titles;
+        TVectorBrowser<CPortfolioWindowRowRec>& list = window->GetBrowser();
+        for (int32_t i = 0; i < list.GetColumnCount(); ++i)
+            titles.push_back(window->GetDocument()
+                                 .GetColumn(int32_t(list.GetColumnProperty(i) - FourCharCode("COLA")))
+                                 .name.ToUTF8());
+        return titles;
+    }
+
+    RecordingAlertSeam mAlerts;
+    ManualMainLoop mLoop;
+};
+
+} // namespace vexil::test

@@ -1,0 +1,262 @@
+// The portfolio window offscreen over a temporary data tree: new and opened
+// windows, the drain with a running engine, saving and reopening, a damaged
+// file, copy as text, closing during a computation, and a screenshot.
+#include "portfolio/ui/CPortfolioWindow.h"
+
+#include "app/ui/DocumentOpeners.h"
+#include "portfolio/CPortfolioCellEngine.h"
+#include "portfolio/CPortfolioDocRec.h"
+#include "quotes/CDataFoldersRec.h"
+#include "quotes/CTickerChangesDB.h"
+#include "tests/portfolio/ui/PortfolioWindowFixture.h"
+#include "ui/BCarbonEvent.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QWidget>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace vexil;
+
+namespace {
+
+class PortfolioWindowTest : public test::PortfolioWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        PortfolioWindowFixture::SetUp();
+        mFolder = GetDataFolders().portfolios;
+        fs::create_directories(mFolder);
+    }
+    static std::vector<BWindowController*> Windows()
+    {
+        return BWindowController::GetWindowControllersOfKind(kPortfolioWindowKind);
+    }
+    static CPortfolioWindow* Newest()
+    {
+        const auto windows = Windows();
+        return windows.empty() ? nullptr : dynamic_cast<CPortfolioWindow*>(windows.back());
+    }
+    // Drains until the engine is idle and the final summaries are in.
+    static void Settle(CPortfolioWindow* window)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            window->DrainCellEngineResponses();
+            if (window->GetEngine().GetState() == 0 && window->GetSheet().summariesDirty == 0
+                && window->GetSheet().GetStatus() == kPortfolioStatusIdle)
+                return;
+        }
+        FAIL() << "the engine did not settle";
+    }
+    static std::vector<std::string> Tickers(CPortfolioWindow* window)
+    {
+        std::vector<CTickerID> tickers;
+        window->GetSelectedTickers(tickers);
+        std::vector<std::string> texts;
+        for (const CTickerID& t : tickers)
+            texts.push_back(t.GetTicker().ToUTF8());
+        return texts;
+    }
+
+    fs::path mFolder;
+};
+
+TEST_F(PortfolioWindowTest, NewWindowShowsTheDefaultColumnsSortedByTicker)
+{
+    ASSERT_TRUE(CPortfolioWindow::OpenWindow(nullptr));
+    CPortfolioWindow* window = Newest();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(ColumnTitles(window), (std::vector<std::string>{"Ticker", "Type", "Name", "Close", "Records"}));
+    EXPECT_EQ(window->GetSheet().sortKeys.GetColumnAt(0), FourCharCode("COLA"));
+    EXPECT_TRUE(window->IsUntitled());
+    EXPECT_FALSE(window->HasUnsavedChanges());
+}
+
+TEST_F(PortfolioWindowTest, TickersOpenerFillsANewWindowSortedWithSummaryRows)
+{
+    ASSERT_TRUE(OpenPortfolioWithTickers(KnownTickers({"MSFT", "AAPL", "IBM"}), BCFString("Hits")));
+    CPortfolioWindow* window = Newest();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetTitleText().ToUTF8(), "Hits");
+    Settle(window);
+    EXPECT_EQ(Tickers(window), (std::vector<std::string>{"AAPL", "IBM", "MSFT"}));
+    EXPECT_EQ(window->GetBrowser().GetItemCount(), 3 + window->GetSheet().CountSummaryRows());
+    EXPECT_EQ(window->GetStatusText().ToUTF8(), "Idle");
+    EXPECT_FALSE(window->IsBusyShown());
+    // A quiet tick announces nothing.
+    const int32_t announced = window->GetPortfolioEventCount();
+    window->DrainCellEngineResponses();
+    EXPECT_EQ(window->GetPortfolioEventCount(), announced);
+}
+
+TEST_F(PortfolioWindowTest, SaveAndReopenKeepRowsOrderColumnsAndSort)
+{
+    CPortfolioWindow* window = CPortfolioWindow::NewWithTickers({Known("BBB"), Known("CCC"), Known("AAA")});
+    ASSERT_NE(window, nullptr);
+    Settle(window);
+    // Descending by ticker, the middle row selected.
+    window->GetBrowser().SetSortOrder(false);
+    window->BrowserStateChanged(true);
+    window->GetBrowser().SelectItem(2, false);
+    ASSERT_TRUE(window->SaveAs(BCFString("Desk"), mFolder, false, false));
+    const fs::path file = mFolder / "Desk";
+    ASSERT_TRUE(fs::exists(file)) << "saved as " << window->GetFileName().ToUTF8();
+    BWindowController::CloseAllWindows();
+    test::FlushDeferredDeletes();
+    ASSERT_TRUE(Windows().empty());
+
+    ASSERT_TRUE(CPortfolioWindow::OpenWindow(&file));
+    CPortfolioWindow* reopened = Newest();
+    ASSERT_NE(reopened, nullptr);
+    Settle(reopened);
+    EXPECT_EQ(Tickers(reopened), (std::vector<std::string>{"CCC", "BBB", "AAA"}));
+    EXPECT_EQ(ColumnTitles(reopened), (std::vector<std::string>{"Ticker", "Type", "Name", "Close", "Records"}));
+    EXPECT_TRUE(reopened->GetSheet().sortKeys.IsDescendingAt(0));
+    EXPECT_EQ(reopened->GetBrowser().GetSelectedItems(), (std::vector<DataBrowserItemID>{2}));
+    EXPECT_FALSE(reopened->HasUnsavedChanges());
+    // Opened again: the same window comes to the front.
+    ASSERT_TRUE(CPortfolioWindow::OpenWindow(&file));
+    EXPECT_EQ(Windows().size(), 1u);
+}
+
+TEST_F(PortfolioWindowTest, DamagedFileGivesAnAlertAndAnUntitledEmptyWindow)
+{
+    const fs::path file = mFolder / "Broken";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "VXLp but not a portfolio at all";
+    }
+    ASSERT_TRUE(CPortfolioWindow::OpenWindow(&file));
+    CPortfolioWindow* window = Newest();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(mAlerts.GetAlerts().size(), 1u);
+    EXPECT_TRUE(window->IsUntitled());
+    EXPECT_EQ(window->GetSheet().CountRealRows(), 0);
+    EXPECT_EQ(ColumnTitles(window).size(), 5u);
+}
+
+TEST_F(PortfolioWindowTest, RowsAsTextInDisplayOrderWithSummaryLines)
+{
+    CPortfolioWindow* window = CPortfolioWindow::NewWithTickers({Known("BBB"), Known("AAA")});
+    ASSERT_NE(window, nullptr);
+    window->GetDocument().header.showAveragesRow = 1;
+    window->RebuildSummaryRows();
+    Settle(window);
+    const std::string text = window->GetRowsAsText().ToUTF8();
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    EXPECT_EQ(text.rfind("Ticker\tType\tName\tClose\tRecords\r\rAAA\t", 0), 0u) << text;
+    EXPECT_NE(text.find("\rBBB\t"), std::string::npos);
+    EXPECT_NE(text.find("\r\rTotals\t"), std::string::npos) << text;
+    EXPECT_NE(text.find("\rAvg\t"), std::string::npos) << text;
+    EXPECT_LT(text.find("BBB"), text.find("Totals"));
+}
+
+TEST_F(PortfolioWindowTest, ClosingDuringAComputationEndsTheTaskFirst)
+{
+    std::vector<CTickerID> many;
+    for (int i = 0; i < 120; ++i)
+        many.push_back(Known(("T" + std::to_string(i)).c_str(), 1 + i));
+    CPortfolioWindow* window = CPortfolioWindow::NewWithTickers(many);
+    ASSERT_NE(window, nullptr);
+    window->DrainCellEngineResponses();
+    BWindowController::CloseAllWindows();
+    test::FlushDeferredDeletes();
+    EXPECT_TRUE(Windows().empty());
+}
+
+TEST_F(PortfolioWindowTest, Screenshot)
+{
+    CPortfolioWindow* window = CPortfolioWindow::NewWithTickers(KnownTickers({"MSFT", "AAPL", "IBM"}));
+    ASSERT_NE(window, nullptr);
+    window->GetDocument().header.showAveragesRow = 1;
+    window->RebuildSummaryRows();
+    Settle(window);
+    QWidget* widget = window->GetWindowRef();
+    widget->resize(640, 240);
+    const QImage shot = widget->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    const char* dir = std::getenv("VEXIL_TEST_ARTEFACTS");
+    const fs::path out = fs::path(dir != nullptr ? dir : fs::temp_directory_path().string()) / "portfolio-window.png";
+    EXPECT_TRUE(shot.save(QString::fromStdString(out.string())));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PortfolioWindowTest, ARenamedTickerIsReplacedOnOpeningAndMarksTheDocumentModified)
+{
+    CPortfolioWindow* window = CPortfolioWindow::NewWithTickers({Known("OLD"), Known("KEEP")});
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->SaveAs(BCFString("Renamed"), mFolder, false, false));
+    BWindowController::CloseAllWindows();
+    test::FlushDeferredDeletes();
+    // The quote database moved OLD to NEW meanwhile.
+    const CTickerID renamed = Known("NEW");
+    CVadovuRurozeDB::GetVadovuRurozeDB().RemoveTicker(test::PortfolioTicker("OLD"));
+    CTickerChangesDB::GetTickerChangesDB().RecordTickerChange(test::PortfolioTicker("OLD"), renamed);
+    const fs::path file = mFolder / "Renamed";
+    ASSERT_TRUE(CPortfolioWindow::OpenWindow(&file));
+    CPortfolioWindow* reopened = Newest();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(Tickers(reopened), (std::vector<std::string>{"KEEP", "NEW"}));
+    EXPECT_TRUE(reopened->HasUnsavedChanges());
+}
+
+TEST_F(PortfolioWindowTest, ItsFileGoneAnUnmodifiedWindowClosesAModifiedOneStaysUntitled)
+{
+    for (bool modified : {false, true}) {
+        CPortfolioWindow* window = CPortfolioWindow::NewWithTickers({Known(modified ? "KEPT" : "GONE")});
+        ASSERT_NE(window, nullptr);
+        const BCFString name = BCFString::FromUTF8(modified ? "Kept" : "Gone");
+        ASSERT_TRUE(window->SaveAs(name, mFolder, false, false));
+        window->SetModified(modified);
+        fs::remove(mFolder / name.ToUTF8());
+        EXPECT_NO_THROW(BCarbonEvent::SendSimpleToApplication(FourCharCode("PtDB")));
+        test::FlushDeferredDeletes();
+        QCoreApplication::processEvents();
+        test::FlushDeferredDeletes();
+        const auto windows = Windows();
+        const bool open = std::find(windows.begin(), windows.end(), window) != windows.end();
+        EXPECT_EQ(open, modified) << modified;
+        if (open) {
+            EXPECT_TRUE(window->IsUntitled());
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PortfolioWindowTest, ACustomIndicatorChangeRecomputesTheDocumentColumnsOnly)
+{
+    CPortfolioWindow* window = CPortfolioWindow::NewWithTickers({Known("AAA")});
+    ASSERT_NE(window, nullptr);
+    CPortfolioColRec indicator(kPortfolioKindCustomIndicator, BCFString("Ind"));
+    indicator.strings[0] = BCFString("Missing");
+    int32_t slot = 0;
+    window->AddColumnToWindow(indicator, slot, nullptr, true);
+    Settle(window);
+    const CPortfolioCells& cells = *window->GetSheet().rowRecs[0].cells;
+    ASSERT_EQ(cells[size_t(slot)].computed, 1);
+    BCarbonEvent::SendSimpleToApplication(FourCharCode("InDB"));
+    EXPECT_EQ(cells[size_t(slot)].computed, 0);
+    EXPECT_EQ(cells[3].computed, 1);    // Close
+    Settle(window);
+    EXPECT_EQ(cells[size_t(slot)].computed, 1);
+}
+
+} // namespace
