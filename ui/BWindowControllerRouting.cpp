@@ -3,9 +3,11 @@
 
 #include "ui/BWindowController.h"
 
+#include "foundation/BException.h"
 #include "ui/BAutoLayout.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BControl.h"
+#include "ui/BHIView.h"
 #include "ui/QtEventTarget.h"
 #include "ui/QtKeyCodes.h"
 #include "ui/WindowEventBridge.h"
@@ -273,7 +275,13 @@ void BWindowController::InstallEventHandlers(bool install)
 
 void BWindowController::ConnectCommandButton(int32_t id, OSType command)
 {
-    auto* button = qobject_cast<QAbstractButton*>(BControl(id, mWindow).GetControlRef());
+    QAbstractButton* button = nullptr;
+    try {
+        button = qobject_cast<QAbstractButton*>(BHIView::FindByID(mWindow, id).GetViewRef());
+    } catch (const BException& e) {
+        if (e.GetCode() != errUnknownControl)
+            throw;
+    }
     if (button == nullptr)
         return;
     // The button goes with the window, and the window with this controller.

@@ -2,6 +2,8 @@
 
 #include "tests/foundation/TestEnvironment.h"
 #include "tests/ui/WindowControllerTestSupport.h"
+#include "foundation/MacTypes.h"
+#include "ui/BCarbonEvent.h"
 #include "ui/BControl.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BWindowController.h"
@@ -13,6 +15,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <vector>
 
 using namespace vexil;
 
@@ -142,6 +146,30 @@ TEST_F(WindowHandOverTest, UnknownFormOrMissingWindowChangesNothing)
     FormController windowless("First", nullptr);
     EXPECT_FALSE(HandOverWindow(&windowless, unknown));
     EXPECT_FALSE(HandOverWindow(nullptr, unknown));
+}
+
+// The "First" form's window that records the commands it is sent.
+class CommandRecorder : public FormController
+{
+public:
+    CommandRecorder() : FormController("First", nullptr) {}
+    OSStatus ProcessCommand(BCarbonEvent, const HICommand& command) override
+    {
+        received.push_back(command.commandID);
+        return 0;
+    }
+
+    std::vector<OSType> received;
+};
+
+TEST_F(WindowHandOverTest, CommandButtonSendsItsCommandAndAMissingButtonIsIgnored)
+{
+    auto* controller = new CommandRecorder();
+    controller->Open();
+    EXPECT_NO_THROW(controller->ConnectCommandButton(999, FourCharCode("Miss")));
+    controller->ConnectCommandButton(kFirstControl, FourCharCode("GoGo"));
+    controller->GetWindowRef()->findChild<QPushButton*>()->click();
+    EXPECT_EQ(controller->received, std::vector<OSType>{FourCharCode("GoGo")});
 }
 
 } // namespace
