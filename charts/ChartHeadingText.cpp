@@ -1,7 +1,9 @@
 #include "charts/ChartHeadingText.h"
 
+#include "charts/ChartPaneLayout.h"
 #include "foundation/CommonStrings.h"
 #include "foundation/TextMeasurer.h"
+#include "quotes/CQuoteLineSeries.h"
 
 namespace vexil {
 namespace {
@@ -16,6 +18,26 @@ bool HasValidDates(const ChartHeadingQuotes& q)
 }
 
 } // namespace
+
+void SetChartHeadingQuotes(ChartHeadingQuotes& quotes, const CQuoteLineSeries& series, int32_t first, int32_t last,
+                           int16_t barsBack, uint8_t switches)
+{
+    quotes.firstDate = BDate();
+    quotes.lastDate = BDate();
+    quotes.close = BPrice();
+    quotes.change = BPrice();
+    const int32_t count = series.GetCount();
+    if (first < 0 || last < first || last >= count)
+        return;
+    const int32_t bar = ChartHeadingDataBar(count, last, barsBack);
+    if (bar < 0)
+        return;
+    quotes.firstDate = BDate(series[first].date);
+    quotes.lastDate = BDate(series[(switches & kHeadingCloseAtLastDataBar) ? bar : last].date);
+    quotes.close = series[bar].close;
+    if (bar > 0)
+        quotes.change = series[bar].close - series[bar - 1].close;
+}
 
 BCFString BuildChartMainHeadingText(uint8_t switches, const ChartHeadingQuotes& q)
 {

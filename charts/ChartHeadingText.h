@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+class CQuoteLineSeries;
+
 namespace vexil {
 
 class TextMeasurer;
@@ -39,6 +41,13 @@ struct ChartHeadingQuotes
     int16_t decimals = 3;
     BCFString chartText;
 };
+
+// The dates, close and change of the visible bars first..last: the last date and
+// the close are those of the last bar before the bars left out at the end when
+// kHeadingCloseAtLastDataBar is set (the close always). All cleared when the range
+// is not one of the series or every line is left out.
+void SetChartHeadingQuotes(ChartHeadingQuotes& quotes, const CQuoteLineSeries& series, int32_t first, int32_t last,
+                           int16_t barsBack, uint8_t switches);
 
 // The heading for those switches; a chart without a ticker asks for one instead.
 BCFString BuildChartMainHeadingText(uint8_t switches, const ChartHeadingQuotes& quotes);

@@ -67,6 +67,38 @@ TEST_F(ChartHeadingTextTest, FittingDropsPartsInOrder)
     EXPECT_EQ(FitChartMainHeadingText(1.0f, 0x3F, q, measurer, font).switches, 0x09);   // bit 3 stays
 }
 
+TEST_F(ChartHeadingTextTest, QuotesOfTheVisibleBars)
+{
+    const CQuoteLineSeries series = SeriesOfCloses({10, 11, 13, 12, 15});
+    struct Case { int32_t first, last; int16_t barsBack; uint8_t switches; int32_t lastDateBar; double close, change; };
+    const Case cases[] = {
+        {1, 4, 0, 0x3F, 4, 15, 3},
+        {1, 4, 2, 0x37, 4, 13, 2},    // the close before the two bars left out
+        {1, 4, 2, 0x08, 2, 13, 2},    // and its date with the switch
+        {0, 4, 4, 0x08, 0, 10, 0},    // the first line has no change
+    };
+    for (const Case& c : cases)
+    {
+        ChartHeadingQuotes q;
+        SetChartHeadingQuotes(q, series, c.first, c.last, c.barsBack, c.switches);
+        EXPECT_EQ(q.firstDate.GetSeconds(), series[c.first].date) << c.barsBack;
+        EXPECT_EQ(q.lastDate.GetSeconds(), series[c.lastDateBar].date) << c.barsBack;
+        EXPECT_EQ(q.close, BPrice::FromDouble(c.close)) << c.barsBack;
+        EXPECT_EQ(q.change, BPrice::FromDouble(c.change)) << c.barsBack;
+    }
+    // every line left out, or no visible range: nothing to show
+    for (int16_t barsBack : {int16_t(5), int16_t(9)})
+    {
+        ChartHeadingQuotes q = Quotes("ibm");
+        SetChartHeadingQuotes(q, series, 0, 4, barsBack, 0x3F);
+        EXPECT_EQ(q.firstDate.GetSeconds(), 0u);
+        EXPECT_EQ(q.close, BPrice());
+    }
+    ChartHeadingQuotes q = Quotes("ibm");
+    SetChartHeadingQuotes(q, series, -1, -2, 0, 0x3F);
+    EXPECT_EQ(q.lastDate.GetSeconds(), 0u);
+}
+
 TEST_F(ChartHeadingTextTest, BusyPulse)
 {
     struct Case { uint32_t now, stamp; float alpha; };
