@@ -2,9 +2,11 @@
 
 #include "charts/CChartPaneRec.h"
 #include "charts/CChartXAxisRec.h"
+#include "charts/ChartXAxisLayout.h"
 #include "quotes/CQuoteLineSeries.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vexil {
 
@@ -213,6 +215,47 @@ int32_t ChartHeadingDataBar(int32_t count, int32_t lastVisible, int16_t barsBack
     if (b >= count - barsBack)
         b = count - barsBack - 1;
     return b;
+}
+
+int16_t ChartDateAxisHeight(float textHeight)
+{
+    return int16_t(2.0f * std::roundf(textHeight + 0.5f) + 2.0f);
+}
+
+int32_t ChartBarOffsetAtX(std::span<const float> positions, int16_t barSpacing, float x, int32_t first,
+                          int32_t last, bool clamp)
+{
+    int32_t offset = FindNearestXPosition(positions, barSpacing, x);
+    if (offset >= 0 && clamp && int64_t(first) + offset > last)
+        offset = last - first;
+    return offset;
+}
+
+BPrice SnapChartValue(BPrice value, double scale, std::span<const BPrice> barValues)
+{
+    if (scale == 0.0)
+        return value;
+    const double pixel = std::fabs(1.0 / scale);
+    for (BPrice candidate : barValues)
+        if (std::fabs((candidate - value).GetDouble()) < pixel)
+            return candidate;
+    // Steps in the price's scaled units: 0.0001, 0.00025 and 0.0005 times 10^k.
+    const double pixelScaled = pixel * BPrice::kScale;
+    double factor = 1.0;
+    double step = 0;
+    while (step == 0 && std::isfinite(pixelScaled))
+    {
+        for (double base : {10.0, 25.0, 50.0})
+            if (base * factor > pixelScaled)
+            {
+                step = base * factor;
+                break;
+            }
+        factor *= 10.0;
+    }
+    if (step == 0)
+        return value;
+    return BPrice::FromScaled(std::floor(value.GetScaled() / step) * step);
 }
 
 } // namespace vexil

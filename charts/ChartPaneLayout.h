@@ -6,6 +6,7 @@
 // y grows downwards; the chart view applies the results to its sub-views.
 
 #include "charts/TextItemGeometry.h"
+#include "foundation/BPrice.h"
 
 #include <cstdint>
 #include <span>
@@ -94,5 +95,19 @@ ChartScrollRange ComputeChartScrollRange(int32_t count, int32_t first, int32_t l
 // The bar whose close the heading shows: the last visible bar, or the last line
 // before the bars left out at the end; -1 when no line remains before them.
 int32_t ChartHeadingDataBar(int32_t count, int32_t lastVisible, int16_t barsBack);
+
+// Height of the date axis for the text height of its labels: 2 x round(m + 0.5) + 2.
+int16_t ChartDateAxisHeight(float textHeight);
+
+// Offset from the first visible bar of the bar nearest x; -1 without positions. With
+// clamp an offset past the last visible bar becomes the last one's.
+int32_t ChartBarOffsetAtX(std::span<const float> positions, int16_t barSpacing, float x, int32_t first,
+                          int32_t last, bool clamp);
+
+// The value a pointer at value picks with scale pixels per unit: a plotted value of
+// the bar under it when one lies within a pixel, else value rounded down to the
+// smallest step of 1, 2.5 or 5 times a power of ten that is wider than a pixel.
+// A scale of 0 leaves the value as it is.
+BPrice SnapChartValue(BPrice value, double scale, std::span<const BPrice> barValues);
 
 } // namespace vexil

@@ -169,5 +169,34 @@ TEST(ChartPaneLayoutTest, ScrollBarAndHeadingBar)
     EXPECT_EQ(ChartHeadingDataBar(5, 4, 5), -1);
 }
 
+TEST(ChartPaneLayoutTest, PointsToBarsAndValues)
+{
+    EXPECT_EQ(ChartDateAxisHeight(11.0f), 26);   // 2 x round(11.5) + 2
+    EXPECT_EQ(ChartDateAxisHeight(10.2f), 24);
+
+    const std::vector<float> positions = {5.0f, 9.0f, 13.0f, 17.0f};
+    EXPECT_EQ(ChartBarOffsetAtX(positions, 4, 10.0f, 20, 23, true), 1);
+    EXPECT_EQ(ChartBarOffsetAtX(positions, 4, 40.0f, 20, 23, false), 3);
+    EXPECT_EQ(ChartBarOffsetAtX(positions, 4, 40.0f, 20, 22, true), 2);
+    EXPECT_EQ(ChartBarOffsetAtX({}, 4, 10.0f, 20, 23, true), -1);
+
+    const BPrice close = BPrice::FromDouble(12.34);
+    const std::vector<BPrice> atBar = {BPrice::FromDouble(20.0), close};
+    struct Case { double value, scale; bool withBar; double snapped; };
+    const Case cases[] = {
+        {12.342, 1.0 / 0.003, true, 12.34},     // within a pixel of the close
+        {12.349, 1.0 / 0.003, false, 12.345},   // a pixel of 0.003: steps of 0.005
+        {12.3491, 1.0 / 0.0002, false, 12.349},   // steps of 0.00025
+        {-1.2, 1.0 / 3.0, false, -5.0},         // towards minus infinity
+        {7.77, 0.0, true, 7.77},                // no scale: unchanged
+    };
+    for (const Case& c : cases)
+    {
+        const std::span<const BPrice> values = c.withBar ? std::span<const BPrice>(atBar) : std::span<const BPrice>();
+        EXPECT_EQ(SnapChartValue(BPrice::FromDouble(c.value), c.scale, values), BPrice::FromDouble(c.snapped))
+            << c.value << " " << c.scale;
+    }
+}
+
 } // namespace
 } // namespace vexil::test
