@@ -6,10 +6,14 @@
 #include "tests/quotes/QuoteDatabaseFixture.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "textimport/UTISettingsForm.h"
+#include "textimport/ui/CSkipLinesDialog.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BNibRegistry.h"
 
 #include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
 
 #include <string>
 
@@ -164,6 +168,29 @@ TEST_F(SettingsWindowTest, DeletingTheUsedHolidayFileClearsTheFilterInOneUndoabl
     window.Undo(true);
     EXPECT_TRUE(Stored().filterHolidays);
     EXPECT_EQ(Stored().holidayFileName.ToUTF8(), "nyse");
+}
+
+TEST_F(SettingsWindowTest, SkipLinesSheetResultAndSetDefaultAreUndoableSteps)
+{
+    AddEntry(CUTISettingsRec());
+    CUTISettingsWindow& window = OpenOnEntry();
+    HICommand command{};
+    command.commandID = kSkipLinesSheetKind;
+    window.ProcessCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), command);
+    BWindowController* sheet = window.GetChildSheet();
+    ASSERT_NE(sheet, nullptr);
+    BControl(1001, sheet->GetWindowRef()).SetValue(1, false);
+    QTest::mouseClick(sheet->GetWindowRef()->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+    FlushDeferredDeletes();
+    ASSERT_EQ(Steps(window), 1);
+    EXPECT_TRUE(Stored().skipSpecificLines);
+    EXPECT_TRUE(Stored().skipRules.skipShorter);
+
+    command.commandID = FourCharCode("MkDf");
+    window.ProcessCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), command);
+    EXPECT_EQ(CUTISpecsDB::GetDB().GetDefaultName().ToUTF8(), "Daily");
+    window.Undo(true);
+    EXPECT_EQ(CUTISpecsDB::GetDB().GetDefaultName().GetLength(), 0);
 }
 
 } // namespace
