@@ -1,5 +1,6 @@
 #include "textimport/ui/CUTISettingsWindow.h"
 
+#include "app/ui/FileDBEditorToolbar.h"
 #include "app/ui/FormWindows.h"
 #include "foundation/BException.h"
 #include "quotes/CHolidaysDB.h"
@@ -27,6 +28,7 @@ constexpr std::array<int32_t, 6> kBoxIDs{kUTIFormReplaceNames, kUTIFormSkipLines
 constexpr std::array<int32_t, 4> kGroupIDs{2400, 2100, 2200, 2300};
 constexpr int32_t kNoSelectionText = 2800;
 constexpr OSType kSetDefaultCommand = FourCharCode("MkDf");
+constexpr int32_t kSetDefaultLabel = 110034;
 
 void SetMenu(BPopupMenu& popup, const MenuModel& model, int32_t selected)
 {
@@ -137,6 +139,11 @@ void CUTISettingsWindow::SetWidgets()
     SetMenu(mHolidayFiles, BuildHolidayFilesMenu(false, true), 1);
     SetMenu(mMappingFiles, BuildMappingFilesMenu(false, true), 1);
     CFileDBEditorWindow::SetWidgets();
+    AttachToolbar({{"utisettings", kNewLabel, FourCharCode("NewF")},
+                   {"ustisettings_duplicate", kDuplicateLabel, FourCharCode("Dupf")},
+                   {"utisettings_setdefault", kSetDefaultLabel, kSetDefaultCommand},
+                   {"delete_italic_x", kDeleteLabel, FourCharCode("DelF")}},
+                  {}, false);
     UpdateSettingsForm();
 }
 

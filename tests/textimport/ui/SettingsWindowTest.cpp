@@ -9,6 +9,7 @@
 #include "textimport/ui/CSkipLinesDialog.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BNibRegistry.h"
+#include "ui/BToolbarItemView.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,27 @@ TEST_F(SettingsWindowTest, DeletingTheUsedHolidayFileClearsTheFilterInOneUndoabl
     window.Undo(true);
     EXPECT_TRUE(Stored().filterHolidays);
     EXPECT_EQ(Stored().holidayFileName.ToUTF8(), "nyse");
+}
+
+TEST_F(SettingsWindowTest, TheFormShowsOnlyWhileOneEntryIsSelected)
+{
+    AddEntry(CUTISettingsRec());
+    CUTISpecsDBRec other;
+    other.name = BCFString("Weekly");
+    CUTISpecsDB::GetDB().AddSettings(other, false);
+    CUTISettingsWindow& window = OpenOnEntry();
+    EXPECT_TRUE(ControlOf(window, 2400).IsVisible());
+    EXPECT_FALSE(ControlOf(window, 2800).IsVisible());
+    EXPECT_TRUE(window.GetToolbar().FindItem(FourCharCode("MkDf"))->IsActive());
+
+    window.SelectFiles(BVector<BCFStringMut>({BCFStringMut("Daily"), BCFStringMut("Weekly")}, 1), false);
+    window.UpdateSettingsForm();
+    for (const int32_t group : {2400, 2100, 2200, 2300})
+        EXPECT_FALSE(ControlOf(window, group).IsVisible()) << group;
+    EXPECT_TRUE(ControlOf(window, 2800).IsVisible());
+    EXPECT_FALSE(window.GetToolbar().FindItem(FourCharCode("MkDf"))->IsActive());
+    EXPECT_FALSE(window.GetToolbar().FindItem(FourCharCode("Dupf"))->IsActive());
+    EXPECT_TRUE(window.GetToolbar().FindItem(FourCharCode("DelF"))->IsActive());
 }
 
 TEST_F(SettingsWindowTest, SkipLinesSheetResultAndSetDefaultAreUndoableSteps)
