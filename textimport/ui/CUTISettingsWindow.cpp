@@ -120,6 +120,8 @@ void CUTISettingsWindow::DefineWidgets()
     for (size_t i = 0; i < kGroupIDs.size(); ++i)
         mGroups[i].AttachByID(kGroupIDs[i], window);
     mNoSelectionText.AttachByID(kNoSelectionText, window);
+    ConnectCommandButton(kUTIFormSkipLinesButton, kSkipLinesSheetKind);
+    ConnectCommandButton(kUTIFormAdjustButton, kAdjustFieldsSheetKind);
 }
 
 void CUTISettingsWindow::SetWidgets()
@@ -294,10 +296,14 @@ OSStatus CUTISettingsWindow::ProcessCommand(BCarbonEvent event, const HICommand&
         AddAction(new CSetDefaultUTISettingsFileAction(this), false, false);
         return 0;
     case kSkipLinesSheetKind:
+        if (mSelectedName.GetLength() == 0)
+            return eventNotHandledErr;
         mSkipResult.reset();
         SetChildSheet(new CSkipLinesDialog(GetWindowRef(), mFormSettings.skipRules, &mSkipResult));
         return 0;
     case kAdjustFieldsSheetKind:
+        if (mSelectedName.GetLength() == 0)
+            return eventNotHandledErr;
         mAdjustResult.reset();
         SetChildSheet(new CAdjustFieldsDialog(GetWindowRef(), mFormSettings.adjustments, &mAdjustResult));
         return 0;

@@ -194,11 +194,17 @@ TEST_F(SettingsWindowTest, TheFormShowsOnlyWhileOneEntryIsSelected)
 
 TEST_F(SettingsWindowTest, SkipLinesSheetResultAndSetDefaultAreUndoableSteps)
 {
-    AddEntry(CUTISettingsRec());
+    CUTISettingsRec settings;
+    settings.skipSpecificLines = true;
+    AddEntry(settings);
     CUTISettingsWindow& window = OpenOnEntry();
-    HICommand command{};
-    command.commandID = kSkipLinesSheetKind;
-    window.ProcessCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), command);
+    QPushButton* lines = nullptr;
+    for (QPushButton* button : window.GetWindowRef()->findChildren<QPushButton*>())
+        if (button->property("controlId").toInt() == kUTIFormSkipLinesButton)
+            lines = button;
+    ASSERT_NE(lines, nullptr);
+    EXPECT_TRUE(lines->isEnabled());
+    QTest::mouseClick(lines, Qt::LeftButton);
     BWindowController* sheet = window.GetChildSheet();
     ASSERT_NE(sheet, nullptr);
     BControl(1001, sheet->GetWindowRef()).SetValue(1, false);
@@ -208,6 +214,7 @@ TEST_F(SettingsWindowTest, SkipLinesSheetResultAndSetDefaultAreUndoableSteps)
     EXPECT_TRUE(Stored().skipSpecificLines);
     EXPECT_TRUE(Stored().skipRules.skipShorter);
 
+    HICommand command{};
     command.commandID = FourCharCode("MkDf");
     window.ProcessCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), command);
     EXPECT_EQ(CUTISpecsDB::GetDB().GetDefaultName().ToUTF8(), "Daily");
