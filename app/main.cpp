@@ -9,6 +9,7 @@
 #include "app/ui/CFileBrowserWindow.h"
 #include "quotes/ui/CHolidaysWindow.h"
 #include "quotes/ui/CMappingsWindow.h"
+#include "textimport/ui/CUTISettingsWindow.h"
 #include "app/InstanceServer.h"
 #include "app/MainNib.h"
 #include "app/SystemTestHooks.h"
@@ -44,7 +45,7 @@ void RegisterFileBrowserHooks()
     }
 }
 
-// The holidays and mappings editors open through the tool-window commands.
+// The holidays, mappings and import settings editors open through the tool-window commands.
 void RegisterQuoteToolWindows()
 {
     using namespace vexil;
@@ -54,6 +55,9 @@ void RegisterQuoteToolWindows()
                        [] { CHolidaysWindow::ShowHolidaysWindow(); });
     SetApplicationHook(std::string(hook::kShowToolWindowPrefix) + "MAPS",
                        [] { CMappingsWindow::ShowMappingsWindow(); });
+    CUTISettingsWindow::Register();
+    SetApplicationHook(std::string(hook::kShowToolWindowPrefix) + "UTIS",
+                       [] { CUTISettingsWindow::ShowUTISettingsWindow(); });
 }
 } // namespace
 

@@ -57,18 +57,22 @@ void CFileDBEditorWindow::AddTextColumn(BBrowser& list, DataBrowserPropertyID co
 void CFileDBEditorWindow::DefineWidgets()
 {
     mFileList.AttachByID(mFileListID, GetWindowRef());
-    GetItemList().AttachByID(mItemListID, GetWindowRef());
+    if (HasItemList())
+        GetItemList().AttachByID(mItemListID, GetWindowRef());
 }
 
 void CFileDBEditorWindow::SetWidgets()
 {
     AddTextColumn(mFileList, kFileDBColumnA, 150, "Name");
-    AddItemColumns();
     SetUpList(mFileList);
-    SetUpList(GetItemList());
     mFileList.SetAllColumnsEditable(true);
     GetCustomDrawInfo(mFileList, mFileDrawInfo);
-    GetCustomDrawInfo(GetItemList(), mItemDrawInfo);
+    if (HasItemList())
+    {
+        AddItemColumns();
+        SetUpList(GetItemList());
+        GetCustomDrawInfo(GetItemList(), mItemDrawInfo);
+    }
 
     RebuildFileList();
     RebuildItemList();
@@ -80,10 +84,13 @@ void CFileDBEditorWindow::SetWidgets()
     else
         mFileList.SetSortProperty(kFileDBColumnA);
     const BCFString itemState = PrefKey(mItemPrefix) + BCFString("UserState");
-    if (BUPrefs::CopyValue(itemState, state) && state)
-        GetItemList().SetUserState(*state);
-    else
-        GetItemList().SetSortProperty(kFileDBColumnA);
+    if (HasItemList())
+    {
+        if (BUPrefs::CopyValue(itemState, state) && state)
+            GetItemList().SetUserState(*state);
+        else
+            GetItemList().SetSortProperty(kFileDBColumnA);
+    }
     BVector<BCFStringMut> names(1);
     if (BUPrefs::LoadStringMutArray(PrefKey("FilesDBSelection"), names))
     {
@@ -97,10 +104,11 @@ void CFileDBEditorWindow::SetWidgets()
     uint32_t top = 0;
     if (BUPrefs::LoadULong(PrefKey("FilesDBVertScroll"), top))
         mFileList.SetScrollPosition(top, 0);
-    if (BUPrefs::LoadULong(PrefKey(mItemPrefix) + BCFString("VertScroll"), top))
+    if (HasItemList() && BUPrefs::LoadULong(PrefKey(mItemPrefix) + BCFString("VertScroll"), top))
         GetItemList().SetScrollPosition(top, 0);
     mFileList.FitColumnsToWidth();
-    GetItemList().FitColumnsToWidth();
+    if (HasItemList())
+        GetItemList().FitColumnsToWidth();
     AddWindowFrameworkKind(FourCharCode("BrCl"));
     UpdateToolbarButtons();
 }
@@ -115,11 +123,13 @@ void CFileDBEditorWindow::SavePreferences()
 {
     const PrefValue fileState = mFileList.GetUserState();
     BUPrefs::SaveValue(PrefKey("FilesDBUserState"), fileState);
-    BUPrefs::SaveValue(PrefKey(mItemPrefix) + BCFString("UserState"), GetItemList().GetUserState());
     BUPrefs::SaveStringMutArray(PrefKey("FilesDBSelection"), SelectedFileNames());
+    BUPrefs::SaveULong(PrefKey("FilesDBVertScroll"), mFileList.GetScrollTop());
+    if (!HasItemList())
+        return;
+    BUPrefs::SaveValue(PrefKey(mItemPrefix) + BCFString("UserState"), GetItemList().GetUserState());
     SaveItemSelection(PrefKey(mItemPrefix) + BCFString("Selection"));
     BUPrefs::SaveBoolean(PrefKey("FilesDBHasFocus"), mFileListFocused);
-    BUPrefs::SaveULong(PrefKey("FilesDBVertScroll"), mFileList.GetScrollTop());
     BUPrefs::SaveULong(PrefKey(mItemPrefix) + BCFString("VertScroll"), GetItemList().GetScrollTop());
 }
 
@@ -133,8 +143,8 @@ OSStatus CFileDBEditorWindow::DoWindowClosed(BCarbonEvent event)
 
 void CFileDBEditorWindow::FocusList(bool fileList)
 {
-    mFileListFocused = fileList;
-    if (fileList)
+    mFileListFocused = fileList || !HasItemList();
+    if (mFileListFocused)
         mFileList.SetFocus(1);
     else
         GetItemList().SetFocus(1);

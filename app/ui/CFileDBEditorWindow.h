@@ -36,6 +36,8 @@ class CFileDBEditorWindow : public BWindowController
 public:
     // table: the window's codes and texts; autosave: the preference prefix;
     // itemPrefix: the item list's preference infix ("HolidaysDB", "MapRecsDB").
+    // itemListID 0: a window of files only; its item list stays unbound and the file
+    // list keeps the focus.
     CFileDBEditorWindow(const vexil::FileDBEditorTable& table, const char* autosave, const char* itemPrefix,
                         int32_t fileListID, int32_t itemListID);
 
@@ -50,6 +52,7 @@ public:
     TBrowser<BCFStringMut>& GetFileList() { return mFileList; }
     virtual BBrowser& GetItemList() = 0;
     bool FileListHasFocus() const { return mFileListFocused; }
+    bool HasItemList() const { return mItemListID != 0; }
     const BCFStringMut& GetShownFile() const { return mShownFile; }
     bool IsRefreshPending() const { return mPendingRefresh; }
     // Ends the edit of either list (the file list first), dropping the typed text with

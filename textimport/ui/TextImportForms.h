@@ -1,9 +1,9 @@
 #pragma once
-// The interface file "Adjust Fields" of the import settings sheets. Main thread only.
+// The interface files "Adjust Fields" and "Skip Lines" of the import settings sheets. Main thread only.
 
 namespace vexil {
 
-// Registers the file with the interface-file registry (again: replaces the opener).
+// Registers the files with the interface-file registry (again: replaces the opener).
 void RegisterTextImportForms();
 
 } // namespace vexil

@@ -1,0 +1,226 @@
+#include "textimport/ui/CUTISettingsWindow.h"
+
+#include "foundation/AlertSeam.h"
+#include "quotes/CHolidaysDB.h"
+#include "quotes/CTickerMappingDB.h"
+#include "tests/quotes/QuoteDatabaseFixture.h"
+#include "tests/ui/WindowControllerTestSupport.h"
+#include "textimport/UTISettingsForm.h"
+#include "textimport/ui/CSkipLinesDialog.h"
+#include "ui/BCarbonEvent.h"
+#include "ui/BNibRegistry.h"
+#include "ui/BToolbarItemView.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+
+#include <string>
+
+namespace vexil::test {
+namespace {
+
+class SettingsWindowTest : public QuoteDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        QuoteDatabaseTest::SetUp();
+        EnsureApplication();
+        SetAlertSeam(&mAlerts);
+        RegisterFrameworkNibs();
+    }
+    void TearDown() override
+    {
+        BWindowController::CloseAllWindows();
+        FlushDeferredDeletes();
+        CUTISpecsDB::DeleteDB();
+        SetAlertSeam(nullptr);
+        QuoteDatabaseTest::TearDown();
+    }
+
+    static void AddEntry(const CUTISettingsRec& settings)
+    {
+        CUTISpecsDBRec entry;
+        entry.name = BCFString("Daily");
+        entry.settings = settings;
+        CUTISpecsDB::GetDB().AddSettings(entry, false);
+    }
+    CUTISettingsWindow& OpenOnEntry()
+    {
+        CUTISettingsWindow& window = *CUTISettingsWindow::ShowUTISettingsWindow();
+        window.SelectFiles(BVector<BCFStringMut>({BCFStringMut("Daily")}, 1), false);
+        window.UpdateSettingsForm();
+        return window;
+    }
+    static BControl ControlOf(CUTISettingsWindow& window, int32_t id) { return BControl(id, window.GetWindowRef()); }
+    static void Hit(CUTISettingsWindow& window, int32_t id)
+    {
+        window.DoControlHitAndEdited(BCarbonEvent(kEventClassCommand, kEventCommandProcess),
+                                     ControlOf(window, id).GetControlRef());
+    }
+    static int32_t Steps(CUTISettingsWindow& window) { return window.GetActions().GetCount(); }
+    static CUTISettingsRec Stored() { return CUTISpecsDB::GetDB().GetSettings(BCFString("Daily")); }
+
+    RecordingAlertSeam mAlerts;
+};
+
+TEST_F(SettingsWindowTest, EachControlPostsOneEditStepAndAnUnchangedEditNone)
+{
+    CUTISettingsRec settings;
+    settings.autoDetect = false;
+    AddEntry(settings);
+    CUTISettingsWindow& window = OpenOnEntry();
+    ASSERT_EQ(window.GetSelectedName().ToUTF8(), "Daily");
+
+    // Nothing changed: no step.
+    Hit(window, kUTIFormFilterWeekends);
+    EXPECT_EQ(Steps(window), 0);
+
+    struct Case
+    {
+        int32_t control;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {kUTIFormAutoDetect, 1},        {kUTIFormFilterWeekends, 1}, {kUTIFormReplaceNames, 1},
+        {kUTIFormErrorAction, 2},       {kUTIFormDateFormat, 2},     {kUTIFormNumberFormat, 3},
+        {kUTIFormExistingDateAction, 1},
+    };
+    int32_t steps = 0;
+    for (const Case& c : cases)
+    {
+        ControlOf(window, c.control).SetValue(c.value, false);
+        Hit(window, c.control);
+        EXPECT_EQ(Steps(window), ++steps) << c.control;
+        EXPECT_EQ(window.GetActions()[steps - 1]->GetName().ToUTF8(), "Edit UTI Settings") << c.control;
+    }
+    window.GetFieldButton(3).SetMenuValue(4);
+    Hit(window, kUTIFormFirstField + 2);
+    EXPECT_EQ(Steps(window), ++steps);
+    const CUTISettingsRec stored = Stored();
+    EXPECT_TRUE(stored.autoDetect);
+    EXPECT_TRUE(stored.filterWeekends);
+    EXPECT_EQ(stored.errorAction, 1);
+    EXPECT_EQ(stored.numberFormat, 2);
+    EXPECT_EQ(stored.existingDateAction, 0);
+    EXPECT_EQ(stored.fields[2], 3);
+}
+
+TEST_F(SettingsWindowTest, AutoDetectMakesTheThirteenButtonsInactiveAndReadAuto)
+{
+    CUTISettingsRec settings;
+    settings.autoDetect = true;
+    AddEntry(settings);
+    CUTISettingsWindow& window = OpenOnEntry();
+    for (int32_t i = 0; i < 13; ++i)
+    {
+        EXPECT_FALSE(window.GetFieldButton(i).IsActive()) << i;
+        EXPECT_EQ(window.GetFieldButton(i).GetTitle().ToUTF8(), "Auto") << i;
+    }
+    ControlOf(window, kUTIFormAutoDetect).SetValue(0, false);
+    Hit(window, kUTIFormAutoDetect);
+    EXPECT_TRUE(window.GetFieldButton(5).IsActive());
+    EXPECT_NE(window.GetFieldButton(5).GetTitle().ToUTF8(), "Auto");
+}
+
+TEST_F(SettingsWindowTest, TickingAFileBoxTakesThePopUpsFileInTheSameStep)
+{
+    CHolidaysDB::GetHolidaysDB().AddHolidayFile(CHolidaysDBRec{BCFStringMut("NYSE"), {}}, false, nullptr, nullptr);
+    CTickerMappingDBRec mappings;
+    mappings.name = BCFString("Futures");
+    CTickerMappingDB::GetTickerMappingDB().AddMappingFile(mappings, false, nullptr, nullptr);
+    AddEntry(CUTISettingsRec());
+    CUTISettingsWindow& window = OpenOnEntry();
+
+    ControlOf(window, kUTIFormMapTickers).SetValue(1, false);
+    Hit(window, kUTIFormMapTickers);
+    ControlOf(window, kUTIFormFilterHolidays).SetValue(1, false);
+    Hit(window, kUTIFormFilterHolidays);
+    EXPECT_EQ(Steps(window), 2);
+    const CUTISettingsRec stored = Stored();
+    EXPECT_TRUE(stored.mapTickers);
+    EXPECT_EQ(stored.mappingFileName.ToUTF8(), "Futures");
+    EXPECT_TRUE(stored.filterHolidays);
+    EXPECT_EQ(stored.holidayFileName.ToUTF8(), "NYSE");
+}
+
+TEST_F(SettingsWindowTest, DeletingTheUsedHolidayFileClearsTheFilterInOneUndoableStep)
+{
+    CHolidaysDB::GetHolidaysDB().AddHolidayFile(CHolidaysDBRec{BCFStringMut("NYSE"), {}}, false, nullptr, nullptr);
+    CHolidaysDB::GetHolidaysDB().AddHolidayFile(CHolidaysDBRec{BCFStringMut("LSE"), {}}, false, nullptr, nullptr);
+    CUTISettingsRec settings;
+    settings.filterHolidays = true;
+    settings.holidayFileName = BCFString("nyse");
+    AddEntry(settings);
+    CUTISettingsWindow& window = OpenOnEntry();
+
+    // Another file going leaves the entry alone.
+    CHolidaysDB::GetHolidaysDB().RemoveHolidayFile(BCFString("LSE"));
+    EXPECT_EQ(Steps(window), 0);
+
+    CHolidaysDB::GetHolidaysDB().RemoveHolidayFile(BCFString("NYSE"));
+    ASSERT_EQ(Steps(window), 1);
+    EXPECT_FALSE(Stored().filterHolidays);
+    EXPECT_EQ(Stored().holidayFileName.GetLength(), 0);
+    EXPECT_FALSE(window.GetFormSettings().filterHolidays);
+
+    window.Undo(true);
+    EXPECT_TRUE(Stored().filterHolidays);
+    EXPECT_EQ(Stored().holidayFileName.ToUTF8(), "nyse");
+}
+
+TEST_F(SettingsWindowTest, TheFormShowsOnlyWhileOneEntryIsSelected)
+{
+    AddEntry(CUTISettingsRec());
+    CUTISpecsDBRec other;
+    other.name = BCFString("Weekly");
+    CUTISpecsDB::GetDB().AddSettings(other, false);
+    CUTISettingsWindow& window = OpenOnEntry();
+    EXPECT_TRUE(ControlOf(window, 2400).IsVisible());
+    EXPECT_FALSE(ControlOf(window, 2800).IsVisible());
+    EXPECT_TRUE(window.GetToolbar().FindItem(FourCharCode("MkDf"))->IsActive());
+
+    window.SelectFiles(BVector<BCFStringMut>({BCFStringMut("Daily"), BCFStringMut("Weekly")}, 1), false);
+    window.UpdateSettingsForm();
+    for (const int32_t group : {2400, 2100, 2200, 2300})
+        EXPECT_FALSE(ControlOf(window, group).IsVisible()) << group;
+    EXPECT_TRUE(ControlOf(window, 2800).IsVisible());
+    EXPECT_FALSE(window.GetToolbar().FindItem(FourCharCode("MkDf"))->IsActive());
+    EXPECT_FALSE(window.GetToolbar().FindItem(FourCharCode("Dupf"))->IsActive());
+    EXPECT_TRUE(window.GetToolbar().FindItem(FourCharCode("DelF"))->IsActive());
+}
+
+TEST_F(SettingsWindowTest, SkipLinesSheetResultAndSetDefaultAreUndoableSteps)
+{
+    CUTISettingsRec settings;
+    settings.skipSpecificLines = true;
+    AddEntry(settings);
+    CUTISettingsWindow& window = OpenOnEntry();
+    QPushButton* lines = nullptr;
+    for (QPushButton* button : window.GetWindowRef()->findChildren<QPushButton*>())
+        if (button->property("controlId").toInt() == kUTIFormSkipLinesButton)
+            lines = button;
+    ASSERT_NE(lines, nullptr);
+    EXPECT_TRUE(lines->isEnabled());
+    QTest::mouseClick(lines, Qt::LeftButton);
+    BWindowController* sheet = window.GetChildSheet();
+    ASSERT_NE(sheet, nullptr);
+    BControl(1001, sheet->GetWindowRef()).SetValue(1, false);
+    QTest::mouseClick(sheet->GetWindowRef()->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+    FlushDeferredDeletes();
+    ASSERT_EQ(Steps(window), 1);
+    EXPECT_TRUE(Stored().skipSpecificLines);
+    EXPECT_TRUE(Stored().skipRules.skipShorter);
+
+    HICommand command{};
+    command.commandID = FourCharCode("MkDf");
+    window.ProcessCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), command);
+    EXPECT_EQ(CUTISpecsDB::GetDB().GetDefaultName().ToUTF8(), "Daily");
+    window.Undo(true);
+    EXPECT_EQ(CUTISpecsDB::GetDB().GetDefaultName().GetLength(), 0);
+}
+
+} // namespace
+} // namespace vexil::test

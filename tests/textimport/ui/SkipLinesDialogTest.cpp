@@ -1,0 +1,117 @@
+#include "textimport/ui/CSkipLinesDialog.h"
+
+#include "tests/app/ui/SheetTestSupport.h"
+#include "ui/BrowserView.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+
+#include <optional>
+
+using namespace vexil;
+
+namespace {
+
+class SkipLinesDialogTest : public test::SheetTest
+{
+protected:
+    CSkipLinesDialog* OpenSheet(const BSkipLineRules& rules)
+    {
+        auto* sheet = new CSkipLinesDialog(mParent->GetWindowRef(), rules, &mResult);
+        mParent->SetChildSheet(sheet);
+        return sheet;
+    }
+    // Adds a row and types text into its edit, which stays open.
+    static DataBrowserItemID TypeNewRow(CSkipLinesDialog* sheet, const char* text)
+    {
+        const DataBrowserItemID item = NewRow(sheet);
+        auto* view = sheet->GetWindowRef()->findChild<BrowserView*>();
+        EXPECT_NE(view->PlatformEditor(), nullptr);
+        if (view->PlatformEditor() != nullptr)
+            QTest::keyClicks(view->PlatformEditor(), text);
+        return item;
+    }
+    static void Command(CSkipLinesDialog* sheet, OSType command)
+    {
+        HICommand hi{};
+        hi.commandID = command;
+        sheet->ProcessCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), hi);
+    }
+    static DataBrowserItemID NewRow(CSkipLinesDialog* sheet)
+    {
+        Command(sheet, kSkipLinesNewRuleCommand);
+        return sheet->GetRuleList().GetEditingItem();
+    }
+
+    std::optional<BSkipLineRules> mResult;
+};
+
+TEST_F(SkipLinesDialogTest, OKDropsEmptyRowsAndMergesDuplicatesIgnoringCase)
+{
+    BSkipLineRules rules;
+    rules.rules.Insert(BSkipLineRec(BSkipLineRec::kBeginsWith, BCFString("Date")));
+    auto* sheet = OpenSheet(rules);
+    EXPECT_EQ(sheet->GetRuleList().GetItemCount(), 1);
+
+    NewRow(sheet);  // left empty: not returned
+    TypeNewRow(sheet, "TOTAL");
+    const DataBrowserItemID equals = TypeNewRow(sheet, "total");
+    sheet->SetRowKind(equals, BSkipLineRec::kEquals);
+    TypeNewRow(sheet, "total");
+    TypeNewRow(sheet, "Page");  // still being typed when OK is clicked
+    Press(sheet, "okButton");
+
+    ASSERT_TRUE(mResult.has_value());
+    ASSERT_EQ(mResult->rules.size(), 4);
+    EXPECT_TRUE(mResult->rules.ItemExists(BSkipLineRec(BSkipLineRec::kBeginsWith, BCFString("date"))));
+    EXPECT_TRUE(mResult->rules.ItemExists(BSkipLineRec(BSkipLineRec::kContains, BCFString("Total"))));
+    EXPECT_TRUE(mResult->rules.ItemExists(BSkipLineRec(BSkipLineRec::kEquals, BCFString("total"))));
+    EXPECT_TRUE(mResult->rules.ItemExists(BSkipLineRec(BSkipLineRec::kContains, BCFString("Page"))));
+    EXPECT_EQ(mParent->results.back().second, kSkipLinesSheetKind);
+}
+
+TEST_F(SkipLinesDialogTest, LengthFieldsAndBoxesAndAnEmptyLengthGivesZero)
+{
+    BSkipLineRules rules;
+    rules.skipLonger = true;
+    rules.skipLongerLength = 120;
+    rules.skipOfLengthLength = 7;
+    auto* sheet = OpenSheet(rules);
+    EXPECT_EQ(Control<QLineEdit>(sheet, 1012)->text().toStdString(), "120");
+    EXPECT_TRUE(Control<QCheckBox>(sheet, 1002)->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>(sheet, 1001)->isChecked());
+
+    // Typing a length ticks its box; letters and a fifth digit are refused.
+    QLineEdit* shorter = Control<QLineEdit>(sheet, 1011);
+    shorter->selectAll();
+    QTest::keyClicks(shorter, "1x23456");
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(shorter->text().toStdString(), "1234");
+    EXPECT_TRUE(Control<QCheckBox>(sheet, 1001)->isChecked());
+    Control<QLineEdit>(sheet, 1013)->clear();
+    Press(sheet, "okButton");
+
+    ASSERT_TRUE(mResult.has_value());
+    EXPECT_TRUE(mResult->skipShorter);
+    EXPECT_EQ(mResult->skipShorterLength, 1234);
+    EXPECT_TRUE(mResult->skipLonger);
+    EXPECT_EQ(mResult->skipLongerLength, 120);
+    EXPECT_EQ(mResult->skipOfLengthLength, 0);
+}
+
+TEST_F(SkipLinesDialogTest, CancelReturnsNothingAndRemoveDeletesTheSelectedRows)
+{
+    BSkipLineRules rules;
+    rules.rules.Insert(BSkipLineRec(BSkipLineRec::kEndsWith, BCFString("x")));
+    auto* sheet = OpenSheet(rules);
+    NewRow(sheet);
+    Command(sheet, kSkipLinesRemoveCommand);
+    EXPECT_EQ(sheet->GetRuleList().GetItemCount(), 1);
+    Press(sheet, "cancelButton");
+    EXPECT_FALSE(mResult.has_value());
+}
+
+} // namespace

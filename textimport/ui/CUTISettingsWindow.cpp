@@ -1,0 +1,384 @@
+#include "textimport/ui/CUTISettingsWindow.h"
+
+#include "app/ui/FileDBEditorToolbar.h"
+#include "app/ui/FormWindows.h"
+#include "foundation/BException.h"
+#include "quotes/CHolidaysDB.h"
+#include "quotes/CTickerMappingDB.h"
+#include "quotes/QuoteMenus.h"
+#include "textimport/UTIFieldsTable.h"
+#include "textimport/UTISettingsActions.h"
+#include "textimport/UTISettingsForm.h"
+#include "textimport/ui/CAdjustFieldsDialog.h"
+#include "textimport/ui/CSkipLinesDialog.h"
+#include "textimport/ui/TextImportForms.h"
+#include "ui/BCarbonEvent.h"
+#include "ui/BMenu.h"
+#include "ui/BNibRegistry.h"
+#include "ui/BWindow.h"
+
+#include "ui_UTISettings.h"
+
+using namespace vexil;
+
+namespace {
+
+constexpr std::array<int32_t, 6> kBoxIDs{kUTIFormReplaceNames, kUTIFormSkipLines, kUTIFormFilterWeekends,
+                                         kUTIFormFilterHolidays, kUTIFormAdjustFields, kUTIFormMapTickers};
+constexpr std::array<int32_t, 4> kGroupIDs{2400, 2100, 2200, 2300};
+constexpr int32_t kNoSelectionText = 2800;
+constexpr OSType kSetDefaultCommand = FourCharCode("MkDf");
+constexpr int32_t kSetDefaultLabel = 110034;
+
+void SetMenu(BPopupMenu& popup, const MenuModel& model, int32_t selected)
+{
+    BMenu menu(BMenu::NewMenuRef(0, 0));
+    *menu.GetMenuRef() = model;
+    popup.SetOwnedMenuRefData(menu.GetMenuRef());
+    popup.SetSelectedItem(uint16_t(selected));
+}
+
+// The file names of a holiday or mapping pop-up menu: its items up to the first
+// separator (the item that opens the files' window follows it).
+std::vector<BCFString> FileNames(const MenuModel& menu)
+{
+    std::vector<BCFString> names;
+    for (int32_t i = 0; i < menu.GetCount(); ++i)
+    {
+        const MenuItem* item = menu.GetItem(i);
+        if (item->separator || item->command != 0)
+            break;
+        names.push_back(item->text);
+    }
+    return names;
+}
+
+} // namespace
+
+void CUTISettingsWindow::Register()
+{
+    RegisterNibFile(BCFString("UTI Settings"), [] {
+        NibFile file;
+        file.windows.emplace_back(BCFString("UTI Settings"), MakeFormWindow<Ui::UTISettings>);
+        file.menus.emplace_back(BCFString(kFilesContextMenu), [] { return MakeFilesContextMenu(); });
+        return file;
+    });
+}
+
+CUTISettingsWindow* CUTISettingsWindow::ShowUTISettingsWindow()
+{
+    if (auto* open = static_cast<CUTISettingsWindow*>(FindWindowControllerOfKind(kShowUTISettingsWindow)))
+    {
+        BWindow(open->GetWindowRef()).Select();
+        return open;
+    }
+    return new CUTISettingsWindow();
+}
+
+CUTISettingsWindow::CUTISettingsWindow()
+    : CFileDBEditorWindow(UTISettingsEditorKind::Table(), "UTISettingsWindow", "", kUTISettingsFileList, 0)
+{
+    Register();
+    RegisterTextImportForms();
+    Open();
+    ListenTo(CUTISpecsDB::GetDB(), kUTISpecsListChanged);
+    CHolidaysDB::GetHolidaysDB().AddListener(this);
+    CTickerMappingDB::GetTickerMappingDB().AddListener(this);
+}
+
+CUTISettingsWindow::~CUTISettingsWindow() = default;
+
+void CUTISettingsWindow::GetSizeLimits(Point& minimum, Point& maximum)
+{
+    minimum = Point{462, 700};
+    maximum = Point{16000, 850};
+}
+
+void CUTISettingsWindow::DefineWidgets()
+{
+    CFileDBEditorWindow::DefineWidgets();
+    const WindowRef window = GetWindowRef();
+    mAutoDetect.AttachByID(kUTIFormAutoDetect, window);
+    mButtons[0].AttachByID(kUTIFormDelimiter, window);
+    mButtonLabels[0].AttachByID(kUTIFormDelimiterLabel, window);
+    for (int32_t i = 0; i < kUTIColumnCount; ++i)
+    {
+        mButtons[size_t(i + 1)].AttachByID(kUTIFormFirstField + i, window);
+        mButtonLabels[size_t(i + 1)].AttachByID(kUTIFormFirstFieldLabel + i, window);
+    }
+    mActions[0].AttachByID(kUTIFormErrorAction, window);
+    mActions[1].AttachByID(kUTIFormNewSymbolAction, window);
+    mActions[2].AttachByID(kUTIFormExistingDateAction, window);
+    for (size_t i = 0; i < kBoxIDs.size(); ++i)
+        mBoxes[i].AttachByID(kBoxIDs[i], window);
+    mSkipLinesButton.AttachByID(kUTIFormSkipLinesButton, window);
+    mAdjustButton.AttachByID(kUTIFormAdjustButton, window);
+    mHolidayFiles.AttachByID(kUTIFormHolidayFile, window);
+    mMappingFiles.AttachByID(kUTIFormMappingFile, window);
+    mDateFormat.AttachByID(kUTIFormDateFormat, window);
+    mNumberFormat.AttachByID(kUTIFormNumberFormat, window);
+    for (size_t i = 0; i < kGroupIDs.size(); ++i)
+        mGroups[i].AttachByID(kGroupIDs[i], window);
+    mNoSelectionText.AttachByID(kNoSelectionText, window);
+    ConnectCommandButton(kUTIFormSkipLinesButton, kSkipLinesSheetKind);
+    ConnectCommandButton(kUTIFormAdjustButton, kAdjustFieldsSheetKind);
+}
+
+void CUTISettingsWindow::SetWidgets()
+{
+    for (size_t i = 0; i < mButtons.size(); ++i)
+    {
+        BMenu menu(BMenu::NewMenuRef(0, 0));
+        *menu.GetMenuRef() = BuildUTIMenu(i == 0 ? UTIMenu::Delimiters : UTIMenu::Fields);
+        mButtons[i].AttachMenu(menu, 1);
+        mButtons[i].SetUpCustomDrawing(QImage(), QImage(), QImage());
+    }
+    SetMenu(mActions[0], BuildUTIMenu(UTIMenu::Errors), 1);
+    SetMenu(mActions[1], BuildUTIMenu(UTIMenu::NewSymbols), 1);
+    SetMenu(mActions[2], BuildUTIMenu(UTIMenu::ExistingDates), 1);
+    SetMenu(mDateFormat, BuildUTIMenu(UTIMenu::DateFormat), 1);
+    SetMenu(mNumberFormat, BuildUTIMenu(UTIMenu::NumberFormat), 1);
+    SetMenu(mHolidayFiles, BuildHolidayFilesMenu(false, true), 1);
+    SetMenu(mMappingFiles, BuildMappingFilesMenu(false, true), 1);
+    CFileDBEditorWindow::SetWidgets();
+    AttachToolbar({{"utisettings", kNewLabel, FourCharCode("NewF")},
+                   {"ustisettings_duplicate", kDuplicateLabel, FourCharCode("Dupf")},
+                   {"utisettings_setdefault", kSetDefaultLabel, kSetDefaultCommand},
+                   {"delete_italic_x", kDeleteLabel, FourCharCode("DelF")}},
+                  {}, false);
+    UpdateSettingsForm();
+}
+
+bool CUTISettingsWindow::RebuildFileMenu(bool holidays)
+{
+    BPopupMenu& popup = holidays ? mHolidayFiles : mMappingFiles;
+    const MenuModel model = holidays ? BuildHolidayFilesMenu(false, true) : BuildMappingFilesMenu(false, true);
+    bool& flag = holidays ? mFormSettings.filterHolidays : mFormSettings.mapTickers;
+    BCFString& file = holidays ? mFormSettings.holidayFileName : mFormSettings.mappingFileName;
+    int32_t index = 0;
+    const bool shown = mSelectedName.GetLength() > 0;
+    const bool repaired = shown && RepairVanishedFile(flag, file, FileNames(model), index);
+    SetMenu(popup, model, index + 1);
+    if (repaired)
+        PostEdit();
+    return repaired;
+}
+
+BCFString CUTISettingsWindow::CurrentFileText(bool holidays)
+{
+    BPopupMenu& popup = holidays ? mHolidayFiles : mMappingFiles;
+    const MenuRef menu = popup.GetMenuRefData();
+    const MenuItem* item = menu ? menu->GetItem(int32_t(popup.GetSelectedItem()) - 1) : nullptr;
+    if (item == nullptr || item->separator || item->command != 0)
+        return BCFString("");
+    return item->text;
+}
+
+void CUTISettingsWindow::UpdateSettingsForm()
+{
+    const BVector<BCFStringMut> names = SelectedFileNames();
+    const bool one = names.GetCount() == 1;
+    for (BControl& group : mGroups)
+        group.SetVisible(one, true);
+    mNoSelectionText.SetVisible(!one, true);
+    UpdateToolbarButtons();
+    if (!one)
+    {
+        mSelectedName = BCFStringMut();
+        return;
+    }
+    mSelectedName = names[0];
+    mFormSettings = CUTISpecsDB::GetDB().GetSettings(mSelectedName);
+
+    const CUTISettingsRec& s = mFormSettings;
+    mAutoDetect.SetValue(s.autoDetect ? 1 : 0, false);
+    mButtons[0].SetMenuValue(uint16_t(s.delimiter + 1));
+    for (int32_t i = 0; i < kUTIColumnCount; ++i)
+        mButtons[size_t(i + 1)].SetMenuValue(uint16_t(s.fields[size_t(i)] + 1));
+    const std::vector<BCFString> titles = UTIFormButtonTitles(s);
+    for (size_t i = 0; i < mButtons.size(); ++i)
+    {
+        mButtons[i].SetTitle(titles[i]);
+        mButtons[i].SetActive(!s.autoDetect);
+        mButtonLabels[i].SetActive(!s.autoDetect);
+    }
+    mActions[0].SetSelectedItem(uint16_t(s.errorAction + 1));
+    mActions[1].SetSelectedItem(uint16_t(s.newSymbolAction + 1));
+    mActions[2].SetSelectedItem(uint16_t(s.existingDateAction + 1));
+    const std::array<bool, 6> boxes{s.replaceSecurityNames, s.skipSpecificLines, s.filterWeekends,
+                                    s.filterHolidays, s.adjustFields, s.mapTickers};
+    for (size_t i = 0; i < boxes.size(); ++i)
+        mBoxes[i].SetValue(boxes[i] ? 1 : 0, false);
+    mDateFormat.SetSelectedItem(uint16_t(s.dateFormat + 1));
+    mNumberFormat.SetSelectedItem(uint16_t(s.numberFormat + 1));
+    for (const bool holidays : {true, false})
+    {
+        BPopupMenu& popup = holidays ? mHolidayFiles : mMappingFiles;
+        const BCFString& file = holidays ? s.holidayFileName : s.mappingFileName;
+        int32_t found = 0;
+        if (const MenuRef menu = popup.GetMenuRefData())
+        {
+            const std::vector<BCFString> files = FileNames(*menu);
+            for (size_t i = 0; i < files.size(); ++i)
+                if (files[i].Compare(file, false, false) == 0)
+                    found = int32_t(i);
+        }
+        popup.SetSelectedItem(uint16_t(found + 1));
+    }
+    mSkipLinesButton.SetActive(s.skipSpecificLines);
+    mAdjustButton.SetActive(s.adjustFields);
+    mHolidayFiles.SetActive(s.filterHolidays);
+    mMappingFiles.SetActive(s.mapTickers);
+}
+
+void CUTISettingsWindow::PostEdit()
+{
+    AddAction(new CEditUTISettingsAction(this, mSelectedName, mFormSettings), false, false);
+}
+
+OSStatus CUTISettingsWindow::DoControlHitAndEdited(BCarbonEvent event, ControlRef control)
+{
+    const int32_t id = BControl(control).GetID();
+    if (mSelectedName.GetLength() == 0)
+        return CFileDBEditorWindow::DoControlHitAndEdited(event, control);
+    UTIFormInput input;
+    input.value = BControl(control).GetValue();
+    if (id == kUTIFormDelimiter || (id >= kUTIFormFirstField && id < kUTIFormFirstField + kUTIColumnCount))
+        input.value = mButtons[size_t(id == kUTIFormDelimiter ? 0 : id - kUTIFormFirstField + 1)].GetMenuValue();
+    const bool holidays = id == kUTIFormFilterHolidays || id == kUTIFormHolidayFile;
+    const bool mappings = id == kUTIFormMapTickers || id == kUTIFormMappingFile;
+    if (holidays || mappings)
+    {
+        // The item that opens the files' window is a command, never a file name.
+        input.fileText = CurrentFileText(holidays);
+        if ((id == kUTIFormHolidayFile || id == kUTIFormMappingFile) && input.fileText.GetLength() == 0)
+        {
+            UpdateSettingsForm();
+            return 0;
+        }
+    }
+    CUTISettingsRec edited = mFormSettings;
+    if (!ApplyUTIFormControl(edited, id, input))
+        return CFileDBEditorWindow::DoControlHitAndEdited(event, control);
+    mFormSettings = edited;
+    PostEdit();
+    return 0;
+}
+
+void CUTISettingsWindow::ReceiveMessage(MessageT message, int32_t size, void* parameter)
+{
+    if (message == kHolidaysChangedMessage || message == kMappingsChangedMessage)
+    {
+        if (RebuildFileMenu(message == kHolidaysChangedMessage))
+            UpdateSettingsForm();
+        return;
+    }
+    if (message == kUTISpecsRecordChanged)
+    {
+        UpdateSettingsForm();
+        return;
+    }
+    CFileDBEditorWindow::ReceiveMessage(message, size, parameter);
+}
+
+bool CUTISettingsWindow::IsCommandEnabled(OSType command)
+{
+    if (command == kSetDefaultCommand)
+        return SelectedFileNames().GetCount() == 1;
+    return CFileDBEditorWindow::IsCommandEnabled(command);
+}
+
+OSStatus CUTISettingsWindow::ProcessCommand(BCarbonEvent event, const HICommand& command)
+{
+    switch (command.commandID)
+    {
+    case kSetDefaultCommand:
+        AddAction(new CSetDefaultUTISettingsFileAction(this), false, false);
+        return 0;
+    case kSkipLinesSheetKind:
+        if (mSelectedName.GetLength() == 0)
+            return eventNotHandledErr;
+        mSkipResult.reset();
+        SetChildSheet(new CSkipLinesDialog(GetWindowRef(), mFormSettings.skipRules, &mSkipResult));
+        return 0;
+    case kAdjustFieldsSheetKind:
+        if (mSelectedName.GetLength() == 0)
+            return eventNotHandledErr;
+        mAdjustResult.reset();
+        SetChildSheet(new CAdjustFieldsDialog(GetWindowRef(), mFormSettings.adjustments, &mAdjustResult));
+        return 0;
+    default:
+        return CFileDBEditorWindow::ProcessCommand(event, command);
+    }
+}
+
+void CUTISettingsWindow::DoChildSheetResult(int32_t result, OSType kind)
+{
+    CFileDBEditorWindow::DoChildSheetResult(result, kind);
+    if (kind == kSkipLinesSheetKind && mSkipResult)
+    {
+        mFormSettings.skipRules = *mSkipResult;
+        mFormSettings.skipSpecificLines = mSkipResult->IsActive();
+        PostEdit();
+    }
+    else if (kind == kAdjustFieldsSheetKind && mAdjustResult)
+    {
+        mFormSettings.adjustments = *mAdjustResult;
+        mFormSettings.adjustFields = mAdjustResult->IsActive();
+        PostEdit();
+    }
+    mSkipResult.reset();
+    mAdjustResult.reset();
+}
+
+bool CUTISettingsWindow::FileListHas(const BCFString& name)
+{
+    return GetFileList().FindItem(BCFStringMut(name)) != 0;
+}
+
+void CUTISettingsWindow::SelectFiles(const BVector<BCFStringMut>& names, bool reveal)
+{
+    GetFileList().SetSelectionFromItemsVector(names, reveal);
+}
+
+void CUTISettingsWindow::StartEditingFile(const BCFString& name)
+{
+    GetFileList().FindAndStartEdit(BCFStringMut(name), kFileDBColumnA);
+}
+
+void CUTISettingsWindow::ShowFile(const BCFString& name)
+{
+    GetFileList().FindAndSetSelection(BCFStringMut(name), true);
+    UpdateSettingsForm();
+}
+
+void CUTISettingsWindow::ShowError(const BException& error, int32_t context, int32_t sheetCode)
+{
+    ShowActionError(error, context, sheetCode);
+}
+
+void CUTISettingsWindow::AskReplaceFile(const BCFString& from, const BCFString& to, const BCFString& title,
+                                        const BCFString& message)
+{
+    AskReplaceFileNamed(from, to, title, message);
+}
+
+void CUTISettingsWindow::AddFileAction(OSType command)
+{
+    if (command == FourCharCode("NewF"))
+        AddAction(new CAddNewUTISettingsFileAction(this), false, false);
+    else if (command == FourCharCode("Dupf"))
+        AddAction(new CDuplicateUTISettingsFileAction(this), false, false);
+    else if (command == FourCharCode("DelF"))
+        AddAction(new CRemoveSelectedUTISettingsFilesAction(this), false, false);
+}
+
+void CUTISettingsWindow::AddRenameFile(const BCFString& from, const BCFString& to, bool replace)
+{
+    AddAction(new CRenameUTISettingsFileAction(this, from, to, replace), false, false);
+}
+
+void CUTISettingsWindow::AddTypingAction(bool)
+{
+    AddAction(new CTypingUTISettingsAction(this), false, false);
+}
