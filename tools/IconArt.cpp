@@ -491,6 +491,84 @@ void DrawMappingArrow(QPainter& p)
     p.drawPolyline(QPolygonF({QPointF(16, 13), QPointF(19, 16), QPointF(16, 19)}));
 }
 
+// The quote editor's toolbar.
+
+// A check mark in a green badge, over a page of quote lines: the file looked over.
+void DrawAudit(QPainter& p)
+{
+    DrawPage(p);
+    p.setPen(InkPen(1.5));
+    for (int row = 0; row < 3; ++row)
+        p.drawLine(QPointF(9, 12 + row * 5), QPointF(22, 12 + row * 5));
+    p.setPen(InkPen(1.0, kPaper));
+    p.setBrush(kUp);
+    p.drawEllipse(QPointF(22, 23), 7, 7);
+    p.setPen(InkPen(2.0, kPaper));
+    p.drawPolyline(QPolygonF({QPointF(18.5, 23), QPointF(21, 26), QPointF(26, 19.5)}));
+}
+
+// One tall price bar beside the two short halves it becomes.
+void DrawSplit(QPainter& p)
+{
+    p.setPen(InkPen(1.5));
+    p.setBrush(kBlue);
+    p.drawRect(QRectF(3, 4, 8, 24));
+    p.drawRect(QRectF(19, 16, 5, 12));
+    p.drawRect(QRectF(25, 16, 5, 12));
+    p.setPen(InkPen(2.0, kAmber));
+    p.drawLine(QPointF(12.5, 16), QPointF(17.5, 16));
+    p.drawPolyline(QPolygonF({QPointF(15, 13), QPointF(17.5, 16), QPointF(15, 19)}));
+}
+
+// A stack of coins paying out to the right.
+void DrawDistribution(QPainter& p)
+{
+    p.setPen(InkPen(1.5));
+    p.setBrush(kAmber);
+    for (int coin = 0; coin < 3; ++coin)
+        p.drawEllipse(QRectF(3, 20 - coin * 6, 16, 8));
+    p.setPen(InkPen(2.0, kUp));
+    p.drawLine(QPointF(21, 12), QPointF(29, 12));
+    p.drawPolyline(QPolygonF({QPointF(26, 9), QPointF(29, 12), QPointF(26, 15)}));
+    p.drawLine(QPointF(21, 22), QPointF(29, 22));
+    p.drawPolyline(QPolygonF({QPointF(26, 19), QPointF(29, 22), QPointF(26, 25)}));
+}
+
+// Two arrows chasing each other round: one contract rolled into the next.
+void DrawRollover(QPainter& p)
+{
+    const QRectF circle(5, 5, 22, 22);
+    for (int half = 0; half < 2; ++half)
+    {
+        const QColor colour = half == 0 ? kBlue : kUp;
+        p.setPen(InkPen(3.0, colour));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(circle, (half * 180 + 20) * 16, 130 * 16);
+        // The arrow head at the arc's end, pointing on round the circle.
+        const qreal angle = (half * 180 + 150) * std::numbers::pi / 180;
+        const QPointF tip(16 + 11 * std::cos(angle), 16 - 11 * std::sin(angle));
+        const QPointF along(std::sin(angle), std::cos(angle));
+        const QPointF out(std::cos(angle), -std::sin(angle));
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawPolygon(QPolygonF({tip + along * 6, tip + out * 5, tip - out * 5}));
+    }
+}
+
+// A page of quote lines with a pencil across it: the file's specification edited.
+void DrawQuoteSpecs(QPainter& p)
+{
+    DrawPage(p);
+    p.setPen(InkPen(1.5));
+    for (int row = 0; row < 4; ++row)
+        p.drawLine(QPointF(9, 11 + row * 5), QPointF(row == 0 ? 17 : 23, 11 + row * 5));
+    p.setPen(InkPen(1.0));
+    p.setBrush(kAmber);
+    p.drawPolygon(QPolygonF({QPointF(29, 15), QPointF(31.5, 17.5), QPointF(18, 31), QPointF(15.5, 28.5)}));
+    p.setBrush(kInk);
+    p.drawPolygon(QPolygonF({QPointF(15.5, 28.5), QPointF(18, 31), QPointF(14, 32)}));
+}
+
 struct Glyph
 {
     const char* name;
@@ -548,6 +626,12 @@ constexpr Glyph kGlyphs[] = {
     {"mapping_file", DrawDocument<DrawMappingArrow>},
     {"mapping_duplicate", DrawDuplicate<DrawDocument<DrawMappingArrow>>},
     {"mapping_item", DrawMappingArrow},
+    // The quote editor.
+    {"audit", DrawAudit},
+    {"split", DrawSplit},
+    {"distribution", DrawDistribution},
+    {"rollover", DrawRollover},
+    {"quote_specs", DrawQuoteSpecs},
 };
 
 const Glyph* FindGlyph(const char* name)

@@ -3,15 +3,19 @@
 
 #include "quotes/QuoteDisplayPrefs.h"
 #include "quotes/QuoteLineActions.h"
+#include "tests/foundation/BuiltResources.h"
 #include "tests/quotes/QuoteEditorFixture.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BToolbarItemView.h"
+#include "ui/ToolbarImages.h"
 #include "ui/BWindow.h"
 #include "ui/BWindowPlacement.h"
 #include "ui/BrowserView.h"
 
+#include <QIcon>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -72,6 +76,37 @@ TEST_F(QuotesWindowTest, AnIndexHasNoAdjustmentItemButMayStillAdjust)
     EXPECT_EQ(2, window.GetToolbar().GetItemCount());
     EXPECT_TRUE(window.IsCommandEnabled(FourCharCode("SplQ")));
     EXPECT_TRUE(window.GetToolbar().GetItem(0).IsActive());
+}
+
+TEST_F(QuotesWindowTest, EveryToolbarItemAndButtonShowsAPicture)
+{
+    const ScopedBuiltResources resources;
+    ASSERT_TRUE(resources.Found()) << "the build's app/resources folder holds no icons";
+    LoadToolbarImagesFromBundle();
+    // Stock, mutual fund and futures files: each its own adjustment picture.
+    std::vector<QImage> adjustments;
+    for (const int16_t type : {int16_t(1), int16_t(2), int16_t(4)})
+    {
+        const CTickerID ticker = Ticker("ACME", type);
+        MakeFile(ticker, {QuoteLine(0, 10)});
+        CQuotesWindow& window = Window(ticker);
+        ASSERT_EQ(3, window.GetToolbar().GetItemCount());
+        for (int32_t i = 0; i < 3; ++i)
+            ASSERT_NE(nullptr, window.GetToolbar().GetItem(i).GetIcon()) << type << " item " << i;
+        const QImage image = window.GetToolbar().GetItem(1).GetIcon()->pixmap(32, 32).toImage();
+        for (const QImage& other : adjustments)
+            EXPECT_NE(image, other) << type;
+        adjustments.push_back(image);
+        for (const char* name : {"plusButton", "minusButton"})
+        {
+            const auto* button = window.GetWindowRef()->findChild<QPushButton*>(name);
+            ASSERT_NE(nullptr, button) << name;
+            EXPECT_TRUE(button->text().isEmpty()) << name;
+            EXPECT_FALSE(button->icon().isNull()) << name;
+        }
+        BWindowController::CloseAllWindows();
+        FlushDeferredDeletes();
+    }
 }
 
 TEST_F(QuotesWindowTest, OpensAtTheLineOnOrBeforeADateAndCountsTheSelection)
