@@ -18,6 +18,7 @@
 #include "ui/BToolbarItemView.h"
 #include "ui/BWindow.h"
 #include "ui/BWindowPlacement.h"
+#include "ui/BrowserCellDrawing.h"
 #include "ui/BrowserTypes.h"
 #include "ui/ToolbarImages.h"
 
@@ -100,6 +101,13 @@ void GiveButtonImages(WindowRef window, int32_t id, int normal, int inactive, in
 }
 
 } // namespace
+
+Rect QuotesCellTextInset(DataBrowserPropertyID column)
+{
+    if (column == kQuotesDateColumn)
+        return Rect{0, -8, 0, 8};
+    return Rect{0, -6, 0, 0};
+}
 
 void CQuotesWindow::Register()
 {
@@ -218,7 +226,7 @@ void CQuotesWindow::AddValueColumn(DataBrowserPropertyID column)
 {
     DataBrowserListViewColumnDesc desc;
     desc.propertyDesc.propertyID = column;
-    desc.propertyDesc.propertyType = kDataBrowserTextType;
+    desc.propertyDesc.propertyType = kDataBrowserCustomType;
     desc.propertyDesc.propertyFlags = kDataBrowserPropertyIsEditable;
     desc.headerBtnDesc.minimumWidth = 40;
     desc.headerBtnDesc.maximumWidth = 400;
@@ -524,21 +532,52 @@ OSStatus CQuotesWindow::DoWindowClosed(BCarbonEvent event)
     return BWindowController::DoWindowClosed(event);
 }
 
+bool CQuotesWindow::GetCellText(DataBrowserItemID item, DataBrowserPropertyID column, BCFString& text) const
+{
+    if (item < 1 || int64_t(item) > mLines.GetCount())
+        return false;
+    const CQuoteLineRec& line = mLines[int32_t(item - 1)];
+    if (column == kQuotesDateColumn)
+    {
+        text = BDate(line.date).Format();
+        return true;
+    }
+    const int32_t index = QuotesColumnIndex(column);
+    if (index == 0)
+        return false;
+    const int16_t decimals = index >= 5 ? int16_t(0) : (mFile.GetFile() ? mFile->spec.GetDecimalPlaces() : int16_t(2));
+    text = line.GetField(GetQuoteFieldBitByIndex(index)).Format(decimals, true, false);
+    return true;
+}
+
 OSStatus CQuotesWindow::DoBrowserGetItemData(ControlRef browser, uint32_t item, uint32_t property, void* itemData)
 {
     auto* data = static_cast<DataBrowserItemData*>(itemData);
-    if (browser != mList.GetControlRef() || data == nullptr || item < 1 || int64_t(item) > mLines.GetCount())
+    BCFString text;
+    if (browser != mList.GetControlRef() || data == nullptr || !GetCellText(item, property, text))
         return eventNotHandledErr;
-    const CQuoteLineRec& line = mLines[int32_t(item - 1)];
-    if (property == kQuotesDateColumn)
-    {
-        data->SetText(BDate(line.date).Format());
-        return 0;
-    }
-    const int32_t index = QuotesColumnIndex(property);
-    if (index == 0)
+    data->SetText(text);
+    return 0;
+}
+
+OSStatus CQuotesWindow::DoBrowserDrawItem(ControlRef browser, uint32_t item, uint32_t property, uint32_t itemState,
+                                          const Rect& cell)
+{
+    QPainter* painter = BBrowser::GetCurrentDrawContext();
+    if (browser != mList.GetControlRef() || painter == nullptr)
         return eventNotHandledErr;
-    const int16_t decimals = index >= 5 ? int16_t(0) : (mFile.GetFile() ? mFile->spec.GetDecimalPlaces() : int16_t(2));
-    data->SetText(line.GetField(GetQuoteFieldBitByIndex(index)).Format(decimals, true, false));
+    vexil::TextCell request;
+    if (!GetCellText(item, property, request.text))
+        return eventNotHandledErr;
+    const Rect inset = QuotesCellTextInset(property);
+    request.list = &mList;
+    request.cell = cell;
+    request.item = item;
+    request.column = property;
+    request.state = DataBrowserItemState(itemState);
+    // Dates sit in the middle of their wider box, numbers line up on the right.
+    request.alignment = property == kQuotesDateColumn ? vexil::kCellAlignCentre : vexil::kCellAlignRight;
+    request.textInset = &inset;
+    vexil::DrawTextCell(*painter, request);
     return 0;
 }

@@ -38,6 +38,11 @@ constexpr int32_t QuotesColumnIndex(DataBrowserPropertyID column)
     return 0;
 }
 
+// How far a cell's text box reaches past the cell, as offsets to its top, left, bottom
+// and right: the date's 8 beyond each side, a value's 6 beyond the left, so that wide
+// numbers are not cut short by the column's edge.
+Rect QuotesCellTextInset(DataBrowserPropertyID column);
+
 class CQuotesWindow : public BWindowController, public vexil::QuoteEditorHost
 {
 public:
@@ -73,6 +78,12 @@ public:
     OSStatus DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item) override;
     OSStatus DoBrowserGetItemData(ControlRef browser, uint32_t item, uint32_t property, void* itemData) override;
     OSStatus DoBrowserSetItemData(ControlRef browser, uint32_t item, uint32_t property, void* itemData) override;
+    // Every cell is drawn here, its text box reaching past the cell (see QuotesCellTextInset).
+    OSStatus DoBrowserDrawItem(ControlRef browser, uint32_t item, uint32_t property, uint32_t itemState,
+                               const Rect& cell) override;
+    // The shown text of a cell: the line's date, or its field with the file's decimals;
+    // false for a row or column the list does not have.
+    bool GetCellText(DataBrowserItemID item, DataBrowserPropertyID column, BCFString& text) const;
     // The list's menu: row commands, then the toolbar's, each enabled as now.
     OSStatus DoBrowserContextualMenu(ControlRef browser, MenuRef* menu, uint32_t* helpType, BCFString* helpText,
                                      uint32_t* selection) override;
@@ -141,6 +152,14 @@ private:
     BVector<CQuoteLineRec> mLines{1};
     int16_t mColumnBits = vexil::kQuoteColumnsOHLCVI;
     bool mReloadDeferred = false;
+    // The text of the edit field as the user accepted it, committed once the field closes.
+    struct AcceptedEdit
+    {
+        DataBrowserItemID item = 0;
+        DataBrowserPropertyID column = 0;
+        BCFString text;
+    };
+    std::optional<AcceptedEdit> mAcceptedEdit;
     CQFileRec mPendingSpec;
     CQuoteLineRec mPendingOld;
     CQuoteLineRec mPendingNew;

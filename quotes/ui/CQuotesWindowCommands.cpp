@@ -22,6 +22,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -30,6 +31,8 @@ constexpr uint32_t kCommandKeyModifier = 1u << 8;
 constexpr UniChar kEnterKey = 3;
 constexpr UniChar kBackspaceKey = 8;
 constexpr UniChar kDeleteKey = 127;
+// The list hands over the text of its edit field over a custom cell.
+constexpr uint32_t kEditFieldAccepted = 987;
 
 } // namespace
 
@@ -295,10 +298,12 @@ OSStatus CQuotesWindow::DoBrowserNotification(uint32_t code, ControlRef browser,
             const CQuoteLineRec& line = mLines[int32_t(item - 1)];
             const DataBrowserPropertyID column = mList.GetEditingColumn();
             // The list's own field filters what is typed by the column.
-            if (column == kQuotesDateColumn)
-                mList.SetFilter(FilterDateChars, 10);
-            else
-                mList.SetFilter(FilterNumberChars, 30);
+            const bool date = column == kQuotesDateColumn;
+            mList.SetFilter(date ? FilterDateChars : FilterNumberChars, date ? 10 : 30);
+            mList.SetEditFilter(date ? FilterDateChars : FilterNumberChars, date ? 10 : 30);
+            // The date field starts where its text box does, a little left of the cell.
+            if (date)
+                mList.MoveEditField(-6, 0, 0, 0);
             if (column == kQuotesDateColumn)
                 mList.SetPlatformEditText(BDate(line.date).Format());
             else if (const int32_t index = QuotesColumnIndex(column))
@@ -311,8 +316,18 @@ OSStatus CQuotesWindow::DoBrowserNotification(uint32_t code, ControlRef browser,
         }
         AddAction(new CTypingQuotesAction(this), false, false);
         break;
+    case kEditFieldAccepted:
+        // Kept until the field is gone: a commit may open the field again.
+        if (!mList.GetIgnoreEdit())
+            mAcceptedEdit = AcceptedEdit{item, mList.GetEditFieldColumn(), mList.GetEditText()};
+        break;
     case kDataBrowserEditStopped:
         DropLastIfTyping();
+        if (mAcceptedEdit)
+        {
+            const AcceptedEdit accepted = *std::exchange(mAcceptedEdit, std::nullopt);
+            CommitCell(accepted.item, accepted.column, accepted.text);
+        }
         if (mReloadDeferred)
         {
             mReloadDeferred = false;

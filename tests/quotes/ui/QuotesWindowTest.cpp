@@ -11,6 +11,7 @@
 #include "ui/ToolbarImages.h"
 #include "ui/BWindow.h"
 #include "ui/BWindowPlacement.h"
+#include "ui/BrowserModel.h"
 #include "ui/BrowserView.h"
 
 #include <QIcon>
@@ -44,6 +45,14 @@ protected:
         CQuotesWindow* window = CQuotesWindow::FindForTicker(ticker);
         EXPECT_NE(nullptr, window);
         return *window;
+    }
+    // The list's edit field over the cell being edited; nullptr when none.
+    static QLineEdit* EditField(CQuotesWindow& window)
+    {
+        for (QLineEdit* field : window.GetList().GetControlRef()->findChildren<QLineEdit*>())
+            if (field->isVisible())
+                return field;
+        return nullptr;
     }
     static int16_t Width(CQuotesWindow& window)
     {
@@ -180,15 +189,51 @@ TEST_F(QuotesWindowTest, ActionsRunThroughTheWindowAndUndo)
     EXPECT_EQ(3, window.GetList().GetItemCount());
     ASSERT_TRUE(window.GetList().IsEditing());
     // The Date cell takes date characters only, ten at most.
-    auto* view = dynamic_cast<BrowserView*>(window.GetList().GetControlRef());
-    ASSERT_NE(nullptr, view);
-    ASSERT_NE(nullptr, view->PlatformEditor());
-    view->PlatformEditor()->clear();
-    QTest::keyClicks(view->PlatformEditor(), "ab3/x5/2024/99");
-    EXPECT_EQ("3/5/2024/9", view->PlatformEditor()->text().toStdString());
+    QLineEdit* field = EditField(window);
+    ASSERT_NE(nullptr, field);
+    field->clear();
+    QTest::keyClicks(field, "ab3/x5/2024/99");
+    EXPECT_EQ("3/5/2024/9", field->text().toStdString());
     window.EndCellEditing(true);
     window.Undo(true);
     EXPECT_EQ(2, window.GetList().GetItemCount());
+    EXPECT_EQ(2, FileLines(Stock("ACME")).GetCount());
+}
+
+TEST_F(QuotesWindowTest, TheEditFieldStartsLeftOfADateCellAndCommitsWhatIsTyped)
+{
+    MakeFile(Stock("ACME"), {QuoteLine(0, 10), QuoteLine(1, 11)});
+    CQuotesWindow& window = Window(Stock("ACME"));
+    window.GetWindowRef()->show();
+    auto* view = dynamic_cast<BrowserView*>(window.GetList().GetControlRef());
+    ASSERT_NE(nullptr, view);
+    const auto cellLeft = [&](DataBrowserPropertyID column) {
+        return view->CellRect(2, view->Model().ColumnOf(column)).left();
+    };
+
+    window.GetList().SetEditItem(2, kQuotesDateColumn);
+    QLineEdit* field = EditField(window);
+    ASSERT_NE(nullptr, field);
+    EXPECT_EQ(cellLeft(kQuotesDateColumn) - 6, field->geometry().left());
+    window.EndCellEditing(true);
+
+    window.GetList().SetEditItem(2, kQuotesValueColumns[3]);
+    field = EditField(window);
+    ASSERT_NE(nullptr, field);
+    EXPECT_EQ(cellLeft(kQuotesValueColumns[3]), field->geometry().left());
+    field->setText("12.5");
+    QTest::keyClick(field, Qt::Key_Return);
+    FlushDeferredDeletes();
+    EXPECT_FALSE(window.GetList().IsEditing());
+    EXPECT_TRUE(FileLines(Stock("ACME"))[1].close == 12.5);
+
+    // A date that does not parse beeps and opens the field again.
+    window.GetList().SetEditItem(2, kQuotesDateColumn);
+    EditField(window)->setText("99/99");
+    QTest::keyClick(EditField(window), Qt::Key_Return);
+    EXPECT_EQ(1, mAlerts.GetBeepCount());
+    EXPECT_TRUE(window.GetList().IsEditing());
+    window.EndCellEditing(true);
     EXPECT_EQ(2, FileLines(Stock("ACME")).GetCount());
 }
 
