@@ -61,8 +61,19 @@ bool CChartPlotBaseView::CheckWaitTimeout(uint32_t ticks)
     return true;
 }
 
+vexil::ChartSelectionLayer* CChartPlotBaseView::SelectionLayer()
+{
+    const HIRect bounds = GetBounds();
+    if (bounds.size.width != mSelectionLayerSize.width || bounds.size.height != mSelectionLayerSize.height) {
+        mSelectionLayer.Clear();
+        mSelectionLayerSize = bounds.size;
+    }
+    return &mSelectionLayer;
+}
+
 void CChartPlotBaseView::Invalidate(int16_t superviews)
 {
+    mSelectionLayer.Clear();
     if (mWaitingSince != 0)
         return;
     SetNeedsDisplay();
