@@ -64,9 +64,18 @@ bool CChartPlotBaseView::CheckWaitTimeout(uint32_t ticks)
 vexil::ChartSelectionLayer* CChartPlotBaseView::SelectionLayer()
 {
     const HIRect bounds = GetBounds();
-    if (bounds.size.width != mSelectionLayerSize.width || bounds.size.height != mSelectionLayerSize.height) {
+    vexil::ValueScale scale;
+    if (mAxis)
+        scale = ScaleFor(bounds.size.height);
+    if (bounds.size.width != mSelectionLayerWidth || bounds.size.height != mSelectionLayerHeight ||
+        !(scale.minimum == mSelectionLayerRange[0]) || !(scale.maximum == mSelectionLayerRange[1]) ||
+        scale.logarithmic != mSelectionLayerLog) {
         mSelectionLayer.Clear();
-        mSelectionLayerSize = bounds.size;
+        mSelectionLayerWidth = bounds.size.width;
+        mSelectionLayerHeight = bounds.size.height;
+        mSelectionLayerRange[0] = scale.minimum;
+        mSelectionLayerRange[1] = scale.maximum;
+        mSelectionLayerLog = scale.logarithmic;
     }
     return &mSelectionLayer;
 }

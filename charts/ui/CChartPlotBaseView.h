@@ -86,7 +86,8 @@ protected:
     bool IsSelected() { return GetHilitedPart() == 1; }
     bool ContainsPoint(HIPoint point) const;
     // The kept selected picture for a screen draw; dropped first when the view's size
-    // has changed since it was built.
+    // or its axis's range has changed since it was built (the axis is shared, so its
+    // range can change without telling the view).
     vexil::ChartSelectionLayer* SelectionLayer();
 
     CIndicatorData mData;
@@ -103,5 +104,8 @@ protected:
 
 private:
     vexil::ChartSelectionLayer mSelectionLayer;
-    HISize mSelectionLayerSize{0, 0};
+    float mSelectionLayerWidth = 0;
+    BPrice mSelectionLayerRange[2];
+    bool mSelectionLayerLog = false;
+    float mSelectionLayerHeight = 0;
 };

@@ -294,10 +294,13 @@ TEST_F(ChartPlotViewTest, SelectedPictureKeptUntilItemChanges)
     EXPECT_EQ(view->GetSelectionLayer().GetBuildCount(), 2);
     EXPECT_TRUE(IsColour(moved, 15, 151, Qt::red));
     EXPECT_FALSE(IsColour(moved, 15, 101, Qt::red));
-    // So is a resized one.
+    // So is one whose shared axis was rescaled in place, and a resized one.
+    axis->specs.maximum = BPrice::FromDouble(50);
+    EXPECT_TRUE(IsColour(Draw(*view), 15, 101, Qt::red));
+    EXPECT_EQ(view->GetSelectionLayer().GetBuildCount(), 3);
     view->SetFrame(HIRect{{0, 0}, {100, 150}});
     Draw(*view, 0, 150);
-    EXPECT_EQ(view->GetSelectionLayer().GetBuildCount(), 3);
+    EXPECT_EQ(view->GetSelectionLayer().GetBuildCount(), 4);
 }
 
 } // namespace
