@@ -87,8 +87,13 @@ ChartSelectionLook::~ChartSelectionLook()
 
 bool ChartSelectionLook::Begin()
 {
-    if (!mSelected || !mLight || mTarget != nullptr || mShadow.IsBegun())
+    if (mTarget != nullptr || mShadow.IsBegun())
         return true;
+    if (!mSelected || !mLight) {
+        if (mLayer != nullptr)
+            mLayer->Clear();   // no picture held for an item drawn plainly
+        return true;
+    }
     QPainter* target = mContext.Get();
     if (mLayer == nullptr || target == nullptr || target->device() == nullptr) {
         mShadow.Begin();

@@ -301,6 +301,10 @@ TEST_F(ChartPlotViewTest, SelectedPictureKeptUntilItemChanges)
     view->SetFrame(HIRect{{0, 0}, {100, 150}});
     Draw(*view, 0, 150);
     EXPECT_EQ(view->GetSelectionLayer().GetBuildCount(), 4);
+    // No picture is held once the item is drawn unselected.
+    view->Hilite(0);
+    Draw(*view, 0, 150);
+    EXPECT_FALSE(view->GetSelectionLayer().IsKept());
 }
 
 } // namespace
