@@ -16,6 +16,10 @@
 
 class QImage;
 
+namespace vexil {
+class ChartSelectionLook;
+}
+
 // Icon transforms the views use.
 constexpr int16_t kTransformNone = 0;
 constexpr int16_t kTransformDisabled = 1;
@@ -107,6 +111,8 @@ public:
 private:
     // A shadow points the holder at its layer while it is in force.
     friend class StCGShadow;
+    // A chart's selected look points the holder at its kept picture while building it.
+    friend class vexil::ChartSelectionLook;
 
     CGContextRef mContext;
     QPainterPath mPath;

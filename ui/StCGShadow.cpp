@@ -40,6 +40,20 @@ void BoxBlur(QImage& image, int radius, bool rows)
 
 } // namespace
 
+std::unique_ptr<QPainter> MakePainterLike(const QPainter& target, QImage& image)
+{
+    auto painter = std::make_unique<QPainter>(&image);
+    painter->setRenderHints(target.renderHints());
+    painter->setTransform(target.transform());
+    if (target.hasClipping())
+        painter->setClipPath(target.clipPath());
+    painter->setPen(target.pen());
+    painter->setBrush(target.brush());
+    painter->setFont(target.font());
+    painter->setOpacity(target.opacity());
+    return painter;
+}
+
 StCGShadow::StCGShadow(StCGContext& context, float red, float green, float blue, float alpha, float offsetWidth,
                        float offsetHeight, float blur, bool beginNow)
     : mContext(context), mColor(vexil::ToQColor(BRGBAColorRec{red, green, blue, alpha})),
@@ -64,16 +78,7 @@ void StCGShadow::Begin()
     mLayer = QImage(QSize(device->width(), device->height()) * ratio, QImage::Format_ARGB32_Premultiplied);
     mLayer.setDevicePixelRatio(ratio);
     mLayer.fill(Qt::transparent);
-    mLayerPainter = std::make_unique<QPainter>(&mLayer);
-    // The layer draws as the target would: same geometry, clip and tools.
-    mLayerPainter->setRenderHints(target->renderHints());
-    mLayerPainter->setTransform(target->transform());
-    if (target->hasClipping())
-        mLayerPainter->setClipPath(target->clipPath());
-    mLayerPainter->setPen(target->pen());
-    mLayerPainter->setBrush(target->brush());
-    mLayerPainter->setFont(target->font());
-    mLayerPainter->setOpacity(target->opacity());
+    mLayerPainter = MakePainterLike(*target, mLayer);
     mTarget = target;
     mContext.mContext = mLayerPainter.get();
 }

@@ -10,6 +10,10 @@
 
 class QPainter;
 
+// A painter on image that draws as target does: same geometry, clip, pen, brush,
+// font and opacity.
+std::unique_ptr<QPainter> MakePainterLike(const QPainter& target, QImage& image);
+
 class StCGShadow
 {
 public:

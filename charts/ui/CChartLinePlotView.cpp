@@ -62,8 +62,9 @@ void CChartLinePlotView::Draw(StCGContext& context, int32_t flags)
     StCGContextState state(painter);
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setClipRect(QRectF(0, 0, width, height - 1));
-    ChartSelectionLook look(context, mBackground, IsSelected(), 0.7f);
-    look.Begin();
+    ChartSelectionLook look(context, mBackground, IsSelected(), 0.7f, SelectionLayer(), flags);
+    if (!look.Begin())
+        return;
     QPainter& p = *context.Get();   // the shadow's layer while it is in force
     p.setRenderHint(QPainter::Antialiasing, true);
     const ValueScale axis = ScaleFor(height);

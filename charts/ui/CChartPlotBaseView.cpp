@@ -61,8 +61,28 @@ bool CChartPlotBaseView::CheckWaitTimeout(uint32_t ticks)
     return true;
 }
 
+vexil::ChartSelectionLayer* CChartPlotBaseView::SelectionLayer()
+{
+    const HIRect bounds = GetBounds();
+    vexil::ValueScale scale;
+    if (mAxis)
+        scale = ScaleFor(bounds.size.height);
+    if (bounds.size.width != mSelectionLayerWidth || bounds.size.height != mSelectionLayerHeight ||
+        !(scale.minimum == mSelectionLayerRange[0]) || !(scale.maximum == mSelectionLayerRange[1]) ||
+        scale.logarithmic != mSelectionLayerLog) {
+        mSelectionLayer.Clear();
+        mSelectionLayerWidth = bounds.size.width;
+        mSelectionLayerHeight = bounds.size.height;
+        mSelectionLayerRange[0] = scale.minimum;
+        mSelectionLayerRange[1] = scale.maximum;
+        mSelectionLayerLog = scale.logarithmic;
+    }
+    return &mSelectionLayer;
+}
+
 void CChartPlotBaseView::Invalidate(int16_t superviews)
 {
+    mSelectionLayer.Clear();
     if (mWaitingSince != 0)
         return;
     SetNeedsDisplay();

@@ -4,6 +4,7 @@
 // their x positions, the axis and the pane background. Drawing flags: 1 print or
 // image, 2 black and white. Main thread only.
 
+#include "charts/ui/ChartViewDrawing.h"
 #include "containers/BVector.h"
 #include "foundation/BPrice.h"
 #include "foundation/BRGBAColorRec.h"
@@ -48,7 +49,8 @@ public:
     virtual bool IsWaitingForData() const { return mWaitingSince != 0; }
     // Once more than ticks have passed since the stamp, clears it, redraws and answers true.
     virtual bool CheckWaitTimeout(uint32_t ticks);
-    // Marks the view for display unless a waiting stamp runs.
+    // Drops the kept selected picture, then marks the view for display unless a
+    // waiting stamp runs.
     virtual void Invalidate(int16_t superviews);
     // No data, range, height of 8 px, positions, axis or axis range; else !IsPlotShown.
     virtual bool IsNothingToDraw() const;
@@ -67,6 +69,7 @@ public:
     void FinishSetUp() override;
 
     int32_t GetTag() const { return mTag; }
+    const vexil::ChartSelectionLayer& GetSelectionLayer() const { return mSelectionLayer; }
     const CIndicatorData& GetData() const { return mData; }
 
 protected:
@@ -82,6 +85,10 @@ protected:
     vexil::ValueScale ScaleFor(float height) const;
     bool IsSelected() { return GetHilitedPart() == 1; }
     bool ContainsPoint(HIPoint point) const;
+    // The kept selected picture for a screen draw; dropped first when the view's size
+    // or its axis's range has changed since it was built (the axis is shared, so its
+    // range can change without telling the view).
+    vexil::ChartSelectionLayer* SelectionLayer();
 
     CIndicatorData mData;
     int32_t mDataSlot = -1;
@@ -94,4 +101,11 @@ protected:
     bool mReady = false;
     uint32_t mWaitingSince = 0;
     int32_t mTag = 0;
+
+private:
+    vexil::ChartSelectionLayer mSelectionLayer;
+    float mSelectionLayerWidth = 0;
+    BPrice mSelectionLayerRange[2];
+    bool mSelectionLayerLog = false;
+    float mSelectionLayerHeight = 0;
 };

@@ -138,8 +138,9 @@ void CChartPricePlotView::DrawBars(StCGContext& context, int32_t flags)
     const bool selected = IsSelected();
     StCGContextState state(context.Get());
     context.Get()->setRenderHint(QPainter::Antialiasing, false);
-    ChartSelectionLook look(context, mBackground, selected, 0.65f);
-    look.Begin();
+    ChartSelectionLook look(context, mBackground, selected, 0.65f, SelectionLayer(), flags);
+    if (!look.Begin())
+        return;
     QPainter& p = *context.Get();
     p.setRenderHint(QPainter::Antialiasing, false);
     auto color = [&](size_t index) { return ToChartQColor(look.Apply(ChartColor(Colour(index), mBackground, flags))); };
@@ -223,8 +224,9 @@ void CChartPricePlotView::DrawCandles(StCGContext& context, int32_t flags)
     const int32_t half = body / 2;
     StCGContextState state(context.Get());
     context.Get()->setRenderHint(QPainter::Antialiasing, false);
-    ChartSelectionLook look(context, mBackground, IsSelected(), 0.65f);
-    look.Begin();
+    ChartSelectionLook look(context, mBackground, IsSelected(), 0.65f, SelectionLayer(), flags);
+    if (!look.Begin())
+        return;
     QPainter& p = *context.Get();
     p.setRenderHint(QPainter::Antialiasing, false);
     auto pick = [&](size_t index) { return Colour(index).GetColorForBackground(mBackground, false); };
@@ -314,8 +316,9 @@ void CChartPricePlotView::DrawPointAndFigure(StCGContext& context, int32_t flags
 {
     const float height = GetBounds().size.height;
     StCGContextState state(context.Get());
-    ChartSelectionLook look(context, mBackground, IsSelected(), 0.65f);
-    look.Begin();
+    ChartSelectionLook look(context, mBackground, IsSelected(), 0.65f, SelectionLayer(), flags);
+    if (!look.Begin())
+        return;
     QPainter& p = *context.Get();
     p.setBrush(Qt::NoBrush);
     auto lineColor = [&](size_t index) {

@@ -54,8 +54,9 @@ void CChartShadingPlotView::Draw(StCGContext& context, int32_t flags)
     const int32_t mode = ShadingMode();
     StCGContextState state(context.Get());
     context.Get()->setRenderHint(QPainter::Antialiasing, false);
-    ChartSelectionLook look(context, mBackground, IsSelected(), 0.65f);
-    look.Begin();
+    ChartSelectionLook look(context, mBackground, IsSelected(), 0.65f, SelectionLayer(), flags);
+    if (!look.Begin())
+        return;
     QPainter& p = *context.Get();
     p.setRenderHint(QPainter::Antialiasing, false);
     auto colour = [&](size_t index) {

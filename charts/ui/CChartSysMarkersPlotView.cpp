@@ -38,6 +38,18 @@ int32_t CChartSysMarkersPlotView::Long(int32_t index) const
     return size_t(index) < longs.size() ? longs[size_t(index)] : 0;
 }
 
+ChartTextStyleCache& CChartSysMarkersPlotView::CaptionTextStyle()
+{
+    static ChartTextStyleCache style;
+    return style;
+}
+
+ChartTextStyleCache& CChartSysMarkersPlotView::CaptionSymbolStyle()
+{
+    static ChartTextStyleCache style;
+    return style;
+}
+
 void CChartSysMarkersPlotView::SetMarkersSpec(const CTradingSystemIndicatorSpec& spec, int16_t priceDecimals)
 {
     mSpec = spec;
@@ -47,16 +59,19 @@ void CChartSysMarkersPlotView::SetMarkersSpec(const CTradingSystemIndicatorSpec&
 
 void CChartSysMarkersPlotView::Draw(StCGContext& context, int32_t flags)
 {
-    mCaptionRects.clear();
-    if (context.Get() == nullptr || IsNothingToDraw())
+    if (context.Get() == nullptr || IsNothingToDraw()) {
+        mCaptionRects.clear();
         return;
+    }
     const HIRect bounds = GetBounds();
     const float height = bounds.size.height;
     const bool selected = IsSelected();
     StCGContextState state(context.Get());
     context.Get()->setRenderHint(QPainter::Antialiasing, false);
-    ChartSelectionLook look(context, mBackground, selected, 0.65f);
-    look.Begin();
+    ChartSelectionLook look(context, mBackground, selected, 0.65f, SelectionLayer(), flags);
+    if (!look.Begin())
+        return;   // the kept picture's captions are still the ones hit
+    mCaptionRects.clear();
     QPainter& p = *context.Get();
     p.setRenderHint(QPainter::Antialiasing, false);
     const ValueScale axis = ScaleFor(height);
@@ -146,7 +161,7 @@ void CChartSysMarkersPlotView::Draw(StCGContext& context, int32_t flags)
                 caption.yOffset = float(y);
                 ChartTextItemRects rects;
                 DrawChartTextItem(context, bounds, selected, true, mData, mXPositions, mFirstVisible, mLastVisible,
-                                  mAxis, mBackground, caption, rects, mTextStyle, mSymbolStyle, flags);
+                                  mAxis, mBackground, caption, rects, CaptionTextStyle(), CaptionSymbolStyle(), flags);
                 mCaptionRects.push_back(rects.bounds);
             }
         }

@@ -21,6 +21,10 @@ public:
     // 1 inside a caption of the last draw; glyphs alone are not hit.
     ControlPartCode HitTest(HIPoint point) override;
     const std::vector<HIRect>& GetCaptionRects() const { return mCaptionRects; }
+    // The caption text and symbol styles, one of each for all marker views: every
+    // caption has the same sizes, so no view builds its own.
+    static ChartTextStyleCache& CaptionTextStyle();
+    static ChartTextStyleCache& CaptionSymbolStyle();
 
 private:
     bool Flag(int32_t index) const;
@@ -29,6 +33,4 @@ private:
     CTradingSystemIndicatorSpec mSpec;
     int16_t mPriceDecimals = 2;
     std::vector<HIRect> mCaptionRects;
-    ChartTextStyleCache mTextStyle;
-    ChartTextStyleCache mSymbolStyle;
 };

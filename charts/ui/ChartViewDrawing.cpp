@@ -54,19 +54,83 @@ void FillChartSegment(QPainter& painter, int32_t x1, int32_t y1, int32_t x2, int
     painter.fillRect(left, top, std::max(1, std::abs(x2 - x1)), std::max(1, std::abs(y2 - y1)), color);
 }
 
+namespace {
+
+// Paints a device-sized picture over the target, under its clip only.
+void PaintPicture(QPainter& target, const QImage& picture)
+{
+    target.save();
+    target.resetTransform();
+    target.setOpacity(1);
+    target.drawImage(QPointF(0, 0), picture);
+    target.restore();
+}
+
+} // namespace
+
 ChartSelectionLook::ChartSelectionLook(StCGContext& context, const BRGBAColorRec& background, bool selected,
-                                       float shadowAlpha)
-    : mSelected(selected),
+                                       float shadowAlpha, ChartSelectionLayer* layer, int32_t flags)
+    : mContext(context),
+      mSelected(selected),
       mLight(IsLightBackground(background)),
+      mLayer((flags & kChartDrawPrint) != 0 ? nullptr : layer),
+      mFlags(flags),
       mShadow(context, std::fabs(background.red - 1.0f), std::fabs(background.green - 1.0f),
               std::fabs(background.blue - 1.0f), shadowAlpha, 2.0f, 2.0f, 22.0f, false)
 {
 }
 
-void ChartSelectionLook::Begin()
+ChartSelectionLook::~ChartSelectionLook()
 {
-    if (mSelected && mLight)
+    End();
+}
+
+bool ChartSelectionLook::Begin()
+{
+    if (mTarget != nullptr || mShadow.IsBegun())
+        return true;
+    if (!mSelected || !mLight) {
+        if (mLayer != nullptr)
+            mLayer->Clear();   // no picture held for an item drawn plainly
+        return true;
+    }
+    QPainter* target = mContext.Get();
+    if (mLayer == nullptr || target == nullptr || target->device() == nullptr) {
         mShadow.Begin();
+        return true;
+    }
+    const QPaintDevice* device = target->device();
+    const qreal ratio = device->devicePixelRatioF();
+    const QSize size = QSize(device->width(), device->height()) * ratio;
+    ChartSelectionLayer& layer = *mLayer;
+    if (layer.IsKept() && layer.mPicture.size() == size && layer.mFlags == mFlags &&
+        layer.mTransform == target->transform()) {
+        PaintPicture(*target, layer.mPicture);
+        return false;
+    }
+    layer.mPicture = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    layer.mPicture.setDevicePixelRatio(ratio);
+    layer.mPicture.fill(Qt::transparent);
+    layer.mTransform = target->transform();
+    layer.mFlags = mFlags;
+    ++layer.mBuilds;
+    mPicturePainter = MakePainterLike(*target, layer.mPicture);
+    mTarget = target;
+    mContext.mContext = mPicturePainter.get();
+    mShadow.Begin();
+    return true;
+}
+
+void ChartSelectionLook::End()
+{
+    mShadow.End();
+    if (mTarget == nullptr)
+        return;
+    mPicturePainter->end();
+    mPicturePainter.reset();
+    mContext.mContext = mTarget;
+    PaintPicture(*mTarget, mLayer->mPicture);
+    mTarget = nullptr;
 }
 
 BRGBAColorRec ChartSelectionLook::Apply(BRGBAColorRec color) const

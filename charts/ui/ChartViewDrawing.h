@@ -8,8 +8,11 @@
 #include "ui/StCGShadow.h"
 
 #include <QColor>
+#include <QImage>
+#include <QTransform>
 
 #include <cstdint>
+#include <memory>
 
 class CChartDualRGBARec;
 class QPainter;
@@ -40,22 +43,56 @@ void FollowParentEdges(HIViewRef view);
 // the far end excluded, at least one pixel.
 void FillChartSegment(QPainter& painter, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const QColor& color);
 
+// A selected item's finished picture on a light background (its shadow and the item
+// in one device-sized image), kept between draws until the view clears it because
+// the item, its bounds or its look changed. Blurring the shadow is the costly part
+// of a draw, so an unchanged selected item only paints this picture again.
+class ChartSelectionLayer
+{
+public:
+    void Clear() { mPicture = QImage(); }
+    bool IsKept() const { return !mPicture.isNull(); }
+    // How many times the picture was drawn afresh.
+    int32_t GetBuildCount() const { return mBuilds; }
+
+private:
+    friend class ChartSelectionLook;
+    QImage mPicture;
+    QTransform mTransform;
+    int32_t mFlags = 0;
+    int32_t mBuilds = 0;
+};
+
 // The selected look of one draw. Begin starts the shadow (inverse of the background
 // at shadowAlpha, 2 px right and 2 px down, blur 22) for a selected item on a light
 // background; Apply gives a colour alpha 0.7 for a selected item on a dark one.
+// With a layer (screen draws only), the shadowed picture is built into it and kept:
+// Begin then answers false after painting the kept picture, and the caller draws
+// nothing more.
 class ChartSelectionLook
 {
 public:
-    ChartSelectionLook(StCGContext& context, const BRGBAColorRec& background, bool selected, float shadowAlpha);
-    void Begin();
-    void End() { mShadow.End(); }
+    ChartSelectionLook(StCGContext& context, const BRGBAColorRec& background, bool selected, float shadowAlpha,
+                       ChartSelectionLayer* layer = nullptr, int32_t flags = 0);
+    ~ChartSelectionLook();
+    ChartSelectionLook(const ChartSelectionLook&) = delete;
+    ChartSelectionLook& operator=(const ChartSelectionLook&) = delete;
+
+    // False when the kept picture was painted and there is nothing left to draw.
+    bool Begin();
+    void End();
     BRGBAColorRec Apply(BRGBAColorRec color) const;
     bool IsDimmed() const { return mSelected && !mLight; }
 
 private:
+    StCGContext& mContext;
     bool mSelected;
     bool mLight;
+    ChartSelectionLayer* mLayer;
+    int32_t mFlags;
     StCGShadow mShadow;
+    QPainter* mTarget = nullptr;
+    std::unique_ptr<QPainter> mPicturePainter;
 };
 
 } // namespace vexil

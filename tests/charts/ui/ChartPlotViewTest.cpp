@@ -275,5 +275,37 @@ TEST_F(ChartPricePlotViewTest, TinyBoxesDrawAsOneFigure)
     EXPECT_TRUE(IsColour(image, 9, 140, Qt::white));
 }
 
+TEST_F(ChartPlotViewTest, SelectedPictureKeptUntilItemChanges)
+{
+    auto view = Make<CChartLinePlotView>(Data({50, 50, 50, 50}));
+    view->SetPlotLines(OneLine(16), 10);
+    view->Hilite(1);
+    const QImage first = Draw(*view);
+    ASSERT_EQ(view->GetSelectionLayer().GetBuildCount(), 1);
+    // Unchanged: the kept picture is painted again, pixel for pixel.
+    EXPECT_EQ(Draw(*view), first);
+    EXPECT_EQ(view->GetSelectionLayer().GetBuildCount(), 1);
+    // A print is drawn afresh and leaves the kept picture alone.
+    Draw(*view, kChartDrawPrint);
+    EXPECT_EQ(view->GetSelectionLayer().GetBuildCount(), 1);
+    // A changed item is drawn afresh: the line now at 25 (row 151).
+    view->SetIndicatorData(Data({25, 25, 25, 25}), true);
+    const QImage moved = Draw(*view);
+    EXPECT_EQ(view->GetSelectionLayer().GetBuildCount(), 2);
+    EXPECT_TRUE(IsColour(moved, 15, 151, Qt::red));
+    EXPECT_FALSE(IsColour(moved, 15, 101, Qt::red));
+    // So is one whose shared axis was rescaled in place, and a resized one.
+    axis->specs.maximum = BPrice::FromDouble(50);
+    EXPECT_TRUE(IsColour(Draw(*view), 15, 101, Qt::red));
+    EXPECT_EQ(view->GetSelectionLayer().GetBuildCount(), 3);
+    view->SetFrame(HIRect{{0, 0}, {100, 150}});
+    Draw(*view, 0, 150);
+    EXPECT_EQ(view->GetSelectionLayer().GetBuildCount(), 4);
+    // No picture is held once the item is drawn unselected.
+    view->Hilite(0);
+    Draw(*view, 0, 150);
+    EXPECT_FALSE(view->GetSelectionLayer().IsKept());
+}
+
 } // namespace
 } // namespace vexil::test

@@ -139,6 +139,23 @@ TEST_F(ChartSystemPlotViewTest, MarkerGlyphsAndCaptions)
     EXPECT_FLOAT_EQ(rects[1].origin.y, 81 - 7);   // the exit, a sell at a positive price: arrow up
     EXPECT_FLOAT_EQ(rects[2].origin.y + rects[2].size.height, 81 - 7);  // the short entry: arrow down
     EXPECT_EQ(view->HitTest(HIPoint{13, rects[0].origin.y + 2}), 1);
+
+    // All marker views share one caption style of each kind.
+    EXPECT_EQ(CChartSysMarkersPlotView::CaptionTextStyle().size, 12);
+    EXPECT_EQ(CChartSysMarkersPlotView::CaptionSymbolStyle().size, 14);
+    CChartSysMarkersPlotView::CaptionTextStyle().size = 0;   // so a rebuild by another view shows
+    auto other = Make<CChartSysMarkersPlotView>(events);
+    other->SetMarkersSpec(spec, 2);
+    // Selected and drawn twice: the second draw paints the kept picture, and its
+    // captions are still the ones hit.
+    other->Hilite(1);
+    Render(100, 204, Qt::white, [&](StCGContext& c) { other->Draw(c, 0); });
+    Render(100, 204, Qt::white, [&](StCGContext& c) { other->Draw(c, 0); });
+    EXPECT_EQ(other->GetSelectionLayer().GetBuildCount(), 1);
+    ASSERT_EQ(other->GetCaptionRects().size(), 3u);
+    EXPECT_FLOAT_EQ(other->GetCaptionRects()[0].origin.y, rects[0].origin.y);
+    EXPECT_EQ(other->HitTest(HIPoint{13, rects[0].origin.y + 2}), 1);
+    EXPECT_EQ(CChartSysMarkersPlotView::CaptionTextStyle().size, 12);
 }
 
 } // namespace
