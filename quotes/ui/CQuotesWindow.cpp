@@ -314,7 +314,7 @@ void CQuotesWindow::UpdateToolbarEnabling()
 {
     if (!mToolbar)
         return;
-    // Every item but the last (the specification) needs lines.
+    // Every item but the last (Edit Specs: the file's ticker, type and name) needs lines.
     const int32_t count = mToolbar->GetItemCount();
     for (int32_t i = 0; i + 1 < count; ++i)
         mToolbar->GetItem(i).SetActive(mLines.GetCount() > 0);
