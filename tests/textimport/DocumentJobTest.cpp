@@ -92,10 +92,11 @@ TEST_F(DocumentJobTest, CancelMidDocumentKeepsWhatWasMergedAndCountsOnlyThat)
 {
     MakeFile("A", 1);
     MakeFile("B", 1);
-    int32_t id = 0;
+    // The running job is still the first pending one; asking the queue avoids
+    // sharing the id with the worker thread before it is known here.
     mWrites.beforeMerge = [&](const std::string& ticker) {
         if (ticker == "A")
-            Queue().CancelJob(id);
+            Queue().CancelJob(Queue().GetFirstPendingJobID());
     };
     const auto path = Environment().Root() / "cancel.dq";
     WriteBytes(path, DQDocument("", {{"A", 1, 5}, {"B", 1, 5}},
@@ -103,9 +104,8 @@ TEST_F(DocumentJobTest, CancelMidDocumentKeepsWhatWasMergedAndCountsOnlyThat)
                                  {1, kMarch14, 1, 1, 1, 1, 0, 0},
                                  {2, kMarch13, 1, 1, 1, 1, 0, 0},
                                  {2, kMarch14, 1, 1, 1, 1, 0, 0}}));
-    Queue().SetPaused(true);
-    id = BuildImportJob(path, 0);
-    Queue().SetPaused(false);
+    Queue();   // the recording queue, before the import makes a real one
+    const int32_t id = BuildImportJob(path, 0);
     const auto done = Finish(id);
     EXPECT_EQ(done.result, kUTIResultCancelled);
     EXPECT_EQ(Merges(), (std::vector<std::pair<std::string, int32_t>>{{"A", 2}}));
