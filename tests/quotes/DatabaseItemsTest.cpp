@@ -109,6 +109,9 @@ TEST_F(DatabaseItemsTest, FindSearchesFilesBeforeSubfoldersDepthFirstByName)
     Write("a/z/Growth.portfolio", "");
     Write("a/GROWTH.portfolio", "");
     Write("a/Other.chartsuite", "");
+    // Links are never followed: neither a linked folder listed first nor a linked document.
+    fs::create_directory_symlink(mRoot / "b", mRoot / "0 linked folder");
+    fs::create_symlink(mRoot / "a" / "z" / "Growth.portfolio", mRoot / "Growth.portfolio");
     fs::path found;
     ASSERT_TRUE(FindFileInFolderTree(mRoot, BCFString("growth.portfolio"), portfolio, found));
     EXPECT_EQ(found, mRoot / "a" / "GROWTH.portfolio");
