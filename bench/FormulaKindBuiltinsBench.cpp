@@ -71,6 +71,11 @@ struct Home
             // Saved a while before the scan, as documents are.
             fs::last_write_time(folder / name, fs::file_time_type::clock::now() - std::chrono::hours(1));
         }
+        // Their folders too: a folder changed within the last moments is listed afresh at every search.
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(top))
+            if (entry.is_directory())
+                fs::last_write_time(entry.path(), fs::file_time_type::clock::now() - std::chrono::hours(1));
+        fs::last_write_time(top, fs::file_time_type::clock::now() - std::chrono::hours(1));
     }
     ~Home()
     {

@@ -1,5 +1,6 @@
 #include "indicators/TradingSystemParameters.h"
 
+#include "formula/FormulaDocuments.h"
 #include "indicators/CCustomIndicatorSpec.h"
 #include "indicators/CTradingSystemRec.h"
 #include "indicators/engine/CIndicatorData.h"
@@ -9,16 +10,42 @@
 
 namespace {
 
+using Parameters = std::vector<std::pair<BCFString, BPrice>>;
+
+// What this thread's current formula evaluation found for each formula text.
+// A system's rules are asked for their parameters when it is loaded, when it
+// runs and for every rule it runs; within one evaluation the documents they
+// may name stay as they are, so the answer is worked out once.
+struct KnownParameters
+{
+    BCFString formula;
+    Parameters parameters;
+};
+thread_local uint64_t tKnownGeneration = 0;
+thread_local std::vector<KnownParameters> tKnown;
+
 // A formula's parameters are what a custom indicator of it reports after one
 // calculation over the sample series: names and defaults in declaration order.
-std::vector<std::pair<BCFString, BPrice>> FormulaParameters(const BCFString& formula)
+Parameters FormulaParameters(const BCFString& formula)
 {
+    const uint64_t generation = vexil::GetFormulaLookupGeneration();
+    if (generation != 0) {
+        if (generation != tKnownGeneration) {
+            tKnown.clear();
+            tKnownGeneration = generation;
+        }
+        for (const KnownParameters& known : tKnown)
+            if (known.formula.IsEqual(formula, true))
+                return known.parameters;
+    }
     CCustomIndicatorSpec spec;
     spec.SetFormulaText(formula);
     spec.Calculate(GetSampleQuoteSeries(), nullptr);
-    std::vector<std::pair<BCFString, BPrice>> parameters;
+    Parameters parameters;
     for (int32_t i = 0; i < spec.GetInputCount(); ++i)
         parameters.emplace_back(spec.docData.texts[i], spec.calcParams.prices[i]);
+    if (generation != 0)
+        tKnown.push_back(KnownParameters{formula, parameters});
     return parameters;
 }
 
