@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -119,6 +120,30 @@ TEST_F(DatabaseItemsTest, FindSearchesFilesBeforeSubfoldersDepthFirstByName)
     ASSERT_TRUE(FindFileInFolderTree(mRoot, BCFString("Growth.portfolio"), portfolio, found));
     EXPECT_EQ(found, mRoot / "a" / "z" / "Growth.portfolio");
     EXPECT_FALSE(FindFileInFolderTree(mRoot, BCFString("Other.chartsuite"), portfolio, found));
+}
+
+TEST_F(DatabaseItemsTest, ARepeatedFindSeesDocumentsAddedAndRemovedSinceTheLastOne)
+{
+    const OSType portfolio = FourCharCode("VXLp");
+    Write("b/Growth.portfolio", "");
+    Folder("a");
+    // Settled folders and documents, as a database's are: their searches are remembered.
+    const auto settled = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const fs::path& p : {mRoot / "a", mRoot / "b", mRoot / "b" / "Growth.portfolio", mRoot})
+        fs::last_write_time(p, settled);
+    fs::path found;
+    ASSERT_TRUE(FindFileInFolderTree(mRoot, BCFString("Growth.portfolio"), portfolio, found));
+    EXPECT_EQ(found, mRoot / "b" / "Growth.portfolio");
+    ASSERT_TRUE(FindFileInFolderTree(mRoot, BCFString("Growth.portfolio"), portfolio, found));
+    EXPECT_EQ(found, mRoot / "b" / "Growth.portfolio");
+
+    Write("a/Growth.portfolio", "");   // listed before b's: the remembered answer must not hide it
+    ASSERT_TRUE(FindFileInFolderTree(mRoot, BCFString("Growth.portfolio"), portfolio, found));
+    EXPECT_EQ(found, mRoot / "a" / "Growth.portfolio");
+
+    fs::remove(mRoot / "a" / "Growth.portfolio");
+    fs::remove(mRoot / "b" / "Growth.portfolio");
+    EXPECT_FALSE(FindFileInFolderTree(mRoot, BCFString("Growth.portfolio"), portfolio, found));
 }
 
 TEST_F(DatabaseItemsTest, NewFolderNameSkipsTakenNamesIgnoringCase)
