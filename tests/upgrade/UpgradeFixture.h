@@ -4,6 +4,7 @@
 // that runs one upgrade to its end.
 
 #include "download/CDialData.h"
+#include "foundation/MPDuration.h"
 #include "foundation/SecretStore.h"
 #include "quotes/CQuotesDBProcessor.h"
 #include "tests/quotes/QuoteDatabaseFixture.h"
@@ -108,6 +109,23 @@ protected:
         mapping.I16(1).Str("ACME.X", 12).Str("ACME", 12).I16(1).Zeros(12);
         WriteBytes(Prefs() / "Symbol Mappings" / "Broker", mapping.b);
         WriteBytes(Prefs() / "Vexil™ Preferences", OldPreferences());
+    }
+
+    // A current quote file of the ticker through the writer, with one line when given.
+    static void CreateCurrentQuoteFile(const char* ticker, const CQuoteLineRec* line = nullptr)
+    {
+        CQFileRec spec;
+        spec.ticker = Ticker(ticker, 1);
+        BMPQueue* replies = CQuotesDBProcessor::NewReplyQueue();
+        QuotesDBReplyRec reply;
+        CQuotesDBProcessor::CreateQuoteFile(spec, replies);
+        EXPECT_EQ(CQuotesDBProcessor::WaitForReply(replies, reply, kDurationForever), 0);
+        if (line != nullptr)
+        {
+            CQuotesDBProcessor::AddQuoteLine(spec.ticker, *line, replies, 0);
+            EXPECT_EQ(CQuotesDBProcessor::WaitForReply(replies, reply, kDurationForever), 0);
+        }
+        CQuotesDBProcessor::DisposeReplyQueue(replies);
     }
 
     CUpgradeThread& Thread()

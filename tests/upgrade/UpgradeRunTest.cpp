@@ -94,18 +94,10 @@ TEST_F(UpgradeTest, OneExistingFormatSkipsOnlyItself)
 TEST_F(UpgradeTest, DamagedQuoteFileLeavesTheCurrentOne)
 {
     MakeOldTree();
-    CQFileRec spec;
-    spec.ticker = Ticker("ACME", 1);
-    BMPQueue* replies = CQuotesDBProcessor::NewReplyQueue();
-    QuotesDBReplyRec reply;
-    CQuotesDBProcessor::CreateQuoteFile(spec, replies);
-    ASSERT_EQ(CQuotesDBProcessor::WaitForReply(replies, reply, kDurationForever), 0);
     CQuoteLineRec line;
     line.date = kFixtureToday;
     line.close = BPrice::FromDouble(7);
-    CQuotesDBProcessor::AddQuoteLine(Ticker("ACME", 1), line, replies, 0);
-    ASSERT_EQ(CQuotesDBProcessor::WaitForReply(replies, reply, kDurationForever), 0);
-    CQuotesDBProcessor::DisposeReplyQueue(replies);
+    CreateCurrentQuoteFile("ACME", &line);
 
     ClassicBytes damaged = OldQuoteFile("ACME", 1, {{kDay1, 1234}});
     damaged.b[62] = 0x40;   // far more lines than the file holds
