@@ -110,15 +110,17 @@ public:
     int64_t mBytes = 0;
 };
 
-void Counters(benchmark::State& state, const OldTree& tree)
+// Set after the loop: the rates count every iteration's files and bytes.
+void Counters(benchmark::State& state, double files, double bytes)
 {
-    const double runs = double(state.iterations());
-    state.counters["files/s"] = benchmark::Counter(double(tree.mPaths.size()) * runs, benchmark::Counter::kIsRate);
-    state.counters["MB/s"] = benchmark::Counter(double(tree.mBytes) * runs / 1e6, benchmark::Counter::kIsRate);
+    state.counters["files/s"] = benchmark::Counter(files, benchmark::Counter::kIsRate);
+    state.counters["MB/s"] = benchmark::Counter(bytes / 1e6, benchmark::Counter::kIsRate);
 }
 
 void BM_UpgradeQuoteFiles(benchmark::State& state)
 {
+    double files = 0;
+    double bytes = 0;
     for (auto _ : state)
     {
         OldTree tree;
@@ -133,8 +135,10 @@ void BM_UpgradeQuoteFiles(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (task.GetUpgradedCount() != int32_t(tree.mPaths.size()))
             state.SkipWithError("not every file was upgraded");
-        Counters(state, tree);
+        files += double(tree.mPaths.size());
+        bytes += double(tree.mBytes);
     }
+    Counters(state, files, bytes);
 }
 BENCHMARK(BM_UpgradeQuoteFiles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
@@ -142,6 +146,8 @@ BENCHMARK(BM_UpgradeQuoteFiles)->Unit(benchmark::kMillisecond)->UseManualTime()-
 // the target, flushed and renamed over it. One buffer serves every file.
 void BM_PlainReadAndAtomicWrite(benchmark::State& state)
 {
+    double files = 0;
+    double bytes = 0;
     for (auto _ : state)
     {
         OldTree tree;
@@ -161,8 +167,10 @@ void BM_PlainReadAndAtomicWrite(benchmark::State& state)
             std::filesystem::rename(temp, target / path.filename());
         }
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        Counters(state, tree);
+        files += double(tree.mPaths.size());
+        bytes += double(tree.mBytes);
     }
+    Counters(state, files, bytes);
 }
 BENCHMARK(BM_PlainReadAndAtomicWrite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
