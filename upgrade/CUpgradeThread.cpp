@@ -181,6 +181,12 @@ int32_t CUpgradeThread::CheckForCommand()
         BException::Throw(kUpgradeCancelSignal);
     if (code == kTaskQuitCommand)
         BException::Throw(kUpgradeQuitSignal);
+    // A run asked for during a run is dropped, its request with it.
+    if (code == kTaskRunCommand)
+    {
+        std::lock_guard lock(mLock);
+        mPendingRequest.reset();
+    }
     return int32_t(code);
 }
 
@@ -210,7 +216,7 @@ void CUpgradeThread::BeginUpgradeFile(const fs::path& file)
     CheckForCommand();
     ++mFilesDone;
     SetProgress(BPrice::FromDouble(double(mFilesDone) / double(mTotalFiles) * 0.9));
-    SetStatusText(NameFromPath(file));
+    SetStatusText(ClassicNameFromPath(file));
 }
 
 void CUpgradeThread::RecordUpgradeError(const BException& e, int32_t& result)
@@ -282,7 +288,7 @@ void CUpgradeThread::CountCategories()
         try
         {
             const fs::path folder = c.folder(mRequest.classicApplication);
-            SetStatusText(NameFromPath(folder));
+            SetStatusText(ClassicNameFromPath(folder));
             mTotalFiles += CountClassicFiles(folder, c.type);
         }
         catch (...)

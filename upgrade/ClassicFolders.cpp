@@ -229,6 +229,13 @@ fs::path FindClassicPrefsFile(const fs::path& application, const char* utf8Name)
     BException::Throw(kFnfErr);
 }
 
+BCFString ClassicNameFromPath(const fs::path& path)
+{
+    const std::string name = path.filename().native();
+    const BCFString utf8 = BCFString::FromUTF8(name);
+    return utf8.ToUTF8() == name ? utf8 : BCFString::FromMacRoman(name);
+}
+
 std::vector<uint8_t> ReadClassicFileBytes(const fs::path& file)
 {
     const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);

@@ -4,6 +4,7 @@
 // created, and the old files are recognised by their first bytes, since the old
 // type codes do not exist on this platform.
 
+#include "foundation/BCFString.h"
 #include "foundation/MacTypes.h"
 
 #include <cstdint>
@@ -71,6 +72,10 @@ std::filesystem::path GetClassicViewsFolder(const std::filesystem::path& applica
 // The named file of the old preferences folder ("Vexil™ Holidays", "Vexil™
 // Preferences"), with the same two spellings; throws -43 when missing.
 std::filesystem::path FindClassicPrefsFile(const std::filesystem::path& application, const char* utf8Name);
+
+// The name of an old file or folder as text: UTF-8 when it is that, else the old
+// product's 8-bit text.
+BCFString ClassicNameFromPath(const std::filesystem::path& path);
 
 // The whole of an old file, links refused; throws the file system's BException.
 std::vector<uint8_t> ReadClassicFileBytes(const std::filesystem::path& file);

@@ -60,14 +60,6 @@ BCFString Pascal(const uint8_t* field, size_t max)
     return BCFString::FromMacRoman(std::string_view(reinterpret_cast<const char*>(field) + 1, length));
 }
 
-// The old name of a file: UTF-8 when it is that, else the old 8-bit text.
-BCFString ClassicName(const fs::path& file)
-{
-    const std::string name = file.filename().native();
-    const BCFString utf8 = BCFString::FromUTF8(name);
-    return utf8.ToUTF8() == name ? utf8 : BCFString::FromMacRoman(name);
-}
-
 // Reads a whole old file; a read or parse failure names the file.
 template <typename Read>
 void ReadNamed(const fs::path& file, Read read)
@@ -82,7 +74,7 @@ void ReadNamed(const fs::path& file, Read read)
     catch (BException& e)
     {
         if (!e.subjectName.IsNotEmpty())
-            e.subjectName = ClassicName(file);
+            e.subjectName = ClassicNameFromPath(file);
         throw;
     }
 }
@@ -280,7 +272,7 @@ int32_t UpgradeSymbolMappingFile(const fs::path& file, CUpgradeThread& task)
     try
     {
         task.BeginUpgradeFile(file);
-        const BCFString name = ClassicName(file);
+        const BCFString name = ClassicNameFromPath(file);
         std::vector<FB::mapEntry> entries;
         ReadNamed(file, [&](BStream& s) { ReadClassicMappings(entries, s); });
         if (entries.empty())
