@@ -13,6 +13,7 @@
 #include "upgrade/ClassicFolders.h"
 #include "upgrade/ui/UpgradeForms.h"
 
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QWidget>
@@ -476,6 +477,8 @@ void CUpgradeWindow::ShowReportPage()
     mCancelButton.SetActive(false);
     mDefaultButton.SetTitle(GetCommonString(kCloseTitle));
     mTitle.SetText(Text("Upgrade Report"));
+    if (auto* view = qobject_cast<QPlainTextEdit*>(mText.GetControlRef()))
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     SetText(mReport);
 }
 
