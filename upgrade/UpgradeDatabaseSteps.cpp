@@ -75,6 +75,12 @@ void ReadNamed(const fs::path& file, Read read)
     {
         if (!e.subjectName.IsNotEmpty())
             e.subjectName = ClassicNameFromPath(file);
+        // So the report says which file could not be read, and why.
+        if (e.domain == 0 && e.code != kClassicWrongKind)
+        {
+            e.domain = kFileSystemDomain;
+            e.operation = kFileOpReading;
+        }
         throw;
     }
 }

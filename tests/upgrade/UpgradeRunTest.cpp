@@ -104,8 +104,9 @@ TEST_F(UpgradeTest, DamagedQuoteFileLeavesTheCurrentOne)
     WriteBytes(QuoteFolder() / "A" / "ACME", damaged.b);
     const std::string report = Run(1, ~uint32_t(kUpgradeQuoteFiles));
 
-    BException expected(kFileDamaged);
+    BException expected(kFileDamaged, kFileOpReading, 0, kFileSystemDomain);
     expected.subjectName = BCFString("ACME");
+    EXPECT_NE(report.find("ACME: The file is damaged"), std::string::npos) << report;
     EXPECT_EQ(report, kComplete + "No files were upgraded.\r\r1 file was skipped because of an error during the "
                                   "upgrade attempt:\r\r" +
                           GetErrorMessage(expected).ToUTF8() + "\r\r");
