@@ -20,7 +20,8 @@ namespace {
 constexpr const char* kDataFolder = "Vexil™ Data";
 constexpr const char* kPrefsFolder = "Vexil™ Prefs";
 
-bool IsAppleDoubleName(const fs::path& file)
+// "._" files carry another file's old metadata, never data of their own.
+bool IsForkSidecarName(const fs::path& file)
 {
     return file.filename().native().starts_with("._");
 }
@@ -28,7 +29,7 @@ bool IsAppleDoubleName(const fs::path& file)
 // The regular file itself (no link), opened for reading; -1 when it is not one.
 int OpenRegular(const fs::path& file)
 {
-    if (IsAppleDoubleName(file))
+    if (IsForkSidecarName(file))
         return -1;
     const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
