@@ -10,6 +10,7 @@
 #include "quotes/ui/CHolidaysWindow.h"
 #include "quotes/ui/CMappingsWindow.h"
 #include "textimport/ui/CUTISettingsWindow.h"
+#include "upgrade/ui/CUpgradeWindow.h"
 #include "app/InstanceServer.h"
 #include "app/MainNib.h"
 #include "app/SystemTestHooks.h"
@@ -58,6 +59,8 @@ void RegisterQuoteToolWindows()
     CUTISettingsWindow::Register();
     SetApplicationHook(std::string(hook::kShowToolWindowPrefix) + "UTIS",
                        [] { CUTISettingsWindow::ShowUTISettingsWindow(); });
+    SetApplicationHook(std::string(hook::kShowToolWindowPrefix) + "Upgr",
+                       [] { CUpgradeWindow::ShowUpgradeWindow(); });
 }
 } // namespace
 

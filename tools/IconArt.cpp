@@ -569,6 +569,27 @@ void DrawQuoteSpecs(QPainter& p)
     p.drawPolygon(QPolygonF({QPointF(15.5, 28.5), QPointF(18, 31), QPointF(14, 32)}));
 }
 
+// The upgrade wizard's step marks (current, done) and its picture.
+void DrawBlueDot(QPainter& p)
+{
+    p.setPen(InkPen(1.0, QColor(0x20, 0x50, 0xa0)));
+    p.setBrush(QColor(0x40, 0x80, 0xe0));
+    p.drawEllipse(QPointF(8, 8), 6, 6);
+}
+
+void DrawGrayCheck(QPainter& p)
+{
+    p.setPen(InkPen(2.5, QColor(0x80, 0x80, 0x80)));
+    p.drawLine(QPointF(3, 8), QPointF(7, 12));
+    p.drawLine(QPointF(7, 12), QPointF(13, 4));
+}
+
+void DrawUpgradePicture(QPainter& p)
+{
+    p.scale(5, 5);
+    DrawDocument<DrawCandlestickChart>(p);
+}
+
 struct Glyph
 {
     const char* name;
@@ -632,6 +653,11 @@ constexpr Glyph kGlyphs[] = {
     {"distribution", DrawDistribution},
     {"rollover", DrawRollover},
     {"quote_specs", DrawQuoteSpecs},
+    // The upgrade wizard.
+    {"osx", DrawUpgradePicture, 160, 160},
+    {"uti_status_gray", DrawStatusDot<false>, 16, 16},
+    {"status_blue", DrawBlueDot, 16, 16},
+    {"checkmark_gray", DrawGrayCheck, 16, 16},
 };
 
 const Glyph* FindGlyph(const char* name)

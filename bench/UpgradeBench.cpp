@@ -1,0 +1,177 @@
+// The upgrade of old quote files: N generated old files of M lines each go through
+// the upgrade task (each read whole once, one create and one merge through the
+// quote writer), beside a plain loop that reads each file whole and writes the same
+// bytes atomically (temporary file, fsync, rename). files/s and MB/s of both; their
+// ratio is the upgrade's cost. VEXIL_BENCH_FULL=1 uses 2,000 files of 2,500 lines;
+// the default is 200 files of 500 lines.
+
+#include "foundation/MainLoop.h"
+#include "quotes/QuotesDatabase.h"
+#include "tests/foundation/TestEnvironment.h"
+#include "upgrade/CUpgradeThread.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Scale
+{
+    int32_t files = 200;
+    int32_t lines = 500;
+};
+
+Scale GetScale()
+{
+    if (const char* full = std::getenv("VEXIL_BENCH_FULL"); full != nullptr && full[0] == '1')
+        return {2000, 2500};
+    return {};
+}
+
+void Put(std::string& b, uint32_t v, int n)
+{
+    for (int i = n - 1; i >= 0; --i)
+        b.push_back(char(v >> (8 * i)));
+}
+
+// One old quote file: the 352-byte header (ticker, decimals 2), then the lines.
+std::string OldQuoteFile(const std::string& ticker, int32_t lines)
+{
+    std::string b("\x04vXLq\0\0\x01", 8);
+    b.push_back(char(ticker.size()));
+    b += ticker;
+    b.append(11 - ticker.size(), '\0');
+    b.push_back(8);
+    b += "Generate";
+    b.append(25, '\0');
+    Put(b, 1, 2);       // stock
+    Put(b, 2, 2);       // decimals
+    Put(b, 2, 2);
+    Put(b, 31, 2);
+    Put(b, uint32_t(lines), 2);
+    Put(b, 1, 2);
+    b.resize(352, '\0');
+    uint32_t date = 3155760000u;   // 2004-01-01
+    for (int32_t i = 0; i < lines; ++i, date += 86400)
+    {
+        const uint32_t price = 1000 + uint32_t(i % 977);
+        Put(b, date, 4);
+        for (int k = 0; k < 4; ++k)
+            Put(b, price + uint32_t(k), 4);
+        Put(b, 100000 + uint32_t(i), 4);
+        Put(b, 0, 2);
+        Put(b, 0, 4);
+    }
+    return b;
+}
+
+class OldTree
+{
+public:
+    OldTree()
+    {
+        vexil::SetMainLoop(&mLoop);
+        CreateQuotesDatabase();
+        mApplication = mEnvironment.Root() / "old" / "Vexil Classic";
+        std::filesystem::create_directories(mApplication.parent_path());
+        std::ofstream(mApplication) << "x";
+        const auto folder = mApplication.parent_path() / "Vexil™ Data" / "Vexil™ Quote Files";
+        std::filesystem::create_directories(folder);
+        const Scale scale = GetScale();
+        for (int32_t i = 0; i < scale.files; ++i)
+        {
+            const std::string ticker = "U" + std::to_string(100000 + i).substr(1);
+            const std::string bytes = OldQuoteFile(ticker, scale.lines);
+            std::ofstream(folder / ticker, std::ios::binary) << bytes;
+            mPaths.push_back(folder / ticker);
+            mBytes += int64_t(bytes.size());
+        }
+    }
+    ~OldTree()
+    {
+        DisposeQuotesDatabase();
+        vexil::SetMainLoop(nullptr);
+    }
+
+    vexil::test::ScopedTestEnvironment mEnvironment;
+    vexil::ManualMainLoop mLoop;
+    std::filesystem::path mApplication;
+    std::vector<std::filesystem::path> mPaths;
+    int64_t mBytes = 0;
+};
+
+// Set after the loop: the rates count every iteration's files and bytes.
+void Counters(benchmark::State& state, double files, double bytes)
+{
+    state.counters["files/s"] = benchmark::Counter(files, benchmark::Counter::kIsRate);
+    state.counters["MB/s"] = benchmark::Counter(bytes / 1e6, benchmark::Counter::kIsRate);
+}
+
+void BM_UpgradeQuoteFiles(benchmark::State& state)
+{
+    double files = 0;
+    double bytes = 0;
+    for (auto _ : state)
+    {
+        OldTree tree;
+        CUpgradeThread task;
+        CUpgradeRequestRec request;
+        request.excludedCategories = ~uint32_t(vexil::kUpgradeQuoteFiles);
+        request.classicApplication = tree.mApplication;
+        const auto start = std::chrono::steady_clock::now();
+        task.StartUpgrade(request);
+        while (task.GetState() != vexil::kUpgradeStateFinished)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (task.GetUpgradedCount() != int32_t(tree.mPaths.size()))
+            state.SkipWithError("not every file was upgraded");
+        files += double(tree.mPaths.size());
+        bytes += double(tree.mBytes);
+    }
+    Counters(state, files, bytes);
+}
+BENCHMARK(BM_UpgradeQuoteFiles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The floor: each file read whole, its bytes written to a temporary file beside
+// the target, flushed and renamed over it. One buffer serves every file.
+void BM_PlainReadAndAtomicWrite(benchmark::State& state)
+{
+    double files = 0;
+    double bytes = 0;
+    for (auto _ : state)
+    {
+        OldTree tree;
+        const auto target = tree.mEnvironment.Root() / "copies";
+        std::filesystem::create_directories(target);
+        std::vector<char> buffer;
+        const auto start = std::chrono::steady_clock::now();
+        for (const auto& path : tree.mPaths)
+        {
+            std::ifstream in(path, std::ios::binary);
+            buffer.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            const auto temp = target / (path.filename().string() + ".tmp");
+            const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || ::write(fd, buffer.data(), buffer.size()) != ssize_t(buffer.size()) || ::fsync(fd) != 0)
+                state.SkipWithError("write failed");
+            ::close(fd);
+            std::filesystem::rename(temp, target / path.filename());
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        files += double(tree.mPaths.size());
+        bytes += double(tree.mBytes);
+    }
+    Counters(state, files, bytes);
+}
+BENCHMARK(BM_PlainReadAndAtomicWrite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+} // namespace

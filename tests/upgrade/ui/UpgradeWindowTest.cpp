@@ -1,0 +1,240 @@
+// The upgrade wizard offscreen: its pages in order, the overwrite choice, locating
+// the old application with a scripted file dialog, the categories, the run, cancel.
+
+#include "foundation/EventTarget.h"
+#include "foundation/MPDuration.h"
+#include "quotes/CQuotesDBProcessor.h"
+#include "tests/ui/WindowControllerTestSupport.h"
+#include "tests/upgrade/UpgradeFixture.h"
+#include "ui/BCarbonEvent.h"
+#include "ui/BNibRegistry.h"
+#include "ui/NavDialogScript.h"
+#include "ui/QtEventTarget.h"
+#include "upgrade/ui/CUpgradeWindow.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+
+namespace vexil::test {
+namespace {
+
+class CRVNRecorder : public EventHandler
+{
+public:
+    OSStatus HandleEvent(Event& event) override
+    {
+        if (event.GetClass() == kEventClassVexil)
+            kinds.push_back(event.GetKind());
+        else
+            commands.push_back(event.GetClass());
+        return kEventNotHandledErr;
+    }
+    int32_t Count(uint32_t kind) const { return int32_t(std::count(kinds.begin(), kinds.end(), kind)); }
+    std::vector<uint32_t> kinds;
+    std::vector<OSType> commands;
+};
+
+class UpgradeWindowTest : public UpgradeTest
+{
+protected:
+    void SetUp() override
+    {
+        UpgradeTest::SetUp();
+        EnsureApplication();
+        RegisterFrameworkNibs();
+        GetApplicationEventTarget().InstallHandler(&mEvents);
+    }
+    void TearDown() override
+    {
+        BWindowController::CloseAllWindows();
+        Pump();
+        GetApplicationEventTarget().RemoveHandler(&mEvents);
+        UpgradeTest::TearDown();
+    }
+    static void Pump()
+    {
+        QCoreApplication::processEvents();
+        FlushDeferredDeletes();
+    }
+    CUpgradeWindow& Open()
+    {
+        mWindow = CUpgradeWindow::ShowUpgradeWindow();
+        return *mWindow;
+    }
+    QWidget* Top() { return mWindow->GetWindowRef(); }
+    template <class W>
+    W* Child(const char* name)
+    {
+        auto* w = Top()->findChild<W*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    std::string ButtonTitle() { return Child<QPushButton>("defaultButton")->text().toStdString(); }
+    bool DefaultEnabled() { return Child<QPushButton>("defaultButton")->isEnabled(); }
+    std::string Shown() { return Child<QPlainTextEdit>("explanation")->toPlainText().toStdString(); }
+    void Next()
+    {
+        HICommand c;
+        c.commandID = kUpgradeNextCommand;
+        mWindow->ProcessCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), c);
+        Pump();
+    }
+    // Welcome, overwrite, locate, then the scripted choice of the old application.
+    void ChooseApplication(const std::filesystem::path& app)
+    {
+        Next();
+        Next();
+        EXPECT_EQ(ButtonTitle(), "Locate");
+        mScript.QueueChoose(kNavUserActionChoose, {app});
+        Next();
+        mScript.Deliver();
+        Pump();
+    }
+    // Polls the run with real time until the default button reads "Continue".
+    bool FinishRun()
+    {
+        for (int i = 0; i < 4000; ++i)
+        {
+            if (ButtonTitle() == "Continue")
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            mLoop.Advance(1.0 / 15.0);
+            Pump();
+        }
+        return false;
+    }
+
+    CRVNRecorder mEvents;
+    NavDialogScript mScript;
+    CUpgradeWindow* mWindow = nullptr;
+};
+
+TEST_F(UpgradeWindowTest, PagesInOrderAndTheReport)
+{
+    MakeOldTree();
+    CUpgradeWindow& window = Open();
+    EXPECT_EQ(window.GetStep(), kUpgradeStepWelcome);
+    EXPECT_EQ(window.GetStepIcon(kUpgradeStepWelcome), "status_blue");
+    EXPECT_EQ(Shown().rfind("Welcome to the Vexil Classic Database Updater.", 0), 0u);
+    Next();
+    // An empty database: no choice, the location notice.
+    EXPECT_FALSE(Child<QWidget>("Overwrite")->isVisible());
+    EXPECT_NE(Shown().find("$XDG_DATA_HOME/Vexil"), std::string::npos);
+    Next();
+    EXPECT_EQ(window.GetStepIcon(kUpgradeStepOverwrite), "checkmark_gray");
+    EXPECT_EQ(ButtonTitle(), "Locate");
+    mScript.QueueChoose(kNavUserActionChoose, {mApp});
+    Next();
+    mScript.Deliver();
+    Pump();
+    ASSERT_EQ(window.GetStep(), kUpgradeStepCategories);
+    EXPECT_EQ(ButtonTitle(), "Upgrade");
+    EXPECT_TRUE(Child<QCheckBox>("category1700")->isChecked());
+    EXPECT_TRUE(Child<QCheckBox>("category1709")->isChecked());
+    // Documents are not converted yet, and without the Vosk folder its three are dimmed.
+    EXPECT_FALSE(Child<QCheckBox>("category1701")->isEnabled());
+    EXPECT_FALSE(Child<QCheckBox>("category1720")->isEnabled());
+    EXPECT_FALSE(Child<QCheckBox>("category1720")->isChecked());
+    Next();
+    EXPECT_FALSE(DefaultEnabled());
+    ASSERT_TRUE(FinishRun());
+    EXPECT_TRUE(DefaultEnabled());
+    EXPECT_FALSE(Child<QPushButton>("cancelButton")->isEnabled());
+    EXPECT_EQ(mEvents.Count(kUpgradeDoneEvent), 1);
+    EXPECT_EQ(window.GetRequest().overwrite, 1);
+    Next();
+    EXPECT_EQ(ButtonTitle(), "Close");
+    EXPECT_EQ(Child<QLabel>("pageTitle")->text().toStdString(), "Upgrade Report");
+    EXPECT_EQ(Shown().rfind("The upgrading process is complete.", 0), 0u) << Shown();
+    EXPECT_NE(Shown().find("6 files were successfully upgraded."), std::string::npos) << Shown();
+    const QImage shot = Top()->grab().toImage();
+    EXPECT_TRUE(shot.save(QString::fromStdString((std::filesystem::current_path() / "upgrade-report.png").string())));
+    Next();
+    EXPECT_EQ(BWindowController::FindWindowControllerOfKind(kUpgradeWindowKind), nullptr);
+    EXPECT_EQ(mEvents.Count(kUpgradeDoneEvent), 2);
+}
+
+TEST_F(UpgradeWindowTest, KeepingCurrentDocumentsSendsOverwriteZero)
+{
+    MakeOldTree();
+    CreateCurrentQuoteFile("BETA");
+
+    CUpgradeWindow& window = Open();
+    Next();
+    EXPECT_TRUE(Child<QWidget>("Overwrite")->isVisible());
+    EXPECT_TRUE(Child<QRadioButton>("overwriteRadio")->isChecked());
+    EXPECT_NE(Shown().find("will be overwritten"), std::string::npos);
+    Child<QRadioButton>("keepRadio")->click();
+    Pump();
+    EXPECT_NE(Shown().find("will be preserved"), std::string::npos) << Shown();
+    Next();
+    EXPECT_EQ(window.GetRequest().overwrite, 0);
+}
+
+TEST_F(UpgradeWindowTest, MissingDataFolderAlertsAndStays)
+{
+    const auto stray = Environment().Root() / "elsewhere" / "app";
+    WriteBytes(stray, {0});
+    CUpgradeWindow& window = Open();
+    ChooseApplication(stray);
+    EXPECT_EQ(window.GetStep(), kUpgradeStepLocate);
+    EXPECT_TRUE(window.IsSheetPending());
+}
+
+TEST_F(UpgradeWindowTest, UncheckingEverythingDimsUpgrade)
+{
+    MakeOldTree();
+    CUpgradeWindow& window = Open();
+    ChooseApplication(mApp);
+    ASSERT_EQ(window.GetStep(), kUpgradeStepCategories);
+    for (const char* name : {"category1700", "category1706", "category1707", "category1708", "category1709"})
+    {
+        EXPECT_TRUE(DefaultEnabled());
+        Child<QCheckBox>(name)->click();
+        Pump();
+    }
+    EXPECT_FALSE(DefaultEnabled());
+    Child<QCheckBox>("category1707")->click();
+    Pump();
+    EXPECT_TRUE(DefaultEnabled());
+}
+
+TEST_F(UpgradeWindowTest, CancelDuringTheRunGivesThePartialReport)
+{
+    MakeOldTree();
+    for (int i = 0; i < 40; ++i)
+        WriteBytes(QuoteFolder() / "T" / ("T" + std::to_string(i)),
+                   OldQuoteFile("T" + std::to_string(i), 1, {{kDay1, 100 + i}}).b);
+    CUpgradeWindow& window = Open();
+    ChooseApplication(mApp);
+    Next();
+    HICommand c;
+    c.commandID = kUpgradeCancelCommand;
+    window.ProcessCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), c);
+    ASSERT_TRUE(FinishRun());
+    EXPECT_EQ(window.GetStep(), kUpgradeStepRun);
+    Next();
+    EXPECT_EQ(Shown().rfind("The upgrading process was partially completed.  A user-cancel was detected.", 0), 0u)
+        << Shown();
+}
+
+TEST_F(UpgradeWindowTest, CancelBeforeTheRunShowsWelcome)
+{
+    Open();
+    HICommand c;
+    c.commandID = kUpgradeCancelCommand;
+    mWindow->ProcessCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), c);
+    Pump();
+    EXPECT_EQ(BWindowController::FindWindowControllerOfKind(kUpgradeWindowKind), nullptr);
+    EXPECT_EQ(mEvents.Count(kUpgradeDoneEvent), 1);
+    EXPECT_FALSE(mEvents.commands.empty());
+}
+
+} // namespace
+} // namespace vexil::test
