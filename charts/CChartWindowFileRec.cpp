@@ -8,6 +8,16 @@ CChartWindowFileRec::CChartWindowFileRec(int32_t contentId)
 {
 }
 
+CChartWindowFileRec CChartWindowFileRec::Probe(int32_t contentId)
+{
+    CChartWindowFileRec probe(0);
+    probe.image.reset();
+    probe.undo.reset();
+    probe.xAxis.reset();
+    probe.contentId = contentId;
+    return probe;
+}
+
 void CChartWindowFileRec::Rewind() const
 {
     image->Rewind();

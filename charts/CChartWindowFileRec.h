@@ -25,6 +25,9 @@ public:
     // Two new empty blocks, a default axis, the flags 0.
     explicit CChartWindowFileRec(int32_t contentId = 0);
 
+    // A record holding only the id, for lookups by content id; no blocks.
+    static CChartWindowFileRec Probe(int32_t contentId);
+
     // Both blocks back to their start.
     void Rewind() const;
 
