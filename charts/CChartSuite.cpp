@@ -1,6 +1,7 @@
 #include "charts/CChartSuite.h"
 
 #include "foundation/Clock.h"
+#include "quotes/CSecurityType.h"
 
 #include <algorithm>
 #include <numeric>
@@ -33,7 +34,69 @@ std::vector<int32_t>::const_iterator FirstWithTicker(const std::vector<int32_t>&
 
 } // namespace
 
+ChartActionSync GetChartActionSync(uint32_t actionCode)
+{
+    static constexpr OSType kDrawingActions[] = {FourCharCode("LSAd"), FourCharCode("LSEd"), FourCharCode("LSRm"),
+                                                 FourCharCode("TxtA"), FourCharCode("TxTE"), FourCharCode("TxtR")};
+    if (std::find(std::begin(kDrawingActions), std::end(kDrawingActions), actionCode) != std::end(kDrawingActions))
+        return ChartActionSync::DropFromSharedHistory;
+    if (actionCode == FourCharCode("Tmpl") || actionCode == FourCharCode("XAxs"))
+        return ChartActionSync::ShareContentAndAxis;
+    return ChartActionSync::ShareContent;
+}
+
 CChartSuite::CChartSuite(ChartSuiteHost& host) : mHost(host) {}
+
+void CChartSuite::SetUpForTicker(const CTickerID& ticker, int16_t typeFilter, int32_t preferredMode,
+                                 int16_t preferredSecType)
+{
+    doc.navigatorMode = preferredMode;
+    doc.navigatorSecType = preferredSecType;
+    if (doc.navigatorMode == 3)
+    {
+        doc.contents.items.clear();
+        AppendContent(ticker);
+    }
+    else
+    {
+        doc.navigatorMode = 1;
+        doc.navigatorSecType = typeFilter == -1 ? ticker.GetSecType() : CSecurityType::MakeSecType(typeFilter);
+    }
+    doc.layoutCode = 0;
+    RebuildContents();
+    firstContentId = GetContentForTicker(ticker).id;
+}
+
+void CChartSuite::SetUpForPortfolio(const CTickerID& ticker, int32_t row)
+{
+    doc.layoutCode = 0;
+    doc.navigatorMode = 4;
+    RebuildContents();
+    const auto& contents = doc.contents.items;
+    if (row >= 0 && size_t(row) < contents.size() && contents[size_t(row)].ticker == ticker)
+    {
+        firstContentId = contents[size_t(row)].id;
+        portfolioRow = row;
+    }
+    else
+    {
+        firstContentId = GetContentForTicker(ticker).id;
+        portfolioRow = -1;
+    }
+    firstContentId = std::max(firstContentId, 0);
+}
+
+void CChartSuite::SetUpForSystemTest(const CTickerID& ticker, const std::vector<CTickerID>& tickers)
+{
+    doc.layoutCode = 0;
+    doc.navigatorMode = 3;
+    for (const CTickerID& t : tickers)
+        AppendContent(t);
+    ApplyTickerChanges(true);
+    RemoveDeletedTickers(true);
+    RebuildContents();
+    firstContentId = GetContentForTicker(ticker).id;
+}
 
 CChartSuite::~CChartSuite() = default;
 

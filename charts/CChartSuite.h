@@ -27,6 +27,16 @@ inline constexpr int32_t kChangeQuoteFileDeleted = 2;
 inline constexpr int32_t kChangeTickerChanged = 4;
 } // namespace vexil
 
+// What a suite does with the action a chart just added when its contents or time
+// scales are synchronised.
+enum class ChartActionSync
+{
+    DropFromSharedHistory,   // line studies and text items stay each chart's own
+    ShareContentAndAxis,     // template and date-axis changes
+    ShareContent,            // every other change
+};
+ChartActionSync GetChartActionSync(uint32_t actionCode);
+
 class CChartSuite
 {
 public:
@@ -40,6 +50,21 @@ public:
     int32_t firstContentId = 0;                        // the first cell's content when the cells are first built
     // The trading system charted in every cell (a system-test window); empty otherwise.
     bool hasTradingSystem = false;
+    int32_t portfolioRow = -1;                         // row of the portfolio ticker shown first; -1 none
+
+    // ---- Opening ----
+    // A new window on a ticker: a custom list of that ticker alone when the
+    // preferred mode is 3, else the database's tickers of the navigator's type
+    // (typeFilter, or the ticker's own type for -1); the first cell shows it.
+    void SetUpForTicker(const CTickerID& ticker, int16_t typeFilter, int32_t preferredMode,
+                        int16_t preferredSecType);
+    // A portfolio suite (new, or read from its file): the first cell shows the
+    // portfolio row's content when its ticker still matches, else the first
+    // content with the ticker, else content id 0.
+    void SetUpForPortfolio(const CTickerID& ticker, int32_t row);
+    // A system test's tickers as a custom list, renamed and pruned by the
+    // database first; the first cell shows ticker.
+    void SetUpForSystemTest(const CTickerID& ticker, const std::vector<CTickerID>& tickers);
 
     // ---- Contents ----
     // Rebuilds the content list from its source and re-attaches the stored chart

@@ -198,3 +198,61 @@ TEST_F(ChartSuiteStateTest, TickerChangesRenameContentsAndTheCheckTimeOnlyMovesO
 
 } // namespace
 } // namespace vexil::test
+
+namespace vexil::test {
+namespace {
+
+using ChartSuiteOpeningTest = ChartSuiteStateTest;
+
+TEST_F(ChartSuiteOpeningTest, OnATickerTheDatabaseOfItsTypeOrAListOfItAlone)
+{
+    host.database = {Stock("AA"), Stock("BB")};
+    suite.SetUpForTicker(Stock("BB"), -1, 1, 0);
+    EXPECT_EQ(std::tuple(suite.doc.navigatorMode, suite.doc.navigatorSecType), std::tuple(1, int16_t(1)));
+    EXPECT_EQ(suite.firstContentId, IdOf(1));
+    suite.SetUpForTicker(Stock("ZZ"), 9, 1, 0);
+    EXPECT_EQ(suite.doc.navigatorSecType, 0);
+    EXPECT_EQ(suite.firstContentId, -1);
+
+    CChartSuite custom(host);
+    custom.SetUpForTicker(Stock("ZZ"), -1, 3, 0);
+    ASSERT_EQ(custom.doc.contents.size(), 1);
+    EXPECT_EQ(custom.firstContentId, custom.doc.contents[0].id);
+}
+
+TEST_F(ChartSuiteOpeningTest, PortfolioSuiteStartsAtTheRowWhileItsTickerMatches)
+{
+    host.database = {Stock("AA"), Stock("BB"), Stock("AA")};
+    suite.SetUpForPortfolio(Stock("AA"), 2);
+    EXPECT_EQ(std::tuple(suite.firstContentId, suite.portfolioRow), std::tuple(IdOf(2), 2));
+    suite.SetUpForPortfolio(Stock("AA"), 1);
+    EXPECT_EQ(std::tuple(suite.firstContentId, suite.portfolioRow), std::tuple(IdOf(0), -1));
+    suite.SetUpForPortfolio(Stock("QQ"), 7);
+    EXPECT_EQ(std::tuple(suite.firstContentId, suite.portfolioRow), std::tuple(0, -1));
+}
+
+TEST_F(ChartSuiteOpeningTest, SystemTestTickersAreRenamedAndPrunedFirst)
+{
+    QuotesDBTickerChangeRec change;
+    change.when = BDate(1);
+    change.oldTicker = Stock("OLD");
+    change.newTicker = Stock("NEW");
+    host.changes.Insert(change);
+    host.delisted = {"GONE"};
+    suite.SetUpForSystemTest(Stock("NEW"), {Stock("OLD"), Stock("GONE"), Stock("AA")});
+    ASSERT_EQ(suite.doc.contents.size(), 2);
+    EXPECT_EQ(suite.doc.contents[0].ticker, Stock("AA"));
+    EXPECT_EQ(suite.firstContentId, IdOf(1));
+    EXPECT_EQ(suite.doc.contentNames[1].ToUTF8(), "NEW");
+}
+
+TEST(ChartActionSyncTest, DrawingsStayOutOfTheSharedHistory)
+{
+    EXPECT_EQ(GetChartActionSync(FourCharCode("LSEd")), ChartActionSync::DropFromSharedHistory);
+    EXPECT_EQ(GetChartActionSync(FourCharCode("TxTE")), ChartActionSync::DropFromSharedHistory);
+    EXPECT_EQ(GetChartActionSync(FourCharCode("XAxs")), ChartActionSync::ShareContentAndAxis);
+    EXPECT_EQ(GetChartActionSync(FourCharCode("IndA")), ChartActionSync::ShareContent);
+}
+
+} // namespace
+} // namespace vexil::test
