@@ -1,5 +1,6 @@
 #include "charts/CChartSuiteDocRec.h"
 
+#include "charts/ChartWindowLayouts.h"
 #include "foundation/BException.h"
 #include "foundation/BFile.h"
 #include "foundation/BFileHeader.h"
@@ -90,8 +91,11 @@ void CChartSuiteDocRec::StreamIn(BStream& stream)
     *this = std::move(scratch);
     for (const CChartWindowFileRec& rec : fileRecs.items)
         vexil::RaiseContentIdCounter(rec.contentId);
-    const int32_t cells = int32_t(navigatorRec.viewContentIds.size());
-    if (currentChart < 0 || (cells > 0 && currentChart >= cells))
+    // The window opens with the stored layout's cells; a current chart outside
+    // them (and outside the stored cells) would point at no chart.
+    const int32_t cells = std::max(int32_t(navigatorRec.viewContentIds.size()),
+                                   vexil::GetLayoutCellCount(navigatorRec.layoutCode));
+    if (currentChart < 0 || currentChart >= cells)
         currentChart = 0;
 }
 

@@ -224,6 +224,12 @@ TEST_F(ChartSuiteDocumentTest, StoredIndexesAreChecked)
     doc.currentChart = 5;
     CChartSuiteDocRec read = Read(Write(doc));
     EXPECT_EQ(read.currentChart, 0);
+    // Within the stored layout's cells it stands, stored cells or not.
+    doc.navigatorRec.layoutCode = FourCharCode("CL33");
+    doc.currentChart = 8;
+    EXPECT_EQ(Read(Write(doc)).currentChart, 8);
+    doc.currentChart = -1;
+    EXPECT_EQ(Read(Write(doc)).currentChart, 0);
     EXPECT_EQ(read.GetFirstContentId(), 2);
     // No cells stored: the first content.
     read.navigatorRec.viewContentIds.clear();
