@@ -2,6 +2,7 @@
 
 #include "charts/CChartSuiteDocRec.h"
 #include "foundation/AliasRecord.h"
+#include "foundation/BException.h"
 #include "foundation/StHandle.h"
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/CVadovuRurozeDB.h"
@@ -28,7 +29,15 @@ void ChartSuiteHost::GetPortfolioTickers(const CChartSuiteDocRec& doc, std::vect
         return;
     const StHandle alias(vexil::NewAliasRecordHandle(file), false);
     BVector<CTickerID> read(uint8_t(1));
-    ReadPortfolioFileTickers(alias.Get(), read);
+    try
+    {
+        ReadPortfolioFileTickers(alias.Get(), read);
+    }
+    catch (const BException&)
+    {
+        // A portfolio that cannot be read lists nothing, as a missing one does.
+        return;
+    }
     tickers = read.items;
 }
 

@@ -1,8 +1,12 @@
 // A chart suite's stored chart states, where a new chart is loaded from, the
 // content list rebuilt from its source, and the upkeep when the database changes.
 #include "foundation/Clock.h"
+#include "quotes/CDataFoldersRec.h"
+#include "quotes/PortfolioFileTickers.h"
 #include "tests/charts/ChartSuiteTestSupport.h"
 #include "tests/foundation/TestEnvironment.h"
+
+#include <fstream>
 
 namespace vexil::test {
 namespace {
@@ -196,11 +200,6 @@ TEST_F(ChartSuiteStateTest, TickerChangesRenameContentsAndTheCheckTimeOnlyMovesO
     SetClock(nullptr);
 }
 
-} // namespace
-} // namespace vexil::test
-
-namespace vexil::test {
-namespace {
 
 using ChartSuiteOpeningTest = ChartSuiteStateTest;
 
@@ -252,6 +251,39 @@ TEST(ChartActionSyncTest, DrawingsStayOutOfTheSharedHistory)
     EXPECT_EQ(GetChartActionSync(FourCharCode("TxTE")), ChartActionSync::DropFromSharedHistory);
     EXPECT_EQ(GetChartActionSync(FourCharCode("XAxs")), ChartActionSync::ShareContentAndAxis);
     EXPECT_EQ(GetChartActionSync(FourCharCode("IndA")), ChartActionSync::ShareContent);
+}
+
+
+// Only the content sources of the real host; charts are of no concern here.
+class FileSourcesHost : public ChartSuiteHost
+{
+public:
+    std::shared_ptr<ChartSuiteChart> MakeChart(const ChartSource&) override { return std::make_shared<FakeChart>(); }
+};
+
+TEST_F(ChartSuiteStateTest, PortfolioContentsComeFromThePortfolioFile)
+{
+    const std::filesystem::path file = GetDataFolders().portfolios / "Growth";
+    std::ofstream(file) << "VXLaVXLp0001fingerprint and rows";
+    bool unreadable = false;
+    RegisterPortfolioTickersReader([&](Handle, BVector<CTickerID>& tickers) {
+        if (unreadable)
+            BException::Throw(-39);
+        tickers.Insert(Stock("BB"));
+        tickers.Insert(Stock("AA"));
+    });
+    FileSourcesHost files;
+    CChartSuite portfolio(files);
+    portfolio.doc.navigatorMode = 2;
+    ASSERT_TRUE(portfolio.doc.navigatorPortfolioRef.SetFromFSRef(file, GetDataFolders().portfolios));
+    portfolio.RebuildContents();
+    ASSERT_EQ(portfolio.doc.contents.size(), 2);
+    EXPECT_EQ(portfolio.doc.contents[0].ticker, Stock("BB"));
+
+    unreadable = true;
+    portfolio.RebuildContents();
+    EXPECT_EQ(portfolio.doc.contents.size(), 0);
+    RegisterPortfolioTickersReader(nullptr);
 }
 
 } // namespace
