@@ -200,6 +200,28 @@ TEST_F(ChartSuiteDocumentTest, WrongTypeNewerVersionCutFilesAndBadCountsAreRefus
     EXPECT_EQ(doc.navigatorRec.viewContentIds.size(), 1);
 }
 
+TEST_F(ChartSuiteDocumentTest, DamagedBytesReadOrFailCleanlyAndWhatIsReadWritesStably)
+{
+    const Bytes whole = MinimalSuite();
+    for (size_t at = 0; at < whole.size(); ++at)
+        for (uint8_t value : {uint8_t(0x00), uint8_t(0x80), uint8_t(0xFF)})
+        {
+            Bytes damaged = whole;
+            damaged[at] = value;
+            CChartSuiteDocRec doc;
+            try
+            {
+                doc = Read(damaged);
+            }
+            catch (const BException&)
+            {
+                continue;
+            }
+            const Bytes first = Write(doc);
+            EXPECT_EQ(Write(Read(first)), first) << "byte " << at << " = " << int(value);
+        }
+}
+
 TEST_F(ChartSuiteDocumentTest, ReadFileNamesTheFileInItsError)
 {
     const std::filesystem::path path = Environment().Root() / "Cut.chartsuite";
