@@ -152,7 +152,7 @@ void LoadSuites(WindowRef window)
     const NavigatorChoice navigator{LoadLong("CChartWindowNavigatorMode", 1),
                                     LoadLong("CChartWindowNavigatorSecType", 0)};
     SetPopupItem(window, 1541, NavigatorItemForChoice(navigator));
-    SetPopupItem(window, 1591, NavigatorItemForWidth(LoadLong("CChartWindowViewsPadding", 12)));
+    SetPopupItem(window, 1591, NavigatorItemForWidth(LoadLong("CChartWindowViewsPadding", 0)));
     SetPopupItem(window, 1581, LoadLong("CChartWindowPrintScaling", 1));
     // Black and white only means something on white backgrounds; its own value stays.
     SetEnabled(window, 1586, IsBoxChecked(window, 1585));

@@ -5,13 +5,13 @@
 // makes its indicators, and each kind with a task of its own starts a worker thread
 // (and the discarded chart stops it): the no-task variant shows the rest.
 
+#include "bench/ScratchDataHome.h"
 #include "charts/CChartFile.h"
 #include "charts/CChartItemPrefs.h"
 #include "charts/CChartYAxisRec.h"
 #include "charts/LineStudyFactory.h"
 #include "charts/LineStudyKinds.h"
 #include "foundation/BVectorStream.h"
-#include "foundation/ProcessContext.h"
 #include "indicators/AllIndicatorKinds.h"
 #include "indicators/engine/CIndicator.h"
 #include "indicators/engine/CIndicatorSpec.h"
@@ -19,12 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -33,26 +29,12 @@ constexpr int32_t kIndicatorsPerPane = 2;
 constexpr int32_t kStudiesPerPane = 40;
 constexpr int32_t kSettings = 1000;
 
-struct BenchEnvironment
+struct BenchEnvironment : vexil::bench::ScratchDataHome
 {
-    fs::path home = fs::temp_directory_path() / ("vexil-chartbench-" + std::to_string(::getpid()));
-    std::unique_ptr<vexil::ProcessContext> context;
-
-    BenchEnvironment()
+    BenchEnvironment() : ScratchDataHome("chartbench")
     {
-        fs::create_directories(home / "config");
-        fs::create_directories(home / "data");
-        ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-        context = std::make_unique<vexil::ProcessContext>();
         vexil::RegisterAllIndicatorKinds();
         vexil::InstallChartItemPrefsSource();
-    }
-    ~BenchEnvironment()
-    {
-        context.reset();
-        std::error_code ignored;
-        fs::remove_all(home, ignored);
     }
 };
 

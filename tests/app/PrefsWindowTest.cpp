@@ -234,6 +234,8 @@ TEST_F(PrefsWindowTest, BlackAndWhiteFollowsWhiteBackgroundsWithoutLosingItsValu
 
 TEST_F(PrefsWindowTest, PanelChoicesStoreTheirOwnersKeys)
 {
+    // Without a stored padding the charts have none.
+    EXPECT_EQ(Control<QComboBox>(*mWindow, 1591)->currentIndex(), 0);
     Choose(*mWindow, 1541, 5);
     EXPECT_EQ(StoredLong("CChartWindowNavigatorMode"), 1);
     EXPECT_EQ(StoredLong("CChartWindowNavigatorSecType"), 3);

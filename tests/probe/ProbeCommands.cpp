@@ -232,6 +232,8 @@ int RunProbe(const std::vector<std::string>& args, std::ostream& out)
         return RunSystem(rest, out);
     if (command == "chart")
         return RunChart(rest, out);
+    if (command == "suite")
+        return RunSuite(rest, out);
     if (command == "export")
         return RunExport(rest, out);
     if (command == "portfolio")

@@ -41,6 +41,7 @@ int RunPrice(const std::vector<std::string>& args, std::ostream& out);
 int RunCheck(const std::vector<std::string>& args, std::ostream& out);
 int RunImport(const std::vector<std::string>& args, std::ostream& out);
 int RunChart(const std::vector<std::string>& args, std::ostream& out);
+int RunSuite(const std::vector<std::string>& args, std::ostream& out);
 
 // A four-character code as text ('?' for bytes outside printable ASCII).
 std::string FourChars(uint32_t code);

@@ -55,6 +55,7 @@ const char* const kUsage =
     "  system report --results FILE [--section N] [--row R]\n"
     "  system save --out FILE [--rule N:TYPE:FORMULA ...] [--set FIELD=VALUE ...]\n"
     "  chart dump FILE\n"
+    "  suite dump FILE\n"
     "  portfolio save --out FILE [--column KIND[:INTS[:FLAGS[:DATE[:TEXT]]]] ...] [--row TICKER:TYPE[:F=V,...] ...]\n"
     "  portfolio cells --portfolio FILE [--quote TICKER:TYPE:CSV ...] [--document FILE ...]\n"
     "                  [--then-document FILE ...] [--holiday NAME:YYYY-MM-DD ...] [--today YYYY-MM-DD]\n"
