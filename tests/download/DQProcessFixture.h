@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -54,11 +55,18 @@ protected:
         DialDataTest::TearDown();
     }
 
-    void MakeQuotes(const CTickerID& ticker, const std::vector<Quote>& quotes, const char* name = "")
+    void MakeQuotes(const CTickerID& ticker, const std::vector<Quote>& quotes, const char* name = "",
+                    const std::vector<std::string>& fieldNames = {})
     {
         CQFileRec spec;
         spec.ticker = ticker;
         spec.SetName(BCFString(name));
+        for (size_t i = 0; i < fieldNames.size(); ++i)
+        {
+            spec.namedFieldCount = 6;
+            spec.fieldNames[i][0] = uint8_t(fieldNames[i].size());
+            std::copy(fieldNames[i].begin(), fieldNames[i].end(), spec.fieldNames[i].begin() + 1);
+        }
         CQuotesDBProcessor::CreateQuoteFile(spec, mQueue);
         QuotesDBReplyRec reply;
         (void)CQuotesDBProcessor::WaitForReply(mQueue, reply, kDurationForever);
