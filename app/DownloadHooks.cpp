@@ -4,6 +4,7 @@
 #include "download/CDQProcessHooks.h"
 #include "download/CDialData.h"
 #include "download/ui/CCorvaneDQAdminWindow.h"
+#include "download/ui/CCorvaneHQAdminWindow.h"
 #include "download/ui/CDialDataLogWindow.h"
 #include "download/ui/CDialDataWindow.h"
 #include "quotes/DownloadRunningQuery.h"
@@ -50,6 +51,11 @@ void RegisterDownloadHooks()
     SetApplicationHook(hook::kShowDQAdminWindow, [] {
         if (IsMakerInstallation())
             CCorvaneDQAdminWindow::ShowDQAdminWindow();
+    });
+    // A new order window each time: several orders may be open at once.
+    SetApplicationHook(hook::kNewHQAdminWindow, [] {
+        if (IsMakerInstallation())
+            new CCorvaneHQAdminWindow();
     });
     SetTickerHook(hook::kShowDialDataForTicker, [](const CTickerID& ticker) { CDialDataWindow::ShowForTicker(ticker); });
     // The automated session about to start runs with what the open window shows,

@@ -135,8 +135,9 @@ bool MakeDQFile()
         FB::DQFile doc;
         doc.header.SetType(FB::kDQDocumentType);
         doc.header.version = 1020;
-        const BCFString message = BCFString::FromUTF8("Vexil\u2122 for ") + today.Format(false, false, false, false, '/') +
-                                  BCFString("  (Group1)");
+        // "Vexil" with the trade mark sign, then "for" today as M/D/YY.
+        const BCFString message = BCFString::FromUTF8("Vexil\u2122 for ") +
+                                  today.Format(false, false, false, false, '/') + BCFString("  (Group1)");
         vexil::StoreStrFieldCut(doc.header.message, message.ToMacRoman());
         const BDate previousDay = PreviousTradingDay(settings.holidayList, today);
 

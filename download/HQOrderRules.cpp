@@ -50,10 +50,16 @@ std::vector<CCorvaneHQAdminRec> ParseHQOrderText(const BCFString& text)
 
 BCFString GetHQOrderText(const std::vector<const CCorvaneHQAdminRec*>& rows)
 {
-    BCFString text("");
+    std::string text;
     for (const CCorvaneHQAdminRec* row : rows)
-        text = text + row->ticker.GetTickerWithSecTypeLetter('\t') + BCFString("\r");
-    return text;
+    {
+        text += row->ticker.GetTicker().ToUTF8() + '\t';
+        // A row without a type gets no letter rather than a NUL inside the text.
+        if (const char letter = CSecurityType::GetSecTypeLetter(row->ticker.GetSecType()); letter != 0)
+            text += letter;
+        text += '\r';
+    }
+    return BCFString::FromUTF8(text);
 }
 
 bool MakeHQFileName(const BCFString& account, const BCFString& invoice, BCFString& name)
