@@ -152,18 +152,23 @@ TEST_F(HQMaker, AnOrderTheDocumentCannotHoldWritesNothing)
     MakeQuotes(kIBM, many);
     const CTickerID longTicker = Ticker("ABCDEFGHIJKL", 1);
     MakeQuotes(longTicker, {{MakeDate(2007, 1, 4), 1, 1, 1, 1}});
+    const CTickerID big = Ticker("BIG", 1);
+    MakeQuotes(big, {{MakeDate(2007, 1, 4), 50000, 50000, 50000, 50000}});   // x 10^5 passes int32
     CCorvaneHQAdminRec missing;
     missing.ticker = Ticker("NONE", 1);
     const std::vector<std::vector<CCorvaneHQAdminRec>> orders = {
         {Row(kIBM, 9999), missing},
         {Row(kIBM, 9999), Row(kIBM, 9999)},   // 32,800 lines
         {Row(longTicker, 9999)},
+        {Row(big, 9999)},
     };
+    testing::internal::CaptureStdout();
     for (const auto& rows : orders)
     {
         EXPECT_FALSE(Make(rows));
         EXPECT_FALSE(std::filesystem::exists(mOutput / "ABC12-3_12345"));
     }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "HQ Maker:  Quote too large for the HQ File: BIG\n");
     EXPECT_TRUE(Make({Row(kIBM, 9999)}));
 }
 
