@@ -1,7 +1,8 @@
 // The maker's documents: the daily DQ document of 5,000 tickers with two lines each
 // (today's and the previous trading day's, from the VadovuRuroze), and an HQ order of
 // every ticker of a generated tree for one quarter (read through the read cache).
-// Each is set beside a plain atomic save of the same bytes. Tree scale of the HQ
+// Each is set beside a plain atomic save of the same bytes, and so is the writing
+// alone of each document. Tree scale of the HQ
 // order from VEXIL_QUOTE_TREE_SCALE (default 200x10).
 
 #include "bench/QuoteTreeGenerator.h"
@@ -10,6 +11,7 @@
 #include "download/DQProcess.h"
 #include "download/HQMaker.h"
 #include "foundation/AliasRecord.h"
+#include "foundation/BDataStream.h"
 #include "foundation/BFile.h"
 #include "foundation/BStream.h"
 #include "foundation/Clock.h"
@@ -21,6 +23,7 @@
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/QuotesDatabase.h"
+#include "textimport/FBHQDQFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -192,5 +195,48 @@ void BM_MakeHQFileBaseline(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * environment.scale.tickers);
 }
 BENCHMARK(BM_MakeHQFileBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The writer alone: a made document read back, then written again as the makers
+// write it (fields into memory, one atomic save); its baseline is the plain save of
+// the same bytes above.
+template <class Document>
+void WriteDocumentAgain(benchmark::State& state, const fs::path& made, const fs::path& target)
+{
+    const std::string bytes = ReadAll(made);
+    BDataStream in;
+    in.SetReadOnlyBuffer(bytes.data(), int32_t(bytes.size()));
+    Document doc;
+    doc.StreamIn(in);
+    BFile file(target.parent_path(), BCFString::FromUTF8(target.filename().string()));
+    for (auto _ : state)
+        SaveMakerDocument(file, [&](BStream& out) { doc.StreamOut(out); });
+    state.counters["bytes"] = double(fs::file_size(target));
+}
+
+void BM_WriteDQDocument(benchmark::State& state)
+{
+    MakerEnvironment environment({5000, 1});
+    CDQAdminSettingsRec settings;
+    ReadDQProcessSettings(settings);
+    settings.allPortfolio = MakeAllPortfolio(environment.scale.tickers);
+    settings.ifPortfolio = settings.allPortfolio;
+    settings.outputPath = BCFString::FromUTF8((environment.home / "out").string());
+    SetDQProcessSettings(settings);
+    {
+        StQuietOutput quiet;
+        (void)MakeDQFile();
+    }
+    WriteDocumentAgain<FB::DQFile>(state, environment.home / "out" / "DQ123124", environment.home / "out" / "again");
+}
+BENCHMARK(BM_WriteDQDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WriteHQDocument(benchmark::State& state)
+{
+    MakerEnvironment environment(vexil::bench::GetQuoteTreeScale());
+    BFile target(environment.home / "out", BCFString("HQ"));
+    (void)MakeHQFile(QuarterOrder(environment.scale.tickers), target);
+    WriteDocumentAgain<FB::HQFile>(state, environment.home / "out" / "HQ", environment.home / "out" / "again");
+}
+BENCHMARK(BM_WriteHQDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -43,6 +43,16 @@ void CCorvaneHQAdminRec::CalcDateRange()
     rangeEnd = BDate();
     if (firstDate.IsNull() || lastDate.IsNull() || firstDate > lastDate)
         return;
+    QFileReadHandle file(ticker);
+    CalcDateRange(file->lines);
+}
+
+void CCorvaneHQAdminRec::CalcDateRange(const CQuoteLineSeries& lines)
+{
+    rangeStart = BDate();
+    rangeEnd = BDate();
+    if (firstDate.IsNull() || lastDate.IsNull() || firstDate > lastDate)
+        return;
     BDate start;
     BDate end;
     if (rangeCode == kCustomRange)
@@ -67,8 +77,6 @@ void CCorvaneHQAdminRec::CalcDateRange()
         }
         start.SetDate(year, month, 1);
     }
-    QFileReadHandle file(ticker);
-    const CQuoteLineSeries& lines = file->lines;
     const int32_t first = lines.GetGTOETRecNum(start.GetSeconds());
     const int32_t last = lines.GetLTOETRecNum(end.GetSeconds());
     if (first < 0 || first >= lines.GetCount() || last < 0 || last >= lines.GetCount())

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class CQuoteLineSeries;
+
 class CCorvaneHQAdminRec
 {
 public:
@@ -40,6 +42,8 @@ public:
     // months back to today). Both 0 when the file holds no data or no line on or
     // after the start. Opening the quote file may throw.
     void CalcDateRange();
+    // The same over the lines of the row's quote file, already open.
+    void CalcDateRange(const CQuoteLineSeries& lines);
     // 0.25 for every whole 90 days from rangeStart to rangeEnd; Futures at most 1.00.
     void CalcPrice();
     // Brings the row up to date with the VadovuRuroze: a type the ticker is not held

@@ -7,7 +7,6 @@
 #include "foundation/BFile.h"
 #include "foundation/BStream.h"
 #include "foundation/BTextParser.h"
-#include "foundation/StSafeSave.h"
 #include "portfolio/PortfolioDocumentTickers.h"
 #include "quotes/CHolidaysDB.h"
 #include "quotes/CSecurityType.h"
@@ -178,7 +177,7 @@ bool MakeDQFile()
         const std::filesystem::path path =
             DQChildPath(settings.outputPath, BCFString("DQ") + today.Format(true, false, false, false, 0));
         BFile target(path.parent_path(), BCFString::FromUTF8(path.filename().string()));
-        vexil::StSafeSave::Save(target, [&](BStream& out) { doc.StreamOut(out); });
+        SaveMakerDocument(target, [&](BStream& out) { doc.StreamOut(out); });
         vexil::DQConsoleText(Formatted("DQ Process:  MakeDQFile complete.  Num Tickers/Records/Errors: %d / %d / %d\n",
                                        int32_t(doc.tickers.items.size()), int32_t(doc.lines.items.size()), errors));
         return true;

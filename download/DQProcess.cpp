@@ -4,9 +4,11 @@
 #include "download/CDialDataSessionRec.h"
 #include "download/DQProcessConsole.h"
 #include "foundation/AliasRecord.h"
+#include "foundation/BDataStream.h"
 #include "foundation/BException.h"
 #include "foundation/BFile.h"
 #include "foundation/BTextParserDelimitted.h"
+#include "foundation/BVectorStream.h"
 #include "foundation/ErrorTexts.h"
 #include "foundation/LauncherSeam.h"
 #include "foundation/MPDuration.h"
@@ -173,13 +175,17 @@ void ReplacePortfolioTickers(const StHandleHolder& alias, const BVector<CTickerI
     if (path.empty())
         BException::Throw(kFileNotFound);
     BFile file(path);
-    CPortfolioDocRec doc;
-    CPortfolioWindowStateRec state;
+    BVector<char> bytes;
     {
         StOpenForRead open(file);
-        doc.StreamIn(file);
-        state.StreamIn(file);
+        BException::ThrowIfOSErr(file.ReadAll(bytes));
     }
+    BDataStream stream;
+    stream.SetReadOnlyBuffer(bytes.items.data(), int32_t(bytes.items.size()));
+    CPortfolioDocRec doc;
+    CPortfolioWindowStateRec state;
+    doc.StreamIn(stream);
+    state.StreamIn(stream);
     doc.RemoveRows(doc.GetRowIndexes());
     // Freed slots are reused highest first: the rows are written in list order by
     // their slots, not in slot order.
@@ -189,4 +195,13 @@ void ReplacePortfolioTickers(const StHandleHolder& alias, const BVector<CTickerI
         doc.StreamOut(out, vexil::kPortfolioFileType, &order);
         state.StreamOut(out);
     });
+}
+
+void SaveMakerDocument(BFile& target, const std::function<void(BStream&)>& write)
+{
+    BVectorStream memory;
+    write(memory);
+    const BVector<char>& bytes = memory.GetData();
+    vexil::StSafeSave::Save(target,
+                            [&](BStream& out) { out.WriteBytes(bytes.items.data(), int32_t(bytes.items.size())); });
 }

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <functional>
 
+class BFile;
+class BStream;
 class BTextParser;
 class CDialDataSessionRec;
 class CQuoteLineRec;
@@ -58,3 +60,6 @@ void ReplacePortfolioTickers(const StHandleHolder& alias, const BVector<CTickerI
 void ReadDQListFile(const std::filesystem::path& path, const std::function<void(const BTextParser&)>& record);
 // The ticker of column 1 with the type of column 2's letter (inferred when none).
 CTickerID DQListTicker(const BTextParser& parser);
+// Writes a document to memory, then saves its bytes atomically in one write: the
+// document's many small fields never become one system call each.
+void SaveMakerDocument(BFile& target, const std::function<void(BStream&)>& write);

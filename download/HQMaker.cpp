@@ -6,7 +6,6 @@
 #include "foundation/BException.h"
 #include "foundation/BFile.h"
 #include "foundation/BStream.h"
-#include "foundation/StSafeSave.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/QFileReadHandle.h"
 #include "textimport/FBHQDQFiles.h"
@@ -42,13 +41,14 @@ int16_t AddFileRecord(FB::HQFile& doc, const CCorvaneHQAdminRec& row, const CVad
 
 void AddRow(FB::HQFile& doc, CCorvaneHQAdminRec& row)
 {
-    row.CalcDateRange();
     CVadovuRurozeDB& db = CVadovuRurozeDB::GetVadovuRurozeDB();
     db.CheckTickerExists(row.ticker);
     CVadovuRurozeRec record;
     db.GetRecord(row.ticker, record);
     const int16_t index = AddFileRecord(doc, row, record);
+    // One open of the quote file serves the range and the lines.
     QFileReadHandle quotes(row.ticker);
+    row.CalcDateRange(quotes->lines);
     if (row.ticker.GetSecType() == kMarketData)
     {
         FB::hqColHeadRec head;
@@ -94,7 +94,7 @@ bool MakeHQFile(BVector<CCorvaneHQAdminRec> rows, BFile& target)
             AddRow(doc, row);
         if (doc.lines.items.size() > size_t(kMostLines))
             BException::Throw(int32_t(doc.lines.items.size()));
-        vexil::StSafeSave::Save(target, [&](BStream& out) { doc.StreamOut(out); });
+        SaveMakerDocument(target, [&](BStream& out) { doc.StreamOut(out); });
         return true;
     }
     catch (const BException&)
