@@ -280,7 +280,9 @@ void CCorvaneHQAdminWindow::Cut()
 
 void CCorvaneHQAdminWindow::StepInvoice(int32_t step)
 {
-    mInvoice.SetText(BCFString::FromInteger(mInvoice.GetText().GetIntValue() + step), true);
+    // The field takes digits only: the number stops at 0.
+    const int32_t number = std::max(0, mInvoice.GetText().GetIntValue() + step);
+    mInvoice.SetText(BCFString::FromInteger(number), true);
 }
 
 void CCorvaneHQAdminWindow::MakeDocument()

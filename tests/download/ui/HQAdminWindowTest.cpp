@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QToolButton>
+
 namespace vexil::test {
 namespace {
 
@@ -158,6 +160,29 @@ TEST_F(HQAdminWindow, AMakeWritesTheDocumentAndRemembersTheOrder)
     for (const BCFString& account : GetHQAccounts().items)
         accounts.push_back(account.ToUTF8());
     EXPECT_EQ(accounts, (std::vector<std::string>{"abc-12-3"}));
+}
+
+TEST_F(HQAdminWindow, TheArrowsStepTheInvoiceAndAKnownAccountFillsTheField)
+{
+    RememberHQAccounts({BCFString("ZED")}, BCFString("ALPHA"));
+    auto* window = new CCorvaneHQAdminWindow();
+    QLineEdit* invoice = Child<QLineEdit>(*window, "invoice");
+    invoice->setText("41");
+    Child<QToolButton>(*window, "invoiceUp")->click();
+    Settle();
+    EXPECT_EQ(invoice->text().toStdString(), "42");
+    invoice->setText("x");
+    Child<QToolButton>(*window, "invoiceDown")->click();
+    Settle();
+    EXPECT_EQ(invoice->text().toStdString(), "0");   // digits only: no negative number
+
+    QComboBox* accounts = Child<QComboBox>(*window, "accounts");
+    ASSERT_EQ(accounts->count(), 2);
+    accounts->setCurrentIndex(1);
+    accounts->activated(1);
+    Settle();
+    EXPECT_EQ(Child<QLineEdit>(*window, "account")->text().toStdString(), "ZED");
+    EXPECT_EQ(accounts->currentIndex(), -1);
 }
 
 } // namespace
