@@ -174,13 +174,13 @@ void CDialData::StartAutomatedSession(uint32_t flags)
     CDialDataSessionRec request = GetSettings();
     request.flags = flags;
     request.endDate.SetToToday();
+    // The DQ process's pre-session steps read and write files and wait on the quote
+    // writer: the task runs them before it plans, so the timer never holds up the
+    // main thread.
     if (IsDQProcessDue())
     {
-        auto hooks = Hooks();
-        (void)hooks->StartDQProcess();
-        hooks->SetDQSessionRequest(request);
-        std::fputs("DQ Process:  Connecting to Dial Data. . .\n", stdout);
-        std::fflush(stdout);
+        Hooks()->SetDQSessionRequest(request);
+        mDQStartPending.store(true);
     }
     const CDialDataSchedulesRec schedules = GetSchedules();
     if (schedules.intradayOn)
@@ -346,6 +346,8 @@ bool CDialData::DoSession()
         std::lock_guard lock(mSettingsLock);
         mSessionRequest.sessionTime = BDate::Now();
     }
+    if (mDQStartPending.exchange(false))
+        StartDQSteps();
     const CDialDataSessionRec request = GetSessionRequest();
     SessionBody body;
     {
@@ -369,6 +371,24 @@ bool CDialData::DoSession()
     }
     FinishSession(result, request);
     return result != vexil::download::kDownloadQuitSignal && !mQuitRequested.load();
+}
+
+void CDialData::StartDQSteps()
+{
+    try
+    {
+        (void)Hooks()->StartDQProcess();
+    }
+    catch (const BException& e)
+    {
+        LogFailure("starting the DQ process", e.GetCode());
+    }
+    catch (...)
+    {
+        LogFailure("starting the DQ process", -29297);
+    }
+    std::fputs("DQ Process:  Connecting to Dial Data. . .\n", stdout);
+    std::fflush(stdout);
 }
 
 void CDialData::FinishSession(int32_t result, const CDialDataSessionRec& request)

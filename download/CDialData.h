@@ -230,6 +230,9 @@ private:
     // One session: the body, then the DQ finish, idle state and the next run; a
     // failure of those last steps is logged and the task goes on. False on quit.
     bool DoSession();
+    // The DQ process's pre-session steps and the connecting line (task thread); a
+    // failure is logged and the session goes on.
+    void StartDQSteps();
     void FinishSession(int32_t result, const CDialDataSessionRec& request);
     void ScheduleCheckTimer(TTimer<CDialData>& timer);
     void ScheduledSessionTimer(TTimer<CDialData>& timer);
@@ -260,6 +263,7 @@ private:
 
     std::atomic<bool> mQuitRequested{false};
     std::atomic<bool> mRunPending{false};
+    std::atomic<bool> mDQStartPending{false};   // an automated start asked for the DQ steps
     BMPQueue* mReplyQueue = nullptr;   // the quote writer's, taken on first use
     CDQAMappingTables mMappingTables;
     std::vector<CDialDataPlannedClearing> mPlannedClearings;

@@ -9,7 +9,8 @@ class CDialDataHooks
 {
 public:
     virtual ~CDialDataHooks();
-    // Before an automated session, when the DQ process is due; the result is not used.
+    // Before an automated session, when the DQ process is due, on the task before it
+    // plans; the result is not used.
     virtual bool StartDQProcess();
     // Lets the DQ process adjust the automated session's request.
     virtual void SetDQSessionRequest(CDialDataSessionRec& request);

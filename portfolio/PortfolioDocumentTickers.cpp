@@ -1,6 +1,7 @@
 #include "portfolio/PortfolioDocumentTickers.h"
 
 #include "foundation/AliasRecord.h"
+#include "foundation/BDataStream.h"
 #include "foundation/BException.h"
 #include "foundation/BFile.h"
 #include "foundation/StOpenForRead.h"
@@ -14,12 +15,17 @@ void ReadPortfolioDocumentTickers(Handle alias, BVector<CTickerID>& tickers)
     const std::filesystem::path path = alias ? ResolveAliasToFSRef(alias) : std::filesystem::path();
     if (path.empty())
         throw BException(kFileNotFound);
-    CPortfolioDocRec doc;
+    // One read of the whole file: the document's fields are many and small.
+    BVector<char> bytes;
     {
         BFile file(path);
         StOpenForRead open(file);
-        doc.StreamIn(file);
+        BException::ThrowIfOSErr(file.ReadAll(bytes));
     }
+    BDataStream stream;
+    stream.SetReadOnlyBuffer(bytes.items.data(), int32_t(bytes.items.size()));
+    CPortfolioDocRec doc;
+    doc.StreamIn(stream);
     CPortfolioDocRec::ApplyTickerChanges(doc);
     doc.CopyTickersTo(tickers);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // One call that installs the Qt implementation of every seam the foundation declares
-// (main loop, clipboard, alerts and beep, text measurement). Needs a QApplication.
+// (main loop, clipboard, alerts and beep, text measurement, launcher). Needs a QApplication.
 
 #include <memory>
 
@@ -10,6 +10,7 @@ class QtMainLoop;
 class QtClipboard;
 class QtAlertSeam;
 class QtTextMeasurer;
+class QtLauncher;
 
 // Holds the installed seams; its end restores the foundation's defaults.
 class QtSeams
@@ -27,6 +28,7 @@ private:
     std::unique_ptr<QtClipboard> mClipboard;
     std::unique_ptr<QtAlertSeam> mAlertSeam;
     std::unique_ptr<QtTextMeasurer> mTextMeasurer;
+    std::unique_ptr<QtLauncher> mLauncher;
 };
 
 // Installs every Qt seam until the returned holder ends (keep it for the run).

@@ -4,7 +4,6 @@
 #include "download/ui/DialDataForms.h"
 #include "foundation/CharacterFilters.h"
 #include "quotes/CHolidaysDB.h"
-#include "quotes/QuoteMenus.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BMenu.h"
 
@@ -60,10 +59,9 @@ void CDialDataSchedulesDialog::DefineWidgets()
     mPeriodLabel.AttachByID(1150, window);
     for (size_t i = 0; i < mWeekdays.size(); ++i)
         mWeekdays[i].AttachByID(2000 + int32_t(i), window);
-    mHolidays.AttachByID(2100, window);
-    for (BControl* control : {static_cast<BControl*>(&mDailyOn), static_cast<BControl*>(&mIntradayOn),
-                              static_cast<BControl*>(&mHolidays)})
-        control->InstallHitHandler();
+    mHolidays.Attach(2100, window);
+    mDailyOn.InstallHitHandler();
+    mIntradayOn.InstallHitHandler();
     ConnectCommandButton(kOKButton, kHICommandOK);
     ConnectCommandButton(kCancelButton, kHICommandCancel);
 }
@@ -72,7 +70,7 @@ void CDialDataSchedulesDialog::SetWidgets()
 {
     for (BEditText* field : {&mDailyTime, &mIntradayStart, &mIntradayEnd})
         field->SetUp(FilterAnyChar, kTimeLength, false, false);
-    BuildHolidayPopup();
+    mHolidays.Build(mSchedules.holidayList);
     mDailyOn.SetChecked(mSchedules.dailyOn);
     mDailyTime.SetText(TimeText(mSchedules.dailyTime), true);
     mIntradayOn.SetChecked(mSchedules.intradayOn);
@@ -95,27 +93,6 @@ void CDialDataSchedulesDialog::DidCreateWindow()
     CHolidaysDB::GetHolidaysDB().AddListener(this);
 }
 
-void CDialDataSchedulesDialog::BuildHolidayPopup()
-{
-    mHolidayMenu = BuildHolidayFilesMenu(true, true);
-    mHolidays.SetOwnedMenuRefData(vexil::MakePopupMenuFrom(mHolidayMenu));
-    // A list that is gone shows as "None".
-    mHolidayItem = 1;
-    if (mSchedules.holidayList.IsNotEmpty())
-    {
-        for (int32_t item = 2; item <= mHolidayMenu.GetCount(); ++item)
-        {
-            const vexil::MenuItem* entry = mHolidayMenu.GetItem(item - 1);
-            if (entry != nullptr && !entry->separator && entry->command == 0 && entry->text == mSchedules.holidayList)
-            {
-                mHolidayItem = uint16_t(item);
-                break;
-            }
-        }
-    }
-    mHolidays.SetSelectedItem(mHolidayItem);
-}
-
 void CDialDataSchedulesDialog::UpdateEnabling()
 {
     mDailyTime.SetActive(mDailyOn.IsChecked());
@@ -133,28 +110,15 @@ OSStatus CDialDataSchedulesDialog::DoControlHitAndEdited(BCarbonEvent, ControlRe
         UpdateEnabling();
         return 0;
     }
-    if (control == mHolidays.GetControlRef())
-    {
-        const int32_t chosen = mHolidays.GetSelectedItem();
-        // Pop-up items count from 1, the menu's from 0.
-        const int32_t kept = ResolveFilesMenuChoice(mHolidayMenu, mHolidayItem - 1, chosen - 1) + 1;
-        if (kept != chosen)
-        {
-            const vexil::MenuItem* entry = mHolidayMenu.GetItem(chosen - 1);
-            mHolidays.SetSelectedItem(uint16_t(kept));
-            if (entry != nullptr && entry->command != 0)
-                BCarbonEvent::ProcessCommand(entry->command);
-        }
-        mHolidayItem = uint16_t(kept);
+    if (mHolidays.HandleHit(control))
         return 0;
-    }
     return vexil::kEventNotHandledErr;
 }
 
 void CDialDataSchedulesDialog::ReceiveMessage(MessageT message, int32_t size, void* parameter)
 {
     if (message == kHolidaysChanged && GetWindowRef() != nullptr)
-        BuildHolidayPopup();
+        mHolidays.Build(mSchedules.holidayList);
     else
         BDialog::ReceiveMessage(message, size, parameter);
 }
@@ -172,10 +136,7 @@ int32_t CDialDataSchedulesDialog::GetResultData()
     for (size_t i = 0; i < mWeekdays.size(); ++i)
         if (mWeekdays[i].IsChecked())
             result.weekdayBits |= kWeekdayBits[i];
-    const int32_t item = mHolidays.GetSelectedItem();
-    const vexil::MenuItem* entry = mHolidayMenu.GetItem(item - 1);
-    result.holidayList = item <= 1 || entry == nullptr || entry->separator || entry->command != 0 ? BCFString()
-                                                                                                 : entry->text;
+    result.holidayList = mHolidays.GetSelectedList();
     if (mResult != nullptr)
         *mResult = result;
     return 1;

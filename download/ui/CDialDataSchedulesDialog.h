@@ -7,6 +7,7 @@
 // changes nothing. Main thread only.
 
 #include "download/CDialDataSchedulesRec.h"
+#include "download/ui/HolidayListPopup.h"
 #include "foundation/MenuModel.h"
 #include "ui/BCheckbox.h"
 #include "ui/BDialog.h"
@@ -44,7 +45,6 @@ protected:
     void DidCreateWindow() override;
 
 private:
-    void BuildHolidayPopup();
     void UpdateEnabling();
 
     CDialDataSchedulesRec mSchedules;
@@ -57,7 +57,5 @@ private:
     BPopupMenu mPeriod;                  // 1130
     BStaticText mPeriodLabel;            // 1150
     std::array<BCheckbox, 7> mWeekdays;  // 2000..2006, Monday first
-    BPopupMenu mHolidays;                // 2100
-    vexil::MenuModel mHolidayMenu;
-    uint16_t mHolidayItem = 1;
+    HolidayListPopup mHolidays;          // 2100
 };

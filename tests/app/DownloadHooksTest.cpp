@@ -7,11 +7,14 @@
 #include "quotes/QuotesDatabase.h"
 #include "tests/app/AppTestSupport.h"
 
+#include "quotes/CDataFoldersRec.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QWidget>
 
 #include <atomic>
+#include <fstream>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -71,6 +74,37 @@ TEST_F(DownloadHooksTest, AnAutomatedStartStoresAndStampsTheOpenWindowAndOneLogW
     RunApplicationHook(logWindow);
     RunApplicationHook(logWindow);
     EXPECT_EQ(BWindowController::GetWindowControllersOfKind(kDialDataLogKind).size(), 1u);
+    BWindowController::CloseAllWindows();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    RunApplicationHook(hook::kStopDownloadTask);
+    DisposeQuotesDatabase();
+}
+
+} // namespace
+} // namespace vexil::test
+
+namespace vexil::test {
+namespace {
+
+TEST_F(DownloadHooksTest, TheMakersWindowsOpenOnlyWithTheIndexConversionFile)
+{
+    RegisterDownloadHooks();
+    RunApplicationHook(hook::kStartDownloadTask);
+    RunApplicationHook(hook::kShowDQAdminWindow);
+    RunApplicationHook(hook::kNewHQAdminWindow);
+    EXPECT_TRUE(BWindowController::GetWindowControllersOfKind(FourCharCode("BDQA")).empty());
+    EXPECT_TRUE(BWindowController::GetWindowControllersOfKind(FourCharCode("BHQA")).empty());
+    RunApplicationHook(hook::kStopDownloadTask);
+
+    std::ofstream(GetDataFolders().dialData / "Corvane Index Conversion") << "SPX,*SPX,1\r";
+    RunApplicationHook(hook::kStartDownloadTask);
+    RunApplicationHook(hook::kShowDQAdminWindow);
+    RunApplicationHook(hook::kShowDQAdminWindow);
+    RunApplicationHook(hook::kNewHQAdminWindow);
+    RunApplicationHook(hook::kNewHQAdminWindow);
+    EXPECT_EQ(BWindowController::GetWindowControllersOfKind(FourCharCode("BDQA")).size(), 1u);
+    EXPECT_EQ(BWindowController::GetWindowControllersOfKind(FourCharCode("BHQA")).size(), 2u);
     BWindowController::CloseAllWindows();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

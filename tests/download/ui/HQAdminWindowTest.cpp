@@ -1,0 +1,189 @@
+// The HQ order window: paste, copy and cut, the totals, the dates switch, the
+// custom range sheet and the make with what it remembers.
+#include "download/HQOrderRules.h"
+#include "download/ui/CCorvaneHQAdminWindow.h"
+#include "foundation/AlertSeam.h"
+#include "foundation/BUPrefs.h"
+#include "foundation/ClipboardSeam.h"
+#include "foundation/Scrap.h"
+#include "tests/download/ui/DQWindowFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QToolButton>
+
+namespace vexil::test {
+namespace {
+
+class HQAdminWindow : public DQWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        DQWindowTest::SetUp();
+        SetClipboard(&mClipboard);
+        SetAlertSeam(&mAlerts);
+        BUPrefs::SaveString(BCFString("HQMakerOutputFolder"), BCFString::FromUTF8(mOutput.string()));
+        SetNow(MakeDate(2007, 1, 8, 12, 0));
+        MakeQuotes(Ticker("XYZ", 1), {{MakeDate(2006, 1, 3), 1, 1, 1, 1}, {MakeDate(2007, 1, 5), 2, 2, 2, 2}},
+                   "XYZ Corp");
+        MakeQuotes(Ticker("XYZ", 3), {{MakeDate(2006, 7, 3), 1, 1, 1, 1}, {MakeDate(2007, 1, 5), 2, 2, 2, 2}});
+        mWindow = new CCorvaneHQAdminWindow();
+    }
+    void TearDown() override
+    {
+        SetAlertSeam(nullptr);
+        SetClipboard(nullptr);
+        DQWindowTest::TearDown();
+    }
+    void Paste(const char* text)
+    {
+        (void)PutScrapText(BCFString(text));
+        EXPECT_EQ(Command(*mWindow, FourCharCode("past")), 0);
+    }
+    std::string Label(const char* name) { return Child<QLabel>(*mWindow, name)->text().toStdString(); }
+    std::string Clip() { return GetScrapText().ToUTF8(); }
+
+    MemoryClipboard mClipboard;
+    RecordingAlertSeam mAlerts;
+    CCorvaneHQAdminWindow* mWindow = nullptr;
+};
+
+TEST_F(HQAdminWindow, PastedRowsShowTheirPricesAndCopyBack)
+{
+    EXPECT_EQ(Label("rowCount"), "0 items.");
+    Paste("XYZ\tS\rXYZ\rABC\tX\r");
+    const std::vector<const CCorvaneHQAdminRec*> rows = mWindow->GetRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0]->ticker, Ticker("XYZ", 1));
+    EXPECT_EQ(rows[1]->ticker, Ticker("XYZ", 1));   // the first type it is held under
+    EXPECT_EQ(rows[2]->ticker.GetSecType(), 0);
+    EXPECT_EQ(rows[0]->name.ToUTF8(), "XYZ Corp");
+    // One year back from January 2007: 3 January 2006 to 5 January 2007, four periods.
+    EXPECT_EQ(rows[0]->price, BPrice::FromDouble(1.0));
+    EXPECT_EQ(rows[2]->price, BPrice());
+    EXPECT_EQ(Label("rowCount"), "3 items.");
+    EXPECT_EQ(Label("total"), BPrice::FromDouble(2.0).FormatCurrency(2, true, false, false).ToUTF8());
+
+    EXPECT_EQ(Command(*mWindow, FourCharCode("CpyL")), 0);
+    EXPECT_EQ(Clip(), "XYZ\tS\rXYZ\tS\rABC\t\r");
+
+    // Copy and cut take the selection; with none they beep and leave the clipboard.
+    EXPECT_EQ(Command(*mWindow, FourCharCode("copy")), 0);
+    EXPECT_EQ(mAlerts.GetBeepCount(), 1);
+    EXPECT_EQ(Clip().substr(0, 4), "XYZ\t");
+    BBrowser browser;
+    browser.AttachByID(12000, mWindow->GetWindowRef());
+    const std::vector<DataBrowserItemID> items = browser.GetItems();
+    ASSERT_EQ(items.size(), 3u);
+    browser.SelectItem(items[2], false);
+    EXPECT_EQ(Command(*mWindow, FourCharCode("cut ")), 0);
+    EXPECT_EQ(Clip(), "ABC\t\r");
+    EXPECT_EQ(Label("rowCount"), "2 items.");
+
+    // The fifth column switches between delivered and available dates.
+    EXPECT_EQ(browser.GetColumnTitle(kHQDatesColumn).ToUTF8(), "Filled");
+    Command(*mWindow, FourCharCode("HQTg"));
+    EXPECT_TRUE(mWindow->IsShowingAvailable());
+    EXPECT_EQ(browser.GetColumnTitle(kHQDatesColumn).ToUTF8(), "Available");
+    Command(*mWindow, FourCharCode("HQTg"));
+    EXPECT_EQ(browser.GetColumnTitle(kHQDatesColumn).ToUTF8(), "Filled");
+
+    // A range command changes the selected rows only.
+    browser.SelectItem(items[0], false);
+    Command(*mWindow, FourCharCode("HQAl"));
+    EXPECT_EQ(mWindow->GetRows()[0]->GetRangeText().ToUTF8(), "ALL");
+    EXPECT_EQ(mWindow->GetRows()[1]->GetRangeText().ToUTF8(), "1 YEAR");
+}
+
+TEST_F(HQAdminWindow, TheCustomRangeSheetSetsTheSelectedRows)
+{
+    Paste("XYZ\tS\r");
+    BBrowser browser;
+    browser.AttachByID(12000, mWindow->GetWindowRef());
+    browser.SelectAll(false);
+    Command(*mWindow, FourCharCode("HQCm"));
+    BWindowController* sheet = mWindow->GetChildSheet();
+    ASSERT_NE(sheet, nullptr);
+    QLineEdit* start = Child<QLineEdit>(*sheet, "startDate");
+    EXPECT_EQ(start->text().toStdString(), MakeDate(2006, 1, 1).Format().ToUTF8());
+    start->setText(QString::fromStdString(MakeDate(2006, 6, 1).Format().ToUTF8()));
+    EXPECT_EQ(mWindow->ChildSheetOK(), 0);
+    Settle();
+    const CCorvaneHQAdminRec* row = mWindow->GetRows().at(0);
+    EXPECT_EQ(row->rangeCode, CCorvaneHQAdminRec::kCustomRange);
+    EXPECT_EQ(row->customStart, MakeDate(2006, 6, 1));
+    EXPECT_EQ(row->customEnd, MakeDate(2007, 1, 8));
+    EXPECT_EQ(row->rangeStart, MakeDate(2007, 1, 5));
+}
+
+TEST_F(HQAdminWindow, AMakeWritesTheDocumentAndRemembersTheOrder)
+{
+    // Nothing to make: a beep.
+    EXPECT_EQ(Command(*mWindow, FourCharCode("MkHQ")), 0);
+    EXPECT_EQ(mAlerts.GetBeepCount(), 1);
+    Paste("XYZ\tS\r");
+    Child<QLineEdit>(*mWindow, "invoice")->setText("12345");
+    // A name that would leave the folder is refused.
+    Child<QLineEdit>(*mWindow, "account")->setText("AB/C");
+    Command(*mWindow, FourCharCode("MkHQ"));
+    EXPECT_EQ(mAlerts.GetBeepCount(), 2);
+    EXPECT_TRUE(std::filesystem::is_empty(mOutput));
+
+    RememberHQAccounts({BCFString("abc-12-3"), BCFString("ZED")}, BCFString("Older"));
+    Child<QLineEdit>(*mWindow, "account")->setText("ABC-12-3");
+    Command(*mWindow, FourCharCode("MkHQ"));
+    EXPECT_TRUE(std::filesystem::exists(mOutput / "ABC12-3_12345"));
+    EXPECT_EQ(Clip(), "XYZ\tS\r");
+    EXPECT_EQ(GetNextHQInvoiceText().ToUTF8(), "12346");
+    std::vector<std::string> accounts;
+    for (const BCFString& account : GetHQAccounts().items)
+        accounts.push_back(account.ToUTF8());
+    // The window's pop-up was filled before this test stored new accounts: only the
+    // typed account joins the empty list.
+    EXPECT_EQ(accounts, (std::vector<std::string>{"ABC-12-3"}));
+    EXPECT_EQ(BWindowController::FindWindowControllerOfKind(FourCharCode("BHQA")), nullptr);
+
+    // A second window offers the accounts and the next invoice; a small invoice is not kept.
+    auto* second = new CCorvaneHQAdminWindow();
+    EXPECT_EQ(Child<QLineEdit>(*second, "invoice")->text().toStdString(), "12346");
+    QComboBox* known = Child<QComboBox>(*second, "accounts");
+    ASSERT_EQ(known->count(), 1);
+    mWindow = second;
+    Paste("XYZ\tS\r");
+    Child<QLineEdit>(*second, "account")->setText("abc-12-3");
+    Child<QLineEdit>(*second, "invoice")->setText("9000");
+    Command(*second, FourCharCode("MkHQ"));
+    EXPECT_TRUE(std::filesystem::exists(mOutput / "abc12-3_9000"));
+    EXPECT_EQ(GetNextHQInvoiceText().ToUTF8(), "12346");
+    accounts.clear();
+    for (const BCFString& account : GetHQAccounts().items)
+        accounts.push_back(account.ToUTF8());
+    EXPECT_EQ(accounts, (std::vector<std::string>{"abc-12-3"}));
+}
+
+TEST_F(HQAdminWindow, TheArrowsStepTheInvoiceAndAKnownAccountFillsTheField)
+{
+    RememberHQAccounts({BCFString("ZED")}, BCFString("ALPHA"));
+    auto* window = new CCorvaneHQAdminWindow();
+    QLineEdit* invoice = Child<QLineEdit>(*window, "invoice");
+    invoice->setText("41");
+    Child<QToolButton>(*window, "invoiceUp")->click();
+    Settle();
+    EXPECT_EQ(invoice->text().toStdString(), "42");
+    invoice->setText("x");
+    Child<QToolButton>(*window, "invoiceDown")->click();
+    Settle();
+    EXPECT_EQ(invoice->text().toStdString(), "0");   // digits only: no negative number
+
+    QComboBox* accounts = Child<QComboBox>(*window, "accounts");
+    ASSERT_EQ(accounts->count(), 2);
+    accounts->setCurrentIndex(1);
+    accounts->activated(1);
+    Settle();
+    EXPECT_EQ(Child<QLineEdit>(*window, "account")->text().toStdString(), "ZED");
+    EXPECT_EQ(accounts->currentIndex(), -1);
+}
+
+} // namespace
+} // namespace vexil::test
