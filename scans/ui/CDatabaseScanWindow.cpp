@@ -32,6 +32,7 @@
 
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace fs = std::filesystem;
@@ -114,6 +115,14 @@ MenuRef MakeMenu(const MenuModel& model)
     BMenu menu(BMenu::NewMenuRef(0, 0));
     *menu.GetMenuRef() = model;
     return menu.GetMenuRef();
+}
+
+// The texts keep the classic CR line breaks; labels break at LF.
+BCFString Lines(const BCFString& text)
+{
+    std::string utf8 = text.ToUTF8();
+    std::replace(utf8.begin(), utf8.end(), '\r', '\n');
+    return BCFString::FromUTF8(utf8);
 }
 
 BCFString FileStem(const fs::path& file)
@@ -290,7 +299,7 @@ void CDatabaseScanWindow::UpdateCriteriaControls()
     BControl(kIndicatorPopup, window).SetVisible(mScan.criterion == kScanCustomIndicator, true);
     BControl(kSystemPopup, window).SetVisible(mScan.criterion >= 2 && mScan.criterion <= 9, true);
     BControl(kExplanation, window).SetVisible(!formula, true);
-    SetStaticText(kExplanation, window, GetScanExplanation(mScan.criterion));
+    SetStaticText(kExplanation, window, Lines(GetScanExplanation(mScan.criterion)));
     if (formula)
         GetEditor().GetView().SetFocus(ControlPartCode(1));
 }
@@ -648,7 +657,7 @@ void CDatabaseScanWindow::UpdateResults()
         break;
     }
     const int32_t count = mScan.status == kScanStatusNone ? mScan.selection.CountTickers() : 0;
-    SetStaticText(kSummaryText, window, GetScanSummaryText(mScan, count));
+    SetStaticText(kSummaryText, window, Lines(GetScanSummaryText(mScan, count)));
 }
 
 void CDatabaseScanWindow::EnableControls(bool active)
