@@ -100,6 +100,11 @@ protected:
         return dynamic_cast<CDatabaseScanWindow*>(
             BWindowController::FindWindowControllerOfKind(kDatabaseScanWindowKind));
     }
+    static CDatabaseScanWindow* Newest()
+    {
+        return dynamic_cast<CDatabaseScanWindow*>(
+            BWindowController::GetWindowControllersOfKind(kDatabaseScanWindowKind).back());
+    }
     static void Command(BWindowController* window, OSType code)
     {
         BCarbonEvent::SendCommandToTarget(code, window->GetEventTarget());
@@ -362,6 +367,62 @@ TEST_F(DatabaseScanWindowTest, SavingWhileRunningWritesClearedResultsAndAFinishe
     EXPECT_FALSE(Child<QWidget>(reopened, "beginDate")->isEnabled());
     Command(reopened, FourCharCode("ClrR"));
     EXPECT_TRUE(Child<QWidget>(reopened, "beginDate")->isEnabled());
+}
+
+TEST_F(DatabaseScanWindowTest, ASelectionDescribedTheSameLeavesTheDocumentUnmodified)
+{
+    ASSERT_TRUE(NewDatabaseDocument(FourCharCode("FBSM")));
+    CDatabaseScanWindow* window = Front();
+    window->SetModified(false);
+    CBatchTickerSelectionRec same = window->GetScan().selection;
+    window->TakeSelection(same);
+    EXPECT_FALSE(window->GetWindowRef()->isWindowModified());
+    CBatchTickerSelectionRec other;
+    other.typeBits = 3;
+    window->TakeSelection(other);
+    EXPECT_TRUE(window->GetWindowRef()->isWindowModified());
+    EXPECT_EQ(window->GetScan().selection.typeBits, 3);
+}
+
+TEST_F(DatabaseScanWindowTest, ADeletedScanClosesOnlyAnUnmodifiedWindow)
+{
+    CDatabaseScanWindow* kept = OpenFormulaScan();
+    ASSERT_TRUE(kept->SaveAs(BCFString("Kept.dbscan"), GetDataFolders().scans, false, false));
+    Type(kept, " AND C > 1");
+    ASSERT_TRUE(NewDatabaseDocument(FourCharCode("FBSM")));
+    CDatabaseScanWindow* clean = Newest();
+    ASSERT_NE(clean, kept);
+    ASSERT_TRUE(clean->SaveAs(BCFString("Clean.dbscan"), GetDataFolders().scans, false, false));
+    fs::remove(GetDataFolders().scans / "Kept.dbscan");
+    fs::remove(GetDataFolders().scans / "Clean.dbscan");
+    mAlerts.QueueAnswer(1);
+    BCarbonEvent::SendSimpleToApplication(FourCharCode("ScDB"));
+    test::FlushDeferredDeletes();
+    const auto windows = BWindowController::GetWindowControllersOfKind(kDatabaseScanWindowKind);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0], kept);
+    EXPECT_TRUE(kept->IsUntitled());
+}
+
+TEST_F(DatabaseScanWindowTest, SavedDefaultsShapeTheNextNewScan)
+{
+    ASSERT_TRUE(NewDatabaseDocument(FourCharCode("FBSM")));
+    CDatabaseScanWindow* window = Front();
+    window->ChooseCriterion(kScanCustomFormula);
+    CBatchTickerSelectionRec selection;
+    selection.typeBits = 6;
+    window->TakeSelection(selection);
+    Command(window, FourCharCode("SvWn"));
+    int32_t stored = 0;
+    ASSERT_TRUE(BUPrefs::LoadLong(BCFString("CDatabaseScanWindowDefaultCritera"), stored));
+    EXPECT_EQ(stored, kScanCustomFormula);
+    CDatabaseScanWindow::LoadPrefs();
+    ASSERT_TRUE(NewDatabaseDocument(FourCharCode("FBSM")));
+    CDatabaseScanWindow* next = Newest();
+    ASSERT_NE(next, window);
+    EXPECT_EQ(next->GetScan().criterion, kScanCustomFormula);
+    EXPECT_EQ(next->GetScan().selection.typeBits, 6);
+    EXPECT_TRUE(Child<QWidget>(next, "formulaEditor")->isVisibleTo(next->GetWindowRef()));
 }
 
 } // namespace
