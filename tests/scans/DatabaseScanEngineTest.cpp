@@ -1,6 +1,11 @@
 #include "scans/CDatabaseScanEngine.h"
 
 #include "formula/VoskKeywordTable.h"
+#include "foundation/AliasRecord.h"
+#include "foundation/BFile.h"
+#include "indicators/CCustomIndicatorSpec.h"
+#include "indicators/CCustomIndicatorWindowStateRec.h"
+#include "indicators/CustomIndicatorDocument.h"
 #include "foundation/BMPQueue.h"
 #include "foundation/MPDuration.h"
 #include "quotes/CQuoteLineRec.h"
@@ -182,6 +187,22 @@ TEST_F(ScanEngineTest, ARangeWiderThanTheQuotesTestsTheDatesThereAre)
     before.SetDate(2007, 12, 17);
     Range(before, Jan(31));
     EXPECT_EQ(Scan(), (Counts{1, 1, 0, 0, {"AAA"}}));
+}
+
+TEST_F(ScanEngineTest, ACustomIndicatorDocumentIsTestedByItsFirstLine)
+{
+    RegisterFormulaDocuments();
+    CCustomIndicatorSpec spec;
+    spec.SetFormulaText(BCFString("C > 18"));
+    BFile file(GetDataFolders().customIndicators, BCFString("Above 18.custind"));
+    SaveCustomIndicatorDocument(file, spec, CCustomIndicatorWindowStateRec());
+    MakeFile("AAA", {7, 8, 9});
+    MakeFile("BBB", {7, 8});
+    mScan.criterion = kScanCustomIndicator;
+    mScan.documentRef = StHandle(NewAliasRecordHandle(GetDataFolders().customIndicators / "Above 18.custind"), false);
+    Range(Jan(7), Jan(9));
+    EXPECT_EQ(Scan(), (Counts{2, 1, 1, 0, {"AAA"}}));
+    SetCustomIndicatorDocumentLoader(nullptr);
 }
 
 TEST_F(ScanEngineTest, AMissingDocumentFailsEverySecurity)
