@@ -6,6 +6,9 @@
 #include "indicators/CCustomIndicatorSpec.h"
 #include "indicators/CCustomIndicatorWindowStateRec.h"
 #include "indicators/CustomIndicatorDocument.h"
+#include "indicators/CTradingSystemRec.h"
+#include "indicators/CTradingSystemWindowStateRec.h"
+#include "indicators/TradingSystemDocument.h"
 #include "foundation/BMPQueue.h"
 #include "foundation/MPDuration.h"
 #include "quotes/CQuoteLineRec.h"
@@ -203,6 +206,42 @@ TEST_F(ScanEngineTest, ACustomIndicatorDocumentIsTestedByItsFirstLine)
     Range(Jan(7), Jan(9));
     EXPECT_EQ(Scan(), (Counts{2, 1, 1, 0, {"AAA"}}));
     SetCustomIndicatorDocumentLoader(nullptr);
+}
+
+TEST_F(ScanEngineTest, TradingSystemConditionsFollowTheSignals)
+{
+    // Long once the close passes 17, never out: AAA enters on the 8th or the day
+    // after and stays long; BBB closes at 17 at most and stays flat.
+    CTradingSystemRec system;
+    system.EnterLongFormula = BCFString("C > 17");
+    system.ExitLongFormula = BCFString("C < 0");
+    system.EnterShortType = kRuleNotUsed;
+    system.ExitShortType = kRuleNotUsed;
+    BFile file(GetDataFolders().tradingSystems, BCFString("Breakout.tradingsystem"));
+    SaveTradingSystemDocument(file, system, CTradingSystemWindowStateRec());
+    mScan.documentRef =
+        StHandle(NewAliasRecordHandle(GetDataFolders().tradingSystems / "Breakout.tradingsystem"), false);
+    MakeFile("AAA", {2, 3, 4, 7, 8, 9, 10, 11});
+    MakeFile("BBB", {2, 3, 4, 7});
+    Range(Jan(7), Jan(11));
+    struct Case
+    {
+        int32_t criterion;
+        Counts expected;
+    };
+    const Case cases[] = {
+        {kScanTradeTaken, {2, 1, 1, 0, {"AAA"}}},
+        {kScanTradeEntry, {2, 1, 1, 0, {"AAA"}}},
+        {kScanTradeExit, {2, 0, 2, 0, {}}},
+        {kScanIsLong, {2, 1, 1, 0, {"AAA"}}},
+        {kScanIsShort, {2, 0, 2, 0, {}}},
+        // Both are flat on the 7th, where the walk begins.
+        {kScanIsFlat, {2, 2, 0, 0, {"AAA", "BBB"}}},
+    };
+    for (const Case& c : cases) {
+        mScan.criterion = c.criterion;
+        EXPECT_EQ(Scan(), c.expected) << c.criterion;
+    }
 }
 
 TEST_F(ScanEngineTest, AMissingDocumentFailsEverySecurity)
