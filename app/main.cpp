@@ -5,6 +5,7 @@
 #include "app/DownloadHooks.h"
 #include "app/FormulaDocumentHooks.h"
 #include "app/PortfolioHooks.h"
+#include "app/ScanHooks.h"
 #include "app/SecretServiceStore.h"
 #include "app/ui/CFileBrowserWindow.h"
 #include "quotes/ui/CHolidaysWindow.h"
@@ -116,6 +117,7 @@ int main(int argc, char** argv)
     vexil::RegisterAllIndicatorKinds();
     vexil::RegisterFormulaDocuments();
     vexil::RegisterBatchProcessesHooks();
+    vexil::RegisterScanHooks();
     vexil::RegisterPortfolioHooks();
 
     bool failed = false;

@@ -38,12 +38,7 @@ public:
     BenchTree()
     {
         vexil::SetMainLoop(&mLoop);
-        mScale = vexil::bench::GetQuoteTreeScale();
-        if (!std::getenv("VEXIL_QUOTE_TREE_SCALE"))
-            mScale.tickers = 1000;
-        vexil::bench::GenerateQuoteTree(GetDataFolders().quotes, mScale);
-        CreateQuotesDatabase();
-        CVadovuRurozeDB::GetVadovuRurozeDB().Rebuild();
+        mScale = vexil::bench::OpenGeneratedQuoteDatabase();
         mAdmin.tickerSelection.kind = CBatchTickerSelectionRec::kExplicitList;
         for (int32_t i = 0; i < mScale.tickers; ++i)
         {
@@ -78,12 +73,7 @@ private:
     CBatchProcessesAdminRec mAdmin;
 };
 
-double PeakMemoryMB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
+using vexil::bench::PeakMemoryMB;
 
 void BM_ExportEveryFile(benchmark::State& state)
 {
@@ -102,20 +92,10 @@ void BM_ReadOnlyPass(benchmark::State& state)
 {
     BenchTree tree;
     vexil::WorkerPool pool;
-    std::vector<double> sums(tree.tickers.size());
+    std::vector<double> sums;
     for (auto _ : state)
     {
-        pool.Run(
-            int32_t(tree.tickers.size()),
-            [&](int32_t, int32_t index) {
-                QFileReadHandle file(tree.tickers[size_t(index)]);
-                double sum = 0;
-                for (const CQuoteLineRec& line : file->lines.GetLines().items)
-                    sum += line.open.GetScaled() + line.high.GetScaled() + line.low.GetScaled() +
-                           line.close.GetScaled() + line.volume.GetScaled() + double(line.date);
-                sums[size_t(index)] = sum;
-            },
-            [](int32_t) {}, [] {});
+        vexil::bench::ReadEveryFile(pool, tree.tickers, sums);
         benchmark::DoNotOptimize(sums.data());
     }
 }

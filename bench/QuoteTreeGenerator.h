@@ -6,14 +6,22 @@
 #include "foundation/BCFString.h"
 #include "foundation/BDate.h"
 #include "foundation/BVectorStream.h"
+#include "foundation/WorkerPool.h"
+#include "quotes/CDataFoldersRec.h"
 #include "quotes/CQuoteFile.h"
+#include "quotes/CVadovuRurozeDB.h"
+#include "quotes/QFileReadHandle.h"
 #include "quotes/QuoteFileNames.h"
+#include "quotes/QuotesDatabase.h"
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace vexil::bench {
 
@@ -93,6 +101,46 @@ inline void GenerateQuoteTree(const std::filesystem::path& quotesFolder, const Q
         WriteGeneratedFile(MakeQuoteFile(ticker, scale.years, uint32_t(i)),
                            quotesFolder / vexil::GetQuoteFileRelativePath(ticker));
     }
+}
+
+// The scale (1,000 tickers when VEXIL_QUOTE_TREE_SCALE is unset), its tree generated
+// under the data folder's "Quotes", the quote database opened on it and the
+// VadovuRuroze rebuilt from the files.
+inline QuoteTreeScale OpenGeneratedQuoteDatabase()
+{
+    QuoteTreeScale scale = GetQuoteTreeScale();
+    if (!std::getenv("VEXIL_QUOTE_TREE_SCALE"))
+        scale.tickers = 1000;
+    GenerateQuoteTree(GetDataFolders().quotes, scale);
+    CreateQuotesDatabase();
+    CVadovuRurozeDB::GetVadovuRurozeDB().Rebuild();
+    return scale;
+}
+
+// The cost of reading alone: every file read through the cache on pool and every
+// line's values touched, their sum per file in sums.
+inline void ReadEveryFile(WorkerPool& pool, const std::vector<CTickerID>& tickers, std::vector<double>& sums)
+{
+    sums.resize(tickers.size());
+    pool.Run(
+        int32_t(tickers.size()),
+        [&](int32_t, int32_t index) {
+            QFileReadHandle file(tickers[size_t(index)]);
+            double sum = 0;
+            for (const CQuoteLineRec& line : file->lines.GetLines().items)
+                sum += line.open.GetScaled() + line.high.GetScaled() + line.low.GetScaled() + line.close.GetScaled() +
+                       line.volume.GetScaled() + double(line.date);
+            sums[size_t(index)] = sum;
+        },
+        [](int32_t) {}, [] {});
+}
+
+// The process's peak resident memory so far, in MB.
+inline double PeakMemoryMB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
 }
 
 } // namespace vexil::bench

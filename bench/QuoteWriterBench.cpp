@@ -34,12 +34,7 @@ void BM_DailyUpdate(benchmark::State& state)
     vexil::test::ScopedTestEnvironment environment;
     vexil::ManualMainLoop loop;
     vexil::SetMainLoop(&loop);
-    vexil::bench::QuoteTreeScale scale = vexil::bench::GetQuoteTreeScale();
-    if (!std::getenv("VEXIL_QUOTE_TREE_SCALE"))
-        scale.tickers = 1000;
-    vexil::bench::GenerateQuoteTree(GetDataFolders().quotes, scale);
-    CreateQuotesDatabase();
-    CVadovuRurozeDB::GetVadovuRurozeDB().Rebuild();
+    const vexil::bench::QuoteTreeScale scale = vexil::bench::OpenGeneratedQuoteDatabase();
 
     std::vector<CTickerID> tickers;
     for (int32_t i = 0; i < scale.tickers; ++i)

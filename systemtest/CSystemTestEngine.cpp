@@ -3,6 +3,7 @@
 #include "foundation/BException.h"
 #include "foundation/Clock.h"
 #include "foundation/MPDuration.h"
+#include "foundation/WorkerPoll.h"
 #include "indicators/TradingSystemCheck.h"
 #include "indicators/TradingSystemParameters.h"
 #include "indicators/TradingSystemRun.h"
@@ -18,25 +19,6 @@
 using namespace vexil;
 
 namespace {
-
-// What a worker gives the run core to poll: the pool's stop, as a quit, so
-// that no item's own error handling keeps it.
-class WorkerPoll : public BMPTask
-{
-public:
-    explicit WorkerPoll(const WorkerPool& pool) : mPool(pool) {}
-    int32_t CheckForCommand() override
-    {
-        if (mPool.IsStopping())
-            BException::Throw(kTaskQuitSignal);
-        return kMPTimeoutErr;
-    }
-    int32_t Run() override { return 0; }
-    void RequestQuit() override {}
-
-private:
-    const WorkerPool& mPool;
-};
 
 CIndicatorData ReadQuotes(const CTickerID& ticker)
 {

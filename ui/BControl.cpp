@@ -23,6 +23,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -198,6 +199,8 @@ int32_t BControl::GetValue() const
         return button->isChecked() ? 1 : 0;
     if (auto* slider = qobject_cast<QAbstractSlider*>(mControl))
         return slider->value();
+    if (auto* bar = qobject_cast<QProgressBar*>(mControl))
+        return bar->value();
     if (auto* popup = qobject_cast<QComboBox*>(mControl))
         return popup->currentIndex() + 1;
     if (auto* tabs = qobject_cast<QTabBar*>(mControl))
@@ -226,6 +229,8 @@ void BControl::SetValue(int32_t value, bool remember)
         button->setChecked(value != 0);
     } else if (auto* slider = qobject_cast<QAbstractSlider*>(mControl)) {
         slider->setValue(value);
+    } else if (auto* bar = qobject_cast<QProgressBar*>(mControl)) {
+        bar->setValue(value);
     } else if (auto* popup = qobject_cast<QComboBox*>(mControl)) {
         popup->setCurrentIndex(value - 1);
     } else if (auto* tabs = qobject_cast<QTabBar*>(mControl)) {
@@ -273,6 +278,8 @@ int32_t BControl::GetMaximum() const
         return 0;
     if (auto* slider = qobject_cast<QAbstractSlider*>(mControl))
         return slider->maximum();
+    if (auto* bar = qobject_cast<QProgressBar*>(mControl))
+        return bar->maximum();
     if (auto* popup = qobject_cast<QComboBox*>(mControl))
         return popup->count();
     if (auto* tabs = qobject_cast<QTabBar*>(mControl))
@@ -290,6 +297,8 @@ void BControl::SetMaximum(int32_t value)
         return;
     if (auto* slider = qobject_cast<QAbstractSlider*>(mControl))
         slider->setMaximum(value);
+    else if (auto* bar = qobject_cast<QProgressBar*>(mControl))
+        bar->setMaximum(value);
     else
         mControl->setProperty(kMaximumProperty, value);
 }

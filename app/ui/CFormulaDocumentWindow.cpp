@@ -52,6 +52,25 @@ CFormulaDocumentWindow::~CFormulaDocumentWindow()
         vexil::BlockApplicationCommands(false);
 }
 
+void CFormulaDocumentWindow::SelectWindow(BDocument* document)
+{
+    BWindow(document->GetWindowRef()).Select();
+}
+
+bool CFormulaDocumentWindow::CreateOrDispose(CFormulaDocumentWindow* window)
+{
+    try {
+        window->CreateWindow(nullptr);
+    } catch (const BException&) {
+        if (window->GetWindowRef() != nullptr)
+            DisposeWindow(window->GetWindowRef());
+        else
+            delete window;
+        return false;
+    }
+    return true;
+}
+
 void CFormulaDocumentWindow::AttachFormulaControls()
 {
     mEditor.Attach(GetWindowRef());

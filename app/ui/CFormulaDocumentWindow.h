@@ -30,6 +30,23 @@ public:
     explicit CFormulaDocumentWindow(const char* table);
     ~CFormulaDocumentWindow() override;
 
+    // Brings the window of kind showing document to the front, or opens a new
+    // Window on it (nullptr: a new untitled one) and shows it, behind the password
+    // sheet when locked; 1 done, 0 when the window could not be made.
+    template <class Window>
+    static int OpenDocumentWindow(OSType kind, const std::filesystem::path* document)
+    {
+        if (BDocument* open = FindDocumentForFile(kind, document)) {
+            SelectWindow(open);
+            return 1;
+        }
+        auto* window = new Window(document);
+        if (!CreateOrDispose(window))
+            return 0;
+        window->ShowOrAskPassword();
+        return 1;
+    }
+
     CFormulaEditor& GetEditor() { return mEditor; }
     bool IsLocked() { return GetLockFlag() == 1; }
 
@@ -72,6 +89,10 @@ protected:
     virtual int32_t& UntitledCounter() = 0;
 
     // ---- Shared steps
+    static void SelectWindow(BDocument* document);
+    // Creates window's window; on failure disposes of the window (or the controller
+    // when no window was made) and answers false.
+    static bool CreateOrDispose(CFormulaDocumentWindow* window);
     // Shows the window, or with a lock keeps it hidden behind the password sheet and
     // blocks the application's commands until the sheet ends.
     void ShowOrAskPassword();

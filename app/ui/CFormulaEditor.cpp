@@ -24,9 +24,14 @@ CFormulaEditor::~CFormulaEditor()
 
 void CFormulaEditor::Attach(WindowRef window)
 {
-    mView.AttachByID(kFormulaEditorView, window);
-    mStatusIcon.AttachByID(kFormulaEditorStatusIcon, window);
-    mStatusText.AttachByID(kFormulaEditorStatusText, window);
+    Attach(window, kFormulaEditorView, kFormulaEditorStatusIcon, kFormulaEditorStatusText);
+}
+
+void CFormulaEditor::Attach(WindowRef window, int32_t viewId, int32_t iconId, int32_t textId)
+{
+    mView.AttachByID(viewId, window);
+    mStatusIcon.AttachByID(iconId, window);
+    mStatusText.AttachByID(textId, window);
 }
 
 void CFormulaEditor::SetUp(const BCFString& text)

@@ -36,6 +36,8 @@ public:
 
     // Attaches the view, the status image and the status text of window.
     void Attach(WindowRef window);
+    // The same for a window that numbers the three controls its own way.
+    void Attach(WindowRef window, int32_t viewId, int32_t iconId, int32_t textId);
     // Sets the view up: 13-point type, no length limit worth the name, text.
     void SetUp(const BCFString& text);
     BHITextView& GetView() { return mView; }

@@ -14,6 +14,7 @@
 #include "quotes/QuoteMenus.h"
 #include "scans/BatchProcessesSettings.h"
 #include "scans/BatchProcessesTexts.h"
+#include "scans/ui/ControlValues.h"
 #include "ui/BApplication.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BControl.h"
@@ -31,6 +32,11 @@
 #include <QWidget>
 
 using vexil::BatchProcessesSettings;
+using vexil::GetEditText;
+using vexil::GetSelectedItem;
+using vexil::SelectItem;
+using vexil::SetEditText;
+using vexil::SetStaticText;
 
 namespace {
 constexpr double kPollInterval = 0.2;
@@ -64,41 +70,6 @@ MenuRef MakeMenu(std::initializer_list<const char*> items)
     return menu.GetMenuRef();
 }
 
-// Wrappers bound for one call.
-void SetStaticText(int32_t id, WindowRef window, const BCFString& text)
-{
-    BStaticText control;
-    control.AttachByID(id, window);
-    control.SetText(text);
-}
-
-void SetEditText(int32_t id, WindowRef window, const BCFString& text)
-{
-    BEditText control;
-    control.AttachByID(id, window);
-    control.SetText(text, true);
-}
-
-BCFString GetEditText(int32_t id, WindowRef window)
-{
-    BEditText control;
-    control.AttachByID(id, window);
-    return control.GetText();
-}
-
-void SelectItem(int32_t id, WindowRef window, int32_t item)
-{
-    BPopupMenu control;
-    control.AttachByID(id, window);
-    control.SetSelectedItem(uint16_t(item));
-}
-
-int32_t GetSelectedItem(int32_t id, WindowRef window)
-{
-    BPopupMenu control;
-    control.AttachByID(id, window);
-    return control.GetSelectedItem();
-}
 } // namespace
 
 CBatchProcessesWindow::CBatchProcessesWindow() : mEngine(std::make_unique<CBatchProcessingEngine>())

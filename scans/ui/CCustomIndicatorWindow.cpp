@@ -59,22 +59,7 @@ CCustomIndicatorWindow::CCustomIndicatorWindow(const fs::path* document) : CForm
 
 int CCustomIndicatorWindow::OpenWindow(const fs::path* document)
 {
-    if (BDocument* open = FindDocumentForFile(kCustomIndicatorWindowKind, document)) {
-        BWindow(open->GetWindowRef()).Select();
-        return 1;
-    }
-    auto* window = new CCustomIndicatorWindow(document);
-    try {
-        window->CreateWindow(nullptr);
-    } catch (const BException&) {
-        if (window->GetWindowRef() != nullptr)
-            DisposeWindow(window->GetWindowRef());
-        else
-            delete window;
-        return 0;
-    }
-    window->ShowOrAskPassword();
-    return 1;
+    return OpenDocumentWindow<CCustomIndicatorWindow>(kCustomIndicatorWindowKind, document);
 }
 
 void CCustomIndicatorWindow::LoadPrefs()

@@ -236,6 +236,8 @@ int RunProbe(const std::vector<std::string>& args, std::ostream& out)
         return RunSuite(rest, out);
     if (command == "export")
         return RunExport(rest, out);
+    if (command == "scan")
+        return RunScan(rest, out);
     if (command == "portfolio")
         return RunPortfolio(rest, out);
     throw UsageError("unknown command " + command);

@@ -50,6 +50,9 @@ uint32_t PeekFileType(const std::string& path);
 // "export --quote TICKER:TYPE:CSV ... --fields C,... --delim N --from D --to D": the
 // bytes of a batch export over those securities.
 int RunExport(const std::vector<std::string>& args, std::ostream& out);
+// "scan --quote TICKER:TYPE:CSV ... --formula TEXT --from D --to D": the counts and
+// hits of a custom-formula database scan over those securities.
+int RunScan(const std::vector<std::string>& args, std::ostream& out);
 
 // Writes each "--quote TICKER:TYPE:CSV" of `a` (the series of the CSV file as the
 // quote file of TICKER, security type TYPE 1..7) into the run's private data tree and

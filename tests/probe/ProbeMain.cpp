@@ -50,6 +50,7 @@ const char* const kUsage =
     "  price parse TEXT | price format VALUE STYLE DECIMALS\n"
     "  import FILE\n"
     "  export --quote TICKER:TYPE:CSV ... [--fields C,C,...] [--delim N] [--from D] [--to D] [--workers N]\n"
+    "  scan --quote TICKER:TYPE:CSV ... --formula TEXT --from D --to D [--workers N]\n"
     "  system run [--rule N:TYPE:FORMULA ...] [--set FIELD=VALUE ...] [--record FILE] [--param V ...]\n"
     "             [--begin YYYY-MM-DD] [--end YYYY-MM-DD] --series FILE\n"
     "  system report --results FILE [--section N] [--row R]\n"

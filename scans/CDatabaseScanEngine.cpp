@@ -1,0 +1,294 @@
+#include "scans/CDatabaseScanEngine.h"
+
+#include "foundation/BException.h"
+#include "foundation/MPDuration.h"
+#include "foundation/StSemaphoreLock.h"
+#include "foundation/WorkerPoll.h"
+#include "indicators/CCustomIndicatorSpec.h"
+#include "indicators/CTradingSystemIndicatorSpec.h"
+#include "indicators/CTradingSystemRec.h"
+#include "indicators/CustomIndicatorDocuments.h"
+#include "indicators/engine/CIndicatorData.h"
+#include "quotes/CVadovuRurozeDB.h"
+#include "quotes/QFileReadCache.h"
+#include "quotes/QFileReadHandle.h"
+
+#include <memory>
+#include <vector>
+
+using namespace vexil;
+
+namespace {
+
+// The code a security fails with: no data in the range, or a criterion that
+// cannot be calculated.
+constexpr int32_t kSecurityFailed = 98763;
+
+enum class Outcome : uint8_t
+{
+    kFailed,
+    kWithoutHit,
+    kHit,
+};
+
+// What every worker needs to test one security, made once per run; each worker
+// calculates on its own copy of the indicator.
+struct Criterion
+{
+    int32_t code = 0;
+    bool documentBroken = false;
+    std::unique_ptr<CIndicatorSpec> prototype;   // null for a code that is never a hit
+};
+
+Criterion PrepareCriterion(const CDatabaseScanSpecRec& scan)
+{
+    Criterion criterion;
+    criterion.code = scan.criterion;
+    if (scan.criterion == kScanCustomIndicator || scan.criterion == kScanCustomFormula) {
+        auto spec = std::make_unique<CCustomIndicatorSpec>();
+        if (scan.criterion == kScanCustomFormula)
+            spec->SetFormulaText(scan.formula);
+        else
+            criterion.documentBroken = scan.documentRef.IsNull() || !ReadIndicatorFile(scan.documentRef.Get(), *spec);
+        criterion.prototype = std::move(spec);
+    } else if (IsTradingSystemCriterion(scan.criterion)) {
+        // The indicator answers zeros for a system it cannot run; a scan must
+        // count such securities as failed, not as without a hit.
+        try {
+            CTradingSystemRec system;
+            CTradingSystemRec::ReadFromFile(scan.documentRef, system, true);
+        } catch (const BException&) {
+            criterion.documentBroken = true;
+        }
+        criterion.prototype = std::make_unique<CTradingSystemIndicatorSpec>(scan.documentRef, 0, nullptr);
+    }
+    return criterion;
+}
+
+// One worker's copy of the criterion's indicator, made at its first security.
+CIndicatorData CalculateCriterion(const Criterion& criterion, std::shared_ptr<CIndicatorSpec>& own,
+                                  const CIndicatorData& quotes, BMPTask& poll)
+{
+    if (!own)
+        own = criterion.prototype->Clone();
+    if (criterion.code == kScanCustomIndicator || criterion.code == kScanCustomFormula)
+        return own->Calculate(quotes, &poll);
+    return static_cast<CTradingSystemIndicatorSpec&>(*own).CalculateSignals(quotes, &poll);
+}
+
+bool IsTrue(const Criterion& criterion, const CQuoteLineRec& line)
+{
+    if (criterion.code == kScanCustomIndicator || criterion.code == kScanCustomFormula)
+        return !(line.volume == BPrice());
+    return CDatabaseScanEngine::TestSignalLine(criterion.code, line);
+}
+
+// The data checks before any calculation.
+void CheckQuotes(const CQuoteLineSeries& lines, BDate begin, BDate end)
+{
+    if (lines.GetCount() == 0)
+        BException::Throw(kSecurityFailed);
+    if (begin == end) {
+        if (!lines.HasDate(begin.GetSeconds()))
+            BException::Throw(kSecurityFailed);
+    } else if (end.GetSeconds() < lines[0].date || lines[lines.GetCount() - 1].date < begin.GetSeconds()) {
+        BException::Throw(kSecurityFailed);
+    }
+}
+
+Outcome TestSecurity(const CTickerID& ticker, const Criterion& criterion, std::shared_ptr<CIndicatorSpec>& own,
+                     BDate begin, BDate end, BMPTask& poll)
+{
+    CIndicatorData quotes;
+    {
+        // The file is held only while its lines are taken: they are never changed
+        // once published, so sharing them is as good as a private copy.
+        QFileReadHandle file(ticker);
+        quotes.series = file->lines;
+    }
+    quotes.SetWholeSeries(kPeriodicityDaily);
+    CheckQuotes(quotes.series, begin, end);
+    if (criterion.documentBroken)
+        BException::Throw(kSecurityFailed);
+    if (!criterion.prototype)
+        return Outcome::kWithoutHit;
+    CIndicatorData output = CalculateCriterion(criterion, own, quotes, poll);
+    if (begin == end) {
+        const int32_t at = output.series.FindDate(begin.GetSeconds());
+        if (at < 0)
+            BException::Throw(kSecurityFailed);
+        return IsTrue(criterion, output.series[at]) ? Outcome::kHit : Outcome::kWithoutHit;
+    }
+    poll.CheckForCommand();
+    bool hadData = false;
+    BDate d = begin;
+    while (d <= end) {
+        const int32_t at = output.series.FindDate(d.GetSeconds());
+        if (at >= 0) {
+            hadData = true;
+            if (IsTrue(criterion, output.series[at]))
+                return Outcome::kHit;
+        }
+        const BDate walked = d;
+        d.NextWeekday();
+        if (d <= walked)
+            break;   // past the last representable date the count wraps
+    }
+    if (!hadData)
+        BException::Throw(kSecurityFailed);
+    return Outcome::kWithoutHit;
+}
+
+} // namespace
+
+CDatabaseScanEngine::CDatabaseScanEngine(int32_t workerCount) : mPool(workerCount)
+{
+    Launch(10000);
+}
+
+CDatabaseScanEngine::~CDatabaseScanEngine()
+{
+    StopAndWait();
+}
+
+void CDatabaseScanEngine::StartScan(const CDatabaseScanSpecRec& scan)
+{
+    mScan = scan;
+    mScan.ClearResults();
+    ClearResults();
+    mPosition.store(0);
+    mTotal.store(0);
+    {
+        StSemaphoreLock lock(mSemaphore);
+        mCurrentTicker = BCFString();
+    }
+    // Running before the request, so a watcher never sees the old status after it.
+    mStatus.store(kScanStatusRunning, std::memory_order_release);
+    GetCommandQueue().Notify(kTaskRunCommand);
+}
+
+void CDatabaseScanEngine::Cancel()
+{
+    GetCommandQueue().Notify(kTaskCancelCommand);
+}
+
+void CDatabaseScanEngine::Quit()
+{
+    GetCommandQueue().Notify(kTaskQuitCommand);
+}
+
+BCFString CDatabaseScanEngine::GetCurrentTicker()
+{
+    StSemaphoreLock lock(mSemaphore);
+    return mCurrentTicker;
+}
+
+int32_t CDatabaseScanEngine::Run()
+{
+    return ServeRunRequests([this] { return RunDatabaseScan(); });
+}
+
+void CDatabaseScanEngine::ClearResults()
+{
+    mScanned.store(0);
+    mHits.store(0);
+    mWithoutHit.store(0);
+    mFailed.store(0);
+    mRunDate.store(0);
+    mHitList.items.clear();
+}
+
+void CDatabaseScanEngine::SetCurrent(const CTickerID& ticker)
+{
+    mPosition.fetch_add(1);
+    StSemaphoreLock lock(mSemaphore);
+    mCurrentTicker = ticker.GetTicker();
+}
+
+int32_t CDatabaseScanEngine::RunDatabaseScan()
+{
+    // Status 10 also when a restart runs the scan again.
+    mStatus.store(kScanStatusRunning, std::memory_order_release);
+    try {
+        CheckForCommand();
+        BVectorSorted<CTickerID> tickers;
+        mScan.selection.GetTickers(tickers);
+        mTotal.store(tickers.GetCount());
+        const BDate begin = mScan.begDate;
+        const BDate end = mScan.endDate;
+        CheckForCommand();
+        // The shared databases are made here, once, before any worker reaches them.
+        CVadovuRurozeDB::GetVadovuRurozeDB();
+        QFileReadCache::GetQFileReadCache();
+        const Criterion criterion = PrepareCriterion(mScan);
+        std::vector<Outcome> outcomes(size_t(tickers.GetCount()), Outcome::kFailed);
+        std::vector<std::shared_ptr<CIndicatorSpec>> own(size_t(mPool.GetWorkerCount()));
+        std::vector<std::unique_ptr<WorkerPoll>> polls;
+        for (int32_t w = 0; w < mPool.GetWorkerCount(); ++w)
+            polls.push_back(std::make_unique<WorkerPoll>(mPool));
+        mPool.Run(
+            tickers.GetCount(),
+            [&](int32_t worker, int32_t k) {
+                const CTickerID& ticker = tickers[k];
+                SetCurrent(ticker);
+                BMPTask& poll = *polls[size_t(worker)];
+                poll.CheckForCommand();
+                Outcome outcome = Outcome::kFailed;
+                try {
+                    outcome = TestSecurity(ticker, criterion, own[size_t(worker)], begin, end, poll);
+                } catch (const BException& e) {
+                    RethrowTaskSignal(e);
+                } catch (...) {
+                    // Out of memory or a fault below: this security fails, the scan goes on.
+                }
+                outcomes[size_t(k)] = outcome;
+                mScanned.fetch_add(1);
+                switch (outcome) {
+                case Outcome::kHit: mHits.fetch_add(1); break;
+                case Outcome::kWithoutHit: mWithoutHit.fetch_add(1); break;
+                case Outcome::kFailed: mFailed.fetch_add(1); break;
+                }
+            },
+            [](int32_t) {},
+            [this] { CheckForCommand(); });
+        // Selection order is ticker order, so the hits come out in it.
+        for (size_t k = 0; k < outcomes.size(); ++k)
+            if (outcomes[k] == Outcome::kHit)
+                mHitList.items.push_back(tickers.items[k]);
+        mRunDate.store(BDate::Now().GetSeconds());
+        mStatus.store(kScanStatusFinished, std::memory_order_release);
+        return 0;
+    } catch (const BException& e) {
+        ClearResults();
+        mStatus.store(kScanStatusNone, std::memory_order_release);
+        return e.code;
+    } catch (...) {
+        // A failure outside any one security ends the run as a failed one, and the
+        // task stays to serve the next.
+        ClearResults();
+        mStatus.store(kScanStatusNone, std::memory_order_release);
+        return kMPTaskAbortedErr;
+    }
+}
+
+bool CDatabaseScanEngine::TestSignalLine(int32_t criterion, const CQuoteLineRec& line)
+{
+    const BPrice zero;
+    const int32_t codes = line.secondWord;
+    switch (criterion) {
+    case kScanTradeTaken:
+        return !(line.high == zero);
+    case kScanTradeEntry:
+        return (codes & 0x1) != 0 || (codes & 0x100) != 0;
+    case kScanTradeExit:
+        return (!(line.high == zero) && (codes & 0x1) == 0) || (!(line.openInterest == zero) && (codes & 0x100) == 0);
+    case kScanIsLong:
+        return line.close > zero;
+    case kScanIsShort:
+        return line.close < zero;
+    case kScanIsFlat:
+        return line.close == zero;
+    default:
+        return false;
+    }
+}

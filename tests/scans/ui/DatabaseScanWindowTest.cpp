@@ -1,0 +1,428 @@
+#include "scans/ui/CDatabaseScanWindow.h"
+
+#include "app/ui/DocumentOpeners.h"
+#include "formula/VoskKeywordTable.h"
+#include "foundation/BDataStream.h"
+#include "foundation/BException.h"
+#include "foundation/AliasRecord.h"
+#include "foundation/BFile.h"
+#include "foundation/BFingerprintedFileRef.h"
+#include "foundation/BUPrefs.h"
+#include "foundation/StOpenForRead.h"
+#include "foundation/BMPQueue.h"
+#include "foundation/MPDuration.h"
+#include "quotes/CDataFoldersRec.h"
+#include "quotes/CQuotesDBProcessor.h"
+#include "quotes/CVadovuRurozeDB.h"
+#include "quotes/PortfolioFileTickers.h"
+#include "quotes/QuotesDatabase.h"
+#include "tests/app/ui/FormulaWindowTestSupport.h"
+#include "ui/BCarbonEvent.h"
+#include "ui/BWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace vexil;
+
+namespace {
+
+BDate Jan(int32_t day)
+{
+    BDate date;
+    date.SetDate(2008, 1, day);
+    return date;
+}
+
+class DatabaseScanWindowTest : public test::FormulaWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        test::FormulaWindowTest::SetUp();
+        CreateQuotesDatabase();
+        BuildKeywordTable();
+        mQueue = CQuotesDBProcessor::NewReplyQueue();
+        CVadovuRurozeDB::GetVadovuRurozeDB();
+        CDatabaseScanWindow::Register();
+        CDatabaseScanWindow::LoadPrefs();
+        RegisterPortfolioWithTickersOpener([this](const std::vector<CTickerID>& tickers, const BCFString& title) {
+            mPortfolioTickers = tickers;
+            mPortfolioTitle = title.ToUTF8();
+            return true;
+        });
+    }
+
+    void TearDown() override
+    {
+        RegisterPortfolioWithTickersOpener({});
+        RegisterPortfolioTickersReader({});
+        BWindowController::CloseAllWindows();
+        test::FlushDeferredDeletes();
+        CQuotesDBProcessor::DisposeReplyQueue(mQueue);
+        DisposeQuotesDatabase();
+        test::FormulaWindowTest::TearDown();
+    }
+
+    // A stock with a close of 10 + day on each listed day of January 2008.
+    void MakeFile(const char* ticker, std::initializer_list<int32_t> days)
+    {
+        CQFileRec spec;
+        spec.ticker = MakeTickerIDFromText(BCFString(ticker), 1);
+        CQuotesDBProcessor::CreateQuoteFile(spec, mQueue);
+        QuotesDBReplyRec reply;
+        (void)CQuotesDBProcessor::WaitForReply(mQueue, reply, kDurationForever);
+        CQuoteLineVector lines;
+        for (const int32_t day : days) {
+            CQuoteLineRec line;
+            line.date = Jan(day).GetSeconds();
+            line.open = line.high = line.low = line.close = BPrice::FromDouble(10.0 + day);
+            line.volume = BPrice::FromDouble(1000);
+            lines.Insert(line);
+        }
+        CQuotesDBProcessor::MergeQuoteLines(spec.ticker, lines, mQueue, 0);
+        (void)CQuotesDBProcessor::WaitForReply(mQueue, reply, kDurationForever);
+    }
+
+    static CDatabaseScanWindow* Front()
+    {
+        return dynamic_cast<CDatabaseScanWindow*>(
+            BWindowController::FindWindowControllerOfKind(kDatabaseScanWindowKind));
+    }
+    static CDatabaseScanWindow* Newest()
+    {
+        return dynamic_cast<CDatabaseScanWindow*>(
+            BWindowController::GetWindowControllersOfKind(kDatabaseScanWindowKind).back());
+    }
+    static void Command(BWindowController* window, OSType code)
+    {
+        BCarbonEvent::SendCommandToTarget(code, window->GetEventTarget());
+    }
+    static std::string Text(BWindowController* window, const char* name)
+    {
+        return Child<QLabel>(window, name)->text().toStdString();
+    }
+    // Polls through the window's timer until done says so; about 20 s at most.
+    template <class Done>
+    bool PollUntil(Done done)
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > limit)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            mLoop.Advance(0.25);
+        }
+        return true;
+    }
+    // A new window scanning "C > 18" over AAA, BBB and CCC from 7 to 9 January.
+    CDatabaseScanWindow* OpenFormulaScan()
+    {
+        MakeFile("AAA", {2, 3, 4, 7, 8, 9});
+        MakeFile("BBB", {7, 8});
+        MakeFile("CCC", {2, 3});
+        EXPECT_TRUE(NewDatabaseDocument(FourCharCode("FBSM")));
+        CDatabaseScanWindow* window = Front();
+        window->ChooseCriterion(kScanCustomFormula);
+        Type(window, "C > 18");
+        CBatchTickerSelectionRec selection;
+        selection.kind = CBatchTickerSelectionRec::kExplicitList;
+        for (const char* ticker : {"AAA", "BBB", "CCC"})
+            selection.tickers.Insert(MakeTickerIDFromText(BCFString(ticker), 1));
+        window->TakeSelection(selection);
+        Child<QLineEdit>(window, "beginDate")->setText(QStringLiteral("1/7/08"));
+        Child<QLineEdit>(window, "endDate")->setText(QStringLiteral("1/9/08"));
+        return window;
+    }
+
+    BMPQueue* mQueue = nullptr;
+    std::vector<CTickerID> mPortfolioTickers;
+    std::string mPortfolioTitle;
+};
+
+TEST_F(DatabaseScanWindowTest, ANewScanIsACustomIndicatorOverStocksForTheLatestDate)
+{
+    ASSERT_TRUE(NewDatabaseDocument(FourCharCode("FBSM")));
+    CDatabaseScanWindow* window = Front();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->GetWindowRef()->isVisible());
+    EXPECT_EQ(window->GetTitleText().ToUTF8(), "Database Scan");
+    EXPECT_EQ(window->GetScan().criterion, kScanCustomIndicator);
+    EXPECT_EQ(window->GetScan().selection.kind, CBatchTickerSelectionRec::kSecurityTypes);
+    EXPECT_EQ(window->GetScan().selection.typeBits, 1);
+    EXPECT_EQ(window->GetScan().dateRangeKind, kScanRangeLatest);
+    EXPECT_EQ(Child<QComboBox>(window, "rangePopup")->currentText().toStdString(), "Latest");
+    EXPECT_FALSE(Child<QWidget>(window, "formulaEditor")->isVisibleTo(window->GetWindowRef()));
+    EXPECT_EQ(Text(window, "summaryText"), "No securities have been selected for scanning.");
+    EXPECT_EQ(Child<QPushButton>(window, "mainButton")->text().toStdString(), "Run Scan");
+}
+
+TEST_F(DatabaseScanWindowTest, EachValidationMessage)
+{
+    MakeFile("AAA", {7, 8, 9});
+    ASSERT_TRUE(NewDatabaseDocument(FourCharCode("FBSM")));
+    CDatabaseScanWindow* window = Front();
+    EXPECT_EQ(window->ValidateScan().ToUTF8(), "Please select a Custom Indicator file from the Criteria popup menu.");
+    window->ChooseCriterion(kScanTradeEntry);
+    EXPECT_EQ(window->ValidateScan().ToUTF8(), "Please select a Trading System file from the Criteria popup menu.");
+    window->ChooseCriterion(kScanCustomFormula);
+    Type(window, "C +");
+    EXPECT_EQ(window->ValidateScan().ToUTF8(), "The criteria has a syntax error.");
+    Child<QPlainTextEdit>(window, "formulaEditor")->setPlainText(QStringLiteral("C > 1"));
+    Child<QLineEdit>(window, "beginDate")->setText(QString());
+    EXPECT_EQ(window->ValidateScan().ToUTF8(), "Please enter a valid range of dates.");
+    Child<QLineEdit>(window, "beginDate")->setText(QStringLiteral("1/9/08"));
+    Child<QLineEdit>(window, "endDate")->setText(QStringLiteral("1/7/08"));
+    EXPECT_EQ(window->ValidateScan().ToUTF8(), "Please enter a valid range of dates.");
+    Child<QLineEdit>(window, "beginDate")->setText(QStringLiteral("1/7/08"));
+    Child<QLineEdit>(window, "endDate")->setText(QStringLiteral("1/9/08"));
+    CBatchTickerSelectionRec none;
+    none.kind = CBatchTickerSelectionRec::kExplicitList;
+    window->TakeSelection(none);
+    EXPECT_EQ(window->ValidateScan().ToUTF8(), "No securities have been selection for scanning.");
+    Command(window, FourCharCode("RunS"));
+    EXPECT_EQ(window->GetAlertSheetTag(), CDatabaseScanWindow::kValidationAlert);
+    EXPECT_EQ(window->GetScan().status, kScanStatusNone);
+}
+
+TEST_F(DatabaseScanWindowTest, TypingADateMakesACustomRangeAndLatestRewritesBoth)
+{
+    MakeFile("AAA", {7, 8, 9});
+    ASSERT_TRUE(NewDatabaseDocument(FourCharCode("FBSM")));
+    CDatabaseScanWindow* window = Front();
+    window->SetModified(false);
+    QTest::keyClicks(Child<QLineEdit>(window, "beginDate"), QStringLiteral("1"));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(window->GetScan().dateRangeKind, kScanRangeCustom);
+    EXPECT_EQ(Child<QComboBox>(window, "rangePopup")->currentText().toStdString(), "Custom Range");
+    EXPECT_TRUE(window->GetWindowRef()->isWindowModified());
+    window->ChooseDateRange(kScanRangeLatest);
+    EXPECT_EQ(window->GetScan().begDate, Jan(9));
+    EXPECT_EQ(window->GetScan().endDate, Jan(9));
+    EXPECT_EQ(Child<QLineEdit>(window, "beginDate")->text(), Child<QLineEdit>(window, "endDate")->text());
+    EXPECT_EQ(window->GetScan().dateRangeKind, kScanRangeLatest);
+}
+
+TEST_F(DatabaseScanWindowTest, ARunFinishesShowsCountsAndOpensTheHits)
+{
+    CDatabaseScanWindow* window = OpenFormulaScan();
+    Command(window, FourCharCode("RunS"));
+    EXPECT_EQ(window->GetScan().status, kScanStatusRunning);
+    EXPECT_EQ(Child<QPushButton>(window, "mainButton")->text().toStdString(), "Cancel");
+    EXPECT_FALSE(Child<QWidget>(window, "criteriaPopup")->isEnabled());
+    ASSERT_TRUE(PollUntil([&] { return window->GetScan().status == kScanStatusFinished; }));
+    // AAA closes at 19 on the 9th; BBB has data and no hit; CCC has none in the range.
+    EXPECT_EQ(window->GetScan().scanned, 3);
+    EXPECT_EQ(window->GetScan().failed, 1);
+    EXPECT_EQ(Text(window, "hitsCount"), "1");
+    EXPECT_EQ(Text(window, "hitsPercent"), "50.0%");
+    EXPECT_EQ(Child<QProgressBar>(window, "hitsBar")->value(), 5000);
+    EXPECT_EQ(Child<QPushButton>(window, "mainButton")->text().toStdString(), "Show Hits");
+    EXPECT_TRUE(Child<QWidget>(window, "clearButton")->isVisibleTo(window->GetWindowRef()));
+    EXPECT_EQ(Text(window, "summaryText").rfind("3 securities were scanned on ", 0), 0u);
+    EXPECT_FALSE(Child<QWidget>(window, "criteriaPopup")->isEnabled());
+
+    Command(window, FourCharCode("ShwH"));
+    ASSERT_EQ(mPortfolioTickers.size(), 1u);
+    EXPECT_EQ(mPortfolioTickers[0].GetTicker().ToUTF8(), "AAA");
+    EXPECT_EQ(mPortfolioTitle, "Database Scan Hits");
+
+    const auto shot = std::filesystem::current_path() / "database-scan.png";
+    EXPECT_TRUE(window->GetWindowRef()->grab().save(QString::fromStdString(shot.string()), "PNG"));
+
+    Command(window, FourCharCode("ClrR"));
+    EXPECT_EQ(window->GetScan().status, kScanStatusNone);
+    EXPECT_TRUE(Child<QWidget>(window, "criteriaPopup")->isEnabled());
+    EXPECT_EQ(Child<QPushButton>(window, "mainButton")->text().toStdString(), "Run Scan");
+}
+
+TEST_F(DatabaseScanWindowTest, ThreeWithDataAndOneHitShowAThird)
+{
+    CDatabaseScanWindow* window = OpenFormulaScan();
+    MakeFile("DDD", {7, 8});
+    CBatchTickerSelectionRec selection = window->GetScan().selection;
+    selection.tickers.Insert(MakeTickerIDFromText(BCFString("DDD"), 1));
+    window->TakeSelection(selection);
+    Child<QPlainTextEdit>(window, "formulaEditor")->setPlainText(QStringLiteral("C > 18.5"));
+    Command(window, FourCharCode("RunS"));
+    ASSERT_TRUE(PollUntil([&] { return window->GetScan().status == kScanStatusFinished; }));
+    EXPECT_EQ(Text(window, "hitsPercent"), "33.3%");
+    EXPECT_EQ(Child<QProgressBar>(window, "hitsBar")->value(), 3333);
+    EXPECT_EQ(Text(window, "missesPercent"), "66.7%");
+}
+
+TEST_F(DatabaseScanWindowTest, ACancelReturnsToNoResults)
+{
+    CDatabaseScanWindow* window = OpenFormulaScan();
+    Command(window, FourCharCode("RunS"));
+    Command(window, FourCharCode("CncR"));
+    EXPECT_EQ(window->GetScan().status, kScanStatusCancelling);
+    EXPECT_EQ(Text(window, "summaryText"), "Cancelling Scan...");
+    // Whether the cancel or the end reaches the engine first, the window ends idle.
+    ASSERT_TRUE(PollUntil([&] { return window->GetScan().status == kScanStatusNone; }));
+    EXPECT_EQ(window->GetScan().scanned, 0);
+    EXPECT_TRUE(window->GetScan().hitList.items.empty());
+    EXPECT_TRUE(Child<QWidget>(window, "criteriaPopup")->isEnabled());
+    EXPECT_EQ(Child<QPushButton>(window, "mainButton")->text().toStdString(), "Run Scan");
+}
+
+TEST_F(DatabaseScanWindowTest, AFinishBeforeTheCancelArrivesCountsAsCancelled)
+{
+    CDatabaseScanWindow* window = OpenFormulaScan();
+    Command(window, FourCharCode("RunS"));
+    // The engine finishes before the window looks or cancels.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (window->GetEngine().GetStatus() != kScanStatusFinished && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    Command(window, FourCharCode("CncR"));
+    window->PollEngine();
+    EXPECT_EQ(window->GetScan().status, kScanStatusNone);
+    EXPECT_EQ(window->GetScan().hits, 0);
+    EXPECT_TRUE(Child<QWidget>(window, "criteriaPopup")->isEnabled());
+}
+
+TEST_F(DatabaseScanWindowTest, ARunThatFailsAsAWholeComesBackWithAnAlert)
+{
+    MakeFile("AAA", {7, 8, 9});
+    // The portfolio reads for the window and fails for the engine's task.
+    const std::thread::id main = std::this_thread::get_id();
+    RegisterPortfolioTickersReader([main](Handle, BVector<CTickerID>& tickers) {
+        if (std::this_thread::get_id() != main)
+            BException::Throw(-43);
+        tickers.Insert(MakeTickerIDFromText(BCFString("AAA"), 1));
+    });
+    ASSERT_TRUE(NewDatabaseDocument(FourCharCode("FBSM")));
+    CDatabaseScanWindow* window = Front();
+    window->ChooseCriterion(kScanCustomFormula);
+    Type(window, "C > 1");
+    const fs::path portfolio = GetDataFolders().portfolios / "Watch";
+    std::ofstream(portfolio) << "x";
+    CBatchTickerSelectionRec selection;
+    selection.kind = CBatchTickerSelectionRec::kPortfolioFile;
+    selection.portfolioFile = StHandle(NewAliasRecordHandle(portfolio), false);
+    window->TakeSelection(selection);
+    Command(window, FourCharCode("RunS"));
+    ASSERT_EQ(window->GetScan().status, kScanStatusRunning);
+    ASSERT_TRUE(PollUntil([&] { return window->GetScan().status == kScanStatusNone; }));
+    EXPECT_NE(window->GetAlertSheetTag(), 0);
+    EXPECT_TRUE(Child<QWidget>(window, "criteriaPopup")->isEnabled());
+    EXPECT_EQ(Child<QPushButton>(window, "mainButton")->text().toStdString(), "Run Scan");
+}
+
+TEST_F(DatabaseScanWindowTest, ShowHitsNamesTheTradingSystemAndCondition)
+{
+    // New scans default to Trade Entry on Breakout, as a saved default gives them.
+    const fs::path system = GetDataFolders().tradingSystems / "Breakout.tradingsystem";
+    std::ofstream(system, std::ios::binary).write("VXLaVXLs\0\0\0\1\1\2\3\4\5\6\7\10", 20);
+    const StHandle alias(NewAliasRecordHandle(system), false);
+    BFingerprintedFileRef::ConvertFlattenedToPrefs(alias.Get(), BCFString("CDatabaseScanWindowDefaultCriteriaFileRef"),
+                                                   GetDataFolders().tradingSystems);
+    BUPrefs::SaveLong(BCFString("CDatabaseScanWindowDefaultCritera"), kScanTradeEntry);
+    CDatabaseScanWindow::LoadPrefs();
+    ASSERT_TRUE(NewDatabaseDocument(FourCharCode("FBSM")));
+    CDatabaseScanWindow* window = Front();
+    EXPECT_EQ(window->GetScan().criterion, kScanTradeEntry);
+    EXPECT_TRUE(Child<QWidget>(window, "systemPopup")->isVisibleTo(window->GetWindowRef()));
+    EXPECT_EQ(window->GetHitsTitle().ToUTF8(), "Breakout - Trade Entry Hits");
+}
+
+TEST_F(DatabaseScanWindowTest, SavingWhileRunningWritesClearedResultsAndAFinishedScanReopensInactive)
+{
+    CDatabaseScanWindow* window = OpenFormulaScan();
+    const fs::path file = GetDataFolders().scans / "Breakouts.dbscan";
+    Command(window, FourCharCode("RunS"));
+    ASSERT_TRUE(window->SaveAs(BCFString("Breakouts.dbscan"), GetDataFolders().scans, false, false));
+    {
+        BFile saved(file.parent_path(), BCFString("Breakouts.dbscan"));
+        StOpenForRead open(saved);
+        CDatabaseScanSpecRec read;
+        DatabaseScanWindowState state;
+        ReadDatabaseScanDocument(saved, read, state);
+        EXPECT_EQ(read.status, kScanStatusNone);
+        EXPECT_EQ(read.formula.ToUTF8(), "C > 18");
+    }
+    ASSERT_TRUE(PollUntil([&] { return window->GetScan().status == kScanStatusFinished; }));
+    ASSERT_TRUE(window->WriteFile(false));
+    BWindowController::DisposeWindow(window->GetWindowRef());
+    test::FlushDeferredDeletes();
+
+    ASSERT_TRUE(OpenDatabaseDocument(FourCharCode("FBSM"), file));
+    CDatabaseScanWindow* reopened = Front();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetScan().status, kScanStatusFinished);
+    EXPECT_EQ(reopened->GetScan().hits, 1);
+    EXPECT_EQ(Text(reopened, "summaryText").rfind("3 securities were scanned on ", 0), 0u);
+    EXPECT_FALSE(Child<QWidget>(reopened, "criteriaPopup")->isEnabled());
+    EXPECT_FALSE(Child<QWidget>(reopened, "beginDate")->isEnabled());
+    Command(reopened, FourCharCode("ClrR"));
+    EXPECT_TRUE(Child<QWidget>(reopened, "beginDate")->isEnabled());
+}
+
+TEST_F(DatabaseScanWindowTest, ASelectionDescribedTheSameLeavesTheDocumentUnmodified)
+{
+    ASSERT_TRUE(NewDatabaseDocument(FourCharCode("FBSM")));
+    CDatabaseScanWindow* window = Front();
+    window->SetModified(false);
+    CBatchTickerSelectionRec same = window->GetScan().selection;
+    window->TakeSelection(same);
+    EXPECT_FALSE(window->GetWindowRef()->isWindowModified());
+    CBatchTickerSelectionRec other;
+    other.typeBits = 3;
+    window->TakeSelection(other);
+    EXPECT_TRUE(window->GetWindowRef()->isWindowModified());
+    EXPECT_EQ(window->GetScan().selection.typeBits, 3);
+}
+
+TEST_F(DatabaseScanWindowTest, ADeletedScanClosesOnlyAnUnmodifiedWindow)
+{
+    CDatabaseScanWindow* kept = OpenFormulaScan();
+    ASSERT_TRUE(kept->SaveAs(BCFString("Kept.dbscan"), GetDataFolders().scans, false, false));
+    Type(kept, " AND C > 1");
+    ASSERT_TRUE(NewDatabaseDocument(FourCharCode("FBSM")));
+    CDatabaseScanWindow* clean = Newest();
+    ASSERT_NE(clean, kept);
+    ASSERT_TRUE(clean->SaveAs(BCFString("Clean.dbscan"), GetDataFolders().scans, false, false));
+    fs::remove(GetDataFolders().scans / "Kept.dbscan");
+    fs::remove(GetDataFolders().scans / "Clean.dbscan");
+    mAlerts.QueueAnswer(1);
+    BCarbonEvent::SendSimpleToApplication(FourCharCode("ScDB"));
+    test::FlushDeferredDeletes();
+    const auto windows = BWindowController::GetWindowControllersOfKind(kDatabaseScanWindowKind);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0], kept);
+    EXPECT_TRUE(kept->IsUntitled());
+}
+
+TEST_F(DatabaseScanWindowTest, SavedDefaultsShapeTheNextNewScan)
+{
+    ASSERT_TRUE(NewDatabaseDocument(FourCharCode("FBSM")));
+    CDatabaseScanWindow* window = Front();
+    window->ChooseCriterion(kScanCustomFormula);
+    CBatchTickerSelectionRec selection;
+    selection.typeBits = 6;
+    window->TakeSelection(selection);
+    Command(window, FourCharCode("SvWn"));
+    int32_t stored = 0;
+    ASSERT_TRUE(BUPrefs::LoadLong(BCFString("CDatabaseScanWindowDefaultCritera"), stored));
+    EXPECT_EQ(stored, kScanCustomFormula);
+    CDatabaseScanWindow::LoadPrefs();
+    ASSERT_TRUE(NewDatabaseDocument(FourCharCode("FBSM")));
+    CDatabaseScanWindow* next = Newest();
+    ASSERT_NE(next, window);
+    EXPECT_EQ(next->GetScan().criterion, kScanCustomFormula);
+    EXPECT_EQ(next->GetScan().selection.typeBits, 6);
+    EXPECT_TRUE(Child<QWidget>(next, "formulaEditor")->isVisibleTo(next->GetWindowRef()));
+}
+
+} // namespace
