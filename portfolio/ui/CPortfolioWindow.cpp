@@ -35,6 +35,13 @@
 #include "ui/BNibRegistry.h"
 #include "ui/BTextFilteringControl.h"
 #include "ui/BWindow.h"
+#include "ui/BHIView.h"
+#include "app/ui/CSaveAsDialog.h"
+#include "app/ui/FormulaDocumentToolbar.h"
+#include "quotes/CBatchTickerSelectionRec.h"
+#include "portfolio/CPortfolioColRec.h"
+#include "portfolio/CPortfolioHeaderRec.h"
+#include "portfolio/CPortfolioTradeDataRec.h"
 
 #include "ui_Portfolio.h"
 
@@ -95,6 +102,32 @@ uint16_t MinimumWidthOfFormat(int32_t format)
 int16_t AlignmentOfFormat(int32_t format)
 {
     return format >= 2000 && format < 3000 ? kTextFlushLeft : kTextFlushRight;
+}
+
+// The list's contextual menu: rows, clipboard, trade data, quotes and columns.
+std::shared_ptr<MenuModel> MakePortfolioContextMenu()
+{
+    struct Item
+    {
+        const char* text;
+        OSType command;
+    };
+    constexpr Item kItems[] = {{"Add Rows...", FourCharCode("NewI")},   {"Remove Rows", FourCharCode("RmRs")},
+                               {nullptr, 0},                            {"Cut", FourCharCode("cut ")},
+                               {"Copy", FourCharCode("copy")},          {"Copy Tickers", FourCharCode("CpyT")},
+                               {"Copy with Headings", FourCharCode("CpyH")}, {"Paste", FourCharCode("past")},
+                               {nullptr, 0},                            {"Trade Data...", FourCharCode("TrdD")},
+                               {"Show Quotes File", FourCharCode("QutT")},   {"Dizaz Evidu", FourCharCode("ShCh")},
+                               {nullptr, 0},                            {"Add Column...", FourCharCode("AddC")},
+                               {"Edit Column", FourCharCode("EdtC")},   {"Remove Column", FourCharCode("RemC")}};
+    auto menu = std::make_shared<MenuModel>();
+    for (const Item& item : kItems) {
+        if (item.text == nullptr)
+            menu->AppendSeparator();
+        else
+            menu->AppendItem(LocalizedString(kTable, item.text), item.command);
+    }
+    return menu;
 }
 
 } // namespace
@@ -176,6 +209,7 @@ void CPortfolioWindow::Register()
     RegisterNibFile(BCFString("Portfolio"), [] {
         NibFile file;
         file.windows.emplace_back(BCFString("Portfolio"), &MakeFormWindow<Ui::Portfolio>);
+        file.menus.emplace_back(BCFString("Portfolio CM"), [] { return MakePortfolioContextMenu(); });
         return file;
     });
     RegisterDocumentOpener(FourCharCode("FBPM"), [](const fs::path* document) { return OpenWindow(document); });
@@ -257,6 +291,27 @@ void CPortfolioWindow::DefineWidgets()
     mSelectionText.AttachByID(kPortfolioSelectionText, window);
     mStatusText.AttachByID(kPortfolioStatusText, window);
     mBusyArrows.AttachByID(kPortfolioBusyArrows, window);
+    mToolbar = std::make_unique<FormulaDocumentToolbar>();
+    mToolbar->Attach(window, kTable,
+                     {{"port_views", "Views", 0}, {"port_slideshow", "Dizaz Evidu", FourCharCode("ShCh")},
+                      {"port_info", "Format", FourCharCode("ShSp")}},
+                     false);
+    constexpr struct
+    {
+        int32_t id;
+        OSType command;
+    } kButtons[] = {{kPortfolioAddRowsButton, FourCharCode("NewI")},
+                    {kPortfolioRemoveRowsButton, FourCharCode("RmRs")},
+                    {kPortfolioQuotesButton, FourCharCode("ShQF")},
+                    {kPortfolioAddColumnButton, FourCharCode("AddC")},
+                    {kPortfolioRemoveColumnButton, FourCharCode("RemC")},
+                    {kPortfolioEditColumnButton, FourCharCode("EdtC")}};
+    for (const auto& button : kButtons) {
+        ConnectCommandButton(button.id, button.command);
+        // Above the toolbar's header, which is made after the form.
+        if (QWidget* view = BHIView::FindByID(window, button.id).GetViewRef())
+            view->raise();
+    }
 }
 
 void CPortfolioWindow::SetWidgets()
@@ -276,6 +331,7 @@ void CPortfolioWindow::SetWidgets()
     }
     RefreshBrowser();
     UpdateSelectionText();
+    UpdateToolbarButtons();
     ShowRecalcStatus(kPortfolioStatusFromEngine);
     if (!mFromFile)
         ApplyDefaultView();
@@ -522,8 +578,12 @@ OSStatus CPortfolioWindow::DoBrowserNotification(uint32_t code, ControlRef brows
         if (!summaries.empty())
             mBrowser.DeselectItems(int32_t(summaries.size()), summaries.data());
         UpdateSelectionText();
+        UpdateToolbarButtons();
         return 0;
     }
+    case kDataBrowserItemDoubleClicked:
+        EditTradeData();
+        return 0;
     case kDataBrowserUserStateChanged:
         BrowserStateChanged(false);
         return 0;
