@@ -26,6 +26,7 @@
 #include "portfolio/ui/CPortfolioAddEditTradeRecAction.h"
 #include "portfolio/ui/CPortfolioAddRowsAction.h"
 #include "portfolio/ui/CPortfolioChangeViewAction.h"
+#include "portfolio/ui/CPortfolioColumnsDialog.h"
 #include "portfolio/ui/CPortfolioEditHeaderRecAction.h"
 #include "portfolio/ui/CPortfolioPasteAction.h"
 #include "portfolio/ui/CPortfolioRemoveColumnAction.h"
@@ -579,6 +580,14 @@ void CPortfolioWindow::RunSaveViewDialog()
     SetChildSheet(new CSaveAsDialog(GetWindowRef(), std::move(data), &mSaveAsAnswer));
 }
 
-void CPortfolioWindow::OpenColumnsSheet(bool, const CPortfolioColRec&) {}
+void CPortfolioWindow::OpenColumnsSheet(bool editExisting, const CPortfolioColRec& column)
+{
+    CPortfolioColumnsDialogDataRec data;
+    data.editExisting = editExisting ? 1 : 0;
+    data.column = column;
+    data.labels = mDocument->header.labels;
+    mColumnAnswer.reset();
+    SetChildSheet(new CPortfolioColumnsDialog(GetWindowRef(), data, &mColumnAnswer));
+}
 void CPortfolioWindow::OpenFormatSheet() {}
 void CPortfolioWindow::OpenTradeDataSheet(int32_t) {}
