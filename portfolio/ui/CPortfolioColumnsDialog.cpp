@@ -305,7 +305,11 @@ OSStatus CPortfolioColumnsDialog::DoBrowserDrawItem(ControlRef, uint32_t item, u
         painter->drawLine(cell.left, cell.top + 9, cell.right, cell.top + 9);
         return 0;
     }
-    painter->setPen(itemState != 0 ? Qt::white : Qt::black);
+    const bool selected = (itemState & kDataBrowserItemIsSelected) != 0;
+    if (selected)
+        painter->fillRect(QRect(cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top),
+                          QColor(56, 117, 215));
+    painter->setPen(selected ? Qt::white : Qt::black);
     painter->drawText(QRect(cell.left + 4, cell.top, cell.right - cell.left - 4, cell.bottom - cell.top),
                       Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(name.ToUTF8()));
     return 0;
@@ -338,6 +342,7 @@ void CPortfolioColumnsDialog::ShowSelectedKind()
         BControl(id, window).SetVisible(kind != 0, false);
     BControl(1940, window).SetActive(kind != 0);
     mFileMenu.reset();
+    mPaneEdits.clear();
     BWindow(window).DisposeControlsInRange(kFirstPaneId, kLastPaneId, false);
     if (const Pane* pane = FindPane(kind)) {
         mShownKind = kind;
@@ -400,7 +405,7 @@ void CPortfolioColumnsDialog::BuildPane()
             break;
         }
         case Control::kEdit: {
-            BEditText edit;
+            BEditText& edit = *mPaneEdits.emplace_back(std::make_unique<BEditText>());
             edit.AttachByID(c.id, window);
             if (c.field == Field::kDate) {
                 edit.SetUp(FilterDateChars, 10, false, false);
@@ -476,7 +481,7 @@ void CPortfolioColumnsDialog::PullControls()
             break;
         }
         case Control::kEdit: {
-            BEditText edit;
+            BEditText& edit = *mPaneEdits.emplace_back(std::make_unique<BEditText>());
             edit.AttachByID(c.id, window);
             if (c.field == Field::kDate) {
                 BDate date;
@@ -536,6 +541,7 @@ OSStatus CPortfolioColumnsDialog::DoWindowClosed(BCarbonEvent event)
         PullControls();
     StoreDefaults();
     mFileMenu.reset();
+    mPaneEdits.clear();
     return BDialog::DoWindowClosed(event);
 }
 

@@ -15,6 +15,7 @@
 #include "ui/BBrowser.h"
 
 #include <memory>
+#include <vector>
 
 class CFileBrowserPopupMenu;
 
@@ -72,6 +73,8 @@ private:
     BEditText mName;
     BPopupMenu mNameMenu;
     std::unique_ptr<CFileBrowserPopupMenu> mFileMenu;
+    // The pane's edit fields keep their wrappers: their key filters live in them.
+    std::vector<std::unique_ptr<BEditText>> mPaneEdits;
     int32_t mShownKind = 0;
     bool mEditExisting = false;
     CPortfolioColRec mColumn;

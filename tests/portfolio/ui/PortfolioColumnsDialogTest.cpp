@@ -142,9 +142,15 @@ TEST_F(PortfolioColumnsDialogTest, SuggestionsFollowTheOptionsUntilTheUserTypesA
     mWindow->ChildSheetCancel();
 }
 
-TEST_F(PortfolioColumnsDialogTest, CandlestickHasNoControls)
+TEST_F(PortfolioColumnsDialogTest, LengthFieldTakesFiveDigitsOnlyCandlestickHasNoControls)
 {
     Command(FourCharCode("AddC"));
+    Sheet()->SelectKind(kPortfolioKindMovingAverage);
+    auto* length = qobject_cast<QLineEdit*>(Control(1511));
+    ASSERT_NE(length, nullptr);
+    length->selectAll();
+    QTest::keyClicks(length, "abc123456");
+    EXPECT_EQ(length->text().toStdString(), "12345");
     Sheet()->SelectKind(kPortfolioKindCandlestick);
     EXPECT_EQ(PaneControlCount(), 0);
     EXPECT_EQ(Sheet()->GetColumn().kind, kPortfolioKindCandlestick);
