@@ -27,6 +27,7 @@
 #include "portfolio/ui/CPortfolioAddRowsAction.h"
 #include "portfolio/ui/CPortfolioChangeViewAction.h"
 #include "portfolio/ui/CPortfolioColumnsDialog.h"
+#include "portfolio/ui/CPortfolioFormatDialog.h"
 #include "portfolio/ui/CPortfolioEditHeaderRecAction.h"
 #include "portfolio/ui/CPortfolioPasteAction.h"
 #include "portfolio/ui/CPortfolioRemoveColumnAction.h"
@@ -589,5 +590,9 @@ void CPortfolioWindow::OpenColumnsSheet(bool editExisting, const CPortfolioColRe
     mColumnAnswer.reset();
     SetChildSheet(new CPortfolioColumnsDialog(GetWindowRef(), data, &mColumnAnswer));
 }
-void CPortfolioWindow::OpenFormatSheet() {}
+void CPortfolioWindow::OpenFormatSheet()
+{
+    mHeaderAnswer.reset();
+    SetChildSheet(new CPortfolioFormatDialog(GetWindowRef(), mDocument->header, &mHeaderAnswer));
+}
 void CPortfolioWindow::OpenTradeDataSheet(int32_t) {}
