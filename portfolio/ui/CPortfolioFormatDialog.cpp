@@ -112,10 +112,10 @@ void CPortfolioFormatDialog::ToggleExpandedPart()
         for (std::unique_ptr<BEditText>& title : mTitles)
             title.reset();
         DisposeSheetPart(*this, 1300, 1499);
-        MoveSheetEdges(*this, 137, 549);
+        ResizeSheetAroundMiddle(*this, false, 137, 412, 687);
         mExpanded = false;
     } else {
-        MoveSheetEdges(*this, -137, 550);
+        ResizeSheetAroundMiddle(*this, true, 137, 412, 687);
         EmbedExpandedPart();
         mExpanded = true;
     }

@@ -28,6 +28,7 @@
 #include "portfolio/ui/CPortfolioChangeViewAction.h"
 #include "portfolio/ui/CPortfolioColumnsDialog.h"
 #include "portfolio/ui/CPortfolioFormatDialog.h"
+#include "portfolio/ui/CPortfolioTradeDataDialog.h"
 #include "portfolio/ui/CPortfolioEditHeaderRecAction.h"
 #include "portfolio/ui/CPortfolioPasteAction.h"
 #include "portfolio/ui/CPortfolioRemoveColumnAction.h"
@@ -298,6 +299,9 @@ OSStatus CPortfolioWindow::ProcessCommand(BCarbonEvent event, const HICommand& c
     case P("NotT"):
     case P("AudT"):
     case P("DDwT"):
+        // One that already carries its security is on its way to the application.
+        if (!GetTickerCommandParams(event).IsEmpty())
+            return BPrintableDocument::ProcessCommand(event, command);
         if (const int32_t row = GetSingleSelectedRowID(); row >= 0)
             PostTickerCommand(mDocument->GetRow(row)->ticker, id);
         return 0;
@@ -595,4 +599,16 @@ void CPortfolioWindow::OpenFormatSheet()
     mHeaderAnswer.reset();
     SetChildSheet(new CPortfolioFormatDialog(GetWindowRef(), mDocument->header, &mHeaderAnswer));
 }
-void CPortfolioWindow::OpenTradeDataSheet(int32_t) {}
+void CPortfolioWindow::OpenTradeDataSheet(int32_t row)
+{
+    const CPortfolioRowRec* record = mDocument->GetRow(row);
+    if (record == nullptr)
+        return;
+    CPortfolioTradeDataDialogDataRec data;
+    data.ticker = record->ticker;
+    if (record->tradeData)
+        data.tradeData = *record->tradeData;
+    data.labels = mDocument->header.labels;
+    mTradeAnswer.reset();
+    SetChildSheet(new CPortfolioTradeDataDialog(GetWindowRef(), data, &mTradeAnswer));
+}

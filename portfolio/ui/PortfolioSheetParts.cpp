@@ -9,12 +9,13 @@ namespace {
 constexpr int16_t kContentRegion = 33;
 } // namespace
 
-void MoveSheetEdges(BWindowController& sheet, int16_t leftOffset, int16_t rightOffset)
+void ResizeSheetAroundMiddle(BWindowController& sheet, bool expand, int16_t margin, int16_t collapsedWidth,
+                             int16_t expandedWidth)
 {
     Rect bounds = sheet.GetWindowBounds(kContentRegion);
     const int16_t left = bounds.left;
-    bounds.left = int16_t(left + leftOffset);
-    bounds.right = int16_t(left + rightOffset);
+    bounds.left = int16_t(expand ? left - margin : left + margin);
+    bounds.right = int16_t(expand ? left - margin + expandedWidth : left + margin + collapsedWidth);
     sheet.SetWindowRect(bounds, kContentRegion, kContentRegion, false, false);
 }
 

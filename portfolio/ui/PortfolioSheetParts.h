@@ -10,9 +10,10 @@
 
 namespace vexil {
 
-// Moves the sheet's left and right edges (content bounds) to left + leftOffset
-// and left + rightOffset, top and bottom kept, constrained to the screen.
-void MoveSheetEdges(BWindowController& sheet, int16_t leftOffset, int16_t rightOffset);
+// Widens the sheet to expandedWidth by margin on its left and the rest on its
+// right, or narrows it back to collapsedWidth; top and bottom kept.
+void ResizeSheetAroundMiddle(BWindowController& sheet, bool expand, int16_t margin, int16_t collapsedWidth,
+                             int16_t expandedWidth);
 // Moves every control of the form window partName of the sheet's interface file
 // into the sheet.
 void EmbedSheetPart(BWindowController& sheet, const BCFString& partName);
