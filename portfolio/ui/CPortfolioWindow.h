@@ -197,6 +197,14 @@ public:
     int32_t GetPendingColumnSlot() const { return mPendingColumnSlot; }
     void UpdateToolbarButtons();
 
+    // ---- Printing: the list as the screen shows it, in column groups and row blocks
+    int32_t GetPageCount(const PMPageFormat& format) override;
+    OSStatus DrawPage(QPainter& context, const QRectF& page, double scaleFactor, int32_t pageNumber) override;
+    // Pages of a printable area width x height (points).
+    int32_t CountPrintPages(double width, double height) const;
+    // Draws page (from 1) of that area, origin at its top left.
+    void DrawPrintPage(QPainter& context, double width, double height, int32_t page);
+
     CPortfolioDocRec& GetDocument() { return *mDocument; }
     CPortfolioWindowSheet& GetSheet() { return *mSheet; }
     CPortfolioCellEngine& GetEngine() { return *mEngine; }
