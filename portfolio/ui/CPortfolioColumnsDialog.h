@@ -57,6 +57,8 @@ public:
     const CPortfolioColRec& GetColumn() const { return mColumn; }
     // Selects the kind's row of the list (0: nothing), as a click would.
     void SelectKind(int32_t kind);
+    // The file pop-up of the custom-indicator, trading-system and scan panes.
+    CFileBrowserPopupMenu* GetFileMenu() const { return mFileMenu.get(); }
 
 private:
     void ShowSelectedKind();

@@ -954,6 +954,12 @@ void CPortfolioWindow::ApplyColumnEdit(int32_t slot, const CPortfolioColRec& pre
             mBrowser.SetNamedColumnWidth(property, previousWidth);
         else if (width != previousWidth)
             mBrowser.SetNamedColumnWidth(property, width);
+        // Numbers read right and texts left, whatever the column showed before.
+        DataBrowserListViewHeaderDesc header;
+        if (mBrowser.GetHeaderDesc(property, header) == noErr) {
+            header.justification = AlignmentOfFormat(PortfolioColumnFormat(shown));
+            mBrowser.SetHeaderDesc(property, header);
+        }
         // Cleared, stamped and computed again; earlier results are dropped.
         mSheet->ShowColumn(slot);
         ShowRecalcStatus(kPortfolioStatusRecalculating);

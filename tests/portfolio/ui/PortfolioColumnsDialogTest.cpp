@@ -5,6 +5,8 @@
 #include "foundation/BUPrefs.h"
 #include "portfolio/CPortfolioDocRec.h"
 #include "portfolio/PortfolioColumnKinds.h"
+#include "app/ui/CFileBrowserPopupMenu.h"
+#include "quotes/CDataFoldersRec.h"
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BHIView.h"
@@ -16,6 +18,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +142,26 @@ TEST_F(PortfolioColumnsDialogTest, SuggestionsFollowTheOptionsUntilTheUserTypesA
     Sheet()->DoControlHitAndEdited(BCarbonEvent(nullptr), name);
     Choose(1501, 3);
     EXPECT_EQ(Text(1121), "My own");
+    mWindow->ChildSheetCancel();
+}
+
+TEST_F(PortfolioColumnsDialogTest, AnotherIndicatorFileRenamesToTheFirstSuggestion)
+{
+    const std::filesystem::path folder = GetDataFolders().customIndicators;
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"Alpha.custind", "Beta.custind"})
+        std::ofstream(folder / name) << "x";
+    Command(FourCharCode("AddC"));
+    Sheet()->SelectKind(kPortfolioKindCustomIndicator);
+    ASSERT_NE(Sheet()->GetFileMenu(), nullptr);
+    auto* name = qobject_cast<QLineEdit*>(Control(1121));
+    name->setText("Typed");
+    Sheet()->DoControlHitAndEdited(BCarbonEvent(nullptr), name);
+    Sheet()->GetFileMenu()->ChooseFolder(folder / "Beta.custind");
+    Sheet()->DoControlHitAndEdited(BCarbonEvent(nullptr), Control(1501));
+    EXPECT_EQ(Sheet()->GetColumn().strings[0].ToUTF8().rfind("Beta", 0), 0u);
+    EXPECT_NE(Text(1121), "Typed");
+    EXPECT_EQ(Text(1121), GetPortfolioHeaderTexts(Sheet()->GetColumn(), {}).at(0).ToUTF8());
     mWindow->ChildSheetCancel();
 }
 
