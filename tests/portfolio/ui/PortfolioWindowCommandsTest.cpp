@@ -6,7 +6,10 @@
 #include "foundation/Scrap.h"
 #include "portfolio/CPortfolioDocRec.h"
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
+#include "quotes/CDataFoldersRec.h"
 #include "ui/BCarbonEvent.h"
+
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -235,6 +238,35 @@ TEST_F(PortfolioCommandsTest, PastedTextAddsExactlyTheKnownRows)
     for (const CTickerID& ticker : mWindow->GetDocument().GetTickers())
         tickers.insert(ticker.GetTicker().ToUTF8());
     EXPECT_EQ(tickers, (std::multiset<std::string>{"AAA", "BBB", "BBB", "CCC"}));
+}
+
+TEST_F(PortfolioCommandsTest, SaveViewSheetWritesAViewTheViewsMenuBringsBack)
+{
+    Command(FourCharCode("SvVw"));
+    ASSERT_NE(mWindow->GetChildSheet(), nullptr);
+    ASSERT_EQ(mWindow->GetChildSheet()->GetKind(), FourCharCode("SvAs"));
+    auto* name = mWindow->GetChildSheet()->GetWindowRef()->findChild<QLineEdit*>("nameField");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text().toStdString(), "Untitled");
+    name->setText("Mine");
+    mWindow->ChildSheetOK();
+    ASSERT_TRUE(std::filesystem::exists(GetDataFolders().views / "Mine"));
+
+    const int32_t columns = mWindow->GetBrowser().GetColumnCount();
+    PrefRef state;
+    mWindow->RemoveColumnFromWindow(4, state);
+    ASSERT_EQ(mWindow->GetBrowser().GetColumnCount(), columns - 1);
+    const std::shared_ptr<vexil::MenuModel> menu = mWindow->MakeViewsMenu();
+    HICommand choice;
+    choice.commandID = FourCharCode("FBFi");
+    choice.menu = menu.get();
+    for (int32_t i = 0; i < menu->GetCount(); ++i)
+        if (menu->GetItem(i)->command == choice.commandID && menu->GetItem(i)->text.ToUTF8() == "Mine")
+            choice.menuItemIndex = i;
+    ASSERT_GE(choice.menuItemIndex, 0);
+    EXPECT_GE(menu->FindCommand(FourCharCode("SvVw")), 0);
+    mWindow->ProcessCommand(BCarbonEvent(nullptr), choice);
+    EXPECT_EQ(mWindow->GetBrowser().GetColumnCount(), columns);
 }
 
 } // namespace
