@@ -12,6 +12,7 @@
 #include "foundation/ErrorTexts.h"
 #include "foundation/ProcessContext.h"
 #include "foundation/StHandle.h"
+#include "foundation/WindowPosition.h"
 #include "foundation/StSemaphoreLock.h"
 #include "foundation/BVectorStream.h"
 #include "foundation/Scrap.h"
@@ -405,6 +406,8 @@ void CPortfolioWindow::SetUpFromFile()
     SelectRowIndexes(mSavedState.Selection);
     mBrowser.SetScrollPosition(mSavedState.ScrollPosition, 0);
     mCurrentViewRef = mSavedState.ViewRef;
+    if (IsWindowPositionSet(mSavedState.Bounds))
+        RestorePosition(ConstrainSize(mSavedState.Bounds), mSavedState.Zoomed != 0, GetIdealSize());
 }
 
 void CPortfolioWindow::ApplyListLayout(const BBrowserSortKeys& sortKeys, const PrefRef& listUserState)
@@ -468,6 +471,10 @@ void CPortfolioWindow::WriteToFile(BFile& file)
     state.ListUserState = std::make_shared<const PrefValue>(mBrowser.GetUserState());
     state.ViewRef = mCurrentViewRef;
     state.SortKeys = mSheet->sortKeys;
+    if (GetWindowRef() != nullptr) {
+        state.Bounds = GetWindowBounds(kWindowStructureRgn);
+        state.Zoomed = GetWindowRef()->isMaximized() ? 1 : 0;
+    }
     state.StreamOut(file);
 }
 
