@@ -1,5 +1,6 @@
 // The trade-data sheet: totals as the user types and as the price display
-// changes, where the focus starts, the custom part and the row's new data.
+// changes, where the focus starts, the custom part and the row's new data; the
+// ticker commands of the sheet and of the window's "Q" key.
 #include "portfolio/ui/CPortfolioTradeDataDialog.h"
 
 #include "foundation/BPricePrefs.h"
@@ -8,6 +9,10 @@
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BHIView.h"
+#include "ui/QtEventTarget.h"
+#include "app/ui/TickerCommands.h"
+
+#include <QCoreApplication>
 
 #include <QApplication>
 #include <QImage>
@@ -116,6 +121,57 @@ TEST_F(PortfolioTradeDataDialogTest, AnUnsoldTradeStartsOnTheSalesDate)
     EXPECT_EQ(row->tradeData->customTexts[0].ToUTF8(), "note");
     EXPECT_EQ(row->tradeData->customTexts[3].ToUTF8(), "kept");
     EXPECT_TRUE(mWindow->GetDocument().header.labels[1].GetLength() == 0);
+}
+
+// The ticker commands that reach the application: command and security.
+struct TickerCommandRecorder : EventHandler
+{
+    std::vector<std::pair<OSType, CTickerID>> seen;
+    OSStatus HandleEvent(Event& event) override
+    {
+        BCarbonEvent wrapped(&event);
+        if (wrapped.GetClass() != kEventClassCommand)
+            return kEventNotHandledErr;
+        seen.emplace_back(wrapped.GetHICommandParam(kEventParamDirectObject).commandID,
+                          GetTickerCommandParams(wrapped));
+        return 0;
+    }
+};
+
+TEST_F(PortfolioTradeDataDialogTest, QuotesCommandGoesOutWithTheSheetsOwnTicker)
+{
+    KnownTickers({"BBB"});
+    std::vector<CTickerID> more{test::PortfolioTicker("BBB")};
+    mWindow->AddRowsToWindow(more);
+    mWindow->GetBrowser().SelectItem(1, false);
+    CPortfolioTradeDataDialog* sheet = Open(false);
+    ASSERT_NE(sheet, nullptr);
+    // The window's selection moves on; the sheet keeps its own security.
+    mWindow->GetBrowser().SelectItem(2, false);
+    TickerCommandRecorder recorder;
+    GetApplicationEventTarget().InstallHandler(&recorder);
+    HICommand command;
+    command.commandID = FourCharCode("QutT");
+    sheet->ProcessCommand(BCarbonEvent(nullptr), command);
+    QCoreApplication::processEvents();
+    GetApplicationEventTarget().RemoveHandler(&recorder);
+    ASSERT_EQ(recorder.seen.size(), 1u);
+    EXPECT_EQ(recorder.seen[0].first, FourCharCode("QutT"));
+    EXPECT_EQ(recorder.seen[0].second.GetTicker().ToUTF8(), "AAA");
+    EXPECT_EQ(recorder.seen[0].second.GetSecType(), 1);
+    mWindow->ChildSheetCancel();
+}
+
+TEST_F(PortfolioTradeDataDialogTest, KeyQAsksForTheSelectedRowsQuotes)
+{
+    TickerCommandRecorder recorder;
+    GetApplicationEventTarget().InstallHandler(&recorder);
+    mWindow->DoTextInput(BCarbonEvent(nullptr), 'q', 0, 0, false);
+    QCoreApplication::processEvents();
+    GetApplicationEventTarget().RemoveHandler(&recorder);
+    ASSERT_EQ(recorder.seen.size(), 1u);
+    EXPECT_EQ(recorder.seen[0].first, FourCharCode("QutT"));
+    EXPECT_EQ(recorder.seen[0].second.GetTicker().ToUTF8(), "AAA");
 }
 
 } // namespace
