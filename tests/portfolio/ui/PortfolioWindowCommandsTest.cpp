@@ -240,6 +240,26 @@ TEST_F(PortfolioCommandsTest, PastedTextAddsExactlyTheKnownRows)
     EXPECT_EQ(tickers, (std::multiset<std::string>{"AAA", "BBB", "BBB", "CCC"}));
 }
 
+TEST_F(PortfolioCommandsTest, TickersChosenInTheSelectionSheetBecomeOneUndoableAddition)
+{
+    Command(FourCharCode("NewI"));
+    BWindowController* sheet = mWindow->GetChildSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->GetKind(), FourCharCode("BatS"));
+    HICommand all;
+    all.commandID = FourCharCode("sall");
+    sheet->ProcessCommand(BCarbonEvent(nullptr), all);
+    const int32_t rows = mWindow->GetSheet().CountRealRows();
+    // The sheet's own OK: it keeps the list's choice, then answers the window.
+    HICommand ok;
+    ok.commandID = kHICommandOK;
+    sheet->ProcessCommand(BCarbonEvent(nullptr), ok);
+    test::FlushDeferredDeletes();
+    EXPECT_EQ(mWindow->GetSheet().CountRealRows(), rows + 3);   // AAA, BBB and CCC
+    mWindow->Undo(false);
+    EXPECT_EQ(mWindow->GetSheet().CountRealRows(), rows);
+}
+
 TEST_F(PortfolioCommandsTest, SaveViewSheetWritesAViewTheViewsMenuBringsBack)
 {
     Command(FourCharCode("SvVw"));
