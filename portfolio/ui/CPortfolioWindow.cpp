@@ -524,11 +524,15 @@ OSStatus CPortfolioWindow::DoApplicationFrameworkEvent(BCarbonEvent event, uint3
             mBrowser.UpdateItems(0, nullptr);
         }
     }
+    if (kind == kEventDocumentSaved && event.GetPtrParam(kEventParamDocument) == this) {
+        // A new untitled portfolio proposes the folder of the last one saved.
+        if (const auto* saved = static_cast<const fs::path*>(event.GetPtrParam(kEventParamDirectObject)))
+            ClassData().lastSaved = StHandle(NewAliasRecordHandle(*saved), false);
+    }
     if ((kind == FourCharCode("FBRn") || kind == FourCharCode("PtDB")) && !IsUntitled()) {
         // Gone: an unmodified window closes, a modified one stays open untitled.
         UpdateFromAlias();
     }
-    (void)event;
     return eventNotHandledErr;
 }
 

@@ -4,6 +4,7 @@
 #include "portfolio/ui/CPortfolioWindow.h"
 
 #include "app/ui/DocumentOpeners.h"
+#include "foundation/AliasRecord.h"
 #include "portfolio/CPortfolioCellEngine.h"
 #include "portfolio/CPortfolioDocRec.h"
 #include "quotes/CDataFoldersRec.h"
@@ -115,6 +116,8 @@ TEST_F(PortfolioWindowTest, SaveAndReopenKeepRowsOrderColumnsAndSort)
     ASSERT_TRUE(window->SaveAs(BCFString("Desk"), mFolder, false, false));
     const fs::path file = mFolder / "Desk";
     ASSERT_TRUE(fs::exists(file)) << "saved as " << window->GetFileName().ToUTF8();
+    // The last saved portfolio, whose folder a new one proposes.
+    EXPECT_EQ(ResolveAliasToFSRef(window->GetLastSavedAlias()), file);
     // Moved after saving: the file's bounds, not the last place, come back.
     window->SetWindowBounds(Rect{120, 170, 420, 700}, 32);
     BWindowController::CloseAllWindows();
