@@ -135,6 +135,26 @@ TEST_F(PortfolioCommandsTest, ColumnSubmenusNeedTwoColumnsAndLeaveTickerOut)
     EXPECT_EQ(menu.GetItem(0)->submenu, nullptr);
 }
 
+TEST_F(PortfolioCommandsTest, ContextualMenuEnablesItsItemsByTheSelection)
+{
+    const auto enabled = [this](OSType command) {
+        MenuRef menu = nullptr;
+        mWindow->DoBrowserContextualMenu(mWindow->GetBrowser().GetControlRef(), &menu, nullptr, nullptr, nullptr);
+        std::unique_ptr<vexil::MenuModel> owned(menu);
+        EXPECT_NE(owned, nullptr);
+        const int32_t index = owned ? owned->FindCommand(command) : -1;
+        EXPECT_GE(index, 0);
+        return index >= 0 && owned->GetItem(index)->enabled;
+    };
+    SelectItems({});
+    EXPECT_TRUE(enabled(FourCharCode("NewI")));
+    EXPECT_FALSE(enabled(FourCharCode("RmRs")));
+    EXPECT_FALSE(enabled(FourCharCode("TrdD")));
+    SelectItems({1});
+    EXPECT_TRUE(enabled(FourCharCode("RmRs")));
+    EXPECT_TRUE(enabled(FourCharCode("TrdD")));
+}
+
 TEST_F(PortfolioCommandsTest, PasteIsEnabledForPlainTextFromAnotherProgram)
 {
     PutScrapText(BCFString("CCC\r"));
