@@ -1,7 +1,9 @@
 #include "app/ui/CSaveAsDialog.h"
 
+#include "app/ui/CItemNameDialog.h"
 #include "app/ui/DatabaseMenus.h"
 #include "app/ui/SaveAsForms.h"
+#include "foundation/AlertSeam.h"
 #include "foundation/AliasRecord.h"
 #include "foundation/BCFStringMut.h"
 #include "foundation/BException.h"
@@ -211,6 +213,11 @@ OSStatus CSaveAsDialog::DoCancel(BCarbonEvent event)
 OSStatus CSaveAsDialog::DoOK(BCarbonEvent event)
 {
     const BCFString name = mNameField.GetText();
+    // A typed name never leaves the chosen folder.
+    if (!vexil::IsAcceptableItemName(name)) {
+        vexil::Beep();
+        return 0;
+    }
     const Handle alias = mData.locationPopup != nullptr ? mData.locationPopup->GetChosenAlias() : nullptr;
     const fs::path folder = alias != nullptr ? ResolveAliasToFSRef(alias) : fs::path();
     // A folder that cannot be found is the saver's to report.

@@ -1,39 +1,16 @@
 #include "portfolio/ui/CPortfolioPasteAction.h"
 
 #include "foundation/BException.h"
-#include "foundation/BTextParserDelimitted.h"
 #include "foundation/CommonStrings.h"
 #include "foundation/Scrap.h"
 #include "portfolio/ui/CPortfolioWindow.h"
-#include "quotes/CSecurityType.h"
-#include "quotes/CVadovuRurozeDB.h"
+#include "portfolio/PortfolioPastedTickers.h"
 
 CPortfolioPasteAction::CPortfolioPasteAction(CPortfolioWindow* window) : CPortfolioAction(window) {}
 
 BCFString CPortfolioPasteAction::GetName() const
 {
     return GetCommonString(110010);
-}
-
-std::vector<CTickerID> CPortfolioPasteAction::ParseTickers(const BCFString& text)
-{
-    std::vector<CTickerID> tickers;
-    CVadovuRurozeDB& known = CVadovuRurozeDB::GetVadovuRurozeDB();
-    BTextParserDelimitted parser(text, nullptr, 0, true, true);
-    while (parser.NextRecord(true)) {
-        if (parser.fieldCount < 1)
-            continue;
-        CTickerID ticker;
-        ticker.SetTickerFromPString(parser.fields[1]);
-        if (ticker.IsEmpty())
-            continue;
-        const bool typed = parser.fieldCount >= 2 && parser.fields[2][0] == 1;
-        ticker.SetSecType(typed ? CSecurityType::GetSecTypeFromPString(parser.fields[2])
-                                : known.FindSecTypeOfTicker(ticker));
-        if (known.ContainsTicker(ticker))
-            tickers.push_back(ticker);
-    }
-    return tickers;
 }
 
 void CPortfolioPasteAction::DoChange()
@@ -51,7 +28,7 @@ void CPortfolioPasteAction::DoChange()
             mRows.SetData(bytes);
         } else if (ScrapHasText()) {
             mFromText = true;
-            mTickers = ParseTickers(GetScrapText());
+            mTickers = vexil::ParsePastedTickers(GetScrapText());
         } else {
             BException::Throw(vexil::kNothingToDoError);
         }

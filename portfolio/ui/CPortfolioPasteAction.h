@@ -19,9 +19,6 @@ public:
 
     BCFString GetName() const override;
 
-    // The securities of a pasted text that the VadovuRuroze knows.
-    static std::vector<CTickerID> ParseTickers(const BCFString& text);
-
 protected:
     void DoChange() override;
     void UndoChange() override;

@@ -12,6 +12,7 @@
 #include "foundation/ErrorTexts.h"
 #include "foundation/ProcessContext.h"
 #include "foundation/StHandle.h"
+#include "foundation/WindowPosition.h"
 #include "foundation/StSemaphoreLock.h"
 #include "foundation/BVectorStream.h"
 #include "foundation/Scrap.h"
@@ -35,6 +36,13 @@
 #include "ui/BNibRegistry.h"
 #include "ui/BTextFilteringControl.h"
 #include "ui/BWindow.h"
+#include "ui/BHIView.h"
+#include "app/ui/CSaveAsDialog.h"
+#include "app/ui/FormulaDocumentToolbar.h"
+#include "quotes/CBatchTickerSelectionRec.h"
+#include "portfolio/CPortfolioColRec.h"
+#include "portfolio/CPortfolioHeaderRec.h"
+#include "portfolio/CPortfolioTradeDataRec.h"
 
 #include "ui_Portfolio.h"
 
@@ -95,6 +103,32 @@ uint16_t MinimumWidthOfFormat(int32_t format)
 int16_t AlignmentOfFormat(int32_t format)
 {
     return format >= 2000 && format < 3000 ? kTextFlushLeft : kTextFlushRight;
+}
+
+// The list's contextual menu: rows, clipboard, trade data, quotes and columns.
+std::shared_ptr<MenuModel> MakePortfolioContextMenu()
+{
+    struct Item
+    {
+        const char* text;
+        OSType command;
+    };
+    constexpr Item kItems[] = {{"Add Rows...", FourCharCode("NewI")},   {"Remove Rows", FourCharCode("RmRs")},
+                               {nullptr, 0},                            {"Cut", FourCharCode("cut ")},
+                               {"Copy", FourCharCode("copy")},          {"Copy Tickers", FourCharCode("CpyT")},
+                               {"Copy with Headings", FourCharCode("CpyH")}, {"Paste", FourCharCode("past")},
+                               {nullptr, 0},                            {"Trade Data...", FourCharCode("TrdD")},
+                               {"Show Quotes File", FourCharCode("QutT")},   {"Dizaz Evidu", FourCharCode("ShCh")},
+                               {nullptr, 0},                            {"Add Column...", FourCharCode("AddC")},
+                               {"Edit Column", FourCharCode("EdtC")},   {"Remove Column", FourCharCode("RemC")}};
+    auto menu = std::make_shared<MenuModel>();
+    for (const Item& item : kItems) {
+        if (item.text == nullptr)
+            menu->AppendSeparator();
+        else
+            menu->AppendItem(LocalizedString(kTable, item.text), item.command);
+    }
+    return menu;
 }
 
 } // namespace
@@ -176,6 +210,7 @@ void CPortfolioWindow::Register()
     RegisterNibFile(BCFString("Portfolio"), [] {
         NibFile file;
         file.windows.emplace_back(BCFString("Portfolio"), &MakeFormWindow<Ui::Portfolio>);
+        file.menus.emplace_back(BCFString("Portfolio CM"), [] { return MakePortfolioContextMenu(); });
         return file;
     });
     RegisterDocumentOpener(FourCharCode("FBPM"), [](const fs::path* document) { return OpenWindow(document); });
@@ -257,6 +292,27 @@ void CPortfolioWindow::DefineWidgets()
     mSelectionText.AttachByID(kPortfolioSelectionText, window);
     mStatusText.AttachByID(kPortfolioStatusText, window);
     mBusyArrows.AttachByID(kPortfolioBusyArrows, window);
+    mToolbar = std::make_unique<FormulaDocumentToolbar>();
+    mToolbar->Attach(window, kTable,
+                     {{"port_views", "Views", 0}, {"port_slideshow", "Dizaz Evidu", FourCharCode("ShCh")},
+                      {"port_info", "Format", FourCharCode("ShSp")}},
+                     false);
+    constexpr struct
+    {
+        int32_t id;
+        OSType command;
+    } kButtons[] = {{kPortfolioAddRowsButton, FourCharCode("NewI")},
+                    {kPortfolioRemoveRowsButton, FourCharCode("RmRs")},
+                    {kPortfolioQuotesButton, FourCharCode("ShQF")},
+                    {kPortfolioAddColumnButton, FourCharCode("AddC")},
+                    {kPortfolioRemoveColumnButton, FourCharCode("RemC")},
+                    {kPortfolioEditColumnButton, FourCharCode("EdtC")}};
+    for (const auto& button : kButtons) {
+        ConnectCommandButton(button.id, button.command);
+        // Above the toolbar's header, which is made after the form.
+        if (QWidget* view = BHIView::FindByID(window, button.id).GetViewRef())
+            view->raise();
+    }
 }
 
 void CPortfolioWindow::SetWidgets()
@@ -276,6 +332,7 @@ void CPortfolioWindow::SetWidgets()
     }
     RefreshBrowser();
     UpdateSelectionText();
+    UpdateToolbarButtons();
     ShowRecalcStatus(kPortfolioStatusFromEngine);
     if (!mFromFile)
         ApplyDefaultView();
@@ -349,6 +406,8 @@ void CPortfolioWindow::SetUpFromFile()
     SelectRowIndexes(mSavedState.Selection);
     mBrowser.SetScrollPosition(mSavedState.ScrollPosition, 0);
     mCurrentViewRef = mSavedState.ViewRef;
+    if (IsWindowPositionSet(mSavedState.Bounds))
+        RestorePosition(ConstrainSize(mSavedState.Bounds), mSavedState.Zoomed != 0, GetIdealSize());
 }
 
 void CPortfolioWindow::ApplyListLayout(const BBrowserSortKeys& sortKeys, const PrefRef& listUserState)
@@ -412,6 +471,10 @@ void CPortfolioWindow::WriteToFile(BFile& file)
     state.ListUserState = std::make_shared<const PrefValue>(mBrowser.GetUserState());
     state.ViewRef = mCurrentViewRef;
     state.SortKeys = mSheet->sortKeys;
+    if (GetWindowRef() != nullptr) {
+        state.Bounds = GetWindowBounds(kWindowStructureRgn);
+        state.Zoomed = GetWindowRef()->isMaximized() ? 1 : 0;
+    }
     state.StreamOut(file);
 }
 
@@ -461,11 +524,15 @@ OSStatus CPortfolioWindow::DoApplicationFrameworkEvent(BCarbonEvent event, uint3
             mBrowser.UpdateItems(0, nullptr);
         }
     }
+    if (kind == kEventDocumentSaved && event.GetPtrParam(kEventParamDocument) == this) {
+        // A new untitled portfolio proposes the folder of the last one saved.
+        if (const auto* saved = static_cast<const fs::path*>(event.GetPtrParam(kEventParamDirectObject)))
+            ClassData().lastSaved = StHandle(NewAliasRecordHandle(*saved), false);
+    }
     if ((kind == FourCharCode("FBRn") || kind == FourCharCode("PtDB")) && !IsUntitled()) {
         // Gone: an unmodified window closes, a modified one stays open untitled.
         UpdateFromAlias();
     }
-    (void)event;
     return eventNotHandledErr;
 }
 
@@ -522,8 +589,12 @@ OSStatus CPortfolioWindow::DoBrowserNotification(uint32_t code, ControlRef brows
         if (!summaries.empty())
             mBrowser.DeselectItems(int32_t(summaries.size()), summaries.data());
         UpdateSelectionText();
+        UpdateToolbarButtons();
         return 0;
     }
+    case kDataBrowserItemDoubleClicked:
+        EditTradeData();
+        return 0;
     case kDataBrowserUserStateChanged:
         BrowserStateChanged(false);
         return 0;
@@ -894,6 +965,12 @@ void CPortfolioWindow::ApplyColumnEdit(int32_t slot, const CPortfolioColRec& pre
             mBrowser.SetNamedColumnWidth(property, previousWidth);
         else if (width != previousWidth)
             mBrowser.SetNamedColumnWidth(property, width);
+        // Numbers read right and texts left, whatever the column showed before.
+        DataBrowserListViewHeaderDesc header;
+        if (mBrowser.GetHeaderDesc(property, header) == noErr) {
+            header.justification = AlignmentOfFormat(PortfolioColumnFormat(shown));
+            mBrowser.SetHeaderDesc(property, header);
+        }
         // Cleared, stamped and computed again; earlier results are dropped.
         mSheet->ShowColumn(slot);
         ShowRecalcStatus(kPortfolioStatusRecalculating);

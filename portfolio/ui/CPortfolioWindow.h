@@ -29,6 +29,12 @@ class CPortfolioColRec;
 class CPortfolioHeaderRec;
 class CPortfolioCellEngine;
 class CPortfolioDocRec;
+class CPortfolioTradeDataRec;
+class CBatchTickerSelectionRec;
+struct CSaveAsDialogDataRec;
+namespace vexil {
+class FormulaDocumentToolbar;
+}
 
 constexpr OSType kPortfolioWindowKind = FourCharCode("Port");
 constexpr int32_t kPortfolioList = 1200;
@@ -40,6 +46,17 @@ constexpr uint32_t kEventPortfolioChanged = FourCharCode("PBLC");
 constexpr uint32_t kEventPortfolioClosed = FourCharCode("PCld");
 // The clipboard flavour of copied rows: a row count, then the rows in the model's form.
 constexpr OSType kPortfolioRowsFlavor = FourCharCode("PrtR");
+// Column commands carry the slot: base + slot.
+constexpr OSType kPortfolioEditColumnBase = FourCharCode("ZWXX");
+constexpr OSType kPortfolioRemoveColumnBase = FourCharCode("ZXXX");
+// The row and column buttons, and the view a click on which deselects every row.
+constexpr int32_t kPortfolioAddRowsButton = 1300;
+constexpr int32_t kPortfolioRemoveRowsButton = 1301;
+constexpr int32_t kPortfolioQuotesButton = 1302;
+constexpr int32_t kPortfolioAddColumnButton = 1310;
+constexpr int32_t kPortfolioRemoveColumnButton = 1311;
+constexpr int32_t kPortfolioEditColumnButton = 1312;
+constexpr int32_t kPortfolioBackgroundView = 1888;
 
 class CPortfolioWindow : public BPrintableDocument
 {
@@ -147,6 +164,47 @@ public:
     // its type, else every cell; withHeadings adds the headings and summary rows.
     BCFString MakeRowsText(const std::vector<int32_t>& rowIds, bool tickersOnly, bool withHeadings) const;
 
+    // ---- Commands, menus and sheets
+    OSStatus ProcessCommand(BCarbonEvent event, const HICommand& command) override;
+    OSStatus UpdateCommandStatus(BCarbonEvent event, const HICommand& command) override;
+    OSStatus DoTextInput(BCarbonEvent event, UniChar character, uint8_t characterCode, uint32_t modifiers,
+                         bool repeat) override;
+    OSStatus DoViewClick(BCarbonEvent event, HIViewRef view, HIPoint point, uint32_t clickCount, uint32_t modifiers,
+                         ControlPartCode part) override;
+    OSStatus DoBrowserContextualMenu(ControlRef browser, MenuRef* menu, uint32_t* helpType, BCFString* helpText,
+                                     uint32_t* selection) override;
+    OSStatus AlertSheetOK() override;
+    OSStatus ChildSheetCancel() override;
+    void DoChildSheetResult(int32_t result, OSType childKind) override;
+    void RunSaveAsDialog(const BCFString* name, const std::filesystem::path* location) override;
+    // A menu of the list's columns in display order, item command base + slot; the
+    // optional title first (disabled); with check the sort column (not Ticker) is checked.
+    vexil::MenuModel MakeColumnsMenu(OSType base, bool check, bool skipTicker, const BCFString* title) const;
+    // "Change View To:", the view files of "Views" ('FBFi') and "Save Current View As...".
+    std::shared_ptr<vexil::MenuModel> MakeViewsMenu() const;
+    // With slot 1 or above: the columns sheet on that column.
+    void EditColumn(int32_t slot);
+    // With slot 1 or above: asks before removing that column.
+    void ConfirmRemoveColumn(int32_t slot);
+    // With one real row: the trade-data sheet on it.
+    void EditTradeData();
+    void OpenChartSuite();
+    void ShowQuotesFile();
+    void RunSaveViewDialog();
+    // The one real row selected; -1 when none or several.
+    int32_t GetSingleSelectedRowID() const;
+    // The slot of the open column sheet or pending removal (-1: a new column).
+    int32_t GetPendingColumnSlot() const { return mPendingColumnSlot; }
+    void UpdateToolbarButtons();
+
+    // ---- Printing: the list as the screen shows it, in column groups and row blocks
+    int32_t GetPageCount(const PMPageFormat& format) override;
+    OSStatus DrawPage(QPainter& context, const QRectF& page, double scaleFactor, int32_t pageNumber) override;
+    // Pages of a printable area width x height (points).
+    int32_t CountPrintPages(double width, double height) const;
+    // Draws page (from 1) of that area, origin at its top left.
+    void DrawPrintPage(QPainter& context, double width, double height, int32_t page);
+
     CPortfolioDocRec& GetDocument() { return *mDocument; }
     CPortfolioWindowSheet& GetSheet() { return *mSheet; }
     CPortfolioCellEngine& GetEngine() { return *mEngine; }
@@ -172,6 +230,12 @@ private:
     // The sort keys and, when there is one, the list layout; else the list sorts by
     // the first key (or the ticker).
     void ApplyListLayout(const BBrowserSortKeys& sortKeys, const vexil::PrefRef& listUserState);
+    // Return and backslash: the next or previous real row, wrapping.
+    void MoveSelection(bool down);
+    // The three sheets that define a column, the number formats and a row's trade data.
+    void OpenColumnsSheet(bool editExisting, const CPortfolioColRec& column);
+    void OpenFormatSheet();
+    void OpenTradeDataSheet(int32_t row);
 
     TVectorBrowser<CPortfolioWindowRowRec> mBrowser;
     BStaticText mSelectionText;
@@ -197,4 +261,14 @@ private:
     BCFString mLastActionError;
     // Set while the default view is applied: its failure is not reported.
     bool mQuietActions = false;
+
+    // What the open sheets answer; each taken once by DoChildSheetResult.
+    int32_t mPendingColumnSlot = -1;
+    int32_t mPendingTradeRow = -1;
+    std::unique_ptr<CBatchTickerSelectionRec> mTickerSelection;
+    std::unique_ptr<CSaveAsDialogDataRec> mSaveAsAnswer;
+    std::unique_ptr<CPortfolioColRec> mColumnAnswer;
+    std::unique_ptr<CPortfolioHeaderRec> mHeaderAnswer;
+    std::unique_ptr<CPortfolioTradeDataRec> mTradeAnswer;
+    std::unique_ptr<vexil::FormulaDocumentToolbar> mToolbar;
 };

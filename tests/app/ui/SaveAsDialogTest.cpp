@@ -170,6 +170,20 @@ TEST_F(SaveAsDialogTest, NameOfAFolderIsRefusedWhateverTheAnswer)
     EXPECT_EQ(mResult, nullptr);
 }
 
+TEST_F(SaveAsDialogTest, NamesThatWouldLeaveTheFolderAreRefused)
+{
+    for (const char* name : {".", "..", "a/b"}) {
+        CSaveAsDialog* sheet = Open<CSaveAsDialog>(MakeData(name, false, nullptr));
+        const int32_t beeps = mAlerts.GetBeepCount();
+        PressOK(sheet);
+        EXPECT_EQ(mAlerts.GetBeepCount(), beeps + 1) << name;
+        EXPECT_TRUE(SheetIsOpen()) << name;
+        EXPECT_EQ(mResult, nullptr) << name;
+        mParent->DisposeChildSheet();
+        test::FlushDeferredDeletes();
+    }
+}
+
 TEST_F(SaveAsDialogTest, TemplateFlagsComeFromTheBoxesOrPassThrough)
 {
     struct Case

@@ -194,6 +194,19 @@ TEST_F(PortfolioActionsTest, ARenameAloneKeepsTheCellsAnUnchangedEditPostsNothin
     EXPECT_EQ(mWindow->GetDocument().GetColumn(slot).name.ToUTF8(), "Last");
 }
 
+TEST_F(PortfolioActionsTest, AnEditedColumnTakesTheAlignmentOfWhatItNowShows)
+{
+    const int32_t slot = 3;   // Close: a number, read right
+    const uint32_t property = FourCharCode("COLA") + uint32_t(slot);
+    EXPECT_EQ(mWindow->GetBrowser().GetColumnJustification(property), 2);
+    ASSERT_TRUE(mWindow->EditColumn(slot, CPortfolioColRec(kPortfolioKindSecurityName, BCFString("Name"))));
+    // As the Name column, which shows a name from the start.
+    EXPECT_EQ(mWindow->GetBrowser().GetColumnJustification(property),
+              mWindow->GetBrowser().GetColumnJustification(FourCharCode("COLA") + 2));
+    mWindow->Undo(false);
+    EXPECT_EQ(mWindow->GetBrowser().GetColumnJustification(property), 2);
+}
+
 TEST_F(PortfolioActionsTest, FormattingUndoBringsBackTheSummaryRows)
 {
     CPortfolioHeaderRec header = mWindow->GetDocument().header;

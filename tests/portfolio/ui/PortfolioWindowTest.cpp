@@ -4,6 +4,7 @@
 #include "portfolio/ui/CPortfolioWindow.h"
 
 #include "app/ui/DocumentOpeners.h"
+#include "foundation/AliasRecord.h"
 #include "portfolio/CPortfolioCellEngine.h"
 #include "portfolio/CPortfolioDocRec.h"
 #include "quotes/CDataFoldersRec.h"
@@ -110,9 +111,15 @@ TEST_F(PortfolioWindowTest, SaveAndReopenKeepRowsOrderColumnsAndSort)
     window->GetBrowser().SetSortOrder(false);
     window->BrowserStateChanged(true);
     window->GetBrowser().SelectItem(2, false);
+    const Rect saved{100, 150, 500, 800};
+    window->SetWindowBounds(saved, 32);
     ASSERT_TRUE(window->SaveAs(BCFString("Desk"), mFolder, false, false));
     const fs::path file = mFolder / "Desk";
     ASSERT_TRUE(fs::exists(file)) << "saved as " << window->GetFileName().ToUTF8();
+    // The last saved portfolio, whose folder a new one proposes.
+    EXPECT_EQ(ResolveAliasToFSRef(window->GetLastSavedAlias()), file);
+    // Moved after saving: the file's bounds, not the last place, come back.
+    window->SetWindowBounds(Rect{120, 170, 420, 700}, 32);
     BWindowController::CloseAllWindows();
     test::FlushDeferredDeletes();
     ASSERT_TRUE(Windows().empty());
@@ -126,6 +133,9 @@ TEST_F(PortfolioWindowTest, SaveAndReopenKeepRowsOrderColumnsAndSort)
     EXPECT_TRUE(reopened->GetSheet().sortKeys.IsDescendingAt(0));
     EXPECT_EQ(reopened->GetBrowser().GetSelectedItems(), (std::vector<DataBrowserItemID>{2}));
     EXPECT_FALSE(reopened->HasUnsavedChanges());
+    const Rect bounds = reopened->GetWindowBounds(32);
+    EXPECT_EQ(std::vector<int>({bounds.top, bounds.left, bounds.bottom, bounds.right}),
+              std::vector<int>({saved.top, saved.left, saved.bottom, saved.right}));
     // Opened again: the same window comes to the front.
     ASSERT_TRUE(CPortfolioWindow::OpenWindow(&file));
     EXPECT_EQ(Windows().size(), 1u);

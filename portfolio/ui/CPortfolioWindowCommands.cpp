@@ -1,0 +1,480 @@
+// The portfolio window's commands, their enabling, keys, menus and the answers
+// of its sheets and alerts.
+
+#include "portfolio/ui/CPortfolioWindow.h"
+
+#include "app/ui/CBatchTickerSelectionDialog.h"
+#include "app/ui/CSaveAsDialog.h"
+#include "app/ui/DatabaseMenuBuilders.h"
+#include "app/ui/DatabaseMenus.h"
+#include "app/ui/DocumentOpeners.h"
+#include "app/ui/FileBrowserPopupSubclasses.h"
+#include "app/ui/FileTypeIcons.h"
+#include "app/ui/FormulaDocumentToolbar.h"
+#include "app/ui/TickerCommands.h"
+#include "charts/ChartWindowOpeners.h"
+#include "foundation/AlertSeam.h"
+#include "foundation/AliasRecord.h"
+#include "foundation/BCFStringMut.h"
+#include "foundation/BException.h"
+#include "foundation/CommonStrings.h"
+#include "foundation/Scrap.h"
+#include "portfolio/CPortfolioDocRec.h"
+#include "portfolio/PortfolioColumnKinds.h"
+#include "portfolio/PortfolioViewFile.h"
+#include "portfolio/ui/CPortfolioAddColumnAction.h"
+#include "portfolio/ui/CPortfolioAddEditTradeRecAction.h"
+#include "portfolio/ui/CPortfolioAddRowsAction.h"
+#include "portfolio/ui/CPortfolioChangeViewAction.h"
+#include "portfolio/ui/CPortfolioColumnsDialog.h"
+#include "portfolio/ui/CPortfolioFormatDialog.h"
+#include "portfolio/ui/CPortfolioTradeDataDialog.h"
+#include "portfolio/ui/CPortfolioEditHeaderRecAction.h"
+#include "portfolio/ui/CPortfolioPasteAction.h"
+#include "portfolio/ui/CPortfolioRemoveColumnAction.h"
+#include "portfolio/ui/CPortfolioRemoveSelectedRowsAction.h"
+#include "quotes/CBatchTickerSelectionRec.h"
+#include "quotes/CDataFoldersRec.h"
+#include "ui/BCarbonEvent.h"
+#include "ui/BControl.h"
+#include "ui/BHIView.h"
+#include "ui/BMenu.h"
+#include "ui/BNibRegistry.h"
+#include "ui/BToolbarItemView.h"
+
+#include <QVariant>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace fs = std::filesystem;
+using namespace vexil;
+
+namespace {
+
+constexpr const char* kTable = "Portfolios";
+constexpr uint32_t kFirstColumn = FourCharCode("COLA");
+constexpr uint32_t kCommandKeyModifier = 1u << 8;
+constexpr int32_t kRemoveColumnAlert = int32_t(FourCharCode("DelC"));
+constexpr int32_t kRemoveRowsAlert = int32_t(FourCharCode("DelR"));
+constexpr int32_t kTickerSlot = 0;
+
+constexpr OSType P(const char (&code)[5])
+{
+    return FourCharCode(code);
+}
+
+bool IsColumnCommand(OSType command, OSType base)
+{
+    return command >= base + 1 && command < base + 64;
+}
+
+// A menu the database builders made, as a model the window owns.
+std::shared_ptr<MenuModel> AdoptMenu(MenuRef menu)
+{
+    if (menu == nullptr)
+        return std::make_shared<MenuModel>();
+    auto model = std::make_shared<MenuModel>(*menu);
+    BMenu(menu).Release();
+    return model;
+}
+
+} // namespace
+
+int32_t CPortfolioWindow::GetSingleSelectedRowID() const
+{
+    const std::vector<int32_t> ids = GetSelectedRowIDs();
+    return ids.size() == 1 ? ids[0] : -1;
+}
+
+// ---- Menus
+
+MenuModel CPortfolioWindow::MakeColumnsMenu(OSType base, bool check, bool skipTicker, const BCFString* title) const
+{
+    MenuModel menu;
+    if (title != nullptr)
+        menu.SetItemEnabled(menu.AppendItem(*title), false);
+    const int32_t sortSlot = int32_t(mBrowser.GetSortProperty()) - int32_t(kFirstColumn);
+    for (int32_t i = 0; i < int32_t(mBrowser.GetColumnCount()); ++i) {
+        const int32_t slot = int32_t(mBrowser.GetColumnProperty(i)) - int32_t(kFirstColumn);
+        if (skipTicker && slot == kTickerSlot)
+            continue;
+        const int32_t item = menu.AppendItem(mDocument->GetColumn(slot).name, base + uint32_t(slot));
+        menu.GetItem(item)->showLiterally = true;
+        if (check && slot == sortSlot && slot != kTickerSlot)
+            menu.SetItemChecked(item, true);
+    }
+    return menu;
+}
+
+std::shared_ptr<MenuModel> CPortfolioWindow::MakeViewsMenu() const
+{
+    return AdoptMenu(MakeViewsDatabaseMenu(P("FBFi"), nullptr, false, true, true, false, false));
+}
+
+OSStatus CPortfolioWindow::DoBrowserContextualMenu(ControlRef browser, MenuRef* menu, uint32_t*, BCFString*, uint32_t*)
+{
+    if (menu == nullptr || browser != mBrowser.GetControlRef())
+        return eventNotHandledErr;
+    const std::shared_ptr<MenuModel> model = BNib::CreateMenu(GetNibName(), BCFString("Portfolio CM"));
+    if (!model)
+        return eventNotHandledErr;
+    for (int32_t i = 0; i < model->GetCount(); ++i) {
+        MenuItem* item = model->GetItem(i);
+        if (item->separator || item->command == 0)
+            continue;
+        HICommand status;
+        status.commandID = item->command;
+        status.menu = model.get();
+        status.menuItemIndex = i;
+        // Items the window does not claim stay disabled in its own menu.
+        item->enabled = false;
+        UpdateCommandStatus(BCarbonEvent(nullptr), status);
+    }
+    // The list shows the menu and deletes it afterwards.
+    *menu = new MenuModel(*model);
+    return 0;
+}
+
+// ---- Enabling
+
+OSStatus CPortfolioWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand& command)
+{
+    const OSType id = command.commandID;
+    MenuModel* menu = command.menu;
+    const int32_t index = command.menuItemIndex;
+    const auto enable = [&](bool on) {
+        if (menu != nullptr)
+            menu->SetItemEnabled(index, on);
+    };
+    const bool selection = !GetSelectedRowIDs().empty();
+    const int32_t single = GetSingleSelectedRowID();
+    switch (id) {
+    case P("AddC"):
+    case P("save"):
+    case P("svas"):
+    case P("ShSp"):
+        enable(true);
+        return 0;
+    case P("cut "):
+    case P("copy"):
+    case P("CpyH"):
+    case P("CpyT"):
+        enable(mBrowser.GetSelectedCount() > 0);
+        return 0;
+    case P("clea"):
+    case P("RmRs"):
+        enable(selection);
+        return 0;
+    case P("TrdD"):
+    case P("ShCh"):
+    case P("ShQF"):
+    case P("NotT"):
+    case P("AudT"):
+    case P("DDwT"):
+        enable(single >= 0);
+        return 0;
+    case P("QutT"):
+        if (single < 0)
+            return BPrintableDocument::UpdateCommandStatus(event, command);
+        if (menu != nullptr)
+            SetShowQuotesFileMenuItemText(*menu, index, mDocument->GetRow(single)->ticker);
+        enable(true);
+        return 0;
+    case P("NewI"):
+        if (menu != nullptr)
+            menu->SetItemText(index, LocalizedString(kTable, "Add Rows..."));
+        enable(true);
+        return 0;
+    case P("EdtC"):
+    case P("RemC"):
+        if (menu == nullptr || menu->GetItem(index) == nullptr)
+            return 0;
+        if (mBrowser.GetColumnCount() < 2) {
+            menu->GetItem(index)->submenu.reset();
+            return BPrintableDocument::UpdateCommandStatus(event, command);
+        }
+        menu->GetItem(index)->submenu = std::make_shared<MenuModel>(MakeColumnsMenu(
+            id == P("EdtC") ? kPortfolioEditColumnBase : kPortfolioRemoveColumnBase, false, true, nullptr));
+        enable(true);
+        return 0;
+    case P("Vews"):
+        if (menu != nullptr && menu->GetItem(index) != nullptr)
+            menu->GetItem(index)->submenu = MakeViewsMenu();
+        enable(true);
+        return 0;
+    case P("past"):
+        enable(ScrapHasFlavor(kPortfolioRowsFlavor) || ScrapHasText());
+        return 0;
+    case P("prnt"):
+        if (menu != nullptr)
+            SetPrintMenuItemText(*menu, index);
+        enable(true);
+        return 0;
+    default:
+        if (IsColumnCommand(id, kPortfolioEditColumnBase) || IsColumnCommand(id, kPortfolioRemoveColumnBase)) {
+            enable(true);
+            return 0;
+        }
+        return BPrintableDocument::UpdateCommandStatus(event, command);
+    }
+}
+
+void CPortfolioWindow::UpdateToolbarButtons()
+{
+    const WindowRef window = GetWindowRef();
+    if (window == nullptr)
+        return;
+    const std::vector<int32_t> selected = GetSelectedRowIDs();
+    BControl(kPortfolioRemoveRowsButton, window).SetActive(!selected.empty());
+    BControl(kPortfolioQuotesButton, window).SetActive(selected.size() == 1);
+    const bool columns = mBrowser.GetColumnCount() >= 2;
+    BControl(kPortfolioRemoveColumnButton, window).SetActive(columns);
+    BControl(kPortfolioEditColumnButton, window).SetActive(columns);
+    if (mToolbar && mToolbar->GetItemCount() > 1)
+        mToolbar->GetItem(1).SetActive(mSheet->CountRealRows() > 0);
+}
+
+// ---- Commands
+
+OSStatus CPortfolioWindow::ProcessCommand(BCarbonEvent event, const HICommand& command)
+{
+    const OSType id = command.commandID;
+    switch (id) {
+    case P("AddC"): {
+        mPendingColumnSlot = -1;
+        CPortfolioColRec column;
+        OpenColumnsSheet(false, column);
+        return 0;
+    }
+    case P("EdtC"):
+        EditColumn(int32_t(mBrowser.GetSortProperty()) - int32_t(kFirstColumn));
+        return 0;
+    case P("RemC"):
+        ConfirmRemoveColumn(int32_t(mBrowser.GetSortProperty()) - int32_t(kFirstColumn));
+        return 0;
+    case P("NewI"): {
+        CBatchTickerSelectionDialogDataRec data;
+        data.okButtonText = GetCommonString(110024);
+        mTickerSelection.reset();
+        SetChildSheet(new CBatchTickerSelectionDialog(GetWindowRef(), std::move(data), &mTickerSelection));
+        return 0;
+    }
+    case P("clea"):
+    case P("RmRs"):
+        if (!GetSelectedRowIDs().empty())
+            ShowAlertSheet(GetCommonString(200006),
+                           LocalizedString(kTable, "Remove the selected Rows from this Portfolio Sheet?"),
+                           kRemoveRowsAlert, true);
+        return 0;
+    case P("cut "):
+        if (!GetSelectedRowIDs().empty())
+            AddAction(new CPortfolioRemoveSelectedRowsAction(this, true), false, false);
+        return 0;
+    case P("copy"):
+        if (const std::vector<int32_t> ids = GetSelectedRowIDs(); !ids.empty())
+            CopyRows(ids);
+        return 0;
+    case P("CpyT"):
+    case P("CpyH"):
+        if (const std::vector<int32_t> ids = GetSelectedRowIDs(); !ids.empty())
+            PutScrapText(MakeRowsText(ids, id == P("CpyT"), id == P("CpyH")));
+        return 0;
+    case P("past"):
+        AddAction(new CPortfolioPasteAction(this), false, false);
+        return 0;
+    case P("TrdD"):
+        EditTradeData();
+        return 0;
+    case P("ShSp"):
+        OpenFormatSheet();
+        return 0;
+    case P("ShCh"):
+        OpenChartSuite();
+        return 0;
+    case P("ShQF"):
+        ShowQuotesFile();
+        return 0;
+    case P("QutT"):
+    case P("NotT"):
+    case P("AudT"):
+    case P("DDwT"):
+        // One that already carries its security is on its way to the application.
+        if (!GetTickerCommandParams(event).IsEmpty())
+            return BPrintableDocument::ProcessCommand(event, command);
+        if (const int32_t row = GetSingleSelectedRowID(); row >= 0)
+            PostTickerCommand(mDocument->GetRow(row)->ticker, id);
+        return 0;
+    case P("Shfb"):
+        ShowFileBrowser(P("FBvM"));
+        return 0;
+    case P("SvVw"):
+        RunSaveViewDialog();
+        return 0;
+    case P("FBFi"): {
+        fs::path view;
+        if (GetMenuItemFileRef(command, view))
+            AddAction(new CPortfolioChangeViewAction(this, view), false, false);
+        return 0;
+    }
+    case P("save"):
+        WriteFile(true);
+        return 0;
+    case P("svas"):
+        DoSaveAs(GetDataFolders().portfolios, true);
+        return 0;
+    default:
+        if (IsColumnCommand(id, kPortfolioEditColumnBase)) {
+            EditColumn(int32_t(id - kPortfolioEditColumnBase));
+            return 0;
+        }
+        if (IsColumnCommand(id, kPortfolioRemoveColumnBase)) {
+            ConfirmRemoveColumn(int32_t(id - kPortfolioRemoveColumnBase));
+            return 0;
+        }
+        return BPrintableDocument::ProcessCommand(event, command);
+    }
+}
+
+void CPortfolioWindow::EditColumn(int32_t slot)
+{
+    if (slot < 1 || slot >= mDocument->GetColumnCount() || mDocument->GetColumnKind(slot) == kPortfolioKindFree)
+        return;
+    mPendingColumnSlot = slot;
+    OpenColumnsSheet(true, mDocument->GetColumn(slot));
+}
+
+void CPortfolioWindow::ConfirmRemoveColumn(int32_t slot)
+{
+    if (slot < 1 || slot >= mDocument->GetColumnCount() || mDocument->GetColumnKind(slot) == kPortfolioKindFree)
+        return;
+    mPendingColumnSlot = slot;
+    BCFStringMut question(LocalizedString(kTable, "Remove column \"xx\" from this Portfolio Sheet?"));
+    question.ReplaceXXYY(mDocument->GetColumn(slot).name, BCFString("yy"));
+    ShowAlertSheet(GetCommonString(110026), question, kRemoveColumnAlert, true);
+}
+
+void CPortfolioWindow::EditTradeData()
+{
+    const int32_t row = GetSingleSelectedRowID();
+    if (row < 0)
+        return;
+    mPendingTradeRow = row;
+    OpenTradeDataSheet(row);
+}
+
+void CPortfolioWindow::ShowQuotesFile()
+{
+    // The quotes window belongs to another window library: the application serves it.
+    if (const int32_t row = GetSingleSelectedRowID(); row >= 0)
+        PostTickerCommand(mDocument->GetRow(row)->ticker, P("QutT"));
+}
+
+void CPortfolioWindow::OpenChartSuite()
+{
+    if (mSheet->CountRealRows() == 0)
+        return;
+    std::vector<DataBrowserItemID> items = mBrowser.GetSelectedItems();
+    std::sort(items.begin(), items.end());
+    int32_t position = -1;
+    for (DataBrowserItemID item : items)
+        if (item >= 1 && int32_t(item) <= mSheet->GetRowCount()
+            && IsRealPortfolioRow(mSheet->rowRecs[int32_t(item - 1)].rowId)) {
+            position = int32_t(item) - 1;
+            break;
+        }
+    const CPortfolioRowRec* row = mDocument->GetRow(mSheet->rowRecs[std::max(position, 0)].rowId);
+    if (row == nullptr)
+        return;
+    // A suite that cannot open leaves the portfolio as it is.
+    try {
+        if (IsUntitled()) {
+            const BCFString title = GetTitleText();
+            OpenPortfolioSuite(row->ticker, position, nullptr, this, &title);
+        } else {
+            const auto file = ResolveAlias();
+            if (!file)
+                return;
+            OpenPortfolioSuite(row->ticker, position, &*file, nullptr, nullptr);
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+// ---- Keys and clicks
+
+void CPortfolioWindow::MoveSelection(bool down)
+{
+    if (mSheet->GetRowCount() < 2)
+        return;
+    // Summary rows are never selected, so the move wraps among the real rows: past
+    // the last one to the first, before the first one to the last.
+    const int32_t real = mSheet->CountRealRows();
+    std::vector<DataBrowserItemID> items = mBrowser.GetSelectedItems();
+    std::sort(items.begin(), items.end());
+    int32_t next = down ? 1 : real;
+    if (!items.empty()) {
+        const int32_t from = int32_t(down ? items.back() : items.front());
+        next = down ? (from >= real ? 1 : from + 1) : (from <= 1 ? real : from - 1);
+    }
+    if (real < 1)
+        return;
+    mBrowser.SelectItem(DataBrowserItemID(std::clamp(next, 1, real)), true);
+    UpdateSelectionText();
+    UpdateToolbarButtons();
+}
+
+OSStatus CPortfolioWindow::DoTextInput(BCarbonEvent event, UniChar character, uint8_t characterCode,
+                                       uint32_t modifiers, bool repeat)
+{
+    if ((modifiers & kCommandKeyModifier) || repeat)
+        return BPrintableDocument::DoTextInput(event, character, characterCode, modifiers, repeat);
+    HICommand command;
+    switch (character) {
+    case 8:
+    case 127:
+        command.commandID = P("clea");
+        break;
+    case 'C':
+    case 'c':
+        command.commandID = P("ShCh");
+        break;
+    case 'Q':
+    case 'q':
+        command.commandID = P("ShQF");
+        break;
+    case 13:
+    case '\\':
+        MoveSelection(character == 13);
+        return 0;
+    default:
+        return BPrintableDocument::DoTextInput(event, character, characterCode, modifiers, repeat);
+    }
+    return ProcessCommand(event, command);
+}
+
+OSStatus CPortfolioWindow::DoViewClick(BCarbonEvent event, HIViewRef view, HIPoint point, uint32_t clickCount,
+                                       uint32_t modifiers, ControlPartCode part)
+{
+    if (mToolbar && mToolbar->GetItemCount() > 0 && view == mToolbar->GetItem(0).GetView())
+        mToolbar->GetItem(0).SetMenu(MakeViewsMenu());
+    else if (view != nullptr && view->property("controlId").toInt() == kPortfolioBackgroundView) {
+        mBrowser.SelectItem(kDataBrowserNoItem, false);
+        UpdateSelectionText();
+        UpdateToolbarButtons();
+    }
+    return BPrintableDocument::DoViewClick(event, view, point, clickCount, modifiers, part);
+}
+
+// ---- Alerts and sheets
+
+OSStatus CPortfolioWindow::AlertSheetOK()
+{
+    const int32_t tag = GetAlertSheetTag();
+    BPrintableDocument::AlertSheetOK();
+    if (tag == kRemoveColumnAlert)
+        AddAction(new CPortfolioRemoveColumnAction(this, mPendingColumnSlot), false, false);
+    else if (tag == kRemoveRowsAlert)
+        AddAction(new CPortfolioRemoveSelectedRowsAction(this, false), false, false);
+    return 0;
+}

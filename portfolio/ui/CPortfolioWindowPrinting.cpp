@@ -1,0 +1,149 @@
+// The portfolio window's printed pages: the list as the screen shows it (rows,
+// column order and widths, cell texts, summary rows), cut into column groups
+// across and row blocks down.
+
+#include "portfolio/ui/CPortfolioWindow.h"
+
+#include "foundation/BCFStringMut.h"
+#include "foundation/CommonStrings.h"
+#include "portfolio/CPortfolioDocRec.h"
+#include "portfolio/PortfolioPrintLayout.h"
+#include "ui/QtStrings.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+
+using namespace vexil;
+
+namespace {
+
+constexpr uint32_t kFirstColumn = FourCharCode("COLA");
+constexpr int kSmallFontSize = 11;
+constexpr int kMiniFontSize = 9;
+const QColor kNegativeColour = QColor::fromRgbF(0.686656f, 0.f, 0.f);
+
+QFont PrintFont(int size)
+{
+    QFont font;
+    font.setPointSize(size);
+    return font;
+}
+
+Qt::Alignment Horizontal(int16_t justification)
+{
+    return justification == 1 ? Qt::AlignHCenter : justification == 2 ? Qt::AlignRight : Qt::AlignLeft;
+}
+
+// One line, cut at the end with an ellipsis when it does not fit.
+void DrawLine(QPainter& context, const QRectF& box, const QString& text, Qt::Alignment alignment)
+{
+    const QString shown = QFontMetricsF(context.font()).elidedText(text, Qt::ElideRight, box.width());
+    context.drawText(box, int(alignment | Qt::TextSingleLine), shown);
+}
+
+} // namespace
+
+int32_t CPortfolioWindow::CountPrintPages(double width, double height) const
+{
+    std::vector<int32_t> widths;
+    for (int32_t i = 0; i < int32_t(mBrowser.GetColumnCount()); ++i)
+        widths.push_back(mBrowser.GetColumnWidth(i));
+    const int32_t groups = int32_t(GroupPortfolioPrintColumns(widths, int32_t(width)).size());
+    const int32_t rows = CountPortfolioPrintRows(int32_t(height), mBrowser.GetRowHeight());
+    return CountPortfolioPrintPages(mSheet->GetRowCount(), rows, groups);
+}
+
+int32_t CPortfolioWindow::GetPageCount(const PMPageFormat& format)
+{
+    const QRectF page = format.layout.paintRectPoints();
+    const double factor = format.scalePercent == 0 ? 1.0 : 100.0 / format.scalePercent;
+    return CountPrintPages(page.width() * factor, page.height() * factor);
+}
+
+OSStatus CPortfolioWindow::DrawPage(QPainter& context, const QRectF& page, double scaleFactor, int32_t pageNumber)
+{
+    context.save();
+    context.scale(1.0 / scaleFactor, 1.0 / scaleFactor);
+    DrawPrintPage(context, page.width() * scaleFactor, page.height() * scaleFactor, pageNumber);
+    context.restore();
+    return 0;
+}
+
+void CPortfolioWindow::DrawPrintPage(QPainter& context, double width, double height, int32_t page)
+{
+    // Nothing is kept between pages: each one reads the list as it stands.
+    std::vector<int32_t> widths;
+    std::vector<int32_t> columnSlots;
+    for (int32_t i = 0; i < int32_t(mBrowser.GetColumnCount()); ++i) {
+        widths.push_back(mBrowser.GetColumnWidth(i));
+        columnSlots.push_back(int32_t(mBrowser.GetColumnProperty(i)) - int32_t(kFirstColumn));
+    }
+    const auto groups = GroupPortfolioPrintColumns(widths, int32_t(width));
+    if (groups.empty() || page < 1)
+        return;
+    const int32_t h = std::max<int32_t>(mBrowser.GetRowHeight(), 1);
+    const int32_t rows = CountPortfolioPrintRows(int32_t(height), h);
+    const int32_t items = mSheet->GetRowCount();
+    const int32_t groupCount = int32_t(groups.size());
+    const int32_t pages = CountPortfolioPrintPages(items, rows, groupCount);
+    const int32_t block = (page - 1) / groupCount;
+    const auto [first, end] = groups[size_t((page - 1) - groupCount * block)];
+    const double band = kPortfolioPrintTitleBand;
+
+    context.setPen(Qt::black);
+    context.setBrush(Qt::black);
+    context.setFont(PrintFont(kSmallFontSize));
+    const QString title = ToQString(GetTitleText());
+    DrawLine(context, QRectF(0, 0, width, band), title, Qt::AlignHCenter | Qt::AlignTop);
+    if (pages > 1) {
+        BCFStringMut text(LocalizedString("Portfolios", "Page xx of yy"));
+        text.ReplaceXXYY(BCFString::FromUTF8(std::to_string(page)), BCFString::FromUTF8(std::to_string(pages)));
+        context.setFont(PrintFont(kMiniFontSize));
+        DrawLine(context, QRectF(0, 0, width, band), ToQString(text), Qt::AlignRight | Qt::AlignTop);
+        context.setFont(PrintFont(kSmallFontSize));
+    }
+
+    double x = 0;
+    for (int32_t c = first; c < end; ++c) {
+        const QRectF box(x, band, widths[size_t(c)], h);
+        const int16_t justification = mBrowser.GetColumnJustification(kFirstColumn + uint32_t(columnSlots[size_t(c)]));
+        context.save();
+        context.setClipRect(QRectF(0, 0, width, height));
+        DrawLine(context, box, ToQString(mDocument->GetColumn(columnSlots[size_t(c)]).name),
+                 Horizontal(justification) | Qt::AlignVCenter);
+        context.restore();
+        x += widths[size_t(c)];
+    }
+    const double ruled = std::min(x, width);
+    context.drawLine(QPointF(0, band + h), QPointF(ruled, band + h));
+
+    const int32_t last = std::min(rows * (block + 1), items);
+    for (int32_t position = rows * block, k = 1; position < last; ++position, ++k) {
+        const double top = band + double(k) * h;
+        const bool summary = !IsRealPortfolioRow(mSheet->rowRecs[position].rowId);
+        double left = 0;
+        for (int32_t c = first; c < end; ++c) {
+            const PortfolioCellText cell = mSheet->GetCellText(position, columnSlots[size_t(c)]);
+            const int16_t justification = mBrowser.GetColumnJustification(kFirstColumn + uint32_t(columnSlots[size_t(c)]));
+            context.save();
+            // A column wider than the page is cut at its edge.
+            context.setClipRect(QRectF(0, 0, width, height));
+            context.setPen(cell.red ? kNegativeColour : QColor(Qt::black));
+            DrawLine(context, QRectF(left, top, widths[size_t(c)], h), ToQString(cell.text),
+                     Horizontal(justification) | Qt::AlignVCenter);
+            context.restore();
+            left += widths[size_t(c)];
+        }
+        if (summary) {
+            context.drawLine(QPointF(0, top), QPointF(ruled, top));
+            if (position == items - 1)
+                context.drawLine(QPointF(0, top + h), QPointF(ruled, top + h));
+        } else if (position != 0) {
+            context.save();
+            context.setOpacity(0.3);
+            context.drawLine(QPointF(0, top), QPointF(ruled, top));
+            context.restore();
+        }
+    }
+}

@@ -1,0 +1,177 @@
+// The trade-data sheet: totals as the user types and as the price display
+// changes, where the focus starts, the custom part and the row's new data; the
+// ticker commands of the sheet and of the window's "Q" key.
+#include "portfolio/ui/CPortfolioTradeDataDialog.h"
+
+#include "foundation/BPricePrefs.h"
+#include "foundation/BUPrefs.h"
+#include "portfolio/CPortfolioDocRec.h"
+#include "tests/portfolio/ui/PortfolioWindowFixture.h"
+#include "ui/BCarbonEvent.h"
+#include "ui/BHIView.h"
+#include "ui/QtEventTarget.h"
+#include "app/ui/TickerCommands.h"
+
+#include <QCoreApplication>
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+using namespace vexil;
+
+namespace {
+
+class PortfolioTradeDataDialogTest : public test::PortfolioWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        PortfolioWindowFixture::SetUp();
+        KnownTickers({"AAA"});
+        mWindow = CPortfolioWindow::NewWithTickers({test::PortfolioTicker("AAA")});
+        ASSERT_NE(mWindow, nullptr);
+        mWindow->GetBrowser().SelectItem(1, false);
+    }
+    CPortfolioTradeDataDialog* Open(bool expanded)
+    {
+        BUPrefs::SaveBoolean(BCFString("PortfolioTradeDataShowHide"), expanded);
+        HICommand command;
+        command.commandID = FourCharCode("TrdD");
+        mWindow->ProcessCommand(BCarbonEvent(nullptr), command);
+        return dynamic_cast<CPortfolioTradeDataDialog*>(mWindow->GetChildSheet());
+    }
+    QWidget* Control(int32_t id) { return BHIView::FindByID(mWindow->GetChildSheet()->GetWindowRef(), id).GetViewRef(); }
+    std::string Text(int32_t id)
+    {
+        if (auto* label = qobject_cast<QLabel*>(Control(id)))
+            return label->text().toStdString();
+        return qobject_cast<QLineEdit*>(Control(id))->text().toStdString();
+    }
+    void Type(int32_t id, const char* text)
+    {
+        auto* edit = qobject_cast<QLineEdit*>(Control(id));
+        edit->setText(text);
+        mWindow->GetChildSheet()->DoControlHitAndEdited(BCarbonEvent(nullptr), edit);
+    }
+
+    CPortfolioWindow* mWindow = nullptr;
+};
+
+TEST_F(PortfolioTradeDataDialogTest, TotalsFollowTheNumbersAndThePriceDisplay)
+{
+    CPortfolioTradeDataDialog* sheet = Open(false);
+    ASSERT_NE(sheet, nullptr);
+    // A row without trade data: shares 0, multiplier 1, focus on the shares.
+    EXPECT_EQ(Text(1000), "0");
+    EXPECT_EQ(Text(1001), "1");
+    EXPECT_EQ(sheet->GetWindowRef()->focusWidget(), Control(1000));
+    Type(1000, "100");
+    Type(1101, "10");
+    Type(1102, "5");
+    Type(1103, "1");
+    Type(1201, "12");
+    Type(1202, "5");
+    Type(1203, "1");
+    EXPECT_EQ(Text(1110), "$1,006.00");
+    EXPECT_EQ(Text(1210), "$1,194.00");
+    Type(1001, "2");   // both totals at once
+    EXPECT_EQ(Text(1110), "$2,006.00");
+    EXPECT_EQ(Text(1210), "$2,394.00");
+    BPricePrefs::Get().SetCurrencySymbol("EUR");
+    BPricePrefs::Get().SendMessage(BPricePrefs::kChangedMessage, 0, nullptr);
+    EXPECT_NE(Text(1110).find("EUR"), std::string::npos);
+    BPricePrefs::Get().SetDefaults();
+
+    mWindow->ChildSheetOK();
+    const CPortfolioRowRec* row = mWindow->GetDocument().GetRow(mWindow->GetSelectedRowIDs().at(0));
+    ASSERT_NE(row->tradeData, nullptr);
+    EXPECT_EQ(row->tradeData->shares, BPrice::FromDouble(100));
+    EXPECT_EQ(row->tradeData->salesFees, BPrice::FromDouble(1));
+}
+
+TEST_F(PortfolioTradeDataDialogTest, AnUnsoldTradeStartsOnTheSalesDate)
+{
+    CPortfolioTradeDataRec trade;
+    trade.shares = BPrice::FromDouble(5);
+    trade.purchaseDate = BDate(3793305600u);
+    trade.customTexts[3] = BCFString("kept");
+    mWindow->GetDocument().SetTradeData(mWindow->GetSelectedRowIDs().at(0), &trade, nullptr);
+    mWindow->GetDocument().header.labels[1] = BCFString();
+    CPortfolioTradeDataDialog* sheet = Open(true);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->GetWindowRef()->focusWidget(), Control(1200));
+    EXPECT_EQ(mWindow->GetChildSheet()->GetWindowBounds(33).right - mWindow->GetChildSheet()->GetWindowBounds(33).left,
+              595);
+    EXPECT_EQ(Text(1301), "Untitled:");
+    const char* artefacts = std::getenv("VEXIL_TEST_ARTEFACTS");
+    const std::string folder = artefacts != nullptr ? artefacts : ::testing::TempDir();
+    sheet->GetWindowRef()->grab().save(QString::fromStdString(folder + "/portfolio-trade-data-expanded.png"));
+    Type(1450, "note");
+    sheet->ToggleExpandedPart();
+    EXPECT_EQ(mWindow->GetChildSheet()->GetWindowBounds(33).right - mWindow->GetChildSheet()->GetWindowBounds(33).left,
+              344);
+    mWindow->ChildSheetOK();
+    const CPortfolioRowRec* row = mWindow->GetDocument().GetRow(mWindow->GetSelectedRowIDs().at(0));
+    EXPECT_EQ(row->tradeData->customTexts[0].ToUTF8(), "note");
+    EXPECT_EQ(row->tradeData->customTexts[3].ToUTF8(), "kept");
+    EXPECT_TRUE(mWindow->GetDocument().header.labels[1].GetLength() == 0);
+}
+
+// The ticker commands that reach the application: command and security.
+struct TickerCommandRecorder : EventHandler
+{
+    std::vector<std::pair<OSType, CTickerID>> seen;
+    OSStatus HandleEvent(Event& event) override
+    {
+        BCarbonEvent wrapped(&event);
+        if (wrapped.GetClass() != kEventClassCommand)
+            return kEventNotHandledErr;
+        seen.emplace_back(wrapped.GetHICommandParam(kEventParamDirectObject).commandID,
+                          GetTickerCommandParams(wrapped));
+        return 0;
+    }
+};
+
+TEST_F(PortfolioTradeDataDialogTest, QuotesCommandGoesOutWithTheSheetsOwnTicker)
+{
+    KnownTickers({"BBB"});
+    std::vector<CTickerID> more{test::PortfolioTicker("BBB")};
+    mWindow->AddRowsToWindow(more);
+    mWindow->GetBrowser().SelectItem(1, false);
+    CPortfolioTradeDataDialog* sheet = Open(false);
+    ASSERT_NE(sheet, nullptr);
+    // The window's selection moves on; the sheet keeps its own security.
+    mWindow->GetBrowser().SelectItem(2, false);
+    TickerCommandRecorder recorder;
+    GetApplicationEventTarget().InstallHandler(&recorder);
+    HICommand command;
+    command.commandID = FourCharCode("QutT");
+    sheet->ProcessCommand(BCarbonEvent(nullptr), command);
+    QCoreApplication::processEvents();
+    GetApplicationEventTarget().RemoveHandler(&recorder);
+    ASSERT_EQ(recorder.seen.size(), 1u);
+    EXPECT_EQ(recorder.seen[0].first, FourCharCode("QutT"));
+    EXPECT_EQ(recorder.seen[0].second.GetTicker().ToUTF8(), "AAA");
+    EXPECT_EQ(recorder.seen[0].second.GetSecType(), 1);
+    mWindow->ChildSheetCancel();
+}
+
+TEST_F(PortfolioTradeDataDialogTest, KeyQAsksForTheSelectedRowsQuotes)
+{
+    TickerCommandRecorder recorder;
+    GetApplicationEventTarget().InstallHandler(&recorder);
+    mWindow->DoTextInput(BCarbonEvent(nullptr), 'q', 0, 0, false);
+    QCoreApplication::processEvents();
+    GetApplicationEventTarget().RemoveHandler(&recorder);
+    ASSERT_EQ(recorder.seen.size(), 1u);
+    EXPECT_EQ(recorder.seen[0].first, FourCharCode("QutT"));
+    EXPECT_EQ(recorder.seen[0].second.GetTicker().ToUTF8(), "AAA");
+}
+
+} // namespace

@@ -1,0 +1,312 @@
+// The portfolio window's commands: their enabling, the keys, the column
+// commands and their question, copying, pasting text and the chart suite.
+#include "portfolio/ui/CPortfolioWindow.h"
+
+#include "charts/ChartWindowOpeners.h"
+#include "foundation/Scrap.h"
+#include "portfolio/CPortfolioDocRec.h"
+#include "tests/portfolio/ui/PortfolioWindowFixture.h"
+#include "quotes/CDataFoldersRec.h"
+#include "ui/BCarbonEvent.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace vexil;
+
+namespace {
+
+constexpr uint32_t kColA = FourCharCode("COLA");
+
+class PortfolioCommandsTest : public test::PortfolioWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        PortfolioWindowFixture::SetUp();
+        KnownTickers({"AAA", "BBB", "CCC"});
+        mWindow = CPortfolioWindow::NewWithTickers({test::PortfolioTicker("AAA"), test::PortfolioTicker("BBB")});
+        ASSERT_NE(mWindow, nullptr);
+        SetPortfolioSuiteOpener([this](const PortfolioSuiteRequest& request) {
+            mSuites.push_back(request);
+            return true;
+        });
+    }
+    // Selects the list items (display positions from 1).
+    void SelectItems(std::vector<DataBrowserItemID> items)
+    {
+        mWindow->GetBrowser().SelectItem(kDataBrowserNoItem, false);
+        if (!items.empty())
+            mWindow->GetBrowser().SetSelectedItems(int32_t(items.size()), items.data(), false);
+    }
+    std::vector<std::string> Selected()
+    {
+        std::vector<std::string> tickers;
+        for (int32_t id : mWindow->GetSelectedRowIDs())
+            tickers.push_back(mWindow->GetDocument().GetRow(id)->ticker.GetTicker().ToUTF8());
+        return tickers;
+    }
+    // The item's enabled state after the window's status update; nullopt when the
+    // window leaves the command to the next handler.
+    std::optional<bool> Status(OSType commandId, vexil::MenuModel& menu)
+    {
+        menu.Clear();
+        const int32_t index = menu.AppendItem(BCFString("item"), commandId);
+        menu.SetItemEnabled(index, false);
+        HICommand command;
+        command.commandID = commandId;
+        command.menu = &menu;
+        command.menuItemIndex = index;
+        if (mWindow->UpdateCommandStatus(BCarbonEvent(nullptr), command) != 0)
+            return std::nullopt;
+        return menu.GetItem(index)->enabled;
+    }
+    std::optional<bool> Status(OSType commandId)
+    {
+        vexil::MenuModel menu;
+        return Status(commandId, menu);
+    }
+    void Command(OSType commandId)
+    {
+        HICommand command;
+        command.commandID = commandId;
+        mWindow->ProcessCommand(BCarbonEvent(nullptr), command);
+    }
+    void Key(UniChar character) { mWindow->DoTextInput(BCarbonEvent(nullptr), character, 0, 0, false); }
+    bool HasColumn(int32_t slot)
+    {
+        DataBrowserTableViewColumnIndex position = 0;
+        return mWindow->GetBrowser().GetColumnPosition(kColA + uint32_t(slot), position) == noErr;
+    }
+
+    CPortfolioWindow* mWindow = nullptr;
+    std::vector<PortfolioSuiteRequest> mSuites;
+};
+
+TEST_F(PortfolioCommandsTest, EnablingFollowsTheSelection)
+{
+    struct Case
+    {
+        OSType command;
+        bool none, one, two;
+    } cases[] = {
+        {FourCharCode("AddC"), true, true, true},  {FourCharCode("ShSp"), true, true, true},  {FourCharCode("svas"), true, true, true},
+        {FourCharCode("copy"), false, true, true}, {FourCharCode("cut "), false, true, true}, {FourCharCode("CpyT"), false, true, true},
+        {FourCharCode("RmRs"), false, true, true}, {FourCharCode("clea"), false, true, true}, {FourCharCode("TrdD"), false, true, false},
+        {FourCharCode("ShCh"), false, true, false}, {FourCharCode("NewI"), true, true, true},
+    };
+    for (const Case& c : cases) {
+        const OSType id = c.command;
+        SelectItems({});
+        EXPECT_EQ(Status(id), c.none) << id;
+        SelectItems({1});
+        EXPECT_EQ(Status(id), c.one) << id;
+        SelectItems({1, 2});
+        EXPECT_EQ(Status(id), c.two) << id;
+    }
+    // The quotes item names the one selected ticker, and is the next handler's otherwise.
+    vexil::MenuModel menu;
+    SelectItems({2});
+    EXPECT_EQ(Status(FourCharCode("QutT"), menu), true);
+    EXPECT_EQ(menu.GetItem(0)->text.ToUTF8(), "Show BBB Quotes File");
+}
+
+TEST_F(PortfolioCommandsTest, ColumnSubmenusNeedTwoColumnsAndLeaveTickerOut)
+{
+    vexil::MenuModel menu;
+    ASSERT_EQ(Status(FourCharCode("EdtC"), menu), true);
+    const std::shared_ptr<vexil::MenuModel> submenu = menu.GetItem(0)->submenu;
+    ASSERT_NE(submenu, nullptr);
+    ASSERT_EQ(submenu->GetCount(), mWindow->GetBrowser().GetColumnCount() - 1);
+    EXPECT_EQ(submenu->GetItem(0)->command, FourCharCode("ZWXX") + 1);
+    EXPECT_EQ(submenu->GetItem(0)->text.ToUTF8(), "Type");
+
+    // Only Ticker left: no submenu, and the window leaves the item alone.
+    for (int32_t slot = mWindow->GetDocument().GetColumnCount() - 1; slot >= 1; --slot)
+        if (HasColumn(slot)) {
+            PrefRef state;
+            mWindow->RemoveColumnFromWindow(slot, state);
+        }
+    ASSERT_EQ(mWindow->GetBrowser().GetColumnCount(), 1);
+    EXPECT_EQ(Status(FourCharCode("RemC"), menu), std::nullopt);
+    EXPECT_EQ(menu.GetItem(0)->submenu, nullptr);
+}
+
+TEST_F(PortfolioCommandsTest, ContextualMenuEnablesItsItemsByTheSelection)
+{
+    const auto enabled = [this](OSType command) {
+        MenuRef menu = nullptr;
+        mWindow->DoBrowserContextualMenu(mWindow->GetBrowser().GetControlRef(), &menu, nullptr, nullptr, nullptr);
+        std::unique_ptr<vexil::MenuModel> owned(menu);
+        EXPECT_NE(owned, nullptr);
+        const int32_t index = owned ? owned->FindCommand(command) : -1;
+        EXPECT_GE(index, 0);
+        return index >= 0 && owned->GetItem(index)->enabled;
+    };
+    SelectItems({});
+    EXPECT_TRUE(enabled(FourCharCode("NewI")));
+    EXPECT_FALSE(enabled(FourCharCode("RmRs")));
+    EXPECT_FALSE(enabled(FourCharCode("TrdD")));
+    SelectItems({1});
+    EXPECT_TRUE(enabled(FourCharCode("RmRs")));
+    EXPECT_TRUE(enabled(FourCharCode("TrdD")));
+}
+
+TEST_F(PortfolioCommandsTest, PasteIsEnabledForPlainTextFromAnotherProgram)
+{
+    PutScrapText(BCFString("CCC\r"));
+    EXPECT_EQ(Status(FourCharCode("past")), true);
+}
+
+TEST_F(PortfolioCommandsTest, DeleteKeysAskReturnAndBackslashWrap)
+{
+    for (UniChar key : {UniChar(8), UniChar(127)}) {
+        SelectItems({1});
+        Key(key);
+        EXPECT_EQ(mWindow->GetAlertSheetTag(), int32_t(FourCharCode("DelR")));
+        mWindow->AlertSheetCancel();
+    }
+    SelectItems({1});
+    Key(8);
+    mWindow->AlertSheetOK();
+    EXPECT_EQ(mWindow->GetSheet().CountRealRows(), 1);
+    mWindow->Undo(false);
+    ASSERT_EQ(mWindow->GetSheet().CountRealRows(), 2);
+
+    SelectItems({2});
+    Key(13);   // past the last real row: the first
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"AAA"}));
+    Key(13);
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"BBB"}));
+    Key('\\');
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"AAA"}));
+    Key('\\');   // before the first: the last real row
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"BBB"}));
+    SelectItems({});
+    Key(13);
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"AAA"}));
+    SelectItems({});
+    Key('\\');
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"BBB"}));
+}
+
+TEST_F(PortfolioCommandsTest, KeyCOpensTheSuiteAtTheFirstSelectedRow)
+{
+    SelectItems({2});
+    Key('c');
+    ASSERT_EQ(mSuites.size(), 1u);
+    EXPECT_EQ(mSuites[0].ticker.GetTicker().ToUTF8(), "BBB");
+    EXPECT_EQ(mSuites[0].row, 1);
+    EXPECT_EQ(mSuites[0].portfolioWindow, mWindow);
+    EXPECT_TRUE(mSuites[0].portfolioFile.empty());
+    SelectItems({});
+    Key('C');
+    ASSERT_EQ(mSuites.size(), 2u);
+    EXPECT_EQ(mSuites[1].ticker.GetTicker().ToUTF8(), "AAA");
+    EXPECT_EQ(mSuites[1].row, -1);
+}
+
+TEST_F(PortfolioCommandsTest, EditColumnFollowsTheSortColumnNeverTicker)
+{
+    mWindow->GetBrowser().SetSortProperty(kColA);
+    Command(FourCharCode("EdtC"));
+    EXPECT_EQ(mWindow->GetChildSheet(), nullptr);
+    EXPECT_EQ(mWindow->GetPendingColumnSlot(), -1);
+    mWindow->GetBrowser().SetSortProperty(kColA + 2);
+    Command(FourCharCode("EdtC"));
+    EXPECT_EQ(mWindow->GetPendingColumnSlot(), 2);
+}
+
+TEST_F(PortfolioCommandsTest, ConfirmedRemovalRemovesTheColumnNamedInTheQuestion)
+{
+    mWindow->GetBrowser().SetSortProperty(kColA + 2);
+    Command(FourCharCode("RemC"));
+    ASSERT_EQ(mWindow->GetAlertSheetTag(), int32_t(FourCharCode("DelC")));
+    // The sort column changes while the question is up.
+    mWindow->GetBrowser().SetSortProperty(kColA + 3);
+    mWindow->AlertSheetOK();
+    EXPECT_FALSE(HasColumn(2));
+    EXPECT_TRUE(HasColumn(3));
+    // Ticker is never offered.
+    Command(FourCharCode("ZXXX"));
+    EXPECT_EQ(mWindow->GetAlertSheet(), nullptr);
+}
+
+TEST_F(PortfolioCommandsTest, CopyWithOnlyTheTotalsRowSelectedPutsNothing)
+{
+    ASSERT_GT(mWindow->GetSheet().GetRowCount(), 2);
+    PutScrapText(BCFString("before"));
+    SelectItems({3});
+    Command(FourCharCode("copy"));
+    Command(FourCharCode("CpyH"));
+    EXPECT_EQ(GetScrapText().ToUTF8(), "before");
+    SelectItems({1});
+    Command(FourCharCode("CpyT"));
+    EXPECT_EQ(GetScrapText().ToUTF8(), "AAA\tStock\r");
+}
+
+TEST_F(PortfolioCommandsTest, PastedTextAddsExactlyTheKnownRows)
+{
+    // CR, LF and CRLF lines; an unknown ticker; a one-letter type column; a
+    // ticker too long for any security.
+    PutScrapText(BCFString("ccc\tS\rNOPE\nbbb\r\nABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n\r\n"));
+    Command(FourCharCode("past"));
+    std::multiset<std::string> tickers;
+    for (const CTickerID& ticker : mWindow->GetDocument().GetTickers())
+        tickers.insert(ticker.GetTicker().ToUTF8());
+    EXPECT_EQ(tickers, (std::multiset<std::string>{"AAA", "BBB", "BBB", "CCC"}));
+}
+
+TEST_F(PortfolioCommandsTest, TickersChosenInTheSelectionSheetBecomeOneUndoableAddition)
+{
+    Command(FourCharCode("NewI"));
+    BWindowController* sheet = mWindow->GetChildSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->GetKind(), FourCharCode("BatS"));
+    HICommand all;
+    all.commandID = FourCharCode("sall");
+    sheet->ProcessCommand(BCarbonEvent(nullptr), all);
+    const int32_t rows = mWindow->GetSheet().CountRealRows();
+    // The sheet's own OK: it keeps the list's choice, then answers the window.
+    HICommand ok;
+    ok.commandID = kHICommandOK;
+    sheet->ProcessCommand(BCarbonEvent(nullptr), ok);
+    test::FlushDeferredDeletes();
+    EXPECT_EQ(mWindow->GetSheet().CountRealRows(), rows + 3);   // AAA, BBB and CCC
+    mWindow->Undo(false);
+    EXPECT_EQ(mWindow->GetSheet().CountRealRows(), rows);
+}
+
+TEST_F(PortfolioCommandsTest, SaveViewSheetWritesAViewTheViewsMenuBringsBack)
+{
+    Command(FourCharCode("SvVw"));
+    ASSERT_NE(mWindow->GetChildSheet(), nullptr);
+    ASSERT_EQ(mWindow->GetChildSheet()->GetKind(), FourCharCode("SvAs"));
+    auto* name = mWindow->GetChildSheet()->GetWindowRef()->findChild<QLineEdit*>("nameField");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text().toStdString(), "Untitled");
+    name->setText("Mine");
+    mWindow->ChildSheetOK();
+    ASSERT_TRUE(std::filesystem::exists(GetDataFolders().views / "Mine"));
+
+    const int32_t columns = mWindow->GetBrowser().GetColumnCount();
+    PrefRef state;
+    mWindow->RemoveColumnFromWindow(4, state);
+    ASSERT_EQ(mWindow->GetBrowser().GetColumnCount(), columns - 1);
+    const std::shared_ptr<vexil::MenuModel> menu = mWindow->MakeViewsMenu();
+    HICommand choice;
+    choice.commandID = FourCharCode("FBFi");
+    choice.menu = menu.get();
+    for (int32_t i = 0; i < menu->GetCount(); ++i)
+        if (menu->GetItem(i)->command == choice.commandID && menu->GetItem(i)->text.ToUTF8() == "Mine")
+            choice.menuItemIndex = i;
+    ASSERT_GE(choice.menuItemIndex, 0);
+    EXPECT_GE(menu->FindCommand(FourCharCode("SvVw")), 0);
+    mWindow->ProcessCommand(BCarbonEvent(nullptr), choice);
+    EXPECT_EQ(mWindow->GetBrowser().GetColumnCount(), columns);
+}
+
+} // namespace
