@@ -7,6 +7,8 @@
 #include "textimport/CUTISpecsDB.h"
 #include "textimport/HQDQImportJob.h"
 #include "textimport/UTISourceHeader.h"
+#include "textimport/ui/CUTILogWindow.h"
+#include "textimport/ui/CUTIQueueWindow.h"
 
 #include <string>
 
@@ -36,6 +38,8 @@ void EnqueueStarterData(const std::filesystem::path& file)
 
 void RegisterTextImportHooks()
 {
+    SetApplicationHook(std::string(hook::kShowToolWindowPrefix) + "UTIQ", [] { CUTIQueueWindow::ShowUTIQueueWindow(); });
+    SetApplicationHook(std::string(hook::kShowToolWindowPrefix) + "UTIL", [] { CUTILogWindow::ShowUTILogWindow(); });
     SetApplicationHook(hook::kStartImportQueue, [] { CUTIQueue::GetQueue(); });
     SetApplicationHook(hook::kReadImportQueuePrefs, [] { ReadUTIQueuePrefs(); });
     SetApplicationHook(hook::kImportQueuePrefsChanged, [] { ReadUTIQueuePrefs(); });
