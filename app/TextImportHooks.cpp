@@ -7,6 +7,8 @@
 #include "textimport/CUTISpecsDB.h"
 #include "textimport/HQDQImportJob.h"
 #include "textimport/UTISourceHeader.h"
+#include "textimport/ui/CHQDQDocumentWindow.h"
+#include "textimport/ui/CUTIDocumentWindow.h"
 #include "textimport/ui/CUTILogWindow.h"
 #include "textimport/ui/CUTIQueueWindow.h"
 
@@ -14,12 +16,6 @@
 
 namespace vexil {
 namespace {
-
-// The import queue window stands in for the document windows until they exist.
-void ShowImportQueue()
-{
-    RunApplicationHook(std::string(hook::kShowToolWindowPrefix) + "UTIQ");
-}
 
 // The starter document reads its own tag lines over a fresh record, never over the
 // user's saved default, so a changed default cannot misread it.
@@ -30,8 +26,10 @@ void EnqueueStarterData(const std::filesystem::path& file)
     CUTISettingsRec settings;
     ReadSourceHeader(file, settingsName, settings);
     const bool idle = queue.GetState() == kUTIStateIdle && queue.CountPendingJobs() == 0;
-    queue.EnqueueJob(file, BCFString("Starter Data"), settingsName, settings, idle ? kUTIJobRunWhilePaused : 0);
-    ShowImportQueue();
+    const int32_t id =
+        queue.EnqueueJob(file, BCFString("Starter Data"), settingsName, settings, idle ? kUTIJobRunWhilePaused : 0);
+    // The user watches the starter import through its progress to its results.
+    new CUTIDocumentWindow(id);
 }
 
 } // namespace
@@ -49,16 +47,12 @@ void RegisterTextImportHooks()
     SetApplicationHook(hook::kDeleteImportSettingsDB, [] { CUTISpecsDB::DeleteDB(); });
     SetDocumentHook(hook::kEnqueueTextImport,
                     [](const std::filesystem::path& file) { CUTIQueue::GetQueue().EnqueueDocuments(file); });
-    SetDocumentHook(hook::kOpenTextImportWindow, [](const std::filesystem::path& file) {
-        CUTIQueue::GetQueue().EnqueueDocuments(file);
-        ShowImportQueue();
-    });
+    SetDocumentHook(hook::kOpenTextImportWindow,
+                    [](const std::filesystem::path& file) { new CUTIDocumentWindow(file); });
     SetDocumentHook(hook::kOpenStarterData, EnqueueStarterData);
     SetDocumentHook(hook::kEnqueueHQDQImport, [](const std::filesystem::path& file) { BuildImportJob(file, 0); });
-    SetDocumentHook(hook::kOpenHQDQWindow, [](const std::filesystem::path& file) {
-        BuildImportJob(file, 0);
-        ShowImportQueue();
-    });
+    SetDocumentHook(hook::kOpenHQDQWindow,
+                    [](const std::filesystem::path& file) { new CHQDQDocumentWindow(file, false); });
 }
 
 } // namespace vexil

@@ -135,6 +135,19 @@ BCFString MakeUTIQueuedStatus(const char* table, const char* key, int32_t index,
     return text;
 }
 
+BCFString MakeUTILinesText(BCFStringMut& cachedTemplate, const char* table, const char* key, int32_t lines,
+                           int32_t total)
+{
+    if (!cachedTemplate.IsNotEmpty())
+    {
+        cachedTemplate = BCFStringMut(LocalizedString(table, key));
+        cachedTemplate.Replace(BCFString("yy"), BCFString::FromInteger(total));
+    }
+    BCFStringMut text(cachedTemplate);
+    text.Replace(BCFString("xx"), BCFString::FromInteger(lines));
+    return text;
+}
+
 int32_t UTIReportContentHeight(const BCFString& report, int32_t lineHeight)
 {
     const std::u16string_view text = report.View();

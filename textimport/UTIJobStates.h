@@ -5,6 +5,7 @@
 // windows take. Portable; the windows poll these on the main thread.
 
 #include "foundation/BCFString.h"
+#include "foundation/BCFStringMut.h"
 
 #include <cstdint>
 
@@ -70,6 +71,11 @@ BCFString UTIPendingStatusText(bool firstPending, int32_t queueState);
 // "Status:  Queued (xx of yy pending ...)" of a document window's table with
 // xx = index + 1 and yy = count.
 BCFString MakeUTIQueuedStatus(const char* table, const char* key, int32_t index, int32_t count);
+
+// "... xx of yy." of a table with yy = total, kept in cachedTemplate the first time
+// (the total is known once the job started), and xx = lines.
+BCFString MakeUTILinesText(BCFStringMut& cachedTemplate, const char* table, const char* key, int32_t lines,
+                           int32_t total);
 
 // A report's content height: lines (returns + 1) x lineHeight + 85, within 250..5000.
 int32_t UTIReportContentHeight(const BCFString& report, int32_t lineHeight);

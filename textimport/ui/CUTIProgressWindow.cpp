@@ -175,14 +175,8 @@ void CUTIProgressWindow::UpdateProgressTexts()
         mProgressText.SetText(Text("Reviewing user settings."));
     else
     {
-        if (!mProgressTemplate.IsNotEmpty())
-        {
-            mProgressTemplate = BCFStringMut(Text("Parsing text: Line xx of yy."));
-            mProgressTemplate.Replace(BCFString("yy"), Number(queue.GetLinesTotal()));
-        }
-        BCFStringMut text(mProgressTemplate);
-        text.Replace(BCFString("xx"), Number(mLinesDone));
-        mProgressText.SetText(text);
+        mProgressText.SetText(MakeUTILinesText(mProgressTemplate, kUTIProgressTable, "Parsing text: Line xx of yy.",
+                                               mLinesDone, queue.GetLinesTotal()));
         if (const int32_t errors = queue.GetErrorsSoFar(); errors > 0)
         {
             BCFStringMut count(Number(errors));

@@ -381,9 +381,14 @@ OSStatus CUTIQueueWindow::DoControlHitAndEdited(BCarbonEvent, ControlRef control
 {
     switch (BControl(control).GetID())
     {
-    case kPauseBox:
-        CUTIQueue::GetQueue().SetPaused(mPause.IsChecked());
+    case kPauseBox: {
+        CUTIQueue& queue = CUTIQueue::GetQueue();
+        queue.SetPaused(mPause.IsChecked());
+        // Resuming lets the job that already waits go on too.
+        if (!mPause.IsChecked() && queue.GetState() == kUTIStatePaused)
+            queue.ReleaseJob(queue.GetFirstPendingJobID());
         return 0;
+    }
     case kHideCompletedBox:
         RebuildList();
         return 0;

@@ -7,8 +7,10 @@
 #include <memory>
 
 #include "ui_AdjustFields.h"
+#include "ui_HQDQDocument.h"
 #include "ui_SkipLines.h"
 #include "ui_UTICreateTicker.h"
+#include "ui_UTIDocument.h"
 #include "ui_UTILog.h"
 #include "ui_UTIProgress.h"
 #include "ui_UTIQueue.h"
@@ -45,6 +47,12 @@ void RegisterTextImportForms()
 {
     RegisterSingleWindowFile("UTI Results", &MakeFormWindow<Ui::UTIResults>);
     RegisterSingleWindowFile("UTI Log", &MakeFormWindow<Ui::UTILog>);
+    RegisterSingleWindowFile("UTI Document", &MakeFormWindow<Ui::UTIDocument>);
+    RegisterNibFile(BCFString("HQDQ Doc"), [] {
+        NibFile file;
+        file.windows.emplace_back(BCFString("DQ Doc"), &MakeFormWindow<Ui::HQDQDocument>);
+        return file;
+    });
     RegisterNibFile(BCFString("UTI Queue"), [] {
         NibFile file;
         file.windows.emplace_back(BCFString("UTI Queue"), &MakeFormWindow<Ui::UTIQueue>);

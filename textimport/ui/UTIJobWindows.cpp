@@ -1,6 +1,9 @@
 #include "textimport/ui/UTIJobWindows.h"
 
 #include "textimport/CUTIQueue.h"
+#include "textimport/UTIJobStates.h"
+#include "textimport/ui/CHQDQDocumentWindow.h"
+#include "textimport/ui/CUTIDocumentWindow.h"
 #include "textimport/ui/CUTIProgressWindow.h"
 #include "textimport/ui/CUTIResultsWindow.h"
 #include "ui/BWindow.h"
@@ -28,11 +31,23 @@ BWindowController* ShowUTIJobWindow(int32_t jobID, int32_t queueState)
             return BringToFront(open);
         return new CUTIResultsWindow(jobID);
     }
-    if (queue.FindPendingJob(jobID) < 0)
+    const int32_t index = queue.FindPendingJob(jobID);
+    if (index < 0)
         return nullptr;
+    if (queue.JobHasKind(jobID, kUTIJobDQDocument | kUTIJobHQDocument))
+    {
+        if (CHQDQDocumentWindow* open = CHQDQDocumentWindow::FindForJob(jobID))
+            return BringToFront(open);
+        return new CHQDQDocumentWindow(jobID);
+    }
+    if (index > 0 || queueState == kUTIStatePaused)
+    {
+        if (CUTIDocumentWindow* open = CUTIDocumentWindow::FindForJob(jobID))
+            return BringToFront(open);
+        return new CUTIDocumentWindow(jobID);
+    }
     if (CUTIProgressWindow* open = CUTIProgressWindow::FindForJob(jobID))
         return BringToFront(open);
-    (void)queueState;
     return new CUTIProgressWindow(jobID);
 }
 
