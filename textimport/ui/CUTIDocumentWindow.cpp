@@ -27,6 +27,7 @@
 #include "ui/BToolbarItemView.h"
 #include "ui/QtStrings.h"
 
+#include <QFontDatabase>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QWidget>
@@ -210,7 +211,12 @@ void CUTIDocumentWindow::SetWidgets()
     mPreview.SetUpEmpty(0, 11, 0, kTextUnlimitedLength);
     mPreview.SetNoWordWrap();
     if (auto* edit = qobject_cast<QPlainTextEdit*>(mPreview.GetControlRef()))
+    {
+        QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        font.setPointSize(11);
+        edit->setFont(font);
         edit->setReadOnly(true);
+    }
     RebuildSettingsMenu();
     for (size_t i = 0; i < mButtons.size(); ++i)
     {
@@ -341,6 +347,8 @@ void CUTIDocumentWindow::RefillControls()
         mSettings.autoDetect = false;
     }
     const CUTISettingsRec& s = mSettings;
+    for (CUTIFieldsButton& button : mButtons)
+        button.SetActive(true);
     mButtons[0].SetMenuValue(uint16_t(s.delimiter + 1));
     mButtons[0].SetTitle(s.GetDelimiterText());
     for (int32_t i = 0; i < kUTIColumnCount; ++i)

@@ -11,6 +11,7 @@
 #include "textimport/ui/CUTICreateTickerDialog.h"
 #include "textimport/ui/CUTIResultsWindow.h"
 #include "textimport/ui/TextImportForms.h"
+#include "textimport/ui/UTIJobWindows.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BIconRegistry.h"
 #include "ui/BMenu.h"
@@ -90,7 +91,7 @@ CUTIProgressWindow::CUTIProgressWindow(BWindowController& from, int32_t jobID, c
         bounds.left = int16_t(old.left + ((old.right - old.left) - width) / 2);
         bounds.right = int16_t(bounds.left + width);
         SetWindowBounds(bounds, 33);
-        SetWindowBounds(ConstrainToFreeScreenRect(GetWindowBounds(32), false), 32);
+        vexil::KeepUTIWindowOnScreen(*this);
     }
     else
     {

@@ -4,6 +4,7 @@
 #include "textimport/CUTIQueue.h"
 #include "textimport/UTIJobStates.h"
 #include "textimport/ui/TextImportForms.h"
+#include "textimport/ui/UTIJobWindows.h"
 #include "textimport/ui/UTIReportView.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/WindowHandOver.h"
@@ -34,7 +35,7 @@ CUTIResultsWindow::CUTIResultsWindow(int32_t jobID) : mJobID(jobID)
     Rect bounds = GetWindowBounds(33);
     bounds.bottom = int16_t(bounds.top + ReportContentHeight());
     SetWindowBounds(bounds, 33);
-    SetWindowBounds(ConstrainToFreeScreenRect(GetWindowBounds(32), false), 32);
+    vexil::KeepUTIWindowOnScreen(*this);
     GetWindowRef()->show();
     mTimer.Set(this, &CUTIResultsWindow::PollRemoved);
     mTimer.Install(kPollInterval, kPollInterval);
@@ -62,7 +63,7 @@ CUTIResultsWindow::CUTIResultsWindow(BWindowController& from, int32_t jobID, con
     bounds.right = int16_t(bounds.left + vexil::kUTIResultsWidth);
     bounds.bottom = int16_t(bounds.top + ReportContentHeight());
     SetWindowBounds(bounds, 33);
-    SetWindowBounds(ConstrainToFreeScreenRect(GetWindowBounds(32), false), 32);
+    vexil::KeepUTIWindowOnScreen(*this);
     PlaceControls();
     mTimer.Set(this, &CUTIResultsWindow::PollRemoved);
     mTimer.Install(kPollInterval, kPollInterval);

@@ -51,4 +51,24 @@ BWindowController* ShowUTIJobWindow(int32_t jobID, int32_t queueState)
     return new CUTIProgressWindow(jobID);
 }
 
+void KeepUTIWindowOnScreen(BWindowController& controller)
+{
+    const Rect screen = controller.GetFreeScreenRect(false);
+    Rect r = controller.GetWindowBounds(32);
+    const auto shift = [](int16_t low, int16_t high, int16_t areaLow, int16_t areaHigh) {
+        int32_t d = 0;
+        if (high > areaHigh)
+            d = areaHigh - high;
+        if (low + d < areaLow)
+            d = areaLow - low;
+        return int16_t(d);
+    };
+    const int16_t dh = shift(r.left, r.right, screen.left, screen.right);
+    const int16_t dv = shift(r.top, r.bottom, screen.top, screen.bottom);
+    if (dh == 0 && dv == 0)
+        return;
+    r = Rect{int16_t(r.top + dv), int16_t(r.left + dh), int16_t(r.bottom + dv), int16_t(r.right + dh)};
+    controller.SetWindowBounds(r, 32);
+}
+
 } // namespace vexil

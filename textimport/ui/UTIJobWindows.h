@@ -14,4 +14,8 @@ namespace vexil {
 // the front. queueState: the queue's state as the caller last saw it.
 BWindowController* ShowUTIJobWindow(int32_t jobID, int32_t queueState);
 
+// Moves controller's window, size kept, so it stands inside the screen's free area
+// (its top-left corner wins when it is larger).
+void KeepUTIWindowOnScreen(BWindowController& controller);
+
 } // namespace vexil

@@ -1,5 +1,6 @@
 #include "textimport/ui/CUTIDocumentWindow.h"
 
+#include "tests/foundation/BuiltResources.h"
 #include "tests/textimport/ui/ImportWindowFixture.h"
 #include "textimport/CUTISpecsDB.h"
 #include "textimport/UTIJobStates.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLineEdit>
 
 namespace vexil::test {
@@ -197,6 +199,25 @@ TEST_F(DocumentWindowTest, OneWindowGoesFromDocumentToProgressToResults)
     ASSERT_TRUE(PollUntil([&] { return CUTIResultsWindow::FindForJob(id) != nullptr; }));
     EXPECT_EQ(CUTIResultsWindow::FindForJob(id)->GetWindowRef(), platform);
     EXPECT_NE(CUTIResultsWindow::FindForJob(id)->GetReportText().ToUTF8().find("No errors."), std::string::npos);
+}
+
+TEST_F(DocumentWindowTest, ScreenshotsOfTheDocumentAndResultsWindows)
+{
+    const ScopedBuiltResources resources;
+    ASSERT_TRUE(resources.Found()) << "the build's app/resources folder holds no icons";
+    CUTIDocumentWindow* window = Open("doc.txt", "AAA,03/04/2024,1,2,0.5,1.5,100\nAAA,03/05/2024,1,2,0.5,1.5,100\n");
+    const WindowRef platform = window->GetWindowRef();
+    // Kept beside the test binary for a look after the run.
+    const auto save = [platform](const char* name) {
+        const QImage image = platform->grab().toImage();
+        EXPECT_TRUE(image.save(QString::fromStdString((std::filesystem::current_path() / name).string()), "PNG"));
+        return image;
+    };
+    EXPECT_EQ(save("import-document-window.png").width(), 673);
+    Command(window, "StIm");
+    const int32_t id = window->GetJobID();
+    ASSERT_TRUE(PollUntil([&] { return CUTIResultsWindow::FindForJob(id) != nullptr; }));
+    EXPECT_EQ(save("import-results-window.png").width(), kUTIResultsWidth);
 }
 
 } // namespace
