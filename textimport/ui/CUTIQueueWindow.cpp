@@ -23,6 +23,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <unordered_map>
 
 namespace {
 
@@ -55,7 +56,7 @@ constexpr int32_t kStartImportItem = 1;
 // A drop is refused when this many files hold nothing to import.
 constexpr int32_t kRefuseAfter = 11;
 // The main thread's share of one poll for enqueueing detected drops.
-constexpr auto kEnqueueBudget = std::chrono::milliseconds(20);
+constexpr auto kEnqueueBudget = std::chrono::milliseconds(10);
 constexpr OSErr kDragRefused = -1857;
 // The Command key in a key event's modifiers.
 constexpr uint32_t kCommandKeyModifier = 1u << 8;
@@ -229,21 +230,19 @@ void CUTIQueueWindow::UpdateStatus()
 
 void CUTIQueueWindow::RebuildList()
 {
-    TBrowserState<CUTIJobBrowserItem> state = mList.GetSelectionState();
-    mList.RemoveAndDeleteItems(0, nullptr);
     CUTIQueue& queue = CUTIQueue::GetQueue();
     const BCFString custom = GetCommonString(kCustomLabel);
-    std::vector<std::unique_ptr<CUTIJobBrowserItem>> rows;
+    std::vector<CUTIJobBrowserItem> rows;
     auto add = [&](const CUTIJob& job, bool completed) {
-        auto row = std::make_unique<CUTIJobBrowserItem>();
-        row->id = job.id;
-        row->fileName = job.fileName;
-        row->enqueuedAt = job.enqueuedAt;
-        row->settingsName = job.settingsName.IsNotEmpty() ? job.settingsName : custom;
-        row->completed = completed ? 1 : 0;
-        row->result = job.result;
-        row->errorCount = job.errorCount;
-        row->kind = job.kind;
+        CUTIJobBrowserItem row;
+        row.id = job.id;
+        row.fileName = job.fileName;
+        row.enqueuedAt = job.enqueuedAt;
+        row.settingsName = job.settingsName.IsNotEmpty() ? job.settingsName : custom;
+        row.completed = completed ? 1 : 0;
+        row.result = job.result;
+        row.errorCount = job.errorCount;
+        row.kind = job.kind;
         rows.push_back(std::move(row));
     };
     std::vector<CUTIJob> pending;
@@ -257,8 +256,42 @@ void CUTIQueueWindow::RebuildList()
         for (const CUTICompletedJob& job : completed)
             add(job, true);
     }
-    mList.AddRecords(std::move(rows));
-    mList.SetSelectionState(state);
+
+    // Only what changed touches the list, so a queue of thousands of jobs that grows
+    // a little at each poll costs little at each poll; kept rows keep their selection.
+    std::unordered_map<int32_t, DataBrowserItemID> shown;
+    for (const DataBrowserItemID item : mList.GetItems())
+        if (const CUTIJobBrowserItem* row = mList.GetRecord(item))
+            shown.emplace(row->id, item);
+    std::vector<std::unique_ptr<CUTIJobBrowserItem>> added;
+    std::vector<DataBrowserItemID> changed;
+    for (CUTIJobBrowserItem& row : rows)
+    {
+        const auto found = shown.find(row.id);
+        if (found == shown.end())
+        {
+            added.push_back(std::make_unique<CUTIJobBrowserItem>(std::move(row)));
+            continue;
+        }
+        CUTIJobBrowserItem* kept = mList.GetRecord(found->second);
+        if (kept->completed != row.completed || kept->result != row.result || kept->errorCount != row.errorCount ||
+            kept->settingsName != row.settingsName)
+        {
+            *kept = std::move(row);
+            changed.push_back(found->second);
+        }
+        shown.erase(found);
+    }
+    std::vector<DataBrowserItemID> gone;
+    for (const auto& [id, item] : shown)
+        gone.push_back(item);
+    if (!gone.empty())
+        mList.RemoveAndDeleteItems(int32_t(gone.size()), gone.data());
+    if (!changed.empty())
+        mList.UpdateItems(int32_t(changed.size()), changed.data());
+    // The list places added rows in its sort order.
+    if (!added.empty())
+        mList.AddRecords(std::move(added));
 }
 
 BCFString CUTIQueueWindow::StatusCellText(const CUTIJobBrowserItem& row)

@@ -142,6 +142,19 @@ TEST_F(DocumentWindowTest, ControlsMakeTheSettingsCustomAndUndoBringsTheNameBack
     EXPECT_FALSE(window->GetSettings().filterWeekends);
 }
 
+TEST_F(DocumentWindowTest, ShowWindowItemsNeverBecomeAChoice)
+{
+    CUTIDocumentWindow* window = Open();
+    BPopupMenu popup;
+    popup.AttachByID(3500, window->GetWindowRef());
+    const uint16_t before = popup.GetSelectedItem();
+    // The last item opens the saved settings' window.
+    ChooseSettings(window, uint16_t(popup.GetMenuRefData()->GetCount()));
+    EXPECT_EQ(window->GetSettingsName().ToUTF8(), "Daily");
+    EXPECT_EQ(popup.GetSelectedItem(), before);
+    EXPECT_FALSE(window->CanUndoNow());
+}
+
 TEST_F(DocumentWindowTest, ChoosingSavedSettingsThatDetectRunsTheDetection)
 {
     CUTISpecsDBRec entry;

@@ -3,6 +3,8 @@
 #include "foundation/BUPrefs.h"
 #include "tests/textimport/HQDQFixtures.h"
 #include "tests/textimport/ui/ImportWindowFixture.h"
+#include "textimport/ui/CHQDQDocumentWindow.h"
+#include "textimport/ui/CUTIDocumentWindow.h"
 #include "textimport/ui/CUTIProgressWindow.h"
 #include "textimport/ui/CUTIResultsWindow.h"
 #include "ui/BCarbonEvent.h"
@@ -160,6 +162,24 @@ TEST_F(QueueWindowTest, ShowJobDetailsOpensOneWindowPerJob)
     Command(window, "View");
     EXPECT_EQ(BWindowController::GetWindowControllersOfKind(kUTIProgressWindowKind).size(), 1u);
     EXPECT_NE(CUTIProgressWindow::FindForJob(running), nullptr);
+}
+
+TEST_F(QueueWindowTest, WaitingJobsOpenTheirDocumentWindows)
+{
+    Queue().SetPaused(true);
+    CUTIQueueWindow* window = OpenQueue();
+    const int32_t first = Enqueue("AAA,03/04/2024,1,2,0.5,1.5,100\n", Settings());
+    const auto doc = Environment().Root() / "daily.dq";
+    WriteBytes(doc, DQDocument("Daily", {{"AAA", 1, 2}}, {}));
+    EXPECT_GT(window->ReceiveFiles({doc}), 0);
+    ASSERT_TRUE(WaitForState(kUTIStatePaused));
+    Tick();
+    window->ShowJobDetails(first);
+    window->ShowJobDetails(first);
+    EXPECT_EQ(BWindowController::GetWindowControllersOfKind(kUTIDocumentWindowKind).size(), 1u);
+    EXPECT_NE(CUTIDocumentWindow::FindForJob(first), nullptr);
+    window->ShowJobDetails(first + 1);
+    EXPECT_NE(CHQDQDocumentWindow::FindForJob(first + 1), nullptr);
 }
 
 } // namespace
