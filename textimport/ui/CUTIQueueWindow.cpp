@@ -58,7 +58,6 @@ constexpr int32_t kRefuseAfter = 11;
 // The main thread's share of one poll for enqueueing detected drops.
 constexpr auto kEnqueueBudget = std::chrono::milliseconds(10);
 constexpr OSErr kDragRefused = -1857;
-constexpr size_t kMaxRowsAddedPerPoll = 250;
 // The Command key in a key event's modifiers.
 constexpr uint32_t kCommandKeyModifier = 1u << 8;
 
@@ -290,13 +289,7 @@ void CUTIQueueWindow::RebuildList()
         mList.RemoveAndDeleteItems(int32_t(gone.size()), gone.data());
     if (!changed.empty())
         mList.UpdateItems(int32_t(changed.size()), changed.data());
-    // The list places added rows in its sort order. A large batch (a drop of
-    // thousands of files) joins the list over several polls, so no poll blocks long.
-    if (added.size() > kMaxRowsAddedPerPoll)
-    {
-        added.resize(kMaxRowsAddedPerPoll);
-        mLastChangeStamp = 0;
-    }
+    // The list places added rows in its sort order.
     if (!added.empty())
         mList.AddRecords(std::move(added));
 }
