@@ -238,7 +238,13 @@ void CUTIQueue::RemoveJobs(const std::vector<int32_t>& ids)
     {
         mControlQueue.Notify(kUTIMsgRemoved, id);
         if (const int32_t i = FindPendingLocked(id); i >= 0)
+        {
+            // The first job may be running past its last look at the control queue:
+            // its completion must not bring it back.
+            if (i == 0)
+                mRemovedRunning.push_back(id);
             mPending.Remove(i);
+        }
         if (const int32_t i = FindCompletedLocked(id); i >= 0)
             mCompleted.Remove(i);
     }
@@ -441,6 +447,12 @@ void CUTIQueue::CompleteJob(const CUTIJob& job, const BCFString& report, bool dr
     if (const int32_t i = FindPendingLocked(job.id); i >= 0)
         mPending.Remove(i);
     TouchLocked();
+    const auto removed = std::find(mRemovedRunning.begin(), mRemovedRunning.end(), job.id);
+    if (removed != mRemovedRunning.end())
+    {
+        mRemovedRunning.erase(removed);
+        dropped = true;
+    }
     if (dropped)
         return;
     CUTICompletedJob done(job, report);

@@ -186,6 +186,7 @@ private:
     BMPSemaphore mListLock{1, 1};
     BVectorSorted<CUTIJob> mPending{0};
     BVectorSorted<CUTICompletedJob> mCompleted{0};
+    std::vector<int32_t> mRemovedRunning;   // removed while first in line; never completed
     uint64_t mChangeStamp = 0;
     BMPSemaphore mStatusLock{1, 1};
     bool mPaused = false;

@@ -255,21 +255,20 @@ void AppendLog(const BCFString& text)
     PrependToLog(LogEntry(text));
 }
 
+BCFString ReadUTILog()
+{
+    std::ifstream in(GetUTILogPath(), std::ios::binary);
+    if (!in)
+        return BCFString("");
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return in.bad() ? BCFString("") : BCFString::FromUTF8(bytes);
+}
+
 void PrependToLog(std::u16string content)
 {
     try
     {
-        const std::filesystem::path path = GetUTILogPath();
-        std::u16string old;
-        {
-            std::ifstream in(path, std::ios::binary);
-            if (in)
-            {
-                const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-                old = std::u16string(BCFString::FromUTF8(bytes).View());
-            }
-        }
-        content += old;
+        content += ReadUTILog().View();
         if (content.size() > size_t(kUTIMaxLogCharacters))
         {
             size_t keep = size_t(kUTIMaxLogCharacters);

@@ -81,5 +81,7 @@ void PrependToLog(std::u16string block);
 // text and the separator that follows each report in the log.
 std::u16string LogEntry(const BCFString& text);
 std::filesystem::path GetUTILogPath();
+// The whole log as text; empty when it is missing or cannot be read.
+BCFString ReadUTILog();
 
 } // namespace vexil

@@ -7,6 +7,9 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/foundation/BuiltResources.h"
 #include "textimport/CUTIQueue.h"
+#include "textimport/ui/CUTIResultsWindow.h"
+
+#include <QCoreApplication>
 
 #include <chrono>
 #include <string>
@@ -63,13 +66,28 @@ TEST_F(StarterImportTest, WelcomeWindowInstallsTheBuiltStarterData)
     CWelcomeWindow::ShowWelcomeWindow()->InstallStarterDatabase();
 
     CUTIQueue& queue = CUTIQueue::GetQueue();
+    // The user watches the import in its own window, which ends as its results.
+    const std::vector<BWindowController*> shown = BWindowController::GetWindowControllersOfKind(FourCharCode("UTID"));
+    ASSERT_EQ(shown.size(), 1u);
+    const WindowRef platform = shown[0]->GetWindowRef();
     std::vector<CUTICompletedJob> done;
     for (int i = 0; i < 12000 && done.empty(); ++i)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        QCoreApplication::processEvents();
         queue.CopyCompletedJobs(done);
     }
     ASSERT_EQ(done.size(), 1u);
+    CUTIResultsWindow* results = nullptr;
+    for (int i = 0; i < 500 && results == nullptr; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        QCoreApplication::processEvents();
+        results = CUTIResultsWindow::FindForJob(done[0].id);
+    }
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->GetWindowRef(), platform);
+    EXPECT_NE(results->GetReportText().ToUTF8().find("No errors."), std::string::npos);
     const std::string report = done[0].report.ToUTF8();
     EXPECT_NE(report.find("Settings: Custom\r"), std::string::npos) << report;
     EXPECT_NE(report.find("217063 lines of text were encountered.\r217056 lines were successfully imported.\r\rNo "

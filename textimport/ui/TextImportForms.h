@@ -1,5 +1,5 @@
 #pragma once
-// The interface files "Adjust Fields" and "Skip Lines" of the import settings sheets. Main thread only.
+// The interface files of the import's windows and sheets. Main thread only.
 
 namespace vexil {
 

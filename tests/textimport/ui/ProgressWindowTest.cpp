@@ -1,0 +1,171 @@
+#include "textimport/ui/CUTIProgressWindow.h"
+
+#include "foundation/BUPrefs.h"
+#include "quotes/QFileReadHandle.h"
+#include "tests/textimport/ui/ImportWindowFixture.h"
+#include "textimport/UTIJobStates.h"
+#include "textimport/ui/CUTICreateTickerDialog.h"
+#include "textimport/ui/CUTIResultsWindow.h"
+#include "ui/BCarbonEvent.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace vexil::test {
+namespace {
+
+class ProgressWindowTest : public ImportWindowTest
+{
+protected:
+    // A job halted in state, and its progress window after the first poll.
+    CUTIProgressWindow* OpenHalted(const std::string& text, const CUTISettingsRec& settings, int32_t state)
+    {
+        mJob = Enqueue(text, settings);
+        EXPECT_TRUE(WaitForState(state)) << state;
+        auto* window = new CUTIProgressWindow(mJob);
+        Tick();
+        return window;
+    }
+    static void Type(CUTIProgressWindow* window, int id, const char* text)
+    {
+        Control<QLineEdit>(window, id)->setText(QString::fromUtf8(text));
+    }
+    static QString Label(CUTIProgressWindow* window, int id) { return Control<QLabel>(window, id)->text(); }
+
+    int32_t mJob = 0;
+};
+
+TEST_F(ProgressWindowTest, HaltHeightsAndSkippedLineGoesOn)
+{
+    CUTISettingsRec s = Settings();
+    s.errorAction = 1;
+    CUTIProgressWindow* window = OpenHalted("AAA,bad,1\nAAA,03/04/2024,1,2,0.5,1.5,100\n", s, kUTIStateHaltError);
+    EXPECT_EQ(window->GetWindowState(), kUTIDocHalted);
+    EXPECT_EQ(window->GetWindowRef()->height(), 152);
+    EXPECT_TRUE(Label(window, 10600).startsWith("Line 1 will be skipped:\rAAA,bad,1"));
+    Press(window, "ok");
+    EXPECT_FALSE(Finish(mJob).report.ToUTF8().empty());
+    EXPECT_EQ(Lines("AAA").size(), 1u);
+}
+
+TEST_F(ProgressWindowTest, UnknownTickerSkippedFromTheSavedChoice)
+{
+    BUPrefs::SaveLong(BCFString("UTIProgressWindowNewTickerRadio"), 2);
+    CUTISettingsRec s = Settings();
+    s.newSymbolAction = 2;
+    CUTIProgressWindow* window = OpenHalted("ZZZ,03/04/2024,1,2,0.5,1.5,100\n", s, kUTIStateHaltNewSymbol);
+    EXPECT_EQ(window->GetWindowRef()->height(), 175);
+    EXPECT_TRUE(Control<QWidget>(window, 1700)->findChildren<QRadioButton*>()[1]->isChecked());
+    Press(window, "ok");
+    EXPECT_EQ(window->GetChildSheet(), nullptr);
+    Finish(mJob);
+    EXPECT_TRUE(Merges().empty());
+}
+
+TEST_F(ProgressWindowTest, CreateTickerSheetAnswersWithItsRecord)
+{
+    CUTISettingsRec s = Settings();
+    s.newSymbolAction = 2;
+    s.fields = {2, 4, 6, 7, 8, 9, 10, 11, 0, 0, 0, 0};   // with a name column, no type column
+    CUTIProgressWindow* window =
+        OpenHalted("ZZZ,Zeta Corp,03/04/2024,1,2,0.5,1.5,100\n", s, kUTIStateHaltNewSymbol);
+    const auto radios = Control<QWidget>(window, 1700)->findChildren<QRadioButton*>();
+    radios[0]->setChecked(true);
+    EXPECT_EQ(radios[0]->text(), "Create a new quote file for ticker symbol \"ZZZ\"");
+    Press(window, "ok");
+    auto* sheet = dynamic_cast<CUTICreateTickerDialog*>(window->GetChildSheet());
+    ASSERT_NE(sheet, nullptr);
+    // Nothing fixed the type: the user chooses it.
+    ASSERT_FALSE(Control<QComboBox>(sheet, 1001)->isHidden());
+    EXPECT_EQ(Control<QLineEdit>(sheet, 1100)->text(), "Zeta Corp");
+    Control<QLineEdit>(sheet, 1100)->setText("Zeta Holdings");
+    Control<QComboBox>(sheet, 1001)->setCurrentIndex(2);
+    Press(sheet, "ok");
+    Finish(mJob);
+    QFileReadHandle file(Ticker("ZZZ", 3));
+    EXPECT_EQ(file->spec.GetName().ToUTF8(), "Zeta Holdings");
+    EXPECT_EQ(file->spec.decimalPlaces, kDefaultDecimalPlaces);
+    EXPECT_EQ(Lines("ZZZ", 3).size(), 1u);
+    int32_t choice = 0;
+    BUPrefs::LoadLong(BCFString("UTIProgressWindowNewTickerRadio"), choice);
+    EXPECT_EQ(choice, 1);
+}
+
+TEST_F(ProgressWindowTest, MissingTickerRefusesAnEmptyOneAndKnownTickerSelectsItsType)
+{
+    Import("BBB,03/01/2024,1,2,0.5,1.5,100\n", Settings());
+    CUTISettingsRec s = Settings();
+    s.errorAction = 1;
+    s.fields = {6, 7, 8, 9, 10, 11, 0, 0, 0, 0, 0, 0};
+    CUTIProgressWindow* window = OpenHalted("03/04/2024,1,2,0.5,1.5,100\n", s, kUTIStateHaltNeedTicker);
+    EXPECT_EQ(window->GetWindowRef()->height(), 164);
+    EXPECT_EQ(Control<QLineEdit>(window, 1901)->text(), "QUOTES");   // proposed from the file name
+    Type(window, 1901, "");
+    Press(window, "ok");
+    EXPECT_EQ(mAlerts.GetBeepCount(), 1);
+    EXPECT_EQ(Queue().GetState(), kUTIStateHaltNeedTicker);
+
+    Control<QComboBox>(window, 1903)->setCurrentIndex(3);
+    Type(window, 1901, "BBB");
+    window->DoControlHitAndEdited(BCarbonEvent(kEventClassCommand, kEventCommandProcess),
+                                  Control<QLineEdit>(window, 1901));
+    EXPECT_EQ(Control<QComboBox>(window, 1903)->currentIndex(), 0);   // Stock, item 1
+    Press(window, "ok");
+    Finish(mJob);
+    EXPECT_EQ(Lines("BBB").size(), 2u);
+}
+
+TEST_F(ProgressWindowTest, MissingDateRefusesAnUnreadableOne)
+{
+    CUTISettingsRec s = Settings();
+    s.errorAction = 1;
+    s.fields = {2, 0, 7, 8, 9, 10, 11, 0, 0, 0, 0, 0};
+    CUTIProgressWindow* window = OpenHalted("AAA,x,1,2,0.5,1.5,100\n", s, kUTIStateHaltNeedDate);
+    EXPECT_EQ(window->GetWindowRef()->height(), 164);
+    Type(window, 1801, "13/45/x");
+    Press(window, "ok");
+    EXPECT_EQ(mAlerts.GetBeepCount(), 1);
+    Type(window, 1801, "03/04/2024");
+    Press(window, "ok");
+    Finish(mJob);
+    ASSERT_EQ(Lines("AAA").size(), 1u);
+}
+
+TEST_F(ProgressWindowTest, ImportingThenTheSameWindowBecomesTheResults)
+{
+    CloseGate();
+    mJob = Enqueue("AAA,03/04/2024,1,2,0.5,1.5,100\n", Settings());
+    ASSERT_TRUE(WaitForState(kUTIStateImporting));
+    auto* window = new CUTIProgressWindow(mJob);
+    Tick();
+    EXPECT_EQ(window->GetWindowRef()->height(), 81);
+    WindowRef platform = window->GetWindowRef();
+    platform->setGeometry(100, 40, 700, 81);
+
+    mGateOpen = true;
+    ASSERT_TRUE(PollUntil([&] { return CUTIResultsWindow::FindForJob(mJob) != nullptr; }));
+    CUTIResultsWindow* results = CUTIResultsWindow::FindForJob(mJob);
+    EXPECT_EQ(results->GetWindowRef(), platform);
+    EXPECT_EQ(CUTIProgressWindow::FindForJob(mJob), nullptr);
+    EXPECT_EQ(platform->geometry().width(), kUTIResultsWidth);
+    EXPECT_EQ(platform->geometry().x(), 14);
+    EXPECT_NE(results->GetReportText().ToUTF8().find("1 line was successfully imported."), std::string::npos);
+}
+
+TEST_F(ProgressWindowTest, JobWaitingPausedClosesTheWindowAtTheFirstPoll)
+{
+    Queue().SetPaused(true);
+    mJob = Enqueue("AAA,03/04/2024,1,2,0.5,1.5,100\n", Settings());
+    ASSERT_TRUE(WaitForState(kUTIStatePaused));
+    new CUTIProgressWindow(mJob);
+    ASSERT_NE(CUTIProgressWindow::FindForJob(mJob), nullptr);
+    Tick();
+    EXPECT_EQ(CUTIProgressWindow::FindForJob(mJob), nullptr);
+}
+
+} // namespace
+} // namespace vexil::test

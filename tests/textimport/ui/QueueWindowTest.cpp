@@ -1,0 +1,186 @@
+#include "textimport/ui/CUTIQueueWindow.h"
+
+#include "foundation/BUPrefs.h"
+#include "tests/textimport/HQDQFixtures.h"
+#include "tests/textimport/ui/ImportWindowFixture.h"
+#include "textimport/ui/CHQDQDocumentWindow.h"
+#include "textimport/ui/CUTIDocumentWindow.h"
+#include "textimport/ui/CUTIProgressWindow.h"
+#include "textimport/ui/CUTIResultsWindow.h"
+#include "ui/BCarbonEvent.h"
+#include "ui/BToolbarItemView.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+
+namespace vexil::test {
+namespace {
+
+class QueueWindowTest : public ImportWindowTest
+{
+protected:
+    CUTIQueueWindow* OpenQueue()
+    {
+        CUTIQueueWindow* window = CUTIQueueWindow::ShowUTIQueueWindow();
+        Tick();
+        return window;
+    }
+    static void Command(CUTIQueueWindow* window, const char (&code)[5])
+    {
+        HICommand command{};
+        command.commandID = FourCharCode(code);
+        window->ProcessCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), command);
+    }
+    // Texts of the rows, newest job first.
+    static std::vector<std::string> StatusColumn(CUTIQueueWindow* window)
+    {
+        std::vector<std::string> texts;
+        for (const CUTIJobBrowserItem& row : window->GetList().GetItemsVector(kDataBrowserItemAnyState))
+            texts.push_back(window->StatusCellText(row).ToUTF8());
+        return texts;
+    }
+    static std::vector<std::string> PendingNames()
+    {
+        std::vector<CUTIJob> jobs;
+        CUTIQueue::GetQueue().CopyPendingJobs(jobs);
+        std::vector<std::string> names;
+        for (const CUTIJob& job : jobs)
+            names.push_back(job.fileName.ToUTF8());
+        return names;
+    }
+    std::filesystem::path File(const char* name, const std::string& text)
+    {
+        return WriteSource(text, name);
+    }
+};
+
+TEST_F(QueueWindowTest, IdleQueueShowsGreyStatus)
+{
+    CUTIQueueWindow* window = OpenQueue();
+    EXPECT_EQ(window->GetStatusText().ToUTF8(), "Idle");
+    EXPECT_EQ(window->GetHintText().ToUTF8(), "Drag text files into the list to import them.");
+    EXPECT_FALSE(window->GetToolbar().GetItem(0).IsActive());
+    EXPECT_FALSE(window->GetToolbar().GetItem(1).IsActive());
+}
+
+TEST_F(QueueWindowTest, PausedQueueWaitsForStartImport)
+{
+    Queue().SetPaused(true);
+    CUTIQueueWindow* window = OpenQueue();
+    Enqueue("AAA,03/04/2024,1,2,0.5,1.5,100\n", Settings());
+    const int32_t second = Enqueue("BBB,03/04/2024,1,2,0.5,1.5,100\n", Settings());
+    ASSERT_TRUE(WaitForState(kUTIStatePaused));
+    Tick();
+    EXPECT_EQ(window->GetStatusText().ToUTF8(), "Paused: quotes.txt is ready to import.");
+    EXPECT_TRUE(window->GetToolbar().GetItem(1).IsActive());
+    EXPECT_EQ(StatusColumn(window), (std::vector<std::string>{"Pending", "Paused and ready"}));
+    Command(window, "Resu");
+    Finish(second - 1);
+    Tick();
+    // The queue stays paused: the next job waits in its turn.
+    ASSERT_TRUE(WaitForState(kUTIStatePaused));
+}
+
+TEST_F(QueueWindowTest, CompletedRowsAndHideCompletedKeptAtClose)
+{
+    const int32_t errors = Import("AAA,bad,1\nAAA,bad,2\nAAA,bad,3\n", Settings()).id;
+    Import("AAA,03/04/2024,1,2,0.5,1.5,100\n", Settings());
+    CUTIQueueWindow* window = OpenQueue();
+    EXPECT_EQ(StatusColumn(window), (std::vector<std::string>{"Completed", "Completed (3 errors)"}));
+    Control<QCheckBox>(window, 3001)->setChecked(true);
+    window->DoControlHitAndEdited(BCarbonEvent(kEventClassCommand, kEventCommandProcess),
+                                  Control<QCheckBox>(window, 3001));
+    EXPECT_TRUE(StatusColumn(window).empty());
+    BWindowController::DisposeWindow(window->GetWindowRef());
+    FlushDeferredDeletes();
+    bool hidden = false;
+    EXPECT_TRUE(BUPrefs::LoadBoolean(BCFString("UTIQueueWindowHideCompletedItems"), hidden) && hidden);
+    EXPECT_TRUE(StatusColumn(OpenQueue()).empty());
+    (void)errors;
+}
+
+TEST_F(QueueWindowTest, RemovingTheRunningJobAfterConfirmingLeavesNoReport)
+{
+    CloseGate();
+    const int32_t id = Enqueue("AAA,03/04/2024,1,2,0.5,1.5,100\n", Settings());
+    ASSERT_TRUE(WaitForState(kUTIStateImporting));
+    CUTIQueueWindow* window = OpenQueue();
+    EXPECT_EQ(window->GetStatusText().ToUTF8(), "Importing:  quotes.txt.");
+    window->GetList().SelectAll(false);
+    Command(window, "clea");
+    ASSERT_NE(window->GetAlertSheet(), nullptr);
+    window->AlertSheetOK();
+    mGateOpen = true;
+    ASSERT_TRUE(WaitFor([&] { return Queue().GetState() == kUTIStateIdle && Queue().FindPendingJob(id) < 0; }));
+    EXPECT_FALSE(Queue().CompletedJobExists(id));
+}
+
+TEST_F(QueueWindowTest, DropsEnqueueTextFilesAndDocumentsInOrder)
+{
+    Queue().SetPaused(true);
+    CUTIQueueWindow* window = OpenQueue();
+    const auto doc = Environment().Root() / "daily.dq";
+    WriteBytes(doc, DQDocument("Daily", {{"AAA", 1, 2}}, {}));
+    const auto folder = Environment().Root() / "folder.txt";
+    std::filesystem::create_directories(folder);
+    const std::vector<std::filesystem::path> files{File("a.txt", "AAA,03/04/2024,1\n"), folder,
+                                                   File("notes.bin", "x"), doc, File("b.csv", "BBB,1\n")};
+    EXPECT_GT(window->ReceiveFiles(files), 0);
+    ASSERT_TRUE(PollUntil([&] { return !window->IsDetectingDrops(); }));
+    EXPECT_EQ(PendingNames(), (std::vector<std::string>{"a.txt", "daily.dq", "b.csv"}));
+}
+
+TEST_F(QueueWindowTest, DropOfNothingToImportIsRefusedAfterTheEleventh)
+{
+    CUTIQueueWindow* window = OpenQueue();
+    std::vector<std::filesystem::path> files;
+    for (int i = 0; i < 11; ++i)
+        files.push_back(File(("n" + std::to_string(i) + ".bin").c_str(), "x"));
+    files.push_back(File("late.txt", "AAA,03/04/2024,1\n"));   // never looked at
+    EXPECT_EQ(window->ReceiveFiles(files), 0);
+    EXPECT_EQ(window->ReceiveFiles({Environment().Root()}), 0);
+    Tick();
+    EXPECT_FALSE(window->IsDetectingDrops());
+    EXPECT_EQ(Queue().CountPendingJobs(), 0);
+    EXPECT_EQ(Queue().GetChangeStamp(), 0u);
+}
+
+TEST_F(QueueWindowTest, ShowJobDetailsOpensOneWindowPerJob)
+{
+    const int32_t done = Import("AAA,03/04/2024,1,2,0.5,1.5,100\n", Settings()).id;
+    CUTIQueueWindow* window = OpenQueue();
+    window->ShowJobDetails(done);
+    window->ShowJobDetails(done);
+    EXPECT_EQ(BWindowController::GetWindowControllersOfKind(kUTIResultsWindowKind).size(), 1u);
+
+    CloseGate();
+    const int32_t running = Enqueue("BBB,03/04/2024,1,2,0.5,1.5,100\n", Settings());
+    ASSERT_TRUE(WaitForState(kUTIStateImporting));
+    Tick();
+    Command(window, "View");
+    Command(window, "View");
+    EXPECT_EQ(BWindowController::GetWindowControllersOfKind(kUTIProgressWindowKind).size(), 1u);
+    EXPECT_NE(CUTIProgressWindow::FindForJob(running), nullptr);
+}
+
+TEST_F(QueueWindowTest, WaitingJobsOpenTheirDocumentWindows)
+{
+    Queue().SetPaused(true);
+    CUTIQueueWindow* window = OpenQueue();
+    const int32_t first = Enqueue("AAA,03/04/2024,1,2,0.5,1.5,100\n", Settings());
+    const auto doc = Environment().Root() / "daily.dq";
+    WriteBytes(doc, DQDocument("Daily", {{"AAA", 1, 2}}, {}));
+    EXPECT_GT(window->ReceiveFiles({doc}), 0);
+    ASSERT_TRUE(WaitForState(kUTIStatePaused));
+    Tick();
+    window->ShowJobDetails(first);
+    window->ShowJobDetails(first);
+    EXPECT_EQ(BWindowController::GetWindowControllersOfKind(kUTIDocumentWindowKind).size(), 1u);
+    EXPECT_NE(CUTIDocumentWindow::FindForJob(first), nullptr);
+    window->ShowJobDetails(first + 1);
+    EXPECT_NE(CHQDQDocumentWindow::FindForJob(first + 1), nullptr);
+}
+
+} // namespace
+} // namespace vexil::test

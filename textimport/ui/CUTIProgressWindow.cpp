@@ -1,0 +1,408 @@
+#include "textimport/ui/CUTIProgressWindow.h"
+
+#include "foundation/AlertSeam.h"
+#include "foundation/BUPrefs.h"
+#include "foundation/CharacterFilters.h"
+#include "foundation/CommonStrings.h"
+#include "quotes/CVadovuRurozeDB.h"
+#include "quotes/QuoteMenus.h"
+#include "textimport/CUTIQueue.h"
+#include "textimport/UTIJobStates.h"
+#include "textimport/ui/CUTICreateTickerDialog.h"
+#include "textimport/ui/CUTIResultsWindow.h"
+#include "textimport/ui/TextImportForms.h"
+#include "textimport/ui/UTIJobWindows.h"
+#include "ui/BCarbonEvent.h"
+#include "ui/BIconRegistry.h"
+#include "ui/BMenu.h"
+#include "ui/BToolbarHeaderView.h"
+#include "ui/BToolbarItemView.h"
+#include "ui/QtStrings.h"
+#include "ui/WindowHandOver.h"
+
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+
+namespace {
+
+using namespace vexil;
+
+constexpr int16_t kWidth = 528;
+constexpr int16_t kToolbarHeight = 67;
+constexpr int16_t kToolbarEdge = 15;
+constexpr EventTimerInterval kPollInterval = 0.1;
+constexpr int32_t kBarRange = 1000;
+constexpr OSType kCancelImport = FourCharCode("CnIm");
+constexpr int32_t kSkipTickerChoice = 2;
+constexpr int16_t kDetailTop = 94;
+constexpr int32_t kErrorLabel = 110065;
+constexpr int32_t kErrorsLabel = 110066;
+
+BCFString Text(const char* key)
+{
+    return LocalizedString(kUTIProgressTable, key);
+}
+
+BCFString Number(int32_t n)
+{
+    return BCFString::FromInteger(n);
+}
+
+// key with "xx" replaced.
+BCFString TextWith(const char* key, const BCFString& xx)
+{
+    BCFStringMut text(Text(key));
+    text.Replace(BCFString("xx"), xx);
+    return text;
+}
+
+BCFString NewTickerRadioKey()
+{
+    return BCFString("UTIProgressWindowNewTickerRadio");
+}
+
+} // namespace
+
+CUTIProgressWindow::CUTIProgressWindow(int32_t jobID)
+{
+    RegisterTextImportForms();
+    const CUTIJob job = CUTIQueue::GetQueue().GetJobByID(jobID);
+    mFileName = job.fileName;
+    mJobID = job.id;
+    mState = DeriveUTIProgressState(CUTIQueue::GetQueue(), mJobID, mState, mLinesDone);
+    Open();
+    StartTimer();
+}
+
+CUTIProgressWindow::CUTIProgressWindow(BWindowController& from, int32_t jobID, const BCFString& fileName)
+    : mFileName(fileName), mJobID(jobID)
+{
+    RegisterTextImportForms();
+    mState = DeriveUTIProgressState(CUTIQueue::GetQueue(), mJobID, mState, mLinesDone);
+    const Rect old = from.GetWindowBounds(33);
+    from.SaveWindowPosition();
+    if (HandOverWindow(&from, *this))
+    {
+        // Centred on the window it came from, top edge kept.
+        Rect bounds = GetWindowBounds(33);
+        const int16_t width = int16_t(bounds.right - bounds.left);
+        bounds.left = int16_t(old.left + ((old.right - old.left) - width) / 2);
+        bounds.right = int16_t(bounds.left + width);
+        SetWindowBounds(bounds, 33);
+        vexil::KeepUTIWindowOnScreen(*this);
+    }
+    else
+    {
+        Open();
+    }
+    StartTimer();
+}
+
+CUTIProgressWindow::~CUTIProgressWindow() = default;
+
+void CUTIProgressWindow::StartTimer()
+{
+    mTimer.Set(this, &CUTIProgressWindow::PollJob);
+    mTimer.Install(kPollInterval, 0.0);
+}
+
+CUTIProgressWindow* CUTIProgressWindow::FindForJob(int32_t jobID)
+{
+    for (BWindowController* controller : GetWindowControllersOfKind(kUTIProgressWindowKind))
+        if (auto* window = dynamic_cast<CUTIProgressWindow*>(controller); window && window->mJobID == jobID)
+            return window;
+    return nullptr;
+}
+
+void CUTIProgressWindow::GetSizeLimits(Point& minimum, Point& maximum)
+{
+    const int16_t height = UTIProgressHeight(mState, CUTIQueue::GetQueue().GetState());
+    minimum = Point{height, kWidth};
+    maximum = Point{height, 16000};
+}
+
+void CUTIProgressWindow::DefineWidgets()
+{
+    const WindowRef window = GetWindowRef();
+    mToolbar.Attach(window, kToolbarHeight, {{"delete_italic_x", Text("Cancel\rImport"), kCancelImport, true}},
+                    kToolbarEdge);
+    mToolbar.GetHeader()->AddDivider(BToolbarHeaderDividerRec{mToolbar.GetItem(0).GetView(), kToolbarEdge, false});
+    mStatus.AttachByID(1200, window);
+    mProgressText.AttachByID(1201, window);
+    mErrorCount.AttachByID(1350, window);
+    mProgressBar = qobject_cast<QProgressBar*>(BControl(10000, window).GetControlRef());
+    mHaltIcon.AttachByID(1500, window);
+    mHaltMessage.AttachByID(10501, window);
+    mHaltDetail.AttachByID(10600, window);
+    mOK.AttachByID(4000, window);
+    mNewTickerChoice.AttachByID(1700, window);
+    mDateGroup.AttachByID(1820, window);
+    mDateField.AttachByID(1801, window);
+    mTickerGroup.AttachByID(1920, window);
+    mTickerField.AttachByID(1901, window);
+    mSecType.AttachByID(1903, window);
+    ConnectCommandButton(4000, kHICommandOK);
+}
+
+void CUTIProgressWindow::SetWidgets()
+{
+    mHaltIcon.SetIconRef(FindRegisteredIcon(BCFString("uti_status_red")));
+    if (mProgressBar != nullptr)
+    {
+        mProgressBar->setRange(0, kBarRange);
+        mProgressBar->setValue(0);
+    }
+    mDateField.SetUp(FilterDateChars, 12, false, false);
+    mTickerField.SetUp(UppercaseUniChar, 17, false, false);
+    BMenu menu(BMenu::NewMenuRef(0, 0));
+    *menu.GetMenuRef() = BuildSecTypeMenu(false, false, false, false, 0);
+    menu.GetMenuRef()->SetSmallFont(true);
+    mSecType.SetOwnedMenuRefData(menu.GetMenuRef());
+    mSecType.SetSelectedItem(1);
+    if (auto* ok = qobject_cast<QPushButton*>(mOK.GetControlRef()))
+        ok->setDefault(true);
+    UpdateHaltLayout();
+    UpdateProgressTexts();
+}
+
+void CUTIProgressWindow::UpdateProgressTexts()
+{
+    CUTIQueue& queue = CUTIQueue::GetQueue();
+    if (mLinesDone < 0)
+        mProgressText.SetText(Text("Preparing report."));
+    else if (mLinesDone == 0)
+        mProgressText.SetText(Text("Reviewing user settings."));
+    else
+    {
+        mProgressText.SetText(MakeUTILinesText(mProgressTemplate, kUTIProgressTable, "Parsing text: Line xx of yy.",
+                                               mLinesDone, queue.GetLinesTotal()));
+        if (const int32_t errors = queue.GetErrorsSoFar(); errors > 0)
+        {
+            BCFStringMut count(Number(errors));
+            count.Append(BCFString(" "));
+            count.Append(GetCommonString(errors == 1 ? kErrorLabel : kErrorsLabel));
+            mErrorCount.SetText(count);
+        }
+    }
+    if (mProgressBar != nullptr)
+        mProgressBar->setValue(int(queue.GetProgressFraction() * kBarRange));
+}
+
+void CUTIProgressWindow::UpdateHaltLayout()
+{
+    if (mState != kUTIDocImporting && mState != kUTIDocHalted)
+        return;
+    const bool halted = mState == kUTIDocHalted;
+    CUTIQueue& queue = CUTIQueue::GetQueue();
+    const int32_t queueState = queue.GetState();
+    for (BControl* control : {static_cast<BControl*>(&mHaltIcon), static_cast<BControl*>(&mHaltMessage),
+                              static_cast<BControl*>(&mHaltDetail), &mOK})
+        control->SetVisible(halted, false);
+    mNewTickerChoice.SetVisible(halted && queueState == kUTIStateHaltNewSymbol, false);
+    mTickerGroup.SetVisible(halted && queueState == kUTIStateHaltNeedTicker, false);
+    mDateGroup.SetVisible(halted && queueState == kUTIStateHaltNeedDate, false);
+    if (!halted)
+    {
+        mStatus.SetText(Text("Status:  Importing."));
+        SetContentHeight(UTIProgressHeight(mState, queueState));
+        return;
+    }
+    mStatus.SetText(Text("Status:  Halted and awaiting user response."));
+    const UTIHaltDetails halt = queue.GetHaltDetails();
+    BCFStringMut detail;
+    int16_t okTop = 128;
+    switch (queueState)
+    {
+    case kUTIStateHaltError:
+        okTop = 116;
+        mHaltMessage.SetText(halt.message);
+        detail = BCFStringMut(TextWith("Line xx will be skipped:", Number(mLinesDone)));
+        detail.Append(BCFString("\r"));
+        detail.Append(halt.lineText);
+        break;
+    case kUTIStateHaltNewSymbol: {
+        okTop = 140;
+        const BCFString ticker = halt.ticker.GetTicker();
+        mHaltMessage.SetText(TextWith("Ticker symbol \"xx\" is not in your database:", ticker));
+        detail = BCFStringMut(TextWith("Line xx:  ", Number(mLinesDone)));
+        detail.Append(halt.lineText);
+        const QList<QRadioButton*> radios = mNewTickerChoice.GetControlRef()->findChildren<QRadioButton*>();
+        if (!radios.isEmpty())
+            radios.front()->setText(
+                ToQString(TextWith("Create a new quote file for ticker symbol \"xx\"", ticker)));
+        int32_t choice = 1;
+        BUPrefs::LoadLong(NewTickerRadioKey(), choice);
+        mNewTickerChoice.SetValue(choice == kSkipTickerChoice ? kSkipTickerChoice : 1, false);
+        mNewTickerChoice.MoveTo(int16_t(mNewTickerChoice.GetRect().left), 126);
+        break;
+    }
+    case kUTIStateHaltNeedTicker:
+        mHaltMessage.SetText(Text("None of the specified fields indicate a Ticker Symbol to be used for the data."));
+        detail = BCFStringMut(Text("Assign a Ticker Symbol for the data in this text file, then click OK:"));
+        mTickerField.SetText(halt.ticker.GetTicker(), true);
+        mSecType.SetSelectedItem(uint16_t(halt.ticker.GetSecType() >= 1 ? halt.ticker.GetSecType() : 1));
+        mTickerGroup.MoveTo(int16_t(mTickerGroup.GetRect().left), 120);
+        mTickerField.SetFocus(ControlPartCode(1));
+        break;
+    case kUTIStateHaltNeedDate:
+        mHaltMessage.SetText(Text("None of the specified fields indicate which Date should be updated."));
+        detail = BCFStringMut(Text("Assign a Date for the data in this text file, then click OK:"));
+        mDateField.SetText(halt.date.Format(), true);
+        mDateGroup.MoveTo(int16_t(mDateGroup.GetRect().left), 120);
+        mDateField.SetFocus(ControlPartCode(1));
+        break;
+    default:
+        break;
+    }
+    mHaltDetail.SetText(detail);
+    const int16_t detailHeight = queueState == kUTIStateHaltError ? 42 : 26;
+    mHaltDetail.SizeTo(int16_t(mHaltDetail.GetWidth()), detailHeight);
+    mHaltDetail.MoveTo(int16_t(mHaltDetail.GetRect().left), kDetailTop);
+    mOK.MoveTo(int16_t(mOK.GetRect().left), okTop);
+    SetContentHeight(UTIProgressHeight(mState, queueState));
+}
+
+void CUTIProgressWindow::SetContentHeight(int16_t height)
+{
+    QWidget* window = GetWindowRef();
+    if (window == nullptr)
+        return;
+    SetSizeLimits(Point{height, kWidth}, Point{height, 16000});
+    if (window->height() != height)
+        window->resize(window->width(), height);
+}
+
+void CUTIProgressWindow::PollJob(TTimer<CUTIProgressWindow>& timer)
+{
+    const int32_t oldState = mState;
+    const int32_t oldLines = mLinesDone;
+    mState = DeriveUTIProgressState(CUTIQueue::GetQueue(), mJobID, mState, mLinesDone);
+    if (mState == kUTIDocCompleted)
+    {
+        timer.SetNextFireTime(-1);
+        new CUTIResultsWindow(*this, mJobID, mFileName);
+        return;
+    }
+    // Closed whenever the job is not the one running, also at the first poll of a
+    // window opened for a job that waits paused.
+    if (mState == kUTIProgressGone)
+    {
+        timer.SetNextFireTime(-1);
+        DisposeWindow(GetWindowRef());
+        return;
+    }
+    if (mState != oldState)
+    {
+        UpdateProgressTexts();
+        UpdateHaltLayout();
+    }
+    else if (mLinesDone != oldLines)
+    {
+        UpdateProgressTexts();
+        if (mState == kUTIDocHalted)
+            UpdateHaltLayout();
+    }
+    timer.SetNextFireTime(kPollInterval);
+}
+
+OSStatus CUTIProgressWindow::ProcessCommand(BCarbonEvent, const HICommand& command)
+{
+    switch (command.commandID)
+    {
+    case kHICommandOK:
+        AnswerHalt();
+        return 0;
+    case kCancelImport:
+        CUTIQueue::GetQueue().CancelJob(mJobID);
+        return 0;
+    default:
+        return kEventNotHandledErr;
+    }
+}
+
+OSStatus CUTIProgressWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand& command)
+{
+    if (command.commandID != kCancelImport)
+        return BWindowController::UpdateCommandStatus(event, command);
+    if (command.menu != nullptr)
+        command.menu->SetItemEnabled(command.menuItemIndex, true);
+    return 0;
+}
+
+void CUTIProgressWindow::AnswerHalt()
+{
+    CUTIQueue& queue = CUTIQueue::GetQueue();
+    switch (queue.GetState())
+    {
+    case kUTIStateHaltError:
+        queue.ReleaseJob(mJobID);
+        break;
+    case kUTIStateHaltNewSymbol:
+        AnswerNewTicker();
+        break;
+    case kUTIStateHaltNeedTicker: {
+        const CTickerID ticker =
+            MakeTickerIDFromText(mTickerField.GetText(), int16_t(mSecType.GetSelectedItem()));
+        if (ticker.IsEmpty())
+            Beep();
+        else
+            queue.AnswerHaltTicker(mJobID, ticker);
+        break;
+    }
+    case kUTIStateHaltNeedDate: {
+        BDate date;
+        date.SetFromString(mDateField.GetText());
+        if (date.GetSeconds() == 0)
+            Beep();
+        else
+            queue.AnswerHaltDate(mJobID, date);
+        break;
+    }
+    default:
+        Beep();
+        break;
+    }
+}
+
+void CUTIProgressWindow::AnswerNewTicker()
+{
+    CUTIQueue& queue = CUTIQueue::GetQueue();
+    const int32_t choice = mNewTickerChoice.GetValue();
+    BUPrefs::SaveLong(NewTickerRadioKey(), choice);
+    if (choice == kSkipTickerChoice)
+    {
+        queue.AnswerHaltSkip(mJobID, nullptr);
+        return;
+    }
+    const UTIHaltDetails halt = queue.GetHaltDetails();
+    CQFileRec spec;
+    spec.ticker = halt.ticker;
+    spec.SetName(halt.message);   // for this halt: the security name read from the line
+    spec.namedFieldCount = 0;
+    spec.SetDecimalPlaces(kDefaultDecimalPlaces);
+    spec.SetColumnBits(0);
+    mCreateResult.reset();
+    SetChildSheet(new CUTICreateTickerDialog(GetWindowRef(), halt.guessType, spec, &mCreateResult));
+}
+
+void CUTIProgressWindow::DoChildSheetResult(int32_t result, OSType kind)
+{
+    BWindowController::DoChildSheetResult(result, kind);
+    if (kind == kUTICreateTickerSheetKind && mCreateResult)
+        CUTIQueue::GetQueue().AnswerHaltSkip(mJobID, &*mCreateResult);
+    mCreateResult.reset();
+}
+
+OSStatus CUTIProgressWindow::DoControlHitAndEdited(BCarbonEvent, ControlRef control)
+{
+    if (BControl(control).GetID() != 1901 || mState != kUTIDocHalted ||
+        CUTIQueue::GetQueue().GetState() != kUTIStateHaltNeedTicker)
+        return kEventNotHandledErr;
+    CTickerID ticker;
+    ticker.Set(MakeTickerSymbol(mTickerField.GetText()), 0);
+    if (const int16_t type = CVadovuRurozeDB::GetVadovuRurozeDB().FindSecTypeOfTicker(ticker); type > 0)
+        mSecType.SetSelectedItem(uint16_t(type));
+    return 0;
+}

@@ -1,0 +1,157 @@
+#include "textimport/ui/CUTIResultsWindow.h"
+
+#include "foundation/CommonStrings.h"
+#include "textimport/CUTIQueue.h"
+#include "textimport/UTIJobStates.h"
+#include "textimport/ui/TextImportForms.h"
+#include "textimport/ui/UTIJobWindows.h"
+#include "textimport/ui/UTIReportView.h"
+#include "ui/BCarbonEvent.h"
+#include "ui/WindowHandOver.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int16_t kMinimumWidth = 350;
+constexpr int16_t kMinimumHeight = 250;
+constexpr int32_t kToolbarHeight = 56;
+constexpr int32_t kBelowReport = 85 - kToolbarHeight;
+constexpr int32_t kBottomTextInset = 21;
+constexpr EventTimerInterval kPollInterval = 0.2;
+constexpr OSType kLogFileCommand = FourCharCode("UTIL");
+constexpr int32_t kLogFileLabel = 110037;
+
+} // namespace
+
+CUTIResultsWindow::CUTIResultsWindow(int32_t jobID) : mJobID(jobID)
+{
+    vexil::RegisterTextImportForms();
+    mFileName = CUTIQueue::GetQueue().GetJobByID(jobID).fileName;
+    CreateWindow(nullptr);
+    // Top, left and right edges kept; as high as the report.
+    Rect bounds = GetWindowBounds(33);
+    bounds.bottom = int16_t(bounds.top + ReportContentHeight());
+    SetWindowBounds(bounds, 33);
+    vexil::KeepUTIWindowOnScreen(*this);
+    GetWindowRef()->show();
+    mTimer.Set(this, &CUTIResultsWindow::PollRemoved);
+    mTimer.Install(kPollInterval, kPollInterval);
+}
+
+CUTIResultsWindow::CUTIResultsWindow(BWindowController& from, int32_t jobID, const BCFString& fileName,
+                                     bool resizable)
+    : mFileName(fileName), mJobID(jobID)
+{
+    vexil::RegisterTextImportForms();
+    const Rect old = from.GetWindowBounds(33);
+    from.SaveWindowPosition();
+    if (!vexil::HandOverWindow(&from, *this))
+    {
+        CreateWindow(nullptr);
+        GetWindowRef()->show();
+    }
+    else if (resizable)
+    {
+        SetSizeLimits(Point{kMinimumHeight, kMinimumWidth}, Point{16000, 16000});
+    }
+    Rect bounds;
+    bounds.top = old.top;
+    bounds.left = int16_t(vexil::UTIResultsLeft(old.left, old.right - old.left));
+    bounds.right = int16_t(bounds.left + vexil::kUTIResultsWidth);
+    bounds.bottom = int16_t(bounds.top + ReportContentHeight());
+    SetWindowBounds(bounds, 33);
+    vexil::KeepUTIWindowOnScreen(*this);
+    PlaceControls();
+    mTimer.Set(this, &CUTIResultsWindow::PollRemoved);
+    mTimer.Install(kPollInterval, kPollInterval);
+}
+
+CUTIResultsWindow::~CUTIResultsWindow() = default;
+
+CUTIResultsWindow* CUTIResultsWindow::FindForJob(int32_t jobID)
+{
+    for (BWindowController* controller : GetWindowControllersOfKind(kUTIResultsWindowKind))
+        if (auto* window = dynamic_cast<CUTIResultsWindow*>(controller); window && window->mJobID == jobID)
+            return window;
+    return nullptr;
+}
+
+void CUTIResultsWindow::GetSizeLimits(Point& minimum, Point& maximum)
+{
+    minimum = Point{kMinimumHeight, kMinimumWidth};
+    maximum = Point{16000, 16000};
+}
+
+int16_t CUTIResultsWindow::ReportHeight()
+{
+    return int16_t(ReportContentHeight() + GetWindowHeight(32) - GetWindowHeight(33));
+}
+
+int16_t CUTIResultsWindow::ReportContentHeight()
+{
+    CUTIQueue& queue = CUTIQueue::GetQueue();
+    if (!queue.CompletedJobExists(mJobID))
+        return GetWindowHeight(33);
+    const CUTICompletedJob job = queue.GetCompletedJob(mJobID);
+    return int16_t(vexil::UTIReportContentHeight(job.report, vexil::GetUTIReportLineHeight()));
+}
+
+void CUTIResultsWindow::DefineWidgets()
+{
+    const WindowRef window = GetWindowRef();
+    mToolbar.Attach(window, kToolbarHeight,
+                    {{"uti_logfile", GetCommonString(kLogFileLabel), kLogFileCommand, true}});
+    mReportView.AttachByID(1200, window);
+    mBottomText.AttachByID(1100, window);
+}
+
+void CUTIResultsWindow::SetWidgets()
+{
+    // The report is read once: a completed job's report never changes.
+    CUTIQueue& queue = CUTIQueue::GetQueue();
+    const bool exists = queue.CompletedJobExists(mJobID);
+    const BCFString text = exists ? queue.GetCompletedJob(mJobID).report
+                                  : LocalizedString(vexil::kUTIDocumentTable, "No results.");
+    vexil::SetUpUTIReportView(mReportView, text);
+    PlaceControls();
+}
+
+void CUTIResultsWindow::PlaceControls()
+{
+    const QWidget* window = GetWindowRef();
+    if (window == nullptr)
+        return;
+    const int width = window->width();
+    const int height = window->height();
+    if (QWidget* report = mReportView.GetControlRef())
+        report->setGeometry(0, kToolbarHeight, width, std::max(height - kToolbarHeight - kBelowReport, 0));
+    if (QWidget* text = mBottomText.GetControlRef())
+        text->setGeometry(text->x(), height - kBottomTextInset, width - text->x(), text->height());
+}
+
+void CUTIResultsWindow::DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds,
+                                        const Rect& newBounds)
+{
+    BWindowController::DoWindowResized(event, window, oldBounds, newBounds);
+    PlaceControls();
+}
+
+void CUTIResultsWindow::PollRemoved(TTimer<CUTIResultsWindow>& timer)
+{
+    CUTIQueue& queue = CUTIQueue::GetQueue();
+    const uint64_t stamp = queue.GetChangeStamp();
+    if (stamp != mLastChangeStamp)
+    {
+        mLastChangeStamp = stamp;
+        if (!queue.CompletedJobExists(mJobID))
+        {
+            timer.SetNextFireTime(-1);
+            DisposeWindow(GetWindowRef());
+            return;
+        }
+    }
+    timer.SetNextFireTime(kPollInterval);
+}
