@@ -127,6 +127,8 @@ protected:
     void AttachIconAndCaption(const char* icon);
     // The item list's contextual menu in the interface file; nullptr: none.
     virtual const char* ItemContextMenuName() const { return nullptr; }
+    // The file list's contextual menu in the interface file.
+    virtual const char* FileContextMenuName() const { return kFilesContextMenu; }
     // Whether the item list's cells of the column show a pop-up arrow.
     virtual bool ItemCellHasPopUp(DataBrowserPropertyID) const { return false; }
     // Listens to the database (message, through its broadcaster).

@@ -108,7 +108,7 @@ OSStatus CFileDBEditorWindow::DoBrowserContextualMenu(ControlRef browser, MenuRe
                                                       uint32_t*)
 {
     const bool fileList = browser == mFileList.GetControlRef();
-    const char* name = fileList ? kFilesContextMenu : ItemContextMenuName();
+    const char* name = fileList ? FileContextMenuName() : ItemContextMenuName();
     if (menu == nullptr || name == nullptr)
         return kEventNotHandledErr;
     FocusList(fileList);

@@ -29,6 +29,22 @@ constexpr std::array<int32_t, 4> kGroupIDs{2400, 2100, 2200, 2300};
 constexpr int32_t kNoSelectionText = 2800;
 constexpr OSType kSetDefaultCommand = FourCharCode("MkDf");
 constexpr int32_t kSetDefaultLabel = 110034;
+constexpr OSType kShowHolidaysCommand = FourCharCode("HOLI");
+constexpr OSType kShowMappingsCommand = FourCharCode("MAPS");
+constexpr const char* kTable = "UTI Settings";
+
+// The settings list's contextual menu: the toolbar's commands.
+std::shared_ptr<MenuModel> MakeSettingsContextMenu()
+{
+    auto menu = std::make_shared<MenuModel>();
+    menu->AppendItem(LocalizedString(kTable, "New Settings File"), FourCharCode("NewF"));
+    menu->AppendItem(LocalizedString(kTable, "Duplicate Settings File"), FourCharCode("Dupf"));
+    menu->AppendItem(GetCommonString(kSetDefaultLabel), kSetDefaultCommand);
+    menu->AppendSeparator();
+    menu->AppendItem(LocalizedString(kTable, "Delete Settings File(s)"), FourCharCode("DelF"));
+    menu->SetSmallFont(true);
+    return menu;
+}
 
 void SetMenu(BPopupMenu& popup, const MenuModel& model, int32_t selected)
 {
@@ -60,7 +76,7 @@ void CUTISettingsWindow::Register()
     RegisterNibFile(BCFString("UTI Settings"), [] {
         NibFile file;
         file.windows.emplace_back(BCFString("UTI Settings"), MakeFormWindow<Ui::UTISettings>);
-        file.menus.emplace_back(BCFString(kFilesContextMenu), [] { return MakeFilesContextMenu(); });
+        file.menus.emplace_back(BCFString("UTI Settings DB CM"), [] { return MakeSettingsContextMenu(); });
         return file;
     });
 }
@@ -145,7 +161,9 @@ void CUTISettingsWindow::SetWidgets()
                    {"ustisettings_duplicate", kDuplicateLabel, FourCharCode("Dupf")},
                    {"utisettings_setdefault", kSetDefaultLabel, kSetDefaultCommand},
                    {"delete_italic_x", kDeleteLabel, FourCharCode("DelF")}},
-                  {}, false);
+                  {{"calendar", 0, kShowHolidaysCommand, kTable, "Show Holidays"},
+                   {"mapping_file", 0, kShowMappingsCommand, kTable, "Show Mappings"}},
+                  true);
     UpdateSettingsForm();
 }
 
@@ -164,12 +182,24 @@ bool CUTISettingsWindow::RebuildFileMenu(bool holidays)
     return repaired;
 }
 
-BCFString CUTISettingsWindow::CurrentFileText(bool holidays)
+const MenuItem* CUTISettingsWindow::CurrentFileItem(bool holidays)
 {
     BPopupMenu& popup = holidays ? mHolidayFiles : mMappingFiles;
     const MenuRef menu = popup.GetMenuRefData();
     const MenuItem* item = menu ? menu->GetItem(int32_t(popup.GetSelectedItem()) - 1) : nullptr;
-    if (item == nullptr || item->separator || item->command != 0)
+    return item != nullptr && !item->separator ? item : nullptr;
+}
+
+OSType CUTISettingsWindow::CurrentFileCommand(bool holidays)
+{
+    const MenuItem* item = CurrentFileItem(holidays);
+    return item != nullptr ? item->command : 0;
+}
+
+BCFString CUTISettingsWindow::CurrentFileText(bool holidays)
+{
+    const MenuItem* item = CurrentFileItem(holidays);
+    if (item == nullptr || item->command != 0)
         return BCFString("");
     return item->text;
 }
@@ -199,6 +229,7 @@ void CUTISettingsWindow::UpdateSettingsForm()
     for (size_t i = 0; i < mButtons.size(); ++i)
     {
         mButtons[i].SetTitle(titles[i]);
+        mButtons[i].SetAutomatic(s.autoDetect);
         mButtons[i].SetActive(!s.autoDetect);
         mButtonLabels[i].SetActive(!s.autoDetect);
     }
@@ -249,11 +280,15 @@ OSStatus CUTISettingsWindow::DoControlHitAndEdited(BCarbonEvent event, ControlRe
     const bool mappings = id == kUTIFormMapTickers || id == kUTIFormMappingFile;
     if (holidays || mappings)
     {
-        // The item that opens the files' window is a command, never a file name.
+        // The item that opens the files' window is a command, never a file name: the
+        // pop-up goes back to the entry's file and the window opens.
         input.fileText = CurrentFileText(holidays);
         if ((id == kUTIFormHolidayFile || id == kUTIFormMappingFile) && input.fileText.GetLength() == 0)
         {
+            const OSType command = CurrentFileCommand(holidays);
             UpdateSettingsForm();
+            if (command != 0)
+                BCarbonEvent::ProcessCommand(command);
             return 0;
         }
     }
@@ -285,13 +320,28 @@ bool CUTISettingsWindow::IsCommandEnabled(OSType command)
 {
     if (command == kSetDefaultCommand)
         return SelectedFileNames().GetCount() == 1;
+    if (command == kShowHolidaysCommand || command == kShowMappingsCommand)
+        return true;
     return CFileDBEditorWindow::IsCommandEnabled(command);
+}
+
+OSStatus CUTISettingsWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand& command)
+{
+    if (command.commandID != kShowHolidaysCommand && command.commandID != kShowMappingsCommand)
+        return CFileDBEditorWindow::UpdateCommandStatus(event, command);
+    if (command.menu != nullptr)
+        command.menu->SetItemEnabled(command.menuItemIndex, true);
+    return 0;
 }
 
 OSStatus CUTISettingsWindow::ProcessCommand(BCarbonEvent event, const HICommand& command)
 {
     switch (command.commandID)
     {
+    case kShowHolidaysCommand:
+    case kShowMappingsCommand:
+        // The application opens its tool windows.
+        return eventNotHandledErr;
     case kSetDefaultCommand:
         AddAction(new CSetDefaultUTISettingsFileAction(this), false, false);
         return 0;

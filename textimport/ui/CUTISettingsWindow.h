@@ -39,6 +39,9 @@ public:
     // 'MkDf' sets the default; 'SkLi' and 'AdjF' open their sheets on the form's copy.
     OSStatus ProcessCommand(BCarbonEvent event, const HICommand& command) override;
     bool IsCommandEnabled(OSType command) override;
+    // The holidays and mappings windows' commands are always enabled ('MkDf' is left
+    // to the base, which does not claim it).
+    OSStatus UpdateCommandStatus(BCarbonEvent event, const HICommand& command) override;
     // A form control changed: one "Edit UTI Settings" step with the whole settings.
     OSStatus DoControlHitAndEdited(BCarbonEvent event, ControlRef control) override;
     void DoChildSheetResult(int32_t result, OSType kind) override;
@@ -97,13 +100,18 @@ protected:
     void LoadItemSelection(const BCFString&) override {}
     const char* NewItemMenuText() const override { return "New Settings File"; }
     const char* NewFileMenuText() const override { return "New Settings File"; }
+    const char* FileContextMenuName() const override { return "UTI Settings DB CM"; }
 
 private:
     // The pop-up's files again; true when the shown entry's file went and its filter
     // was cleared by an edit step.
     bool RebuildFileMenu(bool holidays);
+    // The pop-up's current item; nullptr for none or a separator.
+    const vexil::MenuItem* CurrentFileItem(bool holidays);
     // The text of the pop-up's current item.
     BCFString CurrentFileText(bool holidays);
+    // The command of the pop-up's current item (the one that opens the files' window); 0 for a file.
+    OSType CurrentFileCommand(bool holidays);
     void PostEdit();
 
     BCheckbox mAutoDetect;
