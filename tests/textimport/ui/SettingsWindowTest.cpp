@@ -274,6 +274,12 @@ TEST_F(SettingsWindowTest, ShowHolidaysAndShowMappingsStandRightAndLeaveTheirCom
     command.menuItemIndex = 0;
     EXPECT_EQ(window.UpdateCommandStatus(BCarbonEvent(kEventClassCommand, kEventCommandUpdateStatus), command), 0);
     EXPECT_TRUE(menu.GetItem(0)->enabled);
+    // The application's New item reads as this window's.
+    menu.AppendItem(BCFString("New"), FourCharCode("NewI"));
+    command.commandID = FourCharCode("NewI");
+    command.menuItemIndex = 1;
+    window.UpdateCommandStatus(BCarbonEvent(kEventClassCommand, kEventCommandUpdateStatus), command);
+    EXPECT_EQ(menu.GetItem(1)->text.ToUTF8(), "New Settings File");
 }
 
 TEST_F(SettingsWindowTest, ThePopUpItemThatShowsTheFilesOpensTheirWindowAndKeepsTheFile)
