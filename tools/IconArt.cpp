@@ -594,6 +594,27 @@ void DrawQuoteSpecs(QPainter& p)
     p.drawPolygon(QPolygonF({QPointF(15.5, 28.5), QPointF(18, 31), QPointF(14, 32)}));
 }
 
+// Import settings: a page of delimited columns with an arrow bringing them in.
+void DrawImportSettings(QPainter& p)
+{
+    DrawPage(p);
+    p.setPen(InkPen(1.5));
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 2; ++column)
+            p.drawLine(QPointF(12 + column * 7, 13 + row * 4.5), QPointF(16 + column * 7, 13 + row * 4.5));
+    p.setPen(InkPen(2.0, kBlue));
+    p.drawLine(QPointF(1, 20), QPointF(9, 20));
+    p.drawPolyline(QPolygonF({QPointF(6, 17), QPointF(9, 20), QPointF(6, 23)}));
+}
+
+// The import settings with a tick: the settings used when none is chosen.
+void DrawDefaultImportSettings(QPainter& p)
+{
+    DrawImportSettings(p);
+    p.setPen(InkPen(3.0, kUp));
+    p.drawPolyline(QPolygonF({QPointF(18, 25), QPointF(22, 29), QPointF(30, 18)}));
+}
+
 struct Glyph
 {
     const char* name;
@@ -653,6 +674,10 @@ constexpr Glyph kGlyphs[] = {
     {"mapping_file", DrawDocument<DrawMappingArrow>},
     {"mapping_duplicate", DrawDuplicate<DrawDocument<DrawMappingArrow>>},
     {"mapping_item", DrawMappingArrow},
+    // The import settings editor.
+    {"utisettings", DrawImportSettings},
+    {"ustisettings_duplicate", DrawDuplicate<DrawImportSettings>},
+    {"utisettings_setdefault", DrawDefaultImportSettings},
     // The quote editor.
     {"audit", DrawAudit},
     {"split", DrawSplit},

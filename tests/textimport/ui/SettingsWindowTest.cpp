@@ -3,6 +3,7 @@
 #include "foundation/AlertSeam.h"
 #include "quotes/CHolidaysDB.h"
 #include "quotes/CTickerMappingDB.h"
+#include "tests/foundation/BuiltResources.h"
 #include "tests/quotes/QuoteDatabaseFixture.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "textimport/UTISettingsForm.h"
@@ -15,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QIcon>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 
@@ -324,6 +327,25 @@ TEST_F(SettingsWindowTest, TheListsContextMenuIsTheSettingsMenu)
     EXPECT_EQ(menu->GetItem(0)->text.ToUTF8(), "New Settings File");
     EXPECT_TRUE(menu->GetItem(2)->enabled);
     delete menu;
+}
+
+TEST_F(SettingsWindowTest, EveryToolbarItemShowsAPicture)
+{
+    const ScopedBuiltResources resources;
+    ASSERT_TRUE(resources.Found()) << "the build's app/resources folder holds no icons";
+    AddEntry(CUTISettingsRec());
+    CUTISettingsWindow& window = OpenOnEntry();
+    ASSERT_EQ(window.GetToolbar().GetItemCount(), 6);
+    std::vector<QImage> pictures;
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        const BToolbarItemView& item = window.GetToolbar().GetItem(i);
+        ASSERT_NE(item.GetIcon(), nullptr) << item.GetLabel().ToUTF8();
+        const QImage picture = item.GetIcon()->pixmap(32, 32).toImage();
+        for (const QImage& other : pictures)
+            EXPECT_NE(picture, other) << item.GetLabel().ToUTF8();
+        pictures.push_back(picture);
+    }
 }
 
 } // namespace
