@@ -86,7 +86,10 @@ OSStatus CFileDBEditorWindow::DoBrowserDrawItem(ControlRef browser, uint32_t ite
     if (fileList)
     {
         if (const BCFStringMut* name = mFileList.GetRecord(item))
+        {
             request.text = *name;
+            request.icon = FileCellIcon(*name);
+        }
     }
     else
     {

@@ -13,6 +13,7 @@
 #include "textimport/ui/CSkipLinesDialog.h"
 #include "textimport/ui/TextImportForms.h"
 #include "ui/BCarbonEvent.h"
+#include "ui/BIconRegistry.h"
 #include "ui/BMenu.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BWindow.h"
@@ -96,6 +97,7 @@ CUTISettingsWindow::CUTISettingsWindow()
 {
     Register();
     RegisterTextImportForms();
+    mDefaultIcon = FindRegisteredIcon(BCFString("utisettings_setdefault"));
     Open();
     ListenTo(CUTISpecsDB::GetDB(), kUTISpecsListChanged);
     CHolidaysDB::GetHolidaysDB().AddListener(this);
@@ -379,6 +381,12 @@ void CUTISettingsWindow::DoChildSheetResult(int32_t result, OSType kind)
     }
     mSkipResult.reset();
     mAdjustResult.reset();
+}
+
+IconRef CUTISettingsWindow::FileCellIcon(const BCFString& name)
+{
+    const BCFString defaultName = CUTISpecsDB::GetDB().GetDefaultName();
+    return defaultName.GetLength() > 0 && name.Compare(defaultName, false, false) == 0 ? mDefaultIcon : nullptr;
 }
 
 bool CUTISettingsWindow::FileListHas(const BCFString& name)

@@ -101,6 +101,8 @@ protected:
     const char* NewItemMenuText() const override { return "New Settings File"; }
     const char* NewFileMenuText() const override { return "New Settings File"; }
     const char* FileContextMenuName() const override { return "UTI Settings DB CM"; }
+    // The default settings carry the default picture.
+    IconRef FileCellIcon(const BCFString& name) override;
 
 private:
     // The pop-up's files again; true when the shown entry's file went and its filter
@@ -133,4 +135,5 @@ private:
     std::optional<BSkipLineRules> mSkipResult;
     std::optional<CUTIAdjustments> mAdjustResult;
     TBrowser<BCFStringMut> mNoItems;
+    IconRef mDefaultIcon;
 };

@@ -19,6 +19,8 @@
 #include <QIcon>
 #include <QImage>
 #include <QPushButton>
+#include <QTreeView>
+#include <QCoreApplication>
 #include <QTest>
 
 #include <string>
@@ -346,6 +348,35 @@ TEST_F(SettingsWindowTest, EveryToolbarItemShowsAPicture)
             EXPECT_NE(picture, other) << item.GetLabel().ToUTF8();
         pictures.push_back(picture);
     }
+}
+
+TEST_F(SettingsWindowTest, TheDefaultEntryShowsTheDefaultPictureInTheList)
+{
+    const ScopedBuiltResources resources;
+    ASSERT_TRUE(resources.Found()) << "the build's app/resources folder holds no icons";
+    AddEntry(CUTISettingsRec());
+    CUTISpecsDBRec other;
+    other.name = BCFString("Weekly");
+    CUTISpecsDB::GetDB().AddSettings(other, false);
+    CUTISpecsDB::GetDB().SetDefaultName(BCFString("daily"));
+    CUTISettingsWindow& window = OpenOnEntry();
+    window.SelectFiles(BVector<BCFStringMut>(1), false);
+    window.GetWindowRef()->show();
+    QCoreApplication::processEvents();
+    auto* tree = qobject_cast<QTreeView*>(window.GetFileList().GetControlRef());
+    ASSERT_NE(tree, nullptr);
+    const QImage image = tree->viewport()->grab().toImage();
+    // Coloured pixels at the start of a row: the picture's.
+    auto coloured = [&](int row) {
+        const QRect cell = tree->visualRect(tree->model()->index(row, 0));
+        int count = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x < cell.left() + cell.height(); ++x)
+                count += image.pixelColor(x, y).saturation() > 80;
+        return count;
+    };
+    EXPECT_GT(coloured(0), 5);   // Daily, the default
+    EXPECT_EQ(coloured(1), 0);   // Weekly
 }
 
 } // namespace
