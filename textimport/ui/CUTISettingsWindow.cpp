@@ -33,6 +33,7 @@ constexpr int32_t kSetDefaultLabel = 110034;
 constexpr OSType kShowHolidaysCommand = FourCharCode("HOLI");
 constexpr OSType kShowMappingsCommand = FourCharCode("MAPS");
 constexpr const char* kTable = "UTI Settings";
+constexpr int32_t kMaximumNameLength = 31;
 
 // The settings list's contextual menu: the toolbar's commands.
 std::shared_ptr<MenuModel> MakeSettingsContextMenu()
@@ -381,6 +382,20 @@ void CUTISettingsWindow::DoChildSheetResult(int32_t result, OSType kind)
     }
     mSkipResult.reset();
     mAdjustResult.reset();
+}
+
+OSStatus CUTISettingsWindow::DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item)
+{
+    const OSStatus status = CFileDBEditorWindow::DoBrowserNotification(code, browser, item);
+    TBrowser<BCFStringMut>& files = GetFileList();
+    if (code == kDataBrowserEditStarted && browser == files.GetControlRef())
+    {
+        files.SetEditMaxLength(kMaximumNameLength);
+        const BCFStringMut* name = files.GetRecord(item);
+        if (name != nullptr && FileCellIcon(*name) != nullptr)
+            files.IndentEditField(0);
+    }
+    return status;
 }
 
 IconRef CUTISettingsWindow::FileCellIcon(const BCFString& name)

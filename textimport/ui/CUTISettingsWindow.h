@@ -45,6 +45,9 @@ public:
     // A form control changed: one "Edit UTI Settings" step with the whole settings.
     OSStatus DoControlHitAndEdited(BCarbonEvent event, ControlRef control) override;
     void DoChildSheetResult(int32_t result, OSType kind) override;
+    // A name edited in place: at most 31 characters, and the default entry's field
+    // starts after its picture.
+    OSStatus DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item) override;
 
     // Shows the one selected entry, or hides the form when not exactly one is selected.
     void UpdateSettingsForm();

@@ -18,6 +18,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
 #include <QCoreApplication>
@@ -377,6 +378,23 @@ TEST_F(SettingsWindowTest, TheDefaultEntryShowsTheDefaultPictureInTheList)
     };
     EXPECT_GT(coloured(0), 5);   // Daily, the default
     EXPECT_EQ(coloured(1), 0);   // Weekly
+
+    // Its name edited in place starts after the picture.
+    auto fieldLeft = [&](const char* name) {
+        window.StartEditingFile(BCFString(name));
+        QCoreApplication::processEvents();
+        int left = -1;
+        for (const QLineEdit* field : tree->findChildren<QLineEdit*>())
+            if (field->isVisible())
+                left = field->mapTo(tree, QPoint(0, 0)).x();
+        window.GetFileList().EndEditing();
+        QCoreApplication::processEvents();
+        return left;
+    };
+    const int weekly = fieldLeft("Weekly");
+    const int daily = fieldLeft("Daily");
+    ASSERT_GE(weekly, 0);
+    EXPECT_GT(daily, weekly + 10);
 }
 
 } // namespace
