@@ -34,6 +34,7 @@ constexpr OSType kShowHolidaysCommand = FourCharCode("HOLI");
 constexpr OSType kShowMappingsCommand = FourCharCode("MAPS");
 constexpr const char* kTable = "UTI Settings";
 constexpr int32_t kMaximumNameLength = 31;
+constexpr int32_t kDefaultIconControl = 3950;
 
 // The settings list's contextual menu: the toolbar's commands.
 std::shared_ptr<MenuModel> MakeSettingsContextMenu()
@@ -160,6 +161,10 @@ void CUTISettingsWindow::SetWidgets()
     SetMenu(mHolidayFiles, BuildHolidayFilesMenu(false, true), 1);
     SetMenu(mMappingFiles, BuildMappingFilesMenu(false, true), 1);
     CFileDBEditorWindow::SetWidgets();
+    // The two pictures of the list, each with its caption: the settings and the default.
+    AttachIconAndCaption("utisettings");
+    mDefaultIconControl.AttachByID(kDefaultIconControl, GetWindowRef());
+    mDefaultIconControl.SetIconRef(mDefaultIcon);
     AttachToolbar({{"utisettings", kNewLabel, FourCharCode("NewF")},
                    {"ustisettings_duplicate", kDuplicateLabel, FourCharCode("Dupf")},
                    {"utisettings_setdefault", kSetDefaultLabel, kSetDefaultCommand},

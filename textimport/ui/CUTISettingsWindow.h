@@ -9,6 +9,7 @@
 #include "textimport/UTISettingsEditorKind.h"
 #include "textimport/ui/CUTIFieldsButton.h"
 #include "ui/BCheckbox.h"
+#include "ui/BIconControl.h"
 #include "ui/BPopupMenu.h"
 
 #include <array>
@@ -139,4 +140,5 @@ private:
     std::optional<CUTIAdjustments> mAdjustResult;
     TBrowser<BCFStringMut> mNoItems;
     IconRef mDefaultIcon;
+    BIconControl mDefaultIconControl;
 };

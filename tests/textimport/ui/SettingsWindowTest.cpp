@@ -349,6 +349,18 @@ TEST_F(SettingsWindowTest, EveryToolbarItemShowsAPicture)
             EXPECT_NE(picture, other) << item.GetLabel().ToUTF8();
         pictures.push_back(picture);
     }
+    // Beside the list: the settings' picture and the default's, each with its caption.
+    for (const char* name : {"settingsIcon", "defaultIcon"})
+    {
+        auto* icon = window.GetWindowRef()->findChild<QWidget*>(name);
+        ASSERT_NE(icon, nullptr) << name;
+        const QImage shown = icon->grab().toImage();
+        int coloured = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                coloured += shown.pixelColor(x, y).saturation() > 80;
+        EXPECT_GT(coloured, 5) << name;
+    }
 }
 
 TEST_F(SettingsWindowTest, TheDefaultEntryShowsTheDefaultPictureInTheList)
