@@ -282,6 +282,31 @@ void DrawSystemTest(QPainter& p)
     p.drawLine(QPointF(24, 30), QPointF(31, 20));
 }
 
+// The test flask with a round arrow: the same test run again on today's data.
+void DrawSystemTestUpdate(QPainter& p)
+{
+    DrawFlask(p);
+    p.setPen(InkPen(2.5, kBlue));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(18, 17, 12, 12), 90 * 16, 270 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBlue);
+    p.drawPolygon(QPolygonF({QPointF(24, 13.5), QPointF(28.5, 17), QPointF(24, 20.5)}));
+}
+
+// A chart on a screen stand: the tested item shown as a chart.
+void DrawSlideshow(QPainter& p)
+{
+    p.setPen(InkPen(1.5));
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(3, 4, 26, 18));
+    p.drawLine(QPointF(16, 22), QPointF(16, 26));
+    p.drawLine(QPointF(10, 29), QPointF(16, 26));
+    p.drawLine(QPointF(22, 29), QPointF(16, 26));
+    p.setPen(InkPen(2.0, kUp));
+    p.drawPolyline(QPolygonF({QPointF(7, 18), QPointF(12, 12), QPointF(17, 15), QPointF(25, 8)}));
+}
+
 void DrawFunctionLibrary(QPainter& p)
 {
     p.setPen(InkPen(1.5));
@@ -590,6 +615,27 @@ void DrawUpgradePicture(QPainter& p)
     DrawDocument<DrawCandlestickChart>(p);
 }
 
+// Import settings: a page of delimited columns with an arrow bringing them in.
+void DrawImportSettings(QPainter& p)
+{
+    DrawPage(p);
+    p.setPen(InkPen(1.5));
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 2; ++column)
+            p.drawLine(QPointF(12 + column * 7, 13 + row * 4.5), QPointF(16 + column * 7, 13 + row * 4.5));
+    p.setPen(InkPen(2.0, kBlue));
+    p.drawLine(QPointF(1, 20), QPointF(9, 20));
+    p.drawPolyline(QPolygonF({QPointF(6, 17), QPointF(9, 20), QPointF(6, 23)}));
+}
+
+// The import settings with a tick: the settings used when none is chosen.
+void DrawDefaultImportSettings(QPainter& p)
+{
+    DrawImportSettings(p);
+    p.setPen(InkPen(3.0, kUp));
+    p.drawPolyline(QPolygonF({QPointF(18, 25), QPointF(22, 29), QPointF(30, 18)}));
+}
+
 struct Glyph
 {
     const char* name;
@@ -617,6 +663,8 @@ constexpr Glyph kGlyphs[] = {
     {"vosk_status_gray", DrawStatusDot<false>, 16, 16},
     {"vosk_status_red", DrawStatusDot<true>, 16, 16},
     {"system_test", DrawSystemTest},
+    {"system_test_update", DrawSystemTestUpdate},
+    {"port_slideshow", DrawSlideshow},
     {"function_library", DrawFunctionLibrary},
     // The download's results log: a page of lines.
     {"dd_logfile", DrawDocument<DrawListOfRows>},
@@ -647,6 +695,10 @@ constexpr Glyph kGlyphs[] = {
     {"mapping_file", DrawDocument<DrawMappingArrow>},
     {"mapping_duplicate", DrawDuplicate<DrawDocument<DrawMappingArrow>>},
     {"mapping_item", DrawMappingArrow},
+    // The import settings editor.
+    {"utisettings", DrawImportSettings},
+    {"ustisettings_duplicate", DrawDuplicate<DrawImportSettings>},
+    {"utisettings_setdefault", DrawDefaultImportSettings},
     // The quote editor.
     {"audit", DrawAudit},
     {"split", DrawSplit},

@@ -228,6 +228,11 @@ void BBevelButton::DrawBevelAndArrow(const BBevelButtonDrawRec& draw, int16_t ar
 
 void BBevelButton::DrawItemText(const BBevelButtonDrawRec& draw, double opacity)
 {
+    DrawItemText(draw, opacity, GetSelectedItemText());
+}
+
+void BBevelButton::DrawItemText(const BBevelButtonDrawRec& draw, double opacity, const BCFString& label)
+{
     QPainter* painter = draw.context->Get();
     QWidget* button = GetControlRef();
     const QRectF text(draw.bounds.origin.x + 5, draw.bounds.origin.y + 1, draw.bounds.size.width - 10,
@@ -238,7 +243,7 @@ void BBevelButton::DrawItemText(const BBevelButtonDrawRec& draw, double opacity)
     painter->setFont(font);
     painter->setPen(Qt::black);
     painter->setOpacity(opacity);
-    const QString shown = QFontMetricsF(font).elidedText(vexil::ToQString(GetSelectedItemText()), Qt::ElideRight,
+    const QString shown = QFontMetricsF(font).elidedText(vexil::ToQString(label), Qt::ElideRight,
                                                          text.width());
     painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     painter->restore();

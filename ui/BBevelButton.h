@@ -87,4 +87,6 @@ protected:
     // The selected item's text at opacity: the bounds inset by 5 left and right and
     // moved 1 down, 10 points, flush left, one line centred vertically, cut at the end.
     void DrawItemText(const BBevelButtonDrawRec& draw, double opacity);
+    // The same with label in place of the selected item's text.
+    void DrawItemText(const BBevelButtonDrawRec& draw, double opacity, const BCFString& text);
 };

@@ -127,6 +127,10 @@ protected:
     void AttachIconAndCaption(const char* icon);
     // The item list's contextual menu in the interface file; nullptr: none.
     virtual const char* ItemContextMenuName() const { return nullptr; }
+    // The file list's contextual menu in the interface file.
+    virtual const char* FileContextMenuName() const { return kFilesContextMenu; }
+    // The picture drawn beside a file's name in the file list; none in the base.
+    virtual IconRef FileCellIcon(const BCFString&) { return nullptr; }
     // Whether the item list's cells of the column show a pop-up arrow.
     virtual bool ItemCellHasPopUp(DataBrowserPropertyID) const { return false; }
     // Listens to the database (message, through its broadcaster).

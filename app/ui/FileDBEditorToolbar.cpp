@@ -42,7 +42,7 @@ void FileDBEditorToolbar::Attach(WindowRef window, HIViewRef fileList,
     auto add = [&](const FileDBToolbarItem& rec, bool first, HIViewRef anchor, int16_t offset) {
         auto item = std::make_unique<BToolbarItemView>();
         item->CreateInWindowAt(HIRect{{0, 0}, {10, 10}}, window, 0, false, true, true);
-        const BCFString label = GetCommonString(rec.label);
+        const BCFString label = rec.text != nullptr ? LocalizedString(rec.table, rec.text) : GetCommonString(rec.label);
         if (first)
             item->SetUp(ToolbarIcon(rec.icon), label, rec.command, *mHeader, anchor, offset, true, kIconTopOffset, 0,
                         kLabelGap, 0, kSideMargin, 0, kHeight, true);

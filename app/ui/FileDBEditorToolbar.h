@@ -29,6 +29,9 @@ struct FileDBToolbarItem
     const char* icon;
     int32_t label;
     OSType command;
+    // When set, the label is this key of the string table instead of the common string.
+    const char* table = nullptr;
+    const char* text = nullptr;
 };
 
 class FileDBEditorToolbar

@@ -86,7 +86,10 @@ OSStatus CFileDBEditorWindow::DoBrowserDrawItem(ControlRef browser, uint32_t ite
     if (fileList)
     {
         if (const BCFStringMut* name = mFileList.GetRecord(item))
+        {
             request.text = *name;
+            request.icon = FileCellIcon(*name);
+        }
     }
     else
     {
@@ -108,7 +111,7 @@ OSStatus CFileDBEditorWindow::DoBrowserContextualMenu(ControlRef browser, MenuRe
                                                       uint32_t*)
 {
     const bool fileList = browser == mFileList.GetControlRef();
-    const char* name = fileList ? kFilesContextMenu : ItemContextMenuName();
+    const char* name = fileList ? FileContextMenuName() : ItemContextMenuName();
     if (menu == nullptr || name == nullptr)
         return kEventNotHandledErr;
     FocusList(fileList);

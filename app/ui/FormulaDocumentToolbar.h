@@ -27,6 +27,7 @@ public:
         const char* icon;    // registered icon name
         const char* label;   // key in the window's string table
         OSType command;
+        int32_t commonLabel = 0;   // when set, the label is this common string instead
     };
 
     FormulaDocumentToolbar();
@@ -35,6 +36,10 @@ public:
     // Builds the header and items in window; with dividerAfterFirst a divider
     // stands beside the first item.
     void Attach(WindowRef window, const char* table, std::initializer_list<Item> items, bool dividerAfterFirst);
+    // The same with the divider beside item dividerAfter (-1: none) and a header of
+    // the given height.
+    void Attach(WindowRef window, const char* table, std::initializer_list<Item> items, int32_t dividerAfter,
+                int16_t height);
     int32_t GetItemCount() const { return int32_t(mItems.size()); }
     BToolbarItemView& GetItem(int32_t index) { return *mItems[size_t(index)]; }
 

@@ -30,12 +30,14 @@ double LevelRow(const CLineStudy& study, size_t i, float height, const std::shar
 void DrawHorizontalLineStudy(StCGContext& context, const HIRect& bounds, int16_t hilitedPart, bool shown,
                              const CIndicatorData& data, const BVector<float>* xPositions, int32_t firstVisible,
                              int32_t lastVisible, const std::shared_ptr<CChartYAxisRec>& axis,
-                             const BRGBAColorRec& background, const CLineStudy& study, int32_t flags, bool handles)
+                             const BRGBAColorRec& background, const CLineStudy& study, int32_t flags, bool handles, vexil::ChartSelectionLayer* layer)
 {
     if (!CanDrawLineStudy(context, study, bounds, shown, data, xPositions, firstVisible, lastVisible, axis))
         return;
     const float h = bounds.size.height - 1.0f;
-    LineStudyDrawScope scope(context, bounds, hilitedPart, background);
+    LineStudyDrawScope scope(context, bounds, hilitedPart, background, layer, flags);
+    if (!scope.ShouldDraw())
+        return;
     const bool fibonacci = study.typeCode == kFibonacciLines;
     const size_t levels = fibonacci ? 9 : 1;
     for (size_t i = 0; i < levels && i < std::max<size_t>(1, study.derived.items.size()); ++i) {
@@ -58,7 +60,7 @@ void DrawHorizontalLineStudy(StCGContext& context, const HIRect& bounds, int16_t
 void CChartHorizontalLineStudyView::Draw(StCGContext& context, int32_t flags)
 {
     DrawHorizontalLineStudy(context, GetBounds(), GetHilitedPart(), IsShown(), mData, mXPositions, mFirstVisible,
-                            mLastVisible, mAxis, mBackground, mStudy, flags, IsSelected());
+                            mLastVisible, mAxis, mBackground, mStudy, flags, IsSelected(), SelectionLayer());
 }
 
 ControlPartCode CChartHorizontalLineStudyView::HitTest(HIPoint point)

@@ -5,11 +5,13 @@
 #include "charts/ui/CChartLineStudyBaseView.h"
 
 // Draws the levels of study (handles: the two anchor handles of a Fibonacci study,
-// never when printing). The view and the trackings both draw through it.
+// never when printing). The view and the trackings both draw through it; the view
+// passes its kept selected picture as layer.
 void DrawHorizontalLineStudy(StCGContext& context, const HIRect& bounds, int16_t hilitedPart, bool shown,
                              const CIndicatorData& data, const BVector<float>* xPositions, int32_t firstVisible,
                              int32_t lastVisible, const std::shared_ptr<CChartYAxisRec>& axis,
-                             const BRGBAColorRec& background, const CLineStudy& study, int32_t flags, bool handles);
+                             const BRGBAColorRec& background, const CLineStudy& study, int32_t flags, bool handles,
+                             vexil::ChartSelectionLayer* layer = nullptr);
 
 class CChartHorizontalLineStudyView : public CChartLineStudyBaseView
 {

@@ -1,6 +1,7 @@
 #include "charts/ui/CChartLineStudyBaseView.h"
 
 #include "charts/CChartYAxisRec.h"
+#include "charts/ChartValueScale.h"
 #include "charts/ChartXAxisLayout.h"
 
 #include <QPainter>
@@ -42,18 +43,45 @@ void DrawStudyHandle(float x, float y, float width, const BRGBAColorRec& fill, S
     painter->drawEllipse(QPointF(double(x) + 0.5, double(y)), radius, radius);
 }
 
+vexil::ChartSelectionLayer* KeptSelectionPicture::For(const HIRect& bounds, int16_t hilitedPart,
+                                                      const std::shared_ptr<CChartYAxisRec>& axis,
+                                                      const BVector<float>* xPositions)
+{
+    ValueScale scale;
+    if (axis)
+        scale = ValueScale::Of(bounds.size.height, *axis);
+    static const std::vector<float> kNone;
+    const std::vector<float>& positions = xPositions != nullptr ? xPositions->items : kNone;
+    const bool same = bounds.size.width == mBounds.size.width && bounds.size.height == mBounds.size.height &&
+                      bounds.origin.x == mBounds.origin.x && bounds.origin.y == mBounds.origin.y &&
+                      hilitedPart == mHilitedPart && scale.minimum == mRange[0] && scale.maximum == mRange[1] &&
+                      scale.logarithmic == mLog && positions == mXPositions;
+    if (!same) {
+        mLayer.Clear();
+        mBounds = bounds;
+        mHilitedPart = hilitedPart;
+        mRange[0] = scale.minimum;
+        mRange[1] = scale.maximum;
+        mLog = scale.logarithmic;
+        mXPositions = positions;
+    }
+    return &mLayer;
+}
+
 LineStudyDrawScope::LineStudyDrawScope(StCGContext& context, const HIRect& bounds, int16_t hilitedPart,
-                                       const BRGBAColorRec& background)
+                                       const BRGBAColorRec& background, vexil::ChartSelectionLayer* layer,
+                                       int32_t flags)
     : mContext(context),
       mState(context.Get()),
-      mLook(context, background, hilitedPart != 0, 0.7f),
+      mLook(context, background, hilitedPart != 0, 0.7f, layer, flags),
       mBackground(background)
 {
     context.Get()->setRenderHint(QPainter::Antialiasing, true);
     context.Get()->setClipRect(
         QRectF(bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height - 1.0f));
-    mLook.Begin();
-    context.Get()->setRenderHint(QPainter::Antialiasing, true);
+    mDraw = mLook.Begin();
+    if (context.Get() != nullptr)
+        context.Get()->setRenderHint(QPainter::Antialiasing, true);
 }
 
 LineStudyDrawScope::~LineStudyDrawScope()
@@ -89,6 +117,7 @@ void CChartLineStudyBaseView::Configure(const CIndicatorData& data, BVector<floa
 
 void CChartLineStudyBaseView::SetLineStudy(const CLineStudy& study)
 {
+    mPicture.Clear();
     mStudy = study;   // the base part only: the copy answers as a plain study
     SetNeedsDisplay();
 }
@@ -96,6 +125,7 @@ void CChartLineStudyBaseView::SetLineStudy(const CLineStudy& study)
 void CChartLineStudyBaseView::SetBarRange(int32_t firstVisible, int32_t lastVisible,
                                           const std::shared_ptr<CChartYAxisRec>& axis, int16_t barSpacing)
 {
+    mPicture.Clear();
     mFirstVisible = firstVisible;
     mLastVisible = lastVisible;
     mAxis = axis;
@@ -105,12 +135,14 @@ void CChartLineStudyBaseView::SetBarRange(int32_t firstVisible, int32_t lastVisi
 
 void CChartLineStudyBaseView::SetIndicatorData(const CIndicatorData& data)
 {
+    mPicture.Clear();
     mData = data;
     SetNeedsDisplay();
 }
 
 void CChartLineStudyBaseView::SetBackgroundColor(const BRGBAColorRec& background)
 {
+    mPicture.Clear();
     mBackground = background;
     SetNeedsDisplay();
 }
@@ -119,6 +151,7 @@ void CChartLineStudyBaseView::SetSelected(bool selected)
 {
     if (selected == mSelected)
         return;
+    mPicture.Clear();
     mSelected = selected;
     SetNeedsDisplay();
 }
@@ -153,6 +186,11 @@ void CChartLineStudyBaseView::FindEntriesNear(float x, int32_t& first, int32_t& 
 double CChartLineStudyBaseView::Derived(size_t i) const
 {
     return i < mStudy.derived.items.size() ? mStudy.derived.items[i].GetDouble() : 0.0;
+}
+
+vexil::ChartSelectionLayer* CChartLineStudyBaseView::SelectionLayer()
+{
+    return mPicture.For(GetBounds(), GetHilitedPart(), mAxis, mXPositions);
 }
 
 void CChartLineStudyBaseView::FinishSetUp()

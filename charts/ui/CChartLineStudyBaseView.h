@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class CChartYAxisRec;
 
@@ -40,15 +41,40 @@ void DrawStudyHandle(float x, float y, float width, const BRGBAColorRec& fill, S
 inline constexpr BRGBAColorRec kStudyHandleBlue{0.5f, 0.5f, 1.0f, 0.8f};
 inline constexpr BRGBAColorRec kStudyHandleBlack{0.0f, 0.0f, 0.0f, 0.8f};
 
+// The selected picture of a study or text item view, kept between draws and let go
+// when what it shows may differ: the view's size, its hilited part, the value axis's
+// range or the bars' x positions (the setters let it go for everything else).
+class KeptSelectionPicture
+{
+public:
+    // The layer for a screen draw now, cleared first when the key changed.
+    vexil::ChartSelectionLayer* For(const HIRect& bounds, int16_t hilitedPart,
+                                    const std::shared_ptr<CChartYAxisRec>& axis, const BVector<float>* xPositions);
+    void Clear() { mLayer.Clear(); }
+    const vexil::ChartSelectionLayer& GetLayer() const { return mLayer; }
+
+private:
+    vexil::ChartSelectionLayer mLayer;
+    HIRect mBounds{};
+    int16_t mHilitedPart = 0;
+    BPrice mRange[2];
+    bool mLog = false;
+    std::vector<float> mXPositions;
+};
+
 // The common set-up of one study drawing: the state saved, antialiasing on, drawing
 // clipped to bounds less a pixel of height; a shadow while hilited on a light
-// background, 70 % opacity on a dark one. Ends it all when it goes.
+// background, 70 % opacity on a dark one. Ends it all when it goes. With a layer the
+// shadowed picture is kept there, and a draw that finds it unchanged only paints it
+// (ShouldDraw is then false).
 class LineStudyDrawScope
 {
 public:
     LineStudyDrawScope(StCGContext& context, const HIRect& bounds, int16_t hilitedPart,
-                       const BRGBAColorRec& background);
+                       const BRGBAColorRec& background, vexil::ChartSelectionLayer* layer = nullptr,
+                       int32_t flags = 0);
     ~LineStudyDrawScope();
+    bool ShouldDraw() const { return mDraw; }
     LineStudyDrawScope(const LineStudyDrawScope&) = delete;
     LineStudyDrawScope& operator=(const LineStudyDrawScope&) = delete;
 
@@ -62,6 +88,7 @@ private:
     StCGContextState mState;
     vexil::ChartSelectionLook mLook;
     BRGBAColorRec mBackground;
+    bool mDraw = true;
 };
 
 class CChartLineStudyBaseView : public BViewController
@@ -86,6 +113,7 @@ public:
     bool IsNothingToDraw() const;
     int32_t GetTag() const { return mTag; }
     const CLineStudy& GetLineStudy() const { return mStudy; }
+    const vexil::ChartSelectionLayer& GetSelectionLayer() const { return mPicture.GetLayer(); }
 
     virtual void Draw(StCGContext& context, int32_t flags);
     using BViewController::Draw;
@@ -99,6 +127,8 @@ protected:
     void FindEntriesNear(float x, int32_t& first, int32_t& last) const;
     // The derived value i as a plain number; 0 when missing.
     double Derived(size_t i) const;
+    // The kept selected picture for a screen draw now.
+    vexil::ChartSelectionLayer* SelectionLayer();
 
     CIndicatorData mData;
     BVector<float>* mXPositions = nullptr;
@@ -110,4 +140,5 @@ protected:
     bool mSelected = false;
     CLineStudy mStudy{nullptr};
     int32_t mTag = 0;
+    KeptSelectionPicture mPicture;
 };

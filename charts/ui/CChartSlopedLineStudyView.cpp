@@ -44,14 +44,13 @@ void DrawSlopedLineStudy(StCGContext& context, const HIRect& bounds, int16_t hil
                          const CIndicatorData& data, const BVector<float>* xPositions, int32_t firstVisible,
                          int32_t lastVisible, const std::shared_ptr<CChartYAxisRec>& axis,
                          const BRGBAColorRec& background, int16_t barSpacing, const CLineStudy& study,
-                         SlopedStudyPoints& points, int32_t flags, bool drawHandles)
+                         SlopedStudyPoints& points, int32_t flags, bool drawHandles, vexil::ChartSelectionLayer* layer)
 {
     points = SlopedStudyPoints{};
     if (!CanDrawLineStudy(context, study, bounds, shown, data, xPositions, firstVisible, lastVisible, axis) ||
         !HasDrawableAnchors(study, firstVisible, lastVisible))
         return;
     const float h = bounds.size.height - 1.0f;
-    LineStudyDrawScope scope(context, bounds, hilitedPart, background);
     SlopedLineInput line;
     line.leftBar = SaturatingPixel(std::trunc(DerivedOf(study, 0)));
     line.rightBar = SaturatingPixel(std::trunc(DerivedOf(study, 1)));
@@ -66,6 +65,11 @@ void DrawSlopedLineStudy(StCGContext& context, const HIRect& bounds, int16_t hil
     points.end = segment.end;
     points.leftHandle = segment.leftHandle;
     points.rightHandle = segment.rightHandle;
+    // The points serve the hit test, so they are worked out even when a kept picture
+    // stands in for the drawing.
+    LineStudyDrawScope scope(context, bounds, hilitedPart, background, layer, flags);
+    if (!scope.ShouldDraw())
+        return;
     if (segment.start && study.IsValid())
         scope.StrokeSegment(scope.PenFor(study.lines.items[0], flags), bounds.origin.x + segment.start->x,
                             bounds.origin.y + segment.start->y, bounds.origin.x + segment.end.x,
@@ -82,7 +86,7 @@ void DrawSlopedLineStudy(StCGContext& context, const HIRect& bounds, int16_t hil
 void CChartSlopedLineStudyView::Draw(StCGContext& context, int32_t flags)
 {
     DrawSlopedLineStudy(context, GetBounds(), GetHilitedPart(), IsShown(), mData, mXPositions, mFirstVisible,
-                        mLastVisible, mAxis, mBackground, mBarSpacing, mStudy, mPoints, flags, true);
+                        mLastVisible, mAxis, mBackground, mBarSpacing, mStudy, mPoints, flags, true, SelectionLayer());
     mPixelSlope = 0;
     mPixelIntercept = 0;
     if (!mPoints.start)

@@ -25,7 +25,8 @@ void DrawSlopedLineStudy(StCGContext& context, const HIRect& bounds, int16_t hil
                          const CIndicatorData& data, const BVector<float>* xPositions, int32_t firstVisible,
                          int32_t lastVisible, const std::shared_ptr<CChartYAxisRec>& axis,
                          const BRGBAColorRec& background, int16_t barSpacing, const CLineStudy& study,
-                         SlopedStudyPoints& points, int32_t flags, bool drawHandles);
+                         SlopedStudyPoints& points, int32_t flags, bool drawHandles,
+                         vexil::ChartSelectionLayer* layer = nullptr);
 
 class CChartSlopedLineStudyView : public CChartLineStudyBaseView
 {

@@ -19,6 +19,7 @@ void CChartTextItemView::Configure(const CIndicatorData& data, BVector<float>* x
 void CChartTextItemView::SetBarRange(int32_t firstVisible, int32_t lastVisible,
                                      const std::shared_ptr<CChartYAxisRec>& axis, int16_t barSpacing)
 {
+    mPicture.Clear();
     mFirstVisible = firstVisible;
     mLastVisible = lastVisible;
     mAxis = axis;
@@ -28,18 +29,21 @@ void CChartTextItemView::SetBarRange(int32_t firstVisible, int32_t lastVisible,
 
 void CChartTextItemView::SetIndicatorData(const CIndicatorData& data)
 {
+    mPicture.Clear();
     mData = data;
     SetNeedsDisplay();
 }
 
 void CChartTextItemView::SetBackgroundColor(const BRGBAColorRec& background)
 {
+    mPicture.Clear();
     mBackground = background;
     SetNeedsDisplay();
 }
 
 void CChartTextItemView::SetTextItem(const CChartTextItem& item)
 {
+    mPicture.Clear();
     mItem = item;
     SetNeedsDisplay();
 }
@@ -53,7 +57,8 @@ bool CChartTextItemView::IsNothingToDraw() const
 void CChartTextItemView::Draw(StCGContext& context, int32_t flags)
 {
     DrawChartTextItem(context, GetBounds(), GetHilitedPart() != 0, IsShown(), mData, mXPositions, mFirstVisible,
-                      mLastVisible, mAxis, mBackground, mItem, mRects, mTextStyle, mSymbolStyle, flags);
+                      mLastVisible, mAxis, mBackground, mItem, mRects, mTextStyle, mSymbolStyle, flags,
+                      mPicture.For(GetBounds(), GetHilitedPart(), mAxis, mXPositions));
 }
 
 void CChartTextItemView::DrawContent(CGContextRef context)

@@ -3,6 +3,7 @@
 // DrawChartTextItem and is hit inside the bounds of its last draw.
 
 #include "charts/CChartTextItem.h"
+#include "charts/ui/CChartLineStudyBaseView.h"
 #include "charts/ui/ChartTextItemDrawing.h"
 #include "indicators/engine/CIndicatorData.h"
 #include "ui/BViewController.h"
@@ -33,6 +34,7 @@ public:
     bool IsNothingToDraw() const;
     int32_t GetTag() const { return mTag; }
     const ChartTextItemRects& GetLastRects() const { return mRects; }
+    const vexil::ChartSelectionLayer& GetSelectionLayer() const { return mPicture.GetLayer(); }
 
     void Draw(StCGContext& context, int32_t flags);
     using BViewController::Draw;
@@ -54,5 +56,6 @@ private:
     ChartTextItemRects mRects;
     ChartTextStyleCache mTextStyle;
     ChartTextStyleCache mSymbolStyle;
+    KeptSelectionPicture mPicture;
     int32_t mTag = 0;
 };

@@ -21,7 +21,7 @@ int32_t BarOf(const CLineStudy& study, size_t i)
 void DrawVerticalLineStudy(StCGContext& context, const HIRect& bounds, int16_t hilitedPart, bool shown,
                            const CIndicatorData& data, const BVector<float>* xPositions, int32_t firstVisible,
                            int32_t lastVisible, const std::shared_ptr<CChartYAxisRec>& axis,
-                           const BRGBAColorRec& background, const CLineStudy& study, int32_t flags, bool handles)
+                           const BRGBAColorRec& background, const CLineStudy& study, int32_t flags, bool handles, vexil::ChartSelectionLayer* layer)
 {
     if (!CanDrawLineStudy(context, study, bounds, shown, data, xPositions, firstVisible, lastVisible, axis))
         return;
@@ -32,7 +32,9 @@ void DrawVerticalLineStudy(StCGContext& context, const HIRect& bounds, int16_t h
                size_t(int64_t(bar) - firstVisible) < xPositions->items.size();
     };
     auto xOf = [&](int32_t bar) { return bounds.origin.x + xPositions->items[size_t(bar - firstVisible)]; };
-    LineStudyDrawScope scope(context, bounds, hilitedPart, background);
+    LineStudyDrawScope scope(context, bounds, hilitedPart, background, layer, flags);
+    if (!scope.ShouldDraw())
+        return;
     const QPen pen = scope.PenFor(study.lines.items[0], flags);
     const int32_t anchor = BarOf(study, 0);
     if (visible(anchor))
@@ -58,7 +60,7 @@ void DrawVerticalLineStudy(StCGContext& context, const HIRect& bounds, int16_t h
 void CChartVerticalLineStudyView::Draw(StCGContext& context, int32_t flags)
 {
     DrawVerticalLineStudy(context, GetBounds(), GetHilitedPart(), IsShown(), mData, mXPositions, mFirstVisible,
-                          mLastVisible, mAxis, mBackground, mStudy, flags, true);
+                          mLastVisible, mAxis, mBackground, mStudy, flags, true, SelectionLayer());
 }
 
 ControlPartCode CChartVerticalLineStudyView::HitTest(HIPoint point)

@@ -9,7 +9,8 @@
 void DrawVerticalLineStudy(StCGContext& context, const HIRect& bounds, int16_t hilitedPart, bool shown,
                            const CIndicatorData& data, const BVector<float>* xPositions, int32_t firstVisible,
                            int32_t lastVisible, const std::shared_ptr<CChartYAxisRec>& axis,
-                           const BRGBAColorRec& background, const CLineStudy& study, int32_t flags, bool handles);
+                           const BRGBAColorRec& background, const CLineStudy& study, int32_t flags, bool handles,
+                           vexil::ChartSelectionLayer* layer = nullptr);
 
 class CChartVerticalLineStudyView : public CChartLineStudyBaseView
 {

@@ -140,7 +140,8 @@ void DrawChartTextItem(StCGContext& context, const HIRect& frame, bool selected,
                        const CIndicatorData& data, const BVector<float>* xPositions, int32_t firstVisible,
                        int32_t lastVisible, const std::shared_ptr<CChartYAxisRec>& axis,
                        const BRGBAColorRec& background, const CChartTextItem& item, ChartTextItemRects& rects,
-                       ChartTextStyleCache& textStyle, ChartTextStyleCache& symbolStyle, int32_t flags)
+                       ChartTextStyleCache& textStyle, ChartTextStyleCache& symbolStyle, int32_t flags,
+                       ChartSelectionLayer* layer)
 {
     rects = ChartTextItemRects{};
     const float h = frame.size.height;
@@ -163,10 +164,6 @@ void DrawChartTextItem(StCGContext& context, const HIRect& frame, bool selected,
     StCGContextState state(context.Get());
     context.Get()->setRenderHint(QPainter::Antialiasing, true);
     context.Get()->setClipRect(QRectF(frame.origin.x, frame.origin.y, frame.size.width, h - 1));
-    ChartSelectionLook look(context, background, selected, 0.7f);
-    look.Begin();
-    QPainter& p = *context.Get();
-    p.setRenderHint(QPainter::Antialiasing, true);
 
     const bool textShown = item.textShown != 0;
     const bool symbolShown = item.symbolShown != 0 && item.symbol != 0;
@@ -232,6 +229,16 @@ void DrawChartTextItem(StCGContext& context, const HIRect& frame, bool selected,
         symbol.x += boxes.bounds.x - before.x;
         symbol.y += boxes.bounds.y - before.y;
     }
+    // The rectangles serve the hit test, so they are set even when a kept picture
+    // stands in for the drawing.
+    rects.bounds = ToHIRect(boxes.bounds);
+    rects.enclosure = ToHIRect(boxes.enclosure);
+    rects.symbol = symbolShown ? ToHIRect(symbol) : HIRect{};
+    ChartSelectionLook look(context, background, selected, 0.7f, layer, flags);
+    if (!look.Begin())
+        return;
+    QPainter& p = *context.Get();
+    p.setRenderHint(QPainter::Antialiasing, true);
 
     auto itemColour = [&](const CChartDualRGBARec& pair) { return look.Apply(ChartColor(pair, background, 0)); };
     if (textShown && item.enclosure != kEnclosureNone) {
@@ -285,7 +292,4 @@ void DrawChartTextItem(StCGContext& context, const HIRect& frame, bool selected,
                   1, 999);
     }
     look.End();
-    rects.bounds = ToHIRect(boxes.bounds);
-    rects.enclosure = ToHIRect(boxes.enclosure);
-    rects.symbol = symbolShown ? ToHIRect(symbol) : HIRect{};
 }

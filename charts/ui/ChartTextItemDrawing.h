@@ -18,6 +18,10 @@ class CIndicatorData;
 class StCGContext;
 struct BRGBAColorRec;
 
+namespace vexil {
+class ChartSelectionLayer;
+}
+
 // A text style kept between draws while its size stays the same.
 struct ChartTextStyleCache
 {
@@ -44,12 +48,14 @@ bool IsTextItemUndrawable(float paneHeight, bool shown, const CIndicatorData& da
 // Draws item in the plotting area frame (y downwards) and reports its rectangles.
 // selected: a soft shadow on a light background, 70 % opacity on a dark one. Flags:
 // 2 black-and-white printing (white fills, black frames and text unless the item has
-// its own text colour).
+// its own text colour). With a layer a selected item's shadowed picture is kept there
+// and painted again while it still fits; the rectangles are reported either way.
 void DrawChartTextItem(StCGContext& context, const HIRect& frame, bool selected, bool shown,
                        const CIndicatorData& data, const BVector<float>* xPositions, int32_t firstVisible,
                        int32_t lastVisible, const std::shared_ptr<CChartYAxisRec>& axis,
                        const BRGBAColorRec& background, const CChartTextItem& item, ChartTextItemRects& rects,
-                       ChartTextStyleCache& textStyle, ChartTextStyleCache& symbolStyle, int32_t flags);
+                       ChartTextStyleCache& textStyle, ChartTextStyleCache& symbolStyle, int32_t flags,
+                       vexil::ChartSelectionLayer* layer = nullptr);
 
 // The closed outline of an enclosure with its pointer (7 up, 8 down, 9 left, 10
 // right); rounded corners of radius 3 when asked. The caller fills or strokes it.

@@ -1,6 +1,9 @@
 #include "systemtest/ui/CSystemTestResultsWindow.h"
 
+#include "app/ui/DatabaseMenuBuilders.h"
 #include "app/ui/DatabaseMenus.h"
+#include "app/ui/FileBrowserPopupSubclasses.h"
+#include "app/ui/FileTypeIcons.h"
 #include "app/ui/DocumentOpeners.h"
 #include "foundation/AlertSeam.h"
 #include "foundation/AliasRecord.h"
@@ -23,6 +26,7 @@
 #include "systemtest/ui/CTradingSystemWindow.h"
 #include "systemtest/ui/SystemTestForms.h"
 #include "ui/BAlert.h"
+#include "ui/BIconRegistry.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/WindowHandOver.h"
 
@@ -41,6 +45,7 @@ constexpr int16_t kDefaultHeight = 650;
 constexpr OSType kMissingSystemTag = FourCharCode("FlEr");
 constexpr OSType kChangedParametersTag = FourCharCode("PmEr");
 constexpr OSType kRunErrorTag = FourCharCode("RnEr");
+constexpr OSType kSaveAsSheetKind = FourCharCode("SvAs");
 constexpr const char* kPrefix = "CSystemTestResultsWindow";
 
 struct ResultsWindowClass
@@ -184,6 +189,47 @@ void CSystemTestResultsWindow::GetSizeLimits(Point& minimum, Point& maximum)
 {
     minimum = Point{kMinHeight, kMinWidth};
     maximum = Point{kMaxSide, kMaxSide};
+}
+
+void CSystemTestResultsWindow::RunSaveAsDialog(const BCFString* name, const fs::path* location)
+{
+    fs::path folder = location != nullptr ? *location : fs::path();
+    std::error_code error;
+    if (!folder.empty() && fs::is_regular_file(folder, error))
+        folder = folder.parent_path();
+    if (folder.empty() || !fs::is_directory(folder, error))
+        folder = GetDataFolders().systemTests;
+
+    CSaveAsDialogDataRec data;
+    data.name = name != nullptr ? *name : mDoc.Spec.GetTitleText();
+    data.folder.Adopt(vexil::NewAliasRecordHandle(folder));
+    try
+    {
+        data.icon = GetRegisteredIconRef(vexil::GetDocumentIconName(GetFileType())).Get();
+    }
+    catch (const BException&)
+    {
+        // No picture: the sheet goes without one.
+    }
+    data.locationPopup = std::make_unique<CSystemTestsBrowserPopupMenu>();
+    data.replaceMenu = MakeSystemTestsDatabaseMenu(kSaveAsReplaceCommand, nullptr, false, false);
+    data.kindText = std::make_unique<BCFString>(Text("System Test"));
+    data.fileType = GetFileType();
+    mSaveAsAnswer.reset();
+    auto* sheet = new CSaveAsDialog(GetWindowRef(), std::move(data), &mSaveAsAnswer);
+    sheet->SetCancelled([this] { CancelCloseAfterSave(); });
+    SetChildSheet(sheet);
+}
+
+void CSystemTestResultsWindow::SaveAsAnswered()
+{
+    if (mSaveAsAnswer == nullptr || mSaveAsAnswer->fileType != GetFileType())
+        return;
+    const fs::path folder = ResolveAliasToFSRef(mSaveAsAnswer->folder.Get());
+    const BCFString name = mSaveAsAnswer->name;
+    mSaveAsAnswer.reset();
+    if (folder.empty() || !SaveAs(name, folder, true, false))
+        vexil::Beep();
 }
 
 void CSystemTestResultsWindow::ReadFromFile(BFile& file)
@@ -375,6 +421,11 @@ void CSystemTestResultsWindow::DoChildSheetResult(int32_t result, OSType childKi
         const CSystemTestResultsFormatRec chosen = *mChosenFormat;
         mChosenFormat.reset();
         ApplyFormat(chosen, true);
+        return;
+    }
+    if (childKind == kSaveAsSheetKind)
+    {
+        SaveAsAnswered();
         return;
     }
     BDocument::DoChildSheetResult(result, childKind);

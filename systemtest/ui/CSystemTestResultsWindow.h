@@ -6,6 +6,8 @@
 // same set-up, sets the number format and columns, copies the list, saves the
 // document and stores the window's layout for new results windows. Main thread only.
 
+#include "app/ui/CSaveAsDialog.h"
+#include "app/ui/FormulaDocumentToolbar.h"
 #include "foundation/BBrowserSortKeys.h"
 #include "systemtest/CSystemTestResultsFormatRec.h"
 #include "systemtest/SystemTestResultsDocument.h"
@@ -70,6 +72,9 @@ public:
     void DefineWidgets() override;
     void SetWidgets() override;
     void ReadFromFile(BFile& file) override;
+    // The save-as sheet of the System Tests database: the run's name proposed, its
+    // folder menu, and the results file saved last (else the System Tests folder).
+    void RunSaveAsDialog(const BCFString* name, const std::filesystem::path* location) override;
     void WriteToFile(BFile& file) override;
     OSStatus ProcessCommand(BCarbonEvent event, const HICommand& command) override;
     OSStatus UpdateCommandStatus(BCarbonEvent event, const HICommand& command) override;
@@ -119,6 +124,7 @@ public:
     const CSystemTestResultsFormatRec& GetFormat() const { return mFormat; }
     CSystemTestResultsList& GetList() { return mList; }
     const BSplitterView& GetSplitter() const { return mSplitter; }
+    vexil::FormulaDocumentToolbar& GetToolbar() { return mToolbar; }
     // The list's column indices (-1..22) in their shown order.
     std::vector<int32_t> GetShownColumns() const;
 
@@ -132,6 +138,7 @@ private:
     void LayoutPanes();
     // Moves the panes around the split bar by distance (the bar's view already moved).
     void MovePanes(int32_t distance);
+    void SaveAsAnswered();
 
     vexil::SystemTestResultsDocument mDoc;
     BBrowserSortKeys mSortKeys{CSystemTestResultsWindowStateRec::kMaxSortKeys};
@@ -141,6 +148,8 @@ private:
     BPopupMenu mSectionPopup;
     BControl mRunName;          // 1000
     BSplitterView mSplitter;    // dragged up and down over control 1250
+    vexil::FormulaDocumentToolbar mToolbar;
+    std::unique_ptr<CSaveAsDialogDataRec> mSaveAsAnswer;
     std::optional<CSystemTestResultsFormatRec> mChosenFormat;
     uint32_t mRunError = 0;
     bool mHandedOver = false;   // a run's window: it keeps its place and takes this size

@@ -11,6 +11,8 @@
 #include "systemtest/SystemTestReport.h"
 #include "systemtest/SystemTestResultsList.h"
 #include "systemtest/ui/SystemTestForms.h"
+#include "systemtest/ui/SystemTestTotalsBand.h"
+#include "ui/BToolbarItemView.h"
 #include "ui/BAutoLayout.h"
 #include "ui/BMenu.h"
 #include "ui/BStaticText.h"
@@ -47,6 +49,10 @@ constexpr int32_t kMaxSplit = 16000;
 constexpr RGBColor kTotalsBackground{55000, 55000, 55000};
 constexpr RGBColor kNegativeColour{45000, 0, 0};
 constexpr RGBColor kTextColour{0, 0, 0};
+constexpr RGBColor kRowColour{58965, 58965, 58965};
+// The toolbar stands a little taller than the standard one, for the run's name below.
+constexpr int16_t kToolbarHeight = vexil::kFormulaDocumentToolbarHeight + 5;
+constexpr int32_t kFormatLabel = 110043;
 
 uint32_t ColumnId(int32_t column)
 {
@@ -147,15 +153,20 @@ void CSystemTestResultsWindow::DefineWidgets()
     mList.AttachByID(kListId, window);
     mSectionPopup.AttachByID(kSectionId, window);
     mRunName.AttachByID(1000, window);
-    ConnectCommandButton(3001, vexil::kChartResultsItemCommand);
-    ConnectCommandButton(3002, vexil::kResultsFormatCommand);
-    ConnectCommandButton(3003, vexil::kUpdateSystemTestCommand);
-    ConnectCommandButton(3004, vexil::kNewSystemTestCommand);
 }
 
 void CSystemTestResultsWindow::SetWidgets()
 {
     const WindowRef window = GetWindowRef();
+    mToolbar.Attach(window, vexil::kTradingSystemsTable,
+                    {{"port_slideshow", "Chart", vexil::kChartResultsItemCommand},
+                     {"port_info", nullptr, vexil::kResultsFormatCommand, kFormatLabel},
+                     {"system_test_update", "Update", vexil::kUpdateSystemTestCommand},
+                     {"system_test", "New Test", vexil::kNewSystemTestCommand}},
+                    2, kToolbarHeight);
+    // The results never change under the window: Chart is enabled once for all.
+    if (mToolbar.GetItemCount() > 0)
+        mToolbar.GetItem(0).SetActive(mDoc.TestedItems.GetCount() > 0);
     BStaticText(Control(window, 1000)).SetText(mDoc.Spec.GetTitleText());
     // Labels break lines at line feeds.
     if (auto* description = qobject_cast<QLabel*>(Control(window, 1100)))
@@ -174,9 +185,13 @@ void CSystemTestResultsWindow::SetWidgets()
     }
     mList.SetNamedColumnWidth(ColumnId(-1), 44);
     mList.SetUpUnfiltered(kTextUnlimitedLength, true, 0);
+    mList.SetRowColor(kRowColour);
     mList.SetShownVector(&mDoc.TestedItems);
     if (auto* view = qobject_cast<QTreeView*>(mList.GetControlRef()))
+    {
         view->viewport()->installEventFilter(new ConsumeListClicks(*view));
+        new vexil::SystemTestTotalsBand(*view);
+    }
 
     if (auto* report = qobject_cast<QPlainTextEdit*>(Control(window, kReportId)))
     {

@@ -7,6 +7,10 @@
 #include "textimport/ui/TextImportForms.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BControl.h"
+#include "ui/BrowserCellDrawing.h"
+#include "ui/BrowserPopupCell.h"
+
+#include <QPainter>
 
 #include <memory>
 #include <string>
@@ -37,11 +41,12 @@ BCFString KindText(int16_t kind)
     return LocalizedString("Skip Lines", key);
 }
 
-void AddTextColumn(BBrowser& list, DataBrowserPropertyID column, uint16_t width, const char* title)
+void AddTextColumn(BBrowser& list, DataBrowserPropertyID column, uint16_t width, const char* title,
+                   OSType type = kDataBrowserTextType)
 {
     DataBrowserListViewColumnDesc desc;
     desc.propertyDesc.propertyID = column;
-    desc.propertyDesc.propertyType = kDataBrowserTextType;
+    desc.propertyDesc.propertyType = type;
     desc.headerBtnDesc.maximumWidth = 9999;
     desc.headerBtnDesc.titleString = LocalizedString("Skip Lines", title);
     list.AddColumn(desc, 99);
@@ -86,7 +91,8 @@ void CSkipLinesDialog::DefineWidgets()
 void CSkipLinesDialog::SetWidgets()
 {
     mList.SetUpUnfiltered(kRuleTextMax, false, 0);
-    AddTextColumn(mList, kSkipLinesKindColumn, 110, "Type");
+    AddTextColumn(mList, kSkipLinesKindColumn, 110, "Type", kDataBrowserCustomType);
+    vexil::AttachCellTracking(mList);
     AddTextColumn(mList, kSkipLinesTextColumn, 200, "Text");
     mList.SetColumnEditable(kSkipLinesTextColumn, true);
 
@@ -227,6 +233,75 @@ OSStatus CSkipLinesDialog::DoBrowserItemCompare(ControlRef, uint32_t item, uint3
     if (property != kSkipLinesTextColumn || !a || !b)
         return eventNotHandledErr;
     *result = a->text.Compare(b->text, false, false) < 0;
+    return 0;
+}
+
+std::shared_ptr<vexil::MenuModel> CSkipLinesDialog::MakeKindMenu()
+{
+    auto menu = std::make_shared<vexil::MenuModel>();
+    for (int16_t kind = 0; kind <= BSkipLineRec::kEquals; ++kind)
+    {
+        const BCFString text = KindText(kind);
+        if (text.GetLength() == 0)
+            menu->AppendSeparator();
+        else
+            menu->AppendItem(text, 0);
+    }
+    menu->SetSmallFont(true);
+    return menu;
+}
+
+OSStatus CSkipLinesDialog::DoBrowserDrawItem(ControlRef browser, uint32_t item, uint32_t property,
+                                             uint32_t itemState, const Rect& cell)
+{
+    QPainter* painter = BBrowser::GetCurrentDrawContext();
+    const BSkipLineRec* rule = mList.GetRecord(item);
+    if (browser != mList.GetControlRef() || property != kSkipLinesKindColumn || painter == nullptr || !rule)
+        return eventNotHandledErr;
+    vexil::TextCell request;
+    request.list = &mList;
+    request.text = KindText(rule->kind);
+    request.cell = cell;
+    request.item = item;
+    request.column = property;
+    request.state = DataBrowserItemState(itemState);
+    request.alignment = vexil::kCellAlignFromHeader;
+    request.popUpArrow = true;
+    vexil::DrawTextCell(*painter, request);
+    return 0;
+}
+
+OSStatus CSkipLinesDialog::DoBrowserTrackItem(ControlRef browser, uint32_t item, uint32_t property, const Rect& cell,
+                                              Point startPoint, uint32_t, void* result)
+{
+    const BSkipLineRec* rule = mList.GetRecord(item);
+    if (browser != mList.GetControlRef() || property != kSkipLinesKindColumn || !rule)
+        return eventNotHandledErr;
+    const std::shared_ptr<vexil::MenuModel> menu = MakeKindMenu();
+    uint8_t handled = 0;
+    const uint16_t chosen = vexil::PopUpCellMenu(
+        vexil::CellPopUpMenu{&mList, startPoint.v, cell, 0, menu.get(), uint16_t(rule->kind + 1), &handled});
+    if (chosen != 0)
+        SetRowKind(item, int16_t(chosen - 1));
+    // A menu that popped up took the click: the list leaves it alone.
+    if (handled && result != nullptr)
+        *static_cast<int32_t*>(result) = 0;
+    return 0;
+}
+
+OSStatus CSkipLinesDialog::DoBrowserContextualMenu(ControlRef browser, MenuRef* menu, uint32_t*, BCFString*,
+                                                   uint32_t*)
+{
+    if (browser != mList.GetControlRef() || menu == nullptr)
+        return eventNotHandledErr;
+    auto* model = new vexil::MenuModel();
+    model->AppendItem(LocalizedString("Skip Lines", "New Rule"), kSkipLinesNewRuleCommand);
+    model->AppendSeparator();
+    model->AppendItem(LocalizedString("Skip Lines", "Delete"), kSkipLinesRemoveCommand);
+    model->SetItemEnabled(2, mList.GetSelectedCount() > 0);
+    model->SetSmallFont(true);
+    // The list shows the menu and deletes it afterwards.
+    *menu = model;
     return 0;
 }
 

@@ -5,12 +5,14 @@
 
 #include "foundation/BSkipLineRules.h"
 #include "foundation/MacTypes.h"
+#include "foundation/MenuModel.h"
 #include "ui/BCheckbox.h"
 #include "ui/BDialog.h"
 #include "ui/BEditText.h"
 #include "ui/TBrowser.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 
 constexpr OSType kSkipLinesSheetKind = FourCharCode("SkLi");
@@ -48,10 +50,22 @@ public:
     OSStatus DoBrowserItemCompare(ControlRef browser, uint32_t item, uint32_t item2, uint32_t property,
                                   bool* result) override;
     OSStatus DoWindowClosed(BCarbonEvent event) override;
+    // The kind cells show their text with a pop-up arrow.
+    OSStatus DoBrowserDrawItem(ControlRef browser, uint32_t item, uint32_t property, uint32_t itemState,
+                               const Rect& cell) override;
+    // A click on the selected row's kind pops up the kinds; the chosen one is the rule's.
+    OSStatus DoBrowserTrackItem(ControlRef browser, uint32_t item, uint32_t property, const Rect& cell,
+                                Point startPoint, uint32_t modifiers, void* result) override;
+    // New rule and delete, each enabled as its command.
+    OSStatus DoBrowserContextualMenu(ControlRef browser, MenuRef* menu, uint32_t* helpType, BCFString* helpText,
+                                     uint32_t* selection) override;
 
     TBrowser<BSkipLineRec>& GetRuleList() { return mList; }
     // Sets the kind of a row's rule (what choosing from the kind pop-up does).
     void SetRowKind(DataBrowserItemID item, int16_t kind);
+    // The kinds a rule can have, item kind + 1 (the positions of the unused kinds are
+    // separators).
+    static std::shared_ptr<vexil::MenuModel> MakeKindMenu();
 
 protected:
     void DefineWidgets() override;

@@ -1,8 +1,9 @@
 #include "textimport/ui/CUTIFieldsButton.h"
 
-#include "foundation/BCFString.h"
+#include "foundation/CommonStrings.h"
 
 #include <QPainter>
+#include <QWidget>
 
 namespace {
 
@@ -11,11 +12,26 @@ constexpr double kIgnoreShade = 0.02;
 
 } // namespace
 
+void CUTIFieldsButton::SetAutomatic(bool automatic)
+{
+    if (automatic == mAutomatic)
+        return;
+    mAutomatic = automatic;
+    if (QWidget* button = GetControlRef())
+        button->update();
+}
+
+BCFString CUTIFieldsButton::GetShownText() const
+{
+    return mAutomatic ? LocalizedString("UTI Settings", "Auto") : GetSelectedItemText();
+}
+
 void CUTIFieldsButton::DrawContent(const BBevelButtonDrawRec& draw)
 {
     DrawBevelAndArrow(draw, 9, 4);
     double opacity = draw.themeState == 0 ? kDimmed : 1.0;
-    if (GetSelectedItemText().IsEqual(BCFString("Ignore"), false))
+    const BCFString text = GetShownText();
+    if (!mAutomatic && text.IsEqual(BCFString("Ignore"), false))
     {
         QPainter* painter = draw.context->Get();
         painter->save();
@@ -26,5 +42,5 @@ void CUTIFieldsButton::DrawContent(const BBevelButtonDrawRec& draw)
         painter->restore();
         opacity = kDimmed;
     }
-    DrawItemText(draw, opacity);
+    DrawItemText(draw, opacity, text);
 }

@@ -13,6 +13,7 @@
 #include "textimport/ui/CSkipLinesDialog.h"
 #include "textimport/ui/TextImportForms.h"
 #include "ui/BCarbonEvent.h"
+#include "ui/BIconRegistry.h"
 #include "ui/BMenu.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BWindow.h"
@@ -29,6 +30,24 @@ constexpr std::array<int32_t, 4> kGroupIDs{2400, 2100, 2200, 2300};
 constexpr int32_t kNoSelectionText = 2800;
 constexpr OSType kSetDefaultCommand = FourCharCode("MkDf");
 constexpr int32_t kSetDefaultLabel = 110034;
+constexpr OSType kShowHolidaysCommand = FourCharCode("HOLI");
+constexpr OSType kShowMappingsCommand = FourCharCode("MAPS");
+constexpr const char* kTable = "UTI Settings";
+constexpr int32_t kMaximumNameLength = 31;
+constexpr int32_t kDefaultIconControl = 3950;
+
+// The settings list's contextual menu: the toolbar's commands.
+std::shared_ptr<MenuModel> MakeSettingsContextMenu()
+{
+    auto menu = std::make_shared<MenuModel>();
+    menu->AppendItem(LocalizedString(kTable, "New Settings File"), FourCharCode("NewF"));
+    menu->AppendItem(LocalizedString(kTable, "Duplicate Settings File"), FourCharCode("Dupf"));
+    menu->AppendItem(GetCommonString(kSetDefaultLabel), kSetDefaultCommand);
+    menu->AppendSeparator();
+    menu->AppendItem(LocalizedString(kTable, "Delete Settings File(s)"), FourCharCode("DelF"));
+    menu->SetSmallFont(true);
+    return menu;
+}
 
 void SetMenu(BPopupMenu& popup, const MenuModel& model, int32_t selected)
 {
@@ -60,7 +79,7 @@ void CUTISettingsWindow::Register()
     RegisterNibFile(BCFString("UTI Settings"), [] {
         NibFile file;
         file.windows.emplace_back(BCFString("UTI Settings"), MakeFormWindow<Ui::UTISettings>);
-        file.menus.emplace_back(BCFString(kFilesContextMenu), [] { return MakeFilesContextMenu(); });
+        file.menus.emplace_back(BCFString("UTI Settings DB CM"), [] { return MakeSettingsContextMenu(); });
         return file;
     });
 }
@@ -80,6 +99,7 @@ CUTISettingsWindow::CUTISettingsWindow()
 {
     Register();
     RegisterTextImportForms();
+    mDefaultIcon = FindRegisteredIcon(BCFString("utisettings_setdefault"));
     Open();
     ListenTo(CUTISpecsDB::GetDB(), kUTISpecsListChanged);
     CHolidaysDB::GetHolidaysDB().AddListener(this);
@@ -141,11 +161,17 @@ void CUTISettingsWindow::SetWidgets()
     SetMenu(mHolidayFiles, BuildHolidayFilesMenu(false, true), 1);
     SetMenu(mMappingFiles, BuildMappingFilesMenu(false, true), 1);
     CFileDBEditorWindow::SetWidgets();
+    // The two pictures of the list, each with its caption: the settings and the default.
+    AttachIconAndCaption("utisettings");
+    mDefaultIconControl.AttachByID(kDefaultIconControl, GetWindowRef());
+    mDefaultIconControl.SetIconRef(mDefaultIcon);
     AttachToolbar({{"utisettings", kNewLabel, FourCharCode("NewF")},
                    {"ustisettings_duplicate", kDuplicateLabel, FourCharCode("Dupf")},
                    {"utisettings_setdefault", kSetDefaultLabel, kSetDefaultCommand},
                    {"delete_italic_x", kDeleteLabel, FourCharCode("DelF")}},
-                  {}, false);
+                  {{"calendar", 0, kShowHolidaysCommand, kTable, "Show Holidays"},
+                   {"mapping_file", 0, kShowMappingsCommand, kTable, "Show Mappings"}},
+                  true);
     UpdateSettingsForm();
 }
 
@@ -164,12 +190,24 @@ bool CUTISettingsWindow::RebuildFileMenu(bool holidays)
     return repaired;
 }
 
-BCFString CUTISettingsWindow::CurrentFileText(bool holidays)
+const MenuItem* CUTISettingsWindow::CurrentFileItem(bool holidays)
 {
     BPopupMenu& popup = holidays ? mHolidayFiles : mMappingFiles;
     const MenuRef menu = popup.GetMenuRefData();
     const MenuItem* item = menu ? menu->GetItem(int32_t(popup.GetSelectedItem()) - 1) : nullptr;
-    if (item == nullptr || item->separator || item->command != 0)
+    return item != nullptr && !item->separator ? item : nullptr;
+}
+
+OSType CUTISettingsWindow::CurrentFileCommand(bool holidays)
+{
+    const MenuItem* item = CurrentFileItem(holidays);
+    return item != nullptr ? item->command : 0;
+}
+
+BCFString CUTISettingsWindow::CurrentFileText(bool holidays)
+{
+    const MenuItem* item = CurrentFileItem(holidays);
+    if (item == nullptr || item->command != 0)
         return BCFString("");
     return item->text;
 }
@@ -199,6 +237,7 @@ void CUTISettingsWindow::UpdateSettingsForm()
     for (size_t i = 0; i < mButtons.size(); ++i)
     {
         mButtons[i].SetTitle(titles[i]);
+        mButtons[i].SetAutomatic(s.autoDetect);
         mButtons[i].SetActive(!s.autoDetect);
         mButtonLabels[i].SetActive(!s.autoDetect);
     }
@@ -249,11 +288,15 @@ OSStatus CUTISettingsWindow::DoControlHitAndEdited(BCarbonEvent event, ControlRe
     const bool mappings = id == kUTIFormMapTickers || id == kUTIFormMappingFile;
     if (holidays || mappings)
     {
-        // The item that opens the files' window is a command, never a file name.
+        // The item that opens the files' window is a command, never a file name: the
+        // pop-up goes back to the entry's file and the window opens.
         input.fileText = CurrentFileText(holidays);
         if ((id == kUTIFormHolidayFile || id == kUTIFormMappingFile) && input.fileText.GetLength() == 0)
         {
+            const OSType command = CurrentFileCommand(holidays);
             UpdateSettingsForm();
+            if (command != 0)
+                BCarbonEvent::ProcessCommand(command);
             return 0;
         }
     }
@@ -285,13 +328,28 @@ bool CUTISettingsWindow::IsCommandEnabled(OSType command)
 {
     if (command == kSetDefaultCommand)
         return SelectedFileNames().GetCount() == 1;
+    if (command == kShowHolidaysCommand || command == kShowMappingsCommand)
+        return true;
     return CFileDBEditorWindow::IsCommandEnabled(command);
+}
+
+OSStatus CUTISettingsWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand& command)
+{
+    if (command.commandID != kShowHolidaysCommand && command.commandID != kShowMappingsCommand)
+        return CFileDBEditorWindow::UpdateCommandStatus(event, command);
+    if (command.menu != nullptr)
+        command.menu->SetItemEnabled(command.menuItemIndex, true);
+    return 0;
 }
 
 OSStatus CUTISettingsWindow::ProcessCommand(BCarbonEvent event, const HICommand& command)
 {
     switch (command.commandID)
     {
+    case kShowHolidaysCommand:
+    case kShowMappingsCommand:
+        // The application opens its tool windows.
+        return eventNotHandledErr;
     case kSetDefaultCommand:
         AddAction(new CSetDefaultUTISettingsFileAction(this), false, false);
         return 0;
@@ -329,6 +387,26 @@ void CUTISettingsWindow::DoChildSheetResult(int32_t result, OSType kind)
     }
     mSkipResult.reset();
     mAdjustResult.reset();
+}
+
+OSStatus CUTISettingsWindow::DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item)
+{
+    const OSStatus status = CFileDBEditorWindow::DoBrowserNotification(code, browser, item);
+    TBrowser<BCFStringMut>& files = GetFileList();
+    if (code == kDataBrowserEditStarted && browser == files.GetControlRef())
+    {
+        files.SetEditMaxLength(kMaximumNameLength);
+        const BCFStringMut* name = files.GetRecord(item);
+        if (name != nullptr && FileCellIcon(*name) != nullptr)
+            files.IndentEditField(0);
+    }
+    return status;
+}
+
+IconRef CUTISettingsWindow::FileCellIcon(const BCFString& name)
+{
+    const BCFString defaultName = CUTISpecsDB::GetDB().GetDefaultName();
+    return defaultName.GetLength() > 0 && name.Compare(defaultName, false, false) == 0 ? mDefaultIcon : nullptr;
 }
 
 bool CUTISettingsWindow::FileListHas(const BCFString& name)

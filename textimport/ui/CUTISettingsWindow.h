@@ -9,6 +9,7 @@
 #include "textimport/UTISettingsEditorKind.h"
 #include "textimport/ui/CUTIFieldsButton.h"
 #include "ui/BCheckbox.h"
+#include "ui/BIconControl.h"
 #include "ui/BPopupMenu.h"
 
 #include <array>
@@ -39,9 +40,15 @@ public:
     // 'MkDf' sets the default; 'SkLi' and 'AdjF' open their sheets on the form's copy.
     OSStatus ProcessCommand(BCarbonEvent event, const HICommand& command) override;
     bool IsCommandEnabled(OSType command) override;
+    // The holidays and mappings windows' commands are always enabled ('MkDf' is left
+    // to the base, which does not claim it).
+    OSStatus UpdateCommandStatus(BCarbonEvent event, const HICommand& command) override;
     // A form control changed: one "Edit UTI Settings" step with the whole settings.
     OSStatus DoControlHitAndEdited(BCarbonEvent event, ControlRef control) override;
     void DoChildSheetResult(int32_t result, OSType kind) override;
+    // A name edited in place: at most 31 characters, and the default entry's field
+    // starts after its picture.
+    OSStatus DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item) override;
 
     // Shows the one selected entry, or hides the form when not exactly one is selected.
     void UpdateSettingsForm();
@@ -97,13 +104,20 @@ protected:
     void LoadItemSelection(const BCFString&) override {}
     const char* NewItemMenuText() const override { return "New Settings File"; }
     const char* NewFileMenuText() const override { return "New Settings File"; }
+    const char* FileContextMenuName() const override { return "UTI Settings DB CM"; }
+    // The default settings carry the default picture.
+    IconRef FileCellIcon(const BCFString& name) override;
 
 private:
     // The pop-up's files again; true when the shown entry's file went and its filter
     // was cleared by an edit step.
     bool RebuildFileMenu(bool holidays);
+    // The pop-up's current item; nullptr for none or a separator.
+    const vexil::MenuItem* CurrentFileItem(bool holidays);
     // The text of the pop-up's current item.
     BCFString CurrentFileText(bool holidays);
+    // The command of the pop-up's current item (the one that opens the files' window); 0 for a file.
+    OSType CurrentFileCommand(bool holidays);
     void PostEdit();
 
     BCheckbox mAutoDetect;
@@ -125,4 +139,6 @@ private:
     std::optional<BSkipLineRules> mSkipResult;
     std::optional<CUTIAdjustments> mAdjustResult;
     TBrowser<BCFStringMut> mNoItems;
+    IconRef mDefaultIcon;
+    BIconControl mDefaultIconControl;
 };

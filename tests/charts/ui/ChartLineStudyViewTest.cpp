@@ -135,5 +135,58 @@ TEST_F(ChartLineStudyViewTest, SlopedSameBarVerticalAndHandles)
     EXPECT_TRUE(IsColour(between, 49, 30, Qt::white));
 }
 
+TEST_F(ChartLineStudyViewTest, SelectedPictureKeptUntilTheStudyChanges)
+{
+    CLineStudy sloped = Study(kTrendLine, {2, 6, 30, 70, 10, 10});
+    sloped.dates.items = {kSunday20001231 + 2 * 86400u, kSunday20001231 + 6 * 86400u};
+    const std::vector<std::shared_ptr<CChartLineStudyBaseView>> views = {
+        Make<CChartHorizontalLineStudyView>(Study(kFibonacciLines, {20, 80, 50, 35, 65, 5, 95, 100, 0}, 5)),
+        Make<CChartVerticalLineStudyView>(Study(kCycleLines, {2, 5, 2, 8})),
+        Make<CChartSlopedLineStudyView>(sloped),
+    };
+    for (size_t kind = 0; kind < views.size(); ++kind) {
+        CChartLineStudyBaseView* view = views[kind].get();
+        view->SetSelected(true);
+        view->Hilite(1);
+        const QImage first = Draw(*view);
+        ASSERT_EQ(view->GetSelectionLayer().GetBuildCount(), 1) << kind;
+        // Unchanged: the kept picture is painted again, pixel for pixel.
+        EXPECT_EQ(Draw(*view), first) << kind;
+        EXPECT_EQ(view->GetSelectionLayer().GetBuildCount(), 1) << kind;
+        // Bars laid out again in place are drawn afresh.
+        positions.items[0] += 1;
+        Draw(*view);
+        EXPECT_EQ(view->GetSelectionLayer().GetBuildCount(), 2) << kind;
+        positions.items[0] -= 1;
+        view->Hilite(0);
+        Draw(*view);
+        EXPECT_FALSE(view->GetSelectionLayer().IsKept()) << kind;
+    }
+}
+
+TEST_F(ChartLineStudyViewTest, KeptPictureLeavesTheHitTestOfTheLastDraw)
+{
+    // Bar 2 at 30 to bar 6 at 70: (29, 141) to (69, 61) in the pane.
+    CLineStudy study = Study(kTrendLine, {2, 6, 30, 70, 10, 10});
+    study.dates.items = {kSunday20001231 + 2 * 86400u, kSunday20001231 + 6 * 86400u};
+    auto view = Make<CChartSlopedLineStudyView>(study);
+    view->SetSelected(true);
+    view->Hilite(1);
+    Draw(*view);
+    Draw(*view);
+    ASSERT_EQ(view->GetSelectionLayer().GetBuildCount(), 1);
+    EXPECT_EQ(view->HitTest(HIPoint{49, 101}), 1);
+    // Moved to bars 1..5: drawn afresh, and hit where it now is.
+    study.derived.items[0] = BPrice::FromDouble(1);
+    study.derived.items[1] = BPrice::FromDouble(5);
+    view->SetLineStudy(study);
+    Draw(*view);
+    EXPECT_EQ(view->GetSelectionLayer().GetBuildCount(), 2);
+    Draw(*view);
+    EXPECT_EQ(view->GetSelectionLayer().GetBuildCount(), 2);
+    EXPECT_EQ(view->HitTest(HIPoint{39, 101}), 1);
+    EXPECT_EQ(view->HitTest(HIPoint{69, 61}), 0);
+}
+
 } // namespace
 } // namespace vexil::test

@@ -156,5 +156,32 @@ TEST_F(ChartTextItemViewTest, HitsAndUndrawableItems)
     EXPECT_TRUE(low->IsNothingToDraw());
 }
 
+TEST_F(ChartTextItemViewTest, SelectedPictureKeptUntilTheItemChanges)
+{
+    auto view = View();
+    view->Hilite(1);
+    const QImage first = Draw(*view);
+    const HIRect bounds = view->GetLastRects().bounds;
+    ASSERT_EQ(view->GetSelectionLayer().GetBuildCount(), 1);
+    // Unchanged: the kept picture is painted again, pixel for pixel, and the item is
+    // still hit where it was drawn.
+    EXPECT_EQ(Draw(*view), first);
+    EXPECT_EQ(view->GetSelectionLayer().GetBuildCount(), 1);
+    EXPECT_FLOAT_EQ(view->GetLastRects().bounds.origin.x, bounds.origin.x);
+    EXPECT_EQ(view->HitTest(HIPoint{100, 50}), 1);
+    // Moved 40 px left: drawn afresh and hit at its new place only.
+    item.xOffset = 60;
+    view->SetTextItem(item);
+    Draw(*view);
+    EXPECT_EQ(view->GetSelectionLayer().GetBuildCount(), 2);
+    EXPECT_FLOAT_EQ(view->GetLastRects().bounds.origin.x, bounds.origin.x - 40);
+    EXPECT_EQ(view->HitTest(HIPoint{60, 50}), 1);
+    EXPECT_EQ(view->HitTest(HIPoint{100 + bounds.size.width / 2 - 1, 50}), 0);
+    // A shared axis rescaled in place may move an item: drawn afresh.
+    axis->specs.maximum = BPrice::FromDouble(200);
+    Draw(*view);
+    EXPECT_EQ(view->GetSelectionLayer().GetBuildCount(), 3);
+}
+
 } // namespace
 } // namespace vexil::test

@@ -3,6 +3,8 @@
 // New Test and the alert of a run that ended with an error.
 #include "systemtest/ui/CSystemTestResultsWindow.h"
 
+#include "app/ui/CSaveAsDialog.h"
+#include "app/ui/DatabaseMenus.h"
 #include "app/ui/DocumentOpeners.h"
 #include "foundation/AlertSeam.h"
 #include "foundation/AliasRecord.h"
@@ -13,15 +15,21 @@
 #include "systemtest/ui/CSystemTestSpecWindow.h"
 #include "systemtest/ui/CTradingSystemWindow.h"
 #include "systemtest/ui/SystemTestForms.h"
+#include "tests/foundation/BuiltResources.h"
 #include "tests/systemtest/SystemTestFixture.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BNibRegistry.h"
+#include "ui/BToolbarHeaderView.h"
+#include "ui/BToolbarItemView.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -513,6 +521,100 @@ TEST_F(ResultsWindowTest, AClickOnTheRunNameOpensItsTradingSystem)
     const auto systems = BWindowController::GetWindowControllersOfKind(kTradingSystemWindowKind);
     ASSERT_EQ(systems.size(), 1u);
     EXPECT_EQ(dynamic_cast<CTradingSystemWindow*>(systems[0])->GetRecord().Name.ToUTF8(), "Dip.tradingsystem");
+}
+
+TEST_F(ResultsWindowTest, ToolbarHoldsChartFormatUpdateAndNewTestWithADividerAfterUpdate)
+{
+    const test::ScopedBuiltResources resources;
+    ASSERT_TRUE(resources.Found()) << "the build's app/resources folder holds no icons";
+    CSystemTestResultsWindow* window = Run(Spec(kTestBatchTickers));
+    ASSERT_NE(window, nullptr);
+    FormulaDocumentToolbar& toolbar = window->GetToolbar();
+    const char* const labels[] = {"Chart", "Format", "Update", "New Test"};
+    ASSERT_EQ(toolbar.GetItemCount(), 4);
+    std::vector<QImage> pictures;
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(toolbar.GetItem(i).GetLabel().ToUTF8(), labels[i]);
+        ASSERT_NE(toolbar.GetItem(i).GetIcon(), nullptr) << labels[i];
+        const QImage picture = toolbar.GetItem(i).GetIcon()->pixmap(32, 32).toImage();
+        for (const QImage& other : pictures)
+            EXPECT_NE(picture, other) << labels[i];
+        pictures.push_back(picture);
+    }
+    EXPECT_TRUE(toolbar.GetItem(0).IsActive());
+    const BToolbarHeaderView* header = nullptr;
+    for (const QWidget* child : window->GetWindowRef()->findChildren<QWidget*>())
+        if (const auto* view = dynamic_cast<const BToolbarHeaderView*>(BViewController::GetFromView(child)))
+            header = view;
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->GetView()->height(), kFormulaDocumentToolbarHeight + 5);
+    ASSERT_EQ(header->GetDividers().size(), 1u);
+    EXPECT_EQ(header->GetDividers()[0].itemView, toolbar.GetItem(2).GetView());
+    // The run's name stands clear below the toolbar.
+    EXPECT_GE(window->GetWindowRef()->findChild<QWidget*>("runName")->y(), header->GetView()->height());
+}
+
+TEST_F(ResultsWindowTest, SaveAsSheetProposesTheRunInTheSystemTestsFolder)
+{
+    CSystemTestResultsWindow* window = Run(Spec(kTestSingle));
+    ASSERT_NE(window, nullptr);
+    BCarbonEvent::SendCommandToTarget(FourCharCode("svas"), window->GetEventTarget());
+    auto* sheet = dynamic_cast<CSaveAsDialog*>(window->GetChildSheet());
+    ASSERT_NE(sheet, nullptr);
+    auto* name = sheet->GetWindowRef()->findChild<QLineEdit*>("nameField");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text().toStdString(), "Dip.tradingsystem");
+    bool kindShown = false;
+    for (const QLabel* label : sheet->GetWindowRef()->findChildren<QLabel*>())
+        kindShown = kindShown || label->text() == "System Test";
+    EXPECT_TRUE(kindShown);
+
+    name->setText("Dip run");
+    QTest::mouseClick(sheet->GetWindowRef()->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents();
+    test::FlushDeferredDeletes();
+    EXPECT_EQ(window->GetChildSheet(), nullptr);
+    EXPECT_TRUE(fs::exists(GetDataFolders().systemTests / "Dip run"));
+    EXPECT_FALSE(window->IsUntitled());
+    EXPECT_EQ(window->GetFileName().ToUTF8(), "Dip run");
+    EXPECT_FALSE(window->HasUnsavedChanges());
+}
+
+TEST_F(ResultsWindowTest, ShowDatabaseOpensTheFileBrowserOnSystemTests)
+{
+    std::vector<OSType> shown;
+    RegisterFileBrowserShower([&](OSType mode) { shown.push_back(mode); });
+    CSystemTestResultsWindow* window = Run(Spec(kTestSingle));
+    ASSERT_NE(window, nullptr);
+    BCarbonEvent::SendCommandToTarget(kShowDatabaseCommand, window->GetEventTarget());
+    RegisterFileBrowserShower(nullptr);
+    EXPECT_EQ(shown, std::vector<OSType>{FourCharCode("FBTM")});
+}
+
+TEST_F(ResultsWindowTest, TheTotalsBandRunsOnRightOfTheLastColumn)
+{
+    CSystemTestResultsWindow* window = Run(Spec(kTestBatchTickers));
+    ASSERT_NE(window, nullptr);
+    // Only Rank and Ticker: the columns end well short of the list's edge.
+    CSystemTestResultsFormatRec format = window->GetFormat();
+    format.ColumnBits = 0;
+    window->ApplyFormat(format, true);
+    window->GetList().SelectItem(kDataBrowserNoItem, false);
+    window->GetWindowRef()->show();
+    QCoreApplication::processEvents();
+    auto* view = window->GetWindowRef()->findChild<QTreeView*>("resultsList");
+    ASSERT_NE(view, nullptr);
+    const int columnsRight = view->header()->length();
+    ASSERT_LT(columnsRight + 20, view->viewport()->width());
+    const QRect totals = view->visualRect(view->model()->index(3, 0));
+    const QRect item = view->visualRect(view->model()->index(2, 0));
+    const QImage image = view->viewport()->grab().toImage();
+    const int x = columnsRight + 10;
+    EXPECT_EQ(image.pixelColor(x, totals.center().y()), QColor(214, 214, 214));
+    EXPECT_EQ(image.pixelColor(x, totals.top()), QColor(Qt::black));
+    EXPECT_NE(image.pixelColor(x, item.center().y()), QColor(214, 214, 214));
+    EXPECT_NE(image.pixelColor(x, totals.bottom() + 4), QColor(214, 214, 214));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // stored defaults.
 #include "systemtest/ui/CSystemTestSpecWindow.h"
 
+#include "app/ui/CBatchTickerSelectionDialog.h"
 #include "app/ui/FileBrowserPopupSubclasses.h"
 #include "foundation/BPricePrefs.h"
 #include "foundation/BUPrefs.h"
@@ -11,6 +12,7 @@
 #include "foundation/ProcessContext.h"
 #include "systemtest/SystemTestSpecCheck.h"
 #include "systemtest/ui/CSystemTestProgressWindow.h"
+#include "systemtest/ui/CTradingSystemWindow.h"
 #include "systemtest/ui/SystemTestForms.h"
 #include "tests/systemtest/SystemTestFixture.h"
 #include "tests/ui/WindowControllerTestSupport.h"
@@ -24,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 
@@ -353,6 +356,92 @@ TEST_F(SpecWindowTest, SaveWindowAsDefaultStoresTheSetUpForLaterWindowsAndRuns)
         EXPECT_EQ(read.Scope.BatchTickers.kind, CBatchTickerSelectionRec::kExplicitList);
         EXPECT_TRUE(IsSameAlias(read.TradingSystemFileRef.Get(), mTwo.Get()));
     }
+}
+
+TEST_F(SpecWindowTest, SavingItsSystemReloadsTheParametersKeepingTypedValues)
+{
+    CSystemTestSpecWindow* window = new CSystemTestSpecWindow(&mOne);
+    window->ShowTab(CSystemTestSpecWindow::kParametersTab, kTestOptimize);
+    Type(window, "start0", "15");
+    SaveSystem("One", "Up : 11; C >= Up", "Dn : 4; C <= Dn");
+    auto saved = [](const StHandle& system) {
+        fs::path file = ResolveAliasToFSRef(system.Get());
+        BCarbonEvent event(kEventClassCRVN, kEventDocumentSaved);
+        event.SetPtrParam(kEventParamDirectObject, &file);
+        event.SendToApplication();
+        QCoreApplication::processEvents();
+    };
+    // Another system's save leaves the window alone.
+    saved(mTwo);
+    EXPECT_EQ(window->GetParameterNames().GetCount(), 1);
+    EXPECT_FALSE(Shown(window, "start1"));
+
+    saved(mOne);
+    ASSERT_EQ(window->GetParameterNames().GetCount(), 2);
+    EXPECT_EQ(window->GetSpec().Optimize.Values[0], BPrice::FromDouble(15));
+    EXPECT_EQ(window->GetSpec().Optimize.Values[1], BPrice::FromDouble(4));
+    EXPECT_EQ(Field(window, "start0"), "15");
+    EXPECT_EQ(Field(window, "start1"), "4");
+}
+
+TEST_F(SpecWindowTest, ItsSystemGoneFromTheFolderDropsTheParameters)
+{
+    CSystemTestSpecWindow* window = new CSystemTestSpecWindow(&mOne);
+    window->ShowTab(CSystemTestSpecWindow::kParametersTab, kTestOptimize);
+    auto* run = window->GetWindowRef()->findChild<QPushButton*>("runTest");
+    ASSERT_NE(run, nullptr);
+    run->setEnabled(false);
+    // The folder changed but the system is still there: nothing changes.
+    BCarbonEvent::SendSimpleToApplication(FourCharCode("SyDB"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->GetParameterNames().GetCount(), 1);
+    EXPECT_FALSE(run->isEnabled());
+
+    fs::remove(ResolveAliasToFSRef(mOne.Get()));
+    BCarbonEvent::SendSimpleToApplication(FourCharCode("SyDB"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->GetParameterNames().GetCount(), 0);
+    EXPECT_EQ(window->GetSpec().Optimize.Values.GetCount(), 0);
+    EXPECT_FALSE(Shown(window, "start0"));
+    EXPECT_TRUE(run->isEnabled());
+}
+
+TEST_F(SpecWindowTest, ShowSystemOpensItsWindowExceptForABatchOfSystems)
+{
+    CTradingSystemWindow::Register();
+    for (int32_t type : {kTestBatchSystems, kTestSingle})
+    {
+        CSystemTestSpecWindow* window = Open(Spec(type, mTwo));
+        BCarbonEvent::SendCommandToTarget(kShowTestedSystemCommand, window->GetEventTarget());
+        QCoreApplication::processEvents();
+        const auto systems = BWindowController::GetWindowControllersOfKind(kTradingSystemWindowKind);
+        ASSERT_EQ(systems.size(), type == kTestSingle ? 1u : 0u) << type;
+        if (type == kTestSingle)
+        {
+            EXPECT_EQ(dynamic_cast<CTradingSystemWindow*>(systems[0])->GetRecord().Name.ToUTF8(), "Two.tradingsystem");
+        }
+    }
+}
+
+TEST_F(SpecWindowTest, ChosenTickersReplaceTheBatch)
+{
+    CSystemTestSpecRec spec = Spec(kTestBatchTickers, mNone);
+    spec.Scope.BatchTickers.kind = CBatchTickerSelectionRec::kExplicitList;
+    spec.Scope.BatchTickers.tickers.Insert(test::Ticker("AAA", 1));
+    CSystemTestSpecWindow* window = Open(spec);
+    BCarbonEvent::SendCommandToTarget(kChooseTestTickersCommand, window->GetEventTarget());
+    auto* sheet = dynamic_cast<CBatchTickerSelectionDialog*>(window->GetChildSheet());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->GetKind(), FourCharCode("BatS"));
+    sheet->SwitchCategory(2);
+    HICommand checkAll;
+    checkAll.commandID = kBatchSelectCheckAllCommand;
+    sheet->ProcessCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), checkAll);
+    sheet->GetWindowRef()->findChild<QPushButton*>("okButton")->click();
+    QCoreApplication::sendPostedEvents();
+    test::FlushDeferredDeletes();
+    EXPECT_EQ(window->GetChildSheet(), nullptr);
+    EXPECT_EQ(window->GetSpec().Scope.BatchTickers.kind, CBatchTickerSelectionRec::kSecurityTypes);
 }
 
 } // namespace

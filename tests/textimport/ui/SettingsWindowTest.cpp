@@ -3,20 +3,29 @@
 #include "foundation/AlertSeam.h"
 #include "quotes/CHolidaysDB.h"
 #include "quotes/CTickerMappingDB.h"
+#include "tests/foundation/BuiltResources.h"
 #include "tests/quotes/QuoteDatabaseFixture.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "textimport/UTISettingsForm.h"
 #include "textimport/ui/CSkipLinesDialog.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BNibRegistry.h"
+#include "ui/BPopupMenu.h"
+#include "ui/QtEventTarget.h"
 #include "ui/BToolbarItemView.h"
 
 #include <gtest/gtest.h>
 
+#include <QIcon>
+#include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTreeView>
+#include <QCoreApplication>
 #include <QTest>
 
 #include <string>
+#include <vector>
 
 namespace vexil::test {
 namespace {
@@ -118,11 +127,15 @@ TEST_F(SettingsWindowTest, AutoDetectMakesTheThirteenButtonsInactiveAndReadAuto)
     {
         EXPECT_FALSE(window.GetFieldButton(i).IsActive()) << i;
         EXPECT_EQ(window.GetFieldButton(i).GetTitle().ToUTF8(), "Auto") << i;
+        // What the button draws, whatever item its menu holds.
+        EXPECT_EQ(window.GetFieldButton(i).GetShownText().ToUTF8(), "Auto") << i;
     }
     ControlOf(window, kUTIFormAutoDetect).SetValue(0, false);
     Hit(window, kUTIFormAutoDetect);
     EXPECT_TRUE(window.GetFieldButton(5).IsActive());
     EXPECT_NE(window.GetFieldButton(5).GetTitle().ToUTF8(), "Auto");
+    EXPECT_EQ(window.GetFieldButton(5).GetShownText(), window.GetFieldButton(5).GetSelectedItemText());
+    EXPECT_NE(window.GetFieldButton(5).GetShownText().ToUTF8(), "Auto");
 }
 
 TEST_F(SettingsWindowTest, TickingAFileBoxTakesThePopUpsFileInTheSameStep)
@@ -220,6 +233,180 @@ TEST_F(SettingsWindowTest, SkipLinesSheetResultAndSetDefaultAreUndoableSteps)
     EXPECT_EQ(CUTISpecsDB::GetDB().GetDefaultName().ToUTF8(), "Daily");
     window.Undo(true);
     EXPECT_EQ(CUTISpecsDB::GetDB().GetDefaultName().GetLength(), 0);
+}
+
+// Records the commands that reach the application.
+class ApplicationCommands : public EventHandler
+{
+public:
+    ApplicationCommands() { GetApplicationEventTarget().InstallHandler(this); }
+    ~ApplicationCommands() override { GetApplicationEventTarget().RemoveHandler(this); }
+    OSStatus HandleEvent(Event& event) override
+    {
+        if (event.GetClass() == kEventClassCommand && event.GetKind() == kEventCommandProcess)
+            seen.push_back(BCarbonEvent(&event).GetHICommandParam(kEventParamDirectObject).commandID);
+        return kEventNotHandledErr;
+    }
+    std::vector<OSType> seen;
+};
+
+TEST_F(SettingsWindowTest, ShowHolidaysAndShowMappingsStandRightAndLeaveTheirCommandsToTheApplication)
+{
+    AddEntry(CUTISettingsRec());
+    CUTISettingsWindow& window = OpenOnEntry();
+    BToolbarItemView* holidays = window.GetToolbar().FindItem(FourCharCode("HOLI"));
+    BToolbarItemView* mappings = window.GetToolbar().FindItem(FourCharCode("MAPS"));
+    ASSERT_NE(holidays, nullptr);
+    ASSERT_NE(mappings, nullptr);
+    EXPECT_EQ(window.GetToolbar().GetItemCount(), 6);
+    EXPECT_EQ(holidays->GetLabel().ToUTF8(), "Show Holidays");
+    EXPECT_EQ(mappings->GetLabel().ToUTF8(), "Show Mappings");
+    EXPECT_LT(holidays->GetView()->x(), mappings->GetView()->x());
+    EXPECT_GT(holidays->GetView()->x(), window.GetToolbar().FindItem(FourCharCode("DelF"))->GetView()->x());
+    window.SelectFiles(BVector<BCFStringMut>(1), false);
+    window.UpdateSettingsForm();
+    EXPECT_TRUE(holidays->IsActive());
+    EXPECT_TRUE(mappings->IsActive());
+
+    // The window leaves them to the application, which opens its tool windows.
+    HICommand command{};
+    command.commandID = FourCharCode("HOLI");
+    EXPECT_EQ(window.ProcessCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), command),
+              eventNotHandledErr);
+    MenuModel menu;
+    menu.AppendItem(BCFString("Holidays"), FourCharCode("HOLI"));
+    menu.SetItemEnabled(0, false);
+    command.menu = &menu;
+    command.menuItemIndex = 0;
+    EXPECT_EQ(window.UpdateCommandStatus(BCarbonEvent(kEventClassCommand, kEventCommandUpdateStatus), command), 0);
+    EXPECT_TRUE(menu.GetItem(0)->enabled);
+    // The application's New item reads as this window's.
+    menu.AppendItem(BCFString("New"), FourCharCode("NewI"));
+    command.commandID = FourCharCode("NewI");
+    command.menuItemIndex = 1;
+    window.UpdateCommandStatus(BCarbonEvent(kEventClassCommand, kEventCommandUpdateStatus), command);
+    EXPECT_EQ(menu.GetItem(1)->text.ToUTF8(), "New Settings File");
+}
+
+TEST_F(SettingsWindowTest, ThePopUpItemThatShowsTheFilesOpensTheirWindowAndKeepsTheFile)
+{
+    CHolidaysDB::GetHolidaysDB().AddHolidayFile(CHolidaysDBRec{BCFStringMut("NYSE"), {}}, false, nullptr, nullptr);
+    CHolidaysDB::GetHolidaysDB().AddHolidayFile(CHolidaysDBRec{BCFStringMut("LSE"), {}}, false, nullptr, nullptr);
+    CUTISettingsRec settings;
+    settings.filterHolidays = true;
+    settings.holidayFileName = BCFString("NYSE");
+    AddEntry(settings);
+    CUTISettingsWindow& window = OpenOnEntry();
+    BPopupMenu popup(kUTIFormHolidayFile, window.GetWindowRef());
+    const uint16_t shown = popup.GetSelectedItem();
+    const MenuRef menu = popup.GetMenuRefData();
+    ASSERT_NE(menu, nullptr);
+    const int32_t last = menu->GetCount();
+    ASSERT_EQ(menu->GetItem(last - 1)->command, FourCharCode("HOLI"));
+
+    ApplicationCommands commands;
+    popup.SetSelectedItem(uint16_t(last));
+    Hit(window, kUTIFormHolidayFile);
+    EXPECT_EQ(commands.seen, std::vector<OSType>{FourCharCode("HOLI")});
+    EXPECT_EQ(popup.GetSelectedItem(), shown);
+    EXPECT_EQ(Steps(window), 0);
+    EXPECT_EQ(Stored().holidayFileName.ToUTF8(), "NYSE");
+}
+
+TEST_F(SettingsWindowTest, TheListsContextMenuIsTheSettingsMenu)
+{
+    AddEntry(CUTISettingsRec());
+    CUTISettingsWindow& window = OpenOnEntry();
+    MenuRef menu = nullptr;
+    ASSERT_EQ(window.DoBrowserContextualMenu(window.GetFileList().GetControlRef(), &menu, nullptr, nullptr, nullptr),
+              0);
+    ASSERT_NE(menu, nullptr);
+    std::vector<OSType> commands;
+    for (int32_t i = 0; i < menu->GetCount(); ++i)
+        if (!menu->GetItem(i)->separator)
+            commands.push_back(menu->GetItem(i)->command);
+    EXPECT_EQ(commands, (std::vector<OSType>{FourCharCode("NewF"), FourCharCode("Dupf"), FourCharCode("MkDf"),
+                                             FourCharCode("DelF")}));
+    EXPECT_EQ(menu->GetItem(0)->text.ToUTF8(), "New Settings File");
+    EXPECT_TRUE(menu->GetItem(2)->enabled);
+    delete menu;
+}
+
+TEST_F(SettingsWindowTest, EveryToolbarItemShowsAPicture)
+{
+    const ScopedBuiltResources resources;
+    ASSERT_TRUE(resources.Found()) << "the build's app/resources folder holds no icons";
+    AddEntry(CUTISettingsRec());
+    CUTISettingsWindow& window = OpenOnEntry();
+    ASSERT_EQ(window.GetToolbar().GetItemCount(), 6);
+    std::vector<QImage> pictures;
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        const BToolbarItemView& item = window.GetToolbar().GetItem(i);
+        ASSERT_NE(item.GetIcon(), nullptr) << item.GetLabel().ToUTF8();
+        const QImage picture = item.GetIcon()->pixmap(32, 32).toImage();
+        for (const QImage& other : pictures)
+            EXPECT_NE(picture, other) << item.GetLabel().ToUTF8();
+        pictures.push_back(picture);
+    }
+    // Beside the list: the settings' picture and the default's, each with its caption.
+    for (const char* name : {"settingsIcon", "defaultIcon"})
+    {
+        auto* icon = window.GetWindowRef()->findChild<QWidget*>(name);
+        ASSERT_NE(icon, nullptr) << name;
+        const QImage shown = icon->grab().toImage();
+        int coloured = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                coloured += shown.pixelColor(x, y).saturation() > 80;
+        EXPECT_GT(coloured, 5) << name;
+    }
+}
+
+TEST_F(SettingsWindowTest, TheDefaultEntryShowsTheDefaultPictureInTheList)
+{
+    const ScopedBuiltResources resources;
+    ASSERT_TRUE(resources.Found()) << "the build's app/resources folder holds no icons";
+    AddEntry(CUTISettingsRec());
+    CUTISpecsDBRec other;
+    other.name = BCFString("Weekly");
+    CUTISpecsDB::GetDB().AddSettings(other, false);
+    CUTISpecsDB::GetDB().SetDefaultName(BCFString("daily"));
+    CUTISettingsWindow& window = OpenOnEntry();
+    window.SelectFiles(BVector<BCFStringMut>(1), false);
+    window.GetWindowRef()->show();
+    QCoreApplication::processEvents();
+    auto* tree = qobject_cast<QTreeView*>(window.GetFileList().GetControlRef());
+    ASSERT_NE(tree, nullptr);
+    const QImage image = tree->viewport()->grab().toImage();
+    // Coloured pixels at the start of a row: the picture's.
+    auto coloured = [&](int row) {
+        const QRect cell = tree->visualRect(tree->model()->index(row, 0));
+        int count = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x < cell.left() + cell.height(); ++x)
+                count += image.pixelColor(x, y).saturation() > 80;
+        return count;
+    };
+    EXPECT_GT(coloured(0), 5);   // Daily, the default
+    EXPECT_EQ(coloured(1), 0);   // Weekly
+
+    // Its name edited in place starts after the picture.
+    auto fieldLeft = [&](const char* name) {
+        window.StartEditingFile(BCFString(name));
+        QCoreApplication::processEvents();
+        int left = -1;
+        for (const QLineEdit* field : tree->findChildren<QLineEdit*>())
+            if (field->isVisible())
+                left = field->mapTo(tree, QPoint(0, 0)).x();
+        window.GetFileList().EndEditing();
+        QCoreApplication::processEvents();
+        return left;
+    };
+    const int weekly = fieldLeft("Weekly");
+    const int daily = fieldLeft("Daily");
+    ASSERT_GE(weekly, 0);
+    EXPECT_GT(daily, weekly + 10);
 }
 
 } // namespace

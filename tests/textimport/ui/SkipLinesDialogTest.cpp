@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QLineEdit>
 
@@ -112,6 +116,64 @@ TEST_F(SkipLinesDialogTest, CancelReturnsNothingAndRemoveDeletesTheSelectedRows)
     EXPECT_EQ(sheet->GetRuleList().GetItemCount(), 1);
     Press(sheet, "cancelButton");
     EXPECT_FALSE(mResult.has_value());
+}
+
+TEST_F(SkipLinesDialogTest, TheKindCellPopsUpTheKindsAndTheChoiceBecomesTheRulesKind)
+{
+    BSkipLineRules rules;
+    rules.rules.Insert(BSkipLineRec(BSkipLineRec::kBeginsWith, BCFString("Date")));
+    auto* sheet = OpenSheet(rules);
+    // Item kind + 1, the unused kinds' places kept by separators.
+    const auto kinds = CSkipLinesDialog::MakeKindMenu();
+    ASSERT_EQ(kinds->GetCount(), 6);
+    EXPECT_EQ(kinds->GetItem(0)->text.ToUTF8(), "Begins with");
+    EXPECT_TRUE(kinds->GetItem(2)->separator);
+    EXPECT_EQ(kinds->GetItem(3)->text.ToUTF8(), "Contains");
+    EXPECT_EQ(kinds->GetItem(5)->text.ToUTF8(), "Equals");
+
+    const WindowRef window = sheet->GetWindowRef();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    sheet->GetRuleList().SelectItem(1, false);
+    auto* view = window->findChild<BrowserView*>();
+    Rect cell{};
+    sheet->GetRuleList().GetItemPartBounds(1, kSkipLinesKindColumn, cell);
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [] {
+        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+        {
+            popup->setActiveAction(popup->actions().at(5));
+            QTest::keyClick(popup, Qt::Key_Return);
+        }
+    });
+    timer.start(0);
+    int32_t result = 1;
+    sheet->DoBrowserTrackItem(view, 1, kSkipLinesKindColumn, cell, Point{int16_t(cell.top + 2), int16_t(cell.left + 4)},
+                              0, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(sheet->GetRuleList().GetRecord(1)->kind, BSkipLineRec::kEquals);
+}
+
+TEST_F(SkipLinesDialogTest, TheContextMenuAddsAndDeletesRules)
+{
+    BSkipLineRules rules;
+    rules.rules.Insert(BSkipLineRec(BSkipLineRec::kBeginsWith, BCFString("Date")));
+    auto* sheet = OpenSheet(rules);
+    auto* view = sheet->GetWindowRef()->findChild<BrowserView*>();
+    for (const bool selected : {false, true})
+    {
+        sheet->GetRuleList().SelectItem(selected ? 1 : kDataBrowserNoItem, false);
+        MenuRef menu = nullptr;
+        ASSERT_EQ(sheet->DoBrowserContextualMenu(view, &menu, nullptr, nullptr, nullptr), 0);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->GetCount(), 3);
+        EXPECT_EQ(menu->GetItem(0)->command, kSkipLinesNewRuleCommand);
+        EXPECT_TRUE(menu->GetItem(0)->enabled);
+        EXPECT_EQ(menu->GetItem(2)->command, kSkipLinesRemoveCommand);
+        EXPECT_EQ(menu->GetItem(2)->enabled, selected);
+        delete menu;
+    }
 }
 
 } // namespace
