@@ -10,6 +10,7 @@
 #include "quotes/CTickerNotesDB.h"
 #include "upgrade/ClassicFolders.h"
 #include "upgrade/UpgradeDatabaseSteps.h"
+#include "upgrade/UpgradeFormulaSteps.h"
 
 #include <string>
 
@@ -41,9 +42,9 @@ const Category kCategories[] = {
     {kUpgradeSymbolMappings, GetClassicSymbolMappingsFolder, kClassicMappingType, UpgradeSymbolMappingFile},
     {kUpgradeTextImportFormats, GetClassicPrefsFolder, kClassicPrefsType, nullptr},
     {kUpgradePreferences, GetClassicPrefsFolder, kClassicPrefsType, nullptr},
-    {kUpgradeCustomIndicators, GetClassicCustomIndicatorsFolder, kClassicCustomIndicatorType, nullptr},
-    {kUpgradeTradingSystems, GetClassicTradingSystemsFolder, kClassicTradingSystemType, nullptr},
-    {kUpgradeDatabaseScans, GetClassicDatabaseScansFolder, kClassicScanType, nullptr},
+    {kUpgradeCustomIndicators, GetClassicCustomIndicatorsFolder, kClassicCustomIndicatorType, UpgradeCustomIndicator},
+    {kUpgradeTradingSystems, GetClassicTradingSystemsFolder, kClassicTradingSystemType, UpgradeTradingSystem},
+    {kUpgradeDatabaseScans, GetClassicDatabaseScansFolder, kClassicScanType, UpgradeDatabaseScan},
 };
 
 const Category& CategoryOf(uint32_t bit)
@@ -248,6 +249,7 @@ bool CUpgradeThread::Upgrade(const CUpgradeRequestRec& request)
     mRequest.excludedCategories |= ~kUpgradeAvailableCategories;
     mTotalFiles = mFilesDone = mSkippedCount = mErrorCount = mUpgradedCount = 0;
     mErrorMessages.clear();
+    mCustomIndicatorNames.clear();
     try
     {
         CheckForCommand();
@@ -317,6 +319,11 @@ void CUpgradeThread::RunSteps()
     Guarded([&] { UpgradeHolidays(*this, mRequest); });
     Guarded([&] { category(kUpgradeSymbolMappings); });
     Guarded([&] { category(kUpgradeQuoteFiles); });
+    Guarded([&] { category(kUpgradeCustomIndicators); });
+    // Whatever was chosen: the scans must not take a custom indicator's name.
+    Guarded([&] { CollectCustomIndicatorNames(*this); });
+    Guarded([&] { category(kUpgradeDatabaseScans); });
+    Guarded([&] { category(kUpgradeTradingSystems); });
     Guarded([&] { UpgradeTextImportFormats(*this, mRequest); });
     Guarded([&] { UpgradePreferences(*this, mRequest); });
 }
@@ -370,6 +377,26 @@ void CUpgradeThread::MakeReport(bool cancelled)
         Paragraph(report, Localized("No errors were encountered."));
     std::lock_guard lock(mLock);
     mReport = BCFString::FromUTF8(report);
+}
+
+int32_t UpgradeOneFile(const fs::path& file, CUpgradeThread& task, const std::function<bool()>& convert)
+{
+    int32_t result = 0;
+    try
+    {
+        task.BeginUpgradeFile(file);
+        if (convert())
+            task.CountUpgraded();
+    }
+    catch (const BException& e)
+    {
+        task.RecordUpgradeError(e, result);
+    }
+    catch (...)
+    {
+        task.CountError();
+    }
+    return result;
 }
 
 BCFString FileCountPhrase(int32_t n)

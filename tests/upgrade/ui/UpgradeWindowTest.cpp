@@ -137,7 +137,7 @@ TEST_F(UpgradeWindowTest, PagesInOrderAndTheReport)
     EXPECT_EQ(ButtonTitle(), "Upgrade");
     EXPECT_TRUE(Child<QCheckBox>("category1700")->isChecked());
     EXPECT_TRUE(Child<QCheckBox>("category1709")->isChecked());
-    // Documents are not converted yet, and without the Vosk folder its three are dimmed.
+    // Charts are not converted yet, and without the Vosk folder its three are dimmed.
     EXPECT_FALSE(Child<QCheckBox>("category1701")->isEnabled());
     EXPECT_FALSE(Child<QCheckBox>("category1720")->isEnabled());
     EXPECT_FALSE(Child<QCheckBox>("category1720")->isChecked());

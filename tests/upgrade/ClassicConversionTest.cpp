@@ -1,0 +1,175 @@
+// The translators and the conversions of old formula documents, on hand-made bytes.
+
+#include "foundation/BDataStream.h"
+#include "foundation/ProcessContext.h"
+#include "indicators/CCustomIndicatorSpec.h"
+#include "indicators/CTradingSystemRec.h"
+#include "indicators/CTradingSystemWindowStateRec.h"
+#include "tests/upgrade/ClassicBytes.h"
+#include "upgrade/ClassicCodes.h"
+#include "upgrade/ClassicFormulaConversion.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+
+namespace vexil::test {
+namespace {
+
+FB::N8 N8(const std::string& bytes)
+{
+    FB::N8 n{};
+    std::copy(bytes.begin(), bytes.end(), n.begin());
+    return n;
+}
+
+TEST(ClassicNumbers, PackedDecimals)
+{
+    const struct
+    {
+        FB::N4 bytes;
+        double value;
+    } cases[] = {
+        {{0x02, 0x12, 0x50, 0x00}, 125.0},
+        {{0x82, 0x12, 0x50, 0x00}, -125.0},
+        {{0x7F, 0x50, 0x00, 0x00}, 0.5},
+        {{0x00, 0x3A, 0x00, 0x00}, 3.0},   // a nibble above 9 ends the digits
+        {{0x00, 0xA0, 0x00, 0x00}, 0.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(ClassicNumber4ToDouble(c.bytes), c.value);
+    EXPECT_DOUBLE_EQ(ClassicNumber8ToDouble(N8(kN8Pi)), 31.4159265359);
+    EXPECT_DOUBLE_EQ(ClassicNumber8ToDouble(N8(std::string("\xFF\xFF\x25\0\0\0\0\0", 8))), -0.25);
+}
+
+// The process locale's decimal comma must not change the numbers. The locale is
+// built for the test, since a bare system has none with a comma.
+TEST(ClassicNumbers, DecimalCommaLocale)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("vexil-locale-" + std::to_string(::getpid()));
+    const std::string build = "localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+    std::filesystem::create_directories(dir);
+    if (std::system(build.c_str()) != 0)
+        GTEST_SKIP() << "no locale with a decimal comma can be built here";
+    ::setenv("LOCPATH", dir.c_str(), 1);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    EXPECT_DOUBLE_EQ(std::strtod("1,5", nullptr), 1.5);
+    EXPECT_DOUBLE_EQ(ClassicNumber8ToDouble(N8(kN8Pi)), 31.4159265359);
+    std::setlocale(LC_NUMERIC, "C");
+    ::unsetenv("LOCPATH");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ClassicCodes, ColoursAndCandlesticks)
+{
+    for (int16_t code : {1, 0, 17, -3})
+    {
+        const RGBColor c = ClassicColorToRGB(code);
+        EXPECT_EQ(c.red | c.green | c.blue, 0) << code;
+    }
+    EXPECT_EQ(ClassicColorToRGB(2).red, 0xFFFE);
+    EXPECT_EQ(ClassicColorToRGB(9).green, 0xFFFF);
+    EXPECT_EQ(ClassicColorToRGB(16).blue, 0x5555);
+    const int16_t map[][2] = {{1, 3}, {9, 100}, {1226, 22}, {290, 30}, {321, 28}, {4, 0}, {0, 0}};
+    for (const auto& m : map)
+        EXPECT_EQ(ConvertClassicIndicatorCode(m[0]), m[1]) << m[0];
+}
+
+TEST(ClassicFormulaText, Rewrite)
+{
+    const struct
+    {
+        const char* old;
+        const char* converted;
+    } cases[] = {
+        {"", ""},
+        {"C+1", "C+1;"},
+        {"avg=MA(C,10)\ravg", "avg:=MA(C,10);\ravg;"},
+        {"A>=B\rA", "A>=B;\rA;"},
+        {"ABS=C\rABS", "ABS=C;\rABS;"},
+        {"x:=C\rx", "x:=C;\rx;"},
+        {"x=C;\rx", "x:=C;;\rx;"},
+        {"x = C {the close}\r\r{only a note}\r  \rx", "x := C; {the close}\r\r{only a note}\r  \rx;"},
+        {"{lone}  ", "{lone}  "},
+        {"lvl=1\rb=lvl", "lvl:=1;\rb=lvl;"},
+        {"\"q\"=1\rq", "\"q\"=1;\rq;"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ConvertClassicFormulaText(BCFString(c.old)).ToUTF8(), c.converted) << c.old;
+}
+
+TEST(ClassicFormulaDocuments, IndicatorKeepsNameDescriptionAndBounds)
+{
+    ProcessContext context;
+    const ClassicBytes bytes = OldFormulaFile('g', "Smooth it", "smo=MA(C,3)\rsmo");
+    BDataStream stream;
+    stream.SetReadOnlyBuffer(bytes.b.data(), int32_t(bytes.Size()));
+    FB::CustomIndicatorFile old;
+    old.StreamIn(stream);
+    CCustomIndicatorSpec spec;
+    Rect bounds{};
+    ConvertClassicCustomIndicator(old, BCFString("Smoother"), spec, bounds);
+    EXPECT_EQ(spec.GetDocumentName().ToUTF8(), "Smoother");
+    EXPECT_EQ(spec.displayParams.texts[1].ToUTF8(), "Smooth it");
+    EXPECT_EQ(spec.GetFormulaText().ToUTF8(), "smo:=MA(C,3);\rsmo;");
+    EXPECT_EQ(bounds.left, 20);
+    EXPECT_EQ(bounds.right, 400);
+}
+
+CTradingSystemRec ConvertSystem(int16_t orderType, CTradingSystemWindowStateRec& state)
+{
+    const ClassicBytes bytes = OldTradingSystem(orderType, "Secret", "C>O", "C<O");
+    BDataStream stream;
+    stream.SetReadOnlyBuffer(bytes.b.data(), int32_t(bytes.Size()));
+    FB::TradingSystemFile old;
+    old.StreamIn(stream);
+    CTradingSystemRec system;
+    ConvertClassicTradingSystem(old, BCFString("Breakout"), system, state);
+    return system;
+}
+
+TEST(ClassicFormulaDocuments, TradingSystemOrderTypes)
+{
+    CTradingSystemWindowStateRec state;
+    const CTradingSystemRec limit = ConvertSystem(4, state);
+    EXPECT_EQ(limit.EntryExecution.OrderType, 4);
+    EXPECT_EQ(limit.EntryExecution.UseLimit, 1);
+    EXPECT_EQ(limit.EntryExecution.UseStop, 0);
+    EXPECT_EQ(limit.EntryExecution.LimitTriggerAmt, BPrice::FromDouble(2.5));
+    EXPECT_EQ(limit.EntryExecution.LimitTriggerType, 1);
+    EXPECT_EQ(limit.EntryExecution.LimitTriggerBasis, 3);
+
+    const CTradingSystemRec stop = ConvertSystem(5, state);
+    const CTradingSystemExecutionRec defaults;
+    EXPECT_EQ(stop.EntryExecution.OrderType, 4);
+    EXPECT_EQ(stop.EntryExecution.UseStop, 1);
+    EXPECT_EQ(stop.EntryExecution.StopTriggerAmt, BPrice::FromDouble(2.5));
+    EXPECT_EQ(stop.EntryExecution.StopTriggerBasis, 3);
+    EXPECT_EQ(stop.EntryExecution.UseLimit, 0);
+    EXPECT_EQ(stop.EntryExecution.LimitTriggerAmt, defaults.LimitTriggerAmt);
+    EXPECT_EQ(stop.EntryExecution.LimitTriggerType, defaults.LimitTriggerType);
+    EXPECT_EQ(stop.EntryExecution.WhenTaken, 2);
+    EXPECT_EQ(stop.EntryExecution.TriggerBool, 1);
+    EXPECT_EQ(stop.EntryExecution.TriggerPeriods, 4);
+    EXPECT_EQ(stop.ExitExecution, stop.EntryExecution);
+
+    EXPECT_EQ(stop.GetRuleType(1), 1);
+    EXPECT_EQ(stop.GetRuleType(4), 13);
+    EXPECT_EQ(stop.GetRuleFormula(1).ToUTF8(), "C>O;");
+    EXPECT_EQ(stop.GetRuleFormula(2).ToUTF8(), "C<O;");
+    EXPECT_EQ(stop.Stops.LossStopBool, 1);
+    EXPECT_EQ(stop.Stops.LossStopAmt, BPrice::FromDouble(31.4159265359));
+    EXPECT_EQ(stop.Stops.LossStopType, 1);
+    EXPECT_EQ(stop.ExtraText.ToUTF8(), "Breakout");
+    EXPECT_EQ(stop.Name.ToUTF8(), "Breakout");
+    EXPECT_EQ(stop.PasswordFlag, 1);
+    EXPECT_TRUE(stop.Password.Verify(BCFString("secret")));
+    EXPECT_EQ(state.bounds.top, 5);
+    EXPECT_EQ(state.bounds.right, 700);
+    EXPECT_EQ(state.selectedItem, 2);
+}
+
+} // namespace
+} // namespace vexil::test
