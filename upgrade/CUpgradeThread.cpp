@@ -1,6 +1,8 @@
 #include "upgrade/CUpgradeThread.h"
 
 #include "foundation/BException.h"
+#include "foundation/BFile.h"
+#include "foundation/BFileHeader.h"
 #include "foundation/BMPQueue.h"
 #include "foundation/CommonStrings.h"
 #include "foundation/ErrorTexts.h"
@@ -11,6 +13,7 @@
 #include "upgrade/ClassicFolders.h"
 #include "upgrade/UpgradeDatabaseSteps.h"
 #include "upgrade/UpgradeFormulaSteps.h"
+#include "upgrade/UpgradePortfolioSteps.h"
 
 #include <string>
 
@@ -36,8 +39,8 @@ const Category kCategories[] = {
     {kUpgradeSavedCharts, GetClassicSavedChartsFolder, kClassicChartType, nullptr},
     {kUpgradeChartTemplates, GetClassicTemplatesFolder, kClassicChartType, nullptr},
     {kUpgradeChartSuites, GetClassicSavedChartsFolder, kClassicSuiteType, nullptr},
-    {kUpgradePortfolios, GetClassicPortfoliosFolder, kClassicPortfolioType, nullptr},
-    {kUpgradePortfolioViews, GetClassicViewsFolder, kClassicPortfolioType, nullptr},
+    {kUpgradePortfolios, GetClassicPortfoliosFolder, kClassicPortfolioType, UpgradePortfolio},
+    {kUpgradePortfolioViews, GetClassicViewsFolder, kClassicPortfolioType, UpgradePortfolioView},
     {kUpgradeHolidays, GetClassicPrefsFolder, kClassicHolidaysType, nullptr},
     {kUpgradeSymbolMappings, GetClassicSymbolMappingsFolder, kClassicMappingType, UpgradeSymbolMappingFile},
     {kUpgradeTextImportFormats, GetClassicPrefsFolder, kClassicPrefsType, nullptr},
@@ -319,6 +322,8 @@ void CUpgradeThread::RunSteps()
     Guarded([&] { UpgradeHolidays(*this, mRequest); });
     Guarded([&] { category(kUpgradeSymbolMappings); });
     Guarded([&] { category(kUpgradeQuoteFiles); });
+    Guarded([&] { category(kUpgradePortfolios); });
+    Guarded([&] { category(kUpgradePortfolioViews); });
     Guarded([&] { category(kUpgradeCustomIndicators); });
     // Whatever was chosen: the scans must not take a custom indicator's name.
     Guarded([&] { CollectCustomIndicatorNames(*this); });
@@ -397,6 +402,16 @@ int32_t UpgradeOneFile(const fs::path& file, CUpgradeThread& task, const std::fu
         task.CountError();
     }
     return result;
+}
+
+BFile MakeUpgradeTarget(CUpgradeThread& task, ClassicFolderFn oldFolder, const fs::path& newRoot,
+                        const fs::path& file, const BCFString& name, OSType type)
+{
+    const fs::path folder = MakeDestinationFolder(oldFolder(task.GetRequest().classicApplication), newRoot, file);
+    BFile target(folder, name, kApplicationCreator, type);
+    if (target.Exists() && task.GetRequest().overwrite == 0)
+        BException::Throw(kUpgradeTargetExists);
+    return target;
 }
 
 BCFString FileCountPhrase(int32_t n)

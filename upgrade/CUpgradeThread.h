@@ -20,6 +20,7 @@
 #include <vector>
 
 class BException;
+class BFile;
 class BMPQueue;
 class CTickerNotesDB;
 
@@ -129,6 +130,14 @@ private:
 // The frame of a category callback: BeginUpgradeFile, then convert, which
 // answers whether a document was upgraded (counted then); a failure is recorded, and cancel or quit come back as the result.
 int32_t UpgradeOneFile(const std::filesystem::path& file, CUpgradeThread& task, const std::function<bool()>& convert);
+// The target file of a converted document in the mirror, under newRoot, of the
+// old file's folder below its category folder (oldFolder of the old
+// application); throws the skip code when it exists and the run keeps current
+// documents.
+using ClassicFolderFn = std::filesystem::path (*)(const std::filesystem::path& application);
+BFile MakeUpgradeTarget(CUpgradeThread& task, ClassicFolderFn oldFolder,
+                        const std::filesystem::path& newRoot, const std::filesystem::path& file,
+                        const BCFString& name, OSType type);
 // The localised "file was" for 1, else "files were".
 BCFString FileCountPhrase(int32_t n);
 // The folder of newRoot that mirrors the old file's parent under oldRoot, made

@@ -20,20 +20,6 @@ using namespace vexil;
 
 namespace {
 
-using FolderFn = fs::path (*)(const fs::path&);
-
-// The target file in the mirror of the old file's folder; throws the skip code
-// when it exists and the run keeps current documents.
-BFile TargetFile(CUpgradeThread& task, FolderFn oldFolder, const fs::path& newRoot, const fs::path& file,
-                 const BCFString& name, OSType type)
-{
-    const fs::path folder = MakeDestinationFolder(oldFolder(task.GetRequest().classicApplication), newRoot, file);
-    BFile target(folder, name, kApplicationCreator, type);
-    if (target.Exists() && task.GetRequest().overwrite == 0)
-        BException::Throw(kUpgradeTargetExists);
-    return target;
-}
-
 void SaveIndicatorDocument(BFile& target, CCustomIndicatorSpec& spec, const Rect& bounds)
 {
     CCustomIndicatorWindowStateRec state;
@@ -55,7 +41,7 @@ void SaveIndicatorDocument(BFile& target, CCustomIndicatorSpec& spec, const Rect
 // A scan takes " Criteria" after its name when a custom indicator has that name,
 // since formulas naming the two would mistake one for the other.
 template <typename Old, typename Convert>
-void UpgradeIndicatorDocument(const fs::path& file, CUpgradeThread& task, Convert convert, FolderFn oldFolder,
+void UpgradeIndicatorDocument(const fs::path& file, CUpgradeThread& task, Convert convert, ClassicFolderFn oldFolder,
                               const fs::path& newRoot, bool scan)
 {
     Old old;
@@ -65,7 +51,7 @@ void UpgradeIndicatorDocument(const fs::path& file, CUpgradeThread& task, Conver
     Rect bounds{};
     convert(old, name, spec, bounds);
     const bool taken = scan && task.GetCustomIndicatorNames().FindItem(name) >= 0;
-    BFile target = TargetFile(task, oldFolder, newRoot, file, taken ? name + BCFString(kClassicScanSuffix) : name,
+    BFile target = MakeUpgradeTarget(task, oldFolder, newRoot, file, taken ? name + BCFString(kClassicScanSuffix) : name,
                               kCustomIndicatorFileType);
     SaveIndicatorDocument(target, spec, bounds);
 }
@@ -100,7 +86,7 @@ int32_t UpgradeTradingSystem(const fs::path& file, CUpgradeThread& task)
         CTradingSystemRec system;
         CTradingSystemWindowStateRec state;
         ConvertClassicTradingSystem(old, name, system, state);
-        BFile target = TargetFile(task, GetClassicTradingSystemsFolder, GetDataFolders().tradingSystems, file, name,
+        BFile target = MakeUpgradeTarget(task, GetClassicTradingSystemsFolder, GetDataFolders().tradingSystems, file, name,
                                   kTradingSystemFileType);
         SaveTradingSystemDocument(target, system, state);
         return true;

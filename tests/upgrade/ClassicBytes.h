@@ -108,3 +108,30 @@ inline ClassicBytes OldTradingSystem(int16_t orderType, const std::string& passw
 }
 
 } // namespace vexil::test
+
+namespace vexil::test {
+
+// An old portfolio ('vXLt'): sort slot 1 on old column 4 descending, formats 2,
+// 0x0083 and 0x0186, one Trade Data column (option 10) and, without headerOnly,
+// rows "ibm" (with trade 1) and "AAPL"; the trade holds 100 shares at 12.5 and
+// a custom value of 0.5.
+inline ClassicBytes OldPortfolio(bool withRows)
+{
+    ClassicBytes f;
+    f.Start('t').Zeros(96);
+    f.I16(4).I16(2).Zeros(6).Zeros(4 * 10);                                     // sort slots at 104
+    f.Zeros(12).I16(2).I16(0x0083).I16(0x0186).Zeros(2);                      // formats at 166
+    f.I16(withRows ? 2 : 0).Zeros(8).I16(withRows ? 1 : 0).Zeros(4).I16(1);   // counts, 1 column
+    f.Zeros(150);                                                             // block 0
+    f.I16(10).Zeros(24).I16(10).Zeros(8).Str("", 32).I16(0).Zeros(2).Str("", 34).Zeros(44);
+    f.Zeros(19 * 150 + 1016);
+    if (!withRows)
+        return f.I16(0).I16(0);
+    f.Str("ibm", 12).I16(1).I16(1).Zeros(14);
+    f.Str("AAPL", 12).I16(1).I16(0).Zeros(14);
+    f.I32(kDay1).Raw(std::string("\x02\x10\x00\x00", 4)).Raw(std::string("\x01\x12\x50\x00", 4)).Zeros(4);
+    f.Zeros(2).I32(0).Zeros(8).Raw(std::string("\x7F\x50\x00\x00", 4)).Str("bought", 102).Zeros(4);
+    return f.Raw(std::string("\x00\x10\x00\x00", 4)).Zeros(156);
+}
+
+} // namespace vexil::test

@@ -9,6 +9,9 @@
 #include "indicators/CTradingSystemWindowStateRec.h"
 #include "indicators/CustomIndicatorDocument.h"
 #include "indicators/TradingSystemDocument.h"
+#include "portfolio/CPortfolioDocRec.h"
+#include "portfolio/CPortfolioWindowStateRec.h"
+#include "portfolio/PortfolioViewFile.h"
 #include "quotes/CDataFoldersRec.h"
 #include "tests/upgrade/UpgradeFixture.h"
 #include "upgrade/CUpgradeRequestRec.h"
@@ -119,6 +122,38 @@ TEST_F(UpgradeFormulaTest, DamagedOldFileWritesNothing)
     Run(1, ~kUpgradeTradingSystems);
     EXPECT_EQ(mCounts, (std::array<int32_t, 3>{0, 0, 1}));
     EXPECT_FALSE(fs::exists(GetDataFolders().tradingSystems / "Cut"));
+}
+
+TEST_F(UpgradeFormulaTest, PortfolioAndViewKeepTheirSubfolders)
+{
+    WriteBytes(Data() / "Vexil™ Portfolios" / "Funds" / "Tech" / "Mine", OldPortfolio(true).b);
+    WriteBytes(Prefs() / "Views" / "Wide", OldPortfolio(true).b);
+    Run(1, ~(kUpgradePortfolios | kUpgradePortfolioViews));
+    EXPECT_EQ(mCounts, (std::array<int32_t, 3>{2, 0, 0}));
+
+    BFile file(GetDataFolders().portfolios / "Funds" / "Tech" / "Mine");
+    StOpenForRead open(file);
+    CPortfolioDocRec doc;
+    doc.StreamIn(file);
+    CPortfolioWindowStateRec state;
+    state.StreamIn(file);
+    const std::vector<int32_t> rows = doc.GetRowIndexes();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(doc.GetRow(rows[0])->ticker.GetTicker().ToUTF8(), "AAPL");
+    const CPortfolioTradeDataRec* trade = doc.GetRow(rows[1])->tradeData.get();
+    ASSERT_NE(trade, nullptr);
+    EXPECT_EQ(trade->purchasePrice, BPrice::FromDouble(12.5));
+    EXPECT_EQ(trade->customValues[0], BPrice::FromDouble(0.5));
+    EXPECT_EQ(doc.GetColumn(1).kind, 200);
+    EXPECT_EQ(doc.header.currencyFormat.decimals, 2);
+    EXPECT_EQ(state.Bounds.top, kNoWindowPosition.top);
+    EXPECT_EQ(state.SortKeys.GetColumnAt(0), FourCharCode("COLB"));
+
+    BFile viewFile(GetDataFolders().views / "Wide");
+    StOpenForRead openView(viewFile);
+    const PortfolioView view = ReadPortfolioView(viewFile);
+    EXPECT_EQ(view.columns.size(), doc.columns.size());
+    EXPECT_EQ(view.sortKeys.GetColumnAt(0), FourCharCode("COLB"));
 }
 
 } // namespace
