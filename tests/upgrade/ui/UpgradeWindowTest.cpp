@@ -193,7 +193,8 @@ TEST_F(UpgradeWindowTest, UncheckingEverythingDimsUpgrade)
     CUpgradeWindow& window = Open();
     ChooseApplication(mApp);
     ASSERT_EQ(window.GetStep(), kUpgradeStepCategories);
-    for (const char* name : {"category1700", "category1706", "category1707", "category1708", "category1709"})
+    for (const char* name : {"category1700", "category1704", "category1705", "category1706", "category1707",
+                             "category1708", "category1709"})
     {
         EXPECT_TRUE(DefaultEnabled());
         Child<QCheckBox>(name)->click();
