@@ -1,11 +1,14 @@
 // The translators and the conversions of old formula documents, on hand-made bytes.
 
+#include "charts/CChartYAxisRecSpecs.h"
 #include "foundation/BDataStream.h"
 #include "foundation/ProcessContext.h"
 #include "indicators/CCustomIndicatorSpec.h"
 #include "indicators/CTradingSystemRec.h"
 #include "indicators/CTradingSystemWindowStateRec.h"
 #include "tests/upgrade/ClassicBytes.h"
+#include "indicators/engine/CIndicatorLineRec.h"
+#include "upgrade/ClassicChartTranslators.h"
 #include "upgrade/ClassicCodes.h"
 #include "upgrade/ClassicFormulaConversion.h"
 
@@ -169,6 +172,89 @@ TEST(ClassicFormulaDocuments, TradingSystemOrderTypes)
     EXPECT_EQ(state.bounds.top, 5);
     EXPECT_EQ(state.bounds.right, 700);
     EXPECT_EQ(state.selectedItem, 2);
+}
+
+} // namespace
+} // namespace vexil::test
+
+namespace vexil::test {
+namespace {
+
+TEST(ClassicChartCodes, LinePatterns)
+{
+    const BRGBAColorRec white{1, 1, 1, 1};
+    const BRGBAColorRec black{0, 0, 0, 1};
+    const struct
+    {
+        int16_t pattern;
+        bool second;
+        double width;
+        int32_t adornment;
+    } cases[] = {
+        {0, false, 1.5, 5},  {17, false, 1.5, 5}, {2, false, 1, 5},  {4, false, 2, 5},  {6, false, 3, 5},
+        {8, false, 3, 5},    {9, true, 99, 5},    {10, false, 1, 17}, {12, false, 1, 15}, {13, false, 0, 17},
+        {16, false, 0, 14},
+    };
+    for (const auto& c : cases)
+    {
+        const uint8_t pattern[8] = {0xFF, 0xFF, 0, 0, 0, 0, uint8_t(c.pattern >> 8), uint8_t(c.pattern)};
+        IndicatorLineStyle style;
+        style.width = BPrice::FromDouble(1.5);
+        style.adornment = 5;
+        ConvertClassicLineStyle(style, pattern, white, c.second);
+        EXPECT_EQ(style.width, BPrice::FromDouble(c.width)) << c.pattern;
+        EXPECT_EQ(style.adornment, c.adornment) << c.pattern;
+        // A light background fills the light halves; the dark ones stay.
+        EXPECT_EQ(style.colors.light.red, 1.0f) << c.pattern;
+        EXPECT_EQ(style.adornmentColors.light.green, 0.0f) << c.pattern;
+        EXPECT_EQ(style.colors.dark.red, IndicatorLineStyle().colors.dark.red) << c.pattern;
+    }
+    const uint8_t blue[8] = {0, 0, 0, 0, 0xFF, 0xFF, 0, 1};
+    IndicatorLineStyle dark;
+    ConvertClassicLineStyle(dark, blue, black, false);
+    EXPECT_EQ(dark.colors.dark.blue, 1.0f);
+}
+
+TEST(ClassicChartCodes, AxisBlock)
+{
+    ProcessContext context;
+    FB::cwAxisRec old;
+    old.priceMultiplier = -100;
+    old.decimals = 6;
+    old.scaleMode = 3;
+    old.logScale = 0x0101;
+    old.gridFrequency = 7;
+    old.maximum = 12550;
+    old.minimum = -50;
+    old.location = 2;
+    CChartYAxisRecSpecs axis;
+    const CChartYAxisRecSpecs defaults;
+    ConvertClassicAxisRec(old, axis);
+    EXPECT_EQ(axis.decimals, 3);
+    EXPECT_EQ(axis.location, 2);
+    EXPECT_EQ(axis.logScale, 1);
+    EXPECT_EQ(axis.rangeMode, 2);
+    EXPECT_EQ(axis.maximum, BPrice::FromDouble(125.5));
+    EXPECT_EQ(axis.minimum, BPrice::FromDouble(-0.5));
+    EXPECT_EQ(axis.gridFrequency, 7);
+    EXPECT_EQ(axis.topPadType, defaults.topPadType);
+
+    const struct
+    {
+        int16_t decimals, mode, expectedDecimals, expectedMode;
+    } modes[] = {{5, 2, 5, 3}, {0, 1, 0, 1}, {-1, 0, -1, 1}};
+    for (const auto& m : modes)
+    {
+        old.decimals = m.decimals;
+        old.scaleMode = m.mode;
+        ConvertClassicAxisRec(old, axis);
+        EXPECT_EQ(axis.decimals, m.expectedDecimals);
+        EXPECT_EQ(axis.rangeMode, m.expectedMode);
+    }
+    // No multiplier: the price division's own answer, never a crash.
+    old.priceMultiplier = 0;
+    ConvertClassicAxisRec(old, axis);
+    EXPECT_EQ(axis.maximum, BPrice::FromDouble(12550) / 0.0);
 }
 
 } // namespace
