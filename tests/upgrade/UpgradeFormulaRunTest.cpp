@@ -99,6 +99,10 @@ TEST_F(UpgradeFormulaTest, KeepingCurrentDocumentsSkipsThem)
     Run(0, ~kUpgradeTradingSystems);
     EXPECT_EQ(mCounts, (std::array<int32_t, 3>{0, 1, 0}));
     EXPECT_EQ(FileText(target), before);
+    // Replacing keeps the document's fingerprint (bytes 12..19 of its header).
+    Run(1, ~kUpgradeTradingSystems);
+    EXPECT_EQ(mCounts, (std::array<int32_t, 3>{1, 0, 0}));
+    EXPECT_EQ(FileText(target).substr(12, 8), before.substr(12, 8));
 }
 
 // With no category chosen the names of the current custom indicators are still
