@@ -1,6 +1,8 @@
 // The translators and the conversions of old formula documents, on hand-made bytes.
 
+#include "charts/CChartTextItem.h"
 #include "charts/CChartYAxisRecSpecs.h"
+#include "charts/CLineStudy.h"
 #include "foundation/BDataStream.h"
 #include "foundation/ProcessContext.h"
 #include "indicators/CCustomIndicatorSpec.h"
@@ -255,6 +257,82 @@ TEST(ClassicChartCodes, AxisBlock)
     old.priceMultiplier = 0;
     ConvertClassicAxisRec(old, axis);
     EXPECT_EQ(axis.maximum, BPrice::FromDouble(12550) / 0.0);
+}
+
+TEST(ClassicChartCodes, TrendLines)
+{
+    ProcessContext context;
+    const BRGBAColorRec white{1, 1, 1, 1};
+    FB::TLRec old;
+    old.colour = RGBColor{0, 0, 0};
+    old.linePattern = 4;
+    old.date1 = kDay1;
+    old.date2 = kDay1 + 14 * 86400;
+    old.price1 = 12550;
+    old.price2 = -50;
+
+    old.kind = 1002;
+    const auto cycle = ConvertClassicTrendLine(old, BPrice::FromDouble(100), white);
+    ASSERT_NE(cycle, nullptr);
+    EXPECT_EQ(cycle->typeCode, FourCharCode("CycL"));
+    EXPECT_EQ(cycle->integers[0], 10);   // 14 days
+    EXPECT_EQ(cycle->lines[0].line.width, BPrice::FromDouble(2));
+
+    old.kind = 1000;
+    const auto trend = ConvertClassicTrendLine(old, BPrice::FromDouble(100), white);
+    ASSERT_NE(trend, nullptr);
+    EXPECT_EQ(trend->prices[0], BPrice::FromDouble(125.5));
+    EXPECT_EQ(trend->prices[1], BPrice::FromDouble(-0.5));
+    EXPECT_EQ(trend->dates[1], old.date2);
+    EXPECT_EQ(trend->flags[0], 1);
+    EXPECT_EQ(ConvertClassicTrendLine(old, BPrice(), white)->prices[0], BPrice::FromDouble(12550) / BPrice());
+
+    old.kind = 1003;
+    const auto fib = ConvertClassicTrendLine(old, BPrice::FromDouble(1), white);
+    ASSERT_NE(fib, nullptr);
+    EXPECT_FLOAT_EQ(fib->lines[2].line.colors.light.red, 0.5f);   // black halfway to the background
+    EXPECT_EQ(fib->lines[4].lineShown, 1);
+
+    old.kind = 1200;
+    EXPECT_EQ(ConvertClassicTrendLine(old, BPrice::FromDouble(1), white), nullptr);
+}
+
+TEST(ClassicChartCodes, TextPointers)
+{
+    ProcessContext context;
+    const BRGBAColorRec black{0, 0, 0, 1};
+    const struct
+    {
+        int16_t code;
+        UniChar symbol;
+        int32_t side;
+        uint8_t shown;
+    } cases[] = {{0, 0x2191, 1, 0}, {1, 0x2191, 1, 1}, {5, 0x2191, 1, 1}, {6, 0x2190, 3, 1}, {7, 0x2193, 2, 1}};
+    for (const auto& c : cases)
+    {
+        FB::cwTextRec old;
+        old.colourCodes = {5, 0, 4};
+        old.text[0] = 2;
+        old.text[1] = 'H';
+        old.text[2] = 'i';
+        old.pointerCode = c.code;
+        old.verticalOffset = 36;
+        old.horizontalOffset = 7;
+        old.price = 250;
+        const auto item = ConvertClassicTextItem(old, BPrice::FromDouble(10), black);
+        EXPECT_EQ(item->symbol, c.symbol) << c.code;
+        EXPECT_EQ(item->symbolSide, c.side) << c.code;
+        EXPECT_EQ(item->symbolShown, c.shown) << c.code;
+        EXPECT_EQ(item->text.ToUTF8(), "Hi");
+        EXPECT_EQ(item->enclosure, kEnclosureRectangle);
+        EXPECT_EQ(item->fillShown, 0);
+        EXPECT_EQ(item->frameColor.dark.red, ClassicRGBToRGBA(ClassicColorToRGB(4)).red);
+        EXPECT_EQ(item->textColor.dark.blue, 1.0f);
+        EXPECT_EQ(item->price, BPrice::FromDouble(25));
+        EXPECT_EQ(item->yOffset, 0.0f);
+        EXPECT_EQ(item->xOffset, 7.0f);
+        EXPECT_EQ(item->anchored, 1);
+    }
 }
 
 } // namespace
