@@ -1,6 +1,8 @@
 #include "upgrade/CUpgradeThread.h"
 
 #include "foundation/BException.h"
+#include "foundation/BFile.h"
+#include "foundation/BFileHeader.h"
 #include "foundation/BMPQueue.h"
 #include "foundation/CommonStrings.h"
 #include "foundation/ErrorTexts.h"
@@ -10,6 +12,8 @@
 #include "quotes/CTickerNotesDB.h"
 #include "upgrade/ClassicFolders.h"
 #include "upgrade/UpgradeDatabaseSteps.h"
+#include "upgrade/UpgradeFormulaSteps.h"
+#include "upgrade/UpgradePortfolioSteps.h"
 
 #include <string>
 
@@ -35,15 +39,15 @@ const Category kCategories[] = {
     {kUpgradeSavedCharts, GetClassicSavedChartsFolder, kClassicChartType, nullptr},
     {kUpgradeChartTemplates, GetClassicTemplatesFolder, kClassicChartType, nullptr},
     {kUpgradeChartSuites, GetClassicSavedChartsFolder, kClassicSuiteType, nullptr},
-    {kUpgradePortfolios, GetClassicPortfoliosFolder, kClassicPortfolioType, nullptr},
-    {kUpgradePortfolioViews, GetClassicViewsFolder, kClassicPortfolioType, nullptr},
+    {kUpgradePortfolios, GetClassicPortfoliosFolder, kClassicPortfolioType, UpgradePortfolio},
+    {kUpgradePortfolioViews, GetClassicViewsFolder, kClassicPortfolioType, UpgradePortfolioView},
     {kUpgradeHolidays, GetClassicPrefsFolder, kClassicHolidaysType, nullptr},
     {kUpgradeSymbolMappings, GetClassicSymbolMappingsFolder, kClassicMappingType, UpgradeSymbolMappingFile},
     {kUpgradeTextImportFormats, GetClassicPrefsFolder, kClassicPrefsType, nullptr},
     {kUpgradePreferences, GetClassicPrefsFolder, kClassicPrefsType, nullptr},
-    {kUpgradeCustomIndicators, GetClassicCustomIndicatorsFolder, kClassicCustomIndicatorType, nullptr},
-    {kUpgradeTradingSystems, GetClassicTradingSystemsFolder, kClassicTradingSystemType, nullptr},
-    {kUpgradeDatabaseScans, GetClassicDatabaseScansFolder, kClassicScanType, nullptr},
+    {kUpgradeCustomIndicators, GetClassicCustomIndicatorsFolder, kClassicCustomIndicatorType, UpgradeCustomIndicator},
+    {kUpgradeTradingSystems, GetClassicTradingSystemsFolder, kClassicTradingSystemType, UpgradeTradingSystem},
+    {kUpgradeDatabaseScans, GetClassicDatabaseScansFolder, kClassicScanType, UpgradeDatabaseScan},
 };
 
 const Category& CategoryOf(uint32_t bit)
@@ -248,6 +252,7 @@ bool CUpgradeThread::Upgrade(const CUpgradeRequestRec& request)
     mRequest.excludedCategories |= ~kUpgradeAvailableCategories;
     mTotalFiles = mFilesDone = mSkippedCount = mErrorCount = mUpgradedCount = 0;
     mErrorMessages.clear();
+    mCustomIndicatorNames.clear();
     try
     {
         CheckForCommand();
@@ -317,6 +322,13 @@ void CUpgradeThread::RunSteps()
     Guarded([&] { UpgradeHolidays(*this, mRequest); });
     Guarded([&] { category(kUpgradeSymbolMappings); });
     Guarded([&] { category(kUpgradeQuoteFiles); });
+    Guarded([&] { category(kUpgradePortfolios); });
+    Guarded([&] { category(kUpgradePortfolioViews); });
+    Guarded([&] { category(kUpgradeCustomIndicators); });
+    // Whatever was chosen: the scans must not take a custom indicator's name.
+    Guarded([&] { CollectCustomIndicatorNames(*this); });
+    Guarded([&] { category(kUpgradeDatabaseScans); });
+    Guarded([&] { category(kUpgradeTradingSystems); });
     Guarded([&] { UpgradeTextImportFormats(*this, mRequest); });
     Guarded([&] { UpgradePreferences(*this, mRequest); });
 }
@@ -370,6 +382,36 @@ void CUpgradeThread::MakeReport(bool cancelled)
         Paragraph(report, Localized("No errors were encountered."));
     std::lock_guard lock(mLock);
     mReport = BCFString::FromUTF8(report);
+}
+
+int32_t UpgradeOneFile(const fs::path& file, CUpgradeThread& task, const std::function<bool()>& convert)
+{
+    int32_t result = 0;
+    try
+    {
+        task.BeginUpgradeFile(file);
+        if (convert())
+            task.CountUpgraded();
+    }
+    catch (const BException& e)
+    {
+        task.RecordUpgradeError(e, result);
+    }
+    catch (...)
+    {
+        task.CountError();
+    }
+    return result;
+}
+
+BFile MakeUpgradeTarget(CUpgradeThread& task, ClassicFolderFn oldFolder, const fs::path& newRoot,
+                        const fs::path& file, const BCFString& name, OSType type)
+{
+    const fs::path folder = MakeDestinationFolder(oldFolder(task.GetRequest().classicApplication), newRoot, file);
+    BFile target(folder, name, kApplicationCreator, type);
+    if (target.Exists() && task.GetRequest().overwrite == 0)
+        BException::Throw(kUpgradeTargetExists);
+    return target;
 }
 
 BCFString FileCountPhrase(int32_t n)

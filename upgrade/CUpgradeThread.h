@@ -5,6 +5,7 @@
 // The old installation is only read. Windows poll state, stage, status text and
 // progress; the report is stored before the state becomes finished.
 
+#include "containers/BVectorSorted.h"
 #include "foundation/BCFString.h"
 #include "foundation/BMPTask.h"
 #include "foundation/BPrice.h"
@@ -13,11 +14,13 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
 
 class BException;
+class BFile;
 class BMPQueue;
 class CTickerNotesDB;
 
@@ -86,6 +89,9 @@ public:
     BMPQueue* GetReplyQueue() const { return mReplyQueue; }
     CTickerNotesDB* GetNotesDB() const { return mNotesDB; }
     void SetPreferenceChanges(const vexil::UpgradePreferenceChanges& changes);
+    // The current tree's custom indicator file names (sorted, case ignored),
+    // gathered during the run after the custom indicators were converted.
+    BVectorSorted<BCFString>& GetCustomIndicatorNames() { return mCustomIndicatorNames; }
 
     // Read after the run (the finished state orders them).
     int32_t GetTotalFiles() const { return mTotalFiles; }
@@ -116,10 +122,22 @@ private:
     int32_t mSkippedCount = 0;
     int32_t mErrorCount = 0;
     int32_t mUpgradedCount = 0;
+    BVectorSorted<BCFString> mCustomIndicatorNames;
     BMPQueue* mReplyQueue = nullptr;
     CTickerNotesDB* mNotesDB = nullptr;
 };
 
+// The frame of a category callback: BeginUpgradeFile, then convert, which
+// answers whether a document was upgraded (counted then); a failure is recorded, and cancel or quit come back as the result.
+int32_t UpgradeOneFile(const std::filesystem::path& file, CUpgradeThread& task, const std::function<bool()>& convert);
+// The target file of a converted document in the mirror, under newRoot, of the
+// old file's folder below its category folder (oldFolder of the old
+// application); throws the skip code when it exists and the run keeps current
+// documents.
+using ClassicFolderFn = std::filesystem::path (*)(const std::filesystem::path& application);
+BFile MakeUpgradeTarget(CUpgradeThread& task, ClassicFolderFn oldFolder,
+                        const std::filesystem::path& newRoot, const std::filesystem::path& file,
+                        const BCFString& name, OSType type);
 // The localised "file was" for 1, else "files were".
 BCFString FileCountPhrase(int32_t n);
 // The folder of newRoot that mirrors the old file's parent under oldRoot, made

@@ -1,5 +1,6 @@
 #include "upgrade/ClassicFolders.h"
 
+#include "foundation/BDataStream.h"
 #include "foundation/BException.h"
 #include "foundation/FolderWalk.h"
 
@@ -265,6 +266,36 @@ std::vector<uint8_t> ReadClassicFileBytes(const fs::path& file)
     }
     ::close(fd);
     return bytes;
+}
+
+void ReadClassicFile(const fs::path& file, const std::function<void(BStream&)>& read)
+{
+    try
+    {
+        const std::vector<uint8_t> bytes = ReadClassicFileBytes(file);
+        BDataStream stream;
+        stream.SetReadOnlyBuffer(bytes.data(), int32_t(bytes.size()));
+        read(stream);
+    }
+    catch (BException& e)
+    {
+        if (!e.subjectName.IsNotEmpty())
+            e.subjectName = ClassicNameFromPath(file);
+        // So the report says which file could not be read, and why.
+        if (e.domain == 0 && e.code != kClassicWrongKind)
+        {
+            e.domain = kFileSystemDomain;
+            e.operation = kFileOpReading;
+        }
+        throw;
+    }
+}
+
+
+BCFString ClassicPascalText(const uint8_t* field, size_t max)
+{
+    const size_t length = std::min<size_t>(field[0], max);
+    return BCFString::FromMacRoman(std::string_view(reinterpret_cast<const char*>(field) + 1, length));
 }
 
 } // namespace vexil

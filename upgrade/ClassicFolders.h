@@ -7,6 +7,8 @@
 #include "foundation/BCFString.h"
 #include "foundation/MacTypes.h"
 
+class BStream;
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -79,5 +81,10 @@ BCFString ClassicNameFromPath(const std::filesystem::path& path);
 
 // The whole of an old file, links refused; throws the file system's BException.
 std::vector<uint8_t> ReadClassicFileBytes(const std::filesystem::path& file);
+// Reads the whole old file and hands it to read as a stream; a read or parse
+// failure is thrown again naming the file.
+void ReadClassicFile(const std::filesystem::path& file, const std::function<void(BStream&)>& read);
+// A length-prefixed old text field (at most max characters) as text.
+BCFString ClassicPascalText(const uint8_t* field, size_t max);
 
 } // namespace vexil

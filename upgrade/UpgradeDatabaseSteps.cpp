@@ -56,33 +56,12 @@ void BeginOncePerRunStep(CUpgradeThread& task, uint32_t bit)
 
 BCFString Pascal(const uint8_t* field, size_t max)
 {
-    const size_t length = std::min<size_t>(field[0], max);
-    return BCFString::FromMacRoman(std::string_view(reinterpret_cast<const char*>(field) + 1, length));
+    return ClassicPascalText(field, max);
 }
 
-// Reads a whole old file; a read or parse failure names the file.
-template <typename Read>
-void ReadNamed(const fs::path& file, Read read)
+void ReadNamed(const fs::path& file, const std::function<void(BStream&)>& read)
 {
-    try
-    {
-        const std::vector<uint8_t> bytes = ReadClassicFileBytes(file);
-        BDataStream stream;
-        stream.SetReadOnlyBuffer(bytes.data(), int32_t(bytes.size()));
-        read(stream);
-    }
-    catch (BException& e)
-    {
-        if (!e.subjectName.IsNotEmpty())
-            e.subjectName = ClassicNameFromPath(file);
-        // So the report says which file could not be read, and why.
-        if (e.domain == 0 && e.code != kClassicWrongKind)
-        {
-            e.domain = kFileSystemDomain;
-            e.operation = kFileOpReading;
-        }
-        throw;
-    }
+    ReadClassicFile(file, read);
 }
 
 ClassicPreferences ReadClassicPreferences(const fs::path& file)
@@ -274,15 +253,12 @@ void UpgradeHolidays(CUpgradeThread& task, const CUpgradeRequestRec& request)
 
 int32_t UpgradeSymbolMappingFile(const fs::path& file, CUpgradeThread& task)
 {
-    int32_t result = 0;
-    try
-    {
-        task.BeginUpgradeFile(file);
+    return UpgradeOneFile(file, task, [&] {
         const BCFString name = ClassicNameFromPath(file);
         std::vector<FB::mapEntry> entries;
         ReadNamed(file, [&](BStream& s) { ReadClassicMappings(entries, s); });
         if (entries.empty())
-            return 0;
+            return false;
         CTickerMappingDB& db = CTickerMappingDB::GetTickerMappingDB();
         if (db.HasMappingFile(name) && task.GetRequest().overwrite == 0)
             BException::Throw(kUpgradeTargetExists);
@@ -296,25 +272,13 @@ int32_t UpgradeSymbolMappingFile(const fs::path& file, CUpgradeThread& task)
             mappings.items.emplace_back(Pascal(entry.source.data(), 11), Pascal(entry.ticker.data(), 11), secType);
         }
         db.AddMappings(name, mappings, true, nullptr);
-        task.CountUpgraded();
-    }
-    catch (const BException& e)
-    {
-        task.RecordUpgradeError(e, result);
-    }
-    catch (...)
-    {
-        task.CountError();
-    }
-    return result;
+        return true;
+    });
 }
 
 int32_t UpgradeQuoteFile(const fs::path& file, CUpgradeThread& task)
 {
-    int32_t result = 0;
-    try
-    {
-        task.BeginUpgradeFile(file);
+    return UpgradeOneFile(file, task, [&] {
         // The old file is read whole before the current one is touched, so a
         // damaged old file leaves the current quote file as it was.
         FB::QuoteFile old;
@@ -329,24 +293,16 @@ int32_t UpgradeQuoteFile(const fs::path& file, CUpgradeThread& task)
         }
         CQuotesDBProcessor::CreateQuoteFile(spec, replies);
         WaitForWriter(task);
-        if (old.lines.GetCount() > 0)
+        const bool withLines = old.lines.GetCount() > 0;
+        if (withLines)
         {
             CQuotesDBProcessor::MergeQuoteLines(spec.ticker, old.lines.GetLines(), replies, 0);
             WaitForWriter(task);
-            task.CountUpgraded();
         }
         if (old.note.IsNotEmpty() && task.GetNotesDB() != nullptr)
             task.GetNotesDB()->SetNotes(spec.ticker, old.note, false, false);
-    }
-    catch (const BException& e)
-    {
-        task.RecordUpgradeError(e, result);
-    }
-    catch (...)
-    {
-        task.CountError();
-    }
-    return result;
+        return withLines;
+    });
 }
 
 void UpgradeTextImportFormats(CUpgradeThread& task, const CUpgradeRequestRec& request)

@@ -70,4 +70,68 @@ inline ClassicBytes OldQuoteFile(const std::string& ticker, int16_t secType, con
     return f;
 }
 
+
+// 31.4159265359 and 2.5 as old 8-byte numbers.
+inline const std::string kN8Pi("\x00\x01\x31\x41\x59\x26\x53\x59", 8);
+inline const std::string kN8TwoAndHalf("\x00\x00\x25\x00\x00\x00\x00\x00", 8);
+
+// An old custom indicator ('g') or scan ('e') with a description, window bounds
+// (10, 20, 300, 400) and a formula.
+inline ClassicBytes OldFormulaFile(char kind, const std::string& description, const std::string& formula)
+{
+    ClassicBytes f;
+    f.Start(kind);
+    if (kind == 'g')
+        f.Zeros(4 + 16 + 22 + 2 + 170 + 40 + 34 + 8 + 92).Str(description, 102).I16(10).I16(20).I16(300).I16(400);
+    else
+        f.Zeros(34).Str(description, 102).I16(10).I16(20).I16(300).I16(400).Zeros(10);
+    f.I16(int16_t(formula.size())).Zeros(290).Raw(formula);
+    return f;
+}
+
+// An old trading system: rule types 1, 1, 13, 13 with two formulas, the given
+// order type with trigger 2.5 (type 1, basis 3), a loss stop of 31.4159265359
+// percent, and a lock when password is not empty.
+inline ClassicBytes OldTradingSystem(int16_t orderType, const std::string& password, const std::string& enter,
+                                     const std::string& exit)
+{
+    ClassicBytes f;
+    f.Start('z').Zeros(856).Str("Breakout", 102).I16(5).I16(6).I16(500).I16(700).I16(0);   // 864..974
+    f.I16(1).I16(1).I16(13).I16(13).I16(int16_t(enter.size())).I16(int16_t(exit.size())).I16(0).I16(0);
+    f.I16(orderType).I16(2).Raw(kN8TwoAndHalf).I16(1).I16(3).I16(1).I16(4);   // 992..1010
+    f.I16(1).Raw(kN8Pi).I16(1);                                                  // loss 1012
+    f.I16(0).Zeros(8).I16(2);                                                    // profit 1024
+    f.I16(0).Zeros(8).I16(2).I16(0).Zeros(8).I16(2);                             // trailing 1036
+    f.I16(0).I16(0).Zeros(8).I16(2);                                             // inactivity 1060
+    f.I16(password.empty() ? 0 : 1).Str(password, 32).Zeros(500);                // 1074..1608
+    return f.Raw(enter).Raw(exit);
+}
+
+} // namespace vexil::test
+
+namespace vexil::test {
+
+// An old portfolio ('vXLt'): sort slot 1 on old column 4 descending, formats 2,
+// 0x0083 and 0x0186, one Trade Data column (option 10) and, without headerOnly,
+// rows "ibm" (with trade 1) and "AAPL"; the trade holds 100 shares at 12.5 and
+// a custom value of 0.5.
+inline ClassicBytes OldPortfolio(bool withRows)
+{
+    ClassicBytes f;
+    f.Start('t').Zeros(96);
+    f.I16(4).I16(2).Zeros(6).Zeros(4 * 10);                                     // sort slots at 104
+    f.Zeros(12).I16(2).I16(0x0083).I16(0x0186).Zeros(2);                      // formats at 166
+    f.I16(withRows ? 2 : 0).Zeros(8).I16(withRows ? 1 : 0).Zeros(4).I16(1);   // counts, 1 column
+    f.Zeros(150);                                                             // block 0
+    f.I16(10).Zeros(24).I16(10).Zeros(8).Str("", 32).I16(0).Zeros(2).Str("", 34).Zeros(44);
+    f.Zeros(19 * 150 + 1016);
+    if (!withRows)
+        return f.I16(0).I16(0);
+    f.Str("ibm", 12).I16(1).I16(1).Zeros(14);
+    f.Str("AAPL", 12).I16(1).I16(0).Zeros(14);
+    f.I32(kDay1).Raw(std::string("\x02\x10\x00\x00", 4)).Raw(std::string("\x01\x12\x50\x00", 4)).Zeros(4);
+    f.Zeros(2).I32(0).Zeros(8).Raw(std::string("\x7F\x50\x00\x00", 4)).Str("bought", 102).Zeros(4);
+    return f.Raw(std::string("\x00\x10\x00\x00", 4)).Zeros(156);
+}
+
 } // namespace vexil::test
