@@ -62,6 +62,10 @@ public:
     // Starts a save dialog proposing name (else the title) in location; the system's
     // document classes may replace it with a dialog of their own that ends in SaveAs.
     virtual void RunSaveAsDialog(const BCFString* name, const std::filesystem::path* location);
+    // For a replacement save dialog: marks the save dialog as shown, so that the
+    // review of unsaved documents at quit does not ask again when the window
+    // comes back to the front after it.
+    void NoteSaveAsShown() { mSaveAsShown = true; }
 
     // ---- Files
     // Reads file and binds the document to it; true on success. A BException gives an

@@ -251,6 +251,7 @@ void CFormulaDocumentWindow::RunSaveAsDialog(const BCFString* name, const fs::pa
     mSaveAsAnswer.reset();
     auto* sheet = new CSaveAsDialog(GetWindowRef(), std::move(data), &mSaveAsAnswer);
     sheet->SetCancelled([this] { CancelCloseAfterSave(); });
+    NoteSaveAsShown();
     SetChildSheet(sheet);
 }
 

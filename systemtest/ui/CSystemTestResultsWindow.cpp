@@ -218,6 +218,7 @@ void CSystemTestResultsWindow::RunSaveAsDialog(const BCFString* name, const fs::
     mSaveAsAnswer.reset();
     auto* sheet = new CSaveAsDialog(GetWindowRef(), std::move(data), &mSaveAsAnswer);
     sheet->SetCancelled([this] { CancelCloseAfterSave(); });
+    NoteSaveAsShown();
     SetChildSheet(sheet);
 }
 
