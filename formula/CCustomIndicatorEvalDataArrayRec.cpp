@@ -64,6 +64,7 @@ private:
 void Fresh(CCustomIndicatorEvalDataArrayRec& rec, int32_t count)
 {
     rec.values = ValueBufferPool::Shared().Take(count);
+    rec.uniform = false;
 }
 
 // Values the caller overwrites entirely: clearing them first would only double
@@ -71,6 +72,7 @@ void Fresh(CCustomIndicatorEvalDataArrayRec& rec, int32_t count)
 void FreshToOverwrite(CCustomIndicatorEvalDataArrayRec& rec, int32_t count)
 {
     rec.values = ValueBufferPool::Shared().Take(count, false);
+    rec.uniform = false;
 }
 } // namespace
 
@@ -101,6 +103,7 @@ CCustomIndicatorEvalDataArrayRec MakeConstantSeriesRec(int32_t n, BPrice value)
     CCustomIndicatorEvalDataArrayRec rec;
     FreshToOverwrite(rec, std::max(n, int32_t(0)));
     std::fill(rec.values->begin(), rec.values->end(), value);
+    rec.uniform = true;
     rec.first = 0;
     rec.last = n - 1;
     return rec;

@@ -44,6 +44,8 @@ void SetEntry(BVector<T>& list, int32_t index, const T& value)
 // True when every value of n over its own valid range equals its first one.
 bool IsConstantLength(const CCustomIndicatorEvalDataArrayRec& n)
 {
+    if (n.uniform)
+        return true;
     const BarRange range = vexil::ValidBars(n);
     for (int64_t i = range.first + 1; i <= range.last; ++i)
         if (!(ValueAt(n, i) == ValueAt(n, range.first)))
@@ -57,6 +59,8 @@ int64_t WholeBarsThroughout(const CCustomIndicatorEvalDataArrayRec& n, const Bar
     if (common.IsEmpty())
         return 0;
     const int64_t length = WholeBars(n[int32_t(common.first)]);
+    if (n.uniform)
+        return length;
     for (int64_t i = common.first + 1; i <= common.last; ++i)
         if (WholeBars(n[int32_t(i)]) != length)
             return 0;
