@@ -73,9 +73,26 @@ void CallReference(const ParamList& params, OutRec& out, SeriesStore& store)
 {
     const OutRec s = vexil::SeriesArgument(params, 0, store);
     const OutRec k = vexil::SeriesArgument(params, 1, store);
-    InitSeriesRecLike(out, k);
     const BarRange source = vexil::ValidBars(s);
     const BarRange bars = vexil::ValidBars(k);
+    if (k.uniform && !bars.IsEmpty()) {
+        // One offset for every bar: the bars it reaches form one run, copied as
+        // such, and only the bars outside it are cleared.
+        const int64_t offset = WholeBars(k[int32_t(bars.first)]);
+        const int64_t from = std::max(bars.first, source.first - offset);
+        const int64_t to = std::min(bars.last, source.last - offset);
+        InitSeriesRecToFill(out, k.GetCount(), vexil::ToIndex(from), vexil::ToIndex(to));
+        out.first = k.first;
+        out.last = k.last;
+        if (from > to)
+            return;
+        std::copy(s.values->items.begin() + (from + offset), s.values->items.begin() + (to + offset + 1),
+                  out.values->items.begin() + from);
+        out.first = vexil::ToIndex(from);
+        out.last = vexil::ToIndex(to);
+        return;
+    }
+    InitSeriesRecLike(out, k);
     ValidBarTracker written;
     for (int64_t i = bars.first; i <= bars.last; ++i) {
         const int64_t from = i + WholeBars(k[int32_t(i)]);
@@ -229,13 +246,59 @@ void CallHighestLowest(int32_t id, const ParamList& params, OutRec& out, SeriesS
     valid.Apply(out, s, common);
 }
 
+namespace {
+
+// Change, Slope, IsRising or IsFalling over bars from..to, each against the bar
+// gap bars back (gap not 0, every bar read inside the series).
+void WriteChanges(int32_t id, const OutRec& s, int64_t gap, int64_t from, int64_t to, OutRec& out)
+{
+    const BPrice* values = s.values->items.data();
+    BPrice* written = out.values->items.data();
+    switch (id) {
+    case vexil::kKeywordSlope:
+        for (int64_t i = from; i <= to; ++i)
+            written[i] = (values[i] - values[i - gap]) / double(gap);
+        break;
+    case vexil::kKeywordIsRising:
+        for (int64_t i = from; i <= to; ++i)
+            written[i] = vexil::TruthValue(values[i] - values[i - gap] > 0.0);
+        break;
+    case vexil::kKeywordIsFalling:
+        for (int64_t i = from; i <= to; ++i)
+            written[i] = vexil::TruthValue(values[i] - values[i - gap] < 0.0);
+        break;
+    default:
+        for (int64_t i = from; i <= to; ++i)
+            written[i] = values[i] - values[i - gap];
+        break;
+    }
+}
+
+} // namespace
+
 void CallChangeSlope(int32_t id, const ParamList& params, OutRec& out, SeriesStore& store)
 {
     const OutRec s = vexil::SeriesArgument(params, 0, store);
     const OutRec n = vexil::SeriesArgument(params, 1, store);
-    InitSeriesRecForPair(out, s, n);
     const BarRange common = vexil::CommonBars(s, n);
     ValidBarTracker valid;
+    if (n.uniform && !common.IsEmpty()) {
+        // One gap for every bar: the valid bars form one run, and only the bars
+        // outside it (all of them for a gap of 0) are cleared.
+        const int64_t gap = WholeBars(n[int32_t(common.first)]);
+        const int64_t from = std::max(common.first, common.first + gap);
+        const int64_t to = std::min(common.last, common.last + gap);
+        InitSeriesRecToFill(out, s.GetCount(), gap == 0 ? 0 : vexil::ToIndex(from), gap == 0 ? -1 : vexil::ToIndex(to));
+        if (from <= to) {
+            valid.Add(from);
+            valid.Add(to);
+        }
+        if (gap != 0)
+            WriteChanges(id, s, gap, from, to, out);
+        valid.Apply(out, s, common);
+        return;
+    }
+    InitSeriesRecForPair(out, s, n);
     for (int64_t i = common.first; i <= common.last; ++i) {
         const int64_t gap = WholeBars(n[int32_t(i)]);
         if (!common.Contains(i - gap))
@@ -243,13 +306,7 @@ void CallChangeSlope(int32_t id, const ParamList& params, OutRec& out, SeriesSto
         valid.Add(i);
         if (gap == 0)
             continue;
-        const BPrice d = s[int32_t(i)] - s[int32_t(i - gap)];
-        switch (id) {
-        case vexil::kKeywordSlope: out[int32_t(i)] = d / double(gap); break;
-        case vexil::kKeywordIsRising: out[int32_t(i)] = vexil::TruthValue(d > 0.0); break;
-        case vexil::kKeywordIsFalling: out[int32_t(i)] = vexil::TruthValue(d < 0.0); break;
-        default: out[int32_t(i)] = d; break;
-        }
+        WriteChanges(id, s, gap, i, i, out);
     }
     valid.Apply(out, s, common);
 }
