@@ -1,6 +1,7 @@
 #include "formula/CCustomIndicatorEvalDataArrayRec.h"
 
 #include "indicators/engine/CIndicatorData.h"
+#include "quotes/CQuoteLineRec.h"
 
 #include <algorithm>
 #include <memory>
@@ -113,8 +114,24 @@ void FillPriceFieldSeries(CCustomIndicatorEvalDataArrayRec& rec, int16_t bit, co
 {
     const int32_t n = input.GetCount();
     FreshToOverwrite(rec, n);
-    for (int32_t i = 0; i < n; ++i)
-        (*rec.values)[i] = input.series[i].GetField(bit);
+    BPrice* values = rec.values->items.data();
+    const CQuoteLineRec* lines = input.series.GetLines().items.data();
+    // The field is chosen once, not per line, so the copy is a plain strided loop.
+    const auto copy = [&](BPrice CQuoteLineRec::*field) {
+        for (int32_t i = 0; i < n; ++i)
+            values[i] = lines[i].*field;
+    };
+    switch (bit) {
+    case vexil::kQuoteFieldOpen: copy(&CQuoteLineRec::open); break;
+    case vexil::kQuoteFieldHigh: copy(&CQuoteLineRec::high); break;
+    case vexil::kQuoteFieldLow: copy(&CQuoteLineRec::low); break;
+    case vexil::kQuoteFieldClose: copy(&CQuoteLineRec::close); break;
+    case vexil::kQuoteFieldVolume: copy(&CQuoteLineRec::volume); break;
+    default:
+        for (int32_t i = 0; i < n; ++i)
+            values[i] = lines[i].GetField(bit);
+        break;
+    }
     rec.first = 0;
     rec.last = n - 1;
 }
