@@ -1,6 +1,7 @@
 #include "formula/CCustomIndicatorEvalDataArrayRec.h"
 
 #include "indicators/engine/CIndicatorData.h"
+#include "quotes/CQuoteLineRec.h"
 
 #include <algorithm>
 #include <memory>
@@ -64,6 +65,7 @@ private:
 void Fresh(CCustomIndicatorEvalDataArrayRec& rec, int32_t count)
 {
     rec.values = ValueBufferPool::Shared().Take(count);
+    rec.uniform = false;
 }
 
 // Values the caller overwrites entirely: clearing them first would only double
@@ -71,6 +73,7 @@ void Fresh(CCustomIndicatorEvalDataArrayRec& rec, int32_t count)
 void FreshToOverwrite(CCustomIndicatorEvalDataArrayRec& rec, int32_t count)
 {
     rec.values = ValueBufferPool::Shared().Take(count, false);
+    rec.uniform = false;
 }
 } // namespace
 
@@ -101,6 +104,7 @@ CCustomIndicatorEvalDataArrayRec MakeConstantSeriesRec(int32_t n, BPrice value)
     CCustomIndicatorEvalDataArrayRec rec;
     FreshToOverwrite(rec, std::max(n, int32_t(0)));
     std::fill(rec.values->begin(), rec.values->end(), value);
+    rec.uniform = true;
     rec.first = 0;
     rec.last = n - 1;
     return rec;
@@ -110,8 +114,24 @@ void FillPriceFieldSeries(CCustomIndicatorEvalDataArrayRec& rec, int16_t bit, co
 {
     const int32_t n = input.GetCount();
     FreshToOverwrite(rec, n);
-    for (int32_t i = 0; i < n; ++i)
-        (*rec.values)[i] = input.series[i].GetField(bit);
+    BPrice* values = rec.values->items.data();
+    const CQuoteLineRec* lines = input.series.GetLines().items.data();
+    // The field is chosen once, not per line, so the copy is a plain strided loop.
+    const auto copy = [&](BPrice CQuoteLineRec::*field) {
+        for (int32_t i = 0; i < n; ++i)
+            values[i] = lines[i].*field;
+    };
+    switch (bit) {
+    case vexil::kQuoteFieldOpen: copy(&CQuoteLineRec::open); break;
+    case vexil::kQuoteFieldHigh: copy(&CQuoteLineRec::high); break;
+    case vexil::kQuoteFieldLow: copy(&CQuoteLineRec::low); break;
+    case vexil::kQuoteFieldClose: copy(&CQuoteLineRec::close); break;
+    case vexil::kQuoteFieldVolume: copy(&CQuoteLineRec::volume); break;
+    default:
+        for (int32_t i = 0; i < n; ++i)
+            values[i] = lines[i].GetField(bit);
+        break;
+    }
     rec.first = 0;
     rec.last = n - 1;
 }

@@ -18,6 +18,9 @@ struct CCustomIndicatorEvalDataArrayRec
     std::shared_ptr<BVector<BPrice>> values = std::make_shared<BVector<BPrice>>(uint8_t(1));
     int32_t first = 0;                   // first valid index
     int32_t last = 0;                    // last valid index
+    // Every value is the same one (a constant spread over the lines), so a
+    // built-in asking whether a length varies need not read them all.
+    bool uniform = false;
 
     int32_t GetCount() const { return values->GetCount(); }
     BPrice& operator[](int32_t i) { return (*values)[i]; }

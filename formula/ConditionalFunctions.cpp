@@ -19,12 +19,25 @@ void CallIf(const ParamList& params, OutRec& out, SeriesStore& store)
     const OutRec cond = vexil::SeriesArgument(params, 0, store);
     const OutRec a = vexil::SeriesArgument(params, 1, store);
     const OutRec b = vexil::SeriesArgument(params, 2, store);
-    InitSeriesRecLike(out, cond);
     const BarRange bars = vexil::ValidBars(cond);
+    // Every bar of the condition's range is written; only the others are cleared.
+    InitSeriesRecToFill(out, cond.values ? cond.GetCount() : 0, vexil::ToIndex(bars.first), vexil::ToIndex(bars.last));
+    out.first = cond.first;
+    out.last = cond.last;
     // The branches' own valid ranges play no part: their values are taken
-    // wherever the bar lies.
-    for (int64_t i = bars.first; i <= bars.last; ++i)
-        out[int32_t(i)] = IsTrue(cond[int32_t(i)]) ? ValueAt(a, i) : ValueAt(b, i);
+    // wherever the bar lies, 0 past the values a branch holds.
+    const int64_t countA = a.values ? a.GetCount() : 0;
+    const int64_t countB = b.values ? b.GetCount() : 0;
+    const BPrice* valuesA = countA > 0 ? a.values->items.data() : nullptr;
+    const BPrice* valuesB = countB > 0 ? b.values->items.data() : nullptr;
+    const BPrice* condition = cond.values ? cond.values->items.data() : nullptr;
+    BPrice* written = out.values->items.data();
+    for (int64_t i = bars.first; i <= bars.last; ++i) {
+        if (IsTrue(condition[i]))
+            written[i] = i < countA ? valuesA[i] : BPrice();
+        else
+            written[i] = i < countB ? valuesB[i] : BPrice();
+    }
 }
 
 void CallCross(int32_t id, const ParamList& params, OutRec& out, SeriesStore& store)

@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <utility>
+#include <vector>
 
 using vexil::BarRange;
 using vexil::ValidBarTracker;
@@ -43,6 +44,8 @@ void SetEntry(BVector<T>& list, int32_t index, const T& value)
 // True when every value of n over its own valid range equals its first one.
 bool IsConstantLength(const CCustomIndicatorEvalDataArrayRec& n)
 {
+    if (n.uniform)
+        return true;
     const BarRange range = vexil::ValidBars(n);
     for (int64_t i = range.first + 1; i <= range.last; ++i)
         if (!(ValueAt(n, i) == ValueAt(n, range.first)))
@@ -56,6 +59,8 @@ int64_t WholeBarsThroughout(const CCustomIndicatorEvalDataArrayRec& n, const Bar
     if (common.IsEmpty())
         return 0;
     const int64_t length = WholeBars(n[int32_t(common.first)]);
+    if (n.uniform)
+        return length;
     for (int64_t i = common.first + 1; i <= common.last; ++i)
         if (WholeBars(n[int32_t(i)]) != length)
             return 0;
@@ -68,9 +73,26 @@ void CallReference(const ParamList& params, OutRec& out, SeriesStore& store)
 {
     const OutRec s = vexil::SeriesArgument(params, 0, store);
     const OutRec k = vexil::SeriesArgument(params, 1, store);
-    InitSeriesRecLike(out, k);
     const BarRange source = vexil::ValidBars(s);
     const BarRange bars = vexil::ValidBars(k);
+    if (k.uniform && !bars.IsEmpty()) {
+        // One offset for every bar: the bars it reaches form one run, copied as
+        // such, and only the bars outside it are cleared.
+        const int64_t offset = WholeBars(k[int32_t(bars.first)]);
+        const int64_t from = std::max(bars.first, source.first - offset);
+        const int64_t to = std::min(bars.last, source.last - offset);
+        InitSeriesRecToFill(out, k.GetCount(), vexil::ToIndex(from), vexil::ToIndex(to));
+        out.first = k.first;
+        out.last = k.last;
+        if (from > to)
+            return;
+        std::copy(s.values->items.begin() + (from + offset), s.values->items.begin() + (to + offset + 1),
+                  out.values->items.begin() + from);
+        out.first = vexil::ToIndex(from);
+        out.last = vexil::ToIndex(to);
+        return;
+    }
+    InitSeriesRecLike(out, k);
     ValidBarTracker written;
     for (int64_t i = bars.first; i <= bars.last; ++i) {
         const int64_t from = i + WholeBars(k[int32_t(i)]);
@@ -90,10 +112,12 @@ void CallSummation(const ParamList& params, OutRec& out, SeriesStore& store)
 {
     const OutRec s = vexil::SeriesArgument(params, 0, store);
     const OutRec n = vexil::SeriesArgument(params, 1, store);
-    InitSeriesRecForPair(out, s, n);
     const BarRange common = vexil::CommonBars(s, n);
     if (IsConstantLength(n)) {
         const int64_t length = WholeBars(ValueAt(n, vexil::ValidBars(n).first));
+        // Every bar from the first full window on is written; the rest stay 0.
+        InitSeriesRecToFill(out, s.GetCount(), length > 0 ? vexil::ToIndex(common.first + length - 1) : 0,
+                            length > 0 ? vexil::ToIndex(common.last) : -1);
         if (length <= 0) {
             out.first = vexil::ToIndex(common.first);
             out.last = vexil::ToIndex(common.last);
@@ -113,6 +137,7 @@ void CallSummation(const ParamList& params, OutRec& out, SeriesStore& store)
         out.last = vexil::ToIndex(common.last);
         return;
     }
+    InitSeriesRecForPair(out, s, n);
     ValidBarTracker valid;
     for (int64_t i = common.first; i <= common.last; ++i) {
         const int64_t length = WholeBars(n[int32_t(i)]);
@@ -138,27 +163,44 @@ namespace {
 // oldest; an equal newer value waits behind the older one, which is the one kept.
 // Values that can never beat the starting extreme (NaN, beyond +-1e16) never enter,
 // so an empty queue answers the start value at the bar itself, as a scan does.
+// Each value is rounded to whole units once, on entering, and the queue keeps it:
+// comparing prices rounds both sides every time, which dominated long windows.
 void SlideHighestLowest(const CCustomIndicatorEvalDataArrayRec& s, const BarRange& common, int64_t length,
                         bool highest, bool barsAgo, BPrice start, OutRec& out, ValidBarTracker& valid)
 {
-    const auto beats = [highest](BPrice v, BPrice than) { return highest ? v > than : v < than; };
-    std::deque<int64_t> window;
+    struct Entry
+    {
+        int64_t bar;
+        double rounded;
+    };
+    // Sized for every bar, so head and tail only move forward; reused by the
+    // thread's next window.
+    thread_local std::vector<Entry> queue;
+    queue.resize(size_t(std::max<int64_t>(common.last - common.first + 1, 0)));
+    size_t head = 0;
+    size_t tail = 0;
+    const double startRounded = start.Nearest();
+    const double sign = highest ? 1.0 : -1.0;
+    const BPrice* values = s.values->items.data();
+    BPrice* written = out.values->items.data();
     for (int64_t i = common.first; i <= common.last; ++i) {
-        const BPrice v = s[int32_t(i)];
-        if (beats(v, start)) {
-            while (!window.empty() && beats(v, s[int32_t(window.back())]))
-                window.pop_back();
-            window.push_back(i);
+        const BPrice v = values[i];
+        // sign * a > sign * b is a > b for highest and a < b for lowest, NaN false.
+        const double rounded = sign * v.Nearest();
+        if (rounded > sign * startRounded) {
+            while (tail != head && rounded > queue[tail - 1].rounded)
+                --tail;
+            queue[tail++] = Entry{i, rounded};
         }
         const int64_t from = i - length + 1;
-        while (!window.empty() && window.front() < from)
-            window.pop_front();
+        while (tail != head && queue[head].bar < from)
+            ++head;
         if (from < common.first)
             continue;
         valid.Add(i);
-        const int64_t at = window.empty() ? i : window.front();
-        const BPrice extreme = window.empty() ? start : s[int32_t(at)];
-        out[int32_t(i)] = barsAgo ? BarsValue(i - at) : extreme;
+        const int64_t at = tail == head ? i : queue[head].bar;
+        const BPrice extreme = tail == head ? start : values[at];
+        written[i] = barsAgo ? BarsValue(i - at) : extreme;
     }
 }
 
@@ -168,17 +210,20 @@ void CallHighestLowest(int32_t id, const ParamList& params, OutRec& out, SeriesS
 {
     const OutRec s = vexil::SeriesArgument(params, 0, store);
     const OutRec n = vexil::SeriesArgument(params, 1, store);
-    InitSeriesRecForPair(out, s, n);
     const bool highest = id == vexil::kKeywordHighest || id == vexil::kKeywordHighestBarsAgo;
     const bool barsAgo = id == vexil::kKeywordHighestBarsAgo || id == vexil::kKeywordLowestBarsAgo;
     const BPrice start = BPrice::FromDouble(highest ? -1e16 : 1e16);
     const BarRange common = vexil::CommonBars(s, n);
     ValidBarTracker valid;
     if (const int64_t length = WholeBarsThroughout(n, common); length > 0) {
+        // Every bar from the first full window on is written; the rest stay 0.
+        InitSeriesRecToFill(out, s.GetCount(), vexil::ToIndex(common.first + length - 1),
+                            vexil::ToIndex(common.last));
         SlideHighestLowest(s, common, length, highest, barsAgo, start, out, valid);
         valid.Apply(out, s, common);
         return;
     }
+    InitSeriesRecForPair(out, s, n);
     for (int64_t i = common.first; i <= common.last; ++i) {
         const int64_t length = WholeBars(n[int32_t(i)]);
         if (length < 0 || i - length + 1 < common.first)
@@ -201,13 +246,59 @@ void CallHighestLowest(int32_t id, const ParamList& params, OutRec& out, SeriesS
     valid.Apply(out, s, common);
 }
 
+namespace {
+
+// Change, Slope, IsRising or IsFalling over bars from..to, each against the bar
+// gap bars back (gap not 0, every bar read inside the series).
+void WriteChanges(int32_t id, const OutRec& s, int64_t gap, int64_t from, int64_t to, OutRec& out)
+{
+    const BPrice* values = s.values->items.data();
+    BPrice* written = out.values->items.data();
+    switch (id) {
+    case vexil::kKeywordSlope:
+        for (int64_t i = from; i <= to; ++i)
+            written[i] = (values[i] - values[i - gap]) / double(gap);
+        break;
+    case vexil::kKeywordIsRising:
+        for (int64_t i = from; i <= to; ++i)
+            written[i] = vexil::TruthValue(values[i] - values[i - gap] > 0.0);
+        break;
+    case vexil::kKeywordIsFalling:
+        for (int64_t i = from; i <= to; ++i)
+            written[i] = vexil::TruthValue(values[i] - values[i - gap] < 0.0);
+        break;
+    default:
+        for (int64_t i = from; i <= to; ++i)
+            written[i] = values[i] - values[i - gap];
+        break;
+    }
+}
+
+} // namespace
+
 void CallChangeSlope(int32_t id, const ParamList& params, OutRec& out, SeriesStore& store)
 {
     const OutRec s = vexil::SeriesArgument(params, 0, store);
     const OutRec n = vexil::SeriesArgument(params, 1, store);
-    InitSeriesRecForPair(out, s, n);
     const BarRange common = vexil::CommonBars(s, n);
     ValidBarTracker valid;
+    if (n.uniform && !common.IsEmpty()) {
+        // One gap for every bar: the valid bars form one run, and only the bars
+        // outside it (all of them for a gap of 0) are cleared.
+        const int64_t gap = WholeBars(n[int32_t(common.first)]);
+        const int64_t from = std::max(common.first, common.first + gap);
+        const int64_t to = std::min(common.last, common.last + gap);
+        InitSeriesRecToFill(out, s.GetCount(), gap == 0 ? 0 : vexil::ToIndex(from), gap == 0 ? -1 : vexil::ToIndex(to));
+        if (from <= to) {
+            valid.Add(from);
+            valid.Add(to);
+        }
+        if (gap != 0)
+            WriteChanges(id, s, gap, from, to, out);
+        valid.Apply(out, s, common);
+        return;
+    }
+    InitSeriesRecForPair(out, s, n);
     for (int64_t i = common.first; i <= common.last; ++i) {
         const int64_t gap = WholeBars(n[int32_t(i)]);
         if (!common.Contains(i - gap))
@@ -215,13 +306,7 @@ void CallChangeSlope(int32_t id, const ParamList& params, OutRec& out, SeriesSto
         valid.Add(i);
         if (gap == 0)
             continue;
-        const BPrice d = s[int32_t(i)] - s[int32_t(i - gap)];
-        switch (id) {
-        case vexil::kKeywordSlope: out[int32_t(i)] = d / double(gap); break;
-        case vexil::kKeywordIsRising: out[int32_t(i)] = vexil::TruthValue(d > 0.0); break;
-        case vexil::kKeywordIsFalling: out[int32_t(i)] = vexil::TruthValue(d < 0.0); break;
-        default: out[int32_t(i)] = d; break;
-        }
+        WriteChanges(id, s, gap, i, i, out);
     }
     valid.Apply(out, s, common);
 }

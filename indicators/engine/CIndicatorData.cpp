@@ -49,17 +49,26 @@ CIndicatorData CIndicatorData::MakeOutputSeries() const
 CIndicatorData CIndicatorData::MakeOutputSeries(vexil::ResultStorage* storage) const
 {
     CIndicatorData out;
-    if (storage)
-        out.series = storage->Take(GetCount());
-    else
-        out.series.GetLines().items.resize(size_t(GetCount()));
-    CQuoteLineRec* lines = out.series.GetLines().items.data();
     const CQuoteLineRec* source = series.GetLines().items.data();
-    // Whole lines are written: reused storage still holds an earlier result.
     const size_t count = size_t(GetCount());
-    for (size_t i = 0; i < count; ++i) {
-        lines[i] = CQuoteLineRec();
-        lines[i].date = source[i].date;
+    if (storage) {
+        out.series = storage->Take(GetCount());
+        CQuoteLineRec* lines = out.series.GetLines().items.data();
+        // Whole lines are written: reused storage still holds an earlier result.
+        for (size_t i = 0; i < count; ++i) {
+            lines[i] = CQuoteLineRec();
+            lines[i].date = source[i].date;
+        }
+    } else {
+        // Each line made once with its date: sizing the vector first would
+        // clear every line only to write it again.
+        auto& lines = out.series.GetLines().items;
+        lines.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            CQuoteLineRec line;
+            line.date = source[i].date;
+            lines.push_back(line);
+        }
     }
     out.first = first;
     out.last = last;
