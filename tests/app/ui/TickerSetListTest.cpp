@@ -51,6 +51,16 @@ std::vector<std::string> Tickers(const BVector<CVadovuRurozeRec>& records)
     return texts;
 }
 
+// The tickers of records after sorting them by keys (first = primary).
+std::vector<std::string> SortedTickers(BVector<CVadovuRurozeRec> records, const std::vector<BBrowserSortKey>& keys)
+{
+    BBrowserSortKeys sortKeys(3);
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+        sortKeys.SetPrimaryKey(*it);
+    SortVadovuRurozeRecords(records, sortKeys);
+    return Tickers(records);
+}
+
 } // namespace
 
 // Type names, price and date formats come from the process context.
@@ -128,14 +138,7 @@ TEST_F(TickerSetListTest, SortKeysKeepRecordsWithoutAChangeLast)
         {{{1, FourCharCode("COLZ")}}, {"AAPL", "IBM", "MSFT", "DJI", "SPX"}},
     };
     for (const Case& c : cases)
-    {
-        BVector<CVadovuRurozeRec> records = Records();
-        BBrowserSortKeys keys(3);
-        for (auto it = c.keys.rbegin(); it != c.keys.rend(); ++it)
-            keys.SetPrimaryKey(*it);
-        SortVadovuRurozeRecords(records, keys);
-        EXPECT_EQ(Tickers(records), c.order) << c.keys.front().column << " " << c.keys.front().order;
-    }
+        EXPECT_EQ(SortedTickers(Records(), c.keys), c.order) << c.keys.front().column << " " << c.keys.front().order;
 }
 
 TEST_F(TickerSetListTest, StatusLineCountsItemsAndSelection)
@@ -145,4 +148,35 @@ TEST_F(TickerSetListTest, StatusLineCountsItemsAndSelection)
         {{240, 3}, "240 items, 3 selected."}};
     for (const auto& [counts, text] : cases)
         EXPECT_EQ(VadovuRurozeStatusText(counts.first, counts.second).ToUTF8(), text);
+}
+
+TEST_F(TickerSetListTest, ChangeGroupsStayLastInTheirOrderBothWays)
+{
+    // Rises, falls, two previous Closes of 0 and two files with a single line.
+    auto records = [] {
+        BVector<CVadovuRurozeRec> r(1);
+        r.push_back(Record("A", 1, 10, 9, 2));   // +1, +11.1%
+        r.push_back(Record("B", 1, 7, -1, 1));
+        r.push_back(Record("C", 1, 5, 0, 2));    // +5, no percentage
+        r.push_back(Record("D", 1, 8, 10, 2));   // -2, -20%
+        r.push_back(Record("E", 1, 4, -1, 1));
+        r.push_back(Record("F", 1, 3, 0, 2));    // +3, no percentage
+        return r;
+    };
+    struct Case
+    {
+        std::vector<BBrowserSortKey> keys;   // first = primary
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {{{1, kVadovuRurozeChangeColumn}}, {"D", "A", "F", "C", "B", "E"}},
+        {{{2, kVadovuRurozeChangeColumn}}, {"C", "F", "A", "D", "B", "E"}},
+        {{{1, kVadovuRurozePercentColumn}}, {"D", "A", "C", "F", "B", "E"}},
+        {{{2, kVadovuRurozePercentColumn}}, {"A", "D", "C", "F", "B", "E"}},
+        // Within a trailing group the next key decides.
+        {{{1, kVadovuRurozePercentColumn}, {2, kVadovuRurozeTickerColumn}}, {"D", "A", "F", "C", "E", "B"}},
+        {{{2, kVadovuRurozeCloseColumn}, {1, kVadovuRurozeChangeColumn}}, {"A", "D", "B", "C", "E", "F"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SortedTickers(records(), c.keys), c.order) << c.keys.front().column << " " << c.keys.front().order;
 }
