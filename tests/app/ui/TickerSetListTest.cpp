@@ -1,6 +1,8 @@
 #include "app/ui/VadovuRurozeList.h"
 
 #include "foundation/BDate.h"
+#include "quotes/CVadovuRurozeDB.h"
+#include "tests/ui/BrowserTestSupport.h"
 #include "tests/foundation/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -179,4 +181,53 @@ TEST_F(TickerSetListTest, ChangeGroupsStayLastInTheirOrderBothWays)
     };
     for (const Case& c : cases)
         EXPECT_EQ(SortedTickers(records(), c.keys), c.order) << c.keys.front().column << " " << c.keys.front().order;
+}
+
+// A live list over the process's VadovuRuroze database.
+class VadovuRurozeReloadTest : public vexil::test::BrowserFixture
+{
+protected:
+    void SetUp() override
+    {
+        BrowserFixture::SetUp();
+        typed.Attach(view);
+        keys.SetPrimaryKey({1, kVadovuRurozeTickerColumn});
+    }
+
+    std::vector<std::string> SelectedTickers() const { return Tickers(typed.GetItemsVector(kDataBrowserItemIsSelected)); }
+
+    TVectorBrowser<CVadovuRurozeRec> typed;
+    BVector<CVadovuRurozeRec> records{1};
+    BBrowserSortKeys keys{3};
+    int64_t stamp = 0;
+};
+
+TEST_F(VadovuRurozeReloadTest, ReloadKeepsTheSelectionOfTickersStillPresentAndClampsTheScroll)
+{
+    CVadovuRurozeDB& db = CVadovuRurozeDB::GetVadovuRurozeDB();
+    auto ticker = [](int k) { return "T" + std::to_string(100 + k); };
+    for (int k = 0; k < 60; ++k)
+        db.AddOrReplaceRecord(Record(ticker(k).c_str(), 1, 10, 9, 5));
+    Show();
+    RefreshVadovuRurozeList(typed, stamp, 0, records, keys);
+    ASSERT_EQ(typed.GetItemCount(), 60);
+    const DataBrowserItemID selected[] = {11, 41, 56};
+    typed.SetSelectedItems(3, selected, false);
+    typed.SetScrollPosition(uint32_t(typed.GetMaxScrollTop()), 0);
+    uint32_t top = 0;
+    uint32_t left = 0;
+    typed.GetScrollPosition(top, left);
+    ASSERT_GT(top, 0u);
+
+    // Most rows go (one that was selected among them), a selected one changes its data.
+    for (int k = 12; k < 60; ++k)
+        if (k != 55)
+            db.RemoveRecord(Record(ticker(k).c_str(), 1, -1, -1, 0));
+    db.AddOrReplaceRecord(Record(ticker(10).c_str(), 1, 20, 9, 6));
+    RefreshVadovuRurozeList(typed, stamp, 0, records, keys);
+
+    EXPECT_EQ(typed.GetItemCount(), 13);
+    EXPECT_EQ(SelectedTickers(), (std::vector<std::string>{"T110", "T155"}));
+    typed.GetScrollPosition(top, left);
+    EXPECT_LE(int64_t(top), int64_t(std::max(0, typed.GetMaxScrollTop())));
 }
