@@ -51,6 +51,7 @@ void CCreateQuoteFileAction::RequestCreate(const CQFileRec& spec)
 
 void CCreateQuoteFileAction::DoAction()
 {
+    bool reported = false;
     try
     {
         replaced = false;
@@ -81,6 +82,7 @@ void CCreateQuoteFileAction::DoAction()
             }
             catch (const BException& recreateError)
             {
+                reported = true;
                 ReportFailure(createError, &recreateError);
             }
             replaced = false;
@@ -91,6 +93,8 @@ void CCreateQuoteFileAction::DoAction()
     }
     catch (const BException& e)
     {
+        if (reported)
+            throw;
         ReportFailure(e);
     }
 }

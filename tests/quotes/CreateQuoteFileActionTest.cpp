@@ -17,6 +17,20 @@ protected:
     void RequestCreate(const CQFileRec&) override { BException::Throw(-36); }
 };
 
+// The file is made, yet the reply says otherwise: making the old one again fails too.
+class CreateReportedAsFailed : public CCreateQuoteFileAction
+{
+public:
+    using CCreateQuoteFileAction::CCreateQuoteFileAction;
+
+protected:
+    void RequestCreate(const CQFileRec& spec) override
+    {
+        CCreateQuoteFileAction::RequestCreate(spec);
+        BException::Throw(-36);
+    }
+};
+
 CQFileRec Spec(const CTickerID& ticker, const char* name)
 {
     CQFileRec spec;
@@ -74,6 +88,15 @@ TEST_F(CreateQuoteFileTest, ACreateFailingAfterTheDeleteKeepsTheReplacedFile)
     ASSERT_EQ(2, lines.GetCount());
     EXPECT_TRUE(lines[1].close == 11.0);
     EXPECT_EQ("Old", QFileReadHandle(Stock("IBM"))->spec.GetName().ToUTF8());
+}
+
+TEST_F(CreateQuoteFileTest, BothFailuresAreToldInOneAlert)
+{
+    MakeFile(Stock("IBM"), {QuoteLine(0, 10)}, "Old");
+    Add(new CreateReportedAsFailed(Spec(Stock("IBM"), "New"), false));
+    EXPECT_EQ(0, Steps());
+    ASSERT_EQ(1u, mAlerts.GetAlerts().size());
+    EXPECT_NE(std::string::npos, mAlerts.GetAlerts()[0].informative.ToUTF8().find('\r'));
 }
 
 TEST_F(CreateQuoteFileTest, RenamingOntoAnotherTypesTickerIsAPlainRename)
