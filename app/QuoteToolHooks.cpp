@@ -2,6 +2,7 @@
 
 #include "app/ApplicationHooks.h"
 #include "foundation/BException.h"
+#include "quotes/ui/CCreateQuoteFile.h"
 #include "quotes/ui/CNotesWindow.h"
 #include "quotes/ui/CQuoteFileAuditWindow.h"
 #include "quotes/ui/CQuotesWindow.h"
@@ -41,6 +42,7 @@ void RegisterQuoteToolHooks()
     SetTickerHook(hook::kShowNotesWindowForTicker,
                   [](const CTickerID& ticker) { CNotesWindow::ShowNotesWindowForTicker(ticker); });
     SetApplicationHook(hook::kShowNotesWindow, [] { CNotesWindow::ShowNotesWindow(); });
+    SetApplicationHook(std::string(hook::kShowToolWindowPrefix) + "CrQF", [] { CCreateQuoteFile::Show(); });
 }
 
 } // namespace vexil

@@ -6,6 +6,7 @@
 #include "quotes/CQuotesDBProcessor.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/QFileReadHandle.h"
+#include "quotes/QuoteWriterSteps.h"
 
 #include <cctype>
 
@@ -37,13 +38,7 @@ bool CEditQFileRecAction::SameFile(const CQFileRec& a, const CQFileRec& b)
 
 void CEditQFileRecAction::RecreateReplaced()
 {
-    CQuotesDBProcessor::CreateQuoteFile(mReplacedSpec, Queue());
-    WaitForWriter();
-    if (mReplacedLines.GetCount() > 0)
-    {
-        CQuotesDBProcessor::MergeQuoteLines(mReplacedSpec.ticker, mReplacedLines, Queue(), 0);
-        WaitForWriter();
-    }
+    RecreateQuoteFile(mReplacedSpec, mReplacedLines, Queue());
 }
 
 void CEditQFileRecAction::DoAction()

@@ -3,8 +3,8 @@
 #include "foundation/BCFStringMut.h"
 #include "foundation/CommonStrings.h"
 #include "foundation/ErrorTexts.h"
-#include "foundation/MPDuration.h"
 #include "quotes/CQuotesDBProcessor.h"
+#include "quotes/QuoteWriterSteps.h"
 
 namespace vexil {
 namespace {
@@ -93,10 +93,7 @@ QuoteEditorAction::Frame::~Frame()
 
 void QuoteEditorAction::WaitForWriter()
 {
-    QuotesDBReplyRec reply;
-    CQuotesDBProcessor::WaitForReply(mQueue, reply, kDurationForever);
-    if (reply.errorCode != 0)
-        throw BException(reply.exception);
+    WaitForQuoteWriter(mQueue);
 }
 
 } // namespace vexil

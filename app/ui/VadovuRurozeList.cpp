@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -61,44 +62,86 @@ bool HasPrevious(const CVadovuRurozeRec& r) { return r.previousLine.date != 0; }
 BPrice Change(const CVadovuRurozeRec& r) { return r.lastLine.close - r.previousLine.close; }
 bool PreviousCloseIsZero(const CVadovuRurozeRec& r) { return r.previousLine.close.Nearest() == 0; }
 
-// Sign of a - b for the values a column sorts by; groups that stay last are handled
-// by the caller.
-int CompareValues(DataBrowserPropertyID column, const CVadovuRurozeRec& a, const CVadovuRurozeRec& b)
+// What one record sorts by, computed once per sort so the comparator never formats
+// or divides: the change columns' values and the group each change sorts in.
+struct SortRow
 {
-    auto sign = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
-    switch (column)
+    int32_t index = 0;     // position in the database's order
+    double change = 0;     // whole scaled units
+    double percent = 0;
+    uint8_t changeGroup = 0;    // 0 has a previous line, 2 has none
+    uint8_t percentGroup = 0;   // 0, then 1 for a previous Close of 0, then 2
+};
+
+SortRow MakeSortRow(const CVadovuRurozeRec& r, int32_t index)
+{
+    SortRow row;
+    row.index = index;
+    if (!HasPrevious(r))
+    {
+        row.changeGroup = row.percentGroup = 2;
+        return row;
+    }
+    row.change = Change(r).Nearest();
+    if (PreviousCloseIsZero(r))
+        row.percentGroup = 1;
+    else
+        row.percent = Change(r).GetScaled() / r.previousLine.close.GetScaled();
+    return row;
+}
+
+template <class T>
+int Sign(T x, T y)
+{
+    return x < y ? -1 : (y < x ? 1 : 0);
+}
+
+// Orders two rows by one key: the trailing groups of the change columns stay last
+// whatever the direction and tie among themselves; other values follow the key's
+// direction. Negative, 0 or positive.
+int CompareByKey(const BBrowserSortKey& key, const SortRow& ra, const SortRow& rb,
+                 const BVector<CVadovuRurozeRec>& records, const std::vector<BCFString>& names)
+{
+    const CVadovuRurozeRec& a = records[ra.index];
+    const CVadovuRurozeRec& b = records[rb.index];
+    int order = 0;
+    switch (key.column)
     {
     case kVadovuRurozeTickerColumn:
-        return a.tickerID.GetTicker().Compare(b.tickerID.GetTicker(), false, false);
+        order = vexil::CompareTickerText(a.tickerID.GetTickerBytes(), b.tickerID.GetTickerBytes());
+        break;
     case kVadovuRurozeTypeColumn:
-        return sign(a.tickerID.GetSecType(), b.tickerID.GetSecType());
+        order = Sign(a.tickerID.GetSecType(), b.tickerID.GetSecType());
+        break;
     case kVadovuRurozeNameColumn:
-        return a.GetName().Compare(b.GetName(), false, false);
+        order = names[size_t(ra.index)].Compare(names[size_t(rb.index)], false, false);
+        break;
     case kVadovuRurozeCloseColumn:
-        return sign(a.lastLine.close.Nearest(), b.lastLine.close.Nearest());
+        order = Sign(a.lastLine.close.Nearest(), b.lastLine.close.Nearest());
+        break;
     case kVadovuRurozeChangeColumn:
-        return sign(Change(a).Nearest(), Change(b).Nearest());
     case kVadovuRurozePercentColumn:
-        return sign(Change(a).GetScaled() / a.previousLine.close.GetScaled(),
-                    Change(b).GetScaled() / b.previousLine.close.GetScaled());
+    {
+        const bool percent = key.column == kVadovuRurozePercentColumn;
+        const uint8_t ga = percent ? ra.percentGroup : ra.changeGroup;
+        const uint8_t gb = percent ? rb.percentGroup : rb.changeGroup;
+        if (ga != gb)
+            return ga < gb ? -1 : 1;
+        if (ga != 0)
+            return 0;
+        order = percent ? Sign(ra.percent, rb.percent) : Sign(ra.change, rb.change);
+        break;
+    }
     case kVadovuRurozeDateColumn:
-        return sign(a.lastLine.date, b.lastLine.date);
+        order = Sign(a.lastLine.date, b.lastLine.date);
+        break;
     case kVadovuRurozeCountColumn:
-        return sign(a.count, b.count);
+        order = Sign(a.count, b.count);
+        break;
     default:
         return 0;
     }
-}
-
-// The group a record sorts in, whatever the direction: 0 normal, then the records
-// whose change cannot be computed.
-int TrailingGroup(DataBrowserPropertyID column, const CVadovuRurozeRec& r)
-{
-    if (column != kVadovuRurozeChangeColumn && column != kVadovuRurozePercentColumn)
-        return 0;
-    if (!HasPrevious(r))
-        return 2;
-    return column == kVadovuRurozePercentColumn && PreviousCloseIsZero(r) ? 1 : 0;
+    return key.order == vexil::kBrowserSortDescending ? -order : order;
 }
 
 std::string UpperASCII(const BCFString& text)
@@ -161,23 +204,42 @@ void RefreshVadovuRurozeList(TVectorBrowser<CVadovuRurozeRec>& list, int64_t& ou
 
 void SortVadovuRurozeRecords(BVector<CVadovuRurozeRec>& records, const BBrowserSortKeys& sortKeys)
 {
-    for (int32_t k = sortKeys.GetCount() - 1; k >= 0; --k)
+    // One stable sort comparing the keys in turn gives the order of a stable sort per
+    // key from the last to the first, at a fraction of the cost.
+    std::vector<BBrowserSortKey> keys;
+    bool byName = false;
+    for (int32_t k = 0; k < sortKeys.GetCount(); ++k)
     {
         const BBrowserSortKey key = sortKeys.GetKeyAt(k);
         if (FindLayout(key.column) == nullptr)
             continue;
-        const bool descending = key.order == vexil::kBrowserSortDescending;
-        std::stable_sort(records.begin(), records.end(), [&](const CVadovuRurozeRec& a, const CVadovuRurozeRec& b) {
-            const int ga = TrailingGroup(key.column, a);
-            const int gb = TrailingGroup(key.column, b);
-            if (ga != gb)
-                return ga < gb;
-            if (ga != 0)
-                return false;
-            const int order = CompareValues(key.column, a, b);
-            return descending ? order > 0 : order < 0;
-        });
+        keys.push_back(key);
+        byName = byName || key.column == kVadovuRurozeNameColumn;
     }
+    if (keys.empty() || records.GetCount() < 2)
+        return;
+    std::vector<SortRow> rows;
+    rows.reserve(size_t(records.GetCount()));
+    for (int32_t i = 0; i < records.GetCount(); ++i)
+        rows.push_back(MakeSortRow(records[i], i));
+    std::vector<BCFString> names;
+    if (byName)
+    {
+        names.reserve(rows.size());
+        for (const CVadovuRurozeRec& r : records)
+            names.push_back(r.GetName());
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&](const SortRow& a, const SortRow& b) {
+        for (const BBrowserSortKey& key : keys)
+            if (const int order = CompareByKey(key, a, b, records, names); order != 0)
+                return order < 0;
+        return false;
+    });
+    std::vector<CVadovuRurozeRec> sorted;
+    sorted.reserve(rows.size());
+    for (const SortRow& row : rows)
+        sorted.push_back(records.items[size_t(row.index)]);
+    records.items.swap(sorted);
 }
 
 void GetVadovuRurozeCellData(const BVector<CVadovuRurozeRec>& records, DataBrowserItemID item,

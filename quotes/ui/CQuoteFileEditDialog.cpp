@@ -8,21 +8,15 @@
 #include "quotes/QuoteMenus.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BMenu.h"
+#include "quotes/ui/QuoteSpecControls.h"
 #include "ui/BNibRegistry.h"
 
+#include "ui_CreateQuoteFile.h"
 #include "ui_QuoteFileEdit.h"
 
 namespace {
 
-constexpr int32_t kNameLimit = 49;
 constexpr int16_t kStock = 1;
-
-MenuRef MakeMenu(const vexil::MenuModel& model)
-{
-    BMenu menu(BMenu::NewMenuRef(0, 0));
-    *menu.GetMenuRef() = model;
-    return menu.GetMenuRef();
-}
 
 } // namespace
 
@@ -31,6 +25,7 @@ void CQuoteFileEditDialog::Register()
     vexil::RegisterNibFile(BCFString("Quote File Edit"), [] {
         vexil::NibFile file;
         file.windows.emplace_back(BCFString("Quote File Edit"), &vexil::MakeFormWindow<Ui::QuoteFileEdit>);
+        file.windows.emplace_back(BCFString("Create Quote File"), &vexil::MakeFormWindow<Ui::CreateQuoteFile>);
         return file;
     });
 }
@@ -67,13 +62,10 @@ void CQuoteFileEditDialog::SetWidgets()
 {
     if (mCreating)
         mOK.SetTitle(GetCommonString(110039));
-    mType.SetOwnedMenuRefData(MakeMenu(BuildSecTypeMenu(false, false, false, false, 0)));
+    SetUpQuoteSpecControls(mTicker, mType, mName, mDecimals);
     mType.SetSelectedItem(uint16_t(mSpec.ticker.GetSecType()));
-    mName.SetUp(FilterAnyChar, kNameLimit, false, false);
     mName.SetText(mSpec.GetName(), true);
-    mTicker.SetUp(UppercaseUniChar, vexil::kMaxTickerLength, false, false);
     mTicker.SetText(mSpec.ticker.GetTicker(), true);
-    mDecimals.SetOwnedMenuRefData(MakeMenu(BPrice::MakeDecimalsMenu(true)));
     mDecimals.SetSelectedItem(uint16_t(BPrice::MenuItemFromDecimals(mSpec.decimalPlaces, true)));
     UpdateOKButton();
     mTicker.SetFocus(ControlPartCode(1));

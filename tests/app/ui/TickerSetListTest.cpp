@@ -1,6 +1,8 @@
 #include "app/ui/VadovuRurozeList.h"
 
 #include "foundation/BDate.h"
+#include "quotes/CVadovuRurozeDB.h"
+#include "tests/ui/BrowserTestSupport.h"
 #include "tests/foundation/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +51,16 @@ std::vector<std::string> Tickers(const BVector<CVadovuRurozeRec>& records)
     for (const CVadovuRurozeRec& record : records)
         texts.push_back(record.tickerID.GetTicker().ToUTF8());
     return texts;
+}
+
+// The tickers of records after sorting them by keys (first = primary).
+std::vector<std::string> SortedTickers(BVector<CVadovuRurozeRec> records, const std::vector<BBrowserSortKey>& keys)
+{
+    BBrowserSortKeys sortKeys(3);
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+        sortKeys.SetPrimaryKey(*it);
+    SortVadovuRurozeRecords(records, sortKeys);
+    return Tickers(records);
 }
 
 } // namespace
@@ -128,14 +140,7 @@ TEST_F(TickerSetListTest, SortKeysKeepRecordsWithoutAChangeLast)
         {{{1, FourCharCode("COLZ")}}, {"AAPL", "IBM", "MSFT", "DJI", "SPX"}},
     };
     for (const Case& c : cases)
-    {
-        BVector<CVadovuRurozeRec> records = Records();
-        BBrowserSortKeys keys(3);
-        for (auto it = c.keys.rbegin(); it != c.keys.rend(); ++it)
-            keys.SetPrimaryKey(*it);
-        SortVadovuRurozeRecords(records, keys);
-        EXPECT_EQ(Tickers(records), c.order) << c.keys.front().column << " " << c.keys.front().order;
-    }
+        EXPECT_EQ(SortedTickers(Records(), c.keys), c.order) << c.keys.front().column << " " << c.keys.front().order;
 }
 
 TEST_F(TickerSetListTest, StatusLineCountsItemsAndSelection)
@@ -145,4 +150,84 @@ TEST_F(TickerSetListTest, StatusLineCountsItemsAndSelection)
         {{240, 3}, "240 items, 3 selected."}};
     for (const auto& [counts, text] : cases)
         EXPECT_EQ(VadovuRurozeStatusText(counts.first, counts.second).ToUTF8(), text);
+}
+
+TEST_F(TickerSetListTest, ChangeGroupsStayLastInTheirOrderBothWays)
+{
+    // Rises, falls, two previous Closes of 0 and two files with a single line.
+    auto records = [] {
+        BVector<CVadovuRurozeRec> r(1);
+        r.push_back(Record("A", 1, 10, 9, 2));   // +1, +11.1%
+        r.push_back(Record("B", 1, 7, -1, 1));
+        r.push_back(Record("C", 1, 5, 0, 2));    // +5, no percentage
+        r.push_back(Record("D", 1, 8, 10, 2));   // -2, -20%
+        r.push_back(Record("E", 1, 4, -1, 1));
+        r.push_back(Record("F", 1, 3, 0, 2));    // +3, no percentage
+        return r;
+    };
+    struct Case
+    {
+        std::vector<BBrowserSortKey> keys;   // first = primary
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {{{1, kVadovuRurozeChangeColumn}}, {"D", "A", "F", "C", "B", "E"}},
+        {{{2, kVadovuRurozeChangeColumn}}, {"C", "F", "A", "D", "B", "E"}},
+        {{{1, kVadovuRurozePercentColumn}}, {"D", "A", "C", "F", "B", "E"}},
+        {{{2, kVadovuRurozePercentColumn}}, {"A", "D", "C", "F", "B", "E"}},
+        // Within a trailing group the next key decides.
+        {{{1, kVadovuRurozePercentColumn}, {2, kVadovuRurozeTickerColumn}}, {"D", "A", "F", "C", "E", "B"}},
+        {{{2, kVadovuRurozeCloseColumn}, {1, kVadovuRurozeChangeColumn}}, {"A", "D", "B", "C", "E", "F"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SortedTickers(records(), c.keys), c.order) << c.keys.front().column << " " << c.keys.front().order;
+}
+
+// A live list over the process's VadovuRuroze database.
+class VadovuRurozeReloadTest : public vexil::test::BrowserFixture
+{
+protected:
+    void SetUp() override
+    {
+        BrowserFixture::SetUp();
+        typed.Attach(view);
+        keys.SetPrimaryKey({1, kVadovuRurozeTickerColumn});
+    }
+
+    std::vector<std::string> SelectedTickers() const { return Tickers(typed.GetItemsVector(kDataBrowserItemIsSelected)); }
+
+    TVectorBrowser<CVadovuRurozeRec> typed;
+    BVector<CVadovuRurozeRec> records{1};
+    BBrowserSortKeys keys{3};
+    int64_t stamp = 0;
+};
+
+TEST_F(VadovuRurozeReloadTest, ReloadKeepsTheSelectionOfTickersStillPresentAndClampsTheScroll)
+{
+    CVadovuRurozeDB& db = CVadovuRurozeDB::GetVadovuRurozeDB();
+    auto ticker = [](int k) { return "T" + std::to_string(100 + k); };
+    for (int k = 0; k < 60; ++k)
+        db.AddOrReplaceRecord(Record(ticker(k).c_str(), 1, 10, 9, 5));
+    Show();
+    RefreshVadovuRurozeList(typed, stamp, 0, records, keys);
+    ASSERT_EQ(typed.GetItemCount(), 60);
+    const DataBrowserItemID selected[] = {11, 41, 56};
+    typed.SetSelectedItems(3, selected, false);
+    typed.SetScrollPosition(uint32_t(typed.GetMaxScrollTop()), 0);
+    uint32_t top = 0;
+    uint32_t left = 0;
+    typed.GetScrollPosition(top, left);
+    ASSERT_GT(top, 0u);
+
+    // Most rows go (one that was selected among them), a selected one changes its data.
+    for (int k = 12; k < 60; ++k)
+        if (k != 55)
+            db.RemoveRecord(Record(ticker(k).c_str(), 1, -1, -1, 0));
+    db.AddOrReplaceRecord(Record(ticker(10).c_str(), 1, 20, 9, 6));
+    RefreshVadovuRurozeList(typed, stamp, 0, records, keys);
+
+    EXPECT_EQ(typed.GetItemCount(), 13);
+    EXPECT_EQ(SelectedTickers(), (std::vector<std::string>{"T110", "T155"}));
+    typed.GetScrollPosition(top, left);
+    EXPECT_LE(int64_t(top), int64_t(std::max(0, typed.GetMaxScrollTop())));
 }

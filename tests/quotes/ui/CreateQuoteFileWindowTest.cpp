@@ -1,0 +1,103 @@
+#include "quotes/ui/CCreateQuoteFile.h"
+#include "quotes/ui/CQuotesWindow.h"
+
+#include "quotes/CVadovuRurozeDB.h"
+#include "tests/quotes/QuoteEditorFixture.h"
+#include "tests/ui/WindowControllerTestSupport.h"
+#include "ui/BCarbonEvent.h"
+#include "ui/BNibRegistry.h"
+
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace vexil::test {
+namespace {
+
+constexpr uint16_t kFundItem = 2;
+constexpr uint16_t kIndexItem = 3;
+
+class CreateQuoteFileWindowTest : public QuoteEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        QuoteEditorTest::SetUp();
+        EnsureApplication();
+        RegisterFrameworkNibs();
+        CQuotesWindow::Register();
+    }
+    void TearDown() override
+    {
+        BWindowController::CloseAllWindows();
+        FlushDeferredDeletes();
+        QuoteEditorTest::TearDown();
+    }
+    static void Type(CCreateQuoteFile* window, const char* text)
+    {
+        QTest::keyClicks(window->GetTickerField().GetControlRef(), text);
+        window->DoControlHitAndEdited(BCarbonEvent(kEventClassCommand, kEventCommandProcess),
+                                      window->GetTickerField().GetControlRef());
+    }
+    static bool WindowIsOpen()
+    {
+        FlushDeferredDeletes();
+        return BWindowController::FindWindowControllerOfKind(FourCharCode("CrQF")) != nullptr;
+    }
+};
+
+TEST_F(CreateQuoteFileWindowTest, ALowerCaseDollarTickerShowsUpperCaseAsAnIndex)
+{
+    CCreateQuoteFile* window = CCreateQuoteFile::Show();
+    EXPECT_FALSE(window->GetOKButton().IsActive());
+    Type(window, "$abc");
+    EXPECT_EQ("$ABC", window->GetTickerField().GetText().ToUTF8());
+    EXPECT_EQ(kIndexItem, window->GetTypePopup().GetSelectedItem());
+    EXPECT_TRUE(window->GetOKButton().IsActive());
+    EXPECT_EQ(window, CCreateQuoteFile::Show());
+}
+
+TEST_F(CreateQuoteFileWindowTest, CreatingOpensTheEditorWhoseUndoRemovesTheFile)
+{
+    CCreateQuoteFile* window = CCreateQuoteFile::Show();
+    Type(window, "ACME");
+    window->GetTypePopup().SetSelectedItem(kFundItem);
+    window->DoOK();
+    EXPECT_FALSE(WindowIsOpen());
+    const CTickerID fund = Ticker("ACME", 2);
+    ASSERT_TRUE(CVadovuRurozeDB::GetVadovuRurozeDB().ContainsTicker(fund));
+    EXPECT_EQ("ACME", QFileReadHandle(fund)->spec.GetName().ToUTF8());   // an empty name: the ticker
+    CQuotesWindow* editor = CQuotesWindow::FindForTicker(fund);
+    ASSERT_NE(nullptr, editor);
+    ASSERT_TRUE(editor->CanUndo());
+    editor->Undo(false);
+    EXPECT_FALSE(CVadovuRurozeDB::GetVadovuRurozeDB().ContainsTicker(fund));
+
+    // The next window starts with the type last created.
+    EXPECT_EQ(kFundItem, CCreateQuoteFile::Show()->GetTypePopup().GetSelectedItem());
+}
+
+TEST_F(CreateQuoteFileWindowTest, ReplacingAFileAsksFirstAndCancelKeepsTheFields)
+{
+    MakeFile(Stock("IBM"), {QuoteLine(0, 10), QuoteLine(1, 11)});
+    CCreateQuoteFile* window = CCreateQuoteFile::Show();
+    Type(window, "IBM");
+    window->DoOK();
+    EXPECT_EQ(int32_t(FourCharCode("Repl")), window->GetAlertSheetTag());
+    window->AlertSheetCancel();
+    ASSERT_TRUE(WindowIsOpen());
+    EXPECT_EQ("IBM", window->GetTickerField().GetText().ToUTF8());
+    EXPECT_EQ(2, FileLines(Stock("IBM")).GetCount());
+
+    window->DoOK();
+    window->AlertSheetOK();
+    EXPECT_FALSE(WindowIsOpen());
+    EXPECT_EQ(0, FileLines(Stock("IBM")).GetCount());
+    CQuotesWindow* editor = CQuotesWindow::FindForTicker(Stock("IBM"));
+    ASSERT_NE(nullptr, editor);
+    editor->Undo(false);
+    EXPECT_EQ(2, FileLines(Stock("IBM")).GetCount());
+}
+
+} // namespace
+} // namespace vexil::test
