@@ -7,6 +7,9 @@
 #include "foundation/BDate.h"
 #include "foundation/BVectorStream.h"
 #include "quotes/CQuoteFile.h"
+#include "quotes/CVadovuRurozeDB.h"
+#include "quotes/QFileReadCache.h"
+#include "quotes/QFileWriteHandle.h"
 #include "quotes/QuoteFileNames.h"
 
 #include <cstdio>
@@ -93,6 +96,19 @@ inline void GenerateQuoteTree(const std::filesystem::path& quotesFolder, const Q
         WriteGeneratedFile(MakeQuoteFile(ticker, scale.years, uint32_t(i)),
                            quotesFolder / vexil::GetQuoteFileRelativePath(ticker));
     }
+}
+
+// Lists the file's ticker in the current workspace and saves the file through the
+// writer, as an import would.
+inline void AddListedQuoteFile(const CQuoteFile& file)
+{
+    QFileReadCache::GetQFileReadCache().CreateQuoteFile(file.spec);
+    CVadovuRurozeRec record;
+    record.InitFromTickerID(file.spec.ticker);
+    CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
+    QFileWriteHandle writer(file.spec.ticker);
+    writer.GetFile().spec = file.spec;
+    writer.GetFile().lines = file.lines;
 }
 
 } // namespace vexil::bench

@@ -5,9 +5,6 @@
 #include "bench/QuoteTreeGenerator.h"
 #include "charts/ui/CChartView.h"
 #include "indicators/AllIndicatorKinds.h"
-#include "quotes/CVadovuRurozeDB.h"
-#include "quotes/QFileReadCache.h"
-#include "quotes/QFileWriteHandle.h"
 #include "quotes/QuotesDatabase.h"
 #include "tests/charts/ui/ChartViewTestSupport.h"
 
@@ -26,21 +23,12 @@ protected:
     }
 
     // A listed stock "WALK" with ten years of weekday lines.
-    CTickerID AddWalk()
+    static CTickerID AddWalk()
     {
-        CTickerID ticker;
-        ticker.SetTickerBytes(MakeTickerSymbol(BCFString("WALK")));
-        ticker.SetSecType(1);
-        CQFileRec spec;
-        spec.ticker = ticker;
-        spec.SetName(BCFString("Random Walk Inc"));
-        QFileReadCache::GetQFileReadCache().CreateQuoteFile(spec);
-        CVadovuRurozeRec record;
-        record.InitFromTickerID(ticker);
-        CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
-        QFileWriteHandle writer(ticker);
-        writer.GetFile().spec.SetName(BCFString("Random Walk Inc"));
-        writer.GetFile().lines = bench::MakeQuoteFile(ticker, 10, 7).lines;
+        const CTickerID ticker = MakeTickerIDFromText(BCFString("WALK"), 1);
+        CQuoteFile file = bench::MakeQuoteFile(ticker, 10, 7);
+        file.spec.SetName(BCFString("Random Walk Inc"));
+        bench::AddListedQuoteFile(file);
         return ticker;
     }
 
