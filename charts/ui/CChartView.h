@@ -7,6 +7,7 @@
 // their own tasks and announce their results to the view's event target.
 
 #include "charts/CChartFile.h"
+#include "charts/ChartDefaultTemplates.h"
 #include "charts/ui/CChartPaneViewsRec.h"
 #include "containers/BVector.h"
 #include "foundation/BDate.h"
@@ -100,6 +101,16 @@ public:
     void RefreshAfterTemplate();
     // Drops the undo actions that add, edit or remove line studies and text items.
     void DropDrawingActions();
+
+    // ---- default templates, one per security type and one for system-test results
+    static StHandle GetDefaultTemplate(int16_t securityType, bool testResults)
+    {
+        return vexil::GetDefaultChartTemplate(securityType, testResults);
+    }
+    static void SetDefaultTemplate(int16_t securityType, const StHandle& reference, bool testResults)
+    {
+        vexil::SetDefaultChartTemplate(securityType, reference, testResults);
+    }
 
     // ---- creation (once the view exists)
     void SetUpView() override;
