@@ -59,6 +59,11 @@ public:
     ~CChartView() override;
 
     OSType GetKind() override { return FourCharCode("Chrt"); }
+
+    // The chart's undo list stands in for the view's own.
+    bool CanUndo() const override { return mChart.CanUndo(); }
+    bool HasActions() const override { return mChart.HasActions(); }
+    void DeleteLastAction() override { mChart.DeleteLastAction(); }
     OSType GetViewKind() const override { return FourCharCode("Chrt"); }
 
     // ---- sources
@@ -160,6 +165,15 @@ public:
     void ComputePaneHeights();
     void LayoutPaneViews();
     int32_t BarIndexAtX(float x, bool clamp) const;
+    // The value under a point of a plot area of that height: a plotted value within a
+    // pixel, else rounded down to a step; with clamp kept inside the axis's range.
+    BPrice SnapValueAtPoint(float x, float y, float paneHeight, const std::shared_ptr<CChartYAxisRec>& axis,
+                            BPrice scale, bool clamp) const;
+    // Re-derives the free coordinates of the text items of the pane's first axis.
+    void UpdateTextItemPositions(int32_t pane);
+    // The date of the bar remembered by the date axis's contextual menu, then forgets it.
+    BDate TakeContextBarDate();
+    void SetContextBar(int32_t offset) { mContextBar = offset; }
     CIndicatorData MakeSeriesRange() const;
 
     // ---- drawing into an outside painter

@@ -6,6 +6,7 @@
 #include "charts/CChartYAxisRec.h"
 #include "charts/CLineStudy.h"
 #include "charts/ChartPaneLayout.h"
+#include "charts/ChartValueScale.h"
 #include "charts/LineStudyKinds.h"
 #include "charts/ui/CChartDWMQYView.h"
 #include "charts/ui/CChartGridlinesView.h"
@@ -173,6 +174,7 @@ void CChartView::RebuildYAxisViews(int32_t pane, int32_t axis)
     for (int32_t k = 0; k < rec.textItems.size(); ++k)
         CreateTextItemView(pane, axis, k);
     BuildPaneHeading(pane);
+    UpdateTextItemPositions(pane);
 }
 
 void CChartView::CreatePlotViews(int32_t pane, int32_t axisIndex, int32_t index)
@@ -650,6 +652,60 @@ void CChartView::LayoutPaneViews()
 int32_t CChartView::BarIndexAtX(float x, bool clamp) const
 {
     return ChartBarOffsetAtX(mXPositions.items, mChart.xAxis.barSpacing, x, mFirstVisible, mLastVisible, clamp);
+}
+
+BPrice CChartView::SnapValueAtPoint(float x, float y, float paneHeight, const std::shared_ptr<CChartYAxisRec>& axis,
+                                    BPrice scale, bool clamp) const
+{
+    BPrice value = ChartYAxisPixelToValue(BPrice::FromDouble(y), paneHeight, axis, scale);
+    if (scale.Nearest() == 0)
+        return value;
+    BVector<BPrice> plotted;
+    const int32_t offset = BarIndexAtX(x, false);
+    if (offset >= 0)
+        axis->CollectValuesAtBar(mFirstVisible + offset, plotted);
+    value = SnapChartValue(value, scale.GetDouble(), plotted.items);
+    if (clamp)
+        value.Clamp(axis->specs.minimum, axis->specs.maximum);
+    return value;
+}
+
+void CChartView::UpdateTextItemPositions(int32_t pane)
+{
+    if (!IsValidPaneIndex(pane) || mSeries.GetCount() == 0 || mXPositions.size() == 0)
+        return;
+    const auto& axes = mChart.panes.items[size_t(pane)]->axes;
+    if (axes.size() == 0)
+        return;
+    const std::shared_ptr<CChartYAxisRec> axis = axes.items[0];
+    const float height = mPaneViews.items[size_t(pane)].plotArea->GetHeight();
+    const BPrice scale = ChartYAxisVerticalScale(height, axis);
+    for (const std::shared_ptr<CChartTextItem>& item : axis->textItems) {
+        if (item->anchored != 0) {
+            const int32_t bar = mSeries.GetGTOETRecNum(item->date);
+            const bool shown = bar >= 0 && bar >= mFirstVisible && bar <= mLastVisible &&
+                               bar - mFirstVisible < mXPositions.size();
+            item->xOffset = shown ? mXPositions.items[size_t(bar - mFirstVisible)] : -9999.0f;
+            item->yOffset = float(ChartYAxisValueToPixelScaled(item->price, height, axis, scale).GetDouble());
+        } else {
+            const int32_t bar = std::clamp(mFirstVisible + BarIndexAtX(item->xOffset, false), 0,
+                                           mSeries.GetCount() - 1);
+            item->date = mSeries[bar].date;
+            item->price = SnapValueAtPoint(item->xOffset, item->yOffset, height, axis, scale, true);
+        }
+        RefreshTextItemViews(item->id);
+    }
+    if (mSelectionKind == kChartSelectTextItem)
+        AnnounceSelection(false, false);
+}
+
+BDate CChartView::TakeContextBarDate()
+{
+    BDate date;
+    if (mContextBar >= 0 && mFirstVisible >= 0 && int64_t(mFirstVisible) + mContextBar < mSeries.GetCount())
+        date = BDate(mSeries[mFirstVisible + mContextBar].date);
+    mContextBar = -1;
+    return date;
 }
 
 CIndicatorData CChartView::MakeSeriesRange() const { return mChart.MakeSeriesRange(mSeries); }

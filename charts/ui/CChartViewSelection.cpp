@@ -196,6 +196,7 @@ void CChartView::ApplySettingsToViews()
         record.gridlines->SetAxisViews(mDateAxis.get(), record.gridlines->GetGridAxis());
         record.gridlines->SetDateGrid(mChart.xAxis.gridChoice, mChart.xAxis.savedBarSpacing);
         record.gridlines->SetPointAndFigure(mChart.xAxis.pointAndFigure != 0);
+        UpdateTextItemPositions(i);
         PushVisibleRangeToPane(i);
     }
     UpdateScrollBar();

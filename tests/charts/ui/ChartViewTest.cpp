@@ -1,5 +1,6 @@
 #include "charts/ui/CChartView.h"
 
+#include "charts/CChartTextItem.h"
 #include "charts/CChartYAxisRec.h"
 #include "charts/ui/CChartPaneRectView.h"
 #include "charts/ui/CChartPricePlotView.h"
@@ -121,6 +122,34 @@ TEST_F(ChartViewSetUpTest, ASystemTestChartGetsTheSystemPlotAndAnEquityPane)
     ASSERT_EQ(system.size(), 4);
     for (int32_t slot = 0; slot < 4; ++slot)
         EXPECT_EQ(system.items[size_t(slot)]->GetDataSlot(), slot);
+}
+
+TEST_F(ChartViewSetUpTest, TextItemsAndTheContextBarFollowTheVisibleBars)
+{
+    const CTickerID ticker = AddWalk();
+    auto view = std::make_shared<CChartView>();
+    view->SetChartSource(1, 5, &ticker, true, nullptr, nullptr, nullptr, nullptr);
+    CChartView& chart = Create(view, 600, 400);
+    QImage image(600, 400, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&image);
+        StCGContext context(&painter);
+        chart.DrawIntoContext(context, 0);   // the date axis fills the x positions
+    }
+    const CQuoteLineSeries& series = chart.GetQuoteSeries();
+    auto early = std::make_shared<CChartTextItem>(nullptr);
+    early->date = series[0].date;
+    auto late = std::make_shared<CChartTextItem>(nullptr);
+    late->date = series[chart.GetFirstVisibleBar() + 2].date;
+    chart.GetChart().InsertTextItem(early, 0, 0, -1);
+    chart.GetChart().InsertTextItem(late, 0, 0, -1);
+    chart.UpdateTextItemPositions(0);
+    EXPECT_EQ(early->xOffset, -9999.0f);
+    EXPECT_EQ(late->xOffset, chart.GetXPositions().items[2]);
+
+    chart.SetContextBar(3);
+    EXPECT_EQ(chart.TakeContextBarDate().GetSeconds(), series[chart.GetFirstVisibleBar() + 3].date);
+    EXPECT_EQ(chart.TakeContextBarDate().GetSeconds(), 0u);
 }
 
 } // namespace
