@@ -12,6 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
+#include <chrono>
+#include <thread>
+
 namespace vexil::test {
 namespace {
 
@@ -122,6 +127,29 @@ TEST_F(ChartViewSetUpTest, ASystemTestChartGetsTheSystemPlotAndAnEquityPane)
     ASSERT_EQ(system.size(), 4);
     for (int32_t slot = 0; slot < 4; ++slot)
         EXPECT_EQ(system.items[size_t(slot)]->GetDataSlot(), slot);
+}
+
+TEST_F(ChartViewSetUpTest, AnIndicatorsAnnouncedResultReachesItsPlotViews)
+{
+    const CTickerID ticker = AddWalk();
+    auto view = std::make_shared<CChartView>();
+    view->SetChartSource(1, 5, &ticker, true, nullptr, nullptr, nullptr, nullptr);
+    CChartView& chart = Create(view, 600, 400);
+    CIndicatorIdentityRec rsi;
+    rsi.typeCode = FourCharCode("RSIn");
+    chart.GetChart().InsertIndicator(CreateDefaultIndicator(rsi, chart.GetEventTarget(), true), -1, -1, -1);
+    chart.RebuildViews(-1, -1);
+    // A new series restarts every calculation, which the indicators announce at once;
+    // with no drawing here only their queued announcements may bring the results.
+    chart.GetChart().SetIndicatorsSeries(chart.GetQuoteSeries(), -1, -1);
+    ASSERT_FALSE(chart.AllPlotsReady());
+    for (int i = 0; i < 5000 && !chart.AllPlotsReady(); ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(chart.AllPlotsReady());
+    const auto& axis = chart.GetChart().panes.items[1]->axes.items[0];
+    EXPECT_LT(axis->specs.minimum, axis->specs.maximum);
 }
 
 TEST_F(ChartViewSetUpTest, TextItemsAndTheContextBarFollowTheVisibleBars)
