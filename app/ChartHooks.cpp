@@ -2,6 +2,7 @@
 
 #include "app/ApplicationHooks.h"
 #include "charts/CChartItemPrefs.h"
+#include "charts/ChartDefaultTemplates.h"
 
 namespace vexil {
 
@@ -10,6 +11,9 @@ void RegisterChartHooks()
     InstallChartItemPrefsSource();
     SetApplicationHook(hook::kReadChartSettingsFile, [] { ReadChartSettingsFile(); });
     SetApplicationHook(hook::kWriteChartSettingsFile, [] { WriteChartSettingsFile(); });
+    // The preferences window writes the keys itself; the charts only read them back.
+    SetApplicationHook(hook::kLoadDefaultTemplatePrefs, [] { LoadDefaultChartTemplatePrefs(); });
+    SetApplicationHook(hook::kDefaultTemplatePrefsChanged, [] { LoadDefaultChartTemplatePrefs(); });
 }
 
 } // namespace vexil
