@@ -2,7 +2,9 @@
 
 #include "app/ApplicationHooks.h"
 #include "charts/CChartItemPrefs.h"
+#include "charts/CChartWindowPrefs.h"
 #include "charts/ChartDefaultTemplates.h"
+#include "charts/ui/CChartWindow.h"
 
 namespace vexil {
 
@@ -14,6 +16,15 @@ void RegisterChartHooks()
     // The preferences window writes the keys itself; the charts only read them back.
     SetApplicationHook(hook::kLoadDefaultTemplatePrefs, [] { LoadDefaultChartTemplatePrefs(); });
     SetApplicationHook(hook::kDefaultTemplatePrefsChanged, [] { LoadDefaultChartTemplatePrefs(); });
+    CChartWindow::Register();
+    SetApplicationHook(hook::kNewChartWindow, [] { CChartWindow::OpenNew(); });
+    SetDocumentHook(hook::kOpenChartSuite, [](const std::filesystem::path& file) { CChartWindow::OpenFile(file); });
+    SetApplicationHook(hook::kLoadChartWindowPrefs, [] { GetChartWindowPrefs().Load(); });
+    SetApplicationHook(hook::kLoadChartWindowSizePrefs, [] { GetChartWindowPrefs().LoadSize(); });
+    SetApplicationHook(hook::kChartWindowPrefsChanged, [] {
+        GetChartWindowPrefs().Load();
+        CChartWindow::PrefsChanged();
+    });
 }
 
 } // namespace vexil

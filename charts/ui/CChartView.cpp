@@ -387,6 +387,9 @@ void CChartView::SetUpView()
                    nullptr);
     mScrollBar = new QScrollBar(Qt::Horizontal, GetView());
     mScrollBar->setGeometry(0, int(h - kScrollBarWidth), int(w), int(kScrollBarWidth));
+    // Along the bottom edge whatever size the view takes later (a chart window's cell).
+    BHIView(mScrollBar).SetLayout(kLayoutBindMin, kLayoutBindMax, kLayoutBindNone, kLayoutBindMax, nullptr, nullptr,
+                                  nullptr, nullptr);
     mScrollBar->setRange(0, 0);
     mScrollBar->setPageStep(0);
     mScrollBar->show();
