@@ -257,7 +257,8 @@ std::shared_ptr<ChartSuiteChart> CChartWindow::MakeChart(const ChartSource& sour
         if (file.empty())
             BException::Throw(-43);
         BFile templateFile(file);
-        templateFile.OpenDataFork(1);
+        if (const OSStatus status = templateFile.OpenDataFork(1); status != 0)
+            BException::Throw(status);
         if (!view->SetChartSourceFromTemplate(tool, draw, templateFile, nullptr, true, &ticker, axis, nullptr, nullptr,
                                               nullptr))
             BException::Throw(-1);

@@ -1,5 +1,6 @@
 // The chart window over its suite: chart views in the layout's cells, the openers
 // it installs, and an offscreen picture of a 2 x 2 suite.
+#include "app/ui/DocumentOpeners.h"
 #include "charts/CChartWindowPrefs.h"
 #include "charts/ChartWindowLayouts.h"
 #include "charts/ChartWindowOpeners.h"
@@ -63,6 +64,13 @@ TEST_F(ChartWindowTest, TwoByTwoSuitePutsFourChartsAtTheCellRectangles)
 {
     CChartWindow& window = OpenTwoByTwo(12);
     ASSERT_EQ(window.GetSuite().chartViews.size(), 4u);
+    EXPECT_EQ(window.GetTitle(), BCFString("Dizaz Evidu"));
+    // Two rows of 100 and three paddings of 12.
+    Point minimum{};
+    Point maximum{};
+    window.GetSizeLimits(minimum, maximum);
+    EXPECT_EQ(minimum.v, 236);
+    EXPECT_EQ(minimum.h, kChartWindowMinimumWidth);
     const QRect area = window.GetChartsArea()->rect();
     ASSERT_EQ(area.size(), QSize(900, 600));
 
@@ -107,8 +115,10 @@ TEST_F(ChartWindowTest, SuiteSavedAndReadBackShowsTheSameCells)
     EXPECT_EQ(reopened, &window);   // the open window of that file comes to the front
     window.GetWindowRef()->close();
     FlushDeferredDeletes();
-    mWindow = CChartWindow::OpenFile(file);
-    ASSERT_NE(mWindow, nullptr);
+    ASSERT_TRUE(OpenDatabaseDocument(FourCharCode("FBCM"), file));
+    const auto windows = BWindowController::GetWindowControllersOfKind(kChartWindowKind);
+    ASSERT_EQ(windows.size(), 1u);
+    mWindow = static_cast<CChartWindow*>(windows.front());
     EXPECT_EQ(mWindow->GetSuite().doc.layoutCode, FourCharCode("CL22"));
     EXPECT_EQ(mWindow->GetSuite().doc.currentChart, 2);
     ASSERT_EQ(mWindow->GetSuite().chartViews.size(), 4u);
