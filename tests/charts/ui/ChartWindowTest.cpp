@@ -1,5 +1,5 @@
 // The chart window over its suite: chart views in the layout's cells, the openers
-// it installs, and an offscreen picture of a 2 x 2 suite.
+// it installs, saving and opening, and an offscreen picture of a 2 x 2 suite.
 #include "app/ui/DocumentOpeners.h"
 #include "charts/CChartWindowPrefs.h"
 #include "charts/ChartWindowLayouts.h"
@@ -123,6 +123,20 @@ TEST_F(ChartWindowTest, SuiteSavedAndReadBackShowsTheSameCells)
     EXPECT_EQ(mWindow->GetSuite().doc.currentChart, 2);
     ASSERT_EQ(mWindow->GetSuite().chartViews.size(), 4u);
     EXPECT_EQ(std::string(mWindow->GetChartView(3)->GetChart().ticker.GetTickerView()), "DDDD");
+}
+
+TEST_F(ChartWindowTest, UnsavedPortfolioOpensASuiteTitledAfterIt)
+{
+    RegisterFrameworkNibs();
+    CChartWindow::Register();
+    int owner = 0;
+    const BCFString title("Growth");
+    ASSERT_TRUE(OpenPortfolioSuite(MakeTickerIDFromText(BCFString("AAAA"), 1), -1, nullptr, &owner, &title));
+    const auto windows = BWindowController::GetWindowControllersOfKind(kChartWindowKind);
+    ASSERT_EQ(windows.size(), 1u);
+    mWindow = static_cast<CChartWindow*>(windows.front());
+    EXPECT_EQ(mWindow->GetTitle(), BCFString("Portfolio Suite: Growth"));
+    EXPECT_EQ(mWindow->GetSuite().doc.navigatorMode, 4);
 }
 
 } // namespace
