@@ -1,7 +1,7 @@
 #pragma once
 // The chart model's steps of start-up and quit: the named chart item settings are read
 // from "Chart Settings" and written back, and become the source of the indicator
-// engine's default settings.
+// engine's default settings; the default chart templates are read from the preferences.
 
 namespace vexil {
 

@@ -10,7 +10,9 @@
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/CQuoteFile.h"
 #include "quotes/CVadovuRurozeDB.h"
+#include "quotes/QFileReadCache.h"
 #include "quotes/QFileReadHandle.h"
+#include "quotes/QFileWriteHandle.h"
 #include "quotes/QuoteFileNames.h"
 #include "quotes/QuotesDatabase.h"
 
@@ -141,6 +143,19 @@ inline double PeakMemoryMB()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
+}
+
+// Lists the file's ticker in the current workspace and saves the file through the
+// writer, as an import would.
+inline void AddListedQuoteFile(const CQuoteFile& file)
+{
+    QFileReadCache::GetQFileReadCache().CreateQuoteFile(file.spec);
+    CVadovuRurozeRec record;
+    record.InitFromTickerID(file.spec.ticker);
+    CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
+    QFileWriteHandle writer(file.spec.ticker);
+    writer.GetFile().spec = file.spec;
+    writer.GetFile().lines = file.lines;
 }
 
 } // namespace vexil::bench

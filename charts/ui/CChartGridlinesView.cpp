@@ -1,0 +1,131 @@
+#include "charts/ui/CChartGridlinesView.h"
+
+#include "charts/ui/CChartXAxisView.h"
+#include "charts/ui/CChartYAxisView.h"
+#include "charts/ui/ChartViewDrawing.h"
+#include "ui/StCGContext.h"
+
+#include <QPainter>
+
+using namespace vexil;
+
+void CChartGridlinesView::SetUp(CChartXAxisView* dateAxis, const std::shared_ptr<CChartYAxisView>& gridAxis,
+                                const BRGBAColorRec& background, const CChartDualRGBARec& grid,
+                                int16_t dateGridChoice, int16_t savedBarSpacing, int16_t valueGridFrequency,
+                                int16_t valueGridStyle, int16_t paneIndex, int16_t paneCount)
+{
+    mDateAxis = dateAxis;
+    mGridAxis = gridAxis;
+    mBackground = background;
+    mGrid = grid;
+    mDateGridChoice = dateGridChoice;
+    mSavedBarSpacing = savedBarSpacing;
+    mFrequency = valueGridFrequency;
+    mStyle = valueGridStyle;
+    mPaneIndex = paneIndex;
+    mPaneCount = paneCount;
+    SetNeedsDisplay();
+}
+
+void CChartGridlinesView::SetAxisViews(CChartXAxisView* dateAxis, const std::shared_ptr<CChartYAxisView>& gridAxis)
+{
+    mDateAxis = dateAxis;
+    mGridAxis = gridAxis;
+    SetNeedsDisplay();
+}
+
+void CChartGridlinesView::SetDateGrid(int16_t choice, int16_t savedBarSpacing)
+{
+    mDateGridChoice = choice;
+    mSavedBarSpacing = savedBarSpacing;
+    SetNeedsDisplay();
+}
+
+void CChartGridlinesView::SetValueGrid(const std::shared_ptr<CChartYAxisView>& gridAxis, int16_t frequency,
+                                       int16_t style)
+{
+    mGridAxis = gridAxis;
+    mFrequency = frequency;
+    mStyle = style;
+    SetNeedsDisplay();
+}
+
+void CChartGridlinesView::SetColors(const BRGBAColorRec& background, const CChartDualRGBARec& grid)
+{
+    mBackground = background;
+    mGrid = grid;
+    SetNeedsDisplay();
+}
+
+void CChartGridlinesView::SetPaneIndex(int16_t paneIndex, int16_t paneCount)
+{
+    mPaneIndex = paneIndex;
+    mPaneCount = paneCount;
+    SetNeedsDisplay();
+}
+
+void CChartGridlinesView::SetPointAndFigure(bool on)
+{
+    mPointAndFigure = on;
+    SetNeedsDisplay();
+}
+
+void CChartGridlinesView::Draw(StCGContext& context, int32_t flags)
+{
+    QPainter* painter = context.Get();
+    if (painter == nullptr)
+        return;
+    const float w = GetWidth();
+    const float h = GetHeight();
+    // Black-and-white prints take a light grey hairline in place of the light half.
+    CChartDualRGBARec grid = mGrid;
+    float lineWidth = 0;
+    if ((flags & kChartDrawBlackAndWhite) != 0) {
+        grid.light = BRGBAColorRec{0.75f, 0.75f, 0.75f, 1};
+        lineWidth = 0.1f;
+    }
+    const BRGBAColorRec color = grid.GetColorForBackground(mBackground, false);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(ToChartQColor(color));
+    pen.setWidthF(lineWidth);
+    painter->setPen(pen);
+
+    const std::shared_ptr<CChartYAxisView> axis = mGridAxis.lock();
+    if (axis != nullptr && (mFrequency == 3 || mFrequency == 4)) {
+        for (float y : axis->GetMajorTickPositions().items)
+            painter->drawLine(QPointF(0.5, AlignedPixel(y)), QPointF(AlignedPixel(w - 1.5f), AlignedPixel(y)));
+        if (mFrequency == 4) {
+            QPen minor = pen;
+            minor.setColor(ToChartQColor(BRGBAColorRec::Blend(color, mBackground)));
+            painter->setPen(minor);
+            for (float y : axis->GetMinorTickPositions().items)
+                painter->drawLine(QPointF(0.5, AlignedPixel(y)), QPointF(AlignedPixel(w - 1.5f), AlignedPixel(y)));
+            painter->setPen(pen);
+        }
+    }
+    if (mDateAxis != nullptr && !mPointAndFigure) {
+        const BVector<float>* columns = nullptr;
+        switch (mDateGridChoice) {
+        case 3: columns = &mDateAxis->GetWeekPositions(); break;
+        case 4: columns = &mDateAxis->GetMonthPositions(); break;
+        case 5: columns = &mDateAxis->GetQuarterPositions(); break;
+        case 6: columns = &mDateAxis->GetYearPositions(); break;
+        default: break;
+        }
+        const float bottom = mPaneIndex < mPaneCount - 1 ? h - 2.0f : h - 1.0f;
+        if (columns != nullptr)
+            for (float x : columns->items)
+                painter->drawLine(QPointF(AlignedPixel(x), AlignedPixel(1.0f)),
+                                  QPointF(AlignedPixel(x), AlignedPixel(bottom)));
+    }
+    painter->restore();
+}
+
+void CChartGridlinesView::DrawContent(CGContextRef context)
+{
+    StCGContext holder(context);
+    Draw(holder, 0);
+}
+
+void CChartGridlinesView::FinishSetUp() { FollowParentEdges(GetView()); }

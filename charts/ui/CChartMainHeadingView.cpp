@@ -1,0 +1,125 @@
+#include "charts/ui/CChartMainHeadingView.h"
+
+#include "charts/ui/ChartViewDrawing.h"
+#include "foundation/TextMeasurer.h"
+#include "ui/BHIView.h"
+#include "ui/BTextLayout.h"
+#include "ui/StCGContext.h"
+
+#include <QCursor>
+#include <QPainter>
+
+using namespace vexil;
+
+namespace {
+constexpr float kTextSize = 12.0f;
+}
+
+void CChartMainHeadingView::SetUp(int16_t priceDecimals, const CChartSpecsRec& specs, const CTickerID& ticker,
+                                  const BCFString& securityName, const BDate& firstDate, const BDate& lastDate,
+                                  const BPrice& close, const BPrice& change)
+{
+    mSpecs = specs;
+    mQuotes.decimals = priceDecimals;
+    mQuotes.ticker = ticker;
+    mQuotes.securityName = securityName;
+    mQuotes.firstDate = firstDate;
+    mQuotes.lastDate = lastDate;
+    mQuotes.close = close;
+    mQuotes.change = change;
+    mQuotes.chartText = specs.text;
+    SetNeedsDisplay();
+}
+
+void CChartMainHeadingView::SetSpecs(const CChartSpecsRec& specs)
+{
+    mSpecs = specs;
+    mQuotes.chartText = specs.text;
+    SetNeedsDisplay();
+}
+
+void CChartMainHeadingView::SetSpecsAndDates(const CChartSpecsRec& specs, const BDate& firstDate,
+                                             const BDate& lastDate)
+{
+    mQuotes.firstDate = firstDate;
+    mQuotes.lastDate = lastDate;
+    SetSpecs(specs);
+}
+
+void CChartMainHeadingView::SetDecimals(int16_t priceDecimals)
+{
+    mQuotes.decimals = priceDecimals;
+    SetNeedsDisplay();
+}
+
+void CChartMainHeadingView::SetArrowShown(bool shown)
+{
+    if (shown == mArrowShown)
+        return;
+    mArrowShown = shown;
+    SetNeedsDisplay();
+}
+
+void CChartMainHeadingView::Draw(StCGContext& context, int32_t flags)
+{
+    QPainter* painter = context.Get();
+    if (painter == nullptr)
+        return;
+    const float w = GetWidth();
+    const float h = GetHeight();
+    const BRGBAColorRec& background = mSpecs.background;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    const BRGBAColorRec frame = ChartColor(mSpecs.frameColor, background, flags);
+    FillChartSegment(*painter, 0, int32_t(h) - 2, int32_t(w), int32_t(h) - 2, ToChartQColor(frame));
+    FillChartSegment(*painter, 0, int32_t(h) - 1, int32_t(w), int32_t(h) - 1,
+                     ToChartQColor(BRGBAColorRec::Blend(background, frame)));
+
+    const BRGBAColorRec text = ChartColor(mSpecs.textColor, background, flags);
+    if (mArrowShown) {
+        // The current chart's mark: a small right-pointing triangle in the text colour.
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(ToChartQColor(text));
+        const QPointF arrow[3] = {QPointF(6, 6), QPointF(16, 11), QPointF(6, 16)};
+        painter->drawPolygon(arrow, 3);
+    }
+    const float left = mArrowShown ? 22.0f : 6.0f;
+    const float available = mArrowShown ? w - 20.0f : w - 5.0f;
+    const ATSUStyle font = ChartFont(kTextSize);
+    const ChartFittedHeading fitted =
+        FitChartMainHeadingText(available, mSpecs.headingSwitches, mQuotes, GetTextMeasurer(), font);
+    mDrawnText = fitted.text;
+    const BTextLayout layout(fitted.text, font);
+    painter->setClipRect(QRectF(left, 0, available, h - 2.0f));
+    painter->setPen(ToChartQColor(text));
+    layout.Draw(painter, int16_t(left + (available - layout.GetTypographicWidth()) * 0.5f),
+                int16_t((h - 2.0f - layout.GetLineHeight()) * 0.5f + 1.0f), 0, 0);
+    painter->setClipping(false);
+    if (GetHilitedPart() == 1)
+        painter->fillRect(QRectF(0, 0, w, h - 1.0f), ToChartQColor(BRGBAColorRec::InverseTranslucent(background)));
+    painter->restore();
+}
+
+void CChartMainHeadingView::DrawContent(CGContextRef context)
+{
+    StCGContext holder(context);
+    Draw(holder, 0);
+}
+
+ControlPartCode CChartMainHeadingView::HitTest(HIPoint point)
+{
+    return point.x >= 0 && point.y >= 0 && point.x < GetWidth() && point.y < GetHeight() ? 1 : 0;
+}
+
+OSStatus CChartMainHeadingView::SetCursor(BCarbonEvent, Point, uint32_t)
+{
+    if (GetView() != nullptr)
+        GetView()->setCursor(Qt::PointingHandCursor);
+    return 0;
+}
+
+void CChartMainHeadingView::FinishSetUp()
+{
+    BHIView(GetView()).SetLayout(kLayoutBindMin, kLayoutBindMax, kLayoutBindNone, kLayoutBindNone, nullptr, nullptr,
+                                 nullptr, nullptr);
+}

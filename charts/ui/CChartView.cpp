@@ -1,0 +1,470 @@
+#include "charts/ui/CChartView.h"
+
+#include "charts/CChartItemPrefs.h"
+#include "charts/CChartYAxisRec.h"
+#include "charts/CLineStudy.h"
+#include "charts/CChartTextItem.h"
+#include "charts/ui/CChartBackgroundView.h"
+#include "charts/ui/CChartDWMQYView.h"
+#include "charts/ui/CChartGridlinesView.h"
+#include "charts/ui/CChartPaneBodyClickView.h"
+#include "charts/ui/CChartPaneHeadingView.h"
+#include "charts/ui/CChartYAxisView.h"
+#include "charts/ui/CChartMainHeadingView.h"
+#include "charts/ui/CChartPaneRectView.h"
+#include "charts/ui/CChartXAxisView.h"
+#include "foundation/BAction.h"
+#include "foundation/BVectorStream.h"
+#include "indicators/engine/CIndicator.h"
+#include "indicators/engine/CIndicatorSpec.h"
+#include "indicators/engine/DefaultIndicatorSettings.h"
+#include "indicators/engine/IndicatorFactory.h"
+#include "indicators/engine/Periodicity.h"
+#include "quotes/QFileReadCache.h"
+#include "quotes/QuotesDBEvents.h"
+#include "ui/BHIView.h"
+#include "ui/QtEventTarget.h"
+#include "charts/ChartPaneLayout.h"
+
+#include <QScrollBar>
+
+#include <array>
+
+using namespace vexil;
+
+namespace {
+
+constexpr float kScrollBarWidth = 15.0f;
+
+// The undo actions that add, edit or remove drawings.
+constexpr std::array<int32_t, 6> kDrawingActionCodes = {
+    FourCharCode("LSAd"), FourCharCode("LSEd"), FourCharCode("LSRm"),
+    FourCharCode("TxTE"), FourCharCode("TxtA"), FourCharCode("TxtR"),
+};
+
+CIndicatorIdentityRec Identity(int32_t code, int32_t folder, const StHandle* document)
+{
+    CIndicatorIdentityRec identity;
+    identity.typeCode = code;
+    identity.folderSelector = folder;
+    if (document != nullptr)
+        identity.fileRef = *document;
+    return identity;
+}
+
+} // namespace
+
+CChartView::CChartView()
+{
+    mSubscriberId = QuotesDBEvents::GetQuotesDBEvents().NewSubscriberID();
+    const CIndicatorIdentityRec none;
+    if (const auto specs = CChartItemPrefs::GetChartSpecsSetting(GetDefaultSettingName(kChartSelectBody, none)))
+        mChart.specs = *specs;
+    if (const auto axis = CChartItemPrefs::GetXAxisSetting(GetDefaultSettingName(kChartSelectDateAxis, none)))
+        mChart.xAxis = *axis;
+}
+
+CChartView::~CChartView()
+{
+    QuotesDBEvents::GetQuotesDBEvents().Unsubscribe(mSubscriberId);
+    ReleaseQuoteFile();
+    mPaneViews.items.clear();
+}
+
+EventTarget* CChartView::GetItemTarget() const { return GetEventTarget(); }
+
+int16_t CChartView::PriceDecimals() const
+{
+    return mQuoteFile != nullptr ? mQuoteFile->spec.GetDecimalPlaces() : int16_t(3);
+}
+
+int16_t CChartView::GetQuoteDecimalPlaces() const { return PriceDecimals(); }
+
+float CChartView::GetScrollBarWidth() const { return kScrollBarWidth; }
+
+void CChartView::ReleaseQuoteFile()
+{
+    if (mQuoteFile != nullptr)
+        QFileReadCache::GetQFileReadCache().ReleaseQuoteFile(mQuoteFile);
+    mQuoteFile = nullptr;
+}
+
+// ---- sources
+
+void CChartView::SetChartSource(int16_t toolMode, int16_t drawKind, const CTickerID* ticker, bool loadSeries,
+                                const CChartXAxisRec* dateAxis, const StHandle* systemDocument,
+                                const BVector<BPrice>* systemValues, const CSystemTestAcctgRec* equity)
+{
+    mToolMode = toolMode;
+    mDrawKind = drawKind;
+    if (systemDocument != nullptr)
+        mSystemDocument = *systemDocument;
+    if (systemValues != nullptr)
+        mSystemValues = *systemValues;
+    if (equity != nullptr)
+        mEquity = *equity;
+    if (ticker != nullptr)
+        mChart.ticker = *ticker;
+    OpenQuoteFile();
+    if (dateAxis != nullptr)
+        mChart.xAxis = *dateAxis;
+    if (loadSeries)
+        LoadQuoteSeries();
+    UpdateChangeSubscription();
+}
+
+bool CChartView::SetChartSourceFromImage(int16_t toolMode, int16_t drawKind, BStream& image, bool applySelection,
+                                         const CTickerID* ticker)
+{
+    SetChartSource(toolMode, drawKind, ticker, false, nullptr, nullptr, nullptr, nullptr);
+    bool read = true;
+    try {
+        StreamInChart(image, applySelection);
+    } catch (...) {
+        // The image is read whole before anything changes, so the chart is still the
+        // bare chart of the ticker.
+        read = false;
+    }
+    LoadQuoteSeries();
+    return read;
+}
+
+bool CChartView::SetChartSourceFromTemplate(int16_t toolMode, int16_t drawKind, BStream& templateImage,
+                                            BStream* chart, bool applySelection, const CTickerID* ticker,
+                                            const CChartXAxisRec* dateAxis, const StHandle* systemDocument,
+                                            const BVector<BPrice>* systemValues, const CSystemTestAcctgRec* equity)
+{
+    try {
+        SetChartSource(toolMode, drawKind, ticker, false, nullptr, nullptr, nullptr, nullptr);
+        const bool applied = ApplyTemplateImage(templateImage, applySelection, chart, dateAxis, systemDocument,
+                                                systemValues, equity, nullptr);
+        LoadQuoteSeries();
+        return applied;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CChartView::OpenQuoteFile()
+{
+    ReleaseQuoteFile();
+    try {
+        mQuoteFile = QFileReadCache::GetQFileReadCache().OpenQuoteFile(mChart.ticker);
+    } catch (...) {
+        mQuoteFile = nullptr;
+    }
+    return mQuoteFile != nullptr;
+}
+
+void CChartView::LoadQuoteSeries()
+{
+    if (mQuoteFile == nullptr) {
+        mSeries.Clear();
+        return;
+    }
+    const CChartXAxisRec& axis = mChart.xAxis;
+    mSeries = CompressToPeriodicity(mQuoteFile->lines, axis.periodicity, mChart.ticker.GetSecType(), axis.barsBack,
+                                    axis.pointAndFigure != 0, &axis.pointFigure);
+}
+
+void CChartView::ReloadSeries()
+{
+    LoadQuoteSeries();
+    mChart.SetIndicatorsSeries(mSeries, -1, -1);
+    mChart.SetLineStudiesSeries(mSeries, -1, -1);
+    ApplySettingsToViews();
+}
+
+void CChartView::SetTicker(const CTickerID& ticker)
+{
+    if (ticker.GetTickerView() == mChart.ticker.GetTickerView() && ticker.GetSecType() == mChart.ticker.GetSecType())
+        return;
+    mChart.ticker = ticker;
+    UpdateChangeSubscription();
+    OpenQuoteFile();
+    ReloadSeries();
+    if ((mSelectionKind == kChartSelectDateAxis && mSelectionId == 0) || mSelectionKind == kChartSelectValueAxis)
+        AnnounceSelection(false, false);
+}
+
+void CChartView::UpdateChangeSubscription()
+{
+    BVector<CTickerID> tickers;
+    mChart.CollectTickers(tickers);
+    QuotesDBEvents::GetQuotesDBEvents().SetSubscriberTickers(mSubscriberId, tickers);
+}
+
+// ---- images and templates
+
+void CChartView::StreamOutChart(BStream& stream) const
+{
+    mChart.StreamOut(stream, kChartFileType, false);
+    stream.WriteLong(mSelectionKind);
+    stream.WriteLong(mSelectionId);
+}
+
+void CChartView::StreamInChart(BStream& stream, bool applySelection)
+{
+    mChart.StreamIn(stream, kChartFileType, GetItemTarget(), applySelection);
+    const int32_t kind = stream.ReadLong();
+    const int32_t id = stream.ReadLong();
+    if (applySelection) {
+        mSelectionKind = kind;
+        mSelectionId = id;
+    }
+}
+
+void CChartView::StreamOutTemplate(BStream& stream, bool withoutDrawings, bool templateOptionsZero) const
+{
+    if (templateOptionsZero && mChart.specs.templateOptions != 0) {
+        // Written through a copy of the settings so the chart keeps its own options.
+        CChartFile& chart = const_cast<CChartFile&>(mChart);
+        const uint8_t options = chart.specs.templateOptions;
+        chart.specs.templateOptions = 0;
+        try {
+            chart.StreamOut(stream, kChartTemplateFileType, withoutDrawings);
+        } catch (...) {
+            chart.specs.templateOptions = options;
+            throw;
+        }
+        chart.specs.templateOptions = options;
+    } else {
+        mChart.StreamOut(stream, kChartTemplateFileType, withoutDrawings);
+    }
+    stream.WriteLong(mSelectionKind);
+    stream.WriteLong(mSelectionId);
+}
+
+bool CChartView::ApplyTemplateImage(BStream& templateImage, bool applySelection, BStream* chart,
+                                    const CChartXAxisRec* dateAxis, const StHandle* systemDocument,
+                                    const BVector<BPrice>* systemValues, const CSystemTestAcctgRec* equity,
+                                    const uint8_t* templateOptions)
+{
+    // Read into a scratch chart first: a template that fails to read must not take the
+    // chart's panes with it.
+    CChartFile read;
+    int32_t kind = 0;
+    int32_t id = 0;
+    try {
+        read.StreamIn(templateImage, kChartTemplateFileType, GetView() != nullptr ? GetItemTarget() : nullptr,
+                      applySelection);
+        kind = templateImage.ReadLong();
+        id = templateImage.ReadLong();
+    } catch (...) {
+        return false;
+    }
+
+    BVectorStream own;
+    BStream* drawings = chart;
+    if (drawings == nullptr && mChart.HasLineStudiesOrTextItems()) {
+        StreamOutChart(own);
+        own.Rewind();
+        drawings = &own;
+    }
+    for (int32_t pane = mChart.panes.size() - 1; pane >= 0; --pane)
+        RemovePaneAt(pane, false);
+    const CTickerID ticker = mChart.ticker;
+    const CChartXAxisRec keptAxis = dateAxis != nullptr ? *dateAxis : mChart.xAxis;
+    mSelectionKind = 0;
+    mSelectionId = 0;
+
+    mChart.specs = read.specs;
+    mChart.xAxis = read.xAxis;
+    for (const std::shared_ptr<CChartPaneRec>& pane : read.panes)
+        mChart.panes.push_back(pane);
+    read.panes.clear();
+    mChart.ticker = ticker;
+    if (applySelection && SelectionExists(kind, id)) {
+        mSelectionKind = kind;
+        mSelectionId = id;
+    }
+    const uint8_t options = templateOptions != nullptr ? *templateOptions : mChart.specs.templateOptions;
+    if (dateAxis != nullptr || (options & kTemplateKeepsDateAxis) == 0)
+        mChart.xAxis = keptAxis;
+    try {
+        if ((options & kTemplateKeepsDrawings) == 0) {
+            mChart.ClearDrawings();
+            mChart.MergeDrawingsFrom(drawings, kChartFileType);
+        }
+        if (systemDocument != nullptr)
+            mChart.SetTradingSystemInputs(systemDocument, systemValues, equity);
+    } catch (...) {
+        // The template itself is in place; only the carried-over drawings are lost.
+        return false;
+    }
+    mChart.SetPointAndFigure(mChart.xAxis.pointAndFigure != 0);
+    return true;
+}
+
+void CChartView::ApplyTemplateStreams(BStream& templateImage, BStream* chart)
+{
+    ApplyTemplateImage(templateImage, true, chart, nullptr, nullptr, nullptr, nullptr, nullptr);
+    RefreshAfterTemplate();
+}
+
+void CChartView::RefreshAfterTemplate()
+{
+    LoadQuoteSeries();
+    mChart.SetIndicatorsSeries(mSeries, -1, -1);
+    mChart.SetLineStudiesSeries(mSeries, -1, -1);
+    if (GetView() != nullptr) {
+        mChart.SetEventTarget(GetItemTarget());
+        ApplyColorsToViews();
+    }
+    ApplySettingsToViews();
+    if (GetView() != nullptr)
+        RebuildViews(-1, -1);
+    UpdateChangeSubscription();
+}
+
+void CChartView::DropDrawingActions()
+{
+    BVector<BAction*>& actions = mChart.GetActions();
+    for (int32_t i = actions.size() - 1; i >= 0; --i) {
+        BAction* action = actions.items[size_t(i)];
+        if (std::find(kDrawingActionCodes.begin(), kDrawingActionCodes.end(), action->GetTypeCode()) ==
+            kDrawingActionCodes.end())
+            continue;
+        actions.items.erase(actions.items.begin() + i);
+        delete action;
+        if (mChart.GetCurrentIndex() >= i)
+            mChart.SetCurrentIndex(mChart.GetCurrentIndex() - 1);
+    }
+}
+
+// ---- creation
+
+void CChartView::InsertDefaultPlots()
+{
+    EventTarget* target = GetItemTarget();
+    mChart.InsertIndicator(CreateDefaultIndicator(Identity(FourCharCode("Bars"), kFolderBuiltIn, nullptr), target, true),
+                           -1, -1, -1);
+    if (mSystemDocument.IsNull())
+        return;
+    const int32_t systemFolder = kFolderTradingSystem;
+    mChart.InsertIndicator(
+        CreateDefaultIndicator(Identity(FourCharCode("TSPl"), systemFolder, &mSystemDocument), target, true), 0, 0, -1);
+    mChart.InsertIndicator(
+        CreateDefaultIndicator(Identity(FourCharCode("EqLn"), systemFolder, &mSystemDocument), target, true), -1, -1,
+        -1);
+    mChart.SetTradingSystemInputs(&mSystemDocument, &mSystemValues, &mEquity);
+    mChart.SetPointAndFigure(mChart.xAxis.pointAndFigure != 0);
+}
+
+void CChartView::SetUpView()
+{
+    if (mChart.panes.size() == 0)
+        InsertDefaultPlots();
+    mChart.SetIndicatorsSeries(mSeries, -1, -1);
+    mChart.SetLineStudiesSeries(mSeries, -1, -1);
+    mChart.SetEventTarget(GetItemTarget());
+
+    const float w = GetWidth();
+    const float h = GetHeight();
+    mBackground = std::make_shared<CChartBackgroundView>();
+    mBackground->CreateAtFrame(HIRect{{0, 0}, {w, h}}, GetView(), GetEventTarget(), 0, false, true, true);
+    mMainHeading = std::make_shared<CChartMainHeadingView>();
+    mMainHeading->CreateAtFrame(HIRect{{0, 0}, {w, kChartMainHeadingHeight}}, GetView(), GetEventTarget(), 0,
+                                false, true, true);
+    mDateAxis = std::make_shared<CChartXAxisView>();
+    const float axisHeight = float(mDateAxis->GetPreferredHeight());
+    const float y = h - axisHeight - kScrollBarWidth;
+    const float left = float(mLeftColumn);
+    const float right = float(mRightColumn);
+    mDateAxis->CreateAtFrame(HIRect{{left - 1, y}, {w - left - right + 2, axisHeight}}, GetView(), GetEventTarget(), 0,
+                             false, true, true);
+    mLeftCorner = std::make_shared<CChartDWMQYView>();
+    mLeftCorner->CreateAtFrame(HIRect{{0, y}, {std::max(0.0f, left - 2), axisHeight}}, GetView(), GetEventTarget(),
+                               0, false, true, true);
+    mRightCorner = std::make_shared<CChartDWMQYView>();
+    mRightCorner->CreateAtFrame(HIRect{{w - right + 1, y}, {std::max(0.0f, right - 1), axisHeight}}, GetView(),
+                                GetEventTarget(), 0, false, true, true);
+    BHIView(mLeftCorner->GetView())
+        .SetLayout(kLayoutBindMin, kLayoutBindNone, kLayoutBindNone, kLayoutBindMax, nullptr, nullptr, nullptr,
+                   nullptr);
+    BHIView(mRightCorner->GetView())
+        .SetLayout(kLayoutBindNone, kLayoutBindMax, kLayoutBindNone, kLayoutBindMax, nullptr, nullptr, nullptr,
+                   nullptr);
+    mScrollBar = new QScrollBar(Qt::Horizontal, GetView());
+    mScrollBar->setGeometry(0, int(h - kScrollBarWidth), int(w), int(kScrollBarWidth));
+    // Along the bottom edge whatever size the view takes later (a chart window's cell).
+    BHIView(mScrollBar).SetLayout(kLayoutBindMin, kLayoutBindMax, kLayoutBindNone, kLayoutBindMax, nullptr, nullptr,
+                                  nullptr, nullptr);
+    mScrollBar->setRange(0, 0);
+    mScrollBar->setPageStep(0);
+    mScrollBar->show();
+}
+
+void CChartView::FinishSetUp()
+{
+    const CChartSpecsRec& specs = mChart.specs;
+    mBackground->SetBackgroundColor(specs.background);
+    const BCFString periodicity = CChartXAxisRec::GetPeriodicityName(mChart.xAxis.periodicity);
+    mLeftCorner->SetUp(specs.background, specs.frameColor, specs.textColor, periodicity);
+    mRightCorner->SetUp(specs.background, specs.frameColor, specs.textColor, periodicity);
+    mLeftColumn = 0;
+    RebuildViews(-1, -1);
+    for (const uint32_t kind : {FourCharCode("InDB"), FourCharCode("SyDB"), FourCharCode("FBRn"), FourCharCode("DocS")})
+        AddApplicationEventKind(kind);
+    for (const uint32_t kind : {FourCharCode("CVDC"), FourCharCode("CVHl"), FourCharCode("CVUH"), FourCharCode("CVDl"),
+                                FourCharCode("PCSC"), FourCharCode("IndC"), FourCharCode("LSCh"), FourCharCode("TICh")})
+        AddViewEventKind(kind);
+}
+
+OSStatus CChartView::BoundsChanged(const Rect&, const Rect&)
+{
+    if (mBackground == nullptr)
+        return 0;
+    ApplySettingsToViews();
+    return 0;
+}
+
+OSStatus CChartView::DoViewEvent(BCarbonEvent event, uint32_t kind)
+{
+    switch (kind) {
+    case kEventIndicatorChanged: {
+        const int32_t id = event.GetLongParamOrZero(kIndicatorEventSpecId);
+        const uint32_t bits = uint32_t(event.GetLongParamOrZero(kIndicatorEventChangeBits));
+        RefreshIndicatorViews(id, true, (bits & kIndicatorSpecChanged) != 0);
+        return 0;
+    }
+    case FourCharCode("LSCh"):
+        RefreshLineStudyViews(event.GetLongParamOrZero(FourCharCode("----")));
+        return 0;
+    case FourCharCode("TICh"):
+        RefreshTextItemViews(event.GetLongParamOrZero(FourCharCode("----")));
+        return 0;
+    default:
+        return kEventNotHandledErr;
+    }
+}
+
+// ---- services for the chart window
+
+void CChartView::RemovePaneAt(int32_t pane, bool viewsOnly)
+{
+    if (pane >= 0 && pane < mPaneViews.size()) {
+        CChartPaneViewsRec record = mPaneViews.items[size_t(pane)];
+        const std::array<std::shared_ptr<BViewController>, 13> views = {
+            record.bodyClick, record.textLayer, record.studyLayer, record.tradingSystemLayer, record.plotLayer,
+            record.lowerStudyLayer, record.shadingLayer, record.gridlines, record.plotArea, record.heading,
+            record.rightAxis, record.leftAxis, record.paneFrame};
+        for (const std::shared_ptr<BViewController>& view : views)
+            if (view != nullptr && view->GetView() != nullptr)
+                view->DisposeView(true);
+        mPaneViews.items.erase(mPaneViews.items.begin() + pane);
+    }
+    if (!viewsOnly)
+        mChart.RemovePane(pane);
+}
+
+int32_t CChartView::FindPaneAtPoint(HIPoint point) const
+{
+    for (int32_t i = 0; i < mPaneViews.size(); ++i) {
+        const HIRect frame = mPaneViews.items[size_t(i)].paneFrame->GetFrame();
+        if (point.x >= frame.origin.x && point.y >= frame.origin.y && point.x < frame.origin.x + frame.size.width &&
+            point.y < frame.origin.y + frame.size.height)
+            return i;
+    }
+    return -1;
+}

@@ -1,0 +1,268 @@
+#pragma once
+// The controller of one chart: it embeds the chart document, holds the ticker's quote
+// series in the chart's periodicity, makes and lays out the sub-views that draw the
+// chart (per pane: frame, value axes, heading, gridlines, layers of plots, line
+// studies and text items), draws the whole chart into an outside painter, keeps the
+// selected chart item and announces it. Main thread only; indicators calculate on
+// their own tasks and announce their results to the view's event target.
+
+#include "charts/CChartFile.h"
+#include "charts/ChartDefaultTemplates.h"
+#include "charts/ui/CChartPaneViewsRec.h"
+#include "containers/BVector.h"
+#include "foundation/BDate.h"
+#include "foundation/BPrice.h"
+#include "foundation/StHandle.h"
+#include "indicators/CSystemTestAcctgRec.h"
+#include "indicators/engine/CIndicatorData.h"
+#include "indicators/engine/CIndicatorIdentityRec.h"
+#include "quotes/CQuoteLineSeries.h"
+#include "ui/BViewController.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+
+class BStream;
+class CChartBackgroundView;
+class CChartDWMQYView;
+class CChartLineStudyBaseView;
+class CChartMainHeadingView;
+class CChartPlotBaseView;
+class CChartTextItemView;
+class CChartXAxisView;
+class CQuoteFile;
+class QScrollBar;
+class StCGContext;
+
+namespace vexil {
+// Selection kinds: the chart item a pair (kind, id) names.
+inline constexpr int32_t kChartSelectNone = 0;
+inline constexpr int32_t kChartSelectBody = 1;
+inline constexpr int32_t kChartSelectDateAxis = 10;
+inline constexpr int32_t kChartSelectValueAxis = 100;
+inline constexpr int32_t kChartSelectPane = 1000;
+inline constexpr int32_t kChartSelectIndicator = 10000;
+inline constexpr int32_t kChartSelectLineStudy = 100000;
+inline constexpr int32_t kChartSelectTextItem = 1000000;
+// How long printing and image output wait for unfinished indicators.
+inline constexpr int32_t kChartDrawWaitMilliseconds = 30000;
+} // namespace vexil
+
+class CChartView : public BViewController
+{
+public:
+    // Default chart-body and date-axis settings from the user's default sets; no view,
+    // no quote file, selection (0, 0), tool mode 1, draw kind 5.
+    CChartView();
+    ~CChartView() override;
+
+    OSType GetKind() override { return FourCharCode("Chrt"); }
+
+    // The chart's undo list stands in for the view's own.
+    bool CanUndo() const override { return mChart.CanUndo(); }
+    bool HasActions() const override { return mChart.HasActions(); }
+    void DeleteLastAction() override { mChart.DeleteLastAction(); }
+    OSType GetViewKind() const override { return FourCharCode("Chrt"); }
+
+    // ---- sources
+    // Every pointer may be null (that part stays); the quote file is reopened and the
+    // change subscription renewed whatever is given.
+    void SetChartSource(int16_t toolMode, int16_t drawKind, const CTickerID* ticker, bool loadSeries,
+                        const CChartXAxisRec* dateAxis, const StHandle* systemDocument,
+                        const BVector<BPrice>* systemValues, const CSystemTestAcctgRec* equity);
+    // Reads a saved chart; a failure leaves an empty chart of the ticker and answers false.
+    bool SetChartSourceFromImage(int16_t toolMode, int16_t drawKind, BStream& image, bool applySelection,
+                                 const CTickerID* ticker);
+    // Applies a template (with the drawings of chart, when given); false on failure.
+    bool SetChartSourceFromTemplate(int16_t toolMode, int16_t drawKind, BStream& templateImage, BStream* chart,
+                                    bool applySelection, const CTickerID* ticker, const CChartXAxisRec* dateAxis,
+                                    const StHandle* systemDocument, const BVector<BPrice>* systemValues,
+                                    const CSystemTestAcctgRec* equity);
+    // Opens the chart's ticker through the read cache; false (and no file) on failure.
+    bool OpenQuoteFile();
+    // The quote file's lines in the chart's periodicity, with the bars back appended empty.
+    void LoadQuoteSeries();
+    // LoadQuoteSeries, hands the new series to every item, then re-lays the chart out.
+    void ReloadSeries();
+    void SetTicker(const CTickerID& ticker);
+    void UpdateChangeSubscription();
+
+    // ---- images and templates
+    void StreamOutChart(BStream& stream) const;
+    // The chart read whole into a fresh chart and swapped in only when it succeeds.
+    void StreamInChart(BStream& stream, bool applySelection);
+    // withoutDrawings leaves out line studies and text items; templateOptionsZero writes
+    // the template options as 0.
+    void StreamOutTemplate(BStream& stream, bool withoutDrawings = false, bool templateOptionsZero = false) const;
+    // Reads the template into a scratch chart first: a bad template leaves the chart
+    // as it was and answers false.
+    bool ApplyTemplateImage(BStream& templateImage, bool applySelection, BStream* chart,
+                            const CChartXAxisRec* dateAxis, const StHandle* systemDocument,
+                            const BVector<BPrice>* systemValues, const CSystemTestAcctgRec* equity,
+                            const uint8_t* templateOptions);
+    void ApplyTemplateStreams(BStream& templateImage, BStream* chart);
+    void RefreshAfterTemplate();
+    // Drops the undo actions that add, edit or remove line studies and text items.
+    void DropDrawingActions();
+
+    // ---- default templates, one per security type and one for system-test results
+    static StHandle GetDefaultTemplate(int16_t securityType, bool testResults)
+    {
+        return vexil::GetDefaultChartTemplate(securityType, testResults);
+    }
+    static void SetDefaultTemplate(int16_t securityType, const StHandle& reference, bool testResults)
+    {
+        vexil::SetDefaultChartTemplate(securityType, reference, testResults);
+    }
+
+    // ---- creation (once the view exists)
+    void SetUpView() override;
+    void FinishSetUp() override;
+    OSStatus BoundsChanged(const Rect& previous, const Rect& current) override;
+    OSStatus DoViewEvent(BCarbonEvent event, uint32_t kind) override;
+
+    // ---- services for the chart window
+    void RemovePaneAt(int32_t pane, bool viewsOnly);
+    int32_t FindPaneAtPoint(HIPoint point) const;
+    int16_t GetQuoteDecimalPlaces() const;
+    const void* GetSelectionData() const;
+    CIndicatorIdentityRec GetSelectionIdentity() const;
+
+    // ---- sub-view rebuild
+    void RebuildViews(int32_t from, int32_t to);
+    void CreatePaneViews(int32_t pane);
+    void RebuildYAxisViews(int32_t pane, int32_t axis);
+    void CreatePlotViews(int32_t pane, int32_t axis, int32_t indicator);
+    void CreateLineStudyView(int32_t pane, int32_t axis, int32_t study);
+    void CreateTextItemView(int32_t pane, int32_t axis, int32_t item);
+    void OrderPlotViews(int32_t pane);
+    BVector<CChartPlotBaseView*> GetPlotViews(int32_t specId) const;
+    BVector<CChartLineStudyBaseView*> GetLineStudyViews(int32_t id) const;
+    BVector<CChartTextItemView*> GetTextItemViews(int32_t id) const;
+    std::shared_ptr<CChartYAxisView> FindYAxisView(int32_t axisId) const;
+    std::shared_ptr<CChartYAxisView> GetGridAxisView(int32_t pane, int16_t& frequency, int16_t& style) const;
+    void SetupPaneAxisViews(int32_t pane);
+    void UpdateGridlinesAxis(int32_t pane);
+    void UpdatePaneIndexes();
+    void PushVisibleRangeToPane(int32_t pane);
+    void RefreshYAxis(int32_t axisId);
+    void RefreshIndicatorViews(int32_t specId, bool newData, bool newSpec);
+    void RefreshLineStudyViews(int32_t id);
+    void RefreshTextItemViews(int32_t id);
+    void RemoveYAxisViews(int32_t axisId);
+
+    // ---- layout
+    bool IsValidPaneIndex(int32_t pane) const;
+    int32_t GetLastVisiblePaneIndex() const;
+    HIRect GetPlotAreaRect() const;
+    bool UpdateAxisWidths();
+    void LayoutChartFrame();
+    void ComputeVisibleRange();
+    void UpdateHeadingQuoteInfo();
+    void UpdateScrollBar();
+    void ComputePaneHeights();
+    void LayoutPaneViews();
+    int32_t BarIndexAtX(float x, bool clamp) const;
+    // The value under a point of a plot area of that height: a plotted value within a
+    // pixel, else rounded down to a step; with clamp kept inside the axis's range.
+    BPrice SnapValueAtPoint(float x, float y, float paneHeight, const std::shared_ptr<CChartYAxisRec>& axis,
+                            BPrice scale, bool clamp) const;
+    // Re-derives the free coordinates of the text items of the pane's first axis.
+    void UpdateTextItemPositions(int32_t pane);
+    // The date of the bar remembered by the date axis's contextual menu, then forgets it.
+    BDate TakeContextBarDate();
+    void SetContextBar(int32_t offset) { mContextBar = offset; }
+    CIndicatorData MakeSeriesRange() const;
+
+    // ---- drawing into an outside painter
+    // Waits (up to the deadline) for unfinished indicators, then draws every sub-view
+    // in stacking order with the drawing flags.
+    void DrawIntoContext(StCGContext& context, int32_t flags);
+    bool AllPlotsReady() const;
+    void BuildPaneHeading(int32_t pane);
+    void SetBackgroundColors(const BRGBAColorRec& color);
+    void ApplyColorsToViews();
+    void ApplyFrameColors();
+    void ApplyHeadingColors();
+    void ApplyGridColors();
+
+    // ---- selection and settings (CChartViewSelection.cpp)
+    bool SelectionExists(int32_t kind, int32_t id) const;
+    // Selects (kind, id) when it exists, else nothing; hilites the item's views and announces.
+    void SetSelection(int32_t kind, int32_t id, bool announce);
+    // Asks the window with 'CSlQ' whether this is its current chart, and unless it
+    // answers 0 sends 'CVSC' with the selection to the application.
+    void AnnounceSelection(bool forceInspector, bool keyboard);
+    // The next (or previous) selectable item in Tab order: body, date axis, then per
+    // pane the pane, its axes, indicators, line studies and text items.
+    void SelectNextItem(bool backwards);
+    void HiliteSelection(bool on);
+    // Pushes the chart settings and date axis into every sub-view and lays out again.
+    void ApplySettingsToViews();
+    void SetXAxisSettings(const CChartXAxisRec& axis);
+
+    // ---- state
+    CChartFile& GetChart() { return mChart; }
+    const CChartFile& GetChart() const { return mChart; }
+    const CQuoteLineSeries& GetQuoteSeries() const { return mSeries; }
+    const CQuoteFile* GetQuoteFile() const { return mQuoteFile; }
+    int16_t GetToolMode() const { return mToolMode; }
+    int16_t GetDrawKind() const { return mDrawKind; }
+    int32_t GetSelectionKind() const { return mSelectionKind; }
+    int32_t GetSelectionId() const { return mSelectionId; }
+    int32_t GetFirstVisibleBar() const { return mFirstVisible; }
+    int32_t GetLastVisibleBar() const { return mLastVisible; }
+    int16_t GetRightMargin() const { return mRightMargin; }
+    int16_t GetLeftColumnWidth() const { return mLeftColumn; }
+    int16_t GetRightColumnWidth() const { return mRightColumn; }
+    const BVector<float>& GetXPositions() const { return mXPositions; }
+    const BVector<CChartPaneViewsRec>& GetPaneViews() const { return mPaneViews; }
+    CChartXAxisView* GetDateAxisView() const { return mDateAxis.get(); }
+    CChartMainHeadingView* GetMainHeadingView() const { return mMainHeading.get(); }
+    CChartBackgroundView* GetBackgroundView() const { return mBackground.get(); }
+    QScrollBar* GetScrollBar() const { return mScrollBar; }
+    float GetScrollBarWidth() const;
+
+private:
+    vexil::EventTarget* GetItemTarget() const;
+    int16_t PriceDecimals() const;
+    void ReleaseQuoteFile();
+    void InsertDefaultPlots();
+    void DrawPane(StCGContext& context, const CChartPaneViewsRec& record, int32_t flags) const;
+    void WaitForIndicators();
+
+    CChartFile mChart;
+    const CQuoteFile* mQuoteFile = nullptr;   // a read-cache entry while open
+    CQuoteLineSeries mSeries;
+    int16_t mToolMode = 1;
+    int16_t mDrawKind = 5;
+    int32_t mSelectionKind = 0;
+    int32_t mSelectionId = 0;
+    int32_t mSubscriberId = 0;
+    int16_t mRightMargin = 0;
+    int32_t mFirstVisible = -1;
+    int32_t mLastVisible = -2;
+    BVector<float> mXPositions{1};
+    BCFString mHeadingName;
+    BDate mHeadingFirstDate;
+    BDate mHeadingLastDate;
+    BPrice mHeadingClose;
+    BPrice mHeadingChange;
+    int16_t mLeftColumn = 1;
+    int16_t mRightColumn = 1;
+    int32_t mLastScrollValue = 0;
+    int32_t mContextBar = -1;
+    StHandle mSystemDocument;
+    BVector<BPrice> mSystemValues{1};
+    CSystemTestAcctgRec mEquity;
+
+    BVector<CChartPaneViewsRec> mPaneViews{1};
+    std::shared_ptr<CChartBackgroundView> mBackground;
+    std::shared_ptr<CChartMainHeadingView> mMainHeading;
+    std::shared_ptr<CChartXAxisView> mDateAxis;
+    std::shared_ptr<CChartDWMQYView> mLeftCorner;
+    std::shared_ptr<CChartDWMQYView> mRightCorner;
+    QScrollBar* mScrollBar = nullptr;   // a child of the view's widget
+};

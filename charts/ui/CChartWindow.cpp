@@ -1,0 +1,306 @@
+#include "charts/ui/CChartWindow.h"
+
+#include "app/ui/DocumentOpeners.h"
+#include "charts/CChartWindowPrefs.h"
+#include "charts/ChartWindowLayouts.h"
+#include "charts/ChartWindowOpeners.h"
+#include "charts/ui/CChartView.h"
+#include "charts/ui/CChartWindowChart.h"
+#include "foundation/AliasRecord.h"
+#include "foundation/BException.h"
+#include "foundation/BFile.h"
+#include "foundation/BFileHeader.h"
+#include "foundation/BVectorStream.h"
+#include "quotes/CDataFoldersRec.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A private copy of a block the suite keeps, read from its start.
+BVectorStream CopyOf(const BVectorStream& block)
+{
+    BVectorStream copy;
+    copy.SetData(block.GetData());
+    return copy;
+}
+
+// The database's tickers without a window: the host's own reading of them.
+struct DatabaseTickers : ChartSuiteHost
+{
+    std::shared_ptr<ChartSuiteChart> MakeChart(const ChartSource&) override { BException::Throw(-1); }
+};
+
+} // namespace
+
+CChartWindow::CChartWindow() : mSuite(*this) {}
+
+CChartWindow::~CChartWindow() = default;
+
+void CChartWindow::Register()
+{
+    vexil::SetChartForTickerOpener(
+        [](const CTickerID& ticker, int16_t typeFilter) { return OpenForTicker(ticker, typeFilter) != nullptr; });
+    vexil::SetPortfolioSuiteOpener([](const vexil::PortfolioSuiteRequest& request) {
+        if (!request.suiteFile.empty() && fs::exists(request.suiteFile))
+            return OpenFile(request.suiteFile) != nullptr;
+        auto* window = new CChartWindow;
+        if (!request.portfolioFile.empty())
+            window->mSuite.doc.navigatorPortfolioRef.SetFromFSRef(request.portfolioFile, GetDataFolders().portfolios);
+        const BCFString name = request.portfolioFile.empty()
+                                   ? request.portfolioTitle
+                                   : BCFString(request.portfolioFile.filename().string().c_str());
+        window->mTitle = vexil::MakePortfolioSuiteTitle(name);
+        window->mSuite.SetUpForPortfolio(request.ticker, request.row);
+        window->Open();
+        return true;
+    });
+    vexil::RegisterDocumentOpener(FourCharCode("FBCM"), [](const fs::path* document) {
+        return (document == nullptr ? OpenNew() : OpenFile(*document)) != nullptr;
+    });
+}
+
+CChartWindow* CChartWindow::OpenForTicker(const CTickerID& ticker, int16_t typeFilter)
+{
+    auto* window = new CChartWindow;
+    try
+    {
+        const CChartWindowPrefs& prefs = vexil::GetChartWindowPrefs();
+        window->mSuite.SetUpForTicker(ticker, typeFilter, prefs.navigatorMode, prefs.navigatorSecType);
+        window->Open();
+        return window;
+    }
+    catch (const BException&)
+    {
+        delete window;
+        return nullptr;
+    }
+}
+
+CChartWindow* CChartWindow::OpenNew()
+{
+    const int16_t secType = vexil::GetChartWindowPrefs().navigatorSecType;
+    std::vector<CTickerID> tickers;
+    DatabaseTickers().GetDatabaseTickers(secType, tickers);
+    return OpenForTicker(tickers.empty() ? CTickerID() : tickers.front(), secType);
+}
+
+CChartWindow* CChartWindow::OpenFile(const fs::path& file)
+{
+    if (BDocument* open = FindDocumentForFile(vexil::kChartWindowKind, &file))
+    {
+        open->GetWindowRef()->raise();
+        open->GetWindowRef()->activateWindow();
+        return static_cast<CChartWindow*>(open);
+    }
+    auto* window = new CChartWindow;
+    if (!window->ReadFile(file, false))
+    {
+        delete window;
+        return nullptr;
+    }
+    window->Open();
+    window->SetModified(false);
+    return window;
+}
+
+BCFString CChartWindow::MakeUntitledTitle()
+{
+    if (mTitle.GetLength() == 0)
+        mTitle = vexil::MakeUntitledSuiteTitle();
+    return mTitle;
+}
+
+void CChartWindow::GetSizeLimits(Point& minimum, Point& maximum)
+{
+    const int16_t height = vexil::GetLayoutMinimumHeight(mSuite.doc.layoutCode, 0, mSuite.doc.viewsPadding);
+    minimum = Point{height, vexil::kChartWindowMinimumWidth};
+    maximum = Point{vexil::kChartWindowMaximumSize, vexil::kChartWindowMaximumSize};
+}
+
+void CChartWindow::DefineWidgets()
+{
+    mChartsArea = new QWidget(GetWindowRef());
+    mChartsArea->setGeometry(GetWindowRef()->rect());
+    mChartsArea->show();
+}
+
+void CChartWindow::WindowCreated()
+{
+    BuildCells();
+}
+
+void CChartWindow::BuildCells()
+{
+    if (!mSuite.chartViews.empty())
+        return;
+    const int32_t current = mSuite.doc.currentChart;
+    const CChartWindowNavigatorRec& stored = mSuite.doc.navigatorRec;
+    if (stored.layoutCode != 0 && !stored.viewContentIds.items.empty())
+    {
+        // A read suite shows the contents it was saved with (by id, else by
+        // ticker); a content gone since then gives its cell the next one.
+        mSuite.doc.layoutCode = stored.layoutCode;
+        const int32_t cells = vexil::GetLayoutCellCount(stored.layoutCode);
+        for (int32_t cell = 0; cell < cells; ++cell)
+        {
+            const int32_t id = size_t(cell) < stored.viewContentIds.items.size()
+                                   ? stored.viewContentIds.items[size_t(cell)]
+                                   : -1;
+            CChartWindowContentRec content = mSuite.FindContentById(id);
+            if (content.IsEmpty() && size_t(cell) < stored.viewTickers.items.size())
+                content = mSuite.GetContentForTicker(stored.viewTickers.items[size_t(cell)]);
+            if (content.IsEmpty())
+                content = mSuite.StepContent(mSuite.doc.GetFirstContentId(), cell, true);
+            mSuite.BuildChartView(content, -1);
+        }
+    }
+    else
+    {
+        uint32_t layout = mSuite.doc.layoutCode;
+        if (layout == 0)
+        {
+            layout = vexil::GetChartWindowPrefs().layout;
+            mSuite.doc.viewsPadding = vexil::GetChartWindowPrefs().viewsPadding;
+        }
+        mSuite.doc.layoutCode = 0;
+        mSuite.SetLayout(layout);
+    }
+    mSuite.SetCurrentChart(current);
+    LayoutCells();
+}
+
+void CChartWindow::ReadFromFile(BFile& file)
+{
+    mSuite.doc.ReadFile(file);
+    mSuite.RebuildContents();
+    mSuite.firstContentId = mSuite.doc.GetFirstContentId();
+}
+
+void CChartWindow::WriteToFile(BFile& file)
+{
+    // The document's own safe save already wraps this write; the suite keeps the
+    // fingerprint it was read with so references to it still find it.
+    mSuite.StoreAllChartStates();
+    if (mSuite.doc.fingerprint == 0)
+        mSuite.doc.fingerprint = BFileHeader::NewFingerprint();
+    CChartWindowNavigatorRec& stored = mSuite.doc.navigatorRec;
+    stored.layoutCode = mSuite.doc.layoutCode;
+    stored.viewContentIds.items.clear();
+    stored.viewTickers.items.clear();
+    for (const CChartWindowChartViewRec& shown : mSuite.chartViews)
+    {
+        stored.viewContentIds.items.push_back(shown.contentId);
+        stored.viewTickers.items.push_back(shown.view->GetTicker());
+    }
+    mSuite.doc.StreamOut(file);
+}
+
+void CChartWindow::PrefsChanged()
+{
+    // The padding between charts is the one preference open windows follow at once.
+    for (BWindowController* controller : GetWindowControllersOfKind(vexil::kChartWindowKind))
+    {
+        auto* window = static_cast<CChartWindow*>(controller);
+        window->mSuite.doc.viewsPadding = vexil::GetChartWindowPrefs().viewsPadding;
+        window->LayoutCells();
+    }
+}
+
+void CChartWindow::DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds, const Rect& newBounds)
+{
+    BDocument::DoWindowResized(event, window, oldBounds, newBounds);
+    if (mChartsArea != nullptr)
+        mChartsArea->setGeometry(GetWindowRef()->rect());
+    LayoutCells();
+}
+
+OSStatus CChartWindow::DoWindowClosed(BCarbonEvent event)
+{
+    while (!mSuite.chartViews.empty())
+        mSuite.RemoveChartView(int32_t(mSuite.chartViews.size()) - 1, false);
+    return BDocument::DoWindowClosed(event);
+}
+
+std::shared_ptr<ChartSuiteChart> CChartWindow::MakeChart(const ChartSource& source)
+{
+    auto view = std::make_shared<CChartView>();
+    const CTickerID ticker = source.content.ticker;
+    const CChartXAxisRec* axis = source.xAxis ? &*source.xAxis : nullptr;
+    const int16_t tool = mSuite.doc.toolValue;
+    const int16_t draw = mSuite.doc.lineStudyKind;
+    switch (source.kind)
+    {
+    case ChartSourceKind::SharedTemplate: {
+        BVectorStream templateStream = CopyOf(*source.templateStream);
+        std::optional<BVectorStream> image;
+        if (source.image != nullptr)
+            image = CopyOf(*source.image);
+        if (!view->SetChartSourceFromTemplate(tool, draw, templateStream, image ? &*image : nullptr, true, &ticker,
+                                              axis, nullptr, nullptr, nullptr))
+            BException::Throw(-1);
+        break;
+    }
+    case ChartSourceKind::StoredImage: {
+        BVectorStream image = CopyOf(*source.image);
+        if (!view->SetChartSourceFromImage(tool, draw, image, true, &ticker))
+            BException::Throw(-1);
+        break;
+    }
+    case ChartSourceKind::DefaultTemplate: {
+        const StHandle reference = CChartView::GetDefaultTemplate(ticker.GetSecType(),
+                                                                  source.withTradingSystem && mSuite.hasTradingSystem);
+        const fs::path file = reference.Get() == nullptr ? fs::path() : ResolveAliasToFSRef(reference.Get());
+        if (file.empty())
+            BException::Throw(-43);
+        BFile templateFile(file);
+        if (const OSStatus status = templateFile.OpenDataFork(1); status != 0)
+            BException::Throw(status);
+        if (!view->SetChartSourceFromTemplate(tool, draw, templateFile, nullptr, true, &ticker, axis, nullptr, nullptr,
+                                              nullptr))
+            BException::Throw(-1);
+        break;
+    }
+    case ChartSourceKind::Plain:
+        view->SetChartSource(tool, draw, &ticker, true, axis, nullptr, nullptr, nullptr);
+        break;
+    }
+    view->CreateAtFrame(HIRect{{0, 0}, {100, 100}}, mChartsArea, nullptr, 0, false, true, true);
+    view->ApplySettingsToViews();
+    return std::make_shared<CChartWindowChart>(std::move(view));
+}
+
+void CChartWindow::DisposeChart(ChartSuiteChart& chart)
+{
+    static_cast<CChartWindowChart&>(chart).GetView().DisposeView(true);
+}
+
+void CChartWindow::LayoutCells()
+{
+    if (mChartsArea == nullptr)
+        return;
+    const QRect area = mChartsArea->rect();
+    for (size_t cell = 0; cell < mSuite.chartViews.size(); ++cell)
+    {
+        const vexil::ChartRect rect = vexil::GetLayoutCellRect(mSuite.doc.layoutCode, int32_t(cell), 0, 0,
+                                                        float(area.width()), float(area.height()),
+                                                        mSuite.doc.viewsPadding);
+        CChartView& view = static_cast<CChartWindowChart&>(*mSuite.chartViews[cell].view).GetView();
+        const HIRect frame{{rect.x, rect.y}, {rect.width, rect.height}};
+        const HIRect before = view.GetFrame();
+        view.SetFrame(frame);
+        // A hidden window gets its resize events only when shown: lay the chart out now.
+        if (before.size.width != frame.size.width || before.size.height != frame.size.height)
+            view.ApplySettingsToViews();
+    }
+}
+
+CChartView* CChartWindow::GetChartView(int32_t cell) const
+{
+    if (cell < 0 || size_t(cell) >= mSuite.chartViews.size())
+        return nullptr;
+    return &static_cast<CChartWindowChart&>(*mSuite.chartViews[size_t(cell)].view).GetView();
+}

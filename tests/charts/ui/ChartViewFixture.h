@@ -1,0 +1,48 @@
+#pragma once
+// A chart view over a listed ticker whose quote file is a generated ten-year walk in a
+// temporary data tree, made inside the test's parent widget at a given size.
+
+#include "bench/QuoteTreeGenerator.h"
+#include "charts/ui/CChartView.h"
+#include "indicators/AllIndicatorKinds.h"
+#include "quotes/QuotesDatabase.h"
+#include "tests/charts/ui/ChartViewTestSupport.h"
+
+#include <memory>
+
+namespace vexil::test {
+
+class ChartViewFixture : public ChartViewTest
+{
+protected:
+    ChartViewFixture() { RegisterAllIndicatorKinds(); }
+    ~ChartViewFixture() override
+    {
+        mView.reset();
+        DisposeQuotesDatabase();
+    }
+
+    // A listed stock "WALK" with ten years of weekday lines.
+    static CTickerID AddWalk()
+    {
+        const CTickerID ticker = MakeTickerIDFromText(BCFString("WALK"), 1);
+        CQuoteFile file = bench::MakeQuoteFile(ticker, 10, 7);
+        file.spec.SetName(BCFString("Random Walk Inc"));
+        bench::AddListedQuoteFile(file);
+        return ticker;
+    }
+
+    // The view made (and laid out) inside the parent at that size.
+    CChartView& Create(std::shared_ptr<CChartView> view, float width, float height)
+    {
+        mView = std::move(view);
+        mParent.resize(int(width), int(height));
+        mView->CreateAtFrame(HIRect{{0, 0}, {width, height}}, &mParent, nullptr, 0, false, true, true);
+        mView->ApplySettingsToViews();
+        return *mView;
+    }
+
+    std::shared_ptr<CChartView> mView;
+};
+
+} // namespace vexil::test

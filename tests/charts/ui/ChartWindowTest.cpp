@@ -1,0 +1,143 @@
+// The chart window over its suite: chart views in the layout's cells, the openers
+// it installs, saving and opening, and an offscreen picture of a 2 x 2 suite.
+#include "app/ui/DocumentOpeners.h"
+#include "charts/CChartWindowPrefs.h"
+#include "charts/ChartWindowLayouts.h"
+#include "charts/ChartWindowOpeners.h"
+#include "charts/ui/CChartWindow.h"
+#include "tests/charts/ui/ChartViewFixture.h"
+#include "ui/BNibRegistry.h"
+
+#include <QImage>
+
+#include <filesystem>
+#include <set>
+#include <stdexcept>
+
+namespace vexil::test {
+namespace {
+
+class ChartWindowTest : public ChartViewFixture
+{
+protected:
+    ~ChartWindowTest() override
+    {
+        if (mWindow != nullptr)
+            mWindow->GetWindowRef()->close();
+        FlushDeferredDeletes();
+    }
+
+    // Four listed stocks of the walk, one window on the first, 2 x 2 cells.
+    CChartWindow& OpenTwoByTwo(int32_t padding)
+    {
+        for (const char* name : {"AAAA", "BBBB", "CCCC", "DDDD"}) {
+            const CTickerID ticker = MakeTickerIDFromText(BCFString(name), 1);
+            bench::AddListedQuoteFile(bench::MakeQuoteFile(ticker, 2, uint32_t(name[0])));
+        }
+        CChartWindowPrefs& prefs = GetChartWindowPrefs();
+        prefs.layout = FourCharCode("CL22");
+        prefs.viewsPadding = padding;
+        prefs.navigatorMode = 1;
+        prefs.navigatorSecType = 1;
+        RegisterFrameworkNibs();
+        CChartWindow::Register();
+        EXPECT_TRUE(OpenChartForTicker(MakeTickerIDFromText(BCFString("AAAA"), 1), -1));
+        const auto windows = BWindowController::GetWindowControllersOfKind(kChartWindowKind);
+        if (windows.size() != 1u)
+            throw std::runtime_error("no chart window");
+        mWindow = static_cast<CChartWindow*>(windows.front());
+        mWindow->GetWindowRef()->resize(900, 600);
+        mWindow->DoWindowResized(BCarbonEvent(FourCharCode("wind"), 27), mWindow->GetWindowRef(), Rect{}, Rect{});
+        return *mWindow;
+    }
+
+    CChartWindow* mWindow = nullptr;
+};
+
+TEST_F(ChartWindowTest, OpenerAnswersFalseUntilRegistered)
+{
+    SetChartForTickerOpener({});
+    EXPECT_FALSE(OpenChartForTicker(MakeTickerIDFromText(BCFString("AAAA"), 1), -1));
+}
+
+TEST_F(ChartWindowTest, TwoByTwoSuitePutsFourChartsAtTheCellRectangles)
+{
+    CChartWindow& window = OpenTwoByTwo(12);
+    ASSERT_EQ(window.GetSuite().chartViews.size(), 4u);
+    EXPECT_EQ(window.GetTitle(), BCFString("Dizaz Evidu"));
+    // Two rows of 100 and three paddings of 12.
+    Point minimum{};
+    Point maximum{};
+    window.GetSizeLimits(minimum, maximum);
+    EXPECT_EQ(minimum.v, 236);
+    EXPECT_EQ(minimum.h, kChartWindowMinimumWidth);
+    const QRect area = window.GetChartsArea()->rect();
+    ASSERT_EQ(area.size(), QSize(900, 600));
+
+    // 900 - 12 = 888 split in two: 444 wide; 600 - 12 = 588: 294 high.
+    const QRect expected[] = {{0, 0, 444, 294}, {456, 0, 444, 294}, {0, 306, 444, 294}, {456, 306, 444, 294}};
+    const char* tickers[] = {"AAAA", "BBBB", "CCCC", "DDDD"};
+    for (int32_t cell = 0; cell < 4; ++cell) {
+        CChartView* view = window.GetChartView(cell);
+        ASSERT_NE(view, nullptr);
+        const HIRect frame = view->GetFrame();
+        const QRect rect(int(frame.origin.x), int(frame.origin.y), int(frame.size.width), int(frame.size.height));
+        EXPECT_EQ(rect, expected[cell]) << cell;
+        EXPECT_EQ(std::string(view->GetChart().ticker.GetTickerView()), tickers[cell]);
+    }
+
+    // What the window shows: every cell holds a drawn chart (many colours, its
+    // bars among them), the padding between the cells holds none.
+    const QImage shot = window.GetChartsArea()->grab().toImage();
+    shot.save(QString::fromStdString((std::filesystem::current_path() / "chart-window-2x2.png").string()), "PNG");
+    auto coloursIn = [&shot](const QRect& rect) {
+        std::set<QRgb> colours;
+        for (int y = rect.top(); y <= rect.bottom(); y += 2)
+            for (int x = rect.left(); x <= rect.right(); x += 2)
+                colours.insert(shot.pixel(x, y) | 0xFF000000u);
+        return colours;
+    };
+    for (const QRect& rect : expected)
+        EXPECT_GE(coloursIn(rect).size(), 4u) << rect.x() << "," << rect.y();
+    EXPECT_EQ(coloursIn(QRect(446, 0, 8, 600)).size(), 1u);
+    EXPECT_EQ(coloursIn(QRect(0, 296, 900, 8)).size(), 1u);
+}
+
+TEST_F(ChartWindowTest, SuiteSavedAndReadBackShowsTheSameCells)
+{
+    CChartWindow& window = OpenTwoByTwo(0);
+    window.GetSuite().SetCurrentChart(2);
+    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "two by two";
+    std::filesystem::remove(file);
+    ASSERT_TRUE(window.SaveAs(BCFString("two by two"), file.parent_path(), false, false));
+
+    CChartWindow* reopened = CChartWindow::OpenFile(file);
+    EXPECT_EQ(reopened, &window);   // the open window of that file comes to the front
+    window.GetWindowRef()->close();
+    FlushDeferredDeletes();
+    ASSERT_TRUE(OpenDatabaseDocument(FourCharCode("FBCM"), file));
+    const auto windows = BWindowController::GetWindowControllersOfKind(kChartWindowKind);
+    ASSERT_EQ(windows.size(), 1u);
+    mWindow = static_cast<CChartWindow*>(windows.front());
+    EXPECT_EQ(mWindow->GetSuite().doc.layoutCode, FourCharCode("CL22"));
+    EXPECT_EQ(mWindow->GetSuite().doc.currentChart, 2);
+    ASSERT_EQ(mWindow->GetSuite().chartViews.size(), 4u);
+    EXPECT_EQ(std::string(mWindow->GetChartView(3)->GetChart().ticker.GetTickerView()), "DDDD");
+}
+
+TEST_F(ChartWindowTest, UnsavedPortfolioOpensASuiteTitledAfterIt)
+{
+    RegisterFrameworkNibs();
+    CChartWindow::Register();
+    int owner = 0;
+    const BCFString title("Growth");
+    ASSERT_TRUE(OpenPortfolioSuite(MakeTickerIDFromText(BCFString("AAAA"), 1), -1, nullptr, &owner, &title));
+    const auto windows = BWindowController::GetWindowControllersOfKind(kChartWindowKind);
+    ASSERT_EQ(windows.size(), 1u);
+    mWindow = static_cast<CChartWindow*>(windows.front());
+    EXPECT_EQ(mWindow->GetTitle(), BCFString("Portfolio Suite: Growth"));
+    EXPECT_EQ(mWindow->GetSuite().doc.navigatorMode, 4);
+}
+
+} // namespace
+} // namespace vexil::test
