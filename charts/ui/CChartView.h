@@ -22,8 +22,10 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 
+class BAction;
 class BStream;
 class CChartBackgroundView;
 class CChartDWMQYView;
@@ -203,6 +205,25 @@ public:
     void ApplySettingsToViews();
     void SetXAxisSettings(const CChartXAxisRec& axis);
 
+    // ---- commands (CChartViewCommands.cpp); handlers answer 0 or eventNotHandledErr
+    OSStatus DoCommand(BCarbonEvent event, const HICommand& command) override;
+    OSStatus DoCommandStatus(BCarbonEvent event, const HICommand& command) override;
+    OSStatus ProcessChartCommand(BCarbonEvent event, const HICommand& command);
+    OSStatus GetCommandStatus(BCarbonEvent event, const HICommand& command);
+    // One zoom step (with Option 0x0800 the far end), posted as a date-axis action.
+    void Zoom(bool in, uint32_t modifiers);
+    void ClearChart();
+    void RemoveSelection(bool cut);
+    // Takes the scroll bar's value as the new first visible bar; no undo step.
+    void ScrollBarChanged();
+    void ResizeSelectedPane(OSType command);
+    void AddIndicatorByType(int32_t typeCode, const std::filesystem::path* document);
+    void ChangePeriodicity(int16_t periodicity);
+    // Through 1, 2, 3, 4, 5, 7 and round again.
+    void StepPeriodicity(bool forward);
+    BCFString GetSelectionName() const;
+    int32_t GetSelectionPane() const;
+
     // ---- state
     CChartFile& GetChart() { return mChart; }
     const CChartFile& GetChart() const { return mChart; }
@@ -232,6 +253,7 @@ private:
     void InsertDefaultPlots();
     void DrawPane(StCGContext& context, const CChartPaneViewsRec& record, int32_t flags) const;
     void WaitForIndicators();
+    void PostAction(std::unique_ptr<BAction> action);
 
     CChartFile mChart;
     const CQuoteFile* mQuoteFile = nullptr;   // a read-cache entry while open

@@ -1,0 +1,273 @@
+#include "charts/ui/CChartView.h"
+
+#include "charts/ui/ChartActionFactory.h"
+#include "foundation/BAction.h"
+#include "foundation/MenuModel.h"
+#include "indicators/engine/IndicatorFactory.h"
+#include "tests/charts/ui/ChartViewFixture.h"
+
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace vexil::test {
+namespace {
+
+// What one posted action asked for.
+struct Posted
+{
+    const char* code = "";
+    int32_t number = 0;   // kind, mode, pane, id or type code
+    CChartXAxisRec axis;
+};
+
+// Applies date-axis and pane-removal actions for real so that commands in a row see
+// their effect; records every action asked for.
+class RecordingActions : public ChartActionFactory
+{
+public:
+    std::vector<Posted> posted;
+
+    class Action : public BAction
+    {
+    public:
+        Action(std::function<void()> redo, std::function<void()> undo) : mRedo(std::move(redo)), mUndo(std::move(undo)) {}
+        BCFString GetName() const override { return BCFString("test"); }
+
+    protected:
+        void DoAction() override { mRedo(); }
+        void UndoAction() override { mUndo(); }
+
+    private:
+        std::function<void()> mRedo;
+        std::function<void()> mUndo;
+    };
+
+    std::unique_ptr<BAction> MakeXAxisAction(CChartView& view, const CChartXAxisRec& axis, int32_t kind) override
+    {
+        posted.push_back({"XAxs", kind, axis});
+        const CChartXAxisRec before = view.GetChart().xAxis;
+        return std::make_unique<Action>([&view, axis] { view.SetXAxisSettings(axis); },
+                                        [&view, before] { view.SetXAxisSettings(before); });
+    }
+    std::unique_ptr<BAction> MakePaneRemoveAction(CChartView& view, int32_t pane) override
+    {
+        posted.push_back({"PnRm", pane, {}});
+        return std::make_unique<Action>([&view, pane] { view.RemovePaneAt(pane, false); }, [] {});
+    }
+    std::unique_ptr<BAction> MakeIndicatorRemoveAction(CChartView&, int32_t specId, bool cut) override
+    {
+        posted.push_back({cut ? "IndR cut" : "IndR", specId, {}});
+        return nullptr;
+    }
+    std::unique_ptr<BAction> MakePaneSizeAction(CChartView&, int32_t mode, int32_t) override
+    {
+        posted.push_back({"PnSz", mode, {}});
+        return nullptr;
+    }
+    std::unique_ptr<BAction> MakeIndicatorAddAction(CChartView&, int32_t typeCode, const std::filesystem::path*,
+                                                    int32_t pane, int32_t) override
+    {
+        posted.push_back({"IndA", typeCode, {}});
+        EXPECT_EQ(pane, -1);
+        return nullptr;
+    }
+};
+
+class ChartViewCommandsTest : public ChartViewFixture
+{
+protected:
+    ChartViewCommandsTest() { SetChartActionFactory(mActions); }
+    ~ChartViewCommandsTest() override { SetChartActionFactory(nullptr); }
+
+    // The walk's Bars pane and an RSI pane, width wide.
+    CChartView& MakeChart(float width = 600)
+    {
+        const CTickerID ticker = AddWalk();
+        auto view = std::make_shared<CChartView>();
+        view->SetChartSource(1, 5, &ticker, true, nullptr, nullptr, nullptr, nullptr);
+        CChartView& chart = Create(view, width, 400);
+        CIndicatorIdentityRec rsi;
+        rsi.typeCode = FourCharCode("RSIn");
+        chart.GetChart().InsertIndicator(CreateDefaultIndicator(rsi, chart.GetEventTarget(), true), -1, -1, -1);
+        chart.RebuildViews(-1, -1);
+        chart.ApplySettingsToViews();
+        return chart;
+    }
+
+    void SetSpacing(CChartView& chart, int16_t spacing)
+    {
+        CChartXAxisRec axis = chart.GetChart().xAxis;
+        axis.barSpacing = spacing;
+        chart.SetXAxisSettings(axis);
+        mActions->posted.clear();
+    }
+
+    // The spacing the zoom asked for; nothing when no action was posted.
+    std::optional<int16_t> ZoomFrom(CChartView& chart, int16_t spacing, bool in, uint32_t modifiers)
+    {
+        SetSpacing(chart, spacing);
+        chart.Zoom(in, modifiers);
+        if (mActions->posted.empty())
+            return std::nullopt;
+        EXPECT_EQ(mActions->posted.back().number, in ? 1 : 2);
+        return mActions->posted.back().axis.barSpacing;
+    }
+
+    static OSStatus Status(CChartView& chart, OSType code, MenuModel& menu)
+    {
+        menu.Clear();
+        menu.AppendItem(BCFString("item"), code);
+        menu.SetItemEnabled(0, false);
+        return chart.GetCommandStatus(BCarbonEvent(kEventClassCommand, kEventCommandUpdateStatus),
+                                      HICommand{code, &menu, 0});
+    }
+
+    std::shared_ptr<RecordingActions> mActions = std::make_shared<RecordingActions>();
+};
+
+TEST_F(ChartViewCommandsTest, ZoomStepsThroughTheSpacingTable)
+{
+    CChartView& chart = MakeChart();
+    struct Case
+    {
+        int16_t from;
+        bool in;
+        uint32_t modifiers;
+        std::optional<int16_t> to;
+    };
+    const Case cases[] = {
+        {4, true, 0, 5},      {7, true, 0, 9},       {100, true, 0, std::nullopt},
+        {9, false, 0, 7},     {1, false, 0, std::nullopt},
+        {7, true, 0x0800, 100}, {7, false, 0x0800, 1}, {100, true, 0x0800, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ZoomFrom(chart, c.from, c.in, c.modifiers), c.to) << c.from << (c.in ? " in" : " out");
+}
+
+TEST_F(ChartViewCommandsTest, ZoomOutWithEveryBarShownBeginsWithTheFirst)
+{
+    // Ten years of weekdays at 2 pixels a bar fit into 6,000 pixels.
+    CChartView& chart = MakeChart(6000);
+    SetSpacing(chart, 2);
+    ASSERT_EQ(chart.GetChart().xAxis.rangeMode, -2);
+    ASSERT_EQ(chart.GetFirstVisibleBar(), 0);
+    chart.Zoom(false, 0);
+    ASSERT_EQ(mActions->posted.size(), 1u);
+    EXPECT_EQ(mActions->posted[0].axis.barSpacing, 1);
+    EXPECT_EQ(mActions->posted[0].axis.rangeMode, -1);
+}
+
+TEST_F(ChartViewCommandsTest, ZoomInOnADateRangeShowsFewerBars)
+{
+    CChartView& chart = MakeChart();
+    const CQuoteLineSeries& series = chart.GetQuoteSeries();
+    CChartXAxisRec axis = chart.GetChart().xAxis;
+    axis.rangeMode = 3;
+    axis.barSpacing = 4;
+    axis.beginDate = series[1000].date;
+    axis.endDate = series[1200].date;
+    chart.SetXAxisSettings(axis);
+    const int32_t shown = chart.GetLastVisibleBar() - chart.GetFirstVisibleBar();
+    // Fitting 200 bars into the plot area set a small spacing; the next step is one more.
+    const int16_t fitted = chart.GetChart().xAxis.barSpacing;
+    ASSERT_LE(fitted, 7);
+    chart.Zoom(true, 0);
+    ASSERT_EQ(mActions->posted.size(), 1u);
+    const CChartXAxisRec& zoomed = mActions->posted[0].axis;
+    EXPECT_EQ(zoomed.barSpacing, fitted);
+    const int32_t first = series.FindDate(zoomed.beginDate);
+    const int32_t last = series.FindDate(zoomed.endDate);
+    ASSERT_GE(first, 0);
+    EXPECT_LE(first, last);
+    EXPECT_EQ(last - first, shown * fitted / (fitted + 1));
+}
+
+TEST_F(ChartViewCommandsTest, EnablingFollowsTheSelectionAndThePanes)
+{
+    CChartView& chart = MakeChart();
+    MenuModel menu;
+    chart.SetSelection(kChartSelectPane, 1, false);
+    EXPECT_EQ(Status(chart, FourCharCode("clea"), menu), 0);
+    EXPECT_TRUE(menu.GetItem(0)->enabled);
+    EXPECT_EQ(menu.GetItem(0)->text.ToUTF8(), "Remove Chart Pane");
+    EXPECT_EQ(Status(chart, FourCharCode("cut "), menu), kEventNotHandledErr);
+    EXPECT_FALSE(menu.GetItem(0)->enabled);
+    EXPECT_EQ(Status(chart, FourCharCode("copy"), menu), kEventNotHandledErr);
+    EXPECT_EQ(Status(chart, FourCharCode("CPnM"), menu), 0);
+    EXPECT_EQ(Status(chart, FourCharCode("CPnU"), menu), kEventNotHandledErr);
+    EXPECT_EQ(Status(chart, FourCharCode("CPnN"), menu), 0);
+    EXPECT_EQ(Status(chart, FourCharCode("CPnE"), menu), 0);
+
+    chart.ProcessChartCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess),
+                              HICommand{FourCharCode("clea"), nullptr, -1});
+    ASSERT_EQ(mActions->posted.size(), 1u);
+    EXPECT_STREQ(mActions->posted[0].code, "PnRm");
+    ASSERT_EQ(chart.GetChart().panes.size(), 1);
+    EXPECT_EQ(Status(chart, FourCharCode("CPnM"), menu), kEventNotHandledErr);
+
+    chart.SetSelection(kChartSelectPane, 0, false);
+    chart.ResizeSelectedPane(FourCharCode("CPnN"));
+    EXPECT_STREQ(mActions->posted.back().code, "PnSz");
+    EXPECT_EQ(mActions->posted.back().number, 2);
+}
+
+TEST_F(ChartViewCommandsTest, TheScrollBarSetsTheRangeModeWithoutAnUndoStep)
+{
+    CChartView& chart = MakeChart();
+    const int32_t count = chart.GetQuoteSeries().GetCount();
+    QScrollBar* bar = chart.GetScrollBar();
+    ASSERT_NE(bar, nullptr);
+    bar->setValue(0);
+    chart.ScrollBarChanged();
+    EXPECT_EQ(chart.GetChart().xAxis.rangeMode, -1);
+    const int32_t shown = chart.GetLastVisibleBar() - chart.GetFirstVisibleBar();
+
+    bar->setValue(500);
+    chart.ScrollBarChanged();
+    EXPECT_EQ(chart.GetChart().xAxis.rangeMode, 1);
+    EXPECT_EQ(chart.GetChart().xAxis.beginDate, chart.GetQuoteSeries()[500].date);
+    EXPECT_EQ(chart.GetFirstVisibleBar(), 500);
+
+    bar->setValue(count - 1 - shown);
+    chart.ScrollBarChanged();
+    EXPECT_EQ(chart.GetChart().xAxis.rangeMode, -2);
+    EXPECT_EQ(chart.GetLastVisibleBar(), count - 1);
+    EXPECT_FALSE(chart.GetChart().HasActions());
+    EXPECT_TRUE(mActions->posted.empty());
+}
+
+TEST_F(ChartViewCommandsTest, PeriodicityStepsSkipSix)
+{
+    CChartView& chart = MakeChart();
+    CChartXAxisRec axis = chart.GetChart().xAxis;
+    axis.periodicity = 5;
+    chart.SetXAxisSettings(axis);
+    chart.StepPeriodicity(true);
+    EXPECT_EQ(chart.GetChart().xAxis.periodicity, 7);
+    chart.StepPeriodicity(true);
+    EXPECT_EQ(chart.GetChart().xAxis.periodicity, 1);
+    chart.StepPeriodicity(false);
+    EXPECT_EQ(chart.GetChart().xAxis.periodicity, 7);
+    EXPECT_EQ(mActions->posted.back().number, 10);
+}
+
+TEST_F(ChartViewCommandsTest, AnIndicatorTypeCodeAddsThatIndicator)
+{
+    CChartView& chart = MakeChart();
+    const OSStatus status = chart.ProcessChartCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess),
+                                                      HICommand{FourCharCode("Stoc"), nullptr, -1});
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(mActions->posted.size(), 1u);
+    EXPECT_STREQ(mActions->posted[0].code, "IndA");
+    EXPECT_EQ(mActions->posted[0].number, int32_t(FourCharCode("Stoc")));
+    EXPECT_EQ(chart.ProcessChartCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess),
+                                        HICommand{FourCharCode("Zzzz"), nullptr, -1}),
+              kEventNotHandledErr);
+}
+
+} // namespace
+} // namespace vexil::test
