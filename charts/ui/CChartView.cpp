@@ -62,10 +62,12 @@ CChartView::CChartView()
         mChart.specs = *specs;
     if (const auto axis = CChartItemPrefs::GetXAxisSetting(GetDefaultSettingName(kChartSelectDateAxis, none)))
         mChart.xAxis = *axis;
+    StartChangeTimer();
 }
 
 CChartView::~CChartView()
 {
+    StopChangeTimer();
     QuotesDBEvents::GetQuotesDBEvents().Unsubscribe(mSubscriberId);
     ReleaseQuoteFile();
     mPaneViews.items.clear();

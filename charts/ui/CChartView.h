@@ -224,6 +224,11 @@ public:
     BCFString GetSelectionName() const;
     int32_t GetSelectionPane() const;
 
+    // ---- quote changes (CChartViewChanges.cpp)
+    // The change timer's callback: drains the view's quote-change events, then checks
+    // the plots still waiting for their indicators; re-arms itself for 0.1 s.
+    void ProcessChangeNotifications();
+
     // ---- state
     CChartFile& GetChart() { return mChart; }
     const CChartFile& GetChart() const { return mChart; }
@@ -254,6 +259,10 @@ private:
     void DrawPane(StCGContext& context, const CChartPaneViewsRec& record, int32_t flags) const;
     void WaitForIndicators();
     void PostAction(std::unique_ptr<BAction> action);
+    void StartChangeTimer();
+    void StopChangeTimer();
+    void DrainQuoteChanges();
+    void CheckPlotWaits();
 
     CChartFile mChart;
     const CQuoteFile* mQuoteFile = nullptr;   // a read-cache entry while open
@@ -263,6 +272,7 @@ private:
     int32_t mSelectionKind = 0;
     int32_t mSelectionId = 0;
     int32_t mSubscriberId = 0;
+    uint64_t mChangeTimer = 0;   // the main loop's timer id; 0 when none
     int16_t mRightMargin = 0;
     int32_t mFirstVisible = -1;
     int32_t mLastVisible = -2;
