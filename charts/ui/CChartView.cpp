@@ -424,9 +424,15 @@ OSStatus CChartView::DoViewEvent(BCarbonEvent event, uint32_t kind)
     case kEventIndicatorChanged: {
         const int32_t id = event.GetLongParamOrZero(kIndicatorEventSpecId);
         const uint32_t bits = uint32_t(event.GetLongParamOrZero(kIndicatorEventChangeBits));
+        // A late result of an indicator already removed changes nothing.
+        if (!mChart.IndicatorExists(id))
+            return 0;
         RefreshIndicatorViews(id, true, (bits & kIndicatorSpecChanged) != 0);
         return 0;
     }
+    case FourCharCode("CVDC"):
+        PostItemChangeMessage(event);
+        return 0;
     case FourCharCode("LSCh"):
         RefreshLineStudyViews(event.GetLongParamOrZero(FourCharCode("----")));
         return 0;

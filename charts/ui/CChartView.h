@@ -229,6 +229,11 @@ public:
     // the plots still waiting for their indicators; re-arms itself for 0.1 s.
     void ProcessChangeNotifications();
 
+    // ---- messages (CChartViewMessages.cpp)
+    // Posts the undo action of an inspector edit of the item (kind, id); a live text
+    // edit is applied without entering the undo list.
+    void PostItemChange(int32_t kind, int32_t id, const void* data, bool live, bool oldAndNew);
+
     // ---- state
     CChartFile& GetChart() { return mChart; }
     const CChartFile& GetChart() const { return mChart; }
@@ -259,6 +264,7 @@ private:
     void DrawPane(StCGContext& context, const CChartPaneViewsRec& record, int32_t flags) const;
     void WaitForIndicators();
     void PostAction(std::unique_ptr<BAction> action);
+    void PostItemChangeMessage(BCarbonEvent& event);
     void StartChangeTimer();
     void StopChangeTimer();
     void DrainQuoteChanges();

@@ -9,16 +9,59 @@
 #include <memory>
 
 class BAction;
+class CChartPaneHeadRec;
+class CChartSpecsRec;
+class CChartTextItem;
 class CChartView;
 class CChartXAxisRec;
+class CChartYAxisRecSpecs;
+class CIndicatorSpec;
+class CLineStudy;
+
+// What 'SlDa' of an item change points to for a text item edited with its old state.
+struct ChartTextItemChange
+{
+    const CChartTextItem* oldItem = nullptr;
+    const CChartTextItem* newItem = nullptr;
+};
 
 class ChartActionFactory
 {
 public:
     virtual ~ChartActionFactory() = default;
 
-    // 'XAxs': the date axis replaced by axis; kind 1 zoom in, 2 zoom out, 10 periodicity.
+    // 'Body'
+    virtual std::unique_ptr<BAction> MakeBodyAction(CChartView&, const CChartSpecsRec&) { return nullptr; }
+    // 'XAxs': the date axis replaced by axis; kind 0 an edit, 1 zoom in, 2 zoom out,
+    // 10 periodicity.
     virtual std::unique_ptr<BAction> MakeXAxisAction(CChartView&, const CChartXAxisRec&, int32_t /*kind*/)
+    {
+        return nullptr;
+    }
+    // 'YAxs'
+    virtual std::unique_ptr<BAction> MakeYAxisAction(CChartView&, const CChartYAxisRecSpecs&, int32_t /*axisId*/)
+    {
+        return nullptr;
+    }
+    // 'PanH'
+    virtual std::unique_ptr<BAction> MakePaneHeadingAction(CChartView&, const CChartPaneHeadRec&, int32_t /*pane*/)
+    {
+        return nullptr;
+    }
+    // 'PlEd'
+    virtual std::unique_ptr<BAction> MakePlotEditAction(CChartView&, const CIndicatorSpec&, int32_t /*specId*/)
+    {
+        return nullptr;
+    }
+    // 'LSEd', kind 1 an edit
+    virtual std::unique_ptr<BAction> MakeLineStudyEditAction(CChartView&, const CLineStudy&, int32_t /*id*/,
+                                                             int32_t /*kind*/)
+    {
+        return nullptr;
+    }
+    // 'TxTE', kind 1 an edit; oldItem null when only the new state is known.
+    virtual std::unique_ptr<BAction> MakeTextItemEditAction(CChartView&, const CChartTextItem* /*oldItem*/,
+                                                            const CChartTextItem& /*newItem*/, int32_t /*kind*/)
     {
         return nullptr;
     }

@@ -1,6 +1,11 @@
 #include "charts/ui/CChartView.h"
 
+#include "charts/CChartTextItem.h"
+#include "charts/CChartYAxisRec.h"
+#include "charts/CLineStudy.h"
 #include "charts/ui/ChartActionFactory.h"
+#include "indicators/engine/CIndicator.h"
+#include "indicators/engine/CIndicatorSpec.h"
 #include "foundation/BAction.h"
 #include "foundation/MenuModel.h"
 #include "indicators/engine/IndicatorFactory.h"
@@ -52,6 +57,36 @@ public:
         const CChartXAxisRec before = view.GetChart().xAxis;
         return std::make_unique<Action>([&view, axis] { view.SetXAxisSettings(axis); },
                                         [&view, before] { view.SetXAxisSettings(before); });
+    }
+    // The item edits only record their code; a text edit also counts its applications.
+    int32_t textEditsApplied = 0;
+    std::unique_ptr<BAction> Edit(const char* code, int32_t number)
+    {
+        posted.push_back({code, number, {}});
+        return std::make_unique<Action>([] {}, [] {});
+    }
+    std::unique_ptr<BAction> MakeBodyAction(CChartView&, const CChartSpecsRec&) override { return Edit("Body", 0); }
+    std::unique_ptr<BAction> MakeYAxisAction(CChartView&, const CChartYAxisRecSpecs&, int32_t id) override
+    {
+        return Edit("YAxs", id);
+    }
+    std::unique_ptr<BAction> MakePaneHeadingAction(CChartView&, const CChartPaneHeadRec&, int32_t pane) override
+    {
+        return Edit("PanH", pane);
+    }
+    std::unique_ptr<BAction> MakePlotEditAction(CChartView&, const CIndicatorSpec&, int32_t id) override
+    {
+        return Edit("PlEd", id);
+    }
+    std::unique_ptr<BAction> MakeLineStudyEditAction(CChartView&, const CLineStudy&, int32_t id, int32_t) override
+    {
+        return Edit("LSEd", id);
+    }
+    std::unique_ptr<BAction> MakeTextItemEditAction(CChartView&, const CChartTextItem* oldItem,
+                                                    const CChartTextItem& newItem, int32_t) override
+    {
+        posted.push_back({oldItem != nullptr ? "TxTE old" : "TxTE", newItem.id, {}});
+        return std::make_unique<Action>([this] { ++textEditsApplied; }, [] {});
     }
     std::unique_ptr<BAction> MakePaneRemoveAction(CChartView& view, int32_t pane) override
     {
@@ -267,6 +302,52 @@ TEST_F(ChartViewCommandsTest, AnIndicatorTypeCodeAddsThatIndicator)
     EXPECT_EQ(chart.ProcessChartCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess),
                                         HICommand{FourCharCode("Zzzz"), nullptr, -1}),
               kEventNotHandledErr);
+}
+
+TEST_F(ChartViewCommandsTest, ItemChangesBecomeTheActionOfTheirKind)
+{
+    CChartView& chart = MakeChart();
+    const CChartFile& file = chart.GetChart();
+    const auto axis = file.panes.items[0]->axes.items[0];
+    const auto spec = axis->indicators.items[0]->GetSpec();
+    const CLineStudy study(nullptr);
+    const CChartTextItem item(nullptr);
+    struct Case
+    {
+        int32_t kind;
+        const void* data;
+        const char* code;
+    };
+    const Case cases[] = {
+        {1, &file.specs, "Body"},           {10, &file.xAxis, "XAxs"},         {100, &axis->specs, "YAxs"},
+        {1000, &file.panes.items[0]->heading, "PanH"}, {10000, spec.get(), "PlEd"}, {100000, &study, "LSEd"},
+        {1000000, &item, "TxTE"},
+    };
+    for (const Case& c : cases) {
+        mActions->posted.clear();
+        chart.PostItemChange(c.kind, 0, c.data, false, false);
+        ASSERT_EQ(mActions->posted.size(), 1u) << c.kind;
+        EXPECT_STREQ(mActions->posted[0].code, c.code);
+    }
+    mActions->posted.clear();
+    chart.PostItemChange(5, 0, &file.specs, false, false);
+    EXPECT_TRUE(mActions->posted.empty());
+}
+
+TEST_F(ChartViewCommandsTest, ALiveTextEditShowsWithoutAnUndoStep)
+{
+    CChartView& chart = MakeChart();
+    const CChartTextItem before(nullptr);
+    const CChartTextItem after(nullptr);
+    chart.PostItemChange(1000000, after.id, &after, true, false);
+    EXPECT_EQ(mActions->textEditsApplied, 1);
+    EXPECT_FALSE(chart.GetChart().HasActions());
+
+    const ChartTextItemChange change{&before, &after};
+    chart.PostItemChange(1000000, after.id, &change, false, true);
+    EXPECT_EQ(mActions->textEditsApplied, 2);
+    EXPECT_TRUE(chart.GetChart().HasActions());
+    EXPECT_STREQ(mActions->posted.back().code, "TxTE old");
 }
 
 } // namespace
