@@ -222,6 +222,11 @@ public:
     // Through 1, 2, 3, 4, 5, 7 and round again.
     void StepPeriodicity(bool forward);
     BCFString GetSelectionName() const;
+    // Puts an existing indicator, line study or text item on the clipboard: its stream
+    // under its own flavour, with its plain text first when it has one.
+    void CopySelection(int32_t kind, int32_t id);
+    // Whether the clipboard holds an indicator, a line study or a text item.
+    static bool ClipboardHasChartItem();
     int32_t GetSelectionPane() const;
 
     // ---- quote changes (CChartViewChanges.cpp)

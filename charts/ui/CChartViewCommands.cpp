@@ -9,6 +9,8 @@
 #include "charts/ui/CChartXAxisView.h"
 #include "charts/ui/ChartActionFactory.h"
 #include "foundation/BAction.h"
+#include "foundation/BVectorStream.h"
+#include "foundation/ClipboardSeam.h"
 #include "foundation/CommonStrings.h"
 #include "indicators/engine/CIndicator.h"
 #include "indicators/engine/IndicatorFactory.h"
@@ -23,6 +25,9 @@ namespace {
 
 constexpr const char* kChartsTable = "Charts";
 constexpr uint32_t kOptionKey = 0x0800;
+constexpr OSType kPlotFlavor = FourCharCode("ChPl");
+constexpr OSType kLineStudyFlavor = FourCharCode("ChLS");
+constexpr OSType kTextItemFlavor = FourCharCode("ChTx");
 constexpr std::array<int16_t, 16> kZoomSteps{1, 2, 3, 4, 5, 6, 7, 9, 12, 15, 19, 24, 30, 45, 70, 100};
 
 int16_t NextZoomStep(int16_t current, bool in)
@@ -70,7 +75,9 @@ OSStatus CChartView::ProcessChartCommand(BCarbonEvent event, const HICommand& co
         return mChart.DoUndoCommand(command);
     if (code == FourCharCode("redo"))
         return mChart.DoRedoCommand(command);
-    if (code == FourCharCode("cut ") || code == FourCharCode("clea"))
+    if (code == FourCharCode("copy"))
+        CopySelection(mSelectionKind, mSelectionId);
+    else if (code == FourCharCode("cut ") || code == FourCharCode("clea"))
         RemoveSelection(code == FourCharCode("cut "));
     else if (code == FourCharCode("ZmIn") || code == FourCharCode("ZmOt"))
         Zoom(code == FourCharCode("ZmIn"), event.GetUInt32Param(FourCharCode("kmod")));
@@ -354,4 +361,45 @@ int32_t CChartView::GetSelectionPane() const
     default:
         return 0;
     }
+}
+
+void CChartView::CopySelection(int32_t kind, int32_t id)
+{
+    BVectorStream stream;
+    BCFString text;
+    OSType flavor = 0;
+    if (kind == vexil::kChartSelectIndicator) {
+        if (auto indicator = mChart.FindIndicator(id)) {
+            indicator->StreamOutSpec(stream);
+            text = indicator->GetValuesText();
+            flavor = kPlotFlavor;
+        }
+    } else if (kind == vexil::kChartSelectLineStudy) {
+        if (auto study = mChart.FindLineStudy(id)) {
+            study->StreamOut(stream);
+            flavor = kLineStudyFlavor;
+        }
+    } else if (kind == vexil::kChartSelectTextItem) {
+        if (auto item = mChart.FindTextItem(id)) {
+            item->StreamOut(stream);
+            text = item->text;
+            flavor = kTextItemFlavor;
+        }
+    }
+    if (flavor == 0)
+        return;
+    vexil::Clipboard& clipboard = vexil::GetClipboard();
+    const bool hasText = text.IsNotEmpty();
+    if (hasText)
+        clipboard.PutText(text);
+    const BVector<char>& bytes = stream.GetData();
+    if (!bytes.items.empty())
+        clipboard.PutFlavor(flavor, std::vector<uint8_t>(bytes.items.begin(), bytes.items.end()), !hasText);
+}
+
+bool CChartView::ClipboardHasChartItem()
+{
+    const vexil::Clipboard& clipboard = vexil::GetClipboard();
+    return clipboard.HasFlavor(kPlotFlavor) || clipboard.HasFlavor(kLineStudyFlavor) ||
+           clipboard.HasFlavor(kTextItemFlavor);
 }

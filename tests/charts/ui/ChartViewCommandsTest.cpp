@@ -7,6 +7,7 @@
 #include "indicators/engine/CIndicator.h"
 #include "indicators/engine/CIndicatorSpec.h"
 #include "foundation/BAction.h"
+#include "foundation/ClipboardSeam.h"
 #include "foundation/MenuModel.h"
 #include "indicators/engine/IndicatorFactory.h"
 #include "tests/charts/ui/ChartViewFixture.h"
@@ -348,6 +349,45 @@ TEST_F(ChartViewCommandsTest, ALiveTextEditShowsWithoutAnUndoStep)
     EXPECT_EQ(mActions->textEditsApplied, 2);
     EXPECT_TRUE(chart.GetChart().HasActions());
     EXPECT_STREQ(mActions->posted.back().code, "TxTE old");
+}
+
+TEST_F(ChartViewCommandsTest, CopyPutsEachItemUnderItsFlavour)
+{
+    MemoryClipboard clipboard;
+    SetClipboard(&clipboard);
+    CChartView& chart = MakeChart();
+    CChartFile& file = chart.GetChart();
+    auto study = std::make_shared<CLineStudy>(nullptr);
+    study->typeCode = FourCharCode("TrdL");
+    file.InsertLineStudy(study, 0, 0, -1);
+    auto item = std::make_shared<CChartTextItem>(nullptr);
+    item->text = BCFString("note");
+    file.InsertTextItem(item, 0, 0, -1);
+    const OSType plot = FourCharCode("ChPl");
+    const OSType line = FourCharCode("ChLS");
+    const OSType text = FourCharCode("ChTx");
+    EXPECT_FALSE(CChartView::ClipboardHasChartItem());
+
+    const auto indicator = file.panes.items[1]->axes.items[0]->indicators.items[0];
+    chart.CopySelection(kChartSelectIndicator, indicator->GetSpec()->id);
+    EXPECT_TRUE(clipboard.HasFlavor(plot));
+    EXPECT_EQ(clipboard.GetText().ToUTF8(), indicator->GetValuesText().ToUTF8());
+    EXPECT_TRUE(CChartView::ClipboardHasChartItem());
+
+    chart.CopySelection(kChartSelectLineStudy, study->id);
+    EXPECT_TRUE(clipboard.HasFlavor(line));
+    EXPECT_FALSE(clipboard.HasFlavor(plot));
+    EXPECT_FALSE(clipboard.HasText());
+
+    chart.CopySelection(kChartSelectTextItem, item->id);
+    EXPECT_TRUE(clipboard.HasFlavor(text));
+    EXPECT_FALSE(clipboard.HasFlavor(line));
+    EXPECT_EQ(clipboard.GetText().ToUTF8(), "note");
+
+    // A selection that is gone copies nothing.
+    chart.CopySelection(kChartSelectLineStudy, study->id + 1000);
+    EXPECT_TRUE(clipboard.HasFlavor(text));
+    SetClipboard(nullptr);
 }
 
 } // namespace
