@@ -217,6 +217,10 @@ public:
     // Takes the scroll bar's value as the new first visible bar; no undo step.
     void ScrollBarChanged();
     void ResizeSelectedPane(OSType command);
+    // 'CYAL', 'CYAR', 'CYAB', 'CYAH': the selected value axis moves left, right, both, hidden.
+    void SetSelectedYAxisLocation(OSType command);
+    // 'STLH', 'STLL', 'STLO', 'STLC': the selected trend line's anchors take that price.
+    void SnapTrendLine(OSType command);
     void AddIndicatorByType(int32_t typeCode, const std::filesystem::path* document);
     void ChangePeriodicity(int16_t periodicity);
     // Through 1, 2, 3, 4, 5, 7 and round again.

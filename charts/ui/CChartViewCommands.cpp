@@ -5,7 +5,10 @@
 
 #include "app/ui/DatabaseMenus.h"
 #include "charts/CChartTextItem.h"
+#include "charts/CChartYAxisRec.h"
 #include "charts/CLineStudy.h"
+#include "charts/LineStudyFactory.h"
+#include "charts/LineStudyKinds.h"
 #include "charts/ui/CChartXAxisView.h"
 #include "charts/ui/ChartActionFactory.h"
 #include "foundation/BAction.h"
@@ -42,6 +45,18 @@ int16_t NextZoomStep(int16_t current, bool in)
         if (*step < current)
             return *step;
     return current;
+}
+
+// The value-axis location a command asks for; 0 for other commands.
+int16_t YAxisLocationOf(OSType command)
+{
+    switch (command) {
+    case FourCharCode("CYAL"): return 1;
+    case FourCharCode("CYAR"): return 2;
+    case FourCharCode("CYAB"): return 3;
+    case FourCharCode("CYAH"): return 5;
+    default: return 0;
+    }
 }
 
 bool IsSelectedItemKind(int32_t kind)
@@ -88,6 +103,11 @@ OSStatus CChartView::ProcessChartCommand(BCarbonEvent event, const HICommand& co
         ResizeSelectedPane(code);
     else if (code == FourCharCode("SBTr"))
         ScrollBarChanged();
+    else if (YAxisLocationOf(code) != 0)
+        SetSelectedYAxisLocation(code);
+    else if (code == FourCharCode("STLC") || code == FourCharCode("STLH") || code == FourCharCode("STLL") ||
+             code == FourCharCode("STLO"))
+        SnapTrendLine(code);
     else if (GetIndicatorClassCode(int32_t(code)) != 0) {
         std::filesystem::path document;
         const bool hasDocument = GetMenuItemFileRef(command, document);
@@ -116,7 +136,18 @@ OSStatus CChartView::GetCommandStatus(BCarbonEvent, const HICommand& command)
                 text.replace(at, 2, GetSelectionName().ToUTF8());
             command.menu->SetItemText(command.menuItemIndex, BCFString::FromUTF8(text));
         }
-    } else if (code == FourCharCode("ZmIn"))
+    } else if (YAxisLocationOf(code) != 0) {
+        const auto axis =
+            mSelectionKind == vexil::kChartSelectValueAxis ? mChart.FindYAxis(mSelectionId) : nullptr;
+        enabled = axis != nullptr;
+        if (enabled && command.menu != nullptr) {
+            command.menu->SetSmallFont(true);
+            for (int32_t i = 0; i < command.menu->GetCount(); ++i)
+                command.menu->SetItemChecked(i, i + 1 == axis->specs.location);
+        }
+    } else if (code == FourCharCode("past"))
+        enabled = ClipboardHasChartItem();
+    else if (code == FourCharCode("ZmIn"))
         enabled = mChart.xAxis.barSpacing < 100;
     else if (code == FourCharCode("ZmOt"))
         enabled = mChart.xAxis.barSpacing > 1;
@@ -402,4 +433,39 @@ bool CChartView::ClipboardHasChartItem()
     const vexil::Clipboard& clipboard = vexil::GetClipboard();
     return clipboard.HasFlavor(kPlotFlavor) || clipboard.HasFlavor(kLineStudyFlavor) ||
            clipboard.HasFlavor(kTextItemFlavor);
+}
+
+void CChartView::SetSelectedYAxisLocation(OSType command)
+{
+    if (mSelectionKind != vexil::kChartSelectValueAxis)
+        return;
+    const auto axis = mChart.FindYAxis(mSelectionId);
+    if (axis == nullptr)
+        return;
+    CChartYAxisRecSpecs specs = axis->specs;
+    specs.location = YAxisLocationOf(command);
+    PostItemChange(vexil::kChartSelectValueAxis, mSelectionId, &specs, false, false);
+}
+
+void CChartView::SnapTrendLine(OSType command)
+{
+    if (mSelectionKind != vexil::kChartSelectLineStudy)
+        return;
+    const auto study = mChart.FindLineStudy(mSelectionId);
+    if (study == nullptr || study->typeCode != FourCharCode("TrdL"))
+        return;
+    int16_t field = 16;
+    if (command == FourCharCode("STLH"))
+        field = 4;
+    else if (command == FourCharCode("STLL"))
+        field = 8;
+    else if (command == FourCharCode("STLO"))
+        field = 2;
+    const std::shared_ptr<CLineStudy> copy =
+        CreateLineStudy(study->typeCode, study.get(), nullptr, study->eventTarget, true);
+    auto* trendLine = dynamic_cast<CTrendLineStudy*>(copy.get());
+    if (trendLine == nullptr)
+        return;
+    trendLine->SnapToField(field, MakeSeriesRange());
+    PostItemChange(vexil::kChartSelectLineStudy, trendLine->id, trendLine, false, false);
 }

@@ -3,6 +3,7 @@
 #include "charts/CChartTextItem.h"
 #include "charts/CChartYAxisRec.h"
 #include "charts/CLineStudy.h"
+#include "charts/LineStudyFactory.h"
 #include "charts/ui/ChartActionFactory.h"
 #include "indicators/engine/CIndicator.h"
 #include "indicators/engine/CIndicatorSpec.h"
@@ -67,8 +68,9 @@ public:
         return std::make_unique<Action>([] {}, [] {});
     }
     std::unique_ptr<BAction> MakeBodyAction(CChartView&, const CChartSpecsRec&) override { return Edit("Body", 0); }
-    std::unique_ptr<BAction> MakeYAxisAction(CChartView&, const CChartYAxisRecSpecs&, int32_t id) override
+    std::unique_ptr<BAction> MakeYAxisAction(CChartView&, const CChartYAxisRecSpecs& specs, int32_t id) override
     {
+        editedAxis = specs;
         return Edit("YAxs", id);
     }
     std::unique_ptr<BAction> MakePaneHeadingAction(CChartView&, const CChartPaneHeadRec&, int32_t pane) override
@@ -79,10 +81,14 @@ public:
     {
         return Edit("PlEd", id);
     }
-    std::unique_ptr<BAction> MakeLineStudyEditAction(CChartView&, const CLineStudy&, int32_t id, int32_t) override
+    std::unique_ptr<BAction> MakeLineStudyEditAction(CChartView&, const CLineStudy& study, int32_t id,
+                                                     int32_t) override
     {
+        editedPrices = study.prices.items;
         return Edit("LSEd", id);
     }
+    std::vector<BPrice> editedPrices;
+    CChartYAxisRecSpecs editedAxis;
     std::unique_ptr<BAction> MakeTextItemEditAction(CChartView&, const CChartTextItem* oldItem,
                                                     const CChartTextItem& newItem, int32_t) override
     {
@@ -351,6 +357,49 @@ TEST_F(ChartViewCommandsTest, ALiveTextEditShowsWithoutAnUndoStep)
     EXPECT_STREQ(mActions->posted.back().code, "TxTE old");
 }
 
+TEST_F(ChartViewCommandsTest, SnapAndAxisLocationPostTheEditedItem)
+{
+    CChartView& chart = MakeChart();
+    const CQuoteLineSeries& series = chart.GetQuoteSeries();
+    auto study = CreateLineStudy(FourCharCode("TrdL"), nullptr, nullptr, nullptr, false);
+    ASSERT_NE(study, nullptr);
+    study->dates.items = {series[100].date, series[200].date};
+    study->prices.items = {BPrice::FromDouble(1.0), BPrice::FromDouble(2.0)};
+    chart.GetChart().AddLineStudy(series, study, 0, 0, -1);
+    chart.SetSelection(kChartSelectLineStudy, study->id, false);
+    struct Case
+    {
+        OSType command;
+        int16_t field;
+    };
+    for (const Case& c : {Case{FourCharCode("STLH"), 4}, Case{FourCharCode("STLL"), 8},
+                          Case{FourCharCode("STLC"), 16}, Case{FourCharCode("STLO"), 2}}) {
+        chart.ProcessChartCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess),
+                                  HICommand{c.command, nullptr, -1});
+        ASSERT_EQ(mActions->editedPrices.size(), 2u) << c.command;
+        EXPECT_EQ(mActions->editedPrices[0], series[100].GetField(c.field)) << c.command;
+        EXPECT_EQ(mActions->editedPrices[1], series[200].GetField(c.field)) << c.command;
+    }
+    // The chart's own study is untouched until the action applies.
+    EXPECT_EQ(study->prices.items[0], BPrice::FromDouble(1.0));
+
+    const int32_t axisId = chart.GetChart().panes.items[1]->axes.items[0]->id;
+    chart.SetSelection(kChartSelectValueAxis, axisId, false);
+    MenuModel menu;
+    for (const char* text : {"Left", "Right", "Both", "None", "Hidden"})
+        menu.AppendItem(BCFString(text), FourCharCode("CYAL"));
+    EXPECT_EQ(chart.GetCommandStatus(BCarbonEvent(kEventClassCommand, kEventCommandUpdateStatus),
+                                     HICommand{FourCharCode("CYAL"), &menu, 0}),
+              0);
+    EXPECT_TRUE(menu.UsesSmallFont());
+    EXPECT_TRUE(menu.GetItem(1)->checked);   // the default right side
+    EXPECT_FALSE(menu.GetItem(0)->checked);
+    chart.SetSelectedYAxisLocation(FourCharCode("CYAB"));
+    EXPECT_STREQ(mActions->posted.back().code, "YAxs");
+    EXPECT_EQ(mActions->posted.back().number, axisId);
+    EXPECT_EQ(mActions->editedAxis.location, 3);
+}
+
 TEST_F(ChartViewCommandsTest, CopyPutsEachItemUnderItsFlavour)
 {
     MemoryClipboard clipboard;
@@ -367,12 +416,15 @@ TEST_F(ChartViewCommandsTest, CopyPutsEachItemUnderItsFlavour)
     const OSType line = FourCharCode("ChLS");
     const OSType text = FourCharCode("ChTx");
     EXPECT_FALSE(CChartView::ClipboardHasChartItem());
+    MenuModel menu;
+    EXPECT_EQ(Status(chart, FourCharCode("past"), menu), kEventNotHandledErr);
 
     const auto indicator = file.panes.items[1]->axes.items[0]->indicators.items[0];
     chart.CopySelection(kChartSelectIndicator, indicator->GetSpec()->id);
     EXPECT_TRUE(clipboard.HasFlavor(plot));
     EXPECT_EQ(clipboard.GetText().ToUTF8(), indicator->GetValuesText().ToUTF8());
     EXPECT_TRUE(CChartView::ClipboardHasChartItem());
+    EXPECT_EQ(Status(chart, FourCharCode("past"), menu), 0);
 
     chart.CopySelection(kChartSelectLineStudy, study->id);
     EXPECT_TRUE(clipboard.HasFlavor(line));
