@@ -242,6 +242,8 @@ public:
     // Posts the undo action of an inspector edit of the item (kind, id); a live text
     // edit is applied without entering the undo list.
     void PostItemChange(int32_t kind, int32_t id, const void* data, bool live, bool oldAndNew);
+    // Tells the chart window with 'CXAS' that the date axis changed outside the undo list.
+    void PostXAxisChanged();
 
     // ---- state
     CChartFile& GetChart() { return mChart; }

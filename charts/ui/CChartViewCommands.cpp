@@ -307,6 +307,7 @@ void CChartView::ScrollBarChanged()
     if ((mSelectionKind == vexil::kChartSelectDateAxis && mSelectionId == 0) ||
         mSelectionKind == vexil::kChartSelectValueAxis)
         AnnounceSelection(false, false);
+    PostXAxisChanged();
 }
 
 void CChartView::ResizeSelectedPane(OSType command)

@@ -9,6 +9,8 @@
 #include "foundation/BAction.h"
 #include "indicators/engine/CIndicatorSpec.h"
 
+#include <QWidget>
+
 namespace {
 
 bool BoolParamOrFalse(const BCarbonEvent& event, OSType name)
@@ -71,4 +73,14 @@ void CChartView::PostItemChange(int32_t kind, int32_t id, const void* data, bool
     default:
         break;
     }
+}
+
+void CChartView::PostXAxisChanged()
+{
+    if (GetView() == nullptr)
+        return;
+    BCarbonEvent event(kEventClassCRVN, FourCharCode("CXAS"));
+    event.SetPtrParam(kEventParamDirectObject, &mChart.xAxis);
+    event.SetControlRefParam(FourCharCode("View"), GetView());
+    event.SendToWindow(GetView()->window());
 }

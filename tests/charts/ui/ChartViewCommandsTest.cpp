@@ -10,6 +10,7 @@
 #include "foundation/BAction.h"
 #include "foundation/ClipboardSeam.h"
 #include "foundation/MenuModel.h"
+#include "ui/QtEventTarget.h"
 #include "indicators/engine/IndicatorFactory.h"
 #include "tests/charts/ui/ChartViewFixture.h"
 
@@ -116,6 +117,20 @@ public:
         posted.push_back({"IndA", typeCode, {}});
         EXPECT_EQ(pane, -1);
         return nullptr;
+    }
+};
+
+// Counts the 'CXAS' events the chart window receives.
+class DateAxisListener : public EventHandler
+{
+public:
+    int32_t count = 0;
+    OSStatus HandleEvent(Event& event) override
+    {
+        if (event.GetKind() != FourCharCode("CXAS"))
+            return kEventNotHandledErr;
+        ++count;
+        return 0;
     }
 };
 
@@ -263,6 +278,8 @@ TEST_F(ChartViewCommandsTest, TheScrollBarSetsTheRangeModeWithoutAnUndoStep)
     const int32_t count = chart.GetQuoteSeries().GetCount();
     QScrollBar* bar = chart.GetScrollBar();
     ASSERT_NE(bar, nullptr);
+    DateAxisListener window;
+    GetWindowEventTarget(chart.GetView()->window())->InstallHandler(&window);
     bar->setValue(0);
     chart.ScrollBarChanged();
     EXPECT_EQ(chart.GetChart().xAxis.rangeMode, -1);
@@ -280,6 +297,8 @@ TEST_F(ChartViewCommandsTest, TheScrollBarSetsTheRangeModeWithoutAnUndoStep)
     EXPECT_EQ(chart.GetLastVisibleBar(), count - 1);
     EXPECT_FALSE(chart.GetChart().HasActions());
     EXPECT_TRUE(mActions->posted.empty());
+    EXPECT_EQ(window.count, 3);
+    GetWindowEventTarget(chart.GetView()->window())->RemoveHandler(&window);
 }
 
 TEST_F(ChartViewCommandsTest, PeriodicityStepsSkipSix)
