@@ -62,10 +62,12 @@ CChartView::CChartView()
         mChart.specs = *specs;
     if (const auto axis = CChartItemPrefs::GetXAxisSetting(GetDefaultSettingName(kChartSelectDateAxis, none)))
         mChart.xAxis = *axis;
+    StartChangeTimer();
 }
 
 CChartView::~CChartView()
 {
+    StopChangeTimer();
     QuotesDBEvents::GetQuotesDBEvents().Unsubscribe(mSubscriberId);
     ReleaseQuoteFile();
     mPaneViews.items.clear();
@@ -425,9 +427,15 @@ OSStatus CChartView::DoViewEvent(BCarbonEvent event, uint32_t kind)
     case kEventIndicatorChanged: {
         const int32_t id = event.GetLongParamOrZero(kIndicatorEventSpecId);
         const uint32_t bits = uint32_t(event.GetLongParamOrZero(kIndicatorEventChangeBits));
+        // A late result of an indicator already removed changes nothing.
+        if (!mChart.IndicatorExists(id))
+            return 0;
         RefreshIndicatorViews(id, true, (bits & kIndicatorSpecChanged) != 0);
         return 0;
     }
+    case FourCharCode("CVDC"):
+        PostItemChangeMessage(event);
+        return 0;
     case FourCharCode("LSCh"):
         RefreshLineStudyViews(event.GetLongParamOrZero(FourCharCode("----")));
         return 0;

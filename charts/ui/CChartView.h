@@ -22,8 +22,10 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 
+class BAction;
 class BStream;
 class CChartBackgroundView;
 class CChartDWMQYView;
@@ -203,6 +205,46 @@ public:
     void ApplySettingsToViews();
     void SetXAxisSettings(const CChartXAxisRec& axis);
 
+    // ---- commands (CChartViewCommands.cpp); handlers answer 0 or eventNotHandledErr
+    OSStatus DoCommand(BCarbonEvent event, const HICommand& command) override;
+    OSStatus DoCommandStatus(BCarbonEvent event, const HICommand& command) override;
+    OSStatus ProcessChartCommand(BCarbonEvent event, const HICommand& command);
+    OSStatus GetCommandStatus(BCarbonEvent event, const HICommand& command);
+    // One zoom step (with Option 0x0800 the far end), posted as a date-axis action.
+    void Zoom(bool in, uint32_t modifiers);
+    void ClearChart();
+    void RemoveSelection(bool cut);
+    // Takes the scroll bar's value as the new first visible bar; no undo step.
+    void ScrollBarChanged();
+    void ResizeSelectedPane(OSType command);
+    // 'CYAL', 'CYAR', 'CYAB', 'CYAH': the selected value axis moves left, right, both, hidden.
+    void SetSelectedYAxisLocation(OSType command);
+    // 'STLH', 'STLL', 'STLO', 'STLC': the selected trend line's anchors take that price.
+    void SnapTrendLine(OSType command);
+    void AddIndicatorByType(int32_t typeCode, const std::filesystem::path* document);
+    void ChangePeriodicity(int16_t periodicity);
+    // Through 1, 2, 3, 4, 5, 7 and round again.
+    void StepPeriodicity(bool forward);
+    BCFString GetSelectionName() const;
+    // Puts an existing indicator, line study or text item on the clipboard: its stream
+    // under its own flavour, with its plain text first when it has one.
+    void CopySelection(int32_t kind, int32_t id);
+    // Whether the clipboard holds an indicator, a line study or a text item.
+    static bool ClipboardHasChartItem();
+    int32_t GetSelectionPane() const;
+
+    // ---- quote changes (CChartViewChanges.cpp)
+    // The change timer's callback: drains the view's quote-change events, then checks
+    // the plots still waiting for their indicators; re-arms itself for 0.1 s.
+    void ProcessChangeNotifications();
+
+    // ---- messages (CChartViewMessages.cpp)
+    // Posts the undo action of an inspector edit of the item (kind, id); a live text
+    // edit is applied without entering the undo list.
+    void PostItemChange(int32_t kind, int32_t id, const void* data, bool live, bool oldAndNew);
+    // Tells the chart window with 'CXAS' that the date axis changed outside the undo list.
+    void PostXAxisChanged();
+
     // ---- state
     CChartFile& GetChart() { return mChart; }
     const CChartFile& GetChart() const { return mChart; }
@@ -232,6 +274,12 @@ private:
     void InsertDefaultPlots();
     void DrawPane(StCGContext& context, const CChartPaneViewsRec& record, int32_t flags) const;
     void WaitForIndicators();
+    void PostAction(std::unique_ptr<BAction> action);
+    void PostItemChangeMessage(BCarbonEvent& event);
+    void StartChangeTimer();
+    void StopChangeTimer();
+    void DrainQuoteChanges();
+    void CheckPlotWaits();
 
     CChartFile mChart;
     const CQuoteFile* mQuoteFile = nullptr;   // a read-cache entry while open
@@ -241,6 +289,7 @@ private:
     int32_t mSelectionKind = 0;
     int32_t mSelectionId = 0;
     int32_t mSubscriberId = 0;
+    uint64_t mChangeTimer = 0;   // the main loop's timer id; 0 when none
     int16_t mRightMargin = 0;
     int32_t mFirstVisible = -1;
     int32_t mLastVisible = -2;
