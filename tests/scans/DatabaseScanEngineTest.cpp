@@ -317,7 +317,7 @@ TEST_F(ScanEngineTest, OneWorkerAndAllCoresAgree)
     EXPECT_EQ(Scan(8), one);
 }
 
-TEST_F(ScanEngineTest, CancelEndsALongRunWithinATenthOfASecond)
+TEST_F(ScanEngineTest, CancelEndsALongRunLongBeforeItsEnd)
 {
     std::vector<CQuoteLineRec> lines;
     BDate day;
@@ -339,8 +339,9 @@ TEST_F(ScanEngineTest, CancelEndsALongRunWithinATenthOfASecond)
     mScan.formula = BCFString("Summation(C, 10) / 10 > Summation(C, 50) / 50 AND C > Lowest(C, 20) * 1.01");
     Range(BDate(lines.front().date), BDate(lines.back().date));
 
-    // Two workers: the sanitised test build on a busy machine gives a worker too
-    // little of a core for a tighter test with all cores (the benchmark measures that).
+    // Two workers. How soon a cancel lands (a tenth of a second) is measured by
+    // the scan benchmark in an optimised build; here, on a sanitised build and a
+    // busy machine, the test asks only that the run stops long before its end.
     CDatabaseScanEngine engine(2);
     engine.StartScan(mScan);
     while (engine.GetPosition() < 3 && engine.GetStatus() == kScanStatusRunning)
@@ -352,7 +353,8 @@ TEST_F(ScanEngineTest, CancelEndsALongRunWithinATenthOfASecond)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
     EXPECT_EQ(engine.GetStatus(), kScanStatusNone);
-    EXPECT_LT(took.count(), 100);
+    EXPECT_LT(took.count(), 1000);
+    EXPECT_LT(engine.GetPosition(), 200);
     EXPECT_EQ(Results(engine), (Counts{0, 0, 0, 0, {}}));
 
     // The task serves the next run.

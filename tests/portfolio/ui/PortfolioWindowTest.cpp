@@ -265,7 +265,13 @@ TEST_F(PortfolioWindowTest, ACustomIndicatorChangeRecomputesTheDocumentColumnsOn
     BCarbonEvent::SendSimpleToApplication(FourCharCode("InDB"));
     EXPECT_EQ(cells[size_t(slot)].computed, 0);
     EXPECT_EQ(cells[3].computed, 1);    // Close
-    Settle(window);
+    // The engine may not have taken the new request yet, so the window can look
+    // settled before it starts: wait for the cell itself.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (cells[size_t(slot)].computed != 1 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        window->DrainCellEngineResponses();
+    }
     EXPECT_EQ(cells[size_t(slot)].computed, 1);
 }
 
