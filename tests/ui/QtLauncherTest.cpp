@@ -42,7 +42,8 @@ TEST_F(QtLauncherTest, AnExecutableStartsWithoutAShell)
     std::filesystem::create_directories(folder);
     // A shell would run the part after ';' of the name and of the argument.
     const std::filesystem::path script = folder / "run; touch name-ran";
-    std::ofstream(script) << "#!/bin/sh\necho \"$1\" > \"$(dirname \"$0\")/ran\"\n";
+    // The result appears whole (written aside, then renamed), so it is complete once it exists.
+    std::ofstream(script) << "#!/bin/sh\nd=\"$(dirname \"$0\")\"\necho \"$1\" > \"$d/ran.part\" && mv \"$d/ran.part\" \"$d/ran\"\n";
     ::chmod(script.c_str(), 0700);
 
     QtLauncher launcher;
