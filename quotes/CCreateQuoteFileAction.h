@@ -1,7 +1,7 @@
 #pragma once
-// Creates a quote file from a specification through the quote writer, replacing an
+// Creates a quote file from its settings record through the quote writer, replacing an
 // existing file of the same ticker and type. The replaced file is kept whole
-// (specification and lines) so that Undo brings it back, and so that a create that
+// (its settings and lines) so that Undo brings it back, and so that a create that
 // fails after the delete makes it again before the error is shown.
 
 #include "foundation/BAction.h"

@@ -26,7 +26,7 @@ struct MarketDataSeries
 
 const std::array<MarketDataSeries, kMarketDataSeriesCount>& GetMarketDataSeries();
 
-// The specification of series index (0..9): type 7, four named fields (also when the
+// The settings record of series index (0..9): type 7, four named fields (also when the
 // last names are empty), the type's default decimals and columns.
 CQFileRec MakeMarketDataSpec(int32_t index);
 

@@ -1,6 +1,6 @@
 #pragma once
 // Steps the undoable quote-file actions share with the quote writer: the wait for
-// the reply to a request, and making a file again, specification and every line,
+// the reply to a request, and making a file again, its settings and every line,
 // after it was deleted to make room for another.
 
 #include "quotes/CQFileRec.h"

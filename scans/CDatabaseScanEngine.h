@@ -82,7 +82,7 @@ private:
     std::atomic<int32_t> mWithoutHit{0};
     std::atomic<int32_t> mFailed{0};
     std::atomic<uint32_t> mRunDate{0};
-    CDatabaseScanSpecRec mScan;      // the specification run; its results are unused
+    CDatabaseScanSpecRec mScan;      // the scan being run; its results are unused
     BVector<CTickerID> mHitList{uint8_t(1)};
     vexil::WorkerPool mPool;
 };

@@ -100,7 +100,7 @@ public:
     // end is the latest last-quote date among the first 250 VadovuRuroze records
     // (future dates past tomorrow left out; 0 when none) and the begin follows the kind.
     void SetDateRange();
-    // Status, counters and run date 0, hit list emptied; the specification stays.
+    // Status, counters and run date 0, hit list emptied; the scan's settings stay.
     void ClearResults();
 
     // The folder the document reference is kept relative to for criterion.

@@ -580,7 +580,7 @@ void DrawRollover(QPainter& p)
     }
 }
 
-// A page of quote lines with a pencil across it: the file's specification edited.
+// A page of quote lines with a pencil across it: the file's settings edited.
 void DrawQuoteSpecs(QPainter& p)
 {
     DrawPage(p);

@@ -25,8 +25,8 @@ public:
     OSStatus DoControlHitAndEdited(BCarbonEvent event, ControlRef control) override;
     OSStatus AlertSheetOK() override;
 
-    // Builds the specification; beeps for an empty ticker, asks before replacing an
-    // existing file, else creates.
+    // Builds the new file's settings from the fields; beeps for an empty ticker,
+    // asks before replacing an existing file, else creates.
     void DoOK();
 
     BEditText& GetTickerField() { return mTicker; }

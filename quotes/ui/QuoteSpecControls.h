@@ -1,6 +1,6 @@
 #pragma once
-// The controls that edit a quote file's specification, in the specification sheet
-// and in the create window alike: their menus and typing limits.
+// The controls that edit a quote file's settings (ticker, name, type, fields),
+// in the file-settings sheet and in the create window alike: their menus and typing limits.
 
 class BEditText;
 class BPopupMenu;

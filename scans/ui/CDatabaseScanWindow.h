@@ -4,7 +4,7 @@
 // securities and the dates, runs the scan on the window's own engine, watches its
 // progress, reads the counts, opens the hits as a portfolio, and saves it all. A
 // timer polls the engine: every 0.2 s, and every 1/12 s while it runs. A finished
-// scan keeps its specification inactive until its results are cleared. Main
+// scan keeps its settings inactive until its results are cleared. Main
 // thread only.
 
 #include "app/ui/CFormulaDocumentWindow.h"
@@ -25,7 +25,7 @@ constexpr OSType kDatabaseScanWindowKind = FourCharCode("DBSc");
 class CDatabaseScanWindow : public CFormulaDocumentWindow
 {
 public:
-    // The alert of a specification that cannot run.
+    // The alert of a scan that cannot run.
     static constexpr int32_t kValidationAlert = 16103;
 
     // A new untitled scan (document nullptr) or the scan of document; constructing

@@ -78,7 +78,7 @@ TEST_F(MarketDataTest, TenFilesOnAnEmptyDatabaseAndNothingTheSecondTime)
         EXPECT_EQ("", file->spec.GetFieldName(4).ToUTF8()) << c.ticker;
     }
 
-    // An existing file keeps its specification.
+    // An existing file keeps its settings.
     CQFileRec renamed = MakeMarketDataSpec(0);
     renamed.SetName(BCFString("Mine"));
     CQuotesDBProcessor::ChangeQuoteFile(MakeMarketDataSpec(0), renamed, mQueue);

@@ -168,7 +168,7 @@ TEST_F(ScanSpecTest, AnEmptyDatabaseGivesNoDatesAndACustomRangeStays)
     EXPECT_EQ(scan.endDate, Date(2020, 2, 3));
 }
 
-TEST_F(ScanSpecTest, ClearResultsKeepsTheSpecification)
+TEST_F(ScanSpecTest, ClearResultsKeepsTheScanSettings)
 {
     CDatabaseScanSpecRec scan = FinishedScan();
     scan.ClearResults();

@@ -1,5 +1,5 @@
 #pragma once
-// The sheet in which the user completes a new quote file's specification when a
+// The sheet in which the user completes a new quote file's settings when a
 // running import halts on a ticker that is not in the database: its security name,
 // its decimal places and, when nothing fixed it, its security type. It creates
 // nothing itself: OK hands the record back. Kind 'TICr'. Main thread only.
