@@ -101,7 +101,7 @@ TEST_F(PortfolioTradeDataDialogTest, AnUnsoldTradeStartsOnTheSalesDate)
     trade.shares = BPrice::FromDouble(5);
     trade.purchaseDate = BDate(3793305600u);
     trade.customTexts[3] = BCFString("kept");
-    mWindow->GetDocument().SetTradeData(mWindow->GetSelectedRowIDs().at(0), &trade, nullptr);
+    SetTradeData(mWindow, mWindow->GetSelectedRowIDs().at(0), trade);
     mWindow->GetDocument().header.labels[1] = BCFString();
     CPortfolioTradeDataDialog* sheet = Open(true);
     ASSERT_NE(sheet, nullptr);

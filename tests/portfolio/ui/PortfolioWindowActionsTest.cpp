@@ -102,7 +102,7 @@ TEST_F(PortfolioActionsTest, CutAndUndoKeepTheTradeDataAndSelectTheRows)
 {
     CPortfolioTradeDataRec trade;
     trade.shares = BPrice::FromDouble(100);
-    mWindow->GetDocument().SetTradeData(2, &trade, nullptr);
+    SetTradeData(mWindow, 2, trade);
     Select(2);
     mWindow->AddAction(new CPortfolioRemoveSelectedRowsAction(mWindow, true), false, false);
     EXPECT_EQ(RowIds(), (std::set<int32_t>{1}));
@@ -145,8 +145,12 @@ TEST_F(PortfolioActionsTest, RemovingTickerOrAddingPastSixtyFourColumnsFailsWith
     EXPECT_EQ(mWindow->GetUndoIndex(), entries);
     EXPECT_TRUE(HasListColumn(0));
 
-    while (mWindow->GetDocument().columnsInUse < kPortfolioMaxColumnSlots)
-        mWindow->GetDocument().AddColumn(CPortfolioColRec(kPortfolioKindVolume, BCFString("V")));
+    {
+        // The cell engine reads the columns on its own thread.
+        StSemaphoreLock lock(mWindow->GetDocument().lock);
+        while (mWindow->GetDocument().columnsInUse < kPortfolioMaxColumnSlots)
+            mWindow->GetDocument().AddColumn(CPortfolioColRec(kPortfolioKindVolume, BCFString("V")));
+    }
     mWindow->CloseAlertSheet();
     mWindow->AddAction(new CPortfolioAddColumnAction(mWindow, CPortfolioColRec(kPortfolioKindVolume, BCFString())),
                        false, false);
@@ -288,7 +292,7 @@ TEST_F(PortfolioActionsTest, PasteOfCopiedRowsAndOfText)
 {
     CPortfolioTradeDataRec trade;
     trade.shares = BPrice::FromDouble(5);
-    mWindow->GetDocument().SetTradeData(1, &trade, nullptr);
+    SetTradeData(mWindow, 1, trade);
     mWindow->CopyRows({1});
     mWindow->AddAction(new CPortfolioPasteAction(mWindow), false, false);
     ASSERT_EQ(RowIds().size(), 3u);

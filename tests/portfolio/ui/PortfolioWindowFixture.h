@@ -5,6 +5,7 @@
 
 #include "foundation/AlertSeam.h"
 #include "foundation/MainLoop.h"
+#include "foundation/StSemaphoreLock.h"
 #include "portfolio/CPortfolioDocRec.h"
 #include "portfolio/ui/CPortfolioWindow.h"
 #include "quotes/CQFileRec.h"
@@ -88,6 +89,15 @@ protected:
                                  .GetColumn(int32_t(list.GetColumnProperty(i) - FourCharCode("COLA")))
                                  .name.ToUTF8());
         return titles;
+    }
+
+    // The cell engine reads rows and columns on its own thread, so a test that
+    // changes the document behind the window's back holds its lock as the
+    // window's actions do.
+    static void SetTradeData(CPortfolioWindow* window, int32_t row, const CPortfolioTradeDataRec& trade)
+    {
+        StSemaphoreLock lock(window->GetDocument().lock);
+        window->GetDocument().SetTradeData(row, &trade, nullptr);
     }
 
     RecordingAlertSeam mAlerts;
