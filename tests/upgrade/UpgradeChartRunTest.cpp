@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // One old chart record, field by field at its record offsets: a raw reference with
-// the ticker, the window (top 40, left 50, bottom 140, right 150), a white
+// the ticker, the window (by default top 40, left 50, bottom 140, right 150), a white
 // background, the panes given as (top, bottom), and the plots (pane, axis, old id,
 // data bytes) with one trend line on the first pane.
 struct OldPlot
@@ -31,7 +31,8 @@ struct OldPlot
 };
 
 ClassicBytes OldChartRecord(const std::string& ticker, const std::vector<std::pair<int16_t, int16_t>>& panes,
-                            const std::vector<OldPlot>& plots, bool trendLine)
+                            const std::vector<OldPlot>& plots, bool trendLine,
+                            std::array<int16_t, 4> window = {40, 50, 140, 150})
 {
     std::vector<uint8_t> fixed(7012, 0);   // record offsets 20..7031
     const auto poke = [&](int offset, int32_t v, int width) {
@@ -39,10 +40,8 @@ ClassicBytes OldChartRecord(const std::string& ticker, const std::vector<std::pa
             fixed[size_t(offset - 20 + i)] = uint8_t(uint32_t(v) >> (8 * (width - 1 - i)));
     };
     poke(20, 1, 2);                                  // security type: stock
-    poke(22, 40, 2);                                 // window top, left, bottom, right
-    poke(24, 50, 2);
-    poke(26, 140, 2);
-    poke(28, 150, 2);
+    for (int k = 0; k < 4; ++k)
+        poke(22 + 2 * k, window[size_t(k)], 2);      // window top, left, bottom, right
     for (int k = 0; k < 3; ++k)
         poke(38 + 2 * k, 0xFFFF, 2);                 // background white
     poke(398, 1, 2);                                 // periodicity daily
@@ -127,9 +126,14 @@ TEST_F(UpgradeChartTest, ChartsTemplatesAndSuitesLandInTheirFolders)
     const ClassicBytes one = OldChartRecord("BETA", {{0, 10000}}, {{1, 10, std::vector<uint8_t>(42, 0)}}, false);
     WriteBytes(SavedCharts() / "Pair", OldSuite({one, one}).b);
     WriteBytes(SavedCharts() / "Empty", OldSuite({}).b);
+    std::vector<ClassicBytes> row;
+    for (int16_t i = 0; i < 5; ++i)
+        row.push_back(OldChartRecord("R" + std::to_string(i), {{0, 10000}}, {{1, 10, std::vector<uint8_t>(42, 0)}},
+                                     false, {0, int16_t(100 * i), 100, int16_t(100 * i + 100)}));
+    WriteBytes(SavedCharts() / "Row", OldSuite(row).b);
 
     Run(1, ~uint32_t(kUpgradeSavedCharts | kUpgradeChartTemplates | kUpgradeChartSuites));
-    EXPECT_EQ(mCounts, (std::array<int32_t, 3>{3, 0, 1}));
+    EXPECT_EQ(mCounts, (std::array<int32_t, 3>{4, 0, 1}));
     const CDataFoldersRec& folders = GetDataFolders();
 
     // The saved chart: a window document of one chart.
@@ -186,6 +190,14 @@ TEST_F(UpgradeChartTest, ChartsTemplatesAndSuitesLandInTheirFolders)
     EXPECT_EQ(pair.navigatorRec.splitterLeft, 114);
     EXPECT_EQ(pair.navigatorRec.viewContentIds.items, std::vector<int32_t>{pair.contents[0].id});
     EXPECT_EQ(pair.syncTemplateStream.GetLength(), 0);
+
+    // Five windows side by side: five of six cells filled, every content in view.
+    const CChartSuiteDocRec five = ReadSuite(folders.charts / "Row");
+    EXPECT_TRUE(five.layoutCode == FourCharCode("CL23") || five.layoutCode == FourCharCode("CL32"));
+    EXPECT_EQ(five.navigatorVisible, 0);
+    EXPECT_EQ(five.navigatorRec.splitterLeft, -4886);
+    EXPECT_EQ(five.navigatorRec.viewContentIds.GetCount(), 5);
+    EXPECT_EQ(five.navigatorRec.windowBounds.right - five.navigatorRec.windowBounds.left, 617);
 
     // A suite without charts is an error and leaves nothing behind.
     EXPECT_FALSE(fs::exists(folders.charts / "Empty"));
