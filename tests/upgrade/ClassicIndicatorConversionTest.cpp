@@ -83,6 +83,7 @@ TEST_F(ClassicIndicatorTest, KindsAndCounts)
         {700, withWord(856, 508, 3), {FourCharCode("EqLn")}},
         {700, withWord(856, 508, 4), {}},
         {600, Data(388), {FourCharCode("CstI")}},
+        {187, Data(6), {FourCharCode("RSIn")}},   // data cut short: the rest reads as zeros
     };
     for (const auto& c : cases)
     {
