@@ -4,8 +4,12 @@
 // bytes atomically (temporary file, fsync, rename). files/s and MB/s of both; their
 // ratio is the upgrade's cost. VEXIL_BENCH_FULL=1 uses 2,000 files of 2,500 lines;
 // the default is 200 files of 500 lines.
+// The upgrade of 1,000 old saved charts (two panes: bars with a trend line and a
+// text, a set of two moving averages, an RSI) into chart window documents, beside
+// the same plain loop over those files.
 
 #include "foundation/MainLoop.h"
+#include "indicators/AllIndicatorKinds.h"
 #include "quotes/QuotesDatabase.h"
 #include "tests/foundation/TestEnvironment.h"
 #include "upgrade/CUpgradeThread.h"
@@ -75,23 +79,95 @@ std::string OldQuoteFile(const std::string& ticker, int32_t lines)
     return b;
 }
 
+// One old saved chart: start, a raw reference with the ticker, the 7012-byte fixed
+// part, three plot placements, a text, a trend line and the plots' data.
+std::string OldChartFile(const std::string& ticker)
+{
+    std::string b("\x04vXLc\0\0\x01", 8);
+    Put(b, uint32_t(-int32_t(ticker.size() + 1)), 2);
+    b.push_back(char(ticker.size()));
+    b += ticker;
+    std::string fixed(7012, '\0');   // record offsets 20..7031
+    const auto poke = [&](size_t offset, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            fixed[offset - 20 + size_t(i)] = char(v >> (8 * (n - 1 - i)));
+    };
+    poke(20, 1, 2);
+    for (size_t k = 0; k < 4; ++k)
+        poke(22 + 2 * k, uint32_t(40 + 200 * (k / 2)), 2);   // window 40, 40, 240, 240
+    for (size_t k = 0; k < 3; ++k)
+        poke(38 + 2 * k, 0xFFFF, 2);
+    poke(398, 1, 2);
+    poke(480, 2, 2);   // panes
+    poke(482, 3, 2);   // plots
+    poke(484, 1, 2);   // texts
+    poke(486, 1, 2);   // trend lines
+    poke(488 + 2, 7000, 2);
+    poke(488 + 540, 7000, 2);
+    poke(488 + 540 + 2, 10000, 2);
+    for (size_t pane = 0; pane < 2; ++pane)
+        for (size_t axis = 0; axis < 2; ++axis)
+            poke(488 + 540 * pane + 304 + 80 * axis, 100, 4);
+    b += fixed;
+    const auto plot = [&](uint32_t pane, uint32_t id) {
+        Put(b, pane, 2);
+        Put(b, 1, 2);
+        Put(b, id, 2);
+        b.append(29, '\0');
+    };
+    plot(1, 1);
+    plot(1, 105);
+    plot(2, 187);
+    std::string text(344, '\0');
+    text[1] = 1;
+    text[3] = 1;
+    text[10] = 4;
+    text.replace(11, 4, "Note");
+    b += text;
+    std::string line(128, '\0');
+    line[1] = 1;
+    line[3] = 1;
+    line[4] = char(1000 >> 8);
+    line[5] = char(1000 & 0xFF);
+    b += line;
+    std::string bars(80, '\0');
+    bars[21] = 1;
+    b += bars;
+    std::string averages(258, '\0');
+    averages[1] = 0x06;   // the first two averages
+    averages[7] = 10;
+    averages[47] = 30;
+    b += averages;
+    b.append(78, '\0');   // RSI
+    return b;
+}
+
+enum class OldKind
+{
+    QuoteFiles,
+    SavedCharts,
+};
+
 class OldTree
 {
 public:
-    OldTree()
+    explicit OldTree(OldKind kind = OldKind::QuoteFiles)
     {
         vexil::SetMainLoop(&mLoop);
         CreateQuotesDatabase();
         mApplication = mEnvironment.Root() / "old" / "Vexil Classic";
         std::filesystem::create_directories(mApplication.parent_path());
         std::ofstream(mApplication) << "x";
-        const auto folder = mApplication.parent_path() / "Vexil™ Data" / "Vexil™ Quote Files";
+        const bool charts = kind == OldKind::SavedCharts;
+        const auto folder =
+            mApplication.parent_path() / "Vexil™ Data" / (charts ? "Vexil™ Saved Charts" : "Vexil™ Quote Files");
         std::filesystem::create_directories(folder);
-        const Scale scale = GetScale();
+        vexil::RegisterAllIndicatorKinds();
+        const Scale scale = charts ? Scale{1000, 0} : GetScale();
         for (int32_t i = 0; i < scale.files; ++i)
         {
             const std::string ticker = "U" + std::to_string(100000 + i).substr(1);
-            const std::string bytes = OldQuoteFile(ticker, scale.lines);
+            const std::string bytes = charts ? OldChartFile(ticker) : OldQuoteFile(ticker, scale.lines);
             std::ofstream(folder / ticker, std::ios::binary) << bytes;
             mPaths.push_back(folder / ticker);
             mBytes += int64_t(bytes.size());
@@ -117,16 +193,17 @@ void Counters(benchmark::State& state, double files, double bytes)
     state.counters["MB/s"] = benchmark::Counter(bytes / 1e6, benchmark::Counter::kIsRate);
 }
 
-void BM_UpgradeQuoteFiles(benchmark::State& state)
+// The upgrade task over the tree's files of that category.
+void UpgradeCategory(benchmark::State& state, OldKind kind, uint32_t category)
 {
     double files = 0;
     double bytes = 0;
     for (auto _ : state)
     {
-        OldTree tree;
+        OldTree tree(kind);
         CUpgradeThread task;
         CUpgradeRequestRec request;
-        request.excludedCategories = ~uint32_t(vexil::kUpgradeQuoteFiles);
+        request.excludedCategories = ~category;
         request.classicApplication = tree.mApplication;
         const auto start = std::chrono::steady_clock::now();
         task.StartUpgrade(request);
@@ -140,17 +217,28 @@ void BM_UpgradeQuoteFiles(benchmark::State& state)
     }
     Counters(state, files, bytes);
 }
+
+void BM_UpgradeQuoteFiles(benchmark::State& state)
+{
+    UpgradeCategory(state, OldKind::QuoteFiles, vexil::kUpgradeQuoteFiles);
+}
 BENCHMARK(BM_UpgradeQuoteFiles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void BM_UpgradeSavedCharts(benchmark::State& state)
+{
+    UpgradeCategory(state, OldKind::SavedCharts, vexil::kUpgradeSavedCharts);
+}
+BENCHMARK(BM_UpgradeSavedCharts)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // The floor: each file read whole, its bytes written to a temporary file beside
 // the target, flushed and renamed over it. One buffer serves every file.
-void BM_PlainReadAndAtomicWrite(benchmark::State& state)
+void PlainReadAndAtomicWrite(benchmark::State& state, OldKind kind)
 {
     double files = 0;
     double bytes = 0;
     for (auto _ : state)
     {
-        OldTree tree;
+        OldTree tree(kind);
         const auto target = tree.mEnvironment.Root() / "copies";
         std::filesystem::create_directories(target);
         std::vector<char> buffer;
@@ -172,6 +260,17 @@ void BM_PlainReadAndAtomicWrite(benchmark::State& state)
     }
     Counters(state, files, bytes);
 }
+
+void BM_PlainReadAndAtomicWrite(benchmark::State& state)
+{
+    PlainReadAndAtomicWrite(state, OldKind::QuoteFiles);
+}
 BENCHMARK(BM_PlainReadAndAtomicWrite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void BM_PlainReadAndAtomicWriteCharts(benchmark::State& state)
+{
+    PlainReadAndAtomicWrite(state, OldKind::SavedCharts);
+}
+BENCHMARK(BM_PlainReadAndAtomicWriteCharts)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace

@@ -3,11 +3,15 @@
 #include "foundation/BStream.h"
 #include "foundation/ProcessContext.h"
 
+#include <atomic>
+#include <climits>
+
 namespace {
 
+// Atomic: the upgrade makes contents on its own thread while windows make theirs.
 struct ContentIdCounter
 {
-    int32_t value = 1;
+    std::atomic<int32_t> value{1};
 };
 
 ContentIdCounter& Counter()
@@ -21,19 +25,23 @@ namespace vexil {
 
 int32_t TakeContentId()
 {
-    return ++Counter().value;
+    return Counter().value.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 void RaiseContentIdCounter(int32_t storedId)
 {
-    int32_t& counter = Counter().value;
-    if (storedId >= counter && storedId < INT32_MAX)
-        counter = storedId + 1;
+    if (storedId == INT32_MAX)
+        return;
+    std::atomic<int32_t>& counter = Counter().value;
+    int32_t current = counter.load(std::memory_order_relaxed);
+    while (storedId >= current && !counter.compare_exchange_weak(current, storedId + 1, std::memory_order_relaxed))
+    {
+    }
 }
 
 int32_t PeekContentIdCounter()
 {
-    return Counter().value;
+    return Counter().value.load(std::memory_order_relaxed);
 }
 
 } // namespace vexil

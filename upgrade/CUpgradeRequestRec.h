@@ -25,11 +25,11 @@ enum : uint32_t
 };
 // The three categories only the old product's second edition had.
 inline constexpr uint32_t kUpgradeVoskCategories = 0x1C00;
-// The categories this build converts; the chart documents are not built yet and
-// are always excluded.
+// The categories this build converts: every one.
 inline constexpr uint32_t kUpgradeAvailableCategories =
-    kUpgradeQuoteFiles | kUpgradePortfolios | kUpgradePortfolioViews | kUpgradeHolidays | kUpgradeSymbolMappings |
-    kUpgradeTextImportFormats | kUpgradePreferences | kUpgradeVoskCategories;
+    kUpgradeQuoteFiles | kUpgradeSavedCharts | kUpgradeChartTemplates | kUpgradeChartSuites | kUpgradePortfolios |
+    kUpgradePortfolioViews | kUpgradeHolidays | kUpgradeSymbolMappings | kUpgradeTextImportFormats |
+    kUpgradePreferences | kUpgradeVoskCategories;
 
 } // namespace vexil
 

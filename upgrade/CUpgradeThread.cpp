@@ -11,6 +11,7 @@
 #include "quotes/CQuotesDBProcessor.h"
 #include "quotes/CTickerNotesDB.h"
 #include "upgrade/ClassicFolders.h"
+#include "upgrade/UpgradeChartSteps.h"
 #include "upgrade/UpgradeDatabaseSteps.h"
 #include "upgrade/UpgradeFormulaSteps.h"
 #include "upgrade/UpgradePortfolioSteps.h"
@@ -36,9 +37,9 @@ struct Category
 // In counting order (ascending bits).
 const Category kCategories[] = {
     {kUpgradeQuoteFiles, GetClassicQuoteFilesFolder, kClassicQuoteFileType, UpgradeQuoteFile},
-    {kUpgradeSavedCharts, GetClassicSavedChartsFolder, kClassicChartType, nullptr},
-    {kUpgradeChartTemplates, GetClassicTemplatesFolder, kClassicChartType, nullptr},
-    {kUpgradeChartSuites, GetClassicSavedChartsFolder, kClassicSuiteType, nullptr},
+    {kUpgradeSavedCharts, GetClassicSavedChartsFolder, kClassicChartType, UpgradeSavedChart},
+    {kUpgradeChartTemplates, GetClassicTemplatesFolder, kClassicChartType, UpgradeChartTemplate},
+    {kUpgradeChartSuites, GetClassicSavedChartsFolder, kClassicSuiteType, UpgradeChartSuite},
     {kUpgradePortfolios, GetClassicPortfoliosFolder, kClassicPortfolioType, UpgradePortfolio},
     {kUpgradePortfolioViews, GetClassicViewsFolder, kClassicPortfolioType, UpgradePortfolioView},
     {kUpgradeHolidays, GetClassicPrefsFolder, kClassicHolidaysType, nullptr},
@@ -322,6 +323,9 @@ void CUpgradeThread::RunSteps()
     Guarded([&] { UpgradeHolidays(*this, mRequest); });
     Guarded([&] { category(kUpgradeSymbolMappings); });
     Guarded([&] { category(kUpgradeQuoteFiles); });
+    Guarded([&] { category(kUpgradeSavedCharts); });
+    Guarded([&] { category(kUpgradeChartTemplates); });
+    Guarded([&] { category(kUpgradeChartSuites); });
     Guarded([&] { category(kUpgradePortfolios); });
     Guarded([&] { category(kUpgradePortfolioViews); });
     Guarded([&] { category(kUpgradeCustomIndicators); });

@@ -2,8 +2,6 @@
 
 #include "foundation/BCFString.h"
 #include "foundation/BException.h"
-#include "foundation/FolderWalk.h"
-#include "foundation/Handles.h"
 
 #include <algorithm>
 #include <cstring>
@@ -87,28 +85,32 @@ void ReadTrendLine(BStream& stream, TLRec& line)
     SkipClassicBytes(stream, 8 + 16 + 4 + 60);
 }
 
-// The alias target's name, cut to 11 characters; empty when it cannot be found.
+// The target name an old alias record keeps, read in place (the old file system
+// it points into is gone): a version-2 record holds it as a counted name of 1 to
+// 63 bytes at offset 50. Cut to 11 characters; any other bytes give no ticker.
 void TickerFromAlias(const std::vector<uint8_t>& alias, StrField<11>& ticker)
 {
-    Handle h = NewHandle(Size(alias.size()));
-    if (h == nullptr)
+    constexpr size_t kVersionOffset = 6;
+    constexpr size_t kNameOffset = 50;
+    if (alias.size() <= kNameOffset || ((alias[kVersionOffset] << 8) | alias[kVersionOffset + 1]) != 2)
         return;
-    std::memcpy(HandleBytes(h), alias.data(), alias.size());
-    const std::string name = GetAliasFileName(h).ToMacRoman();
-    DisposeHandle(h);
-    const size_t length = std::min<size_t>(name.size(), 11);
-    ticker[0] = uint8_t(length);
-    std::memcpy(ticker.data() + 1, name.data(), length);
+    const size_t length = alias[kNameOffset];
+    if (length < 1 || length > 63 || kNameOffset + 1 + length > alias.size())
+        return;
+    const size_t kept = std::min<size_t>(length, 11);
+    ticker[0] = uint8_t(kept);
+    std::memcpy(ticker.data() + 1, alias.data() + kNameOffset + 1, kept);
 }
 
-// The first 12 raw bytes as a Str11; a shorter run gives what it holds, its
-// length byte cut to the characters present.
+// The first 12 raw bytes as a Str11. A run shorter than a whole Str11 whose
+// length byte claims more than it holds gives no ticker.
 void TickerFromRaw(const std::vector<uint8_t>& raw, StrField<11>& ticker)
 {
+    if (raw.empty() || (raw.size() < ticker.size() && size_t(raw[0]) + 1 > raw.size()))
+        return;
     const size_t copied = std::min<size_t>(raw.size(), ticker.size());
     std::copy_n(raw.begin(), copied, ticker.begin());
-    if (copied > 0)
-        ticker[0] = uint8_t(std::min<size_t>(ticker[0], copied - 1));
+    ticker[0] = uint8_t(std::min<size_t>(ticker[0], copied - 1));
 }
 
 } // namespace

@@ -146,6 +146,18 @@ ClassicBytes OldChart(int16_t n, const std::string& reference)
     return f;
 }
 
+// An old version-2 alias record: user type, size, version, then the target's
+// name as a counted string at offset 50.
+std::string OldAlias(int16_t version, const std::string& name)
+{
+    std::string alias(114, '\0');
+    alias[5] = 114;
+    alias[7] = char(version);
+    alias[50] = char(name.size());
+    alias.replace(51, name.size(), name);
+    return alias;
+}
+
 TEST(ClassicChartFile, ReferenceKinds)
 {
     struct Case
@@ -157,8 +169,11 @@ TEST(ClassicChartFile, ReferenceKinds)
     const std::vector<Case> cases = {
         {-14, std::string("\x04IBMX") + std::string(7, 'z') + "ab", "IBMX"},   // more bytes after the Str11
         {0, "", ""},
-        {6, "\x01\x02\x03\x04\x05\x06", ""},   // old alias bytes resolve to nothing
-        {-3, "\x05XY", "XY"},                  // a partial Str11 gives what it holds
+        {6, "\x01\x02\x03\x04\x05\x06", ""},   // too short for an alias record
+        {114, OldAlias(2, "International"), "Internation"},   // the target's name, cut to 11
+        {114, OldAlias(3, "IBM"), ""},         // another alias layout
+        {-3, "\x05XY", ""},                    // a Str11 cut short holds no ticker
+        {-3, "\x02XY", "XY"},
     };
     for (const Case& c : cases)
     {

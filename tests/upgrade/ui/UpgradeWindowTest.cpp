@@ -137,8 +137,8 @@ TEST_F(UpgradeWindowTest, PagesInOrderAndTheReport)
     EXPECT_EQ(ButtonTitle(), "Upgrade");
     EXPECT_TRUE(Child<QCheckBox>("category1700")->isChecked());
     EXPECT_TRUE(Child<QCheckBox>("category1709")->isChecked());
-    // Charts are not converted yet, and without the Vosk folder its three are dimmed.
-    EXPECT_FALSE(Child<QCheckBox>("category1701")->isEnabled());
+    // Without the Vosk folder its three categories are dimmed; the others are offered.
+    EXPECT_TRUE(Child<QCheckBox>("category1701")->isEnabled());
     EXPECT_FALSE(Child<QCheckBox>("category1720")->isEnabled());
     EXPECT_FALSE(Child<QCheckBox>("category1720")->isChecked());
     Next();
@@ -193,8 +193,8 @@ TEST_F(UpgradeWindowTest, UncheckingEverythingDimsUpgrade)
     CUpgradeWindow& window = Open();
     ChooseApplication(mApp);
     ASSERT_EQ(window.GetStep(), kUpgradeStepCategories);
-    for (const char* name : {"category1700", "category1704", "category1705", "category1706", "category1707",
-                             "category1708", "category1709"})
+    for (const char* name : {"category1700", "category1701", "category1702", "category1703", "category1704",
+                             "category1705", "category1706", "category1707", "category1708", "category1709"})
     {
         EXPECT_TRUE(DefaultEnabled());
         Child<QCheckBox>(name)->click();
