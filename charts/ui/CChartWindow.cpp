@@ -54,6 +54,7 @@ void CChartWindow::Register()
                                    ? request.portfolioTitle
                                    : BCFString(request.portfolioFile.filename().string().c_str());
         window->mTitle = vexil::MakePortfolioSuiteTitle(name);
+        window->TakeSyncPrefs();
         window->mSuite.SetUpForPortfolio(request.ticker, request.row);
         window->Open();
         return true;
@@ -69,6 +70,7 @@ CChartWindow* CChartWindow::OpenForTicker(const CTickerID& ticker, int16_t typeF
     try
     {
         const CChartWindowPrefs& prefs = vexil::GetChartWindowPrefs();
+        window->TakeSyncPrefs();
         window->mSuite.SetUpForTicker(ticker, typeFilter, prefs.navigatorMode, prefs.navigatorSecType);
         window->Open();
         return window;
@@ -131,6 +133,8 @@ void CChartWindow::DefineWidgets()
 void CChartWindow::WindowCreated()
 {
     BuildCells();
+    SetUpInput();
+    SetUpSync();
 }
 
 void CChartWindow::BuildCells()
@@ -207,6 +211,7 @@ void CChartWindow::PrefsChanged()
         auto* window = static_cast<CChartWindow*>(controller);
         window->mSuite.doc.viewsPadding = vexil::GetChartWindowPrefs().viewsPadding;
         window->LayoutCells();
+        window->SetUpInput();
     }
 }
 

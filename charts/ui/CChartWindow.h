@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 
+class BAction;
 class CChartView;
 
 namespace vexil {
@@ -65,9 +66,49 @@ public:
     CChartSuite& GetSuite() { return mSuite; }
     QWidget* GetChartsArea() const { return mChartsArea; }
 
+    // ---- Wheel and keys (CChartWindowInput.cpp)
+    // A horizontal wheel over a cell scrolls its chart (five bar steps a notch,
+    // one with a modifier key); a vertical one over a cell is swallowed.
+    OSStatus DoMouseWheelMoved(BCarbonEvent event, int32_t delta, bool horizontal, uint32_t modifiers,
+                               HIPoint windowPoint) override;
+    // The window's keys: paging, stepping and moving charts, the current chart's
+    // scrolling, zoom, periodicity and selection; nothing with the command key down.
+    OSStatus DoTextInput(BCarbonEvent event, UniChar character, uint8_t characterCode, uint32_t modifiers,
+                         bool repeat) override;
+    // The cell under a window point; -1 for none, and for the grow box while the
+    // cells reach the window's corner.
+    int32_t FindCellAtPoint(float x, float y) const;
+    // Moves the chart of cell by steps bars of its scroll bar (negative: back).
+    void ScrollChart(int32_t cell, int32_t steps);
+
+    // ---- Synchronised charts (CChartWindowSync.cpp); a null source is the current chart
+    int32_t FindChartViewIndexByView(const QWidget* view) const;
+    void CaptureSyncXAxis(const CChartView* source);
+    // The shared time scale into every chart but source.
+    void ApplySyncXAxis(const CChartView* source);
+    // The source chart's template without its drawings, and its selection.
+    void CaptureSyncTemplate(const CChartView* source);
+    void CaptureSyncUndoHistory(const CChartView* source);
+    // Shared template and undo history into every chart but source (null: all);
+    // a chart that fails keeps what it had.
+    void ApplySyncTemplate(const CChartView* source);
+    // A chart added, undid or redid action: shares it once the chart's undo list
+    // has settled (see the source file).
+    void ChartActionPosted(BAction* action, CChartView& view);
+    void SyncSelection(int32_t kind, int32_t id, const CChartView* source);
+    OSStatus DoWindowFrameworkEvent(BCarbonEvent event, uint32_t kind) override;
+
 private:
     // Builds the cells of a suite that has none yet.
     void BuildCells();
+    // A new window keeps its charts in step as the preferences say.
+    void TakeSyncPrefs();
+    // The type-select rules of the preferences.
+    void SetUpInput();
+    // The chart events of the cells, and the shared state taken from the current chart.
+    void SetUpSync();
+    void SettleChartAction(BAction* action, const std::weak_ptr<CChartView>& view);
+    CChartView* SourceOrCurrent(const CChartView* source) const;
 
     CChartSuite mSuite;
     QWidget* mChartsArea = nullptr;   // a child of the window
