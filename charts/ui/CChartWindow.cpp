@@ -12,6 +12,7 @@
 #include "foundation/BFileHeader.h"
 #include "foundation/BVectorStream.h"
 #include "quotes/CDataFoldersRec.h"
+#include "systemtest/SystemTestChartOpener.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +60,7 @@ void CChartWindow::Register()
         window->Open();
         return true;
     });
+    vexil::SetSystemTestChartOpener([](const vexil::SystemTestChartRequest& request) { OpenForSystemTest(request); });
     vexil::RegisterDocumentOpener(FourCharCode("FBCM"), [](const fs::path* document) {
         return (document == nullptr ? OpenNew() : OpenFile(*document)) != nullptr;
     });
@@ -237,6 +239,7 @@ std::shared_ptr<ChartSuiteChart> CChartWindow::MakeChart(const ChartSource& sour
     const CChartXAxisRec* axis = source.xAxis ? &*source.xAxis : nullptr;
     const int16_t tool = mSuite.doc.toolValue;
     const int16_t draw = mSuite.doc.lineStudyKind;
+    const TradingSystem* system = TradingSystemFor(source);
     switch (source.kind)
     {
     case ChartSourceKind::SharedTemplate: {
@@ -264,13 +267,15 @@ std::shared_ptr<ChartSuiteChart> CChartWindow::MakeChart(const ChartSource& sour
         BFile templateFile(file);
         if (const OSStatus status = templateFile.OpenDataFork(1); status != 0)
             BException::Throw(status);
-        if (!view->SetChartSourceFromTemplate(tool, draw, templateFile, nullptr, true, &ticker, axis, nullptr, nullptr,
-                                              nullptr))
+        if (!view->SetChartSourceFromTemplate(tool, draw, templateFile, nullptr, true, &ticker, axis,
+                                              system ? &system->document : nullptr, system ? &system->values : nullptr,
+                                              system ? &system->acctg : nullptr))
             BException::Throw(-1);
         break;
     }
     case ChartSourceKind::Plain:
-        view->SetChartSource(tool, draw, &ticker, true, axis, nullptr, nullptr, nullptr);
+        view->SetChartSource(tool, draw, &ticker, true, axis, system ? &system->document : nullptr,
+                             system ? &system->values : nullptr, system ? &system->acctg : nullptr);
         break;
     }
     view->CreateAtFrame(HIRect{{0, 0}, {100, 100}}, mChartsArea, nullptr, 0, false, true, true);

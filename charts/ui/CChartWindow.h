@@ -7,6 +7,10 @@
 // whole window. Window kind 'ChWn'. Main thread only.
 
 #include "charts/CChartSuite.h"
+#include "containers/BVector.h"
+#include "foundation/BPrice.h"
+#include "foundation/StHandle.h"
+#include "indicators/CSystemTestAcctgRec.h"
 #include "quotes/CTickerID.h"
 #include "ui/BDocument.h"
 
@@ -19,6 +23,7 @@ class BAction;
 class CChartView;
 
 namespace vexil {
+struct SystemTestChartRequest;
 inline constexpr OSType kChartWindowKind = FourCharCode("ChWn");
 } // namespace vexil
 
@@ -40,6 +45,10 @@ public:
     static CChartWindow* OpenNew();
     // Brings the window of file to the front, else opens it; nullptr when it cannot be read.
     static CChartWindow* OpenFile(const std::filesystem::path& file);
+    // A new window over a tested item's tickers showing its ticker, every chart with the
+    // tested trading system at its settings, kept in step when a system is given
+    // (CChartWindowSystemTest.cpp); nullptr when it could not be built.
+    static CChartWindow* OpenForSystemTest(const vexil::SystemTestChartRequest& request);
 
     OSType GetKind() override { return vexil::kChartWindowKind; }
     OSType GetFileType() override { return vexil::kChartSuiteFileType; }
@@ -110,7 +119,18 @@ private:
     void SettleChartAction(BAction* action, const std::weak_ptr<CChartView>& view);
     CChartView* SourceOrCurrent(const CChartView* source) const;
 
+    // The trading system of a system-test window, given to its charts; the rest of
+    // the time a null document.
+    struct TradingSystem
+    {
+        StHandle document;
+        BVector<BPrice> values{uint8_t(1)};
+        CSystemTestAcctgRec acctg;
+    };
+    const TradingSystem* TradingSystemFor(const ChartSource& source) const;
+
     CChartSuite mSuite;
+    TradingSystem mTradingSystem;
     QWidget* mChartsArea = nullptr;   // a child of the window
     BCFString mTitle;
 };

@@ -26,7 +26,8 @@ protected:
         FlushDeferredDeletes();
     }
 
-    CChartWindow& OpenSuite(std::initializer_list<const char*> names, uint32_t layout, int32_t padding)
+    // Lists the stocks and registers the windows, with the layout and padding preferred.
+    static void PrepareSuite(std::initializer_list<const char*> names, uint32_t layout, int32_t padding)
     {
         for (const char* name : names) {
             const CTickerID ticker = MakeTickerIDFromText(BCFString(name), 1);
@@ -39,12 +40,24 @@ protected:
         prefs.navigatorSecType = 1;
         RegisterFrameworkNibs();
         CChartWindow::Register();
-        if (!OpenChartForTicker(MakeTickerIDFromText(BCFString(*names.begin()), 1), -1))
-            throw std::runtime_error("no chart window");
+    }
+
+    // The only chart window open, which the fixture then closes.
+    CChartWindow& TheWindow()
+    {
         const auto windows = BWindowController::GetWindowControllersOfKind(kChartWindowKind);
         if (windows.size() != 1u)
             throw std::runtime_error("no chart window");
         mWindow = static_cast<CChartWindow*>(windows.front());
+        return *mWindow;
+    }
+
+    CChartWindow& OpenSuite(std::initializer_list<const char*> names, uint32_t layout, int32_t padding)
+    {
+        PrepareSuite(names, layout, padding);
+        if (!OpenChartForTicker(MakeTickerIDFromText(BCFString(*names.begin()), 1), -1))
+            throw std::runtime_error("no chart window");
+        TheWindow();
         mWindow->GetWindowRef()->resize(900, 600);
         mWindow->DoWindowResized(BCarbonEvent(FourCharCode("wind"), 27), mWindow->GetWindowRef(), Rect{}, Rect{});
         return *mWindow;
