@@ -45,21 +45,7 @@ void CChartWindow::Register()
 {
     vexil::SetChartForTickerOpener(
         [](const CTickerID& ticker, int16_t typeFilter) { return OpenForTicker(ticker, typeFilter) != nullptr; });
-    vexil::SetPortfolioSuiteOpener([](const vexil::PortfolioSuiteRequest& request) {
-        if (!request.suiteFile.empty() && fs::exists(request.suiteFile))
-            return OpenFile(request.suiteFile) != nullptr;
-        auto* window = new CChartWindow;
-        if (!request.portfolioFile.empty())
-            window->mSuite.doc.navigatorPortfolioRef.SetFromFSRef(request.portfolioFile, GetDataFolders().portfolios);
-        const BCFString name = request.portfolioFile.empty()
-                                   ? request.portfolioTitle
-                                   : BCFString(request.portfolioFile.filename().string().c_str());
-        window->mTitle = vexil::MakePortfolioSuiteTitle(name);
-        window->TakeSyncPrefs();
-        window->mSuite.SetUpForPortfolio(request.ticker, request.row);
-        window->Open();
-        return true;
-    });
+    vexil::SetPortfolioSuiteOpener(&CChartWindow::OpenPortfolioSuite);
     vexil::SetSystemTestChartOpener([](const vexil::SystemTestChartRequest& request) { OpenForSystemTest(request); });
     vexil::RegisterDocumentOpener(FourCharCode("FBCM"), [](const fs::path* document) {
         return (document == nullptr ? OpenNew() : OpenFile(*document)) != nullptr;
@@ -96,9 +82,9 @@ CChartWindow* CChartWindow::OpenFile(const fs::path& file)
 {
     if (BDocument* open = FindDocumentForFile(vexil::kChartWindowKind, &file))
     {
-        open->GetWindowRef()->raise();
-        open->GetWindowRef()->activateWindow();
-        return static_cast<CChartWindow*>(open);
+        auto* window = static_cast<CChartWindow*>(open);
+        window->BringToFront();
+        return window;
     }
     auto* window = new CChartWindow;
     if (!window->ReadFile(file, false))

@@ -23,6 +23,7 @@ class BAction;
 class CChartView;
 
 namespace vexil {
+struct PortfolioSuiteRequest;
 struct SystemTestChartRequest;
 inline constexpr OSType kChartWindowKind = FourCharCode("ChWn");
 } // namespace vexil
@@ -49,6 +50,10 @@ public:
     // tested trading system at its settings, kept in step when a system is given
     // (CChartWindowSystemTest.cpp); nullptr when it could not be built.
     static CChartWindow* OpenForSystemTest(const vexil::SystemTestChartRequest& request);
+    // Brings the open suite of the portfolio to the front (a saved portfolio's by its
+    // file, an unsaved one's by its window), else opens one, reading the suite saved
+    // beside the portfolio when there is one (CChartWindowPortfolio.cpp).
+    static bool OpenPortfolioSuite(const vexil::PortfolioSuiteRequest& request);
 
     OSType GetKind() override { return vexil::kChartWindowKind; }
     OSType GetFileType() override { return vexil::kChartSuiteFileType; }
@@ -129,8 +134,14 @@ private:
     };
     const TradingSystem* TradingSystemFor(const ChartSource& source) const;
 
+    void BringToFront();
+
     CChartSuite mSuite;
     TradingSystem mTradingSystem;
+    // The unsaved portfolio a portfolio suite follows, as an identity, and its title
+    // when the suite was made.
+    const void* mPortfolioWindow = nullptr;
+    BCFString mPortfolioWindowTitle;
     QWidget* mChartsArea = nullptr;   // a child of the window
     BCFString mTitle;
 };
