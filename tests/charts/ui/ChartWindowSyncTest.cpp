@@ -124,13 +124,23 @@ TEST_F(ChartWindowSyncTest, TimeScaleFollowsTheChartThatChangedIt)
     }
 }
 
-TEST_F(ChartWindowSyncTest, SelectionIsSharedAndAMenuClickMakesTheChartCurrent)
+TEST_F(ChartWindowSyncTest, SelectionIsSharedAndOnlyTheCurrentChartFeedsTheInspector)
 {
     CChartWindow& window = Open(false, true);
     window.GetChartView(0)->SelectNextItem(false);   // the body, announced
     for (int32_t cell = 0; cell < 4; ++cell)
         EXPECT_EQ(window.GetChartView(cell)->GetSelectionKind(), kChartSelectBody) << cell;
     EXPECT_EQ(window.GetSuite().doc.syncSelectionKind, kChartSelectBody);
+
+    // Only the current chart may feed the inspector.
+    for (const int32_t cell : {0, 3}) {
+        BCarbonEvent query(kEventClassCRVN, FourCharCode("CSlQ"));
+        query.SetBoolParam(kEventParamDirectObject, true);
+        query.SetControlRefParam(FourCharCode("View"), window.GetChartView(cell)->GetView());
+        const BCarbonEvent answer = query;
+        query.SendToWindow(window.GetWindowRef());
+        EXPECT_EQ(answer.GetBoolParam(kEventParamDirectObject), cell == 0) << cell;
+    }
 
     BCarbonEvent click(kEventClassCRVN, FourCharCode("CMCl"));
     click.SetControlRefParam(FourCharCode("View"), window.GetChartView(3)->GetView());
