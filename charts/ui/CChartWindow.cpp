@@ -123,6 +123,7 @@ void CChartWindow::WindowCreated()
     BuildCells();
     SetUpInput();
     SetUpSync();
+    ShowPortfolioRow();
 }
 
 void CChartWindow::BuildCells()

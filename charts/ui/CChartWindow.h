@@ -135,6 +135,8 @@ private:
     const TradingSystem* TradingSystemFor(const ChartSource& source) const;
 
     void BringToFront();
+    // A portfolio suite opens with the portfolio's chosen row in its first cell.
+    void ShowPortfolioRow();
 
     CChartSuite mSuite;
     TradingSystem mTradingSystem;

@@ -16,6 +16,16 @@ void CChartWindow::BringToFront()
     GetWindowRef()->activateWindow();
 }
 
+void CChartWindow::ShowPortfolioRow()
+{
+    // A suite read from its file shows the cells it was saved with; the row the
+    // portfolio asked for still comes first.
+    const std::vector<CChartWindowContentRec>& contents = mSuite.doc.contents.items;
+    const int32_t row = mSuite.portfolioRow;
+    if (mSuite.doc.navigatorMode == 4 && row >= 0 && size_t(row) < contents.size())
+        mSuite.ReplaceChartContent(0, contents[size_t(row)]);
+}
+
 bool CChartWindow::OpenPortfolioSuite(const vexil::PortfolioSuiteRequest& request)
 {
     // The open portfolio suites, the latest first.

@@ -1,5 +1,6 @@
 // A portfolio's suite is opened once: asking again brings the open one to the front.
 #include "quotes/CDataFoldersRec.h"
+#include "quotes/PortfolioFileTickers.h"
 #include "tests/charts/ui/ChartWindowFixture.h"
 
 #include <filesystem>
@@ -17,6 +18,7 @@ protected:
         for (BWindowController* window : BWindowController::GetWindowControllersOfKind(kChartWindowKind))
             window->GetWindowRef()->close();
         FlushDeferredDeletes();
+        mWindow = nullptr;
     }
 
     // A portfolio file as far as a reference to it reads: our header (creator, type
@@ -61,6 +63,32 @@ TEST_F(ChartWindowPortfolioTest, SavedPortfolioFindsItsSuiteByItsFile)
     EXPECT_EQ(OpenSuites(), 1u);
     ASSERT_TRUE(OpenPortfolioSuite(mTicker, -1, &income, nullptr, nullptr));
     EXPECT_EQ(OpenSuites(), 2u);
+}
+
+TEST_F(ChartWindowPortfolioTest, SuiteReadBesideThePortfolioShowsTheAskedRowFirst)
+{
+    RegisterPortfolioTickersReader([](Handle, BVector<CTickerID>& tickers) {
+        for (const char* name : {"AAAA", "BBBB", "CCCC"})
+            tickers.items.push_back(MakeTickerIDFromText(BCFString(name), 1));
+    });
+    const std::filesystem::path folder = GetDataFolders().portfolios;
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path growth = folder / "Growth";
+    WritePortfolio(growth, 1);
+    ASSERT_TRUE(OpenPortfolioSuite(mTicker, 0, &growth, nullptr, nullptr));
+    CChartWindow& saved = TheWindow();
+    ASSERT_EQ(saved.GetSuite().doc.contents.items.size(), 3u);
+    const std::filesystem::path suite = PortfolioSuitePath(growth);
+    ASSERT_TRUE(saved.SaveAs(BCFString(suite.filename().string().c_str()), folder, false, false));
+    saved.GetWindowRef()->close();
+    FlushDeferredDeletes();
+    mWindow = nullptr;
+
+    ASSERT_TRUE(OpenPortfolioSuite(MakeTickerIDFromText(BCFString("CCCC"), 1), 2, &growth, nullptr, nullptr));
+    CChartWindow& read = TheWindow();
+    EXPECT_EQ(BDocument::FindDocumentForFile(kChartWindowKind, &suite), &read);
+    EXPECT_EQ(std::string(read.GetChartView(0)->GetChart().ticker.GetTickerView()), "CCCC");
+    RegisterPortfolioTickersReader({});
 }
 
 } // namespace
