@@ -112,6 +112,11 @@ public:
     void CycleCurrentChart(bool backward);
     // A negative index is ignored.
     void SetCurrentChart(int32_t index);
+    // Zoomed: back to the remembered layout, each cell showing the content it showed
+    // (an empty record for a content gone since), the remembered cell current.
+    // Otherwise the current chart alone fills the window ('CL11'), the others stored;
+    // nothing on a 1x1 layout (CChartSuiteZoom.cpp).
+    void ToggleZoomToOne();
 
     // Arrow steps a wheel movement over a cell's scroll bar makes: negative steps
     // go back. A vertical movement makes none; without modifier keys one notch is

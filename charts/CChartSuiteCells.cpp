@@ -116,6 +116,8 @@ void CChartSuite::SetLayout(uint32_t code)
 {
     if (code == doc.layoutCode)
         return;
+    // A layout chosen while zoomed is the user's new choice: nothing is left to revert to.
+    doc.zoomedToOne = 0;
     const int32_t n = vexil::GetLayoutCellCount(code);
     doc.layoutCode = code;
     const int32_t m = int32_t(chartViews.size());

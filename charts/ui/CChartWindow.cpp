@@ -12,6 +12,7 @@
 #include "foundation/BFileHeader.h"
 #include "foundation/BVectorStream.h"
 #include "quotes/CDataFoldersRec.h"
+#include "systemtest/SystemTestChartOpener.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,20 +45,8 @@ void CChartWindow::Register()
 {
     vexil::SetChartForTickerOpener(
         [](const CTickerID& ticker, int16_t typeFilter) { return OpenForTicker(ticker, typeFilter) != nullptr; });
-    vexil::SetPortfolioSuiteOpener([](const vexil::PortfolioSuiteRequest& request) {
-        if (!request.suiteFile.empty() && fs::exists(request.suiteFile))
-            return OpenFile(request.suiteFile) != nullptr;
-        auto* window = new CChartWindow;
-        if (!request.portfolioFile.empty())
-            window->mSuite.doc.navigatorPortfolioRef.SetFromFSRef(request.portfolioFile, GetDataFolders().portfolios);
-        const BCFString name = request.portfolioFile.empty()
-                                   ? request.portfolioTitle
-                                   : BCFString(request.portfolioFile.filename().string().c_str());
-        window->mTitle = vexil::MakePortfolioSuiteTitle(name);
-        window->mSuite.SetUpForPortfolio(request.ticker, request.row);
-        window->Open();
-        return true;
-    });
+    vexil::SetPortfolioSuiteOpener(&CChartWindow::OpenPortfolioSuite);
+    vexil::SetSystemTestChartOpener([](const vexil::SystemTestChartRequest& request) { OpenForSystemTest(request); });
     vexil::RegisterDocumentOpener(FourCharCode("FBCM"), [](const fs::path* document) {
         return (document == nullptr ? OpenNew() : OpenFile(*document)) != nullptr;
     });
@@ -69,6 +58,7 @@ CChartWindow* CChartWindow::OpenForTicker(const CTickerID& ticker, int16_t typeF
     try
     {
         const CChartWindowPrefs& prefs = vexil::GetChartWindowPrefs();
+        window->TakeSyncPrefs();
         window->mSuite.SetUpForTicker(ticker, typeFilter, prefs.navigatorMode, prefs.navigatorSecType);
         window->Open();
         return window;
@@ -92,9 +82,9 @@ CChartWindow* CChartWindow::OpenFile(const fs::path& file)
 {
     if (BDocument* open = FindDocumentForFile(vexil::kChartWindowKind, &file))
     {
-        open->GetWindowRef()->raise();
-        open->GetWindowRef()->activateWindow();
-        return static_cast<CChartWindow*>(open);
+        auto* window = static_cast<CChartWindow*>(open);
+        window->BringToFront();
+        return window;
     }
     auto* window = new CChartWindow;
     if (!window->ReadFile(file, false))
@@ -131,6 +121,9 @@ void CChartWindow::DefineWidgets()
 void CChartWindow::WindowCreated()
 {
     BuildCells();
+    SetUpInput();
+    SetUpSync();
+    ShowPortfolioRow();
 }
 
 void CChartWindow::BuildCells()
@@ -207,6 +200,7 @@ void CChartWindow::PrefsChanged()
         auto* window = static_cast<CChartWindow*>(controller);
         window->mSuite.doc.viewsPadding = vexil::GetChartWindowPrefs().viewsPadding;
         window->LayoutCells();
+        window->SetUpInput();
     }
 }
 
@@ -232,6 +226,7 @@ std::shared_ptr<ChartSuiteChart> CChartWindow::MakeChart(const ChartSource& sour
     const CChartXAxisRec* axis = source.xAxis ? &*source.xAxis : nullptr;
     const int16_t tool = mSuite.doc.toolValue;
     const int16_t draw = mSuite.doc.lineStudyKind;
+    const TradingSystem* system = TradingSystemFor(source);
     switch (source.kind)
     {
     case ChartSourceKind::SharedTemplate: {
@@ -259,13 +254,15 @@ std::shared_ptr<ChartSuiteChart> CChartWindow::MakeChart(const ChartSource& sour
         BFile templateFile(file);
         if (const OSStatus status = templateFile.OpenDataFork(1); status != 0)
             BException::Throw(status);
-        if (!view->SetChartSourceFromTemplate(tool, draw, templateFile, nullptr, true, &ticker, axis, nullptr, nullptr,
-                                              nullptr))
+        if (!view->SetChartSourceFromTemplate(tool, draw, templateFile, nullptr, true, &ticker, axis,
+                                              system ? &system->document : nullptr, system ? &system->values : nullptr,
+                                              system ? &system->acctg : nullptr))
             BException::Throw(-1);
         break;
     }
     case ChartSourceKind::Plain:
-        view->SetChartSource(tool, draw, &ticker, true, axis, nullptr, nullptr, nullptr);
+        view->SetChartSource(tool, draw, &ticker, true, axis, system ? &system->document : nullptr,
+                             system ? &system->values : nullptr, system ? &system->acctg : nullptr);
         break;
     }
     view->CreateAtFrame(HIRect{{0, 0}, {100, 100}}, mChartsArea, nullptr, 0, false, true, true);

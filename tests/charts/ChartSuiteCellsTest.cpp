@@ -107,3 +107,62 @@ TEST(ChartSuiteWheelTest, HorizontalNotchesScrollFiveStepsBack)
 
 } // namespace
 } // namespace vexil::test
+
+namespace vexil::test {
+namespace {
+
+class ChartSuiteZoomTest : public ChartSuiteCellsTest
+{
+};
+
+TEST_F(ChartSuiteZoomTest, ZoomKeepsTheCurrentChartAndRevertingShowsTheRememberedCells)
+{
+    Open(10, 1, "CL22");
+    suite->SetCurrentChart(2);
+    const ChartSuiteChart* zoomed = suite->chartViews[2].view.get();
+    suite->ToggleZoomToOne();
+    EXPECT_EQ(CellTickers(*suite), "T3");
+    EXPECT_EQ(suite->chartViews[0].view.get(), zoomed);   // the same chart, its undo list with it
+    EXPECT_EQ(suite->doc.layoutCode, FourCharCode("CL11"));
+    EXPECT_EQ(suite->doc.zoomedToOne, 1);
+    EXPECT_EQ(suite->doc.currentChart, 0);
+    EXPECT_EQ(suite->doc.fileRecs.size(), 3);
+
+    suite->StepCurrentContent(true);   // moving on while zoomed changes nothing remembered
+    suite->ToggleZoomToOne();
+    EXPECT_EQ(CellTickers(*suite), "T1 T2 T3 T4");
+    EXPECT_EQ(suite->doc.layoutCode, FourCharCode("CL22"));
+    EXPECT_EQ(suite->doc.zoomedToOne, 0);
+    EXPECT_EQ(suite->doc.currentChart, 2);
+
+    // A 1x1 layout has nothing to zoom.
+    Open(10, 1);
+    suite->ToggleZoomToOne();
+    EXPECT_EQ(suite->doc.zoomedToOne, 0);
+    EXPECT_EQ(CellTickers(*suite), "T1");
+}
+
+TEST_F(ChartSuiteZoomTest, RevertingFromAReadSuiteChecksWhatItRemembers)
+{
+    // As read from a document: zoomed from 'CL22' with cell 7 current, three ids of
+    // which one names no content any more.
+    Open(10, 1);
+    suite->doc.zoomedToOne = 1;
+    suite->doc.zoomSavedLayout = FourCharCode("CL22");
+    suite->doc.zoomSavedCurrent = 7;
+    suite->doc.zoomSavedContentIds.items = {suite->doc.contents[4].id, 9999, suite->doc.contents[0].id};
+    suite->ToggleZoomToOne();
+    EXPECT_EQ(CellTickers(*suite), "T5  T1 ");
+    EXPECT_EQ(suite->doc.currentChart, 0);
+
+    // A layout chosen while zoomed ends the zoom.
+    suite->ToggleZoomToOne();
+    suite->SetLayout(FourCharCode("CL12"));
+    EXPECT_EQ(suite->doc.zoomedToOne, 0);
+    suite->ToggleZoomToOne();
+    EXPECT_EQ(suite->doc.zoomedToOne, 1);
+    EXPECT_EQ(suite->doc.zoomSavedLayout, FourCharCode("CL12"));
+}
+
+} // namespace
+} // namespace vexil::test

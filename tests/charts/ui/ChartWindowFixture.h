@@ -1,0 +1,74 @@
+#pragma once
+// A chart window over listed stocks of the walk, opened on the first of them with
+// the layout and padding asked for, 900 x 600.
+
+#include "charts/CChartWindowPrefs.h"
+#include "charts/ChartWindowOpeners.h"
+#include "charts/ui/CChartWindow.h"
+#include "tests/charts/ui/ChartViewFixture.h"
+#include "ui/BNibRegistry.h"
+
+#include <initializer_list>
+#include <stdexcept>
+
+namespace vexil::test {
+
+class ChartWindowFixture : public ChartViewFixture
+{
+protected:
+    ~ChartWindowFixture() override
+    {
+        // A changed suite would ask to be saved instead of closing.
+        if (mWindow != nullptr) {
+            mWindow->SetModified(false);
+            mWindow->GetWindowRef()->close();
+        }
+        FlushDeferredDeletes();
+    }
+
+    // Lists the stocks and registers the windows, with the layout and padding preferred.
+    static void PrepareSuite(std::initializer_list<const char*> names, uint32_t layout, int32_t padding)
+    {
+        for (const char* name : names) {
+            const CTickerID ticker = MakeTickerIDFromText(BCFString(name), 1);
+            bench::AddListedQuoteFile(bench::MakeQuoteFile(ticker, 2, uint32_t(name[0])));
+        }
+        CChartWindowPrefs& prefs = GetChartWindowPrefs();
+        prefs.layout = layout;
+        prefs.viewsPadding = padding;
+        prefs.navigatorMode = 1;
+        prefs.navigatorSecType = 1;
+        RegisterFrameworkNibs();
+        CChartWindow::Register();
+    }
+
+    // The only chart window open, which the fixture then closes.
+    CChartWindow& TheWindow()
+    {
+        const auto windows = BWindowController::GetWindowControllersOfKind(kChartWindowKind);
+        if (windows.size() != 1u)
+            throw std::runtime_error("no chart window");
+        mWindow = static_cast<CChartWindow*>(windows.front());
+        return *mWindow;
+    }
+
+    CChartWindow& OpenSuite(std::initializer_list<const char*> names, uint32_t layout, int32_t padding)
+    {
+        PrepareSuite(names, layout, padding);
+        if (!OpenChartForTicker(MakeTickerIDFromText(BCFString(*names.begin()), 1), -1))
+            throw std::runtime_error("no chart window");
+        TheWindow();
+        mWindow->GetWindowRef()->resize(900, 600);
+        mWindow->DoWindowResized(BCarbonEvent(FourCharCode("wind"), 27), mWindow->GetWindowRef(), Rect{}, Rect{});
+        return *mWindow;
+    }
+
+    CChartWindow& OpenTwoByTwo(int32_t padding)
+    {
+        return OpenSuite({"AAAA", "BBBB", "CCCC", "DDDD"}, FourCharCode("CL22"), padding);
+    }
+
+    CChartWindow* mWindow = nullptr;
+};
+
+} // namespace vexil::test
