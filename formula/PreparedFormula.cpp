@@ -6,6 +6,7 @@
 #include "foundation/BDate.h"
 #include "foundation/BException.h"
 #include "foundation/BMPTask.h"
+#include "indicators/engine/ResultStorage.h"
 #include "quotes/CQuoteLineSeries.h"
 
 namespace vexil {
@@ -44,8 +45,10 @@ PreparedFormula::PreparedFormula(const BCFString& formula, const BVector<BPrice>
     if (recorded.errorCode != 0 || !plan->IsPlannable())
         return;
     recorded.outputSeries.clear();
+    plan->Fuse();
     mShape = recorded;
     mPlan = std::move(plan);
+    mOutputs = std::make_shared<ResultStorage>();
 }
 
 PreparedFormula::~PreparedFormula() = default;
@@ -74,7 +77,7 @@ void PreparedFormula::Evaluate(const CIndicatorData& input, CCustomIndicatorEval
     CCustomIndicatorEvalKonstStore konst(uint8_t(0));
     CCustomIndicatorEvalDataStoreRec store;
     store.series = BVectorSorted<CCustomIndicatorEvalDataArrayRec>(uint8_t(0));
-    if (!mPlan->Run(input, result, konst, store, task)) {
+    if (!mPlan->Run(input, result, konst, store, task, mOutputs.get())) {
         // A step that lands elsewhere than recorded means the plan does not fit
         // this evaluation: the text decides.
         result.outputSeries.clear();
