@@ -78,6 +78,12 @@ void EvaluatePrepared(benchmark::State& state, const char* text)
     BuildKeywordTable();
     const vexil::PreparedFormula prepared(BCFString(text), nullptr);
     const CIndicatorData& data = Series(state.range(0));
+    {
+        // One evaluation first, as a caller going from ticker to ticker has made:
+        // its buffers are then reused, as the hand loop's output buffer is.
+        CCustomIndicatorEvalResultRec result;
+        prepared.Evaluate(data, result, nullptr);
+    }
     for (auto _ : state) {
         CCustomIndicatorEvalResultRec result;
         prepared.Evaluate(data, result, nullptr);

@@ -74,10 +74,11 @@ void PreparedFormula::Evaluate(const CIndicatorData& input, CCustomIndicatorEval
         result.errorCode = kFormulaEmptyInputRange;
         return;
     }
+    ResultStorage* const outputs = mEvaluations.fetch_add(1, std::memory_order_relaxed) > 0 ? mOutputs.get() : nullptr;
     CCustomIndicatorEvalKonstStore konst(uint8_t(0));
     CCustomIndicatorEvalDataStoreRec store;
     store.series = BVectorSorted<CCustomIndicatorEvalDataArrayRec>(uint8_t(0));
-    if (!mPlan->Run(input, result, konst, store, task, mOutputs.get())) {
+    if (!mPlan->Run(input, result, konst, store, task, outputs)) {
         // A step that lands elsewhere than recorded means the plan does not fit
         // this evaluation: the text decides.
         result.outputSeries.clear();

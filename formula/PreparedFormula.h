@@ -13,6 +13,8 @@
 #include "foundation/BPrice.h"
 #include "indicators/engine/CIndicatorData.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -49,6 +51,9 @@ private:
     // Output lines kept for the next evaluations once their callers let them go,
     // so evaluating ticker after ticker writes into memory already mapped.
     std::shared_ptr<ResultStorage> mOutputs;
+    // Evaluations begun: the first writes fresh lines in one pass (a formula
+    // evaluated once gains nothing from storage), the later ones use mOutputs.
+    mutable std::atomic<uint32_t> mEvaluations{0};
 };
 
 } // namespace vexil
