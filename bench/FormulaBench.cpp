@@ -78,9 +78,10 @@ void EvaluatePrepared(benchmark::State& state, const char* text)
     BuildKeywordTable();
     const vexil::PreparedFormula prepared(BCFString(text), nullptr);
     const CIndicatorData& data = Series(state.range(0));
-    {
-        // One evaluation first, as a caller going from ticker to ticker has made:
-        // its buffers are then reused, as the hand loop's output buffer is.
+    for (int warm = 0; warm < 2; ++warm) {
+        // Evaluations first, as a caller going from ticker to ticker has made
+        // (the first writes fresh lines, the second fills the kept storage): the
+        // timed ones then reuse their buffers, as the hand loop reuses its own.
         CCustomIndicatorEvalResultRec result;
         prepared.Evaluate(data, result, nullptr);
     }
