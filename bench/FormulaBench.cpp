@@ -78,6 +78,13 @@ void EvaluatePrepared(benchmark::State& state, const char* text)
     BuildKeywordTable();
     const vexil::PreparedFormula prepared(BCFString(text), nullptr);
     const CIndicatorData& data = Series(state.range(0));
+    for (int warm = 0; warm < 2; ++warm) {
+        // Evaluations first, as a caller going from ticker to ticker has made
+        // (the first writes fresh lines, the second fills the kept storage): the
+        // timed ones then reuse their buffers, as the hand loop reuses its own.
+        CCustomIndicatorEvalResultRec result;
+        prepared.Evaluate(data, result, nullptr);
+    }
     for (auto _ : state) {
         CCustomIndicatorEvalResultRec result;
         prepared.Evaluate(data, result, nullptr);

@@ -5,6 +5,7 @@
 #include "formula/FormulaPlan.h"
 #include "formula/KeywordParams.h"
 #include "formula/ParameterParsers.h"
+#include "formula/SeriesFunctionSupport.h"
 
 using namespace vexil;
 
@@ -71,8 +72,6 @@ void CallFamily(const CIndicatorData& input, int32_t previousId, int32_t id, con
     }
 }
 
-constexpr int32_t kKeywordPrevious = 118;
-
 bool HasKeptChar(const CCustomIndicatorEvalTextRec& text, int32_t from, int32_t to)
 {
     int32_t at = 0;
@@ -135,7 +134,7 @@ int32_t CallBuiltinFunction(const CIndicatorData& input, int32_t previousId, int
     if (store.plan) {
         // Previous reads the line being evaluated and the document functions read
         // files that may change: their values cannot be planned ahead.
-        if (keywordId == kKeywordPrevious || keywordId == 107 || (keywordId >= 109 && keywordId <= 111))
+        if (keywordId == vexil::kKeywordPrevious || keywordId == 107 || (keywordId >= 109 && keywordId <= 111))
             store.plan->MarkUnplannable();
         store.plan->RecordBuiltin(keywordId, params, id);
     }

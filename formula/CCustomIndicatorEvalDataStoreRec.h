@@ -10,6 +10,7 @@
 class CIndicatorData;
 namespace vexil {
 class FormulaPlan;
+class ResultStorage;
 }
 
 struct CCustomIndicatorEvalDataStoreRec
@@ -26,8 +27,10 @@ inline constexpr int32_t kPriceFieldSeriesBase = 9990000;
 inline bool IsSeriesId(int32_t id) { return id >= 1000000 && id <= 9999999; }
 } // namespace vexil
 
-// Stores `rec` under the id 1000001 + the number of records held (the record's
-// own id is overwritten); returns the id.
+// The number of computed series held (the price-field series not counted).
+int32_t CountComputedSeries(const CCustomIndicatorEvalDataStoreRec& store);
+// Stores `rec` under the id 1000001 + the number of computed series held (the
+// record's own id is overwritten); returns the id.
 int32_t AddSeries(CCustomIndicatorEvalDataStoreRec& store, CCustomIndicatorEvalDataArrayRec rec);
 // A new series of `value` on every input line, first 0, last count - 1; its id.
 int32_t AddConstantSeries(CCustomIndicatorEvalDataStoreRec& store, BPrice value, const CIndicatorData& input);
@@ -41,5 +44,7 @@ int32_t GetPriceFieldSeries(CCustomIndicatorEvalDataStoreRec& store, int16_t bit
 void DropSeriesAbove(CCustomIndicatorEvalDataStoreRec& store, int32_t threshold);
 // A new series with the input's dates, the record's values in the Close field of
 // every line, first and last from the record (clamped), flag byte 0; the zero
-// series (the input's dates, every field 0) when the id is absent.
-CIndicatorData MakeOutputData(const CCustomIndicatorEvalDataStoreRec& store, int32_t id, const CIndicatorData& input);
+// series (the input's dates, every field 0) when the id is absent. With `storage`,
+// the lines come from it (reused once no one holds them).
+CIndicatorData MakeOutputData(const CCustomIndicatorEvalDataStoreRec& store, int32_t id, const CIndicatorData& input,
+                              vexil::ResultStorage* storage = nullptr);

@@ -293,13 +293,22 @@ int32_t EvaluateCalcLine(const CIndicatorData& input, CCustomIndicatorEvalTextRe
         usesPrevious = NextMarkedChar(text, end + 1, last, nullptr, IsKeptMark) == '(';
 
     const int32_t previousId = AddConstantSeries(store, BPrice(), input);
-    if (store.plan) {
+    if (store.plan)
         store.plan->RecordLineSlot(previousId);
-        if (usesPrevious)
-            store.plan->MarkUnplannable();
-    }
     if (!usesPrevious)
         return EvaluateExpression(input, previousId, text, first, last, result, konst, store, task);
+
+    // Only the last bar's evaluation stays in the stores, so a plan records only
+    // its steps; the bars before it leave nothing behind.
+    vexil::FormulaPlan* const plan = store.plan;
+    vexil::FormulaPlan lastBar;
+    struct RestorePlan
+    {
+        CCustomIndicatorEvalDataStoreRec& store;
+        vexil::FormulaPlan* plan;
+        ~RestorePlan() { store.plan = plan; }
+    } restore{store, plan};
+    store.plan = nullptr;
 
     CCustomIndicatorEvalDataArrayRec previous = GetSeriesRec(store, previousId);
     const int32_t count = input.GetCount();
@@ -310,7 +319,9 @@ int32_t EvaluateCalcLine(const CIndicatorData& input, CCustomIndicatorEvalTextRe
         bar.last = j;
         bar.ClampRange();
         if (j < count - 1) {
-            const int32_t seriesHeld = store.series.GetCount();
+            // Counted without the price-field series: counting them kept as many of
+            // each bar's series alive, a whole series per bar for the whole run.
+            const int32_t seriesHeld = CountComputedSeries(store);
             const int32_t constantsHeld = konst.GetCount();
             CCustomIndicatorEvalTextRec copy = text;
             id = EvaluateExpression(bar, previousId, copy, first, last, result, konst, store, task);
@@ -323,7 +334,9 @@ int32_t EvaluateCalcLine(const CIndicatorData& input, CCustomIndicatorEvalTextRe
             while (konst.GetCount() > constantsHeld)
                 konst.RemoveLastItem();
         } else {
+            store.plan = plan ? &lastBar : nullptr;
             id = EvaluateExpression(bar, previousId, text, first, last, result, konst, store, task);
+            store.plan = nullptr;
             if (result.errorCode != 0)
                 return 0;
             for (int32_t k = 1; k <= j; ++k)
@@ -341,7 +354,10 @@ int32_t EvaluateCalcLine(const CIndicatorData& input, CCustomIndicatorEvalTextRe
         out.last = std::max(final.last, input.last);
     }
     out.name = GetRangeText(text, first, last);
-    return AddSeries(store, out);
+    const int32_t lineId = AddSeries(store, out);
+    if (plan)
+        plan->RecordPreviousLine(lastBar, id, lineId);
+    return lineId;
 }
 
 bool CheckFileReferences(const BCFString& formula, const CCustomIndicatorFileRefList& path)

@@ -1,143 +1,38 @@
 #include "formula/FormulaPlan.h"
 
 #include "formula/BuiltinDispatch.h"
+#include "formula/FusedOperatorGroup.h"
+#include "formula/OperatorLoops.h"
 #include "formula/VoskKeywordTable.h"
 #include "foundation/BMPTask.h"
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 
 namespace vexil {
 
 namespace {
-
-// The operators over plain scaled values, each the exact arithmetic of the text
-// evaluation (a zero divisor gives 0, truth is a nearest unit other than 0), so a
-// plan gives the same bits. Written per operator so every loop is branch-free.
-struct Multiply
-{
-    static double Do(double l, double r) { return l * r / BPrice::kScale; }
-};
-struct Divide
-{
-    static double Do(double l, double r) { return BPrice::Nearest(r) == 0.0 ? 0.0 : l / r * BPrice::kScale; }
-};
-struct Add
-{
-    static double Do(double l, double r) { return l + r; }
-};
-struct Subtract
-{
-    static double Do(double l, double r) { return l - r; }
-};
-
-double Flag(bool b)
-{
-    return b ? BPrice::kScale : 0.0;
-}
-
-struct LessOrEqual
-{
-    static double Do(double l, double r) { return Flag(BPrice::Nearest(l) <= BPrice::Nearest(r)); }
-};
-struct GreaterOrEqual
-{
-    static double Do(double l, double r) { return Flag(BPrice::Nearest(l) >= BPrice::Nearest(r)); }
-};
-struct NotEqual
-{
-    static double Do(double l, double r) { return Flag(!(BPrice::Nearest(l) == BPrice::Nearest(r))); }
-};
-struct Equal
-{
-    static double Do(double l, double r) { return Flag(BPrice::Nearest(l) == BPrice::Nearest(r)); }
-};
-struct Less
-{
-    static double Do(double l, double r) { return Flag(BPrice::Nearest(l) < BPrice::Nearest(r)); }
-};
-struct Greater
-{
-    static double Do(double l, double r) { return Flag(BPrice::Nearest(l) > BPrice::Nearest(r)); }
-};
-struct And
-{
-    static double Do(double l, double r) { return Flag(BPrice::Nearest(l) != 0.0 && BPrice::Nearest(r) != 0.0); }
-};
-struct Or
-{
-    static double Do(double l, double r) { return Flag(BPrice::Nearest(l) != 0.0 || BPrice::Nearest(r) != 0.0); }
-};
-
-static_assert(sizeof(BPrice) == sizeof(double), "series values are read as their scaled doubles");
 
 double* Scaled(BVector<BPrice>& values)
 {
     return reinterpret_cast<double*>(values.items.data());
 }
 
-// out[i] = l[i] op r[i] over from..to; a null side is the constant.
-template <class Op>
-void Loop(double* out, const double* l, const double* r, double constant, int32_t from, int32_t to)
-{
-    if (l && r)
-        for (int32_t i = from; i <= to; ++i)
-            out[i] = Op::Do(l[i], r[i]);
-    else if (l)
-        for (int32_t i = from; i <= to; ++i)
-            out[i] = Op::Do(l[i], constant);
-    else
-        for (int32_t i = from; i <= to; ++i)
-            out[i] = Op::Do(constant, r[i]);
-}
-
-void ApplyOverRange(int32_t op, double* out, const double* l, const double* r, double constant, int32_t from,
-                    int32_t to)
-{
-    switch (op) {
-    case kOpMultiply: Loop<Multiply>(out, l, r, constant, from, to); break;
-    case kOpDivide: Loop<Divide>(out, l, r, constant, from, to); break;
-    case kOpAdd: Loop<Add>(out, l, r, constant, from, to); break;
-    case kOpSubtract: Loop<Subtract>(out, l, r, constant, from, to); break;
-    case kOpLessOrEqual: Loop<LessOrEqual>(out, l, r, constant, from, to); break;
-    case kOpGreaterOrEqual: Loop<GreaterOrEqual>(out, l, r, constant, from, to); break;
-    case kOpNotEqual: Loop<NotEqual>(out, l, r, constant, from, to); break;
-    case kOpEqual: Loop<Equal>(out, l, r, constant, from, to); break;
-    case kOpLess: Loop<Less>(out, l, r, constant, from, to); break;
-    case kOpGreater: Loop<Greater>(out, l, r, constant, from, to); break;
-    case kOpAnd: Loop<And>(out, l, r, constant, from, to); break;
-    case kOpOr: Loop<Or>(out, l, r, constant, from, to); break;
-    default: break;   // an unknown operator leaves zeros, as the text evaluation does
-    }
-}
-
-// The series result of an operator with at least one series operand: the same
-// ranges and zeros outside them as the text evaluation.
+// The series result of an operator with at least one series operand.
 int32_t RunOperator(const FormulaPlanStep& step, const CCustomIndicatorEvalKonstStore& konst,
                     CCustomIndicatorEvalDataStoreRec& store)
 {
     const bool leftConstant = IsConstantId(step.left);
     const bool rightConstant = IsConstantId(step.right);
     const CCustomIndicatorEvalDataArrayRec l = GetSeriesRec(store, leftConstant ? step.right : step.left);
-    CCustomIndicatorEvalDataArrayRec out;
     if (leftConstant || rightConstant) {
         const double constant = GetConstantValue(konst, leftConstant ? step.left : step.right).GetScaled();
-        out.first = std::max(l.first, int32_t(0));
-        out.last = std::min(l.last, l.GetCount() - 1);
-        InitSeriesRecToFill(out, l.GetCount(), out.first, out.last);
-        const double* series = Scaled(*l.values);
-        ApplyOverRange(step.code, Scaled(*out.values), leftConstant ? nullptr : series,
-                       leftConstant ? series : nullptr, constant, out.first, out.last);
-    } else {
-        const CCustomIndicatorEvalDataArrayRec r = GetSeriesRec(store, step.right);
-        out.first = std::max(l.first, r.first);
-        out.last = std::min(l.last, r.last);
-        const int32_t from = std::max(out.first, int32_t(0));
-        const int32_t end = std::min({out.last, l.GetCount() - 1, r.GetCount() - 1});
-        InitSeriesRecToFill(out, l.GetCount(), from, end);
-        ApplyOverRange(step.code, Scaled(*out.values), Scaled(*l.values), Scaled(*r.values), 0.0, from, end);
+        return AddSeries(store, ApplyOperatorToSeries(step.code, leftConstant ? nullptr : &l,
+                                                      leftConstant ? &l : nullptr, constant));
     }
-    return AddSeries(store, out);
+    const CCustomIndicatorEvalDataArrayRec r = GetSeriesRec(store, step.right);
+    return AddSeries(store, ApplyOperatorToSeries(step.code, &l, &r, 0.0));
 }
 
 int32_t RunNegate(const FormulaPlanStep& step, CCustomIndicatorEvalDataStoreRec& store)
@@ -223,6 +118,107 @@ void FormulaPlan::RecordOutput(int32_t id)
     Add({FormulaPlanStep::Kind::Output, 0, id, 0, id, BPrice()});
 }
 
+namespace {
+
+bool IsFusable(const FormulaPlanStep& step)
+{
+    return step.kind == FormulaPlanStep::Kind::Operator && IsBinaryOperator(step.code) &&
+           !(IsConstantId(step.left) && IsConstantId(step.right));
+}
+
+} // namespace
+
+void FormulaPlan::Fuse()
+{
+    using Kind = FormulaPlanStep::Kind;
+    using Operand = FusedOperatorGroup::Operand;
+    // How often each value is read, and whether every read is an operand of an
+    // operator that can be fused.
+    std::unordered_map<int32_t, int32_t> reads;
+    std::unordered_map<int32_t, bool> onlyFusedReads;
+    const auto read = [&](int32_t id, bool fused) {
+        ++reads[id];
+        auto [at, made] = onlyFusedReads.try_emplace(id, fused);
+        if (!made)
+            at->second = at->second && fused;
+    };
+    for (const FormulaPlanStep& step : mSteps) {
+        switch (step.kind) {
+        case Kind::Operator:
+            read(step.left, IsFusable(step));
+            read(step.right, IsFusable(step));
+            break;
+        case Kind::Negate:
+        case Kind::Output:
+            read(step.left, false);
+            break;
+        case Kind::PreviousLine:
+            for (const int32_t id : mPreviousLines[size_t(step.group)].GetStoredReads())
+                read(id, false);
+            break;
+        case Kind::Builtin:
+            for (const CVoskKeywordParamRec& param : step.params)
+                read(param.valueId, false);
+            break;
+        default:
+            break;
+        }
+    }
+    // Groups still waiting for the operator that reads their value, by that value's
+    // id, with the steps they hold.
+    struct Pending
+    {
+        FusedOperatorGroup group;
+        std::vector<size_t> steps;
+    };
+    std::unordered_map<int32_t, Pending> pending;
+    for (size_t i = 0; i < mSteps.size(); ++i) {
+        FormulaPlanStep& step = mSteps[i];
+        if (!IsFusable(step))
+            continue;
+        Pending made;
+        const auto operand = [&](int32_t id) {
+            if (IsConstantId(id))
+                return Operand{Operand::Kind::Constant, id};
+            auto found = pending.find(id);
+            if (found == pending.end())
+                return Operand{Operand::Kind::Series, id};
+            const int32_t at = made.group.Append(found->second.group);
+            made.steps.insert(made.steps.end(), found->second.steps.begin(), found->second.steps.end());
+            pending.erase(found);
+            return Operand{Operand::Kind::Node, at};
+        };
+        const Operand left = operand(step.left);
+        const Operand right = operand(step.right);
+        made.group.AddNode({step.code, left, right});
+        made.steps.push_back(i);
+        if (reads[step.id] == 1 && onlyFusedReads[step.id]) {
+            pending.emplace(step.id, std::move(made));
+            continue;
+        }
+        if (made.group.GetNodeCount() == 1)
+            continue;
+        step.group = int32_t(mGroups.size());
+        mGroups.push_back(std::move(made.group));
+        made.steps.pop_back();
+        for (const size_t absorbed : made.steps)
+            mSteps[absorbed].kind = Kind::Absorbed;
+    }
+}
+
+void FormulaPlan::RecordPreviousLine(const FormulaPlan& line, int32_t valueId, int32_t id)
+{
+    std::optional<PlannedPreviousLine> planned = PlannedPreviousLine::FromSteps(line.GetSteps(), valueId);
+    if (!planned || !line.mGroups.empty()) {
+        MarkUnplannable();
+        return;
+    }
+    FormulaPlanStep step{FormulaPlanStep::Kind::PreviousLine, 0, 0, 0, id, BPrice()};
+    step.group = int32_t(mPreviousLines.size());
+    mPreviousLines.push_back(std::move(*planned));
+    Add(std::move(step));
+}
+
 void FormulaPlan::Add(FormulaPlanStep step)
 {
     mSteps.push_back(std::move(step));
@@ -230,7 +226,7 @@ void FormulaPlan::Add(FormulaPlanStep step)
 
 bool FormulaPlan::Run(const CIndicatorData& input, CCustomIndicatorEvalResultRec& result,
                       CCustomIndicatorEvalKonstStore& konst, CCustomIndicatorEvalDataStoreRec& store,
-                      BMPTask* task) const
+                      BMPTask* task, ResultStorage* outputs) const
 {
     using Kind = FormulaPlanStep::Kind;
     for (const FormulaPlanStep& step : mSteps) {
@@ -246,8 +242,8 @@ bool FormulaPlan::Run(const CIndicatorData& input, CCustomIndicatorEvalResultRec
             id = AddConstantSeries(store, step.value, input);
             break;
         case Kind::LineSlot: {
-            // Only Previous reads the slot, and a formula with Previous has no plan:
-            // the slot just keeps the numbering of the series.
+            // Only Previous reads the slot, and a planned line with Previous keeps
+            // its previous values itself: the slot just keeps the numbering.
             if (task)
                 task->CheckForCommand();
             CCustomIndicatorEvalDataArrayRec slot;
@@ -258,8 +254,20 @@ bool FormulaPlan::Run(const CIndicatorData& input, CCustomIndicatorEvalResultRec
         case Kind::Operator:
             if (task)
                 task->CheckForCommand();
-            id = RunOperator(step, konst, store);
+            id = step.group < 0 ? RunOperator(step, konst, store)
+                                : AddSeries(store, mGroups[size_t(step.group)].Run(konst, store));
             break;
+        case Kind::PreviousLine:
+            id = mPreviousLines[size_t(step.group)].Run(input, konst, store, task);
+            break;
+        case Kind::Absorbed: {
+            if (task)
+                task->CheckForCommand();
+            CCustomIndicatorEvalDataArrayRec placeholder;
+            placeholder.values = nullptr;
+            id = AddSeries(store, placeholder);
+            break;
+        }
         case Kind::Negate:
             id = RunNegate(step, store);
             break;
@@ -272,7 +280,7 @@ bool FormulaPlan::Run(const CIndicatorData& input, CCustomIndicatorEvalResultRec
             break;
         }
         case Kind::Output:
-            result.outputSeries.push_back(MakeOutputData(store, step.left, input));
+            result.outputSeries.push_back(MakeOutputData(store, step.left, input, outputs));
             break;
         }
         if (id != step.id)

@@ -9,6 +9,8 @@
 #include "formula/CCustomIndicatorEvalDataStoreRec.h"
 #include "formula/CCustomIndicatorEvalResultRec.h"
 #include "formula/CVoskKeywordParamRec.h"
+#include "formula/FusedOperatorGroup.h"
+#include "formula/PlannedPreviousLine.h"
 #include "foundation/BPrice.h"
 #include "indicators/engine/CIndicatorData.h"
 
@@ -18,6 +20,8 @@
 class BMPTask;
 
 namespace vexil {
+
+class ResultStorage;
 
 // One step of a plan. Ids are those the text evaluation gave; running the steps in
 // order gives the very same ids, as both stores number their entries by arrival.
@@ -33,6 +37,8 @@ struct FormulaPlanStep
         Negate,           // series left times -1 -> series id
         Builtin,          // keyword `code` over params -> series id
         Output,           // series left becomes the next output line
+        Absorbed,         // an operator computed inside a later fused one: keeps the numbering
+        PreviousLine,     // a line reading its previous value, walked bar by bar -> id
     };
     Kind kind = Kind::Constant;
     int32_t code = 0;
@@ -41,6 +47,7 @@ struct FormulaPlanStep
     int32_t id = 0;
     BPrice value;
     CVoskKeywordParamList params{uint8_t(1)};
+    int32_t group = -1;   // an operator: its fused group, or -1 to run alone; a line: its walk
 };
 
 class FormulaPlan
@@ -55,17 +62,25 @@ public:
     void RecordNegate(int32_t source, int32_t id);
     void RecordBuiltin(int32_t keywordId, const CVoskKeywordParamList& params, int32_t id);
     void RecordOutput(int32_t id);
-    // The formula does something that depends on the data (Previous, another
-    // document): it cannot be run as a plan.
+    // A line that reads its previous value: `line` holds the steps of its last
+    // bar's evaluation, which gave `valueId`; the line's series is `id`. A line
+    // that cannot be walked bar by bar makes the formula unplannable.
+    void RecordPreviousLine(const FormulaPlan& line, int32_t valueId, int32_t id);
+    // The formula does something a plan cannot repeat (a document read, a line
+    // with Previous that cannot be walked bar by bar): it is never run as a plan.
     void MarkUnplannable() { mPlannable = false; }
     bool IsPlannable() const { return mPlannable; }
+    // Once recorded: joins each operator whose value only feeds the next operator
+    // into that one, so the chain runs as one pass with the same values.
+    void Fuse();
 
     // Runs every step over `input` into the caller's fresh stores, appending the
-    // output lines to result.outputSeries. False (stores then undefined) when a step
-    // does not land on the id it had when recorded. A queued cancel, quit or
-    // restart on the task propagates as its BException.
+    // output lines to result.outputSeries (their lines from `outputs` when given).
+    // False (stores then undefined) when a step does not land on the id it had when
+    // recorded. A queued cancel, quit or restart on the task propagates as its
+    // BException.
     bool Run(const CIndicatorData& input, CCustomIndicatorEvalResultRec& result, CCustomIndicatorEvalKonstStore& konst,
-             CCustomIndicatorEvalDataStoreRec& store, BMPTask* task) const;
+             CCustomIndicatorEvalDataStoreRec& store, BMPTask* task, ResultStorage* outputs = nullptr) const;
 
     const std::vector<FormulaPlanStep>& GetSteps() const { return mSteps; }
 
@@ -73,6 +88,8 @@ private:
     void Add(FormulaPlanStep step);
 
     std::vector<FormulaPlanStep> mSteps;
+    std::vector<FusedOperatorGroup> mGroups;
+    std::vector<PlannedPreviousLine> mPreviousLines;
     bool mPlannable = true;
 };
 

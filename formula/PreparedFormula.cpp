@@ -6,6 +6,7 @@
 #include "foundation/BDate.h"
 #include "foundation/BException.h"
 #include "foundation/BMPTask.h"
+#include "indicators/engine/ResultStorage.h"
 #include "quotes/CQuoteLineSeries.h"
 
 namespace vexil {
@@ -44,8 +45,10 @@ PreparedFormula::PreparedFormula(const BCFString& formula, const BVector<BPrice>
     if (recorded.errorCode != 0 || !plan->IsPlannable())
         return;
     recorded.outputSeries.clear();
+    plan->Fuse();
     mShape = recorded;
     mPlan = std::move(plan);
+    mOutputs = std::make_shared<ResultStorage>();
 }
 
 PreparedFormula::~PreparedFormula() = default;
@@ -71,10 +74,11 @@ void PreparedFormula::Evaluate(const CIndicatorData& input, CCustomIndicatorEval
         result.errorCode = kFormulaEmptyInputRange;
         return;
     }
+    ResultStorage* const outputs = mEvaluations.fetch_add(1, std::memory_order_relaxed) > 0 ? mOutputs.get() : nullptr;
     CCustomIndicatorEvalKonstStore konst(uint8_t(0));
     CCustomIndicatorEvalDataStoreRec store;
     store.series = BVectorSorted<CCustomIndicatorEvalDataArrayRec>(uint8_t(0));
-    if (!mPlan->Run(input, result, konst, store, task)) {
+    if (!mPlan->Run(input, result, konst, store, task, outputs)) {
         // A step that lands elsewhere than recorded means the plan does not fit
         // this evaluation: the text decides.
         result.outputSeries.clear();

@@ -2,8 +2,9 @@
 // A formula read once and kept as a plan of whole-series steps, for evaluating the
 // same text over many tickers. The text evaluation runs once, over a small sample,
 // when the formula is prepared, and stays the judge of meaning and errors; a
-// formula it reports an error for, or whose values depend on the data's own
-// course (Previous, other documents), is evaluated from its text every time.
+// formula it reports an error for, one that reads other documents, or one whose
+// line with Previous holds more than operators, signs, price fields, constants
+// and earlier lines, is evaluated from its text every time.
 // Immutable once made: several threads may evaluate one prepared formula at once.
 
 #include "containers/BVector.h"
@@ -12,6 +13,8 @@
 #include "foundation/BPrice.h"
 #include "indicators/engine/CIndicatorData.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -20,6 +23,7 @@ class BMPTask;
 namespace vexil {
 
 class FormulaPlan;
+class ResultStorage;
 
 class PreparedFormula
 {
@@ -44,6 +48,12 @@ private:
     // The recorded evaluation's result without its series: names, constants and
     // the positions it left behind, which do not depend on the data.
     CCustomIndicatorEvalResultRec mShape;
+    // Output lines kept for the next evaluations once their callers let them go,
+    // so evaluating ticker after ticker writes into memory already mapped.
+    std::shared_ptr<ResultStorage> mOutputs;
+    // Evaluations begun: the first writes fresh lines in one pass (a formula
+    // evaluated once gains nothing from storage), the later ones use mOutputs.
+    mutable std::atomic<uint32_t> mEvaluations{0};
 };
 
 } // namespace vexil

@@ -34,6 +34,7 @@ enum : int32_t
     kKeywordSlope = 113,
     kKeywordIsRising = 114,
     kKeywordIsFalling = 115,
+    kKeywordPrevious = 118,
 };
 
 // A run of bar indexes first..last; empty when first > last.

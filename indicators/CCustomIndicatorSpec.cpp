@@ -3,6 +3,7 @@
 #include "formula/CCustomIndicatorEvalResultRec.h"
 #include "formula/FormulaDocuments.h"
 #include "formula/FormulaEvaluation.h"
+#include "formula/PreparedFormula.h"
 #include "foundation/BColorString.h"
 #include "foundation/CommonStrings.h"
 #include "indicators/CustomIndicatorDocuments.h"
@@ -219,7 +220,12 @@ CIndicatorData CCustomIndicatorSpec::Evaluate(CCustomIndicatorEvalResultRec& res
     const int32_t count = std::clamp(inputCount, 0, std::min(kMax, calcParams.prices.GetCount()));
     for (int32_t i = 0; i < count; ++i)
         parameters.push_back(calcParams.prices[i]);
-    EvaluateFormula(input, result, GetFormulaText(), &parameters, task);
+    if (result.collectReferences) {
+        EvaluateFormula(input, result, GetFormulaText(), &parameters, task);
+    } else {
+        const vexil::ScopedFormulaEvaluation evaluation;
+        mPrepared.Get(GetFormulaText(), &parameters)->Evaluate(input, result, task);
+    }
 
     const int32_t n = int32_t(std::min(result.outputSeries.size(), size_t(kMax)));
     for (int32_t k = 0; k < n; ++k)

@@ -11,6 +11,7 @@
 
 #include "foundation/Handles.h"
 #include "foundation/MacTypes.h"
+#include "formula/PreparedFormulaCache.h"
 #include "indicators/engine/CIndicatorSpec.h"
 
 class CCustomIndicatorEvalResultRec;
@@ -84,4 +85,9 @@ public:
     // Document data long 0 and long 1, clamped into 0..5.
     int32_t GetInputCount() const;
     int32_t GetOutputLineCount() const;
+
+private:
+    // The formula as last prepared, so recalculating over ticker after ticker does
+    // not read the text again each time.
+    mutable vexil::PreparedFormulaCache mPrepared;
 };

@@ -9,6 +9,7 @@
 #include "indicators/CTradingSystemRec.h"
 #include "indicators/CustomIndicatorDocuments.h"
 #include "indicators/engine/CIndicatorData.h"
+#include "indicators/engine/ResultStorage.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/QFileReadCache.h"
 #include "quotes/QFileReadHandle.h"
@@ -69,8 +70,12 @@ Criterion PrepareCriterion(const CDatabaseScanSpecRec& scan)
 CIndicatorData CalculateCriterion(const Criterion& criterion, std::shared_ptr<CIndicatorSpec>& own,
                                   const CIndicatorData& quotes, BMPTask& poll)
 {
-    if (!own)
+    if (!own) {
         own = criterion.prototype->Clone();
+        // The worker's output lines are let go after each security, so the next
+        // one writes into them instead of into freshly mapped memory.
+        own->resultStorage = std::make_shared<vexil::ResultStorage>();
+    }
     if (criterion.code == kScanCustomIndicator || criterion.code == kScanCustomFormula)
         return own->Calculate(quotes, &poll);
     return static_cast<CTradingSystemIndicatorSpec&>(*own).CalculateSignals(quotes, &poll);

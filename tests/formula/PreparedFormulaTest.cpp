@@ -6,6 +6,7 @@
 #include "formula/PreparedFormula.h"
 
 #include "formula/FormulaEvaluation.h"
+#include "formula/FormulaPlan.h"
 #include "formula/VoskKeywordTable.h"
 #include "tests/formula/reference/ReferenceEvaluator.h"
 #include "tests/indicators/engine/KernelTestSeries.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <iterator>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -262,6 +265,127 @@ TEST(PreparedFormulaTest, KnownFormulasMatchTheTextEvaluation)
     empty.first = 5;
     empty.last = 4;
     ExpectEquivalent("C + 1", empty, nullptr);
+}
+
+TEST(PreparedFormulaTest, FusedChainsMatchAcrossBlocksAndOddValues)
+{
+    BuildKeywordTable();
+    // Longer than two blocks of a fused pass and not a multiple of one; NaN, the
+    // +-1e16 ends of the extremes, ties and a gap among the closes.
+    std::mt19937 random(13);
+    CIndicatorData input = RandomSeries(random, 301);
+    auto& lines = input.series.GetLines().items;
+    const double odd[] = {std::numeric_limits<double>::quiet_NaN(), 1e16, -1e16, 0.0, 1e16};
+    for (size_t k = 0; k < std::size(odd); ++k) {
+        lines[40 + 60 * k].close = BPrice::FromDouble(odd[k]);
+        lines[41 + 60 * k].close = lines[42 + 60 * k].close;
+    }
+    const char* const formulas[] = {
+        "Summation(C, 10) / 10 > Summation(C, 50) / 50 AND C > Lowest(C, 20) * 1.01",
+        "(C + O) * 2 - H / 3 + L * 1.5 - V / 1000 + C * C / 100 - O + H - L * 0.5 + C / 2 + 1",
+        "Ref(C, 3) - Ref(C, -3) * 2 + 1 / C",
+        "Highest(C, 5) = C * 1 OR Lowest(C, 7) >= C - 0",
+        "Lowest(C, 500) + C * 2",
+        "X := C * 2; X + X / 3 - (X > O)",
+        "# A := C / O - 1; B := A * 100 <> 0; 1 - A + B",
+        "2 * (C - Ref(C, -1)) / (H - L) <= 0.5",
+    };
+    for (const char* formula : formulas) {
+        ExpectEquivalent(formula, input, nullptr);
+        CIndicatorData narrower = input;
+        narrower.first = 130;
+        narrower.last = 260;
+        ExpectEquivalent(formula, narrower, nullptr);
+    }
+}
+
+TEST(PreparedFormulaTest, LinesWithPreviousWalkedBarByBarMatch)
+{
+    BuildKeywordTable();
+    std::mt19937 random(17);
+    CIndicatorData input = RandomSeries(random, 150);
+    auto& lines = input.series.GetLines().items;
+    lines[20].close = BPrice::FromDouble(std::numeric_limits<double>::quiet_NaN());
+    lines[60].close = BPrice::FromDouble(1e16);
+    lines[61].close = BPrice::FromDouble(-1e16);
+    const struct
+    {
+        const char* formula;
+        bool planned;
+    } cases[] = {
+        {"X := Prev() + C; X", true},
+        {"X := Prev() * 0.9 + C * 0.1; X", true},
+        {"Diff := C - O; Acc := Prev() + Diff * -1; Acc / 2", true},
+        {"X := -Prev() + 1; X", true},
+        {"X := Prev() > C OR C = O; X + 1", true},
+        {"Len : 3; # Fast := (Prev() + Len) / 2 - L; # Slow := Prev() - Fast; Slow", true},
+        {"X := If(C > Prev(), C, Prev()); X", false},
+    };
+    for (const auto& c : cases) {
+        for (const int32_t first : {0, 40}) {
+            CIndicatorData ranged = input;
+            ranged.first = first;
+            ranged.last = first == 0 ? ranged.last : 120;
+            ExpectEquivalent(c.formula, ranged, nullptr);
+        }
+        EXPECT_EQ(PreparedFormula(BCFString(c.formula), nullptr).HasPlan(), c.planned) << c.formula;
+    }
+}
+
+TEST(PreparedFormulaTest, ALineWithPreviousLeavesTheSameSeriesWhateverItsLength)
+{
+    BuildKeywordTable();
+    // Each bar's own series must go once the bar is done; kept, they grow with the
+    // bars (and their memory with the square of them), and the line's id with them,
+    // so a plan recorded over a few bars would never fit a long series.
+    std::mt19937 random(3);
+    std::vector<int32_t> lineIds;
+    for (const int32_t bars : {3, 80}) {
+        FormulaPlan plan;
+        CCustomIndicatorEvalResultRec recorded;
+        EvaluateFormulaText(RandomSeries(random, bars), recorded, BCFString("X := Prev() + C * H; X"), nullptr,
+                            nullptr, &plan);
+        ASSERT_EQ(recorded.errorCode, 0);
+        for (const FormulaPlanStep& step : plan.GetSteps())
+            if (step.kind == FormulaPlanStep::Kind::PreviousLine)
+                lineIds.push_back(step.id);
+    }
+    ASSERT_EQ(lineIds.size(), 2u);
+    EXPECT_EQ(lineIds[0], lineIds[1]);
+}
+
+TEST(PreparedFormulaTest, AnOperatorChainBecomesOneFusedStep)
+{
+    BuildKeywordTable();
+    // Six operators, each value read once by the next: five are absorbed into the
+    // last. A line read twice keeps its own series.
+    const struct
+    {
+        const char* formula;
+        int absorbed;
+        int fused;
+    } cases[] = {
+        {"Summation(C, 10) / 10 > Summation(C, 50) / 50 AND C > Lowest(C, 20) * 1.01", 5, 1},
+        {"X := C * 2; X + X / 3", 1, 1},
+        {"Sum(C * 2, 3) + 1", 0, 0},
+    };
+    std::mt19937 random(5);
+    const CIndicatorData input = RandomSeries(random, 12);
+    for (const auto& c : cases) {
+        FormulaPlan plan;
+        CCustomIndicatorEvalResultRec recorded;
+        EvaluateFormulaText(input, recorded, BCFString(c.formula), nullptr, nullptr, &plan);
+        ASSERT_EQ(recorded.errorCode, 0) << c.formula;
+        plan.Fuse();
+        int absorbed = 0;
+        int fused = 0;
+        for (const FormulaPlanStep& step : plan.GetSteps()) {
+            absorbed += step.kind == FormulaPlanStep::Kind::Absorbed;
+            fused += step.kind == FormulaPlanStep::Kind::Operator && step.group >= 0;
+        }
+        EXPECT_EQ(absorbed, c.absorbed) << c.formula;
+        EXPECT_EQ(fused, c.fused) << c.formula;
+    }
 }
 
 TEST(PreparedFormulaTest, OnePreparedFormulaServesEightThreads)

@@ -150,6 +150,31 @@ TEST_F(CustomIndicatorTest, InputsFollowTheFormulaAndKeepChangedValues)
     EXPECT_EQ(spec.docData.longs[0], 0);
 }
 
+TEST_F(CustomIndicatorTest, RecalculationFollowsAChangedInputOrFormula)
+{
+    // Closes 1..25: the last 20-bar sum is 310, the last 5-bar sum 21 + ... + 25 = 115.
+    std::vector<vexil::test::Prices> rows;
+    for (int i = 1; i <= 25; ++i)
+        rows.push_back({0, 0, 0, double(i), 0, 0});
+    const CIndicatorData input = MakeData(rows);
+    CCustomIndicatorSpec spec = MakeSpec("Len : 10; Sum(C, Len)");
+    spec.docData.longs[0] = 1;
+    const struct
+    {
+        double length;
+        const char* formula;
+        double last;
+    } steps[] = {{20, nullptr, 310}, {5, nullptr, 115}, {5, "Len : 10; Sum(C, Len) * 2", 230}, {20, nullptr, 620}};
+    for (const auto& step : steps) {
+        spec.calcParams.prices[0] = BPrice::FromDouble(step.length);
+        if (step.formula)
+            spec.SetFormulaText(BCFString::FromUTF8(step.formula));
+        const std::shared_ptr<CIndicatorSpec> copy = spec.Clone();
+        EXPECT_EQ(FieldUnits(spec.Calculate(input, nullptr), 32)[24], Units(step.last)) << step.length;
+        EXPECT_EQ(FieldUnits(copy->Calculate(input, nullptr), 32)[24], Units(step.last)) << step.length;
+    }
+}
+
 TEST_F(CustomIndicatorTest, DocumentConstructionAndLegends)
 {
     const BPrice values[7] = {BPrice::FromDouble(14), BPrice::FromDouble(2.5), BPrice::FromDouble(1),

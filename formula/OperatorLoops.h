@@ -1,0 +1,23 @@
+#pragma once
+// The formula operators over plain scaled values, each the exact arithmetic of the
+// text evaluation (a zero divisor gives 0, truth is a nearest unit other than 0),
+// so that a plan, fused or not, gives the same bits. Written per operator so every
+// loop is branch-free.
+
+#include "foundation/BPrice.h"
+
+#include <cstdint>
+
+namespace vexil {
+
+static_assert(sizeof(BPrice) == sizeof(double), "series values are read as their scaled doubles");
+
+// Whether `op` is one of the twelve binary operators (kOpMultiply..kOpOr).
+bool IsBinaryOperator(int32_t op);
+
+// out[i] = l[i] op r[i] for i in from..to; a null side reads `constant` instead.
+// An unknown operator writes nothing.
+void ApplyOperatorOverRange(int32_t op, double* out, const double* l, const double* r, double constant, int32_t from,
+                            int32_t to);
+
+} // namespace vexil
