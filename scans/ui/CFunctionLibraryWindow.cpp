@@ -8,6 +8,7 @@
 #include "ui/BMenu.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BWindow.h"
+#include "ui/DragFlavors.h"
 #include "ui/BrowserEditCommands.h"
 #include "ui/BrowserTypes.h"
 
@@ -242,6 +243,20 @@ OSStatus CFunctionLibraryWindow::DoBrowserItemCompare(ControlRef browser, uint32
         return eventNotHandledErr;
     // BCFString orders ignoring case.
     *result = property == kShortNameColumn ? a->ShortName < b->ShortName : a->Name < b->Name;
+    return 0;
+}
+
+OSStatus CFunctionLibraryWindow::DoBrowserAddDragItem(ControlRef browser, DragRef drag, void* itemReference,
+                                                      uint32_t item, bool* result)
+{
+    if (browser != mFunctionList.GetControlRef() || drag == nullptr || itemReference == nullptr)
+        return BWindowController::DoBrowserAddDragItem(browser, drag, itemReference, item, result);
+    // The list hands over the drag it is building, so it may be written; a drag
+    // carries one item, whichever rows it started from.
+    BDragRef writer(const_cast<QMimeData*>(drag));
+    writer.AddTextFlavors(writer.GetItemReference(1), MakeSyntax());
+    if (result != nullptr)
+        *result = true;
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMimeData>
 
 #include <string>
 #include <vector>
@@ -189,6 +190,15 @@ TEST_F(FunctionLibraryWindowTest, CopyTakesTheSyntaxOfExactlyOneRow)
     copy.commandID = FourCharCode("CpyF");
     window->ProcessCommand(BCarbonEvent(kEventClassCommand, 1), copy);
     EXPECT_EQ(GetScrapText().ToUTF8(), "<>");
+
+    // A dragged row carries the same text.
+    list.SelectItem(find("AbsoluteValue"), false);
+    QMimeData drag;
+    uint32_t reference = find("AbsoluteValue");
+    bool added = false;
+    window->DoBrowserAddDragItem(list.GetControlRef(), &drag, &reference, reference, &added);
+    EXPECT_TRUE(added);
+    EXPECT_EQ(drag.text().toStdString(), "ABS(Array)");
 }
 
 TEST_F(FunctionLibraryWindowTest, ClosingKeepsCategoryNamesSortRowAndScroll)
