@@ -79,6 +79,12 @@ void CFunctionLibraryWindow::Register()
     });
 }
 
+void CFunctionLibraryWindow::GetSizeLimits(Point& minimum, Point& maximum)
+{
+    minimum = Point{375, 298}; // height, width
+    maximum = Point{16000, 298};
+}
+
 void CFunctionLibraryWindow::DefineWidgets()
 {
     const WindowRef window = GetWindowRef();

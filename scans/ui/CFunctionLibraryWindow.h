@@ -36,6 +36,8 @@ public:
     BCFString GetNibName() override { return BCFString("Function Library"); }
     BCFString GetNibWindowName() override { return BCFString("Function Library"); }
     BCFString GetAutosaveName() override { return BCFString("FunctionLibraryWindow"); }
+    // Width fixed; height 375 and up.
+    void GetSizeLimits(Point& minimum, Point& maximum) override;
     void DefineWidgets() override;
     void SetWidgets() override;
     OSStatus DoControlHitAndEdited(BCarbonEvent event, ControlRef control) override;

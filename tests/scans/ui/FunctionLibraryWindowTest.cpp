@@ -117,6 +117,12 @@ TEST_F(FunctionLibraryWindowTest, OpensSortedByNameWithNothingChosenAndACategory
     EXPECT_EQ(list.GetSortProperty(), FourCharCode("COLA"));
     EXPECT_EQ(list.GetSelectedCount(), 0);
     EXPECT_TRUE(window->GetUseShortNames());
+    Point minimum{};
+    Point maximum{};
+    window->GetSizeLimits(minimum, maximum);
+    EXPECT_EQ(minimum.h, 298);
+    EXPECT_EQ(maximum.h, 298);
+    EXPECT_EQ(minimum.v, 375);
     for (const char* label : {"syntaxLine", "description"})
         EXPECT_EQ(Text(window, label), "") << label;
     // Operators sort first by their characters, then names ignoring case ("AND" after "Alert").
