@@ -21,6 +21,9 @@ public:
     static bool OtherIdentity(const CTickerID& a, const CTickerID& b);
 
 protected:
+    const CQFileRec& GetNewSpecs() const { return mNew; }
+    // Empty until the first do step has read the file.
+    const CQFileRec& GetOldSpecs() const { return mOld; }
     void DoAction() override;
     void UndoAction() override;
 

@@ -1,11 +1,15 @@
 #include "scans/ui/CFunctionLibraryWindow.h"
 
 #include "app/ui/FormWindows.h"
+#include "foundation/BUPrefs.h"
 #include "foundation/CommonStrings.h"
+#include "foundation/Scrap.h"
 #include "scans/FunctionLibraryCatalogue.h"
 #include "ui/BMenu.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BWindow.h"
+#include "ui/DragFlavors.h"
+#include "ui/BrowserEditCommands.h"
 #include "ui/BrowserTypes.h"
 
 #include "ui_FunctionLibrary.h"
@@ -16,9 +20,12 @@
 
 namespace {
 
-constexpr DataBrowserPropertyID kNameColumn = FourCharCode("NAME");
-constexpr DataBrowserPropertyID kShortNameColumn = FourCharCode("SHRT");
+constexpr DataBrowserPropertyID kNameColumn = FourCharCode("COLA");
+constexpr DataBrowserPropertyID kShortNameColumn = FourCharCode("COLB");
+constexpr uint32_t kDoubleClicked = 7;
 constexpr uint32_t kSelectionChanged = 14;
+constexpr OSType kCopySyntaxCommand = FourCharCode("CpyF");
+constexpr int32_t kRowClickPolicy = 910;
 constexpr double kTypeSelectInterval = 0.2;
 
 // Item n of the pop-up selects category n; item 2 is a separator (no row has code 2).
@@ -34,6 +41,11 @@ BCFString ShownText(const BCFString& text)
         if (c == '\r')
             c = '\n';
     return BCFString::FromUTF8(lines);
+}
+
+BCFString PrefKey(const char* suffix)
+{
+    return BCFString::FromUTF8(std::string("FunctionLibraryWindow") + suffix);
 }
 
 } // namespace
@@ -67,6 +79,12 @@ void CFunctionLibraryWindow::Register()
     });
 }
 
+void CFunctionLibraryWindow::GetSizeLimits(Point& minimum, Point& maximum)
+{
+    minimum = Point{375, 298}; // height, width
+    maximum = Point{16000, 298};
+}
+
 void CFunctionLibraryWindow::DefineWidgets()
 {
     const WindowRef window = GetWindowRef();
@@ -82,6 +100,8 @@ void CFunctionLibraryWindow::DefineWidgets()
 
 void CFunctionLibraryWindow::SetWidgets()
 {
+    BUPrefs::LoadLong(PrefKey("Category"), mSelectedCategory);
+    BUPrefs::LoadBoolean(PrefKey("UseShortNames"), mUseShortNames);
     BMenu menu(BMenu::NewMenuRef(0, 0));
     for (const char* title : kCategoryTitles) {
         if (std::string(title) == "-")
@@ -106,8 +126,43 @@ void CFunctionLibraryWindow::SetWidgets()
         mFunctionList.SetNamedColumnWidth(column, 170);
     }
     mFunctionList.SetUpUnfiltered(kTextUnlimitedLength, false, 0);
-    mFunctionList.SetSortProperty(kNameColumn);
+    mFunctionList.SetBClPProperty(kRowClickPolicy);
     FillList();
+    ReadSettings();
+}
+
+void CFunctionLibraryWindow::ReadSettings()
+{
+    vexil::PrefRef state;
+    if (BUPrefs::CopyValue(PrefKey("DBUserState"), state) && state)
+        mFunctionList.SetUserState(*state);
+    else
+        mFunctionList.SetSortProperty(kNameColumn);
+    // A stored row beyond the list selects nothing (GetItemID answers 0).
+    int32_t row = -1;
+    if (BUPrefs::LoadLong(PrefKey("Selection"), row) && row >= 0)
+        mFunctionList.SelectItem(mFunctionList.GetItemID(row), false);
+    uint32_t top = 0;
+    if (BUPrefs::LoadULong(PrefKey("DBVertScroll"), top))
+        mFunctionList.SetScrollPosition(top, 0);
+    mFunctionList.SetFocus(ControlPartCode(1));
+    ShowSelectedRow();
+}
+
+void CFunctionLibraryWindow::SaveWindowSettings()
+{
+    BUPrefs::SaveValue(PrefKey("DBUserState"), mFunctionList.GetUserState());
+    BUPrefs::SaveULong(PrefKey("DBVertScroll"), mFunctionList.GetScrollTop());
+    BVector<uint32_t> rows;
+    mFunctionList.GetSelectedRows(rows);
+    int32_t first = -1;
+    for (int32_t i = 0; i < rows.GetCount(); ++i)
+        if (first < 0 || int32_t(rows[i]) < first)
+            first = int32_t(rows[i]);
+    BUPrefs::SaveLong(PrefKey("Selection"), first);
+    BUPrefs::SaveLong(PrefKey("Category"), mSelectedCategory);
+    BUPrefs::SaveBoolean(PrefKey("UseShortNames"), mUseShortNames);
+    BUPrefs::Synchronize();
 }
 
 int32_t CFunctionLibraryWindow::GetRowCount() const
@@ -122,14 +177,16 @@ void CFunctionLibraryWindow::FillList()
     std::vector<std::unique_ptr<CFunctionLibraryRec>> records;
     for (int32_t i = 0; i < rows.GetCount(); ++i)
         records.push_back(std::make_unique<CFunctionLibraryRec>(rows[i]));
-    mFunctionList.AddRecords(std::move(records), kNameColumn);
+    mFunctionList.AddRecords(std::move(records));
+    mFunctionList.SelectItem(0, false);
+    mFunctionList.SetScrollPosition(0, 0);
     ShowSelectedRow();
 }
 
 void CFunctionLibraryWindow::ShowSelectedRow()
 {
     const CFunctionLibraryRec* row = mFunctionList.GetRecord(mFunctionList.GetSelectionAnchorFirst());
-    mSyntaxLine.SetText(row != nullptr ? row->GetSyntaxLine(mUseShortNames) : BCFString());
+    mSyntaxLine.SetText(MakeSyntax());
     mDescription.SetText(row != nullptr ? ShownText(row->Description) : BCFString());
     for (int32_t i = 0; i < 3; ++i)
         mNotes[size_t(i)].SetText(row != nullptr ? row->GetNote(i + 1) : BCFString());
@@ -140,6 +197,10 @@ OSStatus CFunctionLibraryWindow::DoControlHitAndEdited(BCarbonEvent, ControlRef 
     if (control == mCategoryPopup.GetControlRef()) {
         mSelectedCategory = mCategoryPopup.GetSelectedItem();
         FillList();
+        // A new category starts on its top row, without moving the list to it.
+        mFunctionList.SelectItem(mFunctionList.GetItemID(0), false);
+        mFunctionList.SetScrollPosition(0, 0);
+        ShowSelectedRow();
         return 0;
     }
     if (control == mUseShortNamesBox.GetControlRef()) {
@@ -152,10 +213,15 @@ OSStatus CFunctionLibraryWindow::DoControlHitAndEdited(BCarbonEvent, ControlRef 
 
 OSStatus CFunctionLibraryWindow::DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item)
 {
-    if (browser != mFunctionList.GetControlRef() || code != kSelectionChanged)
-        return BWindowController::DoBrowserNotification(code, browser, item);
-    ShowSelectedRow();
-    return 0;
+    if (browser == mFunctionList.GetControlRef() && code == kSelectionChanged) {
+        ShowSelectedRow();
+        return 0;
+    }
+    if (browser == mFunctionList.GetControlRef() && code == kDoubleClicked) {
+        CopySyntax();
+        return 0;
+    }
+    return BWindowController::DoBrowserNotification(code, browser, item);
 }
 
 OSStatus CFunctionLibraryWindow::DoBrowserGetItemData(ControlRef browser, uint32_t item, uint32_t property,
@@ -172,4 +238,95 @@ OSStatus CFunctionLibraryWindow::DoBrowserGetItemData(ControlRef browser, uint32
 void CFunctionLibraryWindow::ExpireTypeSelect(TTimer<CFunctionLibraryWindow>&)
 {
     CheckTypeSelectTimeout();
+}
+
+OSStatus CFunctionLibraryWindow::DoBrowserItemCompare(ControlRef browser, uint32_t item, uint32_t item2,
+                                                      uint32_t property, bool* result)
+{
+    const CFunctionLibraryRec* a = mFunctionList.GetRecord(item);
+    const CFunctionLibraryRec* b = mFunctionList.GetRecord(item2);
+    if (browser != mFunctionList.GetControlRef() || a == nullptr || b == nullptr || result == nullptr)
+        return eventNotHandledErr;
+    // BCFString orders ignoring case.
+    *result = property == kShortNameColumn ? a->ShortName < b->ShortName : a->Name < b->Name;
+    return 0;
+}
+
+OSStatus CFunctionLibraryWindow::DoBrowserAddDragItem(ControlRef browser, DragRef drag, void* itemReference,
+                                                      uint32_t item, bool* result)
+{
+    if (browser != mFunctionList.GetControlRef() || drag == nullptr || itemReference == nullptr)
+        return BWindowController::DoBrowserAddDragItem(browser, drag, itemReference, item, result);
+    // The list hands over the drag it is building, so it may be written; a drag
+    // carries one item, whichever rows it started from.
+    BDragRef writer(const_cast<QMimeData*>(drag));
+    writer.AddTextFlavors(writer.GetItemReference(1), MakeSyntax());
+    if (result != nullptr)
+        *result = true;
+    return 0;
+}
+
+bool CFunctionLibraryWindow::CanCopySyntax() const
+{
+    return mFunctionList.GetSelectedCount() == 1;
+}
+
+BCFString CFunctionLibraryWindow::MakeSyntax() const
+{
+    const CFunctionLibraryRec* row = mFunctionList.GetRecord(mFunctionList.GetSelectionAnchorFirst());
+    return row != nullptr ? row->GetSyntaxLine(mUseShortNames) : BCFString();
+}
+
+void CFunctionLibraryWindow::CopySyntax()
+{
+    PutScrapText(MakeSyntax());
+}
+
+OSStatus CFunctionLibraryWindow::ProcessCommand(BCarbonEvent event, const HICommand& command)
+{
+    if (command.commandID != kCopySyntaxCommand && command.commandID != vexil::kCommandCopy)
+        return BWindowController::ProcessCommand(event, command);
+    if (CanCopySyntax())
+        CopySyntax();
+    return 0;
+}
+
+OSStatus CFunctionLibraryWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand& command)
+{
+    if (command.commandID != kCopySyntaxCommand && command.commandID != vexil::kCommandCopy)
+        return BWindowController::UpdateCommandStatus(event, command);
+    if (command.menu != nullptr)
+        command.menu->SetItemEnabled(command.menuItemIndex, CanCopySyntax());
+    return 0;
+}
+
+OSStatus CFunctionLibraryWindow::DoTextInput(BCarbonEvent, UniChar character, uint8_t characterCode,
+                                             uint32_t modifiers, bool)
+{
+    // Keys with Command are ignored by the type-select itself.
+    DoTypeSelectKey(character, characterCode, modifiers);
+    return eventNotHandledErr;
+}
+
+void CFunctionLibraryWindow::DoTypeSelect()
+{
+    const std::vector<DataBrowserItemID> rows = mFunctionList.GetItems();
+    if (GetTypeSelectText().GetLength() == 0 || rows.empty())
+        return;
+    BCFStringMut typed(GetTypeSelectText());
+    typed.Uppercase();
+    const bool byShortName = mFunctionList.GetSortProperty() == kShortNameColumn;
+    const bool decreasing = mFunctionList.GetSortOrder() == kDataBrowserOrderDecreasing;
+    // Rows are visited in the ascending order of the sort column; with no row at or
+    // after the text, the last of that order is the target.
+    DataBrowserItemID target = decreasing ? rows.front() : rows.back();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const DataBrowserItemID id = decreasing ? rows[rows.size() - 1 - i] : rows[i];
+        const CFunctionLibraryRec* row = mFunctionList.GetRecord(id);
+        if (row != nullptr && (byShortName ? row->ShortName : row->Name) >= typed) {
+            target = id;
+            break;
+        }
+    }
+    mFunctionList.SelectItem(target, true);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The function library window: the catalogue's rows of one category in a list,
 // with the chosen row's syntax line (by name or short name), description and notes.
-// One window at most; the catalogue is built by the first one. Main thread only.
+// The syntax line goes to the clipboard by Copy or a double-click. Category, names,
+// sort, row and scroll are kept when the window closes. One window at most; the
+// catalogue is built by the first one. Main thread only.
 
 #include "foundation/TTimer.h"
 #include "scans/CFunctionLibraryRec.h"
@@ -34,19 +36,42 @@ public:
     BCFString GetNibName() override { return BCFString("Function Library"); }
     BCFString GetNibWindowName() override { return BCFString("Function Library"); }
     BCFString GetAutosaveName() override { return BCFString("FunctionLibraryWindow"); }
+    // Width fixed; height 375 and up.
+    void GetSizeLimits(Point& minimum, Point& maximum) override;
     void DefineWidgets() override;
     void SetWidgets() override;
     OSStatus DoControlHitAndEdited(BCarbonEvent event, ControlRef control) override;
     OSStatus DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item) override;
     OSStatus DoBrowserGetItemData(ControlRef browser, uint32_t item, uint32_t property, void* itemData) override;
+    OSStatus DoBrowserItemCompare(ControlRef browser, uint32_t item, uint32_t item2, uint32_t property,
+                                  bool* result) override;
+    // A dragged row carries its syntax line as text.
+    OSStatus DoBrowserAddDragItem(ControlRef browser, DragRef drag, void* itemReference, uint32_t item,
+                                  bool* result) override;
+    OSStatus ProcessCommand(BCarbonEvent event, const HICommand& command) override;
+    OSStatus UpdateCommandStatus(BCarbonEvent event, const HICommand& command) override;
+    OSStatus DoTextInput(BCarbonEvent event, UniChar character, uint8_t characterCode, uint32_t modifiers,
+                         bool repeat) override;
+    // The first row whose name (short name when sorted by short name) is at or after
+    // the typed text in the list's ascending order, else the last one; selected and shown.
+    void DoTypeSelect() override;
+    void SaveWindowSettings() override;
+
+    // Copy serves exactly one selected row.
+    bool CanCopySyntax() const;
+    // The first selected row's short name or name followed by its parameters; "" without one.
+    BCFString MakeSyntax() const;
 
     int32_t GetSelectedCategory() const { return mSelectedCategory; }
     bool GetUseShortNames() const { return mUseShortNames; }
     int32_t GetRowCount() const;
+    const TBrowser<CFunctionLibraryRec>& GetList() const { return mFunctionList; }
 
 private:
     // The list refilled with copies of the chosen category's rows.
     void FillList();
+    void ReadSettings();
+    void CopySyntax();
     // The chosen row's syntax line, description and notes (empty without a choice).
     void ShowSelectedRow();
     void ExpireTypeSelect(TTimer<CFunctionLibraryWindow>& timer);
