@@ -32,11 +32,17 @@ class CChartDWMQYView;
 class CChartLineStudyBaseView;
 class CChartMainHeadingView;
 class CChartPlotBaseView;
+class CChartTextItem;
+class CLineStudy;
 class CChartTextItemView;
 class CChartXAxisView;
 class CQuoteFile;
 class QScrollBar;
 class StCGContext;
+
+namespace vexil {
+class MenuModel;
+} // namespace vexil
 
 namespace vexil {
 // Selection kinds: the chart item a pair (kind, id) names.
@@ -232,6 +238,38 @@ public:
     // Whether the clipboard holds an indicator, a line study or a text item.
     static bool ClipboardHasChartItem();
     int32_t GetSelectionPane() const;
+
+    // Reads the clipboard's chart item (indicator before line study before text item)
+    // and posts its add action; bytes that do not parse, or an item that fits no
+    // pane, beep and change nothing.
+    void PasteFromClipboard();
+    // Whether the study, or the text item, shows within the pane's visible bars and
+    // its first value axis's range; with move the item is first put in the middle.
+    bool LineStudyFitsPane(int32_t pane, const CLineStudy& study) const;
+    bool TextItemFitsPane(int32_t pane, CChartTextItem& item, bool move) const;
+
+    // ---- menus (CChartViewMenus.cpp); whoever handles the click shows them
+    // High, Low and Close for the selected trend line ('STLH', 'STLL', 'STLC').
+    static void BuildTrendLineSnapMenu(vexil::MenuModel& menu);
+    // Selects (kind, id) without announcing it and answers the contextual menu of
+    // that kind of item ("XAxis CM", "MainHeading CM", "Pane CM", "Plot CM",
+    // "PLT CM", "YAxis CM") in the small font; null for kinds without one.
+    std::shared_ptr<vexil::MenuModel> MakeContextualMenu(int32_t kind, int32_t id);
+    // Maximize, Hide, -, Unhide All, -, All Panes Equal Size for the pane; the
+    // item's refCon is the pane-size mode. Null with fewer than two panes.
+    std::shared_ptr<vexil::MenuModel> BuildPaneMenu(int32_t pane) const;
+    // Posts the pane-size action of the chosen pane-menu item (1, 2, 4 or 6).
+    void PaneMenuChosen(int32_t pane, int32_t item);
+    // One item per hit item view (plots, then line studies and text items after a
+    // separator), named by legend where two share a type; refCon is the index in hits.
+    std::shared_ptr<vexil::MenuModel> BuildItemChoiceMenu(const BVector<BViewController*>& hits) const;
+    // Selects and announces to the window the hit the choosing menu's item names.
+    void ItemChoiceMenuChosen(const BVector<BViewController*>& hits, const vexil::MenuModel& menu,
+                              int32_t item);
+    static int32_t GetItemKindOfView(const BViewController* view);
+    int32_t GetItemViewTypeCode(const BViewController* view) const;
+    BCFString GetItemViewName(const BViewController* view) const;
+    BCFString GetItemViewDetailedName(const BViewController* view, bool shortName) const;
 
     // ---- quote changes (CChartViewChanges.cpp)
     // The change timer's callback: drains the view's quote-change events, then checks
