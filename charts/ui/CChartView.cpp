@@ -411,6 +411,7 @@ void CChartView::FinishSetUp()
     for (const uint32_t kind : {FourCharCode("CVDC"), FourCharCode("CVHl"), FourCharCode("CVUH"), FourCharCode("CVDl"),
                                 FourCharCode("PCSC"), FourCharCode("IndC"), FourCharCode("LSCh"), FourCharCode("TICh")})
         AddViewEventKind(kind);
+    StartListeningToDisplayPrefs();
 }
 
 OSStatus CChartView::BoundsChanged(const Rect&, const Rect&)
@@ -435,6 +436,13 @@ OSStatus CChartView::DoViewEvent(BCarbonEvent event, uint32_t kind)
     }
     case FourCharCode("CVDC"):
         PostItemChangeMessage(event);
+        return 0;
+    case FourCharCode("CVHl"):
+    case FourCharCode("CVUH"):
+        HiliteItem(event.GetLongParamOrZero(FourCharCode("SlTy")), event.GetLongParamOrZero(FourCharCode("SlID")),
+                   kind == FourCharCode("CVHl") ? 1 : 0);
+        return 0;
+    case FourCharCode("CVDl"):
         return 0;
     case FourCharCode("LSCh"):
         RefreshLineStudyViews(event.GetLongParamOrZero(FourCharCode("----")));

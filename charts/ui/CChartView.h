@@ -35,6 +35,7 @@ class CChartPlotBaseView;
 class CChartTextItem;
 class CLineStudy;
 class CChartTextItemView;
+class CChartYAxisRecSpecs;
 class CChartXAxisView;
 class CQuoteFile;
 class QScrollBar;
@@ -282,6 +283,39 @@ public:
     void PostItemChange(int32_t kind, int32_t id, const void* data, bool live, bool oldAndNew);
     // Tells the chart window with 'CXAS' that the date axis changed outside the undo list.
     void PostXAxisChanged();
+    // Tells the chart window with 'CCAP' that the action was done or undone.
+    void PostActionDone(BAction* action);
+    // Tells the application with 'CBCC' the chart's background colour.
+    void AnnounceBackgroundColor();
+    // Hilites (1) or unhilites (0) every view of the item (kind, id); nothing when gone.
+    void HiliteItem(int32_t kind, int32_t id, int16_t hilite);
+    // Tells the chart window with 'CSSl' which item a click or key selected.
+    void NotifyWindowOfSelection();
+    // The display preferences: 'CDPl' decimal places, 'BPri' prices, 'BDat' dates.
+    void ReceiveMessage(MessageT message, int32_t size, void* parameter) override;
+    // The views of the item at that place are dropped and the item erased from the
+    // chart's list (the undo actions that remove and move items call them).
+    void RemoveIndicatorViews(int32_t pane, int32_t axis, int32_t indicator);
+    void RemoveLineStudyViews(int32_t pane, int32_t axis, int32_t study);
+    void RemoveTextItemViews(int32_t pane, int32_t axis, int32_t item);
+    // The scroll bar spans the view, less the grow box when the chart sits in the
+    // window's bottom right corner.
+    void SetScrollBarWidth(bool leaveGrowBox);
+    // Posts the template action of the file, which applies it.
+    void ApplyTemplateFile(const std::filesystem::path& file);
+
+    // ---- documents (CChartViewDocuments.cpp)
+    // Application events: 'DocS', 'FBRn', 'InDB', 'SyDB'; answered as not handled so
+    // that every other listener hears them too.
+    OSStatus DoApplicationEvent(BCarbonEvent event, uint32_t kind) override;
+    // Every indicator with a document reads its document again.
+    void RefreshDocumentIndicators();
+    // The indicators of that document take its new name, and unless nameOnly its new
+    // contents (a trading system or equity line recalculates).
+    void ReloadIndicatorsOfDocument(const StHandle& alias, bool nameOnly);
+    // Switches indicators off tickers gone from the database to their successors;
+    // true when any changed.
+    bool CheckTickerChanges();
 
     // ---- state
     CChartFile& GetChart() { return mChart; }
@@ -318,6 +352,11 @@ private:
     void StopChangeTimer();
     void DrainQuoteChanges();
     void CheckPlotWaits();
+    void StartListeningToDisplayPrefs();
+    void AnnounceIfSelected(int32_t specId);
+    void FollowNewDocumentContents();
+    // The settings of the pane's first value axis while bars are visible; else null.
+    const CChartYAxisRecSpecs* GetFirstAxisRange(int32_t pane) const;
 
     CChartFile mChart;
     const CQuoteFile* mQuoteFile = nullptr;   // a read-cache entry while open
