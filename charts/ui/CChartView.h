@@ -322,6 +322,7 @@ public:
     const CChartFile& GetChart() const { return mChart; }
     const CQuoteLineSeries& GetQuoteSeries() const { return mSeries; }
     const CQuoteFile* GetQuoteFile() const { return mQuoteFile; }
+    int32_t GetChangeSubscriberId() const { return mSubscriberId; }
     int16_t GetToolMode() const { return mToolMode; }
     int16_t GetDrawKind() const { return mDrawKind; }
     int32_t GetSelectionKind() const { return mSelectionKind; }
