@@ -127,6 +127,7 @@ bool CChartView::SetChartSourceFromImage(int16_t toolMode, int16_t drawKind, BSt
         // bare chart of the ticker.
         read = false;
     }
+    CheckTickerChanges();
     LoadQuoteSeries();
     return read;
 }
@@ -140,6 +141,7 @@ bool CChartView::SetChartSourceFromTemplate(int16_t toolMode, int16_t drawKind, 
         SetChartSource(toolMode, drawKind, ticker, false, nullptr, nullptr, nullptr, nullptr);
         const bool applied = ApplyTemplateImage(templateImage, applySelection, chart, dateAxis, systemDocument,
                                                 systemValues, equity, nullptr);
+        CheckTickerChanges();
         LoadQuoteSeries();
         return applied;
     } catch (...) {
@@ -306,6 +308,7 @@ void CChartView::ApplyTemplateStreams(BStream& templateImage, BStream* chart)
 
 void CChartView::RefreshAfterTemplate()
 {
+    CheckTickerChanges();
     LoadQuoteSeries();
     mChart.SetIndicatorsSeries(mSeries, -1, -1);
     mChart.SetLineStudiesSeries(mSeries, -1, -1);
