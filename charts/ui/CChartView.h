@@ -43,6 +43,7 @@ class StCGContext;
 
 namespace vexil {
 class MenuModel;
+struct NibFile;
 } // namespace vexil
 
 namespace vexil {
@@ -256,6 +257,9 @@ public:
     // that kind of item ("XAxis CM", "MainHeading CM", "Pane CM", "Plot CM",
     // "PLT CM", "YAxis CM") in the small font; null for kinds without one.
     std::shared_ptr<vexil::MenuModel> MakeContextualMenu(int32_t kind, int32_t id);
+    // Adds the six contextual menus to the "Chart" interface file, which the chart
+    // window registers; a view finds them there, else builds them itself.
+    static void AddContextualMenus(vexil::NibFile& file);
     // Maximize, Hide, -, Unhide All, -, All Panes Equal Size for the pane; the
     // item's refCon is the pane-size mode. Null with fewer than two panes.
     std::shared_ptr<vexil::MenuModel> BuildPaneMenu(int32_t pane) const;

@@ -11,12 +11,17 @@
 #include "charts/ui/CChartTextItemView.h"
 #include "charts/ui/ChartActionFactory.h"
 #include "foundation/BAction.h"
+#include "foundation/BException.h"
 #include "foundation/CommonStrings.h"
 #include "foundation/MenuModel.h"
 #include "indicators/engine/CIndicator.h"
 #include "indicators/engine/CIndicatorSpec.h"
+#include "ui/BNibRegistry.h"
 
 namespace {
+
+// The interface file of the chart window and its menus.
+constexpr const char* kChartNib = "Chart";
 
 // Pane-menu items: the refCon is the pane-size mode.
 constexpr int32_t kPaneMaximize = 1;
@@ -69,10 +74,26 @@ std::shared_ptr<vexil::MenuModel> CChartView::MakeContextualMenu(int32_t kind, i
     if (name == nullptr)
         return nullptr;
     SetSelection(kind, id, false);
-    std::shared_ptr<vexil::MenuModel> menu = vexil::MakeChartContextualMenu(name);
+    std::shared_ptr<vexil::MenuModel> menu;
+    try {
+        menu = BNib::CreateMenu(BCFString(kChartNib), BCFString(name));
+    } catch (const BException&) {
+        // No "Chart" file registered, or one without this menu.
+        menu = vexil::MakeChartContextualMenu(name);
+    }
     if (menu != nullptr)
         menu->SetSmallFont(true);
     return menu;
+}
+
+void CChartView::AddContextualMenus(vexil::NibFile& file)
+{
+    for (const int32_t kind : {vexil::kChartSelectDateAxis, vexil::kChartSelectBody, vexil::kChartSelectPane,
+                               vexil::kChartSelectIndicator, vexil::kChartSelectLineStudy,
+                               vexil::kChartSelectValueAxis}) {
+        const char* name = vexil::GetChartContextualMenuName(kind);
+        file.menus.emplace_back(BCFString(name), [name] { return vexil::MakeChartContextualMenu(name); });
+    }
 }
 
 std::shared_ptr<vexil::MenuModel> CChartView::BuildPaneMenu(int32_t pane) const

@@ -15,6 +15,7 @@
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/IndicatorFactory.h"
 #include "tests/charts/ui/ChartViewFixture.h"
+#include "ui/BNibRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,24 @@ TEST_F(ChartViewPasteTest, AContextualMenuSelectsItsItemFirst)
     EXPECT_EQ(chart.GetSelectionKind(), kChartSelectPane);
     EXPECT_EQ(chart.GetSelectionId(), 1);
     EXPECT_EQ(chart.MakeContextualMenu(0, 0), nullptr);
+
+    // From the chart window's interface file when it holds them.
+    RegisterNibFile(BCFString("Chart"), [] {
+        NibFile file;
+        CChartView::AddContextualMenus(file);
+        file.menus.back().second = [] {
+            auto menu = std::make_shared<MenuModel>();
+            menu->AppendItem(BCFString("From the file"), FourCharCode("CYAL"));
+            return menu;
+        };
+        return file;
+    });
+    const int32_t axis = chart.GetChart().panes.items[0]->axes.items[0]->id;
+    const auto axisMenu = chart.MakeContextualMenu(kChartSelectValueAxis, axis);
+    ASSERT_NE(axisMenu, nullptr);
+    EXPECT_EQ(axisMenu->GetItem(0)->text, BCFString("From the file"));
+    EXPECT_TRUE(axisMenu->UsesSmallFont());
+    EXPECT_NE(chart.MakeContextualMenu(kChartSelectPane, 0)->FindCommand(FourCharCode("CPnE")), -1);
 }
 
 } // namespace
