@@ -7,7 +7,9 @@
 #include "charts/ui/CChartPlotBaseView.h"
 #include "indicators/CPriceOverlayIndicatorSpec.h"
 #include "indicators/engine/CIndicator.h"
+#include "charts/ui/CChartYAxisView.h"
 #include "quotes/CTickerChangesDB.h"
+#include "quotes/QuoteDisplayPrefs.h"
 #include "tests/charts/ui/ChartViewFixture.h"
 #include "ui/BCarbonEvent.h"
 
@@ -77,6 +79,16 @@ TEST_F(ChartViewNoticesTest, AVanishedComparisonTickerSwitchesToItsSuccessor)
     EXPECT_TRUE(chart.CheckTickerChanges());
     EXPECT_EQ(overlay->GetSpec()->calcParams.texts[0], BCFString("NEWT"));
     EXPECT_FALSE(chart.CheckTickerChanges());
+}
+
+TEST_F(ChartViewNoticesTest, NewDecimalPlacesOfTheSecurityTypeReachTheAxesAtOnce)
+{
+    CChartView& chart = MakeWalkWithRsi(600, 400);
+    CChartYAxisView& priceAxis = *chart.GetPaneViews().items[0].rightAxis;
+    SetSecTypeDecimalPlaces(1, 0);
+    EXPECT_NE(priceAxis.GetEffectiveDecimals(), 0);   // not before the announcement
+    CDecPlacesDisplayRec::Get().SendMessage(CDecPlacesDisplayRec::kChangedMessage, 0, nullptr);
+    EXPECT_EQ(priceAxis.GetEffectiveDecimals(), 0);
 }
 
 } // namespace
