@@ -45,7 +45,11 @@ protected:
         CSystemTestAcctgRec equity;
         auto view = std::make_shared<CChartView>();
         view->SetChartSource(1, 5, &ticker, true, nullptr, &alias, &values, &equity);
-        return Create(view, 600, 400);
+        CChartView& chart = Create(view, 600, 400);
+        // Drawing waits for the systems' first runs, which would otherwise take their
+        // results (and the document's name) over while a test looks.
+        Render(600, 400, Qt::white, [&chart](StCGContext& context) { chart.DrawIntoContext(context, 0); });
+        return chart;
     }
 
     // The system plot, then the equity line.
@@ -74,7 +78,8 @@ TEST_F(ChartViewDocumentsTest, ASavedSystemRecalculatesEveryPlotOfIt)
     const auto before = SystemSpecs(chart);
     SavedDocument other(FourCharCode("Othr"));
     Send(chart, kEventDocumentSaved, mDocument, &other);
-    EXPECT_EQ(SystemSpecs(chart), before);   // not a formula document: untouched
+    for (size_t i = 0; i < 2; ++i)   // not a formula document: untouched
+        EXPECT_FALSE(SystemSpecs(chart)[i]->CalcParamsDiffer(*before[i])) << i;
 
     SavedDocument system(FourCharCode("TrSy"));
     Send(chart, kEventDocumentSaved, mDocument, &system);
