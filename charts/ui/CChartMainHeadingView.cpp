@@ -83,10 +83,11 @@ void CChartMainHeadingView::Draw(StCGContext& context, int32_t flags)
                      ToChartQColor(BRGBAColorRec::Blend(background, frame)));
 
     const BRGBAColorRec text = ChartColor(mSpecs.textColor, background, flags);
-    if (mArrowShown && !SelectedArrowImage().isNull())
+    // Black-and-white output keeps to greys: the drawn triangle then, as without the picture.
+    if (mArrowShown && !SelectedArrowImage().isNull() && (flags & kChartDrawBlackAndWhite) == 0)
         painter->drawImage(QPointF(6, 6), SelectedArrowImage());
     else if (mArrowShown) {
-        // Without the picture: a small right-pointing triangle in the text colour.
+        // A small right-pointing triangle in the text colour.
         painter->setPen(Qt::NoPen);
         painter->setBrush(ToChartQColor(text));
         const QPointF arrow[3] = {QPointF(6, 6), QPointF(16, 11), QPointF(6, 16)};
