@@ -150,6 +150,15 @@ void DrawLeftTriangle(QPainter& p)
     p.drawPolygon(triangle);
 }
 
+// The mark of the current chart in a chart window: a right-pointing triangle, 10 by 10.
+void DrawSelectedChartArrow(QPainter& p)
+{
+    const QPolygonF triangle({QPointF(0.5, 0.5), QPointF(9.5, 5), QPointF(0.5, 9.5)});
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBlue);
+    p.drawPolygon(triangle);
+}
+
 void DrawBarChart(QPainter& p)
 {
     DrawAxes(p);
@@ -652,6 +661,7 @@ constexpr Glyph kGlyphs[] = {
     {"browser_scans", DrawMagnifier},
     {"browser_vadovururoze", DrawListOfRows},
     {"chart_prev", DrawLeftTriangle},
+    {"chart_selected_arrow", DrawSelectedChartArrow, 10, 10},
     {"prefs_charts", DrawBarChart},
     {"prefs_templates", DrawStackedPages},
     {"prefs_portfolios", DrawPie},

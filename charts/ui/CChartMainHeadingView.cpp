@@ -13,7 +13,14 @@ using namespace vexil;
 
 namespace {
 constexpr float kTextSize = 12.0f;
+
+// The current chart's mark, loaded once for the run; null when the resources lack it.
+const QImage& SelectedArrowImage()
+{
+    static const QImage image = CreateCGImageFromBundlePNG(BCFString("chart_selected_arrow"));
+    return image;
 }
+} // namespace
 
 void CChartMainHeadingView::SetUp(int16_t priceDecimals, const CChartSpecsRec& specs, const CTickerID& ticker,
                                   const BCFString& securityName, const BDate& firstDate, const BDate& lastDate,
@@ -76,8 +83,11 @@ void CChartMainHeadingView::Draw(StCGContext& context, int32_t flags)
                      ToChartQColor(BRGBAColorRec::Blend(background, frame)));
 
     const BRGBAColorRec text = ChartColor(mSpecs.textColor, background, flags);
-    if (mArrowShown) {
-        // The current chart's mark: a small right-pointing triangle in the text colour.
+    // Black-and-white output keeps to greys: the drawn triangle then, as without the picture.
+    if (mArrowShown && !SelectedArrowImage().isNull() && (flags & kChartDrawBlackAndWhite) == 0)
+        painter->drawImage(QPointF(6, 6), SelectedArrowImage());
+    else if (mArrowShown) {
+        // A small right-pointing triangle in the text colour.
         painter->setPen(Qt::NoPen);
         painter->setBrush(ToChartQColor(text));
         const QPointF arrow[3] = {QPointF(6, 6), QPointF(16, 11), QPointF(6, 16)};

@@ -127,6 +127,7 @@ bool CChartView::SetChartSourceFromImage(int16_t toolMode, int16_t drawKind, BSt
         // bare chart of the ticker.
         read = false;
     }
+    CheckTickerChanges();
     LoadQuoteSeries();
     return read;
 }
@@ -140,6 +141,7 @@ bool CChartView::SetChartSourceFromTemplate(int16_t toolMode, int16_t drawKind, 
         SetChartSource(toolMode, drawKind, ticker, false, nullptr, nullptr, nullptr, nullptr);
         const bool applied = ApplyTemplateImage(templateImage, applySelection, chart, dateAxis, systemDocument,
                                                 systemValues, equity, nullptr);
+        CheckTickerChanges();
         LoadQuoteSeries();
         return applied;
     } catch (...) {
@@ -306,6 +308,7 @@ void CChartView::ApplyTemplateStreams(BStream& templateImage, BStream* chart)
 
 void CChartView::RefreshAfterTemplate()
 {
+    CheckTickerChanges();
     LoadQuoteSeries();
     mChart.SetIndicatorsSeries(mSeries, -1, -1);
     mChart.SetLineStudiesSeries(mSeries, -1, -1);
@@ -411,6 +414,7 @@ void CChartView::FinishSetUp()
     for (const uint32_t kind : {FourCharCode("CVDC"), FourCharCode("CVHl"), FourCharCode("CVUH"), FourCharCode("CVDl"),
                                 FourCharCode("PCSC"), FourCharCode("IndC"), FourCharCode("LSCh"), FourCharCode("TICh")})
         AddViewEventKind(kind);
+    StartListeningToDisplayPrefs();
 }
 
 OSStatus CChartView::BoundsChanged(const Rect&, const Rect&)
@@ -435,6 +439,13 @@ OSStatus CChartView::DoViewEvent(BCarbonEvent event, uint32_t kind)
     }
     case FourCharCode("CVDC"):
         PostItemChangeMessage(event);
+        return 0;
+    case FourCharCode("CVHl"):
+    case FourCharCode("CVUH"):
+        HiliteItem(event.GetLongParamOrZero(FourCharCode("SlTy")), event.GetLongParamOrZero(FourCharCode("SlID")),
+                   kind == FourCharCode("CVHl") ? 1 : 0);
+        return 0;
+    case FourCharCode("CVDl"):
         return 0;
     case FourCharCode("LSCh"):
         RefreshLineStudyViews(event.GetLongParamOrZero(FourCharCode("----")));

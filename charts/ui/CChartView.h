@@ -32,11 +32,19 @@ class CChartDWMQYView;
 class CChartLineStudyBaseView;
 class CChartMainHeadingView;
 class CChartPlotBaseView;
+class CChartTextItem;
+class CLineStudy;
 class CChartTextItemView;
+class CChartYAxisRecSpecs;
 class CChartXAxisView;
 class CQuoteFile;
 class QScrollBar;
 class StCGContext;
+
+namespace vexil {
+class MenuModel;
+struct NibFile;
+} // namespace vexil
 
 namespace vexil {
 // Selection kinds: the chart item a pair (kind, id) names.
@@ -233,6 +241,41 @@ public:
     static bool ClipboardHasChartItem();
     int32_t GetSelectionPane() const;
 
+    // Reads the clipboard's chart item (indicator before line study before text item)
+    // and posts its add action; bytes that do not parse, or an item that fits no
+    // pane, beep and change nothing.
+    void PasteFromClipboard();
+    // Whether the study, or the text item, shows within the pane's visible bars and
+    // its first value axis's range; with move the item is first put in the middle.
+    bool LineStudyFitsPane(int32_t pane, const CLineStudy& study) const;
+    bool TextItemFitsPane(int32_t pane, CChartTextItem& item, bool move) const;
+
+    // ---- menus (CChartViewMenus.cpp); whoever handles the click shows them
+    // High, Low and Close for the selected trend line ('STLH', 'STLL', 'STLC').
+    static void BuildTrendLineSnapMenu(vexil::MenuModel& menu);
+    // Selects (kind, id) without announcing it and answers the contextual menu of
+    // that kind of item ("XAxis CM", "MainHeading CM", "Pane CM", "Plot CM",
+    // "PLT CM", "YAxis CM") in the small font; null for kinds without one.
+    std::shared_ptr<vexil::MenuModel> MakeContextualMenu(int32_t kind, int32_t id);
+    // Adds the six contextual menus to the "Chart" interface file, which the chart
+    // window registers; a view finds them there, else builds them itself.
+    static void AddContextualMenus(vexil::NibFile& file);
+    // Maximize, Hide, -, Unhide All, -, All Panes Equal Size for the pane; the
+    // item's refCon is the pane-size mode. Null with fewer than two panes.
+    std::shared_ptr<vexil::MenuModel> BuildPaneMenu(int32_t pane) const;
+    // Posts the pane-size action of the chosen pane-menu item (1, 2, 4 or 6).
+    void PaneMenuChosen(int32_t pane, int32_t item);
+    // One item per hit item view (plots, then line studies and text items after a
+    // separator), named by legend where two share a type; refCon is the index in hits.
+    std::shared_ptr<vexil::MenuModel> BuildItemChoiceMenu(const BVector<BViewController*>& hits) const;
+    // Selects and announces to the window the hit the choosing menu's item names.
+    void ItemChoiceMenuChosen(const BVector<BViewController*>& hits, const vexil::MenuModel& menu,
+                              int32_t item);
+    static int32_t GetItemKindOfView(const BViewController* view);
+    int32_t GetItemViewTypeCode(const BViewController* view) const;
+    BCFString GetItemViewName(const BViewController* view) const;
+    BCFString GetItemViewDetailedName(const BViewController* view, bool shortName) const;
+
     // ---- quote changes (CChartViewChanges.cpp)
     // The change timer's callback: drains the view's quote-change events, then checks
     // the plots still waiting for their indicators; re-arms itself for 0.1 s.
@@ -244,12 +287,46 @@ public:
     void PostItemChange(int32_t kind, int32_t id, const void* data, bool live, bool oldAndNew);
     // Tells the chart window with 'CXAS' that the date axis changed outside the undo list.
     void PostXAxisChanged();
+    // Tells the chart window with 'CCAP' that the action was done or undone.
+    void PostActionDone(BAction* action);
+    // Tells the application with 'CBCC' the chart's background colour.
+    void AnnounceBackgroundColor();
+    // Hilites (1) or unhilites (0) every view of the item (kind, id); nothing when gone.
+    void HiliteItem(int32_t kind, int32_t id, int16_t hilite);
+    // Tells the chart window with 'CSSl' which item a click or key selected.
+    void NotifyWindowOfSelection();
+    // The display preferences: 'CDPl' decimal places, 'BPri' prices, 'BDat' dates.
+    void ReceiveMessage(MessageT message, int32_t size, void* parameter) override;
+    // The views of the item at that place are dropped and the item erased from the
+    // chart's list (the undo actions that remove and move items call them).
+    void RemoveIndicatorViews(int32_t pane, int32_t axis, int32_t indicator);
+    void RemoveLineStudyViews(int32_t pane, int32_t axis, int32_t study);
+    void RemoveTextItemViews(int32_t pane, int32_t axis, int32_t item);
+    // The scroll bar spans the view, less the grow box when the chart sits in the
+    // window's bottom right corner.
+    void SetScrollBarWidth(bool leaveGrowBox);
+    // Posts the template action of the file, which applies it.
+    void ApplyTemplateFile(const std::filesystem::path& file);
+
+    // ---- documents (CChartViewDocuments.cpp)
+    // Application events: 'DocS', 'FBRn', 'InDB', 'SyDB'; answered as not handled so
+    // that every other listener hears them too.
+    OSStatus DoApplicationEvent(BCarbonEvent event, uint32_t kind) override;
+    // Every indicator with a document reads its document again.
+    void RefreshDocumentIndicators();
+    // The indicators of that document take its new name, and unless nameOnly its new
+    // contents (a trading system or equity line recalculates).
+    void ReloadIndicatorsOfDocument(const StHandle& alias, bool nameOnly);
+    // Switches indicators off tickers gone from the database to their successors;
+    // true when any changed.
+    bool CheckTickerChanges();
 
     // ---- state
     CChartFile& GetChart() { return mChart; }
     const CChartFile& GetChart() const { return mChart; }
     const CQuoteLineSeries& GetQuoteSeries() const { return mSeries; }
     const CQuoteFile* GetQuoteFile() const { return mQuoteFile; }
+    int32_t GetChangeSubscriberId() const { return mSubscriberId; }
     int16_t GetToolMode() const { return mToolMode; }
     int16_t GetDrawKind() const { return mDrawKind; }
     int32_t GetSelectionKind() const { return mSelectionKind; }
@@ -280,6 +357,11 @@ private:
     void StopChangeTimer();
     void DrainQuoteChanges();
     void CheckPlotWaits();
+    void StartListeningToDisplayPrefs();
+    void AnnounceIfSelected(int32_t specId);
+    void FollowNewDocumentContents();
+    // The settings of the pane's first value axis while bars are visible; else null.
+    const CChartYAxisRecSpecs* GetFirstAxisRange(int32_t pane) const;
 
     CChartFile mChart;
     const CQuoteFile* mQuoteFile = nullptr;   // a read-cache entry while open

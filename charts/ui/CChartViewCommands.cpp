@@ -7,6 +7,7 @@
 #include "charts/CChartTextItem.h"
 #include "charts/CChartYAxisRec.h"
 #include "charts/CLineStudy.h"
+#include "charts/ChartPasteParser.h"
 #include "charts/LineStudyFactory.h"
 #include "charts/LineStudyKinds.h"
 #include "charts/ui/CChartXAxisView.h"
@@ -28,9 +29,9 @@ namespace {
 
 constexpr const char* kChartsTable = "Charts";
 constexpr uint32_t kOptionKey = 0x0800;
-constexpr OSType kPlotFlavor = FourCharCode("ChPl");
-constexpr OSType kLineStudyFlavor = FourCharCode("ChLS");
-constexpr OSType kTextItemFlavor = FourCharCode("ChTx");
+constexpr OSType kPlotFlavor = vexil::kChartPlotFlavor;
+constexpr OSType kLineStudyFlavor = vexil::kChartLineStudyFlavor;
+constexpr OSType kTextItemFlavor = vexil::kChartTextItemFlavor;
 constexpr std::array<int16_t, 16> kZoomSteps{1, 2, 3, 4, 5, 6, 7, 9, 12, 15, 19, 24, 30, 45, 70, 100};
 
 int16_t NextZoomStep(int16_t current, bool in)
@@ -92,6 +93,8 @@ OSStatus CChartView::ProcessChartCommand(BCarbonEvent event, const HICommand& co
         return mChart.DoRedoCommand(command);
     if (code == FourCharCode("copy"))
         CopySelection(mSelectionKind, mSelectionId);
+    else if (code == FourCharCode("past"))
+        PasteFromClipboard();
     else if (code == FourCharCode("cut ") || code == FourCharCode("clea"))
         RemoveSelection(code == FourCharCode("cut "));
     else if (code == FourCharCode("ZmIn") || code == FourCharCode("ZmOt"))

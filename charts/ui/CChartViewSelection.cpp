@@ -130,13 +130,18 @@ void CChartView::SelectNextItem(bool backwards)
     else
         next = backwards ? at - 1 : (at + 1) % count;
     SetSelection(items[size_t(next)].kind, items[size_t(next)].id, true);
-    if (GetView() != nullptr) {
-        BCarbonEvent notice(kEventClassCRVN, FourCharCode("CSSl"));
-        notice.SetUInt32Param(FourCharCode("SlTy"), uint32_t(mSelectionKind));
-        notice.SetUInt32Param(FourCharCode("SlID"), uint32_t(mSelectionId));
-        notice.SetControlRefParam(FourCharCode("View"), GetView());
-        notice.SendToWindow(GetView()->window());
-    }
+    NotifyWindowOfSelection();
+}
+
+void CChartView::NotifyWindowOfSelection()
+{
+    if (GetView() == nullptr)
+        return;
+    BCarbonEvent notice(kEventClassCRVN, FourCharCode("CSSl"));
+    notice.SetUInt32Param(FourCharCode("SlTy"), uint32_t(mSelectionKind));
+    notice.SetUInt32Param(FourCharCode("SlID"), uint32_t(mSelectionId));
+    notice.SetControlRefParam(FourCharCode("View"), GetView());
+    notice.SendToWindow(GetView()->window());
 }
 
 const void* CChartView::GetSelectionData() const

@@ -93,6 +93,28 @@ public:
     {
         return nullptr;
     }
+    // 'IndA' of a pasted specification (its id is new).
+    virtual std::unique_ptr<BAction> MakeIndicatorSpecAddAction(CChartView&, const CIndicatorSpec&,
+                                                                int32_t /*pane*/, int32_t /*axis*/)
+    {
+        return nullptr;
+    }
+    // 'LSAd' and 'TxtA': how 1 a new item, 2 a duplicate, 3 a paste.
+    virtual std::unique_ptr<BAction> MakeLineStudyAddAction(CChartView&, const CLineStudy&, int32_t /*pane*/,
+                                                            int32_t /*axis*/, int32_t /*how*/)
+    {
+        return nullptr;
+    }
+    virtual std::unique_ptr<BAction> MakeTextItemAddAction(CChartView&, const CChartTextItem&, int32_t /*pane*/,
+                                                           int32_t /*axis*/, int32_t /*how*/)
+    {
+        return nullptr;
+    }
+    // 'Tmpl' of a template file.
+    virtual std::unique_ptr<BAction> MakeTemplateAction(CChartView&, const std::filesystem::path& /*file*/)
+    {
+        return nullptr;
+    }
 };
 
 // The factory the chart views of this process use; null uninstalls.

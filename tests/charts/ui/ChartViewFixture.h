@@ -5,6 +5,7 @@
 #include "bench/QuoteTreeGenerator.h"
 #include "charts/ui/CChartView.h"
 #include "indicators/AllIndicatorKinds.h"
+#include "indicators/engine/IndicatorFactory.h"
 #include "quotes/QuotesDatabase.h"
 #include "tests/charts/ui/ChartViewTestSupport.h"
 
@@ -40,6 +41,20 @@ protected:
         mView->CreateAtFrame(HIRect{{0, 0}, {width, height}}, &mParent, nullptr, 0, false, true, true);
         mView->ApplySettingsToViews();
         return *mView;
+    }
+
+    // A chart of the walk in a parent of that size with its Bars pane and an RSI pane.
+    CChartView& MakeWalkWithRsi(float width, float height)
+    {
+        const CTickerID ticker = AddWalk();
+        auto view = std::make_shared<CChartView>();
+        view->SetChartSource(1, 5, &ticker, true, nullptr, nullptr, nullptr, nullptr);
+        CChartView& chart = Create(view, width, height);
+        CIndicatorIdentityRec rsi;
+        rsi.typeCode = FourCharCode("RSIn");
+        chart.GetChart().InsertIndicator(CreateDefaultIndicator(rsi, chart.GetEventTarget(), true), -1, -1, -1);
+        chart.RebuildViews(-1, -1);
+        return chart;
     }
 
     std::shared_ptr<CChartView> mView;

@@ -131,14 +131,7 @@ TEST_F(ChartViewSetUpTest, ASystemTestChartGetsTheSystemPlotAndAnEquityPane)
 
 TEST_F(ChartViewSetUpTest, AnIndicatorsAnnouncedResultReachesItsPlotViews)
 {
-    const CTickerID ticker = AddWalk();
-    auto view = std::make_shared<CChartView>();
-    view->SetChartSource(1, 5, &ticker, true, nullptr, nullptr, nullptr, nullptr);
-    CChartView& chart = Create(view, 600, 400);
-    CIndicatorIdentityRec rsi;
-    rsi.typeCode = FourCharCode("RSIn");
-    chart.GetChart().InsertIndicator(CreateDefaultIndicator(rsi, chart.GetEventTarget(), true), -1, -1, -1);
-    chart.RebuildViews(-1, -1);
+    CChartView& chart = MakeWalkWithRsi(600, 400);
     // A new series restarts every calculation, which the indicators announce at once;
     // with no drawing here only their queued announcements may bring the results.
     chart.GetChart().SetIndicatorsSeries(chart.GetQuoteSeries(), -1, -1);
