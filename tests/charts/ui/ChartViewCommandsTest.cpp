@@ -141,19 +141,7 @@ protected:
     ~ChartViewCommandsTest() override { SetChartActionFactory(nullptr); }
 
     // The walk's Bars pane and an RSI pane, width wide.
-    CChartView& MakeChart(float width = 600)
-    {
-        const CTickerID ticker = AddWalk();
-        auto view = std::make_shared<CChartView>();
-        view->SetChartSource(1, 5, &ticker, true, nullptr, nullptr, nullptr, nullptr);
-        CChartView& chart = Create(view, width, 400);
-        CIndicatorIdentityRec rsi;
-        rsi.typeCode = FourCharCode("RSIn");
-        chart.GetChart().InsertIndicator(CreateDefaultIndicator(rsi, chart.GetEventTarget(), true), -1, -1, -1);
-        chart.RebuildViews(-1, -1);
-        chart.ApplySettingsToViews();
-        return chart;
-    }
+    CChartView& MakeChart(float width = 600) { return CreateWalkChart(width, 400, true); }
 
     void SetSpacing(CChartView& chart, int16_t spacing)
     {

@@ -5,6 +5,7 @@
 #include "bench/QuoteTreeGenerator.h"
 #include "charts/ui/CChartView.h"
 #include "indicators/AllIndicatorKinds.h"
+#include "indicators/engine/IndicatorFactory.h"
 #include "quotes/QuotesDatabase.h"
 #include "tests/charts/ui/ChartViewTestSupport.h"
 
@@ -40,6 +41,23 @@ protected:
         mView->CreateAtFrame(HIRect{{0, 0}, {width, height}}, &mParent, nullptr, 0, false, true, true);
         mView->ApplySettingsToViews();
         return *mView;
+    }
+
+    // The walk's chart (its Bars pane), with an RSI pane below when asked.
+    CChartView& CreateWalkChart(float width, float height, bool withRsi)
+    {
+        const CTickerID ticker = AddWalk();
+        auto view = std::make_shared<CChartView>();
+        view->SetChartSource(1, 5, &ticker, true, nullptr, nullptr, nullptr, nullptr);
+        CChartView& chart = Create(view, width, height);
+        if (withRsi) {
+            CIndicatorIdentityRec rsi;
+            rsi.typeCode = FourCharCode("RSIn");
+            chart.GetChart().InsertIndicator(CreateDefaultIndicator(rsi, chart.GetEventTarget(), true), -1, -1, -1);
+            chart.RebuildViews(-1, -1);
+            chart.ApplySettingsToViews();
+        }
+        return chart;
     }
 
     std::shared_ptr<CChartView> mView;

@@ -142,19 +142,7 @@ protected:
     }
 
     // The walk's Bars pane and an RSI pane.
-    CChartView& MakeChart()
-    {
-        const CTickerID ticker = AddWalk();
-        auto view = std::make_shared<CChartView>();
-        view->SetChartSource(1, 5, &ticker, true, nullptr, nullptr, nullptr, nullptr);
-        CChartView& chart = Create(view, 600, 400);
-        CIndicatorIdentityRec rsi;
-        rsi.typeCode = FourCharCode("RSIn");
-        chart.GetChart().InsertIndicator(CreateDefaultIndicator(rsi, chart.GetEventTarget(), true), -1, -1, -1);
-        chart.RebuildViews(-1, -1);
-        chart.ApplySettingsToViews();
-        return chart;
-    }
+    CChartView& MakeChart() { return CreateWalkChart(600, 400, true); }
 
     static HIViewRef ClickView(CChartView& chart, int32_t pane)
     {
