@@ -290,6 +290,8 @@ public:
     // Whether a point in window coordinates lies on the chart view.
     bool IsRootPointInChart(HIPoint root) const;
     QWidget* GetPaneClickWidget(int32_t pane) const;
+    // Lays the panes out again after their relative heights changed.
+    void RelayoutAfterPaneSizes();
 
     // ---- state
     CChartFile& GetChart() { return mChart; }
@@ -336,7 +338,6 @@ private:
     void TrackPaneHeading(HIPoint point, HIViewRef view, int32_t pane);
     void TrackPlot(HIPoint point, HIViewRef view, int32_t pane, CChartPlotBaseView& plot, uint32_t modifiers);
     void SendWindowNotice(uint32_t kind);
-    void RelayoutAfterPaneSizes();
 
     CChartFile mChart;
     const CQuoteFile* mQuoteFile = nullptr;   // a read-cache entry while open
