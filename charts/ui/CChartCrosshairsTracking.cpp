@@ -77,6 +77,11 @@ void CChartCrosshairsTracking::TrackStep(bool)
     mOverlay.Synchronize();
 }
 
+void CChartCrosshairsTracking::TrackEnd()
+{
+    mCursor.Show();
+}
+
 void CChartCrosshairsTracking::DrawValueLabel(int32_t pane, const std::shared_ptr<CChartYAxisRec>& axis, bool right,
                                               float y)
 {

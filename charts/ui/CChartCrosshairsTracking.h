@@ -26,6 +26,8 @@ public:
     CChartCrosshairsTracking(CChartView& view, int32_t pane, CChartOverlay& overlay, const HIRect& clip);
 
     void TrackStep(bool first) override;
+    // Shows the cursor again.
+    void TrackEnd() override;
 
     const vexil::ChartCrosshairMode& GetMode() const { return mMode; }
     int32_t GetBarIndex() const { return mBarIndex; }

@@ -137,6 +137,21 @@ TEST_F(ChartTrackingsTest, CrosshairsDrawInTheOverlayAndLeaveTheChartAlone)
         EXPECT_EQ(qAlpha(image.pixel(x, int(c.origin.y) + 26)), 0) << x;
     EXPECT_GE(tracking.GetBarIndex(), 0);
     EXPECT_FALSE(chart.GetChart().HasActions());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);   // hidden inside, shown again
+}
+
+TEST_F(ChartTrackingsTest, EscapeCancelsCrosshairsWithNothingAdded)
+{
+    CChartView& chart = MakeChart();
+    QWidget* click = chart.GetPaneViews().items[1].bodyClick->GetView();
+    ScheduleGesture(click, {{100, 20}, {140, 30}}, true);
+    EXPECT_EQ(Press(chart, click, HIPoint{3, 1}), 0);
+    EXPECT_TRUE(mActions->posted.empty());
+    EXPECT_FALSE(chart.GetChart().HasActions());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // Only the chart window remains: the overlay went with the gesture.
+    for (QWidget* child : mParent.findChildren<QWidget*>())
+        EXPECT_FALSE(child->testAttribute(Qt::WA_TransparentForMouseEvents) && child->parentWidget() == &mParent);
 }
 
 } // namespace
