@@ -453,6 +453,9 @@ OSStatus CChartView::DoViewEvent(BCarbonEvent event, uint32_t kind)
     case FourCharCode("TICh"):
         RefreshTextItemViews(event.GetLongParamOrZero(FourCharCode("----")));
         return 0;
+    case kEventPaneCursor:
+        UpdateCursor(event.GetControlRefParam(kEventParamDirectObject), event.GetHIPointParam(kPaneCursorPoint));
+        return 0;
     default:
         return kEventNotHandledErr;
     }

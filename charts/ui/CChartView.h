@@ -24,6 +24,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class BAction;
 class BStream;
@@ -321,6 +323,51 @@ public:
     // true when any changed.
     bool CheckTickerChanges();
 
+    // ---- mouse (CChartViewMouse.cpp): hits, the tracking a mouse-down starts and
+    // what its result becomes; the trackings come from ChartTrackingFactory.
+    // A double click on the main heading sends 'CZm1'; always not handled.
+    OSStatus DoViewClick(BCarbonEvent event, HIViewRef view, HIPoint point, uint32_t clickCount,
+                         uint32_t modifiers, ControlPartCode part) override;
+    // 0 when handled, not handled for a view of no pane.
+    OSStatus DoViewTrack(BCarbonEvent event, HIViewRef view, HIPoint point, uint32_t modifiers,
+                         ControlPartCode* part) override;
+    // Selects the date axis, the chart body or a value axis that was clicked.
+    OSStatus DoViewHit(BCarbonEvent event, HIViewRef view, uint32_t modifiers, ControlPartCode part) override;
+    // The cursor over a pane body: resize, the tool's, a hand over an item, else the arrow.
+    void UpdateCursor(HIViewRef view, HIPoint point);
+    // The bottom 9 pixels of a pane above the last visible one (point in its click view).
+    bool IsInPaneResizeZone(int32_t pane, HIPoint point) const;
+    int32_t FindPaneOfHeadingView(HIViewRef view) const;
+    int32_t FindPaneOfClickView(HIViewRef view) const;
+    std::shared_ptr<CChartYAxisRec> FindYAxisOfAxisView(HIViewRef view) const;
+    // The plot, line-study and text-item views hit at a point of the pane's click view,
+    // layer by layer, one per item.
+    BVector<BViewController*> GetItemViewsAtPoint(HIPoint point, int32_t pane) const;
+    bool IsNewItemView(BViewController* view, const BVector<BViewController*>& hits) const;
+    int32_t GetItemViewTypeCode(BViewController* view) const;
+    // The hit to track: the only one, or the selected one; else a menu lets the user
+    // select one and the answer is -1.
+    int32_t ChooseItemView(const BVector<BViewController*>& hits, HIPoint point, HIViewRef view);
+    void ChooseItemFromMenu(HIPoint point, HIViewRef view, const BVector<BViewController*>& hits);
+    // The choosing menu's entries in order; a null view stands for a separator.
+    std::vector<std::pair<BViewController*, BCFString>> GetItemMenuEntries(
+        const BVector<BViewController*>& hits) const;
+    BCFString GetItemViewName(BViewController* view) const;
+    BCFString GetItemViewDetailedName(BViewController* view, bool shortName) const;
+    void DrawNewLineStudy(HIPoint point, int32_t pane);
+    void DrawNewTextItem(HIPoint point, int32_t pane);
+    void TrackLineStudy(HIPoint point, HIViewRef view, int32_t pane, CChartLineStudyBaseView& studyView,
+                        uint32_t modifiers);
+    void TrackTextItem(HIPoint point, HIViewRef view, int32_t pane, CChartTextItemView& itemView,
+                       uint32_t modifiers);
+    // 'CTMC' to the chart window when a placement ended.
+    void PostToolDone();
+    // Whether a point in window coordinates lies on the chart view.
+    bool IsRootPointInChart(HIPoint root) const;
+    QWidget* GetPaneClickWidget(int32_t pane) const;
+    // Lays the panes out again after their relative heights changed.
+    void RelayoutAfterPaneSizes();
+
     // ---- state
     CChartFile& GetChart() { return mChart; }
     const CChartFile& GetChart() const { return mChart; }
@@ -329,6 +376,12 @@ public:
     int32_t GetChangeSubscriberId() const { return mSubscriberId; }
     int16_t GetToolMode() const { return mToolMode; }
     int16_t GetDrawKind() const { return mDrawKind; }
+    // The chart window's tool: 1 select, 2 draw the line study of drawKind, 3 text.
+    void SetTool(int16_t toolMode, int16_t drawKind)
+    {
+        mToolMode = toolMode;
+        mDrawKind = drawKind;
+    }
     int32_t GetSelectionKind() const { return mSelectionKind; }
     int32_t GetSelectionId() const { return mSelectionId; }
     int32_t GetFirstVisibleBar() const { return mFirstVisible; }
@@ -362,6 +415,10 @@ private:
     void FollowNewDocumentContents();
     // The settings of the pane's first value axis while bars are visible; else null.
     const CChartYAxisRecSpecs* GetFirstAxisRange(int32_t pane) const;
+    void TrackPaneSlider(HIPoint point, HIViewRef view, int32_t pane);
+    void TrackPaneHeading(HIPoint point, HIViewRef view, int32_t pane);
+    void TrackPlot(HIPoint point, HIViewRef view, int32_t pane, CChartPlotBaseView& plot, uint32_t modifiers);
+    void SendWindowNotice(uint32_t kind);
 
     CChartFile mChart;
     const CQuoteFile* mQuoteFile = nullptr;   // a read-cache entry while open

@@ -10,6 +10,9 @@
 
 class BAction;
 class CChartPaneHeadRec;
+struct CChartPaneSizeRec;
+template <class T>
+class BVector;
 class CChartSpecsRec;
 class CChartTextItem;
 class CChartView;
@@ -99,7 +102,31 @@ public:
     {
         return nullptr;
     }
-    // 'LSAd' and 'TxtA': how 1 a new item, 2 a duplicate, 3 a paste.
+    // ---- the results of mouse gestures
+    // 'PnSz' of a pane resize: the sizes before and after.
+    virtual std::unique_ptr<BAction> MakePaneResizeAction(CChartView&, const BVector<CChartPaneSizeRec>& /*before*/,
+                                                          const BVector<CChartPaneSizeRec>& /*after*/)
+    {
+        return nullptr;
+    }
+    // 'PnOr': the pane moves to the index of another.
+    virtual std::unique_ptr<BAction> MakePaneOrderAction(CChartView&, int32_t /*pane*/, int32_t /*toIndex*/)
+    {
+        return nullptr;
+    }
+    // 'IndA' of a copy of an existing indicator; 'IndM' moves it. A negative pane
+    // makes a new pane, axis -1 a new axis.
+    virtual std::unique_ptr<BAction> MakeIndicatorCopyAction(CChartView&, int32_t /*specId*/, int32_t /*pane*/,
+                                                             int32_t /*axis*/)
+    {
+        return nullptr;
+    }
+    virtual std::unique_ptr<BAction> MakeIndicatorMoveAction(CChartView&, int32_t /*specId*/, int32_t /*pane*/,
+                                                             int32_t /*axis*/)
+    {
+        return nullptr;
+    }
+    // 'LSAd' and 'TxtA': how 1 adds ("Add xx"), 2 duplicates ("Duplicate xx"), 3 pastes.
     virtual std::unique_ptr<BAction> MakeLineStudyAddAction(CChartView&, const CLineStudy&, int32_t /*pane*/,
                                                             int32_t /*axis*/, int32_t /*how*/)
     {

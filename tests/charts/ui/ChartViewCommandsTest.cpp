@@ -141,12 +141,7 @@ protected:
     ~ChartViewCommandsTest() override { SetChartActionFactory(nullptr); }
 
     // The walk's Bars pane and an RSI pane, width wide.
-    CChartView& MakeChart(float width = 600)
-    {
-        CChartView& chart = MakeWalkWithRsi(width, 400);
-        chart.ApplySettingsToViews();
-        return chart;
-    }
+    CChartView& MakeChart(float width = 600) { return CreateWalkChart(width, 400, true); }
 
     void SetSpacing(CChartView& chart, int16_t spacing)
     {

@@ -44,16 +44,22 @@ protected:
     }
 
     // A chart of the walk in a parent of that size with its Bars pane and an RSI pane.
-    CChartView& MakeWalkWithRsi(float width, float height)
+    CChartView& MakeWalkWithRsi(float width, float height) { return CreateWalkChart(width, height, true); }
+
+    // The walk's chart (its Bars pane), with an RSI pane below when asked.
+    CChartView& CreateWalkChart(float width, float height, bool withRsi)
     {
         const CTickerID ticker = AddWalk();
         auto view = std::make_shared<CChartView>();
         view->SetChartSource(1, 5, &ticker, true, nullptr, nullptr, nullptr, nullptr);
         CChartView& chart = Create(view, width, height);
-        CIndicatorIdentityRec rsi;
-        rsi.typeCode = FourCharCode("RSIn");
-        chart.GetChart().InsertIndicator(CreateDefaultIndicator(rsi, chart.GetEventTarget(), true), -1, -1, -1);
-        chart.RebuildViews(-1, -1);
+        if (withRsi) {
+            CIndicatorIdentityRec rsi;
+            rsi.typeCode = FourCharCode("RSIn");
+            chart.GetChart().InsertIndicator(CreateDefaultIndicator(rsi, chart.GetEventTarget(), true), -1, -1, -1);
+            chart.RebuildViews(-1, -1);
+            chart.ApplySettingsToViews();
+        }
         return chart;
     }
 

@@ -1,0 +1,341 @@
+// The chart view's mouse-down: which tracking it starts and which action or selection
+// the scripted result becomes.
+#include "charts/ui/CChartView.h"
+
+#include "charts/CChartPaneRec.h"
+#include "charts/CChartTextItem.h"
+#include "charts/CLineStudy.h"
+#include "charts/ChartTrackingSteps.h"
+#include "charts/ui/CChartPaneBodyClickView.h"
+#include "charts/ui/CChartPaneHeadingView.h"
+#include "charts/ui/CChartPaneRectView.h"
+#include "charts/ui/CChartPlotBaseView.h"
+#include "charts/ui/ChartActionFactory.h"
+#include "charts/ui/ChartTrackingFactory.h"
+#include "foundation/BAction.h"
+#include "indicators/engine/IndicatorFactory.h"
+#include "tests/charts/ui/ChartViewFixture.h"
+#include "ui/QtEventTarget.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vexil::test {
+namespace {
+
+// Records the code and main number of every action asked for; makes none.
+class RecordingActions : public ChartActionFactory
+{
+public:
+    std::vector<std::pair<std::string, int32_t>> posted;
+    BVector<CChartPaneSizeRec> resizedTo;
+
+    std::unique_ptr<BAction> Note(const char* code, int32_t number)
+    {
+        posted.emplace_back(code, number);
+        return nullptr;
+    }
+    std::unique_ptr<BAction> MakePaneResizeAction(CChartView&, const BVector<CChartPaneSizeRec>&,
+                                                  const BVector<CChartPaneSizeRec>& after) override
+    {
+        resizedTo = after;
+        return Note("PnSz", 0);
+    }
+    std::unique_ptr<BAction> MakePaneOrderAction(CChartView&, int32_t, int32_t to) override { return Note("PnOr", to); }
+    std::unique_ptr<BAction> MakePaneRemoveAction(CChartView&, int32_t pane) override { return Note("PnRm", pane); }
+    std::unique_ptr<BAction> MakeIndicatorMoveAction(CChartView&, int32_t, int32_t pane, int32_t) override
+    {
+        return Note("IndM", pane);
+    }
+    std::unique_ptr<BAction> MakeIndicatorCopyAction(CChartView&, int32_t, int32_t pane, int32_t) override
+    {
+        return Note("IndA", pane);
+    }
+    std::unique_ptr<BAction> MakeIndicatorRemoveAction(CChartView&, int32_t id, bool) override { return Note("IndR", id); }
+    std::unique_ptr<BAction> MakeLineStudyAddAction(CChartView&, const CLineStudy& study, int32_t, int32_t,
+                                                    int32_t how) override
+    {
+        addedType = study.typeCode;
+        return Note("LSAd", how);
+    }
+    std::unique_ptr<BAction> MakeTextItemAddAction(CChartView&, const CChartTextItem&, int32_t, int32_t,
+                                                   int32_t how) override
+    {
+        return Note("TxtA", how);
+    }
+    int32_t addedType = 0;
+};
+
+// Answers every tracking with the scripted result and counts what was started.
+class ScriptedTrackings : public ChartTrackingFactory
+{
+public:
+    ChartTrackingResult result;
+    std::vector<std::string> started;
+    // The slider writes these heights into the chart before it answers.
+    std::vector<float> sliderHeights;
+
+    bool TrackPaneSlider(CChartView& view, QWidget*, HIPoint, int32_t, const BVector<CChartPaneSizeRec>& saved,
+                         float, float) override
+    {
+        started.push_back("slider");
+        BVector<CChartPaneSizeRec> sizes = saved;
+        for (size_t i = 0; i < sliderHeights.size() && i < sizes.items.size(); ++i)
+            sizes.items[i].height = sliderHeights[i];
+        view.GetChart().SetPaneSizes(sizes);
+        return result.completed;
+    }
+    void TrackCrosshairs(CChartView&, QWidget*, HIPoint, int32_t) override { started.push_back("crosshairs"); }
+    ChartTrackingResult TrackPaneHead(CChartView&, QWidget*, HIPoint, int32_t) override
+    {
+        started.push_back("pane head");
+        return result;
+    }
+    ChartTrackingResult TrackPlot(CChartView&, QWidget*, HIPoint, int32_t, CChartPlotBaseView&, uint32_t) override
+    {
+        started.push_back("plot");
+        return result;
+    }
+    ChartTrackingResult TrackLineStudy(CChartView&, QWidget*, HIPoint, int32_t, const std::shared_ptr<CLineStudy>&,
+                                       CChartLineStudyBaseView*, int16_t, uint32_t) override
+    {
+        started.push_back("line study");
+        return result;
+    }
+    ChartTrackingResult TrackTextItem(CChartView&, QWidget*, HIPoint, int32_t, const std::shared_ptr<CChartTextItem>&,
+                                      CChartTextItemView*, uint32_t) override
+    {
+        started.push_back("text item");
+        return result;
+    }
+};
+
+// Counts the chart window's 'CTMC' notices.
+class ToolDoneListener : public EventHandler
+{
+public:
+    int32_t count = 0;
+    OSStatus HandleEvent(Event& event) override
+    {
+        if (event.GetKind() != FourCharCode("CTMC"))
+            return kEventNotHandledErr;
+        ++count;
+        return 0;
+    }
+};
+
+class ChartViewMouseTest : public ChartViewFixture
+{
+protected:
+    ChartViewMouseTest()
+    {
+        SetChartActionFactory(mActions);
+        SetChartTrackingFactory(mTrackings);
+    }
+    ~ChartViewMouseTest() override
+    {
+        SetChartTrackingFactory(nullptr);
+        SetChartActionFactory(nullptr);
+    }
+
+    // The walk's Bars pane and an RSI pane.
+    CChartView& MakeChart() { return CreateWalkChart(600, 400, true); }
+
+    static HIViewRef ClickView(CChartView& chart, int32_t pane)
+    {
+        return chart.GetPaneViews().items[size_t(pane)].bodyClick->GetView();
+    }
+
+    OSStatus Track(CChartView& chart, HIViewRef view, HIPoint point, uint32_t modifiers = 0)
+    {
+        ControlPartCode part = 1;
+        return chart.DoViewTrack(BCarbonEvent(kEventClassCRVN, kEventViewTrack), view, point, modifiers, &part);
+    }
+
+    // A point of the pane's click view where exactly one plot is hit.
+    static std::optional<HIPoint> PointOnOnePlot(CChartView& chart, int32_t pane)
+    {
+        const HIRect bounds = chart.GetPaneViews().items[size_t(pane)].bodyClick->GetBounds();
+        for (float y = 2; y < bounds.size.height - 12; y += 2)
+            for (float x = 20; x < bounds.size.width - 20; x += 7) {
+                const BVector<BViewController*> hits = chart.GetItemViewsAtPoint(HIPoint{x, y}, pane);
+                if (hits.size() == 1 && dynamic_cast<CChartPlotBaseView*>(hits.items[0]) != nullptr)
+                    return HIPoint{x, y};
+            }
+        return std::nullopt;
+    }
+
+    static HIPoint RootOf(CChartView& chart, float x, float y)
+    {
+        const QPoint p = chart.GetView()->mapTo(chart.GetView()->window(), QPoint(int(x), int(y)));
+        return HIPoint{float(p.x()), float(p.y())};
+    }
+
+    std::shared_ptr<RecordingActions> mActions = std::make_shared<RecordingActions>();
+    std::shared_ptr<ScriptedTrackings> mTrackings = std::make_shared<ScriptedTrackings>();
+};
+
+TEST_F(ChartViewMouseTest, ResizeZoneIsTheBottomNinePixelsOfAllButTheLastPane)
+{
+    CChartView& chart = MakeChart();
+    const float h = chart.GetPaneViews().items[0].bodyClick->GetHeight();
+    EXPECT_TRUE(chart.IsInPaneResizeZone(0, HIPoint{50, h - 9}));
+    EXPECT_TRUE(chart.IsInPaneResizeZone(0, HIPoint{50, h - 1}));
+    EXPECT_FALSE(chart.IsInPaneResizeZone(0, HIPoint{50, h - 10}));
+    const float last = chart.GetPaneViews().items[1].bodyClick->GetHeight();
+    EXPECT_FALSE(chart.IsInPaneResizeZone(1, HIPoint{50, last - 2}));
+    EXPECT_FALSE(chart.IsInPaneResizeZone(2, HIPoint{50, 0}));
+}
+
+TEST_F(ChartViewMouseTest, PaneSliderPostsOnlyAChangeAndRestoresOnCancel)
+{
+    CChartView& chart = MakeChart();
+    BVector<CChartPaneSizeRec> before;
+    chart.GetChart().GetPaneSizes(before);
+    const float h = chart.GetPaneViews().items[0].bodyClick->GetHeight();
+
+    // Pressed and released without a change: nothing.
+    mTrackings->result.completed = true;
+    EXPECT_EQ(Track(chart, ClickView(chart, 0), HIPoint{50, h - 3}), 0);
+    EXPECT_EQ(mTrackings->started, std::vector<std::string>{"slider"});
+    EXPECT_TRUE(mActions->posted.empty());
+
+    // Cancelled after resizing: the heights come back.
+    mTrackings->sliderHeights = {0.5f, 0.5f};
+    mTrackings->result.completed = false;
+    Track(chart, ClickView(chart, 0), HIPoint{50, h - 3});
+    BVector<CChartPaneSizeRec> now;
+    chart.GetChart().GetPaneSizes(now);
+    EXPECT_TRUE(now.IsEqual(before));
+    EXPECT_TRUE(mActions->posted.empty());
+
+    mTrackings->result.completed = true;
+    Track(chart, ClickView(chart, 0), HIPoint{50, h - 3});
+    ASSERT_EQ(mActions->posted.size(), 1u);
+    EXPECT_EQ(mActions->posted[0].first, "PnSz");
+    EXPECT_FLOAT_EQ(mActions->resizedTo.items[0].height, 0.5f);
+}
+
+TEST_F(ChartViewMouseTest, EmptySpotRunsTheCrosshairsAndChangesNothing)
+{
+    CChartView& chart = MakeChart();
+    // The RSI pane's top left corner lies above its 30-70 band.
+    Track(chart, ClickView(chart, 1), HIPoint{3, 1});
+    EXPECT_EQ(mTrackings->started, std::vector<std::string>{"crosshairs"});
+    EXPECT_TRUE(mActions->posted.empty());
+    EXPECT_FALSE(chart.GetChart().HasActions());
+    // A view of no pane is left to the framework.
+    EXPECT_EQ(Track(chart, chart.GetView(), HIPoint{3, 1}), kEventNotHandledErr);
+}
+
+TEST_F(ChartViewMouseTest, PlotDropsBecomeMovesCopiesRemovalsOrSelection)
+{
+    CChartView& chart = MakeChart();
+    // Plots are hit only where their indicator's values are drawn.
+    std::optional<HIPoint> onPlot;
+    for (int i = 0; i < 100 && !onPlot; ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        mParent.grab();   // plots are hit where they were last drawn
+        onPlot = PointOnOnePlot(chart, 0);
+    }
+    ASSERT_TRUE(onPlot.has_value());
+    const HIRect frame1 = chart.GetPaneViews().items[1].paneFrame->GetFrame();
+    const HIPoint inPane1 = RootOf(chart, frame1.origin.x + 200, frame1.origin.y + 30);
+    const HIPoint outside = RootOf(chart, 700, 30);
+
+    struct Case
+    {
+        bool completed;
+        HIPoint last;
+        int32_t target;
+        uint32_t modifiers;
+        std::vector<std::pair<std::string, int32_t>> posted;
+    };
+    const Case cases[] = {
+        {true, inPane1, 1, 0, {{"IndM", 1}}},
+        {true, inPane1, 1, kChartOptionKey, {{"IndA", 1}}},
+        {true, inPane1, -1, 0, {{"IndM", -1}}},   // the date axis: a new pane
+        {true, outside, 1, 0, {{"IndR", 0}}},
+        {true, outside, 1, kChartOptionKey, {}},
+        {false, inPane1, 1, 0, {}},
+    };
+    for (const Case& c : cases) {
+        mActions->posted.clear();
+        mTrackings->result = ChartTrackingResult{c.completed, c.last, true, c.target, 0};
+        // Any drop keeps the axis code of the plot's own axis unless it changes pane.
+        mTrackings->result.targetAxisCode =
+            chart.GetChart().GetYAxisIdOfIndicator(dynamic_cast<CChartPlotBaseView*>(
+                                                       chart.GetItemViewsAtPoint(*onPlot, 0).items[0])
+                                                       ->GetTag());
+        Track(chart, ClickView(chart, 0), *onPlot, c.modifiers);
+        if (!c.posted.empty() && c.posted[0].first == "IndR")
+            ASSERT_EQ(mActions->posted.size(), 1u);
+        else
+            EXPECT_EQ(mActions->posted, c.posted) << c.target << " " << c.modifiers;
+    }
+    EXPECT_EQ(mTrackings->started.back(), "plot");
+}
+
+TEST_F(ChartViewMouseTest, PaneHeadingDropReordersOrRemoves)
+{
+    CChartView& chart = MakeChart();
+    const HIViewRef heading = chart.GetPaneViews().items[1].heading->GetView();
+    const HIRect frame0 = chart.GetPaneViews().items[0].paneFrame->GetFrame();
+    struct Case
+    {
+        HIPoint last;
+        std::vector<std::pair<std::string, int32_t>> posted;
+    };
+    const Case cases[] = {
+        {RootOf(chart, 200, frame0.origin.y + 60), {{"PnOr", 0}}},
+        {RootOf(chart, 200, -40), {{"PnRm", 1}}},
+    };
+    for (const Case& c : cases) {
+        mActions->posted.clear();
+        mTrackings->result = ChartTrackingResult{true, c.last, true, -2, 0};
+        EXPECT_EQ(Track(chart, heading, HIPoint{20, 5}), 0);
+        EXPECT_EQ(mActions->posted, c.posted);
+    }
+    // Cancelled: nothing.
+    mActions->posted.clear();
+    mTrackings->result.completed = false;
+    Track(chart, heading, HIPoint{20, 5});
+    EXPECT_TRUE(mActions->posted.empty());
+}
+
+TEST_F(ChartViewMouseTest, PlacingANewTrendLineAddsItAndEndsTheTool)
+{
+    CChartView& chart = MakeChart();
+    ToolDoneListener window;
+    GetWindowEventTarget(chart.GetView()->window())->InstallHandler(&window);
+    chart.SetTool(2, 5);
+    mTrackings->result.completed = false;
+    Track(chart, ClickView(chart, 0), HIPoint{100, 40});
+    EXPECT_TRUE(mActions->posted.empty());
+    EXPECT_EQ(window.count, 0);
+
+    mTrackings->result.completed = true;
+    Track(chart, ClickView(chart, 0), HIPoint{100, 40});
+    EXPECT_EQ(mActions->posted, (std::vector<std::pair<std::string, int32_t>>{{"LSAd", 1}}));
+    EXPECT_EQ(mActions->addedType, int32_t(FourCharCode("TrdL")));
+    EXPECT_EQ(window.count, 1);
+
+    // A regression line needs a price pane: the RSI pane refuses it untracked.
+    mActions->posted.clear();
+    mTrackings->started.clear();
+    chart.SetTool(2, 4);
+    Track(chart, ClickView(chart, 1), HIPoint{100, 40});
+    EXPECT_TRUE(mTrackings->started.empty());
+    EXPECT_TRUE(mActions->posted.empty());
+
+    chart.SetTool(3, 5);
+    Track(chart, ClickView(chart, 0), HIPoint{100, 40});
+    EXPECT_EQ(mActions->posted, (std::vector<std::pair<std::string, int32_t>>{{"TxtA", 1}}));
+    GetWindowEventTarget(chart.GetView()->window())->RemoveHandler(&window);
+}
+
+} // namespace
+} // namespace vexil::test
