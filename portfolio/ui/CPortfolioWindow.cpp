@@ -21,6 +21,8 @@
 #include "portfolio/CPortfolioDocRec.h"
 #include "portfolio/PortfolioColumnKinds.h"
 #include "portfolio/PortfolioColumnPrefs.h"
+#include "portfolio/PortfolioColumnRefresh.h"
+#include "quotes/CHolidaysDB.h"
 #include "quotes/QuotesDBEvents.h"
 #include "quotes/CSecurityType.h"
 #include "portfolio/ui/CPortfolioAction.h"
@@ -430,6 +432,7 @@ void CPortfolioWindow::WindowCreated()
 {
     BDatePrefs::Get().AddListener(this);
     BPricePrefs::Get().AddListener(this);
+    ListenToHolidays();
     for (uint32_t kind : {FourCharCode("InDB"), FourCharCode("SyDB"), FourCharCode("FBRn"), FourCharCode("DocS"),
                           FourCharCode("PtDB")})
         AddApplicationFrameworkKind(kind);
@@ -497,6 +500,11 @@ void CPortfolioWindow::ReceiveMessage(MessageT message, int32_t size, void* para
             mBrowser.UpdateItems(0, nullptr);
         return;
     }
+    if (message == kHolidaysChangedMessage && mSheet && !mTornDown) {
+        RecomputeShownColumns(PortfolioColumnsUsingHolidays(
+            *mDocument, [](const BCFString& name) { return CHolidaysDB::GetHolidaysDB().HasHolidayFile(name); }));
+        return;
+    }
     BPrintableDocument::ReceiveMessage(message, size, parameter);
 }
 
@@ -509,20 +517,10 @@ OSStatus CPortfolioWindow::DoWindowClosed(BCarbonEvent event)
 
 OSStatus CPortfolioWindow::DoApplicationFrameworkEvent(BCarbonEvent event, uint32_t kind)
 {
-    if (IsPortfolioDocumentEvent(kind)) {
+    if (IsPortfolioDocumentEvent(kind) && !mTornDown) {
         // A custom indicator or trading system a column names may have changed.
         mComputer->DropDocumentCache();
-        uint64_t columns = 0;
-        for (int32_t kindOfDocument : {kPortfolioKindCustomIndicator, kPortfolioKindTradingSystem, kPortfolioKindScan})
-            for (int32_t slot = 1; slot < mDocument->GetColumnCount() && slot < 64; ++slot)
-                if (mDocument->GetColumnKind(slot) == kindOfDocument)
-                    columns |= PortfolioColumnBit(slot);
-        columns &= mSheet->GetShownColumns();
-        if (columns != 0 && !mTornDown) {
-            mSheet->RecomputeColumns(columns);
-            ApplyStatus(mSheet->TakeStatusDisplay());
-            mBrowser.UpdateItems(0, nullptr);
-        }
+        RecomputeShownColumns(ColumnsForDocumentEvent(event, kind));
     }
     if (kind == kEventDocumentSaved && event.GetPtrParam(kEventParamDocument) == this) {
         // A new untitled portfolio proposes the folder of the last one saved.
@@ -990,6 +988,13 @@ void CPortfolioWindow::ApplyHeader(const CPortfolioHeaderRec& header, const CPor
         RebuildSummaryRows();
         mSheet->ComputeSummaryCells(mSheet->GetShownColumns(), false);
     }
+    // A renamed custom trade-data field renames the shown columns of that field.
+    const uint64_t retitled = PortfolioColumnsRetitledByLabels(*mDocument, other.labels, header.labels)
+                              & mSheet->GetShownColumns();
+    for (int32_t slot = 0; slot < mDocument->GetColumnCount() && slot < 64; ++slot)
+        if ((retitled & PortfolioColumnBit(slot)) != 0)
+            mBrowser.SetColumnTitle(kFirstColumn + uint32_t(slot),
+                                    header.labels[size_t(PortfolioCustomTradeLabel(mDocument->GetColumn(slot)))]);
     mBrowser.SelectItem(kDataBrowserNoItem, false);
     mBrowser.SetSelectionState(state);
     mBrowser.UpdateItems(0, nullptr);

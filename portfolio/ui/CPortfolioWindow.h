@@ -236,6 +236,11 @@ private:
     void OpenColumnsSheet(bool editExisting, const CPortfolioColRec& column);
     void OpenFormatSheet();
     void OpenTradeDataSheet(int32_t row);
+    // Something a column reads changed outside the portfolio: the columns of
+    // mask that are shown are computed again.
+    void RecomputeShownColumns(uint64_t columns);
+    uint64_t ColumnsForDocumentEvent(BCarbonEvent event, uint32_t kind) const;
+    void ListenToHolidays();
 
     TVectorBrowser<CPortfolioWindowRowRec> mBrowser;
     BStaticText mSelectionText;

@@ -226,6 +226,31 @@ TEST_F(PortfolioActionsTest, FormattingUndoBringsBackTheSummaryRows)
     EXPECT_EQ(mWindow->GetDocument().header.showAveragesRow, 0);
 }
 
+TEST_F(PortfolioActionsTest, RenamedCustomTradeLabelsRetitleOnlyTheirShownColumns)
+{
+    // Field 18 shows custom value 2, field 1 no custom value.
+    CPortfolioColRec custom(kPortfolioKindTradeData, BCFString("Custom 2"));
+    custom.ints[0] = 18;
+    CPortfolioColRec plain(kPortfolioKindTradeData, BCFString("Shares"));
+    plain.ints[0] = 1;
+    int32_t customSlot = 0;
+    int32_t plainSlot = 0;
+    mWindow->AddColumnToWindow(custom, customSlot, nullptr, true);
+    mWindow->AddColumnToWindow(plain, plainSlot, nullptr, true);
+    const auto title = [this](int32_t slot) {
+        return mWindow->GetBrowser().GetColumnTitle(FourCharCode("COLA") + uint32_t(slot)).ToUTF8();
+    };
+    CPortfolioHeaderRec header = mWindow->GetDocument().header;
+    const std::string before = header.labels[1].ToUTF8();
+    header.labels[1] = BCFString("Stop");
+    header.labels[0] = BCFString("Target");
+    mWindow->AddAction(new CPortfolioEditHeaderRecAction(mWindow, header), false, false);
+    EXPECT_EQ(title(customSlot), "Stop");
+    EXPECT_EQ(title(plainSlot), "Shares");
+    mWindow->Undo(false);
+    EXPECT_EQ(title(customSlot), before);
+}
+
 } // namespace
 
 namespace {
