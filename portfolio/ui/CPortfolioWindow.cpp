@@ -812,6 +812,17 @@ BCFString CPortfolioWindow::MakeRowsText(const std::vector<int32_t>& rowIds, boo
 
 // ---- Edits
 
+int16_t CPortfolioWindow::FitHeightToRows(int16_t mode)
+{
+    // Room for the buttons above the list and the status line below it.
+    constexpr int16_t kAroundList = 113;
+    if (GetWindowRef() == nullptr)
+        return 0;
+    // No maximum height: a window the user made taller, or one whose saved
+    // bounds come back, keeps that room.
+    return SnapHeightToBrowserRows(mBrowser, kAroundList, mode, false);
+}
+
 std::vector<int32_t> CPortfolioWindow::AddRowsToWindow(const std::vector<CTickerID>& tickers)
 {
     const bool hadRows = mSheet->CountRealRows() != 0;
@@ -827,6 +838,7 @@ std::vector<int32_t> CPortfolioWindow::AddRowsToWindow(const std::vector<CTicker
         SelectRowIndexes(indexes);
     }
     UpdateSelectionText();
+    FitHeightToRows(kRefitAlways);
     SetModified(true);
     return indexes;
 }
@@ -851,6 +863,7 @@ void CPortfolioWindow::DeleteRowsFromWindow(const std::vector<int32_t>& rowIds)
     RefreshBrowser();
     mBrowser.SelectItem(kDataBrowserNoItem, false);
     UpdateSelectionText();
+    FitHeightToRows(kRefitAlways);
     BVector<CTickerID> tickers(1);
     for (const CTickerID& ticker : mDocument->GetTickers())
         tickers.push_back(ticker);
@@ -873,6 +886,7 @@ void CPortfolioWindow::RestoreRowsToWindow(std::vector<int32_t>& rowIds, BStream
     mBrowser.SelectItem(kDataBrowserNoItem, false);
     SelectRowIndexes(indexes);
     UpdateSelectionText();
+    FitHeightToRows(kRefitAlways);
     SetModified(true);
 }
 
@@ -987,6 +1001,7 @@ void CPortfolioWindow::ApplyHeader(const CPortfolioHeaderRec& header, const CPor
     if (header.showTotalsRow != other.showTotalsRow || header.showAveragesRow != other.showAveragesRow) {
         RebuildSummaryRows();
         mSheet->ComputeSummaryCells(mSheet->GetShownColumns(), false);
+        FitHeightToRows(kRefitAlways);
     }
     // A renamed custom trade-data field renames the shown columns of that field.
     const uint64_t retitled = PortfolioColumnsRetitledByLabels(*mDocument, other.labels, header.labels)
@@ -1049,6 +1064,7 @@ void CPortfolioWindow::SwapView(PortfolioViewSnapshot& snapshot)
     mBrowser.SelectItem(kDataBrowserNoItem, false);
     mBrowser.SetSelectionState(state);
     UpdateSelectionText();
+    FitHeightToRows(kRefitAlways);
     snapshot = std::move(present);
 }
 

@@ -126,6 +126,10 @@ public:
     void RestoreRowsToWindow(std::vector<int32_t>& rowIds, BStream& rows);
     // The ids of the selected real rows in display order.
     std::vector<int32_t> GetSelectedRowIDs() const;
+    // Refits the window's height to the list's rows (mode 99 always, 1 grows
+    // only, -1 shrinks only).
+    static constexpr int16_t kRefitAlways = 99;
+    int16_t FitHeightToRows(int16_t mode);
     // The rows as text (and in the model's row form) on the clipboard.
     void CopyRows(const std::vector<int32_t>& rowIds);
     // A new column (newColumn: the model picks slot) or one back into slot, with

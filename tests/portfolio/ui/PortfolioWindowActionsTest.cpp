@@ -15,10 +15,12 @@
 
 #include "portfolio/CPortfolioDocRec.h"
 #include "foundation/Scrap.h"
+#include "ui/BWindowPlacement.h"
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace vexil;
@@ -84,6 +86,24 @@ TEST_F(PortfolioActionsTest, AddRowsUndoRestoresTheSelectionRedoReusesTheHighest
     EXPECT_EQ(RowIds(), (std::set<int32_t>{1, 2, 3, 4}));
     // Free slots are taken highest first.
     EXPECT_EQ(mWindow->GetDocument().GetRow(4)->ticker.GetTicker().ToUTF8(), "CCC");
+}
+
+TEST_F(PortfolioActionsTest, TheWindowHeightFollowsTheRows)
+{
+    // The height the list's rows take with 113 pixels for the controls around
+    // it (mode 0 only measures).
+    const auto fitted = [this] { return int(mWindow->SnapHeightToBrowserRows(mWindow->GetBrowser(), 113, 0, false)); };
+    const auto height = [this] { return int(RectHeight(mWindow->GetWindowBounds(kWindowContentRgn))); };
+    mWindow->SetWindowBounds(Rect{100, 100, 700, 600}, kWindowContentRgn);
+    BVector<CTickerID> tickers(1);
+    tickers.push_back(Ticker("CCC"));
+    tickers.push_back(Ticker("DDD"));
+    mWindow->AddAction(new CPortfolioAddRowsAction(mWindow, tickers), false, false);
+    const int tall = height();
+    EXPECT_EQ(tall, fitted());
+    mWindow->Undo(false);
+    EXPECT_EQ(height(), fitted());
+    EXPECT_LT(height(), tall);
 }
 
 TEST_F(PortfolioActionsTest, UnknownTickersBeepAndLeaveNoUndoEntry)
