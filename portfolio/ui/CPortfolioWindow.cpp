@@ -307,14 +307,16 @@ void CPortfolioWindow::DefineWidgets()
                     {kPortfolioRemoveRowsButton, FourCharCode("RmRs")},
                     {kPortfolioQuotesButton, FourCharCode("ShQF")},
                     {kPortfolioAddColumnButton, FourCharCode("AddC")},
-                    {kPortfolioRemoveColumnButton, FourCharCode("RemC")},
-                    {kPortfolioEditColumnButton, FourCharCode("EdtC")}};
+                    {kPortfolioRemoveColumnButton, 0},
+                    {kPortfolioEditColumnButton, 0}};
     for (const auto& button : kButtons) {
-        ConnectCommandButton(button.id, button.command);
+        if (button.command != 0)
+            ConnectCommandButton(button.id, button.command);
         // Above the toolbar's header, which is made after the form.
         if (QWidget* view = BHIView::FindByID(window, button.id).GetViewRef())
             view->raise();
     }
+    ConnectColumnButtons(window);
 }
 
 void CPortfolioWindow::SetWidgets()

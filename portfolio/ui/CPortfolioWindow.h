@@ -184,6 +184,9 @@ public:
     // A menu of the list's columns in display order, item command base + slot; the
     // optional title first (disabled); with check the sort column (not Ticker) is checked.
     vexil::MenuModel MakeColumnsMenu(OSType base, bool check, bool skipTicker, const BCFString* title) const;
+    // The pop-up menu of the remove-column (base 'ZXXX') or edit-column ('ZWXX')
+    // button: its title, then every column; none with fewer than two columns.
+    std::shared_ptr<vexil::MenuModel> MakeColumnButtonMenu(OSType base) const;
     // "Change View To:", the view files of "Views" ('FBFi') and "Save Current View As...".
     std::shared_ptr<vexil::MenuModel> MakeViewsMenu() const;
     // With slot 1 or above: the columns sheet on that column.
@@ -245,6 +248,8 @@ private:
     void RecomputeShownColumns(uint64_t columns);
     uint64_t ColumnsForDocumentEvent(BCarbonEvent event, uint32_t kind) const;
     void ListenToHolidays();
+    // The remove-column and edit-column buttons pop up their column menus.
+    void ConnectColumnButtons(WindowRef window);
 
     TVectorBrowser<CPortfolioWindowRowRec> mBrowser;
     BStaticText mSelectionText;
