@@ -95,6 +95,12 @@ public:
     OSStatus DoApplicationFrameworkEvent(BCarbonEvent event, uint32_t kind) override;
     OSStatus DoBrowserGetItemData(ControlRef browser, uint32_t item, uint32_t property, void* itemData) override;
     OSStatus DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item) override;
+    // Rows dragged out carry their tickers as text and the rows themselves; rows
+    // of another portfolio or tickers as text dropped in are pasted.
+    OSStatus DoBrowserAddDragItem(ControlRef browser, DragRef drag, void* itemReference, uint32_t item,
+                                  bool* result) override;
+    OSStatus DoBrowserAcceptDrag(ControlRef browser, DragRef drag, uint32_t item, bool* result) override;
+    OSStatus DoBrowserReceiveDrag(ControlRef browser, DragRef drag, uint32_t item, bool* result) override;
     OSStatus DoBrowserDrawItem(ControlRef browser, uint32_t item, uint32_t property, uint32_t itemState,
                                const Rect& cell) override;
 

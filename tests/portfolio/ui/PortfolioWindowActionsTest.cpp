@@ -16,6 +16,9 @@
 #include "portfolio/CPortfolioDocRec.h"
 #include "foundation/Scrap.h"
 #include "ui/BWindowPlacement.h"
+#include "ui/DragFlavors.h"
+
+#include <QMimeData>
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +107,52 @@ TEST_F(PortfolioActionsTest, TheWindowHeightFollowsTheRows)
     mWindow->Undo(false);
     EXPECT_EQ(height(), fitted());
     EXPECT_LT(height(), tall);
+}
+
+TEST_F(PortfolioActionsTest, RowsDraggedToAnotherPortfolioKeepTheirTradeDataTextAddsItsTickers)
+{
+    CPortfolioTradeDataRec trade;
+    trade.shares = BPrice::FromDouble(100);
+    SetTradeData(mWindow, 2, trade);
+    mWindow->GetBrowser().SelectAll(false);
+    // The list asks once per row; the drag holds the whole selection.
+    QMimeData data;
+    bool added = false;
+    for (uint32_t item = 1; item <= 2; ++item) {
+        ASSERT_EQ(mWindow->DoBrowserAddDragItem(mWindow->GetBrowser().GetControlRef(), &data, nullptr, item, &added), 0);
+        EXPECT_TRUE(added);
+    }
+    const BDragRef drag(static_cast<DragRef>(&data));
+    EXPECT_EQ(drag.GetItemText(1).ToUTF8(), "AAA\rBBB\r");
+    ASSERT_TRUE(drag.FindFlavor(kPortfolioRowsFlavor, 1));
+
+    CPortfolioWindow* other = CPortfolioWindow::NewWithTickers({Ticker("CCC")});
+    ASSERT_NE(other, nullptr);
+    const ControlRef list = other->GetBrowser().GetControlRef();
+    bool accepted = false;
+    ASSERT_EQ(other->DoBrowserAcceptDrag(list, &data, 0, &accepted), 0);
+    EXPECT_TRUE(accepted);
+    bool received = false;
+    ASSERT_EQ(other->DoBrowserReceiveDrag(list, &data, 0, &received), 0);
+    EXPECT_TRUE(received);
+    const std::vector<int32_t> bbb = other->GetDocument().FindRowsByTicker(Ticker("BBB"));
+    ASSERT_EQ(bbb.size(), 1u);
+    ASSERT_NE(other->GetDocument().GetRow(bbb[0])->tradeData, nullptr);
+    EXPECT_EQ(other->GetDocument().GetRow(bbb[0])->tradeData->shares, BPrice::FromDouble(100));
+    EXPECT_EQ(other->GetDocument().GetTickers().size(), 3u);
+    other->Undo(false);
+    EXPECT_EQ(other->GetDocument().GetTickers().size(), 1u);
+
+    // Text from another program: its known tickers only.
+    QMimeData text;
+    text.setText("DDD\nNOPE\n");
+    ASSERT_EQ(other->DoBrowserReceiveDrag(list, &text, 0, &received), 0);
+    EXPECT_TRUE(received);
+    EXPECT_EQ(other->GetDocument().FindRowsByTicker(Ticker("DDD")).size(), 1u);
+    EXPECT_EQ(other->GetDocument().GetTickers().size(), 2u);
+    QMimeData empty;
+    ASSERT_EQ(other->DoBrowserAcceptDrag(list, &empty, 0, &accepted), 0);
+    EXPECT_FALSE(accepted);
 }
 
 TEST_F(PortfolioActionsTest, UnknownTickersBeepAndLeaveNoUndoEntry)
