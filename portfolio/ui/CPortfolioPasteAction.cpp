@@ -8,6 +8,12 @@
 
 CPortfolioPasteAction::CPortfolioPasteAction(CPortfolioWindow* window) : CPortfolioAction(window) {}
 
+CPortfolioPasteAction::CPortfolioPasteAction(CPortfolioWindow* window, BVector<char> rows, const BCFString& text)
+    : CPortfolioAction(window), mDropped(true), mDroppedText(text)
+{
+    mRows.SetData(rows);
+}
+
 BCFString CPortfolioPasteAction::GetName() const
 {
     return GetCommonString(110010);
@@ -17,6 +23,13 @@ void CPortfolioPasteAction::DoChange()
 {
     if (IsFirstTime()) {
         mSelectionBefore = mWindow->GetBrowser().GetSelectionState();
+        if (mDropped) {
+            mFromText = mRows.GetData().GetCount() == 0;
+            if (mFromText)
+                mTickers = vexil::ParsePastedTickers(mDroppedText);
+        }
+    }
+    if (IsFirstTime() && !mDropped) {
         const OSType rows = kPortfolioRowsFlavor;
         const int32_t byteCount = ScrapHasFlavor(rows) ? GetScrapFlavorByteCount(rows) : 0;
         if (byteCount > 0) {

@@ -16,6 +16,9 @@ class CPortfolioPasteAction : public CPortfolioAction
 {
 public:
     explicit CPortfolioPasteAction(CPortfolioWindow* window);
+    // Rows or text dropped on the window rather than found on the clipboard:
+    // rows (the portfolio's own row bytes) when not empty, else the text's tickers.
+    CPortfolioPasteAction(CPortfolioWindow* window, BVector<char> rows, const BCFString& text);
 
     BCFString GetName() const override;
 
@@ -27,6 +30,8 @@ protected:
 
 private:
     bool mFromText = false;
+    bool mDropped = false;
+    BCFString mDroppedText;
     std::vector<CTickerID> mTickers;
     BVectorStream mRows;
     std::vector<int32_t> mRowIds;

@@ -21,6 +21,8 @@
 #include "portfolio/CPortfolioDocRec.h"
 #include "portfolio/PortfolioColumnKinds.h"
 #include "portfolio/PortfolioColumnPrefs.h"
+#include "portfolio/PortfolioColumnRefresh.h"
+#include "quotes/CHolidaysDB.h"
 #include "quotes/QuotesDBEvents.h"
 #include "quotes/CSecurityType.h"
 #include "portfolio/ui/CPortfolioAction.h"
@@ -305,14 +307,16 @@ void CPortfolioWindow::DefineWidgets()
                     {kPortfolioRemoveRowsButton, FourCharCode("RmRs")},
                     {kPortfolioQuotesButton, FourCharCode("ShQF")},
                     {kPortfolioAddColumnButton, FourCharCode("AddC")},
-                    {kPortfolioRemoveColumnButton, FourCharCode("RemC")},
-                    {kPortfolioEditColumnButton, FourCharCode("EdtC")}};
+                    {kPortfolioRemoveColumnButton, 0},
+                    {kPortfolioEditColumnButton, 0}};
     for (const auto& button : kButtons) {
-        ConnectCommandButton(button.id, button.command);
+        if (button.command != 0)
+            ConnectCommandButton(button.id, button.command);
         // Above the toolbar's header, which is made after the form.
         if (QWidget* view = BHIView::FindByID(window, button.id).GetViewRef())
             view->raise();
     }
+    ConnectColumnButtons(window);
 }
 
 void CPortfolioWindow::SetWidgets()
@@ -430,6 +434,7 @@ void CPortfolioWindow::WindowCreated()
 {
     BDatePrefs::Get().AddListener(this);
     BPricePrefs::Get().AddListener(this);
+    ListenToHolidays();
     for (uint32_t kind : {FourCharCode("InDB"), FourCharCode("SyDB"), FourCharCode("FBRn"), FourCharCode("DocS"),
                           FourCharCode("PtDB")})
         AddApplicationFrameworkKind(kind);
@@ -497,6 +502,11 @@ void CPortfolioWindow::ReceiveMessage(MessageT message, int32_t size, void* para
             mBrowser.UpdateItems(0, nullptr);
         return;
     }
+    if (message == kHolidaysChangedMessage && mSheet && !mTornDown) {
+        RecomputeShownColumns(PortfolioColumnsUsingHolidays(
+            *mDocument, [](const BCFString& name) { return CHolidaysDB::GetHolidaysDB().HasHolidayFile(name); }));
+        return;
+    }
     BPrintableDocument::ReceiveMessage(message, size, parameter);
 }
 
@@ -509,20 +519,10 @@ OSStatus CPortfolioWindow::DoWindowClosed(BCarbonEvent event)
 
 OSStatus CPortfolioWindow::DoApplicationFrameworkEvent(BCarbonEvent event, uint32_t kind)
 {
-    if (IsPortfolioDocumentEvent(kind)) {
+    if (IsPortfolioDocumentEvent(kind) && !mTornDown) {
         // A custom indicator or trading system a column names may have changed.
         mComputer->DropDocumentCache();
-        uint64_t columns = 0;
-        for (int32_t kindOfDocument : {kPortfolioKindCustomIndicator, kPortfolioKindTradingSystem, kPortfolioKindScan})
-            for (int32_t slot = 1; slot < mDocument->GetColumnCount() && slot < 64; ++slot)
-                if (mDocument->GetColumnKind(slot) == kindOfDocument)
-                    columns |= PortfolioColumnBit(slot);
-        columns &= mSheet->GetShownColumns();
-        if (columns != 0 && !mTornDown) {
-            mSheet->RecomputeColumns(columns);
-            ApplyStatus(mSheet->TakeStatusDisplay());
-            mBrowser.UpdateItems(0, nullptr);
-        }
+        RecomputeShownColumns(ColumnsForDocumentEvent(event, kind));
     }
     if (kind == kEventDocumentSaved && event.GetPtrParam(kEventParamDocument) == this) {
         // A new untitled portfolio proposes the folder of the last one saved.
@@ -814,6 +814,17 @@ BCFString CPortfolioWindow::MakeRowsText(const std::vector<int32_t>& rowIds, boo
 
 // ---- Edits
 
+int16_t CPortfolioWindow::FitHeightToRows(int16_t mode)
+{
+    // Room for the buttons above the list and the status line below it.
+    constexpr int16_t kAroundList = 113;
+    if (GetWindowRef() == nullptr)
+        return 0;
+    // No maximum height: a window the user made taller, or one whose saved
+    // bounds come back, keeps that room.
+    return SnapHeightToBrowserRows(mBrowser, kAroundList, mode, false);
+}
+
 std::vector<int32_t> CPortfolioWindow::AddRowsToWindow(const std::vector<CTickerID>& tickers)
 {
     const bool hadRows = mSheet->CountRealRows() != 0;
@@ -829,6 +840,7 @@ std::vector<int32_t> CPortfolioWindow::AddRowsToWindow(const std::vector<CTicker
         SelectRowIndexes(indexes);
     }
     UpdateSelectionText();
+    FitHeightToRows(kRefitAlways);
     SetModified(true);
     return indexes;
 }
@@ -853,6 +865,7 @@ void CPortfolioWindow::DeleteRowsFromWindow(const std::vector<int32_t>& rowIds)
     RefreshBrowser();
     mBrowser.SelectItem(kDataBrowserNoItem, false);
     UpdateSelectionText();
+    FitHeightToRows(kRefitAlways);
     BVector<CTickerID> tickers(1);
     for (const CTickerID& ticker : mDocument->GetTickers())
         tickers.push_back(ticker);
@@ -875,6 +888,7 @@ void CPortfolioWindow::RestoreRowsToWindow(std::vector<int32_t>& rowIds, BStream
     mBrowser.SelectItem(kDataBrowserNoItem, false);
     SelectRowIndexes(indexes);
     UpdateSelectionText();
+    FitHeightToRows(kRefitAlways);
     SetModified(true);
 }
 
@@ -989,7 +1003,15 @@ void CPortfolioWindow::ApplyHeader(const CPortfolioHeaderRec& header, const CPor
     if (header.showTotalsRow != other.showTotalsRow || header.showAveragesRow != other.showAveragesRow) {
         RebuildSummaryRows();
         mSheet->ComputeSummaryCells(mSheet->GetShownColumns(), false);
+        FitHeightToRows(kRefitAlways);
     }
+    // A renamed custom trade-data field renames the shown columns of that field.
+    const uint64_t retitled = PortfolioColumnsRetitledByLabels(*mDocument, other.labels, header.labels)
+                              & mSheet->GetShownColumns();
+    for (int32_t slot = 0; slot < mDocument->GetColumnCount() && slot < 64; ++slot)
+        if ((retitled & PortfolioColumnBit(slot)) != 0)
+            mBrowser.SetColumnTitle(kFirstColumn + uint32_t(slot),
+                                    header.labels[size_t(PortfolioCustomTradeLabel(mDocument->GetColumn(slot)))]);
     mBrowser.SelectItem(kDataBrowserNoItem, false);
     mBrowser.SetSelectionState(state);
     mBrowser.UpdateItems(0, nullptr);
@@ -1044,6 +1066,7 @@ void CPortfolioWindow::SwapView(PortfolioViewSnapshot& snapshot)
     mBrowser.SelectItem(kDataBrowserNoItem, false);
     mBrowser.SetSelectionState(state);
     UpdateSelectionText();
+    FitHeightToRows(kRefitAlways);
     snapshot = std::move(present);
 }
 

@@ -95,6 +95,12 @@ public:
     OSStatus DoApplicationFrameworkEvent(BCarbonEvent event, uint32_t kind) override;
     OSStatus DoBrowserGetItemData(ControlRef browser, uint32_t item, uint32_t property, void* itemData) override;
     OSStatus DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item) override;
+    // Rows dragged out carry their tickers as text and the rows themselves; rows
+    // of another portfolio or tickers as text dropped in are pasted.
+    OSStatus DoBrowserAddDragItem(ControlRef browser, DragRef drag, void* itemReference, uint32_t item,
+                                  bool* result) override;
+    OSStatus DoBrowserAcceptDrag(ControlRef browser, DragRef drag, uint32_t item, bool* result) override;
+    OSStatus DoBrowserReceiveDrag(ControlRef browser, DragRef drag, uint32_t item, bool* result) override;
     OSStatus DoBrowserDrawItem(ControlRef browser, uint32_t item, uint32_t property, uint32_t itemState,
                                const Rect& cell) override;
 
@@ -126,6 +132,10 @@ public:
     void RestoreRowsToWindow(std::vector<int32_t>& rowIds, BStream& rows);
     // The ids of the selected real rows in display order.
     std::vector<int32_t> GetSelectedRowIDs() const;
+    // Refits the window's height to the list's rows (mode 99 always, 1 grows
+    // only, -1 shrinks only).
+    static constexpr int16_t kRefitAlways = 99;
+    int16_t FitHeightToRows(int16_t mode);
     // The rows as text (and in the model's row form) on the clipboard.
     void CopyRows(const std::vector<int32_t>& rowIds);
     // A new column (newColumn: the model picks slot) or one back into slot, with
@@ -180,6 +190,9 @@ public:
     // A menu of the list's columns in display order, item command base + slot; the
     // optional title first (disabled); with check the sort column (not Ticker) is checked.
     vexil::MenuModel MakeColumnsMenu(OSType base, bool check, bool skipTicker, const BCFString* title) const;
+    // The pop-up menu of the remove-column (base 'ZXXX') or edit-column ('ZWXX')
+    // button: its title, then every column; none with fewer than two columns.
+    std::shared_ptr<vexil::MenuModel> MakeColumnButtonMenu(OSType base) const;
     // "Change View To:", the view files of "Views" ('FBFi') and "Save Current View As...".
     std::shared_ptr<vexil::MenuModel> MakeViewsMenu() const;
     // With slot 1 or above: the columns sheet on that column.
@@ -236,6 +249,13 @@ private:
     void OpenColumnsSheet(bool editExisting, const CPortfolioColRec& column);
     void OpenFormatSheet();
     void OpenTradeDataSheet(int32_t row);
+    // Something a column reads changed outside the portfolio: the columns of
+    // mask that are shown are computed again.
+    void RecomputeShownColumns(uint64_t columns);
+    uint64_t ColumnsForDocumentEvent(BCarbonEvent event, uint32_t kind) const;
+    void ListenToHolidays();
+    // The remove-column and edit-column buttons pop up their column menus.
+    void ConnectColumnButtons(WindowRef window);
 
     TVectorBrowser<CPortfolioWindowRowRec> mBrowser;
     BStaticText mSelectionText;

@@ -15,10 +15,15 @@
 
 #include "portfolio/CPortfolioDocRec.h"
 #include "foundation/Scrap.h"
+#include "ui/BWindowPlacement.h"
+#include "ui/DragFlavors.h"
+
+#include <QMimeData>
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace vexil;
@@ -84,6 +89,70 @@ TEST_F(PortfolioActionsTest, AddRowsUndoRestoresTheSelectionRedoReusesTheHighest
     EXPECT_EQ(RowIds(), (std::set<int32_t>{1, 2, 3, 4}));
     // Free slots are taken highest first.
     EXPECT_EQ(mWindow->GetDocument().GetRow(4)->ticker.GetTicker().ToUTF8(), "CCC");
+}
+
+TEST_F(PortfolioActionsTest, TheWindowHeightFollowsTheRows)
+{
+    // The height the list's rows take with 113 pixels for the controls around
+    // it (mode 0 only measures).
+    const auto fitted = [this] { return int(mWindow->SnapHeightToBrowserRows(mWindow->GetBrowser(), 113, 0, false)); };
+    const auto height = [this] { return int(RectHeight(mWindow->GetWindowBounds(kWindowContentRgn))); };
+    mWindow->SetWindowBounds(Rect{100, 100, 700, 600}, kWindowContentRgn);
+    BVector<CTickerID> tickers(1);
+    tickers.push_back(Ticker("CCC"));
+    tickers.push_back(Ticker("DDD"));
+    mWindow->AddAction(new CPortfolioAddRowsAction(mWindow, tickers), false, false);
+    const int tall = height();
+    EXPECT_EQ(tall, fitted());
+    mWindow->Undo(false);
+    EXPECT_EQ(height(), fitted());
+    EXPECT_LT(height(), tall);
+}
+
+TEST_F(PortfolioActionsTest, RowsDraggedToAnotherPortfolioKeepTheirTradeDataTextAddsItsTickers)
+{
+    CPortfolioTradeDataRec trade;
+    trade.shares = BPrice::FromDouble(100);
+    SetTradeData(mWindow, 2, trade);
+    mWindow->GetBrowser().SelectAll(false);
+    // The list asks once per row; the drag holds the whole selection.
+    QMimeData data;
+    bool added = false;
+    for (uint32_t item = 1; item <= 2; ++item) {
+        ASSERT_EQ(mWindow->DoBrowserAddDragItem(mWindow->GetBrowser().GetControlRef(), &data, nullptr, item, &added), 0);
+        EXPECT_TRUE(added);
+    }
+    const BDragRef drag(static_cast<DragRef>(&data));
+    EXPECT_EQ(drag.GetItemText(1).ToUTF8(), "AAA\rBBB\r");
+    ASSERT_TRUE(drag.FindFlavor(kPortfolioRowsFlavor, 1));
+
+    CPortfolioWindow* other = CPortfolioWindow::NewWithTickers({Ticker("CCC")});
+    ASSERT_NE(other, nullptr);
+    const ControlRef list = other->GetBrowser().GetControlRef();
+    bool accepted = false;
+    ASSERT_EQ(other->DoBrowserAcceptDrag(list, &data, 0, &accepted), 0);
+    EXPECT_TRUE(accepted);
+    bool received = false;
+    ASSERT_EQ(other->DoBrowserReceiveDrag(list, &data, 0, &received), 0);
+    EXPECT_TRUE(received);
+    const std::vector<int32_t> bbb = other->GetDocument().FindRowsByTicker(Ticker("BBB"));
+    ASSERT_EQ(bbb.size(), 1u);
+    ASSERT_NE(other->GetDocument().GetRow(bbb[0])->tradeData, nullptr);
+    EXPECT_EQ(other->GetDocument().GetRow(bbb[0])->tradeData->shares, BPrice::FromDouble(100));
+    EXPECT_EQ(other->GetDocument().GetTickers().size(), 3u);
+    other->Undo(false);
+    EXPECT_EQ(other->GetDocument().GetTickers().size(), 1u);
+
+    // Text from another program: its known tickers only.
+    QMimeData text;
+    text.setText("DDD\nNOPE\n");
+    ASSERT_EQ(other->DoBrowserReceiveDrag(list, &text, 0, &received), 0);
+    EXPECT_TRUE(received);
+    EXPECT_EQ(other->GetDocument().FindRowsByTicker(Ticker("DDD")).size(), 1u);
+    EXPECT_EQ(other->GetDocument().GetTickers().size(), 2u);
+    QMimeData empty;
+    ASSERT_EQ(other->DoBrowserAcceptDrag(list, &empty, 0, &accepted), 0);
+    EXPECT_FALSE(accepted);
 }
 
 TEST_F(PortfolioActionsTest, UnknownTickersBeepAndLeaveNoUndoEntry)
@@ -224,6 +293,31 @@ TEST_F(PortfolioActionsTest, FormattingUndoBringsBackTheSummaryRows)
     EXPECT_EQ(mWindow->GetBrowser().GetItemCount(), rows);
     EXPECT_EQ(mWindow->GetDocument().header.priceFormat.decimals, 3);
     EXPECT_EQ(mWindow->GetDocument().header.showAveragesRow, 0);
+}
+
+TEST_F(PortfolioActionsTest, RenamedCustomTradeLabelsRetitleOnlyTheirShownColumns)
+{
+    // Field 18 shows custom value 2, field 1 no custom value.
+    CPortfolioColRec custom(kPortfolioKindTradeData, BCFString("Custom 2"));
+    custom.ints[0] = 18;
+    CPortfolioColRec plain(kPortfolioKindTradeData, BCFString("Shares"));
+    plain.ints[0] = 1;
+    int32_t customSlot = 0;
+    int32_t plainSlot = 0;
+    mWindow->AddColumnToWindow(custom, customSlot, nullptr, true);
+    mWindow->AddColumnToWindow(plain, plainSlot, nullptr, true);
+    const auto title = [this](int32_t slot) {
+        return mWindow->GetBrowser().GetColumnTitle(FourCharCode("COLA") + uint32_t(slot)).ToUTF8();
+    };
+    CPortfolioHeaderRec header = mWindow->GetDocument().header;
+    const std::string before = header.labels[1].ToUTF8();
+    header.labels[1] = BCFString("Stop");
+    header.labels[0] = BCFString("Target");
+    mWindow->AddAction(new CPortfolioEditHeaderRecAction(mWindow, header), false, false);
+    EXPECT_EQ(title(customSlot), "Stop");
+    EXPECT_EQ(title(plainSlot), "Shares");
+    mWindow->Undo(false);
+    EXPECT_EQ(title(customSlot), before);
 }
 
 } // namespace

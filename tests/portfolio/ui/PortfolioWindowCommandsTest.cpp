@@ -135,6 +135,28 @@ TEST_F(PortfolioCommandsTest, ColumnSubmenusNeedTwoColumnsAndLeaveTickerOut)
     EXPECT_EQ(menu.GetItem(0)->submenu, nullptr);
 }
 
+TEST_F(PortfolioCommandsTest, ColumnButtonsPopATitledMenuOfEveryColumn)
+{
+    for (const auto& [base, title] : {std::pair{FourCharCode("ZXXX"), "Remove Column"},
+                                      std::pair{FourCharCode("ZWXX"), "Edit Column"}}) {
+        const std::shared_ptr<vexil::MenuModel> menu = mWindow->MakeColumnButtonMenu(base);
+        ASSERT_NE(menu, nullptr);
+        // The disabled title, then Ticker, Type, Name, Close, Records.
+        ASSERT_EQ(menu->GetCount(), mWindow->GetBrowser().GetColumnCount() + 1);
+        EXPECT_EQ(menu->GetItem(0)->text.ToUTF8(), title);
+        EXPECT_FALSE(menu->GetItem(0)->enabled);
+        EXPECT_EQ(menu->GetItem(1)->command, base);
+        EXPECT_EQ(menu->GetItem(2)->command, base + 1);
+        EXPECT_EQ(menu->GetItem(2)->text.ToUTF8(), "Type");
+    }
+    for (int32_t slot = mWindow->GetDocument().GetColumnCount() - 1; slot >= 1; --slot)
+        if (HasColumn(slot)) {
+            PrefRef state;
+            mWindow->RemoveColumnFromWindow(slot, state);
+        }
+    EXPECT_EQ(mWindow->MakeColumnButtonMenu(FourCharCode("ZXXX")), nullptr);
+}
+
 TEST_F(PortfolioCommandsTest, ContextualMenuEnablesItsItemsByTheSelection)
 {
     const auto enabled = [this](OSType command) {
