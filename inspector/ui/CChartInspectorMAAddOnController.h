@@ -1,0 +1,79 @@
+#pragma once
+// The inspector's pane shared by the indicator kinds that may add a moving average:
+// up to two periods, the indicator line's colour and style, the display type (the
+// indicator alone, with its moving average, or the oscillator of the two), the
+// average's length, type, colour and style, and for some kinds a byte switch or one
+// reference line. Pop-ups, switches and colours commit at once, style menus when
+// they change the line, text fields when left holding another value.
+
+#include "inspector/ui/CChartInspectorBaseWidgetsController.h"
+#include "ui/BCheckbox.h"
+#include "ui/BColorButton.h"
+#include "ui/BEditText.h"
+#include "ui/BPopupMenu.h"
+#include "ui/BStaticText.h"
+
+#include <memory>
+
+class CIndicatorSpec;
+
+// The arguments a kind's member of the family takes.
+struct MAAddOnPaneArgs
+{
+    BCFString paneName;
+    BCFString paramLabel1;   // empty: the pane's own label
+    BCFString paramLabel2;
+    int32_t paramCount = 1;  // 0, 1 or 2 periods
+    bool hasByteParamBox = false;
+    bool hasRefLine = false;
+};
+
+class CChartInspectorMAAddOnController : public CChartInspectorBaseWidgetsController
+{
+public:
+    // spec: the kind's own default specification, overwritten by data when given.
+    CChartInspectorMAAddOnController(CChartInspectorWindow* window, std::shared_ptr<CIndicatorSpec> spec,
+                                     void* data, MAAddOnPaneArgs args);
+    ~CChartInspectorMAAddOnController() override;
+
+    BCFString GetNibWindowName() override { return args.paneName; }
+    // "xx Plot" with the indicator's long name.
+    BCFString GetObjectTypeString() override;
+    void DefineWidgets() override;
+    void SetWidgets() override;
+    void UpdateWidgets() override;
+    void SetData(void* data) override;
+    OSStatus DoControlClick(BCarbonEvent event, ControlRef control) override;
+    OSStatus DoControlHitAndEdited(BCarbonEvent event, ControlRef control) override;
+    OSStatus DoControlFocusChange(BCarbonEvent event, ControlRef control, bool gained) override;
+
+    const CIndicatorSpec& GetSpec() const { return *spec; }
+
+private:
+    void PullState();
+    void Send();
+    bool IsTextField(int32_t id) const;
+
+    BStaticText paramsTitle;     // 2199
+    BStaticText displayTitle;    // 2198
+    BStaticText param1Label;     // 2000
+    BEditText param1;            // 2010
+    BStaticText param2Label;     // 2200
+    BEditText param2;            // 2210
+    BColorButton lineColor;      // 2020
+    BControl lineStyle;          // 2030, opens the style menu
+    BPopupMenu displayType;      // 2751
+    BStaticText maLabel;         // 2760
+    BEditText maLength;          // 2761
+    BColorButton maColor;        // 2762
+    BControl maStyle;            // 2763
+    BPopupMenu maType;           // 2770
+    BCheckbox byteParam;         // 2310
+    BCheckbox refShown;          // 2700
+    BEditText refLevel;          // 2710
+    BColorButton refColor;       // 2720
+    BControl refStyle;           // 2730
+    std::shared_ptr<CIndicatorSpec> spec;
+    MAAddOnPaneArgs args;
+    int32_t shownDisplayType = 1;   // the display type UpdateWidgets last showed
+};
