@@ -8,6 +8,7 @@
 #include "foundation/CommonStrings.h"
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/DefaultIndicatorSettings.h"
+#include "inspector/ui/CChartInspector1EFController.h"
 #include "inspector/ui/CChartInspectorBaseWidgetsController.h"
 #include "inspector/ui/CChartInspectorBodyController.h"
 #include "inspector/ui/CChartInspectorMAAddOnController.h"
@@ -370,6 +371,8 @@ void CChartInspectorWindow::MakePlotController(void* data)
         args.hasByteParamBox = row->flags[1] != 0;
         args.hasRefLine = row->flags[2] != 0;
         controller = std::make_unique<CChartInspectorMAAddOnController>(this, spec->Clone(), data, args);
+    } else if (vexil::IsFamilyMember(*row, "CChartInspector1EFPlotController")) {
+        controller = std::make_unique<CChartInspector1EFController>(this, spec->Clone(), data);
     }
 }
 

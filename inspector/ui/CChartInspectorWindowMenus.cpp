@@ -14,6 +14,7 @@
 #include "ui/BMenu.h"
 #include "ui/BNibRegistry.h"
 
+#include "ui_Inspector1EF.h"
 #include "ui_InspectorChartBody.h"
 #include "ui_InspectorMAAddOn.h"
 #include "ui_InspectorMAAddOn2Periods.h"
@@ -144,6 +145,7 @@ void CChartInspectorWindow::RegisterForms()
         file.windows.emplace_back(BCFString("Pane Head"), &MakePane<Ui::InspectorPaneHead>);
         file.windows.emplace_back(BCFString("Text Item"), &MakePane<Ui::InspectorTextItem>);
         file.windows.emplace_back(BCFString("MAAddOn Plot"), &MakePane<Ui::InspectorMAAddOn>);
+        file.windows.emplace_back(BCFString("1 EF Plot"), &MakePane<Ui::Inspector1EF>);
         file.windows.emplace_back(BCFString("MAAddOn 2 Periods"), &MakePane<Ui::InspectorMAAddOn2Periods>);
         file.windows.emplace_back(BCFString("MAAddOn Force Index Plot"), &MakePane<Ui::InspectorMAAddOnForceIndex>);
         file.windows.emplace_back(BCFString("MAAddOn OBOS Plot"), &MakePane<Ui::InspectorMAAddOnOBOS>);
