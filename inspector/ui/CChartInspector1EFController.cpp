@@ -16,23 +16,12 @@ constexpr int32_t kLineStyle = 2030;
 
 CChartInspector1EFController::CChartInspector1EFController(CChartInspectorWindow* window,
                                                            std::shared_ptr<CIndicatorSpec> spec, void* data)
-    : CChartInspectorBaseWidgetsController(window), spec(std::move(spec))
+    : CChartInspectorPlotController(window, std::move(spec))
 {
     SetData(data);
 }
 
 CChartInspector1EFController::~CChartInspector1EFController() = default;
-
-BCFString CChartInspector1EFController::GetObjectTypeString()
-{
-    return MakePlotTypeString(spec->GetName(false));
-}
-
-void CChartInspector1EFController::SetData(void* data)
-{
-    if (data != nullptr)
-        *spec = *static_cast<const CIndicatorSpec*>(data);
-}
 
 void CChartInspector1EFController::DefineWidgets()
 {
@@ -60,11 +49,6 @@ void CChartInspector1EFController::PullState()
 {
     spec->calcParams.longs.items[0] = period.GetText().GetIntValue();
     StoreDualLineColors(spec->lines.items[0], ReadColor(lineColor), window->GetBackgroundColor());
-}
-
-void CChartInspector1EFController::Send()
-{
-    window->SendItemChangeEvent(spec.get(), false, false);
 }
 
 OSStatus CChartInspector1EFController::DoControlClick(BCarbonEvent, ControlRef control)

@@ -49,23 +49,12 @@ void SetMenu(BPopupMenu& popup, vexil::MenuModel model)
 CChartInspectorMAAddOnController::CChartInspectorMAAddOnController(CChartInspectorWindow* window,
                                                                    std::shared_ptr<CIndicatorSpec> spec, void* data,
                                                                    MAAddOnPaneArgs args)
-    : CChartInspectorBaseWidgetsController(window), spec(std::move(spec)), args(std::move(args))
+    : CChartInspectorPlotController(window, std::move(spec)), args(std::move(args))
 {
     SetData(data);
 }
 
 CChartInspectorMAAddOnController::~CChartInspectorMAAddOnController() = default;
-
-BCFString CChartInspectorMAAddOnController::GetObjectTypeString()
-{
-    return MakePlotTypeString(spec->GetName(false));
-}
-
-void CChartInspectorMAAddOnController::SetData(void* data)
-{
-    if (data != nullptr)
-        *spec = *static_cast<const CIndicatorSpec*>(data);
-}
 
 bool CChartInspectorMAAddOnController::IsTextField(int32_t id) const
 {
@@ -185,11 +174,6 @@ void CChartInspectorMAAddOnController::PullState()
             ref.level = BPrice::Parse(refLevel.GetText());
         StoreDualLineColors(ref.line, ReadColor(refColor), background);
     }
-}
-
-void CChartInspectorMAAddOnController::Send()
-{
-    window->SendItemChangeEvent(spec.get(), false, false);
 }
 
 OSStatus CChartInspectorMAAddOnController::DoControlClick(BCarbonEvent, ControlRef control)

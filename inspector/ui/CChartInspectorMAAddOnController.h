@@ -6,16 +6,12 @@
 // reference line. Pop-ups, switches and colours commit at once, style menus when
 // they change the line, text fields when left holding another value.
 
-#include "inspector/ui/CChartInspectorBaseWidgetsController.h"
+#include "inspector/ui/CChartInspectorPlotController.h"
 #include "ui/BCheckbox.h"
 #include "ui/BColorButton.h"
 #include "ui/BEditText.h"
 #include "ui/BPopupMenu.h"
 #include "ui/BStaticText.h"
-
-#include <memory>
-
-class CIndicatorSpec;
 
 // The arguments a kind's member of the family takes.
 struct MAAddOnPaneArgs
@@ -28,7 +24,7 @@ struct MAAddOnPaneArgs
     bool hasRefLine = false;
 };
 
-class CChartInspectorMAAddOnController : public CChartInspectorBaseWidgetsController
+class CChartInspectorMAAddOnController : public CChartInspectorPlotController
 {
 public:
     // spec: the kind's own default specification, overwritten by data when given.
@@ -37,21 +33,15 @@ public:
     ~CChartInspectorMAAddOnController() override;
 
     BCFString GetNibWindowName() override { return args.paneName; }
-    // "xx Plot" with the indicator's long name.
-    BCFString GetObjectTypeString() override;
     void DefineWidgets() override;
     void SetWidgets() override;
     void UpdateWidgets() override;
-    void SetData(void* data) override;
     OSStatus DoControlClick(BCarbonEvent event, ControlRef control) override;
     OSStatus DoControlHitAndEdited(BCarbonEvent event, ControlRef control) override;
     OSStatus DoControlFocusChange(BCarbonEvent event, ControlRef control, bool gained) override;
 
-    const CIndicatorSpec& GetSpec() const { return *spec; }
-
 private:
     void PullState();
-    void Send();
     bool IsTextField(int32_t id) const;
 
     BStaticText paramsTitle;     // 2199
@@ -73,7 +63,6 @@ private:
     BEditText refLevel;          // 2710
     BColorButton refColor;       // 2720
     BControl refStyle;           // 2730
-    std::shared_ptr<CIndicatorSpec> spec;
     MAAddOnPaneArgs args;
     int32_t shownDisplayType = 1;   // the display type UpdateWidgets last showed
 };
