@@ -55,9 +55,7 @@ OSStatus CChartInspector1EFController::DoControlClick(BCarbonEvent, ControlRef c
 {
     if (ControlID(control) != kLineStyle)
         return vexil::kEventNotHandledErr;
-    if (window->PopupStyleMenu(spec->lines.items[0], BControl(control), true, false))
-        Send();
-    return 0;
+    return PopupStyleAndSend(spec->lines.items[0], control, true);
 }
 
 OSStatus CChartInspector1EFController::DoControlHitAndEdited(BCarbonEvent, ControlRef control)

@@ -191,9 +191,7 @@ OSStatus CChartInspectorMAAddOnController::DoControlClick(BCarbonEvent, ControlR
     }
     if (line == nullptr)
         return vexil::kEventNotHandledErr;
-    if (window->PopupStyleMenu(*line, BControl(control), withAdornment, false))
-        Send();
-    return 0;
+    return PopupStyleAndSend(*line, control, withAdornment);
 }
 
 OSStatus CChartInspectorMAAddOnController::DoControlHitAndEdited(BCarbonEvent, ControlRef control)

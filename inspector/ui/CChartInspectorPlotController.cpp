@@ -2,6 +2,7 @@
 
 #include "indicators/engine/CIndicatorSpec.h"
 #include "inspector/ui/CChartInspectorWindow.h"
+#include "ui/BControl.h"
 
 CChartInspectorPlotController::CChartInspectorPlotController(CChartInspectorWindow* window,
                                                              std::shared_ptr<CIndicatorSpec> spec)
@@ -25,4 +26,12 @@ void CChartInspectorPlotController::SetData(void* data)
 void CChartInspectorPlotController::Send()
 {
     window->SendItemChangeEvent(spec.get(), false, false);
+}
+
+OSStatus CChartInspectorPlotController::PopupStyleAndSend(CIndicatorLineRec& line, ControlRef button,
+                                                         bool withAdornment)
+{
+    if (window->PopupStyleMenu(line, BControl(button), withAdornment, false))
+        Send();
+    return 0;
 }

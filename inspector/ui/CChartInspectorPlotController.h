@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class CIndicatorLineRec;
 class CIndicatorSpec;
 
 class CChartInspectorPlotController : public CChartInspectorBaseWidgetsController
@@ -26,6 +27,9 @@ public:
 protected:
     // The copy as a committed edit.
     void Send();
+    // Pops the line-style menu under button for line (with adornments or not) and
+    // sends the copy when the choice changed the line; answers 0 (handled).
+    OSStatus PopupStyleAndSend(CIndicatorLineRec& line, ControlRef button, bool withAdornment);
 
     std::shared_ptr<CIndicatorSpec> spec;
 };

@@ -11,6 +11,7 @@
 #include "inspector/ui/CChartInspector1EFController.h"
 #include "inspector/ui/CChartInspectorBaseWidgetsController.h"
 #include "inspector/ui/CChartInspectorBodyController.h"
+#include "inspector/ui/CChartInspectorLineAndDropLineController.h"
 #include "inspector/ui/CChartInspectorMAAddOnController.h"
 #include "inspector/ui/CChartInspectorNoItemController.h"
 #include "inspector/ui/CChartInspectorPaneHeadController.h"
@@ -373,6 +374,8 @@ void CChartInspectorWindow::MakePlotController(void* data)
         controller = std::make_unique<CChartInspectorMAAddOnController>(this, spec->Clone(), data, args);
     } else if (vexil::IsFamilyMember(*row, "CChartInspector1EFPlotController")) {
         controller = std::make_unique<CChartInspector1EFController>(this, spec->Clone(), data);
+    } else if (vexil::IsFamilyMember(*row, "CChartInspectorLineAndDropLinePlotController")) {
+        controller = std::make_unique<CChartInspectorLineAndDropLineController>(this, spec->Clone(), data);
     }
 }
 

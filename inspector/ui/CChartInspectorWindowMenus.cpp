@@ -16,6 +16,7 @@
 
 #include "ui_Inspector1EF.h"
 #include "ui_InspectorChartBody.h"
+#include "ui_InspectorLineAndDropLines.h"
 #include "ui_InspectorMAAddOn.h"
 #include "ui_InspectorMAAddOn2Periods.h"
 #include "ui_InspectorMAAddOnForceIndex.h"
@@ -146,6 +147,7 @@ void CChartInspectorWindow::RegisterForms()
         file.windows.emplace_back(BCFString("Text Item"), &MakePane<Ui::InspectorTextItem>);
         file.windows.emplace_back(BCFString("MAAddOn Plot"), &MakePane<Ui::InspectorMAAddOn>);
         file.windows.emplace_back(BCFString("1 EF Plot"), &MakePane<Ui::Inspector1EF>);
+        file.windows.emplace_back(BCFString("LineAndDropLines Plot"), &MakePane<Ui::InspectorLineAndDropLines>);
         file.windows.emplace_back(BCFString("MAAddOn 2 Periods"), &MakePane<Ui::InspectorMAAddOn2Periods>);
         file.windows.emplace_back(BCFString("MAAddOn Force Index Plot"), &MakePane<Ui::InspectorMAAddOnForceIndex>);
         file.windows.emplace_back(BCFString("MAAddOn OBOS Plot"), &MakePane<Ui::InspectorMAAddOnOBOS>);
