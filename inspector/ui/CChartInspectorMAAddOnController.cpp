@@ -5,18 +5,16 @@
 #include "foundation/CharacterFilters.h"
 #include "foundation/CommonStrings.h"
 #include "indicators/engine/CIndicatorSpec.h"
-#include "indicators/engine/IndicatorParamChoices.h"
 #include "indicators/engine/StoreDualLineColors.h"
 #include "inspector/ui/CChartInspectorWindow.h"
-#include "ui/BMenu.h"
 
 namespace {
 
 constexpr int32_t kParam1 = 2010;
 constexpr int32_t kParam2 = 2210;
 constexpr int32_t kLineStyle = 2030;
-constexpr int32_t kMALength = 2761;
-constexpr int32_t kMAStyle = 2763;
+constexpr int32_t kMALength = InspectorMAGroup::kLength;
+constexpr int32_t kMAStyle = InspectorMAGroup::kStyle;
 constexpr int32_t kRefLevel = 2710;
 constexpr int32_t kRefStyle = 2730;
 // Trailing zeros and a bare decimal point dropped.
@@ -26,22 +24,12 @@ enum : int32_t
 {
     kP0 = 0,
     kP1 = 1,
-    kDisplayType = 2,
-    kMALengthParam = 3,
-    kMATypeParam = 4,
 };
 
 BCFString WithName(const char* key, const BCFString& name)
 {
     BCFStringMut text(LocalizedString("Indicators", key));
     return text.Replace(BCFString("xx"), name);
-}
-
-void SetMenu(BPopupMenu& popup, vexil::MenuModel model)
-{
-    BMenu menu(BMenu::NewMenuRef(0, 0));
-    *menu.GetMenuRef() = std::move(model);
-    popup.SetOwnedMenuRefData(menu.GetMenuRef());
 }
 
 } // namespace
@@ -77,12 +65,7 @@ void CChartInspectorMAAddOnController::DefineWidgets()
     }
     lineColor.AttachByID(2020, w);
     lineStyle.AttachByID(kLineStyle, w);
-    displayType.AttachByID(2751, w);
-    maLabel.AttachByID(2760, w);
-    maLength.AttachByID(kMALength, w);
-    maColor.AttachByID(2762, w);
-    maStyle.AttachByID(kMAStyle, w);
-    maType.AttachByID(2770, w);
+    average.Define(w);
     if (args.hasByteParamBox)
         byteParam.AttachByID(2310, w);
     if (args.hasRefLine) {
@@ -99,8 +82,7 @@ void CChartInspectorMAAddOnController::SetWidgets()
     if (args.paramCount > 0)
         paramsTitle.SetText(WithName("xx Parameters:", name));
     displayTitle.SetText(WithName("xx Display:", name));
-    SetMenu(displayType, BuildDisplayTypeMenu());
-    SetMenu(maType, BuildMATypeMenu());
+    average.SetUp();
     if (args.paramCount > 0) {
         param1.SetUp(FilterDigits, 5, false, false);
         if (args.paramLabel1.IsNotEmpty())
@@ -111,7 +93,6 @@ void CChartInspectorMAAddOnController::SetWidgets()
         if (args.paramLabel2.IsNotEmpty())
             param2Label.SetText(args.paramLabel2);
     }
-    maLength.SetUp(FilterDigits, 5, false, false);
     if (args.hasRefLine)
         refLevel.SetUp(FilterNumberChars, 30, false, false);
 }
@@ -125,23 +106,14 @@ void CChartInspectorMAAddOnController::UpdateWidgets()
     if (args.paramCount == 2)
         param2.SetText(BCFString::FromInteger(longs.items[kP1]), true);
     ShowColor(lineColor, spec->lines.items[0].line.colors.GetColorForBackground(background, false));
-    shownDisplayType = longs.items[kDisplayType];
-    displayType.SetSelectedItem(uint16_t(shownDisplayType));
-    const bool withAverage = shownDisplayType != 1;
-    for (BControl* control : std::initializer_list<BControl*>{&maLabel, &maLength, &maColor, &maStyle, &maType})
-        control->SetVisible(withAverage, true);
-    if (withAverage) {
-        maLength.SetText(BCFString::FromInteger(longs.items[kMALengthParam]), true);
-        ShowColor(maColor, spec->lines.items[1].line.colors.GetColorForBackground(background, false));
-        maType.SetSelectedItem(uint16_t(longs.items[kMATypeParam]));
-    }
+    average.Update(*spec, background);
     if (args.hasByteParamBox)
         byteParam.SetValue(spec->calcParams.flags.items[0] != 0, true);
     if (args.hasRefLine) {
         const CIndicatorHorzLinesRec& ref = spec->horzLines.items[0];
         refShown.SetValue(ref.shown != 0, true);
         // The oscillator has no level of its own to show.
-        const bool oscillator = shownDisplayType >= 4;
+        const bool oscillator = average.GetShownDisplayType() >= 4;
         refLevel.SetText((oscillator ? BPrice() : ref.level).Format(kPlainDecimals, true, false), true);
         refLevel.SetActive(!oscillator);
         ShowColor(refColor, ref.line.line.colors.GetColorForBackground(background, false));
@@ -150,7 +122,7 @@ void CChartInspectorMAAddOnController::UpdateWidgets()
 
 void CChartInspectorMAAddOnController::PullState()
 {
-    const int32_t oldDisplayType = shownDisplayType;
+    const int32_t oldDisplayType = average.GetShownDisplayType();
     BVector<int32_t>& longs = spec->calcParams.longs;
     const BRGBAColorRec& background = window->GetBackgroundColor();
     if (args.paramCount > 0)
@@ -158,13 +130,7 @@ void CChartInspectorMAAddOnController::PullState()
     if (args.paramCount == 2)
         longs.items[kP1] = param2.GetText().GetIntValue();
     StoreDualLineColors(spec->lines.items[0], ReadColor(lineColor), background);
-    longs.items[kDisplayType] = int16_t(displayType.GetValue());
-    // The average's controls count only when they were shown before this pull.
-    if (oldDisplayType >= 2) {
-        longs.items[kMALengthParam] = maLength.GetText().GetIntValue();
-        StoreDualLineColors(spec->lines.items[1], ReadColor(maColor), background);
-        longs.items[kMATypeParam] = int16_t(maType.GetValue());
-    }
+    average.Pull(*spec, background);
     if (args.hasByteParamBox)
         spec->calcParams.flags.items[0] = byteParam.GetValue() == 1 ? 1 : 0;
     if (args.hasRefLine) {
@@ -214,7 +180,7 @@ OSStatus CChartInspectorMAAddOnController::DoControlFocusChange(BCarbonEvent, Co
     else if (id == kParam2 && args.paramCount == 2)
         changed = param2.GetText().GetIntValue() != longs.items[kP1];
     else if (id == kMALength)
-        changed = maLength.GetText().GetIntValue() != longs.items[kMALengthParam];
+        changed = average.LengthChanged(*spec);
     else if (id == kRefLevel && args.hasRefLine)
         changed = BPrice::Parse(refLevel.GetText()) != spec->horzLines.items[0].level;
     if (changed) {

@@ -7,6 +7,7 @@
 // they change the line, text fields when left holding another value.
 
 #include "inspector/ui/CChartInspectorPlotController.h"
+#include "inspector/ui/InspectorMAGroup.h"
 #include "ui/BCheckbox.h"
 #include "ui/BColorButton.h"
 #include "ui/BEditText.h"
@@ -52,17 +53,11 @@ private:
     BEditText param2;            // 2210
     BColorButton lineColor;      // 2020
     BControl lineStyle;          // 2030, opens the style menu
-    BPopupMenu displayType;      // 2751
-    BStaticText maLabel;         // 2760
-    BEditText maLength;          // 2761
-    BColorButton maColor;        // 2762
-    BControl maStyle;            // 2763
-    BPopupMenu maType;           // 2770
+    InspectorMAGroup average;    // 2751, 2760 to 2770
     BCheckbox byteParam;         // 2310
     BCheckbox refShown;          // 2700
     BEditText refLevel;          // 2710
     BColorButton refColor;       // 2720
     BControl refStyle;           // 2730
     MAAddOnPaneArgs args;
-    int32_t shownDisplayType = 1;   // the display type UpdateWidgets last showed
 };
