@@ -34,8 +34,7 @@ void CChartInspector1EFController::DefineWidgets()
 
 void CChartInspector1EFController::SetWidgets()
 {
-    BCFStringMut text(LocalizedString("Indicators", "xx Parameters:"));
-    title.SetText(text.Replace(BCFString("xx"), spec->GetName(false)));
+    title.SetText(WithIndicatorName("xx Parameters:"));
     period.SetUp(FilterDigits, 5, false, false);
 }
 

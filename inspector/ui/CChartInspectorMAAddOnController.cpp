@@ -26,12 +26,6 @@ enum : int32_t
     kP1 = 1,
 };
 
-BCFString WithName(const char* key, const BCFString& name)
-{
-    BCFStringMut text(LocalizedString("Indicators", key));
-    return text.Replace(BCFString("xx"), name);
-}
-
 } // namespace
 
 CChartInspectorMAAddOnController::CChartInspectorMAAddOnController(CChartInspectorWindow* window,
@@ -78,10 +72,9 @@ void CChartInspectorMAAddOnController::DefineWidgets()
 
 void CChartInspectorMAAddOnController::SetWidgets()
 {
-    const BCFString name = spec->GetName(false);
     if (args.paramCount > 0)
-        paramsTitle.SetText(WithName("xx Parameters:", name));
-    displayTitle.SetText(WithName("xx Display:", name));
+        paramsTitle.SetText(WithIndicatorName("xx Parameters:"));
+    displayTitle.SetText(WithIndicatorName("xx Display:"));
     average.SetUp();
     if (args.paramCount > 0) {
         param1.SetUp(FilterDigits, 5, false, false);

@@ -1,5 +1,7 @@
 #include "inspector/ui/CChartInspectorPlotController.h"
 
+#include "foundation/BCFStringMut.h"
+#include "foundation/CommonStrings.h"
 #include "indicators/engine/CIndicatorSpec.h"
 #include "inspector/ui/CChartInspectorWindow.h"
 #include "ui/BControl.h"
@@ -21,6 +23,12 @@ void CChartInspectorPlotController::SetData(void* data)
 {
     if (data != nullptr)
         *spec = *static_cast<const CIndicatorSpec*>(data);
+}
+
+BCFString CChartInspectorPlotController::WithIndicatorName(const char* key) const
+{
+    BCFStringMut text(LocalizedString("Indicators", key));
+    return text.Replace(BCFString("xx"), spec->GetName(false));
 }
 
 void CChartInspectorPlotController::Send()

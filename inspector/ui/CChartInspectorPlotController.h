@@ -25,6 +25,8 @@ public:
     const CIndicatorSpec& GetSpec() const { return *spec; }
 
 protected:
+    // The text of key in the table "Indicators" with "xx" replaced by the long name.
+    BCFString WithIndicatorName(const char* key) const;
     // The copy as a committed edit.
     void Send();
     // Pops the line-style menu under button for line (with adornments or not) and

@@ -13,6 +13,7 @@
 #include "inspector/ui/CChartInspectorBodyController.h"
 #include "inspector/ui/CChartInspectorLineAndDropLineController.h"
 #include "inspector/ui/CChartInspectorMAAddOnController.h"
+#include "inspector/ui/CChartInspectorMktDataController.h"
 #include "inspector/ui/CChartInspectorNoItemController.h"
 #include "inspector/ui/CChartInspectorPaneHeadController.h"
 #include "inspector/ui/CChartInspectorTextItemController.h"
@@ -374,6 +375,15 @@ void CChartInspectorWindow::MakePlotController(void* data)
         controller = std::make_unique<CChartInspectorMAAddOnController>(this, spec->Clone(), data, args);
     } else if (vexil::IsFamilyMember(*row, "CChartInspector1EFPlotController")) {
         controller = std::make_unique<CChartInspector1EFController>(this, spec->Clone(), data);
+    } else if (vexil::IsFamilyMember(*row, "CChartInspectorMktDataPlotController")) {
+        MktDataPaneArgs args;
+        args.paneName = BCFString(row->pane);
+        args.seriesLabel = BCFString(row->label1);
+        args.hasPeriod2 = row->flags[0] != 0;
+        args.hasModeMenu = row->flags[1] != 0;
+        args.modeMenuIsADLine = row->flags[2] != 0;
+        args.byteBoxIsInvert = row->flags[3] != 0;
+        controller = std::make_unique<CChartInspectorMktDataController>(this, spec->Clone(), data, args);
     } else if (vexil::IsFamilyMember(*row, "CChartInspectorLineAndDropLinePlotController")) {
         controller = std::make_unique<CChartInspectorLineAndDropLineController>(this, spec->Clone(), data);
     }

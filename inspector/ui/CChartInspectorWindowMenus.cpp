@@ -15,6 +15,7 @@
 #include "ui/BNibRegistry.h"
 
 #include "ui_Inspector1EF.h"
+#include "ui_InspectorADLine.h"
 #include "ui_InspectorChartBody.h"
 #include "ui_InspectorLineAndDropLines.h"
 #include "ui_InspectorMAAddOn.h"
@@ -22,6 +23,8 @@
 #include "ui_InspectorMAAddOnForceIndex.h"
 #include "ui_InspectorMAAddOnNoPeriods.h"
 #include "ui_InspectorMAAddOnOBOS.h"
+#include "ui_InspectorMcOsc.h"
+#include "ui_InspectorNewHighLow.h"
 #include "ui_InspectorNoItem.h"
 #include "ui_InspectorPaneHead.h"
 #include "ui_InspectorTextItem.h"
@@ -147,6 +150,9 @@ void CChartInspectorWindow::RegisterForms()
         file.windows.emplace_back(BCFString("Text Item"), &MakePane<Ui::InspectorTextItem>);
         file.windows.emplace_back(BCFString("MAAddOn Plot"), &MakePane<Ui::InspectorMAAddOn>);
         file.windows.emplace_back(BCFString("1 EF Plot"), &MakePane<Ui::Inspector1EF>);
+        file.windows.emplace_back(BCFString("ADLine Plot"), &MakePane<Ui::InspectorADLine>);
+        file.windows.emplace_back(BCFString("NewHighLow Plot"), &MakePane<Ui::InspectorNewHighLow>);
+        file.windows.emplace_back(BCFString("McOsc Plot"), &MakePane<Ui::InspectorMcOsc>);
         file.windows.emplace_back(BCFString("LineAndDropLines Plot"), &MakePane<Ui::InspectorLineAndDropLines>);
         file.windows.emplace_back(BCFString("MAAddOn 2 Periods"), &MakePane<Ui::InspectorMAAddOn2Periods>);
         file.windows.emplace_back(BCFString("MAAddOn Force Index Plot"), &MakePane<Ui::InspectorMAAddOnForceIndex>);
