@@ -4,6 +4,8 @@
 #include "foundation/CommonStrings.h"
 #include "inspector/ui/CChartInspectorWindow.h"
 #include "ui/BColorButton.h"
+#include "ui/BMenu.h"
+#include "ui/BPopupMenu.h"
 #include "ui/BWindow.h"
 
 #include <QWidget>
@@ -66,4 +68,11 @@ BRGBAColorRec CChartInspectorBaseWidgetsController::ReadColor(const BColorButton
 int32_t CChartInspectorBaseWidgetsController::ControlID(ControlRef control)
 {
     return control != nullptr ? control->property("controlId").toInt() : 0;
+}
+
+void CChartInspectorBaseWidgetsController::InstallMenu(BPopupMenu& popup, vexil::MenuModel model)
+{
+    BMenu menu(BMenu::NewMenuRef(0, 0));
+    *menu.GetMenuRef() = std::move(model);
+    popup.SetOwnedMenuRefData(menu.GetMenuRef());
 }

@@ -8,12 +8,14 @@
 
 #include "foundation/BCFString.h"
 #include "foundation/MacTypes.h"
+#include "foundation/MenuModel.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/QtPlatformTypes.h"
 
 #include <cstdint>
 
 class BColorButton;
+class BPopupMenu;
 class CChartInspectorWindow;
 struct BRGBAColorRec;
 
@@ -60,6 +62,8 @@ public:
     // each 16-bit component divided by 65535 with alpha 1.
     static void ShowColor(BColorButton& button, const BRGBAColorRec& color);
     static BRGBAColorRec ReadColor(const BColorButton& button);
+    // Gives the pop-up its own copy of the menu; the item index is the value.
+    static void InstallMenu(BPopupMenu& popup, vexil::MenuModel model);
     // The control id of a control of the pane; 0 for none.
     static int32_t ControlID(ControlRef control);
 

@@ -8,7 +8,6 @@
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/StoreDualLineColors.h"
 #include "inspector/ui/CChartInspectorWindow.h"
-#include "ui/BMenu.h"
 
 namespace {
 
@@ -60,9 +59,7 @@ void CChartInspectorMktDataController::SetWidgets()
     if (args.hasPeriod2)
         period2.SetUp(FilterDigits, 5, false, false);
     if (args.hasModeMenu) {
-        BMenu menu(BMenu::NewMenuRef(0, 0));
-        *menu.GetMenuRef() = args.modeMenuIsADLine ? BuildADLineModeMenu() : BuildUpDownModeMenu();
-        mode.SetOwnedMenuRefData(menu.GetMenuRef());
+        InstallMenu(mode, args.modeMenuIsADLine ? BuildADLineModeMenu() : BuildUpDownModeMenu());
     }
 }
 

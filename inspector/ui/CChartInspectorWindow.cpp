@@ -16,6 +16,7 @@
 #include "inspector/ui/CChartInspectorMktDataController.h"
 #include "inspector/ui/CChartInspectorNoItemController.h"
 #include "inspector/ui/CChartInspectorPaneHeadController.h"
+#include "inspector/ui/CChartInspectorSpreadController.h"
 #include "inspector/ui/CChartInspectorTextItemController.h"
 #include "inspector/ui/InspectorControllerTable.h"
 #include "ui/BControl.h"
@@ -384,6 +385,8 @@ void CChartInspectorWindow::MakePlotController(void* data)
         args.modeMenuIsADLine = row->flags[2] != 0;
         args.byteBoxIsInvert = row->flags[3] != 0;
         controller = std::make_unique<CChartInspectorMktDataController>(this, spec->Clone(), data, args);
+    } else if (vexil::IsFamilyMember(*row, "CChartInspectorSpreadPlotController")) {
+        controller = std::make_unique<CChartInspectorSpreadController>(this, spec->Clone(), data);
     } else if (vexil::IsFamilyMember(*row, "CChartInspectorLineAndDropLinePlotController")) {
         controller = std::make_unique<CChartInspectorLineAndDropLineController>(this, spec->Clone(), data);
     }

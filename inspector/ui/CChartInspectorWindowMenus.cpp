@@ -27,6 +27,7 @@
 #include "ui_InspectorNewHighLow.h"
 #include "ui_InspectorNoItem.h"
 #include "ui_InspectorPaneHead.h"
+#include "ui_InspectorSpread.h"
 #include "ui_InspectorTextItem.h"
 #include "ui_InspectorWindow.h"
 
@@ -153,6 +154,7 @@ void CChartInspectorWindow::RegisterForms()
         file.windows.emplace_back(BCFString("ADLine Plot"), &MakePane<Ui::InspectorADLine>);
         file.windows.emplace_back(BCFString("NewHighLow Plot"), &MakePane<Ui::InspectorNewHighLow>);
         file.windows.emplace_back(BCFString("McOsc Plot"), &MakePane<Ui::InspectorMcOsc>);
+        file.windows.emplace_back(BCFString("Spread Plot"), &MakePane<Ui::InspectorSpread>);
         file.windows.emplace_back(BCFString("LineAndDropLines Plot"), &MakePane<Ui::InspectorLineAndDropLines>);
         file.windows.emplace_back(BCFString("MAAddOn 2 Periods"), &MakePane<Ui::InspectorMAAddOn2Periods>);
         file.windows.emplace_back(BCFString("MAAddOn Force Index Plot"), &MakePane<Ui::InspectorMAAddOnForceIndex>);

@@ -5,7 +5,6 @@
 #include "indicators/engine/IndicatorParamChoices.h"
 #include "indicators/engine/StoreDualLineColors.h"
 #include "inspector/ui/CChartInspectorBaseWidgetsController.h"
-#include "ui/BMenu.h"
 
 #include <initializer_list>
 
@@ -17,13 +16,6 @@ enum : int32_t
     kLengthParam = 3,
     kTypeParam = 4,
 };
-
-void SetMenu(BPopupMenu& popup, vexil::MenuModel model)
-{
-    BMenu menu(BMenu::NewMenuRef(0, 0));
-    *menu.GetMenuRef() = std::move(model);
-    popup.SetOwnedMenuRefData(menu.GetMenuRef());
-}
 
 } // namespace
 
@@ -39,8 +31,8 @@ void InspectorMAGroup::Define(WindowRef window)
 
 void InspectorMAGroup::SetUp()
 {
-    SetMenu(displayType, BuildDisplayTypeMenu());
-    SetMenu(type, BuildMATypeMenu());
+    CChartInspectorBaseWidgetsController::InstallMenu(displayType, BuildDisplayTypeMenu());
+    CChartInspectorBaseWidgetsController::InstallMenu(type, BuildMATypeMenu());
     length.SetUp(FilterDigits, 5, false, false);
 }
 
