@@ -81,6 +81,7 @@ inline constexpr const char* kSetMenuTexts = "SetMenuTexts";
 inline constexpr const char* kStartDownloadTask = "StartDownloadTask";
 inline constexpr const char* kShowFileBrowser = "ShowFileBrowser";
 inline constexpr const char* kShowInspector = "ShowInspector";
+inline constexpr const char* kCreateInspector = "CreateInspector";
 inline constexpr const char* kInstallDefaultHolidays = "InstallDefaultHolidays";
 inline constexpr const char* kShowWelcomeWindow = "ShowWelcomeWindow";
 // Quit.

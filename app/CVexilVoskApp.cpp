@@ -224,6 +224,8 @@ OSStatus CVexilVoskApp::HandleAppEvent(BCarbonEvent event, uint32_t kind)
 void CVexilVoskApp::DeferredStartup()
 {
     using namespace vexil;
+    // The inspector exists, hidden, before any chart announces a selection.
+    RunApplicationHook(hook::kCreateInspector);
     RunApplicationHook(hook::kStartDownloadTask);
     bool show = false;
     if (BUPrefs::LoadBoolean(BCFString("ShowFileBrowserAtStartup"), show) && show)

@@ -1,6 +1,7 @@
 #include "app/ApplicationHooks.h"
 #include "app/BatchProcessesHooks.h"
 #include "app/ChartHooks.h"
+#include "app/InspectorHooks.h"
 #include "app/CVexilVoskApp.h"
 #include "app/DownloadHooks.h"
 #include "app/FormulaDocumentHooks.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv)
     vexil::RegisterFormulaDocumentHooks();
     vexil::RegisterSystemTestHooks();
     vexil::RegisterChartHooks();
+    vexil::RegisterInspectorHooks();
     // Charts, portfolios and scans create indicators by type code, and formulas
     // read the documents they name.
     vexil::RegisterAllIndicatorKinds();

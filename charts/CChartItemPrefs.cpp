@@ -134,10 +134,7 @@ class ChartItemPrefsSourceImpl : public vexil::ChartItemPrefsSource
 public:
     BCFString GetItemDefaultName(int32_t kind) const override
     {
-        BCFString name;
-        WithRecord(kind, CIndicatorIdentityRec(), false,
-                   [&](const auto&, int32_t&, const BCFString& defaultName) { name = defaultName; });
-        return name;
+        return CChartItemPrefs::GetDefaultSettingName(kind, CIndicatorIdentityRec());
     }
     const CChartItemPrefsRec* FindIndicatorRecord(int32_t typeCode) const override
     {
@@ -210,6 +207,13 @@ void CChartItemPrefs::SetDefaultSettingName(int32_t kind, const CIndicatorIdenti
                                             const BCFString& name)
 {
     WithRecord(kind, identity, true, [&](const auto&, int32_t&, BCFString& defaultName) { defaultName = name; });
+}
+
+BCFString CChartItemPrefs::GetDefaultSettingName(int32_t kind, const CIndicatorIdentityRec& identity)
+{
+    BCFString name;
+    WithRecord(kind, identity, false, [&](const auto&, int32_t&, const BCFString& defaultName) { name = defaultName; });
+    return name;
 }
 
 std::vector<BCFString> CChartItemPrefs::GetSettingNames(int32_t kind, const CIndicatorIdentityRec& identity)

@@ -42,6 +42,8 @@ public:
     // chart body, axes and pane heading stay false.
     static void ToggleShowInspectorFlag(int32_t kind, const CIndicatorIdentityRec& identity);
     static void SetDefaultSettingName(int32_t kind, const CIndicatorIdentityRec& identity, const BCFString& name);
+    // The default setting's name; empty when none was chosen or there is no record.
+    static BCFString GetDefaultSettingName(int32_t kind, const CIndicatorIdentityRec& identity);
     // The names of the kind's (or identity's) settings, sorted; empty without a record.
     static std::vector<BCFString> GetSettingNames(int32_t kind, const CIndicatorIdentityRec& identity);
     static std::vector<CChartItemPrefsSettingRec> GetIndicatorSettings(const CIndicatorIdentityRec& identity);

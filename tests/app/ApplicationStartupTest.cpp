@@ -59,7 +59,7 @@ TEST_F(ApplicationStartupTest, FirstRunRunsEveryStepInOrderAndShowsTheWelcomeWin
     EXPECT_EQ(TakeSteps(), kStartupSteps);
 
     app.DeferredStartup();
-    EXPECT_EQ(TakeSteps(), (Steps{"StartDownloadTask", "InstallDefaultHolidays", "ShowWelcomeWindow"}));
+    EXPECT_EQ(TakeSteps(), (Steps{"CreateInspector", "StartDownloadTask", "InstallDefaultHolidays", "ShowWelcomeWindow"}));
     EXPECT_NE(BWindowController::FindWindowControllerOfKind(FourCharCode("Welc")), nullptr);
     bool saw = false;
     EXPECT_TRUE(BUPrefs::LoadBoolean(BCFString("ISawTheWelcomeWindow3"), saw));

@@ -1,0 +1,559 @@
+#include "inspector/ui/CChartInspectorWindow.h"
+
+#include "app/ui/CFileBrowserWindow.h"
+#include "charts/CChartSpecsRec.h"
+#include "charts/CLineStudy.h"
+#include "foundation/BCFStringMut.h"
+#include "foundation/BUPrefs.h"
+#include "foundation/CommonStrings.h"
+#include "indicators/engine/CIndicatorSpec.h"
+#include "indicators/engine/DefaultIndicatorSettings.h"
+#include "inspector/ui/CChartInspector1EFController.h"
+#include "inspector/ui/CChartInspectorBaseWidgetsController.h"
+#include "inspector/ui/CChartInspectorBodyController.h"
+#include "inspector/ui/CChartInspectorLineAndDropLineController.h"
+#include "inspector/ui/CChartInspectorMAAddOnController.h"
+#include "inspector/ui/CChartInspectorMktDataController.h"
+#include "inspector/ui/CChartInspectorNoItemController.h"
+#include "inspector/ui/CChartInspectorPaneHeadController.h"
+#include "inspector/ui/CChartInspectorSpreadController.h"
+#include "inspector/ui/CChartInspectorTextItemController.h"
+#include "inspector/ui/InspectorControllerTable.h"
+#include "ui/BControl.h"
+#include "ui/BIconRegistry.h"
+#include "ui/BToolbarHeaderView.h"
+#include "ui/BToolbarItemView.h"
+#include "ui/BViewController.h"
+#include "ui/BWindow.h"
+#include "ui/QtEventTarget.h"
+#include "ui/QtKeyCodes.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int16_t kSide = 320;
+constexpr int16_t kHeaderHeight = 40;
+constexpr int32_t kPaneAreaID = 1888;
+constexpr uint32_t kEventSelectionChanged = FourCharCode("CVSC");
+constexpr uint32_t kEventBackgroundChanged = FourCharCode("CBCC");
+constexpr uint32_t kEventChartWindowClosed = FourCharCode("CWDe");
+constexpr uint32_t kEventToolbarItemHover = FourCharCode("TITC");
+
+enum ToolbarItem
+{
+    kHilite,
+    kDelete,
+    kSettings,
+    kSnap,
+    kShowSource,
+};
+
+bool BoolParam(const BCarbonEvent& event, OSType name)
+{
+    return event.GetParamSize(name) != 0 && event.GetBoolParam(name);
+}
+
+void* PtrParam(const BCarbonEvent& event, OSType name)
+{
+    return event.GetParamSize(name) != 0 ? event.GetPtrParam(name) : nullptr;
+}
+
+// The pop-up of the trend line's anchor snapping: the chart view carries the commands out.
+std::shared_ptr<vexil::MenuModel> MakeSnapMenu()
+{
+    auto menu = std::make_shared<vexil::MenuModel>();
+    menu->AppendItem(LocalizedString("Charts", "High"), FourCharCode("STLH"));
+    menu->AppendItem(LocalizedString("Charts", "Low"), FourCharCode("STLL"));
+    menu->AppendItem(LocalizedString("Charts", "Close"), FourCharCode("STLC"));
+    return menu;
+}
+
+// Single-line fields and text views: clicks in them must not take their own focus.
+bool IsTextField(const QWidget* control)
+{
+    if (control == nullptr)
+        return false;
+    return BControl::GetKindOf(control) == kControlKindEditUnicodeText ||
+           qobject_cast<const QPlainTextEdit*>(control) != nullptr ||
+           qobject_cast<const QPlainTextEdit*>(control->parentWidget()) != nullptr;
+}
+
+// Text fields take Return and Escape for themselves; the inspector sees every key
+// typed in its panes first, so that its commit and revert keys work in fields too.
+class CommitKeyFilter : public QObject
+{
+public:
+    CommitKeyFilter(CChartInspectorWindow& inspector, QObject* parent) : QObject(parent), mInspector(inspector) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const UniChar code = vexil::KeyCharCode(*key);
+        const QString text = key->text();
+        const UniChar unit = code != 0 ? code : text.isEmpty() ? 0 : text.at(0).unicode();
+        return mInspector.DoTextInput(BCarbonEvent(nullptr), unit, unit < 128 ? uint8_t(unit) : 0, 0, false) == 0;
+    }
+
+private:
+    CChartInspectorWindow& mInspector;
+};
+
+} // namespace
+
+CChartInspectorWindow::CChartInspectorWindow()
+    : headerView(std::make_unique<BToolbarHeaderView>()), paneArea(std::make_unique<BViewController>())
+{
+    for (auto& item : items)
+        item = std::make_unique<BToolbarItemView>();
+    CreateWindow(nullptr);
+}
+
+CChartInspectorWindow::~CChartInspectorWindow()
+{
+    QObject::disconnect(chartViewGone);
+}
+
+CChartInspectorWindow* CChartInspectorWindow::FindChartInspectorWindow()
+{
+    return static_cast<CChartInspectorWindow*>(FindWindowControllerOfKind(kChartInspectorKind));
+}
+
+CChartInspectorWindow* CChartInspectorWindow::GetChartInspectorWindow()
+{
+    if (CChartInspectorWindow* open = FindChartInspectorWindow())
+        return open;
+    return new CChartInspectorWindow;
+}
+
+bool CChartInspectorWindow::IsShown() const
+{
+    return GetWindowRef() != nullptr && GetWindowRef()->isVisible();
+}
+
+void CChartInspectorWindow::ToggleShown()
+{
+    if (IsShown())
+        BWindow(GetWindowRef()).Hide();
+    else
+        ShowWindow();
+}
+
+void CChartInspectorWindow::ShowWindow()
+{
+    if (GetWindowRef() == nullptr)
+        return;
+    BWindow window(GetWindowRef());
+    window.Show();
+    GetWindowRef()->raise();
+}
+
+void CChartInspectorWindow::GetSizeLimits(Point& minimum, Point& maximum)
+{
+    minimum = Point{kSide, kSide};
+    maximum = Point{kSide, kSide};
+}
+
+void CChartInspectorWindow::DefineWidgets()
+{
+    WindowRef window = GetWindowRef();
+    headerView->CreateInWindowAt(HIRect{{0, 0}, {float(kSide), float(kHeaderHeight)}}, window, 0, false, true, true);
+    for (auto& item : items)
+        item->CreateInWindowAt(HIRect{{0, 0}, {10, 10}}, window, 0, false, true, true);
+    const QList<QWidget*> children = window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto area = std::find_if(children.begin(), children.end(), [](const QWidget* child) {
+        return child->property("controlId").toInt() == kPaneAreaID;
+    });
+    if (area != children.end())
+        paneArea->CreateAtFrame(HIRect{{0, 0}, {float((*area)->width()), float((*area)->height())}}, *area, nullptr,
+                                0, false, true, true);
+}
+
+void CChartInspectorWindow::SetWidgets()
+{
+    struct ItemRec
+    {
+        const char* icon;
+        int32_t commonWord;     // 0: the label comes from the table "Charts"
+        const char* label;
+        OSType command;
+    };
+    static const ItemRec kItems[] = {
+        {"mini_magnifying_glass", 110059, nullptr, 0},
+        {"mini_delete", 110032, nullptr, FourCharCode("DlCh")},
+        {"mini_tools_popup", 110061, nullptr, 0},
+        {"mini_snap_popup", 0, "Snap Anchor Points", 0},
+        {"mini_custinddoc", 0, "Show Source", FourCharCode("ShGF")},
+    };
+    for (size_t index = 0; index < items.size(); ++index) {
+        const ItemRec& rec = kItems[index];
+        IconRef icon;
+        try {
+            icon = GetRegisteredIconRef(BCFString(rec.icon)).Get();
+        } catch (...) {
+            // A missing picture leaves the item with its label only.
+        }
+        const BCFString label = rec.commonWord != 0 ? GetCommonString(rec.commonWord) : LocalizedString("Charts", rec.label);
+        if (index == 0)
+            items[index]->SetUp(icon, label, rec.command, *headerView, nullptr, 4, true, -6, 0, -7, 0, 4, 0,
+                                kHeaderHeight, true);
+        else
+            items[index]->SetUpNextTo(true, icon, label, rec.command, *headerView, *items[index - 1], false, -6, 0, -7,
+                                      0, 4, 0, kHeaderHeight, true);
+    }
+    items[kHilite]->SetReportTracking(true);
+    items[kSnap]->SetMenu(MakeSnapMenu());
+    BuildStyleMenus();
+    SwitchController(nullptr);
+    PlaceOnFirstUse();
+    for (const uint32_t kind : {kEventSelectionChanged, kEventBackgroundChanged, kEventChartWindowClosed,
+                                kEventToolbarItemHover})
+        AddApplicationFrameworkKind(kind);
+}
+
+void CChartInspectorWindow::PlaceOnFirstUse()
+{
+    const BCFString key = GetAutosaveName() + BCFString("InitPlacement");
+    bool placed = false;
+    if (BUPrefs::LoadBoolean(key, placed) && placed)
+        return;
+    Rect frame = GetWindowBounds(vexil::kWindowStructureRgn);
+    const Rect screen = GetAvailableScreenBounds();
+    const int16_t width = int16_t(frame.right - frame.left);
+    const int16_t height = int16_t(frame.bottom - frame.top);
+    frame.right = screen.right;
+    frame.left = int16_t(screen.right - width);
+    if (BWindowController* browser = FindWindowControllerOfKind(kFileBrowserWindowKind);
+        browser != nullptr && browser->GetWindowRef() != nullptr && browser->GetWindowRef()->isVisible()) {
+        frame.top = int16_t(browser->GetWindowBounds(vexil::kWindowStructureRgn).bottom + 2);
+        frame.bottom = int16_t(frame.top + height);
+    }
+    SetWindowBounds(frame, vexil::kWindowStructureRgn);
+    BUPrefs::SaveBoolean(key, true);
+}
+
+// ---- Selection
+
+void CChartInspectorWindow::SetSelection(ControlRef view, uint32_t kind, uint32_t id, bool show,
+                                         const BRGBAColorRec* background, void* data, bool mayChange)
+{
+    if (background != nullptr)
+        backgroundColor = *background;
+    if (view == chartView.data() && kind == itemKind && id == itemID && controller != nullptr) {
+        RefreshController(data);
+    } else if (!mayChange) {
+        return;
+    } else if (kind == itemKind && id == itemID && controller != nullptr) {
+        // The same item seen through another view of the chart.
+        FollowChartView(view);
+        RefreshController(data);
+    } else {
+        FollowChartView(view);
+        itemKind = kind;
+        itemID = id;
+        SwitchController(data);
+    }
+    if (show)
+        ShowWindow();
+}
+
+void CChartInspectorWindow::FollowChartView(ControlRef view)
+{
+    if (view == chartView.data())
+        return;
+    QObject::disconnect(chartViewGone);
+    chartView = view;
+    if (view == nullptr)
+        return;
+    // The inspector must not keep editing an item whose chart is gone.
+    chartViewGone = QObject::connect(view, &QObject::destroyed, GetWindowRef(), [this] {
+        chartView = nullptr;
+        itemKind = 0;
+        itemID = 0;
+        SwitchController(nullptr);
+    });
+}
+
+void CChartInspectorWindow::RefreshController(void* data)
+{
+    const bool rebuild = itemKind == vexil::kChartItemIndicator && data != nullptr &&
+                         static_cast<const CIndicatorSpec*>(data)->UsesDocumentFile();
+    controller->RefreshData(data, rebuild);
+    if (rebuild)
+        SetTitleFromController();
+}
+
+void CChartInspectorWindow::SwitchController(void* data)
+{
+    if (controller != nullptr) {
+        controller->DisposeWidgets();
+        controller.reset();
+    }
+    MakeController(data);
+    // Kinds whose pane is not there show the no-item pane rather than nothing.
+    if (controller == nullptr)
+        controller = std::make_unique<CChartInspectorNoItemController>(this);
+    BWindow window(GetWindowRef());
+    {
+        BWindow pane(controller->GetNibName(), controller->GetNibWindowName(), nullptr);
+        window.EmbedControlsInRange(controller->GetFirstControlID(), controller->GetLastControlID(),
+                                    pane.GetWindowRef());
+        delete pane.GetWindowRef();
+    }
+    window.MoveControlsInRange(controller->GetFirstControlID(), controller->GetLastControlID(), 0, kHeaderHeight);
+    SetTitleFromController();
+    UpdateToolbar();
+    controller->DefineWidgets();
+    controller->SetWidgets();
+    controller->UpdateWidgets();
+    // Installed after the fields' own handlers, so it runs before them.
+    if (keyFilter == nullptr)
+        keyFilter = new CommitKeyFilter(*this, GetWindowRef());
+    for (QWidget* child : GetWindowRef()->findChildren<QWidget*>()) {
+        if (IsTextField(child))
+            child->installEventFilter(keyFilter);
+    }
+}
+
+void CChartInspectorWindow::MakeController(void* data)
+{
+    identity = CIndicatorIdentityRec();
+    switch (itemKind) {
+    case 0:
+        controller = std::make_unique<CChartInspectorNoItemController>(this);
+        break;
+    case vexil::kChartItemBody:
+        controller = std::make_unique<CChartInspectorBodyController>(this, data);
+        break;
+    case vexil::kChartItemPaneHead:
+        controller = std::make_unique<CChartInspectorPaneHeadController>(this, data);
+        break;
+    case vexil::kChartItemIndicator:
+        MakePlotController(data);
+        break;
+    case vexil::kChartItemLineStudy:
+        MakeLineStudyController(data);
+        break;
+    case vexil::kChartItemText:
+        controller = std::make_unique<CChartInspectorTextItemController>(this, data);
+        break;
+    default:
+        break;
+    }
+}
+
+void CChartInspectorWindow::MakePlotController(void* data)
+{
+    const auto* spec = static_cast<const CIndicatorSpec*>(data);
+    if (spec == nullptr)
+        return;
+    identity = spec->identity;
+    // Codes whose family is not built yet show the no-item pane (SwitchController).
+    const vexil::InspectorControllerRow* row = vexil::FindControllerRow(vexil::GetPlotControllerTable(), identity.typeCode);
+    if (row == nullptr)
+        return;
+    if (vexil::IsFamilyMember(*row, "CChartInspectorMAAddOnPlotController")) {
+        const auto label = [&](const char* text) {
+            if (text == nullptr)
+                return BCFString();
+            return row->localisedLabels ? LocalizedString("Indicators", text) : BCFString(text);
+        };
+        MAAddOnPaneArgs args;
+        args.paneName = BCFString(row->pane);
+        args.paramLabel1 = label(row->label1);
+        args.paramLabel2 = label(row->label2);
+        args.paramCount = row->flags[0];
+        args.hasByteParamBox = row->flags[1] != 0;
+        args.hasRefLine = row->flags[2] != 0;
+        controller = std::make_unique<CChartInspectorMAAddOnController>(this, spec->Clone(), data, args);
+    } else if (vexil::IsFamilyMember(*row, "CChartInspector1EFPlotController")) {
+        controller = std::make_unique<CChartInspector1EFController>(this, spec->Clone(), data);
+    } else if (vexil::IsFamilyMember(*row, "CChartInspectorMktDataPlotController")) {
+        MktDataPaneArgs args;
+        args.paneName = BCFString(row->pane);
+        args.seriesLabel = BCFString(row->label1);
+        args.hasPeriod2 = row->flags[0] != 0;
+        args.hasModeMenu = row->flags[1] != 0;
+        args.modeMenuIsADLine = row->flags[2] != 0;
+        args.byteBoxIsInvert = row->flags[3] != 0;
+        controller = std::make_unique<CChartInspectorMktDataController>(this, spec->Clone(), data, args);
+    } else if (vexil::IsFamilyMember(*row, "CChartInspectorSpreadPlotController")) {
+        controller = std::make_unique<CChartInspectorSpreadController>(this, spec->Clone(), data);
+    } else if (vexil::IsFamilyMember(*row, "CChartInspectorLineAndDropLinePlotController")) {
+        controller = std::make_unique<CChartInspectorLineAndDropLineController>(this, spec->Clone(), data);
+    }
+}
+
+void CChartInspectorWindow::MakeLineStudyController(void* data)
+{
+    const auto* study = static_cast<const CLineStudy*>(data);
+    if (study == nullptr)
+        return;
+    identity.typeCode = study->typeCode;
+}
+
+void CChartInspectorWindow::SetTitleFromController()
+{
+    BCFStringMut title(LocalizedString("Charts", "xx Inspector"));
+    title.Replace(BCFString("xx"), controller->GetObjectTypeString());
+    BWindow(GetWindowRef()).SetTitle(title);
+}
+
+void CChartInspectorWindow::UpdateToolbar()
+{
+    const bool any = itemKind != 0;
+    const bool deletable = itemKind == vexil::kChartItemPaneHead || itemKind == vexil::kChartItemIndicator ||
+                           itemKind == vexil::kChartItemLineStudy || itemKind == vexil::kChartItemText;
+    items[kHilite]->SetActive(any);
+    items[kDelete]->SetActive(deletable);
+    items[kSettings]->SetActive(any);
+    items[kSnap]->SetVisible(itemKind == vexil::kChartItemLineStudy && identity.typeCode == FourCharCode("TrdL"));
+    items[kShowSource]->SetVisible(itemKind == vexil::kChartItemIndicator && !identity.fileRef.IsNull());
+}
+
+// ---- Events
+
+OSStatus CChartInspectorWindow::DoApplicationFrameworkEvent(BCarbonEvent event, uint32_t kind)
+{
+    switch (kind) {
+    case kEventSelectionChanged: {
+        const auto* specs = static_cast<const CChartSpecsRec*>(PtrParam(event, FourCharCode("SlCb")));
+        SetSelection(event.GetParamSize(kEventParamDirectObject) != 0 ? event.GetControlRefParam(kEventParamDirectObject)
+                                                                      : nullptr,
+                     event.GetParamSize(FourCharCode("SlTy")) != 0 ? event.GetUInt32Param(FourCharCode("SlTy")) : 0,
+                     event.GetParamSize(FourCharCode("SlID")) != 0 ? event.GetUInt32Param(FourCharCode("SlID")) : 0,
+                     BoolParam(event, FourCharCode("SlSI")), specs != nullptr ? &specs->background : nullptr,
+                     PtrParam(event, FourCharCode("SlDa")), BoolParam(event, FourCharCode("SlVC")));
+        break;
+    }
+    case kEventBackgroundChanged:
+        if (const auto* specs = static_cast<const CChartSpecsRec*>(PtrParam(event, FourCharCode("SlCb")))) {
+            backgroundColor = specs->background;
+            controller->UpdateWidgets();
+        }
+        break;
+    case kEventChartWindowClosed:
+        SetSelection(nullptr, 0, 0, false, nullptr, nullptr, true);
+        break;
+    case kEventToolbarItemHover:
+        SendHilite(BoolParam(event, kEventParamDirectObject));
+        break;
+    default:
+        break;
+    }
+    return vexil::kEventNotHandledErr;
+}
+
+void CChartInspectorWindow::SendHilite(bool on)
+{
+    if (chartView.isNull())
+        return;
+    BCarbonEvent event(kEventClassCRVN, on ? FourCharCode("CVHl") : FourCharCode("CVUH"));
+    event.SetUInt32Param(FourCharCode("SlTy"), itemKind);
+    event.SetUInt32Param(FourCharCode("SlID"), itemID);
+    event.SendToTarget(vexil::QtEventTarget::ForWindow(chartView.data()));
+}
+
+OSStatus CChartInspectorWindow::SendItemChangeEvent(void* data, bool live, bool pair)
+{
+    if (chartView.isNull())
+        return vexil::kEventNotHandledErr;
+    BCarbonEvent event(kEventClassCRVN, FourCharCode("CVDC"));
+    event.SetUInt32Param(FourCharCode("SlTy"), itemKind);
+    event.SetUInt32Param(FourCharCode("SlID"), itemID);
+    event.SetPtrParam(FourCharCode("SlDa"), data);
+    event.SetBoolParam(FourCharCode("SlLv"), live);
+    event.SetBoolParam(FourCharCode("SlON"), pair);
+    // The chart view's own target, not its window's.
+    return event.SendToTarget(vexil::QtEventTarget::ForWindow(chartView.data()));
+}
+
+OSStatus CChartInspectorWindow::ProcessCommand(BCarbonEvent, const HICommand& command)
+{
+    if (command.commandID != FourCharCode("DlCh") && command.commandID != FourCharCode("ShGF"))
+        return vexil::kEventNotHandledErr;
+    // The chart window of the selection carries them out with its selected item.
+    if (!chartView.isNull())
+        BCarbonEvent::SendCommandToTarget(command.commandID, vexil::GetWindowEventTarget(chartView->window()));
+    return 0;
+}
+
+void CChartInspectorWindow::ClearPaneFocus()
+{
+    if (QWidget* focused = QApplication::focusWidget(); focused != nullptr && focused->window() == GetWindowRef())
+        focused->clearFocus();
+}
+
+OSStatus CChartInspectorWindow::DoControlClick(BCarbonEvent event, ControlRef control)
+{
+    if (!IsTextField(control))
+        ClearPaneFocus();
+    return controller->DoControlClick(event, control);
+}
+
+OSStatus CChartInspectorWindow::DoViewClick(BCarbonEvent, HIViewRef view, HIPoint, uint32_t, uint32_t, ControlPartCode)
+{
+    if (view == items[kSettings]->GetView() && items[kSettings]->IsActive())
+        items[kSettings]->SetMenu(BuildSettingsMenu());
+    return vexil::kEventNotHandledErr;
+}
+
+namespace {
+
+bool InRange(CChartInspectorBaseWidgetsController& c, ControlRef control)
+{
+    const int32_t id = control != nullptr ? control->property("controlId").toInt() : 0;
+    return id >= c.GetFirstControlID() && id <= c.GetLastControlID();
+}
+
+} // namespace
+
+OSStatus CChartInspectorWindow::DoControlHitAndEdited(BCarbonEvent event, ControlRef control)
+{
+    return InRange(*controller, control) ? controller->DoControlHitAndEdited(event, control)
+                                         : vexil::kEventNotHandledErr;
+}
+
+OSStatus CChartInspectorWindow::DoControlLiveUpdate(BCarbonEvent event, ControlRef control)
+{
+    return InRange(*controller, control) ? controller->DoControlLiveUpdate(event, control)
+                                         : vexil::kEventNotHandledErr;
+}
+
+OSStatus CChartInspectorWindow::DoControlFocusChange(BCarbonEvent event, ControlRef control, bool getsFocus)
+{
+    return controller->DoControlFocusChange(event, control, getsFocus);
+}
+
+OSStatus CChartInspectorWindow::DoTextInput(BCarbonEvent, UniChar character, uint8_t characterCode, uint32_t, bool)
+{
+    if (controller->IsCommitKey(char(character < 128 ? character : 0), characterCode)) {
+        ClearPaneFocus();
+        return 0;
+    }
+    if (character == 27) {
+        controller->UpdateWidgets();
+        return 0;
+    }
+    return vexil::kEventNotHandledErr;
+}
+
+OSStatus CChartInspectorWindow::DoWindowClose(BCarbonEvent)
+{
+    BWindow(GetWindowRef()).Hide();
+    return 0;
+}
+
+OSStatus CChartInspectorWindow::DoWindowClosed(BCarbonEvent event)
+{
+    controller.reset();
+    return BWindowController::DoWindowClosed(event);
+}
