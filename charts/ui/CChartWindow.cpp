@@ -12,6 +12,13 @@
 #include "foundation/BFileHeader.h"
 #include "foundation/BVectorStream.h"
 #include "quotes/CDataFoldersRec.h"
+#include "ui/BImageButtonView.h"
+#include "ui/BSegmentedControl.h"
+#include "ui/BSplitterView.h"
+#include "ui/BStaticText.h"
+#include "ui/BToolbarHeaderView.h"
+#include "ui/BToolbarItemView.h"
+#include "ui/TVectorBrowser.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,7 +123,8 @@ BCFString CChartWindow::MakeUntitledTitle()
 
 void CChartWindow::GetSizeLimits(Point& minimum, Point& maximum)
 {
-    const int16_t height = vexil::GetLayoutMinimumHeight(mSuite.doc.layoutCode, 0, mSuite.doc.viewsPadding);
+    const int16_t height =
+        vexil::GetLayoutMinimumHeight(mSuite.doc.layoutCode, float(GetHeaderHeight()), mSuite.doc.viewsPadding);
     minimum = Point{height, vexil::kChartWindowMinimumWidth};
     maximum = Point{vexil::kChartWindowMaximumSize, vexil::kChartWindowMaximumSize};
 }
@@ -126,11 +134,15 @@ void CChartWindow::DefineWidgets()
     mChartsArea = new QWidget(GetWindowRef());
     mChartsArea->setGeometry(GetWindowRef()->rect());
     mChartsArea->show();
+    // The base form's placeholder text would show through the toolbar.
+    if (auto* placeholder = GetWindowRef()->findChild<QWidget*>("messageText"))
+        placeholder->hide();
+    AttachControls();
 }
 
 void CChartWindow::WindowCreated()
 {
-    BuildCells();
+    SetUpWindow();
 }
 
 void CChartWindow::BuildCells()
@@ -213,8 +225,7 @@ void CChartWindow::PrefsChanged()
 void CChartWindow::DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds, const Rect& newBounds)
 {
     BDocument::DoWindowResized(event, window, oldBounds, newBounds);
-    if (mChartsArea != nullptr)
-        mChartsArea->setGeometry(GetWindowRef()->rect());
+    PlaceNavigator();
     LayoutCells();
 }
 
@@ -282,6 +293,7 @@ void CChartWindow::LayoutCells()
 {
     if (mChartsArea == nullptr)
         return;
+    mChartsArea->setGeometry(GetChartsAreaRect());
     const QRect area = mChartsArea->rect();
     for (size_t cell = 0; cell < mSuite.chartViews.size(); ++cell)
     {

@@ -3,19 +3,32 @@
 // over a content list. The suite (charts/CChartSuite) decides which content each
 // cell shows and keeps every chart's state; the window makes the chart views,
 // places them in the cells of its charts area and reads and writes the suite's
-// document. Until the window has a toolbar and a navigator the charts area is the
-// whole window. Window kind 'ChWn'. Main thread only.
+// document. The toolbar runs across the top and the content navigator down the
+// left; the charts area is what they leave. Window kind 'ChWn'. Main thread only.
 
 #include "charts/CChartSuite.h"
 #include "quotes/CTickerID.h"
 #include "ui/BDocument.h"
 
+#include <QRect>
 #include <QWidget>
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
+class BImageButtonView;
+class BSegmentedControl;
+class BSplitterView;
+class BStaticText;
+class BToolbarHeaderView;
+class BToolbarItemView;
 class CChartView;
+template <class T>
+class TVectorBrowser;
+namespace vexil {
+class MenuModel;
+}
 
 namespace vexil {
 inline constexpr OSType kChartWindowKind = FourCharCode("ChWn");
@@ -56,7 +69,9 @@ public:
     std::shared_ptr<ChartSuiteChart> MakeChart(const ChartSource& source) override;
     void DisposeChart(ChartSuiteChart& chart) override;
     void CellsChanged() override { LayoutCells(); }
-    void CurrentChartChanged() override { LayoutCells(); }
+    void CurrentChartChanged() override;
+    void ContentsChanged() override { RefreshNavigator(); }
+    int32_t GetAnchorRowId() const override;
 
     // Puts every chart view at its cell's rectangle in the charts area.
     void LayoutCells();
@@ -65,6 +80,50 @@ public:
     CChartSuite& GetSuite() { return mSuite; }
     QWidget* GetChartsArea() const { return mChartsArea; }
 
+    // ---- Toolbar and navigator (CChartWindowToolbar.cpp, CChartWindowNavigator.cpp)
+    // Makes the toolbar header, its tool control and items, and the navigator's
+    // list, title, options button and divider.
+    void AttachControls();
+    // Toolbar state, navigator and padding of a new or read window, once its cells exist.
+    void SetUpWindow();
+    void BuildToolbar(bool labels);
+    void ShowToolbar(bool show);
+    void ShowToolbarText(bool show);
+    // The toolbar button's cycle: labels, icons only, hidden, icons only, labels.
+    void DoToolbarButton();
+    OSStatus DoToolbarSwitchMode(BCarbonEvent event, uint32_t modifiers) override;
+    void ShowNavigator(bool show);
+    void PlaceNavigator();
+    void ShiftNavigator(int16_t distance);
+    void ResizeNavigatorList(int32_t distance);
+    void UpdateNavigatorTitle();
+    void NavigatorSelectionChanged();
+    // Selects the navigator row of the current chart's content, without scrolling.
+    void SelectCurrentContentRow();
+    // The list shows the content names again.
+    void RefreshNavigator();
+    void ApplyTypeSelect();
+    void DoTypeSelect() override { ApplyTypeSelect(); }
+    OSStatus DoTextInput(BCarbonEvent event, UniChar character, uint8_t characterCode, uint32_t modifiers,
+                         bool repeat) override;
+    OSStatus DoBrowserGetItemData(ControlRef browser, uint32_t item, uint32_t property, void* itemData) override;
+    OSStatus DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item) override;
+    OSStatus DoWindowFrameworkEvent(BCarbonEvent event, uint32_t kind) override;
+    // 0 while the toolbar is hidden, 40 with icons only, 56 with labels.
+    int16_t GetHeaderHeight() const;
+    // Where the charts go in the window, between toolbar, navigator and padding.
+    QRect GetChartsAreaRect() const;
+    // The quotes window of the current chart's ticker, at its marked bar's date.
+    void ShowQuotesFile();
+    static std::shared_ptr<vexil::MenuModel> BuildPaddingMenu(bool smallFont);
+    static int32_t PaddingFromMenuItem(int32_t item);
+    static int32_t MenuItemFromPadding(int32_t padding);
+    TVectorBrowser<BCFString>& GetNavigatorList() { return *mNavigatorList; }
+    BSplitterView& GetDivider() { return *mDivider; }
+    BImageButtonView& GetOptionsButton() { return *mOptionsButton; }
+    BSegmentedControl& GetToolControl() { return *mToolControl; }
+    BToolbarItemView& GetToolbarItem(int32_t index) { return *mToolbarItems[size_t(index)]; }
+
 private:
     // Builds the cells of a suite that has none yet.
     void BuildCells();
@@ -72,4 +131,15 @@ private:
     CChartSuite mSuite;
     QWidget* mChartsArea = nullptr;   // a child of the window
     BCFString mTitle;
+
+    std::unique_ptr<BToolbarHeaderView> mHeader;
+    std::unique_ptr<BSegmentedControl> mToolControl;
+    std::vector<std::unique_ptr<BToolbarItemView>> mToolbarItems;   // prev ... layout
+    std::unique_ptr<TVectorBrowser<BCFString>> mNavigatorList;
+    std::unique_ptr<BStaticText> mNavigatorTitle;
+    std::unique_ptr<BImageButtonView> mOptionsButton;
+    std::unique_ptr<BSplitterView> mDivider;
+    BCFString mPortfolioWindowTitle;         // the attached portfolio window's title
+    bool mReturnAppliesTypeSelect = false;   // typed names wait for Return or Enter
+    bool mSelectingRow = false;              // the window itself moves the navigator's selection
 };
