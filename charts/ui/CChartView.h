@@ -251,6 +251,8 @@ public:
     const CQuoteLineSeries& GetQuoteSeries() const { return mSeries; }
     const CQuoteFile* GetQuoteFile() const { return mQuoteFile; }
     int16_t GetToolMode() const { return mToolMode; }
+    // The window's tool and line-study kind, which the mouse handling reads.
+    void SetToolMode(int16_t mode, int16_t drawKind) { mToolMode = mode; mDrawKind = drawKind; }
     int16_t GetDrawKind() const { return mDrawKind; }
     int32_t GetSelectionKind() const { return mSelectionKind; }
     int32_t GetSelectionId() const { return mSelectionId; }

@@ -113,6 +113,28 @@ public:
     int16_t GetHeaderHeight() const;
     // Where the charts go in the window, between toolbar, navigator and padding.
     QRect GetChartsAreaRect() const;
+    // ---- Commands (CChartWindowCommands.cpp)
+    OSStatus ProcessCommand(BCarbonEvent event, const HICommand& command) override;
+    OSStatus UpdateCommandStatus(BCarbonEvent event, const HICommand& command) override;
+    // The scroll bar commands 'CSBS' + cell: the chart of that cell, when there is one.
+    bool RouteScrollBarCommand(OSType code);
+    void SetSyncContents(bool on);
+    void SetSyncTimeScales(bool on);
+    void SelectLineStudyTool(OSType code);
+    void SelectTextTool();
+    // One cell for the current chart, and back to the layout and contents it had.
+    void ToggleZoomToOne();
+    void SetLayoutEndingZoom(uint32_t code);
+    // 'Prev' and 'Next': the navigator's neighbouring row, wrapping at the ends.
+    void SelectAdjacentRow(bool next);
+    void MarkLayoutMenu(vexil::MenuModel& menu) const;
+    static std::shared_ptr<vexil::MenuModel> BuildLayoutMenu(bool smallFont, bool withSync, bool withZoom);
+    // Items 1 to 6 for the line-study kinds; check (1 to 6) gets the check mark.
+    static std::shared_ptr<vexil::MenuModel> BuildLineStudyMenu(int32_t check);
+    // "2x2", "1/1x2" ...; empty for a code that is no layout.
+    static BCFString GetLayoutName(uint32_t code);
+    static BCFString GetContentListMenuText(bool show);
+
     // The quotes window of the current chart's ticker, at its marked bar's date.
     void ShowQuotesFile();
     static std::shared_ptr<vexil::MenuModel> BuildPaddingMenu(bool smallFont);
@@ -125,6 +147,7 @@ public:
     BToolbarItemView& GetToolbarItem(int32_t index) { return *mToolbarItems[size_t(index)]; }
 
 private:
+    void SetToolForAllCharts();
     // Builds the cells of a suite that has none yet.
     void BuildCells();
 
