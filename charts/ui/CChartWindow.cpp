@@ -7,6 +7,7 @@
 #include "charts/ui/CChartView.h"
 #include "charts/ui/CChartWindowChart.h"
 #include "foundation/AliasRecord.h"
+#include "quotes/CBatchTickerSelectionRec.h"
 #include "foundation/BException.h"
 #include "foundation/BFile.h"
 #include "foundation/BFileHeader.h"

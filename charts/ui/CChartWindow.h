@@ -18,6 +18,7 @@
 #include <vector>
 
 class BImageButtonView;
+class CBatchTickerSelectionRec;
 class BSegmentedControl;
 class BSplitterView;
 class BStaticText;
@@ -135,8 +136,19 @@ public:
     static BCFString GetLayoutName(uint32_t code);
     static BCFString GetContentListMenuText(bool show);
 
+    // ---- Contents and the current chart's other windows (CChartWindowContents.cpp)
+    // 'NavT' ... 'Nav[' (security types), 'NvSP' (a portfolio file), 'NvCs' (custom
+    // list), 'NavA' (add tickers) and 'NavR' (remove rows, custom lists only).
+    void DoNavigatorCommand(OSType code, const std::filesystem::path* file);
+    OSStatus AlertSheetOK() override;
+    void DoChildSheetResult(int32_t result, OSType childKind) override;
+    void RemoveSelectedContents();
+    void AddContents(const std::vector<CTickerID>& tickers);
     // The quotes window of the current chart's ticker, at its marked bar's date.
     void ShowQuotesFile();
+    // The formula document of the selected custom indicator or trading system.
+    void ShowIndicatorFormula();
+    bool SelectionHasFormula() const;
     static std::shared_ptr<vexil::MenuModel> BuildPaddingMenu(bool smallFont);
     static int32_t PaddingFromMenuItem(int32_t item);
     static int32_t MenuItemFromPadding(int32_t padding);
@@ -164,5 +176,6 @@ private:
     std::unique_ptr<BSplitterView> mDivider;
     BCFString mPortfolioWindowTitle;         // the attached portfolio window's title
     bool mReturnAppliesTypeSelect = false;   // typed names wait for Return or Enter
-    bool mSelectingRow = false;              // the window itself moves the navigator's selection
+    bool mSelectingRow = false;
+    std::unique_ptr<CBatchTickerSelectionRec> mChosenTickers;   // the add sheet's answer              // the window itself moves the navigator's selection
 };

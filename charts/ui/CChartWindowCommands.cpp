@@ -3,6 +3,8 @@
 // there, whatever else the window made of it.
 #include "charts/ui/CChartWindow.h"
 
+#include "app/ui/DatabaseMenus.h"
+#include "app/ui/TickerCommands.h"
 #include "charts/ChartWindowLayouts.h"
 #include "charts/ui/CChartView.h"
 #include "foundation/BCFStringMut.h"
@@ -310,6 +312,22 @@ OSStatus CChartWindow::ProcessCommand(BCarbonEvent event, const HICommand& comma
         ShowToolbarText(code == FourCharCode("ChTy"));
     else if (code == FourCharCode("ShQF"))
         ShowQuotesFile();
+    else if (code == FourCharCode("ShGF"))
+        ShowIndicatorFormula();
+    else if ((code >= FourCharCode("NavT") && code <= FourCharCode("Nav[")) ||
+             IsOneOf(code, {FourCharCode("NvCs"), FourCharCode("NavA"), FourCharCode("NavR")}))
+        DoNavigatorCommand(code, nullptr);
+    else if (code == FourCharCode("NvSP"))
+    {
+        std::filesystem::path file;
+        if (GetMenuItemFileRef(command, file))
+            DoNavigatorCommand(code, &file);
+    }
+    else if (IsOneOf(code, {FourCharCode("AudT"), FourCharCode("DDwT"), FourCharCode("NotT"), FourCharCode("QutT")}))
+    {
+        if (view != nullptr)
+            PostTickerCommand(view->GetChart().ticker, code);
+    }
     else if (code == FourCharCode("svas"))
         result = mSuite.doc.navigatorMode == 4 ? 0 : BDocument::ProcessCommand(event, command);
     else
@@ -398,6 +416,36 @@ OSStatus CChartWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand& 
                                     (doc.toolbarTextShown != 0) == (code == FourCharCode("ChTn")));
     if (code == FourCharCode("svas"))
         return Enabled(command, doc.navigatorMode != 4);
+    if (code == FourCharCode("NavU") || code == FourCharCode("NvCs"))
+    {
+        if (doc.navigatorMode == 4)
+            return vexil::kEventNotHandledErr;
+        if (command.menu != nullptr)
+            for (int32_t index = 0; index < command.menu->GetCount(); ++index)
+            {
+                const OSType item = command.menu->GetItem(index)->command;
+                const bool typeItem = doc.navigatorMode == 1 && item == FourCharCode("NavT") + OSType(doc.navigatorSecType);
+                command.menu->SetItemChecked(index, code == FourCharCode("NavU")
+                                                        ? typeItem && doc.navigatorSecType != 0
+                                                        : (typeItem && doc.navigatorSecType == 0) ||
+                                                              (doc.navigatorMode == 3 && item == FourCharCode("NvCs")));
+            }
+        return Enabled(command, true);
+    }
+    if (code == FourCharCode("NavA"))
+        return Enabled(command, doc.navigatorMode == 3);
+    if (code == FourCharCode("NavR"))
+        return Enabled(command, doc.navigatorMode == 3 && mNavigatorList != nullptr && mNavigatorList->HasSelection());
+    if (code == FourCharCode("ShGF"))
+        return Enabled(command, SelectionHasFormula());
+    if (code == FourCharCode("QutT"))
+    {
+        if (view == nullptr || view->GetChart().ticker.IsEmpty() || view->GetChart().ticker.GetSecType() == 0)
+            return vexil::kEventNotHandledErr;
+        if (command.menu != nullptr)
+            SetShowQuotesFileMenuItemText(*command.menu, command.menuItemIndex, view->GetChart().ticker);
+        return Enabled(command, true);
+    }
     if (code == FourCharCode("SvWn"))
     {
         SetItemText(command, GetCommonString(300003));

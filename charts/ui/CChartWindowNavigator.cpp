@@ -271,6 +271,9 @@ void CChartWindow::SelectCurrentContentRow()
     for (size_t index = 0; index < contents.size(); ++index)
         if (contents[index].id == id)
         {
+            // A selection holding the row already (several rows chosen) stays as it is.
+            if (mNavigatorList->IsItemSelected(DataBrowserItemID(index + 1)))
+                return;
             mSelectingRow = true;
             mNavigatorList->SelectItem(DataBrowserItemID(index + 1), false);
             mSelectingRow = false;
