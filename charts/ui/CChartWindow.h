@@ -25,6 +25,8 @@ class BStaticText;
 class BToolbarHeaderView;
 class BToolbarItemView;
 class CChartView;
+class CIndicatorIdentityRec;
+class CIndicatorSpec;
 template <class T>
 class TVectorBrowser;
 namespace vexil {
@@ -149,6 +151,23 @@ public:
     // The formula document of the selected custom indicator or trading system.
     void ShowIndicatorFormula();
     bool SelectionHasFormula() const;
+    // ---- Named item settings (CChartWindowItemSettings.cpp)
+    void ToggleShowInspectorAfterAdd();
+    void SetDefaultItemSetting(const BCFString& name);
+    void RemoveItemSetting(const BCFString& name);
+    void SaveItemSetting(const BCFString& name);
+    // Opens the save-settings sheet for the selected item.
+    void RunSaveItemSettingsDialog();
+    // The setting of that name (the defaults when none has it) replaces the selected
+    // item's data as an undoable change.
+    void ApplyItemSetting(const BCFString& name);
+    // The specification a setting gives the selected indicator: price plots and
+    // document kinds take the setting merged into their own, others take it whole;
+    // either way it keeps the selected indicator's id.
+    static std::shared_ptr<CIndicatorSpec> MakeIndicatorFromSetting(const CIndicatorSpec& selected,
+                                                                    const CIndicatorIdentityRec& identity,
+                                                                    const BCFString& name);
+
     static std::shared_ptr<vexil::MenuModel> BuildPaddingMenu(bool smallFont);
     static int32_t PaddingFromMenuItem(int32_t item);
     static int32_t MenuItemFromPadding(int32_t padding);

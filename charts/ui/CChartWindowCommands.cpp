@@ -314,6 +314,22 @@ OSStatus CChartWindow::ProcessCommand(BCarbonEvent event, const HICommand& comma
         ShowQuotesFile();
     else if (code == FourCharCode("ShGF"))
         ShowIndicatorFormula();
+    else if (IsOneOf(code, {FourCharCode("AplS"), FourCharCode("DefS"), FourCharCode("RmSt")}))
+    {
+        const vexil::MenuItem* item = command.menu == nullptr ? nullptr : command.menu->GetItem(command.menuItemIndex);
+        const BCFString text = item == nullptr ? BCFString() : item->text;
+        if (code == FourCharCode("AplS"))
+            // The settings menu indents the names it offers to apply by two spaces.
+            ApplyItemSetting(BCFString(std::u16string(text.View().substr(std::min<size_t>(2, text.View().size())))));
+        else if (code == FourCharCode("DefS"))
+            SetDefaultItemSetting(text);
+        else
+            RemoveItemSetting(text);
+    }
+    else if (code == FourCharCode("ScSt"))
+        RunSaveItemSettingsDialog();
+    else if (code == FourCharCode("TgSh"))
+        ToggleShowInspectorAfterAdd();
     else if ((code >= FourCharCode("NavT") && code <= FourCharCode("Nav[")) ||
              IsOneOf(code, {FourCharCode("NvCs"), FourCharCode("NavA"), FourCharCode("NavR")}))
         DoNavigatorCommand(code, nullptr);
