@@ -225,7 +225,7 @@ void CChartWindow::PrefsChanged()
 
 void CChartWindow::DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds, const Rect& newBounds)
 {
-    BDocument::DoWindowResized(event, window, oldBounds, newBounds);
+    BPrintableDocument::DoWindowResized(event, window, oldBounds, newBounds);
     PlaceNavigator();
     LayoutCells();
 }
@@ -234,7 +234,7 @@ OSStatus CChartWindow::DoWindowClosed(BCarbonEvent event)
 {
     while (!mSuite.chartViews.empty())
         mSuite.RemoveChartView(int32_t(mSuite.chartViews.size()) - 1, false);
-    return BDocument::DoWindowClosed(event);
+    return BPrintableDocument::DoWindowClosed(event);
 }
 
 std::shared_ptr<ChartSuiteChart> CChartWindow::MakeChart(const ChartSource& source)

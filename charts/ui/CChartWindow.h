@@ -8,7 +8,8 @@
 
 #include "charts/CChartSuite.h"
 #include "quotes/CTickerID.h"
-#include "ui/BDocument.h"
+#include "charts/ChartPrintGeometry.h"
+#include "ui/BPrintableDocument.h"
 
 #include <QRect>
 #include <QWidget>
@@ -37,7 +38,7 @@ namespace vexil {
 inline constexpr OSType kChartWindowKind = FourCharCode("ChWn");
 } // namespace vexil
 
-class CChartWindow : public BDocument, public ChartSuiteHost
+class CChartWindow : public BPrintableDocument, public ChartSuiteHost
 {
 public:
     // Not yet open: the caller sets the suite up (or reads a file), then Open.
@@ -151,6 +152,20 @@ public:
     // The formula document of the selected custom indicator or trading system.
     void ShowIndicatorFormula();
     bool SelectionHasFormula() const;
+    // ---- Printing (CChartWindowPrinting.cpp): 'prnt' the current chart, 'PrSt' the suite
+    OSStatus DoPrint() override;
+    void PrintSuite();
+    void SetPrintMode(OSType mode) { mPrintMode = mode; }
+    // The title, with the selected row's name when one chart is printed.
+    BCFString GetPrintJobName() override;
+    int32_t GetPageCount(const PMPageFormat& format) override;
+    OSStatus DrawPage(QPainter& context, const QRectF& page, double scaleFactor, int32_t pageNumber) override;
+    void PrintingDone() override;
+    // Rebuilds the content list, or after the print run when one is drawing its pages.
+    void ReloadContents();
+    const vexil::ChartPrintPlacement& GetLastPrintPlacement() const { return mLastPrintPlacement; }
+    int32_t GetLastPrintFlags() const { return mLastPrintFlags; }
+
     // ---- Named item settings (CChartWindowItemSettings.cpp)
     void ToggleShowInspectorAfterAdd();
     void SetDefaultItemSetting(const BCFString& name);
@@ -196,5 +211,9 @@ private:
     BCFString mPortfolioWindowTitle;         // the attached portfolio window's title
     bool mReturnAppliesTypeSelect = false;   // typed names wait for Return or Enter
     bool mSelectingRow = false;
-    std::unique_ptr<CBatchTickerSelectionRec> mChosenTickers;   // the add sheet's answer              // the window itself moves the navigator's selection
+    std::unique_ptr<CBatchTickerSelectionRec> mChosenTickers;
+    OSType mPrintMode = FourCharCode("prnt");
+    bool mReloadAfterPrinting = false;
+    vexil::ChartPrintPlacement mLastPrintPlacement;   // of the last page drawn
+    int32_t mLastPrintFlags = 0;   // the add sheet's answer              // the window itself moves the navigator's selection
 };

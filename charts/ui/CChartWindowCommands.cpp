@@ -344,14 +344,16 @@ OSStatus CChartWindow::ProcessCommand(BCarbonEvent event, const HICommand& comma
         if (view != nullptr)
             PostTickerCommand(view->GetChart().ticker, code);
     }
+    else if (code == FourCharCode("PrSt"))
+        PrintSuite();
     else if (code == FourCharCode("svas"))
-        result = mSuite.doc.navigatorMode == 4 ? 0 : BDocument::ProcessCommand(event, command);
+        result = mSuite.doc.navigatorMode == 4 ? 0 : BPrintableDocument::ProcessCommand(event, command);
     else
         result = vexil::kEventNotHandledErr;
     if (GetIndicatorClassCode(int32_t(code)) != 0 && view != nullptr)
         return view->ProcessChartCommand(event, command);
     if (result == vexil::kEventNotHandledErr)
-        return BDocument::ProcessCommand(event, command);
+        return BPrintableDocument::ProcessCommand(event, command);
     return result;
 }
 
@@ -467,5 +469,5 @@ OSStatus CChartWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand& 
         SetItemText(command, GetCommonString(300003));
         return Enabled(command, true);
     }
-    return BDocument::UpdateCommandStatus(event, command);
+    return BPrintableDocument::UpdateCommandStatus(event, command);
 }

@@ -61,14 +61,14 @@ void CChartWindow::DoNavigatorCommand(OSType code, const std::filesystem::path* 
     }
     else
         return;
-    mSuite.ReloadContents();
+    ReloadContents();
     SetModified(true);
 }
 
 OSStatus CChartWindow::AlertSheetOK()
 {
     const int32_t tag = GetAlertSheetTag();
-    BDocument::AlertSheetOK();
+    BPrintableDocument::AlertSheetOK();
     if (tag == kRemoveContentsAlert)
         RemoveSelectedContents();
     return 0;
@@ -84,7 +84,7 @@ void CChartWindow::DoChildSheetResult(int32_t result, OSType childKind)
         AddContents(tickers.items);
         return;
     }
-    BDocument::DoChildSheetResult(result, childKind);
+    BPrintableDocument::DoChildSheetResult(result, childKind);
 }
 
 void CChartWindow::RemoveSelectedContents()
@@ -99,7 +99,7 @@ void CChartWindow::RemoveSelectedContents()
         if (*id >= 1 && *id <= contents.size())
             contents.erase(contents.begin() + (*id - 1));
     if (!ids.empty())
-        mSuite.ReloadContents();
+        ReloadContents();
     SetModified(true);
 }
 
@@ -112,7 +112,7 @@ void CChartWindow::AddContents(const std::vector<CTickerID>& tickers)
     for (const CTickerID& ticker : tickers)
         mSuite.AppendContent(ticker);
     const int32_t firstId = first < contents.size() ? contents[first].id : -1;
-    mSuite.ReloadContents();
+    ReloadContents();
     for (size_t index = 0; index < contents.size(); ++index)
         if (contents[index].id == firstId)
         {

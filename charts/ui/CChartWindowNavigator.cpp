@@ -334,5 +334,5 @@ OSStatus CChartWindow::DoWindowFrameworkEvent(BCarbonEvent event, uint32_t kind)
 {
     if (kind == kSplitterEvent)
         ResizeNavigatorList(int32_t(event.GetUInt32Param(FourCharCode("Delt"))));
-    return BDocument::DoWindowFrameworkEvent(event, kind);
+    return BPrintableDocument::DoWindowFrameworkEvent(event, kind);
 }
