@@ -166,6 +166,22 @@ public:
     const vexil::ChartPrintPlacement& GetLastPrintPlacement() const { return mLastPrintPlacement; }
     int32_t GetLastPrintFlags() const { return mLastPrintFlags; }
 
+    // ---- Saving (CChartWindowSaving.cpp)
+    // 'save': a portfolio suite writes its file beside the portfolio (an alert when
+    // the portfolio has no file); others as any document.
+    bool WriteSuite(bool ask);
+    void RunSaveAsDialog(const BCFString* name, const std::filesystem::path* location) override;
+    // Writes the current chart as the template file name in folder; false (after an
+    // alert) when the name is no plain file name or the write fails.
+    bool SaveTemplate(const BCFString& name, const std::filesystem::path& folder);
+    // The template sheet's two boxes become the current chart's template options.
+    void SetTemplateOptions(uint8_t first, uint8_t second);
+    static uint8_t TemplateOptionsFromFlags(uint8_t first, uint8_t second);
+    // Not empty, no "/" or NUL, not "." or "..".
+    static bool IsAcceptableFileName(const BCFString& name);
+    // The portfolio file of a portfolio suite; empty when it cannot be found.
+    std::filesystem::path GetPortfolioFile() const;
+
     // ---- Named item settings (CChartWindowItemSettings.cpp)
     void ToggleShowInspectorAfterAdd();
     void SetDefaultItemSetting(const BCFString& name);

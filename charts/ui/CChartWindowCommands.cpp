@@ -9,6 +9,7 @@
 #include "charts/ui/CChartView.h"
 #include "foundation/BCFStringMut.h"
 #include "foundation/CommonStrings.h"
+#include "quotes/CDataFoldersRec.h"
 #include "indicators/engine/IndicatorFactory.h"
 #include "ui/BSegmentedControl.h"
 #include "ui/TVectorBrowser.h"
@@ -346,8 +347,16 @@ OSStatus CChartWindow::ProcessCommand(BCarbonEvent event, const HICommand& comma
     }
     else if (code == FourCharCode("PrSt"))
         PrintSuite();
+    else if (code == FourCharCode("save"))
+        WriteSuite(true);
     else if (code == FourCharCode("svas"))
-        result = mSuite.doc.navigatorMode == 4 ? 0 : BPrintableDocument::ProcessCommand(event, command);
+    {
+        if (mSuite.doc.navigatorMode != 4)
+        {
+            const std::filesystem::path charts = GetDataFolders().charts;
+            DoSaveAs(charts, true);
+        }
+    }
     else
         result = vexil::kEventNotHandledErr;
     if (GetIndicatorClassCode(int32_t(code)) != 0 && view != nullptr)
