@@ -9,6 +9,7 @@
 #include "foundation/CommonStrings.h"
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/CSecurityType.h"
+#include "charts/ui/CChartView.h"
 #include "ui/BHIView.h"
 #include "ui/BImageButtonView.h"
 #include "ui/BSegmentedControl.h"
@@ -80,7 +81,9 @@ void CChartWindow::AttachControls()
 
     mDivider = std::make_unique<BSplitterView>();
     mDivider->CreateInWindowAt(HIRect{{float(kDefaultListWidth), 56}, {12, 100}}, window, 1900, false, true, true);
-    AddWindowFrameworkKind(kSplitterEvent);
+    for (const uint32_t kind : {kSplitterEvent, FourCharCode("CSlQ"), FourCharCode("CMCl"), FourCharCode("CMHC"),
+                                FourCharCode("CTMC")})
+        AddWindowFrameworkKind(kind);
 }
 
 void CChartWindow::SetUpWindow()
@@ -332,7 +335,41 @@ OSStatus CChartWindow::DoBrowserNotification(uint32_t code, ControlRef browser, 
 
 OSStatus CChartWindow::DoWindowFrameworkEvent(BCarbonEvent event, uint32_t kind)
 {
-    if (kind == kSplitterEvent)
+    auto cellOfView = [this, &event] {
+        const ControlRef view = event.GetControlRefParam(FourCharCode("View"));
+        for (int32_t cell = 0; size_t(cell) < mSuite.chartViews.size(); ++cell)
+            if (GetChartView(cell)->GetView() == view)
+                return cell;
+        return int32_t(-1);
+    };
+    switch (kind)
+    {
+    case kSplitterEvent:
         ResizeNavigatorList(int32_t(event.GetUInt32Param(FourCharCode("Delt"))));
-    return BPrintableDocument::DoWindowFrameworkEvent(event, kind);
+        break;
+    case FourCharCode("CSlQ"):
+        // Only the current chart may hand its selection to the inspector.
+        if (cellOfView() != mSuite.doc.currentChart)
+            event.SetBoolParam(kEventParamDirectObject, false);
+        break;
+    case FourCharCode("CMCl"):
+        if (const int32_t cell = cellOfView(); cell >= 0)
+            mSuite.SetCurrentChart(cell);
+        break;
+    case FourCharCode("CMHC"):
+        if (mSuite.doc.navigatorMode == 3 && mSuite.doc.contents.items.empty())
+            DoNavigatorCommand(FourCharCode("NavA"), nullptr);
+        break;
+    case FourCharCode("CTMC"):
+        // A finished drawing returns every chart to the crosshairs.
+        mSuite.doc.toolValue = 1;
+        mToolControl->SetValue(1, true);
+        SetToolForAllCharts();
+        break;
+    default:
+        break;
+    }
+    // Other windows may react to the same event.
+    const OSStatus base = BPrintableDocument::DoWindowFrameworkEvent(event, kind);
+    return kind == kSplitterEvent ? base : vexil::kEventNotHandledErr;
 }

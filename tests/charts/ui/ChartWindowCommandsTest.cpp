@@ -110,6 +110,25 @@ TEST_F(ChartWindowCommandsTest, SaveAsIsNotOfferedInAPortfolioSuite)
     EXPECT_FALSE(menu.GetItem(0)->enabled);
 }
 
+TEST_F(ChartWindowCommandsTest, OnlyTheCurrentChartHandsItsSelectionToTheInspector)
+{
+    CChartWindow& window = OpenTwoByTwo(12);
+    auto ask = [&window](int32_t cell, uint32_t kind) {
+        BCarbonEvent query(kEventClassCRVN, kind);
+        query.SetBoolParam(kEventParamDirectObject, true);
+        query.SetControlRefParam(FourCharCode("View"), window.GetChartView(cell)->GetView());
+        const BCarbonEvent answer = query;
+        EXPECT_EQ(window.DoWindowFrameworkEvent(query, kind), kEventNotHandledErr);
+        return answer.GetBoolParam(kEventParamDirectObject);
+    };
+    EXPECT_TRUE(ask(0, FourCharCode("CSlQ")));
+    EXPECT_FALSE(ask(2, FourCharCode("CSlQ")));
+    // A contextual click in a chart makes it current.
+    ask(2, FourCharCode("CMCl"));
+    EXPECT_EQ(window.GetSuite().doc.currentChart, 2);
+    EXPECT_TRUE(ask(2, FourCharCode("CSlQ")));
+}
+
 TEST(ChartWindowLayoutMenuTest, GroupsAndNames)
 {
     const auto menu = CChartWindow::BuildLayoutMenu(true, true, true);
