@@ -177,7 +177,7 @@ public:
     // The template sheet's two boxes become the current chart's template options.
     void SetTemplateOptions(uint8_t first, uint8_t second);
     static uint8_t TemplateOptionsFromFlags(uint8_t first, uint8_t second);
-    // Not empty, no "/" or NUL, not "." or "..".
+    // Not empty, no ":", "/" or NUL, not "." or "..".
     static bool IsAcceptableFileName(const BCFString& name);
     // The portfolio file of a portfolio suite; empty when it cannot be found.
     std::filesystem::path GetPortfolioFile() const;
@@ -228,6 +228,7 @@ private:
     bool mReturnAppliesTypeSelect = false;   // typed names wait for Return or Enter
     bool mSelectingRow = false;
     std::unique_ptr<CBatchTickerSelectionRec> mChosenTickers;
+    BCFString mChosenSettingName;   // the save-settings sheet's answer
     OSType mPrintMode = FourCharCode("prnt");
     bool mReloadAfterPrinting = false;
     vexil::ChartPrintPlacement mLastPrintPlacement;   // of the last page drawn

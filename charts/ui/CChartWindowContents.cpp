@@ -84,6 +84,11 @@ void CChartWindow::DoChildSheetResult(int32_t result, OSType childKind)
         AddContents(tickers.items);
         return;
     }
+    if (childKind == FourCharCode("SvCS"))
+    {
+        SaveItemSetting(mChosenSettingName);
+        return;
+    }
     BPrintableDocument::DoChildSheetResult(result, childKind);
 }
 

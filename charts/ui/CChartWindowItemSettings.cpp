@@ -7,6 +7,7 @@
 #include "charts/CChartTextItem.h"
 #include "charts/CLineStudy.h"
 #include "charts/CChartYAxisRec.h"
+#include "charts/ui/CChartSaveSettingsDialog.h"
 #include "charts/ui/CChartView.h"
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/DefaultIndicatorSettings.h"
@@ -158,5 +159,12 @@ void CChartWindow::ApplyItemSetting(const BCFString& name)
 
 void CChartWindow::RunSaveItemSettingsDialog()
 {
-    // The naming sheet is not built yet: nothing is asked and nothing saved.
+    CChartView* view = GetChartView(mSuite.doc.currentChart);
+    if (view == nullptr)
+        return;
+    mChosenSettingName = BCFString();
+    SetChildSheet(new CChartSaveSettingsDialog(
+        GetWindowRef(), view->GetSelectionName(),
+        CChartItemPrefs::GetSettingNames(view->GetSelectionKind(), view->GetSelectionIdentity()),
+        &mChosenSettingName));
 }

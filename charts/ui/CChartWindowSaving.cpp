@@ -4,6 +4,7 @@
 // itself unchanged.
 #include "charts/ui/CChartWindow.h"
 
+#include "app/ui/CItemNameDialog.h"
 #include "charts/ui/CChartView.h"
 #include "foundation/BException.h"
 #include "foundation/BFile.h"
@@ -26,10 +27,7 @@ constexpr int32_t kBadNameError = -37;
 
 bool CChartWindow::IsAcceptableFileName(const BCFString& name)
 {
-    const std::u16string_view text = name.View();
-    if (text.empty() || text == u"." || text == u"..")
-        return false;
-    return text.find(u'/') == std::u16string_view::npos && text.find(u'\0') == std::u16string_view::npos;
+    return vexil::IsAcceptableItemName(name);
 }
 
 uint8_t CChartWindow::TemplateOptionsFromFlags(uint8_t first, uint8_t second)
