@@ -214,12 +214,18 @@ void CChartWindow::WriteToFile(BFile& file)
 
 void CChartWindow::PrefsChanged()
 {
-    // The padding between charts is the one preference open windows follow at once.
+    // Open windows follow the padding between their charts and the Return rule of type-select.
     for (BWindowController* controller : GetWindowControllersOfKind(vexil::kChartWindowKind))
     {
         auto* window = static_cast<CChartWindow*>(controller);
-        window->mSuite.doc.viewsPadding = vexil::GetChartWindowPrefs().viewsPadding;
-        window->LayoutCells();
+        const CChartWindowPrefs& prefs = vexil::GetChartWindowPrefs();
+        window->mReturnAppliesTypeSelect = prefs.contentChangeRequiresReturn;
+        window->SetTypeSelectWaitsForReturn(prefs.contentChangeRequiresReturn);
+        // A hidden navigator keeps the charts without padding; a print run keeps its layout.
+        if (window->mSuite.doc.navigatorVisible == 0 || window->IsPrinting())
+            continue;
+        window->mSuite.doc.viewsPadding = prefs.viewsPadding;
+        window->PlaceNavigator();
     }
 }
 

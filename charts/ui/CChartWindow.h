@@ -132,6 +132,8 @@ public:
     // 'Prev' and 'Next': the navigator's neighbouring row, wrapping at the ends.
     void SelectAdjacentRow(bool next);
     void MarkLayoutMenu(vexil::MenuModel& menu) const;
+    // 'SvWn': this window's size, list width and toolbar state for new windows.
+    void SaveSizePrefs();
     static std::shared_ptr<vexil::MenuModel> BuildLayoutMenu(bool smallFont, bool withSync, bool withZoom);
     // Items 1 to 6 for the line-study kinds; check (1 to 6) gets the check mark.
     static std::shared_ptr<vexil::MenuModel> BuildLineStudyMenu(int32_t check);

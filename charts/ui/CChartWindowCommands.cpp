@@ -5,6 +5,7 @@
 
 #include "app/ui/DatabaseMenus.h"
 #include "app/ui/TickerCommands.h"
+#include "charts/CChartWindowPrefs.h"
 #include "charts/ChartWindowLayouts.h"
 #include "charts/ui/CChartView.h"
 #include "foundation/BCFStringMut.h"
@@ -162,6 +163,13 @@ void CChartWindow::MarkLayoutMenu(vexil::MenuModel& menu) const
     }
 }
 
+void CChartWindow::SaveSizePrefs()
+{
+    const int32_t listWidth = mNavigatorList == nullptr ? -9999 : int32_t(mNavigatorList->GetFrame().size.width);
+    vexil::GetChartWindowPrefs().SaveSize(GetWindowBounds(vexil::kWindowStructureRgn), listWidth, GetHeaderHeight() == 0,
+                                          mSuite.doc.toolbarTextShown != 0);
+}
+
 bool CChartWindow::RouteScrollBarCommand(OSType code)
 {
     if (code < kScrollBarFirst || code >= kScrollBarFirst + kScrollBarCodes)
@@ -315,6 +323,8 @@ OSStatus CChartWindow::ProcessCommand(BCarbonEvent event, const HICommand& comma
         ShowQuotesFile();
     else if (code == FourCharCode("ShGF"))
         ShowIndicatorFormula();
+    else if (code == FourCharCode("SvWn"))
+        SaveSizePrefs();
     else if (IsOneOf(code, {FourCharCode("AplS"), FourCharCode("DefS"), FourCharCode("RmSt")}))
     {
         const vexil::MenuItem* item = command.menu == nullptr ? nullptr : command.menu->GetItem(command.menuItemIndex);

@@ -1,5 +1,6 @@
 // The chart window's commands and their menu states.
 #include "charts/ChartWindowLayouts.h"
+#include "ui/TVectorBrowser.h"
 #include "tests/charts/ui/ChartWindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,17 @@ TEST_F(ChartWindowCommandsTest, OnlyTheCurrentChartHandsItsSelectionToTheInspect
     ask(2, FourCharCode("CMCl"));
     EXPECT_EQ(window.GetSuite().doc.currentChart, 2);
     EXPECT_TRUE(ask(2, FourCharCode("CSlQ")));
+}
+
+TEST_F(ChartWindowCommandsTest, WindowSizeAndToolbarBecomeTheDefaultsForNewWindows)
+{
+    OpenTwoByTwo(12);
+    Command(FourCharCode("ChTh"));
+    Command(FourCharCode("SvWn"));
+    const CChartWindowPrefs& prefs = GetChartWindowPrefs();
+    EXPECT_EQ(prefs.sizeNavWidth, 120);
+    EXPECT_TRUE(prefs.sizeToolbarHidden);
+    GetChartWindowPrefs() = CChartWindowPrefs();
 }
 
 TEST(ChartWindowLayoutMenuTest, GroupsAndNames)

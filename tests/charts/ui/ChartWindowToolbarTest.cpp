@@ -49,6 +49,10 @@ TEST_F(ChartWindowToolbarTest, DividerWidthFollowsThePaddingWithinItsLimits)
         EXPECT_EQ(window.GetDivider().GetFrame().size.width, width) << padding;
         EXPECT_EQ(window.GetDivider().GetLimits().minimum, padding + 80) << padding;
     }
+    // Open windows follow a new padding preference.
+    GetChartWindowPrefs().viewsPadding = 19;
+    CChartWindow::PrefsChanged();
+    EXPECT_EQ(window.GetDivider().GetFrame().size.width, 18);
     // Hidden, the charts take the whole width below the toolbar with no padding.
     window.ShowNavigator(false);
     EXPECT_EQ(window.GetSuite().doc.viewsPadding, 0);
