@@ -79,7 +79,8 @@ MenuItem* StatusItem(const HICommand& command)
 // window of the command (none for the quotes window).
 void DoTickerCommand(BCarbonEvent event, OSType command)
 {
-    const CTickerID ticker = GetTickerCommandParams(event);
+    uint32_t date = 0;
+    const CTickerID ticker = GetTickerCommandParams(event, &date);
     const bool hasSecurity = !ticker.IsEmpty() && ticker.GetSecType() != 0;
     switch (command)
     {
@@ -102,7 +103,9 @@ void DoTickerCommand(BCarbonEvent event, OSType command)
             RunApplicationHook(hook::kShowNotesWindow);
         break;
     case FourCharCode("QutT"):
-        if (hasSecurity)
+        if (hasSecurity && date != 0)
+            RunTickerDateHook(hook::kOpenQuotesWindowForTickerAtDate, ticker, date);
+        else if (hasSecurity)
             RunTickerHook(hook::kOpenQuotesWindowForTicker, ticker);
         break;
     default:

@@ -4,12 +4,30 @@
 #include "foundation/CommonStrings.h"
 #include "foundation/XXPlaceholder.h"
 
-void PostTickerCommand(CTickerID ticker, OSType command)
+void PostTickerCommand(CTickerID ticker, OSType command, uint32_t date)
 {
     BCarbonEvent event = BCarbonEvent::MakeCommandEvent(command);
     event.SetCFStringParam(kEventParamTicker, ticker.GetTicker());
     event.SetShortParam(kEventParamSecType, ticker.GetSecType());
+    if (date != 0)
+        event.SetUInt32Param(kEventParamTickerDate, date);
     event.PostToMainQueue();
+}
+
+CTickerID GetTickerCommandParams(BCarbonEvent event, uint32_t* date)
+{
+    if (date != nullptr)
+    {
+        try
+        {
+            *date = event.GetUInt32Param(kEventParamTickerDate);
+        }
+        catch (...)
+        {
+            *date = 0;
+        }
+    }
+    return GetTickerCommandParams(event);
 }
 
 CTickerID GetTickerCommandParams(BCarbonEvent event)

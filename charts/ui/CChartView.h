@@ -375,6 +375,8 @@ public:
     const CQuoteFile* GetQuoteFile() const { return mQuoteFile; }
     int32_t GetChangeSubscriberId() const { return mSubscriberId; }
     int16_t GetToolMode() const { return mToolMode; }
+    // The window's tool and line-study kind, which the mouse handling reads.
+    void SetToolMode(int16_t mode, int16_t drawKind) { mToolMode = mode; mDrawKind = drawKind; }
     int16_t GetDrawKind() const { return mDrawKind; }
     // The chart window's tool: 1 select, 2 draw the line study of drawKind, 3 text.
     void SetTool(int16_t toolMode, int16_t drawKind)

@@ -7,12 +7,20 @@
 #include "charts/ui/CChartView.h"
 #include "charts/ui/CChartWindowChart.h"
 #include "foundation/AliasRecord.h"
+#include "quotes/CBatchTickerSelectionRec.h"
 #include "foundation/BException.h"
 #include "foundation/BFile.h"
 #include "foundation/BFileHeader.h"
 #include "foundation/BVectorStream.h"
 #include "quotes/CDataFoldersRec.h"
 #include "systemtest/SystemTestChartOpener.h"
+#include "ui/BImageButtonView.h"
+#include "ui/BSegmentedControl.h"
+#include "ui/BSplitterView.h"
+#include "ui/BStaticText.h"
+#include "ui/BToolbarHeaderView.h"
+#include "ui/BToolbarItemView.h"
+#include "ui/TVectorBrowser.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,7 +114,8 @@ BCFString CChartWindow::MakeUntitledTitle()
 
 void CChartWindow::GetSizeLimits(Point& minimum, Point& maximum)
 {
-    const int16_t height = vexil::GetLayoutMinimumHeight(mSuite.doc.layoutCode, 0, mSuite.doc.viewsPadding);
+    const int16_t height =
+        vexil::GetLayoutMinimumHeight(mSuite.doc.layoutCode, float(GetHeaderHeight()), mSuite.doc.viewsPadding);
     minimum = Point{height, vexil::kChartWindowMinimumWidth};
     maximum = Point{vexil::kChartWindowMaximumSize, vexil::kChartWindowMaximumSize};
 }
@@ -116,12 +125,15 @@ void CChartWindow::DefineWidgets()
     mChartsArea = new QWidget(GetWindowRef());
     mChartsArea->setGeometry(GetWindowRef()->rect());
     mChartsArea->show();
+    // The base form's placeholder text would show through the toolbar.
+    if (auto* placeholder = GetWindowRef()->findChild<QWidget*>("messageText"))
+        placeholder->hide();
+    AttachControls();
 }
 
 void CChartWindow::WindowCreated()
 {
-    BuildCells();
-    SetUpInput();
+    SetUpWindow();
     SetUpSync();
     ShowPortfolioRow();
 }
@@ -194,21 +206,25 @@ void CChartWindow::WriteToFile(BFile& file)
 
 void CChartWindow::PrefsChanged()
 {
-    // The padding between charts is the one preference open windows follow at once.
+    // Open windows follow the padding between their charts and the Return rule of type-select.
     for (BWindowController* controller : GetWindowControllersOfKind(vexil::kChartWindowKind))
     {
         auto* window = static_cast<CChartWindow*>(controller);
-        window->mSuite.doc.viewsPadding = vexil::GetChartWindowPrefs().viewsPadding;
-        window->LayoutCells();
-        window->SetUpInput();
+        const CChartWindowPrefs& prefs = vexil::GetChartWindowPrefs();
+        window->mReturnAppliesTypeSelect = prefs.contentChangeRequiresReturn;
+        window->SetTypeSelectWaitsForReturn(prefs.contentChangeRequiresReturn);
+        // A hidden navigator keeps the charts without padding; a print run keeps its layout.
+        if (window->mSuite.doc.navigatorVisible == 0 || window->IsPrinting())
+            continue;
+        window->mSuite.doc.viewsPadding = prefs.viewsPadding;
+        window->PlaceNavigator();
     }
 }
 
 void CChartWindow::DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds, const Rect& newBounds)
 {
-    BDocument::DoWindowResized(event, window, oldBounds, newBounds);
-    if (mChartsArea != nullptr)
-        mChartsArea->setGeometry(GetWindowRef()->rect());
+    BPrintableDocument::DoWindowResized(event, window, oldBounds, newBounds);
+    PlaceNavigator();
     LayoutCells();
 }
 
@@ -216,7 +232,7 @@ OSStatus CChartWindow::DoWindowClosed(BCarbonEvent event)
 {
     while (!mSuite.chartViews.empty())
         mSuite.RemoveChartView(int32_t(mSuite.chartViews.size()) - 1, false);
-    return BDocument::DoWindowClosed(event);
+    return BPrintableDocument::DoWindowClosed(event);
 }
 
 std::shared_ptr<ChartSuiteChart> CChartWindow::MakeChart(const ChartSource& source)
@@ -279,6 +295,7 @@ void CChartWindow::LayoutCells()
 {
     if (mChartsArea == nullptr)
         return;
+    mChartsArea->setGeometry(GetChartsAreaRect());
     const QRect area = mChartsArea->rect();
     for (size_t cell = 0; cell < mSuite.chartViews.size(); ++cell)
     {

@@ -3,8 +3,8 @@
 // over a content list. The suite (charts/CChartSuite) decides which content each
 // cell shows and keeps every chart's state; the window makes the chart views,
 // places them in the cells of its charts area and reads and writes the suite's
-// document. Until the window has a toolbar and a navigator the charts area is the
-// whole window. Window kind 'ChWn'. Main thread only.
+// document. The toolbar runs across the top and the content navigator down the
+// left; the charts area is what they leave. Window kind 'ChWn'. Main thread only.
 
 #include "charts/CChartSuite.h"
 #include "containers/BVector.h"
@@ -12,15 +12,32 @@
 #include "foundation/StHandle.h"
 #include "indicators/CSystemTestAcctgRec.h"
 #include "quotes/CTickerID.h"
-#include "ui/BDocument.h"
+#include "charts/ChartPrintGeometry.h"
+#include "ui/BPrintableDocument.h"
 
+#include <QRect>
 #include <QWidget>
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 class BAction;
+class BImageButtonView;
+class CBatchTickerSelectionRec;
+class BSegmentedControl;
+class BSplitterView;
+class BStaticText;
+class BToolbarHeaderView;
+class BToolbarItemView;
 class CChartView;
+class CIndicatorIdentityRec;
+class CIndicatorSpec;
+template <class T>
+class TVectorBrowser;
+namespace vexil {
+class MenuModel;
+}
 
 namespace vexil {
 struct PortfolioSuiteRequest;
@@ -28,7 +45,7 @@ struct SystemTestChartRequest;
 inline constexpr OSType kChartWindowKind = FourCharCode("ChWn");
 } // namespace vexil
 
-class CChartWindow : public BDocument, public ChartSuiteHost
+class CChartWindow : public BPrintableDocument, public ChartSuiteHost
 {
 public:
     // Not yet open: the caller sets the suite up (or reads a file), then Open.
@@ -71,7 +88,9 @@ public:
     std::shared_ptr<ChartSuiteChart> MakeChart(const ChartSource& source) override;
     void DisposeChart(ChartSuiteChart& chart) override;
     void CellsChanged() override { LayoutCells(); }
-    void CurrentChartChanged() override { LayoutCells(); }
+    void CurrentChartChanged() override;
+    void ContentsChanged() override { RefreshNavigator(); }
+    int32_t GetAnchorRowId() const override;
 
     // Puts every chart view at its cell's rectangle in the charts area.
     void LayoutCells();
@@ -85,10 +104,6 @@ public:
     // one with a modifier key); a vertical one over a cell is swallowed.
     OSStatus DoMouseWheelMoved(BCarbonEvent event, int32_t delta, bool horizontal, uint32_t modifiers,
                                HIPoint windowPoint) override;
-    // The window's keys: paging, stepping and moving charts, the current chart's
-    // scrolling, zoom, periodicity and selection; nothing with the command key down.
-    OSStatus DoTextInput(BCarbonEvent event, UniChar character, uint8_t characterCode, uint32_t modifiers,
-                         bool repeat) override;
     // The cell under a window point; -1 for none, and for the grow box while the
     // cells reach the window's corner.
     int32_t FindCellAtPoint(float x, float y) const;
@@ -110,15 +125,141 @@ public:
     // has settled (see the source file).
     void ChartActionPosted(BAction* action, CChartView& view);
     void SyncSelection(int32_t kind, int32_t id, const CChartView* source);
+    // The chart views' notices: actions, date axis, selection, the current chart.
+    void DoChartSyncEvent(BCarbonEvent event, uint32_t kind);
+
+    // ---- Toolbar and navigator (CChartWindowToolbar.cpp, CChartWindowNavigator.cpp)
+    // Makes the toolbar header, its tool control and items, and the navigator's
+    // list, title, options button and divider.
+    void AttachControls();
+    // Toolbar state, navigator and padding of a new or read window, once its cells exist.
+    void SetUpWindow();
+    void BuildToolbar(bool labels);
+    void ShowToolbar(bool show);
+    void ShowToolbarText(bool show);
+    // The toolbar button's cycle: labels, icons only, hidden, icons only, labels.
+    void DoToolbarButton();
+    OSStatus DoToolbarSwitchMode(BCarbonEvent event, uint32_t modifiers) override;
+    void ShowNavigator(bool show);
+    void PlaceNavigator();
+    void ShiftNavigator(int16_t distance);
+    void ResizeNavigatorList(int32_t distance);
+    void UpdateNavigatorTitle();
+    void NavigatorSelectionChanged();
+    // Selects the navigator row of the current chart's content, without scrolling.
+    void SelectCurrentContentRow();
+    // The list shows the content names again.
+    void RefreshNavigator();
+    void ApplyTypeSelect();
+    void DoTypeSelect() override { ApplyTypeSelect(); }
+    OSStatus DoTextInput(BCarbonEvent event, UniChar character, uint8_t characterCode, uint32_t modifiers,
+                         bool repeat) override;
+    OSStatus DoBrowserGetItemData(ControlRef browser, uint32_t item, uint32_t property, void* itemData) override;
+    OSStatus DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item) override;
     OSStatus DoWindowFrameworkEvent(BCarbonEvent event, uint32_t kind) override;
+    // 0 while the toolbar is hidden, 40 with icons only, 56 with labels.
+    int16_t GetHeaderHeight() const;
+    // Where the charts go in the window, between toolbar, navigator and padding.
+    QRect GetChartsAreaRect() const;
+    // ---- Commands (CChartWindowCommands.cpp)
+    OSStatus ProcessCommand(BCarbonEvent event, const HICommand& command) override;
+    OSStatus UpdateCommandStatus(BCarbonEvent event, const HICommand& command) override;
+    // The scroll bar commands 'CSBS' + cell: the chart of that cell, when there is one.
+    bool RouteScrollBarCommand(OSType code);
+    void SetSyncContents(bool on);
+    void SetSyncTimeScales(bool on);
+    void SelectLineStudyTool(OSType code);
+    void SelectTextTool();
+    // One cell for the current chart, and back to the layout and contents it had.
+    void ToggleZoomToOne();
+    void SetLayoutEndingZoom(uint32_t code);
+    // 'Prev' and 'Next': the navigator's neighbouring row, wrapping at the ends.
+    void SelectAdjacentRow(bool next);
+    void MarkLayoutMenu(vexil::MenuModel& menu) const;
+    // 'SvWn': this window's size, list width and toolbar state for new windows.
+    void SaveSizePrefs();
+    static std::shared_ptr<vexil::MenuModel> BuildLayoutMenu(bool smallFont, bool withSync, bool withZoom);
+    // Items 1 to 6 for the line-study kinds; check (1 to 6) gets the check mark.
+    static std::shared_ptr<vexil::MenuModel> BuildLineStudyMenu(int32_t check);
+    // "2x2", "1/1x2" ...; empty for a code that is no layout.
+    static BCFString GetLayoutName(uint32_t code);
+    static BCFString GetContentListMenuText(bool show);
+
+    // ---- Contents and the current chart's other windows (CChartWindowContents.cpp)
+    // 'NavT' ... 'Nav[' (security types), 'NvSP' (a portfolio file), 'NvCs' (custom
+    // list), 'NavA' (add tickers) and 'NavR' (remove rows, custom lists only).
+    void DoNavigatorCommand(OSType code, const std::filesystem::path* file);
+    OSStatus AlertSheetOK() override;
+    void DoChildSheetResult(int32_t result, OSType childKind) override;
+    void RemoveSelectedContents();
+    void AddContents(const std::vector<CTickerID>& tickers);
+    // The quotes window of the current chart's ticker, at its marked bar's date.
+    void ShowQuotesFile();
+    // The formula document of the selected custom indicator or trading system.
+    void ShowIndicatorFormula();
+    bool SelectionHasFormula() const;
+    // ---- Printing (CChartWindowPrinting.cpp): 'prnt' the current chart, 'PrSt' the suite
+    OSStatus DoPrint() override;
+    void PrintSuite();
+    void SetPrintMode(OSType mode) { mPrintMode = mode; }
+    // The title, with the selected row's name when one chart is printed.
+    BCFString GetPrintJobName() override;
+    int32_t GetPageCount(const PMPageFormat& format) override;
+    OSStatus DrawPage(QPainter& context, const QRectF& page, double scaleFactor, int32_t pageNumber) override;
+    void PrintingDone() override;
+    // Rebuilds the content list, or after the print run when one is drawing its pages.
+    void ReloadContents();
+    const vexil::ChartPrintPlacement& GetLastPrintPlacement() const { return mLastPrintPlacement; }
+    int32_t GetLastPrintFlags() const { return mLastPrintFlags; }
+
+    // ---- Saving (CChartWindowSaving.cpp)
+    // 'save': a portfolio suite writes its file beside the portfolio (an alert when
+    // the portfolio has no file); others as any document.
+    bool WriteSuite(bool ask);
+    void RunSaveAsDialog(const BCFString* name, const std::filesystem::path* location) override;
+    // Writes the current chart as the template file name in folder; false (after an
+    // alert) when the name is no plain file name or the write fails.
+    bool SaveTemplate(const BCFString& name, const std::filesystem::path& folder);
+    // The template sheet's two boxes become the current chart's template options.
+    void SetTemplateOptions(uint8_t first, uint8_t second);
+    static uint8_t TemplateOptionsFromFlags(uint8_t first, uint8_t second);
+    // Not empty, no ":", "/" or NUL, not "." or "..".
+    static bool IsAcceptableFileName(const BCFString& name);
+    // The portfolio file of a portfolio suite; empty when it cannot be found.
+    std::filesystem::path GetPortfolioFile() const;
+
+    // ---- Named item settings (CChartWindowItemSettings.cpp)
+    void ToggleShowInspectorAfterAdd();
+    void SetDefaultItemSetting(const BCFString& name);
+    void RemoveItemSetting(const BCFString& name);
+    void SaveItemSetting(const BCFString& name);
+    // Opens the save-settings sheet for the selected item.
+    void RunSaveItemSettingsDialog();
+    // The setting of that name (the defaults when none has it) replaces the selected
+    // item's data as an undoable change.
+    void ApplyItemSetting(const BCFString& name);
+    // The specification a setting gives the selected indicator: price plots and
+    // document kinds take the setting merged into their own, others take it whole;
+    // either way it keeps the selected indicator's id.
+    static std::shared_ptr<CIndicatorSpec> MakeIndicatorFromSetting(const CIndicatorSpec& selected,
+                                                                    const CIndicatorIdentityRec& identity,
+                                                                    const BCFString& name);
+
+    static std::shared_ptr<vexil::MenuModel> BuildPaddingMenu(bool smallFont);
+    static int32_t PaddingFromMenuItem(int32_t item);
+    static int32_t MenuItemFromPadding(int32_t padding);
+    TVectorBrowser<BCFString>& GetNavigatorList() { return *mNavigatorList; }
+    BSplitterView& GetDivider() { return *mDivider; }
+    BImageButtonView& GetOptionsButton() { return *mOptionsButton; }
+    BSegmentedControl& GetToolControl() { return *mToolControl; }
+    BToolbarItemView& GetToolbarItem(int32_t index) { return *mToolbarItems[size_t(index)]; }
 
 private:
+    void SetToolForAllCharts();
     // Builds the cells of a suite that has none yet.
     void BuildCells();
     // A new window keeps its charts in step as the preferences say.
     void TakeSyncPrefs();
-    // The type-select rules of the preferences.
-    void SetUpInput();
     // The chart events of the cells, and the shared state taken from the current chart.
     void SetUpSync();
     void SettleChartAction(BAction* action, const std::weak_ptr<CChartView>& view);
@@ -146,4 +287,20 @@ private:
     BCFString mPortfolioWindowTitle;
     QWidget* mChartsArea = nullptr;   // a child of the window
     BCFString mTitle;
+
+    std::unique_ptr<BToolbarHeaderView> mHeader;
+    std::unique_ptr<BSegmentedControl> mToolControl;
+    std::vector<std::unique_ptr<BToolbarItemView>> mToolbarItems;   // prev ... layout
+    std::unique_ptr<TVectorBrowser<BCFString>> mNavigatorList;
+    std::unique_ptr<BStaticText> mNavigatorTitle;
+    std::unique_ptr<BImageButtonView> mOptionsButton;
+    std::unique_ptr<BSplitterView> mDivider;
+    bool mReturnAppliesTypeSelect = false;   // typed names wait for Return or Enter
+    bool mSelectingRow = false;   // the window itself moves the navigator's selection
+    std::unique_ptr<CBatchTickerSelectionRec> mChosenTickers;   // the add sheet's answer
+    BCFString mChosenSettingName;   // the save-settings sheet's answer
+    OSType mPrintMode = FourCharCode("prnt");
+    bool mReloadAfterPrinting = false;
+    vexil::ChartPrintPlacement mLastPrintPlacement;   // of the last page drawn
+    int32_t mLastPrintFlags = 0;
 };

@@ -207,10 +207,10 @@ void CChartWindow::SetUpSync()
     }
 }
 
-OSStatus CChartWindow::DoWindowFrameworkEvent(BCarbonEvent event, uint32_t kind)
+void CChartWindow::DoChartSyncEvent(BCarbonEvent event, uint32_t kind)
 {
     if (event.GetClass() != kEventClassCRVN)
-        return BDocument::DoWindowFrameworkEvent(event, kind);
+        return;
     const int32_t cell = FindChartViewIndexByView(event.GetControlRefParam(kViewParam));
     CChartView* chart = GetChartView(cell);
     switch (kind)
@@ -244,6 +244,4 @@ OSStatus CChartWindow::DoWindowFrameworkEvent(BCarbonEvent event, uint32_t kind)
     default:
         break;
     }
-    // Other handlers of the window hear these too.
-    return vexil::kEventNotHandledErr;
 }

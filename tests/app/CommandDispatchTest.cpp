@@ -145,9 +145,11 @@ TEST_F(CommandDispatchTest, TickerCommandsOpenTheWindowOfTheirSecurity)
         int16_t secType;
         const char* command;
         Steps steps;
+        uint32_t date = 0;   // of the quotes line to show
     };
     const Case cases[] = {
         {"AAPL", 1, "NotT", {"ShowNotesWindowForTicker AAPL"}},
+        {"MSFT", 1, "QutT", {"OpenQuotesWindowForTickerAtDate MSFT"}, 3000000000u},
         {"", 1, "NotT", {"ShowNotesWindow"}},
         {nullptr, 0, "AudT", {"ShowAuditWindow"}},
         {"MSFT", 1, "QutT", {"OpenQuotesWindowForTicker MSFT"}},
@@ -160,7 +162,7 @@ TEST_F(CommandDispatchTest, TickerCommandsOpenTheWindowOfTheirSecurity)
         if (c.ticker == nullptr)
             BCarbonEvent::MakeCommandEvent(Code(c.command)).PostToMainQueue();
         else
-            PostTickerCommand(MakeTickerIDFromText(BCFString(c.ticker), c.secType), Code(c.command));
+            PostTickerCommand(MakeTickerIDFromText(BCFString(c.ticker), c.secType), Code(c.command), c.date);
         EXPECT_TRUE(TakeSteps().empty());   // handled on a later turn of the loop
         QCoreApplication::processEvents();
         EXPECT_EQ(TakeSteps(), c.steps);

@@ -7,6 +7,7 @@
 #include "charts/ui/CChartWindow.h"
 #include "tests/charts/ui/ChartViewFixture.h"
 #include "ui/BNibRegistry.h"
+#include "ui/TVectorBrowser.h"
 
 #include <initializer_list>
 #include <stdexcept>
@@ -66,6 +67,47 @@ protected:
     CChartWindow& OpenTwoByTwo(int32_t padding)
     {
         return OpenSuite({"AAAA", "BBBB", "CCCC", "DDDD"}, FourCharCode("CL22"), padding);
+    }
+
+    CChartWindow* mWindow = nullptr;
+};
+
+// The toolbar and navigator tests' window: four stocks, 2 x 2 cells.
+class ChartWindowTest : public ChartViewFixture
+{
+protected:
+    ~ChartWindowTest() override
+    {
+        // A changed suite would ask to be saved instead of closing.
+        if (mWindow != nullptr) {
+            mWindow->SetModified(false);
+            mWindow->GetWindowRef()->close();
+        }
+        FlushDeferredDeletes();
+    }
+
+    // Four listed stocks of the walk, one window on the first, 2 x 2 cells.
+    CChartWindow& OpenTwoByTwo(int32_t padding)
+    {
+        for (const char* name : {"AAAA", "BBBB", "CCCC", "DDDD"}) {
+            const CTickerID ticker = MakeTickerIDFromText(BCFString(name), 1);
+            bench::AddListedQuoteFile(bench::MakeQuoteFile(ticker, 2, uint32_t(name[0])));
+        }
+        CChartWindowPrefs& prefs = GetChartWindowPrefs();
+        prefs.layout = FourCharCode("CL22");
+        prefs.viewsPadding = padding;
+        prefs.navigatorMode = 1;
+        prefs.navigatorSecType = 1;
+        RegisterFrameworkNibs();
+        CChartWindow::Register();
+        EXPECT_TRUE(OpenChartForTicker(MakeTickerIDFromText(BCFString("AAAA"), 1), -1));
+        const auto windows = BWindowController::GetWindowControllersOfKind(kChartWindowKind);
+        if (windows.size() != 1u)
+            throw std::runtime_error("no chart window");
+        mWindow = static_cast<CChartWindow*>(windows.front());
+        mWindow->GetWindowRef()->resize(900, 600);
+        mWindow->DoWindowResized(BCarbonEvent(FourCharCode("wind"), 27), mWindow->GetWindowRef(), Rect{}, Rect{});
+        return *mWindow;
     }
 
     CChartWindow* mWindow = nullptr;

@@ -1,5 +1,6 @@
-// The chart window over its suite: chart views in the layout's cells, the openers
-// it installs, saving and opening, and an offscreen picture of a 2 x 2 suite.
+// The chart window over its suite: chart views in the layout's cells beside the
+// toolbar and navigator, the openers it installs, saving and opening, and an
+// offscreen picture of a 2 x 2 suite.
 #include "app/ui/DocumentOpeners.h"
 #include "charts/CChartWindowPrefs.h"
 #include "charts/ChartWindowLayouts.h"
@@ -16,8 +17,6 @@
 namespace vexil::test {
 namespace {
 
-using ChartWindowTest = ChartWindowFixture;
-
 TEST_F(ChartWindowTest, OpenerAnswersFalseUntilRegistered)
 {
     SetChartForTickerOpener({});
@@ -29,17 +28,24 @@ TEST_F(ChartWindowTest, TwoByTwoSuitePutsFourChartsAtTheCellRectangles)
     CChartWindow& window = OpenTwoByTwo(12);
     ASSERT_EQ(window.GetSuite().chartViews.size(), 4u);
     EXPECT_EQ(window.GetTitle(), BCFString("Dizaz Evidu"));
-    // Two rows of 100 and three paddings of 12.
+    // Two rows of 100, the toolbar's 56 and three paddings of 12.
     Point minimum{};
     Point maximum{};
     window.GetSizeLimits(minimum, maximum);
-    EXPECT_EQ(minimum.v, 236);
+    EXPECT_EQ(minimum.v, 292);
     EXPECT_EQ(minimum.h, kChartWindowMinimumWidth);
-    const QRect area = window.GetChartsArea()->rect();
-    ASSERT_EQ(area.size(), QSize(900, 600));
+    // The list 120 wide at (12, 56 + 12 - 1), the divider 12 wide at its right edge;
+    // the charts start one pixel right of the divider, one below the list's top,
+    // and keep the padding from the window's right and bottom edges.
+    const HIRect list = window.GetNavigatorList().GetFrame();
+    EXPECT_EQ(QRect(int(list.origin.x), int(list.origin.y), int(list.size.width), int(list.size.height)),
+              QRect(12, 67, 120, 600 - 63 - 67));
+    const QRect area = window.GetChartsArea()->geometry();
+    ASSERT_EQ(area, QRect(145, 68, (900 - 24) - 133, (600 - 12) - 67));
 
-    // 900 - 12 = 888 split in two: 444 wide; 600 - 12 = 588: 294 high.
-    const QRect expected[] = {{0, 0, 444, 294}, {456, 0, 444, 294}, {0, 306, 444, 294}, {456, 306, 444, 294}};
+    // 743 - 12 = 731 split in two: 365.5 wide; 521 - 12 = 509: 254.5 high, rounded
+    // at each cell's edges.
+    const QRect expected[] = {{0, 0, 366, 255}, {378, 0, 365, 255}, {0, 267, 366, 254}, {378, 267, 365, 254}};
     const char* tickers[] = {"AAAA", "BBBB", "CCCC", "DDDD"};
     for (int32_t cell = 0; cell < 4; ++cell) {
         CChartView* view = window.GetChartView(cell);
@@ -50,10 +56,11 @@ TEST_F(ChartWindowTest, TwoByTwoSuitePutsFourChartsAtTheCellRectangles)
         EXPECT_EQ(std::string(view->GetChart().ticker.GetTickerView()), tickers[cell]);
     }
 
-    // What the window shows: every cell holds a drawn chart (many colours, its
-    // bars among them), the padding between the cells holds none.
-    const QImage shot = window.GetChartsArea()->grab().toImage();
-    shot.save(QString::fromStdString((std::filesystem::current_path() / "chart-window-2x2.png").string()), "PNG");
+    // What the window shows: toolbar, navigator and every cell holding a drawn
+    // chart (many colours, its bars among them); the padding between the cells
+    // holds none.
+    const QImage shot = window.GetWindowRef()->grab().toImage();
+    shot.save(QString::fromStdString((std::filesystem::current_path() / "chart-window.png").string()), "PNG");
     auto coloursIn = [&shot](const QRect& rect) {
         std::set<QRgb> colours;
         for (int y = rect.top(); y <= rect.bottom(); y += 2)
@@ -62,9 +69,9 @@ TEST_F(ChartWindowTest, TwoByTwoSuitePutsFourChartsAtTheCellRectangles)
         return colours;
     };
     for (const QRect& rect : expected)
-        EXPECT_GE(coloursIn(rect).size(), 4u) << rect.x() << "," << rect.y();
-    EXPECT_EQ(coloursIn(QRect(446, 0, 8, 600)).size(), 1u);
-    EXPECT_EQ(coloursIn(QRect(0, 296, 900, 8)).size(), 1u);
+        EXPECT_GE(coloursIn(rect.translated(area.topLeft())).size(), 4u) << rect.x() << "," << rect.y();
+    EXPECT_EQ(coloursIn(QRect(area.left() + 368, area.top(), 8, area.height())).size(), 1u);
+    EXPECT_EQ(coloursIn(QRect(area.left(), area.top() + 257, area.width(), 8)).size(), 1u);
 }
 
 TEST_F(ChartWindowTest, SuiteSavedAndReadBackShowsTheSameCells)

@@ -1,0 +1,361 @@
+// The chart window's content navigator: the list of the content names down the
+// left, its title and options button below it, and the divider between it and
+// the charts. Choosing a row shows that content in the current cell.
+#include "charts/ui/CChartWindow.h"
+
+#include "charts/CChartWindowPrefs.h"
+#include "charts/ChartWindowTypeSelect.h"
+#include "foundation/BCFString.h"
+#include "foundation/CommonStrings.h"
+#include "quotes/CDataFoldersRec.h"
+#include "quotes/CSecurityType.h"
+#include "charts/ui/CChartView.h"
+#include "ui/BHIView.h"
+#include "ui/BImageButtonView.h"
+#include "ui/BSegmentedControl.h"
+#include "ui/BSplitterView.h"
+#include "ui/BStaticText.h"
+#include "ui/BToolbarHeaderView.h"
+#include "ui/BToolbarItemView.h"
+#include "ui/BrowserView.h"
+#include "ui/TVectorBrowser.h"
+
+#include <QLabel>
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kTable = "Charts";
+constexpr OSType kSplitterEvent = FourCharCode("BSpl");
+constexpr DataBrowserPropertyID kNameColumn = FourCharCode("Name");
+constexpr int32_t kDefaultListWidth = 120;
+// Below the list: the title, then the options button, within the last 63 pixels.
+constexpr int32_t kBelowList = 63;
+constexpr float kTitleHeight = 18;
+constexpr float kButtonSize = 26;
+
+} // namespace
+
+void CChartWindow::AttachControls()
+{
+    const WindowRef window = GetWindowRef();
+    const float width = float(window->width());
+    mHeader = std::make_unique<BToolbarHeaderView>();
+    mHeader->CreateInWindowAt(HIRect{{0, 0}, {width, 56}}, window, 0, false, true, true);
+    mHeader->Place(true, true, true, true);
+    mToolControl = std::make_unique<BSegmentedControl>();
+    mToolControl->Create(3, window, 21, 14, 13, true, kHISegmentBehaviorRadio);
+    for (size_t index = 0; index < 9; ++index)
+    {
+        auto item = std::make_unique<BToolbarItemView>();
+        item->CreateInWindowAt(HIRect{{0, 0}, {10, 10}}, window, 0, false, true, true);
+        mToolbarItems.push_back(std::move(item));
+    }
+
+    auto* list = new vexil::BrowserView(window);
+    list->setProperty("controlId", 1200);
+    list->setGeometry(0, 56, kDefaultListWidth, 100);
+    list->show();
+    mNavigatorList = std::make_unique<TVectorBrowser<BCFString>>();
+    mNavigatorList->Attach(list);
+    DataBrowserListViewColumnDesc desc;
+    desc.propertyDesc.propertyID = kNameColumn;
+    desc.propertyDesc.propertyType = kDataBrowserTextType;
+    desc.headerBtnDesc.minimumWidth = 20;
+    desc.headerBtnDesc.maximumWidth = 2000;
+    mNavigatorList->AddColumn(desc, 0);
+    mNavigatorList->SetHeaderBtnHeight(0);
+    mNavigatorList->SetUpUnfiltered(kTextUnlimitedLength, false, kClickActivationHandle);
+    mNavigatorList->SetRowColor(RGBColor{58965, 58965, 58965});
+    mNavigatorList->SetShownVector(&mSuite.doc.contentNames);
+
+    auto* title = new QLabel(window);
+    title->setProperty("controlId", 1290);
+    title->show();
+    mNavigatorTitle = std::make_unique<BStaticText>();
+    mNavigatorTitle->Attach(title);
+
+    mOptionsButton = std::make_unique<BImageButtonView>();
+    mOptionsButton->CreateInWindowAt(HIRect{{0, 0}, {kButtonSize, kButtonSize}}, window, 1220, false, true, true);
+
+    mDivider = std::make_unique<BSplitterView>();
+    mDivider->CreateInWindowAt(HIRect{{float(kDefaultListWidth), 56}, {12, 100}}, window, 1900, false, true, true);
+    for (const uint32_t kind : {kSplitterEvent, FourCharCode("CSlQ"), FourCharCode("CMCl"), FourCharCode("CMHC"),
+                                FourCharCode("CTMC")})
+        AddWindowFrameworkKind(kind);
+}
+
+void CChartWindow::SetUpWindow()
+{
+    const CChartWindowPrefs& prefs = vexil::GetChartWindowPrefs();
+    const CChartWindowNavigatorRec& stored = mSuite.doc.navigatorRec;
+    const bool read = stored.layoutCode != 0;
+    mReturnAppliesTypeSelect = prefs.contentChangeRequiresReturn;
+    SetTypeSelectWaitsForReturn(mReturnAppliesTypeSelect);
+    SetTypeSelectTimeout(2);
+    BuildToolbar(true);
+    BuildCells();
+    if (read ? stored.toolbarHidden != 0 : prefs.sizeToolbarHidden)
+        ShowToolbar(false);
+    else if (mSuite.doc.toolbarTextShown == 0 || (!read && !prefs.sizeToolbarTextShown))
+    {
+        mSuite.doc.toolbarTextShown = 1;
+        ShowToolbarText(false);
+    }
+    const int32_t listWidth = read ? stored.splitterLeft : prefs.sizeNavWidth;
+    if (listWidth > 0)
+    {
+        HIRect frame = mNavigatorList->GetFrame();
+        frame.size.width = float(listWidth);
+        mNavigatorList->SetFrame(frame);
+    }
+    ShowNavigator(mSuite.doc.navigatorVisible != 0);
+    RefreshNavigator();
+    if (read)
+        mNavigatorList->SetScrollPosition(stored.navigatorScrollTop, 0);
+}
+
+void CChartWindow::CurrentChartChanged()
+{
+    LayoutCells();
+    SelectCurrentContentRow();
+}
+
+int32_t CChartWindow::GetAnchorRowId() const
+{
+    return mNavigatorList == nullptr ? 0 : int32_t(mNavigatorList->GetSelectionAnchorFirst());
+}
+
+QRect CChartWindow::GetChartsAreaRect() const
+{
+    const WindowRef window = GetWindowRef();
+    const int32_t width = window->width();
+    const int32_t height = window->height();
+    const int32_t padding = mSuite.doc.viewsPadding;
+    if (mNavigatorList == nullptr || mSuite.doc.navigatorVisible == 0)
+    {
+        const int32_t top = GetHeaderHeight();
+        return QRect(0, top, width, height - top);
+    }
+    const int32_t t = padding != 0 ? 1 : -2;
+    const HIRect divider = mDivider->GetFrame();
+    const HIRect list = mNavigatorList->GetFrame();
+    const int32_t left = int32_t(divider.origin.x);
+    return QRect(left + int32_t(divider.size.width) + t, int32_t(list.origin.y) + 1, (width - 2 * padding) - (left + t),
+                 (height - padding) - int32_t(list.origin.y));
+}
+
+void CChartWindow::ShowNavigator(bool show)
+{
+    mSuite.doc.viewsPadding = show ? vexil::GetChartWindowPrefs().viewsPadding : 0;
+    mSuite.doc.navigatorVisible = show ? 1 : 0;
+    PlaceNavigator();
+}
+
+void CChartWindow::PlaceNavigator()
+{
+    if (mNavigatorList == nullptr)
+        return;
+    const int32_t padding = mSuite.doc.viewsPadding;
+    const float top = float(GetHeaderHeight() + padding - 1);
+    const float height = float(GetWindowRef()->height());
+    HIRect list = mNavigatorList->GetFrame();
+    HIRect divider = mDivider->GetFrame();
+    if (mSuite.doc.navigatorVisible != 0)
+    {
+        const bool portfolioSuite = mSuite.doc.navigatorMode == 4;
+        divider.size.width = float(std::clamp(padding, 4, 18));
+        mDivider->SetPositions(true, padding + 80, padding + 330, 250, kSplitterEvent);
+        list.origin = {float(padding), top};
+        const float buttonTop = height - kButtonSize - 4;
+        list.size.height = portfolioSuite ? buttonTop + kButtonSize - 4 - top : height - kBelowList - top;
+        divider.origin.y = top;
+        divider.size.height = height - kBelowList - top;
+        const float belowLeft = padding > 0 ? list.origin.x : 8;
+        if (padding > 0)
+            divider.origin.x = list.origin.x + list.size.width;
+        else
+        {
+            divider.origin.x = list.origin.x + list.size.width - 2;
+            mDivider->BringToFront();
+        }
+        mNavigatorList->SetFrame(list);
+        mDivider->SetFrame(divider);
+        mDivider->Show();
+        mNavigatorList->Show();
+        mNavigatorTitle->SetFrame(HIRect{{belowLeft, height - kBelowList + 6}, {list.size.width, kTitleHeight}});
+        mNavigatorTitle->Show();
+        mOptionsButton->SetFrame(HIRect{{belowLeft, buttonTop}, {kButtonSize, kButtonSize}});
+        mOptionsButton->SetVisible(!portfolioSuite);
+        mOptionsButton->SetActive(!portfolioSuite);
+    }
+    else
+    {
+        list.origin = {-5000, top};
+        mNavigatorList->SetFrame(list);
+        divider.origin = {list.origin.x + list.size.width, top};
+        mDivider->SetFrame(divider);
+        mNavigatorTitle->Hide();
+        mOptionsButton->Hide();
+    }
+    LayoutCells();
+}
+
+void CChartWindow::ShiftNavigator(int16_t distance)
+{
+    for (BControl* control : {static_cast<BControl*>(mNavigatorList.get())})
+    {
+        HIRect frame = control->GetFrame();
+        frame.origin.y += distance;
+        frame.size.height -= distance;
+        control->SetFrame(frame);
+    }
+    HIRect frame = mDivider->GetFrame();
+    frame.origin.y += distance;
+    frame.size.height -= distance;
+    mDivider->SetFrame(frame);
+    LayoutCells();
+}
+
+void CChartWindow::ResizeNavigatorList(int32_t distance)
+{
+    HIRect frame = mNavigatorList->GetFrame();
+    frame.size.width += float(distance);
+    mNavigatorList->SetFrame(frame);
+    mNavigatorList->FitColumnsToWidth();
+    LayoutCells();
+}
+
+void CChartWindow::UpdateNavigatorTitle()
+{
+    if (mNavigatorTitle == nullptr)
+        return;
+    BCFString title;
+    switch (mSuite.doc.navigatorMode)
+    {
+    case 1: {
+        const int16_t type = CSecurityType::MakeSecType(mSuite.doc.navigatorSecType);
+        title = type != 0 ? CSecurityType::GetSecTypeName(type, false, true, false) : GetCommonString(110017);
+        break;
+    }
+    case 3:
+        title = LocalizedString(kTable, "Custom");
+        break;
+    default: {
+        const std::filesystem::path file =
+            mSuite.doc.navigatorPortfolioRef.Locate(GetDataFolders().portfolios, 1);
+        title = file.empty() ? mPortfolioWindowTitle : BCFString(file.filename().string().c_str());
+        break;
+    }
+    }
+    mNavigatorTitle->SetText(title);
+}
+
+void CChartWindow::RefreshNavigator()
+{
+    if (mNavigatorList == nullptr)
+        return;
+    mNavigatorList->Refresh();
+    mNavigatorList->SetScrollPosition(0, 0);
+    SelectCurrentContentRow();
+    UpdateNavigatorTitle();
+}
+
+void CChartWindow::SelectCurrentContentRow()
+{
+    if (mNavigatorList == nullptr)
+        return;
+    const int32_t cell = mSuite.doc.currentChart;
+    if (cell < 0 || size_t(cell) >= mSuite.chartViews.size())
+        return;
+    const int32_t id = mSuite.chartViews[size_t(cell)].contentId;
+    const auto& contents = mSuite.doc.contents.items;
+    for (size_t index = 0; index < contents.size(); ++index)
+        if (contents[index].id == id)
+        {
+            // A selection holding the row already (several rows chosen) stays as it is.
+            if (mNavigatorList->IsItemSelected(DataBrowserItemID(index + 1)))
+                return;
+            mSelectingRow = true;
+            mNavigatorList->SelectItem(DataBrowserItemID(index + 1), false);
+            mSelectingRow = false;
+            return;
+        }
+}
+
+void CChartWindow::NavigatorSelectionChanged()
+{
+    if (mSelectingRow)
+        return;
+    const DataBrowserItemID row = mNavigatorList->GetSelectionAnchorFirst();
+    const auto& contents = mSuite.doc.contents.items;
+    if (row == 0 || row > contents.size())
+    {
+        SelectCurrentContentRow();
+        return;
+    }
+    mSuite.ShowContentInCurrentChart(contents[row - 1]);
+}
+
+void CChartWindow::ApplyTypeSelect()
+{
+    const BCFString typed = GetTypeSelectText();
+    const auto& names = mSuite.doc.contentNames.items;
+    if (typed.GetLength() == 0 || names.empty() || mNavigatorList == nullptr)
+        return;
+    const int32_t row = vexil::FindTypeSelectRow(names, typed, mSuite.doc.navigatorMode == 1);
+    if (row > 0)
+        mNavigatorList->SelectItem(DataBrowserItemID(row), true);
+}
+
+OSStatus CChartWindow::DoBrowserGetItemData(ControlRef browser, uint32_t item, uint32_t, void* itemData)
+{
+    auto* data = static_cast<DataBrowserItemData*>(itemData);
+    const auto& names = mSuite.doc.contentNames.items;
+    if (mNavigatorList == nullptr || browser != mNavigatorList->GetControlRef() || data == nullptr || item == 0 ||
+        item > names.size())
+        return vexil::kEventNotHandledErr;
+    data->SetText(names[item - 1]);
+    return 0;
+}
+
+OSStatus CChartWindow::DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t)
+{
+    if (mNavigatorList == nullptr || browser != mNavigatorList->GetControlRef())
+        return vexil::kEventNotHandledErr;
+    if (code == kDataBrowserItemDoubleClicked)
+        mSuite.RefillCellsAroundCurrent();
+    else if (code == kDataBrowserSelectionSetChanged)
+        NavigatorSelectionChanged();
+    else
+        return vexil::kEventNotHandledErr;
+    return 0;
+}
+
+OSStatus CChartWindow::DoWindowFrameworkEvent(BCarbonEvent event, uint32_t kind)
+{
+    // Actions, date axes, selections and the current chart (CChartWindowSync.cpp).
+    DoChartSyncEvent(event, kind);
+    switch (kind)
+    {
+    case kSplitterEvent:
+        ResizeNavigatorList(int32_t(event.GetUInt32Param(FourCharCode("Delt"))));
+        break;
+    case FourCharCode("CMHC"):
+        if (mSuite.doc.navigatorMode == 3 && mSuite.doc.contents.items.empty())
+            DoNavigatorCommand(FourCharCode("NavA"), nullptr);
+        break;
+    case FourCharCode("CTMC"):
+        // A finished drawing returns every chart to the crosshairs.
+        mSuite.doc.toolValue = 1;
+        mToolControl->SetValue(1, true);
+        SetToolForAllCharts();
+        break;
+    default:
+        break;
+    }
+    // Other windows may react to the same event.
+    const OSStatus base = BPrintableDocument::DoWindowFrameworkEvent(event, kind);
+    return kind == kSplitterEvent ? base : vexil::kEventNotHandledErr;
+}
