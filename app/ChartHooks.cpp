@@ -5,6 +5,7 @@
 #include "charts/CChartWindowPrefs.h"
 #include "charts/ChartDefaultTemplates.h"
 #include "charts/ui/CChartWindow.h"
+#include "charts/ui/ChartViewActionFactory.h"
 
 namespace vexil {
 
@@ -17,6 +18,7 @@ void RegisterChartHooks()
     SetApplicationHook(hook::kLoadDefaultTemplatePrefs, [] { LoadDefaultChartTemplatePrefs(); });
     SetApplicationHook(hook::kDefaultTemplatePrefsChanged, [] { LoadDefaultChartTemplatePrefs(); });
     CChartWindow::Register();
+    RegisterChartViewActions();
     SetApplicationHook(hook::kNewChartWindow, [] { CChartWindow::OpenNew(); });
     SetDocumentHook(hook::kOpenChartSuite, [](const std::filesystem::path& file) { CChartWindow::OpenFile(file); });
     SetApplicationHook(hook::kLoadChartWindowPrefs, [] { GetChartWindowPrefs().Load(); });

@@ -35,6 +35,7 @@ class CChartPlotBaseView;
 class CChartTextItemView;
 class CChartXAxisView;
 class CQuoteFile;
+class ChartActionHost;
 class QScrollBar;
 class StCGContext;
 
@@ -245,6 +246,10 @@ public:
     // Tells the chart window with 'CXAS' that the date axis changed outside the undo list.
     void PostXAxisChanged();
 
+    // ---- undo actions (CChartViewActionHost.cpp)
+    // The view as the chart undo actions reach it.
+    ChartActionHost& GetActionHost();
+
     // ---- state
     CChartFile& GetChart() { return mChart; }
     const CChartFile& GetChart() const { return mChart; }
@@ -314,4 +319,5 @@ private:
     std::shared_ptr<CChartDWMQYView> mLeftCorner;
     std::shared_ptr<CChartDWMQYView> mRightCorner;
     QScrollBar* mScrollBar = nullptr;   // a child of the view's widget
+    std::shared_ptr<ChartActionHost> mActionHost;
 };

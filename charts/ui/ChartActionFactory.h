@@ -4,6 +4,9 @@
 // the commands change nothing. Global (not in vexil) because vexil::ChartActionFactory
 // already names the registry's reader of saved actions.
 
+#include "charts/CChartPaneRec.h"
+#include "containers/BVector.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -90,6 +93,58 @@ public:
     virtual std::unique_ptr<BAction> MakeIndicatorAddAction(CChartView&, int32_t /*typeCode*/,
                                                             const std::filesystem::path* /*document*/,
                                                             int32_t /*pane*/, int32_t /*axis*/)
+    {
+        return nullptr;
+    }
+
+    // ---- made by the mouse trackings and paste
+    // 'PnSz' of a dragged pane border: the sizes before and after the drag.
+    virtual std::unique_ptr<BAction> MakePaneSizesAction(CChartView&, const BVector<CChartPaneSizeRec>& /*before*/,
+                                                         const BVector<CChartPaneSizeRec>& /*after*/)
+    {
+        return nullptr;
+    }
+    // 'PnOr'
+    virtual std::unique_ptr<BAction> MakePaneReorderAction(CChartView&, int32_t /*from*/, int32_t /*to*/)
+    {
+        return nullptr;
+    }
+    // 'IndM': to pane and axis index (-1: a new pane or axis).
+    virtual std::unique_ptr<BAction> MakeIndicatorMoveAction(CChartView&, int32_t /*specId*/, int32_t /*pane*/,
+                                                             int32_t /*axis*/)
+    {
+        return nullptr;
+    }
+    // 'IndA' duplicating an indicator of the chart onto pane and axis index.
+    virtual std::unique_ptr<BAction> MakeIndicatorDuplicateAction(CChartView&, int32_t /*sourceSpecId*/,
+                                                                  int32_t /*pane*/, int32_t /*axis*/)
+    {
+        return nullptr;
+    }
+    // 'IndA' of a pasted specification.
+    virtual std::unique_ptr<BAction> MakeIndicatorPasteAction(CChartView&, std::shared_ptr<CIndicatorSpec> /*spec*/,
+                                                              int32_t /*pane*/, int32_t /*axis*/)
+    {
+        return nullptr;
+    }
+    // 'LSAd' and 'TxtA' on the pane's first axis: mode 1 placed, 2 duplicated, 3 pasted.
+    virtual std::unique_ptr<BAction> MakeLineStudyAddAction(CChartView&, const CLineStudy&, int32_t /*pane*/,
+                                                            int32_t /*mode*/)
+    {
+        return nullptr;
+    }
+    virtual std::unique_ptr<BAction> MakeTextItemAddAction(CChartView&, const CChartTextItem&, int32_t /*pane*/,
+                                                           int32_t /*mode*/)
+    {
+        return nullptr;
+    }
+    // 'LSEd' of a drag: kind 2 moved whole, 3 one handle moved.
+    virtual std::unique_ptr<BAction> MakeLineStudyDragAction(CChartView&, const CLineStudy&, int32_t /*kind*/)
+    {
+        return nullptr;
+    }
+    // 'Tmpl': the template file below the "Templates" folder.
+    virtual std::unique_ptr<BAction> MakeApplyTemplateAction(CChartView&, const std::filesystem::path& /*file*/)
     {
         return nullptr;
     }
