@@ -249,6 +249,9 @@ public:
     // ---- undo actions (CChartViewActionHost.cpp)
     // The view as the chart undo actions reach it.
     ChartActionHost& GetActionHost();
+    // Replaces the chart's undo history by a saved one and binds its actions to this
+    // view; a history that cannot be read leaves it empty.
+    void StreamInUndoHistory(BStream& stream);
 
     // ---- state
     CChartFile& GetChart() { return mChart; }

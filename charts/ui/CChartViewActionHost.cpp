@@ -1,5 +1,6 @@
 #include "charts/ui/CChartViewActionHost.h"
 
+#include "charts/CChartActionBase.h"
 #include "charts/CChartYAxisRec.h"
 #include "charts/ui/CChartMainHeadingView.h"
 #include "charts/ui/CChartView.h"
@@ -14,6 +15,15 @@ ChartActionHost& CChartView::GetActionHost()
     if (mActionHost == nullptr)
         mActionHost = std::make_shared<CChartViewActionHost>(*this);
     return *mActionHost;
+}
+
+void CChartView::StreamInUndoHistory(BStream& stream)
+{
+    mChart.BActionUndoer::StreamIn(stream);
+    ChartActionHost& host = GetActionHost();
+    for (BAction* action : mChart.GetActions().items)
+        if (auto* chartAction = dynamic_cast<CChartActionBase*>(action))
+            chartAction->SetChartView(&host);
 }
 
 bool CChartViewActionHost::Shown() const

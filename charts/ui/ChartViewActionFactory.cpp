@@ -3,6 +3,7 @@
 #include "charts/ChartActionKinds.h"
 #include "charts/ui/CChartView.h"
 #include "foundation/BFile.h"
+#include "quotes/CDataFoldersRec.h"
 #include "indicators/engine/CIndicatorIdentityRec.h"
 #include "indicators/engine/CIndicatorSpec.h"
 
@@ -138,6 +139,12 @@ std::unique_ptr<BAction> ChartViewActionFactory::MakeIndicatorMoveAction(CChartV
                                                                          int32_t pane, int32_t axis)
 {
     return std::make_unique<CChartMoveIndicatorAction>(&view.GetActionHost(), specId, pane, axis);
+}
+
+std::unique_ptr<BAction> ChartViewActionFactory::MakeApplyTemplateAction(CChartView& view,
+                                                                         const std::filesystem::path& file)
+{
+    return std::make_unique<CChartApplyTemplateAction>(&view.GetActionHost(), file, GetDataFolders().templates);
 }
 
 namespace vexil {

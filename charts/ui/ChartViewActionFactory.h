@@ -40,6 +40,7 @@ public:
     std::unique_ptr<BAction> MakeIndicatorRemoveAction(CChartView& view, int32_t specId, bool cut) override;
     std::unique_ptr<BAction> MakeIndicatorMoveAction(CChartView& view, int32_t specId, int32_t pane,
                                                      int32_t axis) override;
+    std::unique_ptr<BAction> MakeApplyTemplateAction(CChartView& view, const std::filesystem::path& file) override;
 };
 
 namespace vexil {

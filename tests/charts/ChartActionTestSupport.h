@@ -5,7 +5,7 @@
 #include "charts/CChartActionBase.h"
 #include "charts/CChartFile.h"
 #include "charts/CChartYAxisRec.h"
-#include "charts/ChartActionHost.h"
+#include "charts/ChartModelActionHost.h"
 #include "foundation/BAction.h"
 #include "foundation/BException.h"
 #include "foundation/EventTarget.h"
@@ -34,14 +34,10 @@ public:
     int Count(uint32_t kind) const { return int(std::count(kinds.begin(), kinds.end(), kind)); }
 };
 
-class RecordingChartView : public ChartActionHost
+class RecordingChartView : public ChartModelActionHost
 {
 public:
-    ItemEventCounter items;   // outlives the chart, whose items report to it
-    CChartFile chart;
-    CQuoteLineSeries series = SeriesOfCloses({10, 11, 12, 13, 14});
-    int32_t selectionKind = 0;
-    int32_t selectionId = 0;
+    ItemEventCounter items;   // outlives the chart's items, which report to it
     std::vector<std::string> calls;
     // Codes of the actions announced to the window, in order.
     std::vector<int32_t> posted;
@@ -51,28 +47,27 @@ public:
     // The code the last Post failed with; 0 when it did not.
     int32_t failure = 0;
 
-    CChartFile& GetChart() override { return chart; }
+    RecordingChartView() { series = SeriesOfCloses({10, 11, 12, 13, 14}); }
+    // The chart's items go before the target they report to.
+    ~RecordingChartView() override
+    {
+        chart.DeleteActionsFrom(0);
+        chart.panes.clear();
+    }
+
     EventTarget* GetItemTarget() override { return &items; }
-    const CQuoteLineSeries& GetQuoteSeries() override { return series; }
-    CIndicatorData MakeSeriesRange() override { return chart.MakeSeriesRange(series); }
-    int32_t GetSelectionKind() override { return selectionKind; }
-    int32_t GetSelectionId() override { return selectionId; }
     void SelectChartItem(int32_t kind, int32_t id, bool showInspector) override
     {
-        selectionKind = kind;
-        selectionId = id;
+        ChartModelActionHost::SelectChartItem(kind, id, showInspector);
         inspectorShown.push_back(showInspector);
         Log("Select " + std::to_string(kind) + " " + std::to_string(id));
     }
-    void ReannounceSelectionIf(int32_t, int32_t) override {}
-    void ReannounceYAxisSelection() override {}
     void ApplyColorsToViews() override { Log("ApplyColorsToViews"); }
     void ApplyHeadingColors() override { Log("ApplyHeadingColors"); }
     void ApplyFrameColors() override { Log("ApplyFrameColors"); }
     void ApplyGridColors() override { Log("ApplyGridColors"); }
     void UpdateHeadingQuoteInfo() override { Log("UpdateHeadingQuoteInfo"); }
     void RefreshMainHeading(bool withQuote) override { Log(withQuote ? "HeadingWithQuote" : "Heading"); }
-    void PostBodyColorsChanged() override {}
     void ApplySettingsToViews() override { Log("ApplySettingsToViews"); }
     void ReloadSeries() override { Log("ReloadSeries"); }
     void RefreshIndicatorViews(int32_t specId, bool, bool) override
@@ -80,45 +75,10 @@ public:
         Log("RefreshIndicator " + std::to_string(specId));
     }
     void ApplyDateAxisDisplay() override { Log("ApplyDateAxisDisplay"); }
-    void RelayoutAfterAxisChange(int32_t) override {}
     void RedrawPaneGrid(int32_t pane) override { Log("RedrawPaneGrid " + std::to_string(pane)); }
     void RefreshYAxis(int32_t) override { Log("RefreshYAxis"); }
-    void BuildPaneHeading(int32_t) override {}
-    void UpdatePaneIndexes() override {}
-    void RemovePaneAt(int32_t pane, bool viewsOnly) override
-    {
-        if (!viewsOnly)
-            chart.RemovePane(pane);
-    }
-    void MovePaneViews(int32_t, int32_t) override {}
-    void RebuildViews(int32_t, int32_t) override {}
-    void RebuildYAxisViews(int32_t, int32_t) override {}
-    void UpdateChangeSubscription() override {}
-    void CheckTickerChanges() override {}
-    void CreatePlotViews(int32_t, int32_t, int32_t) override {}
-    void CreateLineStudyView(int32_t, int32_t, int32_t) override {}
-    void CreateTextItemView(int32_t, int32_t, int32_t) override {}
-    void RemoveIndicatorViews(int32_t pane, int32_t axis, int32_t index) override
-    {
-        Erase(chart.panes.items[size_t(pane)]->axes.items[size_t(axis)]->indicators.items, index);
-    }
-    void RemoveLineStudyViews(int32_t pane, int32_t axis, int32_t index) override
-    {
-        Erase(chart.panes.items[size_t(pane)]->axes.items[size_t(axis)]->lineStudies.items, index);
-    }
-    void RemoveTextItemViews(int32_t pane, int32_t axis, int32_t index) override
-    {
-        Erase(chart.panes.items[size_t(pane)]->axes.items[size_t(axis)]->textItems.items, index);
-    }
-    void RemoveYAxisViews(int32_t axisId) override
-    {
-        auto& axes = chart.panes.items[size_t(chart.FindPaneOfYAxis(axisId))]->axes.items;
-        Erase(axes, chart.FindYAxisIndex(axisId));
-    }
     void CopySelection(int32_t kind, int32_t id) override { copied.emplace_back(kind, id); }
-    void StreamOutTemplate(BStream& stream) override { chart.StreamOut(stream, kChartTemplateFileType, false); }
     bool ApplyTemplateImage(BStream&, bool, const uint8_t*) override { return true; }
-    void RefreshAfterTemplate() override {}
     void PostActionDone(const BAction& action) override { posted.push_back(action.GetTypeCode()); }
 
     // Adds the action as the chart view does; false when it was not recorded.
@@ -138,11 +98,6 @@ public:
 
 private:
     void Log(std::string text) { calls.push_back(std::move(text)); }
-    template <class T>
-    static void Erase(std::vector<T>& items, int32_t index)
-    {
-        items.erase(items.begin() + index);
-    }
 };
 
 // The chart's undo history as saved.
@@ -157,9 +112,7 @@ inline void ReadHistory(RecordingChartView& view, const Bytes& bytes)
     BVectorStream stream;
     stream.WriteBytes(bytes.data(), int32_t(bytes.size()));
     stream.Rewind();
-    view.chart.BActionUndoer::StreamIn(stream);
-    for (BAction* action : view.chart.GetActions().items)
-        static_cast<CChartActionBase*>(action)->SetChartView(&view);
+    view.StreamInUndoHistory(stream);
 }
 
 // A chart of count panes of the test kind, each with one axis and one indicator.

@@ -2,18 +2,24 @@
 // them, undo and redo rebuild the pane views, and the window hears of each one.
 
 #include "charts/CChartActionBase.h"
+#include "charts/CChartApplyTemplateAction.h"
 #include "charts/CChartYAxisRec.h"
 #include "charts/ui/CChartView.h"
 #include "charts/ui/ChartViewActionFactory.h"
 #include "foundation/BAction.h"
+#include "foundation/BVectorStream.h"
 #include "indicators/engine/CIndicator.h"
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/IndicatorFactory.h"
 #include "tests/charts/ui/ChartViewFixture.h"
+#include "quotes/CDataFoldersRec.h"
 #include "ui/QtEventTarget.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <vector>
 
 namespace vexil::test {
@@ -42,7 +48,9 @@ protected:
     // The walk's Bars pane and two RSI panes.
     CChartView& MakeChart()
     {
-        const CTickerID ticker = AddWalk();
+        if (!mWalk)
+            mWalk = AddWalk();
+        const CTickerID ticker = *mWalk;
         auto view = std::make_shared<CChartView>();
         view->SetChartSource(1, 5, &ticker, true, nullptr, nullptr, nullptr, nullptr);
         CChartView& chart = Create(view, 600, 400);
@@ -54,6 +62,8 @@ protected:
         chart.ApplySettingsToViews();
         return chart;
     }
+
+    std::optional<CTickerID> mWalk;
 
     static std::vector<int32_t> PaneOrder(CChartView& chart)
     {
@@ -114,6 +124,105 @@ TEST_F(ChartViewActionsTest, PaneCommandsReachTheViews)
     chart.GetChart().Undo(false);
     chart.GetChart().Undo(false);
     EXPECT_EQ(PaneOrder(chart), order);
+}
+
+TEST_F(ChartViewActionsTest, AReopenedChartHasItsUndoHistory)
+{
+    CChartView& chart = MakeChart();
+    CChartSpecsRec body = chart.GetChart().specs;
+    body.text = "Walk";
+    chart.PostItemChange(kChartSelectBody, 0, &body, false, false);
+    chart.RemoveSelection(false);
+    chart.SetSelection(kChartSelectPane, 2, false);
+    chart.RemoveSelection(false);
+    chart.GetChart().Undo(false);
+    BVectorStream image;
+    chart.StreamOutChart(image);
+    BVectorStream history;
+    chart.GetChart().BActionUndoer::StreamOut(history);
+
+    auto reopened = std::make_shared<CChartView>();
+    image.Rewind();
+    ASSERT_TRUE(reopened->SetChartSourceFromImage(1, 5, image, true, nullptr));
+    history.Rewind();
+    reopened->StreamInUndoHistory(history);
+    EXPECT_EQ(reopened->GetChart().GetUndoMenuText().ToUTF8(), "Undo Chart Heading Change");
+    EXPECT_EQ(reopened->GetChart().GetRedoMenuText().ToUTF8(), "Redo Remove Pane");
+    reopened->GetChart().Redo(false, false);
+    EXPECT_EQ(reopened->GetChart().panes.size(), 2);
+    reopened->GetChart().Undo(false);
+    reopened->GetChart().Undo(false);
+    EXPECT_EQ(reopened->GetChart().specs.text.ToUTF8(), "");
+    EXPECT_EQ(reopened->GetChart().panes.size(), 3);
+
+    BVectorStream damaged;
+    damaged.WriteLong(0);
+    damaged.WriteLong(100);
+    damaged.WriteBytes("\1", 1);
+    damaged.WriteLong(1);
+    damaged.WriteLong(FourCharCode("Xxxx"));
+    damaged.Rewind();
+    reopened->StreamInUndoHistory(damaged);
+    EXPECT_FALSE(reopened->GetChart().HasActions());
+    EXPECT_EQ(reopened->GetChart().panes.size(), 3);
+}
+
+TEST_F(ChartViewActionsTest, UndoingATemplateRestoresWhatItsOptionsReplaced)
+{
+    const std::filesystem::path folder = GetDataFolders().templates / "Mine";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "Wide.charttemplate";
+    const std::pair<uint8_t, int16_t> cases[] = {{kTemplateKeepsDateAxis, 7}, {0, 3}};
+    for (const auto& [options, spacing] : cases) {
+        SCOPED_TRACE(int(options));
+        CChartView& source = MakeChart();
+        source.GetChart().xAxis.barSpacing = 7;
+        source.GetChart().specs.templateOptions = options;
+        source.GetChart().specs.text = "From the template";
+        BVectorStream image;
+        source.StreamOutTemplate(image);
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out.write(image.GetData().items.data(), std::streamsize(image.GetLength()));
+        }
+        mView.reset();
+
+        CChartView& chart = MakeChart();
+        chart.GetChart().xAxis.barSpacing = 3;
+        auto action = GetChartActionFactory()->MakeApplyTemplateAction(chart, file);
+        chart.GetChart().AddAction(action.release(), false, false);
+        ASSERT_EQ(chart.GetChart().GetUndoMenuText().ToUTF8(), "Undo Apply Template");
+        EXPECT_EQ(chart.GetChart().xAxis.barSpacing, spacing);
+        EXPECT_EQ(chart.GetChart().specs.text.ToUTF8(), "From the template");
+        chart.GetChart().Undo(false);
+        EXPECT_EQ(chart.GetChart().xAxis.barSpacing, 3);
+        EXPECT_EQ(chart.GetChart().specs.text.ToUTF8(), "");
+        EXPECT_EQ(chart.GetChart().panes.size(), 3);
+        mView.reset();
+    }
+    // A template deleted since: the redo fails and the action goes.
+    CChartView& chart = MakeChart();
+    chart.GetChart().AddAction(GetChartActionFactory()->MakeApplyTemplateAction(chart, file).release(), false, false);
+    chart.GetChart().Undo(false);
+    std::filesystem::remove(file);
+    chart.GetChart().Redo(false, false);
+    EXPECT_FALSE(chart.GetChart().HasActions());
+}
+
+TEST_F(ChartViewActionsTest, ATemplateReferenceNeverLeavesTheTemplatesFolder)
+{
+    const std::filesystem::path root = GetDataFolders().templates;
+    std::filesystem::create_directories(root / "Mine");
+    const auto reference = [](const std::string& path) {
+        CChartApplyTemplateAction::Reference bytes{};
+        bytes[0] = 1;
+        std::copy(path.begin(), path.end(), bytes.begin() + 9);
+        return bytes;
+    };
+    for (const char* path : {"../Outside.charttemplate", "/etc/passwd", "Mine/../../Outside.charttemplate", "./x", ""})
+        EXPECT_TRUE(CChartApplyTemplateAction::Resolve(reference(path), root).empty()) << path;
+    EXPECT_EQ(CChartApplyTemplateAction::MakeReference(root.parent_path() / "Outside.charttemplate", root),
+              CChartApplyTemplateAction::Reference{});
 }
 
 } // namespace
