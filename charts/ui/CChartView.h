@@ -252,6 +252,9 @@ public:
     // Replaces the chart's undo history by a saved one and binds its actions to this
     // view; a history that cannot be read leaves it empty.
     void StreamInUndoHistory(BStream& stream);
+    // Writes the chart's undo history; one that cannot be written whole is logged and
+    // written empty, never cut short.
+    void StreamOutUndoHistory(BStream& stream) const;
 
     // ---- state
     CChartFile& GetChart() { return mChart; }

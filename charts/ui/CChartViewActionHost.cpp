@@ -4,6 +4,8 @@
 #include "charts/CChartYAxisRec.h"
 #include "charts/ui/CChartMainHeadingView.h"
 #include "charts/ui/CChartView.h"
+#include "foundation/BVectorStream.h"
+#include "foundation/ErrorTexts.h"
 #include "ui/BCarbonEvent.h"
 
 #include <QWidget>
@@ -24,6 +26,28 @@ void CChartView::StreamInUndoHistory(BStream& stream)
     for (BAction* action : mChart.GetActions().items)
         if (auto* chartAction = dynamic_cast<CChartActionBase*>(action))
             chartAction->SetChartView(&host);
+}
+
+void CChartView::StreamOutUndoHistory(BStream& stream) const
+{
+    const auto head = [this](BStream& out, int32_t index) {
+        out.WriteLong(index);
+        out.WriteLong(mChart.GetMark());
+        const uint8_t enabled = mChart.IsEnabled() ? 1 : 0;
+        out.WriteBytes(&enabled, 1);
+    };
+    BVectorStream written;
+    try {
+        head(written, mChart.GetCurrentIndex());
+        mChart.StreamOutActions(written);
+    } catch (const std::exception&) {
+        LogMessage(BCFString("A chart's undo history could not be written; it is saved empty."), false);
+        written.SetLength(0);
+        written.Rewind();
+        head(written, -1);
+        written.WriteLong(0);
+    }
+    stream.WriteBytes(written.GetData().items.data(), written.GetLength());
 }
 
 bool CChartViewActionHost::Shown() const

@@ -7,6 +7,7 @@
 #include "charts/ui/CChartView.h"
 #include "charts/ui/ChartViewActionFactory.h"
 #include "foundation/BAction.h"
+#include "foundation/BException.h"
 #include "foundation/BVectorStream.h"
 #include "indicators/engine/CIndicator.h"
 #include "indicators/engine/CIndicatorSpec.h"
@@ -165,6 +166,38 @@ TEST_F(ChartViewActionsTest, AReopenedChartHasItsUndoHistory)
     reopened->StreamInUndoHistory(damaged);
     EXPECT_FALSE(reopened->GetChart().HasActions());
     EXPECT_EQ(reopened->GetChart().panes.size(), 3);
+}
+
+// An action whose stream cannot be written.
+class UnwritableAction : public BAction
+{
+public:
+    UnwritableAction() : BAction(FourCharCode("Body")) {}
+    BCFString GetName() const override { return "Unwritable"; }
+
+protected:
+    void StreamOutData(BStream&) const override { BException::Throw(kWritErr); }
+    void DoAction() override {}
+    void UndoAction() override {}
+};
+
+TEST_F(ChartViewActionsTest, AHistoryThatCannotBeWrittenIsSavedEmptyNotCutShort)
+{
+    CChartView& chart = MakeChart();
+    CChartSpecsRec body = chart.GetChart().specs;
+    body.text = "Walk";
+    chart.PostItemChange(kChartSelectBody, 0, &body, false, false);
+    BVectorStream whole;
+    chart.StreamOutUndoHistory(whole);
+    BVectorStream plain;
+    chart.GetChart().BActionUndoer::StreamOut(plain);
+    EXPECT_EQ(BytesOf(whole), BytesOf(plain));
+
+    chart.GetChart().AddAction(new UnwritableAction, false, false);
+    BVectorStream empty;
+    chart.StreamOutUndoHistory(empty);
+    // index -1, mark 100, enabled, no actions
+    EXPECT_EQ(BytesOf(empty), (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 100, 1, 0, 0, 0, 0}));
 }
 
 TEST_F(ChartViewActionsTest, UndoingATemplateRestoresWhatItsOptionsReplaced)
