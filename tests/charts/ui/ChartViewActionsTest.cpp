@@ -9,6 +9,7 @@
 #include "foundation/BAction.h"
 #include "foundation/BException.h"
 #include "foundation/BVectorStream.h"
+#include "foundation/ClipboardSeam.h"
 #include "indicators/engine/CIndicator.h"
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/IndicatorFactory.h"
@@ -166,6 +167,26 @@ TEST_F(ChartViewActionsTest, AReopenedChartHasItsUndoHistory)
     reopened->StreamInUndoHistory(damaged);
     EXPECT_FALSE(reopened->GetChart().HasActions());
     EXPECT_EQ(reopened->GetChart().panes.size(), 3);
+}
+
+TEST_F(ChartViewActionsTest, CuttingAPlotPutsItOnTheClipboardAtEveryApplication)
+{
+    MemoryClipboard clipboard;
+    SetClipboard(&clipboard);
+    CChartView& chart = MakeChart();
+    const std::vector<int32_t> order = PaneOrder(chart);
+    chart.SetSelection(kChartSelectIndicator, order[1], false);
+    chart.RemoveSelection(true);
+    EXPECT_FALSE(chart.GetChart().IndicatorExists(order[1]));
+    EXPECT_TRUE(CChartView::ClipboardHasChartItem());
+    EXPECT_EQ(chart.GetChart().GetUndoMenuText().ToUTF8().substr(0, 9), "Undo Cut ");
+    chart.GetChart().Undo(false);
+    EXPECT_EQ(PaneOrder(chart), order);
+    EXPECT_EQ(chart.GetSelectionKind(), kChartSelectIndicator);
+    clipboard.Clear();
+    chart.GetChart().Redo(false, false);
+    EXPECT_TRUE(CChartView::ClipboardHasChartItem());
+    SetClipboard(nullptr);
 }
 
 // An action whose stream cannot be written.
