@@ -6,6 +6,7 @@
 #include "charts/ChartDefaultTemplates.h"
 #include "charts/ui/CChartTrackings.h"
 #include "charts/ui/CChartWindow.h"
+#include "charts/ui/ChartViewActionFactory.h"
 
 namespace vexil {
 
@@ -19,6 +20,7 @@ void RegisterChartHooks()
     SetApplicationHook(hook::kDefaultTemplatePrefsChanged, [] { LoadDefaultChartTemplatePrefs(); });
     CChartWindow::Register();
     RegisterChartTrackings();
+    RegisterChartViewActions();
     SetApplicationHook(hook::kNewChartWindow, [] { CChartWindow::OpenNew(); });
     SetDocumentHook(hook::kOpenChartSuite, [](const std::filesystem::path& file) { CChartWindow::OpenFile(file); });
     SetApplicationHook(hook::kLoadChartWindowPrefs, [] { GetChartWindowPrefs().Load(); });

@@ -40,6 +40,7 @@ class CChartTextItemView;
 class CChartYAxisRecSpecs;
 class CChartXAxisView;
 class CQuoteFile;
+class ChartActionHost;
 class QScrollBar;
 class StCGContext;
 
@@ -368,6 +369,16 @@ public:
     // Lays the panes out again after their relative heights changed.
     void RelayoutAfterPaneSizes();
 
+    // ---- undo actions (CChartViewActionHost.cpp)
+    // The view as the chart undo actions reach it.
+    ChartActionHost& GetActionHost();
+    // Replaces the chart's undo history by a saved one and binds its actions to this
+    // view; a history that cannot be read leaves it empty.
+    void StreamInUndoHistory(BStream& stream);
+    // Writes the chart's undo history; one that cannot be written whole is logged and
+    // written empty, never cut short.
+    void StreamOutUndoHistory(BStream& stream) const;
+
     // ---- state
     CChartFile& GetChart() { return mChart; }
     const CChartFile& GetChart() const { return mChart; }
@@ -455,4 +466,5 @@ private:
     std::shared_ptr<CChartDWMQYView> mLeftCorner;
     std::shared_ptr<CChartDWMQYView> mRightCorner;
     QScrollBar* mScrollBar = nullptr;   // a child of the view's widget
+    std::shared_ptr<ChartActionHost> mActionHost;
 };

@@ -70,8 +70,9 @@ bool IsSelectedItemKind(int32_t kind)
 
 void CChartView::PostAction(std::unique_ptr<BAction> action)
 {
+    // An action with nothing to do is dropped by the history without a message.
     if (action != nullptr)
-        mChart.AddAction(action.release());
+        mChart.AddAction(action.release(), false, false);
 }
 
 OSStatus CChartView::DoCommand(BCarbonEvent event, const HICommand& command)

@@ -3,6 +3,7 @@
 
 #include "charts/ui/CChartView.h"
 
+#include "charts/CChartActionBase.h"
 #include "charts/CChartTextItem.h"
 #include "charts/CLineStudy.h"
 #include "charts/ui/ChartActionFactory.h"
@@ -64,8 +65,12 @@ void CChartView::PostItemChange(int32_t kind, int32_t id, const void* data, bool
             break;
         std::unique_ptr<BAction> action = factory->MakeTextItemEditAction(*this, oldItem, *newItem, 1);
         // A live preview while typing: shown at once, never an undo step.
-        if (live && action != nullptr)
+        if (live && action != nullptr) {
+            // Marked, so the window does not take the preview for an edit.
+            if (auto* chartAction = dynamic_cast<CChartActionBase*>(action.get()))
+                chartAction->SetLivePreview(true);
             action->Redo(false);
+        }
         else
             PostAction(std::move(action));
         break;

@@ -306,7 +306,7 @@ void CChartView::TrackPaneSlider(HIPoint point, HIViewRef view, int32_t pane)
         mChart.GetPaneSizes(after);
         if (!before.IsEqual(after))
             if (const std::shared_ptr<ChartActionFactory> actions = GetChartActionFactory())
-                PostAction(actions->MakePaneResizeAction(*this, before, after));
+                PostAction(actions->MakePaneSizesAction(*this, before, after));
         return;
     }
     // A cancelled (or vanished) slider leaves the panes as they were.
@@ -338,7 +338,7 @@ void CChartView::TrackPaneHeading(HIPoint point, HIViewRef view, int32_t pane)
         break;
     case ChartPaneHeadOutcome::Reorder:
         if (actions != nullptr)
-            PostAction(actions->MakePaneOrderAction(*this, pane, target));
+            PostAction(actions->MakePaneReorderAction(*this, pane, target));
         break;
     case ChartPaneHeadOutcome::Remove:
         if (actions != nullptr)
@@ -381,7 +381,7 @@ void CChartView::TrackPlot(HIPoint point, HIViewRef view, int32_t pane, CChartPl
     }
     PostAction(MakeDragAction(
         outcome, [&](ChartActionFactory& f) { return f.MakeIndicatorMoveAction(*this, specId, targetPane, axis); },
-        [&](ChartActionFactory& f) { return f.MakeIndicatorCopyAction(*this, specId, targetPane, axis); },
+        [&](ChartActionFactory& f) { return f.MakeIndicatorDuplicateAction(*this, specId, targetPane, axis); },
         [&](ChartActionFactory& f) { return f.MakeIndicatorRemoveAction(*this, specId, false); }));
 }
 
@@ -415,7 +415,7 @@ void CChartView::DrawNewLineStudy(HIPoint point, int32_t pane)
     if (self == nullptr || !completed)
         return;
     if (const std::shared_ptr<ChartActionFactory> actions = GetChartActionFactory())
-        PostAction(actions->MakeLineStudyAddAction(*this, *study, pane, 0, 1));
+        PostAction(actions->MakeLineStudyAddAction(*this, *study, pane, 1));
     PostToolDone();
 }
 
@@ -436,7 +436,7 @@ void CChartView::DrawNewTextItem(HIPoint point, int32_t pane)
     if (self == nullptr || !completed)
         return;
     if (const std::shared_ptr<ChartActionFactory> actions = GetChartActionFactory())
-        PostAction(actions->MakeTextItemAddAction(*this, *item, pane, 0, 1));
+        PostAction(actions->MakeTextItemAddAction(*this, *item, pane, 1));
     PostToolDone();
 }
 
@@ -483,7 +483,7 @@ void CChartView::TrackLineStudy(HIPoint point, HIViewRef view, int32_t pane, CCh
         outcome, [&](ChartActionFactory& f) { return f.MakeLineStudyEditAction(*this, *copy, id, handle ? 3 : 2); },
         [&](ChartActionFactory& f) {
             copy->id = TakeLineStudyId();
-            return f.MakeLineStudyAddAction(*this, *copy, pane, 0, 2);
+            return f.MakeLineStudyAddAction(*this, *copy, pane, 2);
         },
         [&](ChartActionFactory& f) { return f.MakeLineStudyRemoveAction(*this, id, false); }));
 }
@@ -522,7 +522,7 @@ void CChartView::TrackTextItem(HIPoint point, HIViewRef view, int32_t pane, CCha
         outcome, [&](ChartActionFactory& f) { return f.MakeTextItemEditAction(*this, item.get(), *copy, 2); },
         [&](ChartActionFactory& f) {
             copy->id = TakeTextItemId();
-            return f.MakeTextItemAddAction(*this, *copy, pane, 0, 2);
+            return f.MakeTextItemAddAction(*this, *copy, pane, 2);
         },
         [&](ChartActionFactory& f) { return f.MakeTextItemRemoveAction(*this, id, false); }));
 }

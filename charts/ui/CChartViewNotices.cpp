@@ -182,5 +182,5 @@ void CChartView::SetScrollBarWidth(bool leaveGrowBox)
 void CChartView::ApplyTemplateFile(const std::filesystem::path& file)
 {
     if (auto factory = GetChartActionFactory())
-        PostAction(factory->MakeTemplateAction(*this, file));
+        PostAction(factory->MakeApplyTemplateAction(*this, file));
 }

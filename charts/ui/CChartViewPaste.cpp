@@ -42,7 +42,7 @@ void CChartView::PasteFromClipboard()
         if (spec == nullptr)
             vexil::Beep();
         else if (factory != nullptr)
-            PostAction(factory->MakeIndicatorSpecAddAction(*this, *spec, pane, axis));
+            PostAction(factory->MakeIndicatorPasteAction(*this, spec, pane, axis));
         return;
     }
     if (clipboard.HasFlavor(vexil::kChartLineStudyFlavor)) {
@@ -58,7 +58,7 @@ void CChartView::PasteFromClipboard()
         if (study == nullptr || target < 0)
             vexil::Beep();
         else if (factory != nullptr)
-            PostAction(factory->MakeLineStudyAddAction(*this, *study, target, 0, kAddByPaste));
+            PostAction(factory->MakeLineStudyAddAction(*this, *study, target, kAddByPaste));
         return;
     }
     const auto item = vexil::ParsePastedTextItem(*clipboard.GetFlavor(vexil::kChartTextItemFlavor), GetItemTarget());
@@ -77,7 +77,7 @@ void CChartView::PasteFromClipboard()
     if (target < 0)
         vexil::Beep();
     else if (factory != nullptr)
-        PostAction(factory->MakeTextItemAddAction(*this, *item, target, 0, kAddByPaste));
+        PostAction(factory->MakeTextItemAddAction(*this, *item, target, kAddByPaste));
 }
 
 const CChartYAxisRecSpecs* CChartView::GetFirstAxisRange(int32_t pane) const

@@ -281,6 +281,10 @@ std::shared_ptr<ChartSuiteChart> CChartWindow::MakeChart(const ChartSource& sour
                              system ? &system->values : nullptr, system ? &system->acctg : nullptr);
         break;
     }
+    if (source.undo != nullptr && source.undo->GetLength() > 0) {
+        BVectorStream undo = CopyOf(*source.undo);
+        view->StreamInUndoHistory(undo);
+    }
     view->CreateAtFrame(HIRect{{0, 0}, {100, 100}}, mChartsArea, nullptr, 0, false, true, true);
     view->ApplySettingsToViews();
     return std::make_shared<CChartWindowChart>(std::move(view));

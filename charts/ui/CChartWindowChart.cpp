@@ -36,7 +36,7 @@ void CChartWindowChart::WriteImage(BStream& stream) const
 
 void CChartWindowChart::WriteUndoHistory(BStream& stream) const
 {
-    static_cast<const BActionUndoer&>(mView->GetChart()).StreamOut(stream);
+    mView->StreamOutUndoHistory(stream);
 }
 
 void CChartWindowChart::SetSelection(int32_t kind, int32_t id)

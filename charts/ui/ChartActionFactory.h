@@ -4,6 +4,9 @@
 // the commands change nothing. Global (not in vexil) because vexil::ChartActionFactory
 // already names the registry's reader of saved actions.
 
+#include "charts/CChartPaneRec.h"
+#include "containers/BVector.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -96,49 +99,55 @@ public:
     {
         return nullptr;
     }
-    // 'IndA' of a pasted specification (its id is new).
-    virtual std::unique_ptr<BAction> MakeIndicatorSpecAddAction(CChartView&, const CIndicatorSpec&,
-                                                                int32_t /*pane*/, int32_t /*axis*/)
+
+    // ---- made by the mouse trackings and paste
+    // 'PnSz' of a dragged pane border: the sizes before and after the drag.
+    virtual std::unique_ptr<BAction> MakePaneSizesAction(CChartView&, const BVector<CChartPaneSizeRec>& /*before*/,
+                                                         const BVector<CChartPaneSizeRec>& /*after*/)
     {
         return nullptr;
     }
-    // ---- the results of mouse gestures
-    // 'PnSz' of a pane resize: the sizes before and after.
-    virtual std::unique_ptr<BAction> MakePaneResizeAction(CChartView&, const BVector<CChartPaneSizeRec>& /*before*/,
-                                                          const BVector<CChartPaneSizeRec>& /*after*/)
+    // 'PnOr'
+    virtual std::unique_ptr<BAction> MakePaneReorderAction(CChartView&, int32_t /*from*/, int32_t /*to*/)
     {
         return nullptr;
     }
-    // 'PnOr': the pane moves to the index of another.
-    virtual std::unique_ptr<BAction> MakePaneOrderAction(CChartView&, int32_t /*pane*/, int32_t /*toIndex*/)
-    {
-        return nullptr;
-    }
-    // 'IndA' of a copy of an existing indicator; 'IndM' moves it. A negative pane
-    // makes a new pane, axis -1 a new axis.
-    virtual std::unique_ptr<BAction> MakeIndicatorCopyAction(CChartView&, int32_t /*specId*/, int32_t /*pane*/,
-                                                             int32_t /*axis*/)
-    {
-        return nullptr;
-    }
+    // 'IndM': to pane and axis index (-1: a new pane or axis).
     virtual std::unique_ptr<BAction> MakeIndicatorMoveAction(CChartView&, int32_t /*specId*/, int32_t /*pane*/,
                                                              int32_t /*axis*/)
     {
         return nullptr;
     }
-    // 'LSAd' and 'TxtA': how 1 adds ("Add xx"), 2 duplicates ("Duplicate xx"), 3 pastes.
+    // 'IndA' duplicating an indicator of the chart onto pane and axis index.
+    virtual std::unique_ptr<BAction> MakeIndicatorDuplicateAction(CChartView&, int32_t /*sourceSpecId*/,
+                                                                  int32_t /*pane*/, int32_t /*axis*/)
+    {
+        return nullptr;
+    }
+    // 'IndA' of a pasted specification.
+    virtual std::unique_ptr<BAction> MakeIndicatorPasteAction(CChartView&, std::shared_ptr<CIndicatorSpec> /*spec*/,
+                                                              int32_t /*pane*/, int32_t /*axis*/)
+    {
+        return nullptr;
+    }
+    // 'LSAd' and 'TxtA' on the pane's first axis: mode 1 placed, 2 duplicated, 3 pasted.
     virtual std::unique_ptr<BAction> MakeLineStudyAddAction(CChartView&, const CLineStudy&, int32_t /*pane*/,
-                                                            int32_t /*axis*/, int32_t /*how*/)
+                                                            int32_t /*mode*/)
     {
         return nullptr;
     }
     virtual std::unique_ptr<BAction> MakeTextItemAddAction(CChartView&, const CChartTextItem&, int32_t /*pane*/,
-                                                           int32_t /*axis*/, int32_t /*how*/)
+                                                           int32_t /*mode*/)
     {
         return nullptr;
     }
-    // 'Tmpl' of a template file.
-    virtual std::unique_ptr<BAction> MakeTemplateAction(CChartView&, const std::filesystem::path& /*file*/)
+    // 'LSEd' of a drag: kind 2 moved whole, 3 one handle moved.
+    virtual std::unique_ptr<BAction> MakeLineStudyDragAction(CChartView&, const CLineStudy&, int32_t /*kind*/)
+    {
+        return nullptr;
+    }
+    // 'Tmpl': the template file below the "Templates" folder.
+    virtual std::unique_ptr<BAction> MakeApplyTemplateAction(CChartView&, const std::filesystem::path& /*file*/)
     {
         return nullptr;
     }

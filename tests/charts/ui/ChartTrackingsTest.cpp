@@ -26,7 +26,7 @@ class RecordingActions : public ChartActionFactory
 {
 public:
     std::vector<std::pair<std::string, int32_t>> posted;
-    std::unique_ptr<BAction> MakePaneResizeAction(CChartView&, const BVector<CChartPaneSizeRec>&,
+    std::unique_ptr<BAction> MakePaneSizesAction(CChartView&, const BVector<CChartPaneSizeRec>&,
                                                   const BVector<CChartPaneSizeRec>&) override
     {
         posted.emplace_back("PnSz", 0);

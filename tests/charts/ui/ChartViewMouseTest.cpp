@@ -38,30 +38,30 @@ public:
         posted.emplace_back(code, number);
         return nullptr;
     }
-    std::unique_ptr<BAction> MakePaneResizeAction(CChartView&, const BVector<CChartPaneSizeRec>&,
+    std::unique_ptr<BAction> MakePaneSizesAction(CChartView&, const BVector<CChartPaneSizeRec>&,
                                                   const BVector<CChartPaneSizeRec>& after) override
     {
         resizedTo = after;
         return Note("PnSz", 0);
     }
-    std::unique_ptr<BAction> MakePaneOrderAction(CChartView&, int32_t, int32_t to) override { return Note("PnOr", to); }
+    std::unique_ptr<BAction> MakePaneReorderAction(CChartView&, int32_t, int32_t to) override { return Note("PnOr", to); }
     std::unique_ptr<BAction> MakePaneRemoveAction(CChartView&, int32_t pane) override { return Note("PnRm", pane); }
     std::unique_ptr<BAction> MakeIndicatorMoveAction(CChartView&, int32_t, int32_t pane, int32_t) override
     {
         return Note("IndM", pane);
     }
-    std::unique_ptr<BAction> MakeIndicatorCopyAction(CChartView&, int32_t, int32_t pane, int32_t) override
+    std::unique_ptr<BAction> MakeIndicatorDuplicateAction(CChartView&, int32_t, int32_t pane, int32_t) override
     {
         return Note("IndA", pane);
     }
     std::unique_ptr<BAction> MakeIndicatorRemoveAction(CChartView&, int32_t id, bool) override { return Note("IndR", id); }
-    std::unique_ptr<BAction> MakeLineStudyAddAction(CChartView&, const CLineStudy& study, int32_t, int32_t,
+    std::unique_ptr<BAction> MakeLineStudyAddAction(CChartView&, const CLineStudy& study, int32_t,
                                                     int32_t how) override
     {
         addedType = study.typeCode;
         return Note("LSAd", how);
     }
-    std::unique_ptr<BAction> MakeTextItemAddAction(CChartView&, const CChartTextItem&, int32_t, int32_t,
+    std::unique_ptr<BAction> MakeTextItemAddAction(CChartView&, const CChartTextItem&, int32_t,
                                                    int32_t how) override
     {
         return Note("TxtA", how);

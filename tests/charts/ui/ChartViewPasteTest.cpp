@@ -31,23 +31,22 @@ class RecordingAdds : public ChartActionFactory
 public:
     std::vector<std::string> posted;
 
-    std::unique_ptr<BAction> MakeIndicatorSpecAddAction(CChartView&, const CIndicatorSpec& spec, int32_t pane,
-                                                        int32_t axis) override
+    std::unique_ptr<BAction> MakeIndicatorPasteAction(CChartView&, std::shared_ptr<CIndicatorSpec> spec, int32_t pane,
+                                                      int32_t axis) override
     {
         posted.push_back("IndA " + std::to_string(pane) + " " + std::to_string(axis) + " " +
-                         std::string(spec.GetTypeCode() == FourCharCode("RSIn") ? "RSIn" : "?"));
+                         std::string(spec->GetTypeCode() == FourCharCode("RSIn") ? "RSIn" : "?"));
         return nullptr;
     }
-    std::unique_ptr<BAction> MakeLineStudyAddAction(CChartView&, const CLineStudy&, int32_t pane, int32_t axis,
-                                                    int32_t how) override
+    // Added items go on the pane's first axis.
+    std::unique_ptr<BAction> MakeLineStudyAddAction(CChartView&, const CLineStudy&, int32_t pane, int32_t how) override
     {
-        posted.push_back("LSAd " + std::to_string(pane) + " " + std::to_string(axis) + " " + std::to_string(how));
+        posted.push_back("LSAd " + std::to_string(pane) + " 0 " + std::to_string(how));
         return nullptr;
     }
-    std::unique_ptr<BAction> MakeTextItemAddAction(CChartView&, const CChartTextItem&, int32_t pane, int32_t axis,
-                                                   int32_t how) override
+    std::unique_ptr<BAction> MakeTextItemAddAction(CChartView&, const CChartTextItem&, int32_t pane, int32_t how) override
     {
-        posted.push_back("TxtA " + std::to_string(pane) + " " + std::to_string(axis) + " " + std::to_string(how));
+        posted.push_back("TxtA " + std::to_string(pane) + " 0 " + std::to_string(how));
         return nullptr;
     }
     std::unique_ptr<BAction> MakePaneSizeAction(CChartView&, int32_t mode, int32_t pane) override

@@ -1,0 +1,21 @@
+#pragma once
+// Every chart undo action kind, for the places that make them by kind.
+
+#include "charts/CChartAddIndicatorAction.h"
+#include "charts/CChartAddLineStudyAction.h"
+#include "charts/CChartAddTextItemAction.h"
+#include "charts/CChartApplyTemplateAction.h"
+#include "charts/CChartBodyAction.h"
+#include "charts/CChartLineStudyEditAction.h"
+#include "charts/CChartLineStudyRemoveAction.h"
+#include "charts/CChartMoveIndicatorAction.h"
+#include "charts/CChartPaneHeadAction.h"
+#include "charts/CChartPaneRemoveAction.h"
+#include "charts/CChartPaneReorderAction.h"
+#include "charts/CChartPaneResizeAction.h"
+#include "charts/CChartPlotEditSpecsAction.h"
+#include "charts/CChartRemoveIndicatorAction.h"
+#include "charts/CChartTextItemEditAction.h"
+#include "charts/CChartTextItemRemoveAction.h"
+#include "charts/CChartXAxisAction.h"
+#include "charts/CChartYAxisAction.h"
