@@ -50,32 +50,42 @@ protected:
 TEST_F(ChartWindowInputTest, HorizontalWheelScrollsTheChartUnderIt)
 {
     CChartWindow& window = OpenTwoByTwo(12);
-    CChartView& chart = *window.GetChartView(1);   // cell 1: x 456..900, y 0..294
+    CChartView& chart = *window.GetChartView(1);   // the top right cell
+    // Points as fractions of the charts area beside the toolbar and navigator.
+    const QRect area = window.GetChartsArea()->geometry();
+    const float x1 = float(area.x()) + 0.75f * float(area.width());   // over cell 1
+    const float gap = float(area.x()) + 0.5f * float(area.width());   // the padding between cells 0 and 1
+    const float y = float(area.y()) + 0.25f * float(area.height());
     const int32_t first = chart.GetFirstVisibleBar();
     ASSERT_GT(first, 20);
 
-    EXPECT_EQ(Wheel(1, true, 0, 600, 100), 0);
+    EXPECT_EQ(Wheel(1, true, 0, x1, y), 0);
     EXPECT_EQ(chart.GetFirstVisibleBar(), first - 5);
-    EXPECT_EQ(Wheel(1, true, kShift, 600, 100), 0);
+    EXPECT_EQ(Wheel(1, true, kShift, x1, y), 0);
     EXPECT_EQ(chart.GetFirstVisibleBar(), first - 6);
-    EXPECT_EQ(Wheel(-2, true, 0, 600, 100), 0);   // ten on, but no further than the last bar
+    EXPECT_EQ(Wheel(-2, true, 0, x1, y), 0);   // ten on, but no further than the last bar
     EXPECT_EQ(chart.GetFirstVisibleBar(), first);
     // A vertical wheel over a chart is swallowed; the padding belongs to no cell.
     const int32_t before = chart.GetFirstVisibleBar();
-    EXPECT_EQ(Wheel(3, false, 0, 600, 100), 0);
+    EXPECT_EQ(Wheel(3, false, 0, x1, y), 0);
     EXPECT_EQ(chart.GetFirstVisibleBar(), before);
-    EXPECT_NE(Wheel(1, true, 0, 450, 100), 0);
+    EXPECT_NE(Wheel(1, true, 0, gap, y), 0);
     EXPECT_EQ(window.GetChartView(0)->GetFirstVisibleBar(), first);
 }
 
 TEST_F(ChartWindowInputTest, CellsAtPointsLeaveTheGrowBoxWithoutPadding)
 {
     CChartWindow& window = OpenTwoByTwo(0);
+    const QRect area = window.GetChartsArea()->geometry();
+    const float left = float(area.x()), top = float(area.y());
+    const float midX = left + 0.5f * float(area.width()), midY = top + 0.5f * float(area.height());
     const struct
     {
         float x, y;
         int32_t cell;
-    } cases[] = {{0, 0, 0}, {449, 299, 0}, {450, 0, 1}, {0, 300, 2}, {880, 580, 3}, {890, 590, -1}, {899, 580, 3}};
+    } cases[] = {{left + 1, top + 1, 0},   {midX - 2, midY - 2, 0}, {midX + 2, top + 1, 1}, {left + 1, midY + 2, 2},
+                 {880, 580, 3},            {890, 590, -1},          {899, 580, 3}};
+    // The last three are in the window's corner, which the cells reach without padding.
     for (const auto& c : cases)
         EXPECT_EQ(window.FindCellAtPoint(c.x, c.y), c.cell) << c.x << "," << c.y;
 }
