@@ -11,7 +11,7 @@
 namespace vexil::test {
 namespace {
 
-// Records the specification every indicator edit would apply.
+// Records the indicator settings every edit would apply.
 class RecordingEdits : public ChartActionFactory
 {
 public:
