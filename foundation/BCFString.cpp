@@ -1,6 +1,7 @@
 #include "foundation/BCFString.h"
 
 #include "containers/BVector.h"
+#include "foundation/BCFStringFold.h"
 #include "foundation/BStream.h"
 #include "foundation/MacRoman.h"
 
@@ -380,6 +381,17 @@ int BCFString::Compare(const BCFString& other, bool caseSensitive, bool numeric)
             return fx < fy ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+std::u16string FoldedKey(const BCFString& string)
+{
+    const UView text = string.View();
+    std::u16string key;
+    key.reserve(text.size());
+    FoldCursor cursor{text.data(), text.data() + text.size(), true};
+    while (!cursor.AtEnd())
+        key.push_back(cursor.Take());
+    return key;
 }
 
 BCFString BCFString::Left(int32_t n) const

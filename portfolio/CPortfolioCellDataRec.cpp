@@ -1,5 +1,6 @@
 #include "portfolio/CPortfolioCellDataRec.h"
 
+#include "foundation/BCFStringFold.h"
 #include "foundation/BDate.h"
 #include "foundation/CommonStrings.h"
 #include "portfolio/PortfolioColumnKinds.h"
@@ -75,4 +76,10 @@ PortfolioCellText FormatPortfolioCell(const CPortfolioCellDataRec& cell, const C
     }
     default: return {};
     }
+}
+
+void SetPortfolioCellText(CPortfolioCellDataRec& cell, const BCFString& text)
+{
+    cell.text = text;
+    cell.sortKey = FoldedKey(text);
 }

@@ -7,6 +7,7 @@
 #include "portfolio/CPortfolioHeaderRec.h"
 
 #include <cstdint>
+#include <string>
 
 namespace vexil {
 // The row's ticker is not in the VadovuRuroze.
@@ -21,7 +22,13 @@ struct CPortfolioCellDataRec
     BCFString text;
     int32_t intValue = 0;    // integers, flags and dates (seconds)
     BPrice value;
+    // text case-folded for sorting; the window makes it once, when the cell reaches
+    // it (SetPortfolioCellText), so a sort never folds. The engine leaves it empty.
+    std::u16string sortKey;
 };
+
+// Sets the text of a cell the window shows, with its sort key.
+void SetPortfolioCellText(CPortfolioCellDataRec& cell, const BCFString& text);
 
 struct PortfolioCellText
 {

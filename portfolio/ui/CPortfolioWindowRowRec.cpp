@@ -27,7 +27,7 @@ void CPortfolioWindowRowRec::ResetCells(const CTickerID& ticker, int32_t id, int
     ResizeCells(*cells, cellCount);
     if (!cells->empty()) {
         CPortfolioCellDataRec& first = (*cells)[0];
-        first.text = ticker.GetTicker();
+        SetPortfolioCellText(first, ticker.GetTicker());
         first.computed = 1;
     }
 }

@@ -30,6 +30,6 @@ bool CPortfolioWindowRowRecSorter::operator()(const CPortfolioWindowRowRec& a, c
     switch (sortType) {
     case 2: return first.intValue < second.intValue;
     case 3: return first.value < second.value;
-    default: return first.text.Compare(second.text, false, false) < 0;
+    default: return first.sortKey < second.sortKey;
     }
 }

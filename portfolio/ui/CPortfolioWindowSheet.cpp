@@ -259,7 +259,9 @@ PortfolioDrainResult CPortfolioWindowSheet::DrainCellEngineResponses()
                 return;
             const CPortfolioCellDataRec& cell = response->cells[next++];
             if (slot < int32_t(row.cells->size()) && response->stamp > columnStamps[size_t(slot)]) {
-                (*row.cells)[size_t(slot)] = cell;
+                CPortfolioCellDataRec& shown = (*row.cells)[size_t(slot)];
+                shown = cell;
+                SetPortfolioCellText(shown, cell.text);
                 changed = true;
             }
         });
@@ -325,7 +327,7 @@ void CPortfolioWindowSheet::ApplyQuoteEvent(int32_t code, const CTickerID& ticke
             continue;
         CPortfolioWindowRowRec& row = rowRecs[position];
         if (renamed && !row.cells->empty()) {
-            (*row.cells)[0].text = newTicker.GetTicker();
+            SetPortfolioCellText((*row.cells)[0], newTicker.GetTicker());
             (*row.cells)[0].computed = 1;
         }
         touchedRows.push_back(id);

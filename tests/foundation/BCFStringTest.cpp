@@ -1,6 +1,7 @@
 #include "foundation/BCFString.h"
 
 #include "containers/BVector.h"
+#include "foundation/BCFStringFold.h"
 #include "foundation/BCFStringMut.h"
 #include "foundation/XXPlaceholder.h"
 
@@ -65,6 +66,11 @@ TEST(BCFString, Compare)
         SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         EXPECT_EQ(U(c.a).Compare(U(c.b), c.caseSensitive, c.numeric), c.expected);
         EXPECT_EQ(U(c.b).Compare(U(c.a), c.caseSensitive, c.numeric), -c.expected);
+        // Folded keys compared as plain units order as the case-ignoring compare.
+        if (!c.caseSensitive && !c.numeric) {
+            const int keys = FoldedKey(U(c.a)).compare(FoldedKey(U(c.b)));
+            EXPECT_EQ((keys > 0) - (keys < 0), c.expected);
+        }
     }
     EXPECT_TRUE(BCFString("abc") == BCFString("ABC"));
     EXPECT_FALSE(BCFString("abc") < BCFString("ABC"));

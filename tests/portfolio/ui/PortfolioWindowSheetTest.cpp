@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 using namespace vexil;
@@ -30,13 +32,17 @@ struct SheetFixture : test::TestEnvironment
     // Cells: the row index times 10 plus the slot, as value and integer; the
     // rows listed in blank come back empty.
     std::vector<int32_t> blank;
+    std::map<int32_t, std::string> names;   // row -> text; others 'a' + row
     CPortfolioCellEngine engine{[](const CTickerID&, bool) { return 0; },
                                 [this](const PortfolioCellRequest& request, CPortfolioCellDataRec& cell) {
                                     cell.computed = 1;
                                     cell.empty = std::find(blank.begin(), blank.end(), request.row) != blank.end();
                                     cell.intValue = cell.empty ? 0 : request.row * 10 + request.slot;
                                     cell.value = BPrice::FromDouble(cell.intValue);
-                                    cell.text = BCFString::FromUTF8(std::string(1, char('a' + request.row)));
+                                    const auto named = names.find(request.row);
+                                    cell.text = BCFString::FromUTF8(named != names.end()
+                                                                        ? named->second
+                                                                        : std::string(1, char('a' + request.row)));
                                 }};
     std::unique_ptr<CPortfolioWindowSheet> sheet;
     int32_t quote = 0, name = 0, records = 0;
@@ -247,6 +253,24 @@ TEST_F(SheetFixture, NoSortWhileThePrimaryColumnIsPending)
     EXPECT_EQ(Text(0, 0), "AAA");
     Compute();
     EXPECT_EQ(Text(0, 0), "BBB");
+}
+
+TEST_F(SheetFixture, TextsArriveWithFoldedSortKeys)
+{
+    AddRows({"AAA", "BBB", "CCC", "DDD"});
+    names = {{1, "\u00C9TOILE"}, {2, "zeta"}, {3, "\u00E9tang"}, {4, "Eagle"}};
+    Compute();
+    // Accents fold with case but keep their place after every ASCII letter.
+    SortBy({{name, false}});
+    ASSERT_TRUE(sheet->SortRows());
+    EXPECT_EQ(Ids(), (std::vector<int32_t>{4, 2, 3, 1, kPortfolioTotalsRowId, kPortfolioAveragesRowId}));
+    // A renamed ticker's cell gets the key of its new text.
+    QuotesDBEvents::GetQuotesDBEvents().PostTickerChanged(Ticker("AAA"), Ticker("ZZZ"));
+    ASSERT_TRUE(sheet->ApplyQuoteChanges());
+    Compute();
+    SortBy({{0, false}});
+    sheet->SortRows();
+    EXPECT_EQ(Ids(), (std::vector<int32_t>{2, 3, 4, 1, kPortfolioTotalsRowId, kPortfolioAveragesRowId}));
 }
 
 TEST(PortfolioRowSorter, CaseIgnoredForTexts)
