@@ -259,6 +259,23 @@ void DrawInformation(QPainter& p)
     p.drawRoundedRect(QRectF(14, 14, 4, 11), 1.5, 1.5);
 }
 
+// A portfolio's views: an eye.
+void DrawEye(QPainter& p)
+{
+    QPainterPath lids;
+    lids.moveTo(3, 16);
+    lids.quadTo(16, 3, 29, 16);
+    lids.quadTo(16, 29, 3, 16);
+    p.setPen(InkPen(1.8));
+    p.setBrush(kPaper);
+    p.drawPath(lids);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBlue);
+    p.drawEllipse(QPointF(16, 16), 5.5, 5.5);
+    p.setBrush(kInk);
+    p.drawEllipse(QPointF(16, 16), 2.5, 2.5);
+}
+
 void DrawLock(QPainter& p)
 {
     p.setPen(InkPen(3.0));
@@ -388,9 +405,10 @@ void DrawGear(QPainter& p, QPointF centre)
     p.drawPath(gear);
 }
 
-enum class ButtonGlyph { Plus, Minus, Gear };
+enum class ButtonGlyph { Plus, Minus, Gear, Magnifier };
 
-void DrawButton(QPainter& p, ButtonGlyph glyph, int state)
+// A button that pops a menu moves its glyph left and shows a small arrow on the right.
+void DrawButton(QPainter& p, ButtonGlyph glyph, int state, bool popup = false)
 {
     const ButtonColours colours = ColoursOfState(state);
     p.setPen(QPen(colours.edge, 1.0));
@@ -398,7 +416,12 @@ void DrawButton(QPainter& p, ButtonGlyph glyph, int state)
     p.drawRoundedRect(QRectF(0.5, 0.5, kButtonWidth - 1.0, kButtonHeight - 1.0), 3.0, 3.0);
     p.setPen(Qt::NoPen);
     p.setBrush(colours.glyph);
-    const QPointF centre(kButtonWidth / 2.0, kButtonHeight / 2.0);
+    const QPointF centre(kButtonWidth / 2.0 - (popup ? 4.0 : 0.0), kButtonHeight / 2.0);
+    if (popup)
+    {
+        const QPointF arrow[] = {{20.0, 10.0}, {25.0, 10.0}, {22.5, 13.0}};
+        p.drawPolygon(arrow, 3);
+    }
     constexpr double kArm = 5.0;
     constexpr double kHalfThickness = 1.0;
     switch (glyph)
@@ -412,13 +435,20 @@ void DrawButton(QPainter& p, ButtonGlyph glyph, int state)
     case ButtonGlyph::Gear:
         DrawGear(p, centre);
         break;
+    case ButtonGlyph::Magnifier:
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(colours.glyph, 1.8));
+        p.drawEllipse(QPointF(centre.x() - 1.5, centre.y() - 1.5), 4.0, 4.0);
+        p.setPen(QPen(colours.glyph, 2.4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(centre.x() + 1.5, centre.y() + 1.5), QPointF(centre.x() + 5.0, centre.y() + 5.0));
+        break;
     }
 }
 
-template <ButtonGlyph G, int State>
+template <ButtonGlyph G, int State, bool Popup = false>
 void DrawButtonImage(QPainter& p)
 {
-    DrawButton(p, G, State);
+    DrawButton(p, G, State, Popup);
 }
 
 // A document: a page with a folded corner and the glyph of its kind, small, on it.
@@ -669,6 +699,7 @@ constexpr Glyph kGlyphs[] = {
     {"prefs_numbers", DrawNumberSign},
     {"prefs_decimals", DrawDecimalPoint},
     {"port_info", DrawInformation},
+    {"port_views", DrawEye},
     {"lock", DrawLock},
     {"vosk_status_gray", DrawStatusDot<false>, 16, 16},
     {"vosk_status_red", DrawStatusDot<true>, 16, 16},
@@ -697,6 +728,18 @@ constexpr Glyph kGlyphs[] = {
     {"hitech_action", DrawButtonImage<ButtonGlyph::Gear, kNormal>, kButtonWidth, kButtonHeight},
     {"hitech_action_inactive", DrawButtonImage<ButtonGlyph::Gear, kInactive>, kButtonWidth, kButtonHeight},
     {"hitech_action_pressed", DrawButtonImage<ButtonGlyph::Gear, kPressed>, kButtonWidth, kButtonHeight},
+    // The portfolio window's row and column buttons.
+    {"hitech_magnifying_glass", DrawButtonImage<ButtonGlyph::Magnifier, kNormal>, kButtonWidth, kButtonHeight},
+    {"hitech_magnifying_glass_inactive", DrawButtonImage<ButtonGlyph::Magnifier, kInactive>, kButtonWidth, kButtonHeight},
+    {"hitech_magnifying_glass_pressed", DrawButtonImage<ButtonGlyph::Magnifier, kPressed>, kButtonWidth, kButtonHeight},
+    {"hitech_minus_popup", DrawButtonImage<ButtonGlyph::Minus, kNormal, true>, kButtonWidth, kButtonHeight},
+    {"hitech_minus_popup_inactive", DrawButtonImage<ButtonGlyph::Minus, kInactive, true>, kButtonWidth, kButtonHeight},
+    {"hitech_minus_popup_pressed", DrawButtonImage<ButtonGlyph::Minus, kPressed, true>, kButtonWidth, kButtonHeight},
+    {"hitech_magnifying_glass_popup", DrawButtonImage<ButtonGlyph::Magnifier, kNormal, true>, kButtonWidth, kButtonHeight},
+    {"hitech_magnifying_glass_popup_inactive", DrawButtonImage<ButtonGlyph::Magnifier, kInactive, true>, kButtonWidth,
+     kButtonHeight},
+    {"hitech_magnifying_glass_popup_pressed", DrawButtonImage<ButtonGlyph::Magnifier, kPressed, true>, kButtonWidth,
+     kButtonHeight},
     // The holiday and mapping editors.
     {"calendar", DrawCalendar},
     {"calendar_duplicate", DrawDuplicate<DrawCalendar>},

@@ -28,6 +28,7 @@
 #include "portfolio/ui/CPortfolioAction.h"
 #include "portfolio/ui/CPortfolioAddRowsAction.h"
 #include "portfolio/ui/CPortfolioChangeViewAction.h"
+#include "portfolio/ui/CPortfolioImageButton.h"
 #include "portfolio/PortfolioDefaultView.h"
 #include "portfolio/PortfolioViewFile.h"
 #include "foundation/AliasRecord.h"
@@ -299,24 +300,7 @@ void CPortfolioWindow::DefineWidgets()
                      {{"port_views", "Views", 0}, {"port_slideshow", "Dizaz Evidu", FourCharCode("ShCh")},
                       {"port_info", "Format", FourCharCode("ShSp")}},
                      false);
-    constexpr struct
-    {
-        int32_t id;
-        OSType command;
-    } kButtons[] = {{kPortfolioAddRowsButton, FourCharCode("NewI")},
-                    {kPortfolioRemoveRowsButton, FourCharCode("RmRs")},
-                    {kPortfolioQuotesButton, FourCharCode("ShQF")},
-                    {kPortfolioAddColumnButton, FourCharCode("AddC")},
-                    {kPortfolioRemoveColumnButton, 0},
-                    {kPortfolioEditColumnButton, 0}};
-    for (const auto& button : kButtons) {
-        if (button.command != 0)
-            ConnectCommandButton(button.id, button.command);
-        // Above the toolbar's header, which is made after the form.
-        if (QWidget* view = BHIView::FindByID(window, button.id).GetViewRef())
-            view->raise();
-    }
-    ConnectColumnButtons(window);
+    AttachImageButtons(window);
 }
 
 void CPortfolioWindow::SetWidgets()

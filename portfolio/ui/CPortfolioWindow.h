@@ -18,6 +18,7 @@
 #include "ui/BrowserCellDrawing.h"
 #include "ui/TVectorBrowser.h"
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -27,6 +28,7 @@ class BStream;
 class CPortfolioCellComputer;
 class CPortfolioColRec;
 class CPortfolioHeaderRec;
+class CPortfolioImageButton;
 class CPortfolioCellEngine;
 class CPortfolioDocRec;
 class CPortfolioTradeDataRec;
@@ -254,8 +256,8 @@ private:
     void RecomputeShownColumns(uint64_t columns);
     uint64_t ColumnsForDocumentEvent(BCarbonEvent event, uint32_t kind) const;
     void ListenToHolidays();
-    // The remove-column and edit-column buttons pop up their column menus.
-    void ConnectColumnButtons(WindowRef window);
+    // The six picture buttons: rows (add, remove, quotes) and columns (add, remove, edit).
+    void AttachImageButtons(WindowRef window);
 
     TVectorBrowser<CPortfolioWindowRowRec> mBrowser;
     BStaticText mSelectionText;
@@ -291,4 +293,5 @@ private:
     std::unique_ptr<CPortfolioHeaderRec> mHeaderAnswer;
     std::unique_ptr<CPortfolioTradeDataRec> mTradeAnswer;
     std::unique_ptr<vexil::FormulaDocumentToolbar> mToolbar;
+    std::array<std::unique_ptr<CPortfolioImageButton>, 6> mImageButtons;
 };

@@ -1,11 +1,12 @@
 #include "portfolio/ui/CPortfolioWindow.h"
 
 #include "foundation/CommonStrings.h"
-#include "ui/BHIView.h"
-#include "ui/MenuPopUp.h"
+#include "portfolio/ui/CPortfolioImageButton.h"
+#include "ui/BCarbonEvent.h"
 
-#include <QAbstractButton>
-#include <QPoint>
+#include <QWidget>
+
+#include <iterator>
 
 using namespace vexil;
 
@@ -18,17 +19,37 @@ std::shared_ptr<MenuModel> CPortfolioWindow::MakeColumnButtonMenu(OSType base) c
     return std::make_shared<MenuModel>(MakeColumnsMenu(base, false, false, &title));
 }
 
-void CPortfolioWindow::ConnectColumnButtons(WindowRef window)
+void CPortfolioWindow::AttachImageButtons(WindowRef window)
 {
-    for (const auto& [id, base] : {std::pair{kPortfolioRemoveColumnButton, kPortfolioRemoveColumnBase},
-                                   std::pair{kPortfolioEditColumnButton, kPortfolioEditColumnBase}}) {
-        auto* button = qobject_cast<QAbstractButton*>(BHIView::FindByID(window, id).GetViewRef());
-        if (button == nullptr)
-            continue;
-        // The menu is made at each click, so it always lists the present columns.
-        QObject::connect(button, &QAbstractButton::clicked, button, [this, button, base = base] {
-            const QPoint below = button->mapToGlobal(QPoint(0, button->height()));
-            PopUpMenuModel(MakeColumnButtonMenu(base), Point{int16_t(below.y()), int16_t(below.x())});
-        });
+    struct ButtonRec
+    {
+        int32_t id;
+        const char* image;
+        OSType command;     // 0: the button pops a column menu
+        OSType menuBase;
+    };
+    // The add-column button shows the add-rows button's plus.
+    constexpr ButtonRec kButtons[] = {
+        {kPortfolioAddRowsButton, "hitech_plus", FourCharCode("NewI"), 0},
+        {kPortfolioRemoveRowsButton, "hitech_minus", FourCharCode("RmRs"), 0},
+        {kPortfolioQuotesButton, "hitech_magnifying_glass", FourCharCode("ShQF"), 0},
+        {kPortfolioAddColumnButton, "hitech_plus", FourCharCode("AddC"), 0},
+        {kPortfolioRemoveColumnButton, "hitech_minus_popup", 0, kPortfolioRemoveColumnBase},
+        {kPortfolioEditColumnButton, "hitech_magnifying_glass_popup", 0, kPortfolioEditColumnBase},
+    };
+    for (size_t i = 0; i < std::size(kButtons); ++i) {
+        const ButtonRec& rec = kButtons[i];
+        CPortfolioImageButton::MenuMaker makeMenu;
+        if (rec.command == 0)
+            makeMenu = [this, base = rec.menuBase] { return MakeColumnButtonMenu(base); };
+        auto button = std::make_unique<CPortfolioImageButton>(
+            [this, command = rec.command] { BCarbonEvent::SendCommandToTarget(command, GetEventTarget()); },
+            std::move(makeMenu));
+        button->AttachToViewByID(rec.id, window, false, true, true);
+        button->SetImagesNamed(rec.image);
+        // Above the toolbar's header, which is made after the form.
+        if (QWidget* view = button->GetView())
+            view->raise();
+        mImageButtons[i] = std::move(button);
     }
 }

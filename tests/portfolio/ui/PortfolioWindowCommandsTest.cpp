@@ -5,11 +5,18 @@
 #include "charts/ChartWindowOpeners.h"
 #include "foundation/Scrap.h"
 #include "portfolio/CPortfolioDocRec.h"
+#include "tests/foundation/BuiltResources.h"
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
 #include "quotes/CDataFoldersRec.h"
 #include "ui/BCarbonEvent.h"
+#include "ui/BHIView.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +162,51 @@ TEST_F(PortfolioCommandsTest, ColumnButtonsPopATitledMenuOfEveryColumn)
             mWindow->RemoveColumnFromWindow(slot, state);
         }
     EXPECT_EQ(mWindow->MakeColumnButtonMenu(FourCharCode("ZXXX")), nullptr);
+}
+
+TEST_F(PortfolioCommandsTest, PictureButtonsShowTheirImagesRunTheirCommandsAndPopColumnMenus)
+{
+    const test::ScopedBuiltResources resources;
+    ASSERT_TRUE(resources.Found()) << "the build's app/resources folder holds no icons";
+    // The pictures are read when a window is made: this one, after the resources are found.
+    mWindow = CPortfolioWindow::NewWithTickers({test::PortfolioTicker("AAA"), test::PortfolioTicker("BBB")});
+    ASSERT_NE(mWindow, nullptr);
+    const auto button = [this](int32_t id) { return BHIView::FindByID(mWindow->GetWindowRef(), id).GetViewRef(); };
+    const auto picture = [&](int32_t id) { return button(id)->grab().toImage(); };
+    SelectItems({});
+    // Each button has its own picture but the add-column button, which shows the
+    // add-rows plus; without a selection the remove-rows button looks inactive.
+    const QImage removeInactive = picture(kPortfolioRemoveRowsButton);
+    const int32_t distinct[] = {kPortfolioAddRowsButton, kPortfolioRemoveRowsButton, kPortfolioQuotesButton,
+                                kPortfolioRemoveColumnButton, kPortfolioEditColumnButton};
+    for (int32_t a : distinct) {
+        for (int32_t b : distinct) {
+            if (a < b) {
+                EXPECT_NE(picture(a), picture(b)) << a << " " << b;
+            }
+        }
+    }
+    EXPECT_EQ(picture(kPortfolioAddColumnButton), picture(kPortfolioAddRowsButton));
+    SelectItems({1});
+    EXPECT_NE(picture(kPortfolioRemoveRowsButton), removeInactive);
+
+    // A click runs the command: the add-column button opens the columns sheet.
+    QTest::mouseClick(button(kPortfolioAddColumnButton), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_NE(mWindow->GetChildSheet(), nullptr);
+    mWindow->ChildSheetCancel();
+
+    // The edit-column button pops the titled menu of the present columns.
+    int items = -1;
+    QWidget* edit = button(kPortfolioEditColumnButton);
+    QTimer::singleShot(0, edit, [&items] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            items = int(menu->actions().size());
+            menu->close();
+        }
+    });
+    QTest::mousePress(edit, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(edit, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(items, mWindow->GetBrowser().GetColumnCount() + 1);
 }
 
 TEST_F(PortfolioCommandsTest, ContextualMenuEnablesItsItemsByTheSelection)

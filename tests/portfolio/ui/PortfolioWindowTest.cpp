@@ -9,6 +9,7 @@
 #include "portfolio/CPortfolioDocRec.h"
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/CTickerChangesDB.h"
+#include "tests/foundation/BuiltResources.h"
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
 #include "ui/BCarbonEvent.h"
 
@@ -188,6 +189,7 @@ TEST_F(PortfolioWindowTest, ClosingDuringAComputationEndsTheTaskFirst)
 
 TEST_F(PortfolioWindowTest, Screenshot)
 {
+    const test::ScopedBuiltResources resources;
     CPortfolioWindow* window = CPortfolioWindow::NewWithTickers(KnownTickers({"MSFT", "AAPL", "IBM"}));
     ASSERT_NE(window, nullptr);
     window->GetDocument().header.showAveragesRow = 1;
