@@ -19,6 +19,7 @@
 #include "inspector/ui/CChartInspectorPaneHeadController.h"
 #include "inspector/ui/CChartInspectorSpreadController.h"
 #include "inspector/ui/CChartInspectorTextItemController.h"
+#include "inspector/ui/InspectorLinePlotPanes.h"
 #include "inspector/ui/InspectorControllerTable.h"
 #include "ui/BControl.h"
 #include "ui/BIconRegistry.h"
@@ -295,8 +296,11 @@ void CChartInspectorWindow::RefreshController(void* data)
 void CChartInspectorWindow::SwitchController(void* data)
 {
     if (controller != nullptr) {
-        controller->DisposeWidgets();
-        controller.reset();
+        // A focused field reports its focus loss as it is disposed. The selection has
+        // moved on by now, so that report must reach no controller: it would send the
+        // old item's typing as a change of the new one.
+        const std::unique_ptr<CChartInspectorBaseWidgetsController> old = std::move(controller);
+        old->DisposeWidgets();
     }
     MakeController(data);
     // Kinds whose pane is not there show the no-item pane rather than nothing.
@@ -360,6 +364,8 @@ void CChartInspectorWindow::MakePlotController(void* data)
     // Codes whose family is not built yet show the no-item pane (SwitchController).
     const vexil::InspectorControllerRow* row = vexil::FindControllerRow(vexil::GetPlotControllerTable(), identity.typeCode);
     if (row == nullptr)
+        return;
+    if ((controller = MakeLinePlotController(this, *row, data)) != nullptr)
         return;
     if (vexil::IsFamilyMember(*row, "CChartInspectorMAAddOnPlotController")) {
         const auto label = [&](const char* text) {
@@ -533,7 +539,8 @@ OSStatus CChartInspectorWindow::DoControlLiveUpdate(BCarbonEvent event, ControlR
 
 OSStatus CChartInspectorWindow::DoControlFocusChange(BCarbonEvent event, ControlRef control, bool getsFocus)
 {
-    return controller->DoControlFocusChange(event, control, getsFocus);
+    return controller != nullptr ? controller->DoControlFocusChange(event, control, getsFocus)
+                                 : vexil::kEventNotHandledErr;
 }
 
 OSStatus CChartInspectorWindow::DoTextInput(BCarbonEvent, UniChar character, uint8_t characterCode, uint32_t, bool)

@@ -10,6 +10,7 @@
 #include "foundation/CommonStrings.h"
 #include "foundation/MenuModel.h"
 #include "inspector/ui/CChartInspectorBaseWidgetsController.h"
+#include "inspector/ui/InspectorLinePlotPanes.h"
 #include "ui/BControl.h"
 #include "ui/BMenu.h"
 #include "ui/BNibRegistry.h"
@@ -167,6 +168,7 @@ void CChartInspectorWindow::RegisterForms()
         file.windows.emplace_back(BCFString("MAAddOn OBOS Plot"), &MakePane<Ui::InspectorMAAddOnOBOS>);
         file.windows.emplace_back(BCFString("MAAddOn No Periods Plot"), &MakePane<Ui::InspectorMAAddOnNoPeriods>);
         file.windows.emplace_back(BCFString("MA Plot"), &MakePane<Ui::InspectorMAPlot>);
+        AddLinePlotPaneForms(file);
         return file;
     });
 }
