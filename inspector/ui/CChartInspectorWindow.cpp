@@ -14,10 +14,12 @@
 #include "inspector/ui/CChartInspectorLineAndDropLineController.h"
 #include "inspector/ui/CChartInspectorMAAddOnController.h"
 #include "inspector/ui/CChartInspectorMktDataController.h"
+#include "inspector/ui/CChartInspectorMovingAveragePlotController.h"
 #include "inspector/ui/CChartInspectorNoItemController.h"
 #include "inspector/ui/CChartInspectorPaneHeadController.h"
 #include "inspector/ui/CChartInspectorSpreadController.h"
 #include "inspector/ui/CChartInspectorTextItemController.h"
+#include "inspector/ui/InspectorLinePlotPanes.h"
 #include "inspector/ui/InspectorControllerTable.h"
 #include "ui/BControl.h"
 #include "ui/BIconRegistry.h"
@@ -294,8 +296,11 @@ void CChartInspectorWindow::RefreshController(void* data)
 void CChartInspectorWindow::SwitchController(void* data)
 {
     if (controller != nullptr) {
-        controller->DisposeWidgets();
-        controller.reset();
+        // A focused field reports its focus loss as it is disposed. The selection has
+        // moved on by now, so that report must reach no controller: it would send the
+        // old item's typing as a change of the new one.
+        const std::unique_ptr<CChartInspectorBaseWidgetsController> old = std::move(controller);
+        old->DisposeWidgets();
     }
     MakeController(data);
     // Kinds whose pane is not there show the no-item pane rather than nothing.
@@ -360,6 +365,8 @@ void CChartInspectorWindow::MakePlotController(void* data)
     const vexil::InspectorControllerRow* row = vexil::FindControllerRow(vexil::GetPlotControllerTable(), identity.typeCode);
     if (row == nullptr)
         return;
+    if ((controller = MakeLinePlotController(this, *row, data)) != nullptr)
+        return;
     if (vexil::IsFamilyMember(*row, "CChartInspectorMAAddOnPlotController")) {
         const auto label = [&](const char* text) {
             if (text == nullptr)
@@ -389,6 +396,8 @@ void CChartInspectorWindow::MakePlotController(void* data)
         controller = std::make_unique<CChartInspectorSpreadController>(this, spec->Clone(), data);
     } else if (vexil::IsFamilyMember(*row, "CChartInspectorLineAndDropLinePlotController")) {
         controller = std::make_unique<CChartInspectorLineAndDropLineController>(this, spec->Clone(), data);
+    } else if (vexil::IsController(*row, "CChartInspectorMovingAveragePlotController")) {
+        controller = std::make_unique<CChartInspectorMovingAveragePlotController>(this, data);
     }
 }
 
@@ -530,7 +539,8 @@ OSStatus CChartInspectorWindow::DoControlLiveUpdate(BCarbonEvent event, ControlR
 
 OSStatus CChartInspectorWindow::DoControlFocusChange(BCarbonEvent event, ControlRef control, bool getsFocus)
 {
-    return controller->DoControlFocusChange(event, control, getsFocus);
+    return controller != nullptr ? controller->DoControlFocusChange(event, control, getsFocus)
+                                 : vexil::kEventNotHandledErr;
 }
 
 OSStatus CChartInspectorWindow::DoTextInput(BCarbonEvent, UniChar character, uint8_t characterCode, uint32_t, bool)

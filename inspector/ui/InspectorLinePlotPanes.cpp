@@ -1,0 +1,99 @@
+#include "inspector/ui/InspectorLinePlotPanes.h"
+
+#include "inspector/ui/CChartInspectorBaseWidgetsController.h"
+#include "inspector/ui/CChartInspectorBollingerBandsPlotController.h"
+#include "inspector/ui/CChartInspectorDataLinePlotController.h"
+#include "inspector/ui/CChartInspectorDirectionalMovementPlotController.h"
+#include "inspector/ui/CChartInspectorLRFPlotController.h"
+#include "inspector/ui/CChartInspectorMACDPlotController.h"
+#include "inspector/ui/CChartInspectorParabolicsPlotController.h"
+#include "inspector/ui/CChartInspectorWMFIPlotController.h"
+#include "inspector/ui/InspectorControllerTable.h"
+#include "ui/BNibRegistry.h"
+#include "ui/BPopupMenu.h"
+#include "ui/QtStrings.h"
+
+#include "ui_InspectorBBands.h"
+#include "ui_InspectorDataLine.h"
+#include "ui_InspectorDirectionalMovement.h"
+#include "ui_InspectorLRF.h"
+#include "ui_InspectorMACD.h"
+#include "ui_InspectorParabolics.h"
+#include "ui_InspectorWMFI.h"
+
+#include <QComboBox>
+#include <QWidget>
+
+#include <utility>
+
+namespace {
+
+// A pop-up that lists its own items in the form carries them as its menu, as a pop-up
+// whose controller gives it none must; a "-" holds a separator's place, so that item
+// indexes stay the stored values.
+void GiveOwnItemsAMenu(QWidget& pane)
+{
+    for (QComboBox* popup : pane.findChildren<QComboBox*>()) {
+        if (popup->count() == 0)
+            continue;
+        vexil::MenuModel menu;
+        for (int row = 0; row < popup->count(); ++row) {
+            if (popup->itemText(row) == QLatin1String("-"))
+                menu.AppendSeparator();
+            else
+                menu.AppendItem(vexil::ToBCFString(popup->itemText(row)));
+        }
+        BPopupMenu control(popup);
+        CChartInspectorBaseWidgetsController::InstallMenu(control, std::move(menu));
+    }
+}
+
+template <class Form>
+WindowRef MakePlotPane()
+{
+    auto* window = new QWidget(nullptr, Qt::Window);
+    Form form;
+    form.setupUi(window);
+    GiveOwnItemsAMenu(*window);
+    return window;
+}
+
+template <class Controller>
+std::unique_ptr<CChartInspectorBaseWidgetsController> MakeController(CChartInspectorWindow* window, void* data)
+{
+    return std::make_unique<Controller>(window, data);
+}
+
+} // namespace
+
+void AddLinePlotPaneForms(vexil::NibFile& file)
+{
+    file.windows.emplace_back(BCFString("MACD Plot"), &MakePlotPane<Ui::InspectorMACD>);
+    file.windows.emplace_back(BCFString("LRF Plot"), &MakePlotPane<Ui::InspectorLRF>);
+    file.windows.emplace_back(BCFString("BBands Plot"), &MakePlotPane<Ui::InspectorBBands>);
+    file.windows.emplace_back(BCFString("Data Lines Plot"), &MakePlotPane<Ui::InspectorDataLine>);
+    file.windows.emplace_back(BCFString("Parabolics Plot"), &MakePlotPane<Ui::InspectorParabolics>);
+    file.windows.emplace_back(BCFString("Directional Movement Plot"), &MakePlotPane<Ui::InspectorDirectionalMovement>);
+    file.windows.emplace_back(BCFString("WMFI Plot"), &MakePlotPane<Ui::InspectorWMFI>);
+}
+
+std::unique_ptr<CChartInspectorBaseWidgetsController> MakeLinePlotController(CChartInspectorWindow* window,
+                                                                             const vexil::InspectorControllerRow& row,
+                                                                             void* data)
+{
+    using Make = std::unique_ptr<CChartInspectorBaseWidgetsController> (*)(CChartInspectorWindow*, void*);
+    static constexpr std::pair<const char*, Make> kMakers[] = {
+        {"CChartInspectorMACDPlotController", &MakeController<CChartInspectorMACDPlotController>},
+        {"CChartInspectorLRFPlotController", &MakeController<CChartInspectorLRFPlotController>},
+        {"CChartInspectorBollingerBandsPlotController", &MakeController<CChartInspectorBollingerBandsPlotController>},
+        {"CChartInspectorDataLinePlotController", &MakeController<CChartInspectorDataLinePlotController>},
+        {"CChartInspectorParabolicsPlotController", &MakeController<CChartInspectorParabolicsPlotController>},
+        {"CChartInspectorDirectionalMovementPlotController",
+         &MakeController<CChartInspectorDirectionalMovementPlotController>},
+        {"CChartInspectorWMFIPlotController", &MakeController<CChartInspectorWMFIPlotController>},
+    };
+    for (const auto& [name, make] : kMakers)
+        if (vexil::IsController(row, name))
+            return make(window, data);
+    return nullptr;
+}
