@@ -31,6 +31,8 @@
 #include "ui_InspectorSpread.h"
 #include "ui_InspectorTextItem.h"
 #include "ui_InspectorWindow.h"
+#include "ui_InspectorXAxis.h"
+#include "ui_InspectorYAxis.h"
 
 #include <QWidget>
 
@@ -167,6 +169,8 @@ void CChartInspectorWindow::RegisterForms()
         file.windows.emplace_back(BCFString("MAAddOn OBOS Plot"), &MakePane<Ui::InspectorMAAddOnOBOS>);
         file.windows.emplace_back(BCFString("MAAddOn No Periods Plot"), &MakePane<Ui::InspectorMAAddOnNoPeriods>);
         file.windows.emplace_back(BCFString("MA Plot"), &MakePane<Ui::InspectorMAPlot>);
+        file.windows.emplace_back(BCFString("X Axis"), &MakePane<Ui::InspectorXAxis>);
+        file.windows.emplace_back(BCFString("Y Axis"), &MakePane<Ui::InspectorYAxis>);
         return file;
     });
 }

@@ -40,9 +40,7 @@ protected:
         mSpec->shifts.items[0].valueShift = BPrice::FromDouble(1.5);
         mSpec->shifts.items[0].valueUnit = 2;
         Reselect(background);
-        Inspector().ShowWindow();
-        Inspector().GetWindowRef()->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(Inspector().GetWindowRef()));
+        ShowActive();
         return chart;
     }
     // The chart reporting the selected average again, as after an edit.

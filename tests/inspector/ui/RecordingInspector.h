@@ -18,6 +18,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 
 #include <deque>
 #include <memory>
@@ -114,6 +115,14 @@ protected:
     RecordingInspectorWindow& Recorder() { return *mRecorder; }
     const std::vector<RecordingInspectorWindow::Change>& Changes() { return mRecorder->changes; }
 
+    // Shows the inspector and makes it the active window, so that fields get and
+    // lose the keyboard focus as the user's would.
+    void ShowActive()
+    {
+        Inspector().ShowWindow();
+        Inspector().GetWindowRef()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Inspector().GetWindowRef()));
+    }
     // Gives the field the focus, replaces its text as typing would, and presses
     // Return, which makes the inspector take the focus away and so commit.
     void TypeAndReturn(int32_t id, const QString& text)
