@@ -90,7 +90,7 @@ CChartInspectorXAxisController::CChartInspectorXAxisController(CChartInspectorWi
         {
             // Read first: each group under the flag as it stood before this read.
             B::Popup(2610, [](CChartXAxisRec& a) -> auto& { return a.pointFigure.boxMethod; }, 1)
-                .Menu([] { return TextMenu("Charts", {"Fixed", "Automatic", "By Price Level"}); })
+                .Menu([] { return TextMenu("Charts", {"Fixed", "Automatic", "Price Level"}); })
                 .ReadIf(pnf),
             B::Popup(2670, [](CChartXAxisRec& a) -> auto& { return a.pointFigure.priceBasis; })
                 .Menu([] { return TextMenu("Charts", {"Closes", "Highs & Lows"}); })

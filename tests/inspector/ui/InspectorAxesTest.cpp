@@ -128,6 +128,7 @@ TEST_F(InspectorAxesTest, PointAndFigureSwitchSendsTheCopysSettingsAndTheRefresh
     CChartView& chart = SelectTimeAxis();
     EXPECT_TRUE(Shown(2790));
     EXPECT_FALSE(Shown(2792));
+    SaveShot("inspector-time-axis.png");
     // Hidden point-and-figure fields are never read, whatever they hold.
     Edit(2620)->setText("9");
     Edit(2650)->setText("7");
@@ -165,6 +166,7 @@ TEST_F(InspectorAxesTest, BoxSizeFieldAndNoteFollowTheMethod)
         EXPECT_EQ(Shown(2630), note) << method;
         EXPECT_EQ(Combo(2610)->currentIndex() + 1, method + 1);
     }
+    SaveShot("inspector-time-axis-point-figure.png");
     // Longer than the field's 7 characters, shown whole.
     EXPECT_EQ(Edit(2620)->text(), QString("0.015625"));
 }
@@ -211,6 +213,7 @@ TEST_F(InspectorValueAxisTest, TypingABoundSelectsTheSpecifiedRangeAndStoresBoth
     Specs().maximum = BPrice::FromDouble(20);
     SelectValueAxis();
     EXPECT_EQ(Edit(2120)->text(), QString("20.00"));
+    SaveShot("inspector-value-axis.png");
     TypeAndReturn(2120, "20.000");           // the same maximum in another form
     EXPECT_TRUE(Changes().empty());
     Edit(2110)->setText("12.5");              // not the field being edited: read as it stands

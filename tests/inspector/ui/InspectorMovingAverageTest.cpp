@@ -14,8 +14,6 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include <filesystem>
-
 namespace vexil::test {
 namespace {
 
@@ -188,9 +186,7 @@ TEST_F(InspectorMovingAverageTest, ARefreshOfTheSameItemReusesThePanesControls)
     EXPECT_EQ(Control(2870), unit);
     EXPECT_EQ(Text(2010), QString("44"));
     EXPECT_EQ(qobject_cast<QComboBox*>(unit)->currentText(), QString("Pts"));
-    const QImage shot = Inspector().GetWindowRef()->grab().toImage();
-    shot.save(QString::fromStdString((std::filesystem::current_path() / "inspector-moving-average.png").string()),
-              "PNG");
+    SaveShot("inspector-moving-average.png");
 }
 
 } // namespace
