@@ -72,7 +72,10 @@ CChartInspectorYAxisController::CChartInspectorYAxisController(CChartInspectorWi
         window, axis,
         {
             B::MappedPopup(
-                 2000, [](const CChartYAxisSelectionRec& a) { return int32_t(BPrice::MenuItemFromDecimals(a.specs.decimals, true)); },
+                 2000,
+                 [](const CChartYAxisSelectionRec& a) {
+                     return int32_t(BPrice::MenuItemFromDecimals(a.specs.decimals, true));
+                 },
                  [](CChartYAxisSelectionRec& a, int32_t item) {
                      a.specs.decimals = BPrice::DecimalsFromMenuItem(int16_t(item), true);
                  })
