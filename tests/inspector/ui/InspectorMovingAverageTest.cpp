@@ -154,6 +154,11 @@ TEST_F(InspectorMovingAverageTest, ColoursFollowTheBackgroundAndTheStyleMenuSend
         EXPECT_EQ(changed.green, 0.0f);
         EXPECT_EQ(kept.red, keptBefore.red);
         EXPECT_EQ(kept.green, keptBefore.green);
+        // The first style's second pair (its adornment's) follows the same rule.
+        const auto& marks = line.line.adornmentColors;
+        const auto& marksBefore = before.line.adornmentColors;
+        EXPECT_EQ((c.light ? marks.light : marks.dark).red, 1.0f);
+        EXPECT_EQ((c.light ? marks.dark : marks.light).red, (c.light ? marksBefore.dark : marksBefore.light).red);
         EXPECT_EQ(line.dropLine.colors.dark.red, line.line.colors.dark.red);
         EXPECT_EQ(line.dropLine.colors.light.red, line.line.colors.light.red);
         EXPECT_EQ(line.dropLine.colors.dark.alpha, 0.5f);
