@@ -20,6 +20,8 @@
 #include "inspector/ui/CChartInspectorSpreadController.h"
 #include "inspector/ui/CChartInspectorTextItemController.h"
 #include "inspector/ui/InspectorLinePlotPanes.h"
+#include "inspector/ui/CChartInspectorXAxisController.h"
+#include "inspector/ui/CChartInspectorYAxisController.h"
 #include "inspector/ui/InspectorControllerTable.h"
 #include "ui/BControl.h"
 #include "ui/BIconRegistry.h"
@@ -337,6 +339,12 @@ void CChartInspectorWindow::MakeController(void* data)
         break;
     case vexil::kChartItemBody:
         controller = std::make_unique<CChartInspectorBodyController>(this, data);
+        break;
+    case vexil::kChartItemXAxis:
+        controller = std::make_unique<CChartInspectorXAxisController>(this, data);
+        break;
+    case vexil::kChartItemYAxis:
+        controller = std::make_unique<CChartInspectorYAxisController>(this, data);
         break;
     case vexil::kChartItemPaneHead:
         controller = std::make_unique<CChartInspectorPaneHeadController>(this, data);

@@ -32,6 +32,8 @@
 #include "ui_InspectorSpread.h"
 #include "ui_InspectorTextItem.h"
 #include "ui_InspectorWindow.h"
+#include "ui_InspectorXAxis.h"
+#include "ui_InspectorYAxis.h"
 
 #include <QWidget>
 
@@ -169,6 +171,8 @@ void CChartInspectorWindow::RegisterForms()
         file.windows.emplace_back(BCFString("MAAddOn No Periods Plot"), &MakePane<Ui::InspectorMAAddOnNoPeriods>);
         file.windows.emplace_back(BCFString("MA Plot"), &MakePane<Ui::InspectorMAPlot>);
         AddLinePlotPaneForms(file);
+        file.windows.emplace_back(BCFString("X Axis"), &MakePane<Ui::InspectorXAxis>);
+        file.windows.emplace_back(BCFString("Y Axis"), &MakePane<Ui::InspectorYAxis>);
         return file;
     });
 }

@@ -142,6 +142,12 @@ public:
         return row.kind == InspectorControlKind::kEdit && row.differs && row.differs(*copy, controls.GetText(index));
     }
 
+    // The current value of a bound pop-up, check box or radio group; for hooks that
+    // depend on another control.
+    int32_t ValueOf(int32_t id) const { return controls.GetValue(controls.IndexOf(id)); }
+    // Shows value in a bound pop-up, check box or radio group (no commit).
+    void ShowValue(int32_t id, int32_t value) { controls.ShowValue(controls.IndexOf(id), value); }
+
     int32_t Count() const { return int32_t(rows.size()); }
     int32_t IndexOf(int32_t id) const { return controls.IndexOf(id); }
     // The wrapper of a bound id (the id must be in the table).

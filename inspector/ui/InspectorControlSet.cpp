@@ -79,14 +79,15 @@ int32_t InspectorControlSet::IndexOf(ControlRef control) const
 
 void InspectorControlSet::ShowText(int32_t index, const BCFString& text)
 {
-    if (kinds[size_t(index)] == InspectorControlKind::kLabel)
+    if (kinds[size_t(index)] == InspectorControlKind::kLabel) {
         static_cast<BStaticText&>(At(index)).SetText(text);
-    else {
-        if (InspectorKeyValidator* validator = InspectorKeyValidator::Of(qobject_cast<QLineEdit*>(At(index).GetControlRef())))
-            validator->TakeShownText(vexil::ToQString(text));
-        // Raw: a shown value is never cut to the field's maximum, which only limits typing.
-        static_cast<BEditText&>(At(index)).SetTextRaw(text);
+        return;
     }
+    auto* edit = qobject_cast<QLineEdit*>(At(index).GetControlRef());
+    if (InspectorKeyValidator* validator = InspectorKeyValidator::Of(edit))
+        validator->TakeShownText(vexil::ToQString(text));
+    // Raw: a shown value is never cut to the field's maximum, which only limits typing.
+    static_cast<BEditText&>(At(index)).SetTextRaw(text);
 }
 
 void InspectorControlSet::InstallKeyFilter(int32_t index, KeyFilterProcPtr filter, int32_t maximum)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -160,8 +161,17 @@ TEST_F(InspectorBindingsTest, KeyFiltersGovernTypingAndPasteButNotDeletion)
     box->insert("123 456");
     EXPECT_EQ(box->text(), QString("123 456"));
     box->selectAll();
-    box->insert("12345678");                 // a paste beyond the maximum
+    box->insert("12345678");                 // typed beyond the maximum
     EXPECT_EQ(box->text(), QString("123 456"));
+    // Pastes through the clipboard follow the same rules.
+    QApplication::clipboard()->setText("9.5x");
+    box->selectAll();
+    box->paste();
+    EXPECT_EQ(box->text(), QString("123 456"));
+    QApplication::clipboard()->setText("9.5");
+    box->selectAll();
+    box->paste();
+    EXPECT_EQ(box->text(), QString("9.5"));
 }
 
 TEST_F(InspectorBindingsTest, HooksClampOnReadAndSkipHiddenRows)

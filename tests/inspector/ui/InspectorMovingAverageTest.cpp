@@ -14,8 +14,6 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include <filesystem>
-
 namespace vexil::test {
 namespace {
 
@@ -40,9 +38,7 @@ protected:
         mSpec->shifts.items[0].valueShift = BPrice::FromDouble(1.5);
         mSpec->shifts.items[0].valueUnit = 2;
         Reselect(background);
-        Inspector().ShowWindow();
-        Inspector().GetWindowRef()->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(Inspector().GetWindowRef()));
+        ShowActive();
         return chart;
     }
     // The chart reporting the selected average again, as after an edit.
@@ -158,6 +154,11 @@ TEST_F(InspectorMovingAverageTest, ColoursFollowTheBackgroundAndTheStyleMenuSend
         EXPECT_EQ(changed.green, 0.0f);
         EXPECT_EQ(kept.red, keptBefore.red);
         EXPECT_EQ(kept.green, keptBefore.green);
+        // The first style's second pair (its adornment's) follows the same rule.
+        const auto& marks = line.line.adornmentColors;
+        const auto& marksBefore = before.line.adornmentColors;
+        EXPECT_EQ((c.light ? marks.light : marks.dark).red, 1.0f);
+        EXPECT_EQ((c.light ? marks.dark : marks.light).red, (c.light ? marksBefore.dark : marksBefore.light).red);
         EXPECT_EQ(line.dropLine.colors.dark.red, line.line.colors.dark.red);
         EXPECT_EQ(line.dropLine.colors.light.red, line.line.colors.light.red);
         EXPECT_EQ(line.dropLine.colors.dark.alpha, 0.5f);
@@ -190,9 +191,7 @@ TEST_F(InspectorMovingAverageTest, ARefreshOfTheSameItemReusesThePanesControls)
     EXPECT_EQ(Control(2870), unit);
     EXPECT_EQ(Text(2010), QString("44"));
     EXPECT_EQ(qobject_cast<QComboBox*>(unit)->currentText(), QString("Pts"));
-    const QImage shot = Inspector().GetWindowRef()->grab().toImage();
-    shot.save(QString::fromStdString((std::filesystem::current_path() / "inspector-moving-average.png").string()),
-              "PNG");
+    SaveShot("inspector-moving-average.png");
 }
 
 } // namespace
