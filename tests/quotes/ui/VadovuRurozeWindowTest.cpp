@@ -1,0 +1,269 @@
+// The quote file list window over a real writer on a fresh data home, with recording
+// chart and portfolio openers.
+
+#include "quotes/ui/CVadovuRurozeWindow.h"
+
+#include "app/ui/DocumentOpeners.h"
+#include "charts/ChartWindowOpeners.h"
+#include "foundation/BUPrefs.h"
+#include "foundation/MainLoop.h"
+#include "quotes/CVadovuRurozeDB.h"
+#include "quotes/ui/CAddMarketDataDialog.h"
+#include "quotes/ui/CQuoteFileEditDialog.h"
+#include "quotes/ui/CQuotesWindow.h"
+#include "tests/quotes/QuoteEditorFixture.h"
+#include "tests/ui/WindowControllerTestSupport.h"
+#include "ui/BNibRegistry.h"
+#include "ui/BWindow.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vexil::test {
+namespace {
+
+class VadovuRurozeWindowTest : public QuoteEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        QuoteEditorTest::SetUp();
+        EnsureApplication();
+        RegisterFrameworkNibs();
+        CQuotesWindow::Register();
+        CAddMarketDataDialog::Register();
+        SetChartForTickerOpener([this](const CTickerID& ticker, int16_t typeFilter) {
+            charted.push_back(ticker.GetTicker().ToUTF8() + " " + std::to_string(typeFilter));
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        BWindowController::CloseAllWindows();
+        FlushDeferredDeletes();
+        SetChartForTickerOpener({});
+        QuoteEditorTest::TearDown();
+    }
+
+    static void SelectRows(CVadovuRurozeWindow& window, std::vector<DataBrowserItemID> ids)
+    {
+        window.GetList().SetSelectedItems(int32_t(ids.size()), ids.data(), false);
+        window.UpdateControlStates();
+    }
+    static std::vector<std::string> Tickers(const CVadovuRurozeWindow& window)
+    {
+        std::vector<std::string> tickers;
+        for (const CVadovuRurozeRec& r : window.GetRecords())
+            tickers.push_back(r.tickerID.GetTicker().ToUTF8());
+        return tickers;
+    }
+    static bool Shown(CVadovuRurozeWindow& window) { return window.GetWindowRef()->isVisible(); }
+    static std::string AlertTitle(CVadovuRurozeWindow& window)
+    {
+        auto* box = qobject_cast<QMessageBox*>(window.GetAlertSheet());
+        return box != nullptr ? box->text().toStdString() : std::string();
+    }
+    static std::string AlertText(CVadovuRurozeWindow& window)
+    {
+        auto* box = qobject_cast<QMessageBox*>(window.GetAlertSheet());
+        return box != nullptr ? box->informativeText().toStdString() : std::string();
+    }
+    static CQuoteFileEditDialog& SpecSheet(CVadovuRurozeWindow& window)
+    {
+        auto* sheet = dynamic_cast<CQuoteFileEditDialog*>(window.GetChildSheet());
+        EXPECT_NE(sheet, nullptr);
+        return *sheet;
+    }
+    static void SetField(BWindowController& sheet, int id, const char* text)
+    {
+        for (QLineEdit* field : sheet.GetWindowRef()->findChildren<QLineEdit*>())
+            if (field->property("controlId").toInt() == id)
+                field->setText(QString::fromUtf8(text));
+    }
+    // The quote writer handles requests in order: an answered create means the
+    // requests posted before it are done.
+    void WaitForWriter() { MakeFile(Stock("ZZZZ"), {}); }
+
+    std::vector<std::string> charted;
+};
+
+TEST_F(VadovuRurozeWindowTest, DoubleClickRulesPickQuotesOrChart)
+{
+    struct Case
+    {
+        int32_t rule;
+        bool option;
+        OSType command;
+    };
+    const Case cases[] = {{1, false, FourCharCode("Quot")},
+                          {1, true, FourCharCode("Chrt")},
+                          {2, false, FourCharCode("Chrt")},
+                          {2, true, FourCharCode("Quot")}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.command, CVadovuRurozeWindow::DoubleClickCommand(c.rule, c.option)) << c.rule << c.option;
+}
+
+TEST_F(VadovuRurozeWindowTest, DoubleClickOpensTheEditorAndHidesAltDoubleClickCharts)
+{
+    MakeFile(Stock("IBM"), {QuoteLine(0, 10), QuoteLine(1, 11)});
+    CVadovuRurozeWindow& window = *CVadovuRurozeWindow::ShowVadovuRurozeWindow();
+    EXPECT_EQ("1 item, 0 selected.", window.GetStatus().GetText().ToUTF8());
+    SelectRows(window, {1});
+    window.DoubleClickRow(false);
+    EXPECT_NE(nullptr, CQuotesWindow::FindForTicker(Stock("IBM")));
+    EXPECT_FALSE(Shown(window));
+
+    EXPECT_EQ(&window, CVadovuRurozeWindow::ShowVadovuRurozeWindow());
+    EXPECT_TRUE(Shown(window));
+    window.DoubleClickRow(true);
+    EXPECT_EQ((std::vector<std::string>{"IBM 0"}), charted);
+    EXPECT_FALSE(Shown(window));
+}
+
+TEST_F(VadovuRurozeWindowTest, DeletingThreeRowsRemovesTheirFilesAndTheRowsGoAtTheNextCheck)
+{
+    for (const char* ticker : {"AAA", "BBB", "CCC", "DDD"})
+        MakeFile(Stock(ticker), {QuoteLine(0, 10)});
+    CVadovuRurozeWindow& window = *CVadovuRurozeWindow::ShowVadovuRurozeWindow();
+    SelectRows(window, {1, 2, 4});
+    window.ConfirmDelete();
+    EXPECT_EQ(kVadovuRurozeDeleteAlert, window.GetAlertSheetTag());
+    EXPECT_EQ("Remove Items", AlertTitle(window));
+    window.AlertSheetOK();
+    WaitForWriter();
+    EXPECT_EQ((std::vector<std::string>{"AAA", "BBB", "CCC", "DDD"}), Tickers(window));
+    window.CheckForChanges();
+    EXPECT_EQ((std::vector<std::string>{"CCC", "ZZZZ"}), Tickers(window));
+}
+
+TEST_F(VadovuRurozeWindowTest, CreatingOverAnExistingFileAsksAndCancelClearsTheCreation)
+{
+    MakeFile(Stock("IBM"), {QuoteLine(0, 10), QuoteLine(1, 11), QuoteLine(2, 12)});
+    CVadovuRurozeWindow& window = *CVadovuRurozeWindow::ShowVadovuRurozeWindow();
+    window.CreateQuoteFile();
+    EXPECT_TRUE(window.IsCreatingQuoteFile());
+    SetField(SpecSheet(window), 1000, "IBM");
+    window.ChildSheetOK();
+    EXPECT_EQ(kVadovuRurozeReplaceAlert, window.GetAlertSheetTag());
+    EXPECT_EQ("Creating Quote File", AlertTitle(window));
+    EXPECT_EQ("A quote file already exists for IBM (Stock).  Replace it?", AlertText(window));
+    window.AlertSheetCancel();
+    EXPECT_FALSE(window.IsCreatingQuoteFile());
+    EXPECT_EQ(3, FileLines(Stock("IBM")).GetCount());
+
+    // Replaced, then brought back whole by Undo.
+    window.CreateQuoteFile();
+    SetField(SpecSheet(window), 1000, "IBM");
+    window.ChildSheetOK();
+    window.AlertSheetOK();
+    EXPECT_FALSE(window.IsCreatingQuoteFile());
+    EXPECT_EQ(0, FileLines(Stock("IBM")).GetCount());
+    window.Undo(false);
+    EXPECT_EQ(3, FileLines(Stock("IBM")).GetCount());
+}
+
+TEST_F(VadovuRurozeWindowTest, ANewFileIsSelectedAndRebuildEmptiesTheUndoList)
+{
+    MakeFile(Stock("IBM"), {QuoteLine(0, 10)});
+    CVadovuRurozeWindow& window = *CVadovuRurozeWindow::ShowVadovuRurozeWindow();
+    window.CreateQuoteFile();
+    SetField(SpecSheet(window), 1000, "ACME");
+    window.ChildSheetOK();
+    EXPECT_EQ(nullptr, window.GetAlertSheet());
+    EXPECT_TRUE(window.CanUndo());
+    window.CheckForChanges();
+    EXPECT_EQ((std::vector<CTickerID>{Stock("ACME")}), window.GetSelectedTickers());
+
+    window.ConfirmRebuild();
+    EXPECT_EQ(kVadovuRurozeRebuildAlert, window.GetAlertSheetTag());
+    window.AlertSheetOK();
+    EXPECT_FALSE(window.HasActions());
+    window.CheckForChanges();
+    EXPECT_EQ((std::vector<std::string>{"ACME", "IBM"}), Tickers(window));
+}
+
+TEST_F(VadovuRurozeWindowTest, ANameOnlyEditNeverAsks)
+{
+    MakeFile(Stock("IBM"), {QuoteLine(0, 10)}, "Old Name");
+    CVadovuRurozeWindow& window = *CVadovuRurozeWindow::ShowVadovuRurozeWindow();
+    SelectRows(window, {1});
+    window.EditSelectedSpecs();
+    SetField(SpecSheet(window), 1100, "New Name");
+    window.ChildSheetOK();
+    EXPECT_EQ(nullptr, window.GetAlertSheet());
+    EXPECT_EQ("New Name", QFileReadHandle(Stock("IBM"))->spec.GetName().ToUTF8());
+}
+
+TEST_F(VadovuRurozeWindowTest, HiddenTheListStandsStillAndShowingCatchesUp)
+{
+    ManualMainLoop loop;
+    SetMainLoop(&loop);
+    MakeFile(Stock("IBM"), {QuoteLine(0, 10)});
+    CVadovuRurozeWindow& window = *CVadovuRurozeWindow::ShowVadovuRurozeWindow();
+    MakeFile(Stock("ACME"), {});
+    loop.Advance(0.3);
+    EXPECT_EQ((std::vector<std::string>{"ACME", "IBM"}), Tickers(window));
+
+    BWindow(window.GetWindowRef()).Hide();
+    MakeFile(Stock("ZETA"), {});
+    loop.Advance(1);
+    EXPECT_EQ(2, window.GetRecords().GetCount());
+    CVadovuRurozeWindow::ShowVadovuRurozeWindow();
+    EXPECT_EQ(3, window.GetRecords().GetCount());
+    BWindowController::CloseAllWindows();
+    FlushDeferredDeletes();
+    SetMainLoop(nullptr);
+}
+
+TEST_F(VadovuRurozeWindowTest, AllTypesIsStoredAsDisplayTypeZero)
+{
+    MakeFile(Stock("IBM"), {QuoteLine(0, 10)});
+    MakeFile(Ticker("IBM", 2), {QuoteLine(0, 10)});
+    BUPrefs::SaveLong(BCFString("VadovuRurozeWindowDisplayType"), 2);
+    CVadovuRurozeWindow& window = *CVadovuRurozeWindow::ShowVadovuRurozeWindow();
+    EXPECT_EQ(2, window.GetTypeFilter());
+    EXPECT_EQ(1, window.GetRecords().GetCount());
+    window.GetTypePopup().SetSelectedItem(9);
+    window.DoControlHitAndEdited(BCarbonEvent(kEventClassCommand, kEventCommandProcess),
+                                 window.GetTypePopup().GetControlRef());
+    EXPECT_EQ(0, window.GetTypeFilter());
+    EXPECT_EQ(2, window.GetRecords().GetCount());
+    BWindowController::DisposeWindow(window.GetWindowRef());
+    FlushDeferredDeletes();
+    int32_t stored = -1;
+    ASSERT_TRUE(BUPrefs::LoadLong(BCFString("VadovuRurozeWindowDisplayType"), stored));
+    EXPECT_EQ(0, stored);
+}
+
+TEST_F(VadovuRurozeWindowTest, ScreenshotOverFortyTickers)
+{
+    for (int i = 0; i < 40; ++i)
+    {
+        const std::string ticker = std::string(1, char('A' + i % 26)) + std::string(1, char('A' + i / 26)) + "X";
+        if (i % 5 == 4)
+            MakeFile(Stock(ticker.c_str()), {});
+        else
+            MakeFile(Stock(ticker.c_str()), {QuoteLine(0, 10 + i), QuoteLine(1, 10 + i + (i % 3) - 1)});
+    }
+    CVadovuRurozeWindow& window = *CVadovuRurozeWindow::ShowVadovuRurozeWindow();
+    SelectRows(window, {2, 3});
+    QWidget* widget = window.GetWindowRef();
+    widget->resize(window.GetMaximumSize().h, 520);
+    EXPECT_EQ("40 items, 2 selected.", window.GetStatus().GetText().ToUTF8());
+    // Kept beside the test binary for a look after the run.
+    const std::filesystem::path shot = std::filesystem::current_path() / "vadovururoze-window.png";
+    const QImage image = widget->grab().toImage();
+    ASSERT_TRUE(image.save(QString::fromStdString(shot.string()), "PNG"));
+    EXPECT_EQ(widget->width(), image.width());
+}
+
+} // namespace
+} // namespace vexil::test
