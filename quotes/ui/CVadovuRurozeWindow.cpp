@@ -149,8 +149,9 @@ void CVadovuRurozeWindow::SetWidgets()
 
 void CVadovuRurozeWindow::RestoreSavedSelection()
 {
-    BVector<BCFString> tickers;
-    BVector<int16_t> types;
+    // Several selected files share a type: the arrays keep repeated values.
+    BVector<BCFString> tickers(1);
+    BVector<int16_t> types(1);
     if (!BUPrefs::LoadStringArray(PrefKey("DBTickerSelection"), tickers) ||
         !BUPrefs::LoadNums(PrefKey("DBSecTypeSelection"), types))
         return;

@@ -7,6 +7,9 @@
 #include "charts/ChartWindowOpeners.h"
 #include "foundation/BUPrefs.h"
 #include "foundation/MainLoop.h"
+#include "quotes/CDataFoldersRec.h"
+#include "quotes/DownloadRunningQuery.h"
+#include "quotes/QuoteFileNames.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/ui/CAddMarketDataDialog.h"
 #include "quotes/ui/CQuoteFileEditDialog.h"
@@ -17,6 +20,7 @@
 #include "ui/BWindow.h"
 
 #include <QImage>
+#include <QTest>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QWidget>
@@ -44,12 +48,19 @@ protected:
             charted.push_back(ticker.GetTicker().ToUTF8() + " " + std::to_string(typeFilter));
             return true;
         });
+        RegisterPortfolioWithTickersOpener([this](const std::vector<CTickerID>& tickers, const BCFString& title) {
+            portfolio = tickers;
+            portfolioTitle = title.ToUTF8();
+            return true;
+        });
     }
     void TearDown() override
     {
         BWindowController::CloseAllWindows();
         FlushDeferredDeletes();
         SetChartForTickerOpener({});
+        RegisterPortfolioWithTickersOpener({});
+        RegisterDownloadRunningQuery({});
         QuoteEditorTest::TearDown();
     }
 
@@ -93,7 +104,97 @@ protected:
     void WaitForWriter() { MakeFile(Stock("ZZZZ"), {}); }
 
     std::vector<std::string> charted;
+    std::vector<CTickerID> portfolio;
+    std::string portfolioTitle = "not opened";
 };
+
+TEST_F(VadovuRurozeWindowTest, CommandsFollowTheSelection)
+{
+    for (const char* ticker : {"AAA", "BBB"})
+        MakeFile(Stock(ticker), {QuoteLine(0, 10)});
+    CVadovuRurozeWindow& window = *CVadovuRurozeWindow::ShowVadovuRurozeWindow();
+    bool downloading = false;
+    RegisterDownloadRunningQuery([&downloading] { return downloading; });
+    struct Case
+    {
+        std::vector<DataBrowserItemID> rows;
+        bool downloading;
+        const char* enabled;   // Chrt Quot QutT DoAu EdtQ DoDD CrQF MkTP RbTP MkPt clea
+    };
+    const Case cases[] = {{{}, false, "00000011100"},
+                          {{1}, false, "11111111111"},
+                          {{1}, true, "11111011111"},
+                          {{1, 2}, false, "00000011111"}};
+    const OSType commands[] = {FourCharCode("Chrt"), FourCharCode("Quot"), FourCharCode("QutT"), FourCharCode("DoAu"),
+                               FourCharCode("EdtQ"), FourCharCode("DoDD"), FourCharCode("CrQF"), FourCharCode("MkTP"),
+                               FourCharCode("RbTP"), FourCharCode("MkPt"), FourCharCode("clea")};
+    for (const Case& c : cases)
+    {
+        SelectRows(window, c.rows);
+        downloading = c.downloading;
+        std::string enabled;
+        for (const OSType command : commands)
+            enabled += window.IsCommandEnabled(command) ? '1' : '0';
+        EXPECT_EQ(c.enabled, enabled) << c.rows.size() << c.downloading;
+    }
+    EXPECT_EQ("2 items, 2 selected.", window.GetStatus().GetText().ToUTF8());
+    HICommand portfolioCommand{};
+    portfolioCommand.commandID = FourCharCode("MkPt");
+    window.ProcessCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), portfolioCommand);
+    EXPECT_EQ((std::vector<CTickerID>{Stock("AAA"), Stock("BBB")}), portfolio);
+    EXPECT_EQ("", portfolioTitle);
+}
+
+TEST_F(VadovuRurozeWindowTest, KeysInTheListDeleteAndMoveTheColumnBorder)
+{
+    MakeFile(Stock("AAA"), {QuoteLine(0, 10)});
+    CVadovuRurozeWindow& window = *CVadovuRurozeWindow::ShowVadovuRurozeWindow();
+    SelectRows(window, {1});
+    QWidget* list = window.GetList().GetControlRef();
+    const int32_t ticker = window.GetList().GetNamedColumnWidth(kVadovuRurozeTickerColumn);
+    const int32_t name = window.GetList().GetNamedColumnWidth(kVadovuRurozeNameColumn);
+    QTest::keyClick(list, Qt::Key_Left);
+    EXPECT_EQ(ticker - 5, window.GetList().GetNamedColumnWidth(kVadovuRurozeTickerColumn));
+    EXPECT_EQ(name + 5, window.GetList().GetNamedColumnWidth(kVadovuRurozeNameColumn));
+    QTest::keyClick(list, Qt::Key_Backspace);
+    EXPECT_EQ(kVadovuRurozeDeleteAlert, window.GetAlertSheetTag());
+}
+
+TEST_F(VadovuRurozeWindowTest, TheSelectionComesBackWithTheWindow)
+{
+    for (const char* ticker : {"AAA", "BBB", "CCC"})
+        MakeFile(Stock(ticker), {QuoteLine(0, 10)});
+    CVadovuRurozeWindow* window = CVadovuRurozeWindow::ShowVadovuRurozeWindow();
+    SelectRows(*window, {1, 3});
+    BWindowController::DisposeWindow(window->GetWindowRef());
+    FlushDeferredDeletes();
+    window = CVadovuRurozeWindow::ShowVadovuRurozeWindow();
+    EXPECT_EQ((std::vector<CTickerID>{Stock("AAA"), Stock("CCC")}), window->GetSelectedTickers());
+}
+
+TEST_F(VadovuRurozeWindowTest, TheMarketDataSheetAddsTheTenFiles)
+{
+    CVadovuRurozeWindow& window = *CVadovuRurozeWindow::ShowVadovuRurozeWindow();
+    window.ShowMarketDataSheet();
+    auto* sheet = dynamic_cast<CAddMarketDataDialog*>(window.GetChildSheet());
+    ASSERT_NE(nullptr, sheet);
+    EXPECT_EQ(1, sheet->GetCheckBox(9).GetValue());
+    window.ChildSheetOK();
+    WaitForWriter();
+    window.SetTypeFilter(7);
+    EXPECT_EQ(10, window.GetRecords().GetCount());
+}
+
+TEST_F(VadovuRurozeWindowTest, AFileThatCannotBeOpenedShowsWhyInsteadOfTheSheet)
+{
+    MakeFile(Stock("GONE"), {QuoteLine(0, 10)});
+    CVadovuRurozeWindow& window = *CVadovuRurozeWindow::ShowVadovuRurozeWindow();
+    std::filesystem::remove(GetDataFolders().quotes / GetQuoteFileRelativePath(Stock("GONE")));
+    SelectRows(window, {1});
+    window.EditSelectedSpecs();
+    EXPECT_EQ(nullptr, window.GetChildSheet());
+    EXPECT_EQ(kVadovuRurozeOpenFailedAlert, window.GetAlertSheetTag());
+}
 
 TEST_F(VadovuRurozeWindowTest, DoubleClickRulesPickQuotesOrChart)
 {
