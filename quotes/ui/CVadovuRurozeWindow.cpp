@@ -11,7 +11,6 @@
 #include "ui/BWindow.h"
 #include "ui/BrowserCellDrawing.h"
 #include "ui/BrowserTypes.h"
-#include "ui/MenuPopUp.h"
 #include "ui/ToolbarImages.h"
 
 #include <QAbstractItemView>
@@ -137,11 +136,7 @@ void CVadovuRurozeWindow::SetWidgets()
     vexil::GiveButtonImages(window, 1320, vexil::kToolbarAction, vexil::kToolbarActionInactive,
                             vexil::kToolbarActionPressed);
     if (auto* action = qobject_cast<QPushButton*>(actionButton.GetControlRef()))
-        QObject::connect(action, &QPushButton::clicked, action, [action] {
-            vexil::PopUpMenuModel(vexil::MakeVadovuRurozeActionMenu(),
-                                  Point{int16_t(action->mapToGlobal(QPoint(0, action->height())).y()),
-                                        int16_t(action->mapToGlobal(QPoint(0, 0)).x())});
-        });
+        QObject::connect(action, &QPushButton::clicked, action, [this] { PopUpActionMenu(); });
     LayOut();
     UpdateControlStates();
     list.SetFocus(ControlPartCode(1));

@@ -124,6 +124,9 @@ public:
 
 private:
     void TimerFired(TTimer<CVadovuRurozeWindow>& timer);
+    // A menu of the interface file with each item enabled as now.
+    std::shared_ptr<vexil::MenuModel> MakeMenuNow(const char* name);
+    void PopUpActionMenu();
     void LayOut();
     void SnapWidthToColumns();
     void RestoreSavedSelection();

@@ -26,6 +26,7 @@
 #include "ui/BNibRegistry.h"
 #include "ui/BWindow.h"
 #include "ui/BrowserTypes.h"
+#include "ui/MenuPopUp.h"
 #include "ui/WindowEventBridge.h"
 
 #include <QApplication>
@@ -148,28 +149,40 @@ OSStatus CVadovuRurozeWindow::UpdateCommandStatus(BCarbonEvent event, const HICo
     return 0;
 }
 
-OSStatus CVadovuRurozeWindow::DoBrowserContextualMenu(ControlRef browser, MenuRef* menu, uint32_t*, BCFString*,
-                                                      uint32_t*)
+std::shared_ptr<vexil::MenuModel> CVadovuRurozeWindow::MakeMenuNow(const char* name)
 {
-    if (menu == nullptr || browser != list.GetControlRef())
-        return eventNotHandledErr;
-    const std::shared_ptr<vexil::MenuModel> model = BNib::CreateMenu(GetNibName(), BCFString("VadovuRuroze CM"));
+    const std::shared_ptr<vexil::MenuModel> model = BNib::CreateMenu(GetNibName(), BCFString(name));
+    const CVadovuRurozeRec* row = GetSingleSelection();
     for (int32_t i = 0; i < model->GetCount(); ++i)
     {
         const OSType command = model->GetItem(i)->command;
         if (IsOwnCommand(command))
             model->SetItemEnabled(i, IsCommandEnabled(command));
         else if (command != 0)
-            model->SetItemEnabled(i, list.GetSelectedCount() == 1);
+            model->SetItemEnabled(i, row != nullptr);   // ticker commands the application serves
         if (command == FourCharCode("QutT"))
-        {
-            const CVadovuRurozeRec* row = GetSingleSelection();
             SetShowQuotesFileMenuItemText(*model, i, row ? row->tickerID : CTickerID());
-        }
     }
+    return model;
+}
+
+OSStatus CVadovuRurozeWindow::DoBrowserContextualMenu(ControlRef browser, MenuRef* menu, uint32_t*, BCFString*,
+                                                      uint32_t*)
+{
+    if (menu == nullptr || browser != list.GetControlRef())
+        return eventNotHandledErr;
     // The list shows the menu and deletes it afterwards.
-    *menu = new vexil::MenuModel(*model);
+    *menu = new vexil::MenuModel(*MakeMenuNow("VadovuRuroze CM"));
     return 0;
+}
+
+void CVadovuRurozeWindow::PopUpActionMenu()
+{
+    QWidget* button = actionButton.GetControlRef();
+    if (button == nullptr)
+        return;
+    const QPoint below = button->mapToGlobal(QPoint(0, button->height()));
+    vexil::PopUpMenuModel(MakeMenuNow("VadovuRuroze Action"), Point{int16_t(below.y()), int16_t(below.x())});
 }
 
 OSStatus CVadovuRurozeWindow::ProcessCommand(BCarbonEvent event, const HICommand& command)

@@ -18,6 +18,7 @@
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BWindow.h"
+#include "ui/BrowserTypes.h"
 
 #include <QImage>
 #include <QTest>
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -143,6 +145,15 @@ TEST_F(VadovuRurozeWindowTest, CommandsFollowTheSelection)
     window.ProcessCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), portfolioCommand);
     EXPECT_EQ((std::vector<CTickerID>{Stock("AAA"), Stock("BBB")}), portfolio);
     EXPECT_EQ("", portfolioTitle);
+
+    SelectRows(window, {2});
+    MenuRef menu = nullptr;
+    ASSERT_EQ(0, window.DoBrowserContextualMenu(window.GetList().GetControlRef(), &menu, nullptr, nullptr, nullptr));
+    const std::unique_ptr<MenuModel> owned(menu);
+    const int32_t quotes = owned->FindCommand(FourCharCode("QutT"));
+    ASSERT_GE(quotes, 0);
+    EXPECT_EQ("Show BBB Quotes File", owned->GetItem(quotes)->text.ToUTF8());
+    EXPECT_TRUE(owned->GetItem(owned->FindCommand(FourCharCode("NotT")))->enabled);
 }
 
 TEST_F(VadovuRurozeWindowTest, KeysInTheListDeleteAndMoveTheColumnBorder)
@@ -158,6 +169,23 @@ TEST_F(VadovuRurozeWindowTest, KeysInTheListDeleteAndMoveTheColumnBorder)
     EXPECT_EQ(name + 5, window.GetList().GetNamedColumnWidth(kVadovuRurozeNameColumn));
     QTest::keyClick(list, Qt::Key_Backspace);
     EXPECT_EQ(kVadovuRurozeDeleteAlert, window.GetAlertSheetTag());
+}
+
+TEST_F(VadovuRurozeWindowTest, TypingSelectsAndAHeaderClickBecomesTheFirstSortKey)
+{
+    MakeFile(Stock("AAA"), {QuoteLine(0, 30)});
+    MakeFile(Stock("BBB"), {QuoteLine(0, 10)});
+    MakeFile(Stock("BCD"), {QuoteLine(0, 20)});
+    CVadovuRurozeWindow& window = *CVadovuRurozeWindow::ShowVadovuRurozeWindow();
+    QTest::keyClicks(window.GetList().GetControlRef(), "bc");
+    EXPECT_EQ((std::vector<CTickerID>{Stock("BCD")}), window.GetSelectedTickers());
+
+    window.GetList().SetSortProperty(kVadovuRurozeCloseColumn);
+    window.DoBrowserNotification(kDataBrowserUserStateChanged, window.GetList().GetControlRef(), 0);
+    EXPECT_EQ(kVadovuRurozeCloseColumn, window.GetSortKeys().GetColumnAt(0));
+    EXPECT_EQ(kVadovuRurozeTickerColumn, window.GetSortKeys().GetColumnAt(1));
+    EXPECT_EQ((std::vector<std::string>{"BBB", "BCD", "AAA"}), Tickers(window));
+    EXPECT_EQ((std::vector<CTickerID>{Stock("BCD")}), window.GetSelectedTickers());
 }
 
 TEST_F(VadovuRurozeWindowTest, TheSelectionComesBackWithTheWindow)
