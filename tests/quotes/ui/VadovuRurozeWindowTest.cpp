@@ -20,6 +20,7 @@
 #include "ui/BWindow.h"
 #include "ui/BrowserTypes.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QTest>
 #include <QLineEdit>
@@ -387,6 +388,8 @@ TEST_F(VadovuRurozeWindowTest, ScreenshotOverFortyTickers)
     QWidget* widget = window.GetWindowRef();
     widget->resize(window.GetMaximumSize().h, 520);
     EXPECT_EQ("40 items, 2 selected.", window.GetStatus().GetText().ToUTF8());
+    // The list lays out its scroll bars on the next turn of the loop.
+    QApplication::processEvents();
     // Kept beside the test binary for a look after the run.
     const std::filesystem::path shot = std::filesystem::current_path() / "vadovururoze-window.png";
     const QImage image = widget->grab().toImage();
