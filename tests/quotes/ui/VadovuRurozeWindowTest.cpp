@@ -342,7 +342,11 @@ TEST_F(VadovuRurozeWindowTest, HiddenTheListStandsStillAndShowingCatchesUp)
     loop.Advance(0.3);
     EXPECT_EQ((std::vector<std::string>{"ACME", "IBM"}), Tickers(window));
 
-    BWindow(window.GetWindowRef()).Hide();
+    // The close box only hides the window.
+    window.GetWindowRef()->close();
+    FlushDeferredDeletes();
+    ASSERT_EQ(&window, CVadovuRurozeWindow::Find());
+    EXPECT_FALSE(Shown(window));
     MakeFile(Stock("ZETA"), {});
     loop.Advance(1);
     EXPECT_EQ(2, window.GetRecords().GetCount());
