@@ -124,7 +124,10 @@ void CVadovuRurozeWindow::SetWidgets()
     if (BUPrefs::CopyValue(PrefKey("DBUserState"), state) && state)
         list.SetUserState(*state);
     else
+    {
         list.SetSortProperty(sortKeys.GetCount() > 0 ? sortKeys.GetColumnAt(0) : kVadovuRurozeTickerColumn);
+        list.SetSortOrder(!sortKeys.IsDescendingAt(0));
+    }
     sortKeys.SetPrimaryKey(BBrowserSortKey{int32_t(list.GetSortOrder()), list.GetSortProperty()});
 
     ReloadList();

@@ -201,6 +201,19 @@ TEST_F(VadovuRurozeWindowTest, TheSelectionComesBackWithTheWindow)
     EXPECT_EQ((std::vector<CTickerID>{Stock("AAA"), Stock("CCC")}), window->GetSelectedTickers());
 }
 
+TEST_F(VadovuRurozeWindowTest, SavedSortKeysOrderTheRowsWithoutASavedLayout)
+{
+    MakeFile(Stock("AAA"), {QuoteLine(0, 10)});
+    MakeFile(Stock("BBB"), {QuoteLine(0, 30)});
+    MakeFile(Stock("CCC"), {QuoteLine(0, 20)});
+    BBrowserSortKeys keys(3);
+    keys.SetPrimaryKey({vexil::kBrowserSortDescending, kVadovuRurozeCloseColumn});
+    keys.SaveToPrefs(BCFString("VadovuRurozeWindow"));
+    CVadovuRurozeWindow& window = *CVadovuRurozeWindow::ShowVadovuRurozeWindow();
+    EXPECT_EQ((std::vector<std::string>{"BBB", "CCC", "AAA"}), Tickers(window));
+    EXPECT_EQ(vexil::kBrowserSortDescending, window.GetSortKeys().GetKeyAt(0).order);
+}
+
 TEST_F(VadovuRurozeWindowTest, TheMarketDataSheetAddsTheTenFiles)
 {
     CVadovuRurozeWindow& window = *CVadovuRurozeWindow::ShowVadovuRurozeWindow();
