@@ -2,10 +2,12 @@
 
 #include "app/ApplicationHooks.h"
 #include "foundation/BException.h"
+#include "quotes/ui/CAddMarketDataDialog.h"
 #include "quotes/ui/CCreateQuoteFile.h"
 #include "quotes/ui/CNotesWindow.h"
 #include "quotes/ui/CQuoteFileAuditWindow.h"
 #include "quotes/ui/CQuotesWindow.h"
+#include "quotes/ui/CVadovuRurozeWindow.h"
 
 #include <string>
 
@@ -43,6 +45,9 @@ void RegisterQuoteToolHooks()
                   [](const CTickerID& ticker) { CNotesWindow::ShowNotesWindowForTicker(ticker); });
     SetApplicationHook(hook::kShowNotesWindow, [] { CNotesWindow::ShowNotesWindow(); });
     SetApplicationHook(std::string(hook::kShowToolWindowPrefix) + "CrQF", [] { CCreateQuoteFile::Show(); });
+    CAddMarketDataDialog::Register();
+    SetApplicationHook(std::string(hook::kShowToolWindowPrefix) + "TKPK",
+                       [] { CVadovuRurozeWindow::ShowVadovuRurozeWindow(); });
 }
 
 } // namespace vexil

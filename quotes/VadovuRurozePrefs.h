@@ -6,7 +6,7 @@
 
 struct VadovuRurozePrefs
 {
-    bool autoHide = false;         // "VadovuRurozeAutoHide"
+    bool autoHide = true;          // "VadovuRurozeAutoHide"
     int32_t dblClickRule = 1;      // "VadovuRurozeDblClickRule": the pop-up item chosen, from 1
 };
 

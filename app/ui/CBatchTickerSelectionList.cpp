@@ -9,10 +9,7 @@
 #include "ui/BNibRegistry.h"
 #include "ui/BWindow.h"
 #include "ui/BrowserCellDrawing.h"
-#include "ui/QtKeyCodes.h"
 
-#include <QKeyEvent>
-#include <QWidget>
 
 #include <algorithm>
 
@@ -24,41 +21,6 @@ constexpr int32_t kColumnsMargin = 18;
 constexpr uint32_t kCommandKey = 0x100;
 constexpr uint8_t kLeftArrow = 28;
 constexpr uint8_t kRightArrow = 29;
-
-// A list consumes letters for its own search and never lets arrow keys reach the
-// window, so the sheet sees the list's keys first: what the sheet consumes stops
-// here, printable characters stop after type-select (the list's own search would
-// undo it), and every other key goes on to the list.
-class ListKeyForwarder : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (event->type() != QEvent::KeyPress || widget == nullptr)
-            return false;
-        auto* sheet = dynamic_cast<CBatchTickerSelectionDialog*>(
-            BWindowController::FindWindowController(widget->window()));
-        if (sheet == nullptr)
-            return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        UniChar unit = text.isEmpty() ? 0 : text.at(0).unicode();
-        if (const UniChar keyCode = vexil::KeyCharCode(*key); keyCode == kLeftArrow || keyCode == kRightArrow)
-            unit = keyCode;
-        // Other keys without a character (up, down, paging) are the list's alone.
-        if (unit == 0)
-            return false;
-        const uint8_t code = unit < 128 ? uint8_t(unit) : 0;
-        const uint32_t modifiers = (key->modifiers() & Qt::ControlModifier) ? kCommandKey : 0;
-        if (sheet->DoTextInput(BCarbonEvent(kEventClassCommand, 0), unit, code, modifiers, key->isAutoRepeat()) == 0)
-            return true;
-        return modifiers == 0 && unit >= 32 && unit != 127;
-    }
-};
 
 } // namespace
 
@@ -81,13 +43,7 @@ void CBatchTickerSelectionDialog::SetUpListPanel()
     SetupVadovuRurozeTypePopup(mTypePopup, mListTypeFilter);
     mDecimals = GetSecTypeDecimalPlaces(int16_t(mListTypeFilter));
 
-    AddVadovuRurozeColumns(mList);
-    mList.SetShownVector(&mLoaded);
-    mList.SetUpUnfiltered(kTextUnlimitedLength, false, kClickActivationHandle);
-    mList.SetRowColor(RGBColor{58965, 58965, 58965});
-    vexil::GetCustomDrawInfo(mList, mDrawInfo);
-    if (QWidget* widget = mList.GetControlRef())
-        widget->installEventFilter(new ListKeyForwarder(widget));
+    SetUpVadovuRurozeListControl(mList, mLoaded, mDrawInfo);
 
     vexil::PrefRef state;
     if (BUPrefs::CopyValue(PrefKey("DBUserState"), state) && state)
@@ -162,20 +118,8 @@ OSStatus CBatchTickerSelectionDialog::DoBrowserDrawItem(ControlRef, uint32_t ite
     QPainter* painter = BBrowser::GetCurrentDrawContext();
     if (painter == nullptr || !IsListShown())
         return eventNotHandledErr;
-    VadovuRurozeCell data;
-    GetVadovuRurozeCellData(mLoaded, item, property, mDecimals, data);
-    vexil::TextCell request;
-    request.list = &mList;
-    request.info = &mDrawInfo;
-    request.text = data.text;
-    request.cell = cell;
-    request.item = item;
-    request.column = property;
-    request.state = DataBrowserItemState(itemState);
-    request.alignment = data.alignment;
-    request.textColor = data.colour ? &*data.colour : nullptr;
-    request.textInset = &data.margins;
-    vexil::DrawTextCell(*painter, request);
+    DrawVadovuRurozeCell(*painter, mList, mDrawInfo, mLoaded, mDecimals, item, property,
+                         DataBrowserItemState(itemState), cell);
     return 0;
 }
 

@@ -9,7 +9,14 @@
 #include "ui/BMenu.h"
 #include "ui/BPopupMenu.h"
 #include "ui/BStaticText.h"
+#include "ui/BWindowController.h"
+#include "ui/BrowserCellDrawing.h"
+#include "ui/BrowserTypes.h"
+#include "ui/QtKeyCodes.h"
 #include "ui/TBrowserState.h"
+
+#include <QKeyEvent>
+#include <QWidget>
 
 #include <algorithm>
 #include <cctype>
@@ -23,6 +30,9 @@ constexpr int32_t kAllTypesItem = 9;
 // The empty values of the price columns and of the date and count columns.
 constexpr const char* kNoPrice = "   -   ";
 constexpr const char* kNoDateOrCount = "    -    ";
+constexpr uint32_t kCommandKey = 0x100;
+constexpr UniChar kLeftArrow = 28;
+constexpr UniChar kRightArrow = 29;
 
 struct ColumnLayout
 {
@@ -152,7 +162,71 @@ std::string UpperASCII(const BCFString& text)
     return bytes;
 }
 
+// A list consumes letters for its own search and never lets arrow keys reach the
+// window, so the window sees the list's keys first.
+class ListKeyForwarder : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::KeyPress || widget == nullptr)
+            return false;
+        BWindowController* window = BWindowController::FindWindowController(widget->window());
+        if (window == nullptr)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        UniChar unit = text.isEmpty() ? 0 : text.at(0).unicode();
+        if (const UniChar keyCode = vexil::KeyCharCode(*key); keyCode == kLeftArrow || keyCode == kRightArrow)
+            unit = keyCode;
+        // Other keys without a character (up, down, paging) are the list's alone.
+        if (unit == 0)
+            return false;
+        const uint8_t code = unit < 128 ? uint8_t(unit) : 0;
+        const uint32_t modifiers = (key->modifiers() & Qt::ControlModifier) ? kCommandKey : 0;
+        if (window->DoTextInput(BCarbonEvent(kEventClassCommand, 0), unit, code, modifiers, key->isAutoRepeat()) == 0)
+            return true;
+        return modifiers == 0 && unit >= 32 && unit != 127;
+    }
+};
+
 } // namespace
+
+void SetUpVadovuRurozeListControl(TVectorBrowser<CVadovuRurozeRec>& list, BVector<CVadovuRurozeRec>& records,
+                                  BBrowserDrawInfo& info)
+{
+    AddVadovuRurozeColumns(list);
+    list.SetShownVector(&records);
+    list.SetUpUnfiltered(kTextUnlimitedLength, false, kClickActivationHandle);
+    list.SetRowColor(RGBColor{58965, 58965, 58965});
+    vexil::GetCustomDrawInfo(list, info);
+    if (QWidget* widget = list.GetControlRef())
+        widget->installEventFilter(new ListKeyForwarder(widget));
+}
+
+void DrawVadovuRurozeCell(QPainter& painter, TVectorBrowser<CVadovuRurozeRec>& list, const BBrowserDrawInfo& info,
+                          const BVector<CVadovuRurozeRec>& records, int16_t decimals, DataBrowserItemID item,
+                          DataBrowserPropertyID column, DataBrowserItemState state, const Rect& cell)
+{
+    VadovuRurozeCell data;
+    GetVadovuRurozeCellData(records, item, column, decimals, data);
+    vexil::TextCell request;
+    request.list = &list;
+    request.info = &info;
+    request.text = data.text;
+    request.cell = cell;
+    request.item = item;
+    request.column = column;
+    request.state = state;
+    request.alignment = data.alignment;
+    request.textColor = data.colour ? &*data.colour : nullptr;
+    request.textInset = &data.margins;
+    vexil::DrawTextCell(painter, request);
+}
 
 void AddVadovuRurozeColumns(BBrowser& list)
 {

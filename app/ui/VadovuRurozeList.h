@@ -17,6 +17,8 @@
 
 class BPopupMenu;
 class BStaticText;
+class QPainter;
+struct BBrowserDrawInfo;
 
 // The columns: ticker, type (short name), name, last Close, change, change in
 // percent, date of the last line, line count.
@@ -52,6 +54,18 @@ struct VadovuRurozeCell
 // Adds the eight columns as custom cells the window draws, with their titles and
 // first widths; columns already present are left as they are.
 void AddVadovuRurozeColumns(BBrowser& list);
+
+// Makes list show records with the eight custom-drawn columns on grey rows, and
+// reads the cell drawing settings into info. Keys typed into the list reach its
+// window's DoTextInput first: what the window consumes stops there, printable
+// characters stop after it (the list's own search would undo a type-select), and
+// other keys go on to the list.
+void SetUpVadovuRurozeListControl(TVectorBrowser<CVadovuRurozeRec>& list, BVector<CVadovuRurozeRec>& records,
+                                  BBrowserDrawInfo& info);
+// Draws one cell of records as GetVadovuRurozeCellData makes it.
+void DrawVadovuRurozeCell(QPainter& painter, TVectorBrowser<CVadovuRurozeRec>& list, const BBrowserDrawInfo& info,
+                          const BVector<CVadovuRurozeRec>& records, int16_t decimals, DataBrowserItemID item,
+                          DataBrowserPropertyID column, DataBrowserItemState state, const Rect& cell);
 
 // Seven plural type names (items 1..7), a separator (8) and "All" (9); selects item
 // type, or 9 for type 0.

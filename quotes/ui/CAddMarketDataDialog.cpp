@@ -3,8 +3,10 @@
 #include "ui/BCarbonEvent.h"
 #include "ui/BNibRegistry.h"
 #include "app/ui/FormWindows.h"
+#include "quotes/ui/CVadovuRurozeWindow.h"
 
 #include "ui_MarketDataFiles.h"
+#include "ui_VadovuRuroze.h"
 
 namespace {
 
@@ -18,6 +20,9 @@ void CAddMarketDataDialog::Register()
     vexil::RegisterNibFile(BCFString("VadovuRuroze"), [] {
         vexil::NibFile file;
         file.windows.emplace_back(BCFString("Market Data Files"), &vexil::MakeFormWindow<Ui::MarketDataFiles>);
+        file.windows.emplace_back(BCFString("VadovuRuroze"), &vexil::MakeFormWindow<Ui::VadovuRuroze>);
+        file.menus.emplace_back(BCFString("VadovuRuroze Action"), &vexil::MakeVadovuRurozeActionMenu);
+        file.menus.emplace_back(BCFString("VadovuRuroze CM"), &vexil::MakeVadovuRurozeContextMenu);
         return file;
     });
 }

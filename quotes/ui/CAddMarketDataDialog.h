@@ -13,7 +13,8 @@
 class CAddMarketDataDialog : public BDialog
 {
 public:
-    // Registers the layout of the sheet.
+    // Registers the interface file "VadovuRuroze": this sheet, the list window and
+    // its two menus.
     static void Register();
 
     // Opens the sheet on parent with the boxes of choices checked.

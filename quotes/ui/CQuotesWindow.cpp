@@ -13,7 +13,7 @@
 #include "quotes/ui/CQuoteFileAdjustDialog.h"
 #include "quotes/ui/CQuoteFileAuditWindow.h"
 #include "quotes/ui/CQuoteFileEditDialog.h"
-#include "ui/BHIView.h"
+#include "quotes/ui/ImageButtonFaces.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BToolbarItemView.h"
 #include "ui/BWindow.h"
@@ -25,7 +25,6 @@
 #include "ui_QuotesFile.h"
 
 #include <QAbstractItemView>
-#include <QAbstractButton>
 #include <QApplication>
 #include <QWidget>
 
@@ -72,32 +71,6 @@ int32_t FindDate(const BVector<CQuoteLineRec>& lines, uint32_t date)
     key.date = date;
     const auto at = std::lower_bound(lines.items.begin(), lines.items.end(), key);
     return at != lines.items.end() && at->date == date ? int32_t(at - lines.items.begin()) : -1;
-}
-
-// Draws the plus or minus button from the shared toolbar images: the normal face, the
-// inactive one while disabled and the pressed one while held. Without loaded images the
-// button keeps its text.
-void GiveButtonImages(WindowRef window, int32_t id, int normal, int inactive, int pressed)
-{
-    auto* button = qobject_cast<QAbstractButton*>(BHIView::FindByID(window, id).GetViewRef());
-    const QImage* normalImage = vexil::GetToolbarImage(normal);
-    if (button == nullptr || normalImage == nullptr || normalImage->isNull())
-        return;
-    QIcon face;
-    face.addPixmap(QPixmap::fromImage(*normalImage), QIcon::Normal);
-    if (const QImage* image = vexil::GetToolbarImage(inactive))
-        face.addPixmap(QPixmap::fromImage(*image), QIcon::Disabled);
-    QIcon held;
-    if (const QImage* image = vexil::GetToolbarImage(pressed))
-        held.addPixmap(QPixmap::fromImage(*image), QIcon::Normal);
-    button->setText(QString());
-    button->setIcon(face);
-    button->setIconSize(normalImage->size());
-    button->setStyleSheet(QStringLiteral("border: none"));
-    if (held.isNull())
-        return;
-    QObject::connect(button, &QAbstractButton::pressed, button, [button, held] { button->setIcon(held); });
-    QObject::connect(button, &QAbstractButton::released, button, [button, face] { button->setIcon(face); });
 }
 
 } // namespace
@@ -218,8 +191,8 @@ void CQuotesWindow::DefineWidgets()
     mMinusButton.AttachByID(1341, window);
     ConnectCommandButton(1340, FourCharCode("NewI"));
     ConnectCommandButton(1341, FourCharCode("clea"));
-    GiveButtonImages(window, 1340, vexil::kToolbarPlus, vexil::kToolbarPlusInactive, vexil::kToolbarPlusPressed);
-    GiveButtonImages(window, 1341, vexil::kToolbarMinus, vexil::kToolbarMinusInactive, vexil::kToolbarMinusPressed);
+    vexil::GiveButtonImages(window, 1340, vexil::kToolbarPlus, vexil::kToolbarPlusInactive, vexil::kToolbarPlusPressed);
+    vexil::GiveButtonImages(window, 1341, vexil::kToolbarMinus, vexil::kToolbarMinusInactive, vexil::kToolbarMinusPressed);
 }
 
 void CQuotesWindow::AddValueColumn(DataBrowserPropertyID column)

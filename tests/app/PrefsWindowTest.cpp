@@ -254,10 +254,11 @@ TEST_F(PrefsWindowTest, PanelChoicesStoreTheirOwnersKeys)
     EXPECT_EQ(StoredLong("UTIManyTextDocsDraggedMax"), 0);
 
     Choose(*mWindow, 1061, 2);
+    // Hiding after a chart or the quote editor opened is on until the box is cleared.
     Click(*mWindow, 1065);
     const VadovuRurozePrefs vadovuRuroze = ReadVadovuRurozePrefs();
     EXPECT_EQ(vadovuRuroze.dblClickRule, 2);
-    EXPECT_TRUE(vadovuRuroze.autoHide);
+    EXPECT_FALSE(vadovuRuroze.autoHide);
 }
 
 TEST_F(PrefsWindowTest, TemplatePopupsShowAndStoreEachTypesDefault)

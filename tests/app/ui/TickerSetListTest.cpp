@@ -231,3 +231,32 @@ TEST_F(VadovuRurozeReloadTest, ReloadKeepsTheSelectionOfTickersStillPresentAndCl
     typed.GetScrollPosition(top, left);
     EXPECT_LE(int64_t(top), int64_t(std::max(0, typed.GetMaxScrollTop())));
 }
+
+TEST_F(VadovuRurozeReloadTest, TypeSelectSeeksByTickerOrMatchesExactlyThenByPrefix)
+{
+    CVadovuRurozeDB& db = CVadovuRurozeDB::GetVadovuRurozeDB();
+    for (const char* ticker : {"AA", "AAPL", "IBM", "IBMX", "MSFT"})
+        db.AddOrReplaceRecord(Record(ticker, 1, 10, 9, 5));
+    Show();
+    RefreshVadovuRurozeList(typed, stamp, 0, records, keys);
+    struct Case
+    {
+        const char* typed;
+        bool sortedByTicker;
+        std::vector<std::string> selected;
+    };
+    const Case cases[] = {
+        {"ib", true, {"IBM"}},       // the first at or after the text
+        {"aap", true, {"AAPL"}},
+        {"zz", true, {"MSFT"}},      // past every ticker: the last row
+        {"ibmx", false, {"IBMX"}},   // exact match
+        {"ib", false, {"IBM"}},      // first prefix match
+        {"zz", false, {"IBM"}},      // no match changes nothing
+        {"", false, {}},             // no text deselects
+    };
+    for (const Case& c : cases)
+    {
+        TypeSelectVadovuRuroze(BCFString(c.typed), typed, records, c.sortedByTicker);
+        EXPECT_EQ(SelectedTickers(), c.selected) << c.typed << " " << c.sortedByTicker;
+    }
+}

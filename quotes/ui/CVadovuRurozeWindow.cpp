@@ -1,0 +1,402 @@
+#include "quotes/ui/CVadovuRurozeWindow.h"
+
+#include "foundation/BDatePrefs.h"
+#include "foundation/BPricePrefs.h"
+#include "foundation/BUPrefs.h"
+#include "quotes/CSecurityType.h"
+#include "quotes/CVadovuRurozeDB.h"
+#include "quotes/QuoteDisplayPrefs.h"
+#include "quotes/ui/ImageButtonFaces.h"
+#include "ui/BHIView.h"
+#include "ui/BWindow.h"
+#include "ui/BrowserCellDrawing.h"
+#include "ui/BrowserTypes.h"
+#include "ui/ToolbarImages.h"
+
+#include <QAbstractItemView>
+#include <QScrollBar>
+#include <QStyle>
+#include <QPushButton>
+#include <QVariant>
+#include <QWidget>
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace {
+
+constexpr double kTimerInterval = 0.2;
+constexpr int16_t kMinimumWidth = 292;
+constexpr int16_t kMinimumHeight = 169;
+constexpr int16_t kMaximumHeight = 16000;
+constexpr int16_t kWidthSnapTolerance = 18;
+// The layout's rows: the type pop-up above the list, the buttons and status below.
+constexpr int kListTop = 38;
+constexpr int kBottomBar = 34;
+
+struct TickerHash
+{
+    size_t operator()(const CTickerID& ticker) const
+    {
+        return std::hash<std::string_view>()(ticker.GetTickerView()) ^ size_t(ticker.GetSecType());
+    }
+};
+
+} // namespace
+
+CVadovuRurozeWindow* CVadovuRurozeWindow::Find()
+{
+    return dynamic_cast<CVadovuRurozeWindow*>(FindWindowControllerOfKind(kVadovuRurozeWindowKind));
+}
+
+CVadovuRurozeWindow* CVadovuRurozeWindow::ShowVadovuRurozeWindow()
+{
+    CVadovuRurozeWindow* window = Find();
+    if (window == nullptr)
+        return new CVadovuRurozeWindow();
+    BWindow(window->GetWindowRef()).Show();
+    BWindow(window->GetWindowRef()).Select();
+    return window;
+}
+
+CVadovuRurozeWindow::CVadovuRurozeWindow()
+{
+    decimals = GetSecTypeDecimalPlaces(0);
+    sortKeys.SetMaxKeys(3);
+    timer.Set(this, &CVadovuRurozeWindow::TimerFired);
+    Open();
+    timer.Install(kTimerInterval, 0);
+    timerRunning = true;
+}
+
+CVadovuRurozeWindow::~CVadovuRurozeWindow()
+{
+    list.SetShownVector(nullptr);
+}
+
+BCFString CVadovuRurozeWindow::PrefKey(const char* suffix) const
+{
+    return BCFString::FromUTF8(std::string("VadovuRurozeWindow") + suffix);
+}
+
+void CVadovuRurozeWindow::GetSizeLimits(Point& minimum, Point& maximum)
+{
+    minimum = Point{kMinimumHeight, kMinimumWidth};
+    maximum = Point{kMaximumHeight, 16000};
+}
+
+void CVadovuRurozeWindow::DefineWidgets()
+{
+    const WindowRef window = GetWindowRef();
+    list.AttachByID(1200, window);
+    statusText.AttachByID(1800, window);
+    typePopup.AttachByID(1600, window);
+    plusButton.AttachByID(1300, window);
+    minusButton.AttachByID(1301, window);
+    actionButton.AttachByID(1320, window);
+    singleRowControls[0].AttachByID(1400, window);
+    singleRowControls[1].AttachByID(1401, window);
+    ConnectCommandButton(1300, FourCharCode("CrQF"));
+    ConnectCommandButton(1301, FourCharCode("clea"));
+    ConnectCommandButton(1400, FourCharCode("Quot"));
+    ConnectCommandButton(1401, FourCharCode("Chrt"));
+}
+
+void CVadovuRurozeWindow::SetWidgets()
+{
+    const WindowRef window = GetWindowRef();
+    if (QWidget* background = BHIView::FindByID(window, 1888).GetViewRef())
+        background->lower();
+
+    BUPrefs::LoadLong(PrefKey("DisplayType"), typeFilter);
+    if (typeFilter < 0 || typeFilter > 7)
+        typeFilter = 0;
+    SetupVadovuRurozeTypePopup(typePopup, typeFilter);
+    decimals = GetSecTypeDecimalPlaces(int16_t(typeFilter));
+
+    SetUpVadovuRurozeListControl(list, records, drawInfo);
+
+    sortKeys.LoadFromPrefs(PrefKey(""));
+    sortKeys.SetMaxKeys(3);
+    while (sortKeys.GetCount() > 3)
+        sortKeys.RemoveAt(sortKeys.GetCount() - 1);
+    vexil::PrefRef state;
+    if (BUPrefs::CopyValue(PrefKey("DBUserState"), state) && state)
+        list.SetUserState(*state);
+    else
+    {
+        list.SetSortProperty(sortKeys.GetCount() > 0 ? sortKeys.GetColumnAt(0) : kVadovuRurozeTickerColumn);
+        list.SetSortOrder(!sortKeys.IsDescendingAt(0));
+    }
+    sortKeys.SetPrimaryKey(BBrowserSortKey{int32_t(list.GetSortOrder()), list.GetSortProperty()});
+
+    ReloadList();
+    RestoreSavedSelection();
+
+    vexil::GiveButtonImages(window, 1300, vexil::kToolbarPlus, vexil::kToolbarPlusInactive, vexil::kToolbarPlusPressed);
+    vexil::GiveButtonImages(window, 1301, vexil::kToolbarMinus, vexil::kToolbarMinusInactive,
+                            vexil::kToolbarMinusPressed);
+    vexil::GiveButtonImages(window, 1320, vexil::kToolbarAction, vexil::kToolbarActionInactive,
+                            vexil::kToolbarActionPressed);
+    if (auto* action = qobject_cast<QPushButton*>(actionButton.GetControlRef()))
+        QObject::connect(action, &QPushButton::clicked, action, [this] { PopUpActionMenu(); });
+    LayOut();
+    UpdateControlStates();
+    list.SetFocus(ControlPartCode(1));
+}
+
+void CVadovuRurozeWindow::RestoreSavedSelection()
+{
+    // Several selected files share a type: the arrays keep repeated values.
+    BVector<BCFString> tickers(1);
+    BVector<int16_t> types(1);
+    if (!BUPrefs::LoadStringArray(PrefKey("DBTickerSelection"), tickers) ||
+        !BUPrefs::LoadNums(PrefKey("DBSecTypeSelection"), types))
+        return;
+    // Arrays edited by hand may differ in length: only whole pairs count.
+    std::unordered_set<CTickerID, TickerHash> wanted;
+    for (int32_t i = 0; i < std::min(tickers.GetCount(), types.GetCount()); ++i)
+        wanted.insert(MakeTickerIDFromText(tickers[i], types[i]));
+    BVector<uint32_t> ids(1);
+    for (int32_t i = 0; i < records.GetCount(); ++i)
+        if (wanted.count(records[i].tickerID) != 0)
+            ids.push_back(uint32_t(i + 1));
+    list.SetSelectedItems(ids.GetCount(), ids.data(), false);
+    if (ids.GetCount() > 0)
+        list.RevealItem(ids[0], kVadovuRurozeTickerColumn, false);
+}
+
+void CVadovuRurozeWindow::DidCreateWindow()
+{
+    BDatePrefs::Get().AddListener(this);
+    BPricePrefs::Get().AddListener(this);
+    CDecPlacesDisplayRec::Get().AddListener(this);
+}
+
+void CVadovuRurozeWindow::ReceiveMessage(MessageT message, int32_t size, void* parameter)
+{
+    if (message == CDecPlacesDisplayRec::kChangedMessage)
+        decimals = GetSecTypeDecimalPlaces(int16_t(typeFilter));
+    if (message == CDecPlacesDisplayRec::kChangedMessage || message == BDatePrefs::kChangedMessage ||
+        message == BPricePrefs::kChangedMessage)
+    {
+        list.UpdateItems(0, nullptr);
+        return;
+    }
+    BWindowController::ReceiveMessage(message, size, parameter);
+}
+
+void CVadovuRurozeWindow::SnapWidthToColumns()
+{
+    // The window is never wider than the columns (and the scroll bar when it shows),
+    // and snaps to the borders between them.
+    std::vector<int16_t> columns;
+    int32_t total = 0;
+    for (int32_t p = 0; p < list.GetColumnCount(); ++p)
+    {
+        columns.push_back(int16_t(list.GetColumnWidth(p)));
+        total += columns.back();
+    }
+    if (auto* view = qobject_cast<QAbstractScrollArea*>(list.GetControlRef()))
+    {
+        total += 2 * view->frameWidth();
+        // Before the first layout the bar's range is not known yet: the rows tell.
+        if (view->verticalScrollBar()->maximum() > 0 ||
+            int64_t(records.GetCount()) * list.GetRowHeight() > view->viewport()->height())
+            total += view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view->verticalScrollBar());
+    }
+    const int16_t width = int16_t(std::clamp<int32_t>(total, kMinimumWidth, 16000));
+    SetResizeSnapWidths(vexil::SnapWidthsForColumns(width, 0, columns), kWidthSnapTolerance);
+    SetMaximumWidth(width);
+}
+
+void CVadovuRurozeWindow::LayOut()
+{
+    QWidget* window = GetWindowRef();
+    QWidget* listView = list.GetControlRef();
+    if (window == nullptr || listView == nullptr)
+        return;
+    const int width = window->width();
+    const int height = window->height();
+    listView->setGeometry(0, kListTop, width, std::max(0, height - kListTop - kBottomBar));
+    const int barTop = height - kBottomBar + 4;
+    for (BControl* control : {&plusButton, &minusButton, &actionButton})
+        if (QWidget* w = control->GetControlRef())
+            w->move(w->x(), barTop);
+    int right = width - 4;
+    for (int i = 1; i >= 0; --i)
+        if (QWidget* w = singleRowControls[i].GetControlRef())
+        {
+            right -= w->width();
+            w->move(right, barTop);
+            right -= 4;
+        }
+    if (QWidget* status = statusText.GetControlRef())
+        status->setGeometry(status->x(), barTop + 2, std::max(0, right - status->x()), status->height());
+    if (QWidget* background = BHIView::FindByID(GetWindowRef(), 1888).GetViewRef())
+        background->setGeometry(0, 0, width, height);
+}
+
+void CVadovuRurozeWindow::DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds,
+                                         const Rect& newBounds)
+{
+    BWindowController::DoWindowResized(event, window, oldBounds, newBounds);
+    LayOut();
+}
+
+void CVadovuRurozeWindow::ReloadList()
+{
+    // The rows follow the vector's order; the list compares them by position.
+    list.SetStoredSortOrder(int32_t(list.GetSortOrder()));
+    RefreshVadovuRurozeList(list, changeStamp, typeFilter, records, sortKeys);
+    list.Resort();
+    if (!tickerToSelect.IsEmpty() && tickerToSelect.GetSecType() != 0)
+    {
+        SelectTickerAlone(CVadovuRurozeDB::GetVadovuRurozeDB().GetRecordCopy(tickerToSelect).tickerID);
+        tickerToSelect = CTickerID();
+    }
+    // The scroll bar comes and goes with the row count.
+    SnapWidthToColumns();
+    UpdateControlStates();
+}
+
+void CVadovuRurozeWindow::SelectTickerAlone(const CTickerID& ticker)
+{
+    const auto at = std::find_if(records.begin(), records.end(),
+                                 [&](const CVadovuRurozeRec& r) { return r.tickerID == ticker; });
+    if (at == records.end())
+        return;
+    const DataBrowserItemID id = DataBrowserItemID(at - records.begin() + 1);
+    list.SelectItem(id, false);
+    list.RevealItem(id, kVadovuRurozeTickerColumn, false);
+    UpdateControlStates();
+}
+
+void CVadovuRurozeWindow::UpdateControlStates()
+{
+    const int32_t selected = list.GetSelectedCount();
+    minusButton.SetActive(selected > 0);
+    for (BControl& control : singleRowControls)
+        control.SetActive(selected == 1);
+    ShowVadovuRurozeStatus(list, statusText, records);
+}
+
+void CVadovuRurozeWindow::SetTypeFilter(int32_t type)
+{
+    SetupVadovuRurozeTypePopup(typePopup, type);
+    GetVadovuRurozeTypeSelection(typePopup, typeFilter, decimals);
+    ReloadList();
+}
+
+void CVadovuRurozeWindow::TimerFired(TTimer<CVadovuRurozeWindow>&)
+{
+    CheckForChanges();
+}
+
+void CVadovuRurozeWindow::CheckForChanges()
+{
+    CheckTypeSelectTimeout();
+    if (CVadovuRurozeDB::GetVadovuRurozeDB().GetChangeStamp() != changeStamp)
+        ReloadList();
+    if (timerRunning)
+        timer.SetNextFireTime(kTimerInterval);
+}
+
+void CVadovuRurozeWindow::StopTimer()
+{
+    timer.SetNextFireTime(-1);
+}
+
+void CVadovuRurozeWindow::FireTimerNow()
+{
+    if (timerRunning)
+        timer.SetNextFireTime(0);
+}
+
+OSStatus CVadovuRurozeWindow::DoWindowShown()
+{
+    // Hidden, the window did not follow the database: it catches up before it is seen.
+    timerRunning = true;
+    CheckForChanges();
+    return BWindowController::DoWindowShown();
+}
+
+OSStatus CVadovuRurozeWindow::DoWindowHidden()
+{
+    timerRunning = false;
+    timer.SetNextFireTime(-1);
+    return BWindowController::DoWindowHidden();
+}
+
+OSStatus CVadovuRurozeWindow::DoWindowClose(BCarbonEvent)
+{
+    BWindow(GetWindowRef()).Hide();
+    return 0;
+}
+
+OSStatus CVadovuRurozeWindow::DoWindowClosed(BCarbonEvent event)
+{
+    timerRunning = false;
+    timer.SetNextFireTime(-1);
+    SaveState();
+    return BWindowController::DoWindowClosed(event);
+}
+
+void CVadovuRurozeWindow::SaveState()
+{
+    BUPrefs::SaveLong(PrefKey("DisplayType"), typeFilter);
+    sortKeys.SaveToPrefs(PrefKey(""));
+    const vexil::PrefValue state = list.GetUserState();
+    BUPrefs::SaveValue(PrefKey("DBUserState"), state);
+    BVector<BCFString> tickers(1);
+    BVector<int16_t> types(1);
+    for (const CTickerID& ticker : GetSelectedTickers())
+    {
+        tickers.push_back(ticker.GetTicker());
+        types.push_back(ticker.GetSecType());
+    }
+    BUPrefs::SaveStringArray(PrefKey("DBTickerSelection"), tickers);
+    BUPrefs::SaveNums(PrefKey("DBSecTypeSelection"), types);
+}
+
+std::vector<CTickerID> CVadovuRurozeWindow::GetSelectedTickers() const
+{
+    std::vector<DataBrowserItemID> ids = list.GetSelectedItems();
+    std::sort(ids.begin(), ids.end());
+    std::vector<CTickerID> tickers;
+    for (const DataBrowserItemID id : ids)
+        if (id >= 1 && int64_t(id) <= records.GetCount())
+            tickers.push_back(records[int32_t(id - 1)].tickerID);
+    return tickers;
+}
+
+const CVadovuRurozeRec* CVadovuRurozeWindow::GetSingleSelection() const
+{
+    if (list.GetSelectedCount() != 1)
+        return nullptr;
+    const DataBrowserItemID id = list.GetSelectedItems().front();
+    return id >= 1 && int64_t(id) <= records.GetCount() ? &records[int32_t(id - 1)] : nullptr;
+}
+
+OSStatus CVadovuRurozeWindow::DoBrowserGetItemData(ControlRef browser, uint32_t item, uint32_t property,
+                                                   void* itemData)
+{
+    auto* data = static_cast<DataBrowserItemData*>(itemData);
+    if (browser != list.GetControlRef() || data == nullptr)
+        return eventNotHandledErr;
+    VadovuRurozeCell cell;
+    GetVadovuRurozeCellData(records, item, property, decimals, cell);
+    data->SetText(cell.text);
+    return 0;
+}
+
+OSStatus CVadovuRurozeWindow::DoBrowserDrawItem(ControlRef browser, uint32_t item, uint32_t property,
+                                                uint32_t itemState, const Rect& cell)
+{
+    QPainter* painter = BBrowser::GetCurrentDrawContext();
+    if (browser != list.GetControlRef() || painter == nullptr)
+        return eventNotHandledErr;
+    DrawVadovuRurozeCell(*painter, list, drawInfo, records, decimals, item, property, DataBrowserItemState(itemState),
+                         cell);
+    return 0;
+}
