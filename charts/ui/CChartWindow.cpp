@@ -137,6 +137,7 @@ void CChartWindow::WindowCreated()
     SetUpWindow();
     SetUpSync();
     ShowPortfolioRow();
+    FollowPortfolioWindows();
 }
 
 void CChartWindow::BuildCells()
