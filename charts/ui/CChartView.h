@@ -334,6 +334,19 @@ public:
                          ControlPartCode* part) override;
     // Selects the date axis, the chart body or a value axis that was clicked.
     OSStatus DoViewHit(BCarbonEvent event, HIViewRef view, uint32_t modifiers, ControlPartCode part) override;
+    // ---- menus opened by clicks (CChartViewMenuClicks.cpp)
+    // Makes the item the mouse is on the selection (without announcing it) and shows
+    // its contextual menu; the chosen command goes to the window. Always 0.
+    OSStatus DoViewContextualMenu(BCarbonEvent event, HIViewRef view, HIPoint point, ControlPartCode part) override;
+    // The pane menu of the pane holding the value axis of view (two panes or more).
+    void ShowPaneMenu(HIPoint point, HIViewRef view);
+    // The periodicity menu; a periodicity other than the chart's is applied.
+    void ShowPeriodicityMenu(HIPoint point, HIViewRef view);
+    // Registers the "Chart" interface file with the six contextual menus.
+    static void RegisterInterfaceFile();
+    bool IsCornerView(HIViewRef view) const;
+    // The offset from the first visible bar of the bar nearest the point's x; -1 none.
+    int32_t ContextBarAtPoint(HIPoint point, HIViewRef view) const;
     // The cursor over a pane body: resize, the tool's, a hand over an item, else the arrow.
     void UpdateCursor(HIViewRef view, HIPoint point);
     // The bottom 9 pixels of a pane above the last visible one (point in its click view).
@@ -406,6 +419,7 @@ public:
     const BVector<CChartPaneViewsRec>& GetPaneViews() const { return mPaneViews; }
     CChartXAxisView* GetDateAxisView() const { return mDateAxis.get(); }
     CChartMainHeadingView* GetMainHeadingView() const { return mMainHeading.get(); }
+    CChartDWMQYView* GetCornerView(bool right) const { return right ? mRightCorner.get() : mLeftCorner.get(); }
     CChartBackgroundView* GetBackgroundView() const { return mBackground.get(); }
     QScrollBar* GetScrollBar() const { return mScrollBar; }
     float GetScrollBarWidth() const;

@@ -239,13 +239,15 @@ OSStatus CChartView::DoViewTrack(BCarbonEvent, HIViewRef view, HIPoint point, ui
                                  ControlPartCode* part)
 {
     const std::shared_ptr<ChartTrackingFactory> trackings = GetChartTrackingFactory();
-    // The pane menu of a value axis and the periodicity menu of the corners are the
-    // menus' business: left to the framework until they are built.
-    const bool axisMenu = FindYAxisOfAxisView(view) != nullptr && part != nullptr && *part == 2;
-    const bool corner = view != nullptr && ((mLeftCorner != nullptr && view == mLeftCorner->GetView()) ||
-                                            (mRightCorner != nullptr && view == mRightCorner->GetView()));
-    if (axisMenu || corner)
-        return kEventNotHandledErr;
+    if (FindYAxisOfAxisView(view) != nullptr && part != nullptr && *part == 2) {
+        ShowPaneMenu(point, view);
+        *part = 0;
+        return 0;
+    }
+    if (IsCornerView(view)) {
+        ShowPeriodicityMenu(point, view);
+        return 0;
+    }
     if (const int32_t pane = FindPaneOfHeadingView(view); pane != -1) {
         TrackPaneHeading(point, view, pane);
         return 0;

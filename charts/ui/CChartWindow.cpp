@@ -51,6 +51,7 @@ CChartWindow::~CChartWindow() = default;
 
 void CChartWindow::Register()
 {
+    CChartView::RegisterInterfaceFile();
     vexil::SetChartForTickerOpener(
         [](const CTickerID& ticker, int16_t typeFilter) { return OpenForTicker(ticker, typeFilter) != nullptr; });
     vexil::SetPortfolioSuiteOpener(&CChartWindow::OpenPortfolioSuite);
@@ -136,6 +137,7 @@ void CChartWindow::WindowCreated()
     SetUpWindow();
     SetUpSync();
     ShowPortfolioRow();
+    FollowPortfolioWindows();
 }
 
 void CChartWindow::BuildCells()

@@ -13,6 +13,7 @@
 #include "indicators/CSystemTestAcctgRec.h"
 #include "quotes/CTickerID.h"
 #include "charts/ChartPrintGeometry.h"
+#include "foundation/EventTarget.h"
 #include "ui/BPrintableDocument.h"
 
 #include <QRect>
@@ -228,6 +229,18 @@ public:
     // The portfolio file of a portfolio suite; empty when it cannot be found.
     std::filesystem::path GetPortfolioFile() const;
 
+    // ---- Following portfolio windows (CChartWindowPortfolioRows.cpp)
+    // A portfolio's tickers: the unsaved portfolio's window rows while it is open, a
+    // saved portfolio's open window rows, else its file's.
+    void GetPortfolioTickers(const CChartSuiteDocRec& doc, std::vector<CTickerID>& tickers) override;
+    // Listens to 'PBLC' (a portfolio's rows changed) and 'PCld' (a portfolio window
+    // closed) while the window is open.
+    void FollowPortfolioWindows();
+    void PortfolioRowsChanged(const void* portfolioWindow);
+    // Forgets the unsaved portfolio once its window is gone, and reloads the contents.
+    void PortfolioWindowClosed();
+    const void* GetFollowedPortfolioWindow() const { return mPortfolioWindow; }
+
     // ---- Named item settings (CChartWindowItemSettings.cpp)
     void ToggleShowInspectorAfterAdd();
     void SetDefaultItemSetting(const BCFString& name);
@@ -285,6 +298,7 @@ private:
     // when the suite was made.
     const void* mPortfolioWindow = nullptr;
     BCFString mPortfolioWindowTitle;
+    std::unique_ptr<vexil::EventHandler> mPortfolioEvents;   // while the window is open
     QWidget* mChartsArea = nullptr;   // a child of the window
     BCFString mTitle;
 

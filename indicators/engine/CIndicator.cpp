@@ -357,6 +357,8 @@ void CIndicator::GetValueRange(int32_t firstBar, int32_t lastBar, BPrice& low, B
 bool CIndicator::CalculateAndStore(BMPTask* task)
 {
     std::shared_ptr<CIndicatorSpec> copy;
+    // Held to the end, so that a replacement can be told by the pointer.
+    std::shared_ptr<CIndicatorSpec> started;
     uint64_t generation = 0;
     {
         StSemaphoreLock specLock(mSpecSemaphore);
@@ -366,6 +368,7 @@ bool CIndicator::CalculateAndStore(BMPTask* task)
                 mState = kIndicatorCalculating;
             generation = mGeneration;
         }
+        started = mSpec;
         copy = mSpec->Clone();
     }
     copy->resultStorage = mStorage;
@@ -383,6 +386,13 @@ bool CIndicator::CalculateAndStore(BMPTask* task)
         return false;
     std::shared_ptr<CIndicatorSpec> updated = mSpec->Clone();
     updated->ApplyCalculatedValues(*copy);
+    if (mSpec != started) {
+        // Replaced while the run went on without changing the calculation (a renamed
+        // document, say): the document reference and name the run read are older
+        // than the replacement's, and must not bring the old ones back.
+        updated->identity = mSpec->identity;
+        updated->displayParams = mSpec->displayParams;
+    }
     mSpec = std::move(updated);
     StoreResultLocked(output);
     return true;

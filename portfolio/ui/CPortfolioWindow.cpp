@@ -2,6 +2,7 @@
 
 #include "app/ui/DocumentOpeners.h"
 #include "app/ui/FormWindows.h"
+#include "charts/OpenPortfolioWindows.h"
 #include "foundation/AlertSeam.h"
 #include "foundation/BDatePrefs.h"
 #include "foundation/BPricePrefs.h"
@@ -220,6 +221,7 @@ void CPortfolioWindow::Register()
     RegisterPortfolioWithTickersOpener([](const std::vector<CTickerID>& tickers, const BCFString& title) {
         return NewWithTickers(tickers, title) != nullptr;
     });
+    SetOpenPortfolioWindowsReader(&ListOpenWindows);
 }
 
 bool CPortfolioWindow::OpenWindow(const fs::path* file)

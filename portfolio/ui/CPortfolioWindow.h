@@ -36,6 +36,7 @@ class CBatchTickerSelectionRec;
 struct CSaveAsDialogDataRec;
 namespace vexil {
 class FormulaDocumentToolbar;
+struct OpenPortfolioWindow;
 }
 
 constexpr OSType kPortfolioWindowKind = FourCharCode("Port");
@@ -78,6 +79,9 @@ public:
 
     // The tickers of the real rows in display order.
     void GetSelectedTickers(std::vector<CTickerID>& tickers) const;
+    // Every open portfolio window with its title, file and rows, as chart windows
+    // following a portfolio see them (CPortfolioWindowChartRows.cpp).
+    static std::vector<vexil::OpenPortfolioWindow> ListOpenWindows();
 
     OSType GetKind() override { return kPortfolioWindowKind; }
     OSType GetFileType() override;

@@ -242,6 +242,42 @@ TEST_F(IndicatorTaskTest, SideResultsComeBackFromThePrivateCopy)
     EXPECT_EQ(indicator.GetData(-5).GetCount(), 0);
 }
 
+// A document kind: its run reads the document's name, as trading systems do, and
+// hands it back with its side results.
+class DocumentTestKind : public TestIndicatorKind
+{
+public:
+    std::shared_ptr<CIndicatorSpec> Clone() const override { return std::make_shared<DocumentTestKind>(*this); }
+    void ApplyCalculatedValues(const CIndicatorSpec& calculated) override
+    {
+        CIndicatorSpec::ApplyCalculatedValues(calculated);
+        displayParams.texts = calculated.displayParams.texts;
+    }
+};
+
+TEST_F(IndicatorTaskTest, RenameDuringACalculationOutlivesItsResult)
+{
+    auto spec = std::make_shared<DocumentTestKind>();
+    spec->displayParams.texts.items = {BCFString("Dip Buyer")};
+    const std::shared_ptr<CalcGate> gate = spec->gate;
+    gate->hold = true;
+    CIndicator indicator(spec, true, nullptr, &target, true, false);
+    indicator.SetInputData(Series({1, 2}));
+    ASSERT_TRUE(WaitUntil([&] { return gate->started == 1; }));
+
+    // The document is renamed while its run goes on: the calculation is the same.
+    std::shared_ptr<CIndicatorSpec> renamed = indicator.GetSpec()->Clone();
+    renamed->displayParams.texts.items = {BCFString("Dip Buyer 2")};
+    ASSERT_TRUE(indicator.SetSpec(renamed));
+    gate->hold = false;
+    ASSERT_TRUE(WaitForBits(10));
+    EXPECT_EQ(gate->started, 1);
+    const std::shared_ptr<CIndicatorSpec> current = indicator.GetSpec();
+    EXPECT_EQ(current->displayParams.texts.items, std::vector<BCFString>{BCFString("Dip Buyer 2")});
+    EXPECT_EQ(current->docData.longs.items, std::vector<int32_t>{1});
+    EXPECT_EQ(Closes(indicator.GetResultData(-1)), (std::vector<double>{1, 2}));
+}
+
 TEST_F(IndicatorTaskTest, ValueRangeOfGappedFieldsIsCachedUntilTheNextResult)
 {
     auto spec = std::make_shared<TestIndicatorKind>();
