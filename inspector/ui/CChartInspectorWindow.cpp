@@ -2,6 +2,7 @@
 
 #include "app/ui/CFileBrowserWindow.h"
 #include "charts/CChartSpecsRec.h"
+#include "charts/ChartContextMenus.h"
 #include "charts/CLineStudy.h"
 #include "foundation/BCFStringMut.h"
 #include "foundation/BUPrefs.h"
@@ -68,9 +69,7 @@ void* PtrParam(const BCarbonEvent& event, OSType name)
 std::shared_ptr<vexil::MenuModel> MakeSnapMenu()
 {
     auto menu = std::make_shared<vexil::MenuModel>();
-    menu->AppendItem(LocalizedString("Charts", "High"), FourCharCode("STLH"));
-    menu->AppendItem(LocalizedString("Charts", "Low"), FourCharCode("STLL"));
-    menu->AppendItem(LocalizedString("Charts", "Close"), FourCharCode("STLC"));
+    vexil::BuildTrendLineSnapMenu(*menu);
     return menu;
 }
 
