@@ -15,6 +15,7 @@
 #include "inspector/ui/CChartInspectorLineAndDropLineController.h"
 #include "inspector/ui/CChartInspectorMAAddOnController.h"
 #include "inspector/ui/CChartInspectorMktDataController.h"
+#include "inspector/ui/CChartInspectorMovingAveragePlotController.h"
 #include "inspector/ui/CChartInspectorNoItemController.h"
 #include "inspector/ui/CChartInspectorPaneHeadController.h"
 #include "inspector/ui/CChartInspectorSpreadController.h"
@@ -388,6 +389,8 @@ void CChartInspectorWindow::MakePlotController(void* data)
         controller = std::make_unique<CChartInspectorSpreadController>(this, spec->Clone(), data);
     } else if (vexil::IsFamilyMember(*row, "CChartInspectorLineAndDropLinePlotController")) {
         controller = std::make_unique<CChartInspectorLineAndDropLineController>(this, spec->Clone(), data);
+    } else if (vexil::IsController(*row, "CChartInspectorMovingAveragePlotController")) {
+        controller = std::make_unique<CChartInspectorMovingAveragePlotController>(this, data);
     }
 }
 
