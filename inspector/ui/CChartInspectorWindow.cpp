@@ -21,6 +21,7 @@
 #include "inspector/ui/CChartInspectorSpreadController.h"
 #include "inspector/ui/CChartInspectorTextItemController.h"
 #include "inspector/ui/InspectorControllerTable.h"
+#include "inspector/ui/InspectorLineStudyControllers.h"
 #include "ui/BControl.h"
 #include "ui/BIconRegistry.h"
 #include "ui/BToolbarHeaderView.h"
@@ -400,6 +401,7 @@ void CChartInspectorWindow::MakeLineStudyController(void* data)
     if (study == nullptr)
         return;
     identity.typeCode = study->typeCode;
+    controller = MakeLineStudyControllerFor(this, study->typeCode, data);
 }
 
 void CChartInspectorWindow::SetTitleFromController()
