@@ -10,14 +10,17 @@
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/DefaultIndicatorSettings.h"
 #include "inspector/ui/CChartInspector1EFController.h"
+#include "inspector/ui/CChartInspectorBarsPlotController.h"
 #include "inspector/ui/CChartInspectorBaseWidgetsController.h"
 #include "inspector/ui/CChartInspectorBodyController.h"
+#include "inspector/ui/CChartInspectorCandlesticksPlotController.h"
 #include "inspector/ui/CChartInspectorLineAndDropLineController.h"
 #include "inspector/ui/CChartInspectorMAAddOnController.h"
 #include "inspector/ui/CChartInspectorMktDataController.h"
 #include "inspector/ui/CChartInspectorMovingAveragePlotController.h"
 #include "inspector/ui/CChartInspectorNoItemController.h"
 #include "inspector/ui/CChartInspectorPaneHeadController.h"
+#include "inspector/ui/CChartInspectorPointAndFigurePlotController.h"
 #include "inspector/ui/CChartInspectorSpreadController.h"
 #include "inspector/ui/CChartInspectorTextItemController.h"
 #include "inspector/ui/InspectorControllerTable.h"
@@ -392,6 +395,12 @@ void CChartInspectorWindow::MakePlotController(void* data)
         controller = std::make_unique<CChartInspectorLineAndDropLineController>(this, spec->Clone(), data);
     } else if (vexil::IsController(*row, "CChartInspectorMovingAveragePlotController")) {
         controller = std::make_unique<CChartInspectorMovingAveragePlotController>(this, data);
+    } else if (vexil::IsController(*row, "CChartInspectorBarsPlotController")) {
+        controller = std::make_unique<CChartInspectorBarsPlotController>(this, data);
+    } else if (vexil::IsController(*row, "CChartInspectorCandlesticksPlotController")) {
+        controller = std::make_unique<CChartInspectorCandlesticksPlotController>(this, data);
+    } else if (vexil::IsController(*row, "CChartInspectorPointAndFigurePlotController")) {
+        controller = std::make_unique<CChartInspectorPointAndFigurePlotController>(this, data);
     }
 }
 

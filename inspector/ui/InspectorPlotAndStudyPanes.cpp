@@ -14,21 +14,9 @@
 #include "ui_InspectorTrendline.h"
 #include "ui_InspectorVerticalLine.h"
 
-#include <QComboBox>
 #include <QWidget>
 
 namespace {
-
-// A pop-up's items in a form cannot be separators; the forms write "-" for one.
-void MakeSeparators(QWidget& pane)
-{
-    for (QComboBox* popup : pane.findChildren<QComboBox*>())
-        for (int i = 0; i < popup->count(); ++i)
-            if (popup->itemText(i) == QLatin1String("-")) {
-                popup->removeItem(i);
-                popup->insertSeparator(i);
-            }
-}
 
 template <class Form>
 WindowRef MakePane()
@@ -36,7 +24,6 @@ WindowRef MakePane()
     auto* window = new QWidget(nullptr, Qt::Window);
     Form form;
     form.setupUi(window);
-    MakeSeparators(*window);
     return window;
 }
 
