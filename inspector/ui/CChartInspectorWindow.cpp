@@ -12,8 +12,10 @@
 #include "inspector/ui/CChartInspector1EFController.h"
 #include "inspector/ui/CChartInspectorBarsPlotController.h"
 #include "inspector/ui/CChartInspectorBaseWidgetsController.h"
+#include "inspector/ui/CChartInspectorBinaryWavePlotController.h"
 #include "inspector/ui/CChartInspectorBodyController.h"
 #include "inspector/ui/CChartInspectorCandlesticksPlotController.h"
+#include "inspector/ui/CChartInspectorCustomIndicatorPlotController.h"
 #include "inspector/ui/CChartInspectorLineAndDropLineController.h"
 #include "inspector/ui/CChartInspectorMAAddOnController.h"
 #include "inspector/ui/CChartInspectorMktDataController.h"
@@ -401,6 +403,10 @@ void CChartInspectorWindow::MakePlotController(void* data)
         controller = std::make_unique<CChartInspectorCandlesticksPlotController>(this, data);
     } else if (vexil::IsController(*row, "CChartInspectorPointAndFigurePlotController")) {
         controller = std::make_unique<CChartInspectorPointAndFigurePlotController>(this, data);
+    } else if (vexil::IsController(*row, "CChartInspectorBinaryWavePlotController")) {
+        controller = std::make_unique<CChartInspectorBinaryWavePlotController>(this, data);
+    } else if (vexil::IsController(*row, "CChartInspectorCustomIndicatorPlotController")) {
+        controller = std::make_unique<CChartInspectorCustomIndicatorPlotController>(this, data);
     }
 }
 
@@ -411,6 +417,11 @@ void CChartInspectorWindow::MakeLineStudyController(void* data)
         return;
     identity.typeCode = study->typeCode;
     controller = MakeLineStudyControllerFor(this, study->typeCode, data);
+}
+
+int16_t CChartInspectorWindow::GetPaneTop()
+{
+    return kHeaderHeight;
 }
 
 void CChartInspectorWindow::SetTitleFromController()
