@@ -26,8 +26,8 @@ public:
     static constexpr int16_t kGroupTopWithoutParams = 57;
 
     // spec: the kind's own default specification, which the kind then sets from the
-    // selected plot's; displayHeaderShown: when the display header shows; lineRows: the pane's rows
-    // beyond the shared ones (headers, parameter rows, display group).
+    // selected plot's; displayHeaderShown: when the display header shows; lineRows:
+    // the pane's rows beyond the shared ones (headers, parameter rows, display group).
     CChartInspectorFormulaPlotController(CChartInspectorWindow* window, std::shared_ptr<CIndicatorSpec> spec,
                                          Row::Predicate displayHeaderShown, std::vector<Row> lineRows);
     ~CChartInspectorFormulaPlotController() override;
@@ -42,9 +42,6 @@ public:
     // The values, the labels and which rows show, all from the copy.
     void UpdateWidgets() override;
 
-    // The group's top as loaded, in window coordinates.
-    int16_t GetLoadedGroupTop() const { return loadedTop; }
-
     // Whether the specification names its document.
     static bool IsNamed(const CIndicatorSpec& spec);
     // The document's name, or the kind's not-found text.
@@ -57,5 +54,5 @@ public:
 private:
     bool IsParamField(int32_t id) const;
 
-    int16_t loadedTop = 0;
+    int16_t loadedTop = 0;   // the display group's, in window coordinates
 };
