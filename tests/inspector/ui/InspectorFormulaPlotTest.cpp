@@ -180,6 +180,21 @@ TEST_F(InspectorFormulaPlotTest, ParametersCommitByValue)
     EXPECT_EQ(Changes()[0].As<CIndicatorSpec>().calcParams.prices.items[4], BPrice::FromDouble(5.5));
 }
 
+TEST_F(InspectorFormulaPlotTest, AValueLongerThanItsFieldIsNeitherCutNorChanged)
+{
+    CBinaryWaveIndicatorSpec wave;
+    Describe(wave, true, 1, 0);
+    wave.calcParams.prices.items[0] = BPrice::FromDouble(1234567.125);
+    Show(wave);
+    EXPECT_EQ(Text(2100).size(), 13);   // "1,234,567.125" in a field typed to 10 characters
+    BColorButton button;
+    button.AttachByID(2610, Inspector().GetWindowRef());
+    button.SetColorRGBA(BRGBAColorRec{0.0f, 0.0f, 1.0f, 1.0f}, false);
+    HitAndEdited(Control(2610));
+    ASSERT_EQ(Changes().size(), 1u);
+    EXPECT_EQ(Changes()[0].As<CIndicatorSpec>().calcParams.prices.items[0], BPrice::FromDouble(1234567.125));
+}
+
 TEST_F(InspectorFormulaPlotTest, TheCustomIndicatorPane)
 {
     CCustomIndicatorSpec formula;
