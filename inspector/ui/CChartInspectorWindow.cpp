@@ -2,6 +2,7 @@
 
 #include "app/ui/CFileBrowserWindow.h"
 #include "charts/CChartSpecsRec.h"
+#include "charts/ChartContextMenus.h"
 #include "charts/CLineStudy.h"
 #include "foundation/BCFStringMut.h"
 #include "foundation/BUPrefs.h"
@@ -9,20 +10,26 @@
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/DefaultIndicatorSettings.h"
 #include "inspector/ui/CChartInspector1EFController.h"
+#include "inspector/ui/CChartInspectorBarsPlotController.h"
 #include "inspector/ui/CChartInspectorBaseWidgetsController.h"
+#include "inspector/ui/CChartInspectorBinaryWavePlotController.h"
 #include "inspector/ui/CChartInspectorBodyController.h"
+#include "inspector/ui/CChartInspectorCandlesticksPlotController.h"
+#include "inspector/ui/CChartInspectorCustomIndicatorPlotController.h"
 #include "inspector/ui/CChartInspectorLineAndDropLineController.h"
 #include "inspector/ui/CChartInspectorMAAddOnController.h"
 #include "inspector/ui/CChartInspectorMktDataController.h"
 #include "inspector/ui/CChartInspectorMovingAveragePlotController.h"
 #include "inspector/ui/CChartInspectorNoItemController.h"
 #include "inspector/ui/CChartInspectorPaneHeadController.h"
+#include "inspector/ui/CChartInspectorPointAndFigurePlotController.h"
 #include "inspector/ui/CChartInspectorSpreadController.h"
 #include "inspector/ui/CChartInspectorTextItemController.h"
 #include "inspector/ui/CChartInspectorXAxisController.h"
 #include "inspector/ui/CChartInspectorYAxisController.h"
 #include "inspector/ui/InspectorControllerTable.h"
 #include "inspector/ui/InspectorLinePlotPanes.h"
+#include "inspector/ui/InspectorLineStudyControllers.h"
 #include "ui/BControl.h"
 #include "ui/BIconRegistry.h"
 #include "ui/BToolbarHeaderView.h"
@@ -72,9 +79,7 @@ void* PtrParam(const BCarbonEvent& event, OSType name)
 std::shared_ptr<vexil::MenuModel> MakeSnapMenu()
 {
     auto menu = std::make_shared<vexil::MenuModel>();
-    menu->AppendItem(LocalizedString("Charts", "High"), FourCharCode("STLH"));
-    menu->AppendItem(LocalizedString("Charts", "Low"), FourCharCode("STLL"));
-    menu->AppendItem(LocalizedString("Charts", "Close"), FourCharCode("STLC"));
+    vexil::BuildTrendLineSnapMenu(*menu);
     return menu;
 }
 
@@ -406,6 +411,16 @@ void CChartInspectorWindow::MakePlotController(void* data)
         controller = std::make_unique<CChartInspectorLineAndDropLineController>(this, spec->Clone(), data);
     } else if (vexil::IsController(*row, "CChartInspectorMovingAveragePlotController")) {
         controller = std::make_unique<CChartInspectorMovingAveragePlotController>(this, data);
+    } else if (vexil::IsController(*row, "CChartInspectorBarsPlotController")) {
+        controller = std::make_unique<CChartInspectorBarsPlotController>(this, data);
+    } else if (vexil::IsController(*row, "CChartInspectorCandlesticksPlotController")) {
+        controller = std::make_unique<CChartInspectorCandlesticksPlotController>(this, data);
+    } else if (vexil::IsController(*row, "CChartInspectorPointAndFigurePlotController")) {
+        controller = std::make_unique<CChartInspectorPointAndFigurePlotController>(this, data);
+    } else if (vexil::IsController(*row, "CChartInspectorBinaryWavePlotController")) {
+        controller = std::make_unique<CChartInspectorBinaryWavePlotController>(this, data);
+    } else if (vexil::IsController(*row, "CChartInspectorCustomIndicatorPlotController")) {
+        controller = std::make_unique<CChartInspectorCustomIndicatorPlotController>(this, data);
     }
 }
 
@@ -415,6 +430,12 @@ void CChartInspectorWindow::MakeLineStudyController(void* data)
     if (study == nullptr)
         return;
     identity.typeCode = study->typeCode;
+    controller = MakeLineStudyControllerFor(this, study->typeCode, data);
+}
+
+int16_t CChartInspectorWindow::GetPaneTop()
+{
+    return kHeaderHeight;
 }
 
 void CChartInspectorWindow::SetTitleFromController()

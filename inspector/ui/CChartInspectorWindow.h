@@ -89,6 +89,8 @@ public:
     bool PopupStyleMenu(CIndicatorLineRec& line, const BControl& button, bool withAdornment, bool lineOnly);
     // The chart background of the last selection; controllers resolve colour variants by it.
     const BRGBAColorRec& GetBackgroundColor() const { return backgroundColor; }
+    // Where the panes begin in the window, below the toolbar.
+    static int16_t GetPaneTop();
 
     // The saved-settings menu of the current selection.
     std::shared_ptr<vexil::MenuModel> BuildSettingsMenu();

@@ -11,6 +11,7 @@
 #include "foundation/MenuModel.h"
 #include "inspector/ui/CChartInspectorBaseWidgetsController.h"
 #include "inspector/ui/InspectorLinePlotPanes.h"
+#include "inspector/ui/InspectorPlotAndStudyPanes.h"
 #include "ui/BControl.h"
 #include "ui/BMenu.h"
 #include "ui/BNibRegistry.h"
@@ -173,6 +174,7 @@ void CChartInspectorWindow::RegisterForms()
         AddLinePlotPaneForms(file);
         file.windows.emplace_back(BCFString("X Axis"), &MakePane<Ui::InspectorXAxis>);
         file.windows.emplace_back(BCFString("Y Axis"), &MakePane<Ui::InspectorYAxis>);
+        vexil::AddPlotAndStudyPanes(file);
         return file;
     });
 }
