@@ -19,6 +19,7 @@
 #include "inspector/ui/CChartInspectorSpreadController.h"
 #include "inspector/ui/CChartInspectorTextItemController.h"
 #include "inspector/ui/InspectorControllerTable.h"
+#include "inspector/ui/InspectorSystemAndModePanes.h"
 #include "ui/BControl.h"
 #include "ui/BIconRegistry.h"
 #include "ui/BToolbarHeaderView.h"
@@ -284,6 +285,10 @@ void CChartInspectorWindow::FollowChartView(ControlRef view)
 
 void CChartInspectorWindow::RefreshController(void* data)
 {
+    if (controller->IsStale()) {
+        SwitchController(data);
+        return;
+    }
     const bool rebuild = itemKind == vexil::kChartItemIndicator && data != nullptr &&
                          static_cast<const CIndicatorSpec*>(data)->UsesDocumentFile();
     controller->RefreshData(data, rebuild);
@@ -294,6 +299,7 @@ void CChartInspectorWindow::RefreshController(void* data)
 void CChartInspectorWindow::SwitchController(void* data)
 {
     if (controller != nullptr) {
+        DropPaneFocus();
         controller->DisposeWidgets();
         controller.reset();
     }
@@ -314,6 +320,11 @@ void CChartInspectorWindow::SwitchController(void* data)
     controller->DefineWidgets();
     controller->SetWidgets();
     controller->UpdateWidgets();
+    WatchPaneFields();
+}
+
+void CChartInspectorWindow::WatchPaneFields()
+{
     // Installed after the fields' own handlers, so it runs before them.
     if (keyFilter == nullptr)
         keyFilter = new CommitKeyFilter(*this, GetWindowRef());
@@ -389,6 +400,8 @@ void CChartInspectorWindow::MakePlotController(void* data)
         controller = std::make_unique<CChartInspectorSpreadController>(this, spec->Clone(), data);
     } else if (vexil::IsFamilyMember(*row, "CChartInspectorLineAndDropLinePlotController")) {
         controller = std::make_unique<CChartInspectorLineAndDropLineController>(this, spec->Clone(), data);
+    } else {
+        controller = vexil::MakeSystemOrModePlotController(this, *row, *spec, data);
     }
 }
 
@@ -492,9 +505,17 @@ void CChartInspectorWindow::ClearPaneFocus()
         focused->clearFocus();
 }
 
+void CChartInspectorWindow::DropPaneFocus()
+{
+    // The fields ignore focus moves of window activation, so nothing commits.
+    if (QWidget* focused = QApplication::focusWidget(); focused != nullptr && focused->window() == GetWindowRef())
+        GetWindowRef()->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 OSStatus CChartInspectorWindow::DoControlClick(BCarbonEvent event, ControlRef control)
 {
-    if (!IsTextField(control))
+    // A tab bar reads the tab it leaves itself, typed text included.
+    if (!IsTextField(control) && BControl::GetKindOf(control) != kControlKindTabs)
         ClearPaneFocus();
     return controller->DoControlClick(event, control);
 }

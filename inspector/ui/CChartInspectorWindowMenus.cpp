@@ -10,6 +10,7 @@
 #include "foundation/CommonStrings.h"
 #include "foundation/MenuModel.h"
 #include "inspector/ui/CChartInspectorBaseWidgetsController.h"
+#include "inspector/ui/InspectorSystemAndModePanes.h"
 #include "ui/BControl.h"
 #include "ui/BMenu.h"
 #include "ui/BNibRegistry.h"
@@ -160,6 +161,7 @@ void CChartInspectorWindow::RegisterForms()
         file.windows.emplace_back(BCFString("MAAddOn Force Index Plot"), &MakePane<Ui::InspectorMAAddOnForceIndex>);
         file.windows.emplace_back(BCFString("MAAddOn OBOS Plot"), &MakePane<Ui::InspectorMAAddOnOBOS>);
         file.windows.emplace_back(BCFString("MAAddOn No Periods Plot"), &MakePane<Ui::InspectorMAAddOnNoPeriods>);
+        vexil::AddSystemAndModePanes(file);
         return file;
     });
 }

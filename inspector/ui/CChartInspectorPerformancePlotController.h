@@ -1,0 +1,35 @@
+#pragma once
+// The performance plot's pane: the base date the performance is measured from, its
+// unit, the line's colour and style, and the display type with the moving-average
+// group, which is read back only when it was showing.
+
+#include "inspector/ui/CChartInspectorPlotController.h"
+#include "inspector/ui/InspectorMAGroup.h"
+#include "ui/BColorButton.h"
+#include "ui/BEditText.h"
+#include "ui/BPopupMenu.h"
+
+class CChartInspectorPerformancePlotController : public CChartInspectorPlotController
+{
+public:
+    // spec: the kind's default specification, overwritten by data when given.
+    CChartInspectorPerformancePlotController(CChartInspectorWindow* window, std::shared_ptr<CIndicatorSpec> spec,
+                                             void* data);
+
+    BCFString GetNibWindowName() override { return BCFString("Performance Plot"); }
+    void DefineWidgets() override;
+    void SetWidgets() override;
+    void UpdateWidgets() override;
+    OSStatus DoControlClick(BCarbonEvent event, ControlRef control) override;
+    OSStatus DoControlHitAndEdited(BCarbonEvent event, ControlRef control) override;
+    OSStatus DoControlFocusChange(BCarbonEvent event, ControlRef control, bool gained) override;
+    // Reads every shown control into the copy; sends nothing.
+    void PullState();
+
+private:
+    BEditText baseDate;          // 2010
+    BColorButton lineColor;      // 2020
+    BControl lineStyle;          // 2030
+    BPopupMenu unit;             // 2210
+    InspectorMAGroup average;    // 2751, 2760 to 2770
+};
