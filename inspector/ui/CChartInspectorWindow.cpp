@@ -14,10 +14,13 @@
 #include "inspector/ui/CChartInspectorLineAndDropLineController.h"
 #include "inspector/ui/CChartInspectorMAAddOnController.h"
 #include "inspector/ui/CChartInspectorMktDataController.h"
+#include "inspector/ui/CChartInspectorMovingAveragePlotController.h"
 #include "inspector/ui/CChartInspectorNoItemController.h"
 #include "inspector/ui/CChartInspectorPaneHeadController.h"
 #include "inspector/ui/CChartInspectorSpreadController.h"
 #include "inspector/ui/CChartInspectorTextItemController.h"
+#include "inspector/ui/CChartInspectorXAxisController.h"
+#include "inspector/ui/CChartInspectorYAxisController.h"
 #include "inspector/ui/InspectorControllerTable.h"
 #include "inspector/ui/InspectorSystemAndModePanes.h"
 #include "ui/BControl.h"
@@ -344,6 +347,12 @@ void CChartInspectorWindow::MakeController(void* data)
     case vexil::kChartItemBody:
         controller = std::make_unique<CChartInspectorBodyController>(this, data);
         break;
+    case vexil::kChartItemXAxis:
+        controller = std::make_unique<CChartInspectorXAxisController>(this, data);
+        break;
+    case vexil::kChartItemYAxis:
+        controller = std::make_unique<CChartInspectorYAxisController>(this, data);
+        break;
     case vexil::kChartItemPaneHead:
         controller = std::make_unique<CChartInspectorPaneHeadController>(this, data);
         break;
@@ -400,6 +409,8 @@ void CChartInspectorWindow::MakePlotController(void* data)
         controller = std::make_unique<CChartInspectorSpreadController>(this, spec->Clone(), data);
     } else if (vexil::IsFamilyMember(*row, "CChartInspectorLineAndDropLinePlotController")) {
         controller = std::make_unique<CChartInspectorLineAndDropLineController>(this, spec->Clone(), data);
+    } else if (vexil::IsController(*row, "CChartInspectorMovingAveragePlotController")) {
+        controller = std::make_unique<CChartInspectorMovingAveragePlotController>(this, data);
     } else {
         controller = vexil::MakeSystemOrModePlotController(this, *row, *spec, data);
     }

@@ -81,8 +81,8 @@ public:
     // ---- Services of the controllers
     // Sends the item's new data to the chart view of the selection ('CVDC'): live
     // shows it without an undo step; pair: data points at two item pointers, before
-    // and after. Nothing when the view is gone.
-    OSStatus SendItemChangeEvent(void* data, bool live, bool pair);
+    // and after. Nothing when the view is gone. Virtual so that tests can record.
+    virtual OSStatus SendItemChangeEvent(void* data, bool live, bool pair);
     // Pops one of the line-style menus under button (thickness only when lineOnly,
     // else with adornments when withAdornment), marked for line, and applies the
     // choice to line. True when the record changed.
@@ -108,6 +108,11 @@ public:
     const CIndicatorIdentityRec& GetIdentity() const { return identity; }
     // The five toolbar items: hilite, delete, settings, snap, show source.
     BToolbarItemView& GetToolbarItem(int32_t index) const { return *items[size_t(index)]; }
+
+protected:
+    // Pops the style menu under anchor and answers the chosen item (0 none); tests
+    // script the choice.
+    virtual uint16_t ChooseStyleMenuItem(const std::shared_ptr<vexil::MenuModel>& menu, QWidget* anchor);
 
 private:
     void RefreshController(void* data);

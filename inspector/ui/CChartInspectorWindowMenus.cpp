@@ -24,6 +24,7 @@
 #include "ui_InspectorMAAddOnForceIndex.h"
 #include "ui_InspectorMAAddOnNoPeriods.h"
 #include "ui_InspectorMAAddOnOBOS.h"
+#include "ui_InspectorMAPlot.h"
 #include "ui_InspectorMcOsc.h"
 #include "ui_InspectorNewHighLow.h"
 #include "ui_InspectorNoItem.h"
@@ -31,6 +32,8 @@
 #include "ui_InspectorSpread.h"
 #include "ui_InspectorTextItem.h"
 #include "ui_InspectorWindow.h"
+#include "ui_InspectorXAxis.h"
+#include "ui_InspectorYAxis.h"
 
 #include <QWidget>
 
@@ -122,9 +125,14 @@ bool CChartInspectorWindow::PopupStyleMenu(CIndicatorLineRec& line, const BContr
     if (menu == nullptr || anchor == nullptr)
         return false;
     MarkLineStyleItems(line, *menu);
-    const QPoint corner = anchor->mapToGlobal(QPoint(0, 6));
-    const uint16_t chosen = BMenu(menu.get()).PopUpSelect(int16_t(corner.y()), int16_t(corner.x()), 0);
+    const uint16_t chosen = ChooseStyleMenuItem(menu, anchor);
     return chosen > 0 && ApplyLineStyleItem(line, chosen);
+}
+
+uint16_t CChartInspectorWindow::ChooseStyleMenuItem(const std::shared_ptr<vexil::MenuModel>& menu, QWidget* anchor)
+{
+    const QPoint corner = anchor->mapToGlobal(QPoint(0, 6));
+    return BMenu(menu.get()).PopUpSelect(int16_t(corner.y()), int16_t(corner.x()), 0);
 }
 
 void CChartInspectorWindow::BuildStyleMenus()
@@ -161,6 +169,9 @@ void CChartInspectorWindow::RegisterForms()
         file.windows.emplace_back(BCFString("MAAddOn Force Index Plot"), &MakePane<Ui::InspectorMAAddOnForceIndex>);
         file.windows.emplace_back(BCFString("MAAddOn OBOS Plot"), &MakePane<Ui::InspectorMAAddOnOBOS>);
         file.windows.emplace_back(BCFString("MAAddOn No Periods Plot"), &MakePane<Ui::InspectorMAAddOnNoPeriods>);
+        file.windows.emplace_back(BCFString("MA Plot"), &MakePane<Ui::InspectorMAPlot>);
+        file.windows.emplace_back(BCFString("X Axis"), &MakePane<Ui::InspectorXAxis>);
+        file.windows.emplace_back(BCFString("Y Axis"), &MakePane<Ui::InspectorYAxis>);
         vexil::AddSystemAndModePanes(file);
         return file;
     });

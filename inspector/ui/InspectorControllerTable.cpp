@@ -87,6 +87,11 @@ bool IsFamilyMember(const InspectorControllerRow& row, const char* family)
     return name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix && name[prefix.size()] == '<';
 }
 
+bool IsController(const InspectorControllerRow& row, const char* controller)
+{
+    return std::string_view(row.controller) == controller;
+}
+
 const InspectorControllerRow* FindControllerRow(const std::vector<InspectorControllerRow>& table, int32_t typeCode)
 {
     const auto found = std::find_if(table.begin(), table.end(),

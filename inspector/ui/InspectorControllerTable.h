@@ -26,6 +26,8 @@ const std::vector<InspectorControllerRow>& GetPlotControllerTable();
 const std::vector<InspectorControllerRow>& GetLineStudyControllerTable();
 // True when the row's controller is a member of the family template named.
 bool IsFamilyMember(const InspectorControllerRow& row, const char* family);
+// True when the row names exactly that controller class.
+bool IsController(const InspectorControllerRow& row, const char* controller);
 // The row of a code in the table; null when the code has none.
 const InspectorControllerRow* FindControllerRow(const std::vector<InspectorControllerRow>& table, int32_t typeCode);
 
