@@ -4,12 +4,10 @@
 // group, which is read back only when it was showing.
 
 #include "inspector/ui/CChartInspectorPlotController.h"
-#include "inspector/ui/InspectorMAGroup.h"
-#include "ui/BColorButton.h"
-#include "ui/BEditText.h"
-#include "ui/BPopupMenu.h"
+#include "inspector/ui/InspectorBoundController.h"
 
-class CChartInspectorPerformancePlotController : public CChartInspectorPlotController
+class CChartInspectorPerformancePlotController
+    : public InspectorBoundController<CChartInspectorPlotController, CIndicatorSpec>
 {
 public:
     // spec: the kind's default specification, overwritten by data when given.
@@ -17,19 +15,4 @@ public:
                                              void* data);
 
     BCFString GetNibWindowName() override { return BCFString("Performance Plot"); }
-    void DefineWidgets() override;
-    void SetWidgets() override;
-    void UpdateWidgets() override;
-    OSStatus DoControlClick(BCarbonEvent event, ControlRef control) override;
-    OSStatus DoControlHitAndEdited(BCarbonEvent event, ControlRef control) override;
-    OSStatus DoControlFocusChange(BCarbonEvent event, ControlRef control, bool gained) override;
-    // Reads every shown control into the copy; sends nothing.
-    void PullState();
-
-private:
-    BEditText baseDate;          // 2010
-    BColorButton lineColor;      // 2020
-    BControl lineStyle;          // 2030
-    BPopupMenu unit;             // 2210
-    InspectorMAGroup average;    // 2751, 2760 to 2770
 };

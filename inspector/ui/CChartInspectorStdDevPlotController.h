@@ -4,12 +4,9 @@
 // read back only when it was showing.
 
 #include "inspector/ui/CChartInspectorPlotController.h"
-#include "inspector/ui/InspectorMAGroup.h"
-#include "ui/BColorButton.h"
-#include "ui/BEditText.h"
-#include "ui/BPopupMenu.h"
+#include "inspector/ui/InspectorBoundController.h"
 
-class CChartInspectorStdDevPlotController : public CChartInspectorPlotController
+class CChartInspectorStdDevPlotController : public InspectorBoundController<CChartInspectorPlotController, CIndicatorSpec>
 {
 public:
     // spec: the kind's default specification, overwritten by data when given.
@@ -17,20 +14,4 @@ public:
                                         void* data);
 
     BCFString GetNibWindowName() override { return BCFString("StdDev Plot"); }
-    void DefineWidgets() override;
-    void SetWidgets() override;
-    void UpdateWidgets() override;
-    OSStatus DoControlClick(BCarbonEvent event, ControlRef control) override;
-    OSStatus DoControlHitAndEdited(BCarbonEvent event, ControlRef control) override;
-    OSStatus DoControlFocusChange(BCarbonEvent event, ControlRef control, bool gained) override;
-    // Reads every shown control into the copy; sends nothing.
-    void PullState();
-
-private:
-    BEditText period;            // 2010
-    BEditText multiplier;        // 2210
-    BColorButton lineColor;      // 2020
-    BControl lineStyle;          // 2030
-    BPopupMenu priceField;       // 2110
-    InspectorMAGroup average;    // 2751, 2760 to 2770
 };

@@ -4,12 +4,10 @@
 // whose value applies only to the displays below the oscillator (4).
 
 #include "inspector/ui/CChartInspectorPlotController.h"
-#include "ui/BCheckbox.h"
-#include "ui/BColorButton.h"
-#include "ui/BEditText.h"
-#include "ui/BPopupMenu.h"
+#include "inspector/ui/InspectorBoundController.h"
 
-class CChartInspectorStochasticsPlotController : public CChartInspectorPlotController
+class CChartInspectorStochasticsPlotController
+    : public InspectorBoundController<CChartInspectorPlotController, CIndicatorSpec>
 {
 public:
     // spec: the kind's default specification, overwritten by data when given.
@@ -18,28 +16,8 @@ public:
 
     BCFString GetNibWindowName() override { return BCFString("Stochastics Plot"); }
     BCFString GetObjectTypeString() override;
-    void DefineWidgets() override;
+    // The display pop-up keeps the items of the pane's form.
     void SetWidgets() override;
+    // The reference value can be edited only while it applies.
     void UpdateWidgets() override;
-    OSStatus DoControlClick(BCarbonEvent event, ControlRef control) override;
-    OSStatus DoControlHitAndEdited(BCarbonEvent event, ControlRef control) override;
-    OSStatus DoControlFocusChange(BCarbonEvent event, ControlRef control, bool gained) override;
-    // Reads every control into the copy (the reference value only while it applied);
-    // sends nothing.
-    void PullState();
-
-private:
-    BEditText kLength;         // 2010
-    BEditText kSlowing;        // 2110
-    BColorButton kColor;       // 2020
-    BControl kStyle;           // 2030
-    BEditText dLength;         // 2210
-    BColorButton dColor;       // 2220
-    BControl dStyle;           // 2230
-    BPopupMenu dType;          // 2410
-    BPopupMenu display;        // 2510
-    BCheckbox refShown;        // 2700
-    BEditText refValue;        // 2710
-    BColorButton refColor;     // 2720
-    BControl refStyle;         // 2730
 };

@@ -64,6 +64,20 @@ TEST_F(InspectorModePlotTest, TheAverageGroupIsReadOnlyWhileItShows)
     }
 }
 
+TEST_F(InspectorModePlotTest, AnotherSelectionDropsWhatWasBeingTyped)
+{
+    Select(std::make_shared<CZigZagIndicatorSpec>());
+    auto* field = qobject_cast<QLineEdit*>(Control(2010));
+    field->setFocus();
+    QApplication::sendPostedEvents();
+    field->setText("3");
+    // The focused field goes away with its pane; it must not commit to the next item.
+    Select(std::make_shared<CStochasticsIndicatorSpec>());
+    QApplication::sendPostedEvents();
+    EXPECT_EQ(Sent(), 0u);
+    EXPECT_EQ(Text(2010), QString("14"));
+}
+
 TEST_F(InspectorModePlotTest, TheStochasticOscillatorKeepsTheReferenceValue)
 {
     auto spec = std::make_shared<CStochasticsIndicatorSpec>();
