@@ -80,6 +80,21 @@ TEST_F(InspectorSystemPlotTest, ATabSwitchSendsOnceWithWhatWasTypedOnTheTabLeft)
     EXPECT_EQ(Text(2110), QString("7"));
 }
 
+TEST_F(InspectorSystemPlotTest, ClickingATabWhileTypingSendsOnce)
+{
+    Select(System<CEquityLineIndicatorSpec>(3));
+    auto* field = qobject_cast<QLineEdit*>(Control(2100));
+    field->setFocus();
+    QApplication::sendPostedEvents();
+    field->setText("9");
+    auto* bar = qobject_cast<QTabBar*>(Control(9800));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    QTRY_COMPARE(Control(3010) != nullptr, true);
+    QTest::qWait(20);
+    ASSERT_EQ(Sent(), 1u);
+    EXPECT_EQ(LastSent().calcParams.prices.items[0], BPrice::FromDouble(9));
+}
+
 TEST_F(InspectorSystemPlotTest, EachClassKeepsItsLastTab)
 {
     Select(System<CEquityLineIndicatorSpec>(2));
