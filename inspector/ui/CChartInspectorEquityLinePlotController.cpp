@@ -138,6 +138,9 @@ void CChartInspectorEquityLinePlotController::ShowCurrencyLabels()
 
 void CChartInspectorEquityLinePlotController::SetWidgets()
 {
+    // A stale pane's controls are gone; the next report rebuilds it.
+    if (IsStale())
+        return;
     if (!IsParamsTab(GetShownTab())) {
         ShowTradeSizeFields();
         return;
@@ -171,6 +174,9 @@ void CChartInspectorEquityLinePlotController::ShowTradeSizeFields()
 
 void CChartInspectorEquityLinePlotController::UpdateWidgets()
 {
+    // A stale pane's controls are gone; the next report rebuilds it.
+    if (IsStale())
+        return;
     const BVector<int32_t>& longs = spec->calcParams.longs;
     if (IsParamsTab(GetShownTab())) {
         ShowParamValues();

@@ -119,6 +119,8 @@ void CChartInspectorSystemPlotController::ShowParamValues()
 
 void CChartInspectorSystemPlotController::PullState()
 {
+    if (stale)
+        return;
     if (IsParamsTab(LastTab())) {
         // Hidden rows hold what was shown for them, so reading them changes nothing.
         for (size_t i = 0; i < paramFields.size(); ++i)

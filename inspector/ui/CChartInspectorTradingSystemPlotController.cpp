@@ -130,12 +130,18 @@ void CChartInspectorTradingSystemPlotController::BindTab(int32_t tab)
 
 void CChartInspectorTradingSystemPlotController::SetWidgets()
 {
+    // A stale pane's controls are gone; the next report rebuilds it.
+    if (IsStale())
+        return;
     if (GetShownTab() == kParamsTab)
         SetUpParamRows(spec->GetName(false));
 }
 
 void CChartInspectorTradingSystemPlotController::UpdateWidgets()
 {
+    // A stale pane's controls are gone; the next report rebuilds it.
+    if (IsStale())
+        return;
     if (GetShownTab() == kParamsTab) {
         ShowParamValues();
         return;

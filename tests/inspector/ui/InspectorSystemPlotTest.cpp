@@ -294,6 +294,8 @@ TEST_F(InspectorSystemPlotTest, ATabThatCannotBeBuiltIsRebuiltAtTheNextReport)
     ChooseTab(2);
     EXPECT_TRUE(Inspector().GetController()->IsStale());
     EXPECT_EQ(Control(3010), nullptr);
+    // A new chart background before the next report touches none of the gone controls.
+    Inspector().GetController()->UpdateWidgets();
 
     CChartInspectorWindow::RegisterForms();
     BNib::DisposeAll();
