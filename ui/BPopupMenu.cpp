@@ -3,6 +3,7 @@
 #include "ui/QtStrings.h"
 
 #include <QComboBox>
+#include <QIcon>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 
@@ -27,6 +28,9 @@ void FollowMenu(QComboBox& popup, MenuRef menu)
             continue;
         }
         popup.addItem(vexil::ToQString(item.text));
+        // Menus whose items are pictures (marker shapes) show them in the pop-up too.
+        if (item.icon != nullptr)
+            popup.setItemIcon(popup.count() - 1, *std::static_pointer_cast<const QIcon>(item.icon));
         if (auto* rows = qobject_cast<QStandardItemModel*>(popup.model()); rows != nullptr && !item.enabled)
             rows->item(popup.count() - 1)->setEnabled(false);
     }

@@ -55,6 +55,9 @@ public:
     virtual OSStatus DoControlFocusChange(BCarbonEvent event, ControlRef control, bool gained);
     // Enter (3) and Return (13) commit by default.
     virtual bool IsCommitKey(char c, uint32_t keyCode);
+    // A pane that failed to build part of itself; the window makes a new controller
+    // from the item at the next report rather than refreshing this one.
+    virtual bool IsStale() const { return false; }
 
     // "xx Plot" (table "Charts") with xx the indicator's name.
     static BCFString MakePlotTypeString(const BCFString& name);

@@ -30,6 +30,7 @@
 #include "inspector/ui/InspectorControllerTable.h"
 #include "inspector/ui/InspectorLinePlotPanes.h"
 #include "inspector/ui/InspectorLineStudyControllers.h"
+#include "inspector/ui/InspectorSystemAndModePanes.h"
 #include "ui/BControl.h"
 #include "ui/BIconRegistry.h"
 #include "ui/BToolbarHeaderView.h"
@@ -293,6 +294,10 @@ void CChartInspectorWindow::FollowChartView(ControlRef view)
 
 void CChartInspectorWindow::RefreshController(void* data)
 {
+    if (controller->IsStale()) {
+        SwitchController(data);
+        return;
+    }
     const bool rebuild = itemKind == vexil::kChartItemIndicator && data != nullptr &&
                          static_cast<const CIndicatorSpec*>(data)->UsesDocumentFile();
     controller->RefreshData(data, rebuild);
@@ -305,7 +310,9 @@ void CChartInspectorWindow::SwitchController(void* data)
     if (controller != nullptr) {
         // A focused field reports its focus loss as it is disposed. The selection has
         // moved on by now, so that report must reach no controller: it would send the
-        // old item's typing as a change of the new one.
+        // old item's typing as a change of the new one. Dropping the focus first keeps
+        // the field quiet; taking the controller out covers any report still made.
+        DropPaneFocus();
         const std::unique_ptr<CChartInspectorBaseWidgetsController> old = std::move(controller);
         old->DisposeWidgets();
     }
@@ -326,6 +333,11 @@ void CChartInspectorWindow::SwitchController(void* data)
     controller->DefineWidgets();
     controller->SetWidgets();
     controller->UpdateWidgets();
+    WatchPaneFields();
+}
+
+void CChartInspectorWindow::WatchPaneFields()
+{
     // Installed after the fields' own handlers, so it runs before them.
     if (keyFilter == nullptr)
         keyFilter = new CommitKeyFilter(*this, GetWindowRef());
@@ -421,6 +433,8 @@ void CChartInspectorWindow::MakePlotController(void* data)
         controller = std::make_unique<CChartInspectorBinaryWavePlotController>(this, data);
     } else if (vexil::IsController(*row, "CChartInspectorCustomIndicatorPlotController")) {
         controller = std::make_unique<CChartInspectorCustomIndicatorPlotController>(this, data);
+    } else {
+        controller = vexil::MakeSystemOrModePlotController(this, *row, *spec, data);
     }
 }
 
@@ -530,9 +544,17 @@ void CChartInspectorWindow::ClearPaneFocus()
         focused->clearFocus();
 }
 
+void CChartInspectorWindow::DropPaneFocus()
+{
+    // The fields ignore focus moves of window activation, so nothing commits.
+    if (QWidget* focused = QApplication::focusWidget(); focused != nullptr && focused->window() == GetWindowRef())
+        GetWindowRef()->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 OSStatus CChartInspectorWindow::DoControlClick(BCarbonEvent event, ControlRef control)
 {
-    if (!IsTextField(control))
+    // A tab bar reads the tab it leaves itself, typed text included.
+    if (!IsTextField(control) && BControl::GetKindOf(control) != kControlKindTabs)
         ClearPaneFocus();
     return controller->DoControlClick(event, control);
 }

@@ -87,6 +87,13 @@ public:
     // else with adornments when withAdornment), marked for line, and applies the
     // choice to line. True when the record changed.
     bool PopupStyleMenu(CIndicatorLineRec& line, const BControl& button, bool withAdornment, bool lineOnly);
+    // Lets the commit keys reach the pane's text fields; a controller that replaces
+    // part of its pane calls it for the new fields.
+    void WatchPaneFields();
+    // Takes the keyboard focus from the pane without committing the field that had it,
+    // before its controls go away: a field destroyed while focused would report its
+    // focus change from its destructor.
+    void DropPaneFocus();
     // The chart background of the last selection; controllers resolve colour variants by it.
     const BRGBAColorRec& GetBackgroundColor() const { return backgroundColor; }
     // Where the panes begin in the window, below the toolbar.

@@ -12,6 +12,7 @@
 #include "inspector/ui/CChartInspectorBaseWidgetsController.h"
 #include "inspector/ui/InspectorLinePlotPanes.h"
 #include "inspector/ui/InspectorPlotAndStudyPanes.h"
+#include "inspector/ui/InspectorSystemAndModePanes.h"
 #include "ui/BControl.h"
 #include "ui/BMenu.h"
 #include "ui/BNibRegistry.h"
@@ -175,6 +176,7 @@ void CChartInspectorWindow::RegisterForms()
         file.windows.emplace_back(BCFString("X Axis"), &MakePane<Ui::InspectorXAxis>);
         file.windows.emplace_back(BCFString("Y Axis"), &MakePane<Ui::InspectorYAxis>);
         vexil::AddPlotAndStudyPanes(file);
+        vexil::AddSystemAndModePanes(file);
         return file;
     });
 }

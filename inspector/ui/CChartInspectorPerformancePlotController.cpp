@@ -1,0 +1,21 @@
+#include "inspector/ui/CChartInspectorPerformancePlotController.h"
+
+#include "inspector/ui/InspectorPlotRows.h"
+
+using namespace vexil::inspector;
+using B = InspectorBindings<CIndicatorSpec>;
+
+CChartInspectorPerformancePlotController::CChartInspectorPerformancePlotController(
+    CChartInspectorWindow* window, std::shared_ptr<CIndicatorSpec> spec, void* data)
+    : InspectorBoundController(window, std::move(spec))
+{
+    SetData(data);
+    std::vector<B::Row> rows;
+    rows.push_back(CalcDateField(2010, 0));
+    rows.push_back(B::Color(2020, Line(0)));
+    rows.push_back(B::Style(2030, Line(0)));
+    rows.push_back(B::Popup(2210, CalcLong(0)).Menu(vexil::BuildChangeUnitMenu));
+    for (B::Row& row : MAGroupRows())
+        rows.push_back(std::move(row));
+    bindings.Bind(window, *this->spec, std::move(rows));
+}
