@@ -1,5 +1,6 @@
 #include "inspector/ui/CChartInspectorPerformancePlotController.h"
 
+#include "charts/LineStyleMenus.h"
 #include "inspector/ui/InspectorPlotRows.h"
 
 using namespace vexil::inspector;
@@ -14,7 +15,7 @@ CChartInspectorPerformancePlotController::CChartInspectorPerformancePlotControll
     rows.push_back(CalcDateField(2010, 0));
     rows.push_back(B::Color(2020, Line(0)));
     rows.push_back(B::Style(2030, Line(0)));
-    rows.push_back(B::Popup(2210, CalcLong(0)).Menu(vexil::BuildChangeUnitMenu));
+    rows.push_back(B::Popup(2210, CalcLong(0)).Menu([] { return *::BuildChangeUnitMenu(); }));
     for (B::Row& row : MAGroupRows())
         rows.push_back(std::move(row));
     bindings.Bind(window, *this->spec, std::move(rows));

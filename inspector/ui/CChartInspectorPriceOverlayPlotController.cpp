@@ -1,5 +1,6 @@
 #include "inspector/ui/CChartInspectorPriceOverlayPlotController.h"
 
+#include "charts/LineStyleMenus.h"
 #include "foundation/BDate.h"
 #include "foundation/BPrice.h"
 #include "foundation/CharacterFilters.h"
@@ -94,7 +95,7 @@ void CChartInspectorPriceOverlayPlotController::SetWidgets()
     InstallMenu(priceField, BuildPriceFieldMenu(true, false));
     barShift.SetUp(FilterSignedDigits, 5, false, false);
     valueShift.SetUp(FilterNumberChars, 30, false, false);
-    InstallMenu(shiftUnit, vexil::BuildChangeUnitMenu());
+    InstallMenu(shiftUnit, *::BuildChangeUnitMenu());
 }
 
 void CChartInspectorPriceOverlayPlotController::UpdateWidgets()

@@ -11,14 +11,6 @@
 
 namespace vexil {
 
-MenuModel BuildChangeUnitMenu()
-{
-    MenuModel menu;
-    for (int32_t unit = 1; unit <= kChangeUnitPoints; ++unit)
-        menu.GetItem(menu.AppendItem(GetChangeUnitText(unit), 0))->showLiterally = true;
-    return menu;
-}
-
 BCFString FormatPlainPrice(const BPrice& price, bool thousands)
 {
     return price.Format(BPrice::kFloat, thousands, false);
@@ -35,8 +27,13 @@ void InstallPaneMenu(BPopupMenu& popup)
     if (combo == nullptr || popup.GetMenuRefData() != nullptr)
         return;
     MenuModel menu;
-    for (int row = 0; row < combo->count(); ++row)
-        menu.GetItem(menu.AppendItem(ToBCFString(combo->itemText(row)), 0))->showLiterally = true;
+    for (int row = 0; row < combo->count(); ++row) {
+        // A "-" holds a separator's place, so that item indexes stay the stored values.
+        if (combo->itemText(row) == QLatin1String("-"))
+            menu.AppendSeparator();
+        else
+            menu.GetItem(menu.AppendItem(ToBCFString(combo->itemText(row)), 0))->showLiterally = true;
+    }
     CChartInspectorBaseWidgetsController::InstallMenu(popup, std::move(menu));
 }
 

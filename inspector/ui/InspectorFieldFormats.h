@@ -1,7 +1,7 @@
 #pragma once
 // Small formats and menus the plot panes share: a price shown with every trailing
-// zero dropped, a date as the user's date settings show it, the percent-or-points
-// unit pop-up and the menus a pane's form lists itself.
+// zero dropped, a date as the user's date settings show it, and the menus a pane's
+// form lists itself.
 
 #include "foundation/BCFString.h"
 #include "foundation/MenuModel.h"
@@ -12,16 +12,15 @@ class BPrice;
 
 namespace vexil {
 
-// "%" and "Pts" of the table "Indicators"; item index = unit (1 percent, 2 points).
-MenuModel BuildChangeUnitMenu();
 // The price with all trailing zeros and a bare decimal point dropped, with the
 // price settings' markers (thousands markers only when asked).
 BCFString FormatPlainPrice(const BPrice& price, bool thousands);
 // The date under the user's date settings; empty for no date.
 BCFString FormatFieldDate(const BDate& date);
 
-// Makes the items the pane's form lists for the pop-up its menu (item index = value),
-// so that selecting an item keeps them.
+// Makes the items the pane's form lists for the pop-up its menu (item index = value;
+// a "-" a separator), so that selecting an item keeps them; a pop-up that has a menu
+// keeps it.
 void InstallPaneMenu(BPopupMenu& popup);
 
 } // namespace vexil

@@ -9,6 +9,7 @@
 #include "inspector/ui/CChartInspectorParabolicsPlotController.h"
 #include "inspector/ui/CChartInspectorWMFIPlotController.h"
 #include "inspector/ui/InspectorControllerTable.h"
+#include "inspector/ui/InspectorFieldFormats.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BPopupMenu.h"
 #include "ui/QtStrings.h"
@@ -29,22 +30,14 @@
 namespace {
 
 // A pop-up that lists its own items in the form carries them as its menu, as a pop-up
-// whose controller gives it none must; a "-" holds a separator's place, so that item
-// indexes stay the stored values.
+// whose controller gives it none must.
 void GiveOwnItemsAMenu(QWidget& pane)
 {
     for (QComboBox* popup : pane.findChildren<QComboBox*>()) {
         if (popup->count() == 0)
             continue;
-        vexil::MenuModel menu;
-        for (int row = 0; row < popup->count(); ++row) {
-            if (popup->itemText(row) == QLatin1String("-"))
-                menu.AppendSeparator();
-            else
-                menu.AppendItem(vexil::ToBCFString(popup->itemText(row)));
-        }
         BPopupMenu control(popup);
-        CChartInspectorBaseWidgetsController::InstallMenu(control, std::move(menu));
+        vexil::InstallPaneMenu(control);
     }
 }
 

@@ -34,7 +34,7 @@ std::vector<PlotRow> ShiftRows()
     return {
         PlotBindings::IntField(2810, bars, FilterSignedDigits, 5),
         PlotBindings::PriceField(2860, amount, kPlainDecimals, true, FilterNumberChars, 30),
-        PlotBindings::Popup(2870, unit).Menu([] { return *BuildChangeUnitMenu(); }),
+        PlotBindings::Popup(2870, unit).Menu([] { return *::BuildChangeUnitMenu(); }),
     };
 }
 
