@@ -33,6 +33,7 @@ class BToolbarItemView;
 class CChartView;
 class CIndicatorIdentityRec;
 class CIndicatorSpec;
+struct CSaveAsDialogDataRec;
 template <class T>
 class TVectorBrowser;
 namespace vexil {
@@ -216,7 +217,17 @@ public:
     // 'save': a portfolio suite writes its file beside the portfolio (an alert when
     // the portfolio has no file); others as any document.
     bool WriteSuite(bool ask);
+    // The suite's save-as sheet in the proposed folder (the charts folder when it is gone).
     void RunSaveAsDialog(const BCFString* name, const std::filesystem::path* location) override;
+    // Cancelling the suite's save-as sheet also calls off a close or quit waiting for it.
+    OSStatus ChildSheetCancel() override;
+    // The answer of the suite's ('SvAs') or the template's ('SvAT') save-as sheet.
+    void DoSaveSheetResult();
+    // Writes the suite as name in folder; false (after an alert) when the name is no
+    // plain file name or the write fails.
+    bool SaveSuiteAs(const BCFString& name, const std::filesystem::path& folder);
+    // The suite file any chart window wrote last in this run.
+    Handle GetLastSavedAlias() override;
     // Writes the current chart as the template file name in folder; false (after an
     // alert) when the name is no plain file name or the write fails.
     bool SaveTemplate(const BCFString& name, const std::filesystem::path& folder);
@@ -227,6 +238,28 @@ public:
     static bool IsAcceptableFileName(const BCFString& name);
     // The portfolio file of a portfolio suite; empty when it cannot be found.
     std::filesystem::path GetPortfolioFile() const;
+
+    // ---- Other windows' announcements (CChartWindowEvents.cpp)
+    // 'DocS', 'FBRn', 'ChDB', 'PBLC' and 'PCld'; never handled, so that others hear them too.
+    OSStatus DoApplicationFrameworkEvent(BCarbonEvent event, uint32_t kind) override;
+    // A portfolio window's tickers are this suite's: its file is the navigator's
+    // portfolio, or it is the unsaved portfolio the suite follows, still under its title.
+    bool ShowsPortfolio(const void* portfolioWindow) const;
+    // The unsaved portfolio's window the suite follows, as an identity; nullptr when none.
+    const void* GetPortfolioWindow() const { return mPortfolioWindow; }
+
+    // ---- Templates (CChartWindowTemplates.cpp)
+    // "Save Current Chart Settings as a Template...", the "Apply Template:" heading and
+    // the template files ('FBFi' with the file).
+    static std::shared_ptr<vexil::MenuModel> BuildTemplatesMenu(bool smallFont);
+    // The current chart takes the template as an undoable action; the window remembers it.
+    void ApplyTemplateFile(const std::filesystem::path& file);
+    void RunSaveTemplateDialog();
+    // 'FBFi' (a template file chosen) and 'SvTm'; false for any other command.
+    bool DoTemplateCommand(const HICommand& command);
+    // A click on the templates item gives it a fresh menu before it pops up.
+    OSStatus DoViewClick(BCarbonEvent event, HIViewRef view, HIPoint point, uint32_t clickCount,
+                         uint32_t modifiers, ControlPartCode part) override;
 
     // ---- Named item settings (CChartWindowItemSettings.cpp)
     void ToggleShowInspectorAfterAdd();
@@ -253,6 +286,10 @@ public:
     BImageButtonView& GetOptionsButton() { return *mOptionsButton; }
     BSegmentedControl& GetToolControl() { return *mToolControl; }
     BToolbarItemView& GetToolbarItem(int32_t index) { return *mToolbarItems[size_t(index)]; }
+    // Toolbar items that hold pop-up menus, by index.
+    static constexpr int32_t kIndicatorsToolbarItem = 4;
+    static constexpr int32_t kTemplatesToolbarItem = 5;
+    static constexpr int32_t kLayoutToolbarItem = 8;
 
 private:
     void SetToolForAllCharts();
@@ -264,6 +301,11 @@ private:
     void SetUpSync();
     void SettleChartAction(BAction* action, const std::weak_ptr<CChartView>& view);
     CChartView* SourceOrCurrent(const CChartView* source) const;
+    void NoteSavedSuite(const std::filesystem::path& file);
+    void ListenToApplication();
+    // Once the portfolio window a suite follows has gone, the suite follows nothing.
+    void ForgetClosedPortfolioWindow();
+    static StHandle& LastSavedSuite();
 
     // The trading system of a system-test window, given to its charts; the rest of
     // the time a null document.
@@ -299,6 +341,7 @@ private:
     bool mSelectingRow = false;   // the window itself moves the navigator's selection
     std::unique_ptr<CBatchTickerSelectionRec> mChosenTickers;   // the add sheet's answer
     BCFString mChosenSettingName;   // the save-settings sheet's answer
+    std::unique_ptr<CSaveAsDialogDataRec> mSaveAsAnswer;   // a save-as sheet's answer
     OSType mPrintMode = FourCharCode("prnt");
     bool mReloadAfterPrinting = false;
     vexil::ChartPrintPlacement mLastPrintPlacement;   // of the last page drawn

@@ -324,6 +324,9 @@ OSStatus CChartWindow::ProcessCommand(BCarbonEvent event, const HICommand& comma
     }
     else if (code == FourCharCode("PrSt"))
         PrintSuite();
+    else if (DoTemplateCommand(command))
+    {
+    }
     else if (code == FourCharCode("save"))
         WriteSuite(true);
     else if (code == FourCharCode("svas"))
@@ -396,6 +399,13 @@ OSStatus CChartWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand& 
         if (command.menu != nullptr)
             if (vexil::MenuItem* item = command.menu->GetItem(command.menuItemIndex))
                 item->submenu = BuildLayoutMenu(false, false, true);
+        return Enabled(command, true);
+    }
+    if (code == FourCharCode("ATpP"))
+    {
+        if (command.menu != nullptr)
+            if (vexil::MenuItem* item = command.menu->GetItem(command.menuItemIndex))
+                item->submenu = BuildTemplatesMenu(false);
         return Enabled(command, true);
     }
     if (code == FourCharCode("ALSP"))
