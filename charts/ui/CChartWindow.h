@@ -239,6 +239,20 @@ public:
     // The portfolio file of a portfolio suite; empty when it cannot be found.
     std::filesystem::path GetPortfolioFile() const;
 
+    // ---- The window's own menus (CChartWindowMenus.cpp)
+    // The options button's menu: all securities, custom list, the security types
+    // (third item) and the portfolios (fourth, 'NavP'), adding and removing tickers.
+    static std::shared_ptr<vexil::MenuModel> BuildNavigatorOptionsMenu();
+    // The portfolios of the database ('NvSP' with the file); its show item sends 'NaPB'.
+    static std::shared_ptr<vexil::MenuModel> BuildPortfoliosMenu();
+    static std::shared_ptr<vexil::MenuModel> BuildNavigatorContextMenu();
+    // Hide, then icons only (item 3) and icons with labels (item 4), the shown one checked.
+    std::shared_ptr<vexil::MenuModel> BuildToolbarContextMenu() const;
+    // Over the toolbar: its contextual menu; elsewhere nothing.
+    OSStatus DoControlContextualMenuClick(BCarbonEvent event, HIViewRef view, HIPoint point) override;
+    OSStatus DoBrowserContextualMenu(ControlRef browser, MenuRef* menu, uint32_t* helpType, BCFString* helpText,
+                                     uint32_t* selection) override;
+
     // ---- Other windows' announcements (CChartWindowEvents.cpp)
     // 'DocS', 'FBRn', 'ChDB', 'PBLC' and 'PCld'; never handled, so that others hear them too.
     OSStatus DoApplicationFrameworkEvent(BCarbonEvent event, uint32_t kind) override;

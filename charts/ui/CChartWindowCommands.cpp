@@ -4,6 +4,7 @@
 #include "charts/ui/CChartWindow.h"
 
 #include "app/ui/DatabaseMenus.h"
+#include "app/ui/DocumentOpeners.h"
 #include "app/ui/TickerCommands.h"
 #include "charts/CChartWindowPrefs.h"
 #include "charts/ChartWindowLayouts.h"
@@ -327,6 +328,8 @@ OSStatus CChartWindow::ProcessCommand(BCarbonEvent event, const HICommand& comma
     else if (DoTemplateCommand(command))
     {
     }
+    else if (code == FourCharCode("NaPB") || code == FourCharCode("Shfb"))
+        vexil::ShowFileBrowser(code == FourCharCode("NaPB") ? FourCharCode("FBPM") : FourCharCode("FBtM"));
     else if (code == FourCharCode("save"))
         WriteSuite(true);
     else if (code == FourCharCode("svas"))
@@ -407,6 +410,13 @@ OSStatus CChartWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand& 
             if (vexil::MenuItem* item = command.menu->GetItem(command.menuItemIndex))
                 item->submenu = BuildTemplatesMenu(false);
         return Enabled(command, true);
+    }
+    if (code == FourCharCode("NavP"))
+    {
+        if (command.menu != nullptr)
+            if (vexil::MenuItem* item = command.menu->GetItem(command.menuItemIndex))
+                item->submenu = BuildPortfoliosMenu();
+        return vexil::kEventNotHandledErr;
     }
     if (code == FourCharCode("ALSP"))
     {

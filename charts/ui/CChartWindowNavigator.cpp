@@ -188,6 +188,7 @@ void CChartWindow::PlaceNavigator()
         mNavigatorTitle->Show();
         mOptionsButton->SetFrame(HIRect{{belowLeft, buttonTop}, {kButtonSize, kButtonSize}});
         mOptionsButton->SetVisible(!portfolioSuite);
+        mOptionsButton->SetMenu(portfolioSuite ? nullptr : BuildNavigatorOptionsMenu());
         mOptionsButton->SetActive(!portfolioSuite);
     }
     else

@@ -4,6 +4,7 @@
 #include "charts/ui/CChartWindow.h"
 
 #include "foundation/CommonStrings.h"
+#include "indicators/IndicatorMenus.h"
 #include "ui/BIconRegistry.h"
 #include "ui/BImageButtonView.h"
 #include "ui/BSegmentedControl.h"
@@ -23,6 +24,7 @@ constexpr float kOutOfSight = 15000;
 constexpr int16_t kIconTopOffset = -6;
 constexpr int16_t kLabelGap = -7;
 
+// The order of the items; the header names the ones holding pop-up menus.
 enum ToolbarItem
 {
     kPrevItem,
@@ -36,6 +38,9 @@ enum ToolbarItem
     kLayoutItem,
     kToolbarItemCount
 };
+
+static_assert(kIndicatorsItem == CChartWindow::kIndicatorsToolbarItem &&
+              kTemplatesItem == CChartWindow::kTemplatesToolbarItem && kLayoutItem == CChartWindow::kLayoutToolbarItem);
 
 struct ToolbarItemRec
 {
@@ -105,8 +110,9 @@ void CChartWindow::BuildToolbar(bool labels)
                        kIconTopOffset, 0, kLabelGap, 0, 4, 0, height, true);
             break;
         case kInspectorItem:
-            item.SetUp(icon, label, command, *mHeader, nullptr, gap, false, kIconTopOffset, 0, kLabelGap, 0, 4, 0,
-                       height, true);
+            // Placed from the right edge: the gap counts leftwards.
+            item.SetUp(icon, label, command, *mHeader, nullptr, int16_t(-gap), false, kIconTopOffset, 0, kLabelGap, 0,
+                       4, 0, height, true);
             break;
         case kNavigatorItem:
             item.SetUpNextTo(false, icon, label, command, *mHeader, *mToolbarItems[kInspectorItem], false,
@@ -122,6 +128,9 @@ void CChartWindow::BuildToolbar(bool labels)
             break;
         }
     }
+    mToolbarItems[kIndicatorsItem]->SetMenu(std::make_shared<vexil::MenuModel>(BuildIndicatorMenus(true)));
+    mToolbarItems[kTemplatesItem]->SetMenu(BuildTemplatesMenu(true));
+    mToolbarItems[kLayoutItem]->SetMenu(BuildLayoutMenu(true, true, true));
 }
 
 void CChartWindow::ShowToolbar(bool show)

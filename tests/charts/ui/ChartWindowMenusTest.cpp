@@ -1,0 +1,116 @@
+// The chart window's pop-up and contextual menus, and the toolbar across a resize.
+#include "tests/charts/ui/ChartWindowFixture.h"
+#include "ui/BImageButtonView.h"
+#include "ui/BToolbarItemView.h"
+
+#include <gtest/gtest.h>
+
+namespace vexil::test {
+namespace {
+
+class ChartWindowMenusTest : public ChartWindowTest
+{
+protected:
+    static std::vector<OSType> Commands(const MenuModel& menu)
+    {
+        std::vector<OSType> commands;
+        for (int32_t i = 0; i < menu.GetCount(); ++i)
+            commands.push_back(menu.GetItem(i)->separator ? 0 : menu.GetItem(i)->command);
+        return commands;
+    }
+};
+
+TEST_F(ChartWindowMenusTest, ToolbarItemsPopUpTheIndicatorTemplateAndLayoutMenus)
+{
+    CChartWindow& window = OpenTwoByTwo(12);
+    const auto menu = [&](int32_t item) { return window.GetToolbarItem(item).GetMenu(); };
+    ASSERT_NE(menu(CChartWindow::kIndicatorsToolbarItem), nullptr);
+    EXPECT_GT(menu(CChartWindow::kIndicatorsToolbarItem)->GetCount(), 0);
+    ASSERT_NE(menu(CChartWindow::kTemplatesToolbarItem), nullptr);
+    EXPECT_GE(menu(CChartWindow::kTemplatesToolbarItem)->FindCommand(FourCharCode("SvTm")), 0);
+    const std::shared_ptr<MenuModel> layouts = menu(CChartWindow::kLayoutToolbarItem);
+    ASSERT_NE(layouts, nullptr);
+    for (const OSType code : {FourCharCode("Sync"), FourCharCode("AllX"), FourCharCode("CL11"), FourCharCode("CL55"),
+                              FourCharCode("CZm1")})
+        EXPECT_GE(layouts->FindCommand(code), 0) << code;
+    // The other items send their commands.
+    EXPECT_EQ(menu(0), nullptr);
+}
+
+TEST_F(ChartWindowMenusTest, ToolbarContextMenuChecksTheShownToolbarForm)
+{
+    CChartWindow& window = OpenTwoByTwo(12);
+    const std::vector<OSType> commands{FourCharCode("ChTh"), 0, FourCharCode("ChTn"), FourCharCode("ChTy")};
+    std::shared_ptr<MenuModel> menu = window.BuildToolbarContextMenu();
+    EXPECT_EQ(Commands(*menu), commands);
+    EXPECT_TRUE(menu->GetItem(3)->checked);
+    EXPECT_FALSE(menu->GetItem(2)->checked);
+    window.ShowToolbarText(false);
+    menu = window.BuildToolbarContextMenu();
+    EXPECT_TRUE(menu->GetItem(2)->checked);
+    EXPECT_FALSE(menu->GetItem(3)->checked);
+    // A click below the toolbar shows nothing and is answered.
+    EXPECT_EQ(window.DoControlContextualMenuClick(BCarbonEvent(nullptr), nullptr, HIPoint{400, 300}), 0);
+}
+
+TEST_F(ChartWindowMenusTest, NavigatorOptionsOfferTheSecurityTypesThirdAndPortfoliosFourth)
+{
+    CChartWindow& window = OpenTwoByTwo(12);
+    const std::shared_ptr<MenuModel> options = window.GetOptionsButton().GetMenu();
+    ASSERT_NE(options, nullptr);
+    const std::shared_ptr<MenuModel> types = options->GetItem(2)->submenu;
+    ASSERT_NE(types, nullptr);
+    std::vector<OSType> typeCodes;
+    for (OSType code = FourCharCode("NavU"); code <= FourCharCode("Nav["); ++code)
+        typeCodes.push_back(code);
+    EXPECT_EQ(Commands(*types), typeCodes);
+    EXPECT_EQ(options->GetItem(3)->command, FourCharCode("NavP"));
+
+    // The window (stocks, type 1) checks its type when the types menu is asked about.
+    window.UpdateCommandStatus(BCarbonEvent(nullptr), HICommand{FourCharCode("NavU"), types.get(), 0});
+    EXPECT_TRUE(types->GetItem(0)->checked);
+    EXPECT_FALSE(types->GetItem(1)->checked);
+    // The portfolios item gets the database's portfolios, its show item opening the browser.
+    window.UpdateCommandStatus(BCarbonEvent(nullptr), HICommand{FourCharCode("NavP"), options.get(), 3});
+    ASSERT_NE(options->GetItem(3)->submenu, nullptr);
+    EXPECT_GE(options->GetItem(3)->submenu->FindCommand(FourCharCode("NaPB")), 0);
+
+    // A portfolio suite's button has no menu.
+    window.GetSuite().doc.navigatorMode = 4;
+    window.PlaceNavigator();
+    EXPECT_EQ(window.GetOptionsButton().GetMenu(), nullptr);
+}
+
+TEST_F(ChartWindowMenusTest, NavigatorListHasItsContextMenu)
+{
+    CChartWindow& window = OpenTwoByTwo(12);
+    MenuRef menu = nullptr;
+    ASSERT_EQ(window.DoBrowserContextualMenu(window.GetNavigatorList().GetControlRef(), &menu, nullptr, nullptr,
+                                             nullptr),
+              0);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_GE(menu->FindCommand(FourCharCode("NavA")), 0);
+    delete menu;
+    EXPECT_NE(window.DoBrowserContextualMenu(nullptr, &menu, nullptr, nullptr, nullptr), 0);
+}
+
+TEST_F(ChartWindowMenusTest, RightHandToolbarItemsKeepTheirDistanceToTheRightEdge)
+{
+    CChartWindow& window = OpenTwoByTwo(12);
+    const auto gap = [&](int32_t item) {
+        const HIRect frame = window.GetToolbarItem(item).GetFrame();
+        return window.GetWindowRef()->width() - (frame.origin.x + frame.size.width);
+    };
+    const float inspector = gap(6);
+    EXPECT_EQ(inspector, 13);
+    const float layout = gap(CChartWindow::kLayoutToolbarItem);
+    const float prev = window.GetToolbarItem(0).GetFrame().origin.x;
+    window.GetWindowRef()->resize(1200, 600);
+    window.DoWindowResized(BCarbonEvent(FourCharCode("wind"), 27), window.GetWindowRef(), Rect{}, Rect{});
+    EXPECT_EQ(gap(6), inspector);
+    EXPECT_EQ(gap(CChartWindow::kLayoutToolbarItem), layout);
+    EXPECT_EQ(window.GetToolbarItem(0).GetFrame().origin.x, prev);
+}
+
+} // namespace
+} // namespace vexil::test
