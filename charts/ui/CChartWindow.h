@@ -140,6 +140,10 @@ public:
     void ShowToolbarText(bool show);
     // The toolbar button's cycle: labels, icons only, hidden, icons only, labels.
     void DoToolbarButton();
+    // The tool control's pictures; the line segment shows its pop-up mark while chosen.
+    void ShowToolSegmentImages();
+    // The tool control chose a tool: every chart takes it.
+    OSStatus DoControlHitAndEdited(BCarbonEvent event, ControlRef control) override;
     OSStatus DoToolbarSwitchMode(BCarbonEvent event, uint32_t modifiers) override;
     void ShowNavigator(bool show);
     void PlaceNavigator();

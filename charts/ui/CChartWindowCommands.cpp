@@ -197,6 +197,7 @@ void CChartWindow::SetToolForAllCharts()
 {
     for (size_t cell = 0; cell < mSuite.chartViews.size(); ++cell)
         GetChartView(int32_t(cell))->SetToolMode(mSuite.doc.toolValue, mSuite.doc.lineStudyKind);
+    ShowToolSegmentImages();
 }
 
 void CChartWindow::SelectLineStudyTool(OSType code)

@@ -14,6 +14,10 @@
 #include "ui/BToolbarItemView.h"
 #include "ui/TVectorBrowser.h"
 
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+
 namespace {
 
 constexpr const char* kTable = "Charts";
@@ -23,6 +27,7 @@ constexpr int16_t kLabelsHeightDifference = kHeaderWithLabels - kHeaderIconsOnly
 constexpr float kOutOfSight = 15000;
 constexpr int16_t kIconTopOffset = -6;
 constexpr int16_t kLabelGap = -7;
+constexpr int kSegmentImageSize = 16;
 
 // The order of the items; the header names the ones holding pop-up menus.
 enum ToolbarItem
@@ -78,9 +83,7 @@ int16_t CChartWindow::GetHeaderHeight() const
 void CChartWindow::BuildToolbar(bool labels)
 {
     mToolControl->SetValue(mSuite.doc.toolValue, true);
-    mToolControl->SetSegmentLabel(1, BCFString("+"));
-    mToolControl->SetSegmentLabel(2, BCFString("/"));
-    mToolControl->SetSegmentLabel(3, BCFString("A"));
+    ShowToolSegmentImages();
     MoveControlTo(*mToolControl, 14, labels ? 13 : 9);
 
     // Horizontal gaps (with labels; without) between the left-hand items.
@@ -204,6 +207,41 @@ OSStatus CChartWindow::DoToolbarSwitchMode(BCarbonEvent, uint32_t)
 {
     DoToolbarButton();
     return vexil::kEventNotHandledErr;
+}
+
+void CChartWindow::ShowToolSegmentImages()
+{
+    if (mToolControl == nullptr)
+        return;
+    struct Face
+    {
+        const char* image;
+        const char* label;   // shown when the image is not shipped
+    };
+    const Face faces[] = {{"segment_crosshairs", "+"},
+                          {mSuite.doc.toolValue == 2 ? "segment_line_popup" : "segment_line", "/"},
+                          {"segment_A", "A"}};
+    for (uint32_t segment = 1; segment <= 3; ++segment)
+    {
+        const Face& face = faces[segment - 1];
+        const IconRef icon = vexil::FindRegisteredIcon(BCFString(face.image));
+        if (icon != nullptr && !icon->isNull())
+        {
+            mToolControl->SetSegmentImage(segment, icon->pixmap(kSegmentImageSize, kSegmentImageSize).toImage());
+            mToolControl->SetSegmentLabel(segment, BCFString());
+        }
+        else
+            mToolControl->SetSegmentLabel(segment, BCFString(face.label));
+    }
+}
+
+OSStatus CChartWindow::DoControlHitAndEdited(BCarbonEvent event, ControlRef control)
+{
+    if (mToolControl == nullptr || control != mToolControl->GetControlRef())
+        return BPrintableDocument::DoControlHitAndEdited(event, control);
+    mSuite.doc.toolValue = int16_t(mToolControl->GetValue());
+    SetToolForAllCharts();
+    return 0;
 }
 
 std::shared_ptr<vexil::MenuModel> CChartWindow::BuildPaddingMenu(bool smallFont)

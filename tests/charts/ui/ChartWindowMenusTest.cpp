@@ -1,6 +1,8 @@
 // The chart window's pop-up and contextual menus, and the toolbar across a resize.
 #include "tests/charts/ui/ChartWindowFixture.h"
+#include "charts/ui/CChartView.h"
 #include "ui/BImageButtonView.h"
+#include "ui/BSegmentedControl.h"
 #include "ui/BToolbarItemView.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +112,19 @@ TEST_F(ChartWindowMenusTest, RightHandToolbarItemsKeepTheirDistanceToTheRightEdg
     EXPECT_EQ(gap(6), inspector);
     EXPECT_EQ(gap(CChartWindow::kLayoutToolbarItem), layout);
     EXPECT_EQ(window.GetToolbarItem(0).GetFrame().origin.x, prev);
+}
+
+TEST_F(ChartWindowMenusTest, TheToolControlGivesEveryChartItsTool)
+{
+    CChartWindow& window = OpenTwoByTwo(12);
+    for (const int16_t tool : {3, 2, 1})
+    {
+        window.GetToolControl().SetValue(tool, false);
+        EXPECT_EQ(window.DoControlHitAndEdited(BCarbonEvent(nullptr), window.GetToolControl().GetControlRef()), 0);
+        EXPECT_EQ(window.GetSuite().doc.toolValue, tool);
+        for (int32_t cell = 0; cell < 4; ++cell)
+            EXPECT_EQ(window.GetChartView(cell)->GetToolMode(), tool) << cell;
+    }
 }
 
 } // namespace
