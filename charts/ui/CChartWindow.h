@@ -252,6 +252,10 @@ public:
     static std::shared_ptr<vexil::MenuModel> BuildNavigatorContextMenu();
     // Hide, then icons only (item 3) and icons with labels (item 4), the shown one checked.
     std::shared_ptr<vexil::MenuModel> BuildToolbarContextMenu() const;
+    // A press on the chosen line segment of the tool control pops up the line
+    // studies, the current kind checked; anything else is left to the control.
+    OSStatus DoViewTrack(BCarbonEvent event, HIViewRef view, HIPoint point, uint32_t modifiers,
+                         ControlPartCode* part) override;
     // Over the toolbar: its contextual menu; elsewhere nothing.
     OSStatus DoControlContextualMenuClick(BCarbonEvent event, HIViewRef view, HIPoint point) override;
     OSStatus DoBrowserContextualMenu(ControlRef browser, MenuRef* menu, uint32_t* helpType, BCFString* helpText,
@@ -321,6 +325,8 @@ private:
     CChartView* SourceOrCurrent(const CChartView* source) const;
     void NoteSavedSuite(const std::filesystem::path& file);
     void ListenToApplication();
+    // The options button's pictures (once loaded) and menu (nullptr: none).
+    void SetOptionsButtonFace(std::shared_ptr<vexil::MenuModel> menu);
     // Once the portfolio window a suite follows has gone, the suite follows nothing.
     void ForgetClosedPortfolioWindow();
     static StHandle& LastSavedSuite();

@@ -8,6 +8,7 @@
 #include "foundation/CommonStrings.h"
 #include "quotes/QuoteMenus.h"
 #include "ui/BMenu.h"
+#include "ui/BSegmentedControl.h"
 #include "ui/BToolbarHeaderView.h"
 #include "ui/DrawingGeometry.h"
 #include "ui/MenuPopUp.h"
@@ -74,6 +75,19 @@ std::shared_ptr<vexil::MenuModel> CChartWindow::BuildToolbarContextMenu() const
     const int32_t withLabels = menu->AppendItem(LocalizedString(kTable, "Icon & Text"), FourCharCode("ChTy"));
     menu->SetItemChecked(mSuite.doc.toolbarTextShown == 1 ? withLabels : iconsOnly, true);
     return menu;
+}
+
+OSStatus CChartWindow::DoViewTrack(BCarbonEvent, HIViewRef view, HIPoint, uint32_t, ControlPartCode* part)
+{
+    if (mToolControl == nullptr || view == nullptr || view != mToolControl->GetControlRef() || part == nullptr ||
+        *part != 2 || mToolControl->GetValue() != 2)
+        return vexil::kEventNotHandledErr;
+    const std::shared_ptr<vexil::MenuModel> menu = BuildLineStudyMenu(mSuite.doc.lineStudyKind);
+    menu->SetSmallFont(true);
+    const QRect bounds = view->rect();
+    const QPoint global = view->mapToGlobal(QPoint(bounds.left() + 30, bounds.bottom() + 2));
+    vexil::PopUpMenuModel(menu, Point{vexil::TruncToInt16(float(global.y())), vexil::TruncToInt16(float(global.x()))});
+    return 0;
 }
 
 OSStatus CChartWindow::DoControlContextualMenuClick(BCarbonEvent, HIViewRef, HIPoint point)

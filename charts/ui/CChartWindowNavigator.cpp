@@ -19,6 +19,7 @@
 #include "ui/BToolbarItemView.h"
 #include "ui/BrowserView.h"
 #include "ui/TVectorBrowser.h"
+#include "ui/ToolbarImages.h"
 
 #include <QLabel>
 
@@ -46,6 +47,8 @@ void CChartWindow::AttachControls()
     mHeader->Place(true, true, true, true);
     mToolControl = std::make_unique<BSegmentedControl>();
     mToolControl->Create(3, window, 21, 14, 13, true, kHISegmentBehaviorRadio);
+    // A press on the chosen line segment asks the window for the line-study menu.
+    mToolControl->InstallTrackHandler();
     for (size_t index = 0; index < 9; ++index)
     {
         auto item = std::make_unique<BToolbarItemView>();
@@ -84,6 +87,17 @@ void CChartWindow::AttachControls()
     for (const uint32_t kind : {kSplitterEvent, FourCharCode("CSlQ"), FourCharCode("CMCl"), FourCharCode("CMHC"),
                                 FourCharCode("CTMC")})
         AddWindowFrameworkKind(kind);
+}
+
+void CChartWindow::SetOptionsButtonFace(std::shared_ptr<vexil::MenuModel> menu)
+{
+    const QImage* normal = vexil::GetToolbarImage(vexil::kToolbarAction);
+    const QImage* pressed = vexil::GetToolbarImage(vexil::kToolbarActionPressed);
+    const QImage* inactive = vexil::GetToolbarImage(vexil::kToolbarActionInactive);
+    if (normal != nullptr && pressed != nullptr && inactive != nullptr)
+        mOptionsButton->SetImages(*normal, *pressed, *inactive, std::move(menu));
+    else
+        mOptionsButton->SetMenu(std::move(menu));
 }
 
 void CChartWindow::SetUpWindow()
@@ -188,7 +202,7 @@ void CChartWindow::PlaceNavigator()
         mNavigatorTitle->Show();
         mOptionsButton->SetFrame(HIRect{{belowLeft, buttonTop}, {kButtonSize, kButtonSize}});
         mOptionsButton->SetVisible(!portfolioSuite);
-        mOptionsButton->SetMenu(portfolioSuite ? nullptr : BuildNavigatorOptionsMenu());
+        SetOptionsButtonFace(portfolioSuite ? nullptr : BuildNavigatorOptionsMenu());
         mOptionsButton->SetActive(!portfolioSuite);
     }
     else

@@ -125,6 +125,15 @@ TEST_F(ChartWindowMenusTest, TheToolControlGivesEveryChartItsTool)
         for (int32_t cell = 0; cell < 4; ++cell)
             EXPECT_EQ(window.GetChartView(cell)->GetToolMode(), tool) << cell;
     }
+    // Only a press on the chosen line segment pops the line studies up; the others
+    // are left to the control.
+    ControlPartCode line = 2;
+    EXPECT_NE(window.DoViewTrack(BCarbonEvent(nullptr), window.GetToolControl().GetControlRef(), HIPoint{}, 0, &line),
+              0);
+    window.GetToolControl().SetValue(2, false);
+    ControlPartCode text = 3;
+    EXPECT_NE(window.DoViewTrack(BCarbonEvent(nullptr), window.GetToolControl().GetControlRef(), HIPoint{}, 0, &text),
+              0);
 }
 
 } // namespace
