@@ -262,13 +262,8 @@ public:
                                      uint32_t* selection) override;
 
     // ---- Other windows' announcements (CChartWindowEvents.cpp)
-    // 'DocS', 'FBRn', 'ChDB', 'PBLC' and 'PCld'; never handled, so that others hear them too.
+    // 'DocS', 'FBRn' and 'ChDB'; never handled, so that others hear them too.
     OSStatus DoApplicationFrameworkEvent(BCarbonEvent event, uint32_t kind) override;
-    // A portfolio window's tickers are this suite's: its file is the navigator's
-    // portfolio, or it is the unsaved portfolio the suite follows, still under its title.
-    bool ShowsPortfolio(const void* portfolioWindow) const;
-    // The unsaved portfolio's window the suite follows, as an identity; nullptr when none.
-    const void* GetPortfolioWindow() const { return mPortfolioWindow; }
 
     // ---- Templates (CChartWindowTemplates.cpp)
     // "Save Current Chart Settings as a Template...", the "Apply Template:" heading and

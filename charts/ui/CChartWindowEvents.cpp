@@ -1,5 +1,5 @@
 // What the chart window hears from other windows: saved and renamed documents, and
-// the portfolio windows whose tickers a portfolio suite shows. Every event is left
+// the first save of the unsaved portfolio a suite follows. Every event is left
 // unhandled, so that the other listeners hear it too.
 #include "charts/ui/CChartWindow.h"
 
@@ -8,19 +8,11 @@
 #include "ui/BCarbonEvent.h"
 #include "ui/BDocument.h"
 
-#include <QTimer>
-
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr OSType kPortfolioWindowKind = FourCharCode("Port");
-
-bool SameFile(const fs::path& a, const fs::path& b)
-{
-    std::error_code error;
-    return !a.empty() && !b.empty() && fs::equivalent(a, b, error);
-}
 
 // The open portfolio window an event names; nullptr when it is none of them (a
 // portfolio window announces itself by its own address).
@@ -38,8 +30,7 @@ BDocument* FindPortfolioWindow(const void* identity)
 
 void CChartWindow::ListenToApplication()
 {
-    for (const uint32_t kind : {kEventDocumentSaved, FourCharCode("FBRn"), FourCharCode("ChDB"), FourCharCode("PBLC"),
-                                FourCharCode("PCld")})
+    for (const uint32_t kind : {kEventDocumentSaved, FourCharCode("FBRn"), FourCharCode("ChDB")})
         AddApplicationFrameworkKind(kind);
 }
 
@@ -76,41 +67,8 @@ OSStatus CChartWindow::DoApplicationFrameworkEvent(BCarbonEvent event, uint32_t 
         if (!IsUntitled())
             UpdateFromAlias();
         break;
-    case FourCharCode("PBLC"):
-        if (ShowsPortfolio(event.GetPtrParam(kEventParamDirectObject)))
-            ReloadContents();
-        break;
-    case FourCharCode("PCld"):
-        // The closing window is still listed while it announces its end; look once
-        // it has gone.
-        if (mPortfolioWindow != nullptr)
-            QTimer::singleShot(0, GetWindowRef(), [this] { ForgetClosedPortfolioWindow(); });
-        break;
     default:
         break;
     }
     return BPrintableDocument::DoApplicationFrameworkEvent(event, kind);
-}
-
-bool CChartWindow::ShowsPortfolio(const void* portfolioWindow) const
-{
-    const CChartSuiteDocRec& doc = mSuite.doc;
-    if (doc.navigatorMode != 2 && doc.navigatorMode != 4)
-        return false;
-    BDocument* window = FindPortfolioWindow(portfolioWindow);
-    if (window == nullptr)
-        return false;
-    if (const std::optional<fs::path> file = window->ResolveAlias())
-        if (SameFile(*file, doc.navigatorPortfolioRef.Locate(GetDataFolders().portfolios, 1)))
-            return true;
-    return portfolioWindow == mPortfolioWindow && window->GetTitleText() == mPortfolioWindowTitle;
-}
-
-void CChartWindow::ForgetClosedPortfolioWindow()
-{
-    if (mPortfolioWindow == nullptr || FindPortfolioWindow(mPortfolioWindow) != nullptr)
-        return;
-    mPortfolioWindow = nullptr;
-    mPortfolioWindowTitle = BCFString();
-    ReloadContents();
 }
