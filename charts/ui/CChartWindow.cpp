@@ -137,7 +137,6 @@ void CChartWindow::WindowCreated()
     SetUpWindow();
     SetUpSync();
     ShowPortfolioRow();
-    ListenToApplication();
 }
 
 void CChartWindow::BuildCells()

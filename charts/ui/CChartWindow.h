@@ -203,6 +203,41 @@ public:
     // The formula document of the selected custom indicator or trading system.
     void ShowIndicatorFormula();
     bool SelectionHasFormula() const;
+    // ---- The window's own menus (CChartWindowMenus.cpp)
+    // The options button's menu: all securities, custom list, the security types
+    // (third item) and the portfolios (fourth, 'NavP'), adding and removing tickers.
+    static std::shared_ptr<vexil::MenuModel> BuildNavigatorOptionsMenu();
+    // The portfolios of the database ('NvSP' with the file); its show item sends 'NaPB'.
+    static std::shared_ptr<vexil::MenuModel> BuildPortfoliosMenu();
+    static std::shared_ptr<vexil::MenuModel> BuildNavigatorContextMenu();
+    // Hide, then icons only (item 3) and icons with labels (item 4), the shown one checked.
+    std::shared_ptr<vexil::MenuModel> BuildToolbarContextMenu() const;
+    // A press on the chosen line segment of the tool control pops up the line
+    // studies, the current kind checked; anything else is left to the control.
+    OSStatus DoViewTrack(BCarbonEvent event, HIViewRef view, HIPoint point, uint32_t modifiers,
+                         ControlPartCode* part) override;
+    // Over the toolbar: its contextual menu; elsewhere nothing.
+    OSStatus DoControlContextualMenuClick(BCarbonEvent event, HIViewRef view, HIPoint point) override;
+    OSStatus DoBrowserContextualMenu(ControlRef browser, MenuRef* menu, uint32_t* helpType, BCFString* helpText,
+                                     uint32_t* selection) override;
+
+    // ---- Other windows' announcements (CChartWindowEvents.cpp)
+    // 'DocS', 'FBRn' and 'ChDB'; never handled, so that others hear them too.
+    OSStatus DoApplicationFrameworkEvent(BCarbonEvent event, uint32_t kind) override;
+
+    // ---- Templates (CChartWindowTemplates.cpp)
+    // "Save Current Chart Settings as a Template...", the "Apply Template:" heading and
+    // the template files ('FBFi' with the file).
+    static std::shared_ptr<vexil::MenuModel> BuildTemplatesMenu(bool smallFont);
+    // The current chart takes the template as an undoable action; the window remembers it.
+    void ApplyTemplateFile(const std::filesystem::path& file);
+    void RunSaveTemplateDialog();
+    // 'FBFi' (a template file chosen) and 'SvTm'; false for any other command.
+    bool DoTemplateCommand(const HICommand& command);
+    // A click on the templates item gives it a fresh menu before it pops up.
+    OSStatus DoViewClick(BCarbonEvent event, HIViewRef view, HIPoint point, uint32_t clickCount,
+                         uint32_t modifiers, ControlPartCode part) override;
+
     // ---- Printing (CChartWindowPrinting.cpp): 'prnt' the current chart, 'PrSt' the suite
     OSStatus DoPrint() override;
     void PrintSuite();
@@ -242,41 +277,6 @@ public:
     static bool IsAcceptableFileName(const BCFString& name);
     // The portfolio file of a portfolio suite; empty when it cannot be found.
     std::filesystem::path GetPortfolioFile() const;
-
-    // ---- The window's own menus (CChartWindowMenus.cpp)
-    // The options button's menu: all securities, custom list, the security types
-    // (third item) and the portfolios (fourth, 'NavP'), adding and removing tickers.
-    static std::shared_ptr<vexil::MenuModel> BuildNavigatorOptionsMenu();
-    // The portfolios of the database ('NvSP' with the file); its show item sends 'NaPB'.
-    static std::shared_ptr<vexil::MenuModel> BuildPortfoliosMenu();
-    static std::shared_ptr<vexil::MenuModel> BuildNavigatorContextMenu();
-    // Hide, then icons only (item 3) and icons with labels (item 4), the shown one checked.
-    std::shared_ptr<vexil::MenuModel> BuildToolbarContextMenu() const;
-    // A press on the chosen line segment of the tool control pops up the line
-    // studies, the current kind checked; anything else is left to the control.
-    OSStatus DoViewTrack(BCarbonEvent event, HIViewRef view, HIPoint point, uint32_t modifiers,
-                         ControlPartCode* part) override;
-    // Over the toolbar: its contextual menu; elsewhere nothing.
-    OSStatus DoControlContextualMenuClick(BCarbonEvent event, HIViewRef view, HIPoint point) override;
-    OSStatus DoBrowserContextualMenu(ControlRef browser, MenuRef* menu, uint32_t* helpType, BCFString* helpText,
-                                     uint32_t* selection) override;
-
-    // ---- Other windows' announcements (CChartWindowEvents.cpp)
-    // 'DocS', 'FBRn' and 'ChDB'; never handled, so that others hear them too.
-    OSStatus DoApplicationFrameworkEvent(BCarbonEvent event, uint32_t kind) override;
-
-    // ---- Templates (CChartWindowTemplates.cpp)
-    // "Save Current Chart Settings as a Template...", the "Apply Template:" heading and
-    // the template files ('FBFi' with the file).
-    static std::shared_ptr<vexil::MenuModel> BuildTemplatesMenu(bool smallFont);
-    // The current chart takes the template as an undoable action; the window remembers it.
-    void ApplyTemplateFile(const std::filesystem::path& file);
-    void RunSaveTemplateDialog();
-    // 'FBFi' (a template file chosen) and 'SvTm'; false for any other command.
-    bool DoTemplateCommand(const HICommand& command);
-    // A click on the templates item gives it a fresh menu before it pops up.
-    OSStatus DoViewClick(BCarbonEvent event, HIViewRef view, HIPoint point, uint32_t clickCount,
-                         uint32_t modifiers, ControlPartCode part) override;
 
     // ---- Named item settings (CChartWindowItemSettings.cpp)
     void ToggleShowInspectorAfterAdd();

@@ -128,6 +128,7 @@ void CChartWindow::SetUpWindow()
     RefreshNavigator();
     if (read)
         mNavigatorList->SetScrollPosition(stored.navigatorScrollTop, 0);
+    ListenToApplication();
 }
 
 void CChartWindow::CurrentChartChanged()
