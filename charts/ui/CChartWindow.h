@@ -151,6 +151,8 @@ public:
     void ResizeNavigatorList(int32_t distance);
     void UpdateNavigatorTitle();
     void NavigatorSelectionChanged();
+    // A click on the navigator's title opens the portfolio the contents come from.
+    OSStatus DoControlClick(BCarbonEvent event, ControlRef control) override;
     // Selects the navigator row of the current chart's content, without scrolling.
     void SelectCurrentContentRow();
     // The list shows the content names again.
@@ -301,6 +303,7 @@ public:
     TVectorBrowser<BCFString>& GetNavigatorList() { return *mNavigatorList; }
     BSplitterView& GetDivider() { return *mDivider; }
     BImageButtonView& GetOptionsButton() { return *mOptionsButton; }
+    BStaticText& GetNavigatorTitle() { return *mNavigatorTitle; }
     BSegmentedControl& GetToolControl() { return *mToolControl; }
     BToolbarItemView& GetToolbarItem(int32_t index) { return *mToolbarItems[size_t(index)]; }
     // Toolbar items that hold pop-up menus, by index.

@@ -3,6 +3,7 @@
 // the charts. Choosing a row shows that content in the current cell.
 #include "charts/ui/CChartWindow.h"
 
+#include "app/ui/DocumentOpeners.h"
 #include "charts/CChartWindowPrefs.h"
 #include "charts/ChartWindowTypeSelect.h"
 #include "foundation/BCFString.h"
@@ -374,4 +375,26 @@ OSStatus CChartWindow::DoWindowFrameworkEvent(BCarbonEvent event, uint32_t kind)
     // Other windows may react to the same event.
     const OSStatus base = BPrintableDocument::DoWindowFrameworkEvent(event, kind);
     return kind == kSplitterEvent ? base : vexil::kEventNotHandledErr;
+}
+
+OSStatus CChartWindow::DoControlClick(BCarbonEvent event, ControlRef control)
+{
+    if (mNavigatorTitle == nullptr || control == nullptr || control != mNavigatorTitle->GetControlRef())
+        return BPrintableDocument::DoControlClick(event, control);
+    // The title of a portfolio's contents opens that portfolio, or brings the unsaved
+    // one's window forward.
+    const int32_t mode = mSuite.doc.navigatorMode;
+    if (mode != 2 && mode != 4)
+        return 0;
+    const std::filesystem::path file = GetPortfolioFile();
+    if (!file.empty())
+        vexil::OpenDatabaseDocument(FourCharCode("FBPM"), file);
+    else if (mPortfolioWindow != nullptr)
+        for (BWindowController* window : GetWindowControllersOfKind(FourCharCode("Port")))
+            if (static_cast<const void*>(window) == mPortfolioWindow)
+            {
+                window->GetWindowRef()->raise();
+                window->GetWindowRef()->activateWindow();
+            }
+    return 0;
 }

@@ -1,11 +1,17 @@
-// The chart window's pop-up and contextual menus, and the toolbar across a resize.
+// The chart window's pop-up and contextual menus, its clicks, and the toolbar across a resize.
 #include "tests/charts/ui/ChartWindowFixture.h"
 #include "charts/ui/CChartView.h"
 #include "ui/BImageButtonView.h"
+#include "app/ui/DocumentOpeners.h"
+#include "quotes/CDataFoldersRec.h"
 #include "ui/BSegmentedControl.h"
+#include "ui/BStaticText.h"
 #include "ui/BToolbarItemView.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace vexil::test {
 namespace {
@@ -134,6 +140,34 @@ TEST_F(ChartWindowMenusTest, TheToolControlGivesEveryChartItsTool)
     ControlPartCode text = 3;
     EXPECT_NE(window.DoViewTrack(BCarbonEvent(nullptr), window.GetToolControl().GetControlRef(), HIPoint{}, 0, &text),
               0);
+}
+
+TEST_F(ChartWindowMenusTest, AClickOnTheNavigatorTitleOpensItsPortfolio)
+{
+    CChartWindow& window = OpenTwoByTwo(12);
+    std::vector<std::filesystem::path> opened;
+    RegisterDocumentOpener(FourCharCode("FBPM"), [&opened](const std::filesystem::path* file) {
+        opened.push_back(file != nullptr ? *file : std::filesystem::path());
+        return true;
+    });
+    const std::filesystem::path file = GetDataFolders().portfolios / "Growth";
+    std::filesystem::create_directories(file.parent_path());
+    {
+        // A portfolio file as far as a reference to it reads: header, no rows.
+        std::ofstream out(file, std::ios::binary);
+        const char header[20] = {'V', 'X', 'L', 'a', 'V', 'X', 'L', 'p', 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1};
+        out.write(header, sizeof header);
+    }
+    ASSERT_TRUE(window.GetSuite().doc.navigatorPortfolioRef.SetFromFSRef(file, GetDataFolders().portfolios));
+    ControlRef title = window.GetNavigatorTitle().GetControlRef();
+    // A security type's title opens nothing.
+    EXPECT_EQ(window.DoControlClick(BCarbonEvent(nullptr), title), 0);
+    EXPECT_TRUE(opened.empty());
+    window.GetSuite().doc.navigatorMode = 2;
+    EXPECT_EQ(window.DoControlClick(BCarbonEvent(nullptr), title), 0);
+    EXPECT_EQ(opened, std::vector<std::filesystem::path>{file});
+    RegisterDocumentOpener(FourCharCode("FBPM"), nullptr);
+    std::filesystem::remove(file);
 }
 
 } // namespace
