@@ -675,6 +675,80 @@ void DrawDefaultImportSettings(QPainter& p)
     p.drawPolyline(QPolygonF({QPointF(18, 25), QPointF(22, 29), QPointF(30, 18)}));
 }
 
+// The chart window's toolbar: the next chart, zooming, the indicator, template,
+// navigator and layout pop-ups.
+void DrawRightTriangle(QPainter& p)
+{
+    p.translate(kIconSize, 0);
+    p.scale(-1, 1);
+    DrawLeftTriangle(p);
+}
+
+template <bool In>
+void DrawZoom(QPainter& p)
+{
+    DrawMagnifier(p);
+    p.setPen(InkPen(2.5));
+    p.drawLine(QPointF(8, 13), QPointF(18, 13));
+    if (In)
+        p.drawLine(QPointF(13, 8), QPointF(13, 18));
+}
+
+void DrawLayoutGrid(QPainter& p)
+{
+    p.setPen(InkPen(1.5));
+    p.setBrush(kPaper);
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 2; ++column)
+            p.drawRect(QRectF(4 + column * 13, 5 + row * 12, 11, 10));
+    p.setPen(InkPen(1.5, kBlue));
+    p.drawPolyline(QPolygonF({QPointF(6, 12), QPointF(9, 9), QPointF(13, 11)}));
+}
+
+void DrawNavigatorList(QPainter& p)
+{
+    p.setPen(InkPen(1.5));
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(3, 4, 26, 24));
+    p.setBrush(QColor(0xd6, 0xe6, 0xf7));
+    p.drawRect(QRectF(3, 4, 9, 24));
+    p.setPen(InkPen(1.5, kBlue));
+    for (qreal y : {9.0, 14.0, 19.0, 24.0})
+        p.drawLine(QPointF(5, y), QPointF(10, y));
+}
+
+// The tool segments, 16 by 16: crosshairs, a line (with a pop-up mark while the
+// line tools are chosen) and text.
+void DrawSegmentCrosshairs(QPainter& p)
+{
+    p.setPen(InkPen(1.5));
+    p.drawLine(QPointF(8, 1), QPointF(8, 15));
+    p.drawLine(QPointF(1, 8), QPointF(15, 8));
+}
+
+void DrawSegmentLine(QPainter& p)
+{
+    p.setPen(InkPen(1.5));
+    p.drawLine(QPointF(2, 13), QPointF(13, 2));
+}
+
+void DrawSegmentLinePopUp(QPainter& p)
+{
+    p.setPen(InkPen(1.5));
+    p.drawLine(QPointF(1, 11), QPointF(10, 2));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kInk);
+    p.drawPolygon(QPolygonF({QPointF(10, 12), QPointF(16, 12), QPointF(13, 15)}));
+}
+
+// Drawn as strokes: the tool runs without the fonts of an application.
+void DrawSegmentText(QPainter& p)
+{
+    p.setPen(QPen(kInk, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(3, 15), QPointF(8, 1.5), QPointF(13, 15)}));
+    p.drawLine(QPointF(5, 10), QPointF(11, 10));
+}
+
 struct Glyph
 {
     const char* name;
@@ -692,6 +766,17 @@ constexpr Glyph kGlyphs[] = {
     {"browser_vadovururoze", DrawListOfRows},
     {"chart_prev", DrawLeftTriangle},
     {"chart_selected_arrow", DrawSelectedChartArrow, 10, 10},
+    {"chart_next", DrawRightTriangle},
+    {"chart_zoom_out", DrawZoom<false>},
+    {"chart_zoom_in", DrawZoom<true>},
+    {"chart_indicators", DrawWaveLine},
+    {"chart_templates", DrawStackedPages},
+    {"chart_navigator", DrawNavigatorList},
+    {"chart_layout", DrawLayoutGrid},
+    {"segment_crosshairs", DrawSegmentCrosshairs, 16, 16},
+    {"segment_line", DrawSegmentLine, 16, 16},
+    {"segment_line_popup", DrawSegmentLinePopUp, 16, 16},
+    {"segment_A", DrawSegmentText, 16, 16},
     {"prefs_charts", DrawBarChart},
     {"prefs_templates", DrawStackedPages},
     {"prefs_portfolios", DrawPie},

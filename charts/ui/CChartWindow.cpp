@@ -1,5 +1,6 @@
 #include "charts/ui/CChartWindow.h"
 
+#include "app/ui/CSaveAsDialog.h"
 #include "app/ui/DocumentOpeners.h"
 #include "charts/CChartWindowPrefs.h"
 #include "charts/ChartWindowLayouts.h"

@@ -34,6 +34,7 @@ class BToolbarItemView;
 class CChartView;
 class CIndicatorIdentityRec;
 class CIndicatorSpec;
+struct CSaveAsDialogDataRec;
 template <class T>
 class TVectorBrowser;
 namespace vexil {
@@ -140,6 +141,10 @@ public:
     void ShowToolbarText(bool show);
     // The toolbar button's cycle: labels, icons only, hidden, icons only, labels.
     void DoToolbarButton();
+    // The tool control's pictures; the line segment shows its pop-up mark while chosen.
+    void ShowToolSegmentImages();
+    // The tool control chose a tool: every chart takes it.
+    OSStatus DoControlHitAndEdited(BCarbonEvent event, ControlRef control) override;
     OSStatus DoToolbarSwitchMode(BCarbonEvent event, uint32_t modifiers) override;
     void ShowNavigator(bool show);
     void PlaceNavigator();
@@ -147,6 +152,8 @@ public:
     void ResizeNavigatorList(int32_t distance);
     void UpdateNavigatorTitle();
     void NavigatorSelectionChanged();
+    // A click on the navigator's title opens the portfolio the contents come from.
+    OSStatus DoControlClick(BCarbonEvent event, ControlRef control) override;
     // Selects the navigator row of the current chart's content, without scrolling.
     void SelectCurrentContentRow();
     // The list shows the content names again.
@@ -199,6 +206,41 @@ public:
     // The formula document of the selected custom indicator or trading system.
     void ShowIndicatorFormula();
     bool SelectionHasFormula() const;
+    // ---- The window's own menus (CChartWindowMenus.cpp)
+    // The options button's menu: all securities, custom list, the security types
+    // (third item) and the portfolios (fourth, 'NavP'), adding and removing tickers.
+    static std::shared_ptr<vexil::MenuModel> BuildNavigatorOptionsMenu();
+    // The portfolios of the database ('NvSP' with the file); its show item sends 'NaPB'.
+    static std::shared_ptr<vexil::MenuModel> BuildPortfoliosMenu();
+    static std::shared_ptr<vexil::MenuModel> BuildNavigatorContextMenu();
+    // Hide, then icons only (item 3) and icons with labels (item 4), the shown one checked.
+    std::shared_ptr<vexil::MenuModel> BuildToolbarContextMenu() const;
+    // A press on the chosen line segment of the tool control pops up the line
+    // studies, the current kind checked; anything else is left to the control.
+    OSStatus DoViewTrack(BCarbonEvent event, HIViewRef view, HIPoint point, uint32_t modifiers,
+                         ControlPartCode* part) override;
+    // Over the toolbar: its contextual menu; elsewhere nothing.
+    OSStatus DoControlContextualMenuClick(BCarbonEvent event, HIViewRef view, HIPoint point) override;
+    OSStatus DoBrowserContextualMenu(ControlRef browser, MenuRef* menu, uint32_t* helpType, BCFString* helpText,
+                                     uint32_t* selection) override;
+
+    // ---- Other windows' announcements (CChartWindowEvents.cpp)
+    // 'DocS', 'FBRn' and 'ChDB'; never handled, so that others hear them too.
+    OSStatus DoApplicationFrameworkEvent(BCarbonEvent event, uint32_t kind) override;
+
+    // ---- Templates (CChartWindowTemplates.cpp)
+    // "Save Current Chart Settings as a Template...", the "Apply Template:" heading and
+    // the template files ('FBFi' with the file).
+    static std::shared_ptr<vexil::MenuModel> BuildTemplatesMenu(bool smallFont);
+    // The current chart takes the template as an undoable action; the window remembers it.
+    void ApplyTemplateFile(const std::filesystem::path& file);
+    void RunSaveTemplateDialog();
+    // 'FBFi' (a template file chosen) and 'SvTm'; false for any other command.
+    bool DoTemplateCommand(const HICommand& command);
+    // A click on the templates item gives it a fresh menu before it pops up.
+    OSStatus DoViewClick(BCarbonEvent event, HIViewRef view, HIPoint point, uint32_t clickCount,
+                         uint32_t modifiers, ControlPartCode part) override;
+
     // ---- Printing (CChartWindowPrinting.cpp): 'prnt' the current chart, 'PrSt' the suite
     OSStatus DoPrint() override;
     void PrintSuite();
@@ -217,7 +259,17 @@ public:
     // 'save': a portfolio suite writes its file beside the portfolio (an alert when
     // the portfolio has no file); others as any document.
     bool WriteSuite(bool ask);
+    // The suite's save-as sheet in the proposed folder (the charts folder when it is gone).
     void RunSaveAsDialog(const BCFString* name, const std::filesystem::path* location) override;
+    // Cancelling the suite's save-as sheet also calls off a close or quit waiting for it.
+    OSStatus ChildSheetCancel() override;
+    // The answer of the suite's ('SvAs') or the template's ('SvAT') save-as sheet.
+    void DoSaveSheetResult();
+    // Writes the suite as name in folder; false (after an alert) when the name is no
+    // plain file name or the write fails.
+    bool SaveSuiteAs(const BCFString& name, const std::filesystem::path& folder);
+    // The suite file any chart window wrote last in this run.
+    Handle GetLastSavedAlias() override;
     // Writes the current chart as the template file name in folder; false (after an
     // alert) when the name is no plain file name or the write fails.
     bool SaveTemplate(const BCFString& name, const std::filesystem::path& folder);
@@ -264,8 +316,13 @@ public:
     TVectorBrowser<BCFString>& GetNavigatorList() { return *mNavigatorList; }
     BSplitterView& GetDivider() { return *mDivider; }
     BImageButtonView& GetOptionsButton() { return *mOptionsButton; }
+    BStaticText& GetNavigatorTitle() { return *mNavigatorTitle; }
     BSegmentedControl& GetToolControl() { return *mToolControl; }
     BToolbarItemView& GetToolbarItem(int32_t index) { return *mToolbarItems[size_t(index)]; }
+    // Toolbar items that hold pop-up menus, by index.
+    static constexpr int32_t kIndicatorsToolbarItem = 4;
+    static constexpr int32_t kTemplatesToolbarItem = 5;
+    static constexpr int32_t kLayoutToolbarItem = 8;
 
 private:
     void SetToolForAllCharts();
@@ -277,6 +334,13 @@ private:
     void SetUpSync();
     void SettleChartAction(BAction* action, const std::weak_ptr<CChartView>& view);
     CChartView* SourceOrCurrent(const CChartView* source) const;
+    void NoteSavedSuite(const std::filesystem::path& file);
+    void ListenToApplication();
+    // The options button's pictures (once loaded) and menu (nullptr: none).
+    void SetOptionsButtonFace(std::shared_ptr<vexil::MenuModel> menu);
+    // Once the portfolio window a suite follows has gone, the suite follows nothing.
+    void ForgetClosedPortfolioWindow();
+    static StHandle& LastSavedSuite();
 
     // The trading system of a system-test window, given to its charts; the rest of
     // the time a null document.
@@ -313,6 +377,7 @@ private:
     bool mSelectingRow = false;   // the window itself moves the navigator's selection
     std::unique_ptr<CBatchTickerSelectionRec> mChosenTickers;   // the add sheet's answer
     BCFString mChosenSettingName;   // the save-settings sheet's answer
+    std::unique_ptr<CSaveAsDialogDataRec> mSaveAsAnswer;   // a save-as sheet's answer
     OSType mPrintMode = FourCharCode("prnt");
     bool mReloadAfterPrinting = false;
     vexil::ChartPrintPlacement mLastPrintPlacement;   // of the last page drawn

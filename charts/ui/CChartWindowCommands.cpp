@@ -4,6 +4,7 @@
 #include "charts/ui/CChartWindow.h"
 
 #include "app/ui/DatabaseMenus.h"
+#include "app/ui/DocumentOpeners.h"
 #include "app/ui/TickerCommands.h"
 #include "charts/CChartWindowPrefs.h"
 #include "charts/ChartWindowLayouts.h"
@@ -196,6 +197,7 @@ void CChartWindow::SetToolForAllCharts()
 {
     for (size_t cell = 0; cell < mSuite.chartViews.size(); ++cell)
         GetChartView(int32_t(cell))->SetToolMode(mSuite.doc.toolValue, mSuite.doc.lineStudyKind);
+    ShowToolSegmentImages();
 }
 
 void CChartWindow::SelectLineStudyTool(OSType code)
@@ -324,6 +326,11 @@ OSStatus CChartWindow::ProcessCommand(BCarbonEvent event, const HICommand& comma
     }
     else if (code == FourCharCode("PrSt"))
         PrintSuite();
+    else if (DoTemplateCommand(command))
+    {
+    }
+    else if (code == FourCharCode("NaPB") || code == FourCharCode("Shfb"))
+        vexil::ShowFileBrowser(code == FourCharCode("NaPB") ? FourCharCode("FBPM") : FourCharCode("FBtM"));
     else if (code == FourCharCode("save"))
         WriteSuite(true);
     else if (code == FourCharCode("svas"))
@@ -397,6 +404,20 @@ OSStatus CChartWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand& 
             if (vexil::MenuItem* item = command.menu->GetItem(command.menuItemIndex))
                 item->submenu = BuildLayoutMenu(false, false, true);
         return Enabled(command, true);
+    }
+    if (code == FourCharCode("ATpP"))
+    {
+        if (command.menu != nullptr)
+            if (vexil::MenuItem* item = command.menu->GetItem(command.menuItemIndex))
+                item->submenu = BuildTemplatesMenu(false);
+        return Enabled(command, true);
+    }
+    if (code == FourCharCode("NavP"))
+    {
+        if (command.menu != nullptr)
+            if (vexil::MenuItem* item = command.menu->GetItem(command.menuItemIndex))
+                item->submenu = BuildPortfoliosMenu();
+        return vexil::kEventNotHandledErr;
     }
     if (code == FourCharCode("ALSP"))
     {

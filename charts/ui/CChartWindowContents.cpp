@@ -84,6 +84,11 @@ void CChartWindow::DoChildSheetResult(int32_t result, OSType childKind)
         AddContents(tickers.items);
         return;
     }
+    if (childKind == FourCharCode("SvAs") || childKind == FourCharCode("SvAT"))
+    {
+        DoSaveSheetResult();
+        return;
+    }
     if (childKind == FourCharCode("SvCS"))
     {
         SaveItemSetting(mChosenSettingName);

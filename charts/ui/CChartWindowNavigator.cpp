@@ -3,6 +3,7 @@
 // the charts. Choosing a row shows that content in the current cell.
 #include "charts/ui/CChartWindow.h"
 
+#include "app/ui/DocumentOpeners.h"
 #include "charts/CChartWindowPrefs.h"
 #include "charts/ChartWindowTypeSelect.h"
 #include "foundation/BCFString.h"
@@ -19,6 +20,7 @@
 #include "ui/BToolbarItemView.h"
 #include "ui/BrowserView.h"
 #include "ui/TVectorBrowser.h"
+#include "ui/ToolbarImages.h"
 
 #include <QLabel>
 
@@ -46,6 +48,8 @@ void CChartWindow::AttachControls()
     mHeader->Place(true, true, true, true);
     mToolControl = std::make_unique<BSegmentedControl>();
     mToolControl->Create(3, window, 21, 14, 13, true, kHISegmentBehaviorRadio);
+    // A press on the chosen line segment asks the window for the line-study menu.
+    mToolControl->InstallTrackHandler();
     for (size_t index = 0; index < 9; ++index)
     {
         auto item = std::make_unique<BToolbarItemView>();
@@ -86,6 +90,17 @@ void CChartWindow::AttachControls()
         AddWindowFrameworkKind(kind);
 }
 
+void CChartWindow::SetOptionsButtonFace(std::shared_ptr<vexil::MenuModel> menu)
+{
+    const QImage* normal = vexil::GetToolbarImage(vexil::kToolbarAction);
+    const QImage* pressed = vexil::GetToolbarImage(vexil::kToolbarActionPressed);
+    const QImage* inactive = vexil::GetToolbarImage(vexil::kToolbarActionInactive);
+    if (normal != nullptr && pressed != nullptr && inactive != nullptr)
+        mOptionsButton->SetImages(*normal, *pressed, *inactive, std::move(menu));
+    else
+        mOptionsButton->SetMenu(std::move(menu));
+}
+
 void CChartWindow::SetUpWindow()
 {
     const CChartWindowPrefs& prefs = vexil::GetChartWindowPrefs();
@@ -114,6 +129,7 @@ void CChartWindow::SetUpWindow()
     RefreshNavigator();
     if (read)
         mNavigatorList->SetScrollPosition(stored.navigatorScrollTop, 0);
+    ListenToApplication();
 }
 
 void CChartWindow::CurrentChartChanged()
@@ -188,6 +204,7 @@ void CChartWindow::PlaceNavigator()
         mNavigatorTitle->Show();
         mOptionsButton->SetFrame(HIRect{{belowLeft, buttonTop}, {kButtonSize, kButtonSize}});
         mOptionsButton->SetVisible(!portfolioSuite);
+        SetOptionsButtonFace(portfolioSuite ? nullptr : BuildNavigatorOptionsMenu());
         mOptionsButton->SetActive(!portfolioSuite);
     }
     else
@@ -358,4 +375,26 @@ OSStatus CChartWindow::DoWindowFrameworkEvent(BCarbonEvent event, uint32_t kind)
     // Other windows may react to the same event.
     const OSStatus base = BPrintableDocument::DoWindowFrameworkEvent(event, kind);
     return kind == kSplitterEvent ? base : vexil::kEventNotHandledErr;
+}
+
+OSStatus CChartWindow::DoControlClick(BCarbonEvent event, ControlRef control)
+{
+    if (mNavigatorTitle == nullptr || control == nullptr || control != mNavigatorTitle->GetControlRef())
+        return BPrintableDocument::DoControlClick(event, control);
+    // The title of a portfolio's contents opens that portfolio, or brings the unsaved
+    // one's window forward.
+    const int32_t mode = mSuite.doc.navigatorMode;
+    if (mode != 2 && mode != 4)
+        return 0;
+    const std::filesystem::path file = GetPortfolioFile();
+    if (!file.empty())
+        vexil::OpenDatabaseDocument(FourCharCode("FBPM"), file);
+    else if (mPortfolioWindow != nullptr)
+        for (BWindowController* window : GetWindowControllersOfKind(FourCharCode("Port")))
+            if (static_cast<const void*>(window) == mPortfolioWindow)
+            {
+                window->GetWindowRef()->raise();
+                window->GetWindowRef()->activateWindow();
+            }
+    return 0;
 }

@@ -5,6 +5,12 @@
 #include "charts/ui/CChartWindow.h"
 
 #include "app/ui/CItemNameDialog.h"
+#include "app/ui/CSaveAsDialog.h"
+#include "app/ui/DatabaseMenuBuilders.h"
+#include "app/ui/FileBrowserPopupSubclasses.h"
+#include "app/ui/FileTypeIcons.h"
+#include "foundation/AlertSeam.h"
+#include "foundation/AliasRecord.h"
 #include "charts/ui/CChartView.h"
 #include "foundation/BException.h"
 #include "foundation/BFile.h"
@@ -22,6 +28,13 @@ namespace {
 constexpr const char* kTable = "Charts";
 constexpr int32_t kUnsavedPortfolioAlert = FourCharCode("UnPS");
 constexpr int32_t kBadNameError = -37;
+
+void ShowStopAlert(const BException& e, WindowRef window)
+{
+    BAlert alert(GetErrorTitle(e), GetErrorDetail(e), window);
+    alert.alertType = kAlertStopAlert;
+    alert.Run();
+}
 
 } // namespace
 
@@ -44,7 +57,13 @@ fs::path CChartWindow::GetPortfolioFile() const
 bool CChartWindow::WriteSuite(bool ask)
 {
     if (mSuite.doc.navigatorMode != 4)
-        return WriteFile(ask);
+    {
+        if (!WriteFile(ask))
+            return false;
+        if (const std::optional<fs::path> file = ResolveAlias())
+            NoteSavedSuite(*file);
+        return true;
+    }
     const fs::path portfolio = GetPortfolioFile();
     if (portfolio.empty())
     {
@@ -55,7 +74,7 @@ bool CChartWindow::WriteSuite(bool ask)
         return false;
     }
     const BCFString name = BCFString::FromUTF8(portfolio.filename().string() + " - (Suite)");
-    return SaveAs(name, portfolio.parent_path(), true, false);
+    return SaveSuiteAs(name, portfolio.parent_path());
 }
 
 void CChartWindow::RunSaveAsDialog(const BCFString* name, const fs::path* location)
@@ -72,7 +91,84 @@ void CChartWindow::RunSaveAsDialog(const BCFString* name, const fs::path* locati
         folder = folder.parent_path();
     if (folder.empty() || !fs::is_directory(folder, error))
         folder = GetDataFolders().charts;
-    BPrintableDocument::RunSaveAsDialog(name, &folder);
+    CSaveAsDialogDataRec data;
+    data.name = name != nullptr ? *name : GetTitleText();
+    data.folder.Adopt(vexil::NewAliasRecordHandle(folder));
+    data.icon = vexil::GetFileTypeIcon(fs::path(), vexil::kChartSuiteFileType, false);
+    data.locationPopup = std::make_unique<CChartBrowserPopupMenu>();
+    data.replaceMenu = MakeChartsDatabaseMenu(kSaveAsReplaceCommand, nullptr, false, false);
+    data.kindText = std::make_unique<BCFString>(LocalizedString(kTable, "Dizaz Evidu"));
+    data.fileType = vexil::kChartSuiteFileType;
+    // The review of unsaved documents at quit must not ask again while the sheet is up.
+    NoteSaveAsShown();
+    mSaveAsAnswer.reset();
+    SetChildSheet(new CSaveAsDialog(GetWindowRef(), std::move(data), &mSaveAsAnswer));
+}
+
+OSStatus CChartWindow::ChildSheetCancel()
+{
+    // A close or quit that waited for this save is called off with it; the template
+    // sheet leaves them alone.
+    if (GetChildSheet() != nullptr && GetChildSheet()->GetKind() == FourCharCode("SvAs"))
+        CancelCloseAfterSave();
+    mSaveAsAnswer.reset();
+    return BPrintableDocument::ChildSheetCancel();
+}
+
+void CChartWindow::DoSaveSheetResult()
+{
+    if (mSaveAsAnswer == nullptr)
+        return;
+    const std::unique_ptr<CSaveAsDialogDataRec> answer = std::move(mSaveAsAnswer);
+    const fs::path folder = ResolveAliasToFSRef(answer->folder.Get());
+    if (folder.empty())
+    {
+        vexil::Beep();
+        return;
+    }
+    if (answer->fileType == vexil::kChartTemplateFileType)
+    {
+        SetTemplateOptions(answer->templateFlags[0], answer->templateFlags[1]);
+        SaveTemplate(answer->name, folder);
+        return;
+    }
+    SaveSuiteAs(answer->name, folder);
+}
+
+bool CChartWindow::SaveSuiteAs(const BCFString& name, const fs::path& folder)
+{
+    // The sheet's name field takes any text; a suite still lands inside the folder.
+    try
+    {
+        if (!IsAcceptableFileName(name))
+            BException::ThrowWithName(name, kBadNameError);
+    }
+    catch (const BException& e)
+    {
+        ShowStopAlert(e, GetWindowRef());
+        return false;
+    }
+    if (!SaveAs(name, folder, true, false))
+        return false;
+    NoteSavedSuite(folder / name.ToUTF8());
+    return true;
+}
+
+void CChartWindow::NoteSavedSuite(const fs::path& file)
+{
+    LastSavedSuite() = StHandle(vexil::NewAliasRecordHandle(file), false);
+}
+
+Handle CChartWindow::GetLastSavedAlias()
+{
+    return LastSavedSuite().Get();
+}
+
+StHandle& CChartWindow::LastSavedSuite()
+{
+    // Shared by every chart window for the whole run.
+    static StHandle saved;
+    return saved;
 }
 
 bool CChartWindow::SaveTemplate(const BCFString& name, const fs::path& folder)
@@ -94,9 +190,7 @@ bool CChartWindow::SaveTemplate(const BCFString& name, const fs::path& folder)
     }
     catch (const BException& e)
     {
-        BAlert alert(GetErrorTitle(e), GetErrorDetail(e), GetWindowRef());
-        alert.alertType = kAlertStopAlert;
-        alert.Run();
+        ShowStopAlert(e, GetWindowRef());
         return false;
     }
 }

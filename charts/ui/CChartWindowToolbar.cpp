@@ -4,6 +4,7 @@
 #include "charts/ui/CChartWindow.h"
 
 #include "foundation/CommonStrings.h"
+#include "indicators/IndicatorMenus.h"
 #include "ui/BIconRegistry.h"
 #include "ui/BImageButtonView.h"
 #include "ui/BSegmentedControl.h"
@@ -12,6 +13,10 @@
 #include "ui/BToolbarHeaderView.h"
 #include "ui/BToolbarItemView.h"
 #include "ui/TVectorBrowser.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 
 namespace {
 
@@ -22,7 +27,9 @@ constexpr int16_t kLabelsHeightDifference = kHeaderWithLabels - kHeaderIconsOnly
 constexpr float kOutOfSight = 15000;
 constexpr int16_t kIconTopOffset = -6;
 constexpr int16_t kLabelGap = -7;
+constexpr int kSegmentImageSize = 16;
 
+// The order of the items; the header names the ones holding pop-up menus.
 enum ToolbarItem
 {
     kPrevItem,
@@ -36,6 +43,9 @@ enum ToolbarItem
     kLayoutItem,
     kToolbarItemCount
 };
+
+static_assert(kIndicatorsItem == CChartWindow::kIndicatorsToolbarItem &&
+              kTemplatesItem == CChartWindow::kTemplatesToolbarItem && kLayoutItem == CChartWindow::kLayoutToolbarItem);
 
 struct ToolbarItemRec
 {
@@ -73,9 +83,7 @@ int16_t CChartWindow::GetHeaderHeight() const
 void CChartWindow::BuildToolbar(bool labels)
 {
     mToolControl->SetValue(mSuite.doc.toolValue, true);
-    mToolControl->SetSegmentLabel(1, BCFString("+"));
-    mToolControl->SetSegmentLabel(2, BCFString("/"));
-    mToolControl->SetSegmentLabel(3, BCFString("A"));
+    ShowToolSegmentImages();
     MoveControlTo(*mToolControl, 14, labels ? 13 : 9);
 
     // Horizontal gaps (with labels; without) between the left-hand items.
@@ -105,8 +113,9 @@ void CChartWindow::BuildToolbar(bool labels)
                        kIconTopOffset, 0, kLabelGap, 0, 4, 0, height, true);
             break;
         case kInspectorItem:
-            item.SetUp(icon, label, command, *mHeader, nullptr, gap, false, kIconTopOffset, 0, kLabelGap, 0, 4, 0,
-                       height, true);
+            // Placed from the right edge: the gap counts leftwards.
+            item.SetUp(icon, label, command, *mHeader, nullptr, int16_t(-gap), false, kIconTopOffset, 0, kLabelGap, 0,
+                       4, 0, height, true);
             break;
         case kNavigatorItem:
             item.SetUpNextTo(false, icon, label, command, *mHeader, *mToolbarItems[kInspectorItem], false,
@@ -122,6 +131,9 @@ void CChartWindow::BuildToolbar(bool labels)
             break;
         }
     }
+    mToolbarItems[kIndicatorsItem]->SetMenu(std::make_shared<vexil::MenuModel>(BuildIndicatorMenus(true)));
+    mToolbarItems[kTemplatesItem]->SetMenu(BuildTemplatesMenu(true));
+    mToolbarItems[kLayoutItem]->SetMenu(BuildLayoutMenu(true, true, true));
 }
 
 void CChartWindow::ShowToolbar(bool show)
@@ -195,6 +207,41 @@ OSStatus CChartWindow::DoToolbarSwitchMode(BCarbonEvent, uint32_t)
 {
     DoToolbarButton();
     return vexil::kEventNotHandledErr;
+}
+
+void CChartWindow::ShowToolSegmentImages()
+{
+    if (mToolControl == nullptr)
+        return;
+    struct Face
+    {
+        const char* image;
+        const char* label;   // shown when the image is not shipped
+    };
+    const Face faces[] = {{"segment_crosshairs", "+"},
+                          {mSuite.doc.toolValue == 2 ? "segment_line_popup" : "segment_line", "/"},
+                          {"segment_A", "A"}};
+    for (uint32_t segment = 1; segment <= 3; ++segment)
+    {
+        const Face& face = faces[segment - 1];
+        const IconRef icon = vexil::FindRegisteredIcon(BCFString(face.image));
+        if (icon != nullptr && !icon->isNull())
+        {
+            mToolControl->SetSegmentImage(segment, icon->pixmap(kSegmentImageSize, kSegmentImageSize).toImage());
+            mToolControl->SetSegmentLabel(segment, BCFString());
+        }
+        else
+            mToolControl->SetSegmentLabel(segment, BCFString(face.label));
+    }
+}
+
+OSStatus CChartWindow::DoControlHitAndEdited(BCarbonEvent event, ControlRef control)
+{
+    if (mToolControl == nullptr || control != mToolControl->GetControlRef())
+        return BPrintableDocument::DoControlHitAndEdited(event, control);
+    mSuite.doc.toolValue = int16_t(mToolControl->GetValue());
+    SetToolForAllCharts();
+    return 0;
 }
 
 std::shared_ptr<vexil::MenuModel> CChartWindow::BuildPaddingMenu(bool smallFont)
