@@ -9,6 +9,7 @@
 #include "ui/QtStrings.h"
 #include "ui/WindowEventBridge.h"
 
+#include <QApplication>
 #include <QPainter>
 
 #include <cmath>
@@ -52,6 +53,8 @@ void CChartCrosshairsTracking::TrackStep(bool)
     if (mBarIndex < 0)
         return;
     mPane = mView.FindPaneAtPoint(MapPoint(window, mChartWidget, mCurrentRootPoint));
+    for (int32_t i = 0; i < mView.GetPaneViews().size(); ++i)
+        mView.ShowCrosshairReadout(mBarIndex, i);
 
     const HIPoint root = mCurrentRootPoint;
     const HIRect& c = mCursorRect;
@@ -79,7 +82,7 @@ void CChartCrosshairsTracking::TrackStep(bool)
 
 void CChartCrosshairsTracking::TrackEnd()
 {
-    mCursor.Show();
+    mCursor.Release();
 }
 
 void CChartCrosshairsTracking::DrawValueLabel(int32_t pane, const std::shared_ptr<CChartYAxisRec>& axis, bool right,

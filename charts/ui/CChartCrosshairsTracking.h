@@ -8,7 +8,7 @@
 #include "foundation/BRGBAColorRec.h"
 #include "ui/BMouseTrackingLoop.h"
 #include "ui/QtPlatformTypes.h"
-#include "charts/ui/ChartCursorHider.h"
+#include "charts/ui/ChartTrackingCursor.h"
 
 #include <QPointer>
 
@@ -43,6 +43,6 @@ private:
     HIRect mCursorRect;
     BRGBAColorRec mColor;
     int32_t mBarIndex = -1;
-    ChartCursorHider mCursor;
+    ChartTrackingCursor mCursor;
     vexil::ChartCrosshairMode mMode;
 };

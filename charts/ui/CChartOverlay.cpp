@@ -56,11 +56,16 @@ private:
     const QImage& mImage;
 };
 
-void CChartOverlay::SurfaceDeleter::operator()(Surface* surface) const
+CChartOverlay::Surface* CChartOverlay::SurfaceHolder::get() const
+{
+    return static_cast<Surface*>(surface.data());
+}
+
+CChartOverlay::SurfaceHolder::~SurfaceHolder()
 {
     if (surface != nullptr) {
         surface->hide();
-        delete surface;
+        delete surface.data();
     }
 }
 

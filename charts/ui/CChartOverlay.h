@@ -17,7 +17,11 @@
 #include <cstdint>
 #include <memory>
 
+class BMouseTrackingLoop;
+class BViewController;
+class CChartTextItem;
 class CChartView;
+class CLineStudy;
 
 // Thrown for a pane index not below the chart view's pane count.
 inline constexpr int32_t kChartOverlayBadPaneErr = 98763;
@@ -46,6 +50,25 @@ public:
     void ShowImage(float x, float y, const QImage& image);
     // Shows what was drawn since the last call (and removes what was drawn before).
     void Synchronize();
+
+    // ---- placing and dragging items (CChartOverlayTracks.cpp). start is in the
+    // body view's coordinates. A new item is placed when last is null; otherwise the
+    // item is a working copy being dragged from its view (itemView), and last and
+    // moved receive the last mouse position (window coordinates) and whether the drag
+    // started. True when the tracking ended normally, false when cancelled or when
+    // the chart went away meanwhile. The study or item is changed in place.
+    bool TrackNewVerticalLine(HIPoint start, CLineStudy& study, HIPoint* last, bool* moved, uint32_t modifiers);
+    bool TrackNewHorizontalLine(HIPoint start, CLineStudy& study, HIPoint* last, bool* moved, uint32_t modifiers);
+    bool TrackNewCycleLines(HIPoint start, CLineStudy& study, HIPoint* last, bool* moved, BViewController* itemView,
+                            bool spacingHandle, uint32_t modifiers);
+    bool TrackNewFibonacci(HIPoint start, CLineStudy& study, HIPoint* last, bool* moved, BViewController* itemView,
+                           int16_t hitPart, uint32_t modifiers);
+    bool TrackNewLinearRegression(HIPoint start, CLineStudy& study, HIPoint* last, bool* moved,
+                                  BViewController* itemView, int16_t hitPart, uint32_t modifiers);
+    bool TrackNewTrendline(HIPoint start, CLineStudy& study, HIPoint* last, bool* moved, BViewController* itemView,
+                           int16_t hitPart, uint32_t modifiers);
+    bool TrackNewTextItem(HIPoint start, CChartTextItem& item, HIPoint* last, bool* moved, BViewController* itemView,
+                          uint32_t modifiers);
 
     // Colour, width and alpha of the strokes and fills that follow.
     void SetStrokeColor(const BRGBAColorRec& color);
@@ -77,12 +100,27 @@ public:
 
 private:
     class Surface;
-    struct SurfaceDeleter
+    // Removes the surface when the overlay goes (a throwing constructor included),
+    // unless the window took it down first.
+    struct SurfaceHolder
     {
-        void operator()(Surface* surface) const;
+        QPointer<QWidget> surface;
+        ~SurfaceHolder();
+        Surface* get() const;
+        Surface* operator->() const { return get(); }
+        bool operator!=(std::nullptr_t) const { return !surface.isNull(); }
+        void reset(QWidget* made) { surface = made; }
     };
 
     void StrokeAndNote();
+    // The stroke of a study's first line, for its feedback.
+    void SetUpForStudy(const CLineStudy& study);
+    // Runs one stage; later stages run only after a completed one.
+    bool RunStage(BMouseTrackingLoop& tracking, HIPoint start, bool firstStep, bool endOnMouseDown);
+    // What every placing or drag ends with: the heading back, the out-values, the
+    // item's own view shown again. False when the chart went away.
+    bool Finish(const QPointer<QWidget>& chart, const QPointer<QWidget>& itemWidget, bool completed,
+                bool trackingMoved, HIPoint root, HIPoint* last, bool* moved);
 
     CChartView& mView;
     int32_t mPane;
@@ -90,7 +128,7 @@ private:
     QPointer<QWidget> mPlotAreaView;
     QPointer<QWidget> mWindow;
     QImage mImage;
-    std::unique_ptr<Surface, SurfaceDeleter> mSurface;   // removed whatever the constructor throws
+    SurfaceHolder mSurface;
     QPainter mPainter;
     StCGContext mContext{nullptr};
     HIRect mChartRect{};

@@ -6,6 +6,7 @@
 #include "charts/ui/CChartPaneRectView.h"
 #include "charts/ui/CChartView.h"
 #include "charts/ui/ChartItemViews.h"
+#include "charts/ui/ChartTrackingCursor.h"
 
 #include <QApplication>
 
@@ -63,7 +64,7 @@ void CChartPaneHeadTracking::TrackStep(bool)
         }
         mOverlay->Synchronize();
     }
-    QApplication::changeOverrideCursor(inside ? Qt::ClosedHandCursor : Qt::ForbiddenCursor);
+    QApplication::changeOverrideCursor(inside ? QCursor(Qt::ClosedHandCursor) : ChartPoofCursor());
 }
 
 void CChartPaneHeadTracking::TrackEnd()

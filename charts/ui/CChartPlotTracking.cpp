@@ -6,6 +6,7 @@
 #include "charts/ui/CChartPaneRectView.h"
 #include "charts/ui/CChartPlotBaseView.h"
 #include "charts/ui/CChartView.h"
+#include "charts/ui/ChartTrackingCursor.h"
 #include "charts/ui/CChartXAxisView.h"
 #include "charts/ui/CChartYAxisView.h"
 #include "charts/ui/ChartItemViews.h"
@@ -81,7 +82,7 @@ void CChartPlotTracking::TrackStep(bool)
     if (inside)
         QApplication::changeOverrideCursor(option ? Qt::DragCopyCursor : Qt::ClosedHandCursor);
     else
-        QApplication::changeOverrideCursor(Qt::ForbiddenCursor);
+        QApplication::changeOverrideCursor(option ? QCursor(Qt::ForbiddenCursor) : ChartPoofCursor());
 }
 
 void CChartPlotTracking::ComputeTarget(QWidget* window)

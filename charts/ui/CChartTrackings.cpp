@@ -1,6 +1,10 @@
 #include "charts/ui/CChartTrackings.h"
 
+#include "charts/CChartTextItem.h"
+#include "charts/CLineStudy.h"
 #include "charts/ChartPaneLayout.h"
+#include "charts/ui/CChartLineStudyBaseView.h"
+#include "charts/ui/CChartTextItemView.h"
 #include "charts/ui/CChartCrosshairsTracking.h"
 #include "charts/ui/CChartOverlay.h"
 #include "charts/ui/CChartPaneHeadTracking.h"
@@ -10,6 +14,8 @@
 
 #include <QPointer>
 #include <QWidget>
+
+using namespace vexil;
 
 bool CChartTrackings::TrackPaneSlider(CChartView& view, QWidget* widget, HIPoint start, int32_t pane,
                                       const BVector<CChartPaneSizeRec>& saved, float height, float top)
@@ -54,6 +60,55 @@ ChartTrackingResult CChartTrackings::TrackPlot(CChartView& view, QWidget* widget
     const bool completed = tracking.Track(widget, start, false, false);
     return ChartTrackingResult{completed, tracking.GetCurrentRootPoint(), tracking.GetOverlay() != nullptr,
                                tracking.GetTargetPane(), tracking.GetTargetAxisCode()};
+}
+
+ChartTrackingResult CChartTrackings::TrackLineStudy(CChartView& view, QWidget*, HIPoint start, int32_t pane,
+                                                    const std::shared_ptr<CLineStudy>& study,
+                                                    CChartLineStudyBaseView* itemView, int16_t part,
+                                                    uint32_t modifiers)
+{
+    if (study == nullptr)
+        return {};
+    CChartOverlay overlay(view, pane);
+    ChartTrackingResult result;
+    // A new study is placed when there is no view of it yet.
+    HIPoint* last = itemView != nullptr ? &result.lastRootPoint : nullptr;
+    bool* moved = itemView != nullptr ? &result.moved : nullptr;
+    switch (study->typeCode) {
+    case kVerticalLine:
+        result.completed = overlay.TrackNewVerticalLine(start, *study, last, moved, modifiers);
+        break;
+    case kHorizontalLine:
+        result.completed = overlay.TrackNewHorizontalLine(start, *study, last, moved, modifiers);
+        break;
+    case kCycleLines:
+        result.completed = overlay.TrackNewCycleLines(start, *study, last, moved, itemView, part == 2, modifiers);
+        break;
+    case kFibonacciLines:
+        result.completed = overlay.TrackNewFibonacci(start, *study, last, moved, itemView, part, modifiers);
+        break;
+    case kRegressionLine:
+        result.completed = overlay.TrackNewLinearRegression(start, *study, last, moved, itemView, part, modifiers);
+        break;
+    default:
+        result.completed = overlay.TrackNewTrendline(start, *study, last, moved, itemView, part, modifiers);
+        break;
+    }
+    return result;
+}
+
+ChartTrackingResult CChartTrackings::TrackTextItem(CChartView& view, QWidget*, HIPoint start, int32_t pane,
+                                                   const std::shared_ptr<CChartTextItem>& item,
+                                                   CChartTextItemView* itemView, uint32_t modifiers)
+{
+    if (item == nullptr)
+        return {};
+    CChartOverlay overlay(view, pane);
+    ChartTrackingResult result;
+    HIPoint* last = itemView != nullptr ? &result.lastRootPoint : nullptr;
+    bool* moved = itemView != nullptr ? &result.moved : nullptr;
+    result.completed = overlay.TrackNewTextItem(start, *item, last, moved, itemView, modifiers);
+    return result;
 }
 
 void RegisterChartTrackings()

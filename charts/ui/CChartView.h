@@ -28,6 +28,7 @@
 #include <vector>
 
 class BAction;
+class BColorString;
 class BStream;
 class CChartBackgroundView;
 class CChartDWMQYView;
@@ -381,6 +382,16 @@ public:
     QWidget* GetPaneClickWidget(int32_t pane) const;
     // Lays the panes out again after their relative heights changed.
     void RelayoutAfterPaneSizes();
+
+    // ---- readouts in pane headings while a tracking runs (CChartViewReadouts.cpp);
+    // the next BuildPaneHeading puts the legends back.
+    // The date of the bar (an offset from the first visible bar) and the value of
+    // every indicator of the pane at it.
+    void ShowCrosshairReadout(int32_t barOffset, int32_t pane);
+    // The study's legend, with the decimals of the pane's first value axis.
+    void ShowLineStudyReadout(int32_t pane, const CLineStudy& study);
+    // The text as the heading's long and short text, without heading elements.
+    void SetPaneHeadingOverride(int32_t pane, const BColorString& text);
 
     // ---- undo actions (CChartViewActionHost.cpp)
     // The view as the chart undo actions reach it.

@@ -6,6 +6,7 @@
 #include "charts/ui/CChartOverlay.h"
 #include "charts/ui/CChartPaneBodyClickView.h"
 #include "charts/ui/CChartView.h"
+#include "charts/ui/CChartPaneHeadingView.h"
 #include "charts/ui/ChartActionFactory.h"
 #include "foundation/BAction.h"
 #include "tests/charts/ui/ChartViewFixture.h"
@@ -152,6 +153,22 @@ TEST_F(ChartTrackingsTest, EscapeCancelsCrosshairsWithNothingAdded)
     // Only the chart window remains: the overlay went with the gesture.
     for (QWidget* child : mParent.findChildren<QWidget*>())
         EXPECT_FALSE(child->testAttribute(Qt::WA_TransparentForMouseEvents) && child->parentWidget() == &mParent);
+}
+
+TEST_F(ChartTrackingsTest, CrosshairReadoutShowsTheBarsDateAndValues)
+{
+    CChartView& chart = MakeChart();
+    mParent.grab();
+    chart.ShowCrosshairReadout(0, 1);
+    const CChartPaneHeadingView& heading = *chart.GetPaneViews().items[1].heading;
+    const std::string text = heading.GetLongHeading().GetText().ToUTF8();
+    const int32_t bar = chart.GetFirstVisibleBar();
+    EXPECT_EQ(text.rfind(BDate(chart.GetQuoteSeries()[bar].date).Format().ToUTF8(), 0), 0u) << text;
+    EXPECT_NE(text.find("  "), std::string::npos);
+    EXPECT_TRUE(heading.GetElements().empty());
+    // Building the heading again puts the legends back.
+    chart.BuildPaneHeading(1);
+    EXPECT_NE(std::string(heading.GetLongHeading().GetText().ToUTF8()), text);
 }
 
 } // namespace
