@@ -6,6 +6,7 @@
 #include "charts/CChartTextItem.h"
 #include "charts/CLineStudy.h"
 #include "charts/ChartTrackingSteps.h"
+#include "charts/LineStudyFactory.h"
 #include "charts/ui/CChartPaneBodyClickView.h"
 #include "charts/ui/CChartPaneHeadingView.h"
 #include "charts/ui/CChartPaneRectView.h"
@@ -17,8 +18,14 @@
 #include "tests/charts/ui/ChartViewFixture.h"
 #include "ui/QtEventTarget.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -335,6 +342,65 @@ TEST_F(ChartViewMouseTest, PlacingANewTrendLineAddsItAndEndsTheTool)
     Track(chart, ClickView(chart, 0), HIPoint{100, 40});
     EXPECT_EQ(mActions->posted, (std::vector<std::pair<std::string, int32_t>>{{"TxtA", 1}}));
     GetWindowEventTarget(chart.GetView()->window())->RemoveHandler(&window);
+}
+
+TEST_F(ChartViewMouseTest, TwoStudiesOfOneKindUnderTheMouseAskWhichUnlessOneIsSelected)
+{
+    CChartView& chart = MakeChart();
+    const CQuoteLineSeries& series = chart.GetQuoteSeries();
+    const BPrice close = series[series.GetCount() - 1].GetField(16);
+    // Two horizontal lines a cent apart: one point hits both.
+    std::vector<int32_t> ids;
+    for (const double cents : {0.0, 0.01}) {
+        auto study = CreateLineStudy(kHorizontalLine, nullptr, nullptr, nullptr, false);
+        ASSERT_NE(study, nullptr);
+        study->prices.items = {BPrice::FromDouble(close.GetDouble() + cents)};
+        chart.GetChart().AddLineStudy(series, study, 0, 0, -1);
+        ids.push_back(study->id);
+    }
+    chart.RebuildViews(-1, -1);
+    // Hit testing uses the geometry of the last draw.
+    chart.GetView()->grab();
+    std::optional<HIPoint> onBoth;
+    const HIRect bounds = chart.GetPaneViews().items[0].bodyClick->GetBounds();
+    // A point on both lines and off the bars.
+    for (float y = 1; y < bounds.size.height && !onBoth; y += 1)
+        for (float x = 1; x < bounds.size.width && !onBoth; x += 5) {
+            const BVector<BViewController*> hits = chart.GetItemViewsAtPoint(HIPoint{x, y}, 0);
+            if (hits.size() == 2 && std::none_of(hits.items.begin(), hits.items.end(), [](BViewController* hit) {
+                    return dynamic_cast<CChartPlotBaseView*>(hit) != nullptr;
+                }))
+                onBoth = HIPoint{x, y};
+        }
+    ASSERT_TRUE(onBoth.has_value());
+
+    // Twins are named by their legends ("Line: 123"), not by their kind's name.
+    const BVector<BViewController*> hits = chart.GetItemViewsAtPoint(*onBoth, 0);
+    const auto entries = chart.GetItemMenuEntries(hits);
+    ASSERT_EQ(entries.size(), 2u);
+    for (const auto& [view, name] : entries) {
+        EXPECT_EQ(name.ToUTF8(), chart.GetItemViewDetailedName(view, false).ToUTF8());
+        EXPECT_NE(name.ToUTF8(), chart.GetItemViewName(view).ToUTF8());
+    }
+
+    // Nothing selected: the menu comes up and no tracking starts.
+    std::vector<std::string> shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions())
+                shown.push_back(action->text().toStdString());
+            menu->close();
+        }
+    });
+    Track(chart, ClickView(chart, 0), *onBoth);
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(mTrackings->started.empty());
+
+    // One of them selected: it is tracked at once, without the menu.
+    chart.SetSelection(kChartSelectLineStudy, ids[1], false);
+    mTrackings->result.completed = false;
+    Track(chart, ClickView(chart, 0), *onBoth);
+    EXPECT_EQ(mTrackings->started, (std::vector<std::string>{"line study"}));
 }
 
 } // namespace
