@@ -3,6 +3,7 @@
 #include "charts/ui/CChartView.h"
 
 #include "charts/CChartPaneRec.h"
+#include "charts/CChartYAxisRec.h"
 #include "charts/CChartTextItem.h"
 #include "charts/CLineStudy.h"
 #include "charts/ChartTrackingSteps.h"
@@ -13,6 +14,7 @@
 #include "charts/ui/CChartPlotBaseView.h"
 #include "charts/ui/ChartActionFactory.h"
 #include "charts/ui/ChartTrackingFactory.h"
+#include "indicators/engine/CIndicator.h"
 #include "foundation/BAction.h"
 #include "indicators/engine/IndicatorFactory.h"
 #include "tests/charts/ui/ChartViewFixture.h"
@@ -401,6 +403,34 @@ TEST_F(ChartViewMouseTest, TwoStudiesOfOneKindUnderTheMouseAskWhichUnlessOneIsSe
     mTrackings->result.completed = false;
     Track(chart, ClickView(chart, 0), *onBoth);
     EXPECT_EQ(mTrackings->started, (std::vector<std::string>{"line study"}));
+}
+
+TEST_F(ChartViewMouseTest, ATradingSystemsShadingAndMarkersAreOneHit)
+{
+    Handle handle = nullptr;
+    NewHandleOrThrow(handle, 4, true);
+    const StHandle document(handle, false);
+    BVector<BPrice> values;
+    CSystemTestAcctgRec equity;
+    auto view = std::make_shared<CChartView>();
+    view->SetChartSource(1, 5, nullptr, true, nullptr, &document, &values, &equity);
+    CChartView& chart = Create(view, 600, 400);
+    const auto& price = chart.GetChart().panes.items[0]->axes.items[0]->indicators;
+    ASSERT_EQ(price.size(), 2);
+    const int32_t bars = price.items[0]->GetSpec()->id;
+    const int32_t system = price.items[1]->GetSpec()->id;
+    const BVector<CChartPlotBaseView*> systemViews = chart.GetPlotViews(system);
+    ASSERT_GE(systemViews.size(), 2);
+    const BVector<CChartPlotBaseView*> barViews = chart.GetPlotViews(bars);
+    ASSERT_GE(barViews.size(), 1);
+
+    // Once one of the system's views is in the hit list, its others are not new; the
+    // bars are.
+    BVector<BViewController*> hits;
+    hits.items.push_back(systemViews.items[0]);
+    for (size_t i = 1; i < systemViews.items.size(); ++i)
+        EXPECT_FALSE(chart.IsNewItemView(systemViews.items[i], hits)) << i;
+    EXPECT_TRUE(chart.IsNewItemView(barViews.items[0], hits));
 }
 
 } // namespace
