@@ -42,7 +42,7 @@ public:
     // The values, the labels and which rows show, all from the copy.
     void UpdateWidgets() override;
 
-    // Whether the specification names its document.
+    // Whether the indicator's settings name its formula document.
     static bool IsNamed(const CIndicatorSpec& spec);
     // The document's name, or the kind's not-found text.
     static BCFString GetDocumentTitle(const CIndicatorSpec& spec);

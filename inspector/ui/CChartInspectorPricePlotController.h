@@ -41,7 +41,7 @@ public:
     // Reads every control back into the copy; sends nothing.
     void PullState();
 
-    // Colour pair n of the specification.
+    // Colour pair n of the plot's settings.
     static PairRef ColorPair(size_t n);
     // The colour pair of line record n's first style.
     static PairRef LineColor(size_t n);

@@ -1,5 +1,5 @@
 #pragma once
-// Binding rows that several plot panes share: members of a specification reached by
+// Binding rows that several plot panes share: members of an indicator's settings reached by
 // position, a date field, the short price-field pop-up, the three shift controls and
 // the moving-average group (2751 display type; 2760 to 2770 the average's label,
 // length, colour, style and type), whose controls show only with an average and are
@@ -21,7 +21,7 @@ namespace vexil::inspector {
 using PlotRow = InspectorBinding<CIndicatorSpec>;
 using PlotBindings = InspectorBindings<CIndicatorSpec>;
 
-// Calculation long n, calculation price n and line record n of the specification.
+// Calculation long n, calculation price n and line record n of an indicator's settings.
 inline auto CalcLong(size_t n)
 {
     return [n](CIndicatorSpec& spec) -> int32_t& { return spec.calcParams.longs.items[n]; };

@@ -47,7 +47,7 @@ protected:
         Inspector().SetSelection(mChart->GetView(), kChartItemIndicator, uint32_t(mSpec->id), false, &background,
                                  mSpec.get(), true);
     }
-    // The chart's average as it stands (an edit replaces the specification).
+    // The chart's average as it stands (an edit replaces its settings whole).
     std::shared_ptr<CIndicatorSpec> Current()
     {
         for (const auto& pane : mChart->GetChart().panes.items)
