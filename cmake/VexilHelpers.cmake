@@ -43,8 +43,20 @@ function(vexil_test name)
   add_executable(${name} ${_sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "VEXIL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;QT_QPA_PLATFORM=offscreen")
+  # One ctest entry per test suite, listed from the executable once it is linked
+  # (cmake/VexilSuiteTests.cmake says why not one per test).
+  set(_suites "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+  set(_include "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+            ${CMAKE_COMMAND} "-DEXE=$<TARGET_FILE:${name}>" "-DNAME=${name}" "-DOUT=${_suites}"
+            "-DENVIRONMENT=VEXIL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data|QT_QPA_PLATFORM=offscreen"
+            -P "${PROJECT_SOURCE_DIR}/cmake/VexilSuiteTests.cmake"
+    BYPRODUCTS "${_suites}"
+    VERBATIM)
+  file(WRITE "${_include}"
+    "if(EXISTS \"${_suites}\")\n  include(\"${_suites}\")\nelse()\n  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include}")
 endfunction()
 
 # One benchmark executable per file in bench/.

@@ -1,0 +1,32 @@
+# Run after a test executable is linked: lists its tests and writes one ctest
+# entry per test suite into OUT. A sanitized test process takes about a second to
+# start, so one process per test would spend most of a run starting up; a suite
+# still runs apart from the others, so a failure names its suite.
+#
+# Inputs: EXE (the test executable), NAME (its target name), OUT (file to write),
+# ENVIRONMENT (the tests' environment, entries separated by '|').
+execute_process(COMMAND "${EXE}" --gtest_list_tests
+                RESULT_VARIABLE _result OUTPUT_VARIABLE _listing ERROR_VARIABLE _errors
+                TIMEOUT 120)
+if(NOT _result EQUAL 0)
+  message(FATAL_ERROR "Listing the tests of ${EXE} failed (${_result}):\n${_listing}\n${_errors}")
+endif()
+string(REPLACE "|" ";" _environment "${ENVIRONMENT}")
+string(REPLACE "\n" ";" _lines "${_listing}")
+set(_script "")
+set(_count 0)
+foreach(_line IN LISTS _lines)
+  # Suite lines start in the first column and end with '.', perhaps followed by
+  # a comment naming a type parameter; test lines are indented.
+  if(_line MATCHES "^([^ #][^ ]*)\\.( *#.*)?$")
+    set(_suite "${CMAKE_MATCH_1}")
+    string(APPEND _script
+      "add_test([==[${NAME}.${_suite}]==] [==[${EXE}]==] [==[--gtest_filter=${_suite}.*]==])\n"
+      "set_tests_properties([==[${NAME}.${_suite}]==] PROPERTIES ENVIRONMENT [==[${_environment}]==])\n")
+    math(EXPR _count "${_count} + 1")
+  endif()
+endforeach()
+if(_count EQUAL 0)
+  message(FATAL_ERROR "${EXE} lists no test suites:\n${_listing}")
+endif()
+file(WRITE "${OUT}" "${_script}")
