@@ -71,7 +71,7 @@ struct ColumnSpec
 
 constexpr ColumnSpec kColumns[] = {
     {vexil::kHQTickerColumn, "Ticker", 90, kTextFlushLeft}, {vexil::kHQTypeColumn, "Type", 40, kTextCenter},
-    {vexil::kHQNameColumn, "Name", 230, kTextFlushLeft},    {vexil::kHQRangeColumn, "Range", 140, kTextFlushLeft},
+    {vexil::kHQNameColumn, "Name", 200, kTextFlushLeft},    {vexil::kHQRangeColumn, "Range", 140, kTextFlushLeft},
     {vexil::kHQDatesColumn, "Filled", 170, kTextFlushLeft}, {vexil::kHQPriceColumn, "Price", 80, kTextFlushRight},
 };
 

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QPixmap>
 #include <QTest>
 
@@ -210,12 +211,18 @@ TEST_F(HQAdminWindow, ThePicturesComeFromTheShippedIcons)
 {
     const ScopedBuiltResources resources;
     ASSERT_TRUE(resources.Found());
-    auto* window = new CCorvaneHQAdminWindow();
+    BWindowController::DisposeWindow(mWindow->GetWindowRef());
+    Settle();
+    mWindow = new CCorvaneHQAdminWindow();
     for (const char* name : {"duplicateIcon", "documentIcon", "auditIcon"})
     {
-        const QPixmap picture = Child<QLabel>(*window, name)->pixmap();
+        const QPixmap picture = Child<QLabel>(*mWindow, name)->pixmap();
         EXPECT_FALSE(picture.isNull()) << name;
     }
+    // Kept beside the test program for a look after the run.
+    Paste("XYZ\tS\rABC\tX\r");
+    const QImage shot = mWindow->GetWindowRef()->grab().toImage();
+    EXPECT_TRUE(shot.save(QString::fromStdString((std::filesystem::current_path() / "hq-order-window.png").string())));
 }
 
 // The application's side of a posted ticker command.
