@@ -1,7 +1,7 @@
 // The upgrade of old quote files: N generated old files of M lines each go through
 // the upgrade task (each read whole once, one create and one merge through the
 // quote writer), beside a plain loop that reads each file whole and writes the same
-// bytes atomically (temporary file, fsync, rename). files/s and MB/s of both; their
+// bytes atomically (temporary file, fsync, rename, folder fsync). files/s and MB/s of both; their
 // ratio is the upgrade's cost. VEXIL_BENCH_FULL=1 uses 2,000 files of 2,500 lines;
 // the default is 200 files of 500 lines.
 // The upgrade of 1,000 old saved charts (two panes: bars with a trend line and a
@@ -231,7 +231,8 @@ void BM_UpgradeSavedCharts(benchmark::State& state)
 BENCHMARK(BM_UpgradeSavedCharts)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // The floor: each file read whole, its bytes written to a temporary file beside
-// the target, flushed and renamed over it. One buffer serves every file.
+// the target, flushed, renamed over it and the folder flushed so the rename lasts
+// (what every atomic save here does). One buffer serves every file.
 void PlainReadAndAtomicWrite(benchmark::State& state, OldKind kind)
 {
     double files = 0;
@@ -253,6 +254,10 @@ void PlainReadAndAtomicWrite(benchmark::State& state, OldKind kind)
                 state.SkipWithError("write failed");
             ::close(fd);
             std::filesystem::rename(temp, target / path.filename());
+            const int folder = ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (folder < 0 || ::fsync(folder) != 0)
+                state.SkipWithError("folder flush failed");
+            ::close(folder);
         }
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         files += double(tree.mPaths.size());

@@ -151,7 +151,9 @@ BCFString GetHQCellText(const CCorvaneHQAdminRec& row, OSType column, bool showA
     case kHQTickerColumn:
         return row.ticker.GetTicker();
     case kHQTypeColumn:
-        return CSecurityType::GetSecTypeLetterString(row.ticker.GetSecType());
+        // A ticker of no known type shows an empty cell, as its copied line has no letter.
+        return row.ticker.GetSecType() == 0 ? BCFString("")
+                                            : CSecurityType::GetSecTypeLetterString(row.ticker.GetSecType());
     case kHQNameColumn:
         return row.name;
     case kHQRangeColumn:

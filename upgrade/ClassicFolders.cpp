@@ -240,6 +240,13 @@ BCFString ClassicNameFromPath(const fs::path& path)
 
 std::vector<uint8_t> ReadClassicFileBytes(const fs::path& file)
 {
+    std::vector<uint8_t> bytes;
+    ReadClassicFileBytes(file, bytes);
+    return bytes;
+}
+
+void ReadClassicFileBytes(const fs::path& file, std::vector<uint8_t>& bytes)
+{
     const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         BException::Throw(OSErrFromErrno(errno));
@@ -249,7 +256,7 @@ std::vector<uint8_t> ReadClassicFileBytes(const fs::path& file)
         ::close(fd);
         BException::Throw(S_ISDIR(st.st_mode) ? kNotAFileErr : kIoErr);
     }
-    std::vector<uint8_t> bytes(size_t(st.st_size));
+    bytes.resize(size_t(st.st_size));
     size_t done = 0;
     while (done < bytes.size())
     {
@@ -265,14 +272,34 @@ std::vector<uint8_t> ReadClassicFileBytes(const fs::path& file)
         done += size_t(got);
     }
     ::close(fd);
-    return bytes;
 }
 
 void ReadClassicFile(const fs::path& file, const std::function<void(BStream&)>& read)
 {
+    // An upgrade reads thousands of files one after the other on one thread: they share
+    // one buffer. A read nested in another's callback gets a buffer of its own, and an
+    // unusually large file's storage is not kept.
+    constexpr size_t kKeptCapacity = size_t(4) << 20;
+    thread_local std::vector<uint8_t> shared;
+    thread_local bool sharedInUse = false;
+    std::vector<uint8_t> own;
+    std::vector<uint8_t>& bytes = sharedInUse ? own : shared;
+    struct Release
+    {
+        std::vector<uint8_t>* held;
+        ~Release()
+        {
+            if (held == nullptr)
+                return;
+            sharedInUse = false;
+            if (held->capacity() > kKeptCapacity)
+                std::vector<uint8_t>().swap(*held);
+        }
+    } release{sharedInUse ? nullptr : &shared};
+    sharedInUse = true;
     try
     {
-        const std::vector<uint8_t> bytes = ReadClassicFileBytes(file);
+        ReadClassicFileBytes(file, bytes);
         BDataStream stream;
         stream.SetReadOnlyBuffer(bytes.data(), int32_t(bytes.size()));
         read(stream);

@@ -81,6 +81,8 @@ BCFString ClassicNameFromPath(const std::filesystem::path& path);
 
 // The whole of an old file, links refused; throws the file system's BException.
 std::vector<uint8_t> ReadClassicFileBytes(const std::filesystem::path& file);
+// The same into bytes, whose storage is reused.
+void ReadClassicFileBytes(const std::filesystem::path& file, std::vector<uint8_t>& bytes);
 // Reads the whole old file and hands it to read as a stream; a read or parse
 // failure is thrown again naming the file.
 void ReadClassicFile(const std::filesystem::path& file, const std::function<void(BStream&)>& read);

@@ -11,6 +11,8 @@
 #include "ui/BCarbonEvent.h"
 #include "ui/BMenu.h"
 #include "ui/BNibRegistry.h"
+#include "ui/BrowserCellDrawing.h"
+#include "ui/BScrollbar.h"
 #include "ui/BWindow.h"
 
 #include <QLineEdit>
@@ -25,10 +27,6 @@ constexpr int16_t kMinimumHeight = 300;
 constexpr int16_t kMaximumHeight = 16000;
 constexpr int32_t kAccountLength = 15;
 constexpr int32_t kInvoiceLength = 7;
-constexpr int32_t kInvoiceUpButton = 1500;
-constexpr int32_t kInvoiceDownButton = 1501;
-constexpr OSType kInvoiceUpCommand = FourCharCode("HQIu");
-constexpr OSType kInvoiceDownCommand = FourCharCode("HQId");
 constexpr OSType kRefreshCommand = FourCharCode("HQRc");
 constexpr OSType kToggleCommand = FourCharCode("HQTg");
 constexpr OSType kCopyListCommand = FourCharCode("CpyL");
@@ -68,12 +66,13 @@ struct ColumnSpec
     OSType column;
     const char* title;
     uint16_t width;
+    int16_t justification;
 };
 
 constexpr ColumnSpec kColumns[] = {
-    {vexil::kHQTickerColumn, "Ticker", 90}, {vexil::kHQTypeColumn, "Type", 40},
-    {vexil::kHQNameColumn, "Name", 230},    {vexil::kHQRangeColumn, "Range", 140},
-    {vexil::kHQDatesColumn, "Filled", 170}, {vexil::kHQPriceColumn, "Price", 80},
+    {vexil::kHQTickerColumn, "Ticker", 90, kTextFlushLeft}, {vexil::kHQTypeColumn, "Type", 40, kTextCenter},
+    {vexil::kHQNameColumn, "Name", 200, kTextFlushLeft},    {vexil::kHQRangeColumn, "Range", 140, kTextFlushLeft},
+    {vexil::kHQDatesColumn, "Filled", 170, kTextFlushLeft}, {vexil::kHQPriceColumn, "Price", 80, kTextFlushRight},
 };
 
 } // namespace
@@ -102,8 +101,10 @@ void CCorvaneHQAdminWindow::DefineWidgets()
     mRowCount.AttachByID(3900, window);
     mTotal.AttachByID(4910, window);
     mAccounts.InstallHitHandler();
-    ConnectCommandButton(kInvoiceUpButton, kInvoiceUpCommand);
-    ConnectCommandButton(kInvoiceDownButton, kInvoiceDownCommand);
+    mInvoiceArrows.AttachByID(1500, window);
+    mDuplicateIcon.AttachByID(2000, window);
+    mDocumentIcon.AttachByID(2010, window);
+    mAuditIcon.AttachByID(2020, window);
     ConnectCommandButton(1600, kRefreshCommand);
     ConnectCommandButton(1601, kToggleCommand);
     ConnectCommandButton(1602, kCopyListCommand);
@@ -112,6 +113,10 @@ void CCorvaneHQAdminWindow::DefineWidgets()
 
 void CCorvaneHQAdminWindow::SetWidgets()
 {
+    // Pictures only: a missing image leaves its place empty rather than failing the window.
+    mAuditIcon.SetIconRef(vexil::FindRegisteredIcon(BCFString("audit")));
+    mDuplicateIcon.SetIconRef(vexil::FindRegisteredIcon(BCFString("duplicate_doc")));
+    mDocumentIcon.SetIconRef(vexil::FindRegisteredIcon(BCFString("HQDocument")));
     mAccount.SetUp(FilterAnyChar, kAccountLength, false, false);
     if (auto* field = qobject_cast<QLineEdit*>(mAccount.GetControlRef()))
         QObject::connect(field, &QLineEdit::textEdited, field, [field](const QString& text) {
@@ -134,15 +139,17 @@ void CCorvaneHQAdminWindow::SetWidgets()
     {
         DataBrowserListViewColumnDesc desc;
         desc.propertyDesc.propertyID = spec.column;
-        desc.propertyDesc.propertyType = kDataBrowserTextType;
+        desc.propertyDesc.propertyType = kDataBrowserCustomType;
         desc.headerBtnDesc.minimumWidth = 0;
         desc.headerBtnDesc.maximumWidth = 9999;
+        desc.headerBtnDesc.justification = spec.justification;
         mList.AddColumn(desc, 99);
         mList.SetColumnTitle(spec.column, BCFString(spec.title));
         mList.SetNamedColumnWidth(spec.column, spec.width);
     }
     mList.SetUpUnfiltered(kTextUnlimitedLength, false, kClickActivationHandle);
     mList.SetRowColor(RGBColor{58965, 58965, 58965});
+    vexil::GetCustomDrawInfo(mList, mDrawInfo);
     ShowSummary();
     mAccount.SetFocus(1);
 }
@@ -353,12 +360,6 @@ OSStatus CCorvaneHQAdminWindow::ProcessCommand(BCarbonEvent, const HICommand& co
     case kMakeCommand:
         MakeDocument();
         return 0;
-    case kInvoiceUpCommand:
-        StepInvoice(1);
-        return 0;
-    case kInvoiceDownCommand:
-        StepInvoice(-1);
-        return 0;
     default:
         return vexil::kEventNotHandledErr;
     }
@@ -388,6 +389,19 @@ OSStatus CCorvaneHQAdminWindow::UpdateCommandStatus(BCarbonEvent, const HIComman
     return 0;
 }
 
+OSStatus CCorvaneHQAdminWindow::DoControlHit(BCarbonEvent, ControlRef control, ControlPartCode part)
+{
+    if (control != nullptr && control == mInvoiceArrows.GetControlRef())
+    {
+        if (part == kControlUpButtonPart)
+            StepInvoice(1);
+        else if (part == kControlDownButtonPart)
+            StepInvoice(-1);
+    }
+    // The hit goes on to the default handling.
+    return vexil::kEventNotHandledErr;
+}
+
 OSStatus CCorvaneHQAdminWindow::DoControlHitAndEdited(BCarbonEvent, ControlRef control)
 {
     if (control != mAccounts.GetControlRef())
@@ -414,6 +428,26 @@ OSStatus CCorvaneHQAdminWindow::DoBrowserGetItemData(ControlRef, uint32_t item, 
     if (data == nullptr || row == nullptr)
         return vexil::kEventNotHandledErr;
     data->SetText(vexil::GetHQCellText(*row, property, mShowAvailable));
+    return 0;
+}
+
+OSStatus CCorvaneHQAdminWindow::DoBrowserDrawItem(ControlRef browser, uint32_t item, uint32_t property,
+                                                  uint32_t itemState, const Rect& cell)
+{
+    QPainter* painter = BBrowser::GetCurrentDrawContext();
+    const CCorvaneHQAdminRec* row = mList.GetRecord(item);
+    if (browser != mList.GetControlRef() || painter == nullptr || row == nullptr)
+        return vexil::kEventNotHandledErr;
+    vexil::TextCell request;
+    request.list = &mList;
+    request.info = &mDrawInfo;
+    request.text = vexil::GetHQCellText(*row, property, mShowAvailable);
+    request.cell = cell;
+    request.item = item;
+    request.column = property;
+    request.state = DataBrowserItemState(itemState);
+    request.alignment = vexil::kCellAlignFromHeader;
+    vexil::DrawTextCell(*painter, request);
     return 0;
 }
 

@@ -8,9 +8,11 @@
 #include "download/CCorvaneHQAdminRec.h"
 #include "download/ui/CCorvaneHQCustomRangeDialog.h"
 #include "ui/BEditText.h"
+#include "ui/BIconControl.h"
 #include "ui/BPopupMenu.h"
 #include "ui/BStaticText.h"
 #include "ui/BWindowController.h"
+#include "ui/BrowserCellGeometry.h"
 #include "ui/TBrowser.h"
 
 #include <optional>
@@ -31,10 +33,15 @@ public:
     void GetSizeLimits(Point& minimum, Point& maximum) override;
     OSStatus ProcessCommand(BCarbonEvent event, const HICommand& command) override;
     OSStatus UpdateCommandStatus(BCarbonEvent event, const HICommand& command) override;
+    // The invoice arrows step the invoice number by one.
+    OSStatus DoControlHit(BCarbonEvent event, ControlRef control, ControlPartCode part) override;
     // The accounts pop-up copies its choice into the account field.
     OSStatus DoControlHitAndEdited(BCarbonEvent event, ControlRef control) override;
     OSStatus DoWindowClosed(BCarbonEvent event) override;
     OSStatus DoBrowserGetItemData(ControlRef browser, uint32_t item, uint32_t property, void* itemData) override;
+    // Every cell is drawn here: its text in the column's alignment over the row stripes.
+    OSStatus DoBrowserDrawItem(ControlRef browser, uint32_t item, uint32_t property, uint32_t itemState,
+                               const Rect& cell) override;
     OSStatus DoBrowserItemCompare(ControlRef browser, uint32_t item, uint32_t item2, uint32_t property,
                                   bool* result) override;
     OSStatus DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item) override;
@@ -70,8 +77,13 @@ private:
     BEditText mAccount;                   // 1000
     BPopupMenu mAccounts;                 // 1100
     BEditText mInvoice;                   // 1010
+    BControl mInvoiceArrows;              // 1500
+    BIconControl mDuplicateIcon;          // 2000
+    BIconControl mDocumentIcon;           // 2010
+    BIconControl mAuditIcon;              // 2020
     BStaticText mRowCount;                // 3900
     BStaticText mTotal;                   // 4910
+    BBrowserDrawInfo mDrawInfo;
     bool mShowAvailable = false;
     std::optional<CCorvaneHQCustomRangeDialog::Range> mCustomRange;
 };

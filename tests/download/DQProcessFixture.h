@@ -2,7 +2,9 @@
 // A data tree with quote files, portfolios, a source and an output folder, the DQ
 // settings pointing at them and a recording launcher, for the maker's tools.
 
+#include "download/CDQAMappingTables.h"
 #include "download/CDQAdminSettingsRec.h"
+#include "download/CDQProcessHooks.h"
 #include "foundation/AliasRecord.h"
 #include "foundation/BFile.h"
 #include "foundation/LauncherSeam.h"
@@ -118,6 +120,28 @@ protected:
     }
 
     void Apply() { SetDQProcessSettings(mSettings); }
+
+    // The maker's set-up for an automated session that is due now (5 January 2007,
+    // 20:00, daily schedule): the conversion files, empty ALL and IF portfolios, no
+    // document and no script; the task gets the DQ hooks and the test session.
+    CDialData& PrepareDueDQSession()
+    {
+        std::ofstream(GetDataFolders().dialData / kIndexConversionFileName) << "SPX,*SPX,1\r";
+        std::ofstream(GetDataFolders().dialData / kFuturesConversionFileName) << "SP,SP,1\r";
+        mSettings.allPortfolio = MakePortfolio("ALL", {});
+        mSettings.ifPortfolio = MakePortfolio("IF", {});
+        mSettings.makeDQFile = false;
+        mSettings.runScript = false;
+        WriteSource("*DQ ALL", "IBM,S\n");
+        SetNow(MakeDate(2007, 1, 5, 20, 0));
+        CDialData& task = CDialData::GetDialData();
+        CDQProcessHooks::Install(task);
+        task.SetSessionBody(mSession.Body());
+        CDialDataSchedulesRec schedules = task.GetSchedules();
+        schedules.dailyOn = true;
+        task.SetSchedules(schedules);
+        return task;
+    }
 
     RecordingLauncherSeam mLauncher;
     BMPQueue* mQueue = nullptr;

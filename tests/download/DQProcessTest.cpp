@@ -350,22 +350,9 @@ TEST_F(DQProcess, SettingsWithoutPreferencesTakeTheDefaults)
 
 TEST_F(DQProcess, AnAutomatedSessionRunsThePreSessionStepsOnTheTask)
 {
-    std::ofstream(GetDataFolders().dialData / kIndexConversionFileName) << "SPX,*SPX,1\r";
-    std::ofstream(GetDataFolders().dialData / kFuturesConversionFileName) << "SP,SP,1\r";
-    mSettings.allPortfolio = MakePortfolio("ALL", {});
-    mSettings.ifPortfolio = MakePortfolio("IF", {});
-    mSettings.makeDQFile = false;
-    mSettings.runScript = false;
+    CDialData& task = PrepareDueDQSession();
     Apply();
-    WriteSource("*DQ ALL", "IBM,S\n");
     WriteSource("*DQ INDEX:FUTURES:DATA", "SPX,I\n");
-    SetNow(MakeDate(2007, 1, 5, 20, 0));
-    CDialData& task = CDialData::GetDialData();
-    CDQProcessHooks::Install(task);
-    task.SetSessionBody(mSession.Body());
-    CDialDataSchedulesRec schedules = task.GetSchedules();
-    schedules.dailyOn = true;
-    task.SetSchedules(schedules);
     ASSERT_TRUE(task.IsDQProcessDue());
 
     testing::internal::CaptureStdout();

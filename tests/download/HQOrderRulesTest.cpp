@@ -25,6 +25,8 @@ TEST_F(HQOrderRules, PastedLinesBecomeRowsWithTheirTypes)
 
     EXPECT_EQ(GetHQOrderText({&rows[0], &rows[1], &rows[2]}).ToUTF8(), "XYZ\tS\rXYZ\tI\rABC\t\r");
     EXPECT_EQ(GetHQOrderText({}).ToUTF8(), "");
+    EXPECT_EQ(GetHQCellText(rows[1], kHQTypeColumn, false).ToUTF8(), "I");
+    EXPECT_EQ(GetHQCellText(rows[2], kHQTypeColumn, false).ToUTF8(), "");
 }
 
 TEST_F(HQOrderRules, TheFileNameNeverLeavesTheOutputFolder)

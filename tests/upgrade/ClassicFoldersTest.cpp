@@ -1,6 +1,7 @@
 // Finding the old tree's folders and telling its files by their first bytes.
 
 #include "foundation/BException.h"
+#include "foundation/BStream.h"
 #include "foundation/FolderWalk.h"
 #include "tests/foundation/TestEnvironment.h"
 #include "tests/upgrade/ClassicBytes.h"
@@ -35,6 +36,29 @@ TEST(ClassicFolders, BothSpellingsAndTheDataFolderItself)
     EXPECT_EQ(GetClassicQuoteFilesFolder(app), env.Root() / "old" / "Vexil™ Data" / "Vexil™ Quote Files");
     EXPECT_EQ(GetClassicDataFolder(env.Root() / "old" / "Vexil™ Data"), env.Root() / "old" / "Vexil™ Data");
     EXPECT_THROW(GetClassicCustomIndicatorsFolder(app), BException);
+}
+
+TEST(ClassicFolders, AReadInsideAnotherKeepsTheOuterBytes)
+{
+    ScopedTestEnvironment env;
+    Write(env.Root() / "outer", {1, 2, 3, 4, 5, 6, 7, 8});
+    Write(env.Root() / "inner", std::vector<uint8_t>(4096, 9));
+    const auto byte = [](BStream& s) {
+        uint8_t b = 0;
+        s.ReadBytes(&b, 1);
+        return b;
+    };
+    std::vector<uint8_t> outer;
+    ReadClassicFile(env.Root() / "outer", [&](BStream& s) {
+        outer.push_back(byte(s));
+        ReadClassicFile(env.Root() / "inner", [](BStream& inner) { EXPECT_EQ(inner.GetLength(), 4096); });
+        while (s.GetBytesLeft() > 0)
+            outer.push_back(byte(s));
+    });
+    EXPECT_EQ(outer, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    // The next file read after a failed one is whole.
+    EXPECT_THROW(ReadClassicFile(env.Root() / "missing", [](BStream&) {}), BException);
+    ReadClassicFile(env.Root() / "inner", [](BStream& s) { EXPECT_EQ(s.GetLength(), 4096); });
 }
 
 TEST(ClassicFolders, TypesCountsAndWalks)

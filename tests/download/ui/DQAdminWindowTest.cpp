@@ -1,10 +1,13 @@
 // The DQ admin window: what it shows, its enabling, saving and running.
 #include "download/ui/CCorvaneDQAdminWindow.h"
+#include "download/ui/CDialDataWindow.h"
 #include "tests/download/ui/DQWindowFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QTest>
+
+#include <fstream>
 
 namespace vexil::test {
 namespace {
@@ -85,6 +88,35 @@ TEST_F(DQAdminWindow, SavedValuesReturnAndARunLeavesThemStored)
     window = CCorvaneDQAdminWindow::ShowDQAdminWindow();
     EXPECT_EQ(Child<QLineEdit>(*window, "auditThreshold")->text().toStdString(), "12");
     EXPECT_TRUE(Child<QCheckBox>(*window, "makeDQFile")->isChecked());
+}
+
+TEST_F(DQAdminWindow, ARunWithASessionShowsTheDownloadAndRunsTheWindowsStepsOnTheTask)
+{
+    CDialData& task = PrepareDueDQSession();
+    WriteDQProcessSettings(mSettings);
+
+    CCorvaneDQAdminWindow* window = CCorvaneDQAdminWindow::ShowDQAdminWindow();
+    // Unsaved: this run skips the portfolio refresh, the stored settings keep it.
+    Child<QCheckBox>(*window, "makePortfolios")->click();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Command(*window, FourCharCode("RnDQ")), 0);
+    EXPECT_TRUE(BWindowController::FindWindowControllerOfKind(kDialDataWindowKind) != nullptr ||
+                BWindowController::FindWindowControllerOfKind(kDialDataProgressKind) != nullptr);
+    EXPECT_EQ(BWindowController::FindWindowControllerOfKind(FourCharCode("BDQA")), nullptr);
+    ASSERT_TRUE(mSession.WaitForSessions(1));
+    ASSERT_TRUE(WaitForIdle(task));
+    CDialData::StopDialData();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("Updated Porfolios."), std::string::npos) << out;
+    const size_t deleted = out.find("DQ Process:  Deleted IFD Dates.\nDQ Process:  Connecting to Dial Data. . .\n");
+    const size_t done = out.find("DQ Process:  ********** Done **********\n");
+    EXPECT_NE(deleted, std::string::npos) << out;
+    EXPECT_LT(deleted, done);
+    EXPECT_NE(done, std::string::npos) << out;
+    EXPECT_EQ(mSession.Requests().at(0).recollectCount, 2);
+    CDQAdminSettingsRec stored;
+    ReadDQProcessSettings(stored);
+    EXPECT_TRUE(stored.makePortfolios);
 }
 
 } // namespace

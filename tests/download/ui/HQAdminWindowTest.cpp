@@ -1,16 +1,29 @@
 // The HQ order window: paste, copy and cut, the totals, the dates switch, the
 // custom range sheet and the make with what it remembers.
+#include "app/ui/TickerCommands.h"
 #include "download/HQOrderRules.h"
 #include "download/ui/CCorvaneHQAdminWindow.h"
 #include "foundation/AlertSeam.h"
 #include "foundation/BUPrefs.h"
 #include "foundation/ClipboardSeam.h"
 #include "foundation/Scrap.h"
+#include "foundation/TEventHandler.h"
 #include "tests/download/ui/DQWindowFixture.h"
+#include "tests/foundation/BuiltResources.h"
+#include "ui/BEventHandler.h"
+#include "ui/BrowserView.h"
+#include "ui/LittleArrowsView.h"
+#include "ui/QtEventTarget.h"
 
 #include <gtest/gtest.h>
 
-#include <QToolButton>
+#include <QImage>
+#include <QPixmap>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace vexil::test {
 namespace {
@@ -167,12 +180,21 @@ TEST_F(HQAdminWindow, TheArrowsStepTheInvoiceAndAKnownAccountFillsTheField)
     RememberHQAccounts({BCFString("ZED")}, BCFString("ALPHA"));
     auto* window = new CCorvaneHQAdminWindow();
     QLineEdit* invoice = Child<QLineEdit>(*window, "invoice");
+    auto* arrows = Child<LittleArrowsView>(*window, "invoiceArrows");
+    const QPoint up(arrows->width() / 2, 2);
+    const QPoint down(arrows->width() / 2, arrows->height() - 3);
+    EXPECT_EQ(arrows->PartAt(up), 20);
+    EXPECT_EQ(arrows->PartAt(down), 21);
     invoice->setText("41");
-    Child<QToolButton>(*window, "invoiceUp")->click();
+    QTest::mouseClick(arrows, Qt::LeftButton, {}, up);
     Settle();
     EXPECT_EQ(invoice->text().toStdString(), "42");
+    QTest::mouseClick(arrows, Qt::LeftButton, {}, down);
+    QTest::mouseClick(arrows, Qt::LeftButton, {}, down);
+    Settle();
+    EXPECT_EQ(invoice->text().toStdString(), "40");
     invoice->setText("x");
-    Child<QToolButton>(*window, "invoiceDown")->click();
+    QTest::mouseClick(arrows, Qt::LeftButton, {}, down);
     Settle();
     EXPECT_EQ(invoice->text().toStdString(), "0");   // digits only: no negative number
 
@@ -183,6 +205,80 @@ TEST_F(HQAdminWindow, TheArrowsStepTheInvoiceAndAKnownAccountFillsTheField)
     Settle();
     EXPECT_EQ(Child<QLineEdit>(*window, "account")->text().toStdString(), "ZED");
     EXPECT_EQ(accounts->currentIndex(), -1);
+}
+
+TEST_F(HQAdminWindow, ThePicturesComeFromTheShippedIcons)
+{
+    const ScopedBuiltResources resources;
+    ASSERT_TRUE(resources.Found());
+    BWindowController::DisposeWindow(mWindow->GetWindowRef());
+    Settle();
+    mWindow = new CCorvaneHQAdminWindow();
+    for (const char* name : {"duplicateIcon", "documentIcon", "auditIcon"})
+    {
+        const QPixmap picture = Child<QLabel>(*mWindow, name)->pixmap();
+        EXPECT_FALSE(picture.isNull()) << name;
+    }
+    // Kept beside the test program for a look after the run.
+    Paste("XYZ\tS\rABC\tX\r");
+    const QImage shot = mWindow->GetWindowRef()->grab().toImage();
+    EXPECT_TRUE(shot.save(QString::fromStdString((std::filesystem::current_path() / "hq-order-window.png").string())));
+}
+
+// The application's side of a posted ticker command.
+struct PostedCommands
+{
+    OSStatus Handle(Event& event)
+    {
+        BCarbonEvent carbon(&event);
+        const HICommand command = carbon.GetHICommandParam(kEventParamDirectObject);
+        const OSType code = command.commandID;
+        const std::string name{char(code >> 24), char(code >> 16), char(code >> 8), char(code)};
+        seen.push_back(name + " " + GetTickerCommandParams(carbon).GetTicker().ToUTF8());
+        return 0;
+    }
+    std::vector<std::string> seen;
+};
+
+TEST_F(HQAdminWindow, TheListDrawsItsCellsOffersItsMenuAndOpensTheQuotesOnADoubleClick)
+{
+    auto* view = Child<BrowserView>(*mWindow, "orderList");
+    auto ink = [view] {
+        const QImage image = view->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 96 ? 1 : 0;
+        return dark;
+    };
+    const int empty = ink();
+    Paste("XYZ\tS\r");
+    // The cells are the window's to draw: without it the rows would stay blank.
+    EXPECT_GT(ink(), empty + 40);
+
+    BBrowser browser;
+    browser.AttachByID(12000, mWindow->GetWindowRef());
+    MenuRef menu = nullptr;
+    EXPECT_EQ(mWindow->DoBrowserContextualMenu(browser.GetControlRef(), &menu, nullptr, nullptr, nullptr),
+              kEventNotHandledErr);
+    browser.SelectAll(false);
+    ASSERT_EQ(mWindow->DoBrowserContextualMenu(browser.GetControlRef(), &menu, nullptr, nullptr, nullptr), 0);
+    ASSERT_NE(menu, nullptr);
+    const std::unique_ptr<MenuModel> owned(menu);
+    const int32_t year = owned->FindCommand(FourCharCode("HQ4Q"));
+    ASSERT_GE(year, 0);
+    EXPECT_EQ(owned->GetItem(year)->text.ToUTF8(), "1 YEAR");
+    for (const OSType command : {FourCharCode("HQAl"), FourCharCode("HQCm"), FourCharCode("copy"), FourCharCode("cut ")})
+        EXPECT_GE(owned->FindCommand(command), 0) << command;
+
+    PostedCommands posted;
+    TEventHandler<PostedCommands, BEventHandler> handler;
+    handler.Set(&posted, &PostedCommands::Handle);
+    handler.InstallOne(GetApplicationEventTarget(), kEventClassCommand, kEventCommandProcess);
+    const QRect row = view->visualRect(view->model()->index(0, 0));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row.center());
+    Settle();
+    EXPECT_EQ(posted.seen, (std::vector<std::string>{"QutT XYZ"}));
 }
 
 } // namespace

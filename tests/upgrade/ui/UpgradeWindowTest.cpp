@@ -4,6 +4,7 @@
 #include "foundation/EventTarget.h"
 #include "foundation/MPDuration.h"
 #include "quotes/CQuotesDBProcessor.h"
+#include "tests/foundation/BuiltResources.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "tests/upgrade/UpgradeFixture.h"
 #include "ui/BCarbonEvent.h"
@@ -110,6 +111,8 @@ protected:
         return false;
     }
 
+    // The wizard shows the pictures the application ships.
+    ScopedBuiltResources mResources;
     CRVNRecorder mEvents;
     NavDialogScript mScript;
     CUpgradeWindow* mWindow = nullptr;
@@ -121,6 +124,15 @@ TEST_F(UpgradeWindowTest, PagesInOrderAndTheReport)
     CUpgradeWindow& window = Open();
     EXPECT_EQ(window.GetStep(), kUpgradeStepWelcome);
     EXPECT_EQ(window.GetStepIcon(kUpgradeStepWelcome), "status_blue");
+    ASSERT_TRUE(mResources.Found());
+    EXPECT_FALSE(Child<QLabel>("osxImage")->pixmap().isNull());
+    // The current step's mark differs from the marks of the steps not yet begun.
+    const QImage current = Child<QLabel>("icon1520")->pixmap().toImage();
+    const QImage later = Child<QLabel>("icon1525")->pixmap().toImage();
+    EXPECT_FALSE(current.isNull());
+    EXPECT_FALSE(later.isNull());
+    EXPECT_NE(current, later);
+    EXPECT_EQ(later, Child<QLabel>("icon1524")->pixmap().toImage());
     EXPECT_EQ(Shown().rfind("Welcome to the Vexil Classic Database Updater.", 0), 0u);
     Next();
     // An empty database: no choice, the location notice.
