@@ -61,8 +61,9 @@ struct Or
     static double Do(double l, double r) { return Flag(BPrice::Nearest(l) != 0.0 || BPrice::Nearest(r) != 0.0); }
 };
 
+// Inlined into each form of ApplyOperatorOverRange, so it rounds as that form does.
 template <class Op>
-void Loop(double* out, const double* l, const double* r, double constant, int32_t from, int32_t to)
+[[gnu::always_inline]] inline void Loop(double* out, const double* l, const double* r, double constant, int32_t from, int32_t to)
 {
     if (l && r)
         for (int32_t i = from; i <= to; ++i)
@@ -82,7 +83,7 @@ bool IsBinaryOperator(int32_t op)
     return op >= kOpMultiply && op <= kOpOr;
 }
 
-void ApplyOperatorOverRange(int32_t op, double* out, const double* l, const double* r, double constant, int32_t from,
+VX_ROUNDING_CLONES void ApplyOperatorOverRange(int32_t op, double* out, const double* l, const double* r, double constant, int32_t from,
                             int32_t to)
 {
     switch (op) {
