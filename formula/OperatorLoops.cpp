@@ -103,4 +103,23 @@ VX_ROUNDING_CLONES void ApplyOperatorOverRange(int32_t op, double* out, const do
     }
 }
 
+VX_ROUNDING_CLONES double ApplyOperatorToValues(int32_t op, double l, double r)
+{
+    switch (op) {
+    case kOpMultiply: return Multiply::Do(l, r);
+    case kOpDivide: return Divide::Do(l, r);
+    case kOpAdd: return Add::Do(l, r);
+    case kOpSubtract: return Subtract::Do(l, r);
+    case kOpLessOrEqual: return LessOrEqual::Do(l, r);
+    case kOpGreaterOrEqual: return GreaterOrEqual::Do(l, r);
+    case kOpNotEqual: return NotEqual::Do(l, r);
+    case kOpEqual: return Equal::Do(l, r);
+    case kOpLess: return Less::Do(l, r);
+    case kOpGreater: return Greater::Do(l, r);
+    case kOpAnd: return And::Do(l, r);
+    case kOpOr: return Or::Do(l, r);
+    default: return 0.0;
+    }
+}
+
 } // namespace vexil

@@ -31,4 +31,8 @@ bool IsBinaryOperator(int32_t op);
 void ApplyOperatorOverRange(int32_t op, double* out, const double* l, const double* r, double constant, int32_t from,
                             int32_t to);
 
+// l op r for one pair of values, as ApplyOperatorOverRange gives it; 0 for an
+// unknown operator.
+double ApplyOperatorToValues(int32_t op, double l, double r);
+
 } // namespace vexil
