@@ -103,7 +103,8 @@ CCustomIndicatorEvalDataArrayRec MakeConstantSeriesRec(int32_t n, BPrice value)
 {
     CCustomIndicatorEvalDataArrayRec rec;
     FreshToOverwrite(rec, std::max(n, int32_t(0)));
-    std::fill(rec.values->begin(), rec.values->end(), value);
+    // Filled as plain doubles, which the compiler turns into wide stores.
+    std::fill_n(reinterpret_cast<double*>(rec.values->items.data()), rec.values->items.size(), value.GetScaled());
     rec.uniform = true;
     rec.first = 0;
     rec.last = n - 1;
@@ -116,17 +117,18 @@ void FillPriceFieldSeries(CCustomIndicatorEvalDataArrayRec& rec, int16_t bit, co
     FreshToOverwrite(rec, n);
     BPrice* values = rec.values->items.data();
     const CQuoteLineRec* lines = input.series.GetLines().items.data();
-    // The field is chosen once, not per line, so the copy is a plain strided loop.
-    const auto copy = [&](BPrice CQuoteLineRec::*field) {
+    // The field is chosen once, not per line, and known to the compiler in each
+    // loop, so the copy is a plain strided loop without an offset to add per line.
+    const auto copy = [&](auto field) {
         for (int32_t i = 0; i < n; ++i)
-            values[i] = lines[i].*field;
+            values[i] = field(lines[i]);
     };
     switch (bit) {
-    case vexil::kQuoteFieldOpen: copy(&CQuoteLineRec::open); break;
-    case vexil::kQuoteFieldHigh: copy(&CQuoteLineRec::high); break;
-    case vexil::kQuoteFieldLow: copy(&CQuoteLineRec::low); break;
-    case vexil::kQuoteFieldClose: copy(&CQuoteLineRec::close); break;
-    case vexil::kQuoteFieldVolume: copy(&CQuoteLineRec::volume); break;
+    case vexil::kQuoteFieldOpen: copy([](const CQuoteLineRec& line) { return line.open; }); break;
+    case vexil::kQuoteFieldHigh: copy([](const CQuoteLineRec& line) { return line.high; }); break;
+    case vexil::kQuoteFieldLow: copy([](const CQuoteLineRec& line) { return line.low; }); break;
+    case vexil::kQuoteFieldClose: copy([](const CQuoteLineRec& line) { return line.close; }); break;
+    case vexil::kQuoteFieldVolume: copy([](const CQuoteLineRec& line) { return line.volume; }); break;
     default:
         for (int32_t i = 0; i < n; ++i)
             values[i] = lines[i].GetField(bit);

@@ -6,12 +6,37 @@
 #include <algorithm>
 
 namespace {
-CCustomIndicatorEvalDataArrayRec Key(int32_t id)
+// The index of the series with id, or -1. Searched by id alone: a search key
+// record would make and drop a values vector at every look-up.
+int32_t FindSeries(const CCustomIndicatorEvalDataStoreRec& store, int32_t id)
 {
-    CCustomIndicatorEvalDataArrayRec key;
-    key.id = id;
-    key.values = nullptr;   // a search key needs no values
-    return key;
+    const auto& items = store.series.items;
+    const auto at = std::lower_bound(items.begin(), items.end(), id,
+                                     [](const CCustomIndicatorEvalDataArrayRec& rec, int32_t wanted) { return rec.id < wanted; });
+    return at != items.end() && at->id == id ? int32_t(at - items.begin()) : -1;
+}
+
+// Output lines into storage already mapped, each written whole with plain stores
+// (a line made empty first and given its value after would cross long series
+// twice); the lines past the values take their dates alone.
+void WriteOutputLines(CQuoteLineRec* lines, const CQuoteLineRec* source, const BPrice* values, int32_t n,
+                      int32_t valued)
+{
+    const auto write = [&](int32_t k, BPrice value) {
+        CQuoteLineRec& line = lines[k];
+        line.date = source[k].date;
+        line.secondWord = 0;
+        line.open = BPrice();
+        line.high = BPrice();
+        line.low = BPrice();
+        line.close = value;
+        line.volume = BPrice();
+        line.openInterest = BPrice();
+    };
+    for (int32_t k = 0; k < valued; ++k)
+        write(k, values[k]);
+    for (int32_t k = std::max(valued, int32_t(0)); k < n; ++k)
+        write(k, BPrice());
 }
 } // namespace
 
@@ -37,7 +62,7 @@ int32_t AddConstantSeries(CCustomIndicatorEvalDataStoreRec& store, BPrice value,
 
 CCustomIndicatorEvalDataArrayRec GetSeriesRec(const CCustomIndicatorEvalDataStoreRec& store, int32_t id)
 {
-    const int32_t i = store.series.FindItem(Key(id));
+    const int32_t i = FindSeries(store, id);
     if (i < 0)
         return CCustomIndicatorEvalDataArrayRec();
     return store.series[i];
@@ -65,7 +90,7 @@ void DropSeriesAbove(CCustomIndicatorEvalDataStoreRec& store, int32_t threshold)
 CIndicatorData MakeOutputData(const CCustomIndicatorEvalDataStoreRec& store, int32_t id, const CIndicatorData& input,
                               vexil::ResultStorage* storage)
 {
-    const int32_t i = store.series.FindItem(Key(id));
+    const int32_t i = FindSeries(store, id);
     if (i < 0)
         return input.MakeOutputSeries(storage);
     const CCustomIndicatorEvalDataArrayRec& rec = store.series[i];
@@ -86,9 +111,7 @@ CIndicatorData MakeOutputData(const CCustomIndicatorEvalDataStoreRec& store, int
     };
     if (storage) {
         out.series = storage->Take(n);
-        CQuoteLineRec* lines = out.series.GetLines().items.data();
-        for (int32_t k = 0; k < n; ++k)
-            lines[k] = line(k);
+        WriteOutputLines(out.series.GetLines().items.data(), source, values, n, valued);
     } else {
         auto& lines = out.series.GetLines().items;
         lines.reserve(size_t(n));

@@ -4,6 +4,7 @@
 
 #include "formula/BuiltinFamilies.h"
 
+#include "formula/OperatorLoops.h"
 #include "formula/SeriesFunctionSupport.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ using vexil::BarRange;
 using vexil::IsTrue;
 using vexil::ValueAt;
 
-void CallIf(const ParamList& params, OutRec& out, SeriesStore& store)
+VX_ROUNDING_CLONES void CallIf(const ParamList& params, OutRec& out, SeriesStore& store)
 {
     const OutRec cond = vexil::SeriesArgument(params, 0, store);
     const OutRec a = vexil::SeriesArgument(params, 1, store);

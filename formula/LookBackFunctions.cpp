@@ -5,6 +5,7 @@
 
 #include "formula/BuiltinFamilies.h"
 
+#include "formula/OperatorLoops.h"
 #include "formula/SeriesFunctionSupport.h"
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/IndicatorFactory.h"
@@ -125,13 +126,15 @@ void CallSummation(const ParamList& params, OutRec& out, SeriesStore& store)
         }
         // One running sum: each bar enters once and leaves length bars later.
         const int64_t f = common.first;
+        const BPrice* values = s.values->items.data();
+        BPrice* written = out.values->items.data();
         BPrice sum;
         for (int64_t i = f; i <= common.last; ++i) {
-            sum += s[int32_t(i)];
+            sum += values[i];
             if (i >= f + length)
-                sum -= s[int32_t(i - length)];
+                sum -= values[i - length];
             if (i >= f + length - 1)
-                out[int32_t(i)] = sum;
+                written[i] = sum;
         }
         out.first = vexil::ToIndex(f + length - 1);
         out.last = vexil::ToIndex(common.last);
@@ -165,8 +168,10 @@ namespace {
 // so an empty queue answers the start value at the bar itself, as a scan does.
 // Each value is rounded to whole units once, on entering, and the queue keeps it:
 // comparing prices rounds both sides every time, which dominated long windows.
-void SlideHighestLowest(const CCustomIndicatorEvalDataArrayRec& s, const BarRange& common, int64_t length,
-                        bool highest, bool barsAgo, BPrice start, OutRec& out, ValidBarTracker& valid)
+// Inlined into each form of CallHighestLowest, so it rounds as that form does.
+[[gnu::always_inline]] inline void SlideHighestLowest(const CCustomIndicatorEvalDataArrayRec& s,
+                                                      const BarRange& common, int64_t length, bool highest,
+                                                      bool barsAgo, BPrice start, OutRec& out, ValidBarTracker& valid)
 {
     struct Entry
     {
@@ -183,22 +188,24 @@ void SlideHighestLowest(const CCustomIndicatorEvalDataArrayRec& s, const BarRang
     const double sign = highest ? 1.0 : -1.0;
     const BPrice* values = s.values->items.data();
     BPrice* written = out.values->items.data();
+    // Through a plain pointer: the thread's vector would be looked up at every use.
+    Entry* const entries = queue.data();
     for (int64_t i = common.first; i <= common.last; ++i) {
         const BPrice v = values[i];
         // sign * a > sign * b is a > b for highest and a < b for lowest, NaN false.
         const double rounded = sign * v.Nearest();
         if (rounded > sign * startRounded) {
-            while (tail != head && rounded > queue[tail - 1].rounded)
+            while (tail != head && rounded > entries[tail - 1].rounded)
                 --tail;
-            queue[tail++] = Entry{i, rounded};
+            entries[tail++] = Entry{i, rounded};
         }
         const int64_t from = i - length + 1;
-        while (tail != head && queue[head].bar < from)
+        while (tail != head && entries[head].bar < from)
             ++head;
         if (from < common.first)
             continue;
         valid.Add(i);
-        const int64_t at = tail == head ? i : queue[head].bar;
+        const int64_t at = tail == head ? i : entries[head].bar;
         const BPrice extreme = tail == head ? start : values[at];
         written[i] = barsAgo ? BarsValue(i - at) : extreme;
     }
@@ -206,7 +213,7 @@ void SlideHighestLowest(const CCustomIndicatorEvalDataArrayRec& s, const BarRang
 
 } // namespace
 
-void CallHighestLowest(int32_t id, const ParamList& params, OutRec& out, SeriesStore& store)
+VX_ROUNDING_CLONES void CallHighestLowest(int32_t id, const ParamList& params, OutRec& out, SeriesStore& store)
 {
     const OutRec s = vexil::SeriesArgument(params, 0, store);
     const OutRec n = vexil::SeriesArgument(params, 1, store);

@@ -61,8 +61,9 @@ struct Or
     static double Do(double l, double r) { return Flag(BPrice::Nearest(l) != 0.0 || BPrice::Nearest(r) != 0.0); }
 };
 
+// Inlined into each form of ApplyOperatorOverRange, so it rounds as that form does.
 template <class Op>
-void Loop(double* out, const double* l, const double* r, double constant, int32_t from, int32_t to)
+[[gnu::always_inline]] inline void Loop(double* out, const double* l, const double* r, double constant, int32_t from, int32_t to)
 {
     if (l && r)
         for (int32_t i = from; i <= to; ++i)
@@ -82,7 +83,7 @@ bool IsBinaryOperator(int32_t op)
     return op >= kOpMultiply && op <= kOpOr;
 }
 
-void ApplyOperatorOverRange(int32_t op, double* out, const double* l, const double* r, double constant, int32_t from,
+VX_ROUNDING_CLONES void ApplyOperatorOverRange(int32_t op, double* out, const double* l, const double* r, double constant, int32_t from,
                             int32_t to)
 {
     switch (op) {
@@ -99,6 +100,25 @@ void ApplyOperatorOverRange(int32_t op, double* out, const double* l, const doub
     case kOpAnd: Loop<And>(out, l, r, constant, from, to); break;
     case kOpOr: Loop<Or>(out, l, r, constant, from, to); break;
     default: break;
+    }
+}
+
+VX_ROUNDING_CLONES double ApplyOperatorToValues(int32_t op, double l, double r)
+{
+    switch (op) {
+    case kOpMultiply: return Multiply::Do(l, r);
+    case kOpDivide: return Divide::Do(l, r);
+    case kOpAdd: return Add::Do(l, r);
+    case kOpSubtract: return Subtract::Do(l, r);
+    case kOpLessOrEqual: return LessOrEqual::Do(l, r);
+    case kOpGreaterOrEqual: return GreaterOrEqual::Do(l, r);
+    case kOpNotEqual: return NotEqual::Do(l, r);
+    case kOpEqual: return Equal::Do(l, r);
+    case kOpLess: return Less::Do(l, r);
+    case kOpGreater: return Greater::Do(l, r);
+    case kOpAnd: return And::Do(l, r);
+    case kOpOr: return Or::Do(l, r);
+    default: return 0.0;
     }
 }
 

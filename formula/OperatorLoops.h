@@ -12,6 +12,17 @@ namespace vexil {
 
 static_assert(sizeof(BPrice) == sizeof(double), "series values are read as their scaled doubles");
 
+// Truth and comparisons round to whole units with floor: a library call on the
+// baseline processor, one instruction with SSE4.1. Loops that round over whole
+// series are built in both forms and the processor picks one at load time; floor
+// is exact in both, so the values are the same bits. Put on a definition only: on
+// a declaration every caller would make a chooser of its own.
+#if defined(__x86_64__) && !defined(__SSE4_1__)
+#define VX_ROUNDING_CLONES __attribute__((target_clones("sse4.1", "default")))
+#else
+#define VX_ROUNDING_CLONES
+#endif
+
 // Whether `op` is one of the twelve binary operators (kOpMultiply..kOpOr).
 bool IsBinaryOperator(int32_t op);
 
@@ -19,5 +30,9 @@ bool IsBinaryOperator(int32_t op);
 // An unknown operator writes nothing.
 void ApplyOperatorOverRange(int32_t op, double* out, const double* l, const double* r, double constant, int32_t from,
                             int32_t to);
+
+// l op r for one pair of values, as ApplyOperatorOverRange gives it; 0 for an
+// unknown operator.
+double ApplyOperatorToValues(int32_t op, double l, double r);
 
 } // namespace vexil

@@ -30,10 +30,7 @@ struct Side
 
 double Apply(int32_t op, const Side& l, const Side& r)
 {
-    double out = 0.0;
-    ApplyOperatorOverRange(op, &out, l.constant ? nullptr : &l.value, r.constant ? nullptr : &r.value,
-                           l.constant ? l.value : r.value, 0, 0);
-    return out;
+    return ApplyOperatorToValues(op, l.value, r.value);
 }
 
 } // namespace

@@ -22,6 +22,7 @@ constexpr DocumentDatabaseInfo kDatabases[] = {
     {FourCharCode("FBSY"), FourCharCode("SyDB"), FourCharCode("VXLs"), "Show Trading Systems Database",
      "SystemTesting"},
     {FourCharCode("FBvM"), FourCharCode("VwDB"), FourCharCode("VXLv"), "Show Views Database", "Portfolios"},
+    {FourCharCode("FBSM"), FourCharCode("ScDB"), FourCharCode("VXLd"), "Show Scans Database", "Scans"},
 };
 
 // The texts and commands by which the templates and views menus differ.
@@ -85,6 +86,7 @@ fs::path GetDocumentDatabaseFolder(DocumentDatabase database)
     case DocumentDatabase::kTemplates: return folders.templates;
     case DocumentDatabase::kTradingSystems: return folders.tradingSystems;
     case DocumentDatabase::kViews: return folders.views;
+    case DocumentDatabase::kScans: return folders.scans;
     }
     return fs::path();
 }
@@ -158,6 +160,11 @@ MenuRef MakeViewsDatabaseMenu(OSType command, const BCFString* label, bool showD
                                            {saveCurrent, header, revert});
 }
 
+MenuRef MakeScansDatabaseMenu(OSType command, const BCFString* label, bool showDatabase, bool smallFont)
+{
+    return vexil::MakeDatabaseDocumentMenu(DocumentDatabase::kScans, command, label, showDatabase, smallFont);
+}
+
 MenuRef MakeChartsFolderMenu(const fs::path* disableFolder, OSType command, const BCFString* label,
                              bool showDatabase, bool smallFont)
 {
@@ -204,5 +211,12 @@ MenuRef MakeViewsFolderMenu(const fs::path* disableFolder, OSType command, const
                             bool showDatabase, bool smallFont)
 {
     return vexil::MakeDatabaseFolderMenu(DocumentDatabase::kViews, disableFolder, command, label, showDatabase,
+                                         smallFont);
+}
+
+MenuRef MakeScansFolderMenu(const fs::path* disableFolder, OSType command, const BCFString* label, bool showDatabase,
+                            bool smallFont)
+{
+    return vexil::MakeDatabaseFolderMenu(DocumentDatabase::kScans, disableFolder, command, label, showDatabase,
                                          smallFont);
 }

@@ -23,6 +23,7 @@ enum class DocumentDatabase : uint8_t
     kTemplates,
     kTradingSystems,
     kViews,
+    kScans,
 };
 
 struct DocumentDatabaseInfo
@@ -73,6 +74,7 @@ MenuRef MakeTemplatesDatabaseMenu(OSType command, const BCFString* label, bool s
                                   bool header, bool smallFont, bool revert);
 MenuRef MakeViewsDatabaseMenu(OSType command, const BCFString* label, bool showDatabase, bool saveCurrent,
                               bool header, bool smallFont, bool revert);
+MenuRef MakeScansDatabaseMenu(OSType command, const BCFString* label, bool showDatabase, bool smallFont);
 
 // Folder menus of each database: (folder to disable or nullptr, command, label or
 // nullptr, show-database item, small font).
@@ -89,4 +91,6 @@ MenuRef MakeTemplatesFolderMenu(const std::filesystem::path* disableFolder, OSTy
 MenuRef MakeTradingSystemsFolderMenu(const std::filesystem::path* disableFolder, OSType command,
                                      const BCFString* label, bool showDatabase, bool smallFont);
 MenuRef MakeViewsFolderMenu(const std::filesystem::path* disableFolder, OSType command, const BCFString* label,
+                            bool showDatabase, bool smallFont);
+MenuRef MakeScansFolderMenu(const std::filesystem::path* disableFolder, OSType command, const BCFString* label,
                             bool showDatabase, bool smallFont);

@@ -85,3 +85,10 @@ class CViewsBrowserPopupMenu : public vexil::DatabaseBrowserPopupMenu
 public:
     CViewsBrowserPopupMenu() : DatabaseBrowserPopupMenu(vexil::DocumentDatabase::kViews) {}
 };
+
+// Chooses a database scan ('VXLd') of "Scans".
+class CScansBrowserPopupMenu : public vexil::DatabaseBrowserPopupMenu
+{
+public:
+    CScansBrowserPopupMenu() : DatabaseBrowserPopupMenu(vexil::DocumentDatabase::kScans) {}
+};

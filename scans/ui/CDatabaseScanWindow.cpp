@@ -210,7 +210,7 @@ fs::path CDatabaseScanWindow::GetDatabaseFolder()
 
 std::unique_ptr<CFileBrowserPopupMenu> CDatabaseScanWindow::MakeLocationPopup()
 {
-    return std::make_unique<CCustomIndicatorBrowserPopupMenu>();
+    return std::make_unique<CScansBrowserPopupMenu>();
 }
 
 StHandle& CDatabaseScanWindow::LastSavedAlias()

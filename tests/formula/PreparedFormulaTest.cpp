@@ -191,6 +191,11 @@ void ExpectSame(const CCustomIndicatorEvalResultRec& expected, const CCustomIndi
                       std::bit_cast<uint64_t>(a.series[i].close.GetScaled()))
                 << "output " << k << " bar " << i;
             ASSERT_EQ(e.series[i].date, a.series[i].date);
+            // The other fields of an output line are empty, whatever the storage held.
+            const CQuoteLineRec& line = a.series[i];
+            ASSERT_EQ(line.secondWord, 0);
+            for (const BPrice field : {line.open, line.high, line.low, line.volume, line.openInterest})
+                ASSERT_EQ(std::bit_cast<uint64_t>(field.GetScaled()), 0u) << "output " << k << " bar " << i;
         }
     }
 }
@@ -205,6 +210,13 @@ void ExpectEquivalent(const std::string& formula, const CIndicatorData& input, c
     CCustomIndicatorEvalResultRec actual;
     prepared.Evaluate(input, actual, nullptr);
     ExpectSame(expected, actual, formula);
+    // Later evaluations write into the output lines the prepared formula keeps:
+    // the second into fresh ones, the third into those the second let go.
+    for (int again = 0; again < 2; ++again) {
+        CCustomIndicatorEvalResultRec later;
+        prepared.Evaluate(input, later, nullptr);
+        ExpectSame(expected, later, formula);
+    }
     if (alsoDirect) {
         CCustomIndicatorEvalResultRec direct;
         EvaluateFormula(input, direct, text, parameters, nullptr);

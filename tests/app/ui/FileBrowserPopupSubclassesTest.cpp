@@ -112,6 +112,8 @@ TEST_F(FileBrowserPopupSubclassesTest, EachPopupShowsItsOwnDatabase)
         {[] { return std::make_unique<CViewsBrowserPopupMenu>(); }, DocumentDatabase::kViews, "portfolioview",
          FourCharCode("FBvM"), FourCharCode("VwDB"), "Views", "Show Views Database", "Factory Default",
          {"Revert to Factory Default", "-", "Doc.portfolioview", "Sub+"}, {"Sub"}},
+        {[] { return std::make_unique<CScansBrowserPopupMenu>(); }, DocumentDatabase::kScans, "dbscan",
+         FourCharCode("FBSM"), FourCharCode("ScDB"), "Scans", "Show Scans Database", "None", {"Doc.dbscan", "Sub+"}, {"Sub"}},
     };
     for (const Case& c : cases)
     {

@@ -1,5 +1,6 @@
 #include "scans/ui/CDatabaseScanWindow.h"
 
+#include "app/ui/CSaveAsDialog.h"
 #include "app/ui/DocumentOpeners.h"
 #include "formula/VoskKeywordTable.h"
 #include "foundation/BDataStream.h"
@@ -18,6 +19,7 @@
 #include "quotes/QuotesDatabase.h"
 #include "tests/app/ui/FormulaWindowTestSupport.h"
 #include "ui/BCarbonEvent.h"
+#include "ui/BPopupMenu.h"
 #include "ui/BWindow.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +30,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -423,6 +426,28 @@ TEST_F(DatabaseScanWindowTest, SavedDefaultsShapeTheNextNewScan)
     EXPECT_EQ(next->GetScan().criterion, kScanCustomFormula);
     EXPECT_EQ(next->GetScan().selection.typeBits, 6);
     EXPECT_TRUE(Child<QWidget>(next, "formulaEditor")->isVisibleTo(next->GetWindowRef()));
+}
+
+TEST_F(DatabaseScanWindowTest, SaveAsOffersTheScanFoldersOnly)
+{
+    fs::create_directories(GetDataFolders().scans / "Weekly");
+    fs::create_directories(GetDataFolders().customIndicators / "Momentum");
+    ASSERT_TRUE(NewDatabaseDocument(FourCharCode("FBSM")));
+    CDatabaseScanWindow* window = Front();
+    Command(window, FourCharCode("svas"));
+    BWindowController* sheet = window->GetChildSheet();
+    ASSERT_NE(sheet, nullptr);
+    BPopupMenu location;
+    location.AttachByID(kSaveAsLocationPopup, sheet->GetWindowRef());
+    const MenuRef menu = location.GetMenuRefData();
+    ASSERT_NE(menu, nullptr);
+    std::vector<std::string> texts;
+    for (int32_t i = 0; i < menu->GetCount(); ++i)
+        texts.push_back(menu->GetItem(i)->text.ToUTF8());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Scans"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Weekly"), texts.end());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "Momentum"), texts.end());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "Custom Indicators"), texts.end());
 }
 
 } // namespace
