@@ -8,6 +8,7 @@
 
 #include "foundation/BCFString.h"
 #include "foundation/BDatePrefs.h"
+#include "foundation/ByteFormat.h"
 #include "foundation/BStream.h"
 #include "foundation/Clock.h"
 
@@ -237,9 +238,17 @@ BCFString BDate::Format(bool leadingZeros, bool showCentury, bool yearFirst, boo
 void BDate::AppendFormat(std::string& text, bool leadingZeros, bool showCentury, bool yearFirst, bool international,
                          char separator) const
 {
-    if (mSeconds == 0)
-        return;
-    const Civil c = CivilFromDays(mSeconds / kSecondsPerDay);
+    char buffer[vexil::kMaxDateBytes];
+    char* end = vexil::FormatDateBytes(buffer, *this, leadingZeros, showCentury, yearFirst, international, separator);
+    text.append(buffer, size_t(end - buffer));
+}
+
+char* vexil::FormatDateBytes(char* out, BDate date, bool leadingZeros, bool showCentury, bool yearFirst,
+                             bool international, char separator)
+{
+    if (date.IsNull())
+        return out;
+    const Civil c = CivilFromDays(date.GetSeconds() / BDate::kSecondsPerDay);
     int32_t year = c.year;
     if (!showCentury)
         year = year - 1900 >= 100 ? year - 2000 : year - 1900;
@@ -261,15 +270,13 @@ void BDate::AppendFormat(std::string& text, bool leadingZeros, bool showCentury,
         fields[0] = first, fields[1] = second, fields[2] = year;
         digits[0] = dayMonthDigits, digits[1] = dayMonthDigits, digits[2] = yearDigits;
     }
-    char buffer[40];
-    char* out = buffer;
     for (int i = 0; i < 3; ++i)
     {
         if (i > 0 && separator != 0)
             *out++ = separator;
         out = AppendNumber(out, fields[i], digits[i]);
     }
-    text.append(buffer, size_t(out - buffer));
+    return out;
 }
 
 BCFString BDate::Format(const BDatePrefs* prefs) const
