@@ -167,6 +167,30 @@ void ApplyParentheses(Text& text, bool parentheses)
     }
 }
 
+constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                               "8081828384858687888990919293949596979899";
+
+// Writes value's decimal digits so that they end just before end, two at a time;
+// returns the first.
+char* WriteDigitsBackward(char* end, uint64_t value)
+{
+    while (value >= 100)
+    {
+        end -= 2;
+        std::memcpy(end, kDigitPairs + 2 * (value % 100), 2);
+        value /= 100;
+    }
+    if (value >= 10)
+    {
+        end -= 2;
+        std::memcpy(end, kDigitPairs + 2 * value, 2);
+    }
+    else
+        *--end = char('0' + value);
+    return end;
+}
+
 // Format's bytes written straight to out without a staging text, for the values
 // nearly every caller has: at most 64-bit units, and a decimal marker that cannot
 // be taken for a sign or a digit. Null when the general path must write them.
@@ -192,12 +216,14 @@ char* FormatDirect(char* out, double scaled, int16_t decimals, bool thousands, b
     const bool negative = signedUnits < 0;
     const uint64_t magnitude = negative ? uint64_t(0) - uint64_t(signedUnits) : uint64_t(signedUnits);
     // Six places (every trimmed code) divides by a constant, which compiles to a multiply.
-    uint64_t whole = places == 6 ? magnitude / 1000000 : magnitude / kIntPowersOfTen[places];
-    uint64_t fraction = magnitude - whole * kIntPowersOfTen[places];
+    const uint64_t whole = places == 6 ? magnitude / 1000000 : magnitude / kIntPowersOfTen[places];
+    uint32_t fraction = uint32_t(magnitude - whole * kIntPowersOfTen[places]);
     int shown = places;
     if (!fixed && decimals != -6)
     {
         int maxDrop = decimals >= -5 && decimals <= -1 ? 6 + decimals : 6;
+        if (fraction == 0 && maxDrop == 6)
+            shown = 0;
         while (maxDrop-- > 0 && shown > 0 && fraction % 10 == 0)
         {
             fraction /= 10;
@@ -207,29 +233,37 @@ char* FormatDirect(char* out, double scaled, int16_t decimals, bool thousands, b
     char* p = out;
     if (negative)
         *p++ = parentheses ? '(' : '-';
-    char digits[24];
-    int count = 0;
-    do
-    {
-        digits[count++] = char('0' + whole % 10);
-        whole /= 10;
-    } while (whole != 0);
+    // The whole digits end at digits + 24; a fixed-size copy of 24 bytes from the
+    // first then moves them all (out has the room).
+    char digits[48];
+    char* first = WriteDigitsBackward(digits + 24, whole);
+    const int count = int(digits + 24 - first);
     const char marker = thousands ? prefs.thousandsMarker : 0;
-    for (int i = count - 1; i >= 0; --i)
+    if (marker == 0 || count <= 3)
     {
-        *p++ = digits[i];
-        if (marker != 0 && i > 0 && i % 3 == 0)
-            *p++ = marker;
+        std::memcpy(p, first, 24);
+        p += count;
     }
+    else
+        for (int i = count - 1; i >= 0; --i)
+        {
+            *p++ = *first++;
+            if (i > 0 && i % 3 == 0)
+                *p++ = marker;
+        }
     if (shown > 0)
     {
         *p++ = decimalMarker;
-        for (int i = shown - 1; i >= 0; --i)
-        {
-            p[i] = char('0' + fraction % 10);
-            fraction /= 10;
-        }
         p += shown;
+        char* end = p;
+        for (int left = shown; left >= 2; left -= 2)
+        {
+            end -= 2;
+            std::memcpy(end, kDigitPairs + 2 * (fraction % 100), 2);
+            fraction /= 100;
+        }
+        if (end != p - shown)
+            *--end = char('0' + fraction);
     }
     if (negative && parentheses)
         *p++ = ')';
