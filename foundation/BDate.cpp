@@ -68,6 +68,14 @@ int64_t DaysFromCivil(int64_t year, int32_t month, int32_t day)
 
 char* AppendNumber(char* out, int32_t value, int32_t minDigits)
 {
+    // Days, months and short years, the fields of nearly every date text.
+    if (value >= 0 && value < 100 && minDigits <= 2)
+    {
+        if (value >= 10 || minDigits == 2)
+            *out++ = char('0' + value / 10);
+        *out++ = char('0' + value % 10);
+        return out;
+    }
     char digits[12];
     int32_t n = 0;
     uint32_t v = value < 0 ? 0u - uint32_t(value) : uint32_t(value);
