@@ -1,22 +1,45 @@
 #include "scans/BatchExportText.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <new>
 
 namespace vexil {
 
 namespace {
 // Large enough that a security's lines seldom span two blocks.
 constexpr size_t kBlockBytes = size_t(4) << 20;
+
+// A block mapped with its pages already present: a new block is written from end
+// to end at once, and taking its pages one fault at a time cost more than
+// formatting them.
+class Block
+{
+public:
+    explicit Block(size_t size) : mSize(size)
+    {
+        void* bytes = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (bytes == MAP_FAILED)
+            throw std::bad_alloc();
+        mBytes = static_cast<char*>(bytes);
+    }
+    ~Block() { munmap(mBytes, mSize); }
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+
+    char* GetBytes() const { return mBytes; }
+    size_t GetSize() const { return mSize; }
+
+private:
+    char* mBytes = nullptr;
+    size_t mSize;
+};
 } // namespace
 
 struct BatchExportText::Worker
 {
-    struct Block
-    {
-        std::unique_ptr<char[]> bytes;
-        size_t size = 0;
-    };
-    std::vector<Block> blocks;
+    std::vector<std::unique_ptr<Block>> blocks;
     size_t current = 0;   // index of the block being written
     char* cursor = nullptr;
     char* end = nullptr;
@@ -35,8 +58,8 @@ void BatchExportText::Start(int32_t workerCount, int32_t itemCount)
         worker->cursor = worker->end = nullptr;
         if (!worker->blocks.empty())
         {
-            worker->cursor = worker->blocks.front().bytes.get();
-            worker->end = worker->cursor + worker->blocks.front().size;
+            worker->cursor = worker->blocks.front()->GetBytes();
+            worker->end = worker->cursor + worker->blocks.front()->GetSize();
         }
     }
     for (std::vector<std::string_view>& pieces : mPieces)
@@ -53,17 +76,13 @@ char* BatchExportText::GetRoom(int32_t worker, size_t minBytes, char** limit)
     {
         // The next kept block that is large enough, else a new one after the kept ones.
         size_t next = w.cursor == nullptr ? 0 : w.current + 1;
-        while (next < w.blocks.size() && w.blocks[next].size < minBytes)
+        while (next < w.blocks.size() && w.blocks[next]->GetSize() < minBytes)
             ++next;
         if (next == w.blocks.size())
-        {
-            const size_t size = std::max(kBlockBytes, minBytes);
-            // Left uninitialised: every byte is written before it is read.
-            w.blocks.push_back({std::unique_ptr<char[]>(new char[size]), size});
-        }
+            w.blocks.push_back(std::make_unique<Block>(std::max(kBlockBytes, minBytes)));
         w.current = next;
-        w.cursor = w.blocks[next].bytes.get();
-        w.end = w.cursor + w.blocks[next].size;
+        w.cursor = w.blocks[next]->GetBytes();
+        w.end = w.cursor + w.blocks[next]->GetSize();
     }
     *limit = w.end;
     return w.cursor;
