@@ -1,7 +1,8 @@
 // Batch processes over a generated quote tree. The export of every file with seven
 // columns is measured against a read-only pass over the same files on the same
-// pool (the cost of reading alone), and reports text MB/s and the process's peak
-// memory. An adjust over every ticker through the writer is measured against the
+// pool (the cost of reading alone), and reports text MB/s, the process's CPU time
+// per run (all workers) and its peak memory; the first export, which maps the
+// engine's text blocks, is reported on its own. An adjust over every ticker through the writer is measured against the
 // writer's own full-file save of the same files (replacing each file's last line).
 // Scale from VEXIL_QUOTE_TREE_SCALE ("<tickers>x<years>"); without it 1,000
 // tickers x 10 years.
