@@ -1,7 +1,8 @@
 // Batch processes over a generated quote tree. The export of every file with seven
 // columns is measured against a read-only pass over the same files on the same
-// pool (the cost of reading alone), and reports text MB/s and the process's peak
-// memory. An adjust over every ticker through the writer is measured against the
+// pool (the cost of reading alone), and reports text MB/s, the process's CPU time
+// per run (all workers) and its peak memory; the first export, which maps the
+// engine's text blocks, is reported on its own. An adjust over every ticker through the writer is measured against the
 // writer's own full-file save of the same files (replacing each file's last line).
 // Scale from VEXIL_QUOTE_TREE_SCALE ("<tickers>x<years>"); without it 1,000
 // tickers x 10 years.
@@ -26,6 +27,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -48,20 +50,23 @@ public:
     }
     ~BenchTree()
     {
+        mEngine.reset();
         CQuotesDBProcessor::DisposeQuotesDBProcessor();
         DisposeQuotesDatabase();
         vexil::SetMainLoop(nullptr);
     }
 
-    // Runs one process on a new engine and waits for its end; the export text's size.
+    // Runs one process and waits for its end; the export text's size. One engine
+    // serves every run, so its text buffers are reused as a window's would be.
     size_t Run(int32_t processType, const CBatchProcessesAdjustRec& adjust = {})
     {
         mAdmin.processType = processType;
-        CBatchProcessingEngine engine;
-        engine.StartRun(mAdmin, {}, adjust, {}, {});
-        while (engine.GetRunning())
+        if (!mEngine)
+            mEngine = std::make_unique<CBatchProcessingEngine>();
+        mEngine->StartRun(mAdmin, {}, adjust, {}, {});
+        while (mEngine->GetRunning())
             std::this_thread::sleep_for(std::chrono::microseconds(200));
-        return engine.GetExportText().size();
+        return mEngine->GetExportText().GetSize();
     }
 
     std::vector<CTickerID> tickers;
@@ -71,16 +76,34 @@ private:
     vexil::ManualMainLoop mLoop;
     vexil::bench::QuoteTreeScale mScale;
     CBatchProcessesAdminRec mAdmin;
+    std::unique_ptr<CBatchProcessingEngine> mEngine;
 };
 
 using vexil::bench::PeakMemoryMB;
 
+// The process's user and system time so far, in ms: every worker's share, which a
+// loaded machine's wall clock hides.
+double ProcessCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 void BM_ExportEveryFile(benchmark::State& state)
 {
     BenchTree tree;
+    // The first run allocates the engine's text blocks; the timed runs reuse them.
+    const auto start = std::chrono::steady_clock::now();
+    tree.Run(vexil::kBatchExport);
+    state.counters["first_run_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     size_t bytes = 0;
+    const double cpuStart = ProcessCpuMs();
     for (auto _ : state)
         bytes += tree.Run(vexil::kBatchExport);
+    state.counters["cpu_ms"] = (ProcessCpuMs() - cpuStart) / double(state.iterations());
     state.SetBytesProcessed(int64_t(bytes));
     state.counters["text_MB"] = double(bytes) / double(state.iterations()) / 1e6;
     state.counters["peak_MB"] = PeakMemoryMB();
@@ -93,11 +116,13 @@ void BM_ReadOnlyPass(benchmark::State& state)
     BenchTree tree;
     vexil::WorkerPool pool;
     std::vector<double> sums;
+    const double cpuStart = ProcessCpuMs();
     for (auto _ : state)
     {
         vexil::bench::ReadEveryFile(pool, tree.tickers, sums);
         benchmark::DoNotOptimize(sums.data());
     }
+    state.counters["cpu_ms"] = (ProcessCpuMs() - cpuStart) / double(state.iterations());
 }
 
 // Multiplies every close by 2 and by 0.5 in turn, so each request changes its file.

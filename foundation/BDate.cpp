@@ -8,6 +8,7 @@
 
 #include "foundation/BCFString.h"
 #include "foundation/BDatePrefs.h"
+#include "foundation/ByteFormat.h"
 #include "foundation/BStream.h"
 #include "foundation/Clock.h"
 
@@ -67,6 +68,14 @@ int64_t DaysFromCivil(int64_t year, int32_t month, int32_t day)
 
 char* AppendNumber(char* out, int32_t value, int32_t minDigits)
 {
+    // Days, months and short years, the fields of nearly every date text.
+    if (value >= 0 && value < 100 && minDigits <= 2)
+    {
+        if (value >= 10 || minDigits == 2)
+            *out++ = char('0' + value / 10);
+        *out++ = char('0' + value % 10);
+        return out;
+    }
     char digits[12];
     int32_t n = 0;
     uint32_t v = value < 0 ? 0u - uint32_t(value) : uint32_t(value);
@@ -237,9 +246,17 @@ BCFString BDate::Format(bool leadingZeros, bool showCentury, bool yearFirst, boo
 void BDate::AppendFormat(std::string& text, bool leadingZeros, bool showCentury, bool yearFirst, bool international,
                          char separator) const
 {
-    if (mSeconds == 0)
-        return;
-    const Civil c = CivilFromDays(mSeconds / kSecondsPerDay);
+    char buffer[vexil::kMaxDateBytes];
+    char* end = vexil::FormatDateBytes(buffer, *this, leadingZeros, showCentury, yearFirst, international, separator);
+    text.append(buffer, size_t(end - buffer));
+}
+
+char* vexil::FormatDateBytes(char* out, BDate date, bool leadingZeros, bool showCentury, bool yearFirst,
+                             bool international, char separator)
+{
+    if (date.IsNull())
+        return out;
+    const Civil c = CivilFromDays(date.GetSeconds() / BDate::kSecondsPerDay);
     int32_t year = c.year;
     if (!showCentury)
         year = year - 1900 >= 100 ? year - 2000 : year - 1900;
@@ -261,15 +278,13 @@ void BDate::AppendFormat(std::string& text, bool leadingZeros, bool showCentury,
         fields[0] = first, fields[1] = second, fields[2] = year;
         digits[0] = dayMonthDigits, digits[1] = dayMonthDigits, digits[2] = yearDigits;
     }
-    char buffer[40];
-    char* out = buffer;
     for (int i = 0; i < 3; ++i)
     {
         if (i > 0 && separator != 0)
             *out++ = separator;
         out = AppendNumber(out, fields[i], digits[i]);
     }
-    text.append(buffer, size_t(out - buffer));
+    return out;
 }
 
 BCFString BDate::Format(const BDatePrefs* prefs) const

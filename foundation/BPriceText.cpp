@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/BCFString.h"
+#include "foundation/ByteFormat.h"
 #include "foundation/BPricePrefs.h"
 
 namespace {
@@ -18,6 +19,7 @@ constexpr size_t kBufferSize = 400;
 // Room for that text with a marker every three digits, a sign, parentheses,
 // percent and the longest currency symbol.
 constexpr size_t kTextCapacity = 2 * kBufferSize;
+static_assert(kTextCapacity <= vexil::kMaxPriceBytes);
 
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 constexpr uint64_t kIntPowersOfTen[] = {1,      10,      100,      1000,      10000,
@@ -165,6 +167,109 @@ void ApplyParentheses(Text& text, bool parentheses)
     }
 }
 
+constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                               "8081828384858687888990919293949596979899";
+
+// Writes value's decimal digits so that they end just before end, two at a time;
+// returns the first.
+char* WriteDigitsBackward(char* end, uint64_t value)
+{
+    while (value >= 100)
+    {
+        end -= 2;
+        std::memcpy(end, kDigitPairs + 2 * (value % 100), 2);
+        value /= 100;
+    }
+    if (value >= 10)
+    {
+        end -= 2;
+        std::memcpy(end, kDigitPairs + 2 * value, 2);
+    }
+    else
+        *--end = char('0' + value);
+    return end;
+}
+
+// Format's bytes written straight to out without a staging text, for the values
+// nearly every caller has: at most 64-bit units, and a decimal marker that cannot
+// be taken for a sign or a digit. Null when the general path must write them.
+char* FormatDirect(char* out, double scaled, int16_t decimals, bool thousands, bool parentheses,
+                   const BPricePrefs& prefs)
+{
+    const char decimalMarker = prefs.decimalMarker;
+    if (IsDigit(decimalMarker) || decimalMarker == '-')
+        return nullptr;
+    const bool fixed = decimals >= 0 && decimals <= 9;
+    const int places = fixed ? decimals : 6;
+    const double units = places <= 5 ? scaled / kPowersOfTen[5 - places] : scaled * kPowersOfTen[places - 5];
+    if (!(std::fabs(units) < 9.0e18))
+        return nullptr;
+    // std::round without the library call: below 9e18 the integer part converts
+    // exactly and the rest is exact, so halves go away from zero as there.
+    int64_t signedUnits = int64_t(units);
+    const double rest = units - double(signedUnits);
+    if (rest >= 0.5)
+        ++signedUnits;
+    else if (rest <= -0.5)
+        --signedUnits;
+    const bool negative = signedUnits < 0;
+    const uint64_t magnitude = negative ? uint64_t(0) - uint64_t(signedUnits) : uint64_t(signedUnits);
+    // Six places (every trimmed code) divides by a constant, which compiles to a multiply.
+    const uint64_t whole = places == 6 ? magnitude / 1000000 : magnitude / kIntPowersOfTen[places];
+    uint32_t fraction = uint32_t(magnitude - whole * kIntPowersOfTen[places]);
+    int shown = places;
+    if (!fixed && decimals != -6)
+    {
+        int maxDrop = decimals >= -5 && decimals <= -1 ? 6 + decimals : 6;
+        if (fraction == 0 && maxDrop == 6)
+            shown = 0;
+        while (maxDrop-- > 0 && shown > 0 && fraction % 10 == 0)
+        {
+            fraction /= 10;
+            --shown;
+        }
+    }
+    char* p = out;
+    if (negative)
+        *p++ = parentheses ? '(' : '-';
+    // The whole digits end at digits + 24; a fixed-size copy of 24 bytes from the
+    // first then moves them all (out has the room).
+    char digits[48];
+    char* first = WriteDigitsBackward(digits + 24, whole);
+    const int count = int(digits + 24 - first);
+    const char marker = thousands ? prefs.thousandsMarker : 0;
+    if (marker == 0 || count <= 3)
+    {
+        std::memcpy(p, first, 24);
+        p += count;
+    }
+    else
+        for (int i = count - 1; i >= 0; --i)
+        {
+            *p++ = *first++;
+            if (i > 0 && i % 3 == 0)
+                *p++ = marker;
+        }
+    if (shown > 0)
+    {
+        *p++ = decimalMarker;
+        p += shown;
+        char* end = p;
+        for (int left = shown; left >= 2; left -= 2)
+        {
+            end -= 2;
+            std::memcpy(end, kDigitPairs + 2 * (fraction % 100), 2);
+            fraction /= 100;
+        }
+        if (end != p - shown)
+            *--end = char('0' + fraction);
+    }
+    if (negative && parentheses)
+        *p++ = ')';
+    return p;
+}
+
 // The text of Format.
 void FormatPlain(Text& text, double scaled, int16_t decimals, bool thousands, bool parentheses,
                  const BPricePrefs& prefs)
@@ -199,18 +304,35 @@ bool ToMacRoman255(const BCFString& text, std::string& out)
 BCFString BPrice::Format(int16_t decimals, bool thousands, bool parenthesesForNegative,
                          const BPricePrefs* prefs) const
 {
-    Text text;
-    FormatPlain(text, mScaled, decimals, thousands, parenthesesForNegative, PrefsOrGlobal(prefs));
-    return ToString(text);
+    char bytes[vexil::kMaxPriceBytes];
+    char* end =
+        vexil::FormatPriceBytes(bytes, *this, decimals, thousands, parenthesesForNegative, PrefsOrGlobal(prefs));
+    return BCFString::FromMacRoman(std::string_view(bytes, size_t(end - bytes)));
 }
 
 void BPrice::AppendFormat(std::string& out, int16_t decimals, bool thousands, bool parenthesesForNegative,
                           const BPricePrefs* prefs) const
 {
-    Text text;
-    FormatPlain(text, mScaled, decimals, thousands, parenthesesForNegative, PrefsOrGlobal(prefs));
-    out.append(text.chars, text.size);
+    char bytes[vexil::kMaxPriceBytes];
+    char* end =
+        vexil::FormatPriceBytes(bytes, *this, decimals, thousands, parenthesesForNegative, PrefsOrGlobal(prefs));
+    out.append(bytes, size_t(end - bytes));
 }
+
+namespace vexil {
+
+char* FormatPriceBytes(char* out, BPrice price, int16_t decimals, bool thousands, bool parenthesesForNegative,
+                       const BPricePrefs& prefs)
+{
+    if (char* end = FormatDirect(out, price.GetScaled(), decimals, thousands, parenthesesForNegative, prefs))
+        return end;
+    Text text;
+    FormatPlain(text, price.GetScaled(), decimals, thousands, parenthesesForNegative, prefs);
+    std::memcpy(out, text.chars, text.size);
+    return out + text.size;
+}
+
+} // namespace vexil
 
 BCFString BPrice::FormatWithSign(int16_t decimals, bool thousands, const BPricePrefs* prefs) const
 {

@@ -3,21 +3,47 @@
 #include "foundation/BCFString.h"
 #include "foundation/BDatePrefs.h"
 #include "foundation/BPricePrefs.h"
+#include "foundation/ByteFormat.h"
 #include "quotes/CQuoteFile.h"
 #include "quotes/CSecurityType.h"
+#include "quotes/CTickerID.h"
+#include "scans/BatchExportText.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace vexil {
 
 namespace {
-constexpr size_t kTypicalColumnBytes = 10;
+
+// The most bytes one column of code can take.
+size_t GetMaxColumnBytes(int32_t code)
+{
+    if (code == kQuoteFieldDate)
+        return kMaxDateBytes;
+    if (code == kExportTickerColumn)
+        return size_t(kMaxTickerLength);
+    if (code == kExportSecTypeColumn)
+        return 1;
+    if (code == kExportNameColumn)
+        return 255;
+    // The price fields are the single bits from open (2) to open interest (64).
+    const bool price = code >= kQuoteFieldOpen && code <= kQuoteFieldOpenInterest && std::has_single_bit(uint32_t(code));
+    return price ? kMaxPriceBytes : 0;
+}
+
+// The lines of a security written through a string grown as needed.
+constexpr size_t kStringLinesAtOnce = 64;
+
 } // namespace
 
 BatchExportFormatter::BatchExportFormatter(const CBatchProcessesExportRec& spec)
-    : mFields(spec.fields), mLastField(GetLastField(spec.fields)), mDelim(char(spec.delim & 0xFF)),
+    : mFields(spec.fields), mLastField(GetLastField(spec.fields)), mMaxLineBytes(1), mDelim(char(spec.delim & 0xFF)),
       mBegDate(spec.begDate), mEndDate(spec.endDate), mPricePrefs(std::make_unique<BPricePrefs>())
 {
+    for (int32_t c = 0; c <= mLastField; ++c)
+        mMaxLineBytes += GetMaxColumnBytes(mFields[size_t(c)]) + 1;
     const BDatePrefs& dates = BDatePrefs::Get();
     mZeroPadding = dates.zeroPadding;
     mShowCentury = dates.showCentury;
@@ -39,60 +65,90 @@ int32_t BatchExportFormatter::GetLastField(const std::array<int32_t, 10>& fields
     return -1;
 }
 
+void BatchExportFormatter::GetLineRange(const CQuoteFile& file, int32_t& first, int32_t& last) const
+{
+    first = file.lines.GetGTOETRecNum(mBegDate.GetSeconds());
+    last = file.lines.GetLTOETRecNum(mEndDate.GetSeconds());
+    if (first == kNoLaterRecord)
+        last = first - 1;
+}
+
 void BatchExportFormatter::AppendSecurity(const CQuoteFile& file, std::string& out) const
 {
-    const CQuoteLineSeries& lines = file.lines;
-    const int32_t first = lines.GetGTOETRecNum(mBegDate.GetSeconds());
-    const int32_t last = lines.GetLTOETRecNum(mEndDate.GetSeconds());
-    if (first == kNoLaterRecord || last < first)
-        return;
-    // Room for columns of a typical width up front, so a long text seldom moves.
-    out.reserve(out.size() + size_t(last - first + 1) * size_t(mLastField + 1) * kTypicalColumnBytes);
-    for (int32_t i = first; i <= last; ++i)
+    int32_t line = 0, last = 0;
+    GetLineRange(file, line, last);
+    while (line <= last)
     {
-        for (int32_t c = 0; c <= mLastField; ++c)
-        {
-            AppendColumn(mFields[size_t(c)], file, i, out);
-            if (c != mLastField)
-                out += mDelim;
-        }
-        out += '\r';
+        const size_t start = out.size();
+        out.resize(start + kStringLinesAtOnce * mMaxLineBytes);
+        char* end = WriteLines(file, line, last, out.data() + start, out.data() + out.size());
+        out.resize(size_t(end - out.data()));
     }
 }
 
-void BatchExportFormatter::AppendColumn(int32_t code, const CQuoteFile& file, int32_t line, std::string& out) const
+void BatchExportFormatter::AppendSecurity(const CQuoteFile& file, BatchExportText& text, int32_t worker,
+                                          int32_t item) const
+{
+    int32_t line = 0, last = 0;
+    GetLineRange(file, line, last);
+    while (line <= last)
+    {
+        char* limit = nullptr;
+        char* room = text.GetRoom(worker, mMaxLineBytes, &limit);
+        text.Commit(worker, item, WriteLines(file, line, last, room, limit));
+    }
+}
+
+char* BatchExportFormatter::WriteLines(const CQuoteFile& file, int32_t& line, int32_t last, char* out,
+                                       const char* limit) const
+{
+    for (; line <= last && size_t(limit - out) >= mMaxLineBytes; ++line)
+    {
+        for (int32_t c = 0; c <= mLastField; ++c)
+        {
+            out = WriteColumn(mFields[size_t(c)], file, line, out);
+            if (c != mLastField)
+                *out++ = mDelim;
+        }
+        *out++ = '\r';
+    }
+    return out;
+}
+
+char* BatchExportFormatter::WriteColumn(int32_t code, const CQuoteFile& file, int32_t line, char* out) const
 {
     switch (code)
     {
     case kQuoteFieldDate:
-    {
-        const BDate date(file.lines[line].date);
-        date.AppendFormat(out, mZeroPadding, mShowCentury, mYearFirst, mInternational, mDateSeparator);
-        return;
-    }
+        return FormatDateBytes(out, BDate(file.lines[line].date), mZeroPadding, mShowCentury, mYearFirst,
+                               mInternational, mDateSeparator);
     case kQuoteFieldOpen:
     case kQuoteFieldHigh:
     case kQuoteFieldLow:
     case kQuoteFieldClose:
     case kQuoteFieldVolume:
     case kQuoteFieldOpenInterest:
-        file.lines[line].GetField(int16_t(code)).AppendFormat(out, BPrice::kFloat, true, false, mPricePrefs.get());
-        return;
+        return FormatPriceBytes(out, file.lines[line].GetField(int16_t(code)), BPrice::kFloat, true, false,
+                                *mPricePrefs);
     case kExportTickerColumn:
-        out += file.spec.ticker.GetTickerView();
-        return;
+    {
+        const std::string_view ticker = file.spec.ticker.GetTickerView().substr(0, size_t(kMaxTickerLength));
+        std::memcpy(out, ticker.data(), ticker.size());
+        return out + ticker.size();
+    }
     case kExportSecTypeColumn:
-        out += CSecurityType::GetSecTypeLetter(file.spec.ticker.GetSecType());
-        return;
+        *out = CSecurityType::GetSecTypeLetter(file.spec.ticker.GetSecType());
+        return out + 1;
     case kExportNameColumn:
     {
         // The stored name is already Roman bytes behind a length byte.
         const auto& name = file.spec.name;
-        out.append(reinterpret_cast<const char*>(name.data() + 1), std::min<size_t>(name[0], name.size() - 1));
-        return;
+        const size_t length = std::min<size_t>(name[0], name.size() - 1);
+        std::memcpy(out, name.data() + 1, length);
+        return out + length;
     }
     default:
-        return;
+        return out;
     }
 }
 

@@ -17,6 +17,8 @@ class CQuoteFile;
 
 namespace vexil {
 
+class BatchExportText;
+
 class BatchExportFormatter
 {
 public:
@@ -33,12 +35,20 @@ public:
     // Appends to out the lines of file's quote lines dated from the spec's first to
     // its last date, both inclusive, in date order.
     void AppendSecurity(const CQuoteFile& file, std::string& out) const;
+    // The same lines as item of text, written by worker.
+    void AppendSecurity(const CQuoteFile& file, BatchExportText& text, int32_t worker, int32_t item) const;
 
 private:
-    void AppendColumn(int32_t code, const CQuoteFile& file, int32_t line, std::string& out) const;
+    // The first and last quote line of the range; last < first when none.
+    void GetLineRange(const CQuoteFile& file, int32_t& first, int32_t& last) const;
+    // Writes lines from line up to last while a whole line surely fits before
+    // limit, advancing line; the end of what was written.
+    char* WriteLines(const CQuoteFile& file, int32_t& line, int32_t last, char* out, const char* limit) const;
+    char* WriteColumn(int32_t code, const CQuoteFile& file, int32_t line, char* out) const;
 
     std::array<int32_t, 10> mFields;
     int32_t mLastField;
+    size_t mMaxLineBytes;   // the longest line the columns can make
     char mDelim;
     BDate mBegDate, mEndDate;
     bool mZeroPadding, mShowCentury, mYearFirst, mInternational;

@@ -11,7 +11,6 @@
 #include "scans/BatchExportFormatter.h"
 #include "scans/BatchProcessesSettings.h"
 
-#include <vector>
 
 using namespace vexil;
 
@@ -180,37 +179,25 @@ void CBatchProcessingEngine::ProcessSecurity(const CTickerID& ticker, const CQuo
 void CBatchProcessingEngine::RunExport(const BVector<CTickerID>& tickers)
 {
     const BatchExportFormatter formatter(mExport);
-    // Each security's text stays in its own buffer until the run ends, and the
-    // whole text is then allocated once: appending each to a growing text as it is
-    // published made one thread copy every byte several times into fresh memory.
-    std::vector<std::string> texts(size_t(tickers.GetCount()));
+    // Each worker writes its securities into blocks of its own, and the text is
+    // the securities' pieces in list order: a single-thread join would copy every
+    // byte once more into fresh memory.
+    mExportText.Start(mPool.GetWorkerCount(), tickers.GetCount());
     int32_t published = 0;
-    const auto join = [&] {
-        size_t total = mExportText.size();
-        for (int32_t i = 0; i < published; ++i)
-            total += texts[size_t(i)].size();
-        mExportText.reserve(total);
-        for (int32_t i = 0; i < published; ++i)
-        {
-            mExportText += texts[size_t(i)];
-            std::string().swap(texts[size_t(i)]);
-        }
-    };
     try
     {
         mPool.Run(
             tickers.GetCount(),
-            [&](int32_t, int32_t index) {
-                std::string& text = texts[size_t(index)];
+            [&](int32_t worker, int32_t index) {
                 try
                 {
                     QFileReadHandle file(tickers[index]);
-                    formatter.AppendSecurity(*file.GetFile(), text);
+                    formatter.AppendSecurity(*file.GetFile(), mExportText, worker, index);
                 }
                 catch (const BException&)
                 {
                     // An unreadable security adds nothing; whatever it had added goes too.
-                    std::string().swap(text);
+                    mExportText.DropItem(index);
                 }
             },
             [&](int32_t index) {
@@ -221,8 +208,8 @@ void CBatchProcessingEngine::RunExport(const BVector<CTickerID>& tickers)
     }
     catch (...)
     {
-        join();
+        mExportText.Finish(published);
         throw;
     }
-    join();
+    mExportText.Finish(published);
 }

@@ -12,6 +12,7 @@
 #include "foundation/BMPTask.h"
 #include "foundation/WorkerPool.h"
 #include "quotes/CBatchProcessesRecs.h"
+#include "scans/BatchExportText.h"
 
 #include <atomic>
 #include <cstdint>
@@ -32,7 +33,8 @@ public:
     ~CBatchProcessingEngine() override;
 
     // Copies the settings, clears the progress, sets the running flag and asks the
-    // task to run. Main thread, engine idle. The export text is left as it is.
+    // task to run. Main thread, engine idle. The export text is left as it is
+    // until an export starts.
     void StartRun(const CBatchProcessesAdminRec& admin, const CBatchProcessesEditSpecsRec& editSpecs,
                   const CBatchProcessesAdjustRec& adjust, const CBatchProcessesDeleteRec& deleteRange,
                   const CBatchProcessesExportRec& exportSpec);
@@ -46,7 +48,7 @@ public:
     BCFString GetCurrentTicker();
     // The export text as Roman bytes, lines ended by CR. Read only while the
     // running flag is 0.
-    const std::string& GetExportText() const { return mExportText; }
+    const vexil::BatchExportText& GetExportText() const { return mExportText; }
 
     // Posts quit (1111).
     void Quit();
@@ -68,7 +70,7 @@ private:
     std::atomic<int32_t> mTotal{0};
     BCFString mCurrentTicker;
     std::atomic<int32_t> mChanged{0};
-    std::string mExportText;
+    vexil::BatchExportText mExportText;
     BMPQueue* mReplyQueue = nullptr;
 
     int32_t mProcessType = vexil::kBatchExport;

@@ -25,6 +25,7 @@
 #include "ui/BPopupMenu.h"
 #include "ui/BStaticText.h"
 #include "ui/BWindow.h"
+#include "ui/BWindowPlacement.h"
 
 #include "ui_BatchProcessing.h"
 #include "ui_ExportFields.h"
@@ -174,6 +175,41 @@ void CBatchProcessesWindow::ShowPanelControls(int32_t first, int32_t last)
         fieldsButton->setVisible(first == 5000);
 }
 
+namespace {
+// Each panel's window size: the common controls, the panel's own below them, then
+// Cancel and Begin along the bottom edge. The progress panel keeps the width.
+struct PanelSize
+{
+    int32_t processType;
+    int16_t width, height;
+};
+constexpr PanelSize kPanelSizes[] = {
+    {vexil::kBatchEditSpecs, 420, 226},
+    {vexil::kBatchAdjust, 420, 234},
+    {vexil::kBatchDelete, 420, 194},
+    {vexil::kBatchExport, 420, 274},
+};
+constexpr int16_t kNoPanelHeight = 150;
+constexpr int16_t kProgressHeight = 244;
+constexpr int16_t kNarrowestWidth = 374;
+// The buttons' top above the bottom edge.
+constexpr int16_t kButtonsFromBottom = 44;
+} // namespace
+
+void CBatchProcessesWindow::ResizeForPanel(int32_t processType)
+{
+    int16_t width = 420, height = kNoPanelHeight;
+    for (const PanelSize& size : kPanelSizes)
+        if (size.processType == processType)
+            width = size.width, height = size.height;
+    if (width < kNarrowestWidth + 1)
+        width = kNarrowestWidth;
+    BWindow(GetWindowRef()).SetSize(width, height, vexil::kWindowContentRgn, false);
+    for (const char* name : {"cancelButton", "beginButton"})
+        if (auto* button = GetWindowRef()->findChild<QWidget*>(name))
+            button->move(button->x(), height - kButtonsFromBottom);
+}
+
 void CBatchProcessesWindow::SwitchPanel()
 {
     const int32_t chosen = GetSelectedItem(1010, GetWindowRef());
@@ -200,6 +236,7 @@ void CBatchProcessesWindow::SwitchPanel()
         ShowPanelControls(0, -1);
         break;
     }
+    ResizeForPanel(chosen);
     FillPanel();
 }
 
@@ -390,6 +427,8 @@ void CBatchProcessesWindow::StartEngine()
             widget->hide();
     }
     ShowPanelControls(6000, 6999);
+    BWindow(window).SetSize(BWindow(window).GetWidth(vexil::kWindowContentRgn), kProgressHeight,
+                            vexil::kWindowContentRgn, false);
     SetStaticText(6000, window, vexil::GetBatchProcessName(s.admin.processType));
     BWindow(window).ClearAttributes(kWindowCloseBoxAttribute);
     UpdateProgress();
@@ -426,7 +465,7 @@ void CBatchProcessesWindow::PollEngine(TTimer<CBatchProcessesWindow>& timer)
         BControl(6500, window).SetTitle(closeText);
         return;
     }
-    if (mEngine->GetExportText().empty())
+    if (mEngine->GetExportText().IsEmpty())
     {
         SetStaticText(6100, window, LocalizedString(vexil::kBatchProcessingTable, "No quotes fall within the specified range."));
         BControl(6500, window).SetTitle(closeText);
@@ -453,13 +492,20 @@ OSStatus CBatchProcessesWindow::DoNavServicesReply(void* navServices, uint32_t u
     switch (userAction)
     {
     case kNavUserActionSaveAs:
-    {
-        const std::vector<std::filesystem::path> selection = mSaveDialog->GetSelection();
-        BException::ThrowIfFalse(selection.size() == 1, 98763);
-        WriteExportFile(mSaveDialog->GetSaveFileName(), selection.front());
-        mSaveDialog->CompleteSave();
+        try
+        {
+            const std::vector<std::filesystem::path> selection = mSaveDialog->GetSelection();
+            BException::ThrowIfFalse(selection.size() == 1, 98763);
+            WriteExportFile(mSaveDialog->GetSaveFileName(), selection.front());
+            mSaveDialog->CompleteSave();
+        }
+        catch (...)
+        {
+            // A reply naming no folder or several writes nothing: logged with a beep
+            // as any event handler's failure; the dialog's end still closes the window.
+            return ReportCaughtException();
+        }
         break;
-    }
     case kNavDialogEnded:
         mSaveDialog = nullptr;
         DisposeWindow(GetWindowRef());   // this controller is gone now
@@ -472,16 +518,18 @@ OSStatus CBatchProcessesWindow::DoNavServicesReply(void* navServices, uint32_t u
 
 void CBatchProcessesWindow::WriteExportFile(const BCFString& name, const std::filesystem::path& folder)
 {
-    const std::string& text = mEngine->GetExportText();
-    if (text.empty())
+    const vexil::BatchExportText& text = mEngine->GetExportText();
+    if (text.IsEmpty())
         return;
     try
     {
         BFile file(folder, name);
         // A new file replaces an old one whole, and a failed write leaves the old one.
         vexil::StSafeSave::Save(file, [&text](BStream& stream) {
-            int32_t count = int32_t(text.size());
-            stream.PutBytes(text.data(), &count);
+            text.ForEachPiece([&stream](std::string_view piece) {
+                int32_t count = int32_t(piece.size());
+                stream.PutBytes(piece.data(), &count);
+            });
         });
     }
     catch (const BException& e)

@@ -80,6 +80,8 @@ private:
     void ChooseTickers();
     void ChooseExportFields();
     void ShowPanelControls(int32_t first, int32_t last);
+    // Gives the window the size of processType's panel, the buttons along its bottom.
+    void ResizeForPanel(int32_t processType);
     void StopEngine();
 
     int32_t mShownPanel = 0;

@@ -143,18 +143,24 @@ TEST(BPriceFormat, Styles)
     }
 }
 
-// The byte form gives the display text's Roman bytes for every decimals code,
-// sign, marker and magnitude, including values past 64-bit units.
-TEST(BPriceFormat, BytesMatchTheDisplayText)
+// The direct byte writer gives the bytes of the general text path (a currency text
+// with an empty symbol) for every decimals code, sign, marker and magnitude,
+// including values past 64-bit units and decimal markers it leaves to that path.
+TEST(BPriceFormat, BytesMatchTheGeneralTextPath)
 {
-    Prefs prefs;
-    BPricePrefs roman;   // a thousands marker outside ASCII: the non-breaking space
+    BPricePrefs dot, comma, roman, digit;
+    comma.decimalMarker = ',';
+    comma.thousandsMarker = '.';
     roman.decimalMarker = ',';
-    roman.thousandsMarker = char(0xCA);
-    const double values[] = {0.0, 1.0, -1.0, 49999.0, -50000.0, 123456789.0, -987654321.5, 12345.67,
-                             1e17, -1e17, 9.2e18, BPrice::kDivideByZero, -3.7e22, 1e300};
+    roman.thousandsMarker = char(0xCA);   // outside ASCII: the non-breaking space
+    digit.decimalMarker = '7';
+    digit.thousandsMarker = 0;
+    const double values[] = {0.0, 1.0, -1.0, 49999.0, -50000.0, 123456789.0, -987654321.5, 12345.67, -0.04,
+                             99999999600.0, 1e17, -1e17, 9.2e18, BPrice::kDivideByZero, -3.7e22, 1e300};
     const int16_t codes[] = {0, 1, 2, 5, 6, 9, -1, -3, -5, -6, BPrice::kFloat, BPrice::kDefault};
-    for (const BPricePrefs* p : {&prefs.dot, &prefs.comma, &prefs.bare, &roman})
+    for (BPricePrefs* p : {&dot, &comma, &roman, &digit})
+    {
+        p->currencySymbol.clear();
         for (double scaled : values)
             for (int16_t decimals : codes)
                 for (int style = 0; style < 4; ++style)
@@ -163,9 +169,10 @@ TEST(BPriceFormat, BytesMatchTheDisplayText)
                     const BPrice price = BPrice::FromScaled(scaled);
                     std::string bytes;
                     price.AppendFormat(bytes, decimals, thousands, parentheses, p);
-                    ASSERT_EQ(bytes, price.Format(decimals, thousands, parentheses, p).ToMacRoman())
+                    ASSERT_EQ(bytes, price.FormatCurrency(decimals, thousands, parentheses, false, p).ToMacRoman())
                         << scaled << " at " << decimals << " style " << style;
                 }
+    }
 }
 
 TEST(BPriceFormat, SignPercentAndCurrency)

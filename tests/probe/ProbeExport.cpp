@@ -6,6 +6,7 @@
 
 #include "foundation/Clock.h"
 #include "foundation/MainLoop.h"
+#include "quotes/QFileWriteHandle.h"
 #include "quotes/QuotesDatabase.h"
 #include "scans/CBatchProcessingEngine.h"
 
@@ -70,10 +71,10 @@ void PrintBytes(const std::string& bytes, std::ostream& out)
 
 int RunExport(const std::vector<std::string>& args, std::ostream& out)
 {
-    const ProbeArgs a = SplitArgs(args, {"quote", "fields", "delim", "from", "to", "workers"}, {});
+    const ProbeArgs a = SplitArgs(args, {"quote", "name", "fields", "delim", "from", "to", "workers"}, {});
     if (!a.words.empty() || !a.Has("quote"))
-        throw UsageError("export --quote TICKER:TYPE:CSV ... [--fields C,C,...] [--delim N] [--from D] [--to D] "
-                         "[--workers N]");
+        throw UsageError("export --quote TICKER:TYPE:CSV ... [--name TICKER:TYPE:NAME ...] [--fields C,C,...] "
+                         "[--delim N] [--from D] [--to D] [--workers N]");
     CBatchProcessesAdminRec admin;
     CBatchProcessesExportRec spec;
     admin.processType = kBatchExport;
@@ -91,6 +92,18 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out)
     SetClock(&clock);
     StartProbeQuotesDatabase();
     WriteQuoteOptions(a);
+    if (a.Has("name"))
+        for (const std::string& value : a.options.at("name"))
+        {
+            const size_t first = value.find(':');
+            const size_t second = first == std::string::npos ? first : value.find(':', first + 1);
+            if (second == std::string::npos)
+                throw UsageError("--name must be TICKER:TYPE:NAME: " + value);
+            QFileWriteHandle writer(MakeTickerIDFromText(BCFString::FromUTF8(value.substr(0, first)),
+                                                         int16_t(ParseWhole(value.substr(first + 1, second - first - 1),
+                                                                            "TYPE"))));
+            writer.GetFile().spec.SetName(BCFString::FromUTF8(value.substr(second + 1)));
+        }
     admin.tickerSelection.kind = CBatchTickerSelectionRec::kExplicitList;
     for (const std::string& value : a.options.at("quote"))
     {
@@ -105,7 +118,7 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out)
                         spec);
         while (engine.GetRunning())
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        text = engine.GetExportText();
+        text = engine.GetExportText().ToString();
     }
     DisposeQuotesDatabase();
     SetClock(nullptr);

@@ -207,7 +207,7 @@ TEST_F(BatchEngineTest, ExportJoinsSecuritiesInTypeOrderWhateverTheWorkers)
     {
         CBatchProcessingEngine engine(workers);
         RunProcess(engine, kBatchExport);
-        EXPECT_EQ(engine.GetExportText(), expected) << workers;
+        EXPECT_EQ(engine.GetExportText().ToString(), expected) << workers;
         EXPECT_EQ(engine.GetTotal(), 4);
         EXPECT_EQ(engine.GetCurrentPosition(), 4);
         EXPECT_EQ(engine.GetChangedCount(), 0);

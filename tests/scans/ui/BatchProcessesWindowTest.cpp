@@ -14,6 +14,7 @@
 #include "tests/app/ui/SheetTestSupport.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BWindow.h"
+#include "ui/BWindowPlacement.h"
 #include "ui/NavDialogScript.h"
 
 #include <gtest/gtest.h>
@@ -24,10 +25,12 @@
 #include <QPushButton>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <thread>
+#include <vector>
 
 using namespace vexil;
 
@@ -206,6 +209,46 @@ TEST_F(BatchProcessesWindowTest, PanelEditsReachTheSettingsOnlyWhenThePanelIsLef
     EXPECT_EQ(Settings().deleteRange.begDate, before);
 }
 
+TEST_F(BatchProcessesWindowTest, WindowTakesEachPanelsSizeAndKeepsItsCorner)
+{
+    MakeFile("AAA", {2});
+    CBatchProcessesWindow* window = OpenWindow(kBatchAdjust);
+    BWindow frame(window->GetWindowRef());
+    const Rect start = frame.GetBounds(kWindowContentRgn);
+    int16_t lastHeight = 0;
+    for (const int32_t type : {kBatchDelete, kBatchExport, kBatchEditSpecs, kBatchAdjust})
+    {
+        SCOPED_TRACE(type);
+        ChooseProcess(window, type);
+        const Rect bounds = frame.GetBounds(kWindowContentRgn);
+        EXPECT_EQ(bounds.top, start.top);
+        EXPECT_EQ(bounds.left, start.left);
+        EXPECT_NE(bounds.bottom - bounds.top, lastHeight);   // each panel differs from the one before
+        lastHeight = int16_t(bounds.bottom - bounds.top);
+        // Every shown control, the buttons included, lies inside the window.
+        for (QWidget* widget : window->GetWindowRef()->findChildren<QWidget*>())
+        {
+            if (widget->isVisibleTo(window->GetWindowRef()) && widget->parentWidget() == window->GetWindowRef())
+            {
+                EXPECT_LE(widget->geometry().bottom(), lastHeight) << widget->objectName().toStdString();
+            }
+        }
+    }
+    // The progress panel keeps the width and takes its own height.
+    NavDialogScript script;
+    script.QueueAction(kNavUserActionCancel);
+    const int16_t width = frame.GetWidth(kWindowContentRgn);
+    ChooseProcess(window, kBatchExport);
+    const int16_t exportHeight = frame.GetHeight(kWindowContentRgn);
+    Command(window, FourCharCode("BegB"));
+    EXPECT_EQ(frame.GetWidth(kWindowContentRgn), width);
+    EXPECT_NE(frame.GetHeight(kWindowContentRgn), exportHeight);
+    EXPECT_LE(Find<QPushButton>(window, "progressButton")->geometry().bottom(), frame.GetHeight(kWindowContentRgn));
+    WaitForEnd(window);
+    script.Deliver();
+    test::FlushDeferredDeletes();
+}
+
 TEST_F(BatchProcessesWindowTest, ExportWithoutQuotesBeepsAndShowsNoDialog)
 {
     MakeFile("AAA", {2});
@@ -224,14 +267,32 @@ TEST_F(BatchProcessesWindowTest, ExportSavesTheTextAndCloses)
     MakeFile("AAA", {2, 3});
     Settings().exportSpec.fields = {512, 16, 0, 0, 0, 0, 0, 0, 0, 0};
     Settings().exportSpec.delim = 44;
-    for (const bool save : {true, false})
+    const std::filesystem::path folder = GetDataFolders().quotes.parent_path();
+    const std::filesystem::path other = GetDataFolders().quotes;
+    struct Case
     {
+        const char* name;
+        uint32_t action;
+        std::vector<std::filesystem::path> selection;
+        const char* written;   // the file's bytes; null when no file
+        int32_t beeps;
+    } cases[] = {
+        {"save.txt", kNavUserActionSaveAs, {folder}, "AAA,12\rAAA,13\r", 0},
+        {"cancel.txt", kNavUserActionCancel, {}, nullptr, 0},
+        // A reply naming several folders writes nothing and beeps.
+        {"several.txt", kNavUserActionSaveAs, {folder, other}, nullptr, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
         NavDialogScript script;
-        const std::filesystem::path folder = GetDataFolders().quotes.parent_path();
-        if (save)
-            script.QueueSave(folder, BCFString("out.txt"));
-        else
-            script.QueueAction(kNavUserActionCancel);
+        NavScriptAnswer answer;
+        answer.action = c.action;
+        answer.reply.validRecord = true;
+        answer.reply.selection = c.selection;
+        answer.reply.saveFileName = BCFString(c.name);
+        script.QueueAnswer(answer);
+        const int32_t beepsBefore = mAlerts.GetBeepCount();
         CBatchProcessesWindow* window = OpenWindow(kBatchExport);
         ChooseProcess(window, kBatchExport);
         Command(window, FourCharCode("BegB"));
@@ -239,12 +300,17 @@ TEST_F(BatchProcessesWindowTest, ExportSavesTheTextAndCloses)
         ASSERT_EQ(script.GetStarted().size(), 1u);
         EXPECT_EQ(script.Deliver(), 1);
         test::FlushDeferredDeletes();
-        EXPECT_EQ(BWindowController::FindWindowControllerOfKind(kBatchProcessesWindowKind), nullptr) << save;
-        if (save)
+        EXPECT_EQ(BWindowController::FindWindowControllerOfKind(kBatchProcessesWindowKind), nullptr);
+        EXPECT_EQ(mAlerts.GetBeepCount() - beepsBefore, c.beeps);
+        for (const std::filesystem::path& place : {folder, other})
         {
-            std::ifstream in(folder / "out.txt", std::ios::binary);
+            const bool expected = c.written != nullptr && place == folder;
+            ASSERT_EQ(std::filesystem::exists(place / c.name), expected) << place;
+            if (!expected)
+                continue;
+            std::ifstream in(place / c.name, std::ios::binary);
             const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-            EXPECT_EQ(bytes, "AAA,12\rAAA,13\r");
+            EXPECT_EQ(bytes, c.written);
         }
     }
 }

@@ -1,0 +1,29 @@
+#pragma once
+// Display texts of prices and dates written straight into a byte buffer, for
+// long texts built on several threads at once (exports): the same bytes as
+// BPrice::Format and BDate::Format in Mac Roman, with no string in between.
+
+#include <cstddef>
+#include <cstdint>
+
+class BDate;
+class BPrice;
+class BPricePrefs;
+
+namespace vexil {
+
+// The most bytes FormatPriceBytes writes.
+inline constexpr size_t kMaxPriceBytes = 800;
+// The bytes of price.Format(decimals, thousands, parenthesesForNegative, &prefs)
+// written at out (room for kMaxPriceBytes); returns their end.
+char* FormatPriceBytes(char* out, BPrice price, int16_t decimals, bool thousands, bool parenthesesForNegative,
+                       const BPricePrefs& prefs);
+
+// The most bytes FormatDateBytes writes.
+inline constexpr size_t kMaxDateBytes = 40;
+// The bytes of date.Format(leadingZeros, showCentury, yearFirst, international,
+// separator) written at out (room for kMaxDateBytes); returns their end.
+char* FormatDateBytes(char* out, BDate date, bool leadingZeros, bool showCentury, bool yearFirst, bool international,
+                      char separator);
+
+} // namespace vexil
