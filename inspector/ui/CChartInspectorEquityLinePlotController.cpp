@@ -153,6 +153,9 @@ void CChartInspectorEquityLinePlotController::SetWidgets()
 
 int32_t CChartInspectorEquityLinePlotController::GetDisplayGroupTop() const
 {
+    // The other tab's controls are gone, the group with them.
+    if (bindings.IndexOf(kDisplayGroup) < 0)
+        return 0;
     return bindings.Control(kDisplayGroup).GetControlRef()->y() - GetPaneTop();
 }
 

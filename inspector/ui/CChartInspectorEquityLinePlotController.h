@@ -20,7 +20,8 @@ public:
     OSStatus DoControlHitAndEdited(BCarbonEvent event, ControlRef control) override;
     // Shows the size fields of the stored trade size type, hides the others.
     void ShowTradeSizeFields();
-    // The top of the display group in the tab pane's coordinates.
+    // The top of the display group in the tab pane's coordinates; 0 while the
+    // accounting tab shows.
     int32_t GetDisplayGroupTop() const;
 
 protected:
