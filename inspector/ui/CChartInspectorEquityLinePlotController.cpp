@@ -9,43 +9,67 @@
 #include "indicators/CSystemTestAcctgRec.h"
 #include "indicators/TradingSystemKindSupport.h"
 #include "indicators/engine/CIndicatorSpec.h"
-#include "indicators/engine/StoreDualLineColors.h"
-#include "inspector/ui/CChartInspectorWindow.h"
-#include "inspector/ui/InspectorFieldFormats.h"
+#include "inspector/ui/InspectorPlotRows.h"
 #include "ui/BMenu.h"
+#include "ui/BPopupMenu.h"
+#include "ui/BStaticText.h"
 
 #include <QWidget>
 
-#include <array>
-#include <utility>
+using namespace vexil::inspector;
+using B = InspectorBindings<CIndicatorSpec>;
 
 namespace {
 
-constexpr int32_t kLineStyle = 2710;
+constexpr int32_t kDisplayGroup = 2480;
 constexpr int32_t kTradeSizeType = 3010;
+constexpr int32_t kCommissionType = 3120;
+constexpr int32_t kCurrencyLabel = 3040;
+constexpr int32_t kEquityLabel = 3070;
 constexpr int32_t kMaxAmountLength = 30;
 // Each parameter row moves the display group by this much.
 constexpr int32_t kRowHeight = 19;
 constexpr int32_t kGroupTopWithoutParams = 82;
 constexpr int32_t kRows = 5;
+constexpr size_t kSizeTypeParam = 1;
 
-enum : int32_t
+// An accounting amount: calculation price n without thousands markers.
+B::Row Amount(int32_t id, size_t n)
 {
-    kSizeTypeParam = 1,
-    kCommissionTypeParam = 2,
-    kSlippageTypeParam = 3,
-};
-enum : int32_t
+    return B::PriceField(id, CalcPrice(n), BPrice::kFloat, false, FilterNumberChars, kMaxAmountLength);
+}
+
+// Shown only for one trade size type.
+B::Row::Predicate ForSizeType(int32_t type)
 {
-    kSharesPrice = 5,
-    kDollarsPrice = 6,
-    kPercentPrice = 7,
-    kEquityPrice = 8,
-    kCommissionPrice = 9,
-    kSlippagePrice = 10,
-    kIdleInterestPrice = 11,
-};
-constexpr int32_t kRoundTurnFlag = 0;
+    return [type](const CIndicatorSpec& spec) { return spec.calcParams.longs.items[kSizeTypeParam] == type; };
+}
+
+std::vector<B::Row> AccountingRows()
+{
+    const B::Row::Predicate shares = ForSizeType(1);
+    const B::Row::Predicate dollars = ForSizeType(2);
+    const B::Row::Predicate percent = ForSizeType(3);
+    // Hidden fields are read like shown ones: they hold what was shown for them.
+    return {
+        B::Popup(kTradeSizeType, CalcLong(kSizeTypeParam)).Menu(BuildTradeSizeTypeMenu),
+        Amount(3020, 5).ShownIf(shares),
+        B::Label(3030).ShownIf(shares),
+        Amount(3050, 6).ShownIf(dollars),
+        B::Label(kCurrencyLabel).ShownIf(dollars),
+        Amount(3090, 7).ShownIf(percent),
+        B::Label(kEquityLabel).ShownIf(percent),
+        Amount(3080, 8).ShownIf(percent),
+        Amount(3110, 9),
+        B::Popup(kCommissionType, CalcLong(2)),
+        B::Check(3130, CalcFlag(0)),
+        Amount(3210, 10),
+        B::Popup(3220, CalcLong(3)),
+        Amount(3310, 11).ShownIf(percent),
+        B::Label(3300).ShownIf(percent),
+        B::Label(3320).ShownIf(percent),
+    };
+}
 
 } // namespace
 
@@ -54,19 +78,6 @@ CChartInspectorEquityLinePlotController::CChartInspectorEquityLinePlotController
     : CChartInspectorSystemPlotController(window, std::move(spec))
 {
     SetData(data);
-}
-
-std::array<std::pair<BEditText*, int32_t>, 7> CChartInspectorEquityLinePlotController::AmountFields()
-{
-    return {{
-        {&shares, kSharesPrice},
-        {&dollars, kDollarsPrice},
-        {&percent, kPercentPrice},
-        {&startingEquity, kEquityPrice},
-        {&commission, kCommissionPrice},
-        {&slippage, kSlippagePrice},
-        {&idleInterest, kIdleInterestPrice},
-    }};
 }
 
 int32_t& CChartInspectorEquityLinePlotController::LastTab()
@@ -79,41 +90,27 @@ BCFString CChartInspectorEquityLinePlotController::GetTabPaneName(int32_t tab)
     return BCFString(tab == kAccountingTab ? "SysTest Accounting Farm" : "SysTest Params Farm");
 }
 
-void CChartInspectorEquityLinePlotController::BindTab(int32_t tab)
+std::vector<CChartInspectorSystemPlotController::Row> CChartInspectorEquityLinePlotController::GetTabRows(int32_t tab)
 {
-    WindowRef w = window->GetWindowRef();
-    if (IsParamsTab(tab)) {
-        BindParamRows();
-        displayHeader.AttachByID(2198, w);
-        lineLabel.AttachByID(2510, w);
-        lineColor.AttachByID(2610, w);
-        lineStyle.AttachByID(kLineStyle, w);
-        displayGroup.AttachByID(2480, w);
-        loadedGroupTop = displayGroup.GetControlRef()->y() - GetPaneTop();
-        return;
-    }
-    tradeSizeType.AttachByID(kTradeSizeType, w);
-    shares.AttachByID(3020, w);
-    sharesLabel.AttachByID(3030, w);
-    dollars.AttachByID(3050, w);
-    currencyLabel.AttachByID(3040, w);
-    percent.AttachByID(3090, w);
-    equityLabel.AttachByID(3070, w);
-    startingEquity.AttachByID(3080, w);
-    commission.AttachByID(3110, w);
-    commissionType.AttachByID(3120, w);
-    roundTurn.AttachByID(3130, w);
-    slippage.AttachByID(3210, w);
-    slippageType.AttachByID(3220, w);
-    idleInterest.AttachByID(3310, w);
-    idleLabel1.AttachByID(3300, w);
-    idleLabel2.AttachByID(3320, w);
-    for (const auto& [field, price] : AmountFields())
-        field->SetUp(FilterNumberChars, kMaxAmountLength, false, false);
-    InstallMenu(tradeSizeType, BuildTradeSizeTypeMenu());
-    vexil::InstallPaneMenu(commissionType);
-    vexil::InstallPaneMenu(slippageType);
-    ShowCurrencyLabels();
+    if (!IsParamsTab(tab))
+        return AccountingRows();
+    std::vector<Row> rows = GetParamRows();
+    rows.push_back(B::Label(2198, [](const CIndicatorSpec&) {
+                       return LocalizedString("Charts", "Equity Line Display:");
+                   }).ShownIf([](const CIndicatorSpec& spec) { return vexil::GetTradingSystemName(spec).IsNotEmpty(); }));
+    rows.push_back(B::Group(kDisplayGroup));
+    rows.push_back(B::Label(2510));
+    rows.push_back(B::Color(2610, Line(0)));
+    rows.push_back(B::Style(2710, Line(0)));
+    return rows;
+}
+
+void CChartInspectorEquityLinePlotController::SetUpTab(int32_t tab)
+{
+    if (IsParamsTab(tab))
+        loadedGroupTop = GetDisplayGroupTop();
+    else
+        ShowCurrencyLabels();
 }
 
 void CChartInspectorEquityLinePlotController::ShowCurrencyLabels()
@@ -123,17 +120,19 @@ void CChartInspectorEquityLinePlotController::ShowCurrencyLabels()
     if (symbol.size() > 3)
         return;
     const BCFString text = BCFString::FromMacRoman(symbol);
+    auto& commissionType = static_cast<BPopupMenu&>(bindings.Control(kCommissionType));
     if (MenuRef menu = commissionType.GetMenuRefData())
         BMenu(menu).SetItemText(2, text);
     commissionType.UpdateRange();
-    currencyLabel.SetText(text);
+    static_cast<BStaticText&>(bindings.Control(kCurrencyLabel)).SetText(text);
     // The spaces keep the caption clear of the percent field whatever the symbol's width.
     std::string spaces;
     for (int32_t i = 0; i < 5.0 - 1.4 * double(symbol.size()); ++i)
         spaces += ' ';
     BCFStringMut caption(LocalizedString("Charts", "Starting Equity xx"));
     caption.Replace(BCFString("xx"), text);
-    equityLabel.SetText(BCFString("%") + BCFString::FromMacRoman(spaces) + caption);
+    static_cast<BStaticText&>(bindings.Control(kEquityLabel))
+        .SetText(BCFString("%") + BCFString::FromMacRoman(spaces) + caption);
 }
 
 void CChartInspectorEquityLinePlotController::SetWidgets()
@@ -145,96 +144,31 @@ void CChartInspectorEquityLinePlotController::SetWidgets()
         ShowTradeSizeFields();
         return;
     }
-    const BCFString name = vexil::GetTradingSystemName(*spec);
-    displayHeader.SetText(LocalizedString("Charts", "Equity Line Display:"));
-    SetUpParamRows(spec->GetName(false));
-    displayHeader.SetVisible(name.IsNotEmpty(), true);
+    // The display group follows the last shown parameter row.
     const int32_t count = vexil::GetTradingSystemInputCount(*spec);
     const int32_t top = count > 0 ? loadedGroupTop - (kRows - count) * kRowHeight : kGroupTopWithoutParams;
-    QWidget* group = displayGroup.GetControlRef();
+    QWidget* group = bindings.Control(kDisplayGroup).GetControlRef();
     group->move(group->x(), top + GetPaneTop());
 }
 
 int32_t CChartInspectorEquityLinePlotController::GetDisplayGroupTop() const
 {
-    return displayGroup.GetControlRef()->y() - GetPaneTop();
+    // The other tab's controls are gone, the group with them.
+    if (bindings.IndexOf(kDisplayGroup) < 0)
+        return 0;
+    return bindings.Control(kDisplayGroup).GetControlRef()->y() - GetPaneTop();
 }
 
 void CChartInspectorEquityLinePlotController::ShowTradeSizeFields()
 {
-    const int32_t type = spec->calcParams.longs.items[kSizeTypeParam];
-    for (BControl* control : std::initializer_list<BControl*>{&shares, &sharesLabel})
-        control->SetVisible(type == 1, false);
-    for (BControl* control : std::initializer_list<BControl*>{&dollars, &currencyLabel})
-        control->SetVisible(type == 2, false);
-    for (BControl* control : std::initializer_list<BControl*>{&percent, &equityLabel, &startingEquity, &idleInterest,
-                                                             &idleLabel1, &idleLabel2})
-        control->SetVisible(type == 3, false);
+    bindings.ShowVisibility();
 }
 
-void CChartInspectorEquityLinePlotController::UpdateWidgets()
+OSStatus CChartInspectorEquityLinePlotController::DoControlHitAndEdited(BCarbonEvent event, ControlRef control)
 {
-    // A stale pane's controls are gone; the next report rebuilds it.
-    if (IsStale())
-        return;
-    const BVector<int32_t>& longs = spec->calcParams.longs;
-    if (IsParamsTab(GetShownTab())) {
-        ShowParamValues();
-        ShowColor(lineColor, spec->lines.items[0].line.colors.GetColorForBackground(window->GetBackgroundColor(), false));
-        return;
-    }
-    tradeSizeType.SetSelectedItem(uint16_t(longs.items[kSizeTypeParam]));
-    const BVector<BPrice>& prices = spec->calcParams.prices;
-    for (const auto& [field, price] : AmountFields())
-        field->SetTextRaw(vexil::FormatPlainPrice(prices.items[price], false));
-    commissionType.SetSelectedItem(uint16_t(longs.items[kCommissionTypeParam]));
-    roundTurn.SetValue(spec->calcParams.flags.items[kRoundTurnFlag] != 0, true);
-    slippageType.SetSelectedItem(uint16_t(longs.items[kSlippageTypeParam]));
-}
-
-void CChartInspectorEquityLinePlotController::PullTab(int32_t tab)
-{
-    if (IsParamsTab(tab)) {
-        StoreDualLineColors(spec->lines.items[0], ReadColor(lineColor), window->GetBackgroundColor());
-        return;
-    }
-    BVector<int32_t>& longs = spec->calcParams.longs;
-    longs.items[kSizeTypeParam] = tradeSizeType.GetValue();
-    // Hidden fields hold what was shown for them, so reading them changes nothing.
-    for (const auto& [field, price] : AmountFields())
-        spec->calcParams.prices.items[price] = StringToPrice(field->GetText());
-    longs.items[kCommissionTypeParam] = commissionType.GetValue();
-    spec->calcParams.flags.items[kRoundTurnFlag] = roundTurn.GetValue() == 1 ? 1 : 0;
-    longs.items[kSlippageTypeParam] = slippageType.GetValue();
-}
-
-void CChartInspectorEquityLinePlotController::DoTabControlHit(int32_t id)
-{
-    if (id == kLineStyle)
-        return;
-    if (id == kTradeSizeType && !IsParamsTab(GetShownTab())) {
-        spec->calcParams.longs.items[kSizeTypeParam] = tradeSizeType.GetValue();
+    if (ControlID(control) == kTradeSizeType && !IsParamsTab(GetShownTab())) {
+        spec->calcParams.longs.items[kSizeTypeParam] = bindings.ValueOf(kTradeSizeType);
         ShowTradeSizeFields();
     }
-    CChartInspectorSystemPlotController::DoTabControlHit(id);
-}
-
-BPrice* CChartInspectorEquityLinePlotController::FindPriceOfField(int32_t id, BCFString& text)
-{
-    if (IsParamsTab(GetShownTab()))
-        return nullptr;
-    for (const auto& [field, price] : AmountFields()) {
-        if (ControlID(field->GetControlRef()) == id) {
-            text = field->GetText();
-            return &spec->calcParams.prices.items[price];
-        }
-    }
-    return nullptr;
-}
-
-OSStatus CChartInspectorEquityLinePlotController::DoControlClick(BCarbonEvent, ControlRef control)
-{
-    if (ControlID(control) != kLineStyle || !IsParamsTab(GetShownTab()))
-        return vexil::kEventNotHandledErr;
-    return PopupStyleAndSend(spec->lines.items[0], control, true);
+    return CChartInspectorSystemPlotController::DoControlHitAndEdited(event, control);
 }

@@ -2,7 +2,7 @@
 
 #include "foundation/CommonStrings.h"
 #include "inspector/ui/InspectorPlotRows.h"
-#include "ui/BPopupMenu.h"
+#include "ui/BControl.h"
 
 using namespace vexil::inspector;
 using B = InspectorBindings<CIndicatorSpec>;
@@ -68,12 +68,6 @@ CChartInspectorStochasticsPlotController::CChartInspectorStochasticsPlotControll
 BCFString CChartInspectorStochasticsPlotController::GetObjectTypeString()
 {
     return LocalizedString("Charts", "Stochastics Plot");
-}
-
-void CChartInspectorStochasticsPlotController::SetWidgets()
-{
-    InspectorBoundController::SetWidgets();
-    vexil::InstallPaneMenu(static_cast<BPopupMenu&>(bindings.Control(kDisplay)));
 }
 
 void CChartInspectorStochasticsPlotController::UpdateWidgets()

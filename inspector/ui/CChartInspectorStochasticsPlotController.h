@@ -16,8 +16,6 @@ public:
 
     BCFString GetNibWindowName() override { return BCFString("Stochastics Plot"); }
     BCFString GetObjectTypeString() override;
-    // The display pop-up keeps the items of the pane's form.
-    void SetWidgets() override;
     // The reference value can be edited only while it applies.
     void UpdateWidgets() override;
 };

@@ -7,10 +7,13 @@
 #include "indicators/TradingSystemKindSupport.h"
 #include "indicators/engine/CIndicatorSpec.h"
 #include "inspector/ui/CChartInspectorWindow.h"
-#include "inspector/ui/InspectorFieldFormats.h"
+#include "inspector/ui/InspectorPlotRows.h"
+#include "ui/BEditText.h"
 #include "ui/BWindow.h"
 
 #include <QWidget>
+
+using namespace vexil::inspector;
 
 namespace {
 
@@ -18,6 +21,7 @@ constexpr int32_t kParamHeader = 2199;
 constexpr int32_t kFirstParamLabel = 2000;
 constexpr int32_t kFirstParamField = 2100;
 constexpr int32_t kParamStep = 10;
+constexpr size_t kParamRows = 5;
 constexpr int32_t kMaxParamLength = 10;
 // Room between the tab bar and the pane below it.
 constexpr int32_t kPaneGap = 6;
@@ -26,7 +30,7 @@ constexpr int32_t kPaneGap = 6;
 
 CChartInspectorSystemPlotController::CChartInspectorSystemPlotController(CChartInspectorWindow* window,
                                                                          std::shared_ptr<CIndicatorSpec> spec)
-    : CChartInspectorPlotController(window, std::move(spec))
+    : InspectorBoundController(window, std::move(spec))
 {
 }
 
@@ -51,6 +55,8 @@ void CChartInspectorSystemPlotController::BuildTabPane(bool pull)
     if (pull)
         PullState();
     window->DropPaneFocus();
+    // Only the tab's own controls go; the tab bar and the controller stay.
+    bindings.Bind(window, *spec, {});
     BWindow inspector(window->GetWindowRef());
     inspector.DisposeControlsInRange(kFirstTabControlID, kLastTabControlID, false);
     LastTab() = tabs.GetSelectedTab();
@@ -61,9 +67,13 @@ void CChartInspectorSystemPlotController::BuildTabPane(bool pull)
             delete pane.GetWindowRef();
         }
         inspector.MoveControlsInRange(kFirstTabControlID, kLastTabControlID, 0, int16_t(paneTop));
-        BindTab(LastTab());
+        bindings.Bind(window, *spec, GetTabRows(LastTab()));
+        bindings.Define();
+        bindings.SetUp();
+        SetUpTab(LastTab());
     } catch (...) {
         // Never leave a half-bound pane: the next report of the item rebuilds it.
+        bindings.Bind(window, *spec, {});
         inspector.DisposeControlsInRange(kFirstTabControlID, kLastTabControlID, false);
         stale = true;
         throw;
@@ -80,53 +90,45 @@ void CChartInspectorSystemPlotController::SwitchTab()
     Send();
 }
 
-void CChartInspectorSystemPlotController::BindParamRows()
+std::vector<CChartInspectorSystemPlotController::Row> CChartInspectorSystemPlotController::GetParamRows()
 {
-    WindowRef w = window->GetWindowRef();
-    paramHeader.AttachByID(kParamHeader, w);
-    for (size_t i = 0; i < paramFields.size(); ++i) {
-        paramLabels[i].AttachByID(kFirstParamLabel + kParamStep * int32_t(i), w);
-        paramFields[i].AttachByID(kFirstParamField + kParamStep * int32_t(i), w);
-        paramFields[i].SetUp(FilterNumberChars, kMaxParamLength, false, false);
+    using B = InspectorBindings<CIndicatorSpec>;
+    const auto named = [](const CIndicatorSpec& s) { return vexil::GetTradingSystemName(s).IsNotEmpty(); };
+    std::vector<Row> rows;
+    rows.push_back(B::Label(kParamHeader, [named](const CIndicatorSpec& s) {
+                       BCFStringMut header(LocalizedString("Charts", named(s) ? "xx Parameters:" : "xx"));
+                       return BCFString(header.Replace(BCFString("xx"), s.GetName(false)));
+                   }).ShownIf([named](const CIndicatorSpec& s) {
+        return vexil::GetTradingSystemInputCount(s) > 0 || !named(s);
+    }));
+    for (size_t i = 0; i < kParamRows; ++i) {
+        const auto shown = [i](const CIndicatorSpec& s) { return vexil::GetTradingSystemInputCount(s) > int32_t(i); };
+        const int32_t offset = kParamStep * int32_t(i);
+        rows.push_back(B::Label(kFirstParamLabel + offset, [i](const CIndicatorSpec& s) {
+                           return s.docData.texts.items[i] + BCFString(":");
+                       }).ShownIf(shown));
+        // Hidden rows hold what was shown for them, so reading them changes nothing.
+        rows.push_back(B::PriceField(kFirstParamField + offset, CalcPrice(i), BPrice::kFloat, true, FilterNumberChars,
+                                     kMaxParamLength)
+                           .ShownIf(shown));
     }
+    return rows;
 }
 
-void CChartInspectorSystemPlotController::SetUpParamRows(const BCFString& longName)
+void CChartInspectorSystemPlotController::UpdateWidgets()
 {
-    const bool named = vexil::GetTradingSystemName(*spec).IsNotEmpty();
-    const int32_t count = vexil::GetTradingSystemInputCount(*spec);
-    BCFStringMut header(LocalizedString("Charts", named ? "xx Parameters:" : "xx"));
-    paramHeader.SetText(header.Replace(BCFString("xx"), longName));
-    paramHeader.SetVisible(count > 0 || !named, true);
-    for (size_t i = 0; i < paramFields.size(); ++i) {
-        const bool shown = count > int32_t(i);
-        paramLabels[i].SetVisible(shown, true);
-        paramFields[i].SetVisible(shown, true);
-        if (shown)
-            paramLabels[i].SetText(spec->docData.texts.items[i] + BCFString(":"));
-    }
-}
-
-void CChartInspectorSystemPlotController::ShowParamValues()
-{
-    for (size_t i = 0; i < paramFields.size(); ++i) {
-        paramFields[i].SetTextRaw(vexil::FormatPlainPrice(spec->calcParams.prices.items[i], true));
-        // A field being typed into shows its new value ready to be typed over.
-        if (paramFields[i].GetControlRef()->hasFocus())
-            paramFields[i].SelectAll();
-    }
-}
-
-void CChartInspectorSystemPlotController::PullState()
-{
+    // A stale pane's controls are gone; the next report rebuilds it.
     if (stale)
         return;
-    if (IsParamsTab(LastTab())) {
-        // Hidden rows hold what was shown for them, so reading them changes nothing.
-        for (size_t i = 0; i < paramFields.size(); ++i)
-            spec->calcParams.prices.items[i] = StringToPrice(paramFields[i].GetText());
+    bindings.Update();
+    if (!IsParamsTab(LastTab()))
+        return;
+    for (size_t i = 0; i < kParamRows; ++i) {
+        auto& field = static_cast<BEditText&>(bindings.Control(kFirstParamField + kParamStep * int32_t(i)));
+        // A field being typed into shows its new value ready to be typed over.
+        if (field.GetControlRef()->hasFocus())
+            field.SelectAll();
     }
-    PullTab(LastTab());
 }
 
 bool CChartInspectorSystemPlotController::IsParamsTab(int32_t tab)
@@ -134,50 +136,11 @@ bool CChartInspectorSystemPlotController::IsParamsTab(int32_t tab)
     return tab == kParamsTab;
 }
 
-bool CChartInspectorSystemPlotController::IsParamField(int32_t id)
+OSStatus CChartInspectorSystemPlotController::DoControlHitAndEdited(BCarbonEvent event, ControlRef control)
 {
-    return IsParamsTab(LastTab()) && id >= kFirstParamField && id <= kFirstParamField + kParamStep * 4 && (id - kFirstParamField) % kParamStep == 0;
-}
-
-OSStatus CChartInspectorSystemPlotController::DoControlHitAndEdited(BCarbonEvent, ControlRef control)
-{
-    const int32_t id = ControlID(control);
-    if (id == kTabBar)
+    if (ControlID(control) == kTabBar) {
         SwitchTab();
-    else if (!IsParamField(id))
-        DoTabControlHit(id);
-    return 0;
-}
-
-void CChartInspectorSystemPlotController::DoTabControlHit(int32_t id)
-{
-    BCFString text;
-    if (FindPriceOfField(id, text) != nullptr)
-        return;
-    PullState();
-    Send();
-}
-
-BPrice* CChartInspectorSystemPlotController::FindPriceOfField(int32_t, BCFString&)
-{
-    return nullptr;
-}
-
-OSStatus CChartInspectorSystemPlotController::DoControlFocusChange(BCarbonEvent, ControlRef control, bool)
-{
-    const int32_t id = ControlID(control);
-    BCFString text;
-    const BPrice* stored = nullptr;
-    if (IsParamField(id)) {
-        const size_t i = size_t((id - kFirstParamField) / kParamStep);
-        text = paramFields[i].GetText();
-        stored = &spec->calcParams.prices.items[i];
-    } else {
-        stored = FindPriceOfField(id, text);
+        return 0;
     }
-    if (stored != nullptr && StringToPrice(text) != *stored) {
-        PullState();
-        Send();
-    }
-    return vexil::kEventNotHandledErr;
+    return InspectorBoundController::DoControlHitAndEdited(event, control);
 }

@@ -1,25 +1,26 @@
 #pragma once
 // What the panes of the two plots that run a trading system share: a tab bar (9800)
 // over one pane area, each tab its own pane form that is loaded, bound and filled
-// when the tab is chosen, while the controls of the other tabs do not exist; and the
-// parameters tab, one labelled row per input of the system. Each class remembers
-// the tab shown last for the whole run, so the inspector stays on it while the
-// selection moves between plots of the same kind. A tab whose pane cannot be built
-// leaves the controller stale: the window rebuilds it from the item at the next
-// report instead of keeping a half-bound pane.
+// when the tab is chosen, while the controls of the other tabs do not exist. Each
+// tab is a table of bindings, bound when its form is loaded and dropped before its
+// controls go; the parameters tab shows one labelled row per input of the system.
+// Each class remembers the tab shown last for the whole run, so the inspector stays
+// on it while the selection moves between plots of the same kind. A tab whose pane
+// cannot be built leaves the controller stale: the window rebuilds it from the item
+// at the next report instead of keeping a half-bound pane.
 
 #include "inspector/ui/CChartInspectorPlotController.h"
-#include "ui/BEditText.h"
-#include "ui/BStaticText.h"
+#include "inspector/ui/InspectorBoundController.h"
 #include "ui/BTabs.h"
 
-#include <array>
+#include <vector>
 
-class BPrice;
-
-class CChartInspectorSystemPlotController : public CChartInspectorPlotController
+class CChartInspectorSystemPlotController
+    : public InspectorBoundController<CChartInspectorPlotController, CIndicatorSpec>
 {
 public:
+    using Row = InspectorBinding<CIndicatorSpec>;
+
     static constexpr int32_t kTabBar = 9800;
     static constexpr int32_t kParamsTab = 1;
     // The ids a tab pane may use; the tab bar lies above them.
@@ -32,12 +33,12 @@ public:
     BCFString GetObjectTypeString() override;
     // Selects the class's last tab and builds its pane.
     void DefineWidgets() override;
+    // The tab's menus and key filters are given when its pane is built.
+    void SetWidgets() override {}
+    void UpdateWidgets() override;
     OSStatus DoControlHitAndEdited(BCarbonEvent event, ControlRef control) override;
-    OSStatus DoControlFocusChange(BCarbonEvent event, ControlRef control, bool gained) override;
     bool IsStale() const override { return stale; }
 
-    // Reads the controls of the shown tab into the copy; sends nothing.
-    void PullState();
     // The tab whose pane is shown (the class's last tab).
     int32_t GetShownTab() { return LastTab(); }
 
@@ -48,32 +49,21 @@ protected:
     virtual bool IsParamsTab(int32_t tab);
     // The pane form of a tab.
     virtual BCFString GetTabPaneName(int32_t tab) = 0;
-    // Binds the loaded tab's controls and sets them up.
-    virtual void BindTab(int32_t tab) = 0;
-    // Reads the tab's own controls (for the parameters tab, those beside the rows).
-    virtual void PullTab(int32_t tab) = 0;
-    // A hit of a control of the shown tab other than the tab bar and the parameter
-    // fields: by default the copy is read and sent.
-    virtual void DoTabControlHit(int32_t id);
-    // A price field of the shown tab other than the parameters; null for none.
-    virtual BPrice* FindPriceOfField(int32_t id, BCFString& text);
+    // The table of the tab's controls, in the order they are shown and read.
+    virtual std::vector<Row> GetTabRows(int32_t tab) = 0;
+    // What the tab needs once its controls are bound and set up.
+    virtual void SetUpTab(int32_t) {}
 
     // The parameter rows: header, labels and fields shown for the system's inputs.
-    void BindParamRows();
-    void SetUpParamRows(const BCFString& longName);
-    void ShowParamValues();
+    static std::vector<Row> GetParamRows();
     // Where the tab panes' own coordinates start in the window.
     int32_t GetPaneTop() const { return paneTop; }
 
 private:
     void BuildTabPane(bool pull);
     void SwitchTab();
-    bool IsParamField(int32_t id);
 
-    BTabs tabs;                                // 9800
-    BStaticText paramHeader;                   // 2199
-    std::array<BStaticText, 5> paramLabels;    // 2000, 2010, ... 2040
-    std::array<BEditText, 5> paramFields;      // 2100, 2110, ... 2140
+    BTabs tabs;   // 9800
     int32_t paneTop = 0;
     bool stale = false;
 };

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 
+class CChartDualRGBARec;
 class CIndicatorLineRec;
 
 enum class InspectorControlKind
@@ -21,7 +22,8 @@ enum class InspectorControlKind
     kPopup,    // pop-up menu: commits on every hit
     kCheck,    // check box: commits on every hit
     kRadio,    // radio group: commits on every hit
-    kColor,    // colour button: commits on every hit through StoreDualLineColors
+    kColor,    // colour button: commits on every hit; a line's through StoreDualLineColors,
+               // a colour pair's into the half the background selects
     kStyle,    // style button: pops the window's line-style menu, commits a changed line
     kLabel,    // static text: never commits
     kGroup,    // group container: never commits
@@ -52,6 +54,8 @@ struct InspectorBinding
 
     // Colour and style buttons: the line record they show and edit.
     std::function<CIndicatorLineRec&(Item&)> line;
+    // A colour button over a colour pair of its own instead of a line record.
+    std::function<CChartDualRGBARec&(Item&)> pair;
     bool withAdornment = true;
     bool lineOnly = false;
 

@@ -48,13 +48,16 @@ public:
     // DefineWidgets: binds every row's control by id.
     void Define() { controls.Attach(); }
 
-    // SetWidgets: menus and key filters.
+    // SetWidgets: menus and key filters. A pop-up without a menu of its row keeps the
+    // items its form lists.
     void SetUp()
     {
         for (int32_t i = 0; i < Count(); ++i) {
             const Row& row = rows[size_t(i)];
             if (row.menu)
                 controls.InstallMenu(i, row.menu());
+            else if (row.kind == InspectorControlKind::kPopup)
+                controls.KeepFormMenu(i);
             if (row.kind == InspectorControlKind::kEdit)
                 controls.InstallKeyFilter(i, row.filter, row.maxLength);
         }
@@ -71,8 +74,13 @@ public:
             else if (row.get)
                 controls.ShowValue(i, row.get(*copy));
             else if (row.kind == InspectorControlKind::kColor)
-                controls.ShowColor(i, row.line(*copy).line.colors.GetColorForBackground(background, false));
+                controls.ShowColor(i, ColorsOf(row).GetColorForBackground(background, false));
         }
+        ShowVisibility();
+    }
+    // The visibility hooks alone.
+    void ShowVisibility()
+    {
         for (int32_t i = 0; i < Count(); ++i) {
             if (const Row& row = rows[size_t(i)]; row.shownIf)
                 controls.SetVisible(i, row.shownIf(*copy));
@@ -91,6 +99,8 @@ public:
                 row.parse(*copy, controls.GetText(i));
             else if (row.set)
                 row.set(*copy, controls.GetValue(i));
+            else if (row.pair)
+                row.pair(*copy).SetColorForBackground(controls.ReadColor(i), background);
             else if (row.kind == InspectorControlKind::kColor)
                 StoreDualLineColors(row.line(*copy), controls.ReadColor(i), background);
         }
@@ -211,12 +221,12 @@ public:
     // A pop-up with its own mapping between item index and item.
     static Row MappedPopup(int32_t id, std::function<int32_t(const Item&)> get, std::function<void(Item&, int32_t)> set)
     {
-        Row row;
-        row.id = id;
-        row.kind = InspectorControlKind::kPopup;
-        row.get = std::move(get);
-        row.set = std::move(set);
-        return row;
+        return Mapped(id, InspectorControlKind::kPopup, std::move(get), std::move(set));
+    }
+    // A radio group with its own mapping between button number and item.
+    static Row MappedRadio(int32_t id, std::function<int32_t(const Item&)> get, std::function<void(Item&, int32_t)> set)
+    {
+        return Mapped(id, InspectorControlKind::kRadio, std::move(get), std::move(set));
     }
     // A check box over a flag member: checked when not 0, stored as 1 or 0.
     template <class Ref>
@@ -244,6 +254,17 @@ public:
         row.id = id;
         row.kind = InspectorControlKind::kColor;
         row.line = line;
+        return row;
+    }
+    // A colour pair that belongs to no line record, for the current background: shown
+    // from and stored into the half the background selects, the other half kept.
+    template <class PairRef>
+    static Row ColorPair(int32_t id, PairRef pair)
+    {
+        Row row;
+        row.id = id;
+        row.kind = InspectorControlKind::kColor;
+        row.pair = pair;
         return row;
     }
     // The style button of a line record: the full menu, the menu without
@@ -313,6 +334,23 @@ private:
             return parse(text) != BPrice(ref(Mut(item)));
         };
         return row;
+    }
+
+    static Row Mapped(int32_t id, InspectorControlKind kind, std::function<int32_t(const Item&)> get,
+                      std::function<void(Item&, int32_t)> set)
+    {
+        Row row;
+        row.id = id;
+        row.kind = kind;
+        row.get = std::move(get);
+        row.set = std::move(set);
+        return row;
+    }
+
+    // The colours a colour button shows: its own pair, else its line's.
+    const CChartDualRGBARec& ColorsOf(const Row& row) const
+    {
+        return row.pair ? row.pair(*copy) : row.line(*copy).line.colors;
     }
 
     template <class Ref>

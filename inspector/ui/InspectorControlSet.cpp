@@ -11,6 +11,7 @@
 #include "ui/BStaticText.h"
 #include "ui/QtStrings.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -103,6 +104,23 @@ BCFString InspectorControlSet::GetText(int32_t index) const
 void InspectorControlSet::InstallMenu(int32_t index, vexil::MenuModel menu)
 {
     CChartInspectorBaseWidgetsController::InstallMenu(static_cast<BPopupMenu&>(At(index)), std::move(menu));
+}
+
+void InspectorControlSet::KeepFormMenu(int32_t index)
+{
+    auto& popup = static_cast<BPopupMenu&>(At(index));
+    const auto* combo = qobject_cast<const QComboBox*>(popup.GetControlRef());
+    if (combo == nullptr || popup.GetMenuRefData() != nullptr)
+        return;
+    vexil::MenuModel menu;
+    for (int row = 0; row < combo->count(); ++row) {
+        // A "-" holds a separator's place, so that item indexes stay the stored values.
+        if (combo->itemText(row) == QLatin1String("-"))
+            menu.AppendSeparator();
+        else
+            menu.GetItem(menu.AppendItem(vexil::ToBCFString(combo->itemText(row)), 0))->showLiterally = true;
+    }
+    CChartInspectorBaseWidgetsController::InstallMenu(popup, std::move(menu));
 }
 
 void InspectorControlSet::ShowValue(int32_t index, int32_t value)

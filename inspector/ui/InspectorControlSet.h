@@ -49,6 +49,9 @@ public:
     BCFString GetText(int32_t index) const;
     // Pop-ups get their own copy of the menu.
     void InstallMenu(int32_t index, vexil::MenuModel menu);
+    // A pop-up showing only the items of its form gets them as its menu, since
+    // showing a value makes a pop-up's rows follow its menu; one with a menu keeps it.
+    void KeepFormMenu(int32_t index);
     // Radio groups take their minimum of 1 before the value.
     void ShowValue(int32_t index, int32_t value);
     int32_t GetValue(int32_t index) const;

@@ -9,10 +9,7 @@
 #include "inspector/ui/CChartInspectorParabolicsPlotController.h"
 #include "inspector/ui/CChartInspectorWMFIPlotController.h"
 #include "inspector/ui/InspectorControllerTable.h"
-#include "inspector/ui/InspectorFieldFormats.h"
 #include "ui/BNibRegistry.h"
-#include "ui/BPopupMenu.h"
-#include "ui/QtStrings.h"
 
 #include "ui_InspectorBBands.h"
 #include "ui_InspectorDataLine.h"
@@ -22,24 +19,11 @@
 #include "ui_InspectorParabolics.h"
 #include "ui_InspectorWMFI.h"
 
-#include <QComboBox>
 #include <QWidget>
 
 #include <utility>
 
 namespace {
-
-// A pop-up that lists its own items in the form carries them as its menu, as a pop-up
-// whose controller gives it none must.
-void GiveOwnItemsAMenu(QWidget& pane)
-{
-    for (QComboBox* popup : pane.findChildren<QComboBox*>()) {
-        if (popup->count() == 0)
-            continue;
-        BPopupMenu control(popup);
-        vexil::InstallPaneMenu(control);
-    }
-}
 
 template <class Form>
 WindowRef MakePlotPane()
@@ -47,7 +31,6 @@ WindowRef MakePlotPane()
     auto* window = new QWidget(nullptr, Qt::Window);
     Form form;
     form.setupUi(window);
-    GiveOwnItemsAMenu(*window);
     return window;
 }
 

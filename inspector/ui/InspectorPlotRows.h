@@ -34,6 +34,23 @@ inline auto Line(size_t n)
 {
     return [n](CIndicatorSpec& spec) -> CIndicatorLineRec& { return spec.lines.items[n]; };
 }
+// Calculation byte n, display long n, display byte n and colour pair n.
+inline auto CalcFlag(size_t n)
+{
+    return [n](CIndicatorSpec& spec) -> uint8_t& { return spec.calcParams.flags.items[n]; };
+}
+inline auto DisplayLong(size_t n)
+{
+    return [n](CIndicatorSpec& spec) -> int32_t& { return spec.displayParams.longs.items[n]; };
+}
+inline auto DisplayFlag(size_t n)
+{
+    return [n](CIndicatorSpec& spec) -> uint8_t& { return spec.displayParams.flags.items[n]; };
+}
+inline auto Pair(size_t n)
+{
+    return [n](CIndicatorSpec& spec) -> CChartDualRGBARec& { return spec.colors.items[n]; };
+}
 
 // Calculation date n as date text; an empty field for no date.
 inline PlotRow CalcDateField(int32_t id, size_t n)

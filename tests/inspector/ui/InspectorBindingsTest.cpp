@@ -27,6 +27,8 @@ struct TestItem
     uint8_t flag = 0;
     int32_t hidden = 7;
     CIndicatorLineRec line;
+    int32_t side = 3;
+    CChartDualRGBARec pair;
 };
 
 enum : int32_t
@@ -39,6 +41,8 @@ enum : int32_t
     kHidden = 2060,
     kColor = 2070,
     kStyle = 2080,
+    kSide = 2090,
+    kPair = 2100,
 };
 
 vexil::MenuModel ModeMenu()
@@ -60,8 +64,11 @@ protected:
         for (int32_t id : {kCount, kAmount, kBox, kHidden})
             Make<QLineEdit>(window, id);
         Make<QComboBox>(window, kMode);
+        // A pop-up that lists its own items in the form: "-" holds a separator's place.
+        Make<QComboBox>(window, kSide)->addItems({"Above", "-", "Below"});
         Make<QCheckBox>(window, kFlag);
         Make<QToolButton>(window, kColor);
+        Make<QToolButton>(window, kPair);
         Make<QPushButton>(window, kStyle);
         bindings.Bind(&Inspector(), item,
                       {B::IntField(kCount, [](TestItem& i) -> auto& { return i.count; }, FilterDigits, 5,
@@ -77,7 +84,9 @@ protected:
                            .ShownIf([](const TestItem& i) { return i.flag != 0; }),
                        B::Check(kFlag, [](TestItem& i) -> auto& { return i.flag; }),
                        B::Color(kColor, [](TestItem& i) -> auto& { return i.line; }),
-                       B::Style(kStyle, [](TestItem& i) -> auto& { return i.line; })});
+                       B::Style(kStyle, [](TestItem& i) -> auto& { return i.line; }),
+                       B::Popup(kSide, [](TestItem& i) -> auto& { return i.side; }),
+                       B::ColorPair(kPair, [](TestItem& i) -> auto& { return i.pair; })});
         bindings.Define();
         bindings.SetUp();
         bindings.Update();
@@ -141,6 +150,24 @@ TEST_F(InspectorBindingsTest, ShownValuesAreNeverCutAndUnrelatedCommitsKeepThem)
     EXPECT_EQ(item.mode, 3);
     EXPECT_EQ(item.box, BPrice::FromDouble(0.015625));
     EXPECT_EQ(Edit(kBox)->text(), QString("0.015625"));
+}
+
+TEST_F(InspectorBindingsTest, APopupWithoutAMenuKeepsTheItemsOfItsForm)
+{
+    auto* side = qobject_cast<QComboBox*>(Control(kSide));
+    ASSERT_EQ(side->count(), 3);
+    EXPECT_EQ(side->currentText(), QString("Below"));
+    side->setCurrentIndex(0);
+    bindings.HitAndEdited(side);
+    ASSERT_EQ(Changes().size(), 1u);
+    EXPECT_EQ(item.side, 1);
+    // Showing the value again, as every refresh does, leaves the items in place.
+    bindings.SetUp();
+    bindings.Update();
+    ASSERT_EQ(side->count(), 3);
+    EXPECT_EQ(side->itemText(0), QString("Above"));
+    EXPECT_EQ(side->itemText(2), QString("Below"));
+    EXPECT_EQ(side->currentIndex(), 0);
 }
 
 TEST_F(InspectorBindingsTest, KeyFiltersGovernTypingAndPasteButNotDeletion)
@@ -208,6 +235,25 @@ TEST_F(InspectorBindingsTest, ColoursGoToTheBackgroundsVariant)
     bindings.HitAndEdited(Control(kColor));
     EXPECT_EQ(item.line.line.colors.light.red, 1.0f);
     EXPECT_EQ(item.line.line.colors.dark.red, 0.0f);
+}
+
+TEST_F(InspectorBindingsTest, AColourPairKeepsTheHalfOfTheOtherBackground)
+{
+    const BRGBAColorRec white{1.0f, 1.0f, 1.0f, 1.0f};
+    item.pair.dark = BRGBAColorRec{0.0f, 0.0f, 1.0f, 1.0f};
+    item.pair.light = BRGBAColorRec{0.0f, 1.0f, 0.0f, 1.0f};
+    Inspector().SetSelection(nullptr, 0, 0, false, &white, nullptr, false);
+    bindings.Update();
+    BColorButton button;
+    button.AttachByID(kPair, Inspector().GetWindowRef());
+    EXPECT_EQ(button.GetColor().green, 65535);   // the light half on white
+    button.SetColor(RGBColor{65535, 0, 0}, true);
+    bindings.HitAndEdited(Control(kPair));
+    ASSERT_EQ(Changes().size(), 1u);
+    EXPECT_EQ(item.pair.light.red, 1.0f);
+    EXPECT_EQ(item.pair.light.green, 0.0f);
+    EXPECT_EQ(item.pair.dark.blue, 1.0f);
+    EXPECT_EQ(item.pair.dark.red, 0.0f);
 }
 
 TEST_F(InspectorBindingsTest, StyleMenuSendsOnlyAChangedLineAndReadsNothingElse)

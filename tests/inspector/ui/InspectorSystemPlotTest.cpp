@@ -4,6 +4,7 @@
 #include "inspector/ui/CChartInspectorEquityLinePlotController.h"
 #include "inspector/ui/CChartInspectorTradingSystemPlotController.h"
 #include "tests/inspector/ui/InspectorPlotFixture.h"
+#include "ui/BColorButton.h"
 #include "ui/BNibRegistry.h"
 #include "ui/QtStrings.h"
 
@@ -78,6 +79,23 @@ TEST_F(InspectorSystemPlotTest, ATabSwitchSendsOnceWithWhatWasTypedOnTheTabLeft)
     ASSERT_EQ(Sent(), 2u);
     EXPECT_EQ(LastSent().calcParams.prices.items[1], BPrice::FromDouble(7));
     EXPECT_EQ(Text(2110), QString("7"));
+}
+
+TEST_F(InspectorSystemPlotTest, ATabSwitchKeepsTheControllerAndBindsTheNewTab)
+{
+    Select(System<CEquityLineIndicatorSpec>(1));
+    const CChartInspectorBaseWidgetsController* controller = Inspector().GetController();
+    ChooseTab(2);
+    ChooseTab(1);
+    EXPECT_EQ(Inspector().GetController(), controller);
+    // The colour button of the tab shown again commits through its new binding.
+    BColorButton color;
+    color.AttachByID(2610, Inspector().GetWindowRef());
+    color.SetColor(RGBColor{65535, 0, 0}, true);
+    HitAndEdited(Control(2610));
+    ASSERT_EQ(Sent(), 3u);
+    EXPECT_EQ(LastSent().lines.items[0].line.colors.light.red, 1.0f);
+    EXPECT_EQ(LastSent().lines.items[0].line.colors.light.green, 0.0f);
 }
 
 TEST_F(InspectorSystemPlotTest, ClickingATabWhileTypingSendsOnce)
