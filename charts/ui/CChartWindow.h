@@ -152,7 +152,8 @@ public:
     void ResizeNavigatorList(int32_t distance);
     void UpdateNavigatorTitle();
     void NavigatorSelectionChanged();
-    // A click on the navigator's title opens the portfolio the contents come from.
+    // A click on the navigator's title opens the portfolio the contents come from; a
+    // press anywhere else makes the cell under it current and goes on to the control.
     OSStatus DoControlClick(BCarbonEvent event, ControlRef control) override;
     // Selects the navigator row of the current chart's content, without scrolling.
     void SelectCurrentContentRow();
@@ -164,6 +165,10 @@ public:
                          bool repeat) override;
     OSStatus DoBrowserGetItemData(ControlRef browser, uint32_t item, uint32_t property, void* itemData) override;
     OSStatus DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item) override;
+    OSStatus DoBrowserDrawItem(ControlRef browser, uint32_t item, uint32_t property, uint32_t itemState,
+                               const Rect& cell) override;
+    // One navigator row: the content's name in the cell, on the row colour.
+    void DrawNavigatorRow(uint32_t item, uint32_t column, uint32_t state, const Rect& cell);
     OSStatus DoWindowFrameworkEvent(BCarbonEvent event, uint32_t kind) override;
     // 0 while the toolbar is hidden, 40 with icons only, 56 with labels.
     int16_t GetHeaderHeight() const;
@@ -317,6 +322,8 @@ public:
     BSplitterView& GetDivider() { return *mDivider; }
     BImageButtonView& GetOptionsButton() { return *mOptionsButton; }
     BStaticText& GetNavigatorTitle() { return *mNavigatorTitle; }
+    // The tool control's label (control 1071), shown only while the toolbar has labels.
+    BStaticText& GetToolLabel() { return *mToolLabel; }
     BSegmentedControl& GetToolControl() { return *mToolControl; }
     BToolbarItemView& GetToolbarItem(int32_t index) { return *mToolbarItems[size_t(index)]; }
     // Toolbar items that hold pop-up menus, by index.
@@ -373,6 +380,7 @@ private:
     std::unique_ptr<BStaticText> mNavigatorTitle;
     std::unique_ptr<BImageButtonView> mOptionsButton;
     std::unique_ptr<BSplitterView> mDivider;
+    std::unique_ptr<BStaticText> mToolLabel;
     bool mReturnAppliesTypeSelect = false;   // typed names wait for Return or Enter
     bool mSelectingRow = false;   // the window itself moves the navigator's selection
     std::unique_ptr<CBatchTickerSelectionRec> mChosenTickers;   // the add sheet's answer

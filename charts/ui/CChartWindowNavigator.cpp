@@ -11,6 +11,7 @@
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/CSecurityType.h"
 #include "charts/ui/CChartView.h"
+#include "charts/ui/ChartCellClickForwarder.h"
 #include "ui/BHIView.h"
 #include "ui/BImageButtonView.h"
 #include "ui/BSegmentedControl.h"
@@ -18,6 +19,7 @@
 #include "ui/BStaticText.h"
 #include "ui/BToolbarHeaderView.h"
 #include "ui/BToolbarItemView.h"
+#include "ui/BrowserCellDrawing.h"
 #include "ui/BrowserView.h"
 #include "ui/TVectorBrowser.h"
 #include "ui/ToolbarImages.h"
@@ -36,6 +38,11 @@ constexpr int32_t kDefaultListWidth = 120;
 constexpr int32_t kBelowList = 63;
 constexpr float kTitleHeight = 18;
 constexpr float kButtonSize = 26;
+// The tool control's label: centred under the control's three 21-pixel segments at x 14.
+constexpr int kToolLabelLeft = 29;
+constexpr int kToolLabelTop = 39;
+constexpr int kToolLabelWidth = 33;
+constexpr int kToolLabelHeight = 12;
 
 } // namespace
 
@@ -65,7 +72,8 @@ void CChartWindow::AttachControls()
     mNavigatorList->Attach(list);
     DataBrowserListViewColumnDesc desc;
     desc.propertyDesc.propertyID = kNameColumn;
-    desc.propertyDesc.propertyType = kDataBrowserTextType;
+    // The window draws the rows itself, on the list's row colour.
+    desc.propertyDesc.propertyType = kDataBrowserCustomType;
     desc.headerBtnDesc.minimumWidth = 20;
     desc.headerBtnDesc.maximumWidth = 2000;
     mNavigatorList->AddColumn(desc, 0);
@@ -73,6 +81,19 @@ void CChartWindow::AttachControls()
     mNavigatorList->SetUpUnfiltered(kTextUnlimitedLength, false, kClickActivationHandle);
     mNavigatorList->SetRowColor(RGBColor{58965, 58965, 58965});
     mNavigatorList->SetShownVector(&mSuite.doc.contentNames);
+
+    // The tool control's label, under it while the toolbar shows labels.
+    auto* toolLabel = new QLabel(window);
+    toolLabel->setProperty("controlId", 1071);
+    toolLabel->setAlignment(Qt::AlignCenter);
+    toolLabel->setGeometry(kToolLabelLeft, kToolLabelTop, kToolLabelWidth, kToolLabelHeight);
+    QFont small = toolLabel->font();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    toolLabel->setFont(small);
+    toolLabel->show();
+    mToolLabel = std::make_unique<BStaticText>();
+    mToolLabel->Attach(toolLabel);
+    mToolLabel->SetText(LocalizedString(kTable, "Tools"));
 
     auto* title = new QLabel(window);
     title->setProperty("controlId", 1290);
@@ -82,6 +103,9 @@ void CChartWindow::AttachControls()
 
     mOptionsButton = std::make_unique<BImageButtonView>();
     mOptionsButton->CreateInWindowAt(HIRect{{0, 0}, {kButtonSize, kButtonSize}}, window, 1220, false, true, true);
+
+    // Presses in the charts go to the window first (DoControlClick); the area owns it.
+    new ChartCellClickForwarder(mChartsArea);
 
     mDivider = std::make_unique<BSplitterView>();
     mDivider->CreateInWindowAt(HIRect{{float(kDefaultListWidth), 56}, {12, 100}}, window, 1900, false, true, true);
@@ -337,6 +361,35 @@ OSStatus CChartWindow::DoBrowserGetItemData(ControlRef browser, uint32_t item, u
     return 0;
 }
 
+OSStatus CChartWindow::DoBrowserDrawItem(ControlRef browser, uint32_t item, uint32_t property, uint32_t itemState,
+                                          const Rect& cell)
+{
+    if (mNavigatorList == nullptr || browser != mNavigatorList->GetControlRef() ||
+        BBrowser::GetCurrentDrawContext() == nullptr)
+        return BPrintableDocument::DoBrowserDrawItem(browser, item, property, itemState, cell);
+    DrawNavigatorRow(item, property, itemState, cell);
+    return 0;
+}
+
+void CChartWindow::DrawNavigatorRow(uint32_t item, uint32_t column, uint32_t state, const Rect& cell)
+{
+    QPainter* painter = BBrowser::GetCurrentDrawContext();
+    const auto& names = mSuite.doc.contentNames.items;
+    if (painter == nullptr || item == 0 || item > names.size())
+        return;
+    BBrowserDrawInfo style;
+    vexil::GetCustomDrawInfo(*mNavigatorList, style);
+    vexil::TextCell request;
+    request.list = mNavigatorList.get();
+    request.info = &style;
+    request.text = names[item - 1];
+    request.cell = cell;
+    request.item = item;
+    request.column = column;
+    request.state = DataBrowserItemState(state);
+    vexil::DrawTextCell(*painter, request);
+}
+
 OSStatus CChartWindow::DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t)
 {
     if (mNavigatorList == nullptr || browser != mNavigatorList->GetControlRef())
@@ -380,7 +433,18 @@ OSStatus CChartWindow::DoWindowFrameworkEvent(BCarbonEvent event, uint32_t kind)
 OSStatus CChartWindow::DoControlClick(BCarbonEvent event, ControlRef control)
 {
     if (mNavigatorTitle == nullptr || control == nullptr || control != mNavigatorTitle->GetControlRef())
+    {
+        // Only presses that say where they were can pick a cell; the control
+        // still gets the click.
+        if (event.GetEventRef() != nullptr && event.GetEventRef()->HasParameter(FourCharCode("mloc")))
+        {
+            const HIPoint point = event.GetHIPointParam(FourCharCode("mloc"));
+            const int32_t cell = FindCellAtPoint(point.x, point.y);
+            if (cell >= 0 && size_t(cell) < mSuite.chartViews.size() && cell != mSuite.doc.currentChart)
+                mSuite.SetCurrentChart(cell);
+        }
         return BPrintableDocument::DoControlClick(event, control);
+    }
     // The title of a portfolio's contents opens that portfolio, or brings the unsaved
     // one's window forward.
     const int32_t mode = mSuite.doc.navigatorMode;

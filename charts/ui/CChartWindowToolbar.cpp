@@ -73,6 +73,21 @@ void MoveControlTo(BControl& control, float x, float y)
     control.SetFrame(frame);
 }
 
+// The tool control's label belongs to the labels row: out of sight without it.
+void ShowToolLabel(BStaticText& label, bool show)
+{
+    if (show)
+    {
+        MoveControlTo(label, 29, 39);
+        label.Show();
+    }
+    else
+    {
+        MoveControlTo(label, kOutOfSight, kOutOfSight);
+        label.Hide();
+    }
+}
+
 } // namespace
 
 int16_t CChartWindow::GetHeaderHeight() const
@@ -146,6 +161,8 @@ void CChartWindow::ShowToolbar(bool show)
         mToolControl->Show();
         for (auto& item : mToolbarItems)
             item->Show();
+        // Shown again after icons only, the toolbar has no labels row for it.
+        ShowToolLabel(*mToolLabel, mSuite.doc.toolbarTextShown != 0);
         ShiftNavigator(kHeaderWithLabels);
     }
     else
@@ -153,6 +170,7 @@ void CChartWindow::ShowToolbar(bool show)
         const int16_t height = int16_t(frame.size.height);
         MoveControlTo(*mToolControl, kOutOfSight, kOutOfSight);
         mToolControl->Hide();
+        ShowToolLabel(*mToolLabel, false);
         for (auto& item : mToolbarItems)
             item->Hide();
         frame.size.height = 0;
@@ -170,6 +188,7 @@ void CChartWindow::ShowToolbarText(bool show)
     if (show)
     {
         BuildToolbar(true);
+        ShowToolLabel(*mToolLabel, true);
         mSuite.doc.toolbarEverHidden = 0;
         mSuite.doc.toolbarTextShown = 1;
         ShiftNavigator(kLabelsHeightDifference);
@@ -180,6 +199,7 @@ void CChartWindow::ShowToolbarText(bool show)
         frame.size.height = kHeaderIconsOnly;
         mHeader->SetFrame(frame);
         BuildToolbar(false);
+        ShowToolLabel(*mToolLabel, false);
         mSuite.doc.toolbarTextShown = 0;
         ShiftNavigator(int16_t(-kLabelsHeightDifference));
     }
