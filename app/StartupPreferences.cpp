@@ -1,28 +1,20 @@
 #include "app/StartupPreferences.h"
 
 #include "app/ApplicationHooks.h"
+#include "app/ui/CFileBrowserWindow.h"
 #include "foundation/BUPrefs.h"
-#include "foundation/ProcessContext.h"
+#include "inspector/ui/CChartInspectorWindow.h"
 #include "quotes/QuoteDisplayPrefs.h"
 #include "ui/BApplication.h"
 
 namespace vexil {
 
-namespace {
-struct RespectFloaters
-{
-    bool value = true;
-};
-} // namespace
-
-bool ShouldRespectFloaters()
-{
-    return ProcessContext::Current().Get<RespectFloaters>().value;
-}
-
 void SetShouldRespectFloaters(bool respect)
 {
-    ProcessContext::Current().Get<RespectFloaters>().value = respect;
+    StoreShouldRespectFloaters(respect);
+    for (const OSType kind : {kFileBrowserWindowKind, kChartInspectorKind})
+        for (BWindowController* panel : BWindowController::GetWindowControllersOfKind(kind))
+            panel->SetSnapGroup(GetFloaterSnapGroup());
 }
 
 } // namespace vexil

@@ -2,10 +2,11 @@
 // The preferences every subsystem reads at start-up and writes back at quit, in their
 // fixed orders; each subsystem's part runs through its named hook.
 
+#include "ui/FloaterPanels.h"
+
 namespace vexil {
-// Whether floating windows keep clear of document windows; true until the preferences
-// are read. Process-wide.
-bool ShouldRespectFloaters();
+// Stores whether floating panels are respected (ShouldRespectFloaters) and gives the
+// open file browser and chart inspector the matching snap group.
 void SetShouldRespectFloaters(bool respect);
 
 // What start-up managed to read, so that quit writes back only those groups.

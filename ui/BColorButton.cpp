@@ -91,8 +91,16 @@ void BColorButton::SetColor(const RGBColor& color, bool redraw)
     auto* button = qobject_cast<QAbstractButton*>(mControl);
     if (button == nullptr)
         return;
-    SetProperty(kColorTag, sizeof(color), &color);
     const QSize swatch(std::max(1, button->width() - 2 * GetInsetX()), std::max(1, button->height() - 2 * GetInsetY()));
+    // A swatch already showing this colour at this size is not drawn again.
+    if (!button->icon().isNull() && button->iconSize() == swatch && GetBoolProperty(kHandlerTag)) {
+        RGBColor shown{};
+        uint32_t size = 0;
+        if (GetProperty(kColorTag, sizeof(shown), &shown, &size) == 0 && size == sizeof(shown) &&
+            shown.red == color.red && shown.green == color.green && shown.blue == color.blue)
+            return;
+    }
+    SetProperty(kColorTag, sizeof(color), &color);
     QPixmap pixmap(swatch);
     pixmap.fill(QColor::fromRgba64(color.red, color.green, color.blue));
     {

@@ -224,7 +224,10 @@ void BControl::SetValue(int32_t value, bool remember)
     if (auto* box = qobject_cast<QCheckBox*>(mControl)) {
         if (value == 2)
             box->setTristate(true);
-        box->setCheckState(value == 2 ? Qt::PartiallyChecked : value != 0 ? Qt::Checked : Qt::Unchecked);
+        const Qt::CheckState state = value == 2 ? Qt::PartiallyChecked : value != 0 ? Qt::Checked : Qt::Unchecked;
+        // The box repaints on every call, even with its state unchanged.
+        if (box->checkState() != state)
+            box->setCheckState(state);
     } else if (auto* button = qobject_cast<QAbstractButton*>(mControl)) {
         button->setChecked(value != 0);
     } else if (auto* slider = qobject_cast<QAbstractSlider*>(mControl)) {

@@ -95,6 +95,9 @@ void BEditText::SetTextStr255Raw(ConstStr255Param text)
 
 void BEditText::SetText(const BCFString& text, bool redraw)
 {
+    // The same text again changes nothing: no repaint, and the caret stays put.
+    if (GetText().IsEqual(text, true))
+        return;
     SetTextRaw(text);
     ApplyFilterToText(*this, false, false);
     if (redraw)

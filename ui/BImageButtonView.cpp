@@ -1,8 +1,10 @@
 #include "ui/BImageButtonView.h"
 
+#include "ui/BCarbonEvent.h"
 #include "ui/BWindow.h"
 #include "ui/FrameworkViewGeometry.h"
 #include "ui/MenuPopUp.h"
+#include "ui/QtEventTarget.h"
 #include "ui/StCGContext.h"
 
 #include <QPointer>
@@ -73,5 +75,16 @@ OSStatus BImageButtonView::Track(BCarbonEvent, HIPoint, ControlPartCode*)
         return 0;
     mMenuShowing = false;
     SetNeedsDisplay();
+    return 0;
+}
+
+OSStatus BImageButtonView::Hit(BCarbonEvent event, ControlPartCode part)
+{
+    QWidget* view = GetView();
+    const uint32_t command = view != nullptr ? view->property("commandID").value<uint32_t>() : 0;
+    if (mMenu != nullptr || command == 0)
+        return BViewController::Hit(event, part);
+    if (part != 0)
+        BCarbonEvent::SendCommandToTarget(command, vexil::GetWindowEventTarget(view->window()));
     return 0;
 }

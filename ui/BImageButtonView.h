@@ -1,11 +1,13 @@
 #pragma once
 // A button drawn from three images (normal, pressed, inactive) that may open a pop-up
-// menu when clicked. Without a menu, a click is tracked as on any view. Main thread only.
+// menu when clicked. Without a menu, a click is tracked as on any view and sends the
+// button's command, when it has one. Main thread only.
 
 #include "foundation/MenuModel.h"
 #include "ui/BViewController.h"
 
 #include <QImage>
+#include <QWidget>
 
 #include <memory>
 
@@ -35,6 +37,9 @@ public:
     // vexil::ImageButtonMenuOrigin) and answers 0 once it closes; without a menu,
     // answers eventNotHandledErr so the click is tracked as usual.
     OSStatus Track(BCarbonEvent event, HIPoint point, ControlPartCode* part) override;
+    // A completed click of a button without menu sends the command set by SetCommandID
+    // to the button's window; without a command it is reported as on any view.
+    OSStatus Hit(BCarbonEvent event, ControlPartCode part) override;
 
 private:
     QImage mNormal;

@@ -15,8 +15,40 @@ constexpr OSType kMenuHandleTag = FourCharCode("mhan");
 
 // Rebuilds the rows of a pop-up from menu, one row per item, separators included,
 // keeping the current row where it still exists. No signal reaches the hit handler.
+bool IsSeparatorRow(const QComboBox& popup, int row)
+{
+    return popup.itemData(row, Qt::AccessibleDescriptionRole).toString() == QStringLiteral("separator");
+}
+
+// Whether the pop-up already lists the menu's items as FollowMenu would.
+bool ListsMenu(const QComboBox& popup, MenuRef menu)
+{
+    const uint16_t count = BMenu::CountMenuRefItems(menu);
+    if (popup.count() != count)
+        return false;
+    const auto* rows = qobject_cast<const QStandardItemModel*>(popup.model());
+    for (uint16_t i = 0; i < count; ++i) {
+        const vexil::MenuItem& item = *menu->GetItem(i);
+        if (item.separator != IsSeparatorRow(popup, i))
+            return false;
+        if (item.separator)
+            continue;
+        if (popup.itemText(i) != vexil::ToQString(item.text) ||
+            (rows != nullptr && rows->item(i)->isEnabled() != item.enabled))
+            return false;
+        const QIcon shown = popup.itemIcon(i);
+        if (item.icon != nullptr ? shown.cacheKey() != std::static_pointer_cast<const QIcon>(item.icon)->cacheKey()
+                                 : !shown.isNull())
+            return false;
+    }
+    return true;
+}
+
 void FollowMenu(QComboBox& popup, MenuRef menu)
 {
+    // Filling the pop-up again would repaint it and drop its open list for nothing.
+    if (ListsMenu(popup, menu))
+        return;
     const QSignalBlocker blocker(popup);
     const int current = popup.currentIndex();
     popup.clear();

@@ -12,6 +12,7 @@
 #include "ui/BNibRegistry.h"
 #include "ui/BWindow.h"
 #include "ui/BWindowPlacement.h"
+#include "ui/FloaterPanels.h"
 
 #include "ui_FileBrowser.h"
 
@@ -162,6 +163,8 @@ void CFileBrowserWindow::SetWidgets()
     RefreshFolder();
     mList.SelectNames(mSavedSelection, mSavedScroll);
     UpdateButtons();
+    // A docked side panel that other windows keep clear of, unless the user said not to.
+    SetSnapGroup(vexil::GetFloaterSnapGroup());
     AddApplicationFrameworkKind(kEventDocumentSaved);
     BDatePrefs::Get().AddListener(this);
 }

@@ -37,6 +37,7 @@
 #include "ui/BToolbarItemView.h"
 #include "ui/BViewController.h"
 #include "ui/BWindow.h"
+#include "ui/FloaterPanels.h"
 #include "ui/QtEventTarget.h"
 #include "ui/QtKeyCodes.h"
 
@@ -224,6 +225,8 @@ void CChartInspectorWindow::SetWidgets()
     BuildStyleMenus();
     SwitchController(nullptr);
     PlaceOnFirstUse();
+    // A docked side panel that other windows keep clear of, unless the user said not to.
+    SetSnapGroup(vexil::GetFloaterSnapGroup());
     for (const uint32_t kind : {kEventSelectionChanged, kEventBackgroundChanged, kEventChartWindowClosed,
                                 kEventToolbarItemHover})
         AddApplicationFrameworkKind(kind);
@@ -554,13 +557,16 @@ void CChartInspectorWindow::DropPaneFocus()
 OSStatus CChartInspectorWindow::DoControlClick(BCarbonEvent event, ControlRef control)
 {
     // A tab bar reads the tab it leaves itself, typed text included.
-    if (!IsTextField(control) && BControl::GetKindOf(control) != kControlKindTabs)
+    if (!IsTextField(control) && BControl::GetKindOf(control) != kControlKindTabs) {
         ClearPaneFocus();
+        ReturnUserFocus();
+    }
     return controller->DoControlClick(event, control);
 }
 
 OSStatus CChartInspectorWindow::DoViewClick(BCarbonEvent, HIViewRef view, HIPoint, uint32_t, uint32_t, ControlPartCode)
 {
+    ReturnUserFocus();
     if (view == items[kSettings]->GetView() && items[kSettings]->IsActive())
         items[kSettings]->SetMenu(BuildSettingsMenu());
     return vexil::kEventNotHandledErr;
@@ -598,10 +604,12 @@ OSStatus CChartInspectorWindow::DoTextInput(BCarbonEvent, UniChar character, uin
 {
     if (controller->IsCommitKey(char(character < 128 ? character : 0), characterCode)) {
         ClearPaneFocus();
+        ReturnUserFocus();
         return 0;
     }
     if (character == 27) {
         controller->UpdateWidgets();
+        ReturnUserFocus();
         return 0;
     }
     return vexil::kEventNotHandledErr;

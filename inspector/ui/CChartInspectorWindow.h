@@ -128,6 +128,9 @@ private:
     void PlaceOnFirstUse();
     // Takes the keyboard focus from the pane's field, which commits it.
     void ClearPaneFocus();
+    // Activates the front chart window (else the front document window), so that keys
+    // reach the chart again.
+    void ReturnUserFocus();
     void SendHilite(bool on);
     void FollowChartView(ControlRef view);
 

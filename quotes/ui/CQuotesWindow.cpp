@@ -188,11 +188,8 @@ void CQuotesWindow::DefineWidgets()
     mStatus.AttachByID(1300, window);
     mSecurityName.AttachByID(1710, window);
     mTickerText.AttachByID(1711, window);
-    mMinusButton.AttachByID(1341, window);
-    ConnectCommandButton(1340, FourCharCode("NewI"));
-    ConnectCommandButton(1341, FourCharCode("clea"));
-    vexil::GiveButtonImages(window, 1340, vexil::kToolbarPlus, vexil::kToolbarPlusInactive, vexil::kToolbarPlusPressed);
-    vexil::GiveButtonImages(window, 1341, vexil::kToolbarMinus, vexil::kToolbarMinusInactive, vexil::kToolbarMinusPressed);
+    vexil::AttachImageButton(mPlusButton, window, 1340, FourCharCode("NewI"), vexil::kToolbarPlus);
+    vexil::AttachImageButton(mMinusButton, window, 1341, FourCharCode("clea"), vexil::kToolbarMinus);
 }
 
 void CQuotesWindow::AddValueColumn(DataBrowserPropertyID column)
@@ -223,7 +220,7 @@ void CQuotesWindow::SetWidgets()
     if (mLines.GetCount() > 0)
         SelectLines(BVector<CQuoteLineRec>({mLines[mLines.GetCount() - 1]}, 1), true);
     BuildToolbar();
-    FitWidth(WidthOfColumns(mColumnBits));
+    FitWidth(WidthOfColumns(mColumnBits), false);
     mList.SetFocus(ControlPartCode(1));
 }
 
@@ -293,7 +290,7 @@ void CQuotesWindow::UpdateToolbarEnabling()
         mToolbar->GetItem(i).SetActive(mLines.GetCount() > 0);
 }
 
-void CQuotesWindow::FitWidth(int16_t width)
+void CQuotesWindow::FitWidth(int16_t width, bool animate)
 {
     BWindow window(GetWindowRef());
     Rect bounds = window.GetBounds(vexil::kWindowContentRgn);
@@ -306,7 +303,11 @@ void CQuotesWindow::FitWidth(int16_t width)
             bounds.left = int16_t(bounds.right - width);
         bounds.right = int16_t(bounds.left + width);
     }
-    window.SetBounds(bounds, vexil::kWindowContentRgn, false);
+    if (animate)
+        window.Transition(window.ConvertRectBetweenRegions(bounds, vexil::kWindowContentRgn, vexil::kWindowStructureRgn),
+                          true);
+    else
+        window.SetBounds(bounds, vexil::kWindowContentRgn, false);
 }
 
 void CQuotesWindow::ApplyColumnBits(int16_t from, int16_t to)
@@ -329,7 +330,7 @@ void CQuotesWindow::ApplyColumnBits(int16_t from, int16_t to)
     const int16_t width = WidthOfColumns(to);
     // Limits first: the old fixed width would hold the window where it was.
     SetSizeLimits(Point{kMinimumHeight, 0}, Point{kMaximumHeight, 16000});
-    FitWidth(width);
+    FitWidth(width, true);
     SetSizeLimits(Point{kMinimumHeight, width}, Point{kMaximumHeight, width});
 }
 

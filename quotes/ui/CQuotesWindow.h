@@ -11,7 +11,7 @@
 #include "quotes/CQuoteAdjustRec.h"
 #include "quotes/QFileReadHandle.h"
 #include "quotes/QuoteEditorHost.h"
-#include "ui/BPushButton.h"
+#include "ui/BImageButtonView.h"
 #include "ui/BStaticText.h"
 #include "ui/BWindowController.h"
 #include "ui/TVectorBrowser.h"
@@ -141,8 +141,8 @@ private:
     void SetColumnTitles();
     void AddValueColumn(DataBrowserPropertyID column);
     // The window's width fitted to the column set (its right edge kept when nearer
-    // the screen's right edge).
-    void FitWidth(int16_t width);
+    // the screen's right edge); animate slides it there, kept on the screen.
+    void FitWidth(int16_t width, bool animate);
     void Subscribe();
     int16_t GetSecType() const { return mTicker.GetSecType(); }
 
@@ -171,6 +171,7 @@ private:
     BStaticText mStatus;                   // 1300
     BStaticText mSecurityName;             // 1710
     BStaticText mTickerText;               // 1711
-    BPushButton mMinusButton;              // 1341
+    BImageButtonView mPlusButton;          // 1340
+    BImageButtonView mMinusButton;         // 1341
     std::unique_ptr<vexil::FormulaDocumentToolbar> mToolbar;
 };

@@ -1,6 +1,7 @@
 #include "quotes/ui/ImageButtonFaces.h"
 
 #include "ui/BHIView.h"
+#include "ui/BImageButtonView.h"
 #include "ui/ToolbarImages.h"
 
 #include <QAbstractButton>
@@ -30,6 +31,18 @@ void GiveButtonImages(WindowRef window, int32_t id, int normal, int inactive, in
         return;
     QObject::connect(button, &QAbstractButton::pressed, button, [button, held] { button->setIcon(held); });
     QObject::connect(button, &QAbstractButton::released, button, [button, face] { button->setIcon(face); });
+}
+
+void AttachImageButton(BImageButtonView& button, WindowRef window, int32_t id, OSType command, int glyph)
+{
+    button.AttachToViewByID(id, window, false, true, true);
+    button.SetCommandID(command);
+    // Each glyph's normal, inactive and pressed images follow one another.
+    const auto image = [](int index) {
+        const QImage* loaded = GetToolbarImage(index);
+        return loaded != nullptr ? *loaded : QImage();
+    };
+    button.SetImages(image(glyph), image(glyph + 2), image(glyph + 1), nullptr);
 }
 
 } // namespace vexil

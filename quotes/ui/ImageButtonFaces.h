@@ -4,6 +4,8 @@
 
 #include "ui/QtPlatformTypes.h"
 
+class BImageButtonView;
+
 #include <cstdint>
 
 namespace vexil {
@@ -12,5 +14,10 @@ namespace vexil {
 // normal face, the inactive one while disabled and the pressed one while held.
 // Without loaded images the button keeps its text.
 void GiveButtonImages(WindowRef window, int32_t id, int normal, int inactive, int pressed);
+
+// Attaches button to the view of control id, shows the toolbar glyph whose normal
+// image has index glyph (kToolbarPlus...) with its inactive and pressed forms, and
+// makes a click send command to the window.
+void AttachImageButton(BImageButtonView& button, WindowRef window, int32_t id, OSType command, int glyph);
 
 } // namespace vexil

@@ -194,6 +194,38 @@ TEST_F(InspectorControllersTest, ReturnCommitsAndEscapeRestores)
     ExpectFiftyAtMost(field);
 }
 
+TEST_F(InspectorControllersTest, ClicksAndCommitKeysGiveTheFocusBackToTheChart)
+{
+    CChartView& chart = MakeBodyChart();
+    QWidget* chartWindow = chart.GetView()->window();
+    chartWindow->show();
+    WindowRef inspector = Inspector().GetWindowRef();
+    auto* field = qobject_cast<QLineEdit*>(Control(2165));
+    ASSERT_NE(field, nullptr);
+
+    // A click in a text field keeps the focus there.
+    Activate();
+    QTest::mouseClick(field, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), inspector);
+
+    // A click on a switch commits the typed text and hands the focus to the chart.
+    Focus(field);
+    field->setText("Daily");
+    QTest::mouseClick(Control(2130), Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(chartWindow));
+    ASSERT_FALSE(mActions->bodies.empty());
+    EXPECT_EQ(mActions->bodies.front().text, BCFString("Daily"));
+
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key);
+        Activate();
+        Focus(field);
+        QTest::keyClick(field, key);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(chartWindow));
+    }
+}
+
 TEST_F(InspectorControllersTest, PaneHeadPopupsCommitAtOnce)
 {
     CChartView& chart = MakeChart();

@@ -3,6 +3,7 @@
 #include "charts/CChartYAxisRec.h"
 #include "indicators/engine/CIndicator.h"
 #include "tests/inspector/ui/InspectorTestSupport.h"
+#include "tests/ui/WindowControllerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,40 @@ TEST_F(InspectorMAAddOnTest, TheRSIShowsItsPaneWithTheReferenceLine)
     EXPECT_EQ(qobject_cast<QLineEdit*>(Control(2710))->text(), QString("70"));
     const QImage shot = window->grab().toImage();
     shot.save(QString::fromStdString((std::filesystem::current_path() / "inspector-rsi.png").string()), "PNG");
+}
+
+TEST_F(InspectorMAAddOnTest, AnUnchangedRefreshRepaintsAndRebuildsNothing)
+{
+    SelectRSI(3);
+    WindowRef window = Inspector().GetWindowRef();
+    if (QWidget* focused = window->focusWidget())
+        focused->clearFocus();   // a blinking caret would paint on its own
+    QApplication::processEvents();
+    const auto* controller = Inspector().GetController();
+    int paints = 0;
+    int added = 0;
+    RecordingFilter filter([&](QEvent* event) {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        added += event->type() == QEvent::ChildAdded ? 1 : 0;
+    });
+    for (QWidget* control : window->findChildren<QWidget*>())
+        control->installEventFilter(&filter);
+
+    for (int i = 0; i < 5; ++i) {
+        Inspector().SetSelection(Inspector().GetChartView(), 10000, uint32_t(mSpec->id), false, &kWhite, mSpec.get(),
+                                 false);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(Inspector().GetController(), controller);
+    EXPECT_EQ(paints, 0);
+    EXPECT_EQ(added, 0);
+
+    // A changed value does show.
+    mSpec->calcParams.longs.items[0] = 15;
+    Inspector().SetSelection(Inspector().GetChartView(), 10000, uint32_t(mSpec->id), false, &kWhite, mSpec.get(), false);
+    QApplication::processEvents();
+    EXPECT_EQ(qobject_cast<QLineEdit*>(Control(2010))->text(), QString("15"));
+    EXPECT_GT(paints, 0);
 }
 
 TEST_F(InspectorMAAddOnTest, FieldsCommitByValue)

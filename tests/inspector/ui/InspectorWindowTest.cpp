@@ -8,6 +8,7 @@
 #include "inspector/ui/CChartInspectorNoItemController.h"
 #include "tests/inspector/ui/InspectorTestSupport.h"
 #include "ui/BToolbarItemView.h"
+#include "ui/BWindowPlacement.h"
 #include "ui/QtEventTarget.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +210,8 @@ TEST_F(InspectorWindowTest, FirstPlacementIsAtTheScreensRightEdge)
     bool placed = false;
     EXPECT_TRUE(BUPrefs::LoadBoolean(BCFString("ChartInspectorWindowInitPlacement"), placed));
     EXPECT_TRUE(placed);
+    // Floaters are respected until the preferences say otherwise: other windows dock to it.
+    EXPECT_EQ(inspector.GetSnapGroup(), kSnapGroupSidePanel);
 }
 
 } // namespace

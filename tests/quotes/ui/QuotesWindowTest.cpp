@@ -14,9 +14,9 @@
 #include "ui/BrowserModel.h"
 #include "ui/BrowserView.h"
 
-#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QResizeEvent>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -106,16 +106,38 @@ TEST_F(QuotesWindowTest, EveryToolbarItemAndButtonShowsAPicture)
         for (const QImage& other : adjustments)
             EXPECT_NE(image, other) << type;
         adjustments.push_back(image);
+        // The buttons draw their glyphs: plus and minus differ.
+        std::vector<QImage> faces;
         for (const char* name : {"plusButton", "minusButton"})
         {
-            const auto* button = window.GetWindowRef()->findChild<QPushButton*>(name);
+            QWidget* button = window.GetWindowRef()->findChild<QWidget*>(name);
             ASSERT_NE(nullptr, button) << name;
-            EXPECT_TRUE(button->text().isEmpty()) << name;
-            EXPECT_FALSE(button->icon().isNull()) << name;
+            faces.push_back(button->grab().toImage());
         }
+        EXPECT_NE(faces[0], faces[1]);
         BWindowController::CloseAllWindows();
         FlushDeferredDeletes();
     }
+}
+
+TEST_F(QuotesWindowTest, ThePlusAndMinusButtonsAddAndRemoveRows)
+{
+    MakeFile(Stock("ACME"), {QuoteLine(0, 10)});
+    CQuotesWindow& window = Window(Stock("ACME"));
+    QWidget* plus = window.GetWindowRef()->findChild<QWidget*>("plusButton");
+    QWidget* minus = window.GetWindowRef()->findChild<QWidget*>("minusButton");
+    ASSERT_NE(nullptr, plus);
+    ASSERT_NE(nullptr, minus);
+    QTest::mouseClick(plus, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(2, window.GetList().GetItemCount());
+    ASSERT_TRUE(minus->isEnabled());
+    // Remove asks first.
+    QTest::mouseClick(minus, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_NE(0, window.GetAlertSheetTag());
+    window.AlertSheetOK();
+    EXPECT_EQ(1, window.GetList().GetItemCount());
+    window.SelectLines(BVector<CQuoteLineRec>(), false);
+    EXPECT_FALSE(minus->isEnabled());
 }
 
 TEST_F(QuotesWindowTest, OpensAtTheLineOnOrBeforeADateAndCountsTheSelection)
@@ -249,9 +271,18 @@ TEST_F(QuotesWindowTest, AColumnSetChangeOfTheTypeRefitsFilesOnTheTypeDefault)
     CQuotesWindow& fixed = Window(Stock("OWN"));
     const int16_t before = window.GetShownColumnBits();
     SetSecTypeColumnBits(1, vexil::kQuoteColumnsOHLC);
+    std::vector<int> widths;
+    RecordingFilter filter([&](QEvent* event) {
+        if (event->type() == QEvent::Resize)
+            widths.push_back(static_cast<QResizeEvent*>(event)->size().width());
+    });
+    window.GetWindowRef()->installEventFilter(&filter);
     CColBitsDisplayRec::Get().SendMessage(CColBitsDisplayRec::kChangedMessage, 0, nullptr);
+    window.GetWindowRef()->removeEventFilter(&filter);
     EXPECT_EQ(vexil::kQuoteColumnsOHLC, window.GetShownColumnBits());
     EXPECT_EQ(453, Width(window));
+    // The window narrows through widths in between.
+    EXPECT_GE(std::count_if(widths.begin(), widths.end(), [](int w) { return w > 453 && w < 643; }), 2) << widths.size();
     EXPECT_EQ(5, window.GetList().GetColumnCount());
     EXPECT_EQ(vexil::kQuoteColumnsOHLCVI, fixed.GetShownColumnBits());
     SetSecTypeColumnBits(1, before);
