@@ -17,6 +17,7 @@
 #include "ui/BToolbarItemView.h"
 #include "ui/BWindow.h"
 #include "ui/BrowserCellDrawing.h"
+#include "ui/BrowserOrder.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -146,6 +147,8 @@ void CUTIQueueWindow::SetWidgets()
     mList.SetRowColor(RGBColor{58965, 58965, 58965});
     mList.CreateSeparator(true, false, false, true, 0, 0, 0, 0);
     mList.SetSortProperty(kFileColumn);
+    // Rows keep their order (by job), so a drop of thousands never sorts the list again.
+    mList.SetBoolProperty(kBrowserPlaceAddedInOrder, true);
     RebuildList();
     mList.SetFocus(ControlPartCode(1));
     mList.FitColumnsToWidth();
@@ -213,6 +216,11 @@ void CUTIQueueWindow::UpdateStatus()
     const UTIQueueStatus status = GetUTIQueueStatus(mLastState);
     BCFStringMut line(Text(status.status));
     line.Replace(BCFString("xx"), mLastJobName);
+    // A queue that only grew keeps its status: nothing is looked up or drawn again.
+    if (mLastState == mShownState && line.View() == mShownLine.View())
+        return;
+    mShownState = mLastState;
+    mShownLine = line;
     mStatus.SetText(line);
     mHint.SetText(Text(status.hint));
     mStatusIcon.SetIconRef(FindRegisteredIcon(BCFString(status.icon)));
@@ -225,30 +233,27 @@ void CUTIQueueWindow::RebuildList()
 {
     CUTIQueue& queue = CUTIQueue::GetQueue();
     const BCFString custom = GetCommonString(kCustomLabel);
+    std::vector<CUTIJobSummary> pending;
+    std::vector<CUTIJobSummary> completed;
+    queue.CopyJobSummaries(pending, mHideCompleted.IsChecked() ? nullptr : &completed);
     std::vector<CUTIJobBrowserItem> rows;
-    auto add = [&](const CUTIJob& job, bool completed) {
+    rows.reserve(pending.size() + completed.size());
+    auto add = [&](const CUTIJobSummary& job, bool done) {
         CUTIJobBrowserItem row;
         row.id = job.id;
         row.fileName = job.fileName;
         row.enqueuedAt = job.enqueuedAt;
         row.settingsName = job.settingsName.IsNotEmpty() ? job.settingsName : custom;
-        row.completed = completed ? 1 : 0;
+        row.completed = done ? 1 : 0;
         row.result = job.result;
         row.errorCount = job.errorCount;
         row.kind = job.kind;
         rows.push_back(std::move(row));
     };
-    std::vector<CUTIJob> pending;
-    queue.CopyPendingJobs(pending);
-    for (const CUTIJob& job : pending)
+    for (const CUTIJobSummary& job : pending)
         add(job, false);
-    if (!mHideCompleted.IsChecked())
-    {
-        std::vector<CUTICompletedJob> completed;
-        queue.CopyCompletedJobs(completed);
-        for (const CUTICompletedJob& job : completed)
-            add(job, true);
-    }
+    for (const CUTIJobSummary& job : completed)
+        add(job, true);
 
     // Only what changed touches the list, so a queue of thousands of jobs that grows
     // a little at each poll costs little at each poll; kept rows keep their selection.

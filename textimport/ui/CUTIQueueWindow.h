@@ -124,6 +124,8 @@ private:
     BCFString mLastJobName{""};
     TTimer<CUTIQueueWindow> mTimer;
     int32_t mLastState = 0;
+    int32_t mShownState = -1;            // the status line shows this state...
+    BCFString mShownLine{""};            // ...with this text
     uint64_t mLastChangeStamp = 0;
     BBrowserDrawInfo mDrawInfo;
     vexil::UTIDropDetector mDrops;

@@ -137,6 +137,14 @@ TEST_F(QueueWindowTest, DropsEnqueueTextFilesAndDocumentsInOrder)
     EXPECT_GT(window->ReceiveFiles(files), 0);
     ASSERT_TRUE(PollUntil([&] { return !window->IsDetectingDrops(); }));
     EXPECT_EQ(PendingNames(), (std::vector<std::string>{"a.txt", "daily.dq", "b.csv"}));
+
+    // Rows added to a shown list take their places: the newest job first.
+    EXPECT_GT(window->ReceiveFiles({File("c.txt", "CCC,03/04/2024,1\n"), File("d.txt", "DDD,03/04/2024,1\n")}), 0);
+    ASSERT_TRUE(PollUntil([&] { return !window->IsDetectingDrops() && window->GetList().GetItemCount() == 5; }));
+    std::vector<std::string> rows;
+    for (int32_t row = 0; row < window->GetList().GetItemCount(); ++row)
+        rows.push_back(window->GetList().GetRecord(window->GetList().GetItemID(row))->fileName.ToUTF8());
+    EXPECT_EQ(rows, (std::vector<std::string>{"d.txt", "c.txt", "b.csv", "daily.dq", "a.txt"}));
 }
 
 TEST_F(QueueWindowTest, DropOfNothingToImportIsRefusedAfterTheEleventh)
