@@ -21,6 +21,9 @@ namespace {
 constexpr int32_t kRefuseAfter = 11;
 // The main thread's share of one poll for enqueueing detected drops.
 constexpr auto kEnqueueBudget = std::chrono::milliseconds(10);
+// Files enqueued between two looks at the clock: small, so a slow disk or a busy
+// machine overruns the budget by little.
+constexpr size_t kEnqueueSlice = 16;
 constexpr OSErr kDragRefused = -1857;
 
 } // namespace
@@ -126,7 +129,7 @@ void CUTIQueueWindow::EnqueueDetectedDrops()
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < kEnqueueBudget)
     {
-        const std::vector<UTIDroppedFile> ready = mDrops.TakeReady(64);
+        const std::vector<UTIDroppedFile> ready = mDrops.TakeReady(kEnqueueSlice);
         if (ready.empty())
             return;
         for (const UTIDroppedFile& file : ready)

@@ -147,6 +147,26 @@ TEST_F(QueueWindowTest, DropsEnqueueTextFilesAndDocumentsInOrder)
     EXPECT_EQ(rows, (std::vector<std::string>{"d.txt", "c.txt", "b.csv", "daily.dq", "a.txt"}));
 }
 
+TEST_F(QueueWindowTest, ALargeDropLeavesAllButTheFirstFileToThePolls)
+{
+    Queue().SetPaused(true);
+    CUTIQueueWindow* window = OpenQueue();
+    std::vector<std::filesystem::path> files;
+    for (int i = 0; i < 200; ++i)
+        files.push_back(File(("f" + std::to_string(i) + ".txt").c_str(), "AAA,03/04/2024,1\n"));
+    // The drop itself looks at the first file only; the rest are told apart off the
+    // main thread and enqueued by the polls, a slice at a time.
+    EXPECT_EQ(window->ReceiveFiles(files), 200);
+    EXPECT_EQ(Queue().CountPendingJobs(), 1);
+    EXPECT_TRUE(window->IsDetectingDrops());
+    ASSERT_TRUE(PollUntil([&] { return !window->IsDetectingDrops(); }));
+    std::vector<CUTIJob> jobs;
+    Queue().CopyPendingJobs(jobs);
+    ASSERT_EQ(jobs.size(), files.size());
+    for (size_t i = 0; i < jobs.size(); ++i)
+        EXPECT_EQ(jobs[i].source, files[i]) << i;
+}
+
 TEST_F(QueueWindowTest, DropOfNothingToImportIsRefusedAfterTheEleventh)
 {
     CUTIQueueWindow* window = OpenQueue();
