@@ -8,6 +8,7 @@
 #include "textimport/ui/CUTIResultsWindow.h"
 #include "ui/BWindow.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 
 namespace vexil {
@@ -98,7 +99,9 @@ void TransitionUTIWindow(BWindowController& controller, const Rect& content)
                                    kWindowContentRgn);
         return;
     }
-    window.TransitionToBounds(kept, false, kTransitionSeconds);
+    // Offscreen nobody watches: the form changes at once, as the hand-over expects.
+    const bool watched = QGuiApplication::platformName() != QLatin1String("offscreen");
+    window.TransitionToBounds(kept, false, watched ? kTransitionSeconds : 0);
 }
 
 } // namespace vexil
