@@ -419,11 +419,6 @@ void BWindow::Reposition(WindowRef parent, uint32_t method)
               false);
 }
 
-void BWindow::TransitionToBounds(const Rect& rect, bool constrain, double)
-{
-    SetBounds(constrain ? ConstrainRect(rect, rect, Point{0, 0}, true) : rect, kWindowStructureRgn, false);
-}
-
 Rect BWindow::GetAvailableScreenBounds() const
 {
     QScreen* screen = mWindow != nullptr ? mWindow->screen() : QGuiApplication::primaryScreen();

@@ -53,6 +53,9 @@ namespace vexil {
 // counting frameExtraHeight too.
 Rect ConstrainRectToArea(const Rect& rect, const Rect& reference, const Point& minimumSize, bool wholeWindow,
                          const Rect& area, int16_t frameExtraHeight);
+// The bounds shown at frame (0 … frames) of an animated move from start to target:
+// each edge eased in and out, start at frame 0 and target from the last frame on.
+Rect TransitionFrameBounds(const Rect& start, const Rect& target, int frame, int frames);
 // rect moved from one region's coordinates to another's: each edge gains the difference
 // of that edge between toBounds and fromBounds. Unchanged when from == to, from is not
 // 32 or 33, or to is not 0, 32 or 33.
@@ -141,10 +144,14 @@ public:
     // and right of its top left, or centred across with a third of the free height above.
     // Unknown methods do nothing.
     void Reposition(WindowRef parent, uint32_t method);
-    // Sets the structure bounds, first kept on the screen (whole window) with constrain.
-    // The change is immediate: the duration (seconds) is not animated.
+    // Sets the structure bounds, first kept on the screen (whole window) with constrain,
+    // sliding there over duration seconds at 60 frames a second; answers once the final
+    // bounds are set. User input waits meanwhile; timers and posted events still run.
+    // A hidden window, a duration under two frames or a later transition of the same
+    // window (which then wins) makes the change at once.
     void TransitionToBounds(const Rect& rect, bool constrain, double duration);
-    void Transition(const Rect& rect, bool constrain) { TransitionToBounds(rect, constrain, 0); }
+    void Transition(const Rect& rect, bool constrain) { TransitionToBounds(rect, constrain, kDefaultTransitionDuration); }
+    static constexpr double kDefaultTransitionDuration = 0.2;
     // The available area (screen less panels) of the screen holding the window.
     Rect GetAvailableScreenBounds() const;
     Rect IntersectWithScreen(const Rect& rect) const;

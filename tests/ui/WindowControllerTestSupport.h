@@ -9,8 +9,27 @@
 #include <QEvent>
 
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 namespace vexil::test {
+
+// Hands every event of the objects it watches to a function, and lets it through.
+class RecordingFilter : public QObject
+{
+public:
+    explicit RecordingFilter(std::function<void(QEvent*)> record) : mRecord(std::move(record)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        mRecord(event);
+        return false;
+    }
+
+private:
+    std::function<void(QEvent*)> mRecord;
+};
 
 // Ends the test binary's application object after the last test, while Qt's own
 // statics (the input-device registry among them) still stand; at exit they are gone.

@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 
 #include <vector>
 
@@ -87,6 +88,61 @@ TEST_F(WindowControlsTest, TransitionKeepsTheWindowOnTheScreenOnlyWhenAsked)
     EXPECT_TRUE(EqualRect(wrapper.GetBounds(kWindowStructureRgn), low));
     wrapper.TransitionToBounds(low, true, 0.5);
     EXPECT_TRUE(EqualRect(wrapper.GetBounds(kWindowStructureRgn), OffsetRect(low, 0, -50)));
+}
+
+TEST(WindowTransitionFrames, EaseFromStartToTarget)
+{
+    const Rect start{100, 100, 200, 300};
+    const Rect target{100, 50, 400, 300};
+    struct Case
+    {
+        int frame;
+        int frames;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {0, 6, start},
+        {3, 6, Rect{100, 75, 300, 300}},   // half way: every edge half way
+        {1, 4, Rect{100, 92, 231, 300}},   // eased: 3/16 - 2/64 = 0.15625 of the way
+        {6, 6, target},
+        {9, 6, target},
+        {0, 0, target},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        const Rect r = TransitionFrameBounds(start, target, c.frame, c.frames);
+        EXPECT_TRUE(EqualRect(r, c.expected)) << r.top << " " << r.left << " " << r.bottom << " " << r.right;
+    }
+}
+
+TEST_F(WindowControlsTest, TransitionOfAShownWindowPassesThroughIntermediateSizes)
+{
+    QWidget window;
+    window.setGeometry(100, 100, 200, 100);
+    window.show();
+    std::vector<QSize> sizes;
+    test::RecordingFilter filter([&](QEvent* event) {
+        if (event->type() == QEvent::Resize)
+            sizes.push_back(static_cast<QResizeEvent*>(event)->size());
+    });
+    window.installEventFilter(&filter);
+    BWindow wrapper(&window);
+    const Rect start = wrapper.GetBounds(kWindowStructureRgn);
+    const Rect target{start.top, start.left, int16_t(start.bottom + 100), int16_t(start.right + 200)};
+
+    // Six frames of a 60 Hz timer.
+    wrapper.TransitionToBounds(target, false, 0.1);
+
+    EXPECT_TRUE(EqualRect(wrapper.GetBounds(kWindowStructureRgn), target));
+    ASSERT_GE(sizes.size(), 3u);
+    EXPECT_EQ(sizes.back(), QSize(400, 200));
+    int between = 0;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        if (i > 0)
+            EXPECT_GE(sizes[i].width(), sizes[i - 1].width());
+        between += sizes[i].width() > 200 && sizes[i].width() < 400 ? 1 : 0;
+    }
+    EXPECT_GE(between, 2);
 }
 
 TEST_F(WindowControlsTest, ControlsMoveBetweenWindowsByIdRange)
