@@ -47,6 +47,26 @@ public:
     friend bool operator==(const CUTIJob& a, const CUTIJob& b) { return a.id == b.id; }
 };
 
+// What a list of jobs shows of one: neither its settings nor its report, so copying
+// thousands of them stays cheap.
+struct CUTIJobSummary
+{
+    int32_t id = 0;
+    BCFString fileName{""};
+    BDate enqueuedAt;
+    BCFString settingsName{""};   // empty: custom settings
+    int32_t kind = 0;
+    int32_t result = 0;
+    int32_t errorCount = 0;
+
+    CUTIJobSummary() = default;
+    CUTIJobSummary(const CUTIJob& job)
+        : id(job.id), fileName(job.fileName), enqueuedAt(job.enqueuedAt), settingsName(job.settingsName),
+          kind(job.kind), result(job.result), errorCount(job.errorCount)
+    {
+    }
+};
+
 class CUTICompletedJob : public CUTIJob
 {
 public:

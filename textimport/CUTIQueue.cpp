@@ -335,6 +335,17 @@ void CUTIQueue::CopyCompletedJobs(std::vector<CUTICompletedJob>& jobs)
     jobs.assign(mCompleted.items.begin(), mCompleted.items.end());
 }
 
+void CUTIQueue::CopyJobSummaries(std::vector<CUTIJobSummary>& pending, std::vector<CUTIJobSummary>* completed)
+{
+    pending.clear();
+    if (completed != nullptr)
+        completed->clear();
+    StSemaphoreLock lock(mListLock);
+    pending.assign(mPending.items.begin(), mPending.items.end());
+    if (completed != nullptr)
+        completed->assign(mCompleted.items.begin(), mCompleted.items.end());
+}
+
 CUTIJob CUTIQueue::GetJobByID(int32_t id)
 {
     StSemaphoreLock lock(mListLock);

@@ -132,6 +132,9 @@ public:
     uint64_t GetChangeStamp();
     void CopyPendingJobs(std::vector<CUTIJob>& jobs);
     void CopyCompletedJobs(std::vector<CUTICompletedJob>& jobs);
+    // Summaries of the pending jobs and, unless completed is nullptr, of the completed
+    // ones, taken together.
+    void CopyJobSummaries(std::vector<CUTIJobSummary>& pending, std::vector<CUTIJobSummary>* completed);
     // The pending job, else the completed one; id -1 when neither.
     CUTIJob GetJobByID(int32_t id);
     CUTICompletedJob GetCompletedJob(int32_t id);

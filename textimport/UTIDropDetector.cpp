@@ -5,6 +5,7 @@
 #include "textimport/CUTISpecsDB.h"
 #include "textimport/HQDQImportJob.h"
 
+#include <iterator>
 #include <system_error>
 
 namespace vexil {
@@ -56,7 +57,8 @@ void UTIDropDetector::Add(std::vector<std::filesystem::path> files)
     CUTISpecsDB::GetDB();
     {
         std::lock_guard lock(mMutex);
-        mWaiting.insert(mWaiting.end(), files.begin(), files.end());
+        // Moved, not copied: a drop of thousands of files costs the main thread little.
+        mWaiting.insert(mWaiting.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
     }
     if (!mThread.joinable())
         mThread = std::thread([this] { Run(); });

@@ -775,6 +775,133 @@ void DrawSegmentText(QPainter& p)
     p.drawLine(QPointF(5, 10), QPointF(11, 10));
 }
 
+// The import windows: the queue's state colours, a job's arrow, the documents and banners.
+enum class Signal
+{
+    Gray,
+    Green,
+    Yellow,
+    Red,
+};
+
+QColor SignalColour(Signal signal)
+{
+    switch (signal)
+    {
+    case Signal::Green:
+        return kUp;
+    case Signal::Yellow:
+        return kAmber;
+    case Signal::Red:
+        return kDown;
+    case Signal::Gray:
+        break;
+    }
+    return QColor(0xb8, 0xb8, 0xb8);
+}
+
+// The status line's light, 16 by 16.
+template <Signal S>
+void DrawSignalDot(QPainter& p)
+{
+    p.setPen(InkPen(1.0, SignalColour(S).darker(140)));
+    p.setBrush(SignalColour(S));
+    p.drawEllipse(QPointF(8, 8), 6, 6);
+}
+
+// The first pending job's row: an arrow pointing at it, 16 by 16.
+template <Signal S>
+void DrawJobArrow(QPainter& p)
+{
+    p.setPen(InkPen(1.0, SignalColour(S).darker(150)));
+    p.setBrush(SignalColour(S));
+    p.drawPolygon(QPolygonF({QPointF(2, 5.5), QPointF(8, 5.5), QPointF(8, 2), QPointF(14.5, 8), QPointF(8, 14),
+                             QPointF(8, 10.5), QPointF(2, 10.5)}));
+}
+
+// Show Details: the magnifier over the job's page with the queue's light.
+template <Signal S>
+void DrawShowDetails(QPainter& p)
+{
+    DrawDocument<DrawListOfRows>(p);
+    p.save();
+    p.translate(10, 10);
+    p.scale(0.7, 0.7);
+    DrawMagnifier(p);
+    p.restore();
+    p.setPen(InkPen(1.0, SignalColour(S).darker(140)));
+    p.setBrush(SignalColour(S));
+    p.drawEllipse(QPointF(25, 7), 5, 5);
+}
+
+// A green arrow bringing the text in.
+void DrawStartImport(QPainter& p)
+{
+    DrawDocument<DrawListOfRows>(p);
+    p.save();
+    p.translate(0, 14);
+    p.scale(1.1, 1.1);
+    DrawJobArrow<Signal::Green>(p);
+    p.restore();
+}
+
+// Files waiting in line, the first with its arrow.
+void DrawQueue(QPainter& p)
+{
+    for (int row = 0; row < 3; ++row)
+    {
+        p.setPen(InkPen(1.5));
+        p.setBrush(row == 0 ? kPaper : QColor(0xe4, 0xe8, 0xee));
+        p.drawRoundedRect(QRectF(9, 3 + row * 9.5, 20, 7), 1.5, 1.5);
+    }
+    p.save();
+    p.translate(-1, 0);
+    DrawJobArrow<Signal::Green>(p);
+    p.restore();
+}
+
+// Daily quotes: a page of one candle per ticker; history: a page of many bars.
+void DrawDailyQuotes(QPainter& p)
+{
+    DrawCandle(p, 8, 3, 12, 6, 16);
+    DrawCandle(p, 16, 6, 10, 14, 18);
+    DrawCandle(p, 24, 2, 6, 12, 15);
+}
+
+void DrawQuoteHistory(QPainter& p)
+{
+    p.setPen(InkPen(1.5, kBlue));
+    const qreal closes[] = {20, 16, 18, 12, 14, 8, 10, 5};
+    for (int i = 0; i < 8; ++i)
+    {
+        const qreal x = 3 + i * 3.7;
+        p.drawLine(QPointF(x, closes[i] - 3), QPointF(x, closes[i] + 4));
+        p.drawLine(QPointF(x, closes[i]), QPointF(x + 1.5, closes[i]));
+    }
+}
+
+// The HQ/DQ document window's banner, 120 by 60: the document over a band of its colour.
+template <void (*Kind)(QPainter&), Signal S>
+void DrawDocumentBanner(QPainter& p)
+{
+    QLinearGradient band(0, 0, 120, 0);
+    band.setColorAt(0, SignalColour(S).lighter(170));
+    band.setColorAt(1, kPaper);
+    p.setPen(Qt::NoPen);
+    p.setBrush(band);
+    p.drawRoundedRect(QRectF(0.5, 0.5, 119, 59), 6, 6);
+    p.save();
+    p.translate(6, 4);
+    p.scale(1.6, 1.6);
+    DrawDocument<Kind>(p);
+    p.restore();
+    p.save();
+    p.translate(60, 12);
+    p.scale(1.7, 1.1);
+    Kind(p);
+    p.restore();
+}
+
 struct Glyph
 {
     const char* name;
@@ -877,6 +1004,25 @@ constexpr Glyph kGlyphs[] = {
     {"uti_status_gray", DrawStatusDot<false>, 16, 16},
     {"status_blue", DrawBlueDot, 16, 16},
     {"checkmark_gray", DrawGrayCheck, 16, 16},
+    // The import windows.
+    {"uti_status_green", DrawSignalDot<Signal::Green>, 16, 16},
+    {"uti_status_yellow", DrawSignalDot<Signal::Yellow>, 16, 16},
+    {"uti_status_red", DrawSignalDot<Signal::Red>, 16, 16},
+    {"uti_arrow_green", DrawJobArrow<Signal::Green>, 16, 16},
+    {"uti_arrow_yellow", DrawJobArrow<Signal::Yellow>, 16, 16},
+    {"uti_arrow_red", DrawJobArrow<Signal::Red>, 16, 16},
+    {"uti_showdetails_gray", DrawShowDetails<Signal::Gray>},
+    {"uti_showdetails_green", DrawShowDetails<Signal::Green>},
+    {"uti_showdetails_yellow", DrawShowDetails<Signal::Yellow>},
+    {"uti_showdetails_red", DrawShowDetails<Signal::Red>},
+    {"uti_import", DrawStartImport},
+    {"uti_queue", DrawQueue},
+    {"uti_logfile", DrawDocument<DrawListOfRows>},
+    {"logfile", DrawDocument<DrawListOfRows>},
+    {"DQDocument", DrawDocument<DrawDailyQuotes>},
+    {"HQDocument", DrawDocument<DrawQuoteHistory>},
+    {"dq_banner", DrawDocumentBanner<DrawDailyQuotes, Signal::Green>, 120, 60},
+    {"hq_banner", DrawDocumentBanner<DrawQuoteHistory, Signal::Gray>, 120, 60},
 };
 
 const Glyph* FindGlyph(const char* name)

@@ -4,6 +4,7 @@
 #include "foundation/ErrorTexts.h"
 #include "ui/BrowserGeometry.h"
 #include "ui/BrowserModel.h"
+#include "ui/BrowserOrder.h"
 #include "ui/BrowserPopupCell.h"
 #include "ui/BrowserView.h"
 #include "ui/QtEventTarget.h"
@@ -24,6 +25,21 @@ namespace {
 
 constexpr OSType P(const char (&c)[5]) { return FourCharCode(c); }
 constexpr OSStatus kParamErr = -50;
+
+// The list's order of two rows by column; a comparison that fails is reported and
+// answers "not less", so a sort never stops half way.
+std::function<bool(DataBrowserItemID, DataBrowserItemID)> SortOrder(BBrowser& list, DataBrowserPropertyID column,
+                                                                    bool descending)
+{
+    return [&list, column, descending](DataBrowserItemID a, DataBrowserItemID b) {
+        try {
+            return descending ? list.ItemCompareImp(b, a, column) : list.ItemCompareImp(a, b, column);
+        } catch (...) {
+            ReportCaughtException();
+            return false;
+        }
+    };
+}
 
 BrowserView* ViewOf(ControlRef control) { return qobject_cast<BrowserView*>(control); }
 
@@ -181,7 +197,17 @@ OSStatus BBrowser::AddItems(int32_t count, const DataBrowserItemID* ids, DataBro
         const std::vector<DataBrowserItemID> fresh(children.end() - added, children.end());
         for (const DataBrowserItemID item : fresh)
             ItemNotification(item, kDataBrowserItemAdded);
-        SortContainer(container, false);
+        // A list that asks for it stays in order between additions, so newcomers are
+        // placed by binary search rather than by sorting thousands of rows again.
+        if (GetBoolProperty(kBrowserPlaceAddedInOrder) && model->sortProperty != 0 && model->callbacks) {
+            const DataBrowserPropertyID column = model->sortProperty;
+            const bool descending = model->sortOrder == kDataBrowserOrderDecreasing;
+            ItemNotification(container, kDataBrowserContainerSorting);
+            model->PlaceLastChildren(SortOrder(*this, column, descending), container, added);
+            ItemNotification(container, kDataBrowserContainerSorted);
+        } else {
+            SortContainer(container, false);
+        }
     }
     return noErr;
 }
@@ -433,16 +459,7 @@ OSStatus BBrowser::SortContainer(DataBrowserItemID container, bool sortChildren)
     const DataBrowserPropertyID column = model.sortProperty;
     const bool descending = model.sortOrder == kDataBrowserOrderDecreasing;
     ItemNotification(container, kDataBrowserContainerSorting);
-    model.Sort(
-        [this, column, descending](DataBrowserItemID a, DataBrowserItemID b) {
-            try {
-                return descending ? ItemCompareImp(b, a, column) : ItemCompareImp(a, b, column);
-            } catch (...) {
-                ReportCaughtException();
-                return false;
-            }
-        },
-        &container, sortChildren);
+    model.Sort(SortOrder(*this, column, descending), &container, sortChildren);
     ItemNotification(container, kDataBrowserContainerSorted);
     return noErr;
 }

@@ -282,6 +282,38 @@ void BrowserModel::Sort(const std::function<bool(DataBrowserItemID, DataBrowserI
                 if (Node& node = mNodes.at(id); !node.children.empty())
                     pending.push_back(&node.children);
     }
+    EndReorder();
+}
+
+void BrowserModel::PlaceLastChildren(const std::function<bool(DataBrowserItemID, DataBrowserItemID)>& less,
+                                     DataBrowserItemID container, int32_t count)
+{
+    if (container != kDataBrowserNoItem && !Contains(container))
+        return;
+    std::vector<DataBrowserItemID>& children = Children(container);
+    if (count <= 0 || size_t(count) > children.size())
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<DataBrowserItemID> fresh(children.end() - count, children.end());
+    children.resize(children.size() - size_t(count));
+    std::stable_sort(fresh.begin(), fresh.end(), less);
+    std::vector<DataBrowserItemID> placed;
+    placed.reserve(children.size() + fresh.size());
+    auto from = children.begin();
+    for (const DataBrowserItemID item : fresh) {
+        // Equal keys keep their order: a newcomer goes after the children equal to it.
+        const auto at = std::upper_bound(from, children.end(), item, less);
+        placed.insert(placed.end(), from, at);
+        placed.push_back(item);
+        from = at;
+    }
+    placed.insert(placed.end(), from, children.end());
+    children = std::move(placed);
+    EndReorder();
+}
+
+void BrowserModel::EndReorder()
+{
     Changed();
     // The selection and current row follow their items.
     const QModelIndexList persistent = persistentIndexList();

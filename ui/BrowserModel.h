@@ -65,6 +65,12 @@ public:
     // and below it when recurse) with less; keeps the selection.
     void Sort(const std::function<bool(DataBrowserItemID, DataBrowserItemID)>& less,
               const DataBrowserItemID* container = nullptr, bool recurse = true);
+    // Places the last count children of container among those before them, which are
+    // in less's order already: the newcomers are sorted, then each goes after the last
+    // child it is not less than (about count x log(children) comparisons, where a
+    // sort of all would take children x log(children)). Keeps the selection.
+    void PlaceLastChildren(const std::function<bool(DataBrowserItemID, DataBrowserItemID)>& less,
+                           DataBrowserItemID container, int32_t count);
     // Marks the rows of the items (all when ids is nullptr) as changed.
     void Refresh(const DataBrowserItemID* ids, int32_t count);
 
@@ -126,6 +132,8 @@ private:
     void Reindex() const;
     void EraseSubtree(DataBrowserItemID item);
     void Changed() { mDirty = true; }
+    // Ends a reordering begun with layoutAboutToBeChanged; the selection follows its items.
+    void EndReorder();
 
     QWidget* mView;
     std::vector<DataBrowserItemID> mTop;

@@ -6,6 +6,7 @@
 #include "foundation/MenuModel.h"
 #include "ui/BBrowser.h"
 #include "ui/BEditText.h"
+#include "ui/BTrashableDrag.h"
 #include "ui/BWindow.h"
 #include "ui/BrowserCellDrawing.h"
 #include "ui/BrowserGeometry.h"
@@ -483,7 +484,12 @@ void BrowserView::startDrag(Qt::DropActions actions)
         }
         auto* drag = new QDrag(this);
         drag->setMimeData(data);
+        // The desktop's Trash takes files only by moving them.
+        if (BTrashableDrag::IsTrashable(*data))
+            actions |= Qt::MoveAction;
         const Qt::DropAction result = drag->exec(actions, Qt::CopyAction);
+        if (drag->target() != nullptr)
+            BTrashableDrag::SetDroppedInside(*data);
         EndDrag(*data, uint32_t(result));
         drag->deleteLater();
     } catch (...) {

@@ -305,6 +305,13 @@ OSStatus CSkipLinesDialog::DoBrowserContextualMenu(ControlRef browser, MenuRef* 
     return 0;
 }
 
+void CSkipLinesDialog::DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds,
+                                       const Rect& newBounds)
+{
+    mList.FitColumnsToWidth();
+    BDialog::DoWindowResized(event, window, oldBounds, newBounds);
+}
+
 OSStatus CSkipLinesDialog::DoWindowClosed(BCarbonEvent event)
 {
     if (mList.GetControlRef() != nullptr)

@@ -50,6 +50,8 @@ public:
     OSStatus DoBrowserItemCompare(ControlRef browser, uint32_t item, uint32_t item2, uint32_t property,
                                   bool* result) override;
     OSStatus DoWindowClosed(BCarbonEvent event) override;
+    // The rule list's columns follow the sheet's width.
+    void DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds, const Rect& newBounds) override;
     // The kind cells show their text with a pop-up arrow.
     OSStatus DoBrowserDrawItem(ControlRef browser, uint32_t item, uint32_t property, uint32_t itemState,
                                const Rect& cell) override;

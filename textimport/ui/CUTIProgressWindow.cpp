@@ -90,8 +90,7 @@ CUTIProgressWindow::CUTIProgressWindow(BWindowController& from, int32_t jobID, c
         const int16_t width = int16_t(bounds.right - bounds.left);
         bounds.left = int16_t(old.left + ((old.right - old.left) - width) / 2);
         bounds.right = int16_t(bounds.left + width);
-        SetWindowBounds(bounds, 33);
-        vexil::KeepUTIWindowOnScreen(*this);
+        vexil::TransitionUTIWindow(*this, bounds);
     }
     else
     {
@@ -270,8 +269,11 @@ void CUTIProgressWindow::SetContentHeight(int16_t height)
     if (window == nullptr)
         return;
     SetSizeLimits(Point{height, kWidth}, Point{height, 16000});
-    if (window->height() != height)
-        window->resize(window->width(), height);
+    if (window->height() == height)
+        return;
+    Rect content = GetWindowBounds(kWindowContentRgn);
+    content.bottom = int16_t(content.top + height);
+    TransitionUTIWindow(*this, content);
 }
 
 void CUTIProgressWindow::PollJob(TTimer<CUTIProgressWindow>& timer)

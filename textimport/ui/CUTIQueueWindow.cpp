@@ -17,12 +17,11 @@
 #include "ui/BToolbarItemView.h"
 #include "ui/BWindow.h"
 #include "ui/BrowserCellDrawing.h"
-#include "ui/DragFlavors.h"
+#include "ui/BrowserOrder.h"
 
 #include <QPainter>
 #include <QWidget>
 
-#include <chrono>
 #include <unordered_map>
 
 namespace {
@@ -53,11 +52,6 @@ constexpr int32_t kRemoveItemsTitle = 200006;
 // Items of the toolbar, in the order built.
 constexpr int32_t kShowDetailsItem = 0;
 constexpr int32_t kStartImportItem = 1;
-// A drop is refused when this many files hold nothing to import.
-constexpr int32_t kRefuseAfter = 11;
-// The main thread's share of one poll for enqueueing detected drops.
-constexpr auto kEnqueueBudget = std::chrono::milliseconds(10);
-constexpr OSErr kDragRefused = -1857;
 // The Command key in a key event's modifiers.
 constexpr uint32_t kCommandKeyModifier = 1u << 8;
 
@@ -153,6 +147,8 @@ void CUTIQueueWindow::SetWidgets()
     mList.SetRowColor(RGBColor{58965, 58965, 58965});
     mList.CreateSeparator(true, false, false, true, 0, 0, 0, 0);
     mList.SetSortProperty(kFileColumn);
+    // Rows keep their order (by job), so a drop of thousands never sorts the list again.
+    mList.SetBoolProperty(kBrowserPlaceAddedInOrder, true);
     RebuildList();
     mList.SetFocus(ControlPartCode(1));
     mList.FitColumnsToWidth();
@@ -220,6 +216,11 @@ void CUTIQueueWindow::UpdateStatus()
     const UTIQueueStatus status = GetUTIQueueStatus(mLastState);
     BCFStringMut line(Text(status.status));
     line.Replace(BCFString("xx"), mLastJobName);
+    // A queue that only grew keeps its status: nothing is looked up or drawn again.
+    if (mLastState == mShownState && line.View() == mShownLine.View())
+        return;
+    mShownState = mLastState;
+    mShownLine = line;
     mStatus.SetText(line);
     mHint.SetText(Text(status.hint));
     mStatusIcon.SetIconRef(FindRegisteredIcon(BCFString(status.icon)));
@@ -232,30 +233,27 @@ void CUTIQueueWindow::RebuildList()
 {
     CUTIQueue& queue = CUTIQueue::GetQueue();
     const BCFString custom = GetCommonString(kCustomLabel);
+    std::vector<CUTIJobSummary> pending;
+    std::vector<CUTIJobSummary> completed;
+    queue.CopyJobSummaries(pending, mHideCompleted.IsChecked() ? nullptr : &completed);
     std::vector<CUTIJobBrowserItem> rows;
-    auto add = [&](const CUTIJob& job, bool completed) {
+    rows.reserve(pending.size() + completed.size());
+    auto add = [&](const CUTIJobSummary& job, bool done) {
         CUTIJobBrowserItem row;
         row.id = job.id;
         row.fileName = job.fileName;
         row.enqueuedAt = job.enqueuedAt;
         row.settingsName = job.settingsName.IsNotEmpty() ? job.settingsName : custom;
-        row.completed = completed ? 1 : 0;
+        row.completed = done ? 1 : 0;
         row.result = job.result;
         row.errorCount = job.errorCount;
         row.kind = job.kind;
         rows.push_back(std::move(row));
     };
-    std::vector<CUTIJob> pending;
-    queue.CopyPendingJobs(pending);
-    for (const CUTIJob& job : pending)
+    for (const CUTIJobSummary& job : pending)
         add(job, false);
-    if (!mHideCompleted.IsChecked())
-    {
-        std::vector<CUTICompletedJob> completed;
-        queue.CopyCompletedJobs(completed);
-        for (const CUTICompletedJob& job : completed)
-            add(job, true);
-    }
+    for (const CUTIJobSummary& job : completed)
+        add(job, true);
 
     // Only what changed touches the list, so a queue of thousands of jobs that grows
     // a little at each poll costs little at each poll; kept rows keep their selection.
@@ -504,83 +502,6 @@ void CUTIQueueWindow::RemoveSelectedJobs()
         ids.push_back(row.id);
     if (!ids.empty())
         CUTIQueue::GetQueue().RemoveJobs(ids);
-}
-
-void CUTIQueueWindow::GetAcceptedDragFlavors(std::vector<OSType>& flavors)
-{
-    flavors.push_back(kFlavorFile);
-}
-
-OSErr CUTIQueueWindow::DoDragReceive(DragRef drag, uint32_t)
-{
-    const BDragRef dragRef(drag);
-    std::vector<std::filesystem::path> files;
-    for (uint16_t i = 1; i <= dragRef.CountItems(); ++i)
-    {
-        const DragItemRef item = dragRef.GetItemReference(i);
-        if (dragRef.FindFlavor(kFlavorFile, item))
-            for (std::filesystem::path& file : dragRef.GetItemFiles(item))
-                files.push_back(std::move(file));
-    }
-    return ReceiveFiles(files) > 0 ? noErr : kDragRefused;
-}
-
-int32_t CUTIQueueWindow::ReceiveFiles(const std::vector<std::filesystem::path>& files)
-{
-    // The first files are looked at here, so a drop of nothing useful is refused at
-    // once; the rest are detected off the main thread and enqueued by the poll.
-    int32_t taken = 0;
-    size_t looked = 0;
-    while (looked < files.size() && taken == 0)
-    {
-        if (mDrops.IsBusy())
-            break;   // files of an earlier drop go first
-        if (EnqueueDropped(DetectDroppedFile(files[looked++])))
-            ++taken;
-        else if (looked >= size_t(kRefuseAfter))
-            return 0;
-    }
-    if (taken == 0 && looked == files.size())
-        return 0;
-    mDrops.Add(std::vector<std::filesystem::path>(files.begin() + std::ptrdiff_t(looked), files.end()));
-    return taken + int32_t(files.size() - looked);
-}
-
-bool CUTIQueueWindow::EnqueueDropped(const UTIDroppedFile& file)
-{
-    try
-    {
-        switch (file.kind)
-        {
-        case UTIDroppedFile::Kind::Text:
-            CUTIQueue::GetQueue().EnqueueJob(file.file, BCFString::FromUTF8(file.file.filename().string()),
-                                             file.settingsName, file.settings, 0);
-            return true;
-        case UTIDroppedFile::Kind::Document:
-            BuildImportJob(file.file, 0);
-            return true;
-        case UTIDroppedFile::Kind::None:
-            return false;
-        }
-    }
-    catch (...)
-    {
-        // A file the queue refuses is skipped; the others go on.
-    }
-    return false;
-}
-
-void CUTIQueueWindow::EnqueueDetectedDrops()
-{
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < kEnqueueBudget)
-    {
-        const std::vector<UTIDroppedFile> ready = mDrops.TakeReady(64);
-        if (ready.empty())
-            return;
-        for (const UTIDroppedFile& file : ready)
-            EnqueueDropped(file);
-    }
 }
 
 OSStatus CUTIQueueWindow::DoWindowClosed(BCarbonEvent event)

@@ -69,6 +69,15 @@ public:
     OSStatus DoBrowserDrawItem(ControlRef browser, uint32_t item, uint32_t property, uint32_t itemState,
                                const Rect& cell) override;
     void GetAcceptedDragFlavors(std::vector<OSType>& flavors) override;
+    // The drop area: the list's bounds widened by 10 pixels left and right and by 2 at
+    // top and bottom, so a drop just beside the list still lands.
+    void GetDragHiliteRect(Rect& rect) override;
+    // A dragged row carries its job's file (nothing when the file has gone); the
+    // desktop's Trash may take it.
+    OSStatus DoBrowserAddDragItem(ControlRef browser, DragRef drag, void* itemReference, uint32_t item,
+                                  bool* result) override;
+    // Rows dropped on the Trash leave the queue.
+    OSStatus DoBrowserPostProcessDrag(ControlRef browser, DragRef drag, uint32_t dragResult) override;
     // Text files and HQ/DQ documents join the queue in drop order (detected off the
     // main thread); refused when the first eleven files hold none of them.
     OSErr DoDragReceive(DragRef drag, uint32_t itemCount) override;
@@ -115,6 +124,8 @@ private:
     BCFString mLastJobName{""};
     TTimer<CUTIQueueWindow> mTimer;
     int32_t mLastState = 0;
+    int32_t mShownState = -1;            // the status line shows this state...
+    BCFString mShownLine{""};            // ...with this text
     uint64_t mLastChangeStamp = 0;
     BBrowserDrawInfo mDrawInfo;
     vexil::UTIDropDetector mDrops;

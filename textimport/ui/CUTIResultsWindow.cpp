@@ -34,8 +34,7 @@ CUTIResultsWindow::CUTIResultsWindow(int32_t jobID) : mJobID(jobID)
     // Top, left and right edges kept; as high as the report.
     Rect bounds = GetWindowBounds(33);
     bounds.bottom = int16_t(bounds.top + ReportContentHeight());
-    SetWindowBounds(bounds, 33);
-    vexil::KeepUTIWindowOnScreen(*this);
+    vexil::TransitionUTIWindow(*this, bounds);
     GetWindowRef()->show();
     mTimer.Set(this, &CUTIResultsWindow::PollRemoved);
     mTimer.Install(kPollInterval, kPollInterval);
@@ -62,8 +61,7 @@ CUTIResultsWindow::CUTIResultsWindow(BWindowController& from, int32_t jobID, con
     bounds.left = int16_t(vexil::UTIResultsLeft(old.left, old.right - old.left));
     bounds.right = int16_t(bounds.left + vexil::kUTIResultsWidth);
     bounds.bottom = int16_t(bounds.top + ReportContentHeight());
-    SetWindowBounds(bounds, 33);
-    vexil::KeepUTIWindowOnScreen(*this);
+    vexil::TransitionUTIWindow(*this, bounds);
     PlaceControls();
     mTimer.Set(this, &CUTIResultsWindow::PollRemoved);
     mTimer.Install(kPollInterval, kPollInterval);

@@ -3,6 +3,7 @@
 #include "app/ui/FileDBEditorToolbar.h"
 #include "app/ui/FormWindows.h"
 #include "foundation/BException.h"
+#include "foundation/ErrorTexts.h"
 #include "quotes/CHolidaysDB.h"
 #include "quotes/CTickerMappingDB.h"
 #include "quotes/QuoteMenus.h"
@@ -16,7 +17,11 @@
 #include "ui/BIconRegistry.h"
 #include "ui/BMenu.h"
 #include "ui/BNibRegistry.h"
+#include "ui/BTrashableDrag.h"
 #include "ui/BWindow.h"
+#include "ui/DragFlavors.h"
+
+#include <QMimeData>
 
 #include "ui_UTISettings.h"
 
@@ -389,6 +394,13 @@ void CUTISettingsWindow::DoChildSheetResult(int32_t result, OSType kind)
     mAdjustResult.reset();
 }
 
+void CUTISettingsWindow::DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds,
+                                         const Rect& newBounds)
+{
+    GetFileList().FitColumnsToWidth();
+    CFileDBEditorWindow::DoWindowResized(event, window, oldBounds, newBounds);
+}
+
 OSStatus CUTISettingsWindow::DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item)
 {
     const OSStatus status = CFileDBEditorWindow::DoBrowserNotification(code, browser, item);
@@ -401,6 +413,35 @@ OSStatus CUTISettingsWindow::DoBrowserNotification(uint32_t code, ControlRef bro
             files.IndentEditField(0);
     }
     return status;
+}
+
+OSStatus CUTISettingsWindow::DoBrowserAddDragItem(ControlRef browser, DragRef drag, void* itemReference,
+                                                  uint32_t item, bool* result)
+{
+    if (browser != GetFileList().GetControlRef())
+        return CFileDBEditorWindow::DoBrowserAddDragItem(browser, drag, itemReference, item, result);
+    *result = true;
+    auto* data = const_cast<QMimeData*>(drag);
+    BDragRef dragRef(data);
+    // The list asks once per dragged row; the whole selection goes with the first.
+    if (dragRef.FindFlavor(kUTISettingsNamesFlavor, 1))
+        return 0;
+    const BVector<BCFStringMut> names = SelectedFileNames();
+    if (names.GetCount() == 0)
+        return 0;
+    const BCFString text = JoinFileNames(names);
+    dragRef.AddUnicodeTextFlavor(kUTISettingsNamesFlavor, text, 1);
+    dragRef.AddTextFlavors(1, text);
+    // Without its stand-in the drag still carries the names; only the Trash is lost.
+    BTrashableDrag::AddStandInFile(*data, names[0], text);
+    return 0;
+}
+
+OSStatus CUTISettingsWindow::DoBrowserPostProcessDrag(ControlRef browser, DragRef drag, uint32_t dragResult)
+{
+    if (browser == GetFileList().GetControlRef() && BTrashableDrag::IsTrashDropLocation(drag, dragResult))
+        AddFileAction(FourCharCode("DelF"));
+    return CFileDBEditorWindow::DoBrowserPostProcessDrag(browser, drag, dragResult);
 }
 
 IconRef CUTISettingsWindow::FileCellIcon(const BCFString& name)
@@ -430,9 +471,31 @@ void CUTISettingsWindow::ShowFile(const BCFString& name)
     UpdateSettingsForm();
 }
 
-void CUTISettingsWindow::ShowError(const BException& error, int32_t context, int32_t sheetCode)
+void CUTISettingsWindow::ReportSettingsError(const BException& error, int32_t messageId, int32_t alertCode)
 {
-    ShowActionError(error, context, sheetCode);
+    struct Message
+    {
+        int32_t id;
+        const char* text;
+    };
+    static constexpr std::array<Message, 4> kMessages{{
+        {1001091, "Could not edit the specified UTI Settings item."},
+        {1001092, "Failed to add a new UTI Settings item."},
+        {1001093, "Failed to remove the specified UTI Settings item(s)."},
+        {kUTISettingsDefaultFailed, "Failed to make the specified UTI Settings item the default item."},
+    }};
+    BCFStringMut title;
+    BCFStringMut detail;
+    GetErrorTexts(error, title, detail);
+    BCFString message = title;
+    BCFString informative = detail;
+    for (const Message& entry : kMessages)
+        if (entry.id == messageId)
+        {
+            message = LocalizedString(kTable, entry.text);
+            informative = GetErrorMessage(error);
+        }
+    ShowAlertSheet(message, informative, alertCode, false);
 }
 
 void CUTISettingsWindow::AskReplaceFile(const BCFString& from, const BCFString& to, const BCFString& title,

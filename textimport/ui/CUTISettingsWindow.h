@@ -16,6 +16,8 @@
 #include <optional>
 
 constexpr int32_t kUTISettingsFileList = 12000;
+// The flavour of dragged settings names.
+constexpr OSType kUTISettingsNamesFlavor = FourCharCode("USet");
 
 class CUTISettingsWindow : public CFileDBEditorWindow,
                            public vexil::FileDBEditorHost<vexil::UTISettingsNoItem>
@@ -46,9 +48,18 @@ public:
     // A form control changed: one "Edit UTI Settings" step with the whole settings.
     OSStatus DoControlHitAndEdited(BCarbonEvent event, ControlRef control) override;
     void DoChildSheetResult(int32_t result, OSType kind) override;
+    // The names' column follows the list's width.
+    void DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds, const Rect& newBounds) override;
     // A name edited in place: at most 31 characters, and the default entry's field
     // starts after its picture.
     OSStatus DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item) override;
+
+    // Dragged names: the selected names (carriage returns between them) as 'USet' and
+    // as plain text, with a stand-in file the desktop's Trash can take.
+    OSStatus DoBrowserAddDragItem(ControlRef browser, DragRef drag, void* itemReference, uint32_t item,
+                                  bool* result) override;
+    // Names dropped on the Trash are removed, one undoable step.
+    OSStatus DoBrowserPostProcessDrag(ControlRef browser, DragRef drag, uint32_t dragResult) override;
 
     // Shows the one selected entry, or hides the form when not exactly one is selected.
     void UpdateSettingsForm();
@@ -70,7 +81,13 @@ public:
     void SelectItems(const BVector<vexil::UTISettingsNoItem>&, bool) override {}
     void StartEditingItem(const vexil::UTISettingsNoItem&) override {}
     BCFString CopySelectedItems() override { return BCFString(); }
-    void ShowError(const BException& error, int32_t context, int32_t sheetCode) override;
+    void ShowError(const BException& error, int32_t context, int32_t sheetCode) override
+    {
+        ReportSettingsError(error, context, sheetCode);
+    }
+    // The error sheet of a failed action: the message of id (edit, add, remove or make
+    // default) over the error's one-line text; any other id shows the error's own texts.
+    void ReportSettingsError(const BException& error, int32_t messageId, int32_t alertCode);
     void AskReplaceItem(const vexil::UTISettingsNoItem&, const vexil::UTISettingsNoItem&, const BCFString&,
                         const BCFString&) override
     {

@@ -8,6 +8,9 @@
 #include "textimport/ui/CUTIResultsWindow.h"
 #include "ui/BWindow.h"
 
+#include <QGuiApplication>
+#include <QWidget>
+
 namespace vexil {
 
 namespace {
@@ -51,10 +54,16 @@ BWindowController* ShowUTIJobWindow(int32_t jobID, int32_t queueState)
     return new CUTIProgressWindow(jobID);
 }
 
-void KeepUTIWindowOnScreen(BWindowController& controller)
+namespace {
+
+// How long a window takes to change its size.
+constexpr double kTransitionSeconds = 0.2;
+
+// r (structure bounds) moved inside the screen's free area; its top-left corner wins
+// when it is larger.
+Rect KeptOnScreen(BWindowController& controller, Rect r)
 {
     const Rect screen = controller.GetFreeScreenRect(false);
-    Rect r = controller.GetWindowBounds(32);
     const auto shift = [](int16_t low, int16_t high, int16_t areaLow, int16_t areaHigh) {
         int32_t d = 0;
         if (high > areaHigh)
@@ -65,10 +74,34 @@ void KeepUTIWindowOnScreen(BWindowController& controller)
     };
     const int16_t dh = shift(r.left, r.right, screen.left, screen.right);
     const int16_t dv = shift(r.top, r.bottom, screen.top, screen.bottom);
-    if (dh == 0 && dv == 0)
+    return Rect{int16_t(r.top + dv), int16_t(r.left + dh), int16_t(r.bottom + dv), int16_t(r.right + dh)};
+}
+
+} // namespace
+
+void TransitionUTIWindow(BWindowController& controller, const Rect& content)
+{
+    // The frame around the content stays as it is.
+    const Rect outer = controller.GetWindowBounds(kWindowStructureRgn);
+    const Rect inner = controller.GetWindowBounds(kWindowContentRgn);
+    const Rect structure{int16_t(content.top - (inner.top - outer.top)), int16_t(content.left - (inner.left - outer.left)),
+                         int16_t(content.bottom + (outer.bottom - inner.bottom)),
+                         int16_t(content.right + (outer.right - inner.right))};
+    const Rect kept = KeptOnScreen(controller, structure);
+    BWindow window(controller.GetWindowRef());
+    if (!controller.GetWindowRef()->isVisible())
+    {
+        // Nothing to watch yet: the window opens at its place and size.
+        const int16_t dv = int16_t(kept.top - structure.top);
+        const int16_t dh = int16_t(kept.left - structure.left);
+        controller.SetWindowBounds(Rect{int16_t(content.top + dv), int16_t(content.left + dh),
+                                        int16_t(content.bottom + dv), int16_t(content.right + dh)},
+                                   kWindowContentRgn);
         return;
-    r = Rect{int16_t(r.top + dv), int16_t(r.left + dh), int16_t(r.bottom + dv), int16_t(r.right + dh)};
-    controller.SetWindowBounds(r, 32);
+    }
+    // Offscreen nobody watches: the form changes at once, as the hand-over expects.
+    const bool watched = QGuiApplication::platformName() != QLatin1String("offscreen");
+    window.TransitionToBounds(kept, false, watched ? kTransitionSeconds : 0);
 }
 
 } // namespace vexil

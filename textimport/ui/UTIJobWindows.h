@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class BWindowController;
+struct Rect;
 
 namespace vexil {
 
@@ -14,8 +15,9 @@ namespace vexil {
 // the front. queueState: the queue's state as the caller last saw it.
 BWindowController* ShowUTIJobWindow(int32_t jobID, int32_t queueState);
 
-// Moves controller's window, size kept, so it stands inside the screen's free area
-// (its top-left corner wins when it is larger).
-void KeepUTIWindowOnScreen(BWindowController& controller);
+// Gives controller's window the content bounds, moved inside the screen's free area
+// (its top-left corner wins when it is larger), in one transition (animated where the window system animates it, instant
+// offscreen), so a window that changes its form grows or shrinks smoothly.
+void TransitionUTIWindow(BWindowController& controller, const Rect& content);
 
 } // namespace vexil

@@ -1,6 +1,7 @@
 #include "textimport/ui/CUTIQueueWindow.h"
 
 #include "foundation/BUPrefs.h"
+#include "tests/foundation/BuiltResources.h"
 #include "tests/textimport/HQDQFixtures.h"
 #include "tests/textimport/ui/ImportWindowFixture.h"
 #include "textimport/ui/CHQDQDocumentWindow.h"
@@ -8,11 +9,18 @@
 #include "textimport/ui/CUTIProgressWindow.h"
 #include "textimport/ui/CUTIResultsWindow.h"
 #include "ui/BCarbonEvent.h"
+#include "ui/BIconRegistry.h"
 #include "ui/BToolbarItemView.h"
+#include "ui/DragFlavors.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QMimeData>
+#include <QWidget>
+
+#include <filesystem>
+#include <fstream>
 
 namespace vexil::test {
 namespace {
@@ -129,6 +137,34 @@ TEST_F(QueueWindowTest, DropsEnqueueTextFilesAndDocumentsInOrder)
     EXPECT_GT(window->ReceiveFiles(files), 0);
     ASSERT_TRUE(PollUntil([&] { return !window->IsDetectingDrops(); }));
     EXPECT_EQ(PendingNames(), (std::vector<std::string>{"a.txt", "daily.dq", "b.csv"}));
+
+    // Rows added to a shown list take their places: the newest job first.
+    EXPECT_GT(window->ReceiveFiles({File("c.txt", "CCC,03/04/2024,1\n"), File("d.txt", "DDD,03/04/2024,1\n")}), 0);
+    ASSERT_TRUE(PollUntil([&] { return !window->IsDetectingDrops() && window->GetList().GetItemCount() == 5; }));
+    std::vector<std::string> rows;
+    for (int32_t row = 0; row < window->GetList().GetItemCount(); ++row)
+        rows.push_back(window->GetList().GetRecord(window->GetList().GetItemID(row))->fileName.ToUTF8());
+    EXPECT_EQ(rows, (std::vector<std::string>{"d.txt", "c.txt", "b.csv", "daily.dq", "a.txt"}));
+}
+
+TEST_F(QueueWindowTest, ALargeDropLeavesAllButTheFirstFileToThePolls)
+{
+    Queue().SetPaused(true);
+    CUTIQueueWindow* window = OpenQueue();
+    std::vector<std::filesystem::path> files;
+    for (int i = 0; i < 200; ++i)
+        files.push_back(File(("f" + std::to_string(i) + ".txt").c_str(), "AAA,03/04/2024,1\n"));
+    // The drop itself looks at the first file only; the rest are told apart off the
+    // main thread and enqueued by the polls, a slice at a time.
+    EXPECT_EQ(window->ReceiveFiles(files), 200);
+    EXPECT_EQ(Queue().CountPendingJobs(), 1);
+    EXPECT_TRUE(window->IsDetectingDrops());
+    ASSERT_TRUE(PollUntil([&] { return !window->IsDetectingDrops(); }));
+    std::vector<CUTIJob> jobs;
+    Queue().CopyPendingJobs(jobs);
+    ASSERT_EQ(jobs.size(), files.size());
+    for (size_t i = 0; i < jobs.size(); ++i)
+        EXPECT_EQ(jobs[i].source, files[i]) << i;
 }
 
 TEST_F(QueueWindowTest, DropOfNothingToImportIsRefusedAfterTheEleventh)
@@ -144,6 +180,62 @@ TEST_F(QueueWindowTest, DropOfNothingToImportIsRefusedAfterTheEleventh)
     EXPECT_FALSE(window->IsDetectingDrops());
     EXPECT_EQ(Queue().CountPendingJobs(), 0);
     EXPECT_EQ(Queue().GetChangeStamp(), 0u);
+}
+
+TEST_F(QueueWindowTest, ARowDraggedToTheTrashLeavesTheQueueAndTheDropAreaWidensTheList)
+{
+    Queue().SetPaused(true);
+    CUTIQueueWindow* window = OpenQueue();
+    const std::filesystem::path first = File("a.txt", "AAA,03/04/2024,1\n");
+    EXPECT_GT(window->ReceiveFiles({first, File("b.txt", "BBB,03/04/2024,1\n")}), 0);
+    ASSERT_TRUE(PollUntil([&] { return !window->IsDetectingDrops() && window->GetList().GetItemCount() == 2; }));
+    TBrowser<CUTIJobBrowserItem>& list = window->GetList();
+    DataBrowserItemID row = 0;
+    for (const CUTIJobBrowserItem& item : list.GetItemsVector(kDataBrowserItemAnyState))
+        if (item.fileName.ToUTF8() == "a.txt")
+            row = list.FindItem(item);
+    ASSERT_NE(row, 0u);
+    list.SelectItem(row, false);
+
+    QMimeData data;
+    bool added = false;
+    window->DoBrowserAddDragItem(list.GetControlRef(), &data, nullptr, row, &added);
+    EXPECT_TRUE(added);
+    ASSERT_EQ(BDragRef(&data).GetItemFiles(1), std::vector<std::filesystem::path>{first});
+    window->DoBrowserPostProcessDrag(list.GetControlRef(), &data, Qt::CopyAction);
+    EXPECT_EQ(PendingNames().size(), 2u);
+
+    // The desktop moves the file into its trash, as its file manager does.
+    const std::filesystem::path trash = Environment().DataHome() / "Trash";
+    std::filesystem::create_directories(trash / "info");
+    std::filesystem::create_directories(trash / "files");
+    std::ofstream(trash / "info/a.txt.trashinfo")
+        << "[Trash Info]\nPath=" << first.string() << "\nDeletionDate=2100-01-01T00:00:00\n";
+    std::filesystem::rename(first, trash / "files/a.txt");
+    window->DoBrowserPostProcessDrag(list.GetControlRef(), &data, Qt::MoveAction);
+    EXPECT_EQ(PendingNames(), std::vector<std::string>{"b.txt"});
+    // The user's file stays in the trash.
+    EXPECT_TRUE(std::filesystem::exists(trash / "files/a.txt"));
+
+    Rect area;
+    window->GetDragHiliteRect(area);
+    const QRect frame = list.GetControlRef()->geometry();
+    EXPECT_EQ(area.left, frame.left() - 10);
+    EXPECT_EQ(area.right, frame.right() + 1 + 10);
+    EXPECT_EQ(area.top, frame.top() - 2);
+    EXPECT_EQ(area.bottom, frame.bottom() + 1 + 2);
+}
+
+TEST_F(QueueWindowTest, EveryPictureOfTheImportWindowsIsDrawn)
+{
+    const ScopedBuiltResources resources;
+    ASSERT_TRUE(resources.Found()) << "the build's app/resources folder holds no icons";
+    for (const char* name :
+         {"uti_status_gray", "uti_status_green", "uti_status_yellow", "uti_status_red", "uti_arrow_green",
+          "uti_arrow_yellow", "uti_arrow_red", "uti_showdetails_gray", "uti_showdetails_green", "uti_showdetails_yellow",
+          "uti_showdetails_red", "uti_import", "uti_queue", "uti_logfile", "logfile", "checkmark_gray", "DQDocument",
+          "HQDocument", "dq_banner", "hq_banner"})
+        EXPECT_NE(FindRegisteredIcon(BCFString(name)), nullptr) << name;
 }
 
 TEST_F(QueueWindowTest, ShowJobDetailsOpensOneWindowPerJob)

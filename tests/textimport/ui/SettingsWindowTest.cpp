@@ -1,6 +1,7 @@
 #include "textimport/ui/CUTISettingsWindow.h"
 
 #include "foundation/AlertSeam.h"
+#include "foundation/ErrorTexts.h"
 #include "quotes/CHolidaysDB.h"
 #include "quotes/CTickerMappingDB.h"
 #include "tests/foundation/BuiltResources.h"
@@ -11,6 +12,7 @@
 #include "ui/BCarbonEvent.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BPopupMenu.h"
+#include "ui/DragFlavors.h"
 #include "ui/QtEventTarget.h"
 #include "ui/BToolbarItemView.h"
 
@@ -19,11 +21,17 @@
 #include <QIcon>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QUrl>
 #include <QPushButton>
 #include <QTreeView>
 #include <QCoreApplication>
 #include <QTest>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -407,6 +415,109 @@ TEST_F(SettingsWindowTest, TheDefaultEntryShowsTheDefaultPictureInTheList)
     const int daily = fieldLeft("Daily");
     ASSERT_GE(weekly, 0);
     EXPECT_GT(daily, weekly + 10);
+}
+
+TEST_F(SettingsWindowTest, AListChangeWhileANameIsTypedWaitsForTheEditToEnd)
+{
+    AddEntry(CUTISettingsRec());
+    CUTISettingsWindow& window = OpenOnEntry();
+    window.StartEditingFile(BCFString("Daily"));
+    ASSERT_TRUE(window.GetFileList().IsEditing());
+    CUTISpecsDBRec other;
+    other.name = BCFString("Weekly");
+    CUTISpecsDB::GetDB().AddSettings(other, false);
+    EXPECT_TRUE(window.IsRefreshPending());
+    EXPECT_FALSE(window.FileListHas(BCFString("Weekly")));
+    window.EndEditing(false);
+    EXPECT_FALSE(window.IsRefreshPending());
+    EXPECT_TRUE(window.FileListHas(BCFString("Weekly")));
+
+    // The names' column follows the list's width.
+    QWidget* widget = window.GetWindowRef();
+    widget->resize(widget->width() + 100, widget->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.GetFileList().GetColumnWidth(0), window.GetFileList().GetAvailableWidth());
+}
+
+TEST_F(SettingsWindowTest, DraggedNamesCarryTheirTextAndDroppedOnTheTrashAreRemovedUndoably)
+{
+    AddEntry(CUTISettingsRec());
+    CUTISpecsDBRec other;
+    other.name = BCFString("Weekly");
+    CUTISpecsDB::GetDB().AddSettings(other, false);
+    CUTISettingsWindow& window = *CUTISettingsWindow::ShowUTISettingsWindow();
+    window.SelectFiles(BVector<BCFStringMut>({BCFStringMut("Daily"), BCFStringMut("Weekly")}, 2), false);
+    TBrowser<BCFStringMut>& list = window.GetFileList();
+    QMimeData data;
+    bool added = false;
+    // Asked once per dragged row; the names go once.
+    for (const char* name : {"Daily", "Weekly"})
+        window.DoBrowserAddDragItem(list.GetControlRef(), &data, nullptr, list.FindItem(BCFStringMut(name)), &added);
+    EXPECT_TRUE(added);
+    const BDragRef drag(&data);
+    Size size = 0;
+    ASSERT_EQ(drag.GetFlavorData(1, kUTISettingsNamesFlavor, nullptr, &size), 0);
+    std::u16string units(size_t(size / 2), u'\0');
+    drag.GetFlavorData(1, kUTISettingsNamesFlavor, units.data(), &size);
+    EXPECT_EQ(units, u"Daily\rWeekly");
+    EXPECT_EQ(drag.GetItemText(1).ToUTF8(), "Daily\rWeekly");
+    const std::vector<std::filesystem::path> files = drag.GetItemFiles(1);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].filename(), "Daily.txt");
+
+    // A copy into a folder removes nothing.
+    window.DoBrowserPostProcessDrag(list.GetControlRef(), &data, Qt::CopyAction);
+    EXPECT_EQ(Steps(window), 0);
+
+    // The desktop moves the stand-in into its trash, as its file manager does.
+    const std::filesystem::path trash = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "Trash";
+    std::filesystem::create_directories(trash / "info");
+    std::filesystem::create_directories(trash / "files");
+    std::ofstream(trash / "info/Daily.txt.trashinfo")
+        << "[Trash Info]\nPath=" << QUrl::fromLocalFile(QString::fromStdString(files[0].string())).toEncoded().mid(7).toStdString()
+        << "\nDeletionDate=2100-01-01T00:00:00\n";
+    std::filesystem::rename(files[0], trash / "files/Daily.txt");
+    window.DoBrowserPostProcessDrag(list.GetControlRef(), &data, Qt::MoveAction);
+    EXPECT_FALSE(window.FileListHas(BCFString("Daily")));
+    EXPECT_FALSE(window.FileListHas(BCFString("Weekly")));
+    // The stand-in leaves the trash again.
+    EXPECT_FALSE(std::filesystem::exists(trash / "files/Daily.txt"));
+    EXPECT_FALSE(std::filesystem::exists(trash / "info/Daily.txt.trashinfo"));
+    window.Undo(true);
+    EXPECT_TRUE(window.FileListHas(BCFString("Daily")));
+    EXPECT_TRUE(window.FileListHas(BCFString("Weekly")));
+}
+
+TEST_F(SettingsWindowTest, AFailedActionShowsTheMessageOfItsIdOverTheErrorsOwnLine)
+{
+    CUTISettingsWindow& window = *CUTISettingsWindow::ShowUTISettingsWindow();
+    const BException error(-43);
+    const std::string line = GetErrorMessage(error).ToUTF8();
+    BCFStringMut title;
+    BCFStringMut detail;
+    GetErrorTexts(error, title, detail);
+    const struct
+    {
+        int32_t id;
+        std::string message;
+        std::string informative;
+    } cases[] = {
+        {1001091, "Could not edit the specified UTI Settings item.", line},
+        {1001092, "Failed to add a new UTI Settings item.", line},
+        {1001093, "Failed to remove the specified UTI Settings item(s).", line},
+        {1001094, "Failed to make the specified UTI Settings item the default item.", line},
+        {1001095, title.ToUTF8(), detail.ToUTF8()},
+    };
+    for (const auto& c : cases)
+    {
+        window.ReportSettingsError(error, c.id, 673699);
+        auto* box = qobject_cast<QMessageBox*>(window.GetAlertSheet());
+        ASSERT_NE(box, nullptr) << c.id;
+        EXPECT_EQ(box->text().toStdString(), c.message) << c.id;
+        EXPECT_EQ(box->informativeText().toStdString(), c.informative) << c.id;
+        EXPECT_EQ(window.GetAlertSheetTag(), 673699);
+        window.CloseAlertSheet();
+    }
 }
 
 } // namespace

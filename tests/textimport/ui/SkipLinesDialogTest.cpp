@@ -118,6 +118,20 @@ TEST_F(SkipLinesDialogTest, CancelReturnsNothingAndRemoveDeletesTheSelectedRows)
     EXPECT_FALSE(mResult.has_value());
 }
 
+TEST_F(SkipLinesDialogTest, TheRuleColumnsFillTheListAfterAResize)
+{
+    auto* sheet = OpenSheet(BSkipLineRules());
+    TBrowser<BSkipLineRec>& list = sheet->GetRuleList();
+    auto columnsWidth = [&] { return list.GetColumnWidth(0) + list.GetColumnWidth(1); };
+    QWidget* widget = sheet->GetWindowRef();
+    widget->resize(widget->width() + 120, widget->height());
+    QApplication::processEvents();
+    EXPECT_EQ(columnsWidth(), list.GetAvailableWidth());
+    widget->resize(widget->width() - 60, widget->height());
+    QApplication::processEvents();
+    EXPECT_EQ(columnsWidth(), list.GetAvailableWidth());
+}
+
 TEST_F(SkipLinesDialogTest, TheKindCellPopsUpTheKindsAndTheChoiceBecomesTheRulesKind)
 {
     BSkipLineRules rules;
