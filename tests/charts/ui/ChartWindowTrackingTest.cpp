@@ -257,6 +257,67 @@ TEST_F(ChartWindowTrackingTest, PlacingFibonacciLevelsTakesAReleaseAndAClick)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+TEST_F(ChartWindowTrackingTest, DraggingAHorizontalLineMovesItAndOutsideRemovesIt)
+{
+    CChartView& chart = OpenChart();
+    auto line = CreateLineStudy(kHorizontalLine, nullptr, nullptr, nullptr, false);
+    line->prices.items = {HighValue(chart, 0)};
+    chart.GetChart().AddLineStudy(chart.GetQuoteSeries(), line, 0, 0, -1);
+    chart.RebuildViews(-1, -1);
+    chart.GetView()->window()->grab();
+    // Selected, the line is the one tracked even where a bar lies under it too.
+    chart.SetSelection(kChartSelectLineStudy, line->id, false);
+    QWidget* body = Body(chart, 0);
+    const QPoint on = PointOfValue(chart, 0, line->prices[0], body->width() / 2);
+    const BVector<BViewController*> hits = chart.GetItemViewsAtPoint(HIPoint{float(on.x()), float(on.y())}, 0);
+    ASSERT_TRUE(std::any_of(hits.items.begin(), hits.items.end(), [&](BViewController* hit) {
+        auto* study = dynamic_cast<CChartLineStudyBaseView*>(hit);
+        return study != nullptr && study->GetTag() == line->id;
+    }));
+
+    // Down by 30 pixels: the line follows once the drag has started (at 5 pixels).
+    const QPoint down = on + QPoint(4, 30);
+    Schedule(body, 0,
+             {{Step::Move, on + QPoint(0, 3)}, {Step::Move, on + QPoint(0, 12)}, {Step::Move, down},
+              {Step::Release, down}});
+    Press(body, on);
+    ASSERT_EQ(mActions->made, std::vector<std::string>{"LSEd"});
+    std::shared_ptr<CLineStudy> moved = chart.GetChart().FindLineStudy(line->id);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_NEAR(RowOfValue(chart, 0, moved->prices[0]), down.y(), 2);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // Dropped below the chart: the line goes.
+    chart.GetView()->window()->grab();
+    mActions->made.clear();
+    const QPoint from = PointOfValue(chart, 0, moved->prices[0], body->width() / 2);
+    QWidget* view = chart.GetView();
+    const QPoint outside =
+        body->mapFrom(view->window(), view->mapTo(view->window(), QPoint(view->width() / 2, view->height() + 40)));
+    Schedule(body, 0,
+             {{Step::Move, from + QPoint(0, 10)}, {Step::Move, from + QPoint(0, 20)}, {Step::Move, outside},
+              {Step::Release, outside}});
+    Press(body, from);
+    EXPECT_EQ(mActions->made, std::vector<std::string>{"LSRm"});
+    EXPECT_EQ(chart.GetChart().FindLineStudy(line->id), nullptr);
+
+    // A puff of smoke where it was dropped, gone once it has faded.
+    const auto poofs = [] {
+        QList<QWidget*> found;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "vexil.Poof" && top->isVisible())
+                found.push_back(top);
+        return found;
+    };
+    ASSERT_EQ(poofs().size(), 1);
+    EXPECT_TRUE(poofs().front()->geometry().contains(body->mapToGlobal(outside)));
+    QElapsedTimer clock;
+    clock.start();
+    while (!poofs().isEmpty() && clock.elapsed() < 3000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(poofs().isEmpty());
+}
+
 TEST_F(ChartWindowTrackingTest, EscapeWhilePlacingAddsNothing)
 {
     CChartView& chart = OpenChart();
