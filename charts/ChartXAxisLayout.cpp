@@ -15,9 +15,16 @@ int32_t FindNearestXPosition(std::span<const float> positions, int16_t barSpacin
         return 0;
     if (x >= positions[size_t(n - 1)])
         return n - 1;
+    // The positions are evenly spaced, so the spacing names the bar at once; should
+    // they not be (a spacing out of step with the list), the neighbours found do not
+    // enclose x and a binary search over the sorted positions finds them instead.
     const float spacing = barSpacing > 0 ? float(barSpacing) : 1.0f;
-    const int32_t i = std::clamp(int32_t((x - positions[0]) / spacing), 0, n - 1);
-    if (i < n - 1 && std::fabs(x - positions[size_t(i)]) > std::fabs(x - positions[size_t(i + 1)]))
+    int32_t i = std::clamp(int32_t((x - positions[0]) / spacing), 0, n - 2);
+    if (positions[size_t(i)] > x || positions[size_t(i + 1)] < x) {
+        const auto above = std::upper_bound(positions.begin(), positions.end(), x);
+        i = std::clamp(int32_t(above - positions.begin()) - 1, 0, n - 2);
+    }
+    if (std::fabs(x - positions[size_t(i)]) > std::fabs(x - positions[size_t(i + 1)]))
         return i + 1;
     return i;
 }

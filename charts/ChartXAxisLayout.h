@@ -10,7 +10,8 @@
 class CQuoteLineSeries;
 
 // Index of the position nearest x (a tie gives the lower index); -1 for no positions.
-// Estimated from the uniform spacing, not searched.
+// Positions rise left to right; evenly spaced ones are found in constant time from
+// the spacing, others by a binary search.
 int32_t FindNearestXPosition(std::span<const float> positions, int16_t barSpacing, float x);
 // Indexes of the positions within width / 2 of x (the first one at or beyond the far
 // edge included); both -1 when none.

@@ -66,8 +66,10 @@ void CChartItemTracking::TrackStep(bool first)
                 mView.BuildPaneHeading(mPane);
                 mOverlay.Synchronize();
             } else {
-                if (!mPlacing && HidesItemView() && !option && mItemWidget != nullptr && mItemWidget->isVisible())
+                if (!mPlacing && HidesItemView() && !option && mItemWidget != nullptr && mItemWidget->isVisible()) {
                     mItemWidget->hide();
+                    mOverlay.RefreshBackdrop(mItemWidget.data());
+                }
                 mOverlay.SetClip(mOverlay.GetPlotRect());
                 DrawItem();
                 mOverlay.SetClip(HIRect{});

@@ -1,21 +1,29 @@
 #pragma once
-// The transparent surface over a chart window's content in which a mouse gesture over
-// one pane draws its feedback, in window content coordinates (y down). It lives for
-// one gesture: the chart's own views keep their cached pictures while the overlay
-// repaints only what changed, and whatever it drew goes with it. Main thread only.
+// The surface over a chart in which a mouse gesture over one pane draws its feedback,
+// in window content coordinates (y down). It lives for one gesture and lets every
+// click through. It shows a picture of the chart taken when the gesture began, with
+// the feedback over it, so that a step repaints only the strips that changed and the
+// chart's own views are not asked to draw again under them; the pane headings, whose
+// readouts change as the mouse moves, are brought into that picture when they change.
+// Whatever it drew goes with it. Main thread only.
 
+#include "foundation/BColorString.h"
 #include "foundation/BRGBAColorRec.h"
 #include "ui/QtPlatformTypes.h"
 #include "ui/StCGContext.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class BMouseTrackingLoop;
 class BViewController;
@@ -50,6 +58,9 @@ public:
     void ShowImage(float x, float y, const QImage& image);
     // Shows what was drawn since the last call (and removes what was drawn before).
     void Synchronize();
+    // Takes the chart's picture under widget again (for one that was hidden or
+    // changed during the gesture).
+    void RefreshBackdrop(const QWidget* widget);
 
     // ---- placing and dragging items (CChartOverlayTracks.cpp). start is in the
     // body view's coordinates. A new item is placed when last is null; otherwise the
@@ -109,10 +120,17 @@ private:
         Surface* get() const;
         Surface* operator->() const { return get(); }
         bool operator!=(std::nullptr_t) const { return !surface.isNull(); }
+        bool operator==(std::nullptr_t) const { return surface.isNull(); }
         void reset(QWidget* made) { surface = made; }
     };
 
     void StrokeAndNote();
+    // Notes a straight segment's own strip rather than its path's bounding box.
+    void NoteSegment(float x1, float y1, float x2, float y2);
+    // The chart's picture of area (window coordinates) taken again.
+    void RefreshBackdrop(const QRect& area);
+    // Pane headings changed since the picture was taken are taken again.
+    void RefreshHeadings();
     // The stroke of a study's first line, for its feedback.
     void SetUpForStudy(const CLineStudy& study);
     // Runs one stage; later stages run only after a completed one.
@@ -133,6 +151,9 @@ private:
     StCGContext mContext{nullptr};
     HIRect mChartRect{};
     HIRect mPlotRect{};
-    QRect mDirty;        // drawn since the last synchronize
-    QRect mShown;        // shown by the last synchronize
+    QPixmap mBackdrop;   // the chart as the gesture found it, chart coordinates
+    QPoint mChartOrigin; // where the chart lies in the window
+    std::vector<std::pair<BColorString, BColorString>> mHeadings;   // as in the picture
+    QRegion mDirty;      // to show at the next synchronize
+    QRegion mDrawn;      // drawn since the last clear
 };

@@ -27,6 +27,7 @@
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/DefaultIndicatorSettings.h"
 #include "ui/BCarbonEvent.h"
+#include "ui/BWindowController.h"
 
 #include "ui/QtStrings.h"
 
@@ -55,6 +56,15 @@ std::unique_ptr<BAction> MakeDragAction(ChartDragOutcome outcome, Change change,
     case ChartDragOutcome::Remove: return remove(*actions);
     default: return nullptr;
     }
+}
+
+// A drop outside the chart took the dragged thing away: say so where it went.
+void PoofAt(QWidget* chart, HIPoint root)
+{
+    if (chart == nullptr)
+        return;
+    const QPoint global = chart->window()->mapToGlobal(QPointF(root.x, root.y)).toPoint();
+    BWindowController::ShowPoofAnimation(int16_t(global.x()), int16_t(global.y()));
 }
 
 // The line-study type a draw kind places.
@@ -343,8 +353,10 @@ void CChartView::TrackPaneHeading(HIPoint point, HIViewRef view, int32_t pane)
             PostAction(actions->MakePaneReorderAction(*this, pane, target));
         break;
     case ChartPaneHeadOutcome::Remove:
-        if (actions != nullptr)
+        if (actions != nullptr) {
             PostAction(actions->MakePaneRemoveAction(*this, pane));
+            PoofAt(GetView(), result.lastRootPoint);
+        }
         break;
     case ChartPaneHeadOutcome::Nothing:
         break;
@@ -385,6 +397,8 @@ void CChartView::TrackPlot(HIPoint point, HIViewRef view, int32_t pane, CChartPl
         outcome, [&](ChartActionFactory& f) { return f.MakeIndicatorMoveAction(*this, specId, targetPane, axis); },
         [&](ChartActionFactory& f) { return f.MakeIndicatorDuplicateAction(*this, specId, targetPane, axis); },
         [&](ChartActionFactory& f) { return f.MakeIndicatorRemoveAction(*this, specId, false); }));
+    if (outcome == ChartDragOutcome::Remove)
+        PoofAt(GetView(), result.lastRootPoint);
 }
 
 void CChartView::DrawNewLineStudy(HIPoint point, int32_t pane)
@@ -488,6 +502,8 @@ void CChartView::TrackLineStudy(HIPoint point, HIViewRef view, int32_t pane, CCh
             return f.MakeLineStudyAddAction(*this, *copy, pane, 2);
         },
         [&](ChartActionFactory& f) { return f.MakeLineStudyRemoveAction(*this, id, false); }));
+    if (outcome == ChartDragOutcome::Remove)
+        PoofAt(GetView(), result.lastRootPoint);
 }
 
 void CChartView::TrackTextItem(HIPoint point, HIViewRef view, int32_t pane, CChartTextItemView& itemView,
@@ -527,6 +543,8 @@ void CChartView::TrackTextItem(HIPoint point, HIViewRef view, int32_t pane, CCha
             return f.MakeTextItemAddAction(*this, *copy, pane, 2);
         },
         [&](ChartActionFactory& f) { return f.MakeTextItemRemoveAction(*this, id, false); }));
+    if (outcome == ChartDragOutcome::Remove)
+        PoofAt(GetView(), result.lastRootPoint);
 }
 
 QWidget* CChartView::GetPaneClickWidget(int32_t pane) const

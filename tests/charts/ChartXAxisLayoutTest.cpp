@@ -115,6 +115,10 @@ TEST_F(ChartXAxisLayoutTest, NearestXPosition)
     for (const Case& c : {Case{11, 1}, Case{11.5f, 2}, Case{0, 0}, Case{20, 2}, Case{6, 0}})
         EXPECT_EQ(FindNearestXPosition(p, 4, c.x), c.index) << c.x;
     EXPECT_EQ(FindNearestXPosition({}, 4, 3), -1);
+    // A spacing out of step with the positions still finds the nearest one.
+    const std::vector<float> uneven{0, 2, 4, 30, 31, 60};
+    for (const Case& c : {Case{29, 3}, Case{17, 2}, Case{45.5f, 4}, Case{46, 5}, Case{3, 1}})
+        EXPECT_EQ(FindNearestXPosition(uneven, 4, c.x), c.index) << c.x;
 }
 
 TEST_F(ChartXAxisLayoutTest, XPositionRange)

@@ -4,6 +4,9 @@
 
 #include "charts/CChartYAxisRec.h"
 #include "charts/CLineStudy.h"
+#include "charts/ChartValueScale.h"
+#include "charts/LineStudyFactory.h"
+#include "charts/ui/CChartLineStudyBaseView.h"
 #include "charts/ui/CChartPaneHeadingView.h"
 #include "charts/ui/CChartPaneBodyClickView.h"
 #include "charts/ui/CChartTrackings.h"
@@ -11,10 +14,16 @@
 #include "foundation/BAction.h"
 #include "foundation/BVectorStream.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +45,17 @@ struct RecordingViewActions : ChartViewActionFactory
         made.emplace_back("PnOr");
         return ChartViewActionFactory::MakePaneReorderAction(view, from, to);
     }
+    std::unique_ptr<BAction> MakeLineStudyEditAction(CChartView& view, const CLineStudy& after, int32_t id,
+                                                     int32_t kind) override
+    {
+        made.emplace_back("LSEd");
+        return ChartViewActionFactory::MakeLineStudyEditAction(view, after, id, kind);
+    }
+    std::unique_ptr<BAction> MakeLineStudyRemoveAction(CChartView& view, int32_t id, bool cut) override
+    {
+        made.emplace_back("LSRm");
+        return ChartViewActionFactory::MakeLineStudyRemoveAction(view, id, cut);
+    }
 };
 
 struct Step
@@ -44,35 +64,81 @@ struct Step
     QPointF at;
 };
 
+// The steps delivered to view at once, at points of its coordinates.
+void Deliver(QWidget* view, const std::vector<Step>& steps)
+{
+    for (const Step& s : steps) {
+        const QPointF global = view->mapToGlobal(s.at);
+        if (s.kind == Step::Escape) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(view, &key);
+            continue;
+        }
+        const QEvent::Type type = s.kind == Step::Move      ? QEvent::MouseMove
+                                  : s.kind == Step::Release ? QEvent::MouseButtonRelease
+                                                            : QEvent::MouseButtonPress;
+        const Qt::MouseButton button = s.kind == Step::Move ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, s.at, s.at, global, button, s.kind == Step::Release ? Qt::NoButton : Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(view, &event);
+    }
+}
+
 // After delay ms (that is, inside the tracking loop then running) the steps are
-// delivered to view, at points of its coordinates.
+// delivered to view.
 void Schedule(QWidget* view, int delay, std::vector<Step> steps)
 {
-    QTimer::singleShot(delay, view, [view, steps] {
-        for (const Step& s : steps) {
-            const QPointF global = view->mapToGlobal(s.at);
-            if (s.kind == Step::Escape) {
-                QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-                QApplication::sendEvent(view, &key);
-                continue;
-            }
-            const QEvent::Type type = s.kind == Step::Move      ? QEvent::MouseMove
-                                      : s.kind == Step::Release ? QEvent::MouseButtonRelease
-                                                                : QEvent::MouseButtonPress;
-            const Qt::MouseButton button = s.kind == Step::Move ? Qt::NoButton : Qt::LeftButton;
-            QMouseEvent event(type, s.at, s.at, global, button, s.kind == Step::Release ? Qt::NoButton : Qt::LeftButton,
-                              Qt::NoModifier);
-            QApplication::sendEvent(view, &event);
-        }
+    QTimer::singleShot(delay, view, [view, steps] { Deliver(view, steps); });
+}
+
+// Ends any tracking loop still running after a few seconds, so that a gesture whose
+// scripted events went astray fails instead of hanging the test.
+class Watchdog
+{
+public:
+    explicit Watchdog(QWidget* view)
+    {
+        mTimer.setInterval(3000);
+        QObject::connect(&mTimer, &QTimer::timeout, view, [this, view] {
+            fired = true;
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(view, &key);
+        });
+        mTimer.start();
+    }
+    bool fired = false;
+
+private:
+    QTimer mTimer;
+};
+
+// Batches of steps delivered one per timer tick: a batch that ends one tracking loop
+// (and so one stage of a gesture) is never followed, in the same pass of that loop,
+// by the next batch, which belongs to the loop of the next stage. check, when set,
+// runs after the first batch.
+void Script(QWidget* view, std::vector<std::vector<Step>> batches, std::function<void()> check = {})
+{
+    auto* timer = new QTimer(view);
+    timer->setInterval(20);
+    auto next = std::make_shared<size_t>(0);
+    QObject::connect(timer, &QTimer::timeout, view, [view, timer, batches, next, check] {
+        Deliver(view, batches[*next]);
+        if (*next == 0 && check)
+            QTimer::singleShot(0, view, check);
+        if (++*next == batches.size())
+            timer->deleteLater();
     });
+    timer->start();
 }
 
 // A press on view at that point; returns once the gesture it starts has ended.
 void Press(QWidget* view, QPoint at)
 {
+    Watchdog watchdog(view);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(at), view->mapToGlobal(QPointF(at)),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view, &press);
+    EXPECT_FALSE(watchdog.fired) << "the gesture did not end by itself";
 }
 
 class ChartWindowTrackingTest : public ChartWindowFixture
@@ -100,6 +166,29 @@ protected:
     {
         return chart.GetPaneViews().items[size_t(pane)].bodyClick->GetView();
     }
+    // Where the value lies on the pane's first axis, as the studies draw it, in the
+    // body view's coordinates at x.
+    static QPoint PointOfValue(CChartView& chart, int32_t pane, BPrice value, int x)
+    {
+        const CChartPaneViewsRec& views = chart.GetPaneViews().items[size_t(pane)];
+        QWidget* plot = views.plotArea->GetView();
+        const auto& axis = chart.GetChart().panes.items[size_t(pane)]->axes.items[0];
+        const double row = ChartYAxisValueToPixel(value, float(plot->height() - 1), axis).GetDouble();
+        const QPoint inPlot(x, int(std::lround(row)));
+        QWidget* body = Body(chart, pane);
+        return body->mapFrom(body->window(), plot->mapTo(plot->window(), inPlot));
+    }
+    // The pixel row of value in the body view, as PointOfValue places it.
+    static int RowOfValue(CChartView& chart, int32_t pane, BPrice value)
+    {
+        return PointOfValue(chart, pane, value, 0).y();
+    }
+    // A value near the top of the pane's first axis, above most bars.
+    static BPrice HighValue(CChartView& chart, int32_t pane)
+    {
+        const auto& specs = chart.GetChart().panes.items[size_t(pane)]->axes.items[0]->specs;
+        return BPrice::FromDouble(specs.minimum.GetDouble() + 0.85 * (specs.maximum - specs.minimum).GetDouble());
+    }
     static int32_t StudyCount(CChartView& chart)
     {
         int32_t count = 0;
@@ -120,9 +209,18 @@ TEST_F(ChartWindowTrackingTest, DrawingATrendLineAddsItAndSelectsIt)
     const QPoint start(body->width() / 3, body->height() / 2);
     const QPoint end(body->width() * 2 / 3, body->height() / 3);
     // Pressed and released for the first anchor; moved, then clicked for the second.
-    Schedule(body, 0, {{Step::Move, start + QPoint(2, 1)}, {Step::Release, start + QPoint(2, 1)}});
-    Schedule(body, 80, {{Step::Move, end}, {Step::Press, end}});
+    // While the first point is picked the cursor hides over the plot: the anchor
+    // cross marks the spot.
+    bool hidden = false;
+    Script(body,
+           {{{Step::Move, start + QPoint(2, 1)}}, {{Step::Release, start + QPoint(2, 1)}},
+            {{Step::Move, end}, {Step::Press, end}}},
+           [&hidden] {
+               hidden = QApplication::overrideCursor() != nullptr &&
+                        QApplication::overrideCursor()->shape() == Qt::BlankCursor;
+           });
     Press(body, start);
+    EXPECT_TRUE(hidden);
 
     ASSERT_EQ(mActions->made, std::vector<std::string>{"LSAd"});
     ASSERT_EQ(StudyCount(chart), 1);
@@ -136,14 +234,97 @@ TEST_F(ChartWindowTrackingTest, DrawingATrendLineAddsItAndSelectsIt)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+TEST_F(ChartWindowTrackingTest, PlacingFibonacciLevelsTakesAReleaseAndAClick)
+{
+    CChartView& chart = OpenChart();
+    chart.SetTool(2, 2);
+    QWidget* body = Body(chart, 0);
+    const QPoint start(body->width() / 3, body->height() / 3);
+    const QPoint end(body->width() * 2 / 3, body->height() * 2 / 3);
+    // The first level where the button goes up; the second where it goes down again.
+    Script(body, {{{Step::Move, start + QPoint(3, 0)}, {Step::Release, start + QPoint(3, 0)}},
+                  {{Step::Move, end - QPoint(20, 20)}, {Step::Move, end}, {Step::Press, end}}});
+    Press(body, start);
+
+    ASSERT_EQ(mActions->made, std::vector<std::string>{"LSAd"});
+    ASSERT_EQ(StudyCount(chart), 1);
+    const std::shared_ptr<CLineStudy> study = chart.GetChart().panes.items[0]->axes.items[0]->lineStudies.items[0];
+    EXPECT_EQ(study->typeCode, kFibonacciLines);
+    // Each level lies where the mouse was, within the snapping of a pixel or two.
+    EXPECT_NEAR(RowOfValue(chart, 0, study->prices[0]), start.y(), 2);
+    EXPECT_NEAR(RowOfValue(chart, 0, study->prices[1]), end.y(), 2);
+    EXPECT_EQ(chart.GetToolMode(), 1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ChartWindowTrackingTest, DraggingAHorizontalLineMovesItAndOutsideRemovesIt)
+{
+    CChartView& chart = OpenChart();
+    auto line = CreateLineStudy(kHorizontalLine, nullptr, nullptr, nullptr, false);
+    line->prices.items = {HighValue(chart, 0)};
+    chart.GetChart().AddLineStudy(chart.GetQuoteSeries(), line, 0, 0, -1);
+    chart.RebuildViews(-1, -1);
+    chart.GetView()->window()->grab();
+    // Selected, the line is the one tracked even where a bar lies under it too.
+    chart.SetSelection(kChartSelectLineStudy, line->id, false);
+    QWidget* body = Body(chart, 0);
+    const QPoint on = PointOfValue(chart, 0, line->prices[0], body->width() / 2);
+    const BVector<BViewController*> hits = chart.GetItemViewsAtPoint(HIPoint{float(on.x()), float(on.y())}, 0);
+    ASSERT_TRUE(std::any_of(hits.items.begin(), hits.items.end(), [&](BViewController* hit) {
+        auto* study = dynamic_cast<CChartLineStudyBaseView*>(hit);
+        return study != nullptr && study->GetTag() == line->id;
+    }));
+
+    // Down by 30 pixels: the line follows once the drag has started (at 5 pixels).
+    const QPoint down = on + QPoint(4, 30);
+    Schedule(body, 0,
+             {{Step::Move, on + QPoint(0, 3)}, {Step::Move, on + QPoint(0, 12)}, {Step::Move, down},
+              {Step::Release, down}});
+    Press(body, on);
+    ASSERT_EQ(mActions->made, std::vector<std::string>{"LSEd"});
+    std::shared_ptr<CLineStudy> moved = chart.GetChart().FindLineStudy(line->id);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_NEAR(RowOfValue(chart, 0, moved->prices[0]), down.y(), 2);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // Dropped below the chart: the line goes.
+    chart.GetView()->window()->grab();
+    mActions->made.clear();
+    const QPoint from = PointOfValue(chart, 0, moved->prices[0], body->width() / 2);
+    QWidget* view = chart.GetView();
+    const QPoint outside =
+        body->mapFrom(view->window(), view->mapTo(view->window(), QPoint(view->width() / 2, view->height() + 40)));
+    Schedule(body, 0,
+             {{Step::Move, from + QPoint(0, 10)}, {Step::Move, from + QPoint(0, 20)}, {Step::Move, outside},
+              {Step::Release, outside}});
+    Press(body, from);
+    EXPECT_EQ(mActions->made, std::vector<std::string>{"LSRm"});
+    EXPECT_EQ(chart.GetChart().FindLineStudy(line->id), nullptr);
+
+    // A puff of smoke where it was dropped, gone once it has faded.
+    const auto poofs = [] {
+        QList<QWidget*> found;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "vexil.Poof" && top->isVisible())
+                found.push_back(top);
+        return found;
+    };
+    ASSERT_EQ(poofs().size(), 1);
+    EXPECT_TRUE(poofs().front()->geometry().contains(body->mapToGlobal(outside)));
+    QElapsedTimer clock;
+    clock.start();
+    while (!poofs().isEmpty() && clock.elapsed() < 3000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(poofs().isEmpty());
+}
+
 TEST_F(ChartWindowTrackingTest, EscapeWhilePlacingAddsNothing)
 {
     CChartView& chart = OpenChart();
     chart.SetTool(2, 5);
     QWidget* body = Body(chart, 0);
     const QPoint start(body->width() / 3, body->height() / 2);
-    Schedule(body, 0, {{Step::Release, start}});
-    Schedule(body, 80, {{Step::Move, start + QPoint(40, -20)}, {Step::Escape, {}}});
+    Script(body, {{{Step::Release, start}}, {{Step::Move, start + QPoint(40, -20)}, {Step::Escape, {}}}});
     Press(body, start);
 
     EXPECT_TRUE(mActions->made.empty());
@@ -172,6 +353,72 @@ TEST_F(ChartWindowTrackingTest, CrosshairsLeaveTheChartUntouched)
     EXPECT_EQ(StudyCount(chart), 0);
     EXPECT_EQ(chart.GetSelectionKind(), selection);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Counts the paints of the chart view's widgets other than its pane headings.
+class ChartPaintCounter : public QObject
+{
+public:
+    explicit ChartPaintCounter(CChartView& chart) : mChart(chart.GetView())
+    {
+        for (const CChartPaneViewsRec& pane : chart.GetPaneViews().items)
+            mHeadings.push_back(pane.heading->GetView());
+        qApp->installEventFilter(this);
+    }
+    ~ChartPaintCounter() override { qApp->removeEventFilter(this); }
+    int paints = 0;
+    int headingPaints = 0;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (event->type() != QEvent::Paint || widget == nullptr || !mChart->isAncestorOf(widget))
+            return false;
+        if (std::find(mHeadings.begin(), mHeadings.end(), widget) == mHeadings.end())
+            ++paints;
+        else
+            ++headingPaints;
+        return false;
+    }
+
+private:
+    QWidget* mChart;
+    std::vector<QWidget*> mHeadings;
+};
+
+TEST_F(ChartWindowTrackingTest, CrosshairMovesRepaintNoneOfTheChartsViews)
+{
+    CChartView& chart = OpenChart();
+    QWidget* window = chart.GetView()->window();
+    window->show();
+    QApplication::processEvents();
+    QWidget* body = Body(chart, 0);
+    const QPoint start(body->width() / 4, body->height() / 2);
+    std::optional<ChartPaintCounter> counter;
+    int afterFirst = -1;
+    int headings = 0;
+    QTimer::singleShot(0, body, [&] {
+        // The first step's readouts settle; then the moves that follow paint nothing.
+        QApplication::processEvents();
+        counter.emplace(chart);
+        for (int i = 1; i <= 20; ++i) {
+            const QPointF at(start.x() + 9 * i, start.y() + 3 * i);
+            QMouseEvent move(QEvent::MouseMove, at, at, body->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(body, &move);
+            QApplication::processEvents();
+        }
+        afterFirst = counter->paints;
+        headings = counter->headingPaints;
+        counter.reset();
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(start), QPointF(start),
+                            body->mapToGlobal(QPointF(start)), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(body, &release);
+    });
+    Press(body, start);
+    EXPECT_EQ(afterFirst, 0);
+    EXPECT_GT(headings, 0);   // the readouts did paint: painting was on
 }
 
 TEST_F(ChartWindowTrackingTest, DraggingAPaneHeadingOntoAnotherReordersThePanes)
