@@ -571,32 +571,6 @@ void DrawAudit(QPainter& p)
     p.drawPolyline(QPolygonF({QPointF(18.5, 23), QPointF(21, 26), QPointF(26, 19.5)}));
 }
 
-// The HQ order window's pictures.
-
-// A page of quote lines with a price tag hung on its corner: the customer's HQ document.
-void DrawHQDocument(QPainter& p)
-{
-    DrawPage(p);
-    p.setPen(InkPen(1.0));
-    for (int row = 0; row < 4; ++row)
-        p.drawLine(QPointF(8, 12 + row * 4), QPointF(19, 12 + row * 4));
-    QPainterPath tag;
-    tag.moveTo(17, 22);
-    tag.lineTo(21, 18);
-    tag.lineTo(30, 18);
-    tag.lineTo(30, 26);
-    tag.lineTo(21, 26);
-    tag.closeSubpath();
-    p.setPen(InkPen(1.0));
-    p.setBrush(kAmber);
-    p.drawPath(tag);
-    p.setBrush(kPaper);
-    p.drawEllipse(QPointF(21, 22), 1.2, 1.2);
-    p.setPen(InkPen(1.5));
-    p.drawLine(QPointF(24, 20.5), QPointF(28, 20.5));
-    p.drawLine(QPointF(24, 23.5), QPointF(28, 23.5));
-}
-
 // One tall price bar beside the two short halves it becomes.
 void DrawSplit(QPainter& p)
 {
@@ -997,7 +971,6 @@ constexpr Glyph kGlyphs[] = {
     {"rollover", DrawRollover},
     {"quote_specs", DrawQuoteSpecs},
     // The HQ order window.
-    {"HQDocument", DrawHQDocument},
     {"duplicate_doc", DrawDuplicate<DrawPage>},
     // The upgrade wizard.
     {"osx", DrawUpgradePicture, 160, 160},
