@@ -62,6 +62,14 @@ endfunction()
 # One benchmark executable per file in bench/.
 function(vexil_bench name source)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  if(VEXIL_SANITIZE)
+    # The sanitized build compiles every benchmark and links none: benchmarks are
+    # timed from a release build, and each sanitized one would be a few hundred
+    # megabytes of sanitizer data on disk.
+    add_library(${name} OBJECT ${source})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+    return()
+  endif()
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
