@@ -138,8 +138,9 @@ TEST_F(WindowControlsTest, TransitionOfAShownWindowPassesThroughIntermediateSize
     EXPECT_EQ(sizes.back(), QSize(400, 200));
     int between = 0;
     for (size_t i = 0; i < sizes.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(sizes[i].width(), sizes[i - 1].width());
+        }
         between += sizes[i].width() > 200 && sizes[i].width() < 400 ? 1 : 0;
     }
     EXPECT_GE(between, 2);
