@@ -36,8 +36,8 @@ int32_t FieldBitsOf(int32_t signedMask)
 
 CIndicator::CIndicator(std::shared_ptr<CIndicatorSpec> spec, bool createTask, BStream* stream, EventTarget* target,
                        bool recalculateAtOnce, bool keepId)
-    : mTarget(target), mRecalculateAtOnce(recalculateAtOnce), mSpec(RequireSpec(std::move(spec))),
-      mStorage(std::make_shared<ResultStorage>())
+    : mTarget(target), mRecalculateAtOnce(recalculateAtOnce), mStorage(std::make_shared<ResultStorage>()),
+      mSpec(RequireSpec(std::move(spec)))
 {
     // No task runs yet and the spec now belongs to this indicator: read in place.
     if (stream)

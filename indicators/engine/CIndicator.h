@@ -171,6 +171,9 @@ private:
     std::mutex mTargetMutex;             // guards mTarget while a post is made
     vexil::EventTarget* mTarget;
     const bool mRecalculateAtOnce;
+    // Lent to each private copy. Declared before the result and the spec so that it
+    // outlives them: series they held alone then reach the recycler when it goes.
+    std::shared_ptr<vexil::ResultStorage> mStorage;
     std::shared_ptr<CIndicatorSpec> mSpec;   // spec semaphore
     CIndicatorData mInput;                   // input semaphore (written on the main thread only)
     int32_t mState = vexil::kIndicatorNotComputed;   // result semaphore from here on
@@ -183,6 +186,5 @@ private:
     mutable BMPSemaphore mInputSemaphore;
     mutable BMPSemaphore mResultSemaphore;
     mutable BMPSemaphore mSpecSemaphore;
-    std::shared_ptr<vexil::ResultStorage> mStorage;   // lent to each private copy
     std::unique_ptr<CIndicatorEngine> mEngine;
 };

@@ -17,14 +17,27 @@ bool OnlyHeldHere(const CQuoteLineSeries& series)
     return true;
 }
 
-// A held capacity this much above the need (in lines) is given back rather than
-// kept, so that one very long series does not pin its memory for short ones.
-bool FarTooLarge(size_t capacity, size_t count)
+} // namespace
+
+ResultStorage::ResultStorage(LineRecycler* recycler) : mRecycler(recycler)
 {
-    return capacity > 2 * count + 65536;
 }
 
-} // namespace
+ResultStorage::~ResultStorage()
+{
+    ReleaseUnused();
+}
+
+void ResultStorage::FillNewLocked(CQuoteLineSeries& made, size_t wanted)
+{
+    std::vector<CQuoteLineRec>& items = made.GetLines().items;
+    if (mRecycler) {
+        items = mRecycler->Take(wanted);
+        if (items.capacity() > 0)
+            ++mRecycled;
+    }
+    items.resize(wanted);
+}
 
 CQuoteLineSeries ResultStorage::Take(int32_t count)
 {
@@ -41,13 +54,19 @@ CQuoteLineSeries ResultStorage::Take(int32_t count)
     }
     if (best) {
         std::vector<CQuoteLineRec>& items = best->GetLines().items;
-        if (FarTooLarge(items.capacity(), wanted))
-            std::vector<CQuoteLineRec>().swap(items);
+        if (LineRecycler::FarTooLarge(items.capacity(), wanted)) {
+            if (mRecycler) {
+                mRecycler->Give(std::move(items));
+                items = mRecycler->Take(wanted);
+            } else {
+                std::vector<CQuoteLineRec>().swap(items);
+            }
+        }
         items.resize(wanted);
         return *best;
     }
     CQuoteLineSeries made;
-    made.GetLines().items.resize(wanted);
+    FillNewLocked(made, wanted);
     ++mAllocations;
     if (mHeld.size() < kMaxHeld)
         mHeld.push_back(made);
@@ -60,10 +79,24 @@ int32_t ResultStorage::GetAllocationCount() const
     return mAllocations;
 }
 
+int32_t ResultStorage::GetRecycledCount() const
+{
+    std::lock_guard lock(mMutex);
+    return mRecycled;
+}
+
 void ResultStorage::ReleaseUnused()
 {
     std::lock_guard lock(mMutex);
-    std::erase_if(mHeld, [](const CQuoteLineSeries& held) { return OnlyHeldHere(held); });
+    std::erase_if(mHeld, [this](CQuoteLineSeries& held) {
+        if (!OnlyHeldHere(held))
+            return false;
+        // Moved out while no one else can reach them: the recycler's next taker is
+        // the only writer these lines will have.
+        if (mRecycler)
+            mRecycler->Give(std::move(held.GetLines().items));
+        return true;
+    });
 }
 
 } // namespace vexil

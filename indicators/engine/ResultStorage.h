@@ -4,8 +4,11 @@
 // of tens of megabytes. Every series handed out stays held here as well; it is handed
 // out again only once no one else holds it, so a caller that keeps a result (a chart
 // drawing it, a copy taken by GetResultData) keeps it intact while the next one is
-// written elsewhere. Thread-safe.
+// written elsewhere. New series draw their lines from a recycler of released large
+// ones, and lines no one holds any more go back to it when the storage lets go of
+// them, so that a new indicator writes into mapped memory too. Thread-safe.
 
+#include "indicators/engine/LineRecycler.h"
 #include "quotes/CQuoteLineSeries.h"
 
 #include <cstdint>
@@ -20,19 +23,34 @@ public:
     // Series held at most; beyond them Take hands out series it does not keep.
     static constexpr size_t kMaxHeld = 8;
 
+    // recycler null: new series are always allocated and released lines are freed.
+    explicit ResultStorage(LineRecycler* recycler = &LineRecycler::Shared());
+    // Gives the lines of every held series no one else holds to the recycler.
+    ~ResultStorage();
+    ResultStorage(const ResultStorage&) = delete;
+    ResultStorage& operator=(const ResultStorage&) = delete;
+
     // A series of count lines (count >= 0) whose contents are unspecified: the caller
     // writes every line. A held series no one else holds is reused (its capacity
-    // kept, released first when far larger than needed); otherwise a new one is made.
+    // kept, or exchanged through the recycler when far larger than needed); otherwise
+    // a new one is made, with recycled lines when the recycler has some that fit.
     CQuoteLineSeries Take(int32_t count);
     // Series made new by Take so far; a reuse leaves it unchanged.
     int32_t GetAllocationCount() const;
-    // Lets go of every held series no one else holds (their memory is freed).
+    // Of those, the series whose lines came from the recycler.
+    int32_t GetRecycledCount() const;
+    // Lets go of every held series no one else holds (their lines go to the recycler).
     void ReleaseUnused();
 
 private:
+    // Mutex held: the lines of a new series of wanted lines.
+    void FillNewLocked(CQuoteLineSeries& made, size_t wanted);
+
+    LineRecycler* const mRecycler;
     mutable std::mutex mMutex;
     std::vector<CQuoteLineSeries> mHeld;
     int32_t mAllocations = 0;
+    int32_t mRecycled = 0;
 };
 
 } // namespace vexil

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace {
 
+using vexil::LineRecycler;
 using vexil::ResultStorage;
 using vexil::test::TestIndicatorKind;
 
@@ -84,6 +87,127 @@ TEST_F(ResultStorageTest, AHeldResultStaysIntactWhileTheNextIsWritten)
     // Reused lines start cleared: nothing of an earlier result shows through.
     EXPECT_EQ(now.series[3].high, BPrice());
     EXPECT_FALSE(now.series.SharesLinesWith(held.series));
+}
+
+// Limits small enough for series of a few thousand lines.
+LineRecycler::Limits SmallLimits(size_t maxLines)
+{
+    LineRecycler::Limits limits;
+    limits.minBytes = 1000 * sizeof(CQuoteLineRec);
+    limits.maxBytes = maxLines * sizeof(CQuoteLineRec);
+    return limits;
+}
+
+LineRecycler::Lines LinesOf(size_t count)
+{
+    return LineRecycler::Lines(count);
+}
+
+TEST_F(ResultStorageTest, RecyclerKeepsLargeLinesWithinItsBoundsAndHandsOutTheBestFit)
+{
+    LineRecycler recycler(SmallLimits(10'000));
+    recycler.Give(LinesOf(999));   // below the smallest size worth keeping
+    EXPECT_EQ(recycler.GetHeldBytes(), 0u);
+
+    LineRecycler::Lines given = LinesOf(3000);
+    given[2999].close = BPrice::FromDouble(7);
+    const CQuoteLineRec* const threeThousand = given.data();
+    recycler.Give(std::move(given));
+    EXPECT_TRUE(given.empty());
+    recycler.Give(LinesOf(2000));
+    recycler.Give(LinesOf(4000));
+    EXPECT_EQ(recycler.GetHeldBytes(), 9000 * sizeof(CQuoteLineRec));
+    // Beyond the bound the longest unused go first: the 3000 lines make room.
+    recycler.Give(LinesOf(2500));
+    EXPECT_EQ(recycler.GetHeldBytes(), 8500 * sizeof(CQuoteLineRec));
+
+    EXPECT_EQ(recycler.Take(5000).capacity(), 0u);   // none holds enough
+    // The smallest that holds enough, with its size and contents as given.
+    const LineRecycler::Lines taken = recycler.Take(2200);
+    EXPECT_EQ(taken.size(), 2500u);
+    EXPECT_EQ(recycler.GetReuseCount(), 1);
+    EXPECT_NE(taken.data(), threeThousand);
+
+    LineRecycler kept(SmallLimits(10'000));
+    LineRecycler::Lines again = LinesOf(3000);
+    const CQuoteLineRec* const lines = again.data();
+    again[2999].close = BPrice::FromDouble(7);
+    kept.Give(std::move(again));
+    const LineRecycler::Lines back = kept.Take(3000);
+    EXPECT_EQ(back.data(), lines);
+    EXPECT_EQ(back[2999].close, BPrice::FromDouble(7));
+    // A far larger vector does not stand in for a short one.
+    kept.Give(LinesOf(200'000));
+    EXPECT_EQ(kept.Take(1000).capacity(), 0u);
+}
+
+TEST_F(ResultStorageTest, RecyclerKeepsNothingIdleOrUnderMemoryPressure)
+{
+    LineRecycler::Limits idle = SmallLimits(10'000);
+    idle.maxIdle = std::chrono::seconds(0);
+    LineRecycler stale(idle);
+    stale.Give(LinesOf(2000));
+    EXPECT_EQ(stale.Take(2000).capacity(), 0u);
+    EXPECT_EQ(stale.GetHeldBytes(), 0u);
+
+    LineRecycler::Limits pressed = SmallLimits(10'000);
+    pressed.pressureBytes = 1000;
+    uint64_t available = 5000;
+    LineRecycler tight(pressed, [&available] { return available; });
+    tight.Give(LinesOf(2000));
+    EXPECT_EQ(tight.GetHeldBytes(), 2000 * sizeof(CQuoteLineRec));
+    available = 10;
+    LineRecycler tightNow(pressed, [&available] { return available; });
+    tightNow.Give(LinesOf(2000));
+    EXPECT_EQ(tightNow.GetHeldBytes(), 0u);
+}
+
+TEST_F(ResultStorageTest, StoragesHandTheRecyclerOnlyLinesNoOneHolds)
+{
+    LineRecycler recycler(SmallLimits(100'000));
+    CQuoteLineSeries held;
+    const CQuoteLineRec* released = nullptr;
+    {
+        ResultStorage first(&recycler);
+        held = first.Take(2000);
+        held.GetLines().items[1999].close = BPrice::FromDouble(5);
+        CQuoteLineSeries dropped = first.Take(3000);
+        released = dropped.GetLines().items.data();
+    }
+    // Only the series the caller let go of reached the recycler.
+    EXPECT_EQ(recycler.GetHeldBytes(), 3000 * sizeof(CQuoteLineRec));
+
+    ResultStorage second(&recycler);
+    CQuoteLineSeries reused = second.Take(2000);
+    EXPECT_EQ(reused.GetLines().items.data(), released);
+    EXPECT_EQ(second.GetAllocationCount(), 1);
+    EXPECT_EQ(second.GetRecycledCount(), 1);
+    CQuoteLineSeries fresh = second.Take(2000);
+    EXPECT_EQ(second.GetRecycledCount(), 1);
+    std::fill(reused.GetLines().items.begin(), reused.GetLines().items.end(), CQuoteLineRec());
+    std::fill(fresh.GetLines().items.begin(), fresh.GetLines().items.end(), CQuoteLineRec());
+    // The kept result outlived its storage untouched while every recycled line was rewritten.
+    EXPECT_EQ(held.GetCount(), 2000);
+    EXPECT_EQ(held[1999].close, BPrice::FromDouble(5));
+}
+
+TEST_F(ResultStorageTest, ANewIndicatorWritesIntoLinesAnEarlierOneLetGo)
+{
+    // Lines of more than a mebibyte, which the shared recycler keeps.
+    constexpr int32_t kBars = 25'000;
+    LineRecycler::Shared().Release();
+    {
+        CIndicator earlier(std::make_shared<CIndicatorSpec>(), false, nullptr, nullptr, true, false);
+        earlier.SetInputData(Series(kBars, 1));
+        EXPECT_EQ(earlier.GetResultStorage().GetRecycledCount(), 0);
+    }
+    CIndicator later(std::make_shared<CIndicatorSpec>(), false, nullptr, nullptr, true, false);
+    later.SetInputData(Series(kBars, 3));
+    EXPECT_EQ(later.GetResultStorage().GetAllocationCount(), 1);
+    EXPECT_EQ(later.GetResultStorage().GetRecycledCount(), 1);
+    const CIndicatorData result = later.GetResultData(-1);
+    EXPECT_EQ(result.series[kBars - 1].close, BPrice::FromDouble(kBars + 2));
+    LineRecycler::Shared().Release();
 }
 
 } // namespace
