@@ -288,6 +288,7 @@ void ExponentialMovingAverage(bool smoothed, int32_t n, CIndicatorData source, C
 RunningExponential::RunningExponential(int32_t n, BPrice factor, const CIndicatorData& source, int16_t field)
     : mSource(source),
       mField(field),
+      mMember(MemberOfField(field)),
       mN(n),
       mFactor(factor),
       mKeep(1.0 - factor),
@@ -298,7 +299,7 @@ RunningExponential::RunningExponential(int32_t n, BPrice factor, const CIndicato
 
 BPrice RunningExponential::Next(int64_t e)
 {
-    const BPrice value = Read(LinesOf(mSource)[e], MemberOfField(mField));
+    const BPrice value = Read(LinesOf(mSource)[e], mMember);
     const bool missing = IsZero(value);
     mStarted = mStarted || !missing;
     if (!mStarted && mZeroIsMissing)

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class BMPTask;
+class CQuoteLineRec;
 class CQuoteLineSeries;
 
 // Simple average of field over lines max(end - n + 1, 0)..end; 0 (count 0) when end
@@ -74,6 +75,7 @@ public:
 private:
     const CIndicatorData& mSource;
     int16_t mField;
+    BPrice CQuoteLineRec::*mMember;   // the field's price, decoded once (null: none)
     int32_t mN;
     BPrice mFactor;
     BPrice mKeep;

@@ -176,6 +176,7 @@ void LinearRegressionForecast(int32_t n, double offset, const CIndicatorData& da
     {
         RunningMoments& sums;
         const BPrice& sxx;
+        bool sxxIsZero;
         double n;
         double offset;
         void Resum(const FieldColumn& values, int64_t first, int64_t last) { sums.Resum(values, first, last); }
@@ -184,12 +185,15 @@ void LinearRegressionForecast(int32_t n, double offset, const CIndicatorData& da
         {
             // sum((x - mean x) (y - mean y)) = sum(x y) - mean x sum(y).
             const double covariance = sums.moment.Get() - (n - 1.0) * 0.5 * sums.total.Get();
-            const BPrice slope = BPrice::FromScaled(covariance) / sxx;
+            // BPrice's division spelled out: it is out of line, and its zero test
+            // comes out the same for every window (sxx depends on n alone).
+            const BPrice slope = BPrice::FromScaled(sxxIsZero ? BPrice::kDivideByZero
+                                                              : covariance / sxx.GetScaled() * BPrice::kScale);
             const BPrice yMean = BPrice::FromScaled(sums.total.Get()) / n;
             const double xMean = (double(end - int64_t(n) + 1) + double(end)) * 0.5;
             return slope * (double(end) + offset) + (yMean - slope * xMean);
         }
-    } forecast{running, sxx, double(n), offset};
+    } forecast{running, sxx, sxx.Nearest() == 0.0, double(n), offset};
     SlideWindows(FieldColumn{LinesOf(data), MemberOfField(field)}, n, from, to, data.zeroIsMissing != 0, forecast,
                  exact, [&](int64_t end, BPrice value) { Write(lines[end], out, value); });
 }
