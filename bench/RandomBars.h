@@ -12,12 +12,12 @@
 
 namespace vexil::bench {
 
-inline CIndicatorData MakeRandomBars(int32_t bars)
+inline CIndicatorData MakeRandomBars(int32_t bars, uint32_t seed = 20240611)
 {
     CIndicatorData result;
     auto& lines = result.series.GetLines().items;
     lines.resize(size_t(bars));
-    std::mt19937 random(20240611);
+    std::mt19937 random(seed);
     std::uniform_real_distribution<double> step(-1.0, 1.0);
     std::uniform_real_distribution<double> reach(0.0, 0.5);
     double close = 100.0;

@@ -1,45 +1,39 @@
-// Kinds over 10^4 and 10^6 bars: a first calculation (fresh result storage each
-// time), a recalculation (the indicator's storage kept, as a chart recalculates), and
-// a plain hand-written loop over double arrays computing the same values in one pass
-// with running sums (the reference). The counter "per_bar" is the time per bar.
+// Every registered kind at its default settings over 10^4 and 10^6 bars: a first
+// calculation (a new indicator with storage of its own, as a chart opened or a kind
+// added calculates), a recalculation (one indicator keeping its storage, as a chart
+// recalculates) and, for the kinds that have one, a plain hand-written loop over
+// double arrays computing the same values in one pass with running sums (the
+// reference). The moving averages also run at periods 10 and 200, whose costs should
+// not differ. The counter "per_bar" is the time per bar. Names: First/CODE,
+// Recalc/CODE, Hand/CODE.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
-#include <random>
+#include <string>
 #include <vector>
 
+#include "bench/IndicatorBenchSupport.h"
 #include "foundation/BPrice.h"
-#include "indicators/CATRIndicatorSpec.h"
-#include "indicators/CBollingerBandsIndicatorSpec.h"
-#include "indicators/CLRFIndicatorSpec.h"
-#include "indicators/CMACDIndicatorSpec.h"
+#include "indicators/AllIndicatorKinds.h"
 #include "indicators/CMovingAverageIndicatorSpec.h"
-#include "indicators/CParabolicsIndicatorSpec.h"
 #include "indicators/engine/CIndicatorData.h"
+#include "indicators/engine/IndicatorFactory.h"
 #include "indicators/engine/IndicatorParamChoices.h"
-#include "indicators/engine/ResultStorage.h"
-#include "bench/RandomBars.h"
+#include "quotes/QuotesDatabase.h"
 #include "tests/foundation/TestEnvironment.h"
 
 namespace {
 
-constexpr int32_t kCloseField = 4;
+using vexil::bench::BarsOf;
+using vexil::bench::CodeText;
 
-// The bars of each length, made once.
-const CIndicatorData& Series(int32_t bars)
-{
-    static std::vector<std::pair<int32_t, std::unique_ptr<CIndicatorData>>> made;
-    for (const auto& [count, data] : made)
-        if (count == bars)
-            return *data;
-    auto result = std::make_unique<CIndicatorData>(vexil::bench::MakeRandomBars(bars));
-    made.emplace_back(bars, std::move(result));
-    return *made.back().second;
-}
+constexpr int32_t kCloseField = 4;
+constexpr int32_t kSizes[] = {10'000, 1'000'000};
 
 // Plain columns of the series, for the hand loops.
 struct Columns
@@ -49,7 +43,7 @@ struct Columns
 Columns& ColumnsOf(int32_t bars)
 {
     static Columns columns;
-    const CIndicatorData& data = Series(bars);
+    const CIndicatorData& data = vexil::bench::BarsOf(bars);
     columns.high.resize(size_t(bars));
     columns.low.resize(size_t(bars));
     columns.close.resize(size_t(bars));
@@ -63,86 +57,6 @@ Columns& ColumnsOf(int32_t bars)
     columns.out2.assign(size_t(bars), 0.0);
     columns.out3.assign(size_t(bars), 0.0);
     return columns;
-}
-
-void PerBar(benchmark::State& state)
-{
-    state.counters["per_bar"] = benchmark::Counter(double(state.range(0)),
-                                                   benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
-}
-
-// The kinds measured, each with its settings.
-struct SimpleAverage10
-{
-    static auto Make() { return std::make_unique<CMovingAverageIndicatorSpec>(10, vexil::kMATypeSimple, kCloseField); }
-};
-struct SimpleAverage200
-{
-    static auto Make() { return std::make_unique<CMovingAverageIndicatorSpec>(200, vexil::kMATypeSimple, kCloseField); }
-};
-struct WeightedAverage10
-{
-    static auto Make() { return std::make_unique<CMovingAverageIndicatorSpec>(10, vexil::kMATypeWeighted, kCloseField); }
-};
-struct WeightedAverage200
-{
-    static auto Make()
-    {
-        return std::make_unique<CMovingAverageIndicatorSpec>(200, vexil::kMATypeWeighted, kCloseField);
-    }
-};
-struct Bollinger
-{
-    static auto Make() { return std::make_unique<CBollingerBandsIndicatorSpec>(); }
-};
-struct Regression
-{
-    static auto Make() { return std::make_unique<CLRFIndicatorSpec>(); }
-};
-struct Macd
-{
-    static auto Make() { return std::make_unique<CMACDIndicatorSpec>(); }
-};
-struct TrueRange
-{
-    static auto Make() { return std::make_unique<CATRIndicatorSpec>(); }
-};
-struct StopAndReverse
-{
-    static auto Make() { return std::make_unique<CParabolicsIndicatorSpec>(); }
-};
-
-template <class Kind>
-void BM_FirstCalculation(benchmark::State& state)
-{
-    vexil::test::ScopedTestEnvironment environment;
-    const CIndicatorData& input = Series(int32_t(state.range(0)));
-    auto spec = Kind::Make();
-    for (auto _ : state)
-    {
-        spec->resultStorage = std::make_shared<vexil::ResultStorage>();
-        CIndicatorData output = spec->Calculate(input, nullptr);
-        benchmark::DoNotOptimize(output.first);
-    }
-    PerBar(state);
-}
-
-template <class Kind>
-void BM_Recalculation(benchmark::State& state)
-{
-    vexil::test::ScopedTestEnvironment environment;
-    const CIndicatorData& input = Series(int32_t(state.range(0)));
-    auto spec = Kind::Make();
-    spec->resultStorage = std::make_shared<vexil::ResultStorage>();
-    // The first calculation, whose storage every measured one reuses.
-    spec->Calculate(input, nullptr);
-    for (auto _ : state)
-    {
-        CIndicatorData output = spec->Calculate(input, nullptr);
-        benchmark::DoNotOptimize(output.first);
-    }
-    PerBar(state);
 }
 
 // The hand loops: plain double arrays in and out, one pass, running sums.
@@ -303,31 +217,91 @@ struct StopAndReverseHand
     }
 };
 
-template <class Hand>
-void BM_HandLoop(benchmark::State& state)
+using HandRun = void (*)(Columns&);
+
+void RunHandLoop(benchmark::State& state, HandRun run)
 {
     Columns& columns = ColumnsOf(int32_t(state.range(0)));
     for (auto _ : state)
     {
-        Hand::Run(columns);
+        run(columns);
         benchmark::ClobberMemory();
     }
-    PerBar(state);
+    vexil::bench::SetPerBar(state, state.range(0));
 }
 
-#define VEXIL_KIND_BENCH(Kind, Hand)                                                                           \
-    BENCHMARK_TEMPLATE(BM_FirstCalculation, Kind)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond); \
-    BENCHMARK_TEMPLATE(BM_Recalculation, Kind)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);    \
-    BENCHMARK_TEMPLATE(BM_HandLoop, Hand)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond)
+// The kinds whose default settings a hand loop above computes.
+const std::map<std::string, HandRun>& HandLoops()
+{
+    static const std::map<std::string, HandRun> loops{{"BBnd", &BollingerHand::Run},
+                                                      {"LRFo", &RegressionHand::Run},
+                                                      {"MACD", &MacdHand::Run},
+                                                      {"ATRa", &TrueRangeHand::Run},
+                                                      {"Para", &StopAndReverseHand::Run}};
+    return loops;
+}
 
-VEXIL_KIND_BENCH(SimpleAverage10, SimpleHand<10>);
-VEXIL_KIND_BENCH(SimpleAverage200, SimpleHand<200>);
-VEXIL_KIND_BENCH(WeightedAverage10, WeightedHand<10>);
-VEXIL_KIND_BENCH(WeightedAverage200, WeightedHand<200>);
-VEXIL_KIND_BENCH(Bollinger, BollingerHand);
-VEXIL_KIND_BENCH(Regression, RegressionHand);
-VEXIL_KIND_BENCH(Macd, MacdHand);
-VEXIL_KIND_BENCH(TrueRange, TrueRangeHand);
-VEXIL_KIND_BENCH(StopAndReverse, StopAndReverseHand);
+void RegisterTriple(const std::string& name, const std::shared_ptr<CIndicatorSpec>& spec, HandRun hand,
+                    int32_t bars)
+{
+    benchmark::RegisterBenchmark(("First/" + name).c_str(),
+                                 [spec](benchmark::State& state) {
+                                     vexil::bench::RunFirstCalculations(state, *spec, BarsOf(int32_t(state.range(0))));
+                                 })
+        ->Arg(bars)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("Recalc/" + name).c_str(),
+                                 [spec](benchmark::State& state) {
+                                     vexil::bench::RunRecalculations(state, *spec, BarsOf(int32_t(state.range(0))));
+                                 })
+        ->Arg(bars)
+        ->Unit(benchmark::kMicrosecond);
+    if (hand)
+        benchmark::RegisterBenchmark(("Hand/" + name).c_str(),
+                                     [hand](benchmark::State& state) { RunHandLoop(state, hand); })
+            ->Arg(bars)
+            ->Unit(benchmark::kMicrosecond);
+}
+
+// Every size in turn, so that the quote files other tickers' kinds read are rewritten
+// once per size rather than once per kind.
+void RegisterEveryKind()
+{
+    for (const int32_t bars : kSizes)
+    {
+        for (const int32_t code : vexil::GetRegisteredIndicatorCodes())
+        {
+            const std::shared_ptr<CIndicatorSpec> spec = vexil::bench::MakeKind(code);
+            if (!spec)
+                continue;
+            const std::string name = CodeText(code);
+            const auto hand = HandLoops().find(name);
+            RegisterTriple(name, spec, hand != HandLoops().end() ? hand->second : nullptr, bars);
+        }
+        const auto average = [](int32_t period, int32_t type) {
+            return std::make_shared<CMovingAverageIndicatorSpec>(period, type, kCloseField);
+        };
+        RegisterTriple("SMA10", average(10, vexil::kMATypeSimple), &SimpleHand<10>::Run, bars);
+        RegisterTriple("SMA200", average(200, vexil::kMATypeSimple), &SimpleHand<200>::Run, bars);
+        RegisterTriple("WMA10", average(10, vexil::kMATypeWeighted), &WeightedHand<10>::Run, bars);
+        RegisterTriple("WMA200", average(200, vexil::kMATypeWeighted), &WeightedHand<200>::Run, bars);
+    }
+}
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    // The kinds register with the process context, and those reading other tickers
+    // need quote files: both live in a scratch data home for the whole run.
+    vexil::test::ScopedTestEnvironment environment;
+    vexil::RegisterAllIndicatorKinds();
+    RegisterEveryKind();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    DisposeQuotesDatabase();
+    return 0;
+}

@@ -1,0 +1,125 @@
+#pragma once
+// Helpers of the indicator benchmarks: charts of N random bars made once, an indicator
+// of a kind code with its default settings, quote files for the tickers it reads,
+// and the two ways a chart calculates: a first calculation by a new
+// indicator, and a recalculation by one that keeps its result storage.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <functional>
+#include <string>
+
+#include "bench/RandomBars.h"
+#include "foundation/BVectorStream.h"
+#include "indicators/engine/CIndicatorData.h"
+#include "indicators/engine/CIndicatorIdentityRec.h"
+#include "indicators/engine/CIndicatorSpec.h"
+#include "indicators/engine/IndicatorFactory.h"
+#include "indicators/engine/ResultStorage.h"
+#include "quotes/CQuoteFile.h"
+#include "quotes/CVadovuRurozeDB.h"
+#include "quotes/QFileReadCache.h"
+
+namespace vexil::bench {
+
+// The random bars of each length, made once (the shorter, the first lines of the
+// longer).
+inline const CIndicatorData& BarsOf(int32_t bars)
+{
+    static std::map<int32_t, std::unique_ptr<CIndicatorData>> made;
+    std::unique_ptr<CIndicatorData>& data = made[bars];
+    if (!data)
+        data = std::make_unique<CIndicatorData>(MakeRandomBars(bars));
+    return *data;
+}
+
+// The four-letter text of a kind code.
+inline std::string CodeText(int32_t code)
+{
+    return {char(code >> 24), char(code >> 16), char(code >> 8), char(code)};
+}
+
+// Gives every ticker spec reads a quote file of the chart's bars random lines (other
+// prices, the same dates), written and listed unless it already has that many, so
+// that a kind reading other tickers reads as much as a chart of that length would.
+// The process context's data home must be a scratch one.
+inline void WriteRequiredTickers(const CIndicatorSpec& spec, int32_t bars)
+{
+    static std::map<std::string, int32_t> written;   // path -> lines
+    spec.ForEachRequiredTicker([bars](const CTickerID& ticker) {
+        const std::filesystem::path path = QFileReadCache::GetQFileReadCache().GetQuoteFilePath(ticker, true);
+        auto [entry, added] = written.emplace(path.string(), bars);
+        if (!added && entry->second == bars)
+            return;
+        entry->second = bars;
+        CQuoteFile file;
+        file.spec.ticker = ticker;
+        file.lines = MakeRandomBars(bars, uint32_t(std::hash<std::string>()(path.string()))).series;
+        BVectorStream image;
+        file.StreamOut(image);
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(image.GetData().items.data(), std::streamsize(image.GetData().size()));
+        CVadovuRurozeRec record;
+        record.InitFromTickerID(ticker);
+        CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
+    });
+}
+
+// A spec of the kind with its default settings; null for an unknown code.
+inline std::shared_ptr<CIndicatorSpec> MakeKind(int32_t code)
+{
+    CIndicatorIdentityRec identity;
+    identity.typeCode = code;
+    return CreateIndicatorSpec(identity, nullptr, nullptr);
+}
+
+// The counter "per_bar": the time of one iteration per bar.
+inline void SetPerBar(benchmark::State& state, int64_t bars)
+{
+    state.counters["per_bar"] =
+        benchmark::Counter(double(bars), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// A new indicator each time, with storage of its own, as a chart opened or a kind
+// added calculates: its lines come from what earlier indicators let go of. One run
+// before the measured ones warms the process, as any earlier chart would have.
+inline void RunFirstCalculations(benchmark::State& state, const CIndicatorSpec& prototype,
+                                 const CIndicatorData& input)
+{
+    WriteRequiredTickers(prototype, input.GetCount());
+    {
+        const std::shared_ptr<CIndicatorSpec> warming = prototype.Clone();
+        warming->resultStorage = std::make_shared<vexil::ResultStorage>();
+        warming->Calculate(input, nullptr);
+    }
+    for (auto _ : state)
+    {
+        const std::shared_ptr<CIndicatorSpec> spec = prototype.Clone();
+        spec->resultStorage = std::make_shared<vexil::ResultStorage>();
+        const CIndicatorData output = spec->Calculate(input, nullptr);
+        benchmark::DoNotOptimize(output.first);
+    }
+    SetPerBar(state, input.GetCount());
+}
+
+// One indicator calculating again with the storage it keeps, as a chart recalculates.
+inline void RunRecalculations(benchmark::State& state, const CIndicatorSpec& prototype, const CIndicatorData& input)
+{
+    WriteRequiredTickers(prototype, input.GetCount());
+    const std::shared_ptr<CIndicatorSpec> spec = prototype.Clone();
+    spec->resultStorage = std::make_shared<vexil::ResultStorage>();
+    spec->Calculate(input, nullptr);   // the storage every measured run reuses
+    for (auto _ : state)
+    {
+        const CIndicatorData output = spec->Calculate(input, nullptr);
+        benchmark::DoNotOptimize(output.first);
+    }
+    SetPerBar(state, input.GetCount());
+}
+
+} // namespace vexil::bench
