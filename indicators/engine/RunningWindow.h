@@ -85,10 +85,18 @@ public:
     ExactWindowsScope(const ExactWindowsScope&) = delete;
     ExactWindowsScope& operator=(const ExactWindowsScope&) = delete;
 
-    static bool IsActive() { return sActive; }
+    static bool IsActive()
+    {
+        ++sAsked;
+        return sActive;
+    }
+    // How often kernels on this thread have asked IsActive: a calculation that leaves
+    // it unchanged slides no running window, so it computes the same both ways.
+    static int64_t GetAskedCount() { return sAsked; }
 
 private:
     static inline thread_local bool sActive = false;
+    static inline thread_local int64_t sAsked = 0;
     bool mOuter;
 };
 

@@ -143,17 +143,28 @@ TEST_F(KindEquivalenceTest, EveryKindAtDefaultAndRandomSettingsOverTenThousandLi
     }
 }
 
-// A million lines leave the running sums a thousand fresh starts to drift between:
-// the bands (simple average and deviation) and the regression forecast.
-TEST_F(KindEquivalenceTest, WindowKindsOverAMillionLines)
+// A million lines leave the running sums a thousand fresh starts to drift between.
+// A kind whose calculation never asks for the running windows runs the same code
+// both ways, so only the kinds that slide windows are worked out twice at this size.
+TEST_F(KindEquivalenceTest, EveryKindWithRunningWindowsAtDefaultSettingsOverAMillionLines)
 {
+    const CIndicatorData probe = RandomChart(1'000, 13);
     const CIndicatorData chart = RandomChart(1'000'000, 12);
-    const std::shared_ptr<CIndicatorSpec> bands = NewSpec(FourCharCode("BBnd"));
-    const std::shared_ptr<CIndicatorSpec> forecast = NewSpec(FourCharCode("LRFo"));
-    ASSERT_NE(bands, nullptr);
-    ASSERT_NE(forecast, nullptr);
-    ExpectSameBothWays(*bands, chart, "BBnd default");
-    ExpectSameBothWays(*forecast, chart, "LRFo default");
+    std::set<std::string> compared;
+    for (int32_t code : vexil::GetRegisteredIndicatorCodes())
+    {
+        const std::shared_ptr<CIndicatorSpec> spec = NewSpec(code);
+        ASSERT_NE(spec, nullptr) << CodeText(code);
+        AddRequiredTickers(*spec, probe.GetCount());
+        const int64_t asked = vexil::kernel::ExactWindowsScope::GetAskedCount();
+        spec->Clone()->Calculate(probe, nullptr);
+        if (vexil::kernel::ExactWindowsScope::GetAskedCount() == asked)
+            continue;
+        ExpectSameBothWays(*spec, chart, CodeText(code) + " default");
+        compared.insert(CodeText(code));
+    }
+    for (const char* windowed : {"BBnd", "LRFo", "MovA", "StdD", "CCIn"})
+        EXPECT_TRUE(compared.count(windowed)) << windowed;
 }
 
 } // namespace
