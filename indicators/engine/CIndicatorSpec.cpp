@@ -113,11 +113,13 @@ bool CIndicatorSpec::ReplaceTicker(const CTickerID&, const CTickerID&)
 
 CIndicatorData CIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask*)
 {
-    CIndicatorData copy = MakeOutputSeries(input);
+    if (!resultStorage)
+        return input.Clone();
+    // Every line is overwritten whole, so reused lines need no clearing first.
+    CIndicatorData copy = input;
+    copy.series = resultStorage->Take(input.GetCount());
     std::copy(input.series.GetLines().items.begin(), input.series.GetLines().items.end(),
               copy.series.GetLines().items.begin());
-    copy.first = input.first;
-    copy.last = input.last;
     return copy;
 }
 
