@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -208,6 +211,32 @@ TEST_F(ResultStorageTest, ANewIndicatorWritesIntoLinesAnEarlierOneLetGo)
     const CIndicatorData result = later.GetResultData(-1);
     EXPECT_EQ(result.series[kBars - 1].close, BPrice::FromDouble(kBars + 2));
     LineRecycler::Shared().Release();
+}
+
+TEST_F(ResultStorageTest, StoragesOnSeveralThreadsNeverShareRecycledLines)
+{
+    // Each thread fills the lines it was handed with its own mark and checks them
+    // after the others had their turn: lines handed to two writers at once would mix.
+    LineRecycler recycler(SmallLimits(40'000));
+    std::atomic<int32_t> mixed{0};
+    std::vector<std::thread> threads;
+    for (int32_t mark = 1; mark <= 4; ++mark)
+        threads.emplace_back([&recycler, &mixed, mark] {
+            for (int round = 0; round < 50; ++round) {
+                ResultStorage storage(&recycler);
+                CQuoteLineSeries series = storage.Take(2000 + 500 * (round % 3));
+                auto& items = series.GetLines().items;
+                for (CQuoteLineRec& line : items)
+                    line.date = uint32_t(mark);
+                std::this_thread::yield();
+                for (const CQuoteLineRec& line : items)
+                    mixed += line.date != uint32_t(mark);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mixed.load(), 0);
+    EXPECT_GT(recycler.GetReuseCount(), 0);
 }
 
 } // namespace
