@@ -1,0 +1,37 @@
+#include "formula/KeptConstantSeries.h"
+
+#include <bit>
+
+namespace vexil {
+
+namespace {
+// The value buffers' pool keeps nothing longer either.
+constexpr int32_t kLongestKept = int32_t(1) << 20;
+} // namespace
+
+CCustomIndicatorEvalDataArrayRec KeptConstantSeries::Get(size_t step, int32_t count, BPrice value)
+{
+    // Bit for bit: two values that compare equal (0 and -0) still fill apart.
+    const auto same = [&](const Entry& e) {
+        return e.step == step && e.count == count && std::bit_cast<uint64_t>(e.value) == std::bit_cast<uint64_t>(value.GetScaled());
+    };
+    {
+        std::lock_guard lock(mMutex);
+        for (const Entry& e : mEntries)
+            if (same(e))
+                return e.rec;
+    }
+    CCustomIndicatorEvalDataArrayRec made = MakeConstantSeriesRec(count, value);
+    if (count > kLongestKept)
+        return made;
+    std::lock_guard lock(mMutex);
+    for (Entry& e : mEntries)
+        if (e.step == step) {
+            e = Entry{step, count, value.GetScaled(), made};
+            return made;
+        }
+    mEntries.push_back(Entry{step, count, value.GetScaled(), made});
+    return made;
+}
+
+} // namespace vexil
