@@ -227,15 +227,29 @@ int32_t PlannedPreviousLine::Run(const CIndicatorData& input, CCustomIndicatorEv
         }
     }
 
+    // Every operand read the same way, at[j * step]: a node's value or a constant
+    // stands still (step 0), a stored series moves with the bar; no choice per read.
     std::vector<double> values(nodes, 0.0);
-    const auto valueOf = [&](const Operand& operand, size_t at, int32_t j) {
+    struct Read
+    {
+        const double* at = nullptr;
+        int32_t step = 0;
+    };
+    std::vector<Read> reads(2 * nodes + 1);
+    const auto readOf = [&](const Operand& operand, size_t at) {
         switch (operand.kind) {
-        case Operand::Kind::Node: return values[size_t(operand.ref)];
-        case Operand::Kind::Constant: return constants[at];
+        case Operand::Kind::Node: return Read{&values[size_t(operand.ref)], 0};
+        case Operand::Kind::Constant: return Read{&constants[at], 0};
         case Operand::Kind::Stored: break;
         }
-        return stored[at][j].GetScaled();
+        return Read{reinterpret_cast<const double*>(stored[at]), 1};
     };
+    for (size_t k = 0; k < nodes; ++k) {
+        reads[2 * k] = readOf(mNodes[k].left, 2 * k);
+        reads[2 * k + 1] = readOf(mNodes[k].right, 2 * k + 1);
+    }
+    reads[2 * nodes] = readOf(mValue, 2 * nodes);
+    const auto valueOf = [&](size_t at, int32_t j) { return reads[at].at[j * reads[at].step]; };
     double previous = 0.0;   // the line's value one bar before; 0 before the first
     for (int32_t j = 0; j < n; ++j) {
         if (task)
@@ -250,16 +264,16 @@ int32_t PlannedPreviousLine::Run(const CIndicatorData& input, CCustomIndicatorEv
                 values[k] = node.value;
                 break;
             case Node::Kind::Negate:
-                values[k] = valueOf(node.left, 2 * k, j) * -1.0;
+                values[k] = valueOf(2 * k, j) * -1.0;
                 break;
             case Node::Kind::Operator:
-                values[k] = j >= from[k] && j <= to[k] ? ApplyOperatorToValues(node.op, valueOf(node.left, 2 * k, j),
-                                                                                 valueOf(node.right, 2 * k + 1, j))
-                                                         : 0.0;
+                values[k] = j >= from[k] && j <= to[k]
+                                ? ApplyOperatorToValues(node.op, valueOf(2 * k, j), valueOf(2 * k + 1, j))
+                                : 0.0;
                 break;
             }
         }
-        previous = valueOf(mValue, 2 * nodes, j);
+        previous = valueOf(2 * nodes, j);
         written[j] = previous;
     }
     return finish();
