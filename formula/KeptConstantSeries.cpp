@@ -5,8 +5,10 @@
 namespace vexil {
 
 namespace {
-// The value buffers' pool keeps nothing longer either.
-constexpr int32_t kLongestKept = int32_t(1) << 20;
+// Half a megabyte a constant at most: a formula stays with its holder (a chart's
+// indicator, a scan's criterion), so longer series would hold megabytes per
+// constant for as long; over them a fill costs little beside the rest anyway.
+constexpr int32_t kLongestKept = int32_t(1) << 16;
 } // namespace
 
 CCustomIndicatorEvalDataArrayRec KeptConstantSeries::Get(size_t step, int32_t count, BPrice value)
