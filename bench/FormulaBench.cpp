@@ -2,9 +2,9 @@
 // evaluation per call, as a scan does per ticker without preparing; (b) a formula
 // prepared once and evaluated per ticker; (c) a hand-written loop computing the
 // same values. The ratios of (a) and (b) to (c) are the formula language's
-// overhead. Formulas: a scan test, a look-back family, a conditional family, a
-// line with Previous (line by line, so only up to 10^4 bars), and a 20-operator
-// arithmetic formula.
+// overhead; (d) preparing alone is the part of (a) that does not grow with the
+// bars. Formulas: a scan test, a look-back family, a conditional family, a line
+// with Previous, and a 20-operator arithmetic formula.
 
 #include <benchmark/benchmark.h>
 
@@ -93,6 +93,18 @@ void EvaluatePrepared(benchmark::State& state, const char* text)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Preparing alone (the text passes over the recording sample and the plan), the
+// part of parse + evaluate that does not grow with the bars.
+void Prepare(benchmark::State& state, const char* text)
+{
+    BuildKeywordTable();
+    const BCFString formula(text);
+    for (auto _ : state) {
+        const vexil::PreparedFormula prepared(formula, nullptr);
+        benchmark::DoNotOptimize(prepared.HasPlan());
+    }
+}
+
 // The hand loops keep their output in a buffer reused across iterations, as a
 // caller evaluating ticker after ticker would.
 template <class Body>
@@ -175,11 +187,6 @@ void Sizes(benchmark::internal::Benchmark* b)
     b->Arg(1'000)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 }
 
-void SmallSizes(benchmark::internal::Benchmark* b)
-{
-    b->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMicrosecond);
-}
-
 BENCHMARK_CAPTURE(ParseAndEvaluate, Scan, kScan)->Apply(Sizes);
 BENCHMARK_CAPTURE(EvaluatePrepared, Scan, kScan)->Apply(Sizes);
 BENCHMARK_CAPTURE(HandLoop, Scan, HandScan)->Apply(Sizes);
@@ -189,11 +196,16 @@ BENCHMARK_CAPTURE(HandLoop, LookBack, HandLookBack)->Apply(Sizes);
 BENCHMARK_CAPTURE(ParseAndEvaluate, Conditional, kConditional)->Apply(Sizes);
 BENCHMARK_CAPTURE(EvaluatePrepared, Conditional, kConditional)->Apply(Sizes);
 BENCHMARK_CAPTURE(HandLoop, Conditional, HandConditional)->Apply(Sizes);
-BENCHMARK_CAPTURE(ParseAndEvaluate, Previous, kPrevious)->Apply(SmallSizes);
-BENCHMARK_CAPTURE(EvaluatePrepared, Previous, kPrevious)->Apply(SmallSizes);
-BENCHMARK_CAPTURE(HandLoop, Previous, HandPrevious)->Apply(SmallSizes);
+BENCHMARK_CAPTURE(ParseAndEvaluate, Previous, kPrevious)->Apply(Sizes);
+BENCHMARK_CAPTURE(EvaluatePrepared, Previous, kPrevious)->Apply(Sizes);
+BENCHMARK_CAPTURE(HandLoop, Previous, HandPrevious)->Apply(Sizes);
 BENCHMARK_CAPTURE(ParseAndEvaluate, Arithmetic, kArithmetic)->Apply(Sizes);
 BENCHMARK_CAPTURE(EvaluatePrepared, Arithmetic, kArithmetic)->Apply(Sizes);
 BENCHMARK_CAPTURE(HandLoop, Arithmetic, HandArithmetic)->Apply(Sizes);
+BENCHMARK_CAPTURE(Prepare, Scan, kScan)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Prepare, LookBack, kLookBack)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Prepare, Conditional, kConditional)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Prepare, Previous, kPrevious)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Prepare, Arithmetic, kArithmetic)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,7 +1,9 @@
 // Opening and reading quote files: one file of 10,000 lines (one block read, one
 // byte-swap pass) against a plain memcpy of the same bytes, and every file of a
 // generated tree (VEXIL_QUOTE_TREE_SCALE, default 200 tickers x 10 years), on one
-// thread and shared out over every core.
+// thread and shared out over every core. Argument 1 reads every file into one
+// CQuoteFile per thread, reusing its lines' storage as the read cache does; 0
+// reads each into a new one.
 
 #include "bench/QuoteTreeGenerator.h"
 #include "foundation/BFile.h"
@@ -35,21 +37,32 @@ CQuoteFile TenThousandLines()
     return file;
 }
 
+// One file read into kept (reuse) or into a new CQuoteFile.
+void ReadInto(const fs::path& path, bool reuse, CQuoteFile& kept)
+{
+    BFile file(path);
+    if (reuse) {
+        kept.StreamIn(file);
+        benchmark::DoNotOptimize(kept.lines.GetCount());
+        return;
+    }
+    CQuoteFile quotes(file);
+    benchmark::DoNotOptimize(quotes.lines.GetCount());
+}
+
 void ReadOneQuoteFile(benchmark::State& state)
 {
     Scratch scratch;
     const fs::path path = scratch.folder / "BENCH";
     vexil::bench::WriteGeneratedFile(TenThousandLines(), path);
     const int64_t bytes = int64_t(fs::file_size(path));
+    const bool reuse = state.range(0) != 0;
+    CQuoteFile kept;
     for (auto _ : state)
-    {
-        BFile file(path);
-        CQuoteFile quotes(file);
-        benchmark::DoNotOptimize(quotes.lines.GetCount());
-    }
+        ReadInto(path, reuse, kept);
     state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(ReadOneQuoteFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReadOneQuoteFile)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void MemcpyBaseline(benchmark::State& state)
 {
@@ -75,16 +88,14 @@ void ReadGeneratedTree(benchmark::State& state)
     int64_t bytes = 0;
     for (const fs::path& path : files)
         bytes += int64_t(fs::file_size(path));
+    const bool reuse = state.range(0) != 0;
+    CQuoteFile kept;
     for (auto _ : state)
         for (const fs::path& path : files)
-        {
-            BFile file(path);
-            CQuoteFile quotes(file);
-            benchmark::DoNotOptimize(quotes.lines.GetCount());
-        }
+            ReadInto(path, reuse, kept);
     state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(ReadGeneratedTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadGeneratedTree)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void ReadGeneratedTreeAllCores(benchmark::State& state)
 {
@@ -98,22 +109,21 @@ void ReadGeneratedTreeAllCores(benchmark::State& state)
     for (const fs::path& path : files)
         bytes += int64_t(fs::file_size(path));
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const bool reuse = state.range(0) != 0;
     for (auto _ : state) {
         std::atomic<size_t> next{0};
         std::vector<std::thread> workers;
         for (unsigned c = 0; c < cores; ++c)
             workers.emplace_back([&] {
-                for (size_t i = next++; i < files.size(); i = next++) {
-                    BFile file(files[i]);
-                    CQuoteFile quotes(file);
-                    benchmark::DoNotOptimize(quotes.lines.GetCount());
-                }
+                CQuoteFile kept;
+                for (size_t i = next++; i < files.size(); i = next++)
+                    ReadInto(files[i], reuse, kept);
             });
         for (std::thread& worker : workers)
             worker.join();
     }
     state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(ReadGeneratedTreeAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ReadGeneratedTreeAllCores)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -61,6 +61,24 @@ bool Holds(const std::vector<std::u16string>& words, const BCFString& name)
                               [](std::u16string_view a, std::u16string_view b) { return a < b; });
 }
 
+using KeywordPositions = std::vector<std::pair<std::u16string, int32_t>>;
+
+// The table positions, in table order, of the keywords among `words`: the
+// keywords a walk through the whole table would find in the words.
+std::vector<int32_t> KeywordsAmong(const std::vector<std::u16string>& words, const KeywordPositions& index)
+{
+    std::vector<int32_t> found;
+    for (const std::u16string& word : words) {
+        auto at = std::lower_bound(index.begin(), index.end(), word,
+                                   [](const auto& entry, const std::u16string& w) { return entry.first < w; });
+        for (; at != index.end() && at->first == word; ++at)
+            found.push_back(at->second);
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
 bool IsTrue(BPrice v) { return v.Nearest() != 0.0; }
 
 BPrice Apply(int32_t op, BPrice l, BPrice r)
@@ -129,10 +147,12 @@ bool CallFunctions(const CIndicatorData& input, int32_t previousId, CCustomIndic
     const std::vector<std::u16string> words = PlainWords(text, first, last);
     if (words.empty())
         return true;
-    for (const CVoskKeywordTable* table : {&tables.upperAliases, &tables.upperFunctionNames}) {
-        for (const CVoskKeywordRec& keyword : *table) {
-            if (!Holds(words, keyword.name))
-                continue;
+    const std::pair<const CVoskKeywordTable*, const KeywordPositions*> searched[] = {
+        {&tables.upperAliases, &tables.upperAliasPositions},
+        {&tables.upperFunctionNames, &tables.upperFunctionPositions}};
+    for (const auto& [table, index] : searched) {
+        for (const int32_t position : KeywordsAmong(words, *index)) {
+            const CVoskKeywordRec& keyword = (*table)[position];
             int32_t at = first;
             int32_t start = 0;
             int32_t end = 0;

@@ -2,6 +2,7 @@
 
 #include "formula/BuiltinDispatch.h"
 #include "formula/FusedOperatorGroup.h"
+#include "formula/KeptConstantSeries.h"
 #include "formula/OperatorLoops.h"
 #include "formula/VoskKeywordTable.h"
 #include "foundation/BMPTask.h"
@@ -226,7 +227,7 @@ void FormulaPlan::Add(FormulaPlanStep step)
 
 bool FormulaPlan::Run(const CIndicatorData& input, CCustomIndicatorEvalResultRec& result,
                       CCustomIndicatorEvalKonstStore& konst, CCustomIndicatorEvalDataStoreRec& store,
-                      BMPTask* task, ResultStorage* outputs) const
+                      BMPTask* task, ResultStorage* outputs, KeptConstantSeries* constants) const
 {
     using Kind = FormulaPlanStep::Kind;
     for (const FormulaPlanStep& step : mSteps) {
@@ -239,7 +240,8 @@ bool FormulaPlan::Run(const CIndicatorData& input, CCustomIndicatorEvalResultRec
             id = GetPriceFieldSeries(store, int16_t(step.code), input);
             break;
         case Kind::ConstantSeries:
-            id = AddConstantSeries(store, step.value, input);
+            id = constants ? AddSeries(store, constants->Get(size_t(&step - mSteps.data()), input.GetCount(), step.value))
+                           : AddConstantSeries(store, step.value, input);
             break;
         case Kind::LineSlot: {
             // Only Previous reads the slot, and a planned line with Previous keeps

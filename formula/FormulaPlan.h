@@ -21,6 +21,7 @@ class BMPTask;
 
 namespace vexil {
 
+class KeptConstantSeries;
 class ResultStorage;
 
 // One step of a plan. Ids are those the text evaluation gave; running the steps in
@@ -79,8 +80,10 @@ public:
     // False (stores then undefined) when a step does not land on the id it had when
     // recorded. A queued cancel, quit or restart on the task propagates as its
     // BException.
+    // With `constants`, constant series come from it rather than being filled anew.
     bool Run(const CIndicatorData& input, CCustomIndicatorEvalResultRec& result, CCustomIndicatorEvalKonstStore& konst,
-             CCustomIndicatorEvalDataStoreRec& store, BMPTask* task, ResultStorage* outputs = nullptr) const;
+             CCustomIndicatorEvalDataStoreRec& store, BMPTask* task, ResultStorage* outputs = nullptr,
+             KeptConstantSeries* constants = nullptr) const;
 
     const std::vector<FormulaPlanStep>& GetSteps() const { return mSteps; }
 

@@ -76,6 +76,37 @@ template <class Op>
             out[i] = Op::Do(constant, r[i]);
 }
 
+// One bar's value depends on the bar before, so the loop is a chain; the operator
+// and the side are fixed outside it, leaving a plain arithmetic chain per bar.
+template <class Op, bool kPreviousOnLeft, bool kSeries>
+[[gnu::always_inline]] inline void Recur(double* out, const double* other, double constant, int32_t barFirst,
+                                         int32_t from, int32_t to, int32_t begin, int32_t end, double& previous)
+{
+    double last = previous;
+    for (int32_t j = begin; j < end; ++j) {
+        const double p = j >= barFirst ? last : 0.0;
+        const double x = kSeries ? other[j] : constant;
+        last = j >= from && j <= to ? (kPreviousOnLeft ? Op::Do(p, x) : Op::Do(x, p)) : 0.0;
+        out[j] = last;
+    }
+    previous = last;
+}
+
+template <class Op>
+[[gnu::always_inline]] inline void RecurOn(bool previousOnLeft, double* out, const double* other, double constant,
+                                           int32_t barFirst, int32_t from, int32_t to, int32_t begin, int32_t end,
+                                           double& previous)
+{
+    if (previousOnLeft && other)
+        Recur<Op, true, true>(out, other, constant, barFirst, from, to, begin, end, previous);
+    else if (previousOnLeft)
+        Recur<Op, true, false>(out, other, constant, barFirst, from, to, begin, end, previous);
+    else if (other)
+        Recur<Op, false, true>(out, other, constant, barFirst, from, to, begin, end, previous);
+    else
+        Recur<Op, false, false>(out, other, constant, barFirst, from, to, begin, end, previous);
+}
+
 } // namespace
 
 bool IsBinaryOperator(int32_t op)
@@ -120,6 +151,34 @@ VX_ROUNDING_CLONES double ApplyOperatorToValues(int32_t op, double l, double r)
     case kOpOr: return Or::Do(l, r);
     default: return 0.0;
     }
+}
+
+VX_ROUNDING_CLONES void RunPreviousRecurrence(int32_t op, bool previousOnLeft, double* out, const double* other,
+                                              double constant, int32_t barFirst, int32_t from, int32_t to,
+                                              int32_t begin, int32_t end, double& previous)
+{
+#define VX_RECUR(Op) RecurOn<Op>(previousOnLeft, out, other, constant, barFirst, from, to, begin, end, previous)
+    switch (op) {
+    case kOpMultiply: VX_RECUR(Multiply); break;
+    case kOpDivide: VX_RECUR(Divide); break;
+    case kOpAdd: VX_RECUR(Add); break;
+    case kOpSubtract: VX_RECUR(Subtract); break;
+    case kOpLessOrEqual: VX_RECUR(LessOrEqual); break;
+    case kOpGreaterOrEqual: VX_RECUR(GreaterOrEqual); break;
+    case kOpNotEqual: VX_RECUR(NotEqual); break;
+    case kOpEqual: VX_RECUR(Equal); break;
+    case kOpLess: VX_RECUR(Less); break;
+    case kOpGreater: VX_RECUR(Greater); break;
+    case kOpAnd: VX_RECUR(And); break;
+    case kOpOr: VX_RECUR(Or); break;
+    default:
+        // An unknown operator gives 0 at every bar, as one value at a time does.
+        for (int32_t j = begin; j < end; ++j)
+            out[j] = 0.0;
+        previous = end > begin ? 0.0 : previous;
+        break;
+    }
+#undef VX_RECUR
 }
 
 } // namespace vexil

@@ -35,4 +35,11 @@ void ApplyOperatorOverRange(int32_t op, double* out, const double* l, const doub
 // unknown operator.
 double ApplyOperatorToValues(int32_t op, double l, double r);
 
+// The line `Previous op other` (previousOnLeft) or `other op Previous` over bars
+// begin..end - 1: at bar j, p is `previous` from barFirst on and 0 before it, the
+// bar's value is p op other[j] (or `constant` when other is null) for j in
+// from..to and 0 elsewhere; it is written to out[j] and becomes `previous`.
+void RunPreviousRecurrence(int32_t op, bool previousOnLeft, double* out, const double* other, double constant,
+                           int32_t barFirst, int32_t from, int32_t to, int32_t begin, int32_t end, double& previous);
+
 } // namespace vexil

@@ -6,32 +6,22 @@
 #include "foundation/BMPTask.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 namespace vexil {
 
 namespace {
 
-// A value's stored range and the count of values its series has.
-struct Span
+// A value's stored range as the bars go: from `first` to `last`, or to the bar
+// itself when that comes first and atBar is set; `count` values.
+struct Reach
 {
     int32_t first = 0;
     int32_t last = 0;
+    bool atBar = false;
     int32_t count = 0;
 };
-
-// One side of an operator at a bar.
-struct Side
-{
-    bool constant = false;
-    double value = 0.0;
-    Span span;
-};
-
-double Apply(int32_t op, const Side& l, const Side& r)
-{
-    return ApplyOperatorToValues(op, l.value, r.value);
-}
 
 } // namespace
 
@@ -129,13 +119,22 @@ int32_t PlannedPreviousLine::Run(const CIndicatorData& input, CCustomIndicatorEv
 
     // Series read from the store, by node and side (and the line's value last).
     const size_t nodes = mNodes.size();
-    std::vector<CCustomIndicatorEvalDataArrayRec> stored(2 * nodes + 1);
+    std::vector<const BPrice*> stored(2 * nodes + 1, nullptr);
+    std::vector<Reach> reach(2 * nodes + 1);
+    // Constants by node and side, looked up once rather than at every bar.
+    std::vector<double> constants(2 * nodes + 1, 0.0);
     const auto bind = [&](const Operand& operand, size_t at) {
+        if (operand.kind == Operand::Kind::Constant)
+            constants[at] = GetConstantValue(konst, operand.ref).GetScaled();
         if (operand.kind != Operand::Kind::Stored)
             return true;
-        stored[at] = GetSeriesRec(store, operand.ref);
+        const CCustomIndicatorEvalDataArrayRec rec = GetSeriesRec(store, operand.ref);
         // A series of another length has ranges this walk does not follow.
-        return stored[at].values && stored[at].GetCount() == n;
+        if (!rec.values || rec.GetCount() != n)
+            return false;
+        stored[at] = rec.values->items.data();
+        reach[at] = Reach{rec.first, rec.last, false, n};
+        return true;
     };
     for (size_t k = 0; k < nodes; ++k) {
         const Node& node = mNodes[k];
@@ -147,23 +146,111 @@ int32_t PlannedPreviousLine::Run(const CIndicatorData& input, CCustomIndicatorEv
     if (!bind(mValue, 2 * nodes))
         return 0;
 
+    // Each node's range at bar j ends at j or at a fixed bar, whichever comes
+    // first (only Previous ends at the bar itself), so whether an operator is
+    // computed at a bar comes down to one fixed interval, found here once.
     const int32_t barFirst = std::max(input.first, int32_t(0));
-    std::vector<double> values(nodes, 0.0);
-    std::vector<Span> spans(nodes);
-    const auto side = [&](const Operand& operand, size_t at, int32_t j) {
-        switch (operand.kind) {
-        case Operand::Kind::Node: return Side{false, values[size_t(operand.ref)], spans[size_t(operand.ref)]};
-        case Operand::Kind::Constant: return Side{true, GetConstantValue(konst, operand.ref).GetScaled(), Span{}};
-        case Operand::Kind::Stored: break;
-        }
-        const CCustomIndicatorEvalDataArrayRec& rec = stored[at];
-        return Side{false, rec[j].GetScaled(), Span{rec.first, rec.last, n}};
+    std::vector<Reach> nodeReach(nodes);
+    std::vector<int32_t> from(nodes, 0);
+    std::vector<int32_t> to(nodes, -1);
+    const auto reachOf = [&](const Operand& operand, size_t at) {
+        return operand.kind == Operand::Kind::Node ? nodeReach[size_t(operand.ref)] : reach[at];
     };
+    for (size_t k = 0; k < nodes; ++k) {
+        const Node& node = mNodes[k];
+        switch (node.kind) {
+        case Node::Kind::Previous:
+            nodeReach[k] = Reach{barFirst, std::numeric_limits<int32_t>::max(), true, n};
+            break;
+        case Node::Kind::Spread:
+            nodeReach[k] = Reach{0, n - 1, false, n};
+            break;
+        case Node::Kind::Negate:
+            nodeReach[k] = reachOf(node.left, 2 * k);
+            break;
+        case Node::Kind::Operator: {
+            const bool leftConstant = node.left.kind == Operand::Kind::Constant;
+            const bool rightConstant = node.right.kind == Operand::Kind::Constant;
+            if (leftConstant || rightConstant) {
+                const Reach s = leftConstant ? reachOf(node.right, 2 * k + 1) : reachOf(node.left, 2 * k);
+                nodeReach[k] = Reach{std::max(s.first, int32_t(0)), std::min(s.last, s.count - 1), s.atBar, s.count};
+                from[k] = nodeReach[k].first;
+                to[k] = nodeReach[k].last;
+            } else {
+                const Reach l = reachOf(node.left, 2 * k);
+                const Reach r = reachOf(node.right, 2 * k + 1);
+                nodeReach[k] = Reach{std::max(l.first, r.first), std::min(l.last, r.last), l.atBar || r.atBar, l.count};
+                from[k] = std::max(nodeReach[k].first, int32_t(0));
+                to[k] = std::min({nodeReach[k].last, l.count - 1, r.count - 1});
+            }
+            break;
+        }
+        }
+    }
+
     CCustomIndicatorEvalDataArrayRec out;
     InitSeriesRecToFill(out, n, 0, n - 1);
-    BPrice* written = out.values->items.data();
+    double* const written = reinterpret_cast<double*>(out.values->items.data());
+    const auto finish = [&] {
+        out.first = input.first;
+        out.last = input.last;
+        // The value is always a series here (a node, or a price field or earlier line).
+        if (mValue.kind != Operand::Kind::Constant) {
+            const Reach last = reachOf(mValue, 2 * nodes);
+            out.first = std::max(last.first, input.first);
+            out.last = std::max(last.atBar ? std::min(n - 1, last.last) : last.last, input.last);
+        }
+        return AddSeries(store, out);
+    };
+
+    // The usual line, `Previous op something` (or the other way round), as one
+    // chain over the bars; the cancel check every block of bars.
+    if (nodes == 2 && mNodes[0].kind == Node::Kind::Previous && mNodes[1].kind == Node::Kind::Operator &&
+        mValue.kind == Operand::Kind::Node && mValue.ref == 1) {
+        const Node& line = mNodes[1];
+        const bool previousOnLeft = line.left.kind == Operand::Kind::Node;
+        const Operand& other = previousOnLeft ? line.right : line.left;
+        const size_t otherAt = previousOnLeft ? 3 : 2;
+        if (other.kind != Operand::Kind::Node) {
+            constexpr int32_t kBarsPerCheck = 4096;
+            const double* series = other.kind == Operand::Kind::Stored
+                                       ? reinterpret_cast<const double*>(stored[otherAt])
+                                       : nullptr;
+            double previous = 0.0;
+            for (int32_t begin = 0; begin < n; begin += kBarsPerCheck) {
+                if (task)
+                    task->CheckForCommand();
+                RunPreviousRecurrence(line.op, previousOnLeft, written, series, constants[otherAt], barFirst, from[1],
+                                      to[1], begin, std::min(n, begin + kBarsPerCheck), previous);
+            }
+            return finish();
+        }
+    }
+
+    // Every operand read the same way, at[j * step]: a node's value or a constant
+    // stands still (step 0), a stored series moves with the bar; no choice per read.
+    std::vector<double> values(nodes, 0.0);
+    struct Read
+    {
+        const double* at = nullptr;
+        int32_t step = 0;
+    };
+    std::vector<Read> reads(2 * nodes + 1);
+    const auto readOf = [&](const Operand& operand, size_t at) {
+        switch (operand.kind) {
+        case Operand::Kind::Node: return Read{&values[size_t(operand.ref)], 0};
+        case Operand::Kind::Constant: return Read{&constants[at], 0};
+        case Operand::Kind::Stored: break;
+        }
+        return Read{reinterpret_cast<const double*>(stored[at]), 1};
+    };
+    for (size_t k = 0; k < nodes; ++k) {
+        reads[2 * k] = readOf(mNodes[k].left, 2 * k);
+        reads[2 * k + 1] = readOf(mNodes[k].right, 2 * k + 1);
+    }
+    reads[2 * nodes] = readOf(mValue, 2 * nodes);
+    const auto valueOf = [&](size_t at, int32_t j) { return reads[at].at[j * reads[at].step]; };
     double previous = 0.0;   // the line's value one bar before; 0 before the first
-    Span last;
     for (int32_t j = 0; j < n; ++j) {
         if (task)
             task->CheckForCommand();
@@ -171,55 +258,25 @@ int32_t PlannedPreviousLine::Run(const CIndicatorData& input, CCustomIndicatorEv
             const Node& node = mNodes[k];
             switch (node.kind) {
             case Node::Kind::Previous:
-                // The bar's own range ends at the bar: from its first line on, the
-                // previous value; before it, 0.
-                spans[k] = Span{barFirst, j, n};
                 values[k] = j >= barFirst ? previous : 0.0;
                 break;
             case Node::Kind::Spread:
-                spans[k] = Span{0, n - 1, n};
                 values[k] = node.value;
                 break;
-            case Node::Kind::Negate: {
-                const Side s = side(node.left, 2 * k, j);
-                spans[k] = s.span;
-                values[k] = s.value * -1.0;
+            case Node::Kind::Negate:
+                values[k] = valueOf(2 * k, j) * -1.0;
                 break;
-            }
-            case Node::Kind::Operator: {
-                const Side l = side(node.left, 2 * k, j);
-                const Side r = side(node.right, 2 * k + 1, j);
-                int32_t from = 0;
-                int32_t end = 0;
-                if (l.constant || r.constant) {
-                    const Span& s = l.constant ? r.span : l.span;
-                    spans[k] = Span{std::max(s.first, int32_t(0)), std::min(s.last, s.count - 1), s.count};
-                    from = spans[k].first;
-                    end = spans[k].last;
-                } else {
-                    spans[k] = Span{std::max(l.span.first, r.span.first), std::min(l.span.last, r.span.last),
-                                    l.span.count};
-                    from = std::max(spans[k].first, int32_t(0));
-                    end = std::min({spans[k].last, l.span.count - 1, r.span.count - 1});
-                }
-                values[k] = j >= from && j <= end ? Apply(node.op, l, r) : 0.0;
+            case Node::Kind::Operator:
+                values[k] = j >= from[k] && j <= to[k]
+                                ? ApplyOperatorToValues(node.op, valueOf(2 * k, j), valueOf(2 * k + 1, j))
+                                : 0.0;
                 break;
-            }
             }
         }
-        const Side value = side(mValue, 2 * nodes, j);
-        previous = value.value;
-        written[j] = BPrice::FromScaled(previous);
-        last = value.span;
+        previous = valueOf(2 * nodes, j);
+        written[j] = previous;
     }
-    out.first = input.first;
-    out.last = input.last;
-    // The value is always a series here (a node, or a price field or earlier line).
-    if (mValue.kind != Operand::Kind::Constant) {
-        out.first = std::max(last.first, input.first);
-        out.last = std::max(last.last, input.last);
-    }
-    return AddSeries(store, out);
+    return finish();
 }
 
 } // namespace vexil

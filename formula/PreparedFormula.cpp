@@ -3,6 +3,7 @@
 #include "formula/FormulaErrors.h"
 #include "formula/FormulaEvaluation.h"
 #include "formula/FormulaPlan.h"
+#include "formula/KeptConstantSeries.h"
 #include "foundation/BDate.h"
 #include "foundation/BException.h"
 #include "foundation/BMPTask.h"
@@ -49,6 +50,7 @@ PreparedFormula::PreparedFormula(const BCFString& formula, const BVector<BPrice>
     mShape = recorded;
     mPlan = std::move(plan);
     mOutputs = std::make_shared<ResultStorage>();
+    mConstants = std::make_unique<KeptConstantSeries>();
 }
 
 PreparedFormula::~PreparedFormula() = default;
@@ -78,7 +80,7 @@ void PreparedFormula::Evaluate(const CIndicatorData& input, CCustomIndicatorEval
     CCustomIndicatorEvalKonstStore konst(uint8_t(0));
     CCustomIndicatorEvalDataStoreRec store;
     store.series = BVectorSorted<CCustomIndicatorEvalDataArrayRec>(uint8_t(0));
-    if (!mPlan->Run(input, result, konst, store, task, outputs)) {
+    if (!mPlan->Run(input, result, konst, store, task, outputs, mConstants.get())) {
         // A step that lands elsewhere than recorded means the plan does not fit
         // this evaluation: the text decides.
         result.outputSeries.clear();

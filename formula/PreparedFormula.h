@@ -23,6 +23,7 @@ class BMPTask;
 namespace vexil {
 
 class FormulaPlan;
+class KeptConstantSeries;
 class ResultStorage;
 
 class PreparedFormula
@@ -54,6 +55,8 @@ private:
     // Evaluations begun: the first writes fresh lines in one pass (a formula
     // evaluated once gains nothing from storage), the later ones use mOutputs.
     mutable std::atomic<uint32_t> mEvaluations{0};
+    // The plan's constant series, filled once per series length.
+    std::unique_ptr<KeptConstantSeries> mConstants;
 };
 
 } // namespace vexil

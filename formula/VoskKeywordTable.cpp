@@ -2,6 +2,7 @@
 
 #include "foundation/BCFStringMut.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -229,15 +230,22 @@ void Build(vexil::VoskKeywordTables& t)
         t.reservedNames.Insert(BCFString(f.alias));
     for (const char* word : {"OR", "AND", "TRUE", "FALSE"})
         t.reservedNames.Insert(BCFString(word));
+
+    const auto positions = [](const CVoskKeywordTable& table, std::vector<std::pair<std::u16string, int32_t>>& index,
+                              std::vector<BCFString>& byId) {
+        byId.assign(size_t(vexil::kLastFunctionId + 1), BCFString());
+        for (int32_t p = 0; p < table.GetCount(); ++p)
+            index.emplace_back(std::u16string(table[p].name.View()), p);
+        std::sort(index.begin(), index.end());
+        // Walked from the end, so an id's first entry is the one kept.
+        for (int32_t p = table.GetCount() - 1; p >= 0; --p)
+            if (table[p].id >= 0 && table[p].id <= vexil::kLastFunctionId)
+                byId[size_t(table[p].id)] = table[p].name;
+    };
+    positions(t.upperFunctionNames, t.upperFunctionPositions, t.upperNameById);
+    positions(t.upperAliases, t.upperAliasPositions, t.upperAliasById);
 }
 
-BCFString FindName(const CVoskKeywordTable& table, int32_t id)
-{
-    for (int32_t p = 0; p < table.GetCount(); ++p)
-        if (table[p].id == id)
-            return table[p].name;
-    return BCFString();
-}
 } // namespace
 
 namespace vexil {
@@ -259,12 +267,14 @@ void BuildKeywordTable()
 
 BCFString GetKeywordLongName(int32_t id)
 {
-    return FindName(Tables().upperFunctionNames, id);
+    const auto& names = Tables().upperNameById;
+    return id >= 0 && size_t(id) < names.size() ? names[size_t(id)] : BCFString();
 }
 
 BCFString GetKeywordShortName(int32_t id)
 {
-    return FindName(Tables().upperAliases, id);
+    const auto& names = Tables().upperAliasById;
+    return id >= 0 && size_t(id) < names.size() ? names[size_t(id)] : BCFString();
 }
 
 bool IsReservedName(const BCFString& name)

@@ -10,6 +10,9 @@
 #include "foundation/BCFString.h"
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 // One keyword: its id and its text. Entries order and compare by name alone,
 // ignoring case; the id takes no part.
@@ -74,6 +77,14 @@ struct VoskKeywordTables
     CVoskKeywordList priceFieldAliases{uint8_t(1)};     // "O" ... "I", same ids
     CVoskKeywordList operators{uint8_t(1)};             // "*" ... "OR", ids 2001..2012
     BVectorSorted<BCFString> reservedNames; // 263 names, sorted ignoring case
+    // Positions in upperFunctionNames and upperAliases by exact text, sorted by
+    // that text: a formula's few words find their keywords without a walk
+    // through every keyword at every expression.
+    std::vector<std::pair<std::u16string, int32_t>> upperFunctionPositions;
+    std::vector<std::pair<std::u16string, int32_t>> upperAliasPositions;
+    // Upper-case long names and aliases by function id (1..118; entry 0 empty).
+    std::vector<BCFString> upperNameById;
+    std::vector<BCFString> upperAliasById;
 };
 
 // The process-wide tables: empty until BuildKeywordTable has run, unchanging after.

@@ -67,10 +67,12 @@ bool CQuoteFile::ReadWhole(BFile& file)
     if (count <= 0 || int64_t(bytes) != int64_t(count) * kLineSize ||
         int64_t(count) * kLineSize > int64_t(file.GetLength()) - kHeadSize)
         return false;
-    CQuoteLineSeries readLines;
-    readLines.ReadFileLines(file, count);
+    // Lines no one else holds are read over in place: a fresh block per file costs
+    // more than decoding it (a scan or export reads one file after another).
+    if (!lines.HoldsLinesAlone())
+        lines = CQuoteLineSeries();
+    lines.ReadFileLines(file, count);
     spec = readSpec;
-    lines = readLines;
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/VectorStreamForms.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 
@@ -77,7 +78,7 @@ inline void Store(char* at, ByteVector v)
     std::memcpy(at, &v, sizeof v);
 }
 
-void SwapLine(char* line)
+uint32_t SwapLine(char* line)
 {
     uint64_t words[kWordsPerLine];
     std::memcpy(words, line, sizeof words);
@@ -85,18 +86,35 @@ void SwapLine(char* line)
     for (size_t k = 1; k < kWordsPerLine; ++k)
         words[k] = __builtin_bswap64(words[k]);
     std::memcpy(line, words, sizeof words);
+    return uint32_t(words[0]);
 }
 
-VX_SWAP_CLONES void SwapLinePairs(char* bytes, size_t pairs)
+// Swaps pairs of lines and tells whether their dates ascend strictly from above
+// `previous`. The dates are taken from the swapped vectors in the same pass: a
+// second pass over the lines only to compare dates cost two thirds of the swap.
+VX_SWAP_CLONES bool SwapLinePairs(char* bytes, size_t pairs, uint32_t& previous)
 {
     constexpr size_t kPair = 2 * sizeof(CQuoteLineRec);
+    uint32_t last = previous;
+    bool ordered = true;
     for (size_t p = 0; p < pairs; ++p) {
         char* at = bytes + p * kPair;
-        Store(at, VX_BYTE_SHUFFLE(Load(at), 3, 2, 1, 0, 7, 6, 5, 4, 15, 14, 13, 12, 11, 10, 9, 8));
+        const ByteVector first = VX_BYTE_SHUFFLE(Load(at), 3, 2, 1, 0, 7, 6, 5, 4, 15, 14, 13, 12, 11, 10, 9, 8);
+        Store(at, first);
         for (size_t k : {1, 2, 4, 5, 6})
             Store(at + 16 * k, VX_BYTE_SHUFFLE(Load(at + 16 * k), 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8));
-        Store(at + 48, VX_BYTE_SHUFFLE(Load(at + 48), 7, 6, 5, 4, 3, 2, 1, 0, 11, 10, 9, 8, 15, 14, 13, 12));
+        const ByteVector fourth = VX_BYTE_SHUFFLE(Load(at + 48), 7, 6, 5, 4, 3, 2, 1, 0, 11, 10, 9, 8, 15, 14, 13, 12);
+        Store(at + 48, fourth);
+        // The second line begins 8 bytes into the fourth vector.
+        uint32_t date0 = 0;
+        uint32_t date1 = 0;
+        std::memcpy(&date0, &first, sizeof date0);
+        std::memcpy(&date1, reinterpret_cast<const char*>(&fourth) + 8, sizeof date1);
+        ordered &= (date0 > last) & (date1 > date0);
+        last = date1;
     }
+    previous = last;
+    return ordered;
 }
 
 // Turns count lines between file and memory order in place (its own inverse).
@@ -104,15 +122,10 @@ VX_SWAP_CLONES void SwapLinePairs(char* bytes, size_t pairs)
 bool SwapLines(CQuoteLineRec* lines, size_t count)
 {
     char* bytes = reinterpret_cast<char*>(lines);
-    SwapLinePairs(bytes, count / 2);
-    if (count % 2 != 0)
-        SwapLine(bytes + (count - 1) * sizeof(CQuoteLineRec));
-    bool ordered = true;
     uint32_t previous = 0;
-    for (size_t j = 0; j < count; ++j) {
-        ordered &= lines[j].date > previous;
-        previous = lines[j].date;
-    }
+    bool ordered = SwapLinePairs(bytes, count / 2, previous);
+    if (count % 2 != 0)
+        ordered &= SwapLine(bytes + (count - 1) * sizeof(CQuoteLineRec)) > previous;
     return ordered;
 }
 
@@ -143,6 +156,15 @@ CQuoteLineSeries CQuoteLineSeries::Clone() const
     CQuoteLineSeries copy;
     *copy.mLines = *mLines;
     return copy;
+}
+
+bool CQuoteLineSeries::HoldsLinesAlone() const
+{
+    if (mLines.use_count() != 1)
+        return false;
+    // The count is read without ordering; the last holder let go with a release.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return true;
 }
 
 int32_t CQuoteLineSeries::FindDate(uint32_t date) const
@@ -304,12 +326,20 @@ void CQuoteLineSeries::ReadFileLines(BStream& stream, int32_t count)
 {
     auto& items = mLines->items;
     mLines->allowDuplicates = 0;
-    items.clear();
-    if (count <= 0)
+    if (count <= 0) {
+        items.clear();
         return;
+    }
     stream.CheckCount(count, int32_t(sizeof(CQuoteLineRec)));
+    // Lines already there are overwritten as they stand: clearing first would
+    // zero the whole block once more before the read fills it.
     items.resize(size_t(count));
-    stream.ReadBytes(items.data(), count * int32_t(sizeof(CQuoteLineRec)));
+    try {
+        stream.ReadBytes(items.data(), count * int32_t(sizeof(CQuoteLineRec)));
+    } catch (...) {
+        items.clear();
+        throw;
+    }
     if (!SwapLines(items.data(), items.size()))
         RepairOrder();
 }

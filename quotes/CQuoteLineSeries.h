@@ -42,6 +42,9 @@ public:
     bool SharesLinesWith(const CQuoteLineSeries& other) const { return mLines == other.mLines; }
     // How many series share these lines (1: this one alone).
     long GetHolderCount() const { return mLines.use_count(); }
+    // Whether no other series shares these lines, so they may be overwritten; once
+    // true, whatever another thread did with them before letting go is complete.
+    bool HoldsLinesAlone() const;
 
     // Exact date by bisection.
     bool HasDate(uint32_t date) const { return FindDate(date) >= 0; }
@@ -77,6 +80,7 @@ public:
     // file form (the part after the count and byte size), in one read and one
     // swapping pass; then the same ordering repair as StreamIn. A count the stream
     // cannot hold is refused as StreamIn refuses it; count <= 0 leaves no lines.
+    // The storage already held is reused; a read that fails leaves no lines.
     void ReadFileLines(BStream& stream, int32_t count);
 
 private:

@@ -25,6 +25,11 @@ namespace {
 
 constexpr int32_t kScanDepth = 99;
 constexpr int32_t kLineSize = int32_t(sizeof(CQuoteLineRec));
+// Enough for every worker of a scan to find its previous file's lines free while
+// other workers' still wait for their holders; files of more lines than a long
+// daily history are not kept, so the spares stay under 15 MB.
+constexpr size_t kSpareLineSets = 16;
+constexpr size_t kSpareLinesMost = 16384;
 
 // A link counts as standing there even when its target is gone.
 bool PathExists(const fs::path& path)
@@ -156,7 +161,10 @@ const CQuoteFile* QFileReadCache::OpenQuoteFile(const CTickerID& ticker)
     GetQuoteFileRef(ticker, file);
     QFileReadRef entry;
     try {
-        entry.file = std::make_shared<const CQuoteFile>(file);
+        auto read = std::make_shared<CQuoteFile>();
+        TakeSpareLines(read->lines);
+        read->StreamIn(file);
+        entry.file = std::move(read);
     } catch (BException& e) {
         NameTickerInError(e, ticker);
         throw;
@@ -180,7 +188,29 @@ void QFileReadCache::ReleaseQuoteFile(const CQuoteFile* file)
         return;
     if (!entry.stale)
         mCurrent.erase(entry.ticker);
+    // Only the cache knows the file itself; readers may still hold its lines.
+    if (entry.file.use_count() == 1)
+        KeepSpareLines(entry.file->lines);
     mOpenFiles.Remove(index);
+}
+
+void QFileReadCache::KeepSpareLines(const CQuoteLineSeries& lines)
+{
+    if (lines.GetLines().items.capacity() > kSpareLinesMost)
+        return;
+    if (mSpareLines.size() == kSpareLineSets)
+        mSpareLines.erase(mSpareLines.begin());
+    mSpareLines.push_back(lines);
+}
+
+void QFileReadCache::TakeSpareLines(CQuoteLineSeries& into)
+{
+    for (size_t i = mSpareLines.size(); i-- > 0;)
+        if (mSpareLines[i].HoldsLinesAlone()) {
+            into = mSpareLines[i];
+            mSpareLines.erase(mSpareLines.begin() + std::ptrdiff_t(i));
+            return;
+        }
 }
 
 int32_t QFileReadCache::GetOpenFileCount()

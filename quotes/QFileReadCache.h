@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class BFile;
 
@@ -100,12 +101,21 @@ private:
     QFileReadCache() = default;
     void SetUpFolders();
 
-    // Unlocked helper, called with the lock held.
+    // Unlocked helpers, called with the lock held.
     void MarkStaleUnlocked(const CTickerID& ticker);
+    // Keeps the lines of a file that has just gone for a later read to overwrite.
+    void KeepSpareLines(const CQuoteLineSeries& lines);
+    // Moves into `into` spare lines that no reader holds any more; nothing when none.
+    void TakeSpareLines(CQuoteLineSeries& into);
 
     BMPSemaphore mLock{1, 1};
     std::filesystem::path mQuotesFolder;
     BVectorSorted<QFileReadRef> mOpenFiles;
     // The entry that is not stale of each open ticker.
     std::map<CTickerID, const CQuoteFile*> mCurrent;
+    // Lines of files that have gone, newest last: a scan or an export reads file
+    // after file, and reading over storage already touched is several times
+    // cheaper than a fresh block. Readers that copied the lines keep them; such
+    // lines are reused only once their last holder has let go.
+    std::vector<CQuoteLineSeries> mSpareLines;
 };

@@ -326,6 +326,10 @@ TEST(PreparedFormulaTest, LinesWithPreviousWalkedBarByBarMatch)
         bool planned;
     } cases[] = {
         {"X := Prev() + C; X", true},
+        {"X := 100 - Prev(); X", true},
+        {"X := C / Prev(); X", true},
+        {"X := Prev() <= C; X", true},
+        {"Diff := C - O; X := Diff * Prev(); X", true},
         {"X := Prev() * 0.9 + C * 0.1; X", true},
         {"Diff := C - O; Acc := Prev() + Diff * -1; Acc / 2", true},
         {"X := -Prev() + 1; X", true},

@@ -102,6 +102,40 @@ TEST_F(QFileReadCacheTest, AWriterThatRefusesOrFlushesWritesOnce)
     EXPECT_EQ(reader->lines.GetCount(), 1);
 }
 
+TEST_F(QFileReadCacheTest, AGoneFilesLinesAreReadOverOnlyOnceNoReaderHoldsThem)
+{
+    const CTickerID abc = AddListed("ABC", 1, "Stocks/A/ABC");
+    WriteBytes(Quotes() / "Stocks/X/XYZ", QuoteFileBytes("XYZ", 1, "", {{kJan4, kPrice13_25}, {kJan5, 0}}));
+    CVadovuRurozeRec record;
+    record.InitFromTickerID(Ticker("XYZ", 1));
+    CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
+    const CTickerID xyz = Ticker("XYZ", 1);
+
+    // A reader kept ABC's lines after letting go of the file: the next read must
+    // not land on them.
+    CQuoteLineSeries held = QFileReadHandle(abc)->lines;
+    const CQuoteLineRec* xyzLines = nullptr;
+    {
+        const QFileReadHandle file(xyz);
+        ASSERT_EQ(file->lines.GetCount(), 2);
+        EXPECT_FALSE(file->lines.SharesLinesWith(held));
+        EXPECT_EQ(file->lines[0].date, kJan4);
+        xyzLines = &file->lines[0];
+    }
+    ASSERT_EQ(held.GetCount(), 1);
+    EXPECT_EQ(held[0].date, kJan3);
+    EXPECT_EQ(held[0].close.GetScaled(), 1250000.0);
+
+    // XYZ's lines, held by no one, take the next file.
+    held = CQuoteLineSeries();
+    const QFileReadHandle again(abc);
+    ASSERT_EQ(again->lines.GetCount(), 1);
+    EXPECT_EQ(&again->lines[0], xyzLines);
+    EXPECT_EQ(again->lines[0].date, kJan3);
+    EXPECT_EQ(again->lines[0].close.GetScaled(), 1250000.0);
+    EXPECT_EQ(again->spec.ticker, abc);
+}
+
 TEST_F(QFileReadCacheTest, ListingDecidesEveryAccess)
 {
     // The file exists, but the ticker is not listed.

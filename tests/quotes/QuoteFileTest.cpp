@@ -206,6 +206,37 @@ TEST_F(QuoteFileTest, FilesOnDiskReadLikeStreams)
     }
 }
 
+TEST_F(QuoteFileTest, ReadingAgainOverwritesOnlyLinesNoOneElseHolds)
+{
+    const Bytes kJan5 = LineBytes({0xBE, 0x00, 0xDE, 0x80});   // 2005-01-05
+    int32_t code = -1;
+    ReadFile(Environment().Root() / "THREE", QuoteFileBytes(1000000, 3, {kJan3, kJan4, kJan5}), code);
+    ReadFile(Environment().Root() / "ONE", QuoteFileBytes(1000000, 1, {kJan5}), code);
+    BDate jan3;
+    jan3.SetDate(2005, 1, 3);
+    const auto read = [&](CQuoteFile& into, const char* name) {
+        BFile file(Environment().Root() / name);
+        into.StreamIn(file);
+    };
+
+    CQuoteFile quotes;
+    read(quotes, "THREE");
+    const CQuoteLineSeries held = quotes.lines;
+    read(quotes, "THREE");
+    EXPECT_FALSE(quotes.lines.SharesLinesWith(held));
+    ASSERT_EQ(held.GetCount(), 3);
+    EXPECT_EQ(held[2].date, jan3.GetSeconds() + 2 * 86400u);
+
+    // Its own lines are read over in place, a shorter file leaving no stale lines.
+    const CQuoteLineRec* storage = &quotes.lines[0];
+    read(quotes, "ONE");
+    ASSERT_EQ(quotes.lines.GetCount(), 1);
+    EXPECT_EQ(&quotes.lines[0], storage);
+    EXPECT_EQ(quotes.lines[0].date, jan3.GetSeconds() + 2 * 86400u);
+    EXPECT_EQ(quotes.lines[0].close.GetScaled(), 1250000.0);
+    EXPECT_EQ(held[0].date, jan3.GetSeconds());
+}
+
 TEST_F(QuoteFileTest, FailedWriteLeavesTheOldFile)
 {
     const Bytes fixture = QuoteFileBytes(1000000, 1, {kJan3});
