@@ -112,8 +112,9 @@ void BatchExportFormatter::AppendSecurity(const CQuoteFile& file, BatchExportTex
     while (line <= last)
     {
         char* limit = nullptr;
-        char* room = text.GetRoom(worker, mMaxLineBytes, &limit);
-        text.Commit(worker, item, WriteLines(file, line, last, month, room, limit));
+        char* staging = text.GetStaging(worker, mMaxLineBytes, &limit);
+        const char* end = WriteLines(file, line, last, month, staging, limit);
+        text.Append(worker, item, staging, size_t(end - staging));
     }
 }
 
