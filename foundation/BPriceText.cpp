@@ -218,11 +218,10 @@ char* FormatDirect(char* out, double scaled, int16_t decimals, bool thousands, b
     // std::round without the library call: below 9e18 the integer part converts
     // exactly and the rest is exact, so halves go away from zero as there.
     int64_t signedUnits = int64_t(units);
+    // The rest of a price is as likely below a half as above it, so the step is
+    // added without a branch the processor would guess wrong half the time.
     const double rest = units - double(signedUnits);
-    if (rest >= 0.5)
-        ++signedUnits;
-    else if (rest <= -0.5)
-        --signedUnits;
+    signedUnits += int64_t(rest >= 0.5) - int64_t(rest <= -0.5);
     const bool negative = signedUnits < 0;
     const uint64_t magnitude = negative ? uint64_t(0) - uint64_t(signedUnits) : uint64_t(signedUnits);
     // Six places (every trimmed code) divides by a constant, which compiles to a multiply.
