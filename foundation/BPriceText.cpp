@@ -2,6 +2,7 @@
 
 #include "foundation/BPrice.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -191,6 +192,15 @@ char* WriteDigitsBackward(char* end, uint64_t value)
     return end;
 }
 
+// The decimal digits of value (1 for 0).
+int CountDigits(uint64_t value)
+{
+    int count = 1;
+    for (; value >= 100; value /= 100)
+        count += 2;
+    return count + (value >= 10 ? 1 : 0);
+}
+
 // Format's bytes written straight to out without a staging text, for the values
 // nearly every caller has: at most 64-bit units, and a decimal marker that cannot
 // be taken for a sign or a digit. Null when the general path must write them.
@@ -208,11 +218,10 @@ char* FormatDirect(char* out, double scaled, int16_t decimals, bool thousands, b
     // std::round without the library call: below 9e18 the integer part converts
     // exactly and the rest is exact, so halves go away from zero as there.
     int64_t signedUnits = int64_t(units);
+    // The rest of a price is as likely below a half as above it, so the step is
+    // added without a branch the processor would guess wrong half the time.
     const double rest = units - double(signedUnits);
-    if (rest >= 0.5)
-        ++signedUnits;
-    else if (rest <= -0.5)
-        --signedUnits;
+    signedUnits += int64_t(rest >= 0.5) - int64_t(rest <= -0.5);
     const bool negative = signedUnits < 0;
     const uint64_t magnitude = negative ? uint64_t(0) - uint64_t(signedUnits) : uint64_t(signedUnits);
     // Six places (every trimmed code) divides by a constant, which compiles to a multiply.
@@ -221,37 +230,56 @@ char* FormatDirect(char* out, double scaled, int16_t decimals, bool thousands, b
     int shown = places;
     if (!fixed && decimals != -6)
     {
-        int maxDrop = decimals >= -5 && decimals <= -1 ? 6 + decimals : 6;
-        if (fraction == 0 && maxDrop == 6)
-            shown = 0;
-        while (maxDrop-- > 0 && shown > 0 && fraction % 10 == 0)
-        {
-            fraction /= 10;
-            --shown;
-        }
+        // The six places' trailing zeros (all six for none), counted without a
+        // loop whose length changes from value to value; at most maxDrop go.
+        const int maxDrop = decimals >= -5 && decimals <= -1 ? 6 + decimals : 6;
+        const int zeros = fraction == 0 ? 6
+                                        : int(fraction % 10 == 0) + int(fraction % 100 == 0) +
+                                              int(fraction % 1000 == 0) + int(fraction % 10000 == 0) +
+                                              int(fraction % 100000 == 0);
+        shown = 6 - std::min(zeros, maxDrop);
     }
     char* p = out;
     if (negative)
         *p++ = parentheses ? '(' : '-';
-    // The whole digits end at digits + 24; a fixed-size copy of 24 bytes from the
-    // first then moves them all (out has the room).
-    char digits[48];
-    char* first = WriteDigitsBackward(digits + 24, whole);
-    const int count = int(digits + 24 - first);
+    // The whole digits are written in place from their last: staging them and
+    // copying them over read back bytes just stored one by one, which stalled
+    // the processor longer than the formatting took.
+    const int count = CountDigits(whole);
     const char marker = thousands ? prefs.thousandsMarker : 0;
     if (marker == 0 || count <= 3)
     {
-        std::memcpy(p, first, 24);
         p += count;
+        WriteDigitsBackward(p, whole);
     }
     else
-        for (int i = count - 1; i >= 0; --i)
+    {
+        const int markers = (count - 1) / 3;
+        p += count + markers;
+        char* q = p;
+        uint64_t rest = whole;
+        for (int group = 0; group < markers; ++group)
         {
-            *p++ = *first++;
-            if (i > 0 && i % 3 == 0)
-                *p++ = marker;
+            const uint32_t three = uint32_t(rest % 1000);
+            rest /= 1000;
+            q -= 3;
+            q[0] = char('0' + three / 100);
+            std::memcpy(q + 1, kDigitPairs + 2 * (three % 100), 2);
+            *--q = marker;
         }
-    if (shown > 0)
+        WriteDigitsBackward(q, rest);
+    }
+    if (shown > 0 && places == 6)
+    {
+        // Six places as three pairs that do not wait on each other; dropped zeros
+        // land past the end, in the room the caller gives.
+        *p++ = decimalMarker;
+        std::memcpy(p, kDigitPairs + 2 * (fraction / 10000), 2);
+        std::memcpy(p + 2, kDigitPairs + 2 * (fraction / 100 % 100), 2);
+        std::memcpy(p + 4, kDigitPairs + 2 * (fraction % 100), 2);
+        p += shown;
+    }
+    else if (shown > 0)
     {
         *p++ = decimalMarker;
         p += shown;

@@ -15,7 +15,8 @@ namespace vexil {
 // The most bytes FormatPriceBytes writes.
 inline constexpr size_t kMaxPriceBytes = 800;
 // The bytes of price.Format(decimals, thousands, parenthesesForNegative, &prefs)
-// written at out (room for kMaxPriceBytes); returns their end.
+// written at out (room for kMaxPriceBytes); returns their end. Bytes of that room
+// past the end may be written too.
 char* FormatPriceBytes(char* out, BPrice price, int16_t decimals, bool thousands, bool parenthesesForNegative,
                        const BPricePrefs& prefs);
 

@@ -12,6 +12,7 @@
 #include "indicators/engine/IndicatorLegends.h"
 #include "indicators/engine/IndicatorParamChoices.h"
 #include "indicators/engine/PriceFields.h"
+#include "indicators/engine/SeriesKernels.h"
 
 #include <algorithm>
 #include <optional>
@@ -52,6 +53,15 @@ void EnsureLayout(CCustomIndicatorSpec& spec)
 
 // The quote field that output k of n lands in, and that line n - 1 - k draws.
 int16_t FieldOfLine(int32_t line) { return int16_t(vexil::kQuoteFieldVolume >> line); }
+
+// Output k of the formula's first five into its field of output.
+void CopyOutputLines(const CCustomIndicatorEvalResultRec& result, CIndicatorData& output, BMPTask* task)
+{
+    const int32_t n = int32_t(std::min(result.outputSeries.size(), size_t(kMax)));
+    for (int32_t k = 0; k < n; ++k)
+        CopyField(result.outputSeries[size_t(k)], output, vexil::kQuoteFieldClose, FieldOfLine(n - 1 - k), task,
+                  true);
+}
 
 } // namespace
 
@@ -177,7 +187,37 @@ BColorString CCustomIndicatorSpec::GetValueText(int32_t bar, const CIndicatorDat
 CIndicatorData CCustomIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     CCustomIndicatorEvalResultRec result(uint8_t(0));
-    CIndicatorData output;
+    EvaluateAndTakeOver(result, input, task);
+    CIndicatorData output = MakeOutputSeries(input);
+    CopyOutputLines(result, output, task);
+    return output;
+}
+
+CIndicatorData CCustomIndicatorSpec::CalculateVolumeLine(const CIndicatorData& input, BMPTask* task)
+{
+    CCustomIndicatorEvalResultRec result(uint8_t(0));
+    EvaluateAndTakeOver(result, input, task);
+    const size_t n = std::min(result.outputSeries.size(), size_t(kMax));
+    if (n == 0)
+        return CIndicatorData();
+    // The range Calculate's copies leave: each copy narrows the output's range to
+    // the line copied, so a line is kept only where every line before it is valid.
+    CIndicatorData kept = input;
+    kept.ClampRange();
+    for (size_t k = 0; k + 1 < n; ++k)
+        if (IsSameShape(result.outputSeries[k], kept))
+            kept.IntersectRange(result.outputSeries[k]);
+    CIndicatorData line = result.outputSeries[n - 1];
+    if (!IsSameShape(line, kept))
+        return CIndicatorData();
+    line.first = std::max({line.first, kept.first, 0});
+    line.last = std::min({line.last, kept.last, line.GetCount() - 1});
+    return line;
+}
+
+void CCustomIndicatorSpec::EvaluateAndTakeOver(CCustomIndicatorEvalResultRec& result, const CIndicatorData& input,
+                                               BMPTask* task)
+{
     {
         // Nested document evaluations see this document on the chain, so a
         // formula that comes back to it is refused instead of running forever.
@@ -185,7 +225,7 @@ CIndicatorData CCustomIndicatorSpec::Calculate(const CIndicatorData& input, BMPT
         const BCFString name = vexil::CustomIndicatorReferenceName(GetDocumentName());
         if (name.GetLength() > 0)
             running.emplace(CCustomIndicatorFileRefRec{vexil::kFormulaRefCustomIndicator, name});
-        output = Evaluate(result, input, task, GetInputCount());
+        EvaluateLines(result, input, task, GetInputCount());
     }
 
     // A failed evaluation can hold more than five of each; the lists keep five.
@@ -201,7 +241,6 @@ CIndicatorData CCustomIndicatorSpec::Calculate(const CIndicatorData& input, BMPT
         const BCFString& name = result.outputNames[k];
         docData.texts[kDocTextLineNames + n - 1 - k] = name.GetLength() > 0 ? name : GetName(false);
     }
-    return output;
 }
 
 void CCustomIndicatorSpec::ApplyCalculatedValues(const CIndicatorSpec& calculated)
@@ -215,7 +254,15 @@ void CCustomIndicatorSpec::ApplyCalculatedValues(const CIndicatorSpec& calculate
 CIndicatorData CCustomIndicatorSpec::Evaluate(CCustomIndicatorEvalResultRec& result, const CIndicatorData& input,
                                               BMPTask* task, int32_t inputCount) const
 {
+    EvaluateLines(result, input, task, inputCount);
     CIndicatorData output = MakeOutputSeries(input);
+    CopyOutputLines(result, output, task);
+    return output;
+}
+
+void CCustomIndicatorSpec::EvaluateLines(CCustomIndicatorEvalResultRec& result, const CIndicatorData& input,
+                                         BMPTask* task, int32_t inputCount) const
+{
     BVector<BPrice> parameters(uint8_t(1));
     const int32_t count = std::clamp(inputCount, 0, std::min(kMax, calcParams.prices.GetCount()));
     for (int32_t i = 0; i < count; ++i)
@@ -226,12 +273,6 @@ CIndicatorData CCustomIndicatorSpec::Evaluate(CCustomIndicatorEvalResultRec& res
         const vexil::ScopedFormulaEvaluation evaluation;
         mPrepared.Get(GetFormulaText(), &parameters)->Evaluate(input, result, task);
     }
-
-    const int32_t n = int32_t(std::min(result.outputSeries.size(), size_t(kMax)));
-    for (int32_t k = 0; k < n; ++k)
-        CopyField(result.outputSeries[size_t(k)], output, vexil::kQuoteFieldClose, FieldOfLine(n - 1 - k), task,
-                  true);
-    return output;
 }
 
 int32_t CCustomIndicatorSpec::CheckFormula(int32_t* errorStart, int32_t* errorEnd, bool checkReferences) const

@@ -64,6 +64,12 @@ public:
     // The base's take-over plus the input values, which Calculate sets together
     // with the input count and names.
     void ApplyCalculatedValues(const CIndicatorSpec& calculated) override;
+    // Calculate's work without the output series: the formula line that Calculate
+    // puts in Volume (the last of the first five), values in Close, its range cut to
+    // the bars where Calculate's Volume holds them (elsewhere Volume is 0); a series
+    // without lines when Volume would be 0 throughout. Spares a caller that reads
+    // one line (a scan) writing every bar a second time.
+    CIndicatorData CalculateVolumeLine(const CIndicatorData& input, BMPTask* task);
 
     // Runs the formula over input into result (which the caller creates fresh) with
     // the first inputCount (clamped into 0..5) input values; returns the output
@@ -87,6 +93,13 @@ public:
     int32_t GetOutputLineCount() const;
 
 private:
+    // Runs the formula with the spec's input values inside this document's
+    // evaluation, then takes over its inputs and output-line names (Calculate).
+    void EvaluateAndTakeOver(CCustomIndicatorEvalResultRec& result, const CIndicatorData& input, BMPTask* task);
+    // Runs the formula into result without the output series.
+    void EvaluateLines(CCustomIndicatorEvalResultRec& result, const CIndicatorData& input, BMPTask* task,
+                       int32_t inputCount) const;
+
     // The formula as last prepared, so recalculating over ticker after ticker does
     // not read the text again each time.
     mutable vexil::PreparedFormulaCache mPrepared;

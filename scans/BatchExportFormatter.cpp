@@ -36,7 +36,23 @@ size_t GetMaxColumnBytes(int32_t code)
 // The lines of a security written through a string grown as needed.
 constexpr size_t kStringLinesAtOnce = 64;
 
+// Every month has at least this many days.
+constexpr uint32_t kShortestMonth = 28;
+
 } // namespace
+
+// The date texts of one month differ only in the day's digits, and a security's
+// lines walk through a month day after day: the month's text around the day is
+// made once and each date copies it.
+struct BatchExportFormatter::MonthText
+{
+    bool known = false;
+    uint32_t firstDay = 0;   // days since 1904 of the month's first day
+    char before[kMaxDateBytes];
+    char after[kMaxDateBytes];
+    uint8_t beforeSize = 0;
+    uint8_t afterSize = 0;
+};
 
 BatchExportFormatter::BatchExportFormatter(const CBatchProcessesExportRec& spec)
     : mFields(spec.fields), mLastField(GetLastField(spec.fields)), mMaxLineBytes(1), mDelim(char(spec.delim & 0xFF)),
@@ -77,11 +93,12 @@ void BatchExportFormatter::AppendSecurity(const CQuoteFile& file, std::string& o
 {
     int32_t line = 0, last = 0;
     GetLineRange(file, line, last);
+    MonthText month;
     while (line <= last)
     {
         const size_t start = out.size();
         out.resize(start + kStringLinesAtOnce * mMaxLineBytes);
-        char* end = WriteLines(file, line, last, out.data() + start, out.data() + out.size());
+        char* end = WriteLines(file, line, last, month, out.data() + start, out.data() + out.size());
         out.resize(size_t(end - out.data()));
     }
 }
@@ -91,22 +108,24 @@ void BatchExportFormatter::AppendSecurity(const CQuoteFile& file, BatchExportTex
 {
     int32_t line = 0, last = 0;
     GetLineRange(file, line, last);
+    MonthText month;
     while (line <= last)
     {
         char* limit = nullptr;
-        char* room = text.GetRoom(worker, mMaxLineBytes, &limit);
-        text.Commit(worker, item, WriteLines(file, line, last, room, limit));
+        char* staging = text.GetStaging(worker, mMaxLineBytes, &limit);
+        const char* end = WriteLines(file, line, last, month, staging, limit);
+        text.Append(worker, item, staging, size_t(end - staging));
     }
 }
 
-char* BatchExportFormatter::WriteLines(const CQuoteFile& file, int32_t& line, int32_t last, char* out,
-                                       const char* limit) const
+char* BatchExportFormatter::WriteLines(const CQuoteFile& file, int32_t& line, int32_t last, MonthText& month,
+                                       char* out, const char* limit) const
 {
     for (; line <= last && size_t(limit - out) >= mMaxLineBytes; ++line)
     {
         for (int32_t c = 0; c <= mLastField; ++c)
         {
-            out = WriteColumn(mFields[size_t(c)], file, line, out);
+            out = WriteColumn(mFields[size_t(c)], file, line, month, out);
             if (c != mLastField)
                 *out++ = mDelim;
         }
@@ -115,13 +134,55 @@ char* BatchExportFormatter::WriteLines(const CQuoteFile& file, int32_t& line, in
     return out;
 }
 
-char* BatchExportFormatter::WriteColumn(int32_t code, const CQuoteFile& file, int32_t line, char* out) const
+char* BatchExportFormatter::WriteDate(uint32_t seconds, MonthText& month, char* out) const
+{
+    const uint32_t day = seconds / BDate::kSecondsPerDay;
+    uint32_t offset = day - month.firstDay;   // wraps for a day before the month
+    if (!month.known || offset >= kShortestMonth)
+    {
+        const BDate date(seconds);
+        const int32_t dayOfMonth = date.IsNull() ? 0 : date.GetDay();
+        // Day 0 is no date at all, so the first month of 1904 has no 1st to learn from.
+        if (dayOfMonth < 1 || uint32_t(dayOfMonth) > kShortestMonth || day < uint32_t(dayOfMonth))
+            return FormatDateBytes(out, date, mZeroPadding, mShowCentury, mYearFirst, mInternational,
+                                   mDateSeparator);
+        // The texts of the 1st and the 2nd differ only in the day's last digit:
+        // what stands before the day and after it comes from the 1st's text.
+        month.firstDay = day - uint32_t(dayOfMonth - 1);
+        char first[kMaxDateBytes];
+        char second[kMaxDateBytes];
+        const char* firstEnd = FormatDateBytes(first, BDate(month.firstDay * BDate::kSecondsPerDay), mZeroPadding,
+                                               mShowCentury, mYearFirst, mInternational, mDateSeparator);
+        FormatDateBytes(second, BDate((month.firstDay + 1) * BDate::kSecondsPerDay), mZeroPadding, mShowCentury,
+                        mYearFirst, mInternational, mDateSeparator);
+        size_t lastDigit = 0;
+        while (first[lastDigit] == second[lastDigit])
+            ++lastDigit;
+        const size_t dayStart = lastDigit + 1 - (mZeroPadding ? 2 : 1);
+        month.beforeSize = uint8_t(dayStart);
+        std::memcpy(month.before, first, dayStart);
+        month.afterSize = uint8_t(size_t(firstEnd - first) - (lastDigit + 1));
+        std::memcpy(month.after, first + lastDigit + 1, month.afterSize);
+        month.known = true;
+        offset = uint32_t(dayOfMonth - 1);
+    }
+    std::memcpy(out, month.before, month.beforeSize);
+    out += month.beforeSize;
+    const uint32_t dayOfMonth = offset + 1;
+    if (dayOfMonth >= 10 || mZeroPadding)
+        *out++ = char('0' + dayOfMonth / 10);
+    *out++ = char('0' + dayOfMonth % 10);
+    std::memcpy(out, month.after, month.afterSize);
+    return out + month.afterSize;
+}
+
+char* BatchExportFormatter::WriteColumn(int32_t code, const CQuoteFile& file, int32_t line, MonthText& month,
+                                        char* out) const
 {
     switch (code)
     {
     case kQuoteFieldDate:
-        return FormatDateBytes(out, BDate(file.lines[line].date), mZeroPadding, mShowCentury, mYearFirst,
-                               mInternational, mDateSeparator);
+        return WriteDate(file.lines[line].date, month, out);
     case kQuoteFieldOpen:
     case kQuoteFieldHigh:
     case kQuoteFieldLow:

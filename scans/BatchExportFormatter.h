@@ -39,12 +39,17 @@ public:
     void AppendSecurity(const CQuoteFile& file, BatchExportText& text, int32_t worker, int32_t item) const;
 
 private:
+    struct MonthText;
+
     // The first and last quote line of the range; last < first when none.
     void GetLineRange(const CQuoteFile& file, int32_t& first, int32_t& last) const;
     // Writes lines from line up to last while a whole line surely fits before
     // limit, advancing line; the end of what was written.
-    char* WriteLines(const CQuoteFile& file, int32_t& line, int32_t last, char* out, const char* limit) const;
-    char* WriteColumn(int32_t code, const CQuoteFile& file, int32_t line, char* out) const;
+    char* WriteLines(const CQuoteFile& file, int32_t& line, int32_t last, MonthText& month, char* out,
+                     const char* limit) const;
+    char* WriteColumn(int32_t code, const CQuoteFile& file, int32_t line, MonthText& month, char* out) const;
+    // The date's text through the text of its month, learnt when the date leaves it.
+    char* WriteDate(uint32_t seconds, MonthText& month, char* out) const;
 
     std::array<int32_t, 10> mFields;
     int32_t mLastField;

@@ -3,7 +3,13 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vexil {
 
@@ -35,6 +41,33 @@ private:
     char* mBytes = nullptr;
     size_t mSize;
 };
+// What a worker stages at once: a run of lines that stays in the caches.
+constexpr size_t kStagingBytes = size_t(32) << 10;
+
+// Copies size bytes; the whole cache lines of to are stored without being read
+// into the caches first.
+void CopyPastCaches(char* to, const char* from, size_t size)
+{
+#if defined(__SSE2__)
+    constexpr size_t kLine = 64;
+    const size_t head = std::min(size, size_t(-reinterpret_cast<uintptr_t>(to) & (kLine - 1)));
+    std::memcpy(to, from, head);
+    to += head;
+    from += head;
+    size -= head;
+    for (; size >= kLine; size -= kLine, to += kLine, from += kLine)
+        for (size_t i = 0; i < kLine; i += 16)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+    std::memcpy(to, from, size);
+    // The streamed stores are ordered before whatever the worker stores next (its
+    // item's end), so the thread that joins the text sees them.
+    _mm_sfence();
+#else
+    std::memcpy(to, from, size);
+#endif
+}
+
 } // namespace
 
 struct BatchExportText::Worker
@@ -43,6 +76,7 @@ struct BatchExportText::Worker
     size_t current = 0;   // index of the block being written
     char* cursor = nullptr;
     char* end = nullptr;
+    std::vector<char> staging;   // kept from run to run
 };
 
 BatchExportText::BatchExportText() = default;
@@ -100,6 +134,25 @@ void BatchExportText::Commit(int32_t worker, int32_t item, char* end)
     else
         pieces.emplace_back(w.cursor, size_t(end - w.cursor));
     w.cursor = end;
+}
+
+char* BatchExportText::GetStaging(int32_t worker, size_t minBytes, char** limit)
+{
+    std::vector<char>& staging = mWorkers[size_t(worker)]->staging;
+    if (staging.size() < minBytes || staging.empty())
+        staging.resize(std::max(kStagingBytes, minBytes));
+    *limit = staging.data() + staging.size();
+    return staging.data();
+}
+
+void BatchExportText::Append(int32_t worker, int32_t item, const char* bytes, size_t size)
+{
+    if (size == 0)
+        return;
+    char* limit = nullptr;
+    char* room = GetRoom(worker, size, &limit);
+    CopyPastCaches(room, bytes, size);
+    Commit(worker, item, room + size);
 }
 
 void BatchExportText::DropItem(int32_t item)

@@ -66,7 +66,14 @@ Criterion PrepareCriterion(const CDatabaseScanSpecRec& scan)
     return criterion;
 }
 
-// One worker's copy of the criterion's indicator, made at its first security.
+bool IsCustomCriterion(int32_t code)
+{
+    return code == kScanCustomIndicator || code == kScanCustomFormula;
+}
+
+// One worker's copy of the criterion's indicator, made at its first security. A
+// custom indicator answers with its Volume line only, read in place (values in
+// Close, only its valid range true); a trading system with its signal lines.
 CIndicatorData CalculateCriterion(const Criterion& criterion, std::shared_ptr<CIndicatorSpec>& own,
                                   const CIndicatorData& quotes, BMPTask& poll)
 {
@@ -76,16 +83,18 @@ CIndicatorData CalculateCriterion(const Criterion& criterion, std::shared_ptr<CI
         // one writes into them instead of into freshly mapped memory.
         own->resultStorage = std::make_shared<vexil::ResultStorage>();
     }
-    if (criterion.code == kScanCustomIndicator || criterion.code == kScanCustomFormula)
-        return own->Calculate(quotes, &poll);
+    if (IsCustomCriterion(criterion.code))
+        return static_cast<CCustomIndicatorSpec&>(*own).CalculateVolumeLine(quotes, &poll);
     return static_cast<CTradingSystemIndicatorSpec&>(*own).CalculateSignals(quotes, &poll);
 }
 
-bool IsTrue(const Criterion& criterion, const CQuoteLineRec& line)
+// Whether the criterion holds on line at of the quotes (the output has the
+// quotes' lines, one for one).
+bool IsTrue(const Criterion& criterion, const CIndicatorData& output, int32_t at)
 {
-    if (criterion.code == kScanCustomIndicator || criterion.code == kScanCustomFormula)
-        return !(line.volume == BPrice());
-    return CDatabaseScanEngine::TestSignalLine(criterion.code, line);
+    if (IsCustomCriterion(criterion.code))
+        return at >= output.first && at <= output.last && !(output.series[at].close == BPrice());
+    return CDatabaseScanEngine::TestSignalLine(criterion.code, output.series[at]);
 }
 
 // The data checks before any calculation.
@@ -117,27 +126,28 @@ Outcome TestSecurity(const CTickerID& ticker, const Criterion& criterion, std::s
         BException::Throw(kSecurityFailed);
     if (!criterion.prototype)
         return Outcome::kWithoutHit;
-    CIndicatorData output = CalculateCriterion(criterion, own, quotes, poll);
+    const CIndicatorData output = CalculateCriterion(criterion, own, quotes, poll);
+    const CQuoteLineSeries& lines = quotes.series;
     if (begin == end) {
-        const int32_t at = output.series.FindDate(begin.GetSeconds());
+        const int32_t at = lines.FindDate(begin.GetSeconds());
         if (at < 0)
             BException::Throw(kSecurityFailed);
-        return IsTrue(criterion, output.series[at]) ? Outcome::kHit : Outcome::kWithoutHit;
+        return IsTrue(criterion, output, at) ? Outcome::kHit : Outcome::kWithoutHit;
     }
     poll.CheckForCommand();
+    // The range's days are its first day and every weekday after it; the lines are
+    // walked once in date order rather than looked up day by day.
+    const uint32_t first = begin.GetSeconds();
+    const uint32_t last = end.GetSeconds();
     bool hadData = false;
-    BDate d = begin;
-    while (d <= end) {
-        const int32_t at = output.series.FindDate(d.GetSeconds());
-        if (at >= 0) {
-            hadData = true;
-            if (IsTrue(criterion, output.series[at]))
-                return Outcome::kHit;
-        }
-        const BDate walked = d;
-        d.NextWeekday();
-        if (d <= walked)
-            break;   // past the last representable date the count wraps
+    const int32_t count = lines.GetCount();
+    for (int32_t at = lines.GetGTOETRecNum(first); at < count && lines[at].date <= last; ++at) {
+        const uint32_t date = lines[at].date;
+        if (date != first && ((date - first) % BDate::kSecondsPerDay != 0 || BDate(date).IsWeekend()))
+            continue;
+        hadData = true;
+        if (IsTrue(criterion, output, at))
+            return Outcome::kHit;
     }
     if (!hadData)
         BException::Throw(kSecurityFailed);

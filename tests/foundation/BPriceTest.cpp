@@ -155,8 +155,9 @@ TEST(BPriceFormat, BytesMatchTheGeneralTextPath)
     roman.thousandsMarker = char(0xCA);   // outside ASCII: the non-breaking space
     digit.decimalMarker = '7';
     digit.thousandsMarker = 0;
-    const double values[] = {0.0, 1.0, -1.0, 49999.0, -50000.0, 123456789.0, -987654321.5, 12345.67, -0.04,
-                             99999999600.0, 1e17, -1e17, 9.2e18, BPrice::kDivideByZero, -3.7e22, 1e300};
+    const double values[] = {0.0,           1.0,   -1.0,   49999.0, -50000.0, 123456789.0, -987654321.5, 12345.67,
+                             -0.04,         99999999600.0, -5432150000.0, 12345678900.0, 1230.0, -4500.0, 6000.0,
+                             1e17,          -1e17, 9.2e18, BPrice::kDivideByZero, -3.7e22, 1e300};
     const int16_t codes[] = {0, 1, 2, 5, 6, 9, -1, -3, -5, -6, BPrice::kFloat, BPrice::kDefault};
     for (BPricePrefs* p : {&dot, &comma, &roman, &digit})
     {

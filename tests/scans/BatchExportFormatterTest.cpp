@@ -1,6 +1,7 @@
 #include "scans/BatchExportFormatter.h"
 
 #include "foundation/BCFString.h"
+#include "foundation/BDatePrefs.h"
 #include "quotes/CQuoteFile.h"
 #include "tests/foundation/TestEnvironment.h"
 
@@ -30,6 +31,45 @@ TEST_F(BatchExportFormatterTest, NameIsWrittenAsItsRomanBytesWithItsDelimiters)
     std::string text = "kept";
     BatchExportFormatter(spec).AppendSecurity(file, text);
     EXPECT_EQ(text, "keptCaf\x8E, Inc,ABC,I\r");
+}
+
+TEST_F(BatchExportFormatterTest, DatesReadAsTheirDateTextsUnderEverySetting)
+{
+    // Every day from 2003-12-20 to 2004-03-05 (a year's end, a 29th of February),
+    // then jumps within a month, over one and over several.
+    CQuoteFile file;
+    std::vector<BDate> days;
+    BDate day;
+    day.SetDate(2003, 12, 20);
+    BDate stop;
+    stop.SetDate(2004, 3, 5);
+    for (; day <= stop; day = BDate(day.GetSeconds() + BDate::kSecondsPerDay))
+        days.push_back(day);
+    for (const auto& [month, dayOfMonth] : {std::pair{3, 27}, {4, 2}, {5, 31}, {6, 1}, {7, 30}, {10, 3}}) {
+        day.SetDate(2004, month, dayOfMonth);
+        days.push_back(day);
+    }
+    for (const BDate& d : days) {
+        CQuoteLineRec line;
+        line.date = d.GetSeconds();
+        file.lines.InsertLine(line);
+    }
+    CBatchProcessesExportRec spec;
+    spec.fields = {kQuoteFieldDate, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    BDatePrefs& prefs = BDatePrefs::Get();
+    for (int32_t setting = 0; setting < 48; ++setting) {
+        prefs.zeroPadding = (setting & 1) != 0;
+        prefs.showCentury = (setting & 2) != 0;
+        prefs.yearComesFirst = (setting & 4) != 0;
+        prefs.intlDateOrdering = (setting & 8) != 0;
+        prefs.separator = "/\0-"[setting / 16];
+        std::string expected;
+        for (const BDate& d : days)
+            expected += d.Format(&prefs).ToMacRoman() + "\r";
+        std::string text;
+        BatchExportFormatter(spec).AppendSecurity(file, text);
+        EXPECT_EQ(text, expected) << "setting " << setting;
+    }
 }
 
 TEST_F(BatchExportFormatterTest, LastFieldIsTheLastNonZeroCode)

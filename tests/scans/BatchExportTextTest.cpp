@@ -37,6 +37,24 @@ TEST(BatchExportText, ItemsJoinInListOrderWhoeverWroteThem)
     EXPECT_EQ(text.ToString(), "a");
 }
 
+TEST(BatchExportText, AppendedBytesArriveWhateverTheirAlignment)
+{
+    BatchExportText text;
+    text.Start(1, 1);
+    std::string expected;
+    // Sizes around the 64-byte lines the copy streams whole, each piece starting
+    // where the last one ended.
+    for (const size_t size : {0, 1, 15, 63, 64, 65, 127, 200, 1000, 4097}) {
+        std::string bytes(size, ' ');
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = char('a' + (expected.size() + i) % 26);
+        text.Append(0, 0, bytes.data(), bytes.size());
+        expected += bytes;
+    }
+    text.Finish(1);
+    EXPECT_EQ(text.ToString(), expected);
+}
+
 TEST(BatchExportText, ANewRunStartsEmptyAndAPieceMaySpanBlocks)
 {
     BatchExportText text;

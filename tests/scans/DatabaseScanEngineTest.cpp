@@ -192,6 +192,32 @@ TEST_F(ScanEngineTest, ARangeWiderThanTheQuotesTestsTheDatesThereAre)
     EXPECT_EQ(Scan(), (Counts{1, 1, 0, 0, {"AAA"}}));
 }
 
+TEST_F(ScanEngineTest, TheRangesDaysAndTheLinesValidRangeDecide)
+{
+    // Closes 12 to 18 on the 2nd to the 8th, the weekend included.
+    MakeFile("AAA", {2, 3, 4, 5, 6, 7, 8});
+    struct Case
+    {
+        const char* what;
+        const char* formula;
+        int32_t from, to;
+        Counts expected;
+    };
+    const Case cases[] = {
+        {"weekend lines inside a range are not tested", "C > 14.5", 4, 6, {1, 0, 1, 0, {}}},
+        {"the range's first day is tested, weekend or not", "C > 14.5", 5, 6, {1, 1, 0, 0, {"AAA"}}},
+        // The indicator's first line is blank wherever an earlier line is not yet valid.
+        {"an earlier line not valid yet", "# Total := Summation(C, 3); C > 0", 2, 3, {1, 0, 1, 0, {}}},
+        {"an earlier line valid", "# Total := Summation(C, 3); C > 0", 2, 4, {1, 1, 0, 0, {"AAA"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mScan.formula = BCFString(c.formula);
+        Range(Jan(c.from), Jan(c.to));
+        EXPECT_EQ(Scan(), c.expected);
+    }
+}
+
 TEST_F(ScanEngineTest, ACustomIndicatorDocumentIsTestedByItsFirstLine)
 {
     RegisterFormulaDocuments();
