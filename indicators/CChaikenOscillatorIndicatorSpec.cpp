@@ -105,19 +105,12 @@ CIndicatorData CChaikenOscillatorIndicatorSpec::Calculate(const CIndicatorData& 
     const int32_t fast = calcParams.longs[vexil::kCalcLongSecond];
     if (StepwiseKindsScope::IsActive() || slow < 2 || fast < 2)
         return CalculateInSteps(input, task);
-    PollTask(task);
-    CIndicatorData output = TakeOutputLines(*this, input);
-    const CQuoteLineRec* in = LinesOf(input);
-    CQuoteLineRec* out = MutableLinesOf(output);
-    const int64_t count = input.GetCount();
-    const Walk walk = WalkOf(input);
+    auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
     // One pass: the accumulation/distribution line of single bars, its slow average
     // into Open and its fast one into High over the whole range, and fast - slow into
     // Close once both have started.
     output.zeroIsMissing = 0;
-    output.first = SaturatingAdd(output.first, int64_t(std::max(slow, fast)) - 1);
-    output.ClampRange();
-    const int64_t differenceFrom = output.first;
+    const int64_t differenceFrom = AdvanceFirst(output, int64_t(std::max(slow, fast)) - 1);
     ExponentialAverage slowAverage(slow, false), fastAverage(fast, false);
     double total = 0.0;
     WriteDatedLines(in, out, 0, std::min(walk.lo, count));

@@ -98,20 +98,13 @@ CIndicatorData CEaseOfMovementIndicatorSpec::Calculate(const CIndicatorData& inp
     const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
     if (StepwiseKindsScope::IsActive() || n < 2)
         return CalculateInSteps(input, task);
-    PollTask(task);
-    CIndicatorData output = TakeOutputLines(*this, input);
-    const CQuoteLineRec* in = LinesOf(input);
-    CQuoteLineRec* out = MutableLinesOf(output);
-    const int64_t count = input.GetCount();
-    const Walk walk = WalkOf(input);
+    auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
     // One pass: the median price into Open, each day's move of it per box into High,
     // and the moves' exponential average into Close from the second line on.
     const int64_t movesFrom = walk.lo + 1;
-    output.first = SaturatingAdd(output.first, 1);
-    output.ClampRange();
+    AdvanceFirst(output, 1);
     output.zeroIsMissing = 0;
-    output.first = SaturatingAdd(output.first, n - 1);
-    output.ClampRange();
+    AdvanceFirst(output, n - 1);
     ExponentialAverage average(n, false);
     double previous = 0.0;
     WriteDatedLines(in, out, 0, std::min(walk.lo, count));

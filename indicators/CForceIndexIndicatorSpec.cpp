@@ -97,21 +97,13 @@ CIndicatorData CForceIndexIndicatorSpec::Calculate(const CIndicatorData& input, 
     const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
     if (StepwiseKindsScope::IsActive() || n < 2)
         return CalculateInSteps(input, task);
-    PollTask(task);
-    CIndicatorData output = TakeOutputLines(*this, input);
-    const CQuoteLineRec* in = LinesOf(input);
-    CQuoteLineRec* out = MutableLinesOf(output);
-    const int64_t count = input.GetCount();
-    const Walk walk = WalkOf(input);
+    auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
     // One pass: each day's force (close change x Volume) into Open, its exponential
     // average into Close, summed up from the average's first line when asked.
     const int64_t forcesFrom = walk.lo + 1;
     output.zeroIsMissing = 0;
-    output.first = SaturatingAdd(output.first, 1);
-    output.ClampRange();
-    output.first = SaturatingAdd(output.first, n - 1);
-    output.ClampRange();
-    const int64_t sumFrom = output.first;
+    AdvanceFirst(output, 1);
+    const int64_t sumFrom = AdvanceFirst(output, n - 1);
     const bool sums = calcParams.flags[kFlagSum] != 0;
     ExponentialAverage average(n, false);
     double total = 0.0;

@@ -94,22 +94,14 @@ CIndicatorData CMFIIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
     const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
     if (StepwiseKindsScope::IsActive() || n < 2)
         return CalculateInSteps(input, task);
-    PollTask(task);
-    CIndicatorData output = TakeOutputLines(*this, input);
-    const CQuoteLineRec* in = LinesOf(input);
-    CQuoteLineRec* out = MutableLinesOf(output);
-    const int64_t count = input.GetCount();
-    const Walk walk = WalkOf(input);
+    auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
     // One pass: the typical price's flow (typical x Volume) is positive (High) on a rise
     // and negative (Low) otherwise; both are smoothed with the 1/n factor into Open and
     // High from the second line on, and the index goes into Close once both have started.
     const int64_t flowsFrom = walk.lo + 1;
-    output.first = SaturatingAdd(output.first, 1);
-    output.ClampRange();
+    AdvanceFirst(output, 1);
     output.zeroIsMissing = 0;
-    output.first = SaturatingAdd(output.first, int64_t(n) - 1);
-    output.ClampRange();
-    const int64_t indexFrom = output.first;
+    const int64_t indexFrom = AdvanceFirst(output, int64_t(n) - 1);
     ExponentialAverage positives(n, true), negatives(n, true);
     double previous = walk.lo <= walk.hi ? TypicalPriceHLC(in[walk.lo]).GetScaled() : 0.0;
     WriteDatedLines(in, out, 0, std::min(flowsFrom, count));

@@ -93,12 +93,7 @@ CIndicatorData CRSIIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
     const int32_t n = vexil::LookBack(calcParams.longs[vexil::kCalcLongPeriod]);
     if (StepwiseKindsScope::IsActive() || n < 2)
         return CalculateInSteps(input, task);
-    PollTask(task);
-    CIndicatorData output = TakeOutputLines(*this, input);
-    const CQuoteLineRec* in = LinesOf(input);
-    CQuoteLineRec* out = MutableLinesOf(output);
-    const int64_t count = input.GetCount();
-    const Walk walk = WalkOf(input);
+    auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
     // One pass: each close-to-close change is a gain (High) or a loss (Low); both are
     // averaged with the smoothed 1/n factor into Open and High, seeded with the simple
     // average of the first n changes, and the index goes into Close.
@@ -125,11 +120,9 @@ CIndicatorData CRSIIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
         out[i] = line;
     }
     WriteDatedLines(in, out, std::max<int64_t>(walk.hi + 1, changesFrom), count);
-    output.first = SaturatingAdd(output.first, 1);
-    output.ClampRange();
+    AdvanceFirst(output, 1);
     output.zeroIsMissing = 0;
-    output.first = SaturatingAdd(output.first, n - 1);
-    output.ClampRange();
+    AdvanceFirst(output, n - 1);
     vexil::ApplyCommonDisplayType(*this, output, task);
     return output;
 }

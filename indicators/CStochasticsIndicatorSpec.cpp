@@ -193,31 +193,20 @@ CIndicatorData CStochasticsIndicatorSpec::Calculate(const CIndicatorData& input,
     const int32_t n = vexil::LookBack(calcParams.longs[kLongKPeriod]);
     const int32_t slowing = calcParams.longs[kLongSlowing];
     const int32_t dPeriod = calcParams.longs[kLongDPeriod];
-    const int64_t count = input.GetCount();
     if (StepwiseKindsScope::IsActive() || maType != vexil::kMATypeSimple || slowing < 2 || dPeriod < 2 ||
-        slowing > count || dPeriod > count)
+        slowing > input.GetCount() || dPeriod > input.GetCount())
         return CalculateInSteps(*this, input, task);
-    PollTask(task);
-    CIndicatorData output = TakeOutputLines(*this, input);
-    const CQuoteLineRec* in = LinesOf(input);
-    CQuoteLineRec* out = MutableLinesOf(output);
+    auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
     // One pass over the lines, as the steps below would fill them: the raw stochastic
     // into Open from the first line whose window lies in the series, its simple average
     // (slowing) into Close, that one's average (%D) into Volume, each over its own valid
     // range, and Close - Volume into Open Interest.
-    const Walk walk = WalkOf(output);
     const int64_t first = std::max<int64_t>(walk.lo, n - 1);
     const int64_t last = walk.hi;
-    output.first = SaturatingAdd(output.first, n - 1);
-    output.ClampRange();
+    const int64_t kFrom = AdvanceFirst(output, n - 1);
     output.zeroIsMissing = 0;
-    const int64_t kFrom = output.first;
-    output.first = SaturatingAdd(output.first, slowing - 1);
-    output.ClampRange();
-    const int64_t dFrom = output.first;
-    output.first = SaturatingAdd(output.first, dPeriod - 1);
-    output.ClampRange();
-    const int64_t differenceFrom = output.first;
+    const int64_t dFrom = AdvanceFirst(output, slowing - 1);
+    const int64_t differenceFrom = AdvanceFirst(output, dPeriod - 1);
     const int64_t from = first <= last ? first - n + 1 : count;
     WriteDatedLines(in, out, 0, from);
     WindowExtremes extremes(std::min<int64_t>(n, count));

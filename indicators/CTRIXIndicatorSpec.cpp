@@ -90,25 +90,14 @@ CIndicatorData CTRIXIndicatorSpec::Calculate(const CIndicatorData& input, BMPTas
     const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
     if (StepwiseKindsScope::IsActive() || n < 2)
         return CalculateInSteps(input, task);
-    PollTask(task);
-    CIndicatorData output = TakeOutputLines(*this, input);
-    const CQuoteLineRec* in = LinesOf(input);
-    CQuoteLineRec* out = MutableLinesOf(output);
-    const int64_t count = input.GetCount();
-    const Walk walk = WalkOf(output);
+    auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
     // One pass: the Close smoothed three times (Open, High, Low), each average over the
     // range left by the one before, and the last one's change in percent into Close.
     const bool zeroIsMissing = output.zeroIsMissing != 0;
     const int64_t firstFrom = walk.lo;
-    output.first = SaturatingAdd(output.first, n - 1);
-    output.ClampRange();
-    const int64_t secondFrom = output.first;
-    output.first = SaturatingAdd(output.first, n - 1);
-    output.ClampRange();
-    const int64_t thirdFrom = output.first;
-    output.first = SaturatingAdd(output.first, n - 1);
-    output.ClampRange();
-    const int64_t changesFrom = int64_t(output.first) + 1;
+    const int64_t secondFrom = AdvanceFirst(output, n - 1);
+    const int64_t thirdFrom = AdvanceFirst(output, n - 1);
+    const int64_t changesFrom = AdvanceFirst(output, n - 1) + 1;
     ExponentialAverage first(n, false, input.zeroIsMissing != 0), second(n, false, zeroIsMissing),
         third(n, false, zeroIsMissing);
     double previous = 0.0;
@@ -135,8 +124,7 @@ CIndicatorData CTRIXIndicatorSpec::Calculate(const CIndicatorData& input, BMPTas
     }
     WriteDatedLines(in, out, std::max(firstFrom, walk.hi + 1), count);
     output.zeroIsMissing = 0;
-    output.first = SaturatingAdd(output.first, 1);
-    output.ClampRange();
+    AdvanceFirst(output, 1);
     vexil::ApplyCommonDisplayType(*this, output, task);
     return output;
 }

@@ -92,23 +92,15 @@ CIndicatorData CVolatilityChaikensIndicatorSpec::Calculate(const CIndicatorData&
     using namespace vexil::kinds;
     const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
     const int32_t m = vexil::LookBack(calcParams.longs[vexil::kCalcLongSecond]);
-    const int64_t count = input.GetCount();
-    if (StepwiseKindsScope::IsActive() || n < 2 || m > count)
+    if (StepwiseKindsScope::IsActive() || n < 2 || m > input.GetCount())
         return CalculateInSteps(input, task);
-    PollTask(task);
-    CIndicatorData output = TakeOutputLines(*this, input);
-    const CQuoteLineRec* in = LinesOf(input);
-    CQuoteLineRec* out = MutableLinesOf(output);
-    const Walk walk = WalkOf(input);
+    auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
     // One pass: each bar's High - Low (when both are there) smoothed exponentially from
     // the first line on, and the smoothed range's rate of change over m lines into Close
     // once the average has started m lines earlier. The last m averages wait in a ring.
     output.zeroIsMissing = 0;
-    output.first = SaturatingAdd(output.first, n - 1);
-    output.ClampRange();
-    output.first = SaturatingAdd(output.first, m);
-    output.ClampRange();
-    const int64_t changesFrom = output.first;
+    AdvanceFirst(output, n - 1);
+    const int64_t changesFrom = AdvanceFirst(output, m);
     ExponentialAverage average(n, false);
     std::vector<double> earlier(static_cast<size_t>(m));
     size_t slot = 0;

@@ -92,15 +92,10 @@ CIndicatorData CWilliamsRIndicatorSpec::Calculate(const CIndicatorData& input, B
     using namespace vexil::kinds;
     if (StepwiseKindsScope::IsActive())
         return CalculateInSteps(input, task);
-    PollTask(task);
     const int32_t n = vexil::LookBack(calcParams.longs[vexil::kCalcLongPeriod]);
-    CIndicatorData output = TakeOutputLines(*this, input);
-    const CQuoteLineRec* in = LinesOf(input);
-    CQuoteLineRec* out = MutableLinesOf(output);
-    const int64_t count = input.GetCount();
+    auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
     // The raw stochastic into Close, each line written once: a line's window is the n
     // lines ending at it, counted from the series' start.
-    const Walk walk = WalkOf(output);
     const int64_t first = std::max<int64_t>(walk.lo, n - 1);
     const int64_t last = walk.hi;
     const int64_t from = first <= last ? first - n + 1 : count;
@@ -116,8 +111,7 @@ CIndicatorData CWilliamsRIndicatorSpec::Calculate(const CIndicatorData& input, B
         out[i] = line;
     }
     WriteDatedLines(in, out, std::max(from, last + 1), count);
-    output.first = SaturatingAdd(output.first, n - 1);
-    output.ClampRange();
+    AdvanceFirst(output, n - 1);
     output.zeroIsMissing = 0;
     vexil::ApplyCommonDisplayType(*this, output, task);
     return output;

@@ -8,6 +8,7 @@
 #include "foundation/BPrice.h"
 #include "indicators/engine/CIndicatorData.h"
 #include "indicators/engine/CIndicatorSpec.h"
+#include "indicators/engine/KernelSupport.h"
 #include "indicators/engine/MovingAverages.h"
 #include "indicators/engine/ResultStorage.h"
 #include "indicators/engine/RunningWindow.h"
@@ -91,6 +92,33 @@ inline CIndicatorData TakeOutputLines(const CIndicatorSpec& spec, const CIndicat
     out.periodicity = input.periodicity;
     out.ClampRange();
     return out;
+}
+
+// The start of a one-pass calculation: the task polled, output lines taken from the
+// spec's storage, both series' lines, the line count and the input's valid lines.
+struct OnePassStart
+{
+    CIndicatorData output;
+    const CQuoteLineRec* in;
+    CQuoteLineRec* out;
+    int64_t count;
+    kernel::Walk walk;
+};
+inline OnePassStart StartOnePass(const CIndicatorSpec& spec, const CIndicatorData& input, BMPTask* task)
+{
+    PollTask(task);
+    OnePassStart start{TakeOutputLines(spec, input), kernel::LinesOf(input), nullptr, input.GetCount(),
+                       kernel::WalkOf(input)};
+    start.out = kernel::MutableLinesOf(start.output);
+    return start;
+}
+
+// Moves data's first line later by lines (saturated, then clamped); the new first.
+inline int64_t AdvanceFirst(CIndicatorData& data, int64_t lines)
+{
+    data.first = kernel::SaturatingAdd(data.first, lines);
+    data.ClampRange();
+    return data.first;
 }
 
 // A line with the date alone, every price 0.
