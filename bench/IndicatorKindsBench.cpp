@@ -31,10 +31,20 @@ namespace {
 
 using vexil::bench::kBars;
 
+// Made on first use and ended by main before the program's statics: the data home
+// must go while the quote caches that its files passed through still exist.
+std::unique_ptr<vexil::bench::BenchEnvironment>& EnvironmentSlot()
+{
+    static std::unique_ptr<vexil::bench::BenchEnvironment> environment;
+    return environment;
+}
 vexil::bench::BenchEnvironment& Environment()
 {
-    static vexil::bench::BenchEnvironment environment(std::initializer_list<vexil::bench::BenchEnvironment::File>{});
-    return environment;
+    auto& environment = EnvironmentSlot();
+    if (!environment)
+        environment = std::make_unique<vexil::bench::BenchEnvironment>(
+            std::initializer_list<vexil::bench::BenchEnvironment::File>{});
+    return *environment;
 }
 
 // The chart's first lines as a chart of their own (made once per length).
@@ -362,5 +372,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    EnvironmentSlot().reset();
     return 0;
 }

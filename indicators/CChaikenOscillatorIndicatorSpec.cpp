@@ -118,12 +118,12 @@ CIndicatorData CChaikenOscillatorIndicatorSpec::Calculate(const CIndicatorData& 
     {
         const CQuoteLineRec& bar = in[i];
         const double close = bar.close.GetScaled();
-        if (Whole(close) != 0.0)
+        if (!RoundsToZero(close))
         {
             const double high = bar.high.GetScaled(), low = bar.low.GetScaled();
             const double range = high - low;
             if (Whole(high) != Whole(kNoHigh * BPrice::kScale) && Whole(low) != Whole(kNoLow * BPrice::kScale) &&
-                Whole(range) != 0.0)
+                !RoundsToZero(range))
                 total += Times(Divide((close - low) - (high - close), range), bar.volume.GetScaled());
         }
         CQuoteLineRec line = DatedLine(bar.date);

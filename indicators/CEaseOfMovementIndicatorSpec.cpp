@@ -119,10 +119,10 @@ CIndicatorData CEaseOfMovementIndicatorSpec::Calculate(const CIndicatorData& inp
             const double volume = bar.volume.GetScaled();
             const double range = bar.high.GetScaled() - bar.low.GetScaled();
             double move = 0.0;
-            if (Whole(mid) != 0.0 && Whole(previous) != 0.0 && Whole(volume) != 0.0 && Whole(range) != 0.0)
+            if (!RoundsToZero(mid) && !RoundsToZero(previous) && !RoundsToZero(volume) && !RoundsToZero(range))
             {
                 const double box = Divide(volume / kVolumeBox, range);
-                if (Whole(box) != 0.0)
+                if (!RoundsToZero(box))
                     move = Divide(mid - previous, box);
             }
             line.high = BPrice::FromScaled(move);

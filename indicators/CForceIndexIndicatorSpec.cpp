@@ -112,7 +112,7 @@ CIndicatorData CForceIndexIndicatorSpec::Calculate(const CIndicatorData& input, 
     {
         const double close = in[i].close.GetScaled(), previous = in[i - 1].close.GetScaled();
         const double force =
-            Whole(close) != 0.0 && Whole(previous) != 0.0 ? Times(close - previous, in[i].volume.GetScaled()) : 0.0;
+            !RoundsToZero(close) && !RoundsToZero(previous) ? Times(close - previous, in[i].volume.GetScaled()) : 0.0;
         double smoothed = average.Push(force);
         if (sums && i >= sumFrom)
             smoothed = total += smoothed;

@@ -51,17 +51,18 @@ inline double Whole(double scaled)
     return truncated > t ? truncated - 1.0 : truncated;
 }
 
-// The rounded comparisons of BPrice on scaled values.
-inline bool Less(double a, double b) { return Whole(a) < Whole(b); }
-inline bool Equal(double a, double b) { return Whole(a) == Whole(b); }
-// Whole(value) > 0 and < 0, without rounding at all.
+// Whole(value) == 0 and > 0, without rounding at all.
+inline bool RoundsToZero(double scaled)
+{
+    const double t = scaled + 0.5;
+    return t >= 0.0 && t < 1.0;
+}
 inline bool AboveZero(double scaled) { return scaled + 0.5 >= 1.0; }
-inline bool BelowZero(double scaled) { return scaled + 0.5 < 0.0; }
 
 // a / b as BPrice divides: the divide-by-zero value when b rounds to zero.
 inline double Divide(double a, double b)
 {
-    return Whole(b) != 0.0 ? a / b * BPrice::kScale : BPrice::kDivideByZero;
+    return !RoundsToZero(b) ? a / b * BPrice::kScale : BPrice::kDivideByZero;
 }
 // a x b as BPrice multiplies two prices.
 inline double Times(double a, double b) { return a * b / BPrice::kScale; }
@@ -71,9 +72,9 @@ inline double Times(double a, double b) { return a * b / BPrice::kScale; }
 inline double StrengthIndex(double up, double down)
 {
     constexpr double kHundred = 100.0 * BPrice::kScale;
-    if (Whole(down) != 0.0)
+    if (!RoundsToZero(down))
         return kHundred - Divide(kHundred, BPrice::kScale + Divide(up, down));
-    return Whole(up) != 0.0 ? kHundred : 0.0;
+    return !RoundsToZero(up) ? kHundred : 0.0;
 }
 
 // A series of input's length from spec's result storage (a new one without storage)
