@@ -2,6 +2,7 @@
 
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KindPass.h"
 #include "indicators/CAccumulationDistributionIndicatorSpec.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
@@ -12,6 +13,15 @@
 #include "indicators/engine/SeriesKernels.h"
 
 #include <algorithm>
+
+namespace {
+
+// The window extremes of a bar without a usable High or Low (plain units), which the
+// accumulation/distribution line leaves out.
+constexpr double kNoHigh = -1e16;
+constexpr double kNoLow = 1e16;
+
+} // namespace
 
 CChaikenOscillatorIndicatorSpec::CChaikenOscillatorIndicatorSpec()
 {
@@ -88,6 +98,49 @@ BColorString CChaikenOscillatorIndicatorSpec::GetValueText(int32_t bar, const CI
 }
 
 CIndicatorData CChaikenOscillatorIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kernel;
+    using namespace vexil::kinds;
+    const int32_t slow = calcParams.longs[vexil::kCalcLongPeriod];
+    const int32_t fast = calcParams.longs[vexil::kCalcLongSecond];
+    if (StepwiseKindsScope::IsActive() || slow < 2 || fast < 2)
+        return CalculateInSteps(input, task);
+    auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
+    // One pass: the accumulation/distribution line of single bars, its slow average
+    // into Open and its fast one into High over the whole range, and fast - slow into
+    // Close once both have started.
+    output.zeroIsMissing = 0;
+    const int64_t differenceFrom = AdvanceFirst(output, int64_t(std::max(slow, fast)) - 1);
+    ExponentialAverage slowAverage(slow, false), fastAverage(fast, false);
+    double total = 0.0;
+    WriteDatedLines(in, out, 0, std::min(walk.lo, count));
+    for (int64_t i = walk.lo; i <= walk.hi; ++i)
+    {
+        const CQuoteLineRec& bar = in[i];
+        const double close = bar.close.GetScaled();
+        if (!RoundsToZero(close))
+        {
+            const double high = bar.high.GetScaled(), low = bar.low.GetScaled();
+            const double range = high - low;
+            if (Whole(high) != Whole(kNoHigh * BPrice::kScale) && Whole(low) != Whole(kNoLow * BPrice::kScale) &&
+                !RoundsToZero(range))
+                total += Times(Divide((close - low) - (high - close), range), bar.volume.GetScaled());
+        }
+        CQuoteLineRec line = DatedLine(bar.date);
+        const double slowValue = slowAverage.Push(total);
+        const double fastValue = fastAverage.Push(total);
+        line.open = BPrice::FromScaled(slowValue);
+        line.high = BPrice::FromScaled(fastValue);
+        if (i >= differenceFrom)
+            line.close = BPrice::FromScaled(fastValue - slowValue);
+        out[i] = line;
+    }
+    WriteDatedLines(in, out, std::max(walk.lo, walk.hi + 1), count);
+    vexil::ApplyCommonDisplayType(*this, output, task);
+    return output;
+}
+
+CIndicatorData CChaikenOscillatorIndicatorSpec::CalculateInSteps(const CIndicatorData& input, BMPTask* task) const
 {
     using namespace vexil::kernel;
     CIndicatorData output = MakeOutputSeries(input);

@@ -41,4 +41,8 @@ public:
     // The A/D line of the input (period 1) smoothed with both periods; valid from the
     // input's first line + max(slow, fast) - 1. Then the display type.
     CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
+
+private:
+    // The nested A/D line and the averaging kernels one after another: periods below 2.
+    CIndicatorData CalculateInSteps(const CIndicatorData& input, BMPTask* task) const;
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KindPass.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -91,6 +92,51 @@ BColorString CEaseOfMovementIndicatorSpec::GetValueText(int32_t bar, const CIndi
 }
 
 CIndicatorData CEaseOfMovementIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kernel;
+    using namespace vexil::kinds;
+    const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
+    if (StepwiseKindsScope::IsActive() || n < 2)
+        return CalculateInSteps(input, task);
+    auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
+    // One pass: the median price into Open, each day's move of it per box into High,
+    // and the moves' exponential average into Close from the second line on.
+    const int64_t movesFrom = walk.lo + 1;
+    AdvanceFirst(output, 1);
+    output.zeroIsMissing = 0;
+    AdvanceFirst(output, n - 1);
+    ExponentialAverage average(n, false);
+    double previous = 0.0;
+    WriteDatedLines(in, out, 0, std::min(walk.lo, count));
+    for (int64_t i = walk.lo; i <= walk.hi; ++i)
+    {
+        const CQuoteLineRec& bar = in[i];
+        const double mid = MedianPrice(bar).GetScaled();
+        CQuoteLineRec line = DatedLine(bar.date);
+        line.open = BPrice::FromScaled(mid);
+        if (i >= movesFrom)
+        {
+            const double volume = bar.volume.GetScaled();
+            const double range = bar.high.GetScaled() - bar.low.GetScaled();
+            double move = 0.0;
+            if (!RoundsToZero(mid) && !RoundsToZero(previous) && !RoundsToZero(volume) && !RoundsToZero(range))
+            {
+                const double box = Divide(volume / kVolumeBox, range);
+                if (!RoundsToZero(box))
+                    move = Divide(mid - previous, box);
+            }
+            line.high = BPrice::FromScaled(move);
+            line.close = BPrice::FromScaled(average.Push(move));
+        }
+        previous = mid;
+        out[i] = line;
+    }
+    WriteDatedLines(in, out, std::max(walk.lo, walk.hi + 1), count);
+    vexil::ApplyCommonDisplayType(*this, output, task);
+    return output;
+}
+
+CIndicatorData CEaseOfMovementIndicatorSpec::CalculateInSteps(const CIndicatorData& input, BMPTask* task) const
 {
     using namespace vexil::kernel;
     CIndicatorData output = MakeOutputSeries(input);

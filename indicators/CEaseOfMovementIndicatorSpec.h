@@ -41,4 +41,8 @@ public:
     // or midpoint on it or the day before, or a box that rounds to 0), averaged into
     // Close from the input's first line + period. Then the display type.
     CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
+
+private:
+    // The median price, the moves and the average one after another: periods below 2.
+    CIndicatorData CalculateInSteps(const CIndicatorData& input, BMPTask* task) const;
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KindPass.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -90,6 +91,42 @@ BColorString CForceIndexIndicatorSpec::GetValueText(int32_t bar, const CIndicato
 }
 
 CIndicatorData CForceIndexIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kernel;
+    using namespace vexil::kinds;
+    const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
+    if (StepwiseKindsScope::IsActive() || n < 2)
+        return CalculateInSteps(input, task);
+    auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
+    // One pass: each day's force (close change x Volume) into Open, its exponential
+    // average into Close, summed up from the average's first line when asked.
+    const int64_t forcesFrom = walk.lo + 1;
+    output.zeroIsMissing = 0;
+    AdvanceFirst(output, 1);
+    const int64_t sumFrom = AdvanceFirst(output, n - 1);
+    const bool sums = calcParams.flags[kFlagSum] != 0;
+    ExponentialAverage average(n, false);
+    double total = 0.0;
+    WriteDatedLines(in, out, 0, std::min(forcesFrom, count));
+    for (int64_t i = forcesFrom; i <= walk.hi; ++i)
+    {
+        const double close = in[i].close.GetScaled(), previous = in[i - 1].close.GetScaled();
+        const double force =
+            !RoundsToZero(close) && !RoundsToZero(previous) ? Times(close - previous, in[i].volume.GetScaled()) : 0.0;
+        double smoothed = average.Push(force);
+        if (sums && i >= sumFrom)
+            smoothed = total += smoothed;
+        CQuoteLineRec line = DatedLine(in[i].date);
+        line.open = BPrice::FromScaled(force);
+        line.close = BPrice::FromScaled(smoothed);
+        out[i] = line;
+    }
+    WriteDatedLines(in, out, std::max(forcesFrom, walk.hi + 1), count);
+    vexil::ApplyCommonDisplayType(*this, output, task);
+    return output;
+}
+
+CIndicatorData CForceIndexIndicatorSpec::CalculateInSteps(const CIndicatorData& input, BMPTask* task) const
 {
     using namespace vexil::kernel;
     CIndicatorData output = MakeOutputSeries(input);

@@ -41,4 +41,8 @@ public:
     // into Close; with the sum switch the valid lines become their running total.
     // Then the display type.
     CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
+
+private:
+    // The forces, the average and the sum one after another: periods below 2.
+    CIndicatorData CalculateInSteps(const CIndicatorData& input, BMPTask* task) const;
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KindPass.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -87,6 +88,46 @@ BColorString CMFIIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& 
 }
 
 CIndicatorData CMFIIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kernel;
+    using namespace vexil::kinds;
+    const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
+    if (StepwiseKindsScope::IsActive() || n < 2)
+        return CalculateInSteps(input, task);
+    auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
+    // One pass: the typical price's flow (typical x Volume) is positive (High) on a rise
+    // and negative (Low) otherwise; both are smoothed with the 1/n factor into Open and
+    // High from the second line on, and the index goes into Close once both have started.
+    const int64_t flowsFrom = walk.lo + 1;
+    AdvanceFirst(output, 1);
+    output.zeroIsMissing = 0;
+    const int64_t indexFrom = AdvanceFirst(output, int64_t(n) - 1);
+    ExponentialAverage positives(n, true), negatives(n, true);
+    double previous = walk.lo <= walk.hi ? TypicalPriceHLC(in[walk.lo]).GetScaled() : 0.0;
+    WriteDatedLines(in, out, 0, std::min(flowsFrom, count));
+    for (int64_t i = flowsFrom; i <= walk.hi; ++i)
+    {
+        const double typical = TypicalPriceHLC(in[i]).GetScaled();
+        const double flow = Times(typical, in[i].volume.GetScaled());
+        const bool rises = AboveZero(typical - previous);
+        previous = typical;
+        const double positive = positives.Push(rises ? flow : 0.0);
+        const double negative = negatives.Push(rises ? 0.0 : flow);
+        CQuoteLineRec line = DatedLine(in[i].date);
+        line.open = BPrice::FromScaled(positive);
+        line.high = BPrice::FromScaled(negative);
+        if (!rises)
+            line.low = BPrice::FromScaled(flow);
+        if (i >= indexFrom)
+            line.close = BPrice::FromScaled(StrengthIndex(positive, negative));
+        out[i] = line;
+    }
+    WriteDatedLines(in, out, std::max(flowsFrom, walk.hi + 1), count);
+    vexil::ApplyCommonDisplayType(*this, output, task);
+    return output;
+}
+
+CIndicatorData CMFIIndicatorSpec::CalculateInSteps(const CIndicatorData& input, BMPTask* task) const
 {
     using namespace vexil::kernel;
     CIndicatorData output = MakeOutputSeries(input);

@@ -41,4 +41,8 @@ public:
     // The index in Close from the input's first line + period: 100 when only positive
     // flow was averaged, 0 when no flow at all. Then the display type.
     CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
+
+private:
+    // The typical price, the flows and the averages one after another: periods below 2.
+    CIndicatorData CalculateInSteps(const CIndicatorData& input, BMPTask* task) const;
 };

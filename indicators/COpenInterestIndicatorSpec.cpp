@@ -2,6 +2,7 @@
 
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KindPass.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
 #include "indicators/engine/IndicatorParamChoices.h"
@@ -67,4 +68,11 @@ BColorString COpenInterestIndicatorSpec::GetValueText(int32_t bar, const CIndica
     text.AppendColored(result.series[bar].openInterest.Format(decimals, true, false),
                        GetLineColorAt(*this, 0, background));
     return text;
+}
+
+CIndicatorData COpenInterestIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    if (vexil::kinds::StepwiseKindsScope::IsActive())
+        return CIndicatorSpec::Calculate(input, task);
+    return vexil::kinds::CopyOfInput(*this, input);
 }

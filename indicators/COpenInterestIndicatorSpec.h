@@ -32,4 +32,6 @@ public:
     // The bar's Open Interest alone in line 0's colour; empty for a bar outside the result.
     BColorString GetValueText(int32_t bar, const CIndicatorData& result, const BRGBAColorRec& background,
                               const CChartDualRGBARec& textColors, int16_t decimals) const override;
+    // The input's lines copied into the reused result storage.
+    CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KindPass.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -86,6 +87,47 @@ BColorString CRSIIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& 
 }
 
 CIndicatorData CRSIIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kernel;
+    using namespace vexil::kinds;
+    const int32_t n = vexil::LookBack(calcParams.longs[vexil::kCalcLongPeriod]);
+    if (StepwiseKindsScope::IsActive() || n < 2)
+        return CalculateInSteps(input, task);
+    auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
+    // One pass: each close-to-close change is a gain (High) or a loss (Low); both are
+    // averaged with the smoothed 1/n factor into Open and High, seeded with the simple
+    // average of the first n changes, and the index goes into Close.
+    const int64_t changesFrom = walk.lo + 1;
+    const int64_t seed = changesFrom + n - 1;
+    ExponentialAverage gains(n, true), losses(n, true);
+    WriteDatedLines(in, out, 0, std::min(std::max<int64_t>(changesFrom, 0), count));
+    for (int64_t i = changesFrom; i <= walk.hi; ++i)
+    {
+        const double change = in[i].close.GetScaled() - in[i - 1].close.GetScaled();
+        const bool rises = AboveZero(change);
+        const double gain = rises ? change : 0.0;
+        const double loss = rises ? 0.0 : -change;
+        const double gainAverage = gains.Push(gain);
+        const double lossAverage = losses.Push(loss);
+        CQuoteLineRec line = DatedLine(in[i].date);
+        line.low = BPrice::FromScaled(loss);
+        if (i >= seed)
+        {
+            line.open = BPrice::FromScaled(gainAverage);
+            line.high = BPrice::FromScaled(lossAverage);
+            line.close = BPrice::FromScaled(StrengthIndex(gainAverage, lossAverage));
+        }
+        out[i] = line;
+    }
+    WriteDatedLines(in, out, std::max<int64_t>(walk.hi + 1, changesFrom), count);
+    AdvanceFirst(output, 1);
+    output.zeroIsMissing = 0;
+    AdvanceFirst(output, n - 1);
+    vexil::ApplyCommonDisplayType(*this, output, task);
+    return output;
+}
+
+CIndicatorData CRSIIndicatorSpec::CalculateInSteps(const CIndicatorData& input, BMPTask* task) const
 {
     using namespace vexil::kernel;
     CIndicatorData output = MakeOutputSeries(input);

@@ -41,4 +41,8 @@ public:
     // High, the bar's loss in Low); bars where both averages are 0 stay 0, a bar
     // without losses is 100. Then the display type.
     CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
+
+private:
+    // The changes and the averages one after another: a period of 1.
+    CIndicatorData CalculateInSteps(const CIndicatorData& input, BMPTask* task) const;
 };

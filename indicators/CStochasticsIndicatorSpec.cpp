@@ -2,6 +2,7 @@
 
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KindPass.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -164,16 +165,74 @@ BColorString CStochasticsIndicatorSpec::GetValueText(int32_t bar, const CIndicat
     }
 }
 
-CIndicatorData CStochasticsIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+namespace {
+
+// The kernels one after another: the other average types and periods of 1.
+CIndicatorData CalculateInSteps(const CIndicatorSpec& spec, const CIndicatorData& input, BMPTask* task)
 {
-    CIndicatorData output = MakeOutputSeries(input);
-    const int32_t maType = calcParams.longs[kLongMAType];
-    RawStochastic(input, output, vexil::LookBack(calcParams.longs[kLongKPeriod]), vexil::kQuoteFieldOpen, task, true);
-    MovingAverageByType(maType, calcParams.longs[kLongSlowing], output, output, vexil::kQuoteFieldOpen,
+    CIndicatorData output = spec.MakeOutputSeries(input);
+    const int32_t maType = spec.calcParams.longs[kLongMAType];
+    RawStochastic(input, output, vexil::LookBack(spec.calcParams.longs[kLongKPeriod]), vexil::kQuoteFieldOpen, task,
+                  true);
+    MovingAverageByType(maType, spec.calcParams.longs[kLongSlowing], output, output, vexil::kQuoteFieldOpen,
                         vexil::kQuoteFieldClose, task, true);
-    MovingAverageByType(maType, calcParams.longs[kLongDPeriod], output, output, vexil::kQuoteFieldClose,
+    MovingAverageByType(maType, spec.calcParams.longs[kLongDPeriod], output, output, vexil::kQuoteFieldClose,
                         vexil::kQuoteFieldVolume, task, true);
     SubtractFields(output, output, vexil::kQuoteFieldClose, vexil::kQuoteFieldVolume, vexil::kQuoteFieldOpenInterest,
                    task, true);
     return output;
 }
+
+} // namespace
+
+CIndicatorData CStochasticsIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kernel;
+    using namespace vexil::kinds;
+    const int32_t maType = calcParams.longs[kLongMAType];
+    const int32_t n = vexil::LookBack(calcParams.longs[kLongKPeriod]);
+    const int32_t slowing = calcParams.longs[kLongSlowing];
+    const int32_t dPeriod = calcParams.longs[kLongDPeriod];
+    if (StepwiseKindsScope::IsActive() || maType != vexil::kMATypeSimple || slowing < 2 || dPeriod < 2 ||
+        slowing > input.GetCount() || dPeriod > input.GetCount())
+        return CalculateInSteps(*this, input, task);
+    auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
+    // One pass over the lines, as the steps below would fill them: the raw stochastic
+    // into Open from the first line whose window lies in the series, its simple average
+    // (slowing) into Close, that one's average (%D) into Volume, each over its own valid
+    // range, and Close - Volume into Open Interest.
+    const int64_t first = std::max<int64_t>(walk.lo, n - 1);
+    const int64_t last = walk.hi;
+    const int64_t kFrom = AdvanceFirst(output, n - 1);
+    output.zeroIsMissing = 0;
+    const int64_t dFrom = AdvanceFirst(output, slowing - 1);
+    const int64_t differenceFrom = AdvanceFirst(output, dPeriod - 1);
+    const int64_t from = first <= last ? first - n + 1 : count;
+    WriteDatedLines(in, out, 0, from);
+    WindowExtremes extremes(std::min<int64_t>(n, count));
+    WindowAverage slowed(slowing), signal(dPeriod);
+    for (int64_t i = from; i <= last; ++i)
+    {
+        CQuoteLineRec line = DatedLine(in[i].date);
+        extremes.Enter(i, in[i]);
+        double raw = 0.0;
+        if (i >= first && extremes.Slide(i - n + 1) && extremes.RawStochastic(in[i].close.GetScaled(), raw))
+            line.open = BPrice::FromScaled(raw);
+        if (i >= kFrom)
+        {
+            const double k = slowed.Push(raw);
+            line.close = BPrice::FromScaled(k);
+            if (i >= dFrom)
+            {
+                const double d = signal.Push(k);
+                line.volume = BPrice::FromScaled(d);
+                if (i >= differenceFrom)
+                    line.openInterest = BPrice::FromScaled(k - d);
+            }
+        }
+        out[i] = line;
+    }
+    WriteDatedLines(in, out, std::max(from, last + 1), count);
+    return output;
+}
+

@@ -2,6 +2,7 @@
 
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KindPass.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -83,6 +84,52 @@ BColorString CTRIXIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData&
 }
 
 CIndicatorData CTRIXIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kernel;
+    using namespace vexil::kinds;
+    const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
+    if (StepwiseKindsScope::IsActive() || n < 2)
+        return CalculateInSteps(input, task);
+    auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
+    // One pass: the Close smoothed three times (Open, High, Low), each average over the
+    // range left by the one before, and the last one's change in percent into Close.
+    const bool zeroIsMissing = output.zeroIsMissing != 0;
+    const int64_t firstFrom = walk.lo;
+    const int64_t secondFrom = AdvanceFirst(output, n - 1);
+    const int64_t thirdFrom = AdvanceFirst(output, n - 1);
+    const int64_t changesFrom = AdvanceFirst(output, n - 1) + 1;
+    ExponentialAverage first(n, false, input.zeroIsMissing != 0), second(n, false, zeroIsMissing),
+        third(n, false, zeroIsMissing);
+    double previous = 0.0;
+    WriteDatedLines(in, out, 0, std::min(firstFrom, count));
+    for (int64_t i = firstFrom; i <= walk.hi; ++i)
+    {
+        CQuoteLineRec line = DatedLine(in[i].date);
+        const double once = first.Push(in[i].close.GetScaled());
+        line.open = BPrice::FromScaled(once);
+        if (i >= secondFrom)
+        {
+            const double twice = second.Push(once);
+            line.high = BPrice::FromScaled(twice);
+            if (i >= thirdFrom)
+            {
+                const double thrice = third.Push(twice);
+                line.low = BPrice::FromScaled(thrice);
+                if (i >= changesFrom && !IsZero(BPrice::FromScaled(previous)))
+                    line.close = BPrice::FromScaled(Divide((thrice - previous) * 100.0, previous));
+                previous = thrice;
+            }
+        }
+        out[i] = line;
+    }
+    WriteDatedLines(in, out, std::max(firstFrom, walk.hi + 1), count);
+    output.zeroIsMissing = 0;
+    AdvanceFirst(output, 1);
+    vexil::ApplyCommonDisplayType(*this, output, task);
+    return output;
+}
+
+CIndicatorData CTRIXIndicatorSpec::CalculateInSteps(const CIndicatorData& input, BMPTask* task) const
 {
     using namespace vexil::kernel;
     CIndicatorData output = MakeOutputSeries(input);

@@ -42,4 +42,8 @@ public:
     // against the bar before, over that bar, in Close from one line later; a zero
     // previous average leaves 0. Then the display type.
     CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
+
+private:
+    // The three averages and the change one after another: periods below 2.
+    CIndicatorData CalculateInSteps(const CIndicatorData& input, BMPTask* task) const;
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KindPass.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -86,6 +87,44 @@ BColorString CVolatilityChaikensIndicatorSpec::GetValueText(int32_t bar, const C
 }
 
 CIndicatorData CVolatilityChaikensIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kernel;
+    using namespace vexil::kinds;
+    const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
+    const int32_t m = vexil::LookBack(calcParams.longs[vexil::kCalcLongSecond]);
+    if (StepwiseKindsScope::IsActive() || n < 2 || m > input.GetCount())
+        return CalculateInSteps(input, task);
+    auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
+    // One pass: each bar's High - Low (when both are there) smoothed exponentially from
+    // the first line on, and the smoothed range's rate of change over m lines into Close
+    // once the average has started m lines earlier. The last m averages wait in a ring.
+    output.zeroIsMissing = 0;
+    AdvanceFirst(output, n - 1);
+    const int64_t changesFrom = AdvanceFirst(output, m);
+    ExponentialAverage average(n, false);
+    std::vector<double> earlier(static_cast<size_t>(m));
+    size_t slot = 0;
+    WriteDatedLines(in, out, 0, std::min(walk.lo, count));
+    for (int64_t i = walk.lo; i <= walk.hi; ++i)
+    {
+        const CQuoteLineRec& bar = in[i];
+        const double range =
+            !IsZero(bar.high) && !IsZero(bar.low) ? bar.high.GetScaled() - bar.low.GetScaled() : 0.0;
+        const double smoothed = average.Push(range);
+        CQuoteLineRec line = DatedLine(bar.date);
+        const double previous = earlier[slot];
+        if (i >= changesFrom && !IsZero(BPrice::FromScaled(previous)) && !IsZero(BPrice::FromScaled(smoothed)))
+            line.close = BPrice::FromScaled(Divide((smoothed - previous) * 100.0, previous));
+        earlier[slot] = smoothed;
+        slot = slot + 1 == size_t(m) ? 0 : slot + 1;
+        out[i] = line;
+    }
+    WriteDatedLines(in, out, std::max(walk.lo, walk.hi + 1), count);
+    vexil::ApplyCommonDisplayType(*this, output, task);
+    return output;
+}
+
+CIndicatorData CVolatilityChaikensIndicatorSpec::CalculateInSteps(const CIndicatorData& input, BMPTask* task) const
 {
     using namespace vexil::kernel;
     CIndicatorData ranges = MakeOutputSeries(input);

@@ -41,4 +41,9 @@ public:
     // series, then a Rate of Change of it over m bars, calculated at once without the
     // task; then the display type.
     CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
+
+private:
+    // The working series and the nested Rate of Change one after another: periods
+    // below 2 and a series shorter than m.
+    CIndicatorData CalculateInSteps(const CIndicatorData& input, BMPTask* task) const;
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KindPass.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
 #include "indicators/engine/IndicatorParamChoices.h"
@@ -74,4 +75,11 @@ BColorString CVolumeIndicatorSpec::GetValueText(int32_t bar, const CIndicatorDat
     if (bar < 0 || bar >= result.GetCount())
         return BColorString();
     return BColorString(result.series[bar].volume.Format(decimals, true, false), GetLineColorAt(*this, 0, background));
+}
+
+CIndicatorData CVolumeIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    if (vexil::kinds::StepwiseKindsScope::IsActive())
+        return CIndicatorSpec::Calculate(input, task);
+    return vexil::kinds::CopyOfInput(*this, input);
 }

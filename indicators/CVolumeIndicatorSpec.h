@@ -1,6 +1,6 @@
 #pragma once
 // Volume 'Volu': the input's Volume drawn as drop lines. One line record; nothing to
-// calculate (the base's copy of the input), so it runs without a task of its own.
+// calculate (a copy of the input), so it runs without a task of its own.
 
 #include "foundation/MacTypes.h"
 #include "indicators/engine/CIndicatorSpec.h"
@@ -32,4 +32,6 @@ public:
     // The bar's Volume in line 0's colour; empty for a bar outside the result.
     BColorString GetValueText(int32_t bar, const CIndicatorData& result, const BRGBAColorRec& background,
                               const CChartDualRGBARec& textColors, int16_t decimals) const override;
+    // The input's lines copied into the reused result storage.
+    CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
 };

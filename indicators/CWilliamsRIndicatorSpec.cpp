@@ -2,6 +2,7 @@
 
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KindPass.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -86,6 +87,37 @@ BColorString CWilliamsRIndicatorSpec::GetValueText(int32_t bar, const CIndicator
 }
 
 CIndicatorData CWilliamsRIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kernel;
+    using namespace vexil::kinds;
+    if (StepwiseKindsScope::IsActive())
+        return CalculateInSteps(input, task);
+    const int32_t n = vexil::LookBack(calcParams.longs[vexil::kCalcLongPeriod]);
+    auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
+    // The raw stochastic into Close, each line written once: a line's window is the n
+    // lines ending at it, counted from the series' start.
+    const int64_t first = std::max<int64_t>(walk.lo, n - 1);
+    const int64_t last = walk.hi;
+    const int64_t from = first <= last ? first - n + 1 : count;
+    WriteDatedLines(in, out, 0, from);
+    WindowExtremes extremes(std::min<int64_t>(n, count));
+    for (int64_t i = from; i <= last; ++i)
+    {
+        CQuoteLineRec line = DatedLine(in[i].date);
+        extremes.Enter(i, in[i]);
+        double value = 0.0;
+        if (i >= first && extremes.Slide(i - n + 1) && extremes.RawStochastic(in[i].close.GetScaled(), value))
+            line.close = BPrice::FromScaled(value);
+        out[i] = line;
+    }
+    WriteDatedLines(in, out, std::max(from, last + 1), count);
+    AdvanceFirst(output, n - 1);
+    output.zeroIsMissing = 0;
+    vexil::ApplyCommonDisplayType(*this, output, task);
+    return output;
+}
+
+CIndicatorData CWilliamsRIndicatorSpec::CalculateInSteps(const CIndicatorData& input, BMPTask* task) const
 {
     CIndicatorData output = MakeOutputSeries(input);
     RawStochastic(input, output, vexil::LookBack(calcParams.longs[vexil::kCalcLongPeriod]), vexil::kQuoteFieldClose,

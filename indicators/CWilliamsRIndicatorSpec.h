@@ -40,4 +40,8 @@ public:
     // The raw stochastic of n bars in Close from the line where the first window is
     // complete; then the display type.
     CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
+
+private:
+    // The raw stochastic kernel, then the display type.
+    CIndicatorData CalculateInSteps(const CIndicatorData& input, BMPTask* task) const;
 };

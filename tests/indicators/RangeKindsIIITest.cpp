@@ -77,8 +77,8 @@ TEST_F(RangeKindsIIITest, ChaikinVolatility)
 
 TEST_F(RangeKindsIIITest, ChaikinVolatilityRecalculatedTenTimesReusesItsSeries)
 {
-    // Each run holds its working ranges while the nested rate of change writes the
-    // result: two series, taken from the indicator's storage once each.
+    // Each run writes the smoothed ranges' rate of change in one pass: one series,
+    // taken from the indicator's storage once.
     std::vector<Prices> rows;
     for (int i = 0; i < 1000; ++i)
         rows.push_back(Prices{0, 20.0 + i % 7, 18, 19, 0, 0});
@@ -89,7 +89,7 @@ TEST_F(RangeKindsIIITest, ChaikinVolatilityRecalculatedTenTimesReusesItsSeries)
     for (int i = 0; i < 10; ++i)
         indicator.Invalidate();
     EXPECT_EQ(indicator.GetState(), vexil::kIndicatorComputed);
-    EXPECT_EQ(indicator.GetResultStorage().GetAllocationCount(), 2);
+    EXPECT_EQ(indicator.GetResultStorage().GetAllocationCount(), 1);
     CVolatilityChaikensIndicatorSpec alone(2, 3);
     EXPECT_EQ(FieldUnits(indicator.GetResultData(-1), kClose), FieldUnits(alone.Calculate(input, nullptr), kClose));
 }

@@ -1,0 +1,361 @@
+#pragma once
+// What the kinds' one-pass calculations share: output lines taken from the kind's
+// result storage without clearing them first (the pass writes every line whole, so a
+// recalculation touches each line once), and BPrice's rounding to whole scaled units
+// without the library floor, which costs a call per comparison on the baseline
+// instruction set.
+
+#include "foundation/BPrice.h"
+#include "indicators/engine/CIndicatorData.h"
+#include "indicators/engine/CIndicatorSpec.h"
+#include "indicators/engine/KernelSupport.h"
+#include "indicators/engine/MovingAverages.h"
+#include "indicators/engine/ResultStorage.h"
+#include "indicators/engine/RunningWindow.h"
+#include "quotes/CQuoteLineRec.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace vexil::kinds {
+
+// While one lives on a thread, the kinds that work in one pass take their kernels one
+// after another instead, as they do for settings the pass does not cover: the
+// reference the one-pass results are checked against. Read once per calculation.
+class StepwiseKindsScope
+{
+public:
+    StepwiseKindsScope() : mOuter(sActive) { sActive = true; }
+    ~StepwiseKindsScope() { sActive = mOuter; }
+    StepwiseKindsScope(const StepwiseKindsScope&) = delete;
+    StepwiseKindsScope& operator=(const StepwiseKindsScope&) = delete;
+
+    static bool IsActive() { return sActive; }
+
+private:
+    static inline thread_local bool sActive = false;
+    bool mOuter;
+};
+
+// floor(scaled + 0.5), exactly as BPrice::Nearest (a zero may lose its sign, which no
+// comparison sees).
+inline double Whole(double scaled)
+{
+    const double t = scaled + 0.5;
+    // Beyond 2^52 every double is whole already (and NaN stays NaN).
+    if (!(std::fabs(t) < 4503599627370496.0))
+        return t;
+    const double truncated = double(int64_t(t));
+    return truncated > t ? truncated - 1.0 : truncated;
+}
+
+// Whole(value) == 0 and > 0, without rounding at all.
+inline bool RoundsToZero(double scaled)
+{
+    const double t = scaled + 0.5;
+    return t >= 0.0 && t < 1.0;
+}
+inline bool AboveZero(double scaled) { return scaled + 0.5 >= 1.0; }
+
+// a / b as BPrice divides: the divide-by-zero value when b rounds to zero.
+inline double Divide(double a, double b)
+{
+    return !RoundsToZero(b) ? a / b * BPrice::kScale : BPrice::kDivideByZero;
+}
+// a x b as BPrice multiplies two prices.
+inline double Times(double a, double b) { return a * b / BPrice::kScale; }
+
+// 100 - 100 / (1 + up / down) in BPrice's arithmetic (the strength and money-flow
+// indexes); 100 when only down rounds to 0, and 0 when both do.
+inline double StrengthIndex(double up, double down)
+{
+    constexpr double kHundred = 100.0 * BPrice::kScale;
+    if (!RoundsToZero(down))
+        return kHundred - Divide(kHundred, BPrice::kScale + Divide(up, down));
+    return !RoundsToZero(up) ? kHundred : 0.0;
+}
+
+// A series of input's length from spec's result storage (a new one without storage)
+// whose lines hold whatever an earlier result left: the caller writes every line.
+// Range, flag and periodicity as MakeOutputSeries sets them.
+inline CIndicatorData TakeOutputLines(const CIndicatorSpec& spec, const CIndicatorData& input)
+{
+    CIndicatorData out;
+    if (spec.resultStorage)
+        out.series = spec.resultStorage->Take(input.GetCount());
+    else
+        out.series.GetLines().items.resize(size_t(input.GetCount()));
+    out.first = input.first;
+    out.last = input.last;
+    out.zeroIsMissing = input.zeroIsMissing;
+    out.periodicity = input.periodicity;
+    out.ClampRange();
+    return out;
+}
+
+// The start of a one-pass calculation: the task polled, output lines taken from the
+// spec's storage, both series' lines, the line count and the input's valid lines.
+struct OnePassStart
+{
+    CIndicatorData output;
+    const CQuoteLineRec* in;
+    CQuoteLineRec* out;
+    int64_t count;
+    kernel::Walk walk;
+};
+inline OnePassStart StartOnePass(const CIndicatorSpec& spec, const CIndicatorData& input, BMPTask* task)
+{
+    PollTask(task);
+    OnePassStart start{TakeOutputLines(spec, input), kernel::LinesOf(input), nullptr, input.GetCount(),
+                       kernel::WalkOf(input)};
+    start.out = kernel::MutableLinesOf(start.output);
+    return start;
+}
+
+// Moves data's first line later by lines (saturated, then clamped); the new first.
+inline int64_t AdvanceFirst(CIndicatorData& data, int64_t lines)
+{
+    data.first = kernel::SaturatingAdd(data.first, lines);
+    data.ClampRange();
+    return data.first;
+}
+
+// A line with the date alone, every price 0.
+inline CQuoteLineRec DatedLine(uint32_t date)
+{
+    CQuoteLineRec line;
+    line.date = date;
+    return line;
+}
+
+// Writes the lines from..to - 1 as dated lines of the input's dates.
+inline void WriteDatedLines(const CQuoteLineRec* in, CQuoteLineRec* out, int64_t from, int64_t to)
+{
+    for (int64_t i = from; i < to; ++i)
+        out[i] = DatedLine(in[i].date);
+}
+
+} // namespace vexil::kinds
+
+namespace vexil::kinds {
+
+// The highest and lowest usable price of a window of lines slid one line at a time,
+// in constant time per line: each side keeps, in a ring, the lines that can still
+// become its extreme, the extreme in front. A line's usable high is the larger of
+// its non-zero High and Close, its usable low the smaller of its non-zero Low and
+// Close, by the rounded comparison; equal values keep the earlier line in front, as
+// a scan from the window's start would. Rounded values are worked out once per line.
+class WindowExtremes
+{
+public:
+    explicit WindowExtremes(int64_t n)
+    {
+        size_t size = 4;
+        while (size < size_t(n) + 2)
+            size *= 2;
+        mMask = size - 1;
+        mHighs.resize(size);
+        mLows.resize(size);
+    }
+
+    void Enter(int64_t j, const CQuoteLineRec& line)
+    {
+        const double high = line.high.GetScaled(), low = line.low.GetScaled(), close = line.close.GetScaled();
+        const double wholeHigh = Whole(high), wholeLow = Whole(low), wholeClose = Whole(close);
+        // A NaN never wins a comparison, so it is never taken.
+        Entry top{j, kNone, kNoneWhole}, bottom{j, -kNone, -kNoneWhole};
+        if (wholeHigh != 0.0 && wholeHigh > top.whole)
+            top = Entry{j, high, wholeHigh};
+        if (wholeClose != 0.0 && wholeClose > top.whole)
+            top = Entry{j, close, wholeClose};
+        if (wholeLow != 0.0 && wholeLow < bottom.whole)
+            bottom = Entry{j, low, wholeLow};
+        if (wholeClose != 0.0 && wholeClose < bottom.whole)
+            bottom = Entry{j, close, wholeClose};
+        if (top.whole > kNoneWhole)
+        {
+            while (mHighTail != mHighHead && mHighs[(mHighTail - 1) & mMask].whole < top.whole)
+                --mHighTail;
+            mHighs[mHighTail++ & mMask] = top;
+        }
+        if (bottom.whole < -kNoneWhole)
+        {
+            while (mLowTail != mLowHead && mLows[(mLowTail - 1) & mMask].whole > bottom.whole)
+                --mLowTail;
+            mLows[mLowTail++ & mMask] = bottom;
+        }
+    }
+
+    // Leaves out the lines before windowStart; false when a side holds no line.
+    bool Slide(int64_t windowStart)
+    {
+        while (mHighTail != mHighHead && mHighs[mHighHead & mMask].index < windowStart)
+            ++mHighHead;
+        while (mLowTail != mLowHead && mLows[mLowHead & mMask].index < windowStart)
+            ++mLowHead;
+        return mHighTail != mHighHead && mLowTail != mLowHead;
+    }
+    double Highest() const { return mHighs[mHighHead & mMask].value; }
+    double Lowest() const { return mLows[mLowHead & mMask].value; }
+
+    // 100 x (close - lowest) / (highest - lowest) with the close held between them, as
+    // BPrice works it out; false (nothing to write) when the range rounds to zero.
+    bool RawStochastic(double close, double& result) const
+    {
+        const double lowest = Lowest();
+        const double range = Highest() - lowest;
+        const double wholeRange = Whole(range);
+        if (wholeRange == 0.0)
+            return false;
+        double value = close - lowest;
+        if (0.0 > Whole(value))
+            value = 0.0;
+        if (Whole(value) > wholeRange)
+            value = range;
+        result = value / range * BPrice::kScale * 100.0;
+        return true;
+    }
+
+private:
+    // The starting extremes (1e16 plain): any usable value replaces them.
+    static constexpr double kNone = -1e21;
+    static constexpr double kNoneWhole = -1e21;
+    struct Entry
+    {
+        int64_t index;
+        double value;
+        double whole;
+    };
+    std::vector<Entry> mHighs, mLows;
+    size_t mMask = 0;
+    size_t mHighHead = 0, mHighTail = 0, mLowHead = 0, mLowTail = 0;
+};
+
+// The simple average of the last n values pushed (n >= 2), worked out exactly as the
+// simple moving average works it out over a series without missing values: a
+// compensated running sum summed afresh every kResumInterval slides, and a window
+// that holds a large value (or NaN) summed in full on its own, as is every window
+// while an ExactWindowsScope lives.
+class WindowAverage
+{
+public:
+    explicit WindowAverage(int64_t n) : mN(n), mRing(size_t(n)), mExact(kernel::ExactWindowsScope::IsActive()) {}
+
+    // Takes in value; the average of the window it completes, or 0 while the window is
+    // not yet full.
+    double Push(double value)
+    {
+        const double dropped = mRing[mSlot];
+        const bool full = mPushed >= mN;
+        mHeld += Large(value);
+        if (full)
+            mHeld -= Large(dropped);
+        mRing[mSlot] = value;
+        mSlot = mSlot + 1 == size_t(mN) ? 0 : mSlot + 1;
+        ++mPushed;
+        if (mPushed < mN)
+            return 0.0;
+        if (mExact || mHeld > 0)
+        {
+            // The ring from the oldest value (now at mSlot) to the newest, in plain sums.
+            double sum = 0.0;
+            for (size_t k = 0; k < size_t(mN); ++k)
+                sum += mRing[(mSlot + k) % size_t(mN)];
+            mCurrent = false;
+            return sum / double(mN);
+        }
+        if (mCurrent && full && mSlides < kernel::kResumInterval)
+        {
+            mSum.Add(-dropped);
+            mSum.Add(value);
+            ++mSlides;
+        }
+        else
+        {
+            mSum.Reset();
+            for (size_t k = 0; k < size_t(mN); ++k)
+                mSum.Add(mRing[(mSlot + k) % size_t(mN)]);
+            mCurrent = true;
+            mSlides = 0;
+        }
+        return mSum.Get() / double(mN);
+    }
+
+private:
+    static bool Large(double value) { return !(std::fabs(value) < kernel::kLargeScaled); }
+
+    int64_t mN;
+    std::vector<double> mRing;
+    bool mExact;
+    size_t mSlot = 0;
+    int64_t mPushed = 0;
+    int64_t mHeld = 0;
+    int64_t mSlides = 0;
+    bool mCurrent = false;
+    kernel::NeumaierSum mSum;
+};
+
+// The exponential average of the values pushed (factor 2 / (n + 1), or 1 / n when
+// smoothed; n >= 2), worked out as the exponential moving average works it out over
+// the lines of a valid range: 0 until the n-th value, which seeds it with the simple
+// average of the first n, then A x (1 - f) + v x f in BPrice's arithmetic. With
+// zeroIsMissing, values that round to 0 are left out: leading ones move the seed
+// later, and later ones repeat the average.
+class ExponentialAverage
+{
+public:
+    ExponentialAverage(int32_t n, bool smoothed, bool zeroIsMissing = false)
+        : mN(n),
+          mFactor(ExponentialFactor(smoothed, n).GetScaled()),
+          mKeep(BPrice::kScale - mFactor),
+          mZeroIsMissing(zeroIsMissing)
+    {
+    }
+
+    double Push(double value)
+    {
+        const bool missing = mZeroIsMissing && kernel::IsZero(BPrice::FromScaled(value));
+        if (mPushed >= mN)
+        {
+            if (!missing)
+                mAverage = Times(mAverage, mKeep) + Times(value, mFactor);
+            return mAverage;
+        }
+        if (missing && mPushed == 0)
+            return 0.0;
+        if (!missing)
+        {
+            mSum += value;
+            ++mUsed;
+        }
+        if (++mPushed < mN)
+            return 0.0;
+        return mAverage = mUsed > 0 ? mSum / double(mUsed) : 0.0;
+    }
+
+private:
+    int32_t mN;
+    double mFactor;
+    double mKeep;
+    bool mZeroIsMissing;
+    int32_t mPushed = 0;
+    int32_t mUsed = 0;
+    double mSum = 0.0;
+    double mAverage = 0.0;
+};
+
+// The input's lines as they are, with its range, flag and periodicity: the result of
+// the kinds that only draw a field of the input, copied once into reused storage.
+inline CIndicatorData CopyOfInput(const CIndicatorSpec& spec, const CIndicatorData& input)
+{
+    CIndicatorData copy = TakeOutputLines(spec, input);
+    const auto& lines = input.series.GetLines().items;
+    std::copy(lines.begin(), lines.end(), copy.series.GetLines().items.begin());
+    copy.first = input.first;
+    copy.last = input.last;
+    return copy;
+}
+
+} // namespace vexil::kinds

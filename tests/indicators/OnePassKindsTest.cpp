@@ -1,0 +1,104 @@
+// The kinds that work out their lines in one pass, against their kernels one after
+// another: over seeded random series with missing values, flat stretches, spikes of
+// 10^9 and prices of 0.0001, with the valid range cut at both ends, into result
+// storage that still holds an earlier result, the two must agree on every line, field,
+// range and flag at whole scaled units.
+
+#include "foundation/BPrice.h"
+#include "indicators/AllIndicatorKinds.h"
+#include "indicators/KindPass.h"
+#include "indicators/engine/CIndicatorIdentityRec.h"
+#include "indicators/engine/CIndicatorSpec.h"
+#include "indicators/engine/IndicatorFactory.h"
+#include "indicators/engine/IndicatorParamBlock.h"
+#include "indicators/engine/ResultStorage.h"
+#include "tests/foundation/TestEnvironment.h"
+#include "tests/indicators/engine/EquivalenceSeries.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+CIndicatorData Chart(int32_t count, uint32_t seed, int32_t cutFront, int32_t cutBack)
+{
+    CIndicatorData chart;
+    chart.series = vexil::test::RandomLines(count, seed);
+    chart.SetWholeSeries(vexil::kPeriodicityDaily);
+    chart.first = cutFront;
+    chart.last = count - 1 - cutBack;
+    return chart;
+}
+
+// The settings tried for a kind: its defaults, each display type with an average, and
+// three random settings (every period from 1 to about three times its default).
+std::vector<std::shared_ptr<CIndicatorSpec>> Settings(int32_t code, std::mt19937& random)
+{
+    CIndicatorIdentityRec identity;
+    identity.typeCode = code;
+    const std::shared_ptr<CIndicatorSpec> defaults = CreateIndicatorSpec(identity, nullptr, nullptr);
+    std::vector<std::shared_ptr<CIndicatorSpec>> settings{defaults};
+    auto& longs = defaults->calcParams.longs;
+    if (longs.GetCount() > vexil::kCalcLongMAType)
+        for (int32_t display : {3, 4})
+        {
+            const std::shared_ptr<CIndicatorSpec> shown = defaults->Clone();
+            shown->calcParams.longs[vexil::kCalcLongDisplayType] = display;
+            settings.push_back(shown);
+        }
+    std::uniform_int_distribution<int32_t> unit(0, 1000);
+    for (int setting = 0; setting < 3; ++setting)
+    {
+        const std::shared_ptr<CIndicatorSpec> changed = defaults->Clone();
+        auto& values = changed->calcParams.longs;
+        for (int32_t i = 0; i < values.GetCount(); ++i)
+            if (i != vexil::kCalcLongDisplayType && values[i] >= 2 && values[i] <= 9999)
+                values[i] = 1 + unit(random) * (values[i] * 3) / 1000;
+        if (changed->calcParams.flags.GetCount() > 0)
+            changed->calcParams.flags[0] = setting % 2;
+        settings.push_back(changed);
+    }
+    return settings;
+}
+
+TEST(OnePassKindsTest, AgreeWithTheirKernelsOneAfterAnother)
+{
+    vexil::test::ScopedTestEnvironment environment;
+    vexil::RegisterAllIndicatorKinds();
+    const std::vector<CIndicatorData> charts{Chart(6'000, 5, 0, 0), Chart(3'000, 6, 37, 20), Chart(30, 7, 2, 1)};
+    std::mt19937 random(77);
+    const char kinds[][5] = {"Stoc", "WilR", "RSIn", "MFIn", "TRIX", "Forc", "EOMv", "ChOs", "VolC", "Volu", "OInt"};
+    for (const auto& name : kinds)
+    {
+        // One storage for every setting and chart, so each result is written over an
+        // earlier one.
+        const auto storage = std::make_shared<vexil::ResultStorage>();
+        int32_t tried = 0;
+        for (const std::shared_ptr<CIndicatorSpec>& spec : Settings(FourCharCode(name), random))
+            for (const CIndicatorData& chart : charts)
+            {
+                SCOPED_TRACE(std::string(name) + " setting " + std::to_string(tried / 3) + " chart " +
+                             std::to_string(tried % 3));
+                ++tried;
+                const std::shared_ptr<CIndicatorSpec> stepwise = spec->Clone();
+                CIndicatorData expected;
+                {
+                    vexil::kinds::StepwiseKindsScope scope;
+                    expected = stepwise->Calculate(chart, nullptr);
+                }
+                const std::shared_ptr<CIndicatorSpec> onePass = spec->Clone();
+                onePass->resultStorage = storage;
+                const CIndicatorData actual = onePass->Calculate(chart, nullptr);
+                ASSERT_EQ(vexil::test::FirstDifference(expected, actual), "");
+                ASSERT_EQ(stepwise->calcData.size(), onePass->calcData.size());
+            }
+        EXPECT_LE(storage->GetAllocationCount(), 2) << name;
+    }
+}
+
+} // namespace
