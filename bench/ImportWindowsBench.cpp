@@ -169,7 +169,12 @@ void BM_DropManyFiles(benchmark::State& state)
     std::vector<std::filesystem::path> files;
     for (int32_t i = 0; i < int32_t(state.range(0)); ++i)
     {
-        files.push_back(folder / ("f" + std::to_string(i) + ".txt"));
+        // Appended piece by piece: the one-expression concatenation draws a false
+        // overlap warning from the compiler's inlined copy.
+        std::string name = std::to_string(i);
+        name.insert(0, 1, 'f');
+        name += ".txt";
+        files.push_back(folder / name);
         std::ofstream(files.back(), std::ios::binary) << "AAA,03/04/2024,1,2,0.5,1.5,100\n";
     }
     double maxBlock = 0;
