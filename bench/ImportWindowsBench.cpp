@@ -7,7 +7,8 @@
 //   the same bytes).
 // - Dropping 10,000 small text files into the queue window: every job enqueued in
 //   drop order; the longest single main-thread step (the drop, or one poll) is
-//   reported as max_block_ms.
+//   reported as max_block_ms, its processor time alone as max_block_cpu_ms (the
+//   most of any step).
 
 #include "bench/OffscreenBench.h"
 #include "foundation/MainLoop.h"
@@ -23,6 +24,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -148,6 +150,15 @@ void BM_PlainLineCount(benchmark::State& state)
 }
 BENCHMARK(BM_PlainLineCount)->Arg(100)->Unit(benchmark::kMillisecond);
 
+// The calling thread's processor time: on a loaded machine a step's wall time also
+// holds the time other processes had the core, which this leaves out.
+double ThreadCPUMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 void BM_DropManyFiles(benchmark::State& state)
 {
     BenchEnvironment environment;
@@ -158,23 +169,36 @@ void BM_DropManyFiles(benchmark::State& state)
     std::vector<std::filesystem::path> files;
     for (int32_t i = 0; i < int32_t(state.range(0)); ++i)
     {
-        files.push_back(folder / ("f" + std::to_string(i) + ".txt"));
+        // Appended piece by piece: the one-expression concatenation draws a false
+        // overlap warning from the compiler's inlined copy.
+        std::string name = std::to_string(i);
+        name.insert(0, 1, 'f');
+        name += ".txt";
+        files.push_back(folder / name);
         std::ofstream(files.back(), std::ios::binary) << "AAA,03/04/2024,1,2,0.5,1.5,100\n";
     }
     double maxBlock = 0;
+    double maxBlockCPU = 0;
     bool inOrder = true;
     for (auto _ : state)
     {
+        // The user drops on a window already drawn; its first paint is not the drop's.
         auto* window = CUTIQueueWindow::ShowUTIQueueWindow();
-        const auto timed = [&maxBlock](const auto& step) {
+        environment.Tick();
+        // As a drag hands its files over.
+        std::vector<std::filesystem::path> dropped(files);
+        const auto timed = [&maxBlock, &maxBlockCPU](const auto& step) {
             const auto start = std::chrono::steady_clock::now();
+            const double startCPU = ThreadCPUMilliseconds();
             step();
             maxBlock = std::max(maxBlock, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
                                                                                   start).count());
+            maxBlockCPU = std::max(maxBlockCPU, ThreadCPUMilliseconds() - startCPU);
         };
-        timed([&] { window->ReceiveFiles(files); });
+        timed([&] { window->ReceiveFiles(std::move(dropped)); });
         while (window->IsDetectingDrops())
             timed([&] { environment.Tick(); });
+        timed([&] { environment.Tick(); });   // the poll that lists the last jobs
         std::vector<CUTIJob> pending;
         queue.CopyPendingJobs(pending);
         for (size_t i = 0; i < pending.size(); ++i)
@@ -189,6 +213,7 @@ void BM_DropManyFiles(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["max_block_ms"] = maxBlock;
+    state.counters["max_block_cpu_ms"] = maxBlockCPU;
     state.counters["in_order"] = inOrder ? 1 : 0;
 }
 BENCHMARK(BM_DropManyFiles)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);

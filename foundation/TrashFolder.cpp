@@ -1,5 +1,6 @@
 #include "foundation/TrashFolder.h"
 
+#include "foundation/HexDigits.h"
 #include "foundation/ProcessContext.h"
 
 #include <chrono>
@@ -19,17 +20,6 @@ constexpr const char* kInfoExtension = ".trashinfo";
 // DeletionDate has whole seconds and the info file's time may lag the clock.
 constexpr std::time_t kClockSlack = 2;
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The path of a "Path=" value: %XX escapes decoded; empty for a malformed escape.
 std::string DecodePath(const std::string& text)
 {
@@ -44,8 +34,8 @@ std::string DecodePath(const std::string& text)
         }
         if (i + 2 >= text.size())
             return {};
-        const int high = HexValue(text[i + 1]);
-        const int low = HexValue(text[i + 2]);
+        const int high = HexDigitValue(text[i + 1]);
+        const int low = HexDigitValue(text[i + 2]);
         if (high < 0 || low < 0)
             return {};
         out += char(high * 16 + low);

@@ -1,6 +1,7 @@
 #include "quotes/QuoteFileNames.h"
 
 #include "foundation/BCFString.h"
+#include "foundation/HexDigits.h"
 #include "quotes/CSecurityType.h"
 
 namespace {
@@ -26,15 +27,6 @@ std::string Escape(std::string_view ticker)
     return name;
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 std::string vexil::EncodeTickerFileName(std::string_view ticker)
@@ -55,8 +47,8 @@ std::optional<std::string> vexil::DecodeTickerFileName(std::string_view fileName
             ticker += c;
         else
         {
-            const int high = i + 2 < bytes.size() ? HexValue(bytes[i + 1]) : -1;
-            const int low = high >= 0 ? HexValue(bytes[i + 2]) : -1;
+            const int high = i + 2 < bytes.size() ? vexil::HexDigitValue(bytes[i + 1]) : -1;
+            const int low = high >= 0 ? vexil::HexDigitValue(bytes[i + 2]) : -1;
             if (low < 0)
                 return std::nullopt;
             ticker += char(high * 16 + low);

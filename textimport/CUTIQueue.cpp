@@ -14,6 +14,8 @@
 #include "textimport/UTISourceHeader.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <utility>
 
 using namespace vexil;
@@ -190,6 +192,29 @@ int32_t CUTIQueue::EnqueueJob(const std::filesystem::path& source, const BCFStri
     return job.id;
 }
 
+void CUTIQueue::ReservePendingJobs(size_t more)
+{
+    size_t wanted = 0;
+    {
+        StSemaphoreLock lock(mListLock);
+        wanted = mPending.items.size() + more;
+        if (wanted <= mPending.items.capacity())
+            return;
+        wanted = std::max(wanted, 2 * mPending.items.capacity());
+    }
+    // Growing the list in place took tens of milliseconds past a few thousand jobs, all
+    // of it first-touch page faults, with the lock held by the thread that enqueued.
+    std::vector<CUTIJob> room;
+    room.reserve(wanted);
+    std::memset(static_cast<void*>(room.data()), 0, wanted * sizeof(CUTIJob));
+    StSemaphoreLock lock(mListLock);
+    if (mPending.items.size() + more <= mPending.items.capacity() || wanted < mPending.items.size())
+        return;
+    room.insert(room.end(), std::make_move_iterator(mPending.items.begin()),
+                std::make_move_iterator(mPending.items.end()));
+    mPending.items.swap(room);
+}
+
 int32_t CUTIQueue::EnqueueDocuments(const std::filesystem::path& file)
 {
     BCFString settingsName("");
@@ -341,9 +366,16 @@ void CUTIQueue::CopyJobSummaries(std::vector<CUTIJobSummary>& pending, std::vect
     if (completed != nullptr)
         completed->clear();
     StSemaphoreLock lock(mListLock);
-    pending.assign(mPending.items.begin(), mPending.items.end());
+    // A caller that keeps its copies from call to call grows them by doubling, so a
+    // list that grows a little each time is not moved into fresh memory each time.
+    const auto copy = [](const auto& from, std::vector<CUTIJobSummary>& to) {
+        if (to.capacity() < from.size())
+            to.reserve(std::max(from.size(), 2 * to.capacity()));
+        to.assign(from.begin(), from.end());
+    };
+    copy(mPending.items, pending);
     if (completed != nullptr)
-        completed->assign(mCompleted.items.begin(), mCompleted.items.end());
+        copy(mCompleted.items, *completed);
 }
 
 CUTIJob CUTIQueue::GetJobByID(int32_t id)

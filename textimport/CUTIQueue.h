@@ -105,6 +105,10 @@ public:
     // Enqueueing (main thread). Answers the new job's id.
     int32_t EnqueueJob(const std::filesystem::path& source, const BCFString& fileName,
                        const BCFString& settingsName, const CUTISettingsRec& settings, int32_t kind);
+    // Makes room for more pending jobs ahead of their enqueueing, the new room's pages
+    // touched outside the list's lock: called off the main thread before a large drop
+    // is enqueued, so no enqueue meets the list growing into fresh memory.
+    void ReservePendingJobs(size_t more);
     // A text file straight into the queue, with the default saved settings and the
     // file's own header.
     int32_t EnqueueDocuments(const std::filesystem::path& file);

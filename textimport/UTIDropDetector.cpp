@@ -7,6 +7,7 @@
 
 #include <iterator>
 #include <system_error>
+#include <utility>
 
 namespace vexil {
 
@@ -53,12 +54,14 @@ void UTIDropDetector::Add(std::vector<std::filesystem::path> files)
 {
     if (files.empty())
         return;
-    // Made here, on the main thread, before the detector's thread reads it.
+    // Made here, on the main thread, before the detector's thread reads them.
     CUTISpecsDB::GetDB();
+    CUTIQueue::GetQueue();
     {
         std::lock_guard lock(mMutex);
         // Moved, not copied: a drop of thousands of files costs the main thread little.
         mWaiting.insert(mWaiting.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
+        mToReserve += files.size();
     }
     if (!mThread.joinable())
         mThread = std::thread([this] { Run(); });
@@ -91,6 +94,15 @@ void UTIDropDetector::Run()
         mWake.wait(lock, [this] { return mStop || !mWaiting.empty(); });
         if (mStop)
             return;
+        if (const size_t more = std::exchange(mToReserve, 0); more > 0)
+        {
+            // Here rather than on the main thread, which then enqueues into room ready.
+            lock.unlock();
+            CUTIQueue::GetQueue().ReservePendingJobs(more);
+            lock.lock();
+            if (mStop)
+                return;
+        }
         const std::filesystem::path file = std::move(mWaiting.front());
         mWaiting.pop_front();
         mWorking = true;

@@ -58,6 +58,7 @@ private:
     std::condition_variable mWake;
     std::deque<std::filesystem::path> mWaiting;
     std::deque<UTIDroppedFile> mReady;
+    size_t mToReserve = 0;   // queue room still to make for files added
     bool mWorking = false;
     bool mStop = false;
     std::thread mThread;

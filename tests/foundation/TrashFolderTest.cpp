@@ -47,8 +47,10 @@ TEST_F(TrashFolderTest, FindsTheObjectOfAnEncodedPathTrashedAfterTheDrag)
     Trashed("Other.txt", "/home/u/Other.txt", LocalDate(now));
     Trashed("Daily.2.txt", "/home/u/My Drags/Daily.txt", LocalDate(now - 3600));   // trashed earlier
     Trashed("Bad.txt", "/home/u/My%2GDrags/Daily.txt", LocalDate(now));            // broken escape
+    Trashed("Colon.txt", "/home/u/a%3ab%3A.txt", LocalDate(now));                  // either case of hex
 
     EXPECT_EQ(FindTrashedObject("/home/u/My Drags/Daily.txt", now - 1), Files() / "Daily.txt");
+    EXPECT_EQ(FindTrashedObject("/home/u/a:b:.txt", now - 1), Files() / "Colon.txt");
     EXPECT_EQ(FindTrashedObject("/home/u/Missing.txt", now - 1), std::filesystem::path());
     // The same original trashed before the drag does not count.
     std::filesystem::remove(Files() / "Daily.txt");

@@ -130,5 +130,25 @@ TEST_F(QueueTest, ProgressAndLookups)
     EXPECT_EQ(queue.GetJobByID(id).settingsName.ToUTF8(), "x");
 }
 
+// Room made ahead of a large drop moves the waiting jobs into it whole and in order.
+TEST_F(QueueTest, RoomMadeForMoreJobsKeepsThoseWaiting)
+{
+    CUTIQueue& queue = Queue();
+    queue.SetPaused(true);
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 3; ++i)
+        ids.push_back(Enqueue(kGoodLine, Settings()));
+    queue.ReplaceJobSettings(ids[1], BCFString("kept"), Settings());
+    queue.ReservePendingJobs(5000);
+    queue.ReservePendingJobs(10);   // room enough already
+    ids.push_back(Enqueue(kGoodLine, Settings()));
+    std::vector<CUTIJob> jobs;
+    queue.CopyPendingJobs(jobs);
+    ASSERT_EQ(jobs.size(), ids.size());
+    for (size_t i = 0; i < jobs.size(); ++i)
+        EXPECT_EQ(jobs[i].id, ids[i]) << i;
+    EXPECT_EQ(jobs[1].settingsName.ToUTF8(), "kept");
+}
+
 } // namespace
 } // namespace vexil::test

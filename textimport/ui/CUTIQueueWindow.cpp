@@ -189,11 +189,22 @@ void CUTIQueueWindow::DoWindowResized(BCarbonEvent event, WindowRef window, cons
 void CUTIQueueWindow::PollQueue(TTimer<CUTIQueueWindow>& timer)
 {
     CUTIQueue& queue = CUTIQueue::GetQueue();
-    EnqueueDetectedDrops();
+    // While a drop is being enqueued the list is brought up to date only every few
+    // polls, and those polls enqueue nothing: comparing thousands of rows with the
+    // queue and enqueueing a budget's worth of files in one step would block the
+    // main thread for both at once.
+    bool refreshList = true;
+    if (mDrops.IsBusy())
+    {
+        refreshList = mPollsSinceListRefresh >= kListRefreshPolls;
+        mPollsSinceListRefresh = refreshList ? 0 : mPollsSinceListRefresh + 1;
+        if (!refreshList)
+            EnqueueDetectedDrops();
+    }
     const int32_t oldState = mLastState;
     mLastState = queue.GetState();
     const uint64_t stamp = queue.GetChangeStamp();
-    if (stamp != mLastChangeStamp)
+    if (stamp != mLastChangeStamp && refreshList)
     {
         mLastChangeStamp = stamp;
         mLastJobName = queue.GetFirstPendingJobName();
@@ -233,10 +244,14 @@ void CUTIQueueWindow::RebuildList()
 {
     CUTIQueue& queue = CUTIQueue::GetQueue();
     const BCFString custom = GetCommonString(kCustomLabel);
-    std::vector<CUTIJobSummary> pending;
-    std::vector<CUTIJobSummary> completed;
+    // The copies and the map are kept from poll to poll: with thousands of jobs, fresh
+    // buffers at every poll cost more in first-touch page faults than the comparison.
+    std::vector<CUTIJobSummary>& pending = mPendingCopy;
+    std::vector<CUTIJobSummary>& completed = mCompletedCopy;
+    completed.clear();
     queue.CopyJobSummaries(pending, mHideCompleted.IsChecked() ? nullptr : &completed);
-    std::vector<CUTIJobBrowserItem> rows;
+    std::vector<CUTIJobBrowserItem>& rows = mRowsCopy;
+    rows.clear();
     rows.reserve(pending.size() + completed.size());
     auto add = [&](const CUTIJobSummary& job, bool done) {
         CUTIJobBrowserItem row;
@@ -257,7 +272,8 @@ void CUTIQueueWindow::RebuildList()
 
     // Only what changed touches the list, so a queue of thousands of jobs that grows
     // a little at each poll costs little at each poll; kept rows keep their selection.
-    std::unordered_map<int32_t, DataBrowserItemID> shown;
+    std::unordered_map<int32_t, DataBrowserItemID>& shown = mShownRows;
+    shown.clear();
     for (const DataBrowserItemID item : mList.GetItems())
         if (const CUTIJobBrowserItem* row = mList.GetRecord(item))
             shown.emplace(row->id, item);

@@ -9,6 +9,7 @@
 #include "foundation/BCFString.h"
 #include "foundation/BDate.h"
 #include "foundation/TTimer.h"
+#include "textimport/CUTIJob.h"
 #include "textimport/UTIDropDetector.h"
 #include "textimport/ui/UTIToolbar.h"
 #include "ui/BCheckbox.h"
@@ -20,6 +21,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 inline constexpr OSType kUTIQueueWindowKind = FourCharCode("UTIQ");
 
@@ -91,7 +94,7 @@ public:
     void ConfirmRemoveSelected();
     void RemoveSelectedJobs();
     // Enqueues dropped files (the drop's own order).
-    int32_t ReceiveFiles(const std::vector<std::filesystem::path>& files);
+    int32_t ReceiveFiles(std::vector<std::filesystem::path> files);
 
     // Every 0.1 s: follows the queue's state and change stamp; enqueues detected drops.
     void PollQueue(TTimer<CUTIQueueWindow>& timer);
@@ -108,6 +111,10 @@ protected:
     void SetWidgets() override;
 
 private:
+    // While a drop is being enqueued the list follows the queue every this many polls
+    // (about once a second).
+    static constexpr int32_t kListRefreshPolls = 10;
+
     void UpdateStatus();
     void RebuildList();
     void EnqueueDetectedDrops();
@@ -127,6 +134,12 @@ private:
     int32_t mShownState = -1;            // the status line shows this state...
     BCFString mShownLine{""};            // ...with this text
     uint64_t mLastChangeStamp = 0;
+    int32_t mPollsSinceListRefresh = 0;   // while a drop is being enqueued
     BBrowserDrawInfo mDrawInfo;
     vexil::UTIDropDetector mDrops;
+    // RebuildList's working copies, reused.
+    std::vector<CUTIJobSummary> mPendingCopy;
+    std::vector<CUTIJobSummary> mCompletedCopy;
+    std::vector<CUTIJobBrowserItem> mRowsCopy;
+    std::unordered_map<int32_t, DataBrowserItemID> mShownRows;
 };

@@ -76,10 +76,10 @@ OSErr CUTIQueueWindow::DoDragReceive(DragRef drag, uint32_t)
             for (std::filesystem::path& file : dragRef.GetItemFiles(item))
                 files.push_back(std::move(file));
     }
-    return ReceiveFiles(files) > 0 ? noErr : kDragRefused;
+    return ReceiveFiles(std::move(files)) > 0 ? noErr : kDragRefused;
 }
 
-int32_t CUTIQueueWindow::ReceiveFiles(const std::vector<std::filesystem::path>& files)
+int32_t CUTIQueueWindow::ReceiveFiles(std::vector<std::filesystem::path> files)
 {
     // The first files are looked at here, so a drop of nothing useful is refused at
     // once; the rest are detected off the main thread and enqueued by the poll.
@@ -96,8 +96,15 @@ int32_t CUTIQueueWindow::ReceiveFiles(const std::vector<std::filesystem::path>& 
     }
     if (taken == 0 && looked == files.size())
         return 0;
-    mDrops.Add(std::vector<std::filesystem::path>(files.begin() + std::ptrdiff_t(looked), files.end()));
-    return taken + int32_t(files.size() - looked);
+    // The first poll shows the first file's row before the rest are enqueued.
+    if (!mDrops.IsBusy())
+        mPollsSinceListRefresh = kListRefreshPolls;
+    const int32_t received = taken + int32_t(files.size() - looked);
+    // Moved on, never copied: copying a path copies its parsed parts, and copying ten
+    // thousand of them held the main thread for tens of milliseconds.
+    files.erase(files.begin(), files.begin() + std::ptrdiff_t(looked));
+    mDrops.Add(std::move(files));
+    return received;
 }
 
 bool CUTIQueueWindow::EnqueueDropped(const UTIDroppedFile& file)

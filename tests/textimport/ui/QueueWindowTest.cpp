@@ -165,6 +165,10 @@ TEST_F(QueueWindowTest, ALargeDropLeavesAllButTheFirstFileToThePolls)
     ASSERT_EQ(jobs.size(), files.size());
     for (size_t i = 0; i < jobs.size(); ++i)
         EXPECT_EQ(jobs[i].source, files[i]) << i;
+    // The list, brought up to date only now and then during the drop, lists every job
+    // once the drop is in.
+    Tick();
+    EXPECT_EQ(window->GetList().GetItemCount(), 200);
 }
 
 TEST_F(QueueWindowTest, DropOfNothingToImportIsRefusedAfterTheEleventh)
