@@ -344,9 +344,11 @@ BColorString CPricePlotIndicatorSpec::GetValueText(int32_t bar, const CIndicator
     return text;
 }
 
-CIndicatorData CPricePlotIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask*)
+CIndicatorData CPricePlotIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
-    CIndicatorData result = input.Clone();
+    // The base copies the quotes into the storage kept across recalculations, so a
+    // chart of decades of lines does not map its whole copy afresh on every change.
+    CIndicatorData result = CIndicatorSpec::Calculate(input, task);
     std::vector<CQuoteLineRec>& out = result.series.GetLines().items;
     const BPrice mark = BPrice::FromDouble(1.0);
     const int32_t style = GetStyle();
