@@ -143,10 +143,15 @@ TEST_F(KindEquivalenceTest, EveryKindAtDefaultAndRandomSettingsOverTenThousandLi
     }
 }
 
+// A suite of its own, so that the test runner runs it beside the shorter series.
+class KindEquivalenceMillionTest : public KindEquivalenceTest
+{
+};
+
 // A million lines leave the running sums a thousand fresh starts to drift between.
 // A kind whose calculation never asks for the running windows runs the same code
 // both ways, so only the kinds that slide windows are worked out twice at this size.
-TEST_F(KindEquivalenceTest, EveryKindWithRunningWindowsAtDefaultSettingsOverAMillionLines)
+TEST_F(KindEquivalenceMillionTest, EveryKindWithRunningWindowsAtDefaultSettingsOverAMillionLines)
 {
     const CIndicatorData probe = RandomChart(1'000, 13);
     const CIndicatorData chart = RandomChart(1'000'000, 12);
