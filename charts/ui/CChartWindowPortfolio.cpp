@@ -6,7 +6,6 @@
 #include "quotes/CDataFoldersRec.h"
 
 #include <filesystem>
-#include <ranges>
 
 namespace fs = std::filesystem;
 
@@ -30,8 +29,9 @@ bool CChartWindow::OpenPortfolioSuite(const vexil::PortfolioSuiteRequest& reques
 {
     // The open portfolio suites, the latest first.
     std::vector<CChartWindow*> suites;
-    for (BWindowController* controller : std::views::reverse(GetWindowControllersOfKind(vexil::kChartWindowKind)))
-        if (auto* window = static_cast<CChartWindow*>(controller); window->mSuite.doc.navigatorMode == 4)
+    const std::vector<BWindowController*> charts = GetWindowControllersOfKind(vexil::kChartWindowKind);
+    for (auto it = charts.rbegin(); it != charts.rend(); ++it)
+        if (auto* window = static_cast<CChartWindow*>(*it); window->mSuite.doc.navigatorMode == 4)
             suites.push_back(window);
 
     const fs::path root = GetDataFolders().portfolios;
