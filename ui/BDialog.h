@@ -28,7 +28,7 @@ public:
     // Where a dialog class takes its caller's data; nothing in the base.
     virtual void SetClientData(void* data);
     // The value the parent receives with an OK; 0 in the base.
-    virtual int32_t GetResultData();
+    int32_t GetResultData() override;
     // SaveWindowPosition, then EndDialog('ok  '); 0.
     virtual OSStatus DoOK(BCarbonEvent event);
     // SaveWindowPosition, then EndDialog('not!'); 0.

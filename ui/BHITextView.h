@@ -83,6 +83,7 @@ public:
     void SetFontID(int16_t fontID, int32_t start, int32_t end);
     // Size in points; -1 is the desktop's default size.
     void SetFontSize(int16_t size, int32_t start, int32_t end);
+    using BTextFilteringControl::SetFontSize;
     void SetFace(uint8_t face, int32_t start, int32_t end);
     void SetColor(const RGBColor* color, int32_t start, int32_t end);
 

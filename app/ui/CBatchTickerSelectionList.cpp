@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int16_t kMinimumWidth = 367;
 // Room the sheet keeps beside the list's columns.
 constexpr int32_t kColumnsMargin = 18;
 constexpr uint32_t kCommandKey = 0x100;

@@ -40,8 +40,6 @@ constexpr int16_t kNewContentHeight = 300;
 constexpr int16_t kNameTextSize = 14;
 constexpr OSType kNotSavedTag = FourCharCode("NTSR");
 constexpr DataBrowserPropertyID kItemColumn = FourCharCode("ITEM");
-// The list reports a changed selection with this notification.
-constexpr uint32_t kSelectionChanged = 14;
 
 // What every trading-system window of a run shares.
 struct TradingSystemWindowClass
