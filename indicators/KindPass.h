@@ -82,16 +82,13 @@ inline double StrengthIndex(double up, double down)
 // Range, flag and periodicity as MakeOutputSeries sets them.
 inline CIndicatorData TakeOutputLines(const CIndicatorSpec& spec, const CIndicatorData& input)
 {
-    CIndicatorData out;
+    CQuoteLineSeries lines;
     if (spec.resultStorage)
-        out.series = spec.resultStorage->Take(input.GetCount());
+        lines = spec.resultStorage->Take(input.GetCount());
     else
-        out.series.GetLines().items.resize(size_t(input.GetCount()));
-    out.first = input.first;
-    out.last = input.last;
-    out.zeroIsMissing = input.zeroIsMissing;
-    out.periodicity = input.periodicity;
-    out.ClampRange();
+        lines.GetLines().items.resize(size_t(input.GetCount()));
+    CIndicatorData out;
+    out.Set(lines, input.first, input.last, input.zeroIsMissing, input.periodicity);
     return out;
 }
 
