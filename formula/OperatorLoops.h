@@ -16,8 +16,10 @@ static_assert(sizeof(BPrice) == sizeof(double), "series values are read as their
 // baseline processor, one instruction with SSE4.1. Loops that round over whole
 // series are built in both forms and the processor picks one at load time; floor
 // is exact in both, so the values are the same bits. Put on a definition only: on
-// a declaration every caller would make a chooser of its own.
-#if defined(__x86_64__) && !defined(__SSE4_1__)
+// a declaration every caller would make a chooser of its own. clang 14 leaves the
+// clones undefined at link time, so its builds (the test build) take the baseline
+// form only.
+#if defined(__x86_64__) && !defined(__SSE4_1__) && !defined(__clang__)
 #define VX_ROUNDING_CLONES __attribute__((target_clones("sse4.1", "default")))
 #else
 #define VX_ROUNDING_CLONES

@@ -59,8 +59,9 @@ using ByteVector = uint8_t __attribute__((vector_size(16)));
 #define VX_BYTE_SHUFFLE(v, ...) __builtin_shuffle(v, ByteVector{__VA_ARGS__})
 #endif
 
-#if defined(__x86_64__) && !defined(__SSSE3__)
-// Byte shuffles need SSSE3; older processors take the same code without it.
+#if defined(__x86_64__) && !defined(__SSSE3__) && !defined(__clang__)
+// Byte shuffles need SSSE3; older processors take the same code without it. clang
+// 14 leaves target clones undefined at link time, so its builds take the baseline.
 #define VX_SWAP_CLONES __attribute__((target_clones("ssse3", "default")))
 #else
 #define VX_SWAP_CLONES
