@@ -136,7 +136,7 @@ BENCHMARK(BM_PlainLineLoop)->Arg(50)->Unit(benchmark::kMillisecond);
 class ImportTree
 {
 public:
-    explicit ImportTree(int32_t files) : mFiles(files)
+    explicit ImportTree(int32_t files)
     {
         vexil::SetMainLoop(&mLoop);
         CreateQuotesDatabase();
@@ -164,7 +164,6 @@ public:
 private:
     vexil::test::ScopedTestEnvironment mEnvironment;
     vexil::ManualMainLoop mLoop;
-    int32_t mFiles;
     std::vector<std::filesystem::path> mPaths;
 };
 

@@ -132,7 +132,7 @@ void CPortfolioTradeDataDialog::SetWidgets()
         int32_t id;
         BPrice CPortfolioTradeDataRec::*value;
     } numbers[] = {{1000, &CPortfolioTradeDataRec::shares},
-                   {1001, &CPortfolioTradeDataRec::multiplier},
+                   {kMultiplier, &CPortfolioTradeDataRec::multiplier},
                    {1101, &CPortfolioTradeDataRec::purchasePrice},
                    {1102, &CPortfolioTradeDataRec::purchaseCommission},
                    {1103, &CPortfolioTradeDataRec::purchaseFees},
@@ -221,7 +221,7 @@ void CPortfolioTradeDataDialog::PullTradeControls()
         return value;
     };
     mTrade.shares = number(1000);
-    mTrade.multiplier = number(1001);
+    mTrade.multiplier = number(kMultiplier);
     mTrade.comment = Field(kComment) ? Field(kComment)->GetText() : BCFString();
     mTrade.purchaseDate = date(kPurchaseDate);
     mTrade.purchasePrice = number(1101);

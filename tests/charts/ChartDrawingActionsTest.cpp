@@ -11,7 +11,6 @@ namespace vexil::test {
 namespace {
 
 constexpr int32_t kLineStudy = 100000;
-constexpr int32_t kTextItem = 1000000;
 
 class ChartDrawingActionsTest : public ChartTest
 {

@@ -159,7 +159,8 @@ TEST_F(ControlWrapperTest, NewWrapperForKindMakesTheClassOfTheKind)
             continue;
         }
         ASSERT_NE(wrapper, nullptr) << row.wrapper->name();
-        EXPECT_EQ(typeid(*wrapper), *row.wrapper);
+        const auto& wrapped = *wrapper;
+        EXPECT_EQ(typeid(wrapped), *row.wrapper);
         EXPECT_EQ(wrapper->GetControlRef(), control);
     }
 }

@@ -42,7 +42,6 @@ constexpr int16_t kToolbarHeight = 56;
 constexpr EventTimerInterval kPollInterval = 0.1;
 constexpr int32_t kSettingsPopup = 3500;
 constexpr int32_t kDelimiterButton = 3430;
-constexpr int32_t kFirstFieldButton = 3431;
 // The document's controls edit the same fields as the settings form's, 1000 above.
 constexpr int32_t kFormOffset = 1000;
 constexpr std::array<int32_t, 3> kActionIDs{3110, 3111, 3112};
@@ -53,7 +52,6 @@ constexpr int32_t kHolidayPopup = 3140;
 constexpr int32_t kMappingPopup = 3230;
 constexpr OSType kStartImport = FourCharCode("StIm");
 constexpr OSType kCancelImport = FourCharCode("CnIm");
-constexpr int32_t kCustomLabel = 110013;
 constexpr int32_t kLineLabel = 110014;
 constexpr int32_t kLinesLabel = 110015;
 // Toolbar items, in the order built.

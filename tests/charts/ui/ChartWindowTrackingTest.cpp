@@ -91,14 +91,15 @@ void Schedule(QWidget* view, int delay, std::vector<Step> steps)
     QTimer::singleShot(delay, view, [view, steps] { Deliver(view, steps); });
 }
 
-// Ends any tracking loop still running after a few seconds, so that a gesture whose
-// scripted events went astray fails instead of hanging the test.
+// Ends any tracking loop still running after half a minute, so that a gesture whose
+// scripted events went astray fails instead of hanging the test. A sanitized gesture
+// takes two to three seconds on a quiet machine, several times that under load.
 class Watchdog
 {
 public:
     explicit Watchdog(QWidget* view)
     {
-        mTimer.setInterval(3000);
+        mTimer.setInterval(30000);
         QObject::connect(&mTimer, &QTimer::timeout, view, [this, view] {
             fired = true;
             QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);

@@ -21,8 +21,6 @@ using namespace vexil::test;
 namespace {
 
 constexpr int16_t kOpen = vexil::kQuoteFieldOpen;
-constexpr int16_t kHigh = vexil::kQuoteFieldHigh;
-constexpr int16_t kLow = vexil::kQuoteFieldLow;
 constexpr int16_t kClose = vexil::kQuoteFieldClose;
 constexpr int16_t kVolume = vexil::kQuoteFieldVolume;
 constexpr int16_t kOI = vexil::kQuoteFieldOpenInterest;

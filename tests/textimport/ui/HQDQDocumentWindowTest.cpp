@@ -73,6 +73,9 @@ TEST_F(HQDQDocumentWindowTest, QueuedPlaceCountsDownThenReadyThenCancelled)
 
 TEST_F(HQDQDocumentWindowTest, CompletedDocumentBecomesItsResults)
 {
+    // The recording writer, as in the other tests: the window's hand-over is what is
+    // tested here, and the real writer's saves made the wait depend on the load.
+    Queue();
     const auto path = Environment().Root() / "daily.dq";
     WriteBytes(path, DQDocument("Daily", {{"AAA", 1, 2}}, {{1, kMarch14, 100, 110, 90, 105, 300, 0}}));
     auto* window = new CHQDQDocumentWindow(path, true);
