@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -160,55 +161,83 @@ void CallSummation(const ParamList& params, OutRec& out, SeriesStore& store)
 
 namespace {
 
-// Highest or lowest over a window of constant length, each bar entering and
-// leaving a queue once. The queue holds the bars that can still become the
-// extreme, their values at whole units strictly decreasing (highest) from the
-// oldest; an equal newer value waits behind the older one, which is the one kept.
-// Values that can never beat the starting extreme (NaN, beyond +-1e16) never enter,
-// so an empty queue answers the start value at the bar itself, as a scan does.
-// Each value is rounded to whole units once, on entering, and the queue keeps it:
-// comparing prices rounds both sides every time, which dominated long windows.
+// Highest or lowest over a window of constant length without a branch that
+// depends on the data (a queue of candidates mispredicted about once a bar on
+// wandering prices). The bars are cut into blocks of the window's length; a window
+// then covers the tail of one block and the head of the next, so its extreme is
+// the better of that tail's best (found walking each block backwards) and that
+// head's best (walking forwards). Every bar is compared by its value rounded to
+// whole units, once: ties go to the oldest bar, whose own value is the answer.
+// Values that can never beat the starting extreme (NaN, beyond +-1e16) never
+// count, so a window without one answers the start value at the bar itself.
 // Inlined into each form of CallHighestLowest, so it rounds as that form does.
 [[gnu::always_inline]] inline void SlideHighestLowest(const CCustomIndicatorEvalDataArrayRec& s,
                                                       const BarRange& common, int64_t length, bool highest,
                                                       bool barsAgo, BPrice start, OutRec& out, ValidBarTracker& valid)
 {
-    struct Entry
-    {
-        int64_t bar;
-        double rounded;
-    };
-    // Sized for every bar, so head and tail only move forward; reused by the
-    // thread's next window.
-    thread_local std::vector<Entry> queue;
-    queue.resize(size_t(std::max<int64_t>(common.last - common.first + 1, 0)));
-    size_t head = 0;
-    size_t tail = 0;
-    const double startRounded = start.Nearest();
+    const int64_t bars = common.last - common.first + 1;
+    if (length > bars)
+        return;
+    const int32_t n = int32_t(bars);
+    const int32_t window = int32_t(length);
+    // Per bar, relative to common.first: its key (sign * rounded value, -inf when
+    // it never counts), and the best bar of the block's tail from it with that
+    // bar's key. Kept for the thread's next window.
+    thread_local std::vector<double> keyStore;
+    thread_local std::vector<double> tailKeyStore;
+    thread_local std::vector<int32_t> tailBarStore;
+    keyStore.resize(size_t(n));
+    tailKeyStore.resize(size_t(n));
+    tailBarStore.resize(size_t(n));
+    double* const keys = keyStore.data();
+    double* const tailKeys = tailKeyStore.data();
+    int32_t* const tailBars = tailBarStore.data();
+    const BPrice* const values = s.values->items.data() + common.first;
+    BPrice* const written = out.values->items.data() + common.first;
+    // sign * a > sign * b is a > b for highest and a < b for lowest, NaN false.
     const double sign = highest ? 1.0 : -1.0;
-    const BPrice* values = s.values->items.data();
-    BPrice* written = out.values->items.data();
-    // Through a plain pointer: the thread's vector would be looked up at every use.
-    Entry* const entries = queue.data();
-    for (int64_t i = common.first; i <= common.last; ++i) {
-        const BPrice v = values[i];
-        // sign * a > sign * b is a > b for highest and a < b for lowest, NaN false.
-        const double rounded = sign * v.Nearest();
-        if (rounded > sign * startRounded) {
-            while (tail != head && rounded > entries[tail - 1].rounded)
-                --tail;
-            entries[tail++] = Entry{i, rounded};
-        }
-        const int64_t from = i - length + 1;
-        while (tail != head && entries[head].bar < from)
-            ++head;
-        if (from < common.first)
-            continue;
-        valid.Add(i);
-        const int64_t at = tail == head ? i : entries[head].bar;
-        const BPrice extreme = tail == head ? start : values[at];
-        written[i] = barsAgo ? BarsValue(i - at) : extreme;
+    const double startKey = sign * start.Nearest();
+    constexpr double kNever = -std::numeric_limits<double>::infinity();
+    for (int32_t q = 0; q < n; ++q) {
+        const double key = sign * values[q].Nearest();
+        keys[q] = key > startKey ? key : kNever;
     }
+    // The choices below are arithmetic on the comparison, not branches: which bar
+    // wins is as unpredictable as the prices.
+    const auto choose = [](bool first, int32_t a, int32_t b) { return b ^ ((a ^ b) & -int32_t(first)); };
+    for (int32_t from = 0; from < n; from += window) {
+        const int32_t to = std::min(from + window, n) - 1;
+        double bestKey = kNever;
+        int32_t bestBar = to;
+        for (int32_t q = to; q >= from; --q) {
+            // Walking backwards, an equal bar is older and takes over.
+            bestBar = choose(keys[q] >= bestKey, q, bestBar);
+            bestKey = std::max(bestKey, keys[q]);
+            tailKeys[q] = bestKey;
+            tailBars[q] = bestBar;
+        }
+    }
+    double headKey = kNever;
+    int32_t headBar = 0;
+    for (int32_t q = 0; q < n; ++q) {
+        if (q % window == 0) {
+            headKey = kNever;
+            headBar = q;
+        }
+        // Strictly better: an equal later bar leaves the older one in place.
+        headBar = choose(keys[q] > headKey, q, headBar);
+        headKey = std::max(headKey, keys[q]);
+        if (q < window - 1)
+            continue;
+        const int32_t older = q - window + 1;
+        const bool tail = tailKeys[older] >= headKey;
+        const double bestKey = tail ? tailKeys[older] : headKey;
+        const int32_t at = choose(bestKey == kNever, q, choose(tail, tailBars[older], headBar));
+        const BPrice extreme = bestKey == kNever ? start : values[at];
+        written[q] = barsAgo ? BarsValue(q - at) : extreme;
+    }
+    valid.Add(common.first + length - 1);
+    valid.Add(common.last);
 }
 
 } // namespace

@@ -20,7 +20,7 @@ static_assert(sizeof(BPrice) == sizeof(double), "series values are read as their
 // clones undefined at link time, so its builds (the test build) take the baseline
 // form only.
 #if defined(__x86_64__) && !defined(__SSE4_1__) && !defined(__clang__)
-#define VX_ROUNDING_CLONES __attribute__((target_clones("sse4.1", "default")))
+#define VX_ROUNDING_CLONES __attribute__((target_clones("avx2", "sse4.1", "default")))
 #else
 #define VX_ROUNDING_CLONES
 #endif

@@ -94,6 +94,10 @@ TEST(LookBackFunctions, HighestLowest)
             {"length zero is valid and zero", kKeywordLowest, s, Whole({1, 0, 1, 1}), {{5, 0, 7, 6}, 0, 3}},
             {"negative length leaves the range", kKeywordLowest, s, Whole({1, 1, 1, -1}), {{5, 7, 7, 0}, 0, 2}},
             {"no valid bar", kKeywordHighest, s, Whole({-1, -1, -1, -1}), {{0, 0, 0, 0}, 4, 3}},
+            // Windows of three over six bars: equal highs in a window's older and
+            // newer bars, and two equal newer ones, each keep the oldest.
+            {"ties across a window keep the oldest", kKeywordHighestBarsAgo, Whole({1, 7, 3, 7, 7, 9}),
+             Whole({3, 3, 3, 3, 3, 3}), {{0, 0, 1, 2, 1, 0}, 2, 5}},
         },
         CallHighestLowest);
 }
