@@ -217,24 +217,23 @@ namespace {
             tailBars[q] = bestBar;
         }
     }
-    double headKey = kNever;
-    int32_t headBar = 0;
-    for (int32_t q = 0; q < n; ++q) {
-        if (q % window == 0) {
-            headKey = kNever;
-            headBar = q;
+    for (int32_t from = 0; from < n; from += window) {
+        const int32_t to = std::min(from + window, n) - 1;
+        double headKey = kNever;
+        int32_t headBar = from;
+        for (int32_t q = from; q <= to; ++q) {
+            // Strictly better: an equal later bar leaves the older one in place.
+            headBar = choose(keys[q] > headKey, q, headBar);
+            headKey = std::max(headKey, keys[q]);
+            if (q < window - 1)
+                continue;
+            const int32_t older = q - window + 1;
+            const bool tail = tailKeys[older] >= headKey;
+            const double bestKey = tail ? tailKeys[older] : headKey;
+            const int32_t at = choose(bestKey == kNever, q, choose(tail, tailBars[older], headBar));
+            const BPrice extreme = bestKey == kNever ? start : values[at];
+            written[q] = barsAgo ? BarsValue(q - at) : extreme;
         }
-        // Strictly better: an equal later bar leaves the older one in place.
-        headBar = choose(keys[q] > headKey, q, headBar);
-        headKey = std::max(headKey, keys[q]);
-        if (q < window - 1)
-            continue;
-        const int32_t older = q - window + 1;
-        const bool tail = tailKeys[older] >= headKey;
-        const double bestKey = tail ? tailKeys[older] : headKey;
-        const int32_t at = choose(bestKey == kNever, q, choose(tail, tailBars[older], headBar));
-        const BPrice extreme = bestKey == kNever ? start : values[at];
-        written[q] = barsAgo ? BarsValue(q - at) : extreme;
     }
     valid.Add(common.first + length - 1);
     valid.Add(common.last);
