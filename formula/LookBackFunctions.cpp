@@ -11,10 +11,12 @@
 #include "indicators/engine/IndicatorFactory.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <deque>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -161,6 +163,18 @@ void CallSummation(const ParamList& params, OutRec& out, SeriesStore& store)
 
 namespace {
 
+// b, or a when `first`: arithmetic on the bits rather than a branch, since which
+// bar wins is as unpredictable as the prices.
+template <class T>
+[[gnu::always_inline]] inline T Choose(bool first, T a, T b)
+{
+    using Bits = std::conditional_t<sizeof(T) == 8, uint64_t, uint32_t>;
+    const Bits mask = Bits(0) - Bits(first);
+    const Bits from = std::bit_cast<Bits>(a);
+    const Bits to = std::bit_cast<Bits>(b);
+    return std::bit_cast<T>(Bits(to ^ ((from ^ to) & mask)));
+}
+
 // Highest or lowest over a window of constant length without a branch that
 // depends on the data (a queue of candidates mispredicted about once a bar on
 // wandering prices). The bars are cut into blocks of the window's length; a window
@@ -170,69 +184,77 @@ namespace {
 // whole units, once: ties go to the oldest bar, whose own value is the answer.
 // Values that can never beat the starting extreme (NaN, beyond +-1e16) never
 // count, so a window without one answers the start value at the bar itself.
+// What follows the best bar is its value, or its index for the bars-ago forms.
 // Inlined into each form of CallHighestLowest, so it rounds as that form does.
+template <bool kBarsAgo>
 [[gnu::always_inline]] inline void SlideHighestLowest(const CCustomIndicatorEvalDataArrayRec& s,
                                                       const BarRange& common, int64_t length, bool highest,
-                                                      bool barsAgo, BPrice start, OutRec& out, ValidBarTracker& valid)
+                                                      BPrice start, OutRec& out, ValidBarTracker& valid)
 {
+    using Payload = std::conditional_t<kBarsAgo, int32_t, double>;
     const int64_t bars = common.last - common.first + 1;
     if (length > bars)
         return;
     const int32_t n = int32_t(bars);
     const int32_t window = int32_t(length);
     // Per bar, relative to common.first: its key (sign * rounded value, -inf when
-    // it never counts), and the best bar of the block's tail from it with that
-    // bar's key. Kept for the thread's next window.
+    // it never counts), and the best of the block's tail from it (key and
+    // payload). Kept for the thread's next window.
     thread_local std::vector<double> keyStore;
     thread_local std::vector<double> tailKeyStore;
-    thread_local std::vector<int32_t> tailBarStore;
+    thread_local std::vector<Payload> tailStore;
     keyStore.resize(size_t(n));
     tailKeyStore.resize(size_t(n));
-    tailBarStore.resize(size_t(n));
+    tailStore.resize(size_t(n));
     double* const keys = keyStore.data();
     double* const tailKeys = tailKeyStore.data();
-    int32_t* const tailBars = tailBarStore.data();
-    const BPrice* const values = s.values->items.data() + common.first;
+    Payload* const tails = tailStore.data();
+    const double* const values = reinterpret_cast<const double*>(s.values->items.data()) + common.first;
     BPrice* const written = out.values->items.data() + common.first;
+    const auto payload = [values](int32_t q) {
+        if constexpr (kBarsAgo)
+            return q;
+        else
+            return values[q];
+    };
     // sign * a > sign * b is a > b for highest and a < b for lowest, NaN false.
     const double sign = highest ? 1.0 : -1.0;
     const double startKey = sign * start.Nearest();
     constexpr double kNever = -std::numeric_limits<double>::infinity();
     for (int32_t q = 0; q < n; ++q) {
-        const double key = sign * values[q].Nearest();
+        const double key = sign * BPrice::Nearest(values[q]);
         keys[q] = key > startKey ? key : kNever;
     }
-    // The choices below are arithmetic on the comparison, not branches: which bar
-    // wins is as unpredictable as the prices.
-    const auto choose = [](bool first, int32_t a, int32_t b) { return b ^ ((a ^ b) & -int32_t(first)); };
     for (int32_t from = 0; from < n; from += window) {
         const int32_t to = std::min(from + window, n) - 1;
         double bestKey = kNever;
-        int32_t bestBar = to;
+        Payload best = payload(to);
         for (int32_t q = to; q >= from; --q) {
             // Walking backwards, an equal bar is older and takes over.
-            bestBar = choose(keys[q] >= bestKey, q, bestBar);
+            best = Choose(keys[q] >= bestKey, payload(q), best);
             bestKey = std::max(bestKey, keys[q]);
             tailKeys[q] = bestKey;
-            tailBars[q] = bestBar;
+            tails[q] = best;
         }
     }
     for (int32_t from = 0; from < n; from += window) {
         const int32_t to = std::min(from + window, n) - 1;
         double headKey = kNever;
-        int32_t headBar = from;
+        Payload head = payload(from);
         for (int32_t q = from; q <= to; ++q) {
             // Strictly better: an equal later bar leaves the older one in place.
-            headBar = choose(keys[q] > headKey, q, headBar);
+            head = Choose(keys[q] > headKey, payload(q), head);
             headKey = std::max(headKey, keys[q]);
             if (q < window - 1)
                 continue;
             const int32_t older = q - window + 1;
             const bool tail = tailKeys[older] >= headKey;
-            const double bestKey = tail ? tailKeys[older] : headKey;
-            const int32_t at = choose(bestKey == kNever, q, choose(tail, tailBars[older], headBar));
-            const BPrice extreme = bestKey == kNever ? start : values[at];
-            written[q] = barsAgo ? BarsValue(q - at) : extreme;
+            const bool never = (tail ? tailKeys[older] : headKey) == kNever;
+            const Payload best = Choose(tail, tails[older], head);
+            if constexpr (kBarsAgo)
+                written[q] = BarsValue(q - Choose(never, q, best));
+            else
+                written[q] = BPrice::FromScaled(Choose(never, start.GetScaled(), best));
         }
     }
     valid.Add(common.first + length - 1);
@@ -254,7 +276,10 @@ VX_ROUNDING_CLONES void CallHighestLowest(int32_t id, const ParamList& params, O
         // Every bar from the first full window on is written; the rest stay 0.
         InitSeriesRecToFill(out, s.GetCount(), vexil::ToIndex(common.first + length - 1),
                             vexil::ToIndex(common.last));
-        SlideHighestLowest(s, common, length, highest, barsAgo, start, out, valid);
+        if (barsAgo)
+            SlideHighestLowest<true>(s, common, length, highest, start, out, valid);
+        else
+            SlideHighestLowest<false>(s, common, length, highest, start, out, valid);
         valid.Apply(out, s, common);
         return;
     }

@@ -102,6 +102,34 @@ TEST(LookBackFunctions, HighestLowest)
         CallHighestLowest);
 }
 
+TEST(LookBackFunctions, AnExtremeTiedAtWholeUnitsIsTheOldestBarsOwnValue)
+{
+    // Windows of three; the tied values round to one whole unit but differ in
+    // their bits, so only the oldest bar's own value is right.
+    struct Case
+    {
+        const char* what;
+        int32_t id;
+        std::vector<double> values;
+        std::vector<double> expected;   // from the third bar on
+    };
+    const Case cases[] = {
+        {"highest", kKeywordHighest, {1, 7.000001, 3, 7.000004, 7.000002, 9}, {7.000001, 7.000001, 7.000004, 9}},
+        {"lowest", kKeywordLowest, {9, 2.000001, 5, 2.000004, 2.000002, 1}, {2.000001, 2.000001, 2.000004, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BuiltinCall call;
+        call.AddSeries(Whole(c.values));
+        call.AddSeries(Whole(std::vector<double>(c.values.size(), 3)));
+        OutRec out;
+        CallHighestLowest(c.id, call.params, out, call.store);
+        ASSERT_EQ(out.GetCount(), 6);
+        for (size_t k = 0; k < c.expected.size(); ++k)
+            EXPECT_EQ(out[int32_t(k + 2)].GetScaled(), BPrice::FromDouble(c.expected[k]).GetScaled()) << "bar " << k + 2;
+    }
+}
+
 TEST(LookBackFunctions, ChangeSlope)
 {
     const SeriesArg s = Whole({1, 2, 4, 7, 11});
