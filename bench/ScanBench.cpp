@@ -132,20 +132,14 @@ void BM_CancelLatency(benchmark::State& state)
     state.counters["worst_ms"] = worstMs;
 }
 
-BENCHMARK(BM_ScanEveryFile)
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
-BENCHMARK(BM_ReadOnlyPass)
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
+// On the whole pool (0) and on one worker, three runs each, wall and process CPU.
+void OnPoolAndOneWorker(benchmark::internal::Benchmark* runs)
+{
+    runs->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+}
+
+BENCHMARK(BM_ScanEveryFile)->Apply(OnPoolAndOneWorker);
+BENCHMARK(BM_ReadOnlyPass)->Apply(OnPoolAndOneWorker);
 BENCHMARK(BM_CancelLatency)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
