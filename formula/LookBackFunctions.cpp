@@ -211,7 +211,7 @@ template <bool kBarsAgo>
     Payload* const tails = tailStore.data();
     const double* const values = reinterpret_cast<const double*>(s.values->items.data()) + common.first;
     BPrice* const written = out.values->items.data() + common.first;
-    const auto payload = [values](int32_t q) {
+    const auto payload = [&](int32_t q) -> Payload {
         if constexpr (kBarsAgo)
             return q;
         else
