@@ -1,7 +1,9 @@
 // A database scan over a generated quote tree: criterion 10 with a three-function
 // formula over a "Year" range on every core, measured against a read-only pass over
-// the same files on the same pool (the cost of reading alone). Reports files per
-// second, the process's peak memory and how long a cancel takes to land. Scale
+// the same files on the same pool (the cost of reading alone), on every core and
+// on one worker (a core's own cost, which the shared cache's lock does not blur).
+// Reports files per second, the process's peak memory and how long a cancel takes
+// to land. Scale
 // from VEXIL_QUOTE_TREE_SCALE ("<tickers>x<years>", up to 10000x40); without it
 // 1,000 tickers x 10 years.
 
@@ -73,10 +75,11 @@ void WaitWhileRunning(CDatabaseScanEngine& engine)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
+// The argument is the worker count (0: one per core).
 void BM_ScanEveryFile(benchmark::State& state)
 {
     ScanTree tree;
-    CDatabaseScanEngine engine;
+    CDatabaseScanEngine engine(int32_t(state.range(0)));
     int32_t hits = 0;
     for (auto _ : state) {
         engine.StartScan(tree.scan);
@@ -97,7 +100,7 @@ void BM_ScanEveryFile(benchmark::State& state)
 void BM_ReadOnlyPass(benchmark::State& state)
 {
     ScanTree tree;
-    vexil::WorkerPool pool;
+    vexil::WorkerPool pool(int32_t(state.range(0)));
     std::vector<double> sums;
     for (auto _ : state) {
         vexil::bench::ReadEveryFile(pool, tree.tickers, sums);
@@ -129,8 +132,14 @@ void BM_CancelLatency(benchmark::State& state)
     state.counters["worst_ms"] = worstMs;
 }
 
-BENCHMARK(BM_ScanEveryFile)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_ReadOnlyPass)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+// On the whole pool (0) and on one worker, three runs each, wall and process CPU.
+void OnPoolAndOneWorker(benchmark::internal::Benchmark* runs)
+{
+    runs->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+}
+
+BENCHMARK(BM_ScanEveryFile)->Apply(OnPoolAndOneWorker);
+BENCHMARK(BM_ReadOnlyPass)->Apply(OnPoolAndOneWorker);
 BENCHMARK(BM_CancelLatency)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace

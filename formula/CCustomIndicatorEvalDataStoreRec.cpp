@@ -124,3 +124,19 @@ CIndicatorData MakeOutputData(const CCustomIndicatorEvalDataStoreRec& store, int
     out.ClampRange();
     return out;
 }
+
+CCustomIndicatorEvalDataArrayRec MakeOutputValues(const CCustomIndicatorEvalDataStoreRec& store, int32_t id,
+                                                  const CIndicatorData& input)
+{
+    const int32_t i = FindSeries(store, id);
+    CCustomIndicatorEvalDataArrayRec out = i >= 0 ? store.series[i] : CCustomIndicatorEvalDataArrayRec();
+    if (i < 0 || !out.values) {
+        out.values = nullptr;
+        out.first = input.first;
+        out.last = input.last;
+    }
+    // The range ClampRange leaves on an output series of the input's lines.
+    out.first = std::max(out.first, int32_t(0));
+    out.last = std::min(out.last, input.GetCount() - 1);
+    return out;
+}

@@ -48,3 +48,8 @@ void DropSeriesAbove(CCustomIndicatorEvalDataStoreRec& store, int32_t threshold)
 // the lines come from it (reused once no one holds them).
 CIndicatorData MakeOutputData(const CCustomIndicatorEvalDataStoreRec& store, int32_t id, const CIndicatorData& input,
                               vexil::ResultStorage* storage = nullptr);
+// MakeOutputData's values and range without the lines: the record's values
+// (shared), first and last clamped as that series' are; no values (all 0) and
+// the input's clamped range when the id is absent.
+CCustomIndicatorEvalDataArrayRec MakeOutputValues(const CCustomIndicatorEvalDataStoreRec& store, int32_t id,
+                                                  const CIndicatorData& input);

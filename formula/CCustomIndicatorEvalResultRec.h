@@ -5,6 +5,7 @@
 
 #include "containers/BVector.h"
 #include "containers/BVectorSorted.h"
+#include "formula/CCustomIndicatorEvalDataArrayRec.h"
 #include "foundation/BCFString.h"
 #include "foundation/BPrice.h"
 #include "indicators/engine/CIndicatorData.h"
@@ -59,6 +60,13 @@ public:
     BVector<BCFString> outputNames{uint8_t(1)};          // as written; empty for the unnamed output
     BVector<BCFString> outputUpperNames{uint8_t(1)};
     std::vector<CIndicatorData> outputSeries;            // one per output name, values in Close
+    // Set by a caller that reads output values only: a prepared formula's plan then
+    // gives each output line as its values (shared, never copied) in outputValues
+    // instead of building whole quote lines, and leaves outputSeries empty. Value i
+    // is what Close of line i would hold (0 past the values held); first and last
+    // are the range outputSeries would have. An evaluation from the text ignores it.
+    uint8_t valuesOnly = 0;
+    std::vector<CCustomIndicatorEvalDataArrayRec> outputValues;
 
     uint8_t collectReferences = 0;
     CCustomIndicatorFileRefList references{uint8_t(0)};   // documents named by the formula

@@ -282,7 +282,10 @@ bool FormulaPlan::Run(const CIndicatorData& input, CCustomIndicatorEvalResultRec
             break;
         }
         case Kind::Output:
-            result.outputSeries.push_back(MakeOutputData(store, step.left, input, outputs));
+            if (result.valuesOnly)
+                result.outputValues.push_back(MakeOutputValues(store, step.left, input));
+            else
+                result.outputSeries.push_back(MakeOutputData(store, step.left, input, outputs));
             break;
         }
         if (id != step.id)

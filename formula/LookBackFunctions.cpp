@@ -11,9 +11,12 @@
 #include "indicators/engine/IndicatorFactory.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -160,55 +163,102 @@ void CallSummation(const ParamList& params, OutRec& out, SeriesStore& store)
 
 namespace {
 
-// Highest or lowest over a window of constant length, each bar entering and
-// leaving a queue once. The queue holds the bars that can still become the
-// extreme, their values at whole units strictly decreasing (highest) from the
-// oldest; an equal newer value waits behind the older one, which is the one kept.
-// Values that can never beat the starting extreme (NaN, beyond +-1e16) never enter,
-// so an empty queue answers the start value at the bar itself, as a scan does.
-// Each value is rounded to whole units once, on entering, and the queue keeps it:
-// comparing prices rounds both sides every time, which dominated long windows.
+// b, or a when `first`: arithmetic on the bits rather than a branch, since which
+// bar wins is as unpredictable as the prices.
+template <class T>
+[[gnu::always_inline]] inline T Choose(bool first, T a, T b)
+{
+    using Bits = std::conditional_t<sizeof(T) == 8, uint64_t, uint32_t>;
+    const Bits mask = Bits(0) - Bits(first);
+    const Bits from = std::bit_cast<Bits>(a);
+    const Bits to = std::bit_cast<Bits>(b);
+    return std::bit_cast<T>(Bits(to ^ ((from ^ to) & mask)));
+}
+
+// Highest or lowest over a window of constant length without a branch that
+// depends on the data (a queue of candidates mispredicted about once a bar on
+// wandering prices). The bars are cut into blocks of the window's length; a window
+// then covers the tail of one block and the head of the next, so its extreme is
+// the better of that tail's best (found walking each block backwards) and that
+// head's best (walking forwards). Every bar is compared by its value rounded to
+// whole units, once: ties go to the oldest bar, whose own value is the answer.
+// Values that can never beat the starting extreme (NaN, beyond +-1e16) never
+// count, so a window without one answers the start value at the bar itself.
+// What follows the best bar is its value, or its index for the bars-ago forms.
 // Inlined into each form of CallHighestLowest, so it rounds as that form does.
+template <bool kBarsAgo>
 [[gnu::always_inline]] inline void SlideHighestLowest(const CCustomIndicatorEvalDataArrayRec& s,
                                                       const BarRange& common, int64_t length, bool highest,
-                                                      bool barsAgo, BPrice start, OutRec& out, ValidBarTracker& valid)
+                                                      BPrice start, OutRec& out, ValidBarTracker& valid)
 {
-    struct Entry
-    {
-        int64_t bar;
-        double rounded;
+    using Payload = std::conditional_t<kBarsAgo, int32_t, double>;
+    const int64_t bars = common.last - common.first + 1;
+    if (length > bars)
+        return;
+    const int32_t n = int32_t(bars);
+    const int32_t window = int32_t(length);
+    // Per bar, relative to common.first: its key (sign * rounded value, -inf when
+    // it never counts), and the best of the block's tail from it (key and
+    // payload). Kept for the thread's next window.
+    thread_local std::vector<double> keyStore;
+    thread_local std::vector<double> tailKeyStore;
+    thread_local std::vector<Payload> tailStore;
+    keyStore.resize(size_t(n));
+    tailKeyStore.resize(size_t(n));
+    tailStore.resize(size_t(n));
+    double* const keys = keyStore.data();
+    double* const tailKeys = tailKeyStore.data();
+    Payload* const tails = tailStore.data();
+    const double* const values = reinterpret_cast<const double*>(s.values->items.data()) + common.first;
+    BPrice* const written = out.values->items.data() + common.first;
+    const auto payload = [&](int32_t q) -> Payload {
+        if constexpr (kBarsAgo)
+            return q;
+        else
+            return values[q];
     };
-    // Sized for every bar, so head and tail only move forward; reused by the
-    // thread's next window.
-    thread_local std::vector<Entry> queue;
-    queue.resize(size_t(std::max<int64_t>(common.last - common.first + 1, 0)));
-    size_t head = 0;
-    size_t tail = 0;
-    const double startRounded = start.Nearest();
+    // sign * a > sign * b is a > b for highest and a < b for lowest, NaN false.
     const double sign = highest ? 1.0 : -1.0;
-    const BPrice* values = s.values->items.data();
-    BPrice* written = out.values->items.data();
-    // Through a plain pointer: the thread's vector would be looked up at every use.
-    Entry* const entries = queue.data();
-    for (int64_t i = common.first; i <= common.last; ++i) {
-        const BPrice v = values[i];
-        // sign * a > sign * b is a > b for highest and a < b for lowest, NaN false.
-        const double rounded = sign * v.Nearest();
-        if (rounded > sign * startRounded) {
-            while (tail != head && rounded > entries[tail - 1].rounded)
-                --tail;
-            entries[tail++] = Entry{i, rounded};
-        }
-        const int64_t from = i - length + 1;
-        while (tail != head && entries[head].bar < from)
-            ++head;
-        if (from < common.first)
-            continue;
-        valid.Add(i);
-        const int64_t at = tail == head ? i : entries[head].bar;
-        const BPrice extreme = tail == head ? start : values[at];
-        written[i] = barsAgo ? BarsValue(i - at) : extreme;
+    const double startKey = sign * start.Nearest();
+    constexpr double kNever = -std::numeric_limits<double>::infinity();
+    for (int32_t q = 0; q < n; ++q) {
+        const double key = sign * BPrice::Nearest(values[q]);
+        keys[q] = key > startKey ? key : kNever;
     }
+    for (int32_t from = 0; from < n; from += window) {
+        const int32_t to = std::min(from + window, n) - 1;
+        double bestKey = kNever;
+        Payload best = payload(to);
+        for (int32_t q = to; q >= from; --q) {
+            // Walking backwards, an equal bar is older and takes over.
+            best = Choose(keys[q] >= bestKey, payload(q), best);
+            bestKey = std::max(bestKey, keys[q]);
+            tailKeys[q] = bestKey;
+            tails[q] = best;
+        }
+    }
+    for (int32_t from = 0; from < n; from += window) {
+        const int32_t to = std::min(from + window, n) - 1;
+        double headKey = kNever;
+        Payload head = payload(from);
+        for (int32_t q = from; q <= to; ++q) {
+            // Strictly better: an equal later bar leaves the older one in place.
+            head = Choose(keys[q] > headKey, payload(q), head);
+            headKey = std::max(headKey, keys[q]);
+            if (q < window - 1)
+                continue;
+            const int32_t older = q - window + 1;
+            const bool tail = tailKeys[older] >= headKey;
+            const bool never = (tail ? tailKeys[older] : headKey) == kNever;
+            const Payload best = Choose(tail, tails[older], head);
+            if constexpr (kBarsAgo)
+                written[q] = BarsValue(q - Choose(never, q, best));
+            else
+                written[q] = BPrice::FromScaled(Choose(never, start.GetScaled(), best));
+        }
+    }
+    valid.Add(common.first + length - 1);
+    valid.Add(common.last);
 }
 
 } // namespace
@@ -226,7 +276,10 @@ VX_ROUNDING_CLONES void CallHighestLowest(int32_t id, const ParamList& params, O
         // Every bar from the first full window on is written; the rest stay 0.
         InitSeriesRecToFill(out, s.GetCount(), vexil::ToIndex(common.first + length - 1),
                             vexil::ToIndex(common.last));
-        SlideHighestLowest(s, common, length, highest, barsAgo, start, out, valid);
+        if (barsAgo)
+            SlideHighestLowest<true>(s, common, length, highest, start, out, valid);
+        else
+            SlideHighestLowest<false>(s, common, length, highest, start, out, valid);
         valid.Apply(out, s, common);
         return;
     }

@@ -13,14 +13,15 @@ namespace vexil {
 static_assert(sizeof(BPrice) == sizeof(double), "series values are read as their scaled doubles");
 
 // Truth and comparisons round to whole units with floor: a library call on the
-// baseline processor, one instruction with SSE4.1. Loops that round over whole
-// series are built in both forms and the processor picks one at load time; floor
-// is exact in both, so the values are the same bits. Put on a definition only: on
+// baseline processor, one instruction with SSE4.1, four values at once with AVX2.
+// Loops that round over whole series are built in each form and the processor
+// picks one at load time; floor is exact in all of them and nothing is fused or
+// reassociated, so the values are the same bits. Put on a definition only: on
 // a declaration every caller would make a chooser of its own. clang 14 leaves the
 // clones undefined at link time, so its builds (the test build) take the baseline
 // form only.
 #if defined(__x86_64__) && !defined(__SSE4_1__) && !defined(__clang__)
-#define VX_ROUNDING_CLONES __attribute__((target_clones("sse4.1", "default")))
+#define VX_ROUNDING_CLONES __attribute__((target_clones("avx2", "sse4.1", "default")))
 #else
 #define VX_ROUNDING_CLONES
 #endif

@@ -84,6 +84,7 @@ void PreparedFormula::Evaluate(const CIndicatorData& input, CCustomIndicatorEval
         // A step that lands elsewhere than recorded means the plan does not fit
         // this evaluation: the text decides.
         result.outputSeries.clear();
+        result.outputValues.clear();
         EvaluateText(input, result, task);
         return;
     }
@@ -96,6 +97,8 @@ void PreparedFormula::Evaluate(const CIndicatorData& input, CCustomIndicatorEval
     result.outputUpperNames = mShape.outputUpperNames;
     while (result.outputSeries.size() > size_t(mShape.outputNames.GetCount()))
         result.outputSeries.pop_back();
+    while (result.outputValues.size() > size_t(mShape.outputNames.GetCount()))
+        result.outputValues.pop_back();
 }
 
 } // namespace vexil

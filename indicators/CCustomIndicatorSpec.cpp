@@ -193,26 +193,51 @@ CIndicatorData CCustomIndicatorSpec::Calculate(const CIndicatorData& input, BMPT
     return output;
 }
 
-CIndicatorData CCustomIndicatorSpec::CalculateVolumeLine(const CIndicatorData& input, BMPTask* task)
+CCustomIndicatorEvalDataArrayRec CCustomIndicatorSpec::CalculateVolumeValues(const CIndicatorData& input,
+                                                                             BMPTask* task)
 {
     CCustomIndicatorEvalResultRec result(uint8_t(0));
+    result.valuesOnly = 1;
     EvaluateAndTakeOver(result, input, task);
-    const size_t n = std::min(result.outputSeries.size(), size_t(kMax));
+    CCustomIndicatorEvalDataArrayRec none;
+    none.values = nullptr;
+    none.last = -1;
+    // A formula evaluated from its text still answers with output series.
+    if (!result.outputSeries.empty()) {
+        const size_t n = std::min(result.outputSeries.size(), size_t(kMax));
+        // The range Calculate's copies leave: each copy narrows the output's range
+        // to the line copied, so a line is kept only where every line before it is
+        // valid.
+        CIndicatorData kept = input;
+        kept.ClampRange();
+        for (size_t k = 0; k + 1 < n; ++k)
+            if (IsSameShape(result.outputSeries[k], kept))
+                kept.IntersectRange(result.outputSeries[k]);
+        const CIndicatorData& line = result.outputSeries[n - 1];
+        if (!IsSameShape(line, kept))
+            return none;
+        CCustomIndicatorEvalDataArrayRec values;
+        for (const CQuoteLineRec& made : line.series.GetLines().items)
+            values.values->items.push_back(made.close);
+        values.first = std::max({line.first, kept.first, 0});
+        values.last = std::min({line.last, kept.last, line.GetCount() - 1});
+        return values;
+    }
+    const size_t n = std::min(result.outputValues.size(), size_t(kMax));
     if (n == 0)
-        return CIndicatorData();
-    // The range Calculate's copies leave: each copy narrows the output's range to
-    // the line copied, so a line is kept only where every line before it is valid.
-    CIndicatorData kept = input;
-    kept.ClampRange();
-    for (size_t k = 0; k + 1 < n; ++k)
-        if (IsSameShape(result.outputSeries[k], kept))
-            kept.IntersectRange(result.outputSeries[k]);
-    CIndicatorData line = result.outputSeries[n - 1];
-    if (!IsSameShape(line, kept))
-        return CIndicatorData();
-    line.first = std::max({line.first, kept.first, 0});
-    line.last = std::min({line.last, kept.last, line.GetCount() - 1});
-    return line;
+        return none;
+    // A plan's output values always span the input's lines, so every earlier
+    // line narrows the range, as Calculate's copies do.
+    int32_t first = std::max(input.first, 0);
+    int32_t last = std::min(input.last, input.GetCount() - 1);
+    for (size_t k = 0; k + 1 < n; ++k) {
+        first = std::max(first, result.outputValues[k].first);
+        last = std::min(last, result.outputValues[k].last);
+    }
+    CCustomIndicatorEvalDataArrayRec values = std::move(result.outputValues[n - 1]);
+    values.first = std::max(values.first, first);
+    values.last = std::min(values.last, last);
+    return values;
 }
 
 void CCustomIndicatorSpec::EvaluateAndTakeOver(CCustomIndicatorEvalResultRec& result, const CIndicatorData& input,

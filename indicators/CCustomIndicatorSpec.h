@@ -11,6 +11,7 @@
 
 #include "foundation/Handles.h"
 #include "foundation/MacTypes.h"
+#include "formula/CCustomIndicatorEvalDataArrayRec.h"
 #include "formula/PreparedFormulaCache.h"
 #include "indicators/engine/CIndicatorSpec.h"
 
@@ -64,12 +65,13 @@ public:
     // The base's take-over plus the input values, which Calculate sets together
     // with the input count and names.
     void ApplyCalculatedValues(const CIndicatorSpec& calculated) override;
-    // Calculate's work without the output series: the formula line that Calculate
-    // puts in Volume (the last of the first five), values in Close, its range cut to
-    // the bars where Calculate's Volume holds them (elsewhere Volume is 0); a series
-    // without lines when Volume would be 0 throughout. Spares a caller that reads
-    // one line (a scan) writing every bar a second time.
-    CIndicatorData CalculateVolumeLine(const CIndicatorData& input, BMPTask* task);
+    // Calculate's work without the output series: the values of the formula line
+    // that Calculate puts in Volume (the last of the first five), first and last
+    // cut to the bars where Calculate's Volume holds them (elsewhere Volume is 0);
+    // no values (null) when Volume would be 0 throughout. A value past the values
+    // held is 0. Spares a caller that reads one line (a scan) writing whole quote
+    // lines for every output.
+    CCustomIndicatorEvalDataArrayRec CalculateVolumeValues(const CIndicatorData& input, BMPTask* task);
 
     // Runs the formula over input into result (which the caller creates fresh) with
     // the first inputCount (clamped into 0..5) input values; returns the output

@@ -71,11 +71,18 @@ bool IsCustomCriterion(int32_t code)
     return code == kScanCustomIndicator || code == kScanCustomFormula;
 }
 
-// One worker's copy of the criterion's indicator, made at its first security. A
-// custom indicator answers with its Volume line only, read in place (values in
-// Close, only its valid range true); a trading system with its signal lines.
-CIndicatorData CalculateCriterion(const Criterion& criterion, std::shared_ptr<CIndicatorSpec>& own,
-                                  const CIndicatorData& quotes, BMPTask& poll)
+// What the criterion's calculation answers for one security: a custom
+// indicator the values of its Volume line (only its valid range counts), a
+// trading system its signal lines.
+struct CriterionOutput
+{
+    CCustomIndicatorEvalDataArrayRec values;
+    CIndicatorData signals;
+};
+
+// One worker's copy of the criterion's indicator, made at its first security.
+CriterionOutput CalculateCriterion(const Criterion& criterion, std::shared_ptr<CIndicatorSpec>& own,
+                                   const CIndicatorData& quotes, BMPTask& poll)
 {
     if (!own) {
         own = criterion.prototype->Clone();
@@ -83,18 +90,24 @@ CIndicatorData CalculateCriterion(const Criterion& criterion, std::shared_ptr<CI
         // one writes into them instead of into freshly mapped memory.
         own->resultStorage = std::make_shared<vexil::ResultStorage>();
     }
+    CriterionOutput output;
     if (IsCustomCriterion(criterion.code))
-        return static_cast<CCustomIndicatorSpec&>(*own).CalculateVolumeLine(quotes, &poll);
-    return static_cast<CTradingSystemIndicatorSpec&>(*own).CalculateSignals(quotes, &poll);
+        output.values = static_cast<CCustomIndicatorSpec&>(*own).CalculateVolumeValues(quotes, &poll);
+    else
+        output.signals = static_cast<CTradingSystemIndicatorSpec&>(*own).CalculateSignals(quotes, &poll);
+    return output;
 }
 
 // Whether the criterion holds on line at of the quotes (the output has the
 // quotes' lines, one for one).
-bool IsTrue(const Criterion& criterion, const CIndicatorData& output, int32_t at)
+bool IsTrue(const Criterion& criterion, const CriterionOutput& output, int32_t at)
 {
-    if (IsCustomCriterion(criterion.code))
-        return at >= output.first && at <= output.last && !(output.series[at].close == BPrice());
-    return CDatabaseScanEngine::TestSignalLine(criterion.code, output.series[at]);
+    if (IsCustomCriterion(criterion.code)) {
+        const CCustomIndicatorEvalDataArrayRec& line = output.values;
+        return at >= line.first && at <= line.last && line.values && at < line.GetCount() &&
+               !(line[at] == BPrice());
+    }
+    return CDatabaseScanEngine::TestSignalLine(criterion.code, output.signals.series[at]);
 }
 
 // The data checks before any calculation.
@@ -126,7 +139,7 @@ Outcome TestSecurity(const CTickerID& ticker, const Criterion& criterion, std::s
         BException::Throw(kSecurityFailed);
     if (!criterion.prototype)
         return Outcome::kWithoutHit;
-    const CIndicatorData output = CalculateCriterion(criterion, own, quotes, poll);
+    const CriterionOutput output = CalculateCriterion(criterion, own, quotes, poll);
     const CQuoteLineSeries& lines = quotes.series;
     if (begin == end) {
         const int32_t at = lines.FindDate(begin.GetSeconds());

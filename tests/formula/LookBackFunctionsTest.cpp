@@ -94,8 +94,40 @@ TEST(LookBackFunctions, HighestLowest)
             {"length zero is valid and zero", kKeywordLowest, s, Whole({1, 0, 1, 1}), {{5, 0, 7, 6}, 0, 3}},
             {"negative length leaves the range", kKeywordLowest, s, Whole({1, 1, 1, -1}), {{5, 7, 7, 0}, 0, 2}},
             {"no valid bar", kKeywordHighest, s, Whole({-1, -1, -1, -1}), {{0, 0, 0, 0}, 4, 3}},
+            // Windows of three over six bars: equal highs in a window's older and
+            // newer bars, and two equal newer ones, each keep the oldest.
+            {"ties across a window keep the oldest", kKeywordHighestBarsAgo, Whole({1, 7, 3, 7, 7, 9}),
+             Whole({3, 3, 3, 3, 3, 3}), {{0, 0, 1, 2, 1, 0}, 2, 5}},
         },
         CallHighestLowest);
+}
+
+TEST(LookBackFunctions, AnExtremeTiedAtWholeUnitsIsTheOldestBarsOwnValue)
+{
+    // Windows of three; the tied values round to one whole unit but differ in
+    // their bits, so only the oldest bar's own value is right.
+    struct Case
+    {
+        const char* what;
+        int32_t id;
+        std::vector<double> values;
+        std::vector<double> expected;   // from the third bar on
+    };
+    const Case cases[] = {
+        {"highest", kKeywordHighest, {1, 7.000001, 3, 7.000004, 7.000002, 9}, {7.000001, 7.000001, 7.000004, 9}},
+        {"lowest", kKeywordLowest, {9, 2.000001, 5, 2.000004, 2.000002, 1}, {2.000001, 2.000001, 2.000004, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BuiltinCall call;
+        call.AddSeries(Whole(c.values));
+        call.AddSeries(Whole(std::vector<double>(c.values.size(), 3)));
+        OutRec out;
+        CallHighestLowest(c.id, call.params, out, call.store);
+        ASSERT_EQ(out.GetCount(), 6);
+        for (size_t k = 0; k < c.expected.size(); ++k)
+            EXPECT_EQ(out[int32_t(k + 2)].GetScaled(), BPrice::FromDouble(c.expected[k]).GetScaled()) << "bar " << k + 2;
+    }
 }
 
 TEST(LookBackFunctions, ChangeSlope)

@@ -200,6 +200,31 @@ void ExpectSame(const CCustomIndicatorEvalResultRec& expected, const CCustomIndi
     }
 }
 
+// A values-only evaluation against the full one: the same outputs, ranges and
+// bits, as values instead of quote lines when the plan ran.
+void ExpectSameValues(const CCustomIndicatorEvalResultRec& expected, const CCustomIndicatorEvalResultRec& actual,
+                      const std::string& formula)
+{
+    SCOPED_TRACE(formula + " (values only)");
+    ASSERT_EQ(expected.errorCode, actual.errorCode);
+    if (expected.errorCode != 0 || !actual.outputSeries.empty()) {
+        ExpectSame(expected, actual, formula);
+        return;
+    }
+    ASSERT_EQ(expected.outputSeries.size(), actual.outputValues.size());
+    for (size_t k = 0; k < expected.outputSeries.size(); ++k) {
+        const CIndicatorData& e = expected.outputSeries[k];
+        const CCustomIndicatorEvalDataArrayRec& a = actual.outputValues[k];
+        EXPECT_EQ(e.first, a.first) << "output " << k;
+        EXPECT_EQ(e.last, a.last) << "output " << k;
+        for (int32_t i = 0; i < e.GetCount(); ++i) {
+            const double value = a.values && i < a.GetCount() ? a[i].GetScaled() : 0.0;
+            ASSERT_EQ(std::bit_cast<uint64_t>(e.series[i].close.GetScaled()), std::bit_cast<uint64_t>(value))
+                << "output " << k << " bar " << i;
+        }
+    }
+}
+
 void ExpectEquivalent(const std::string& formula, const CIndicatorData& input, const BVector<BPrice>* parameters,
                       int32_t* planned = nullptr, bool alsoDirect = true)
 {
@@ -217,6 +242,10 @@ void ExpectEquivalent(const std::string& formula, const CIndicatorData& input, c
         prepared.Evaluate(input, later, nullptr);
         ExpectSame(expected, later, formula);
     }
+    CCustomIndicatorEvalResultRec values;
+    values.valuesOnly = 1;
+    prepared.Evaluate(input, values, nullptr);
+    ExpectSameValues(expected, values, formula);
     if (alsoDirect) {
         CCustomIndicatorEvalResultRec direct;
         EvaluateFormula(input, direct, text, parameters, nullptr);

@@ -209,6 +209,12 @@ TEST_F(ScanEngineTest, TheRangesDaysAndTheLinesValidRangeDecide)
         // The indicator's first line is blank wherever an earlier line is not yet valid.
         {"an earlier line not valid yet", "# Total := Summation(C, 3); C > 0", 2, 3, {1, 0, 1, 0, {}}},
         {"an earlier line valid", "# Total := Summation(C, 3); C > 0", 2, 4, {1, 1, 0, 0, {"AAA"}}},
+        // A line whose Previous sits inside a function is evaluated from the text,
+        // which answers with quote lines rather than values.
+        {"from the text, an earlier line not valid yet", "# Total := Summation(C, 3); X := If(C > Prev(), C, Prev()); X > 0",
+         2, 3, {1, 0, 1, 0, {}}},
+        {"from the text, an earlier line valid", "# Total := Summation(C, 3); X := If(C > Prev(), C, Prev()); X > 0", 2,
+         4, {1, 1, 0, 0, {"AAA"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
