@@ -20,6 +20,26 @@ inline constexpr size_t kMaxPriceBytes = 800;
 char* FormatPriceBytes(char* out, BPrice price, int16_t decimals, bool thousands, bool parenthesesForNegative,
                        const BPricePrefs& prefs);
 
+// Writes prices as FormatPriceBytes with the same decimals, thousands and
+// parentheses each time and the markers of prefs, which must outlive it; for
+// long texts, where the settings are checked once rather than per price.
+class PriceByteWriter
+{
+public:
+    PriceByteWriter(int16_t decimals, bool thousands, bool parenthesesForNegative, const BPricePrefs& prefs);
+
+    // As FormatPriceBytes: room for kMaxPriceBytes at out, the end returned, and
+    // bytes of the room past the end may be written too.
+    char* Write(char* out, BPrice price) const;
+
+private:
+    const BPricePrefs& mPrefs;
+    int16_t mDecimals;
+    bool mThousands, mParentheses;
+    char mDecimalMarker, mThousandsMarker;
+    int mMaxDrop;   // trailing zeros of six places that may go; -1 when not six places
+};
+
 // The most bytes FormatDateBytes writes.
 inline constexpr size_t kMaxDateBytes = 40;
 // The bytes of date.Format(leadingZeros, showCentury, yearFirst, international,

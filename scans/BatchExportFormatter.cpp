@@ -33,11 +33,26 @@ size_t GetMaxColumnBytes(int32_t code)
     return price ? kMaxPriceBytes : 0;
 }
 
+// The current price settings' markers, the rest left at their defaults.
+std::unique_ptr<BPricePrefs> CopyPriceMarkers()
+{
+    auto copy = std::make_unique<BPricePrefs>();
+    const BPricePrefs& prices = BPricePrefs::Get();
+    copy->decimalMarker = prices.decimalMarker;
+    copy->thousandsMarker = prices.thousandsMarker;
+    return copy;
+}
+
 // The lines of a security written through a string grown as needed.
 constexpr size_t kStringLinesAtOnce = 64;
 
 // Every month has at least this many days.
 constexpr uint32_t kShortestMonth = 28;
+
+// The room of a month's text before or after the day: copied whole, which is
+// cheaper than a copy of the exact length; a date's column has room for it.
+constexpr size_t kMonthPartBytes = 16;
+static_assert(2 * kMonthPartBytes + 2 <= kMaxDateBytes);
 
 } // namespace
 
@@ -48,27 +63,28 @@ struct BatchExportFormatter::MonthText
 {
     bool known = false;
     uint32_t firstDay = 0;   // days since 1904 of the month's first day
-    char before[kMaxDateBytes];
-    char after[kMaxDateBytes];
+    char before[kMonthPartBytes] = {};
+    char after[kMonthPartBytes] = {};
     uint8_t beforeSize = 0;
     uint8_t afterSize = 0;
 };
 
 BatchExportFormatter::BatchExportFormatter(const CBatchProcessesExportRec& spec)
-    : mFields(spec.fields), mLastField(GetLastField(spec.fields)), mMaxLineBytes(1), mDelim(char(spec.delim & 0xFF)),
-      mBegDate(spec.begDate), mEndDate(spec.endDate), mPricePrefs(std::make_unique<BPricePrefs>())
+    : mLastField(GetLastField(spec.fields)), mMaxLineBytes(1), mDelim(char(spec.delim & 0xFF)),
+      mBegDate(spec.begDate), mEndDate(spec.endDate), mPricePrefs(CopyPriceMarkers()),
+      mPrices(BPrice::kFloat, true, false, *mPricePrefs)
 {
     for (int32_t c = 0; c <= mLastField; ++c)
-        mMaxLineBytes += GetMaxColumnBytes(mFields[size_t(c)]) + 1;
+    {
+        mColumns[size_t(c)] = GetColumn(spec.fields[size_t(c)]);
+        mMaxLineBytes += GetMaxColumnBytes(spec.fields[size_t(c)]) + 1;
+    }
     const BDatePrefs& dates = BDatePrefs::Get();
     mZeroPadding = dates.zeroPadding;
     mShowCentury = dates.showCentury;
     mYearFirst = dates.yearComesFirst;
     mInternational = dates.intlDateOrdering;
     mDateSeparator = dates.separator;
-    const BPricePrefs& prices = BPricePrefs::Get();
-    mPricePrefs->decimalMarker = prices.decimalMarker;
-    mPricePrefs->thousandsMarker = prices.thousandsMarker;
 }
 
 BatchExportFormatter::~BatchExportFormatter() = default;
@@ -123,9 +139,10 @@ char* BatchExportFormatter::WriteLines(const CQuoteFile& file, int32_t& line, in
 {
     for (; line <= last && size_t(limit - out) >= mMaxLineBytes; ++line)
     {
+        const CQuoteLineRec& quote = file.lines[line];
         for (int32_t c = 0; c <= mLastField; ++c)
         {
-            out = WriteColumn(mFields[size_t(c)], file, line, month, out);
+            out = WriteColumn(mColumns[size_t(c)], file, quote, month, out);
             if (c != mLastField)
                 *out++ = mDelim;
         }
@@ -159,48 +176,64 @@ char* BatchExportFormatter::WriteDate(uint32_t seconds, MonthText& month, char* 
         while (first[lastDigit] == second[lastDigit])
             ++lastDigit;
         const size_t dayStart = lastDigit + 1 - (mZeroPadding ? 2 : 1);
+        const size_t afterSize = size_t(firstEnd - first) - (lastDigit + 1);
+        if (dayStart > kMonthPartBytes || afterSize > kMonthPartBytes)
+            return FormatDateBytes(out, date, mZeroPadding, mShowCentury, mYearFirst, mInternational,
+                                   mDateSeparator);
         month.beforeSize = uint8_t(dayStart);
         std::memcpy(month.before, first, dayStart);
-        month.afterSize = uint8_t(size_t(firstEnd - first) - (lastDigit + 1));
-        std::memcpy(month.after, first + lastDigit + 1, month.afterSize);
+        month.afterSize = uint8_t(afterSize);
+        std::memcpy(month.after, first + lastDigit + 1, afterSize);
         month.known = true;
         offset = uint32_t(dayOfMonth - 1);
     }
-    std::memcpy(out, month.before, month.beforeSize);
+    std::memcpy(out, month.before, kMonthPartBytes);
     out += month.beforeSize;
     const uint32_t dayOfMonth = offset + 1;
     if (dayOfMonth >= 10 || mZeroPadding)
         *out++ = char('0' + dayOfMonth / 10);
     *out++ = char('0' + dayOfMonth % 10);
-    std::memcpy(out, month.after, month.afterSize);
+    std::memcpy(out, month.after, kMonthPartBytes);
     return out + month.afterSize;
 }
 
-char* BatchExportFormatter::WriteColumn(int32_t code, const CQuoteFile& file, int32_t line, MonthText& month,
-                                        char* out) const
+BatchExportFormatter::Column BatchExportFormatter::GetColumn(int32_t code)
 {
     switch (code)
     {
-    case kQuoteFieldDate:
-        return WriteDate(file.lines[line].date, month, out);
-    case kQuoteFieldOpen:
-    case kQuoteFieldHigh:
-    case kQuoteFieldLow:
-    case kQuoteFieldClose:
-    case kQuoteFieldVolume:
-    case kQuoteFieldOpenInterest:
-        return FormatPriceBytes(out, file.lines[line].GetField(int16_t(code)), BPrice::kFloat, true, false,
-                                *mPricePrefs);
-    case kExportTickerColumn:
+    case kQuoteFieldDate: return {ColumnKind::kDate, nullptr};
+    case kQuoteFieldOpen: return {ColumnKind::kPrice, &CQuoteLineRec::open};
+    case kQuoteFieldHigh: return {ColumnKind::kPrice, &CQuoteLineRec::high};
+    case kQuoteFieldLow: return {ColumnKind::kPrice, &CQuoteLineRec::low};
+    case kQuoteFieldClose: return {ColumnKind::kPrice, &CQuoteLineRec::close};
+    case kQuoteFieldVolume: return {ColumnKind::kPrice, &CQuoteLineRec::volume};
+    case kQuoteFieldOpenInterest: return {ColumnKind::kPrice, &CQuoteLineRec::openInterest};
+    case kExportTickerColumn: return {ColumnKind::kTicker, nullptr};
+    case kExportSecTypeColumn: return {ColumnKind::kSecType, nullptr};
+    case kExportNameColumn: return {ColumnKind::kName, nullptr};
+    default: return {};
+    }
+}
+
+char* BatchExportFormatter::WriteColumn(const Column& column, const CQuoteFile& file, const CQuoteLineRec& line,
+                                        MonthText& month, char* out) const
+{
+    switch (column.kind)
+    {
+    case ColumnKind::kDate:
+        return WriteDate(line.date, month, out);
+    case ColumnKind::kPrice:
+        return mPrices.Write(out, line.*column.price);
+    case ColumnKind::kTicker:
     {
         const std::string_view ticker = file.spec.ticker.GetTickerView().substr(0, size_t(kMaxTickerLength));
         std::memcpy(out, ticker.data(), ticker.size());
         return out + ticker.size();
     }
-    case kExportSecTypeColumn:
+    case ColumnKind::kSecType:
         *out = CSecurityType::GetSecTypeLetter(file.spec.ticker.GetSecType());
         return out + 1;
-    case kExportNameColumn:
+    case ColumnKind::kName:
     {
         // The stored name is already Roman bytes behind a length byte.
         const auto& name = file.spec.name;
@@ -208,9 +241,10 @@ char* BatchExportFormatter::WriteColumn(int32_t code, const CQuoteFile& file, in
         std::memcpy(out, name.data() + 1, length);
         return out + length;
     }
-    default:
+    case ColumnKind::kNone:
         return out;
     }
+    return out;
 }
 
 } // namespace vexil

@@ -5,7 +5,9 @@
 // a delimiter inside a name or a thousands marker equal to the delimiter is not
 // quoted.
 
+#include "foundation/ByteFormat.h"
 #include "quotes/CBatchProcessesRecs.h"
+#include "quotes/CQuoteLineRec.h"
 
 #include <array>
 #include <cstdint>
@@ -47,11 +49,29 @@ private:
     // limit, advancing line; the end of what was written.
     char* WriteLines(const CQuoteFile& file, int32_t& line, int32_t last, MonthText& month, char* out,
                      const char* limit) const;
-    char* WriteColumn(int32_t code, const CQuoteFile& file, int32_t line, MonthText& month, char* out) const;
+    // What a column writes, learnt from its code once.
+    enum class ColumnKind : uint8_t
+    {
+        kNone,
+        kDate,
+        kPrice,
+        kTicker,
+        kSecType,
+        kName,
+    };
+    struct Column
+    {
+        ColumnKind kind = ColumnKind::kNone;
+        BPrice CQuoteLineRec::*price = nullptr;   // the field of a price column
+    };
+    static Column GetColumn(int32_t code);
+
+    char* WriteColumn(const Column& column, const CQuoteFile& file, const CQuoteLineRec& line, MonthText& month,
+                      char* out) const;
     // The date's text through the text of its month, learnt when the date leaves it.
     char* WriteDate(uint32_t seconds, MonthText& month, char* out) const;
 
-    std::array<int32_t, 10> mFields;
+    std::array<Column, 10> mColumns;
     int32_t mLastField;
     size_t mMaxLineBytes;   // the longest line the columns can make
     char mDelim;
@@ -59,6 +79,7 @@ private:
     bool mZeroPadding, mShowCentury, mYearFirst, mInternational;
     char mDateSeparator;
     std::unique_ptr<BPricePrefs> mPricePrefs;
+    PriceByteWriter mPrices;   // over *mPricePrefs
 };
 
 } // namespace vexil
