@@ -49,12 +49,50 @@ constexpr size_t kStringLinesAtOnce = 64;
 // Every month has at least this many days.
 constexpr uint32_t kShortestMonth = 28;
 
+// The days of the month that begins on firstDay (days since 1904): up to the
+// next month's first; the shortest month's when that is past the last date.
+uint32_t GetMonthLength(uint32_t firstDay)
+{
+    const BDate first(firstDay * BDate::kSecondsPerDay);
+    const int32_t month = first.GetMonth();
+    BDate next;
+    next.SetDate(first.GetYear() + (month == 12 ? 1 : 0), month % 12 + 1, 1);
+    const uint32_t nextDay = next.GetSeconds() / BDate::kSecondsPerDay;
+    return nextDay > firstDay + kShortestMonth && nextDay <= firstDay + 31 ? nextDay - firstDay : kShortestMonth;
+}
+
 // The room of a month's text before or after the day: copied whole, which is
 // cheaper than a copy of the exact length; a date's column has room for it.
 constexpr size_t kMonthPartBytes = 16;
 static_assert(2 * kMonthPartBytes + 2 <= kMaxDateBytes);
 
 } // namespace
+
+// A short column is copied with a fixed length: cheaper than a copy of its exact
+// length, and each line's room has this much to spare past its longest text.
+constexpr size_t kFixedCopyBytes = 32;
+static_assert(size_t(kMaxTickerLength) <= kFixedCopyBytes);
+
+// The columns that are the same on every line of a security, made once.
+struct BatchExportFormatter::SecurityText
+{
+    explicit SecurityText(const CQuoteFile& file)
+    {
+        const std::string_view view = file.spec.ticker.GetTickerView().substr(0, size_t(kMaxTickerLength));
+        std::memcpy(ticker, view.data(), view.size());
+        tickerSize = view.size();
+        secType = CSecurityType::GetSecTypeLetter(file.spec.ticker.GetSecType());
+        // The stored name is already Roman bytes behind a length byte.
+        const auto& stored = file.spec.name;
+        name = std::string_view(reinterpret_cast<const char*>(stored.data()) + 1,
+                                std::min<size_t>(stored[0], stored.size() - 1));
+    }
+
+    char ticker[kFixedCopyBytes] = {};
+    size_t tickerSize = 0;
+    char secType = 0;
+    std::string_view name;
+};
 
 // The date texts of one month differ only in the day's digits, and a security's
 // lines walk through a month day after day: the month's text around the day is
@@ -63,6 +101,7 @@ struct BatchExportFormatter::MonthText
 {
     bool known = false;
     uint32_t firstDay = 0;   // days since 1904 of the month's first day
+    uint32_t length = 0;     // its days
     char before[kMonthPartBytes] = {};
     char after[kMonthPartBytes] = {};
     uint8_t beforeSize = 0;
@@ -70,7 +109,7 @@ struct BatchExportFormatter::MonthText
 };
 
 BatchExportFormatter::BatchExportFormatter(const CBatchProcessesExportRec& spec)
-    : mLastField(GetLastField(spec.fields)), mMaxLineBytes(1), mDelim(char(spec.delim & 0xFF)),
+    : mLastField(GetLastField(spec.fields)), mMaxLineBytes(1 + kFixedCopyBytes), mDelim(char(spec.delim & 0xFF)),
       mBegDate(spec.begDate), mEndDate(spec.endDate), mPricePrefs(CopyPriceMarkers()),
       mPrices(BPrice::kFloat, true, false, *mPricePrefs)
 {
@@ -109,12 +148,13 @@ void BatchExportFormatter::AppendSecurity(const CQuoteFile& file, std::string& o
 {
     int32_t line = 0, last = 0;
     GetLineRange(file, line, last);
+    const SecurityText security(file);
     MonthText month;
     while (line <= last)
     {
         const size_t start = out.size();
         out.resize(start + kStringLinesAtOnce * mMaxLineBytes);
-        char* end = WriteLines(file, line, last, month, out.data() + start, out.data() + out.size());
+        char* end = WriteLines(file, security, line, last, month, out.data() + start, out.data() + out.size());
         out.resize(size_t(end - out.data()));
     }
 }
@@ -124,25 +164,26 @@ void BatchExportFormatter::AppendSecurity(const CQuoteFile& file, BatchExportTex
 {
     int32_t line = 0, last = 0;
     GetLineRange(file, line, last);
+    const SecurityText security(file);
     MonthText month;
     while (line <= last)
     {
         char* limit = nullptr;
         char* staging = text.GetStaging(worker, mMaxLineBytes, &limit);
-        const char* end = WriteLines(file, line, last, month, staging, limit);
+        const char* end = WriteLines(file, security, line, last, month, staging, limit);
         text.Append(worker, item, staging, size_t(end - staging));
     }
 }
 
-char* BatchExportFormatter::WriteLines(const CQuoteFile& file, int32_t& line, int32_t last, MonthText& month,
-                                       char* out, const char* limit) const
+char* BatchExportFormatter::WriteLines(const CQuoteFile& file, const SecurityText& security, int32_t& line,
+                                       int32_t last, MonthText& month, char* out, const char* limit) const
 {
     for (; line <= last && size_t(limit - out) >= mMaxLineBytes; ++line)
     {
         const CQuoteLineRec& quote = file.lines[line];
         for (int32_t c = 0; c <= mLastField; ++c)
         {
-            out = WriteColumn(mColumns[size_t(c)], file, quote, month, out);
+            out = WriteColumn(mColumns[size_t(c)], security, quote, month, out);
             if (c != mLastField)
                 *out++ = mDelim;
         }
@@ -155,17 +196,22 @@ char* BatchExportFormatter::WriteDate(uint32_t seconds, MonthText& month, char* 
 {
     const uint32_t day = seconds / BDate::kSecondsPerDay;
     uint32_t offset = day - month.firstDay;   // wraps for a day before the month
-    if (!month.known || offset >= kShortestMonth)
+    if (!month.known || offset >= month.length)
     {
         const BDate date(seconds);
         const int32_t dayOfMonth = date.IsNull() ? 0 : date.GetDay();
         // Day 0 is no date at all, so the first month of 1904 has no 1st to learn from.
-        if (dayOfMonth < 1 || uint32_t(dayOfMonth) > kShortestMonth || day < uint32_t(dayOfMonth))
+        if (dayOfMonth < 1 || day < uint32_t(dayOfMonth))
             return FormatDateBytes(out, date, mZeroPadding, mShowCentury, mYearFirst, mInternational,
                                    mDateSeparator);
         // The texts of the 1st and the 2nd differ only in the day's last digit:
         // what stands before the day and after it comes from the 1st's text.
+        month.known = false;
         month.firstDay = day - uint32_t(dayOfMonth - 1);
+        month.length = GetMonthLength(month.firstDay);
+        if (uint32_t(dayOfMonth) > month.length)
+            return FormatDateBytes(out, date, mZeroPadding, mShowCentury, mYearFirst, mInternational,
+                                   mDateSeparator);
         char first[kMaxDateBytes];
         char second[kMaxDateBytes];
         const char* firstEnd = FormatDateBytes(first, BDate(month.firstDay * BDate::kSecondsPerDay), mZeroPadding,
@@ -215,8 +261,8 @@ BatchExportFormatter::Column BatchExportFormatter::GetColumn(int32_t code)
     }
 }
 
-char* BatchExportFormatter::WriteColumn(const Column& column, const CQuoteFile& file, const CQuoteLineRec& line,
-                                        MonthText& month, char* out) const
+char* BatchExportFormatter::WriteColumn(const Column& column, const SecurityText& security,
+                                        const CQuoteLineRec& line, MonthText& month, char* out) const
 {
     switch (column.kind)
     {
@@ -225,22 +271,14 @@ char* BatchExportFormatter::WriteColumn(const Column& column, const CQuoteFile& 
     case ColumnKind::kPrice:
         return mPrices.Write(out, line.*column.price);
     case ColumnKind::kTicker:
-    {
-        const std::string_view ticker = file.spec.ticker.GetTickerView().substr(0, size_t(kMaxTickerLength));
-        std::memcpy(out, ticker.data(), ticker.size());
-        return out + ticker.size();
-    }
+        std::memcpy(out, security.ticker, kFixedCopyBytes);
+        return out + security.tickerSize;
     case ColumnKind::kSecType:
-        *out = CSecurityType::GetSecTypeLetter(file.spec.ticker.GetSecType());
+        *out = security.secType;
         return out + 1;
     case ColumnKind::kName:
-    {
-        // The stored name is already Roman bytes behind a length byte.
-        const auto& name = file.spec.name;
-        const size_t length = std::min<size_t>(name[0], name.size() - 1);
-        std::memcpy(out, name.data() + 1, length);
-        return out + length;
-    }
+        std::memcpy(out, security.name.data(), security.name.size());
+        return out + security.name.size();
     case ColumnKind::kNone:
         return out;
     }

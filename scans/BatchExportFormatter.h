@@ -42,13 +42,14 @@ public:
 
 private:
     struct MonthText;
+    struct SecurityText;
 
     // The first and last quote line of the range; last < first when none.
     void GetLineRange(const CQuoteFile& file, int32_t& first, int32_t& last) const;
     // Writes lines from line up to last while a whole line surely fits before
     // limit, advancing line; the end of what was written.
-    char* WriteLines(const CQuoteFile& file, int32_t& line, int32_t last, MonthText& month, char* out,
-                     const char* limit) const;
+    char* WriteLines(const CQuoteFile& file, const SecurityText& security, int32_t& line, int32_t last,
+                     MonthText& month, char* out, const char* limit) const;
     // What a column writes, learnt from its code once.
     enum class ColumnKind : uint8_t
     {
@@ -66,8 +67,8 @@ private:
     };
     static Column GetColumn(int32_t code);
 
-    char* WriteColumn(const Column& column, const CQuoteFile& file, const CQuoteLineRec& line, MonthText& month,
-                      char* out) const;
+    char* WriteColumn(const Column& column, const SecurityText& security, const CQuoteLineRec& line,
+                      MonthText& month, char* out) const;
     // The date's text through the text of its month, learnt when the date leaves it.
     char* WriteDate(uint32_t seconds, MonthText& month, char* out) const;
 
