@@ -178,14 +178,19 @@ void BatchExportFormatter::AppendSecurity(const CQuoteFile& file, BatchExportTex
 char* BatchExportFormatter::WriteLines(const CQuoteFile& file, const SecurityText& security, int32_t& line,
                                        int32_t last, MonthText& month, char* out, const char* limit) const
 {
-    for (; line <= last && size_t(limit - out) >= mMaxLineBytes; ++line)
+    // Held apart from the members, which every byte stored could alias and
+    // would otherwise be read again after each column.
+    const int32_t lastField = mLastField;
+    const char delim = mDelim;
+    const size_t maxLineBytes = mMaxLineBytes;
+    for (; line <= last && size_t(limit - out) >= maxLineBytes; ++line)
     {
         const CQuoteLineRec& quote = file.lines[line];
-        for (int32_t c = 0; c <= mLastField; ++c)
+        for (int32_t c = 0; c <= lastField; ++c)
         {
             out = WriteColumn(mColumns[size_t(c)], security, quote, month, out);
-            if (c != mLastField)
-                *out++ = mDelim;
+            if (c != lastField)
+                *out++ = delim;
         }
         *out++ = '\r';
     }
