@@ -3,11 +3,13 @@
 // long texts built on several threads at once (exports): the same bytes as
 // BPrice::Format and BDate::Format in Mac Roman, with no string in between.
 
+#include "foundation/BPrice.h"
+#include "foundation/PriceDigits.h"
+
 #include <cstddef>
 #include <cstdint>
 
 class BDate;
-class BPrice;
 class BPricePrefs;
 
 namespace vexil {
@@ -30,7 +32,14 @@ public:
 
     // As FormatPriceBytes: room for kMaxPriceBytes at out, the end returned, and
     // bytes of the room past the end may be written too.
-    char* Write(char* out, BPrice price) const;
+    char* Write(char* out, BPrice price) const
+    {
+        if (mMaxDrop >= 0)
+            if (char* end = price_digits::FormatSixPlaces(out, price.GetScaled(), mMaxDrop, mThousandsMarker,
+                                                          mParentheses, mDecimalMarker))
+                return end;
+        return FormatPriceBytes(out, price, mDecimals, mThousands, mParentheses, mPrefs);
+    }
 
 private:
     const BPricePrefs& mPrefs;
