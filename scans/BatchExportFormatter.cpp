@@ -175,68 +175,52 @@ void BatchExportFormatter::AppendSecurity(const CQuoteFile& file, BatchExportTex
     }
 }
 
-char* BatchExportFormatter::WriteLines(const CQuoteFile& file, const SecurityText& security, int32_t& line,
-                                       int32_t last, MonthText& month, char* out, const char* limit) const
+bool BatchExportFormatter::LearnMonth(uint32_t seconds, MonthText& month) const
 {
-    // Held apart from the members, which every byte stored could alias and
-    // would otherwise be read again after each column.
-    const int32_t lastField = mLastField;
-    const char delim = mDelim;
-    const size_t maxLineBytes = mMaxLineBytes;
-    for (; line <= last && size_t(limit - out) >= maxLineBytes; ++line)
-    {
-        const CQuoteLineRec& quote = file.lines[line];
-        for (int32_t c = 0; c <= lastField; ++c)
-        {
-            out = WriteColumn(mColumns[size_t(c)], security, quote, month, out);
-            if (c != lastField)
-                *out++ = delim;
-        }
-        *out++ = '\r';
-    }
-    return out;
+    month.known = false;
+    const uint32_t day = seconds / BDate::kSecondsPerDay;
+    const BDate date(seconds);
+    const int32_t dayOfMonth = date.IsNull() ? 0 : date.GetDay();
+    // Day 0 is no date at all, so the first month of 1904 has no 1st to learn from.
+    if (dayOfMonth < 1 || day < uint32_t(dayOfMonth))
+        return false;
+    // The texts of the 1st and the 2nd differ only in the day's last digit:
+    // what stands before the day and after it comes from the 1st's text.
+    month.firstDay = day - uint32_t(dayOfMonth - 1);
+    month.length = GetMonthLength(month.firstDay);
+    if (uint32_t(dayOfMonth) > month.length)
+        return false;
+    char first[kMaxDateBytes];
+    char second[kMaxDateBytes];
+    const char* firstEnd = FormatDateBytes(first, BDate(month.firstDay * BDate::kSecondsPerDay), mZeroPadding,
+                                           mShowCentury, mYearFirst, mInternational, mDateSeparator);
+    FormatDateBytes(second, BDate((month.firstDay + 1) * BDate::kSecondsPerDay), mZeroPadding, mShowCentury,
+                    mYearFirst, mInternational, mDateSeparator);
+    size_t lastDigit = 0;
+    while (first[lastDigit] == second[lastDigit])
+        ++lastDigit;
+    const size_t dayStart = lastDigit + 1 - (mZeroPadding ? 2 : 1);
+    const size_t afterSize = size_t(firstEnd - first) - (lastDigit + 1);
+    if (dayStart > kMonthPartBytes || afterSize > kMonthPartBytes)
+        return false;
+    month.beforeSize = uint8_t(dayStart);
+    std::memcpy(month.before, first, dayStart);
+    month.afterSize = uint8_t(afterSize);
+    std::memcpy(month.after, first + lastDigit + 1, afterSize);
+    month.known = true;
+    return true;
 }
 
-char* BatchExportFormatter::WriteDate(uint32_t seconds, MonthText& month, char* out) const
+inline char* BatchExportFormatter::WriteDate(uint32_t seconds, MonthText& month, char* out) const
 {
     const uint32_t day = seconds / BDate::kSecondsPerDay;
     uint32_t offset = day - month.firstDay;   // wraps for a day before the month
-    if (!month.known || offset >= month.length)
+    if (!month.known || offset >= month.length) [[unlikely]]
     {
-        const BDate date(seconds);
-        const int32_t dayOfMonth = date.IsNull() ? 0 : date.GetDay();
-        // Day 0 is no date at all, so the first month of 1904 has no 1st to learn from.
-        if (dayOfMonth < 1 || day < uint32_t(dayOfMonth))
-            return FormatDateBytes(out, date, mZeroPadding, mShowCentury, mYearFirst, mInternational,
+        if (!LearnMonth(seconds, month))
+            return FormatDateBytes(out, BDate(seconds), mZeroPadding, mShowCentury, mYearFirst, mInternational,
                                    mDateSeparator);
-        // The texts of the 1st and the 2nd differ only in the day's last digit:
-        // what stands before the day and after it comes from the 1st's text.
-        month.known = false;
-        month.firstDay = day - uint32_t(dayOfMonth - 1);
-        month.length = GetMonthLength(month.firstDay);
-        if (uint32_t(dayOfMonth) > month.length)
-            return FormatDateBytes(out, date, mZeroPadding, mShowCentury, mYearFirst, mInternational,
-                                   mDateSeparator);
-        char first[kMaxDateBytes];
-        char second[kMaxDateBytes];
-        const char* firstEnd = FormatDateBytes(first, BDate(month.firstDay * BDate::kSecondsPerDay), mZeroPadding,
-                                               mShowCentury, mYearFirst, mInternational, mDateSeparator);
-        FormatDateBytes(second, BDate((month.firstDay + 1) * BDate::kSecondsPerDay), mZeroPadding, mShowCentury,
-                        mYearFirst, mInternational, mDateSeparator);
-        size_t lastDigit = 0;
-        while (first[lastDigit] == second[lastDigit])
-            ++lastDigit;
-        const size_t dayStart = lastDigit + 1 - (mZeroPadding ? 2 : 1);
-        const size_t afterSize = size_t(firstEnd - first) - (lastDigit + 1);
-        if (dayStart > kMonthPartBytes || afterSize > kMonthPartBytes)
-            return FormatDateBytes(out, date, mZeroPadding, mShowCentury, mYearFirst, mInternational,
-                                   mDateSeparator);
-        month.beforeSize = uint8_t(dayStart);
-        std::memcpy(month.before, first, dayStart);
-        month.afterSize = uint8_t(afterSize);
-        std::memcpy(month.after, first + lastDigit + 1, afterSize);
-        month.known = true;
-        offset = uint32_t(dayOfMonth - 1);
+        offset = day - month.firstDay;
     }
     std::memcpy(out, month.before, kMonthPartBytes);
     out += month.beforeSize;
@@ -266,7 +250,7 @@ BatchExportFormatter::Column BatchExportFormatter::GetColumn(int32_t code)
     }
 }
 
-char* BatchExportFormatter::WriteColumn(const Column& column, const SecurityText& security,
+inline char* BatchExportFormatter::WriteColumn(const Column& column, const SecurityText& security,
                                         const CQuoteLineRec& line, MonthText& month, char* out) const
 {
     switch (column.kind)
@@ -286,6 +270,28 @@ char* BatchExportFormatter::WriteColumn(const Column& column, const SecurityText
         return out + security.name.size();
     case ColumnKind::kNone:
         return out;
+    }
+    return out;
+}
+
+char* BatchExportFormatter::WriteLines(const CQuoteFile& file, const SecurityText& security, int32_t& line,
+                                       int32_t last, MonthText& month, char* out, const char* limit) const
+{
+    // Held apart from the members, which every byte stored could alias and
+    // would otherwise be read again after each column.
+    const int32_t lastField = mLastField;
+    const char delim = mDelim;
+    const size_t maxLineBytes = mMaxLineBytes;
+    for (; line <= last && size_t(limit - out) >= maxLineBytes; ++line)
+    {
+        const CQuoteLineRec& quote = file.lines[line];
+        for (int32_t c = 0; c <= lastField; ++c)
+        {
+            out = WriteColumn(mColumns[size_t(c)], security, quote, month, out);
+            if (c != lastField)
+                *out++ = delim;
+        }
+        *out++ = '\r';
     }
     return out;
 }

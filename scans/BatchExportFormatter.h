@@ -67,10 +67,14 @@ private:
     };
     static Column GetColumn(int32_t code);
 
-    char* WriteColumn(const Column& column, const SecurityText& security, const CQuoteLineRec& line,
-                      MonthText& month, char* out) const;
+    // Both inline in the line loop: a call per column cost more than the column.
+    [[gnu::always_inline]] char* WriteColumn(const Column& column, const SecurityText& security,
+                                             const CQuoteLineRec& line, MonthText& month, char* out) const;
     // The date's text through the text of its month, learnt when the date leaves it.
-    char* WriteDate(uint32_t seconds, MonthText& month, char* out) const;
+    [[gnu::always_inline]] char* WriteDate(uint32_t seconds, MonthText& month, char* out) const;
+    // Makes month the month of the date; false (and month unknown) when the date
+    // is written without one.
+    [[gnu::noinline]] bool LearnMonth(uint32_t seconds, MonthText& month) const;
 
     std::array<Column, 10> mColumns;
     int32_t mLastField;
