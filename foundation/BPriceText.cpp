@@ -3,8 +3,6 @@
 #include "foundation/BPrice.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -16,8 +14,6 @@
 #include "foundation/PriceDigits.h"
 
 namespace {
-
-using namespace vexil::price_digits;
 
 constexpr size_t kMaxText = 255;
 // Fixed text of any double with up to 9 decimals fits (DBL_MAX has 309 digits).
@@ -228,23 +224,23 @@ char* FormatDirect(char* out, double scaled, int16_t decimals, bool thousands, b
 {
     const char decimalMarker = prefs.decimalMarker;
     if (const int maxDrop = GetSixPlacesMaxDrop(decimals, decimalMarker); maxDrop >= 0)
-        return FormatSixPlaces(out, scaled, maxDrop, thousands ? prefs.thousandsMarker : 0, parentheses,
-                               decimalMarker);
+        return vexil::price_digits::FormatSixPlaces(out, scaled, maxDrop, thousands ? prefs.thousandsMarker : 0,
+                                                    parentheses, decimalMarker);
     if (IsDigit(decimalMarker) || decimalMarker == '-')
         return nullptr;
     const int places = decimals;
     const double units = places <= 5 ? scaled / kPowersOfTen[5 - places] : scaled * kPowersOfTen[places - 5];
     if (!(std::fabs(units) < 9.0e18))
         return nullptr;
-    const int64_t signedUnits = RoundUnits(units);
+    const int64_t signedUnits = vexil::price_digits::RoundUnits(units);
     const bool negative = signedUnits < 0;
-    const uint64_t magnitude = Magnitude(signedUnits);
+    const uint64_t magnitude = vexil::price_digits::Magnitude(signedUnits);
     const uint64_t whole = magnitude / kIntPowersOfTen[places];
     uint32_t fraction = uint32_t(magnitude - whole * kIntPowersOfTen[places]);
     char* p = out;
     if (negative)
         *p++ = parentheses ? '(' : '-';
-    p = WriteWholeDigits(p, whole, thousands ? prefs.thousandsMarker : 0);
+    p = vexil::price_digits::WriteWholeDigits(p, whole, thousands ? prefs.thousandsMarker : 0);
     if (places > 0)
     {
         *p++ = decimalMarker;

@@ -96,10 +96,12 @@ inline uint64_t Magnitude(int64_t value)
     return value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value);
 }
 
-// FormatDirect for six places, of which at most maxDrop trailing zeros go: the
-// trimmed codes that nearly every long text uses, with the constants folded in.
+// Format's bytes of scaled with six places, of which at most maxDrop trailing
+// zeros go (the trimmed codes that nearly every long text uses), written at out
+// with up to eight bytes past the end; null past 64-bit units, which the staged
+// path writes. decimalMarker must not be a digit or '-'; thousandsMarker 0 is none.
 inline char* FormatSixPlaces(char* out, double scaled, int maxDrop, char thousandsMarker, bool parentheses,
-                      char decimalMarker)
+                             char decimalMarker)
 {
     const double units = scaled * 10.0;
     if (!(std::fabs(units) < 9.0e18))

@@ -179,7 +179,8 @@ TEST(BPriceFormat, BytesMatchTheGeneralTextPath)
                         << scaled << " at " << decimals << " style " << style;
                     char room[vexil::kMaxPriceBytes];
                     const char* end = vexil::PriceByteWriter(decimals, thousands, parentheses, *p).Write(room, price);
-                    ASSERT_EQ(std::string(room, size_t(end - room)), bytes) << scaled << " at " << decimals << " style " << style;
+                    ASSERT_EQ(std::string(room, size_t(end - room)), bytes)
+                        << scaled << " at " << decimals << " style " << style;
                 }
     }
 }
