@@ -65,7 +65,7 @@ public:
             mEngine = std::make_unique<CBatchProcessingEngine>();
         mEngine->StartRun(mAdmin, {}, adjust, {}, {});
         while (mEngine->GetRunning())
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return mEngine->GetExportText().GetSize();
     }
 
@@ -167,8 +167,8 @@ void BM_ReplaceLastLineEveryTicker(benchmark::State& state)
     CQuotesDBProcessor::DisposeReplyQueue(queue);
 }
 
-BENCHMARK(BM_ExportEveryFile)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReadOnlyPass)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportEveryFile)->Iterations(12)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadOnlyPass)->Iterations(12)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AdjustEveryTicker)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReplaceLastLineEveryTicker)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 

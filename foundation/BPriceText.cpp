@@ -11,6 +11,7 @@
 #include "foundation/BCFString.h"
 #include "foundation/ByteFormat.h"
 #include "foundation/BPricePrefs.h"
+#include "foundation/PriceDigits.h"
 
 namespace {
 
@@ -201,6 +202,20 @@ int CountDigits(uint64_t value)
     return count + (value >= 10 ? 1 : 0);
 }
 
+// How many trailing zeros of six places decimals lets go (0 for a fixed six),
+// when FormatSixPlaces can write them with decimalMarker; -1 otherwise (other
+// fixed places, or a marker that could be taken for a sign or a digit).
+int GetSixPlacesMaxDrop(int16_t decimals, char decimalMarker)
+{
+    if (IsDigit(decimalMarker) || decimalMarker == '-')
+        return -1;
+    if (decimals == 6 || decimals == -6)
+        return 0;
+    if (decimals >= 0 && decimals <= 9)
+        return -1;
+    return decimals >= -5 && decimals <= -1 ? 6 + decimals : 6;
+}
+
 // Format's bytes written straight to out without a staging text, for the values
 // nearly every caller has: at most 64-bit units, and a decimal marker that cannot
 // be taken for a sign or a digit. Null when the general path must write them.
@@ -208,89 +223,36 @@ char* FormatDirect(char* out, double scaled, int16_t decimals, bool thousands, b
                    const BPricePrefs& prefs)
 {
     const char decimalMarker = prefs.decimalMarker;
+    if (const int maxDrop = GetSixPlacesMaxDrop(decimals, decimalMarker); maxDrop >= 0)
+        return vexil::price_digits::FormatSixPlaces(out, scaled, maxDrop, thousands ? prefs.thousandsMarker : 0,
+                                                    parentheses, decimalMarker);
     if (IsDigit(decimalMarker) || decimalMarker == '-')
         return nullptr;
-    const bool fixed = decimals >= 0 && decimals <= 9;
-    const int places = fixed ? decimals : 6;
+    const int places = decimals;
     const double units = places <= 5 ? scaled / kPowersOfTen[5 - places] : scaled * kPowersOfTen[places - 5];
     if (!(std::fabs(units) < 9.0e18))
         return nullptr;
-    // std::round without the library call: below 9e18 the integer part converts
-    // exactly and the rest is exact, so halves go away from zero as there.
-    int64_t signedUnits = int64_t(units);
-    // The rest of a price is as likely below a half as above it, so the step is
-    // added without a branch the processor would guess wrong half the time.
-    const double rest = units - double(signedUnits);
-    signedUnits += int64_t(rest >= 0.5) - int64_t(rest <= -0.5);
+    const int64_t signedUnits = vexil::price_digits::RoundUnits(units);
     const bool negative = signedUnits < 0;
-    const uint64_t magnitude = negative ? uint64_t(0) - uint64_t(signedUnits) : uint64_t(signedUnits);
-    // Six places (every trimmed code) divides by a constant, which compiles to a multiply.
-    const uint64_t whole = places == 6 ? magnitude / 1000000 : magnitude / kIntPowersOfTen[places];
+    const uint64_t magnitude = vexil::price_digits::Magnitude(signedUnits);
+    const uint64_t whole = magnitude / kIntPowersOfTen[places];
     uint32_t fraction = uint32_t(magnitude - whole * kIntPowersOfTen[places]);
-    int shown = places;
-    if (!fixed && decimals != -6)
-    {
-        // The six places' trailing zeros (all six for none), counted without a
-        // loop whose length changes from value to value; at most maxDrop go.
-        const int maxDrop = decimals >= -5 && decimals <= -1 ? 6 + decimals : 6;
-        const int zeros = fraction == 0 ? 6
-                                        : int(fraction % 10 == 0) + int(fraction % 100 == 0) +
-                                              int(fraction % 1000 == 0) + int(fraction % 10000 == 0) +
-                                              int(fraction % 100000 == 0);
-        shown = 6 - std::min(zeros, maxDrop);
-    }
     char* p = out;
     if (negative)
         *p++ = parentheses ? '(' : '-';
-    // The whole digits are written in place from their last: staging them and
-    // copying them over read back bytes just stored one by one, which stalled
-    // the processor longer than the formatting took.
-    const int count = CountDigits(whole);
-    const char marker = thousands ? prefs.thousandsMarker : 0;
-    if (marker == 0 || count <= 3)
-    {
-        p += count;
-        WriteDigitsBackward(p, whole);
-    }
-    else
-    {
-        const int markers = (count - 1) / 3;
-        p += count + markers;
-        char* q = p;
-        uint64_t rest = whole;
-        for (int group = 0; group < markers; ++group)
-        {
-            const uint32_t three = uint32_t(rest % 1000);
-            rest /= 1000;
-            q -= 3;
-            q[0] = char('0' + three / 100);
-            std::memcpy(q + 1, kDigitPairs + 2 * (three % 100), 2);
-            *--q = marker;
-        }
-        WriteDigitsBackward(q, rest);
-    }
-    if (shown > 0 && places == 6)
-    {
-        // Six places as three pairs that do not wait on each other; dropped zeros
-        // land past the end, in the room the caller gives.
-        *p++ = decimalMarker;
-        std::memcpy(p, kDigitPairs + 2 * (fraction / 10000), 2);
-        std::memcpy(p + 2, kDigitPairs + 2 * (fraction / 100 % 100), 2);
-        std::memcpy(p + 4, kDigitPairs + 2 * (fraction % 100), 2);
-        p += shown;
-    }
-    else if (shown > 0)
+    p = vexil::price_digits::WriteWholeDigits(p, whole, thousands ? prefs.thousandsMarker : 0);
+    if (places > 0)
     {
         *p++ = decimalMarker;
-        p += shown;
+        p += places;
         char* end = p;
-        for (int left = shown; left >= 2; left -= 2)
+        for (int left = places; left >= 2; left -= 2)
         {
             end -= 2;
             std::memcpy(end, kDigitPairs + 2 * (fraction % 100), 2);
             fraction /= 100;
         }
-        if (end != p - shown)
+        if (end != p - places)
             *--end = char('0' + fraction);
     }
     if (negative && parentheses)
@@ -304,6 +266,17 @@ void FormatPlain(Text& text, double scaled, int16_t decimals, bool thousands, bo
 {
     FormatCore(text, scaled, decimals, thousands, prefs);
     ApplyParentheses(text, parentheses);
+}
+
+// Format's bytes written through a staging text, for what FormatDirect leaves;
+// out of line, so the common path does not set up the text's room.
+[[gnu::noinline]] char* FormatStaged(char* out, double scaled, int16_t decimals, bool thousands, bool parentheses,
+                                     const BPricePrefs& prefs)
+{
+    Text text;
+    FormatPlain(text, scaled, decimals, thousands, parentheses, prefs);
+    std::memcpy(out, text.chars, text.size);
+    return out + text.size;
 }
 
 BCFString ToString(const Text& text)
@@ -328,6 +301,36 @@ bool ToMacRoman255(const BCFString& text, std::string& out)
 }
 
 } // namespace
+
+namespace vexil {
+
+char* price_digits::WriteLongWholeDigits(char* out, uint64_t whole, char marker)
+{
+    const int count = CountDigits(whole);
+    if (marker == 0 || count <= 3)
+    {
+        out += count;
+        WriteDigitsBackward(out, whole);
+        return out;
+    }
+    const int markers = (count - 1) / 3;
+    out += count + markers;
+    char* q = out;
+    uint64_t rest = whole;
+    for (int group = 0; group < markers; ++group)
+    {
+        const uint32_t three = uint32_t(rest % 1000);
+        rest /= 1000;
+        q -= 3;
+        q[0] = char('0' + three / 100);
+        std::memcpy(q + 1, kDigitPairs + 2 * (three % 100), 2);
+        *--q = marker;
+    }
+    WriteDigitsBackward(q, rest);
+    return out;
+}
+
+} // namespace vexil
 
 BCFString BPrice::Format(int16_t decimals, bool thousands, bool parenthesesForNegative,
                          const BPricePrefs* prefs) const
@@ -354,11 +357,17 @@ char* FormatPriceBytes(char* out, BPrice price, int16_t decimals, bool thousands
 {
     if (char* end = FormatDirect(out, price.GetScaled(), decimals, thousands, parenthesesForNegative, prefs))
         return end;
-    Text text;
-    FormatPlain(text, price.GetScaled(), decimals, thousands, parenthesesForNegative, prefs);
-    std::memcpy(out, text.chars, text.size);
-    return out + text.size;
+    return FormatStaged(out, price.GetScaled(), decimals, thousands, parenthesesForNegative, prefs);
 }
+
+PriceByteWriter::PriceByteWriter(int16_t decimals, bool thousands, bool parenthesesForNegative,
+                                 const BPricePrefs& prefs)
+    : mPrefs(prefs), mDecimals(decimals), mThousands(thousands), mParentheses(parenthesesForNegative),
+      mDecimalMarker(prefs.decimalMarker), mThousandsMarker(thousands ? prefs.thousandsMarker : 0),
+      mMaxDrop(GetSixPlacesMaxDrop(decimals, prefs.decimalMarker))
+{
+}
+
 
 } // namespace vexil
 

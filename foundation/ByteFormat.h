@@ -3,11 +3,13 @@
 // long texts built on several threads at once (exports): the same bytes as
 // BPrice::Format and BDate::Format in Mac Roman, with no string in between.
 
+#include "foundation/BPrice.h"
+#include "foundation/PriceDigits.h"
+
 #include <cstddef>
 #include <cstdint>
 
 class BDate;
-class BPrice;
 class BPricePrefs;
 
 namespace vexil {
@@ -19,6 +21,33 @@ inline constexpr size_t kMaxPriceBytes = 800;
 // past the end may be written too.
 char* FormatPriceBytes(char* out, BPrice price, int16_t decimals, bool thousands, bool parenthesesForNegative,
                        const BPricePrefs& prefs);
+
+// Writes prices as FormatPriceBytes with the same decimals, thousands and
+// parentheses each time and the markers of prefs, which must outlive it; for
+// long texts, where the settings are checked once rather than per price.
+class PriceByteWriter
+{
+public:
+    PriceByteWriter(int16_t decimals, bool thousands, bool parenthesesForNegative, const BPricePrefs& prefs);
+
+    // As FormatPriceBytes: room for kMaxPriceBytes at out, the end returned, and
+    // bytes of the room past the end may be written too.
+    char* Write(char* out, BPrice price) const
+    {
+        if (mMaxDrop >= 0)
+            if (char* end = price_digits::FormatSixPlaces(out, price.GetScaled(), mMaxDrop, mThousandsMarker,
+                                                          mParentheses, mDecimalMarker))
+                return end;
+        return FormatPriceBytes(out, price, mDecimals, mThousands, mParentheses, mPrefs);
+    }
+
+private:
+    const BPricePrefs& mPrefs;
+    int16_t mDecimals;
+    bool mThousands, mParentheses;
+    char mDecimalMarker, mThousandsMarker;
+    int mMaxDrop;   // trailing zeros of six places that may go; -1 when not six places
+};
 
 // The most bytes FormatDateBytes writes.
 inline constexpr size_t kMaxDateBytes = 40;

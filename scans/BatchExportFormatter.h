@@ -5,7 +5,9 @@
 // a delimiter inside a name or a thousands marker equal to the delimiter is not
 // quoted.
 
+#include "foundation/ByteFormat.h"
 #include "quotes/CBatchProcessesRecs.h"
+#include "quotes/CQuoteLineRec.h"
 
 #include <array>
 #include <cstdint>
@@ -40,18 +42,41 @@ public:
 
 private:
     struct MonthText;
+    struct SecurityText;
 
     // The first and last quote line of the range; last < first when none.
     void GetLineRange(const CQuoteFile& file, int32_t& first, int32_t& last) const;
     // Writes lines from line up to last while a whole line surely fits before
     // limit, advancing line; the end of what was written.
-    char* WriteLines(const CQuoteFile& file, int32_t& line, int32_t last, MonthText& month, char* out,
-                     const char* limit) const;
-    char* WriteColumn(int32_t code, const CQuoteFile& file, int32_t line, MonthText& month, char* out) const;
-    // The date's text through the text of its month, learnt when the date leaves it.
-    char* WriteDate(uint32_t seconds, MonthText& month, char* out) const;
+    char* WriteLines(const CQuoteFile& file, const SecurityText& security, int32_t& line, int32_t last,
+                     MonthText& month, char* out, const char* limit) const;
+    // What a column writes, learnt from its code once.
+    enum class ColumnKind : uint8_t
+    {
+        kNone,
+        kDate,
+        kPrice,
+        kTicker,
+        kSecType,
+        kName,
+    };
+    struct Column
+    {
+        ColumnKind kind = ColumnKind::kNone;
+        BPrice CQuoteLineRec::*price = nullptr;   // the field of a price column
+    };
+    static Column GetColumn(int32_t code);
 
-    std::array<int32_t, 10> mFields;
+    // Both inline in the line loop: a call per column cost more than the column.
+    [[gnu::always_inline]] char* WriteColumn(const Column& column, const SecurityText& security,
+                                             const CQuoteLineRec& line, MonthText& month, char* out) const;
+    // The date's text through the text of its month, learnt when the date leaves it.
+    [[gnu::always_inline]] char* WriteDate(uint32_t seconds, MonthText& month, char* out) const;
+    // Makes month the month of the date; false (and month unknown) when the date
+    // is written without one.
+    [[gnu::noinline]] bool LearnMonth(uint32_t seconds, MonthText& month) const;
+
+    std::array<Column, 10> mColumns;
     int32_t mLastField;
     size_t mMaxLineBytes;   // the longest line the columns can make
     char mDelim;
@@ -59,6 +84,7 @@ private:
     bool mZeroPadding, mShowCentury, mYearFirst, mInternational;
     char mDateSeparator;
     std::unique_ptr<BPricePrefs> mPricePrefs;
+    PriceByteWriter mPrices;   // over *mPricePrefs
 };
 
 } // namespace vexil

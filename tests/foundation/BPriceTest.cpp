@@ -10,6 +10,7 @@
 #include "foundation/BPricePrefs.h"
 #include "foundation/BUPrefs.h"
 #include "foundation/BVectorStream.h"
+#include "foundation/ByteFormat.h"
 #include "foundation/MenuModel.h"
 #include "foundation/VectorStreamForms.h"
 #include "tests/foundation/TestEnvironment.h"
@@ -143,9 +144,10 @@ TEST(BPriceFormat, Styles)
     }
 }
 
-// The direct byte writer gives the bytes of the general text path (a currency text
-// with an empty symbol) for every decimals code, sign, marker and magnitude,
-// including values past 64-bit units and decimal markers it leaves to that path.
+// The direct byte writers (one call, and a writer prepared for the settings) give
+// the bytes of the general text path (a currency text with an empty symbol) for
+// every decimals code, sign, marker and magnitude, including values past 64-bit
+// units and decimal markers they leave to that path.
 TEST(BPriceFormat, BytesMatchTheGeneralTextPath)
 {
     BPricePrefs dot, comma, roman, digit;
@@ -157,7 +159,10 @@ TEST(BPriceFormat, BytesMatchTheGeneralTextPath)
     digit.thousandsMarker = 0;
     const double values[] = {0.0,           1.0,   -1.0,   49999.0, -50000.0, 123456789.0, -987654321.5, 12345.67,
                              -0.04,         99999999600.0, -5432150000.0, 12345678900.0, 1230.0, -4500.0, 6000.0,
-                             1e17,          -1e17, 9.2e18, BPrice::kDivideByZero, -3.7e22, 1e300};
+                             1e17,          -1e17, 9.2e18, BPrice::kDivideByZero, -3.7e22, 1e300,
+                             // Digit groups and trailing zeros at their edges.
+                             100000000.0, 99999900000.0, -100000000000.0, 10000.0, 100.0, 0.1, 0.05, -0.049,
+                             100010000.0, 1000001000.0};
     const int16_t codes[] = {0, 1, 2, 5, 6, 9, -1, -3, -5, -6, BPrice::kFloat, BPrice::kDefault};
     for (BPricePrefs* p : {&dot, &comma, &roman, &digit})
     {
@@ -171,6 +176,10 @@ TEST(BPriceFormat, BytesMatchTheGeneralTextPath)
                     std::string bytes;
                     price.AppendFormat(bytes, decimals, thousands, parentheses, p);
                     ASSERT_EQ(bytes, price.FormatCurrency(decimals, thousands, parentheses, false, p).ToMacRoman())
+                        << scaled << " at " << decimals << " style " << style;
+                    char room[vexil::kMaxPriceBytes];
+                    const char* end = vexil::PriceByteWriter(decimals, thousands, parentheses, *p).Write(room, price);
+                    ASSERT_EQ(std::string(room, size_t(end - room)), bytes)
                         << scaled << " at " << decimals << " style " << style;
                 }
     }
