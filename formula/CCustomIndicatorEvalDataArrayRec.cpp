@@ -26,29 +26,47 @@ public:
     // writes every one it will read).
     std::shared_ptr<BVector<BPrice>> Take(int32_t count, bool zeroed = true)
     {
-        BVector<BPrice>* buffer = nullptr;
-        {
-            std::lock_guard lock(mMutex);
-            if (!mFree.empty()) {
-                buffer = mFree.back();
-                mFree.pop_back();
-            }
-        }
+        const size_t wanted = size_t(std::max(count, int32_t(0)));
+        BVector<BPrice>* buffer = wanted >= kFewestKeptValues ? TakeBestFit(wanted) : nullptr;
         if (buffer == nullptr)
             buffer = new BVector<BPrice>(uint8_t(1));
         if (zeroed)
-            buffer->items.assign(size_t(std::max(count, int32_t(0))), BPrice());
+            buffer->items.assign(wanted, BPrice());
         else
-            buffer->items.resize(size_t(std::max(count, int32_t(0))));
+            buffer->items.resize(wanted);
         return std::shared_ptr<BVector<BPrice>>(buffer, [](BVector<BPrice>* b) { Shared().Give(b); });
     }
 
 private:
+    // The free buffer already sized to at least `wanted` values with the fewest,
+    // else the one sized largest; null when none is free. Growing a buffer zeroes
+    // every value it adds, so a buffer cut short by a short series would cost a
+    // whole clearing pass at the next long one: short series never take from here.
+    BVector<BPrice>* TakeBestFit(size_t wanted)
+    {
+        std::lock_guard lock(mMutex);
+        if (mFree.empty())
+            return nullptr;
+        // Newest first among equals: its values are the likeliest still in cache.
+        size_t best = mFree.size() - 1;
+        for (size_t i = best; i-- > 0;) {
+            const size_t size = mFree[i]->items.size();
+            const size_t bestSize = mFree[best]->items.size();
+            if (bestSize >= wanted ? (size >= wanted && size < bestSize) : size > bestSize)
+                best = i;
+        }
+        BVector<BPrice>* buffer = mFree[best];
+        mFree[best] = mFree.back();
+        mFree.pop_back();
+        return buffer;
+    }
+
     void Give(BVector<BPrice>* buffer)
     {
         {
             std::lock_guard lock(mMutex);
-            if (mFree.size() < kMaxKept && buffer->items.capacity() <= kMaxKeptValues) {
+            const size_t capacity = buffer->items.capacity();
+            if (mFree.size() < kMaxKept && capacity >= kFewestKeptValues && capacity <= kMaxKeptValues) {
                 mFree.push_back(buffer);
                 return;
             }
@@ -56,6 +74,8 @@ private:
         delete buffer;
     }
 
+    // Shorter buffers come from the allocator's own free lists at no cost.
+    static constexpr size_t kFewestKeptValues = 4096;
     static constexpr size_t kMaxKept = 64;
     static constexpr size_t kMaxKeptValues = size_t(1) << 20;   // 8 MB a buffer at most
     std::mutex mMutex;
