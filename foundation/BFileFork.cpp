@@ -233,25 +233,9 @@ OSStatus BFile::GetBytes(void* dst, int32_t* count)
     *count = 0;
     if (wanted <= 0)
         return kNoErr;
-    if (mFd < 0)
-        return kRfNumErr;
-    char* p = static_cast<char*>(dst);
-    OSStatus status = kNoErr;
-    int32_t done = 0;
-    while (done < wanted)
-    {
-        const ssize_t r = ::pread(mFd, p + done, size_t(wanted - done), off_t(mPosition) + done);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-        {
-            status = r < 0 ? OSErrFromErrno(errno) : ShortReadStatus();
-            break;
-        }
-        done += int32_t(r);
-    }
-    *count = done;
-    mPosition += done;
+    const int32_t from = mPosition;
+    const OSStatus status = GetBytesInTwo(nullptr, 0, dst, wanted);
+    *count = mPosition - from;
     return status;
 }
 
