@@ -50,8 +50,13 @@ bool CQuoteFile::ReadWhole(BFile& file)
     // the head into its buffer and the lines straight into their place, read over
     // in place when no one else holds them (a scan or an export reads file after
     // file, and a fresh block per file costs more than decoding it). Each system
-    // call costs about as much as decoding a thousand lines.
-    const int32_t bodyLines = (length - kHeadSize) % kLineSize == 0 ? (length - kHeadSize) / kLineSize : 0;
+    // call costs about as much as decoding a thousand lines. The lines are read
+    // before the head is known to be sound, so a longer file (or a stray one of
+    // another kind) takes the two reads rather than filling megabytes in vain.
+    constexpr int32_t kMostLinesInOneRead = 65536;
+    const int32_t bodyBytes = length - kHeadSize;
+    const int32_t bodyLines =
+        bodyBytes % kLineSize == 0 && bodyBytes / kLineSize <= kMostLinesInOneRead ? bodyBytes / kLineSize : 0;
     char head[kHeadSize];
     if (bodyLines > 0) {
         CQuoteLineRec* const place = lines.PlaceFileLines(bodyLines);
