@@ -27,7 +27,7 @@ public:
     std::shared_ptr<BVector<BPrice>> Take(int32_t count, bool zeroed = true)
     {
         const size_t wanted = size_t(std::max(count, int32_t(0)));
-        BVector<BPrice>* buffer = wanted >= kFewestKeptValues ? TakeBestFit(wanted) : nullptr;
+        BVector<BPrice>* buffer = TakeBestFit(wanted);
         if (buffer == nullptr)
             buffer = new BVector<BPrice>(uint8_t(1));
         if (zeroed)
@@ -38,26 +38,34 @@ public:
     }
 
 private:
-    // The free buffer already sized to at least `wanted` values with the fewest,
-    // else the one sized largest; null when none is free. Growing a buffer zeroes
-    // every value it adds, so a buffer cut short by a short series would cost a
-    // whole clearing pass at the next long one: short series never take from here.
+    // Short and long buffers are kept apart: growing a buffer zeroes every value
+    // it adds, so a long buffer cut short by a short series (a formula's
+    // preparation runs over three lines) would cost a whole clearing pass at the
+    // next long one.
+    std::vector<BVector<BPrice>*>& FreeFor(size_t capacity)
+    {
+        return capacity >= kFewestLongValues ? mFreeLong : mFreeShort;
+    }
+
+    // Of the free buffers of that length's kind, the one already sized to at least
+    // `wanted` values with the fewest, else the one sized largest; null when none.
     BVector<BPrice>* TakeBestFit(size_t wanted)
     {
         std::lock_guard lock(mMutex);
-        if (mFree.empty())
+        std::vector<BVector<BPrice>*>& free = FreeFor(wanted);
+        if (free.empty())
             return nullptr;
         // Newest first among equals: its values are the likeliest still in cache.
-        size_t best = mFree.size() - 1;
+        size_t best = free.size() - 1;
         for (size_t i = best; i-- > 0;) {
-            const size_t size = mFree[i]->items.size();
-            const size_t bestSize = mFree[best]->items.size();
+            const size_t size = free[i]->items.size();
+            const size_t bestSize = free[best]->items.size();
             if (bestSize >= wanted ? (size >= wanted && size < bestSize) : size > bestSize)
                 best = i;
         }
-        BVector<BPrice>* buffer = mFree[best];
-        mFree[best] = mFree.back();
-        mFree.pop_back();
+        BVector<BPrice>* buffer = free[best];
+        free[best] = free.back();
+        free.pop_back();
         return buffer;
     }
 
@@ -66,20 +74,21 @@ private:
         {
             std::lock_guard lock(mMutex);
             const size_t capacity = buffer->items.capacity();
-            if (mFree.size() < kMaxKept && capacity >= kFewestKeptValues && capacity <= kMaxKeptValues) {
-                mFree.push_back(buffer);
+            std::vector<BVector<BPrice>*>& free = FreeFor(capacity);
+            if (free.size() < kMaxKept && capacity <= kMaxKeptValues) {
+                free.push_back(buffer);
                 return;
             }
         }
         delete buffer;
     }
 
-    // Shorter buffers come from the allocator's own free lists at no cost.
-    static constexpr size_t kFewestKeptValues = 4096;
-    static constexpr size_t kMaxKept = 64;
+    static constexpr size_t kFewestLongValues = 4096;
+    static constexpr size_t kMaxKept = 64;   // of each kind
     static constexpr size_t kMaxKeptValues = size_t(1) << 20;   // 8 MB a buffer at most
     std::mutex mMutex;
-    std::vector<BVector<BPrice>*> mFree;
+    std::vector<BVector<BPrice>*> mFreeShort;
+    std::vector<BVector<BPrice>*> mFreeLong;
 };
 
 void Fresh(CCustomIndicatorEvalDataArrayRec& rec, int32_t count)
