@@ -47,25 +47,28 @@ private:
         return capacity >= kFewestLongValues ? mFreeLong : mFreeShort;
     }
 
-    // Of the free buffers of that length's kind, the one already sized to at least
-    // `wanted` values with the fewest, else the one sized largest; null when none.
+    // The newest short buffer for a short series; for a long one, of the kept long
+    // buffers the one already sized to at least `wanted` values with the fewest,
+    // else the one sized largest. Null when none is kept.
     BVector<BPrice>* TakeBestFit(size_t wanted)
     {
         std::lock_guard lock(mMutex);
-        std::vector<BVector<BPrice>*>& free = FreeFor(wanted);
-        if (free.empty())
+        std::vector<BVector<BPrice>*>& kept = FreeFor(wanted);
+        if (kept.empty())
             return nullptr;
         // Newest first among equals: its values are the likeliest still in cache.
-        size_t best = free.size() - 1;
-        for (size_t i = best; i-- > 0;) {
-            const size_t size = free[i]->items.size();
-            const size_t bestSize = free[best]->items.size();
-            if (bestSize >= wanted ? (size >= wanted && size < bestSize) : size > bestSize)
-                best = i;
+        size_t best = kept.size() - 1;
+        if (&kept == &mFreeLong) {
+            for (size_t i = best; i-- > 0;) {
+                const size_t size = kept[i]->items.size();
+                const size_t bestSize = kept[best]->items.size();
+                if (bestSize >= wanted ? (size >= wanted && size < bestSize) : size > bestSize)
+                    best = i;
+            }
         }
-        BVector<BPrice>* buffer = free[best];
-        free[best] = free.back();
-        free.pop_back();
+        BVector<BPrice>* buffer = kept[best];
+        kept[best] = kept.back();
+        kept.pop_back();
         return buffer;
     }
 
@@ -74,9 +77,9 @@ private:
         {
             std::lock_guard lock(mMutex);
             const size_t capacity = buffer->items.capacity();
-            std::vector<BVector<BPrice>*>& free = FreeFor(capacity);
-            if (free.size() < kMaxKept && capacity <= kMaxKeptValues) {
-                free.push_back(buffer);
+            std::vector<BVector<BPrice>*>& kept = FreeFor(capacity);
+            if (kept.size() < kMaxKept && capacity <= kMaxKeptValues) {
+                kept.push_back(buffer);
                 return;
             }
         }
