@@ -3,10 +3,11 @@
 // generated tree (VEXIL_QUOTE_TREE_SCALE, default 200 tickers x 10 years), on one
 // thread and shared out over every core. Argument 1 reads every file into one
 // CQuoteFile per thread, reusing its lines' storage as the read cache does; 0
-// reads each into a new one.
+// reads each into a new one. A mapped read of the same file is timed beside them.
 
 #include "bench/QuoteTreeGenerator.h"
 #include "foundation/BFile.h"
+#include "quotes/CQuoteFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,9 @@
 #include <atomic>
 #include <cstring>
 #include <thread>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -63,6 +67,46 @@ void ReadOneQuoteFile(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 BENCHMARK(ReadOneQuoteFile)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same file mapped (pages populated at once) and its lines byte-swapped
+// straight from the mapping into a reused buffer: the read without the kernel's
+// copy. Kept to weigh the two on each machine: where setting up and tearing down
+// page tables is dear (a virtual machine with paravirtual paging), it costs many
+// times the read.
+void MappedReadForComparison(benchmark::State& state)
+{
+    Scratch scratch;
+    const fs::path path = scratch.folder / "BENCH";
+    vexil::bench::WriteGeneratedFile(TenThousandLines(), path);
+    const size_t bytes = size_t(fs::file_size(path));
+    const size_t lineBytes = (bytes - size_t(vexil::kQuoteFileHeaderSize)) / 8 * 8;
+    std::vector<uint64_t> lines(lineBytes / 8);
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st;
+        if (fd < 0 || ::fstat(fd, &st) != 0) {
+            state.SkipWithError("open");
+            break;
+        }
+        void* const mapped = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        ::close(fd);
+        if (mapped == MAP_FAILED) {
+            state.SkipWithError("mmap");
+            break;
+        }
+        const char* from = static_cast<const char*>(mapped) + vexil::kQuoteFileHeaderSize;
+        for (size_t k = 0; k < lines.size(); ++k) {
+            uint64_t word;
+            std::memcpy(&word, from + 8 * k, sizeof word);
+            lines[k] = __builtin_bswap64(word);
+        }
+        ::munmap(mapped, size_t(st.st_size));
+        benchmark::DoNotOptimize(lines.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(bytes));
+}
+BENCHMARK(MappedReadForComparison)->Unit(benchmark::kMicrosecond);
 
 void MemcpyBaseline(benchmark::State& state)
 {

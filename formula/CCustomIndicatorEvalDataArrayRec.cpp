@@ -26,40 +26,72 @@ public:
     // writes every one it will read).
     std::shared_ptr<BVector<BPrice>> Take(int32_t count, bool zeroed = true)
     {
-        BVector<BPrice>* buffer = nullptr;
-        {
-            std::lock_guard lock(mMutex);
-            if (!mFree.empty()) {
-                buffer = mFree.back();
-                mFree.pop_back();
-            }
-        }
+        const size_t wanted = size_t(std::max(count, int32_t(0)));
+        BVector<BPrice>* buffer = TakeBestFit(wanted);
         if (buffer == nullptr)
             buffer = new BVector<BPrice>(uint8_t(1));
         if (zeroed)
-            buffer->items.assign(size_t(std::max(count, int32_t(0))), BPrice());
+            buffer->items.assign(wanted, BPrice());
         else
-            buffer->items.resize(size_t(std::max(count, int32_t(0))));
+            buffer->items.resize(wanted);
         return std::shared_ptr<BVector<BPrice>>(buffer, [](BVector<BPrice>* b) { Shared().Give(b); });
     }
 
 private:
+    // Short and long buffers are kept apart: growing a buffer zeroes every value
+    // it adds, so a long buffer cut short by a short series (a formula's
+    // preparation runs over three lines) would cost a whole clearing pass at the
+    // next long one.
+    std::vector<BVector<BPrice>*>& FreeFor(size_t capacity)
+    {
+        return capacity >= kFewestLongValues ? mFreeLong : mFreeShort;
+    }
+
+    // The newest short buffer for a short series; for a long one, of the kept long
+    // buffers the one already sized to at least `wanted` values with the fewest,
+    // else the one sized largest. Null when none is kept.
+    BVector<BPrice>* TakeBestFit(size_t wanted)
+    {
+        std::lock_guard lock(mMutex);
+        std::vector<BVector<BPrice>*>& kept = FreeFor(wanted);
+        if (kept.empty())
+            return nullptr;
+        // Newest first among equals: its values are the likeliest still in cache.
+        size_t best = kept.size() - 1;
+        if (&kept == &mFreeLong) {
+            for (size_t i = best; i-- > 0;) {
+                const size_t size = kept[i]->items.size();
+                const size_t bestSize = kept[best]->items.size();
+                if (bestSize >= wanted ? (size >= wanted && size < bestSize) : size > bestSize)
+                    best = i;
+            }
+        }
+        BVector<BPrice>* buffer = kept[best];
+        kept[best] = kept.back();
+        kept.pop_back();
+        return buffer;
+    }
+
     void Give(BVector<BPrice>* buffer)
     {
         {
             std::lock_guard lock(mMutex);
-            if (mFree.size() < kMaxKept && buffer->items.capacity() <= kMaxKeptValues) {
-                mFree.push_back(buffer);
+            const size_t capacity = buffer->items.capacity();
+            std::vector<BVector<BPrice>*>& kept = FreeFor(capacity);
+            if (kept.size() < kMaxKept && capacity <= kMaxKeptValues) {
+                kept.push_back(buffer);
                 return;
             }
         }
         delete buffer;
     }
 
-    static constexpr size_t kMaxKept = 64;
+    static constexpr size_t kFewestLongValues = 4096;
+    static constexpr size_t kMaxKept = 64;   // of each kind
     static constexpr size_t kMaxKeptValues = size_t(1) << 20;   // 8 MB a buffer at most
     std::mutex mMutex;
-    std::vector<BVector<BPrice>*> mFree;
+    std::vector<BVector<BPrice>*> mFreeShort;
+    std::vector<BVector<BPrice>*> mFreeLong;
 };
 
 void Fresh(CCustomIndicatorEvalDataArrayRec& rec, int32_t count)

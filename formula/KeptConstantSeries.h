@@ -19,7 +19,8 @@ class KeptConstantSeries
 public:
     // `value` on `count` lines (first 0, last count - 1, uniform) for plan step
     // `step`: the one kept when that step last made it for the same count and
-    // value, else a new one, kept in its place unless it is over 65,536 lines.
+    // value, else one that any formula filled lately with the same count and
+    // value, else a new one; kept in its place unless it is over 65,536 lines.
     CCustomIndicatorEvalDataArrayRec Get(size_t step, int32_t count, BPrice value);
 
 private:

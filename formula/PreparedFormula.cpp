@@ -30,6 +30,17 @@ CIndicatorData RecordingInput()
     return input;
 }
 
+// Output lines of formulas evaluated for the first time on this thread (a scan or
+// a custom indicator that makes a new formula per ticker): taken from lines the
+// previous results let go of, so a new formula writes into memory already mapped.
+// Lines this thread no longer needs go on to the shared recycler, whose bounds
+// then apply, so the thread itself keeps at most the one set it just reused.
+ResultStorage& FirstEvaluationOutputs()
+{
+    thread_local ResultStorage outputs;
+    return outputs;
+}
+
 } // namespace
 
 PreparedFormula::PreparedFormula(const BCFString& formula, const BVector<BPrice>* parameters) : mFormula(formula)
@@ -76,11 +87,15 @@ void PreparedFormula::Evaluate(const CIndicatorData& input, CCustomIndicatorEval
         result.errorCode = kFormulaEmptyInputRange;
         return;
     }
-    ResultStorage* const outputs = mEvaluations.fetch_add(1, std::memory_order_relaxed) > 0 ? mOutputs.get() : nullptr;
+    const bool first = mEvaluations.fetch_add(1, std::memory_order_relaxed) == 0;
+    ResultStorage* const outputs = first ? &FirstEvaluationOutputs() : mOutputs.get();
     CCustomIndicatorEvalKonstStore konst(uint8_t(0));
     CCustomIndicatorEvalDataStoreRec store;
     store.series = BVectorSorted<CCustomIndicatorEvalDataArrayRec>(uint8_t(0));
-    if (!mPlan->Run(input, result, konst, store, task, outputs, mConstants.get())) {
+    const bool ran = mPlan->Run(input, result, konst, store, task, outputs, mConstants.get());
+    if (first)
+        outputs->ReleaseUnused();
+    if (!ran) {
         // A step that lands elsewhere than recorded means the plan does not fit
         // this evaluation: the text decides.
         result.outputSeries.clear();

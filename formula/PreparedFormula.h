@@ -52,8 +52,9 @@ private:
     // Output lines kept for the next evaluations once their callers let them go,
     // so evaluating ticker after ticker writes into memory already mapped.
     std::shared_ptr<ResultStorage> mOutputs;
-    // Evaluations begun: the first writes fresh lines in one pass (a formula
-    // evaluated once gains nothing from storage), the later ones use mOutputs.
+    // Evaluations begun: the first takes its lines from the thread's storage for
+    // first evaluations (a formula evaluated once would keep nothing of its own),
+    // the later ones use mOutputs.
     mutable std::atomic<uint32_t> mEvaluations{0};
     // The plan's constant series, filled once per series length.
     std::unique_ptr<KeptConstantSeries> mConstants;

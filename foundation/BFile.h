@@ -139,6 +139,11 @@ public:
     OSStatus ReadAll(BVector<char>& bytes);
     // The smaller of n and the bytes left, from the position.
     OSStatus ReadUpTo(BVector<char>& bytes, int32_t n);
+    // Fills `head` (headCount bytes), then `body` (bodyCount bytes), from the position
+    // with one system call where the file allows: for a file read whole into two
+    // places. The position moves past what was read; a file too short fills what
+    // it holds and gives the short-read status.
+    OSStatus GetBytesInTwo(void* head, int32_t headCount, void* body, int32_t bodyCount);
     // Writes count bytes at the start, then cuts the file to count bytes.
     void WriteAll(const void* bytes, int32_t count);
     // Up to n bytes from the start as Mac Roman text (ends at a zero byte).

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <utility>
 
@@ -232,14 +233,34 @@ OSStatus BFile::GetBytes(void* dst, int32_t* count)
     *count = 0;
     if (wanted <= 0)
         return kNoErr;
+    const int32_t from = mPosition;
+    const OSStatus status = GetBytesInTwo(nullptr, 0, dst, wanted);
+    *count = mPosition - from;
+    return status;
+}
+
+OSStatus BFile::GetBytesInTwo(void* head, int32_t headCount, void* body, int32_t bodyCount)
+{
     if (mFd < 0)
         return kRfNumErr;
-    char* p = static_cast<char*>(dst);
-    OSStatus status = kNoErr;
+    headCount = std::max(headCount, int32_t(0));
+    bodyCount = std::max(bodyCount, int32_t(0));
+    if (int64_t(headCount) + bodyCount > INT32_MAX)
+        return kParamErr;
+    const int32_t wanted = headCount + bodyCount;
     int32_t done = 0;
+    OSStatus status = kNoErr;
     while (done < wanted)
     {
-        const ssize_t r = ::pread(mFd, p + done, size_t(wanted - done), off_t(mPosition) + done);
+        // What is still missing: the rest of the head, then the rest of the body.
+        iovec rest[2];
+        int parts = 0;
+        if (done < headCount)
+            rest[parts++] = {static_cast<char*>(head) + done, size_t(headCount - done)};
+        const int32_t bodyDone = std::max(done - headCount, int32_t(0));
+        if (bodyDone < bodyCount)
+            rest[parts++] = {static_cast<char*>(body) + bodyDone, size_t(bodyCount - bodyDone)};
+        const ssize_t r = ::preadv(mFd, rest, parts, off_t(mPosition) + done);
         if (r < 0 && errno == EINTR)
             continue;
         if (r <= 0)
@@ -249,7 +270,6 @@ OSStatus BFile::GetBytes(void* dst, int32_t* count)
         }
         done += int32_t(r);
     }
-    *count = done;
     mPosition += done;
     return status;
 }

@@ -43,10 +43,30 @@ bool CQuoteFile::ReadWhole(BFile& file)
 {
     constexpr int32_t kHeadSize = vexil::kQuoteFileHeaderSize;
     constexpr int32_t kLineSize = int32_t(sizeof(CQuoteLineRec));
-    char head[kHeadSize];
-    if (file.GetLength() < kHeadSize)
+    const int32_t length = file.GetLength();
+    if (length < kHeadSize)
         return false;
-    file.ReadBytes(head, kHeadSize);
+    // A file of whole lines, as the writer leaves every file, is read in one call:
+    // the head into its buffer and the lines straight into their place, read over
+    // in place when no one else holds them (a scan or an export reads file after
+    // file, and a fresh block per file costs more than decoding it). Each system
+    // call costs about as much as decoding a thousand lines. The lines are read
+    // before the head is known to be sound, so a longer file (or a stray one of
+    // another kind) takes the two reads rather than filling megabytes in vain.
+    constexpr int32_t kMostLinesInOneRead = 65536;
+    const int32_t bodyBytes = length - kHeadSize;
+    const int32_t bodyLines =
+        bodyBytes % kLineSize == 0 && bodyBytes / kLineSize <= kMostLinesInOneRead ? bodyBytes / kLineSize : 0;
+    char head[kHeadSize];
+    if (bodyLines > 0) {
+        CQuoteLineRec* const place = lines.PlaceFileLines(bodyLines);
+        if (file.GetBytesInTwo(head, kHeadSize, place, bodyLines * kLineSize) != 0) {
+            lines.Clear();
+            return false;
+        }
+    } else {
+        file.ReadBytes(head, kHeadSize);
+    }
     BDataStream stream;
     stream.SetReadOnlyBuffer(head, kHeadSize);
     CQFileRec readSpec;
@@ -59,19 +79,23 @@ bool CQuoteFile::ReadWhole(BFile& file)
         count = stream.ReadLong();
         bytes = stream.ReadLong();
     } catch (const BException&) {
+        count = -1;
+    }
+    // An empty or damaged count goes to the field-by-field read, which tells the
+    // two apart; lines already read over are not left half-meant.
+    if (stream.GetPosition() != kHeadSize || count <= 0 || int64_t(bytes) != int64_t(count) * kLineSize ||
+        int64_t(count) * kLineSize > int64_t(length) - kHeadSize) {
+        if (bodyLines > 0)
+            lines.Clear();
         return false;
     }
-    if (stream.GetPosition() != kHeadSize)
-        return false;
-    // An empty or damaged count goes to the field-by-field read, which tells the two apart.
-    if (count <= 0 || int64_t(bytes) != int64_t(count) * kLineSize ||
-        int64_t(count) * kLineSize > int64_t(file.GetLength()) - kHeadSize)
-        return false;
-    // Lines no one else holds are read over in place: a fresh block per file costs
-    // more than decoding it (a scan or export reads one file after another).
-    if (!lines.HoldsLinesAlone())
-        lines = CQuoteLineSeries();
-    lines.ReadFileLines(file, count);
+    if (bodyLines == 0) {
+        lines.ReadFileLines(file, count);
+    } else {
+        // Whole lines after the counted ones are ignored, as any bytes there are.
+        lines.GetLines().items.resize(size_t(count));
+        lines.DecodeFileLines();
+    }
     spec = readSpec;
     return true;
 }

@@ -40,7 +40,7 @@ public:
     // the N lines are ignored; lines out of order are sorted in memory. Lines this
     // file alone holds are overwritten in place, so reading file after file into
     // one CQuoteFile reuses its storage; holders of earlier lines keep them. A read
-    // that fails part way through the lines leaves no lines.
+    // that fails once lines were read over leaves no lines.
     void StreamIn(BFile& file);
     // The file form from the stream's position, and back.
     void StreamOut(BStream& stream) const;
@@ -51,9 +51,10 @@ public:
     BCFString GetDescription(bool withName, bool withDates, bool withCount) const;
 
 private:
-    // The whole file in two reads (head, then every line) with the lines decoded in
-    // one pass; false, with nothing changed, for anything but a sound head and a
-    // line count the file holds.
+    // The whole file in one read (two when the lines are not whole) with the lines
+    // decoded in one pass; false for anything but a sound head and a line count
+    // the file holds, with the specification unchanged and the lines either
+    // unchanged or, once read over, none.
     bool ReadWhole(BFile& file);
 };
 

@@ -325,22 +325,36 @@ void CQuoteLineSeries::StreamIn(BStream& stream)
 
 void CQuoteLineSeries::ReadFileLines(BStream& stream, int32_t count)
 {
-    auto& items = mLines->items;
-    mLines->allowDuplicates = 0;
     if (count <= 0) {
-        items.clear();
+        mLines->allowDuplicates = 0;
+        mLines->items.clear();
         return;
     }
     stream.CheckCount(count, int32_t(sizeof(CQuoteLineRec)));
-    // Lines already there are overwritten as they stand: clearing first would
-    // zero the whole block once more before the read fills it.
-    items.resize(size_t(count));
+    CQuoteLineRec* const place = PlaceFileLines(count);
     try {
-        stream.ReadBytes(items.data(), count * int32_t(sizeof(CQuoteLineRec)));
+        stream.ReadBytes(place, count * int32_t(sizeof(CQuoteLineRec)));
     } catch (...) {
-        items.clear();
+        mLines->items.clear();
         throw;
     }
+    DecodeFileLines();
+}
+
+CQuoteLineRec* CQuoteLineSeries::PlaceFileLines(int32_t count)
+{
+    if (!HoldsLinesAlone())
+        mLines = std::make_shared<CQuoteLineVector>();
+    mLines->allowDuplicates = 0;
+    // Lines already there are overwritten as they stand: clearing first would
+    // zero the whole block once more before the read fills it.
+    mLines->items.resize(size_t(std::max(count, int32_t(0))));
+    return mLines->items.data();
+}
+
+void CQuoteLineSeries::DecodeFileLines()
+{
+    auto& items = mLines->items;
     if (!SwapLines(items.data(), items.size()))
         RepairOrder();
 }

@@ -82,6 +82,12 @@ public:
     // cannot hold is refused as StreamIn refuses it; count <= 0 leaves no lines.
     // The storage already held is reused; a read that fails leaves no lines.
     void ReadFileLines(BStream& stream, int32_t count);
+    // The two halves of ReadFileLines for a caller that reads the bytes itself:
+    // room for count lines (count > 0) that no other series shares, contents
+    // unspecified, to be filled with the lines' file form; then the swapping pass
+    // and ordering repair over them.
+    CQuoteLineRec* PlaceFileLines(int32_t count);
+    void DecodeFileLines();
 
 private:
     // Sorts lines read out of order; drops later duplicates and date 0.

@@ -433,6 +433,57 @@ TEST(PreparedFormulaTest, AnOperatorChainBecomesOneFusedStep)
     }
 }
 
+TEST(PreparedFormulaTest, NewFormulasReuseOutputLinesOnlyOnceTheirHoldersLetGo)
+{
+    BuildKeywordTable();
+    std::mt19937 random(12);
+    const CIndicatorData input = RandomSeries(random, 300);
+    const auto reference = [&](const char* text) {
+        CCustomIndicatorEvalResultRec expected;
+        ReferenceEvaluateFormula(input, expected, BCFString(text), nullptr, nullptr);
+        return expected;
+    };
+    const auto firstEvaluation = [&](const char* text) {
+        const PreparedFormula prepared(BCFString(text), nullptr);
+        EXPECT_TRUE(prepared.HasPlan()) << text;
+        CCustomIndicatorEvalResultRec result;
+        prepared.Evaluate(input, result, nullptr);
+        return result;
+    };
+    CCustomIndicatorEvalResultRec held = firstEvaluation("C * 2 + Ref(C, -1)");
+    ASSERT_EQ(held.outputSeries.size(), 1u);
+    const CQuoteLineRec* const heldLines = &held.outputSeries[0].series[0];
+
+    // While held, another new formula writes elsewhere and leaves them intact.
+    const CCustomIndicatorEvalResultRec other = firstEvaluation("H - L");
+    ASSERT_EQ(other.outputSeries.size(), 1u);
+    EXPECT_NE(&other.outputSeries[0].series[0], heldLines);
+    ExpectSame(reference("C * 2 + Ref(C, -1)"), held, "held");
+    ExpectSame(reference("H - L"), other, "other");
+
+    // Once let go, the next new formula writes into them, every field anew.
+    held = CCustomIndicatorEvalResultRec();
+    const CCustomIndicatorEvalResultRec next = firstEvaluation("O / 2");
+    ASSERT_EQ(next.outputSeries.size(), 1u);
+    EXPECT_EQ(&next.outputSeries[0].series[0], heldLines);
+    ExpectSame(reference("O / 2"), next, "next");
+}
+
+TEST(PreparedFormulaTest, LongSeriesOfChangingLengthsMatch)
+{
+    // Value buffers of long series are kept for reuse by length: lengths that go
+    // up and down must still give every value.
+    BuildKeywordTable();
+    std::mt19937 random(4096);
+    for (const int32_t bars : {5000, 4100, 9000, 4096, 6000}) {
+        const CIndicatorData input = RandomSeries(random, bars);
+        for (const char* formula : {"Mov(C, 10, S) - Ref(L, -3) * 2", "If(C > O, Highest(H, 5), Sum(V, 4) / 4)"})
+            ExpectEquivalent(formula, input, nullptr);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
 TEST(PreparedFormulaTest, OnePreparedFormulaServesEightThreads)
 {
     BuildKeywordTable();

@@ -153,6 +153,30 @@ TEST_F(BFileTest, ReadUpToStopsAtTheEnd)
     EXPECT_EQ(file.GetPosition(), 100);
 }
 
+TEST_F(BFileTest, ReadInTwoFillsBothPlacesOrSaysTheFileIsShort)
+{
+    BFile file(Put("f", Hundred()));
+    StOpenForRead open(file);
+    struct Case { int32_t from, head, body, status, bodyFilled; };
+    const Case cases[] = {
+        {0, 10, 90, 0, 90},     // the whole file
+        {5, 0, 20, 0, 20},      // no head
+        {90, 4, 20, -39, 6},    // past the end: what the file holds
+    };
+    for (const Case& c : cases)
+    {
+        Bytes head(size_t(c.head), 0xEE);
+        Bytes body(size_t(c.body), 0xEE);
+        file.SetPosition(c.from);
+        EXPECT_EQ(file.GetBytesInTwo(head.data(), c.head, body.data(), c.body), c.status) << c.from;
+        EXPECT_EQ(file.GetPosition(), c.from + c.head + c.bodyFilled) << c.from;
+        for (int32_t i = 0; i < c.head; ++i)
+            ASSERT_EQ(head[size_t(i)], uint8_t(c.from + i)) << c.from;
+        for (int32_t i = 0; i < c.body; ++i)
+            ASSERT_EQ(body[size_t(i)], i < c.bodyFilled ? uint8_t(c.from + c.head + i) : 0xEE) << c.from;
+    }
+}
+
 TEST_F(BFileTest, ShortReadThrowsEndOfFile)
 {
     BFile file(Put("f", {1, 2}));

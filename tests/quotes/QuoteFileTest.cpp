@@ -181,6 +181,7 @@ TEST_F(QuoteFileTest, FilesOnDiskReadLikeStreams)
         {"too new", QuoteFileBytes(1000801, 1, {kJan3}), 0},
         {"other type", QuoteFileBytes(1000000, 1, {kJan3}, FourCharCode("VXLt")), 0},
         {"trailing bytes", trailing, 1},
+        {"a whole line after the count", QuoteFileBytes(1000000, 1, {kJan3, kJan4}), 1},
         {"huge count", QuoteFileBytes(1000000, 0x7FFFFFFF / 56, {kJan3}), 0},
         {"short block", QuoteFileBytes(1000000, 2, {kJan3}), 0},
         {"cut in the head", headOnly, 0},
@@ -235,6 +236,11 @@ TEST_F(QuoteFileTest, ReadingAgainOverwritesOnlyLinesNoOneElseHolds)
     EXPECT_EQ(quotes.lines[0].date, jan3.GetSeconds() + 2 * 86400u);
     EXPECT_EQ(quotes.lines[0].close.GetScaled(), 1250000.0);
     EXPECT_EQ(held[0].date, jan3.GetSeconds());
+
+    // A damaged file read over its own lines leaves none, not its raw bytes.
+    ReadFile(Environment().Root() / "OTHER", QuoteFileBytes(1000000, 1, {kJan3}, FourCharCode("VXLt")), code);
+    EXPECT_EQ(vexil::test::ThrownCode([&] { read(quotes, "OTHER"); }), 900001);
+    EXPECT_EQ(quotes.lines.GetCount(), 0);
 }
 
 TEST_F(QuoteFileTest, FailedWriteLeavesTheOldFile)
