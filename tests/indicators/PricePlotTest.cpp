@@ -29,9 +29,7 @@ constexpr int32_t kClos = CPricePlotIndicatorSpec::kCloses;
 constexpr int32_t kPntF = CPricePlotIndicatorSpec::kPointAndFigure;
 constexpr int16_t kOI = vexil::kQuoteFieldOpenInterest;
 
-const BRGBAColorRec kBlack{0, 0, 0, 1};
-const BRGBAColorRec kWhite{1, 1, 1, 1};
-const CChartDualRGBARec kTextColors(kWhite, kBlack);
+const CChartDualRGBARec kPlotTextColors(kOpaqueWhite, kOpaqueBlack);
 
 // Open, High, Low, Close; Open Interest 5 so that a cleared mark shows.
 Prices Bar(double open, double high, double low, double close)
@@ -96,7 +94,7 @@ TEST_F(PricePlotTest, CandlestickMarks)
     EXPECT_EQ(FieldUnits(result, kOI), (std::vector<double>{0, 0}));
     EXPECT_FALSE(result.series.SharesLinesWith(input.series));
     // The readout names the first pattern found, not the chosen one (the doji also completes).
-    EXPECT_EQ(none.GetValueText(1, result, kBlack, kTextColors, 2).GetText(),
+    EXPECT_EQ(none.GetValueText(1, result, kOpaqueBlack, kPlotTextColors, 2).GetText(),
               BCFString("O:10.50 H:10.70 L:10.30 C:10.50  [Bullish Harami Cross]"));
 }
 
@@ -172,13 +170,13 @@ TEST_F(PricePlotTest, PreferenceDrivenDefaults)
     BUPrefs::SaveString(BCFString("IndBarsSecondaryStr"), BCFString("up days"));
     const CPricePlotIndicatorSpec spec;
     EXPECT_TRUE(spec.colors[0].IsEqual(CChartDualRGBARec({0, 1, 0, 1}, {0, 0.45f, 0, 1})));
-    EXPECT_TRUE(spec.colors[1].IsEqual(CChartDualRGBARec(kBlack, {0.25f, 0, 0, 1})));
+    EXPECT_TRUE(spec.colors[1].IsEqual(CChartDualRGBARec(kOpaqueBlack, {0.25f, 0, 0, 1})));
     EXPECT_TRUE(spec.colors[2].IsEqual(CChartDualRGBARec({0, 0, 0.5f, 1}, {0, 0.5f, 0, 1})));
     EXPECT_EQ(spec.displayParams.flags.items, (std::vector<uint8_t>{0, 1, 1, 1, 0}));
     EXPECT_EQ(spec.calcParams.texts[0], BCFString("up days"));
 
     // The bars legend draws its tick in the bar colour when the tick colour is off.
-    const BColorString legend = spec.GetParamsText(kBlack, kTextColors);
+    const BColorString legend = spec.GetParamsText(kOpaqueBlack, kPlotTextColors);
     EXPECT_EQ(legend.GetText(), BCFString("|-"));
     for (const BColorStringRec& run : legend.GetRuns())
         EXPECT_EQ(run.color, (BRGBAColorRec{0, 1, 0, 1}));
@@ -187,22 +185,22 @@ TEST_F(PricePlotTest, PreferenceDrivenDefaults)
 TEST_F(PricePlotTest, Texts)
 {
     CPricePlotIndicatorSpec candles(kCand, 24);
-    EXPECT_EQ(candles.GetParamsText(kBlack, kTextColors).GetText(), BCFString("Up, Down  [Morning Star]"));
-    EXPECT_EQ(CPricePlotIndicatorSpec(kPntF).GetParamsText(kBlack, kTextColors).GetText(), BCFString(" X  O"));
+    EXPECT_EQ(candles.GetParamsText(kOpaqueBlack, kPlotTextColors).GetText(), BCFString("Up, Down  [Morning Star]"));
+    EXPECT_EQ(CPricePlotIndicatorSpec(kPntF).GetParamsText(kOpaqueBlack, kPlotTextColors).GetText(), BCFString(" X  O"));
 
     // A marked bar shows in the secondary colour.
     CPricePlotIndicatorSpec bars(kBars, 3);
     const CIndicatorData result = bars.Calculate(MakeData({Bar(10, 12, 9, 10), Bar(10, 12, 9, 11)}), nullptr);
-    const BColorString marked = bars.GetValueText(1, result, kBlack, kTextColors, 2);
+    const BColorString marked = bars.GetValueText(1, result, kOpaqueBlack, kPlotTextColors, 2);
     EXPECT_EQ(marked.GetText(), BCFString("O:10.00 H:12.00 L:9.00 C:11.00"));
     ASSERT_EQ(marked.GetRuns().size(), 1u);
     EXPECT_EQ(marked.GetRuns()[0].color, (BRGBAColorRec{0, 0, 1, 1}));
-    EXPECT_EQ(bars.GetValueText(0, result, kBlack, kTextColors, 2).GetRuns()[0].color, (BRGBAColorRec{0, 1, 0, 1}));
-    EXPECT_TRUE(bars.GetValueText(2, result, kBlack, kTextColors, 2).IsEmpty());
+    EXPECT_EQ(bars.GetValueText(0, result, kOpaqueBlack, kPlotTextColors, 2).GetRuns()[0].color, (BRGBAColorRec{0, 1, 0, 1}));
+    EXPECT_TRUE(bars.GetValueText(2, result, kOpaqueBlack, kPlotTextColors, 2).IsEmpty());
 
     // Point and figure: a falling column in line 2's colour.
     const BColorString column =
-        CPricePlotIndicatorSpec(kPntF).GetValueText(0, MakeData({Bar(11, 11, 9, 9)}), kWhite, kTextColors, 1);
+        CPricePlotIndicatorSpec(kPntF).GetValueText(0, MakeData({Bar(11, 11, 9, 9)}), kOpaqueWhite, kPlotTextColors, 1);
     EXPECT_EQ(column.GetText(), BCFString(" 11.0 ---> 9.0"));
     EXPECT_EQ(column.GetRuns()[0].color, (BRGBAColorRec{0.7f, 0, 0, 1}));
 }

@@ -36,8 +36,7 @@ namespace {
 using vexil::test::MakeData;
 using vexil::test::Prices;
 
-const BRGBAColorRec kWhite{1, 1, 1, 1};
-const CChartDualRGBARec kTextColors(BRGBAColorRec{1, 1, 1, 1}, BRGBAColorRec{0, 0, 0, 1});
+const CChartDualRGBARec kSystemTextColors(BRGBAColorRec{1, 1, 1, 1}, BRGBAColorRec{0, 0, 0, 1});
 
 class IdleTask : public BMPTask
 {
@@ -157,17 +156,17 @@ TEST_F(TradingSystemKindsTest, LegendsAndNames)
     CBinaryWaveIndicatorSpec wave;
     EXPECT_EQ(wave.GetName(true).ToUTF8(), "Trading System Not Found");
     EXPECT_EQ(wave.GetName(false).ToUTF8(), "Trading System File Not Found");
-    EXPECT_EQ(wave.GetParamsText(kWhite, kTextColors).GetText().ToUTF8(), "|||");
+    EXPECT_EQ(wave.GetParamsText(kOpaqueWhite, kSystemTextColors).GetText().ToUTF8(), "|||");
     wave.docData.longs[0] = 2;
     BVector<BPrice> values(uint8_t(1));
     values.push_back(BPrice::FromDouble(14));
     values.push_back(BPrice::FromDouble(2.5));
     wave.SetInputValues(values);
-    EXPECT_EQ(wave.GetParamsText(kWhite, kTextColors).GetText().ToUTF8(), " 14  2.5");
+    EXPECT_EQ(wave.GetParamsText(kOpaqueWhite, kSystemTextColors).GetText().ToUTF8(), " 14  2.5");
 
     CEquityLineIndicatorSpec equity;
     EXPECT_EQ(equity.GetName(false).ToUTF8(), "Trading System File Not Found");
-    EXPECT_EQ(equity.GetParamsText(kWhite, kTextColors).GetText().ToUTF8(), "___");
+    EXPECT_EQ(equity.GetParamsText(kOpaqueWhite, kSystemTextColors).GetText().ToUTF8(), "___");
     equity.identity.fileRef = Save("Breakout.tradingsystem", WaveSystem());
     equity.RefreshFromFile();
     EXPECT_EQ(equity.GetName(true).ToUTF8(), "Breakout Equity Line");
@@ -287,10 +286,10 @@ TEST_F(TradingSystemKindsTest, ValueTexts)
     CTradingSystemIndicatorSpec spec;
     CIndicatorData s = MakeData({{12.5, 0, 13.25, 12.5, 0, 0}, {12, -13, 13, -13, 1, -13}, {}});
     s.series.GetLines().items[1].secondWord = 0x100;   // exit long by a sell, then enter short
-    EXPECT_EQ(spec.GetValueText(0, s, kWhite, kTextColors, 2).GetText().ToUTF8(), " Long from 12.50, +0.75");
-    EXPECT_EQ(spec.GetValueText(1, s, kWhite, kTextColors, 0).GetText().ToUTF8(),
+    EXPECT_EQ(spec.GetValueText(0, s, kOpaqueWhite, kSystemTextColors, 2).GetText().ToUTF8(), " Long from 12.50, +0.75");
+    EXPECT_EQ(spec.GetValueText(1, s, kOpaqueWhite, kSystemTextColors, 0).GetText().ToUTF8(),
               " Exit Long at 13, +1   Enter Short at 13, 0");
-    const BColorString flat = spec.GetValueText(2, s, kWhite, kTextColors, 2);
+    const BColorString flat = spec.GetValueText(2, s, kOpaqueWhite, kSystemTextColors, 2);
     EXPECT_EQ(flat.GetText().ToUTF8(), "Flat");
     EXPECT_EQ(flat.GetRuns().at(0).color, (BRGBAColorRec{0, 0, 0, 1}));
 }
