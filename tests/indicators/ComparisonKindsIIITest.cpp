@@ -26,14 +26,6 @@ constexpr int16_t kSecTypeMarket = 7;
 
 const CChartDualRGBARec kComparisonTextColors(BRGBAColorRec{1, 1, 1, 1}, BRGBAColorRec{0, 0, 0, 1});
 
-// Never runs; only its command queue is used.
-class IdleTask : public BMPTask
-{
-public:
-    int32_t Run() override { return 0; }
-    void RequestQuit() override {}
-};
-
 class ComparisonKindsIIITest : public QuoteKindTest
 {
 protected:

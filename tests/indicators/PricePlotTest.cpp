@@ -32,7 +32,7 @@ constexpr int16_t kOI = vexil::kQuoteFieldOpenInterest;
 const CChartDualRGBARec kPlotTextColors(kOpaqueWhite, kOpaqueBlack);
 
 // Open, High, Low, Close; Open Interest 5 so that a cleared mark shows.
-Prices Bar(double open, double high, double low, double close)
+Prices PlotBar(double open, double high, double low, double close)
 {
     return Prices{open, high, low, close, 0, 5};
 }
@@ -49,7 +49,7 @@ void SaveColor(const char* key, float red, float green, float blue)
 
 TEST_F(PricePlotTest, BarPatternMarks)
 {
-    const Prices previous = Bar(10, 12, 9, 10);
+    const Prices previous = PlotBar(10, 12, 9, 10);
     struct Case
     {
         std::string name;
@@ -58,16 +58,16 @@ TEST_F(PricePlotTest, BarPatternMarks)
         double mark;
     };
     const std::vector<Case> cases = {
-        {"lower close", 2, Bar(10, 11, 9, 9), 1},          {"same close is not lower", 2, Bar(10, 11, 9, 10), 0},
-        {"higher close", 3, Bar(10, 11, 9, 11), 1},        {"same close", 4, Bar(11, 11, 9, 10), 1},
-        {"outside day", 6, Bar(10, 13, 8, 10), 1},         {"inside day", 7, Bar(10, 11, 9.5, 10), 1},
-        {"an equal high is not inside", 7, Bar(10, 12, 9.5, 10), 0},
-        {"gap above", 8, Bar(13, 13.5, 12.5, 13), 1},      {"gap below", 8, Bar(8, 8.5, 7, 8), 1},
-        {"key reversal down", 9, Bar(11, 13, 8.5, 8), 1},  {"key reversal up", 9, Bar(9, 13, 8, 12.5), 1},
-        {"a close inside is no key reversal", 9, Bar(11, 13, 8.5, 10), 0},
-        {"gap up", 100, Bar(13, 13.5, 12.5, 13), 1},       {"a gap down is no gap up", 100, Bar(8, 8.5, 7, 8), 0},
-        {"gap down", 101, Bar(8, 8.5, 7, 8), 1},
-        {"code 5 marks nothing", 5, Bar(10, 13, 8, 11), 0}, {"code 102 marks nothing", 102, Bar(8, 8.5, 7, 8), 0},
+        {"lower close", 2, PlotBar(10, 11, 9, 9), 1},          {"same close is not lower", 2, PlotBar(10, 11, 9, 10), 0},
+        {"higher close", 3, PlotBar(10, 11, 9, 11), 1},        {"same close", 4, PlotBar(11, 11, 9, 10), 1},
+        {"outside day", 6, PlotBar(10, 13, 8, 10), 1},         {"inside day", 7, PlotBar(10, 11, 9.5, 10), 1},
+        {"an equal high is not inside", 7, PlotBar(10, 12, 9.5, 10), 0},
+        {"gap above", 8, PlotBar(13, 13.5, 12.5, 13), 1},      {"gap below", 8, PlotBar(8, 8.5, 7, 8), 1},
+        {"key reversal down", 9, PlotBar(11, 13, 8.5, 8), 1},  {"key reversal up", 9, PlotBar(9, 13, 8, 12.5), 1},
+        {"a close inside is no key reversal", 9, PlotBar(11, 13, 8.5, 10), 0},
+        {"gap up", 100, PlotBar(13, 13.5, 12.5, 13), 1},       {"a gap down is no gap up", 100, PlotBar(8, 8.5, 7, 8), 0},
+        {"gap down", 101, PlotBar(8, 8.5, 7, 8), 1},
+        {"code 5 marks nothing", 5, PlotBar(10, 13, 8, 11), 0}, {"code 102 marks nothing", 102, PlotBar(8, 8.5, 7, 8), 0},
     };
     for (const Case& c : cases)
     {
@@ -78,7 +78,7 @@ TEST_F(PricePlotTest, BarPatternMarks)
     }
     // Without a pattern code the input's open interest passes through.
     CPricePlotIndicatorSpec plain(kBars);
-    EXPECT_EQ(FieldUnits(plain.Calculate(MakeData({previous, Bar(10, 13, 8, 10)}), nullptr), kOI),
+    EXPECT_EQ(FieldUnits(plain.Calculate(MakeData({previous, PlotBar(10, 13, 8, 10)}), nullptr), kOI),
               (std::vector<double>{Units(5), Units(5)}));
 }
 
@@ -86,7 +86,7 @@ TEST_F(PricePlotTest, CandlestickMarks)
 {
     // A doji inside a falling big candle: a bullish harami cross at bar 1 (average
     // range of both bars 0.85).
-    const CIndicatorData input = MakeData({Bar(11, 11.2, 9.9, 10), Bar(10.5, 10.7, 10.3, 10.5)});
+    const CIndicatorData input = MakeData({PlotBar(11, 11.2, 9.9, 10), PlotBar(10.5, 10.7, 10.3, 10.5)});
     CPricePlotIndicatorSpec cross(kCand, 21);
     EXPECT_EQ(FieldUnits(cross.Calculate(input, nullptr), kOI), (std::vector<double>{0, Units(1)}));
     CPricePlotIndicatorSpec none(kCand);
@@ -190,7 +190,7 @@ TEST_F(PricePlotTest, Texts)
 
     // A marked bar shows in the secondary colour.
     CPricePlotIndicatorSpec bars(kBars, 3);
-    const CIndicatorData result = bars.Calculate(MakeData({Bar(10, 12, 9, 10), Bar(10, 12, 9, 11)}), nullptr);
+    const CIndicatorData result = bars.Calculate(MakeData({PlotBar(10, 12, 9, 10), PlotBar(10, 12, 9, 11)}), nullptr);
     const BColorString marked = bars.GetValueText(1, result, kOpaqueBlack, kPlotTextColors, 2);
     EXPECT_EQ(marked.GetText(), BCFString("O:10.00 H:12.00 L:9.00 C:11.00"));
     ASSERT_EQ(marked.GetRuns().size(), 1u);
@@ -200,7 +200,7 @@ TEST_F(PricePlotTest, Texts)
 
     // Point and figure: a falling column in line 2's colour.
     const BColorString column =
-        CPricePlotIndicatorSpec(kPntF).GetValueText(0, MakeData({Bar(11, 11, 9, 9)}), kOpaqueWhite, kPlotTextColors, 1);
+        CPricePlotIndicatorSpec(kPntF).GetValueText(0, MakeData({PlotBar(11, 11, 9, 9)}), kOpaqueWhite, kPlotTextColors, 1);
     EXPECT_EQ(column.GetText(), BCFString(" 11.0 ---> 9.0"));
     EXPECT_EQ(column.GetRuns()[0].color, (BRGBAColorRec{0.7f, 0, 0, 1}));
 }

@@ -43,14 +43,6 @@ TEST(KernelsTest, IsZeroIsTheRoundedPriceTest)
         EXPECT_EQ(vexil::kernel::IsZero(BPrice::FromScaled(scaled)), BPrice::FromScaled(scaled) == 0.0) << scaled;
 }
 
-// A task that is never launched: commands posted to it wait for the kernels' poll.
-class IdleTask : public BMPTask
-{
-public:
-    int32_t Run() override { return 0; }
-    void RequestQuit() override {}
-};
-
 TEST(KernelsTest, PendingCancelUnwindsBeforeAnyWrite)
 {
     using Kernel = std::function<void(CIndicatorData&, BMPTask*)>;

@@ -43,7 +43,7 @@ void ExpectSameUnits(const std::vector<double>& expected, const CIndicatorData& 
     }
 }
 
-struct Case
+struct WindowCase
 {
     int32_t count;
     int32_t n;
@@ -51,14 +51,14 @@ struct Case
     uint32_t seed;
 };
 
-const Case kCases[] = {
+const WindowCase kCases[] = {
     {10'000, 10, true, 1}, {10'000, 200, true, 2}, {10'000, 2, false, 3}, {10'000, 37, false, 4},
     {10'000, 3, true, 5},  {1'000'000, 20, true, 6}, {1'000'000, 30, false, 7},
 };
 
 TEST(RunningWindowTest, WeightedAverageMatchesEveryWindowSummedAfresh)
 {
-    for (const Case& c : kCases) {
+    for (const WindowCase& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.count << " bars, n " << c.n << ", zim " << c.zeroIsMissing);
         CIndicatorData data = RandomSeries(c.count, c.seed, c.zeroIsMissing);
         data.first = 5;
@@ -74,7 +74,7 @@ TEST(RunningWindowTest, WeightedAverageMatchesEveryWindowSummedAfresh)
 
 TEST(RunningWindowTest, StandardDeviationMatchesEveryWindowSummedAfresh)
 {
-    for (const Case& c : kCases) {
+    for (const WindowCase& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.count << " bars, n " << c.n << ", zim " << c.zeroIsMissing);
         const CIndicatorData data = RandomSeries(c.count, c.seed, c.zeroIsMissing);
         CIndicatorData out = data.MakeOutputSeries();
@@ -92,7 +92,7 @@ TEST(RunningWindowTest, StandardDeviationMatchesEveryWindowSummedAfresh)
 
 TEST(RunningWindowTest, RegressionForecastMatchesEveryWindowSummedAfresh)
 {
-    for (const Case& c : kCases) {
+    for (const WindowCase& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.count << " bars, n " << c.n << ", zim " << c.zeroIsMissing);
         CIndicatorData data = RandomSeries(c.count, c.seed, c.zeroIsMissing);
         const double offset = double(c.seed % 3) * 5.0;
