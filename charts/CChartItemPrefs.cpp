@@ -140,7 +140,10 @@ public:
     {
         return vexil::FindRecordByCode(ItemPrefsTables().indicators, typeCode);
     }
-    const std::vector<CChartItemPrefsRec>& GetDocumentRecords() const override { return ItemPrefsTables().documentIndicators; }
+    const std::vector<CChartItemPrefsRec>& GetDocumentRecords() const override
+    {
+        return ItemPrefsTables().documentIndicators;
+    }
     BCFString GetLineStudyDefaultName(int32_t typeCode) const override
     {
         const auto* record = vexil::FindRecordByCode(ItemPrefsTables().lineStudies, typeCode);

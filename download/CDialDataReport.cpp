@@ -29,7 +29,8 @@ BCFString Number(int32_t value)
 
 void AppendReportHeader(BCFStringMut& report, const CDialDataSessionRec& request)
 {
-    report.AppendLine(ReportText(request.IsAutomated() ? "Dial Data Automated Session Report" : "Dial Data Session Report"));
+    report.AppendLine(
+        ReportText(request.IsAutomated() ? "Dial Data Automated Session Report" : "Dial Data Session Report"));
     const BCFString runTime = request.sessionTime.GetDateTimeString(1, true);
     report.AppendParagraph(ReportText("Run time: "), &runTime);
     const BCFString start = request.startDate.Format();
@@ -159,8 +160,9 @@ void CDialData::MakeSessionReport(const CDialDataSessionRec& request, int32_t re
     {
         if (cancelled)
         {
-            report.AppendParagraph(ReportText("* User cancelled the session prior to downloading any data.  Your quotes "
-                                        "database was not updated."));
+            report.AppendParagraph(
+                ReportText("* User cancelled the session prior to downloading any data.  Your quotes "
+                           "database was not updated."));
         }
         else if (r > kStatePreparing)
         {
@@ -196,7 +198,8 @@ void CDialData::MakeSessionReport(const CDialDataSessionRec& request, int32_t re
             BCFStringMut text(ReportText("A mutual fund distribution was detected in this session."));
             if (adjustFunds)
             {
-                const BCFString more = ReportText("The quotes file was automatically back-adjusted for the distribution.");
+                const BCFString more =
+                    ReportText("The quotes file was automatically back-adjusted for the distribution.");
                 text.Append(BCFString("  "), &more);
             }
             report.AppendParagraph(text);
@@ -207,7 +210,8 @@ void CDialData::MakeSessionReport(const CDialDataSessionRec& request, int32_t re
             text.Replace(BCFString("xx"), Number(totals.distributionsApplied));
             if (adjustFunds)
             {
-                const BCFString more = ReportText("The quotes files were automatically back-adjusted for the distributions.");
+                const BCFString more =
+                    ReportText("The quotes files were automatically back-adjusted for the distributions.");
                 text.Append(BCFString("  "), &more);
             }
             report.AppendParagraph(text);
@@ -220,7 +224,8 @@ void CDialData::MakeSessionReport(const CDialDataSessionRec& request, int32_t re
         if (r == kStateImporting)
         {
             if (cancelled)
-                report.AppendParagraph(ReportText("* User cancelled the session prior to importing all of the downloaded data."));
+                report.AppendParagraph(
+                    ReportText("* User cancelled the session prior to importing all of the downloaded data."));
             else
                 report.AppendParagraph(star, &error);
         }

@@ -49,7 +49,8 @@ BCFString CDialData::GetAccountErrorText(int32_t code)
         word = ValidationText("password");
     else if (code == 102)
         word = ValidationText("domain");
-    const std::u16string text(ValidationText("Invalid xx.  Please click the Account button in the Dial Data window.").View());
+    const std::u16string text(
+        ValidationText("Invalid xx.  Please click the Account button in the Dial Data window.").View());
     std::u16string result = text;
     if (const size_t at = text.find(u"xx"); at != std::u16string::npos)
         result = text.substr(0, at) + std::u16string(word.View()) + text.substr(at + 2);

@@ -142,8 +142,8 @@ bool IsLetterMonthFuturesTicker(const CVadovuRurozeRec& record)
     if (text.size() < 4)
         return false;
     const char last = char(std::toupper(static_cast<unsigned char>(text.back())));
-    return std::string_view("FGHJKMNQUVXZ").find(last) != std::string_view::npos && IsPlanDigit(text[text.size() - 2]) &&
-           IsPlanDigit(text[text.size() - 3]);
+    return std::string_view("FGHJKMNQUVXZ").find(last) != std::string_view::npos &&
+           IsPlanDigit(text[text.size() - 2]) && IsPlanDigit(text[text.size() - 3]);
 }
 
 bool IsExpiredFuturesContract(const CVadovuRurozeRec& record)

@@ -238,7 +238,8 @@ int16_t BDate::ParseMonthBytes(std::string_view text)
         for (size_t i = 0; i < 24; ++i)
         {
             const std::string& name = names.upperBytes[i];
-            if (name.size() == 3 && UpperAscii(text[0]) == name[0] && UpperAscii(text[1]) == name[1] && UpperAscii(text[2]) == name[2])
+            if (name.size() == 3 && UpperAscii(text[0]) == name[0] && UpperAscii(text[1]) == name[1] &&
+                UpperAscii(text[2]) == name[2])
                 return int16_t(i % 12 + 1);
         }
         return 0;

@@ -141,8 +141,8 @@ CIndicatorData CAdvanceDeclineLineIndicatorSpec::Calculate(const CIndicatorData&
     PollTask(task);
     vexil::RunDroppingErrors(task, [&] {
         CIndicatorData breadth =
-            vexil::ReadSmoothedMarketData(calcParams.texts[kADTextMarket] + BCFString(kADBreadthSuffix), input.periodicity,
-                                          calcParams.longs[vexil::kCalcLongPeriod], task);
+            vexil::ReadSmoothedMarketData(calcParams.texts[kADTextMarket] + BCFString(kADBreadthSuffix),
+                                          input.periodicity, calcParams.longs[vexil::kCalcLongPeriod], task);
         // From here Close holds the advancing, Volume the declining and Open Interest
         // the unchanged issues; the breadth value goes into Open.
         const int32_t mode = calcParams.longs[vexil::kCalcLongSecond];

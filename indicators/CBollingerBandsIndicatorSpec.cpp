@@ -176,8 +176,8 @@ CIndicatorData CBollingerBandsIndicatorSpec::Calculate(const CIndicatorData& inp
     const BPrice width = calcParams.prices[kPriceBandWidth];
     CIndicatorData output = MakeOutputSeries(input);
     ExtractPriceField(p[kBollingerBandsLongPriceField], input, output, vexil::kQuoteFieldOpenInterest, task, true);
-    MovingAverageByType(p[kBollingerBandsLongMAType], p[kBollingerBandsLongPeriod], output, output, vexil::kQuoteFieldOpenInterest,
-                        vexil::kQuoteFieldClose, task, false);
+    MovingAverageByType(p[kBollingerBandsLongMAType], p[kBollingerBandsLongPeriod], output, output,
+                        vexil::kQuoteFieldOpenInterest, vexil::kQuoteFieldClose, task, false);
     // The deviation is always taken around the simple mean (scratch in High), whatever
     // average the middle line uses.
     StdDevSeries(p[kBollingerBandsLongPeriod], output, output, vexil::kQuoteFieldOpenInterest, vexil::kQuoteFieldOpen,

@@ -103,7 +103,8 @@ CIndicatorData CBollingerPutVolumeIndicatorSpec::Calculate(const CIndicatorData&
     CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
     vexil::RunDroppingErrors(task, [&] {
-        CIndicatorData market = vexil::ReadMarketDataSeries(BCFString(kBollingerPutVolumePutCallTicker), input.periodicity);
+        CIndicatorData market =
+            vexil::ReadMarketDataSeries(BCFString(kBollingerPutVolumePutCallTicker), input.periodicity);
         FillField(0.0, false, market, vexil::kQuoteFieldVolume);
         FillField(0.0, false, market, vexil::kQuoteFieldOpenInterest);
         MovingAverageByType(vexil::kMATypeSimple, calcParams.longs[vexil::kCalcLongPeriod], market, market,

@@ -122,8 +122,8 @@ CIndicatorData CChaikenOscillatorIndicatorSpec::Calculate(const CIndicatorData& 
         {
             const double high = bar.high.GetScaled(), low = bar.low.GetScaled();
             const double range = high - low;
-            if (Whole(high) != Whole(kChaikenOscillatorNoHigh * BPrice::kScale) && Whole(low) != Whole(kChaikenOscillatorNoLow * BPrice::kScale) &&
-                !RoundsToZero(range))
+            if (Whole(high) != Whole(kChaikenOscillatorNoHigh * BPrice::kScale) &&
+                Whole(low) != Whole(kChaikenOscillatorNoLow * BPrice::kScale) && !RoundsToZero(range))
                 total += Times(Divide((close - low) - (high - close), range), bar.volume.GetScaled());
         }
         CQuoteLineRec line = DatedLine(bar.date);

@@ -145,7 +145,8 @@ void CDirectionalMovementIndicatorSpec::SetDefaults()
 bool CDirectionalMovementIndicatorSpec::ValidateParams()
 {
     bool changed = false;
-    for (int32_t index : {kDirectionalMovementLongPeriod, kDirectionalMovementLongADXPeriod, kDirectionalMovementLongADXRPeriod})
+    for (int32_t index :
+         {kDirectionalMovementLongPeriod, kDirectionalMovementLongADXPeriod, kDirectionalMovementLongADXRPeriod})
         changed |= ClampToRange(calcParams.longs[index], 1, 9999);
     return changed;
 }
@@ -247,8 +248,8 @@ CIndicatorData CDirectionalMovementIndicatorSpec::Calculate(const CIndicatorData
         return output;
     if (shown < kShowADX)
         return output;
-    MovingAverageByType(vexil::kMATypeSmoothed, p[kDirectionalMovementLongADXPeriod], output, output, vexil::kQuoteFieldLow,
-                        vexil::kQuoteFieldClose, task, true);
+    MovingAverageByType(vexil::kMATypeSmoothed, p[kDirectionalMovementLongADXPeriod], output, output,
+                        vexil::kQuoteFieldLow, vexil::kQuoteFieldClose, task, true);
     if (!(shown & kShowADXR))
         return output;
     // ADXR averages the ADX of the line and of the line adxrPeriod lines earlier; the

@@ -109,7 +109,7 @@ CIndicatorData CMACDIndicatorSpec::Calculate(const CIndicatorData& input, BMPTas
     MovingAverageByType(p[kMACDLongMAType], p[kMACDLongShortLength], output, output, vexil::kQuoteFieldOpen,
                         vexil::kQuoteFieldLow, task, false);
     output.first = vexil::kernel::SaturatingAdd(output.first,
-                                                 int64_t(std::max(p[kMACDLongLongLength], p[kMACDLongShortLength])) - 1);
+                                                int64_t(std::max(p[kMACDLongLongLength], p[kMACDLongShortLength])) - 1);
     output.ClampRange();
     // Short minus long: with the lengths exchanged the line simply turns its sign.
     SubtractFields(output, output, vexil::kQuoteFieldLow, vexil::kQuoteFieldHigh, vexil::kQuoteFieldClose, task,

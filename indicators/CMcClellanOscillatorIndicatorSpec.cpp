@@ -124,8 +124,8 @@ CIndicatorData CMcClellanOscillatorIndicatorSpec::Calculate(const CIndicatorData
     CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
     vexil::RunDroppingErrors(task, [&] {
-        CIndicatorData breadth =
-            vexil::ReadMarketDataSeries(calcParams.texts[kMcClellanTextMarket] + BCFString(kMcClellanBreadthSuffix), input.periodicity);
+        CIndicatorData breadth = vexil::ReadMarketDataSeries(
+            calcParams.texts[kMcClellanTextMarket] + BCFString(kMcClellanBreadthSuffix), input.periodicity);
         for (int16_t field :
              {vexil::kQuoteFieldLow, vexil::kQuoteFieldClose, vexil::kQuoteFieldVolume, vexil::kQuoteFieldOpenInterest})
             FillField(0.0, false, breadth, field);

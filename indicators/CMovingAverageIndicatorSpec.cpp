@@ -86,7 +86,8 @@ BColorString CMovingAverageIndicatorSpec::GetParamsText(const BRGBAColorRec& bac
     // Only the period takes the line's colour; the words stay in the text colour.
     const BRGBAColorRec textColor = textColors.GetColorForBackground(background, false);
     BColorString text(BCFString(" "), textColor);
-    text.AppendColored(BCFString::FromInteger(calcParams.longs[kMovingAverageLongPeriod]), GetLineColorAt(*this, 0, background));
+    text.AppendColored(BCFString::FromInteger(calcParams.longs[kMovingAverageLongPeriod]),
+                       GetLineColorAt(*this, 0, background));
     text.AppendColored(BCFString(" "), textColor);
     text.Append(GetMATypeName(calcParams.longs[kMovingAverageLongMAType]));
     text.Append(BCFString("/"));
@@ -105,9 +106,10 @@ BColorString CMovingAverageIndicatorSpec::GetValueText(int32_t bar, const CIndic
 CIndicatorData CMovingAverageIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     CIndicatorData output = MakeOutputSeries(input);
-    ExtractPriceField(calcParams.longs[kMovingAverageLongPriceField], input, output, vexil::kQuoteFieldVolume, task, true);
-    MovingAverageByType(calcParams.longs[kMovingAverageLongMAType], calcParams.longs[kMovingAverageLongPeriod], output, output,
-                        vexil::kQuoteFieldVolume, vexil::kQuoteFieldClose, task, true);
+    ExtractPriceField(calcParams.longs[kMovingAverageLongPriceField], input, output, vexil::kQuoteFieldVolume, task,
+                      true);
+    MovingAverageByType(calcParams.longs[kMovingAverageLongMAType], calcParams.longs[kMovingAverageLongPeriod], output,
+                        output, vexil::kQuoteFieldVolume, vexil::kQuoteFieldClose, task, true);
     const CIndicatorShiftRec& shift = shifts[0];
     ShiftAndScaleField(shift.barShift, shift.valueShift, shift.valueUnit, output, output, vexil::kQuoteFieldClose,
                        vexil::kQuoteFieldClose, task, true);

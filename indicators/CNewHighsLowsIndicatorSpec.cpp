@@ -102,7 +102,8 @@ BColorString CNewHighsLowsIndicatorSpec::GetValueText(int32_t bar, const CIndica
 
 void CNewHighsLowsIndicatorSpec::ForEachRequiredTicker(const std::function<void(const CTickerID&)>& callback) const
 {
-    callback(vexil::MakeMarketDataTicker(calcParams.texts[kNewHighsLowsTextMarket] + BCFString(kNewHighsLowsBreadthSuffix)));
+    callback(
+        vexil::MakeMarketDataTicker(calcParams.texts[kNewHighsLowsTextMarket] + BCFString(kNewHighsLowsBreadthSuffix)));
 }
 
 CIndicatorData CNewHighsLowsIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
@@ -111,8 +112,8 @@ CIndicatorData CNewHighsLowsIndicatorSpec::Calculate(const CIndicatorData& input
     CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
     vexil::RunDroppingErrors(task, [&] {
-        CIndicatorData breadth =
-            vexil::ReadMarketDataSeries(calcParams.texts[kNewHighsLowsTextMarket] + BCFString(kNewHighsLowsBreadthSuffix), input.periodicity);
+        CIndicatorData breadth = vexil::ReadMarketDataSeries(
+            calcParams.texts[kNewHighsLowsTextMarket] + BCFString(kNewHighsLowsBreadthSuffix), input.periodicity);
         for (int16_t field : {vexil::kQuoteFieldClose, vexil::kQuoteFieldVolume, vexil::kQuoteFieldOpenInterest})
             FillField(0.0, false, breadth, field);
         breadth.zeroIsMissing = 0;

@@ -101,7 +101,8 @@ CIndicatorData COEXPutCallRatioIndicatorSpec::Calculate(const CIndicatorData& in
     CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
     vexil::RunDroppingErrors(task, [&] {
-        CIndicatorData market = vexil::ReadMarketDataSeries(BCFString(kOEXPutCallRatioPutCallTicker), input.periodicity);
+        CIndicatorData market =
+            vexil::ReadMarketDataSeries(BCFString(kOEXPutCallRatioPutCallTicker), input.periodicity);
         FillField(0.0, false, market, vexil::kQuoteFieldClose);
         FillField(0.0, false, market, vexil::kQuoteFieldVolume);
         FillField(0.0, false, market, vexil::kQuoteFieldOpenInterest);

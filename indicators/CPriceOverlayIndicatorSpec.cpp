@@ -168,19 +168,21 @@ void CPriceOverlayIndicatorSpec::SetDefaults()
 BColorString CPriceOverlayIndicatorSpec::GetParamsText(const BRGBAColorRec& background, const CChartDualRGBARec&) const
 {
     const bool bars = calcParams.longs[kPriceOverlayLongDrawing] == kDrawBars;
-    const BRGBAColorRec main =
-        bars ? colors[kPriceOverlayColorBars].GetColorForBackground(background, false) : GetLineColorAt(*this, 0, background);
+    const BRGBAColorRec main = bars ? colors[kPriceOverlayColorBars].GetColorForBackground(background, false)
+                                    : GetLineColorAt(*this, 0, background);
     BColorString text(BCFString(" ") + calcParams.texts[kPriceOverlayTextTicker] + BCFString(" "), main);
     if (bars)
     {
         text.AppendColored(BCFString(" |"), main);
-        text.AppendColored(BCFString("-"), displayParams.flags[kPriceOverlayFlagTickColor]
-                                               ? colors[kPriceOverlayColorTicks].GetColorForBackground(background, false)
-                                               : main);
+        text.AppendColored(BCFString("-"),
+                           displayParams.flags[kPriceOverlayFlagTickColor]
+                               ? colors[kPriceOverlayColorTicks].GetColorForBackground(background, false)
+                               : main);
     }
     else
-        text.AppendColored(
-            GetPriceFieldName(calcParams.longs[kPriceOverlayLongPriceField], true) + MakeShiftText(shifts[0], 1, false), main);
+        text.AppendColored(GetPriceFieldName(calcParams.longs[kPriceOverlayLongPriceField], true) +
+                               MakeShiftText(shifts[0], 1, false),
+                           main);
     return text;
 }
 
@@ -198,7 +200,8 @@ BColorString CPriceOverlayIndicatorSpec::GetValueText(int32_t bar, const CIndica
     const bool marked = calcParams.longs[kPriceOverlayLongBarPattern] != 0 && !(result.series[bar].openInterest == 0.0);
     const BColorString prices = GetPricePlotSpec()->GetValueText(bar, result, background, textColors, decimals);
     return BColorString(prefix + prices.GetText(),
-                        colors[marked ? kPriceOverlayColorMarkedBars : kPriceOverlayColorBars].GetColorForBackground(background, false));
+                        colors[marked ? kPriceOverlayColorMarkedBars : kPriceOverlayColorBars].GetColorForBackground(
+                            background, false));
 }
 
 CTickerID CPriceOverlayIndicatorSpec::GetComparisonTicker() const
@@ -238,7 +241,8 @@ CIndicatorData CPriceOverlayIndicatorSpec::Calculate(const CIndicatorData& input
         for (int16_t field :
              {vexil::kQuoteFieldOpen, vexil::kQuoteFieldHigh, vexil::kQuoteFieldLow, vexil::kQuoteFieldClose})
             MergeSeriesByDate(comparison, prices, field, field, task, true);
-        NormalizeToSeries(input, prices, calcParams.longs[kPriceOverlayLongNormalization], calcParams.dates[0].GetSeconds(), task);
+        NormalizeToSeries(input, prices, calcParams.longs[kPriceOverlayLongNormalization],
+                          calcParams.dates[0].GetSeconds(), task);
         if (calcParams.longs[kPriceOverlayLongDrawing] == kDrawBars)
         {
             result = CalculateNested(GetPricePlotSpec(), prices);

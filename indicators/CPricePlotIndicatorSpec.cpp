@@ -249,9 +249,11 @@ void CPricePlotIndicatorSpec::SetDefaults()
         colors[i] = loaded.LoadFromPrefs(BCFString(kPrefColors[i].key)) ? loaded : kPrefColors[i].defaults;
     }
     bool flag = true;
-    displayParams.flags[kPricePlotFlagTickColor] = BUPrefs::LoadBoolean(BCFString("IndBarsUseTickColor"), flag) ? flag : 1;
+    displayParams.flags[kPricePlotFlagTickColor] =
+        BUPrefs::LoadBoolean(BCFString("IndBarsUseTickColor"), flag) ? flag : 1;
     flag = false;
-    displayParams.flags[kPricePlotFlagOpenTick] = BUPrefs::LoadBoolean(BCFString("IndBarsShowOpenTick"), flag) ? flag : 0;
+    displayParams.flags[kPricePlotFlagOpenTick] =
+        BUPrefs::LoadBoolean(BCFString("IndBarsShowOpenTick"), flag) ? flag : 0;
     int32_t pattern = 0;
     calcParams.longs[kPricePlotLongBarPattern] =
         BUPrefs::LoadLong(BCFString("IndBarsSecondaryFlag"), pattern) ? pattern : 0;
@@ -276,8 +278,10 @@ BColorString CPricePlotIndicatorSpec::GetParamsText(const BRGBAColorRec& backgro
     {
     case kBars:
         text.AppendColored(BCFString("|"), colors[kPricePlotColorBars].GetColorForBackground(background, false));
-        text.AppendColored(BCFString("-"), colors[displayParams.flags[kPricePlotFlagTickColor] != 0 ? kPricePlotColorTicks : kPricePlotColorBars]
-                                               .GetColorForBackground(background, false));
+        text.AppendColored(
+            BCFString("-"),
+            colors[displayParams.flags[kPricePlotFlagTickColor] != 0 ? kPricePlotColorTicks : kPricePlotColorBars]
+                .GetColorForBackground(background, false));
         break;
     case kCandles:
     {
@@ -316,15 +320,17 @@ BColorString CPricePlotIndicatorSpec::GetValueText(int32_t bar, const CIndicator
     case kBars:
     {
         const bool marked = calcParams.longs[kPricePlotLongBarPattern] != 0 && !(line.openInterest == 0.0);
-        text.AppendColored(PricesText(line, decimals),
-                           colors[marked ? kPricePlotColorMarkedBars : kPricePlotColorBars].GetColorForBackground(background, false));
+        text.AppendColored(
+            PricesText(line, decimals),
+            colors[marked ? kPricePlotColorMarkedBars : kPricePlotColorBars].GetColorForBackground(background, false));
         break;
     }
     case kCandles:
     {
         const bool falling = line.close < line.open;
-        text.AppendColored(PricesText(line, decimals),
-                           CandleColor(colors[falling ? kPricePlotColorFallingCandle : kPricePlotColorRisingCandle], background));
+        text.AppendColored(
+            PricesText(line, decimals),
+            CandleColor(colors[falling ? kPricePlotColorFallingCandle : kPricePlotColorRisingCandle], background));
         const int32_t pattern = FindCandlePattern(result, bar, GetAverageRange(result, bar, kAverageRangeSpan));
         if (pattern != 0)
             text.AppendColored(BCFString("  [") + GetCandlePatternName(pattern) + BCFString("]"),

@@ -122,7 +122,8 @@ void CStochasticsIndicatorSpec::SetDefaults()
 
 bool CStochasticsIndicatorSpec::ValidateParams()
 {
-    return vexil::ClampFirstChangedLong(*this, {kStochasticsLongKPeriod, kStochasticsLongSlowing, kStochasticsLongDPeriod});
+    return vexil::ClampFirstChangedLong(*this,
+                                        {kStochasticsLongKPeriod, kStochasticsLongSlowing, kStochasticsLongDPeriod});
 }
 
 BColorString CStochasticsIndicatorSpec::GetParamsText(const BRGBAColorRec& background, const CChartDualRGBARec&) const
@@ -172,8 +173,8 @@ CIndicatorData CalculateInSteps(const CIndicatorSpec& spec, const CIndicatorData
 {
     CIndicatorData output = spec.MakeOutputSeries(input);
     const int32_t maType = spec.calcParams.longs[kStochasticsLongMAType];
-    RawStochastic(input, output, vexil::LookBack(spec.calcParams.longs[kStochasticsLongKPeriod]), vexil::kQuoteFieldOpen, task,
-                  true);
+    RawStochastic(input, output, vexil::LookBack(spec.calcParams.longs[kStochasticsLongKPeriod]),
+                  vexil::kQuoteFieldOpen, task, true);
     MovingAverageByType(maType, spec.calcParams.longs[kStochasticsLongSlowing], output, output, vexil::kQuoteFieldOpen,
                         vexil::kQuoteFieldClose, task, true);
     MovingAverageByType(maType, spec.calcParams.longs[kStochasticsLongDPeriod], output, output, vexil::kQuoteFieldClose,

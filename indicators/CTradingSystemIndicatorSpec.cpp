@@ -189,7 +189,8 @@ BColorString CTradingSystemIndicatorSpec::GetValueText(int32_t bar, const CIndic
     }
     BCFString words(" ");
     if (s.high == 0.0) {
-        words = words + Chart(s.open > 0.0 ? "Long from " : "Short from ") + vexil::AbsPrice(s.open).Format(decimals, true, false);
+        words = words + Chart(s.open > 0.0 ? "Long from " : "Short from ") +
+                vexil::AbsPrice(s.open).Format(decimals, true, false);
     } else {
         words = words + OrderText(s.secondWord & 0xFF, s.high, s.volume, decimals);
         if (!(s.openInterest == 0.0))

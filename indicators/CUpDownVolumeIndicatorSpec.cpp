@@ -94,8 +94,8 @@ bool CUpDownVolumeIndicatorSpec::ValidateParams()
 BColorString CUpDownVolumeIndicatorSpec::GetParamsText(const BRGBAColorRec& background,
                                                        const CChartDualRGBARec& textColors) const
 {
-    BCFString body =
-        calcParams.texts[kUpDownTextMarket] + BCFString(" ") + GetUpDownModeName(calcParams.longs[vexil::kCalcLongSecond]);
+    BCFString body = calcParams.texts[kUpDownTextMarket] + BCFString(" ") +
+                     GetUpDownModeName(calcParams.longs[vexil::kCalcLongSecond]);
     if (calcParams.flags[kUpDownFlagSum])
         body = body + BCFString(" ") + LocalizedString(vexil::kIndicatorsTable, "Sum");
     if (calcParams.longs[vexil::kCalcLongPeriod] > 1)
@@ -137,8 +137,8 @@ CIndicatorData CUpDownVolumeIndicatorSpec::Calculate(const CIndicatorData& input
     PollTask(task);
     vexil::RunDroppingErrors(task, [&] {
         CIndicatorData volumes =
-            vexil::ReadSmoothedMarketData(calcParams.texts[kUpDownTextMarket] + BCFString(kUpDownVolumeSuffix), input.periodicity,
-                                          calcParams.longs[vexil::kCalcLongPeriod], task);
+            vexil::ReadSmoothedMarketData(calcParams.texts[kUpDownTextMarket] + BCFString(kUpDownVolumeSuffix),
+                                          input.periodicity, calcParams.longs[vexil::kCalcLongPeriod], task);
         // From here Close holds U, Volume D and Open Interest T; the value goes into Open.
         const int32_t mode = calcParams.longs[vexil::kCalcLongSecond];
         CQuoteLineRec* lines = MutableLinesOf(volumes);

@@ -131,7 +131,8 @@ CIndicatorData CZigZagIndicatorSpec::Calculate(const CIndicatorData& input, BMPT
     const int16_t fields = calcParams.longs[kZigZagLongPrices] == vexil::kHighLowHighsLows
                                ? int16_t(vexil::kQuoteFieldHigh | vexil::kQuoteFieldLow | vexil::kQuoteFieldClose)
                                : int16_t(vexil::kQuoteFieldClose);
-    ZigZagWalk walk(calcParams.prices[kPriceAmount], calcParams.longs[kZigZagLongUnit], input.zeroIsMissing != 0, output);
+    ZigZagWalk walk(calcParams.prices[kPriceAmount], calcParams.longs[kZigZagLongUnit], input.zeroIsMissing != 0,
+                    output);
     const CQuoteLineRec* in = LinesOf(input);
     const int32_t first = int32_t(range.lo);
     const int32_t last = int32_t(range.hi);

@@ -71,7 +71,8 @@ void ComparisonIndicatorSpec::SetComparisonDefaults(int32_t normalization, const
     SetLineAndDropColors(lines[0], dark, light);
     BDate base;
     base.SetDate(2004, 12, 31);
-    SetComparison(BCFString(kComparisonDefaultTicker), kComparisonSecTypeIndex, kPriceFieldClose, normalization, base.GetSeconds());
+    SetComparison(BCFString(kComparisonDefaultTicker), kComparisonSecTypeIndex, kPriceFieldClose, normalization,
+                  base.GetSeconds());
 }
 
 BColorString ComparisonIndicatorSpec::GetParamsText(const BRGBAColorRec& background, const CChartDualRGBARec&) const
@@ -124,8 +125,8 @@ CIndicatorData ComparisonIndicatorSpec::MakeWorkingSeries(const CIndicatorData& 
     CIndicatorData working = MakeOutputSeries(input);
     for (int16_t field : {kQuoteFieldOpen, kQuoteFieldHigh, kQuoteFieldLow, kQuoteFieldClose})
         MergeSeriesByDate(comparison, working, field, field, task, true);
-    NormalizeToSeries(input, working, calcParams.longs[kComparisonLongNormalization], calcParams.dates[kDateBase].GetSeconds(),
-                      task);
+    NormalizeToSeries(input, working, calcParams.longs[kComparisonLongNormalization],
+                      calcParams.dates[kDateBase].GetSeconds(), task);
     const int32_t priceField = calcParams.longs[kComparisonLongPriceField];
     ExtractPriceField(priceField, input, working, kQuoteFieldVolume, task, true);
     if (!ReadsVolumeOrInterest(priceField))

@@ -60,7 +60,8 @@ BColorString PowerIndicatorSpec::GetParamsText(const BRGBAColorRec& background, 
 {
     BColorString text;
     text.Append(BCFString(" "));
-    text.AppendColored(BCFString::FromInteger(calcParams.longs[kPowerLongPeriod]), GetLineColorAt(*this, 0, background));
+    text.AppendColored(BCFString::FromInteger(calcParams.longs[kPowerLongPeriod]),
+                       GetLineColorAt(*this, 0, background));
     return text;
 }
 

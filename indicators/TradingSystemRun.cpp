@@ -476,7 +476,8 @@ void TradeSimulation::AddTradeToList(BVector<CSystemTestTradeListRec>& trades, i
     rec.Bars = std::max(exitBar - entryBar, 1);
     rec.EntryDate = entryDate;
     rec.ExitDate = BDate(S.series[exitBar].date);
-    rec.PLPoints = rec.Type == 1 ? vexil::AbsPrice(exitPrice) - vexil::AbsPrice(entryPrice) : vexil::AbsPrice(entryPrice) - vexil::AbsPrice(exitPrice);
+    rec.PLPoints = rec.Type == 1 ? vexil::AbsPrice(exitPrice) - vexil::AbsPrice(entryPrice)
+                                 : vexil::AbsPrice(entryPrice) - vexil::AbsPrice(exitPrice);
     rec.PLPercent = Divide(rec.PLPoints * 100.0, vexil::AbsPrice(entryPrice));
     rec.ExitReason = exitReason;
     rec.Position = entryPrice;

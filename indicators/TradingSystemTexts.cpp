@@ -83,12 +83,14 @@ BCFString GetTradingSystemOrderText(const CTradingSystemExecutionRec& execution)
         return vexil::TradingSystemText("Market on Close - Orders Taken ") + WhenText(execution.WhenTaken);
     BCFStringMut text;
     if (execution.UseLimit)
-        text.Append(vexil::TradingSystemText("Limit Orders ") + AmountText(execution.LimitTriggerAmt, execution.LimitTriggerType) +
+        text.Append(vexil::TradingSystemText("Limit Orders ") +
+                    AmountText(execution.LimitTriggerAmt, execution.LimitTriggerType) +
                     vexil::TradingSystemText(" From Today's ") + BasisName(execution.LimitTriggerBasis));
     if (execution.UseStop) {
         if (execution.UseLimit)
             text.AppendChar('\r');
-        text.Append(vexil::TradingSystemText("Stop Orders ") + AmountText(execution.StopTriggerAmt, execution.StopTriggerType) +
+        text.Append(vexil::TradingSystemText("Stop Orders ") +
+                    AmountText(execution.StopTriggerAmt, execution.StopTriggerType) +
                     vexil::TradingSystemText(" From Today's ") + BasisName(execution.StopTriggerBasis));
     }
     if (execution.TriggerBool) {

@@ -31,7 +31,8 @@ bool StoredLinesInOrder(const BVector<char>& bytes, int32_t count)
 {
     uint32_t previous = 0;
     for (int32_t i = 0; i < count; ++i) {
-        const uint32_t date = ReadBigEndian32(bytes.data() + vexil::kQuoteFileHeaderSize + int64_t(i) * kAppendLineSize);
+        const uint32_t date =
+            ReadBigEndian32(bytes.data() + vexil::kQuoteFileHeaderSize + int64_t(i) * kAppendLineSize);
         if (date <= previous)
             return false;
         previous = date;
@@ -89,9 +90,9 @@ QFileAppendHandle::Written QFileAppendHandle::Commit()
 
     const auto& before = mOriginal.GetLines().items;
     const auto& after = mFile->lines.GetLines().items;
-    const bool onlyAdded = mClean && SpecBytes(mOriginalSpec) == SpecBytes(mFile->spec) &&
-                           after.size() >= before.size() &&
-                           (before.empty() || std::memcmp(before.data(), after.data(), before.size() * kAppendLineSize) == 0);
+    const bool onlyAdded =
+        mClean && SpecBytes(mOriginalSpec) == SpecBytes(mFile->spec) && after.size() >= before.size() &&
+        (before.empty() || std::memcmp(before.data(), after.data(), before.size() * kAppendLineSize) == 0);
     if (onlyAdded && after.size() == before.size())
         return Written::kNothing;
     if (onlyAdded) {

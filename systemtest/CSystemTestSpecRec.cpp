@@ -70,7 +70,8 @@ int32_t CSystemTestSpecRec::CountOptimizeCombinations(int32_t count) const
 {
     int64_t result = 1;
     for (int32_t i = 0; i < count; ++i) {
-        result *= CountParameterValues(vexil::ParamValueAt(Optimize.Values, i), vexil::ParamValueAt(Optimize.End, i), vexil::ParamValueAt(Optimize.Step, i));
+        result *= CountParameterValues(vexil::ParamValueAt(Optimize.Values, i), vexil::ParamValueAt(Optimize.End, i),
+                                       vexil::ParamValueAt(Optimize.Step, i));
         result = std::min<int64_t>(result, INT32_MAX);
     }
     return int32_t(result);

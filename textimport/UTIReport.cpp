@@ -117,7 +117,8 @@ UTIReportTexts BuildImportReport(const CUTIJob& job, const UTITextJobOutcome& o)
     Paragraph(out, ProcessorText("Rudoroziv Edod Ezudidav Report"));
     Header(out, job);
     out.AppendLine(BCFString(""));
-    Line(out, ProcessorText("Settings: "), job.settingsName.GetLength() > 0 ? job.settingsName : ProcessorText("Custom"));
+    Line(out, ProcessorText("Settings: "),
+         job.settingsName.GetLength() > 0 ? job.settingsName : ProcessorText("Custom"));
     out.Append(job.settings.GetDescription());
     out.AppendLine(BCFString(""));
     bool assigned = false;
@@ -195,8 +196,9 @@ UTIReportTexts BuildDocumentReport(const CUTIJob& job, const UTIDocumentJobOutco
     const int32_t entries = int32_t(o.errors.size());
     const int32_t errors = o.linesLost + entries;
     const int32_t imported = o.recordsRead - o.notInDatabase - o.existingSkipped - errors - o.notImported;
-    Paragraph(out, Number(imported),
-              ProcessorText(imported == 1 ? " record was successfully imported." : " records were successfully imported."));
+    Paragraph(
+        out, Number(imported),
+        ProcessorText(imported == 1 ? " record was successfully imported." : " records were successfully imported."));
     if (errors <= 0)
         Paragraph(out, ProcessorText("No errors."));
     else

@@ -190,7 +190,8 @@ TEST_F(BasicIndicatorKindsTest, ValueLegends)
     for (const auto& c : cases)
     {
         const CIndicatorData result = c.spec->Calculate(input, nullptr);
-        EXPECT_EQ(c.spec->GetValueLegendText(c.bar, result, kOpaqueBlack, kBasicTextColors, 2).GetText().ToUTF8(), c.text);
+        EXPECT_EQ(c.spec->GetValueLegendText(c.bar, result, kOpaqueBlack, kBasicTextColors, 2).GetText().ToUTF8(),
+                  c.text);
     }
 }
 

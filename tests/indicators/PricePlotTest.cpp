@@ -58,16 +58,23 @@ TEST_F(PricePlotTest, BarPatternMarks)
         double mark;
     };
     const std::vector<Case> cases = {
-        {"lower close", 2, PlotBar(10, 11, 9, 9), 1},          {"same close is not lower", 2, PlotBar(10, 11, 9, 10), 0},
-        {"higher close", 3, PlotBar(10, 11, 9, 11), 1},        {"same close", 4, PlotBar(11, 11, 9, 10), 1},
-        {"outside day", 6, PlotBar(10, 13, 8, 10), 1},         {"inside day", 7, PlotBar(10, 11, 9.5, 10), 1},
+        {"lower close", 2, PlotBar(10, 11, 9, 9), 1},
+        {"same close is not lower", 2, PlotBar(10, 11, 9, 10), 0},
+        {"higher close", 3, PlotBar(10, 11, 9, 11), 1},
+        {"same close", 4, PlotBar(11, 11, 9, 10), 1},
+        {"outside day", 6, PlotBar(10, 13, 8, 10), 1},
+        {"inside day", 7, PlotBar(10, 11, 9.5, 10), 1},
         {"an equal high is not inside", 7, PlotBar(10, 12, 9.5, 10), 0},
-        {"gap above", 8, PlotBar(13, 13.5, 12.5, 13), 1},      {"gap below", 8, PlotBar(8, 8.5, 7, 8), 1},
-        {"key reversal down", 9, PlotBar(11, 13, 8.5, 8), 1},  {"key reversal up", 9, PlotBar(9, 13, 8, 12.5), 1},
+        {"gap above", 8, PlotBar(13, 13.5, 12.5, 13), 1},
+        {"gap below", 8, PlotBar(8, 8.5, 7, 8), 1},
+        {"key reversal down", 9, PlotBar(11, 13, 8.5, 8), 1},
+        {"key reversal up", 9, PlotBar(9, 13, 8, 12.5), 1},
         {"a close inside is no key reversal", 9, PlotBar(11, 13, 8.5, 10), 0},
-        {"gap up", 100, PlotBar(13, 13.5, 12.5, 13), 1},       {"a gap down is no gap up", 100, PlotBar(8, 8.5, 7, 8), 0},
+        {"gap up", 100, PlotBar(13, 13.5, 12.5, 13), 1},
+        {"a gap down is no gap up", 100, PlotBar(8, 8.5, 7, 8), 0},
         {"gap down", 101, PlotBar(8, 8.5, 7, 8), 1},
-        {"code 5 marks nothing", 5, PlotBar(10, 13, 8, 11), 0}, {"code 102 marks nothing", 102, PlotBar(8, 8.5, 7, 8), 0},
+        {"code 5 marks nothing", 5, PlotBar(10, 13, 8, 11), 0},
+        {"code 102 marks nothing", 102, PlotBar(8, 8.5, 7, 8), 0},
     };
     for (const Case& c : cases)
     {
@@ -186,7 +193,8 @@ TEST_F(PricePlotTest, Texts)
 {
     CPricePlotIndicatorSpec candles(kCand, 24);
     EXPECT_EQ(candles.GetParamsText(kOpaqueBlack, kPlotTextColors).GetText(), BCFString("Up, Down  [Morning Star]"));
-    EXPECT_EQ(CPricePlotIndicatorSpec(kPntF).GetParamsText(kOpaqueBlack, kPlotTextColors).GetText(), BCFString(" X  O"));
+    EXPECT_EQ(CPricePlotIndicatorSpec(kPntF).GetParamsText(kOpaqueBlack, kPlotTextColors).GetText(),
+              BCFString(" X  O"));
 
     // A marked bar shows in the secondary colour.
     CPricePlotIndicatorSpec bars(kBars, 3);
@@ -195,12 +203,13 @@ TEST_F(PricePlotTest, Texts)
     EXPECT_EQ(marked.GetText(), BCFString("O:10.00 H:12.00 L:9.00 C:11.00"));
     ASSERT_EQ(marked.GetRuns().size(), 1u);
     EXPECT_EQ(marked.GetRuns()[0].color, (BRGBAColorRec{0, 0, 1, 1}));
-    EXPECT_EQ(bars.GetValueText(0, result, kOpaqueBlack, kPlotTextColors, 2).GetRuns()[0].color, (BRGBAColorRec{0, 1, 0, 1}));
+    EXPECT_EQ(bars.GetValueText(0, result, kOpaqueBlack, kPlotTextColors, 2).GetRuns()[0].color,
+              (BRGBAColorRec{0, 1, 0, 1}));
     EXPECT_TRUE(bars.GetValueText(2, result, kOpaqueBlack, kPlotTextColors, 2).IsEmpty());
 
     // Point and figure: a falling column in line 2's colour.
-    const BColorString column =
-        CPricePlotIndicatorSpec(kPntF).GetValueText(0, MakeData({PlotBar(11, 11, 9, 9)}), kOpaqueWhite, kPlotTextColors, 1);
+    const BColorString column = CPricePlotIndicatorSpec(kPntF).GetValueText(0, MakeData({PlotBar(11, 11, 9, 9)}),
+                                                                            kOpaqueWhite, kPlotTextColors, 1);
     EXPECT_EQ(column.GetText(), BCFString(" 11.0 ---> 9.0"));
     EXPECT_EQ(column.GetRuns()[0].color, (BRGBAColorRec{0.7f, 0, 0, 1}));
 }

@@ -90,7 +90,8 @@ TEST_F(RangeKindsIIITest, ChaikinVolatilityRecalculatedTenTimesReusesItsSeries)
     EXPECT_EQ(indicator.GetState(), vexil::kIndicatorComputed);
     EXPECT_EQ(indicator.GetResultStorage().GetAllocationCount(), 1);
     CVolatilityChaikensIndicatorSpec alone(2, 3);
-    EXPECT_EQ(FieldUnits(indicator.GetResultData(-1), kRangeClose), FieldUnits(alone.Calculate(input, nullptr), kRangeClose));
+    EXPECT_EQ(FieldUnits(indicator.GetResultData(-1), kRangeClose),
+              FieldUnits(alone.Calculate(input, nullptr), kRangeClose));
 }
 
 TEST_F(RangeKindsIIITest, MarketFacilitationIndexClasses)

@@ -280,7 +280,8 @@ TEST_F(TradingSystemKindsTest, ValueTexts)
     CTradingSystemIndicatorSpec spec;
     CIndicatorData s = MakeData({{12.5, 0, 13.25, 12.5, 0, 0}, {12, -13, 13, -13, 1, -13}, {}});
     s.series.GetLines().items[1].secondWord = 0x100;   // exit long by a sell, then enter short
-    EXPECT_EQ(spec.GetValueText(0, s, kOpaqueWhite, kSystemTextColors, 2).GetText().ToUTF8(), " Long from 12.50, +0.75");
+    EXPECT_EQ(spec.GetValueText(0, s, kOpaqueWhite, kSystemTextColors, 2).GetText().ToUTF8(),
+              " Long from 12.50, +0.75");
     EXPECT_EQ(spec.GetValueText(1, s, kOpaqueWhite, kSystemTextColors, 0).GetText().ToUTF8(),
               " Exit Long at 13, +1   Enter Short at 13, 0");
     const BColorString flat = spec.GetValueText(2, s, kOpaqueWhite, kSystemTextColors, 2);

@@ -46,8 +46,8 @@ struct Outcome
     BVector<CSystemTestTradeListRec> trades;
 };
 
-Outcome Simulate(const CIndicatorData& quotes, const RunSignals& s, const CSystemTestAcctgRec& acctg, BDate begin = BDate(),
-             BDate end = BDate())
+Outcome Simulate(const CIndicatorData& quotes, const RunSignals& s, const CSystemTestAcctgRec& acctg,
+                 BDate begin = BDate(), BDate end = BDate())
 {
     Outcome run;
     run.equity = SimulateSystemTrades(quotes, s.data, acctg, begin, end, &run.stats, &run.trades, nullptr);

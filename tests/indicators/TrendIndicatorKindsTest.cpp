@@ -251,7 +251,8 @@ TEST_F(TrendIndicatorKindsTest, Legends)
     };
     for (const auto& c : cases)
     {
-        const BColorString legend = c.spec->GetLegendText(c.light ? kOpaqueWhite : kOpaqueBlack, kTrendKindTextColors, true);
+        const BColorString legend =
+            c.spec->GetLegendText(c.light ? kOpaqueWhite : kOpaqueBlack, kTrendKindTextColors, true);
         EXPECT_EQ(legend.GetText().ToUTF8(), c.legend);
         const CChartDualRGBARec& colors = c.spec->lines[c.line].line.colors;
         const BRGBAColorRec lineColor = c.light ? colors.light : colors.dark;

@@ -29,7 +29,8 @@ using vexil::test::Units;
 
 using TrendKindsCalculationTest = vexil::test::TestEnvironment;
 
-constexpr int16_t kTrendOpen = 2, kTrendHigh = 4, kTrendLow = 8, kTrendClose = 16, kTrendVolume = 32, kTrendOpenInterest = 64;
+constexpr int16_t kTrendOpen = 2, kTrendHigh = 4, kTrendLow = 8, kTrendClose = 16, kTrendVolume = 32,
+                  kTrendOpenInterest = 64;
 
 TEST_F(TrendKindsCalculationTest, BollingerBands)
 {

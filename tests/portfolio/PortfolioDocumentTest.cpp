@@ -107,7 +107,8 @@ TEST(PortfolioDocument, RowsWithTradeDataByteForByte)
 TEST(PortfolioDocument, FreeRowsAreReusedHighestFirst)
 {
     CPortfolioDocRec doc;
-    doc.AddTickers({DocTicker("A"), DocTicker("B"), DocTicker("C"), DocTicker("D"), DocTicker("E"), DocTicker("F"), DocTicker("G")});
+    doc.AddTickers({DocTicker("A"), DocTicker("B"), DocTicker("C"), DocTicker("D"), DocTicker("E"), DocTicker("F"),
+                    DocTicker("G")});
     doc.RemoveRows({3, 5, 7, 0, 3, 99, -1});
     EXPECT_EQ(doc.rowsInUse, 4);
     Indexes added;

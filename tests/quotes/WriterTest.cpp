@@ -283,7 +283,10 @@ TEST_F(WriterTest, DeleteDatesAndAdjustPrices)
         {"adjust from date 0", adjust(0, WriterDay(3), 1, 2.0), kQuoteRequestInvalid, {}},
         {"adjust with last before first", adjust(WriterDay(3), WriterDay(1), 1, 2.0), kQuoteRequestInvalid, {}},
         {"adjust a range without lines", adjust(WriterDay(10), WriterDay(12), 1, 2.0), kQuoteNothingChanged, {}},
-        {"divide by an operand that rounds to 0", adjust(WriterDay(0), WriterDay(4), 3, 0.000004), kQuoteRequestInvalid, {}},
+        {"divide by an operand that rounds to 0",
+         adjust(WriterDay(0), WriterDay(4), 3, 0.000004),
+         kQuoteRequestInvalid,
+         {}},
     };
     for (const Case& c : unchanged) {
         SCOPED_TRACE(c.name);

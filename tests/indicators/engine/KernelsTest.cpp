@@ -50,13 +50,23 @@ TEST(KernelsTest, PendingCancelUnwindsBeforeAnyWrite)
     const Kernel kernels[] = {
         [&](CIndicatorData& d, BMPTask* t) { ExtractPriceField(4, source, d, kKernelClose, t, true); },
         [&](CIndicatorData& d, BMPTask* t) { CopyField(source, d, kKernelClose, kKernelClose, t, true); },
-        [&](CIndicatorData& d, BMPTask* t) { MovingAverageByType(1, 2, source, d, kKernelClose, kKernelClose, t, true); },
-        [&](CIndicatorData& d, BMPTask* t) { MovingAverageByType(2, 2, source, d, kKernelClose, kKernelClose, t, true); },
-        [&](CIndicatorData& d, BMPTask* t) { MovingAverageByType(3, 2, source, d, kKernelClose, kKernelClose, t, true); },
+        [&](CIndicatorData& d, BMPTask* t) {
+            MovingAverageByType(1, 2, source, d, kKernelClose, kKernelClose, t, true);
+        },
+        [&](CIndicatorData& d, BMPTask* t) {
+            MovingAverageByType(2, 2, source, d, kKernelClose, kKernelClose, t, true);
+        },
+        [&](CIndicatorData& d, BMPTask* t) {
+            MovingAverageByType(3, 2, source, d, kKernelClose, kKernelClose, t, true);
+        },
         [&](CIndicatorData& d, BMPTask* t) { SubtractFields(source, d, kKernelClose, kOpen, kKernelClose, t, true); },
         [&](CIndicatorData& d, BMPTask* t) { ShiftField(1, source, d, kKernelClose, kKernelClose, t, true); },
-        [&](CIndicatorData& d, BMPTask* t) { ScaleField(BPrice::FromDouble(5), 1, source, d, kKernelClose, kKernelClose, t, true); },
-        [&](CIndicatorData& d, BMPTask* t) { StdDevSeries(2, source, d, kKernelClose, kKernelClose, kKernelVolume, t, true); },
+        [&](CIndicatorData& d, BMPTask* t) {
+            ScaleField(BPrice::FromDouble(5), 1, source, d, kKernelClose, kKernelClose, t, true);
+        },
+        [&](CIndicatorData& d, BMPTask* t) {
+            StdDevSeries(2, source, d, kKernelClose, kKernelClose, kKernelVolume, t, true);
+        },
         [&](CIndicatorData& d, BMPTask* t) { MergeSeriesByDate(source, d, kKernelClose, kKernelClose, t, true); },
         [&](CIndicatorData& d, BMPTask* t) { NormalizeToSeries(source, d, 4, 0, t); },
     };
@@ -75,7 +85,8 @@ TEST(KernelsTest, PendingCancelUnwindsBeforeAnyWrite)
         {
             EXPECT_EQ(e.GetCode(), vexil::kTaskCancelSignal);
         }
-        EXPECT_EQ(FieldUnits(destination, kKernelClose), Units({kKernelUntouched, kKernelUntouched, kKernelUntouched, kKernelUntouched}));
+        EXPECT_EQ(FieldUnits(destination, kKernelClose),
+                  Units({kKernelUntouched, kKernelUntouched, kKernelUntouched, kKernelUntouched}));
         EXPECT_EQ(destination.first, 0);
     }
 }
@@ -222,8 +233,10 @@ TEST(KernelsTest, ScaleFieldTable)
         CIndicatorData destination = source.MakeOutputSeries();
         destination.last = 1;
         FillAll(destination, kKernelClose, kKernelUntouched);
-        ScaleField(BPrice::FromDouble(c.amount), c.mode, source, destination, kKernelClose, kKernelClose, nullptr, true);
-        EXPECT_EQ(FieldUnits(destination, kKernelClose), Units({c.result, kKernelUntouched})) << c.amount << " mode " << c.mode;
+        ScaleField(BPrice::FromDouble(c.amount), c.mode, source, destination, kKernelClose, kKernelClose, nullptr,
+                   true);
+        EXPECT_EQ(FieldUnits(destination, kKernelClose), Units({c.result, kKernelUntouched}))
+            << c.amount << " mode " << c.mode;
         EXPECT_EQ(destination.last, c.last);
     }
 
@@ -268,8 +281,8 @@ TEST(KernelsTest, StandardDeviationIsPopulation)
     FillAll(single, kKernelOI, kKernelUntouched);
     single.first = 6;
     StdDevSeries(1, data, single, kKernelClose, kKernelOI, kKernelVolume, nullptr, false);
-    EXPECT_EQ(FieldUnits(single, kKernelOI), Units({kKernelUntouched, kKernelUntouched, kKernelUntouched, kKernelUntouched, kKernelUntouched,
-                                               kKernelUntouched, 0, 0}));
+    EXPECT_EQ(FieldUnits(single, kKernelOI), Units({kKernelUntouched, kKernelUntouched, kKernelUntouched,
+                                                    kKernelUntouched, kKernelUntouched, kKernelUntouched, 0, 0}));
 }
 
 TEST(KernelsTest, LinearRegressionTable)

@@ -78,8 +78,10 @@ TEST_F(LegendTest, ParamsTextAndLegend)
     const LegendKind withMA(3, 14, 9);
     EXPECT_EQ(Runs(withMA.GetParamsText(kBackground, kTextColors)),
               (std::vector<ColorRun>{{" ", kOpaqueBlack}, {"14", blueOpaque}, {" : ", kLegendGrey}, {"9", kOlive}}));
-    EXPECT_EQ(Runs(withMA.GetLegendText(kBackground, kTextColors, true)),
-              (std::vector<ColorRun>{{"Ind: ", kLegendGrey}, {" ", kOpaqueBlack}, {"14", blueOpaque}, {" : ", kLegendGrey}, {"9", kOlive}}));
+    EXPECT_EQ(
+        Runs(withMA.GetLegendText(kBackground, kTextColors, true)),
+        (std::vector<ColorRun>{
+            {"Ind: ", kLegendGrey}, {" ", kOpaqueBlack}, {"14", blueOpaque}, {" : ", kLegendGrey}, {"9", kOlive}}));
 
     // The oscillator's main colour is line 1's.
     const LegendKind oscillator(4, 14, 9);

@@ -40,7 +40,8 @@ TEST(MovingAverageTest, WindowAverages)
     {
         const CIndicatorData data = MakeCloses(c.values);
         int32_t count = -1;
-        EXPECT_EQ(AverageOfField(c.n, c.zeroIsMissing, data.series, kMaClose, c.end, &count).Nearest(), Units(c.simple));
+        EXPECT_EQ(AverageOfField(c.n, c.zeroIsMissing, data.series, kMaClose, c.end, &count).Nearest(),
+                  Units(c.simple));
         EXPECT_EQ(count, c.count);
         EXPECT_EQ(WeightedAverageOfField(c.n, c.zeroIsMissing, data.series, kMaClose, c.end).Nearest(),
                   Units(c.weighted));
@@ -138,7 +139,8 @@ TEST(MovingAverageTest, ShortPeriodsCopy)
         destination.last = 6;
         FillAll(destination, kMaVolume, kMaUntouched);
         MovingAverageByType(c.type, c.n, source, destination, kMaClose, kMaVolume, nullptr, true);
-        EXPECT_EQ(FieldUnits(destination, kMaVolume), Units({kMaUntouched, kMaUntouched, 0, 4, 5, 6, kMaUntouched, kMaUntouched}))
+        EXPECT_EQ(FieldUnits(destination, kMaVolume),
+                  Units({kMaUntouched, kMaUntouched, 0, 4, 5, 6, kMaUntouched, kMaUntouched}))
             << "type " << c.type << " n " << c.n;
         EXPECT_EQ(destination.first, c.first) << "type " << c.type << " n " << c.n;
         EXPECT_EQ(destination.last, 5) << "type " << c.type << " n " << c.n;
