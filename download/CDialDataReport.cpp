@@ -181,7 +181,7 @@ void CDialData::MakeSessionReport(const CDialDataSessionRec& request, int32_t re
         if (cancelled)
         {
             report.AppendParagraph(ReportText("* User cancelled the session prior to importing any data.  Your quotes "
-                                        "database was not updated."));
+                                              "database was not updated."));
         }
         else
         {

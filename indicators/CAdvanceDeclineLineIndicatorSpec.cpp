@@ -57,7 +57,7 @@ std::shared_ptr<CIndicatorSpec> CAdvanceDeclineLineIndicatorSpec::Clone() const
 int32_t CAdvanceDeclineLineIndicatorSpec::GetScaleGroup() const
 {
     return calcParams.longs[vexil::kCalcLongSecond] < kADModeRatioToUnchanged ? vexil::kScaleGroupCumulative
-                                                                            : vexil::kScaleGroupOwn;
+                                                                              : vexil::kScaleGroupOwn;
 }
 
 BCFString CAdvanceDeclineLineIndicatorSpec::GetName(bool shortName) const

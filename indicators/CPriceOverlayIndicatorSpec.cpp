@@ -107,7 +107,7 @@ std::shared_ptr<CIndicatorSpec> CPriceOverlayIndicatorSpec::Clone() const
 int32_t CPriceOverlayIndicatorSpec::GetScaleGroup() const
 {
     return calcParams.longs[kPriceOverlayLongNormalization] == vexil::kNormalizeNone ? vexil::kScaleGroupAroundZero
-                                                                         : vexil::kScaleGroupPrice;
+                                                                                     : vexil::kScaleGroupPrice;
 }
 
 BCFString CPriceOverlayIndicatorSpec::GetName(bool shortName) const

@@ -66,7 +66,7 @@ std::shared_ptr<CIndicatorSpec> CStochasticsIndicatorSpec::Clone() const
 int32_t CStochasticsIndicatorSpec::GetScaleGroup() const
 {
     return calcParams.longs[kStochasticsLongDisplay] < kDisplayDifference ? vexil::kScaleGroupBoundedOscillator
-                                                               : vexil::kScaleGroupOwn;
+                                                                          : vexil::kScaleGroupOwn;
 }
 
 BCFString CStochasticsIndicatorSpec::GetName(bool) const

@@ -141,7 +141,7 @@ BCFString GetAdjustmentExplanation(const CQuoteAdjustRec& adjust)
     if (adjust.kind == CQuoteAdjustRec::kRollover)
     {
         text = AdjustText("An adjustment of xx indicates the new contract trades xx higher than the previous "
-                         "contract.  All quotes prior to yy will be increased by xx to eliminate the premium gap.");
+                          "contract.  All quotes prior to yy will be increased by xx to eliminate the premium gap.");
         for (int32_t i = 0; i < 3; ++i)
             ReplaceFirst(text, "xx", amount);
     }

@@ -80,7 +80,7 @@ protected:
     void MakeTwoTickers()
     {
         MakeQuotes(kProcessIBM, {{MakeDate(2007, 1, 4), 97, 98, 96, 97.5, 1000},
-                          {MakeDate(2007, 1, 5), 98.25, 99.5, 97.125, 99, 1234567}});
+                                 {MakeDate(2007, 1, 5), 98.25, 99.5, 97.125, 99, 1234567}});
         MakeQuotes(kSPX, {{MakeDate(2007, 1, 4), 1410.5, 1410.5, 1410.5, 1410.5},
                           {MakeDate(2007, 1, 5), 1418.25, 1420.5, 1410.75, 1419}});
         mSettings.allPortfolio = MakePortfolio("ALL", {kSPX, kProcessIBM, Ticker("MISSING", 1)});

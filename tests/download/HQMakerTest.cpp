@@ -36,9 +36,9 @@ protected:
 TEST_F(HQMaker, QuarterRangesStartOnTheFirstOfAMonthAndMoveInsideTheLines)
 {
     MakeQuotes(kMakerIBM, {{MakeDate(2006, 10, 31), 1, 1, 1, 1}, {MakeDate(2006, 11, 1), 1, 1, 1, 1},
-                      {MakeDate(2007, 1, 31), 1, 1, 1, 1}, {MakeDate(2007, 2, 2), 1, 1, 1, 1},
-                      {MakeDate(2007, 2, 16), 1, 1, 1, 1}, {MakeDate(2007, 5, 16), 1, 1, 1, 1},
-                      {MakeDate(2007, 5, 18), 1, 1, 1, 1}});
+                           {MakeDate(2007, 1, 31), 1, 1, 1, 1}, {MakeDate(2007, 2, 2), 1, 1, 1, 1},
+                           {MakeDate(2007, 2, 16), 1, 1, 1, 1}, {MakeDate(2007, 5, 16), 1, 1, 1, 1},
+                           {MakeDate(2007, 5, 18), 1, 1, 1, 1}});
     struct Case
     {
         BDate today;
@@ -95,7 +95,7 @@ TEST_F(HQMaker, APeriodOfNinetyDaysCostsAQuarter)
 TEST_F(HQMaker, TheDocumentHoldsEachRowInOrder)
 {
     MakeQuotes(kMakerIBM, {{MakeDate(2007, 1, 4), 97, 98, 96, 97.5, 1000},
-                      {MakeDate(2007, 1, 5), 98.25, 99.5, 97.125, 99, 1234567}},
+                           {MakeDate(2007, 1, 5), 98.25, 99.5, 97.125, 99, 1234567}},
                "Intl Business Machines");
     MakeQuotes(kMKT, {{MakeDate(2007, 1, 5), 1500.7, 1600, 1400, 1550.9}}, "", {"Advancing Issues NYS", "Declines"});
     SetNow(MakeDate(2007, 1, 8, 12, 0));
