@@ -355,3 +355,6 @@ void CQuoteLineSeries::RepairOrder()
     if (!items.empty() && items.front().date == 0)
         items.erase(items.begin());
 }
+
+#undef VX_BYTE_SHUFFLE
+#undef VX_SWAP_CLONES

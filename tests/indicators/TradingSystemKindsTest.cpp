@@ -285,7 +285,7 @@ TEST_F(TradingSystemKindsTest, ValueTexts)
     EXPECT_EQ(spec.GetValueText(1, s, kOpaqueWhite, kSystemTextColors, 0).GetText().ToUTF8(),
               " Exit Long at 13, +1   Enter Short at 13, 0");
     const BColorString flat = spec.GetValueText(2, s, kOpaqueWhite, kSystemTextColors, 2);
-    EXPECT_EQ(flat.GetText().ToUTF8(), "FlatCloses");
+    EXPECT_EQ(flat.GetText().ToUTF8(), "Flat");
     EXPECT_EQ(flat.GetRuns().at(0).color, (BRGBAColorRec{0, 0, 0, 1}));
 }
 

@@ -55,12 +55,12 @@ TEST(PortfolioDocument, NewDocumentWritesNoRowsAndTheTickerColumn)
 
     BigEndian want;
     want.FileHeader("VXLp");
-    DefaultHeader(want).U(0, 4).U(1, 4).Column(9999, "DocTicker");
+    DefaultHeader(want).U(0, 4).U(1, 4).Column(9999, "Ticker");
     EXPECT_EQ(Written(doc, kPortfolioFileType), want.bytes);
 
     BigEndian view;
     view.FileHeader("VXLv");
-    DefaultHeader(view).U(1, 4).Column(9999, "DocTicker");
+    DefaultHeader(view).U(1, 4).Column(9999, "Ticker");
     EXPECT_EQ(Written(doc, kPortfolioViewFileType), view.bytes);
 }
 
@@ -86,7 +86,7 @@ TEST(PortfolioDocument, RowsWithTradeDataByteForByte)
         want.Double(0);
     want.Double(200000.0).Text("").Text("").Text("").Text("t4").Text("c");
     want.Ticker("AB", 1).U(0, 1);
-    want.U(1, 4).Column(9999, "DocTicker");
+    want.U(1, 4).Column(9999, "Ticker");
     const Indexes order{2, 1};
     const Bytes bytes = Written(doc, kPortfolioFileType, &order);
     EXPECT_EQ(bytes, want.bytes);
@@ -226,7 +226,7 @@ TEST(PortfolioDocument, ResaveKeepsTheFingerprint)
     CPortfolioDocRec doc;
     BigEndian file;
     file.FileHeader("VXLp");
-    DefaultHeader(file).U(0, 4).U(1, 4).Column(9999, "DocTicker");
+    DefaultHeader(file).U(0, 4).U(1, 4).Column(9999, "Ticker");
     for (size_t i = 12; i < 20; ++i)
         file.bytes[i] = uint8_t(i);
     BVectorStream s = StreamOf(file.bytes);
