@@ -21,8 +21,6 @@ using namespace vexil::test;
 namespace {
 
 constexpr int16_t kOpen = vexil::kQuoteFieldOpen;
-constexpr int16_t kHigh = vexil::kQuoteFieldHigh;
-constexpr int16_t kLow = vexil::kQuoteFieldLow;
 constexpr int16_t kKernelClose = vexil::kQuoteFieldClose;
 constexpr int16_t kKernelVolume = vexil::kQuoteFieldVolume;
 constexpr int16_t kKernelOI = vexil::kQuoteFieldOpenInterest;
