@@ -19,12 +19,6 @@
 
 namespace {
 
-constexpr int32_t kSelectValueAxis = 100;
-constexpr int32_t kSelectPane = 1000;
-constexpr int32_t kSelectIndicator = 10000;
-constexpr int32_t kSelectLineStudy = 100000;
-constexpr int32_t kSelectTextItem = 1000000;
-
 template <class T>
 std::unique_ptr<BAction> Empty()
 {

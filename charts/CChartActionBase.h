@@ -73,6 +73,18 @@ public:
     void SetLivePreview(bool preview) { mLivePreview = preview; }
 
 protected:
+    // The kinds of chart item a selection names, numbered as the chart view numbers them.
+    static constexpr int32_t kSelectDateAxis = 10;
+    static constexpr int32_t kSelectValueAxis = 100;
+    static constexpr int32_t kSelectPane = 1000;
+    static constexpr int32_t kSelectIndicator = 10000;
+    static constexpr int32_t kSelectLineStudy = 100000;
+    static constexpr int32_t kSelectTextItem = 1000000;
+    // What went with a removed indicator (ChartIndicatorSource::scope).
+    static constexpr int32_t kScopeAxis = 100;
+    static constexpr int32_t kScopePane = 1000;
+    static constexpr int32_t kScopePlot = 10000;
+
     // Without a view the action is an empty one made to read a stream: its code is
     // the placeholder until the stream gives it.
     CChartActionBase(int32_t typeCode, ChartActionHost* view) : BAction(view ? typeCode : kNoTypeCode), mView(view)

@@ -17,15 +17,6 @@
 
 namespace {
 
-constexpr int32_t kSelectValueAxis = 100;
-constexpr int32_t kSelectPane = 1000;
-constexpr int32_t kSelectIndicator = 10000;
-constexpr int32_t kSelectLineStudy = 100000;
-constexpr int32_t kSelectTextItem = 1000000;
-constexpr int32_t kScopeAxis = 100;
-constexpr int32_t kScopePane = 1000;
-constexpr int32_t kScopePlot = 10000;
-
 void Restart(BVectorStream& stream)
 {
     stream.SetLength(0);

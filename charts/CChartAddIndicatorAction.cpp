@@ -11,7 +11,6 @@
 #include "indicators/engine/IndicatorFactory.h"
 
 namespace {
-constexpr int32_t kSelectIndicator = 10000;
 constexpr int32_t kPriceScaleGroup = 100;
 
 int32_t TakeSpecId()

@@ -8,10 +8,6 @@
 #include "charts/LineStudyFactory.h"
 #include "foundation/BStream.h"
 
-namespace {
-constexpr int32_t kSelectLineStudy = 100000;
-} // namespace
-
 CChartAddLineStudyAction::CChartAddLineStudyAction(ChartActionHost* view)
     : CChartActionBase(FourCharCode("LSAd"), view), mStudy(std::make_shared<CLineStudy>(nullptr))
 {

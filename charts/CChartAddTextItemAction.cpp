@@ -7,10 +7,6 @@
 #include "charts/ChartIdCounters.h"
 #include "foundation/BStream.h"
 
-namespace {
-constexpr int32_t kSelectTextItem = 1000000;
-} // namespace
-
 CChartAddTextItemAction::CChartAddTextItemAction(ChartActionHost* view)
     : CChartActionBase(FourCharCode("TxtA"), view), mItem(nullptr)
 {

@@ -22,14 +22,14 @@ bool QuietByDefault(int32_t code)
     return std::find(std::begin(kQuiet), std::end(kQuiet), code) != std::end(kQuiet);
 }
 
-ChartItemPrefsTables& Tables()
+ChartItemPrefsTables& ItemPrefsTables()
 {
     return vexil::GetChartItemPrefsTables();
 }
 
 CChartItemPrefsRec* FindIndicatorRecord(const CIndicatorIdentityRec& identity)
 {
-    ChartItemPrefsTables& tables = Tables();
+    ChartItemPrefsTables& tables = ItemPrefsTables();
     if (!identity.fileRef.Get())
         return vexil::FindRecordByCode(tables.indicators, identity.typeCode);
     for (CChartItemPrefsRec& record : tables.documentIndicators)
@@ -55,14 +55,14 @@ CChartItemPrefsRec& IndicatorRecord(const CIndicatorIdentityRec& identity)
 {
     if (CChartItemPrefsRec* record = FindIndicatorRecord(identity))
         return *record;
-    ChartItemPrefsTables& tables = Tables();
+    ChartItemPrefsTables& tables = ItemPrefsTables();
     return identity.fileRef.Get() ? AddRecord(tables.documentIndicators, identity, false)
                                   : AddRecord(tables.indicators, identity, true);
 }
 
 ChartItemSettingsRecord<CLineStudy>& LineStudyRecord(int32_t code)
 {
-    ChartItemPrefsTables& tables = Tables();
+    ChartItemPrefsTables& tables = ItemPrefsTables();
     if (auto* record = vexil::FindRecordByCode(tables.lineStudies, code))
         return *record;
     CIndicatorIdentityRec identity;
@@ -76,7 +76,7 @@ ChartItemSettingsRecord<CLineStudy>& LineStudyRecord(int32_t code)
 template <class F>
 bool WithRecord(int32_t kind, const CIndicatorIdentityRec& identity, bool make, F f)
 {
-    ChartItemPrefsTables& tables = Tables();
+    ChartItemPrefsTables& tables = ItemPrefsTables();
     switch (kind)
     {
     case vexil::kChartItemIndicator: {
@@ -138,12 +138,15 @@ public:
     }
     const CChartItemPrefsRec* FindIndicatorRecord(int32_t typeCode) const override
     {
-        return vexil::FindRecordByCode(Tables().indicators, typeCode);
+        return vexil::FindRecordByCode(ItemPrefsTables().indicators, typeCode);
     }
-    const std::vector<CChartItemPrefsRec>& GetDocumentRecords() const override { return Tables().documentIndicators; }
+    const std::vector<CChartItemPrefsRec>& GetDocumentRecords() const override
+    {
+        return ItemPrefsTables().documentIndicators;
+    }
     BCFString GetLineStudyDefaultName(int32_t typeCode) const override
     {
-        const auto* record = vexil::FindRecordByCode(Tables().lineStudies, typeCode);
+        const auto* record = vexil::FindRecordByCode(ItemPrefsTables().lineStudies, typeCode);
         return record ? record->defaultName : BCFString();
     }
     void ApplyIndicatorSetting(CIndicatorSpec& target, const CIndicatorSpec& saved) const override
@@ -175,7 +178,7 @@ void InstallChartItemPrefsSource()
 
 bool CChartItemPrefs::GetShowInspectorFlag(int32_t kind, const CIndicatorIdentityRec& identity)
 {
-    ChartItemPrefsTables& tables = Tables();
+    ChartItemPrefsTables& tables = ItemPrefsTables();
     switch (kind)
     {
     case vexil::kChartItemText:
@@ -234,13 +237,13 @@ std::vector<CChartItemPrefsSettingRec> CChartItemPrefs::GetIndicatorSettings(con
 
 std::vector<ChartItemSetting<CLineStudy>> CChartItemPrefs::GetLineStudySettings(int32_t typeCode)
 {
-    const auto* record = vexil::FindRecordByCode(Tables().lineStudies, typeCode);
+    const auto* record = vexil::FindRecordByCode(ItemPrefsTables().lineStudies, typeCode);
     return record ? record->settings : std::vector<ChartItemSetting<CLineStudy>>();
 }
 
 std::shared_ptr<CLineStudy> CChartItemPrefs::GetLineStudySetting(int32_t typeCode, const BCFString& name)
 {
-    if (const auto* record = vexil::FindRecordByCode(Tables().lineStudies, typeCode))
+    if (const auto* record = vexil::FindRecordByCode(ItemPrefsTables().lineStudies, typeCode))
         if (const auto* setting = vexil::FindNamedSetting(record->settings, name); setting && setting->item)
             return setting->item;
     return CreateLineStudy(typeCode, nullptr, nullptr, nullptr, false);
@@ -248,27 +251,27 @@ std::shared_ptr<CLineStudy> CChartItemPrefs::GetLineStudySetting(int32_t typeCod
 
 std::shared_ptr<CChartTextItem> CChartItemPrefs::GetTextItemSetting(const BCFString& name)
 {
-    return StoredOrNew(Tables().textItem, name, [] { return std::make_shared<CChartTextItem>(nullptr); });
+    return StoredOrNew(ItemPrefsTables().textItem, name, [] { return std::make_shared<CChartTextItem>(nullptr); });
 }
 
 std::shared_ptr<CChartSpecsRec> CChartItemPrefs::GetChartSpecsSetting(const BCFString& name)
 {
-    return StoredOrNew(Tables().chartBody, name, [] { return std::make_shared<CChartSpecsRec>(); });
+    return StoredOrNew(ItemPrefsTables().chartBody, name, [] { return std::make_shared<CChartSpecsRec>(); });
 }
 
 std::shared_ptr<CChartXAxisRec> CChartItemPrefs::GetXAxisSetting(const BCFString& name)
 {
-    return StoredOrNew(Tables().xAxis, name, [] { return std::make_shared<CChartXAxisRec>(); });
+    return StoredOrNew(ItemPrefsTables().xAxis, name, [] { return std::make_shared<CChartXAxisRec>(); });
 }
 
 std::shared_ptr<CChartYAxisRecSpecs> CChartItemPrefs::GetYAxisSpecsSetting(const BCFString& name)
 {
-    return StoredOrNew(Tables().yAxis, name, [] { return std::make_shared<CChartYAxisRecSpecs>(); });
+    return StoredOrNew(ItemPrefsTables().yAxis, name, [] { return std::make_shared<CChartYAxisRecSpecs>(); });
 }
 
 std::shared_ptr<CChartPaneHeadRec> CChartItemPrefs::GetPaneHeadSetting(const BCFString& name)
 {
-    return StoredOrNew(Tables().paneHead, name, [] { return std::make_shared<CChartPaneHeadRec>(); });
+    return StoredOrNew(ItemPrefsTables().paneHead, name, [] { return std::make_shared<CChartPaneHeadRec>(); });
 }
 
 void CChartItemPrefs::SaveIndicatorSetting(const CIndicatorIdentityRec& identity, const BCFString& name,
@@ -286,27 +289,27 @@ void CChartItemPrefs::SaveLineStudySetting(const CIndicatorIdentityRec& identity
 
 void CChartItemPrefs::SaveTextItemSetting(const BCFString& name, std::shared_ptr<CChartTextItem> item)
 {
-    SaveSetting(Tables().textItem, name, std::move(item));
+    SaveSetting(ItemPrefsTables().textItem, name, std::move(item));
 }
 
 void CChartItemPrefs::SaveChartSpecsSetting(const BCFString& name, std::shared_ptr<CChartSpecsRec> item)
 {
-    SaveSetting(Tables().chartBody, name, std::move(item));
+    SaveSetting(ItemPrefsTables().chartBody, name, std::move(item));
 }
 
 void CChartItemPrefs::SaveXAxisSetting(const BCFString& name, std::shared_ptr<CChartXAxisRec> item)
 {
-    SaveSetting(Tables().xAxis, name, std::move(item));
+    SaveSetting(ItemPrefsTables().xAxis, name, std::move(item));
 }
 
 void CChartItemPrefs::SaveYAxisSpecsSetting(const BCFString& name, std::shared_ptr<CChartYAxisRecSpecs> item)
 {
-    SaveSetting(Tables().yAxis, name, std::move(item));
+    SaveSetting(ItemPrefsTables().yAxis, name, std::move(item));
 }
 
 void CChartItemPrefs::SavePaneHeadSetting(const BCFString& name, std::shared_ptr<CChartPaneHeadRec> item)
 {
-    SaveSetting(Tables().paneHead, name, std::move(item));
+    SaveSetting(ItemPrefsTables().paneHead, name, std::move(item));
 }
 
 void CChartItemPrefs::DeleteSetting(int32_t kind, const CIndicatorIdentityRec& identity, const BCFString& name)

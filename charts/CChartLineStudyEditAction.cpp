@@ -4,10 +4,6 @@
 #include "charts/ChartActionHost.h"
 #include "foundation/BStream.h"
 
-namespace {
-constexpr int32_t kSelectLineStudy = 100000;
-} // namespace
-
 CChartLineStudyEditAction::CChartLineStudyEditAction(ChartActionHost* view)
     : CChartActionBase(FourCharCode("LSEd"), view), mBefore(nullptr), mAfter(nullptr)
 {

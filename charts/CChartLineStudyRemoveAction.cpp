@@ -4,10 +4,6 @@
 #include "charts/ChartActionHost.h"
 #include "foundation/BStream.h"
 
-namespace {
-constexpr int32_t kSelectLineStudy = 100000;
-} // namespace
-
 CChartLineStudyRemoveAction::CChartLineStudyRemoveAction(ChartActionHost* view, int32_t studyId, bool cut)
     : CChartActionBase(FourCharCode("LSRm"), view), mStudyId(studyId), mStudy(nullptr), mCut(cut ? 1 : 0)
 {

@@ -7,12 +7,6 @@
 #include "indicators/engine/CIndicator.h"
 #include "indicators/engine/CIndicatorSpec.h"
 
-namespace {
-constexpr int32_t kSelectIndicator = 10000;
-constexpr int32_t kScopeAxis = 100;
-constexpr int32_t kScopePane = 1000;
-} // namespace
-
 CChartMoveIndicatorAction::CChartMoveIndicatorAction(ChartActionHost* view, int32_t specId, int32_t pane,
                                                      int32_t axis)
     : CChartActionBase(FourCharCode("IndM"), view), mSpecId(specId), mTargetPane(pane), mTargetAxis(axis)

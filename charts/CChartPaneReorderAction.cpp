@@ -4,10 +4,6 @@
 #include "charts/ChartActionHost.h"
 #include "foundation/BStream.h"
 
-namespace {
-constexpr int32_t kSelectPane = 1000;
-} // namespace
-
 CChartPaneReorderAction::CChartPaneReorderAction(ChartActionHost* view, int32_t from, int32_t to)
     : CChartActionBase(FourCharCode("PnOr"), view), mFrom(from), mTo(to)
 {

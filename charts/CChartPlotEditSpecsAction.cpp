@@ -7,10 +7,6 @@
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/IndicatorFactory.h"
 
-namespace {
-constexpr int32_t kSelectIndicator = 10000;
-} // namespace
-
 CChartPlotEditSpecsAction::CChartPlotEditSpecsAction(ChartActionHost* view)
     : CChartActionBase(FourCharCode("PlEd"), view), mBefore(std::make_shared<CIndicatorSpec>()),
       mAfter(std::make_shared<CIndicatorSpec>())

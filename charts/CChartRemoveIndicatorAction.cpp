@@ -6,10 +6,6 @@
 #include "indicators/engine/CIndicator.h"
 #include "indicators/engine/CIndicatorSpec.h"
 
-namespace {
-constexpr int32_t kSelectIndicator = 10000;
-} // namespace
-
 CChartRemoveIndicatorAction::CChartRemoveIndicatorAction(ChartActionHost* view, int32_t specId, bool cut)
     : CChartActionBase(FourCharCode("IndR"), view), mSpecId(specId), mCut(cut ? 1 : 0)
 {

@@ -2,15 +2,6 @@
 
 #include "foundation/BStream.h"
 
-namespace {
-constexpr BRGBAColorRec kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-
-BRGBAColorRec Grey(float level)
-{
-    return BRGBAColorRec{level, level, level, 1.0f};
-}
-} // namespace
-
 CChartSpecsRec::CChartSpecsRec()
     : background(kOpaqueBlack), paneBackground(kOpaqueBlack)
 {
@@ -25,11 +16,11 @@ CChartSpecsRec::CChartSpecsRec(BStream& stream)
 
 void CChartSpecsRec::LoadDefaults()
 {
-    background = kWhite;
-    paneBackground = kWhite;
-    textColor = CChartDualRGBARec(kWhite, kOpaqueBlack);
-    frameColor = CChartDualRGBARec(Grey(0.55f), Grey(0.45f));
-    gridColor = CChartDualRGBARec(Grey(0.1f), Grey(0.9f));
+    background = kOpaqueWhite;
+    paneBackground = kOpaqueWhite;
+    textColor = CChartDualRGBARec(kOpaqueWhite, kOpaqueBlack);
+    frameColor = CChartDualRGBARec(OpaqueGrey(0.55f), OpaqueGrey(0.45f));
+    gridColor = CChartDualRGBARec(OpaqueGrey(0.1f), OpaqueGrey(0.9f));
     templateOptions = 0;
     headingSwitches = vexil::kDefaultHeadingSwitches;
     text = BCFString();

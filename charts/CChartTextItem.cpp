@@ -1,6 +1,7 @@
 #include "charts/CChartTextItem.h"
 
 #include "charts/ChartIdCounters.h"
+#include "charts/ChartStrings.h"
 #include "foundation/BColorString.h"
 #include "foundation/BDate.h"
 #include "foundation/BStream.h"
@@ -9,14 +10,7 @@
 
 namespace {
 
-constexpr const char* kChartsTable = "Charts";
 constexpr BRGBAColorRec kBlack{0.0f, 0.0f, 0.0f, 1.0f};
-constexpr BRGBAColorRec kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-
-BRGBAColorRec Grey(float level)
-{
-    return BRGBAColorRec{level, level, level, 1.0f};
-}
 
 void WriteByte(BStream& stream, uint8_t value)
 {
@@ -33,11 +27,11 @@ uint8_t ReadByte(BStream& stream)
 } // namespace
 
 CChartTextItem::CChartTextItem(vexil::EventTarget* target)
-    : text(LocalizedString(kChartsTable, "BUY")),
-      textColor(kWhite, kBlack),
-      fillColor(kBlack, kWhite),
-      frameColor(Grey(0.4f), Grey(0.6f)),
-      symbolColor(Grey(0.7f), Grey(0.3f)),
+    : text(LocalizedString(vexil::kChartsTable, "BUY")),
+      textColor(kOpaqueWhite, kBlack),
+      fillColor(kBlack, kOpaqueWhite),
+      frameColor(OpaqueGrey(0.4f), OpaqueGrey(0.6f)),
+      symbolColor(OpaqueGrey(0.7f), OpaqueGrey(0.3f)),
       eventTarget(target),
       id(vexil::TakeTextItemId())
 {
@@ -149,7 +143,7 @@ void CChartTextItem::BroadcastChange() const
 
 BCFString CChartTextItem::GetObjectTypeString()
 {
-    return LocalizedString(kChartsTable, "Text Item");
+    return LocalizedString(vexil::kChartsTable, "Text Item");
 }
 
 BColorString CChartTextItem::GetLocationText(const CChartTextItem& item, int16_t decimals)
@@ -179,7 +173,7 @@ bool CChartTextItem::IsInRange(const CChartTextItem& item, uint32_t firstDate, u
 void CChartTextItem::SetPrintColors(CChartTextItem& item)
 {
     item.textColor.light = kBlack;
-    item.fillColor.light = kWhite;
+    item.fillColor.light = kOpaqueWhite;
     item.frameColor.light = kBlack;
     item.symbolColor.light = kBlack;
 }

@@ -4,10 +4,6 @@
 #include "charts/ChartActionHost.h"
 #include "foundation/BStream.h"
 
-namespace {
-constexpr int32_t kSelectTextItem = 1000000;
-} // namespace
-
 CChartTextItemEditAction::CChartTextItemEditAction(ChartActionHost* view)
     : CChartActionBase(FourCharCode("TxTE"), view), mBefore(nullptr), mAfter(nullptr)
 {

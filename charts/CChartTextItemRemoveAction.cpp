@@ -4,10 +4,6 @@
 #include "charts/ChartActionHost.h"
 #include "foundation/BStream.h"
 
-namespace {
-constexpr int32_t kSelectTextItem = 1000000;
-} // namespace
-
 CChartTextItemRemoveAction::CChartTextItemRemoveAction(ChartActionHost* view, int32_t itemId, bool cut)
     : CChartActionBase(FourCharCode("TxtR"), view), mItemId(itemId), mItem(nullptr), mCut(cut ? 1 : 0)
 {

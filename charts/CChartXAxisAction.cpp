@@ -4,11 +4,6 @@
 #include "charts/ChartActionHost.h"
 #include "foundation/BStream.h"
 
-namespace {
-constexpr int32_t kSelectDateAxis = 10;
-constexpr int32_t kSelectIndicator = 10000;
-} // namespace
-
 CChartXAxisAction::CChartXAxisAction(ChartActionHost* view, const CChartXAxisRec& after, int32_t changeKind)
     : CChartActionBase(FourCharCode("XAxs"), view), mAfter(after), mChangeKind(changeKind)
 {

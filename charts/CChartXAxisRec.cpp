@@ -1,5 +1,6 @@
 #include "charts/CChartXAxisRec.h"
 
+#include "charts/ChartStrings.h"
 #include "foundation/BCFString.h"
 #include "foundation/BStream.h"
 #include "foundation/CommonStrings.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr const char* kChartsTable = "Charts";
 constexpr std::array<int16_t, 8> kMenuPeriodicity = {0, 1, 2, 3, 4, 5, 0, 7};
 
 } // namespace
@@ -90,7 +90,7 @@ BCFString CChartXAxisRec::GetPeriodicityName(int16_t periodicity)
                                                           "Quarterly", "Yearly", nullptr,  "Calendar"};
     if (periodicity < 0 || periodicity >= int16_t(kNames.size()) || !kNames[size_t(periodicity)])
         return BCFString();
-    return LocalizedString(kChartsTable, kNames[size_t(periodicity)]);
+    return LocalizedString(vexil::kChartsTable, kNames[size_t(periodicity)]);
 }
 
 void BuildPeriodicityMenu(vexil::MenuModel& menu)

@@ -5,11 +5,6 @@
 #include "charts/ChartActionHost.h"
 #include "foundation/BStream.h"
 
-namespace {
-constexpr int32_t kSelectDateAxis = 10;
-constexpr int32_t kSelectValueAxis = 100;
-} // namespace
-
 CChartYAxisAction::CChartYAxisAction(ChartActionHost* view, const CChartYAxisRecSpecs& after, int32_t axisId)
     : CChartActionBase(FourCharCode("YAxs"), view), mAfter(after), mAxisId(axisId)
 {

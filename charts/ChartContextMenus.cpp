@@ -1,5 +1,6 @@
 #include "charts/ChartContextMenus.h"
 
+#include "charts/ChartStrings.h"
 #include "foundation/CommonStrings.h"
 #include "foundation/MenuModel.h"
 #include "quotes/CQuoteLineRec.h"
@@ -11,8 +12,6 @@
 namespace vexil {
 namespace {
 
-constexpr const char* kChartsTable = "Charts";
-
 // One menu item, or a separator where the command is 0.
 using ItemSpec = std::pair<const char*, OSType>;
 
@@ -23,7 +22,7 @@ std::shared_ptr<MenuModel> MakeMenu(std::initializer_list<ItemSpec> items)
         if (item.second == 0)
             menu->AppendSeparator();
         else
-            menu->AppendItem(LocalizedString(kChartsTable, item.first), item.second);
+            menu->AppendItem(LocalizedString(vexil::kChartsTable, item.first), item.second);
     }
     menu->SetSmallFont(true);
     return menu;

@@ -78,7 +78,7 @@ std::vector<LayoutTable> MakeTables()
     return tables;
 }
 
-const std::vector<LayoutTable>& Tables()
+const std::vector<LayoutTable>& LayoutTables()
 {
     static const std::vector<LayoutTable> kTables = MakeTables();
     return kTables;
@@ -88,7 +88,7 @@ const std::vector<uint32_t>& Codes()
 {
     static const std::vector<uint32_t> kCodes = [] {
         std::vector<uint32_t> codes;
-        for (const LayoutTable& table : Tables())
+        for (const LayoutTable& table : LayoutTables())
             codes.push_back(table.code);
         return codes;
     }();
@@ -97,7 +97,7 @@ const std::vector<uint32_t>& Codes()
 
 const LayoutTable* Find(uint32_t code)
 {
-    for (const LayoutTable& table : Tables())
+    for (const LayoutTable& table : LayoutTables())
         if (table.code == code)
             return &table;
     return nullptr;

@@ -1,5 +1,6 @@
 #include "charts/ChartWindowOpeners.h"
 
+#include "charts/ChartStrings.h"
 #include "foundation/BCFStringMut.h"
 #include "foundation/BException.h"
 #include "foundation/CommonStrings.h"
@@ -12,7 +13,6 @@
 namespace vexil {
 namespace {
 
-constexpr const char* kChartsTable = "Charts";
 constexpr int32_t kUntitledStringID = 110001;
 
 struct ChartWindowOpenerSlots
@@ -95,7 +95,7 @@ bool OpenPortfolioSuite(const CTickerID& ticker, int32_t row, const std::filesys
 BCFString MakeUntitledSuiteTitle()
 {
     int32_t& count = Slots().untitledCount;
-    BCFString title = LocalizedString(kChartsTable, "Dizaz Evidu");
+    BCFString title = LocalizedString(vexil::kChartsTable, "Dizaz Evidu");
     if (count > 1)
         title = title + BCFString(" ") + BCFString(std::to_string(count).c_str());
     ++count;
@@ -105,7 +105,7 @@ BCFString MakeUntitledSuiteTitle()
 BCFString MakePortfolioSuiteTitle(const BCFString& portfolioName)
 {
     const BCFString name = portfolioName.GetLength() == 0 ? GetCommonString(kUntitledStringID) : portfolioName;
-    BCFStringMut title(LocalizedString(kChartsTable, "Portfolio Suite: xx"));
+    BCFStringMut title(LocalizedString(vexil::kChartsTable, "Portfolio Suite: xx"));
     title.Replace(BCFString("xx"), name);
     return title;
 }

@@ -14,11 +14,6 @@ namespace {
 
 constexpr const char* kIndicatorsTable = "Indicators";
 
-BRGBAColorRec Grey(float level)
-{
-    return BRGBAColorRec{level, level, level, 1.0f};
-}
-
 // Sets a line record's colours and gives its drop line the same at half alpha.
 void SetLineColors(CIndicatorLineRec& line, const BRGBAColorRec& dark, const BRGBAColorRec& light)
 {
@@ -167,7 +162,7 @@ BCFString CTrendLineStudy::GetName(bool) const
 void CTrendLineStudy::SetDefaults()
 {
     lines.resize(1);
-    SetLineColors(lines[0], Grey(0.8f), Grey(0.2f));
+    SetLineColors(lines[0], OpaqueGrey(0.8f), OpaqueGrey(0.2f));
     flags.resize(1);
     flags[0] = 1;
     integers.resize(3);
@@ -334,7 +329,7 @@ BCFString CHorizontalLineStudy::GetName(bool) const
 void CHorizontalLineStudy::SetDefaults()
 {
     lines.resize(1);
-    SetLineColors(lines[0], Grey(0.5f), Grey(0.5f));
+    SetLineColors(lines[0], OpaqueGrey(0.5f), OpaqueGrey(0.5f));
 }
 
 BColorString CHorizontalLineStudy::GetParamsText(const BRGBAColorRec& background, const CChartDualRGBARec&,
@@ -370,7 +365,7 @@ BCFString CVerticalLineStudy::GetName(bool) const
 void CVerticalLineStudy::SetDefaults()
 {
     lines.resize(1);
-    SetLineColors(lines[0], Grey(0.5f), Grey(0.5f));
+    SetLineColors(lines[0], OpaqueGrey(0.5f), OpaqueGrey(0.5f));
 }
 
 bool CVerticalLineStudy::IsValid() const
@@ -413,13 +408,13 @@ BCFString CFibonacciLineStudy::GetName(bool) const
 void CFibonacciLineStudy::SetDefaults()
 {
     lines.resize(5);
-    SetLineColors(lines[0], Grey(0.9f), Grey(0.1f));
+    SetLineColors(lines[0], OpaqueGrey(0.9f), OpaqueGrey(0.1f));
     lines[0].line.width = BPrice::FromDouble(2.0);
-    SetLineColors(lines[1], Grey(0.7f), Grey(0.3f));
-    SetLineColors(lines[2], Grey(0.4f), Grey(0.6f));
+    SetLineColors(lines[1], OpaqueGrey(0.7f), OpaqueGrey(0.3f));
+    SetLineColors(lines[2], OpaqueGrey(0.4f), OpaqueGrey(0.6f));
     for (int32_t i = 3; i < 5; ++i)
     {
-        SetLineColors(lines[i], Grey(0.3f), Grey(0.7f));
+        SetLineColors(lines[i], OpaqueGrey(0.3f), OpaqueGrey(0.7f));
         lines[i].lineShown = 0;
     }
 }
@@ -476,7 +471,7 @@ BCFString CCycleLineStudy::GetName(bool) const
 void CCycleLineStudy::SetDefaults()
 {
     lines.resize(1);
-    SetLineColors(lines[0], Grey(0.5f), Grey(0.5f));
+    SetLineColors(lines[0], OpaqueGrey(0.5f), OpaqueGrey(0.5f));
 }
 
 bool CCycleLineStudy::IsValid() const

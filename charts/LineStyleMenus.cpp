@@ -1,5 +1,6 @@
 #include "charts/LineStyleMenus.h"
 
+#include "charts/ChartStrings.h"
 #include "foundation/CommonStrings.h"
 #include "foundation/MenuModel.h"
 #include "indicators/engine/CIndicatorLineRec.h"
@@ -7,17 +8,15 @@
 
 namespace {
 
-constexpr const char* kChartsTable = "Charts";
-
 void AppendHeader(vexil::MenuModel& menu, const char* key)
 {
-    const int32_t index = menu.AppendItem(LocalizedString(kChartsTable, key));
+    const int32_t index = menu.AppendItem(LocalizedString(vexil::kChartsTable, key));
     menu.SetItemEnabled(index, false);
 }
 
 void AppendChoice(vexil::MenuModel& menu, const char* key)
 {
-    menu.AppendItem(LocalizedString(kChartsTable, key));
+    menu.AppendItem(LocalizedString(vexil::kChartsTable, key));
 }
 
 } // namespace

@@ -1,14 +1,11 @@
 #include "charts/TextItemGeometry.h"
 
+#include "charts/CChartTextItem.h"
+
 #include <algorithm>
 
 namespace vexil {
 namespace {
-
-constexpr int16_t kPointerUp = 7;
-constexpr int16_t kPointerDown = 8;
-constexpr int16_t kPointerLeft = 9;
-constexpr int16_t kPointerRight = 10;
 
 void Move(ChartRect& rect, float dx, float dy)
 {

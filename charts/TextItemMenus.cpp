@@ -1,12 +1,9 @@
 #include "charts/TextItemMenus.h"
 
 #include "charts/CChartTextItem.h"
+#include "charts/ChartStrings.h"
 #include "foundation/CommonStrings.h"
 #include "foundation/MenuModel.h"
-
-namespace {
-constexpr const char* kChartsTable = "Charts";
-} // namespace
 
 void BuildTextItemStyleMenu(vexil::MenuModel& menu)
 {
@@ -18,7 +15,7 @@ void BuildTextItemStyleMenu(vexil::MenuModel& menu)
                   {"  Rounded Rectangle", true}, {"Pointer Type:", false}, {"  None", true},
                   {"  Up", true},           {"  Down", true}, {"  Left", true}, {"  Right", true}};
     for (const auto& item : kItems)
-        menu.SetItemEnabled(menu.AppendItem(LocalizedString(kChartsTable, item.key)), item.enabled);
+        menu.SetItemEnabled(menu.AppendItem(LocalizedString(vexil::kChartsTable, item.key)), item.enabled);
 }
 
 void MarkTextItemStyleMenu(const CChartTextItem& item, vexil::MenuModel& menu)

@@ -11,7 +11,7 @@
 
 namespace {
 
-bool IsDigit(UniChar c)
+bool IsMappingDigit(UniChar c)
 {
     return c >= u'0' && c <= u'9';
 }
@@ -115,7 +115,7 @@ bool MapTickerToDQASymbol(const CTickerID& ticker, BCFString& symbol, const CDQA
         symbol = tables.indexByVexil.items[size_t(found)].ddSymbol;
         return true;
     }
-    const int32_t rootLength = length >= 2 && IsDigit(text[1]) ? 1 : 2;
+    const int32_t rootLength = length >= 2 && IsMappingDigit(text[1]) ? 1 : 2;
     CCorvaneDQAMappingRecVexilSorted key;
     key.vexilSymbol = text.Left(rootLength);
     const int32_t found = tables.futuresByVexil.FindItem(key);
@@ -149,7 +149,7 @@ bool MapDQASymbolToTicker(const BCFString& symbol, CTickerID& ticker, BPrice& fa
         factor = record.priceFactor;
         return true;
     }
-    if (symbol.GetLength() < 3 || !IsDigit(symbol[2]))
+    if (symbol.GetLength() < 3 || !IsMappingDigit(symbol[2]))
         return false;
     if (symbol == BCFString("TO1599"))
     {

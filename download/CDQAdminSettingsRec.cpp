@@ -16,7 +16,7 @@ struct DQProcessSettingsSlot
     CDQAdminSettingsRec settings;
 };
 
-DQProcessSettingsSlot& Slot()
+DQProcessSettingsSlot& SettingsSlot()
 {
     return vexil::ProcessContext::Current().Get<DQProcessSettingsSlot>();
 }
@@ -128,14 +128,14 @@ std::filesystem::path DQChildPath(const BCFString& folder, const BCFString& name
 
 CDQAdminSettingsRec GetDQProcessSettings()
 {
-    DQProcessSettingsSlot& slot = Slot();
+    DQProcessSettingsSlot& slot = SettingsSlot();
     std::lock_guard lock(slot.lock);
     return slot.settings;
 }
 
 void SetDQProcessSettings(const CDQAdminSettingsRec& settings)
 {
-    DQProcessSettingsSlot& slot = Slot();
+    DQProcessSettingsSlot& slot = SettingsSlot();
     std::lock_guard lock(slot.lock);
     slot.settings = settings;
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-using Slot = vexil::ProcessSlot<CDialData>;
+using DialDataSlot = vexil::ProcessSlot<CDialData>;
 
 // The schedule-check timer's period, seconds.
 constexpr EventTimerInterval kScheduleCheckInterval = 60.0;
@@ -34,19 +34,19 @@ double Fraction(int32_t done, int32_t total)
 
 CDialData& CDialData::GetDialData()
 {
-    return Slot::GetOrMake([] { return std::unique_ptr<CDialData>(new CDialData); });
+    return DialDataSlot::GetOrMake([] { return std::unique_ptr<CDialData>(new CDialData); });
 }
 
 CDialData* CDialData::FindDialData()
 {
-    return Slot::Find();
+    return DialDataSlot::Find();
 }
 
 void CDialData::StopDialData()
 {
-    if (CDialData* task = Slot::Find())
+    if (CDialData* task = DialDataSlot::Find())
         task->StopAndWait();
-    Slot::Take();
+    DialDataSlot::Take();
 }
 
 CDialData::CDialData() : mSelf(std::make_shared<CDialData*>(this))

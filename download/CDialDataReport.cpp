@@ -17,7 +17,7 @@
 
 namespace {
 
-BCFString Text(const char* english)
+BCFString ReportText(const char* english)
 {
     return LocalizedString("Dial Data", english);
 }
@@ -29,16 +29,17 @@ BCFString Number(int32_t value)
 
 void AppendReportHeader(BCFStringMut& report, const CDialDataSessionRec& request)
 {
-    report.AppendLine(Text(request.IsAutomated() ? "Dial Data Automated Session Report" : "Dial Data Session Report"));
+    report.AppendLine(
+        ReportText(request.IsAutomated() ? "Dial Data Automated Session Report" : "Dial Data Session Report"));
     const BCFString runTime = request.sessionTime.GetDateTimeString(1, true);
-    report.AppendParagraph(Text("Run time: "), &runTime);
+    report.AppendParagraph(ReportText("Run time: "), &runTime);
     const BCFString start = request.startDate.Format();
     const BCFString end = request.endDate.Format();
     const BCFString dash(" - ");
-    report.Append(Text("Dates: "), &start, &dash, &end);
+    report.Append(ReportText("Dates: "), &start, &dash, &end);
     if (request.recollectCount > 0)
     {
-        const BCFString recollect = Text("recollect ");
+        const BCFString recollect = ReportText("recollect ");
         const BCFString count = Number(request.recollectCount);
         report.Append(BCFString(" + "), &recollect, &count);
     }
@@ -57,13 +58,13 @@ void AppendReportHeader(BCFStringMut& report, const CDialDataSessionRec& request
     }
     else if (request.tickersCategory == vexil::kDialDataAllTickers)
     {
-        tickers = Text("Entire database");
+        tickers = ReportText("Entire database");
     }
     else
     {
         tickers = request.ticker.GetDescription();
     }
-    report.AppendParagraph(Text("Tickers: "), &tickers);
+    report.AppendParagraph(ReportText("Tickers: "), &tickers);
     report.AppendParagraph(BCFString("--------------------------------------"));
 }
 
@@ -106,16 +107,16 @@ void CDialData::HandleSessionError(bool& keepRunning, int32_t& result, BCFString
             error = GetRequestErrorText(code, request);
             break;
         case 140:
-            error = Text("Your Vexil database contains no tickers to update.");
+            error = ReportText("Your Vexil database contains no tickers to update.");
             break;
         case 150:
-            error = Text("None of the specified quote files require updating.");
+            error = ReportText("None of the specified quote files require updating.");
             break;
         case 200:
-            error = Text("Failed to login with your UserID and password.");
+            error = ReportText("Failed to login with your UserID and password.");
             break;
         case 300:
-            error = Text("Dial Data responded to the request with no data.");
+            error = ReportText("Dial Data responded to the request with no data.");
             break;
         default:
             error = GetErrorMessage(e);
@@ -132,8 +133,8 @@ void CDialData::AppendSymbolCounts(BCFStringMut& report)
 {
     const BCFString examined = Number(tickersExamined);
     const BCFString requested = Number(tickersRequested);
-    report.AppendLine(Text("Symbols reviewed:                "), &examined);
-    report.AppendParagraph(Text("Symbols requiring updates:  "), &requested);
+    report.AppendLine(ReportText("Symbols reviewed:                "), &examined);
+    report.AppendParagraph(ReportText("Symbols requiring updates:  "), &requested);
 }
 
 void CDialData::AppendRecordCounts(BCFStringMut& report, int32_t failedLines)
@@ -141,9 +142,9 @@ void CDialData::AppendRecordCounts(BCFStringMut& report, int32_t failedLines)
     const BCFString received = Number(replyLinesReceived);
     const BCFString imported = Number(replyLinesProcessed - failedLines);
     const BCFString updated = Number(tickersUpdated);
-    report.AppendLine(Text("Records downloaded:    "), &received);
-    report.AppendParagraph(Text("Records imported:         "), &imported);
-    report.AppendParagraph(Text("Quote files updated:   "), &updated);
+    report.AppendLine(ReportText("Records downloaded:    "), &received);
+    report.AppendParagraph(ReportText("Records imported:         "), &imported);
+    report.AppendParagraph(ReportText("Quote files updated:   "), &updated);
 }
 
 void CDialData::MakeSessionReport(const CDialDataSessionRec& request, int32_t result, const BCFString& error,
@@ -159,8 +160,9 @@ void CDialData::MakeSessionReport(const CDialDataSessionRec& request, int32_t re
     {
         if (cancelled)
         {
-            report.AppendParagraph(Text("* User cancelled the session prior to downloading any data.  Your quotes "
-                                        "database was not updated."));
+            report.AppendParagraph(
+                ReportText("* User cancelled the session prior to downloading any data.  Your quotes "
+                           "database was not updated."));
         }
         else if (r > kStatePreparing)
         {
@@ -169,7 +171,7 @@ void CDialData::MakeSessionReport(const CDialDataSessionRec& request, int32_t re
         }
         else
         {
-            report.AppendLine(Text("* An error was encountered before attempting to connect to Dial Data:"));
+            report.AppendLine(ReportText("* An error was encountered before attempting to connect to Dial Data:"));
             report.AppendParagraph(error);
         }
     }
@@ -178,12 +180,12 @@ void CDialData::MakeSessionReport(const CDialDataSessionRec& request, int32_t re
         AppendSymbolCounts(report);
         if (cancelled)
         {
-            report.AppendParagraph(Text("* User cancelled the session prior to importing any data.  Your quotes "
-                                        "database was not updated."));
+            report.AppendParagraph(ReportText("* User cancelled the session prior to importing any data.  Your quotes "
+                                              "database was not updated."));
         }
         else
         {
-            report.AppendLine(Text("* An error was encountered while attemting to download data:"));
+            report.AppendLine(ReportText("* An error was encountered while attemting to download data:"));
             report.AppendParagraph(error);
         }
     }
@@ -193,49 +195,52 @@ void CDialData::MakeSessionReport(const CDialDataSessionRec& request, int32_t re
         AppendRecordCounts(report, totals.failedLines);
         if (totals.distributionsApplied == 1)
         {
-            BCFStringMut text(Text("A mutual fund distribution was detected in this session."));
+            BCFStringMut text(ReportText("A mutual fund distribution was detected in this session."));
             if (adjustFunds)
             {
-                const BCFString more = Text("The quotes file was automatically back-adjusted for the distribution.");
+                const BCFString more =
+                    ReportText("The quotes file was automatically back-adjusted for the distribution.");
                 text.Append(BCFString("  "), &more);
             }
             report.AppendParagraph(text);
         }
         else if (totals.distributionsApplied > 1)
         {
-            BCFStringMut text(Text("xx mutual fund distributions were detected in this session."));
+            BCFStringMut text(ReportText("xx mutual fund distributions were detected in this session."));
             text.Replace(BCFString("xx"), Number(totals.distributionsApplied));
             if (adjustFunds)
             {
-                const BCFString more = Text("The quotes files were automatically back-adjusted for the distributions.");
+                const BCFString more =
+                    ReportText("The quotes files were automatically back-adjusted for the distributions.");
                 text.Append(BCFString("  "), &more);
             }
             report.AppendParagraph(text);
         }
         if (warning.IsNotEmpty())
         {
-            report.AppendLine(Text("* A network error was encountered while downloading data:"));
+            report.AppendLine(ReportText("* A network error was encountered while downloading data:"));
             report.AppendParagraph(warning);
         }
         if (r == kStateImporting)
         {
             if (cancelled)
-                report.AppendParagraph(Text("* User cancelled the session prior to importing all of the downloaded data."));
+                report.AppendParagraph(
+                    ReportText("* User cancelled the session prior to importing all of the downloaded data."));
             else
                 report.AppendParagraph(star, &error);
         }
         else if (totals.failedQuoteFiles != 0 || totals.failedLines != 0)
         {
             BCFStringMut text(totals.failedQuoteFiles > 1
-                                  ? Text("* xx lines could not be imported due to errors with yy quote files.")
-                                  : Text("* xx lines could not be imported due an error with a quote file."));
+                                  ? ReportText("* xx lines could not be imported due to errors with yy quote files.")
+                                  : ReportText("* xx lines could not be imported due an error with a quote file."));
             text.Replace(BCFString("yy"), Number(totals.failedQuoteFiles));
             text.Replace(BCFString("xx"), Number(totals.failedLines));
             report.AppendParagraph(text);
         }
         else
         {
-            report.AppendParagraph(Text("No errors."));
+            report.AppendParagraph(ReportText("No errors."));
         }
     }
     // Windows tell a new report by its stamp: it must change even when the clock

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr uint32_t kDay = BDate::kSecondsPerDay;
+constexpr uint32_t kScheduleDay = BDate::kSecondsPerDay;
 // No schedule looks further ahead than this many days (a holiday list that covers
 // every allowed weekday would otherwise never end the search).
 constexpr int32_t kMaxDaysAhead = 3700;
@@ -40,7 +40,7 @@ BDate NextAllowedDay(const CDialDataSchedulesRec& schedules, BDate candidate)
     {
         if (IsAllowedWeekday(schedules.weekdayBits, candidate) && !IsHoliday(schedules.holidayList, candidate))
             return candidate;
-        candidate = BDate(candidate.GetSeconds() + kDay);
+        candidate = BDate(candidate.GetSeconds() + kScheduleDay);
     }
     return BDate();
 }
@@ -63,7 +63,7 @@ BDate CDialData::ComputeNextRun(CDialDataSchedulesRec& schedules, BDate now)
     {
         BDate candidate = today;
         if (now.GetSeconds() > t + schedules.dailyTime.GetSeconds())
-            candidate = BDate(t + kDay);
+            candidate = BDate(t + kScheduleDay);
         candidate = NextAllowedDay(schedules, candidate);
         if (!candidate.IsNull())
             daily = BDate(candidate.GetSeconds() + schedules.dailyTime.GetSeconds());
@@ -75,7 +75,7 @@ BDate CDialData::ComputeNextRun(CDialDataSchedulesRec& schedules, BDate now)
         uint32_t candidate = t + start;
         if (now.GetSeconds() > t + schedules.intradayEnd.GetSeconds())
         {
-            candidate = t + kDay + start;
+            candidate = t + kScheduleDay + start;
         }
         else if (now.GetSeconds() > candidate)
         {

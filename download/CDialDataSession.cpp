@@ -30,8 +30,8 @@ constexpr int32_t kPromptTail = 3;
 // A reply line counts while it arrives once it is longer than this.
 constexpr int32_t kCountedLineLength = 45;
 constexpr const char* kDefaultHost = "quotes.dialdata.invalid";
-constexpr OSType kTextType = FourCharCode("TEXT");
-constexpr OSType kAnyCreator = FourCharCode("????");
+constexpr OSType kSessionTextType = FourCharCode("TEXT");
+constexpr OSType kSessionAnyCreator = FourCharCode("????");
 
 void WaitFor(BOTTCP& client, std::string_view prompt)
 {
@@ -52,10 +52,10 @@ bool IsCancellation(int32_t code)
 // Deletes the file of the last session and makes an empty one open for writing.
 void MakeSessionFile(BFile& file, const std::filesystem::path& folder, const char* name)
 {
-    file.SetParentNameAndTypes(folder, BCFString(name), kAnyCreator, kTextType);
+    file.SetParentNameAndTypes(folder, BCFString(name), kSessionAnyCreator, kSessionTextType);
     if (file.Exists())
         file.Delete();
-    file.SetParentNameAndTypes(folder, BCFString(name), kAnyCreator, kTextType);
+    file.SetParentNameAndTypes(folder, BCFString(name), kSessionAnyCreator, kSessionTextType);
     (void)file.Create();
     (void)file.OpenDataFork(3);
 }

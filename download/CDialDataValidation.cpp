@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kTable = "Dial Data";
 
-BCFString Text(const char* english)
+BCFString ValidationText(const char* english)
 {
     return LocalizedString(kTable, english);
 }
@@ -44,12 +44,13 @@ BCFString CDialData::GetAccountErrorText(int32_t code)
 {
     BCFString word;
     if (code == 100)
-        word = Text("UserID");
+        word = ValidationText("UserID");
     else if (code == 101)
-        word = Text("password");
+        word = ValidationText("password");
     else if (code == 102)
-        word = Text("domain");
-    const std::u16string text(Text("Invalid xx.  Please click the Account button in the Dial Data window.").View());
+        word = ValidationText("domain");
+    const std::u16string text(
+        ValidationText("Invalid xx.  Please click the Account button in the Dial Data window.").View());
     std::u16string result = text;
     if (const size_t at = text.find(u"xx"); at != std::u16string::npos)
         result = text.substr(0, at) + std::u16string(word.View()) + text.substr(at + 2);
@@ -61,15 +62,15 @@ BCFString CDialData::GetRequestErrorText(int32_t code, const CDialDataSessionRec
     switch (code)
     {
     case 110:
-        return Text("Invalid Start Date.");
+        return ValidationText("Invalid Start Date.");
     case 111:
-        return Text("Invalid End Date.");
+        return ValidationText("Invalid End Date.");
     case 120:
-        return Text("Portfolio not found.");
+        return ValidationText("Portfolio not found.");
     case 121:
-        return GetAliasFileName(request.portfolio.Get()) + Text(" is empty.");
+        return GetAliasFileName(request.portfolio.Get()) + ValidationText(" is empty.");
     case 130:
-        return request.ticker.GetDescription() + Text(" not found.");
+        return request.ticker.GetDescription() + ValidationText(" not found.");
     default:
         return BCFString();
     }

@@ -11,7 +11,7 @@
 
 namespace {
 
-bool IsDigit(char c)
+bool IsCaptureDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -30,7 +30,7 @@ BPrice ParseValue(std::string_view text)
     return BPrice::ParseBytes(text, '.', ',');
 }
 
-int32_t TwoDigits(std::string_view text, size_t at)
+int32_t CaptureTwoDigits(std::string_view text, size_t at)
 {
     return (text[at] - '0') * 10 + (text[at + 1] - '0');
 }
@@ -65,11 +65,11 @@ int32_t SplitCaptureLine(std::string_view line, const int16_t (&widths)[8], Capt
 
 BDate ParseCaptureDate(std::string_view digits)
 {
-    if (digits.size() != 6 || !std::all_of(digits.begin(), digits.end(), IsDigit))
+    if (digits.size() != 6 || !std::all_of(digits.begin(), digits.end(), IsCaptureDigit))
         return {};
-    const int32_t year = FullYearOfTwoDigits(TwoDigits(digits, 0));
-    const int32_t month = TwoDigits(digits, 2);
-    const int32_t day = TwoDigits(digits, 4);
+    const int32_t year = FullYearOfTwoDigits(CaptureTwoDigits(digits, 0));
+    const int32_t month = CaptureTwoDigits(digits, 2);
+    const int32_t day = CaptureTwoDigits(digits, 4);
     if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
         return {};
     BDate date;

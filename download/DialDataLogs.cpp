@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr OSType kTextType = FourCharCode("TEXT");
-constexpr OSType kAnyCreator = FourCharCode("????");
+constexpr OSType kLogTextType = FourCharCode("TEXT");
+constexpr OSType kLogAnyCreator = FourCharCode("????");
 
 // The log's text, or nothing when there is none or it cannot be read.
 std::optional<BCFString> ReadLog(const std::filesystem::path& folder, const char* name)
@@ -44,7 +44,7 @@ void WriteLog(const std::filesystem::path& folder, const char* name, const BCFSt
     const std::string bytes = vexil::download::CutToCharacters(text, vexil::download::kLogCharacterLimit).ToUTF8();
     try
     {
-        BFile file(folder, BCFString(name), kAnyCreator, kTextType);
+        BFile file(folder, BCFString(name), kLogAnyCreator, kLogTextType);
         if (!file.Exists())
             (void)file.Create();
         vexil::StSafeSave::Save(file, [&bytes](BStream& stream) {

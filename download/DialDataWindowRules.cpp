@@ -11,7 +11,7 @@ namespace vexil {
 
 namespace {
 
-constexpr uint32_t kDay = 86400;
+constexpr uint32_t kRulesDay = 86400;
 constexpr int16_t kSunday = 1;
 constexpr int16_t kSaturday = 7;
 
@@ -19,7 +19,7 @@ constexpr int16_t kSaturday = 7;
 BDate DaysBefore(BDate date, uint32_t days)
 {
     const uint32_t seconds = date.GetSeconds();
-    const uint32_t back = days * kDay;
+    const uint32_t back = days * kRulesDay;
     return BDate(seconds > back ? seconds - back : 0);
 }
 

@@ -31,12 +31,12 @@ constexpr MarketDataRow kMarketDataRows[] = {
     {"PUT/CALL", {"*TOEXC", "*TOEXP"}, 2},
 };
 
-bool IsDigit(char c)
+bool IsPlanDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
-int32_t TwoDigits(const std::string& text, size_t at)
+int32_t PlanTwoDigits(const std::string& text, size_t at)
 {
     return (text[at] - '0') * 10 + (text[at + 1] - '0');
 }
@@ -55,7 +55,7 @@ std::string NumericMonthForm(const CVadovuRurozeRec& record)
     if (text.size() != 6)
         return {};
     for (size_t i = 2; i < 6; ++i)
-        if (!IsDigit(text[i]))
+        if (!IsPlanDigit(text[i]))
             return {};
     return text;
 }
@@ -119,7 +119,7 @@ BCFString OptionTickerToServiceSymbol(const BCFString& ticker)
     if (CSecurityType::GuessSecTypeFromTicker(pascal.ConstTextPtr()) != vexil::download::kSecTypeOption)
         return ticker;
     size_t p = 0;
-    while (p < 8 && !IsDigit(text[p]))
+    while (p < 8 && !IsPlanDigit(text[p]))
         ++p;
     if (p == 8)
         return ticker;
@@ -142,8 +142,8 @@ bool IsLetterMonthFuturesTicker(const CVadovuRurozeRec& record)
     if (text.size() < 4)
         return false;
     const char last = char(std::toupper(static_cast<unsigned char>(text.back())));
-    return std::string_view("FGHJKMNQUVXZ").find(last) != std::string_view::npos && IsDigit(text[text.size() - 2]) &&
-           IsDigit(text[text.size() - 3]);
+    return std::string_view("FGHJKMNQUVXZ").find(last) != std::string_view::npos &&
+           IsPlanDigit(text[text.size() - 2]) && IsPlanDigit(text[text.size() - 3]);
 }
 
 bool IsExpiredFuturesContract(const CVadovuRurozeRec& record)
@@ -152,13 +152,13 @@ bool IsExpiredFuturesContract(const CVadovuRurozeRec& record)
     int32_t year = 0;
     if (const std::string numeric = NumericMonthForm(record); !numeric.empty())
     {
-        month = TwoDigits(numeric, 2);
-        year = TwoDigits(numeric, 4);
+        month = PlanTwoDigits(numeric, 2);
+        year = PlanTwoDigits(numeric, 4);
     }
     else if (IsLetterMonthFuturesTicker(record))
     {
         const std::string text = TickerText(record);
-        year = TwoDigits(text, text.size() - 3);
+        year = PlanTwoDigits(text, text.size() - 3);
         for (int16_t m = 1; m <= 12 && month == 0; ++m)
             if (BDate::GetFuturesMonthCode(m) == text.back())
                 month = m;

@@ -79,7 +79,7 @@ std::vector<int32_t> KeywordsAmong(const std::vector<std::u16string>& words, con
     return found;
 }
 
-bool IsTrue(BPrice v) { return v.Nearest() != 0.0; }
+bool IsTrueAtNearest(BPrice v) { return v.Nearest() != 0.0; }
 
 BPrice Apply(int32_t op, BPrice l, BPrice r)
 {
@@ -107,9 +107,9 @@ BPrice Apply(int32_t op, BPrice l, BPrice r)
     case kOpGreater:
         return flag(l > r);
     case kOpAnd:
-        return flag(IsTrue(l) && IsTrue(r));
+        return flag(IsTrueAtNearest(l) && IsTrueAtNearest(r));
     case kOpOr:
-        return flag(IsTrue(l) || IsTrue(r));
+        return flag(IsTrueAtNearest(l) || IsTrueAtNearest(r));
     default:
         return BPrice();
     }

@@ -15,7 +15,7 @@ namespace vexil {
 
 namespace {
 
-double* Scaled(BVector<BPrice>& values)
+double* ScaledValues(BVector<BPrice>& values)
 {
     return reinterpret_cast<double*>(values.items.data());
 }
@@ -43,8 +43,8 @@ int32_t RunNegate(const FormulaPlanStep& step, CCustomIndicatorEvalDataStoreRec&
     out.first = rec.first;
     out.last = rec.last;
     InitSeriesRecToFill(out, rec.GetCount(), 0, rec.GetCount() - 1);
-    const double* from = Scaled(*rec.values);
-    double* to = Scaled(*out.values);
+    const double* from = ScaledValues(*rec.values);
+    double* to = ScaledValues(*out.values);
     for (int32_t k = 0; k < rec.GetCount(); ++k)
         to[k] = from[k] * -1.0;
     return AddSeries(store, out);

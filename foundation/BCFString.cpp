@@ -18,20 +18,20 @@
 
 namespace {
 
-using Text = std::u16string;
+using Utf16Text = std::u16string;
 using UView = std::u16string_view;
 
 constexpr char16_t kReturn = 13;
 
-const std::shared_ptr<Text>& EmptyText()
+const std::shared_ptr<Utf16Text>& EmptyText()
 {
-    static const std::shared_ptr<Text> empty = std::make_shared<Text>();
+    static const std::shared_ptr<Utf16Text> empty = std::make_shared<Utf16Text>();
     return empty;
 }
 
-Text MacRomanBytesToText(const unsigned char* bytes, size_t n)
+Utf16Text MacRomanBytesToText(const unsigned char* bytes, size_t n)
 {
-    Text t(n, u'\0');
+    Utf16Text t(n, u'\0');
     for (size_t i = 0; i < n; ++i)
         t[i] = char16_t(vexil::MacRomanToUnicode(bytes[i]));
     return t;
@@ -78,7 +78,7 @@ bool TextToUTF8Strict(UView text, std::string& out)
     return true;
 }
 
-char16_t FoldAscii(char16_t c)
+char16_t FoldAsciiUnit(char16_t c)
 {
     return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
 }
@@ -110,7 +110,7 @@ struct FoldCursor
         if (!fold)
             return c;
         if (c < 0x80)
-            return FoldAscii(c);
+            return FoldAsciiUnit(c);
         UChar32 cp = c;
         if (U16_IS_LEAD(c) && p != end && U16_IS_TRAIL(*p))
             cp = U16_GET_SUPPLEMENTARY(c, *p++);
@@ -136,7 +136,7 @@ struct FoldCursor
     }
 };
 
-int Sign(int v)
+int CompareSign(int v)
 {
     return (v > 0) - (v < 0);
 }
@@ -152,7 +152,7 @@ int CompareSlow(UView a, UView b, bool fold, bool numeric)
             if (nx.size() != ny.size())
                 return nx.size() < ny.size() ? -1 : 1;
             if (const int r = nx.compare(ny))
-                return Sign(r);
+                return CompareSign(r);
             continue;
         }
         const char16_t cx = x.Take();
@@ -174,23 +174,23 @@ std::mutex& ScrambleMutex()
 BCFString::BCFString() : mText(EmptyText()) {}
 
 BCFString::BCFString(const char* macRoman)
-    : mText(macRoman ? std::make_shared<Text>(MacRomanBytesToText(
+    : mText(macRoman ? std::make_shared<Utf16Text>(MacRomanBytesToText(
                            reinterpret_cast<const unsigned char*>(macRoman), std::strlen(macRoman)))
                      : EmptyText())
 {
 }
 
 BCFString::BCFString(ConstStr255Param macRoman)
-    : mText(macRoman ? std::make_shared<Text>(MacRomanBytesToText(macRoman + 1, macRoman[0])) : EmptyText())
+    : mText(macRoman ? std::make_shared<Utf16Text>(MacRomanBytesToText(macRoman + 1, macRoman[0])) : EmptyText())
 {
 }
 
 BCFString::BCFString(const UniChar* chars, CFIndex count)
-    : mText(chars && count > 0 ? std::make_shared<Text>(chars, chars + count) : EmptyText())
+    : mText(chars && count > 0 ? std::make_shared<Utf16Text>(chars, chars + count) : EmptyText())
 {
 }
 
-BCFString::BCFString(std::u16string text) : mText(std::make_shared<Text>(std::move(text))) {}
+BCFString::BCFString(std::u16string text) : mText(std::make_shared<Utf16Text>(std::move(text))) {}
 
 BCFString::BCFString(BCFString&& other) noexcept = default;
 
@@ -212,7 +212,7 @@ BCFString BCFString::FromUTF8(std::string_view utf8)
 {
     if (utf8.empty())
         return BCFString();
-    Text out(utf8.size(), u'\0');
+    Utf16Text out(utf8.size(), u'\0');
     int32_t length = 0;
     UErrorCode err = U_ZERO_ERROR;
     u_strFromUTF8WithSub(out.data(), int32_t(out.size()), &length, utf8.data(), int32_t(utf8.size()), 0xFFFD,
@@ -247,7 +247,7 @@ BCFString BCFString::FromInteger(int32_t value)
 {
     char buf[16];
     const auto r = std::to_chars(buf, buf + sizeof buf, value);
-    return BCFString(Text(buf, r.ptr));
+    return BCFString(Utf16Text(buf, r.ptr));
 }
 
 UniChar BCFString::GetCharacterAtIndex(CFIndex index) const
@@ -365,7 +365,7 @@ int BCFString::Compare(const BCFString& other, bool caseSensitive, bool numeric)
     if (numeric)
         return CompareSlow(a, b, !caseSensitive, true);
     if (caseSensitive)
-        return Sign(a.compare(b));
+        return CompareSign(a.compare(b));
     // ASCII prefix first: folding keeps ASCII in ASCII, so the order is the same
     // as the general walk's.
     const size_t n = std::min(a.size(), b.size());
@@ -375,8 +375,8 @@ int BCFString::Compare(const BCFString& other, bool caseSensitive, bool numeric)
         const char16_t y = b[i];
         if ((x | y) >= 0x80)
             return CompareSlow(a.substr(i), b.substr(i), true, false);
-        const char16_t fx = FoldAscii(x);
-        const char16_t fy = FoldAscii(y);
+        const char16_t fx = FoldAsciiUnit(x);
+        const char16_t fy = FoldAsciiUnit(y);
         if (fx != fy)
             return fx < fy ? -1 : 1;
     }
@@ -414,7 +414,7 @@ BCFString BCFString::Mid(int32_t start, int32_t n) const
         return BCFString();
     if (start == 0 && n >= length)
         return *this;
-    return BCFString(Text(View().substr(size_t(start), size_t(n))));
+    return BCFString(Utf16Text(View().substr(size_t(start), size_t(n))));
 }
 
 BCFString BCFString::GetField(int32_t n, UniChar delimiter) const
@@ -428,12 +428,12 @@ BCFString BCFString::GetField(int32_t n, UniChar delimiter) const
         if (text[i] != char16_t(delimiter))
             continue;
         if (seen == n)
-            return BCFString(Text(text.substr(fieldStart, i - fieldStart)));
+            return BCFString(Utf16Text(text.substr(fieldStart, i - fieldStart)));
         ++seen;
         fieldStart = i + 1;
     }
     if (seen == n && (n == 0 || fieldStart < text.size()))
-        return BCFString(Text(text.substr(fieldStart)));
+        return BCFString(Utf16Text(text.substr(fieldStart)));
     return BCFString();
 }
 
@@ -444,14 +444,14 @@ BVector<BCFString> BCFString::Split(UniChar delimiter) const
     size_t fieldStart = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == char16_t(delimiter)) {
-            out.items.push_back(BCFString(Text(text.substr(fieldStart, i - fieldStart))));
+            out.items.push_back(BCFString(Utf16Text(text.substr(fieldStart, i - fieldStart))));
             fieldStart = i + 1;
         }
     }
     if (out.items.empty())
         out.items.push_back(IsNull() ? BCFString() : *this);
     else
-        out.items.push_back(BCFString(Text(text.substr(fieldStart))));
+        out.items.push_back(BCFString(Utf16Text(text.substr(fieldStart))));
     return out;
 }
 
@@ -461,7 +461,7 @@ BCFString BCFString::Scramble() const
     // any other user of random numbers.
     static std::mt19937 generator{std::random_device{}()};
     const UView text = View();
-    Text out;
+    Utf16Text out;
     out.reserve(text.size() * 3);
     std::lock_guard<std::mutex> lock(ScrambleMutex());
     for (const char16_t c : text) {
@@ -477,7 +477,7 @@ BCFString BCFString::Scramble() const
 BCFString BCFString::Unscramble() const
 {
     const UView text = View();
-    Text out;
+    Utf16Text out;
     out.reserve(text.size() / 3);
     for (size_t i = 2; i < text.size(); i += 3)
         out.push_back(char16_t(text[i] - 21));
@@ -486,7 +486,7 @@ BCFString BCFString::Unscramble() const
 
 BCFString BCFString::operator+(const BCFString& other) const
 {
-    Text out;
+    Utf16Text out;
     out.reserve(size_t(GetLength() + other.GetLength()));
     out.append(View()).append(other.View());
     return BCFString(std::move(out));
@@ -497,8 +497,8 @@ BCFString BCFString::FormatColumns(const std::vector<std::vector<BCFString>>& ro
 {
     if (rows.empty() || columnCount <= 0)
         return BCFString();
-    Text out;
-    Text line;
+    Utf16Text out;
+    Utf16Text line;
     for (const auto& row : rows) {
         line.clear();
         const size_t cells = std::min(row.size(), size_t(columnCount));
@@ -523,7 +523,7 @@ BCFString BCFString::FormatColumns(const std::vector<std::vector<BCFString>>& ro
 BCFString BCFString::JoinRows(const std::vector<std::vector<BCFString>>& rows, char separator)
 {
     const char16_t sep = char16_t(int16_t(static_cast<signed char>(separator)));
-    Text out;
+    Utf16Text out;
     for (const auto& row : rows) {
         for (size_t j = 0; j < row.size(); ++j) {
             if (j > 0)

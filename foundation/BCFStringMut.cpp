@@ -7,11 +7,11 @@
 
 namespace {
 
-using Text = std::u16string;
+using Utf16Text = std::u16string;
 
 enum class CaseMapping { Upper, Lower };
 
-Text MapCase(const Text& text, CaseMapping mapping)
+Utf16Text MapCase(const Utf16Text& text, CaseMapping mapping)
 {
     if (text.empty())
         return text;
@@ -25,7 +25,7 @@ Text MapCase(const Text& text, CaseMapping mapping)
     const int32_t length = run(nullptr, 0, &err);
     if (err != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(err))
         return text;
-    Text out(size_t(length), u'\0');
+    Utf16Text out(size_t(length), u'\0');
     err = U_ZERO_ERROR;
     run(out.data(), length, &err);
     return U_FAILURE(err) ? text : out;
@@ -69,7 +69,7 @@ std::u16string& BCFStringMut::Edit()
     // Copies taken from this string share the buffer; they are snapshots, so
     // the buffer is copied before the first change while it is shared.
     if (!mText || mText.use_count() != 1)
-        mText = std::make_shared<Text>(mText ? *mText : Text());
+        mText = std::make_shared<Utf16Text>(mText ? *mText : Utf16Text());
     else
         std::atomic_thread_fence(std::memory_order_acquire);
     return *mText;
@@ -77,7 +77,7 @@ std::u16string& BCFStringMut::Edit()
 
 BCFStringMut& BCFStringMut::Append(const BCFString& a, const BCFString* b, const BCFString* c, const BCFString* d)
 {
-    Text& t = Edit();
+    Utf16Text& t = Edit();
     t.append(a.View());
     for (const BCFString* s : {b, c, d})
         if (s)
@@ -104,7 +104,7 @@ BCFStringMut& BCFStringMut::AppendParagraph(const BCFString& a, const BCFString*
 BCFStringMut& BCFStringMut::AppendTabSeparated(const BCFString* a, const BCFString* b, const BCFString* c,
                                                const BCFString* d)
 {
-    Text& t = Edit();
+    Utf16Text& t = Edit();
     if (a)
         t.append(a->View());
     for (const BCFString* s : {b, c, d}) {
@@ -211,14 +211,14 @@ BCFStringMut& BCFStringMut::ReplaceCFRange(CFRange range, const BCFString& text)
 BCFStringMut& BCFStringMut::Uppercase()
 {
     if (IsNotEmpty())
-        mText = std::make_shared<Text>(MapCase(*mText, CaseMapping::Upper));
+        mText = std::make_shared<Utf16Text>(MapCase(*mText, CaseMapping::Upper));
     return *this;
 }
 
 BCFStringMut& BCFStringMut::Lowercase()
 {
     if (IsNotEmpty())
-        mText = std::make_shared<Text>(MapCase(*mText, CaseMapping::Lower));
+        mText = std::make_shared<Utf16Text>(MapCase(*mText, CaseMapping::Lower));
     return *this;
 }
 

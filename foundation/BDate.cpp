@@ -55,7 +55,7 @@ Civil CivilFromDays(uint32_t days)
 
 // Days from 1904-01-01 to year-month-day for any proleptic Gregorian date
 // (month 1..12); negative before 1904.
-int64_t DaysFromCivil(int64_t year, int32_t month, int32_t day)
+int64_t DaysSince1904(int64_t year, int32_t month, int32_t day)
 {
     year -= month <= 2;
     const int64_t era = (year >= 0 ? year : year - 399) / 400;
@@ -93,7 +93,7 @@ char* AppendNumber(char* out, int32_t value, int32_t minDigits)
     return out;
 }
 
-const BDatePrefs& PrefsOrGlobal(const BDatePrefs* prefs)
+const BDatePrefs& DatePrefsOrGlobal(const BDatePrefs* prefs)
 {
     return prefs != nullptr ? *prefs : BDatePrefs::Get();
 }
@@ -110,7 +110,7 @@ std::tm ToTm(BDate date)
     tm.tm_min = rec.minute;
     tm.tm_sec = rec.second;
     tm.tm_wday = rec.dayOfWeek - 1;
-    tm.tm_yday = int(DaysFromCivil(rec.year, rec.month, rec.day) - DaysFromCivil(rec.year, 1, 1));
+    tm.tm_yday = int(DaysSince1904(rec.year, rec.month, rec.day) - DaysSince1904(rec.year, 1, 1));
     tm.tm_isdst = -1;
     return tm;
 }
@@ -178,7 +178,7 @@ void BDate::SetDate(int32_t year, int32_t month, int32_t day, int32_t hour, int3
     int64_t monthIndex = int64_t(month) - 1;
     int64_t fullYear = year + (monthIndex >= 0 ? monthIndex / 12 : (monthIndex - 11) / 12);
     monthIndex -= (fullYear - year) * 12;
-    const int64_t days = DaysFromCivil(fullYear, int32_t(monthIndex + 1), 1) + int64_t(day) - 1;
+    const int64_t days = DaysSince1904(fullYear, int32_t(monthIndex + 1), 1) + int64_t(day) - 1;
     const int64_t total = days * kSecondsPerDay + int64_t(hour) * 3600 + int64_t(minute) * 60 + second;
     if (total >= 0 && total <= int64_t(UINT32_MAX))
         mSeconds = uint32_t(total);
@@ -289,7 +289,7 @@ char* vexil::FormatDateBytes(char* out, BDate date, bool leadingZeros, bool show
 
 BCFString BDate::Format(const BDatePrefs* prefs) const
 {
-    const BDatePrefs& p = PrefsOrGlobal(prefs);
+    const BDatePrefs& p = DatePrefsOrGlobal(prefs);
     return Format(p.zeroPadding, p.showCentury, p.yearComesFirst, p.intlDateOrdering, p.separator);
 }
 
@@ -304,7 +304,7 @@ BCFString BDate::FormatRange(BDate from, BDate to, const BDatePrefs* prefs)
 {
     if (from.IsNull() && to.IsNull())
         return BCFString();
-    const BDatePrefs& p = PrefsOrGlobal(prefs);
+    const BDatePrefs& p = DatePrefsOrGlobal(prefs);
     if (to.IsNull() || from == to)
         return from.Format(&p);
     return from.Format(&p) + BCFString(" - ") + to.Format(&p);

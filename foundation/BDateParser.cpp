@@ -14,14 +14,14 @@ namespace {
 constexpr const char* kEnglishMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
                                             "July",    "August",   "September", "October", "November", "December"};
 constexpr char kFuturesLetters[] = "FGHJKMNQUVXZ";
-constexpr size_t kMaxText = 255;
+constexpr size_t kMaxDateText = 255;
 
-bool IsBlank(char c)
+bool IsDateBlank(char c)
 {
     return c == ' ' || c == '\t';
 }
 
-char Upper(char c)
+char UpperAscii(char c)
 {
     return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
 }
@@ -41,7 +41,7 @@ struct MonthNames
             const std::string mixed = std::string(kEnglishMonths[i], 3);
             std::string upper = mixed;
             for (char& c : upper)
-                c = Upper(c);
+                c = UpperAscii(c);
             names[size_t(i)] = LocalizedString("BDate", mixed.c_str());
             names[size_t(i) + 12] = LocalizedString("BDate", upper.c_str());
         }
@@ -49,7 +49,7 @@ struct MonthNames
         {
             std::string bytes = names[i].ToMacRoman();
             for (char& c : bytes)
-                c = Upper(c);
+                c = UpperAscii(c);
             upperBytes[i] = std::move(bytes);
         }
     }
@@ -61,11 +61,11 @@ const MonthNames& GetMonthNames()
     return names;
 }
 
-std::string_view Trim(std::string_view text)
+std::string_view TrimDateBlanks(std::string_view text)
 {
-    while (!text.empty() && IsBlank(text.front()))
+    while (!text.empty() && IsDateBlank(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
+    while (!text.empty() && IsDateBlank(text.back()))
         text.remove_suffix(1);
     return text;
 }
@@ -79,7 +79,7 @@ int32_t ReadField(std::string_view field)
     bool any = false;
     for (char c : field)
     {
-        if (IsBlank(c))
+        if (IsDateBlank(c))
             continue;
         if (c < '0' || c > '9')
             return -1;
@@ -178,10 +178,10 @@ Reading ParseMonthName(std::string_view s, char separator)
     return r;
 }
 
-bool ToMacRoman255(const BCFString& text, std::string& out)
+bool DateTextToMacRoman(const BCFString& text, std::string& out)
 {
     out = text.ToMacRoman();
-    return out.size() <= kMaxText;
+    return out.size() <= kMaxDateText;
 }
 
 } // namespace
@@ -202,7 +202,7 @@ BCFString BDate::GetEnglishMonthName(int16_t month, int16_t length, bool upperCa
         name.resize(size_t(length));
     if (upperCase)
         for (char& c : name)
-            c = Upper(c);
+            c = UpperAscii(c);
     return BCFString::FromMacRoman(name);
 }
 
@@ -213,13 +213,13 @@ char BDate::GetFuturesMonthCode(int16_t month)
 
 int16_t BDate::ParseMonthBytes(std::string_view text)
 {
-    text = Trim(text.substr(0, kMaxText));
+    text = TrimDateBlanks(text.substr(0, kMaxDateText));
     const size_t n = text.size();
     if (n == 0)
         return 0;
     if (n == 1)
     {
-        const char c = Upper(text[0]);
+        const char c = UpperAscii(text[0]);
         if (c >= '1' && c <= '9')
             return int16_t(c - '0');
         for (int16_t i = 0; i < 12; ++i)
@@ -238,7 +238,8 @@ int16_t BDate::ParseMonthBytes(std::string_view text)
         for (size_t i = 0; i < 24; ++i)
         {
             const std::string& name = names.upperBytes[i];
-            if (name.size() == 3 && Upper(text[0]) == name[0] && Upper(text[1]) == name[1] && Upper(text[2]) == name[2])
+            if (name.size() == 3 && UpperAscii(text[0]) == name[0] && UpperAscii(text[1]) == name[1] &&
+                UpperAscii(text[2]) == name[2])
                 return int16_t(i % 12 + 1);
         }
         return 0;
@@ -250,7 +251,7 @@ int16_t BDate::ParseMonthBytes(std::string_view text)
             continue;
         bool same = true;
         for (size_t i = 0; i < n && same; ++i)
-            same = Upper(text[i]) == Upper(name[i]);
+            same = UpperAscii(text[i]) == UpperAscii(name[i]);
         if (same)
             return int16_t(m + 1);
     }
@@ -260,12 +261,12 @@ int16_t BDate::ParseMonthBytes(std::string_view text)
 int16_t BDate::ParseMonth(const BCFString& text)
 {
     std::string bytes;
-    return ToMacRoman255(text, bytes) ? ParseMonthBytes(bytes) : int16_t(0);
+    return DateTextToMacRoman(text, bytes) ? ParseMonthBytes(bytes) : int16_t(0);
 }
 
 BDate BDate::ParseBytes(std::string_view text, bool international, bool yearFirst)
 {
-    const std::string_view s = Trim(text.substr(0, kMaxText));
+    const std::string_view s = TrimDateBlanks(text.substr(0, kMaxDateText));
     if (s.empty() || s.find_first_of(".,") != std::string_view::npos)
         return BDate();
     const char separator =
@@ -294,7 +295,7 @@ void BDate::Parse(ConstStr255Param text, bool international, bool yearFirst)
 void BDate::ParseFromString(const BCFString& text, bool international, bool yearFirst)
 {
     std::string bytes;
-    *this = ToMacRoman255(text, bytes) ? ParseBytes(bytes, international, yearFirst) : BDate();
+    *this = DateTextToMacRoman(text, bytes) ? ParseBytes(bytes, international, yearFirst) : BDate();
 }
 
 void BDate::SetFromString(const BCFString& text)
@@ -313,9 +314,9 @@ BDate StringToDate(const BCFString& text)
 uint32_t BDate::ParseTime(const BCFString& text)
 {
     std::string bytes;
-    if (!ToMacRoman255(text, bytes))
+    if (!DateTextToMacRoman(text, bytes))
         return 0;
-    std::string_view s = Trim(bytes);
+    std::string_view s = TrimDateBlanks(bytes);
     // Hours, minutes and optional seconds separated by ':', then an optional AM/PM.
     int32_t parts[3] = {0, 0, 0};
     int32_t count = 0;
@@ -336,12 +337,12 @@ uint32_t BDate::ParseTime(const BCFString& text)
     }
     if (count < 2)
         return 0;
-    const std::string_view rest = Trim(s.substr(i));
+    const std::string_view rest = TrimDateBlanks(s.substr(i));
     int32_t hour = parts[0];
     if (!rest.empty())
     {
-        const bool pm = rest.size() == 2 && Upper(rest[0]) == 'P' && Upper(rest[1]) == 'M';
-        const bool am = rest.size() == 2 && Upper(rest[0]) == 'A' && Upper(rest[1]) == 'M';
+        const bool pm = rest.size() == 2 && UpperAscii(rest[0]) == 'P' && UpperAscii(rest[1]) == 'M';
+        const bool am = rest.size() == 2 && UpperAscii(rest[0]) == 'A' && UpperAscii(rest[1]) == 'M';
         if ((!am && !pm) || hour < 1 || hour > 12)
             return 0;
         hour = hour % 12 + (pm ? 12 : 0);

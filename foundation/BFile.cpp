@@ -19,13 +19,13 @@ using namespace vexil;
 
 namespace
 {
-constexpr OSType kUnknownType = FourCharCode("????");
+constexpr OSType kUnknownFileCode = FourCharCode("????");
 // Seconds from 1904-01-01 to 1970-01-01.
 constexpr int64_t kEpochOffset1904 = 2082844800;
 
 // Runs f; a BException on the way out is stamped with what was attempted.
 template <class F>
-auto Stamped(BFile& file, int32_t kind, int32_t operation, F&& f)
+auto StampedFileOp(BFile& file, int32_t kind, int32_t operation, F&& f)
 {
     try
     {
@@ -52,7 +52,7 @@ bool ExistsNoFollow(const fs::path& p)
 }
 } // namespace
 
-BFile::BFile() : mCreator(kUnknownType), mType(kUnknownType) {}
+BFile::BFile() : mCreator(kUnknownFileCode), mType(kUnknownFileCode) {}
 
 BFile::BFile(const BCFString& path) : BFile()
 {
@@ -114,8 +114,8 @@ void BFile::ResetFields()
     mPendingName = BCFString();
     mPending = false;
     mWrittenEnd = 0;
-    mCreator = kUnknownType;
-    mType = kUnknownType;
+    mCreator = kUnknownFileCode;
+    mType = kUnknownFileCode;
     mPosition = 0;
     mLength = 0;
 }
@@ -168,7 +168,7 @@ OSStatus BFile::SetFromAlias(Handle alias, bool throwOnFail, bool allowInteracti
     OSStatus status = kNoErr;
     mRef = ResolveAliasToFSRef(alias, allowInteraction, nullptr, nullptr, &status);
     if (status != kNoErr && throwOnFail)
-        Stamped(*this, kKindFile, 0, [&] { BException::Throw(status); });
+        StampedFileOp(*this, kKindFile, 0, [&] { BException::Throw(status); });
     return status;
 }
 
@@ -183,7 +183,7 @@ void BFile::ResolveAliasFile(bool allowInteraction)
 
 void BFile::SetToApplicationSupport(const BCFString& subfolderName)
 {
-    Stamped(*this, kKindFolder, kFileOpCreating, [&] {
+    StampedFileOp(*this, kKindFolder, kFileOpCreating, [&] {
         fs::path base;
         if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
             base = xdg;
@@ -203,7 +203,7 @@ void BFile::SetToApplicationSupport(const BCFString& subfolderName)
 
 void BFile::SetToSubfolder(const BCFString& name, bool create)
 {
-    Stamped(*this, kKindFolder, kFileOpCreating, [&] {
+    StampedFileOp(*this, kKindFolder, kFileOpCreating, [&] {
         const fs::path sub = MakeSubfolderRef(GetFSRef(), name, create);
         SetFSRef(sub);
     });
@@ -229,7 +229,7 @@ OSStatus BFile::SetToChild(const BCFString& name)
 
 void BFile::SetToParent()
 {
-    Stamped(*this, kKindFolder, 0, [&] {
+    StampedFileOp(*this, kKindFolder, 0, [&] {
         const fs::path parent = GetParentFSRef();
         SetFSRef(parent);
     });
@@ -435,7 +435,7 @@ void BFile::AnnotateException(BException& e, int32_t objectKind, int32_t operati
 
 OSStatus BFile::Create()
 {
-    Stamped(*this, kKindFile, kFileOpCreating, [&] {
+    StampedFileOp(*this, kKindFile, kFileOpCreating, [&] {
         if (!mPending)
             BException::Throw(kBdNamErr);
         if (!IsSafeComponent(mPendingName))
@@ -465,7 +465,7 @@ void BFile::DeleteFolder()
 {
     if (!IsFolder())
         return;
-    Stamped(*this, kKindFolder, kFileOpDeleting, [&] {
+    StampedFileOp(*this, kKindFolder, kFileOpDeleting, [&] {
         if (const OSStatus status = FSDeleteFolderTree(mRef); status != kNoErr)
             ThrowErrorLogged(status);
     });
@@ -475,7 +475,7 @@ void BFile::DeleteFile()
 {
     if (!ExistsNoFollow(GetFSRefOrZero()))
         return;
-    Stamped(*this, KindForStamp(), kFileOpDeleting, [&] {
+    StampedFileOp(*this, KindForStamp(), kFileOpDeleting, [&] {
         if (IsLockedPath(mRef))
             BException::Throw(kFLckdErr);
         if (::remove(mRef.c_str()) != 0)
@@ -485,7 +485,7 @@ void BFile::DeleteFile()
 
 void BFile::Rename(const BCFString& newName)
 {
-    Stamped(*this, KindForStamp(), kFileOpRenaming, [&] {
+    StampedFileOp(*this, KindForStamp(), kFileOpRenaming, [&] {
         const fs::path from = GetFSRef();
         if (!IsSafeComponent(newName))
             BException::Throw(kBdNamErr);
@@ -501,7 +501,7 @@ void BFile::Rename(const BCFString& newName)
 
 void BFile::MoveTo(const fs::path& folder)
 {
-    Stamped(*this, KindForStamp(), kFileOpMoving, [&] {
+    StampedFileOp(*this, KindForStamp(), kFileOpMoving, [&] {
         const fs::path from = GetFSRef();
         if (!IsFolderRef(folder))
             BException::Throw(kDirNFErr);
@@ -516,7 +516,7 @@ void BFile::MoveTo(const fs::path& folder)
 
 void BFile::Duplicate(int32_t duplicateAction, bool follow)
 {
-    Stamped(*this, KindForStamp(), kFileOpCopying, [&] {
+    StampedFileOp(*this, KindForStamp(), kFileOpCopying, [&] {
         const fs::path from = GetFSRef();
         fs::path copy;
         const OSStatus status = FSCopyObject(from, from.parent_path(), 0, DuplicateAction(duplicateAction), &copy,

@@ -24,7 +24,7 @@ namespace
 constexpr OSStatus kPosErr = -40; // a position before the start
 
 template <class F>
-auto Stamped(BFile& file, int32_t operation, F&& f)
+auto StampedForkOp(BFile& file, int32_t operation, F&& f)
 {
     try
     {
@@ -40,7 +40,7 @@ auto Stamped(BFile& file, int32_t operation, F&& f)
 
 OSStatus BFile::OpenDataFork(int16_t permission, bool resolveAlias, bool allowInteraction)
 {
-    return Stamped(*this, permission == kPermReadWrite ? kFileOpWriting : kFileOpOpening, [&] {
+    return StampedForkOp(*this, permission == kPermReadWrite ? kFileOpWriting : kFileOpOpening, [&] {
         fs::path target = GetFSRef();
         if (resolveAlias)
             if (const OSStatus status = ResolveAliasFileRef(target, allowInteraction, true); status != kNoErr)
@@ -67,7 +67,7 @@ OSStatus BFile::OpenDataFork(int16_t permission, bool resolveAlias, bool allowIn
 
 void BFile::CloseDataFork()
 {
-    Stamped(*this, kFileOpClosing, [&] {
+    StampedForkOp(*this, kFileOpClosing, [&] {
         if (mFd < 0)
             BException::Throw(kRfNumErr);
         // The descriptor is forgotten whatever close answers: retrying a
@@ -91,7 +91,7 @@ void BFile::OpenOrCreate(bool resolveAlias, bool allowInteraction)
 
 OSStatus BFile::ReadAll(BVector<char>& bytes)
 {
-    return Stamped(*this, kFileOpReading, [&] {
+    return StampedForkOp(*this, kFileOpReading, [&] {
         bytes.clear();
         if (mFd < 0)
             BException::Throw(kRfNumErr);
@@ -104,7 +104,7 @@ OSStatus BFile::ReadAll(BVector<char>& bytes)
 
 OSStatus BFile::ReadUpTo(BVector<char>& bytes, int32_t n)
 {
-    return Stamped(*this, kFileOpReading, [&] {
+    return StampedForkOp(*this, kFileOpReading, [&] {
         bytes.clear();
         if (mFd < 0)
             BException::Throw(kRfNumErr);
@@ -116,7 +116,7 @@ OSStatus BFile::ReadUpTo(BVector<char>& bytes, int32_t n)
 
 void BFile::WriteAll(const void* bytes, int32_t count)
 {
-    Stamped(*this, kFileOpWriting, [&] {
+    StampedForkOp(*this, kFileOpWriting, [&] {
         if (mFd < 0)
             BException::Throw(kRfNumErr);
         mPosition = 0;
@@ -128,7 +128,7 @@ void BFile::WriteAll(const void* bytes, int32_t count)
 
 BCFString BFile::ReadText(int32_t n)
 {
-    return Stamped(*this, kFileOpReading, [&] {
+    return StampedForkOp(*this, kFileOpReading, [&] {
         if (mFd < 0)
             BException::Throw(kRfNumErr);
         std::string text(size_t(std::max(std::min(n, mLength), int32_t(0))), '\0');
@@ -142,7 +142,7 @@ BCFString BFile::ReadText(int32_t n)
 
 void BFile::Flush()
 {
-    Stamped(*this, kFileOpWriting, [&] {
+    StampedForkOp(*this, kFileOpWriting, [&] {
         if (mFd < 0)
             BException::Throw(kRfNumErr);
         if (::fsync(mFd) != 0)
@@ -152,7 +152,7 @@ void BFile::Flush()
 
 void BFile::Seek(int32_t offset, int32_t mode)
 {
-    Stamped(*this, kFileOpReading, [&] {
+    StampedForkOp(*this, kFileOpReading, [&] {
         if (mFd < 0)
             BException::Throw(kRfNumErr);
         int64_t position = mPosition;
@@ -182,7 +182,7 @@ int32_t BFile::GetLength() const
 
 void BFile::SetLength(int32_t length)
 {
-    Stamped(*this, kFileOpWriting, [&] {
+    StampedForkOp(*this, kFileOpWriting, [&] {
         if (mFd < 0)
             BException::Throw(kRfNumErr);
         length = std::max(length, int32_t(0));

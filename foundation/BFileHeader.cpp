@@ -12,7 +12,7 @@ using namespace vexil;
 
 namespace
 {
-constexpr OSType kUnknownType = FourCharCode("????");
+constexpr OSType kUnknownHeaderCode = FourCharCode("????");
 // Restamping leaves files shorter than a long header plus a little content alone.
 constexpr int32_t kRestampMinLength = 24;
 constexpr int32_t kFingerprintOffset = 12;
@@ -27,7 +27,7 @@ constexpr int32_t kFingerprintOffset = 12;
 }
 } // namespace
 
-BFileHeader::BFileHeader() : creator(kUnknownType), fileType(kUnknownType) {}
+BFileHeader::BFileHeader() : creator(kUnknownHeaderCode), fileType(kUnknownHeaderCode) {}
 
 void BFileHeader::WriteShort(BStream& stream, OSType type, int32_t version)
 {

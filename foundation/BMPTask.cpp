@@ -8,7 +8,7 @@
 namespace {
 
 // The general parameter error: a launch while the previous thread still runs.
-constexpr int32_t kParamErr = -50;
+constexpr int32_t kTaskParamErr = -50;
 
 } // namespace
 
@@ -27,7 +27,7 @@ void BMPTask::Launch(int32_t)
 {
     if (mThread.joinable()) {
         if (IsRunning())
-            BException::Throw(kParamErr);
+            BException::Throw(kTaskParamErr);
         WaitForEnd();
     }
     mRunning.store(true, std::memory_order_release);

@@ -55,5 +55,9 @@ struct BRGBAColorRec
 
 // Opaque black, the colour of text that was given none.
 inline constexpr BRGBAColorRec kOpaqueBlack{0, 0, 0, 1};
+// Opaque white.
+inline constexpr BRGBAColorRec kOpaqueWhite{1, 1, 1, 1};
+// An opaque grey with red, green and blue all at level (0 black to 1 white).
+inline constexpr BRGBAColorRec OpaqueGrey(float level) { return BRGBAColorRec{level, level, level, 1.0f}; }
 
 template <> struct vexil::StreamMinSize<BRGBAColorRec> { static constexpr int32_t value = 16; };

@@ -10,7 +10,7 @@
 
 namespace {
 
-bool IsDigit(UniChar c)
+bool IsAsciiDigitUnit(UniChar c)
 {
     return c >= '0' && c <= '9';
 }
@@ -35,12 +35,12 @@ UniChar FilterAnyChar(UniChar c)
 
 UniChar FilterDigits(UniChar c)
 {
-    return AcceptIf(c, IsDigit(c));
+    return AcceptIf(c, IsAsciiDigitUnit(c));
 }
 
 UniChar FilterSignedDigits(UniChar c)
 {
-    return AcceptIf(c, IsDigit(c) || c == '-');
+    return AcceptIf(c, IsAsciiDigitUnit(c) || c == '-');
 }
 
 UniChar FilterNoColon(UniChar c)
@@ -50,22 +50,22 @@ UniChar FilterNoColon(UniChar c)
 
 UniChar FilterDateChars(UniChar c)
 {
-    return AcceptIf(c, IsDigit(c) || c == '/' || c == '-');
+    return AcceptIf(c, IsAsciiDigitUnit(c) || c == '/' || c == '-');
 }
 
 UniChar FilterNumberChars(UniChar c)
 {
-    return AcceptIf(c, IsDigit(c) || c == ' ' || c == '\'' || c == ',' || c == '-' || c == '.');
+    return AcceptIf(c, IsAsciiDigitUnit(c) || c == ' ' || c == '\'' || c == ',' || c == '-' || c == '.');
 }
 
 UniChar FilterUnsignedNumberChars(UniChar c)
 {
-    return AcceptIf(c, IsDigit(c) || c == ' ' || c == '\'' || c == ',' || c == '.');
+    return AcceptIf(c, IsAsciiDigitUnit(c) || c == ' ' || c == '\'' || c == ',' || c == '.');
 }
 
 bool IsDigitChar(uint16_t c)
 {
-    return IsDigit(c);
+    return IsAsciiDigitUnit(c);
 }
 
 bool IsEditingKey(uint16_t c)
@@ -143,7 +143,7 @@ int32_t ParseInteger(const uint8_t* bytes, int32_t length)
             continue;
         if (b == '-' && !seenNonBlank) {
             negative = true;
-        } else if (IsDigit(b)) {
+        } else if (IsAsciiDigitUnit(b)) {
             anyDigit = true;
             const int64_t limit = negative ? -int64_t(std::numeric_limits<int32_t>::min())
                                            : std::numeric_limits<int32_t>::max();

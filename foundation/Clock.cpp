@@ -11,7 +11,7 @@ namespace {
 
 // Days from 1970-01-01 to the given proleptic Gregorian date (civil arithmetic,
 // no time zone involved).
-int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day)
+int64_t DaysSince1970(int64_t year, unsigned month, unsigned day)
 {
     year -= month <= 2;
     const int64_t era = (year >= 0 ? year : year - 399) / 400;
@@ -21,7 +21,7 @@ int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day)
     return era * 146097 + int64_t(doe) - 719468;
 }
 
-const int64_t kDaysTo1904 = DaysFromCivil(1904, 1, 1);
+const int64_t kDaysTo1904 = DaysSince1970(1904, 1, 1);
 
 InstalledSeam<Clock, SystemClock> gClock;
 
@@ -51,7 +51,7 @@ uint32_t SystemClock::NowSeconds() const
     if (localtime_r(&now, &local) == nullptr)
         return 0;
     const int64_t days =
-        DaysFromCivil(int64_t(local.tm_year) + 1900, unsigned(local.tm_mon + 1), unsigned(local.tm_mday)) -
+        DaysSince1970(int64_t(local.tm_year) + 1900, unsigned(local.tm_mon + 1), unsigned(local.tm_mday)) -
         kDaysTo1904;
     const int64_t seconds =
         days * 86400 + int64_t(local.tm_hour) * 3600 + int64_t(local.tm_min) * 60 + local.tm_sec;

@@ -6,12 +6,12 @@
 
 namespace {
 
-unsigned char FoldAscii(unsigned char c)
+unsigned char FoldAsciiByte(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
 }
 
-int16_t Sign(int value)
+int16_t CompareSign16(int value)
 {
     return int16_t((value > 0) - (value < 0));
 }
@@ -24,11 +24,11 @@ int16_t vexil::CompareTextDefault(const void* a1, const void* a2, uint8_t len1, 
     const auto* q = static_cast<const unsigned char*>(a2);
     const int n = std::min(len1, len2);
     for (int i = 0; i < n; ++i)
-        if (FoldAscii(p[i]) != FoldAscii(q[i]))
-            return Sign(int(FoldAscii(p[i])) - int(FoldAscii(q[i])));
+        if (FoldAsciiByte(p[i]) != FoldAsciiByte(q[i]))
+            return CompareSign16(int(FoldAsciiByte(p[i])) - int(FoldAsciiByte(q[i])));
     if (len1 != len2)
-        return Sign(int(len1) - int(len2));
-    return Sign(n > 0 ? std::memcmp(p, q, size_t(n)) : 0);
+        return CompareSign16(int(len1) - int(len2));
+    return CompareSign16(n > 0 ? std::memcmp(p, q, size_t(n)) : 0);
 }
 
 LString& LString::Assign(ConstStringPtr s)

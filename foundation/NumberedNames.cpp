@@ -8,7 +8,7 @@
 
 namespace {
 
-bool IsDigit(char16_t c)
+bool IsNameDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
 }
@@ -42,7 +42,7 @@ void MakeNextName(BCFStringMut& name, const BCFString& suffix, int32_t maxLength
         return;
 
     size_t digits = 0;
-    while (digits < n && IsDigit(text[n - 1 - digits]))
+    while (digits < n && IsNameDigit(text[n - 1 - digits]))
         ++digits;
     // Only digits after a blank are a number part: "2024" is a name, not a number.
     const bool numbered = digits > 0 && digits < n && text[n - 1 - digits] == u' ';

@@ -17,7 +17,7 @@ struct ParseError
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-std::string_view Trim(std::string_view s)
+std::string_view TrimXmlSpace(std::string_view s)
 {
     while (!s.empty() && IsSpace(s.front()))
         s.remove_prefix(1);
@@ -345,7 +345,7 @@ private:
                 throw ParseError{"unexpected character in a value"};
             ascii.push_back(char(c));
         }
-        return std::string(Trim(ascii));
+        return std::string(TrimXmlSpace(ascii));
     }
 
     PrefValue ReadValue(int depth)

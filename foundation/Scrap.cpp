@@ -9,7 +9,7 @@
 namespace
 {
 constexpr OSStatus kNoTypeErr = -102; // the flavour is not on the clipboard
-constexpr OSStatus kParamErr = -50;
+constexpr OSStatus kScrapParamErr = -50;
 } // namespace
 
 bool ScrapHasText()
@@ -57,7 +57,7 @@ OSStatus PutScrapText(const BCFString& text, uint32_t)
 OSStatus PutScrapFlavor(OSType flavor, int32_t byteCount, const void* bytes, bool clear, uint32_t)
 {
     if (byteCount < 0 || (byteCount > 0 && !bytes))
-        return kParamErr;
+        return kScrapParamErr;
     const auto* p = static_cast<const uint8_t*>(bytes);
     vexil::GetClipboard().PutFlavor(flavor, std::vector<uint8_t>(p, p + byteCount), clear);
     return 0;

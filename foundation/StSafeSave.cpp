@@ -33,7 +33,7 @@ mode_t DefaultFileMode()
 }
 
 template <class F>
-void Stamped(BFile& file, int32_t operation, F&& f)
+void StampedSaveOp(BFile& file, int32_t operation, F&& f)
 {
     try
     {
@@ -49,7 +49,7 @@ void Stamped(BFile& file, int32_t operation, F&& f)
 
 StSafeSave::StSafeSave(BFile& target) : mTarget(target)
 {
-    Stamped(target, kFileOpCreating, [&] {
+    StampedSaveOp(target, kFileOpCreating, [&] {
         if (target.TryResolvePendingRef() == kNoErr)
             mTargetPath = target.GetFSRef();
         else if (target.IsPending() && IsSafeComponent(target.GetPendingName()))
@@ -110,7 +110,7 @@ void StSafeSave::Commit()
     const fs::path temp = mTemp.GetFSRef();
     mTemp.SetLength(mTemp.GetWrittenEnd());
     mTemp.Flush();
-    Stamped(mTarget, kFileOpWriting, [&] {
+    StampedSaveOp(mTarget, kFileOpWriting, [&] {
         struct stat st;
         const mode_t mode = ::stat(mTargetPath.c_str(), &st) == 0 ? (st.st_mode & 07777) : DefaultFileMode();
         if (::chmod(temp.c_str(), mode) != 0)

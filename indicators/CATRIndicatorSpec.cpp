@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t kLongCount = 5;
+constexpr int32_t kATRLongCount = 5;
 
 // Absolute value of a price difference in scaled units.
 BPrice AbsoluteDistance(BPrice a, BPrice b)
@@ -67,7 +67,7 @@ CATRIndicatorSpec::CATRIndicatorSpec(int32_t period) : CATRIndicatorSpec()
 
 CATRIndicatorSpec::CATRIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
 {
-    vexil::EnsureKindLayout(*this, 2, kLongCount, 0);
+    vexil::EnsureKindLayout(*this, 2, kATRLongCount, 0);
 }
 
 std::shared_ptr<CIndicatorSpec> CATRIndicatorSpec::Clone() const

@@ -15,8 +15,8 @@ namespace {
 
 // Start values of the window's extremes (plain units): a window without any
 // non-zero High or Low keeps them and adds nothing.
-constexpr double kNoHigh = -1e16;
-constexpr double kNoLow = 1e16;
+constexpr double kAccDistNoHigh = -1e16;
+constexpr double kAccDistNoLow = 1e16;
 
 } // namespace
 
@@ -110,8 +110,8 @@ CIndicatorData CAccumulationDistributionIndicatorSpec::Calculate(const CIndicato
             if (n > 1)
             {
                 volume = AverageOfField(n, true, input.series, vexil::kQuoteFieldVolume, int32_t(i));
-                high = BPrice::FromDouble(kNoHigh);
-                low = BPrice::FromDouble(kNoLow);
+                high = BPrice::FromDouble(kAccDistNoHigh);
+                low = BPrice::FromDouble(kAccDistNoLow);
                 for (int64_t j = i - n + 1; j <= i; ++j)
                 {
                     if (!IsZero(in[j].high) && in[j].high > high)
@@ -121,7 +121,7 @@ CIndicatorData CAccumulationDistributionIndicatorSpec::Calculate(const CIndicato
                 }
             }
             const BPrice range = high - low;
-            if (!(high == kNoHigh) && !(low == kNoLow) && !(range == 0.0))
+            if (!(high == kAccDistNoHigh) && !(low == kAccDistNoLow) && !(range == 0.0))
                 total += (((close - low) - (high - close)) / range * volume / double(n)).GetScaled();
         }
         out[i].close = BPrice::FromScaled(total);

@@ -12,18 +12,18 @@
 
 namespace {
 
-constexpr int32_t kFlagSum = 0;
-constexpr int32_t kTextMarket = 0;
-constexpr const char* kDefaultMarket = "NYSE";
-constexpr const char* kBreadthSuffix = " A/D";
+constexpr int32_t kADFlagSum = 0;
+constexpr int32_t kADTextMarket = 0;
+constexpr const char* kADDefaultMarket = "NYSE";
+constexpr const char* kADBreadthSuffix = " A/D";
 
 enum : int32_t
 {
-    kModeDifference = 1,
-    kModeRatioToUnchanged = 2,
-    kModeRatioToActive = 3,
+    kADModeDifference = 1,
+    kADModeRatioToUnchanged = 2,
+    kADModeRatioToActive = 3,
 };
-constexpr const char* kModeNames[] = {"A-D", "(A-D)/U", "(A-D)/(A+D)"};
+constexpr const char* kADModeNames[] = {"A-D", "(A-D)/U", "(A-D)/(A+D)"};
 
 } // namespace
 
@@ -38,7 +38,7 @@ CAdvanceDeclineLineIndicatorSpec::CAdvanceDeclineLineIndicatorSpec(const BCFStri
                                                                    int32_t mode)
     : CAdvanceDeclineLineIndicatorSpec()
 {
-    calcParams.texts[kTextMarket] = market;
+    calcParams.texts[kADTextMarket] = market;
     calcParams.longs[vexil::kCalcLongPeriod] = smoothing;
     calcParams.longs[vexil::kCalcLongSecond] = mode;
 }
@@ -56,8 +56,8 @@ std::shared_ptr<CIndicatorSpec> CAdvanceDeclineLineIndicatorSpec::Clone() const
 
 int32_t CAdvanceDeclineLineIndicatorSpec::GetScaleGroup() const
 {
-    return calcParams.longs[vexil::kCalcLongSecond] < kModeRatioToUnchanged ? vexil::kScaleGroupCumulative
-                                                                            : vexil::kScaleGroupOwn;
+    return calcParams.longs[vexil::kCalcLongSecond] < kADModeRatioToUnchanged ? vexil::kScaleGroupCumulative
+                                                                              : vexil::kScaleGroupOwn;
 }
 
 BCFString CAdvanceDeclineLineIndicatorSpec::GetName(bool shortName) const
@@ -83,10 +83,10 @@ void CAdvanceDeclineLineIndicatorSpec::SetDefaults()
     defaults.dark1 = {0.8f, 0.2f, 0.1f, 1.0f};
     defaults.light1 = {0.8f, 0.1f, 0.6f, 1.0f};
     defaults.period = 1;
-    defaults.second = kModeDifference;
+    defaults.second = kADModeDifference;
     vexil::SetCommonKindDefaults(*this, defaults);
-    calcParams.flags[kFlagSum] = 1;
-    calcParams.texts[kTextMarket] = BCFString(kDefaultMarket);
+    calcParams.flags[kADFlagSum] = 1;
+    calcParams.texts[kADTextMarket] = BCFString(kADDefaultMarket);
 }
 
 bool CAdvanceDeclineLineIndicatorSpec::ValidateParams()
@@ -98,8 +98,8 @@ BColorString CAdvanceDeclineLineIndicatorSpec::GetParamsText(const BRGBAColorRec
                                                              const CChartDualRGBARec& textColors) const
 {
     BCFString body =
-        calcParams.texts[kTextMarket] + BCFString(" ") + GetADLineModeName(calcParams.longs[vexil::kCalcLongSecond]);
-    if (calcParams.flags[kFlagSum])
+        calcParams.texts[kADTextMarket] + BCFString(" ") + GetADLineModeName(calcParams.longs[vexil::kCalcLongSecond]);
+    if (calcParams.flags[kADFlagSum])
         body = body + BCFString(" ") + LocalizedString(vexil::kIndicatorsTable, "Sum");
     if (calcParams.longs[vexil::kCalcLongPeriod] > 1)
         body = body + BCFString(" ") + BCFString::FromInteger(calcParams.longs[vexil::kCalcLongPeriod]);
@@ -116,20 +116,20 @@ BColorString CAdvanceDeclineLineIndicatorSpec::GetValueText(int32_t bar, const C
 void CAdvanceDeclineLineIndicatorSpec::ForEachRequiredTicker(
     const std::function<void(const CTickerID&)>& callback) const
 {
-    callback(vexil::MakeMarketDataTicker(calcParams.texts[kTextMarket] + BCFString(kBreadthSuffix)));
+    callback(vexil::MakeMarketDataTicker(calcParams.texts[kADTextMarket] + BCFString(kADBreadthSuffix)));
 }
 
 BCFString GetADLineModeName(int32_t mode)
 {
-    if (mode < kModeDifference || mode > kModeRatioToActive)
+    if (mode < kADModeDifference || mode > kADModeRatioToActive)
         return BCFString();
-    return LocalizedString(vexil::kIndicatorsTable, kModeNames[mode - 1]);
+    return LocalizedString(vexil::kIndicatorsTable, kADModeNames[mode - 1]);
 }
 
 vexil::MenuModel BuildADLineModeMenu()
 {
     vexil::MenuModel menu;
-    for (int32_t mode = kModeDifference; mode <= kModeRatioToActive; ++mode)
+    for (int32_t mode = kADModeDifference; mode <= kADModeRatioToActive; ++mode)
         menu.GetItem(menu.AppendItem(GetADLineModeName(mode), 0))->showLiterally = true;
     return menu;
 }
@@ -141,8 +141,8 @@ CIndicatorData CAdvanceDeclineLineIndicatorSpec::Calculate(const CIndicatorData&
     PollTask(task);
     vexil::RunDroppingErrors(task, [&] {
         CIndicatorData breadth =
-            vexil::ReadSmoothedMarketData(calcParams.texts[kTextMarket] + BCFString(kBreadthSuffix), input.periodicity,
-                                          calcParams.longs[vexil::kCalcLongPeriod], task);
+            vexil::ReadSmoothedMarketData(calcParams.texts[kADTextMarket] + BCFString(kADBreadthSuffix),
+                                          input.periodicity, calcParams.longs[vexil::kCalcLongPeriod], task);
         // From here Close holds the advancing, Volume the declining and Open Interest
         // the unchanged issues; the breadth value goes into Open.
         const int32_t mode = calcParams.longs[vexil::kCalcLongSecond];
@@ -153,14 +153,14 @@ CIndicatorData CAdvanceDeclineLineIndicatorSpec::Calculate(const CIndicatorData&
             CQuoteLineRec& line = lines[i];
             const BPrice net = line.close - line.volume;
             const BPrice active = line.close + line.volume;
-            if (mode == kModeDifference)
+            if (mode == kADModeDifference)
                 line.open = net;
-            else if (mode == kModeRatioToUnchanged && !IsZero(line.openInterest))
+            else if (mode == kADModeRatioToUnchanged && !IsZero(line.openInterest))
                 line.open = net / line.openInterest;
-            else if (mode == kModeRatioToActive && !IsZero(active))
+            else if (mode == kADModeRatioToActive && !IsZero(active))
                 line.open = net / active;
         }
-        if (calcParams.flags[kFlagSum])
+        if (calcParams.flags[kADFlagSum])
             vexil::AccumulateField(breadth, vexil::kQuoteFieldOpen, 0.0);
         vexil::PlaceOnChart(*this, breadth, vexil::kQuoteFieldOpen, output, task);
     });

@@ -12,7 +12,7 @@
 
 namespace {
 
-void EnsureLayout(CIndicatorSpec& spec)
+void EnsureBinaryWaveLayout(CIndicatorSpec& spec)
 {
     vexil::EnsureKindLayout(spec, 1, 0, 0);
     vexil::EnsureTradingSystemLayout(spec, vexil::kTradingSystemInputSlots);
@@ -24,7 +24,7 @@ CBinaryWaveIndicatorSpec::CBinaryWaveIndicatorSpec()
 {
     identity.typeCode = kTypeCode;
     identity.folderSelector = vexil::kFolderTradingSystem;
-    EnsureLayout(*this);
+    EnsureBinaryWaveLayout(*this);
     SetDefaults();
 }
 
@@ -36,7 +36,7 @@ CBinaryWaveIndicatorSpec::CBinaryWaveIndicatorSpec(const StHandle& alias, int32_
 
 CBinaryWaveIndicatorSpec::CBinaryWaveIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
 {
-    EnsureLayout(*this);
+    EnsureBinaryWaveLayout(*this);
 }
 
 std::shared_ptr<CIndicatorSpec> CBinaryWaveIndicatorSpec::Clone() const

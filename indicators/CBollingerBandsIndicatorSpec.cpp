@@ -17,11 +17,11 @@ namespace {
 
 enum : int32_t
 {
-    kLongDisplay = 0,
-    kLongPeriod = 1,
-    kLongMAType = 2,
-    kLongPriceField = 3,
-    kLongCount = 4,
+    kBollingerBandsLongDisplay = 0,
+    kBollingerBandsLongPeriod = 1,
+    kBollingerBandsLongMAType = 2,
+    kBollingerBandsLongPriceField = 3,
+    kBollingerBandsLongCount = 4,
 };
 
 enum : int32_t
@@ -39,7 +39,7 @@ CBollingerBandsIndicatorSpec::CBollingerBandsIndicatorSpec()
 {
     identity.typeCode = kTypeCode;
     ResizeLineRecs(lines, 2, CIndicatorLineRec());
-    calcParams.longs.items.assign(kLongCount, 0);
+    calcParams.longs.items.assign(kBollingerBandsLongCount, 0);
     calcParams.prices.push_back(BPrice());
     shifts.push_back(CIndicatorShiftRec());
     SetDefaults();
@@ -48,14 +48,14 @@ CBollingerBandsIndicatorSpec::CBollingerBandsIndicatorSpec()
 CBollingerBandsIndicatorSpec::CBollingerBandsIndicatorSpec(int32_t period, BPrice bandWidth, bool percentB)
     : CBollingerBandsIndicatorSpec()
 {
-    calcParams.longs[kLongPeriod] = period;
+    calcParams.longs[kBollingerBandsLongPeriod] = period;
     calcParams.prices[kPriceBandWidth] = bandWidth;
-    calcParams.longs[kLongDisplay] = percentB ? kDisplayPercentB : kDisplayBandsAndMiddle;
+    calcParams.longs[kBollingerBandsLongDisplay] = percentB ? kDisplayPercentB : kDisplayBandsAndMiddle;
 }
 
 CBollingerBandsIndicatorSpec::CBollingerBandsIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
 {
-    vexil::EnsureKindLayout(*this, 2, kLongCount, 1);
+    vexil::EnsureKindLayout(*this, 2, kBollingerBandsLongCount, 1);
     vexil::EnsureCalcPricesAndDates(*this, 1, 0);
 }
 
@@ -66,9 +66,9 @@ std::shared_ptr<CIndicatorSpec> CBollingerBandsIndicatorSpec::Clone() const
 
 int32_t CBollingerBandsIndicatorSpec::GetScaleGroup() const
 {
-    if (calcParams.longs[kLongDisplay] == kDisplayPercentB)
+    if (calcParams.longs[kBollingerBandsLongDisplay] == kDisplayPercentB)
         return vexil::kScaleGroupOwn;
-    return GetScaleGroupForPriceField(calcParams.longs[kLongPriceField]);
+    return GetScaleGroupForPriceField(calcParams.longs[kBollingerBandsLongPriceField]);
 }
 
 BCFString CBollingerBandsIndicatorSpec::GetName(bool shortName) const
@@ -78,7 +78,7 @@ BCFString CBollingerBandsIndicatorSpec::GetName(bool shortName) const
 
 int32_t CBollingerBandsIndicatorSpec::GetPlottedFieldMask() const
 {
-    switch (calcParams.longs[kLongDisplay])
+    switch (calcParams.longs[kBollingerBandsLongDisplay])
     {
     case kDisplayBands: return vexil::kQuoteFieldHigh | vexil::kQuoteFieldLow;
     case kDisplayBandsAndMiddle: return vexil::kQuoteFieldHigh | vexil::kQuoteFieldLow | vexil::kQuoteFieldClose;
@@ -90,7 +90,7 @@ int32_t CBollingerBandsIndicatorSpec::GetPlottedFieldMask() const
 CIndicatorPlotLinesRec CBollingerBandsIndicatorSpec::GetDefaultHorzLines() const
 {
     CIndicatorPlotLinesRec plot;
-    const int32_t display = calcParams.longs[kLongDisplay];
+    const int32_t display = calcParams.longs[kBollingerBandsLongDisplay];
     if (display == kDisplayBands || display == kDisplayBandsAndMiddle)
     {
         plot.AddLine(lines[1], vexil::kQuoteFieldHigh);
@@ -115,7 +115,7 @@ void CBollingerBandsIndicatorSpec::SetDefaults()
 
 bool CBollingerBandsIndicatorSpec::ValidateParams()
 {
-    return ClampToRange(calcParams.longs[kLongPeriod], 1, 9999);
+    return ClampToRange(calcParams.longs[kBollingerBandsLongPeriod], 1, 9999);
 }
 
 BColorString CBollingerBandsIndicatorSpec::GetParamsText(const BRGBAColorRec& background,
@@ -124,17 +124,17 @@ BColorString CBollingerBandsIndicatorSpec::GetParamsText(const BRGBAColorRec& ba
     const auto& p = calcParams.longs;
     const BRGBAColorRec textColor = textColors.GetColorForBackground(background, false);
     BColorString text;
-    if (p[kLongDisplay] == kDisplayPercentB)
+    if (p[kBollingerBandsLongDisplay] == kDisplayPercentB)
         text.AppendColored(BCFString(" %B "), textColor);
     text.Append(BCFString(" "));
-    text.AppendColored(BCFString::FromInteger(p[kLongPeriod]), GetLineColorAt(*this, 0, background));
+    text.AppendColored(BCFString::FromInteger(p[kBollingerBandsLongPeriod]), GetLineColorAt(*this, 0, background));
     text.AppendColored(BCFString(" : "), textColor);
     text.AppendColored(calcParams.prices[kPriceBandWidth].Format(BPrice::kFloat, true, false),
                        GetLineColorAt(*this, 1, background));
     text.Append(BCFString(" "));
-    text.Append(GetMATypeName(p[kLongMAType]));
+    text.Append(GetMATypeName(p[kBollingerBandsLongMAType]));
     text.Append(BCFString("/"));
-    text.Append(GetPriceFieldName(p[kLongPriceField], true));
+    text.Append(GetPriceFieldName(p[kBollingerBandsLongPriceField], true));
     text.Append(MakeShiftText(shifts[0], 1, false));
     return text;
 }
@@ -147,7 +147,7 @@ BColorString CBollingerBandsIndicatorSpec::GetValueText(int32_t bar, const CIndi
     if (bar < 0 || bar >= result.GetCount())
         return text;
     const CQuoteLineRec& line = result.series[bar];
-    const int32_t display = calcParams.longs[kLongDisplay];
+    const int32_t display = calcParams.longs[kBollingerBandsLongDisplay];
     if (display == kDisplayBandsAndMiddle)
     {
         text.AppendColored(BCFString("MA:"), GetLineColorAt(*this, 0, background));
@@ -175,12 +175,12 @@ CIndicatorData CBollingerBandsIndicatorSpec::Calculate(const CIndicatorData& inp
     const auto& p = calcParams.longs;
     const BPrice width = calcParams.prices[kPriceBandWidth];
     CIndicatorData output = MakeOutputSeries(input);
-    ExtractPriceField(p[kLongPriceField], input, output, vexil::kQuoteFieldOpenInterest, task, true);
-    MovingAverageByType(p[kLongMAType], p[kLongPeriod], output, output, vexil::kQuoteFieldOpenInterest,
-                        vexil::kQuoteFieldClose, task, false);
+    ExtractPriceField(p[kBollingerBandsLongPriceField], input, output, vexil::kQuoteFieldOpenInterest, task, true);
+    MovingAverageByType(p[kBollingerBandsLongMAType], p[kBollingerBandsLongPeriod], output, output,
+                        vexil::kQuoteFieldOpenInterest, vexil::kQuoteFieldClose, task, false);
     // The deviation is always taken around the simple mean (scratch in High), whatever
     // average the middle line uses.
-    StdDevSeries(p[kLongPeriod], output, output, vexil::kQuoteFieldOpenInterest, vexil::kQuoteFieldOpen,
+    StdDevSeries(p[kBollingerBandsLongPeriod], output, output, vexil::kQuoteFieldOpenInterest, vexil::kQuoteFieldOpen,
                  vexil::kQuoteFieldHigh, task, true);
     CQuoteLineRec* lines = MutableLinesOf(output);
     const Walk walk = WalkOf(output);
@@ -191,7 +191,7 @@ CIndicatorData CBollingerBandsIndicatorSpec::Calculate(const CIndicatorData& inp
         line.high = line.close + band;
         line.low = line.close - band;
     }
-    if (p[kLongDisplay] == kDisplayPercentB)
+    if (p[kBollingerBandsLongDisplay] == kDisplayPercentB)
     {
         for (int64_t i = walk.lo; i <= walk.hi; ++i)
         {

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kPutCallTicker = "PUT/CALL";
+constexpr const char* kBollingerPutVolumePutCallTicker = "PUT/CALL";
 
 } // namespace
 
@@ -94,7 +94,7 @@ BColorString CBollingerPutVolumeIndicatorSpec::GetValueText(int32_t bar, const C
 void CBollingerPutVolumeIndicatorSpec::ForEachRequiredTicker(
     const std::function<void(const CTickerID&)>& callback) const
 {
-    callback(vexil::MakeMarketDataTicker(BCFString(kPutCallTicker)));
+    callback(vexil::MakeMarketDataTicker(BCFString(kBollingerPutVolumePutCallTicker)));
 }
 
 CIndicatorData CBollingerPutVolumeIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
@@ -103,7 +103,8 @@ CIndicatorData CBollingerPutVolumeIndicatorSpec::Calculate(const CIndicatorData&
     CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
     vexil::RunDroppingErrors(task, [&] {
-        CIndicatorData market = vexil::ReadMarketDataSeries(BCFString(kPutCallTicker), input.periodicity);
+        CIndicatorData market =
+            vexil::ReadMarketDataSeries(BCFString(kBollingerPutVolumePutCallTicker), input.periodicity);
         FillField(0.0, false, market, vexil::kQuoteFieldVolume);
         FillField(0.0, false, market, vexil::kQuoteFieldOpenInterest);
         MovingAverageByType(vexil::kMATypeSimple, calcParams.longs[vexil::kCalcLongPeriod], market, market,

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int32_t kLongCount = 5;
+constexpr int32_t kCCILongCount = 5;
 // The scale that puts most readings between -100 and +100.
 constexpr double kDeviationFactor = 0.015;
 
@@ -36,7 +36,7 @@ CCCIIndicatorSpec::CCCIIndicatorSpec(int32_t period) : CCCIIndicatorSpec()
 
 CCCIIndicatorSpec::CCCIIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
 {
-    vexil::EnsureKindLayout(*this, 2, kLongCount, 0);
+    vexil::EnsureKindLayout(*this, 2, kCCILongCount, 0);
 }
 
 std::shared_ptr<CIndicatorSpec> CCCIIndicatorSpec::Clone() const

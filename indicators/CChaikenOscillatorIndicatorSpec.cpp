@@ -18,8 +18,8 @@ namespace {
 
 // The window extremes of a bar without a usable High or Low (plain units), which the
 // accumulation/distribution line leaves out.
-constexpr double kNoHigh = -1e16;
-constexpr double kNoLow = 1e16;
+constexpr double kChaikenOscillatorNoHigh = -1e16;
+constexpr double kChaikenOscillatorNoLow = 1e16;
 
 } // namespace
 
@@ -122,8 +122,8 @@ CIndicatorData CChaikenOscillatorIndicatorSpec::Calculate(const CIndicatorData& 
         {
             const double high = bar.high.GetScaled(), low = bar.low.GetScaled();
             const double range = high - low;
-            if (Whole(high) != Whole(kNoHigh * BPrice::kScale) && Whole(low) != Whole(kNoLow * BPrice::kScale) &&
-                !RoundsToZero(range))
+            if (Whole(high) != Whole(kChaikenOscillatorNoHigh * BPrice::kScale) &&
+                Whole(low) != Whole(kChaikenOscillatorNoLow * BPrice::kScale) && !RoundsToZero(range))
                 total += Times(Divide((close - low) - (high - close), range), bar.volume.GetScaled());
         }
         CQuoteLineRec line = DatedLine(bar.date);

@@ -40,7 +40,7 @@ void PadTexts(BVector<BCFString>& texts, int32_t count)
 
 // Sets up every list this kind indexes, keeping entries already there; the
 // counts of a stored specification come from outside and may be short.
-void EnsureLayout(CCustomIndicatorSpec& spec)
+void EnsureCustomIndicatorLayout(CCustomIndicatorSpec& spec)
 {
     vexil::EnsureKindLayout(spec, kMax, 0, 0);
     vexil::EnsureCalcPricesAndDates(spec, kMax, 0);
@@ -69,7 +69,7 @@ CCustomIndicatorSpec::CCustomIndicatorSpec()
 {
     identity.typeCode = kTypeCode;
     identity.folderSelector = vexil::kFolderCustomIndicator;
-    EnsureLayout(*this);
+    EnsureCustomIndicatorLayout(*this);
     SetDefaults();
 }
 
@@ -78,7 +78,7 @@ CCustomIndicatorSpec::CCustomIndicatorSpec(Handle alias, int32_t inputCount, con
 {
     vexil::ReadIndicatorFile(alias, *this);
     // A loaded stored specification may hold fewer entries than we index.
-    EnsureLayout(*this);
+    EnsureCustomIndicatorLayout(*this);
     const int32_t count = inputValues != nullptr ? std::clamp(inputCount, 0, kMax) : 0;
     docData.longs[kDocLongInputs] = count;
     for (int32_t i = 0; i < count; ++i)
@@ -87,7 +87,7 @@ CCustomIndicatorSpec::CCustomIndicatorSpec(Handle alias, int32_t inputCount, con
 
 CCustomIndicatorSpec::CCustomIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
 {
-    EnsureLayout(*this);
+    EnsureCustomIndicatorLayout(*this);
 }
 
 std::shared_ptr<CIndicatorSpec> CCustomIndicatorSpec::Clone() const

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t kLongCount = 5;
+constexpr int32_t kDPOLongCount = 5;
 
 } // namespace
 
@@ -26,7 +26,7 @@ CDPOIndicatorSpec::CDPOIndicatorSpec()
 
 CDPOIndicatorSpec::CDPOIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
 {
-    vexil::EnsureKindLayout(*this, 2, kLongCount, 0);
+    vexil::EnsureKindLayout(*this, 2, kDPOLongCount, 0);
 }
 
 std::shared_ptr<CIndicatorSpec> CDPOIndicatorSpec::Clone() const

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int32_t kLongPriceField = 0;
+constexpr int32_t kDataLineLongPriceField = 0;
 
 } // namespace
 
@@ -26,7 +26,7 @@ CDataLineIndicatorSpec::CDataLineIndicatorSpec()
 
 CDataLineIndicatorSpec::CDataLineIndicatorSpec(int32_t priceField) : CDataLineIndicatorSpec()
 {
-    calcParams.longs[kLongPriceField] = priceField;
+    calcParams.longs[kDataLineLongPriceField] = priceField;
 }
 
 CDataLineIndicatorSpec::CDataLineIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
@@ -55,14 +55,14 @@ void CDataLineIndicatorSpec::SetDefaults()
 {
     vexil::SetLineAndDropColors(lines[0], BRGBAColorRec{0.0f, 1.0f, 0.0f, 1.0f},
                                 BRGBAColorRec{0.6f, 0.3f, 0.55f, 1.0f});
-    calcParams.longs[kLongPriceField] = vexil::kPriceFieldClose;
+    calcParams.longs[kDataLineLongPriceField] = vexil::kPriceFieldClose;
 }
 
 BColorString CDataLineIndicatorSpec::GetParamsText(const BRGBAColorRec& background,
                                                    const CChartDualRGBARec& textColors) const
 {
     BColorString text;
-    text.AppendColored(GetPriceFieldName(calcParams.longs[kLongPriceField], true),
+    text.AppendColored(GetPriceFieldName(calcParams.longs[kDataLineLongPriceField], true),
                        GetLineColorAt(*this, 0, background));
     text.AppendColored(MakeShiftText(shifts[0], 1, false), textColors.GetColorForBackground(background, false));
     return text;
@@ -79,7 +79,7 @@ CIndicatorData CDataLineIndicatorSpec::Calculate(const CIndicatorData& input, BM
 {
     PollTask(task);
     CIndicatorData output = MakeOutputSeries(input);
-    ExtractPriceField(calcParams.longs[kLongPriceField], input, output, vexil::kQuoteFieldClose, task, true);
+    ExtractPriceField(calcParams.longs[kDataLineLongPriceField], input, output, vexil::kQuoteFieldClose, task, true);
     const CIndicatorShiftRec& shift = shifts[0];
     ShiftAndScaleField(shift.barShift, shift.valueShift, shift.valueUnit, output, output, vexil::kQuoteFieldClose,
                        vexil::kQuoteFieldClose, task, true);

@@ -17,11 +17,11 @@ namespace {
 
 enum : int32_t
 {
-    kLongPeriod = 0,
-    kLongADXPeriod = 1,
-    kLongADXRPeriod = 2,
-    kLongShown = 3,
-    kLongCount = 4,
+    kDirectionalMovementLongPeriod = 0,
+    kDirectionalMovementLongADXPeriod = 1,
+    kDirectionalMovementLongADXRPeriod = 2,
+    kDirectionalMovementLongShown = 3,
+    kDirectionalMovementLongCount = 4,
 };
 
 enum : int32_t
@@ -40,13 +40,13 @@ struct LineRow
     BRGBAColorRec dark;
     BRGBAColorRec light;
 };
-constexpr int32_t kLineCount = 5;
-const LineRow kLineRows[kLineCount] = {
-    {" +DI ", kLongPeriod, {0.0f, 1.0f, 0.0f, 1.0f}, {0.1f, 0.7f, 0.2f, 1.0f}},
-    {" -DI ", kLongPeriod, {1.0f, 0.0f, 0.0f, 1.0f}, {0.7f, 0.1f, 0.1f, 1.0f}},
-    {" DX ", kLongPeriod, {0.0f, 0.0f, 1.0f, 1.0f}, {0.8f, 0.6f, 0.1f, 1.0f}},
-    {" ADX ", kLongADXPeriod, {0.0f, 1.0f, 0.0f, 1.0f}, {0.8f, 0.1f, 0.4f, 1.0f}},
-    {" ADXR ", kLongADXRPeriod, {1.0f, 0.0f, 0.0f, 1.0f}, {0.8f, 0.7f, 0.2f, 1.0f}},
+constexpr int32_t kDirectionalMovementLineCount = 5;
+const LineRow kLineRows[kDirectionalMovementLineCount] = {
+    {" +DI ", kDirectionalMovementLongPeriod, {0.0f, 1.0f, 0.0f, 1.0f}, {0.1f, 0.7f, 0.2f, 1.0f}},
+    {" -DI ", kDirectionalMovementLongPeriod, {1.0f, 0.0f, 0.0f, 1.0f}, {0.7f, 0.1f, 0.1f, 1.0f}},
+    {" DX ", kDirectionalMovementLongPeriod, {0.0f, 0.0f, 1.0f, 1.0f}, {0.8f, 0.6f, 0.1f, 1.0f}},
+    {" ADX ", kDirectionalMovementLongADXPeriod, {0.0f, 1.0f, 0.0f, 1.0f}, {0.8f, 0.1f, 0.4f, 1.0f}},
+    {" ADXR ", kDirectionalMovementLongADXRPeriod, {1.0f, 0.0f, 0.0f, 1.0f}, {0.8f, 0.7f, 0.2f, 1.0f}},
 };
 
 int32_t BitOfLine(int32_t k)
@@ -93,8 +93,8 @@ private:
 CDirectionalMovementIndicatorSpec::CDirectionalMovementIndicatorSpec()
 {
     identity.typeCode = kTypeCode;
-    ResizeLineRecs(lines, kLineCount, CIndicatorLineRec());
-    calcParams.longs.items.assign(kLongCount, 0);
+    ResizeLineRecs(lines, kDirectionalMovementLineCount, CIndicatorLineRec());
+    calcParams.longs.items.assign(kDirectionalMovementLongCount, 0);
     SetDefaults();
 }
 
@@ -108,7 +108,7 @@ CDirectionalMovementIndicatorSpec::CDirectionalMovementIndicatorSpec(int32_t per
 CDirectionalMovementIndicatorSpec::CDirectionalMovementIndicatorSpec(const CIndicatorSpec& source)
     : CIndicatorSpec(source)
 {
-    vexil::EnsureKindLayout(*this, kLineCount, kLongCount, 0);
+    vexil::EnsureKindLayout(*this, kDirectionalMovementLineCount, kDirectionalMovementLongCount, 0);
 }
 
 std::shared_ptr<CIndicatorSpec> CDirectionalMovementIndicatorSpec::Clone() const
@@ -123,21 +123,21 @@ BCFString CDirectionalMovementIndicatorSpec::GetName(bool shortName) const
 
 int32_t CDirectionalMovementIndicatorSpec::GetPlottedFieldMask() const
 {
-    return int32_t(int64_t(calcParams.longs[kLongShown]) * 2);
+    return int32_t(int64_t(calcParams.longs[kDirectionalMovementLongShown]) * 2);
 }
 
 CIndicatorPlotLinesRec CDirectionalMovementIndicatorSpec::GetDefaultHorzLines() const
 {
     CIndicatorPlotLinesRec plot;
-    for (int32_t k = 0; k < kLineCount; ++k)
-        if (calcParams.longs[kLongShown] & BitOfLine(k))
+    for (int32_t k = 0; k < kDirectionalMovementLineCount; ++k)
+        if (calcParams.longs[kDirectionalMovementLongShown] & BitOfLine(k))
             plot.AddLine(lines[k], BitOfLine(k) * 2);
     return plot;
 }
 
 void CDirectionalMovementIndicatorSpec::SetDefaults()
 {
-    for (int32_t k = 0; k < kLineCount; ++k)
+    for (int32_t k = 0; k < kDirectionalMovementLineCount; ++k)
         vexil::SetLineAndDropColors(lines[k], kLineRows[k].dark, kLineRows[k].light);
     calcParams.longs.items = {14, 14, 14, 3};
 }
@@ -145,7 +145,8 @@ void CDirectionalMovementIndicatorSpec::SetDefaults()
 bool CDirectionalMovementIndicatorSpec::ValidateParams()
 {
     bool changed = false;
-    for (int32_t index : {kLongPeriod, kLongADXPeriod, kLongADXRPeriod})
+    for (int32_t index :
+         {kDirectionalMovementLongPeriod, kDirectionalMovementLongADXPeriod, kDirectionalMovementLongADXRPeriod})
         changed |= ClampToRange(calcParams.longs[index], 1, 9999);
     return changed;
 }
@@ -154,9 +155,9 @@ BColorString CDirectionalMovementIndicatorSpec::GetParamsText(const BRGBAColorRe
                                                               const CChartDualRGBARec&) const
 {
     BColorString text;
-    for (int32_t k = 0; k < kLineCount; ++k)
+    for (int32_t k = 0; k < kDirectionalMovementLineCount; ++k)
     {
-        if (!(calcParams.longs[kLongShown] & BitOfLine(k)))
+        if (!(calcParams.longs[kDirectionalMovementLongShown] & BitOfLine(k)))
             continue;
         const BRGBAColorRec color = GetLineColor(lines[k], background, true);
         text.AppendColored(BCFString(kLineRows[k].label), color);
@@ -173,9 +174,9 @@ BColorString CDirectionalMovementIndicatorSpec::GetValueText(int32_t bar, const 
     if (bar < 0 || bar >= result.GetCount())
         return text;
     const CQuoteLineRec& line = result.series[bar];
-    for (int32_t k = 0; k < kLineCount; ++k)
+    for (int32_t k = 0; k < kDirectionalMovementLineCount; ++k)
     {
-        if (!(calcParams.longs[kLongShown] & BitOfLine(k)))
+        if (!(calcParams.longs[kDirectionalMovementLongShown] & BitOfLine(k)))
             continue;
         text.AppendColored(BCFString(" "), GetLineColor(lines[k], background, true));
         text.Append(line.GetField(int16_t(BitOfLine(k) * 2)).Format(decimals, true, false));
@@ -187,7 +188,7 @@ CIndicatorData CDirectionalMovementIndicatorSpec::Calculate(const CIndicatorData
 {
     using namespace vexil::kernel;
     const auto& p = calcParams.longs;
-    const int32_t period = p[kLongPeriod];
+    const int32_t period = p[kDirectionalMovementLongPeriod];
     const double n = period;
     CIndicatorData output = MakeOutputSeries(input);
     const CQuoteLineRec* from = LinesOf(input);
@@ -198,7 +199,7 @@ CIndicatorData CDirectionalMovementIndicatorSpec::Calculate(const CIndicatorData
     output.ClampRange();
     output.zeroIsMissing = 0;
     const Walk valid = WalkOf(output);
-    const int32_t shown = p[kLongShown];
+    const int32_t shown = p[kDirectionalMovementLongShown];
     const int64_t seeded = walk.lo + int64_t(n);
 
     // One pass: each line's +DM, -DM and true range feed their Wilder sums (the sum of
@@ -247,13 +248,13 @@ CIndicatorData CDirectionalMovementIndicatorSpec::Calculate(const CIndicatorData
         return output;
     if (shown < kShowADX)
         return output;
-    MovingAverageByType(vexil::kMATypeSmoothed, p[kLongADXPeriod], output, output, vexil::kQuoteFieldLow,
-                        vexil::kQuoteFieldClose, task, true);
+    MovingAverageByType(vexil::kMATypeSmoothed, p[kDirectionalMovementLongADXPeriod], output, output,
+                        vexil::kQuoteFieldLow, vexil::kQuoteFieldClose, task, true);
     if (!(shown & kShowADXR))
         return output;
     // ADXR averages the ADX of the line and of the line adxrPeriod lines earlier; the
     // walk keeps both lines inside the series whatever the period.
-    const int64_t lag = p[kLongADXRPeriod];
+    const int64_t lag = p[kDirectionalMovementLongADXRPeriod];
     const Walk lagged = WalkOf(output);
     for (int64_t j = std::max<int64_t>(lagged.lo + lag, std::max<int64_t>(lag, 0)); j <= lagged.hi && j - lag <= lagged.hi;
          ++j)

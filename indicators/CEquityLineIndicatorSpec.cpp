@@ -17,25 +17,25 @@ namespace {
 
 enum : int32_t
 {
-    kLongTradeSize = 1,
-    kLongCommissionType = 2,
-    kLongSlippageType = 3,
-    kLongCount = 4,
-    kFlagRoundTurn = 0,
-    kPriceShares = 5,
-    kPriceDollars = 6,
-    kPricePercent = 7,
-    kPriceStartingEquity = 8,
-    kPriceCommissions = 9,
-    kPriceSlippage = 10,
-    kPriceIdleInterest = 11,
-    kPriceCount = 12,
+    kEquityLineLongTradeSize = 1,
+    kEquityLineLongCommissionType = 2,
+    kEquityLineLongSlippageType = 3,
+    kEquityLineLongCount = 4,
+    kEquityLineFlagRoundTurn = 0,
+    kEquityLinePriceShares = 5,
+    kEquityLinePriceDollars = 6,
+    kEquityLinePricePercent = 7,
+    kEquityLinePriceStartingEquity = 8,
+    kEquityLinePriceCommissions = 9,
+    kEquityLinePriceSlippage = 10,
+    kEquityLinePriceIdleInterest = 11,
+    kEquityLinePriceCount = 12,
 };
 
-void EnsureLayout(CIndicatorSpec& spec)
+void EnsureEquityLineLayout(CIndicatorSpec& spec)
 {
-    vexil::EnsureKindLayout(spec, 1, kLongCount, 0);
-    vexil::EnsureTradingSystemLayout(spec, kPriceCount);
+    vexil::EnsureKindLayout(spec, 1, kEquityLineLongCount, 0);
+    vexil::EnsureTradingSystemLayout(spec, kEquityLinePriceCount);
     if (spec.calcParams.flags.GetCount() < 1)
         spec.calcParams.flags.push_back(0);
 }
@@ -55,7 +55,7 @@ CEquityLineIndicatorSpec::CEquityLineIndicatorSpec()
 {
     identity.typeCode = kTypeCode;
     identity.folderSelector = vexil::kFolderTradingSystem;
-    EnsureLayout(*this);
+    EnsureEquityLineLayout(*this);
     SetDefaults();
 }
 
@@ -67,7 +67,7 @@ CEquityLineIndicatorSpec::CEquityLineIndicatorSpec(const StHandle& alias, int32_
 
 CEquityLineIndicatorSpec::CEquityLineIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
 {
-    EnsureLayout(*this);
+    EnsureEquityLineLayout(*this);
 }
 
 std::shared_ptr<CIndicatorSpec> CEquityLineIndicatorSpec::Clone() const
@@ -163,32 +163,32 @@ void CEquityLineIndicatorSpec::SetEquitySettings(const CSystemTestAcctgRec& sett
 {
     // Flags take no part in comparing calculation parameters; the revision makes
     // a changed round-turn setting recalculate like every other setting.
-    if (calcParams.flags[kFlagRoundTurn] != settings.RoundTurn)
+    if (calcParams.flags[kEquityLineFlagRoundTurn] != settings.RoundTurn)
         BumpRevision();
-    calcParams.longs[kLongTradeSize] = settings.TradeSizeType;
-    calcParams.prices[kPriceShares] = settings.NumShares;
-    calcParams.prices[kPriceDollars] = settings.Dollars;
-    calcParams.prices[kPricePercent] = settings.PercentToTrade;
-    calcParams.prices[kPriceStartingEquity] = settings.StartingEquity;
-    calcParams.prices[kPriceCommissions] = settings.Commissions;
-    calcParams.longs[kLongCommissionType] = settings.CommissionType;
-    calcParams.flags[kFlagRoundTurn] = settings.RoundTurn;
-    calcParams.prices[kPriceSlippage] = settings.Slippage;
-    calcParams.longs[kLongSlippageType] = settings.SlippageType;
-    calcParams.prices[kPriceIdleInterest] = settings.IdleInterestRate;
+    calcParams.longs[kEquityLineLongTradeSize] = settings.TradeSizeType;
+    calcParams.prices[kEquityLinePriceShares] = settings.NumShares;
+    calcParams.prices[kEquityLinePriceDollars] = settings.Dollars;
+    calcParams.prices[kEquityLinePricePercent] = settings.PercentToTrade;
+    calcParams.prices[kEquityLinePriceStartingEquity] = settings.StartingEquity;
+    calcParams.prices[kEquityLinePriceCommissions] = settings.Commissions;
+    calcParams.longs[kEquityLineLongCommissionType] = settings.CommissionType;
+    calcParams.flags[kEquityLineFlagRoundTurn] = settings.RoundTurn;
+    calcParams.prices[kEquityLinePriceSlippage] = settings.Slippage;
+    calcParams.longs[kEquityLineLongSlippageType] = settings.SlippageType;
+    calcParams.prices[kEquityLinePriceIdleInterest] = settings.IdleInterestRate;
 }
 
 void CEquityLineIndicatorSpec::GetEquitySettings(CSystemTestAcctgRec& settings) const
 {
-    settings.TradeSizeType = calcParams.longs[kLongTradeSize];
-    settings.NumShares = calcParams.prices[kPriceShares];
-    settings.Dollars = calcParams.prices[kPriceDollars];
-    settings.PercentToTrade = calcParams.prices[kPricePercent];
-    settings.StartingEquity = calcParams.prices[kPriceStartingEquity];
-    settings.Commissions = calcParams.prices[kPriceCommissions];
-    settings.CommissionType = calcParams.longs[kLongCommissionType];
-    settings.RoundTurn = calcParams.flags[kFlagRoundTurn];
-    settings.Slippage = calcParams.prices[kPriceSlippage];
-    settings.SlippageType = calcParams.longs[kLongSlippageType];
-    settings.IdleInterestRate = calcParams.prices[kPriceIdleInterest];
+    settings.TradeSizeType = calcParams.longs[kEquityLineLongTradeSize];
+    settings.NumShares = calcParams.prices[kEquityLinePriceShares];
+    settings.Dollars = calcParams.prices[kEquityLinePriceDollars];
+    settings.PercentToTrade = calcParams.prices[kEquityLinePricePercent];
+    settings.StartingEquity = calcParams.prices[kEquityLinePriceStartingEquity];
+    settings.Commissions = calcParams.prices[kEquityLinePriceCommissions];
+    settings.CommissionType = calcParams.longs[kEquityLineLongCommissionType];
+    settings.RoundTurn = calcParams.flags[kEquityLineFlagRoundTurn];
+    settings.Slippage = calcParams.prices[kEquityLinePriceSlippage];
+    settings.SlippageType = calcParams.longs[kEquityLineLongSlippageType];
+    settings.IdleInterestRate = calcParams.prices[kEquityLinePriceIdleInterest];
 }

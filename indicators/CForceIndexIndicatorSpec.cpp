@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t kFlagSum = 0;
+constexpr int32_t kForceIndexFlagSum = 0;
 
 } // namespace
 
@@ -68,7 +68,7 @@ void CForceIndexIndicatorSpec::SetDefaults()
     defaults.light1 = {0.3f, 0.3f, 0.6f, 1.0f};
     defaults.period = 2;
     vexil::SetCommonKindDefaults(*this, defaults);
-    calcParams.flags[kFlagSum] = 0;
+    calcParams.flags[kForceIndexFlagSum] = 0;
 }
 
 bool CForceIndexIndicatorSpec::ValidateParams()
@@ -80,7 +80,7 @@ BColorString CForceIndexIndicatorSpec::GetParamsText(const BRGBAColorRec& backgr
                                                      const CChartDualRGBARec& textColors) const
 {
     const BCFString sum = LocalizedString(vexil::kIndicatorsTable, "Sum");
-    return MakeParamsText(*this, textColors, background, 1, calcParams.flags[kFlagSum] ? &sum : nullptr);
+    return MakeParamsText(*this, textColors, background, 1, calcParams.flags[kForceIndexFlagSum] ? &sum : nullptr);
 }
 
 BColorString CForceIndexIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& result,
@@ -104,7 +104,7 @@ CIndicatorData CForceIndexIndicatorSpec::Calculate(const CIndicatorData& input, 
     output.zeroIsMissing = 0;
     AdvanceFirst(output, 1);
     const int64_t sumFrom = AdvanceFirst(output, n - 1);
-    const bool sums = calcParams.flags[kFlagSum] != 0;
+    const bool sums = calcParams.flags[kForceIndexFlagSum] != 0;
     ExponentialAverage average(n, false);
     double total = 0.0;
     WriteDatedLines(in, out, 0, std::min(forcesFrom, count));
@@ -142,7 +142,7 @@ CIndicatorData CForceIndexIndicatorSpec::CalculateInSteps(const CIndicatorData& 
     output.ClampRange();
     MovingAverageByType(vexil::kMATypeExponential, calcParams.longs[vexil::kCalcLongPeriod], output, output,
                         vexil::kQuoteFieldOpen, vexil::kQuoteFieldClose, task, true);
-    if (calcParams.flags[kFlagSum])
+    if (calcParams.flags[kForceIndexFlagSum])
         vexil::AccumulateField(output, vexil::kQuoteFieldClose, 0.0);
     vexil::ApplyCommonDisplayType(*this, output, task);
     return output;

@@ -18,10 +18,10 @@ namespace {
 
 enum : int32_t
 {
-    kLongWindow = 0,
-    kLongOffset = 1,
-    kLongPriceField = 5,
-    kLongCount = 6,
+    kLRFLongWindow = 0,
+    kLRFLongOffset = 1,
+    kLRFLongPriceField = 5,
+    kLRFLongCount = 6,
 };
 
 // Windows this short have no meaningful slope; the forecast is the price itself.
@@ -33,21 +33,21 @@ CLRFIndicatorSpec::CLRFIndicatorSpec()
 {
     identity.typeCode = kTypeCode;
     ResizeLineRecs(lines, 2, CIndicatorLineRec());
-    calcParams.longs.items.assign(kLongCount, 0);
+    calcParams.longs.items.assign(kLRFLongCount, 0);
     shifts.push_back(CIndicatorShiftRec());
     SetDefaults();
 }
 
 CLRFIndicatorSpec::CLRFIndicatorSpec(int32_t window, int32_t offset, int32_t priceField) : CLRFIndicatorSpec()
 {
-    calcParams.longs[kLongWindow] = window;
-    calcParams.longs[kLongOffset] = offset;
-    calcParams.longs[kLongPriceField] = priceField;
+    calcParams.longs[kLRFLongWindow] = window;
+    calcParams.longs[kLRFLongOffset] = offset;
+    calcParams.longs[kLRFLongPriceField] = priceField;
 }
 
 CLRFIndicatorSpec::CLRFIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
 {
-    vexil::EnsureKindLayout(*this, 2, kLongCount, 1);
+    vexil::EnsureKindLayout(*this, 2, kLRFLongCount, 1);
 }
 
 std::shared_ptr<CIndicatorSpec> CLRFIndicatorSpec::Clone() const
@@ -59,7 +59,7 @@ int32_t CLRFIndicatorSpec::GetScaleGroup() const
 {
     if (calcParams.longs[vexil::kCalcLongDisplayType] >= vexil::kDisplayOscillator)
         return vexil::kScaleGroupOwn;
-    return GetScaleGroupForPriceField(calcParams.longs[kLongPriceField]);
+    return GetScaleGroupForPriceField(calcParams.longs[kLRFLongPriceField]);
 }
 
 BCFString CLRFIndicatorSpec::GetName(bool shortName) const
@@ -87,8 +87,8 @@ void CLRFIndicatorSpec::SetDefaults()
 bool CLRFIndicatorSpec::ValidateParams()
 {
     auto& p = calcParams.longs;
-    bool changed = ClampToRange(p[kLongWindow], 1, 9999);
-    changed |= ClampToRange(p[kLongOffset], 0, 9999);
+    bool changed = ClampToRange(p[kLRFLongWindow], 1, 9999);
+    changed |= ClampToRange(p[kLRFLongOffset], 0, 9999);
     changed |= ClampToRange(p[vexil::kCalcLongMALength], 1, 9999);
     return changed;
 }
@@ -100,12 +100,12 @@ BColorString CLRFIndicatorSpec::GetParamsText(const BRGBAColorRec& background,
     const int32_t displayType = p[vexil::kCalcLongDisplayType];
     BColorString text;
     text.Append(BCFString(" "));
-    text.AppendColored(BCFString::FromInteger(p[kLongWindow]),
+    text.AppendColored(BCFString::FromInteger(p[kLRFLongWindow]),
                        GetLineColorAt(*this, displayType >= vexil::kDisplayOscillator ? 1 : 0, background));
     text.Append(BCFString(","));
-    text.Append(BCFString::FromInteger(p[kLongOffset]));
+    text.Append(BCFString::FromInteger(p[kLRFLongOffset]));
     text.Append(BCFString(" "));
-    text.Append(GetPriceFieldName(p[kLongPriceField], false));
+    text.Append(GetPriceFieldName(p[kLRFLongPriceField], false));
     text.Append(MakeShiftText(shifts[0], 1, true));
     MakeDisplayTypeText(text, displayType, p[vexil::kCalcLongMALength], lines[1], textColors, background);
     return text;
@@ -122,10 +122,10 @@ CIndicatorData CLRFIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
 {
     using namespace vexil::kernel;
     const auto& p = calcParams.longs;
-    const int32_t window = p[kLongWindow];
-    const double offset = p[kLongOffset];
+    const int32_t window = p[kLRFLongWindow];
+    const double offset = p[kLRFLongOffset];
     CIndicatorData output = MakeOutputSeries(input);
-    ExtractPriceField(p[kLongPriceField], input, output, vexil::kQuoteFieldOpen, task, true);
+    ExtractPriceField(p[kLRFLongPriceField], input, output, vexil::kQuoteFieldOpen, task, true);
     CQuoteLineRec* lines = MutableLinesOf(output);
     const Walk walk = WalkOf(input);
     // Windows end inside the input's range, never before its first line.

@@ -18,13 +18,13 @@ namespace {
 
 enum : int32_t
 {
-    kLongLongLength = 0,
-    kLongShortLength = 1,
-    kLongDisplayType = 2,
-    kLongSignalLength = 3,
-    kLongMAType = 4,
-    kLongPriceField = 5,
-    kLongCount = 6,
+    kMACDLongLongLength = 0,
+    kMACDLongShortLength = 1,
+    kMACDLongDisplayType = 2,
+    kMACDLongSignalLength = 3,
+    kMACDLongMAType = 4,
+    kMACDLongPriceField = 5,
+    kMACDLongCount = 6,
 };
 
 } // namespace
@@ -33,21 +33,21 @@ CMACDIndicatorSpec::CMACDIndicatorSpec()
 {
     identity.typeCode = kTypeCode;
     InitCommon();
-    calcParams.longs.items.resize(kLongCount, 0);
+    calcParams.longs.items.resize(kMACDLongCount, 0);
     SetDefaults();
 }
 
 CMACDIndicatorSpec::CMACDIndicatorSpec(int32_t longLength, int32_t shortLength, int32_t signalLength)
     : CMACDIndicatorSpec()
 {
-    calcParams.longs[kLongLongLength] = longLength;
-    calcParams.longs[kLongShortLength] = shortLength;
-    calcParams.longs[kLongSignalLength] = signalLength;
+    calcParams.longs[kMACDLongLongLength] = longLength;
+    calcParams.longs[kMACDLongShortLength] = shortLength;
+    calcParams.longs[kMACDLongSignalLength] = signalLength;
 }
 
 CMACDIndicatorSpec::CMACDIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
 {
-    vexil::EnsureKindLayout(*this, 2, kLongCount, 0);
+    vexil::EnsureKindLayout(*this, 2, kMACDLongCount, 0);
 }
 
 std::shared_ptr<CIndicatorSpec> CMACDIndicatorSpec::Clone() const
@@ -101,22 +101,22 @@ CIndicatorData CMACDIndicatorSpec::Calculate(const CIndicatorData& input, BMPTas
     const auto& p = calcParams.longs;
     CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
-    ExtractPriceField(p[kLongPriceField], input, output, vexil::kQuoteFieldOpen, task, true);
+    ExtractPriceField(p[kMACDLongPriceField], input, output, vexil::kQuoteFieldOpen, task, true);
     if (CalculateInOnePass(output))
         return output;
-    MovingAverageByType(p[kLongMAType], p[kLongLongLength], output, output, vexil::kQuoteFieldOpen,
+    MovingAverageByType(p[kMACDLongMAType], p[kMACDLongLongLength], output, output, vexil::kQuoteFieldOpen,
                         vexil::kQuoteFieldHigh, task, false);
-    MovingAverageByType(p[kLongMAType], p[kLongShortLength], output, output, vexil::kQuoteFieldOpen,
+    MovingAverageByType(p[kMACDLongMAType], p[kMACDLongShortLength], output, output, vexil::kQuoteFieldOpen,
                         vexil::kQuoteFieldLow, task, false);
     output.first = vexil::kernel::SaturatingAdd(output.first,
-                                                 int64_t(std::max(p[kLongLongLength], p[kLongShortLength])) - 1);
+                                                int64_t(std::max(p[kMACDLongLongLength], p[kMACDLongShortLength])) - 1);
     output.ClampRange();
     // Short minus long: with the lengths exchanged the line simply turns its sign.
     SubtractFields(output, output, vexil::kQuoteFieldLow, vexil::kQuoteFieldHigh, vexil::kQuoteFieldClose, task,
                    true);
     // A MACD of exactly 0 is a reading, not a gap.
     output.zeroIsMissing = 0;
-    ApplyDisplayType(output, p[kLongDisplayType], p[kLongSignalLength], p[kLongMAType], task, true);
+    ApplyDisplayType(output, p[kMACDLongDisplayType], p[kMACDLongSignalLength], p[kMACDLongMAType], task, true);
     return output;
 }
 
@@ -124,14 +124,14 @@ bool CMACDIndicatorSpec::CalculateInOnePass(CIndicatorData& output) const
 {
     using namespace vexil::kernel;
     const auto& p = calcParams.longs;
-    const int32_t type = p[kLongMAType];
+    const int32_t type = p[kMACDLongMAType];
     if (type != vexil::kMATypeExponential && type != vexil::kMATypeSmoothed)
         return false;
     const bool smoothed = type == vexil::kMATypeSmoothed;
-    const int32_t longLength = p[kLongLongLength];
-    const int32_t shortLength = p[kLongShortLength];
-    const int32_t signalLength = p[kLongSignalLength];
-    const int32_t display = p[kLongDisplayType];
+    const int32_t longLength = p[kMACDLongLongLength];
+    const int32_t shortLength = p[kMACDLongShortLength];
+    const int32_t signalLength = p[kMACDLongSignalLength];
+    const int32_t display = p[kMACDLongDisplayType];
     const BPrice longFactor = ExponentialFactor(smoothed, longLength);
     const BPrice shortFactor = ExponentialFactor(smoothed, shortLength);
     const BPrice signalFactor = ExponentialFactor(smoothed, signalLength);

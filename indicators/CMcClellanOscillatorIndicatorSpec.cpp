@@ -16,9 +16,9 @@
 namespace {
 
 constexpr int32_t kFlagSummation = 0;
-constexpr int32_t kTextMarket = 0;
-constexpr const char* kDefaultMarket = "NYSE";
-constexpr const char* kBreadthSuffix = " A/D";
+constexpr int32_t kMcClellanTextMarket = 0;
+constexpr const char* kMcClellanDefaultMarket = "NYSE";
+constexpr const char* kMcClellanBreadthSuffix = " A/D";
 constexpr double kSummationStart = 1000.0;
 
 } // namespace
@@ -34,7 +34,7 @@ CMcClellanOscillatorIndicatorSpec::CMcClellanOscillatorIndicatorSpec(const BCFSt
                                                                      int32_t second)
     : CMcClellanOscillatorIndicatorSpec()
 {
-    calcParams.texts[kTextMarket] = market;
+    calcParams.texts[kMcClellanTextMarket] = market;
     calcParams.longs[vexil::kCalcLongPeriod] = first;
     calcParams.longs[vexil::kCalcLongSecond] = second;
 }
@@ -86,7 +86,7 @@ void CMcClellanOscillatorIndicatorSpec::SetDefaults()
     defaults.horzLevel = kSummationStart;
     vexil::SetCommonKindDefaults(*this, defaults);
     calcParams.flags[kFlagSummation] = 1;
-    calcParams.texts[kTextMarket] = BCFString(kDefaultMarket);
+    calcParams.texts[kMcClellanTextMarket] = BCFString(kMcClellanDefaultMarket);
 }
 
 bool CMcClellanOscillatorIndicatorSpec::ValidateParams()
@@ -97,7 +97,7 @@ bool CMcClellanOscillatorIndicatorSpec::ValidateParams()
 BColorString CMcClellanOscillatorIndicatorSpec::GetParamsText(const BRGBAColorRec& background,
                                                               const CChartDualRGBARec& textColors) const
 {
-    BCFString body = calcParams.texts[kTextMarket] + BCFString(" ") +
+    BCFString body = calcParams.texts[kMcClellanTextMarket] + BCFString(" ") +
                      BCFString::FromInteger(calcParams.longs[vexil::kCalcLongPeriod]) + BCFString(",") +
                      BCFString::FromInteger(calcParams.longs[vexil::kCalcLongSecond]);
     if (calcParams.flags[kFlagSummation])
@@ -115,7 +115,7 @@ BColorString CMcClellanOscillatorIndicatorSpec::GetValueText(int32_t bar, const 
 void CMcClellanOscillatorIndicatorSpec::ForEachRequiredTicker(
     const std::function<void(const CTickerID&)>& callback) const
 {
-    callback(vexil::MakeMarketDataTicker(calcParams.texts[kTextMarket] + BCFString(kBreadthSuffix)));
+    callback(vexil::MakeMarketDataTicker(calcParams.texts[kMcClellanTextMarket] + BCFString(kMcClellanBreadthSuffix)));
 }
 
 CIndicatorData CMcClellanOscillatorIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
@@ -124,8 +124,8 @@ CIndicatorData CMcClellanOscillatorIndicatorSpec::Calculate(const CIndicatorData
     CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
     vexil::RunDroppingErrors(task, [&] {
-        CIndicatorData breadth =
-            vexil::ReadMarketDataSeries(calcParams.texts[kTextMarket] + BCFString(kBreadthSuffix), input.periodicity);
+        CIndicatorData breadth = vexil::ReadMarketDataSeries(
+            calcParams.texts[kMcClellanTextMarket] + BCFString(kMcClellanBreadthSuffix), input.periodicity);
         for (int16_t field :
              {vexil::kQuoteFieldLow, vexil::kQuoteFieldClose, vexil::kQuoteFieldVolume, vexil::kQuoteFieldOpenInterest})
             FillField(0.0, false, breadth, field);

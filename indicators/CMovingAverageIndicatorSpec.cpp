@@ -14,10 +14,10 @@ namespace {
 
 enum : int32_t
 {
-    kLongPriceField = 0,
-    kLongPeriod = 1,
-    kLongMAType = 2,
-    kLongCount = 3,
+    kMovingAverageLongPriceField = 0,
+    kMovingAverageLongPeriod = 1,
+    kMovingAverageLongMAType = 2,
+    kMovingAverageLongCount = 3,
 };
 
 } // namespace
@@ -26,7 +26,7 @@ CMovingAverageIndicatorSpec::CMovingAverageIndicatorSpec()
 {
     identity.typeCode = kTypeCode;
     ResizeLineRecs(lines, 1, CIndicatorLineRec());
-    calcParams.longs.items.assign(kLongCount, 0);
+    calcParams.longs.items.assign(kMovingAverageLongCount, 0);
     shifts.push_back(CIndicatorShiftRec());
     SetDefaults();
 }
@@ -34,14 +34,14 @@ CMovingAverageIndicatorSpec::CMovingAverageIndicatorSpec()
 CMovingAverageIndicatorSpec::CMovingAverageIndicatorSpec(int32_t period, int32_t type, int32_t priceField)
     : CMovingAverageIndicatorSpec()
 {
-    calcParams.longs[kLongPeriod] = period;
-    calcParams.longs[kLongMAType] = type;
-    calcParams.longs[kLongPriceField] = priceField;
+    calcParams.longs[kMovingAverageLongPeriod] = period;
+    calcParams.longs[kMovingAverageLongMAType] = type;
+    calcParams.longs[kMovingAverageLongPriceField] = priceField;
 }
 
 CMovingAverageIndicatorSpec::CMovingAverageIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
 {
-    vexil::EnsureKindLayout(*this, 1, kLongCount, 1);
+    vexil::EnsureKindLayout(*this, 1, kMovingAverageLongCount, 1);
 }
 
 std::shared_ptr<CIndicatorSpec> CMovingAverageIndicatorSpec::Clone() const
@@ -51,7 +51,7 @@ std::shared_ptr<CIndicatorSpec> CMovingAverageIndicatorSpec::Clone() const
 
 int32_t CMovingAverageIndicatorSpec::GetScaleGroup() const
 {
-    return GetScaleGroupForPriceField(calcParams.longs[kLongPriceField]);
+    return GetScaleGroupForPriceField(calcParams.longs[kMovingAverageLongPriceField]);
 }
 
 BCFString CMovingAverageIndicatorSpec::GetName(bool shortName) const
@@ -70,14 +70,14 @@ void CMovingAverageIndicatorSpec::SetDefaults()
 {
     vexil::SetLineAndDropColors(lines[0], BRGBAColorRec{0.0f, 0.0f, 1.0f, 1.0f},
                                 BRGBAColorRec{0.3f, 0.3f, 0.85f, 1.0f});
-    calcParams.longs[kLongPriceField] = vexil::kPriceFieldClose;
-    calcParams.longs[kLongPeriod] = 21;
-    calcParams.longs[kLongMAType] = vexil::kMATypeSimple;
+    calcParams.longs[kMovingAverageLongPriceField] = vexil::kPriceFieldClose;
+    calcParams.longs[kMovingAverageLongPeriod] = 21;
+    calcParams.longs[kMovingAverageLongMAType] = vexil::kMATypeSimple;
 }
 
 bool CMovingAverageIndicatorSpec::ValidateParams()
 {
-    return ClampToRange(calcParams.longs[kLongPeriod], 1, 9999);
+    return ClampToRange(calcParams.longs[kMovingAverageLongPeriod], 1, 9999);
 }
 
 BColorString CMovingAverageIndicatorSpec::GetParamsText(const BRGBAColorRec& background,
@@ -86,11 +86,12 @@ BColorString CMovingAverageIndicatorSpec::GetParamsText(const BRGBAColorRec& bac
     // Only the period takes the line's colour; the words stay in the text colour.
     const BRGBAColorRec textColor = textColors.GetColorForBackground(background, false);
     BColorString text(BCFString(" "), textColor);
-    text.AppendColored(BCFString::FromInteger(calcParams.longs[kLongPeriod]), GetLineColorAt(*this, 0, background));
+    text.AppendColored(BCFString::FromInteger(calcParams.longs[kMovingAverageLongPeriod]),
+                       GetLineColorAt(*this, 0, background));
     text.AppendColored(BCFString(" "), textColor);
-    text.Append(GetMATypeName(calcParams.longs[kLongMAType]));
+    text.Append(GetMATypeName(calcParams.longs[kMovingAverageLongMAType]));
     text.Append(BCFString("/"));
-    text.Append(GetPriceFieldName(calcParams.longs[kLongPriceField], true));
+    text.Append(GetPriceFieldName(calcParams.longs[kMovingAverageLongPriceField], true));
     text.Append(MakeShiftText(shifts[0], 1, true));
     return text;
 }
@@ -105,9 +106,10 @@ BColorString CMovingAverageIndicatorSpec::GetValueText(int32_t bar, const CIndic
 CIndicatorData CMovingAverageIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     CIndicatorData output = MakeOutputSeries(input);
-    ExtractPriceField(calcParams.longs[kLongPriceField], input, output, vexil::kQuoteFieldVolume, task, true);
-    MovingAverageByType(calcParams.longs[kLongMAType], calcParams.longs[kLongPeriod], output, output,
-                        vexil::kQuoteFieldVolume, vexil::kQuoteFieldClose, task, true);
+    ExtractPriceField(calcParams.longs[kMovingAverageLongPriceField], input, output, vexil::kQuoteFieldVolume, task,
+                      true);
+    MovingAverageByType(calcParams.longs[kMovingAverageLongMAType], calcParams.longs[kMovingAverageLongPeriod], output,
+                        output, vexil::kQuoteFieldVolume, vexil::kQuoteFieldClose, task, true);
     const CIndicatorShiftRec& shift = shifts[0];
     ShiftAndScaleField(shift.barShift, shift.valueShift, shift.valueUnit, output, output, vexil::kQuoteFieldClose,
                        vexil::kQuoteFieldClose, task, true);

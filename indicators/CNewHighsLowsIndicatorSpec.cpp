@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr int32_t kFlagSum = 0;
-constexpr int32_t kTextMarket = 0;
-constexpr const char* kDefaultMarket = "NYSE";
-constexpr const char* kBreadthSuffix = " H/L";
+constexpr int32_t kNewHighsLowsFlagSum = 0;
+constexpr int32_t kNewHighsLowsTextMarket = 0;
+constexpr const char* kNewHighsLowsDefaultMarket = "NYSE";
+constexpr const char* kNewHighsLowsBreadthSuffix = " H/L";
 
 } // namespace
 
@@ -30,7 +30,7 @@ CNewHighsLowsIndicatorSpec::CNewHighsLowsIndicatorSpec()
 CNewHighsLowsIndicatorSpec::CNewHighsLowsIndicatorSpec(const BCFString& market, int32_t period)
     : CNewHighsLowsIndicatorSpec()
 {
-    calcParams.texts[kTextMarket] = market;
+    calcParams.texts[kNewHighsLowsTextMarket] = market;
     calcParams.longs[vexil::kCalcLongPeriod] = period;
 }
 
@@ -73,8 +73,8 @@ void CNewHighsLowsIndicatorSpec::SetDefaults()
     defaults.light1 = {0.8f, 0.1f, 0.6f, 1.0f};
     defaults.period = 1;
     vexil::SetCommonKindDefaults(*this, defaults);
-    calcParams.flags[kFlagSum] = 1;
-    calcParams.texts[kTextMarket] = BCFString(kDefaultMarket);
+    calcParams.flags[kNewHighsLowsFlagSum] = 1;
+    calcParams.texts[kNewHighsLowsTextMarket] = BCFString(kNewHighsLowsDefaultMarket);
 }
 
 bool CNewHighsLowsIndicatorSpec::ValidateParams()
@@ -85,8 +85,8 @@ bool CNewHighsLowsIndicatorSpec::ValidateParams()
 BColorString CNewHighsLowsIndicatorSpec::GetParamsText(const BRGBAColorRec& background,
                                                        const CChartDualRGBARec& textColors) const
 {
-    BCFString body = calcParams.texts[kTextMarket];
-    if (calcParams.flags[kFlagSum])
+    BCFString body = calcParams.texts[kNewHighsLowsTextMarket];
+    if (calcParams.flags[kNewHighsLowsFlagSum])
         body = body + BCFString(" ") + LocalizedString(vexil::kIndicatorsTable, "Sum");
     if (calcParams.longs[vexil::kCalcLongPeriod] > 1)
         body = body + BCFString(" ") + BCFString::FromInteger(calcParams.longs[vexil::kCalcLongPeriod]);
@@ -102,7 +102,8 @@ BColorString CNewHighsLowsIndicatorSpec::GetValueText(int32_t bar, const CIndica
 
 void CNewHighsLowsIndicatorSpec::ForEachRequiredTicker(const std::function<void(const CTickerID&)>& callback) const
 {
-    callback(vexil::MakeMarketDataTicker(calcParams.texts[kTextMarket] + BCFString(kBreadthSuffix)));
+    callback(
+        vexil::MakeMarketDataTicker(calcParams.texts[kNewHighsLowsTextMarket] + BCFString(kNewHighsLowsBreadthSuffix)));
 }
 
 CIndicatorData CNewHighsLowsIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
@@ -111,8 +112,8 @@ CIndicatorData CNewHighsLowsIndicatorSpec::Calculate(const CIndicatorData& input
     CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
     vexil::RunDroppingErrors(task, [&] {
-        CIndicatorData breadth =
-            vexil::ReadMarketDataSeries(calcParams.texts[kTextMarket] + BCFString(kBreadthSuffix), input.periodicity);
+        CIndicatorData breadth = vexil::ReadMarketDataSeries(
+            calcParams.texts[kNewHighsLowsTextMarket] + BCFString(kNewHighsLowsBreadthSuffix), input.periodicity);
         for (int16_t field : {vexil::kQuoteFieldClose, vexil::kQuoteFieldVolume, vexil::kQuoteFieldOpenInterest})
             FillField(0.0, false, breadth, field);
         breadth.zeroIsMissing = 0;
@@ -123,7 +124,7 @@ CIndicatorData CNewHighsLowsIndicatorSpec::Calculate(const CIndicatorData& input
                             vexil::kQuoteFieldOpenInterest, task, true);
         SubtractFields(breadth, breadth, vexil::kQuoteFieldVolume, vexil::kQuoteFieldOpenInterest,
                        vexil::kQuoteFieldClose, task, false);
-        if (calcParams.flags[kFlagSum])
+        if (calcParams.flags[kNewHighsLowsFlagSum])
             vexil::AccumulateField(breadth, vexil::kQuoteFieldClose, 0.0);
         vexil::PlaceOnChart(*this, breadth, vexil::kQuoteFieldClose, output, task);
     });

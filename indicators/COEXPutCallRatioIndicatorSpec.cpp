@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kPutCallTicker = "PUT/CALL";
+constexpr const char* kOEXPutCallRatioPutCallTicker = "PUT/CALL";
 
 } // namespace
 
@@ -92,7 +92,7 @@ BColorString COEXPutCallRatioIndicatorSpec::GetValueText(int32_t bar, const CInd
 
 void COEXPutCallRatioIndicatorSpec::ForEachRequiredTicker(const std::function<void(const CTickerID&)>& callback) const
 {
-    callback(vexil::MakeMarketDataTicker(BCFString(kPutCallTicker)));
+    callback(vexil::MakeMarketDataTicker(BCFString(kOEXPutCallRatioPutCallTicker)));
 }
 
 CIndicatorData COEXPutCallRatioIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
@@ -101,7 +101,8 @@ CIndicatorData COEXPutCallRatioIndicatorSpec::Calculate(const CIndicatorData& in
     CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
     vexil::RunDroppingErrors(task, [&] {
-        CIndicatorData market = vexil::ReadMarketDataSeries(BCFString(kPutCallTicker), input.periodicity);
+        CIndicatorData market =
+            vexil::ReadMarketDataSeries(BCFString(kOEXPutCallRatioPutCallTicker), input.periodicity);
         FillField(0.0, false, market, vexil::kQuoteFieldClose);
         FillField(0.0, false, market, vexil::kQuoteFieldVolume);
         FillField(0.0, false, market, vexil::kQuoteFieldOpenInterest);

@@ -10,7 +10,7 @@
 namespace {
 
 // Drop-line width "heavy".
-constexpr double kHeavyWidth = 2.0;
+constexpr double kOpenInterestHeavyWidth = 2.0;
 
 } // namespace
 
@@ -49,7 +49,7 @@ void COpenInterestIndicatorSpec::SetDefaults()
     vexil::SetLineAndDropColors(line, BRGBAColorRec{0.7f, 0.7f, 0.1f, 1.0f}, BRGBAColorRec{0.5f, 0.5f, 0.1f, 1.0f});
     line.lineShown = 0;
     line.dropLinesShown = 1;
-    line.dropLine.width = BPrice::FromDouble(kHeavyWidth);
+    line.dropLine.width = BPrice::FromDouble(kOpenInterestHeavyWidth);
     line.dropLineBase = BPrice();
 }
 

@@ -15,10 +15,10 @@ namespace {
 
 enum : int32_t
 {
-    kPriceStart = 0,
-    kPriceStep = 1,
-    kPriceMaximum = 2,
-    kPriceCount = 3,
+    kParabolicsPriceStart = 0,
+    kParabolicsPriceStep = 1,
+    kParabolicsPriceMaximum = 2,
+    kParabolicsPriceCount = 3,
 };
 
 // One scaled unit: the first SAR lies just outside the first day's range.
@@ -43,7 +43,7 @@ CParabolicsIndicatorSpec::CParabolicsIndicatorSpec()
 {
     identity.typeCode = kTypeCode;
     ResizeLineRecs(lines, 1, CIndicatorLineRec());
-    calcParams.prices.items.assign(kPriceCount, BPrice());
+    calcParams.prices.items.assign(kParabolicsPriceCount, BPrice());
     SetDefaults();
 }
 
@@ -56,7 +56,7 @@ CParabolicsIndicatorSpec::CParabolicsIndicatorSpec(BPrice startFactor, BPrice st
 CParabolicsIndicatorSpec::CParabolicsIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
 {
     vexil::EnsureKindLayout(*this, 1, 0, 0);
-    vexil::EnsureCalcPricesAndDates(*this, kPriceCount, 0);
+    vexil::EnsureCalcPricesAndDates(*this, kParabolicsPriceCount, 0);
 }
 
 std::shared_ptr<CIndicatorSpec> CParabolicsIndicatorSpec::Clone() const
@@ -88,11 +88,11 @@ BColorString CParabolicsIndicatorSpec::GetParamsText(const BRGBAColorRec& backgr
 {
     const auto& prices = calcParams.prices;
     BColorString text(BCFString(" "), GetLineColorAt(*this, 0, background));
-    text.Append(prices[kPriceStart].Format(BPrice::kFloat, true, false));
+    text.Append(prices[kParabolicsPriceStart].Format(BPrice::kFloat, true, false));
     text.Append(BCFString("  "));
-    text.Append(prices[kPriceStep].Format(BPrice::kFloat, true, false));
+    text.Append(prices[kParabolicsPriceStep].Format(BPrice::kFloat, true, false));
     text.Append(BCFString("  "));
-    text.Append(prices[kPriceMaximum].Format(BPrice::kFloat, true, false));
+    text.Append(prices[kParabolicsPriceMaximum].Format(BPrice::kFloat, true, false));
     return text;
 }
 
@@ -110,9 +110,9 @@ CIndicatorData CParabolicsIndicatorSpec::Calculate(const CIndicatorData& input, 
     const Walk walk = WalkOf(input);
     if (walk.hi - walk.lo + 1 < 2)
         return output;
-    const BPrice start = calcParams.prices[kPriceStart];
-    const BPrice step = calcParams.prices[kPriceStep];
-    const BPrice maximum = calcParams.prices[kPriceMaximum];
+    const BPrice start = calcParams.prices[kParabolicsPriceStart];
+    const BPrice step = calcParams.prices[kParabolicsPriceStep];
+    const BPrice maximum = calcParams.prices[kParabolicsPriceMaximum];
     const BPrice resetFactor = start > maximum ? maximum : start;
     const CQuoteLineRec* from = LinesOf(input);
     CQuoteLineRec* to = MutableLinesOf(output);

@@ -16,8 +16,8 @@ namespace {
 
 enum : int32_t
 {
-    kLongUnit = 0,
-    kLongCount = 5,
+    kPerformanceLongUnit = 0,
+    kPerformanceLongCount = 5,
 };
 
 constexpr int32_t kUnitPercent = 1;
@@ -30,20 +30,20 @@ CPerformanceIndicatorSpec::CPerformanceIndicatorSpec()
     identity.typeCode = kTypeCode;
     ResizeLineRecs(lines, 2, CIndicatorLineRec());
     horzLines.push_back(CIndicatorHorzLinesRec());
-    calcParams.longs.items.assign(kLongCount, 0);
+    calcParams.longs.items.assign(kPerformanceLongCount, 0);
     calcParams.dates.push_back(BDate());
     SetDefaults();
 }
 
 CPerformanceIndicatorSpec::CPerformanceIndicatorSpec(BDate anchor, int32_t unit) : CPerformanceIndicatorSpec()
 {
-    calcParams.longs[kLongUnit] = unit;
+    calcParams.longs[kPerformanceLongUnit] = unit;
     calcParams.dates[kDateAnchor] = anchor;
 }
 
 CPerformanceIndicatorSpec::CPerformanceIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
 {
-    vexil::EnsureKindLayout(*this, 2, kLongCount, 0);
+    vexil::EnsureKindLayout(*this, 2, kPerformanceLongCount, 0);
     vexil::EnsureCalcPricesAndDates(*this, 0, 1);
 }
 
@@ -95,7 +95,7 @@ BColorString CPerformanceIndicatorSpec::GetParamsText(const BRGBAColorRec& backg
     const int32_t displayType = calcParams.longs[vexil::kCalcLongDisplayType];
     BColorString text(BCFString(" "),
                       GetLineColorAt(*this, displayType > vexil::kDisplayIndicatorWithMA ? 1 : 0, background));
-    text.Append(GetChangeUnitText(calcParams.longs[kLongUnit]));
+    text.Append(GetChangeUnitText(calcParams.longs[kPerformanceLongUnit]));
     text.Append(BCFString(" "));
     text.Append(calcParams.dates[kDateAnchor].Format());
     MakeDisplayTypeText(text, displayType, calcParams.longs[vexil::kCalcLongMALength], lines[1], textColors,
@@ -121,7 +121,7 @@ CIndicatorData CPerformanceIndicatorSpec::Calculate(const CIndicatorData& input,
         std::max<int64_t>(std::min<int64_t>(output.series.GetGTOETRecNum(calcParams.dates[kDateAnchor].GetSeconds()),
                                             walk.hi),
                           walk.lo);
-    const bool percent = calcParams.longs[kLongUnit] == kUnitPercent;
+    const bool percent = calcParams.longs[kPerformanceLongUnit] == kUnitPercent;
     const CQuoteLineRec* from = LinesOf(input);
     CQuoteLineRec* to = MutableLinesOf(output);
     const BPrice base = from[anchor].close;

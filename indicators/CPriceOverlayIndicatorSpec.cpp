@@ -19,34 +19,34 @@ namespace {
 
 enum : int32_t
 {
-    kLongSecType = 0,
-    kLongNormalization = 1,
-    kLongDrawing = 2,
-    kLongBarPattern = 3,
-    kLongPriceField = 4,
-    kLongCount = 5,
+    kPriceOverlayLongSecType = 0,
+    kPriceOverlayLongNormalization = 1,
+    kPriceOverlayLongDrawing = 2,
+    kPriceOverlayLongBarPattern = 3,
+    kPriceOverlayLongPriceField = 4,
+    kPriceOverlayLongCount = 5,
 };
 
 enum : int32_t
 {
-    kTextTicker = 0,
-    kTextSecondary = 1,
-    kTextCount = 2,
+    kPriceOverlayTextTicker = 0,
+    kPriceOverlayTextSecondary = 1,
+    kPriceOverlayTextCount = 2,
 };
 
 enum : int32_t
 {
-    kColorBars = 0,
-    kColorMarkedBars = 1,
-    kColorTicks = 2,
-    kColorCount = 3,
+    kPriceOverlayColorBars = 0,
+    kPriceOverlayColorMarkedBars = 1,
+    kPriceOverlayColorTicks = 2,
+    kPriceOverlayColorCount = 3,
 };
 
 enum : int32_t
 {
-    kFlagTickColor = 0,
-    kFlagOpenTick = 1,
-    kFlagCount = 2,
+    kPriceOverlayFlagTickColor = 0,
+    kPriceOverlayFlagOpenTick = 1,
+    kPriceOverlayFlagCount = 2,
 };
 
 // The price plot's own places for what the overlay hands it.
@@ -56,19 +56,19 @@ enum : int32_t
     kPlotFlagBarDrawing = 2,
 };
 
-constexpr int32_t kSecTypeIndex = 3;
-constexpr const char* kDefaultTicker = "SPX";
+constexpr int32_t kPriceOverlaySecTypeIndex = 3;
+constexpr const char* kPriceOverlayDefaultTicker = "SPX";
 
 } // namespace
 
 CPriceOverlayIndicatorSpec::CPriceOverlayIndicatorSpec()
 {
     identity.typeCode = kTypeCode;
-    calcParams.longs.items.assign(kLongCount, 0);
-    calcParams.texts.items.assign(kTextCount, BCFString());
+    calcParams.longs.items.assign(kPriceOverlayLongCount, 0);
+    calcParams.texts.items.assign(kPriceOverlayTextCount, BCFString());
     calcParams.dates.items.assign(1, BDate());
-    displayParams.flags.items.assign(kFlagCount, 0);
-    colors.items.assign(kColorCount, CChartDualRGBARec());
+    displayParams.flags.items.assign(kPriceOverlayFlagCount, 0);
+    colors.items.assign(kPriceOverlayColorCount, CChartDualRGBARec());
     ResizeLineRecs(lines, 1, CIndicatorLineRec());
     shifts.push_back(CIndicatorShiftRec());
     SetDefaults();
@@ -78,24 +78,24 @@ CPriceOverlayIndicatorSpec::CPriceOverlayIndicatorSpec(const BCFString& ticker, 
                                                        int32_t normalization, uint32_t anchorDate)
     : CPriceOverlayIndicatorSpec()
 {
-    calcParams.texts[kTextTicker] = ticker;
-    calcParams.longs[kLongSecType] = secType;
-    calcParams.longs[kLongNormalization] = normalization;
+    calcParams.texts[kPriceOverlayTextTicker] = ticker;
+    calcParams.longs[kPriceOverlayLongSecType] = secType;
+    calcParams.longs[kPriceOverlayLongNormalization] = normalization;
     calcParams.dates[0] = BDate(anchorDate);
-    calcParams.longs[kLongPriceField] = priceField;
-    calcParams.longs[kLongDrawing] = kDrawLine;
+    calcParams.longs[kPriceOverlayLongPriceField] = priceField;
+    calcParams.longs[kPriceOverlayLongDrawing] = kDrawLine;
 }
 
 CPriceOverlayIndicatorSpec::CPriceOverlayIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
 {
-    vexil::EnsureKindLayout(*this, 1, kLongCount, 1);
-    while (calcParams.texts.GetCount() < kTextCount)
+    vexil::EnsureKindLayout(*this, 1, kPriceOverlayLongCount, 1);
+    while (calcParams.texts.GetCount() < kPriceOverlayTextCount)
         calcParams.texts.push_back(BCFString());
     if (calcParams.dates.GetCount() < 1)
         calcParams.dates.push_back(BDate());
-    while (displayParams.flags.GetCount() < kFlagCount)
+    while (displayParams.flags.GetCount() < kPriceOverlayFlagCount)
         displayParams.flags.push_back(0);
-    while (colors.GetCount() < kColorCount)
+    while (colors.GetCount() < kPriceOverlayColorCount)
         colors.push_back(CChartDualRGBARec());
 }
 
@@ -106,8 +106,8 @@ std::shared_ptr<CIndicatorSpec> CPriceOverlayIndicatorSpec::Clone() const
 
 int32_t CPriceOverlayIndicatorSpec::GetScaleGroup() const
 {
-    return calcParams.longs[kLongNormalization] == vexil::kNormalizeNone ? vexil::kScaleGroupAroundZero
-                                                                         : vexil::kScaleGroupPrice;
+    return calcParams.longs[kPriceOverlayLongNormalization] == vexil::kNormalizeNone ? vexil::kScaleGroupAroundZero
+                                                                                     : vexil::kScaleGroupPrice;
 }
 
 BCFString CPriceOverlayIndicatorSpec::GetName(bool shortName) const
@@ -119,19 +119,19 @@ int32_t CPriceOverlayIndicatorSpec::GetPlottedFieldMask() const
 {
     constexpr int32_t kOpenToClose =
         vexil::kQuoteFieldOpen | vexil::kQuoteFieldHigh | vexil::kQuoteFieldLow | vexil::kQuoteFieldClose;
-    return calcParams.longs[kLongDrawing] == kDrawBars ? -kOpenToClose : -vexil::kQuoteFieldClose;
+    return calcParams.longs[kPriceOverlayLongDrawing] == kDrawBars ? -kOpenToClose : -vexil::kQuoteFieldClose;
 }
 
 std::shared_ptr<CIndicatorSpec> CPriceOverlayIndicatorSpec::GetPricePlotSpec() const
 {
     auto plot = std::make_shared<CPricePlotIndicatorSpec>(CPricePlotIndicatorSpec::kBars);
-    for (int32_t i = 0; i < kColorCount; ++i)
+    for (int32_t i = 0; i < kPriceOverlayColorCount; ++i)
         plot->colors[i] = colors[i];
-    plot->displayParams.flags[kFlagTickColor] = displayParams.flags[kFlagTickColor];
-    plot->displayParams.flags[kFlagOpenTick] = displayParams.flags[kFlagOpenTick];
-    plot->displayParams.flags[kPlotFlagBarDrawing] = calcParams.longs[kLongDrawing] == kDrawBars ? 1 : 0;
-    plot->calcParams.longs[kPlotLongBarPattern] = calcParams.longs[kLongBarPattern];
-    plot->calcParams.texts[0] = calcParams.texts[kTextSecondary];
+    plot->displayParams.flags[kPriceOverlayFlagTickColor] = displayParams.flags[kPriceOverlayFlagTickColor];
+    plot->displayParams.flags[kPriceOverlayFlagOpenTick] = displayParams.flags[kPriceOverlayFlagOpenTick];
+    plot->displayParams.flags[kPlotFlagBarDrawing] = calcParams.longs[kPriceOverlayLongDrawing] == kDrawBars ? 1 : 0;
+    plot->calcParams.longs[kPlotLongBarPattern] = calcParams.longs[kPriceOverlayLongBarPattern];
+    plot->calcParams.texts[0] = calcParams.texts[kPriceOverlayTextSecondary];
     plot->displayParams.longs[0] = GetScaleGroup();
     return plot;
 }
@@ -140,47 +140,49 @@ CIndicatorPlotLinesRec CPriceOverlayIndicatorSpec::GetDefaultHorzLines() const
 {
     CIndicatorPlotLinesRec plot;
     plot.AddLine(lines[0], -vexil::kQuoteFieldClose);
-    plot.shown = calcParams.longs[kLongDrawing] == kDrawBars ? 0 : 1;
+    plot.shown = calcParams.longs[kPriceOverlayLongDrawing] == kDrawBars ? 0 : 1;
     return plot;
 }
 
 void CPriceOverlayIndicatorSpec::SetDefaults()
 {
-    colors[kColorBars] = CChartDualRGBARec({0.1f, 0.1f, 0.8f, 1.0f}, {0.1f, 0.0f, 0.4f, 1.0f});
-    colors[kColorMarkedBars] = CChartDualRGBARec({0.5f, 0.5f, 0.5f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f});
-    colors[kColorTicks] = CChartDualRGBARec({0.6f, 0.6f, 0.95f, 1.0f}, {0.0f, 0.0f, 0.1f, 1.0f});
+    colors[kPriceOverlayColorBars] = CChartDualRGBARec({0.1f, 0.1f, 0.8f, 1.0f}, {0.1f, 0.0f, 0.4f, 1.0f});
+    colors[kPriceOverlayColorMarkedBars] = CChartDualRGBARec({0.5f, 0.5f, 0.5f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f});
+    colors[kPriceOverlayColorTicks] = CChartDualRGBARec({0.6f, 0.6f, 0.95f, 1.0f}, {0.0f, 0.0f, 0.1f, 1.0f});
     vexil::SetLineAndDropColors(lines[0], BRGBAColorRec{1.0f, 0.0f, 0.0f, 1.0f}, BRGBAColorRec{0.7f, 0.1f, 0.0f, 1.0f});
-    calcParams.longs[kLongSecType] = kSecTypeIndex;
-    calcParams.longs[kLongNormalization] = vexil::kNormalizeNone;
-    calcParams.longs[kLongDrawing] = kDrawBars;
-    calcParams.longs[kLongBarPattern] = 0;
-    calcParams.longs[kLongPriceField] = vexil::kPriceFieldClose;
-    calcParams.texts[kTextTicker] = BCFString(kDefaultTicker);
-    calcParams.texts[kTextSecondary] = BCFString();
+    calcParams.longs[kPriceOverlayLongSecType] = kPriceOverlaySecTypeIndex;
+    calcParams.longs[kPriceOverlayLongNormalization] = vexil::kNormalizeNone;
+    calcParams.longs[kPriceOverlayLongDrawing] = kDrawBars;
+    calcParams.longs[kPriceOverlayLongBarPattern] = 0;
+    calcParams.longs[kPriceOverlayLongPriceField] = vexil::kPriceFieldClose;
+    calcParams.texts[kPriceOverlayTextTicker] = BCFString(kPriceOverlayDefaultTicker);
+    calcParams.texts[kPriceOverlayTextSecondary] = BCFString();
     BDate anchor;
     anchor.SetDate(2004, 12, 31);
     calcParams.dates[0] = anchor;
-    displayParams.flags[kFlagTickColor] = 1;
-    displayParams.flags[kFlagOpenTick] = 0;
+    displayParams.flags[kPriceOverlayFlagTickColor] = 1;
+    displayParams.flags[kPriceOverlayFlagOpenTick] = 0;
     shifts[0] = CIndicatorShiftRec();
 }
 
 BColorString CPriceOverlayIndicatorSpec::GetParamsText(const BRGBAColorRec& background, const CChartDualRGBARec&) const
 {
-    const bool bars = calcParams.longs[kLongDrawing] == kDrawBars;
-    const BRGBAColorRec main =
-        bars ? colors[kColorBars].GetColorForBackground(background, false) : GetLineColorAt(*this, 0, background);
-    BColorString text(BCFString(" ") + calcParams.texts[kTextTicker] + BCFString(" "), main);
+    const bool bars = calcParams.longs[kPriceOverlayLongDrawing] == kDrawBars;
+    const BRGBAColorRec main = bars ? colors[kPriceOverlayColorBars].GetColorForBackground(background, false)
+                                    : GetLineColorAt(*this, 0, background);
+    BColorString text(BCFString(" ") + calcParams.texts[kPriceOverlayTextTicker] + BCFString(" "), main);
     if (bars)
     {
         text.AppendColored(BCFString(" |"), main);
-        text.AppendColored(BCFString("-"), displayParams.flags[kFlagTickColor]
-                                               ? colors[kColorTicks].GetColorForBackground(background, false)
-                                               : main);
+        text.AppendColored(BCFString("-"),
+                           displayParams.flags[kPriceOverlayFlagTickColor]
+                               ? colors[kPriceOverlayColorTicks].GetColorForBackground(background, false)
+                               : main);
     }
     else
-        text.AppendColored(
-            GetPriceFieldName(calcParams.longs[kLongPriceField], true) + MakeShiftText(shifts[0], 1, false), main);
+        text.AppendColored(GetPriceFieldName(calcParams.longs[kPriceOverlayLongPriceField], true) +
+                               MakeShiftText(shifts[0], 1, false),
+                           main);
     return text;
 }
 
@@ -190,21 +192,22 @@ BColorString CPriceOverlayIndicatorSpec::GetValueText(int32_t bar, const CIndica
 {
     if (bar < 0 || bar >= result.GetCount())
         return BColorString();
-    const BCFString prefix = BCFString(" ") + calcParams.texts[kTextTicker] + BCFString(" ");
-    if (calcParams.longs[kLongDrawing] != kDrawBars)
+    const BCFString prefix = BCFString(" ") + calcParams.texts[kPriceOverlayTextTicker] + BCFString(" ");
+    if (calcParams.longs[kPriceOverlayLongDrawing] != kDrawBars)
         return BColorString(prefix + result.series[bar].close.Format(decimals, false, false),
                             GetLineColorAt(*this, 0, background));
     // The price plot writes the four prices; the whole readout takes one colour.
-    const bool marked = calcParams.longs[kLongBarPattern] != 0 && !(result.series[bar].openInterest == 0.0);
+    const bool marked = calcParams.longs[kPriceOverlayLongBarPattern] != 0 && !(result.series[bar].openInterest == 0.0);
     const BColorString prices = GetPricePlotSpec()->GetValueText(bar, result, background, textColors, decimals);
     return BColorString(prefix + prices.GetText(),
-                        colors[marked ? kColorMarkedBars : kColorBars].GetColorForBackground(background, false));
+                        colors[marked ? kPriceOverlayColorMarkedBars : kPriceOverlayColorBars].GetColorForBackground(
+                            background, false));
 }
 
 CTickerID CPriceOverlayIndicatorSpec::GetComparisonTicker() const
 {
-    return MakeTickerIDFromText(calcParams.texts[kTextTicker],
-                                int16_t(CSecurityType::MakeSecType(calcParams.longs[kLongSecType])));
+    return MakeTickerIDFromText(calcParams.texts[kPriceOverlayTextTicker],
+                                int16_t(CSecurityType::MakeSecType(calcParams.longs[kPriceOverlayLongSecType])));
 }
 
 void CPriceOverlayIndicatorSpec::ForEachRequiredTicker(const std::function<void(const CTickerID&)>& callback) const
@@ -218,8 +221,8 @@ bool CPriceOverlayIndicatorSpec::ReplaceTicker(const CTickerID& oldTicker, const
     // BCFString equality ignores case.
     if (!(current.GetTicker() == oldTicker.GetTicker()) || current.GetSecType() != oldTicker.GetSecType())
         return false;
-    calcParams.texts[kTextTicker] = newTicker.GetTicker();
-    calcParams.longs[kLongSecType] = newTicker.GetSecType();
+    calcParams.texts[kPriceOverlayTextTicker] = newTicker.GetTicker();
+    calcParams.longs[kPriceOverlayLongSecType] = newTicker.GetSecType();
     return true;
 }
 
@@ -229,7 +232,7 @@ CIndicatorData CPriceOverlayIndicatorSpec::Calculate(const CIndicatorData& input
     CIndicatorData result = MakeOutputSeries(input);
     PollTask(task);
     vexil::RunDroppingErrors(task, [&] {
-        const int32_t secType = calcParams.longs[kLongSecType];
+        const int32_t secType = calcParams.longs[kPriceOverlayLongSecType];
         const CIndicatorData comparison =
             vexil::ReadComparisonSeries(GetComparisonTicker(),
                                         int16_t(std::clamp<int32_t>(secType, std::numeric_limits<int16_t>::min(),
@@ -238,13 +241,14 @@ CIndicatorData CPriceOverlayIndicatorSpec::Calculate(const CIndicatorData& input
         for (int16_t field :
              {vexil::kQuoteFieldOpen, vexil::kQuoteFieldHigh, vexil::kQuoteFieldLow, vexil::kQuoteFieldClose})
             MergeSeriesByDate(comparison, prices, field, field, task, true);
-        NormalizeToSeries(input, prices, calcParams.longs[kLongNormalization], calcParams.dates[0].GetSeconds(), task);
-        if (calcParams.longs[kLongDrawing] == kDrawBars)
+        NormalizeToSeries(input, prices, calcParams.longs[kPriceOverlayLongNormalization],
+                          calcParams.dates[0].GetSeconds(), task);
+        if (calcParams.longs[kPriceOverlayLongDrawing] == kDrawBars)
         {
             result = CalculateNested(GetPricePlotSpec(), prices);
             return;
         }
-        auto line = std::make_shared<CDataLineIndicatorSpec>(calcParams.longs[kLongPriceField]);
+        auto line = std::make_shared<CDataLineIndicatorSpec>(calcParams.longs[kPriceOverlayLongPriceField]);
         line->lines[0] = lines[0];
         line->shifts[0] = shifts[0];
         result = CalculateNested(line, prices);

@@ -15,40 +15,39 @@ namespace {
 
 enum : int32_t
 {
-    kLongStyle = 0,
-    kLongReturnStyle = 1,
-    kLongBarPattern = 2,
-    kLongCandlePattern = 3,
-    kLongCount = 4,
-    kColorCount = 7,
-    kLineCount = 4,
-    kDisplayFlagCount = 5,
+    kPricePlotLongStyle = 0,
+    kPricePlotLongReturnStyle = 1,
+    kPricePlotLongBarPattern = 2,
+    kPricePlotLongCandlePattern = 3,
+    kPricePlotLongCount = 4,
+    kPricePlotColorCount = 7,
+    kPricePlotLineCount = 4,
+    kPricePlotDisplayFlagCount = 5,
 };
 
 enum : int32_t
 {
-    kColorBars = 0,
-    kColorMarkedBars = 1,
-    kColorTicks = 2,
-    kColorRisingCandle = 3,
-    kColorFallingCandle = 4,
-    kColorShadows = 5,
-    kColorPattern = 6,
+    kPricePlotColorBars = 0,
+    kPricePlotColorMarkedBars = 1,
+    kPricePlotColorTicks = 2,
+    kPricePlotColorRisingCandle = 3,
+    kPricePlotColorFallingCandle = 4,
+    kPricePlotColorShadows = 5,
+    kPricePlotColorPattern = 6,
 };
 
 enum : int32_t
 {
-    kFlagTickColor = 0,
-    kFlagOpenTick = 1,
-    kFlagBarDrawing = 2,
-    kFlagShadowColor = 3,
+    kPricePlotFlagTickColor = 0,
+    kPricePlotFlagOpenTick = 1,
+    kPricePlotFlagBarDrawing = 2,
+    kPricePlotFlagShadowColor = 3,
 };
 
 // Bars averaged for the candlestick patterns' average range.
 constexpr int32_t kAverageRangeSpan = 50;
 
 const BRGBAColorRec kOpaqueBlack{0.0f, 0.0f, 0.0f, 1.0f};
-const BRGBAColorRec kOpaqueWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 // The colours the preferences may replace: key, dark and light defaults.
 struct PrefColor
@@ -69,7 +68,7 @@ const CChartDualRGBARec kFixedColors[] = {
     {kOpaqueWhite, kOpaqueBlack},                                // pattern highlight
 };
 
-const CChartDualRGBARec kLineColors[kLineCount] = {
+const CChartDualRGBARec kLineColors[kPricePlotLineCount] = {
     {BRGBAColorRec{0, 0, 1, 1}, BRGBAColorRec{0, 0, 0.45f, 1}},
     {BRGBAColorRec{0, 1, 0, 1}, BRGBAColorRec{0, 0.4f, 0, 1}},
     {BRGBAColorRec{1, 0, 0, 1}, BRGBAColorRec{0.7f, 0, 0, 1}},
@@ -155,42 +154,42 @@ void RegisterPricePlotKind()
 CPricePlotIndicatorSpec::CPricePlotIndicatorSpec()
 {
     identity.typeCode = kBars;
-    colors.items.assign(kColorCount, CChartDualRGBARec());
-    displayParams.flags.items.assign(kDisplayFlagCount, 0);
+    colors.items.assign(kPricePlotColorCount, CChartDualRGBARec());
+    displayParams.flags.items.assign(kPricePlotDisplayFlagCount, 0);
     displayParams.longs.items.assign(1, 0);
-    calcParams.longs.items.assign(kLongCount, 0);
+    calcParams.longs.items.assign(kPricePlotLongCount, 0);
     calcParams.texts.items.assign(1, BCFString());
-    ResizeLineRecs(lines, kLineCount, CIndicatorLineRec());
+    ResizeLineRecs(lines, kPricePlotLineCount, CIndicatorLineRec());
     SetDefaults();
 }
 
 CPricePlotIndicatorSpec::CPricePlotIndicatorSpec(int32_t style) : CPricePlotIndicatorSpec()
 {
-    calcParams.longs[kLongStyle] = style;
+    calcParams.longs[kPricePlotLongStyle] = style;
     identity.typeCode = style;
     if (style != kPointAndFigure)
-        calcParams.longs[kLongReturnStyle] = style;
+        calcParams.longs[kPricePlotLongReturnStyle] = style;
 }
 
 CPricePlotIndicatorSpec::CPricePlotIndicatorSpec(int32_t style, int32_t value) : CPricePlotIndicatorSpec(style)
 {
     if (style == kBars)
     {
-        calcParams.longs[kLongBarPattern] = value;
-        calcParams.longs[kLongCandlePattern] = value;
+        calcParams.longs[kPricePlotLongBarPattern] = value;
+        calcParams.longs[kPricePlotLongCandlePattern] = value;
     }
     else if (style == kCandles)
     {
-        calcParams.longs[kLongCandlePattern] = value;
+        calcParams.longs[kPricePlotLongCandlePattern] = value;
     }
 }
 
 CPricePlotIndicatorSpec::CPricePlotIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
 {
-    vexil::EnsureKindLayout(*this, kLineCount, kLongCount, 0);
-    while (colors.GetCount() < kColorCount)
+    vexil::EnsureKindLayout(*this, kPricePlotLineCount, kPricePlotLongCount, 0);
+    while (colors.GetCount() < kPricePlotColorCount)
         colors.push_back(CChartDualRGBARec());
-    while (displayParams.flags.GetCount() < kDisplayFlagCount)
+    while (displayParams.flags.GetCount() < kPricePlotDisplayFlagCount)
         displayParams.flags.push_back(0);
     if (displayParams.longs.GetCount() < 1)
         displayParams.longs.push_back(vexil::kScaleGroupPrice);
@@ -241,8 +240,8 @@ CIndicatorPlotLinesRec CPricePlotIndicatorSpec::GetDefaultHorzLines() const
 
 void CPricePlotIndicatorSpec::SetDefaults()
 {
-    calcParams.longs[kLongStyle] = kBars;
-    calcParams.longs[kLongReturnStyle] = kBars;
+    calcParams.longs[kPricePlotLongStyle] = kBars;
+    calcParams.longs[kPricePlotLongReturnStyle] = kBars;
     for (int32_t i = 0; i < 3; ++i)
     {
         CChartDualRGBARec loaded;
@@ -250,22 +249,24 @@ void CPricePlotIndicatorSpec::SetDefaults()
         colors[i] = loaded.LoadFromPrefs(BCFString(kPrefColors[i].key)) ? loaded : kPrefColors[i].defaults;
     }
     bool flag = true;
-    displayParams.flags[kFlagTickColor] = BUPrefs::LoadBoolean(BCFString("IndBarsUseTickColor"), flag) ? flag : 1;
+    displayParams.flags[kPricePlotFlagTickColor] =
+        BUPrefs::LoadBoolean(BCFString("IndBarsUseTickColor"), flag) ? flag : 1;
     flag = false;
-    displayParams.flags[kFlagOpenTick] = BUPrefs::LoadBoolean(BCFString("IndBarsShowOpenTick"), flag) ? flag : 0;
+    displayParams.flags[kPricePlotFlagOpenTick] =
+        BUPrefs::LoadBoolean(BCFString("IndBarsShowOpenTick"), flag) ? flag : 0;
     int32_t pattern = 0;
-    calcParams.longs[kLongBarPattern] =
+    calcParams.longs[kPricePlotLongBarPattern] =
         BUPrefs::LoadLong(BCFString("IndBarsSecondaryFlag"), pattern) ? pattern : 0;
     BCFString secondary;
     calcParams.texts[0] = BUPrefs::LoadString(BCFString("IndBarsSecondaryStr"), secondary) ? secondary : BCFString();
     displayParams.longs[0] = GetScaleGroup();
-    displayParams.flags[kFlagBarDrawing] = 1;
-    for (int32_t i = kColorRisingCandle; i <= kColorPattern; ++i)
-        colors[i] = kFixedColors[i - kColorRisingCandle];
-    displayParams.flags[kFlagShadowColor] = 1;
-    calcParams.longs[kLongCandlePattern] = 0;
+    displayParams.flags[kPricePlotFlagBarDrawing] = 1;
+    for (int32_t i = kPricePlotColorRisingCandle; i <= kPricePlotColorPattern; ++i)
+        colors[i] = kFixedColors[i - kPricePlotColorRisingCandle];
+    displayParams.flags[kPricePlotFlagShadowColor] = 1;
+    calcParams.longs[kPricePlotLongCandlePattern] = 0;
     vexil::SetLineAndDropColors(lines[0], kLineColors[0].dark, kLineColors[0].light);
-    for (int32_t i = 1; i < kLineCount; ++i)
+    for (int32_t i = 1; i < kPricePlotLineCount; ++i)
         CIndicatorLineRec::SetColors(lines[i].line, kLineColors[i].dark, kLineColors[i].light);
 }
 
@@ -276,21 +277,23 @@ BColorString CPricePlotIndicatorSpec::GetParamsText(const BRGBAColorRec& backgro
     switch (GetStyle())
     {
     case kBars:
-        text.AppendColored(BCFString("|"), colors[kColorBars].GetColorForBackground(background, false));
-        text.AppendColored(BCFString("-"), colors[displayParams.flags[kFlagTickColor] != 0 ? kColorTicks : kColorBars]
-                                               .GetColorForBackground(background, false));
+        text.AppendColored(BCFString("|"), colors[kPricePlotColorBars].GetColorForBackground(background, false));
+        text.AppendColored(
+            BCFString("-"),
+            colors[displayParams.flags[kPricePlotFlagTickColor] != 0 ? kPricePlotColorTicks : kPricePlotColorBars]
+                .GetColorForBackground(background, false));
         break;
     case kCandles:
     {
         text.AppendColored(LocalizedString(vexil::kIndicatorsTable, "Up"),
-                           CandleColor(colors[kColorRisingCandle], background));
+                           CandleColor(colors[kPricePlotColorRisingCandle], background));
         text.AppendColored(BCFString(", "), textColors.GetColorForBackground(background, false));
         text.AppendColored(LocalizedString(vexil::kIndicatorsTable, "Down"),
-                           CandleColor(colors[kColorFallingCandle], background));
-        const int32_t pattern = calcParams.longs[kLongCandlePattern];
+                           CandleColor(colors[kPricePlotColorFallingCandle], background));
+        const int32_t pattern = calcParams.longs[kPricePlotLongCandlePattern];
         if (pattern != 0)
             text.AppendColored(BCFString("  [") + GetCandlePatternName(pattern) + BCFString("]"),
-                               CandleColor(colors[kColorPattern], background));
+                               CandleColor(colors[kPricePlotColorPattern], background));
         break;
     }
     case kCloses:
@@ -316,20 +319,22 @@ BColorString CPricePlotIndicatorSpec::GetValueText(int32_t bar, const CIndicator
     {
     case kBars:
     {
-        const bool marked = calcParams.longs[kLongBarPattern] != 0 && !(line.openInterest == 0.0);
-        text.AppendColored(PricesText(line, decimals),
-                           colors[marked ? kColorMarkedBars : kColorBars].GetColorForBackground(background, false));
+        const bool marked = calcParams.longs[kPricePlotLongBarPattern] != 0 && !(line.openInterest == 0.0);
+        text.AppendColored(
+            PricesText(line, decimals),
+            colors[marked ? kPricePlotColorMarkedBars : kPricePlotColorBars].GetColorForBackground(background, false));
         break;
     }
     case kCandles:
     {
         const bool falling = line.close < line.open;
-        text.AppendColored(PricesText(line, decimals),
-                           CandleColor(colors[falling ? kColorFallingCandle : kColorRisingCandle], background));
+        text.AppendColored(
+            PricesText(line, decimals),
+            CandleColor(colors[falling ? kPricePlotColorFallingCandle : kPricePlotColorRisingCandle], background));
         const int32_t pattern = FindCandlePattern(result, bar, GetAverageRange(result, bar, kAverageRangeSpan));
         if (pattern != 0)
             text.AppendColored(BCFString("  [") + GetCandlePatternName(pattern) + BCFString("]"),
-                               CandleColor(colors[kColorPattern], background));
+                               CandleColor(colors[kPricePlotColorPattern], background));
         break;
     }
     case kCloses:
@@ -352,7 +357,7 @@ CIndicatorData CPricePlotIndicatorSpec::Calculate(const CIndicatorData& input, B
     std::vector<CQuoteLineRec>& out = result.series.GetLines().items;
     const BPrice mark = BPrice::FromDouble(1.0);
     const int32_t style = GetStyle();
-    const int32_t barPattern = calcParams.longs[kLongBarPattern];
+    const int32_t barPattern = calcParams.longs[kPricePlotLongBarPattern];
     if (style == kBars && barPattern != 0)
     {
         for (size_t i = 0; i < out.size(); ++i)
@@ -360,7 +365,7 @@ CIndicatorData CPricePlotIndicatorSpec::Calculate(const CIndicatorData& input, B
     }
     else if (style == kCandles)
     {
-        const int32_t pattern = calcParams.longs[kLongCandlePattern];
+        const int32_t pattern = calcParams.longs[kPricePlotLongCandlePattern];
         for (int32_t i = 0; i < int32_t(out.size()); ++i)
         {
             const BPrice average = GetAverageRange(input, i, kAverageRangeSpan);
@@ -375,15 +380,15 @@ bool CPricePlotIndicatorSpec::SetPointAndFigure(bool on)
     const int32_t style = GetStyle();
     if (on && style != kPointAndFigure)
     {
-        calcParams.longs[kLongReturnStyle] = style;
-        calcParams.longs[kLongStyle] = kPointAndFigure;
+        calcParams.longs[kPricePlotLongReturnStyle] = style;
+        calcParams.longs[kPricePlotLongStyle] = kPointAndFigure;
         identity.typeCode = kPointAndFigure;
         return true;
     }
     if (!on && style == kPointAndFigure)
     {
-        calcParams.longs[kLongStyle] = calcParams.longs[kLongReturnStyle];
-        identity.typeCode = calcParams.longs[kLongReturnStyle];
+        calcParams.longs[kPricePlotLongStyle] = calcParams.longs[kPricePlotLongReturnStyle];
+        identity.typeCode = calcParams.longs[kPricePlotLongReturnStyle];
         return true;
     }
     return false;

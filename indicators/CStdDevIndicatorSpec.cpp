@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int32_t kLongCount = 5;
+constexpr int32_t kStdDevLongCount = 5;
 constexpr int32_t kPriceMultiplier = 0;
 
 } // namespace
@@ -21,7 +21,7 @@ CStdDevIndicatorSpec::CStdDevIndicatorSpec()
 {
     identity.typeCode = kTypeCode;
     ResizeLineRecs(lines, 2, CIndicatorLineRec());
-    calcParams.longs.items.assign(kLongCount, 0);
+    calcParams.longs.items.assign(kStdDevLongCount, 0);
     calcParams.prices.items.assign(1, BPrice());
     SetDefaults();
 }
@@ -33,7 +33,7 @@ CStdDevIndicatorSpec::CStdDevIndicatorSpec(int32_t period) : CStdDevIndicatorSpe
 
 CStdDevIndicatorSpec::CStdDevIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
 {
-    vexil::EnsureKindLayout(*this, 2, kLongCount, 0);
+    vexil::EnsureKindLayout(*this, 2, kStdDevLongCount, 0);
     vexil::EnsureCalcPricesAndDates(*this, 1, 0);
 }
 

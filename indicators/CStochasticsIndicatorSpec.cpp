@@ -15,12 +15,12 @@ namespace {
 
 enum : int32_t
 {
-    kLongKPeriod = 0,
-    kLongSlowing = 1,
-    kLongDPeriod = 2,
-    kLongMAType = 3,
-    kLongDisplay = 4,
-    kLongCount = 5,
+    kStochasticsLongKPeriod = 0,
+    kStochasticsLongSlowing = 1,
+    kStochasticsLongDPeriod = 2,
+    kStochasticsLongMAType = 3,
+    kStochasticsLongDisplay = 4,
+    kStochasticsLongCount = 5,
 };
 
 enum : int32_t
@@ -39,21 +39,21 @@ CStochasticsIndicatorSpec::CStochasticsIndicatorSpec()
     identity.typeCode = kTypeCode;
     ResizeLineRecs(lines, 2, CIndicatorLineRec());
     horzLines.push_back(CIndicatorHorzLinesRec());
-    calcParams.longs.items.assign(kLongCount, 0);
+    calcParams.longs.items.assign(kStochasticsLongCount, 0);
     SetDefaults();
 }
 
 CStochasticsIndicatorSpec::CStochasticsIndicatorSpec(int32_t kPeriod, int32_t slowing, int32_t dPeriod)
     : CStochasticsIndicatorSpec()
 {
-    calcParams.longs[kLongKPeriod] = kPeriod;
-    calcParams.longs[kLongSlowing] = slowing;
-    calcParams.longs[kLongDPeriod] = dPeriod;
+    calcParams.longs[kStochasticsLongKPeriod] = kPeriod;
+    calcParams.longs[kStochasticsLongSlowing] = slowing;
+    calcParams.longs[kStochasticsLongDPeriod] = dPeriod;
 }
 
 CStochasticsIndicatorSpec::CStochasticsIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
 {
-    vexil::EnsureKindLayout(*this, 2, kLongCount, 0);
+    vexil::EnsureKindLayout(*this, 2, kStochasticsLongCount, 0);
     if (horzLines.GetCount() < 1)
         horzLines.push_back(CIndicatorHorzLinesRec());
 }
@@ -65,8 +65,8 @@ std::shared_ptr<CIndicatorSpec> CStochasticsIndicatorSpec::Clone() const
 
 int32_t CStochasticsIndicatorSpec::GetScaleGroup() const
 {
-    return calcParams.longs[kLongDisplay] < kDisplayDifference ? vexil::kScaleGroupBoundedOscillator
-                                                               : vexil::kScaleGroupOwn;
+    return calcParams.longs[kStochasticsLongDisplay] < kDisplayDifference ? vexil::kScaleGroupBoundedOscillator
+                                                                          : vexil::kScaleGroupOwn;
 }
 
 BCFString CStochasticsIndicatorSpec::GetName(bool) const
@@ -76,7 +76,7 @@ BCFString CStochasticsIndicatorSpec::GetName(bool) const
 
 int32_t CStochasticsIndicatorSpec::GetPlottedFieldMask() const
 {
-    switch (calcParams.longs[kLongDisplay])
+    switch (calcParams.longs[kStochasticsLongDisplay])
     {
     case kDisplayK: return vexil::kQuoteFieldClose;
     case kDisplayKAndD: return vexil::kQuoteFieldClose | vexil::kQuoteFieldVolume;
@@ -89,7 +89,7 @@ int32_t CStochasticsIndicatorSpec::GetPlottedFieldMask() const
 CIndicatorPlotLinesRec CStochasticsIndicatorSpec::GetDefaultHorzLines() const
 {
     CIndicatorPlotLinesRec plot;
-    const int32_t display = calcParams.longs[kLongDisplay];
+    const int32_t display = calcParams.longs[kStochasticsLongDisplay];
     if (display == kDisplayK || display == kDisplayKAndD)
         plot.AddLine(lines[0], vexil::kQuoteFieldClose);
     if (display == kDisplayKAndD)
@@ -113,31 +113,32 @@ void CStochasticsIndicatorSpec::SetDefaults()
     horz = CIndicatorHorzLinesRec();
     horz.level = BPrice::FromDouble(20.0);
     horz.mirrorMode = 1;
-    calcParams.longs[kLongKPeriod] = 14;
-    calcParams.longs[kLongSlowing] = 3;
-    calcParams.longs[kLongDPeriod] = 5;
-    calcParams.longs[kLongMAType] = vexil::kMATypeSimple;
-    calcParams.longs[kLongDisplay] = kDisplayKAndD;
+    calcParams.longs[kStochasticsLongKPeriod] = 14;
+    calcParams.longs[kStochasticsLongSlowing] = 3;
+    calcParams.longs[kStochasticsLongDPeriod] = 5;
+    calcParams.longs[kStochasticsLongMAType] = vexil::kMATypeSimple;
+    calcParams.longs[kStochasticsLongDisplay] = kDisplayKAndD;
 }
 
 bool CStochasticsIndicatorSpec::ValidateParams()
 {
-    return vexil::ClampFirstChangedLong(*this, {kLongKPeriod, kLongSlowing, kLongDPeriod});
+    return vexil::ClampFirstChangedLong(*this,
+                                        {kStochasticsLongKPeriod, kStochasticsLongSlowing, kStochasticsLongDPeriod});
 }
 
 BColorString CStochasticsIndicatorSpec::GetParamsText(const BRGBAColorRec& background, const CChartDualRGBARec&) const
 {
-    const int32_t display = calcParams.longs[kLongDisplay];
+    const int32_t display = calcParams.longs[kStochasticsLongDisplay];
     const BRGBAColorRec kColor = GetLineColorAt(*this, display > kDisplayKAndD ? 1 : 0, background);
     const auto number = [](int32_t value) { return BCFString::FromInteger(value); };
-    BColorString text(BCFString(" %K ") + number(calcParams.longs[kLongKPeriod]) + BCFString("(") +
-                          number(calcParams.longs[kLongSlowing]) + BCFString(")"),
+    BColorString text(BCFString(" %K ") + number(calcParams.longs[kStochasticsLongKPeriod]) + BCFString("(") +
+                          number(calcParams.longs[kStochasticsLongSlowing]) + BCFString(")"),
                       kColor);
     if (display == kDisplayNone || display == kDisplayKAndD)
-        text.AppendColored(BCFString(" %D ") + number(calcParams.longs[kLongDPeriod]),
+        text.AppendColored(BCFString(" %D ") + number(calcParams.longs[kStochasticsLongDPeriod]),
                            GetLineColorAt(*this, 1, background));
     else if (display >= kDisplayDifference)
-        text.AppendColored(BCFString(" - %D ") + number(calcParams.longs[kLongDPeriod]),
+        text.AppendColored(BCFString(" - %D ") + number(calcParams.longs[kStochasticsLongDPeriod]),
                            GetLineColorAt(*this, 1, background));
     return text;
 }
@@ -150,7 +151,7 @@ BColorString CStochasticsIndicatorSpec::GetValueText(int32_t bar, const CIndicat
         return BColorString();
     const CQuoteLineRec& line = result.series[bar];
     const auto format = [decimals](BPrice value) { return value.Format(decimals, true, false); };
-    switch (calcParams.longs[kLongDisplay])
+    switch (calcParams.longs[kStochasticsLongDisplay])
     {
     case kDisplayDifference:
     case kDisplayReserved: return BColorString(format(line.openInterest), GetLineColorAt(*this, 1, background));
@@ -171,12 +172,12 @@ namespace {
 CIndicatorData CalculateInSteps(const CIndicatorSpec& spec, const CIndicatorData& input, BMPTask* task)
 {
     CIndicatorData output = spec.MakeOutputSeries(input);
-    const int32_t maType = spec.calcParams.longs[kLongMAType];
-    RawStochastic(input, output, vexil::LookBack(spec.calcParams.longs[kLongKPeriod]), vexil::kQuoteFieldOpen, task,
-                  true);
-    MovingAverageByType(maType, spec.calcParams.longs[kLongSlowing], output, output, vexil::kQuoteFieldOpen,
+    const int32_t maType = spec.calcParams.longs[kStochasticsLongMAType];
+    RawStochastic(input, output, vexil::LookBack(spec.calcParams.longs[kStochasticsLongKPeriod]),
+                  vexil::kQuoteFieldOpen, task, true);
+    MovingAverageByType(maType, spec.calcParams.longs[kStochasticsLongSlowing], output, output, vexil::kQuoteFieldOpen,
                         vexil::kQuoteFieldClose, task, true);
-    MovingAverageByType(maType, spec.calcParams.longs[kLongDPeriod], output, output, vexil::kQuoteFieldClose,
+    MovingAverageByType(maType, spec.calcParams.longs[kStochasticsLongDPeriod], output, output, vexil::kQuoteFieldClose,
                         vexil::kQuoteFieldVolume, task, true);
     SubtractFields(output, output, vexil::kQuoteFieldClose, vexil::kQuoteFieldVolume, vexil::kQuoteFieldOpenInterest,
                    task, true);
@@ -189,10 +190,10 @@ CIndicatorData CStochasticsIndicatorSpec::Calculate(const CIndicatorData& input,
 {
     using namespace vexil::kernel;
     using namespace vexil::kinds;
-    const int32_t maType = calcParams.longs[kLongMAType];
-    const int32_t n = vexil::LookBack(calcParams.longs[kLongKPeriod]);
-    const int32_t slowing = calcParams.longs[kLongSlowing];
-    const int32_t dPeriod = calcParams.longs[kLongDPeriod];
+    const int32_t maType = calcParams.longs[kStochasticsLongMAType];
+    const int32_t n = vexil::LookBack(calcParams.longs[kStochasticsLongKPeriod]);
+    const int32_t slowing = calcParams.longs[kStochasticsLongSlowing];
+    const int32_t dPeriod = calcParams.longs[kStochasticsLongDPeriod];
     if (StepwiseKindsScope::IsActive() || maType != vexil::kMATypeSimple || slowing < 2 || dPeriod < 2 ||
         slowing > input.GetCount() || dPeriod > input.GetCount())
         return CalculateInSteps(*this, input, task);

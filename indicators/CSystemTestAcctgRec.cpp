@@ -57,16 +57,11 @@ BCFString Key(const BCFString& prefix, const char* field)
     return prefix + BCFString("SystemTestAcctg") + BCFString(field);
 }
 
-BCFString Text(const char* key)
-{
-    return LocalizedString(vexil::kTradingSystemsTable, key);
-}
-
 // The long or short text with its "xx" (and "yy") replaced.
 BCFString Piece(bool brief, const char* longKey, const char* shortKey, const BCFString& xx,
                 const BCFString& yy = BCFString())
 {
-    BCFStringMut text(Text(brief ? shortKey : longKey));
+    BCFStringMut text(vexil::TradingSystemText(brief ? shortKey : longKey));
     text.ReplaceXXYY(xx, yy);
     return text;
 }
@@ -126,7 +121,7 @@ BCFString CSystemTestAcctgRec::GetDescription(bool brief) const
     switch (TradeSizeType) {
     case 1:
         if (NumShares == 1.0)
-            text.Append(Text(brief ? "1 Share/Trade" : "1 Fixed Share per Trade"));
+            text.Append(vexil::TradingSystemText(brief ? "1 Share/Trade" : "1 Fixed Share per Trade"));
         else
             text.Append(Piece(brief, "xx Fixed Shares per Trade", "xx Shares/Trade", Plain(NumShares)));
         break;
@@ -157,9 +152,9 @@ BCFString CSystemTestAcctgRec::GetDescription(bool brief) const
 BCFString GetTradeSizeTypeText(int32_t type)
 {
     switch (type) {
-    case 1: return Text("Fixed Number of Shares");
-    case 2: return Text("Fixed Dollar Amount");
-    case 3: return Text("Percent of Equity");
+    case 1: return vexil::TradingSystemText("Fixed Number of Shares");
+    case 2: return vexil::TradingSystemText("Fixed Dollar Amount");
+    case 3: return vexil::TradingSystemText("Percent of Equity");
     default: return BCFString();
     }
 }

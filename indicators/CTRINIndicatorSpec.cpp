@@ -13,11 +13,11 @@
 
 namespace {
 
-constexpr int32_t kTextMarket = 0;
+constexpr int32_t kTRINTextMarket = 0;
 constexpr int32_t kFlagInverted = 0;
-constexpr const char* kDefaultMarket = "NYSE";
-constexpr const char* kBreadthSuffix = " A/D";
-constexpr const char* kVolumeSuffix = " VOL";
+constexpr const char* kTRINDefaultMarket = "NYSE";
+constexpr const char* kTRINBreadthSuffix = " A/D";
+constexpr const char* kTRINVolumeSuffix = " VOL";
 
 } // namespace
 
@@ -30,7 +30,7 @@ CTRINIndicatorSpec::CTRINIndicatorSpec()
 
 CTRINIndicatorSpec::CTRINIndicatorSpec(const BCFString& market, int32_t smoothing) : CTRINIndicatorSpec()
 {
-    calcParams.texts[kTextMarket] = market;
+    calcParams.texts[kTRINTextMarket] = market;
     calcParams.longs[vexil::kCalcLongPeriod] = smoothing;
 }
 
@@ -74,7 +74,7 @@ void CTRINIndicatorSpec::SetDefaults()
     defaults.period = 10;
     vexil::SetCommonKindDefaults(*this, defaults);
     calcParams.flags[kFlagInverted] = 1;
-    calcParams.texts[kTextMarket] = BCFString(kDefaultMarket);
+    calcParams.texts[kTRINTextMarket] = BCFString(kTRINDefaultMarket);
 }
 
 bool CTRINIndicatorSpec::ValidateParams()
@@ -85,7 +85,7 @@ bool CTRINIndicatorSpec::ValidateParams()
 BColorString CTRINIndicatorSpec::GetParamsText(const BRGBAColorRec& background,
                                                const CChartDualRGBARec& textColors) const
 {
-    BCFString body = calcParams.texts[kTextMarket];
+    BCFString body = calcParams.texts[kTRINTextMarket];
     if (calcParams.flags[kFlagInverted])
         body = body + BCFString(" ") + LocalizedString(vexil::kIndicatorsTable, "Inverted");
     if (calcParams.longs[vexil::kCalcLongPeriod] > 1)
@@ -102,8 +102,8 @@ BColorString CTRINIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData&
 
 void CTRINIndicatorSpec::ForEachRequiredTicker(const std::function<void(const CTickerID&)>& callback) const
 {
-    callback(vexil::MakeMarketDataTicker(calcParams.texts[kTextMarket] + BCFString(kBreadthSuffix)));
-    callback(vexil::MakeMarketDataTicker(calcParams.texts[kTextMarket] + BCFString(kVolumeSuffix)));
+    callback(vexil::MakeMarketDataTicker(calcParams.texts[kTRINTextMarket] + BCFString(kTRINBreadthSuffix)));
+    callback(vexil::MakeMarketDataTicker(calcParams.texts[kTRINTextMarket] + BCFString(kTRINVolumeSuffix)));
 }
 
 CIndicatorData CTRINIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
@@ -112,10 +112,10 @@ CIndicatorData CTRINIndicatorSpec::Calculate(const CIndicatorData& input, BMPTas
     CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
     vexil::RunDroppingErrors(task, [&] {
-        const BCFString& market = calcParams.texts[kTextMarket];
+        const BCFString& market = calcParams.texts[kTRINTextMarket];
         const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
         // Advancing (Open) and declining (High) issues, smoothed into Volume and Open Interest.
-        CIndicatorData issues = vexil::ReadMarketDataSeries(market + BCFString(kBreadthSuffix), input.periodicity);
+        CIndicatorData issues = vexil::ReadMarketDataSeries(market + BCFString(kTRINBreadthSuffix), input.periodicity);
         FillField(0.0, false, issues, vexil::kQuoteFieldVolume);
         FillField(0.0, false, issues, vexil::kQuoteFieldOpenInterest);
         MovingAverageByType(vexil::kMATypeExponential, n, issues, issues, vexil::kQuoteFieldOpen,
@@ -123,7 +123,7 @@ CIndicatorData CTRINIndicatorSpec::Calculate(const CIndicatorData& input, BMPTas
         MovingAverageByType(vexil::kMATypeExponential, n, issues, issues, vexil::kQuoteFieldHigh,
                             vexil::kQuoteFieldOpenInterest, task, true);
         // Up (Open) and down (High) volume, smoothed into Low and Close.
-        CIndicatorData volumes = vexil::ReadMarketDataSeries(market + BCFString(kVolumeSuffix), input.periodicity);
+        CIndicatorData volumes = vexil::ReadMarketDataSeries(market + BCFString(kTRINVolumeSuffix), input.periodicity);
         FillField(0.0, false, volumes, vexil::kQuoteFieldLow);
         FillField(0.0, false, volumes, vexil::kQuoteFieldClose);
         MovingAverageByType(vexil::kMATypeExponential, n, volumes, volumes, vexil::kQuoteFieldOpen,

@@ -7,6 +7,7 @@
 #include "formula/FormulaDocuments.h"
 #include "indicators/CTradingSystemRec.h"
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/SignedPrices.h"
 #include "indicators/TradingSystemKindSupport.h"
 #include "indicators/TradingSystemPlotSeries.h"
 #include "indicators/TradingSystemSignals.h"
@@ -21,7 +22,7 @@ namespace {
 
 constexpr const char* kChartsTable = "Charts";
 
-void EnsureLayout(CIndicatorSpec& spec)
+void EnsureTradingSystemSpecLayout(CIndicatorSpec& spec)
 {
     vexil::EnsureKindLayout(spec, 2, 0, 0);
     vexil::EnsureTradingSystemLayout(spec, vexil::kTradingSystemInputSlots);
@@ -36,8 +37,6 @@ void EnsureLayout(CIndicatorSpec& spec)
 }
 
 BCFString Chart(const char* key) { return LocalizedString(kChartsTable, key); }
-
-BPrice Abs(BPrice p) { return BPrice::FromScaled(std::abs(p.GetScaled())); }
 
 // The value with "+" before a positive one (none before one that shows as 0).
 BCFString Signed(BPrice value, int16_t decimals)
@@ -54,7 +53,7 @@ BCFString OrderText(int32_t code, BPrice price, BPrice points, int16_t decimals)
     BCFString text = Chart(entry ? "Enter" : "Exit") + BCFString(" ");
     // An exit that buys closes a short position.
     text = text + Chart(entry == buy ? "Long" : "Short") + BCFString(" ") + Chart("at") + BCFString(" ") +
-           Abs(price).Format(decimals, true, false);
+           vexil::AbsPrice(price).Format(decimals, true, false);
     if (!entry)
         text = text + BCFString(", ") + Signed(points, decimals);
     return text;
@@ -66,7 +65,7 @@ CTradingSystemIndicatorSpec::CTradingSystemIndicatorSpec()
 {
     identity.typeCode = kTypeCode;
     identity.folderSelector = vexil::kFolderTradingSystem;
-    EnsureLayout(*this);
+    EnsureTradingSystemSpecLayout(*this);
     SetDefaults();
 }
 
@@ -78,7 +77,7 @@ CTradingSystemIndicatorSpec::CTradingSystemIndicatorSpec(const StHandle& alias, 
 
 CTradingSystemIndicatorSpec::CTradingSystemIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
 {
-    EnsureLayout(*this);
+    EnsureTradingSystemSpecLayout(*this);
 }
 
 std::shared_ptr<CIndicatorSpec> CTradingSystemIndicatorSpec::Clone() const
@@ -190,14 +189,15 @@ BColorString CTradingSystemIndicatorSpec::GetValueText(int32_t bar, const CIndic
     }
     BCFString words(" ");
     if (s.high == 0.0) {
-        words = words + Chart(s.open > 0.0 ? "Long from " : "Short from ") + Abs(s.open).Format(decimals, true, false);
+        words = words + Chart(s.open > 0.0 ? "Long from " : "Short from ") +
+                vexil::AbsPrice(s.open).Format(decimals, true, false);
     } else {
         words = words + OrderText(s.secondWord & 0xFF, s.high, s.volume, decimals);
         if (!(s.openInterest == 0.0))
             words = words + BCFString("   ") + OrderText((s.secondWord >> 8) & 0xFF, s.openInterest, s.volume, decimals);
     }
     if (!(s.close == 0.0)) {
-        const BPrice profit = s.close > 0.0 ? s.low - s.close : Abs(s.close) - s.low;
+        const BPrice profit = s.close > 0.0 ? s.low - s.close : vexil::AbsPrice(s.close) - s.low;
         words = words + BCFString(", ") + Signed(profit, decimals);
     }
     text.AppendColored(words, color);

@@ -12,18 +12,18 @@
 
 namespace {
 
-constexpr int32_t kTextMarket = 0;
-constexpr int32_t kFlagSum = 0;
-constexpr const char* kDefaultMarket = "NYSE";
-constexpr const char* kVolumeSuffix = " VOL";
+constexpr int32_t kUpDownTextMarket = 0;
+constexpr int32_t kUpDownFlagSum = 0;
+constexpr const char* kUpDownDefaultMarket = "NYSE";
+constexpr const char* kUpDownVolumeSuffix = " VOL";
 
 enum : int32_t
 {
-    kModeDifference = 1,
-    kModeRatioToTotal = 2,
-    kModeRatioToActive = 3,
+    kUpDownModeDifference = 1,
+    kUpDownModeRatioToTotal = 2,
+    kUpDownModeRatioToActive = 3,
 };
-constexpr const char* kModeNames[] = {"U-D", "(U-D)/T", "(U-D)/(U+D)"};
+constexpr const char* kUpDownModeNames[] = {"U-D", "(U-D)/T", "(U-D)/(U+D)"};
 
 } // namespace
 
@@ -37,7 +37,7 @@ CUpDownVolumeIndicatorSpec::CUpDownVolumeIndicatorSpec()
 CUpDownVolumeIndicatorSpec::CUpDownVolumeIndicatorSpec(const BCFString& market, int32_t smoothing, int32_t mode)
     : CUpDownVolumeIndicatorSpec()
 {
-    calcParams.texts[kTextMarket] = market;
+    calcParams.texts[kUpDownTextMarket] = market;
     calcParams.longs[vexil::kCalcLongPeriod] = smoothing;
     calcParams.longs[vexil::kCalcLongSecond] = mode;
 }
@@ -80,10 +80,10 @@ void CUpDownVolumeIndicatorSpec::SetDefaults()
     defaults.dark1 = {0.8f, 0.2f, 0.1f, 1.0f};
     defaults.light1 = {0.8f, 0.1f, 0.6f, 1.0f};
     defaults.period = 1;
-    defaults.second = kModeDifference;
+    defaults.second = kUpDownModeDifference;
     vexil::SetCommonKindDefaults(*this, defaults);
-    calcParams.flags[kFlagSum] = 1;
-    calcParams.texts[kTextMarket] = BCFString(kDefaultMarket);
+    calcParams.flags[kUpDownFlagSum] = 1;
+    calcParams.texts[kUpDownTextMarket] = BCFString(kUpDownDefaultMarket);
 }
 
 bool CUpDownVolumeIndicatorSpec::ValidateParams()
@@ -94,9 +94,9 @@ bool CUpDownVolumeIndicatorSpec::ValidateParams()
 BColorString CUpDownVolumeIndicatorSpec::GetParamsText(const BRGBAColorRec& background,
                                                        const CChartDualRGBARec& textColors) const
 {
-    BCFString body =
-        calcParams.texts[kTextMarket] + BCFString(" ") + GetUpDownModeName(calcParams.longs[vexil::kCalcLongSecond]);
-    if (calcParams.flags[kFlagSum])
+    BCFString body = calcParams.texts[kUpDownTextMarket] + BCFString(" ") +
+                     GetUpDownModeName(calcParams.longs[vexil::kCalcLongSecond]);
+    if (calcParams.flags[kUpDownFlagSum])
         body = body + BCFString(" ") + LocalizedString(vexil::kIndicatorsTable, "Sum");
     if (calcParams.longs[vexil::kCalcLongPeriod] > 1)
         body = body + BCFString(" ") + BCFString::FromInteger(calcParams.longs[vexil::kCalcLongPeriod]);
@@ -112,20 +112,20 @@ BColorString CUpDownVolumeIndicatorSpec::GetValueText(int32_t bar, const CIndica
 
 void CUpDownVolumeIndicatorSpec::ForEachRequiredTicker(const std::function<void(const CTickerID&)>& callback) const
 {
-    callback(vexil::MakeMarketDataTicker(calcParams.texts[kTextMarket] + BCFString(kVolumeSuffix)));
+    callback(vexil::MakeMarketDataTicker(calcParams.texts[kUpDownTextMarket] + BCFString(kUpDownVolumeSuffix)));
 }
 
 BCFString GetUpDownModeName(int32_t mode)
 {
-    if (mode < kModeDifference || mode > kModeRatioToActive)
+    if (mode < kUpDownModeDifference || mode > kUpDownModeRatioToActive)
         return BCFString();
-    return LocalizedString(vexil::kIndicatorsTable, kModeNames[mode - 1]);
+    return LocalizedString(vexil::kIndicatorsTable, kUpDownModeNames[mode - 1]);
 }
 
 vexil::MenuModel BuildUpDownModeMenu()
 {
     vexil::MenuModel menu;
-    for (int32_t mode = kModeDifference; mode <= kModeRatioToActive; ++mode)
+    for (int32_t mode = kUpDownModeDifference; mode <= kUpDownModeRatioToActive; ++mode)
         menu.GetItem(menu.AppendItem(GetUpDownModeName(mode), 0))->showLiterally = true;
     return menu;
 }
@@ -137,8 +137,8 @@ CIndicatorData CUpDownVolumeIndicatorSpec::Calculate(const CIndicatorData& input
     PollTask(task);
     vexil::RunDroppingErrors(task, [&] {
         CIndicatorData volumes =
-            vexil::ReadSmoothedMarketData(calcParams.texts[kTextMarket] + BCFString(kVolumeSuffix), input.periodicity,
-                                          calcParams.longs[vexil::kCalcLongPeriod], task);
+            vexil::ReadSmoothedMarketData(calcParams.texts[kUpDownTextMarket] + BCFString(kUpDownVolumeSuffix),
+                                          input.periodicity, calcParams.longs[vexil::kCalcLongPeriod], task);
         // From here Close holds U, Volume D and Open Interest T; the value goes into Open.
         const int32_t mode = calcParams.longs[vexil::kCalcLongSecond];
         CQuoteLineRec* lines = MutableLinesOf(volumes);
@@ -150,15 +150,15 @@ CIndicatorData CUpDownVolumeIndicatorSpec::Calculate(const CIndicatorData& input
             {
                 const BPrice net = line.close - line.volume;
                 const BPrice active = line.close + line.volume;
-                if (mode == kModeDifference)
+                if (mode == kUpDownModeDifference)
                     line.open = net;
-                else if (mode == kModeRatioToTotal && !IsZero(line.openInterest))
+                else if (mode == kUpDownModeRatioToTotal && !IsZero(line.openInterest))
                     line.open = net / line.openInterest;
-                else if (mode == kModeRatioToActive && !IsZero(active))
+                else if (mode == kUpDownModeRatioToActive && !IsZero(active))
                     line.open = net / active;
             }
         }
-        if (calcParams.flags[kFlagSum])
+        if (calcParams.flags[kUpDownFlagSum])
             vexil::AccumulateField(volumes, vexil::kQuoteFieldOpen, 0.0);
         vexil::PlaceOnChart(*this, volumes, vexil::kQuoteFieldOpen, output, task);
     });

@@ -10,7 +10,7 @@
 namespace {
 
 // Drop-line width "heavy".
-constexpr double kHeavyWidth = 2.0;
+constexpr double kVolumeHeavyWidth = 2.0;
 
 } // namespace
 
@@ -60,7 +60,7 @@ void CVolumeIndicatorSpec::SetDefaults()
                                 BRGBAColorRec{0.3f, 0.43f, 0.55f, 1.0f});
     line.lineShown = 0;
     line.dropLinesShown = 1;
-    line.dropLine.width = BPrice::FromDouble(kHeavyWidth);
+    line.dropLine.width = BPrice::FromDouble(kVolumeHeavyWidth);
 }
 
 BColorString CVolumeIndicatorSpec::GetParamsText(const BRGBAColorRec& background, const CChartDualRGBARec&) const

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int32_t kClassCount = 4;
 // Drop-line width "heavy".
-constexpr double kHeavyWidth = 2.0;
+constexpr double kWMFIHeavyWidth = 2.0;
 // Volumes up to this many units give no index.
 constexpr double kMinimumVolume = 9.0;
 constexpr double kIndexScale = 1000000.0;
@@ -91,7 +91,7 @@ void CWMFIIndicatorSpec::SetDefaults()
         vexil::SetLineAndDropColors(line, colors[i][0], colors[i][1]);
         line.lineShown = 0;
         line.dropLinesShown = 1;
-        line.dropLine.width = BPrice::FromDouble(kHeavyWidth);
+        line.dropLine.width = BPrice::FromDouble(kWMFIHeavyWidth);
     }
 }
 

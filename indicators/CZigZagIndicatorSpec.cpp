@@ -13,9 +13,9 @@ namespace {
 
 enum : int32_t
 {
-    kLongUnit = 0,
-    kLongPrices = 1,
-    kLongCount = 2,
+    kZigZagLongUnit = 0,
+    kZigZagLongPrices = 1,
+    kZigZagLongCount = 2,
 };
 constexpr int32_t kPriceAmount = 0;
 constexpr double kDefaultAmount = 20.0;
@@ -54,20 +54,20 @@ CZigZagIndicatorSpec::CZigZagIndicatorSpec()
     identity.typeCode = kTypeCode;
     ResizeLineRecs(lines, 1, CIndicatorLineRec());
     calcParams.prices.items.assign(1, BPrice());
-    calcParams.longs.items.assign(kLongCount, 0);
+    calcParams.longs.items.assign(kZigZagLongCount, 0);
     SetDefaults();
 }
 
 CZigZagIndicatorSpec::CZigZagIndicatorSpec(BPrice amount, int32_t unit, int32_t prices) : CZigZagIndicatorSpec()
 {
     calcParams.prices[kPriceAmount] = amount;
-    calcParams.longs[kLongUnit] = unit;
-    calcParams.longs[kLongPrices] = prices;
+    calcParams.longs[kZigZagLongUnit] = unit;
+    calcParams.longs[kZigZagLongPrices] = prices;
 }
 
 CZigZagIndicatorSpec::CZigZagIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
 {
-    vexil::EnsureKindLayout(*this, 1, kLongCount, 0);
+    vexil::EnsureKindLayout(*this, 1, kZigZagLongCount, 0);
     vexil::EnsureCalcPricesAndDates(*this, 1, 0);
 }
 
@@ -102,15 +102,15 @@ void CZigZagIndicatorSpec::SetDefaults()
 {
     vexil::SetLineAndDropColors(lines[0], BRGBAColorRec{0.5f, 0.5f, 0.5f, 1.0f}, BRGBAColorRec{0.5f, 0.5f, 0.5f, 1.0f});
     calcParams.prices[kPriceAmount] = BPrice::FromDouble(kDefaultAmount);
-    calcParams.longs[kLongUnit] = vexil::kReversalPercent;
-    calcParams.longs[kLongPrices] = vexil::kHighLowHighsLows;
+    calcParams.longs[kZigZagLongUnit] = vexil::kReversalPercent;
+    calcParams.longs[kZigZagLongPrices] = vexil::kHighLowHighsLows;
 }
 
 BColorString CZigZagIndicatorSpec::GetParamsText(const BRGBAColorRec& background, const CChartDualRGBARec&) const
 {
     return BColorString(BCFString(" ") + calcParams.prices[kPriceAmount].Format(BPrice::kFloat, true, false) +
-                            GetChangeUnitText(calcParams.longs[kLongUnit]) + BCFString(" ") +
-                            GetHighLowModeName(calcParams.longs[kLongPrices]),
+                            GetChangeUnitText(calcParams.longs[kZigZagLongUnit]) + BCFString(" ") +
+                            GetHighLowModeName(calcParams.longs[kZigZagLongPrices]),
                         GetLineColorAt(*this, 0, background));
 }
 
@@ -128,10 +128,11 @@ CIndicatorData CZigZagIndicatorSpec::Calculate(const CIndicatorData& input, BMPT
     const Walk range = WalkOf(input);
     if (range.hi - range.lo + 1 < kMinimumBars)
         return output;
-    const int16_t fields = calcParams.longs[kLongPrices] == vexil::kHighLowHighsLows
+    const int16_t fields = calcParams.longs[kZigZagLongPrices] == vexil::kHighLowHighsLows
                                ? int16_t(vexil::kQuoteFieldHigh | vexil::kQuoteFieldLow | vexil::kQuoteFieldClose)
                                : int16_t(vexil::kQuoteFieldClose);
-    ZigZagWalk walk(calcParams.prices[kPriceAmount], calcParams.longs[kLongUnit], input.zeroIsMissing != 0, output);
+    ZigZagWalk walk(calcParams.prices[kPriceAmount], calcParams.longs[kZigZagLongUnit], input.zeroIsMissing != 0,
+                    output);
     const CQuoteLineRec* in = LinesOf(input);
     const int32_t first = int32_t(range.lo);
     const int32_t last = int32_t(range.hi);

@@ -16,15 +16,15 @@ namespace {
 
 enum : int32_t
 {
-    kLongSecType = 0,
-    kLongNormalization = 1,
-    kLongPriceField = 2,
-    kLongCount = 3,
+    kComparisonLongSecType = 0,
+    kComparisonLongNormalization = 1,
+    kComparisonLongPriceField = 2,
+    kComparisonLongCount = 3,
 };
-constexpr int32_t kTextTicker = 0;
+constexpr int32_t kComparisonTextTicker = 0;
 constexpr int32_t kDateBase = 0;
-constexpr int32_t kSecTypeIndex = 3;
-constexpr const char* kDefaultTicker = "SPX";
+constexpr int32_t kComparisonSecTypeIndex = 3;
+constexpr const char* kComparisonDefaultTicker = "SPX";
 
 // Price fields read from the Volume or Open Interest of a series, which the
 // comparison's normalized prices do not carry.
@@ -39,7 +39,7 @@ namespace vexil {
 
 ComparisonIndicatorSpec::ComparisonIndicatorSpec(const CIndicatorSpec& source) : CIndicatorSpec(source)
 {
-    EnsureKindLayout(*this, 1, kLongCount, 0);
+    EnsureKindLayout(*this, 1, kComparisonLongCount, 0);
     EnsureCalcPricesAndDates(*this, 0, 1);
     if (calcParams.texts.GetCount() < 1)
         calcParams.texts.push_back(BCFString());
@@ -48,7 +48,7 @@ ComparisonIndicatorSpec::ComparisonIndicatorSpec(const CIndicatorSpec& source) :
 void ComparisonIndicatorSpec::SetUp(int32_t typeCode)
 {
     identity.typeCode = typeCode;
-    calcParams.longs.items.assign(kLongCount, 0);
+    calcParams.longs.items.assign(kComparisonLongCount, 0);
     calcParams.texts.items.assign(1, BCFString());
     calcParams.dates.items.assign(1, BDate());
     ResizeLineRecs(lines, 1, CIndicatorLineRec());
@@ -58,10 +58,10 @@ void ComparisonIndicatorSpec::SetUp(int32_t typeCode)
 void ComparisonIndicatorSpec::SetComparison(const BCFString& ticker, int32_t secType, int32_t priceField,
                                             int32_t normalization, uint32_t baseDate)
 {
-    calcParams.texts[kTextTicker] = ticker;
-    calcParams.longs[kLongSecType] = secType;
-    calcParams.longs[kLongPriceField] = priceField;
-    calcParams.longs[kLongNormalization] = normalization;
+    calcParams.texts[kComparisonTextTicker] = ticker;
+    calcParams.longs[kComparisonLongSecType] = secType;
+    calcParams.longs[kComparisonLongPriceField] = priceField;
+    calcParams.longs[kComparisonLongNormalization] = normalization;
     calcParams.dates[kDateBase] = BDate(baseDate);
 }
 
@@ -71,13 +71,14 @@ void ComparisonIndicatorSpec::SetComparisonDefaults(int32_t normalization, const
     SetLineAndDropColors(lines[0], dark, light);
     BDate base;
     base.SetDate(2004, 12, 31);
-    SetComparison(BCFString(kDefaultTicker), kSecTypeIndex, kPriceFieldClose, normalization, base.GetSeconds());
+    SetComparison(BCFString(kComparisonDefaultTicker), kComparisonSecTypeIndex, kPriceFieldClose, normalization,
+                  base.GetSeconds());
 }
 
 BColorString ComparisonIndicatorSpec::GetParamsText(const BRGBAColorRec& background, const CChartDualRGBARec&) const
 {
-    return BColorString(BCFString(" ") + calcParams.texts[kTextTicker] + BCFString(" ") +
-                            GetPriceFieldName(calcParams.longs[kLongPriceField], false),
+    return BColorString(BCFString(" ") + calcParams.texts[kComparisonTextTicker] + BCFString(" ") +
+                            GetPriceFieldName(calcParams.longs[kComparisonLongPriceField], false),
                         GetLineColorAt(*this, 0, background));
 }
 
@@ -87,15 +88,15 @@ BColorString ComparisonIndicatorSpec::GetValueText(int32_t bar, const CIndicator
 {
     if (bar < 0 || bar >= result.GetCount())
         return BColorString();
-    return BColorString(BCFString(" ") + calcParams.texts[kTextTicker] + BCFString(" ") +
+    return BColorString(BCFString(" ") + calcParams.texts[kComparisonTextTicker] + BCFString(" ") +
                             result.series[bar].close.Format(decimals, true, false),
                         GetLineColorAt(*this, 0, background));
 }
 
 CTickerID ComparisonIndicatorSpec::GetComparisonTicker() const
 {
-    return MakeTickerIDFromText(calcParams.texts[kTextTicker],
-                                int16_t(CSecurityType::MakeSecType(calcParams.longs[kLongSecType])));
+    return MakeTickerIDFromText(calcParams.texts[kComparisonTextTicker],
+                                int16_t(CSecurityType::MakeSecType(calcParams.longs[kComparisonLongSecType])));
 }
 
 void ComparisonIndicatorSpec::ForEachRequiredTicker(const std::function<void(const CTickerID&)>& callback) const
@@ -109,14 +110,14 @@ bool ComparisonIndicatorSpec::ReplaceTicker(const CTickerID& oldTicker, const CT
     // BCFString equality ignores case.
     if (!(current.GetTicker() == oldTicker.GetTicker()) || current.GetSecType() != oldTicker.GetSecType())
         return false;
-    calcParams.texts[kTextTicker] = newTicker.GetTicker();
-    calcParams.longs[kLongSecType] = newTicker.GetSecType();
+    calcParams.texts[kComparisonTextTicker] = newTicker.GetTicker();
+    calcParams.longs[kComparisonLongSecType] = newTicker.GetSecType();
     return true;
 }
 
 CIndicatorData ComparisonIndicatorSpec::MakeWorkingSeries(const CIndicatorData& input, BMPTask* task) const
 {
-    const int32_t secType = calcParams.longs[kLongSecType];
+    const int32_t secType = calcParams.longs[kComparisonLongSecType];
     const CIndicatorData comparison = ReadComparisonSeries(
         GetComparisonTicker(),
         int16_t(std::clamp<int32_t>(secType, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max())),
@@ -124,9 +125,9 @@ CIndicatorData ComparisonIndicatorSpec::MakeWorkingSeries(const CIndicatorData& 
     CIndicatorData working = MakeOutputSeries(input);
     for (int16_t field : {kQuoteFieldOpen, kQuoteFieldHigh, kQuoteFieldLow, kQuoteFieldClose})
         MergeSeriesByDate(comparison, working, field, field, task, true);
-    NormalizeToSeries(input, working, calcParams.longs[kLongNormalization], calcParams.dates[kDateBase].GetSeconds(),
-                      task);
-    const int32_t priceField = calcParams.longs[kLongPriceField];
+    NormalizeToSeries(input, working, calcParams.longs[kComparisonLongNormalization],
+                      calcParams.dates[kDateBase].GetSeconds(), task);
+    const int32_t priceField = calcParams.longs[kComparisonLongPriceField];
     ExtractPriceField(priceField, input, working, kQuoteFieldVolume, task, true);
     if (!ReadsVolumeOrInterest(priceField))
     {

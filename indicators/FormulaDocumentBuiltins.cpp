@@ -10,6 +10,7 @@
 #include "indicators/CTradingSystemIndicatorSpec.h"
 #include "indicators/CustomIndicatorDocument.h"
 #include "indicators/DocumentSearch.h"
+#include "indicators/SignedPrices.h"
 #include "indicators/TradingSystemDocument.h"
 
 namespace vexil {
@@ -19,8 +20,6 @@ constexpr int32_t kCustInd = 107;
 constexpr int32_t kScanCriteria = 109;
 constexpr int32_t kPosition = 110;
 constexpr int32_t kMaxValues = 5;
-
-BPrice Sign(BPrice value) { return BPrice::FromDouble(value > 0.0 ? 1 : value < 0.0 ? -1 : 0); }
 
 // 1 a long entry, -1 a short entry, 2 a long exit, -2 a short exit; the later
 // of a bar's two orders decides.
@@ -47,7 +46,7 @@ BPrice ValueOf(int32_t id, const CQuoteLineRec& line)
     switch (id) {
     case kCustInd: return line.volume;
     case kScanCriteria: return BPrice::FromDouble(line.volume == 0.0 ? 0 : 1);
-    case kPosition: return Sign(line.close);
+    case kPosition: return vexil::PriceSign(line.close);
     default: return TradeTaken(line);
     }
 }

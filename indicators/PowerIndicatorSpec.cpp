@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int32_t kLongPeriod = 0;
+constexpr int32_t kPowerLongPeriod = 0;
 
 } // namespace
 
@@ -48,19 +48,20 @@ void PowerIndicatorSpec::SetDefaults()
     const PowerKind& kind = GetKind();
     SetLineAndDropColors(lines[0], kind.dark, kind.light);
     lines[0].dropLinesShown = 1;
-    calcParams.longs[kLongPeriod] = 13;
+    calcParams.longs[kPowerLongPeriod] = 13;
 }
 
 bool PowerIndicatorSpec::ValidateParams()
 {
-    return ClampToRange(calcParams.longs[kLongPeriod], 1, 9999);
+    return ClampToRange(calcParams.longs[kPowerLongPeriod], 1, 9999);
 }
 
 BColorString PowerIndicatorSpec::GetParamsText(const BRGBAColorRec& background, const CChartDualRGBARec&) const
 {
     BColorString text;
     text.Append(BCFString(" "));
-    text.AppendColored(BCFString::FromInteger(calcParams.longs[kLongPeriod]), GetLineColorAt(*this, 0, background));
+    text.AppendColored(BCFString::FromInteger(calcParams.longs[kPowerLongPeriod]),
+                       GetLineColorAt(*this, 0, background));
     return text;
 }
 
@@ -75,7 +76,7 @@ CIndicatorData PowerIndicatorSpec::Calculate(const CIndicatorData& input, BMPTas
 {
     using namespace kernel;
     CIndicatorData output = MakeOutputSeries(input);
-    MovingAverageByType(kMATypeExponential, calcParams.longs[kLongPeriod], input, output, kQuoteFieldClose,
+    MovingAverageByType(kMATypeExponential, calcParams.longs[kPowerLongPeriod], input, output, kQuoteFieldClose,
                         kQuoteFieldOpen, task, true);
     output.zeroIsMissing = 0;
     const FieldMember measured = MemberOfField(GetKind().measuredField);

@@ -1,6 +1,7 @@
 #include "indicators/TradingSystemPlotSeries.h"
 
 #include "indicators/SignalEvents.h"
+#include "indicators/SignedPrices.h"
 #include "indicators/engine/CIndicatorSpec.h"
 #include "quotes/QuoteLineFill.h"
 
@@ -8,16 +9,6 @@
 #include <cmath>
 
 namespace {
-
-BPrice Abs(BPrice p)
-{
-    return BPrice::FromScaled(std::abs(p.GetScaled()));
-}
-
-BPrice Sign(BPrice p)
-{
-    return BPrice::FromDouble(p > 0.0 ? 1 : p < 0.0 ? -1 : 0);
-}
 
 using vexil::FirstIsEntry;
 using vexil::FirstIsExit;
@@ -29,7 +20,7 @@ using vexil::SecondIsExit;
 // Points of a trade closed at exit (signed as logged) from entry.
 BPrice TradePoints(BPrice exit, BPrice entry)
 {
-    return exit < 0.0 ? Abs(exit) - Abs(entry) : Abs(entry) - Abs(exit);
+    return exit < 0.0 ? vexil::AbsPrice(exit) - vexil::AbsPrice(entry) : vexil::AbsPrice(entry) - vexil::AbsPrice(exit);
 }
 
 bool InRange(const CIndicatorData& s)
@@ -42,7 +33,7 @@ std::vector<CQuoteLineRec>& Lines(CIndicatorData& data)
     return data.series.GetLines().items;
 }
 
-constexpr int32_t kPollEvery = 1000;
+constexpr int32_t kPlotSeriesPollEvery = 1000;
 
 } // namespace
 
@@ -53,7 +44,7 @@ void ComputeTradePoints(CIndicatorData& signals, BMPTask* task)
         return;
     std::vector<CQuoteLineRec>& s = Lines(signals);
     for (int32_t i = signals.first; i <= signals.last; ++i) {
-        if ((i - signals.first) % kPollEvery == 0)
+        if ((i - signals.first) % kPlotSeriesPollEvery == 0)
             PollTask(task);
         CQuoteLineRec& line = s[size_t(i)];
         if (SecondIsExit(line)) {
@@ -75,15 +66,15 @@ void BuildTradePositionSeries(const CIndicatorData& quotes, const CIndicatorData
     const int32_t first = signals.first;
     const int32_t last = signals.last;
     for (int32_t i = first; i <= last; ++i)
-        o[size_t(i)].openInterest = Sign(signals.series[i].close);
+        o[size_t(i)].openInterest = vexil::PriceSign(signals.series[i].close);
 
     BPrice entry;
     for (int32_t i = first; i <= last; ++i) {
         const CQuoteLineRec& s = signals.series[i];
         if (SecondIsEntry(s))
-            entry = Abs(s.openInterest);
+            entry = vexil::AbsPrice(s.openInterest);
         else if (FirstIsEntry(s))
-            entry = Abs(s.high);
+            entry = vexil::AbsPrice(s.high);
         if (!(o[size_t(i)].openInterest == 0.0))
             o[size_t(i)].open = entry;
     }
@@ -94,9 +85,9 @@ void BuildTradePositionSeries(const CIndicatorData& quotes, const CIndicatorData
         if (!(o[size_t(i)].openInterest == 0.0))
             o[size_t(i)].close = exit;
         if (FirstIsExit(s))
-            exit = Abs(s.high);
+            exit = vexil::AbsPrice(s.high);
         else if (SecondIsExit(s))
-            exit = Abs(s.openInterest);
+            exit = vexil::AbsPrice(s.openInterest);
     }
 
     const BPrice none = BPrice::FromDouble(1e16);
@@ -115,7 +106,7 @@ void BuildTradePositionSeries(const CIndicatorData& quotes, const CIndicatorData
         if (!(position == previous) || i == last) {
             if (!(previous == 0.0)) {
                 if (i > 0) {
-                    const BPrice entered = Abs(signals.series[i - 1].close);
+                    const BPrice entered = vexil::AbsPrice(signals.series[i - 1].close);
                     highest = std::max(highest, entered);
                     lowest = std::min(lowest, entered);
                 }
@@ -145,11 +136,11 @@ void BuildPositionStateSeries(const CIndicatorData& quotes, const CIndicatorData
         out.high = q.high;
         out.low = q.low;
         out.close = q.close;
-        out.openInterest = Sign(s.close);
-        out.open = out.volume = Sign(s.open);
+        out.openInterest = vexil::PriceSign(s.close);
+        out.open = out.volume = vexil::PriceSign(s.open);
         if (s.open == 0.0) {
             const bool filledAtClose = ((s.secondWord >> 2) & 3) == 2;
-            out.volume = filledAtClose ? BPrice() : Sign(s.high);
+            out.volume = filledAtClose ? BPrice() : vexil::PriceSign(s.high);
         }
     }
 }
@@ -201,8 +192,8 @@ void BuildTradeLineSeries(const CIndicatorData& quotes, const CIndicatorData& si
             if (entryBar == i)
                 continue;
             const bool isLong = entryPrice > 0.0;
-            const double from = Abs(entryPrice).GetDouble();
-            const double step = (Abs(exitPrice).GetDouble() - from) / double(i - entryBar);
+            const double from = vexil::AbsPrice(entryPrice).GetDouble();
+            const double step = (vexil::AbsPrice(exitPrice).GetDouble() - from) / double(i - entryBar);
             for (int32_t k = entryBar; k <= i; ++k) {
                 const BPrice value = BPrice::FromDouble(from + double(k - entryBar) * step);
                 (isLong ? o[size_t(k)].open : o[size_t(k)].high) = value;

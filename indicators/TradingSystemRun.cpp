@@ -6,6 +6,7 @@
 #include "indicators/CSystemTestTradeListRec.h"
 #include "indicators/CTradingSystemRec.h"
 #include "indicators/SignalEvents.h"
+#include "indicators/SignedPrices.h"
 #include "indicators/TradingSystemSignals.h"
 #include "indicators/engine/CIndicatorSpec.h"
 
@@ -14,12 +15,7 @@
 
 namespace {
 
-constexpr int32_t kPollEvery = 100;
-
-BPrice Abs(BPrice p)
-{
-    return BPrice::FromScaled(std::abs(p.GetScaled()));
-}
+constexpr int32_t kSystemRunPollEvery = 100;
 
 // A quotient that stays 0 when the divisor rounds to 0: a statistic over nothing
 // is nothing, never the division-by-zero marker.
@@ -111,11 +107,11 @@ private:
 void TradeSimulation::OpenSimulatedTrade(BPrice p, int32_t i)
 {
     const bool buying = p > 0.0;
-    BPrice x = Abs(p);
+    BPrice x = vexil::AbsPrice(p);
     BPrice s;
     if (!(mSlippage == 0.0)) {
-        s = mAcctg.SlippageType == 1 ? mSlippage * Abs(p) : mSlippage;
-        x = buying ? Abs(p) + s : Abs(p) - s;
+        s = mAcctg.SlippageType == 1 ? mSlippage * vexil::AbsPrice(p) : mSlippage;
+        x = buying ? vexil::AbsPrice(p) + s : vexil::AbsPrice(p) - s;
     }
     BPrice c;
     BPrice y = x;
@@ -141,7 +137,7 @@ void TradeSimulation::OpenSimulatedTrade(BPrice p, int32_t i)
         mBarCommission += charged;
         mEntryCosts += charged;
     }
-    mEntryPrice = Abs(p);
+    mEntryPrice = vexil::AbsPrice(p);
     mEntryBar = i;
     mEntryDate = BDate(S.series[i].date);
 }
@@ -149,8 +145,8 @@ void TradeSimulation::OpenSimulatedTrade(BPrice p, int32_t i)
 BPrice TradeSimulation::CloseTrade(CloseMode mode, BPrice mark, BPrice from, BPrice to, int32_t i)
 {
     const bool isLong = mark > 0.0;
-    const BPrice f = Abs(from);
-    const BPrice t = Abs(to);
+    const BPrice f = vexil::AbsPrice(from);
+    const BPrice t = vexil::AbsPrice(to);
     BPrice s, k;
     if (mode == CloseMode::Exit) {
         BPrice x = t;
@@ -210,7 +206,7 @@ void TradeSimulation::RecordTrade(BPrice net, bool isLong, int32_t bars)
         mAccumBarsWinners += Count(bars);
     }
     BPrice& largest = isLong ? mRunning.LargestLong : mRunning.LargestShort;
-    if (Abs(net) > Abs(largest))
+    if (vexil::AbsPrice(net) > vexil::AbsPrice(largest))
         largest = net;
     if (isLong) {
         st.MostConsecShort = std::max(st.MostConsecShort, mRunning.MostConsecShort);
@@ -310,7 +306,7 @@ void TradeSimulation::Walk(CIndicatorData& result, int32_t first, int32_t last, 
         if (i >= first)
             Bar(i, first, last);
         mPrevClose = Q.series[i].close;
-        if ((i + 1) % kPollEvery == 0)
+        if ((i + 1) % kSystemRunPollEvery == 0)
             PollTask(task);
     }
     result.first = first;
@@ -480,8 +476,9 @@ void TradeSimulation::AddTradeToList(BVector<CSystemTestTradeListRec>& trades, i
     rec.Bars = std::max(exitBar - entryBar, 1);
     rec.EntryDate = entryDate;
     rec.ExitDate = BDate(S.series[exitBar].date);
-    rec.PLPoints = rec.Type == 1 ? Abs(exitPrice) - Abs(entryPrice) : Abs(entryPrice) - Abs(exitPrice);
-    rec.PLPercent = Divide(rec.PLPoints * 100.0, Abs(entryPrice));
+    rec.PLPoints = rec.Type == 1 ? vexil::AbsPrice(exitPrice) - vexil::AbsPrice(entryPrice)
+                                 : vexil::AbsPrice(entryPrice) - vexil::AbsPrice(exitPrice);
+    rec.PLPercent = Divide(rec.PLPoints * 100.0, vexil::AbsPrice(entryPrice));
     rec.ExitReason = exitReason;
     rec.Position = entryPrice;
     trades.items.push_back(rec);

@@ -1,6 +1,7 @@
 #include "indicators/TradingSystemStops.h"
 
 #include "indicators/CTradingSystemRec.h"
+#include "indicators/SignedPrices.h"
 #include "indicators/TradingSystemSignals.h"
 #include "indicators/engine/CIndicatorData.h"
 #include "quotes/QuoteLineFill.h"
@@ -15,11 +16,6 @@ BPrice Amount(BPrice amount, int32_t type, BPrice base)
     if (type != vexil::kAmountPercent)
         return amount;
     return BPrice::FromDouble(std::abs(base.GetDouble()) * amount.GetDouble() / 100);
-}
-
-BPrice Abs(BPrice p)
-{
-    return BPrice::FromScaled(std::abs(p.GetScaled()));
 }
 
 bool HasEvent(const CQuoteLineRec& signal)
@@ -57,7 +53,7 @@ bool CheckTradingSystemStops(const CTradingSystemRec& system, const CQuoteLineRe
                          : !(signal.high == 0.0)       ? signal.high
                                                        : signal.open;
     const bool isLong = entry > 0.0;
-    const BPrice entryPrice = Abs(entry);
+    const BPrice entryPrice = vexil::AbsPrice(entry);
     const bool quiet = !HasEvent(signal);
     int32_t code = 0;
     BPrice price;
@@ -83,11 +79,11 @@ bool CheckTradingSystemStops(const CTradingSystemRec& system, const CQuoteLineRe
     if (code == 0 && stops.TrailingStopBool) {
         if (!quiet) {
             // The entry bar only starts the excursion from the price just filled.
-            const BPrice filled = Abs(!(signal.openInterest == 0.0) ? signal.openInterest : signal.high);
+            const BPrice filled = vexil::AbsPrice(!(signal.openInterest == 0.0) ? signal.openInterest : signal.high);
             trail.armed = 0;
             trail.bestProfit = isLong ? bar.high - filled : filled - bar.low;
         } else {
-            const BPrice mark = Abs(signal.open);
+            const BPrice mark = vexil::AbsPrice(signal.open);
             trail.bestProfit = std::max(trail.bestProfit, isLong ? bar.high - mark : mark - bar.low);
             if (!trail.armed &&
                 trail.bestProfit > Amount(stops.TrailingStopTriggerAfterAmt, stops.TrailingStopTriggerAfterType,

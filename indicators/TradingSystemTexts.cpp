@@ -11,11 +11,6 @@ namespace {
 
 constexpr int32_t kNoneStringId = 110012;
 
-BCFString Text(const char* key)
-{
-    return LocalizedString(vexil::kTradingSystemsTable, key);
-}
-
 // Points show the bare value and "Pts"; any other amount type is a percentage.
 BCFString AmountText(BPrice amount, int32_t amountType)
 {
@@ -32,16 +27,16 @@ BCFString BasisName(int32_t basis)
 BCFString WhenText(int32_t whenTaken)
 {
     switch (whenTaken) {
-    case 4: return Text("In 3 Periods");
-    case 3: return Text("In 2 Periods");
-    case 2: return Text("Next Period");
-    default: return Text("Today");
+    case 4: return vexil::TradingSystemText("In 3 Periods");
+    case 3: return vexil::TradingSystemText("In 2 Periods");
+    case 2: return vexil::TradingSystemText("Next Period");
+    default: return vexil::TradingSystemText("Today");
     }
 }
 
 BCFString Filled(const char* key, const BCFString& xx, const BCFString& yy = BCFString())
 {
-    BCFStringMut text(Text(key));
+    BCFStringMut text(vexil::TradingSystemText(key));
     text.ReplaceXXYY(xx, yy);
     return text;
 }
@@ -51,16 +46,16 @@ BCFString Filled(const char* key, const BCFString& xx, const BCFString& yy = BCF
 BCFString GetTradingSystemRuleTypeText(int32_t type)
 {
     switch (type) {
-    case 1: return Text("Custom Formula");
-    case 3: return Text("Same As \"Enter Long\" Rule");
-    case 4: return Text("Same As \"Exit Long\" Rule");
-    case 5: return Text("Same As \"Enter Short\" Rule");
-    case 6: return Text("Same As \"Exit Short\" Rule");
-    case 8: return Text("Opposite of \"Enter Long\" Rule");
-    case 9: return Text("Opposite of \"Exit Long\" Rule");
-    case 10: return Text("Opposite of \"Enter Short\" Rule");
-    case 11: return Text("Opposite of \"Exit Short\" Rule");
-    case 13: return Text("Not Used");
+    case 1: return vexil::TradingSystemText("Custom Formula");
+    case 3: return vexil::TradingSystemText("Same As \"Enter Long\" Rule");
+    case 4: return vexil::TradingSystemText("Same As \"Exit Long\" Rule");
+    case 5: return vexil::TradingSystemText("Same As \"Enter Short\" Rule");
+    case 6: return vexil::TradingSystemText("Same As \"Exit Short\" Rule");
+    case 8: return vexil::TradingSystemText("Opposite of \"Enter Long\" Rule");
+    case 9: return vexil::TradingSystemText("Opposite of \"Exit Long\" Rule");
+    case 10: return vexil::TradingSystemText("Opposite of \"Enter Short\" Rule");
+    case 11: return vexil::TradingSystemText("Opposite of \"Exit Short\" Rule");
+    case 13: return vexil::TradingSystemText("Not Used");
     default: return BCFString();
     }
 }
@@ -83,18 +78,20 @@ vexil::MenuModel BuildTradingSystemRuleTypeMenu()
 BCFString GetTradingSystemOrderText(const CTradingSystemExecutionRec& execution)
 {
     if (execution.OrderType == vexil::kOrderMarketOnOpen)
-        return Text("Market on Open - Orders Taken ") + WhenText(execution.WhenTaken);
+        return vexil::TradingSystemText("Market on Open - Orders Taken ") + WhenText(execution.WhenTaken);
     if (execution.OrderType <= vexil::kOrderMarketOnClose)
-        return Text("Market on Close - Orders Taken ") + WhenText(execution.WhenTaken);
+        return vexil::TradingSystemText("Market on Close - Orders Taken ") + WhenText(execution.WhenTaken);
     BCFStringMut text;
     if (execution.UseLimit)
-        text.Append(Text("Limit Orders ") + AmountText(execution.LimitTriggerAmt, execution.LimitTriggerType) +
-                    Text(" From Today's ") + BasisName(execution.LimitTriggerBasis));
+        text.Append(vexil::TradingSystemText("Limit Orders ") +
+                    AmountText(execution.LimitTriggerAmt, execution.LimitTriggerType) +
+                    vexil::TradingSystemText(" From Today's ") + BasisName(execution.LimitTriggerBasis));
     if (execution.UseStop) {
         if (execution.UseLimit)
             text.AppendChar('\r');
-        text.Append(Text("Stop Orders ") + AmountText(execution.StopTriggerAmt, execution.StopTriggerType) +
-                    Text(" From Today's ") + BasisName(execution.StopTriggerBasis));
+        text.Append(vexil::TradingSystemText("Stop Orders ") +
+                    AmountText(execution.StopTriggerAmt, execution.StopTriggerType) +
+                    vexil::TradingSystemText(" From Today's ") + BasisName(execution.StopTriggerBasis));
     }
     if (execution.TriggerBool) {
         text.AppendChar('\r');

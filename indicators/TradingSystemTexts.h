@@ -4,6 +4,7 @@
 // report prints. Looked up in the "TradingSystems" table by their English keys.
 
 #include "foundation/BCFString.h"
+#include "foundation/CommonStrings.h"
 #include "foundation/MenuModel.h"
 
 #include <cstdint>
@@ -14,6 +15,9 @@ class CTradingSystemStopsRec;
 namespace vexil {
 inline constexpr const char* kTradingSystemsTable = "TradingSystems";
 inline constexpr OSType kRuleCustomFormulaCommand = FourCharCode("RulD");
+
+// A text of the "TradingSystems" table by its English key.
+inline BCFString TradingSystemText(const char* key) { return LocalizedString(kTradingSystemsTable, key); }
 } // namespace vexil
 
 // The name of rule source type 1, 3..6, 8..11 or 13; "" for any other value.

@@ -22,7 +22,7 @@ namespace {
 constexpr OSType kCustomIndicatorDocType = FourCharCode("VXLf");
 constexpr OSType kTradingSystemDocType = FourCharCode("VXLs");
 
-bool SetEmpty(CPortfolioCellDataRec& cell)
+bool SetComputedCellEmpty(CPortfolioCellDataRec& cell)
 {
     cell.empty = 1;
     return true;
@@ -264,7 +264,7 @@ void CPortfolioCellComputer::ComputeAuditCell(const PortfolioCellRequest& reques
                                                      : auditor.CheckInvalidDates(nullptr);
     } catch (...) {
         cell.intValue = 0;
-        SetEmpty(cell);
+        SetComputedCellEmpty(cell);
     }
 }
 
@@ -310,7 +310,7 @@ void CPortfolioCellComputer::ComputeDocumentCell(const PortfolioCellRequest& req
     CIndicatorSpec* spec = GetDocumentSpec(request.slot, column.kind, column.strings[0]);
     const CQuoteLineSeries& lines = OpenRowFile(request.ticker).lines;
     if (!spec || lines.GetCount() == 0) {
-        SetEmpty(cell);
+        SetComputedCellEmpty(cell);
         return;
     }
     CIndicatorData input;
@@ -322,7 +322,7 @@ void CPortfolioCellComputer::ComputeDocumentCell(const PortfolioCellRequest& req
     const int32_t i = FindChoiceRecord(lines, false, column.ints[0], column.dates[0],
                                        request.tradeData ? &*request.tradeData : nullptr);
     if (i < 0 || i >= result.GetCount()) {
-        SetEmpty(cell);
+        SetComputedCellEmpty(cell);
         return;
     }
     const CQuoteLineRec& line = result.series[i];

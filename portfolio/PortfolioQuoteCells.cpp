@@ -17,7 +17,7 @@ constexpr int32_t kPurchaseDatePoint = 14;
 constexpr int32_t kCandleRangeWindow = 50;
 constexpr int32_t kCloseField = 4;    // the moving average's price-field code
 
-bool SetEmpty(CPortfolioCellDataRec& cell)
+bool SetQuoteCellEmpty(CPortfolioCellDataRec& cell)
 {
     cell.empty = 1;
     return true;
@@ -54,7 +54,7 @@ bool ComputeQuoteCell(const CQuoteLineSeries& lines, const CPortfolioColRec& col
 {
     const int32_t i = FindChoiceRecord(lines, false, column.ints[1], column.dates[0], trade);
     if (i < 0)
-        return SetEmpty(cell);
+        return SetQuoteCellEmpty(cell);
     cell.value = lines[i].GetField(int16_t(column.ints[0] & 0xFFFF));
     return true;
 }
@@ -64,7 +64,7 @@ bool ComputeChangeCell(const CQuoteLineSeries& lines, const CPortfolioColRec& co
 {
     const int32_t i = FindChoiceRecord(lines, true, column.ints[1], column.dates[0], trade);
     if (i < 0)
-        return SetEmpty(cell);
+        return SetQuoteCellEmpty(cell);
     const auto field = int16_t(column.ints[0] & 0xFFFF);
     const BPrice from = lines[i].GetField(field);
     const BPrice change = lines[lines.GetCount() - 1].GetField(field) - from;
@@ -73,7 +73,7 @@ bool ComputeChangeCell(const CQuoteLineSeries& lines, const CPortfolioColRec& co
         return true;
     }
     if (from == 0.0)
-        return SetEmpty(cell);
+        return SetQuoteCellEmpty(cell);
     cell.value = change / from;
     return true;
 }
@@ -83,7 +83,7 @@ bool ComputeRangeCell(const CQuoteLineSeries& lines, const CPortfolioColRec& col
 {
     const int32_t i = FindChoiceRecord(lines, true, column.ints[1], column.dates[0], trade);
     if (i < 0)
-        return SetEmpty(cell);
+        return SetQuoteCellEmpty(cell);
     const int32_t lastIndex = lines.GetCount() - 1;
     BPrice high = BPrice::FromDouble(-1e16);
     BPrice low = BPrice::FromDouble(1e16);
@@ -103,12 +103,12 @@ bool ComputeRangeCell(const CQuoteLineSeries& lines, const CPortfolioColRec& col
     case 6:
         // A zero High would give the huge divide-by-zero value.
         if (close == 0.0 || high == 0.0)
-            return SetEmpty(cell);
+            return SetQuoteCellEmpty(cell);
         cell.value = (high - close) / high;
         return true;
     case 7:
         if (close == 0.0 || low == 0.0)
-            return SetEmpty(cell);
+            return SetQuoteCellEmpty(cell);
         cell.value = (close - low) / low;
         return true;
     case 9: {
@@ -128,7 +128,7 @@ bool ComputeMovingAverageCell(const CQuoteLineSeries& lines, const CPortfolioCol
     const int32_t n = column.ints[1];
     const int32_t count = lines.GetCount();
     if (n < 1 || count < n)
-        return SetEmpty(cell);
+        return SetQuoteCellEmpty(cell);
     const BPrice close = lines[count - 1].close;
     CMovingAverageIndicatorSpec spec(n, column.ints[2], kCloseField);
     const CIndicatorData result = spec.Calculate(WholeSeries(lines), nullptr);
@@ -138,7 +138,7 @@ bool ComputeMovingAverageCell(const CQuoteLineSeries& lines, const CPortfolioCol
     case 3: cell.value = close - average; return true;
     case 4:
         if (average == 0.0)
-            return SetEmpty(cell);
+            return SetQuoteCellEmpty(cell);
         cell.value = (close - average) / average;
         return true;
     case 6: cell.intValue = close > average ? 1 : close < average ? -1 : 0; return true;
@@ -146,7 +146,7 @@ bool ComputeMovingAverageCell(const CQuoteLineSeries& lines, const CPortfolioCol
         // The crossover compares the previous Close with the simple average of
         // the n Closes ending there, whatever the column's average type.
         if (count < n + 1)
-            return SetEmpty(cell);
+            return SetQuoteCellEmpty(cell);
         const BPrice previous = lines[count - 2].close;
         BPrice sum;
         for (int32_t k = count - 1 - n; k <= count - 2; ++k)
@@ -164,13 +164,13 @@ bool ComputeVolumeCell(const CQuoteLineSeries& lines, const CPortfolioColRec& co
     const int32_t n = column.ints[0];
     const int32_t count = lines.GetCount();
     if (n < 1 || count < n)
-        return SetEmpty(cell);
+        return SetQuoteCellEmpty(cell);
     BPrice sum;
     for (int32_t k = count - n; k < count; ++k)
         sum += lines[k].volume;
     const BPrice average = sum / double(n);
     if (average == 0.0)
-        return SetEmpty(cell);
+        return SetQuoteCellEmpty(cell);
     cell.value = lines[count - 1].volume / average;
     return true;
 }
@@ -179,7 +179,7 @@ bool ComputeCandlestickCell(const CQuoteLineSeries& lines, CPortfolioCellDataRec
 {
     const int32_t last = lines.GetCount() - 1;
     if (last < 0)
-        return SetEmpty(cell);
+        return SetQuoteCellEmpty(cell);
     const CIndicatorData input = WholeSeries(lines);
     const BPrice range = GetAverageRange(input, last, kCandleRangeWindow);
     cell.text = GetCandlePatternName(FindCandlePattern(input, last, range));
@@ -193,12 +193,12 @@ bool ComputeFileDatesCell(const CVadovuRurozeRec& record, const CPortfolioColRec
     case 4: cell.intValue = record.count; return true;
     case 2:
         if (record.count == 0)
-            return SetEmpty(cell);
+            return SetQuoteCellEmpty(cell);
         cell.intValue = int32_t(record.lastLine.date);
         return true;
     case 1:
         if (record.count == 0)
-            return SetEmpty(cell);
+            return SetQuoteCellEmpty(cell);
         cell.intValue = int32_t(record.firstLine.date);
         return true;
     default: return false;

@@ -14,7 +14,7 @@ bool IsZero(BPrice p)
     return p.Nearest() == 0;
 }
 
-void SetEmpty(CPortfolioCellDataRec& cell)
+void SetTradeCellEmpty(CPortfolioCellDataRec& cell)
 {
     cell.empty = 1;
 }
@@ -38,7 +38,7 @@ void ComputeTradeDataCell(const CPortfolioTradeDataRec* trade, const CPortfolioC
                           CPortfolioCellDataRec& cell)
 {
     if (!trade) {
-        SetEmpty(cell);
+        SetTradeCellEmpty(cell);
         return;
     }
     const int32_t field = column.ints[0];
@@ -71,7 +71,7 @@ void ComputeCostBasisCell(const CPortfolioTradeDataRec* trade, const CPortfolioC
 {
     const CPortfolioTradeDataRec* t = Selected(trade, column.ints[0]);
     if (!t) {
-        SetEmpty(cell);
+        SetTradeCellEmpty(cell);
         return;
     }
     const bool fees = column.flags[0] != 0;
@@ -82,7 +82,7 @@ void ComputeCostBasisCell(const CPortfolioTradeDataRec* trade, const CPortfolioC
             basis += t->purchaseCommission + t->purchaseFees;
     } else if (fees) {
         if (IsZero(t->shares) || IsZero(t->multiplier)) {
-            SetEmpty(cell);
+            SetTradeCellEmpty(cell);
             return;
         }
         basis += ((t->purchaseCommission + t->purchaseFees) / t->shares) / t->multiplier;
@@ -95,7 +95,7 @@ void ComputeSalesValueCell(const CPortfolioTradeDataRec* trade, const CPortfolio
 {
     const CPortfolioTradeDataRec* t = Selected(trade, column.ints[0]);
     if (!t) {
-        SetEmpty(cell);
+        SetTradeCellEmpty(cell);
         return;
     }
     BPrice price = t->salesPrice;
@@ -105,7 +105,7 @@ void ComputeSalesValueCell(const CPortfolioTradeDataRec* trade, const CPortfolio
             return;
         }
         if (!quotes.last) {
-            SetEmpty(cell);
+            SetTradeCellEmpty(cell);
             return;
         }
         price = quotes.last->close;
@@ -118,7 +118,7 @@ void ComputeSalesValueCell(const CPortfolioTradeDataRec* trade, const CPortfolio
             value -= t->salesCommission + t->salesFees;
     } else if (fees) {
         if (IsZero(t->shares) || IsZero(t->multiplier)) {
-            SetEmpty(cell);
+            SetTradeCellEmpty(cell);
             return;
         }
         value -= ((t->salesCommission + t->salesFees) / t->shares) / t->multiplier;
@@ -131,7 +131,7 @@ void ComputeDaysOwnedCell(const CPortfolioTradeDataRec* trade, const CPortfolioC
 {
     const CPortfolioTradeDataRec* t = Selected(trade, column.ints[0]);
     if (!t || t->purchaseDate.IsNull()) {
-        SetEmpty(cell);
+        SetTradeCellEmpty(cell);
         return;
     }
     const BDate end = t->salesDate.IsNull() ? today : t->salesDate;
@@ -158,7 +158,7 @@ void ComputeProfitCell(const CPortfolioTradeDataRec* trade, const CPortfolioColR
 {
     const CPortfolioTradeDataRec* t = Selected(trade, column.ints[0]);
     if (!t || IsZero(t->shares) || IsZero(t->multiplier)) {
-        SetEmpty(cell);
+        SetTradeCellEmpty(cell);
         return;
     }
     PortfolioQuotePoint entry{t->purchaseDate, t->purchasePrice};
@@ -173,13 +173,13 @@ void ComputeProfitCell(const CPortfolioTradeDataRec* trade, const CPortfolioColR
             entry = *quotes.periodStart;
     }
     if (IsZero(entry.close)) {
-        SetEmpty(cell);
+        SetTradeCellEmpty(cell);
         return;
     }
     if (exit.date.IsNull() && IsZero(exit.close) && hadLines)
         exit = *quotes.last;
     if (exit.date.IsNull() || entry.date.IsNull() || entry.date.GetSeconds() > exit.date.GetSeconds()) {
-        SetEmpty(cell);
+        SetTradeCellEmpty(cell);
         return;
     }
     const BPrice quantity = t->shares * t->multiplier;
@@ -193,7 +193,7 @@ void ComputeProfitCell(const CPortfolioTradeDataRec* trade, const CPortfolioColR
     if (column.kind == kPortfolioKindPnL) {
         if (column.ints[2] == 2) {
             if (IsZero(quantity)) {
-                SetEmpty(cell);
+                SetTradeCellEmpty(cell);
                 return;
             }
             result = result / quantity;
@@ -203,7 +203,7 @@ void ComputeProfitCell(const CPortfolioTradeDataRec* trade, const CPortfolioColR
     }
     const double costUnits = std::fabs(cost.GetScaled() / BPrice::kScale);
     if (costUnits == 0.0) {
-        SetEmpty(cell);
+        SetTradeCellEmpty(cell);
         return;
     }
     result = result / costUnits;

@@ -20,11 +20,11 @@
 
 namespace {
 
-constexpr int32_t kNoneString = 110012;
-constexpr int32_t kAllString = 110017;
+constexpr int32_t kBatchNoneString = 110012;
+constexpr int32_t kBatchAllString = 110017;
 constexpr int32_t kAllTypeBits = 127;
 
-BCFString Key(const BCFString& prefix, const char* name)
+BCFString BatchPrefKey(const BCFString& prefix, const char* name)
 {
     return prefix + BCFString(name);
 }
@@ -36,13 +36,13 @@ BCFString CBatchTickerSelectionRec::GetDescription() const
     switch (kind) {
     case kPortfolioFile: {
         const BCFString name = GetAliasTargetName(portfolioFile.Get());
-        return name.IsNotEmpty() ? name : GetCommonString(kNoneString);
+        return name.IsNotEmpty() ? name : GetCommonString(kBatchNoneString);
     }
     case kSecurityTypes: {
         if (typeBits == 0)
-            return GetCommonString(kNoneString);
+            return GetCommonString(kBatchNoneString);
         if (typeBits == kAllTypeBits)
-            return GetCommonString(kAllString);
+            return GetCommonString(kBatchAllString);
         BCFString text;
         for (int16_t secType = 1; secType <= vexil::kSecTypeCount; ++secType) {
             if (!(typeBits & CSecurityType::GetSecTypeBit(secType)))
@@ -56,7 +56,7 @@ BCFString CBatchTickerSelectionRec::GetDescription() const
     case kExplicitList: {
         const int32_t count = tickers.GetCount();
         if (count == 0)
-            return GetCommonString(kNoneString);
+            return GetCommonString(kBatchNoneString);
         BCFStringMut text(LocalizedString("VadovuRuroze", count == 1 ? "xx item from the VadovuRuroze."
                                                                      : "xx items from the VadovuRuroze."));
         SetXXPlaceholder(text, BCFString::FromInteger(count));
@@ -124,17 +124,17 @@ void CBatchTickerSelectionRec::GetTickers(BVector<CTickerID>& out) const
 
 void CBatchTickerSelectionRec::ReadFromPrefs(const BCFString& prefix)
 {
-    BUPrefs::LoadLong(Key(prefix, "BatchTypeFlag"), kind);
-    BUPrefs::LoadLong(Key(prefix, "SecTypeBits"), typeBits);
-    portfolioFile.Adopt(BFingerprintedFileRef::LoadAndLocate(Key(prefix, "PortfolioFileRef"),
+    BUPrefs::LoadLong(BatchPrefKey(prefix, "BatchTypeFlag"), kind);
+    BUPrefs::LoadLong(BatchPrefKey(prefix, "SecTypeBits"), typeBits);
+    portfolioFile.Adopt(BFingerprintedFileRef::LoadAndLocate(BatchPrefKey(prefix, "PortfolioFileRef"),
                                                              GetDataFolders().portfolios));
 }
 
 void CBatchTickerSelectionRec::WriteToPrefs(const BCFString& prefix) const
 {
-    BUPrefs::SaveLong(Key(prefix, "BatchTypeFlag"), kind);
-    BUPrefs::SaveLong(Key(prefix, "SecTypeBits"), typeBits);
-    BFingerprintedFileRef::ConvertFlattenedToPrefs(portfolioFile.Get(), Key(prefix, "PortfolioFileRef"),
+    BUPrefs::SaveLong(BatchPrefKey(prefix, "BatchTypeFlag"), kind);
+    BUPrefs::SaveLong(BatchPrefKey(prefix, "SecTypeBits"), typeBits);
+    BFingerprintedFileRef::ConvertFlattenedToPrefs(portfolioFile.Get(), BatchPrefKey(prefix, "PortfolioFileRef"),
                                                    GetDataFolders().portfolios);
 }
 

@@ -9,14 +9,14 @@
 namespace vexil {
 namespace {
 
-constexpr const char* kTable = "Quotes File";
+constexpr const char* kAdjustTable = "Quotes File";
 constexpr int16_t kMutualFund = 2;
 constexpr int16_t kFutures = 4;
 constexpr int16_t kOption = 5;
 
-BCFString Localized(const char* key)
+BCFString AdjustText(const char* key)
 {
-    return LocalizedString(kTable, key);
+    return LocalizedString(kAdjustTable, key);
 }
 
 // The split amount of the close before and on the day of a split: the whole ratio
@@ -48,7 +48,7 @@ MenuModel MakeSplitRatioMenu()
     {
         while (menu.GetCount() + 1 < ratio.item)
             menu.AppendSeparator();
-        menu.AppendItem(Localized(ratio.title), ratio.command);
+        menu.AppendItem(AdjustText(ratio.title), ratio.command);
     }
     return menu;
 }
@@ -133,28 +133,28 @@ BCFString FormatAdjustAmount(BPrice amount)
 BCFString GetAdjustmentExplanation(const CQuoteAdjustRec& adjust)
 {
     if (adjust.date.IsNull())
-        return Localized("Invalid Adjustment Date.");
+        return AdjustText("Invalid Adjustment Date.");
     if (!IsValidAdjustAmount(adjust.kind, adjust.amount))
-        return Localized("Invalid Adjustment Amount.");
+        return AdjustText("Invalid Adjustment Amount.");
     BCFStringMut text;
     const BCFString amount = FormatAdjustAmount(adjust.amount);
     if (adjust.kind == CQuoteAdjustRec::kRollover)
     {
-        text = Localized("An adjustment of xx indicates the new contract trades xx higher than the previous "
-                         "contract.  All quotes prior to yy will be increased by xx to eliminate the premium gap.");
+        text = AdjustText("An adjustment of xx indicates the new contract trades xx higher than the previous "
+                          "contract.  All quotes prior to yy will be increased by xx to eliminate the premium gap.");
         for (int32_t i = 0; i < 3; ++i)
             ReplaceFirst(text, "xx", amount);
     }
     else if (adjust.kind == CQuoteAdjustRec::kDistribution)
     {
-        text = Localized("A xx per unit distribution.\rAll quotes prior to yy will be adjusted for the distribution.");
+        text = AdjustText("A xx per unit distribution.\rAll quotes prior to yy will be adjusted for the distribution.");
         ReplaceFirst(text, "xx", adjust.amount.FormatCurrency(-2, true, false, false));
     }
     else
     {
-        text = Localized("A xx stock split.\rAll quotes prior to yy will be adjusted for the split.");
+        text = AdjustText("A xx stock split.\rAll quotes prior to yy will be adjusted for the split.");
         const SplitRatio* ratio = FindSplitRatioForAmount(adjust.amount);
-        ReplaceFirst(text, "xx", ratio ? Localized(ratio->title) : amount);
+        ReplaceFirst(text, "xx", ratio ? AdjustText(ratio->title) : amount);
     }
     ReplaceFirst(text, "yy", adjust.date.Format());
     return text;
@@ -163,16 +163,16 @@ BCFString GetAdjustmentExplanation(const CQuoteAdjustRec& adjust)
 BCFString GetAdjustmentName(int16_t kind)
 {
     if (kind == CQuoteAdjustRec::kDistribution)
-        return Localized("Mutual Fund Distribution");
+        return AdjustText("Mutual Fund Distribution");
     if (kind == CQuoteAdjustRec::kRollover)
-        return Localized("Continuous Contract Rollover Adjustment");
-    return Localized("Stock Split");
+        return AdjustText("Continuous Contract Rollover Adjustment");
+    return AdjustText("Stock Split");
 }
 
 BCFString GetAdjustmentNote(const CQuoteAdjustRec& adjust)
 {
     BCFStringMut note(BCFString("\r\r"));
-    note.Append(Localized("*  A xx yy was recorded for all quotes prior to zz.  *"));
+    note.Append(AdjustText("*  A xx yy was recorded for all quotes prior to zz.  *"));
     note.AppendChar('\r');
     BCFStringMut amount;
     if (adjust.kind == CQuoteAdjustRec::kSplit)
@@ -189,7 +189,7 @@ BCFString GetAdjustmentNote(const CQuoteAdjustRec& adjust)
 BCFString GetAdjustmentUndoneNote()
 {
     BCFStringMut note(BCFString("\r\r"));
-    note.Append(Localized("*  The previous adjustment was Undone.  *"));
+    note.Append(AdjustText("*  The previous adjustment was Undone.  *"));
     note.AppendChar('\r');
     return note;
 }

@@ -16,8 +16,8 @@ namespace {
 
 using Finding = CQuoteFileAuditWindowSummaryRec;
 
-constexpr const char* kTable = "Quotes File";
-constexpr uint32_t kDay = BDate::kSecondsPerDay;
+constexpr const char* kAuditTable = "Quotes File";
+constexpr uint32_t kAuditDay = BDate::kSecondsPerDay;
 // The fields the unusual-values check compares with their mean (Volume is not).
 constexpr std::array<int16_t, 5> kUnusualFields{vexil::kQuoteFieldOpen, vexil::kQuoteFieldHigh, vexil::kQuoteFieldLow,
                                                 vexil::kQuoteFieldClose, vexil::kQuoteFieldOpenInterest};
@@ -58,12 +58,12 @@ Finding MakeFinding(int16_t kind, BDate first)
     return finding;
 }
 
-BCFString Localized(const char* key)
+BCFString AuditText(const char* key)
 {
-    return LocalizedString(kTable, key);
+    return LocalizedString(kAuditTable, key);
 }
 
-BCFString Key(const char* name)
+BCFString AuditPrefKey(const char* name)
 {
     return BCFString("CQuoteFileAuditor") + BCFString(name);
 }
@@ -72,22 +72,22 @@ BCFString Key(const char* name)
 
 void CQuoteFileAuditor::ReadSettings()
 {
-    BUPrefs::LoadBoolean(Key("MissingDates"), missingDates);
-    BUPrefs::LoadBoolean(Key("InvalidDates"), invalidDates);
-    BUPrefs::LoadBoolean(Key("ZeroValues"), zeroValues);
-    BUPrefs::LoadBoolean(Key("UnusualValues"), unusualValues);
-    BUPrefs::LoadString(Key("Holidays"), holidays);
-    BUPrefs::LoadShort(Key("Sensitivity"), sensitivity);
+    BUPrefs::LoadBoolean(AuditPrefKey("MissingDates"), missingDates);
+    BUPrefs::LoadBoolean(AuditPrefKey("InvalidDates"), invalidDates);
+    BUPrefs::LoadBoolean(AuditPrefKey("ZeroValues"), zeroValues);
+    BUPrefs::LoadBoolean(AuditPrefKey("UnusualValues"), unusualValues);
+    BUPrefs::LoadString(AuditPrefKey("Holidays"), holidays);
+    BUPrefs::LoadShort(AuditPrefKey("Sensitivity"), sensitivity);
 }
 
 void CQuoteFileAuditor::WriteSettings() const
 {
-    BUPrefs::SaveBoolean(Key("MissingDates"), missingDates);
-    BUPrefs::SaveBoolean(Key("InvalidDates"), invalidDates);
-    BUPrefs::SaveBoolean(Key("ZeroValues"), zeroValues);
-    BUPrefs::SaveBoolean(Key("UnusualValues"), unusualValues);
-    BUPrefs::SaveString(Key("Holidays"), holidays);
-    BUPrefs::SaveShort(Key("Sensitivity"), sensitivity);
+    BUPrefs::SaveBoolean(AuditPrefKey("MissingDates"), missingDates);
+    BUPrefs::SaveBoolean(AuditPrefKey("InvalidDates"), invalidDates);
+    BUPrefs::SaveBoolean(AuditPrefKey("ZeroValues"), zeroValues);
+    BUPrefs::SaveBoolean(AuditPrefKey("UnusualValues"), unusualValues);
+    BUPrefs::SaveString(AuditPrefKey("Holidays"), holidays);
+    BUPrefs::SaveShort(AuditPrefKey("Sensitivity"), sensitivity);
 }
 
 int32_t CQuoteFileAuditor::AuditQuoteFile(CQuoteFileAuditFindings* findings) const
@@ -140,7 +140,7 @@ int32_t CQuoteFileAuditor::CheckMissingDates(CQuoteFileAuditFindings* findings) 
             Append(findings, run);
         run.count = 0;
     };
-    for (uint64_t seconds = start.GetSeconds(); seconds <= end.GetSeconds(); seconds += kDay) {
+    for (uint64_t seconds = start.GetSeconds(); seconds <= end.GetSeconds(); seconds += kAuditDay) {
         const BDate day{uint32_t(seconds)};
         // Lines between walked days (on no weekday at all, or off midnight) must not
         // hold the index back, or every later day would look missing.
@@ -177,9 +177,9 @@ int32_t CQuoteFileAuditor::CheckInvalidDates(CQuoteFileAuditFindings* findings) 
         const BDate date(lines[i].date);
         Finding finding = MakeFinding(Finding::kInvalidDate, date);
         if (date > today)
-            finding.text = Localized("Past today's date");
+            finding.text = AuditText("Past today's date");
         else if (date.IsWeekend())
-            finding.text = Localized("Weekend");
+            finding.text = AuditText("Weekend");
         else if (calendar.IsHoliday(date))
             finding.text = calendar.GetName(date);
         else
@@ -288,14 +288,14 @@ int32_t CQuoteFileAuditor::CheckUnusualValues(CQuoteFileAuditFindings* findings)
 BCFString CQuoteFileAuditor::FormatFinding(const CQuoteFileAuditWindowSummaryRec& finding)
 {
     switch (finding.kind) {
-    case Finding::kInvalidDate: return Localized("Invalid Date:  ") + finding.text;
+    case Finding::kInvalidDate: return AuditText("Invalid Date:  ") + finding.text;
     case Finding::kMissingDates:
         if (finding.count < 2)
-            return Localized("Missing Date");
-        return Localized("Missing Dates") + BCFString(" (") + BCFString::FromInteger(finding.count) + BCFString(")");
-    case Finding::kUnusualValue: return Localized("Unusual Value:  ") + GetQuoteFieldNamesList(finding.fields);
-    case Finding::kZeroValue: return Localized("Zero Value:  ") + GetQuoteFieldNamesList(finding.fields);
-    case Finding::kNoErrors: return Localized("No errors were found");
+            return AuditText("Missing Date");
+        return AuditText("Missing Dates") + BCFString(" (") + BCFString::FromInteger(finding.count) + BCFString(")");
+    case Finding::kUnusualValue: return AuditText("Unusual Value:  ") + GetQuoteFieldNamesList(finding.fields);
+    case Finding::kZeroValue: return AuditText("Zero Value:  ") + GetQuoteFieldNamesList(finding.fields);
+    case Finding::kNoErrors: return AuditText("No errors were found");
     default: return BCFString();
     }
 }

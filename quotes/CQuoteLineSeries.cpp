@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int32_t kNoLineOfThatDate = 31203040;
-constexpr uint32_t kDay = BDate::kSecondsPerDay;
+constexpr uint32_t kSeriesDay = BDate::kSecondsPerDay;
 
 CQuoteLineRec KeyLine(uint32_t date)
 {
@@ -132,7 +132,7 @@ bool SwapLines(CQuoteLineRec* lines, size_t count)
 
 uint32_t DaysBefore(uint32_t date, uint32_t days)
 {
-    return date > days * kDay ? date - days * kDay : 0;
+    return date > days * kSeriesDay ? date - days * kSeriesDay : 0;
 }
 
 } // namespace
@@ -369,3 +369,6 @@ void CQuoteLineSeries::RepairOrder()
     if (!items.empty() && items.front().date == 0)
         items.erase(items.begin());
 }
+
+#undef VX_BYTE_SHUFFLE
+#undef VX_SWAP_CLONES

@@ -25,7 +25,7 @@ struct SecTypeRow
 };
 
 // Types 1..7.
-constexpr SecTypeRow kRows[vexil::kSecTypeCount] = {
+constexpr SecTypeRow kSecTypeRows[vexil::kSecTypeCount] = {
     {1, "Stocks", "Stock", "Stock", "Stocks", "Stock", {5, 3, 63}},
     {2, "Funds", "MutualFund", "Mutual Fund", "Mutual Funds", "Fund", {5, 2, 17}},
     {4, "Indexes", "Index", "Index", "Indexes", "Index", {4, 2, 31}},
@@ -49,7 +49,7 @@ void LoadSecTypeNames(SecTypeNames& store)
     static constexpr const char* kSuffixes[3] = {"", "(Plural)", "(Short)"};
     for (int32_t type = 0; type < vexil::kSecTypeCount; ++type)
     {
-        const SecTypeRow& row = kRows[type];
+        const SecTypeRow& row = kSecTypeRows[type];
         const char* defaults[3] = {row.singular, row.plural, row.shortForm};
         for (int32_t form = 0; form < 3; ++form)
         {
@@ -109,12 +109,12 @@ int16_t CSecurityType::GetSecTypeFromText(const BCFString& text)
 
 int16_t CSecurityType::GetSecTypeBit(int16_t secType)
 {
-    return MakeSecType(secType) != 0 ? kRows[secType - 1].bit : int16_t(0);
+    return MakeSecType(secType) != 0 ? kSecTypeRows[secType - 1].bit : int16_t(0);
 }
 
 const char* CSecurityType::GetSecTypeFolderName(int16_t secType)
 {
-    return kRows[MakeSecType(secType) != 0 ? secType - 1 : 0].folder;
+    return kSecTypeRows[MakeSecType(secType) != 0 ? secType - 1 : 0].folder;
 }
 
 BCFString CSecurityType::GetSecTypeName(int16_t secType, bool upperCase, bool plural, bool shortForm)
@@ -138,7 +138,7 @@ BCFString CSecurityType::GetSecTypeName(int16_t secType, bool upperCase, bool pl
 
 std::array<int16_t, 3> CSecurityType::GetOlderFormatTypeCodes(int16_t secType)
 {
-    return kRows[MakeSecType(secType) != 0 ? secType - 1 : 4].olderCodes;
+    return kSecTypeRows[MakeSecType(secType) != 0 ? secType - 1 : 4].olderCodes;
 }
 
 int16_t CSecurityType::GuessSecTypeFromTicker(ConstStr255Param ticker)

@@ -18,7 +18,7 @@ struct DisplayRow
 };
 
 // Index 0 = mixed lists, then types 1..7.
-constexpr DisplayRow kRows[8] = {
+constexpr DisplayRow kDisplayRows[8] = {
     {"DecimalDisplayMixedList", 3, nullptr, 126},
     {"DecimalDisplayStocks", 3, "ColumnsDisplayStocks", 62},
     {"DecimalDisplayMutualFunds", 2, "ColumnsDisplayMutualFunds", 30},
@@ -38,8 +38,8 @@ struct DisplayDefaults
     {
         for (size_t i = 0; i < 8; ++i)
         {
-            decimals[i] = kRows[i].decimals;
-            columns[i] = kRows[i].columns;
+            decimals[i] = kDisplayRows[i].decimals;
+            columns[i] = kDisplayRows[i].columns;
         }
     }
 };
@@ -53,7 +53,7 @@ DisplayDefaults& Defaults()
 
 int16_t GetSecTypeDecimalPlaces(int16_t index)
 {
-    return index >= 0 && index < 8 ? Defaults().decimals[size_t(index)] : kRows[0].decimals;
+    return index >= 0 && index < 8 ? Defaults().decimals[size_t(index)] : kDisplayRows[0].decimals;
 }
 
 void SetSecTypeDecimalPlaces(int16_t index, int16_t places)
@@ -65,7 +65,7 @@ void SetSecTypeDecimalPlaces(int16_t index, int16_t places)
 int16_t GetSecTypeColumnBits(int16_t secType)
 {
     const int16_t type = CSecurityType::MakeSecType(secType);
-    return type != 0 ? Defaults().columns[size_t(type)] : kRows[0].columns;
+    return type != 0 ? Defaults().columns[size_t(type)] : kDisplayRows[0].columns;
 }
 
 void SetSecTypeColumnBits(int16_t secType, int16_t bits)
@@ -81,9 +81,9 @@ void LoadQuoteDisplayPrefs()
     defaults.Reset();
     for (size_t i = 0; i < 8; ++i)
     {
-        BUPrefs::LoadShort(BCFString(kRows[i].decimalsKey), defaults.decimals[i]);
-        if (kRows[i].columnsKey != nullptr)
-            BUPrefs::LoadShort(BCFString(kRows[i].columnsKey), defaults.columns[i]);
+        BUPrefs::LoadShort(BCFString(kDisplayRows[i].decimalsKey), defaults.decimals[i]);
+        if (kDisplayRows[i].columnsKey != nullptr)
+            BUPrefs::LoadShort(BCFString(kDisplayRows[i].columnsKey), defaults.columns[i]);
     }
 }
 
@@ -92,9 +92,9 @@ void SaveQuoteDisplayPrefs()
     const DisplayDefaults& defaults = Defaults();
     for (size_t i = 0; i < 8; ++i)
     {
-        BUPrefs::SaveShort(BCFString(kRows[i].decimalsKey), defaults.decimals[i]);
-        if (kRows[i].columnsKey != nullptr)
-            BUPrefs::SaveShort(BCFString(kRows[i].columnsKey), defaults.columns[i]);
+        BUPrefs::SaveShort(BCFString(kDisplayRows[i].decimalsKey), defaults.decimals[i]);
+        if (kDisplayRows[i].columnsKey != nullptr)
+            BUPrefs::SaveShort(BCFString(kDisplayRows[i].columnsKey), defaults.columns[i]);
     }
 }
 

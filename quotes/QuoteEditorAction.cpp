@@ -9,7 +9,7 @@
 namespace vexil {
 namespace {
 
-constexpr const char* kTable = "Quotes File";
+constexpr const char* kEditorActionTable = "Quotes File";
 
 struct FailureKindRow
 {
@@ -40,7 +40,7 @@ const FailureKindRow* FindKind(int32_t kind)
 BCFString GetQuoteActionFailureTitle(int32_t failureKind)
 {
     const FailureKindRow* row = FindKind(failureKind);
-    return row ? LocalizedString(kTable, row->title) : BCFString();
+    return row ? LocalizedString(kEditorActionTable, row->title) : BCFString();
 }
 
 bool IsSilentQuoteActionError(int32_t failureKind, int32_t code)

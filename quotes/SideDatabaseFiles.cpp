@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool PathExists(const fs::path& path)
+bool SideFileExists(const fs::path& path)
 {
     std::error_code ec;
     return fs::exists(fs::symlink_status(path, ec));
@@ -27,7 +27,7 @@ bool PathExists(const fs::path& path)
 
 std::optional<BException> vexil::ReadSideFile(const fs::path& path, const std::function<void(BStream&)>& read)
 {
-    if (!PathExists(path))
+    if (!SideFileExists(path))
         return std::nullopt;
     BFile file(path);
     try {
@@ -66,12 +66,12 @@ bool vexil::SaveQuotesFolderFile(const char* name, OSType type, const std::optio
 
 void vexil::MoveFileAside(const fs::path& path, const char* suffix)
 {
-    if (!PathExists(path))
+    if (!SideFileExists(path))
         return;
     for (int32_t n = 1;; ++n) {
         fs::path aside = path;
         aside += suffix + std::to_string(n);
-        if (PathExists(aside))
+        if (SideFileExists(aside))
             continue;
         std::error_code ec;
         fs::rename(path, aside, ec);

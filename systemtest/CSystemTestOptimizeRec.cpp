@@ -6,11 +6,6 @@
 
 namespace {
 
-BPrice At(const BVector<BPrice>& v, int32_t i)
-{
-    return i < v.GetCount() ? v[i] : BPrice();
-}
-
 void StreamOutVector(const BVector<BPrice>& v, BStream& stream)
 {
     stream.WriteBytes(&v.allowDuplicates, 1);
@@ -63,12 +58,12 @@ BCFString CSystemTestOptimizeRec::GetParameterText(int32_t count, const BVector<
         if (i < names.GetCount())
             text.Append(names[i]);
         text.Append(BCFString(": "));
-        text.Append(Number(At(Values, i)));
+        text.Append(Number(vexil::ParamValueAt(Values, i)));
         if (withRange) {
             text.Append(BCFString("-"));
-            text.Append(Number(At(End, i)));
+            text.Append(Number(vexil::ParamValueAt(End, i)));
             text.Append(BCFString("/"));
-            text.Append(Number(At(Step, i)));
+            text.Append(Number(vexil::ParamValueAt(Step, i)));
         }
     }
     return text;
@@ -77,9 +72,9 @@ BCFString CSystemTestOptimizeRec::GetParameterText(int32_t count, const BVector<
 void CSystemTestOptimizeRec::PadTo(int32_t count, const BVector<BPrice>& defaults)
 {
     while (Values.GetCount() < count)
-        Values.items.push_back(At(defaults, Values.GetCount()));
+        Values.items.push_back(vexil::ParamValueAt(defaults, Values.GetCount()));
     while (End.GetCount() < count)
-        End.items.push_back(At(Values, End.GetCount()));
+        End.items.push_back(vexil::ParamValueAt(Values, End.GetCount()));
     while (Step.GetCount() < count)
         Step.items.push_back(BPrice());
 }

@@ -34,3 +34,8 @@ public:
     // from before the system gained a parameter then runs it at its default.
     void PadTo(int32_t count, const BVector<BPrice>& defaults);
 };
+
+namespace vexil {
+// The value at position i of a parameter vector; 0 past its end.
+inline BPrice ParamValueAt(const BVector<BPrice>& v, int32_t i) { return i < v.GetCount() ? v[i] : BPrice(); }
+} // namespace vexil

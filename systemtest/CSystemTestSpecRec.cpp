@@ -13,16 +13,6 @@
 
 namespace {
 
-BCFString Text(const char* key)
-{
-    return LocalizedString(vexil::kTradingSystemsTable, key);
-}
-
-BPrice At(const BVector<BPrice>& v, int32_t i)
-{
-    return i < v.GetCount() ? v[i] : BPrice();
-}
-
 // How many of start, start + step, ... do not pass end, counted at whole
 // scaled units; 1 when the step is 0 or points away from end.
 int64_t CountParameterValues(BPrice start, BPrice end, BPrice step)
@@ -80,7 +70,8 @@ int32_t CSystemTestSpecRec::CountOptimizeCombinations(int32_t count) const
 {
     int64_t result = 1;
     for (int32_t i = 0; i < count; ++i) {
-        result *= CountParameterValues(At(Optimize.Values, i), At(Optimize.End, i), At(Optimize.Step, i));
+        result *= CountParameterValues(vexil::ParamValueAt(Optimize.Values, i), vexil::ParamValueAt(Optimize.End, i),
+                                       vexil::ParamValueAt(Optimize.Step, i));
         result = std::min<int64_t>(result, INT32_MAX);
     }
     return int32_t(result);
@@ -100,7 +91,7 @@ int32_t CSystemTestSpecRec::CountTests(int32_t count) const
 BCFString CSystemTestSpecRec::GetTitleText() const
 {
     if (TestType == 4)
-        return Text("Batch Systems Run");
+        return vexil::TradingSystemText("Batch Systems Run");
     const std::filesystem::path file = ResolveAliasToFSRef(TradingSystemFileRef.Get());
     return file.empty() ? BCFString() : BCFString::FromUTF8(file.filename().string());
 }
@@ -111,19 +102,19 @@ BCFString CSystemTestSpecRec::GetDescription(int32_t count) const
     BCFStringMut text;
     switch (TestType) {
     case 1:
-        text = Text("Single Run using xx");
+        text = vexil::TradingSystemText("Single Run using xx");
         text.ReplaceXXYY(ticker, BCFString());
         break;
     case 2:
-        text = Text("Optimize Run of yy Parameter Combinations using xx");
+        text = vexil::TradingSystemText("Optimize Run of yy Parameter Combinations using xx");
         text.ReplaceXXYY(ticker, BCFString::FromInteger(CountOptimizeCombinations(count)));
         break;
     case 3:
-        text = Text("Batch Run of xx Securities");
+        text = vexil::TradingSystemText("Batch Run of xx Securities");
         text.ReplaceXXYY(BCFString::FromInteger(Scope.BatchTickers.CountTickers()), BCFString());
         break;
     case 4:
-        text = Text("Batch Run of yy Trading Systems using xx");
+        text = vexil::TradingSystemText("Batch Run of yy Trading Systems using xx");
         text.ReplaceXXYY(ticker, BCFString::FromInteger(Scope.TradingSystems.GetCount()));
         break;
     default:
@@ -135,10 +126,10 @@ BCFString CSystemTestSpecRec::GetDescription(int32_t count) const
 BCFString GetSystemTestTypeText(int32_t type)
 {
     switch (type) {
-    case 1: return Text("Single Run");
-    case 2: return Text("Optimize Run");
-    case 3: return Text("Batch Tickers Run");
-    case 4: return Text("Batch Systems Run");
+    case 1: return vexil::TradingSystemText("Single Run");
+    case 2: return vexil::TradingSystemText("Optimize Run");
+    case 3: return vexil::TradingSystemText("Batch Tickers Run");
+    case 4: return vexil::TradingSystemText("Batch Systems Run");
     default: return BCFString();
     }
 }

@@ -61,28 +61,23 @@ const Column* FindColumn(int32_t index)
     return nullptr;
 }
 
-BCFString Text(const char* key)
-{
-    return LocalizedString(vexil::kTradingSystemsTable, key);
-}
-
 BCFString PositionText(int32_t position)
 {
     switch (position) {
-    case 1: return Text("Short");
-    case 2: return Text("Long");
-    default: return Text("Flat");
+    case 1: return vexil::TradingSystemText("Short");
+    case 2: return vexil::TradingSystemText("Long");
+    default: return vexil::TradingSystemText("Flat");
     }
 }
 
 BCFString LastDayText(int32_t event)
 {
     switch (event) {
-    case 1: return Text("Exit Short");
-    case 2: return Text("Exit Long");
-    case 3: return Text("Enter Short");
-    case 4: return Text("Enter Long");
-    default: return Text("No");
+    case 1: return vexil::TradingSystemText("Exit Short");
+    case 2: return vexil::TradingSystemText("Exit Long");
+    case 3: return vexil::TradingSystemText("Enter Short");
+    case 4: return vexil::TradingSystemText("Enter Long");
+    default: return vexil::TradingSystemText("No");
     }
 }
 
@@ -110,7 +105,7 @@ int CompareValues(const BVector<BPrice>& a, const BVector<BPrice>& b)
 BCFString GetSystemTestResultsColumnTitle(int32_t column, bool longTitle)
 {
     const Column* c = FindColumn(column);
-    return c ? Text(longTitle ? c->longTitle : c->shortTitle) : BCFString();
+    return c ? vexil::TradingSystemText(longTitle ? c->longTitle : c->shortTitle) : BCFString();
 }
 
 SystemTestResultsCell GetCellText(const CSystemTestItemSummaryRec& entry, int32_t column, int32_t rank,

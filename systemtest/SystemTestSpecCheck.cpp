@@ -16,11 +16,6 @@ using namespace vexil;
 
 namespace {
 
-BCFString Text(const char* key)
-{
-    return LocalizedString(kTradingSystemsTable, key);
-}
-
 int32_t CheckTradingSystemOf(const CSystemTestSpecRec& spec)
 {
     const std::filesystem::path file = ResolveAliasToFSRef(spec.TradingSystemFileRef.Get());
@@ -83,7 +78,7 @@ int32_t CheckSystemTestSpec(const CSystemTestSpecRec& spec)
 void GetSystemTestSpecErrorText(int32_t code, BCFString& title, BCFString& message)
 {
     const bool missing = code == kSpecNoSystems || code == kSpecNoTicker || code == kSpecNoBatchTickers;
-    title = Text(missing ? "Required Information is Missing" : "Invalid System Test Specification");
+    title = TradingSystemText(missing ? "Required Information is Missing" : "Invalid System Test Specification");
     const char* key = nullptr;
     switch (code) {
     case 2:
@@ -110,5 +105,5 @@ void GetSystemTestSpecErrorText(int32_t code, BCFString& title, BCFString& messa
     default: break;
     }
     if (key)
-        message = Text(key);
+        message = TradingSystemText(key);
 }

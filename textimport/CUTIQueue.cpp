@@ -22,7 +22,7 @@ using namespace vexil;
 
 namespace {
 
-using Slot = ProcessSlot<CUTIQueue>;
+using QueueSlot = ProcessSlot<CUTIQueue>;
 
 constexpr const char* kPausePrefKey = "CUTIQueuePause";
 
@@ -63,7 +63,7 @@ CUTIQueue& CUTIQueue::GetQueue()
 
 CUTIQueue& CUTIQueue::StartQueue(const WriterFactory& makeWriter)
 {
-    return Slot::GetOrMake([&makeWriter] {
+    return QueueSlot::GetOrMake([&makeWriter] {
         auto queue = std::make_unique<CUTIQueue>(makeWriter());
         queue->Launch(10000);
         return queue;
@@ -72,12 +72,12 @@ CUTIQueue& CUTIQueue::StartQueue(const WriterFactory& makeWriter)
 
 CUTIQueue* CUTIQueue::FindQueue()
 {
-    return Slot::Find();
+    return QueueSlot::Find();
 }
 
 void CUTIQueue::StopQueue()
 {
-    std::unique_ptr<CUTIQueue> queue = Slot::Take();
+    std::unique_ptr<CUTIQueue> queue = QueueSlot::Take();
     if (queue)
         queue->StopAndWait();
 }

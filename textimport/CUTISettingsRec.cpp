@@ -6,6 +6,7 @@
 #include "foundation/BStream.h"
 #include "foundation/CommonStrings.h"
 #include "quotes/CQuoteLineRec.h"
+#include "textimport/ProcessorTexts.h"
 #include "textimport/UTIFieldsTable.h"
 
 #include <algorithm>
@@ -13,13 +14,6 @@
 using namespace vexil;
 
 namespace {
-
-constexpr const char* kProcessorTable = "UTI Processor";
-
-BCFString Text(const char* key)
-{
-    return LocalizedString(kProcessorTable, key);
-}
 
 int16_t NumberFormatFromPrefs()
 {
@@ -240,7 +234,7 @@ BCFString CUTISettingsRec::GetNumberFormatText() const
 BCFString CUTISettingsRec::GetDescription() const
 {
     BCFStringMut text;
-    text.Append(Text("Parsing: "));
+    text.Append(ProcessorText("Parsing: "));
     text.Append(GetDelimiterText());
     text.Append(BCFString("  "));
     int32_t last = 0;
@@ -255,43 +249,43 @@ BCFString CUTISettingsRec::GetDescription() const
     }
     text.AppendLine(BCFString(""));
 
-    text.Append(Text("Processing: "));
+    text.Append(ProcessorText("Processing: "));
     text.Append(GetErrorActionText());
-    text.Append(Text(" Errors, "));
+    text.Append(ProcessorText(" Errors, "));
     text.Append(GetNewSymbolActionText());
-    text.Append(Text(" New Symbols, "));
+    text.Append(ProcessorText(" New Symbols, "));
     text.Append(GetExistingDateActionText());
-    text.Append(Text(" Existing Dates"));
+    text.Append(ProcessorText(" Existing Dates"));
     if (replaceSecurityNames)
-        text.Append(Text(", Replace Existing Security Names"));
+        text.Append(ProcessorText(", Replace Existing Security Names"));
     if (skipSpecificLines)
-        text.Append(Text(", Skip Specific Lines"));
+        text.Append(ProcessorText(", Skip Specific Lines"));
     if (filterWeekends)
-        text.Append(Text(", Filter Weekends"));
+        text.Append(ProcessorText(", Filter Weekends"));
     if (filterHolidays)
     {
-        text.Append(Text(", Filter Holidays: "));
+        text.Append(ProcessorText(", Filter Holidays: "));
         text.Append(holidayFileName);
     }
     text.AppendLine(BCFString(""));
 
-    text.Append(Text("Adjustments: "));
+    text.Append(ProcessorText("Adjustments: "));
     if (adjustFields)
-        text.Append(Text("Adjust Fields"));
+        text.Append(ProcessorText("Adjust Fields"));
     if (mapTickers)
     {
         if (adjustFields)
             text.Append(BCFString(", "));
-        text.Append(Text("Map Tickers: "));
+        text.Append(ProcessorText("Map Tickers: "));
         text.Append(mappingFileName);
     }
     if (!adjustFields && !mapTickers)
         text.Append(GetCommonString(110012));
     text.AppendLine(BCFString(""));
 
-    text.Append(Text("Dates: "));
+    text.Append(ProcessorText("Dates: "));
     text.AppendLine(GetDateFormatText());
-    text.Append(Text("Numbers: "));
+    text.Append(ProcessorText("Numbers: "));
     text.AppendLine(GetNumberFormatText());
     return text;
 }

@@ -14,7 +14,7 @@ using namespace vexil;
 
 namespace {
 
-using Slot = ProcessSlot<CUTISpecsDB>;
+using SpecsDBSlot = ProcessSlot<CUTISpecsDB>;
 
 // A name's byte count and the smallest settings record.
 constexpr int32_t kMinEntrySize = 4 + kUTISettingsMinStreamSize;
@@ -35,7 +35,7 @@ CUTISpecsDBRec Named(const BCFString& name)
 
 CUTISpecsDB& CUTISpecsDB::GetDB()
 {
-    CUTISpecsDB& db = Slot::GetOrMake([] { return std::make_unique<CUTISpecsDB>(); });
+    CUTISpecsDB& db = SpecsDBSlot::GetOrMake([] { return std::make_unique<CUTISpecsDB>(); });
     // Only the first caller loads; a failure reaches it and is not retried.
     bool expected = false;
     if (db.mLoaded.compare_exchange_strong(expected, true))
@@ -45,7 +45,7 @@ CUTISpecsDB& CUTISpecsDB::GetDB()
 
 void CUTISpecsDB::DeleteDB()
 {
-    Slot::Take().reset();
+    SpecsDBSlot::Take().reset();
 }
 
 CUTISpecsDB::CUTISpecsDB() = default;

@@ -13,6 +13,7 @@
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/QFileReadHandle.h"
 #include "textimport/CUTIQueue.h"
+#include "textimport/ProcessorTexts.h"
 #include "textimport/UTILineReader.h"
 #include "textimport/UTISourceHeader.h"
 
@@ -21,13 +22,7 @@ using namespace vexil;
 
 namespace {
 
-constexpr const char* kProcessorTable = "UTI Processor";
 constexpr int32_t kHeaderTagLines = 20;
-
-BCFString Text(const char* key)
-{
-    return LocalizedString(kProcessorTable, key);
-}
 
 BCFString FromBytes(std::string_view bytes)
 {
@@ -90,7 +85,7 @@ void CUTITextJob::Start()
     const CUTISettingsRec& settings = mJob.settings;
     // A divisor that rounds to zero would store the division sentinel in quote files.
     if (settings.adjustFields && settings.adjustments.HasZeroDivisor())
-        throw LineError{kUTIErrZeroDivisor, Text("An adjustment divides by zero.")};
+        throw LineError{kUTIErrZeroDivisor, ProcessorText("An adjustment divides by zero.")};
 
     BFile file(mJob.source);
     BVector<char> bytes;
@@ -116,13 +111,13 @@ void CUTITextJob::OpenFilters()
     {
         mHolidays = CHolidaysDB::GetHolidaysDB().GetHolidays(settings.holidayFileName);
         if (!mHolidays)
-            throw LineError{kUTIErrNoHolidayFile, Text("The specified Holidays file does not exist.")};
+            throw LineError{kUTIErrNoHolidayFile, ProcessorText("The specified Holidays file does not exist.")};
     }
     if (settings.mapTickers && !settings.mappingFileName.IsEqual(none, false))
     {
         mMappings = CTickerMappingDB::GetTickerMappingDB().GetMappings(settings.mappingFileName);
         if (!mMappings)
-            throw LineError{kUTIErrNoMappingFile, Text("The specified Mappings file does not exist.")};
+            throw LineError{kUTIErrNoMappingFile, ProcessorText("The specified Mappings file does not exist.")};
     }
 }
 
@@ -141,14 +136,14 @@ void CUTITextJob::PrepareColumns()
     {
         if (settings.errorAction == 0)
             throw LineError{kUTIErrNoDateColumn,
-                            Text("None of the specified fields indicate which Date should be updated.")};
+                            ProcessorText("None of the specified fields indicate which Date should be updated.")};
         AskDate();
     }
     if (mColumn[kUTIFieldTicker] == 0)
     {
         if (settings.errorAction == 0)
             throw LineError{kUTIErrNoTickerColumn,
-                            Text("None of the specified fields indicate which Ticker should be updated.")};
+                            ProcessorText("None of the specified fields indicate which Ticker should be updated.")};
         AskTicker();
     }
 }
@@ -472,13 +467,13 @@ void CUTITextJob::HandleLineError(const LineError& error)
     switch (error.code)
     {
     case kUTIErrBadTicker:
-        message = Text("Invalid Ticker Symbol Field:  ") + error.text;
+        message = ProcessorText("Invalid Ticker Symbol Field:  ") + error.text;
         break;
     case kUTIErrBadDate:
-        message = Text("Invalid Date Field:  ") + error.text;
+        message = ProcessorText("Invalid Date Field:  ") + error.text;
         break;
     case kUTIErrUnknownTicker:
-        message = Text("Ticker does not exist in your database:  ") + error.text;
+        message = ProcessorText("Ticker does not exist in your database:  ") + error.text;
         break;
     default:
         message = error.text;

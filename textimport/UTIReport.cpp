@@ -7,6 +7,7 @@
 #include "foundation/StSafeSave.h"
 #include "quotes/CDataFoldersRec.h"
 #include "textimport/CUTIQueue.h"
+#include "textimport/ProcessorTexts.h"
 
 #include <fstream>
 #include <iterator>
@@ -15,13 +16,7 @@
 namespace vexil {
 namespace {
 
-constexpr const char* kProcessorTable = "UTI Processor";
 constexpr const char* kLogFileName = "UTI Log";
-
-BCFString Text(const char* key)
-{
-    return LocalizedString(kProcessorTable, key);
-}
 
 BCFString Number(int32_t n)
 {
@@ -41,13 +36,13 @@ void Paragraph(BCFStringMut& out, const BCFString& a, const BCFString& b = BCFSt
 // The number and the singular or plural text, as a line.
 void Count(BCFStringMut& out, int32_t n, const char* one, const char* many)
 {
-    Line(out, Number(n), Text(n == 1 ? one : many));
+    Line(out, Number(n), ProcessorText(n == 1 ? one : many));
 }
 
 void Header(BCFStringMut& out, const CUTIJob& job)
 {
-    Line(out, Text("Run time: "), job.startedAt.GetDateTimeString(0, false));
-    Line(out, Text("Source file: "), job.fileName);
+    Line(out, ProcessorText("Run time: "), job.startedAt.GetDateTimeString(0, false));
+    Line(out, ProcessorText("Source file: "), job.fileName);
 }
 
 void Dashes(BCFStringMut& out)
@@ -57,9 +52,9 @@ void Dashes(BCFStringMut& out)
 
 void FailureBlock(BCFStringMut& out, const BCFString& failureMessage)
 {
-    Line(out, Text("This file could not be imported: "), failureMessage);
+    Line(out, ProcessorText("This file could not be imported: "), failureMessage);
     out.AppendLine(BCFString(""));
-    Line(out, Text("Your quotes database was not updated."));
+    Line(out, ProcessorText("Your quotes database was not updated."));
     out.AppendLine(BCFString(""));
 }
 
@@ -68,14 +63,14 @@ void ErrorCountBlock(BCFStringMut& out, int32_t errors, size_t entries, const ch
     if (errors <= 0)
     {
         out.AppendLine(BCFString(""));
-        Paragraph(out, Text("No errors."));
+        Paragraph(out, ProcessorText("No errors."));
         return;
     }
     const std::string one = std::string(" ") + noun + " was skipped due to an error:";
     const std::string oneEntry = std::string(" ") + noun + "s were skipped due to an error:";
     const std::string many = std::string(" ") + noun + "s were skipped due to errors:";
     const std::string& key = errors == 1 ? one : (entries == 1 ? oneEntry : many);
-    Paragraph(out, Number(errors), Text(key.c_str()));
+    Paragraph(out, Number(errors), ProcessorText(key.c_str()));
 }
 
 void ErrorEntries(BCFStringMut& out, const std::vector<BCFString>& errors, int32_t limit)
@@ -85,7 +80,7 @@ void ErrorEntries(BCFStringMut& out, const std::vector<BCFString>& errors, int32
         out.AppendLine(errors[i]);
     if (errors.size() > size_t(limit))
     {
-        std::string note = Text("(Only the first xx errors are detailed in this report.)").ToUTF8();
+        std::string note = ProcessorText("(Only the first xx errors are detailed in this report.)").ToUTF8();
         if (const size_t at = note.find("xx"); at != std::string::npos)
             note.replace(at, 2, std::to_string(limit));
         Paragraph(out, BCFString::FromUTF8(note));
@@ -96,7 +91,7 @@ void TickerList(BCFStringMut& out, const BVectorSorted<CTickerID>& tickers, cons
 {
     if (tickers.items.empty())
         return;
-    Paragraph(out, Text(tickers.items.size() == 1 ? one : many));
+    Paragraph(out, ProcessorText(tickers.items.size() == 1 ? one : many));
     for (const CTickerID& ticker : tickers.items)
         Line(out, ticker.GetDescription());
     out.AppendLine(BCFString(""));
@@ -119,21 +114,22 @@ void Finish(CUTIQueue& queue, const CUTIJob& job, int32_t result, const UTIRepor
 UTIReportTexts BuildImportReport(const CUTIJob& job, const UTITextJobOutcome& o)
 {
     BCFStringMut out;
-    Paragraph(out, Text("Rudoroziv Edod Ezudidav Report"));
+    Paragraph(out, ProcessorText("Rudoroziv Edod Ezudidav Report"));
     Header(out, job);
     out.AppendLine(BCFString(""));
-    Line(out, Text("Settings: "), job.settingsName.GetLength() > 0 ? job.settingsName : Text("Custom"));
+    Line(out, ProcessorText("Settings: "),
+         job.settingsName.GetLength() > 0 ? job.settingsName : ProcessorText("Custom"));
     out.Append(job.settings.GetDescription());
     out.AppendLine(BCFString(""));
     bool assigned = false;
     if (!o.defaultDate.IsNull())
     {
-        Line(out, Text("Assigned Date: "), o.defaultDate.Format());
+        Line(out, ProcessorText("Assigned Date: "), o.defaultDate.Format());
         assigned = true;
     }
     if (!o.defaultTicker.IsEmpty() && o.defaultTicker.GetSecType() != 0)
     {
-        Line(out, Text("Assigned Ticker: "), o.defaultTicker.GetDescription());
+        Line(out, ProcessorText("Assigned Ticker: "), o.defaultTicker.GetDescription());
         assigned = true;
     }
     if (assigned)
@@ -147,7 +143,7 @@ UTIReportTexts BuildImportReport(const CUTIJob& job, const UTITextJobOutcome& o)
     }
     if (o.result == kUTIResultCancelled || o.result == kUTIResultQuit)
     {
-        Line(out, Text("User cancelled the import prior to completion.  Partial results follow:"));
+        Line(out, ProcessorText("User cancelled the import prior to completion.  Partial results follow:"));
         out.AppendLine(BCFString(""));
     }
     const int32_t entries = int32_t(o.errors.size());
@@ -180,11 +176,11 @@ UTIReportTexts BuildDocumentReport(const CUTIJob& job, const UTIDocumentJobOutco
 {
     BCFStringMut out;
     const bool dq = (job.kind & kUTIJobDQDocument) != 0;
-    Line(out, Text(dq ? "RadivOdovoz Import Report" : "Corvane Historical Quotes Import Report"));
+    Line(out, ProcessorText(dq ? "RadivOdovoz Import Report" : "Corvane Historical Quotes Import Report"));
     out.AppendLine(BCFString(""));
     Header(out, job);
     if (dq)
-        Line(out, Text("Description: "), o.description);
+        Line(out, ProcessorText("Description: "), o.description);
     out.AppendLine(BCFString(""));
     Dashes(out);
     if (o.result == kUTIResultFailed)
@@ -194,16 +190,17 @@ UTIReportTexts BuildDocumentReport(const CUTIJob& job, const UTIDocumentJobOutco
     }
     if (o.result == kUTIResultCancelled || o.result == kUTIResultQuit)
     {
-        Line(out, Text("User cancelled the import prior to completion.  Partial results follow:"));
+        Line(out, ProcessorText("User cancelled the import prior to completion.  Partial results follow:"));
         out.AppendLine(BCFString(""));
     }
     const int32_t entries = int32_t(o.errors.size());
     const int32_t errors = o.linesLost + entries;
     const int32_t imported = o.recordsRead - o.notInDatabase - o.existingSkipped - errors - o.notImported;
-    Paragraph(out, Number(imported),
-              Text(imported == 1 ? " record was successfully imported." : " records were successfully imported."));
+    Paragraph(
+        out, Number(imported),
+        ProcessorText(imported == 1 ? " record was successfully imported." : " records were successfully imported."));
     if (errors <= 0)
-        Paragraph(out, Text("No errors."));
+        Paragraph(out, ProcessorText("No errors."));
     else
         ErrorCountBlock(out, errors, o.errors.size(), "record");
     ErrorEntries(out, o.errors, kUTIMaxLogErrors);

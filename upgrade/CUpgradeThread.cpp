@@ -59,7 +59,7 @@ const Category& CategoryOf(uint32_t bit)
     return kCategories[0];
 }
 
-bool IsSignal(int32_t code)
+bool IsSignalCode(int32_t code)
 {
     return code == kUpgradeCancelSignal || code == kUpgradeQuitSignal;
 }
@@ -74,7 +74,7 @@ void Guarded(Fn step)
     }
     catch (const BException& e)
     {
-        if (IsSignal(e.GetCode()))
+        if (IsSignalCode(e.GetCode()))
             throw;
     }
     catch (...)
@@ -229,7 +229,7 @@ void CUpgradeThread::RecordUpgradeError(const BException& e, int32_t& result)
     const int32_t code = e.GetCode();
     if (code == kUpgradeTargetExists || code == kUpgradeTickerExists)
         ++mSkippedCount;
-    else if (IsSignal(code))
+    else if (IsSignalCode(code))
         result = code;
     else
     {

@@ -85,7 +85,7 @@ void WaitForWriter(CUpgradeThread& task)
     throw reply.exception;
 }
 
-bool IsSignal(const BException& e)
+bool IsSignalException(const BException& e)
 {
     return e.GetCode() == kUpgradeCancelSignal || e.GetCode() == kUpgradeQuitSignal;
 }
@@ -95,7 +95,7 @@ bool IsSignal(const BException& e)
 // file (found false) silently, unless missingIsError.
 void RecordStepError(CUpgradeThread& task, const BException& e, bool found, bool missingIsError)
 {
-    if (IsSignal(e))
+    if (IsSignalException(e))
         throw e;
     if (e.GetCode() == kUpgradeTargetExists)
         task.CountSkipped();

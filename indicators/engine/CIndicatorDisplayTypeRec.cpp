@@ -3,7 +3,7 @@
 #include "foundation/BStream.h"
 
 namespace {
-constexpr int32_t kReservedBytes = 80;
+constexpr int32_t kDisplayTypeReservedBytes = 80;
 } // namespace
 
 bool CIndicatorDisplayTypeRec::IsEqual(const CIndicatorDisplayTypeRec& other) const
@@ -17,7 +17,7 @@ void CIndicatorDisplayTypeRec::StreamOut(BStream& stream) const
     stream.WriteLong(code2);
     stream.WriteDouble(value.GetScaled());
     line.StreamOut(stream);
-    stream.WriteZeros(kReservedBytes);
+    stream.WriteZeros(kDisplayTypeReservedBytes);
 }
 
 void CIndicatorDisplayTypeRec::StreamIn(BStream& stream)
@@ -26,5 +26,5 @@ void CIndicatorDisplayTypeRec::StreamIn(BStream& stream)
     code2 = stream.ReadLong();
     value.SetScaled(stream.ReadDouble());
     line.StreamIn(stream);
-    stream.SkipBytes(kReservedBytes);
+    stream.SkipBytes(kDisplayTypeReservedBytes);
 }

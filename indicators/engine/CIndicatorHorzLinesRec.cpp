@@ -3,7 +3,7 @@
 #include "foundation/BStream.h"
 
 namespace {
-constexpr int32_t kReservedBytes = 240;
+constexpr int32_t kHorzLinesReservedBytes = 240;
 } // namespace
 
 void CIndicatorHorzLinesRec::SetDefaultColors()
@@ -27,7 +27,7 @@ void CIndicatorHorzLinesRec::StreamOut(BStream& stream) const
     stream.WriteDouble(level.GetScaled());
     stream.WriteLong(mirrorMode);
     line.StreamOut(stream);
-    stream.WriteZeros(kReservedBytes);
+    stream.WriteZeros(kHorzLinesReservedBytes);
 }
 
 void CIndicatorHorzLinesRec::StreamIn(BStream& stream)
@@ -36,5 +36,5 @@ void CIndicatorHorzLinesRec::StreamIn(BStream& stream)
     level.SetScaled(stream.ReadDouble());
     mirrorMode = stream.ReadLong();
     line.StreamIn(stream);
-    stream.SkipBytes(kReservedBytes);
+    stream.SkipBytes(kHorzLinesReservedBytes);
 }

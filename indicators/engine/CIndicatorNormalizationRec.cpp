@@ -3,19 +3,19 @@
 #include "foundation/BStream.h"
 
 namespace {
-constexpr int32_t kReservedBytes = 80;
+constexpr int32_t kNormalizationReservedBytes = 80;
 } // namespace
 
 void CIndicatorNormalizationRec::StreamOut(BStream& stream) const
 {
     stream.WriteLong(mode);
     stream.WriteULong(anchor.GetSeconds());
-    stream.WriteZeros(kReservedBytes);
+    stream.WriteZeros(kNormalizationReservedBytes);
 }
 
 void CIndicatorNormalizationRec::StreamIn(BStream& stream)
 {
     mode = stream.ReadLong();
     anchor.SetSeconds(stream.ReadULong());
-    stream.SkipBytes(kReservedBytes);
+    stream.SkipBytes(kNormalizationReservedBytes);
 }

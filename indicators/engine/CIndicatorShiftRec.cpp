@@ -3,7 +3,7 @@
 #include "foundation/BStream.h"
 
 namespace {
-constexpr int32_t kReservedBytes = 80;
+constexpr int32_t kShiftRecReservedBytes = 80;
 } // namespace
 
 bool CIndicatorShiftRec::IsEqual(const CIndicatorShiftRec& other) const
@@ -16,7 +16,7 @@ void CIndicatorShiftRec::StreamOut(BStream& stream) const
     stream.WriteLong(barShift);
     stream.WriteDouble(valueShift.GetScaled());
     stream.WriteLong(valueUnit);
-    stream.WriteZeros(kReservedBytes);
+    stream.WriteZeros(kShiftRecReservedBytes);
 }
 
 void CIndicatorShiftRec::StreamIn(BStream& stream)
@@ -24,5 +24,5 @@ void CIndicatorShiftRec::StreamIn(BStream& stream)
     barShift = stream.ReadLong();
     valueShift.SetScaled(stream.ReadDouble());
     valueUnit = stream.ReadLong();
-    stream.SkipBytes(kReservedBytes);
+    stream.SkipBytes(kShiftRecReservedBytes);
 }

@@ -17,7 +17,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-const CTickerID kIBM = Ticker("IBM", 1);
+const CTickerID kProcessIBM = Ticker("IBM", 1);
 const CTickerID kSPX = Ticker("SPX", 3);
 
 // The 370-byte header of a DQ document.
@@ -79,11 +79,11 @@ protected:
     // IBM and SPX with lines on the 4th and 5th; ALL holds them and MISSING, IF holds SPX.
     void MakeTwoTickers()
     {
-        MakeQuotes(kIBM, {{MakeDate(2007, 1, 4), 97, 98, 96, 97.5, 1000},
-                          {MakeDate(2007, 1, 5), 98.25, 99.5, 97.125, 99, 1234567}});
+        MakeQuotes(kProcessIBM, {{MakeDate(2007, 1, 4), 97, 98, 96, 97.5, 1000},
+                                 {MakeDate(2007, 1, 5), 98.25, 99.5, 97.125, 99, 1234567}});
         MakeQuotes(kSPX, {{MakeDate(2007, 1, 4), 1410.5, 1410.5, 1410.5, 1410.5},
                           {MakeDate(2007, 1, 5), 1418.25, 1420.5, 1410.75, 1419}});
-        mSettings.allPortfolio = MakePortfolio("ALL", {kSPX, kIBM, Ticker("MISSING", 1)});
+        mSettings.allPortfolio = MakePortfolio("ALL", {kSPX, kProcessIBM, Ticker("MISSING", 1)});
         mSettings.ifPortfolio = MakePortfolio("IF", {kSPX});
         mSettings.runScript = false;
     }
@@ -168,8 +168,8 @@ TEST_F(DQProcess, TickersAndValuesTheDocumentCannotHoldCountAsMissing)
 {
     const CTickerID longTicker = Ticker("ABCDEFGHIJKL", 1);   // 12 characters
     MakeQuotes(longTicker, {{MakeDate(2007, 1, 5), 1, 1, 1, 1}});
-    MakeQuotes(kIBM, {{MakeDate(2007, 1, 5), 50000, 50000, 50000, 50000}});   // x 10^5 passes int32
-    mSettings.allPortfolio = MakePortfolio("ALL", {longTicker, kIBM});
+    MakeQuotes(kProcessIBM, {{MakeDate(2007, 1, 5), 50000, 50000, 50000, 50000}});   // x 10^5 passes int32
+    mSettings.allPortfolio = MakePortfolio("ALL", {longTicker, kProcessIBM});
     mSettings.ifPortfolio = MakePortfolio("IF", {});
     Apply();
     testing::internal::CaptureStdout();
@@ -230,7 +230,7 @@ TEST_F(DQProcess, ThePortfolioUpdateChangesOnlyTheRows)
     std::vector<CTickerID> rows;
     for (int32_t index : doc.GetRowIndexes())
         rows.push_back(doc.GetRow(index)->ticker);
-    EXPECT_EQ(rows, (std::vector<CTickerID>{kIBM, kSPX, kIBM}));
+    EXPECT_EQ(rows, (std::vector<CTickerID>{kProcessIBM, kSPX, kProcessIBM}));
     EXPECT_EQ(doc.header.showAveragesRow, 1);
     ASSERT_EQ(doc.GetColumnCount(), 2);
     EXPECT_EQ(doc.GetColumnKind(1), 3);
@@ -253,7 +253,7 @@ TEST_F(DQProcess, TheIFTickersLoseTheirLastOneOrTwoDates)
     MakeQuotes(kSPX, {{MakeDate(2007, 1, 3), 1, 1, 1, 1}, {MakeDate(2007, 1, 4), 1, 1, 1, 1},
                       {MakeDate(2007, 1, 5), 1, 1, 1, 1}});
     MakeQuotes(oneLine, {{MakeDate(2007, 1, 5), 1, 1, 1, 1}});
-    mSettings.ifPortfolio = MakePortfolio("IF", {kSPX, oneLine, kIBM});
+    mSettings.ifPortfolio = MakePortfolio("IF", {kSPX, oneLine, kProcessIBM});
     Apply();
     testing::internal::CaptureStdout();
     EXPECT_TRUE(DeleteIFDDates());
@@ -274,11 +274,11 @@ TEST_F(DQProcess, TheIFTickersLoseTheirLastOneOrTwoDates)
 
 TEST_F(DQProcess, TheSessionRequestAsksForTheALLPortfolioAYearBack)
 {
-    mSettings.allPortfolio = MakePortfolio("ALL", {kIBM});
+    mSettings.allPortfolio = MakePortfolio("ALL", {kProcessIBM});
     Apply();
     CDialDataSessionRec request;
     request.startDate = MakeDate(2006, 12, 1);
-    request.ticker = kIBM;
+    request.ticker = kProcessIBM;
     request.flags = kDialDataAutomated;
     SetDQSessionRequest(request);
     EXPECT_EQ(request.startDate, MakeDate(2006, 1, 1));
@@ -286,7 +286,7 @@ TEST_F(DQProcess, TheSessionRequestAsksForTheALLPortfolioAYearBack)
     EXPECT_EQ(request.recollectCount, 2);
     EXPECT_EQ(request.tickersCategory, kDialDataPortfolioTickers);
     EXPECT_EQ(ResolveAliasToFSRef(request.portfolio.Get()), ResolveAliasToFSRef(mSettings.allPortfolio.Get()));
-    EXPECT_EQ(request.ticker, kIBM);
+    EXPECT_EQ(request.ticker, kProcessIBM);
     EXPECT_EQ(request.flags, kDialDataAutomated);
 
     mSettings.startDateFlag = 2;
@@ -334,7 +334,7 @@ TEST_F(DQProcess, SettingsWithoutPreferencesTakeTheDefaults)
     EXPECT_EQ(settings.scriptPath.ToUTF8(), (GetDataFolders().root / "DQ Process" / "DQ Email Script").string());
     EXPECT_EQ(settings.allPortfolio.Get(), nullptr);
 
-    mSettings.allPortfolio = MakePortfolio("ALL", {kIBM});
+    mSettings.allPortfolio = MakePortfolio("ALL", {kProcessIBM});
     mSettings.extraDates = true;
     mSettings.auditThreshold = 12;
     mSettings.holidayList = BCFString("");
@@ -374,7 +374,7 @@ TEST_F(DQProcess, AnAutomatedSessionRunsThePreSessionStepsOnTheTask)
     EXPECT_EQ(request.tickersCategory, kDialDataPortfolioTickers);
     BVectorSorted<CTickerID> all;
     ReadPortfolioDocumentTickers(mSettings.allPortfolio.Get(), all);
-    EXPECT_EQ(all.items, (std::vector<CTickerID>{kIBM}));
+    EXPECT_EQ(all.items, (std::vector<CTickerID>{kProcessIBM}));
 }
 
 } // namespace

@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kCounts = "Symbols reviewed:                1\rSymbols requiring updates:  1\r\r";
 constexpr const char* kNotUpdated = "Your quotes database was not updated.";
 
-std::string Header()
+std::string FailureHeader()
 {
     return std::string("Dial Data Session Report\rRun time: ") +
            MakeDate(2008, 1, 8, 18, 0, 0).GetDateTimeString(1, true).ToUTF8() +
@@ -28,7 +28,7 @@ std::string Tail(const std::string& report)
     if (at == std::string::npos)
         return "no header: " + report;
     const std::string header = report.substr(0, at + rule.size());
-    const std::string usual = Header();
+    const std::string usual = FailureHeader();
     const size_t dates = header.find("Dates: ");
     if (header.compare(0, dates, usual, 0, dates) != 0 ||
         header.substr(header.find("\rTickers")) != usual.substr(usual.find("\rTickers")))

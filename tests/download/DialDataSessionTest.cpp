@@ -7,7 +7,7 @@
 namespace vexil::test {
 namespace {
 
-std::string Header(const char* tickers = "Entire database")
+std::string SessionHeader(const char* tickers = "Entire database")
 {
     return std::string("Dial Data Session Report\rRun time: ") +
            MakeDate(2008, 1, 8, 18, 0, 0).GetDateTimeString(1, true).ToUTF8() +
@@ -131,7 +131,7 @@ TEST_F(DialDataEndToEndTest, ASessionLogsInRequestsCapturesImportsAndReports)
               "01/08/08\tFUNDX\t01/07/08\t0.25000\t*\r");
 
     const std::string expectedReport =
-        Header() +
+        SessionHeader() +
         "Symbols reviewed:                8\rSymbols requiring updates:  7\r\r"
         "Records downloaded:    9\rRecords imported:         9\r\rQuote files updated:   7\r\r"
         "A mutual fund distribution was detected in this session.  The quotes file was automatically "

@@ -10,7 +10,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-const CTickerID kIBM = Ticker("IBM", 1);
+const CTickerID kMakerIBM = Ticker("IBM", 1);
 const CTickerID kMKT = Ticker("MKT", 7);
 
 CCorvaneHQAdminRec Row(const CTickerID& ticker, int32_t code)
@@ -35,10 +35,10 @@ protected:
 
 TEST_F(HQMaker, QuarterRangesStartOnTheFirstOfAMonthAndMoveInsideTheLines)
 {
-    MakeQuotes(kIBM, {{MakeDate(2006, 10, 31), 1, 1, 1, 1}, {MakeDate(2006, 11, 1), 1, 1, 1, 1},
-                      {MakeDate(2007, 1, 31), 1, 1, 1, 1}, {MakeDate(2007, 2, 2), 1, 1, 1, 1},
-                      {MakeDate(2007, 2, 16), 1, 1, 1, 1}, {MakeDate(2007, 5, 16), 1, 1, 1, 1},
-                      {MakeDate(2007, 5, 18), 1, 1, 1, 1}});
+    MakeQuotes(kMakerIBM, {{MakeDate(2006, 10, 31), 1, 1, 1, 1}, {MakeDate(2006, 11, 1), 1, 1, 1, 1},
+                           {MakeDate(2007, 1, 31), 1, 1, 1, 1}, {MakeDate(2007, 2, 2), 1, 1, 1, 1},
+                           {MakeDate(2007, 2, 16), 1, 1, 1, 1}, {MakeDate(2007, 5, 16), 1, 1, 1, 1},
+                           {MakeDate(2007, 5, 18), 1, 1, 1, 1}});
     struct Case
     {
         BDate today;
@@ -55,21 +55,21 @@ TEST_F(HQMaker, QuarterRangesStartOnTheFirstOfAMonthAndMoveInsideTheLines)
     for (const Case& c : cases)
     {
         SetNow(c.today);
-        const CCorvaneHQAdminRec row = Row(kIBM, c.code);
+        const CCorvaneHQAdminRec row = Row(kMakerIBM, c.code);
         EXPECT_EQ(row.rangeStart, c.start) << c.today.GetSeconds();
         EXPECT_EQ(row.rangeEnd, c.end) << c.today.GetSeconds();
     }
 
     // A custom range that ends before it starts costs nothing.
-    CCorvaneHQAdminRec custom = Row(kIBM, CCorvaneHQAdminRec::kCustomRange);
+    CCorvaneHQAdminRec custom = Row(kMakerIBM, CCorvaneHQAdminRec::kCustomRange);
     custom.customStart = MakeDate(2007, 2, 1);
     custom.customEnd = MakeDate(2006, 11, 1);
     custom.Refresh();
     EXPECT_EQ(custom.price, BPrice());
-    EXPECT_EQ(Row(kIBM, 4).GetRangeText().ToUTF8(), "1 YEAR");
-    EXPECT_EQ(Row(kIBM, 16).GetRangeText().ToUTF8(), "4 YEARS");
-    EXPECT_EQ(Row(kIBM, 7).GetRangeText().ToUTF8(), "7 QTRS");
-    EXPECT_EQ(Row(kIBM, 13).GetRangeText().ToUTF8(), "");
+    EXPECT_EQ(Row(kMakerIBM, 4).GetRangeText().ToUTF8(), "1 YEAR");
+    EXPECT_EQ(Row(kMakerIBM, 16).GetRangeText().ToUTF8(), "4 YEARS");
+    EXPECT_EQ(Row(kMakerIBM, 7).GetRangeText().ToUTF8(), "7 QTRS");
+    EXPECT_EQ(Row(kMakerIBM, 13).GetRangeText().ToUTF8(), "");
 }
 
 TEST_F(HQMaker, APeriodOfNinetyDaysCostsAQuarter)
@@ -94,12 +94,12 @@ TEST_F(HQMaker, APeriodOfNinetyDaysCostsAQuarter)
 
 TEST_F(HQMaker, TheDocumentHoldsEachRowInOrder)
 {
-    MakeQuotes(kIBM, {{MakeDate(2007, 1, 4), 97, 98, 96, 97.5, 1000},
-                      {MakeDate(2007, 1, 5), 98.25, 99.5, 97.125, 99, 1234567}},
+    MakeQuotes(kMakerIBM, {{MakeDate(2007, 1, 4), 97, 98, 96, 97.5, 1000},
+                           {MakeDate(2007, 1, 5), 98.25, 99.5, 97.125, 99, 1234567}},
                "Intl Business Machines");
     MakeQuotes(kMKT, {{MakeDate(2007, 1, 5), 1500.7, 1600, 1400, 1550.9}}, "", {"Advancing Issues NYS", "Declines"});
     SetNow(MakeDate(2007, 1, 8, 12, 0));
-    ASSERT_TRUE(Make({Row(kIBM, 9999), Row(kMKT, 9999), Row(kIBM, 9999)}));
+    ASSERT_TRUE(Make({Row(kMakerIBM, 9999), Row(kMKT, 9999), Row(kMakerIBM, 9999)}));
 
     Bytes b = {4, 'v', 'X', 'L', 'j', 0};
     PutBE(b, 1020, 2);
@@ -149,7 +149,7 @@ TEST_F(HQMaker, AnOrderTheDocumentCannotHoldWritesNothing)
     std::vector<Quote> many;
     for (uint32_t day = 0; day < 16400; ++day)
         many.push_back({BDate(MakeDate(1950, 1, 1).GetSeconds() + day * 86400), 1, 1, 1, 1});
-    MakeQuotes(kIBM, many);
+    MakeQuotes(kMakerIBM, many);
     const CTickerID longTicker = Ticker("ABCDEFGHIJKL", 1);
     MakeQuotes(longTicker, {{MakeDate(2007, 1, 4), 1, 1, 1, 1}});
     const CTickerID big = Ticker("BIG", 1);
@@ -157,8 +157,8 @@ TEST_F(HQMaker, AnOrderTheDocumentCannotHoldWritesNothing)
     CCorvaneHQAdminRec missing;
     missing.ticker = Ticker("NONE", 1);
     const std::vector<std::vector<CCorvaneHQAdminRec>> orders = {
-        {Row(kIBM, 9999), missing},
-        {Row(kIBM, 9999), Row(kIBM, 9999)},   // 32,800 lines
+        {Row(kMakerIBM, 9999), missing},
+        {Row(kMakerIBM, 9999), Row(kMakerIBM, 9999)},   // 32,800 lines
         {Row(longTicker, 9999)},
         {Row(big, 9999)},
     };
@@ -169,7 +169,7 @@ TEST_F(HQMaker, AnOrderTheDocumentCannotHoldWritesNothing)
         EXPECT_FALSE(std::filesystem::exists(mOutput / "ABC12-3_12345"));
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "HQ Maker:  Quote too large for the HQ File: BIG\n");
-    EXPECT_TRUE(Make({Row(kIBM, 9999)}));
+    EXPECT_TRUE(Make({Row(kMakerIBM, 9999)}));
 }
 
 } // namespace

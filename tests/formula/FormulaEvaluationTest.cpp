@@ -64,13 +64,6 @@ public:
     }
 };
 
-class IdleTask final : public BMPTask
-{
-public:
-    int32_t Run() override { return 0; }
-    void RequestQuit() override {}
-};
-
 } // namespace
 
 TEST(FormulaEvaluationTest, FormulaTable)

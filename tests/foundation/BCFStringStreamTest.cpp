@@ -11,14 +11,14 @@
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using StringBytes = std::vector<unsigned char>;
 
-Bytes Written(const BCFString& s, bool omitLength)
+StringBytes Written(const BCFString& s, bool omitLength)
 {
     BVectorStream stream;
     s.StreamOut(stream, omitLength);
     const auto& items = stream.GetData().items;
-    return Bytes(items.begin(), items.end());
+    return StringBytes(items.begin(), items.end());
 }
 
 TEST(BCFStringStream, WriteFixtures)
@@ -29,7 +29,7 @@ TEST(BCFStringStream, WriteFixtures)
     {
         BCFString text;
         bool omitLength;
-        Bytes expected;
+        StringBytes expected;
     };
     const Case cases[] = {
         {BCFString("Abc"), false,
@@ -54,7 +54,7 @@ TEST(BCFStringStream, ReadFixtures)
 {
     struct Case
     {
-        Bytes bytes;
+        StringBytes bytes;
         bool wholeStream;
         std::u16string expected;
         int32_t endPosition;
@@ -81,7 +81,7 @@ TEST(BCFStringStream, ShortCountsAreRefusedBeforeReading)
 {
     struct Case
     {
-        Bytes bytes;
+        StringBytes bytes;
         int32_t startPosition;
         bool wholeStream;
     };

@@ -24,7 +24,7 @@ BDate Ymd(int y, int m, int d, int hh = 0, int mm = 0, int ss = 0)
     return date;
 }
 
-std::string Text(const BCFString& s)
+std::string DateUtf8(const BCFString& s)
 {
     return s.ToUTF8();
 }
@@ -118,28 +118,28 @@ TEST(BDateFormat, OrdersAndSeparators)
     for (const Row& r : rows)
     {
         SCOPED_TRACE(r.expected);
-        EXPECT_EQ(Text(r.date.Format(r.zeros, r.century, r.yearFirst, r.intl, r.separator)), r.expected);
+        EXPECT_EQ(DateUtf8(r.date.Format(r.zeros, r.century, r.yearFirst, r.intl, r.separator)), r.expected);
         std::string bytes = "|";
         r.date.AppendFormat(bytes, r.zeros, r.century, r.yearFirst, r.intl, r.separator);
         EXPECT_EQ(bytes, std::string("|") + r.expected);
     }
-    EXPECT_EQ(Text(Ymd(2007, 12, 25).FormatMonthDay(false, false, '/')), "12/25");
-    EXPECT_EQ(Text(Ymd(2007, 12, 25).FormatMonthDay(false, true, '/')), "25/12");
-    EXPECT_EQ(Text(Ymd(2007, 12, 25).FormatMonthDay(false, false, 0)), "1225");   // no separator to drop
-    EXPECT_EQ(Text(Ymd(2007, 1, 5).GetTwoDigitYear()), "07");
+    EXPECT_EQ(DateUtf8(Ymd(2007, 12, 25).FormatMonthDay(false, false, '/')), "12/25");
+    EXPECT_EQ(DateUtf8(Ymd(2007, 12, 25).FormatMonthDay(false, true, '/')), "25/12");
+    EXPECT_EQ(DateUtf8(Ymd(2007, 12, 25).FormatMonthDay(false, false, 0)), "1225");   // no separator to drop
+    EXPECT_EQ(DateUtf8(Ymd(2007, 1, 5).GetTwoDigitYear()), "07");
 }
 
 TEST(BDateFormat, Range)
 {
     BDatePrefs prefs;
     const BDate a = Ymd(2007, 1, 5), b = Ymd(2007, 12, 25);
-    EXPECT_EQ(Text(BDate::FormatRange(BDate(), BDate(), &prefs)), "");
-    EXPECT_EQ(Text(BDate::FormatRange(a, BDate(), &prefs)), "1/5/07");
-    EXPECT_EQ(Text(BDate::FormatRange(a, a, &prefs)), "1/5/07");
-    EXPECT_EQ(Text(BDate::FormatRange(a, b, &prefs)), "1/5/07 - 12/25/07");
+    EXPECT_EQ(DateUtf8(BDate::FormatRange(BDate(), BDate(), &prefs)), "");
+    EXPECT_EQ(DateUtf8(BDate::FormatRange(a, BDate(), &prefs)), "1/5/07");
+    EXPECT_EQ(DateUtf8(BDate::FormatRange(a, a, &prefs)), "1/5/07");
+    EXPECT_EQ(DateUtf8(BDate::FormatRange(a, b, &prefs)), "1/5/07 - 12/25/07");
     prefs.intlDateOrdering = true;
     prefs.separator = '.';
-    EXPECT_EQ(Text(a.Format(&prefs)), "5.1.07");
+    EXPECT_EQ(DateUtf8(a.Format(&prefs)), "5.1.07");
 }
 
 TEST(BDateParse, Table)
@@ -249,12 +249,12 @@ TEST(BDateParse, Month)
 
 TEST(BDateText, MonthNamesAndCodes)
 {
-    EXPECT_EQ(Text(BDate::GetMonthName(1, false)), "Jan");
-    EXPECT_EQ(Text(BDate::GetMonthName(12, true)), "DEC");
-    EXPECT_EQ(Text(BDate::GetMonthName(13, false)), "");
-    EXPECT_EQ(Text(BDate::GetEnglishMonthName(9, 4, true)), "SEPT");
-    EXPECT_EQ(Text(BDate::GetEnglishMonthName(5, 0, false)), "May");
-    EXPECT_EQ(Text(BDate::GetEnglishMonthName(0, 0, false)), "");
+    EXPECT_EQ(DateUtf8(BDate::GetMonthName(1, false)), "Jan");
+    EXPECT_EQ(DateUtf8(BDate::GetMonthName(12, true)), "DEC");
+    EXPECT_EQ(DateUtf8(BDate::GetMonthName(13, false)), "");
+    EXPECT_EQ(DateUtf8(BDate::GetEnglishMonthName(9, 4, true)), "SEPT");
+    EXPECT_EQ(DateUtf8(BDate::GetEnglishMonthName(5, 0, false)), "May");
+    EXPECT_EQ(DateUtf8(BDate::GetEnglishMonthName(0, 0, false)), "");
     EXPECT_EQ(BDate::GetFuturesMonthCode(1), 'F');
     EXPECT_EQ(BDate::GetFuturesMonthCode(12), 'Z');
     EXPECT_EQ(BDate::GetFuturesMonthCode(0), 0);
@@ -289,7 +289,7 @@ TEST(BDatePrefs, LoadSaveAndProcessWide)
     prefs.separator = '.';
     prefs.Save();
     EXPECT_EQ(StringToDate(BCFString("25/12/07")), Ymd(2007, 12, 25));
-    EXPECT_EQ(Text(Ymd(2007, 1, 5).Format()), "05.01.2007");
+    EXPECT_EQ(DateUtf8(Ymd(2007, 1, 5).Format()), "05.01.2007");
     ASSERT_TRUE(BUPrefs::Synchronize());
 
     env.RecreateContext();
@@ -339,8 +339,8 @@ TEST(BDateFormat, FormatMenuListsTheFormatsByCode)
 {
     const vexil::MenuModel menu = vexil::CreateDateFormatMenu();
     ASSERT_EQ(menu.GetCount(), 2);
-    EXPECT_EQ(Text(menu.GetItem(vexil::kDateFormatUSA)->text), "Month Day Year");
-    EXPECT_EQ(Text(menu.GetItem(vexil::kDateFormatInternational)->text), "Day Month Year");
+    EXPECT_EQ(DateUtf8(menu.GetItem(vexil::kDateFormatUSA)->text), "Month Day Year");
+    EXPECT_EQ(DateUtf8(menu.GetItem(vexil::kDateFormatInternational)->text), "Day Month Year");
     EXPECT_FALSE(vexil::GetDateFormats()[vexil::kDateFormatUSA].international);
     EXPECT_TRUE(vexil::GetDateFormats()[vexil::kDateFormatInternational].international);
 }

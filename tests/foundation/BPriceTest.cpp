@@ -22,7 +22,7 @@ BPrice P(double plain)
     return BPrice::FromDouble(plain);
 }
 
-std::string Text(const BCFString& s)
+std::string PriceUtf8(const BCFString& s)
 {
     return s.ToUTF8();
 }
@@ -136,7 +136,7 @@ TEST(BPriceFormat, Styles)
     for (const Row& r : rows)
     {
         SCOPED_TRACE(r.expected);
-        EXPECT_EQ(Text(BPrice::FromScaled(r.scaled).Format(r.decimals, r.thousands, r.parentheses, r.prefs)),
+        EXPECT_EQ(PriceUtf8(BPrice::FromScaled(r.scaled).Format(r.decimals, r.thousands, r.parentheses, r.prefs)),
                   r.expected);
         std::string bytes = "|";
         BPrice::FromScaled(r.scaled).AppendFormat(bytes, r.decimals, r.thousands, r.parentheses, r.prefs);
@@ -204,31 +204,31 @@ TEST(BPriceFormat, SignPercentAndCurrency)
     for (const Signed& c : signedCases)
     {
         SCOPED_TRACE(c.value);
-        EXPECT_EQ(Text(P(c.value).FormatWithSign(0, false, dot)), c.noDecimals);
-        EXPECT_EQ(Text(P(c.value).FormatWithSign(2, false, dot)), c.twoDecimals);
+        EXPECT_EQ(PriceUtf8(P(c.value).FormatWithSign(0, false, dot)), c.noDecimals);
+        EXPECT_EQ(PriceUtf8(P(c.value).FormatWithSign(2, false, dot)), c.twoDecimals);
     }
 
-    EXPECT_EQ(Text(P(0.125).FormatPercent(1, false, false, dot)), "12.5%");
-    EXPECT_EQ(Text(P(-0.125).FormatPercent(1, false, true, dot)), "(12.5%)");
-    EXPECT_EQ(Text(P(12.34).FormatPercent(0, true, false, dot)), "1,234%");
-    EXPECT_EQ(Text(P(12.5).FormatPercentValue(1, false, false, dot)), "12.5%");
+    EXPECT_EQ(PriceUtf8(P(0.125).FormatPercent(1, false, false, dot)), "12.5%");
+    EXPECT_EQ(PriceUtf8(P(-0.125).FormatPercent(1, false, true, dot)), "(12.5%)");
+    EXPECT_EQ(PriceUtf8(P(12.34).FormatPercent(0, true, false, dot)), "1,234%");
+    EXPECT_EQ(PriceUtf8(P(12.5).FormatPercentValue(1, false, false, dot)), "12.5%");
 
-    EXPECT_EQ(Text(P(-5.0).FormatCurrency(2, false, true, false, dot)), "($5.00)");
-    EXPECT_EQ(Text(P(-5.0).FormatCurrency(2, false, false, false, dot)), "$-5.00");
-    EXPECT_EQ(Text(P(5.0).FormatCurrency(2, false, false, true, dot)), "$ 5.00");
-    EXPECT_EQ(Text(P(1234.5).FormatCurrency(2, true, false, true, &prefs.euro)), "1,234.50 EUR");
-    EXPECT_EQ(Text(P(-1234.5).FormatCurrency(2, true, true, false, &prefs.euro)), "(1,234.50EUR)");
+    EXPECT_EQ(PriceUtf8(P(-5.0).FormatCurrency(2, false, true, false, dot)), "($5.00)");
+    EXPECT_EQ(PriceUtf8(P(-5.0).FormatCurrency(2, false, false, false, dot)), "$-5.00");
+    EXPECT_EQ(PriceUtf8(P(5.0).FormatCurrency(2, false, false, true, dot)), "$ 5.00");
+    EXPECT_EQ(PriceUtf8(P(1234.5).FormatCurrency(2, true, false, true, &prefs.euro)), "1,234.50 EUR");
+    EXPECT_EQ(PriceUtf8(P(-1234.5).FormatCurrency(2, true, true, false, &prefs.euro)), "(1,234.50EUR)");
 
     // The largest double: 304 integer digits, 101 markers, all decorations.
     BPricePrefs longSymbol;
     longSymbol.currencySymbol = "ABCDEFGHIJKLMNO";
     const std::string huge =
-        Text(BPrice::FromScaled(-1.7976931348623157e308).FormatCurrency(9, true, true, true, &longSymbol));
+        PriceUtf8(BPrice::FromScaled(-1.7976931348623157e308).FormatCurrency(9, true, true, true, &longSymbol));
     EXPECT_EQ(huge.substr(0, 34), "(ABCDEFGHIJKLMNO 1,797,693,134,862");
     EXPECT_EQ(huge.size(), 1u + 16 + 304 + 101 + 10 + 1);
 
-    EXPECT_EQ(Text(BPrice::InsertThousandsMarkers(BCFString("$1234567.5"), dot)), "$1,234,567.5");
-    EXPECT_EQ(Text(FormatDecimal(2.675, 2)), "2.68");
+    EXPECT_EQ(PriceUtf8(BPrice::InsertThousandsMarkers(BCFString("$1234567.5"), dot)), "$1,234,567.5");
+    EXPECT_EQ(PriceUtf8(FormatDecimal(2.675, 2)), "2.68");
 }
 
 TEST(BPriceParse, Markers)
@@ -318,7 +318,7 @@ TEST(BPriceMenu, Items)
     {
         SCOPED_TRACE(i);
         EXPECT_EQ(menu.GetItem(i)->separator, *expected[i] == 0);
-        EXPECT_EQ(Text(menu.GetItem(i)->text), expected[i]);
+        EXPECT_EQ(PriceUtf8(menu.GetItem(i)->text), expected[i]);
     }
     EXPECT_EQ(BPrice::MakeDecimalsMenu(false, &prefs.dot).GetCount(), 8);
 }

@@ -36,7 +36,7 @@ BBrowserSortKeys KeysOf(int32_t maximum, const std::vector<BBrowserSortKey>& key
     return result;
 }
 
-std::vector<BBrowserSortKey> Items(const BBrowserSortKeys& keys) { return keys.items; }
+std::vector<BBrowserSortKey> SortKeyItems(const BBrowserSortKeys& keys) { return keys.items; }
 
 class BrowserSortKeysPrefsTest : public vexil::test::TestEnvironment
 {
@@ -68,7 +68,7 @@ TEST(BrowserSortKeysTest, SetPrimaryKeyReordersWithinTheMaximum)
     {
         BBrowserSortKeys keys = KeysOf(c.maximum, c.before);
         EXPECT_EQ(keys.SetPrimaryKey(c.key), c.changed);
-        EXPECT_EQ(Items(keys), c.after);
+        EXPECT_EQ(SortKeyItems(keys), c.after);
     }
 }
 
@@ -85,7 +85,7 @@ TEST(BrowserSortKeysTest, InvalidIndexesAnswerNothing)
     keys.RemoveAt(-1);
     EXPECT_EQ(keys.GetCount(), 2);
     keys.RemoveAt(0);
-    EXPECT_EQ(Items(keys), (std::vector<BBrowserSortKey>{{2, kColB}}));
+    EXPECT_EQ(SortKeyItems(keys), (std::vector<BBrowserSortKey>{{2, kColB}}));
 }
 
 TEST(BrowserSortKeysTest, StreamFormIsByteExact)
@@ -118,7 +118,7 @@ TEST(BrowserSortKeysTest, StreamFormIsByteExact)
         BBrowserSortKeys read = KeysOf(1, {{1, kColD}});
         read.StreamIn(in);
         EXPECT_EQ(read.GetMaxKeys(), 3);
-        EXPECT_EQ(Items(read), c.keys);
+        EXPECT_EQ(SortKeyItems(read), c.keys);
     }
 }
 
@@ -154,14 +154,14 @@ TEST_F(BrowserSortKeysPrefsTest, PreferenceFormKeepsPairs)
     BBrowserSortKeys keys = KeysOf(1, {{1, kColD}});
     keys.LoadFromPrefs("List");
     EXPECT_EQ(keys.GetMaxKeys(), 4);
-    EXPECT_EQ(Items(keys), (std::vector<BBrowserSortKey>{{2, kColB}, {1, kColA}}));
+    EXPECT_EQ(SortKeyItems(keys), (std::vector<BBrowserSortKey>{{2, kColB}, {1, kColA}}));
 
     // Saving no keys writes only the maximum; the earlier keys load again.
     BBrowserSortKeys empty(3);
     empty.SaveToPrefs("List");
     keys.LoadFromPrefs("List");
     EXPECT_EQ(keys.GetMaxKeys(), 3);
-    EXPECT_EQ(Items(keys), (std::vector<BBrowserSortKey>{{2, kColB}, {1, kColA}}));
+    EXPECT_EQ(SortKeyItems(keys), (std::vector<BBrowserSortKey>{{2, kColB}, {1, kColA}}));
 
     // Absent keys: the maximum stays and the keys are emptied.
     BBrowserSortKeys other = KeysOf(5, {{1, kColC}});
@@ -174,7 +174,7 @@ TEST_F(BrowserSortKeysPrefsTest, PreferenceFormKeepsPairs)
     BBrowserSortKeys back;
     back.LoadFromPrefs("Other");
     EXPECT_EQ(back.GetMaxKeys(), 5);
-    EXPECT_EQ(Items(back), (std::vector<BBrowserSortKey>{{2, kColD}}));
+    EXPECT_EQ(SortKeyItems(back), (std::vector<BBrowserSortKey>{{2, kColD}}));
 }
 
 TEST(BrowserSortKeysTest, PropertyListStreamForm)

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string Text(const LString& s)
+std::string FilteredText(const LString& s)
 {
     return std::string(reinterpret_cast<const char*>(s.ConstTextPtr()) + 1, s.Length());
 }
@@ -115,25 +115,25 @@ TEST(CharacterFilters, LStringEdits)
     for (const Case& c : cases) {
         LStr255 s(c.start);
         c.edit(s);
-        EXPECT_EQ(Text(s), c.expected) << "edit case " << (&c - cases);
+        EXPECT_EQ(FilteredText(s), c.expected) << "edit case " << (&c - cases);
     }
 }
 
 TEST(CharacterFilters, Str255Pieces)
 {
     const unsigned char abcdef[] = {6, 'A', 'B', 'C', 'D', 'E', 'F'};
-    EXPECT_EQ(Text(MidStr255(abcdef, 2, 3)), "BCD");
-    EXPECT_EQ(Text(MidStr255(abcdef, 7, 1)), "");
-    EXPECT_EQ(Text(MidStr255(abcdef, 5, 9)), "EF");
-    EXPECT_EQ(Text(LeftStr255(abcdef, 2)), "AB");
-    EXPECT_EQ(Text(LeftStr255(abcdef, 99)), "ABCDEF");
+    EXPECT_EQ(FilteredText(MidStr255(abcdef, 2, 3)), "BCD");
+    EXPECT_EQ(FilteredText(MidStr255(abcdef, 7, 1)), "");
+    EXPECT_EQ(FilteredText(MidStr255(abcdef, 5, 9)), "EF");
+    EXPECT_EQ(FilteredText(LeftStr255(abcdef, 2)), "AB");
+    EXPECT_EQ(FilteredText(LeftStr255(abcdef, 99)), "ABCDEF");
 
     unsigned char buf[4] = {9, 9, 9, 9};
     CopyStr255To(abcdef, buf, 4);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 4), "\x03" "ABC");
 
-    EXPECT_EQ(Text(CFStringToLStr255(BCFString::FromUTF8("\xC3\xA9t\xC3\xA9"))), "\x8Et\x8E");
-    EXPECT_EQ(Text(CFStringToLStr255(BCFString(std::u16string(256, u'a')))), "");
+    EXPECT_EQ(FilteredText(CFStringToLStr255(BCFString::FromUTF8("\xC3\xA9t\xC3\xA9"))), "\x8Et\x8E");
+    EXPECT_EQ(FilteredText(CFStringToLStr255(BCFString(std::u16string(256, u'a')))), "");
 
     const unsigned char lower[] = {3, 'a', 'b', 'c'};
     const unsigned char upper[] = {3, 'A', 'B', 'C'};

@@ -6,6 +6,7 @@
 #include "foundation/BFile.h"
 #include "foundation/BVectorStream.h"
 #include "foundation/StOpenForRead.h"
+#include "tests/foundation/StreamTestSupport.h"
 
 namespace fs = std::filesystem;
 using vexil::test::Bytes;
@@ -15,19 +16,6 @@ namespace
 class FileHeaderTest : public vexil::test::FileTest
 {
 };
-
-Bytes StreamBytes(const BVectorStream& s)
-{
-    return Bytes(s.GetData().begin(), s.GetData().end());
-}
-
-BVectorStream StreamOf(const Bytes& bytes)
-{
-    BVectorStream s;
-    s.WriteBytes(bytes.data(), int32_t(bytes.size()));
-    s.SetPosition(0);
-    return s;
-}
 
 Bytes ShortHeader(const char (&type)[5], int32_t version)
 {
@@ -44,7 +32,7 @@ TEST_F(FileHeaderTest, WriteShortBytes)
     const Bytes expected = {'V', 'X', 'L', 'a',        // our creator
                             'V', 'X', 'L', 'q',        // the type
                             0x00, 0x0F, 0x42, 0x40};   // version 1000000
-    EXPECT_EQ(StreamBytes(s), expected);
+    EXPECT_EQ(vexil::test::BytesOf(s), expected);
 }
 
 TEST_F(FileHeaderTest, CheckedReadAcceptsOlderAndSlightlyNewerVersions)
@@ -62,7 +50,7 @@ TEST_F(FileHeaderTest, CheckedReadAcceptsOlderAndSlightlyNewerVersions)
     };
     for (const auto& c : cases)
     {
-        BVectorStream s = StreamOf(c.stored);
+        BVectorStream s = vexil::test::StreamOf(c.stored);
         int32_t code = 0;
         try
         {
@@ -98,17 +86,17 @@ TEST_F(FileHeaderTest, WriteKeepingFingerprintKeepsOrDraws)
 {
     BVectorStream fresh;
     BFileHeader::WriteKeepingFingerprint(fresh, FourCharCode("VXLs"), 1);
-    const Bytes drawn = StreamBytes(fresh);
+    const Bytes drawn = vexil::test::BytesOf(fresh);
     ASSERT_EQ(drawn.size(), 20u);
     EXPECT_EQ(drawn[12] & 0x80, 0); // both 31-bit halves
     EXPECT_EQ(drawn[16] & 0x80, 0);
 
     // An old header of another type still gives its fingerprint.
-    BVectorStream old = StreamOf(LongHeader("VXLc", 0x11223344'55667788));
+    BVectorStream old = vexil::test::StreamOf(LongHeader("VXLc", 0x11223344'55667788));
     BFileHeader::WriteKeepingFingerprint(old, FourCharCode("VXLs"), 3);
     const Bytes expected = {'V', 'X', 'L', 'a', 'V', 'X', 'L', 's', 0, 0, 0, 3,
                             0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
-    EXPECT_EQ(StreamBytes(old), expected);
+    EXPECT_EQ(vexil::test::BytesOf(old), expected);
 }
 
 TEST_F(FileHeaderTest, NewFingerprintsDiffer)

@@ -4,6 +4,7 @@
 #include "foundation/BException.h"
 #include "foundation/BFile.h"
 #include "foundation/BVectorStream.h"
+#include "tests/foundation/StreamTestSupport.h"
 
 namespace fs = std::filesystem;
 using vexil::test::Bytes;
@@ -27,11 +28,6 @@ protected:
     fs::path Located(const BFingerprintedFileRef& ref) { return ref.Locate(Root(), 1); }
     Bytes Doc(uint64_t print) { return LongHeader("VXLp", print); }
 };
-
-Bytes StreamBytes(const BVectorStream& s)
-{
-    return Bytes(s.GetData().begin(), s.GetData().end());
-}
 } // namespace
 
 TEST_F(FingerprintTest, EmptyReferenceStreamForm)
@@ -45,7 +41,7 @@ TEST_F(FingerprintTest, EmptyReferenceStreamForm)
     expected.insert(expected.end(), {0, 0, 0, 0});            // empty name
     expected.insert(expected.end(), {0, 0, 0, 0});            // no path components
     expected.insert(expected.end(), 8, 0);                    // two dates, none
-    EXPECT_EQ(StreamBytes(s), expected);
+    EXPECT_EQ(vexil::test::BytesOf(s), expected);
     EXPECT_TRUE(Located(ref).empty());
 }
 

@@ -16,7 +16,7 @@ TArray<int32_t>* Fill(TArray<int32_t>& array, std::initializer_list<int32_t> val
     return &array;
 }
 
-std::vector<int32_t> Items(const TArray<int32_t>& array)
+std::vector<int32_t> ArrayItems(const TArray<int32_t>& array)
 {
     std::vector<int32_t> out;
     int32_t v = 0;
@@ -108,7 +108,7 @@ TEST(HandleArray, IndexEdges)
     EXPECT_EQ(v, 3);
 
     EXPECT_EQ(array.InsertItemsAt(2, 99, int32_t(7)), 4);
-    EXPECT_EQ(Items(array), (std::vector<int32_t>{1, 2, 3, 7, 7}));
+    EXPECT_EQ(ArrayItems(array), (std::vector<int32_t>{1, 2, 3, 7, 7}));
 
     array.Lock();
     EXPECT_EQ(array.AppendItem(8), 0);
@@ -121,7 +121,7 @@ TEST(HandleArray, KeepSortedInsertsInOrder)
 {
     TArray<int32_t> array(nullptr, true);
     Fill(array, {5, 1, 3});
-    EXPECT_EQ(Items(array), (std::vector<int32_t>{1, 3, 5}));
+    EXPECT_EQ(ArrayItems(array), (std::vector<int32_t>{1, 3, 5}));
     EXPECT_EQ(array.IndexOfItem(5), 3);
     EXPECT_EQ(array.InsertItemsAt(1, 1, nullptr), 0);
 }
@@ -135,7 +135,7 @@ TEST(HandleArray, InsertingByIndexEndsBisection)
     array.InsertItemsAt(1, 1, int32_t(9));
     EXPECT_EQ(array.IndexOfItem(7), 2);
     array.Sort();
-    EXPECT_EQ(Items(array), (std::vector<int32_t>{7, 9}));
+    EXPECT_EQ(ArrayItems(array), (std::vector<int32_t>{7, 9}));
     EXPECT_EQ(array.IndexOfItem(9), 2);
 }
 
@@ -149,7 +149,7 @@ TEST(HandleArray, ShellSortOverTheLongGapSequence)
         expected.push_back(i);
     }
     array.Sort();
-    EXPECT_EQ(Items(array), expected);
+    EXPECT_EQ(ArrayItems(array), expected);
     EXPECT_EQ(array.IndexOfItem(123), 124);
 }
 
@@ -158,12 +158,12 @@ TEST(HandleArray, MoveSwapAndAssign)
     TArray<int32_t> array;
     Fill(array, {1, 2, 3, 4});
     array.MoveItem(1, 3);
-    EXPECT_EQ(Items(array), (std::vector<int32_t>{2, 3, 1, 4}));
+    EXPECT_EQ(ArrayItems(array), (std::vector<int32_t>{2, 3, 1, 4}));
     array.SwapItems(1, LArray::kIndexLast);
-    EXPECT_EQ(Items(array), (std::vector<int32_t>{4, 3, 1, 2}));
+    EXPECT_EQ(ArrayItems(array), (std::vector<int32_t>{4, 3, 1, 2}));
     const int32_t zero = 0;
     EXPECT_EQ(array.AssignItemsAt(9, 3, &zero), 3);
-    EXPECT_EQ(Items(array), (std::vector<int32_t>{4, 3, 0, 0}));
+    EXPECT_EQ(ArrayItems(array), (std::vector<int32_t>{4, 3, 0, 0}));
 }
 
 TEST(HandleArray, Comparators)

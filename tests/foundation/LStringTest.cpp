@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string Text(const LString& s)
+std::string LStringText(const LString& s)
 {
     return std::string(reinterpret_cast<const char*>(s.ConstTextPtr()) + 1, s.Length());
 }
@@ -55,7 +55,7 @@ TEST(LString, Edits)
     for (const Case& c : cases) {
         LStr255 s = Str(c.start);
         c.edit(s);
-        EXPECT_EQ(Text(s), c.expected) << c.name;
+        EXPECT_EQ(LStringText(s), c.expected) << c.name;
     }
 }
 
@@ -108,17 +108,17 @@ TEST(LString, DefaultOrderFoldsAsciiThenBreaksTiesByBytes)
 TEST(LString, Constructors)
 {
     const std::string long300(300, 'q');
-    EXPECT_EQ(Text(LStr255(long300.c_str())), std::string(255, 'q'));
-    EXPECT_EQ(Text(LStr255(static_cast<const char*>(nullptr))), "");
-    EXPECT_EQ(Text(LStr255(static_cast<ConstStringPtr>(nullptr))), "");
-    EXPECT_EQ(Text(LStr255('x')), "x");
-    EXPECT_EQ(Text(LStr255(int32_t(-42))), "-42");
+    EXPECT_EQ(LStringText(LStr255(long300.c_str())), std::string(255, 'q'));
+    EXPECT_EQ(LStringText(LStr255(static_cast<const char*>(nullptr))), "");
+    EXPECT_EQ(LStringText(LStr255(static_cast<ConstStringPtr>(nullptr))), "");
+    EXPECT_EQ(LStringText(LStr255('x')), "x");
+    EXPECT_EQ(LStringText(LStr255(int32_t(-42))), "-42");
     const unsigned char pascal[] = {3, 'a', 'b', 'c'};
-    EXPECT_EQ(Text(LStr255(pascal)), "abc");
+    EXPECT_EQ(LStringText(LStr255(pascal)), "abc");
 
     LStr255 target("zz");
     target = LStr255("abc");
-    EXPECT_EQ(Text(target), "abc");
+    EXPECT_EQ(LStringText(target), "abc");
     EXPECT_EQ(target.ConstTextPtr(), static_cast<ConstStringPtr>(target)); // its own buffer, not the source's
 }
 

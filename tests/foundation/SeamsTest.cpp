@@ -87,7 +87,7 @@ private:
     OSStatus mAnswer;
 };
 
-vexil::Event Numbered(int32_t n)
+vexil::Event NumberedEvent(int32_t n)
 {
     vexil::Event event(vexil::kEventClassVexil, FourCharCode("IndC"));
     event.SetInt32(FourCharCode("Numb"), n);
@@ -116,7 +116,7 @@ TEST(Seams, SendAsksTheNewestHandlerFirst)
     target.InstallHandler(&older);
     target.InstallHandler(&newer);
     target.InstallHandler(&newer);
-    vexil::Event event = Numbered(1);
+    vexil::Event event = NumberedEvent(1);
     EXPECT_EQ(target.Send(event), 0);
     EXPECT_EQ(log, (std::vector<std::string>{"newer 1", "older 1"}));
 
@@ -131,9 +131,9 @@ TEST(Seams, PostsWaitForThePumpAndDieWithTheTarget)
     auto target = std::make_unique<vexil::QueuedEventTarget>();
     TestHandler handler(log, "h", 0);
     target->InstallHandler(&handler);
-    target->Post(Numbered(1));
-    target->Post(Numbered(2));
-    target->Post(Numbered(3));
+    target->Post(NumberedEvent(1));
+    target->Post(NumberedEvent(2));
+    target->Post(NumberedEvent(3));
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(target->GetPendingCount(), 3);
 

@@ -41,8 +41,8 @@ TEST_F(StHandleTest, CopiesDuplicateAndNullStaysNull)
     EXPECT_EQ(BytesOf(copy.Get()), (Bytes{1, 2, 3}));
 
     const Handle before = held.Get();
-    StHandle& same = held; // self-assignment through a reference, as a container would do it
-    held = same;
+    StHandle& self = held; // through a reference, so the compiler lets the self-assignment stand
+    held = self;
     EXPECT_EQ(held.Get(), before);
     held.AssignCopy(held.Get()); // its own handle: replaced by a copy, the old one freed
     EXPECT_EQ(BytesOf(held.Get()), (Bytes{1, 2, 3}));

@@ -20,7 +20,7 @@ namespace {
 
 enum class Form { Lines, Delimited, Fixed };
 
-std::string Text(const LString& s)
+std::string ParsedText(const LString& s)
 {
     return std::string(reinterpret_cast<const char*>(s.ConstTextPtr()) + 1, s.Length());
 }
@@ -39,10 +39,10 @@ std::string Render(const BTextParser& p, bool split)
     for (int32_t i = p.fieldCount + 1; i <= BTextParser::kMaxFields; ++i)
         EXPECT_EQ(p.fields[i].Length(), 0) << "stale entry " << i;
     if (!split)
-        return Text(p.fields[0]);
+        return ParsedText(p.fields[0]);
     std::string out;
     for (int32_t i = 1; i <= p.fieldCount; ++i)
-        out += (i > 1 ? "|" : "") + Text(p.fields[i]);
+        out += (i > 1 ? "|" : "") + ParsedText(p.fields[i]);
     return out;
 }
 
@@ -174,7 +174,7 @@ TEST(TextParser, SetWidthsKeepsAtMost255)
     EXPECT_EQ(p.GetTotalWidth(), 255);
     ASSERT_TRUE(p.NextRecord(true));
     EXPECT_EQ(p.fieldCount, 255);
-    EXPECT_EQ(Text(p.fields[255]), "z");
+    EXPECT_EQ(ParsedText(p.fields[255]), "z");
 }
 
 // A stream source is read in blocks; lines and line ends that straddle block
@@ -253,7 +253,7 @@ TEST(SplitAtAnyChar, Pieces)
         SplitAtAnyChar(LStr255(c.text), c.count, c.separators, pieces);
         std::vector<std::string> texts;
         for (const LStr255& piece : pieces)
-            texts.push_back(Text(piece));
+            texts.push_back(ParsedText(piece));
         EXPECT_EQ(texts, c.pieces) << c.text;
     }
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using UndoBytes = std::vector<uint8_t>;
 constexpr int32_t kBody = int32_t(FourCharCode("Body"));
 
 // Logs "do N" / "undo N" (with "*" when DoAction ran on the first time) and can fail.
@@ -255,7 +255,7 @@ TEST_F(Undo, DeleteLastActionKeepsTheIndexInsideTheList)
 }
 
 // A history of one applied 'Body' action whose own field is 0x0102.
-const Bytes kOneActionHistory = {
+const UndoBytes kOneActionHistory = {
     0x00, 0x00, 0x00, 0x00,                          // current index 0
     0x00, 0x00, 0x00, 0x64,                          // mark 100
     0x01,                                            // enabled
@@ -275,7 +275,7 @@ TEST_F(Undo, HistoryStreamForm)
     BVectorStream out;
     undoer.StreamOut(out);
     const auto& data = out.GetData().items;
-    EXPECT_EQ(Bytes(data.begin(), data.end()), kOneActionHistory);
+    EXPECT_EQ(UndoBytes(data.begin(), data.end()), kOneActionHistory);
 
     Log readLog;
     TestUndoer restored(readLog);
@@ -294,18 +294,18 @@ TEST_F(Undo, HistoryStreamForm)
 
 TEST_F(Undo, DamagedHistoryGivesAnEmptyOne)
 {
-    auto with = [](size_t at, Bytes patch) {
-        Bytes b = kOneActionHistory;
+    auto with = [](size_t at, UndoBytes patch) {
+        UndoBytes b = kOneActionHistory;
         std::copy(patch.begin(), patch.end(), b.begin() + long(at));
         return b;
     };
     struct Case
     {
         const char* name;
-        Bytes bytes;
+        UndoBytes bytes;
     };
     const Case cases[] = {
-        {"cut inside the action", Bytes(kOneActionHistory.begin(), kOneActionHistory.end() - 1)},
+        {"cut inside the action", UndoBytes(kOneActionHistory.begin(), kOneActionHistory.end() - 1)},
         {"unknown type code", with(13, {'N', 'o', 'p', 'e'})},
         {"action's own type code differs", with(17, {'N', 'o', 'p', 'e'})},
         {"count beyond the bytes", with(9, {0x00, 0x10, 0x00, 0x00})},

@@ -19,8 +19,7 @@ using vexil::test::MakeCloses;
 using vexil::test::MakeData;
 using vexil::test::Units;
 
-const BRGBAColorRec kBlack{0, 0, 0, 1};
-const CChartDualRGBARec kTextColors(BRGBAColorRec{1, 1, 1, 1}, BRGBAColorRec{0, 0, 0, 1});
+const CChartDualRGBARec kBasicTextColors(BRGBAColorRec{1, 1, 1, 1}, BRGBAColorRec{0, 0, 0, 1});
 
 using BasicIndicatorKindsTest = vexil::test::TestEnvironment;
 
@@ -162,7 +161,7 @@ TEST_F(BasicIndicatorKindsTest, Legends)
     };
     for (const auto& c : cases)
     {
-        const BColorString legend = c.spec->GetLegendText(kBlack, kTextColors, true);
+        const BColorString legend = c.spec->GetLegendText(kOpaqueBlack, kBasicTextColors, true);
         EXPECT_EQ(legend.GetText().ToUTF8(), c.legend);
         const BRGBAColorRec lineColor = c.spec->lines[0].line.colors.dark;
         int32_t colored = 0;
@@ -191,7 +190,8 @@ TEST_F(BasicIndicatorKindsTest, ValueLegends)
     for (const auto& c : cases)
     {
         const CIndicatorData result = c.spec->Calculate(input, nullptr);
-        EXPECT_EQ(c.spec->GetValueLegendText(c.bar, result, kBlack, kTextColors, 2).GetText().ToUTF8(), c.text);
+        EXPECT_EQ(c.spec->GetValueLegendText(c.bar, result, kOpaqueBlack, kBasicTextColors, 2).GetText().ToUTF8(),
+                  c.text);
     }
 }
 

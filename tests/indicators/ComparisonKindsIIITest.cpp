@@ -24,16 +24,7 @@ namespace {
 constexpr int16_t kSecTypeIndexCode = 3;
 constexpr int16_t kSecTypeMarket = 7;
 
-const BRGBAColorRec kBlack{0, 0, 0, 1};
-const CChartDualRGBARec kTextColors(BRGBAColorRec{1, 1, 1, 1}, BRGBAColorRec{0, 0, 0, 1});
-
-// Never runs; only its command queue is used.
-class IdleTask : public BMPTask
-{
-public:
-    int32_t Run() override { return 0; }
-    void RequestQuit() override {}
-};
+const CChartDualRGBARec kComparisonTextColors(BRGBAColorRec{1, 1, 1, 1}, BRGBAColorRec{0, 0, 0, 1});
 
 class ComparisonKindsIIITest : public QuoteKindTest
 {
@@ -139,7 +130,7 @@ TEST_F(ComparisonKindsIIITest, TickersAndTheirReplacement)
     EXPECT_EQ(spec.calcParams.texts[0].ToUTF8(), "spx");
     EXPECT_TRUE(spec.ReplaceTicker(Ticker("SPX", kSecTypeIndexCode), Ticker("DJI", kSecTypeIndexCode)));
     EXPECT_EQ(spec.calcParams.texts[0].ToUTF8(), "DJI");
-    EXPECT_EQ(spec.GetParamsText(kBlack, kTextColors).GetText().ToUTF8(), " DJI Close");
+    EXPECT_EQ(spec.GetParamsText(kOpaqueBlack, kComparisonTextColors).GetText().ToUTF8(), " DJI Close");
 
     std::vector<std::string> names;
     CTRINIndicatorSpec trin;
@@ -150,8 +141,8 @@ TEST_F(ComparisonKindsIIITest, TickersAndTheirReplacement)
     CUpDownVolumeIndicatorSpec upDown;
     upDown.ForEachRequiredTicker([&](const CTickerID& ticker) { names.push_back(ticker.GetTicker().ToUTF8()); });
     EXPECT_EQ(names, (std::vector<std::string>{"NYSE A/D", "NYSE VOL", "NYSE VOL"}));
-    EXPECT_EQ(trin.GetParamsText(kBlack, kTextColors).GetText().ToUTF8(), " NYSE Inverted 10");
-    EXPECT_EQ(upDown.GetParamsText(kBlack, kTextColors).GetText().ToUTF8(), " NYSE U-D Sum");
+    EXPECT_EQ(trin.GetParamsText(kOpaqueBlack, kComparisonTextColors).GetText().ToUTF8(), " NYSE Inverted 10");
+    EXPECT_EQ(upDown.GetParamsText(kOpaqueBlack, kComparisonTextColors).GetText().ToUTF8(), " NYSE U-D Sum");
     EXPECT_EQ(GetUpDownModeName(3).ToUTF8(), "(U-D)/(U+D)");
     EXPECT_EQ(GetUpDownModeName(0).ToUTF8(), "");
     EXPECT_EQ(GetUpDownModeName(4).ToUTF8(), "");
@@ -212,7 +203,7 @@ TEST_F(ComparisonKindsIIITest, StandardDeviations)
     spec.calcParams.prices[0] = BPrice::FromDouble(2.5);
     output = spec.Calculate(MakeCloses({1, 2, 3}), nullptr);
     EXPECT_EQ(FieldUnits(output, kQuoteFieldClose), Units({0, 0, 2.5 * std::sqrt(2.0 / 3.0)}));
-    EXPECT_EQ(spec.GetParamsText(kBlack, kTextColors).GetText().ToUTF8(), " 3 * 2.5 Close");
+    EXPECT_EQ(spec.GetParamsText(kOpaqueBlack, kComparisonTextColors).GetText().ToUTF8(), " 3 * 2.5 Close");
     CStdDevIndicatorSpec single(1);
     EXPECT_EQ(FieldUnits(single.Calculate(MakeCloses({1, 5, 3}), nullptr), kQuoteFieldClose), Units({0, 0, 0}));
 }

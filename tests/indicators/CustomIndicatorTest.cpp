@@ -25,8 +25,7 @@ using vexil::test::FieldUnits;
 using vexil::test::MakeData;
 using vexil::test::Units;
 
-const BRGBAColorRec kBlack{0, 0, 0, 1};
-const CChartDualRGBARec kTextColors(BRGBAColorRec{1, 1, 1, 1}, BRGBAColorRec{0, 0, 0, 1});
+const CChartDualRGBARec kCustomTextColors(BRGBAColorRec{1, 1, 1, 1}, BRGBAColorRec{0, 0, 0, 1});
 
 // Five lines; line i: Open 9 + i, High 12 + i, Low 8 + i, Close 10 + i, Volume 100.
 CIndicatorData Fixture()
@@ -111,10 +110,10 @@ TEST_F(CustomIndicatorTest, OutputLinesLandFromVolumeUpward)
             EXPECT_EQ(spec.docData.texts[int32_t(5 + i)].ToUTF8(), c.lineNames[i]);
         for (const auto& [bit, values] : c.fields)
             EXPECT_EQ(FieldUnits(output, bit), Units(values)) << "field " << bit;
-        EXPECT_EQ(spec.GetValueText(0, output, kBlack, kTextColors, 2).GetText().ToUTF8(), c.valueText);
+        EXPECT_EQ(spec.GetValueText(0, output, kOpaqueBlack, kCustomTextColors, 2).GetText().ToUTF8(), c.valueText);
     }
     // The last output line is drawn by line 0, yellow on a dark background.
-    EXPECT_EQ(GetLineColorAt(CCustomIndicatorSpec(), 0, kBlack), (BRGBAColorRec{0.8f, 0.8f, 0.0f, 1.0f}));
+    EXPECT_EQ(GetLineColorAt(CCustomIndicatorSpec(), 0, kOpaqueBlack), (BRGBAColorRec{0.8f, 0.8f, 0.0f, 1.0f}));
 }
 
 TEST_F(CustomIndicatorTest, InputsFollowTheFormulaAndKeepChangedValues)
@@ -188,9 +187,9 @@ TEST_F(CustomIndicatorTest, DocumentConstructionAndLegends)
     EXPECT_EQ(spec.identity.folderSelector, vexil::kFolderCustomIndicator);
     EXPECT_EQ(spec.GetName(true).ToUTF8(), "Custom Indicator Not Found");
     EXPECT_EQ(spec.GetName(false).ToUTF8(), "Custom Indicator File Not Found");
-    EXPECT_TRUE(spec.GetParamsText(kBlack, kTextColors).IsEmpty());
+    EXPECT_TRUE(spec.GetParamsText(kOpaqueBlack, kCustomTextColors).IsEmpty());
     spec.docData.longs[1] = 1;
-    EXPECT_EQ(spec.GetParamsText(kBlack, kTextColors).GetText().ToUTF8(), " 14  2.5");
+    EXPECT_EQ(spec.GetParamsText(kOpaqueBlack, kCustomTextColors).GetText().ToUTF8(), " 14  2.5");
 
     // A stored count beyond the lists held never indexes past them.
     spec.docData.longs[0] = 1000;

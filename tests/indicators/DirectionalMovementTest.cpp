@@ -19,7 +19,7 @@ using vexil::test::Units;
 
 using DirectionalMovementTest = vexil::test::TestEnvironment;
 
-constexpr int16_t kOpen = 2, kHigh = 4, kLow = 8, kClose = 16, kVolume = 32, kOpenInterest = 64;
+constexpr int16_t kDmiOpen = 2, kDmiHigh = 4, kDmiLow = 8, kDmiClose = 16, kDmiVolume = 32, kDmiOpenInterest = 64;
 
 // High, Low, Close per line. Moves: line 1 +DM 2; 2 -DM 2; 3 +DM 2; 4 up 1 and down 1,
 // which counts as -DM 1; 5 none. True ranges 3, 4, 5 (13 - 8), 6, 6.
@@ -62,12 +62,12 @@ TEST_F(DirectionalMovementTest, LinesBySelection)
     {
         const CIndicatorData output = CDirectionalMovementIndicatorSpec(2, 2, 1, c.shown).Calculate(Moves(), nullptr);
         SCOPED_TRACE(c.shown);
-        EXPECT_EQ(FieldUnits(output, kOpen), Units(plusDI));
-        EXPECT_EQ(FieldUnits(output, kHigh), Units(minusDI));
-        EXPECT_EQ(FieldUnits(output, kLow), Units(c.low));
-        EXPECT_EQ(FieldUnits(output, kClose), Units(c.close));
-        EXPECT_EQ(FieldUnits(output, kVolume), Units(c.volume));
-        EXPECT_EQ(FieldUnits(output, kOpenInterest), none);
+        EXPECT_EQ(FieldUnits(output, kDmiOpen), Units(plusDI));
+        EXPECT_EQ(FieldUnits(output, kDmiHigh), Units(minusDI));
+        EXPECT_EQ(FieldUnits(output, kDmiLow), Units(c.low));
+        EXPECT_EQ(FieldUnits(output, kDmiClose), Units(c.close));
+        EXPECT_EQ(FieldUnits(output, kDmiVolume), Units(c.volume));
+        EXPECT_EQ(FieldUnits(output, kDmiOpenInterest), none);
         EXPECT_EQ(output.first, c.first);
         EXPECT_EQ(output.last, 5);
         EXPECT_EQ(output.zeroIsMissing, 0);
@@ -96,9 +96,9 @@ TEST_F(DirectionalMovementTest, MissingPricesAndFlatSeries)
     for (const auto& c : cases)
     {
         const CIndicatorData output = CDirectionalMovementIndicatorSpec(1, 1, 1, c.shown).Calculate(c.input, nullptr);
-        EXPECT_EQ(FieldUnits(output, kOpen), Units(c.plusDI)) << c.what;
-        EXPECT_EQ(FieldUnits(output, kHigh), std::vector<double>(4, 0.0)) << c.what;
-        EXPECT_EQ(FieldUnits(output, kLow), Units(c.dx)) << c.what;
+        EXPECT_EQ(FieldUnits(output, kDmiOpen), Units(c.plusDI)) << c.what;
+        EXPECT_EQ(FieldUnits(output, kDmiHigh), std::vector<double>(4, 0.0)) << c.what;
+        EXPECT_EQ(FieldUnits(output, kDmiLow), Units(c.dx)) << c.what;
     }
 }
 
@@ -145,7 +145,7 @@ TEST_F(DirectionalMovementTest, OnePassMatchesTheSeparatePasses)
                 vexil::test::reference::DirectionalMovement(input, p.period, p.adxPeriod, p.adxrPeriod, shown);
             const CIndicatorData output =
                 CDirectionalMovementIndicatorSpec(p.period, p.adxPeriod, p.adxrPeriod, shown).Calculate(input, nullptr);
-            for (int16_t field : {kOpen, kHigh, kLow, kClose, kVolume, kOpenInterest})
+            for (int16_t field : {kDmiOpen, kDmiHigh, kDmiLow, kDmiClose, kDmiVolume, kDmiOpenInterest})
                 EXPECT_EQ(FieldUnits(output, field), FieldUnits(expected, field)) << field;
             EXPECT_EQ(output.first, expected.first);
             EXPECT_EQ(output.last, expected.last);

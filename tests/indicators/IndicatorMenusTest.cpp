@@ -21,7 +21,7 @@ protected:
     }
 };
 
-std::string CodeText(OSType code)
+std::string MenuCodeText(OSType code)
 {
     return code == 0 ? "0" : std::string{char(code >> 24), char(code >> 16), char(code >> 8), char(code)};
 }
@@ -33,7 +33,7 @@ std::vector<std::string> Rows(const vexil::MenuModel& menu)
     for (int32_t i = 0; i < menu.GetCount(); ++i)
     {
         const vexil::MenuItem& item = *menu.GetItem(i);
-        rows.push_back(item.separator ? "-" : CodeText(item.command) + " " + item.text.ToUTF8());
+        rows.push_back(item.separator ? "-" : MenuCodeText(item.command) + " " + item.text.ToUTF8());
     }
     return rows;
 }

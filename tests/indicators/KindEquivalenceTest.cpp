@@ -26,7 +26,7 @@
 
 namespace {
 
-std::string CodeText(int32_t code)
+std::string KindCodeText(int32_t code)
 {
     return {char(code >> 24), char(code >> 16), char(code >> 8), char(code)};
 }
@@ -132,13 +132,13 @@ TEST_F(KindEquivalenceTest, EveryKindAtDefaultAndRandomSettingsOverTenThousandLi
     for (int32_t code : codes)
     {
         const std::shared_ptr<CIndicatorSpec> spec = NewSpec(code);
-        ASSERT_NE(spec, nullptr) << CodeText(code);
-        ExpectSameBothWays(*spec, chart, CodeText(code) + " default");
+        ASSERT_NE(spec, nullptr) << KindCodeText(code);
+        ExpectSameBothWays(*spec, chart, KindCodeText(code) + " default");
         for (int setting = 1; setting <= 3; ++setting)
         {
             const std::shared_ptr<CIndicatorSpec> changed = spec->Clone();
             Randomize(*changed, random);
-            ExpectSameBothWays(*changed, chart, CodeText(code) + " random setting " + std::to_string(setting));
+            ExpectSameBothWays(*changed, chart, KindCodeText(code) + " random setting " + std::to_string(setting));
         }
     }
 }
@@ -159,14 +159,14 @@ TEST_F(KindEquivalenceMillionTest, EveryKindWithRunningWindowsAtDefaultSettingsO
     for (int32_t code : vexil::GetRegisteredIndicatorCodes())
     {
         const std::shared_ptr<CIndicatorSpec> spec = NewSpec(code);
-        ASSERT_NE(spec, nullptr) << CodeText(code);
+        ASSERT_NE(spec, nullptr) << KindCodeText(code);
         AddRequiredTickers(*spec, probe.GetCount());
         const int64_t asked = vexil::kernel::ExactWindowsScope::GetAskedCount();
         spec->Clone()->Calculate(probe, nullptr);
         if (vexil::kernel::ExactWindowsScope::GetAskedCount() == asked)
             continue;
-        ExpectSameBothWays(*spec, chart, CodeText(code) + " default");
-        compared.insert(CodeText(code));
+        ExpectSameBothWays(*spec, chart, KindCodeText(code) + " default");
+        compared.insert(KindCodeText(code));
     }
     for (const char* windowed : {"BBnd", "LRFo", "MovA", "StdD", "CCIn"})
         EXPECT_TRUE(compared.count(windowed)) << windowed;

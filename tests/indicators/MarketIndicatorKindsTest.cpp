@@ -22,8 +22,7 @@
 namespace vexil::test {
 namespace {
 
-const BRGBAColorRec kBlack{0, 0, 0, 1};
-const CChartDualRGBARec kTextColors(BRGBAColorRec{1, 1, 1, 1}, BRGBAColorRec{0, 0, 0, 1});
+const CChartDualRGBARec kMarketTextColors(BRGBAColorRec{1, 1, 1, 1}, BRGBAColorRec{0, 0, 0, 1});
 
 // A chart of the dates with Close 1.
 CIndicatorData ChartOn(const std::vector<int>& days)
@@ -282,7 +281,7 @@ TEST_F(MarketIndicatorKindsTest, PriceOverlay)
     EXPECT_EQ(FieldUnits(output, 4), Units({102, 107, 0, 109}));
     EXPECT_EQ(output.series[0].openInterest.Nearest(), 0);
     EXPECT_NE(output.series[1].openInterest.Nearest(), 0);
-    const BColorString value = bars.GetValueText(1, output, kBlack, kTextColors, 2);
+    const BColorString value = bars.GetValueText(1, output, kOpaqueBlack, kMarketTextColors, 2);
     EXPECT_EQ(value.GetText().ToUTF8(), " SPX O:105.00 H:107.00 L:104.00 C:106.00");
     ASSERT_EQ(value.GetRuns().size(), 1u);
     EXPECT_EQ(value.GetRuns()[0].color, bars.colors[1].dark);
@@ -339,9 +338,9 @@ TEST_F(MarketIndicatorKindsTest, Legends)
         {&line, "Overlay:  SPX Closes"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.spec->GetLegendText(kBlack, kTextColors, true).GetText().ToUTF8(), c.legend);
+        EXPECT_EQ(c.spec->GetLegendText(kOpaqueBlack, kMarketTextColors, true).GetText().ToUTF8(), c.legend);
     // The tick of the default overlay takes the tick colour.
-    const BColorString legend = bars.GetParamsText(kBlack, kTextColors);
+    const BColorString legend = bars.GetParamsText(kOpaqueBlack, kMarketTextColors);
     EXPECT_EQ(legend.GetRuns().back().color, bars.colors[2].dark);
 }
 

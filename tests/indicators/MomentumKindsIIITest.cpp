@@ -25,10 +25,10 @@ using vexil::test::Units;
 
 using MomentumKindsIIITest = vexil::test::TestEnvironment;
 
-constexpr int16_t kOpen = vexil::kQuoteFieldOpen;
-constexpr int16_t kClose = vexil::kQuoteFieldClose;
-constexpr int16_t kVolume = vexil::kQuoteFieldVolume;
-constexpr int16_t kInterest = vexil::kQuoteFieldOpenInterest;
+constexpr int16_t kMomOpen = vexil::kQuoteFieldOpen;
+constexpr int16_t kMomClose = vexil::kQuoteFieldClose;
+constexpr int16_t kMomVolume = vexil::kQuoteFieldVolume;
+constexpr int16_t kMomInterest = vexil::kQuoteFieldOpenInterest;
 
 TEST_F(MomentumKindsIIITest, RateOfChange)
 {
@@ -36,12 +36,12 @@ TEST_F(MomentumKindsIIITest, RateOfChange)
     CIndicatorData input = MakeCloses({10, 0, 12, 15});
     CROCIndicatorSpec spec(1);
     CIndicatorData output = spec.Calculate(input, nullptr);
-    EXPECT_EQ(FieldUnits(output, kClose), Units({0, -100, 0, 25}));
+    EXPECT_EQ(FieldUnits(output, kMomClose), Units({0, -100, 0, 25}));
     EXPECT_EQ(output.first, 1);
     EXPECT_EQ(output.zeroIsMissing, 0);
     input.zeroIsMissing = 0;
     output = spec.Calculate(input, nullptr);
-    EXPECT_EQ(FieldUnits(output, kClose), Units({0, 0, 0, 25}));
+    EXPECT_EQ(FieldUnits(output, kMomClose), Units({0, 0, 0, 25}));
 }
 
 TEST_F(MomentumKindsIIITest, RelativeStrengthIndex)
@@ -63,7 +63,7 @@ TEST_F(MomentumKindsIIITest, RelativeStrengthIndex)
     {
         CRSIIndicatorSpec spec(c.period);
         const CIndicatorData output = spec.Calculate(MakeCloses(c.closes), nullptr);
-        EXPECT_EQ(FieldUnits(output, kClose), Units(c.rsi)) << c.closes[1];
+        EXPECT_EQ(FieldUnits(output, kMomClose), Units(c.rsi)) << c.closes[1];
         EXPECT_EQ(output.first, c.first);
     }
 }
@@ -73,22 +73,22 @@ TEST_F(MomentumKindsIIITest, RawStochasticStartsWhereTheFirstWindowIsComplete)
     // Windows of 3 closes: 8 12 10 -> 50; 12 10 12 -> 100 (at the highest); 10 12 9 -> 0.
     const CIndicatorData input = MakeCloses({8, 12, 10, 12, 9});
     CIndicatorData output = input.MakeOutputSeries();
-    RawStochastic(input, output, 3, kClose, nullptr, true);
-    EXPECT_EQ(FieldUnits(output, kClose), Units({0, 0, 50, 100, 0}));
+    RawStochastic(input, output, 3, kMomClose, nullptr, true);
+    EXPECT_EQ(FieldUnits(output, kMomClose), Units({0, 0, 50, 100, 0}));
     EXPECT_EQ(output.first, 2);
     EXPECT_EQ(output.zeroIsMissing, 0);
     // A flat window leaves the bar; a window reaching before the series is never read.
     CIndicatorData flat = MakeCloses({5, 5, 5});
     CIndicatorData target = flat.MakeOutputSeries();
-    vexil::test::FillAll(target, kOpen, 7);
-    RawStochastic(flat, target, 2, kOpen, nullptr, false);
-    EXPECT_EQ(FieldUnits(target, kOpen), Units({7, 7, 7}));
-    RawStochastic(flat, target, 9, kOpen, nullptr, false);
-    EXPECT_EQ(FieldUnits(target, kOpen), Units({7, 7, 7}));
+    vexil::test::FillAll(target, kMomOpen, 7);
+    RawStochastic(flat, target, 2, kMomOpen, nullptr, false);
+    EXPECT_EQ(FieldUnits(target, kMomOpen), Units({7, 7, 7}));
+    RawStochastic(flat, target, 9, kMomOpen, nullptr, false);
+    EXPECT_EQ(FieldUnits(target, kMomOpen), Units({7, 7, 7}));
 
     CWilliamsRIndicatorSpec williams(3);
     const CIndicatorData r = williams.Calculate(input, nullptr);
-    EXPECT_EQ(FieldUnits(r, kClose), Units({0, 0, 50, 100, 0}));
+    EXPECT_EQ(FieldUnits(r, kMomClose), Units({0, 0, 50, 100, 0}));
     EXPECT_EQ(r.first, 2);
 }
 
@@ -134,8 +134,8 @@ TEST_F(MomentumKindsIIITest, RunningRawStochasticEqualsTheRescannedWindows)
         for (int32_t n : {1, 2, 3, 5, 14, 80})
         {
             CIndicatorData target = data.MakeOutputSeries();
-            RawStochastic(data, target, n, kOpen, nullptr, false);
-            EXPECT_EQ(FieldUnits(target, kOpen), RescannedStochastic(data, n)) << n;
+            RawStochastic(data, target, n, kMomOpen, nullptr, false);
+            EXPECT_EQ(FieldUnits(target, kMomOpen), RescannedStochastic(data, n)) << n;
         }
 }
 
@@ -144,15 +144,15 @@ TEST_F(MomentumKindsIIITest, Stochastics)
     // Raw 50, 100, 0 from bar 2; slowing 1 copies it; %D over 2 from bar 3: 75, 50.
     CStochasticsIndicatorSpec spec(3, 1, 2);
     const CIndicatorData output = spec.Calculate(MakeCloses({8, 12, 10, 12, 9}), nullptr);
-    EXPECT_EQ(FieldUnits(output, kOpen), Units({0, 0, 50, 100, 0}));
-    EXPECT_EQ(FieldUnits(output, kClose), Units({0, 0, 50, 100, 0}));
-    EXPECT_EQ(FieldUnits(output, kVolume), Units({0, 0, 0, 75, 50}));
-    EXPECT_EQ(FieldUnits(output, kInterest), Units({0, 0, 0, 25, -50}));
+    EXPECT_EQ(FieldUnits(output, kMomOpen), Units({0, 0, 50, 100, 0}));
+    EXPECT_EQ(FieldUnits(output, kMomClose), Units({0, 0, 50, 100, 0}));
+    EXPECT_EQ(FieldUnits(output, kMomVolume), Units({0, 0, 0, 75, 50}));
+    EXPECT_EQ(FieldUnits(output, kMomInterest), Units({0, 0, 0, 25, -50}));
     EXPECT_EQ(output.first, 3);
     // An unknown moving-average type computes no average.
     spec.calcParams.longs[3] = 7;
     const CIndicatorData none = spec.Calculate(MakeCloses({8, 12, 10, 12, 9}), nullptr);
-    EXPECT_EQ(FieldUnits(none, kClose), Units({0, 0, 0, 0, 0}));
+    EXPECT_EQ(FieldUnits(none, kMomClose), Units({0, 0, 0, 0, 0}));
 }
 
 TEST_F(MomentumKindsIIITest, TRIXOfAConstantSeries)
@@ -161,7 +161,7 @@ TEST_F(MomentumKindsIIITest, TRIXOfAConstantSeries)
     spec.calcParams.longs[2] = 1;
     const CIndicatorData output = spec.Calculate(MakeCloses({5, 5, 5, 5, 5, 5}), nullptr);
     EXPECT_EQ(output.first, 0 + 3 * (2 - 1) + 1);
-    EXPECT_EQ(FieldUnits(output, kClose), Units({0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(FieldUnits(output, kMomClose), Units({0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(FieldUnits(output, vexil::kQuoteFieldLow)[5], Units(5));
 }
 
@@ -172,9 +172,9 @@ TEST_F(MomentumKindsIIITest, PeriodsBelowOneNeverReachOutsideTheSeries)
     for (int32_t period : {0, -5})
     {
         CROCIndicatorSpec roc(period);
-        EXPECT_EQ(FieldUnits(roc.Calculate(input, nullptr), kClose), Units({0, 20, -25})) << period;
+        EXPECT_EQ(FieldUnits(roc.Calculate(input, nullptr), kMomClose), Units({0, 20, -25})) << period;
         CRSIIndicatorSpec rsi(period);
-        EXPECT_EQ(FieldUnits(rsi.Calculate(input, nullptr), kClose), Units({0, 100, 0})) << period;
+        EXPECT_EQ(FieldUnits(rsi.Calculate(input, nullptr), kMomClose), Units({0, 100, 0})) << period;
         CWilliamsRIndicatorSpec williams(period);
         EXPECT_EQ(williams.Calculate(input, nullptr).first, 0) << period;
         CStochasticsIndicatorSpec stochastics(period, period, period);

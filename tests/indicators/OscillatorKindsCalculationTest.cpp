@@ -23,7 +23,7 @@ using vexil::test::Units;
 
 using OscillatorKindsCalculationTest = vexil::test::TestEnvironment;
 
-constexpr int16_t kClose = 16, kOpenInterest = 64;
+constexpr int16_t kOscClose = 16, kOscOpenInterest = 64;
 
 // Bars whose High, Low and Close are all the value, so the typical price is the value.
 CIndicatorData Level(const std::vector<double>& values)
@@ -57,8 +57,8 @@ TEST_F(OscillatorKindsCalculationTest, CommodityChannelIndex)
     for (const auto& c : cases)
     {
         const CIndicatorData output = CCCIIndicatorSpec(c.period).Calculate(c.input, nullptr);
-        EXPECT_EQ(FieldUnits(output, kClose), Units(c.close)) << c.period;
-        EXPECT_EQ(FieldUnits(output, kOpenInterest), std::vector<double>(c.close.size(), 0.0));
+        EXPECT_EQ(FieldUnits(output, kOscClose), Units(c.close)) << c.period;
+        EXPECT_EQ(FieldUnits(output, kOscOpenInterest), std::vector<double>(c.close.size(), 0.0));
         EXPECT_EQ(output.first, c.first);
     }
 }
@@ -89,7 +89,7 @@ TEST_F(OscillatorKindsCalculationTest, DetrendedPriceOscillator)
         CDPOIndicatorSpec dpo;
         dpo.calcParams.longs[0] = c.period;
         const CIndicatorData output = dpo.Calculate(c.input, nullptr);
-        EXPECT_EQ(FieldUnits(output, kClose), Units(c.close)) << c.period;
+        EXPECT_EQ(FieldUnits(output, kOscClose), Units(c.close)) << c.period;
         EXPECT_EQ(output.first, c.first);
         EXPECT_EQ(output.last, c.last);
     }
@@ -116,7 +116,7 @@ TEST_F(OscillatorKindsCalculationTest, LinearRegressionForecast)
     for (const auto& c : cases)
     {
         const CIndicatorData output = CLRFIndicatorSpec(c.window, c.offset, 4).Calculate(c.input, nullptr);
-        EXPECT_EQ(FieldUnits(output, kClose), Units(c.close)) << c.window << "," << c.offset;
+        EXPECT_EQ(FieldUnits(output, kOscClose), Units(c.close)) << c.window << "," << c.offset;
         EXPECT_EQ(output.first, c.first);
     }
     const struct

@@ -19,7 +19,7 @@ using vexil::test::Units;
 
 using ParabolicSARTest = vexil::test::TestEnvironment;
 
-constexpr int16_t kClose = 16;
+constexpr int16_t kSarClose = 16;
 
 // Days given by High and Low, the Close halfway.
 CIndicatorData Days(const std::vector<std::pair<double, double>>& highLow)
@@ -80,7 +80,7 @@ TEST_F(ParabolicSARTest, Calculation)
         CParabolicsIndicatorSpec sar(BPrice::FromDouble(c.startFactor), BPrice::FromDouble(0.02),
                                      BPrice::FromDouble(0.2));
         const CIndicatorData output = sar.Calculate(c.input, nullptr);
-        EXPECT_EQ(FieldUnits(output, kClose), Units(c.sar)) << c.what;
+        EXPECT_EQ(FieldUnits(output, kSarClose), Units(c.sar)) << c.what;
         EXPECT_EQ(output.first, c.first) << c.what;
         EXPECT_EQ(output.last, c.last) << c.what;
     }

@@ -29,12 +29,10 @@ constexpr int32_t kClos = CPricePlotIndicatorSpec::kCloses;
 constexpr int32_t kPntF = CPricePlotIndicatorSpec::kPointAndFigure;
 constexpr int16_t kOI = vexil::kQuoteFieldOpenInterest;
 
-const BRGBAColorRec kBlack{0, 0, 0, 1};
-const BRGBAColorRec kWhite{1, 1, 1, 1};
-const CChartDualRGBARec kTextColors(kWhite, kBlack);
+const CChartDualRGBARec kPlotTextColors(kOpaqueWhite, kOpaqueBlack);
 
 // Open, High, Low, Close; Open Interest 5 so that a cleared mark shows.
-Prices Bar(double open, double high, double low, double close)
+Prices PlotBar(double open, double high, double low, double close)
 {
     return Prices{open, high, low, close, 0, 5};
 }
@@ -51,7 +49,7 @@ void SaveColor(const char* key, float red, float green, float blue)
 
 TEST_F(PricePlotTest, BarPatternMarks)
 {
-    const Prices previous = Bar(10, 12, 9, 10);
+    const Prices previous = PlotBar(10, 12, 9, 10);
     struct Case
     {
         std::string name;
@@ -60,16 +58,23 @@ TEST_F(PricePlotTest, BarPatternMarks)
         double mark;
     };
     const std::vector<Case> cases = {
-        {"lower close", 2, Bar(10, 11, 9, 9), 1},          {"same close is not lower", 2, Bar(10, 11, 9, 10), 0},
-        {"higher close", 3, Bar(10, 11, 9, 11), 1},        {"same close", 4, Bar(11, 11, 9, 10), 1},
-        {"outside day", 6, Bar(10, 13, 8, 10), 1},         {"inside day", 7, Bar(10, 11, 9.5, 10), 1},
-        {"an equal high is not inside", 7, Bar(10, 12, 9.5, 10), 0},
-        {"gap above", 8, Bar(13, 13.5, 12.5, 13), 1},      {"gap below", 8, Bar(8, 8.5, 7, 8), 1},
-        {"key reversal down", 9, Bar(11, 13, 8.5, 8), 1},  {"key reversal up", 9, Bar(9, 13, 8, 12.5), 1},
-        {"a close inside is no key reversal", 9, Bar(11, 13, 8.5, 10), 0},
-        {"gap up", 100, Bar(13, 13.5, 12.5, 13), 1},       {"a gap down is no gap up", 100, Bar(8, 8.5, 7, 8), 0},
-        {"gap down", 101, Bar(8, 8.5, 7, 8), 1},
-        {"code 5 marks nothing", 5, Bar(10, 13, 8, 11), 0}, {"code 102 marks nothing", 102, Bar(8, 8.5, 7, 8), 0},
+        {"lower close", 2, PlotBar(10, 11, 9, 9), 1},
+        {"same close is not lower", 2, PlotBar(10, 11, 9, 10), 0},
+        {"higher close", 3, PlotBar(10, 11, 9, 11), 1},
+        {"same close", 4, PlotBar(11, 11, 9, 10), 1},
+        {"outside day", 6, PlotBar(10, 13, 8, 10), 1},
+        {"inside day", 7, PlotBar(10, 11, 9.5, 10), 1},
+        {"an equal high is not inside", 7, PlotBar(10, 12, 9.5, 10), 0},
+        {"gap above", 8, PlotBar(13, 13.5, 12.5, 13), 1},
+        {"gap below", 8, PlotBar(8, 8.5, 7, 8), 1},
+        {"key reversal down", 9, PlotBar(11, 13, 8.5, 8), 1},
+        {"key reversal up", 9, PlotBar(9, 13, 8, 12.5), 1},
+        {"a close inside is no key reversal", 9, PlotBar(11, 13, 8.5, 10), 0},
+        {"gap up", 100, PlotBar(13, 13.5, 12.5, 13), 1},
+        {"a gap down is no gap up", 100, PlotBar(8, 8.5, 7, 8), 0},
+        {"gap down", 101, PlotBar(8, 8.5, 7, 8), 1},
+        {"code 5 marks nothing", 5, PlotBar(10, 13, 8, 11), 0},
+        {"code 102 marks nothing", 102, PlotBar(8, 8.5, 7, 8), 0},
     };
     for (const Case& c : cases)
     {
@@ -80,7 +85,7 @@ TEST_F(PricePlotTest, BarPatternMarks)
     }
     // Without a pattern code the input's open interest passes through.
     CPricePlotIndicatorSpec plain(kBars);
-    EXPECT_EQ(FieldUnits(plain.Calculate(MakeData({previous, Bar(10, 13, 8, 10)}), nullptr), kOI),
+    EXPECT_EQ(FieldUnits(plain.Calculate(MakeData({previous, PlotBar(10, 13, 8, 10)}), nullptr), kOI),
               (std::vector<double>{Units(5), Units(5)}));
 }
 
@@ -88,7 +93,7 @@ TEST_F(PricePlotTest, CandlestickMarks)
 {
     // A doji inside a falling big candle: a bullish harami cross at bar 1 (average
     // range of both bars 0.85).
-    const CIndicatorData input = MakeData({Bar(11, 11.2, 9.9, 10), Bar(10.5, 10.7, 10.3, 10.5)});
+    const CIndicatorData input = MakeData({PlotBar(11, 11.2, 9.9, 10), PlotBar(10.5, 10.7, 10.3, 10.5)});
     CPricePlotIndicatorSpec cross(kCand, 21);
     EXPECT_EQ(FieldUnits(cross.Calculate(input, nullptr), kOI), (std::vector<double>{0, Units(1)}));
     CPricePlotIndicatorSpec none(kCand);
@@ -96,7 +101,7 @@ TEST_F(PricePlotTest, CandlestickMarks)
     EXPECT_EQ(FieldUnits(result, kOI), (std::vector<double>{0, 0}));
     EXPECT_FALSE(result.series.SharesLinesWith(input.series));
     // The readout names the first pattern found, not the chosen one (the doji also completes).
-    EXPECT_EQ(none.GetValueText(1, result, kBlack, kTextColors, 2).GetText(),
+    EXPECT_EQ(none.GetValueText(1, result, kOpaqueBlack, kPlotTextColors, 2).GetText(),
               BCFString("O:10.50 H:10.70 L:10.30 C:10.50  [Bullish Harami Cross]"));
 }
 
@@ -172,13 +177,13 @@ TEST_F(PricePlotTest, PreferenceDrivenDefaults)
     BUPrefs::SaveString(BCFString("IndBarsSecondaryStr"), BCFString("up days"));
     const CPricePlotIndicatorSpec spec;
     EXPECT_TRUE(spec.colors[0].IsEqual(CChartDualRGBARec({0, 1, 0, 1}, {0, 0.45f, 0, 1})));
-    EXPECT_TRUE(spec.colors[1].IsEqual(CChartDualRGBARec(kBlack, {0.25f, 0, 0, 1})));
+    EXPECT_TRUE(spec.colors[1].IsEqual(CChartDualRGBARec(kOpaqueBlack, {0.25f, 0, 0, 1})));
     EXPECT_TRUE(spec.colors[2].IsEqual(CChartDualRGBARec({0, 0, 0.5f, 1}, {0, 0.5f, 0, 1})));
     EXPECT_EQ(spec.displayParams.flags.items, (std::vector<uint8_t>{0, 1, 1, 1, 0}));
     EXPECT_EQ(spec.calcParams.texts[0], BCFString("up days"));
 
     // The bars legend draws its tick in the bar colour when the tick colour is off.
-    const BColorString legend = spec.GetParamsText(kBlack, kTextColors);
+    const BColorString legend = spec.GetParamsText(kOpaqueBlack, kPlotTextColors);
     EXPECT_EQ(legend.GetText(), BCFString("|-"));
     for (const BColorStringRec& run : legend.GetRuns())
         EXPECT_EQ(run.color, (BRGBAColorRec{0, 1, 0, 1}));
@@ -187,22 +192,24 @@ TEST_F(PricePlotTest, PreferenceDrivenDefaults)
 TEST_F(PricePlotTest, Texts)
 {
     CPricePlotIndicatorSpec candles(kCand, 24);
-    EXPECT_EQ(candles.GetParamsText(kBlack, kTextColors).GetText(), BCFString("Up, Down  [Morning Star]"));
-    EXPECT_EQ(CPricePlotIndicatorSpec(kPntF).GetParamsText(kBlack, kTextColors).GetText(), BCFString(" X  O"));
+    EXPECT_EQ(candles.GetParamsText(kOpaqueBlack, kPlotTextColors).GetText(), BCFString("Up, Down  [Morning Star]"));
+    EXPECT_EQ(CPricePlotIndicatorSpec(kPntF).GetParamsText(kOpaqueBlack, kPlotTextColors).GetText(),
+              BCFString(" X  O"));
 
     // A marked bar shows in the secondary colour.
     CPricePlotIndicatorSpec bars(kBars, 3);
-    const CIndicatorData result = bars.Calculate(MakeData({Bar(10, 12, 9, 10), Bar(10, 12, 9, 11)}), nullptr);
-    const BColorString marked = bars.GetValueText(1, result, kBlack, kTextColors, 2);
+    const CIndicatorData result = bars.Calculate(MakeData({PlotBar(10, 12, 9, 10), PlotBar(10, 12, 9, 11)}), nullptr);
+    const BColorString marked = bars.GetValueText(1, result, kOpaqueBlack, kPlotTextColors, 2);
     EXPECT_EQ(marked.GetText(), BCFString("O:10.00 H:12.00 L:9.00 C:11.00"));
     ASSERT_EQ(marked.GetRuns().size(), 1u);
     EXPECT_EQ(marked.GetRuns()[0].color, (BRGBAColorRec{0, 0, 1, 1}));
-    EXPECT_EQ(bars.GetValueText(0, result, kBlack, kTextColors, 2).GetRuns()[0].color, (BRGBAColorRec{0, 1, 0, 1}));
-    EXPECT_TRUE(bars.GetValueText(2, result, kBlack, kTextColors, 2).IsEmpty());
+    EXPECT_EQ(bars.GetValueText(0, result, kOpaqueBlack, kPlotTextColors, 2).GetRuns()[0].color,
+              (BRGBAColorRec{0, 1, 0, 1}));
+    EXPECT_TRUE(bars.GetValueText(2, result, kOpaqueBlack, kPlotTextColors, 2).IsEmpty());
 
     // Point and figure: a falling column in line 2's colour.
-    const BColorString column =
-        CPricePlotIndicatorSpec(kPntF).GetValueText(0, MakeData({Bar(11, 11, 9, 9)}), kWhite, kTextColors, 1);
+    const BColorString column = CPricePlotIndicatorSpec(kPntF).GetValueText(0, MakeData({PlotBar(11, 11, 9, 9)}),
+                                                                            kOpaqueWhite, kPlotTextColors, 1);
     EXPECT_EQ(column.GetText(), BCFString(" 11.0 ---> 9.0"));
     EXPECT_EQ(column.GetRuns()[0].color, (BRGBAColorRec{0.7f, 0, 0, 1}));
 }

@@ -29,12 +29,11 @@ using vexil::test::Units;
 
 using RangeKindsIIITest = vexil::test::TestEnvironment;
 
-constexpr int16_t kClose = vexil::kQuoteFieldClose;
-constexpr int16_t kVolume = vexil::kQuoteFieldVolume;
-constexpr int16_t kInterest = vexil::kQuoteFieldOpenInterest;
+constexpr int16_t kRangeClose = vexil::kQuoteFieldClose;
+constexpr int16_t kRangeVolume = vexil::kQuoteFieldVolume;
+constexpr int16_t kRangeInterest = vexil::kQuoteFieldOpenInterest;
 
-const BRGBAColorRec kBlack{0, 0, 0, 1};
-const CChartDualRGBARec kTextColors(BRGBAColorRec{1, 1, 1, 1}, BRGBAColorRec{0, 0, 0, 1});
+const CChartDualRGBARec kRangeTextColors(BRGBAColorRec{1, 1, 1, 1}, BRGBAColorRec{0, 0, 0, 1});
 
 TEST_F(RangeKindsIIITest, PriceVolumeTrendCarriesItsSumOverMissingCloses)
 {
@@ -46,7 +45,7 @@ TEST_F(RangeKindsIIITest, PriceVolumeTrendCarriesItsSumOverMissingCloses)
                                            {0, 0, 0, 22, 400, 0}});
     CPriceVolumeTrendIndicatorSpec spec(1);
     const CIndicatorData output = spec.Calculate(input, nullptr);
-    EXPECT_EQ(FieldUnits(output, kClose), Units({0, 100, 100, 100, 500}));
+    EXPECT_EQ(FieldUnits(output, kRangeClose), Units({0, 100, 100, 100, 500}));
     EXPECT_EQ(output.first, 1);
 }
 
@@ -58,7 +57,7 @@ TEST_F(RangeKindsIIITest, WilliamsAccumulationDistribution)
         MakeData({{0, 11, 9, 10, 0, 0}, {0, 14, 12, 13, 0, 0}, {0, 14, 12, 13, 0, 0}, {0, 15, 9, 11, 0, 0}});
     CWilliamsADIndicatorSpec spec;
     const CIndicatorData output = spec.Calculate(input, nullptr);
-    EXPECT_EQ(FieldUnits(output, kClose), Units({0, 3, 3, -1}));
+    EXPECT_EQ(FieldUnits(output, kRangeClose), Units({0, 3, 3, -1}));
     EXPECT_EQ(output.first, 1);
 }
 
@@ -71,7 +70,7 @@ TEST_F(RangeKindsIIITest, ChaikinVolatility)
         rows.push_back(Prices{0, 20.0 + 2 * i, 20, 21, 0, 0});
     CVolatilityChaikensIndicatorSpec spec(2, 3);
     const CIndicatorData output = spec.Calculate(MakeData(rows), nullptr);
-    EXPECT_EQ(FieldUnits(output, kClose), Units({0, 0, 0, 0, 200, 120}));
+    EXPECT_EQ(FieldUnits(output, kRangeClose), Units({0, 0, 0, 0, 200, 120}));
     EXPECT_EQ(output.first, 4);
 }
 
@@ -91,7 +90,8 @@ TEST_F(RangeKindsIIITest, ChaikinVolatilityRecalculatedTenTimesReusesItsSeries)
     EXPECT_EQ(indicator.GetState(), vexil::kIndicatorComputed);
     EXPECT_EQ(indicator.GetResultStorage().GetAllocationCount(), 1);
     CVolatilityChaikensIndicatorSpec alone(2, 3);
-    EXPECT_EQ(FieldUnits(indicator.GetResultData(-1), kClose), FieldUnits(alone.Calculate(input, nullptr), kClose));
+    EXPECT_EQ(FieldUnits(indicator.GetResultData(-1), kRangeClose),
+              FieldUnits(alone.Calculate(input, nullptr), kRangeClose));
 }
 
 TEST_F(RangeKindsIIITest, MarketFacilitationIndexClasses)
@@ -105,18 +105,18 @@ TEST_F(RangeKindsIIITest, MarketFacilitationIndexClasses)
                                            {0, 11, 10, 11, 9, 0}});
     CWMFIIndicatorSpec spec;
     const CIndicatorData output = spec.Calculate(input, nullptr);
-    EXPECT_EQ(FieldUnits(output, kInterest), Units({20000, 15000, 40000, 25000, 0, 0}));
+    EXPECT_EQ(FieldUnits(output, kRangeInterest), Units({20000, 15000, 40000, 25000, 0, 0}));
     // Squat, Fake, Squat, Fade; equal volumes give no class.
-    EXPECT_EQ(FieldUnits(output, kVolume), Units({0, 4, 3, 4, 2, 0}));
+    EXPECT_EQ(FieldUnits(output, kRangeVolume), Units({0, 4, 3, 4, 2, 0}));
     EXPECT_EQ(FieldUnits(output, vexil::kQuoteFieldClose), Units({0, 15000, 0, 25000, 0, 0}));
     EXPECT_EQ(FieldUnits(output, vexil::kQuoteFieldLow), Units({0, 0, 40000, 0, 0, 0}));
     EXPECT_EQ(output.first, 1);
     EXPECT_EQ(output.zeroIsMissing, 1);
     // The readout takes the class's colour: Squat is line 3, red on a dark background.
-    const BColorString squat = spec.GetValueText(1, output, kBlack, kTextColors, 0);
+    const BColorString squat = spec.GetValueText(1, output, kOpaqueBlack, kRangeTextColors, 0);
     EXPECT_EQ(squat.GetText().ToUTF8(), "15,000");
     EXPECT_FLOAT_EQ(squat.GetRuns()[0].color.red, 1.0f);
-    EXPECT_EQ(spec.GetParamsText(kBlack, kTextColors).GetText().ToUTF8(), " Green Fade Fake Squat");
+    EXPECT_EQ(spec.GetParamsText(kOpaqueBlack, kRangeTextColors).GetText().ToUTF8(), " Green Fade Fake Squat");
 }
 
 TEST_F(RangeKindsIIITest, VolumeShowsItsInput)
@@ -124,9 +124,9 @@ TEST_F(RangeKindsIIITest, VolumeShowsItsInput)
     const CIndicatorData input = MakeData({{1, 2, 3, 4, 500, 6}, {1, 2, 3, 4, 700, 6}});
     CVolumeIndicatorSpec spec;
     const CIndicatorData output = spec.Calculate(input, nullptr);
-    EXPECT_EQ(FieldUnits(output, kVolume), Units({500, 700}));
+    EXPECT_EQ(FieldUnits(output, kRangeVolume), Units({500, 700}));
     EXPECT_NE(&output.series.GetLines(), &input.series.GetLines());
-    EXPECT_EQ(spec.GetParamsText(kBlack, kTextColors).GetText().ToUTF8(), "|||");
+    EXPECT_EQ(spec.GetParamsText(kOpaqueBlack, kRangeTextColors).GetText().ToUTF8(), "|||");
 }
 
 TEST_F(RangeKindsIIITest, ZigZag)
@@ -151,16 +151,16 @@ TEST_F(RangeKindsIIITest, ZigZag)
     {
         CZigZagIndicatorSpec spec(twenty, c.unit, vexil::kHighLowCloses);
         const CIndicatorData output = spec.Calculate(MakeCloses(c.closes), nullptr);
-        EXPECT_EQ(FieldUnits(output, kClose), Units(c.line)) << c.closes[2];
-        EXPECT_EQ(FieldUnits(output, kVolume), Units(c.markers)) << c.closes[2];
+        EXPECT_EQ(FieldUnits(output, kRangeClose), Units(c.line)) << c.closes[2];
+        EXPECT_EQ(FieldUnits(output, kRangeVolume), Units(c.markers)) << c.closes[2];
         EXPECT_EQ(output.zeroIsMissing, 1);
     }
     CZigZagIndicatorSpec spec;
-    EXPECT_EQ(spec.GetParamsText(kBlack, kTextColors).GetText().ToUTF8(), " 20% Highs & Lows");
+    EXPECT_EQ(spec.GetParamsText(kOpaqueBlack, kRangeTextColors).GetText().ToUTF8(), " 20% Highs & Lows");
     spec.calcParams.longs[0] = 2;
     spec.calcParams.prices[0] = BPrice::FromDouble(2.5);
     spec.calcParams.longs[1] = 1;
-    EXPECT_EQ(spec.GetParamsText(kBlack, kTextColors).GetText().ToUTF8(), " 2.5Pts Closes");
+    EXPECT_EQ(spec.GetParamsText(kOpaqueBlack, kRangeTextColors).GetText().ToUTF8(), " 2.5Pts Closes");
 }
 
 } // namespace

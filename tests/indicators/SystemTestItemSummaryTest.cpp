@@ -18,14 +18,14 @@
 
 namespace {
 
-using Bytes = std::vector<char>;
+using SummaryBytes = std::vector<char>;
 
-void PutLong(Bytes& b, size_t at, uint32_t v)
+void PutLong(SummaryBytes& b, size_t at, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         b[at + size_t(i)] = char(v >> (24 - 8 * i));
 }
-void PutPrice(Bytes& b, size_t at, double value)
+void PutPrice(SummaryBytes& b, size_t at, double value)
 {
     const double scaled = value * 100000;
     uint64_t bits;
@@ -35,7 +35,7 @@ void PutPrice(Bytes& b, size_t at, double value)
 }
 
 template <class T>
-Bytes Streamed(const T& rec)
+SummaryBytes Streamed(const T& rec)
 {
     BVectorStream s;
     rec.StreamOut(s);
@@ -43,7 +43,7 @@ Bytes Streamed(const T& rec)
 }
 
 template <class T>
-T Read(const Bytes& bytes)
+T Read(const SummaryBytes& bytes)
 {
     BVectorStream s;
     s.WriteBytes(bytes.data(), int32_t(bytes.size()));
@@ -77,7 +77,7 @@ TEST_F(SystemTestItemSummaryTest, StatisticsBytes)
     // Offsets by the layout: 9 int32, 18 prices, 11 int32, 8 prices, 8 int32,
     // 11 prices, int32, uint32, 2 prices, int32, 12 prices, 2 int32, 2 uint32,
     // 2 int32, price, int32.
-    Bytes expected(568, 0);
+    SummaryBytes expected(568, 0);
     PutLong(expected, 0, 1);
     PutPrice(expected, 36, 2.5);
     PutLong(expected, 180, 7);
@@ -108,7 +108,7 @@ TEST_F(SystemTestItemSummaryTest, TradeBytes)
     trade.PLPercent = BPrice::FromDouble(-3);
     trade.ExitReason = -1;
     trade.Position = BPrice::FromDouble(-50);
-    Bytes expected(44, 0);
+    SummaryBytes expected(44, 0);
     PutLong(expected, 0, 2);
     PutLong(expected, 4, 3);
     PutLong(expected, 8, 100);
@@ -125,7 +125,7 @@ TEST_F(SystemTestItemSummaryTest, SummaryStreamForm)
 {
     const size_t emptyReference = Streamed(BFingerprintedFileRef()).size();
     const CSystemTestItemSummaryRec cleared;
-    const Bytes bytes = Streamed(cleared);
+    const SummaryBytes bytes = Streamed(cleared);
     EXPECT_EQ(bytes.size(), 4 + 4 + (4 + 0 + 20 + emptyReference + 1 + 4) + 568 + 1 + 4);
     // The values' and the trades' duplicates flags are 1.
     EXPECT_EQ(bytes[8 + 4 + 20 + emptyReference], 1);
@@ -152,7 +152,7 @@ TEST_F(SystemTestItemSummaryTest, SummaryStreamForm)
     EXPECT_EQ(GetAliasTargetName(read.Item.SystemFile.Get()).ToUTF8(), "Sys.tradingsystem");
 
     // A trade count beyond the bytes left is refused before anything is made.
-    Bytes cut = Streamed(cleared);
+    SummaryBytes cut = Streamed(cleared);
     PutLong(cut, cut.size() - 4, 1000000);
     EXPECT_THROW(Read<CSystemTestItemSummaryRec>(cut), BException);
 }

@@ -33,20 +33,13 @@
 
 namespace {
 
+using vexil::test::IdleTask;
 using vexil::test::MakeData;
 using vexil::test::Prices;
 
-const BRGBAColorRec kWhite{1, 1, 1, 1};
-const CChartDualRGBARec kTextColors(BRGBAColorRec{1, 1, 1, 1}, BRGBAColorRec{0, 0, 0, 1});
+const CChartDualRGBARec kSystemTextColors(BRGBAColorRec{1, 1, 1, 1}, BRGBAColorRec{0, 0, 0, 1});
 
-class IdleTask : public BMPTask
-{
-public:
-    int32_t Run() override { return 0; }
-    void RequestQuit() override {}
-};
-
-std::vector<double> Field(const CIndicatorData& d, BPrice CQuoteLineRec::*field, int32_t from = 0, int32_t to = -1)
+std::vector<double> KindField(const CIndicatorData& d, BPrice CQuoteLineRec::*field, int32_t from = 0, int32_t to = -1)
 {
     std::vector<double> out;
     for (int32_t i = from; i <= (to < 0 ? d.GetCount() - 1 : to); ++i)
@@ -55,7 +48,7 @@ std::vector<double> Field(const CIndicatorData& d, BPrice CQuoteLineRec::*field,
 }
 
 // Bars of equal prices with the closes given.
-CIndicatorData Flat(const std::vector<double>& closes)
+CIndicatorData FlatCloses(const std::vector<double>& closes)
 {
     std::vector<Prices> rows;
     for (double c : closes)
@@ -70,7 +63,7 @@ CIndicatorData WaveQuotes()
     std::vector<double> closes;
     for (int i = 0; i < 25; ++i)
         closes.push_back(i < 10 ? 10 : i < 20 ? 11 : 12);
-    return Flat(closes);
+    return FlatCloses(closes);
 }
 
 CTradingSystemRec WaveSystem()
@@ -110,7 +103,7 @@ TEST_F(TradingSystemKindsTest, BinaryWaveMarksThePosition)
     std::vector<double> expected(25, 0);
     for (int i = 10; i < 25; ++i)
         expected[size_t(i)] = i < 20 ? 1 : -1;
-    EXPECT_EQ(Field(result, &CQuoteLineRec::close), expected);
+    EXPECT_EQ(KindField(result, &CQuoteLineRec::close), expected);
 }
 
 TEST_F(TradingSystemKindsTest, UnreadableDocumentGivesZerosAndKeepsValues)
@@ -123,7 +116,7 @@ TEST_F(TradingSystemKindsTest, UnreadableDocumentGivesZerosAndKeepsValues)
     wave.calcParams.prices[0] = BPrice::FromDouble(7);
     wave.calcParams.prices[1] = BPrice::FromDouble(8);
     const CIndicatorData result = wave.Calculate(WaveQuotes(), nullptr);
-    EXPECT_EQ(Field(result, &CQuoteLineRec::close), std::vector<double>(25, 0));
+    EXPECT_EQ(KindField(result, &CQuoteLineRec::close), std::vector<double>(25, 0));
     EXPECT_EQ(wave.docData.longs[0], 0);
     EXPECT_EQ(wave.calcParams.prices[0].GetDouble(), 7);
     EXPECT_EQ(wave.calcParams.prices[1].GetDouble(), 8);
@@ -157,17 +150,17 @@ TEST_F(TradingSystemKindsTest, LegendsAndNames)
     CBinaryWaveIndicatorSpec wave;
     EXPECT_EQ(wave.GetName(true).ToUTF8(), "Trading System Not Found");
     EXPECT_EQ(wave.GetName(false).ToUTF8(), "Trading System File Not Found");
-    EXPECT_EQ(wave.GetParamsText(kWhite, kTextColors).GetText().ToUTF8(), "|||");
+    EXPECT_EQ(wave.GetParamsText(kOpaqueWhite, kSystemTextColors).GetText().ToUTF8(), "|||");
     wave.docData.longs[0] = 2;
     BVector<BPrice> values(uint8_t(1));
     values.push_back(BPrice::FromDouble(14));
     values.push_back(BPrice::FromDouble(2.5));
     wave.SetInputValues(values);
-    EXPECT_EQ(wave.GetParamsText(kWhite, kTextColors).GetText().ToUTF8(), " 14  2.5");
+    EXPECT_EQ(wave.GetParamsText(kOpaqueWhite, kSystemTextColors).GetText().ToUTF8(), " 14  2.5");
 
     CEquityLineIndicatorSpec equity;
     EXPECT_EQ(equity.GetName(false).ToUTF8(), "Trading System File Not Found");
-    EXPECT_EQ(equity.GetParamsText(kWhite, kTextColors).GetText().ToUTF8(), "___");
+    EXPECT_EQ(equity.GetParamsText(kOpaqueWhite, kSystemTextColors).GetText().ToUTF8(), "___");
     equity.identity.fileRef = Save("Breakout.tradingsystem", WaveSystem());
     equity.RefreshFromFile();
     EXPECT_EQ(equity.GetName(true).ToUTF8(), "Breakout Equity Line");
@@ -223,7 +216,7 @@ TEST_F(TradingSystemKindsTest, EquityLineIsTheSimulatedEquity)
         RunTradingSystem(quotes, WaveSystem(), BVector<BPrice>(uint8_t(1)), s, begin, BDate(), nullptr, &expected,
                          nullptr, nullptr, nullptr);
         const CIndicatorData result = equity.Calculate(quotes, nullptr);
-        EXPECT_EQ(Field(result, &CQuoteLineRec::close), Field(expected, &CQuoteLineRec::close));
+        EXPECT_EQ(KindField(result, &CQuoteLineRec::close), KindField(expected, &CQuoteLineRec::close));
         EXPECT_EQ(result.first, expected.first);
         EXPECT_EQ(result.last, expected.last);
         // The profit of one share bought at 11 with a commission of 1.
@@ -287,10 +280,11 @@ TEST_F(TradingSystemKindsTest, ValueTexts)
     CTradingSystemIndicatorSpec spec;
     CIndicatorData s = MakeData({{12.5, 0, 13.25, 12.5, 0, 0}, {12, -13, 13, -13, 1, -13}, {}});
     s.series.GetLines().items[1].secondWord = 0x100;   // exit long by a sell, then enter short
-    EXPECT_EQ(spec.GetValueText(0, s, kWhite, kTextColors, 2).GetText().ToUTF8(), " Long from 12.50, +0.75");
-    EXPECT_EQ(spec.GetValueText(1, s, kWhite, kTextColors, 0).GetText().ToUTF8(),
+    EXPECT_EQ(spec.GetValueText(0, s, kOpaqueWhite, kSystemTextColors, 2).GetText().ToUTF8(),
+              " Long from 12.50, +0.75");
+    EXPECT_EQ(spec.GetValueText(1, s, kOpaqueWhite, kSystemTextColors, 0).GetText().ToUTF8(),
               " Exit Long at 13, +1   Enter Short at 13, 0");
-    const BColorString flat = spec.GetValueText(2, s, kWhite, kTextColors, 2);
+    const BColorString flat = spec.GetValueText(2, s, kOpaqueWhite, kSystemTextColors, 2);
     EXPECT_EQ(flat.GetText().ToUTF8(), "Flat");
     EXPECT_EQ(flat.GetRuns().at(0).color, (BRGBAColorRec{0, 0, 0, 1}));
 }
@@ -308,24 +302,24 @@ TEST_F(TradingSystemKindsTest, LongTradeFillsTheSlots)
     const CIndicatorData quotes = MakeData(rows);
     CTradingSystemIndicatorSpec spec(Save("Trade.tradingsystem", rec), 0, nullptr);
     const CIndicatorData result = spec.Calculate(quotes, nullptr);
-    EXPECT_EQ(Field(result, &CQuoteLineRec::volume, 7, 7), (std::vector<double>{4}));
-    EXPECT_EQ(Field(result, &CQuoteLineRec::low), Field(quotes, &CQuoteLineRec::close));
+    EXPECT_EQ(KindField(result, &CQuoteLineRec::volume, 7, 7), (std::vector<double>{4}));
+    EXPECT_EQ(KindField(result, &CQuoteLineRec::low), KindField(quotes, &CQuoteLineRec::close));
 
     const CIndicatorData& lines = spec.calcData[2];
-    EXPECT_EQ(Field(lines, &CQuoteLineRec::open), (std::vector<double>{0, 0, 0, 10, 11, 12, 13, 14, 0, 0}));
-    EXPECT_EQ(Field(lines, &CQuoteLineRec::volume), (std::vector<double>{0, 0, 0, 0, 0, 0, 0, 1, 0, 0}));
-    EXPECT_EQ(Field(lines, &CQuoteLineRec::low), (std::vector<double>{0, 0, 0, 10, 11, 12, 13, 14, 0, 0}));
+    EXPECT_EQ(KindField(lines, &CQuoteLineRec::open), (std::vector<double>{0, 0, 0, 10, 11, 12, 13, 14, 0, 0}));
+    EXPECT_EQ(KindField(lines, &CQuoteLineRec::volume), (std::vector<double>{0, 0, 0, 0, 0, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(KindField(lines, &CQuoteLineRec::low), (std::vector<double>{0, 0, 0, 10, 11, 12, 13, 14, 0, 0}));
 
     const CIndicatorData& shading = spec.calcData[0];
-    EXPECT_EQ(Field(shading, &CQuoteLineRec::openInterest), (std::vector<double>{0, 0, 0, 1, 1, 1, 1, 0, 0, 0}));
-    EXPECT_EQ(Field(shading, &CQuoteLineRec::open, 3, 6), (std::vector<double>(4, 10)));
-    EXPECT_EQ(Field(shading, &CQuoteLineRec::close, 3, 6), (std::vector<double>(4, 14)));
-    EXPECT_EQ(Field(shading, &CQuoteLineRec::high, 3, 7), (std::vector<double>(5, 15)));
-    EXPECT_EQ(Field(shading, &CQuoteLineRec::low, 3, 7), (std::vector<double>(5, 9)));
+    EXPECT_EQ(KindField(shading, &CQuoteLineRec::openInterest), (std::vector<double>{0, 0, 0, 1, 1, 1, 1, 0, 0, 0}));
+    EXPECT_EQ(KindField(shading, &CQuoteLineRec::open, 3, 6), (std::vector<double>(4, 10)));
+    EXPECT_EQ(KindField(shading, &CQuoteLineRec::close, 3, 6), (std::vector<double>(4, 14)));
+    EXPECT_EQ(KindField(shading, &CQuoteLineRec::high, 3, 7), (std::vector<double>(5, 15)));
+    EXPECT_EQ(KindField(shading, &CQuoteLineRec::low, 3, 7), (std::vector<double>(5, 9)));
 
     // The markers carry the quotes' High and Low for the value axis.
-    EXPECT_EQ(Field(spec.calcData[3], &CQuoteLineRec::open), Field(quotes, &CQuoteLineRec::high));
-    EXPECT_EQ(Field(spec.calcData[1], &CQuoteLineRec::openInterest),
+    EXPECT_EQ(KindField(spec.calcData[3], &CQuoteLineRec::open), KindField(quotes, &CQuoteLineRec::high));
+    EXPECT_EQ(KindField(spec.calcData[1], &CQuoteLineRec::openInterest),
               (std::vector<double>{0, 0, 0, 1, 1, 1, 1, 0, 0, 0}));
 }
 

@@ -16,20 +16,20 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using RecBytes = std::vector<uint8_t>;
 
-void Long(Bytes& b, uint32_t v)
+void Long(RecBytes& b, uint32_t v)
 {
     for (int shift = 24; shift >= 0; shift -= 8)
         b.push_back(uint8_t(v >> shift));
 }
-void Text(Bytes& b, const std::string& s)
+void Text(RecBytes& b, const std::string& s)
 {
     Long(b, uint32_t(s.size()));
     b.insert(b.end(), s.begin(), s.end());
 }
 // The scaled value's double, big-endian.
-void Price(Bytes& b, double value)
+void Price(RecBytes& b, double value)
 {
     const double scaled = value * 100000;
     uint64_t bits;
@@ -38,12 +38,12 @@ void Price(Bytes& b, double value)
     Long(b, uint32_t(bits));
 }
 
-Bytes Written(const CTradingSystemRec& rec)
+RecBytes Written(const CTradingSystemRec& rec)
 {
     BVectorStream stream;
     rec.StreamOut(stream);
     const auto& v = stream.GetData();
-    return Bytes(v.begin(), v.end());
+    return RecBytes(v.begin(), v.end());
 }
 
 class TradingSystemRecTest : public vexil::test::TestEnvironment
@@ -73,7 +73,7 @@ TEST_F(TradingSystemRecTest, StreamFormMatchesHandMadeBytes)
     rec.ExtraText = BCFString("x");
     rec.Name = BCFString("Breakout");
 
-    Bytes b;
+    RecBytes b;
     Long(b, 1), Text(b, "C > 5");          // Enter Long
     Long(b, 13), Text(b, "kept");          // Exit Long: Not Used keeps its formula
     Long(b, 4), Text(b, "");               // Enter Short: same as Exit Long
@@ -115,10 +115,10 @@ TEST_F(TradingSystemRecTest, EachWriteOfAPasswordVerifiesIt)
     CTradingSystemRec rec;
     rec.PasswordFlag = 1;
     rec.Password.Set(BCFString("Turtle"));
-    const Bytes first = Written(rec);
-    const Bytes second = Written(rec);
+    const RecBytes first = Written(rec);
+    const RecBytes second = Written(rec);
     EXPECT_NE(first, second);
-    for (const Bytes& b : {first, second}) {
+    for (const RecBytes& b : {first, second}) {
         BVectorStream in;
         in.WriteBytes(b.data(), int32_t(b.size()));
         in.SetPosition(0);

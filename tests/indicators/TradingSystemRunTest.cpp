@@ -20,18 +20,18 @@ namespace {
 using vexil::test::MakeCloses;
 
 // A signal series over the closes: events (code, signed price) and marks by bar.
-struct Signals
+struct RunSignals
 {
     CIndicatorData data;
-    explicit Signals(size_t n) : data(MakeCloses(std::vector<double>(n, 0))) {}
+    explicit RunSignals(size_t n) : data(MakeCloses(std::vector<double>(n, 0))) {}
     CQuoteLineRec& At(int32_t bar) { return data.series.GetLines().items[size_t(bar)]; }
-    Signals& Marks(int32_t bar, double open, double close)
+    RunSignals& Marks(int32_t bar, double open, double close)
     {
         At(bar).open = BPrice::FromDouble(open);
         At(bar).close = BPrice::FromDouble(close);
         return *this;
     }
-    Signals& Event(int32_t bar, int32_t code, double price)
+    RunSignals& Event(int32_t bar, int32_t code, double price)
     {
         At(bar).high = BPrice::FromDouble(price);
         At(bar).secondWord = code;
@@ -46,8 +46,8 @@ struct Outcome
     BVector<CSystemTestTradeListRec> trades;
 };
 
-Outcome Simulate(const CIndicatorData& quotes, const Signals& s, const CSystemTestAcctgRec& acctg, BDate begin = BDate(),
-             BDate end = BDate())
+Outcome Simulate(const CIndicatorData& quotes, const RunSignals& s, const CSystemTestAcctgRec& acctg,
+                 BDate begin = BDate(), BDate end = BDate())
 {
     Outcome run;
     run.equity = SimulateSystemTrades(quotes, s.data, acctg, begin, end, &run.stats, &run.trades, nullptr);
@@ -77,7 +77,7 @@ TEST(TradingSystemRunTest, FixedAmountWithCommission)
     // Bought at the close of 50 with 10,000 less a fixed commission of 10:
     // 199.8 shares; sold at the close of 55.
     const CIndicatorData q = MakeCloses({50, 52, 55});
-    Signals s(3);
+    RunSignals s(3);
     s.Event(0, 11, 50).Marks(0, 0, 50).Marks(1, 50, 50).Event(2, 8, -55).Marks(2, 50, 0);
     CSystemTestAcctgRec a;
     a.TradeSizeType = 2;
@@ -119,7 +119,7 @@ TEST(TradingSystemRunTest, FixedAmountWithCommission)
 TEST(TradingSystemRunTest, ANetZeroTradeWins)
 {
     const CIndicatorData q = MakeCloses({10, 10});
-    Signals s(2);
+    RunSignals s(2);
     s.Event(0, 11, 10).Marks(0, 0, 10).Event(1, 8, -10).Marks(1, 10, 0);
     const Outcome run = Simulate(q, s, FixedShares(1));
     EXPECT_EQ(run.stats.WinnersLong, 1);
@@ -131,7 +131,7 @@ TEST(TradingSystemRunTest, OpenLastTradeAndCarriedPosition)
 {
     // Bought at 9 by an order on bar 0, still held at the last close of 15.
     const CIndicatorData q = MakeCloses({10, 12, 15});
-    Signals s(3);
+    RunSignals s(3);
     s.Event(0, 15, 9).Marks(0, 0, 9).Marks(1, 9, 9).Marks(2, 9, 9);
 
     Outcome run = Simulate(q, s, FixedShares(1));
@@ -160,7 +160,7 @@ TEST(TradingSystemRunTest, OpenLastTradeAndCarriedPosition)
 TEST(TradingSystemRunTest, EntryAtTheLastCloseIsAnOpenTrade)
 {
     const CIndicatorData q = MakeCloses({10, 11});
-    Signals s(2);
+    RunSignals s(2);
     s.Event(1, 9, -11).Marks(1, 0, -11);
     const Outcome run = Simulate(q, s, FixedShares(1));
     EXPECT_EQ(run.stats.TradesAll, 1);
@@ -177,7 +177,7 @@ TEST(TradingSystemRunTest, InterestOnTheFirstBarCountsWhenItEnters)
     // 10 % a year of 36,500 is 10 a day; bought with all the equity at the
     // first close, sold at the second at the same price.
     const CIndicatorData q = MakeCloses({100, 100});
-    Signals s(2);
+    RunSignals s(2);
     s.Event(0, 11, 100).Marks(0, 0, 100).Event(1, 8, -100).Marks(1, 100, 0);
     CSystemTestAcctgRec a;
     a.TradeSizeType = 3;
@@ -194,7 +194,7 @@ TEST(TradingSystemRunTest, InterestOnTheFirstBarCountsWhenItEnters)
 TEST(TradingSystemRunTest, Ranges)
 {
     const CIndicatorData q = MakeCloses({10, 11, 12});
-    Signals s(3);
+    RunSignals s(3);
     Outcome run = Simulate(q, s, FixedShares(1), DateOf(q, 1), DateOf(q, 1));
     EXPECT_EQ(run.stats.CalendarDays, 1);
     EXPECT_EQ(run.stats.BarsInRange, 1);
@@ -205,7 +205,7 @@ TEST(TradingSystemRunTest, Ranges)
 
     // A first close of 0 leaves the percentages over it 0.
     const CIndicatorData fromZero = MakeCloses({0, 5});
-    run = Simulate(fromZero, Signals(2), FixedShares(1));
+    run = Simulate(fromZero, RunSignals(2), FixedShares(1));
     EXPECT_EQ(D(run.stats.BuyHoldPLPercent), 0);
     EXPECT_EQ(D(run.stats.NetPLPercent), 0);
     EXPECT_EQ(D(run.stats.BuyHoldPL), 5);

@@ -18,23 +18,23 @@ namespace {
 using vexil::test::MakeData;
 using vexil::test::Prices;
 
-struct Event
+struct SignalEvent
 {
     int32_t word;
     double high, openInterest, closeMark;
 };
 
-struct Case
+struct SignalCase
 {
     const char* what;
     std::vector<Prices> bars;
     std::function<void(CTradingSystemRec&)> setUp;
-    std::map<int32_t, Event> events;   // every other bar has none
+    std::map<int32_t, SignalEvent> events;   // every other bar has none
     std::map<int32_t, double> closeMarks;
 };
 
 // One bar with equal prices, and one with all four given.
-Prices Flat(double price)
+Prices FlatPrices(double price)
 {
     return {price, price, price, price, 0, 0};
 }
@@ -73,10 +73,10 @@ TEST_F(TradingSystemSignalsTest, Walk)
 {
     std::vector<Prices> hundredSeven;
     for (int i = 0; i < 107; ++i)
-        hundredSeven.push_back(Flat(i));
-    const Case cases[] = {
+        hundredSeven.push_back(FlatPrices(i));
+    const SignalCase cases[] = {
         {"exit and reversal at one close",
-         {Flat(10), Flat(11), Flat(12), Flat(13), Flat(14)},
+         {FlatPrices(10), FlatPrices(11), FlatPrices(12), FlatPrices(13), FlatPrices(14)},
          [](CTradingSystemRec& r) {
              r = CTradingSystemRec();
              r.EnterLongFormula = BCFString("C = 11");
@@ -85,7 +85,7 @@ TEST_F(TradingSystemSignalsTest, Walk)
          {{1, {11, 11, 0, 11}}, {3, {8 + 9 * 256, -13, -13, -13}}},
          {{2, 11}, {4, -13}}},
         {"market on open next period, a third event refused",
-         {Flat(10), {10.5, 11, 10, 11}, {11.5, 12, 11, 12}, Flat(13)},
+         {FlatPrices(10), {10.5, 11, 10, 11}, {11.5, 12, 11, 12}, FlatPrices(13)},
          [](CTradingSystemRec& r) {
              r = CTradingSystemRec();
              r.EnterLongFormula = BCFString("C = 11");
@@ -96,12 +96,12 @@ TEST_F(TradingSystemSignalsTest, Walk)
          {{2, {7 + 8 * 256, 11.5, -12, 0}}},
          {{3, 0}}},
         {"buy limit filled at the lower open",
-         {Flat(10), Flat(11), {8, 12, 7, 10}},
+         {FlatPrices(10), FlatPrices(11), {8, 12, 7, 10}},
          [](CTradingSystemRec& r) { r = BuyLimitBelow(); },
          {{2, {15, 8, 0, 8}}},
          {}},
         {"limit and stop touched, open between: the limit",
-         {Flat(10), Flat(11), {11, 14, 8, 12}},
+         {FlatPrices(10), FlatPrices(11), {11, 14, 8, 12}},
          [](CTradingSystemRec& r) {
              r = BuyLimitBelow();
              r.EntryExecution.UseStop = 1;
@@ -110,7 +110,7 @@ TEST_F(TradingSystemSignalsTest, Walk)
          {{2, {15, 9, 0, 9}}},
          {}},
         {"cancel after 0 periods",
-         {Flat(10), Flat(11), {8, 12, 7, 10}},
+         {FlatPrices(10), FlatPrices(11), {8, 12, 7, 10}},
          [](CTradingSystemRec& r) {
              r = BuyLimitBelow();
              r.EntryExecution.TriggerBool = 1;
@@ -118,12 +118,12 @@ TEST_F(TradingSystemSignalsTest, Walk)
          {},
          {{2, 0}}},
         {"a bar of only a close",
-         {Flat(10), Flat(11), {0, 0, 0, 8.5}},
+         {FlatPrices(10), FlatPrices(11), {0, 0, 0, 8.5}},
          [](CTradingSystemRec& r) { r = BuyLimitBelow(); },
          {{2, {15, 8.5, 0, 8.5}}},
          {}},
         {"an exit limit/stop record without orders keeps the position",
-         {Flat(10), Flat(11), Flat(12)},
+         {FlatPrices(10), FlatPrices(11), FlatPrices(12)},
          [](CTradingSystemRec& r) {
              r = LongOnly("C = 11", "C = 12");
              r.ExitExecution.OrderType = 4;
@@ -131,7 +131,7 @@ TEST_F(TradingSystemSignalsTest, Walk)
          {{1, {11, 11, 0, 11}}},
          {{2, 11}}},
         {"market on open taken today fills at the next open",
-         {Flat(10), Flat(11), {11.5, 12, 11, 12}},
+         {FlatPrices(10), FlatPrices(11), {11.5, 12, 11, 12}},
          [](CTradingSystemRec& r) {
              r = LongOnly("C = 11", "0");
              r.EntryExecution.OrderType = 2;
@@ -139,7 +139,7 @@ TEST_F(TradingSystemSignalsTest, Walk)
          {{2, {7, 11.5, 0, 11.5}}},
          {}},
         {"an expired exit order returns to the position, which tests its exit rule again",
-         {Flat(10), Flat(11), Flat(12), Flat(13), Flat(14), {12, 12, 11.5, 11.5}},
+         {FlatPrices(10), FlatPrices(11), FlatPrices(12), FlatPrices(13), FlatPrices(14), {12, 12, 11.5, 11.5}},
          [](CTradingSystemRec& r) {
              r = LongOnly("C = 11", "C >= 12");
              r.ExitExecution.OrderType = 4;
@@ -155,7 +155,7 @@ TEST_F(TradingSystemSignalsTest, Walk)
          {{1, {11, 11, 0, 11}}, {5, {12, -12, 0, 0}}},
          {{4, 11}}},
         {"loss stop gapping below",
-         {Flat(10), Flat(40), {37, 39, 36, 38}},
+         {FlatPrices(10), FlatPrices(40), {37, 39, 36, 38}},
          [](CTradingSystemRec& r) {
              r = LongOnly("C = 40", "0");
              r.Stops.LossStopBool = 1;
@@ -165,7 +165,7 @@ TEST_F(TradingSystemSignalsTest, Walk)
          {{1, {11, 40, 0, 40}}, {2, {60, -37, 0, 0}}},
          {}},
         {"loss beats profit",
-         {Flat(10), Flat(40), {40, 42, 38, 40}},
+         {FlatPrices(10), FlatPrices(40), {40, 42, 38, 40}},
          [](CTradingSystemRec& r) {
              r = LongOnly("C = 40", "0");
              r.Stops.LossStopBool = 1;
@@ -173,11 +173,11 @@ TEST_F(TradingSystemSignalsTest, Walk)
              r.Stops.ProfitStopBool = 1;
              r.Stops.ProfitStopAmt = BPrice::FromDouble(1);
          },
-         // Flat again at the close of 40, the entry rule buys again.
+         // FlatPrices again at the close of 40, the entry rule buys again.
          {{1, {11, 40, 0, 40}}, {2, {60 + 11 * 256, -39, 40, 40}}},
          {}},
         {"trailing 50% after 2 points",
-         {Flat(10), Flat(20), {20, 23, 21.5, 22}},
+         {FlatPrices(10), FlatPrices(20), {20, 23, 21.5, 22}},
          [](CTradingSystemRec& r) {
              r = LongOnly("C = 20", "0");
              r.Stops.TrailingStopBool = 1;
@@ -188,7 +188,7 @@ TEST_F(TradingSystemSignalsTest, Walk)
          {{1, {11, 20, 0, 20}}, {2, {124, -21.5, 0, 0}}},
          {}},
         {"inactivity of 1 period looks at two bars",
-         {Flat(10), Flat(40), {40, 41, 40, 40.5}, {40.5, 41, 40.5, 40.8}},
+         {FlatPrices(10), FlatPrices(40), {40, 41, 40, 40.5}, {40.5, 41, 40.5, 40.8}},
          [](CTradingSystemRec& r) {
              r = LongOnly("C = 40", "0");
              r.Stops.InactivityStopBool = 1;
@@ -207,7 +207,7 @@ TEST_F(TradingSystemSignalsTest, Walk)
          {{100, {11, 100, 0, 100}}, {105, {184, -105, 0, 0}}},
          {{104, 100}, {106, 0}}},
     };
-    for (const Case& c : cases) {
+    for (const SignalCase& c : cases) {
         SCOPED_TRACE(c.what);
         CTradingSystemRec rec;
         c.setUp(rec);
@@ -218,7 +218,7 @@ TEST_F(TradingSystemSignalsTest, Walk)
             const CQuoteLineRec& line = signals.series[j];
             EXPECT_EQ(line.date, input.series[j].date);
             const auto found = c.events.find(j);
-            const Event e = found != c.events.end() ? found->second : Event{0, 0, 0, 0};
+            const SignalEvent e = found != c.events.end() ? found->second : SignalEvent{0, 0, 0, 0};
             EXPECT_EQ(line.secondWord, e.word) << "bar " << j;
             EXPECT_EQ(line.high, e.high) << "bar " << j;
             EXPECT_EQ(line.openInterest, e.openInterest) << "bar " << j;
@@ -234,7 +234,7 @@ TEST_F(TradingSystemSignalsTest, Walk)
 
 TEST_F(TradingSystemSignalsTest, EmptyRangeGivesZerosWithTheDates)
 {
-    CIndicatorData input = MakeData({Flat(10), Flat(11), Flat(12)});
+    CIndicatorData input = MakeData({FlatPrices(10), FlatPrices(11), FlatPrices(12)});
     input.first = 2;
     input.last = 1;
     const CIndicatorData signals =

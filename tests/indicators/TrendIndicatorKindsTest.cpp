@@ -28,10 +28,8 @@
 
 namespace {
 
-const BRGBAColorRec kBlack{0, 0, 0, 1};
-const BRGBAColorRec kWhite{1, 1, 1, 1};
 // Grey on both backgrounds, so no line colour is mistaken for the text colour.
-const CChartDualRGBARec kTextColors(BRGBAColorRec{0.5f, 0.5f, 0.5f, 1}, BRGBAColorRec{0.5f, 0.5f, 0.5f, 1});
+const CChartDualRGBARec kTrendKindTextColors(BRGBAColorRec{0.5f, 0.5f, 0.5f, 1}, BRGBAColorRec{0.5f, 0.5f, 0.5f, 1});
 
 using TrendIndicatorKindsTest = vexil::test::TestEnvironment;
 
@@ -81,8 +79,8 @@ TEST_F(TrendIndicatorKindsTest, CopiesOfABareSpecCanBeShownAndCalculated)
         copy->ValidateParams();
         const CIndicatorData result = copy->Calculate(input, nullptr);
         EXPECT_EQ(result.GetCount(), 5);
-        copy->GetLegendText(kBlack, kTextColors, false);
-        copy->GetValueLegendText(2, result, kBlack, kTextColors, 2);
+        copy->GetLegendText(kOpaqueBlack, kTrendKindTextColors, false);
+        copy->GetValueLegendText(2, result, kOpaqueBlack, kTrendKindTextColors, 2);
         copy->GetDefaultHorzLines();
     }
 }
@@ -253,7 +251,8 @@ TEST_F(TrendIndicatorKindsTest, Legends)
     };
     for (const auto& c : cases)
     {
-        const BColorString legend = c.spec->GetLegendText(c.light ? kWhite : kBlack, kTextColors, true);
+        const BColorString legend =
+            c.spec->GetLegendText(c.light ? kOpaqueWhite : kOpaqueBlack, kTrendKindTextColors, true);
         EXPECT_EQ(legend.GetText().ToUTF8(), c.legend);
         const CChartDualRGBARec& colors = c.spec->lines[c.line].line.colors;
         const BRGBAColorRec lineColor = c.light ? colors.light : colors.dark;
@@ -281,7 +280,7 @@ TEST_F(TrendIndicatorKindsTest, PerformanceLegendShowsTheAnchorDate)
 {
     const CPerformanceIndicatorSpec perf;
     const std::string expected = "Perf:  % " + perf.calcParams.dates[0].Format().ToUTF8();
-    EXPECT_EQ(perf.GetLegendText(kBlack, kTextColors, true).GetText().ToUTF8(), expected);
+    EXPECT_EQ(perf.GetLegendText(kOpaqueBlack, kTrendKindTextColors, true).GetText().ToUTF8(), expected);
 }
 
 } // namespace

@@ -29,7 +29,8 @@ using vexil::test::Units;
 
 using TrendKindsCalculationTest = vexil::test::TestEnvironment;
 
-constexpr int16_t kOpen = 2, kHigh = 4, kLow = 8, kClose = 16, kVolume = 32, kOpenInterest = 64;
+constexpr int16_t kTrendOpen = 2, kTrendHigh = 4, kTrendLow = 8, kTrendClose = 16, kTrendVolume = 32,
+                  kTrendOpenInterest = 64;
 
 TEST_F(TrendKindsCalculationTest, BollingerBands)
 {
@@ -71,10 +72,10 @@ TEST_F(TrendKindsCalculationTest, BollingerBands)
         bands.shifts[0].barShift = c.barShift;
         const CIndicatorData output = bands.Calculate(c.input, nullptr);
         SCOPED_TRACE(testing::Message() << "period " << c.period << " type " << c.maType);
-        EXPECT_EQ(FieldUnits(output, kClose), Units(c.close));
-        EXPECT_EQ(FieldUnits(output, kHigh), Units(c.high));
-        EXPECT_EQ(FieldUnits(output, kLow), Units(c.low));
-        EXPECT_EQ(FieldUnits(output, kVolume), Units(c.volume));
+        EXPECT_EQ(FieldUnits(output, kTrendClose), Units(c.close));
+        EXPECT_EQ(FieldUnits(output, kTrendHigh), Units(c.high));
+        EXPECT_EQ(FieldUnits(output, kTrendLow), Units(c.low));
+        EXPECT_EQ(FieldUnits(output, kTrendVolume), Units(c.volume));
         EXPECT_EQ(output.first, c.first);
         EXPECT_EQ(output.last, c.last);
         EXPECT_EQ(output.zeroIsMissing, 0);
@@ -128,9 +129,9 @@ TEST_F(TrendKindsCalculationTest, MACD)
         macd.calcParams.longs[4] = 1;
         const CIndicatorData output = macd.Calculate(input, nullptr);
         SCOPED_TRACE(testing::Message() << c.longLength << "," << c.shortLength << " display " << c.display);
-        EXPECT_EQ(FieldUnits(output, kClose), Units(c.close));
-        EXPECT_EQ(FieldUnits(output, kVolume), Units(c.volume));
-        EXPECT_EQ(FieldUnits(output, kOpenInterest), Units(c.openInterest));
+        EXPECT_EQ(FieldUnits(output, kTrendClose), Units(c.close));
+        EXPECT_EQ(FieldUnits(output, kTrendVolume), Units(c.volume));
+        EXPECT_EQ(FieldUnits(output, kTrendOpenInterest), Units(c.openInterest));
         EXPECT_EQ(output.first, c.first);
         EXPECT_EQ(output.zeroIsMissing, 0);
     }
@@ -172,8 +173,8 @@ TEST_F(TrendKindsCalculationTest, AverageTrueRange)
     for (const auto& c : cases)
     {
         const CIndicatorData output = CATRIndicatorSpec(c.period).Calculate(c.input, nullptr);
-        EXPECT_EQ(FieldUnits(output, kOpen), Units(c.open)) << c.period;
-        EXPECT_EQ(FieldUnits(output, kClose), Units(c.close)) << c.period;
+        EXPECT_EQ(FieldUnits(output, kTrendOpen), Units(c.open)) << c.period;
+        EXPECT_EQ(FieldUnits(output, kTrendClose), Units(c.close)) << c.period;
         EXPECT_EQ(output.first, c.first);
     }
     EXPECT_FALSE(CATRIndicatorSpec(1).Calculate(MakeData({{0, 10, 8, 9}}), nullptr).IsValidRange());
@@ -197,8 +198,8 @@ TEST_F(TrendKindsCalculationTest, BullAndBearPower)
     {
         const CIndicatorData bull = CBullPowerIndicatorSpec(c.period).Calculate(input, nullptr);
         const CIndicatorData bear = CBearPowerIndicatorSpec(c.period).Calculate(input, nullptr);
-        EXPECT_EQ(FieldUnits(bull, kClose), Units(c.bull)) << c.period;
-        EXPECT_EQ(FieldUnits(bear, kClose), Units(c.bear)) << c.period;
+        EXPECT_EQ(FieldUnits(bull, kTrendClose), Units(c.bull)) << c.period;
+        EXPECT_EQ(FieldUnits(bear, kTrendClose), Units(c.bear)) << c.period;
         EXPECT_EQ(bull.first, c.first);
         EXPECT_EQ(bear.first, c.first);
         EXPECT_EQ(bull.zeroIsMissing, 0);
@@ -234,7 +235,7 @@ TEST_F(TrendKindsCalculationTest, Performance)
     for (const auto& c : cases)
     {
         const CIndicatorData output = CPerformanceIndicatorSpec(BDate(c.anchor), c.unit).Calculate(c.input, nullptr);
-        EXPECT_EQ(FieldUnits(output, kClose), Units(c.close)) << c.anchor << " unit " << c.unit;
+        EXPECT_EQ(FieldUnits(output, kTrendClose), Units(c.close)) << c.anchor << " unit " << c.unit;
     }
 }
 

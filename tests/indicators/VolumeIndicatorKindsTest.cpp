@@ -29,8 +29,7 @@ using vexil::test::MakeData;
 using vexil::test::Prices;
 using vexil::test::Units;
 
-const BRGBAColorRec kBlack{0, 0, 0, 1};
-const CChartDualRGBARec kTextColors(BRGBAColorRec{1, 1, 1, 1}, BRGBAColorRec{0, 0, 0, 1});
+const CChartDualRGBARec kVolumeTextColors(BRGBAColorRec{1, 1, 1, 1}, BRGBAColorRec{0, 0, 0, 1});
 
 using VolumeIndicatorKindsTest = vexil::test::TestEnvironment;
 
@@ -303,11 +302,11 @@ TEST_F(VolumeIndicatorKindsTest, Legends)
         {&summed, "FI:  2 Sum"}, {&mfiWithAverage, "MFI:  14 : 9"}, {&openInterest, "OpenInt: |||"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.spec->GetLegendText(kBlack, kTextColors, true).GetText().ToUTF8(), c.legend);
+        EXPECT_EQ(c.spec->GetLegendText(kOpaqueBlack, kVolumeTextColors, true).GetText().ToUTF8(), c.legend);
 
     const CIndicatorData input = MakeData({{0, 0, 0, 10, 0, 1234.5}});
-    EXPECT_EQ(openInterest.GetValueText(0, input, kBlack, kTextColors, 2).GetText().ToUTF8(), "1,234.50");
-    EXPECT_EQ(openInterest.GetValueText(1, input, kBlack, kTextColors, 2).GetText().ToUTF8(), "");
+    EXPECT_EQ(openInterest.GetValueText(0, input, kOpaqueBlack, kVolumeTextColors, 2).GetText().ToUTF8(), "1,234.50");
+    EXPECT_EQ(openInterest.GetValueText(1, input, kOpaqueBlack, kVolumeTextColors, 2).GetText().ToUTF8(), "");
     EXPECT_EQ(FieldUnits(openInterest.Calculate(input, nullptr), 64), Units(std::vector<double>{1234.5}));
 }
 

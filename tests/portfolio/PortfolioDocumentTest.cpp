@@ -19,7 +19,7 @@ using vexil::test::ZeroFingerprint;
 using Bytes = std::vector<uint8_t>;
 using Indexes = std::vector<int32_t>;
 
-CTickerID Ticker(const char* symbol, int16_t secType = 1)
+CTickerID DocTicker(const char* symbol, int16_t secType = 1)
 {
     CTickerID id;
     id.Set(MakeTickerSymbol(BCFString::FromUTF8(symbol)), secType);
@@ -67,7 +67,7 @@ TEST(PortfolioDocument, NewDocumentWritesNoRowsAndTheTickerColumn)
 TEST(PortfolioDocument, RowsWithTradeDataByteForByte)
 {
     CPortfolioDocRec doc;
-    doc.AddTickers({Ticker("AB"), Ticker("XY", 2)});
+    doc.AddTickers({DocTicker("AB"), DocTicker("XY", 2)});
     CPortfolioTradeDataRec trade;
     trade.shares = BPrice::FromDouble(100);
     trade.comment = BCFString::FromUTF8("c");
@@ -95,7 +95,7 @@ TEST(PortfolioDocument, RowsWithTradeDataByteForByte)
     BVectorStream s = StreamOf(bytes);
     back.StreamIn(s);
     ASSERT_EQ(back.rowsInUse, 2);
-    EXPECT_EQ(back.GetRow(1)->ticker, Ticker("XY", 2));
+    EXPECT_EQ(back.GetRow(1)->ticker, DocTicker("XY", 2));
     const CPortfolioTradeDataRec& read = *back.GetRow(1)->tradeData;
     EXPECT_EQ(read.customValues[7].GetScaled(), 200000.0);
     EXPECT_TRUE(read.customTexts[3].IsEqual(BCFString::FromUTF8("t4"), true));
@@ -107,22 +107,23 @@ TEST(PortfolioDocument, RowsWithTradeDataByteForByte)
 TEST(PortfolioDocument, FreeRowsAreReusedHighestFirst)
 {
     CPortfolioDocRec doc;
-    doc.AddTickers({Ticker("A"), Ticker("B"), Ticker("C"), Ticker("D"), Ticker("E"), Ticker("F"), Ticker("G")});
+    doc.AddTickers({DocTicker("A"), DocTicker("B"), DocTicker("C"), DocTicker("D"), DocTicker("E"), DocTicker("F"),
+                    DocTicker("G")});
     doc.RemoveRows({3, 5, 7, 0, 3, 99, -1});
     EXPECT_EQ(doc.rowsInUse, 4);
     Indexes added;
-    doc.AddTickers({Ticker("X"), Ticker("Y"), Ticker("Z"), Ticker("A")}, &added);
+    doc.AddTickers({DocTicker("X"), DocTicker("Y"), DocTicker("Z"), DocTicker("A")}, &added);
     EXPECT_EQ(added, (Indexes{7, 5, 3, 8}));
     EXPECT_EQ(doc.rowsInUse, 8);
-    EXPECT_EQ(doc.FindRowsByTicker(Ticker("a")), (Indexes{1, 8}));
-    doc.ReplaceTicker(Ticker("A"), Ticker("Q"));
-    EXPECT_EQ(doc.FindRowsByTicker(Ticker("Q")), (Indexes{1, 8}));
+    EXPECT_EQ(doc.FindRowsByTicker(DocTicker("a")), (Indexes{1, 8}));
+    doc.ReplaceTicker(DocTicker("A"), DocTicker("Q"));
+    EXPECT_EQ(doc.FindRowsByTicker(DocTicker("Q")), (Indexes{1, 8}));
 }
 
 TEST(PortfolioDocument, SetTradeDataResults)
 {
     CPortfolioDocRec doc;
-    doc.AddTickers({Ticker("A")});
+    doc.AddTickers({DocTicker("A")});
     CPortfolioTradeDataRec trade;
     trade.shares = BPrice::FromDouble(5);
     CPortfolioTradeDataRec old;
@@ -165,7 +166,7 @@ TEST(PortfolioDocument, ColumnSlots)
 TEST(PortfolioDocument, HeaderChecksAndDamageLeaveTheDocumentUnchanged)
 {
     CPortfolioDocRec source;
-    source.AddTickers({Ticker("A")});
+    source.AddTickers({DocTicker("A")});
     const Bytes good = Written(source, kPortfolioFileType);
 
     struct Case
@@ -197,7 +198,7 @@ TEST(PortfolioDocument, HeaderChecksAndDamageLeaveTheDocumentUnchanged)
     };
     for (const Case& test : cases) {
         CPortfolioDocRec doc;
-        doc.AddTickers({Ticker("KEEP")});
+        doc.AddTickers({DocTicker("KEEP")});
         BVectorStream s = StreamOf(test.bytes);
         try {
             doc.StreamIn(s);
@@ -208,7 +209,7 @@ TEST(PortfolioDocument, HeaderChecksAndDamageLeaveTheDocumentUnchanged)
             }
         }
         EXPECT_EQ(doc.rowsInUse, 1) << test.what;
-        EXPECT_EQ(doc.GetTickers(), std::vector<CTickerID>{Ticker("KEEP")}) << test.what;
+        EXPECT_EQ(doc.GetTickers(), std::vector<CTickerID>{DocTicker("KEEP")}) << test.what;
     }
 
     Bytes within = good;
@@ -238,7 +239,7 @@ TEST(PortfolioDocument, ResaveKeepsTheFingerprint)
 TEST(PortfolioDocument, RowListRoundTripsAndRefusesDamageWhole)
 {
     CPortfolioDocRec doc;
-    doc.AddTickers({Ticker("A"), Ticker("B")});
+    doc.AddTickers({DocTicker("A"), DocTicker("B")});
     BVectorStream s;
     doc.WriteRows(s, {2, 1});
     CPortfolioDocRec other;
@@ -246,7 +247,7 @@ TEST(PortfolioDocument, RowListRoundTripsAndRefusesDamageWhole)
     s.SetPosition(0);
     other.ReadRows(s, &added);
     EXPECT_EQ(added, (Indexes{1, 2}));
-    EXPECT_EQ(other.GetTickers(), (std::vector<CTickerID>{Ticker("B"), Ticker("A")}));
+    EXPECT_EQ(other.GetTickers(), (std::vector<CTickerID>{DocTicker("B"), DocTicker("A")}));
 
     Bytes cut = BytesOf(s);
     cut.resize(cut.size() - 1);
@@ -262,18 +263,18 @@ namespace {
 TEST(PortfolioDocument, TickerChangesReplaceOnlyUnknownTickers)
 {
     CPortfolioDocRec doc;
-    doc.AddTickers({Ticker("OLD"), Ticker("KEPT"), Ticker("LOST"), Ticker("OLD")});
-    const auto known = [](const CTickerID& id) { return id == Ticker("KEPT"); };
+    doc.AddTickers({DocTicker("OLD"), DocTicker("KEPT"), DocTicker("LOST"), DocTicker("OLD")});
+    const auto known = [](const CTickerID& id) { return id == DocTicker("KEPT"); };
     const auto newTicker = [](const CTickerID& id) {
-        if (id == Ticker("OLD"))
-            return Ticker("NEW", 2);
-        if (id == Ticker("KEPT"))
-            return Ticker("WRONG");
+        if (id == DocTicker("OLD"))
+            return DocTicker("NEW", 2);
+        if (id == DocTicker("KEPT"))
+            return DocTicker("WRONG");
         return CTickerID();
     };
     EXPECT_TRUE(CPortfolioDocRec::ApplyTickerChanges(doc, known, newTicker));
     EXPECT_EQ(doc.GetTickers(),
-              (std::vector<CTickerID>{Ticker("NEW", 2), Ticker("KEPT"), Ticker("LOST"), Ticker("NEW", 2)}));
+              (std::vector<CTickerID>{DocTicker("NEW", 2), DocTicker("KEPT"), DocTicker("LOST"), DocTicker("NEW", 2)}));
     EXPECT_FALSE(CPortfolioDocRec::ApplyTickerChanges(doc, [](const CTickerID&) { return true; }, newTicker));
 
     BVector<CTickerID> unique(0);    // refuses duplicates: NEW is kept once

@@ -11,7 +11,7 @@ namespace {
 using namespace vexil;
 using vexil::test::Column;
 
-BPrice P(double value)
+BPrice QP(double value)
 {
     return BPrice::FromDouble(value);
 }
@@ -32,11 +32,11 @@ CQuoteLineSeries Lines(std::initializer_list<std::array<double, 5>> rows)
     for (const auto& r : rows) {
         CQuoteLineRec line;
         line.date = Day(day++);
-        line.open = P(r[0]);
-        line.high = P(r[1]);
-        line.low = P(r[2]);
-        line.close = P(r[3]);
-        line.volume = P(r[4]);
+        line.open = QP(r[0]);
+        line.high = QP(r[1]);
+        line.low = QP(r[2]);
+        line.close = QP(r[3]);
+        line.volume = QP(r[4]);
         lines.InsertLine(line);
     }
     return lines;
@@ -147,13 +147,13 @@ TEST(PortfolioQuoteCells, TradingSystemSignals)
     for (const Case& c : {Case{12, 0, 1, 1}, Case{-12, 0, 1, -1}, Case{-12, 0, 0, 2}, Case{12, 0, 0, -2},
                           Case{-12, -11, 0x100, -1}, Case{0, 0, 0, 0}}) {
         CQuoteLineRec line;
-        line.high = P(c.high);
-        line.openInterest = P(c.openInterest);
+        line.high = QP(c.high);
+        line.openInterest = QP(c.openInterest);
         line.secondWord = c.word;
         EXPECT_EQ(ReadTradingSystemCell(line, 1), c.want) << c.high << " " << c.openInterest;
     }
     CQuoteLineRec held;
-    held.close = P(-12);
+    held.close = QP(-12);
     EXPECT_EQ(ReadTradingSystemCell(held, 2), -1);
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 using namespace vexil;
 
-BPrice P(double value)
+BPrice TP(double value)
 {
     return BPrice::FromDouble(value);
 }
@@ -22,10 +22,10 @@ constexpr uint32_t kFriday = 43834u * 86400u;
 CPortfolioTradeDataRec Bought()
 {
     CPortfolioTradeDataRec t;
-    t.shares = P(100);
-    t.purchasePrice = P(10);
-    t.purchaseCommission = P(5);
-    t.purchaseFees = P(1);
+    t.shares = TP(100);
+    t.purchasePrice = TP(10);
+    t.purchaseCommission = TP(5);
+    t.purchaseFees = TP(1);
     t.purchaseDate = BDate(kFriday);
     return t;
 }
@@ -45,7 +45,7 @@ TEST(PortfolioTrades, CostBasis)
         EXPECT_NEAR(cell.value.GetDouble(), c.want, 1e-9) << int(c.fees) << " " << c.type;
     }
     CPortfolioTradeDataRec none = t;
-    none.shares = P(0);
+    none.shares = TP(0);
     CPortfolioCellDataRec cell;
     ComputeCostBasisCell(&none, Column(210, {1, 2}, {1}), cell);    // per share of 0 shares
     EXPECT_TRUE(cell.empty);
@@ -82,7 +82,7 @@ TEST(PortfolioTrades, ProfitAndAnnualisedReturn)
 {
     CPortfolioTradeDataRec t = Bought();
     t.salesDate = t.purchaseDate;
-    t.salesPrice = P(11);
+    t.salesPrice = TP(11);
     CPortfolioCellDataRec pnl;
     ComputeProfitCell(&t, Column(220, {1, 13, 1}, {0}), {}, pnl);
     EXPECT_NEAR(pnl.value.GetDouble(), 100.0, 1e-9);
@@ -94,7 +94,7 @@ TEST(PortfolioTrades, ProfitAndAnnualisedReturn)
     ComputeProfitCell(&t, Column(220, {1, 13, 1}, {0}), {kPortfolioUnknownTickerStatus, {}, {}}, unknown);
     EXPECT_EQ(unknown.status, kPortfolioUnknownTickerStatus);
 
-    t.purchasePrice = P(0);
+    t.purchasePrice = TP(0);
     CPortfolioCellDataRec free;
     ComputeProfitCell(&t, Column(221, {1, 13}, {0, 1}), {}, free);
     EXPECT_TRUE(free.empty);
@@ -103,7 +103,7 @@ TEST(PortfolioTrades, ProfitAndAnnualisedReturn)
 TEST(PortfolioTrades, OpenTradeTakesTheLastClose)
 {
     const CPortfolioTradeDataRec t = Bought();
-    const PortfolioTradeQuotes quotes{0, PortfolioQuotePoint{BDate(kFriday + 86400 * 3), P(12)}, {}};
+    const PortfolioTradeQuotes quotes{0, PortfolioQuotePoint{BDate(kFriday + 86400 * 3), TP(12)}, {}};
     CPortfolioCellDataRec sales;
     ComputeSalesValueCell(&t, Column(211, {1, 1}, {0}), quotes, sales);
     EXPECT_NEAR(sales.value.GetDouble(), 1200.0, 1e-9);

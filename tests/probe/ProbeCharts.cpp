@@ -35,7 +35,7 @@ std::string List(const BVector<T>& values, Show show)
     return text;
 }
 
-std::string Number(double value)
+std::string ChartNumber(double value)
 {
     std::ostringstream text;
     text << value;
@@ -46,8 +46,8 @@ void DumpAxis(const CChartYAxisRec& axis, std::ostream& out)
 {
     const CChartYAxisRecSpecs& s = axis.specs;
     out << "  axis id=" << axis.id << " decimals=" << s.decimals << " location=" << s.location
-        << " log=" << int(s.logScale) << " range=" << s.rangeMode << " max=" << Number(s.maximum.GetDouble())
-        << " min=" << Number(s.minimum.GetDouble()) << " grid=" << s.gridFrequency << "\n";
+        << " log=" << int(s.logScale) << " range=" << s.rangeMode << " max=" << ChartNumber(s.maximum.GetDouble())
+        << " min=" << ChartNumber(s.minimum.GetDouble()) << " grid=" << s.gridFrequency << "\n";
     for (const auto& indicator : axis.indicators)
     {
         const auto spec = indicator->GetSpec();
@@ -55,7 +55,7 @@ void DumpAxis(const CChartYAxisRec& axis, std::ostream& out)
     }
     for (const auto& study : axis.lineStudies)
     {
-        auto price = [](const BPrice& p) { return Number(p.GetDouble()); };
+        auto price = [](const BPrice& p) { return ChartNumber(p.GetDouble()); };
         out << "   study " << FourChars(uint32_t(study->typeCode)) << " id=" << study->id
             << " prices=" << List(study->prices, price)
             << " dates=" << List(study->dates, [](uint32_t d) { return std::to_string(d); })
@@ -64,7 +64,7 @@ void DumpAxis(const CChartYAxisRec& axis, std::ostream& out)
     }
     for (const auto& item : axis.textItems)
         out << "   text id=" << item->id << " " << Quoted(item->text) << " anchored=" << int(item->anchored)
-            << " date=" << item->date << " price=" << Number(item->price.GetDouble())
+            << " date=" << item->date << " price=" << ChartNumber(item->price.GetDouble())
             << " enclosure=" << item->enclosure << " pointer=" << item->pointer << "\n";
 }
 
@@ -99,7 +99,7 @@ int RunChart(const std::vector<std::string>& args, std::ostream& out)
     for (int32_t p = 0; p < chart.panes.size(); ++p)
     {
         const CChartPaneRec& pane = *chart.panes[p];
-        out << " pane " << p << " height=" << Number(pane.height) << " hidden=" << int(pane.hidden)
+        out << " pane " << p << " height=" << ChartNumber(pane.height) << " hidden=" << int(pane.hidden)
             << " align=" << pane.heading.alignment << " display=" << pane.heading.displayType
             << " text=" << Quoted(pane.heading.customText) << "\n";
         for (const auto& axis : pane.axes)

@@ -12,7 +12,7 @@
 
 namespace vexil::probe {
 namespace {
-std::string Ticker(const CTickerID& ticker)
+std::string DumpTicker(const CTickerID& ticker)
 {
     return ticker.GetTicker().ToUTF8() + ' ' + std::to_string(ticker.GetSecType());
 }
@@ -31,7 +31,7 @@ void DumpVadovuRuroze(BStream& stream, std::ostream& out)
     CVadovuRurozeDB::StreamInRecords(stream, records);
     out << "count " << records.GetCount() << '\n';
     for (const CVadovuRurozeRec& r : records)
-        out << "security " << Ticker(r.tickerID) << " name " << r.GetName().ToUTF8() << " lines " << r.count
+        out << "security " << DumpTicker(r.tickerID) << " name " << r.GetName().ToUTF8() << " lines " << r.count
             << " first " << Line(r.firstLine) << " previous " << Line(r.previousLine) << " last "
             << Line(r.lastLine) << '\n';
 }
@@ -58,7 +58,7 @@ void DumpMappings(BStream& stream, std::ostream& out)
         for (const CTickerMappingRec& m : f.mappings) {
             CTickerID source;
             source.Set(m.source, 0);
-            out << "mapping " << source.GetTicker().ToUTF8() << " -> " << Ticker(m.target) << '\n';
+            out << "mapping " << source.GetTicker().ToUTF8() << " -> " << DumpTicker(m.target) << '\n';
         }
     }
 }
@@ -70,7 +70,7 @@ void DumpTickerChanges(BStream& stream, std::ostream& out)
     CTickerChangesDB::StreamInRecords(stream, records, lastChange);
     out << "last-change " << lastChange.GetSeconds() << '\n' << "count " << records.GetCount() << '\n';
     for (const auto& r : records)
-        out << "change " << r.when.GetSeconds() << ' ' << Ticker(r.oldTicker) << " -> " << Ticker(r.newTicker)
+        out << "change " << r.when.GetSeconds() << ' ' << DumpTicker(r.oldTicker) << " -> " << DumpTicker(r.newTicker)
             << '\n';
 }
 
@@ -84,7 +84,7 @@ void DumpNotes(BStream& stream, std::ostream& out)
         std::string text;
         for (char c : r.notes.ToUTF8())
             text += (c == '\n' || c == '\r') ? std::string("\\n") : std::string(1, c);
-        out << "notes " << Ticker(r.ticker) << ' ' << text << '\n';
+        out << "notes " << DumpTicker(r.ticker) << ' ' << text << '\n';
     }
 }
 } // namespace

@@ -12,7 +12,7 @@
 namespace vexil::probe {
 namespace {
 
-std::string Ticker(const CTickerID& ticker)
+std::string SuiteTicker(const CTickerID& ticker)
 {
     return std::string(ticker.GetTickerView()) + ":" + std::to_string(ticker.GetSecType());
 }
@@ -36,7 +36,7 @@ int RunSuite(const std::vector<std::string>& args, std::ostream& out)
         << " type=" << doc.navigatorSecType << " portfolio=" << Ref(doc.navigatorPortfolioRef) << "\n";
     out << "contents " << doc.contents.size() << " flag=" << int(doc.contents.allowDuplicates) << "\n";
     for (const CChartWindowContentRec& c : doc.contents.items)
-        out << " content id=" << c.id << " " << Ticker(c.ticker) << " \"" << c.name.ToUTF8()
+        out << " content id=" << c.id << " " << SuiteTicker(c.ticker) << " \"" << c.name.ToUTF8()
             << "\" flag=" << int(c.flag) << " value=" << c.value << "\n";
     out << "rows " << doc.contentNames.size() << "\n";
     out << "stored " << doc.fileRecs.size() << " flag=" << int(doc.fileRecs.allowDuplicates) << "\n";
@@ -64,7 +64,7 @@ int RunSuite(const std::vector<std::string>& args, std::ostream& out)
     out << "cells";
     for (size_t i = 0; i < n.viewContentIds.items.size(); ++i)
         out << " " << n.viewContentIds.items[i] << "="
-            << (i < n.viewTickers.items.size() ? Ticker(n.viewTickers.items[i]) : std::string("?"));
+            << (i < n.viewTickers.items.size() ? SuiteTicker(n.viewTickers.items[i]) : std::string("?"));
     out << "\n";
     return 0;
 }

@@ -45,7 +45,7 @@ int32_t WholeValue(const std::string& text, const std::string& what)
     return static_cast<int32_t>(std::clamp<long long>(ParseWhole(text, what), INT32_MIN, INT32_MAX));
 }
 
-void Whole(const std::string& v, int32_t& field)
+void SetWhole(const std::string& v, int32_t& field)
 {
     field = WholeValue(v, "--set");
 }
@@ -71,57 +71,74 @@ void SetField(SystemRun& run, const std::string& assignment)
     if (eq == std::string::npos)
         throw UsageError("--set needs FIELD=VALUE: " + assignment);
     const std::map<std::string, std::function<void(const std::string&)>> setters = {
-        {"EntryExecution.OrderType", [&](const std::string& v) { Whole(v, run.system.EntryExecution.OrderType); }},
-        {"EntryExecution.WhenTaken", [&](const std::string& v) { Whole(v, run.system.EntryExecution.WhenTaken); }},
+        {"EntryExecution.OrderType", [&](const std::string& v) { SetWhole(v, run.system.EntryExecution.OrderType); }},
+        {"EntryExecution.WhenTaken", [&](const std::string& v) { SetWhole(v, run.system.EntryExecution.WhenTaken); }},
         {"EntryExecution.UseLimit", [&](const std::string& v) { Flag(v, run.system.EntryExecution.UseLimit); }},
         {"EntryExecution.UseStop", [&](const std::string& v) { Flag(v, run.system.EntryExecution.UseStop); }},
-        {"EntryExecution.LimitTriggerAmt", [&](const std::string& v) { Decimal(v, run.system.EntryExecution.LimitTriggerAmt); }},
-        {"EntryExecution.LimitTriggerType", [&](const std::string& v) { Whole(v, run.system.EntryExecution.LimitTriggerType); }},
-        {"EntryExecution.LimitTriggerBasis", [&](const std::string& v) { Whole(v, run.system.EntryExecution.LimitTriggerBasis); }},
-        {"EntryExecution.StopTriggerAmt", [&](const std::string& v) { Decimal(v, run.system.EntryExecution.StopTriggerAmt); }},
-        {"EntryExecution.StopTriggerType", [&](const std::string& v) { Whole(v, run.system.EntryExecution.StopTriggerType); }},
-        {"EntryExecution.StopTriggerBasis", [&](const std::string& v) { Whole(v, run.system.EntryExecution.StopTriggerBasis); }},
+        {"EntryExecution.LimitTriggerAmt",
+         [&](const std::string& v) { Decimal(v, run.system.EntryExecution.LimitTriggerAmt); }},
+        {"EntryExecution.LimitTriggerType",
+         [&](const std::string& v) { SetWhole(v, run.system.EntryExecution.LimitTriggerType); }},
+        {"EntryExecution.LimitTriggerBasis",
+         [&](const std::string& v) { SetWhole(v, run.system.EntryExecution.LimitTriggerBasis); }},
+        {"EntryExecution.StopTriggerAmt",
+         [&](const std::string& v) { Decimal(v, run.system.EntryExecution.StopTriggerAmt); }},
+        {"EntryExecution.StopTriggerType",
+         [&](const std::string& v) { SetWhole(v, run.system.EntryExecution.StopTriggerType); }},
+        {"EntryExecution.StopTriggerBasis",
+         [&](const std::string& v) { SetWhole(v, run.system.EntryExecution.StopTriggerBasis); }},
         {"EntryExecution.TriggerBool", [&](const std::string& v) { Flag(v, run.system.EntryExecution.TriggerBool); }},
-        {"EntryExecution.TriggerPeriods", [&](const std::string& v) { Whole(v, run.system.EntryExecution.TriggerPeriods); }},
-        {"ExitExecution.OrderType", [&](const std::string& v) { Whole(v, run.system.ExitExecution.OrderType); }},
-        {"ExitExecution.WhenTaken", [&](const std::string& v) { Whole(v, run.system.ExitExecution.WhenTaken); }},
+        {"EntryExecution.TriggerPeriods",
+         [&](const std::string& v) { SetWhole(v, run.system.EntryExecution.TriggerPeriods); }},
+        {"ExitExecution.OrderType", [&](const std::string& v) { SetWhole(v, run.system.ExitExecution.OrderType); }},
+        {"ExitExecution.WhenTaken", [&](const std::string& v) { SetWhole(v, run.system.ExitExecution.WhenTaken); }},
         {"ExitExecution.UseLimit", [&](const std::string& v) { Flag(v, run.system.ExitExecution.UseLimit); }},
         {"ExitExecution.UseStop", [&](const std::string& v) { Flag(v, run.system.ExitExecution.UseStop); }},
-        {"ExitExecution.LimitTriggerAmt", [&](const std::string& v) { Decimal(v, run.system.ExitExecution.LimitTriggerAmt); }},
-        {"ExitExecution.LimitTriggerType", [&](const std::string& v) { Whole(v, run.system.ExitExecution.LimitTriggerType); }},
-        {"ExitExecution.LimitTriggerBasis", [&](const std::string& v) { Whole(v, run.system.ExitExecution.LimitTriggerBasis); }},
-        {"ExitExecution.StopTriggerAmt", [&](const std::string& v) { Decimal(v, run.system.ExitExecution.StopTriggerAmt); }},
-        {"ExitExecution.StopTriggerType", [&](const std::string& v) { Whole(v, run.system.ExitExecution.StopTriggerType); }},
-        {"ExitExecution.StopTriggerBasis", [&](const std::string& v) { Whole(v, run.system.ExitExecution.StopTriggerBasis); }},
+        {"ExitExecution.LimitTriggerAmt",
+         [&](const std::string& v) { Decimal(v, run.system.ExitExecution.LimitTriggerAmt); }},
+        {"ExitExecution.LimitTriggerType",
+         [&](const std::string& v) { SetWhole(v, run.system.ExitExecution.LimitTriggerType); }},
+        {"ExitExecution.LimitTriggerBasis",
+         [&](const std::string& v) { SetWhole(v, run.system.ExitExecution.LimitTriggerBasis); }},
+        {"ExitExecution.StopTriggerAmt",
+         [&](const std::string& v) { Decimal(v, run.system.ExitExecution.StopTriggerAmt); }},
+        {"ExitExecution.StopTriggerType",
+         [&](const std::string& v) { SetWhole(v, run.system.ExitExecution.StopTriggerType); }},
+        {"ExitExecution.StopTriggerBasis",
+         [&](const std::string& v) { SetWhole(v, run.system.ExitExecution.StopTriggerBasis); }},
         {"ExitExecution.TriggerBool", [&](const std::string& v) { Flag(v, run.system.ExitExecution.TriggerBool); }},
-        {"ExitExecution.TriggerPeriods", [&](const std::string& v) { Whole(v, run.system.ExitExecution.TriggerPeriods); }},
+        {"ExitExecution.TriggerPeriods",
+         [&](const std::string& v) { SetWhole(v, run.system.ExitExecution.TriggerPeriods); }},
         {"Stops.LossStopBool", [&](const std::string& v) { Flag(v, run.system.Stops.LossStopBool); }},
         {"Stops.LossStopAmt", [&](const std::string& v) { Decimal(v, run.system.Stops.LossStopAmt); }},
-        {"Stops.LossStopType", [&](const std::string& v) { Whole(v, run.system.Stops.LossStopType); }},
+        {"Stops.LossStopType", [&](const std::string& v) { SetWhole(v, run.system.Stops.LossStopType); }},
         {"Stops.ProfitStopBool", [&](const std::string& v) { Flag(v, run.system.Stops.ProfitStopBool); }},
         {"Stops.ProfitStopAmt", [&](const std::string& v) { Decimal(v, run.system.Stops.ProfitStopAmt); }},
-        {"Stops.ProfitStopType", [&](const std::string& v) { Whole(v, run.system.Stops.ProfitStopType); }},
+        {"Stops.ProfitStopType", [&](const std::string& v) { SetWhole(v, run.system.Stops.ProfitStopType); }},
         {"Stops.TrailingStopBool", [&](const std::string& v) { Flag(v, run.system.Stops.TrailingStopBool); }},
         {"Stops.TrailingStopAmt", [&](const std::string& v) { Decimal(v, run.system.Stops.TrailingStopAmt); }},
-        {"Stops.TrailingStopType", [&](const std::string& v) { Whole(v, run.system.Stops.TrailingStopType); }},
-        {"Stops.TrailingStopTriggerAfterAmt", [&](const std::string& v) { Decimal(v, run.system.Stops.TrailingStopTriggerAfterAmt); }},
-        {"Stops.TrailingStopTriggerAfterType", [&](const std::string& v) { Whole(v, run.system.Stops.TrailingStopTriggerAfterType); }},
+        {"Stops.TrailingStopType", [&](const std::string& v) { SetWhole(v, run.system.Stops.TrailingStopType); }},
+        {"Stops.TrailingStopTriggerAfterAmt",
+         [&](const std::string& v) { Decimal(v, run.system.Stops.TrailingStopTriggerAfterAmt); }},
+        {"Stops.TrailingStopTriggerAfterType",
+         [&](const std::string& v) { SetWhole(v, run.system.Stops.TrailingStopTriggerAfterType); }},
         {"Stops.InactivityStopBool", [&](const std::string& v) { Flag(v, run.system.Stops.InactivityStopBool); }},
-        {"Stops.InactivityStopPeriod", [&](const std::string& v) { Whole(v, run.system.Stops.InactivityStopPeriod); }},
+        {"Stops.InactivityStopPeriod",
+         [&](const std::string& v) { SetWhole(v, run.system.Stops.InactivityStopPeriod); }},
         {"Stops.InactivityStopAmt", [&](const std::string& v) { Decimal(v, run.system.Stops.InactivityStopAmt); }},
-        {"Stops.InactivityStopType", [&](const std::string& v) { Whole(v, run.system.Stops.InactivityStopType); }},
+        {"Stops.InactivityStopType", [&](const std::string& v) { SetWhole(v, run.system.Stops.InactivityStopType); }},
         {"Stops.MaxTradeLenBool", [&](const std::string& v) { Flag(v, run.system.Stops.MaxTradeLenBool); }},
-        {"Stops.MaxTradeLenPeriod", [&](const std::string& v) { Whole(v, run.system.Stops.MaxTradeLenPeriod); }},
-        {"TradeSizeType", [&](const std::string& v) { Whole(v, run.accounting.TradeSizeType); }},
+        {"Stops.MaxTradeLenPeriod", [&](const std::string& v) { SetWhole(v, run.system.Stops.MaxTradeLenPeriod); }},
+        {"TradeSizeType", [&](const std::string& v) { SetWhole(v, run.accounting.TradeSizeType); }},
         {"NumShares", [&](const std::string& v) { Decimal(v, run.accounting.NumShares); }},
         {"Dollars", [&](const std::string& v) { Decimal(v, run.accounting.Dollars); }},
         {"PercentToTrade", [&](const std::string& v) { Decimal(v, run.accounting.PercentToTrade); }},
         {"StartingEquity", [&](const std::string& v) { Decimal(v, run.accounting.StartingEquity); }},
         {"Commissions", [&](const std::string& v) { Decimal(v, run.accounting.Commissions); }},
-        {"CommissionType", [&](const std::string& v) { Whole(v, run.accounting.CommissionType); }},
+        {"CommissionType", [&](const std::string& v) { SetWhole(v, run.accounting.CommissionType); }},
         {"RoundTurn", [&](const std::string& v) { Flag(v, run.accounting.RoundTurn); }},
         {"Slippage", [&](const std::string& v) { Decimal(v, run.accounting.Slippage); }},
-        {"SlippageType", [&](const std::string& v) { Whole(v, run.accounting.SlippageType); }},
+        {"SlippageType", [&](const std::string& v) { SetWhole(v, run.accounting.SlippageType); }},
         {"IdleInterestRate", [&](const std::string& v) { Decimal(v, run.accounting.IdleInterestRate); }},
     };
     const auto it = setters.find(assignment.substr(0, eq));
@@ -154,7 +171,7 @@ BDate DateOption(const ProbeArgs& a, const std::string& name)
     return BDate(d);
 }
 
-std::string Number(BPrice p)
+std::string SystemNumber(BPrice p)
 {
     return FormatNumber(p.GetScaled() / BPrice::kScale);
 }
@@ -166,7 +183,7 @@ void PrintStats(std::ostream& out, const CSystemTestStatsRec& stats)
         if (f.integer)
             out << stats.*(f.integer);
         else if (f.price)
-            out << Number(stats.*(f.price));
+            out << SystemNumber(stats.*(f.price));
         else
             out << ((stats.*(f.date)).IsNull() ? std::string("0") : FormatIsoDate((stats.*(f.date)).GetSeconds()));
         out << '\n';
@@ -180,10 +197,10 @@ void PrintSignals(std::ostream& out, const CIndicatorData& signals)
         if (l.high == 0.0)
             continue;
         out << "signal " << i << ' ' << FormatIsoDate(l.date) << ' ' << (l.secondWord & 0xFF) << ' '
-            << Number(l.high);
+            << SystemNumber(l.high);
         if (!(l.openInterest == 0.0))
-            out << ' ' << ((l.secondWord >> 8) & 0xFF) << ' ' << Number(l.openInterest);
-        out << " mark " << Number(l.close) << '\n';
+            out << ' ' << ((l.secondWord >> 8) & 0xFF) << ' ' << SystemNumber(l.openInterest);
+        out << " mark " << SystemNumber(l.close) << '\n';
     }
 }
 
@@ -192,9 +209,9 @@ void PrintTrades(std::ostream& out, const BVector<CSystemTestTradeListRec>& trad
     for (int32_t i = 0; i < trades.GetCount(); ++i) {
         const CSystemTestTradeListRec& t = trades[i];
         out << "trade " << (t.Type == 1 ? "long" : "short") << ' ' << FormatIsoDate(t.EntryDate.GetSeconds()) << ' '
-            << FormatIsoDate(t.ExitDate.GetSeconds()) << " bars " << t.Bars << " position " << Number(t.Position)
-            << " points " << Number(t.PLPoints) << " percent " << Number(t.PLPercent) << " reason " << t.ExitReason
-            << '\n';
+            << FormatIsoDate(t.ExitDate.GetSeconds()) << " bars " << t.Bars << " position " << SystemNumber(t.Position)
+            << " points " << SystemNumber(t.PLPoints) << " percent " << SystemNumber(t.PLPercent) << " reason "
+            << t.ExitReason << '\n';
     }
 }
 } // namespace

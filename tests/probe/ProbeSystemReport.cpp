@@ -25,7 +25,7 @@
 namespace vexil::probe {
 namespace {
 
-int32_t Whole(const std::string& text, const std::string& what)
+int32_t ReportWhole(const std::string& text, const std::string& what)
 {
     return int32_t(ParseWhole(text, what));
 }
@@ -60,7 +60,7 @@ void SetStat(CSystemTestStatsRec& stats, const std::string& name, const std::str
         if (name != f.name)
             continue;
         if (f.integer)
-            stats.*(f.integer) = Whole(value, name);
+            stats.*(f.integer) = ReportWhole(value, name);
         else if (f.price)
             stats.*(f.price) = DecimalValue(value, name);
         else
@@ -76,7 +76,7 @@ void SetAccounting(CSystemTestAcctgRec& a, const std::string& assignment)
     const std::string field = assignment.substr(0, eq);
     const std::string value = eq == std::string::npos ? "" : assignment.substr(eq + 1);
     if (field == "TradeSizeType")
-        a.TradeSizeType = Whole(value, field);
+        a.TradeSizeType = ReportWhole(value, field);
     else if (field == "NumShares")
         a.NumShares = DecimalValue(value, field);
     else if (field == "Dollars")
@@ -84,11 +84,11 @@ void SetAccounting(CSystemTestAcctgRec& a, const std::string& assignment)
     else if (field == "Commissions")
         a.Commissions = DecimalValue(value, field);
     else if (field == "CommissionType")
-        a.CommissionType = Whole(value, field);
+        a.CommissionType = ReportWhole(value, field);
     else if (field == "Slippage")
         a.Slippage = DecimalValue(value, field);
     else if (field == "SlippageType")
-        a.SlippageType = Whole(value, field);
+        a.SlippageType = ReportWhole(value, field);
     else
         throw UsageError("set: no accounting field " + field);
 }
@@ -111,7 +111,7 @@ void ReadTextForm(const std::string& path, SystemTestResultsDocument& doc)
             continue;
         if (word == "type") {
             in >> word;
-            doc.Spec.TestType = Whole(word, "type");
+            doc.Spec.TestType = ReportWhole(word, "type");
         } else if (word == "ticker") {
             in >> word;
             doc.Spec.Scope.Ticker = MakeTickerIDFromText(BCFString::FromUTF8(word), 1);
@@ -125,7 +125,7 @@ void ReadTextForm(const std::string& path, SystemTestResultsDocument& doc)
             doc.RunStart = Date(word);
         } else if (word == "decimals") {
             in >> word;
-            doc.WindowState.Format.PriceDecimals = int16_t(Whole(word, "decimals"));
+            doc.WindowState.Format.PriceDecimals = int16_t(ReportWhole(word, "decimals"));
         } else if (word == "names") {
             in >> word;
             doc.ParameterNames.items.clear();
@@ -143,24 +143,24 @@ void ReadTextForm(const std::string& path, SystemTestResultsDocument& doc)
         } else if (word == "rule") {
             std::string rule, type;
             in >> rule >> type;
-            doc.TradingSystem.SetRuleType(Whole(rule, "rule"), Whole(type, "rule type"));
-            doc.TradingSystem.SetRuleFormula(Whole(rule, "rule"), BCFString::FromUTF8(Rest(in)));
+            doc.TradingSystem.SetRuleType(ReportWhole(rule, "rule"), ReportWhole(type, "rule type"));
+            doc.TradingSystem.SetRuleFormula(ReportWhole(rule, "rule"), BCFString::FromUTF8(Rest(in)));
         } else if (word == "system") {
             doc.TradingSystem.Name = BCFString::FromUTF8(Rest(in));
         } else if (word == "sort") {
             std::string column, order;
             in >> column >> order;
             doc.WindowState.SortKeys.items.push_back(
-                {Whole(order, "order"), uint32_t(int32_t(kResultsFirstColumn) + Whole(column, "column"))});
+                {ReportWhole(order, "order"), uint32_t(int32_t(kResultsFirstColumn) + ReportWhole(column, "column"))});
         } else if (word == "item" || word == "excluded") {
             const bool excluded = word == "excluded";
             auto summary = std::make_shared<CSystemTestItemSummaryRec>();
             in >> word;
-            summary->ItemIndex = Whole(word, "index");
+            summary->ItemIndex = ReportWhole(word, "index");
             if (excluded) {
                 std::string code;
                 in >> code;
-                summary->ErrorCode = Whole(code, "code");
+                summary->ErrorCode = ReportWhole(code, "code");
             }
             summary->Item.Name = BCFString::FromUTF8(Rest(in));
             (summary->ErrorCode ? doc.ExcludedItems : doc.TestedItems).items.push_back(summary);
@@ -180,12 +180,12 @@ void ReadTextForm(const std::string& path, SystemTestResultsDocument& doc)
             in >> type >> bars >> entry >> exit >> points >> percent >> reason >> position;
             CSystemTestTradeListRec t;
             t.Type = type == "long" ? 1 : 2;
-            t.Bars = Whole(bars, "bars");
+            t.Bars = ReportWhole(bars, "bars");
             t.EntryDate = Date(entry);
             t.ExitDate = Date(exit);
             t.PLPoints = DecimalValue(points, "points");
             t.PLPercent = DecimalValue(percent, "percent");
-            t.ExitReason = Whole(reason, "reason");
+            t.ExitReason = ReportWhole(reason, "reason");
             t.Position = DecimalValue(position, "position");
             target().Trades.items.push_back(t);
         } else {
@@ -225,8 +225,8 @@ int RunSystemReport(const std::vector<std::string>& args, std::ostream& out)
     CSystemTestSummaryList rows = doc.TestedItems;
     SortItems(rows, keys, doc.Spec.TestType, doc.Totals);
     doc.SettingsRecapText = BuildSystemTestReportHeader(doc);
-    const BCFString text = WriteSystemTestReport(doc, rows, Whole(a.Get("section", "1"), "--section"),
-                                                 Whole(a.Get("row", "1"), "--row"));
+    const BCFString text = WriteSystemTestReport(doc, rows, ReportWhole(a.Get("section", "1"), "--section"),
+                                                 ReportWhole(a.Get("row", "1"), "--row"));
     std::istringstream lines(text.ToUTF8());
     for (std::string line; std::getline(lines, line, '\r');) {
         while (!line.empty() && line.back() == ' ')

@@ -40,7 +40,7 @@ struct Expected
 };
 
 // n weekday lines ending on Thursday 2024-03-14, every value 100, open interest 0.
-std::vector<LineSpec> Weekdays(int32_t n)
+std::vector<LineSpec> AuditWeekdays(int32_t n)
 {
     std::vector<LineSpec> lines;
     BDate date = March(15);
@@ -116,15 +116,15 @@ protected:
 TEST_F(AuditorTest, Audits)
 {
     AddCalendar();
-    std::vector<LineSpec> weekendAfterFirst = Weekdays(10);
+    std::vector<LineSpec> weekendAfterFirst = AuditWeekdays(10);
     weekendAfterFirst.insert(weekendAfterFirst.begin(), {{March(1), 100}, {March(2), 100}});
-    std::vector<LineSpec> mondayHoliday = Weekdays(5);   // Friday 8th, then Monday 11th to Thursday 14th
+    std::vector<LineSpec> mondayHoliday = AuditWeekdays(5);   // Friday 8th, then Monday 11th to Thursday 14th
     mondayHoliday.erase(mondayHoliday.begin() + 1);
-    std::vector<LineSpec> zeroClose = Weekdays(100);
+    std::vector<LineSpec> zeroClose = AuditWeekdays(100);
     zeroClose[40] = {zeroClose[40].date, 0, 100};
-    std::vector<LineSpec> fifteen = Weekdays(15);
+    std::vector<LineSpec> fifteen = AuditWeekdays(15);
     fifteen[0] = {fifteen[0].date, 300, 100};
-    std::vector<LineSpec> lowClose = Weekdays(21);
+    std::vector<LineSpec> lowClose = AuditWeekdays(21);
     lowClose[20] = {lowClose[20].date, 65, 100};
 
     struct Case
@@ -139,7 +139,7 @@ TEST_F(AuditorTest, Audits)
     const Case cases[] = {
         {"one line has no missing dates", {{March(4), 100}}, Auditor(true, false, false, false), "", 0,
          {{99, BDate(), BDate(), 0, 0, "No errors were found"}}},
-        {"last line on the weekday before today", Weekdays(5), Auditor(true, false, false, false), "", 0,
+        {"last line on the weekday before today", AuditWeekdays(5), Auditor(true, false, false, false), "", 0,
          {{99, BDate(), BDate(), 0, 0, "No errors were found"}}},
         {"last line a week old", {{March(6), 100}, {March(7), 100}}, Auditor(true, false, false, false), "", 5,
          {{2, March(8), March(14), 0, 5, "Missing Dates (5)"}}},
@@ -161,7 +161,7 @@ TEST_F(AuditorTest, Audits)
          {{3, fifteen[0].date, BDate(), 16, 0, "Unusual Value:  Close"}}},
         {"65 % of the 20-close mean at medium sensitivity", lowClose, Auditor(false, false, false, true), "", 0,
          {{99, BDate(), BDate(), 0, 0, "No errors were found"}}},
-        {"every check off", Weekdays(3), Auditor(false, false, false, false), "", 0, {}},
+        {"every check off", AuditWeekdays(3), Auditor(false, false, false, false), "", 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -217,10 +217,10 @@ TEST_F(HolidaysTest, AFailedWriteLeavesFileAndMemoryAsTheyWere)
     EXPECT_EQ(ReadBytes(File()), saved);
 }
 
-class CallingBackListener : public BListener
+class HolidaysCallingBackListener : public BListener
 {
 public:
-    explicit CallingBackListener(CHolidaysDB& db) : mDB(db) {}
+    explicit HolidaysCallingBackListener(CHolidaysDB& db) : mDB(db) {}
     void ReceiveMessage(MessageT message, int32_t, void*) override
     {
         if (message != kHolidaysChangedMessage)
@@ -236,7 +236,7 @@ public:
 TEST_F(HolidaysTest, AListenerMayCallBackDuringTheBroadcast)
 {
     MakeNyse();
-    CallingBackListener listener(DB());
+    HolidaysCallingBackListener listener(DB());
     DB().AddListener(&listener);
     BVector<CHoliday> list;
     list.push_back(CHoliday(BDate(kJan2), "One"));

@@ -135,10 +135,10 @@ TEST_F(MappingsTest, WritesTheHandMadeFileAndReadsItBack)
     EXPECT_EQ(target, Ticker("SPX", 3));
 }
 
-class CallingBackListener : public BListener
+class MappingsCallingBackListener : public BListener
 {
 public:
-    explicit CallingBackListener(CTickerMappingDB& db) : mDB(db) {}
+    explicit MappingsCallingBackListener(CTickerMappingDB& db) : mDB(db) {}
     void ReceiveMessage(MessageT message, int32_t, void*) override
     {
         if (message == kMappingsChangedMessage && mDB.HasMapping("Imp", "DJI"))
@@ -151,7 +151,7 @@ public:
 TEST_F(MappingsTest, AListenerMayCallBackDuringTheBroadcast)
 {
     MakeImp();
-    CallingBackListener listener(DB());
+    MappingsCallingBackListener listener(DB());
     DB().AddListener(&listener);
     DB().AddMapping("Imp", CTickerMappingRec("DJI", "$DJI", 3), false, nullptr, nullptr);
     DB().RemoveMappingFile("Imp");

@@ -7,7 +7,7 @@
 
 namespace {
 
-CQuoteLineRec Line(double open, double high, double low, double close)
+CQuoteLineRec FillLine(double open, double high, double low, double close)
 {
     CQuoteLineRec line;
     line.date = 3000000000u;
@@ -28,11 +28,11 @@ TEST(QuoteLineFillTest, ZeroOpenHighLowTakeTheClose)
         CQuoteLineRec source;
         double open, high, low;
     } cases[] = {
-        {Line(10, 12, 9, 11), 10, 12, 9},          // complete: unchanged
-        {Line(0, 0, 0, 11), 11, 11, 11},           // close only
-        {Line(10, 0, 9, 11), 10, 11, 9},           // missing high
-        {Line(0.000004, 12, 9, 11), 11, 12, 9},    // rounds to 0: missing
-        {Line(0, 0, 0, 0), 0, 0, 0},               // nothing recorded
+        {FillLine(10, 12, 9, 11), 10, 12, 9},          // complete: unchanged
+        {FillLine(0, 0, 0, 11), 11, 11, 11},           // close only
+        {FillLine(10, 0, 9, 11), 10, 11, 9},           // missing high
+        {FillLine(0.000004, 12, 9, 11), 11, 12, 9},    // rounds to 0: missing
+        {FillLine(0, 0, 0, 0), 0, 0, 0},               // nothing recorded
     };
     for (const auto& c : cases)
     {

@@ -12,14 +12,14 @@ namespace {
 
 using SeriesTest = vexil::test::TestEnvironment;
 
-uint32_t Day(int32_t year, int32_t month, int32_t day, int32_t hour = 0, int32_t minute = 0)
+uint32_t SeriesDay(int32_t year, int32_t month, int32_t day, int32_t hour = 0, int32_t minute = 0)
 {
     BDate date;
     date.SetDate(year, month, day, hour, minute);
     return date.GetSeconds();
 }
 
-CQuoteLineRec Line(uint32_t date, double close)
+CQuoteLineRec SeriesLine(uint32_t date, double close)
 {
     CQuoteLineRec line;
     line.date = date;
@@ -28,42 +28,42 @@ CQuoteLineRec Line(uint32_t date, double close)
 }
 
 // Every weekday from 2024-09-02 to 2025-01-15 (a Wednesday).
-CQuoteLineSeries Weekdays()
+CQuoteLineSeries SeriesWeekdays()
 {
     CQuoteLineSeries series;
-    for (uint32_t d = Day(2024, 9, 2); d <= Day(2025, 1, 15); d += BDate::kSecondsPerDay)
+    for (uint32_t d = SeriesDay(2024, 9, 2); d <= SeriesDay(2025, 1, 15); d += BDate::kSecondsPerDay)
         if (!BDate(d).IsWeekend())
-            series.InsertLine(Line(d, 1.0));
+            series.InsertLine(SeriesLine(d, 1.0));
     return series;
 }
 
 TEST_F(SeriesTest, InsertStoresMidnightAndReplacesTheDay)
 {
     CQuoteLineSeries series;
-    series.InsertLine(Line(Day(2025, 1, 3), 10.0));
-    EXPECT_EQ(series.InsertLine(Line(Day(2025, 1, 3, 10, 30), 11.0)), 0);
+    series.InsertLine(SeriesLine(SeriesDay(2025, 1, 3), 10.0));
+    EXPECT_EQ(series.InsertLine(SeriesLine(SeriesDay(2025, 1, 3, 10, 30), 11.0)), 0);
     ASSERT_EQ(series.GetCount(), 1);
-    EXPECT_EQ(series[0].date, Day(2025, 1, 3));
+    EXPECT_EQ(series[0].date, SeriesDay(2025, 1, 3));
     EXPECT_EQ(series[0].close, 11.0);
 
-    EXPECT_EQ(series.InsertLine(Line(0, 5.0)), -1);
+    EXPECT_EQ(series.InsertLine(SeriesLine(0, 5.0)), -1);
     EXPECT_EQ(series.GetCount(), 1);
 
     const CQuoteLineSeries shared = series;
     const CQuoteLineSeries clone = series.Clone();
-    series.InsertLine(Line(Day(2025, 1, 6), 12.0));
+    series.InsertLine(SeriesLine(SeriesDay(2025, 1, 6), 12.0));
     EXPECT_EQ(shared.GetCount(), 2);
     EXPECT_EQ(clone.GetCount(), 1);
-    series.RemoveLine(Day(2025, 1, 3));
-    EXPECT_EQ(series.GetFirstLine().date, Day(2025, 1, 6));
-    EXPECT_EQ(vexil::test::ThrownCode([&] { series.GetLineByDate(Day(2025, 1, 3)); }), 31203040);
+    series.RemoveLine(SeriesDay(2025, 1, 3));
+    EXPECT_EQ(series.GetFirstLine().date, SeriesDay(2025, 1, 6));
+    EXPECT_EQ(vexil::test::ThrownCode([&] { series.GetLineByDate(SeriesDay(2025, 1, 3)); }), 31203040);
 }
 
 TEST_F(SeriesTest, OnOrBeforeAndOnOrAfter)
 {
     CQuoteLineSeries series;
     for (uint32_t date : {2u, 5u, 9u})
-        series.GetLines().Insert(Line(date, 1.0));
+        series.GetLines().Insert(SeriesLine(date, 1.0));
     struct Case { uint32_t date; int32_t ltoet; int32_t gtoet; };
     const Case cases[] = {
         {5, 1, 1}, {6, 1, 2}, {1, INT32_MIN, 0}, {10, 2, INT32_MAX}, {9, 2, 2},
@@ -79,35 +79,35 @@ TEST_F(SeriesTest, OnOrBeforeAndOnOrAfter)
 
 TEST_F(SeriesTest, PositionCodes)
 {
-    const CQuoteLineSeries series = Weekdays();
+    const CQuoteLineSeries series = SeriesWeekdays();
     const int32_t count = series.GetCount();
     const auto at = [&](uint32_t date) { return series.FindDate(date); };
     struct Case { int32_t code; bool nearest; uint32_t date; uint32_t today; int32_t expected; };
     const Case cases[] = {
-        {1, false, 0, Day(2025, 1, 15), count - 1},
-        {2, false, 0, Day(2025, 1, 15), 0},
-        {10, false, 0, Day(2025, 1, 15), count - 2},
-        {11, false, 0, Day(2025, 1, 15), at(Day(2025, 1, 8))},
+        {1, false, 0, SeriesDay(2025, 1, 15), count - 1},
+        {2, false, 0, SeriesDay(2025, 1, 15), 0},
+        {10, false, 0, SeriesDay(2025, 1, 15), count - 2},
+        {11, false, 0, SeriesDay(2025, 1, 15), at(SeriesDay(2025, 1, 8))},
         // 15 December 2024 is a Sunday: the Friday before it.
-        {12, false, 0, Day(2025, 1, 15), at(Day(2024, 12, 13))},
-        {13, false, 0, Day(2025, 1, 15), at(Day(2024, 10, 15))},
-        {14, false, 0, Day(2025, 1, 15), -1},
-        {14, true, 0, Day(2025, 1, 15), 0},
-        {15, false, 0, Day(2025, 1, 15), -1},
+        {12, false, 0, SeriesDay(2025, 1, 15), at(SeriesDay(2024, 12, 13))},
+        {13, false, 0, SeriesDay(2025, 1, 15), at(SeriesDay(2024, 10, 15))},
+        {14, false, 0, SeriesDay(2025, 1, 15), -1},
+        {14, true, 0, SeriesDay(2025, 1, 15), 0},
+        {15, false, 0, SeriesDay(2025, 1, 15), -1},
         // Today a Sunday: the Friday nine days earlier; a Monday: three; a Saturday: eight.
-        {100, false, 0, Day(2025, 1, 12), at(Day(2025, 1, 3))},
-        {100, false, 0, Day(2025, 1, 13), at(Day(2025, 1, 10))},
-        {100, false, 0, Day(2025, 1, 11), at(Day(2025, 1, 3))},
-        {100, false, 0, Day(2025, 2, 1), -1},
-        {101, false, 0, Day(2025, 1, 15), at(Day(2024, 12, 31))},
-        {102, false, 0, Day(2024, 12, 20), at(Day(2024, 12, 2))},
-        {103, false, 0, Day(2025, 1, 15), at(Day(2024, 12, 31))},
-        {104, false, 0, Day(2025, 1, 15), at(Day(2025, 1, 1))},
-        {104, false, 0, Day(2026, 1, 15), -1},
-        {200, false, Day(2025, 1, 4), Day(2025, 1, 15), -1},
-        {200, true, Day(2025, 1, 4), Day(2025, 1, 15), at(Day(2025, 1, 6))},
-        {200, false, Day(2025, 1, 6), Day(2025, 1, 15), at(Day(2025, 1, 6))},
-        {7, true, 0, Day(2025, 1, 15), -1},
+        {100, false, 0, SeriesDay(2025, 1, 12), at(SeriesDay(2025, 1, 3))},
+        {100, false, 0, SeriesDay(2025, 1, 13), at(SeriesDay(2025, 1, 10))},
+        {100, false, 0, SeriesDay(2025, 1, 11), at(SeriesDay(2025, 1, 3))},
+        {100, false, 0, SeriesDay(2025, 2, 1), -1},
+        {101, false, 0, SeriesDay(2025, 1, 15), at(SeriesDay(2024, 12, 31))},
+        {102, false, 0, SeriesDay(2024, 12, 20), at(SeriesDay(2024, 12, 2))},
+        {103, false, 0, SeriesDay(2025, 1, 15), at(SeriesDay(2024, 12, 31))},
+        {104, false, 0, SeriesDay(2025, 1, 15), at(SeriesDay(2025, 1, 1))},
+        {104, false, 0, SeriesDay(2026, 1, 15), -1},
+        {200, false, SeriesDay(2025, 1, 4), SeriesDay(2025, 1, 15), -1},
+        {200, true, SeriesDay(2025, 1, 4), SeriesDay(2025, 1, 15), at(SeriesDay(2025, 1, 6))},
+        {200, false, SeriesDay(2025, 1, 6), SeriesDay(2025, 1, 15), at(SeriesDay(2025, 1, 6))},
+        {7, true, 0, SeriesDay(2025, 1, 15), -1},
     };
     vexil::ManualClock clock;
     vexil::SetClock(&clock);
@@ -123,7 +123,7 @@ TEST_F(SeriesTest, PositionCodes)
 TEST_F(SeriesTest, FieldsAndText)
 {
     CQuoteLineRec line;
-    line.date = Day(2025, 1, 3);
+    line.date = SeriesDay(2025, 1, 3);
     line.open = BPrice::FromDouble(0);
     line.high = BPrice::FromDouble(12.75);
     line.low = BPrice::FromDouble(11.5);
@@ -140,9 +140,9 @@ TEST_F(SeriesTest, FieldsAndText)
 
     CQuoteLineSeries series;
     series.InsertLine(line);
-    series.InsertLine(Line(Day(2025, 1, 6), 13.25));
-    const BCFString first = BDate(Day(2025, 1, 3)).Format();
-    const BCFString second = BDate(Day(2025, 1, 6)).Format();
+    series.InsertLine(SeriesLine(SeriesDay(2025, 1, 6), 13.25));
+    const BCFString first = BDate(SeriesDay(2025, 1, 3)).Format();
+    const BCFString second = BDate(SeriesDay(2025, 1, 6)).Format();
     EXPECT_EQ(series.GetLinesAsText(0, 0, 1), first + BCFString("\r") + second + BCFString("\r"));
     EXPECT_EQ(series.GetLinesAsText(4 | 16, 0, 0), first + BCFString("\t12.75\t12\r"));
     EXPECT_EQ(series.GetLinesAsText(16, 1, 0), BCFString());

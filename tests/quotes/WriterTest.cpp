@@ -24,19 +24,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// 2024-03-04, a Monday; Day(k) is k calendar days later.
+// 2024-03-04, a Monday; WriterDay(k) is k calendar days later.
 constexpr uint32_t kMarch4 = kFixtureToday - 11 * 86400;
 constexpr int32_t kReplyTimeout = 20000;   // milliseconds
 
-uint32_t Day(int32_t k)
+uint32_t WriterDay(int32_t k)
 {
     return kMarch4 + uint32_t(k) * 86400;
 }
 
-CQuoteLineRec Line(int32_t day, double close, double open = -1)
+CQuoteLineRec WriterLine(int32_t day, double close, double open = -1)
 {
     CQuoteLineRec line;
-    line.date = Day(day);
+    line.date = WriterDay(day);
     line.open = BPrice::FromDouble(open < 0 ? close : open);
     line.high = line.low = line.close = BPrice::FromDouble(close);
     line.volume = BPrice::FromDouble(1000);
@@ -80,7 +80,7 @@ protected:
         if (count > 0) {
             CQuoteLineVector lines;
             for (int32_t k = 0; k < count; ++k)
-                lines.Insert(Line(k, 10 + k));
+                lines.Insert(WriterLine(k, 10 + k));
             CQuotesDBProcessor::MergeQuoteLines(ticker, lines, mQueue, 0);
             ASSERT_EQ(0, Wait().errorCode);
         }
@@ -144,21 +144,21 @@ TEST_F(WriterTest, AddLine)
         int32_t countAfter;
         Write write;
     };
-    CQuoteLineRec noDate = Line(0, 5);
+    CQuoteLineRec noDate = WriterLine(0, 5);
     noDate.date = 0;
-    CQuoteLineRec midday = Line(6, 17);
+    CQuoteLineRec midday = WriterLine(6, 17);
     midday.date += 12 * 3600;
     const Case cases[] = {
-        {"append after the last line", 5, Line(6, 16), 0, 0, {4021}, 6, Write::kInPlace},
+        {"append after the last line", 5, WriterLine(6, 16), 0, 0, {4021}, 6, Write::kInPlace},
         {"append off midnight stores the day", 5, midday, 0, 0, {4021}, 6, Write::kInPlace},
-        {"replace a middle line", 5, Line(1, 99), 0, 0, {4020}, 5, Write::kWhole},
-        {"replace the previous line", 5, Line(3, 99), 0, 0, {4020}, 5, Write::kWhole},
-        {"replace the last line", 5, Line(4, 99), 0, 0, {4021}, 5, Write::kWhole},
-        {"insert before the first line", 2, Line(-3, 7), 0, 0, {4020}, 3, Write::kWhole},
-        {"first line of an empty file", 0, Line(2, 12), 0, 0, {4021}, 1, Write::kInPlace},
-        {"line before the only line", 1, Line(-1, 9), 0, 0, {4020}, 2, Write::kWhole},
-        {"keep existing refuses", 5, Line(2, 99), kQuotesDBKeepExisting, kQuoteLineExists, {}, 5, Write::kNone},
-        {"fill zeros with nothing to fill", 5, Line(2, 99), kQuotesDBFillZeros, kQuoteNothingChanged, {}, 5,
+        {"replace a middle line", 5, WriterLine(1, 99), 0, 0, {4020}, 5, Write::kWhole},
+        {"replace the previous line", 5, WriterLine(3, 99), 0, 0, {4020}, 5, Write::kWhole},
+        {"replace the last line", 5, WriterLine(4, 99), 0, 0, {4021}, 5, Write::kWhole},
+        {"insert before the first line", 2, WriterLine(-3, 7), 0, 0, {4020}, 3, Write::kWhole},
+        {"first line of an empty file", 0, WriterLine(2, 12), 0, 0, {4021}, 1, Write::kInPlace},
+        {"line before the only line", 1, WriterLine(-1, 9), 0, 0, {4020}, 2, Write::kWhole},
+        {"keep existing refuses", 5, WriterLine(2, 99), kQuotesDBKeepExisting, kQuoteLineExists, {}, 5, Write::kNone},
+        {"fill zeros with nothing to fill", 5, WriterLine(2, 99), kQuotesDBFillZeros, kQuoteNothingChanged, {}, 5,
          Write::kNone},
         {"line of no date is refused", 5, noDate, 0, kQuoteRequestInvalid, {}, 5, Write::kNone},
     };
@@ -201,10 +201,10 @@ TEST_F(WriterTest, FillZerosCopiesOnlyIntoZeroValues)
     spec.ticker = mTicker;
     CQuotesDBProcessor::CreateQuoteFile(spec, mQueue);
     ASSERT_EQ(0, Wait().errorCode);
-    CQuotesDBProcessor::AddQuoteLine(mTicker, Line(0, 10, 0), mQueue, 0);
+    CQuotesDBProcessor::AddQuoteLine(mTicker, WriterLine(0, 10, 0), mQueue, 0);
     ASSERT_EQ(0, Wait().errorCode);
 
-    CQuotesDBProcessor::AddQuoteLine(mTicker, Line(0, 20, 19), mQueue, kQuotesDBFillZeros);
+    CQuotesDBProcessor::AddQuoteLine(mTicker, WriterLine(0, 20, 19), mQueue, kQuotesDBFillZeros);
     EXPECT_EQ(0, Wait().errorCode);
     const CQuoteLineRec stored = Lines()[0];
     EXPECT_EQ(19.0, stored.open.GetDouble());
@@ -235,7 +235,7 @@ TEST_F(WriterTest, MergeLines)
         const ino_t inodeBefore = Inode();
         CQuoteLineVector request;
         for (int32_t k = c.firstDay; k < c.firstDay + c.count; ++k)
-            request.Insert(Line(k, 50 + k));
+            request.Insert(WriterLine(k, 50 + k));
 
         CQuotesDBProcessor::MergeQuoteLines(mTicker, request, mQueue, c.mode);
         const QuotesDBReplyRec reply = Wait();
@@ -244,7 +244,7 @@ TEST_F(WriterTest, MergeLines)
         EXPECT_EQ(std::vector<int32_t>{4020}, TakeEvents());
         const CQuoteLineSeries lines = Lines();
         EXPECT_EQ(c.countAfter, lines.GetCount());
-        EXPECT_EQ(Day(c.firstAfter), lines.GetFirstLine().date);
+        EXPECT_EQ(WriterDay(c.firstAfter), lines.GetFirstLine().date);
         ExpectSummaryMatchesFile();
         EXPECT_EQ(c.inPlace, Inode() == inodeBefore);
 
@@ -274,16 +274,19 @@ TEST_F(WriterTest, DeleteDatesAndAdjustPrices)
         return [=, this] {
             BVectorSorted<BDate> dates;
             for (int32_t k : days)
-                dates.Insert(BDate(Day(k)));
+                dates.Insert(BDate(WriterDay(k)));
             CQuotesDBProcessor::DeleteDates(mTicker, dates, mQueue);
         };
     };
     const Case unchanged[] = {
         {"delete dates none of which exist", deleteDays({20, 21}), 0, {}},
-        {"adjust from date 0", adjust(0, Day(3), 1, 2.0), kQuoteRequestInvalid, {}},
-        {"adjust with last before first", adjust(Day(3), Day(1), 1, 2.0), kQuoteRequestInvalid, {}},
-        {"adjust a range without lines", adjust(Day(10), Day(12), 1, 2.0), kQuoteNothingChanged, {}},
-        {"divide by an operand that rounds to 0", adjust(Day(0), Day(4), 3, 0.000004), kQuoteRequestInvalid, {}},
+        {"adjust from date 0", adjust(0, WriterDay(3), 1, 2.0), kQuoteRequestInvalid, {}},
+        {"adjust with last before first", adjust(WriterDay(3), WriterDay(1), 1, 2.0), kQuoteRequestInvalid, {}},
+        {"adjust a range without lines", adjust(WriterDay(10), WriterDay(12), 1, 2.0), kQuoteNothingChanged, {}},
+        {"divide by an operand that rounds to 0",
+         adjust(WriterDay(0), WriterDay(4), 3, 0.000004),
+         kQuoteRequestInvalid,
+         {}},
     };
     for (const Case& c : unchanged) {
         SCOPED_TRACE(c.name);
@@ -294,7 +297,7 @@ TEST_F(WriterTest, DeleteDatesAndAdjustPrices)
         EXPECT_EQ(before, ReadBytes(FilePath()));
     }
 
-    adjust(Day(1), Day(2), 1, 2.0)();
+    adjust(WriterDay(1), WriterDay(2), 1, 2.0)();
     EXPECT_EQ(0, Wait().errorCode);
     EXPECT_EQ(std::vector<int32_t>{4040}, TakeEvents());
     const CQuoteLineSeries adjusted = Lines();
@@ -440,11 +443,11 @@ TEST_F(WriterTest, DisposedReplyQueueGetsNothingAndTheWriterGoesOn)
     MakeFile(1);
     for (int32_t k = 0; k < 20; ++k) {
         BMPQueue* queue = CQuotesDBProcessor::NewReplyQueue();
-        CQuotesDBProcessor::AddQuoteLine(mTicker, Line(1 + k, 20), queue, kQuotesDBKeepExisting);
-        CQuotesDBProcessor::AddQuoteLine(mTicker, Line(1 + k, 20), queue, kQuotesDBKeepExisting);
+        CQuotesDBProcessor::AddQuoteLine(mTicker, WriterLine(1 + k, 20), queue, kQuotesDBKeepExisting);
+        CQuotesDBProcessor::AddQuoteLine(mTicker, WriterLine(1 + k, 20), queue, kQuotesDBKeepExisting);
         CQuotesDBProcessor::DisposeReplyQueue(queue);
     }
-    CQuotesDBProcessor::AddQuoteLine(mTicker, Line(40, 20), mQueue, 0);
+    CQuotesDBProcessor::AddQuoteLine(mTicker, WriterLine(40, 20), mQueue, 0);
     const QuotesDBReplyRec reply = Wait();
     EXPECT_EQ(0, reply.errorCode);
     EXPECT_EQ(22, Lines().GetCount());
@@ -454,7 +457,7 @@ TEST_F(WriterTest, ShutdownCarriesOutWhatWasPosted)
 {
     MakeFile(1);
     for (int32_t k = 1; k <= 5; ++k)
-        CQuotesDBProcessor::AddQuoteLine(mTicker, Line(k, 20), nullptr, 0);
+        CQuotesDBProcessor::AddQuoteLine(mTicker, WriterLine(k, 20), nullptr, 0);
     CQuotesDBProcessor::DisposeQuotesDBProcessor();
     EXPECT_EQ(6, Lines().GetCount());
 }

@@ -101,7 +101,7 @@ std::vector<std::string> Names(const CSystemTestSummaryList& list, int32_t type)
     return names;
 }
 
-BVector<BPrice> Prices(std::initializer_list<double> values)
+BVector<BPrice> EnginePrices(std::initializer_list<double> values)
 {
     BVector<BPrice> v(uint8_t(1));
     for (double d : values)
@@ -118,7 +118,7 @@ protected:
         AddTicker("IBM", Sawtooth(vexil::test::kJan3, 60));
         mSpec.Scope.Ticker = Ticker("IBM", 1);
         mSpec.TradingSystemFileRef = SaveSystem("Dip", "Dn : 9; C <= Dn + 1", "Up : 12; C >= Up");
-        mSpec.Optimize.Values = Prices({9, 12});
+        mSpec.Optimize.Values = EnginePrices({9, 12});
     }
 
     // Runs the set-up to its end on a new engine.
@@ -169,9 +169,9 @@ TEST_F(SystemTestEngineTest, OptimizeWalksEveryCombinationWithTheLastParameterFa
     };
     mSpec.TestType = 2;
     for (const Case& c : cases) {
-        mSpec.Optimize.Values = Prices(c.start);
-        mSpec.Optimize.End = Prices(c.end);
-        mSpec.Optimize.Step = Prices(c.step);
+        mSpec.Optimize.Values = EnginePrices(c.start);
+        mSpec.Optimize.End = EnginePrices(c.end);
+        mSpec.Optimize.Step = EnginePrices(c.step);
         const auto engine = RunToEnd(2);
         EXPECT_EQ(engine->GetErrorCode(), 0u);
         EXPECT_EQ(Names(engine->TestedItems, 2), c.items);
@@ -184,9 +184,9 @@ TEST_F(SystemTestEngineTest, OptimizeWalksEveryCombinationWithTheLastParameterFa
 TEST_F(SystemTestEngineTest, OneWorkerAndAllCoresGiveTheSameResultsAndProgress)
 {
     mSpec.TestType = 2;
-    mSpec.Optimize.Values = Prices({8, 11});
-    mSpec.Optimize.End = Prices({10, 13});
-    mSpec.Optimize.Step = Prices({0.5, 1});
+    mSpec.Optimize.Values = EnginePrices({8, 11});
+    mSpec.Optimize.End = EnginePrices({10, 13});
+    mSpec.Optimize.Step = EnginePrices({0.5, 1});
     const auto one = RunToEnd(1);
     const auto all = RunToEnd(0);
     ASSERT_EQ(one->TestedItems.GetCount(), 15);
@@ -238,7 +238,7 @@ TEST_F(SystemTestEngineTest, BatchSystemsRunsEachSystemOnItsOwnDefaults)
     mSpec.Scope.TradingSystems.Insert(low);
     mSpec.Scope.TradingSystems.Insert(broken);
     mSpec.Scope.TradingSystems.Insert(mSpec.TradingSystemFileRef = SaveSystem("Dip2", "Dn : 9; C <= Dn + 1", "C >= 12"));
-    mSpec.Optimize.Values = Prices({500, 500});   // another system's values: never used
+    mSpec.Optimize.Values = EnginePrices({500, 500});   // another system's values: never used
     const auto engine = RunToEnd(2);
     EXPECT_EQ(Names(engine->TestedItems, 4), (std::vector<std::string>{"Dip2.tradingsystem", "Low.tradingsystem"}));
     EXPECT_EQ(Names(engine->ExcludedItems, 4), (std::vector<std::string>{"Broken.tradingsystem:2"}));
@@ -291,9 +291,9 @@ TEST_F(SystemTestEngineTest, ACancelEndsTheRunWithItsSignal)
 {
     for (int32_t type : {1, 2}) {
         mSpec.TestType = type;
-        mSpec.Optimize.Values = Prices({1, 1});
-        mSpec.Optimize.End = Prices({50, 50});
-        mSpec.Optimize.Step = Prices({1, 1});
+        mSpec.Optimize.Values = EnginePrices({1, 1});
+        mSpec.Optimize.End = EnginePrices({50, 50});
+        mSpec.Optimize.Step = EnginePrices({1, 1});
         TestEngine engine(0, Core::PollForever);
         engine.StartRun(mSpec);
         while (!engine.inCore)
@@ -310,9 +310,9 @@ TEST_F(SystemTestEngineTest, ACancelEndsTheRunWithItsSignal)
 TEST_F(SystemTestEngineTest, AQuitEndsTheTaskWithinAHundredMillisecondsWithoutFinishing)
 {
     mSpec.TestType = 2;
-    mSpec.Optimize.Values = Prices({1, 1});
-    mSpec.Optimize.End = Prices({50, 50});
-    mSpec.Optimize.Step = Prices({1, 1});
+    mSpec.Optimize.Values = EnginePrices({1, 1});
+    mSpec.Optimize.End = EnginePrices({50, 50});
+    mSpec.Optimize.Step = EnginePrices({1, 1});
     auto quitTime = [this] {
         TestEngine engine(3, Core::PollForever);
         engine.StartRun(mSpec);
@@ -389,9 +389,9 @@ namespace {
 TEST_F(SystemTestEngineTest, AShortValueListRunsTheMissingParametersAtTheirDefaults)
 {
     const auto full = RunToEnd(1);
-    mSpec.Optimize.Values = Prices({9});
-    mSpec.Optimize.End = Prices({9});
-    mSpec.Optimize.Step = Prices({0});
+    mSpec.Optimize.Values = EnginePrices({9});
+    mSpec.Optimize.End = EnginePrices({9});
+    mSpec.Optimize.Step = EnginePrices({0});
     const auto padded = RunToEnd(1);
     ASSERT_EQ(padded->TestedItems.GetCount(), 1);
     EXPECT_EQ(padded->TestedItems[0]->Stats.NetPL, full->TestedItems[0]->Stats.NetPL);

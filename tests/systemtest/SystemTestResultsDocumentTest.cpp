@@ -27,7 +27,7 @@ Bytes BytesOf(BVectorStream& s)
     return Bytes(data.begin(), data.end());
 }
 
-BVectorStream StreamOf(const Bytes& bytes)
+BVectorStream ResultsStreamOf(const Bytes& bytes)
 {
     BVectorStream s;
     s.WriteBytes(bytes.data(), int32_t(bytes.size()));
@@ -48,7 +48,7 @@ Bytes Header(const char* type = "VXLr", uint32_t version = 1)
 
 Bytes Written(const SystemTestResultsDocument& doc)
 {
-    BVectorStream s = StreamOf(Header());   // an old file's header: its fingerprint stays
+    BVectorStream s = ResultsStreamOf(Header());   // an old file's header: its fingerprint stays
     doc.StreamOutDocument(s);
     return BytesOf(s);
 }
@@ -130,7 +130,7 @@ TEST_F(SystemTestResultsDocumentTest, WindowStateRowsAreByteExact)
     Bytes odd = written;
     odd[20 + 57] = 0xFF;                    // top byte of the column bits
     odd[20 + 64] = 2;                       // section 2 is a separator
-    BVectorStream in = StreamOf(odd);
+    BVectorStream in = ResultsStreamOf(odd);
     SystemTestResultsDocument back;
     back.StreamInDocument(in);
     EXPECT_EQ(back.WindowState.Format.ColumnBits, w.Format.ColumnBits);
@@ -148,7 +148,7 @@ TEST_F(SystemTestResultsDocumentTest, RoundTripsAndReadsTheTotalsOnce)
     const Bytes bytes = Written(doc);
 
     SystemTestResultsDocument back;
-    BVectorStream in = StreamOf(bytes);
+    BVectorStream in = ResultsStreamOf(bytes);
     back.StreamInDocument(in);
     ASSERT_EQ(back.TestedItems.GetCount(), 2);   // the stored totals entry is dropped
     EXPECT_EQ(back.TestedItems[1]->Stats.TradesAll, 11);
@@ -186,7 +186,7 @@ TEST_F(SystemTestResultsDocumentTest, RefusesOtherTypesAndNewerVersions)
     for (const Case& c : cases) {
         Bytes file = Header(c.type, c.version);
         file.insert(file.end(), body.begin(), body.end());
-        BVectorStream in = StreamOf(file);
+        BVectorStream in = ResultsStreamOf(file);
         SystemTestResultsDocument doc;
         int32_t code = 0;
         try {
@@ -202,7 +202,7 @@ TEST_F(SystemTestResultsDocumentTest, DamagedFilesGiveAClearErrorAndStayAsTheyWe
 {
     const Bytes bytes = Written(Filled());
     for (size_t cut : {size_t(10), size_t(60), bytes.size() / 2, bytes.size() - 1}) {
-        BVectorStream in = StreamOf(Bytes(bytes.begin(), bytes.begin() + long(cut)));
+        BVectorStream in = ResultsStreamOf(Bytes(bytes.begin(), bytes.begin() + long(cut)));
         SystemTestResultsDocument doc;
         EXPECT_THROW(doc.StreamInDocument(in), BException) << cut;
     }
@@ -215,7 +215,7 @@ TEST_F(SystemTestResultsDocumentTest, DamagedFilesGiveAClearErrorAndStayAsTheyWe
         size_t(std::search(small.begin(), small.end(), mark.begin(), mark.end()) - small.begin()) + 4 + 1;
     ASSERT_EQ(small[countAt + 3], 0);   // no tested entries
     small[countAt] = 0x10;
-    BVectorStream in = StreamOf(small);
+    BVectorStream in = ResultsStreamOf(small);
     try {
         empty.StreamInDocument(in);
         FAIL() << "a count beyond the file was taken";

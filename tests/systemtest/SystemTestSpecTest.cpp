@@ -40,7 +40,7 @@ Bytes Streamed(const T& rec)
     return Bytes(data.begin(), data.end());
 }
 
-BVectorStream StreamOf(const Bytes& bytes)
+BVectorStream SpecStreamOf(const Bytes& bytes)
 {
     BVectorStream s;
     s.WriteBytes(bytes.data(), int32_t(bytes.size()));
@@ -48,7 +48,7 @@ BVectorStream StreamOf(const Bytes& bytes)
     return s;
 }
 
-BVector<BPrice> Prices(std::initializer_list<double> values)
+BVector<BPrice> SpecPrices(std::initializer_list<double> values)
 {
     BVector<BPrice> v(uint8_t(1));
     for (double d : values)
@@ -86,7 +86,7 @@ TEST(SystemTestSpecTest, AccountingBlockIsSixtyNineBytes)
     a.IdleInterestRate = BPrice::FromDouble(4);
     EXPECT_EQ(Streamed(a), expected);
 
-    BVectorStream in = StreamOf(expected);
+    BVectorStream in = SpecStreamOf(expected);
     CSystemTestAcctgRec b;
     b.StreamIn(in);
     EXPECT_EQ(Streamed(b), expected);
@@ -105,8 +105,8 @@ TEST_F(SystemTestTest, DefaultSpecificationStreamsToItsSizeAndBack)
 
     CSystemTestSpecRec other;
     other.TestType = 3;
-    other.Optimize.Values = Prices({7});
-    BVectorStream in = StreamOf(bytes);
+    other.Optimize.Values = SpecPrices({7});
+    BVectorStream in = SpecStreamOf(bytes);
     other.StreamIn(in);
     EXPECT_EQ(Streamed(other), bytes);
     EXPECT_EQ(other.Optimize.Values.GetCount(), 5);
@@ -121,12 +121,12 @@ TEST_F(SystemTestTest, SpecificationKeepsItsSystemsAndDocumentThroughAStream)
     spec.Scope.TradingSystems.Insert(spec.TradingSystemFileRef);
     spec.Scope.TradingSystems.Insert(spec.TradingSystemFileRef);   // the same path replaces
     ASSERT_EQ(spec.Scope.TradingSystems.GetCount(), 2);
-    spec.Optimize.Values = Prices({10, 2});
-    spec.Optimize.End = Prices({30, 2});
-    spec.Optimize.Step = Prices({5, 0});
+    spec.Optimize.Values = SpecPrices({10, 2});
+    spec.Optimize.End = SpecPrices({30, 2});
+    spec.Optimize.Step = SpecPrices({5, 0});
     const Bytes bytes = Streamed(spec);
     CSystemTestSpecRec back;
-    BVectorStream in = StreamOf(bytes);
+    BVectorStream in = SpecStreamOf(bytes);
     back.StreamIn(in);
     EXPECT_EQ(Streamed(back), bytes);
     EXPECT_EQ(GetAliasTargetName(back.TradingSystemFileRef.Get()), BCFString("Alpha.tradingsystem"));
@@ -135,7 +135,7 @@ TEST_F(SystemTestTest, SpecificationKeepsItsSystemsAndDocumentThroughAStream)
 
     // A cut anywhere in the record is a clear stream error, never a crash.
     for (size_t cut : {size_t(3), size_t(40), bytes.size() - 100, bytes.size() - 1}) {
-        BVectorStream shortIn = StreamOf(Bytes(bytes.begin(), bytes.begin() + long(cut)));
+        BVectorStream shortIn = SpecStreamOf(Bytes(bytes.begin(), bytes.begin() + long(cut)));
         CSystemTestSpecRec partial;
         EXPECT_THROW(partial.StreamIn(shortIn), BException) << cut;
     }
@@ -164,9 +164,9 @@ TEST(SystemTestSpecTest, CountsParameterCombinations)
     };
     for (const Case& c : cases) {
         CSystemTestSpecRec spec;
-        spec.Optimize.Values = Prices(c.start);
-        spec.Optimize.End = Prices(c.end);
-        spec.Optimize.Step = Prices(c.step);
+        spec.Optimize.Values = SpecPrices(c.start);
+        spec.Optimize.End = SpecPrices(c.end);
+        spec.Optimize.Step = SpecPrices(c.step);
         EXPECT_EQ(spec.CountOptimizeCombinations(c.count), c.expected) << c.expected;
     }
 }
@@ -174,9 +174,9 @@ TEST(SystemTestSpecTest, CountsParameterCombinations)
 TEST(SystemTestSpecTest, CountsTestsByType)
 {
     CSystemTestSpecRec spec;
-    spec.Optimize.Values = Prices({10});
-    spec.Optimize.End = Prices({20});
-    spec.Optimize.Step = Prices({5});
+    spec.Optimize.Values = SpecPrices({10});
+    spec.Optimize.End = SpecPrices({20});
+    spec.Optimize.Step = SpecPrices({5});
     spec.Scope.BatchTickers.kind = CBatchTickerSelectionRec::kExplicitList;
     spec.Scope.BatchTickers.tickers.Insert(vexil::test::Ticker("IBM", 1));
     spec.Scope.BatchTickers.tickers.Insert(vexil::test::Ticker("MSFT", 1));
@@ -210,9 +210,9 @@ TEST(SystemTestSpecTest, DescribesAccountingAndParameters)
               "50% of Equity per Trade; Starting Equity $10,000; $0 Comm/Slip; 0% Idle Interest");
 
     CSystemTestOptimizeRec optimize;
-    optimize.Values = Prices({10, 2});
-    optimize.End = Prices({30, 2});
-    optimize.Step = Prices({5, 0});
+    optimize.Values = SpecPrices({10, 2});
+    optimize.End = SpecPrices({30, 2});
+    optimize.Step = SpecPrices({5, 0});
     BVector<BCFString> names;
     names.items = {BCFString("Length"), BCFString("Level")};
     EXPECT_EQ(optimize.GetParameterText(2, names, true).ToUTF8(), "Length: 10-30/5, Level: 2-2/0");
@@ -233,9 +233,9 @@ TEST(SystemTestSpecTest, DescribesAccountingAndParameters)
 TEST_F(SystemTestTest, DescribesRunsByType)
 {
     CSystemTestSpecRec spec;
-    spec.Optimize.Values = Prices({1, 1});
-    spec.Optimize.End = Prices({3, 4});
-    spec.Optimize.Step = Prices({1, 1});
+    spec.Optimize.Values = SpecPrices({1, 1});
+    spec.Optimize.End = SpecPrices({3, 4});
+    spec.Optimize.Step = SpecPrices({1, 1});
     spec.Scope.BatchTickers.kind = CBatchTickerSelectionRec::kExplicitList;
     spec.Scope.BatchTickers.tickers.Insert(vexil::test::Ticker("IBM", 1));
     spec.Scope.TradingSystems.Insert(SaveSystem("A", "C > 1", "C < 1"));

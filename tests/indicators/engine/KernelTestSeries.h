@@ -2,6 +2,7 @@
 // Small hand-written series for the kernel tests, and exact comparison of results
 // at whole scaled units (0.00001).
 
+#include "foundation/BMPTask.h"
 #include "foundation/BPrice.h"
 #include "indicators/engine/CIndicatorData.h"
 #include "quotes/CQuoteLineRec.h"
@@ -10,6 +11,14 @@
 #include <vector>
 
 namespace vexil::test {
+
+// A task that is never launched: commands posted to it wait for the kernels' poll.
+class IdleTask : public BMPTask
+{
+public:
+    int32_t Run() override { return 0; }
+    void RequestQuit() override {}
+};
 
 // The prices of one line in plain units.
 struct Prices

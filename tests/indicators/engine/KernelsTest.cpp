@@ -21,10 +21,10 @@ using namespace vexil::test;
 namespace {
 
 constexpr int16_t kOpen = vexil::kQuoteFieldOpen;
-constexpr int16_t kClose = vexil::kQuoteFieldClose;
-constexpr int16_t kVolume = vexil::kQuoteFieldVolume;
-constexpr int16_t kOI = vexil::kQuoteFieldOpenInterest;
-constexpr double kUntouched = 777;
+constexpr int16_t kKernelClose = vexil::kQuoteFieldClose;
+constexpr int16_t kKernelVolume = vexil::kQuoteFieldVolume;
+constexpr int16_t kKernelOI = vexil::kQuoteFieldOpenInterest;
+constexpr double kKernelUntouched = 777;
 
 // Line 1 has no Close: it drives the fallbacks, % Change after a zero Close and
 // Adjusted Range of a zero Close.
@@ -41,36 +41,38 @@ TEST(KernelsTest, IsZeroIsTheRoundedPriceTest)
         EXPECT_EQ(vexil::kernel::IsZero(BPrice::FromScaled(scaled)), BPrice::FromScaled(scaled) == 0.0) << scaled;
 }
 
-// A task that is never launched: commands posted to it wait for the kernels' poll.
-class IdleTask : public BMPTask
-{
-public:
-    int32_t Run() override { return 0; }
-    void RequestQuit() override {}
-};
-
 TEST(KernelsTest, PendingCancelUnwindsBeforeAnyWrite)
 {
     using Kernel = std::function<void(CIndicatorData&, BMPTask*)>;
     const CIndicatorData source = MakeCloses({1, 2, 3, 4});
     const Kernel kernels[] = {
-        [&](CIndicatorData& d, BMPTask* t) { ExtractPriceField(4, source, d, kClose, t, true); },
-        [&](CIndicatorData& d, BMPTask* t) { CopyField(source, d, kClose, kClose, t, true); },
-        [&](CIndicatorData& d, BMPTask* t) { MovingAverageByType(1, 2, source, d, kClose, kClose, t, true); },
-        [&](CIndicatorData& d, BMPTask* t) { MovingAverageByType(2, 2, source, d, kClose, kClose, t, true); },
-        [&](CIndicatorData& d, BMPTask* t) { MovingAverageByType(3, 2, source, d, kClose, kClose, t, true); },
-        [&](CIndicatorData& d, BMPTask* t) { SubtractFields(source, d, kClose, kOpen, kClose, t, true); },
-        [&](CIndicatorData& d, BMPTask* t) { ShiftField(1, source, d, kClose, kClose, t, true); },
-        [&](CIndicatorData& d, BMPTask* t) { ScaleField(BPrice::FromDouble(5), 1, source, d, kClose, kClose, t, true); },
-        [&](CIndicatorData& d, BMPTask* t) { StdDevSeries(2, source, d, kClose, kClose, kVolume, t, true); },
-        [&](CIndicatorData& d, BMPTask* t) { MergeSeriesByDate(source, d, kClose, kClose, t, true); },
+        [&](CIndicatorData& d, BMPTask* t) { ExtractPriceField(4, source, d, kKernelClose, t, true); },
+        [&](CIndicatorData& d, BMPTask* t) { CopyField(source, d, kKernelClose, kKernelClose, t, true); },
+        [&](CIndicatorData& d, BMPTask* t) {
+            MovingAverageByType(1, 2, source, d, kKernelClose, kKernelClose, t, true);
+        },
+        [&](CIndicatorData& d, BMPTask* t) {
+            MovingAverageByType(2, 2, source, d, kKernelClose, kKernelClose, t, true);
+        },
+        [&](CIndicatorData& d, BMPTask* t) {
+            MovingAverageByType(3, 2, source, d, kKernelClose, kKernelClose, t, true);
+        },
+        [&](CIndicatorData& d, BMPTask* t) { SubtractFields(source, d, kKernelClose, kOpen, kKernelClose, t, true); },
+        [&](CIndicatorData& d, BMPTask* t) { ShiftField(1, source, d, kKernelClose, kKernelClose, t, true); },
+        [&](CIndicatorData& d, BMPTask* t) {
+            ScaleField(BPrice::FromDouble(5), 1, source, d, kKernelClose, kKernelClose, t, true);
+        },
+        [&](CIndicatorData& d, BMPTask* t) {
+            StdDevSeries(2, source, d, kKernelClose, kKernelClose, kKernelVolume, t, true);
+        },
+        [&](CIndicatorData& d, BMPTask* t) { MergeSeriesByDate(source, d, kKernelClose, kKernelClose, t, true); },
         [&](CIndicatorData& d, BMPTask* t) { NormalizeToSeries(source, d, 4, 0, t); },
     };
     IdleTask task;
     for (const Kernel& kernel : kernels)
     {
         CIndicatorData destination = source.MakeOutputSeries();
-        FillAll(destination, kClose, kUntouched);
+        FillAll(destination, kKernelClose, kKernelUntouched);
         task.GetCommandQueue().Notify(vexil::kTaskCancelCommand);
         try
         {
@@ -81,7 +83,8 @@ TEST(KernelsTest, PendingCancelUnwindsBeforeAnyWrite)
         {
             EXPECT_EQ(e.GetCode(), vexil::kTaskCancelSignal);
         }
-        EXPECT_EQ(FieldUnits(destination, kClose), Units({kUntouched, kUntouched, kUntouched, kUntouched}));
+        EXPECT_EQ(FieldUnits(destination, kKernelClose),
+                  Units({kKernelUntouched, kKernelUntouched, kKernelUntouched, kKernelUntouched}));
         EXPECT_EQ(destination.first, 0);
     }
 }
@@ -110,16 +113,16 @@ TEST(KernelsTest, ExtractPriceFieldTable)
         {14, {0, -1, 0, 0.2}, 1, 0},                    // % change as a ratio; 0 after a zero Close
         {15, {4, 4, 5, 6}, 0, 1},                       // range
         {16, {0.4, 0, 5.0 / 15.0, 6.0 / 18.0}, 0, 1},   // adjusted range; 0 for a zero Close
-        {7, {kUntouched, kUntouched, kUntouched, kUntouched}, 0, 1},
-        {12, {kUntouched, kUntouched, kUntouched, kUntouched}, 0, 1},
+        {7, {kKernelUntouched, kKernelUntouched, kKernelUntouched, kKernelUntouched}, 0, 1},
+        {12, {kKernelUntouched, kKernelUntouched, kKernelUntouched, kKernelUntouched}, 0, 1},
     };
     for (const Case& c : cases)
     {
         const CIndicatorData source = Bars();
         CIndicatorData destination = source.MakeOutputSeries();
-        FillAll(destination, kVolume, kUntouched);
-        ExtractPriceField(c.code, source, destination, kVolume, nullptr, true);
-        EXPECT_EQ(FieldUnits(destination, kVolume), Units(c.values)) << "code " << c.code;
+        FillAll(destination, kKernelVolume, kKernelUntouched);
+        ExtractPriceField(c.code, source, destination, kKernelVolume, nullptr, true);
+        EXPECT_EQ(FieldUnits(destination, kKernelVolume), Units(c.values)) << "code " << c.code;
         EXPECT_EQ(destination.first, c.first) << "code " << c.code;
         EXPECT_EQ(destination.last, 3) << "code " << c.code;
         EXPECT_EQ(destination.zeroIsMissing, c.zeroIsMissing) << "code " << c.code;
@@ -161,9 +164,9 @@ TEST(KernelsTest, RangesAndShapes)
     CIndicatorData destination = source.MakeOutputSeries();
     destination.first = 2;
     destination.last = 3;
-    FillAll(destination, kClose, kUntouched);
-    CopyField(source, destination, kClose, kClose, nullptr, true);
-    EXPECT_EQ(FieldUnits(destination, kClose), Units({kUntouched, 0, 3, kUntouched}));
+    FillAll(destination, kKernelClose, kKernelUntouched);
+    CopyField(source, destination, kKernelClose, kKernelClose, nullptr, true);
+    EXPECT_EQ(FieldUnits(destination, kKernelClose), Units({kKernelUntouched, 0, 3, kKernelUntouched}));
     EXPECT_EQ(destination.first, 2);
     EXPECT_EQ(destination.last, 2);
 
@@ -172,9 +175,9 @@ TEST(KernelsTest, RangesAndShapes)
     weekly.periodicity = vexil::kPeriodicityWeekly;
     for (CIndicatorData other : {longer, weekly})
     {
-        FillAll(other, kVolume, kUntouched);
-        CopyField(MakeCloses({1, 2, 3, 4}), other, kClose, kVolume, nullptr, true);
-        EXPECT_EQ(FieldUnits(other, kVolume)[0], Units(kUntouched));
+        FillAll(other, kKernelVolume, kKernelUntouched);
+        CopyField(MakeCloses({1, 2, 3, 4}), other, kKernelClose, kKernelVolume, nullptr, true);
+        EXPECT_EQ(FieldUnits(other, kKernelVolume)[0], Units(kKernelUntouched));
         EXPECT_EQ(other.first, 0);
     }
 }
@@ -200,8 +203,8 @@ TEST(KernelsTest, ShiftFieldTable)
         CIndicatorData data = MakeCloses({1, 2, 3, 4, 5});
         data.first = c.sourceFirst;
         data.last = c.sourceLast;
-        ShiftField(c.shift, data, data, kClose, kClose, nullptr, true);
-        EXPECT_EQ(FieldUnits(data, kClose), Units(c.values)) << "shift " << c.shift;
+        ShiftField(c.shift, data, data, kKernelClose, kKernelClose, nullptr, true);
+        EXPECT_EQ(FieldUnits(data, kKernelClose), Units(c.values)) << "shift " << c.shift;
         EXPECT_EQ(data.first, c.first) << "shift " << c.shift;
         EXPECT_EQ(data.last, c.last) << "shift " << c.shift;
     }
@@ -217,7 +220,7 @@ TEST(KernelsTest, ScaleFieldTable)
         int32_t last;
     };
     const Case cases[] = {
-        {0, 1, kUntouched, 1},   // amount 0: nothing at all, not even the range
+        {0, 1, kKernelUntouched, 1},   // amount 0: nothing at all, not even the range
         {5, 1, 210, 0},          // percent
         {5, 2, 205, 0},          // points
     };
@@ -227,15 +230,17 @@ TEST(KernelsTest, ScaleFieldTable)
         source.last = 0;
         CIndicatorData destination = source.MakeOutputSeries();
         destination.last = 1;
-        FillAll(destination, kClose, kUntouched);
-        ScaleField(BPrice::FromDouble(c.amount), c.mode, source, destination, kClose, kClose, nullptr, true);
-        EXPECT_EQ(FieldUnits(destination, kClose), Units({c.result, kUntouched})) << c.amount << " mode " << c.mode;
+        FillAll(destination, kKernelClose, kKernelUntouched);
+        ScaleField(BPrice::FromDouble(c.amount), c.mode, source, destination, kKernelClose, kKernelClose, nullptr,
+                   true);
+        EXPECT_EQ(FieldUnits(destination, kKernelClose), Units({c.result, kKernelUntouched}))
+            << c.amount << " mode " << c.mode;
         EXPECT_EQ(destination.last, c.last);
     }
 
     CIndicatorData data = MakeCloses({100, 200, 300});
-    ShiftAndScaleField(1, BPrice::FromDouble(10), 1, data, data, kClose, kClose, nullptr, true);
-    EXPECT_EQ(FieldUnits(data, kClose), Units({0, 110, 220}));
+    ShiftAndScaleField(1, BPrice::FromDouble(10), 1, data, data, kKernelClose, kKernelClose, nullptr, true);
+    EXPECT_EQ(FieldUnits(data, kKernelClose), Units({0, 110, 220}));
     EXPECT_EQ(data.first, 1);
 }
 
@@ -244,38 +249,38 @@ TEST(KernelsTest, SubtractAndDisplayType)
     // Display type 4 with a 2-line simple average: MA in 32, oscillator in 64.
     CIndicatorData data = MakeCloses({2, 4, 8, 16});
     ApplyDisplayType(data, 4, 2, 1, nullptr, true);
-    EXPECT_EQ(FieldUnits(data, kVolume), Units({0, 3, 6, 12}));
-    EXPECT_EQ(FieldUnits(data, kOI), Units({0, 1, 2, 4}));
+    EXPECT_EQ(FieldUnits(data, kKernelVolume), Units({0, 3, 6, 12}));
+    EXPECT_EQ(FieldUnits(data, kKernelOI), Units({0, 1, 2, 4}));
     EXPECT_EQ(data.first, 1);
     EXPECT_EQ(data.zeroIsMissing, 0);
 
     CIndicatorData plain = MakeCloses({2, 4});
     ApplyDisplayType(plain, 1, 2, 1, nullptr, true);
-    EXPECT_EQ(FieldUnits(plain, kVolume), Units({0, 0}));
+    EXPECT_EQ(FieldUnits(plain, kKernelVolume), Units({0, 0}));
     EXPECT_EQ(plain.zeroIsMissing, 1);
 }
 
 TEST(KernelsTest, StandardDeviationIsPopulation)
 {
     const CIndicatorData data = MakeCloses({2, 4, 4, 4, 5, 5, 7, 9});
-    EXPECT_EQ(StdDevOfField(BPrice::FromDouble(5), 8, true, data.series, kClose, 7).Nearest(), Units(2));
-    EXPECT_EQ(StdDevOfField(BPrice::FromDouble(5), 8, true, data.series, kClose, 8).Nearest(), 0);
+    EXPECT_EQ(StdDevOfField(BPrice::FromDouble(5), 8, true, data.series, kKernelClose, 7).Nearest(), Units(2));
+    EXPECT_EQ(StdDevOfField(BPrice::FromDouble(5), 8, true, data.series, kKernelClose, 8).Nearest(), 0);
 
     // The moving form: mean (simple average) into 32, deviation into 64.
     CIndicatorData destination = data.MakeOutputSeries();
-    StdDevSeries(8, data, destination, kClose, kOI, kVolume, nullptr, true);
-    EXPECT_EQ(FieldUnits(destination, kOI), Units({0, 0, 0, 0, 0, 0, 0, 2}));
-    EXPECT_EQ(FieldUnits(destination, kVolume)[7], Units(5));
+    StdDevSeries(8, data, destination, kKernelClose, kKernelOI, kKernelVolume, nullptr, true);
+    EXPECT_EQ(FieldUnits(destination, kKernelOI), Units({0, 0, 0, 0, 0, 0, 0, 2}));
+    EXPECT_EQ(FieldUnits(destination, kKernelVolume)[7], Units(5));
     EXPECT_EQ(destination.first, 7);
     EXPECT_EQ(destination.zeroIsMissing, 0);
 
     // n = 1 zeroes the output over the destination's range.
     CIndicatorData single = data.MakeOutputSeries();
-    FillAll(single, kOI, kUntouched);
+    FillAll(single, kKernelOI, kKernelUntouched);
     single.first = 6;
-    StdDevSeries(1, data, single, kClose, kOI, kVolume, nullptr, false);
-    EXPECT_EQ(FieldUnits(single, kOI), Units({kUntouched, kUntouched, kUntouched, kUntouched, kUntouched,
-                                               kUntouched, 0, 0}));
+    StdDevSeries(1, data, single, kKernelClose, kKernelOI, kKernelVolume, nullptr, false);
+    EXPECT_EQ(FieldUnits(single, kKernelOI), Units({kKernelUntouched, kKernelUntouched, kKernelUntouched,
+                                                    kKernelUntouched, kKernelUntouched, kKernelUntouched, 0, 0}));
 }
 
 TEST(KernelsTest, LinearRegressionTable)
@@ -295,8 +300,8 @@ TEST(KernelsTest, LinearRegressionTable)
     const CIndicatorData data = MakeCloses({3, 5, 7, 9, 11});
     for (const Case& c : cases)
     {
-        BPrice slope = BPrice::FromDouble(kUntouched), intercept = BPrice::FromDouble(kUntouched);
-        LinearRegressionOfField(slope, intercept, c.n, data, kClose, c.end);
+        BPrice slope = BPrice::FromDouble(kKernelUntouched), intercept = BPrice::FromDouble(kKernelUntouched);
+        LinearRegressionOfField(slope, intercept, c.n, data, kKernelClose, c.end);
         EXPECT_EQ(slope.Nearest(), Units(c.slope)) << c.n << "," << c.end;
         EXPECT_EQ(intercept.Nearest(), Units(c.intercept)) << c.n << "," << c.end;
     }
@@ -306,14 +311,14 @@ TEST(KernelsTest, Fills)
 {
     CIndicatorData data = MakeCloses({1, 1, 1, 1, 1});
     data.first = 1;
-    FillLinear(2, 2, BPrice::FromDouble(10), BPrice::FromDouble(20), data, kClose);   // one line: nothing
-    EXPECT_EQ(FieldUnits(data, kClose), Units({1, 1, 1, 1, 1}));
-    FillLinear(0, 9, BPrice::FromDouble(10), BPrice::FromDouble(20), data, kClose);   // clamped to 1..4
-    EXPECT_EQ(FieldUnits(data, kClose), Units({1, 10, 13.33333, 16.66667, 20}));
-    FillField(BPrice::FromDouble(7).GetScaled(), true, data, kClose);
-    EXPECT_EQ(FieldUnits(data, kClose), Units({1, 7, 7, 7, 7}));
-    FillField(BPrice::FromDouble(8).GetScaled(), false, data, kClose);
-    EXPECT_EQ(FieldUnits(data, kClose), Units({8, 8, 8, 8, 8}));
+    FillLinear(2, 2, BPrice::FromDouble(10), BPrice::FromDouble(20), data, kKernelClose);   // one line: nothing
+    EXPECT_EQ(FieldUnits(data, kKernelClose), Units({1, 1, 1, 1, 1}));
+    FillLinear(0, 9, BPrice::FromDouble(10), BPrice::FromDouble(20), data, kKernelClose);   // clamped to 1..4
+    EXPECT_EQ(FieldUnits(data, kKernelClose), Units({1, 10, 13.33333, 16.66667, 20}));
+    FillField(BPrice::FromDouble(7).GetScaled(), true, data, kKernelClose);
+    EXPECT_EQ(FieldUnits(data, kKernelClose), Units({1, 7, 7, 7, 7}));
+    FillField(BPrice::FromDouble(8).GetScaled(), false, data, kKernelClose);
+    EXPECT_EQ(FieldUnits(data, kKernelClose), Units({8, 8, 8, 8, 8}));
 }
 
 TEST(KernelsTest, MergeSeriesByDate)
@@ -328,22 +333,22 @@ TEST(KernelsTest, MergeSeriesByDate)
         return lines;
     }();
     CIndicatorData destination = MakeCloses({1, 2, 3, 4, 5});
-    MergeSeriesByDate(source, destination, kClose, kVolume, nullptr, true);
-    EXPECT_EQ(FieldUnits(destination, kVolume), Units({0, 20, 0, 40, 0}));
+    MergeSeriesByDate(source, destination, kKernelClose, kKernelVolume, nullptr, true);
+    EXPECT_EQ(FieldUnits(destination, kKernelVolume), Units({0, 20, 0, 40, 0}));
     EXPECT_EQ(destination.first, 1);
     EXPECT_EQ(destination.last, 3);
 
     // Field 0 copies whole lines.
     CIndicatorData whole = MakeCloses({1, 2, 3, 4, 5});
-    MergeSeriesByDate(source, whole, 0, kVolume, nullptr, false);
-    EXPECT_EQ(FieldUnits(whole, kClose), Units({1, 20, 3, 40, 5}));
+    MergeSeriesByDate(source, whole, 0, kKernelVolume, nullptr, false);
+    EXPECT_EQ(FieldUnits(whole, kKernelClose), Units({1, 20, 3, 40, 5}));
 
     // No common date: nothing written, an empty range.
     CIndicatorData apart = MakeCloses({1, 2});
     for (auto& line : apart.series.GetLines().items)
         line.date += 100 * 86400u;
-    MergeSeriesByDate(source, apart, kClose, kClose, nullptr, true);
-    EXPECT_EQ(FieldUnits(apart, kClose), Units({1, 2}));
+    MergeSeriesByDate(source, apart, kKernelClose, kKernelClose, nullptr, true);
+    EXPECT_EQ(FieldUnits(apart, kKernelClose), Units({1, 2}));
     EXPECT_GT(apart.first, apart.last);
     EXPECT_FALSE(apart.IsValidRange());
 }
@@ -372,18 +377,18 @@ TEST(KernelsTest, NormalizeToSeriesTable)
         NormalizeToSeries(reference, data, c.code, 3000000000u + c.anchorLine * 86400u, nullptr);
         if (c.anchorLine == 9)
         {
-            EXPECT_EQ(FieldUnits(data, kClose), Units({20, 0, 40}));
+            EXPECT_EQ(FieldUnits(data, kKernelClose), Units({20, 0, 40}));
             continue;
         }
         EXPECT_EQ(FieldUnits(data, kOpen), Units(c.opens)) << c.code;
-        EXPECT_EQ(FieldUnits(data, kClose), Units(c.closes)) << c.code;
-        EXPECT_EQ(FieldUnits(data, kVolume), Units({9, 9, 9})) << c.code;
+        EXPECT_EQ(FieldUnits(data, kKernelClose), Units(c.closes)) << c.code;
+        EXPECT_EQ(FieldUnits(data, kKernelVolume), Units({9, 9, 9})) << c.code;
     }
 
     // No line from the anchor on with both Closes non-zero: nothing changes.
     CIndicatorData data = MakeCloses({10, 20, 0});
     NormalizeToSeries(MakeCloses({30, 0, 40}), data, 4, 3000000000u + 1 * 86400u, nullptr);
-    EXPECT_EQ(FieldUnits(data, kClose), Units({10, 20, 0}));
+    EXPECT_EQ(FieldUnits(data, kKernelClose), Units({10, 20, 0}));
 }
 
 TEST(KernelsTest, SwingSearchTable)
@@ -398,7 +403,7 @@ TEST(KernelsTest, SwingSearchTable)
     const Case cases[] = {
         {true, {10, 8, 6, 7, 9}, 2, 5, 6, 9},       // low at line 2, reversed by 9 >= 6 + 2
         {false, {5, 7, 9, 8, 6}, 2, 5, 9, 6},       // high at line 2, reversed by 6 <= 9 - 2
-        {true, {10, 9, 8}, -1, -1, 8, kUntouched},  // the data ends before a reversal
+        {true, {10, 9, 8}, -1, -1, 8, kKernelUntouched},  // the data ends before a reversal
         {true, {10, 0, 11}, -1, -1, 10, 11},        // a line without a usable value is passed over
     };
     for (const Case& c : cases)
@@ -406,10 +411,10 @@ TEST(KernelsTest, SwingSearchTable)
         const CIndicatorData data = MakeCloses(c.closes);
         int32_t index = 0;
         BPrice extreme = BPrice::FromDouble(c.closes[0]);
-        BPrice reversal = BPrice::FromDouble(kUntouched);
+        BPrice reversal = BPrice::FromDouble(kKernelUntouched);
         const BPrice amount = BPrice::FromDouble(2);
-        const int32_t result = c.low ? FindSwingLow(amount, 2, kClose, true, data, index, extreme, reversal)
-                                     : FindSwingHigh(amount, 2, kClose, true, data, index, extreme, reversal);
+        const int32_t result = c.low ? FindSwingLow(amount, 2, kKernelClose, true, data, index, extreme, reversal)
+                                     : FindSwingHigh(amount, 2, kKernelClose, true, data, index, extreme, reversal);
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(index, c.index);
         EXPECT_EQ(extreme.Nearest(), Units(c.extreme));

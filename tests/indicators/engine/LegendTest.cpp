@@ -9,16 +9,14 @@
 
 namespace {
 
-const BRGBAColorRec kWhite{1, 1, 1, 1};
-const BRGBAColorRec kBlack{0, 0, 0, 1};
-const BRGBAColorRec kRed{1, 0, 0, 1};
-const BRGBAColorRec kBlue{0, 0, 1, 0.5f};
+const BRGBAColorRec kLegendRed{1, 0, 0, 1};
+const BRGBAColorRec kLegendBlue{0, 0, 1, 0.5f};
 const BRGBAColorRec kGreen{0, 1, 0, 1};
 const BRGBAColorRec kOlive{0.5f, 0.5f, 0, 1};
-const BRGBAColorRec kGrey{0.25f, 0.25f, 0.25f, 1};
+const BRGBAColorRec kLegendGrey{0.25f, 0.25f, 0.25f, 1};
 // Light background: the second colour of each pair.
-const BRGBAColorRec kBackground = kWhite;
-const CChartDualRGBARec kTextColors{kWhite, kGrey};
+const BRGBAColorRec kBackground = kOpaqueWhite;
+const CChartDualRGBARec kTextColors{kOpaqueWhite, kLegendGrey};
 
 // A kind whose parameter text is the common one (mode 1).
 class LegendKind : public CIndicatorSpec
@@ -30,7 +28,7 @@ public:
         calcParams.longs[vexil::kCalcLongPeriod] = period;
         calcParams.longs[vexil::kCalcLongDisplayType] = displayType;
         calcParams.longs[vexil::kCalcLongMALength] = maLength;
-        CIndicatorLineRec::SetColors(lines[0].line, kRed, kBlue);
+        CIndicatorLineRec::SetColors(lines[0].line, kLegendRed, kLegendBlue);
         CIndicatorLineRec::SetColors(lines[1].line, kGreen, kOlive);
         horzLines[0].level = BPrice::FromDouble(50);
     }
@@ -79,23 +77,25 @@ TEST_F(LegendTest, ParamsTextAndLegend)
     const BRGBAColorRec blueOpaque{0, 0, 1, 1};
     const LegendKind withMA(3, 14, 9);
     EXPECT_EQ(Runs(withMA.GetParamsText(kBackground, kTextColors)),
-              (std::vector<ColorRun>{{" ", kBlack}, {"14", blueOpaque}, {" : ", kGrey}, {"9", kOlive}}));
-    EXPECT_EQ(Runs(withMA.GetLegendText(kBackground, kTextColors, true)),
-              (std::vector<ColorRun>{{"Ind: ", kGrey}, {" ", kBlack}, {"14", blueOpaque}, {" : ", kGrey}, {"9", kOlive}}));
+              (std::vector<ColorRun>{{" ", kOpaqueBlack}, {"14", blueOpaque}, {" : ", kLegendGrey}, {"9", kOlive}}));
+    EXPECT_EQ(
+        Runs(withMA.GetLegendText(kBackground, kTextColors, true)),
+        (std::vector<ColorRun>{
+            {"Ind: ", kLegendGrey}, {" ", kOpaqueBlack}, {"14", blueOpaque}, {" : ", kLegendGrey}, {"9", kOlive}}));
 
     // The oscillator's main colour is line 1's.
     const LegendKind oscillator(4, 14, 9);
     EXPECT_EQ(Runs(oscillator.GetParamsText(kBackground, kTextColors)),
-              (std::vector<ColorRun>{{" ", kBlack}, {"14", kOlive}, {" - ", kGrey}, {"9", kOlive}}));
+              (std::vector<ColorRun>{{" ", kOpaqueBlack}, {"14", kOlive}, {" - ", kLegendGrey}, {"9", kOlive}}));
 
     // Mode 2 with an extra text, and mode 0 (the swatch of line 0).
     LegendKind two(1, 14, 9);
     two.calcParams.longs[vexil::kCalcLongSecond] = 3;
     const BCFString extra("Closes");
     EXPECT_EQ(Runs(MakeParamsText(two, kTextColors, kBackground, 2, &extra)),
-              (std::vector<ColorRun>{{" ", kBlack}, {"14,3 Closes", blueOpaque}}));
+              (std::vector<ColorRun>{{" ", kOpaqueBlack}, {"14,3 Closes", blueOpaque}}));
     EXPECT_EQ(Runs(MakeParamsText(two, kTextColors, kBackground, 0, nullptr)),
-              (std::vector<ColorRun>{{" ", kBlack}, {"___", kBlue}}));
+              (std::vector<ColorRun>{{" ", kOpaqueBlack}, {"___", kLegendBlue}}));
 }
 
 TEST_F(LegendTest, LineColours)
@@ -109,15 +109,15 @@ TEST_F(LegendTest, LineColours)
     EXPECT_EQ(GetLineColorAt(kind, 0, kBackground), kOlive);
 
     // A white line on a white background is written in the inverse.
-    CIndicatorLineRec::SetColors(kind.lines[1].line, kWhite, kWhite);
-    EXPECT_EQ(GetLineColorAt(kind, 1, kBackground), kBlack);
+    CIndicatorLineRec::SetColors(kind.lines[1].line, kOpaqueWhite, kOpaqueWhite);
+    EXPECT_EQ(GetLineColorAt(kind, 1, kBackground), kOpaqueBlack);
 
     // A kind with one line: the missing line reads as a default (black) line.
     kind.lines.items.resize(1);
-    EXPECT_EQ(GetLineColorAt(kind, 1, kBackground), kBlack);
+    EXPECT_EQ(GetLineColorAt(kind, 1, kBackground), kOpaqueBlack);
     kind.calcParams.longs[vexil::kCalcLongDisplayType] = 4;
     EXPECT_EQ(Runs(MakeParamsText(kind, kTextColors, kBackground, 1, nullptr)),
-              (std::vector<ColorRun>{{" 14", kBlack}, {" - ", kGrey}, {"9", kBlack}}));
+              (std::vector<ColorRun>{{" 14", kOpaqueBlack}, {" - ", kLegendGrey}, {"9", kOpaqueBlack}}));
 }
 
 TEST_F(LegendTest, PlotDescriptionAndValues)

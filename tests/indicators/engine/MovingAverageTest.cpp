@@ -12,9 +12,9 @@ using namespace vexil::test;
 
 namespace {
 
-constexpr int16_t kClose = vexil::kQuoteFieldClose;
-constexpr int16_t kVolume = vexil::kQuoteFieldVolume;
-constexpr double kUntouched = 777;
+constexpr int16_t kMaClose = vexil::kQuoteFieldClose;
+constexpr int16_t kMaVolume = vexil::kQuoteFieldVolume;
+constexpr double kMaUntouched = 777;
 
 TEST(MovingAverageTest, WindowAverages)
 {
@@ -40,9 +40,10 @@ TEST(MovingAverageTest, WindowAverages)
     {
         const CIndicatorData data = MakeCloses(c.values);
         int32_t count = -1;
-        EXPECT_EQ(AverageOfField(c.n, c.zeroIsMissing, data.series, kClose, c.end, &count).Nearest(), Units(c.simple));
+        EXPECT_EQ(AverageOfField(c.n, c.zeroIsMissing, data.series, kMaClose, c.end, &count).Nearest(),
+                  Units(c.simple));
         EXPECT_EQ(count, c.count);
-        EXPECT_EQ(WeightedAverageOfField(c.n, c.zeroIsMissing, data.series, kClose, c.end).Nearest(),
+        EXPECT_EQ(WeightedAverageOfField(c.n, c.zeroIsMissing, data.series, kMaClose, c.end).Nearest(),
                   Units(c.weighted));
     }
 }
@@ -56,12 +57,12 @@ TEST(MovingAverageTest, SimpleAverageStartsAtTheFirstFullWindow)
     CIndicatorData source = MakeCloses(values);
     source.first = 10;
     CIndicatorData destination = source.MakeOutputSeries();
-    FillAll(destination, kVolume, kUntouched);
-    SimpleMovingAverage(5, source, destination, kClose, kVolume, nullptr, true);
-    std::vector<double> expected(10, kUntouched);
+    FillAll(destination, kMaVolume, kMaUntouched);
+    SimpleMovingAverage(5, source, destination, kMaClose, kMaVolume, nullptr, true);
+    std::vector<double> expected(10, kMaUntouched);
     for (double v : {0, 0, 0, 0, 13, 14, 15, 16, 17, 18})
         expected.push_back(v);
-    EXPECT_EQ(FieldUnits(destination, kVolume), Units(expected));
+    EXPECT_EQ(FieldUnits(destination, kMaVolume), Units(expected));
     EXPECT_EQ(destination.first, 14);
 }
 
@@ -70,11 +71,11 @@ TEST(MovingAverageTest, RunningCountSkipsZeros)
     // Window [10, 0, 20] averages 15 over 2 values; sliding to [0, 20, 30] gives 25.
     CIndicatorData source = MakeCloses({10, 0, 20, 30});
     CIndicatorData destination = source.MakeOutputSeries();
-    SimpleMovingAverage(3, source, destination, kClose, kVolume, nullptr, false);
-    EXPECT_EQ(FieldUnits(destination, kVolume), Units({0, 0, 15, 25}));
+    SimpleMovingAverage(3, source, destination, kMaClose, kMaVolume, nullptr, false);
+    EXPECT_EQ(FieldUnits(destination, kMaVolume), Units({0, 0, 15, 25}));
     source.zeroIsMissing = 0;
-    SimpleMovingAverage(3, source, destination, kClose, kVolume, nullptr, false);
-    EXPECT_EQ(FieldUnits(destination, kVolume), Units({0, 0, 10, 50.0 / 3}));
+    SimpleMovingAverage(3, source, destination, kMaClose, kMaVolume, nullptr, false);
+    EXPECT_EQ(FieldUnits(destination, kMaVolume), Units({0, 0, 10, 50.0 / 3}));
 }
 
 TEST(MovingAverageTest, ExponentialSeedsAfterLeadingZeros)
@@ -94,24 +95,24 @@ TEST(MovingAverageTest, ExponentialSeedsAfterLeadingZeros)
     {
         const CIndicatorData source = MakeCloses(c.values);
         CIndicatorData destination = source.MakeOutputSeries();
-        MovingAverageByType(2, 3, source, destination, kClose, kVolume, nullptr, true);
-        EXPECT_EQ(FieldUnits(destination, kVolume), Units(c.expected));
+        MovingAverageByType(2, 3, source, destination, kMaClose, kMaVolume, nullptr, true);
+        EXPECT_EQ(FieldUnits(destination, kMaVolume), Units(c.expected));
         EXPECT_EQ(destination.first, 2);   // the skipped lines do not move the range
     }
     // Smoothed form, n 2: factor 1/2 as well.
     const CIndicatorData source = MakeCloses({10, 20, 40});
     CIndicatorData destination = source.MakeOutputSeries();
-    MovingAverageByType(9, 2, source, destination, kClose, kVolume, nullptr, false);
-    EXPECT_EQ(FieldUnits(destination, kVolume), Units({0, 15, 27.5}));
+    MovingAverageByType(9, 2, source, destination, kMaClose, kMaVolume, nullptr, false);
+    EXPECT_EQ(FieldUnits(destination, kMaVolume), Units({0, 15, 27.5}));
 }
 
 TEST(MovingAverageTest, WeightedMovingAverage)
 {
     const CIndicatorData source = MakeCloses({12, 6, 30, 0});
     CIndicatorData destination = source.MakeOutputSeries();
-    MovingAverageByType(3, 3, source, destination, kClose, kVolume, nullptr, true);
+    MovingAverageByType(3, 3, source, destination, kMaClose, kMaVolume, nullptr, true);
     // Line 3: (6 x 1 + 30 x 2) / 3, the zero's weight 3 used up.
-    EXPECT_EQ(FieldUnits(destination, kVolume), Units({0, 0, 19, 22}));
+    EXPECT_EQ(FieldUnits(destination, kMaVolume), Units({0, 0, 19, 22}));
     EXPECT_EQ(destination.first, 2);
 }
 
@@ -136,9 +137,10 @@ TEST(MovingAverageTest, ShortPeriodsCopy)
         CIndicatorData destination = source.MakeOutputSeries();
         destination.first = 3;
         destination.last = 6;
-        FillAll(destination, kVolume, kUntouched);
-        MovingAverageByType(c.type, c.n, source, destination, kClose, kVolume, nullptr, true);
-        EXPECT_EQ(FieldUnits(destination, kVolume), Units({kUntouched, kUntouched, 0, 4, 5, 6, kUntouched, kUntouched}))
+        FillAll(destination, kMaVolume, kMaUntouched);
+        MovingAverageByType(c.type, c.n, source, destination, kMaClose, kMaVolume, nullptr, true);
+        EXPECT_EQ(FieldUnits(destination, kMaVolume),
+                  Units({kMaUntouched, kMaUntouched, 0, 4, 5, 6, kMaUntouched, kMaUntouched}))
             << "type " << c.type << " n " << c.n;
         EXPECT_EQ(destination.first, c.first) << "type " << c.type << " n " << c.n;
         EXPECT_EQ(destination.last, 5) << "type " << c.type << " n " << c.n;
@@ -152,9 +154,9 @@ TEST(MovingAverageTest, UnknownTypeLeavesDestination)
         const CIndicatorData source = MakeCloses({1, 2, 3});
         CIndicatorData destination = source.MakeOutputSeries();
         destination.last = 1;
-        FillAll(destination, kVolume, kUntouched);
-        MovingAverageByType(type, 2, source, destination, kClose, kVolume, nullptr, true);
-        EXPECT_EQ(FieldUnits(destination, kVolume), Units({kUntouched, kUntouched, kUntouched}));
+        FillAll(destination, kMaVolume, kMaUntouched);
+        MovingAverageByType(type, 2, source, destination, kMaClose, kMaVolume, nullptr, true);
+        EXPECT_EQ(FieldUnits(destination, kMaVolume), Units({kMaUntouched, kMaUntouched, kMaUntouched}));
         EXPECT_EQ(destination.last, 1);
     }
 }
@@ -177,8 +179,8 @@ TEST(MovingAverageTest, LaterDestinationGetsTrueAverages)
         const CIndicatorData source = MakeCloses({1, 2, 3, 4, 5, 6, 7, 8});
         CIndicatorData destination = source.MakeOutputSeries();
         destination.first = 4;
-        MovingAverageByType(c.type, 3, source, destination, kClose, kVolume, nullptr, false);
-        EXPECT_EQ(FieldUnits(destination, kVolume), Units(c.expected)) << "type " << c.type;
+        MovingAverageByType(c.type, 3, source, destination, kMaClose, kMaVolume, nullptr, false);
+        EXPECT_EQ(FieldUnits(destination, kMaVolume), Units(c.expected)) << "type " << c.type;
     }
 }
 
@@ -204,10 +206,10 @@ TEST(MovingAverageTest, FedAverageProducesEveryLineBeforeUsingIt)
     };
     for (const auto& c : cases)
     {
-        CIndicatorData data = MakeCloses(std::vector<double>(10, kUntouched));
+        CIndicatorData data = MakeCloses(std::vector<double>(10, kMaUntouched));
         Producer producer{vexil::kernel::MutableLinesOf(data)};
-        SimpleMovingAverageFed(c.n, data, data, kClose, kVolume, nullptr, true, &Producer::Produce, &producer);
-        EXPECT_EQ(FieldUnits(data, kVolume), Units(c.expected)) << c.n;
+        SimpleMovingAverageFed(c.n, data, data, kMaClose, kMaVolume, nullptr, true, &Producer::Produce, &producer);
+        EXPECT_EQ(FieldUnits(data, kMaVolume), Units(c.expected)) << c.n;
     }
 }
 

@@ -46,7 +46,7 @@ CQuoteLineSeries MakeSeries(const std::vector<Row>& rows)
     return series;
 }
 
-struct Case
+struct PeriodicityCase
 {
     std::string name;
     int16_t periodicity;
@@ -59,7 +59,7 @@ struct Case
 TEST(Periodicity, CompressesByCalendar)
 {
     // 2024-01-08 is a Monday; 2024 is a leap year.
-    const std::vector<Case> cases = {
+    const std::vector<PeriodicityCase> cases = {
         {"Monday to Friday is one week on Friday; Saturday opens the next",
          vexil::kPeriodicityWeekly, 1, 0,
          {{2024, 1, 8, 10, 12, 9, 11, 100, 7},
@@ -118,7 +118,7 @@ TEST(Periodicity, CompressesByCalendar)
          {{2024, 12, 31, 1, 1, 1, 1, 0, 0}, {2025, 3, 31, 0, 0, 0, 0, 0, 0}, {2025, 6, 30, 0, 0, 0, 0, 0, 0}}},
         {"an empty source stays empty with extra lines", vexil::kPeriodicityDaily, 1, 3, {}, {}},
     };
-    for (const Case& c : cases)
+    for (const PeriodicityCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         const CQuoteLineSeries source = MakeSeries(c.source);

@@ -16,9 +16,9 @@
 namespace {
 
 namespace ref = vexil::test::reference;
-constexpr int16_t kClose = vexil::kQuoteFieldClose;
-constexpr int16_t kVolume = vexil::kQuoteFieldVolume;
-constexpr int16_t kOI = vexil::kQuoteFieldOpenInterest;
+constexpr int16_t kWindowClose = vexil::kQuoteFieldClose;
+constexpr int16_t kWindowVolume = vexil::kQuoteFieldVolume;
+constexpr int16_t kWindowOI = vexil::kQuoteFieldOpenInterest;
 
 // Random lines (zero gaps, flat stretches, spikes of 10^9, stretches at 0.0001) read
 // by their closes.
@@ -43,7 +43,7 @@ void ExpectSameUnits(const std::vector<double>& expected, const CIndicatorData& 
     }
 }
 
-struct Case
+struct WindowCase
 {
     int32_t count;
     int32_t n;
@@ -51,58 +51,58 @@ struct Case
     uint32_t seed;
 };
 
-const Case kCases[] = {
+const WindowCase kCases[] = {
     {10'000, 10, true, 1}, {10'000, 200, true, 2}, {10'000, 2, false, 3}, {10'000, 37, false, 4},
     {10'000, 3, true, 5},  {1'000'000, 20, true, 6}, {1'000'000, 30, false, 7},
 };
 
 TEST(RunningWindowTest, WeightedAverageMatchesEveryWindowSummedAfresh)
 {
-    for (const Case& c : kCases) {
+    for (const WindowCase& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.count << " bars, n " << c.n << ", zim " << c.zeroIsMissing);
         CIndicatorData data = RandomSeries(c.count, c.seed, c.zeroIsMissing);
         data.first = 5;
         CIndicatorData out = data.MakeOutputSeries();
-        WeightedMovingAverage(c.n, data, out, kClose, kVolume, nullptr, false);
-        const std::vector<double> v = ref::Column(data, kClose);
+        WeightedMovingAverage(c.n, data, out, kWindowClose, kWindowVolume, nullptr, false);
+        const std::vector<double> v = ref::Column(data, kWindowClose);
         std::vector<double> expected(v.size(), 0.0);
         for (int64_t i = 5 + c.n - 1; i < int64_t(v.size()); ++i)
             expected[size_t(i)] = ref::WeightedAverage(v, c.n, c.zeroIsMissing, i).GetScaled();
-        ExpectSameUnits(expected, out, kVolume);
+        ExpectSameUnits(expected, out, kWindowVolume);
     }
 }
 
 TEST(RunningWindowTest, StandardDeviationMatchesEveryWindowSummedAfresh)
 {
-    for (const Case& c : kCases) {
+    for (const WindowCase& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.count << " bars, n " << c.n << ", zim " << c.zeroIsMissing);
         const CIndicatorData data = RandomSeries(c.count, c.seed, c.zeroIsMissing);
         CIndicatorData out = data.MakeOutputSeries();
-        StdDevSeries(c.n, data, out, kClose, kOI, kVolume, nullptr, false);
-        const std::vector<double> v = ref::Column(data, kClose);
+        StdDevSeries(c.n, data, out, kWindowClose, kWindowOI, kWindowVolume, nullptr, false);
+        const std::vector<double> v = ref::Column(data, kWindowClose);
         std::vector<double> expected(v.size(), 0.0);
         for (int64_t i = c.n - 1; i < int64_t(v.size()); ++i) {
             const BPrice mean = out.series[int32_t(i)].volume;   // the moving average it wrote first
             EXPECT_LT(std::fabs(mean.GetScaled() - ref::Average(v, c.n, c.zeroIsMissing, i).GetScaled()), 1.0);
             expected[size_t(i)] = ref::StdDev(mean, v, c.n, c.zeroIsMissing, i).GetScaled();
         }
-        ExpectSameUnits(expected, out, kOI);
+        ExpectSameUnits(expected, out, kWindowOI);
     }
 }
 
 TEST(RunningWindowTest, RegressionForecastMatchesEveryWindowSummedAfresh)
 {
-    for (const Case& c : kCases) {
+    for (const WindowCase& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.count << " bars, n " << c.n << ", zim " << c.zeroIsMissing);
         CIndicatorData data = RandomSeries(c.count, c.seed, c.zeroIsMissing);
         const double offset = double(c.seed % 3) * 5.0;
         // Lines before the first full window keep what they held.
-        std::vector<double> expected = ref::Column(data, kVolume);
-        LinearRegressionForecast(c.n, offset, data, kClose, 0, c.count - 1, data, kVolume);
-        const std::vector<double> v = ref::Column(data, kClose);
+        std::vector<double> expected = ref::Column(data, kWindowVolume);
+        LinearRegressionForecast(c.n, offset, data, kWindowClose, 0, c.count - 1, data, kWindowVolume);
+        const std::vector<double> v = ref::Column(data, kWindowClose);
         for (int64_t i = c.n - 1; i < int64_t(v.size()); ++i)
             expected[size_t(i)] = ref::RegressionForecast(v, c.n, c.zeroIsMissing, i, offset).GetScaled();
-        ExpectSameUnits(expected, data, kVolume);
+        ExpectSameUnits(expected, data, kWindowVolume);
     }
 }
 

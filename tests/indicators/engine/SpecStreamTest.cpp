@@ -44,7 +44,7 @@ struct ColorPair
     Rgba dark, light;
 };
 constexpr ColorPair kBlack{{k0, k0, k0, k1}, {k0, k0, k0, k1}};
-constexpr ColorPair kGrey{{k04, k04, k04, k1}, {k06, k06, k06, k1}};
+constexpr ColorPair kStreamGrey{{k04, k04, k04, k1}, {k06, k06, k06, k1}};
 constexpr ColorPair kGreyHalf{{k04, k04, k04, kHalf}, {k06, k06, k06, kHalf}};
 
 void PutPair(Bytes& b, const ColorPair& c)
@@ -140,7 +140,7 @@ Bytes CommonSpecFixture()
     b.push_back(1);             //   shown
     Put(b, 0, 8);               //   level 0.0
     Put(b, 0, 4);               //   mirror mode 0
-    PutLineRec(b, kGrey, kGreyHalf);
+    PutLineRec(b, kStreamGrey, kGreyHalf);
     PutZeros(b, 240);           //   reserved zeros: 984 bytes in all
     Put(b, 1, 4);               // colours: count 1
     PutPair(b, {{k1, kHalf, kQuarter, k1}, {k0, k0, k0, k1}});

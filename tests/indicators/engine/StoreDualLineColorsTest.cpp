@@ -6,26 +6,26 @@
 
 namespace {
 
-const BRGBAColorRec kRed{1.0f, 0.0f, 0.0f, 1.0f};
+const BRGBAColorRec kStoreRed{1.0f, 0.0f, 0.0f, 1.0f};
 const BRGBAColorRec kDarkGrey{0.2f, 0.2f, 0.2f, 1.0f};
 const BRGBAColorRec kLightGrey{0.8f, 0.8f, 0.8f, 1.0f};
-const BRGBAColorRec kBlue{0.0f, 0.0f, 1.0f, 1.0f};
+const BRGBAColorRec kStoreBlue{0.0f, 0.0f, 1.0f, 1.0f};
 
 CIndicatorLineRec MakeLine()
 {
     CIndicatorLineRec rec;
     CIndicatorLineRec::SetColors(rec.line, kLightGrey, kDarkGrey);
-    CIndicatorLineRec::SetColors(rec.dropLine, kBlue, kBlue);
+    CIndicatorLineRec::SetColors(rec.dropLine, kStoreBlue, kStoreBlue);
     return rec;
 }
 
 TEST(StoreDualLineColorsTest, WhiteBackgroundChangesOnlyTheLightSlots)
 {
     CIndicatorLineRec rec = MakeLine();
-    StoreDualLineColors(rec, kRed, BRGBAColorRec{1.0f, 1.0f, 1.0f, 1.0f});
+    StoreDualLineColors(rec, kStoreRed, BRGBAColorRec{1.0f, 1.0f, 1.0f, 1.0f});
 
-    EXPECT_EQ(rec.line.colors.light, kRed);
-    EXPECT_EQ(rec.line.adornmentColors.light, kRed);
+    EXPECT_EQ(rec.line.colors.light, kStoreRed);
+    EXPECT_EQ(rec.line.adornmentColors.light, kStoreRed);
     EXPECT_EQ(rec.line.colors.dark, kLightGrey);
     EXPECT_EQ(rec.line.adornmentColors.dark, kLightGrey);
 
@@ -33,7 +33,7 @@ TEST(StoreDualLineColorsTest, WhiteBackgroundChangesOnlyTheLightSlots)
     EXPECT_EQ(rec.dropLine.colors.light, (BRGBAColorRec{1.0f, 0.0f, 0.0f, 0.5f}));
     EXPECT_EQ(rec.dropLine.colors.dark, (BRGBAColorRec{0.8f, 0.8f, 0.8f, 0.5f}));
     // Its adornment colours are not the line's business.
-    EXPECT_EQ(rec.dropLine.adornmentColors.light, kBlue);
+    EXPECT_EQ(rec.dropLine.adornmentColors.light, kStoreBlue);
 }
 
 TEST(StoreDualLineColorsTest, BackgroundSummingToExactlyTheThresholdCountsAsDark)
@@ -52,9 +52,9 @@ TEST(StoreDualLineColorsTest, BackgroundSummingToExactlyTheThresholdCountsAsDark
     for (const Case& c : cases)
     {
         CIndicatorLineRec rec = MakeLine();
-        StoreDualLineColors(rec, kRed, c.background);
-        EXPECT_EQ(rec.line.colors.light == kRed, c.lightChanged);
-        EXPECT_EQ(rec.line.colors.dark == kRed, !c.lightChanged);
+        StoreDualLineColors(rec, kStoreRed, c.background);
+        EXPECT_EQ(rec.line.colors.light == kStoreRed, c.lightChanged);
+        EXPECT_EQ(rec.line.colors.dark == kStoreRed, !c.lightChanged);
         EXPECT_EQ(rec.dropLine.colors.dark.alpha, 0.5f);
     }
 }
