@@ -159,7 +159,8 @@ TEST_F(ControlWrapperTest, NewWrapperForKindMakesTheClassOfTheKind)
             continue;
         }
         ASSERT_NE(wrapper, nullptr) << row.wrapper->name();
-        EXPECT_EQ(typeid(*wrapper), *row.wrapper);
+        const BControl& made = *wrapper;
+        EXPECT_EQ(typeid(made), *row.wrapper);
         EXPECT_EQ(wrapper->GetControlRef(), control);
     }
 }
