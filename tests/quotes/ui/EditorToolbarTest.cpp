@@ -58,7 +58,7 @@ protected:
 
 TEST_F(EditorToolbarTest, BothToolbarsFollowTheSelectionsAndStandOverTheirLists)
 {
-    auto check = [this](auto& window, OSType newItem) {
+    auto check = [](auto& window, OSType newItem) {
         using Kind = typename std::remove_reference_t<decltype(window)>::KindType;
         FileDBEditorToolbar& toolbar = window.GetToolbar();
         ASSERT_EQ(toolbar.GetItemCount(), 5);

@@ -22,7 +22,7 @@ namespace {
 
 TEST_F(EditorWindowTest, BothWindowsNumberNewFilesAndHoldBroadcastsWhileEditing)
 {
-    auto check = [this](auto& window) {
+    auto check = [](auto& window) {
         Command(window, FourCharCode("NewF"));
         window.EndEditing(false);
         Command(window, FourCharCode("NewF"));
