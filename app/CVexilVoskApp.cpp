@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr const char* kApplicationTable = "Application";
+using vexil::kApplicationTable;
 
 // Runs a start-up step whose BException is shown as an alert with the step's message
 // and the error's one line before it ends the start-up.

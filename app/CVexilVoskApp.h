@@ -99,3 +99,10 @@ private:
     // The open-into-queue choice of the current open request, made at its first file.
     bool mOpenIntoQueue = false;
 };
+
+namespace vexil {
+
+// The string table of the application's own texts.
+inline constexpr const char* kApplicationTable = "Application";
+
+} // namespace vexil

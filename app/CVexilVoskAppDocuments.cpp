@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kApplicationTable = "Application";
+using vexil::kApplicationTable;
 constexpr OSType kImportQueueWindow = FourCharCode("UTIQ");
 
 struct DocumentKind

@@ -1,6 +1,11 @@
 #include "app/SecretServiceStore.h"
 
+// Qt's keyword macros would rewrite glib's struct members where this file shares a
+// translation unit with Qt code.
+#pragma push_macro("signals")
+#undef signals
 #include <libsecret/secret.h>
+#pragma pop_macro("signals")
 
 #include <algorithm>
 #include <string>

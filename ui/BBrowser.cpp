@@ -2,6 +2,7 @@
 
 #include "foundation/CharacterFilters.h"
 #include "foundation/ErrorTexts.h"
+#include "foundation/FolderWalk.h"
 #include "ui/BrowserGeometry.h"
 #include "ui/BrowserModel.h"
 #include "ui/BrowserOrder.h"
@@ -23,8 +24,7 @@ using vexil::BrowserView;
 
 namespace {
 
-constexpr OSType P(const char (&c)[5]) { return FourCharCode(c); }
-constexpr OSStatus kParamErr = -50;
+using vexil::kParamErr;
 
 // The list's order of two rows by column; a comparison that fails is reported and
 // answers "not less", so a sort never stops half way.
@@ -41,7 +41,7 @@ std::function<bool(DataBrowserItemID, DataBrowserItemID)> SortOrder(BBrowser& li
     };
 }
 
-BrowserView* ViewOf(ControlRef control) { return qobject_cast<BrowserView*>(control); }
+using vexil::ViewOf;
 
 // Every shown row, those under open containers included.
 int32_t ShownRows(const BBrowser& list) { return list.GetItemCount(kDataBrowserItemAnyState, 0, true); }
@@ -76,7 +76,7 @@ void BBrowser::SetUpBrowser(KeyFilterProcPtr filter, int32_t maximum, bool keepW
     if (!keepWidths)
         FitColumnsToWidth();
     SetBClPProperty(clickPolicy);
-    SetBoolProperty(P("NToA"), true);
+    SetBoolProperty(FourCharCode("NToA"), true);
     SetDeSDFlag(false);
     SetDrSfFlag(false);
     ClearEditFieldProperties();
@@ -96,9 +96,9 @@ void BBrowser::ClearCallbacks()
         view->Model().callbacks = false;
 }
 
-void BBrowser::SetBClPProperty(int32_t policy) { SetLongProperty(P("BClP"), policy); }
-void BBrowser::SetDeSDFlag(bool acceptDrops) { SetBoolProperty(P("DeSD"), acceptDrops); }
-void BBrowser::SetDrSfFlag(bool acceptSelfDrops) { SetBoolProperty(P("DrSf"), acceptSelfDrops); }
+void BBrowser::SetBClPProperty(int32_t policy) { SetLongProperty(FourCharCode("BClP"), policy); }
+void BBrowser::SetDeSDFlag(bool acceptDrops) { SetBoolProperty(FourCharCode("DeSD"), acceptDrops); }
+void BBrowser::SetDrSfFlag(bool acceptSelfDrops) { SetBoolProperty(FourCharCode("DrSf"), acceptSelfDrops); }
 
 void BBrowser::FitToParent()
 {
@@ -469,22 +469,22 @@ OSStatus BBrowser::SortContainer(DataBrowserItemID container, bool sortChildren)
 Point BBrowser::GetMouseDownPoint() const
 {
     Point p{};
-    GetProperty(P("MDPt"), sizeof(p), &p, nullptr);
+    GetProperty(FourCharCode("MDPt"), sizeof(p), &p, nullptr);
     return p;
 }
 
-void BBrowser::SetMouseDownPoint(Point point) { SetProperty(P("MDPt"), sizeof(point), &point); }
+void BBrowser::SetMouseDownPoint(Point point) { SetProperty(FourCharCode("MDPt"), sizeof(point), &point); }
 
-uint32_t BBrowser::GetMouseDownModifiers() const { return uint32_t(GetLongProperty(P("MDMd"))); }
-void BBrowser::SetMouseDownModifiers(uint32_t modifiers) { SetLongProperty(P("MDMd"), int32_t(modifiers)); }
-bool BBrowser::GetDoubleClickFlag() const { return GetBoolProperty(P("DbCl")); }
-void BBrowser::SetDoubleClickFlag(bool set) { SetBoolProperty(P("DbCl"), set); }
-bool BBrowser::GetIgnoreEdit() const { return GetBoolProperty(P("IgEd")); }
-void BBrowser::SetIgnoreEdit(bool set) { SetBoolProperty(P("IgEd"), set); }
+uint32_t BBrowser::GetMouseDownModifiers() const { return uint32_t(GetLongProperty(FourCharCode("MDMd"))); }
+void BBrowser::SetMouseDownModifiers(uint32_t modifiers) { SetLongProperty(FourCharCode("MDMd"), int32_t(modifiers)); }
+bool BBrowser::GetDoubleClickFlag() const { return GetBoolProperty(FourCharCode("DbCl")); }
+void BBrowser::SetDoubleClickFlag(bool set) { SetBoolProperty(FourCharCode("DbCl"), set); }
+bool BBrowser::GetIgnoreEdit() const { return GetBoolProperty(FourCharCode("IgEd")); }
+void BBrowser::SetIgnoreEdit(bool set) { SetBoolProperty(FourCharCode("IgEd"), set); }
 
 void BBrowser::SetRowColor(const RGBColor& color)
 {
-    SetProperty(P("RowC"), sizeof(color), &color);
+    SetProperty(FourCharCode("RowC"), sizeof(color), &color);
     // Rows Qt draws itself take the stripe colour on odd rows, so the stripes run on
     // through the data rows into the empty area below them.
     if (BrowserView* view = ViewOf(mControl)) {
@@ -504,7 +504,7 @@ void BBrowser::SetRowColor(const RGBColor& color)
 bool BBrowser::GetRowColor(RGBColor& color) const
 {
     RGBColor stored{0xFFFF, 0xFFFF, 0xFFFF};
-    if (GetProperty(P("RowC"), sizeof(stored), &stored, nullptr) != noErr)
+    if (GetProperty(FourCharCode("RowC"), sizeof(stored), &stored, nullptr) != noErr)
         return false;
     color = stored;
     return !(stored.red == 0xFFFF && stored.green == 0xFFFF && stored.blue == 0xFFFF);
@@ -532,9 +532,9 @@ OSStatus BBrowser::SendToOwner(BCarbonEvent& event) const
 OSStatus BBrowser::SendBrowserEvent(uint32_t kind, DataBrowserItemID item, DataBrowserPropertyID column, void* data)
 {
     BCarbonEvent event = NewBrowserEvent(kind);
-    event.SetUInt32Param(P("BrIt"), item);
-    event.SetUInt32Param(P("BrPr"), column);
-    event.SetPtrParam(P("BrDR"), data);
+    event.SetUInt32Param(FourCharCode("BrIt"), item);
+    event.SetUInt32Param(FourCharCode("BrPr"), column);
+    event.SetPtrParam(FourCharCode("BrDR"), data);
     return SendToOwner(event);
 }
 
@@ -542,24 +542,24 @@ OSStatus BBrowser::GetItemData(DataBrowserItemID item, DataBrowserPropertyID col
 {
     if (column <= kMaxDataBrowserPredefinedProperty)
         return noErr;
-    return SendBrowserEvent(P("BrLk"), item, column, data);
+    return SendBrowserEvent(FourCharCode("BrLk"), item, column, data);
 }
 
 OSStatus BBrowser::SetItemData(DataBrowserItemID item, DataBrowserPropertyID column, DataBrowserItemDataRef data)
 {
     if (column <= kMaxDataBrowserPredefinedProperty)
         return noErr;
-    return SendBrowserEvent(P("BrSt"), item, column, data);
+    return SendBrowserEvent(FourCharCode("BrSt"), item, column, data);
 }
 
 bool BBrowser::ItemCompareImp(DataBrowserItemID item1, DataBrowserItemID item2, DataBrowserPropertyID column)
 {
     bool result = false;
-    BCarbonEvent event = NewBrowserEvent(P("BrIC"));
-    event.SetUInt32Param(P("BrIt"), item1);
-    event.SetUInt32Param(P("BrI2"), item2);
-    event.SetUInt32Param(P("BrPr"), column);
-    event.SetPtrParam(P("BrRs"), &result);
+    BCarbonEvent event = NewBrowserEvent(FourCharCode("BrIC"));
+    event.SetUInt32Param(FourCharCode("BrIt"), item1);
+    event.SetUInt32Param(FourCharCode("BrI2"), item2);
+    event.SetUInt32Param(FourCharCode("BrPr"), column);
+    event.SetPtrParam(FourCharCode("BrRs"), &result);
     SendToOwner(event);
     return result;
 }
@@ -569,7 +569,7 @@ void BBrowser::ItemNotification(DataBrowserItemID item, uint32_t notification)
     try {
         if (notification == kDataBrowserItemDoubleClicked && item != kDataBrowserNoItem)
             SetDoubleClickFlag(true);
-        SendBrowserEvent(P("BrNt") + notification, item, 0, nullptr);
+        SendBrowserEvent(FourCharCode("BrNt") + notification, item, 0, nullptr);
     } catch (...) {
         ReportCaughtException();
     }
@@ -581,11 +581,11 @@ MenuRef BBrowser::GetContextualMenu()
     uint32_t helpType = 3;   // no help item
     BCFString helpText;
     uint32_t selection = 0;
-    BCarbonEvent event = NewBrowserEvent(P("BrCM"));
-    event.SetPtrParam(P("BrMR"), &menu);
-    event.SetPtrParam(P("BrHT"), &helpType);
-    event.SetPtrParam(P("BrHS"), &helpText);
-    event.SetPtrParam(P("BrSl"), &selection);
+    BCarbonEvent event = NewBrowserEvent(FourCharCode("BrCM"));
+    event.SetPtrParam(FourCharCode("BrMR"), &menu);
+    event.SetPtrParam(FourCharCode("BrHT"), &helpType);
+    event.SetPtrParam(FourCharCode("BrHS"), &helpText);
+    event.SetPtrParam(FourCharCode("BrSl"), &selection);
     SendToOwner(event);
     return menu;
 }
@@ -596,11 +596,11 @@ void BBrowser::DrawItem(DataBrowserItemID item, DataBrowserPropertyID column, Da
     try {
         if (HasEditField() && GetEditFieldItem() == item && GetEditFieldColumn() == column)
             return;
-        BCarbonEvent event = NewBrowserEvent(P("BrCD"));
-        event.SetUInt32Param(P("BrIt"), item);
-        event.SetUInt32Param(P("BrPr"), column);
-        event.SetUInt32Param(P("BrIS"), state);
-        event.SetQDRectParam(P("BrCR"), cell);
+        BCarbonEvent event = NewBrowserEvent(FourCharCode("BrCD"));
+        event.SetUInt32Param(FourCharCode("BrIt"), item);
+        event.SetUInt32Param(FourCharCode("BrPr"), column);
+        event.SetUInt32Param(FourCharCode("BrIS"), state);
+        event.SetQDRectParam(FourCharCode("BrCR"), cell);
         SendToOwner(event);
     } catch (...) {
         ReportCaughtException();
@@ -611,13 +611,13 @@ int32_t BBrowser::TrackItem(DataBrowserItemID item, DataBrowserPropertyID column
                             uint32_t modifiers)
 {
     int32_t result = 1;   // content hit
-    BCarbonEvent event = NewBrowserEvent(P("BrCT"));
-    event.SetUInt32Param(P("BrIt"), item);
-    event.SetUInt32Param(P("BrPr"), column);
-    event.SetQDRectParam(P("BrCR"), cell);
-    event.SetQDPointParam(P("BrPt"), start);
-    event.SetUInt32Param(P("BrMd"), modifiers);
-    event.SetPtrParam(P("BrRs"), &result);
+    BCarbonEvent event = NewBrowserEvent(FourCharCode("BrCT"));
+    event.SetUInt32Param(FourCharCode("BrIt"), item);
+    event.SetUInt32Param(FourCharCode("BrPr"), column);
+    event.SetQDRectParam(FourCharCode("BrCR"), cell);
+    event.SetQDPointParam(FourCharCode("BrPt"), start);
+    event.SetUInt32Param(FourCharCode("BrMd"), modifiers);
+    event.SetPtrParam(FourCharCode("BrRs"), &result);
     SendToOwner(event);
     return result;
 }

@@ -5,6 +5,7 @@
 #include "ui/BBrowser.h"
 
 #include "foundation/ErrorTexts.h"
+#include "foundation/FolderWalk.h"
 #include "ui/BrowserModel.h"
 #include "ui/BrowserView.h"
 
@@ -13,9 +14,9 @@ using vexil::BrowserView;
 
 namespace {
 
-constexpr OSStatus kParamErr = -50;
+using vexil::kParamErr;
 
-BrowserView* ViewOf(ControlRef control) { return qobject_cast<BrowserView*>(control); }
+using vexil::ViewOf;
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "ui/BrowserGeometry.h"
 #include "ui/BrowserModel.h"
 #include "ui/BrowserView.h"
+#include "ui/EventCodes.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -21,14 +22,13 @@ using vexil::BrowserView;
 
 namespace {
 
-constexpr OSType P(const char (&c)[5]) { return FourCharCode(c); }
-constexpr UniChar kEnterKey = 3;
+using vexil::kEnterKey;
 constexpr UniChar kTabKey = 9;
-constexpr UniChar kReturnKey = 13;
+using vexil::kReturnKey;
 constexpr UniChar kEscapeKey = 27;
 constexpr uint32_t kShiftKey = 0x200;
 
-BrowserView* ViewOf(ControlRef control) { return qobject_cast<BrowserView*>(control); }
+using vexil::ViewOf;
 
 // The list's answer to Return, Enter, Escape and Tab typed into its edit field.
 void HandleEditFieldKey(BBrowser& list, UniChar key, uint32_t modifiers)
@@ -45,12 +45,12 @@ void HandleEditFieldKey(BBrowser& list, UniChar key, uint32_t modifiers)
         const DataBrowserPropertyID next = list.GetNextEditableColumn((modifiers & kShiftKey) != 0);
         if (next == list.GetEditingColumn())
             break;
-        list.SetBoolProperty(P("IgTE"), false);
+        list.SetBoolProperty(FourCharCode("IgTE"), false);
         list.EndEditField(true);
         // The window may veto the move while it handles the end of the edit.
-        if (!list.GetBoolProperty(P("IgTE")))
+        if (!list.GetBoolProperty(FourCharCode("IgTE")))
             list.SetEditItem(list.GetSelectionAnchorFirst(), next);
-        list.SetBoolProperty(P("IgTE"), false);
+        list.SetBoolProperty(FourCharCode("IgTE"), false);
         break;
     }
     default:
@@ -197,7 +197,7 @@ bool BBrowser::IsItemEditable(DataBrowserItemID, DataBrowserPropertyID column)
 {
     const bool allowed = GetDoubleClickFlag();
     if (allowed) {
-        SetLongProperty(P("LPLt"), int32_t(column));
+        SetLongProperty(FourCharCode("LPLt"), int32_t(column));
         // The edit about to start serves the edit commands while it lasts.
         vexil::AttachBrowserEditCommands(*this);
     }
@@ -208,13 +208,13 @@ bool BBrowser::IsItemEditable(DataBrowserItemID, DataBrowserPropertyID column)
 BEditText* BBrowser::EditFieldWrapper() const
 {
     BEditText* wrapper = nullptr;
-    GetProperty(P("EFEF"), sizeof(wrapper), &wrapper, nullptr);
+    GetProperty(FourCharCode("EFEF"), sizeof(wrapper), &wrapper, nullptr);
     return wrapper;
 }
 
 bool BBrowser::HasEditField() const { return EditFieldWrapper() != nullptr; }
-DataBrowserItemID BBrowser::GetEditFieldItem() const { return uint32_t(GetLongProperty(P("EFIt"))); }
-DataBrowserPropertyID BBrowser::GetEditFieldColumn() const { return uint32_t(GetLongProperty(P("EFCl"))); }
+DataBrowserItemID BBrowser::GetEditFieldItem() const { return uint32_t(GetLongProperty(FourCharCode("EFIt"))); }
+DataBrowserPropertyID BBrowser::GetEditFieldColumn() const { return uint32_t(GetLongProperty(FourCharCode("EFCl"))); }
 
 void BBrowser::BeginEditField(DataBrowserItemID item, DataBrowserPropertyID column, const Rect& bounds)
 {
@@ -227,13 +227,13 @@ void BBrowser::BeginEditField(DataBrowserItemID item, DataBrowserPropertyID colu
     field->setGeometry(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
     auto* wrapper = new BEditText(field);
     wrapper->SetUp(&FilterAnyChar, kTextUnlimitedLength, false, false);
-    SetProperty(P("EFEF"), sizeof(wrapper), &wrapper);
-    SetLongProperty(P("EFIt"), int32_t(item));
-    SetLongProperty(P("EFCl"), int32_t(column));
+    SetProperty(FourCharCode("EFEF"), sizeof(wrapper), &wrapper);
+    SetLongProperty(FourCharCode("EFIt"), int32_t(item));
+    SetLongProperty(FourCharCode("EFCl"), int32_t(column));
     ControlRef host = mControl;
-    wrapper->SetProperty(P("EFHs"), sizeof(host), &host);
+    wrapper->SetProperty(FourCharCode("EFHs"), sizeof(host), &host);
     vexil::AttachBrowserEditCommands(*this);
-    SendBrowserEvent(P("BrNt") + kDataBrowserEditStarted, item, 0, nullptr);
+    SendBrowserEvent(FourCharCode("BrNt") + kDataBrowserEditStarted, item, 0, nullptr);
     // Installed after the field's own handlers, so it sees the keys first.
     field->installEventFilter(new EditFieldKeys(field, mControl));
     field->show();
@@ -250,7 +250,7 @@ void BBrowser::EndEditField(bool accept)
     QWidget* field = wrapper->GetControlRef();
     delete wrapper;
     BEditText* none = nullptr;
-    SetProperty(P("EFEF"), sizeof(none), &none);
+    SetProperty(FourCharCode("EFEF"), sizeof(none), &none);
     if (field != nullptr) {
         // The field may be in the middle of its own key event: it goes once that returns.
         field->hide();
@@ -261,18 +261,18 @@ void BBrowser::EndEditField(bool accept)
         mControl->update();
     }
     if (accept)
-        SendBrowserEvent(P("BrRO"), item, 0, nullptr);
+        SendBrowserEvent(FourCharCode("BrRO"), item, 0, nullptr);
     ClearEditFieldProperties();
     ClearLastEditText();
-    SendBrowserEvent(P("BrNt") + kDataBrowserEditStopped, item, 0, nullptr);
+    SendBrowserEvent(FourCharCode("BrNt") + kDataBrowserEditStopped, item, 0, nullptr);
 }
 
 void BBrowser::ClearEditFieldProperties()
 {
     BEditText* none = nullptr;
-    SetProperty(P("EFEF"), sizeof(none), &none);
-    SetLongProperty(P("EFIt"), 0);
-    SetLongProperty(P("EFCl"), 0);
+    SetProperty(FourCharCode("EFEF"), sizeof(none), &none);
+    SetLongProperty(FourCharCode("EFIt"), 0);
+    SetLongProperty(FourCharCode("EFCl"), 0);
 }
 
 void BBrowser::SetLastEditText(const BCFString& text)
@@ -280,18 +280,18 @@ void BBrowser::SetLastEditText(const BCFString& text)
     ClearLastEditText();
     const std::u16string_view units = text.View();
     if (!units.empty())
-        SetProperty(P("EFLS"), uint32_t(units.size() * sizeof(char16_t)), units.data());
+        SetProperty(FourCharCode("EFLS"), uint32_t(units.size() * sizeof(char16_t)), units.data());
 }
 
-void BBrowser::ClearLastEditText() { SetProperty(P("EFLS"), 0, nullptr); }
+void BBrowser::ClearLastEditText() { SetProperty(FourCharCode("EFLS"), 0, nullptr); }
 
 BCFString BBrowser::GetEditText() const
 {
     uint32_t size = 0;
-    if (GetProperty(P("EFLS"), 0, nullptr, &size) != noErr || size < sizeof(char16_t))
+    if (GetProperty(FourCharCode("EFLS"), 0, nullptr, &size) != noErr || size < sizeof(char16_t))
         return BCFString();
     std::u16string units(size / sizeof(char16_t), u'\0');
-    GetProperty(P("EFLS"), uint32_t(units.size() * sizeof(char16_t)), units.data(), nullptr);
+    GetProperty(FourCharCode("EFLS"), uint32_t(units.size() * sizeof(char16_t)), units.data(), nullptr);
     return BCFString(units);
 }
 

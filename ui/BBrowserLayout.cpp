@@ -2,6 +2,7 @@
 
 #include "ui/BBrowser.h"
 
+#include "foundation/FolderWalk.h"
 #include "foundation/PlistCodec.h"
 #include "ui/BrowserGeometry.h"
 #include "ui/BrowserModel.h"
@@ -19,11 +20,10 @@ using vexil::BrowserView;
 
 namespace {
 
-constexpr OSType P(const char (&c)[5]) { return FourCharCode(c); }
-constexpr OSStatus kParamErr = -50;
+using vexil::kParamErr;
 constexpr uint16_t kDefaultMaximumWidth = 0x7FFF;
 
-BrowserView* ViewOf(ControlRef control) { return qobject_cast<BrowserView*>(control); }
+using vexil::ViewOf;
 
 // The model column of the column id; -1 without a view or such a column.
 int32_t ModelColumn(ControlRef control, DataBrowserPropertyID column)
@@ -287,10 +287,10 @@ void BBrowser::SetHasScrollBars(bool horizontal, bool vertical)
 
 OSStatus BBrowser::GetScrollBarInset(Rect& inset) const
 {
-    return GetProperty(P("SBIn"), sizeof(inset), &inset, nullptr) == noErr ? noErr : (inset = Rect{}, noErr);
+    return GetProperty(FourCharCode("SBIn"), sizeof(inset), &inset, nullptr) == noErr ? noErr : (inset = Rect{}, noErr);
 }
 
-OSStatus BBrowser::SetScrollBarInset(const Rect& inset) { return SetProperty(P("SBIn"), sizeof(inset), &inset); }
+OSStatus BBrowser::SetScrollBarInset(const Rect& inset) { return SetProperty(FourCharCode("SBIn"), sizeof(inset), &inset); }
 
 // ---- Geometry
 
@@ -313,11 +313,11 @@ OSStatus BBrowser::SetGeometry(bool variableWidth, bool)
     return noErr;
 }
 
-bool BBrowser::GetDrawBorder() const { return GetBoolData(P("brdr")); }
+bool BBrowser::GetDrawBorder() const { return GetBoolData(FourCharCode("brdr")); }
 
 void BBrowser::SetDrawBorder(bool border)
 {
-    SetBoolData(P("brdr"), border);
+    SetBoolData(FourCharCode("brdr"), border);
     if (BrowserView* view = ViewOf(mControl))
         view->setFrameShape(border ? QFrame::StyledPanel : QFrame::NoFrame);
 }

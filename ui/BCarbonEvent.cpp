@@ -1,6 +1,7 @@
 #include "ui/BCarbonEvent.h"
 
 #include "foundation/BException.h"
+#include "foundation/FolderWalk.h"
 #include "ui/BApplication.h"
 #include "ui/QtEventTarget.h"
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr OSStatus paramErr = -50;
+using vexil::kParamErr;
 
 template <class Record>
 std::vector<uint8_t> ToBytes(const Record& record)
@@ -50,7 +51,7 @@ BCarbonEvent::~BCarbonEvent() = default;
 
 vexil::Event& BCarbonEvent::Ref() const
 {
-    BException::ThrowIfNull(mEvent, paramErr);
+    BException::ThrowIfNull(mEvent, kParamErr);
     return *mEvent;
 }
 
@@ -354,7 +355,7 @@ OSStatus BCarbonEvent::CallNextHandler()
 OSStatus BCarbonEvent::SendToTarget(EventTargetRef target)
 {
     if (mEvent == nullptr || target == nullptr)
-        return paramErr;
+        return kParamErr;
     // The wrapper is consumed; the event itself lives until the send is over.
     const std::shared_ptr<vexil::Event> keep = mOwned;
     vexil::Event& event = *mEvent;
@@ -386,7 +387,7 @@ OSStatus BCarbonEvent::SendToWindowOrApplication(WindowRef window)
 OSStatus BCarbonEvent::PostToMainQueue()
 {
     if (mEvent == nullptr)
-        return paramErr;
+        return kParamErr;
     auto* target = static_cast<vexil::EventTarget*>(mEvent->GetPointer(kEventParamPostTarget));
     if (target == nullptr)
         target = &vexil::GetApplicationEventTarget();
@@ -399,7 +400,7 @@ OSStatus BCarbonEvent::PostToMainQueue()
 OSStatus BCarbonEvent::PostToTarget(EventTargetRef target)
 {
     if (mEvent == nullptr || target == nullptr)
-        return paramErr;
+        return kParamErr;
     SetTargetParam(kEventParamPostTarget, target);
     return PostToMainQueue();
 }

@@ -1,5 +1,6 @@
 #include "ui/BColorButton.h"
 
+#include "ui/EventCodes.h"
 #include "ui/PickRGBColor.h"
 
 #include <QAbstractButton>
@@ -17,7 +18,7 @@ constexpr OSType kColorTag = FourCharCode("Colr");
 constexpr OSType kInsetXTag = FourCharCode("XIns");
 constexpr OSType kInsetYTag = FourCharCode("YIns");
 constexpr OSType kHandlerTag = FourCharCode("HBol");
-constexpr OSType kContentTag = FourCharCode("cont");
+using vexil::kContentTag;
 constexpr int16_t kContentPicture = 131;
 constexpr int16_t kDefaultInsetX = 6;
 constexpr int16_t kDefaultInsetY = 4;

@@ -13,6 +13,7 @@
 #include "ui/BSlider.h"
 #include "ui/BStaticText.h"
 #include "ui/BTabs.h"
+#include "ui/EventCodes.h"
 #include "ui/QtStrings.h"
 
 #include <QAbstractButton>
@@ -35,8 +36,8 @@
 
 namespace {
 
-constexpr char kKindProperty[] = "controlKind";
-constexpr char kCommandProperty[] = "commandID";
+using vexil::kKindProperty;
+using vexil::kCommandProperty;
 constexpr char kValueProperty[] = "vexil.value";
 constexpr char kMinimumProperty[] = "vexil.minimum";
 constexpr char kMaximumProperty[] = "vexil.maximum";

@@ -4,8 +4,10 @@
 
 #include "ui/BControl.h"
 
+#include "foundation/FolderWalk.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BEventHandler.h"
+#include "ui/EventCodes.h"
 #include "ui/QtEventTarget.h"
 
 #include <QAbstractButton>
@@ -22,14 +24,14 @@ namespace {
 
 constexpr uint32_t kControlHitAndEdited = FourCharCode("CHAE");
 constexpr uint32_t kControlFocusChanged = FourCharCode("CnFC");
-constexpr OSType kEventClassControl = FourCharCode("cntl");
-constexpr uint32_t kEventControlHit = 1;
-constexpr uint32_t kEventControlClick = 13;
+using vexil::kEventClassControl;
+using vexil::kEventControlHit;
+using vexil::kEventControlClick;
 constexpr OSType kPartCodeParam = FourCharCode("cprt");
 constexpr ControlPartCode kControlButtonPart = 10;
 constexpr OSType kFocusToGained = FourCharCode("FtoG");
 constexpr char kHandlersName[] = "vexil.ControlHandlers";
-constexpr OSStatus kParamErr = -50;
+using vexil::kParamErr;
 
 // Lives as a child of its control (so it goes with it) and marks which handlers are
 // installed; it filters the control's focus and mouse-press events.

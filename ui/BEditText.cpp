@@ -2,6 +2,7 @@
 
 #include "foundation/CharacterFilters.h"
 #include "ui/BWindow.h"
+#include "ui/EventCodes.h"
 #include "ui/QtStrings.h"
 
 #include <QLineEdit>
@@ -11,8 +12,8 @@
 
 namespace {
 
-constexpr OSType kNoLineEndsTag = FourCharCode("RmCR");
-constexpr OSType kFilterReturnTag = FourCharCode("KFCR");
+using vexil::kNoLineEndsTag;
+using vexil::kFilterReturnTag;
 constexpr OSType kLockedTag = FourCharCode("lock");
 
 QLineEdit* Edit(ControlRef control)

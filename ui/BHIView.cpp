@@ -1,12 +1,14 @@
 #include "ui/BHIView.h"
 
 #include "foundation/BException.h"
+#include "foundation/FolderWalk.h"
 #include "ui/BAutoLayout.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BControl.h"
 #include "ui/BWindow.h"
 
 #include "ui/BViewWidget.h"
+#include "ui/EventCodes.h"
 #include "ui/QtEventTarget.h"
 
 #include <QAbstractScrollArea>
@@ -26,10 +28,10 @@
 
 namespace {
 
-constexpr OSType kEventParamMouseLocation = FourCharCode("mloc");
-constexpr OSStatus kParamErr = -50;
+using vexil::kEventParamMouseLocation;
+using vexil::kParamErr;
 constexpr OSType kEventClassControlHit = FourCharCode("cntl");
-constexpr uint32_t kControlHitTest = 3;
+using vexil::kControlHitTest;
 constexpr OSType kEventParamPartCode = FourCharCode("cprt");
 
 // Part codes that GetPartHit answers.

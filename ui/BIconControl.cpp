@@ -1,6 +1,7 @@
 #include "ui/BIconControl.h"
 
 #include "ui/BApplication.h"
+#include "ui/EventCodes.h"
 
 #include <QAbstractButton>
 #include <QFileIconProvider>
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr OSType kContentTag = FourCharCode("cont");
+using vexil::kContentTag;
 constexpr int16_t kContentIconRef = 132;
 
 } // namespace

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int32_t kFileNotFound = -43;
+using vexil::kFnfErr;
 
 // The registry of the current process context. Icon types count up from the bytes
 // "aaZZ" read as a little-endian number, so the first icon gets 'ZZab'.
@@ -22,7 +22,7 @@ struct IconRegistry
     uint32_t typeCounter = uint32_t('a') | uint32_t('a') << 8 | uint32_t('Z') << 16 | uint32_t('Z') << 24;
 };
 
-IconRegistry& Registry() { return vexil::ProcessContext::Current().Get<IconRegistry>(); }
+IconRegistry& IconRegistryOf() { return vexil::ProcessContext::Current().Get<IconRegistry>(); }
 
 int32_t Find(const IconRegistry& registry, const BCFString& name)
 {
@@ -35,7 +35,7 @@ int32_t Find(const IconRegistry& registry, const BCFString& name)
 
 StIconRef GetRegisteredIconRef(const BCFString& name)
 {
-    IconRegistry& registry = Registry();
+    IconRegistry& registry = IconRegistryOf();
     const int32_t found = Find(registry, name);
     if (found >= 0 && registry.entries[found].icon != nullptr)
         return StIconRef(registry.entries[found].icon);
@@ -43,7 +43,7 @@ StIconRef GetRegisteredIconRef(const BCFString& name)
     const std::filesystem::path file = GetBundleResourceRef(name, BCFString("png"));
     QPixmap pixmap;
     if (!pixmap.load(QString::fromStdString(file.string())))
-        BException::Throw(kFileNotFound);
+        BException::Throw(kFnfErr);
     BIconRegistryRec rec;
     rec.name = name;
     rec.icon = std::make_shared<const QIcon>(pixmap);
@@ -54,13 +54,13 @@ StIconRef GetRegisteredIconRef(const BCFString& name)
 
 void UnregisterAllIcons()
 {
-    for (BIconRegistryRec& rec : Registry().entries)
+    for (BIconRegistryRec& rec : IconRegistryOf().entries)
         rec.icon.reset();
 }
 
 OSType GetRegisteredIconType(const BCFString& name)
 {
-    const IconRegistry& registry = Registry();
+    const IconRegistry& registry = IconRegistryOf();
     const int32_t found = Find(registry, name);
     return found >= 0 ? registry.entries[found].type : 0;
 }

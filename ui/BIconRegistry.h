@@ -50,6 +50,7 @@ namespace vexil {
 // The named icon, or nullptr when the image is not shipped or cannot be read (a
 // toolbar item or label then shows without it).
 IconRef FindRegisteredIcon(const BCFString& name);
+inline IconRef FindRegisteredIcon(const char* name) { return FindRegisteredIcon(BCFString(name)); }
 
 // The registered icon name of our documents of fileType ("doc_" and the type's four
 // characters); empty for 0.

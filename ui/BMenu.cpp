@@ -1,6 +1,7 @@
 #include "ui/BMenu.h"
 
 #include "foundation/BException.h"
+#include "foundation/FolderWalk.h"
 #include "foundation/ProcessContext.h"
 #include "ui/BNibRegistry.h"
 #include "ui/QtMenuAdapter.h"
@@ -21,9 +22,9 @@ using vexil::MenuModel;
 
 namespace {
 
-constexpr OSStatus kParamErr = -50;
+using vexil::kParamErr;
 constexpr OSStatus kMenuPropertyNotFoundErr = -5603;
-constexpr int32_t kFileNotFound = -43;
+using vexil::kFnfErr;
 
 // The menus made here, each with its owner and the number of references given out.
 struct MenuRetainTable
@@ -144,7 +145,7 @@ void BMenu::LoadFromNib(const BCFString& nibName, const BCFString& menuName)
 {
     std::shared_ptr<MenuModel> menu = BNib::CreateMenu(nibName, menuName);
     if (menu == nullptr)
-        BException::Throw(kFileNotFound);
+        BException::Throw(kFnfErr);
     mMenu = Adopt(std::move(menu));
 }
 
@@ -458,4 +459,11 @@ std::shared_ptr<MenuModel> BMenu::ShareMenuRef(MenuRef menu)
     if (auto it = entries.find(menu); it != entries.end())
         return it->second.owner;
     return std::shared_ptr<MenuModel>(menu, [](MenuModel*) {});
+}
+
+MenuRef vexil::MakePopupMenuFrom(const MenuModel& model)
+{
+    BMenu menu(BMenu::NewMenuRef(0, 0));
+    *menu.GetMenuRef() = model;
+    return menu.GetMenuRef();
 }

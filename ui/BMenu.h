@@ -142,3 +142,10 @@ public:
 private:
     MenuRef mMenu;
 };
+
+namespace vexil {
+
+// A new pop-up menu holding a copy of model; the pop-up that takes it owns it.
+MenuRef MakePopupMenuFrom(const MenuModel& model);
+
+} // namespace vexil

@@ -1,5 +1,7 @@
 #include "ui/BMouseTrackingLoop.h"
 
+#include "ui/DrawingGeometry.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -8,10 +10,7 @@
 
 namespace {
 
-HIPoint ToHIPoint(const QPointF& p)
-{
-    return HIPoint{float(p.x()), float(p.y())};
-}
+using vexil::ToHIPoint;
 
 QPointF ToQPointF(const HIPoint& p)
 {

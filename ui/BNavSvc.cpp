@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr OSStatus kParamErr = -50;
+using vexil::kParamErr;
 constexpr OSStatus kDialogNotMadeErr = -108;
 
 // The file list of a dialog, through a copy of its filter.

@@ -2,6 +2,7 @@
 
 #include "containers/BVectorSorted.h"
 #include "foundation/BException.h"
+#include "foundation/FolderWalk.h"
 #include "foundation/ProcessContext.h"
 
 #include "ui_BaseClass.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr int32_t kFileNotFound = -43;
+using vexil::kFnfErr;
 
 // The registry of the current process context: openers by name and opened files.
 struct NibRegistry
@@ -19,7 +20,7 @@ struct NibRegistry
     BVectorSorted<BNib> entries;
 };
 
-NibRegistry& Registry() { return vexil::ProcessContext::Current().Get<NibRegistry>(); }
+NibRegistry& NibRegistryOf() { return vexil::ProcessContext::Current().Get<NibRegistry>(); }
 
 template <class Factory>
 const Factory* FindNamed(const std::vector<std::pair<BCFString, Factory>>& list, const BCFString& name)
@@ -37,7 +38,7 @@ namespace vexil {
 
 void RegisterNibFile(const BCFString& name, std::function<NibFile()> opener)
 {
-    auto& openers = Registry().openers;
+    auto& openers = NibRegistryOf().openers;
     for (auto& entry : openers) {
         if (entry.first == name) {
             entry.second = std::move(opener);
@@ -65,7 +66,7 @@ void RegisterFrameworkNibs()
 
 std::shared_ptr<const vexil::NibFile> BNib::GetNibRef(const BCFString& nibName)
 {
-    NibRegistry& registry = Registry();
+    NibRegistry& registry = NibRegistryOf();
     BNib probe;
     probe.name = nibName;
     const int32_t index = registry.entries.FindItem(probe);
@@ -73,7 +74,7 @@ std::shared_ptr<const vexil::NibFile> BNib::GetNibRef(const BCFString& nibName)
         return registry.entries[index].nibRef;
     const auto* opener = FindNamed(registry.openers, nibName);
     if (opener == nullptr)
-        BException::Throw(kFileNotFound);
+        BException::Throw(kFnfErr);
     probe.nibRef = std::make_shared<const vexil::NibFile>((*opener)());
     registry.entries.Insert(probe);
     return probe.nibRef;
@@ -85,7 +86,7 @@ WindowRef BNib::CreateWindow(const BCFString& nibName, const BCFString& windowNa
     const auto* factory = FindNamed(file->windows, windowName);
     WindowRef window = factory ? (*factory)() : nullptr;
     if (window == nullptr)
-        BException::Throw(kFileNotFound);
+        BException::Throw(kFnfErr);
     return window;
 }
 
@@ -95,13 +96,13 @@ std::shared_ptr<vexil::MenuModel> BNib::CreateMenu(const BCFString& nibName, con
     const auto* factory = FindNamed(file->menus, menuName);
     std::shared_ptr<vexil::MenuModel> menu = factory ? (*factory)() : nullptr;
     if (menu == nullptr)
-        BException::Throw(kFileNotFound);
+        BException::Throw(kFnfErr);
     return menu;
 }
 
 void BNib::DisposeAll()
 {
-    Registry().entries.ShrinkToFit();
+    NibRegistryOf().entries.ShrinkToFit();
 }
 
-int32_t BNib::GetOpenCount() { return Registry().entries.GetCount(); }
+int32_t BNib::GetOpenCount() { return NibRegistryOf().entries.GetCount(); }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr OSType kMenuHandleTag = FourCharCode("mhan");
+constexpr OSType kPopupMenuHandleTag = FourCharCode("mhan");
 
 // Rebuilds the rows of a pop-up from menu, one row per item, separators included,
 // keeping the current row where it still exists. No signal reaches the hit handler.
@@ -89,17 +89,17 @@ void BPopupMenu::ClearSelection()
 
 MenuRef BPopupMenu::GetMenuRefData() const
 {
-    return vexil::GetControlMenu(*this, kMenuHandleTag);
+    return vexil::GetControlMenu(*this, kPopupMenuHandleTag);
 }
 
 void BPopupMenu::SetOwnedMenuRefData(MenuRef menu)
 {
-    vexil::KeepControlMenu(*this, kMenuHandleTag, menu, true);
+    vexil::KeepControlMenu(*this, kPopupMenuHandleTag, menu, true);
 }
 
 void BPopupMenu::SetMenuHandleData(MenuRef menu)
 {
-    vexil::KeepControlMenu(*this, kMenuHandleTag, menu, false);
+    vexil::KeepControlMenu(*this, kPopupMenuHandleTag, menu, false);
 }
 
 void BPopupMenu::UpdateRange()

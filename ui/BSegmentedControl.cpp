@@ -1,6 +1,7 @@
 #include "ui/BSegmentedControl.h"
 
 #include "ui/BCarbonEvent.h"
+#include "ui/EventCodes.h"
 #include "ui/QtEventTarget.h"
 #include "ui/QtStrings.h"
 #include "ui/UnattachedControl.h"
@@ -14,11 +15,11 @@
 
 namespace {
 
-constexpr char kKindProperty[] = "controlKind";
-constexpr char kCommandProperty[] = "commandID";
+using vexil::kKindProperty;
+using vexil::kCommandProperty;
 constexpr char kWidthProperty[] = "vexil.contentWidth";
 constexpr char kBehaviourProperty[] = "vexil.segmentBehavior";
-constexpr char kTrackerName[] = "vexil.SegmentTracking";
+constexpr char kSegmentTrackerName[] = "vexil.SegmentTracking";
 constexpr float kSegmentPadding = 8;
 constexpr float kControlHeight = 24;
 constexpr uint32_t kViewTrack = FourCharCode("BVTr");
@@ -77,7 +78,7 @@ class SegmentTracking : public QObject
 public:
     explicit SegmentTracking(QWidget* control) : QObject(control), mControl(control)
     {
-        setObjectName(QLatin1String(kTrackerName));
+        setObjectName(QLatin1String(kSegmentTrackerName));
     }
 
 protected:
@@ -110,7 +111,7 @@ private:
 
 SegmentTracking* TrackingOf(const QWidget* control)
 {
-    return control->findChild<SegmentTracking*>(QLatin1String(kTrackerName), Qt::FindDirectChildrenOnly);
+    return control->findChild<SegmentTracking*>(QLatin1String(kSegmentTrackerName), Qt::FindDirectChildrenOnly);
 }
 
 } // namespace

@@ -12,7 +12,7 @@ namespace {
 constexpr OSType kTargetTag = FourCharCode("EvTg");
 constexpr OSType kStartValueTag = FourCharCode("CVTg");
 constexpr uint32_t kLiveUpdate = FourCharCode("LivU");
-constexpr char kTrackerName[] = "vexil.SliderLiveTracking";
+constexpr char kSliderTrackerName[] = "vexil.SliderLiveTracking";
 
 // Lives as a child of its slider: remembers the value at each press and sends 'LivU'
 // while the thumb is dragged.
@@ -21,7 +21,7 @@ class LiveTracking : public QObject
 public:
     explicit LiveTracking(QAbstractSlider* slider) : QObject(slider), mSlider(slider)
     {
-        setObjectName(QLatin1String(kTrackerName));
+        setObjectName(QLatin1String(kSliderTrackerName));
         slider->installEventFilter(this);
         // valueChanged comes after the value is applied, so the window reads the new one.
         connect(slider, &QAbstractSlider::valueChanged, this, [this] {
@@ -67,7 +67,7 @@ void BSlider::SetUpLiveTracking(EventTargetRef target)
     if (slider == nullptr)
         return;
     SetProperty(kTargetTag, sizeof(target), &target);
-    if (slider->findChild<LiveTracking*>(QLatin1String(kTrackerName), Qt::FindDirectChildrenOnly) == nullptr)
+    if (slider->findChild<LiveTracking*>(QLatin1String(kSliderTrackerName), Qt::FindDirectChildrenOnly) == nullptr)
         new LiveTracking(slider);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/BTextFilteringControl.h"
 
+#include "ui/EventCodes.h"
 #include "ui/QtKeyCodes.h"
 
 #include "foundation/AlertSeam.h"
@@ -18,16 +19,16 @@ namespace {
 
 constexpr OSType kFilterProcTag = FourCharCode("KFPT");
 constexpr OSType kMaxLengthTag = FourCharCode("MxLT");
-constexpr OSType kHandlerTag = FourCharCode("KFHT");
-constexpr OSType kNoLineEndsTag = FourCharCode("RmCR");
-constexpr OSType kFilterReturnTag = FourCharCode("KFCR");
+constexpr OSType kTextFilterHandlerTag = FourCharCode("KFHT");
+using vexil::kNoLineEndsTag;
+using vexil::kFilterReturnTag;
 constexpr OSType kValidationTag = FourCharCode("vali");
 constexpr OSType kKeyFilterTag = FourCharCode("fltr");
 constexpr char kWrapperProperty[] = "vexil.textWrapper";
 constexpr char kProgramEditProperty[] = "vexil.programEdit";
-constexpr char kHandlersName[] = "vexil.TextHandlers";
-constexpr UniChar kEnterKey = 3;
-constexpr UniChar kReturnKey = 13;
+constexpr char kTextHandlersName[] = "vexil.TextHandlers";
+using vexil::kEnterKey;
+using vexil::kReturnKey;
 
 // Lives as a child of the text widget (so it goes with it); filters the widget's key
 // and input-method events and runs the validation after edits that are not typing.
@@ -37,7 +38,7 @@ public:
     TextHandlers(QWidget* textWidget, ControlRef control)
         : QObject(textWidget), mWidget(textWidget), mControl(control)
     {
-        setObjectName(QLatin1String(kHandlersName));
+        setObjectName(QLatin1String(kTextHandlersName));
         textWidget->installEventFilter(this);
         if (auto* edit = qobject_cast<QLineEdit*>(textWidget))
             connect(edit, &QLineEdit::textEdited, this, &TextHandlers::Edited);
@@ -64,9 +65,9 @@ private:
     bool mTyping = false;
 };
 
-TextHandlers& HandlersOf(QWidget* textWidget, ControlRef control)
+TextHandlers& TextHandlersOf(QWidget* textWidget, ControlRef control)
 {
-    auto* handlers = textWidget->findChild<TextHandlers*>(QLatin1String(kHandlersName), Qt::FindDirectChildrenOnly);
+    auto* handlers = textWidget->findChild<TextHandlers*>(QLatin1String(kTextHandlersName), Qt::FindDirectChildrenOnly);
     return handlers != nullptr ? *handlers : *new TextHandlers(textWidget, control);
 }
 
@@ -201,7 +202,7 @@ void BTextFilteringControl::SetUp(KeyFilterProcPtr filter, int32_t maximum, bool
     if (!skipHandler) {
         if (useKeyFilterData) {
             SetBoolData(kKeyFilterTag, true);
-            HandlersOf(GetTextWidget(), mControl);
+            TextHandlersOf(GetTextWidget(), mControl);
         } else {
             InstallKeyFilterHandler();
         }
@@ -226,18 +227,18 @@ void BTextFilteringControl::SetValidationProc(EditTextValidationProcPtr proc)
     if (mControl == nullptr)
         return;
     SetData(kValidationTag, sizeof(proc), &proc);
-    HandlersOf(GetTextWidget(), mControl);
+    TextHandlersOf(GetTextWidget(), mControl);
 }
 
 OSStatus BTextFilteringControl::InstallKeyFilterHandler()
 {
     if (mControl == nullptr)
         return -50;
-    TextHandlers& handlers = HandlersOf(GetTextWidget(), mControl);
+    TextHandlers& handlers = TextHandlersOf(GetTextWidget(), mControl);
     if (handlers.keyFilter)
         return eventHandlerAlreadyInstalledErr;
     handlers.keyFilter = true;
-    SetLongProperty(kHandlerTag, 1);
+    SetLongProperty(kTextFilterHandlerTag, 1);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/BViewController.h"
 
 #include "foundation/BException.h"
+#include "foundation/FolderWalk.h"
 #include "ui/BAutoLayout.h"
 #include "ui/BViewWidget.h"
 #include "ui/QtEventTarget.h"
@@ -14,9 +15,7 @@ namespace {
 
 using vexil::kEventNotHandledErr;
 
-constexpr OSType P(const char (&c)[5]) { return FourCharCode(c); }
-
-constexpr OSStatus paramErr = -50;
+using vexil::kParamErr;
 
 // The widget property that carries the controller's address.
 constexpr const char* kControllerProperty = "OPtr";
@@ -129,7 +128,7 @@ void BViewController::AttachToViewByID(int32_t controlId, WindowRef window, bool
 
 void BViewController::AttachToView(HIViewRef view, bool autoLayout, bool visible, bool active)
 {
-    BException::ThrowIfNull(view, paramErr);
+    BException::ThrowIfNull(view, kParamErr);
     if (mView != nullptr) {
         InstallHandlers(false);
         UnbindView();
@@ -370,7 +369,7 @@ void BViewController::DrawContent(CGContextRef context)
     if (mDrawEventKind == 0 || mView == nullptr)
         return;
     BCarbonEvent event(kEventClassCRVN, mDrawEventKind);
-    event.SetCGContextParam(P("cntx"), context);
+    event.SetCGContextParam(FourCharCode("cntx"), context);
     event.SendToWindow(mView->window());
 }
 
@@ -394,10 +393,10 @@ OSStatus BViewController::Click(BCarbonEvent event, HIPoint point)
 {
     BCarbonEvent report(kEventClassCRVN, kEventViewClick);
     report.SetControlRefParam(kEventParamDirectObject, mView);
-    report.SetHIPointParam(P("mloc"), point);
-    report.SetLongParam(P("ccnt"), event.GetLongParamOrZero(P("ccnt")));
-    report.SetLongParam(P("kmod"), event.GetLongParamOrZero(P("kmod")));
-    report.SetPartCodeParam(P("cprt"), HitTest(point));
+    report.SetHIPointParam(FourCharCode("mloc"), point);
+    report.SetLongParam(FourCharCode("ccnt"), event.GetLongParamOrZero(FourCharCode("ccnt")));
+    report.SetLongParam(FourCharCode("kmod"), event.GetLongParamOrZero(FourCharCode("kmod")));
+    report.SetPartCodeParam(FourCharCode("cprt"), HitTest(point));
     return SendToReportTarget(report);
 }
 
@@ -405,8 +404,8 @@ OSStatus BViewController::ContextualMenuClick(BCarbonEvent, HIPoint point)
 {
     BCarbonEvent report(kEventClassCRVN, kEventViewContextualMenu);
     report.SetControlRefParam(kEventParamDirectObject, mView);
-    report.SetHIPointParam(P("mloc"), point);
-    report.SetPartCodeParam(P("cprt"), HitTest(point));
+    report.SetHIPointParam(FourCharCode("mloc"), point);
+    report.SetPartCodeParam(FourCharCode("cprt"), HitTest(point));
     return SendToReportTarget(report);
 }
 
@@ -414,9 +413,9 @@ OSStatus BViewController::Track(BCarbonEvent event, HIPoint point, ControlPartCo
 {
     BCarbonEvent report(kEventClassCRVN, kEventViewTrack);
     report.SetControlRefParam(kEventParamDirectObject, mView);
-    report.SetHIPointParam(P("mloc"), point);
-    report.SetLongParam(P("kmod"), event.GetLongParamOrZero(P("kmod")));
-    report.SetPtrParam(P("cprt"), part);
+    report.SetHIPointParam(FourCharCode("mloc"), point);
+    report.SetLongParam(FourCharCode("kmod"), event.GetLongParamOrZero(FourCharCode("kmod")));
+    report.SetPtrParam(FourCharCode("cprt"), part);
     return SendToReportTarget(report);
 }
 
@@ -424,8 +423,8 @@ OSStatus BViewController::Hit(BCarbonEvent event, ControlPartCode part)
 {
     BCarbonEvent report(kEventClassCRVN, kEventViewHit);
     report.SetControlRefParam(kEventParamDirectObject, mView);
-    report.SetLongParam(P("kmod"), event.GetLongParamOrZero(P("kmod")));
-    report.SetPartCodeParam(P("cprt"), part);
+    report.SetLongParam(FourCharCode("kmod"), event.GetLongParamOrZero(FourCharCode("kmod")));
+    report.SetPartCodeParam(FourCharCode("cprt"), part);
     return SendToReportTarget(report);
 }
 

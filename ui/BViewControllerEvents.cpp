@@ -5,6 +5,9 @@
 #include "ui/BViewController.h"
 
 #include "ui/BAutoLayout.h"
+#include "ui/BrowserEditCommands.h"
+#include "ui/DrawingGeometry.h"
+#include "ui/EventCodes.h"
 #include "ui/QtEventTarget.h"
 #include "ui/WindowEventBridge.h"
 
@@ -22,11 +25,9 @@ namespace {
 
 using vexil::kEventNotHandledErr;
 
-constexpr OSType P(const char (&c)[5]) { return FourCharCode(c); }
-
-constexpr OSType kEventClassControl = P("cntl");
+using vexil::kEventClassControl;
 constexpr uint32_t kControlHit = 1;
-constexpr uint32_t kControlHitTest = 3;
+using vexil::kControlHitTest;
 constexpr uint32_t kControlDraw = 4;
 constexpr uint32_t kControlActivate = 9;
 constexpr uint32_t kControlDeactivate = 10;
@@ -39,8 +40,8 @@ constexpr uint32_t kControlGetSizeConstraints = 105;
 constexpr uint32_t kControlBoundsChanged = 154;
 constexpr uint32_t kControlHiliteChanged = 160;
 constexpr uint32_t kMouseScroll = 11;
-constexpr OSType kCommandUndo = P("undo");
-constexpr OSType kCommandRedo = P("redo");
+using vexil::kCommandUndo;
+using vexil::kCommandRedo;
 
 // The types the view-event handler hears, in the order of its table.
 constexpr EventTypeSpec kViewEventTypes[] = {
@@ -81,16 +82,9 @@ Point ToQDPoint(const HIPoint& p)
     return Point{int16_t(p.y), int16_t(p.x)};
 }
 
-Rect ToQDRect(const QRect& r)
-{
-    return Rect{int16_t(r.top()), int16_t(r.left()), int16_t(r.top() + r.height()), int16_t(r.left() + r.width())};
-}
+using vexil::ToRectTruncated;
 
-HIPoint ToHIPoint(const QPointF& p)
-{
-    return HIPoint{float(p.x()), float(p.y())};
-}
-
+using vexil::ToHIPoint;
 
 } // namespace
 
@@ -121,7 +115,7 @@ void BViewController::InstallHandlers(bool install)
 void BViewController::Hilite(ControlPartCode part)
 {
     vexil::Event event(kEventClassControl, kControlHiliteChanged);
-    BCarbonEvent(&event).SetPartCodeParam(P("cnpc"), part);
+    BCarbonEvent(&event).SetPartCodeParam(FourCharCode("cnpc"), part);
     if (SendViewEvent(event) == kEventNotHandledErr)
         mHilitedPart = part;
 }
@@ -192,8 +186,8 @@ OSStatus BViewController::HandleEvent(vexil::Event& e)
     case kEventClassMouse:
         if (kind != kMouseScroll)
             return kEventNotHandledErr;
-        return MouseWheelMoved(event.GetLongParam(P("saxy")), event.GetLongParam(P("saxx")),
-                               event.GetUInt32Param(P("kmod")), event.GetHIPointParam(P("wmou")));
+        return MouseWheelMoved(event.GetLongParam(FourCharCode("saxy")), event.GetLongParam(FourCharCode("saxx")),
+                               event.GetUInt32Param(FourCharCode("kmod")), event.GetHIPointParam(FourCharCode("wmou")));
     case kEventClassControl:
         return HandleControlEvent(event, kind);
     case kEventClassCRVN:
@@ -207,12 +201,12 @@ OSStatus BViewController::HandleControlEvent(BCarbonEvent event, uint32_t kind)
 {
     switch (kind) {
     case kControlHit:
-        return Hit(event, event.GetPartCodeParam(P("cprt")));
+        return Hit(event, event.GetPartCodeParam(FourCharCode("cprt")));
     case kControlHitTest:
-        event.SetPartCodeParam(P("cprt"), HitTest(ReadPoint(event, P("mloc"))));
+        event.SetPartCodeParam(FourCharCode("cprt"), HitTest(ReadPoint(event, FourCharCode("mloc"))));
         return 0;
     case kControlDraw:
-        Draw(event.GetCGContextParam(P("cntx")), 0, event.GetRegionParam(P("rgnh")));
+        Draw(event.GetCGContextParam(FourCharCode("cntx")), 0, event.GetRegionParam(FourCharCode("rgnh")));
         return 0;
     case kControlActivate:
     case kControlDeactivate:
@@ -221,39 +215,39 @@ OSStatus BViewController::HandleControlEvent(BCarbonEvent event, uint32_t kind)
         return kEventNotHandledErr;
     case kControlSetCursor: {
         // The point arrives in window coordinates.
-        const HIPoint windowPoint = ReadPoint(event, P("mloc"));
+        const HIPoint windowPoint = ReadPoint(event, FourCharCode("mloc"));
         QPoint local(int(windowPoint.x), int(windowPoint.y));
         if (mView != nullptr)
             local = mView->mapFrom(mView->window(), local);
-        return SetCursor(event, Point{int16_t(local.y()), int16_t(local.x())}, event.GetUInt32Param(P("kmod")));
+        return SetCursor(event, Point{int16_t(local.y()), int16_t(local.x())}, event.GetUInt32Param(FourCharCode("kmod")));
     }
     case kControlContextualMenuClick:
-        return ContextualMenuClick(event, ReadPoint(event, P("mloc")));
+        return ContextualMenuClick(event, ReadPoint(event, FourCharCode("mloc")));
     case kControlClick:
-        return Click(event, ReadPoint(event, P("mloc")));
+        return Click(event, ReadPoint(event, FourCharCode("mloc")));
     case kControlTrack: {
-        const HIPoint point = ReadPoint(event, P("mloc"));
+        const HIPoint point = ReadPoint(event, FourCharCode("mloc"));
         ControlPartCode part = HitTest(point);
         const OSStatus status = Track(event, point, &part);
         if (status == 0)
-            event.SetPartCodeParam(P("cprt"), part);
+            event.SetPartCodeParam(FourCharCode("cprt"), part);
         return status;
     }
     case kControlGetPartRegion:
-        return GetPartRegion(event.GetPartCodeParam(P("cprt")), event.GetRegionParam(P("crgn")));
+        return GetPartRegion(event.GetPartCodeParam(FourCharCode("cprt")), event.GetRegionParam(FourCharCode("crgn")));
     case kControlGetSizeConstraints: {
         HISize minimum;
         HISize maximum;
         const OSStatus status = GetSizeConstraints(minimum, maximum);
         if (status == 0) {
-            event.SetHISizeParam(P("mnsz"), minimum);
-            event.SetHISizeParam(P("mxsz"), maximum);
+            event.SetHISizeParam(FourCharCode("mnsz"), minimum);
+            event.SetHISizeParam(FourCharCode("mxsz"), maximum);
         }
         return status;
     }
     case kControlBoundsChanged: {
-        const Rect previous = event.GetQDRectParam(P("orct"));
-        const Rect current = event.GetQDRectParam(P("crct"));
+        const Rect previous = event.GetQDRectParam(FourCharCode("orct"));
+        const Rect current = event.GetQDRectParam(FourCharCode("crct"));
         if (mAutoLayout) {
             const int16_t dW = int16_t((current.right - current.left) - (previous.right - previous.left));
             const int16_t dH = int16_t((current.bottom - current.top) - (previous.bottom - previous.top));
@@ -262,7 +256,7 @@ OSStatus BViewController::HandleControlEvent(BCarbonEvent event, uint32_t kind)
         return BoundsChanged(previous, current);
     }
     case kControlHiliteChanged:
-        return HiliteChanged(event, event.GetPartCodeParam(P("cnpc")));
+        return HiliteChanged(event, event.GetPartCodeParam(FourCharCode("cnpc")));
     default:
         return kEventNotHandledErr;
     }
@@ -273,18 +267,18 @@ OSStatus BViewController::HandleFrameworkEvent(BCarbonEvent event, uint32_t kind
     const OSType direct = kEventParamDirectObject;
     switch (kind) {
     case kEventViewClick:
-        return DoViewClick(event, event.GetControlRefParam(direct), event.GetHIPointParam(P("mloc")),
-                           event.GetUInt32Param(P("ccnt")), event.GetUInt32Param(P("kmod")),
-                           event.GetPartCodeParam(P("cprt")));
+        return DoViewClick(event, event.GetControlRefParam(direct), event.GetHIPointParam(FourCharCode("mloc")),
+                           event.GetUInt32Param(FourCharCode("ccnt")), event.GetUInt32Param(FourCharCode("kmod")),
+                           event.GetPartCodeParam(FourCharCode("cprt")));
     case kEventViewContextualMenu:
-        return DoViewContextualMenu(event, event.GetControlRefParam(direct), event.GetHIPointParam(P("mloc")),
-                                    event.GetPartCodeParam(P("cprt")));
+        return DoViewContextualMenu(event, event.GetControlRefParam(direct), event.GetHIPointParam(FourCharCode("mloc")),
+                                    event.GetPartCodeParam(FourCharCode("cprt")));
     case kEventViewHit:
-        return DoViewHit(event, event.GetControlRefParam(direct), event.GetUInt32Param(P("kmod")),
-                         event.GetPartCodeParam(P("cprt")));
+        return DoViewHit(event, event.GetControlRefParam(direct), event.GetUInt32Param(FourCharCode("kmod")),
+                         event.GetPartCodeParam(FourCharCode("cprt")));
     case kEventViewTrack:
-        return DoViewTrack(event, event.GetControlRefParam(direct), event.GetHIPointParam(P("mloc")),
-                           event.GetUInt32Param(P("kmod")), static_cast<ControlPartCode*>(event.GetPtrParam(P("cprt"))));
+        return DoViewTrack(event, event.GetControlRefParam(direct), event.GetHIPointParam(FourCharCode("mloc")),
+                           event.GetUInt32Param(FourCharCode("kmod")), static_cast<ControlPartCode*>(event.GetPtrParam(FourCharCode("cprt"))));
     default:
         return kEventNotHandledErr;
     }
@@ -328,8 +322,8 @@ bool BViewController::HandleWidgetEvent(QWidget* view, QEvent* event)
             QPainter painter(view);
             QRegion region = static_cast<QPaintEvent*>(event)->region();
             vexil::Event draw(kEventClassControl, kControlDraw);
-            BCarbonEvent(&draw).SetCGContextParam(P("cntx"), &painter);
-            BCarbonEvent(&draw).SetPtrParam(P("rgnh"), &region);
+            BCarbonEvent(&draw).SetCGContextParam(FourCharCode("cntx"), &painter);
+            BCarbonEvent(&draw).SetPtrParam(FourCharCode("rgnh"), &region);
             SendViewEvent(draw);
             return true;
         }
@@ -350,14 +344,14 @@ bool BViewController::HandleWidgetEvent(QWidget* view, QEvent* event)
                 return false;
             vexil::Event cursor(kEventClassControl, kControlSetCursor);
             BCarbonEvent wrapper(&cursor);
-            wrapper.SetQDPointParam(P("mloc"), ToQDPoint(ToHIPoint(view->mapTo(view->window(), move->position()))));
-            wrapper.SetLongParam(P("kmod"), int32_t(vexil::ToModifiers(move->modifiers())));
+            wrapper.SetQDPointParam(FourCharCode("mloc"), ToQDPoint(ToHIPoint(view->mapTo(view->window(), move->position()))));
+            wrapper.SetLongParam(FourCharCode("kmod"), int32_t(vexil::ToModifiers(move->modifiers())));
             return SendViewEvent(cursor) == 0;
         }
         case QEvent::ContextMenu: {
             auto* menu = static_cast<QContextMenuEvent*>(event);
             vexil::Event click(kEventClassControl, kControlContextualMenuClick);
-            BCarbonEvent(&click).SetQDPointParam(P("mloc"), Point{int16_t(menu->pos().y()), int16_t(menu->pos().x())});
+            BCarbonEvent(&click).SetQDPointParam(FourCharCode("mloc"), Point{int16_t(menu->pos().y()), int16_t(menu->pos().x())});
             return SendViewEvent(click) == 0;
         }
         case QEvent::Wheel: {
@@ -368,10 +362,10 @@ bool BViewController::HandleWidgetEvent(QWidget* view, QEvent* event)
                 delta = wheel->angleDelta() / 12;
             vexil::Event scroll(kEventClassMouse, kMouseScroll);
             BCarbonEvent wrapper(&scroll);
-            wrapper.SetLongParam(P("saxy"), delta.y());
-            wrapper.SetLongParam(P("saxx"), delta.x());
-            wrapper.SetLongParam(P("kmod"), int32_t(vexil::ToModifiers(wheel->modifiers())));
-            wrapper.SetHIPointParam(P("wmou"), ToHIPoint(view->mapTo(view->window(), wheel->position())));
+            wrapper.SetLongParam(FourCharCode("saxy"), delta.y());
+            wrapper.SetLongParam(FourCharCode("saxx"), delta.x());
+            wrapper.SetLongParam(FourCharCode("kmod"), int32_t(vexil::ToModifiers(wheel->modifiers())));
+            wrapper.SetHIPointParam(FourCharCode("wmou"), ToHIPoint(view->mapTo(view->window(), wheel->position())));
             return SendViewEvent(scroll) == 0;
         }
         case QEvent::Resize:
@@ -404,8 +398,8 @@ void BViewController::HandleResize(QWidget* view)
     if (previous.size() == current.size())
         return;
     vexil::Event bounds(kEventClassControl, kControlBoundsChanged);
-    BCarbonEvent(&bounds).SetQDRectParam(P("orct"), ToQDRect(previous));
-    BCarbonEvent(&bounds).SetQDRectParam(P("crct"), ToQDRect(current));
+    BCarbonEvent(&bounds).SetQDRectParam(FourCharCode("orct"), ToRectTruncated(previous));
+    BCarbonEvent(&bounds).SetQDRectParam(FourCharCode("crct"), ToRectTruncated(current));
     SendViewEvent(bounds);
 }
 
@@ -418,9 +412,9 @@ void BViewController::HandleMousePress(QWidget* view, QEvent* event, uint32_t cl
     mDefaultTrackPart = 0;
 
     vexil::Event click(kEventClassControl, kControlClick);
-    BCarbonEvent(&click).SetHIPointParam(P("mloc"), point);
-    BCarbonEvent(&click).SetLongParam(P("ccnt"), int32_t(clickCount));
-    BCarbonEvent(&click).SetLongParam(P("kmod"), modifiers);
+    BCarbonEvent(&click).SetHIPointParam(FourCharCode("mloc"), point);
+    BCarbonEvent(&click).SetLongParam(FourCharCode("ccnt"), int32_t(clickCount));
+    BCarbonEvent(&click).SetLongParam(FourCharCode("kmod"), modifiers);
     if (SendViewEvent(click) != kEventNotHandledErr)
         return;
 
@@ -428,8 +422,8 @@ void BViewController::HandleMousePress(QWidget* view, QEvent* event, uint32_t cl
     // send, during which the view or this controller may go away.
     const QPointer<QWidget> guard(view);
     vexil::Event track(kEventClassControl, kControlTrack);
-    BCarbonEvent(&track).SetHIPointParam(P("mloc"), point);
-    BCarbonEvent(&track).SetLongParam(P("kmod"), modifiers);
+    BCarbonEvent(&track).SetHIPointParam(FourCharCode("mloc"), point);
+    BCarbonEvent(&track).SetLongParam(FourCharCode("kmod"), modifiers);
     const OSStatus status = SendViewEvent(track);
     if (guard.isNull() || GetFromView(guard) != this)
         return;
@@ -438,12 +432,12 @@ void BViewController::HandleMousePress(QWidget* view, QEvent* event, uint32_t cl
         mDefaultTrackPart = HitTest(point);
         return;
     }
-    const ControlPartCode part = ControlPartCode(BCarbonEvent(&track).GetLongParamOrZero(P("cprt")));
+    const ControlPartCode part = ControlPartCode(BCarbonEvent(&track).GetLongParamOrZero(FourCharCode("cprt")));
     if (part == 0)
         return;
     vexil::Event hit(kEventClassControl, kControlHit);
-    BCarbonEvent(&hit).SetPartCodeParam(P("cprt"), part);
-    BCarbonEvent(&hit).SetLongParam(P("kmod"), modifiers);
+    BCarbonEvent(&hit).SetPartCodeParam(FourCharCode("cprt"), part);
+    BCarbonEvent(&hit).SetLongParam(FourCharCode("kmod"), modifiers);
     SendViewEvent(hit);
 }
 
@@ -460,7 +454,7 @@ void BViewController::HandleMouseRelease(QEvent* event)
     if (HitTest(ToHIPoint(release->position())) != pressed)
         return;
     vexil::Event hit(kEventClassControl, kControlHit);
-    BCarbonEvent(&hit).SetPartCodeParam(P("cprt"), pressed);
-    BCarbonEvent(&hit).SetLongParam(P("kmod"), int32_t(vexil::ToModifiers(release->modifiers())));
+    BCarbonEvent(&hit).SetPartCodeParam(FourCharCode("cprt"), pressed);
+    BCarbonEvent(&hit).SetLongParam(FourCharCode("kmod"), int32_t(vexil::ToModifiers(release->modifiers())));
     SendViewEvent(hit);
 }

@@ -1,6 +1,7 @@
 #include "ui/BWindow.h"
 
 #include "foundation/BException.h"
+#include "foundation/FolderWalk.h"
 #include "foundation/WindowPosition.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BWindowController.h"
@@ -22,11 +23,11 @@ using namespace vexil;
 
 namespace {
 
-constexpr int32_t kFileNotFound = -43;
+using vexil::kFnfErr;
 // Height taken as the title bar when the window system draws no frame.
 constexpr int16_t kFallbackTitleBarHeight = 22;
 // Offset of a window cascaded on its area's top left.
-constexpr int32_t kCascadeOffset = 20;
+constexpr int32_t kWindowCascadeOffset = 20;
 const char* const kParentRecordName = "vexilParentWindow";
 // A window class other than the ones Qt's window kinds tell apart.
 const char* const kWindowClassProperty = "vexil.windowClass";
@@ -158,7 +159,7 @@ BWindow::BWindow(const BCFString& nibName, const BCFString& windowName, WindowRe
     : mWindow(BNib::CreateWindow(nibName, windowName))
 {
     if (mWindow == nullptr)
-        BException::Throw(kFileNotFound);
+        BException::Throw(kFnfErr);
     SetParentWindow(parent);
 }
 
@@ -410,8 +411,8 @@ void BWindow::Reposition(WindowRef parent, uint32_t method)
     int32_t left = area.left + (RectWidth(area) - width) / 2;
     int32_t top = area.top + (RectHeight(area) - height) / 2;
     if (how == 1) {
-        left = area.left + kCascadeOffset;
-        top = area.top + kCascadeOffset;
+        left = area.left + kWindowCascadeOffset;
+        top = area.top + kWindowCascadeOffset;
     } else if (how == 2) {
         top = area.top + (RectHeight(area) - height) / 3;
     }

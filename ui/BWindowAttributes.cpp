@@ -4,10 +4,12 @@
 
 #include "foundation/AliasRecord.h"
 #include "foundation/BException.h"
+#include "foundation/FolderWalk.h"
 #include "ui/BApplication.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BHIView.h"
 #include "ui/BIconRegistry.h"
+#include "ui/EventCodes.h"
 
 #include <QIcon>
 #include <QString>
@@ -16,9 +18,9 @@
 
 namespace {
 
-constexpr OSStatus kParamErr = -50;
-constexpr OSStatus kFileNotFound = -43;
-constexpr OSType kEventParamMouseLocation = FourCharCode("mloc");
+using vexil::kParamErr;
+using vexil::kFnfErr;
+using vexil::kEventParamMouseLocation;
 // The attribute bits as last set; bits without a window-system meaning live only here.
 const char* const kAttributesProperty = "vexil.windowAttributes";
 
@@ -103,7 +105,7 @@ OSStatus BWindow::SetProxyAlias(Handle alias)
         return kParamErr;
     const std::filesystem::path file = ResolveAliasToFSRef(alias);
     mWindow->setWindowFilePath(QString::fromStdString(file.string()));
-    return file.empty() ? kFileNotFound : 0;
+    return file.empty() ? kFnfErr : 0;
 }
 
 OSStatus BWindow::SetProxyFileType(OSType fileType)
@@ -130,7 +132,7 @@ OSStatus BWindow::SetProxyCreatorAndType(OSType creator, OSType fileType)
         }
     }
     mWindow->setWindowIcon(QIcon());
-    return kFileNotFound;
+    return kFnfErr;
 }
 
 HIViewRef BWindow::GetViewForMouseEvent(vexil::Event* event) const

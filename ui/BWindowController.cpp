@@ -6,6 +6,7 @@
 #include "ui/BAlert.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BNibRegistry.h"
+#include "ui/EventCodes.h"
 #include "ui/QtEventTarget.h"
 #include "ui/QtMenuAdapter.h"
 #include "ui/WindowEventBridge.h"
@@ -23,7 +24,7 @@ bool g_ReviewingOnQuit = false;
 
 namespace {
 
-constexpr uint32_t kCommandKeyModifier = 0x100;
+using vexil::kCommandKeyModifier;
 constexpr UniChar kEscapeCode = 27;
 constexpr UniChar kReturnCode = 13;
 constexpr UniChar kEnterCode = 3;

@@ -5,6 +5,8 @@
 
 #include "ui/BCarbonEvent.h"
 #include "ui/BWindow.h"
+#include "ui/DrawingGeometry.h"
+#include "ui/EventCodes.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -16,26 +18,23 @@ namespace {
 
 using namespace vexil;
 
-constexpr uint32_t kCommandKeyModifier = 0x100;
+using vexil::kCommandKeyModifier;
 // Offset of a window cascaded on another.
-constexpr int16_t kCascadeOffset = 20;
+constexpr int16_t kPlacementCascadeOffset = 20;
 
-Rect ToRect(const QRect& r)
-{
-    return Rect{int16_t(r.top()), int16_t(r.left()), int16_t(r.top() + r.height()), int16_t(r.left() + r.width())};
-}
+using vexil::ToRectTruncated;
 
 std::vector<Rect> AllScreens()
 {
     std::vector<Rect> screens;
     for (QScreen* screen : QGuiApplication::screens())
-        screens.push_back(ToRect(screen->availableGeometry()));
+        screens.push_back(ToRectTruncated(screen->availableGeometry()));
     return screens;
 }
 
 // The rectangle moved (and, with shrink, made no larger than the area but no smaller
 // than minimum) so that it lies within area.
-Rect ConstrainRectToArea(const Rect& in, const Rect& area, const Point& minimum, bool shrink)
+Rect ConstrainPlacementRect(const Rect& in, const Rect& area, const Point& minimum, bool shrink)
 {
     Rect r = in;
     if (shrink) {
@@ -290,7 +289,7 @@ Rect BWindowController::ConstrainWindowRect(const Rect& rect, int16_t regionIn, 
 {
     Rect s = ConvertRect(rect, regionIn, kWindowStructureRgn);
     if (limit)
-        s = ConstrainRectToArea(s, GetAvailableScreenBounds(), GetMinimumSize(), dock);
+        s = ConstrainPlacementRect(s, GetAvailableScreenBounds(), GetMinimumSize(), dock);
     const Rect placed = PlaceClearOfSnapWindows(ConvertRect(s, kWindowStructureRgn, regionOut), s, dock, limit, false);
     return ConvertRect(placed, kWindowStructureRgn, regionIn);
 }
@@ -316,7 +315,7 @@ void BWindowController::RestorePosition(const Rect& rect, bool zoomed, Point)
     if (saved)
         SetWindowBounds(rect, kWindowStructureRgn);
     if (!BWindow(mWindow).IsOnAnyScreen(kWindowTitleBarRgn)) {
-        const Rect s = ConstrainRectToArea(GetWindowBounds(kWindowStructureRgn), GetAvailableScreenBounds(),
+        const Rect s = ConstrainPlacementRect(GetWindowBounds(kWindowStructureRgn), GetAvailableScreenBounds(),
                                            GetMinimumSize(), true);
         SetWindowBounds(s, kWindowStructureRgn);
     }
@@ -340,8 +339,8 @@ void BWindowController::CascadeOnLastOfKinds(const OSType* kinds, int32_t count)
         return;
     const Rect parent = windows[windows.size() - 2]->GetWindowBounds(kWindowStructureRgn);
     const Rect s = GetWindowBounds(kWindowStructureRgn);
-    SetWindowBounds(OffsetRect(s, int16_t(parent.left + kCascadeOffset - s.left),
-                               int16_t(parent.top + kCascadeOffset - s.top)),
+    SetWindowBounds(OffsetRect(s, int16_t(parent.left + kPlacementCascadeOffset - s.left),
+                               int16_t(parent.top + kPlacementCascadeOffset - s.top)),
                     kWindowStructureRgn);
 }
 
@@ -360,7 +359,7 @@ void BWindowController::StaggerDocumentWindow(const OSType* kinds, int32_t count
         if (on == windows.end())
             break;
         const Rect o = (*on)->GetWindowBounds(kWindowStructureRgn);
-        SetWindowBounds(OffsetRect(s, int16_t(o.left + kCascadeOffset - s.left), int16_t(o.top + kCascadeOffset - s.top)),
+        SetWindowBounds(OffsetRect(s, int16_t(o.left + kPlacementCascadeOffset - s.left), int16_t(o.top + kPlacementCascadeOffset - s.top)),
                         kWindowStructureRgn);
     }
 }

@@ -8,6 +8,9 @@
 #include "ui/BCarbonEvent.h"
 #include "ui/BControl.h"
 #include "ui/BHIView.h"
+#include "ui/BrowserEditCommands.h"
+#include "ui/DrawingGeometry.h"
+#include "ui/EventCodes.h"
 #include "ui/QtEventTarget.h"
 #include "ui/QtKeyCodes.h"
 #include "ui/WindowEventBridge.h"
@@ -29,15 +32,15 @@ namespace {
 
 using vexil::kEventNotHandledErr;
 
-constexpr OSType kEventClassControl = FourCharCode("cntl");
-constexpr uint32_t kEventControlHit = 1;
+using vexil::kEventClassControl;
+using vexil::kEventControlHit;
 constexpr uint32_t kEventControlContextualMenuClick = 12;
-constexpr uint32_t kEventControlClick = 13;
+using vexil::kEventControlClick;
 constexpr OSType kCommandClose = FourCharCode("clos");
 constexpr OSType kCommandPageSetup = FourCharCode("page");
 constexpr OSType kCommandPrint = FourCharCode("prnt");
-constexpr OSType kCommandUndo = FourCharCode("undo");
-constexpr OSType kCommandRedo = FourCharCode("redo");
+using vexil::kCommandUndo;
+using vexil::kCommandRedo;
 constexpr OSType kBrowserNotificationBase = FourCharCode("BrNt");
 constexpr OSType kBrowserReordered = FourCharCode("BrRO");
 constexpr OSErr kDragNotAcceptedErr = -1857;
@@ -51,31 +54,26 @@ constexpr uint32_t kBoundsSizeChanged = 4;
 constexpr uint32_t kBoundsOriginChanged = 8;
 constexpr uint32_t kBoundsZoom = 16;
 
-constexpr OSType P(const char (&c)[5]) { return FourCharCode(c); }
-
 // The 'CRVN' kinds that reach a dedicated operation.
-constexpr OSType kRoutedKinds[] = {P("BVCl"), P("BVTr"), P("BVCm"), P("CnFC"), P("CHAE"), P("LivU"), P("BrLk"),
-                                   P("BrSt"), P("BrIC"), P("BrCM"), P("BrAI"), P("BrAc"), P("BrRc"), P("BrDP"),
-                                   P("BrCD"), P("BrCT"), P("NSRp"), P("BrRO")};
+constexpr OSType kRoutedKinds[] = {FourCharCode("BVCl"), FourCharCode("BVTr"), FourCharCode("BVCm"), FourCharCode("CnFC"), FourCharCode("CHAE"), FourCharCode("LivU"), FourCharCode("BrLk"),
+                                   FourCharCode("BrSt"), FourCharCode("BrIC"), FourCharCode("BrCM"), FourCharCode("BrAI"), FourCharCode("BrAc"), FourCharCode("BrRc"), FourCharCode("BrDP"),
+                                   FourCharCode("BrCD"), FourCharCode("BrCT"), FourCharCode("NSRp"), FourCharCode("BrRO")};
 
 bool IsBrowserNotification(uint32_t kind)
 {
     return (kind > kBrowserNotificationBase && kind <= kBrowserNotificationBase + 16) || kind == kBrowserReordered;
 }
 
-Rect ToRect(const QRect& r)
-{
-    return Rect{int16_t(r.top()), int16_t(r.left()), int16_t(r.top() + r.height()), int16_t(r.left() + r.width())};
-}
+using vexil::ToRectTruncated;
 
 // The flavour codes a drag carries: texts, files, and the system's own flavours.
 bool CarriesFlavor(const QMimeData* data, OSType flavor)
 {
     if (data == nullptr)
         return false;
-    if (flavor == P("utxt") || flavor == P("TEXT"))
+    if (flavor == FourCharCode("utxt") || flavor == FourCharCode("TEXT"))
         return data->hasText();
-    if (flavor == P("hfs "))
+    if (flavor == FourCharCode("hfs "))
         return data->hasUrls();
     const char code[5] = {char(flavor >> 24), char(flavor >> 16), char(flavor >> 8), char(flavor), 0};
     return data->hasFormat(QStringLiteral("application/x-vexil-") + QString::fromLatin1(code, 4));
@@ -149,7 +147,7 @@ bool WindowEventBridge::HandleBounds(QEvent* event)
 {
     BWindowController& c = *mController;
     const QRect now = mWindow->geometry();
-    Rect oldBounds = ToRect(now);
+    Rect oldBounds = ToRectTruncated(now);
     uint32_t attributes = 0;
     if (event->type() == QEvent::Resize) {
         const QSize old = static_cast<QResizeEvent*>(event)->oldSize();
@@ -161,20 +159,20 @@ bool WindowEventBridge::HandleBounds(QEvent* event)
         oldBounds = OffsetRect(oldBounds, int16_t(delta.x()), int16_t(delta.y()));
         attributes = kBoundsOriginChanged;
     }
-    Rect current = ToRect(now);
+    Rect current = ToRectTruncated(now);
     // Qt reports a user's drag or resize after the fact: apply what the rules make of
     // it, as far as the window manager lets us.
     if (event->spontaneous() && !mApplyingBounds && !IsSheetWindow(mWindow)) {
         const uint32_t changing = attributes == kBoundsSizeChanged ? kBoundsUserResize : kBoundsUserDrag;
         const uint32_t modifiers = ToModifiers(QApplication::keyboardModifiers());
-        if (c.HandleBoundsChanging(changing, modifiers, oldBounds, current) == 0 && !EqualRect(current, ToRect(now))) {
+        if (c.HandleBoundsChanging(changing, modifiers, oldBounds, current) == 0 && !EqualRect(current, ToRectTruncated(now))) {
             mApplyingBounds = true;
             c.SetWindowBounds(current, kWindowContentRgn);
             mApplyingBounds = false;
             return false;
         }
     }
-    c.HandleBoundsChanged(attributes, oldBounds, ToRect(now));
+    c.HandleBoundsChanged(attributes, oldBounds, ToRectTruncated(now));
     return false;
 }
 
@@ -324,7 +322,7 @@ OSStatus BWindowController::HandleVexilEvent(vexil::Event& event)
     if (event.GetClass() == kEventClassControl) {
         ControlRef control = e.GetControlRefParam(direct);
         if (kind == kEventControlHit) {
-            const OSStatus result = DoControlHit(e, control, e.GetPartCodeParam(P("cprt")));
+            const OSStatus result = DoControlHit(e, control, e.GetPartCodeParam(FourCharCode("cprt")));
             // A hit the window leaves alone issues the control's command, if it has one.
             const uint32_t command = control != nullptr ? BControl(control).GetCommandID() : 0;
             if (result != kEventNotHandledErr || command == 0)
@@ -333,61 +331,61 @@ OSStatus BWindowController::HandleVexilEvent(vexil::Event& event)
         }
         if (kind == kEventControlClick)
             return DoControlClick(e, control);
-        return DoControlContextualMenuClick(e, control, e.GetHIPointParam(P("mloc")));
+        return DoControlContextualMenuClick(e, control, e.GetHIPointParam(FourCharCode("mloc")));
     }
     if (IsBrowserNotification(kind))
         return DoBrowserNotification(kind - kBrowserNotificationBase, e.GetControlRefParam(direct),
-                                     e.GetUInt32Param(P("BrIt")));
-    auto ptr = [&](const char(&name)[5]) { return e.GetPtrParam(P(name)); };
-    auto u32 = [&](const char(&name)[5]) { return e.GetUInt32Param(P(name)); };
+                                     e.GetUInt32Param(FourCharCode("BrIt")));
+    auto ptr = [&](const char(&name)[5]) { return e.GetPtrParam(FourCharCode(name)); };
+    auto u32 = [&](const char(&name)[5]) { return e.GetUInt32Param(FourCharCode(name)); };
     switch (kind) {
-    case P("BVCl"):
-        return DoViewClick(e, e.GetControlRefParam(direct), e.GetHIPointParam(P("mloc")), u32("ccnt"), u32("kmod"),
-                           e.GetPartCodeParam(P("cprt")));
-    case P("BVTr"):
-        return DoViewTrack(e, e.GetControlRefParam(direct), e.GetHIPointParam(P("mloc")), u32("kmod"),
+    case FourCharCode("BVCl"):
+        return DoViewClick(e, e.GetControlRefParam(direct), e.GetHIPointParam(FourCharCode("mloc")), u32("ccnt"), u32("kmod"),
+                           e.GetPartCodeParam(FourCharCode("cprt")));
+    case FourCharCode("BVTr"):
+        return DoViewTrack(e, e.GetControlRefParam(direct), e.GetHIPointParam(FourCharCode("mloc")), u32("kmod"),
                            static_cast<ControlPartCode*>(ptr("cprt")));
-    case P("BVCm"):
-        return DoViewContextualMenu(e, e.GetControlRefParam(direct), e.GetHIPointParam(P("mloc")),
-                                    e.GetPartCodeParam(P("cprt")));
-    case P("CnFC"):
-        DoControlFocusChange(e, e.GetControlRefParam(direct), e.GetBoolParam(P("FtoG")));
+    case FourCharCode("BVCm"):
+        return DoViewContextualMenu(e, e.GetControlRefParam(direct), e.GetHIPointParam(FourCharCode("mloc")),
+                                    e.GetPartCodeParam(FourCharCode("cprt")));
+    case FourCharCode("CnFC"):
+        DoControlFocusChange(e, e.GetControlRefParam(direct), e.GetBoolParam(FourCharCode("FtoG")));
         return kEventNotHandledErr;
-    case P("CHAE"):
+    case FourCharCode("CHAE"):
         return DoControlHitAndEdited(e, e.GetControlRefParam(direct));
-    case P("LivU"):
+    case FourCharCode("LivU"):
         return DoControlLiveUpdate(e, e.GetControlRefParam(direct));
-    case P("BrLk"):
-    case P("BrSt"): {
+    case FourCharCode("BrLk"):
+    case FourCharCode("BrSt"): {
         ControlRef list = e.GetControlRefParam(direct);
-        return kind == P("BrLk") ? DoBrowserGetItemData(list, u32("BrIt"), u32("BrPr"), ptr("BrDR"))
+        return kind == FourCharCode("BrLk") ? DoBrowserGetItemData(list, u32("BrIt"), u32("BrPr"), ptr("BrDR"))
                                  : DoBrowserSetItemData(list, u32("BrIt"), u32("BrPr"), ptr("BrDR"));
     }
-    case P("BrIC"):
+    case FourCharCode("BrIC"):
         return DoBrowserItemCompare(e.GetControlRefParam(direct), u32("BrIt"), u32("BrI2"), u32("BrPr"),
                                     static_cast<bool*>(ptr("BrRs")));
-    case P("BrCM"):
+    case FourCharCode("BrCM"):
         return DoBrowserContextualMenu(e.GetControlRefParam(direct), static_cast<MenuRef*>(ptr("BrMR")),
                                        static_cast<uint32_t*>(ptr("BrHT")), static_cast<BCFString*>(ptr("BrHS")),
                                        static_cast<uint32_t*>(ptr("BrSl")));
-    case P("BrAI"):
-        return DoBrowserAddDragItem(e.GetControlRefParam(direct), e.GetDragRefParam(P("drag")), ptr("BrID"),
+    case FourCharCode("BrAI"):
+        return DoBrowserAddDragItem(e.GetControlRefParam(direct), e.GetDragRefParam(FourCharCode("drag")), ptr("BrID"),
                                     u32("BrIt"), static_cast<bool*>(ptr("BrBo")));
-    case P("BrAc"):
-        return DoBrowserAcceptDrag(e.GetControlRefParam(direct), e.GetDragRefParam(P("drag")), u32("BrIt"),
+    case FourCharCode("BrAc"):
+        return DoBrowserAcceptDrag(e.GetControlRefParam(direct), e.GetDragRefParam(FourCharCode("drag")), u32("BrIt"),
                                    static_cast<bool*>(ptr("BrBo")));
-    case P("BrRc"):
-        return DoBrowserReceiveDrag(e.GetControlRefParam(direct), e.GetDragRefParam(P("drag")), u32("BrIt"),
+    case FourCharCode("BrRc"):
+        return DoBrowserReceiveDrag(e.GetControlRefParam(direct), e.GetDragRefParam(FourCharCode("drag")), u32("BrIt"),
                                     static_cast<bool*>(ptr("BrBo")));
-    case P("BrDP"):
-        return DoBrowserPostProcessDrag(e.GetControlRefParam(direct), e.GetDragRefParam(P("drag")), u32("BrBo"));
-    case P("BrCD"):
+    case FourCharCode("BrDP"):
+        return DoBrowserPostProcessDrag(e.GetControlRefParam(direct), e.GetDragRefParam(FourCharCode("drag")), u32("BrBo"));
+    case FourCharCode("BrCD"):
         return DoBrowserDrawItem(e.GetControlRefParam(direct), u32("BrIt"), u32("BrPr"), u32("BrIS"),
-                                 e.GetQDRectParam(P("BrCR")));
-    case P("BrCT"):
-        return DoBrowserTrackItem(e.GetControlRefParam(direct), u32("BrIt"), u32("BrPr"), e.GetQDRectParam(P("BrCR")),
-                                  e.GetQDPointParam(P("BrPt")), u32("BrMd"), ptr("BrRs"));
-    case P("NSRp"):
+                                 e.GetQDRectParam(FourCharCode("BrCR")));
+    case FourCharCode("BrCT"):
+        return DoBrowserTrackItem(e.GetControlRefParam(direct), u32("BrIt"), u32("BrPr"), e.GetQDRectParam(FourCharCode("BrCR")),
+                                  e.GetQDPointParam(FourCharCode("BrPt")), u32("BrMd"), ptr("BrRs"));
+    case FourCharCode("NSRp"):
         return DoNavServicesReply(e.GetPtrParam(direct), u32("NSRT"));
     default:
         return DoWindowFrameworkEvent(e, kind);

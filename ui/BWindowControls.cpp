@@ -3,6 +3,7 @@
 
 #include "ui/BWindow.h"
 
+#include "foundation/FolderWalk.h"
 #include "ui/BAutoLayout.h"
 #include "ui/BControl.h"
 #include "ui/BEventHandler.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr OSStatus kParamErr = -50;
+using vexil::kParamErr;
 
 // Child windows (sheets, dialogs) are no controls.
 QList<QWidget*> ControlsOf(WindowRef window)

@@ -14,7 +14,7 @@ namespace vexil {
 
 namespace {
 
-const char* const kTrackerName = "vexilBrowserCellTracking";
+const char* const kPopupCellTrackerName = "vexilBrowserCellTracking";
 
 bool IsActiveNonFloating(const QWidget* control)
 {
@@ -30,7 +30,7 @@ class CellTracking : public QObject
 public:
     explicit CellTracking(BrowserView& view) : QObject(view.viewport()), mView(&view)
     {
-        setObjectName(QString::fromLatin1(kTrackerName));
+        setObjectName(QString::fromLatin1(kPopupCellTrackerName));
         view.viewport()->installEventFilter(this);
     }
 
@@ -102,7 +102,7 @@ void AttachCellTracking(const BBrowser& list)
 {
     auto* view = qobject_cast<BrowserView*>(list.GetControlRef());
     if (view == nullptr ||
-        view->viewport()->findChild<QObject*>(QString::fromLatin1(kTrackerName), Qt::FindDirectChildrenOnly) != nullptr)
+        view->viewport()->findChild<QObject*>(QString::fromLatin1(kPopupCellTrackerName), Qt::FindDirectChildrenOnly) != nullptr)
         return;
     new CellTracking(*view);
 }

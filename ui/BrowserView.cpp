@@ -11,6 +11,7 @@
 #include "ui/BrowserCellDrawing.h"
 #include "ui/BrowserGeometry.h"
 #include "ui/BrowserModel.h"
+#include "ui/DrawingGeometry.h"
 #include "ui/MenuPopUp.h"
 #include "ui/QtStrings.h"
 #include "ui/TextInputRules.h"
@@ -30,14 +31,8 @@ namespace vexil {
 
 namespace {
 
-constexpr OSType P(const char (&c)[5]) { return FourCharCode(c); }
 constexpr uint32_t kCommandKey = 0x100;
 constexpr uint32_t kShiftKey = 0x200;
-
-Rect ToQDRect(const QRect& r)
-{
-    return Rect{int16_t(r.top()), int16_t(r.left()), int16_t(r.top() + r.height()), int16_t(r.left() + r.width())};
-}
 
 uint32_t Modifiers(Qt::KeyboardModifiers m)
 {
@@ -75,7 +70,7 @@ public:
         BrowserView::sDrawContext = painter;
         painter->save();
         owner->DrawItem(DataBrowserItemID(index.internalId()), column.property.propertyID, state,
-                        ToQDRect(option.rect));
+                        ToRectTruncated(option.rect));
         painter->restore();
         BrowserView::sDrawContext = previous;
     }
@@ -240,7 +235,7 @@ bool BrowserView::StartCellEdit(DataBrowserItemID item, DataBrowserPropertyID co
         // The framework field sits a little inside the cell and runs past its right edge.
         QRect cell = CellRect(item, modelColumn);
         cell.adjust(0, 2, 9, -2);
-        owner->BeginEditField(item, column, ToQDRect(cell));
+        owner->BeginEditField(item, column, ToRectTruncated(cell));
         return owner->HasEditField();
     }
     mAllowEdit = true;
@@ -288,7 +283,7 @@ bool BrowserView::PreClick(QMouseEvent& event, bool header)
     BBrowser* owner = BBrowser::FromControl(this);
     if (owner == nullptr)
         return false;
-    BCarbonEvent click = owner->NewBrowserEvent(P("BrCl"));
+    BCarbonEvent click = owner->NewBrowserEvent(FourCharCode("BrCl"));
     if (owner->SendToOwner(click) == noErr)
         return true;
     const QPoint local = (header ? this->header()->viewport() : viewport())
@@ -314,9 +309,9 @@ void BrowserView::AfterClick()
     BBrowser* owner = BBrowser::FromControl(this);
     if (owner == nullptr)
         return;
-    if (owner->GetBoolProperty(P("NToA")) && window() != nullptr)
+    if (owner->GetBoolProperty(FourCharCode("NToA")) && window() != nullptr)
         BWindow(window()).SelectAndActivateProcess();
-    owner->SetBoolProperty(P("NToA"), false);
+    owner->SetBoolProperty(FourCharCode("NToA"), false);
 }
 
 void BrowserView::paintEvent(QPaintEvent* event)
@@ -341,10 +336,10 @@ void BrowserView::mousePressEvent(QMouseEvent* event)
     try {
         BBrowser* owner = BBrowser::FromControl(this);
         if (owner != nullptr && window() != nullptr && !window()->isActiveWindow()) {
-            const int32_t policy = owner->GetLongProperty(P("BClP"));
+            const int32_t policy = owner->GetLongProperty(FourCharCode("BClP"));
             const bool onSelection = owner->IsRowSelectedAt(int16_t(viewport()->mapTo(this, event->position().toPoint()).y()));
             if (policy == kClickActivationIgnore || (policy == kClickActivationOnSelection && onSelection)) {
-                owner->SetBoolProperty(P("NToA"), true);
+                owner->SetBoolProperty(FourCharCode("NToA"), true);
                 event->accept();
                 return;
             }
@@ -397,7 +392,7 @@ void BrowserView::contextMenuEvent(QContextMenuEvent* event)
         BBrowser* owner = BBrowser::FromControl(this);
         if (owner == nullptr)
             return;
-        BCarbonEvent click = owner->NewBrowserEvent(P("BrCl"));
+        BCarbonEvent click = owner->NewBrowserEvent(FourCharCode("BrCl"));
         if (owner->SendToOwner(click) == noErr)
             return;
         const QPoint local = viewport()->mapTo(this, event->pos());
@@ -424,23 +419,23 @@ bool BrowserView::BeginDrag(const std::vector<DataBrowserItemID>& items, QMimeDa
         return false;
     bool any = false;
     for (DataBrowserItemID item : items) {
-        owner->SetBoolProperty(P("NToA"), false);
+        owner->SetBoolProperty(FourCharCode("NToA"), false);
         uint32_t itemReference = item;
         bool added = false;
-        BCarbonEvent e = owner->NewBrowserEvent(P("BrAI"));
-        e.SetDragRefParam(P("drag"), &data);
-        e.SetUInt32Param(P("BrIt"), item);
-        e.SetPtrParam(P("BrDI"), &itemReference);
-        e.SetPtrParam(P("BrID"), &itemReference);   // the name the window controller reads
-        e.SetPtrParam(P("BrBo"), &added);
+        BCarbonEvent e = owner->NewBrowserEvent(FourCharCode("BrAI"));
+        e.SetDragRefParam(FourCharCode("drag"), &data);
+        e.SetUInt32Param(FourCharCode("BrIt"), item);
+        e.SetPtrParam(FourCharCode("BrDI"), &itemReference);
+        e.SetPtrParam(FourCharCode("BrID"), &itemReference);   // the name the window controller reads
+        e.SetPtrParam(FourCharCode("BrBo"), &added);
         owner->SendToOwner(e);
         if (!added)
             continue;
         any = true;
-        if (!owner->GetBoolProperty(P("DrSf")))
+        if (!owner->GetBoolProperty(FourCharCode("DrSf")))
             sDragSource = this;
         // The drag image is drawn without cell backgrounds.
-        owner->SetLongProperty(P("SkpB"), owner->GetLongProperty(P("SkpB")) + owner->GetColumnCount());
+        owner->SetLongProperty(FourCharCode("SkpB"), owner->GetLongProperty(FourCharCode("SkpB")) + owner->GetColumnCount());
     }
     return any;
 }
@@ -451,22 +446,22 @@ void BrowserView::EndDrag(const QMimeData& data, uint32_t result)
     BBrowser* owner = BBrowser::FromControl(this);
     if (owner == nullptr)
         return;
-    BCarbonEvent e = owner->NewBrowserEvent(P("BrDP"));
-    e.SetDragRefParam(P("drag"), &data);
-    e.SetUInt32Param(P("BrBo"), result);
+    BCarbonEvent e = owner->NewBrowserEvent(FourCharCode("BrDP"));
+    e.SetDragRefParam(FourCharCode("drag"), &data);
+    e.SetUInt32Param(FourCharCode("BrBo"), result);
     owner->SendToOwner(e);
 }
 
 bool BrowserView::AcceptsDrag(const QMimeData* data, DataBrowserItemID item)
 {
     BBrowser* owner = BBrowser::FromControl(this);
-    if (owner == nullptr || !owner->GetBoolProperty(P("DeSD")) || sDragSource == this)
+    if (owner == nullptr || !owner->GetBoolProperty(FourCharCode("DeSD")) || sDragSource == this)
         return false;
     bool accepted = false;
-    BCarbonEvent e = owner->NewBrowserEvent(P("BrAc"));
-    e.SetDragRefParam(P("drag"), data);
-    e.SetUInt32Param(P("BrIt"), item);
-    e.SetPtrParam(P("BrBo"), &accepted);
+    BCarbonEvent e = owner->NewBrowserEvent(FourCharCode("BrAc"));
+    e.SetDragRefParam(FourCharCode("drag"), data);
+    e.SetUInt32Param(FourCharCode("BrIt"), item);
+    e.SetPtrParam(FourCharCode("BrBo"), &accepted);
     owner->SendToOwner(e);
     return accepted;
 }
@@ -519,10 +514,10 @@ void BrowserView::dropEvent(QDropEvent* event)
         return;
     }
     bool received = false;
-    BCarbonEvent e = owner->NewBrowserEvent(P("BrRc"));
-    e.SetDragRefParam(P("drag"), event->mimeData());
-    e.SetUInt32Param(P("BrIt"), item);
-    e.SetPtrParam(P("BrBo"), &received);
+    BCarbonEvent e = owner->NewBrowserEvent(FourCharCode("BrRc"));
+    e.SetDragRefParam(FourCharCode("drag"), event->mimeData());
+    e.SetUInt32Param(FourCharCode("BrIt"), item);
+    e.SetPtrParam(FourCharCode("BrBo"), &received);
     owner->SendToOwner(e);
     event->setAccepted(received);
 }

@@ -5,6 +5,7 @@
 // Main thread only.
 
 #include "ui/BrowserTypes.h"
+#include "ui/QtPlatformTypes.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -102,5 +103,8 @@ private:
     // Set while the list itself changes the selection or a container's shown state.
     bool mQuiet = false;
 };
+
+// The list widget behind a list control; null for any other control.
+inline BrowserView* ViewOf(ControlRef control) { return qobject_cast<BrowserView*>(control); }
 
 } // namespace vexil

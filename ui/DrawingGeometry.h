@@ -8,6 +8,7 @@
 #include "ui/QtPlatformTypes.h"
 
 #include <QPainterPath>
+#include <QRect>
 
 #include <vector>
 
@@ -23,6 +24,8 @@ HIPoint AlignPoint(float x, float y);
 // Starts on a pixel centre and ends on a whole coordinate: x' = near(x) + 0.5,
 // width' = near(x + width) - x', the same for y and height.
 HIRect AlignRect(const HIRect& r);
+// A widget's point as a view point.
+inline HIPoint ToHIPoint(const QPointF& p) { return HIPoint{float(p.x()), float(p.y())}; }
 
 // The outline of r with quarter-circle corners of radius (aligned first when asked);
 // the plain rectangle for radius 0. Begins at the middle of the right edge, closed.
@@ -34,6 +37,12 @@ QPainterPath EllipsePath(const HIRect& r, bool align);
 // included: the first at y, moved up by (lines - 1) x lineHeight / 2 for vertical code
 // 1, each next one lineHeight lower.
 std::vector<float> MultilineBaselines(int32_t lineCount, float y, float lineHeight, int16_t vertical);
+
+// A widget rectangle as a 16-bit rectangle, each side cast to int16 (no saturation).
+inline Rect ToRectTruncated(const QRect& r)
+{
+    return Rect{int16_t(r.top()), int16_t(r.left()), int16_t(r.top() + r.height()), int16_t(r.left() + r.width())};
+}
 
 } // namespace vexil
 

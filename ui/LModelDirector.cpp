@@ -48,7 +48,7 @@ struct DirectorState
     std::vector<AEDesc> examined;
 };
 
-DirectorState& State()
+DirectorState& DirectorStateOf()
 {
     return vexil::ProcessContext::Current().Get<DirectorState>();
 }
@@ -57,8 +57,8 @@ DirectorState& State()
 class Examining
 {
 public:
-    explicit Examining(const AEDesc& token) { State().examined.push_back(token); }
-    ~Examining() { State().examined.pop_back(); }
+    explicit Examining(const AEDesc& token) { DirectorStateOf().examined.push_back(token); }
+    ~Examining() { DirectorStateOf().examined.pop_back(); }
     Examining(const Examining&) = delete;
     Examining& operator=(const Examining&) = delete;
 };
@@ -68,20 +68,20 @@ public:
 LModelDirector::LModelDirector(LModelObject* application)
 {
     LModelObject::SetApplicationModel(application);
-    State().director = this;
+    DirectorStateOf().director = this;
 }
 
 LModelDirector::~LModelDirector()
 {
     LModelObject::CleanUpLazyModels();
     LModelObject::SetApplicationModel(nullptr);
-    if (State().director == this)
-        State().director = nullptr;
+    if (DirectorStateOf().director == this)
+        DirectorStateOf().director = nullptr;
 }
 
 LModelDirector* LModelDirector::GetDirector()
 {
-    return vexil::ProcessContext::Exists() ? State().director : nullptr;
+    return vexil::ProcessContext::Exists() ? DirectorStateOf().director : nullptr;
 }
 
 int32_t LModelDirector::GetEventNumber(OSType eventClass, OSType eventID)
@@ -129,8 +129,8 @@ OSStatus LModelDirector::Dispatch(const AppleEvent& event, AEDesc& reply, int32_
     // the outer request still uses.
     struct Nesting
     {
-        Nesting() { ++State().depth; }
-        ~Nesting() { --State().depth; }
+        Nesting() { ++DirectorStateOf().depth; }
+        ~Nesting() { --DirectorStateOf().depth; }
     };
     OSStatus status = 0;
     const Nesting nesting;
@@ -167,7 +167,7 @@ OSStatus LModelDirector::Dispatch(const AppleEvent& event, AEDesc& reply, int32_
     {
         status = errAENotHandled;
     }
-    if (State().depth == 1)
+    if (DirectorStateOf().depth == 1)
         LModelObject::CleanUpLazyModels();
     return status;
 }
@@ -321,9 +321,9 @@ void LModelDirector::Resolve(const AEDesc& specifier, AEDesc& token)
         return;
     if (specifier.descriptorType == typeObjectBeingExamined)
     {
-        if (State().examined.empty())
+        if (DirectorStateOf().examined.empty())
             ThrowLException(errAENoSuchObject);
-        token = State().examined.back();
+        token = DirectorStateOf().examined.back();
         return;
     }
     if (specifier.descriptorType != typeObjectSpecifier)

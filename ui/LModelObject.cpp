@@ -17,7 +17,7 @@ struct ModelState
     std::vector<LModelObject*> lazy;
 };
 
-ModelState& State()
+ModelState& ModelStateOf()
 {
     return vexil::ProcessContext::Current().Get<ModelState>();
 }
@@ -40,7 +40,7 @@ LModelObject::LModelObject(LModelObject* container, DescType kind) : mContainer(
 LModelObject::~LModelObject()
 {
     if (mLazy && vexil::ProcessContext::Exists())
-        std::erase(State().lazy, this);
+        std::erase(ModelStateOf().lazy, this);
     SetDefaultSubModel(nullptr);
     if (mDelegatingModel != nullptr && mDelegatingModel->mDefaultSubModel == this)
         mDelegatingModel->mDefaultSubModel = nullptr;
@@ -78,7 +78,7 @@ void LModelObject::SetLazy(bool lazy)
     if (lazy == mLazy)
         return;
     mLazy = lazy;
-    std::vector<LModelObject*>& list = State().lazy;
+    std::vector<LModelObject*>& list = ModelStateOf().lazy;
     if (lazy)
         list.push_back(this);
     else
@@ -562,12 +562,12 @@ void LModelObject::CleanUpAfterEvent()
 
 LModelObject* LModelObject::GetApplicationModel()
 {
-    return vexil::ProcessContext::Exists() ? State().application : nullptr;
+    return vexil::ProcessContext::Exists() ? ModelStateOf().application : nullptr;
 }
 
 void LModelObject::SetApplicationModel(LModelObject* application)
 {
-    State().application = application;
+    ModelStateOf().application = application;
 }
 
 LModelObject* LModelObject::ObjectOfToken(const AEDesc& token)
@@ -579,10 +579,10 @@ LModelObject* LModelObject::ObjectOfToken(const AEDesc& token)
 void LModelObject::CleanUpLazyModels()
 {
     // Each clean-up may take objects off the list; work on a snapshot.
-    const std::vector<LModelObject*> lazy = State().lazy;
+    const std::vector<LModelObject*> lazy = ModelStateOf().lazy;
     for (LModelObject* object : lazy)
     {
-        if (std::find(State().lazy.begin(), State().lazy.end(), object) == State().lazy.end())
+        if (std::find(ModelStateOf().lazy.begin(), ModelStateOf().lazy.end(), object) == ModelStateOf().lazy.end())
             continue;
         try
         {

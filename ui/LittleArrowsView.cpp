@@ -2,6 +2,7 @@
 
 #include "ui/BCarbonEvent.h"
 #include "ui/BScrollbar.h"
+#include "ui/EventCodes.h"
 #include "ui/QtEventTarget.h"
 
 #include <QKeyEvent>
@@ -17,8 +18,8 @@ namespace vexil {
 
 namespace {
 
-constexpr OSType kEventClassControl = FourCharCode("cntl");
-constexpr uint32_t kEventControlHit = 1;
+using vexil::kEventClassControl;
+using vexil::kEventControlHit;
 constexpr OSType kPartCodeParam = FourCharCode("cprt");
 // A held part steps once, waits, then steps steadily (the usual key-repeat feel).
 constexpr int kFirstRepeatMs = 400;

@@ -9,6 +9,7 @@
 #include "ui/BNibRegistry.h"
 #include "ui/BWindow.h"
 #include "ui/BrowserCellDrawing.h"
+#include "ui/EventCodes.h"
 
 
 #include <algorithm>
@@ -17,7 +18,7 @@ namespace {
 
 // Room the sheet keeps beside the list's columns.
 constexpr int32_t kColumnsMargin = 18;
-constexpr uint32_t kCommandKey = 0x100;
+using vexil::kCommandKeyModifier;
 constexpr uint8_t kLeftArrow = 28;
 constexpr uint8_t kRightArrow = 29;
 
@@ -165,7 +166,7 @@ bool CBatchTickerSelectionDialog::DoListCommand(OSType command)
 OSStatus CBatchTickerSelectionDialog::DoTextInput(BCarbonEvent, UniChar character, uint8_t characterCode,
                                                   uint32_t modifiers, bool)
 {
-    if (modifiers & kCommandKey)
+    if (modifiers & kCommandKeyModifier)
         return eventNotHandledErr;
     if (IsListShown() && (characterCode == kLeftArrow || characterCode == kRightArrow))
     {

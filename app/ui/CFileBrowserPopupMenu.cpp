@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int32_t kNoneStringID = 110012;
+constexpr int32_t kPopupNoneStringID = 110012;
 
 // The toolkit's pop-up lists items flat; a click or the space key opens the
 // database's menu with its submenus instead.
@@ -136,7 +136,7 @@ void CFileBrowserPopupMenu::UpdatePopupTitle()
 
 BCFString CFileBrowserPopupMenu::GetLabel()
 {
-    return GetCommonString(kNoneStringID);
+    return GetCommonString(kPopupNoneStringID);
 }
 
 OSStatus CFileBrowserPopupMenu::HandleCommand(vexil::Event& event)

@@ -7,6 +7,7 @@
 #include "ui/BCarbonEvent.h"
 #include "ui/BTextFilteringControl.h"
 #include "ui/BrowserCellDrawing.h"
+#include "ui/EventCodes.h"
 
 #include <algorithm>
 #include <iterator>
@@ -18,7 +19,7 @@ namespace {
 constexpr RGBColor kRowColor{58965, 58965, 58965};
 constexpr UniChar kBackspace = 8;
 constexpr UniChar kDelete = 127;
-constexpr uint32_t kCommandKeyModifier = 1u << 8;
+using vexil::kCommandKeyModifier;
 constexpr OSType kNewItemCommand = FourCharCode("NewI");
 // The list hands over the text of its edit field over a custom cell.
 constexpr uint32_t kEditFieldAccepted = 987;

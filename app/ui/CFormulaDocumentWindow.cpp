@@ -42,7 +42,7 @@ IconRef DocumentIcon(OSType fileType)
 
 } // namespace
 
-CFormulaDocumentWindow::CFormulaDocumentWindow(const char* table) : mEditor(table), mTable(table) {}
+CFormulaDocumentWindow::CFormulaDocumentWindow(const char* table) : mEditor(table) {}
 
 CFormulaDocumentWindow::~CFormulaDocumentWindow()
 {

@@ -121,7 +121,6 @@ private:
     bool IsSameFile(const std::filesystem::path& file);
 
     CFormulaEditor mEditor;
-    const char* mTable;
     std::optional<CPasswordEditDataRec> mPasswordAnswer;
     std::unique_ptr<CSaveAsDialogDataRec> mSaveAsAnswer;
     std::optional<BCFString> mSaveAsName;

@@ -17,12 +17,6 @@ constexpr int16_t kIconTopOffset = 0;
 constexpr int16_t kLabelGap = 0;
 constexpr int16_t kSideMargin = 4;
 
-// A missing picture leaves the item with its label only.
-IconRef ToolbarIcon(const char* name)
-{
-    return FindRegisteredIcon(BCFString(name));
-}
-
 } // namespace
 
 FileDBEditorToolbar::FileDBEditorToolbar() = default;
@@ -44,10 +38,10 @@ void FileDBEditorToolbar::Attach(WindowRef window, HIViewRef fileList,
         item->CreateInWindowAt(HIRect{{0, 0}, {10, 10}}, window, 0, false, true, true);
         const BCFString label = rec.text != nullptr ? LocalizedString(rec.table, rec.text) : GetCommonString(rec.label);
         if (first)
-            item->SetUp(ToolbarIcon(rec.icon), label, rec.command, *mHeader, anchor, offset, true, kIconTopOffset, 0,
+            item->SetUp(FindRegisteredIcon(rec.icon), label, rec.command, *mHeader, anchor, offset, true, kIconTopOffset, 0,
                         kLabelGap, 0, kSideMargin, 0, kHeight, true);
         else
-            item->SetUpNextTo(true, ToolbarIcon(rec.icon), label, rec.command, *mHeader, *mItems.back(), false,
+            item->SetUpNextTo(true, FindRegisteredIcon(rec.icon), label, rec.command, *mHeader, *mItems.back(), false,
                               kIconTopOffset, 0, kLabelGap, 0, kSideMargin, 0, kHeight, true);
         mItems.push_back(std::move(item));
         mCommands.push_back(rec.command);

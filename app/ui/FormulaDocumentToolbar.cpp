@@ -12,16 +12,10 @@ namespace vexil {
 
 namespace {
 
-constexpr int16_t kFirstItemLeft = 12;
-constexpr int16_t kDividerOffset = 9;
-constexpr int16_t kIconTopOffset = -6;
-constexpr int16_t kLabelGap = -7;
-
-// A missing picture leaves the item with its label only.
-IconRef ToolbarIcon(const char* name)
-{
-    return FindRegisteredIcon(BCFString(name));
-}
+constexpr int16_t kFormulaFirstItemLeft = 12;
+constexpr int16_t kFormulaDividerOffset = 9;
+constexpr int16_t kFormulaIconTopOffset = -6;
+constexpr int16_t kFormulaLabelGap = -7;
 
 } // namespace
 
@@ -53,15 +47,15 @@ void FormulaDocumentToolbar::Attach(WindowRef window, const char* table, std::in
         item->CreateInWindowAt(HIRect{{0, 0}, {10, 10}}, window, 0, false, true, true);
         const BCFString label = rec.commonLabel != 0 ? GetCommonString(rec.commonLabel) : LocalizedString(table, rec.label);
         if (mItems.empty())
-            item->SetUp(ToolbarIcon(rec.icon), label, rec.command, *mHeader, nullptr, kFirstItemLeft, true,
-                        kIconTopOffset, 0, kLabelGap, 0, 4, 0, height, true);
+            item->SetUp(FindRegisteredIcon(rec.icon), label, rec.command, *mHeader, nullptr, kFormulaFirstItemLeft, true,
+                        kFormulaIconTopOffset, 0, kFormulaLabelGap, 0, 4, 0, height, true);
         else
-            item->SetUpNextTo(true, ToolbarIcon(rec.icon), label, rec.command, *mHeader, *mItems.back(), true,
-                              kIconTopOffset, 0, kLabelGap, 0, 4, 0, height, true);
+            item->SetUpNextTo(true, FindRegisteredIcon(rec.icon), label, rec.command, *mHeader, *mItems.back(), true,
+                              kFormulaIconTopOffset, 0, kFormulaLabelGap, 0, 4, 0, height, true);
         mItems.push_back(std::move(item));
     }
     if (dividerAfter >= 0 && dividerAfter < int32_t(mItems.size()))
-        mHeader->AddDivider(BToolbarHeaderDividerRec{mItems[size_t(dividerAfter)]->GetView(), kDividerOffset, false});
+        mHeader->AddDivider(BToolbarHeaderDividerRec{mItems[size_t(dividerAfter)]->GetView(), kFormulaDividerOffset, false});
 }
 
 } // namespace vexil

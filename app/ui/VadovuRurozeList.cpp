@@ -12,6 +12,7 @@
 #include "ui/BWindowController.h"
 #include "ui/BrowserCellDrawing.h"
 #include "ui/BrowserTypes.h"
+#include "ui/EventCodes.h"
 #include "ui/QtKeyCodes.h"
 #include "ui/TBrowserState.h"
 
@@ -30,9 +31,9 @@ constexpr int32_t kAllTypesItem = 9;
 // The empty values of the price columns and of the date and count columns.
 constexpr const char* kNoPrice = "   -   ";
 constexpr const char* kNoDateOrCount = "    -    ";
-constexpr uint32_t kCommandKey = 0x100;
-constexpr UniChar kLeftArrow = 28;
-constexpr UniChar kRightArrow = 29;
+using vexil::kCommandKeyModifier;
+constexpr UniChar kListLeftArrow = 28;
+constexpr UniChar kListRightArrow = 29;
 
 struct ColumnLayout
 {
@@ -181,13 +182,13 @@ protected:
         auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
         UniChar unit = text.isEmpty() ? 0 : text.at(0).unicode();
-        if (const UniChar keyCode = vexil::KeyCharCode(*key); keyCode == kLeftArrow || keyCode == kRightArrow)
+        if (const UniChar keyCode = vexil::KeyCharCode(*key); keyCode == kListLeftArrow || keyCode == kListRightArrow)
             unit = keyCode;
         // Other keys without a character (up, down, paging) are the list's alone.
         if (unit == 0)
             return false;
         const uint8_t code = unit < 128 ? uint8_t(unit) : 0;
-        const uint32_t modifiers = (key->modifiers() & Qt::ControlModifier) ? kCommandKey : 0;
+        const uint32_t modifiers = (key->modifiers() & Qt::ControlModifier) ? kCommandKeyModifier : 0;
         if (window->DoTextInput(BCarbonEvent(kEventClassCommand, 0), unit, code, modifiers, key->isAutoRepeat()) == 0)
             return true;
         return modifiers == 0 && unit >= 32 && unit != 127;

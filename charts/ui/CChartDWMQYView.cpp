@@ -9,7 +9,7 @@
 using namespace vexil;
 
 namespace {
-constexpr float kTextSize = 10.0f;
+constexpr float kDWMQYTextSize = 10.0f;
 }
 
 CChartDWMQYView::CChartDWMQYView()
@@ -66,7 +66,7 @@ void CChartDWMQYView::Draw(StCGContext& context, int32_t flags)
 
     const QColor text = ToChartQColor(ChartColor(mTextColor, mBackground, flags));
     const bool left = GetFrame().origin.x < 2.0f;
-    const BTextLayout layout(mText, ChartFont(kTextSize));
+    const BTextLayout layout(mText, ChartFont(kDWMQYTextSize));
     const float tw = layout.GetTypographicWidth();
     const float th = layout.GetLineHeight();
     const float x = left ? (w - tw + 11.0f) * 0.5f - 3.0f : (w - tw - 11.0f) * 0.5f + 3.0f;

@@ -12,7 +12,7 @@
 using namespace vexil;
 
 namespace {
-constexpr float kTextSize = 12.0f;
+constexpr float kMainHeadingTextSize = 12.0f;
 
 // The current chart's mark, loaded once for the run; null when the resources lack it.
 const QImage& SelectedArrowImage()
@@ -95,7 +95,7 @@ void CChartMainHeadingView::Draw(StCGContext& context, int32_t flags)
     }
     const float left = mArrowShown ? 22.0f : 6.0f;
     const float available = mArrowShown ? w - 20.0f : w - 5.0f;
-    const ATSUStyle font = ChartFont(kTextSize);
+    const ATSUStyle font = ChartFont(kMainHeadingTextSize);
     const ChartFittedHeading fitted =
         FitChartMainHeadingText(available, mSpecs.headingSwitches, mQuotes, GetTextMeasurer(), font);
     mDrawnText = fitted.text;

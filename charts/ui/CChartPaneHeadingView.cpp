@@ -15,7 +15,7 @@
 using namespace vexil;
 
 namespace {
-constexpr float kTextSize = 11.0f;
+
 constexpr float kFullHeight = 14.0f;
 
 bool AnyBusy(const std::vector<CChartPaneHeadElementInfo>& elements)
@@ -56,7 +56,7 @@ void CChartPaneHeadingView::Draw(StCGContext& context, int32_t flags)
         return;
     painter->save();
     painter->setClipRect(QRectF(0, 0, std::max(0.0f, w - 5.0f), GetHeight()));
-    const ATSUStyle font = ChartFont(kTextSize);
+    const ATSUStyle font = ChartFont(CChartPaneHeadingView::kTextSize);
     const bool useLong = MeasureTextWidth(mLong.GetText(), font) <= w - 12.0f;
     const BColorString& drawn = useLong ? mLong : mShort;
     const float tw = MeasureTextWidth(drawn.GetText(), font);

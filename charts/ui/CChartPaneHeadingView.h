@@ -18,6 +18,9 @@ class StCGContext;
 class CChartPaneHeadingView : public BViewController
 {
 public:
+    // The heading's font size; the chart view lays its panes out with it too.
+    static constexpr float kTextSize = 11.0f;
+
     OSType GetKind() override { return FourCharCode("ChPH"); }
     OSType GetViewKind() const override { return FourCharCode("ChPH"); }
 

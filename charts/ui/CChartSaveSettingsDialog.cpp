@@ -1,5 +1,6 @@
 #include "charts/ui/CChartSaveSettingsDialog.h"
 
+#include "charts/ui/ChartStringTable.h"
 #include "foundation/BCFStringMut.h"
 #include "foundation/CommonStrings.h"
 #include "ui/BCarbonEvent.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kTable = "Charts";
+using vexil::kChartsTable;
 constexpr int32_t kNameField = 1000;
 constexpr int32_t kReplaceButton = 2000;
 constexpr int32_t kSaveButton = 4000;
@@ -65,7 +66,7 @@ void CChartSaveSettingsDialog::SetWidgets()
     if (!mSavedNames.empty())
         mReplaceButton.Show();
     UpdateSaveButton();
-    BCFStringMut title(LocalizedString(kTable, "Save Settings For xx"));
+    BCFStringMut title(LocalizedString(kChartsTable, "Save Settings For xx"));
     title.Replace(BCFString("xx"), mTypeName);
     GetWindowRef()->setWindowTitle(vexil::ToQString(title));
     mNameField.SetUpWithMaxLength(kMaximumNameLength, false);
@@ -91,7 +92,7 @@ void CChartSaveSettingsDialog::UpdateSaveButton()
 std::shared_ptr<vexil::MenuModel> CChartSaveSettingsDialog::BuildReplaceMenu() const
 {
     auto menu = std::make_shared<vexil::MenuModel>();
-    const int32_t heading = menu->AppendItem(LocalizedString(kTable, "Replace a Saved Settings:"));
+    const int32_t heading = menu->AppendItem(LocalizedString(kChartsTable, "Replace a Saved Settings:"));
     menu->SetItemEnabled(heading, false);
     for (const BCFString& name : mSavedNames)
     {

@@ -17,8 +17,8 @@ using namespace vexil;
 
 namespace {
 
-constexpr UniChar kUpArrow = 0x2191;
-constexpr UniChar kDownArrow = 0x2193;
+constexpr UniChar kMarkerUpArrow = 0x2191;
+constexpr UniChar kMarkerDownArrow = 0x2193;
 
 // The colour indexes (text, fill, frame, symbol) of the two caption styles.
 constexpr std::array<size_t, 4> kStyleA{3, 5, 7, 1};
@@ -128,10 +128,10 @@ void CChartSysMarkersPlotView::Draw(StCGContext& context, int32_t flags)
                 CChartTextItem::SetPrintColors(caption);
             return caption;
         };
-        const CChartTextItem aUp = makeStyle(kUpArrow, kSymbolAbove, kStyleA);
-        const CChartTextItem aDown = makeStyle(kDownArrow, kSymbolBelow, kStyleA);
-        const CChartTextItem bDown = makeStyle(kDownArrow, kSymbolBelow, kStyleB);
-        const CChartTextItem bUp = makeStyle(kUpArrow, kSymbolAbove, kStyleB);
+        const CChartTextItem aUp = makeStyle(kMarkerUpArrow, kSymbolAbove, kStyleA);
+        const CChartTextItem aDown = makeStyle(kMarkerDownArrow, kSymbolBelow, kStyleA);
+        const CChartTextItem bDown = makeStyle(kMarkerDownArrow, kSymbolBelow, kStyleB);
+        const CChartTextItem bUp = makeStyle(kMarkerUpArrow, kSymbolAbove, kStyleB);
         const int32_t form = Long(kTSLongCaptionForm);
         const bool withProfit = Flag(kTSFlagExitProfit);
         for (size_t i = 0; i < positions.size(); ++i) {

@@ -12,12 +12,14 @@
 #include "charts/LineStudyKinds.h"
 #include "charts/ui/CChartXAxisView.h"
 #include "charts/ui/ChartActionFactory.h"
+#include "charts/ui/ChartStringTable.h"
 #include "foundation/BAction.h"
 #include "foundation/BVectorStream.h"
 #include "foundation/ClipboardSeam.h"
 #include "foundation/CommonStrings.h"
 #include "indicators/engine/CIndicator.h"
 #include "indicators/engine/IndicatorFactory.h"
+#include "ui/EventCodes.h"
 
 #include <QScrollBar>
 
@@ -27,8 +29,8 @@
 
 namespace {
 
-constexpr const char* kChartsTable = "Charts";
-constexpr uint32_t kOptionKey = 0x0800;
+using vexil::kChartsTable;
+using vexil::kOptionKeyModifier;
 constexpr OSType kPlotFlavor = vexil::kChartPlotFlavor;
 constexpr OSType kLineStudyFlavor = vexil::kChartLineStudyFlavor;
 constexpr OSType kTextItemFlavor = vexil::kChartTextItemFlavor;
@@ -177,7 +179,7 @@ void CChartView::Zoom(bool in, uint32_t modifiers)
         return;
     const int16_t cur = mChart.xAxis.barSpacing;
     int16_t s = NextZoomStep(cur, in);
-    if ((modifiers & kOptionKey) != 0)
+    if ((modifiers & kOptionKeyModifier) != 0)
         s = in ? int16_t(100) : int16_t(1);
     if (s == cur)
         return;

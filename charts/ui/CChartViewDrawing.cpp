@@ -32,8 +32,6 @@ using namespace vexil;
 
 namespace {
 
-constexpr float kPaneHeadingTextSize = 11.0f;
-
 // Each sub-view class draws through its own Draw with the drawing flags.
 void DrawSubview(BViewController* view, StCGContext& context, int32_t flags)
 {
@@ -179,7 +177,7 @@ void CChartView::BuildPaneHeading(int32_t pane)
     const BRGBAColorRec text = specs.textColor.GetColorForBackground(specs.paneBackground, false);
     const ChartPaneHeadingTexts texts = BuildChartPaneHeadingTexts(
         rec.heading, CollectChartHeadingLegends(rec, specs.paneBackground, specs.textColor), text, GetTextMeasurer(),
-        ChartFont(kPaneHeadingTextSize));
+        ChartFont(CChartPaneHeadingView::kTextSize));
     mPaneViews.items[size_t(pane)].heading->SetUp(texts.longHeading, texts.shortHeading, rec.heading.alignment,
                                                    texts.elements, text);
 }

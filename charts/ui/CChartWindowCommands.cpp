@@ -9,6 +9,7 @@
 #include "charts/CChartWindowPrefs.h"
 #include "charts/ChartWindowLayouts.h"
 #include "charts/ui/CChartView.h"
+#include "charts/ui/ChartStringTable.h"
 #include "foundation/BCFStringMut.h"
 #include "foundation/CommonStrings.h"
 #include "quotes/CDataFoldersRec.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr const char* kTable = "Charts";
+using vexil::kChartsTable;
 constexpr OSType kScrollBarFirst = FourCharCode("CSBS");
 constexpr int32_t kScrollBarCodes = 25;
 
@@ -94,7 +95,7 @@ BCFString CChartWindow::GetLayoutName(uint32_t code)
 
 BCFString CChartWindow::GetContentListMenuText(bool show)
 {
-    return LocalizedString(kTable, show ? "Show Content List" : "Hide Content List");
+    return LocalizedString(kChartsTable, show ? "Show Content List" : "Hide Content List");
 }
 
 std::shared_ptr<vexil::MenuModel> CChartWindow::BuildLayoutMenu(bool smallFont, bool withSync, bool withZoom)
@@ -107,8 +108,8 @@ std::shared_ptr<vexil::MenuModel> CChartWindow::BuildLayoutMenu(bool smallFont, 
     };
     if (withSync)
     {
-        append(LocalizedString(kTable, "Sync Contents"), FourCharCode("Sync"));
-        append(LocalizedString(kTable, "Sync Time Scales"), FourCharCode("AllX"));
+        append(LocalizedString(kChartsTable, "Sync Contents"), FourCharCode("Sync"));
+        append(LocalizedString(kChartsTable, "Sync Time Scales"), FourCharCode("AllX"));
         menu->AppendSeparator();
     }
     const std::initializer_list<std::initializer_list<OSType>> groups = {
@@ -132,7 +133,7 @@ std::shared_ptr<vexil::MenuModel> CChartWindow::BuildLayoutMenu(bool smallFont, 
     if (withZoom)
     {
         menu->AppendSeparator();
-        append(LocalizedString(kTable, "Zoom to 1x1"), FourCharCode("CZm1"));
+        append(LocalizedString(kChartsTable, "Zoom to 1x1"), FourCharCode("CZm1"));
     }
     return menu;
 }
@@ -142,7 +143,7 @@ std::shared_ptr<vexil::MenuModel> CChartWindow::BuildLineStudyMenu(int32_t check
     auto menu = std::make_shared<vexil::MenuModel>();
     for (size_t index = 0; index < kLineStudies.size(); ++index)
     {
-        const int32_t item = menu->AppendItem(LocalizedString(kTable, kLineStudies[index].first),
+        const int32_t item = menu->AppendItem(LocalizedString(kChartsTable, kLineStudies[index].first),
                                               kLineStudies[index].second);
         menu->GetItem(item)->showLiterally = true;
         menu->SetItemChecked(item, check == int32_t(index) + 1);
@@ -377,12 +378,12 @@ OSStatus CChartWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand& 
     {
         if (doc.zoomedToOne != 0)
         {
-            BCFStringMut text(LocalizedString(kTable, "Revert to xx"));
+            BCFStringMut text(LocalizedString(kChartsTable, "Revert to xx"));
             text.Replace(BCFString("xx"), GetLayoutName(doc.zoomSavedLayout));
             SetItemText(command, text);
             return Enabled(command, true);
         }
-        SetItemText(command, LocalizedString(kTable, "Zoom to 1x1"));
+        SetItemText(command, LocalizedString(kChartsTable, "Zoom to 1x1"));
         if (doc.layoutCode == vexil::kLayoutSingle)
         {
             if (command.menu != nullptr)

@@ -7,6 +7,7 @@
 #include "app/ui/DocumentOpeners.h"
 #include "app/ui/TickerCommands.h"
 #include "charts/ui/CChartView.h"
+#include "charts/ui/ChartStringTable.h"
 #include "foundation/AliasRecord.h"
 #include "foundation/CommonStrings.h"
 #include "quotes/CDataFoldersRec.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kTable = "Charts";
+using vexil::kChartsTable;
 constexpr int32_t kRemoveContentsAlert = FourCharCode("DCon");
 
 } // namespace
@@ -54,8 +55,8 @@ void CChartWindow::DoNavigatorCommand(OSType code, const std::filesystem::path* 
     else if (code == FourCharCode("NavR"))
     {
         if (doc.navigatorMode == 3)
-            ShowAlertSheet(LocalizedString(kTable, "Remove Content"),
-                           LocalizedString(kTable, "Remove the selected Charts from this Suite?"),
+            ShowAlertSheet(LocalizedString(kChartsTable, "Remove Content"),
+                           LocalizedString(kChartsTable, "Remove the selected Charts from this Suite?"),
                            kRemoveContentsAlert, true);
         return;
     }

@@ -4,6 +4,7 @@
 #include "charts/CChartWindowPrefs.h"
 #include "charts/ChartWindowLayouts.h"
 #include "charts/ui/CChartView.h"
+#include "ui/EventCodes.h"
 
 #include <QScrollBar>
 
@@ -11,10 +12,10 @@
 
 namespace {
 
-constexpr uint32_t kCommandKey = 0x0100;
-constexpr uint32_t kShiftKey = 0x0200;
-constexpr uint32_t kOptionKey = 0x0800;
-constexpr uint32_t kControlKey = 0x1000;
+using vexil::kCommandKeyModifier;
+using vexil::kShiftKeyModifier;
+using vexil::kOptionKeyModifier;
+using vexil::kControlKeyModifier;
 
 // The grow box in the window's bottom-right corner, which cells reaching the
 // corner must leave to the window.
@@ -59,7 +60,7 @@ OSStatus CChartWindow::DoMouseWheelMoved(BCarbonEvent, int32_t delta, bool horiz
     const int32_t cell = FindCellAtPoint(windowPoint.x, windowPoint.y);
     if (cell < 0 || size_t(cell) >= mSuite.chartViews.size())
         return vexil::kEventNotHandledErr;
-    const bool anyModifier = (modifiers & (kCommandKey | kShiftKey | kOptionKey | kControlKey)) != 0;
+    const bool anyModifier = (modifiers & (kCommandKeyModifier | kShiftKeyModifier | kOptionKeyModifier | kControlKeyModifier)) != 0;
     ScrollChart(cell, CChartSuite::WheelScrollSteps(delta, horizontal, anyModifier));
     return 0;
 }

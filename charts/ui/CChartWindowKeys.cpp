@@ -5,6 +5,7 @@
 
 #include "charts/ui/CChartView.h"
 #include "charts/ui/CChartWindowChart.h"
+#include "ui/EventCodes.h"
 
 #include <QScrollBar>
 
@@ -12,20 +13,20 @@
 
 namespace {
 
-constexpr uint32_t kCommandKey = 0x0100;
-constexpr uint32_t kShiftKey = 0x0200;
-constexpr uint32_t kOptionKey = 0x0800;
+using vexil::kCommandKeyModifier;
+using vexil::kShiftKeyModifier;
+using vexil::kOptionKeyModifier;
+using vexil::kEnterKey;
+using vexil::kReturnKey;
+using vexil::kBackspaceKey;
 
 enum : uint8_t
 {
     kHomeKey = 1,
-    kEnterKey = 3,
     kEndKey = 4,
-    kBackspaceKey = 8,
     kTabKey = 9,
     kPageUpKey = 11,
     kPageDownKey = 12,
-    kReturnKey = 13,
     kEscapeKey = 27,
     kLeftArrowKey = 28,
     kRightArrowKey = 29,
@@ -54,10 +55,10 @@ OSStatus CChartWindow::DoTextInput(BCarbonEvent event, UniChar character, uint8_
                                    bool repeat)
 {
     (void)event;
-    if (modifiers & kCommandKey)
+    if (modifiers & kCommandKeyModifier)
         return vexil::kEventNotHandledErr;
-    const bool option = (modifiers & kOptionKey) != 0;
-    const bool shift = (modifiers & kShiftKey) != 0;
+    const bool option = (modifiers & kOptionKeyModifier) != 0;
+    const bool shift = (modifiers & kShiftKeyModifier) != 0;
     const bool typeSelectWaiting = mReturnAppliesTypeSelect && GetTypeSelectText().GetLength() > 0;
     CChartView* view = GetChartView(mSuite.doc.currentChart);
     // The key's command for the current chart, as its menu item would give it (no

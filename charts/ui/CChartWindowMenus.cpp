@@ -5,6 +5,7 @@
 
 #include "app/ui/DatabaseMenuBuilders.h"
 #include "app/ui/DatabaseMenus.h"
+#include "charts/ui/ChartStringTable.h"
 #include "foundation/CommonStrings.h"
 #include "quotes/QuoteMenus.h"
 #include "ui/BMenu.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr const char* kTable = "Charts";
+using vexil::kChartsTable;
 constexpr OSType kSecurityTypeBase = FourCharCode("NavT");
 
 } // namespace
@@ -26,17 +27,17 @@ constexpr OSType kSecurityTypeBase = FourCharCode("NavT");
 std::shared_ptr<vexil::MenuModel> CChartWindow::BuildNavigatorOptionsMenu()
 {
     auto menu = std::make_shared<vexil::MenuModel>();
-    menu->AppendItem(LocalizedString(kTable, "All Securities"), kSecurityTypeBase);
-    menu->AppendItem(LocalizedString(kTable, "Custom List"), FourCharCode("NvCs"));
+    menu->AppendItem(LocalizedString(kChartsTable, "All Securities"), kSecurityTypeBase);
+    menu->AppendItem(LocalizedString(kChartsTable, "Custom List"), FourCharCode("NvCs"));
     // The third item lists the seven security types, the fourth the portfolios.
     auto types = std::make_shared<vexil::MenuModel>(BuildSecTypeMenu(false, true, false, false, kSecurityTypeBase));
     types->SetSmallFont(true);
-    menu->AppendSubmenu(LocalizedString(kTable, "Security Type"), types);
-    const int32_t portfolios = menu->AppendSubmenu(LocalizedString(kTable, "Portfolio"), std::make_shared<vexil::MenuModel>());
+    menu->AppendSubmenu(LocalizedString(kChartsTable, "Security Type"), types);
+    const int32_t portfolios = menu->AppendSubmenu(LocalizedString(kChartsTable, "Portfolio"), std::make_shared<vexil::MenuModel>());
     menu->GetItem(portfolios)->command = FourCharCode("NavP");
     menu->AppendSeparator();
-    menu->AppendItem(LocalizedString(kTable, "Add Tickers..."), FourCharCode("NavA"));
-    menu->AppendItem(LocalizedString(kTable, "Remove Selected Tickers"), FourCharCode("NavR"));
+    menu->AppendItem(LocalizedString(kChartsTable, "Add Tickers..."), FourCharCode("NavA"));
+    menu->AppendItem(LocalizedString(kChartsTable, "Remove Selected Tickers"), FourCharCode("NavR"));
     menu->SetSmallFont(true);
     return menu;
 }
@@ -57,11 +58,11 @@ std::shared_ptr<vexil::MenuModel> CChartWindow::BuildPortfoliosMenu()
 std::shared_ptr<vexil::MenuModel> CChartWindow::BuildNavigatorContextMenu()
 {
     auto menu = std::make_shared<vexil::MenuModel>();
-    menu->AppendItem(LocalizedString(kTable, "Add Tickers..."), FourCharCode("NavA"));
-    menu->AppendItem(LocalizedString(kTable, "Remove Selected Tickers"), FourCharCode("NavR"));
+    menu->AppendItem(LocalizedString(kChartsTable, "Add Tickers..."), FourCharCode("NavA"));
+    menu->AppendItem(LocalizedString(kChartsTable, "Remove Selected Tickers"), FourCharCode("NavR"));
     menu->AppendSeparator();
-    menu->AppendItem(LocalizedString(kTable, "Previous"), FourCharCode("Prev"));
-    menu->AppendItem(LocalizedString(kTable, "Next"), FourCharCode("Next"));
+    menu->AppendItem(LocalizedString(kChartsTable, "Previous"), FourCharCode("Prev"));
+    menu->AppendItem(LocalizedString(kChartsTable, "Next"), FourCharCode("Next"));
     menu->SetSmallFont(true);
     return menu;
 }
@@ -69,10 +70,10 @@ std::shared_ptr<vexil::MenuModel> CChartWindow::BuildNavigatorContextMenu()
 std::shared_ptr<vexil::MenuModel> CChartWindow::BuildToolbarContextMenu() const
 {
     auto menu = std::make_shared<vexil::MenuModel>();
-    menu->AppendItem(LocalizedString(kTable, "Hide Toolbar"), FourCharCode("ChTh"));
+    menu->AppendItem(LocalizedString(kChartsTable, "Hide Toolbar"), FourCharCode("ChTh"));
     menu->AppendSeparator();
-    const int32_t iconsOnly = menu->AppendItem(LocalizedString(kTable, "Icon Only"), FourCharCode("ChTn"));
-    const int32_t withLabels = menu->AppendItem(LocalizedString(kTable, "Icon & Text"), FourCharCode("ChTy"));
+    const int32_t iconsOnly = menu->AppendItem(LocalizedString(kChartsTable, "Icon Only"), FourCharCode("ChTn"));
+    const int32_t withLabels = menu->AppendItem(LocalizedString(kChartsTable, "Icon & Text"), FourCharCode("ChTy"));
     menu->SetItemChecked(mSuite.doc.toolbarTextShown == 1 ? withLabels : iconsOnly, true);
     return menu;
 }

@@ -6,6 +6,7 @@
 #include "app/ui/DocumentOpeners.h"
 #include "charts/CChartWindowPrefs.h"
 #include "charts/ChartWindowTypeSelect.h"
+#include "charts/ui/ChartStringTable.h"
 #include "foundation/BCFString.h"
 #include "foundation/CommonStrings.h"
 #include "quotes/CDataFoldersRec.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-constexpr const char* kTable = "Charts";
+using vexil::kChartsTable;
 constexpr OSType kSplitterEvent = FourCharCode("BSpl");
 constexpr DataBrowserPropertyID kNameColumn = FourCharCode("Name");
 constexpr int32_t kDefaultListWidth = 120;
@@ -93,7 +94,7 @@ void CChartWindow::AttachControls()
     toolLabel->show();
     mToolLabel = std::make_unique<BStaticText>();
     mToolLabel->Attach(toolLabel);
-    mToolLabel->SetText(LocalizedString(kTable, "Tools"));
+    mToolLabel->SetText(LocalizedString(kChartsTable, "Tools"));
 
     auto* title = new QLabel(window);
     title->setProperty("controlId", 1290);
@@ -281,7 +282,7 @@ void CChartWindow::UpdateNavigatorTitle()
         break;
     }
     case 3:
-        title = LocalizedString(kTable, "Custom");
+        title = LocalizedString(kChartsTable, "Custom");
         break;
     default: {
         const std::filesystem::path file =

@@ -9,6 +9,7 @@
 #include "app/ui/DatabaseMenuBuilders.h"
 #include "app/ui/FileBrowserPopupSubclasses.h"
 #include "app/ui/FileTypeIcons.h"
+#include "charts/ui/ChartStringTable.h"
 #include "foundation/AlertSeam.h"
 #include "foundation/AliasRecord.h"
 #include "charts/ui/CChartView.h"
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kTable = "Charts";
+using vexil::kChartsTable;
 constexpr int32_t kUnsavedPortfolioAlert = FourCharCode("UnPS");
 constexpr int32_t kBadNameError = -37;
 
@@ -67,8 +68,8 @@ bool CChartWindow::WriteSuite(bool ask)
     const fs::path portfolio = GetPortfolioFile();
     if (portfolio.empty())
     {
-        ShowAlertSheet(LocalizedString(kTable, "Unsaved Portfolio Dizaz Evidu"),
-                       LocalizedString(kTable, "A portfolio dizaz evidu cannot be saved until the owning Portfolio "
+        ShowAlertSheet(LocalizedString(kChartsTable, "Unsaved Portfolio Dizaz Evidu"),
+                       LocalizedString(kChartsTable, "A portfolio dizaz evidu cannot be saved until the owning Portfolio "
                                                "Sheet has been saved to disk."),
                        kUnsavedPortfolioAlert, false);
         return false;
@@ -97,7 +98,7 @@ void CChartWindow::RunSaveAsDialog(const BCFString* name, const fs::path* locati
     data.icon = vexil::GetFileTypeIcon(fs::path(), vexil::kChartSuiteFileType, false);
     data.locationPopup = std::make_unique<CChartBrowserPopupMenu>();
     data.replaceMenu = MakeChartsDatabaseMenu(kSaveAsReplaceCommand, nullptr, false, false);
-    data.kindText = std::make_unique<BCFString>(LocalizedString(kTable, "Dizaz Evidu"));
+    data.kindText = std::make_unique<BCFString>(LocalizedString(kChartsTable, "Dizaz Evidu"));
     data.fileType = vexil::kChartSuiteFileType;
     // The review of unsaved documents at quit must not ask again while the sheet is up.
     NoteSaveAsShown();

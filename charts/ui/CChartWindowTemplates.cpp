@@ -9,6 +9,7 @@
 #include "app/ui/FileBrowserPopupSubclasses.h"
 #include "app/ui/FileTypeIcons.h"
 #include "charts/ui/CChartView.h"
+#include "charts/ui/ChartStringTable.h"
 #include "foundation/AliasRecord.h"
 #include "foundation/CommonStrings.h"
 #include "quotes/CDataFoldersRec.h"
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kTable = "Charts";
+using vexil::kChartsTable;
 constexpr int32_t kUntitledString = 110001;
 
 } // namespace
@@ -75,7 +76,7 @@ void CChartWindow::RunSaveTemplateDialog()
     data.icon = vexil::GetFileTypeIcon(fs::path(), vexil::kChartTemplateFileType, false);
     data.locationPopup = std::make_unique<CTemplatesBrowserPopupMenu>();
     data.replaceMenu = MakeTemplatesDatabaseMenu(kSaveAsReplaceCommand, nullptr, false, false, false, false, false);
-    data.kindText = std::make_unique<BCFString>(LocalizedString(kTable, "Template"));
+    data.kindText = std::make_unique<BCFString>(LocalizedString(kChartsTable, "Template"));
     data.fileType = vexil::kChartTemplateFileType;
     const uint8_t options = view->GetChart().specs.templateOptions;
     data.templateFlags = {uint8_t(options & 1), uint8_t((options >> 1) & 1)};

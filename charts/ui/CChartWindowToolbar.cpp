@@ -3,6 +3,7 @@
 // navigator below it moves with every change of the header's height.
 #include "charts/ui/CChartWindow.h"
 
+#include "charts/ui/ChartStringTable.h"
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorMenus.h"
 #include "ui/BIconRegistry.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kTable = "Charts";
+using vexil::kChartsTable;
 constexpr int16_t kHeaderWithLabels = 56;
 constexpr int16_t kHeaderIconsOnly = 40;
 constexpr int16_t kLabelsHeightDifference = kHeaderWithLabels - kHeaderIconsOnly;
@@ -112,7 +113,7 @@ void CChartWindow::BuildToolbar(bool labels)
     {
         BToolbarItemView& item = *mToolbarItems[size_t(index)];
         const ToolbarItemRec& rec = kItems[index];
-        const BCFString label = labels ? LocalizedString(kTable, rec.label) : BCFString(" ");
+        const BCFString label = labels ? LocalizedString(kChartsTable, rec.label) : BCFString(" ");
         const IconRef icon = vexil::FindRegisteredIcon(BCFString(rec.icon));
         const OSType command = rec.command;
         const int16_t gap = labels ? gaps[index].withLabels : gaps[index].without;
@@ -268,7 +269,7 @@ std::shared_ptr<vexil::MenuModel> CChartWindow::BuildPaddingMenu(bool smallFont)
 {
     auto menu = std::make_shared<vexil::MenuModel>();
     for (const char* name : {"None", "Small", "Full"})
-        menu->AppendItem(LocalizedString(kTable, name));
+        menu->AppendItem(LocalizedString(kChartsTable, name));
     menu->SetSmallFont(smallFont);
     return menu;
 }

@@ -24,7 +24,7 @@ struct CChartXAxisView::Colors
 
 namespace {
 
-constexpr float kLabelSize = 11.0f;
+constexpr float kXAxisLabelSize = 11.0f;
 
 BDate DateOf(const CQuoteLineSeries& series, int32_t index)
 {
@@ -46,7 +46,7 @@ void CChartXAxisView::InitLabelMetrics()
     if (mMetricsReady)
         return;
     const TextMeasurer& measurer = GetTextMeasurer();
-    const ATSUStyle font = ChartFont(kLabelSize);
+    const ATSUStyle font = ChartFont(kXAxisLabelSize);
     for (int16_t month = 1; month <= 12; ++month) {
         BCFString name = BDate::GetMonthName(month, false);
         BCFString initial = name.Left(1);
@@ -242,7 +242,7 @@ void CChartXAxisView::DrawTicksAndLabels(StCGContext& context, const Colors& col
     const bool dateLabels = mLabelFormat == 1 || mPointAndFigure;
     const int32_t yearRow = monthLabels ? int32_t(float(h) - th + 1.0f) : row1 + 3;
     const int32_t lastLine = mSeries.GetCount() - 1;
-    const ATSUStyle font = ChartFont(kLabelSize);
+    const ATSUStyle font = ChartFont(kXAxisLabelSize);
 
     auto tick = [&](int32_t x, int32_t y1, int32_t y2) { FillChartSegment(painter, x, y1, x, y2, colors.frame); };
     auto gridMark = [&](int32_t x) {

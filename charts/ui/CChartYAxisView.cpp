@@ -15,7 +15,7 @@ using namespace vexil;
 
 namespace {
 
-constexpr float kLabelSize = 11.0f;
+constexpr float kYAxisLabelSize = 11.0f;
 
 BPrice LogOf(BPrice value)
 {
@@ -25,7 +25,7 @@ BPrice LogOf(BPrice value)
 // Labels need twice the height of a wide sample between them.
 float MinimumLabelDistance()
 {
-    const TextMetrics sample = GetTextMeasurer().Measure(BCFString("123,456.7890"), ChartFont(kLabelSize));
+    const TextMetrics sample = GetTextMeasurer().Measure(BCFString("123,456.7890"), ChartFont(kYAxisLabelSize));
     return 2.0f * sample.imageHeight;
 }
 
@@ -172,7 +172,7 @@ void CChartYAxisView::Draw(StCGContext& context, int32_t flags)
     mMajor.items = ticks.majorRows;
     mMinor.items = ticks.minorRows;
 
-    const ATSUStyle font = ChartFont(kLabelSize);
+    const ATSUStyle font = ChartFont(kYAxisLabelSize);
     painter->setPen(textColor);
     for (size_t i = 0; i < ticks.labelValues.size(); ++i) {
         const float y = ticks.majorRows[i] + float(mHeadingOffset);

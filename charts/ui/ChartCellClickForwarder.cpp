@@ -1,6 +1,7 @@
 #include "charts/ui/ChartCellClickForwarder.h"
 
 #include "ui/BCarbonEvent.h"
+#include "ui/EventCodes.h"
 #include "ui/QtEventTarget.h"
 
 #include <QChildEvent>
@@ -9,8 +10,8 @@
 
 namespace {
 
-constexpr OSType kEventClassControl = FourCharCode("cntl");
-constexpr uint32_t kEventControlClick = 13;
+using vexil::kEventClassControl;
+using vexil::kEventControlClick;
 
 } // namespace
 

@@ -23,7 +23,7 @@ constexpr UniChar kUpArrow = 0x2191;
 constexpr UniChar kRightArrow = 0x2192;
 constexpr UniChar kDownArrow = 0x2193;
 
-HIRect ToHIRect(const ChartRect& r)
+HIRect ChartRectToHIRect(const ChartRect& r)
 {
     return HIRect{HIPoint{r.x, r.y}, HISize{r.width, r.height}};
 }
@@ -231,9 +231,9 @@ void DrawChartTextItem(StCGContext& context, const HIRect& frame, bool selected,
     }
     // The rectangles serve the hit test, so they are set even when a kept picture
     // stands in for the drawing.
-    rects.bounds = ToHIRect(boxes.bounds);
-    rects.enclosure = ToHIRect(boxes.enclosure);
-    rects.symbol = symbolShown ? ToHIRect(symbol) : HIRect{};
+    rects.bounds = ChartRectToHIRect(boxes.bounds);
+    rects.enclosure = ChartRectToHIRect(boxes.enclosure);
+    rects.symbol = symbolShown ? ChartRectToHIRect(symbol) : HIRect{};
     ChartSelectionLook look(context, background, selected, 0.7f, layer, flags);
     if (!look.Begin())
         return;
@@ -243,7 +243,7 @@ void DrawChartTextItem(StCGContext& context, const HIRect& frame, bool selected,
     auto itemColour = [&](const CChartDualRGBARec& pair) { return look.Apply(ChartColor(pair, background, 0)); };
     if (textShown && item.enclosure != kEnclosureNone) {
         const bool rounded = item.enclosure == kEnclosureRoundRect;
-        const HIRect enclosure = ToHIRect(boxes.enclosure);
+        const HIRect enclosure = ChartRectToHIRect(boxes.enclosure);
         QPainterPath outline;
         if (item.pointer >= kPointerUp && item.pointer <= kPointerRight)
             outline = AddTextItemBubblePath(enclosure, rounded, int16_t(item.pointer), boxes.pointerLength);

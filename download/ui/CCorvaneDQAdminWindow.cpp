@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int16_t kHeight = 457;
-constexpr int16_t kMinimumWidth = 490;
+constexpr int16_t kDQAdminHeight = 457;
+constexpr int16_t kDQAdminMinimumWidth = 490;
 constexpr int16_t kMaximumWidth = 1000;
 constexpr int32_t kThresholdLength = 4;
 constexpr int32_t kPathLength = 255;
@@ -60,8 +60,8 @@ CCorvaneDQAdminWindow* CCorvaneDQAdminWindow::ShowDQAdminWindow()
 
 void CCorvaneDQAdminWindow::GetSizeLimits(Point& minimum, Point& maximum)
 {
-    minimum = Point{kHeight, kMinimumWidth};
-    maximum = Point{kHeight, kMaximumWidth};
+    minimum = Point{kDQAdminHeight, kDQAdminMinimumWidth};
+    maximum = Point{kDQAdminHeight, kMaximumWidth};
 }
 
 void CCorvaneDQAdminWindow::DefineWidgets()

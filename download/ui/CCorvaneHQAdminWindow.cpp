@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr int16_t kWidth = 773;
-constexpr int16_t kMinimumHeight = 300;
+constexpr int16_t kHQAdminWidth = 773;
+constexpr int16_t kHQAdminMinimumHeight = 300;
 constexpr int16_t kMaximumHeight = 16000;
 constexpr int32_t kAccountLength = 15;
 constexpr int32_t kInvoiceLength = 7;
@@ -87,8 +87,8 @@ CCorvaneHQAdminWindow::~CCorvaneHQAdminWindow() = default;
 
 void CCorvaneHQAdminWindow::GetSizeLimits(Point& minimum, Point& maximum)
 {
-    minimum = Point{kMinimumHeight, kWidth};
-    maximum = Point{kMaximumHeight, kWidth};
+    minimum = Point{kHQAdminMinimumHeight, kHQAdminWidth};
+    maximum = Point{kMaximumHeight, kHQAdminWidth};
 }
 
 void CCorvaneHQAdminWindow::DefineWidgets()

@@ -7,8 +7,8 @@
 #include <QLineEdit>
 
 namespace {
-constexpr int32_t kOKButton = 1400;
-constexpr int32_t kCancelButton = 1401;
+constexpr int32_t kAccountOKButton = 1400;
+constexpr int32_t kAccountCancelButton = 1401;
 } // namespace
 
 CDialDataAccountDialog::CDialDataAccountDialog(WindowRef parent, const CDialDataAccountRec& account,
@@ -41,8 +41,8 @@ void CDialDataAccountDialog::DefineWidgets()
         field->setContextMenuPolicy(Qt::NoContextMenu);
         field->setDragEnabled(false);
     }
-    ConnectCommandButton(kOKButton, kHICommandOK);
-    ConnectCommandButton(kCancelButton, kHICommandCancel);
+    ConnectCommandButton(kAccountOKButton, kHICommandOK);
+    ConnectCommandButton(kAccountCancelButton, kHICommandCancel);
 }
 
 void CDialDataAccountDialog::SetWidgets()

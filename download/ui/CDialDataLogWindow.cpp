@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int16_t kMinimumWidth = 450;
-constexpr int16_t kMinimumHeight = 150;
+constexpr int16_t kLogMinimumWidth = 450;
+constexpr int16_t kLogMinimumHeight = 150;
 constexpr int16_t kFontSize = 11;
 constexpr int32_t kMargin = 5;
 
@@ -61,7 +61,7 @@ OSType CDialDataLogWindow::GetKind()
 
 void CDialDataLogWindow::GetSizeLimits(Point& minimum, Point& maximum)
 {
-    minimum = Point{kMinimumHeight, kMinimumWidth};
+    minimum = Point{kLogMinimumHeight, kLogMinimumWidth};
     maximum = Point{16000, 16000};
 }
 

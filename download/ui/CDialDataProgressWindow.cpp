@@ -13,22 +13,22 @@
 
 namespace {
 
-constexpr EventTimerInterval kPollInterval = 0.1;
-constexpr int16_t kWidth = 393;
-constexpr int16_t kHeight = 136;
+constexpr EventTimerInterval kProgressPollInterval = 0.1;
+constexpr int16_t kProgressWidth = 393;
+constexpr int16_t kProgressHeight = 136;
 constexpr int32_t kBar = 10000;
 constexpr int32_t kValueIds[] = {1201, 1301, 1401, 1501};
-constexpr int32_t kCancelButton = 4000;
+constexpr int32_t kProgressCancelButton = 4000;
 
 } // namespace
 
 CDialDataProgressWindow::CDialDataProgressWindow(BWindowController* opener)
 {
     vexil::RegisterDialDataForms();
-    if (opener == nullptr || !vexil::MorphDialDataWindow(opener, *this, QSize(kWidth, kHeight)))
+    if (opener == nullptr || !vexil::MorphDialDataWindow(opener, *this, QSize(kProgressWidth, kProgressHeight)))
         Open();
     mTimer.Set(this, &CDialDataProgressWindow::Poll);
-    mTimer.Install(kPollInterval, 0.0);
+    mTimer.Install(kProgressPollInterval, 0.0);
 }
 
 CDialDataProgressWindow::~CDialDataProgressWindow() = default;
@@ -40,8 +40,8 @@ OSType CDialDataProgressWindow::GetKind()
 
 void CDialDataProgressWindow::GetSizeLimits(Point& minimum, Point& maximum)
 {
-    minimum = Point{kHeight, kWidth};
-    maximum = Point{kHeight, kWidth};
+    minimum = Point{kProgressHeight, kProgressWidth};
+    maximum = Point{kProgressHeight, kProgressWidth};
 }
 
 void CDialDataProgressWindow::DefineWidgets()
@@ -51,7 +51,7 @@ void CDialDataProgressWindow::DefineWidgets()
     mBar = qobject_cast<QProgressBar*>(BControl(kBar, window).GetControlRef());
     for (size_t i = 0; i < mValues.size(); ++i)
         mValues[i].AttachByID(kValueIds[i], window);
-    ConnectCommandButton(kCancelButton, vexil::kCancelDownloadCommand);
+    ConnectCommandButton(kProgressCancelButton, vexil::kCancelDownloadCommand);
 }
 
 void CDialDataProgressWindow::SetWidgets()
@@ -109,7 +109,7 @@ bool CDialDataProgressWindow::PollOnce()
 void CDialDataProgressWindow::Poll(TTimer<CDialDataProgressWindow>& timer)
 {
     if (!PollOnce())
-        timer.SetNextFireTime(kPollInterval);
+        timer.SetNextFireTime(kProgressPollInterval);
 }
 
 OSStatus CDialDataProgressWindow::ProcessCommand(BCarbonEvent, const HICommand& command)

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int16_t kWidth = 393;
-constexpr int16_t kMinimumHeight = 150;
+constexpr int16_t kResultsWidth = 393;
+constexpr int16_t kResultsMinimumHeight = 150;
 constexpr int16_t kReportFontSize = 11;
 constexpr int32_t kToolbarHeight = 56;
 constexpr int32_t kReportMargin = 5;
@@ -48,7 +48,7 @@ CDialDataResultsWindow::CDialDataResultsWindow(BWindowController& from) : mRepor
     vexil::RegisterDialDataForms();
     // An empty report keeps the height the window has.
     const int32_t height = !mReport.IsNotEmpty() ? -1 : vexil::GetResultsContentHeight(mReport, GetReportLineHeight());
-    if (!vexil::MorphDialDataWindow(&from, *this, QSize(kWidth, height)))
+    if (!vexil::MorphDialDataWindow(&from, *this, QSize(kResultsWidth, height)))
         Open();
 }
 
@@ -66,7 +66,7 @@ BCFString CDialDataResultsWindow::GetTitle()
 
 void CDialDataResultsWindow::GetSizeLimits(Point& minimum, Point& maximum)
 {
-    minimum = Point{kMinimumHeight, kWidth};
+    minimum = Point{kResultsMinimumHeight, kResultsWidth};
     maximum = Point{16000, 16000};
 }
 

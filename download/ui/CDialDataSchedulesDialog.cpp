@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int32_t kOKButton = 1400;
-constexpr int32_t kCancelButton = 1401;
+constexpr int32_t kSchedulesOKButton = 1400;
+constexpr int32_t kSchedulesCancelButton = 1401;
 constexpr int32_t kTimeLength = 12;
 constexpr OSType kHolidaysChanged = FourCharCode("VXLh");
 // Weekday bits of boxes 2000..2006: Monday .. Saturday, then Sunday.
@@ -62,8 +62,8 @@ void CDialDataSchedulesDialog::DefineWidgets()
     mHolidays.Attach(2100, window);
     mDailyOn.InstallHitHandler();
     mIntradayOn.InstallHitHandler();
-    ConnectCommandButton(kOKButton, kHICommandOK);
-    ConnectCommandButton(kCancelButton, kHICommandCancel);
+    ConnectCommandButton(kSchedulesOKButton, kHICommandOK);
+    ConnectCommandButton(kSchedulesCancelButton, kHICommandCancel);
 }
 
 void CDialDataSchedulesDialog::SetWidgets()

@@ -23,9 +23,9 @@
 
 namespace {
 
-constexpr EventTimerInterval kPollInterval = 0.1;
-constexpr int16_t kWidth = 393;
-constexpr int16_t kHeight = 368;
+constexpr EventTimerInterval kDialDataPollInterval = 0.1;
+constexpr int16_t kDialDataWidth = 393;
+constexpr int16_t kDialDataHeight = 368;
 constexpr int32_t kButtonIds[] = {3000, 3001, 3002, 4000};
 
 // Alert markers: where the focus goes once the alert is dismissed.
@@ -70,7 +70,7 @@ CDialDataWindow::CDialDataWindow()
     mSettings.endDate = vexil::GetDownloadEndDate(now, int32_t(GetSecondsFromGMT()), Task().GetSchedules().intradayOn);
     Open();
     mTimer.Set(this, &CDialDataWindow::Poll);
-    mTimer.Install(kPollInterval, 0.0);
+    mTimer.Install(kDialDataPollInterval, 0.0);
 }
 
 CDialDataWindow::~CDialDataWindow() = default;
@@ -121,8 +121,8 @@ CDialDataWindow* CDialDataWindow::ShowForTicker(CTickerID ticker)
 
 void CDialDataWindow::GetSizeLimits(Point& minimum, Point& maximum)
 {
-    minimum = Point{kHeight, kWidth};
-    maximum = Point{kHeight, kWidth};
+    minimum = Point{kDialDataHeight, kDialDataWidth};
+    maximum = Point{kDialDataHeight, kDialDataWidth};
 }
 
 void CDialDataWindow::DefineWidgets()
@@ -390,7 +390,7 @@ void CDialDataWindow::Poll(TTimer<CDialDataWindow>& timer)
     }
     if (!running && !ended)
     {
-        timer.SetNextFireTime(kPollInterval);
+        timer.SetNextFireTime(kDialDataPollInterval);
         return;
     }
     timer.SetNextFireTime(-1);

@@ -13,13 +13,6 @@
 
 namespace vexil {
 
-MenuRef MakePopupMenuFrom(const MenuModel& model)
-{
-    BMenu menu(BMenu::NewMenuRef(0, 0));
-    *menu.GetMenuRef() = model;
-    return menu.GetMenuRef();
-}
-
 void RegisterDialDataForms()
 {
     RegisterNibFile(BCFString("Dial Data"), [] {

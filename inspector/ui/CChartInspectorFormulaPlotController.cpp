@@ -16,7 +16,7 @@ using F = CChartInspectorFormulaPlotController;
 
 constexpr int32_t kParamHeader = 2199;
 constexpr int32_t kDisplayHeader = 2198;
-constexpr int32_t kFirstLabel = 2000;
+constexpr int32_t kFormulaFirstLabel = 2000;
 constexpr int32_t kFirstField = 2100;
 constexpr int32_t kGroup = 2480;
 constexpr int32_t kFieldLength = 10;
@@ -39,7 +39,7 @@ std::vector<InspectorBinding<CIndicatorSpec>> SharedRows(InspectorBinding<CIndic
                    }).ShownIf(std::move(displayShown)));
     for (int32_t k = 0; k < F::kParamRows; ++k) {
         const auto shown = [k](const CIndicatorSpec& spec) { return k < F::GetParamCount(spec); };
-        rows.push_back(B::Label(kFirstLabel + 10 * k, [k](const CIndicatorSpec& spec) {
+        rows.push_back(B::Label(kFormulaFirstLabel + 10 * k, [k](const CIndicatorSpec& spec) {
                            const BVector<BCFString>& names = spec.docData.texts;
                            BCFStringMut text(size_t(k) < names.items.size() ? names.items[size_t(k)] : BCFString());
                            return BCFString(text.Append(BCFString(":")));

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int32_t kLineStyle = 2020;
+constexpr int32_t kDropLineStyle = 2020;
 
 } // namespace
 
@@ -24,7 +24,7 @@ void CChartInspectorLineAndDropLineController::DefineWidgets()
     WindowRef w = window->GetWindowRef();
     title.AttachByID(2199, w);
     lineColor.AttachByID(2010, w);
-    lineStyle.AttachByID(kLineStyle, w);
+    lineStyle.AttachByID(kDropLineStyle, w);
 }
 
 void CChartInspectorLineAndDropLineController::SetWidgets()
@@ -40,14 +40,14 @@ void CChartInspectorLineAndDropLineController::UpdateWidgets()
 
 OSStatus CChartInspectorLineAndDropLineController::DoControlClick(BCarbonEvent, ControlRef control)
 {
-    if (ControlID(control) != kLineStyle)
+    if (ControlID(control) != kDropLineStyle)
         return vexil::kEventNotHandledErr;
     return PopupStyleAndSend(spec->lines.items[0], control, true);
 }
 
 OSStatus CChartInspectorLineAndDropLineController::DoControlHitAndEdited(BCarbonEvent, ControlRef control)
 {
-    if (ControlID(control) == kLineStyle)
+    if (ControlID(control) == kDropLineStyle)
         return 0;
     StoreDualLineColors(spec->lines.items[0], ReadColor(lineColor), window->GetBackgroundColor());
     Send();

@@ -4,7 +4,7 @@
 
 namespace {
 
-using B = InspectorBindings<CLineStudy>;
+using StudyB = InspectorBindings<CLineStudy>;
 
 template <class T>
 void PadTo(BVector<T>& list, const BVector<T>& defaults)
@@ -47,31 +47,31 @@ void CChartInspectorLineStudyController::SetData(void* data)
 
 CChartInspectorLineStudyController::Row CChartInspectorLineStudyController::DateField(int32_t id, size_t index)
 {
-    return B::DateField(id, [index](CLineStudy& s) -> uint32_t& { return s.dates.items[index]; });
+    return StudyB::DateField(id, [index](CLineStudy& s) -> uint32_t& { return s.dates.items[index]; });
 }
 
 CChartInspectorLineStudyController::Row CChartInspectorLineStudyController::PriceField(int32_t id, size_t index)
 {
-    return B::StudyPriceField(id, [index](CLineStudy& s) -> BPrice& { return s.prices.items[index]; });
+    return StudyB::StudyPriceField(id, [index](CLineStudy& s) -> BPrice& { return s.prices.items[index]; });
 }
 
 CChartInspectorLineStudyController::Row CChartInspectorLineStudyController::LineColor(int32_t id, size_t line)
 {
-    return B::Color(id, [line](CLineStudy& s) -> CIndicatorLineRec& { return s.lines.items[line]; });
+    return StudyB::Color(id, [line](CLineStudy& s) -> CIndicatorLineRec& { return s.lines.items[line]; });
 }
 
 CChartInspectorLineStudyController::Row CChartInspectorLineStudyController::LineThickness(int32_t id, size_t line)
 {
-    return B::Style(
+    return StudyB::Style(
         id, [line](CLineStudy& s) -> CIndicatorLineRec& { return s.lines.items[line]; }, false, true);
 }
 
 CChartInspectorLineStudyController::Row CChartInspectorLineStudyController::LineShown(int32_t id, size_t line)
 {
-    return B::Check(id, [line](CLineStudy& s) -> uint8_t& { return s.lines.items[line].lineShown; });
+    return StudyB::Check(id, [line](CLineStudy& s) -> uint8_t& { return s.lines.items[line].lineShown; });
 }
 
 CChartInspectorLineStudyController::Row CChartInspectorLineStudyController::OptionFlag(int32_t id)
 {
-    return B::Check(id, [](CLineStudy& s) -> uint8_t& { return s.flags.items[0]; });
+    return StudyB::Check(id, [](CLineStudy& s) -> uint8_t& { return s.flags.items[0]; });
 }

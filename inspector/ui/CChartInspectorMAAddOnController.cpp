@@ -12,13 +12,13 @@ namespace {
 
 constexpr int32_t kParam1 = 2010;
 constexpr int32_t kParam2 = 2210;
-constexpr int32_t kLineStyle = 2030;
+constexpr int32_t kAddOnLineStyle = 2030;
 constexpr int32_t kMALength = InspectorMAGroup::kLength;
 constexpr int32_t kMAStyle = InspectorMAGroup::kStyle;
 constexpr int32_t kRefLevel = 2710;
 constexpr int32_t kRefStyle = 2730;
 // Trailing zeros and a bare decimal point dropped.
-constexpr int16_t kPlainDecimals = 99;
+constexpr int16_t kAddOnPlainDecimals = 99;
 
 enum : int32_t
 {
@@ -58,7 +58,7 @@ void CChartInspectorMAAddOnController::DefineWidgets()
             param2Label.AttachByID(2200, w);
     }
     lineColor.AttachByID(2020, w);
-    lineStyle.AttachByID(kLineStyle, w);
+    lineStyle.AttachByID(kAddOnLineStyle, w);
     average.Define(w);
     if (args.hasByteParamBox)
         byteParam.AttachByID(2310, w);
@@ -107,7 +107,7 @@ void CChartInspectorMAAddOnController::UpdateWidgets()
         refShown.SetValue(ref.shown != 0, true);
         // The oscillator has no level of its own to show.
         const bool oscillator = average.GetShownDisplayType() >= 4;
-        refLevel.SetText((oscillator ? BPrice() : ref.level).Format(kPlainDecimals, true, false), true);
+        refLevel.SetText((oscillator ? BPrice() : ref.level).Format(kAddOnPlainDecimals, true, false), true);
         refLevel.SetActive(!oscillator);
         ShowColor(refColor, ref.line.line.colors.GetColorForBackground(background, false));
     }
@@ -140,7 +140,7 @@ OSStatus CChartInspectorMAAddOnController::DoControlClick(BCarbonEvent, ControlR
     const int32_t id = ControlID(control);
     CIndicatorLineRec* line = nullptr;
     bool withAdornment = true;
-    if (id == kLineStyle)
+    if (id == kAddOnLineStyle)
         line = &spec->lines.items[0];
     else if (id == kMAStyle)
         line = &spec->lines.items[1];
@@ -156,7 +156,7 @@ OSStatus CChartInspectorMAAddOnController::DoControlClick(BCarbonEvent, ControlR
 OSStatus CChartInspectorMAAddOnController::DoControlHitAndEdited(BCarbonEvent, ControlRef control)
 {
     const int32_t id = ControlID(control);
-    if (IsTextField(id) || id == kLineStyle || id == kMAStyle || id == kRefStyle)
+    if (IsTextField(id) || id == kAddOnLineStyle || id == kMAStyle || id == kRefStyle)
         return 0;
     PullState();
     Send();

@@ -8,7 +8,7 @@ using namespace vexil::inspector;
 
 namespace {
 
-constexpr size_t kDisplayType = 2;
+constexpr size_t kMACDDisplayType = 2;
 
 // The display type, and the signal line's drop lines with it: the oscillator draws
 // the signal line as drop lines, so switching to it turns them on and switching away
@@ -17,9 +17,9 @@ constexpr size_t kDisplayType = 2;
 PlotRow DisplayTypeRow()
 {
     return PlotBindings::MappedPopup(
-        2510, [](const CIndicatorSpec& spec) { return spec.calcParams.longs.items[kDisplayType]; },
+        2510, [](const CIndicatorSpec& spec) { return spec.calcParams.longs.items[kMACDDisplayType]; },
         [](CIndicatorSpec& spec, int32_t type) {
-            int32_t& stored = spec.calcParams.longs.items[kDisplayType];
+            int32_t& stored = spec.calcParams.longs.items[kMACDDisplayType];
             if (type != stored)
                 spec.lines.items[1].dropLinesShown = type == vexil::kDisplayOscillator ? 1 : 0;
             stored = type;

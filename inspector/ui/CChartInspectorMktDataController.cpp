@@ -14,7 +14,7 @@ namespace {
 constexpr int32_t kPeriod1 = 2010;
 constexpr int32_t kPeriod2 = 2210;
 constexpr int32_t kMarket = 2110;
-constexpr int32_t kLineStyle = 2030;
+constexpr int32_t kMktDataLineStyle = 2030;
 constexpr int32_t kMaxMarket = 10;
 
 } // namespace
@@ -40,7 +40,7 @@ void CChartInspectorMktDataController::DefineWidgets()
     if (args.hasModeMenu)
         mode.AttachByID(2220, w);
     lineColor.AttachByID(2020, w);
-    lineStyle.AttachByID(kLineStyle, w);
+    lineStyle.AttachByID(kMktDataLineStyle, w);
     average.Define(w);
     byteParam.AttachByID(2310, w);
 }
@@ -96,7 +96,7 @@ void CChartInspectorMktDataController::PullState()
 OSStatus CChartInspectorMktDataController::DoControlClick(BCarbonEvent, ControlRef control)
 {
     const int32_t id = ControlID(control);
-    if (id == kLineStyle)
+    if (id == kMktDataLineStyle)
         return PopupStyleAndSend(spec->lines.items[0], control, true);
     if (id == InspectorMAGroup::kStyle)
         return PopupStyleAndSend(spec->lines.items[1], control, true);
@@ -108,7 +108,7 @@ OSStatus CChartInspectorMktDataController::DoControlHitAndEdited(BCarbonEvent, C
     const int32_t id = ControlID(control);
     const bool textField = id == kPeriod1 || id == kMarket || (id == kPeriod2 && args.hasPeriod2) ||
                            id == InspectorMAGroup::kLength;
-    if (textField || id == kLineStyle || id == InspectorMAGroup::kStyle)
+    if (textField || id == kMktDataLineStyle || id == InspectorMAGroup::kStyle)
         return 0;
     PullState();
     Send();

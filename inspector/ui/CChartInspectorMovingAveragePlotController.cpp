@@ -3,6 +3,7 @@
 #include "foundation/CommonStrings.h"
 #include "indicators/CMovingAverageIndicatorSpec.h"
 #include "indicators/engine/IndicatorParamChoices.h"
+#include "inspector/ui/InspectorPlotRows.h"
 
 namespace {
 
@@ -11,12 +12,9 @@ using B = InspectorBindings<CIndicatorSpec>;
 // Trailing zeros and a bare decimal point dropped.
 constexpr int16_t kPlainDecimals = BPrice::kFloat;
 
-auto CalcLong(size_t n)
-{
-    return [n](CIndicatorSpec& spec) -> int32_t& { return spec.calcParams.longs.items[n]; };
-}
+using vexil::inspector::CalcLong;
 
-CIndicatorLineRec& Line0(CIndicatorSpec& spec)
+CIndicatorLineRec& MALine0(CIndicatorSpec& spec)
 {
     return spec.lines.items[0];
 }
@@ -44,8 +42,8 @@ CChartInspectorMovingAveragePlotController::CChartInspectorMovingAveragePlotCont
     bindings.Bind(window, *spec,
                   {
                       B::IntField(2010, CalcLong(1), FilterDigits, 5),
-                      B::Color(2020, Line0),
-                      B::Style(2030, Line0),
+                      B::Color(2020, MALine0),
+                      B::Style(2030, MALine0),
                       B::Popup(2110, CalcLong(0)).Menu([] { return BuildPriceFieldMenu(false, true); }),
                       B::Popup(2210, CalcLong(2)).Menu(BuildMATypeMenu),
                       B::IntField(2810, [](CIndicatorSpec& s) -> auto& { return Shift0(s).barShift; },

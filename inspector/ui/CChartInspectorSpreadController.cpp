@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr int32_t kTicker = 2791;
+constexpr int32_t kSpreadTicker = 2791;
 constexpr int32_t kBaseDate = 2782;
-constexpr int32_t kLineStyle = 2420;
+constexpr int32_t kSpreadLineStyle = 2420;
 constexpr int32_t kMaxTicker = 17;
 constexpr int32_t kMaxDate = 10;
 
@@ -40,12 +40,12 @@ void CChartInspectorSpreadController::DefineWidgets()
     sourceTitle.AttachByID(2199, w);
     normalizationTitle.AttachByID(2197, w);
     displayTitle.AttachByID(2198, w);
-    ticker.AttachByID(kTicker, w);
+    ticker.AttachByID(kSpreadTicker, w);
     secType.AttachByID(2792, w);
     baseDate.AttachByID(kBaseDate, w);
     normalization.AttachByID(2781, w);
     lineColor.AttachByID(2410, w);
-    lineStyle.AttachByID(kLineStyle, w);
+    lineStyle.AttachByID(kSpreadLineStyle, w);
     priceField.AttachByID(2510, w);
 }
 
@@ -87,7 +87,7 @@ void CChartInspectorSpreadController::PullState()
 
 OSStatus CChartInspectorSpreadController::DoControlClick(BCarbonEvent, ControlRef control)
 {
-    if (ControlID(control) != kLineStyle)
+    if (ControlID(control) != kSpreadLineStyle)
         return vexil::kEventNotHandledErr;
     return PopupStyleAndSend(spec->lines.items[0], control, true);
 }
@@ -95,7 +95,7 @@ OSStatus CChartInspectorSpreadController::DoControlClick(BCarbonEvent, ControlRe
 OSStatus CChartInspectorSpreadController::DoControlHitAndEdited(BCarbonEvent, ControlRef control)
 {
     const int32_t id = ControlID(control);
-    if (id == kTicker || id == kBaseDate || id == kLineStyle)
+    if (id == kSpreadTicker || id == kBaseDate || id == kSpreadLineStyle)
         return 0;
     PullState();
     Send();
@@ -105,7 +105,7 @@ OSStatus CChartInspectorSpreadController::DoControlHitAndEdited(BCarbonEvent, Co
 OSStatus CChartInspectorSpreadController::DoControlFocusChange(BCarbonEvent, ControlRef control, bool)
 {
     const int32_t id = ControlID(control);
-    if (id == kTicker && ticker.GetText() != spec->calcParams.texts.items[0]) {
+    if (id == kSpreadTicker && ticker.GetText() != spec->calcParams.texts.items[0]) {
         // A ticker the database lists takes the type it is listed under.
         CTickerID typed;
         typed.SetTickerBytes(MakeTickerSymbol(ticker.GetText()));

@@ -17,7 +17,7 @@ using namespace vexil::inspector;
 
 namespace {
 
-constexpr int32_t kParamHeader = 2199;
+constexpr int32_t kSystemParamHeader = 2199;
 constexpr int32_t kFirstParamLabel = 2000;
 constexpr int32_t kFirstParamField = 2100;
 constexpr int32_t kParamStep = 10;
@@ -95,7 +95,7 @@ std::vector<CChartInspectorSystemPlotController::Row> CChartInspectorSystemPlotC
     using B = InspectorBindings<CIndicatorSpec>;
     const auto named = [](const CIndicatorSpec& s) { return vexil::GetTradingSystemName(s).IsNotEmpty(); };
     std::vector<Row> rows;
-    rows.push_back(B::Label(kParamHeader, [named](const CIndicatorSpec& s) {
+    rows.push_back(B::Label(kSystemParamHeader, [named](const CIndicatorSpec& s) {
                        BCFStringMut header(LocalizedString("Charts", named(s) ? "xx Parameters:" : "xx"));
                        return BCFString(header.Replace(BCFString("xx"), s.GetName(false)));
                    }).ShownIf([named](const CIndicatorSpec& s) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int32_t kText = 2001;
+constexpr int32_t kTextItemText = 2001;
 constexpr int32_t kEnclosure = 2010;
 constexpr int32_t kTextSize = 2040;
 constexpr int32_t kSymbol = 2405;
@@ -22,7 +22,7 @@ const char* const kEnclosureItems[] = {"Enclosure Type:", "  None", "  Rectangle
                                        "  Left",          "  Right"};
 
 // The text, fill and frame colour pairs, in the order of their controls.
-std::array<CChartDualRGBARec*, 3> Pairs(CChartTextItem& item)
+std::array<CChartDualRGBARec*, 3> TextItemPairs(CChartTextItem& item)
 {
     return {&item.textColor, &item.fillColor, &item.frameColor};
 }
@@ -57,7 +57,7 @@ void CChartInspectorTextItemController::DefineWidgets()
                              true, true);
     textShown.AttachByID(2000, w);
     symbolShown.AttachByID(2500, w);
-    textView.AttachByID(kText, w);
+    textView.AttachByID(kTextItemText, w);
     textFrame.AttachByID(2070, w);
     textSize.AttachByID(kTextSize, w);
     enclosureButton.AttachByID(kEnclosure, w);
@@ -91,7 +91,7 @@ void CChartInspectorTextItemController::UpdateWidgets()
         textView.SetText(item->text);
     textSize.SetValue(item->textSize, true);
     const BRGBAColorRec& background = window->GetBackgroundColor();
-    const auto pairs = Pairs(*item);
+    const auto pairs = TextItemPairs(*item);
     const auto flags = Flags(*item);
     for (size_t i = 0; i < pairs.size(); ++i) {
         colorChecks[i].SetValue(*flags[i] != 0, true);
@@ -131,7 +131,7 @@ void CChartInspectorTextItemController::PullState()
     item->text = textView.GetText();
     item->textSize = textSize.GetValue();
     const BRGBAColorRec& background = window->GetBackgroundColor();
-    const auto pairs = Pairs(*item);
+    const auto pairs = TextItemPairs(*item);
     const auto flags = Flags(*item);
     for (size_t i = 0; i < pairs.size(); ++i) {
         *flags[i] = colorChecks[i].GetValue() == 1;
@@ -236,7 +236,7 @@ OSStatus CChartInspectorTextItemController::DoControlLiveUpdate(BCarbonEvent, Co
 
 OSStatus CChartInspectorTextItemController::DoControlFocusChange(BCarbonEvent, ControlRef control, bool gained)
 {
-    const bool isText = ControlID(control) == kText;
+    const bool isText = ControlID(control) == kTextItemText;
     if (isText && focusRing != nullptr)
         focusRing->SetFocused(gained);
     textView.SelectAll();

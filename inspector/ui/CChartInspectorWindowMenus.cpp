@@ -4,6 +4,7 @@
 #include "inspector/ui/CChartInspectorWindow.h"
 
 #include "app/ui/ChartMenuIconPainter.h"
+#include "app/ui/FormWindows.h"
 #include "charts/CChartItemPrefs.h"
 #include "charts/LineStyleMenus.h"
 #include "foundation/BCFStringMut.h"
@@ -57,14 +58,7 @@ BCFString Fill(const char* key, const BCFString& xx, const BCFString& yy = BCFSt
     return text.ReplaceXXYY(xx, yy);
 }
 
-template <class Form>
-WindowRef MakePane()
-{
-    auto* window = new QWidget(nullptr, Qt::Window);
-    Form form;
-    form.setupUi(window);
-    return window;
-}
+using vexil::MakeFormWindow;
 
 } // namespace
 
@@ -156,25 +150,25 @@ void CChartInspectorWindow::RegisterForms()
             form.setupUi(window);
             return window;
         });
-        file.windows.emplace_back(BCFString("No Item"), &MakePane<Ui::InspectorNoItem>);
-        file.windows.emplace_back(BCFString("Chart Body"), &MakePane<Ui::InspectorChartBody>);
-        file.windows.emplace_back(BCFString("Pane Head"), &MakePane<Ui::InspectorPaneHead>);
-        file.windows.emplace_back(BCFString("Text Item"), &MakePane<Ui::InspectorTextItem>);
-        file.windows.emplace_back(BCFString("MAAddOn Plot"), &MakePane<Ui::InspectorMAAddOn>);
-        file.windows.emplace_back(BCFString("1 EF Plot"), &MakePane<Ui::Inspector1EF>);
-        file.windows.emplace_back(BCFString("ADLine Plot"), &MakePane<Ui::InspectorADLine>);
-        file.windows.emplace_back(BCFString("NewHighLow Plot"), &MakePane<Ui::InspectorNewHighLow>);
-        file.windows.emplace_back(BCFString("McOsc Plot"), &MakePane<Ui::InspectorMcOsc>);
-        file.windows.emplace_back(BCFString("Spread Plot"), &MakePane<Ui::InspectorSpread>);
-        file.windows.emplace_back(BCFString("LineAndDropLines Plot"), &MakePane<Ui::InspectorLineAndDropLines>);
-        file.windows.emplace_back(BCFString("MAAddOn 2 Periods"), &MakePane<Ui::InspectorMAAddOn2Periods>);
-        file.windows.emplace_back(BCFString("MAAddOn Force Index Plot"), &MakePane<Ui::InspectorMAAddOnForceIndex>);
-        file.windows.emplace_back(BCFString("MAAddOn OBOS Plot"), &MakePane<Ui::InspectorMAAddOnOBOS>);
-        file.windows.emplace_back(BCFString("MAAddOn No Periods Plot"), &MakePane<Ui::InspectorMAAddOnNoPeriods>);
-        file.windows.emplace_back(BCFString("MA Plot"), &MakePane<Ui::InspectorMAPlot>);
+        file.windows.emplace_back(BCFString("No Item"), &MakeFormWindow<Ui::InspectorNoItem>);
+        file.windows.emplace_back(BCFString("Chart Body"), &MakeFormWindow<Ui::InspectorChartBody>);
+        file.windows.emplace_back(BCFString("Pane Head"), &MakeFormWindow<Ui::InspectorPaneHead>);
+        file.windows.emplace_back(BCFString("Text Item"), &MakeFormWindow<Ui::InspectorTextItem>);
+        file.windows.emplace_back(BCFString("MAAddOn Plot"), &MakeFormWindow<Ui::InspectorMAAddOn>);
+        file.windows.emplace_back(BCFString("1 EF Plot"), &MakeFormWindow<Ui::Inspector1EF>);
+        file.windows.emplace_back(BCFString("ADLine Plot"), &MakeFormWindow<Ui::InspectorADLine>);
+        file.windows.emplace_back(BCFString("NewHighLow Plot"), &MakeFormWindow<Ui::InspectorNewHighLow>);
+        file.windows.emplace_back(BCFString("McOsc Plot"), &MakeFormWindow<Ui::InspectorMcOsc>);
+        file.windows.emplace_back(BCFString("Spread Plot"), &MakeFormWindow<Ui::InspectorSpread>);
+        file.windows.emplace_back(BCFString("LineAndDropLines Plot"), &MakeFormWindow<Ui::InspectorLineAndDropLines>);
+        file.windows.emplace_back(BCFString("MAAddOn 2 Periods"), &MakeFormWindow<Ui::InspectorMAAddOn2Periods>);
+        file.windows.emplace_back(BCFString("MAAddOn Force Index Plot"), &MakeFormWindow<Ui::InspectorMAAddOnForceIndex>);
+        file.windows.emplace_back(BCFString("MAAddOn OBOS Plot"), &MakeFormWindow<Ui::InspectorMAAddOnOBOS>);
+        file.windows.emplace_back(BCFString("MAAddOn No Periods Plot"), &MakeFormWindow<Ui::InspectorMAAddOnNoPeriods>);
+        file.windows.emplace_back(BCFString("MA Plot"), &MakeFormWindow<Ui::InspectorMAPlot>);
         AddLinePlotPaneForms(file);
-        file.windows.emplace_back(BCFString("X Axis"), &MakePane<Ui::InspectorXAxis>);
-        file.windows.emplace_back(BCFString("Y Axis"), &MakePane<Ui::InspectorYAxis>);
+        file.windows.emplace_back(BCFString("X Axis"), &MakeFormWindow<Ui::InspectorXAxis>);
+        file.windows.emplace_back(BCFString("Y Axis"), &MakeFormWindow<Ui::InspectorYAxis>);
         vexil::AddPlotAndStudyPanes(file);
         vexil::AddSystemAndModePanes(file);
         return file;

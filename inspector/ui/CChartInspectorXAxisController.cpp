@@ -10,9 +10,9 @@
 
 namespace {
 
-using B = InspectorBindings<CChartXAxisRec>;
+using XAxisB = InspectorBindings<CChartXAxisRec>;
 
-constexpr int32_t kRangeMode = 2320;
+constexpr int32_t kXRangeMode = 2320;
 // The common word "None".
 constexpr int32_t kCommonNone = 110012;
 
@@ -61,7 +61,7 @@ vexil::MenuModel DateLabelMenu()
 }
 
 // Item index = grid-line interval: 1 none, 3 weekly ... 6 yearly.
-vexil::MenuModel GridMenu()
+vexil::MenuModel XGridMenu()
 {
     vexil::MenuModel menu;
     menu.AppendItem(GetCommonString(kCommonNone));
@@ -79,7 +79,7 @@ CChartInspectorXAxisController::CChartInspectorXAxisController(CChartInspectorWi
     SetData(data);
     const auto inRangeItems = [this](std::initializer_list<int32_t> items) {
         return [this, items = std::vector<int32_t>(items)](const CChartXAxisRec&) {
-            const int32_t item = bindings.ValueOf(kRangeMode);
+            const int32_t item = bindings.ValueOf(kXRangeMode);
             return std::find(items.begin(), items.end(), item) != items.end();
         };
     };
@@ -89,36 +89,36 @@ CChartInspectorXAxisController::CChartInspectorXAxisController(CChartInspectorWi
         window, axis,
         {
             // Read first: each group under the flag as it stood before this read.
-            B::Popup(2610, [](CChartXAxisRec& a) -> auto& { return a.pointFigure.boxMethod; }, 1)
+            XAxisB::Popup(2610, [](CChartXAxisRec& a) -> auto& { return a.pointFigure.boxMethod; }, 1)
                 .Menu([] { return TextMenu("Charts", {"Fixed", "Automatic", "Price Level"}); })
                 .ReadIf(pnf),
-            B::Popup(2670, [](CChartXAxisRec& a) -> auto& { return a.pointFigure.priceBasis; })
+            XAxisB::Popup(2670, [](CChartXAxisRec& a) -> auto& { return a.pointFigure.priceBasis; })
                 .Menu([] { return TextMenu("Charts", {"Closes", "Highs & Lows"}); })
                 .ReadIf(pnf),
-            B::PriceField(2620, [](CChartXAxisRec& a) -> auto& { return a.pointFigure.boxSize; }, BPrice::kFloat,
+            XAxisB::PriceField(2620, [](CChartXAxisRec& a) -> auto& { return a.pointFigure.boxSize; }, BPrice::kFloat,
                           false, FilterUnsignedNumberChars, 7)
                 .ReadIf(pnf)
                 .ShownIf([](const CChartXAxisRec& a) { return a.pointFigure.boxMethod == 0; }),
-            B::IntField(2650, [](CChartXAxisRec& a) -> auto& { return a.pointFigure.reversalBoxes; }, FilterDigits,
+            XAxisB::IntField(2650, [](CChartXAxisRec& a) -> auto& { return a.pointFigure.reversalBoxes; }, FilterDigits,
                         3)
                 .ReadIf(pnf),
-            B::PriceField(2660, [](CChartXAxisRec& a) -> auto& { return a.pointFigure.reversalPercent; },
+            XAxisB::PriceField(2660, [](CChartXAxisRec& a) -> auto& { return a.pointFigure.reversalPercent; },
                           BPrice::kFloat, false, FilterUnsignedNumberChars, 5)
                 .ReadIf(pnf),
-            B::Radio(2640, [](CChartXAxisRec& a) -> auto& { return a.pointFigure.reversalMethod; }).ReadIf(pnf),
-            B::Popup(2020, [](CChartXAxisRec& a) -> auto& { return a.dateLabelChoice; })
+            XAxisB::Radio(2640, [](CChartXAxisRec& a) -> auto& { return a.pointFigure.reversalMethod; }).ReadIf(pnf),
+            XAxisB::Popup(2020, [](CChartXAxisRec& a) -> auto& { return a.dateLabelChoice; })
                 .Menu(DateLabelMenu)
                 .ReadIf(normal),
-            B::Popup(2300, [](CChartXAxisRec& a) -> auto& { return a.gridChoice; }).Menu(GridMenu).ReadIf(normal),
-            B::IntField(2000, [](CChartXAxisRec& a) -> auto& { return a.barSpacing; }, FilterDigits, 3,
-                        B::ClampTo(vexil::kMinBarSpacing, vexil::kMaxBarSpacing)),
-            B::MappedPopup(
+            XAxisB::Popup(2300, [](CChartXAxisRec& a) -> auto& { return a.gridChoice; }).Menu(XGridMenu).ReadIf(normal),
+            XAxisB::IntField(2000, [](CChartXAxisRec& a) -> auto& { return a.barSpacing; }, FilterDigits, 3,
+                        XAxisB::ClampTo(vexil::kMinBarSpacing, vexil::kMaxBarSpacing)),
+            XAxisB::MappedPopup(
                  2010, [](const CChartXAxisRec& a) { return int32_t(MenuItemFromPeriodicity(a.periodicity)); },
                  [](CChartXAxisRec& a, int32_t item) { a.periodicity = PeriodicityFromMenuItem(item); })
                 .Menu(PeriodicityMenu),
-            B::Check(2090, [](CChartXAxisRec& a) -> auto& { return a.pointAndFigure; }),
-            B::MappedPopup(
-                 kRangeMode, [](const CChartXAxisRec& a) { return MenuItemFromRangeMode(a.rangeMode); },
+            XAxisB::Check(2090, [](CChartXAxisRec& a) -> auto& { return a.pointAndFigure; }),
+            XAxisB::MappedPopup(
+                 kXRangeMode, [](const CChartXAxisRec& a) { return MenuItemFromRangeMode(a.rangeMode); },
                  [](CChartXAxisRec& a, int32_t item) {
                      if (const int16_t mode = RangeModeFromMenuItem(item); mode != 0)
                          a.rangeMode = mode;
@@ -129,15 +129,15 @@ CChartInspectorXAxisController::CChartInspectorXAxisController(CChartInspectorWi
                                                "Auto fit specified range"});
                 }),
             // A date is read only for the modes that use it.
-            B::DateField(2130, [](CChartXAxisRec& a) -> auto& { return a.beginDate; }).ReadIf(inRangeItems({4, 5})),
-            B::DateField(2140, [](CChartXAxisRec& a) -> auto& { return a.endDate; }).ReadIf(inRangeItems({2, 5})),
-            B::IntField(2200, [](CChartXAxisRec& a) -> auto& { return a.barsBack; }, FilterDigits, 3,
-                        B::ClampTo(0, 999)),
-            B::Label(2630).ShownIf([](const CChartXAxisRec& a) {
+            XAxisB::DateField(2130, [](CChartXAxisRec& a) -> auto& { return a.beginDate; }).ReadIf(inRangeItems({4, 5})),
+            XAxisB::DateField(2140, [](CChartXAxisRec& a) -> auto& { return a.endDate; }).ReadIf(inRangeItems({2, 5})),
+            XAxisB::IntField(2200, [](CChartXAxisRec& a) -> auto& { return a.barsBack; }, FilterDigits, 3,
+                        XAxisB::ClampTo(0, 999)),
+            XAxisB::Label(2630).ShownIf([](const CChartXAxisRec& a) {
                 return a.pointFigure.boxMethod == vexil::kPnFBoxPriceScale;
             }),
-            B::Group(2790).ShownIf(normal),
-            B::Group(2792).ShownIf(pnf),
+            XAxisB::Group(2790).ShownIf(normal),
+            XAxisB::Group(2792).ShownIf(pnf),
         });
 }
 

@@ -4,11 +4,11 @@
 
 namespace {
 
-using B = InspectorBindings<CChartYAxisSelectionRec>;
+using YAxisB = InspectorBindings<CChartYAxisSelectionRec>;
 
-constexpr int32_t kRangeMode = 2020;
+constexpr int32_t kYRangeMode = 2020;
 // The common word "None".
-constexpr int32_t kCommonNone = 110012;
+constexpr int32_t kYAxisCommonNone = 110012;
 
 // Item index = location code: 1 left, 2 right, 3 both sides, 5 hidden.
 vexil::MenuModel LocationMenu()
@@ -31,10 +31,10 @@ vexil::MenuModel RangeMenu()
 }
 
 // Item index = grid frequency: 1 none, 3 major lines, 4 major and minor lines.
-vexil::MenuModel GridMenu()
+vexil::MenuModel YGridMenu()
 {
     vexil::MenuModel menu;
-    menu.AppendItem(GetCommonString(kCommonNone));
+    menu.AppendItem(GetCommonString(kYAxisCommonNone));
     menu.AppendSeparator();
     menu.AppendItem(LocalizedString("Charts", "Major Lines"));
     menu.AppendItem(LocalizedString("Charts", "Major and Minor Lines"));
@@ -43,9 +43,9 @@ vexil::MenuModel GridMenu()
 
 // A bound shown with the decimals the axis shows; read only in the specified range.
 template <class Ref>
-B::Row Bound(int32_t id, Ref ref, const std::function<bool(const CChartYAxisSelectionRec&)>& specified)
+YAxisB::Row Bound(int32_t id, Ref ref, const std::function<bool(const CChartYAxisSelectionRec&)>& specified)
 {
-    B::Row row = B::Field(id, FilterNumberChars, 30);
+    YAxisB::Row row = YAxisB::Field(id, FilterNumberChars, 30);
     row.format = [ref](const CChartYAxisSelectionRec& a) {
         return ref(const_cast<CChartYAxisSelectionRec&>(a)).Format(a.decimals, true, false);
     };
@@ -64,14 +64,14 @@ CChartInspectorYAxisController::CChartInspectorYAxisController(CChartInspectorWi
 {
     SetData(data);
     const auto specified = [this](const CChartYAxisSelectionRec&) {
-        return bindings.ValueOf(kRangeMode) == vexil::kYRangeFixed;
+        return bindings.ValueOf(kYRangeMode) == vexil::kYRangeFixed;
     };
     // Typing a bound means the user wants the range as typed.
-    const auto selectSpecified = [this] { bindings.ShowValue(kRangeMode, vexil::kYRangeFixed); };
+    const auto selectSpecified = [this] { bindings.ShowValue(kYRangeMode, vexil::kYRangeFixed); };
     bindings.Bind(
         window, axis,
         {
-            B::MappedPopup(
+            YAxisB::MappedPopup(
                  2000,
                  [](const CChartYAxisSelectionRec& a) {
                      return int32_t(BPrice::MenuItemFromDecimals(a.specs.decimals, true));
@@ -80,16 +80,16 @@ CChartInspectorYAxisController::CChartInspectorYAxisController(CChartInspectorWi
                      a.specs.decimals = BPrice::DecimalsFromMenuItem(int16_t(item), true);
                  })
                 .Menu([] { return BPrice::MakeDecimalsMenu(true); }),
-            B::Popup(2010, [](CChartYAxisSelectionRec& a) -> auto& { return a.specs.location; }).Menu(LocationMenu),
-            B::Popup(kRangeMode, [](CChartYAxisSelectionRec& a) -> auto& { return a.specs.rangeMode; })
+            YAxisB::Popup(2010, [](CChartYAxisSelectionRec& a) -> auto& { return a.specs.location; }).Menu(LocationMenu),
+            YAxisB::Popup(kYRangeMode, [](CChartYAxisSelectionRec& a) -> auto& { return a.specs.rangeMode; })
                 .Menu(RangeMenu),
             Bound(2110, [](CChartYAxisSelectionRec& a) -> BPrice& { return a.specs.minimum; }, specified)
                 .BeforeCommit(selectSpecified),
             Bound(2120, [](CChartYAxisSelectionRec& a) -> BPrice& { return a.specs.maximum; }, specified)
                 .BeforeCommit(selectSpecified),
-            B::Check(2400, [](CChartYAxisSelectionRec& a) -> auto& { return a.specs.logScale; }),
-            B::Popup(2300, [](CChartYAxisSelectionRec& a) -> auto& { return a.specs.gridFrequency; })
-                .Menu(GridMenu),
+            YAxisB::Check(2400, [](CChartYAxisSelectionRec& a) -> auto& { return a.specs.logScale; }),
+            YAxisB::Popup(2300, [](CChartYAxisSelectionRec& a) -> auto& { return a.specs.gridFrequency; })
+                .Menu(YGridMenu),
         },
         &axis.specs);
 }

@@ -1,5 +1,6 @@
 #include "inspector/ui/InspectorLinePlotPanes.h"
 
+#include "app/ui/FormWindows.h"
 #include "inspector/ui/CChartInspectorBaseWidgetsController.h"
 #include "inspector/ui/CChartInspectorBollingerBandsPlotController.h"
 #include "inspector/ui/CChartInspectorDataLinePlotController.h"
@@ -25,15 +26,6 @@
 
 namespace {
 
-template <class Form>
-WindowRef MakePlotPane()
-{
-    auto* window = new QWidget(nullptr, Qt::Window);
-    Form form;
-    form.setupUi(window);
-    return window;
-}
-
 template <class Controller>
 std::unique_ptr<CChartInspectorBaseWidgetsController> MakeController(CChartInspectorWindow* window, void* data)
 {
@@ -44,13 +36,13 @@ std::unique_ptr<CChartInspectorBaseWidgetsController> MakeController(CChartInspe
 
 void AddLinePlotPaneForms(vexil::NibFile& file)
 {
-    file.windows.emplace_back(BCFString("MACD Plot"), &MakePlotPane<Ui::InspectorMACD>);
-    file.windows.emplace_back(BCFString("LRF Plot"), &MakePlotPane<Ui::InspectorLRF>);
-    file.windows.emplace_back(BCFString("BBands Plot"), &MakePlotPane<Ui::InspectorBBands>);
-    file.windows.emplace_back(BCFString("Data Lines Plot"), &MakePlotPane<Ui::InspectorDataLine>);
-    file.windows.emplace_back(BCFString("Parabolics Plot"), &MakePlotPane<Ui::InspectorParabolics>);
-    file.windows.emplace_back(BCFString("Directional Movement Plot"), &MakePlotPane<Ui::InspectorDirectionalMovement>);
-    file.windows.emplace_back(BCFString("WMFI Plot"), &MakePlotPane<Ui::InspectorWMFI>);
+    file.windows.emplace_back(BCFString("MACD Plot"), &vexil::MakeFormWindow<Ui::InspectorMACD>);
+    file.windows.emplace_back(BCFString("LRF Plot"), &vexil::MakeFormWindow<Ui::InspectorLRF>);
+    file.windows.emplace_back(BCFString("BBands Plot"), &vexil::MakeFormWindow<Ui::InspectorBBands>);
+    file.windows.emplace_back(BCFString("Data Lines Plot"), &vexil::MakeFormWindow<Ui::InspectorDataLine>);
+    file.windows.emplace_back(BCFString("Parabolics Plot"), &vexil::MakeFormWindow<Ui::InspectorParabolics>);
+    file.windows.emplace_back(BCFString("Directional Movement Plot"), &vexil::MakeFormWindow<Ui::InspectorDirectionalMovement>);
+    file.windows.emplace_back(BCFString("WMFI Plot"), &vexil::MakeFormWindow<Ui::InspectorWMFI>);
 }
 
 std::unique_ptr<CChartInspectorBaseWidgetsController> MakeLinePlotController(CChartInspectorWindow* window,

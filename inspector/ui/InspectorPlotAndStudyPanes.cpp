@@ -1,5 +1,6 @@
 #include "inspector/ui/InspectorPlotAndStudyPanes.h"
 
+#include "app/ui/FormWindows.h"
 #include "ui/BNibRegistry.h"
 
 #include "ui_InspectorBars.h"
@@ -18,28 +19,21 @@
 
 namespace {
 
-template <class Form>
-WindowRef MakePane()
-{
-    auto* window = new QWidget(nullptr, Qt::Window);
-    Form form;
-    form.setupUi(window);
-    return window;
-}
+using vexil::MakeFormWindow;
 
 } // namespace
 
 void vexil::AddPlotAndStudyPanes(NibFile& file)
 {
-    file.windows.emplace_back(BCFString("Cycle Lines Study"), &MakePane<Ui::InspectorCycleLines>);
-    file.windows.emplace_back(BCFString("Fibonacci Lines Study"), &MakePane<Ui::InspectorFibonacciLines>);
-    file.windows.emplace_back(BCFString("Horizontal Line Study"), &MakePane<Ui::InspectorHorizontalLine>);
-    file.windows.emplace_back(BCFString("LRF Lines Study"), &MakePane<Ui::InspectorRegressionLine>);
-    file.windows.emplace_back(BCFString("Trendline Study"), &MakePane<Ui::InspectorTrendline>);
-    file.windows.emplace_back(BCFString("Vertical Line Study"), &MakePane<Ui::InspectorVerticalLine>);
-    file.windows.emplace_back(BCFString("Bars Plot"), &MakePane<Ui::InspectorBars>);
-    file.windows.emplace_back(BCFString("Candles Plot"), &MakePane<Ui::InspectorCandles>);
-    file.windows.emplace_back(BCFString("PF Plot"), &MakePane<Ui::InspectorPointAndFigure>);
-    file.windows.emplace_back(BCFString("Binary Wave Plot"), &MakePane<Ui::InspectorBinaryWave>);
-    file.windows.emplace_back(BCFString("CustInd Plot"), &MakePane<Ui::InspectorCustomIndicator>);
+    file.windows.emplace_back(BCFString("Cycle Lines Study"), &MakeFormWindow<Ui::InspectorCycleLines>);
+    file.windows.emplace_back(BCFString("Fibonacci Lines Study"), &MakeFormWindow<Ui::InspectorFibonacciLines>);
+    file.windows.emplace_back(BCFString("Horizontal Line Study"), &MakeFormWindow<Ui::InspectorHorizontalLine>);
+    file.windows.emplace_back(BCFString("LRF Lines Study"), &MakeFormWindow<Ui::InspectorRegressionLine>);
+    file.windows.emplace_back(BCFString("Trendline Study"), &MakeFormWindow<Ui::InspectorTrendline>);
+    file.windows.emplace_back(BCFString("Vertical Line Study"), &MakeFormWindow<Ui::InspectorVerticalLine>);
+    file.windows.emplace_back(BCFString("Bars Plot"), &MakeFormWindow<Ui::InspectorBars>);
+    file.windows.emplace_back(BCFString("Candles Plot"), &MakeFormWindow<Ui::InspectorCandles>);
+    file.windows.emplace_back(BCFString("PF Plot"), &MakeFormWindow<Ui::InspectorPointAndFigure>);
+    file.windows.emplace_back(BCFString("Binary Wave Plot"), &MakeFormWindow<Ui::InspectorBinaryWave>);
+    file.windows.emplace_back(BCFString("CustInd Plot"), &MakeFormWindow<Ui::InspectorCustomIndicator>);
 }

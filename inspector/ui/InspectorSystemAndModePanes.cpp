@@ -1,5 +1,6 @@
 #include "inspector/ui/InspectorSystemAndModePanes.h"
 
+#include "app/ui/FormWindows.h"
 #include "foundation/CommonStrings.h"
 #include "indicators/engine/CIndicatorSpec.h"
 #include "inspector/ui/CChartInspectorEquityLinePlotController.h"
@@ -34,20 +35,11 @@
 namespace vexil {
 namespace {
 
-template <class Form>
-WindowRef MakePane()
-{
-    auto* window = new QWidget(nullptr, Qt::Window);
-    Form form;
-    form.setupUi(window);
-    return window;
-}
-
 // A plot pane that is only a tab bar; its titles come from the table "Charts".
 template <class Form>
 WindowRef MakeTabbedPane(std::initializer_list<const char*> titles)
 {
-    WindowRef window = MakePane<Form>();
+    WindowRef window = MakeFormWindow<Form>();
     auto* tabs = window->findChild<QTabBar*>();
     for (const char* title : titles)
         tabs->addTab(ToQString(LocalizedString("Charts", title)));
@@ -64,16 +56,16 @@ void AddSystemAndModePanes(NibFile& file)
     file.windows.emplace_back(BCFString("SysTest Trades Plot"), [] {
         return MakeTabbedPane<Ui::InspectorSysTestTrades>({"Parameters", "Markers", "Tracing", "Shading"});
     });
-    file.windows.emplace_back(BCFString("SysTest Params Farm"), &MakePane<Ui::InspectorSysTestParams>);
-    file.windows.emplace_back(BCFString("SysTest Accounting Farm"), &MakePane<Ui::InspectorSysTestAccounting>);
-    file.windows.emplace_back(BCFString("SysTest Markers Farm"), &MakePane<Ui::InspectorSysTestMarkers>);
-    file.windows.emplace_back(BCFString("SysTest Tracing Farm"), &MakePane<Ui::InspectorSysTestTracing>);
-    file.windows.emplace_back(BCFString("SysTest Shading Farm"), &MakePane<Ui::InspectorSysTestShading>);
-    file.windows.emplace_back(BCFString("Performance Plot"), &MakePane<Ui::InspectorPerformance>);
-    file.windows.emplace_back(BCFString("Price Overlay Plot"), &MakePane<Ui::InspectorPriceOverlay>);
-    file.windows.emplace_back(BCFString("StdDev Plot"), &MakePane<Ui::InspectorStdDev>);
-    file.windows.emplace_back(BCFString("Stochastics Plot"), &MakePane<Ui::InspectorStochastics>);
-    file.windows.emplace_back(BCFString("Zig Zag Plot"), &MakePane<Ui::InspectorZigZag>);
+    file.windows.emplace_back(BCFString("SysTest Params Farm"), &MakeFormWindow<Ui::InspectorSysTestParams>);
+    file.windows.emplace_back(BCFString("SysTest Accounting Farm"), &MakeFormWindow<Ui::InspectorSysTestAccounting>);
+    file.windows.emplace_back(BCFString("SysTest Markers Farm"), &MakeFormWindow<Ui::InspectorSysTestMarkers>);
+    file.windows.emplace_back(BCFString("SysTest Tracing Farm"), &MakeFormWindow<Ui::InspectorSysTestTracing>);
+    file.windows.emplace_back(BCFString("SysTest Shading Farm"), &MakeFormWindow<Ui::InspectorSysTestShading>);
+    file.windows.emplace_back(BCFString("Performance Plot"), &MakeFormWindow<Ui::InspectorPerformance>);
+    file.windows.emplace_back(BCFString("Price Overlay Plot"), &MakeFormWindow<Ui::InspectorPriceOverlay>);
+    file.windows.emplace_back(BCFString("StdDev Plot"), &MakeFormWindow<Ui::InspectorStdDev>);
+    file.windows.emplace_back(BCFString("Stochastics Plot"), &MakeFormWindow<Ui::InspectorStochastics>);
+    file.windows.emplace_back(BCFString("Zig Zag Plot"), &MakeFormWindow<Ui::InspectorZigZag>);
 }
 
 std::unique_ptr<CChartInspectorBaseWidgetsController> MakeSystemOrModePlotController(

@@ -8,6 +8,7 @@
 #include "foundation/CommonStrings.h"
 #include "portfolio/PortfolioColumnKinds.h"
 #include "portfolio/PortfolioColumnPrefs.h"
+#include "portfolio/ui/PortfolioWindowNames.h"
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/CFileBrowserCatalogInfoRec.h"
 #include "quotes/CQuoteLineRec.h"
@@ -51,7 +52,7 @@ using namespace vexil;
 
 namespace {
 
-constexpr const char* kTable = "Portfolios";
+using vexil::kPortfoliosTable;
 constexpr uint32_t kKindColumn = FourCharCode("ColA");
 constexpr int32_t kListRows = 24;
 constexpr int32_t kFirstPaneId = 1500;
@@ -335,7 +336,7 @@ void CPortfolioColumnsDialog::ShowSelectedKind()
         mKindName.SetText(GetPortfolioKindName(kind));
         mDescription.SetText(GetPortfolioKindDescription(kind));
     } else {
-        mKindName.SetText(LocalizedString(kTable, "Please select a Column Type from the list."));
+        mKindName.SetText(LocalizedString(kPortfoliosTable, "Please select a Column Type from the list."));
         mDescription.SetText(BCFString());
     }
     for (int32_t id : {1120, 1121, 1122, 1123, 1103})

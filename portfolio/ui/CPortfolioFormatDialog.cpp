@@ -5,6 +5,7 @@
 #include "foundation/BUPrefs.h"
 #include "foundation/CommonStrings.h"
 #include "portfolio/ui/PortfolioSheetParts.h"
+#include "portfolio/ui/PortfolioWindowNames.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BMenu.h"
 #include "ui/BNibRegistry.h"
@@ -17,7 +18,7 @@ using namespace vexil;
 
 namespace {
 
-constexpr const char* kTable = "Portfolios";
+using vexil::kPortfoliosTable;
 constexpr OSType kShowHideCommand = FourCharCode("SHCD");
 constexpr int32_t kShowHideButton = 1960;
 constexpr int32_t kFirstDecimals = 1000;
@@ -125,7 +126,7 @@ void CPortfolioFormatDialog::ToggleExpandedPart()
 void CPortfolioFormatDialog::UpdateShowHideTitle()
 {
     BControl(kShowHideButton, GetWindowRef())
-        .SetTitle(LocalizedString(kTable, mExpanded ? "Hide Custom Fields" : "Show Custom Fields"));
+        .SetTitle(LocalizedString(kPortfoliosTable, mExpanded ? "Hide Custom Fields" : "Show Custom Fields"));
 }
 
 void CPortfolioFormatDialog::PullFormatControls()

@@ -8,6 +8,7 @@
 #include "foundation/CharacterFilters.h"
 #include "foundation/CommonStrings.h"
 #include "portfolio/ui/PortfolioSheetParts.h"
+#include "portfolio/ui/PortfolioWindowNames.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BNibRegistry.h"
@@ -23,12 +24,11 @@ using namespace vexil;
 
 namespace {
 
-constexpr const char* kTable = "Portfolios";
-constexpr OSType kShowHideCommand = FourCharCode("SHCD");
-constexpr int32_t kShowHideButton = 1960;
+using vexil::kPortfoliosTable;
+constexpr OSType kTradeShowHideCommand = FourCharCode("SHCD");
+constexpr int32_t kTradeShowHideButton = 1960;
 constexpr int32_t kTickerText = 1900;
 constexpr int32_t kShares = 1000;
-constexpr int32_t kMultiplier = 1001;
 constexpr int32_t kComment = 1002;
 constexpr int32_t kPurchaseDate = 1100;
 constexpr int32_t kSalesDate = 1200;
@@ -46,7 +46,7 @@ constexpr int32_t kTextLabelIds[2] = {1350, 1351};
 constexpr int32_t kCustomTextLength = 30;
 constexpr int32_t kCommentLength = 255;
 
-BCFString ExpandedKey()
+BCFString TradeExpandedKey()
 {
     return BCFString("PortfolioTradeDataShowHide");
 }
@@ -115,8 +115,8 @@ void CPortfolioTradeDataDialog::SetWidgets()
     const WindowRef window = GetWindowRef();
     ConnectCommandButton(1940, kHICommandOK);
     ConnectCommandButton(1941, kHICommandCancel);
-    ConnectCommandButton(kShowHideButton, kShowHideCommand);
-    BUPrefs::LoadBoolean(ExpandedKey(), mExpanded);
+    ConnectCommandButton(kTradeShowHideButton, kTradeShowHideCommand);
+    BUPrefs::LoadBoolean(TradeExpandedKey(), mExpanded);
     if (mExpanded) {
         SetWindowSize(595, 370, 33, 33, false, false);
         EmbedCustomPart();
@@ -207,8 +207,8 @@ void CPortfolioTradeDataDialog::ToggleExpandedPart()
 
 void CPortfolioTradeDataDialog::UpdateShowHideTitle()
 {
-    BControl(kShowHideButton, GetWindowRef())
-        .SetTitle(LocalizedString(kTable, mExpanded ? "Hide Custom Data" : "Show Custom Data"));
+    BControl(kTradeShowHideButton, GetWindowRef())
+        .SetTitle(LocalizedString(kPortfoliosTable, mExpanded ? "Hide Custom Data" : "Show Custom Data"));
 }
 
 void CPortfolioTradeDataDialog::PullTradeControls()
@@ -282,7 +282,7 @@ OSStatus CPortfolioTradeDataDialog::DoOtherCommand(BCarbonEvent event, const HIC
             return BDialog::DoOtherCommand(event, command);
         PostTickerCommand(mTicker, command.commandID);
         return 0;
-    case kShowHideCommand:
+    case kTradeShowHideCommand:
         ToggleExpandedPart();
         return 0;
     default:
@@ -292,7 +292,7 @@ OSStatus CPortfolioTradeDataDialog::DoOtherCommand(BCarbonEvent event, const HIC
 
 OSStatus CPortfolioTradeDataDialog::DoWindowClosed(BCarbonEvent event)
 {
-    BUPrefs::SaveBoolean(ExpandedKey(), mExpanded);
+    BUPrefs::SaveBoolean(TradeExpandedKey(), mExpanded);
     BPricePrefs::Get().RemoveListener(this);
     mFields.clear();
     return BDialog::DoWindowClosed(event);

@@ -23,6 +23,7 @@
 #include "portfolio/PortfolioColumnKinds.h"
 #include "portfolio/PortfolioColumnPrefs.h"
 #include "portfolio/PortfolioColumnRefresh.h"
+#include "portfolio/ui/PortfolioWindowNames.h"
 #include "quotes/CHolidaysDB.h"
 #include "quotes/QuotesDBEvents.h"
 #include "quotes/CSecurityType.h"
@@ -62,8 +63,8 @@ using namespace vexil;
 
 namespace {
 
-constexpr const char* kTable = "Portfolios";
-constexpr uint32_t kFirstColumn = FourCharCode("COLA");
+using vexil::kPortfoliosTable;
+using vexil::kPortfolioFirstColumn;
 constexpr double kDrainInterval = 0.2;
 
 struct PortfolioWindowClass
@@ -79,7 +80,7 @@ PortfolioWindowClass& ClassData()
 
 int32_t SlotOf(uint32_t property)
 {
-    return int32_t(property) - int32_t(kFirstColumn);
+    return int32_t(property) - int32_t(kPortfolioFirstColumn);
 }
 
 // The narrowest a column of each display format starts.
@@ -130,7 +131,7 @@ std::shared_ptr<MenuModel> MakePortfolioContextMenu()
         if (item.text == nullptr)
             menu->AppendSeparator();
         else
-            menu->AppendItem(LocalizedString(kTable, item.text), item.command);
+            menu->AppendItem(LocalizedString(kPortfoliosTable, item.text), item.command);
     }
     return menu;
 }
@@ -275,7 +276,7 @@ OSType CPortfolioWindow::GetFileType()
 BCFString CPortfolioWindow::MakeUntitledTitle()
 {
     if (!mUntitledTitle.has_value())
-        mUntitledTitle = MakeNumberedTitle(LocalizedString(kTable, "Portfolio"), &ClassData().untitledCounter);
+        mUntitledTitle = MakeNumberedTitle(LocalizedString(kPortfoliosTable, "Portfolio"), &ClassData().untitledCounter);
     return *mUntitledTitle;
 }
 
@@ -298,7 +299,7 @@ void CPortfolioWindow::DefineWidgets()
     mStatusText.AttachByID(kPortfolioStatusText, window);
     mBusyArrows.AttachByID(kPortfolioBusyArrows, window);
     mToolbar = std::make_unique<FormulaDocumentToolbar>();
-    mToolbar->Attach(window, kTable,
+    mToolbar->Attach(window, kPortfoliosTable,
                      {{"port_views", "Views", 0}, {"port_slideshow", "Dizaz Evidu", FourCharCode("ShCh")},
                       {"port_info", "Format", FourCharCode("ShSp")}},
                      false);
@@ -369,7 +370,7 @@ void CPortfolioWindow::SetUpUntitled()
             column.ints[0] = d.firstOption;
         if (d.secondOption >= 0)
             column.ints[1] = d.secondOption;
-        column.name = LocalizedString(kTable, d.name);
+        column.name = LocalizedString(kPortfoliosTable, d.name);
         int32_t slot = 0;
         {
             StSemaphoreLock lock(mDocument->lock);
@@ -377,8 +378,8 @@ void CPortfolioWindow::SetUpUntitled()
         }
         AddColumnToWindow(slot);
     }
-    mBrowser.SetSortProperty(kFirstColumn);
-    mSheet->sortKeys.SetPrimaryKey(BBrowserSortKey{int32_t(mBrowser.GetSortOrder()), kFirstColumn});
+    mBrowser.SetSortProperty(kPortfolioFirstColumn);
+    mSheet->sortKeys.SetPrimaryKey(BBrowserSortKey{int32_t(mBrowser.GetSortOrder()), kPortfolioFirstColumn});
     RebuildSummaryRows();
 }
 
@@ -410,7 +411,7 @@ void CPortfolioWindow::ApplyListLayout(const BBrowserSortKeys& sortKeys, const P
         mBrowser.SetSortProperty(mSheet->sortKeys.GetColumnAt(0));
         mBrowser.SetSortOrder(!mSheet->sortKeys.IsDescendingAt(0));
     } else {
-        mBrowser.SetSortProperty(kFirstColumn);
+        mBrowser.SetSortProperty(kPortfolioFirstColumn);
     }
     // The list's own sort becomes the first key.
     mSheet->sortKeys.SetPrimaryKey(BBrowserSortKey{int32_t(mBrowser.GetSortOrder()), mBrowser.GetSortProperty()});
@@ -593,7 +594,7 @@ OSStatus CPortfolioWindow::DoBrowserNotification(uint32_t code, ControlRef brows
 
 void CPortfolioWindow::AddListColumn(int32_t slot)
 {
-    const uint32_t property = kFirstColumn + uint32_t(slot);
+    const uint32_t property = kPortfolioFirstColumn + uint32_t(slot);
     DataBrowserTableViewColumnIndex position = 0;
     if (mBrowser.GetColumnPosition(property, position) == noErr)
         return;
@@ -922,7 +923,7 @@ void CPortfolioWindow::AddColumnToWindow(const CPortfolioColRec& column, int32_t
 
 void CPortfolioWindow::RemoveColumnFromWindow(int32_t slot, PrefRef& listState)
 {
-    const uint32_t property = kFirstColumn + uint32_t(slot);
+    const uint32_t property = kPortfolioFirstColumn + uint32_t(slot);
     listState = std::make_shared<const PrefValue>(mBrowser.GetUserState());
     mBrowser.RemoveColumn(property);
     mSheet->HideColumn(slot);
@@ -935,7 +936,7 @@ void CPortfolioWindow::RemoveColumnFromWindow(int32_t slot, PrefRef& listState)
     if (mSheet->sortKeys.FindColumn(property) >= 0) {
         mSheet->sortKeys.Remove(mSheet->sortKeys.FindColumn(property));
         if (mSheet->sortKeys.empty())
-            mSheet->sortKeys.SetPrimaryKey(BBrowserSortKey{kBrowserSortAscending, kFirstColumn});
+            mSheet->sortKeys.SetPrimaryKey(BBrowserSortKey{kBrowserSortAscending, kPortfolioFirstColumn});
     }
     RefreshBrowser();
     SetModified(true);
@@ -955,7 +956,7 @@ void CPortfolioWindow::ApplyColumnEdit(int32_t slot, const CPortfolioColRec& pre
                                        uint16_t previousWidth, bool backwards)
 {
     SetModified(true);
-    const uint32_t property = kFirstColumn + uint32_t(slot);
+    const uint32_t property = kPortfolioFirstColumn + uint32_t(slot);
     const CPortfolioColRec& shown = backwards ? previous : next;
     if (!previous.name.IsEqual(next.name, false))
         mBrowser.SetColumnTitle(property, shown.name);
@@ -996,7 +997,7 @@ void CPortfolioWindow::ApplyHeader(const CPortfolioHeaderRec& header, const CPor
                               & mSheet->GetShownColumns();
     for (int32_t slot = 0; slot < mDocument->GetColumnCount() && slot < 64; ++slot)
         if ((retitled & PortfolioColumnBit(slot)) != 0)
-            mBrowser.SetColumnTitle(kFirstColumn + uint32_t(slot),
+            mBrowser.SetColumnTitle(kPortfolioFirstColumn + uint32_t(slot),
                                     header.labels[size_t(PortfolioCustomTradeLabel(mDocument->GetColumn(slot)))]);
     mBrowser.SelectItem(kDataBrowserNoItem, false);
     mBrowser.SetSelectionState(state);
@@ -1031,7 +1032,7 @@ void CPortfolioWindow::SwapView(PortfolioViewSnapshot& snapshot)
     for (int32_t slot = 0; slot < int32_t(present.columns.size()) && slot < 64; ++slot) {
         if (present.columns[size_t(slot)].kind == kPortfolioKindFree)
             continue;
-        mBrowser.RemoveColumn(kFirstColumn + uint32_t(slot));
+        mBrowser.RemoveColumn(kPortfolioFirstColumn + uint32_t(slot));
         mSheet->HideColumn(slot);
         mSheet->columnStamps[size_t(slot)] = ~uint64_t(0);
     }
@@ -1084,7 +1085,7 @@ void CPortfolioWindow::ReportPortfolioActionError(int32_t code, const BException
         return;
     }
     const BCFString detail = GetErrorMessage(error);
-    mLastActionError = message != nullptr ? LocalizedString(kTable, message) : detail;
+    mLastActionError = message != nullptr ? LocalizedString(kPortfoliosTable, message) : detail;
     // One alert at a time: another failure meanwhile only beeps.
     if (IsSheetPending() || GetWindowRef() == nullptr)
         Beep();

@@ -33,6 +33,7 @@
 #include "portfolio/ui/CPortfolioPasteAction.h"
 #include "portfolio/ui/CPortfolioRemoveColumnAction.h"
 #include "portfolio/ui/CPortfolioRemoveSelectedRowsAction.h"
+#include "portfolio/ui/PortfolioWindowNames.h"
 #include "quotes/CBatchTickerSelectionRec.h"
 #include "quotes/CDataFoldersRec.h"
 #include "ui/BCarbonEvent.h"
@@ -41,6 +42,7 @@
 #include "ui/BMenu.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BToolbarItemView.h"
+#include "ui/EventCodes.h"
 
 #include <QVariant>
 #include <QWidget>
@@ -52,17 +54,12 @@ using namespace vexil;
 
 namespace {
 
-constexpr const char* kTable = "Portfolios";
-constexpr uint32_t kFirstColumn = FourCharCode("COLA");
-constexpr uint32_t kCommandKeyModifier = 1u << 8;
+using vexil::kPortfoliosTable;
+using vexil::kPortfolioFirstColumn;
+using vexil::kCommandKeyModifier;
 constexpr int32_t kRemoveColumnAlert = int32_t(FourCharCode("DelC"));
 constexpr int32_t kRemoveRowsAlert = int32_t(FourCharCode("DelR"));
 constexpr int32_t kTickerSlot = 0;
-
-constexpr OSType P(const char (&code)[5])
-{
-    return FourCharCode(code);
-}
 
 bool IsColumnCommand(OSType command, OSType base)
 {
@@ -94,9 +91,9 @@ MenuModel CPortfolioWindow::MakeColumnsMenu(OSType base, bool check, bool skipTi
     MenuModel menu;
     if (title != nullptr)
         menu.SetItemEnabled(menu.AppendItem(*title), false);
-    const int32_t sortSlot = int32_t(mBrowser.GetSortProperty()) - int32_t(kFirstColumn);
+    const int32_t sortSlot = int32_t(mBrowser.GetSortProperty()) - int32_t(kPortfolioFirstColumn);
     for (int32_t i = 0; i < int32_t(mBrowser.GetColumnCount()); ++i) {
-        const int32_t slot = int32_t(mBrowser.GetColumnProperty(i)) - int32_t(kFirstColumn);
+        const int32_t slot = int32_t(mBrowser.GetColumnProperty(i)) - int32_t(kPortfolioFirstColumn);
         if (skipTicker && slot == kTickerSlot)
             continue;
         const int32_t item = menu.AppendItem(mDocument->GetColumn(slot).name, base + uint32_t(slot));
@@ -109,7 +106,7 @@ MenuModel CPortfolioWindow::MakeColumnsMenu(OSType base, bool check, bool skipTi
 
 std::shared_ptr<MenuModel> CPortfolioWindow::MakeViewsMenu() const
 {
-    return AdoptMenu(MakeViewsDatabaseMenu(P("FBFi"), nullptr, false, true, true, false, false));
+    return AdoptMenu(MakeViewsDatabaseMenu(FourCharCode("FBFi"), nullptr, false, true, true, false, false));
 }
 
 OSStatus CPortfolioWindow::DoBrowserContextualMenu(ControlRef browser, MenuRef* menu, uint32_t*, BCFString*, uint32_t*)
@@ -150,44 +147,44 @@ OSStatus CPortfolioWindow::UpdateCommandStatus(BCarbonEvent event, const HIComma
     const bool selection = !GetSelectedRowIDs().empty();
     const int32_t single = GetSingleSelectedRowID();
     switch (id) {
-    case P("AddC"):
-    case P("save"):
-    case P("svas"):
-    case P("ShSp"):
+    case FourCharCode("AddC"):
+    case FourCharCode("save"):
+    case FourCharCode("svas"):
+    case FourCharCode("ShSp"):
         enable(true);
         return 0;
-    case P("cut "):
-    case P("copy"):
-    case P("CpyH"):
-    case P("CpyT"):
+    case FourCharCode("cut "):
+    case FourCharCode("copy"):
+    case FourCharCode("CpyH"):
+    case FourCharCode("CpyT"):
         enable(mBrowser.GetSelectedCount() > 0);
         return 0;
-    case P("clea"):
-    case P("RmRs"):
+    case FourCharCode("clea"):
+    case FourCharCode("RmRs"):
         enable(selection);
         return 0;
-    case P("TrdD"):
-    case P("ShCh"):
-    case P("ShQF"):
-    case P("NotT"):
-    case P("AudT"):
-    case P("DDwT"):
+    case FourCharCode("TrdD"):
+    case FourCharCode("ShCh"):
+    case FourCharCode("ShQF"):
+    case FourCharCode("NotT"):
+    case FourCharCode("AudT"):
+    case FourCharCode("DDwT"):
         enable(single >= 0);
         return 0;
-    case P("QutT"):
+    case FourCharCode("QutT"):
         if (single < 0)
             return BPrintableDocument::UpdateCommandStatus(event, command);
         if (menu != nullptr)
             SetShowQuotesFileMenuItemText(*menu, index, mDocument->GetRow(single)->ticker);
         enable(true);
         return 0;
-    case P("NewI"):
+    case FourCharCode("NewI"):
         if (menu != nullptr)
-            menu->SetItemText(index, LocalizedString(kTable, "Add Rows..."));
+            menu->SetItemText(index, LocalizedString(kPortfoliosTable, "Add Rows..."));
         enable(true);
         return 0;
-    case P("EdtC"):
-    case P("RemC"):
+    case FourCharCode("EdtC"):
+    case FourCharCode("RemC"):
         if (menu == nullptr || menu->GetItem(index) == nullptr)
             return 0;
         if (mBrowser.GetColumnCount() < 2) {
@@ -195,18 +192,18 @@ OSStatus CPortfolioWindow::UpdateCommandStatus(BCarbonEvent event, const HIComma
             return BPrintableDocument::UpdateCommandStatus(event, command);
         }
         menu->GetItem(index)->submenu = std::make_shared<MenuModel>(MakeColumnsMenu(
-            id == P("EdtC") ? kPortfolioEditColumnBase : kPortfolioRemoveColumnBase, false, true, nullptr));
+            id == FourCharCode("EdtC") ? kPortfolioEditColumnBase : kPortfolioRemoveColumnBase, false, true, nullptr));
         enable(true);
         return 0;
-    case P("Vews"):
+    case FourCharCode("Vews"):
         if (menu != nullptr && menu->GetItem(index) != nullptr)
             menu->GetItem(index)->submenu = MakeViewsMenu();
         enable(true);
         return 0;
-    case P("past"):
+    case FourCharCode("past"):
         enable(ScrapHasFlavor(kPortfolioRowsFlavor) || ScrapHasText());
         return 0;
-    case P("prnt"):
+    case FourCharCode("prnt"):
         if (menu != nullptr)
             SetPrintMenuItemText(*menu, index);
         enable(true);
@@ -241,86 +238,86 @@ OSStatus CPortfolioWindow::ProcessCommand(BCarbonEvent event, const HICommand& c
 {
     const OSType id = command.commandID;
     switch (id) {
-    case P("AddC"): {
+    case FourCharCode("AddC"): {
         mPendingColumnSlot = -1;
         CPortfolioColRec column;
         OpenColumnsSheet(false, column);
         return 0;
     }
-    case P("EdtC"):
-        EditColumn(int32_t(mBrowser.GetSortProperty()) - int32_t(kFirstColumn));
+    case FourCharCode("EdtC"):
+        EditColumn(int32_t(mBrowser.GetSortProperty()) - int32_t(kPortfolioFirstColumn));
         return 0;
-    case P("RemC"):
-        ConfirmRemoveColumn(int32_t(mBrowser.GetSortProperty()) - int32_t(kFirstColumn));
+    case FourCharCode("RemC"):
+        ConfirmRemoveColumn(int32_t(mBrowser.GetSortProperty()) - int32_t(kPortfolioFirstColumn));
         return 0;
-    case P("NewI"): {
+    case FourCharCode("NewI"): {
         CBatchTickerSelectionDialogDataRec data;
         data.okButtonText = GetCommonString(110024);
         mTickerSelection.reset();
         SetChildSheet(new CBatchTickerSelectionDialog(GetWindowRef(), std::move(data), &mTickerSelection));
         return 0;
     }
-    case P("clea"):
-    case P("RmRs"):
+    case FourCharCode("clea"):
+    case FourCharCode("RmRs"):
         if (!GetSelectedRowIDs().empty())
             ShowAlertSheet(GetCommonString(200006),
-                           LocalizedString(kTable, "Remove the selected Rows from this Portfolio Sheet?"),
+                           LocalizedString(kPortfoliosTable, "Remove the selected Rows from this Portfolio Sheet?"),
                            kRemoveRowsAlert, true);
         return 0;
-    case P("cut "):
+    case FourCharCode("cut "):
         if (!GetSelectedRowIDs().empty())
             AddAction(new CPortfolioRemoveSelectedRowsAction(this, true), false, false);
         return 0;
-    case P("copy"):
+    case FourCharCode("copy"):
         if (const std::vector<int32_t> ids = GetSelectedRowIDs(); !ids.empty())
             CopyRows(ids);
         return 0;
-    case P("CpyT"):
-    case P("CpyH"):
+    case FourCharCode("CpyT"):
+    case FourCharCode("CpyH"):
         if (const std::vector<int32_t> ids = GetSelectedRowIDs(); !ids.empty())
-            PutScrapText(MakeRowsText(ids, id == P("CpyT"), id == P("CpyH")));
+            PutScrapText(MakeRowsText(ids, id == FourCharCode("CpyT"), id == FourCharCode("CpyH")));
         return 0;
-    case P("past"):
+    case FourCharCode("past"):
         AddAction(new CPortfolioPasteAction(this), false, false);
         return 0;
-    case P("TrdD"):
+    case FourCharCode("TrdD"):
         EditTradeData();
         return 0;
-    case P("ShSp"):
+    case FourCharCode("ShSp"):
         OpenFormatSheet();
         return 0;
-    case P("ShCh"):
+    case FourCharCode("ShCh"):
         OpenChartSuite();
         return 0;
-    case P("ShQF"):
+    case FourCharCode("ShQF"):
         ShowQuotesFile();
         return 0;
-    case P("QutT"):
-    case P("NotT"):
-    case P("AudT"):
-    case P("DDwT"):
+    case FourCharCode("QutT"):
+    case FourCharCode("NotT"):
+    case FourCharCode("AudT"):
+    case FourCharCode("DDwT"):
         // One that already carries its security is on its way to the application.
         if (!GetTickerCommandParams(event).IsEmpty())
             return BPrintableDocument::ProcessCommand(event, command);
         if (const int32_t row = GetSingleSelectedRowID(); row >= 0)
             PostTickerCommand(mDocument->GetRow(row)->ticker, id);
         return 0;
-    case P("Shfb"):
-        ShowFileBrowser(P("FBvM"));
+    case FourCharCode("Shfb"):
+        ShowFileBrowser(FourCharCode("FBvM"));
         return 0;
-    case P("SvVw"):
+    case FourCharCode("SvVw"):
         RunSaveViewDialog();
         return 0;
-    case P("FBFi"): {
+    case FourCharCode("FBFi"): {
         fs::path view;
         if (GetMenuItemFileRef(command, view))
             AddAction(new CPortfolioChangeViewAction(this, view), false, false);
         return 0;
     }
-    case P("save"):
+    case FourCharCode("save"):
         WriteFile(true);
         return 0;
-    case P("svas"):
+    case FourCharCode("svas"):
         DoSaveAs(GetDataFolders().portfolios, true);
         return 0;
     default:
@@ -349,7 +346,7 @@ void CPortfolioWindow::ConfirmRemoveColumn(int32_t slot)
     if (slot < 1 || slot >= mDocument->GetColumnCount() || mDocument->GetColumnKind(slot) == kPortfolioKindFree)
         return;
     mPendingColumnSlot = slot;
-    BCFStringMut question(LocalizedString(kTable, "Remove column \"xx\" from this Portfolio Sheet?"));
+    BCFStringMut question(LocalizedString(kPortfoliosTable, "Remove column \"xx\" from this Portfolio Sheet?"));
     question.ReplaceXXYY(mDocument->GetColumn(slot).name, BCFString("yy"));
     ShowAlertSheet(GetCommonString(110026), question, kRemoveColumnAlert, true);
 }
@@ -367,7 +364,7 @@ void CPortfolioWindow::ShowQuotesFile()
 {
     // The quotes window belongs to another window library: the application serves it.
     if (const int32_t row = GetSingleSelectedRowID(); row >= 0)
-        PostTickerCommand(mDocument->GetRow(row)->ticker, P("QutT"));
+        PostTickerCommand(mDocument->GetRow(row)->ticker, FourCharCode("QutT"));
 }
 
 void CPortfolioWindow::OpenChartSuite()
@@ -433,15 +430,15 @@ OSStatus CPortfolioWindow::DoTextInput(BCarbonEvent event, UniChar character, ui
     switch (character) {
     case 8:
     case 127:
-        command.commandID = P("clea");
+        command.commandID = FourCharCode("clea");
         break;
     case 'C':
     case 'c':
-        command.commandID = P("ShCh");
+        command.commandID = FourCharCode("ShCh");
         break;
     case 'Q':
     case 'q':
-        command.commandID = P("ShQF");
+        command.commandID = FourCharCode("ShQF");
         break;
     case 13:
     case '\\':

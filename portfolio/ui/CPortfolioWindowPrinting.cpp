@@ -8,6 +8,7 @@
 #include "foundation/CommonStrings.h"
 #include "portfolio/CPortfolioDocRec.h"
 #include "portfolio/PortfolioPrintLayout.h"
+#include "portfolio/ui/PortfolioWindowNames.h"
 #include "ui/QtStrings.h"
 
 #include <QFont>
@@ -18,7 +19,7 @@ using namespace vexil;
 
 namespace {
 
-constexpr uint32_t kFirstColumn = FourCharCode("COLA");
+using vexil::kPortfolioFirstColumn;
 constexpr int kSmallFontSize = 11;
 constexpr int kMiniFontSize = 9;
 const QColor kNegativeColour = QColor::fromRgbF(0.686656f, 0.f, 0.f);
@@ -77,7 +78,7 @@ void CPortfolioWindow::DrawPrintPage(QPainter& context, double width, double hei
     std::vector<int32_t> columnSlots;
     for (int32_t i = 0; i < int32_t(mBrowser.GetColumnCount()); ++i) {
         widths.push_back(mBrowser.GetColumnWidth(i));
-        columnSlots.push_back(int32_t(mBrowser.GetColumnProperty(i)) - int32_t(kFirstColumn));
+        columnSlots.push_back(int32_t(mBrowser.GetColumnProperty(i)) - int32_t(kPortfolioFirstColumn));
     }
     const auto groups = GroupPortfolioPrintColumns(widths, int32_t(width));
     if (groups.empty() || page < 1)
@@ -107,7 +108,7 @@ void CPortfolioWindow::DrawPrintPage(QPainter& context, double width, double hei
     double x = 0;
     for (int32_t c = first; c < end; ++c) {
         const QRectF box(x, band, widths[size_t(c)], h);
-        const int16_t justification = mBrowser.GetColumnJustification(kFirstColumn + uint32_t(columnSlots[size_t(c)]));
+        const int16_t justification = mBrowser.GetColumnJustification(kPortfolioFirstColumn + uint32_t(columnSlots[size_t(c)]));
         context.save();
         context.setClipRect(QRectF(0, 0, width, height));
         DrawLine(context, box, ToQString(mDocument->GetColumn(columnSlots[size_t(c)]).name),
@@ -125,7 +126,7 @@ void CPortfolioWindow::DrawPrintPage(QPainter& context, double width, double hei
         double left = 0;
         for (int32_t c = first; c < end; ++c) {
             const PortfolioCellText cell = mSheet->GetCellText(position, columnSlots[size_t(c)]);
-            const int16_t justification = mBrowser.GetColumnJustification(kFirstColumn + uint32_t(columnSlots[size_t(c)]));
+            const int16_t justification = mBrowser.GetColumnJustification(kPortfolioFirstColumn + uint32_t(columnSlots[size_t(c)]));
             context.save();
             // A column wider than the page is cut at its edge.
             context.setClipRect(QRectF(0, 0, width, height));

@@ -8,6 +8,7 @@
 #include "portfolio/CPortfolioDocRec.h"
 #include "portfolio/PortfolioColumnKinds.h"
 #include "portfolio/ui/CPortfolioWindowRowRecSorter.h"
+#include "portfolio/ui/PortfolioWindowNames.h"
 #include "quotes/QuotesDBEvents.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ using namespace vexil;
 
 namespace {
 
-constexpr const char* kTable = "Portfolios";
+using vexil::kPortfoliosTable;
 constexpr uint32_t kFirstColumnProperty = FourCharCode("COLA");
 
 uint64_t Now()
@@ -436,7 +437,7 @@ std::optional<PortfolioStatusDisplay> CPortfolioWindowSheet::ShowRecalcStatus(in
     }
     mStatus = status;
     PortfolioStatusDisplay display;
-    display.text = LocalizedString(kTable, status != kPortfolioStatusIdle ? "Recalculating..." : "Idle");
+    display.text = LocalizedString(kPortfoliosTable, status != kPortfolioStatusIdle ? "Recalculating..." : "Idle");
     if (status == kPortfolioStatusRecalculating) {
         if (now - mIdleSince <= kPortfolioBusyDelayMicroseconds)
             return std::nullopt;
@@ -468,7 +469,7 @@ PortfolioCellText CPortfolioWindowSheet::GetCellText(int32_t position, int32_t s
     }
     const bool totals = row.rowId == kPortfolioTotalsRowId;
     if (slot == 0)
-        return {LocalizedString(kTable, totals ? "Totals" : "Avg"), false};
+        return {LocalizedString(kPortfoliosTable, totals ? "Totals" : "Avg"), false};
     if ((PortfolioColumnSummaryFlags(column) & (totals ? 1 : 2)) == 0)
         return {};
     return FormatPortfolioCell(totals ? totalsCells[size_t(slot)] : averagesCells[size_t(slot)], column, mDoc.header);

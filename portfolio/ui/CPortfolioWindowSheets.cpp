@@ -20,6 +20,7 @@
 #include "portfolio/ui/CPortfolioEditHeaderRecAction.h"
 #include "portfolio/ui/CPortfolioFormatDialog.h"
 #include "portfolio/ui/CPortfolioTradeDataDialog.h"
+#include "portfolio/ui/PortfolioWindowNames.h"
 #include "quotes/CBatchTickerSelectionRec.h"
 #include "quotes/CDataFoldersRec.h"
 
@@ -31,19 +32,14 @@ using namespace vexil;
 
 namespace {
 
-constexpr const char* kTable = "Portfolios";
-
-constexpr OSType P(const char (&code)[5])
-{
-    return FourCharCode(code);
-}
+using vexil::kPortfoliosTable;
 
 } // namespace
 
 void CPortfolioWindow::DoChildSheetResult(int32_t, OSType childKind)
 {
     switch (childKind) {
-    case P("BatS"):
+    case FourCharCode("BatS"):
         if (mTickerSelection) {
             BVector<CTickerID> tickers(1);
             for (const CTickerID& ticker : mTickerSelection->tickers.items)
@@ -53,7 +49,7 @@ void CPortfolioWindow::DoChildSheetResult(int32_t, OSType childKind)
             AddAction(new CPortfolioAddRowsAction(this, tickers), false, false);
         }
         break;
-    case P("PCol"):
+    case FourCharCode("PCol"):
         if (mColumnAnswer) {
             const CPortfolioColRec column = *std::exchange(mColumnAnswer, nullptr);
             if (mPendingColumnSlot == -1)
@@ -62,19 +58,19 @@ void CPortfolioWindow::DoChildSheetResult(int32_t, OSType childKind)
                 EditColumn(mPendingColumnSlot, column);
         }
         break;
-    case P("PrtF"):
+    case FourCharCode("PrtF"):
         if (mHeaderAnswer) {
             const CPortfolioHeaderRec header = *std::exchange(mHeaderAnswer, nullptr);
             AddAction(new CPortfolioEditHeaderRecAction(this, header), false, false);
         }
         break;
-    case P("TrdD"):
+    case FourCharCode("TrdD"):
         if (mTradeAnswer) {
             const CPortfolioTradeDataRec trade = *std::exchange(mTradeAnswer, nullptr);
             AddAction(new CPortfolioAddEditTradeRecAction(this, mPendingTradeRow, trade), false, false);
         }
         break;
-    case P("SvAs"):
+    case FourCharCode("SvAs"):
         if (mSaveAsAnswer) {
             const std::unique_ptr<CSaveAsDialogDataRec> answer = std::move(mSaveAsAnswer);
             const fs::path folder = ResolveAliasToFSRef(answer->folder.Get());
@@ -100,7 +96,7 @@ void CPortfolioWindow::DoChildSheetResult(int32_t, OSType childKind)
 
 OSStatus CPortfolioWindow::ChildSheetCancel()
 {
-    if (GetChildSheet() != nullptr && GetChildSheet()->GetKind() == P("SvAs"))
+    if (GetChildSheet() != nullptr && GetChildSheet()->GetKind() == FourCharCode("SvAs"))
         CancelCloseAfterSave();
     return BPrintableDocument::ChildSheetCancel();
 }
@@ -119,7 +115,7 @@ void CPortfolioWindow::RunSaveAsDialog(const BCFString* name, const fs::path* lo
     data.icon = GetFileTypeIcon(fs::path(), FourCharCode("VXLp"), false);
     data.locationPopup = std::make_unique<CPortfolioBrowserPopupMenu>();
     data.replaceMenu = MakePortfoliosDatabaseMenu(kSaveAsReplaceCommand, nullptr, false, false);
-    data.kindText = std::make_unique<BCFString>(LocalizedString(kTable, "Portfolio"));
+    data.kindText = std::make_unique<BCFString>(LocalizedString(kPortfoliosTable, "Portfolio"));
     data.fileType = FourCharCode("VXLp");
     mSaveAsAnswer.reset();
     auto* sheet = new CSaveAsDialog(GetWindowRef(), std::move(data), &mSaveAsAnswer);
@@ -137,7 +133,7 @@ void CPortfolioWindow::RunSaveViewDialog()
     data.icon = GetFileTypeIcon(fs::path(), kPortfolioViewFileType, false);
     data.locationPopup = std::make_unique<CViewsBrowserPopupMenu>();
     data.replaceMenu = MakeViewsDatabaseMenu(kSaveAsReplaceCommand, nullptr, false, false, false, false, false);
-    data.kindText = std::make_unique<BCFString>(LocalizedString(kTable, "View"));
+    data.kindText = std::make_unique<BCFString>(LocalizedString(kPortfoliosTable, "View"));
     data.fileType = kPortfolioViewFileType;
     mSaveAsAnswer.reset();
     SetChildSheet(new CSaveAsDialog(GetWindowRef(), std::move(data), &mSaveAsAnswer));

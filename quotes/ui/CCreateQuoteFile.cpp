@@ -10,6 +10,7 @@
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/ui/CQuotesWindow.h"
 #include "quotes/ui/QuoteSpecControls.h"
+#include "quotes/ui/QuotesStringTable.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BWindow.h"
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kTable = "Quotes File";
+using vexil::kQuotesFileTable;
 constexpr int32_t kReplaceAlert = FourCharCode("Repl");
 
 BCFString LastSecTypeKey()
@@ -119,9 +120,9 @@ void CCreateQuoteFile::DoOK()
         Create();
         return;
     }
-    BCFStringMut message(LocalizedString(kTable, "A quote file already exists for xx.  Replace it?"));
+    BCFStringMut message(LocalizedString(kQuotesFileTable, "A quote file already exists for xx.  Replace it?"));
     message.ReplaceXXYY(spec.ticker.GetDescription(), BCFString("yy"));
-    ShowAlertSheet(LocalizedString(kTable, "Create New Quote File"), message, kReplaceAlert, true);
+    ShowAlertSheet(LocalizedString(kQuotesFileTable, "Create New Quote File"), message, kReplaceAlert, true);
 }
 
 OSStatus CCreateQuoteFile::AlertSheetOK()

@@ -14,6 +14,7 @@
 #include "quotes/ui/CQuoteFileAuditWindow.h"
 #include "quotes/ui/CQuoteFileEditDialog.h"
 #include "quotes/ui/ImageButtonFaces.h"
+#include "quotes/ui/QuotesStringTable.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BToolbarItemView.h"
 #include "ui/BWindow.h"
@@ -33,14 +34,14 @@
 
 namespace {
 
-constexpr const char* kTable = "Quotes File";
+using vexil::kQuotesFileTable;
 constexpr DataBrowserPropertyID kVolumeColumn = FourCharCode("COLF");
 constexpr DataBrowserPropertyID kInterestColumn = FourCharCode("COLG");
 const char* const kColumnTitles[7] = {"Date", "Open", "High", "Low", "Close", "Volume", "Open Interest"};
 constexpr double kTimerInterval = 0.1;
 constexpr int16_t kMinimumHeight = 222;
 constexpr int16_t kMaximumHeight = 16000;
-constexpr int16_t kStock = 1;
+constexpr int16_t kQuotesStock = 1;
 constexpr int16_t kMutualFund = 2;
 constexpr int16_t kFutures = 4;
 
@@ -61,7 +62,7 @@ int16_t NormalColumns(int16_t bits)
 
 BCFString Localized(const char* key)
 {
-    return LocalizedString(kTable, key);
+    return LocalizedString(kQuotesFileTable, key);
 }
 
 // The index of the line of date, or -1.
@@ -261,20 +262,20 @@ void CQuotesWindow::BuildToolbar()
         const char* icon;
     };
     constexpr Adjustment kAdjustments[] = {
-        {kStock, "Split", "split"}, {kMutualFund, "Distribution", "distribution"}, {kFutures, "Rollover", "rollover"}};
+        {kQuotesStock, "Split", "split"}, {kMutualFund, "Distribution", "distribution"}, {kFutures, "Rollover", "rollover"}};
     const Adjustment* adjustment = nullptr;
     for (const Adjustment& a : kAdjustments)
         if (a.secType == GetSecType())
             adjustment = &a;
     mToolbar = std::make_unique<vexil::FormulaDocumentToolbar>();
     if (adjustment)
-        mToolbar->Attach(GetWindowRef(), kTable,
+        mToolbar->Attach(GetWindowRef(), kQuotesFileTable,
                          {{"audit", "Audit", FourCharCode("AudQ")},
                           {adjustment->icon, adjustment->label, FourCharCode("SplQ")},
                           {"quote_specs", "Edit Specs", FourCharCode("EdtQ")}},
                          false);
     else
-        mToolbar->Attach(GetWindowRef(), kTable,
+        mToolbar->Attach(GetWindowRef(), kQuotesFileTable,
                          {{"audit", "Audit", FourCharCode("AudQ")}, {"quote_specs", "Edit Specs", FourCharCode("EdtQ")}},
                          false);
     UpdateToolbarEnabling();

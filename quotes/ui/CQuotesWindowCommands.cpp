@@ -16,7 +16,9 @@
 #include "quotes/ui/CQuoteFileAdjustDialog.h"
 #include "quotes/ui/CQuoteFileAuditWindow.h"
 #include "quotes/ui/CQuoteFileEditDialog.h"
+#include "quotes/ui/QuotesStringTable.h"
 #include "ui/BrowserTypes.h"
+#include "ui/EventCodes.h"
 
 #include <QVariant>
 #include <QWidget>
@@ -26,11 +28,11 @@
 
 namespace {
 
-constexpr const char* kTable = "Quotes File";
-constexpr uint32_t kCommandKeyModifier = 1u << 8;
-constexpr UniChar kEnterKey = 3;
-constexpr UniChar kBackspaceKey = 8;
-constexpr UniChar kDeleteKey = 127;
+using vexil::kQuotesFileTable;
+using vexil::kCommandKeyModifier;
+using vexil::kEnterKey;
+using vexil::kBackspaceKey;
+using vexil::kDeleteKey;
 // The list hands over the text of its edit field over a custom cell.
 constexpr uint32_t kEditFieldAccepted = 987;
 
@@ -73,7 +75,7 @@ OSStatus CQuotesWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand&
     if (command.menu != nullptr)
     {
         if (id == FourCharCode("NewI"))
-            command.menu->SetItemText(command.menuItemIndex, LocalizedString(kTable, "Add Quotes Row"));
+            command.menu->SetItemText(command.menuItemIndex, LocalizedString(kQuotesFileTable, "Add Quotes Row"));
         command.menu->SetItemEnabled(command.menuItemIndex, IsCommandEnabled(id));
     }
     return 0;
@@ -100,7 +102,7 @@ vexil::MenuModel CQuotesWindow::MakeContextualMenu()
             menu.AppendSeparator();
             continue;
         }
-        const int32_t index = menu.AppendItem(LocalizedString(kTable, item.text), item.command);
+        const int32_t index = menu.AppendItem(LocalizedString(kQuotesFileTable, item.text), item.command);
         menu.SetItemEnabled(index, IsCommandEnabled(item.command));
     }
     return menu;
@@ -168,7 +170,7 @@ void CQuotesWindow::ConfirmClear()
 {
     if (mList.GetSelectedCount() == 0)
         return;
-    ShowAlertSheet(GetCommonString(200006), LocalizedString(kTable, "Remove the selected data from this quote file?"),
+    ShowAlertSheet(GetCommonString(200006), LocalizedString(kQuotesFileTable, "Remove the selected data from this quote file?"),
                    kRemoveRowsAlert, true);
 }
 
@@ -222,9 +224,9 @@ void CQuotesWindow::DoChildSheetResult(int32_t, OSType childKind)
         if (CEditQFileRecAction::OtherIdentity(mPendingSpec.ticker, mTicker) &&
             CVadovuRurozeDB::GetVadovuRurozeDB().ContainsTicker(mPendingSpec.ticker))
         {
-            BCFStringMut message(LocalizedString(kTable, "A quote file already exists for xx.  Replace it?"));
+            BCFStringMut message(LocalizedString(kQuotesFileTable, "A quote file already exists for xx.  Replace it?"));
             message.ReplaceXXYY(mPendingSpec.ticker.GetDescription(), BCFString("yy"));
-            ShowAlertSheet(LocalizedString(kTable, "Editing Quote File"), message, kReplaceFileAlert, true);
+            ShowAlertSheet(LocalizedString(kQuotesFileTable, "Editing Quote File"), message, kReplaceFileAlert, true);
         }
         else
             AddQuoteAction(new CEditQFileRecAction(this, mPendingSpec));
@@ -379,9 +381,9 @@ void CQuotesWindow::CommitCell(DataBrowserItemID item, DataBrowserPropertyID col
         {
             mPendingOld = oldLine;
             mPendingNew = newLine;
-            BCFStringMut message(LocalizedString(kTable, "A data row already exists for xx.  Replace it?"));
+            BCFStringMut message(LocalizedString(kQuotesFileTable, "A data row already exists for xx.  Replace it?"));
             message.ReplaceXXYY(date.Format(), BCFString("yy"));
-            ShowAlertSheet(LocalizedString(kTable, "Editing Quote File Data"), message, kReplaceRowAlert, true);
+            ShowAlertSheet(LocalizedString(kQuotesFileTable, "Editing Quote File Data"), message, kReplaceRowAlert, true);
             return;
         }
         AddQuoteAction(new CEditQuotesAction(this, newLine, oldLine));

@@ -25,10 +25,10 @@
 
 namespace {
 
-constexpr double kTimerInterval = 0.2;
+constexpr double kVRTimerInterval = 0.2;
 constexpr int16_t kMinimumWidth = 292;
-constexpr int16_t kMinimumHeight = 169;
-constexpr int16_t kMaximumHeight = 16000;
+constexpr int16_t kVRMinimumHeight = 169;
+constexpr int16_t kVRMaximumHeight = 16000;
 constexpr int16_t kWidthSnapTolerance = 18;
 // The layout's rows: the type pop-up above the list, the buttons and status below.
 constexpr int kListTop = 38;
@@ -65,7 +65,7 @@ CVadovuRurozeWindow::CVadovuRurozeWindow()
     sortKeys.SetMaxKeys(3);
     timer.Set(this, &CVadovuRurozeWindow::TimerFired);
     Open();
-    timer.Install(kTimerInterval, 0);
+    timer.Install(kVRTimerInterval, 0);
     timerRunning = true;
 }
 
@@ -81,8 +81,8 @@ BCFString CVadovuRurozeWindow::PrefKey(const char* suffix) const
 
 void CVadovuRurozeWindow::GetSizeLimits(Point& minimum, Point& maximum)
 {
-    minimum = Point{kMinimumHeight, kMinimumWidth};
-    maximum = Point{kMaximumHeight, 16000};
+    minimum = Point{kVRMinimumHeight, kMinimumWidth};
+    maximum = Point{kVRMaximumHeight, 16000};
 }
 
 void CVadovuRurozeWindow::DefineWidgets()
@@ -299,7 +299,7 @@ void CVadovuRurozeWindow::CheckForChanges()
     if (CVadovuRurozeDB::GetVadovuRurozeDB().GetChangeStamp() != changeStamp)
         ReloadList();
     if (timerRunning)
-        timer.SetNextFireTime(kTimerInterval);
+        timer.SetNextFireTime(kVRTimerInterval);
 }
 
 void CVadovuRurozeWindow::StopTimer()

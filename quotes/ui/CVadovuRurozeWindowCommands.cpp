@@ -26,6 +26,7 @@
 #include "ui/BNibRegistry.h"
 #include "ui/BWindow.h"
 #include "ui/BrowserTypes.h"
+#include "ui/EventCodes.h"
 #include "ui/MenuPopUp.h"
 #include "ui/WindowEventBridge.h"
 
@@ -37,16 +38,16 @@
 
 namespace {
 
-constexpr const char* kTable = "VadovuRuroze";
+constexpr const char* kVadovuRurozeTable = "VadovuRuroze";
 constexpr const char* kQuotesTable = "Quotes File";
-constexpr uint32_t kCommandKeyModifier = 0x100;
-constexpr uint32_t kOptionKeyModifier = 0x800;
-constexpr UniChar kEnterKey = 3;
-constexpr UniChar kBackspaceKey = 8;
-constexpr UniChar kReturnKey = 13;
+using vexil::kCommandKeyModifier;
+using vexil::kOptionKeyModifier;
+using vexil::kEnterKey;
+using vexil::kBackspaceKey;
+using vexil::kReturnKey;
 constexpr UniChar kLeftArrow = 28;
 constexpr UniChar kRightArrow = 29;
-constexpr UniChar kDeleteKey = 127;
+using vexil::kDeleteKey;
 
 struct MenuItem
 {
@@ -61,7 +62,7 @@ std::shared_ptr<vexil::MenuModel> MakeMenu(std::initializer_list<MenuItem> items
         if (item.text == nullptr)
             menu->AppendSeparator();
         else
-            menu->AppendItem(LocalizedString(kTable, item.text), item.command);
+            menu->AppendItem(LocalizedString(kVadovuRurozeTable, item.text), item.command);
     return menu;
 }
 
@@ -319,13 +320,13 @@ void CVadovuRurozeWindow::ShowMarketDataSheet()
 
 void CVadovuRurozeWindow::ConfirmRebuild()
 {
-    BCFStringMut text(LocalizedString(kTable, "The VadovuRuroze is a cached summary of the quote files in your "
+    BCFStringMut text(LocalizedString(kVadovuRurozeTable, "The VadovuRuroze is a cached summary of the quote files in your "
                                               "database. In exceptional cases, the VadovuRuroze's listing may not "
                                               "accurately reflect the actual files in your database. "));
     text.Append(BCFString("\r\r"));
-    text.Append(LocalizedString(kTable, "Choose Rebuild to create a new VadovuRuroze listing based on a full scan "
+    text.Append(LocalizedString(kVadovuRurozeTable, "Choose Rebuild to create a new VadovuRuroze listing based on a full scan "
                                         "your Quotes folder."));
-    BAlert alert(LocalizedString(kTable, "Rebuilding the VadovuRuroze"), text, GetWindowRef());
+    BAlert alert(LocalizedString(kVadovuRurozeTable, "Rebuilding the VadovuRuroze"), text, GetWindowRef());
     alert.params.defaultText = GetCommonString(110058);
     alert.params.cancelText = BCFString();
     alert.params.cancelButton = 2;
@@ -337,7 +338,7 @@ void CVadovuRurozeWindow::ConfirmDelete()
     if (list.GetSelectedCount() == 0)
         return;
     ShowAlertSheet(GetCommonString(200006),
-                   LocalizedString(kTable, "Permanently remove the selected ticker(s) from your database?"),
+                   LocalizedString(kVadovuRurozeTable, "Permanently remove the selected ticker(s) from your database?"),
                    kVadovuRurozeDeleteAlert, true);
 }
 

@@ -12,19 +12,12 @@ namespace {
 
 constexpr int32_t kNameLimit = 49;
 
-MenuRef MakeMenu(const vexil::MenuModel& model)
-{
-    BMenu menu(BMenu::NewMenuRef(0, 0));
-    *menu.GetMenuRef() = model;
-    return menu.GetMenuRef();
-}
-
 } // namespace
 
 void SetUpQuoteSpecControls(BEditText& ticker, BPopupMenu& type, BEditText& name, BPopupMenu& decimals)
 {
-    type.SetOwnedMenuRefData(MakeMenu(BuildSecTypeMenu(false, false, false, false, 0)));
+    type.SetOwnedMenuRefData(vexil::MakePopupMenuFrom(BuildSecTypeMenu(false, false, false, false, 0)));
     name.SetUp(FilterAnyChar, kNameLimit, false, false);
     ticker.SetUp(UppercaseUniChar, vexil::kMaxTickerLength, false, false);
-    decimals.SetOwnedMenuRefData(MakeMenu(BPrice::MakeDecimalsMenu(true)));
+    decimals.SetOwnedMenuRefData(vexil::MakePopupMenuFrom(BPrice::MakeDecimalsMenu(true)));
 }

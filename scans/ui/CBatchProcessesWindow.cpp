@@ -51,13 +51,6 @@ BatchProcessesSettings& Settings()
     return BatchProcessesSettings::Get();
 }
 
-MenuRef MakeMenu(const vexil::MenuModel& model)
-{
-    BMenu menu(BMenu::NewMenuRef(0, 0));
-    *menu.GetMenuRef() = model;
-    return menu.GetMenuRef();
-}
-
 MenuRef MakeMenu(std::initializer_list<const char*> items)
 {
     BMenu menu(BMenu::NewMenuRef(0, 0));
@@ -129,14 +122,14 @@ void CBatchProcessesWindow::SetWidgets()
         {"Edit Quote File Specs", "", "Adjust Quote Records", "Delete Quote Records", "Export Quote Records"}));
     BPopupMenu secType, decimals, field, operation, delim;
     secType.AttachByID(3010, window);
-    secType.SetOwnedMenuRefData(MakeMenu(BuildSecTypeMenu(false, false, false, false, 0)));
+    secType.SetOwnedMenuRefData(vexil::MakePopupMenuFrom(BuildSecTypeMenu(false, false, false, false, 0)));
     decimals.AttachByID(3110, window);
-    decimals.SetOwnedMenuRefData(MakeMenu(BPrice::MakeDecimalsMenu(true)));
+    decimals.SetOwnedMenuRefData(vexil::MakePopupMenuFrom(BPrice::MakeDecimalsMenu(true)));
     field.AttachByID(4010, window);
     vexil::MenuModel fields = BuildQuoteFieldMenu(false);
     fields.AppendSeparator();
     fields.AppendItem(LocalizedString("Quotes File", "OHLC"));
-    field.SetOwnedMenuRefData(MakeMenu(fields));
+    field.SetOwnedMenuRefData(vexil::MakePopupMenuFrom(fields));
     operation.AttachByID(4110, window);
     operation.SetOwnedMenuRefData(MakeMenu({"Multiply by", "Divide by", "", "Add", "Subtract"}));
     delim.AttachByID(5010, window);

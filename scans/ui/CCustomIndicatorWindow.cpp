@@ -40,7 +40,7 @@ struct CustomIndicatorWindowClass
     StHandle lastSaved;
 };
 
-CustomIndicatorWindowClass& ClassData()
+CustomIndicatorWindowClass& CustomIndicatorClassData()
 {
     return vexil::ProcessContext::Current().Get<CustomIndicatorWindowClass>();
 }
@@ -64,7 +64,7 @@ int CCustomIndicatorWindow::OpenWindow(const fs::path* document)
 
 void CCustomIndicatorWindow::LoadPrefs()
 {
-    Rect& size = ClassData().defaultSize;
+    Rect& size = CustomIndicatorClassData().defaultSize;
     size = vexil::kNoWindowPosition;
     BUPrefs::LoadRect(BCFString(kSizePrefsKey), size);
 }
@@ -113,12 +113,12 @@ MenuRef CCustomIndicatorWindow::MakeReplaceMenu()
 
 StHandle& CCustomIndicatorWindow::LastSavedAlias()
 {
-    return ClassData().lastSaved;
+    return CustomIndicatorClassData().lastSaved;
 }
 
 int32_t& CCustomIndicatorWindow::UntitledCounter()
 {
-    return ClassData().untitledCounter;
+    return CustomIndicatorClassData().untitledCounter;
 }
 
 void CCustomIndicatorWindow::DefineWidgets()
@@ -134,7 +134,7 @@ void CCustomIndicatorWindow::SetWidgets()
     mNameText.SetFontSize(kNameTextSize);
     mNameText.SetBold();
     if (!mFromFile) {
-        const Rect& size = ClassData().defaultSize;
+        const Rect& size = CustomIndicatorClassData().defaultSize;
         if (vexil::IsWindowPositionSet(size))
             SetWindowBounds(size, 32);
         else
@@ -173,7 +173,7 @@ OSStatus CCustomIndicatorWindow::ProcessCommand(BCarbonEvent event, const HIComm
         CheckSyntax(true, true);
         return 0;
     case FourCharCode("SvWn"):
-        SaveWindowSizeAs(kSizePrefsKey, ClassData().defaultSize);
+        SaveWindowSizeAs(kSizePrefsKey, CustomIndicatorClassData().defaultSize);
         return 0;
     default:
         return CFormulaDocumentWindow::ProcessCommand(event, command);

@@ -42,9 +42,9 @@ namespace {
 
 constexpr double kIdleInterval = 0.2;
 constexpr double kRunningInterval = 1.0 / 12.0;
-constexpr int16_t kNewContentWidth = 465;
-constexpr int16_t kNewContentHeight = 350;
-constexpr int32_t kDateFieldLength = 10;
+constexpr int16_t kScanNewContentWidth = 465;
+constexpr int16_t kScanNewContentHeight = 350;
+constexpr int32_t kScanDateFieldLength = 10;
 constexpr int32_t kRunFailedAlert = 16104;
 constexpr OSType kChooseDocumentCommand = FourCharCode("ScDc");
 constexpr OSType kChoiceChangedCommand = FourCharCode("CHAE");
@@ -105,16 +105,9 @@ struct ScanWindowClass
     StHandle lastSaved;
 };
 
-ScanWindowClass& ClassData()
+ScanWindowClass& ScanClassData()
 {
     return ProcessContext::Current().Get<ScanWindowClass>();
-}
-
-MenuRef MakeMenu(const MenuModel& model)
-{
-    BMenu menu(BMenu::NewMenuRef(0, 0));
-    *menu.GetMenuRef() = model;
-    return menu.GetMenuRef();
 }
 
 // The texts keep the classic CR line breaks; labels break at LF.
@@ -139,7 +132,7 @@ CDatabaseScanWindow::CDatabaseScanWindow(const fs::path* document)
     if (document != nullptr)
         mFromFile = ReadFile(*document, false);
     if (!mFromFile) {
-        const ScanWindowClass& defaults = ClassData();
+        const ScanWindowClass& defaults = ScanClassData();
         mScan = CDatabaseScanSpecRec();
         mScan.criterion = defaults.criterion;
         mScan.documentRef = defaults.criteriaFile;
@@ -170,7 +163,7 @@ int CDatabaseScanWindow::OpenWindow(const fs::path* document)
 
 void CDatabaseScanWindow::LoadPrefs()
 {
-    ScanWindowClass& defaults = ClassData();
+    ScanWindowClass& defaults = ScanClassData();
     defaults.defaultSize = kNoWindowPosition;
     BUPrefs::LoadRect(BCFString(kSizeKey), defaults.defaultSize);
     BUPrefs::LoadLong(BCFString(kCriterionKey), defaults.criterion);
@@ -215,12 +208,12 @@ std::unique_ptr<CFileBrowserPopupMenu> CDatabaseScanWindow::MakeLocationPopup()
 
 StHandle& CDatabaseScanWindow::LastSavedAlias()
 {
-    return ClassData().lastSaved;
+    return ScanClassData().lastSaved;
 }
 
 int32_t& CDatabaseScanWindow::UntitledCounter()
 {
-    return ClassData().untitledCounter;
+    return ScanClassData().untitledCounter;
 }
 
 // ---- Set-up
@@ -235,25 +228,25 @@ void CDatabaseScanWindow::SetWidgets()
     const WindowRef window = GetWindowRef();
     BPopupMenu criteria;
     criteria.AttachByID(kCriteriaPopup, window);
-    criteria.SetOwnedMenuRefData(MakeMenu(BuildScanCriteriaMenu()));
+    criteria.SetOwnedMenuRefData(vexil::MakePopupMenuFrom(BuildScanCriteriaMenu()));
     criteria.SetSelectedItem(uint16_t(mScan.criterion));
     BPopupMenu range;
     range.AttachByID(kRangePopup, window);
-    range.SetOwnedMenuRefData(MakeMenu(BuildScanDateRangeMenu()));
+    range.SetOwnedMenuRefData(vexil::MakePopupMenuFrom(BuildScanDateRangeMenu()));
     range.SetSelectedItem(uint16_t(mScan.dateRangeKind));
     mBeginDate.AttachByID(kBeginDate, window);
     mEndDate.AttachByID(kEndDate, window);
     for (BEditText* date : {&mBeginDate, &mEndDate})
-        date->SetUp(FilterDateChars, kDateFieldLength, false, false);
+        date->SetUp(FilterDateChars, kScanDateFieldLength, false, false);
     for (const int32_t id : {kProgressBar, kHitsBar, kMissesBar})
         BControl(id, window).SetMaximum(10000);
 
     if (!mFromFile) {
-        const Rect& size = ClassData().defaultSize;
+        const Rect& size = ScanClassData().defaultSize;
         if (IsWindowPositionSet(size))
             SetWindowBounds(size, 32);
         else
-            SetContentSize(kNewContentWidth, kNewContentHeight);
+            SetContentSize(kScanNewContentWidth, kScanNewContentHeight);
     }
     GetEditor().SetUp(mScan.formula);
     if (mFromFile) {
@@ -469,7 +462,7 @@ void CDatabaseScanWindow::DoChildSheetResult(int32_t result, OSType childKind)
 
 void CDatabaseScanWindow::SaveWindowDefaults()
 {
-    ScanWindowClass& defaults = ClassData();
+    ScanWindowClass& defaults = ScanClassData();
     SaveWindowSizeAs(kSizeKey, defaults.defaultSize);
     TakeControlValues();
     defaults.criterion = mScan.criterion;

@@ -5,6 +5,7 @@
 #include "foundation/ProcessContext.h"
 #include "indicators/TradingSystemTexts.h"
 #include "systemtest/ui/SystemTestForms.h"
+#include "systemtest/ui/TradingSystemsText.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BControl.h"
 #include "ui/WindowHandOver.h"
@@ -47,15 +48,12 @@ struct ProgressWindowClass
     vexil::SystemTestResultsOpener resultsOpener;
 };
 
-ProgressWindowClass& ClassData()
+ProgressWindowClass& ProgressClassData()
 {
     return vexil::ProcessContext::Current().Get<ProgressWindowClass>();
 }
 
-BCFString Text(const char* key)
-{
-    return LocalizedString(vexil::kTradingSystemsTable, key);
-}
+using vexil::TradingSystemsText;
 
 BCFString PLText(BPrice value)
 {
@@ -67,7 +65,7 @@ BCFString PLText(BPrice value)
 namespace vexil {
 void SetSystemTestResultsOpener(SystemTestResultsOpener opener)
 {
-    ClassData().resultsOpener = std::move(opener);
+    ProgressClassData().resultsOpener = std::move(opener);
 }
 } // namespace vexil
 
@@ -99,12 +97,12 @@ CSystemTestProgressWindow::~CSystemTestProgressWindow() = default;
 
 BCFString CSystemTestProgressWindow::GetRunTitle() const
 {
-    return mSpec.TestType == vexil::kTestBatchSystems ? Text("Batch Systems Run") : mSpec.GetTitleText();
+    return mSpec.TestType == vexil::kTestBatchSystems ? TradingSystemsText("Batch Systems Run") : mSpec.GetTitleText();
 }
 
 BCFString CSystemTestProgressWindow::GetTitle()
 {
-    BCFStringMut title(Text("System Test Progress: xx"));
+    BCFStringMut title(TradingSystemsText("System Test Progress: xx"));
     title.ReplaceXXYY(GetRunTitle(), BCFString());
     return title;
 }
@@ -145,7 +143,7 @@ void CSystemTestProgressWindow::SetWidgets()
 void CSystemTestProgressWindow::UpdateProgressTexts()
 {
     const int32_t type = mSpec.TestType;
-    BCFStringMut testing(Text("Testing: xx of yy  zz"));
+    BCFStringMut testing(TradingSystemsText("Testing: xx of yy  zz"));
     testing.ReplaceXXYY(BCFString::FromInteger(mProgress.CurrentIndex < INT32_MAX ? mProgress.CurrentIndex + 1 : INT32_MAX),
                         BCFString::FromInteger(mProgress.TotalCount));
     testing.Replace(BCFString("zz"), mProgress.CurrentItem.GetDisplayName(type));
@@ -177,7 +175,7 @@ void CSystemTestProgressWindow::OpenResults()
     mTimer.SetNextFireTime(-1);
     // Copied: the opener hands this window over, which deletes this controller
     // once the timer's call has returned.
-    const vexil::SystemTestResultsOpener opener = ClassData().resultsOpener;
+    const vexil::SystemTestResultsOpener opener = ProgressClassData().resultsOpener;
     if (opener)
         opener(*this);
 }

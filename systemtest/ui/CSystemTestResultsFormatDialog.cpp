@@ -13,7 +13,7 @@ constexpr int32_t kRedBox = 1020;
 constexpr int32_t kFirstColumnBox = 2000;
 constexpr int32_t kColumnBoxStep = 10;
 constexpr int32_t kOKButton = 4000;
-constexpr int32_t kCancelButton = 4001;
+constexpr int32_t kFormatCancelButton = 4001;
 
 } // namespace
 
@@ -37,7 +37,7 @@ void CSystemTestResultsFormatDialog::DefineWidgets()
     for (size_t i = 0; i < mColumnBoxes.size(); ++i)
         mColumnBoxes[i].AttachByID(kFirstColumnBox + int32_t(i) * kColumnBoxStep, window);
     ConnectCommandButton(kOKButton, kHICommandOK);
-    ConnectCommandButton(kCancelButton, kHICommandCancel);
+    ConnectCommandButton(kFormatCancelButton, kHICommandCancel);
 }
 
 void CSystemTestResultsFormatDialog::SetWidgets()

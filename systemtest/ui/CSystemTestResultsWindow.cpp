@@ -25,6 +25,7 @@
 #include "systemtest/ui/CSystemTestSpecWindow.h"
 #include "systemtest/ui/CTradingSystemWindow.h"
 #include "systemtest/ui/SystemTestForms.h"
+#include "systemtest/ui/TradingSystemsText.h"
 #include "ui/BAlert.h"
 #include "ui/BIconRegistry.h"
 #include "ui/BCarbonEvent.h"
@@ -53,15 +54,12 @@ struct ResultsWindowClass
     StHandle lastSaved;
 };
 
-ResultsWindowClass& ClassData()
+ResultsWindowClass& ResultsClassData()
 {
     return vexil::ProcessContext::Current().Get<ResultsWindowClass>();
 }
 
-BCFString Text(const char* key)
-{
-    return LocalizedString(vexil::kTradingSystemsTable, key);
-}
+using vexil::TradingSystemsText;
 
 BCFString Key(const char* field)
 {
@@ -174,15 +172,15 @@ void CSystemTestResultsWindow::Register()
 
 BCFString CSystemTestResultsWindow::MakeUntitledTitle()
 {
-    BCFStringMut title(Text("System Test Results: xx"));
+    BCFStringMut title(TradingSystemsText("System Test Results: xx"));
     title.Replace(BCFString("xx"), mDoc.Spec.GetTitleText());
     return title;
 }
 
 Handle CSystemTestResultsWindow::GetLastSavedAlias()
 {
-    ClassData().lastSaved = vexil::SystemTestResultsDocument::GetLastSavedFile();
-    return ClassData().lastSaved.Get();
+    ResultsClassData().lastSaved = vexil::SystemTestResultsDocument::GetLastSavedFile();
+    return ResultsClassData().lastSaved.Get();
 }
 
 void CSystemTestResultsWindow::GetSizeLimits(Point& minimum, Point& maximum)
@@ -213,7 +211,7 @@ void CSystemTestResultsWindow::RunSaveAsDialog(const BCFString* name, const fs::
     }
     data.locationPopup = std::make_unique<CSystemTestsBrowserPopupMenu>();
     data.replaceMenu = MakeSystemTestsDatabaseMenu(kSaveAsReplaceCommand, nullptr, false, false);
-    data.kindText = std::make_unique<BCFString>(Text("System Test"));
+    data.kindText = std::make_unique<BCFString>(TradingSystemsText("System Test"));
     data.fileType = GetFileType();
     mSaveAsAnswer.reset();
     auto* sheet = new CSaveAsDialog(GetWindowRef(), std::move(data), &mSaveAsAnswer);
@@ -347,10 +345,10 @@ void CSystemTestResultsWindow::UpdateTest()
     {
         if (!AliasTargetExists(system))
         {
-            BCFStringMut message(Text("The Trading System file 'xx' cannot be found.  You can click OK and then "
+            BCFStringMut message(TradingSystemsText("The Trading System file 'xx' cannot be found.  You can click OK and then "
                                       "choose New Test to start a new test with the existing settings."));
             message.Replace(BCFString("xx"), GetAliasTargetName(system));
-            ShowAlertSheet(Text("Trading System No Longer Exists"), message, int32_t(kMissingSystemTag), false);
+            ShowAlertSheet(TradingSystemsText("Trading System No Longer Exists"), message, int32_t(kMissingSystemTag), false);
             return;
         }
         BVector<BCFString> names(uint8_t(1));
@@ -362,11 +360,11 @@ void CSystemTestResultsWindow::UpdateTest()
         if (!same)
         {
             BCFStringMut message(
-                Text("The parameters in the Trading System file 'xx' have been edited since last running this "
+                TradingSystemsText("The parameters in the Trading System file 'xx' have been edited since last running this "
                      "test.  You can click Continue to Update this test with the old parameter values.  "
                      "Otherwise, click Cancel and then choose New Test to provide new parameter values."));
             message.Replace(BCFString("xx"), GetAliasFileName(system));
-            BAlert alert(Text("Updating a System Test with Potentially Obsolete Parameter Values"), message,
+            BAlert alert(TradingSystemsText("Updating a System Test with Potentially Obsolete Parameter Values"), message,
                          GetWindowRef());
             alert.params.defaultText = GetCommonString(110053);
             alert.params.cancelText = BCFString();

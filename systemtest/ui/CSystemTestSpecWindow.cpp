@@ -17,6 +17,7 @@
 #include "systemtest/ui/CSystemTestProgressWindow.h"
 #include "systemtest/ui/CTradingSystemWindow.h"
 #include "systemtest/ui/SystemTestForms.h"
+#include "systemtest/ui/TradingSystemsText.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BDocument.h"
 #include "ui/BMenu.h"
@@ -32,13 +33,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int16_t kWidth = 547;
-constexpr int16_t kMinHeight = 314;
+constexpr int16_t kSpecWidth = 547;
+constexpr int16_t kSpecMinHeight = 314;
 constexpr int16_t kMaxHeight = 16000;
 constexpr uint32_t kTradingSystemsChanged = FourCharCode("SyDB");
 constexpr OSType kChooseSystemCommand = FourCharCode("STFl");
 constexpr OSType kTickerSheetKind = FourCharCode("BatS");
-constexpr const char* kPrefix = "CSystemTestSpecWindowDefault";
+constexpr const char* kSpecPrefix = "CSystemTestSpecWindowDefault";
 
 // What every new window starts from, for the life of the program.
 struct SpecWindowDefaults
@@ -53,15 +54,12 @@ SpecWindowDefaults& Defaults()
     return vexil::ProcessContext::Current().Get<SpecWindowDefaults>();
 }
 
-BCFString Key(const char* field)
+BCFString SpecKey(const char* field)
 {
-    return BCFString::FromUTF8(std::string(kPrefix) + field);
+    return BCFString::FromUTF8(std::string(kSpecPrefix) + field);
 }
 
-BCFString Text(const char* key)
-{
-    return LocalizedString(vexil::kTradingSystemsTable, key);
-}
+using vexil::TradingSystemsText;
 
 // The files of type 'VXLs' in folder, then those of its subfolders, depth first,
 // each level in name order. Links are not followed; a folder that cannot be
@@ -133,8 +131,8 @@ void CSystemTestSpecWindow::Register()
 
 void CSystemTestSpecWindow::GetSizeLimits(Point& minimum, Point& maximum)
 {
-    minimum = Point{kMinHeight, kWidth};
-    maximum = Point{kMaxHeight, kWidth};
+    minimum = Point{kSpecMinHeight, kSpecWidth};
+    maximum = Point{kMaxHeight, kSpecWidth};
 }
 
 void CSystemTestSpecWindow::DefineWidgets()
@@ -166,7 +164,7 @@ void CSystemTestSpecWindow::SetWidgets()
     mTestType.SetSelectedItem(uint16_t(mSpec.TestType));
     if (auto* tabs = qobject_cast<QTabBar*>(mTabs.GetControlRef()); tabs != nullptr && tabs->count() == 0)
         for (const char* title : {"Scope", "Accounting", "Parameters"})
-            tabs->addTab(QString::fromStdString(Text(title).ToUTF8()));
+            tabs->addTab(QString::fromStdString(TradingSystemsText(title).ToUTF8()));
     mTabs.SelectTab(int16_t(mTabNum));
 
     if (!vexil::EqualRect(Defaults().rect, vexil::kNoPositionRect))
@@ -263,7 +261,7 @@ void CSystemTestSpecWindow::DoChildSheetResult(int32_t result, OSType childKind)
 void CSystemTestSpecWindow::PopUpAddMenu(int32_t id)
 {
     const bool folder = id == 5230;
-    const BCFString header = Text(folder ? "Add a folder of Trading Systems to the list:"
+    const BCFString header = TradingSystemsText(folder ? "Add a folder of Trading Systems to the list:"
                                          : "Add a Trading System to the list:");
     BMenu menu(folder ? MakeTradingSystemsFolderMenu(nullptr, vexil::kAddTestedFolderCommand, nullptr, false, false)
                       : MakeTradingSystemsDatabaseMenu(vexil::kAddTestedSystemCommand, nullptr, false, false));
@@ -401,21 +399,21 @@ OSStatus CSystemTestSpecWindow::DoApplicationFrameworkEvent(BCarbonEvent event, 
 void CSystemTestSpecWindow::ReadDefaultPrefs()
 {
     SpecWindowDefaults& defaults = Defaults();
-    BUPrefs::LoadRect(Key("Rect"), defaults.rect);
-    BUPrefs::LoadLong(Key("TabNum"), defaults.tabNum);
+    BUPrefs::LoadRect(SpecKey("Rect"), defaults.rect);
+    BUPrefs::LoadLong(SpecKey("TabNum"), defaults.tabNum);
     CSystemTestSpecRec& spec = defaults.spec;
-    BUPrefs::LoadLong(Key("TestType"), spec.TestType);
-    if (Handle alias = BFingerprintedFileRef::LoadAndLocate(Key("TradingSystemFileRef"),
+    BUPrefs::LoadLong(SpecKey("TestType"), spec.TestType);
+    if (Handle alias = BFingerprintedFileRef::LoadAndLocate(SpecKey("TradingSystemFileRef"),
                                                             GetDataFolders().tradingSystems))
         spec.TradingSystemFileRef.Adopt(alias);
     int32_t date = 0;
-    if (BUPrefs::LoadLong(Key("ScopeBegDate"), date))
+    if (BUPrefs::LoadLong(SpecKey("ScopeBegDate"), date))
         spec.Scope.ScopeBegDate = BDate(uint32_t(date));
-    if (BUPrefs::LoadLong(Key("ScopeEndDate"), date))
+    if (BUPrefs::LoadLong(SpecKey("ScopeEndDate"), date))
         spec.Scope.ScopeEndDate = BDate(uint32_t(date));
-    spec.Scope.Ticker.LoadFromPrefs(Key("Scope"));
-    spec.Scope.BatchTickers.ReadFromPrefs(Key("ScopeBatchTickers"));
-    spec.Acctg.ReadDefaultPrefs(Key("Acctg"));
+    spec.Scope.Ticker.LoadFromPrefs(SpecKey("Scope"));
+    spec.Scope.BatchTickers.ReadFromPrefs(SpecKey("ScopeBatchTickers"));
+    spec.Acctg.ReadDefaultPrefs(SpecKey("Acctg"));
 }
 
 const CSystemTestSpecRec& CSystemTestSpecWindow::GetDefaultSpec()
@@ -435,15 +433,15 @@ void CSystemTestSpecWindow::WriteDefaultPrefs()
     defaults.tabNum = mTabs.GetSelectedTab();
     ReadControls();
     defaults.spec = mSpec;
-    BUPrefs::SaveRect(Key("Rect"), defaults.rect);
-    BUPrefs::SaveLong(Key("TabNum"), defaults.tabNum);
-    BUPrefs::SaveLong(Key("TestType"), mSpec.TestType);
-    BFingerprintedFileRef::ConvertFlattenedToPrefs(mSpec.TradingSystemFileRef.Get(), Key("TradingSystemFileRef"),
+    BUPrefs::SaveRect(SpecKey("Rect"), defaults.rect);
+    BUPrefs::SaveLong(SpecKey("TabNum"), defaults.tabNum);
+    BUPrefs::SaveLong(SpecKey("TestType"), mSpec.TestType);
+    BFingerprintedFileRef::ConvertFlattenedToPrefs(mSpec.TradingSystemFileRef.Get(), SpecKey("TradingSystemFileRef"),
                                                    GetDataFolders().tradingSystems);
-    BUPrefs::SaveLong(Key("ScopeBegDate"), int32_t(mSpec.Scope.ScopeBegDate.GetSeconds()));
-    BUPrefs::SaveLong(Key("ScopeEndDate"), int32_t(mSpec.Scope.ScopeEndDate.GetSeconds()));
-    mSpec.Scope.Ticker.SaveToPrefs(Key("Scope"));
-    mSpec.Scope.BatchTickers.WriteToPrefs(Key("ScopeBatchTickers"));
-    mSpec.Acctg.WriteDefaultPrefs(Key("Acctg"));
+    BUPrefs::SaveLong(SpecKey("ScopeBegDate"), int32_t(mSpec.Scope.ScopeBegDate.GetSeconds()));
+    BUPrefs::SaveLong(SpecKey("ScopeEndDate"), int32_t(mSpec.Scope.ScopeEndDate.GetSeconds()));
+    mSpec.Scope.Ticker.SaveToPrefs(SpecKey("Scope"));
+    mSpec.Scope.BatchTickers.WriteToPrefs(SpecKey("ScopeBatchTickers"));
+    mSpec.Acctg.WriteDefaultPrefs(SpecKey("Acctg"));
     BUPrefs::Synchronize();
 }

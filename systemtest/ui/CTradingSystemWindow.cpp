@@ -50,7 +50,7 @@ struct TradingSystemWindowClass
     StHandle lastSaved;
 };
 
-TradingSystemWindowClass& ClassData()
+TradingSystemWindowClass& TradingSystemClassData()
 {
     return vexil::ProcessContext::Current().Get<TradingSystemWindowClass>();
 }
@@ -105,7 +105,7 @@ bool CTradingSystemWindow::OpenWindow(const fs::path* document)
 
 void CTradingSystemWindow::ReadDefaultPrefs()
 {
-    TradingSystemWindowClass& data = ClassData();
+    TradingSystemWindowClass& data = TradingSystemClassData();
     data.defaultSize = vexil::kNoWindowPosition;
     BUPrefs::LoadRect(BCFString(vexil::kTradingSystemSizePrefsKey), data.defaultSize);
     data.defaultSystem = CTradingSystemRec();
@@ -115,7 +115,7 @@ void CTradingSystemWindow::ReadDefaultPrefs()
 void CTradingSystemWindow::WriteDefaultPrefs()
 {
     PullState();
-    TradingSystemWindowClass& data = ClassData();
+    TradingSystemWindowClass& data = TradingSystemClassData();
     SaveWindowSizeAs(vexil::kTradingSystemSizePrefsKey, data.defaultSize);
     // The whole record (formulas and lock included) serves new windows of this run;
     // only the stored fields outlive it.
@@ -165,12 +165,12 @@ MenuRef CTradingSystemWindow::MakeReplaceMenu()
 
 StHandle& CTradingSystemWindow::LastSavedAlias()
 {
-    return ClassData().lastSaved;
+    return TradingSystemClassData().lastSaved;
 }
 
 int32_t& CTradingSystemWindow::UntitledCounter()
 {
-    return ClassData().untitledCounter;
+    return TradingSystemClassData().untitledCounter;
 }
 
 // ---- Building the window
@@ -232,7 +232,7 @@ void CTradingSystemWindow::SetWidgets()
     mItemList.AddItems(int32_t(rows.size()), rows.data());
 
     if (!mFromFile) {
-        const TradingSystemWindowClass& data = ClassData();
+        const TradingSystemWindowClass& data = TradingSystemClassData();
         if (vexil::IsWindowPositionSet(data.defaultSize))
             SetWindowBounds(data.defaultSize, 32);
         else

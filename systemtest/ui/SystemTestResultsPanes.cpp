@@ -40,7 +40,6 @@ constexpr int32_t kSelectedNameId = 2100;
 constexpr int32_t kReportId = 2200;
 constexpr uint32_t kDoubleClick = 7;
 constexpr uint32_t kUserStateChanged = 13;
-constexpr uint32_t kSelectionChanged = 14;
 constexpr int32_t kLastSection = 13;
 constexpr UniChar kLeftArrow = 28;
 constexpr UniChar kRightArrow = 29;
@@ -483,7 +482,7 @@ OSStatus CSystemTestResultsWindow::DoBrowserNotification(uint32_t code, ControlR
     case kUserStateChanged:
         SortChanged(false);
         return 0;
-    case kSelectionChanged:
+    case kDataBrowserSelectionSetChanged:
         ShowReport();
         return 0;
     default:

@@ -15,6 +15,7 @@
 #include "quotes/CTickerID.h"
 #include "quotes/QuoteMenus.h"
 #include "systemtest/ui/SystemTestForms.h"
+#include "systemtest/ui/TradingSystemsText.h"
 #include "ui/BAutoLayout.h"
 #include "ui/BCheckbox.h"
 #include "ui/BEditText.h"
@@ -36,13 +37,9 @@ constexpr int32_t kFirstPaneId = 2000;
 constexpr int32_t kLastPaneId = 9999;
 constexpr int32_t kNumberLength = 30;
 constexpr int32_t kDateLength = 10;
-constexpr uint32_t kSelectionChanged = 14;
 constexpr DataBrowserPropertyID kNameColumn = FourCharCode("Name");
 
-BCFString Text(const char* key)
-{
-    return LocalizedString(vexil::kTradingSystemsTable, key);
-}
+using vexil::TradingSystemsText;
 
 using vexil::FindFormControl;
 
@@ -239,8 +236,8 @@ void CSystemTestSpecWindow::SetUpPane()
     SetPopupItems(window, 3020, secTypes);
     SetPopupItems(window, 5020, secTypes);
     SetPopupItems(window, 2010, BuildTradeSizeTypeMenu());
-    SetPopupTexts(window, 2120, {Text("Percent"), Text("Amount")});
-    SetPopupTexts(window, 2220, {Text("Percent"), Text("Points")});
+    SetPopupTexts(window, 2120, {TradingSystemsText("Percent"), TradingSystemsText("Amount")});
+    SetPopupTexts(window, 2220, {TradingSystemsText("Percent"), TradingSystemsText("Points")});
 
     // A short currency symbol replaces the amount texts of the accounting pane.
     const BCFString symbol = BCFString::FromMacRoman(BPricePrefs::Get().currencySymbol);
@@ -254,7 +251,7 @@ void CSystemTestSpecWindow::SetUpPane()
         int32_t spaces = 0;
         while (spaces < 5 - 1.4 * double(length))
             ++spaces;
-        BCFStringMut label(Text("Starting Equity xx"));
+        BCFStringMut label(TradingSystemsText("Starting Equity xx"));
         label.Replace(BCFString("xx"), symbol);
         BStaticText(FindFormControl(window, 2070)).SetText(BCFString("%") + BCFString(std::string(size_t(spaces), ' ').c_str()) + label);
     }
@@ -451,10 +448,10 @@ void CSystemTestSpecWindow::UpdateCountLine()
     const int32_t count = mSpec.CountTests(mParameterNames.GetCount());
     if (count == 1)
     {
-        mCountLine.SetText(Text("1 test will run."));
+        mCountLine.SetText(TradingSystemsText("1 test will run."));
         return;
     }
-    BCFStringMut line(Text("xx tests will run."));
+    BCFStringMut line(TradingSystemsText("xx tests will run."));
     line.Replace(BCFString("xx"), BCFString::FromInteger(count));
     mCountLine.SetText(line);
 }
@@ -562,7 +559,7 @@ OSStatus CSystemTestSpecWindow::DoControlHitAndEdited(BCarbonEvent event, Contro
 
 OSStatus CSystemTestSpecWindow::DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item)
 {
-    if (!mSystemsList || browser != mSystemsList->GetControlRef() || code != kSelectionChanged)
+    if (!mSystemsList || browser != mSystemsList->GetControlRef() || code != kDataBrowserSelectionSetChanged)
         return BWindowController::DoBrowserNotification(code, browser, item);
     UpdateRemoveButton();
     return 0;

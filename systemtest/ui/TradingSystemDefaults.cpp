@@ -84,7 +84,7 @@ std::vector<DefaultField> MakeFields()
     return fields;
 }
 
-BCFString Key(const DefaultField& field)
+BCFString DefaultsKey(const DefaultField& field)
 {
     return BCFString::FromUTF8(kPrefix + field.key);
 }
@@ -104,11 +104,11 @@ void WriteTradingSystemDefaults(const CTradingSystemRec& system)
     CTradingSystemRec copy = system;
     for (const DefaultField& field : MakeFields()) {
         if (field.number)
-            BUPrefs::SaveLong(Key(field), *field.number(copy));
+            BUPrefs::SaveLong(DefaultsKey(field), *field.number(copy));
         else if (field.flag)
-            BUPrefs::SaveChar(Key(field), char(*field.flag(copy)));
+            BUPrefs::SaveChar(DefaultsKey(field), char(*field.flag(copy)));
         else
-            BUPrefs::SaveDouble(Key(field), field.amount(copy)->GetDouble());
+            BUPrefs::SaveDouble(DefaultsKey(field), field.amount(copy)->GetDouble());
     }
 }
 
@@ -116,14 +116,14 @@ void ReadTradingSystemDefaults(CTradingSystemRec& system)
 {
     for (const DefaultField& field : MakeFields()) {
         if (field.number) {
-            BUPrefs::LoadLong(Key(field), *field.number(system));
+            BUPrefs::LoadLong(DefaultsKey(field), *field.number(system));
         } else if (field.flag) {
             char value = 0;
-            if (BUPrefs::LoadChar(Key(field), value))
+            if (BUPrefs::LoadChar(DefaultsKey(field), value))
                 *field.flag(system) = uint8_t(value);
         } else {
             double value = 0;
-            if (BUPrefs::LoadDouble(Key(field), value))
+            if (BUPrefs::LoadDouble(DefaultsKey(field), value))
                 *field.amount(system) = BPrice::FromDouble(value);
         }
     }

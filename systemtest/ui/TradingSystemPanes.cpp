@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr uint32_t kSelectionChanged = 14;
 // Controls that belong to the stops pane besides its fields.
 const int32_t kStopsLabels[] = {4030, 4130, 4230, 4240, 4270, 4320, 4350, 4420, 4910, 4911, 4920, 4921};
 // Rule source types a rule may not use, by shown row: Same As and Opposite of itself.
@@ -319,7 +318,7 @@ OSStatus CTradingSystemWindow::DoControlHitAndEdited(BCarbonEvent, ControlRef co
 
 OSStatus CTradingSystemWindow::DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item)
 {
-    if (browser != mItemList.GetControlRef() || code != kSelectionChanged)
+    if (browser != mItemList.GetControlRef() || code != kDataBrowserSelectionSetChanged)
         return CFormulaDocumentWindow::DoBrowserNotification(code, browser, item);
     if (mSwitching)
         return 0;

@@ -14,7 +14,6 @@ using namespace vexil::test;
 
 namespace {
 
-constexpr DataBrowserPropertyID kColD = FourCharCode("COLD");
 constexpr uint32_t kEditStarted = kNotification + kDataBrowserEditStarted;
 constexpr uint32_t kEditStopped = kNotification + kDataBrowserEditStopped;
 constexpr uint32_t kSetData = FourCharCode("BrSt");

@@ -41,8 +41,6 @@ TEST(BrowserPopupCellRules, DecisionPlaceAndResult)
 
 namespace {
 
-constexpr DataBrowserPropertyID kColD = FourCharCode("COLD");
-
 class BrowserPopupCellTest : public BrowserFixture
 {
 protected:

@@ -21,6 +21,8 @@ namespace vexil::test {
 constexpr DataBrowserPropertyID kColA = FourCharCode("COLA");
 constexpr DataBrowserPropertyID kColB = FourCharCode("COLB");
 constexpr DataBrowserPropertyID kColC = FourCharCode("COLC");
+// A fourth column, for the tests that add one.
+constexpr DataBrowserPropertyID kColD = FourCharCode("COLD");
 constexpr uint32_t kNotification = FourCharCode("BrNt");
 
 struct BrowserReport

@@ -12,7 +12,7 @@ using namespace vexil::test;
 
 namespace {
 
-using Ids = std::vector<DataBrowserItemID>;
+using ItemIds = std::vector<DataBrowserItemID>;
 
 // The window's side of a small tree: top level 1, 2 (containers) and 3; under 1 the
 // items 11, 12 (a container holding 121) and 13; under 2 the items 21 and 22.
@@ -36,7 +36,7 @@ public:
                 event.GetUInt32(FourCharCode("BrIt")) > event.GetUInt32(FourCharCode("BrI2"));
             break;
         case kNotification + kDataBrowserContainerOpened: {
-            const Ids& kids = children[item];
+            const ItemIds& kids = children[item];
             list->AddItems(int32_t(kids.size()), kids.data(), 0, item);
             break;
         }
@@ -55,7 +55,7 @@ public:
     }
 
     BBrowser* list = nullptr;
-    std::map<DataBrowserItemID, Ids> children{{1, {11, 12, 13}}, {2, {21, 22}}, {12, {121}}};
+    std::map<DataBrowserItemID, ItemIds> children{{1, {11, 12, 13}}, {2, {21, 22}}, {12, {121}}};
     int containerQuestions = 0;
     std::vector<std::pair<uint32_t, DataBrowserItemID>> containerEvents;
     std::vector<std::pair<uint32_t, DataBrowserItemID>> itemEvents;
@@ -70,7 +70,7 @@ protected:
         tree.list = &list;
         GetWindowEventTarget(&window)->InstallHandler(&tree);
         ASSERT_EQ(list.SetDisclosureColumn(kColA, true), noErr);
-        const Ids top{1, 2, 3};
+        const ItemIds top{1, 2, 3};
         list.AddItems(3, top.data());
     }
     void TearDown() override
@@ -79,7 +79,7 @@ protected:
         BrowserFixture::TearDown();
     }
 
-    Ids Rows() const { return list.GetItems(kDataBrowserItemAnyState, 0, true); }
+    ItemIds Rows() const { return list.GetItems(kDataBrowserItemAnyState, 0, true); }
 
     TreeWindow tree;
 };
@@ -89,7 +89,7 @@ TEST_F(BrowserTree, OpeningAsksTheWindowForTheChildrenShownUnderTheContainer)
     EXPECT_EQ(tree.containerQuestions, 3);
     EXPECT_EQ(list.GetDisclosureColumn(), kColA);
     ASSERT_EQ(list.OpenContainer(1), noErr);
-    EXPECT_EQ(Rows(), (Ids{1, 11, 12, 13, 2, 3}));
+    EXPECT_EQ(Rows(), (ItemIds{1, 11, 12, 13, 2, 3}));
     EXPECT_EQ(list.GetItemRow(13), 3);
     EXPECT_EQ(list.GetItemID(4), 2u);
     DataBrowserItemState state = 0;
@@ -101,7 +101,7 @@ TEST_F(BrowserTree, OpeningAsksTheWindowForTheChildrenShownUnderTheContainer)
 
     // Only containers open, and only open ones take children.
     EXPECT_EQ(list.OpenContainer(3), -50);
-    const Ids extra{99};
+    const ItemIds extra{99};
     EXPECT_EQ(list.AddItems(1, extra.data(), 0, 3), -50);
     EXPECT_EQ(list.AddItems(1, extra.data(), 0, 2), noErr);
     EXPECT_EQ(list.GetItemRow(99), -1);
@@ -111,16 +111,16 @@ TEST_F(BrowserTree, ClosingRemovesTheChildrenAndClosesOpenSubContainersFirst)
 {
     list.OpenContainer(1);
     list.OpenContainer(12);
-    ASSERT_EQ(Rows(), (Ids{1, 11, 12, 121, 13, 2, 3}));
+    ASSERT_EQ(Rows(), (ItemIds{1, 11, 12, 121, 13, 2, 3}));
     tree.containerEvents.clear();
     ASSERT_EQ(list.CloseContainer(1), noErr);
-    EXPECT_EQ(Rows(), (Ids{1, 2, 3}));
+    EXPECT_EQ(Rows(), (ItemIds{1, 2, 3}));
     EXPECT_EQ(tree.containerEvents,
               (std::vector<std::pair<uint32_t, DataBrowserItemID>>{{9, 1}, {9, 12}, {10, 12}, {10, 1}}));
     EXPECT_FALSE(view->isExpanded(view->Model().IndexOf(1)));
     // Opened again, the children come back closed.
     list.OpenContainer(1);
-    EXPECT_EQ(Rows(), (Ids{1, 11, 12, 13, 2, 3}));
+    EXPECT_EQ(Rows(), (ItemIds{1, 11, 12, 13, 2, 3}));
 }
 
 TEST_F(BrowserTree, TheTrianglesOpenAndCloseThroughTheWindow)
@@ -128,12 +128,12 @@ TEST_F(BrowserTree, TheTrianglesOpenAndCloseThroughTheWindow)
     Show();
     // A double-click is the window's: it does not toggle the container.
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, CellCentre(2, kColB));
-    EXPECT_EQ(Rows(), (Ids{1, 2, 3}));
+    EXPECT_EQ(Rows(), (ItemIds{1, 2, 3}));
     EXPECT_TRUE(recorder.Saw(kNotification + kDataBrowserItemDoubleClicked));
     view->setExpanded(view->Model().IndexOf(2), true);
-    EXPECT_EQ(Rows(), (Ids{1, 2, 21, 22, 3}));
+    EXPECT_EQ(Rows(), (ItemIds{1, 2, 21, 22, 3}));
     view->setExpanded(view->Model().IndexOf(2), false);
-    EXPECT_EQ(Rows(), (Ids{1, 2, 3}));
+    EXPECT_EQ(Rows(), (ItemIds{1, 2, 3}));
     EXPECT_EQ(tree.containerEvents,
               (std::vector<std::pair<uint32_t, DataBrowserItemID>>{{16, 2}, {8, 2}, {16, 2}, {9, 2}, {10, 2}}));
     // Removing the column of the triangles moves them to the first column left.
@@ -152,7 +152,7 @@ TEST_F(BrowserTree, ItemCountsWithAndWithoutRecursion)
     {
         DataBrowserItemID container;
         bool recurse;
-        Ids items;
+        ItemIds items;
     };
     const Case cases[] = {
         {0, false, {1, 2, 3}},
@@ -168,42 +168,42 @@ TEST_F(BrowserTree, ItemCountsWithAndWithoutRecursion)
         EXPECT_EQ(list.GetItemCount(kDataBrowserItemAnyState, c.container, c.recurse), int32_t(c.items.size()))
             << c.container;
     }
-    const Ids chosen{12, 121, 2};
+    const ItemIds chosen{12, 121, 2};
     list.SetSelectedItems(3, chosen.data(), false);
     EXPECT_EQ(list.GetItemCount(kDataBrowserItemIsSelected, 1, true), 2);
-    EXPECT_EQ(list.GetItems(kDataBrowserItemIsSelected, 0, false), (Ids{2}));
+    EXPECT_EQ(list.GetItems(kDataBrowserItemIsSelected, 0, false), (ItemIds{2}));
 }
 
 TEST_F(BrowserTree, SortingKeepsChildrenUnderTheirContainer)
 {
     list.OpenContainer(1);
     ASSERT_EQ(list.SetSortProperty(kColA), noErr);
-    EXPECT_EQ(Rows(), (Ids{3, 2, 1, 13, 12, 11}));
+    EXPECT_EQ(Rows(), (ItemIds{3, 2, 1, 13, 12, 11}));
     // Children added later are sorted among themselves.
     list.OpenContainer(12);
     list.OpenContainer(2);
-    EXPECT_EQ(Rows(), (Ids{3, 2, 22, 21, 1, 13, 12, 121, 11}));
+    EXPECT_EQ(Rows(), (ItemIds{3, 2, 22, 21, 1, 13, 12, 121, 11}));
 }
 
 TEST_F(BrowserTree, ASelectedChildIsRestoredAfterAReload)
 {
     list.OpenContainer(1);
     list.SelectItem(12, false);
-    ASSERT_EQ(list.GetSelectedItems(), (Ids{12}));
+    ASSERT_EQ(list.GetSelectedItems(), (ItemIds{12}));
     EXPECT_EQ(list.GetSelectionAnchorFirst(), 12u);
     EXPECT_TRUE(list.IsItemSelected(12));
     EXPECT_FALSE(list.IsItemSelected(1));
     EXPECT_TRUE(list.SelectAdjacent(true, false, false));
-    EXPECT_EQ(list.GetSelectedItems(), (Ids{13}));
+    EXPECT_EQ(list.GetSelectedItems(), (ItemIds{13}));
 
-    const Ids saved = list.GetSelectedItems();
+    const ItemIds saved = list.GetSelectedItems();
     list.RemoveAllItems();
-    const Ids top{1, 2, 3};
+    const ItemIds top{1, 2, 3};
     list.AddItems(3, top.data());
     list.OpenContainer(1);
-    const Ids wanted{saved[0], 121};   // 121 is not shown: its container is closed
+    const ItemIds wanted{saved[0], 121};   // 121 is not shown: its container is closed
     list.SetSelectedItems(2, wanted.data(), false);
-    EXPECT_EQ(list.GetSelectedItems(), (Ids{13}));
+    EXPECT_EQ(list.GetSelectedItems(), (ItemIds{13}));
     EXPECT_EQ(list.GetSelectedCount(), 1);
 }
 
@@ -212,20 +212,20 @@ TEST_F(BrowserTree, RemovingAContainerRemovesWhatIsUnderIt)
     list.OpenContainer(1);
     list.OpenContainer(12);
     list.OpenContainer(2);
-    const Ids gone{1};
+    const ItemIds gone{1};
     tree.itemEvents.clear();
     ASSERT_EQ(list.RemoveItems(1, gone.data()), noErr);
-    EXPECT_EQ(Rows(), (Ids{2, 21, 22, 3}));
+    EXPECT_EQ(Rows(), (ItemIds{2, 21, 22, 3}));
     // Every item that went is announced, those under the container with it.
     EXPECT_EQ(tree.itemEvents,
               (std::vector<std::pair<uint32_t, DataBrowserItemID>>{{2, 1}, {2, 11}, {2, 12}, {2, 121}, {2, 13}}));
     EXPECT_EQ(list.GetItemRow(121), -1);
     // With a container, only its children go; the others stay.
-    const Ids mixed{21, 3};
+    const ItemIds mixed{21, 3};
     ASSERT_EQ(list.RemoveItems(2, mixed.data(), 0, 2), noErr);
-    EXPECT_EQ(Rows(), (Ids{2, 22, 3}));
+    EXPECT_EQ(Rows(), (ItemIds{2, 22, 3}));
     ASSERT_EQ(list.RemoveItems(0, nullptr, 0, 2), noErr);
-    EXPECT_EQ(Rows(), (Ids{2, 3}));
+    EXPECT_EQ(Rows(), (ItemIds{2, 3}));
     EXPECT_EQ(list.RemoveItems(0, nullptr, 0, 77), -50);
 }
 
@@ -233,11 +233,11 @@ TEST_F(BrowserTree, AddedItemsAreAnnouncedAndASortIsFramedByItsNotifications)
 {
     ASSERT_EQ(list.SetSortProperty(kColA), noErr);
     tree.itemEvents.clear();
-    const Ids more{4, 5};
+    const ItemIds more{4, 5};
     ASSERT_EQ(list.AddItems(2, more.data()), noErr);
     EXPECT_EQ(tree.itemEvents,
               (std::vector<std::pair<uint32_t, DataBrowserItemID>>{{1, 4}, {1, 5}, {11, 0}, {12, 0}}));
-    EXPECT_EQ(Rows(), (Ids{5, 4, 3, 2, 1}));
+    EXPECT_EQ(Rows(), (ItemIds{5, 4, 3, 2, 1}));
 }
 
 class BrowserTreeFlat : public BrowserFixture
@@ -278,10 +278,10 @@ class BrowserSelectionReplace : public BrowserFixture
 TEST_F(BrowserSelectionReplace, OnlyChangedItemsAreNotified)
 {
     Fill(8);
-    const Ids first{1, 3, 5};
+    const ItemIds first{1, 3, 5};
     list.SetSelectedItems(3, first.data(), false);
     recorder.reports.clear();
-    const Ids second{7, 5, 3};
+    const ItemIds second{7, 5, 3};
     list.SetSelectedItems(3, second.data(), false);
     std::vector<std::pair<uint32_t, DataBrowserItemID>> seen;
     for (const BrowserReport& r : recorder.reports)

@@ -13,7 +13,6 @@ using namespace vexil::test;
 
 namespace {
 
-constexpr DataBrowserPropertyID kColD = FourCharCode("COLD");
 const RGBColor kStripe{58965, 58965, 58965};
 // The stripe colour as 8-bit screen pixels hold it.
 const QRgb kStripePixel = QColor::fromRgba64(58965, 58965, 58965).rgb();

@@ -159,8 +159,8 @@ TEST_F(ControlWrapperTest, NewWrapperForKindMakesTheClassOfTheKind)
             continue;
         }
         ASSERT_NE(wrapper, nullptr) << row.wrapper->name();
-        const auto& wrapped = *wrapper;
-        EXPECT_EQ(typeid(wrapped), *row.wrapper);
+        const BControl& made = *wrapper;
+        EXPECT_EQ(typeid(made), *row.wrapper);
         EXPECT_EQ(wrapper->GetControlRef(), control);
     }
 }

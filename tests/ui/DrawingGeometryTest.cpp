@@ -1,5 +1,6 @@
 #include "ui/DrawingGeometry.h"
 
+#include "tests/ui/RectTestSupport.h"
 #include "ui/StCGContext.h"
 
 #include <gtest/gtest.h>
@@ -11,15 +12,15 @@ using namespace vexil;
 
 namespace {
 
-HIRect R(float x, float y, float w, float h) { return HIRect{HIPoint{x, y}, HISize{w, h}}; }
+using vexil::test::Frame;
 
 TEST(DrawingGeometryTest, AlignRectStartsOnPixelCentresAndEndsOnWholeCoordinates)
 {
     struct Case { HIRect in; HIRect out; };
     const Case cases[] = {
-        {R(10, 10, 20, 20), R(10.5f, 10.5f, 19.5f, 19.5f)},
-        {R(10.4f, 9.6f, 5.2f, 5), R(10.5f, 10.5f, 5.5f, 4.5f)},   // ends near(15.6) = 16, near(14.6) = 15
-        {R(-2.5f, 2.5f, 5, 0), R(-2.5f, 3.5f, 5.5f, -0.5f)},       // halves go away from zero: -3, 3
+        {Frame(10, 10, 20, 20), Frame(10.5f, 10.5f, 19.5f, 19.5f)},
+        {Frame(10.4f, 9.6f, 5.2f, 5), Frame(10.5f, 10.5f, 5.5f, 4.5f)},   // ends near(15.6) = 16, near(14.6) = 15
+        {Frame(-2.5f, 2.5f, 5, 0), Frame(-2.5f, 3.5f, 5.5f, -0.5f)},       // halves go away from zero: -3, 3
     };
     for (const Case& c : cases) {
         const HIRect a = AlignRect(c.in);
@@ -34,9 +35,9 @@ TEST(DrawingGeometryTest, RoundedRectPath)
 {
     QPainterPath plain;
     plain.addRect(QRectF(10, 20, 40, 20));
-    EXPECT_EQ(RoundedRectPath(R(10, 20, 40, 20), 0, false), plain);
+    EXPECT_EQ(RoundedRectPath(Frame(10, 20, 40, 20), 0, false), plain);
 
-    const QPainterPath rounded = RoundedRectPath(R(10, 20, 40, 20), 4, false);
+    const QPainterPath rounded = RoundedRectPath(Frame(10, 20, 40, 20), 4, false);
     EXPECT_EQ(rounded.boundingRect(), QRectF(10, 20, 40, 20));
     const QPointF start = rounded.elementAt(0);
     const QPointF end = rounded.currentPosition();
@@ -54,16 +55,16 @@ TEST(DrawingGeometryTest, RoundedRectPath)
     for (const Probe& probe : probes)
         EXPECT_EQ(rounded.contains(probe.p), probe.inside) << probe.p.x() << "," << probe.p.y();
 
-    EXPECT_EQ(RoundedRectPath(R(10, 10, 20, 20), 4, true).boundingRect(), QRectF(10.5, 10.5, 19.5, 19.5));
+    EXPECT_EQ(RoundedRectPath(Frame(10, 10, 20, 20), 4, true).boundingRect(), QRectF(10.5, 10.5, 19.5, 19.5));
 }
 
 TEST(DrawingGeometryTest, EllipseReplacesThePath)
 {
     StCGContext context;
     context.MoveToPoint(0, 0, false);
-    context.AddRect(R(0, 0, 5, 5), false);
-    context.AddEllipseInRect(R(10, 10, 20, 10), true);
-    EXPECT_EQ(context.GetPath(), EllipsePath(R(10, 10, 20, 10), true));
+    context.AddRect(Frame(0, 0, 5, 5), false);
+    context.AddEllipseInRect(Frame(10, 10, 20, 10), true);
+    EXPECT_EQ(context.GetPath(), EllipsePath(Frame(10, 10, 20, 10), true));
     EXPECT_EQ(context.GetPath().boundingRect(), QRectF(10.5, 10.5, 19.5, 9.5));
 }
 
@@ -85,9 +86,9 @@ TEST(DrawingGeometryTest, QuickDrawConversions)
     struct Case { HIRect in; Rect out; };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {R(1.9f, -1.9f, 10.5f, 3.2f), Rect{-1, 1, 1, 12}},      // truncated towards zero
-        {R(1e6f, -1e6f, 1, 1), Rect{-32768, 32767, -32768, 32767}},  // saturated
-        {R(nan, 0, 0, 0), Rect{0, 0, 0, 0}},
+        {Frame(1.9f, -1.9f, 10.5f, 3.2f), Rect{-1, 1, 1, 12}},      // truncated towards zero
+        {Frame(1e6f, -1e6f, 1, 1), Rect{-32768, 32767, -32768, 32767}},  // saturated
+        {Frame(nan, 0, 0, 0), Rect{0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         const Rect r = HIRectToRect(c.in);
@@ -108,12 +109,12 @@ TEST(DrawingGeometryTest, GrowRectToInclude)
 {
     struct Case { HIRect add; HIRect out; };
     const Case cases[] = {
-        {R(5, 25, 10, 10), R(5, 10, 25, 25)},     // further left and further down
-        {R(12, 12, 2, 2), R(10, 10, 20, 20)},     // inside: unchanged
-        {R(0, 0, 40, 40), R(0, 0, 40, 40)},       // all round
+        {Frame(5, 25, 10, 10), Frame(5, 10, 25, 25)},     // further left and further down
+        {Frame(12, 12, 2, 2), Frame(10, 10, 20, 20)},     // inside: unchanged
+        {Frame(0, 0, 40, 40), Frame(0, 0, 40, 40)},       // all round
     };
     for (const Case& c : cases) {
-        HIRect r = R(10, 10, 20, 20);
+        HIRect r = Frame(10, 10, 20, 20);
         GrowRectToInclude(r, c.add.origin.x, c.add.origin.y, c.add.size.width, c.add.size.height);
         EXPECT_EQ(r.origin.x, c.out.origin.x);
         EXPECT_EQ(r.origin.y, c.out.origin.y);

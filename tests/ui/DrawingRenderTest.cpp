@@ -1,5 +1,6 @@
 #include "ui/StCGContext.h"
 
+#include "tests/ui/RectTestSupport.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BColorStringDrawing.h"
 #include "ui/PickRGBColor.h"
@@ -26,7 +27,7 @@ using namespace vexil;
 
 namespace {
 
-HIRect R(float x, float y, float w, float h) { return HIRect{HIPoint{x, y}, HISize{w, h}}; }
+using vexil::test::Frame;
 
 const BRGBAColorRec kRed{1, 0, 0, 1};
 const BRGBAColorRec kBlue{0, 0, 1, 1};
@@ -83,13 +84,13 @@ TEST_F(DrawingRenderTest, AlignedLinesAndFills)
         context.AddLineToPoint(30, 5, true);
         context.StrokePath();
         context.SetFillColor(kBlue);
-        context.FillRoundedRect(R(10, 15, 40, 20), 0);
-        context.FillRoundedRect(R(60, 15, 40, 20), 8);
+        context.FillRoundedRect(Frame(10, 15, 40, 20), 0);
+        context.FillRoundedRect(Frame(60, 15, 40, 20), 8);
         {
             StCGContextState state(&painter);
             state.SetFillColor(kRed);
         }
-        context.AddEllipseInRect(R(110, 15, 40, 20), false);
+        context.AddEllipseInRect(Frame(110, 15, 40, 20), false);
         context.FillPath();
         QImage dot(2, 2, QImage::Format_RGB32);
         dot.fill(Qt::red);
@@ -136,18 +137,18 @@ TEST_F(DrawingRenderTest, ShadowFallsOnceBehindTheLayer)
             StCGShadow shadow(context, 0, 0, 0, 1, 4, 4, 0, true);
             EXPECT_NE(context.Get(), &painter);
             context.SetFillColor(halfBlue);
-            context.AddRect(R(10, 10, 20, 20), false);
+            context.AddRect(Frame(10, 10, 20, 20), false);
             context.FillPath();
             shadow.End();
             EXPECT_EQ(context.Get(), &painter);
             shadow.End();
         }
         context.SetFillColor(kRed);
-        context.AddRect(R(100, 10, 10, 10), false);
+        context.AddRect(Frame(100, 10, 10, 10), false);
         context.FillPath();
         StCGShadow blurred(context, 0, 0, 0, 1, 0, 0, 4, true);
         context.SetFillColor(kBlue);
-        context.AddRect(R(60, 60, 10, 10), false);
+        context.AddRect(Frame(60, 60, 10, 10), false);
         context.FillPath();
     }
     // A blur of 4 softens the shadow over 2 pixels beyond the layer's edge.
@@ -210,7 +211,7 @@ TEST_F(DrawingRenderTest, ThemeTextBoxKeepsToItsBox)
             QPainter painter(&image);
             StCGContext context(&painter);
             context.SetUpForText(0, 0, 0, 1, false);
-            context.DrawThemeTextBox(text, R(20, 20, 60, 40), c.flush, c.truncation, kThemeSystemFont,
+            context.DrawThemeTextBox(text, Frame(20, 20, 60, 40), c.flush, c.truncation, kThemeSystemFont,
                                      kThemeStateActive, c.maxLines, kHIThemeTextVerticalFlushTop);
         }
         const Ink ink = InkIn(image, 0, 120);

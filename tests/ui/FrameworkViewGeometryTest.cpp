@@ -1,5 +1,6 @@
 #include "ui/FrameworkViewGeometry.h"
 
+#include "tests/ui/RectTestSupport.h"
 #include "ui/StCGContext.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +9,7 @@ using namespace vexil;
 
 namespace {
 
-HIRect Frame(float x, float y, float w, float h)
-{
-    return HIRect{HIPoint{x, y}, HISize{w, h}};
-}
+using vexil::test::Frame;
 
 TEST(FrameworkViewGeometryTest, OnePartHitTestKeepsTheFarEdgesOutside)
 {

@@ -1,4 +1,5 @@
 #include "ui/BFocusRingView.h"
+#include "tests/ui/RectTestSupport.h"
 #include "ui/BImageButtonView.h"
 #include "ui/BSplitterView.h"
 #include "ui/BToolbarHeaderView.h"
@@ -24,10 +25,8 @@ using namespace vexil;
 
 namespace {
 
-constexpr OSType P(const char (&c)[5]) { return FourCharCode(c); }
-
 // Keeps every event of the kinds it watches and passes them on.
-struct Recorder : EventHandler
+struct ViewsRecorder : EventHandler
 {
     std::vector<uint32_t> kinds;
     std::vector<Event> events;
@@ -40,10 +39,7 @@ struct Recorder : EventHandler
     }
 };
 
-HIRect Frame(float x, float y, float w, float h)
-{
-    return HIRect{HIPoint{x, y}, HISize{w, h}};
-}
+using vexil::test::Frame;
 
 HIRect RectParam(const Event& event, OSType name)
 {
@@ -107,8 +103,8 @@ protected:
 
     FixedTextMeasurer measurer;
     QWidget window;
-    Recorder windowEvents;
-    Recorder applicationEvents;
+    ViewsRecorder windowEvents;
+    ViewsRecorder applicationEvents;
     BToolbarHeaderView header;
 };
 
@@ -116,8 +112,8 @@ TEST_F(FrameworkViewsTest, SplitterDragIsClampedAndReportsEachChange)
 {
     BSplitterView splitter;
     splitter.CreateInWindowAt(Frame(150, 0, 6, 200), &window, 0, false, true, true);
-    splitter.SetPositions(true, 100, 400, 50, P("SpMv"));
-    windowEvents.kinds = {P("SpMv")};
+    splitter.SetPositions(true, 100, 400, 50, FourCharCode("SpMv"));
+    windowEvents.kinds = {FourCharCode("SpMv")};
     PressAndTrack(splitter.GetView(), QPoint(3, 10), [this] {
         QTest::mouseMove(&window, QPoint(153, 14));   // no distance yet: nothing
         QTest::mouseMove(&window, QPoint(23, 10));    // to 20: held at the minimum
@@ -133,8 +129,8 @@ TEST_F(FrameworkViewsTest, SplitterDragIsClampedAndReportsEachChange)
     ASSERT_EQ(windowEvents.events.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
         const Event& e = windowEvents.events[i];
-        EXPECT_EQ(int32_t(e.GetUInt32(P("Delt")).value_or(12345)), expected[i].delta) << i;
-        const HIRect frame = RectParam(e, P("NwRc"));
+        EXPECT_EQ(int32_t(e.GetUInt32(FourCharCode("Delt")).value_or(12345)), expected[i].delta) << i;
+        const HIRect frame = RectParam(e, FourCharCode("NwRc"));
         EXPECT_EQ(frame.origin.x, expected[i].x) << i;
         EXPECT_EQ(frame.origin.y, 0) << i;
         EXPECT_EQ(frame.size.width, 6) << i;
@@ -155,7 +151,7 @@ TEST_F(FrameworkViewsTest, ToolbarItemsArePlacedAndFollowTheRightEdge)
     BToolbarItemView right, nextTo, left;
     for (BToolbarItemView* item : {&right, &nextTo, &left})
         item->CreateInWindowAt(Frame(0, 0, 10, 10), &window, 0, false, true, true);
-    right.SetUp(nullptr, BCFString("Charts"), P("Chrt"), header, nullptr, -10, false, -6, 0, -7, 0, 4, 0, 40, false);
+    right.SetUp(nullptr, BCFString("Charts"), FourCharCode("Chrt"), header, nullptr, -10, false, -6, 0, -7, 0, 4, 0, 40, false);
     nextTo.SetUpNextTo(false, nullptr, BCFString("Ab\rLonger"), 0, header, right, true, -6, 0, -7, 0, 4, 0, -1,
                        false);
     left.SetUp(nullptr, BCFString("Go"), 0, header, header.GetView(), 5, true, -6, 0, -7, 0, 4, 0, 0, true);
@@ -168,7 +164,7 @@ TEST_F(FrameworkViewsTest, ToolbarItemsArePlacedAndFollowTheRightEdge)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.item->GetView()->geometry(), c.before) << c.what;
-    EXPECT_EQ(right.GetView()->property("commandID").toUInt(), P("Chrt"));
+    EXPECT_EQ(right.GetView()->property("commandID").toUInt(), FourCharCode("Chrt"));
     EXPECT_EQ(left.GetFontID(), kThemeMiniSystemFont);
 
     window.resize(400, 200);
@@ -208,7 +204,7 @@ TEST_F(FrameworkViewsTest, ToolbarItemClickIsTrackedAndReported)
         ASSERT_EQ(windowEvents.events.size(), c.hits) << c.what;
         if (c.hits == 1)
         {
-            EXPECT_EQ(BCarbonEvent(&windowEvents.events[0]).GetPartCodeParam(P("cprt")), 1) << c.what;
+            EXPECT_EQ(BCarbonEvent(&windowEvents.events[0]).GetPartCodeParam(FourCharCode("cprt")), 1) << c.what;
         }
     }
 }
@@ -216,7 +212,7 @@ TEST_F(FrameworkViewsTest, ToolbarItemClickIsTrackedAndReported)
 TEST_F(FrameworkViewsTest, MenusPopUpNextToTheirViews)
 {
     auto menu = std::make_shared<MenuModel>();
-    menu->AppendItem(BCFString("Open"), P("open"));
+    menu->AppendItem(BCFString("Open"), FourCharCode("open"));
 
     MakeHeader();
     BToolbarItemView item;
@@ -238,7 +234,7 @@ TEST_F(FrameworkViewsTest, MenusPopUpNextToTheirViews)
     // Without a menu the button leaves the click to the standard tracking.
     button.SetMenu(nullptr);
     ControlPartCode part = 1;
-    EXPECT_EQ(button.Track(BCarbonEvent(P("cntl"), 51), HIPoint{2, 2}, &part), kEventNotHandledErr);
+    EXPECT_EQ(button.Track(BCarbonEvent(FourCharCode("cntl"), 51), HIPoint{2, 2}, &part), kEventNotHandledErr);
 }
 
 TEST_F(FrameworkViewsTest, HeaderDrawsDottedDividersOfItemsThatStillExist)

@@ -27,7 +27,7 @@ using namespace vexil;
 
 namespace {
 
-constexpr uint32_t kHitAndEdited = FourCharCode("CHAE");
+constexpr uint32_t kMenuHitAndEdited = FourCharCode("CHAE");
 
 // Counts the 'CHAE' reports that reach a window.
 class HitCounter : public EventHandler
@@ -35,7 +35,7 @@ class HitCounter : public EventHandler
 public:
     OSStatus HandleEvent(Event& event) override
     {
-        if (event.GetClass() == kEventClassVexil && event.GetKind() == kHitAndEdited)
+        if (event.GetClass() == kEventClassVexil && event.GetKind() == kMenuHitAndEdited)
             ++hits;
         return kEventNotHandledErr;
     }

@@ -31,7 +31,7 @@ namespace {
 constexpr OSType kTestKind = FourCharCode("Tst1");
 
 // An owner whose member answers, throws or records, as a test asks.
-struct Owner
+struct SeamOwner
 {
     OSStatus Handle(Event& event)
     {
@@ -49,7 +49,7 @@ struct Owner
     OSStatus answer = 0;
 };
 
-using Handler = TEventHandler<Owner, BEventHandler>;
+using Handler = TEventHandler<SeamOwner, BEventHandler>;
 
 class QtSeamsTest : public test::TestEnvironment
 {
@@ -76,12 +76,12 @@ TEST_F(QtSeamsTest, HandlerGuardLogsExceptionsAndReportsHandled)
     for (const Case& c : cases)
     {
         QtEventTarget target;
-        Owner owner;
+        SeamOwner owner;
         owner.throwCode = c.code;
         owner.throwOther = c.other;
         owner.answer = eventNotHandledErr;
         Handler handler;
-        handler.Set(&owner, &Owner::Handle);
+        handler.Set(&owner, &SeamOwner::Handle);
         handler.InstallOne(target, kEventClassCRVN, kTestKind);
         testing::internal::CaptureStdout();
         BCarbonEvent event(kEventClassCRVN, kTestKind);
@@ -93,9 +93,9 @@ TEST_F(QtSeamsTest, HandlerGuardLogsExceptionsAndReportsHandled)
 TEST_F(QtSeamsTest, HandlersSeeOnlyTheirTypesAndUnboundOnesPassEventsOn)
 {
     QtEventTarget target;
-    Owner owner;
+    SeamOwner owner;
     Handler bound;
-    bound.Set(&owner, &Owner::Handle);
+    bound.Set(&owner, &SeamOwner::Handle);
     bound.InstallOne(target, kEventClassCRVN, 0);
     bound.AddEventType(kEventClassCRVN, kTestKind);
     Handler unbound;
@@ -143,10 +143,10 @@ TEST_F(QtSeamsTest, TypedParameters)
 
 TEST_F(QtSeamsTest, PostsArriveLaterAndDieWithTheirTarget)
 {
-    Owner owner;
+    SeamOwner owner;
     Handler handler;
     auto target = std::make_unique<QtEventTarget>();
-    handler.Set(&owner, &Owner::Handle);
+    handler.Set(&owner, &SeamOwner::Handle);
     handler.InstallOne(*target, kEventClassCRVN, kTestKind);
     EXPECT_EQ(BCarbonEvent(kEventClassCRVN, kTestKind).PostToTarget(target.get()), 0);
     EXPECT_TRUE(owner.seen.empty());
@@ -262,9 +262,9 @@ TEST_F(QtSeamsTest, AttentionActivateHandlerEndsTheRequestAndPassesTheActivation
 {
     InstallActivateHandler();
     InstallActivateHandler(); // once per process
-    Owner owner;
+    SeamOwner owner;
     Handler later;
-    later.Set(&owner, &Owner::Handle);
+    later.Set(&owner, &SeamOwner::Handle);
     later.InstallOne(GetApplicationEventTarget(), kEventClassApplication, kEventAppActivated);
     EXPECT_EQ(BCarbonEvent(kEventClassApplication, kEventAppActivated).SendToApplication(), 0);
     EXPECT_EQ(owner.seen, (std::vector<uint32_t>{kEventAppActivated}));

@@ -3,6 +3,7 @@
 #include "foundation/BAction.h"
 #include "foundation/BException.h"
 #include "tests/foundation/TestEnvironment.h"
+#include "tests/ui/RectTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BAutoLayout.h"
 #include "ui/QtEventTarget.h"
@@ -17,10 +18,8 @@ using namespace vexil;
 
 namespace {
 
-constexpr OSType P(const char (&c)[5]) { return FourCharCode(c); }
-
 // Keeps every event it is sent and answers a set status.
-struct Recorder : EventHandler
+struct ViewControllerRecorder : EventHandler
 {
     std::vector<Event> events;
     OSStatus answer = 0;
@@ -57,7 +56,7 @@ public:
     }
     OSStatus DoCommand(BCarbonEvent, const HICommand& command) override
     {
-        return takeUndo && command.commandID == P("undo") ? 7 : kEventNotHandledErr;
+        return takeUndo && command.commandID == FourCharCode("undo") ? 7 : kEventNotHandledErr;
     }
     OSStatus DoViewEvent(BCarbonEvent, uint32_t kind) override
     {
@@ -83,10 +82,7 @@ private:
     int& mUndone;
 };
 
-HIRect Frame(float x, float y, float w, float h)
-{
-    return HIRect{HIPoint{x, y}, HISize{w, h}};
-}
+using vexil::test::Frame;
 
 class ViewControllerTest : private test::WithApplication, public test::TestEnvironment
 {
@@ -113,7 +109,7 @@ protected:
 
     QWidget window;
     QueuedEventTarget reportTarget;
-    Recorder recorder;
+    ViewControllerRecorder recorder;
 };
 
 TEST_F(ViewControllerTest, ClicksAreReportedAndTrackedUntilTaken)
@@ -124,11 +120,11 @@ TEST_F(ViewControllerTest, ClicksAreReportedAndTrackedUntilTaken)
     ASSERT_EQ(recorder.Kinds(), std::vector<uint32_t>{kEventViewClick});
     BCarbonEvent click(&recorder.events[0]);
     EXPECT_EQ(click.GetControlRefParam(kEventParamDirectObject), view.GetView());
-    EXPECT_EQ(click.GetHIPointParam(P("mloc")).x, 5);
-    EXPECT_EQ(click.GetHIPointParam(P("mloc")).y, 6);
-    EXPECT_EQ(click.GetLongParam(P("ccnt")), 1);
-    EXPECT_EQ(click.GetLongParam(P("kmod")), 0x200);
-    EXPECT_EQ(click.GetPartCodeParam(P("cprt")), 0);
+    EXPECT_EQ(click.GetHIPointParam(FourCharCode("mloc")).x, 5);
+    EXPECT_EQ(click.GetHIPointParam(FourCharCode("mloc")).y, 6);
+    EXPECT_EQ(click.GetLongParam(FourCharCode("ccnt")), 1);
+    EXPECT_EQ(click.GetLongParam(FourCharCode("kmod")), 0x200);
+    EXPECT_EQ(click.GetPartCodeParam(FourCharCode("cprt")), 0);
 
     // Nobody takes the click: the press is tracked, and released over its part it hits.
     recorder.events.clear();
@@ -136,11 +132,11 @@ TEST_F(ViewControllerTest, ClicksAreReportedAndTrackedUntilTaken)
     view.part = 3;
     QTest::mouseClick(view.GetView(), Qt::LeftButton, {}, QPoint(5, 6));
     EXPECT_EQ(recorder.Kinds(), (std::vector<uint32_t>{kEventViewClick, kEventViewTrack, kEventViewHit}));
-    EXPECT_EQ(BCarbonEvent(&recorder.events.back()).GetPartCodeParam(P("cprt")), 3);
+    EXPECT_EQ(BCarbonEvent(&recorder.events.back()).GetPartCodeParam(FourCharCode("cprt")), 3);
 
     // The report's status is the click's result.
     recorder.answer = 42;
-    BCarbonEvent direct(P("cntl"), 13);
+    BCarbonEvent direct(FourCharCode("cntl"), 13);
     EXPECT_EQ(view.Click(direct, HIPoint{1, 1}), 42);
 }
 
@@ -152,40 +148,40 @@ TEST_F(ViewControllerTest, DispatchOfViewEvents)
     view.activeStates.clear();
     struct Case { OSType eventClass; uint32_t kind; bool quickDrawPoint; OSStatus expected; };
     const Case cases[] = {
-        {P("cntl"), 3, false, 0},                     // hit test: always handled
-        {P("cntl"), 3, true, 0},                      // the point given as a 16-bit point
-        {P("cntl"), 9, false, kEventNotHandledErr},   // activation is never handled
-        {P("cntl"), 10, false, kEventNotHandledErr},
-        {P("cntl"), 99, false, kEventNotHandledErr},
-        {P("mous"), 1, false, kEventNotHandledErr},
-        {P("CRVN"), P("XyZ1"), false, kEventNotHandledErr},   // a kind nobody added
+        {FourCharCode("cntl"), 3, false, 0},                     // hit test: always handled
+        {FourCharCode("cntl"), 3, true, 0},                      // the point given as a 16-bit point
+        {FourCharCode("cntl"), 9, false, kEventNotHandledErr},   // activation is never handled
+        {FourCharCode("cntl"), 10, false, kEventNotHandledErr},
+        {FourCharCode("cntl"), 99, false, kEventNotHandledErr},
+        {FourCharCode("mous"), 1, false, kEventNotHandledErr},
+        {FourCharCode("CRVN"), FourCharCode("XyZ1"), false, kEventNotHandledErr},   // a kind nobody added
     };
     for (const Case& c : cases) {
         Event event(c.eventClass, c.kind);
         if (c.quickDrawPoint)
-            BCarbonEvent(&event).SetQDPointParam(P("mloc"), Point{4, 3});
+            BCarbonEvent(&event).SetQDPointParam(FourCharCode("mloc"), Point{4, 3});
         else
-            BCarbonEvent(&event).SetHIPointParam(P("mloc"), HIPoint{3, 4});
+            BCarbonEvent(&event).SetHIPointParam(FourCharCode("mloc"), HIPoint{3, 4});
         EXPECT_EQ(SendEventToEventTarget(event, *view.GetEventTarget()), c.expected) << c.kind;
         if (c.kind == 3)
         {
-            EXPECT_EQ(BCarbonEvent(&event).GetPartCodeParam(P("cprt")), 5);
+            EXPECT_EQ(BCarbonEvent(&event).GetPartCodeParam(FourCharCode("cprt")), 5);
         }
     }
     EXPECT_EQ(view.activeStates, (std::vector<bool>{true, false}));
     EXPECT_TRUE(view.viewKinds.empty());
 
     // Added kinds reach their operations; others still do not.
-    view.AddViewEventKind(P("XyZ1"));
-    view.AddApplicationEventKind(P("AbC1"));
-    Event own(P("CRVN"), P("XyZ1"));
+    view.AddViewEventKind(FourCharCode("XyZ1"));
+    view.AddApplicationEventKind(FourCharCode("AbC1"));
+    Event own(FourCharCode("CRVN"), FourCharCode("XyZ1"));
     EXPECT_EQ(SendEventToEventTarget(own, *view.GetEventTarget()), 0);
-    Event announced(P("CRVN"), P("AbC1"));
+    Event announced(FourCharCode("CRVN"), FourCharCode("AbC1"));
     EXPECT_EQ(SendEventToEventTarget(announced, GetApplicationEventTarget()), 0);
-    Event other(P("CRVN"), P("AbC2"));
+    Event other(FourCharCode("CRVN"), FourCharCode("AbC2"));
     EXPECT_EQ(SendEventToEventTarget(other, GetApplicationEventTarget()), kEventNotHandledErr);
-    EXPECT_EQ(view.viewKinds, std::vector<uint32_t>{P("XyZ1")});
-    EXPECT_EQ(view.applicationKinds, std::vector<uint32_t>{P("AbC1")});
+    EXPECT_EQ(view.viewKinds, std::vector<uint32_t>{FourCharCode("XyZ1")});
+    EXPECT_EQ(view.applicationKinds, std::vector<uint32_t>{FourCharCode("AbC1")});
 }
 
 TEST_F(ViewControllerTest, ChildLayoutFollowsTheIdRanges)
@@ -264,7 +260,7 @@ TEST_F(ViewControllerTest, UndoFallsBackToTheViewsOwnStack)
     auto send = [&view](uint32_t kind) {
         Event event(kEventClassCommand, kind);
         HICommand command;
-        command.commandID = P("undo");
+        command.commandID = FourCharCode("undo");
         BCarbonEvent(&event).SetHICommandParam(kEventParamDirectObject, command);
         return SendEventToEventTarget(event, *view.GetEventTarget());
     };
@@ -290,8 +286,8 @@ TEST_F(ViewControllerTest, DestroyedControllerLeavesAnInertView)
 
     EXPECT_EQ(widget->parentWidget(), &window);
     EXPECT_EQ(BViewController::GetFromView(widget), nullptr);
-    Event hitTest(P("cntl"), 3);
-    BCarbonEvent(&hitTest).SetHIPointParam(P("mloc"), HIPoint{1, 1});
+    Event hitTest(FourCharCode("cntl"), 3);
+    BCarbonEvent(&hitTest).SetHIPointParam(FourCharCode("mloc"), HIPoint{1, 1});
     EXPECT_EQ(SendEventToEventTarget(hitTest, *target), kEventNotHandledErr);
     QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(5, 5));
     widget->repaint();
@@ -303,7 +299,7 @@ TEST_F(ViewControllerTest, AttachedPlaceholderReportsToItsWindow)
     auto* placeholder = new QWidget(&window);
     placeholder->setGeometry(0, 0, 50, 50);
     SetControlId(placeholder, 1234);
-    Recorder windowRecorder;
+    ViewControllerRecorder windowRecorder;
     GetWindowEventTarget(&window)->InstallHandler(&windowRecorder);
 
     TestView view;

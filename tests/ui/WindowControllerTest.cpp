@@ -21,13 +21,13 @@ using namespace vexil;
 
 namespace {
 
-constexpr OSType kTestKind = FourCharCode("Test");
+constexpr OSType kControllerTestKind = FourCharCode("Test");
 
 // A window class that records which operation a command reached.
 class RecordingController : public BWindowController
 {
 public:
-    explicit RecordingController(OSType kind = kTestKind, const char* autosave = "MagicNull")
+    explicit RecordingController(OSType kind = kControllerTestKind, const char* autosave = "MagicNull")
         : mKind(kind), mAutosave(autosave) {}
 
     OSType GetKind() override { return mKind; }
@@ -38,7 +38,7 @@ public:
     OSStatus AlertSheetOK() override { BWindowController::AlertSheetOK(); return Record("alertOK", 0); }
     OSStatus AlertSheetCancel() override { BWindowController::AlertSheetCancel(); return Record("alertCancel", 0); }
     OSStatus AlertSheetOther() override { BWindowController::AlertSheetOther(); return Record("alertOther", 0); }
-    void DoChildSheetResult(int32_t, OSType kind) override { mLog.push_back(kind == kTestKind ? "childOK" : "childOK?"); }
+    void DoChildSheetResult(int32_t, OSType kind) override { mLog.push_back(kind == kControllerTestKind ? "childOK" : "childOK?"); }
 
     std::vector<std::string> mLog;
 
@@ -153,7 +153,7 @@ TEST_F(WindowControllerTest, CommandStatus)
 TEST_F(WindowControllerTest, PositionKeysAndMagicNull)
 {
     // A closing window deletes its controller.
-    auto* chart = new RecordingController(kTestKind, "Chart");
+    auto* chart = new RecordingController(kControllerTestKind, "Chart");
     EXPECT_TRUE(EqualRect(chart->LoadPositionRect(), kNoPositionRect));
     EXPECT_FALSE(chart->LoadZoomedOutState());
     chart->Open();
@@ -171,7 +171,7 @@ TEST_F(WindowControllerTest, PositionKeysAndMagicNull)
     for (const char* name : {"MagicNull", "magicnull"}) {
         const BCFString key = BCFString(name) + BCFString("PositionRect");
         BUPrefs::SaveRect(key, Rect{1, 2, 3, 4});
-        auto* window = new RecordingController(kTestKind, name);
+        auto* window = new RecordingController(kControllerTestKind, name);
         EXPECT_TRUE(EqualRect(window->LoadPositionRect(), kNoPositionRect)) << name;
         window->Open();
         BWindowController::DisposeWindow(window->GetWindowRef());
@@ -209,11 +209,11 @@ TEST_F(WindowControllerTest, WindowListFindsAndClosesInOrder)
     for (BWindowController* c : {static_cast<BWindowController*>(first), static_cast<BWindowController*>(second),
                                  static_cast<BWindowController*>(other)})
         c->Open();
-    EXPECT_EQ(BWindowController::FindWindowControllerOfKind(kTestKind), first);
-    const OSType kinds[] = {kTestKind, FourCharCode("Othr"), kTestKind};
+    EXPECT_EQ(BWindowController::FindWindowControllerOfKind(kControllerTestKind), first);
+    const OSType kinds[] = {kControllerTestKind, FourCharCode("Othr"), kControllerTestKind};
     EXPECT_EQ(BWindowController::CountWindowControllersOfKinds(kinds, 3), 5);
     EXPECT_EQ(BWindowController::FindWindowController(second->GetWindowRef()), second);
-    EXPECT_FALSE(BWindowController::IsOpenWindowOfKind(nullptr, kTestKind));
+    EXPECT_FALSE(BWindowController::IsOpenWindowOfKind(nullptr, kControllerTestKind));
     EXPECT_TRUE(BWindowController::IsOpenWindowOfKind(other, FourCharCode("Othr")));
 
     BWindowController::CloseAllWindows();

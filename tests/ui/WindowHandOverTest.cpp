@@ -149,10 +149,10 @@ TEST_F(WindowHandOverTest, UnknownFormOrMissingWindowChangesNothing)
 }
 
 // The "First" form's window that records the commands it is sent.
-class CommandRecorder : public FormController
+class HandOverCommandRecorder : public FormController
 {
 public:
-    CommandRecorder() : FormController("First", nullptr) {}
+    HandOverCommandRecorder() : FormController("First", nullptr) {}
     OSStatus ProcessCommand(BCarbonEvent, const HICommand& command) override
     {
         received.push_back(command.commandID);
@@ -164,7 +164,7 @@ public:
 
 TEST_F(WindowHandOverTest, CommandButtonSendsItsCommandAndAMissingButtonIsIgnored)
 {
-    auto* controller = new CommandRecorder();
+    auto* controller = new HandOverCommandRecorder();
     controller->Open();
     EXPECT_NO_THROW(controller->ConnectCommandButton(999, FourCharCode("Miss")));
     controller->ConnectCommandButton(kFirstControl, FourCharCode("GoGo"));

@@ -21,8 +21,8 @@ namespace {
 constexpr int32_t kFirstBox = 1001;
 constexpr int32_t kFirstLength = 1011;
 constexpr int32_t kRuleList = 12000;
-constexpr int32_t kOKButton = 4000;
-constexpr int32_t kCancelButton = 4001;
+constexpr int32_t kSkipLinesOKButton = 4000;
+constexpr int32_t kSkipLinesCancelButton = 4001;
 constexpr int32_t kLengthDigits = 4;
 constexpr int32_t kRuleTextMax = 255;
 
@@ -84,8 +84,8 @@ void CSkipLinesDialog::DefineWidgets()
         mLengths[i].AttachByID(kFirstLength + int32_t(i), window);
     }
     mList.AttachByID(kRuleList, window);
-    ConnectCommandButton(kOKButton, kHICommandOK);
-    ConnectCommandButton(kCancelButton, kHICommandCancel);
+    ConnectCommandButton(kSkipLinesOKButton, kHICommandOK);
+    ConnectCommandButton(kSkipLinesCancelButton, kHICommandCancel);
 }
 
 void CSkipLinesDialog::SetWidgets()

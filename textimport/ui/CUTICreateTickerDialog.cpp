@@ -11,8 +11,8 @@
 namespace {
 
 constexpr int32_t kNameMaxLength = 49;
-constexpr int32_t kOKButton = 4000;
-constexpr int32_t kCancelButton = 4001;
+constexpr int32_t kCreateTickerOKButton = 4000;
+constexpr int32_t kCreateTickerCancelButton = 4001;
 constexpr int16_t kStock = 1;
 
 void SetMenu(BPopupMenu& popup, const vexil::MenuModel& model, uint16_t selected)
@@ -45,8 +45,8 @@ void CUTICreateTickerDialog::DefineWidgets()
     mSecType.AttachByID(1001, window);
     mFixedType.AttachByID(1002, window);
     mDecimals.AttachByID(1200, window);
-    ConnectCommandButton(kOKButton, kHICommandOK);
-    ConnectCommandButton(kCancelButton, kHICommandCancel);
+    ConnectCommandButton(kCreateTickerOKButton, kHICommandOK);
+    ConnectCommandButton(kCreateTickerCancelButton, kHICommandCancel);
 }
 
 void CUTICreateTickerDialog::SetWidgets()

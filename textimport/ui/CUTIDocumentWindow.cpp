@@ -36,46 +36,40 @@ namespace {
 
 using namespace vexil;
 
-constexpr int16_t kWidth = 673;
-constexpr int16_t kMinimumHeight = 465;
-constexpr int16_t kToolbarHeight = 56;
-constexpr EventTimerInterval kPollInterval = 0.1;
+constexpr int16_t kDocumentWidth = 673;
+constexpr int16_t kDocumentMinimumHeight = 465;
+constexpr int16_t kDocumentToolbarHeight = 56;
+constexpr EventTimerInterval kDocumentPollInterval = 0.1;
 constexpr int32_t kSettingsPopup = 3500;
 constexpr int32_t kDelimiterButton = 3430;
 // The document's controls edit the same fields as the settings form's, 1000 above.
 constexpr int32_t kFormOffset = 1000;
 constexpr std::array<int32_t, 3> kActionIDs{3110, 3111, 3112};
-constexpr std::array<int32_t, 6> kBoxIDs{3120, 3121, 3122, 3123, 3210, 3211};
+constexpr std::array<int32_t, 6> kDocumentBoxIDs{3120, 3121, 3122, 3123, 3210, 3211};
 constexpr int32_t kFilterHolidaysBox = 3123;
 constexpr int32_t kMapTickersBox = 3211;
 constexpr int32_t kHolidayPopup = 3140;
 constexpr int32_t kMappingPopup = 3230;
-constexpr OSType kStartImport = FourCharCode("StIm");
-constexpr OSType kCancelImport = FourCharCode("CnIm");
+constexpr OSType kDocumentStartImport = FourCharCode("StIm");
+constexpr OSType kDocumentCancelImport = FourCharCode("CnIm");
 constexpr int32_t kLineLabel = 110014;
 constexpr int32_t kLinesLabel = 110015;
 // Toolbar items, in the order built.
 constexpr int32_t kStartItem = 0;
 constexpr int32_t kSecondCancelItem = 1;
 
-BCFString Text(const char* key)
+BCFString DocumentText(const char* key)
 {
     return LocalizedString(kUTIDocumentTable, key);
 }
 
 UTIToolbarItem StartItem(bool start)
 {
-    return start ? UTIToolbarItem{"uti_import", Text("Start Import"), kStartImport, true}
-                 : UTIToolbarItem{"delete_italic_x", Text("Cancel Import"), kCancelImport, true};
+    return start ? UTIToolbarItem{"uti_import", DocumentText("Start Import"), kDocumentStartImport, true}
+                 : UTIToolbarItem{"delete_italic_x", DocumentText("Cancel Import"), kDocumentCancelImport, true};
 }
 
-void SetMenu(BPopupMenu& popup, const MenuModel& model, int32_t selected)
-{
-    BMenu menu(BMenu::NewMenuRef(0, 0));
-    *menu.GetMenuRef() = model;
-    popup.SetOwnedMenuRefData(menu.GetMenuRef());
-    popup.SetSelectedItem(uint16_t(selected));
-}
+using vexil::SetPopupMenu;
 
 // The item the pop-up shows, or nullptr.
 const MenuItem* ChosenItem(const BPopupMenu& popup)
@@ -159,13 +153,13 @@ void CUTIDocumentWindow::StartTimer(EventTimerInterval firstDelay)
         return;
     }
     mTimer.Set(this, &CUTIDocumentWindow::PollJob);
-    mTimer.Install(kPollInterval, firstDelay);
+    mTimer.Install(kDocumentPollInterval, firstDelay);
 }
 
 void CUTIDocumentWindow::GetSizeLimits(Point& minimum, Point& maximum)
 {
-    minimum = Point{kMinimumHeight, kWidth};
-    maximum = Point{16000, kWidth};
+    minimum = Point{kDocumentMinimumHeight, kDocumentWidth};
+    maximum = Point{16000, kDocumentWidth};
 }
 
 void CUTIDocumentWindow::DidCreateWindow()
@@ -178,12 +172,12 @@ void CUTIDocumentWindow::DidCreateWindow()
 void CUTIDocumentWindow::DefineWidgets()
 {
     const WindowRef window = GetWindowRef();
-    mToolbar.Attach(window, kToolbarHeight,
+    mToolbar.Attach(window, kDocumentToolbarHeight,
                     {StartItem(true), StartItem(false),
-                     {"mapping_file", Text("Mappings"), FourCharCode("MAPS"), false},
-                     {"calendar", Text("Holidays"), FourCharCode("HOLI"), false},
-                     {"utisettings", Text("Settings Database"), FourCharCode("UTIS"), false},
-                     {"uti_queue", Text("UTI Queue"), FourCharCode("UTIQ"), false}});
+                     {"mapping_file", DocumentText("Mappings"), FourCharCode("MAPS"), false},
+                     {"calendar", DocumentText("Holidays"), FourCharCode("HOLI"), false},
+                     {"utisettings", DocumentText("Settings Database"), FourCharCode("UTIS"), false},
+                     {"uti_queue", DocumentText("UTI Queue"), FourCharCode("UTIQ"), false}});
     mStatus.AttachByID(1000, window);
     mLineCount.AttachByID(4000, window);
     mPreview.AttachByID(12000, window);
@@ -193,7 +187,7 @@ void CUTIDocumentWindow::DefineWidgets()
     for (size_t i = 0; i < mActions.size(); ++i)
         mActions[i].AttachByID(kActionIDs[i], window);
     for (size_t i = 0; i < mBoxes.size(); ++i)
-        mBoxes[i].AttachByID(kBoxIDs[i], window);
+        mBoxes[i].AttachByID(kDocumentBoxIDs[i], window);
     mSkipLinesButton.AttachByID(3130, window);
     mAdjustButton.AttachByID(3220, window);
     mHolidayFiles.AttachByID(kHolidayPopup, window);
@@ -224,13 +218,13 @@ void CUTIDocumentWindow::SetWidgets()
         mButtons[i].AttachMenu(menu, 1);
         mButtons[i].SetUpCustomDrawing(QImage(), QImage(), QImage());
     }
-    SetMenu(mActions[0], BuildUTIMenu(UTIMenu::Errors), 1);
-    SetMenu(mActions[1], BuildUTIMenu(UTIMenu::NewSymbols), 1);
-    SetMenu(mActions[2], BuildUTIMenu(UTIMenu::ExistingDates), 1);
+    SetPopupMenu(mActions[0], BuildUTIMenu(UTIMenu::Errors), 1);
+    SetPopupMenu(mActions[1], BuildUTIMenu(UTIMenu::NewSymbols), 1);
+    SetPopupMenu(mActions[2], BuildUTIMenu(UTIMenu::ExistingDates), 1);
     RebuildFileMenu(true);
     RebuildFileMenu(false);
-    SetMenu(mDateFormat, BuildUTIMenu(UTIMenu::DateFormat), 1);
-    SetMenu(mNumberFormat, BuildUTIMenu(UTIMenu::NumberFormat), 1);
+    SetPopupMenu(mDateFormat, BuildUTIMenu(UTIMenu::DateFormat), 1);
+    SetPopupMenu(mNumberFormat, BuildUTIMenu(UTIMenu::NumberFormat), 1);
     RefillControls();
     PlaceControls();
     // The first poll always counts as a change.
@@ -291,7 +285,7 @@ void CUTIDocumentWindow::LoadPreview()
 
 void CUTIDocumentWindow::RebuildSettingsMenu()
 {
-    SetMenu(mSettingsMenu, BuildUTISettingsFilesMenu(true, true), 1);
+    SetPopupMenu(mSettingsMenu, BuildUTISettingsFilesMenu(true, true), 1);
     const int32_t index = FindItem(mSettingsMenu, mSettingsName);
     if (index >= 0)
         mSettingsMenu.SetSelectedItem(uint16_t(index + 1));
@@ -302,7 +296,7 @@ void CUTIDocumentWindow::RebuildSettingsMenu()
 bool CUTIDocumentWindow::RebuildFileMenu(bool holidays)
 {
     BPopupMenu& popup = holidays ? mHolidayFiles : mMappingFiles;
-    SetMenu(popup, holidays ? BuildHolidayFilesMenu(false, true) : BuildMappingFilesMenu(false, true), 1);
+    SetPopupMenu(popup, holidays ? BuildHolidayFilesMenu(false, true) : BuildMappingFilesMenu(false, true), 1);
     bool& flag = holidays ? mSettings.filterHolidays : mSettings.mapTickers;
     BCFString& file = holidays ? mSettings.holidayFileName : mSettings.mappingFileName;
     if (!flag && file.GetLength() == 0)
@@ -502,7 +496,7 @@ void CUTIDocumentWindow::ApplySettings(const BCFString& name, const CUTISettings
     }
     catch (const BException& error)
     {
-        ShowAlertSheet(Text("Could not edit the specified UTI item."), GetErrorMessage(error), 0, false);
+        ShowAlertSheet(DocumentText("Could not edit the specified UTI item."), GetErrorMessage(error), 0, false);
         throw;
     }
 }
@@ -511,10 +505,10 @@ OSStatus CUTIDocumentWindow::ProcessCommand(BCarbonEvent, const HICommand& comma
 {
     switch (command.commandID)
     {
-    case kStartImport:
+    case kDocumentStartImport:
         StartImport();
         return 0;
-    case kCancelImport:
+    case kDocumentCancelImport:
         CUTIQueue::GetQueue().CancelJob(mJobID);
         return 0;
     case kAdjustFieldsSheetKind:
@@ -532,7 +526,7 @@ OSStatus CUTIDocumentWindow::ProcessCommand(BCarbonEvent, const HICommand& comma
 
 OSStatus CUTIDocumentWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand& command)
 {
-    if (command.commandID != kStartImport && command.commandID != kAdjustFieldsSheetKind &&
+    if (command.commandID != kDocumentStartImport && command.commandID != kAdjustFieldsSheetKind &&
         command.commandID != kSkipLinesSheetKind)
         return BWindowController::UpdateCommandStatus(event, command);
     if (command.menu != nullptr)
@@ -579,7 +573,7 @@ void CUTIDocumentWindow::UpdateStatus()
     switch (mState)
     {
     case kUTIDocNotQueued:
-        mStatus.SetText(Text("Status:  Not queued for import.  Click Start Import to begin the importing process "
+        mStatus.SetText(DocumentText("Status:  Not queued for import.  Click Start Import to begin the importing process "
                              "for this file."));
         SetStartItem(true);
         break;
@@ -588,7 +582,7 @@ void CUTIDocumentWindow::UpdateStatus()
         SetStartItem(false);
         break;
     case kUTIDocReady:
-        mStatus.SetText(Text("Status:  Ready to import.  Click Start Import to begin importing this file now."));
+        mStatus.SetText(DocumentText("Status:  Ready to import.  Click Start Import to begin importing this file now."));
         SetStartItem(true);
         break;
     default:
@@ -620,5 +614,5 @@ void CUTIDocumentWindow::PollJob(TTimer<CUTIDocumentWindow>& timer)
     {
         WriteQueuedStatus();
     }
-    timer.SetNextFireTime(kPollInterval);
+    timer.SetNextFireTime(kDocumentPollInterval);
 }

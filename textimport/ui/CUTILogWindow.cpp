@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int16_t kMinimumWidth = 450;
-constexpr int16_t kMinimumHeight = 150;
+constexpr int16_t kLogMinimumWidth = 450;
+constexpr int16_t kLogMinimumHeight = 150;
 
 } // namespace
 
@@ -36,7 +36,7 @@ CUTILogWindow* CUTILogWindow::ShowUTILogWindow()
 
 void CUTILogWindow::GetSizeLimits(Point& minimum, Point& maximum)
 {
-    minimum = Point{kMinimumHeight, kMinimumWidth};
+    minimum = Point{kLogMinimumHeight, kLogMinimumWidth};
     maximum = Point{16000, 16000};
 }
 

@@ -29,18 +29,18 @@ namespace {
 
 using namespace vexil;
 
-constexpr int16_t kWidth = 528;
-constexpr int16_t kToolbarHeight = 67;
+constexpr int16_t kProgressWidth = 528;
+constexpr int16_t kProgressToolbarHeight = 67;
 constexpr int16_t kToolbarEdge = 15;
-constexpr EventTimerInterval kPollInterval = 0.1;
-constexpr int32_t kBarRange = 1000;
-constexpr OSType kCancelImport = FourCharCode("CnIm");
+constexpr EventTimerInterval kProgressPollInterval = 0.1;
+constexpr int32_t kProgressBarRange = 1000;
+constexpr OSType kProgressCancelImport = FourCharCode("CnIm");
 constexpr int32_t kSkipTickerChoice = 2;
 constexpr int16_t kDetailTop = 94;
 constexpr int32_t kErrorLabel = 110065;
 constexpr int32_t kErrorsLabel = 110066;
 
-BCFString Text(const char* key)
+BCFString ProgressText(const char* key)
 {
     return LocalizedString(kUTIProgressTable, key);
 }
@@ -53,7 +53,7 @@ BCFString Number(int32_t n)
 // key with "xx" replaced.
 BCFString TextWith(const char* key, const BCFString& xx)
 {
-    BCFStringMut text(Text(key));
+    BCFStringMut text(ProgressText(key));
     text.Replace(BCFString("xx"), xx);
     return text;
 }
@@ -104,7 +104,7 @@ CUTIProgressWindow::~CUTIProgressWindow() = default;
 void CUTIProgressWindow::StartTimer()
 {
     mTimer.Set(this, &CUTIProgressWindow::PollJob);
-    mTimer.Install(kPollInterval, 0.0);
+    mTimer.Install(kProgressPollInterval, 0.0);
 }
 
 CUTIProgressWindow* CUTIProgressWindow::FindForJob(int32_t jobID)
@@ -118,14 +118,14 @@ CUTIProgressWindow* CUTIProgressWindow::FindForJob(int32_t jobID)
 void CUTIProgressWindow::GetSizeLimits(Point& minimum, Point& maximum)
 {
     const int16_t height = UTIProgressHeight(mState, CUTIQueue::GetQueue().GetState());
-    minimum = Point{height, kWidth};
+    minimum = Point{height, kProgressWidth};
     maximum = Point{height, 16000};
 }
 
 void CUTIProgressWindow::DefineWidgets()
 {
     const WindowRef window = GetWindowRef();
-    mToolbar.Attach(window, kToolbarHeight, {{"delete_italic_x", Text("Cancel\rImport"), kCancelImport, true}},
+    mToolbar.Attach(window, kProgressToolbarHeight, {{"delete_italic_x", ProgressText("Cancel\rImport"), kProgressCancelImport, true}},
                     kToolbarEdge);
     mToolbar.GetHeader()->AddDivider(BToolbarHeaderDividerRec{mToolbar.GetItem(0).GetView(), kToolbarEdge, false});
     mStatus.AttachByID(1200, window);
@@ -150,7 +150,7 @@ void CUTIProgressWindow::SetWidgets()
     mHaltIcon.SetIconRef(FindRegisteredIcon(BCFString("uti_status_red")));
     if (mProgressBar != nullptr)
     {
-        mProgressBar->setRange(0, kBarRange);
+        mProgressBar->setRange(0, kProgressBarRange);
         mProgressBar->setValue(0);
     }
     mDateField.SetUp(FilterDateChars, 12, false, false);
@@ -170,9 +170,9 @@ void CUTIProgressWindow::UpdateProgressTexts()
 {
     CUTIQueue& queue = CUTIQueue::GetQueue();
     if (mLinesDone < 0)
-        mProgressText.SetText(Text("Preparing report."));
+        mProgressText.SetText(ProgressText("Preparing report."));
     else if (mLinesDone == 0)
-        mProgressText.SetText(Text("Reviewing user settings."));
+        mProgressText.SetText(ProgressText("Reviewing user settings."));
     else
     {
         mProgressText.SetText(MakeUTILinesText(mProgressTemplate, kUTIProgressTable, "Parsing text: Line xx of yy.",
@@ -186,7 +186,7 @@ void CUTIProgressWindow::UpdateProgressTexts()
         }
     }
     if (mProgressBar != nullptr)
-        mProgressBar->setValue(int(queue.GetProgressFraction() * kBarRange));
+        mProgressBar->setValue(int(queue.GetProgressFraction() * kProgressBarRange));
 }
 
 void CUTIProgressWindow::UpdateHaltLayout()
@@ -204,11 +204,11 @@ void CUTIProgressWindow::UpdateHaltLayout()
     mDateGroup.SetVisible(halted && queueState == kUTIStateHaltNeedDate, false);
     if (!halted)
     {
-        mStatus.SetText(Text("Status:  Importing."));
+        mStatus.SetText(ProgressText("Status:  Importing."));
         SetContentHeight(UTIProgressHeight(mState, queueState));
         return;
     }
-    mStatus.SetText(Text("Status:  Halted and awaiting user response."));
+    mStatus.SetText(ProgressText("Status:  Halted and awaiting user response."));
     const UTIHaltDetails halt = queue.GetHaltDetails();
     BCFStringMut detail;
     int16_t okTop = 128;
@@ -238,16 +238,16 @@ void CUTIProgressWindow::UpdateHaltLayout()
         break;
     }
     case kUTIStateHaltNeedTicker:
-        mHaltMessage.SetText(Text("None of the specified fields indicate a Ticker Symbol to be used for the data."));
-        detail = BCFStringMut(Text("Assign a Ticker Symbol for the data in this text file, then click OK:"));
+        mHaltMessage.SetText(ProgressText("None of the specified fields indicate a Ticker Symbol to be used for the data."));
+        detail = BCFStringMut(ProgressText("Assign a Ticker Symbol for the data in this text file, then click OK:"));
         mTickerField.SetText(halt.ticker.GetTicker(), true);
         mSecType.SetSelectedItem(uint16_t(halt.ticker.GetSecType() >= 1 ? halt.ticker.GetSecType() : 1));
         mTickerGroup.MoveTo(int16_t(mTickerGroup.GetRect().left), 120);
         mTickerField.SetFocus(ControlPartCode(1));
         break;
     case kUTIStateHaltNeedDate:
-        mHaltMessage.SetText(Text("None of the specified fields indicate which Date should be updated."));
-        detail = BCFStringMut(Text("Assign a Date for the data in this text file, then click OK:"));
+        mHaltMessage.SetText(ProgressText("None of the specified fields indicate which Date should be updated."));
+        detail = BCFStringMut(ProgressText("Assign a Date for the data in this text file, then click OK:"));
         mDateField.SetText(halt.date.Format(), true);
         mDateGroup.MoveTo(int16_t(mDateGroup.GetRect().left), 120);
         mDateField.SetFocus(ControlPartCode(1));
@@ -268,7 +268,7 @@ void CUTIProgressWindow::SetContentHeight(int16_t height)
     QWidget* window = GetWindowRef();
     if (window == nullptr)
         return;
-    SetSizeLimits(Point{height, kWidth}, Point{height, 16000});
+    SetSizeLimits(Point{height, kProgressWidth}, Point{height, 16000});
     if (window->height() == height)
         return;
     Rect content = GetWindowBounds(kWindowContentRgn);
@@ -306,7 +306,7 @@ void CUTIProgressWindow::PollJob(TTimer<CUTIProgressWindow>& timer)
         if (mState == kUTIDocHalted)
             UpdateHaltLayout();
     }
-    timer.SetNextFireTime(kPollInterval);
+    timer.SetNextFireTime(kProgressPollInterval);
 }
 
 OSStatus CUTIProgressWindow::ProcessCommand(BCarbonEvent, const HICommand& command)
@@ -316,7 +316,7 @@ OSStatus CUTIProgressWindow::ProcessCommand(BCarbonEvent, const HICommand& comma
     case kHICommandOK:
         AnswerHalt();
         return 0;
-    case kCancelImport:
+    case kProgressCancelImport:
         CUTIQueue::GetQueue().CancelJob(mJobID);
         return 0;
     default:
@@ -326,7 +326,7 @@ OSStatus CUTIProgressWindow::ProcessCommand(BCarbonEvent, const HICommand& comma
 
 OSStatus CUTIProgressWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand& command)
 {
-    if (command.commandID != kCancelImport)
+    if (command.commandID != kProgressCancelImport)
         return BWindowController::UpdateCommandStatus(event, command);
     if (command.menu != nullptr)
         command.menu->SetItemEnabled(command.menuItemIndex, true);

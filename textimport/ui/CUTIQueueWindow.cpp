@@ -18,6 +18,7 @@
 #include "ui/BWindow.h"
 #include "ui/BrowserCellDrawing.h"
 #include "ui/BrowserOrder.h"
+#include "ui/EventCodes.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -28,11 +29,11 @@ namespace {
 
 using namespace vexil;
 
-constexpr int16_t kMinimumWidth = 700;
-constexpr int16_t kMinimumHeight = 250;
+constexpr int16_t kQueueMinimumWidth = 700;
+constexpr int16_t kQueueMinimumHeight = 250;
 constexpr int16_t kMaximumWidth = 969;
-constexpr int16_t kToolbarHeight = 56;
-constexpr EventTimerInterval kPollInterval = 0.1;
+constexpr int16_t kQueueToolbarHeight = 56;
+constexpr EventTimerInterval kQueuePollInterval = 0.1;
 constexpr int32_t kList = 12000;
 constexpr int32_t kPauseBox = 3000;
 constexpr int32_t kHideCompletedBox = 3001;
@@ -45,17 +46,17 @@ constexpr OSType kFileColumn = FourCharCode("COLA");
 constexpr OSType kStatusColumn = FourCharCode("COLB");
 constexpr OSType kSettingsColumn = FourCharCode("COLC");
 constexpr OSType kDateColumn = FourCharCode("COLD");
-constexpr int32_t kCustomLabel = 110013;
+constexpr int32_t kQueueCustomLabel = 110013;
 constexpr int32_t kShowDetailsLabel = 110036;
-constexpr int32_t kLogFileLabel = 110037;
+constexpr int32_t kQueueLogFileLabel = 110037;
 constexpr int32_t kRemoveItemsTitle = 200006;
 // Items of the toolbar, in the order built.
 constexpr int32_t kShowDetailsItem = 0;
 constexpr int32_t kStartImportItem = 1;
 // The Command key in a key event's modifiers.
-constexpr uint32_t kCommandKeyModifier = 1u << 8;
+using vexil::kCommandKeyModifier;
 
-BCFString Text(const char* key)
+BCFString QueueText(const char* key)
 {
     return LocalizedString(kUTIQueueTable, key);
 }
@@ -78,7 +79,7 @@ CUTIQueueWindow::CUTIQueueWindow()
     mLastState = CUTIQueue::GetQueue().GetState();
     Open();
     mTimer.Set(this, &CUTIQueueWindow::PollQueue);
-    mTimer.Install(kPollInterval, 0.0);
+    mTimer.Install(kQueuePollInterval, 0.0);
 }
 
 CUTIQueueWindow::~CUTIQueueWindow() = default;
@@ -97,18 +98,18 @@ CUTIQueueWindow* CUTIQueueWindow::ShowUTIQueueWindow()
 
 void CUTIQueueWindow::GetSizeLimits(Point& minimum, Point& maximum)
 {
-    minimum = Point{kMinimumHeight, kMinimumWidth};
+    minimum = Point{kQueueMinimumHeight, kQueueMinimumWidth};
     maximum = Point{16000, kMaximumWidth};
 }
 
 void CUTIQueueWindow::DefineWidgets()
 {
     const WindowRef window = GetWindowRef();
-    mToolbar.Attach(window, kToolbarHeight,
+    mToolbar.Attach(window, kQueueToolbarHeight,
                     {ShowDetailsItem("uti_showdetails_gray"),
-                     {"uti_import", Text("Start Import"), kResumeCommand, true},
-                     {"uti_logfile", GetCommonString(kLogFileLabel), FourCharCode("UTIL"), false},
-                     {"utisettings", Text("Settings Database"), FourCharCode("UTIS"), false}});
+                     {"uti_import", QueueText("Start Import"), kResumeCommand, true},
+                     {"uti_logfile", GetCommonString(kQueueLogFileLabel), FourCharCode("UTIL"), false},
+                     {"utisettings", QueueText("Settings Database"), FourCharCode("UTIS"), false}});
     mList.AttachByID(kList, window);
     mStatusIcon.AttachByID(1010, window);
     mStatus.AttachByID(1000, window);
@@ -140,7 +141,7 @@ void CUTIQueueWindow::SetWidgets()
         desc.headerBtnDesc.maximumWidth = 600;
         desc.headerBtnDesc.justification = kTextFlushLeft;
         mList.AddColumn(desc, 99);
-        mList.SetColumnTitle(column.column, Text(column.title));
+        mList.SetColumnTitle(column.column, QueueText(column.title));
         mList.SetNamedColumnWidth(column.column, column.width);
     }
     mList.SetUpUnfiltered(kTextUnlimitedLength, false, kClickActivationHandle);
@@ -165,7 +166,7 @@ void CUTIQueueWindow::PlaceControls()
     const int width = window->width();
     const int height = window->height();
     if (QWidget* list = mList.GetControlRef())
-        list->setGeometry(0, kToolbarHeight, width, std::max(height - kToolbarHeight - kBelowList, 0));
+        list->setGeometry(0, kQueueToolbarHeight, width, std::max(height - kQueueToolbarHeight - kBelowList, 0));
     const int bottom = height - kBelowList;
     for (BControl* control : {static_cast<BControl*>(&mStatusIcon), static_cast<BControl*>(&mStatus),
                               static_cast<BControl*>(&mHint), static_cast<BControl*>(&mPause),
@@ -219,13 +220,13 @@ void CUTIQueueWindow::PollQueue(TTimer<CUTIQueueWindow>& timer)
         if (const DataBrowserItemID top = mList.GetItemID(0); top != 0)
             mList.UpdateItems(1, &top);
     }
-    timer.SetNextFireTime(kPollInterval);
+    timer.SetNextFireTime(kQueuePollInterval);
 }
 
 void CUTIQueueWindow::UpdateStatus()
 {
     const UTIQueueStatus status = GetUTIQueueStatus(mLastState);
-    BCFStringMut line(Text(status.status));
+    BCFStringMut line(QueueText(status.status));
     line.Replace(BCFString("xx"), mLastJobName);
     // A queue that only grew keeps its status: nothing is looked up or drawn again.
     if (mLastState == mShownState && line.View() == mShownLine.View())
@@ -233,7 +234,7 @@ void CUTIQueueWindow::UpdateStatus()
     mShownState = mLastState;
     mShownLine = line;
     mStatus.SetText(line);
-    mHint.SetText(Text(status.hint));
+    mHint.SetText(QueueText(status.hint));
     mStatusIcon.SetIconRef(FindRegisteredIcon(BCFString(status.icon)));
     mToolbar.ChangeItem(kShowDetailsItem, ShowDetailsItem(status.detailsIcon));
     mToolbar.GetItem(kShowDetailsItem).SetActive(status.detailsEnabled);
@@ -243,7 +244,7 @@ void CUTIQueueWindow::UpdateStatus()
 void CUTIQueueWindow::RebuildList()
 {
     CUTIQueue& queue = CUTIQueue::GetQueue();
-    const BCFString custom = GetCommonString(kCustomLabel);
+    const BCFString custom = GetCommonString(kQueueCustomLabel);
     // The copies and the map are kept from poll to poll: with thousands of jobs, fresh
     // buffers at every poll cost more in first-touch page faults than the comparison.
     std::vector<CUTIJobSummary>& pending = mPendingCopy;
@@ -498,7 +499,7 @@ void CUTIQueueWindow::ConfirmRemoveSelected()
 {
     if (!mList.HasSelection())
         return;
-    ShowAlertSheet(GetCommonString(kRemoveItemsTitle), Text("Remove the selected item(s) from the queue?"),
+    ShowAlertSheet(GetCommonString(kRemoveItemsTitle), QueueText("Remove the selected item(s) from the queue?"),
                    int32_t(kRemoveAlert), true);
 }
 

@@ -15,14 +15,14 @@
 
 namespace {
 
-constexpr int16_t kMinimumWidth = 350;
-constexpr int16_t kMinimumHeight = 250;
-constexpr int32_t kToolbarHeight = 56;
-constexpr int32_t kBelowReport = 85 - kToolbarHeight;
+constexpr int16_t kResultsMinimumWidth = 350;
+constexpr int16_t kResultsMinimumHeight = 250;
+constexpr int32_t kResultsToolbarHeight = 56;
+constexpr int32_t kBelowReport = 85 - kResultsToolbarHeight;
 constexpr int32_t kBottomTextInset = 21;
-constexpr EventTimerInterval kPollInterval = 0.2;
+constexpr EventTimerInterval kResultsPollInterval = 0.2;
 constexpr OSType kLogFileCommand = FourCharCode("UTIL");
-constexpr int32_t kLogFileLabel = 110037;
+constexpr int32_t kResultsLogFileLabel = 110037;
 
 } // namespace
 
@@ -37,7 +37,7 @@ CUTIResultsWindow::CUTIResultsWindow(int32_t jobID) : mJobID(jobID)
     vexil::TransitionUTIWindow(*this, bounds);
     GetWindowRef()->show();
     mTimer.Set(this, &CUTIResultsWindow::PollRemoved);
-    mTimer.Install(kPollInterval, kPollInterval);
+    mTimer.Install(kResultsPollInterval, kResultsPollInterval);
 }
 
 CUTIResultsWindow::CUTIResultsWindow(BWindowController& from, int32_t jobID, const BCFString& fileName,
@@ -54,7 +54,7 @@ CUTIResultsWindow::CUTIResultsWindow(BWindowController& from, int32_t jobID, con
     }
     else if (resizable)
     {
-        SetSizeLimits(Point{kMinimumHeight, kMinimumWidth}, Point{16000, 16000});
+        SetSizeLimits(Point{kResultsMinimumHeight, kResultsMinimumWidth}, Point{16000, 16000});
     }
     Rect bounds;
     bounds.top = old.top;
@@ -64,7 +64,7 @@ CUTIResultsWindow::CUTIResultsWindow(BWindowController& from, int32_t jobID, con
     vexil::TransitionUTIWindow(*this, bounds);
     PlaceControls();
     mTimer.Set(this, &CUTIResultsWindow::PollRemoved);
-    mTimer.Install(kPollInterval, kPollInterval);
+    mTimer.Install(kResultsPollInterval, kResultsPollInterval);
 }
 
 CUTIResultsWindow::~CUTIResultsWindow() = default;
@@ -79,7 +79,7 @@ CUTIResultsWindow* CUTIResultsWindow::FindForJob(int32_t jobID)
 
 void CUTIResultsWindow::GetSizeLimits(Point& minimum, Point& maximum)
 {
-    minimum = Point{kMinimumHeight, kMinimumWidth};
+    minimum = Point{kResultsMinimumHeight, kResultsMinimumWidth};
     maximum = Point{16000, 16000};
 }
 
@@ -100,8 +100,8 @@ int16_t CUTIResultsWindow::ReportContentHeight()
 void CUTIResultsWindow::DefineWidgets()
 {
     const WindowRef window = GetWindowRef();
-    mToolbar.Attach(window, kToolbarHeight,
-                    {{"uti_logfile", GetCommonString(kLogFileLabel), kLogFileCommand, true}});
+    mToolbar.Attach(window, kResultsToolbarHeight,
+                    {{"uti_logfile", GetCommonString(kResultsLogFileLabel), kLogFileCommand, true}});
     mReportView.AttachByID(1200, window);
     mBottomText.AttachByID(1100, window);
 }
@@ -125,7 +125,7 @@ void CUTIResultsWindow::PlaceControls()
     const int width = window->width();
     const int height = window->height();
     if (QWidget* report = mReportView.GetControlRef())
-        report->setGeometry(0, kToolbarHeight, width, std::max(height - kToolbarHeight - kBelowReport, 0));
+        report->setGeometry(0, kResultsToolbarHeight, width, std::max(height - kResultsToolbarHeight - kBelowReport, 0));
     if (QWidget* text = mBottomText.GetControlRef())
         text->setGeometry(text->x(), height - kBottomTextInset, width - text->x(), text->height());
 }
@@ -151,5 +151,5 @@ void CUTIResultsWindow::PollRemoved(TTimer<CUTIResultsWindow>& timer)
             return;
         }
     }
-    timer.SetNextFireTime(kPollInterval);
+    timer.SetNextFireTime(kResultsPollInterval);
 }

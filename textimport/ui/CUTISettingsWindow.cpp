@@ -54,13 +54,7 @@ std::shared_ptr<MenuModel> MakeSettingsContextMenu()
     return menu;
 }
 
-void SetMenu(BPopupMenu& popup, const MenuModel& model, int32_t selected)
-{
-    BMenu menu(BMenu::NewMenuRef(0, 0));
-    *menu.GetMenuRef() = model;
-    popup.SetOwnedMenuRefData(menu.GetMenuRef());
-    popup.SetSelectedItem(uint16_t(selected));
-}
+using vexil::SetPopupMenu;
 
 // The file names of a holiday or mapping pop-up menu: its items up to the first
 // separator (the item that opens the files' window follows it).
@@ -158,13 +152,13 @@ void CUTISettingsWindow::SetWidgets()
         mButtons[i].AttachMenu(menu, 1);
         mButtons[i].SetUpCustomDrawing(QImage(), QImage(), QImage());
     }
-    SetMenu(mActions[0], BuildUTIMenu(UTIMenu::Errors), 1);
-    SetMenu(mActions[1], BuildUTIMenu(UTIMenu::NewSymbols), 1);
-    SetMenu(mActions[2], BuildUTIMenu(UTIMenu::ExistingDates), 1);
-    SetMenu(mDateFormat, BuildUTIMenu(UTIMenu::DateFormat), 1);
-    SetMenu(mNumberFormat, BuildUTIMenu(UTIMenu::NumberFormat), 1);
-    SetMenu(mHolidayFiles, BuildHolidayFilesMenu(false, true), 1);
-    SetMenu(mMappingFiles, BuildMappingFilesMenu(false, true), 1);
+    SetPopupMenu(mActions[0], BuildUTIMenu(UTIMenu::Errors), 1);
+    SetPopupMenu(mActions[1], BuildUTIMenu(UTIMenu::NewSymbols), 1);
+    SetPopupMenu(mActions[2], BuildUTIMenu(UTIMenu::ExistingDates), 1);
+    SetPopupMenu(mDateFormat, BuildUTIMenu(UTIMenu::DateFormat), 1);
+    SetPopupMenu(mNumberFormat, BuildUTIMenu(UTIMenu::NumberFormat), 1);
+    SetPopupMenu(mHolidayFiles, BuildHolidayFilesMenu(false, true), 1);
+    SetPopupMenu(mMappingFiles, BuildMappingFilesMenu(false, true), 1);
     CFileDBEditorWindow::SetWidgets();
     // The two pictures of the list, each with its caption: the settings and the default.
     AttachIconAndCaption("utisettings");
@@ -189,7 +183,7 @@ bool CUTISettingsWindow::RebuildFileMenu(bool holidays)
     int32_t index = 0;
     const bool shown = mSelectedName.GetLength() > 0;
     const bool repaired = shown && RepairVanishedFile(flag, file, FileNames(model), index);
-    SetMenu(popup, model, index + 1);
+    SetPopupMenu(popup, model, index + 1);
     if (repaired)
         PostEdit();
     return repaired;

@@ -2,7 +2,9 @@
 
 #include "app/ui/FormWindows.h"
 #include "foundation/MenuModel.h"
+#include "ui/BMenu.h"
 #include "ui/BNibRegistry.h"
+#include "ui/BPopupMenu.h"
 
 #include <memory>
 
@@ -78,3 +80,9 @@ void RegisterTextImportForms()
 }
 
 } // namespace vexil
+
+void vexil::SetPopupMenu(BPopupMenu& popup, const MenuModel& model, int32_t selected)
+{
+    popup.SetOwnedMenuRefData(MakePopupMenuFrom(model));
+    popup.SetSelectedItem(uint16_t(selected));
+}

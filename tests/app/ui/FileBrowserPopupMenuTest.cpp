@@ -21,7 +21,7 @@ using namespace vexil;
 
 namespace {
 
-constexpr OSType kChoose = FourCharCode("PfCh");
+constexpr OSType kPopupChoose = FourCharCode("PfCh");
 constexpr OSType kPortfolioType = FourCharCode("VXLp");
 constexpr OSType kPortfolioDatabase = FourCharCode("PtDB");
 
@@ -72,7 +72,7 @@ protected:
     {
         mPopup = std::make_unique<TestPopup>(mRoot);
         StHandleHolder alias(chosen != nullptr ? NewAliasRecordHandle(mRoot / chosen) : nullptr);
-        mPopup->AttachToControl(mCombo, alias.Get(), false, kChoose);
+        mPopup->AttachToControl(mCombo, alias.Get(), false, kPopupChoose);
     }
     // Chooses the item (from 1) of the pop-up's menu as the toolkit would.
     void Choose(uint16_t item)

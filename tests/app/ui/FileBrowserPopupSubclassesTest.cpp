@@ -26,7 +26,7 @@ using namespace vexil;
 
 namespace {
 
-constexpr OSType kChoose = FourCharCode("PpCh");
+constexpr OSType kSubclassChoose = FourCharCode("PpCh");
 using Texts = std::vector<std::string>;
 
 // Every item's text ("-" for a separator, "+" after a submenu's parent).
@@ -121,7 +121,7 @@ TEST_F(FileBrowserPopupSubclassesTest, EachPopupShowsItsOwnDatabase)
         const fs::path folder = Populate(c.database, c.extension);
         EXPECT_EQ(folder.filename(), c.folderName);
         std::unique_ptr<DatabaseBrowserPopupMenu> popup = c.make();
-        popup->AttachToControl(nullptr, nullptr, false, kChoose);
+        popup->AttachToControl(nullptr, nullptr, false, kSubclassChoose);
         EXPECT_EQ(popup->GetDatabaseCode(), c.code);
         EXPECT_EQ(popup->GetLabel().ToUTF8(), c.label);
 
@@ -131,7 +131,7 @@ TEST_F(FileBrowserPopupSubclassesTest, EachPopupShowsItsOwnDatabase)
         EXPECT_EQ(TextsOf(documents.menu), expected);
         // The show item answers only the pop-up that built it.
         EXPECT_EQ(documents.menu->GetItem(2)->command, kShowDatabaseCommand);
-        EXPECT_EQ(documents.menu->GetItem(2)->refCon, kChoose);
+        EXPECT_EQ(documents.menu->GetItem(2)->refCon, kSubclassChoose);
 
         expected = {"Name", "-", c.show, "-", c.folderName, "-"};
         expected.insert(expected.end(), c.folderItems.begin(), c.folderItems.end());
@@ -159,14 +159,14 @@ TEST_F(FileBrowserPopupSubclassesTest, DocumentMenuExtrasStandInTheirPlaces)
         Texts expected;
     } const cases[] = {
         {"templates, all options",
-         [&] { return MakeTemplatesDatabaseMenu(kChoose, &label, true, true, true, true, true); },
+         [&] { return MakeTemplatesDatabaseMenu(kSubclassChoose, &label, true, true, true, true, true); },
          {"Save Current Chart Settings as a Template...", "-", "Chosen", "-", "Show Templates Database", "-",
           "Revert to Factory Default", "-", "Apply Template:", "Doc.charttemplate", "Sub+"}},
         {"templates, header without revert",
-         [&] { return MakeTemplatesDatabaseMenu(kChoose, nullptr, false, false, true, false, false); },
+         [&] { return MakeTemplatesDatabaseMenu(kSubclassChoose, nullptr, false, false, true, false, false); },
          {"Apply Template:", "Doc.charttemplate", "Sub+"}},
         {"views, all options",
-         [&] { return MakeViewsDatabaseMenu(kChoose, &label, true, true, true, false, true); },
+         [&] { return MakeViewsDatabaseMenu(kSubclassChoose, &label, true, true, true, false, true); },
          {"Save Current View As...", "-", "Chosen", "-", "Show Views Database", "-", "Change View To:",
           "Revert to Factory Default", "-", "Doc.portfolioview", "Sub+"}},
         {"replace menu", [&] { return MakePortfoliosDatabaseMenu(FourCharCode("SvAR"), nullptr, false, true); },
@@ -178,12 +178,12 @@ TEST_F(FileBrowserPopupSubclassesTest, DocumentMenuExtrasStandInTheirPlaces)
         OwnedMenu menu(c.build());
         EXPECT_EQ(TextsOf(menu.menu), c.expected);
     }
-    OwnedMenu views(MakeViewsDatabaseMenu(kChoose, &label, true, true, true, false, true));
+    OwnedMenu views(MakeViewsDatabaseMenu(kSubclassChoose, &label, true, true, true, false, true));
     const MenuItem& header = *views.menu->GetItem(6);
     const MenuItem& revert = *views.menu->GetItem(7);
     EXPECT_FALSE(header.enabled);
     EXPECT_EQ(revert.command, kChooseNoFileCommand);
-    EXPECT_EQ(revert.refCon, kChoose);
+    EXPECT_EQ(revert.refCon, kSubclassChoose);
     EXPECT_EQ(views.menu->GetItem(0)->command, FourCharCode("SvVw"));
 }
 
@@ -195,7 +195,7 @@ TEST_F(FileBrowserPopupSubclassesTest, RevertingATemplateShowsFactoryDefaultAgai
     auto* combo = new QComboBox(window->GetWindowRef());
     CTemplatesBrowserPopupMenu popup;
     StHandleHolder alias(NewAliasRecordHandle(folder / "Doc.charttemplate"));
-    popup.AttachToControl(combo, alias.Get(), false, kChoose);
+    popup.AttachToControl(combo, alias.Get(), false, kSubclassChoose);
     EXPECT_EQ(popup.GetPopup().GetSelectedItemText().ToUTF8(), "Doc.charttemplate");
 
     MenuRef menu = popup.GetPopup().GetMenuRefData();

@@ -33,8 +33,8 @@ using namespace vexil;
 
 namespace {
 
-constexpr OSType kCharts = FourCharCode("FBCM");
-constexpr OSType kPortfolios = FourCharCode("FBPM");
+constexpr OSType kChartsCommand = FourCharCode("FBCM");
+constexpr OSType kPortfoliosCommand = FourCharCode("FBPM");
 constexpr OSType kChartType = FourCharCode("VXLc");
 
 BVector<BCFString> Names(std::initializer_list<const char*> names)
@@ -199,12 +199,12 @@ TEST_F(FileBrowserListTest, LiveListKeepsDocumentsAboveFoldersAndReListsInPlace)
 
 TEST_F(FileBrowserWindowTest, StartModeComesFromTheRequestThenTheSavedModeThenTheDefault)
 {
-    EXPECT_EQ(LoadFileBrowserStartMode(0), kCharts); // nothing ever saved
-    SaveFileBrowserMode(kPortfolios);
-    EXPECT_EQ(LoadFileBrowserStartMode(0), kPortfolios);
+    EXPECT_EQ(LoadFileBrowserStartMode(0), kChartsCommand); // nothing ever saved
+    SaveFileBrowserMode(kPortfoliosCommand);
+    EXPECT_EQ(LoadFileBrowserStartMode(0), kPortfoliosCommand);
     EXPECT_EQ(LoadFileBrowserStartMode(FourCharCode("FBSM")), FourCharCode("FBSM"));
     SaveFileBrowserMode(FourCharCode("junk"));
-    EXPECT_EQ(LoadFileBrowserStartMode(0), kCharts);
+    EXPECT_EQ(LoadFileBrowserStartMode(0), kChartsCommand);
 }
 
 TEST_F(FileBrowserWindowTest, SavedFolderIsRestoredOnlyInsideTheDatabase)
@@ -231,8 +231,8 @@ TEST_F(FileBrowserWindowTest, SavedFolderIsRestoredOnlyInsideTheDatabase)
         saved.folder = c.saved;
         saved.selection.push_back(BCFString("b.chartsuite"));
         saved.scroll = 40;
-        SaveFileBrowserModeState(kCharts, saved);
-        const FileBrowserModeState state = LoadFileBrowserModeState(kCharts, mRoot);
+        SaveFileBrowserModeState(kChartsCommand, saved);
+        const FileBrowserModeState state = LoadFileBrowserModeState(kChartsCommand, mRoot);
         EXPECT_EQ(state.folder, c.expected) << c.saved;
         EXPECT_EQ(state.selection.size(), c.restoresSelection ? 1u : 0u) << c.saved;
         EXPECT_EQ(state.scroll, c.restoresSelection ? 40u : 0u) << c.saved;
@@ -240,11 +240,11 @@ TEST_F(FileBrowserWindowTest, SavedFolderIsRestoredOnlyInsideTheDatabase)
     // A saved folder deleted since falls back to the root too.
     FileBrowserModeState saved;
     saved.folder = mRoot / "banks";
-    SaveFileBrowserModeState(kCharts, saved);
+    SaveFileBrowserModeState(kChartsCommand, saved);
     fs::remove(mRoot / "banks");
-    EXPECT_EQ(LoadFileBrowserModeState(kCharts, mRoot).folder, mRoot);
+    EXPECT_EQ(LoadFileBrowserModeState(kChartsCommand, mRoot).folder, mRoot);
     // Another mode keeps its own state.
-    EXPECT_EQ(LoadFileBrowserModeState(kPortfolios, mRoot).folder, mRoot);
+    EXPECT_EQ(LoadFileBrowserModeState(kPortfoliosCommand, mRoot).folder, mRoot);
 }
 
 TEST_F(FileBrowserWindowTest, FirstPlacementIsTopRightAndHappensOnce)
@@ -283,7 +283,7 @@ TEST_F(FileBrowserWindowTest, WindowStartsInChartsTopRightAndKeepsEachModesFolde
     CFileBrowserWindow::Register();
     MakeTree(GetDataFolders().charts);
     CFileBrowserWindow* browser = CFileBrowserWindow::ShowFileBrowser(0);
-    ASSERT_EQ(browser->GetMode(), kCharts); // nothing saved
+    ASSERT_EQ(browser->GetMode(), kChartsCommand); // nothing saved
     EXPECT_EQ(browser->GetCurrentFolder(), GetDataFolders().charts);
     EXPECT_EQ(browser->GetList().GetItemCount(), 5);
 
@@ -296,18 +296,18 @@ TEST_F(FileBrowserWindowTest, WindowStartsInChartsTopRightAndKeepsEachModesFolde
 
     // Each mode comes back to its own folder, with nothing selected.
     browser->GoToFolder(GetDataFolders().charts / "Tech");
-    browser->SetMode(kPortfolios);
+    browser->SetMode(kPortfoliosCommand);
     EXPECT_EQ(browser->GetCurrentFolder(), GetDataFolders().portfolios);
     browser->GoUp(); // at the root: nothing
     EXPECT_EQ(browser->GetCurrentFolder(), GetDataFolders().portfolios);
-    CFileBrowserWindow::ShowFileBrowser(kCharts);
+    CFileBrowserWindow::ShowFileBrowser(kChartsCommand);
     EXPECT_EQ(browser->GetCurrentFolder(), GetDataFolders().charts / "Tech");
     EXPECT_EQ(browser->GetList().GetSelectedCount(), 0);
 
     CFileBrowserWindow::ToggleFileBrowser();
     test::FlushDeferredDeletes();
     EXPECT_EQ(CFileBrowserWindow::GetFileBrowser(), nullptr);
-    EXPECT_EQ(LoadFileBrowserStartMode(0), kCharts);
+    EXPECT_EQ(LoadFileBrowserStartMode(0), kChartsCommand);
 }
 
 // Records the database-changed kinds sent to the application.
@@ -326,7 +326,7 @@ TEST_F(FileBrowserWindowTest, SavingAnyDocumentAnnouncesTheModesDatabaseChange)
 {
     test::EnsureApplication();
     CFileBrowserWindow::Register();
-    CFileBrowserWindow* browser = CFileBrowserWindow::ShowFileBrowser(kPortfolios);
+    CFileBrowserWindow* browser = CFileBrowserWindow::ShowFileBrowser(kPortfoliosCommand);
     ChangeRecorder recorder;
     GetApplicationEventTarget().InstallHandler(&recorder);
     // A document saved into the listed folder is listed at once; both databases are announced.
@@ -361,7 +361,7 @@ TEST_F(FileBrowserWindowTest, DeleteBeepsForCriteriaAndDuplicateCopiesTheSuite)
     const fs::path portfolios = GetDataFolders().portfolios;
     std::ofstream(portfolios / "Growth.portfolio") << "x";
     std::ofstream(portfolios / "Growth.portfolio - (Suite)") << "x";
-    browser->SetMode(kPortfolios);
+    browser->SetMode(kPortfoliosCommand);
     browser->GetList().SelectNames(Names({"Growth.portfolio"}), 0);
     browser->DuplicateSelection();
     EXPECT_TRUE(fs::exists(portfolios / "Growth 1.portfolio"));
@@ -387,7 +387,7 @@ TEST(FileBrowserModesTest, ChoiceGroupsMapToTheirModes)
     };
     for (const Case& c : cases)
         EXPECT_EQ(FileBrowserModeForChoice(c.group, c.value), c.mode) << c.group << "=" << c.value;
-    EXPECT_EQ(FindFileBrowserMode(kPortfolios)->secondChangedEvent, FourCharCode("ChDB"));
+    EXPECT_EQ(FindFileBrowserMode(kPortfoliosCommand)->secondChangedEvent, FourCharCode("ChDB"));
     EXPECT_EQ(GetFileBrowserSettingsPrefix(FourCharCode("FBIM")).ToUTF8(), "BrowserSettingsIndicators");
     EXPECT_EQ(GetFileBrowserSettingsPrefix(FourCharCode("none")).ToUTF8(), "");
 }
@@ -401,7 +401,7 @@ TEST_F(FileBrowserWindowTest, ListShowsOurDocumentIconsAndTheDesktopsForTheRest)
     test::EnsureApplication();
     CFileBrowserWindow::Register();
     MakeTree(GetDataFolders().charts);
-    CFileBrowserWindow* browser = CFileBrowserWindow::ShowFileBrowser(kCharts);
+    CFileBrowserWindow* browser = CFileBrowserWindow::ShowFileBrowser(kChartsCommand);
     auto* view = qobject_cast<QAbstractItemView*>(browser->GetList().GetControlRef());
     ASSERT_NE(view, nullptr);
     auto image = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };

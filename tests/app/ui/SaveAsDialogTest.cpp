@@ -1,6 +1,7 @@
 #include "app/ui/CSaveAsDialog.h"
 
 #include "app/ui/DatabaseMenus.h"
+#include "tests/app/ui/SheetTestSupport.h"
 #include "ui/BCarbonEvent.h"
 #include "foundation/AlertSeam.h"
 #include "foundation/AliasRecord.h"
@@ -41,12 +42,7 @@ private:
     fs::path mRoot;
 };
 
-class ParentWindow : public BWindowController
-{
-public:
-    void DoChildSheetResult(int32_t result, OSType kind) override { results.emplace_back(result, kind); }
-    std::vector<std::pair<int32_t, OSType>> results;
-};
+using vexil::test::RecordingParentWindow;
 
 } // namespace
 
@@ -63,7 +59,7 @@ protected:
         fs::create_directories(mRoot / "Daily");
         fs::create_directories(mRoot / "Used");
         std::ofstream(mRoot / "Daily" / "Trend") << "x";
-        mParent = new ParentWindow;
+        mParent = new RecordingParentWindow;
         mParent->Open();
     }
 
@@ -119,7 +115,7 @@ protected:
     bool SheetIsOpen() const { return BWindowController::FindWindowControllerOfKind(FourCharCode("SvAs")) != nullptr; }
 
     RecordingAlertSeam mAlerts;
-    ParentWindow* mParent = nullptr;
+    RecordingParentWindow* mParent = nullptr;
     fs::path mRoot;
     std::unique_ptr<CSaveAsDialogDataRec> mResult;
 };

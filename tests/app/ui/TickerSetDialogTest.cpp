@@ -5,6 +5,7 @@
 #include "foundation/Clock.h"
 #include "foundation/MainLoop.h"
 #include "quotes/CVadovuRurozeDB.h"
+#include "tests/app/ui/SheetTestSupport.h"
 #include "tests/foundation/TestEnvironment.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BCarbonEvent.h"
@@ -27,17 +28,12 @@ using namespace vexil;
 
 namespace {
 
-class ParentWindow : public BWindowController
-{
-public:
-    void DoChildSheetResult(int32_t result, OSType kind) override { results.emplace_back(result, kind); }
-    std::vector<std::pair<int32_t, OSType>> results;
-};
+using vexil::test::RecordingParentWindow;
 
 // Stocks and indexes, listed out of ticker order.
 const std::pair<const char*, int16_t> kTickers[] = {{"MSFT", 1}, {"IBM", 1}, {"SPX", 3}, {"AAPL", 1}, {"DJI", 3}};
 
-std::vector<std::string> Texts(const BVector<CTickerID>& tickers)
+std::vector<std::string> TickerTexts(const BVector<CTickerID>& tickers)
 {
     std::vector<std::string> texts;
     for (const CTickerID& ticker : tickers)
@@ -63,7 +59,7 @@ protected:
             record.InitFromTickerID(MakeTickerIDFromText(BCFString(text), type));
             CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
         }
-        mParent = new ParentWindow;
+        mParent = new RecordingParentWindow;
         mParent->Open();
     }
 
@@ -131,7 +127,7 @@ protected:
     static bool SheetIsOpen() { return BWindowController::FindWindowControllerOfKind(FourCharCode("BatS")) != nullptr; }
 
     RecordingAlertSeam mAlerts;
-    ParentWindow* mParent = nullptr;
+    RecordingParentWindow* mParent = nullptr;
     std::unique_ptr<CBatchTickerSelectionRec> mResult;
 };
 
@@ -171,7 +167,7 @@ TEST_F(TickerSetDialogTest, TypesPanelFollowsTheBitsAndTheCheckCommands)
     ASSERT_NE(mResult, nullptr);
     EXPECT_EQ(mResult->kind, CBatchTickerSelectionRec::kSecurityTypes);
     EXPECT_EQ(mResult->typeBits, 4);
-    EXPECT_EQ(Texts(mResult->tickers), (std::vector<std::string>{"DJI", "SPX"}));
+    EXPECT_EQ(TickerTexts(mResult->tickers), (std::vector<std::string>{"DJI", "SPX"}));
 }
 
 TEST_F(TickerSetDialogTest, IncomingListSelectsExactlyItsTickersUnderAllTypes)
@@ -186,7 +182,7 @@ TEST_F(TickerSetDialogTest, IncomingListSelectsExactlyItsTickersUnderAllTypes)
     SelectTicker(first, "SPX");
     Press(first, "okButton");
     ASSERT_NE(mResult, nullptr);
-    EXPECT_EQ(Texts(mResult->tickers), (std::vector<std::string>{"SPX"}));
+    EXPECT_EQ(TickerTexts(mResult->tickers), (std::vector<std::string>{"SPX"}));
 
     CBatchTickerSelectionRec incoming;
     incoming.kind = CBatchTickerSelectionRec::kExplicitList;
@@ -235,7 +231,7 @@ TEST_F(TickerSetDialogTest, DoubleClickEndsTheSheetAsOK)
     EXPECT_FALSE(SheetIsOpen());
     ASSERT_NE(mResult, nullptr);
     EXPECT_EQ(mResult->kind, CBatchTickerSelectionRec::kExplicitList);
-    EXPECT_EQ(Texts(mResult->tickers), (std::vector<std::string>{"AAPL"}));
+    EXPECT_EQ(TickerTexts(mResult->tickers), (std::vector<std::string>{"AAPL"}));
     ASSERT_EQ(mParent->results.size(), 1u);
     EXPECT_EQ(mParent->results[0].second, FourCharCode("BatS"));
 }

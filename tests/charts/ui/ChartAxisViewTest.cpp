@@ -8,10 +8,7 @@
 namespace vexil::test {
 namespace {
 
-const BRGBAColorRec kWhite{1, 1, 1, 1};
 const CChartDualRGBARec kBlackPair{};
-const CChartDualRGBARec kBluePair{BRGBAColorRec{0, 0, 1, 1}, BRGBAColorRec{0, 0, 1, 1}};
-const CChartDualRGBARec kRedPair{BRGBAColorRec{1, 0, 0, 1}, BRGBAColorRec{1, 0, 0, 1}};
 
 bool AnyDark(const QImage& image, int left, int top, int right, int bottom)
 {

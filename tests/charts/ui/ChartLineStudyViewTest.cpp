@@ -9,9 +9,6 @@
 namespace vexil::test {
 namespace {
 
-const BRGBAColorRec kWhite{1, 1, 1, 1};
-const CChartDualRGBARec kRedPair{BRGBAColorRec{1, 0, 0, 1}, BRGBAColorRec{1, 0, 0, 1}};
-
 class ChartLineStudyViewTest : public ChartViewTest
 {
 protected:

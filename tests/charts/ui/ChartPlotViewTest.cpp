@@ -10,12 +10,6 @@
 namespace vexil::test {
 namespace {
 
-const BRGBAColorRec kWhite{1, 1, 1, 1};
-const BRGBAColorRec kRed{1, 0, 0, 1};
-const BRGBAColorRec kBlue{0, 0, 1, 1};
-const CChartDualRGBARec kRedPair{kRed, kRed};
-const CChartDualRGBARec kBluePair{kBlue, kBlue};
-
 class ChartPlotViewTest : public ChartViewTest
 {
 protected:

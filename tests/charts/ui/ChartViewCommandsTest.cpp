@@ -34,7 +34,7 @@ struct Posted
 
 // Applies date-axis and pane-removal actions for real so that commands in a row see
 // their effect; records every action asked for.
-class RecordingActions : public ChartActionFactory
+class CommandRecordingActions : public ChartActionFactory
 {
 public:
     std::vector<Posted> posted;
@@ -171,7 +171,7 @@ protected:
                                       HICommand{code, &menu, 0});
     }
 
-    std::shared_ptr<RecordingActions> mActions = std::make_shared<RecordingActions>();
+    std::shared_ptr<CommandRecordingActions> mActions = std::make_shared<CommandRecordingActions>();
 };
 
 TEST_F(ChartViewCommandsTest, ZoomStepsThroughTheSpacingTable)

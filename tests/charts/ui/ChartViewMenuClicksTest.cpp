@@ -31,7 +31,7 @@
 namespace vexil::test {
 namespace {
 
-class RecordingActions : public ChartActionFactory
+class MenuClickRecordingActions : public ChartActionFactory
 {
 public:
     std::vector<std::string> posted;
@@ -140,7 +140,7 @@ protected:
         return std::nullopt;
     }
 
-    std::shared_ptr<RecordingActions> mActions = std::make_shared<RecordingActions>();
+    std::shared_ptr<MenuClickRecordingActions> mActions = std::make_shared<MenuClickRecordingActions>();
     WindowListener mWindow;
     CChartView* mChart = nullptr;
     QTimer mTimer;

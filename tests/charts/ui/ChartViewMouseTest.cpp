@@ -36,7 +36,7 @@ namespace vexil::test {
 namespace {
 
 // Records the code and main number of every action asked for; makes none.
-class RecordingActions : public ChartActionFactory
+class MouseRecordingActions : public ChartActionFactory
 {
 public:
     std::vector<std::pair<std::string, int32_t>> posted;
@@ -183,7 +183,7 @@ protected:
         return HIPoint{float(p.x()), float(p.y())};
     }
 
-    std::shared_ptr<RecordingActions> mActions = std::make_shared<RecordingActions>();
+    std::shared_ptr<MouseRecordingActions> mActions = std::make_shared<MouseRecordingActions>();
     std::shared_ptr<ScriptedTrackings> mTrackings = std::make_shared<ScriptedTrackings>();
 };
 

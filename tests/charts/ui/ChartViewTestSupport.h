@@ -4,6 +4,8 @@
 // widget; images to draw into; and daily quote series.
 
 #include "foundation/BDate.h"
+#include "foundation/BRGBAColorRec.h"
+#include "indicators/engine/CChartDualRGBARec.h"
 #include "quotes/CQuoteLineSeries.h"
 #include "tests/charts/ChartTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
@@ -20,6 +22,11 @@
 #include <memory>
 
 namespace vexil::test {
+
+// The plain colours of the drawing tests.
+inline const BRGBAColorRec kWhite{1, 1, 1, 1};
+inline const CChartDualRGBARec kRedPair{BRGBAColorRec{1, 0, 0, 1}, BRGBAColorRec{1, 0, 0, 1}};
+inline const CChartDualRGBARec kBluePair{BRGBAColorRec{0, 0, 1, 1}, BRGBAColorRec{0, 0, 1, 1}};
 
 class ChartViewTest : public WithApplication, public ::testing::Test
 {

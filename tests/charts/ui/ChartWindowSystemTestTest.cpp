@@ -15,7 +15,7 @@ namespace {
 
 using ChartWindowSystemTestTest = ChartWindowFixture;
 
-int32_t CodeOf(const std::shared_ptr<CIndicator>& indicator)
+int32_t TypeCodeOf(const std::shared_ptr<CIndicator>& indicator)
 {
     return indicator->GetSpec()->identity.typeCode;
 }
@@ -45,7 +45,7 @@ TEST_F(ChartWindowSystemTestTest, TestedItemOpensTheChartWindowWithItsSystem)
     ASSERT_GE(chart.panes.size(), 1);
     const auto& price = chart.panes.items[0]->axes.items[0]->indicators;
     ASSERT_EQ(price.size(), 2);
-    EXPECT_EQ(CodeOf(price.items[1]), FourCharCode("TSPl"));
+    EXPECT_EQ(TypeCodeOf(price.items[1]), FourCharCode("TSPl"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "charts/CChartYAxisRec.h"
 #include "charts/ui/ChartViewActionFactory.h"
 #include "foundation/BDate.h"
+#include "tests/charts/ui/ChartViewTestSupport.h"
 #include "tests/inspector/ui/RecordingInspector.h"
 #include "ui/QtStrings.h"
 
@@ -15,8 +16,6 @@
 
 namespace vexil::test {
 namespace {
-
-constexpr BRGBAColorRec kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 class InspectorAxesTest : public RecordingInspectorFixture
 {

@@ -2,6 +2,7 @@
 #include "inspector/ui/CChartInspectorPaneHeadController.h"
 #include "inspector/ui/InspectorControllerTable.h"
 
+#include "tests/charts/ui/ChartViewTestSupport.h"
 #include "tests/inspector/ui/InspectorTestSupport.h"
 #include "ui/BColorButton.h"
 
@@ -20,7 +21,6 @@
 namespace vexil::test {
 namespace {
 
-constexpr BRGBAColorRec kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr BRGBAColorRec kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 
 class InspectorControllersTest : public InspectorFixture

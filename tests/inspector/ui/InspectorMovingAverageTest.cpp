@@ -5,6 +5,7 @@
 #include "charts/ui/ChartViewActionFactory.h"
 #include "indicators/CMovingAverageIndicatorSpec.h"
 #include "indicators/engine/CIndicator.h"
+#include "tests/charts/ui/ChartViewTestSupport.h"
 #include "tests/inspector/ui/RecordingInspector.h"
 #include "ui/BColorButton.h"
 
@@ -16,8 +17,6 @@
 
 namespace vexil::test {
 namespace {
-
-constexpr BRGBAColorRec kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 class InspectorMovingAverageTest : public RecordingInspectorFixture
 {

@@ -30,7 +30,7 @@ using namespace vexil;
 
 namespace {
 
-CTickerID Ticker(const char* text)
+CTickerID ActionTicker(const char* text)
 {
     return test::PortfolioTicker(text);
 }
@@ -42,7 +42,7 @@ protected:
     {
         PortfolioWindowFixture::SetUp();
         KnownTickers({"AAA", "BBB", "CCC", "DDD"});
-        mWindow = CPortfolioWindow::NewWithTickers({Ticker("AAA"), Ticker("BBB")});
+        mWindow = CPortfolioWindow::NewWithTickers({ActionTicker("AAA"), ActionTicker("BBB")});
         ASSERT_NE(mWindow, nullptr);
     }
     std::set<int32_t> RowIds()
@@ -77,8 +77,8 @@ TEST_F(PortfolioActionsTest, AddRowsUndoRestoresTheSelectionRedoReusesTheHighest
 {
     Select(1);
     BVector<CTickerID> tickers(1);
-    tickers.push_back(Ticker("CCC"));
-    tickers.push_back(Ticker("DDD"));
+    tickers.push_back(ActionTicker("CCC"));
+    tickers.push_back(ActionTicker("DDD"));
     mWindow->AddAction(new CPortfolioAddRowsAction(mWindow, tickers), false, false);
     EXPECT_EQ(RowIds(), (std::set<int32_t>{1, 2, 3, 4}));
     EXPECT_EQ(Selected(), (std::vector<std::string>{"CCC", "DDD"}));
@@ -99,8 +99,8 @@ TEST_F(PortfolioActionsTest, TheWindowHeightFollowsTheRows)
     const auto height = [this] { return int(RectHeight(mWindow->GetWindowBounds(kWindowContentRgn))); };
     mWindow->SetWindowBounds(Rect{100, 100, 700, 600}, kWindowContentRgn);
     BVector<CTickerID> tickers(1);
-    tickers.push_back(Ticker("CCC"));
-    tickers.push_back(Ticker("DDD"));
+    tickers.push_back(ActionTicker("CCC"));
+    tickers.push_back(ActionTicker("DDD"));
     mWindow->AddAction(new CPortfolioAddRowsAction(mWindow, tickers), false, false);
     const int tall = height();
     EXPECT_EQ(tall, fitted());
@@ -126,7 +126,7 @@ TEST_F(PortfolioActionsTest, RowsDraggedToAnotherPortfolioKeepTheirTradeDataText
     EXPECT_EQ(drag.GetItemText(1).ToUTF8(), "AAA\rBBB\r");
     ASSERT_TRUE(drag.FindFlavor(kPortfolioRowsFlavor, 1));
 
-    CPortfolioWindow* other = CPortfolioWindow::NewWithTickers({Ticker("CCC")});
+    CPortfolioWindow* other = CPortfolioWindow::NewWithTickers({ActionTicker("CCC")});
     ASSERT_NE(other, nullptr);
     const ControlRef list = other->GetBrowser().GetControlRef();
     bool accepted = false;
@@ -135,7 +135,7 @@ TEST_F(PortfolioActionsTest, RowsDraggedToAnotherPortfolioKeepTheirTradeDataText
     bool received = false;
     ASSERT_EQ(other->DoBrowserReceiveDrag(list, &data, 0, &received), 0);
     EXPECT_TRUE(received);
-    const std::vector<int32_t> bbb = other->GetDocument().FindRowsByTicker(Ticker("BBB"));
+    const std::vector<int32_t> bbb = other->GetDocument().FindRowsByTicker(ActionTicker("BBB"));
     ASSERT_EQ(bbb.size(), 1u);
     ASSERT_NE(other->GetDocument().GetRow(bbb[0])->tradeData, nullptr);
     EXPECT_EQ(other->GetDocument().GetRow(bbb[0])->tradeData->shares, BPrice::FromDouble(100));
@@ -148,7 +148,7 @@ TEST_F(PortfolioActionsTest, RowsDraggedToAnotherPortfolioKeepTheirTradeDataText
     text.setText("DDD\nNOPE\n");
     ASSERT_EQ(other->DoBrowserReceiveDrag(list, &text, 0, &received), 0);
     EXPECT_TRUE(received);
-    EXPECT_EQ(other->GetDocument().FindRowsByTicker(Ticker("DDD")).size(), 1u);
+    EXPECT_EQ(other->GetDocument().FindRowsByTicker(ActionTicker("DDD")).size(), 1u);
     EXPECT_EQ(other->GetDocument().GetTickers().size(), 2u);
     QMimeData empty;
     ASSERT_EQ(other->DoBrowserAcceptDrag(list, &empty, 0, &accepted), 0);
@@ -158,7 +158,7 @@ TEST_F(PortfolioActionsTest, RowsDraggedToAnotherPortfolioKeepTheirTradeDataText
 TEST_F(PortfolioActionsTest, UnknownTickersBeepAndLeaveNoUndoEntry)
 {
     BVector<CTickerID> tickers(1);
-    tickers.push_back(Ticker("NOPE"));
+    tickers.push_back(ActionTicker("NOPE"));
     const int32_t beeps = mAlerts.GetBeepCount();
     const int32_t entries = mWindow->GetUndoIndex();
     mWindow->AddAction(new CPortfolioAddRowsAction(mWindow, tickers), false, false);
@@ -342,13 +342,13 @@ TEST_F(PortfolioActionsTest, ViewsChangeWithUndoAfterTheFileIsGoneAndServeAsDefa
     StHandle alias;
     alias.Adopt(NewAliasRecordHandle(file));
     SetDefaultPortfolioView(alias);
-    CPortfolioWindow* fresh = CPortfolioWindow::NewWithTickers({Ticker("CCC")});
+    CPortfolioWindow* fresh = CPortfolioWindow::NewWithTickers({ActionTicker("CCC")});
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(ColumnTitles(fresh), view);
     SetDefaultPortfolioView(StHandle());
 
     // Another window changes to it, undoes, and redoes once the file is gone.
-    CPortfolioWindow* other = CPortfolioWindow::NewWithTickers({Ticker("DDD")});
+    CPortfolioWindow* other = CPortfolioWindow::NewWithTickers({ActionTicker("DDD")});
     ASSERT_NE(other, nullptr);
     const std::vector<std::string> standard{"Ticker", "Type", "Name", "Close", "Records"};
     ASSERT_EQ(ColumnTitles(other), standard);
