@@ -29,6 +29,7 @@ constexpr OSType kTradeShowHideCommand = FourCharCode("SHCD");
 constexpr int32_t kTradeShowHideButton = 1960;
 constexpr int32_t kTickerText = 1900;
 constexpr int32_t kShares = 1000;
+constexpr int32_t kMultiplier = 1001;
 constexpr int32_t kComment = 1002;
 constexpr int32_t kPurchaseDate = 1100;
 constexpr int32_t kSalesDate = 1200;
