@@ -100,7 +100,7 @@ TEST_F(ChartViewDrawingTest, ARealChartDrawsItsPanesAxesAndPlots)
 {
     CChartView& chart = MakeRealChart();
     const QImage image = Draw(chart, 0);
-    image.save(QString::fromStdString((std::filesystem::current_path() / "chart-view.png").string()), "PNG");
+    image.save(QString::fromStdString((mEnvironment.Root() / "chart-view.png").string()), "PNG");
 
     const CChartSpecsRec& specs = chart.GetChart().specs;
     const QRgb background = ToChartQColor(specs.paneBackground).rgb();
