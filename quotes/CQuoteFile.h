@@ -53,7 +53,7 @@ public:
 private:
     // The whole file in one read (two when the lines are not whole) with the lines
     // decoded in one pass; false for anything but a sound head and a line count
-    // the file holds, with the specification unchanged and the lines either
+    // the file holds, with `spec` untouched and the lines either
     // unchanged or, once read over, none.
     bool ReadWhole(BFile& file);
 };
