@@ -1,5 +1,6 @@
 #include "foundation/WorkerPool.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -11,29 +12,95 @@ namespace vexil {
 namespace {
 
 // How long the publishing thread waits for an item before it polls again.
-constexpr auto kPollInterval = std::chrono::milliseconds(10);
+constexpr auto kWorkerPoolPollInterval = std::chrono::milliseconds(10);
 
-struct Slot
+struct WorkerPoolSlot
 {
     bool done = false;
     std::exception_ptr error;
 };
 
-// What the workers and the publishing thread of one run share.
-struct RunState
+// What the workers and the publishing thread of one run share, on the run's
+// stack; the workers reach it only under the pool's mutex.
+struct WorkerPoolRun
 {
-    std::mutex mutex;
-    std::condition_variable workerWake;
-    std::condition_variable itemDone;
-    std::vector<Slot> slots;
-    int32_t next = 0;       // the next item to hand out
-    int32_t published = 0;  // items 0 .. published - 1 are published
+    const WorkerPool::Work* work = nullptr;
+    int32_t count = 0;
+    int32_t window = 1;
+    std::vector<WorkerPoolSlot> slots;   // item k's at k % size
+    int32_t next = 0;                    // the next item to hand out
+    int32_t published = 0;               // items 0 .. published - 1 are published
+    int32_t busy = 0;                    // workers inside an item's work
+    int32_t waitingFor = -1;             // the item the publishing thread sleeps on
+
+    bool CanStart() const { return next < count && next < published + window; }
 };
 
 } // namespace
 
+struct WorkerPool::Threads
+{
+    std::mutex mutex;
+    std::condition_variable workerWake;
+    // The item waited for is done, or the last busy worker of a stopping run left.
+    std::condition_variable publisherWake;
+    std::vector<std::thread> threads;
+    WorkerPoolRun* run = nullptr;
+    bool shutdown = false;
+
+    static void Serve(WorkerPool& pool, int32_t worker);
+};
+
+void WorkerPool::Threads::Serve(WorkerPool& pool, int32_t worker)
+{
+    Threads& t = *pool.mThreads;
+    std::unique_lock lock(t.mutex);
+    for (;;)
+    {
+        t.workerWake.wait(lock,
+                          [&] { return t.shutdown || (t.run && !pool.IsStopping() && t.run->CanStart()); });
+        if (t.shutdown)
+            return;
+        WorkerPoolRun& run = *t.run;
+        const int32_t k = run.next++;
+        ++run.busy;
+        lock.unlock();
+        std::exception_ptr error;
+        try
+        {
+            (*run.work)(worker, k);
+        }
+        catch (...)
+        {
+            error = std::current_exception();
+        }
+        lock.lock();
+        --run.busy;
+        WorkerPoolSlot& slot = run.slots[size_t(k) % run.slots.size()];
+        slot.done = true;
+        slot.error = error;
+        // Only the item the publisher sleeps on wakes it: a wake per item cost
+        // as much as the items' hand-over itself.
+        if (run.waitingFor == k || (run.busy == 0 && pool.IsStopping()))
+            t.publisherWake.notify_one();
+    }
+}
+
 WorkerPool::WorkerPool(int32_t workerCount) : mWorkerCount(workerCount > 0 ? workerCount : GetCoreCount())
 {
+}
+
+WorkerPool::~WorkerPool()
+{
+    if (!mThreads)
+        return;
+    {
+        std::lock_guard lock(mThreads->mutex);
+        mThreads->shutdown = true;
+    }
+    mThreads->workerWake.notify_all();
+    for (std::thread& thread : mThreads->threads)
+        thread.join();
 }
 
 int32_t WorkerPool::GetCoreCount()
@@ -44,85 +111,86 @@ int32_t WorkerPool::GetCoreCount()
 
 void WorkerPool::Run(int32_t count, const Work& work, const Publish& publish, const Poll& poll)
 {
+    Run(count, GetWindow(), work, publish, poll);
+}
+
+void WorkerPool::Run(int32_t count, int32_t window, const Work& work, const Publish& publish, const Poll& poll)
+{
     if (count <= 0)
         return;
-    const int32_t window = GetWindow();
-    RunState state;
-    state.slots.resize(size_t(window));
+    if (!mThreads)
+        mThreads = std::make_unique<Threads>();
+    Threads& t = *mThreads;
+    // A start that fails leaves the started workers parked for the next run.
+    while (int32_t(t.threads.size()) < mWorkerCount)
+        t.threads.emplace_back(&Threads::Serve, std::ref(*this), int32_t(t.threads.size()));
+
+    WorkerPoolRun run;
+    run.work = &work;
+    run.count = count;
+    run.window = std::max(window, 1);
+    run.slots.resize(size_t(std::min(run.window, count)));
     mStopping.store(false, std::memory_order_release);
+    {
+        std::lock_guard lock(t.mutex);
+        t.run = &run;
+    }
+    t.workerWake.notify_all();
 
-    auto workerLoop = [&](int32_t worker) {
-        std::unique_lock lock(state.mutex);
-        for (;;) {
-            state.workerWake.wait(lock, [&] {
-                return IsStopping() || state.next >= count || state.next < state.published + window;
-            });
-            if (IsStopping() || state.next >= count)
-                return;
-            const int32_t k = state.next++;
-            lock.unlock();
-            std::exception_ptr error;
-            try {
-                work(worker, k);
-            } catch (...) {
-                error = std::current_exception();
-            }
-            lock.lock();
-            Slot& slot = state.slots[size_t(k % window)];
-            slot.done = true;
-            slot.error = error;
-            state.itemDone.notify_all();
-        }
-    };
-
-    const int32_t threads = std::min(mWorkerCount, count);
-    std::vector<std::thread> workers;
-    workers.reserve(size_t(threads));
-    auto stopAndJoin = [&] {
-        {
-            std::lock_guard lock(state.mutex);
-            mStopping.store(true, std::memory_order_release);
-        }
-        state.workerWake.notify_all();
-        for (std::thread& t : workers)
-            if (t.joinable())
-                t.join();
+    // Every worker has left its item and none takes another once this returns.
+    auto stop = [&] {
+        std::unique_lock lock(t.mutex);
+        mStopping.store(true, std::memory_order_release);
+        t.publisherWake.wait(lock, [&] { return run.busy == 0; });
+        t.run = nullptr;
         mStopping.store(false, std::memory_order_release);
     };
 
-    try {
-        for (int32_t w = 0; w < threads; ++w)
-            workers.emplace_back(workerLoop, w);
-        for (int32_t k = 0; k < count; ++k) {
+    try
+    {
+        for (int32_t k = 0; k < count; ++k)
+        {
             poll();
             std::exception_ptr error;
             {
-                std::unique_lock lock(state.mutex);
-                Slot& slot = state.slots[size_t(k % window)];
-                while (!slot.done) {
-                    if (state.itemDone.wait_for(lock, kPollInterval) == std::cv_status::timeout) {
+                std::unique_lock lock(t.mutex);
+                WorkerPoolSlot& slot = run.slots[size_t(k) % run.slots.size()];
+                while (!slot.done)
+                {
+                    run.waitingFor = k;
+                    const bool timedOut = t.publisherWake.wait_for(lock, kWorkerPoolPollInterval) == std::cv_status::timeout;
+                    run.waitingFor = -1;
+                    if (timedOut)
+                    {
                         lock.unlock();
                         poll();
                         lock.lock();
                     }
                 }
                 error = slot.error;
-                slot = Slot();
+                slot = WorkerPoolSlot();
             }
             if (error)
                 std::rethrow_exception(error);
             publish(k);
+            bool freed = false;
             {
-                std::lock_guard lock(state.mutex);
-                state.published = k + 1;
+                std::lock_guard lock(t.mutex);
+                // A worker may be parked on the full window: this item frees one place.
+                freed = run.next < count && run.next >= run.published + run.window;
+                run.published = k + 1;
             }
-            state.workerWake.notify_all();
+            if (freed)
+                t.workerWake.notify_one();
         }
-    } catch (...) {
-        stopAndJoin();
+    }
+    catch (...)
+    {
+        stop();
         throw;
     }
-    stopAndJoin();
+    std::lock_guard lock(t.mutex);
+    t.run = nullptr;
 }
 
 } // namespace vexil

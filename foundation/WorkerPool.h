@@ -1,13 +1,16 @@
 #pragma once
 // The one pool of workers that engines share for work split into numbered
 // items (optimise and batch runs, scans, batch processes): one worker per core
-// by default. Items are handed out in index order, each worker at most a few
-// items ahead of the oldest unpublished one, and the caller publishes results
+// by default. Items are handed out in index order, each worker at most a window
+// of items ahead of the oldest unpublished one, and the caller publishes results
 // in index order on its own thread, so what it builds equals a one-worker run.
+// The workers are started by the first run and stay parked between runs until
+// the pool is destroyed: a run costs no thread starts.
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace vexil {
 
@@ -25,31 +28,41 @@ public:
 
     // workerCount workers; 0 or less means one per core (at least 1).
     explicit WorkerPool(int32_t workerCount = 0);
+    // Stops and joins the parked workers. Never during a run.
+    ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     int32_t GetWorkerCount() const { return mWorkerCount; }
     // The number of cores of the machine, at least 1.
     static int32_t GetCoreCount();
-    // How far a worker may run ahead: item k starts only once every item
-    // below k - GetWindow() + 1 has been published. A caller that keeps one
-    // result slot per item in flight indexes them by k % GetWindow().
+    // The window of Run without one: item k starts only once every item below
+    // k - GetWindow() + 1 has been published. A caller that keeps one result
+    // slot per item in flight indexes them by k % GetWindow().
     int32_t GetWindow() const { return 2 * mWorkerCount; }
 
     // Runs items 0 .. count - 1 and publishes each; returns when all are
     // published. The first exception out of poll, publish or an item's work
     // (in index order: items after a failed one are not published) stops the
-    // run: the workers finish or abandon their items, are joined, and the
-    // exception is thrown again here.
+    // run: every worker finishes or abandons its item before the exception is
+    // thrown again here. One run at a time per pool.
     void Run(int32_t count, const Work& work, const Publish& publish, const Poll& poll);
+    // The same with item k starting once every item below k - window + 1 has
+    // been published (window at least 1). A caller whose results need no slot
+    // per item in flight passes a wide window, so that one late item does not
+    // hold every other worker.
+    void Run(int32_t count, int32_t window, const Work& work, const Publish& publish, const Poll& poll);
 
     // True while a run is being stopped; a worker's long item polls it (through
     // its own poll object) and leaves by throwing.
     bool IsStopping() const { return mStopping.load(std::memory_order_acquire); }
 
 private:
+    struct Threads;
+
     int32_t mWorkerCount;
     std::atomic<bool> mStopping{false};
+    std::unique_ptr<Threads> mThreads;   // made by the first run
 };
 
 } // namespace vexil

@@ -186,8 +186,11 @@ void CBatchProcessingEngine::RunExport(const BVector<CTickerID>& tickers)
     int32_t published = 0;
     try
     {
+        // The text keeps every security's lines until the run ends, so a worker
+        // running ahead holds no more memory than the run does anyway: the window
+        // is the whole list, and a late security holds no other worker.
         mPool.Run(
-            tickers.GetCount(),
+            tickers.GetCount(), tickers.GetCount(),
             [&](int32_t worker, int32_t index) {
                 try
                 {

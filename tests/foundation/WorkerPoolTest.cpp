@@ -20,8 +20,15 @@ using vexil::WorkerPool;
 
 TEST(WorkerPoolTest, PublishesInIndexOrderWhateverOrderItemsFinishIn)
 {
-    for (int32_t workers : {1, 3, 8}) {
+    struct Case
+    {
+        int32_t workers;
+        int32_t window;   // 0: the pool's own
+    };
+    for (const Case c : {Case{1, 0}, Case{3, 0}, Case{8, 0}, Case{3, 1}, Case{3, 5}, Case{4, 24}}) {
+        const int32_t workers = c.workers;
         WorkerPool pool(workers);
+        const int32_t window = c.window > 0 ? c.window : pool.GetWindow();
         constexpr int32_t kCount = 24;
         std::mutex mutex;
         std::vector<int32_t> finished;
@@ -29,7 +36,7 @@ TEST(WorkerPoolTest, PublishesInIndexOrderWhateverOrderItemsFinishIn)
         std::atomic<int32_t> highestStarted{-1};
         std::atomic<bool> ranTooFarAhead{false};
         pool.Run(
-            kCount,
+            kCount, window,
             [&](int32_t worker, int32_t index) {
                 EXPECT_GE(worker, 0);
                 EXPECT_LT(worker, workers);
@@ -43,7 +50,7 @@ TEST(WorkerPoolTest, PublishesInIndexOrderWhateverOrderItemsFinishIn)
             },
             [&](int32_t index) {
                 std::lock_guard lock(mutex);
-                if (highestStarted.load() >= index + pool.GetWindow())
+                if (highestStarted.load() >= index + window)
                     ranTooFarAhead = true;
                 published.push_back(index);
             },
@@ -51,9 +58,9 @@ TEST(WorkerPoolTest, PublishesInIndexOrderWhateverOrderItemsFinishIn)
         std::vector<int32_t> expected(kCount);
         for (int32_t i = 0; i < kCount; ++i)
             expected[size_t(i)] = i;
-        EXPECT_EQ(published, expected) << workers;
+        EXPECT_EQ(published, expected) << workers << " " << window;
         EXPECT_EQ(finished.size(), size_t(kCount));
-        EXPECT_FALSE(ranTooFarAhead) << workers;
+        EXPECT_FALSE(ranTooFarAhead) << workers << " " << window;
     }
 }
 
@@ -140,6 +147,119 @@ TEST(WorkerPoolTest, RunsAgainAfterAStopAndTakesNoWorkForNoItems)
     pool.Run(3, [](int32_t, int32_t) {}, [&](int32_t) { ++calls; }, [] {});
     EXPECT_EQ(calls, 3);
     EXPECT_GE(WorkerPool(0).GetWorkerCount(), 1);
+}
+
+// A serial per thread, counted while the thread lives: a thread started anew
+// gets a new serial, and a thread that was never joined stays counted.
+std::atomic<int32_t> gPoolTestThreadSerials{0};
+std::atomic<int32_t> gPoolTestLiveThreads{0};
+struct PoolTestThreadMark
+{
+    PoolTestThreadMark() { ++gPoolTestLiveThreads; }
+    ~PoolTestThreadMark() { --gPoolTestLiveThreads; }
+    const int32_t serial = gPoolTestThreadSerials++;
+};
+int32_t PoolTestThreadSerial()
+{
+    thread_local PoolTestThreadMark mark;
+    return mark.serial;
+}
+
+TEST(WorkerPoolTest, RunsReuseTheSameThreadsWhichEndWithThePool)
+{
+    const int32_t liveBefore = gPoolTestLiveThreads.load();
+    {
+        WorkerPool idle(3);   // never run: nothing to start or stop
+    }
+    {
+        constexpr int32_t kWorkers = 3;
+        WorkerPool pool(kWorkers);
+        std::mutex mutex;
+        std::vector<int32_t> serialOfWorker(kWorkers, -1);
+        bool sameThreadPerWorker = true;
+        for (int run = 0; run < 4; ++run)
+            pool.Run(
+                12,
+                [&](int32_t worker, int32_t) {
+                    const int32_t serial = PoolTestThreadSerial();
+                    std::this_thread::sleep_for(1ms);
+                    std::lock_guard lock(mutex);
+                    int32_t& seen = serialOfWorker[size_t(worker)];
+                    if (seen >= 0 && seen != serial)
+                        sameThreadPerWorker = false;
+                    seen = serial;
+                },
+                [](int32_t) {}, [] {});
+        EXPECT_TRUE(sameThreadPerWorker);
+        EXPECT_LE(gPoolTestLiveThreads.load() - liveBefore, kWorkers);
+    }
+    // Destroying the idle pool joined its workers.
+    EXPECT_EQ(gPoolTestLiveThreads.load(), liveBefore);
+}
+
+TEST(WorkerPoolTest, AFailedOrCancelledRunLeavesTheNextWhole)
+{
+    WorkerPool pool(3);
+    EXPECT_THROW(pool.Run(
+                     30,
+                     [](int32_t, int32_t index) {
+                         if (index == 4)
+                             throw std::runtime_error("item");
+                     },
+                     [](int32_t) {}, [] {}),
+                 std::runtime_error);
+    // A cancel while every worker sits in a long item that polls its stop.
+    std::atomic<int32_t> busy{0};
+    EXPECT_THROW(pool.Run(
+                     30,
+                     [&](int32_t, int32_t) {
+                         ++busy;
+                         while (!pool.IsStopping())
+                             std::this_thread::sleep_for(1ms);
+                         BException::Throw(9111);
+                     },
+                     [](int32_t) {},
+                     [&] {
+                         if (busy.load() == 3)
+                             BException::Throw(9111);
+                     }),
+                 BException);
+    EXPECT_FALSE(pool.IsStopping());
+    constexpr int32_t kCount = 40;
+    std::vector<std::atomic<int32_t>> runs(kCount);
+    std::vector<int32_t> published;
+    pool.Run(
+        kCount, [&](int32_t, int32_t index) { ++runs[size_t(index)]; },
+        [&](int32_t index) { published.push_back(index); }, [] {});
+    ASSERT_EQ(published.size(), size_t(kCount));
+    for (int32_t i = 0; i < kCount; ++i) {
+        EXPECT_EQ(published[size_t(i)], i);
+        EXPECT_EQ(runs[size_t(i)].load(), 1) << i;
+    }
+}
+
+TEST(WorkerPoolTest, AWideWindowLetsTheOthersPassALateItem)
+{
+    // Item 0 finishes only after every other item has: with the window as wide as
+    // the run, the other worker goes on past it.
+    constexpr int32_t kCount = 20;
+    WorkerPool pool(2);
+    std::atomic<int32_t> finished{0};
+    bool othersPassed = false;
+    pool.Run(
+        kCount, kCount,
+        [&](int32_t, int32_t index) {
+            if (index == 0) {
+                const auto giveUp = std::chrono::steady_clock::now() + 10s;
+                while (finished.load() < kCount - 1 && std::chrono::steady_clock::now() < giveUp)
+                    std::this_thread::sleep_for(1ms);
+                othersPassed = finished.load() == kCount - 1;
+            }
+            ++finished;
+        },
+        [](int32_t) {}, [] {});
+    EXPECT_TRUE(othersPassed);
+    EXPECT_EQ(finished.load(), kCount);
 }
 
 } // namespace
