@@ -83,12 +83,26 @@ using vexil::bench::PeakMemoryMB;
 
 // The process's user and system time so far, in ms: every worker's share, which a
 // loaded machine's wall clock hides.
-double ProcessCpuMs()
+struct ProcessCpu
+{
+    double user = 0;
+    double system = 0;
+};
+ProcessCpu ProcessCpuMs()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
+    return {ms(usage.ru_utime), ms(usage.ru_stime)};
+}
+
+// Both as per-run counters: cpu_ms in all, sys_ms of it in the kernel.
+void SetCpuCounters(benchmark::State& state, const ProcessCpu& start)
+{
+    const ProcessCpu end = ProcessCpuMs();
+    const double runs = double(state.iterations());
+    state.counters["cpu_ms"] = (end.user + end.system - start.user - start.system) / runs;
+    state.counters["sys_ms"] = (end.system - start.system) / runs;
 }
 
 void BM_ExportEveryFile(benchmark::State& state)
@@ -100,29 +114,31 @@ void BM_ExportEveryFile(benchmark::State& state)
     state.counters["first_run_ms"] =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     size_t bytes = 0;
-    const double cpuStart = ProcessCpuMs();
+    const ProcessCpu cpuStart = ProcessCpuMs();
     for (auto _ : state)
         bytes += tree.Run(vexil::kBatchExport);
-    state.counters["cpu_ms"] = (ProcessCpuMs() - cpuStart) / double(state.iterations());
+    SetCpuCounters(state, cpuStart);
     state.SetBytesProcessed(int64_t(bytes));
     state.counters["text_MB"] = double(bytes) / double(state.iterations()) / 1e6;
     state.counters["peak_MB"] = PeakMemoryMB();
 }
 
 // The baseline: every file read through the cache on the same pool, every line's
-// values touched, nothing formatted.
+// values touched, nothing formatted; after one untimed pass, as the export.
 void BM_ReadOnlyPass(benchmark::State& state)
 {
     BenchTree tree;
     vexil::WorkerPool pool;
     std::vector<double> sums;
-    const double cpuStart = ProcessCpuMs();
+    // Untimed, as the export's first run: the pool's workers start here.
+    vexil::bench::ReadEveryFile(pool, tree.tickers, sums);
+    const ProcessCpu cpuStart = ProcessCpuMs();
     for (auto _ : state)
     {
         vexil::bench::ReadEveryFile(pool, tree.tickers, sums);
         benchmark::DoNotOptimize(sums.data());
     }
-    state.counters["cpu_ms"] = (ProcessCpuMs() - cpuStart) / double(state.iterations());
+    SetCpuCounters(state, cpuStart);
 }
 
 // Multiplies every close by 2 and by 0.5 in turn, so each request changes its file.

@@ -166,12 +166,14 @@ void BatchExportFormatter::AppendSecurity(const CQuoteFile& file, BatchExportTex
     GetLineRange(file, line, last);
     const SecurityText security(file);
     MonthText month;
+    // Lines go straight into the text's blocks: staging them in the caches and
+    // streaming them on took longer than the stores that miss the caches here.
     while (line <= last)
     {
         char* limit = nullptr;
-        char* staging = text.GetStaging(worker, mMaxLineBytes, &limit);
-        const char* end = WriteLines(file, security, line, last, month, staging, limit);
-        text.Append(worker, item, staging, size_t(end - staging));
+        char* room = text.GetRoom(worker, mMaxLineBytes, &limit);
+        char* end = WriteLines(file, security, line, last, month, room, limit);
+        text.Commit(worker, item, end);
     }
 }
 

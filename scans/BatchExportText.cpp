@@ -41,9 +41,6 @@ private:
     char* mBytes = nullptr;
     size_t mSize;
 };
-// What a worker stages at once: a run of lines that stays in the caches.
-constexpr size_t kStagingBytes = size_t(32) << 10;
-
 // Copies size bytes; the whole cache lines of to are stored without being read
 // into the caches first.
 void CopyPastCaches(char* to, const char* from, size_t size)
@@ -76,7 +73,6 @@ struct BatchExportText::Worker
     size_t current = 0;   // index of the block being written
     char* cursor = nullptr;
     char* end = nullptr;
-    std::vector<char> staging;   // kept from run to run
 };
 
 BatchExportText::BatchExportText() = default;
@@ -134,15 +130,6 @@ void BatchExportText::Commit(int32_t worker, int32_t item, char* end)
     else
         pieces.emplace_back(w.cursor, size_t(end - w.cursor));
     w.cursor = end;
-}
-
-char* BatchExportText::GetStaging(int32_t worker, size_t minBytes, char** limit)
-{
-    std::vector<char>& staging = mWorkers[size_t(worker)]->staging;
-    if (staging.size() < minBytes || staging.empty())
-        staging.resize(std::max(kStagingBytes, minBytes));
-    *limit = staging.data() + staging.size();
-    return staging.data();
 }
 
 void BatchExportText::Append(int32_t worker, int32_t item, const char* bytes, size_t size)

@@ -31,13 +31,8 @@ public:
     // On worker: the bytes from the last room's start to end become the next
     // piece of item.
     void Commit(int32_t worker, int32_t item, char* end);
-    // On worker: a buffer of its own, at least minBytes long and ending at *limit,
-    // small enough to stay in the processor's caches: lines are written there
-    // first and then moved into the text by Append.
-    char* GetStaging(int32_t worker, size_t minBytes, char** limit);
-    // On worker: size bytes appended to item as by GetRoom and Commit, stored past
-    // the caches: the text is far larger than they are, and storing into lines
-    // they do not hold waited on memory more than formatting took.
+    // On worker: size bytes made elsewhere appended to item as by GetRoom and
+    // Commit, stored past the caches, which a text this large would only evict.
     void Append(int32_t worker, int32_t item, const char* bytes, size_t size);
     // On worker: item's pieces are dropped (its bytes stay unused).
     void DropItem(int32_t item);

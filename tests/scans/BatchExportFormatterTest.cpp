@@ -3,6 +3,7 @@
 #include "foundation/BCFString.h"
 #include "foundation/BDatePrefs.h"
 #include "quotes/CQuoteFile.h"
+#include "scans/BatchExportText.h"
 #include "tests/foundation/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,47 @@ TEST_F(BatchExportFormatterTest, DatesReadAsTheirDateTextsUnderEverySetting)
         std::string text;
         BatchExportFormatter(spec).AppendSecurity(file, text);
         EXPECT_EQ(text, expected) << "setting " << setting;
+    }
+}
+
+TEST_F(BatchExportFormatterTest, SecuritiesLargerThanABlockReadAsTheOneStringDoes)
+{
+    // Wide lines (the longest name seven times) make the large security fill more than
+    // one of the text's blocks, and it starts where a small one ended.
+    const auto makeFile = [](const char* ticker, int32_t lines) {
+        CQuoteFile file;
+        file.spec.ticker = MakeTickerIDFromText(BCFString(ticker), 3);
+        const std::string name(file.spec.name.size() - 1, 'N');
+        file.spec.name[0] = uint8_t(name.size());
+        std::copy(name.begin(), name.end(), file.spec.name.begin() + 1);
+        BDate day;
+        day.SetDate(2000, 1, 1);
+        for (int32_t i = 0; i < lines; ++i) {
+            CQuoteLineRec line;
+            line.date = day.GetSeconds() + uint32_t(i) * BDate::kSecondsPerDay;
+            line.close = BPrice::FromDouble(0.37 * i - 40);
+            file.lines.InsertLine(line);
+        }
+        return file;
+    };
+    const CQuoteFile small = makeFile("SM", 3);
+    const CQuoteFile large = makeFile("LARGE", 12000);
+    CBatchProcessesExportRec spec;
+    spec.fields = {kQuoteFieldDate, 2048, 2048, 2048, 2048, 2048, 2048, 2048, kQuoteFieldClose, 512};
+    const BatchExportFormatter formatter(spec);
+    std::string expected;
+    for (const CQuoteFile* file : {&small, &large, &small})
+        formatter.AppendSecurity(*file, expected);
+    ASSERT_GT(expected.size(), size_t(4) << 20);
+
+    BatchExportText text;
+    for (int run = 0; run < 2; ++run) {   // the second reuses the first's blocks
+        text.Start(2, 3);
+        formatter.AppendSecurity(small, text, 0, 0);
+        formatter.AppendSecurity(large, text, 0, 1);
+        formatter.AppendSecurity(small, text, 1, 2);
+        text.Finish(3);
+        EXPECT_TRUE(text.ToString() == expected) << "run " << run;
     }
 }
 
