@@ -123,19 +123,22 @@ void BM_ExportEveryFile(benchmark::State& state)
     state.counters["peak_MB"] = PeakMemoryMB();
 }
 
-// The baseline: every file read through the cache on the same pool, every line's
-// values touched, nothing formatted; after one untimed pass, as the export.
+// The baseline: every file read through the cache on the same pool with the same
+// window, every line's values touched, nothing formatted; after one untimed pass,
+// as the export.
 void BM_ReadOnlyPass(benchmark::State& state)
 {
     BenchTree tree;
     vexil::WorkerPool pool;
     std::vector<double> sums;
+    // The export's window: the whole list.
+    const auto window = int32_t(tree.tickers.size());
     // Untimed, as the export's first run: the pool's workers start here.
-    vexil::bench::ReadEveryFile(pool, tree.tickers, sums);
+    vexil::bench::ReadEveryFile(pool, tree.tickers, sums, window);
     const ProcessCpu cpuStart = ProcessCpuMs();
     for (auto _ : state)
     {
-        vexil::bench::ReadEveryFile(pool, tree.tickers, sums);
+        vexil::bench::ReadEveryFile(pool, tree.tickers, sums, window);
         benchmark::DoNotOptimize(sums.data());
     }
     SetCpuCounters(state, cpuStart);

@@ -120,12 +120,14 @@ inline QuoteTreeScale OpenGeneratedQuoteDatabase()
 }
 
 // The cost of reading alone: every file read through the cache on pool and every
-// line's values touched, their sum per file in sums.
-inline void ReadEveryFile(WorkerPool& pool, const std::vector<CTickerID>& tickers, std::vector<double>& sums)
+// line's values touched, their sum per file in sums. window as the pool's Run
+// takes it (0: the pool's own), so the pass runs as the work it is compared with.
+inline void ReadEveryFile(WorkerPool& pool, const std::vector<CTickerID>& tickers, std::vector<double>& sums,
+                          int32_t window = 0)
 {
     sums.resize(tickers.size());
     pool.Run(
-        int32_t(tickers.size()),
+        int32_t(tickers.size()), window > 0 ? window : pool.GetWindow(),
         [&](int32_t, int32_t index) {
             QFileReadHandle file(tickers[size_t(index)]);
             double sum = 0;

@@ -46,6 +46,7 @@ struct WorkerPool::Threads
     std::condition_variable publisherWake;
     std::vector<std::thread> threads;
     WorkerPoolRun* run = nullptr;
+    int32_t parked = 0;   // workers waiting on workerWake, the woken ones until they run
     bool shutdown = false;
 
     static void Serve(WorkerPool& pool, int32_t worker);
@@ -57,8 +58,12 @@ void WorkerPool::Threads::Serve(WorkerPool& pool, int32_t worker)
     std::unique_lock lock(t.mutex);
     for (;;)
     {
-        t.workerWake.wait(lock,
-                          [&] { return t.shutdown || (t.run && !pool.IsStopping() && t.run->CanStart()); });
+        while (!t.shutdown && !(t.run && !pool.IsStopping() && t.run->CanStart()))
+        {
+            ++t.parked;
+            t.workerWake.wait(lock);
+            --t.parked;
+        }
         if (t.shutdown)
             return;
         WorkerPoolRun& run = *t.run;
@@ -173,14 +178,17 @@ void WorkerPool::Run(int32_t count, int32_t window, const Work& work, const Publ
             if (error)
                 std::rethrow_exception(error);
             publish(k);
-            bool freed = false;
+            bool wake = false;
             {
                 std::lock_guard lock(t.mutex);
-                // A worker may be parked on the full window: this item frees one place.
-                freed = run.next < count && run.next >= run.published + run.window;
                 run.published = k + 1;
+                // This item freed one place in the window. Each such place wakes a
+                // worker of its own: one woken for an earlier place may not have
+                // taken it yet, and waking none now would leave this place to
+                // whichever worker finishes next.
+                wake = t.parked > 0 && run.CanStart();
             }
-            if (freed)
+            if (wake)
                 t.workerWake.notify_one();
         }
     }

@@ -238,6 +238,31 @@ TEST(WorkerPoolTest, AFailedOrCancelledRunLeavesTheNextWhole)
     }
 }
 
+TEST(WorkerPoolTest, ANarrowWindowKeepsEveryWorkerBusy)
+{
+    // The items come in groups as large as the window, and each item waits until
+    // its whole group has started: every place the window frees must reach a
+    // worker, also when the items before are published several at once.
+    constexpr int32_t kWorkers = 4;
+    constexpr int32_t kGroups = 8;
+    WorkerPool pool(kWorkers);
+    std::vector<std::atomic<int32_t>> started(kGroups);
+    std::atomic<int32_t> alone{0};
+    pool.Run(
+        kGroups * kWorkers, kWorkers,
+        [&](int32_t, int32_t index) {
+            std::atomic<int32_t>& group = started[size_t(index / kWorkers)];
+            ++group;
+            const auto giveUp = std::chrono::steady_clock::now() + 2s;
+            while (group.load() < kWorkers && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(100us);
+            if (group.load() < kWorkers)
+                ++alone;
+        },
+        [](int32_t) {}, [] {});
+    EXPECT_EQ(alone.load(), 0);
+}
+
 TEST(WorkerPoolTest, AWideWindowLetsTheOthersPassALateItem)
 {
     // Item 0 finishes only after every other item has: with the window as wide as
