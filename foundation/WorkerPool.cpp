@@ -84,8 +84,8 @@ void WorkerPool::Threads::Serve(WorkerPool& pool, int32_t worker)
         WorkerPoolSlot& slot = run.slots[size_t(k) % run.slots.size()];
         slot.done = true;
         slot.error = error;
-        // Only the item the publisher sleeps on wakes it: a wake per item cost
-        // as much as the items' hand-over itself.
+        // Only the item the publisher sleeps on wakes it: items it will find done
+        // when it gets to them need no system call each.
         if (run.waitingFor == k || (run.busy == 0 && pool.IsStopping()))
             t.publisherWake.notify_one();
     }

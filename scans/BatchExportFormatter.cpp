@@ -166,8 +166,9 @@ void BatchExportFormatter::AppendSecurity(const CQuoteFile& file, BatchExportTex
     GetLineRange(file, line, last);
     const SecurityText security(file);
     MonthText month;
-    // Lines go straight into the text's blocks: staging them in the caches and
-    // streaming them on took longer than the stores that miss the caches here.
+    // Lines are formatted straight into the text's blocks: the line loop is bound
+    // by its own instructions rather than by stores that miss the caches, so a
+    // staging buffer copied on would only add a pass over every byte.
     while (line <= last)
     {
         char* limit = nullptr;
