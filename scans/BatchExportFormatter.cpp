@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 
 namespace vexil {
 
@@ -124,6 +125,23 @@ BatchExportFormatter::BatchExportFormatter(const CBatchProcessesExportRec& spec)
     mYearFirst = dates.yearComesFirst;
     mInternational = dates.intlDateOrdering;
     mDateSeparator = dates.separator;
+    LearnMonths();
+}
+
+void BatchExportFormatter::LearnMonths()
+{
+    // No date before 1904's second month has a month to learn.
+    constexpr uint32_t kFirstLearntDay = 31;
+    const uint32_t endDay = mEndDate.GetSeconds() / BDate::kSecondsPerDay;
+    uint32_t day = std::max(mBegDate.GetSeconds() / BDate::kSecondsPerDay, kFirstLearntDay);
+    MonthText month;
+    // A month of the shortest length at the last date leads to itself again.
+    while (day <= endDay && LearnMonth(day * BDate::kSecondsPerDay, month) &&
+           (mMonths.empty() || month.firstDay > mMonths.back().firstDay))
+    {
+        mMonths.push_back(month);
+        day = month.firstDay + month.length;
+    }
 }
 
 BatchExportFormatter::~BatchExportFormatter() = default;
@@ -178,6 +196,19 @@ void BatchExportFormatter::AppendSecurity(const CQuoteFile& file, BatchExportTex
     }
 }
 
+bool BatchExportFormatter::FindMonth(uint32_t seconds, MonthText& month) const
+{
+    const uint32_t day = seconds / BDate::kSecondsPerDay;
+    auto next = std::upper_bound(mMonths.begin(), mMonths.end(), day,
+                                 [](uint32_t d, const MonthText& m) { return d < m.firstDay; });
+    if (next != mMonths.begin() && day - std::prev(next)->firstDay < std::prev(next)->length)
+    {
+        month = *std::prev(next);
+        return true;
+    }
+    return LearnMonth(seconds, month);
+}
+
 bool BatchExportFormatter::LearnMonth(uint32_t seconds, MonthText& month) const
 {
     month.known = false;
@@ -220,7 +251,7 @@ inline char* BatchExportFormatter::WriteDate(uint32_t seconds, MonthText& month,
     uint32_t offset = day - month.firstDay;   // wraps for a day before the month
     if (!month.known || offset >= month.length) [[unlikely]]
     {
-        if (!LearnMonth(seconds, month))
+        if (!FindMonth(seconds, month))
             return FormatDateBytes(out, BDate(seconds), mZeroPadding, mShowCentury, mYearFirst, mInternational,
                                    mDateSeparator);
         offset = day - month.firstDay;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class BPricePrefs;
 class CQuoteFile;
@@ -72,9 +73,13 @@ private:
                                              const CQuoteLineRec& line, MonthText& month, char* out) const;
     // The date's text through the text of its month, learnt when the date leaves it.
     [[gnu::always_inline]] char* WriteDate(uint32_t seconds, MonthText& month, char* out) const;
-    // Makes month the month of the date; false (and month unknown) when the date
-    // is written without one.
-    [[gnu::noinline]] bool LearnMonth(uint32_t seconds, MonthText& month) const;
+    // Makes month the month of the date: from the run's table of months when it
+    // holds the date, else learnt; false (and month unknown) when the date is
+    // written without one.
+    [[gnu::noinline]] bool FindMonth(uint32_t seconds, MonthText& month) const;
+    bool LearnMonth(uint32_t seconds, MonthText& month) const;
+    // Fills mMonths with the months from the first date's to the last date's.
+    void LearnMonths();
 
     std::array<Column, 10> mColumns;
     int32_t mLastField;
@@ -83,6 +88,10 @@ private:
     BDate mBegDate, mEndDate;
     bool mZeroPadding, mShowCentury, mYearFirst, mInternational;
     char mDateSeparator;
+    // Every month of the range, in order, learnt once for all securities: each
+    // security walks through the same months, and learning one takes two date
+    // texts and a month length.
+    std::vector<MonthText> mMonths;
     std::unique_ptr<BPricePrefs> mPricePrefs;
     PriceByteWriter mPrices;   // over *mPricePrefs
 };
