@@ -1,6 +1,7 @@
 #include "indicators/ComparisonIndicatorSpec.h"
 
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KeptTickerSeries.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/IndicatorLegends.h"
 #include "indicators/engine/IndicatorParamChoices.h"
@@ -118,13 +119,12 @@ bool ComparisonIndicatorSpec::ReplaceTicker(const CTickerID& oldTicker, const CT
 CIndicatorData ComparisonIndicatorSpec::MakeWorkingSeries(const CIndicatorData& input, BMPTask* task) const
 {
     const int32_t secType = calcParams.longs[kComparisonLongSecType];
-    const CIndicatorData comparison = ReadComparisonSeries(
-        GetComparisonTicker(),
+    const CIndicatorData comparison = KeptComparisonSeries(
+        *this, GetComparisonTicker(),
         int16_t(std::clamp<int32_t>(secType, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max())),
         input.periodicity);
-    CIndicatorData working = MakeOutputSeries(input);
-    for (int16_t field : {kQuoteFieldOpen, kQuoteFieldHigh, kQuoteFieldLow, kQuoteFieldClose})
-        MergeSeriesByDate(comparison, working, field, field, task, true);
+    PollTask(task);
+    CIndicatorData working = PlaceComparisonPrices(*this, input, comparison);
     NormalizeToSeries(input, working, calcParams.longs[kComparisonLongNormalization],
                       calcParams.dates[kDateBase].GetSeconds(), task);
     const int32_t priceField = calcParams.longs[kComparisonLongPriceField];
