@@ -1,11 +1,14 @@
 #include "indicators/CRelativePerformanceIndicatorSpec.h"
 
 #include "foundation/CommonStrings.h"
+#include "indicators/KeptTickerSeries.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorParamChoices.h"
 #include "indicators/engine/KernelSupport.h"
 #include "indicators/engine/SeriesKernels.h"
+
+#include <optional>
 
 CRelativePerformanceIndicatorSpec::CRelativePerformanceIndicatorSpec()
 {
@@ -58,8 +61,42 @@ void CRelativePerformanceIndicatorSpec::SetDefaults()
 CIndicatorData CRelativePerformanceIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
-    CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
+    std::optional<CIndicatorData> aligned;
+    PriceMember member = nullptr;
+    vexil::RunDroppingErrors(task, [&] { aligned = MakeAlignedPrices(input, task, member); });
+    if (aligned)
+    {
+        // One pass writing each line once: the same values as the steps below.
+        CIndicatorData output = vexil::TakeOutputLines(*this, input);
+        const CQuoteLineRec* in = input.series.GetLines().items.data();
+        const CQuoteLineRec* pair = aligned->series.GetLines().items.data();
+        CQuoteLineRec* out = output.series.GetLines().items.data();
+        const Walk walk = WalkOf(*aligned);
+        const int64_t count = output.GetCount();
+        for (int64_t i = 0; i < count; ++i)
+        {
+            CQuoteLineRec& line = out[i];
+            line.date = in[i].date;
+            line.secondWord = 0;
+            line.open = line.high = line.low = line.close = line.volume = line.openInterest = BPrice();
+            if (i < walk.lo || i > walk.hi)
+                continue;
+            const BPrice comparison = pair[i].*member;
+            // The price division written out: its divisor is known not to round to 0.
+            if (!IsZero(comparison))
+                line.close = BPrice::FromScaled((in[i].*member * 100.0).GetScaled() / comparison.GetScaled() *
+                                                BPrice::kScale);
+            else if (i > walk.lo)
+                line.close = out[i - 1].close;
+        }
+        output.zeroIsMissing = 0;
+        output.IntersectRange(*aligned);
+        return output;
+    }
+    if (member)
+        return MakeOutputSeries(input);   // the comparison could not be read
+    CIndicatorData output = MakeOutputSeries(input);
     vexil::RunDroppingErrors(task, [&] {
         const CIndicatorData working = MakeWorkingSeries(input, task);
         const CQuoteLineRec* pair = LinesOf(working);

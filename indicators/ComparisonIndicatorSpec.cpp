@@ -116,17 +116,46 @@ bool ComparisonIndicatorSpec::ReplaceTicker(const CTickerID& oldTicker, const CT
     return true;
 }
 
-CIndicatorData ComparisonIndicatorSpec::MakeWorkingSeries(const CIndicatorData& input, BMPTask* task) const
+CIndicatorData ComparisonIndicatorSpec::ReadComparison(const CIndicatorData& input) const
 {
     const int32_t secType = calcParams.longs[kComparisonLongSecType];
-    const CIndicatorData comparison = KeptComparisonSeries(
+    return KeptComparisonSeries(
         *this, GetComparisonTicker(),
         int16_t(std::clamp<int32_t>(secType, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max())),
         input.periodicity);
+}
+
+CIndicatorData ComparisonIndicatorSpec::PlaceNormalized(const CIndicatorData& input, const CIndicatorData& comparison,
+                                                        BMPTask* task) const
+{
     PollTask(task);
     CIndicatorData working = PlaceComparisonPrices(*this, input, comparison);
     NormalizeToSeries(input, working, calcParams.longs[kComparisonLongNormalization],
                       calcParams.dates[kDateBase].GetSeconds(), task);
+    return working;
+}
+
+std::optional<CIndicatorData> ComparisonIndicatorSpec::MakeAlignedPrices(const CIndicatorData& input, BMPTask* task,
+                                                                         PriceMember& member) const
+{
+    switch (calcParams.longs[kComparisonLongPriceField])
+    {
+    case kPriceFieldOpen: member = &CQuoteLineRec::open; break;
+    case kPriceFieldHigh: member = &CQuoteLineRec::high; break;
+    case kPriceFieldLow: member = &CQuoteLineRec::low; break;
+    case kPriceFieldClose: member = &CQuoteLineRec::close; break;
+    default: return std::nullopt;
+    }
+    CIndicatorData aligned = PlaceNormalized(input, ReadComparison(input), task);
+    // The range MakeWorkingSeries leaves once the chart's price is put beside them.
+    aligned.IntersectRange(input);
+    return aligned;
+}
+
+CIndicatorData ComparisonIndicatorSpec::MakeWorkingSeries(const CIndicatorData& input, BMPTask* task) const
+{
+    const CIndicatorData comparison = ReadComparison(input);
+    CIndicatorData working = PlaceNormalized(input, comparison, task);
     const int32_t priceField = calcParams.longs[kComparisonLongPriceField];
     ExtractPriceField(priceField, input, working, kQuoteFieldVolume, task, true);
     if (!ReadsVolumeOrInterest(priceField))

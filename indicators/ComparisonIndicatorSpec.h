@@ -6,8 +6,10 @@
 // calculation date 0 the base date; one line.
 
 #include "indicators/engine/CIndicatorSpec.h"
+#include "quotes/CQuoteLineRec.h"
 
 #include <cstdint>
+#include <optional>
 
 class CTickerID;
 
@@ -48,6 +50,22 @@ protected:
     // Volume the input's price field and Open Interest the comparison's, its range the
     // bars both have. Throws what reading the comparison throws.
     CIndicatorData MakeWorkingSeries(const CIndicatorData& input, BMPTask* task) const;
+
+    using PriceMember = BPrice CQuoteLineRec::*;
+    // For a price field read straight from a line (Open to Close), the working series
+    // without its Volume and Open Interest: the comparison's normalized prices with
+    // the range MakeWorkingSeries gives; the chart's price of a bar is then member of
+    // input's line and the comparison's member of this series' line, so a kind can
+    // compute its result in one pass. Empty for any other price field. Throws what
+    // reading the comparison throws.
+    std::optional<CIndicatorData> MakeAlignedPrices(const CIndicatorData& input, BMPTask* task,
+                                                    PriceMember& member) const;
+
+private:
+    // The comparison's series, kept while its file is unchanged.
+    CIndicatorData ReadComparison(const CIndicatorData& input) const;
+    // The comparison's Open to Close on the chart's dates, normalized.
+    CIndicatorData PlaceNormalized(const CIndicatorData& input, const CIndicatorData& comparison, BMPTask* task) const;
 };
 
 } // namespace vexil

@@ -54,16 +54,7 @@ CIndicatorData PlaceByDate(const CIndicatorSpec& spec, const CIndicatorData& inp
                            const DateAt& dateAt, const Fill& fill)
 {
     const int32_t count = input.GetCount();
-    CIndicatorData output;
-    if (spec.resultStorage)
-        output.series = spec.resultStorage->Take(count);
-    else
-        output.series.GetLines().items.resize(size_t(count));
-    output.first = input.first;
-    output.last = input.last;
-    output.zeroIsMissing = input.zeroIsMissing;
-    output.periodicity = input.periodicity;
-    output.ClampRange();
+    CIndicatorData output = TakeOutputLines(spec, input);
     const kernel::Walk walk = kernel::WalkOf(output);
     const CQuoteLineRec* in = input.series.GetLines().items.data();
     CQuoteLineRec* out = output.series.GetLines().items.data();
@@ -113,6 +104,21 @@ CIndicatorData PlaceColumn(const CIndicatorSpec& spec, const CIndicatorData& inp
 }
 
 } // namespace
+
+CIndicatorData TakeOutputLines(const CIndicatorSpec& spec, const CIndicatorData& input)
+{
+    CIndicatorData output;
+    if (spec.resultStorage)
+        output.series = spec.resultStorage->Take(input.GetCount());
+    else
+        output.series.GetLines().items.resize(size_t(input.GetCount()));
+    output.first = input.first;
+    output.last = input.last;
+    output.zeroIsMissing = input.zeroIsMissing;
+    output.periodicity = input.periodicity;
+    output.ClampRange();
+    return output;
+}
 
 TickerFilesStamp StampTickerFiles(const std::vector<CTickerID>& tickers)
 {

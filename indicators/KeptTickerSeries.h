@@ -100,6 +100,11 @@ CIndicatorData PlaceDerivedColumn(const CIndicatorSpec& spec, const CIndicatorDa
 CIndicatorData KeptComparisonSeries(const CIndicatorSpec& spec, const CTickerID& ticker, int16_t secType,
                                     int16_t periodicity);
 
+// A series of input's count lines from spec's result storage (fresh ones without),
+// with input's range (clamped), flag and periodicity, its lines not yet written: the
+// caller writes every line, dates included.
+CIndicatorData TakeOutputLines(const CIndicatorSpec& spec, const CIndicatorData& input);
+
 // A series with input's dates, range, flag and periodicity whose Open to Close are
 // the comparison's on every date of the input's range that it has too, each line
 // written once; the range then runs from the first to the last of those dates.

@@ -172,9 +172,10 @@ TEST_F(OtherTickerKindsTest, AChangedFileGivesTheNewResultAtTheNextCalculation)
              QFileWriteHandle writer(ticker);
              for (CQuoteLineRec& line : writer.GetFile().lines.GetLines().items)
              {
-                 line.open = line.open * 1.5;
-                 line.high = line.high * 0.5;
-                 line.close = line.close * 2.0;
+                 // Offsets as well as factors, so no ratio of two fields stays the same.
+                 line.open = line.open + 7.0;
+                 line.high = line.high * 0.5 + 3.0;
+                 line.close = line.close + 11.0;
              }
          }},
         {"replaced on disk at the same size",
