@@ -61,42 +61,30 @@ void CRelativePerformanceIndicatorSpec::SetDefaults()
 CIndicatorData CRelativePerformanceIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
+    if (!ReadsPlainPrice())
+        return CalculateInSteps(input, task);
     PollTask(task);
-    std::optional<CIndicatorData> aligned;
-    PriceMember member = nullptr;
-    vexil::RunDroppingErrors(task, [&] { aligned = MakeAlignedPrices(input, task, member); });
-    if (aligned)
-    {
-        // One pass writing each line once: the same values as the steps below.
-        CIndicatorData output = vexil::TakeOutputLines(*this, input);
-        const CQuoteLineRec* in = input.series.GetLines().items.data();
-        const CQuoteLineRec* pair = aligned->series.GetLines().items.data();
-        CQuoteLineRec* out = output.series.GetLines().items.data();
-        const Walk walk = WalkOf(*aligned);
-        const int64_t count = output.GetCount();
-        for (int64_t i = 0; i < count; ++i)
-        {
-            CQuoteLineRec& line = out[i];
-            line.date = in[i].date;
-            line.secondWord = 0;
-            line.open = line.high = line.low = line.close = line.volume = line.openInterest = BPrice();
-            if (i < walk.lo || i > walk.hi)
-                continue;
-            const BPrice comparison = pair[i].*member;
+    std::optional<OnePassComparison> prepared;
+    vexil::RunDroppingErrors(task, [&] { prepared = PrepareOnePass(input, task); });
+    if (!prepared)
+        return MakeOutputSeries(input);   // the comparison could not be read
+    const int64_t lo = prepared->lo;
+    CIndicatorData output = CalculateInOnePass(
+        input, *prepared, [lo](BPrice price, BPrice comparison, int64_t i, BPrice previous) {
             // The price division written out: its divisor is known not to round to 0.
             if (!IsZero(comparison))
-                line.close = BPrice::FromScaled((in[i].*member * 100.0).GetScaled() / comparison.GetScaled() *
-                                                BPrice::kScale);
-            else if (i > walk.lo)
-                line.close = out[i - 1].close;
-        }
-        output.zeroIsMissing = 0;
-        output.IntersectRange(*aligned);
-        return output;
-    }
-    if (member)
-        return MakeOutputSeries(input);   // the comparison could not be read
+                return BPrice::FromScaled((price * 100.0).GetScaled() / comparison.GetScaled() * BPrice::kScale);
+            return i > lo ? previous : BPrice();
+        });
+    output.zeroIsMissing = 0;
+    return output;
+}
+
+CIndicatorData CRelativePerformanceIndicatorSpec::CalculateInSteps(const CIndicatorData& input, BMPTask* task) const
+{
+    using namespace vexil::kernel;
     CIndicatorData output = MakeOutputSeries(input);
+    PollTask(task);
     vexil::RunDroppingErrors(task, [&] {
         const CIndicatorData working = MakeWorkingSeries(input, task);
         const CQuoteLineRec* pair = LinesOf(working);

@@ -57,33 +57,21 @@ void CSpreadIndicatorSpec::SetDefaults()
 
 CIndicatorData CSpreadIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
+    if (!ReadsPlainPrice())
+        return CalculateInSteps(input, task);
     PollTask(task);
-    std::optional<CIndicatorData> aligned;
-    PriceMember member = nullptr;
-    vexil::RunDroppingErrors(task, [&] { aligned = MakeAlignedPrices(input, task, member); });
-    if (aligned)
-    {
-        // One pass writing each line once: the same values as the steps below.
-        CIndicatorData output = vexil::TakeOutputLines(*this, input);
-        const CQuoteLineRec* in = input.series.GetLines().items.data();
-        const CQuoteLineRec* pair = aligned->series.GetLines().items.data();
-        CQuoteLineRec* out = output.series.GetLines().items.data();
-        const vexil::kernel::Walk walk = vexil::kernel::WalkOf(*aligned);
-        const int64_t count = output.GetCount();
-        for (int64_t i = 0; i < count; ++i)
-        {
-            CQuoteLineRec& line = out[i];
-            line.date = in[i].date;
-            line.secondWord = 0;
-            line.open = line.high = line.low = line.volume = line.openInterest = BPrice();
-            line.close = i < walk.lo || i > walk.hi ? BPrice() : in[i].*member - pair[i].*member;
-        }
-        output.IntersectRange(*aligned);
-        return output;
-    }
-    if (member)
+    std::optional<OnePassComparison> prepared;
+    vexil::RunDroppingErrors(task, [&] { prepared = PrepareOnePass(input, task); });
+    if (!prepared)
         return MakeOutputSeries(input);   // the comparison could not be read
+    return CalculateInOnePass(input, *prepared,
+                              [](BPrice price, BPrice comparison, int64_t, BPrice) { return price - comparison; });
+}
+
+CIndicatorData CSpreadIndicatorSpec::CalculateInSteps(const CIndicatorData& input, BMPTask* task) const
+{
     CIndicatorData output = MakeOutputSeries(input);
+    PollTask(task);
     vexil::RunDroppingErrors(task, [&] {
         const CIndicatorData working = MakeWorkingSeries(input, task);
         SubtractFields(working, output, vexil::kQuoteFieldVolume, vexil::kQuoteFieldOpenInterest,

@@ -6,8 +6,11 @@
 // calculation date 0 the base date; one line.
 
 #include "indicators/engine/CIndicatorSpec.h"
+#include "indicators/engine/IndicatorParamChoices.h"
+#include "indicators/engine/KernelSupport.h"
 #include "quotes/CQuoteLineRec.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -51,15 +54,34 @@ protected:
     // bars both have. Throws what reading the comparison throws.
     CIndicatorData MakeWorkingSeries(const CIndicatorData& input, BMPTask* task) const;
 
-    using PriceMember = BPrice CQuoteLineRec::*;
-    // For a price field read straight from a line (Open to Close), the working series
-    // without its Volume and Open Interest: the comparison's normalized prices with
-    // the range MakeWorkingSeries gives; the chart's price of a bar is then member of
-    // input's line and the comparison's member of this series' line, so a kind can
-    // compute its result in one pass. Empty for any other price field. Throws what
-    // reading the comparison throws.
-    std::optional<CIndicatorData> MakeAlignedPrices(const CIndicatorData& input, BMPTask* task,
-                                                    PriceMember& member) const;
+    // What a kind needs to compute its result in one pass over the chart, for a price
+    // field read straight from a line (Open to Close): the comparison as read, the
+    // normalization found for it, and the lines lo..hi that MakeWorkingSeries's range
+    // would hold (range: that range over the chart's lines).
+    struct OnePassComparison
+    {
+        CIndicatorData comparison;
+        BPrice CQuoteLineRec::*member = nullptr;
+        int32_t normalization = 0;   // kNormalizeArithmetic or kNormalizeRatio when it applies, else 0
+        BPrice ratio, offset;
+        int64_t lo = 0, hi = -1;
+        CIndicatorData range;
+    };
+    // Empty for any other price field. Throws what reading the comparison throws.
+    std::optional<OnePassComparison> PrepareOnePass(const CIndicatorData& input, BMPTask* task) const;
+    // Whether the price field is one PrepareOnePass takes.
+    bool ReadsPlainPrice() const;
+    // The output in one pass: lines with input's dates and range, Close on the lines
+    // lo..hi from value(chart price, comparison price normalized (0 where the comparison
+    // has no line), index, close written at the line before), then the range cut to
+    // prepared.range. Every line written once.
+    template <class Value>
+    CIndicatorData CalculateInOnePass(const CIndicatorData& input, const OnePassComparison& prepared,
+                                      const Value& value) const;
+
+    // Input's count lines from the result storage, not yet written, with input's range
+    // (clamped), flag and periodicity.
+    CIndicatorData TakeOutputLinesOf(const CIndicatorData& input) const;
 
 private:
     // The comparison's series, kept while its file is unchanged.
@@ -67,5 +89,45 @@ private:
     // The comparison's Open to Close on the chart's dates, normalized.
     CIndicatorData PlaceNormalized(const CIndicatorData& input, const CIndicatorData& comparison, BMPTask* task) const;
 };
+
+template <class Value>
+CIndicatorData ComparisonIndicatorSpec::CalculateInOnePass(const CIndicatorData& input,
+                                                           const OnePassComparison& prepared, const Value& value) const
+{
+    CIndicatorData output = TakeOutputLinesOf(input);
+    const CQuoteLineRec* in = input.series.GetLines().items.data();
+    const CQuoteLineRec* comparison = prepared.comparison.series.GetLines().items.data();
+    const int64_t comparisonEnd = std::min<int64_t>(prepared.comparison.last, prepared.comparison.GetCount() - 1) + 1;
+    int64_t d = std::max<int64_t>(prepared.comparison.first, 0);
+    CQuoteLineRec* out = output.series.GetLines().items.data();
+    const int64_t count = output.GetCount();
+    for (int64_t i = 0; i < count; ++i)
+    {
+        CQuoteLineRec& line = out[i];
+        line.date = in[i].date;
+        line.secondWord = 0;
+        line.open = line.high = line.low = line.close = line.volume = line.openInterest = BPrice();
+        if (i < prepared.lo || i > prepared.hi)
+            continue;
+        while (d < comparisonEnd && comparison[d].date < line.date)
+            ++d;
+        BPrice price;
+        if (d < comparisonEnd && comparison[d].date == line.date)
+        {
+            price = comparison[d].*prepared.member;
+            ++d;
+            if (!kernel::IsZero(price))
+            {
+                if (prepared.normalization == kNormalizeRatio)
+                    price = price * prepared.ratio;
+                else if (prepared.normalization == kNormalizeArithmetic)
+                    price = price + prepared.offset;
+            }
+        }
+        line.close = value(in[i].*prepared.member, price, i, i > 0 ? out[i - 1].close : BPrice());
+    }
+    output.IntersectRange(prepared.range);
+    return output;
+}
 
 } // namespace vexil

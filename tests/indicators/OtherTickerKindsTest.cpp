@@ -4,8 +4,11 @@
 // rewritten through the writer, replaced on disk or deleted), and nothing is derived
 // again while the files and settings stay as they were.
 
+#include "foundation/BDate.h"
 #include "foundation/BVectorStream.h"
 #include "indicators/AllIndicatorKinds.h"
+#include "indicators/CRelativePerformanceIndicatorSpec.h"
+#include "indicators/CSpreadIndicatorSpec.h"
 #include "indicators/engine/CIndicatorIdentityRec.h"
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/IndicatorFactory.h"
@@ -36,6 +39,12 @@ int32_t OtherTickerCode(const char* text)
 {
     return int32_t(uint32_t(uint8_t(text[0])) << 24 | uint32_t(uint8_t(text[1])) << 16 |
                    uint32_t(uint8_t(text[2])) << 8 | uint32_t(uint8_t(text[3])));
+}
+
+std::string KindCodeOf(const CIndicatorSpec& spec)
+{
+    const int32_t code = spec.GetTypeCode();
+    return {char(code >> 24), char(code >> 16), char(code >> 8), char(code)};
 }
 
 std::shared_ptr<CIndicatorSpec> NewOtherTickerSpec(const char* code)
@@ -202,6 +211,35 @@ TEST_F(OtherTickerKindsTest, AChangedFileGivesTheNewResultAtTheNextCalculation)
             const CIndicatorData after = ExpectAsFresh(*spec, chart, "after");
             EXPECT_NE(vexil::test::FirstDifference(before, after), "") << "the change made no difference";
         }
+}
+
+// The comparison kinds' single pass against their former calculation in steps, for
+// every price field read straight from a line, each normalization and base dates
+// before, inside and after the chart, on charts sharing only some dates with the file.
+TEST_F(OtherTickerKindsTest, ComparisonKindsInOnePassMatchTheirStepsEverywhere)
+{
+    const CIndicatorData chart = OtherTickerChart(3000, 21);
+    const uint32_t inside = chart.series[1200].date;
+    CRelativePerformanceIndicatorSpec relative;
+    CSpreadIndicatorSpec spread;
+    WriteTickersOf(relative, 3500);
+    relative.resultStorage = std::make_shared<vexil::ResultStorage>();
+    spread.resultStorage = relative.resultStorage;
+    for (vexil::ComparisonIndicatorSpec* spec : {static_cast<vexil::ComparisonIndicatorSpec*>(&relative),
+                                                  static_cast<vexil::ComparisonIndicatorSpec*>(&spread)})
+        for (int32_t field = vexil::kPriceFieldOpen; field <= vexil::kPriceFieldClose; ++field)
+            for (int32_t normalization : {vexil::kNormalizeNone, vexil::kNormalizeArithmetic, vexil::kNormalizeRatio})
+                for (uint32_t base : {1u, inside, 4000000000u})
+                {
+                    SCOPED_TRACE(KindCodeOf(*spec) + " field " + std::to_string(field) + " normalization " +
+                                 std::to_string(normalization) + " base " + std::to_string(base));
+                    spec->calcParams.longs[2] = field;
+                    spec->calcParams.longs[1] = normalization;
+                    spec->calcParams.dates[0] = BDate(base);
+                    const CIndicatorData steps = spec == &relative ? relative.CalculateInSteps(chart, nullptr)
+                                                                   : spread.CalculateInSteps(chart, nullptr);
+                    EXPECT_EQ(vexil::test::FirstDifference(steps, spec->Calculate(chart, nullptr)), "");
+                }
 }
 
 } // namespace
