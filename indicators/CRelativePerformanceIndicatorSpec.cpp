@@ -1,14 +1,11 @@
 #include "indicators/CRelativePerformanceIndicatorSpec.h"
 
 #include "foundation/CommonStrings.h"
-#include "indicators/KeptTickerSeries.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorParamChoices.h"
 #include "indicators/engine/KernelSupport.h"
 #include "indicators/engine/SeriesKernels.h"
-
-#include <optional>
 
 CRelativePerformanceIndicatorSpec::CRelativePerformanceIndicatorSpec()
 {
@@ -60,24 +57,12 @@ void CRelativePerformanceIndicatorSpec::SetDefaults()
 
 CIndicatorData CRelativePerformanceIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
-    using namespace vexil::kernel;
-    if (!ReadsPlainPrice())
-        return CalculateInSteps(input, task);
-    PollTask(task);
-    std::optional<OnePassComparison> prepared;
-    vexil::RunDroppingErrors(task, [&] { prepared = PrepareOnePass(input, task); });
-    if (!prepared)
-        return MakeOutputSeries(input);   // the comparison could not be read
-    const int64_t lo = prepared->lo;
-    CIndicatorData output = CalculateInOnePass(
-        input, *prepared, [lo](BPrice price, BPrice comparison, int64_t i, BPrice previous) {
-            // The price division written out: its divisor is known not to round to 0.
-            if (!IsZero(comparison))
-                return BPrice::FromScaled((price * 100.0).GetScaled() / comparison.GetScaled() * BPrice::kScale);
-            return i > lo ? previous : BPrice();
-        });
-    output.zeroIsMissing = 0;
-    return output;
+    return CalculateInOnePass(input, task, true, [](BPrice price, BPrice comparison, bool firstLine, BPrice previous) {
+        // The price division written out: its divisor is known not to round to 0.
+        if (!vexil::kernel::IsZero(comparison))
+            return BPrice::FromScaled((price * 100.0).GetScaled() / comparison.GetScaled() * BPrice::kScale);
+        return firstLine ? BPrice() : previous;
+    });
 }
 
 CIndicatorData CRelativePerformanceIndicatorSpec::CalculateInSteps(const CIndicatorData& input, BMPTask* task) const

@@ -1,14 +1,10 @@
 #include "indicators/CSpreadIndicatorSpec.h"
 
 #include "foundation/CommonStrings.h"
-#include "indicators/KeptTickerSeries.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorParamChoices.h"
-#include "indicators/engine/KernelSupport.h"
 #include "indicators/engine/SeriesKernels.h"
-
-#include <optional>
 
 CSpreadIndicatorSpec::CSpreadIndicatorSpec()
 {
@@ -57,15 +53,8 @@ void CSpreadIndicatorSpec::SetDefaults()
 
 CIndicatorData CSpreadIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
-    if (!ReadsPlainPrice())
-        return CalculateInSteps(input, task);
-    PollTask(task);
-    std::optional<OnePassComparison> prepared;
-    vexil::RunDroppingErrors(task, [&] { prepared = PrepareOnePass(input, task); });
-    if (!prepared)
-        return MakeOutputSeries(input);   // the comparison could not be read
-    return CalculateInOnePass(input, *prepared,
-                              [](BPrice price, BPrice comparison, int64_t, BPrice) { return price - comparison; });
+    return CalculateInOnePass(input, task, false,
+                              [](BPrice price, BPrice comparison, bool, BPrice) { return price - comparison; });
 }
 
 CIndicatorData CSpreadIndicatorSpec::CalculateInSteps(const CIndicatorData& input, BMPTask* task) const

@@ -34,5 +34,5 @@ public:
     CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
     // The same result in steps over a working series (Calculate's way for price fields
     // other than Open to Close, and the tests' reference for its one pass).
-    CIndicatorData CalculateInSteps(const CIndicatorData& input, BMPTask* task) const;
+    CIndicatorData CalculateInSteps(const CIndicatorData& input, BMPTask* task) const override;
 };

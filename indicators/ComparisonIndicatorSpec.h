@@ -5,6 +5,7 @@
 // ticker, longs 0 its security type, 1 the normalization, 2 the price field;
 // calculation date 0 the base date; one line.
 
+#include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/IndicatorParamChoices.h"
 #include "indicators/engine/KernelSupport.h"
@@ -71,12 +72,18 @@ protected:
     std::optional<OnePassComparison> PrepareOnePass(const CIndicatorData& input, BMPTask* task) const;
     // Whether the price field is one PrepareOnePass takes.
     bool ReadsPlainPrice() const;
-    // The output in one pass: lines with input's dates and range, Close on the lines
-    // lo..hi from value(chart price, comparison price normalized (0 where the comparison
-    // has no line), index, close written at the line before), then the range cut to
-    // prepared.range. Every line written once.
+    // The kind's result the former way, in steps over MakeWorkingSeries (kept for the
+    // price fields the single pass does not take, and as the tests' reference for it).
+    virtual CIndicatorData CalculateInSteps(const CIndicatorData& input, BMPTask* task) const = 0;
+    // The kind's result: for a price field of Open to Close in one pass, lines with
+    // input's dates and range, Close on the lines lo..hi from value(chart price,
+    // comparison price normalized (0 where the comparison has no line), whether it is
+    // line lo, Close written at the line before), then the range cut to the prepared
+    // range, every line written once, and the zero-is-missing flag cleared when
+    // clearZeroIsMissing; zeros (with input's flag) when the comparison cannot be read
+    // (only task signals pass). CalculateInSteps for any other price field.
     template <class Value>
-    CIndicatorData CalculateInOnePass(const CIndicatorData& input, const OnePassComparison& prepared,
+    CIndicatorData CalculateInOnePass(const CIndicatorData& input, BMPTask* task, bool clearZeroIsMissing,
                                       const Value& value) const;
 
     // Input's count lines from the result storage, not yet written, with input's range
@@ -91,9 +98,17 @@ private:
 };
 
 template <class Value>
-CIndicatorData ComparisonIndicatorSpec::CalculateInOnePass(const CIndicatorData& input,
-                                                           const OnePassComparison& prepared, const Value& value) const
+CIndicatorData ComparisonIndicatorSpec::CalculateInOnePass(const CIndicatorData& input, BMPTask* task,
+                                                           bool clearZeroIsMissing, const Value& value) const
 {
+    if (!ReadsPlainPrice())
+        return CalculateInSteps(input, task);
+    PollTask(task);
+    std::optional<OnePassComparison> read;
+    RunDroppingErrors(task, [&] { read = PrepareOnePass(input, task); });
+    if (!read)
+        return MakeOutputSeries(input);
+    const OnePassComparison& prepared = *read;
     CIndicatorData output = TakeOutputLinesOf(input);
     const CQuoteLineRec* in = input.series.GetLines().items.data();
     const CQuoteLineRec* comparison = prepared.comparison.series.GetLines().items.data();
@@ -124,8 +139,10 @@ CIndicatorData ComparisonIndicatorSpec::CalculateInOnePass(const CIndicatorData&
                     price = price + prepared.offset;
             }
         }
-        line.close = value(in[i].*prepared.member, price, i, i > 0 ? out[i - 1].close : BPrice());
+        line.close = value(in[i].*prepared.member, price, i == prepared.lo, i > 0 ? out[i - 1].close : BPrice());
     }
+    if (clearZeroIsMissing)
+        output.zeroIsMissing = 0;
     output.IntersectRange(prepared.range);
     return output;
 }
