@@ -22,8 +22,10 @@ namespace vexil {
 class ResultStorage
 {
 public:
-    // Series held at most; beyond them Take hands out series it does not keep.
-    static constexpr size_t kMaxHeld = 8;
+    // Series held at most; beyond them Take hands out series it does not keep. A
+    // trading-system plot keeps a result and four side series and writes the next
+    // ones (with its rules' series) while a chart still holds the previous ones.
+    static constexpr size_t kMaxHeld = 12;
 
     // recycler null: new series are always allocated and released lines are freed.
     explicit ResultStorage(LineRecycler* recycler = &LineRecycler::Shared());
