@@ -2,6 +2,7 @@
 
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KeptTickerSeries.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -137,32 +138,32 @@ vexil::MenuModel BuildADLineModeMenu()
 CIndicatorData CAdvanceDeclineLineIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
-    CIndicatorData output = MakeOutputSeries(input);
-    PollTask(task);
-    vexil::RunDroppingErrors(task, [&] {
-        CIndicatorData breadth =
-            vexil::ReadSmoothedMarketData(calcParams.texts[kADTextMarket] + BCFString(kADBreadthSuffix),
-                                          input.periodicity, calcParams.longs[vexil::kCalcLongPeriod], task);
-        // From here Close holds the advancing, Volume the declining and Open Interest
-        // the unchanged issues; the breadth value goes into Open.
-        const int32_t mode = calcParams.longs[vexil::kCalcLongSecond];
-        CQuoteLineRec* lines = MutableLinesOf(breadth);
-        const Walk walk = WalkOf(breadth);
-        for (int64_t i = walk.lo; i <= walk.hi; ++i)
-        {
-            CQuoteLineRec& line = lines[i];
-            const BPrice net = line.close - line.volume;
-            const BPrice active = line.close + line.volume;
-            if (mode == kADModeDifference)
-                line.open = net;
-            else if (mode == kADModeRatioToUnchanged && !IsZero(line.openInterest))
-                line.open = net / line.openInterest;
-            else if (mode == kADModeRatioToActive && !IsZero(active))
-                line.open = net / active;
-        }
-        if (calcParams.flags[kADFlagSum])
-            vexil::AccumulateField(breadth, vexil::kQuoteFieldOpen, 0.0);
-        vexil::PlaceOnChart(*this, breadth, vexil::kQuoteFieldOpen, output, task);
-    });
-    return output;
+    const BCFString ticker = calcParams.texts[kADTextMarket] + BCFString(kADBreadthSuffix);
+    const int32_t smoothing = calcParams.longs[vexil::kCalcLongPeriod];
+    const int32_t mode = calcParams.longs[vexil::kCalcLongSecond];
+    const bool sum = calcParams.flags[kADFlagSum] != 0;
+    return vexil::PlaceDerivedColumn(
+        *this, input, task, {vexil::MakeMarketDataTicker(ticker)}, {input.periodicity, smoothing, mode, sum}, true,
+        [&](CIndicatorData& breadth, int16_t& field) {
+            breadth = vexil::ReadSmoothedMarketData(ticker, input.periodicity, smoothing, task);
+            // From here Close holds the advancing, Volume the declining and Open Interest
+            // the unchanged issues; the breadth value goes into Open.
+            CQuoteLineRec* lines = MutableLinesOf(breadth);
+            const Walk walk = WalkOf(breadth);
+            for (int64_t i = walk.lo; i <= walk.hi; ++i)
+            {
+                CQuoteLineRec& line = lines[i];
+                const BPrice net = line.close - line.volume;
+                const BPrice active = line.close + line.volume;
+                if (mode == kADModeDifference)
+                    line.open = net;
+                else if (mode == kADModeRatioToUnchanged && !IsZero(line.openInterest))
+                    line.open = net / line.openInterest;
+                else if (mode == kADModeRatioToActive && !IsZero(active))
+                    line.open = net / active;
+            }
+            if (sum)
+                vexil::AccumulateField(breadth, vexil::kQuoteFieldOpen, 0.0);
+            field = vexil::kQuoteFieldOpen;
+        });
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KeptTickerSeries.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -100,22 +101,21 @@ void CBollingerPutVolumeIndicatorSpec::ForEachRequiredTicker(
 CIndicatorData CBollingerPutVolumeIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
-    CIndicatorData output = MakeOutputSeries(input);
-    PollTask(task);
-    vexil::RunDroppingErrors(task, [&] {
-        CIndicatorData market =
-            vexil::ReadMarketDataSeries(BCFString(kBollingerPutVolumePutCallTicker), input.periodicity);
-        FillField(0.0, false, market, vexil::kQuoteFieldVolume);
-        FillField(0.0, false, market, vexil::kQuoteFieldOpenInterest);
-        MovingAverageByType(vexil::kMATypeSimple, calcParams.longs[vexil::kCalcLongPeriod], market, market,
-                            vexil::kQuoteFieldOpen, vexil::kQuoteFieldOpenInterest, task, true);
-        CQuoteLineRec* lines = MutableLinesOf(market);
-        const Walk walk = WalkOf(market);
-        for (int64_t i = walk.lo; i <= walk.hi; ++i)
-            if (!IsZero(lines[i].open) && !IsZero(lines[i].openInterest))
-                lines[i].volume = lines[i].open / lines[i].openInterest;
-        MergeSeriesByDate(market, output, vexil::kQuoteFieldVolume, vexil::kQuoteFieldClose, task, true);
-        vexil::ApplyCommonDisplayType(*this, output, task);
-    });
-    return output;
+    const BCFString ticker(kBollingerPutVolumePutCallTicker);
+    const int32_t period = calcParams.longs[vexil::kCalcLongPeriod];
+    return vexil::PlaceDerivedColumn(
+        *this, input, task, {vexil::MakeMarketDataTicker(ticker)}, {input.periodicity, period}, false,
+        [&](CIndicatorData& market, int16_t& field) {
+            market = vexil::ReadMarketDataSeries(ticker, input.periodicity);
+            FillField(0.0, false, market, vexil::kQuoteFieldVolume);
+            FillField(0.0, false, market, vexil::kQuoteFieldOpenInterest);
+            MovingAverageByType(vexil::kMATypeSimple, period, market, market, vexil::kQuoteFieldOpen,
+                                vexil::kQuoteFieldOpenInterest, task, true);
+            CQuoteLineRec* lines = MutableLinesOf(market);
+            const Walk walk = WalkOf(market);
+            for (int64_t i = walk.lo; i <= walk.hi; ++i)
+                if (!IsZero(lines[i].open) && !IsZero(lines[i].openInterest))
+                    lines[i].volume = lines[i].open / lines[i].openInterest;
+            field = vexil::kQuoteFieldVolume;
+        });
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KeptTickerSeries.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -121,42 +122,42 @@ void CMcClellanOscillatorIndicatorSpec::ForEachRequiredTicker(
 CIndicatorData CMcClellanOscillatorIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
-    CIndicatorData output = MakeOutputSeries(input);
-    PollTask(task);
-    vexil::RunDroppingErrors(task, [&] {
-        CIndicatorData breadth = vexil::ReadMarketDataSeries(
-            calcParams.texts[kMcClellanTextMarket] + BCFString(kMcClellanBreadthSuffix), input.periodicity);
-        for (int16_t field :
-             {vexil::kQuoteFieldLow, vexil::kQuoteFieldClose, vexil::kQuoteFieldVolume, vexil::kQuoteFieldOpenInterest})
-            FillField(0.0, false, breadth, field);
-        SubtractFields(breadth, breadth, vexil::kQuoteFieldOpen, vexil::kQuoteFieldHigh, vexil::kQuoteFieldLow, task,
-                       true);
-        breadth.zeroIsMissing = 0;
-        const int32_t first = calcParams.longs[vexil::kCalcLongPeriod];
-        const int32_t second = calcParams.longs[vexil::kCalcLongSecond];
-        MovingAverageByType(vexil::kMATypeExponential, first, breadth, breadth, vexil::kQuoteFieldLow,
-                            vexil::kQuoteFieldVolume, task, false);
-        MovingAverageByType(vexil::kMATypeExponential, second, breadth, breadth, vexil::kQuoteFieldLow,
-                            vexil::kQuoteFieldOpenInterest, task, false);
-        const int32_t k = std::max(first, second);
-        breadth.first = SaturatingAdd(breadth.first, int64_t(k) - 1);
-        breadth.ClampRange();
-        SubtractFields(breadth, breadth, vexil::kQuoteFieldVolume, vexil::kQuoteFieldOpenInterest,
-                       vexil::kQuoteFieldClose, task, true);
-        if (calcParams.flags[kFlagSummation])
-        {
-            vexil::AccumulateField(breadth, vexil::kQuoteFieldClose, kSummationStart);
-            if (k > 1)
+    const BCFString ticker = calcParams.texts[kMcClellanTextMarket] + BCFString(kMcClellanBreadthSuffix);
+    const int32_t first = calcParams.longs[vexil::kCalcLongPeriod];
+    const int32_t second = calcParams.longs[vexil::kCalcLongSecond];
+    const bool summation = calcParams.flags[kFlagSummation] != 0;
+    return vexil::PlaceDerivedColumn(
+        *this, input, task, {vexil::MakeMarketDataTicker(ticker)}, {input.periodicity, first, second, summation}, true,
+        [&](CIndicatorData& breadth, int16_t& field) {
+            breadth = vexil::ReadMarketDataSeries(ticker, input.periodicity);
+            for (int16_t cleared :
+                 {vexil::kQuoteFieldLow, vexil::kQuoteFieldClose, vexil::kQuoteFieldVolume, vexil::kQuoteFieldOpenInterest})
+                FillField(0.0, false, breadth, cleared);
+            SubtractFields(breadth, breadth, vexil::kQuoteFieldOpen, vexil::kQuoteFieldHigh, vexil::kQuoteFieldLow, task,
+                           true);
+            breadth.zeroIsMissing = 0;
+            MovingAverageByType(vexil::kMATypeExponential, first, breadth, breadth, vexil::kQuoteFieldLow,
+                                vexil::kQuoteFieldVolume, task, false);
+            MovingAverageByType(vexil::kMATypeExponential, second, breadth, breadth, vexil::kQuoteFieldLow,
+                                vexil::kQuoteFieldOpenInterest, task, false);
+            const int32_t k = std::max(first, second);
+            breadth.first = SaturatingAdd(breadth.first, int64_t(k) - 1);
+            breadth.ClampRange();
+            SubtractFields(breadth, breadth, vexil::kQuoteFieldVolume, vexil::kQuoteFieldOpenInterest,
+                           vexil::kQuoteFieldClose, task, true);
+            if (summation)
             {
-                breadth.first = SaturatingAdd(breadth.first, -1);
-                breadth.ClampRange();
-                // A breadth series shorter than the averages leaves its first index
-                // beyond the lines; there is no line to start the index on then.
-                if (breadth.first < breadth.GetCount())
-                    MutableLinesOf(breadth)[breadth.first].close = BPrice::FromDouble(kSummationStart);
+                vexil::AccumulateField(breadth, vexil::kQuoteFieldClose, kSummationStart);
+                if (k > 1)
+                {
+                    breadth.first = SaturatingAdd(breadth.first, -1);
+                    breadth.ClampRange();
+                    // A breadth series shorter than the averages leaves its first index
+                    // beyond the lines; there is no line to start the index on then.
+                    if (breadth.first < breadth.GetCount())
+                        MutableLinesOf(breadth)[breadth.first].close = BPrice::FromDouble(kSummationStart);
+                }
             }
-        }
-        vexil::PlaceOnChart(*this, breadth, vexil::kQuoteFieldClose, output, task);
-    });
-    return output;
+            field = vexil::kQuoteFieldClose;
+        });
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KeptTickerSeries.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -109,24 +110,24 @@ void CNewHighsLowsIndicatorSpec::ForEachRequiredTicker(const std::function<void(
 CIndicatorData CNewHighsLowsIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
-    CIndicatorData output = MakeOutputSeries(input);
-    PollTask(task);
-    vexil::RunDroppingErrors(task, [&] {
-        CIndicatorData breadth = vexil::ReadMarketDataSeries(
-            calcParams.texts[kNewHighsLowsTextMarket] + BCFString(kNewHighsLowsBreadthSuffix), input.periodicity);
-        for (int16_t field : {vexil::kQuoteFieldClose, vexil::kQuoteFieldVolume, vexil::kQuoteFieldOpenInterest})
-            FillField(0.0, false, breadth, field);
-        breadth.zeroIsMissing = 0;
-        const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
-        MovingAverageByType(vexil::kMATypeExponential, n, breadth, breadth, vexil::kQuoteFieldOpen,
-                            vexil::kQuoteFieldVolume, task, false);
-        MovingAverageByType(vexil::kMATypeExponential, n, breadth, breadth, vexil::kQuoteFieldHigh,
-                            vexil::kQuoteFieldOpenInterest, task, true);
-        SubtractFields(breadth, breadth, vexil::kQuoteFieldVolume, vexil::kQuoteFieldOpenInterest,
-                       vexil::kQuoteFieldClose, task, false);
-        if (calcParams.flags[kNewHighsLowsFlagSum])
-            vexil::AccumulateField(breadth, vexil::kQuoteFieldClose, 0.0);
-        vexil::PlaceOnChart(*this, breadth, vexil::kQuoteFieldClose, output, task);
-    });
-    return output;
+    const BCFString ticker = calcParams.texts[kNewHighsLowsTextMarket] + BCFString(kNewHighsLowsBreadthSuffix);
+    const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
+    const bool sum = calcParams.flags[kNewHighsLowsFlagSum] != 0;
+    return vexil::PlaceDerivedColumn(
+        *this, input, task, {vexil::MakeMarketDataTicker(ticker)}, {input.periodicity, n, sum}, true,
+        [&](CIndicatorData& breadth, int16_t& field) {
+            breadth = vexil::ReadMarketDataSeries(ticker, input.periodicity);
+            for (int16_t cleared : {vexil::kQuoteFieldClose, vexil::kQuoteFieldVolume, vexil::kQuoteFieldOpenInterest})
+                FillField(0.0, false, breadth, cleared);
+            breadth.zeroIsMissing = 0;
+            MovingAverageByType(vexil::kMATypeExponential, n, breadth, breadth, vexil::kQuoteFieldOpen,
+                                vexil::kQuoteFieldVolume, task, false);
+            MovingAverageByType(vexil::kMATypeExponential, n, breadth, breadth, vexil::kQuoteFieldHigh,
+                                vexil::kQuoteFieldOpenInterest, task, true);
+            SubtractFields(breadth, breadth, vexil::kQuoteFieldVolume, vexil::kQuoteFieldOpenInterest,
+                           vexil::kQuoteFieldClose, task, false);
+            if (sum)
+                vexil::AccumulateField(breadth, vexil::kQuoteFieldClose, 0.0);
+            field = vexil::kQuoteFieldClose;
+        });
 }

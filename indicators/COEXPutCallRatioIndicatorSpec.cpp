@@ -2,6 +2,7 @@
 
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KeptTickerSeries.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -98,26 +99,24 @@ void COEXPutCallRatioIndicatorSpec::ForEachRequiredTicker(const std::function<vo
 CIndicatorData COEXPutCallRatioIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
-    CIndicatorData output = MakeOutputSeries(input);
-    PollTask(task);
-    vexil::RunDroppingErrors(task, [&] {
-        CIndicatorData market =
-            vexil::ReadMarketDataSeries(BCFString(kOEXPutCallRatioPutCallTicker), input.periodicity);
-        FillField(0.0, false, market, vexil::kQuoteFieldClose);
-        FillField(0.0, false, market, vexil::kQuoteFieldVolume);
-        FillField(0.0, false, market, vexil::kQuoteFieldOpenInterest);
-        const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
-        MovingAverageByType(vexil::kMATypeExponential, n, market, market, vexil::kQuoteFieldOpen,
-                            vexil::kQuoteFieldVolume, task, true);
-        MovingAverageByType(vexil::kMATypeExponential, n, market, market, vexil::kQuoteFieldHigh,
-                            vexil::kQuoteFieldOpenInterest, task, true);
-        CQuoteLineRec* lines = MutableLinesOf(market);
-        const Walk walk = WalkOf(market);
-        for (int64_t i = walk.lo; i <= walk.hi; ++i)
-            if (!IsZero(lines[i].openInterest))
-                lines[i].close = lines[i].volume / lines[i].openInterest;
-        MergeSeriesByDate(market, output, vexil::kQuoteFieldClose, vexil::kQuoteFieldClose, task, true);
-        vexil::ApplyCommonDisplayType(*this, output, task);
-    });
-    return output;
+    const BCFString ticker(kOEXPutCallRatioPutCallTicker);
+    const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
+    return vexil::PlaceDerivedColumn(
+        *this, input, task, {vexil::MakeMarketDataTicker(ticker)}, {input.periodicity, n}, false,
+        [&](CIndicatorData& market, int16_t& field) {
+            market = vexil::ReadMarketDataSeries(ticker, input.periodicity);
+            FillField(0.0, false, market, vexil::kQuoteFieldClose);
+            FillField(0.0, false, market, vexil::kQuoteFieldVolume);
+            FillField(0.0, false, market, vexil::kQuoteFieldOpenInterest);
+            MovingAverageByType(vexil::kMATypeExponential, n, market, market, vexil::kQuoteFieldOpen,
+                                vexil::kQuoteFieldVolume, task, true);
+            MovingAverageByType(vexil::kMATypeExponential, n, market, market, vexil::kQuoteFieldHigh,
+                                vexil::kQuoteFieldOpenInterest, task, true);
+            CQuoteLineRec* lines = MutableLinesOf(market);
+            const Walk walk = WalkOf(market);
+            for (int64_t i = walk.lo; i <= walk.hi; ++i)
+                if (!IsZero(lines[i].openInterest))
+                    lines[i].close = lines[i].volume / lines[i].openInterest;
+            field = vexil::kQuoteFieldClose;
+        });
 }

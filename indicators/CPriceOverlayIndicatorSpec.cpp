@@ -4,6 +4,7 @@
 #include "indicators/CDataLineIndicatorSpec.h"
 #include "indicators/CPricePlotIndicatorSpec.h"
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KeptTickerSeries.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -228,19 +230,17 @@ bool CPriceOverlayIndicatorSpec::ReplaceTicker(const CTickerID& oldTicker, const
 
 CIndicatorData CPriceOverlayIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
-    CIndicatorData prices = MakeOutputSeries(input);
-    CIndicatorData result = MakeOutputSeries(input);
+    std::optional<CIndicatorData> result;
     PollTask(task);
     vexil::RunDroppingErrors(task, [&] {
         const int32_t secType = calcParams.longs[kPriceOverlayLongSecType];
         const CIndicatorData comparison =
-            vexil::ReadComparisonSeries(GetComparisonTicker(),
+            vexil::KeptComparisonSeries(*this, GetComparisonTicker(),
                                         int16_t(std::clamp<int32_t>(secType, std::numeric_limits<int16_t>::min(),
                                                                     std::numeric_limits<int16_t>::max())),
                                         input.periodicity);
-        for (int16_t field :
-             {vexil::kQuoteFieldOpen, vexil::kQuoteFieldHigh, vexil::kQuoteFieldLow, vexil::kQuoteFieldClose})
-            MergeSeriesByDate(comparison, prices, field, field, task, true);
+        PollTask(task);
+        CIndicatorData prices = vexil::PlaceComparisonPrices(*this, input, comparison);
         NormalizeToSeries(input, prices, calcParams.longs[kPriceOverlayLongNormalization],
                           calcParams.dates[0].GetSeconds(), task);
         if (calcParams.longs[kPriceOverlayLongDrawing] == kDrawBars)
@@ -253,5 +253,6 @@ CIndicatorData CPriceOverlayIndicatorSpec::Calculate(const CIndicatorData& input
         line->shifts[0] = shifts[0];
         result = CalculateNested(line, prices);
     });
-    return result;
+    // Zeros on the chart's dates when the comparison could not be read or drawn.
+    return result ? *std::move(result) : MakeOutputSeries(input);
 }

@@ -57,6 +57,16 @@ void CRelativePerformanceIndicatorSpec::SetDefaults()
 
 CIndicatorData CRelativePerformanceIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
+    return CalculateInOnePass(input, task, true, [](BPrice price, BPrice comparison, bool firstLine, BPrice previous) {
+        // The price division written out: its divisor is known not to round to 0.
+        if (!vexil::kernel::IsZero(comparison))
+            return BPrice::FromScaled((price * 100.0).GetScaled() / comparison.GetScaled() * BPrice::kScale);
+        return firstLine ? BPrice() : previous;
+    });
+}
+
+CIndicatorData CRelativePerformanceIndicatorSpec::CalculateInSteps(const CIndicatorData& input, BMPTask* task) const
+{
     using namespace vexil::kernel;
     CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);

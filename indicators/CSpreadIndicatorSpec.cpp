@@ -53,6 +53,12 @@ void CSpreadIndicatorSpec::SetDefaults()
 
 CIndicatorData CSpreadIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
+    return CalculateInOnePass(input, task, false,
+                              [](BPrice price, BPrice comparison, bool, BPrice) { return price - comparison; });
+}
+
+CIndicatorData CSpreadIndicatorSpec::CalculateInSteps(const CIndicatorData& input, BMPTask* task) const
+{
     CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
     vexil::RunDroppingErrors(task, [&] {

@@ -32,4 +32,7 @@ public:
     // The indicator in Close over the bars both series have; reading errors other than
     // a task signal leave zeros.
     CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
+    // The same result in steps over a working series (Calculate's way for price fields
+    // other than Open to Close, and the tests' reference for its one pass).
+    CIndicatorData CalculateInSteps(const CIndicatorData& input, BMPTask* task) const override;
 };

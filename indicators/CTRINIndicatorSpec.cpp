@@ -2,6 +2,7 @@
 
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KeptTickerSeries.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -109,48 +110,48 @@ void CTRINIndicatorSpec::ForEachRequiredTicker(const std::function<void(const CT
 CIndicatorData CTRINIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
-    CIndicatorData output = MakeOutputSeries(input);
-    PollTask(task);
-    vexil::RunDroppingErrors(task, [&] {
-        const BCFString& market = calcParams.texts[kTRINTextMarket];
-        const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
-        // Advancing (Open) and declining (High) issues, smoothed into Volume and Open Interest.
-        CIndicatorData issues = vexil::ReadMarketDataSeries(market + BCFString(kTRINBreadthSuffix), input.periodicity);
-        FillField(0.0, false, issues, vexil::kQuoteFieldVolume);
-        FillField(0.0, false, issues, vexil::kQuoteFieldOpenInterest);
-        MovingAverageByType(vexil::kMATypeExponential, n, issues, issues, vexil::kQuoteFieldOpen,
-                            vexil::kQuoteFieldVolume, task, false);
-        MovingAverageByType(vexil::kMATypeExponential, n, issues, issues, vexil::kQuoteFieldHigh,
-                            vexil::kQuoteFieldOpenInterest, task, true);
-        // Up (Open) and down (High) volume, smoothed into Low and Close.
-        CIndicatorData volumes = vexil::ReadMarketDataSeries(market + BCFString(kTRINVolumeSuffix), input.periodicity);
-        FillField(0.0, false, volumes, vexil::kQuoteFieldLow);
-        FillField(0.0, false, volumes, vexil::kQuoteFieldClose);
-        MovingAverageByType(vexil::kMATypeExponential, n, volumes, volumes, vexil::kQuoteFieldOpen,
-                            vexil::kQuoteFieldLow, task, false);
-        MovingAverageByType(vexil::kMATypeExponential, n, volumes, volumes, vexil::kQuoteFieldHigh,
-                            vexil::kQuoteFieldClose, task, true);
-        FillField(0.0, false, issues, vexil::kQuoteFieldLow);
-        FillField(0.0, false, issues, vexil::kQuoteFieldClose);
-        MergeSeriesByDate(volumes, issues, vexil::kQuoteFieldLow, vexil::kQuoteFieldLow, task, true);
-        MergeSeriesByDate(volumes, issues, vexil::kQuoteFieldClose, vexil::kQuoteFieldClose, task, true);
-        FillField(0.0, false, issues, vexil::kQuoteFieldOpen);
-        const bool inverted = calcParams.flags[kFlagInverted] != 0;
-        CQuoteLineRec* lines = MutableLinesOf(issues);
-        const Walk walk = WalkOf(issues);
-        for (int64_t i = walk.lo; i <= walk.hi; ++i)
-        {
-            CQuoteLineRec& line = lines[i];
-            if (IsZero(line.low) || IsZero(line.close) || IsZero(line.volume) || IsZero(line.openInterest))
-                continue;
-            const BPrice issueRatio = line.volume / line.openInterest;
-            const BPrice volumeRatio = line.low / line.close;
-            const BPrice divisor = inverted ? issueRatio : volumeRatio;
-            if (!IsZero(divisor))
-                line.open = (inverted ? volumeRatio : issueRatio) / divisor;
-        }
-        MergeSeriesByDate(issues, output, vexil::kQuoteFieldOpen, vexil::kQuoteFieldClose, task, true);
-        vexil::ApplyCommonDisplayType(*this, output, task);
-    });
-    return output;
+    const BCFString& market = calcParams.texts[kTRINTextMarket];
+    const BCFString issuesTicker = market + BCFString(kTRINBreadthSuffix);
+    const BCFString volumesTicker = market + BCFString(kTRINVolumeSuffix);
+    const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
+    const bool inverted = calcParams.flags[kFlagInverted] != 0;
+    return vexil::PlaceDerivedColumn(
+        *this, input, task, {vexil::MakeMarketDataTicker(issuesTicker), vexil::MakeMarketDataTicker(volumesTicker)},
+        {input.periodicity, n, inverted}, false, [&](CIndicatorData& issues, int16_t& field) {
+            // Advancing (Open) and declining (High) issues, smoothed into Volume and Open Interest.
+            issues = vexil::ReadMarketDataSeries(issuesTicker, input.periodicity);
+            FillField(0.0, false, issues, vexil::kQuoteFieldVolume);
+            FillField(0.0, false, issues, vexil::kQuoteFieldOpenInterest);
+            MovingAverageByType(vexil::kMATypeExponential, n, issues, issues, vexil::kQuoteFieldOpen,
+                                vexil::kQuoteFieldVolume, task, false);
+            MovingAverageByType(vexil::kMATypeExponential, n, issues, issues, vexil::kQuoteFieldHigh,
+                                vexil::kQuoteFieldOpenInterest, task, true);
+            // Up (Open) and down (High) volume, smoothed into Low and Close.
+            CIndicatorData volumes = vexil::ReadMarketDataSeries(volumesTicker, input.periodicity);
+            FillField(0.0, false, volumes, vexil::kQuoteFieldLow);
+            FillField(0.0, false, volumes, vexil::kQuoteFieldClose);
+            MovingAverageByType(vexil::kMATypeExponential, n, volumes, volumes, vexil::kQuoteFieldOpen,
+                                vexil::kQuoteFieldLow, task, false);
+            MovingAverageByType(vexil::kMATypeExponential, n, volumes, volumes, vexil::kQuoteFieldHigh,
+                                vexil::kQuoteFieldClose, task, true);
+            FillField(0.0, false, issues, vexil::kQuoteFieldLow);
+            FillField(0.0, false, issues, vexil::kQuoteFieldClose);
+            MergeSeriesByDate(volumes, issues, vexil::kQuoteFieldLow, vexil::kQuoteFieldLow, task, true);
+            MergeSeriesByDate(volumes, issues, vexil::kQuoteFieldClose, vexil::kQuoteFieldClose, task, true);
+            FillField(0.0, false, issues, vexil::kQuoteFieldOpen);
+            CQuoteLineRec* lines = MutableLinesOf(issues);
+            const Walk walk = WalkOf(issues);
+            for (int64_t i = walk.lo; i <= walk.hi; ++i)
+            {
+                CQuoteLineRec& line = lines[i];
+                if (IsZero(line.low) || IsZero(line.close) || IsZero(line.volume) || IsZero(line.openInterest))
+                    continue;
+                const BPrice issueRatio = line.volume / line.openInterest;
+                const BPrice volumeRatio = line.low / line.close;
+                const BPrice divisor = inverted ? issueRatio : volumeRatio;
+                if (!IsZero(divisor))
+                    line.open = (inverted ? volumeRatio : issueRatio) / divisor;
+            }
+            field = vexil::kQuoteFieldOpen;
+        });
 }

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -206,23 +207,35 @@ BColorString CTradingSystemIndicatorSpec::GetValueText(int32_t bar, const CIndic
 
 CIndicatorData CTradingSystemIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
+    // Every series takes its lines from the storage the plot keeps, so that a
+    // recalculation writes into memory already mapped. The signals come first: the
+    // rules' series they are made from are let go before the side series are made,
+    // so fewer series are live at once.
     calcData.assign(size_t(kSlotCount), CIndicatorData());
-    for (CIndicatorData& slot : calcData)
-        slot = input.MakeOutputSeries();
-    CIndicatorData result = MakeOutputSeries(input);
+    std::optional<CIndicatorData> signals;
+    vexil::RunTradingSystemStep(task, [&] { signals = MakeSignals(input, task); });
+    const bool signalsMade = signals.has_value();
+    for (int32_t slot = 0; slot < 3; ++slot)
+        calcData[size_t(slot)] = MakeOutputSeries(input);
+    CIndicatorData result = signalsMade ? *std::move(signals) : MakeOutputSeries(input);
+    bool markersMade = false;
     vexil::RunTradingSystemStep(task, [&] {
-        result = MakeSignals(input, task);
+        if (!signalsMade)
+            return;
         ComputeTradePoints(result, task);
         CopyField(input, result, vexil::kQuoteFieldClose, vexil::kQuoteFieldLow, task, false);
 
-        CIndicatorData markers = result.Clone();
+        CIndicatorData markers = CopySeriesInto(result, resultStorage.get());
         CopyField(input, markers, vexil::kQuoteFieldHigh, vexil::kQuoteFieldOpen, task, false);
         CopyField(input, markers, vexil::kQuoteFieldLow, vexil::kQuoteFieldClose, task, false);
         calcData[3] = markers;
+        markersMade = true;
         BuildTradePositionSeries(input, result, calcData[0]);
         BuildPositionStateSeries(input, result, calcData[1]);
         BuildTradeLineSeries(input, result, calcData[2], task);
     });
+    if (!markersMade)
+        calcData[3] = MakeOutputSeries(input);
     return result;
 }
 
@@ -241,7 +254,7 @@ CIndicatorData CTradingSystemIndicatorSpec::MakeSignals(const CIndicatorData& in
     LoadParameters(true);
     const vexil::ScopedDocumentEvaluation running(vexil::TradingSystemReference(*this));
     const CTradingSystemRec system = vexil::ReadTradingSystemOf(*this);
-    return MakeTradingSystemSignals(input, system, values, task);
+    return MakeTradingSystemSignals(input, system, values, task, resultStorage);
 }
 
 void CTradingSystemIndicatorSpec::ApplyCalculatedValues(const CIndicatorSpec& calculated)

@@ -2,6 +2,7 @@
 
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KeptTickerSeries.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -133,34 +134,34 @@ vexil::MenuModel BuildUpDownModeMenu()
 CIndicatorData CUpDownVolumeIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
-    CIndicatorData output = MakeOutputSeries(input);
-    PollTask(task);
-    vexil::RunDroppingErrors(task, [&] {
-        CIndicatorData volumes =
-            vexil::ReadSmoothedMarketData(calcParams.texts[kUpDownTextMarket] + BCFString(kUpDownVolumeSuffix),
-                                          input.periodicity, calcParams.longs[vexil::kCalcLongPeriod], task);
-        // From here Close holds U, Volume D and Open Interest T; the value goes into Open.
-        const int32_t mode = calcParams.longs[vexil::kCalcLongSecond];
-        CQuoteLineRec* lines = MutableLinesOf(volumes);
-        const Walk walk = WalkOf(volumes);
-        for (int64_t i = walk.lo; i <= walk.hi; ++i)
-        {
-            CQuoteLineRec& line = lines[i];
-            if (!IsZero(line.close) && !IsZero(line.volume))
+    const BCFString ticker = calcParams.texts[kUpDownTextMarket] + BCFString(kUpDownVolumeSuffix);
+    const int32_t smoothing = calcParams.longs[vexil::kCalcLongPeriod];
+    const int32_t mode = calcParams.longs[vexil::kCalcLongSecond];
+    const bool sum = calcParams.flags[kUpDownFlagSum] != 0;
+    return vexil::PlaceDerivedColumn(
+        *this, input, task, {vexil::MakeMarketDataTicker(ticker)}, {input.periodicity, smoothing, mode, sum}, true,
+        [&](CIndicatorData& volumes, int16_t& field) {
+            volumes = vexil::ReadSmoothedMarketData(ticker, input.periodicity, smoothing, task);
+            // From here Close holds U, Volume D and Open Interest T; the value goes into Open.
+            CQuoteLineRec* lines = MutableLinesOf(volumes);
+            const Walk walk = WalkOf(volumes);
+            for (int64_t i = walk.lo; i <= walk.hi; ++i)
             {
-                const BPrice net = line.close - line.volume;
-                const BPrice active = line.close + line.volume;
-                if (mode == kUpDownModeDifference)
-                    line.open = net;
-                else if (mode == kUpDownModeRatioToTotal && !IsZero(line.openInterest))
-                    line.open = net / line.openInterest;
-                else if (mode == kUpDownModeRatioToActive && !IsZero(active))
-                    line.open = net / active;
+                CQuoteLineRec& line = lines[i];
+                if (!IsZero(line.close) && !IsZero(line.volume))
+                {
+                    const BPrice net = line.close - line.volume;
+                    const BPrice active = line.close + line.volume;
+                    if (mode == kUpDownModeDifference)
+                        line.open = net;
+                    else if (mode == kUpDownModeRatioToTotal && !IsZero(line.openInterest))
+                        line.open = net / line.openInterest;
+                    else if (mode == kUpDownModeRatioToActive && !IsZero(active))
+                        line.open = net / active;
+                }
             }
-        }
-        if (calcParams.flags[kUpDownFlagSum])
-            vexil::AccumulateField(volumes, vexil::kQuoteFieldOpen, 0.0);
-        vexil::PlaceOnChart(*this, volumes, vexil::kQuoteFieldOpen, output, task);
-    });
-    return output;
+            if (sum)
+                vexil::AccumulateField(volumes, vexil::kQuoteFieldOpen, 0.0);
+            field = vexil::kQuoteFieldOpen;
+        });
 }

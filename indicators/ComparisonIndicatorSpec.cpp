@@ -1,6 +1,7 @@
 #include "indicators/ComparisonIndicatorSpec.h"
 
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KeptTickerSeries.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/IndicatorLegends.h"
 #include "indicators/engine/IndicatorParamChoices.h"
@@ -115,18 +116,115 @@ bool ComparisonIndicatorSpec::ReplaceTicker(const CTickerID& oldTicker, const CT
     return true;
 }
 
-CIndicatorData ComparisonIndicatorSpec::MakeWorkingSeries(const CIndicatorData& input, BMPTask* task) const
+CIndicatorData ComparisonIndicatorSpec::ReadComparison(const CIndicatorData& input) const
 {
     const int32_t secType = calcParams.longs[kComparisonLongSecType];
-    const CIndicatorData comparison = ReadComparisonSeries(
-        GetComparisonTicker(),
+    return KeptComparisonSeries(
+        *this, GetComparisonTicker(),
         int16_t(std::clamp<int32_t>(secType, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max())),
         input.periodicity);
-    CIndicatorData working = MakeOutputSeries(input);
-    for (int16_t field : {kQuoteFieldOpen, kQuoteFieldHigh, kQuoteFieldLow, kQuoteFieldClose})
-        MergeSeriesByDate(comparison, working, field, field, task, true);
+}
+
+CIndicatorData ComparisonIndicatorSpec::PlaceNormalized(const CIndicatorData& input, const CIndicatorData& comparison,
+                                                        BMPTask* task) const
+{
+    PollTask(task);
+    CIndicatorData working = PlaceComparisonPrices(*this, input, comparison);
     NormalizeToSeries(input, working, calcParams.longs[kComparisonLongNormalization],
                       calcParams.dates[kDateBase].GetSeconds(), task);
+    return working;
+}
+
+bool ComparisonIndicatorSpec::ReadsPlainPrice() const
+{
+    const int32_t priceField = calcParams.longs[kComparisonLongPriceField];
+    return priceField >= kPriceFieldOpen && priceField <= kPriceFieldClose;
+}
+
+CIndicatorData ComparisonIndicatorSpec::TakeOutputLinesOf(const CIndicatorData& input) const
+{
+    return TakeOutputLines(*this, input);
+}
+
+std::optional<ComparisonIndicatorSpec::OnePassComparison>
+ComparisonIndicatorSpec::PrepareOnePass(const CIndicatorData& input, BMPTask* task) const
+{
+    OnePassComparison prepared;
+    switch (calcParams.longs[kComparisonLongPriceField])
+    {
+    case kPriceFieldOpen: prepared.member = &CQuoteLineRec::open; break;
+    case kPriceFieldHigh: prepared.member = &CQuoteLineRec::high; break;
+    case kPriceFieldLow: prepared.member = &CQuoteLineRec::low; break;
+    case kPriceFieldClose: prepared.member = &CQuoteLineRec::close; break;
+    default: return std::nullopt;
+    }
+    prepared.comparison = ReadComparison(input);
+    PollTask(task);
+    const CIndicatorData& comparison = prepared.comparison;
+    const CQuoteLineRec* from = kernel::LinesOf(comparison);
+    const kernel::Walk source = kernel::WalkOf(comparison);
+    // The comparison's line of a chart date (its lines are in date order), or null.
+    const auto lineOn = [&](uint32_t date) -> const CQuoteLineRec* {
+        if (source.lo > source.hi)
+            return nullptr;
+        const CQuoteLineRec* begin = from + source.lo;
+        const CQuoteLineRec* end = from + source.hi + 1;
+        const CQuoteLineRec* found = std::lower_bound(
+            begin, end, date, [](const CQuoteLineRec& line, uint32_t wanted) { return line.date < wanted; });
+        return found != end && found->date == date ? found : nullptr;
+    };
+    // The range placing the comparison on the chart gives: its first and last date
+    // on the chart's lines within the chart's range.
+    prepared.range = input;
+    prepared.range.ClampRange();
+    const kernel::Walk chart = kernel::WalkOf(prepared.range);
+    const CQuoteLineRec* in = kernel::LinesOf(input);
+    int64_t firstMatch = -1;
+    int64_t lastMatch = -1;
+    for (int64_t i = chart.lo; i <= chart.hi && firstMatch < 0; ++i)
+        if (lineOn(in[i].date))
+            firstMatch = i;
+    for (int64_t i = chart.hi; i >= chart.lo && firstMatch >= 0 && lastMatch < 0; --i)
+        if (lineOn(in[i].date))
+            lastMatch = i;
+    prepared.range.first = int32_t(firstMatch);
+    prepared.range.last = int32_t(lastMatch);
+    prepared.range.ClampRange();
+    // The normalization's anchor as NormalizeToSeries finds it on the placed prices.
+    const int32_t code = calcParams.longs[kComparisonLongNormalization];
+    const kernel::Walk placed = kernel::WalkOf(prepared.range);
+    if ((code == kNormalizeArithmetic || code == kNormalizeRatio) && placed.lo <= placed.hi)
+    {
+        const int64_t anchor =
+            std::max<int64_t>(std::min<int64_t>(input.series.GetGTOETRecNum(calcParams.dates[kDateBase].GetSeconds()),
+                                                prepared.range.last),
+                              prepared.range.first);
+        const auto placedClose = [&](int64_t k) {
+            const CQuoteLineRec* line = lineOn(in[k].date);
+            return line ? line->close : BPrice();
+        };
+        int64_t k = std::max(anchor, placed.lo);
+        while (k <= placed.hi && (kernel::IsZero(placedClose(k)) || kernel::IsZero(in[k].close)))
+            ++k;
+        if (k <= placed.hi)
+        {
+            prepared.normalization = code;
+            prepared.ratio = in[k].close / placedClose(k);
+            prepared.offset = in[k].close - placedClose(k);
+        }
+    }
+    // Putting the chart's price beside it cuts the range to the chart's.
+    prepared.range.IntersectRange(input);
+    const kernel::Walk walk = kernel::WalkOf(prepared.range);
+    prepared.lo = walk.lo;
+    prepared.hi = walk.hi;
+    return prepared;
+}
+
+CIndicatorData ComparisonIndicatorSpec::MakeWorkingSeries(const CIndicatorData& input, BMPTask* task) const
+{
+    const CIndicatorData comparison = ReadComparison(input);
+    CIndicatorData working = PlaceNormalized(input, comparison, task);
     const int32_t priceField = calcParams.longs[kComparisonLongPriceField];
     ExtractPriceField(priceField, input, working, kQuoteFieldVolume, task, true);
     if (!ReadsVolumeOrInterest(priceField))

@@ -5,9 +5,15 @@
 // ticker, longs 0 its security type, 1 the normalization, 2 the price field;
 // calculation date 0 the base date; one line.
 
+#include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorSpec.h"
+#include "indicators/engine/IndicatorParamChoices.h"
+#include "indicators/engine/KernelSupport.h"
+#include "quotes/CQuoteLineRec.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 
 class CTickerID;
 
@@ -48,6 +54,97 @@ protected:
     // Volume the input's price field and Open Interest the comparison's, its range the
     // bars both have. Throws what reading the comparison throws.
     CIndicatorData MakeWorkingSeries(const CIndicatorData& input, BMPTask* task) const;
+
+    // What a kind needs to compute its result in one pass over the chart, for a price
+    // field read straight from a line (Open to Close): the comparison as read, the
+    // normalization found for it, and the lines lo..hi that MakeWorkingSeries's range
+    // would hold (range: that range over the chart's lines).
+    struct OnePassComparison
+    {
+        CIndicatorData comparison;
+        BPrice CQuoteLineRec::*member = nullptr;
+        int32_t normalization = 0;   // kNormalizeArithmetic or kNormalizeRatio when it applies, else 0
+        BPrice ratio, offset;
+        int64_t lo = 0, hi = -1;
+        CIndicatorData range;
+    };
+    // Empty for any other price field. Throws what reading the comparison throws.
+    std::optional<OnePassComparison> PrepareOnePass(const CIndicatorData& input, BMPTask* task) const;
+    // Whether the price field is one PrepareOnePass takes.
+    bool ReadsPlainPrice() const;
+    // The kind's result the former way, in steps over MakeWorkingSeries (kept for the
+    // price fields the single pass does not take, and as the tests' reference for it).
+    virtual CIndicatorData CalculateInSteps(const CIndicatorData& input, BMPTask* task) const = 0;
+    // The kind's result: for a price field of Open to Close in one pass, lines with
+    // input's dates and range, Close on the lines lo..hi from value(chart price,
+    // comparison price normalized (0 where the comparison has no line), whether it is
+    // line lo, Close written at the line before), then the range cut to the prepared
+    // range, every line written once, and the zero-is-missing flag cleared when
+    // clearZeroIsMissing; zeros (with input's flag) when the comparison cannot be read
+    // (only task signals pass). CalculateInSteps for any other price field.
+    template <class Value>
+    CIndicatorData CalculateInOnePass(const CIndicatorData& input, BMPTask* task, bool clearZeroIsMissing,
+                                      const Value& value) const;
+
+    // Input's count lines from the result storage, not yet written, with input's range
+    // (clamped), flag and periodicity.
+    CIndicatorData TakeOutputLinesOf(const CIndicatorData& input) const;
+
+private:
+    // The comparison's series, kept while its file is unchanged.
+    CIndicatorData ReadComparison(const CIndicatorData& input) const;
+    // The comparison's Open to Close on the chart's dates, normalized.
+    CIndicatorData PlaceNormalized(const CIndicatorData& input, const CIndicatorData& comparison, BMPTask* task) const;
 };
+
+template <class Value>
+CIndicatorData ComparisonIndicatorSpec::CalculateInOnePass(const CIndicatorData& input, BMPTask* task,
+                                                           bool clearZeroIsMissing, const Value& value) const
+{
+    if (!ReadsPlainPrice())
+        return CalculateInSteps(input, task);
+    PollTask(task);
+    std::optional<OnePassComparison> read;
+    RunDroppingErrors(task, [&] { read = PrepareOnePass(input, task); });
+    if (!read)
+        return MakeOutputSeries(input);
+    const OnePassComparison& prepared = *read;
+    CIndicatorData output = TakeOutputLinesOf(input);
+    const CQuoteLineRec* in = input.series.GetLines().items.data();
+    const CQuoteLineRec* comparison = prepared.comparison.series.GetLines().items.data();
+    const int64_t comparisonEnd = std::min<int64_t>(prepared.comparison.last, prepared.comparison.GetCount() - 1) + 1;
+    int64_t d = std::max<int64_t>(prepared.comparison.first, 0);
+    CQuoteLineRec* out = output.series.GetLines().items.data();
+    const int64_t count = output.GetCount();
+    for (int64_t i = 0; i < count; ++i)
+    {
+        CQuoteLineRec& line = out[i];
+        line.date = in[i].date;
+        line.secondWord = 0;
+        line.open = line.high = line.low = line.close = line.volume = line.openInterest = BPrice();
+        if (i < prepared.lo || i > prepared.hi)
+            continue;
+        while (d < comparisonEnd && comparison[d].date < line.date)
+            ++d;
+        BPrice price;
+        if (d < comparisonEnd && comparison[d].date == line.date)
+        {
+            price = comparison[d].*prepared.member;
+            ++d;
+            if (!kernel::IsZero(price))
+            {
+                if (prepared.normalization == kNormalizeRatio)
+                    price = price * prepared.ratio;
+                else if (prepared.normalization == kNormalizeArithmetic)
+                    price = price + prepared.offset;
+            }
+        }
+        line.close = value(in[i].*prepared.member, price, i == prepared.lo, i > 0 ? out[i - 1].close : BPrice());
+    }
+    if (clearZeroIsMissing)
+        output.zeroIsMissing = 0;
+    output.IntersectRange(prepared.range);
+    return output;
+}
 
 } // namespace vexil

@@ -6,6 +6,7 @@
 #include "indicators/TradingSystemParameters.h"
 #include "indicators/TradingSystemStops.h"
 #include "indicators/engine/CIndicatorSpec.h"
+#include "indicators/engine/ResultStorage.h"
 #include "quotes/QuoteLineFill.h"
 
 #include <algorithm>
@@ -238,9 +239,10 @@ private:
 } // namespace
 
 CIndicatorData MakeTradingSystemSignals(const CIndicatorData& input, const CTradingSystemRec& system,
-                                        const BVector<BPrice>& values, BMPTask* task)
+                                        const BVector<BPrice>& values, BMPTask* task,
+                                        const std::shared_ptr<vexil::ResultStorage>& storage)
 {
-    CIndicatorData result = input.MakeOutputSeries();
+    CIndicatorData result = input.MakeOutputSeries(storage.get());
     if (input.last + 1 == input.first)
         return result;
     PollTask(task);
@@ -253,11 +255,11 @@ CIndicatorData MakeTradingSystemSignals(const CIndicatorData& input, const CTrad
     std::array<CIndicatorData, 4> rules;
     for (int32_t rule = 1; rule <= 4; ++rule)
         rules[size_t(rule - 1)] =
-            EvaluateRule(input, system.GetRuleType(rule), system.GetRuleFormula(rule), names, defaults, task);
+            EvaluateRule(input, system.GetRuleType(rule), system.GetRuleFormula(rule), names, defaults, task, storage);
     for (int32_t rule = 1; rule <= 4; ++rule) {
         CIndicatorData& series = rules[size_t(rule - 1)];
         if (series.GetCount() == 0)
-            series = DeriveRuleSignals(input, ResolveRuleSource(system, system.GetRuleType(rule)), rules);
+            series = DeriveRuleSignals(input, ResolveRuleSource(system, system.GetRuleType(rule)), rules, storage);
     }
     for (const CIndicatorData& series : rules)
         result.IntersectRange(series);
@@ -269,13 +271,15 @@ CIndicatorData MakeTradingSystemSignals(const CIndicatorData& input, const CTrad
 }
 
 CIndicatorData EvaluateRule(const CIndicatorData& input, int32_t type, const BCFString& formula,
-                            const BVector<BCFString>& names, const BVector<BPrice>& values, BMPTask* task)
+                            const BVector<BCFString>& names, const BVector<BPrice>& values, BMPTask* task,
+                            const std::shared_ptr<vexil::ResultStorage>& storage)
 {
     if (type == vexil::kRuleNotUsed)
-        return input.MakeOutputSeries();
+        return input.MakeOutputSeries(storage.get());
     if (type != vexil::kRuleCustomFormula)
         return CIndicatorData();
     CCustomIndicatorSpec spec;
+    spec.resultStorage = storage;
     spec.SetFormulaText(formula);
     const BVector<BPrice> own = GetFormulaParameterValues(formula, names, values);
     const int32_t count = std::min(own.GetCount(), CCustomIndicatorSpec::kMaxLines);
@@ -285,18 +289,30 @@ CIndicatorData EvaluateRule(const CIndicatorData& input, int32_t type, const BCF
     return spec.Calculate(input, task);
 }
 
+CIndicatorData CopySeriesInto(const CIndicatorData& data, vexil::ResultStorage* storage)
+{
+    if (!storage)
+        return data.Clone();
+    CIndicatorData copy = data;
+    copy.series = storage->Take(data.GetCount());
+    const auto& from = data.series.GetLines().items;
+    std::copy(from.begin(), from.end(), copy.series.GetLines().items.begin());
+    return copy;
+}
+
 CIndicatorData DeriveRuleSignals(const CIndicatorData& input, int32_t effectiveType,
-                                 const std::array<CIndicatorData, 4>& rules)
+                                 const std::array<CIndicatorData, 4>& rules,
+                                 const std::shared_ptr<vexil::ResultStorage>& storage)
 {
     if (effectiveType >= 3 && effectiveType <= 6)
-        return rules[size_t(effectiveType - 3)].Clone();
+        return CopySeriesInto(rules[size_t(effectiveType - 3)], storage.get());
     if (effectiveType >= 8 && effectiveType <= 11) {
-        CIndicatorData opposite = rules[size_t(effectiveType - 8)].Clone();
+        CIndicatorData opposite = CopySeriesInto(rules[size_t(effectiveType - 8)], storage.get());
         for (CQuoteLineRec& line : opposite.series.GetLines().items)
             line.volume = BPrice::FromDouble(line.volume == 0.0 ? 1 : 0);
         return opposite;
     }
-    return input.MakeOutputSeries();
+    return input.MakeOutputSeries(storage.get());
 }
 
 int32_t PlaceLimitStopOrders(const CTradingSystemExecutionRec& execution, const CQuoteLineRec& bar, bool buy,

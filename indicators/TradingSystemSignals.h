@@ -12,27 +12,40 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class BMPTask;
 class CQuoteLineRec;
 class CTradingSystemExecutionRec;
 class CTradingSystemRec;
 
+namespace vexil {
+class ResultStorage;
+}
+
 // The rules evaluated and walked bar by bar through entries, exits, pending
 // market and limit/stop orders and the stops. values replace the system's first
 // parameter defaults (Collected in rule order). A bar that already holds two
 // events takes no further order. A cancelled task's BException passes through.
+// Every series made takes its lines from storage when one is given (a plot
+// recalculating writes into memory it has already mapped), else fresh ones.
 CIndicatorData MakeTradingSystemSignals(const CIndicatorData& input, const CTradingSystemRec& system,
-                                        const BVector<BPrice>& values, BMPTask* task);
+                                        const BVector<BPrice>& values, BMPTask* task,
+                                        const std::shared_ptr<vexil::ResultStorage>& storage = nullptr);
 // The rule's series for a custom formula (its value in Volume) or an unused rule
 // (all 0); an empty series without lines for a rule that refers to another.
 CIndicatorData EvaluateRule(const CIndicatorData& input, int32_t type, const BCFString& formula,
-                            const BVector<BCFString>& names, const BVector<BPrice>& values, BMPTask* task);
+                            const BVector<BCFString>& names, const BVector<BPrice>& values, BMPTask* task,
+                            const std::shared_ptr<vexil::ResultStorage>& storage = nullptr);
 // The series of a referring rule from its effective type: a copy of the rule it
 // is the same as, the inverse (Volume 1 where 0, else 0) of the rule it is the
 // opposite of, else all 0.
 CIndicatorData DeriveRuleSignals(const CIndicatorData& input, int32_t effectiveType,
-                                 const std::array<CIndicatorData, 4>& rules);
+                                 const std::array<CIndicatorData, 4>& rules,
+                                 const std::shared_ptr<vexil::ResultStorage>& storage = nullptr);
+// A deep copy of data whose lines come from storage (reused when free), or fresh
+// lines when storage is null.
+CIndicatorData CopySeriesInto(const CIndicatorData& data, vexil::ResultStorage* storage);
 // The pending-state bits of the limit and/or stop orders an execution record
 // places from the signal bar (0: none), with the orders' prices, the countdown
 // of bars they live and, for an exit, the position to return to on expiry.

@@ -7,6 +7,7 @@
 #include "indicators/engine/IndicatorLegends.h"
 #include "indicators/engine/IndicatorParamChoices.h"
 #include "indicators/engine/KernelSupport.h"
+#include "indicators/engine/LineRecycler.h"
 #include "indicators/engine/MovingAverages.h"
 #include "quotes/CTickerID.h"
 #include "quotes/QFileReadHandle.h"
@@ -56,7 +57,17 @@ CIndicatorData ReadComparisonSeries(const CTickerID& ticker, int16_t secType, in
     {
         // The compressed series is a new one, so the shared file goes back at once.
         QFileReadHandle handle(ticker);
-        data.series = CompressToPeriodicity(handle->lines, periodicity, secType, 0, false, nullptr);
+        const std::vector<CQuoteLineRec>& lines = handle->lines.GetLines().items;
+        if (periodicity == kPeriodicityDaily && !lines.empty())
+        {
+            // A daily series is a plain copy, made into recycled lines where there are
+            // some: a fresh block of a long history costs more to map than to fill.
+            std::vector<CQuoteLineRec>& copy = data.series.GetLines().items;
+            copy = LineRecycler::Shared().Take(lines.size());
+            copy.assign(lines.begin(), lines.end());
+        }
+        else
+            data.series = CompressToPeriodicity(handle->lines, periodicity, secType, 0, false, nullptr);
     }
     data.SetWholeSeries(periodicity);
     return data;

@@ -49,6 +49,7 @@ int32_t LookBack(int32_t value);
 // The quote file of ticker, read through the shared read cache, compressed to
 // periodicity as a series of secType (market data averages each period), as a
 // whole-series view. Throws the cache's BException for a ticker without a file.
+// Its lines may come from the line recycler; a caller done with them may give them back.
 CIndicatorData ReadComparisonSeries(const CTickerID& ticker, int16_t secType, int16_t periodicity);
 // The breadth or market-data ticker text of security type 7 (Market Data).
 CTickerID MakeMarketDataTicker(const BCFString& text);

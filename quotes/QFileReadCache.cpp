@@ -221,6 +221,7 @@ int32_t QFileReadCache::GetOpenFileCount()
 
 void QFileReadCache::MarkStaleUnlocked(const CTickerID& ticker)
 {
+    mChangeCount.fetch_add(1, std::memory_order_acq_rel);
     const auto found = mCurrent.find(ticker);
     if (found == mCurrent.end())
         return;

@@ -14,6 +14,7 @@
 #include "quotes/CVadovuRurozeRec.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -76,6 +77,10 @@ public:
     void WriteQuoteFileCopy(std::unique_ptr<CQuoteFile> file, bool writeBack);
     // The cached file of the ticker turns stale (taken under the cache's lock).
     void MarkStale(const CTickerID& ticker);
+    // Grows by one with every write, append, rename or deletion of any quote file
+    // made through the cache (counted before it marks the ticker stale), so a reader
+    // that keeps something derived from a file can tell it may be outdated.
+    uint64_t GetChangeCount() const { return mChangeCount.load(std::memory_order_acquire); }
 
     // Writes a new empty quote file for an unlisted ticker (2000100 otherwise). A
     // file of that ticker already at its path that reads clean is adopted: kept
@@ -109,6 +114,7 @@ private:
     void TakeSpareLines(CQuoteLineSeries& into);
 
     BMPSemaphore mLock{1, 1};
+    std::atomic<uint64_t> mChangeCount{0};
     std::filesystem::path mQuotesFolder;
     BVectorSorted<QFileReadRef> mOpenFiles;
     // The entry that is not stale of each open ticker.

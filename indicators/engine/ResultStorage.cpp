@@ -99,4 +99,31 @@ void ResultStorage::ReleaseUnused()
     });
 }
 
+std::shared_ptr<void> ResultStorage::TakeKept(int32_t tag)
+{
+    std::lock_guard lock(mMutex);
+    const auto found = std::find_if(mKept.begin(), mKept.end(), [tag](const auto& kept) { return kept.first == tag; });
+    if (found == mKept.end())
+        return nullptr;
+    std::shared_ptr<void> taken = std::move(found->second);
+    mKept.erase(found);
+    return taken;
+}
+
+void ResultStorage::PutKept(int32_t tag, std::shared_ptr<void> kept)
+{
+    std::shared_ptr<void> dropped;   // released outside the lock
+    std::lock_guard lock(mMutex);
+    const auto found = std::find_if(mKept.begin(), mKept.end(), [tag](const auto& entry) { return entry.first == tag; });
+    if (found != mKept.end()) {
+        dropped = std::move(found->second);
+        mKept.erase(found);
+    } else if (mKept.size() == kMaxKept) {
+        dropped = std::move(mKept.front().second);
+        mKept.erase(mKept.begin());
+    }
+    if (kept)
+        mKept.emplace_back(tag, std::move(kept));
+}
+
 } // namespace vexil

@@ -12,7 +12,9 @@
 #include "quotes/CQuoteLineSeries.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace vexil {
@@ -20,8 +22,10 @@ namespace vexil {
 class ResultStorage
 {
 public:
-    // Series held at most; beyond them Take hands out series it does not keep.
-    static constexpr size_t kMaxHeld = 8;
+    // Series held at most; beyond them Take hands out series it does not keep. A
+    // trading-system plot keeps a result and four side series and writes the next
+    // ones (with its rules' series) while a chart still holds the previous ones.
+    static constexpr size_t kMaxHeld = 12;
 
     // recycler null: new series are always allocated and released lines are freed.
     explicit ResultStorage(LineRecycler* recycler = &LineRecycler::Shared());
@@ -42,6 +46,16 @@ public:
     // Lets go of every held series no one else holds (their lines go to the recycler).
     void ReleaseUnused();
 
+    // What a kind keeps between calculations besides its output lines (the series it
+    // read from other tickers' files, say), one object per tag (the kind's type code).
+    // TakeKept hands the object over and leaves none behind (null when there is none),
+    // so two calculations sharing this storage never use one object at once; PutKept
+    // gives it back. An object must check by itself that it still fits the
+    // calculation at hand. At most kMaxKept tags are kept (the oldest put goes).
+    static constexpr size_t kMaxKept = 4;
+    std::shared_ptr<void> TakeKept(int32_t tag);
+    void PutKept(int32_t tag, std::shared_ptr<void> kept);
+
 private:
     // Mutex held: the lines of a new series of wanted lines.
     void FillNewLocked(CQuoteLineSeries& made, size_t wanted);
@@ -49,6 +63,7 @@ private:
     LineRecycler* const mRecycler;
     mutable std::mutex mMutex;
     std::vector<CQuoteLineSeries> mHeld;
+    std::vector<std::pair<int32_t, std::shared_ptr<void>>> mKept;   // oldest first
     int32_t mAllocations = 0;
     int32_t mRecycled = 0;
 };

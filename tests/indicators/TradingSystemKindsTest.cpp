@@ -18,11 +18,14 @@
 #include "indicators/TradingSystemDocument.h"
 #include "indicators/TradingSystemIndicatorKinds.h"
 #include "indicators/TradingSystemRun.h"
+#include "indicators/engine/CIndicator.h"
 #include "indicators/engine/CIndicatorIdentityRec.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorFactory.h"
+#include "indicators/engine/ResultStorage.h"
 #include "quotes/CDataFoldersRec.h"
 #include "tests/foundation/TestEnvironment.h"
+#include "tests/indicators/engine/EquivalenceSeries.h"
 #include "tests/indicators/engine/KernelTestSeries.h"
 
 #include <gtest/gtest.h>
@@ -382,6 +385,27 @@ TEST_F(TradingSystemKindsTest, QueuedCancelUnwinds)
             EXPECT_EQ(e.GetCode(), vexil::kTaskCancelSignal);
         }
     }
+}
+
+// A plot on a chart writes every recalculation into the series its indicator keeps
+// (the result and the four side series, while the chart still holds the previous
+// ones), with the same values as a plot calculated on its own.
+TEST_F(TradingSystemKindsTest, APlotOnAChartRecalculatesIntoTheSeriesItKeeps)
+{
+    const CIndicatorData quotes = WaveQuotes();
+    const auto spec = std::make_shared<CTradingSystemIndicatorSpec>(Save("Wave.tradingsystem", WaveSystem()), 0, nullptr);
+    CTradingSystemIndicatorSpec alone(*spec);
+    const CIndicatorData expected = alone.Calculate(quotes, nullptr);
+    CIndicator indicator(spec, false, nullptr, nullptr, true, false);
+    indicator.SetInputData(quotes);
+    indicator.Invalidate();
+    const int32_t made = indicator.GetResultStorage().GetAllocationCount();
+    for (int i = 0; i < 10; ++i)
+        indicator.Invalidate();
+    EXPECT_EQ(indicator.GetResultStorage().GetAllocationCount(), made);
+    EXPECT_EQ(vexil::test::FirstDifference(expected, indicator.GetResultData(-1)), "");
+    for (int32_t k = 0; k < 4; ++k)
+        EXPECT_EQ(vexil::test::FirstDifference(alone.calcData[size_t(k)], indicator.GetData(k)), "") << "side " << k;
 }
 
 } // namespace

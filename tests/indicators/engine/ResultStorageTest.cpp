@@ -56,6 +56,25 @@ TEST_F(ResultStorageTest, TakeReusesOnlySeriesNoOneElseHolds)
     EXPECT_EQ(storage.GetAllocationCount(), 2);
 }
 
+TEST_F(ResultStorageTest, KeptObjectsAreHandedOverOncePerTagAndBounded)
+{
+    ResultStorage storage;
+    EXPECT_EQ(storage.TakeKept(1), nullptr);
+    storage.PutKept(1, std::make_shared<int>(10));
+    storage.PutKept(1, std::make_shared<int>(11));   // replaces the first
+    const std::shared_ptr<void> taken = storage.TakeKept(1);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(*std::static_pointer_cast<int>(taken), 11);
+    EXPECT_EQ(storage.TakeKept(1), nullptr) << "a taken object stays with its taker";
+
+    // Beyond the bound the object put longest ago goes.
+    for (int32_t tag = 1; tag <= int32_t(ResultStorage::kMaxKept) + 1; ++tag)
+        storage.PutKept(tag, std::make_shared<int>(tag));
+    EXPECT_EQ(storage.TakeKept(1), nullptr);
+    for (int32_t tag = 2; tag <= int32_t(ResultStorage::kMaxKept) + 1; ++tag)
+        EXPECT_NE(storage.TakeKept(tag), nullptr) << tag;
+}
+
 TEST_F(ResultStorageTest, TenRecalculationsAllocateTheResultOnce)
 {
     // The base kind's result is a copy of its input.

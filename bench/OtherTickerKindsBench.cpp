@@ -1,0 +1,275 @@
+// The kinds that read other tickers' quote files, at their default settings over 10^4
+// and 10^6 bars: a first calculation (a new indicator, which reads the files), a
+// recalculation (one indicator finding the files unchanged), and a plain hand-written
+// loop over double arrays computing the same values from the other tickers' fields
+// already aligned with the chart (the reference for the recalculation). Read/N is the
+// read of one such file through the read cache alone, the part of a first
+// calculation no kind can avoid. The counter "per_bar" is the time per bar. Names:
+// First/CODE, Recalc/CODE, Hand/CODE.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/IndicatorBenchSupport.h"
+#include "foundation/BFile.h"
+#include "indicators/AllIndicatorKinds.h"
+#include "indicators/CTradingSystemIndicatorSpec.h"
+#include "indicators/CTradingSystemRec.h"
+#include "indicators/CTradingSystemWindowStateRec.h"
+#include "indicators/TradingSystemDocument.h"
+#include "quotes/CDataFoldersRec.h"
+#include "indicators/VolumeBreadthSupport.h"
+#include "quotes/QFileReadHandle.h"
+#include "quotes/QuotesDatabase.h"
+#include "tests/foundation/TestEnvironment.h"
+
+namespace {
+
+using vexil::bench::BarsOf;
+
+constexpr int32_t kOtherTickerSizes[] = {10'000, 1'000'000};
+
+// The chart's Close and the fields of the other tickers, aligned with it, as plain
+// columns; the outputs of the hand loops.
+struct OtherColumns
+{
+    std::vector<double> price, open, high, low, close, up, down, out1, out2, out3, out4;
+};
+
+OtherColumns& OtherColumnsOf(int32_t bars)
+{
+    static std::map<int32_t, OtherColumns> made;
+    OtherColumns& c = made[bars];
+    if (!c.price.empty())
+        return c;
+    const CIndicatorData chart = BarsOf(bars);
+    const CIndicatorData first = vexil::bench::MakeRandomBars(bars, 7);
+    const CIndicatorData second = vexil::bench::MakeRandomBars(bars, 8);
+    for (int32_t i = 0; i < bars; ++i)
+    {
+        c.price.push_back(chart.series[i].close.GetScaled());
+        c.open.push_back(first.series[i].open.GetScaled());
+        c.high.push_back(first.series[i].high.GetScaled());
+        c.low.push_back(first.series[i].low.GetScaled());
+        c.close.push_back(first.series[i].close.GetScaled());
+        c.up.push_back(second.series[i].open.GetScaled());
+        c.down.push_back(second.series[i].high.GetScaled());
+    }
+    for (auto* out : {&c.out1, &c.out2, &c.out3, &c.out4})
+        out->assign(size_t(bars), 0.0);
+    return c;
+}
+
+// Exponential averages as the kinds smooth (factor 2 / (n + 1)), started on the first value.
+struct Smoothing
+{
+    double factor, value;
+    explicit Smoothing(int32_t n, double start) : factor(2.0 / (n + 1.0)), value(start) {}
+    double Step(double x) { return value += (x - value) * factor; }
+};
+
+// A difference of two smoothed fields, optionally a ratio to the third, summed
+// (A/D line: advancing - declining; up-down volume; new highs - lows).
+void NetSumHand(OtherColumns& c)
+{
+    Smoothing a(1, c.open[0]), b(1, c.high[0]);
+    double total = 0.0;
+    for (size_t i = 0; i < c.price.size(); ++i)
+    {
+        total += a.Step(c.open[i]) - b.Step(c.high[i]);
+        c.out1[i] = total;
+    }
+}
+
+void PutVolumeHand(OtherColumns& c)
+{
+    constexpr size_t n = 10;
+    double sum = 0.0;
+    for (size_t i = 0; i < c.price.size(); ++i)
+    {
+        sum += c.open[i];
+        if (i >= n)
+            sum -= c.open[i - n];
+        const double average = sum / double(n);
+        c.out1[i] = i + 1 >= n && average != 0.0 ? c.open[i] / average * 100000.0 : 0.0;
+    }
+}
+
+void McClellanHand(OtherColumns& c)
+{
+    Smoothing fast(19, c.open[0] - c.high[0]), slow(39, c.open[0] - c.high[0]);
+    double total = 1000.0 * 100000.0;
+    for (size_t i = 0; i < c.price.size(); ++i)
+    {
+        const double net = c.open[i] - c.high[i];
+        total += fast.Step(net) - slow.Step(net);
+        c.out1[i] = total;
+    }
+}
+
+void PutCallHand(OtherColumns& c)
+{
+    Smoothing puts(1, c.open[0]), calls(1, c.high[0]);
+    for (size_t i = 0; i < c.price.size(); ++i)
+    {
+        const double p = puts.Step(c.open[i]), q = calls.Step(c.high[i]);
+        c.out1[i] = q != 0.0 ? p / q * 100000.0 : 0.0;
+    }
+}
+
+void ArmsHand(OtherColumns& c)
+{
+    Smoothing a(10, c.open[0]), d(10, c.high[0]), u(10, c.up[0]), v(10, c.down[0]);
+    for (size_t i = 0; i < c.price.size(); ++i)
+    {
+        const double issues = a.Step(c.open[i]) / d.Step(c.high[i]);
+        const double volumes = u.Step(c.up[i]) / v.Step(c.down[i]);
+        c.out1[i] = issues != 0.0 ? volumes / issues * 100000.0 : 0.0;
+    }
+}
+
+void RelativeHand(OtherColumns& c)
+{
+    const double ratio = c.price[0] / c.close[0];
+    for (size_t i = 0; i < c.price.size(); ++i)
+    {
+        const double comparison = c.close[i] * ratio;
+        c.out1[i] = comparison != 0.0 ? c.price[i] * 100.0 / comparison * 100000.0 : c.out1[i - (i > 0)];
+    }
+}
+
+void SpreadHand(OtherColumns& c)
+{
+    for (size_t i = 0; i < c.price.size(); ++i)
+        c.out1[i] = c.price[i] - c.close[i];
+}
+
+// The comparison's bars laid over the chart: four fields copied.
+void OverlayHand(OtherColumns& c)
+{
+    for (size_t i = 0; i < c.price.size(); ++i)
+    {
+        c.out1[i] = c.open[i];
+        c.out2[i] = c.high[i];
+        c.out3[i] = c.low[i];
+        c.out4[i] = c.close[i];
+    }
+}
+
+using OtherHandRun = void (*)(OtherColumns&);
+
+int32_t OtherKindCode(const char* text)
+{
+    return int32_t(uint32_t(uint8_t(text[0])) << 24 | uint32_t(uint8_t(text[1])) << 16 |
+                   uint32_t(uint8_t(text[2])) << 8 | uint32_t(uint8_t(text[3])));
+}
+
+const std::map<std::string, OtherHandRun>& OtherHandLoops()
+{
+    static const std::map<std::string, OtherHandRun> loops{
+        {"ADLi", &NetSumHand},    {"UpDn", &NetSumHand},  {"HiLo", &NetSumHand},   {"BPVI", &PutVolumeHand},
+        {"McOs", &McClellanHand}, {"PutC", &PutCallHand}, {"TRIN", &ArmsHand},     {"RelP", &RelativeHand},
+        {"Sprd", &SpreadHand},    {"PrcO", &OverlayHand}};
+    return loops;
+}
+
+void RunOtherHandLoop(benchmark::State& state, OtherHandRun run)
+{
+    OtherColumns& columns = OtherColumnsOf(int32_t(state.range(0)));
+    for (auto _ : state)
+    {
+        run(columns);
+        benchmark::ClobberMemory();
+    }
+    vexil::bench::SetPerBar(state, state.range(0));
+}
+
+// The read of the A/D line's file through the read cache, which no one else holds.
+void RunFileRead(benchmark::State& state)
+{
+    const std::shared_ptr<CIndicatorSpec> spec = vexil::bench::MakeKind(OtherKindCode("ADLi"));
+    vexil::bench::WriteRequiredTickers(*spec, int32_t(state.range(0)));
+    CTickerID ticker;
+    spec->ForEachRequiredTicker([&](const CTickerID& required) { ticker = required; });
+    for (auto _ : state)
+    {
+        QFileReadHandle handle(ticker);
+        benchmark::DoNotOptimize(handle->lines.GetCount());
+    }
+    vexil::bench::SetPerBar(state, state.range(0));
+}
+
+// The trading-system plot of a saved system that crosses two simple averages (the
+// default plot has no document and runs nothing).
+std::shared_ptr<CIndicatorSpec> CrossingSystemPlot()
+{
+    CTradingSystemRec rec;
+    rec.EnterLongFormula = BCFString("Cross(Mov(C, 10, S), Mov(C, 30, S))");
+    rec.ExitLongFormula = BCFString("Cross(Mov(C, 30, S), Mov(C, 10, S))");
+    const BCFString name("Bench Cross.tradingsystem");
+    BFile file(GetDataFolders().tradingSystems, name);
+    vexil::SaveTradingSystemDocument(file, rec, CTradingSystemWindowStateRec());
+    return std::make_shared<CTradingSystemIndicatorSpec>(
+        BFile(GetDataFolders().tradingSystems / "Bench Cross.tradingsystem").NewAliasHandle(), 0, nullptr);
+}
+
+void RegisterOtherTickerKinds()
+{
+    const std::shared_ptr<CIndicatorSpec> crossing = CrossingSystemPlot();
+    for (const int32_t bars : kOtherTickerSizes)
+    {
+        benchmark::RegisterBenchmark("Read", RunFileRead)->Arg(bars)->Unit(benchmark::kMicrosecond);
+        for (const std::string name : {"ADLi", "BPVI", "HiLo", "McOs", "UpDn", "PutC", "TRIN", "RelP", "Sprd", "PrcO",
+                                       "TSPl", "TSPl+system"})
+        {
+            const std::shared_ptr<CIndicatorSpec> spec =
+                name == "TSPl+system" ? crossing : vexil::bench::MakeKind(OtherKindCode(name.c_str()));
+            if (!spec)
+                continue;
+            benchmark::RegisterBenchmark(("First/" + name).c_str(),
+                                         [spec](benchmark::State& state) {
+                                             vexil::bench::RunFirstCalculations(state, *spec,
+                                                                                BarsOf(int32_t(state.range(0))));
+                                         })
+                ->Arg(bars)
+                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(("Recalc/" + name).c_str(),
+                                         [spec](benchmark::State& state) {
+                                             vexil::bench::RunRecalculations(state, *spec,
+                                                                             BarsOf(int32_t(state.range(0))));
+                                         })
+                ->Arg(bars)
+                ->Unit(benchmark::kMicrosecond);
+            const auto hand = OtherHandLoops().find(name);
+            if (hand != OtherHandLoops().end())
+                benchmark::RegisterBenchmark(("Hand/" + name).c_str(),
+                                             [run = hand->second](benchmark::State& state) {
+                                                 RunOtherHandLoop(state, run);
+                                             })
+                    ->Arg(bars)
+                    ->Unit(benchmark::kMicrosecond);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    vexil::test::ScopedTestEnvironment environment;
+    vexil::RegisterAllIndicatorKinds();
+    RegisterOtherTickerKinds();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    DisposeQuotesDatabase();
+    return 0;
+}

@@ -1,0 +1,236 @@
+#include "indicators/KeptTickerSeries.h"
+
+#include "foundation/BException.h"
+#include "indicators/VolumeBreadthSupport.h"
+#include "indicators/engine/CIndicatorSpec.h"
+#include "indicators/engine/KernelSupport.h"
+#include "indicators/engine/LineRecycler.h"
+#include "indicators/engine/ResultStorage.h"
+#include "quotes/CTickerID.h"
+#include "quotes/CVadovuRurozeDB.h"
+#include "quotes/QFileReadCache.h"
+
+#include <sys/stat.h>
+
+namespace vexil {
+
+namespace {
+
+// A comparison ticker's compressed series as read.
+class KeptSeries : public KeptTickerData
+{
+public:
+    CIndicatorData series;
+};
+
+int64_t NanosecondsOf(const struct timespec& time)
+{
+    return int64_t(time.tv_sec) * 1'000'000'000 + int64_t(time.tv_nsec);
+}
+
+// The dates and scaled values of field over derived's valid range.
+void CopyColumn(const CIndicatorData& derived, int16_t field, KeptColumn& column)
+{
+    const kernel::FieldMember member = kernel::MemberOfField(field);
+    const CQuoteLineRec* lines = kernel::LinesOf(derived);
+    const kernel::Walk walk = kernel::WalkOf(derived);
+    const size_t count = walk.hi >= walk.lo ? size_t(walk.hi - walk.lo + 1) : 0;
+    column.dates.resize(count);
+    column.values.resize(count);
+    for (size_t k = 0; k < count; ++k) {
+        const CQuoteLineRec& line = lines[size_t(walk.lo) + k];
+        column.dates[k] = line.date;
+        column.values[k] = kernel::Read(line, member).GetScaled();
+    }
+}
+
+// A series with input's dates, range, flag and periodicity, each line written once:
+// on every date of the input's range that the source (count lines, dateAt(d) the
+// date of its d-th, ascending) also has, fill(line, d) writes the source's fields;
+// the range then runs from the first to the last of those dates. The same as a
+// new output series followed by merges of the source's fields by date.
+template <class DateAt, class Fill>
+CIndicatorData PlaceByDate(const CIndicatorSpec& spec, const CIndicatorData& input, size_t sourceCount,
+                           const DateAt& dateAt, const Fill& fill)
+{
+    const int32_t count = input.GetCount();
+    CIndicatorData output = TakeOutputLines(spec, input);
+    const kernel::Walk walk = kernel::WalkOf(output);
+    const CQuoteLineRec* in = input.series.GetLines().items.data();
+    CQuoteLineRec* out = output.series.GetLines().items.data();
+    // Field by field into place: a line built aside and copied whole makes the
+    // compiler store it in halves and reload it, which stalls every bar.
+    const auto writeBlank = [in, out](int64_t i) {
+        CQuoteLineRec& line = out[i];
+        line.date = in[i].date;
+        line.secondWord = 0;
+        line.open = line.high = line.low = line.close = line.volume = line.openInterest = BPrice();
+    };
+    const int64_t lo = std::max<int64_t>(walk.lo, 0);
+    const int64_t hi = std::min<int64_t>(walk.hi, count - 1);
+    for (int64_t i = 0; i < std::min<int64_t>(lo, count); ++i)
+        writeBlank(i);
+    size_t d = 0;
+    int64_t firstMatch = -1;
+    int64_t lastMatch = -1;
+    for (int64_t i = lo; i <= hi; ++i) {
+        writeBlank(i);
+        const uint32_t date = out[i].date;
+        while (d < sourceCount && dateAt(d) < date)
+            ++d;
+        if (d < sourceCount && dateAt(d) == date) {
+            fill(out[i], d);
+            if (firstMatch < 0)
+                firstMatch = i;
+            lastMatch = i;
+            ++d;
+        }
+    }
+    for (int64_t i = std::max<int64_t>(hi + 1, lo); i < count; ++i)
+        writeBlank(i);
+    output.first = int32_t(firstMatch);
+    output.last = int32_t(lastMatch);
+    output.ClampRange();
+    return output;
+}
+
+CIndicatorData PlaceColumn(const CIndicatorSpec& spec, const CIndicatorData& input, const KeptColumn& column)
+{
+    const uint32_t* dates = column.dates.data();
+    const double* values = column.values.data();
+    return PlaceByDate(
+        spec, input, column.dates.size(), [dates](size_t d) { return dates[d]; },
+        [values](CQuoteLineRec& line, size_t d) { line.close = BPrice::FromScaled(values[d]); });
+}
+
+} // namespace
+
+CIndicatorData TakeOutputLines(const CIndicatorSpec& spec, const CIndicatorData& input)
+{
+    CIndicatorData output;
+    if (spec.resultStorage)
+        output.series = spec.resultStorage->Take(input.GetCount());
+    else
+        output.series.GetLines().items.resize(size_t(input.GetCount()));
+    output.first = input.first;
+    output.last = input.last;
+    output.zeroIsMissing = input.zeroIsMissing;
+    output.periodicity = input.periodicity;
+    output.ClampRange();
+    return output;
+}
+
+TickerFilesStamp StampTickerFiles(const std::vector<CTickerID>& tickers)
+{
+    TickerFilesStamp stamp;
+    QFileReadCache& cache = QFileReadCache::GetQFileReadCache();
+    // Taken first: a write that lands while the files are examined then shows as a
+    // change at the next calculation.
+    stamp.cacheChanges = cache.GetChangeCount();
+    stamp.files.reserve(tickers.size());
+    try {
+        for (const CTickerID& ticker : tickers) {
+            if (!CVadovuRurozeDB::GetVadovuRurozeDB().ContainsTicker(ticker))
+                return stamp;
+            TickerFilesStamp::File file;
+            file.path = cache.GetQuoteFilePath(ticker, false).string();
+            struct stat info {};
+            if (::stat(file.path.c_str(), &info) != 0)
+                return stamp;
+            file.device = uint64_t(info.st_dev);
+            file.inode = uint64_t(info.st_ino);
+            file.size = int64_t(info.st_size);
+            file.modifiedNs = NanosecondsOf(info.st_mtim);
+            file.changedNs = NanosecondsOf(info.st_ctim);
+            stamp.files.push_back(std::move(file));
+        }
+    } catch (const BException&) {
+        return stamp;
+    }
+    stamp.complete = true;
+    return stamp;
+}
+
+std::shared_ptr<KeptTickerData> TakeKeptDataOf(const CIndicatorSpec& spec)
+{
+    if (!spec.resultStorage)
+        return nullptr;
+    return std::static_pointer_cast<KeptTickerData>(spec.resultStorage->TakeKept(spec.GetTypeCode()));
+}
+
+void PutKeptOf(const CIndicatorSpec& spec, std::shared_ptr<KeptTickerData> kept)
+{
+    if (spec.resultStorage)
+        spec.resultStorage->PutKept(spec.GetTypeCode(), std::move(kept));
+}
+
+CIndicatorData PlaceDerivedColumn(const CIndicatorSpec& spec, const CIndicatorData& input, BMPTask* task,
+                                  const std::vector<CTickerID>& tickers, const std::vector<int64_t>& settings,
+                                  bool clearZeroIsMissing,
+                                  const std::function<void(CIndicatorData& derived, int16_t& field)>& derive)
+{
+    PollTask(task);
+    const TickerFilesStamp stamp = StampTickerFiles(tickers);
+    std::shared_ptr<KeptColumn> kept = TakeKeptOf<KeptColumn>(spec);
+    if (!kept || !kept->Fits(stamp, settings)) {
+        kept.reset();
+        auto made = std::make_shared<KeptColumn>();
+        RunDroppingErrors(task, [&] {
+            CIndicatorData derived;
+            int16_t field = kQuoteFieldClose;
+            derive(derived, field);
+            CopyColumn(derived, field, *made);
+            kept = made;
+            // The next indicator's read then copies into memory already mapped.
+            if (derived.series.HoldsLinesAlone())
+                LineRecycler::Shared().Give(std::move(derived.series.GetLines().items));
+        });
+        if (!kept)
+            return spec.MakeOutputSeries(input);
+        kept->stamp = stamp;
+        kept->settings = settings;
+    }
+    CIndicatorData output = PlaceColumn(spec, input, *kept);
+    if (clearZeroIsMissing)
+        output.zeroIsMissing = 0;
+    RunDroppingErrors(task, [&] { ApplyCommonDisplayType(spec, output, task); });
+    if (stamp.complete)
+        PutKeptOf(spec, std::move(kept));
+    return output;
+}
+
+CIndicatorData KeptComparisonSeries(const CIndicatorSpec& spec, const CTickerID& ticker, int16_t secType,
+                                    int16_t periodicity)
+{
+    const TickerFilesStamp stamp = StampTickerFiles({ticker});
+    const std::vector<int64_t> settings{secType, periodicity};
+    std::shared_ptr<KeptSeries> kept = TakeKeptOf<KeptSeries>(spec);
+    if (!kept || !kept->Fits(stamp, settings)) {
+        kept = std::make_shared<KeptSeries>();
+        kept->series = ReadComparisonSeries(ticker, secType, periodicity);
+        kept->stamp = stamp;
+        kept->settings = settings;
+    }
+    const CIndicatorData series = kept->series;
+    if (stamp.complete)
+        PutKeptOf(spec, std::move(kept));
+    return series;
+}
+
+CIndicatorData PlaceComparisonPrices(const CIndicatorSpec& spec, const CIndicatorData& input,
+                                     const CIndicatorData& comparison)
+{
+    const kernel::Walk walk = kernel::WalkOf(comparison);
+    const CQuoteLineRec* lines = kernel::LinesOf(comparison) + std::max<int64_t>(walk.lo, 0);
+    const size_t count = walk.hi >= walk.lo ? size_t(walk.hi - walk.lo + 1) : 0;
+    return PlaceByDate(
+        spec, input, count, [lines](size_t d) { return lines[d].date; },
+        [lines](CQuoteLineRec& line, size_t d) {
+            line.open = lines[d].open;
+            line.high = lines[d].high;
+            line.low = lines[d].low;
+            line.close = lines[d].close;
+        });
+}
+
+} // namespace vexil

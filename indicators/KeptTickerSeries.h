@@ -1,0 +1,114 @@
+#pragma once
+// What the kinds that read other tickers keep between calculations, so that a
+// recalculation which finds those tickers' quote files unchanged reads nothing from
+// disk and derives nothing again: the kept object lives in the indicator's result
+// storage (released with the indicator) and carries the stamp of the files it came
+// from and the settings it was made with.
+//
+// A file counts as unchanged while the ticker is still listed, the file at its path
+// has the same device, inode, size and modification and status-change times, and no
+// quote file was written through the read cache since. A file replaced outside the
+// application twice within one tick of the file system's clock, at the same size and
+// with its old inode number, goes unnoticed; so does a change that another reader of
+// the shared cached file keeps from being re-read (as for every reader of the cache).
+
+#include "indicators/engine/CIndicatorData.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class BMPTask;
+class CIndicatorSpec;
+class CTickerID;
+
+namespace vexil {
+
+// The state of the quote files of some tickers, taken before they are read.
+struct TickerFilesStamp
+{
+    struct File
+    {
+        std::string path;
+        uint64_t device = 0, inode = 0;
+        int64_t size = 0, modifiedNs = 0, changedNs = 0;
+        bool operator==(const File&) const = default;
+    };
+    uint64_t cacheChanges = 0;   // the read cache's change count
+    std::vector<File> files;
+    bool complete = false;       // every ticker listed and its file present
+    bool operator==(const TickerFilesStamp&) const = default;
+};
+// The stamp of the tickers' files now; incomplete when a ticker is not listed or its
+// file cannot be examined (nothing read from it may be kept then).
+TickerFilesStamp StampTickerFiles(const std::vector<CTickerID>& tickers);
+
+// The base of every kept object: the stamp and settings it was made with.
+class KeptTickerData
+{
+public:
+    virtual ~KeptTickerData() = default;
+    // Whether it was made from files in this state with these settings.
+    bool Fits(const TickerFilesStamp& now, const std::vector<int64_t>& settingsNow) const
+    {
+        return now.complete && stamp == now && settings == settingsNow;
+    }
+
+    TickerFilesStamp stamp;
+    std::vector<int64_t> settings;
+};
+
+// Takes the object that spec's result storage keeps for the kind (null when there is
+// none or the spec has no storage).
+std::shared_ptr<KeptTickerData> TakeKeptDataOf(const CIndicatorSpec& spec);
+// The same as a T; null when the object kept is of another type.
+template <class T>
+std::shared_ptr<T> TakeKeptOf(const CIndicatorSpec& spec)
+{
+    return std::dynamic_pointer_cast<T>(TakeKeptDataOf(spec));
+}
+// Gives it back to spec's storage (dropped when the spec has none).
+void PutKeptOf(const CIndicatorSpec& spec, std::shared_ptr<KeptTickerData> kept);
+
+// A series a breadth kind derives from other tickers' files, as its last step lays
+// it over the chart: the dates and values (scaled) of one field over its valid range.
+class KeptColumn : public KeptTickerData
+{
+public:
+    std::vector<uint32_t> dates;
+    std::vector<double> values;
+};
+
+// The output of a kind whose result is one field of a series derived from the files
+// of tickers, laid over the chart's dates: Close holds the derived value on every
+// date both have (zeros kept as values) and the range runs from the first to the
+// last of those dates; the zero-is-missing flag is cleared when clearZeroIsMissing;
+// then the display type. derive (which reads the files) runs only when the files or
+// settings changed since the kept column was made; it fills the series and names its
+// field. When derive fails (a missing file, say) the output keeps the input's range
+// with zeros, and only task signals pass.
+CIndicatorData PlaceDerivedColumn(const CIndicatorSpec& spec, const CIndicatorData& input, BMPTask* task,
+                                  const std::vector<CTickerID>& tickers, const std::vector<int64_t>& settings,
+                                  bool clearZeroIsMissing,
+                                  const std::function<void(CIndicatorData& derived, int16_t& field)>& derive);
+
+// The compressed series of a comparison ticker (ReadComparisonSeries), kept in
+// spec's storage while its file and the security type and periodicity are unchanged.
+// Read only: it is shared with later calculations. Throws what reading throws.
+CIndicatorData KeptComparisonSeries(const CIndicatorSpec& spec, const CTickerID& ticker, int16_t secType,
+                                    int16_t periodicity);
+
+// A series of input's count lines from spec's result storage (fresh ones without),
+// with input's range (clamped), flag and periodicity, its lines not yet written: the
+// caller writes every line, dates included.
+CIndicatorData TakeOutputLines(const CIndicatorSpec& spec, const CIndicatorData& input);
+
+// A series with input's dates, range, flag and periodicity whose Open to Close are
+// the comparison's on every date of the input's range that it has too, each line
+// written once; the range then runs from the first to the last of those dates.
+CIndicatorData PlaceComparisonPrices(const CIndicatorSpec& spec, const CIndicatorData& input,
+                                     const CIndicatorData& comparison);
+
+} // namespace vexil

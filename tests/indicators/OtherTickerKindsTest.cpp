@@ -1,0 +1,245 @@
+// The kinds that read other tickers' quote files, calculated again and again by one
+// indicator that keeps what it read: every result must equal a fresh indicator's over
+// the same files, whatever changed in between (the chart, the settings, or a file
+// rewritten through the writer, replaced on disk or deleted), and nothing is derived
+// again while the files and settings stay as they were.
+
+#include "foundation/BDate.h"
+#include "foundation/BVectorStream.h"
+#include "indicators/AllIndicatorKinds.h"
+#include "indicators/CRelativePerformanceIndicatorSpec.h"
+#include "indicators/CSpreadIndicatorSpec.h"
+#include "indicators/engine/CIndicatorIdentityRec.h"
+#include "indicators/engine/CIndicatorSpec.h"
+#include "indicators/engine/IndicatorFactory.h"
+#include "indicators/engine/IndicatorParamChoices.h"
+#include "indicators/engine/ResultStorage.h"
+#include "quotes/CQuoteFile.h"
+#include "quotes/CVadovuRurozeDB.h"
+#include "quotes/QFileReadCache.h"
+#include "quotes/QFileWriteHandle.h"
+#include "tests/indicators/engine/EquivalenceSeries.h"
+#include "tests/quotes/QuoteDatabaseFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kOtherTickerCodes[] = {"ADLi", "BPVI", "HiLo", "McOs", "UpDn", "PutC",
+                                             "TRIN", "RelP", "Sprd", "PrcO"};
+
+int32_t OtherTickerCode(const char* text)
+{
+    return int32_t(uint32_t(uint8_t(text[0])) << 24 | uint32_t(uint8_t(text[1])) << 16 |
+                   uint32_t(uint8_t(text[2])) << 8 | uint32_t(uint8_t(text[3])));
+}
+
+std::string KindCodeOf(const CIndicatorSpec& spec)
+{
+    const int32_t code = spec.GetTypeCode();
+    return {char(code >> 24), char(code >> 16), char(code >> 8), char(code)};
+}
+
+std::shared_ptr<CIndicatorSpec> NewOtherTickerSpec(const char* code)
+{
+    CIndicatorIdentityRec identity;
+    identity.typeCode = OtherTickerCode(code);
+    return CreateIndicatorSpec(identity, nullptr, nullptr);
+}
+
+// Random lines without every dropEvery-th one, so two series share only some dates.
+CQuoteLineSeries GappyLines(int32_t count, uint32_t seed, int32_t dropEvery)
+{
+    CQuoteLineSeries lines = vexil::test::RandomLines(count, seed);
+    auto& items = lines.GetLines().items;
+    for (size_t i = items.size(); i-- > 0;)
+        if (i % size_t(dropEvery) == 3)
+            items.erase(items.begin() + std::ptrdiff_t(i));
+    return lines;
+}
+
+// A chart of count gappy lines whose valid range leaves out some lines at both ends.
+CIndicatorData OtherTickerChart(int32_t count, uint32_t seed)
+{
+    CIndicatorData chart;
+    chart.series = GappyLines(count, seed, 5);
+    chart.SetWholeSeries(vexil::kPeriodicityDaily);
+    chart.first = 40;
+    chart.last = chart.GetCount() - 25;
+    return chart;
+}
+
+// Another setting of the kind that changes its result: the display type with its
+// moving average for the kinds of the common layout, the normalization for the rest.
+void ChangeOtherTickerSetting(CIndicatorSpec& spec)
+{
+    auto& longs = spec.calcParams.longs;
+    if (longs.GetCount() == 5 && spec.calcParams.texts.GetCount() <= 1)
+    {
+        longs[vexil::kCalcLongDisplayType] = vexil::kDisplayOscillator;
+        longs[vexil::kCalcLongPeriod] = longs[vexil::kCalcLongPeriod] + 3;
+        return;
+    }
+    longs[1] = vexil::kNormalizeRatio;
+}
+
+class OtherTickerKindsTest : public vexil::test::QuoteDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        QuoteDatabaseTest::SetUp();
+        vexil::RegisterAllIndicatorKinds();
+    }
+
+    // Lists every ticker spec reads with a file of gappy random lines.
+    static void WriteTickersOf(const CIndicatorSpec& spec, int32_t count)
+    {
+        uint32_t seed = 17;
+        spec.ForEachRequiredTicker([&](const CTickerID& ticker) {
+            CQuoteFile file;
+            file.spec.ticker = ticker;
+            file.lines = GappyLines(count, seed += 101, 7);
+            WriteFileBytes(QFileReadCache::GetQFileReadCache().GetQuoteFilePath(ticker, true), file);
+            CVadovuRurozeRec record;
+            record.InitFromTickerID(ticker);
+            CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
+        });
+    }
+
+    static void WriteFileBytes(const std::filesystem::path& path, const CQuoteFile& file)
+    {
+        BVectorStream image;
+        file.StreamOut(image);
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(image.GetData().items.data(), std::streamsize(image.GetData().size()));
+    }
+
+    // Calculates with the indicator that keeps its storage, then checks the result
+    // against a new indicator's over the same chart and files.
+    static CIndicatorData ExpectAsFresh(CIndicatorSpec& kept, const CIndicatorData& chart, const std::string& what)
+    {
+        SCOPED_TRACE(what);
+        const CIndicatorData actual = kept.Calculate(chart, nullptr);
+        const std::shared_ptr<CIndicatorSpec> fresh = kept.Clone();
+        fresh->resultStorage = nullptr;
+        EXPECT_EQ(vexil::test::FirstDifference(fresh->Calculate(chart, nullptr), actual), "");
+        return actual;
+    }
+
+    // The object the kind keeps in its storage (looked at and put back).
+    static const void* KeptObject(const CIndicatorSpec& spec)
+    {
+        std::shared_ptr<void> kept = spec.resultStorage->TakeKept(spec.GetTypeCode());
+        const void* address = kept.get();
+        spec.resultStorage->PutKept(spec.GetTypeCode(), std::move(kept));
+        return address;
+    }
+};
+
+TEST_F(OtherTickerKindsTest, KeptReadsGiveAFreshIndicatorsResultAsChartAndSettingsChange)
+{
+    const CIndicatorData chart = OtherTickerChart(3000, 5);
+    const CIndicatorData longer = OtherTickerChart(4000, 6);
+    for (const char* code : kOtherTickerCodes)
+    {
+        SCOPED_TRACE(code);
+        const std::shared_ptr<CIndicatorSpec> spec = NewOtherTickerSpec(code);
+        ASSERT_NE(spec, nullptr);
+        WriteTickersOf(*spec, 3500);
+        spec->resultStorage = std::make_shared<vexil::ResultStorage>();
+        ExpectAsFresh(*spec, chart, "first");
+        const void* kept = KeptObject(*spec);
+        EXPECT_NE(kept, nullptr);
+        ExpectAsFresh(*spec, chart, "again");
+        ExpectAsFresh(*spec, longer, "another chart");
+        EXPECT_EQ(KeptObject(*spec), kept) << "the unchanged file was read again";
+        ChangeOtherTickerSetting(*spec);
+        ExpectAsFresh(*spec, longer, "another setting");
+        ExpectAsFresh(*spec, chart, "another setting and chart");
+    }
+}
+
+TEST_F(OtherTickerKindsTest, AChangedFileGivesTheNewResultAtTheNextCalculation)
+{
+    const CIndicatorData chart = OtherTickerChart(3000, 8);
+    // Each change leaves every ticker the kind reads listed, with other lines.
+    const struct
+    {
+        const char* what;
+        std::function<void(const CTickerID&)> change;
+    } changes[] = {
+        {"rewritten through the writer",
+         [](const CTickerID& ticker) {
+             QFileWriteHandle writer(ticker);
+             for (CQuoteLineRec& line : writer.GetFile().lines.GetLines().items)
+             {
+                 // Offsets as well as factors, so no ratio of two fields stays the same.
+                 line.open = line.open + 7.0;
+                 line.high = line.high * 0.5 + 3.0;
+                 line.close = line.close + 11.0;
+             }
+         }},
+        {"replaced on disk at the same size",
+         [](const CTickerID& ticker) {
+             const std::filesystem::path path = QFileReadCache::GetQFileReadCache().GetQuoteFilePath(ticker, false);
+             CQuoteFile file;
+             file.spec.ticker = ticker;
+             file.lines = GappyLines(3500, 999, 7);
+             WriteFileBytes(path.string() + ".new", file);
+             std::filesystem::rename(path.string() + ".new", path);
+         }},
+        {"deleted",
+         [](const CTickerID& ticker) { QFileReadCache::GetQFileReadCache().DeleteQuoteFile(ticker); }},
+    };
+    for (const char* code : kOtherTickerCodes)
+        for (const auto& change : changes)
+        {
+            SCOPED_TRACE(std::string(code) + " " + change.what);
+            const std::shared_ptr<CIndicatorSpec> spec = NewOtherTickerSpec(code);
+            WriteTickersOf(*spec, 3500);
+            spec->resultStorage = std::make_shared<vexil::ResultStorage>();
+            const CIndicatorData before = ExpectAsFresh(*spec, chart, "before");
+            spec->ForEachRequiredTicker([&](const CTickerID& ticker) { change.change(ticker); });
+            const CIndicatorData after = ExpectAsFresh(*spec, chart, "after");
+            EXPECT_NE(vexil::test::FirstDifference(before, after), "") << "the change made no difference";
+        }
+}
+
+// The comparison kinds' single pass against their former calculation in steps, for
+// every price field read straight from a line, each normalization and base dates
+// before, inside and after the chart, on charts sharing only some dates with the file.
+TEST_F(OtherTickerKindsTest, ComparisonKindsInOnePassMatchTheirStepsEverywhere)
+{
+    const CIndicatorData chart = OtherTickerChart(3000, 21);
+    const uint32_t inside = chart.series[1200].date;
+    CRelativePerformanceIndicatorSpec relative;
+    CSpreadIndicatorSpec spread;
+    WriteTickersOf(relative, 3500);
+    relative.resultStorage = std::make_shared<vexil::ResultStorage>();
+    spread.resultStorage = relative.resultStorage;
+    for (vexil::ComparisonIndicatorSpec* spec : {static_cast<vexil::ComparisonIndicatorSpec*>(&relative),
+                                                  static_cast<vexil::ComparisonIndicatorSpec*>(&spread)})
+        for (int32_t field = vexil::kPriceFieldOpen; field <= vexil::kPriceFieldClose; ++field)
+            for (int32_t normalization : {vexil::kNormalizeNone, vexil::kNormalizeArithmetic, vexil::kNormalizeRatio})
+                for (uint32_t base : {1u, inside, 4000000000u})
+                {
+                    SCOPED_TRACE(KindCodeOf(*spec) + " field " + std::to_string(field) + " normalization " +
+                                 std::to_string(normalization) + " base " + std::to_string(base));
+                    spec->calcParams.longs[2] = field;
+                    spec->calcParams.longs[1] = normalization;
+                    spec->calcParams.dates[0] = BDate(base);
+                    const CIndicatorData steps = spec == &relative ? relative.CalculateInSteps(chart, nullptr)
+                                                                   : spread.CalculateInSteps(chart, nullptr);
+                    EXPECT_EQ(vexil::test::FirstDifference(steps, spec->Calculate(chart, nullptr)), "");
+                }
+}
+
+} // namespace
