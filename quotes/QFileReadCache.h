@@ -7,18 +7,19 @@
 // Every ticker must be listed in the VadovuRuroze before its file is touched.
 
 #include "containers/BVectorSorted.h"
-#include "foundation/BMPSemaphore.h"
 #include "quotes/CQFileRec.h"
 #include "quotes/CQuoteFile.h"
 #include "quotes/CTickerID.h"
 #include "quotes/CVadovuRurozeRec.h"
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -63,6 +64,9 @@ public:
     // The shared quote file of a listed ticker (2000101 otherwise), read from disk
     // on the first open or the first open after it turned stale; a read error
     // passes and nothing is cached. Pair every open with ReleaseQuoteFile.
+    // The file is read without the cache's lock, so threads reading different
+    // files run side by side; a thread opening a file another thread is reading
+    // waits for that read and shares its outcome.
     const CQuoteFile* OpenQuoteFile(const CTickerID& ticker);
     // One reader fewer; the file goes with its last reader. Unknown files are ignored.
     void ReleaseQuoteFile(const CQuoteFile* file);
@@ -74,7 +78,8 @@ public:
     // With writeBack, writes the copy to its ticker's path and marks the ticker
     // stale; the copy goes in every case. A write error passes, nothing turns stale.
     void WriteQuoteFileCopy(std::unique_ptr<CQuoteFile> file, bool writeBack);
-    // The cached file of the ticker turns stale (taken under the cache's lock).
+    // The cached file of the ticker turns stale (taken under the cache's lock), and
+    // so does a read of it under way, which may have begun before the change.
     void MarkStale(const CTickerID& ticker);
 
     // Writes a new empty quote file for an unlisted ticker (2000100 otherwise). A
@@ -108,11 +113,15 @@ private:
     // Moves into `into` spare lines that no reader holds any more; nothing when none.
     void TakeSpareLines(CQuoteLineSeries& into);
 
-    BMPSemaphore mLock{1, 1};
+    std::mutex mLock;
     std::filesystem::path mQuotesFolder;
     BVectorSorted<QFileReadRef> mOpenFiles;
     // The entry that is not stale of each open ticker.
     std::map<CTickerID, const CQuoteFile*> mCurrent;
+    // Tickers whose file a thread is reading outside the lock, each with whether
+    // it turned stale meanwhile; the reader announces the end on mReadEnded.
+    std::map<CTickerID, bool> mReading;
+    std::condition_variable mReadEnded;
     // Lines of files that have gone, newest last: a scan or an export reads file
     // after file, and reading over storage already touched is several times
     // cheaper than a fresh block. Readers that copied the lines keep them; such
