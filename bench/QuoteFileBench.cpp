@@ -4,10 +4,19 @@
 // thread and shared out over every core. Argument 1 reads every file into one
 // CQuoteFile per thread, reusing its lines' storage as the read cache does; 0
 // reads each into a new one. A mapped read of the same file is timed beside them.
+// The tree is also opened through the read cache, as a scan's workers open it, on
+// one thread and on every core: the ratio of the two to the core count shows what
+// the cache still makes the threads wait for.
 
 #include "bench/QuoteTreeGenerator.h"
 #include "foundation/BFile.h"
+#include "foundation/MainLoop.h"
+#include "quotes/CDataFoldersRec.h"
 #include "quotes/CQuoteFile.h"
+#include "quotes/CVadovuRurozeDB.h"
+#include "quotes/QFileReadHandle.h"
+#include "quotes/QuotesDatabase.h"
+#include "tests/foundation/TestEnvironment.h"
 
 #include <benchmark/benchmark.h>
 
@@ -169,5 +178,62 @@ void ReadGeneratedTreeAllCores(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 BENCHMARK(ReadGeneratedTreeAllCores)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The generated tree in a workspace of its own, the quote database open on it.
+class CachedQuoteTree
+{
+public:
+    CachedQuoteTree()
+    {
+        vexil::SetMainLoop(&mLoop);
+        const vexil::bench::QuoteTreeScale scale = vexil::bench::GetQuoteTreeScale();
+        vexil::bench::GenerateQuoteTree(GetDataFolders().quotes, scale);
+        CreateQuotesDatabase();
+        CVadovuRurozeDB::GetVadovuRurozeDB().Rebuild();
+        for (int32_t i = 0; i < scale.tickers; ++i)
+            tickers.push_back(vexil::bench::GeneratedTicker(i));
+    }
+    ~CachedQuoteTree()
+    {
+        DisposeQuotesDatabase();
+        vexil::SetMainLoop(nullptr);
+    }
+
+    std::vector<CTickerID> tickers;
+
+private:
+    vexil::test::ScopedTestEnvironment mEnvironment;
+    vexil::ManualMainLoop mLoop;
+};
+
+// Every file of the tree opened through the read cache and let go, on the
+// argument's threads (0: one per core), each thread taking the next file.
+void OpenTreeThroughCache(benchmark::State& state)
+{
+    CachedQuoteTree tree;
+    const unsigned threads =
+        state.range(0) > 0 ? unsigned(state.range(0)) : std::max(1u, std::thread::hardware_concurrency());
+    int64_t bytes = 0;
+    for (const CTickerID& ticker : tree.tickers) {
+        const QFileReadHandle file(ticker);
+        bytes += vexil::kQuoteFileHeaderSize + int64_t(file->lines.GetCount()) * int64_t(sizeof(CQuoteLineRec));
+    }
+    for (auto _ : state) {
+        std::atomic<size_t> next{0};
+        std::vector<std::thread> workers;
+        for (unsigned t = 0; t < threads; ++t)
+            workers.emplace_back([&] {
+                for (size_t i = next++; i < tree.tickers.size(); i = next++) {
+                    const QFileReadHandle file(tree.tickers[i]);
+                    benchmark::DoNotOptimize(file->lines.GetCount());
+                }
+            });
+        for (std::thread& worker : workers)
+            worker.join();
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["threads"] = double(threads);
+}
+BENCHMARK(OpenTreeThroughCache)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
