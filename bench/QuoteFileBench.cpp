@@ -26,6 +26,7 @@
 #include <thread>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/uio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -116,6 +117,107 @@ void MappedReadForComparison(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * int64_t(bytes));
 }
 BENCHMARK(MappedReadForComparison)->Unit(benchmark::kMicrosecond);
+
+// words 8-byte words of from byte-swapped into to (from == to swaps in place),
+// in the vector form the product's line swap also takes on this processor.
+__attribute__((target_clones("avx2", "default"))) void SwapWordsInto(uint64_t* to, const char* from, size_t words)
+{
+    for (size_t k = 0; k < words; ++k) {
+        uint64_t word;
+        std::memcpy(&word, from + 8 * k, sizeof word);
+        to[k] = __builtin_bswap64(word);
+    }
+}
+
+// The parts of a quote file's read, each alone, on the same file as
+// ReadOneQuoteFile, to show where its time goes against memcpy:
+// 0: the kernel's copy alone, the whole file read into a reused buffer (no swap);
+// 1: as 0 after posix_fadvise(SEQUENTIAL) on every open;
+// 2: read in chunks of range(1) KB into a reused buffer small enough to stay in
+//    the caches, each chunk byte-swapped from there into reused lines (the swap
+//    being the one pass over the lines' memory);
+// 3: one read into the lines, then the swap over them in place (the product's way);
+// 4: a system call alone: a 1-byte read of the open file, range(1) per open;
+// 5: the swap alone, over the lines in place, without opening the file.
+void QuoteReadParts(benchmark::State& state)
+{
+    Scratch scratch;
+    const fs::path path = scratch.folder / "BENCH";
+    vexil::bench::WriteGeneratedFile(TenThousandLines(), path);
+    const size_t bytes = size_t(fs::file_size(path));
+    const size_t head = size_t(vexil::kQuoteFileHeaderSize);
+    const size_t lineWords = (bytes - head) / 8;
+    const int variant = int(state.range(0));
+    const size_t chunk = size_t(std::max<int64_t>(state.range(1), 1)) << 10;
+    std::vector<uint64_t> lines(lineWords + chunk / 8 + 1);
+    std::vector<char> buffer(variant == 2 ? chunk : bytes + 8);
+    int64_t calls = 0;
+    for (auto _ : state) {
+        if (variant == 5) {
+            SwapWordsInto(lines.data(), reinterpret_cast<const char*>(lines.data()), lineWords);
+            benchmark::DoNotOptimize(lines.data());
+            benchmark::ClobberMemory();
+            continue;
+        }
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            state.SkipWithError("open");
+            break;
+        }
+        switch (variant) {
+        case 0:
+        case 1:
+            if (variant == 1)
+                ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+            benchmark::DoNotOptimize(::pread(fd, buffer.data(), bytes, 0));
+            break;
+        case 2: {
+            size_t done = 0;
+            char* const to = reinterpret_cast<char*>(lines.data());
+            benchmark::DoNotOptimize(::pread(fd, buffer.data(), head, 0));
+            for (off_t at = off_t(head); done < lineWords * 8;) {
+                const ssize_t got = ::pread(fd, buffer.data(), std::min(chunk, lineWords * 8 - done), at);
+                if (got <= 0)
+                    break;
+                SwapWordsInto(reinterpret_cast<uint64_t*>(to + done), buffer.data(), size_t(got) / 8);
+                done += size_t(got);
+                at += got;
+            }
+            break;
+        }
+        case 3: {
+            char headBytes[512];
+            struct iovec parts[2] = {{headBytes, head}, {lines.data(), lineWords * 8}};
+            benchmark::DoNotOptimize(::preadv(fd, parts, 2, 0));
+            SwapWordsInto(lines.data(), reinterpret_cast<const char*>(lines.data()), lineWords);
+            break;
+        }
+        default:
+            for (int64_t c = 0; c < state.range(1); ++c)
+                benchmark::DoNotOptimize(::pread(fd, buffer.data(), 1, off_t(c)));
+            calls += state.range(1);
+            break;
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(lines.data());
+        benchmark::ClobberMemory();
+    }
+    if (variant == 4)
+        state.counters["calls"] = double(calls);
+    else
+        state.SetBytesProcessed(state.iterations() * int64_t(bytes));
+}
+BENCHMARK(QuoteReadParts)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({2, 64})
+    ->Args({2, 128})
+    ->Args({2, 256})
+    ->Args({3, 0})
+    ->Args({4, 1})
+    ->Args({4, 101})
+    ->Args({5, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 void MemcpyBaseline(benchmark::State& state)
 {
