@@ -146,6 +146,20 @@ void QFileReadCache::GetQuoteFileRef(const CTickerID& ticker, BFile& file)
                                vexil::kQuoteFileType);
 }
 
+void QFileReadCache::GetQuoteFileRefToRead(const CTickerID& ticker, BFile& file)
+{
+    const fs::path path = GetQuoteFilePath(ticker, false);
+    std::error_code ec;
+    if (fs::is_directory(path.parent_path(), ec)) {
+        file.SetParentNameAndTypes(path.parent_path(), vexil::NameFromPath(path), vexil::kApplicationCreator,
+                                   vexil::kQuoteFileType);
+        return;
+    }
+    // Two threads making one folder at once would fail: folders are made in turn.
+    std::lock_guard lock(mLock);
+    GetQuoteFileRef(ticker, file);
+}
+
 const CQuoteFile* QFileReadCache::OpenQuoteFile(const CTickerID& ticker)
 {
     CVadovuRurozeDB::GetVadovuRurozeDB().CheckTickerExists(ticker);
@@ -161,8 +175,6 @@ const CQuoteFile* QFileReadCache::OpenQuoteFile(const CTickerID& ticker)
         ++mOpenFiles.items[size_t(index)].count;
         return found->second;
     }
-    BFile file;
-    GetQuoteFileRef(ticker, file);
     auto read = std::make_shared<CQuoteFile>();
     TakeSpareLines(read->lines);
     mReading[ticker] = false;
@@ -171,10 +183,14 @@ const CQuoteFile* QFileReadCache::OpenQuoteFile(const CTickerID& ticker)
     // after file, and under one lock they took turns.
     std::exception_ptr failed;
     try {
-        read->StreamIn(file);
-    } catch (BException& e) {
-        NameTickerInError(e, ticker);
-        failed = std::current_exception();
+        BFile file;
+        GetQuoteFileRefToRead(ticker, file);
+        try {
+            read->StreamIn(file);
+        } catch (BException& e) {
+            NameTickerInError(e, ticker);
+            throw;
+        }
     } catch (...) {
         failed = std::current_exception();
     }

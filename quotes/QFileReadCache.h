@@ -106,6 +106,10 @@ private:
     QFileReadCache() = default;
     void SetUpFolders();
 
+    // GetQuoteFileRef for a read, without the lock: the usual file, whose folders
+    // exist, is found with one look-up outside it; missing folders are made as
+    // GetQuoteFileRef makes them, under the lock.
+    void GetQuoteFileRefToRead(const CTickerID& ticker, BFile& file);
     // Unlocked helpers, called with the lock held.
     void MarkStaleUnlocked(const CTickerID& ticker);
     // Keeps the lines of a file that has just gone for a later read to overwrite.

@@ -301,6 +301,26 @@ TEST_F(QFileReadCacheTest, DeletingAListedTickerRemovesItsFile)
     EXPECT_EQ(Cache().GetOpenFileCount(), 1);
 }
 
+TEST_F(QFileReadCacheTest, AListedTickerWithoutAFileFailsAlikeWithOrWithoutItsFolder)
+{
+    // The folder is looked up outside the cache's lock, and made under it when
+    // missing: both ways must end in the same error, the folder there after.
+    Cache();
+    fs::create_directories(Quotes() / "Stocks/H");
+    for (const char* name : {"HAS", "NOF"}) {
+        CVadovuRurozeRec record;
+        record.InitFromTickerID(Ticker(name, 1));
+        CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
+    }
+    ASSERT_FALSE(fs::exists(Quotes() / "Stocks/N"));
+    const int32_t inFolder = CodeOf([&] { QFileReadHandle h(Ticker("HAS", 1)); });
+    const int32_t noFolder = CodeOf([&] { QFileReadHandle h(Ticker("NOF", 1)); });
+    EXPECT_NE(inFolder, 0);
+    EXPECT_EQ(noFolder, inFolder);
+    EXPECT_TRUE(fs::is_directory(Quotes() / "Stocks/N"));
+    EXPECT_EQ(Cache().GetOpenFileCount(), 0);
+}
+
 TEST_F(QFileReadCacheTest, ChangingTheTypeMovesTheFile)
 {
     const CTickerID stock = AddListed("ABC", 1, "Stocks/A/ABC");
