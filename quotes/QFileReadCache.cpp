@@ -149,9 +149,11 @@ void QFileReadCache::GetQuoteFileRef(const CTickerID& ticker, BFile& file)
 void QFileReadCache::GetQuoteFileRefToRead(const CTickerID& ticker, BFile& file)
 {
     const fs::path path = GetQuoteFilePath(ticker, false);
+    const fs::path folder = path.parent_path();
     std::error_code ec;
-    if (fs::is_directory(path.parent_path(), ec)) {
-        file.SetParentNameAndTypes(path.parent_path(), vexil::NameFromPath(path), vexil::kApplicationCreator,
+    // A folder name GetQuoteFileRef would refuse takes its way, and its error.
+    if (vexil::IsSafeComponent(vexil::NameFromPath(folder)) && fs::is_directory(folder, ec)) {
+        file.SetParentNameAndTypes(folder, vexil::NameFromPath(path), vexil::kApplicationCreator,
                                    vexil::kQuoteFileType);
         return;
     }
