@@ -118,9 +118,15 @@ void MappedReadForComparison(benchmark::State& state)
 }
 BENCHMARK(MappedReadForComparison)->Unit(benchmark::kMicrosecond);
 
+#if defined(__x86_64__) && !defined(__SSSE3__) && !defined(__clang__)
+#define VX_BENCH_SWAP_CLONES __attribute__((target_clones("ssse3", "default")))
+#else
+#define VX_BENCH_SWAP_CLONES
+#endif
+
 // words 8-byte words of from byte-swapped into to (from == to swaps in place),
-// in the vector form the product's line swap also takes on this processor.
-__attribute__((target_clones("avx2", "default"))) void SwapWordsInto(uint64_t* to, const char* from, size_t words)
+// built for the processors the quote lines' own swap is built for.
+VX_BENCH_SWAP_CLONES void SwapWordsInto(uint64_t* to, const char* from, size_t words)
 {
     for (size_t k = 0; k < words; ++k) {
         uint64_t word;
@@ -339,3 +345,5 @@ void OpenTreeThroughCache(benchmark::State& state)
 BENCHMARK(OpenTreeThroughCache)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
+
+#undef VX_BENCH_SWAP_CLONES
