@@ -2,7 +2,8 @@
 // evaluation per call, as a scan does per ticker without preparing; (b) a formula
 // prepared once and evaluated per ticker, giving whole output lines, and (b')
 // giving value series only, as scans ask; (c) a hand-written loop computing the
-// same values. The ratios of (a), (b) and (b') to (c) are the formula language's
+// same values, and (c') the same loop writing whole output lines as (b) does. The
+// ratios of (a), (b) and (b') to (c), and of (b) to (c'), are the formula language's
 // overhead; (d) preparing alone is the part of (a) that does not grow with the
 // bars. Formulas: a scan test, a look-back family, a conditional family, a line
 // with Previous, and a 20-operator arithmetic formula.
@@ -137,6 +138,30 @@ void HandLoop(benchmark::State& state, Body body)
     state.SetItemsProcessed(state.iterations() * bars);
 }
 
+// The same hand loops giving whole output lines (the input's date, the value in
+// Close, every other field 0), as the prepared formula's line output does: the
+// 56-byte line each bar writes is then in both.
+template <class Body>
+void HandLoopLines(benchmark::State& state, Body body)
+{
+    const CIndicatorData& data = Series(state.range(0));
+    const int32_t bars = int32_t(state.range(0));
+    std::vector<BPrice> values(static_cast<size_t>(bars));
+    std::vector<CQuoteLineRec> lines(static_cast<size_t>(bars));
+    for (auto _ : state) {
+        body(data, bars, values);
+        for (int32_t i = 0; i < bars; ++i) {
+            CQuoteLineRec& line = lines[size_t(i)];
+            line = CQuoteLineRec();
+            line.date = data.series[i].date;
+            line.close = values[size_t(i)];
+        }
+        benchmark::DoNotOptimize(lines.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * bars);
+}
+
 void HandScan(const CIndicatorData& data, int32_t bars, std::vector<BPrice>& out)
 {
     double sum10 = 0.0;
@@ -211,6 +236,7 @@ BENCHMARK_CAPTURE(ParseAndEvaluate, LookBack, kLookBack)->Apply(Sizes);
 BENCHMARK_CAPTURE(EvaluatePrepared, LookBack, kLookBack)->Apply(Sizes);
 BENCHMARK_CAPTURE(EvaluateValuesOnly, LookBack, kLookBack)->Apply(Sizes);
 BENCHMARK_CAPTURE(HandLoop, LookBack, HandLookBack)->Apply(Sizes);
+BENCHMARK_CAPTURE(HandLoopLines, LookBack, HandLookBack)->Apply(Sizes);
 BENCHMARK_CAPTURE(ParseAndEvaluate, Conditional, kConditional)->Apply(Sizes);
 BENCHMARK_CAPTURE(EvaluatePrepared, Conditional, kConditional)->Apply(Sizes);
 BENCHMARK_CAPTURE(EvaluateValuesOnly, Conditional, kConditional)->Apply(Sizes);
@@ -219,6 +245,7 @@ BENCHMARK_CAPTURE(ParseAndEvaluate, Previous, kPrevious)->Apply(Sizes);
 BENCHMARK_CAPTURE(EvaluatePrepared, Previous, kPrevious)->Apply(Sizes);
 BENCHMARK_CAPTURE(EvaluateValuesOnly, Previous, kPrevious)->Apply(Sizes);
 BENCHMARK_CAPTURE(HandLoop, Previous, HandPrevious)->Apply(Sizes);
+BENCHMARK_CAPTURE(HandLoopLines, Previous, HandPrevious)->Apply(Sizes);
 BENCHMARK_CAPTURE(ParseAndEvaluate, Arithmetic, kArithmetic)->Apply(Sizes);
 BENCHMARK_CAPTURE(EvaluatePrepared, Arithmetic, kArithmetic)->Apply(Sizes);
 BENCHMARK_CAPTURE(EvaluateValuesOnly, Arithmetic, kArithmetic)->Apply(Sizes);
