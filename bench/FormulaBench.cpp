@@ -1,7 +1,9 @@
 // Formulas as scans run them, at 10^3, 10^4 and 10^6 bars: (a) parsing and
 // evaluation per call, as a scan does per ticker without preparing; (b) a formula
-// prepared once and evaluated per ticker; (c) a hand-written loop computing the
-// same values. The ratios of (a) and (b) to (c) are the formula language's
+// prepared once and evaluated per ticker, giving whole output lines, and (b')
+// giving value series only, as scans ask; (c) a hand-written loop computing the
+// same values, and (c') the same loop writing whole output lines as (b) does. The
+// ratios of (a), (b) and (b') to (c), and of (b) to (c'), are the formula language's
 // overhead; (d) preparing alone is the part of (a) that does not grow with the
 // bars. Formulas: a scan test, a look-back family, a conditional family, a line
 // with Previous, and a 20-operator arithmetic formula.
@@ -73,7 +75,9 @@ void ParseAndEvaluate(benchmark::State& state, const char* text)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void EvaluatePrepared(benchmark::State& state, const char* text)
+// valuesOnly: the outputs as value series alone, as a scan asks for them; else
+// whole output lines, as a chart or a custom indicator takes them.
+void RunPrepared(benchmark::State& state, const char* text, bool valuesOnly)
 {
     BuildKeywordTable();
     const vexil::PreparedFormula prepared(BCFString(text), nullptr);
@@ -83,14 +87,27 @@ void EvaluatePrepared(benchmark::State& state, const char* text)
         // (the first writes fresh lines, the second fills the kept storage): the
         // timed ones then reuse their buffers, as the hand loop reuses its own.
         CCustomIndicatorEvalResultRec result;
+        result.valuesOnly = valuesOnly;
         prepared.Evaluate(data, result, nullptr);
     }
     for (auto _ : state) {
         CCustomIndicatorEvalResultRec result;
+        result.valuesOnly = valuesOnly;
         prepared.Evaluate(data, result, nullptr);
         benchmark::DoNotOptimize(result.outputSeries);
+        benchmark::DoNotOptimize(result.outputValues);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void EvaluatePrepared(benchmark::State& state, const char* text)
+{
+    RunPrepared(state, text, false);
+}
+
+void EvaluateValuesOnly(benchmark::State& state, const char* text)
+{
+    RunPrepared(state, text, true);
 }
 
 // Preparing alone (the text passes over the recording sample and the plan), the
@@ -116,6 +133,30 @@ void HandLoop(benchmark::State& state, Body body)
     for (auto _ : state) {
         body(data, bars, out);
         benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * bars);
+}
+
+// The same hand loops giving whole output lines (the input's date, the value in
+// Close, every other field 0), as the prepared formula's line output does: the
+// 56-byte line each bar writes is then in both.
+template <class Body>
+void HandLoopLines(benchmark::State& state, Body body)
+{
+    const CIndicatorData& data = Series(state.range(0));
+    const int32_t bars = int32_t(state.range(0));
+    std::vector<BPrice> values(static_cast<size_t>(bars));
+    std::vector<CQuoteLineRec> lines(static_cast<size_t>(bars));
+    for (auto _ : state) {
+        body(data, bars, values);
+        for (int32_t i = 0; i < bars; ++i) {
+            CQuoteLineRec& line = lines[size_t(i)];
+            line = CQuoteLineRec();
+            line.date = data.series[i].date;
+            line.close = values[size_t(i)];
+        }
+        benchmark::DoNotOptimize(lines.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * bars);
@@ -189,18 +230,25 @@ void Sizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK_CAPTURE(ParseAndEvaluate, Scan, kScan)->Apply(Sizes);
 BENCHMARK_CAPTURE(EvaluatePrepared, Scan, kScan)->Apply(Sizes);
+BENCHMARK_CAPTURE(EvaluateValuesOnly, Scan, kScan)->Apply(Sizes);
 BENCHMARK_CAPTURE(HandLoop, Scan, HandScan)->Apply(Sizes);
 BENCHMARK_CAPTURE(ParseAndEvaluate, LookBack, kLookBack)->Apply(Sizes);
 BENCHMARK_CAPTURE(EvaluatePrepared, LookBack, kLookBack)->Apply(Sizes);
+BENCHMARK_CAPTURE(EvaluateValuesOnly, LookBack, kLookBack)->Apply(Sizes);
 BENCHMARK_CAPTURE(HandLoop, LookBack, HandLookBack)->Apply(Sizes);
+BENCHMARK_CAPTURE(HandLoopLines, LookBack, HandLookBack)->Apply(Sizes);
 BENCHMARK_CAPTURE(ParseAndEvaluate, Conditional, kConditional)->Apply(Sizes);
 BENCHMARK_CAPTURE(EvaluatePrepared, Conditional, kConditional)->Apply(Sizes);
+BENCHMARK_CAPTURE(EvaluateValuesOnly, Conditional, kConditional)->Apply(Sizes);
 BENCHMARK_CAPTURE(HandLoop, Conditional, HandConditional)->Apply(Sizes);
 BENCHMARK_CAPTURE(ParseAndEvaluate, Previous, kPrevious)->Apply(Sizes);
 BENCHMARK_CAPTURE(EvaluatePrepared, Previous, kPrevious)->Apply(Sizes);
+BENCHMARK_CAPTURE(EvaluateValuesOnly, Previous, kPrevious)->Apply(Sizes);
 BENCHMARK_CAPTURE(HandLoop, Previous, HandPrevious)->Apply(Sizes);
+BENCHMARK_CAPTURE(HandLoopLines, Previous, HandPrevious)->Apply(Sizes);
 BENCHMARK_CAPTURE(ParseAndEvaluate, Arithmetic, kArithmetic)->Apply(Sizes);
 BENCHMARK_CAPTURE(EvaluatePrepared, Arithmetic, kArithmetic)->Apply(Sizes);
+BENCHMARK_CAPTURE(EvaluateValuesOnly, Arithmetic, kArithmetic)->Apply(Sizes);
 BENCHMARK_CAPTURE(HandLoop, Arithmetic, HandArithmetic)->Apply(Sizes);
 BENCHMARK_CAPTURE(Prepare, Scan, kScan)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Prepare, LookBack, kLookBack)->Unit(benchmark::kMicrosecond);

@@ -4,10 +4,19 @@
 // thread and shared out over every core. Argument 1 reads every file into one
 // CQuoteFile per thread, reusing its lines' storage as the read cache does; 0
 // reads each into a new one. A mapped read of the same file is timed beside them.
+// The tree is also opened through the read cache, as a scan's workers open it, on
+// one thread and on every core: the ratio of the two to the core count shows what
+// the cache still makes the threads wait for.
 
 #include "bench/QuoteTreeGenerator.h"
 #include "foundation/BFile.h"
+#include "foundation/MainLoop.h"
+#include "quotes/CDataFoldersRec.h"
 #include "quotes/CQuoteFile.h"
+#include "quotes/CVadovuRurozeDB.h"
+#include "quotes/QFileReadHandle.h"
+#include "quotes/QuotesDatabase.h"
+#include "tests/foundation/TestEnvironment.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +26,7 @@
 #include <thread>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/uio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -108,6 +118,113 @@ void MappedReadForComparison(benchmark::State& state)
 }
 BENCHMARK(MappedReadForComparison)->Unit(benchmark::kMicrosecond);
 
+#if defined(__x86_64__) && !defined(__SSSE3__) && !defined(__clang__)
+#define VX_BENCH_SWAP_CLONES __attribute__((target_clones("ssse3", "default")))
+#else
+#define VX_BENCH_SWAP_CLONES
+#endif
+
+// words 8-byte words of from byte-swapped into to (from == to swaps in place),
+// built for the processors the quote lines' own swap is built for.
+VX_BENCH_SWAP_CLONES void SwapWordsInto(uint64_t* to, const char* from, size_t words)
+{
+    for (size_t k = 0; k < words; ++k) {
+        uint64_t word;
+        std::memcpy(&word, from + 8 * k, sizeof word);
+        to[k] = __builtin_bswap64(word);
+    }
+}
+
+// The parts of a quote file's read, each alone, on the same file as
+// ReadOneQuoteFile, to show where its time goes against memcpy:
+// 0: the kernel's copy alone, the whole file read into a reused buffer (no swap);
+// 1: as 0 after posix_fadvise(SEQUENTIAL) on every open;
+// 2: read in chunks of range(1) KB into a reused buffer small enough to stay in
+//    the caches, each chunk byte-swapped from there into reused lines (the swap
+//    being the one pass over the lines' memory);
+// 3: one read into the lines, then the swap over them in place (the product's way);
+// 4: a system call alone: a 1-byte read of the open file, range(1) per open;
+// 5: the swap alone, over the lines in place, without opening the file.
+void QuoteReadParts(benchmark::State& state)
+{
+    Scratch scratch;
+    const fs::path path = scratch.folder / "BENCH";
+    vexil::bench::WriteGeneratedFile(TenThousandLines(), path);
+    const size_t bytes = size_t(fs::file_size(path));
+    const size_t head = size_t(vexil::kQuoteFileHeaderSize);
+    const size_t lineWords = (bytes - head) / 8;
+    const int variant = int(state.range(0));
+    const size_t chunk = size_t(std::max<int64_t>(state.range(1), 1)) << 10;
+    std::vector<uint64_t> lines(lineWords + chunk / 8 + 1);
+    std::vector<char> buffer(variant == 2 ? chunk : bytes + 8);
+    int64_t calls = 0;
+    for (auto _ : state) {
+        if (variant == 5) {
+            SwapWordsInto(lines.data(), reinterpret_cast<const char*>(lines.data()), lineWords);
+            benchmark::DoNotOptimize(lines.data());
+            benchmark::ClobberMemory();
+            continue;
+        }
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            state.SkipWithError("open");
+            break;
+        }
+        switch (variant) {
+        case 0:
+        case 1:
+            if (variant == 1)
+                ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+            benchmark::DoNotOptimize(::pread(fd, buffer.data(), bytes, 0));
+            break;
+        case 2: {
+            size_t done = 0;
+            char* const to = reinterpret_cast<char*>(lines.data());
+            benchmark::DoNotOptimize(::pread(fd, buffer.data(), head, 0));
+            for (off_t at = off_t(head); done < lineWords * 8;) {
+                const ssize_t got = ::pread(fd, buffer.data(), std::min(chunk, lineWords * 8 - done), at);
+                if (got <= 0)
+                    break;
+                SwapWordsInto(reinterpret_cast<uint64_t*>(to + done), buffer.data(), size_t(got) / 8);
+                done += size_t(got);
+                at += got;
+            }
+            break;
+        }
+        case 3: {
+            char headBytes[512];
+            struct iovec parts[2] = {{headBytes, head}, {lines.data(), lineWords * 8}};
+            benchmark::DoNotOptimize(::preadv(fd, parts, 2, 0));
+            SwapWordsInto(lines.data(), reinterpret_cast<const char*>(lines.data()), lineWords);
+            break;
+        }
+        default:
+            for (int64_t c = 0; c < state.range(1); ++c)
+                benchmark::DoNotOptimize(::pread(fd, buffer.data(), 1, off_t(c)));
+            calls += state.range(1);
+            break;
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(lines.data());
+        benchmark::ClobberMemory();
+    }
+    if (variant == 4)
+        state.counters["calls"] = double(calls);
+    else
+        state.SetBytesProcessed(state.iterations() * int64_t(bytes));
+}
+BENCHMARK(QuoteReadParts)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({2, 64})
+    ->Args({2, 128})
+    ->Args({2, 256})
+    ->Args({3, 0})
+    ->Args({4, 1})
+    ->Args({4, 101})
+    ->Args({5, 0})
+    ->Unit(benchmark::kMicrosecond);
+
 void MemcpyBaseline(benchmark::State& state)
 {
     const std::vector<char> from(253 + 10000 * 56, 'x');
@@ -170,4 +287,63 @@ void ReadGeneratedTreeAllCores(benchmark::State& state)
 }
 BENCHMARK(ReadGeneratedTreeAllCores)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The generated tree in a workspace of its own, the quote database open on it.
+class CachedQuoteTree
+{
+public:
+    CachedQuoteTree()
+    {
+        vexil::SetMainLoop(&mLoop);
+        const vexil::bench::QuoteTreeScale scale = vexil::bench::GetQuoteTreeScale();
+        vexil::bench::GenerateQuoteTree(GetDataFolders().quotes, scale);
+        CreateQuotesDatabase();
+        CVadovuRurozeDB::GetVadovuRurozeDB().Rebuild();
+        for (int32_t i = 0; i < scale.tickers; ++i)
+            tickers.push_back(vexil::bench::GeneratedTicker(i));
+    }
+    ~CachedQuoteTree()
+    {
+        DisposeQuotesDatabase();
+        vexil::SetMainLoop(nullptr);
+    }
+
+    std::vector<CTickerID> tickers;
+
+private:
+    vexil::test::ScopedTestEnvironment mEnvironment;
+    vexil::ManualMainLoop mLoop;
+};
+
+// Every file of the tree opened through the read cache and let go, on the
+// argument's threads (0: one per core), each thread taking the next file.
+void OpenTreeThroughCache(benchmark::State& state)
+{
+    CachedQuoteTree tree;
+    const unsigned threads =
+        state.range(0) > 0 ? unsigned(state.range(0)) : std::max(1u, std::thread::hardware_concurrency());
+    int64_t bytes = 0;
+    for (const CTickerID& ticker : tree.tickers) {
+        const QFileReadHandle file(ticker);
+        bytes += vexil::kQuoteFileHeaderSize + int64_t(file->lines.GetCount()) * int64_t(sizeof(CQuoteLineRec));
+    }
+    for (auto _ : state) {
+        std::atomic<size_t> next{0};
+        std::vector<std::thread> workers;
+        for (unsigned t = 0; t < threads; ++t)
+            workers.emplace_back([&] {
+                for (size_t i = next++; i < tree.tickers.size(); i = next++) {
+                    const QFileReadHandle file(tree.tickers[i]);
+                    benchmark::DoNotOptimize(file->lines.GetCount());
+                }
+            });
+        for (std::thread& worker : workers)
+            worker.join();
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["threads"] = double(threads);
+}
+BENCHMARK(OpenTreeThroughCache)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
+
+#undef VX_BENCH_SWAP_CLONES

@@ -4,6 +4,12 @@
 #include "indicators/engine/ResultStorage.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 // The index of the series with id, or -1. Searched by id alone: a search key
@@ -16,12 +22,59 @@ int32_t FindSeries(const CCustomIndicatorEvalDataStoreRec& store, int32_t id)
     return at != items.end() && at->id == id ? int32_t(at - items.begin()) : -1;
 }
 
+#if defined(__SSE2__)
+// Output lines of this many and more are stored past the caches: the caller's
+// next use of them comes after other work has pushed them out anyway, and a
+// streamed store writes memory once where a cached one first reads the line in.
+constexpr int32_t kStreamedOutputLines = int32_t(1) << 16;   // 3.5 MB
+
+// Two lines (112 bytes, seven aligned 16-byte blocks) at a time from an even k;
+// lines must be 16-byte aligned.
+void StreamOutputLines(CQuoteLineRec* lines, const CQuoteLineRec* source, const BPrice* values, int32_t n,
+                       int32_t valued)
+{
+    static_assert(sizeof(CQuoteLineRec) == 56 && offsetof(CQuoteLineRec, close) == 32 &&
+                  sizeof(BPrice) == sizeof(double));
+    const double* scaled = reinterpret_cast<const double*>(values);
+    const auto value = [&](int32_t k) { return k < valued ? scaled[k] : 0.0; };
+    const __m128i zero = _mm_setzero_si128();
+    int32_t k = 0;
+    for (; k + 1 < n; k += 2) {
+        __m128i* to = reinterpret_cast<__m128i*>(lines + k);
+        const long long date0 = source[k].date;
+        const long long date1 = source[k + 1].date;
+        _mm_stream_si128(to + 0, _mm_set_epi64x(0, date0));                              // date, open
+        _mm_stream_si128(to + 1, zero);                                                  // high, low
+        _mm_stream_si128(to + 2, _mm_castpd_si128(_mm_set_pd(0.0, value(k))));           // close, volume
+        _mm_stream_si128(to + 3, _mm_set_epi64x(date1, 0));                              // open interest, date
+        _mm_stream_si128(to + 4, zero);                                                  // open, high
+        _mm_stream_si128(to + 5, _mm_castpd_si128(_mm_set_pd(value(k + 1), 0.0)));       // low, close
+        _mm_stream_si128(to + 6, zero);                                                  // volume, open interest
+    }
+    if (k < n) {
+        CQuoteLineRec last;
+        last.date = source[k].date;
+        last.close = BPrice::FromScaled(value(k));
+        lines[k] = last;
+    }
+    // Whoever reads the lines next (perhaps on another thread, after the result is
+    // handed over) must see the streamed stores.
+    _mm_sfence();
+}
+#endif
+
 // Output lines into storage already mapped, each written whole with plain stores
 // (a line made empty first and given its value after would cross long series
 // twice); the lines past the values take their dates alone.
 void WriteOutputLines(CQuoteLineRec* lines, const CQuoteLineRec* source, const BPrice* values, int32_t n,
                       int32_t valued)
 {
+#if defined(__SSE2__)
+    if (n >= kStreamedOutputLines && reinterpret_cast<uintptr_t>(lines) % 16 == 0) {
+        StreamOutputLines(lines, source, values, n, valued);
+        return;
+    }
+#endif
     const auto write = [&](int32_t k, BPrice value) {
         CQuoteLineRec& line = lines[k];
         line.date = source[k].date;

@@ -8,13 +8,13 @@
 #include "foundation/BFileHeader.h"
 #include "foundation/FolderWalk.h"
 #include "foundation/StOpenForRead.h"
-#include "foundation/StSemaphoreLock.h"
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/CSecurityType.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/ProcessSlot.h"
 #include "quotes/QuoteFileNames.h"
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <system_error>
@@ -118,7 +118,7 @@ QFileReadCache::~QFileReadCache() = default;
 
 void QFileReadCache::SetUpFolders()
 {
-    StSemaphoreLock lock(mLock);
+    std::lock_guard lock(mLock);
     mQuotesFolder = GetDataFolders().quotes;
     for (int16_t secType = 1; secType <= vexil::kSecTypeCount; ++secType)
         MakeSubfolderRef(mQuotesFolder, BCFString(CSecurityType::GetSecTypeFolderName(secType)), true);
@@ -146,10 +146,30 @@ void QFileReadCache::GetQuoteFileRef(const CTickerID& ticker, BFile& file)
                                vexil::kQuoteFileType);
 }
 
+void QFileReadCache::GetQuoteFileRefToRead(const CTickerID& ticker, BFile& file)
+{
+    const fs::path path = GetQuoteFilePath(ticker, false);
+    const fs::path folder = path.parent_path();
+    std::error_code ec;
+    // A folder name GetQuoteFileRef would refuse takes its way, and its error.
+    if (vexil::IsSafeComponent(vexil::NameFromPath(folder)) && fs::is_directory(folder, ec)) {
+        file.SetParentNameAndTypes(folder, vexil::NameFromPath(path), vexil::kApplicationCreator,
+                                   vexil::kQuoteFileType);
+        return;
+    }
+    // Two threads making one folder at once would fail: folders are made in turn.
+    std::lock_guard lock(mLock);
+    GetQuoteFileRef(ticker, file);
+}
+
 const CQuoteFile* QFileReadCache::OpenQuoteFile(const CTickerID& ticker)
 {
     CVadovuRurozeDB::GetVadovuRurozeDB().CheckTickerExists(ticker);
-    StSemaphoreLock lock(mLock);
+    std::unique_lock lock(mLock);
+    // A file being read by another thread is neither read again nor handed out
+    // half-read: its reader's outcome decides (after a failed read, the next
+    // waiter tries for itself and meets the error on its own).
+    mReadEnded.wait(lock, [&] { return mCurrent.contains(ticker) || !mReading.contains(ticker); });
     if (const auto found = mCurrent.find(ticker); found != mCurrent.end()) {
         QFileReadRef key;
         key.file = std::shared_ptr<const CQuoteFile>(std::shared_ptr<void>(), found->second);
@@ -157,27 +177,47 @@ const CQuoteFile* QFileReadCache::OpenQuoteFile(const CTickerID& ticker)
         ++mOpenFiles.items[size_t(index)].count;
         return found->second;
     }
-    BFile file;
-    GetQuoteFileRef(ticker, file);
-    QFileReadRef entry;
+    auto read = std::make_shared<CQuoteFile>();
+    TakeSpareLines(read->lines);
+    mReading[ticker] = false;
+    lock.unlock();
+    // Readers of other files go on meanwhile: a scan's workers each read file
+    // after file, and under one lock they took turns.
+    std::exception_ptr failed;
     try {
-        auto read = std::make_shared<CQuoteFile>();
-        TakeSpareLines(read->lines);
-        read->StreamIn(file);
-        entry.file = std::move(read);
-    } catch (BException& e) {
-        NameTickerInError(e, ticker);
-        throw;
+        BFile file;
+        GetQuoteFileRefToRead(ticker, file);
+        try {
+            read->StreamIn(file);
+        } catch (BException& e) {
+            NameTickerInError(e, ticker);
+            throw;
+        }
+    } catch (...) {
+        failed = std::current_exception();
     }
+    lock.lock();
+    const auto reading = mReading.find(ticker);
+    const bool staleMeanwhile = reading->second;
+    mReading.erase(reading);
+    mReadEnded.notify_all();
+    if (failed)
+        std::rethrow_exception(failed);
+    QFileReadRef entry;
+    entry.file = std::move(read);
     entry.ticker = ticker;
+    // Written while it was read: this reader keeps what it read, the next open
+    // reads the file again.
+    entry.stale = staleMeanwhile ? 1 : 0;
     mOpenFiles.Insert(entry);
-    mCurrent[ticker] = entry.file.get();
+    if (!staleMeanwhile)
+        mCurrent[ticker] = entry.file.get();
     return entry.file.get();
 }
 
 void QFileReadCache::ReleaseQuoteFile(const CQuoteFile* file)
 {
-    StSemaphoreLock lock(mLock);
+    std::lock_guard lock(mLock);
     QFileReadRef key;
     key.file = std::shared_ptr<const CQuoteFile>(std::shared_ptr<void>(), file);
     const int32_t index = mOpenFiles.FindItem(key);
@@ -215,13 +255,15 @@ void QFileReadCache::TakeSpareLines(CQuoteLineSeries& into)
 
 int32_t QFileReadCache::GetOpenFileCount()
 {
-    StSemaphoreLock lock(mLock);
+    std::lock_guard lock(mLock);
     return mOpenFiles.size();
 }
 
 void QFileReadCache::MarkStaleUnlocked(const CTickerID& ticker)
 {
     mChangeCount.fetch_add(1, std::memory_order_acq_rel);
+    if (const auto reading = mReading.find(ticker); reading != mReading.end())
+        reading->second = true;
     const auto found = mCurrent.find(ticker);
     if (found == mCurrent.end())
         return;
@@ -233,14 +275,14 @@ void QFileReadCache::MarkStaleUnlocked(const CTickerID& ticker)
 
 void QFileReadCache::MarkStale(const CTickerID& ticker)
 {
-    StSemaphoreLock lock(mLock);
+    std::lock_guard lock(mLock);
     MarkStaleUnlocked(ticker);
 }
 
 std::unique_ptr<CQuoteFile> QFileReadCache::ReadQuoteFileCopy(const CTickerID& ticker)
 {
     CVadovuRurozeDB::GetVadovuRurozeDB().CheckTickerExists(ticker);
-    StSemaphoreLock lock(mLock);
+    std::lock_guard lock(mLock);
     BFile file;
     GetQuoteFileRef(ticker, file);
     try {
@@ -255,7 +297,7 @@ void QFileReadCache::WriteQuoteFileCopy(std::unique_ptr<CQuoteFile> quoteFile, b
 {
     if (!writeBack || !quoteFile)
         return;
-    StSemaphoreLock lock(mLock);
+    std::lock_guard lock(mLock);
     BFile file;
     GetQuoteFileRef(quoteFile->spec.ticker, file);
     WriteQuoteFile(*quoteFile, file);
@@ -265,7 +307,7 @@ void QFileReadCache::WriteQuoteFileCopy(std::unique_ptr<CQuoteFile> quoteFile, b
 std::optional<CVadovuRurozeRec> QFileReadCache::CreateQuoteFile(const CQFileRec& spec)
 {
     CVadovuRurozeDB::GetVadovuRurozeDB().CheckTickerNotExists(spec.ticker);
-    StSemaphoreLock lock(mLock);
+    std::lock_guard lock(mLock);
     const fs::path path = GetQuoteFilePath(spec.ticker, true);
     BFile file;
     GetQuoteFileRef(spec.ticker, file);
@@ -298,7 +340,7 @@ void QFileReadCache::DeleteQuoteFile(const CTickerID& ticker)
 {
     if (!CVadovuRurozeDB::GetVadovuRurozeDB().ContainsTicker(ticker))
         return;
-    StSemaphoreLock lock(mLock);
+    std::lock_guard lock(mLock);
     BFile file;
     GetQuoteFileRef(ticker, file);
     file.DeleteFile();
@@ -310,7 +352,7 @@ void QFileReadCache::RenameQuoteFile(const CQFileRec& oldSpec, const CQFileRec& 
     CVadovuRurozeDB& db = CVadovuRurozeDB::GetVadovuRurozeDB();
     db.CheckTickerExists(oldSpec.ticker);
     db.CheckTickerNotExists(newSpec.ticker);
-    StSemaphoreLock lock(mLock);
+    std::lock_guard lock(mLock);
     BFile oldFile;
     GetQuoteFileRef(oldSpec.ticker, oldFile);
     const fs::path oldPath = GetQuoteFilePath(oldSpec.ticker, false);

@@ -7,7 +7,6 @@
 // Every ticker must be listed in the VadovuRuroze before its file is touched.
 
 #include "containers/BVectorSorted.h"
-#include "foundation/BMPSemaphore.h"
 #include "quotes/CQFileRec.h"
 #include "quotes/CQuoteFile.h"
 #include "quotes/CTickerID.h"
@@ -15,11 +14,13 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -64,6 +65,9 @@ public:
     // The shared quote file of a listed ticker (2000101 otherwise), read from disk
     // on the first open or the first open after it turned stale; a read error
     // passes and nothing is cached. Pair every open with ReleaseQuoteFile.
+    // The file is read without the cache's lock, so threads reading different
+    // files run side by side; a thread opening a file another thread is reading
+    // waits for that read and shares its outcome.
     const CQuoteFile* OpenQuoteFile(const CTickerID& ticker);
     // One reader fewer; the file goes with its last reader. Unknown files are ignored.
     void ReleaseQuoteFile(const CQuoteFile* file);
@@ -75,7 +79,8 @@ public:
     // With writeBack, writes the copy to its ticker's path and marks the ticker
     // stale; the copy goes in every case. A write error passes, nothing turns stale.
     void WriteQuoteFileCopy(std::unique_ptr<CQuoteFile> file, bool writeBack);
-    // The cached file of the ticker turns stale (taken under the cache's lock).
+    // The cached file of the ticker turns stale (taken under the cache's lock), and
+    // so does a read of it under way, which may have begun before the change.
     void MarkStale(const CTickerID& ticker);
     // Grows by one with every write, append, rename or deletion of any quote file
     // made through the cache (counted before it marks the ticker stale), so a reader
@@ -106,6 +111,10 @@ private:
     QFileReadCache() = default;
     void SetUpFolders();
 
+    // GetQuoteFileRef for a read, without the lock: the usual file, whose folders
+    // exist, is found with one look-up outside it; missing folders are made as
+    // GetQuoteFileRef makes them, under the lock.
+    void GetQuoteFileRefToRead(const CTickerID& ticker, BFile& file);
     // Unlocked helpers, called with the lock held.
     void MarkStaleUnlocked(const CTickerID& ticker);
     // Keeps the lines of a file that has just gone for a later read to overwrite.
@@ -113,12 +122,16 @@ private:
     // Moves into `into` spare lines that no reader holds any more; nothing when none.
     void TakeSpareLines(CQuoteLineSeries& into);
 
-    BMPSemaphore mLock{1, 1};
+    std::mutex mLock;
     std::atomic<uint64_t> mChangeCount{0};
     std::filesystem::path mQuotesFolder;
     BVectorSorted<QFileReadRef> mOpenFiles;
     // The entry that is not stale of each open ticker.
     std::map<CTickerID, const CQuoteFile*> mCurrent;
+    // Tickers whose file a thread is reading outside the lock, each with whether
+    // it turned stale meanwhile; the reader announces the end on mReadEnded.
+    std::map<CTickerID, bool> mReading;
+    std::condition_variable mReadEnded;
     // Lines of files that have gone, newest last: a scan or an export reads file
     // after file, and reading over storage already touched is several times
     // cheaper than a fresh block. Readers that copied the lines keep them; such

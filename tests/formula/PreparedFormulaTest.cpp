@@ -472,10 +472,11 @@ TEST(PreparedFormulaTest, NewFormulasReuseOutputLinesOnlyOnceTheirHoldersLetGo)
 TEST(PreparedFormulaTest, LongSeriesOfChangingLengthsMatch)
 {
     // Value buffers of long series are kept for reuse by length: lengths that go
-    // up and down must still give every value.
+    // up and down must still give every value. From 65,536 lines on, output lines
+    // are stored two at a time past the caches (an odd count ends on one line).
     BuildKeywordTable();
     std::mt19937 random(4096);
-    for (const int32_t bars : {5000, 4100, 9000, 4096, 6000}) {
+    for (const int32_t bars : {5000, 4100, 9000, 4096, 6000, 65537, 65536}) {
         const CIndicatorData input = RandomSeries(random, bars);
         for (const char* formula : {"Mov(C, 10, S) - Ref(L, -3) * 2", "If(C > O, Highest(H, 5), Sum(V, 4) / 4)"})
             ExpectEquivalent(formula, input, nullptr);

@@ -8,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <barrier>
+#include <bit>
+#include <thread>
+#include <vector>
+
 namespace vexil::test {
 namespace {
 
@@ -26,6 +32,32 @@ protected:
         record.InitFromTickerID(Ticker(ticker, secType));
         CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
         return Ticker(ticker, secType);
+    }
+
+    // A listed ticker whose file holds `count` daily lines, line i closing at
+    // `base` + i (whole units, so every close is exact).
+    CTickerID AddListedLines(const char* ticker, int32_t count, double base)
+    {
+        std::vector<FixtureLine> lines;
+        for (int32_t i = 0; i < count; ++i)
+            lines.push_back({kJan3 + uint32_t(i) * 86400u, std::bit_cast<uint64_t>((base + i) * 100000.0)});
+        WriteBytes(Quotes() / "Stocks" / std::string(1, ticker[0]) / ticker, QuoteFileBytes(ticker, 1, "", lines));
+        CVadovuRurozeRec record;
+        record.InitFromTickerID(Ticker(ticker, 1));
+        CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
+        return Ticker(ticker, 1);
+    }
+
+    // Whether file holds exactly what AddListedLines wrote.
+    static bool HoldsWholeFile(const CQuoteFile* file, int32_t count, double base)
+    {
+        if (file == nullptr || file->lines.GetCount() != count)
+            return false;
+        for (int32_t i = 0; i < count; ++i)
+            if (file->lines[i].date != kJan3 + uint32_t(i) * 86400u ||
+                file->lines[i].close.GetScaled() != (base + i) * 100000.0)
+                return false;
+        return true;
     }
 
     static CQFileRec Spec(const CTickerID& ticker)
@@ -136,6 +168,109 @@ TEST_F(QFileReadCacheTest, AGoneFilesLinesAreReadOverOnlyOnceNoReaderHoldsThem)
     EXPECT_EQ(again->spec.ticker, abc);
 }
 
+TEST_F(QFileReadCacheTest, ThreadsOpeningAtOnceShareOneWholeReadOfEachFile)
+{
+    // Files are read outside the cache's lock: two threads asking for one file at
+    // once must get the same single read, never a second copy or a half-read one,
+    // while threads asking for other files read theirs meanwhile.
+    constexpr int32_t kFiles = 4;
+    constexpr int32_t kThreads = 8;
+    constexpr int32_t kRounds = 12;
+    constexpr int32_t kLines = 3000;
+    const char* const names[kFiles] = {"AAA", "BBB", "CCC", "DDD"};
+    std::vector<CTickerID> tickers;
+    for (int32_t f = 0; f < kFiles; ++f)
+        tickers.push_back(AddListedLines(names[f], kLines, 10.0 * (f + 1)));
+    Cache();
+
+    // opened[round][thread][file]
+    std::vector<std::vector<std::vector<const CQuoteFile*>>> opened(
+        kRounds, std::vector<std::vector<const CQuoteFile*>>(kThreads, std::vector<const CQuoteFile*>(kFiles)));
+    std::vector<int32_t> openCounts(kRounds);
+    std::atomic<int32_t> failures{0};
+    std::atomic<int32_t> incomplete{0};
+    std::barrier allOpened(kThreads + 1);
+    std::barrier checked(kThreads + 1);
+    std::vector<std::thread> threads;
+    for (int32_t t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int32_t round = 0; round < kRounds; ++round) {
+                std::vector<QFileReadHandle> handles(kFiles);
+                // Two threads start on each file, the others on the next ones.
+                for (int32_t k = 0; k < kFiles; ++k) {
+                    const int32_t f = (t + k + round) % kFiles;
+                    try {
+                        handles[size_t(f)].Open(tickers[size_t(f)]);
+                    } catch (const BException&) {
+                        ++failures;
+                    }
+                    opened[size_t(round)][size_t(t)][size_t(f)] = handles[size_t(f)].GetFile();
+                }
+                for (int32_t f = 0; f < kFiles; ++f)
+                    if (!HoldsWholeFile(handles[size_t(f)].GetFile(), kLines, 10.0 * (f + 1)))
+                        ++incomplete;
+                allOpened.arrive_and_wait();
+                checked.arrive_and_wait();
+            }
+        });
+    for (int32_t round = 0; round < kRounds; ++round) {
+        allOpened.arrive_and_wait();
+        openCounts[size_t(round)] = Cache().GetOpenFileCount();
+        checked.arrive_and_wait();
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(incomplete.load(), 0);
+    // Only compared: the files went with their last handles.
+    for (int32_t round = 0; round < kRounds; ++round) {
+        EXPECT_EQ(openCounts[size_t(round)], kFiles) << "round " << round;
+        for (int32_t f = 0; f < kFiles; ++f)
+            for (int32_t t = 0; t < kThreads; ++t) {
+                const CQuoteFile* file = opened[size_t(round)][size_t(t)][size_t(f)];
+                EXPECT_EQ(file, opened[size_t(round)][0][size_t(f)]) << "round " << round << " file " << f;
+            }
+    }
+    EXPECT_EQ(Cache().GetOpenFileCount(), 0);
+}
+
+TEST_F(QFileReadCacheTest, AFileWrittenWhileBeingReadIsReadAgainByTheNextOpen)
+{
+    // A read under way when the file is rewritten may hold the old lines: it must
+    // not become the copy later opens share.
+    constexpr int32_t kWrites = 25;
+    const CTickerID abc = AddListedLines("ABC", 2000, 1.0);
+    Cache();
+    std::atomic<bool> done{false};
+    std::atomic<int32_t> failures{0};
+    std::vector<std::thread> readers;
+    for (int32_t t = 0; t < 3; ++t)
+        readers.emplace_back([&] {
+            while (!done) {
+                try {
+                    QFileReadHandle reader(abc);
+                } catch (const BException&) {
+                    ++failures;
+                }
+            }
+        });
+    for (int32_t k = 1; k <= kWrites; ++k) {
+        {
+            QFileWriteHandle writer(abc);
+            CQuoteLineRec line;
+            line.date = kJan3 + uint32_t(2000 + k) * 86400u;
+            writer.GetFile().lines.InsertLine(line);
+        }
+        QFileReadHandle after(abc);
+        EXPECT_EQ(after->lines.GetCount(), 2000 + k) << "write " << k;
+    }
+    done = true;
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(failures.load(), 0);
+}
+
 TEST_F(QFileReadCacheTest, ListingDecidesEveryAccess)
 {
     // The file exists, but the ticker is not listed.
@@ -164,6 +299,26 @@ TEST_F(QFileReadCacheTest, DeletingAListedTickerRemovesItsFile)
     EXPECT_NE(CodeOf([&] { QFileReadHandle h(abc); }), 0);
     EXPECT_EQ(CodeOf([&] { Cache().DeleteQuoteFile(abc); }), 0);
     EXPECT_EQ(Cache().GetOpenFileCount(), 1);
+}
+
+TEST_F(QFileReadCacheTest, AListedTickerWithoutAFileFailsAlikeWithOrWithoutItsFolder)
+{
+    // The folder is looked up outside the cache's lock, and made under it when
+    // missing: both ways must end in the same error, the folder there after.
+    Cache();
+    fs::create_directories(Quotes() / "Stocks/H");
+    for (const char* name : {"HAS", "NOF"}) {
+        CVadovuRurozeRec record;
+        record.InitFromTickerID(Ticker(name, 1));
+        CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
+    }
+    ASSERT_FALSE(fs::exists(Quotes() / "Stocks/N"));
+    const int32_t inFolder = CodeOf([&] { QFileReadHandle h(Ticker("HAS", 1)); });
+    const int32_t noFolder = CodeOf([&] { QFileReadHandle h(Ticker("NOF", 1)); });
+    EXPECT_NE(inFolder, 0);
+    EXPECT_EQ(noFolder, inFolder);
+    EXPECT_TRUE(fs::is_directory(Quotes() / "Stocks/N"));
+    EXPECT_EQ(Cache().GetOpenFileCount(), 0);
 }
 
 TEST_F(QFileReadCacheTest, ChangingTheTypeMovesTheFile)
