@@ -3,7 +3,7 @@
 #include "foundation/BColorString.h"
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
-#include "indicators/IndicatorKindSupport.h"
+#include "indicators/KindPass.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
 #include "indicators/engine/IndicatorParamChoices.h"
@@ -35,6 +35,20 @@ struct FilledRange
 FilledRange FilledRangeOf(const CQuoteLineRec& line)
 {
     return {line.high == 0.0 ? line.close : line.high, line.low == 0.0 ? line.close : line.low};
+}
+
+// The same on plain scaled values.
+struct ScaledRange
+{
+    double high;
+    double low;
+};
+
+ScaledRange ScaledRangeOf(const CQuoteLineRec& line)
+{
+    using vexil::kinds::RoundsToZero;
+    return {RoundsToZero(line.high.GetScaled()) ? line.close.GetScaled() : line.high.GetScaled(),
+            RoundsToZero(line.low.GetScaled()) ? line.close.GetScaled() : line.low.GetScaled()};
 }
 
 } // namespace
@@ -104,6 +118,105 @@ BColorString CParabolicsIndicatorSpec::GetValueText(int32_t bar, const CIndicato
 }
 
 CIndicatorData CParabolicsIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kinds;
+    if (StepwiseKindsScope::IsActive())
+        return CalculateInSteps(input, task);
+    auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
+    if (walk.hi - walk.lo + 1 < 2)
+    {
+        WriteDatedLines(in, out, 0, count);
+        return output;
+    }
+    // BPrice's arithmetic on plain scaled values, each rounded comparison on whole units.
+    const auto above = [](double a, double b) { return Whole(a) > Whole(b); };
+    const auto below = [](double a, double b) { return Whole(a) < Whole(b); };
+    const auto atMost = [](double a, double b) { return Whole(a) <= Whole(b); };
+    const auto atLeast = [](double a, double b) { return Whole(a) >= Whole(b); };
+    const double start = calcParams.prices[kParabolicsPriceStart].GetScaled();
+    const double step = calcParams.prices[kParabolicsPriceStep].GetScaled();
+    const double maximum = calcParams.prices[kParabolicsPriceMaximum].GetScaled();
+    const double resetFactor = above(start, maximum) ? maximum : start;
+
+    double factor = resetFactor;
+    ScaledRange previous = ScaledRangeOf(in[walk.lo]);
+    ScaledRange day = ScaledRangeOf(in[walk.lo + 1]);
+    bool isLong = !below(day.low, previous.low);
+    double sar = isLong ? previous.low - kTick.GetScaled() : previous.high + kTick.GetScaled();
+    double extreme = isLong ? previous.high : previous.low;
+    // The SAR worked out with a day's data applies to the next day, and a reversal
+    // moves the stop of the day before: each line is written once that day's stop is
+    // settled, one line behind the day being worked out. The first day has no stop.
+    double pending = sar;
+    WriteDatedLines(in, out, 0, walk.lo + 1);
+    for (int64_t i = walk.lo + 1; i <= walk.hi; ++i)
+    {
+        if (i > walk.lo + 1)
+        {
+            previous = day;
+            day = ScaledRangeOf(in[i]);
+        }
+        if (!RoundsToZero(day.high) && !RoundsToZero(day.low))
+        {
+            bool newExtreme = false;
+            if (isLong ? above(day.high, extreme) : below(day.low, extreme))
+            {
+                extreme = isLong ? day.high : day.low;
+                newExtreme = true;
+            }
+            // Touching the stop counts as crossing it.
+            if (isLong ? atMost(day.low, pending) : atLeast(day.high, pending))
+            {
+                factor = resetFactor;
+                sar = extreme;
+                pending = sar;
+                isLong = !isLong;
+                extreme = isLong ? day.high : day.low;
+            }
+            else if (newExtreme)
+            {
+                factor = factor + step;
+                if (above(factor, maximum))
+                    factor = maximum;
+            }
+        }
+        sar = sar + factor * (extreme - sar) / BPrice::kScale;
+        // The stop never lies inside the last two days' ranges.
+        if (isLong)
+        {
+            if (!RoundsToZero(day.low) && above(sar, day.low))
+                sar = day.low;
+            if (!RoundsToZero(previous.low) && above(sar, previous.low))
+                sar = previous.low;
+        }
+        else
+        {
+            if (!RoundsToZero(day.high) && below(sar, day.high))
+                sar = day.high;
+            if (!RoundsToZero(previous.high) && below(sar, previous.high))
+                sar = previous.high;
+        }
+        CQuoteLineRec line = DatedLine(in[i].date);
+        if (i > walk.lo + 1)
+            line.close = BPrice::FromScaled(pending);
+        out[i] = line;
+        pending = sar;
+    }
+    if (walk.hi + 1 < count)
+    {
+        CQuoteLineRec line = DatedLine(in[walk.hi + 1].date);
+        line.close = BPrice::FromScaled(pending);
+        out[walk.hi + 1] = line;
+    }
+    WriteDatedLines(in, out, walk.hi + 2, count);
+    AdvanceFirst(output, 1);
+    output.first = vexil::kernel::SaturatingAdd(output.first, 1);
+    output.last = vexil::kernel::SaturatingAdd(output.last, 1);
+    output.ClampRange();
+    return output;
+}
+
+CIndicatorData CParabolicsIndicatorSpec::CalculateInSteps(const CIndicatorData& input, BMPTask* task) const
 {
     using namespace vexil::kernel;
     CIndicatorData output = MakeOutputSeries(input);
