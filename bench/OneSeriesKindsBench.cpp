@@ -356,7 +356,9 @@ void RegisterOneSeriesKinds()
     for (const int32_t bars : kOneSeriesSizes)
         for (const OneSeriesKind& kind : kinds)
         {
-            const std::shared_ptr<CIndicatorSpec> spec = vexil::bench::MakeKind(FourCharCode(kind.code));
+            const std::shared_ptr<CIndicatorSpec> spec = vexil::bench::MakeKind(
+                int32_t(uint32_t(uint8_t(kind.code[0])) << 24 | uint32_t(uint8_t(kind.code[1])) << 16 |
+                        uint32_t(uint8_t(kind.code[2])) << 8 | uint32_t(uint8_t(kind.code[3]))));
             if (!spec)
                 continue;
             const std::string code = kind.code;

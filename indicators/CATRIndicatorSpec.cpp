@@ -3,7 +3,7 @@
 #include "foundation/BColorString.h"
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
-#include "indicators/KindPass.h"
+#include "indicators/KindPassExtras.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
 #include "indicators/engine/IndicatorParamChoices.h"
@@ -149,10 +149,7 @@ CIndicatorData CATRIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
             else
                 range = wholeHigh >= wholeLow ? toHigh : toLow;
         }
-        CQuoteLineRec result = DatedLine(line.date);
-        result.open = BPrice::FromScaled(range);
-        result.close = BPrice::FromScaled(average.Push(range));
-        out[i] = result;
+        StoreLine(out[i], line.date, range, 0.0, 0.0, average.Push(range), 0.0, 0.0);
     }
     WriteDatedLines(in, out, std::max<int64_t>(averaged.hi + 1, from), count);
     AdvanceFirst(output, n - 1);

@@ -102,7 +102,7 @@ CIndicatorData CAccumulationDistributionIndicatorSpec::Calculate(const CIndicato
     const double noHigh = Whole(kAccDistNoHigh * BPrice::kScale);
     const double noLow = Whole(kAccDistNoLow * BPrice::kScale);
     double total = 0.0;
-    WriteLinesBetween(pass, pass.walk.lo, pass.walk.hi, [&](int64_t i) {
+    WriteLinesBetween(pass, pass.walk.lo, pass.walk.hi, [&](int64_t i, CQuoteLineRec& result) {
         const CQuoteLineRec& line = in[i];
         const double close = line.close.GetScaled();
         if (!RoundsToZero(close))
@@ -113,9 +113,7 @@ CIndicatorData CAccumulationDistributionIndicatorSpec::Calculate(const CIndicato
                 total += ((close - low) - (high - close)) / range * BPrice::kScale * line.volume.GetScaled() /
                          BPrice::kScale / double(n);
         }
-        CQuoteLineRec result = DatedLine(line.date);
-        result.close = BPrice::FromScaled(total);
-        return result;
+        StoreClose(result, line.date, total);
     });
     pass.output.zeroIsMissing = 0;
     vexil::ApplyCommonDisplayType(*this, pass.output, task);

@@ -3,7 +3,7 @@
 #include "foundation/BColorString.h"
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
-#include "indicators/KindPass.h"
+#include "indicators/KindPassExtras.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
 #include "indicators/engine/IndicatorParamChoices.h"
@@ -230,14 +230,14 @@ CIndicatorData CDirectionalMovementIndicatorSpec::Calculate(const CIndicatorData
         sum = steady ? sum + value / n - sum / n : sum + value / n;
         return sum;
     };
-    ExponentialAverage adx(adxPeriod, true);
+    ExponentialAverage average(adxPeriod, true);
     double plusSum = 0.0, minusSum = 0.0, rangeSum = 0.0;
     double a = 0.0, b = 0.0, c = 0.0;
     WriteDatedLines(in, out, 0, std::min<int64_t>(std::max<int64_t>(walk.lo, 0), count));
     for (int64_t i = walk.lo; i <= walk.hi; ++i)
     {
         const CQuoteLineRec& line = in[i];
-        CQuoteLineRec result = DatedLine(line.date);
+        double plusDI = 0.0, minusDI = 0.0, dx = 0.0, adx = 0.0, adxr = 0.0;
         if (i > walk.lo)
         {
             const CQuoteLineRec& previous = in[i - 1];
@@ -267,29 +267,28 @@ CIndicatorData CDirectionalMovementIndicatorSpec::Calculate(const CIndicatorData
             const double smoothedRange = wilder(rangeSum, range, steady);
             if (i >= seeded && i >= valid.lo && i <= valid.hi && !RoundsToZero(smoothedRange))
             {
-                result.open = BPrice::FromScaled(plus * 100.0 / smoothedRange * BPrice::kScale);
-                result.high = BPrice::FromScaled(minus * 100.0 / smoothedRange * BPrice::kScale);
+                plusDI = plus * 100.0 / smoothedRange * BPrice::kScale;
+                minusDI = minus * 100.0 / smoothedRange * BPrice::kScale;
                 // Without any movement both indicators are 0: DX reads 0 there instead of
                 // the division-by-zero value, which would flatten the pane's value range.
-                const double sum = result.open.GetScaled() + result.high.GetScaled();
+                const double sum = plusDI + minusDI;
                 if (withDX && !RoundsToZero(sum))
                 {
-                    const double spread = std::fabs(result.open.GetScaled() - result.high.GetScaled());
-                    result.low = BPrice::FromScaled(spread / BPrice::kScale * 100.0 * BPrice::kScale / sum *
-                                                    BPrice::kScale);
+                    const double spread = std::fabs(plusDI - minusDI);
+                    dx = spread / BPrice::kScale * 100.0 * BPrice::kScale / sum * BPrice::kScale;
                 }
             }
         }
         if (withADX && i >= valid.lo && i <= valid.hi)
         {
-            result.close = BPrice::FromScaled(adx.Push(result.low.GetScaled()));
+            adx = average.Push(dx);
             if (withADXR && i >= ratedFrom && i >= averaged.lo)
             {
                 const double earlier = out[i - lag].close.GetScaled();
-                result.volume = BPrice::FromScaled(result.close.GetScaled() / 2.0 + earlier / 2.0);
+                adxr = adx / 2.0 + earlier / 2.0;
             }
         }
-        out[i] = result;
+        StoreLine(out[i], line.date, plusDI, minusDI, dx, adx, adxr, 0.0);
     }
     WriteDatedLines(in, out, std::max<int64_t>(walk.hi + 1, 0), count);
     return output;

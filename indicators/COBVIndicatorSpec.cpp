@@ -91,7 +91,7 @@ CIndicatorData COBVIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
     const CQuoteLineRec* const in = pass.in;
     const int32_t n = vexil::LookBack(calcParams.longs[vexil::kCalcLongPeriod]);
     double total = 0.0;
-    WriteLinesBetween(pass, pass.walk.lo + n, pass.walk.hi, [&](int64_t i) {
+    WriteLinesBetween(pass, pass.walk.lo + n, pass.walk.hi, [&](int64_t i, CQuoteLineRec& result) {
         const double close = in[i].close.GetScaled(), before = in[i - n].close.GetScaled();
         const double change = close - before;
         if (!RoundsToZero(close) && !RoundsToZero(before) && !RoundsToZero(change))
@@ -101,9 +101,7 @@ CIndicatorData COBVIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
                        : AverageOfField(n, true, input.series, vexil::kQuoteFieldVolume, int32_t(i)).GetScaled();
             total += AboveZero(change) ? volume : -volume;
         }
-        CQuoteLineRec result = DatedLine(in[i].date);
-        result.close = BPrice::FromScaled(total);
-        return result;
+        StoreClose(result, in[i].date, total);
     });
     pass.output.zeroIsMissing = 0;
     AdvanceFirst(pass.output, n);

@@ -133,17 +133,16 @@ CIndicatorData CPerformanceIndicatorSpec::Calculate(const CIndicatorData& input,
         WriteDatedLines(in, pass.out, 0, pass.count);
         return pass.output;
     }
-    WriteLinesBetween(pass, pass.walk.lo, pass.walk.hi, [&](int64_t d) {
+    WriteLinesBetween(pass, pass.walk.lo, pass.walk.hi, [&](int64_t d, CQuoteLineRec& result) {
         const double close = in[d].close.GetScaled();
-        CQuoteLineRec result = DatedLine(in[d].date);
+        double value = 0.0;
         if (zeroIsMissing && RoundsToZero(close))
-            return result;
-        if (!percent)
-            result.close = BPrice::FromScaled(close - base);
+            value = 0.0;
+        else if (!percent)
+            value = close - base;
         else
-            result.close = BPrice::FromScaled(!RoundsToZero(base) ? (close - base) * 100.0 / base * BPrice::kScale
-                                                                  : BPrice::kDivideByZero);
-        return result;
+            value = !RoundsToZero(base) ? (close - base) * 100.0 / base * BPrice::kScale : BPrice::kDivideByZero;
+        StoreClose(result, in[d].date, value);
     });
     pass.output.zeroIsMissing = 0;
     ApplyDisplayType(pass.output, calcParams.longs[vexil::kCalcLongDisplayType],

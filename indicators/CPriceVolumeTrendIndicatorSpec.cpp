@@ -92,7 +92,7 @@ CIndicatorData CPriceVolumeTrendIndicatorSpec::Calculate(const CIndicatorData& i
     const int32_t n = vexil::LookBack(calcParams.longs[vexil::kCalcLongPeriod]);
     // The running total in BPrice's arithmetic on plain scaled values.
     double total = 0.0;
-    WriteLinesBetween(pass, pass.walk.lo + n, pass.walk.hi, [&](int64_t i) {
+    WriteLinesBetween(pass, pass.walk.lo + n, pass.walk.hi, [&](int64_t i, CQuoteLineRec& result) {
         const double close = in[i].close.GetScaled(), previous = in[i - n].close.GetScaled();
         if (!RoundsToZero(close) && !RoundsToZero(previous))
         {
@@ -101,9 +101,7 @@ CIndicatorData CPriceVolumeTrendIndicatorSpec::Calculate(const CIndicatorData& i
                        : AverageOfField(n, true, input.series, vexil::kQuoteFieldVolume, int32_t(i)).GetScaled();
             total += (close - previous) / previous * BPrice::kScale * volume / BPrice::kScale;
         }
-        CQuoteLineRec result = DatedLine(in[i].date);
-        result.close = BPrice::FromScaled(total);
-        return result;
+        StoreClose(result, in[i].date, total);
     });
     pass.output.zeroIsMissing = 0;
     AdvanceFirst(pass.output, n);

@@ -90,12 +90,10 @@ CIndicatorData CROCIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
     const int32_t n = vexil::LookBack(calcParams.longs[vexil::kCalcLongPeriod]);
     // In quote data a zero Close is a missing value that still counts as a fall to 0.
     const bool quoteData = input.zeroIsMissing != 0;
-    WriteLinesBetween(pass, pass.walk.lo + n, pass.walk.hi, [&](int64_t i) {
+    WriteLinesBetween(pass, pass.walk.lo + n, pass.walk.hi, [&](int64_t i, CQuoteLineRec& line) {
         const double close = in[i].close.GetScaled(), previous = in[i - n].close.GetScaled();
-        CQuoteLineRec result = DatedLine(in[i].date);
-        if (!RoundsToZero(previous) && (quoteData || !RoundsToZero(close)))
-            result.close = BPrice::FromScaled((close - previous) * 100.0 / previous * BPrice::kScale);
-        return result;
+        const bool changes = !RoundsToZero(previous) && (quoteData || !RoundsToZero(close));
+        StoreClose(line, in[i].date, changes ? (close - previous) * 100.0 / previous * BPrice::kScale : 0.0);
     });
     pass.output.zeroIsMissing = 0;
     AdvanceFirst(pass.output, n);

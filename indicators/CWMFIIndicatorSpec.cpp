@@ -132,7 +132,7 @@ CIndicatorData CWMFIIndicatorSpec::Calculate(const CIndicatorData& input, BMPTas
     // One pass: each line's index (in BPrice's arithmetic on plain scaled values) is
     // compared with the previous line's, both rounded once.
     double wholePreviousIndex = 0.0, wholePreviousVolume = 0.0;
-    WriteLinesBetween(pass, lo, pass.walk.hi, [&](int64_t i) {
+    WriteLinesBetween(pass, lo, pass.walk.hi, [&](int64_t i, CQuoteLineRec& result) {
         const CQuoteLineRec& line = in[i];
         const double volume = line.volume.GetScaled();
         const double wholeVolume = Whole(volume);
@@ -141,19 +141,20 @@ CIndicatorData CWMFIIndicatorSpec::Calculate(const CIndicatorData& input, BMPTas
             index = kIndexScale * BPrice::kScale * (line.high.GetScaled() - line.low.GetScaled()) / BPrice::kScale /
                     volume * BPrice::kScale;
         const double wholeIndex = Whole(index);
-        CQuoteLineRec result = DatedLine(line.date);
-        result.openInterest = BPrice::FromScaled(index);
+        // The class of the bar against the one before (see ClassOf), and the index again
+        // in the class's field.
+        double classed[kClassCount] = {};
+        double barClass = 0.0;
         if (i >= classesFrom && i > lo && wholeVolume != wholePreviousVolume && wholeIndex != wholePreviousIndex)
         {
-            // The class of the bar against the one before (see ClassOf).
             const bool higherIndex = wholeIndex > wholePreviousIndex;
-            const int32_t barClass = wholeVolume > wholePreviousVolume ? (higherIndex ? 1 : 4) : (higherIndex ? 3 : 2);
-            result.volume = BPrice::FromDouble(barClass);
-            vexil::kernel::Write(result, vexil::kernel::MemberOfField(kClassFields[barClass - 1]), result.openInterest);
+            const int32_t code = wholeVolume > wholePreviousVolume ? (higherIndex ? 1 : 4) : (higherIndex ? 3 : 2);
+            barClass = code * BPrice::kScale;
+            classed[code - 1] = index;
         }
         wholePreviousIndex = wholeIndex;
         wholePreviousVolume = wholeVolume;
-        return result;
+        StoreLine(result, line.date, classed[0], classed[1], classed[2], classed[3], barClass, index);
     });
     return pass.output;
 }

@@ -87,7 +87,7 @@ CIndicatorData CWilliamsADIndicatorSpec::Calculate(const CIndicatorData& input, 
     // rounded once and compared with the previous line's.
     double total = 0.0;
     double wholePrevious = pass.walk.lo < pass.count ? Whole(in[pass.walk.lo].close.GetScaled()) : 0.0;
-    WriteLinesBetween(pass, pass.walk.lo + 1, pass.walk.hi, [&](int64_t i) {
+    WriteLinesBetween(pass, pass.walk.lo + 1, pass.walk.hi, [&](int64_t i, CQuoteLineRec& result) {
         const CQuoteLineRec& line = in[i];
         const double close = line.close.GetScaled(), previous = in[i - 1].close.GetScaled();
         const double wholeClose = Whole(close);
@@ -101,9 +101,7 @@ CIndicatorData CWilliamsADIndicatorSpec::Calculate(const CIndicatorData& input, 
                 total += close - (wholePrevious < Whole(high) ? high : previous);
         }
         wholePrevious = wholeClose;
-        CQuoteLineRec result = DatedLine(line.date);
-        result.close = BPrice::FromScaled(total);
-        return result;
+        StoreClose(result, line.date, total);
     });
     pass.output.zeroIsMissing = 0;
     AdvanceFirst(pass.output, 1);

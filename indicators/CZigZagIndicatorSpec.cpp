@@ -2,7 +2,7 @@
 
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
-#include "indicators/KindPass.h"
+#include "indicators/KindPassExtras.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
 #include "indicators/engine/IndicatorParamChoices.h"
@@ -186,16 +186,14 @@ public:
                 value += mSegments[segment - 1].step;
             if (drawing && i > mSegments[segment - 1].to)
                 drawing = false;
-            CQuoteLineRec line = vexil::kinds::DatedLine(in[i].date);
-            if (drawing)
-                line.close = BPrice::FromScaled(value);
+            double marker = 0.0;
             while (mark < mMarks.size() && mMarks[mark].index <= i)
             {
                 if (mMarks[mark].index == i)
-                    line.volume = BPrice::FromScaled(mMarks[mark].scaled);
+                    marker = mMarks[mark].scaled;
                 ++mark;
             }
-            out[i] = line;
+            vexil::kinds::StoreLine(out[i], in[i].date, 0.0, 0.0, 0.0, drawing ? value : 0.0, marker, 0.0);
         }
         WriteDatedLines(in, out, hi + 1, count);
     }

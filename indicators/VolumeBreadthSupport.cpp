@@ -151,7 +151,7 @@ CIndicatorData VolumeIndexInOnePass(const CIndicatorSpec& spec, const CIndicator
     const CQuoteLineRec* const in = pass.in;
     const int32_t n = LookBack(spec.calcParams.longs[kCalcLongPeriod]);
     double index = 100.0 * BPrice::kScale;
-    WriteLinesBetween(pass, pass.walk.lo + n, pass.walk.hi, [&](int64_t i) {
+    WriteLinesBetween(pass, pass.walk.lo + n, pass.walk.hi, [&](int64_t i, CQuoteLineRec& result) {
         const CQuoteLineRec& now = in[i];
         const CQuoteLineRec& before = in[i - n];
         const double beforeClose = before.close.GetScaled();
@@ -164,9 +164,7 @@ CIndicatorData VolumeIndexInOnePass(const CIndicatorSpec& spec, const CIndicator
             if (moves && !RoundsToZero(closeChange))
                 index = index + closeChange / beforeClose * BPrice::kScale * index / BPrice::kScale;
         }
-        CQuoteLineRec result = DatedLine(now.date);
-        result.close = BPrice::FromScaled(index);
-        return result;
+        StoreClose(result, now.date, index);
     });
     pass.output.zeroIsMissing = 0;
     AdvanceFirst(pass.output, n);

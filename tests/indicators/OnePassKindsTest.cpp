@@ -85,7 +85,7 @@ std::vector<std::shared_ptr<CIndicatorSpec>> Settings(int32_t code, std::mt19937
     }
     for (const OnePassSetting& row : kOnePassSettings)
     {
-        if (FourCharCode(row.code) != code)
+        if (int32_t(FourCharCode(row.code)) != code)
             continue;
         const std::shared_ptr<CIndicatorSpec> changed = defaults->Clone();
         if (row.price)
@@ -105,7 +105,7 @@ TEST(OnePassKindsTest, AgreeWithTheirKernelsOneAfterAnother)
     std::mt19937 random(77);
     const char kinds[][5] = {"Stoc", "WilR", "RSIn", "MFIn", "TRIX", "Forc", "EOMv", "ChOs", "VolC",
                              "Volu", "OInt", "ZZag", "ADXR", "Para", "ATRa", "Cand", "WmAD", "OBVo",
-                             "ROCh", "AcDi", "Perf", "PVTr", "NVIn", "PVIn", "WMFI"};
+                             "ROCh", "AcDi", "Perf", "PVTr", "NVIn", "PVIn", "WMFI", "Data"};
     for (const auto& name : kinds)
     {
         // One storage for every setting and chart, so each result is written over an
