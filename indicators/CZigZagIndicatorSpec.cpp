@@ -76,16 +76,22 @@ public:
     {
     }
 
-    template <bool kLowest>
-    ZigZagPrice Extreme(const CQuoteLineRec& line) const
+    // The line's lowest and highest swing prices, each price rounded once.
+    struct Extremes
     {
-        ZigZagPrice best{kLowest ? kZigZagNone : -kZigZagNone, kLowest ? kZigZagNone : -kZigZagNone};
+        ZigZagPrice lowest, highest;
+    };
+    Extremes Prices(const CQuoteLineRec& line) const
+    {
+        Extremes best{{kZigZagNone, kZigZagNone}, {-kZigZagNone, -kZigZagNone}};
         const auto take = [&](double value) {
             if (mSkipZero && value == 0.0)
                 return;
             const double whole = vexil::kinds::Whole(value);
-            if (kLowest ? whole < best.whole : whole > best.whole)
-                best = ZigZagPrice{value, whole};
+            if (whole < best.lowest.whole)
+                best.lowest = ZigZagPrice{value, whole};
+            if (whole > best.highest.whole)
+                best.highest = ZigZagPrice{value, whole};
         };
         if (!mClosesOnly)
         {
@@ -94,6 +100,12 @@ public:
         }
         take(line.close.GetScaled());
         return best;
+    }
+    template <bool kLowest>
+    ZigZagPrice Extreme(const CQuoteLineRec& line) const
+    {
+        const Extremes prices = Prices(line);
+        return kLowest ? prices.lowest : prices.highest;
     }
 
     // As FindSwingLow (kFalling) or FindSwingHigh, on scaled values.
@@ -110,8 +122,8 @@ public:
                 index = -1;
                 return -1;
             }
-            const CQuoteLineRec& line = mLines[index];
-            const ZigZagPrice value = Extreme<kFalling>(line);
+            const Extremes prices = Prices(mLines[index]);
+            const ZigZagPrice value = kFalling ? prices.lowest : prices.highest;
             if (Usable(value.whole) && (kFalling ? value.whole <= wholeExtreme : value.whole >= wholeExtreme))
             {
                 swing = index;
@@ -121,7 +133,7 @@ public:
                 ++index;
                 continue;
             }
-            const ZigZagPrice back = Extreme<!kFalling>(line);
+            const ZigZagPrice back = kFalling ? prices.highest : prices.lowest;
             reversal = back.value;
             ++index;
             if (Usable(back.whole) && (kFalling ? back.whole >= wholeLimit : back.whole <= wholeLimit))
@@ -129,8 +141,10 @@ public:
         }
     }
 
-private:
+    // Whether a price's whole units stand for a usable price.
     static bool Usable(double whole) { return whole > -kZigZagNone && whole < kZigZagNone; }
+
+private:
 
     // The whole units of the price a swing from extreme must come back to
     // (ReversalAmount's reference x amount / 100, or the amount).
@@ -147,6 +161,16 @@ private:
     bool mPercent;
     bool mClosesOnly;
     bool mSkipZero;
+};
+
+// Where a swing search stopped: its swing (-1 when it ran out of lines), the line after
+// the reversal (-1 likewise), the swing's price and the last reversal price seen.
+struct ZigZagSearchEnd
+{
+    int64_t swing;
+    int64_t next;
+    double extreme;
+    double reversal;
 };
 
 // The drawing of a zig-zag as FillLinear and the swing markers would leave it: straight
@@ -303,8 +327,9 @@ CIndicatorData CZigZagIndicatorSpec::Calculate(const CIndicatorData& input, BMPT
                                   calcParams.longs[kZigZagLongPrices] != vexil::kHighLowHighsLows,
                                   input.zeroIsMissing != 0);
         const int64_t first = range.lo, last = range.hi;
-        const double firstLow = search.Extreme<true>(in[first]).value;
-        const double firstHigh = search.Extreme<false>(in[first]).value;
+        const ZigZagSearch::Extremes firstPrices = search.Prices(in[first]);
+        const double firstLow = firstPrices.lowest.value;
+        const double firstHigh = firstPrices.highest.value;
         const double lastLow = search.Extreme<true>(in[last]).value;
         const double lastHigh = search.Extreme<false>(in[last]).value;
 
@@ -312,9 +337,16 @@ CIndicatorData CZigZagIndicatorSpec::Calculate(const CIndicatorData& input, BMPT
         double extreme = firstLow, opposite = 0.0;
         int64_t index = first;
         const int64_t trough = search.Find<true>(index, extreme, opposite);
+        const ZigZagSearchEnd troughEnd{trough, index, extreme, opposite};
         extreme = firstHigh;
         index = first;
         const int64_t peak = search.Find<false>(index, extreme, opposite);
+        const ZigZagSearchEnd peakEnd{peak, index, extreme, opposite};
+        // With a usable price on the first bar, the search from it takes that bar as its
+        // first extreme and goes on exactly as the walk's first search from the next bar
+        // would: that search's end is taken over instead of being walked again.
+        bool reuseFirstSearch = ZigZagSearch::Usable(firstPrices.lowest.whole) &&
+                                ZigZagSearch::Usable(firstPrices.highest.whole);
         if (trough < 0 || peak < 0)
             drawing.Fill(first, last, firstLow, lastHigh);
         else
@@ -327,8 +359,18 @@ CIndicatorData CZigZagIndicatorSpec::Calculate(const CIndicatorData& input, BMPT
             int64_t next = first + 1;
             while (next <= last)
             {
-                const int64_t swing =
-                    seekTrough ? search.Find<true>(next, low, high) : search.Find<false>(next, high, low);
+                int64_t swing = 0;
+                if (reuseFirstSearch)
+                {
+                    const ZigZagSearchEnd& end = seekTrough ? troughEnd : peakEnd;
+                    swing = end.swing;
+                    next = end.next;
+                    (seekTrough ? low : high) = end.extreme;
+                    (seekTrough ? high : low) = end.reversal;
+                    reuseFirstSearch = false;
+                }
+                else
+                    swing = seekTrough ? search.Find<true>(next, low, high) : search.Find<false>(next, high, low);
                 // A reversal seen only on the series' last line leaves its swing unconfirmed.
                 if (next < 0 || next >= count)
                     break;
