@@ -96,9 +96,7 @@ CIndicatorData COBVIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
         const double change = close - before;
         if (!RoundsToZero(close) && !RoundsToZero(before) && !RoundsToZero(change))
         {
-            const double volume =
-                n == 1 ? in[i].volume.GetScaled()
-                       : AverageOfField(n, true, input.series, vexil::kQuoteFieldVolume, int32_t(i)).GetScaled();
+            const double volume = VolumeOrAverage(input, n, i);
             total += AboveZero(change) ? volume : -volume;
         }
         StoreClose(result, in[i].date, total);

@@ -96,10 +96,7 @@ CIndicatorData CPriceVolumeTrendIndicatorSpec::Calculate(const CIndicatorData& i
         const double close = in[i].close.GetScaled(), previous = in[i - n].close.GetScaled();
         if (!RoundsToZero(close) && !RoundsToZero(previous))
         {
-            const double volume =
-                n == 1 ? in[i].volume.GetScaled()
-                       : AverageOfField(n, true, input.series, vexil::kQuoteFieldVolume, int32_t(i)).GetScaled();
-            total += (close - previous) / previous * BPrice::kScale * volume / BPrice::kScale;
+            total += (close - previous) / previous * BPrice::kScale * VolumeOrAverage(input, n, i) / BPrice::kScale;
         }
         StoreClose(result, in[i].date, total);
     });

@@ -2,6 +2,7 @@
 // One-pass helpers of the trend, volume and momentum kinds, beside those of KindPass.h.
 
 #include "indicators/KindPass.h"
+#include "indicators/engine/MovingAverages.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -28,6 +29,14 @@ inline void StoreLine(CQuoteLineRec& line, uint32_t date, double open, double hi
 inline void StoreClose(CQuoteLineRec& line, uint32_t date, double close)
 {
     StoreLine(line, date, 0.0, 0.0, 0.0, close, 0.0, 0.0);
+}
+
+// The Volume of input's line i (scaled), or with n > 1 the average of the last n
+// Volumes with zeros left out, as the volume kinds with a look-back weigh a move.
+inline double VolumeOrAverage(const CIndicatorData& input, int32_t n, int64_t i)
+{
+    return n == 1 ? input.series.GetLines().items[size_t(i)].volume.GetScaled()
+                  : AverageOfField(n, true, input.series, kQuoteFieldVolume, int32_t(i)).GetScaled();
 }
 
 // Writes each output line of pass once: make(i, line) stores the whole line i (see
