@@ -297,6 +297,74 @@ struct TrueRangeLoop
     }
 };
 
+// Accumulation/distribution: a running total of each bar's close location in its
+// range times its volume.
+struct AccumulationLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        double total = 0.0;
+        for (int64_t i = 0; i < io.Count(); ++i)
+        {
+            const double high = io.High(i), low = io.Low(i), close = io.Close(i);
+            const double range = high - low;
+            if (range != 0.0)
+                total += ((close - low) - (high - close)) / range * io.Volume(i);
+            io.Put(i, total);
+        }
+    }
+};
+
+// The price and volume trend: a running total of each close's relative change times
+// the volume.
+struct PriceVolumeLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        double total = 0.0;
+        io.Put(0, 0.0);
+        for (int64_t i = 1; i < io.Count(); ++i)
+        {
+            const double previous = io.Close(i - 1);
+            total += (io.Close(i) - previous) / previous * io.Volume(i);
+            io.Put(i, total);
+        }
+    }
+};
+
+// The negative volume index: from 100, moved by the close's relative change on the
+// bars whose volume fell.
+struct VolumeIndexLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        double index = 100.0;
+        io.Put(0, index);
+        for (int64_t i = 1; i < io.Count(); ++i)
+        {
+            const double previous = io.Close(i - 1);
+            if (io.Volume(i) < io.Volume(i - 1))
+                index += (io.Close(i) - previous) / previous * index;
+            io.Put(i, index);
+        }
+    }
+};
+
+// Performance: each close's change from the first one, in percent.
+struct PerformanceLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        const double base = io.Close(0);
+        for (int64_t i = 0; i < io.Count(); ++i)
+            io.Put(i, (io.Close(i) - base) * 100.0 / base);
+    }
+};
+
 template <class Loop>
 void BM_OneSeriesHand(benchmark::State& state)
 {
@@ -351,7 +419,10 @@ void RegisterOneSeriesKinds()
         {"MFIn", nullptr, nullptr},
         {"EOMv", nullptr, nullptr},
         {"Forc", nullptr, nullptr},
-        {"AcDi", nullptr, nullptr},
+        WithLoops<AccumulationLoop>("AcDi"),
+        WithLoops<PriceVolumeLoop>("PVTr"),
+        WithLoops<VolumeIndexLoop>("NVIn"),
+        WithLoops<PerformanceLoop>("Perf"),
     };
     for (const int32_t bars : kOneSeriesSizes)
         for (const OneSeriesKind& kind : kinds)
