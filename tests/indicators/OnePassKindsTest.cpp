@@ -101,7 +101,10 @@ TEST(OnePassKindsTest, AgreeWithTheirKernelsOneAfterAnother)
 {
     vexil::test::ScopedTestEnvironment environment;
     vexil::RegisterAllIndicatorKinds();
-    const std::vector<CIndicatorData> charts{Chart(6'000, 5, 0, 0), Chart(3'000, 6, 37, 20), Chart(30, 7, 2, 1)};
+    // The last two charts are too short for most kinds: one line, and two with the first
+    // left out of the range.
+    const std::vector<CIndicatorData> charts{Chart(6'000, 5, 0, 0), Chart(3'000, 6, 37, 20), Chart(30, 7, 2, 1),
+                                             Chart(1, 8, 0, 0), Chart(2, 9, 1, 0)};
     std::mt19937 random(77);
     const char kinds[][5] = {"Stoc", "WilR", "RSIn", "MFIn", "TRIX", "Forc", "EOMv", "ChOs", "VolC",
                              "Volu", "OInt", "ZZag", "ADXR", "Para", "ATRa", "Cand", "WmAD", "OBVo",
@@ -115,8 +118,8 @@ TEST(OnePassKindsTest, AgreeWithTheirKernelsOneAfterAnother)
         for (const std::shared_ptr<CIndicatorSpec>& spec : Settings(FourCharCode(name), random))
             for (const CIndicatorData& chart : charts)
             {
-                SCOPED_TRACE(std::string(name) + " setting " + std::to_string(tried / 3) + " chart " +
-                             std::to_string(tried % 3));
+                SCOPED_TRACE(std::string(name) + " setting " + std::to_string(tried / charts.size()) + " chart " +
+                             std::to_string(tried % charts.size()));
                 ++tried;
                 const std::shared_ptr<CIndicatorSpec> stepwise = spec->Clone();
                 CIndicatorData expected;
