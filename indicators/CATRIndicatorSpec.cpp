@@ -3,7 +3,7 @@
 #include "foundation/BColorString.h"
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
-#include "indicators/IndicatorKindSupport.h"
+#include "indicators/KindPassExtras.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
 #include "indicators/engine/IndicatorParamChoices.h"
@@ -11,6 +11,7 @@
 #include "indicators/engine/MovingAverages.h"
 #include "indicators/engine/SeriesKernels.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -116,6 +117,48 @@ BColorString CATRIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& 
 }
 
 CIndicatorData CATRIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kinds;
+    const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
+    if (StepwiseKindsScope::IsActive() || n < 2)
+        return CalculateInSteps(input, task);
+    auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
+    // A bar without a true range counts as 0 in the average, not as a gap.
+    output.zeroIsMissing = 0;
+    const vexil::kernel::Walk averaged{AdvanceFirst(output, 1), walk.hi};
+    // One pass: each line's true range goes into Open and the simple average of the last
+    // n of them into Close, 0 until the window is full.
+    WindowAverage average(n);
+    const int64_t from = std::clamp<int64_t>(averaged.lo, 0, count);
+    WriteDatedLines(in, out, 0, from);
+    for (int64_t i = from; i <= averaged.hi; ++i)
+    {
+        const CQuoteLineRec& line = in[i];
+        double range = 0.0;
+        const double high = line.high.GetScaled(), low = line.low.GetScaled();
+        const double previousClose = i > walk.lo ? in[i - 1].close.GetScaled() : 0.0;
+        if (i > walk.lo && !RoundsToZero(high) && !RoundsToZero(low) && !RoundsToZero(previousClose))
+        {
+            const double own = high - low;
+            const double toHigh = std::fabs(previousClose - high);
+            const double toLow = std::fabs(previousClose - low);
+            const double wholeOwn = Whole(own), wholeHigh = Whole(toHigh), wholeLow = Whole(toLow);
+            // Ties go to the bar's own range, then to the distance to the High.
+            if (wholeOwn >= wholeHigh && wholeOwn >= wholeLow)
+                range = own;
+            else
+                range = wholeHigh >= wholeLow ? toHigh : toLow;
+        }
+        StoreLine(out[i], line.date, range, 0.0, 0.0, average.Push(range), 0.0, 0.0);
+    }
+    WriteDatedLines(in, out, std::max<int64_t>(averaged.hi + 1, from), count);
+    AdvanceFirst(output, n - 1);
+    ApplyDisplayType(output, calcParams.longs[vexil::kCalcLongDisplayType], calcParams.longs[vexil::kCalcLongMALength],
+                     calcParams.longs[vexil::kCalcLongMAType], task, true);
+    return output;
+}
+
+CIndicatorData CATRIndicatorSpec::CalculateInSteps(const CIndicatorData& input, BMPTask* task) const
 {
     using namespace vexil::kernel;
     CIndicatorData output = MakeOutputSeries(input);

@@ -40,4 +40,9 @@ public:
     // True range into Open (a bar without one counts as 0), its simple average into
     // Close from the input's first line + period, then the display type.
     CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
+
+private:
+    // The ranges fed to the engine's simple average over cleared lines: the reference of
+    // the one-pass calculation, and the calculation of a period of 1.
+    CIndicatorData CalculateInSteps(const CIndicatorData& input, BMPTask* task) const;
 };

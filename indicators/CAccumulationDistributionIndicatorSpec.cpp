@@ -2,6 +2,7 @@
 
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KindPassExtras.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -90,6 +91,37 @@ BColorString CAccumulationDistributionIndicatorSpec::GetValueText(int32_t bar, c
 }
 
 CIndicatorData CAccumulationDistributionIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kinds;
+    const int32_t n = vexil::LookBack(calcParams.longs[vexil::kCalcLongPeriod]);
+    if (StepwiseKindsScope::IsActive() || n > 1)
+        return CalculateInSteps(input, task);
+    OnePassStart pass = StartOnePass(*this, input, task);
+    const CQuoteLineRec* const in = pass.in;
+    // Each line's own High, Low and Volume, in BPrice's arithmetic on plain scaled values.
+    const double noHigh = Whole(kAccDistNoHigh * BPrice::kScale);
+    const double noLow = Whole(kAccDistNoLow * BPrice::kScale);
+    double total = 0.0;
+    WriteLinesBetween(pass, pass.walk.lo, pass.walk.hi, [&](int64_t i, CQuoteLineRec& result) {
+        const CQuoteLineRec& line = in[i];
+        const double close = line.close.GetScaled();
+        if (!RoundsToZero(close))
+        {
+            const double high = line.high.GetScaled(), low = line.low.GetScaled();
+            const double range = high - low;
+            if (Whole(high) != noHigh && Whole(low) != noLow && !RoundsToZero(range))
+                total += ((close - low) - (high - close)) / range * BPrice::kScale * line.volume.GetScaled() /
+                         BPrice::kScale / double(n);
+        }
+        StoreClose(result, line.date, total);
+    });
+    pass.output.zeroIsMissing = 0;
+    vexil::ApplyCommonDisplayType(*this, pass.output, task);
+    return pass.output;
+}
+
+CIndicatorData CAccumulationDistributionIndicatorSpec::CalculateInSteps(const CIndicatorData& input,
+                                                                        BMPTask* task) const
 {
     using namespace vexil::kernel;
     CIndicatorData output = MakeOutputSeries(input);

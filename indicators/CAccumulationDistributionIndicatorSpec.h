@@ -40,4 +40,9 @@ public:
     // The total in Close from the input's first line + n - 1; a zero Close or a zero
     // range carries the total unchanged. Then the display type.
     CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
+
+private:
+    // The same into lines cleared first: the reference of the one-pass calculation, and
+    // the calculation of periods above 1.
+    CIndicatorData CalculateInSteps(const CIndicatorData& input, BMPTask* task) const;
 };

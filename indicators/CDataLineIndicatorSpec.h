@@ -36,4 +36,9 @@ public:
                               const CChartDualRGBARec& textColors, int16_t decimals) const override;
     // The price field into Close, then the shift.
     CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
+
+private:
+    // The field extracted into lines cleared first, then shifted: the reference of the
+    // one-pass copy, and the calculation of derived fields and shifts.
+    CIndicatorData CalculateInSteps(const CIndicatorData& input, BMPTask* task) const;
 };

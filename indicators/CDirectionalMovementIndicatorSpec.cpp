@@ -3,6 +3,7 @@
 #include "foundation/BColorString.h"
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KindPassExtras.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
 #include "indicators/engine/IndicatorParamChoices.h"
@@ -185,6 +186,115 @@ BColorString CDirectionalMovementIndicatorSpec::GetValueText(int32_t bar, const 
 }
 
 CIndicatorData CDirectionalMovementIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kinds;
+    const auto& p = calcParams.longs;
+    const int32_t period = p[kDirectionalMovementLongPeriod];
+    const int32_t shown = p[kDirectionalMovementLongShown];
+    const int32_t adxPeriod = p[kDirectionalMovementLongADXPeriod];
+    const int64_t lag = p[kDirectionalMovementLongADXRPeriod];
+    const bool withDX = shown >= kShowDX;
+    const bool withADX = shown >= kShowADX;
+    const bool withADXR = withADX && (shown & kShowADXR) != 0;
+    // An ADX period of 1 copies DX, and ADXR over a lag below 1 reads later lines.
+    if (StepwiseKindsScope::IsActive() || period < 1 || (withADX && adxPeriod < 2) || (withADXR && lag < 1))
+        return CalculateInSteps(input, task);
+    auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
+    const double n = period;
+    AdvanceFirst(output, period);
+    output.zeroIsMissing = 0;
+    const vexil::kernel::Walk valid = vexil::kernel::WalkOf(output);
+    // ADX starts adxPeriod - 1 lines into the indicators' range, ADXR lag lines later.
+    const vexil::kernel::Walk averaged = withADX ? vexil::kernel::Walk{AdvanceFirst(output, adxPeriod - 1), valid.hi}
+                                                 : valid;
+    const int64_t ratedFrom = std::max<int64_t>(averaged.lo + lag, lag);
+    if (withADXR)
+        AdvanceFirst(output, lag);
+    const int64_t seeded = walk.lo + int64_t(n);
+
+    // One pass: each line's +DM, -DM and true range feed their Wilder sums (the sum of
+    // value / n over the first n lines, then S + value / n - S / n) in BPrice's
+    // arithmetic on plain scaled values; once seeded the sums give +DI in Open, -DI in
+    // High and DX in Low, DX's smoothed average (ADX) goes into Close and ADXR, the mean
+    // of this line's ADX and the one lag lines earlier, into Volume. An up move that
+    // only equals the down move counts as -DM; a line without both Closes repeats the
+    // last true range.
+    const auto orClose = [](double price, const CQuoteLineRec& line) {
+        return RoundsToZero(price) ? line.close.GetScaled() : price;
+    };
+    const auto widest = [](double a, double b, double c) {
+        const double wa = Whole(a), wb = Whole(b), wc = Whole(c);
+        return wa >= wb && wa >= wc ? a : (wb >= wc ? b : c);
+    };
+    const auto wilder = [n](double& sum, double value, bool steady) {
+        sum = steady ? sum + value / n - sum / n : sum + value / n;
+        return sum;
+    };
+    ExponentialAverage average(adxPeriod, true);
+    double plusSum = 0.0, minusSum = 0.0, rangeSum = 0.0;
+    double a = 0.0, b = 0.0, c = 0.0;
+    WriteDatedLines(in, out, 0, std::min<int64_t>(std::max<int64_t>(walk.lo, 0), count));
+    for (int64_t i = walk.lo; i <= walk.hi; ++i)
+    {
+        const CQuoteLineRec& line = in[i];
+        double plusDI = 0.0, minusDI = 0.0, dx = 0.0, adx = 0.0, adxr = 0.0;
+        if (i > walk.lo)
+        {
+            const CQuoteLineRec& previous = in[i - 1];
+            const double up = orClose(line.high.GetScaled(), line) - orClose(previous.high.GetScaled(), previous);
+            const double down = orClose(previous.low.GetScaled(), previous) - orClose(line.low.GetScaled(), line);
+            double plusDM = 0.0, minusDM = 0.0;
+            if (AboveZero(up) || AboveZero(down))
+            {
+                if (Whole(up) > Whole(down))
+                    plusDM = up;
+                else
+                    minusDM = down;
+            }
+            if (!RoundsToZero(line.close.GetScaled()) && !RoundsToZero(previous.close.GetScaled()))
+            {
+                const double previousClose = previous.close.GetScaled();
+                a = line.high.GetScaled() - line.low.GetScaled();
+                b = std::fabs(previousClose - orClose(line.high.GetScaled(), line));
+                c = std::fabs(previousClose - orClose(line.low.GetScaled(), line));
+            }
+            const double range = widest(a, b, c);
+            // The first value after seeding is still added plainly, as the sum's own
+            // seeding step does.
+            const bool steady = i > seeded;
+            const double plus = wilder(plusSum, plusDM, steady);
+            const double minus = wilder(minusSum, minusDM, steady);
+            const double smoothedRange = wilder(rangeSum, range, steady);
+            if (i >= seeded && i >= valid.lo && i <= valid.hi && !RoundsToZero(smoothedRange))
+            {
+                plusDI = plus * 100.0 / smoothedRange * BPrice::kScale;
+                minusDI = minus * 100.0 / smoothedRange * BPrice::kScale;
+                // Without any movement both indicators are 0: DX reads 0 there instead of
+                // the division-by-zero value, which would flatten the pane's value range.
+                const double sum = plusDI + minusDI;
+                if (withDX && !RoundsToZero(sum))
+                {
+                    const double spread = std::fabs(plusDI - minusDI);
+                    dx = spread / BPrice::kScale * 100.0 * BPrice::kScale / sum * BPrice::kScale;
+                }
+            }
+        }
+        if (withADX && i >= valid.lo && i <= valid.hi)
+        {
+            adx = average.Push(dx);
+            if (withADXR && i >= ratedFrom && i >= averaged.lo)
+            {
+                const double earlier = out[i - lag].close.GetScaled();
+                adxr = adx / 2.0 + earlier / 2.0;
+            }
+        }
+        StoreLine(out[i], line.date, plusDI, minusDI, dx, adx, adxr, 0.0);
+    }
+    WriteDatedLines(in, out, std::max<int64_t>(walk.hi + 1, 0), count);
+    return output;
+}
+
+CIndicatorData CDirectionalMovementIndicatorSpec::CalculateInSteps(const CIndicatorData& input, BMPTask* task) const
 {
     using namespace vexil::kernel;
     const auto& p = calcParams.longs;

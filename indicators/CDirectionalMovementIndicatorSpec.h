@@ -41,4 +41,10 @@ public:
     // +DI, -DI from the input's first line + period; DX (0 where +DI + -DI rounds to
     // 0), ADX and ADXR narrow the shared valid range when shown.
     CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
+
+private:
+    // The indicators first, then ADX over them and ADXR over ADX, into cleared lines:
+    // the reference of the one-pass calculation, and the calculation of periods it
+    // does not cover.
+    CIndicatorData CalculateInSteps(const CIndicatorData& input, BMPTask* task) const;
 };

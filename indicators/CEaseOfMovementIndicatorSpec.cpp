@@ -2,7 +2,7 @@
 
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
-#include "indicators/KindPass.h"
+#include "indicators/KindPassExtras.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -112,24 +112,21 @@ CIndicatorData CEaseOfMovementIndicatorSpec::Calculate(const CIndicatorData& inp
     {
         const CQuoteLineRec& bar = in[i];
         const double mid = MedianPrice(bar).GetScaled();
-        CQuoteLineRec line = DatedLine(bar.date);
-        line.open = BPrice::FromScaled(mid);
+        double move = 0.0, smoothed = 0.0;
         if (i >= movesFrom)
         {
             const double volume = bar.volume.GetScaled();
             const double range = bar.high.GetScaled() - bar.low.GetScaled();
-            double move = 0.0;
             if (!RoundsToZero(mid) && !RoundsToZero(previous) && !RoundsToZero(volume) && !RoundsToZero(range))
             {
                 const double box = Divide(volume / kVolumeBox, range);
                 if (!RoundsToZero(box))
                     move = Divide(mid - previous, box);
             }
-            line.high = BPrice::FromScaled(move);
-            line.close = BPrice::FromScaled(average.Push(move));
+            smoothed = average.Push(move);
         }
         previous = mid;
-        out[i] = line;
+        StoreLine(out[i], bar.date, mid, move, 0.0, smoothed, 0.0, 0.0);
     }
     WriteDatedLines(in, out, std::max(walk.lo, walk.hi + 1), count);
     vexil::ApplyCommonDisplayType(*this, output, task);

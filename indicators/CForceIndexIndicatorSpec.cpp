@@ -2,7 +2,7 @@
 
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
-#include "indicators/KindPass.h"
+#include "indicators/KindPassExtras.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -116,10 +116,7 @@ CIndicatorData CForceIndexIndicatorSpec::Calculate(const CIndicatorData& input, 
         double smoothed = average.Push(force);
         if (sums && i >= sumFrom)
             smoothed = total += smoothed;
-        CQuoteLineRec line = DatedLine(in[i].date);
-        line.open = BPrice::FromScaled(force);
-        line.close = BPrice::FromScaled(smoothed);
-        out[i] = line;
+        StoreLine(out[i], in[i].date, force, 0.0, 0.0, smoothed, 0.0, 0.0);
     }
     WriteDatedLines(in, out, std::max(forcesFrom, walk.hi + 1), count);
     vexil::ApplyCommonDisplayType(*this, output, task);

@@ -2,7 +2,7 @@
 
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
-#include "indicators/KindPass.h"
+#include "indicators/KindPassExtras.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -113,14 +113,8 @@ CIndicatorData CMFIIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
         previous = typical;
         const double positive = positives.Push(rises ? flow : 0.0);
         const double negative = negatives.Push(rises ? 0.0 : flow);
-        CQuoteLineRec line = DatedLine(in[i].date);
-        line.open = BPrice::FromScaled(positive);
-        line.high = BPrice::FromScaled(negative);
-        if (!rises)
-            line.low = BPrice::FromScaled(flow);
-        if (i >= indexFrom)
-            line.close = BPrice::FromScaled(StrengthIndex(positive, negative));
-        out[i] = line;
+        StoreLine(out[i], in[i].date, positive, negative, rises ? 0.0 : flow,
+                  i >= indexFrom ? StrengthIndex(positive, negative) : 0.0, 0.0, 0.0);
     }
     WriteDatedLines(in, out, std::max(flowsFrom, walk.hi + 1), count);
     vexil::ApplyCommonDisplayType(*this, output, task);

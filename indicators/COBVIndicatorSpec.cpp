@@ -2,6 +2,7 @@
 
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KindPassExtras.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -82,6 +83,31 @@ BColorString COBVIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& 
 }
 
 CIndicatorData COBVIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kinds;
+    if (StepwiseKindsScope::IsActive())
+        return CalculateInSteps(input, task);
+    OnePassStart pass = StartOnePass(*this, input, task);
+    const CQuoteLineRec* const in = pass.in;
+    const int32_t n = vexil::LookBack(calcParams.longs[vexil::kCalcLongPeriod]);
+    double total = 0.0;
+    WriteLinesBetween(pass, pass.walk.lo + n, pass.walk.hi, [&](int64_t i, CQuoteLineRec& result) {
+        const double close = in[i].close.GetScaled(), before = in[i - n].close.GetScaled();
+        const double change = close - before;
+        if (!RoundsToZero(close) && !RoundsToZero(before) && !RoundsToZero(change))
+        {
+            const double volume = VolumeOrAverage(input, n, i);
+            total += AboveZero(change) ? volume : -volume;
+        }
+        StoreClose(result, in[i].date, total);
+    });
+    pass.output.zeroIsMissing = 0;
+    AdvanceFirst(pass.output, n);
+    vexil::ApplyCommonDisplayType(*this, pass.output, task);
+    return pass.output;
+}
+
+CIndicatorData COBVIndicatorSpec::CalculateInSteps(const CIndicatorData& input, BMPTask* task) const
 {
     using namespace vexil::kernel;
     CIndicatorData output = MakeOutputSeries(input);

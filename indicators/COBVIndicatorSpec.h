@@ -40,4 +40,9 @@ public:
     // The total (from 0) in Close from the input's first line + n; an unchanged Close,
     // or a zero Close at either end, repeats it. Then the display type.
     CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
+
+private:
+    // The same into lines cleared first, each line's value written as it is worked
+    // out: the reference of the one-pass calculation.
+    CIndicatorData CalculateInSteps(const CIndicatorData& input, BMPTask* task) const;
 };

@@ -3,7 +3,7 @@
 #include "foundation/BColorString.h"
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
-#include "indicators/IndicatorKindSupport.h"
+#include "indicators/KindPassExtras.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
 #include "indicators/engine/IndicatorParamChoices.h"
@@ -35,6 +35,25 @@ struct FilledRange
 FilledRange FilledRangeOf(const CQuoteLineRec& line)
 {
     return {line.high == 0.0 ? line.close : line.high, line.low == 0.0 ? line.close : line.low};
+}
+
+// The same on plain scaled values, each with its whole units (0 for a missing one).
+struct ScaledRange
+{
+    double high;
+    double low;
+    double wholeHigh;
+    double wholeLow;
+};
+
+ScaledRange ScaledRangeOf(const CQuoteLineRec& line)
+{
+    using vexil::kinds::RoundsToZero;
+    ScaledRange range{RoundsToZero(line.high.GetScaled()) ? line.close.GetScaled() : line.high.GetScaled(),
+                      RoundsToZero(line.low.GetScaled()) ? line.close.GetScaled() : line.low.GetScaled(), 0.0, 0.0};
+    range.wholeHigh = vexil::kinds::Whole(range.high);
+    range.wholeLow = vexil::kinds::Whole(range.low);
+    return range;
 }
 
 } // namespace
@@ -104,6 +123,107 @@ BColorString CParabolicsIndicatorSpec::GetValueText(int32_t bar, const CIndicato
 }
 
 CIndicatorData CParabolicsIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kinds;
+    if (StepwiseKindsScope::IsActive())
+        return CalculateInSteps(input, task);
+    auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
+    if (walk.hi - walk.lo + 1 < 2)
+    {
+        WriteDatedLines(in, out, 0, count);
+        return output;
+    }
+    // BPrice's arithmetic on plain scaled values; every value compared is rounded to whole
+    // units once, when it is worked out.
+    const double start = calcParams.prices[kParabolicsPriceStart].GetScaled();
+    const double step = calcParams.prices[kParabolicsPriceStep].GetScaled();
+    const double maximum = calcParams.prices[kParabolicsPriceMaximum].GetScaled();
+    const double wholeMaximum = Whole(maximum);
+    const double resetFactor = Whole(start) > wholeMaximum ? maximum : start;
+
+    double factor = resetFactor;
+    ScaledRange previous = ScaledRangeOf(in[walk.lo]);
+    ScaledRange day = ScaledRangeOf(in[walk.lo + 1]);
+    bool isLong = !(day.wholeLow < previous.wholeLow);
+    double sar = isLong ? previous.low - kTick.GetScaled() : previous.high + kTick.GetScaled();
+    double extreme = isLong ? previous.high : previous.low;
+    double wholeExtreme = isLong ? previous.wholeHigh : previous.wholeLow;
+    // The SAR worked out with a day's data applies to the next day, and a reversal
+    // moves the stop of the day before: each line is written once that day's stop is
+    // settled, one line behind the day being worked out. The first day has no stop.
+    double pending = sar, wholePending = Whole(sar);
+    WriteDatedLines(in, out, 0, walk.lo + 1);
+    for (int64_t i = walk.lo + 1; i <= walk.hi; ++i)
+    {
+        if (i > walk.lo + 1)
+        {
+            previous = day;
+            day = ScaledRangeOf(in[i]);
+        }
+        if (day.wholeHigh != 0.0 && day.wholeLow != 0.0)
+        {
+            bool newExtreme = false;
+            if (isLong ? day.wholeHigh > wholeExtreme : day.wholeLow < wholeExtreme)
+            {
+                extreme = isLong ? day.high : day.low;
+                wholeExtreme = isLong ? day.wholeHigh : day.wholeLow;
+                newExtreme = true;
+            }
+            // Touching the stop counts as crossing it.
+            if (isLong ? day.wholeLow <= wholePending : day.wholeHigh >= wholePending)
+            {
+                factor = resetFactor;
+                sar = extreme;
+                pending = extreme;
+                wholePending = wholeExtreme;
+                isLong = !isLong;
+                extreme = isLong ? day.high : day.low;
+                wholeExtreme = isLong ? day.wholeHigh : day.wholeLow;
+            }
+            else if (newExtreme)
+            {
+                factor = factor + step;
+                if (Whole(factor) > wholeMaximum)
+                    factor = maximum;
+            }
+        }
+        sar = sar + factor * (extreme - sar) / BPrice::kScale;
+        double wholeSar = Whole(sar);
+        // The stop never lies inside the last two days' ranges.
+        const auto keepOutside = [&](double bound, double wholeBound, bool beyond) {
+            if (wholeBound != 0.0 && beyond)
+            {
+                sar = bound;
+                wholeSar = wholeBound;
+            }
+        };
+        if (isLong)
+        {
+            keepOutside(day.low, day.wholeLow, wholeSar > day.wholeLow);
+            keepOutside(previous.low, previous.wholeLow, wholeSar > previous.wholeLow);
+        }
+        else
+        {
+            keepOutside(day.high, day.wholeHigh, wholeSar < day.wholeHigh);
+            keepOutside(previous.high, previous.wholeHigh, wholeSar < previous.wholeHigh);
+        }
+        StoreClose(out[i], in[i].date, i > walk.lo + 1 ? pending : 0.0);
+        pending = sar;
+        wholePending = wholeSar;
+    }
+    if (walk.hi + 1 < count)
+    {
+        StoreClose(out[walk.hi + 1], in[walk.hi + 1].date, pending);
+    }
+    WriteDatedLines(in, out, walk.hi + 2, count);
+    AdvanceFirst(output, 1);
+    output.first = vexil::kernel::SaturatingAdd(output.first, 1);
+    output.last = vexil::kernel::SaturatingAdd(output.last, 1);
+    output.ClampRange();
+    return output;
+}
+
+CIndicatorData CParabolicsIndicatorSpec::CalculateInSteps(const CIndicatorData& input, BMPTask* task) const
 {
     using namespace vexil::kernel;
     CIndicatorData output = MakeOutputSeries(input);

@@ -40,4 +40,9 @@ public:
     // The SAR worked out from each day's data into Close of the next line, from the
     // third valid line on; fewer than two valid lines give all zeros.
     CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
+
+private:
+    // The SAR into each day's own line, then shifted a line later: the reference of the
+    // one-pass calculation.
+    CIndicatorData CalculateInSteps(const CIndicatorData& input, BMPTask* task) const;
 };

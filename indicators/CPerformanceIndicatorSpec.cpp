@@ -3,7 +3,7 @@
 #include "foundation/BColorString.h"
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
-#include "indicators/IndicatorKindSupport.h"
+#include "indicators/KindPassExtras.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
 #include "indicators/engine/IndicatorParamChoices.h"
@@ -111,6 +111,46 @@ BColorString CPerformanceIndicatorSpec::GetValueText(int32_t bar, const CIndicat
 }
 
 CIndicatorData CPerformanceIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kinds;
+    if (StepwiseKindsScope::IsActive())
+        return CalculateInSteps(input, task);
+    OnePassStart pass = StartOnePass(*this, input, task);
+    const CQuoteLineRec* const in = pass.in;
+    if (pass.walk.hi < pass.walk.lo)
+    {
+        WriteDatedLines(in, pass.out, 0, pass.count);
+        return pass.output;
+    }
+    const int64_t anchored = input.series.GetGTOETRecNum(calcParams.dates[kDateAnchor].GetSeconds());
+    const int64_t anchor = std::max<int64_t>(std::min<int64_t>(anchored, pass.walk.hi), pass.walk.lo);
+    const bool percent = calcParams.longs[kPerformanceLongUnit] == kUnitPercent;
+    const bool zeroIsMissing = input.zeroIsMissing != 0;
+    const double base = in[anchor].close.GetScaled();
+    // A missing anchor Close, or one that percentages would divide by, leaves no line.
+    if (RoundsToZero(base) && (zeroIsMissing || percent))
+    {
+        WriteDatedLines(in, pass.out, 0, pass.count);
+        return pass.output;
+    }
+    WriteLinesBetween(pass, pass.walk.lo, pass.walk.hi, [&](int64_t d, CQuoteLineRec& result) {
+        const double close = in[d].close.GetScaled();
+        double value = 0.0;
+        if (zeroIsMissing && RoundsToZero(close))
+            value = 0.0;
+        else if (!percent)
+            value = close - base;
+        else
+            value = !RoundsToZero(base) ? (close - base) * 100.0 / base * BPrice::kScale : BPrice::kDivideByZero;
+        StoreClose(result, in[d].date, value);
+    });
+    pass.output.zeroIsMissing = 0;
+    ApplyDisplayType(pass.output, calcParams.longs[vexil::kCalcLongDisplayType],
+                     calcParams.longs[vexil::kCalcLongMALength], calcParams.longs[vexil::kCalcLongMAType], task, true);
+    return pass.output;
+}
+
+CIndicatorData CPerformanceIndicatorSpec::CalculateInSteps(const CIndicatorData& input, BMPTask* task) const
 {
     using namespace vexil::kernel;
     CIndicatorData output = MakeOutputSeries(input);

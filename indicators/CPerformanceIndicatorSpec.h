@@ -42,4 +42,8 @@ public:
     // date, kept within the valid range) into Close; all zeros when that Close is
     // missing or would be divided by. Then the display type.
     CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
+
+private:
+    // The same into lines cleared first: the reference of the one-pass calculation.
+    CIndicatorData CalculateInSteps(const CIndicatorData& input, BMPTask* task) const;
 };

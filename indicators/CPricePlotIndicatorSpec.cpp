@@ -5,10 +5,12 @@
 #include "foundation/CommonStrings.h"
 #include "indicators/CandlestickPatterns.h"
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KindPass.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorFactory.h"
 #include "indicators/engine/IndicatorLegends.h"
 #include "indicators/engine/IndicatorParamChoices.h"
+#include "indicators/engine/ResultStorage.h"
 #include "indicators/engine/SeriesKernels.h"
 
 namespace {
@@ -351,12 +353,35 @@ BColorString CPricePlotIndicatorSpec::GetValueText(int32_t bar, const CIndicator
 
 CIndicatorData CPricePlotIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
+    const int32_t style = GetStyle();
+    if (style == kCandles && !IsCandlePatternId(calcParams.longs[kPricePlotLongCandlePattern]) &&
+        !vexil::kinds::StepwiseKindsScope::IsActive())
+    {
+        // Candles without a pattern mark nothing: the quotes are copied with Open
+        // Interest cleared as they go, without working out any bar's average range.
+        CIndicatorData result = input;
+        if (resultStorage)
+            result.series = resultStorage->Take(input.GetCount());
+        else
+        {
+            result.series = CQuoteLineSeries();
+            result.series.GetLines().items.resize(size_t(input.GetCount()));
+        }
+        const CQuoteLineRec* in = input.series.GetLines().items.data();
+        CQuoteLineRec* out = result.series.GetLines().items.data();
+        for (int64_t i = 0, count = input.GetCount(); i < count; ++i)
+        {
+            CQuoteLineRec line = in[i];
+            line.openInterest = BPrice();
+            out[i] = line;
+        }
+        return result;
+    }
     // The base copies the quotes into the storage kept across recalculations, so a
     // chart of decades of lines does not map its whole copy afresh on every change.
     CIndicatorData result = CIndicatorSpec::Calculate(input, task);
     std::vector<CQuoteLineRec>& out = result.series.GetLines().items;
     const BPrice mark = BPrice::FromDouble(1.0);
-    const int32_t style = GetStyle();
     const int32_t barPattern = calcParams.longs[kPricePlotLongBarPattern];
     if (style == kBars && barPattern != 0)
     {

@@ -2,6 +2,7 @@
 
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KindPassExtras.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -82,6 +83,30 @@ BColorString CPriceVolumeTrendIndicatorSpec::GetValueText(int32_t bar, const CIn
 }
 
 CIndicatorData CPriceVolumeTrendIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kinds;
+    if (StepwiseKindsScope::IsActive())
+        return CalculateInSteps(input, task);
+    OnePassStart pass = StartOnePass(*this, input, task);
+    const CQuoteLineRec* const in = pass.in;
+    const int32_t n = vexil::LookBack(calcParams.longs[vexil::kCalcLongPeriod]);
+    // The running total in BPrice's arithmetic on plain scaled values.
+    double total = 0.0;
+    WriteLinesBetween(pass, pass.walk.lo + n, pass.walk.hi, [&](int64_t i, CQuoteLineRec& result) {
+        const double close = in[i].close.GetScaled(), previous = in[i - n].close.GetScaled();
+        if (!RoundsToZero(close) && !RoundsToZero(previous))
+        {
+            total += (close - previous) / previous * BPrice::kScale * VolumeOrAverage(input, n, i) / BPrice::kScale;
+        }
+        StoreClose(result, in[i].date, total);
+    });
+    pass.output.zeroIsMissing = 0;
+    AdvanceFirst(pass.output, n);
+    vexil::ApplyCommonDisplayType(*this, pass.output, task);
+    return pass.output;
+}
+
+CIndicatorData CPriceVolumeTrendIndicatorSpec::CalculateInSteps(const CIndicatorData& input, BMPTask* task) const
 {
     using namespace vexil::kernel;
     CIndicatorData output = MakeOutputSeries(input);

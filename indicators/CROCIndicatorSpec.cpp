@@ -2,6 +2,7 @@
 
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KindPassExtras.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -80,6 +81,27 @@ BColorString CROCIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& 
 }
 
 CIndicatorData CROCIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kinds;
+    if (StepwiseKindsScope::IsActive())
+        return CalculateInSteps(input, task);
+    OnePassStart pass = StartOnePass(*this, input, task);
+    const CQuoteLineRec* const in = pass.in;
+    const int32_t n = vexil::LookBack(calcParams.longs[vexil::kCalcLongPeriod]);
+    // In quote data a zero Close is a missing value that still counts as a fall to 0.
+    const bool quoteData = input.zeroIsMissing != 0;
+    WriteLinesBetween(pass, pass.walk.lo + n, pass.walk.hi, [&](int64_t i, CQuoteLineRec& line) {
+        const double close = in[i].close.GetScaled(), previous = in[i - n].close.GetScaled();
+        const bool changes = !RoundsToZero(previous) && (quoteData || !RoundsToZero(close));
+        StoreClose(line, in[i].date, changes ? (close - previous) * 100.0 / previous * BPrice::kScale : 0.0);
+    });
+    pass.output.zeroIsMissing = 0;
+    AdvanceFirst(pass.output, n);
+    vexil::ApplyCommonDisplayType(*this, pass.output, task);
+    return pass.output;
+}
+
+CIndicatorData CROCIndicatorSpec::CalculateInSteps(const CIndicatorData& input, BMPTask* task) const
 {
     using namespace vexil::kernel;
     CIndicatorData output = MakeOutputSeries(input);

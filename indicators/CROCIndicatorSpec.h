@@ -40,4 +40,9 @@ public:
     // first line + n; a zero earlier Close, or a zero Close of derived data, leaves 0.
     // Then the display type.
     CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
+
+private:
+    // The same into lines cleared first, each line's value written as it is worked
+    // out: the reference of the one-pass calculation.
+    CIndicatorData CalculateInSteps(const CIndicatorData& input, BMPTask* task) const;
 };

@@ -2,7 +2,7 @@
 
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
-#include "indicators/KindPass.h"
+#include "indicators/KindPassExtras.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -109,15 +109,11 @@ CIndicatorData CRSIIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
         const double loss = rises ? 0.0 : -change;
         const double gainAverage = gains.Push(gain);
         const double lossAverage = losses.Push(loss);
-        CQuoteLineRec line = DatedLine(in[i].date);
-        line.low = BPrice::FromScaled(loss);
         if (i >= seed)
-        {
-            line.open = BPrice::FromScaled(gainAverage);
-            line.high = BPrice::FromScaled(lossAverage);
-            line.close = BPrice::FromScaled(StrengthIndex(gainAverage, lossAverage));
-        }
-        out[i] = line;
+            StoreLine(out[i], in[i].date, gainAverage, lossAverage, loss, StrengthIndex(gainAverage, lossAverage), 0.0,
+                      0.0);
+        else
+            StoreLine(out[i], in[i].date, 0.0, 0.0, loss, 0.0, 0.0, 0.0);
     }
     WriteDatedLines(in, out, std::max<int64_t>(walk.hi + 1, changesFrom), count);
     AdvanceFirst(output, 1);

@@ -2,6 +2,7 @@
 
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KindPassExtras.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
 #include "indicators/engine/IndicatorParamChoices.h"
@@ -119,6 +120,46 @@ BColorString CWMFIIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData&
 }
 
 CIndicatorData CWMFIIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kinds;
+    if (StepwiseKindsScope::IsActive())
+        return CalculateInSteps(input, task);
+    OnePassStart pass = StartOnePass(*this, input, task);
+    const CQuoteLineRec* const in = pass.in;
+    const int64_t lo = pass.walk.lo;
+    const int64_t classesFrom = std::max<int64_t>(AdvanceFirst(pass.output, 1), 1);
+    const double minimumVolume = Whole(kMinimumVolume * BPrice::kScale);
+    // One pass: each line's index (in BPrice's arithmetic on plain scaled values) is
+    // compared with the previous line's, both rounded once.
+    double wholePreviousIndex = 0.0, wholePreviousVolume = 0.0;
+    WriteLinesBetween(pass, lo, pass.walk.hi, [&](int64_t i, CQuoteLineRec& result) {
+        const CQuoteLineRec& line = in[i];
+        const double volume = line.volume.GetScaled();
+        const double wholeVolume = Whole(volume);
+        double index = 0.0;
+        if (!RoundsToZero(line.high.GetScaled()) && !RoundsToZero(line.low.GetScaled()) && wholeVolume > minimumVolume)
+            index = kIndexScale * BPrice::kScale * (line.high.GetScaled() - line.low.GetScaled()) / BPrice::kScale /
+                    volume * BPrice::kScale;
+        const double wholeIndex = Whole(index);
+        // The class of the bar against the one before (see ClassOf), and the index again
+        // in the class's field.
+        double classed[kClassCount] = {};
+        double barClass = 0.0;
+        if (i >= classesFrom && i > lo && wholeVolume != wholePreviousVolume && wholeIndex != wholePreviousIndex)
+        {
+            const bool higherIndex = wholeIndex > wholePreviousIndex;
+            const int32_t code = wholeVolume > wholePreviousVolume ? (higherIndex ? 1 : 4) : (higherIndex ? 3 : 2);
+            barClass = code * BPrice::kScale;
+            classed[code - 1] = index;
+        }
+        wholePreviousIndex = wholeIndex;
+        wholePreviousVolume = wholeVolume;
+        StoreLine(result, line.date, classed[0], classed[1], classed[2], classed[3], barClass, index);
+    });
+    return pass.output;
+}
+
+CIndicatorData CWMFIIndicatorSpec::CalculateInSteps(const CIndicatorData& input, BMPTask* task) const
 {
     using namespace vexil::kernel;
     CIndicatorData output = MakeOutputSeries(input);

@@ -39,4 +39,9 @@ public:
     // 9; from the input's first line + 1 the class code in Volume and the index again
     // in the class's field. The input's zero-is-missing flag is kept.
     CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
+
+private:
+    // The indexes first, then the classes, into lines cleared first: the reference of
+    // the one-pass calculation.
+    CIndicatorData CalculateInSteps(const CIndicatorData& input, BMPTask* task) const;
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KindPassExtras.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -76,6 +77,39 @@ BColorString CWilliamsADIndicatorSpec::GetValueText(int32_t bar, const CIndicato
 }
 
 CIndicatorData CWilliamsADIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kinds;
+    if (StepwiseKindsScope::IsActive())
+        return CalculateInSteps(input, task);
+    OnePassStart pass = StartOnePass(*this, input, task);
+    const CQuoteLineRec* const in = pass.in;
+    // The running total in BPrice's arithmetic on plain scaled values; each Close is
+    // rounded once and compared with the previous line's.
+    double total = 0.0;
+    double wholePrevious = pass.walk.lo < pass.count ? Whole(in[pass.walk.lo].close.GetScaled()) : 0.0;
+    WriteLinesBetween(pass, pass.walk.lo + 1, pass.walk.hi, [&](int64_t i, CQuoteLineRec& result) {
+        const CQuoteLineRec& line = in[i];
+        const double close = line.close.GetScaled(), previous = in[i - 1].close.GetScaled();
+        const double wholeClose = Whole(close);
+        if (wholeClose != 0.0 && wholePrevious != 0.0 && !RoundsToZero(line.high.GetScaled()) &&
+            !RoundsToZero(line.low.GetScaled()))
+        {
+            const double high = line.high.GetScaled(), low = line.low.GetScaled();
+            if (wholeClose > wholePrevious)
+                total += close - (Whole(low) < wholePrevious ? low : previous);
+            else if (wholeClose < wholePrevious)
+                total += close - (wholePrevious < Whole(high) ? high : previous);
+        }
+        wholePrevious = wholeClose;
+        StoreClose(result, line.date, total);
+    });
+    pass.output.zeroIsMissing = 0;
+    AdvanceFirst(pass.output, 1);
+    vexil::ApplyCommonDisplayType(*this, pass.output, task);
+    return pass.output;
+}
+
+CIndicatorData CWilliamsADIndicatorSpec::CalculateInSteps(const CIndicatorData& input, BMPTask* task) const
 {
     using namespace vexil::kernel;
     CIndicatorData output = MakeOutputSeries(input);

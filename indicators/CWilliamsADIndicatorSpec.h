@@ -38,4 +38,9 @@ public:
     // Close, previous Close, High or Low, or an unchanged Close, repeats it. Then the
     // display type.
     CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
+
+private:
+    // The same into lines cleared first, each line's value written as it is worked
+    // out: the reference of the one-pass calculation.
+    CIndicatorData CalculateInSteps(const CIndicatorData& input, BMPTask* task) const;
 };

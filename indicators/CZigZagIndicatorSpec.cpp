@@ -2,12 +2,15 @@
 
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KindPassExtras.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
 #include "indicators/engine/IndicatorParamChoices.h"
 #include "indicators/engine/KernelSupport.h"
 #include "indicators/engine/SeriesKernels.h"
 #include "indicators/engine/SwingSearch.h"
+
+#include <vector>
 
 namespace {
 
@@ -45,6 +48,193 @@ struct ZigZagWalk
         out[from].volume = BPrice::FromDouble(fromMarker);
         out[to].volume = BPrice::FromDouble(toMarker);
     }
+};
+
+
+// A swing price of a line and its whole scaled units.
+struct ZigZagPrice
+{
+    double value;
+    double whole;
+};
+
+// What GetMinOfFields / GetMaxOfFields answer when no field qualifies, and the bound
+// of a usable price (1e16 plain).
+constexpr double kZigZagNone = 1e16 * BPrice::kScale;
+
+// The swing searches over plain scaled values: the same walk, comparisons and
+// thresholds as FindSwingLow / FindSwingHigh, with each line's lowest and highest
+// swing price picked inline (High, Low, Close in that order, or Close alone; ties
+// keep the earlier field, zeros skipped exactly when asked) and every rounded
+// comparison made on whole units worked out once per value.
+class ZigZagSearch
+{
+public:
+    ZigZagSearch(const CQuoteLineRec* lines, vexil::kernel::Walk walk, double amount, bool percent, bool closesOnly,
+                 bool skipZero)
+        : mLines(lines), mWalk(walk), mAmount(amount), mPercent(percent), mClosesOnly(closesOnly), mSkipZero(skipZero)
+    {
+    }
+
+    // The line's lowest and highest swing prices, each price rounded once.
+    struct Extremes
+    {
+        ZigZagPrice lowest, highest;
+    };
+    Extremes Prices(const CQuoteLineRec& line) const
+    {
+        Extremes best{{kZigZagNone, kZigZagNone}, {-kZigZagNone, -kZigZagNone}};
+        const auto take = [&](double value) {
+            if (mSkipZero && value == 0.0)
+                return;
+            const double whole = vexil::kinds::Whole(value);
+            if (whole < best.lowest.whole)
+                best.lowest = ZigZagPrice{value, whole};
+            if (whole > best.highest.whole)
+                best.highest = ZigZagPrice{value, whole};
+        };
+        if (!mClosesOnly)
+        {
+            take(line.high.GetScaled());
+            take(line.low.GetScaled());
+        }
+        take(line.close.GetScaled());
+        return best;
+    }
+    template <bool kLowest>
+    ZigZagPrice Extreme(const CQuoteLineRec& line) const
+    {
+        const Extremes prices = Prices(line);
+        return kLowest ? prices.lowest : prices.highest;
+    }
+
+    // As FindSwingLow (kFalling) or FindSwingHigh, on scaled values.
+    template <bool kFalling>
+    int64_t Find(int64_t& index, double& extreme, double& reversal) const
+    {
+        double wholeExtreme = vexil::kinds::Whole(extreme);
+        double wholeLimit = Limit<kFalling>(extreme);
+        int64_t swing = index - 1;
+        while (true)
+        {
+            if (index < mWalk.lo || index > mWalk.hi)
+            {
+                index = -1;
+                return -1;
+            }
+            const Extremes prices = Prices(mLines[index]);
+            const ZigZagPrice value = kFalling ? prices.lowest : prices.highest;
+            if (Usable(value.whole) && (kFalling ? value.whole <= wholeExtreme : value.whole >= wholeExtreme))
+            {
+                swing = index;
+                extreme = value.value;
+                wholeExtreme = value.whole;
+                wholeLimit = Limit<kFalling>(extreme);
+                ++index;
+                continue;
+            }
+            const ZigZagPrice back = kFalling ? prices.highest : prices.lowest;
+            reversal = back.value;
+            ++index;
+            if (Usable(back.whole) && (kFalling ? back.whole >= wholeLimit : back.whole <= wholeLimit))
+                return swing;
+        }
+    }
+
+    // Whether a price's whole units stand for a usable price.
+    static bool Usable(double whole) { return whole > -kZigZagNone && whole < kZigZagNone; }
+
+private:
+
+    // The whole units of the price a swing from extreme must come back to
+    // (ReversalAmount's reference x amount / 100, or the amount).
+    template <bool kFalling>
+    double Limit(double extreme) const
+    {
+        const double distance = mPercent ? extreme * mAmount / BPrice::kScale / 100.0 : mAmount;
+        return vexil::kinds::Whole(kFalling ? extreme + distance : extreme - distance);
+    }
+
+    const CQuoteLineRec* mLines;
+    vexil::kernel::Walk mWalk;
+    double mAmount;
+    bool mPercent;
+    bool mClosesOnly;
+    bool mSkipZero;
+};
+
+// Where a swing search stopped: its swing (-1 when it ran out of lines), the line after
+// the reversal (-1 likewise), the swing's price and the last reversal price seen.
+struct ZigZagSearchEnd
+{
+    int64_t swing;
+    int64_t next;
+    double extreme;
+    double reversal;
+};
+
+// The drawing of a zig-zag as FillLinear and the swing markers would leave it: straight
+// segments in the order drawn (a later one wins the line it shares with an earlier one)
+// and markers in the order set. Written out in one pass over the lines.
+class ZigZagDrawing
+{
+public:
+    void Fill(int64_t from, int64_t to, double start, double end)
+    {
+        if (to - from >= 1)
+            mSegments.push_back(Segment{from, to, start, (end - start) / double(to - from)});
+    }
+    void Mark(int64_t index, double marker) { mMarks.push_back(Marker{index, marker * BPrice::kScale}); }
+
+    // Every line of out: the input's date, the segment's value in Close inside walk, the
+    // last marker set on it in Volume, every other price 0.
+    void Write(const CQuoteLineRec* in, CQuoteLineRec* out, int64_t count, vexil::kernel::Walk walk) const
+    {
+        using vexil::kinds::WriteDatedLines;
+        const int64_t lo = std::clamp<int64_t>(walk.lo, 0, count);
+        const int64_t hi = std::clamp<int64_t>(walk.hi, lo - 1, count - 1);
+        WriteDatedLines(in, out, 0, lo);
+        size_t segment = 0, mark = 0;
+        bool drawing = false;
+        double value = 0.0;
+        for (int64_t i = lo; i <= hi; ++i)
+        {
+            // Segments start in order; the one starting here takes over from the last.
+            while (segment < mSegments.size() && mSegments[segment].from <= i)
+            {
+                value = mSegments[segment].start;
+                drawing = true;
+                ++segment;
+            }
+            if (drawing && i > mSegments[segment - 1].from)
+                value += mSegments[segment - 1].step;
+            if (drawing && i > mSegments[segment - 1].to)
+                drawing = false;
+            double marker = 0.0;
+            while (mark < mMarks.size() && mMarks[mark].index <= i)
+            {
+                if (mMarks[mark].index == i)
+                    marker = mMarks[mark].scaled;
+                ++mark;
+            }
+            vexil::kinds::StoreLine(out[i], in[i].date, 0.0, 0.0, 0.0, drawing ? value : 0.0, marker, 0.0);
+        }
+        WriteDatedLines(in, out, hi + 1, count);
+    }
+
+private:
+    struct Segment
+    {
+        int64_t from, to;
+        double start, step;
+    };
+    struct Marker
+    {
+        int64_t index;
+        double scaled;
+    };
+    std::vector<Segment> mSegments;
+    std::vector<Marker> mMarks;
 };
 
 } // namespace
@@ -121,7 +311,101 @@ BColorString CZigZagIndicatorSpec::GetValueText(int32_t bar, const CIndicatorDat
     return vexil::MakeCloseValueText(*this, bar, result, background, decimals);
 }
 
-CIndicatorData CZigZagIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask*)
+CIndicatorData CZigZagIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kinds;
+    if (StepwiseKindsScope::IsActive())
+        return CalculateInSteps(input);
+    auto [output, in, out, count, range] = StartOnePass(*this, input, task);
+    // The searches run over the input first (they look ahead to confirm a swing); the
+    // legs they find are then drawn into every line at once.
+    ZigZagDrawing drawing;
+    if (range.hi - range.lo + 1 >= kMinimumBars)
+    {
+        const ZigZagSearch search(in, range, calcParams.prices[kPriceAmount].GetScaled(),
+                                  calcParams.longs[kZigZagLongUnit] == vexil::kReversalPercent,
+                                  calcParams.longs[kZigZagLongPrices] != vexil::kHighLowHighsLows,
+                                  input.zeroIsMissing != 0);
+        const int64_t first = range.lo, last = range.hi;
+        const ZigZagSearch::Extremes firstPrices = search.Prices(in[first]);
+        const double firstLow = firstPrices.lowest.value;
+        const double firstHigh = firstPrices.highest.value;
+        const double lastLow = search.Extreme<true>(in[last]).value;
+        const double lastHigh = search.Extreme<false>(in[last]).value;
+
+        // Which way prices left the first bar decides whether it stands for a peak or a trough.
+        double extreme = firstLow, opposite = 0.0;
+        int64_t index = first;
+        const int64_t trough = search.Find<true>(index, extreme, opposite);
+        const ZigZagSearchEnd troughEnd{trough, index, extreme, opposite};
+        extreme = firstHigh;
+        index = first;
+        const int64_t peak = search.Find<false>(index, extreme, opposite);
+        const ZigZagSearchEnd peakEnd{peak, index, extreme, opposite};
+        // With a usable price on the first bar, the search from it takes that bar as its
+        // first extreme and goes on exactly as the walk's first search from the next bar
+        // would: that search's end is taken over instead of being walked again.
+        bool reuseFirstSearch = ZigZagSearch::Usable(firstPrices.lowest.whole) &&
+                                ZigZagSearch::Usable(firstPrices.highest.whole);
+        if (trough < 0 || peak < 0)
+            drawing.Fill(first, last, firstLow, lastHigh);
+        else
+        {
+            double low = firstLow, high = firstHigh;
+            int64_t lastPeak = first, lastTrough = first;
+            double peakValue = firstHigh, troughValue = firstLow;
+            bool seekTrough = trough >= peak;
+            bool anyLeg = false;
+            int64_t next = first + 1;
+            while (next <= last)
+            {
+                int64_t swing = 0;
+                if (reuseFirstSearch)
+                {
+                    const ZigZagSearchEnd& end = seekTrough ? troughEnd : peakEnd;
+                    swing = end.swing;
+                    next = end.next;
+                    (seekTrough ? low : high) = end.extreme;
+                    (seekTrough ? high : low) = end.reversal;
+                    reuseFirstSearch = false;
+                }
+                else
+                    swing = seekTrough ? search.Find<true>(next, low, high) : search.Find<false>(next, high, low);
+                // A reversal seen only on the series' last line leaves its swing unconfirmed.
+                if (next < 0 || next >= count)
+                    break;
+                if (seekTrough)
+                {
+                    lastTrough = swing;
+                    troughValue = search.Extreme<true>(in[swing]).value;
+                    drawing.Fill(lastPeak, swing, peakValue, troughValue);
+                    drawing.Mark(lastPeak, 1.0);
+                    drawing.Mark(swing, -1.0);
+                }
+                else
+                {
+                    lastPeak = swing;
+                    peakValue = search.Extreme<false>(in[swing]).value;
+                    drawing.Fill(lastTrough, swing, troughValue, peakValue);
+                    drawing.Mark(lastTrough, -1.0);
+                    drawing.Mark(swing, 1.0);
+                }
+                anyLeg = true;
+                seekTrough = !seekTrough;
+            }
+            if (!anyLeg)
+                drawing.Fill(first, last, firstLow, lastHigh);
+            else if (!seekTrough) // the last leg ended in a trough
+                drawing.Fill(lastTrough, last, troughValue, lastHigh);
+            else
+                drawing.Fill(lastPeak, last, peakValue, lastLow);
+        }
+    }
+    drawing.Write(in, out, count, range);
+    return output;
+}
+
+CIndicatorData CZigZagIndicatorSpec::CalculateInSteps(const CIndicatorData& input) const
 {
     using namespace vexil::kernel;
     CIndicatorData output = MakeOutputSeries(input);

@@ -41,6 +41,11 @@ public:
     // keeping the input's range and flag. A range of 3 bars or fewer gives zeros; prices
     // that never move back by the amount give one straight line from the first bar's
     // low to the last bar's high. A swing confirmed only by the series' last line is
-    // not recorded. The task is not polled.
+    // not recorded.
     CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
+
+private:
+    // The same from swing search to swing search, each leg drawn over lines that were
+    // cleared first: the reference of the one-pass calculation.
+    CIndicatorData CalculateInSteps(const CIndicatorData& input) const;
 };

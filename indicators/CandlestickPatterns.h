@@ -22,6 +22,12 @@ int32_t FindCandlePattern(const CIndicatorData& series, int32_t i, BPrice averag
 BCFString GetCandlePatternName(int32_t id);
 // Bars the pattern spans: 1, 2 or 3 (unknown ids 2, building blocks 1).
 int32_t GetCandlePatternKind(int32_t id);
+// Whether DetectCandlestickPattern can answer true for id at all: the patterns 2..31
+// and the building blocks 100..102.
+constexpr bool IsCandlePatternId(int32_t id)
+{
+    return (id >= 2 && id <= 31) || (id >= 100 && id <= 102);
+}
 // "None", a separator, then ids 2..31 in order (directional ones indented by three
 // blanks), every item literal with command 0: item id + 1 is pattern id.
 vexil::MenuModel BuildCandlePatternMenu();

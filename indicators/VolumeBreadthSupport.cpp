@@ -3,6 +3,7 @@
 #include "foundation/BException.h"
 #include "foundation/BMPTask.h"
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KindPassExtras.h"
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/IndicatorLegends.h"
 #include "indicators/engine/IndicatorParamChoices.h"
@@ -149,9 +150,46 @@ void ApplyCommonDisplayType(const CIndicatorSpec& spec, CIndicatorData& data, BM
                      spec.calcParams.longs[kCalcLongMAType], task, true);
 }
 
+namespace {
+
+// The volume index in one pass, each line written once, in BPrice's arithmetic on plain
+// scaled values.
+CIndicatorData VolumeIndexInOnePass(const CIndicatorSpec& spec, const CIndicatorData& input, BMPTask* task,
+                                    bool risingVolume)
+{
+    using namespace kinds;
+    OnePassStart pass = StartOnePass(spec, input, task);
+    const CQuoteLineRec* const in = pass.in;
+    const int32_t n = LookBack(spec.calcParams.longs[kCalcLongPeriod]);
+    double index = 100.0 * BPrice::kScale;
+    WriteLinesBetween(pass, pass.walk.lo + n, pass.walk.hi, [&](int64_t i, CQuoteLineRec& result) {
+        const CQuoteLineRec& now = in[i];
+        const CQuoteLineRec& before = in[i - n];
+        const double beforeClose = before.close.GetScaled();
+        if (!RoundsToZero(now.close.GetScaled()) && !RoundsToZero(beforeClose) &&
+            !RoundsToZero(now.volume.GetScaled()) && !RoundsToZero(before.volume.GetScaled()))
+        {
+            const double closeChange = now.close.GetScaled() - beforeClose;
+            const double volumeChange = now.volume.GetScaled() - before.volume.GetScaled();
+            const bool moves = risingVolume ? AboveZero(volumeChange) : Whole(volumeChange) < 0.0;
+            if (moves && !RoundsToZero(closeChange))
+                index = index + closeChange / beforeClose * BPrice::kScale * index / BPrice::kScale;
+        }
+        StoreClose(result, now.date, index);
+    });
+    pass.output.zeroIsMissing = 0;
+    AdvanceFirst(pass.output, n);
+    ApplyCommonDisplayType(spec, pass.output, task);
+    return pass.output;
+}
+
+} // namespace
+
 CIndicatorData CalculateVolumeIndex(const CIndicatorSpec& spec, const CIndicatorData& input, BMPTask* task,
                                     bool risingVolume)
 {
+    if (!kinds::StepwiseKindsScope::IsActive())
+        return VolumeIndexInOnePass(spec, input, task, risingVolume);
     using namespace kernel;
     CIndicatorData output = spec.MakeOutputSeries(input);
     PollTask(task);

@@ -35,8 +35,28 @@ CIndicatorData Chart(int32_t count, uint32_t seed, int32_t cutFront, int32_t cut
     return chart;
 }
 
-// The settings tried for a kind: its defaults, each display type with an average, and
-// three random settings (every period from 1 to about three times its default).
+// Settings the random ones miss: a calculation long (or price) of a kind set to a value.
+struct OnePassSetting
+{
+    char code[5];
+    bool price;
+    int32_t index;
+    double value;
+};
+constexpr OnePassSetting kOnePassSettings[] = {
+    {"ADXR", false, 3, 31},    // every line shown: DX, ADX and ADXR too
+    {"ADXR", false, 2, 1},     // ADXR of consecutive lines
+    {"ZZag", false, 0, 2},     // the amount in points
+    {"Para", true, 0, 0.05},   // a start above the step
+    {"Para", true, 2, 0.01},   // a maximum below the start
+    {"Perf", false, 0, 1},     // the two units
+    {"Perf", false, 0, 2},
+    {"Cand", false, 3, 6},     // a candlestick pattern to mark
+};
+
+// The settings tried for a kind: its defaults, each display type with an average, three
+// random settings (every period from 1 to about three times its default) and the
+// kind's rows above.
 std::vector<std::shared_ptr<CIndicatorSpec>> Settings(int32_t code, std::mt19937& random)
 {
     CIndicatorIdentityRec identity;
@@ -63,6 +83,17 @@ std::vector<std::shared_ptr<CIndicatorSpec>> Settings(int32_t code, std::mt19937
             changed->calcParams.flags[0] = setting % 2;
         settings.push_back(changed);
     }
+    for (const OnePassSetting& row : kOnePassSettings)
+    {
+        if (int32_t(FourCharCode(row.code)) != code)
+            continue;
+        const std::shared_ptr<CIndicatorSpec> changed = defaults->Clone();
+        if (row.price)
+            changed->calcParams.prices[row.index] = BPrice::FromDouble(row.value);
+        else
+            changed->calcParams.longs[row.index] = int32_t(row.value);
+        settings.push_back(changed);
+    }
     return settings;
 }
 
@@ -70,9 +101,14 @@ TEST(OnePassKindsTest, AgreeWithTheirKernelsOneAfterAnother)
 {
     vexil::test::ScopedTestEnvironment environment;
     vexil::RegisterAllIndicatorKinds();
-    const std::vector<CIndicatorData> charts{Chart(6'000, 5, 0, 0), Chart(3'000, 6, 37, 20), Chart(30, 7, 2, 1)};
+    // The last two charts are too short for most kinds: one line, and two with the first
+    // left out of the range.
+    const std::vector<CIndicatorData> charts{Chart(6'000, 5, 0, 0), Chart(3'000, 6, 37, 20), Chart(30, 7, 2, 1),
+                                             Chart(1, 8, 0, 0), Chart(2, 9, 1, 0)};
     std::mt19937 random(77);
-    const char kinds[][5] = {"Stoc", "WilR", "RSIn", "MFIn", "TRIX", "Forc", "EOMv", "ChOs", "VolC", "Volu", "OInt"};
+    const char kinds[][5] = {"Stoc", "WilR", "RSIn", "MFIn", "TRIX", "Forc", "EOMv", "ChOs", "VolC",
+                             "Volu", "OInt", "ZZag", "ADXR", "Para", "ATRa", "Cand", "WmAD", "OBVo",
+                             "ROCh", "AcDi", "Perf", "PVTr", "NVIn", "PVIn", "WMFI", "Data"};
     for (const auto& name : kinds)
     {
         // One storage for every setting and chart, so each result is written over an
@@ -82,8 +118,8 @@ TEST(OnePassKindsTest, AgreeWithTheirKernelsOneAfterAnother)
         for (const std::shared_ptr<CIndicatorSpec>& spec : Settings(FourCharCode(name), random))
             for (const CIndicatorData& chart : charts)
             {
-                SCOPED_TRACE(std::string(name) + " setting " + std::to_string(tried / 3) + " chart " +
-                             std::to_string(tried % 3));
+                SCOPED_TRACE(std::string(name) + " setting " + std::to_string(tried / charts.size()) + " chart " +
+                             std::to_string(tried % charts.size()));
                 ++tried;
                 const std::shared_ptr<CIndicatorSpec> stepwise = spec->Clone();
                 CIndicatorData expected;

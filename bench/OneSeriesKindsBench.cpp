@@ -1,0 +1,467 @@
+// The trend, volume and price-plot kinds that read one series, at their default
+// settings over 10^4 and 10^6 bars: a recalculation (one indicator keeping its result
+// storage, as a chart recalculates) beside two plain hand-written loops computing the
+// same values in one pass: Hand reads and writes double columns (the reference), and
+// HandLines runs the same loop over the 56-byte quote lines into dated 56-byte result
+// lines (the floor of any kind that writes whole lines). The counter "per_bar" is the
+// time per bar; read the ratios within one run. Names: Recalc/CODE, Hand/CODE,
+// HandLines/CODE.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bench/IndicatorBenchSupport.h"
+#include "foundation/BPrice.h"
+#include "indicators/AllIndicatorKinds.h"
+#include "indicators/engine/CIndicatorData.h"
+#include "quotes/QuotesDatabase.h"
+#include "tests/foundation/TestEnvironment.h"
+
+namespace {
+
+constexpr int32_t kOneSeriesSizes[] = {10'000, 1'000'000};
+
+// Plain columns of the bars and reused output columns.
+struct OneSeriesColumns
+{
+    std::vector<double> open, high, low, close, volume, out1, out2, out3, out4, out5;
+};
+OneSeriesColumns& OneSeriesColumnsOf(int32_t bars)
+{
+    static OneSeriesColumns columns;
+    const auto& lines = vexil::bench::BarsOf(bars).series.GetLines().items;
+    const auto fill = [&](std::vector<double>& column, BPrice CQuoteLineRec::*field) {
+        column.resize(size_t(bars));
+        for (int32_t i = 0; i < bars; ++i)
+            column[size_t(i)] = (lines[size_t(i)].*field).GetScaled();
+    };
+    fill(columns.open, &CQuoteLineRec::open);
+    fill(columns.high, &CQuoteLineRec::high);
+    fill(columns.low, &CQuoteLineRec::low);
+    fill(columns.close, &CQuoteLineRec::close);
+    fill(columns.volume, &CQuoteLineRec::volume);
+    for (auto* out : {&columns.out1, &columns.out2, &columns.out3, &columns.out4, &columns.out5})
+        out->assign(size_t(bars), 0.0);
+    return columns;
+}
+
+// The loops read prices and write results through one of these two.
+struct ColumnIO
+{
+    OneSeriesColumns& c;
+    int64_t Count() const { return int64_t(c.close.size()); }
+    double Open(int64_t i) const { return c.open[size_t(i)]; }
+    double High(int64_t i) const { return c.high[size_t(i)]; }
+    double Low(int64_t i) const { return c.low[size_t(i)]; }
+    double Close(int64_t i) const { return c.close[size_t(i)]; }
+    double Volume(int64_t i) const { return c.volume[size_t(i)]; }
+    void Put(int64_t i, double a) { c.out1[size_t(i)] = a; }
+    void Put(int64_t i, double a, double b)
+    {
+        c.out1[size_t(i)] = a;
+        c.out2[size_t(i)] = b;
+    }
+    void PutBar(int64_t i, double o, double h, double l, double cl, double v)
+    {
+        c.out1[size_t(i)] = o;
+        c.out2[size_t(i)] = h;
+        c.out3[size_t(i)] = l;
+        c.out4[size_t(i)] = cl;
+        c.out5[size_t(i)] = v;
+    }
+};
+struct LineIO
+{
+    const CQuoteLineRec* in;
+    CQuoteLineRec* out;
+    int64_t count;
+    int64_t Count() const { return count; }
+    double Open(int64_t i) const { return in[i].open.GetScaled(); }
+    double High(int64_t i) const { return in[i].high.GetScaled(); }
+    double Low(int64_t i) const { return in[i].low.GetScaled(); }
+    double Close(int64_t i) const { return in[i].close.GetScaled(); }
+    double Volume(int64_t i) const { return in[i].volume.GetScaled(); }
+    void Put(int64_t i, double a)
+    {
+        CQuoteLineRec line;
+        line.date = in[i].date;
+        line.close = BPrice::FromScaled(a);
+        out[i] = line;
+    }
+    void Put(int64_t i, double a, double b)
+    {
+        CQuoteLineRec line;
+        line.date = in[i].date;
+        line.open = BPrice::FromScaled(a);
+        line.high = BPrice::FromScaled(b);
+        out[i] = line;
+    }
+    void PutBar(int64_t i, double o, double h, double l, double cl, double v)
+    {
+        CQuoteLineRec line;
+        line.date = in[i].date;
+        line.open = BPrice::FromScaled(o);
+        line.high = BPrice::FromScaled(h);
+        line.low = BPrice::FromScaled(l);
+        line.close = BPrice::FromScaled(cl);
+        line.volume = BPrice::FromScaled(v);
+        out[i] = line;
+    }
+};
+
+// +DI and -DI over 14 bars with Wilder's smoothing.
+struct DirectionalLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        constexpr double n = 14.0;
+        double plus = 0.0, minus = 0.0, range = 0.0;
+        io.Put(0, 0.0, 0.0);
+        for (int64_t i = 1; i < io.Count(); ++i)
+        {
+            const double up = io.High(i) - io.High(i - 1), down = io.Low(i - 1) - io.Low(i);
+            const double previous = io.Close(i - 1);
+            const double trueRange = std::max(io.High(i), previous) - std::min(io.Low(i), previous);
+            const bool seeding = i <= 14;
+            plus += ((up > down && up > 0.0 ? up : 0.0) - (seeding ? 0.0 : plus)) / n;
+            minus += ((down >= up && down > 0.0 ? down : 0.0) - (seeding ? 0.0 : minus)) / n;
+            range += (trueRange - (seeding ? 0.0 : range)) / n;
+            if (i >= 14 && range != 0.0)
+                io.Put(i, plus * 100.0 / range, minus * 100.0 / range);
+            else
+                io.Put(i, 0.0, 0.0);
+        }
+    }
+};
+
+// A zig-zag of 20% reversals over highs and lows, each leg drawn once it is confirmed.
+struct ZigZagLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        const int64_t count = io.Count();
+        int64_t swing = 0, extremeAt = 0;
+        double swingValue = io.Low(0), extreme = io.High(0);
+        bool rising = true;
+        const auto draw = [&](int64_t to, double value) {
+            const double step = to > swing ? (value - swingValue) / double(to - swing) : 0.0;
+            double v = swingValue;
+            for (int64_t j = swing; j < to; ++j, v += step)
+                io.Put(j, v);
+            swing = to;
+            swingValue = value;
+        };
+        for (int64_t i = 1; i < count; ++i)
+        {
+            if (rising ? io.High(i) >= extreme : io.Low(i) <= extreme)
+            {
+                extreme = rising ? io.High(i) : io.Low(i);
+                extremeAt = i;
+            }
+            else if (rising ? io.Low(i) <= extreme * 0.8 : io.High(i) >= extreme * 1.2)
+            {
+                draw(extremeAt, extreme);
+                rising = !rising;
+                extreme = rising ? io.High(i) : io.Low(i);
+                extremeAt = i;
+            }
+        }
+        draw(count - 1, rising ? io.High(count - 1) : io.Low(count - 1));
+        io.Put(count - 1, swingValue);
+    }
+};
+
+// The candles without a pattern: the bars' prices as they are.
+struct CandleLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        for (int64_t i = 0; i < io.Count(); ++i)
+            io.PutBar(i, io.Open(i), io.High(i), io.Low(i), io.Close(i), io.Volume(i));
+    }
+};
+
+// Williams' accumulation/distribution: a running total of each close's move from the
+// true low or true high.
+struct WilliamsLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        double total = 0.0;
+        io.Put(0, 0.0);
+        for (int64_t i = 1; i < io.Count(); ++i)
+        {
+            const double close = io.Close(i), previous = io.Close(i - 1);
+            if (close > previous)
+                total += close - std::min(previous, io.Low(i));
+            else if (close < previous)
+                total += close - std::max(previous, io.High(i));
+            io.Put(i, total);
+        }
+    }
+};
+
+// On-balance volume: the volume added on a rising close, taken off on a falling one.
+struct BalanceLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        double total = 0.0;
+        io.Put(0, 0.0);
+        for (int64_t i = 1; i < io.Count(); ++i)
+        {
+            const double change = io.Close(i) - io.Close(i - 1);
+            total += change > 0.0 ? io.Volume(i) : (change < 0.0 ? -io.Volume(i) : 0.0);
+            io.Put(i, total);
+        }
+    }
+};
+
+// The rate of change over 26 bars, in percent.
+struct ChangeRateLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        for (int64_t i = 0; i < io.Count(); ++i)
+        {
+            const double before = i >= 26 ? io.Close(i - 26) : 0.0;
+            io.Put(i, before != 0.0 ? (io.Close(i) - before) * 100.0 / before : 0.0);
+        }
+    }
+};
+
+// The parabolic stop and reverse (factor 0.02 up by 0.02 to 0.2), a day's stop
+// applying to the next day.
+struct StopReverseLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        constexpr double kStart = 0.02, kStep = 0.02, kMaximum = 0.2;
+        bool isLong = io.Low(1) >= io.Low(0);
+        double factor = kStart, stop = isLong ? io.Low(0) : io.High(0), extreme = isLong ? io.High(0) : io.Low(0);
+        io.Put(0, 0.0);
+        io.Put(1, 0.0);
+        for (int64_t i = 1; i + 1 < io.Count(); ++i)
+        {
+            const double high = io.High(i), low = io.Low(i);
+            if (isLong ? high > extreme : low < extreme)
+            {
+                extreme = isLong ? high : low;
+                factor = std::min(factor + kStep, kMaximum);
+            }
+            if (isLong ? low <= stop : high >= stop)
+            {
+                isLong = !isLong;
+                stop = extreme;
+                factor = kStart;
+                extreme = isLong ? high : low;
+            }
+            stop += factor * (extreme - stop);
+            stop = isLong ? std::min({stop, low, io.Low(i - 1)}) : std::max({stop, high, io.High(i - 1)});
+            io.Put(i + 1, stop);
+        }
+    }
+};
+
+// The simple average of the true ranges over 14 bars, with the range beside it.
+struct TrueRangeLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        constexpr int64_t n = 14;
+        static std::vector<double> ring(n);
+        double sum = 0.0;
+        io.Put(0, 0.0, 0.0);
+        for (int64_t i = 1; i < io.Count(); ++i)
+        {
+            const double previous = io.Close(i - 1);
+            const double range = std::max(io.High(i), previous) - std::min(io.Low(i), previous);
+            double& slot = ring[size_t(i % n)];
+            sum += range - slot;
+            slot = range;
+            io.Put(i, range, i >= n ? sum / double(n) : 0.0);
+        }
+    }
+};
+
+// Accumulation/distribution: a running total of each bar's close location in its
+// range times its volume.
+struct AccumulationLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        double total = 0.0;
+        for (int64_t i = 0; i < io.Count(); ++i)
+        {
+            const double high = io.High(i), low = io.Low(i), close = io.Close(i);
+            const double range = high - low;
+            if (range != 0.0)
+                total += ((close - low) - (high - close)) / range * io.Volume(i);
+            io.Put(i, total);
+        }
+    }
+};
+
+// The price and volume trend: a running total of each close's relative change times
+// the volume.
+struct PriceVolumeLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        double total = 0.0;
+        io.Put(0, 0.0);
+        for (int64_t i = 1; i < io.Count(); ++i)
+        {
+            const double previous = io.Close(i - 1);
+            total += (io.Close(i) - previous) / previous * io.Volume(i);
+            io.Put(i, total);
+        }
+    }
+};
+
+// The negative volume index: from 100, moved by the close's relative change on the
+// bars whose volume fell.
+struct VolumeIndexLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        double index = 100.0;
+        io.Put(0, index);
+        for (int64_t i = 1; i < io.Count(); ++i)
+        {
+            const double previous = io.Close(i - 1);
+            if (io.Volume(i) < io.Volume(i - 1))
+                index += (io.Close(i) - previous) / previous * index;
+            io.Put(i, index);
+        }
+    }
+};
+
+// Performance: each close's change from the first one, in percent.
+struct PerformanceLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        const double base = io.Close(0);
+        for (int64_t i = 0; i < io.Count(); ++i)
+            io.Put(i, (io.Close(i) - base) * 100.0 / base);
+    }
+};
+
+template <class Loop>
+void BM_OneSeriesHand(benchmark::State& state)
+{
+    ColumnIO io{OneSeriesColumnsOf(int32_t(state.range(0)))};
+    for (auto _ : state)
+    {
+        Loop::Run(io);
+        benchmark::ClobberMemory();
+    }
+    vexil::bench::SetPerBar(state, state.range(0));
+}
+
+template <class Loop>
+void BM_OneSeriesHandLines(benchmark::State& state)
+{
+    const CIndicatorData& bars = vexil::bench::BarsOf(int32_t(state.range(0)));
+    static std::vector<CQuoteLineRec> out;
+    out.resize(size_t(bars.GetCount()));
+    LineIO io{bars.series.GetLines().items.data(), out.data(), bars.GetCount()};
+    for (auto _ : state)
+    {
+        Loop::Run(io);
+        benchmark::ClobberMemory();
+    }
+    vexil::bench::SetPerBar(state, state.range(0));
+}
+
+struct OneSeriesKind
+{
+    const char* code;
+    void (*hand)(benchmark::State&);
+    void (*handLines)(benchmark::State&);
+};
+template <class Loop>
+constexpr OneSeriesKind WithLoops(const char* code)
+{
+    return {code, &BM_OneSeriesHand<Loop>, &BM_OneSeriesHandLines<Loop>};
+}
+
+void RegisterOneSeriesKinds()
+{
+    const OneSeriesKind kinds[] = {
+        WithLoops<DirectionalLoop>("ADXR"),
+        WithLoops<ZigZagLoop>("ZZag"),
+        WithLoops<CandleLoop>("Cand"),
+        WithLoops<WilliamsLoop>("WmAD"),
+        WithLoops<BalanceLoop>("OBVo"),
+        WithLoops<ChangeRateLoop>("ROCh"),
+        WithLoops<StopReverseLoop>("Para"),
+        WithLoops<TrueRangeLoop>("ATRa"),
+        {"RSIn", nullptr, nullptr},
+        {"MFIn", nullptr, nullptr},
+        {"EOMv", nullptr, nullptr},
+        {"Forc", nullptr, nullptr},
+        WithLoops<AccumulationLoop>("AcDi"),
+        WithLoops<PriceVolumeLoop>("PVTr"),
+        WithLoops<VolumeIndexLoop>("NVIn"),
+        WithLoops<PerformanceLoop>("Perf"),
+    };
+    for (const int32_t bars : kOneSeriesSizes)
+        for (const OneSeriesKind& kind : kinds)
+        {
+            const std::shared_ptr<CIndicatorSpec> spec = vexil::bench::MakeKind(
+                int32_t(uint32_t(uint8_t(kind.code[0])) << 24 | uint32_t(uint8_t(kind.code[1])) << 16 |
+                        uint32_t(uint8_t(kind.code[2])) << 8 | uint32_t(uint8_t(kind.code[3]))));
+            if (!spec)
+                continue;
+            const std::string code = kind.code;
+            benchmark::RegisterBenchmark(("Recalc/" + code).c_str(),
+                                         [spec](benchmark::State& state) {
+                                             vexil::bench::RunRecalculations(
+                                                 state, *spec, vexil::bench::BarsOf(int32_t(state.range(0))));
+                                         })
+                ->Arg(bars)
+                ->Unit(benchmark::kMicrosecond);
+            if (kind.hand)
+                benchmark::RegisterBenchmark(("Hand/" + code).c_str(), kind.hand)->Arg(bars)->Unit(
+                    benchmark::kMicrosecond);
+            if (kind.handLines)
+                benchmark::RegisterBenchmark(("HandLines/" + code).c_str(), kind.handLines)
+                    ->Arg(bars)
+                    ->Unit(benchmark::kMicrosecond);
+        }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    vexil::test::ScopedTestEnvironment environment;
+    vexil::RegisterAllIndicatorKinds();
+    RegisterOneSeriesKinds();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    DisposeQuotesDatabase();
+    return 0;
+}
