@@ -32,7 +32,7 @@ TEST_F(WelcomeScreenshotTest, FirstRunShowsTheWelcomeWindowUnderTheMenuBar)
     EXPECT_EQ(titles, (QStringList{"Vexil", "File", "Quotes", "Window", "Help"}));
 
     const QImage picture = window->grab().toImage();
-    const auto file = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "welcome-window.png";
+    const auto file = Environment().ArtefactFile("welcome-window.png");
     ASSERT_TRUE(picture.save(QString::fromStdString(file.string()), "PNG"));
     EXPECT_GT(std::filesystem::file_size(file), 1000u);
     // The form is 520 by 340; the menu bar sits above it.
