@@ -12,9 +12,9 @@
 #include <fstream>
 #include <string>
 
+namespace vexil::test {
 namespace {
 
-using namespace vexil;
 namespace fs = std::filesystem;
 
 CPortfolioColRec Named(int32_t kind, const char* file, uint8_t flag = 0)
@@ -100,3 +100,4 @@ TEST(PortfolioTradeLabels, CustomFieldsTakeTheirLabelsOnlyWhenTheLabelReallyChan
 }
 
 } // namespace
+} // namespace vexil::test
