@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-using namespace vexil;
+namespace vexil::test {
 
 class WelcomeScreenshotTest : public test::AppTest
 {
@@ -40,3 +40,5 @@ TEST_F(WelcomeScreenshotTest, FirstRunShowsTheWelcomeWindowUnderTheMenuBar)
     EXPECT_EQ(picture.height(), 340 + bar->height());
     EXPECT_GT(bar->height(), 0);
 }
+
+} // namespace vexil::test

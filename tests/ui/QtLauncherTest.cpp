@@ -16,8 +16,7 @@
 #include <fstream>
 #include <thread>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 class QtLauncherTest : public vexil::test::TestEnvironment
@@ -60,3 +59,4 @@ TEST_F(QtLauncherTest, AnExecutableStartsWithoutAShell)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -22,8 +22,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 class PortfolioColumnsDialogTest : public test::PortfolioWindowFixture
@@ -180,3 +179,4 @@ TEST_F(PortfolioColumnsDialogTest, LengthFieldTakesFiveDigitsOnlyCandlestickHasN
 }
 
 } // namespace
+} // namespace vexil::test

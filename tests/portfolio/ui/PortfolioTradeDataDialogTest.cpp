@@ -23,8 +23,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 class PortfolioTradeDataDialogTest : public test::PortfolioWindowFixture
@@ -174,3 +173,4 @@ TEST_F(PortfolioTradeDataDialogTest, KeyQAsksForTheSelectedRowsQuotes)
 }
 
 } // namespace
+} // namespace vexil::test

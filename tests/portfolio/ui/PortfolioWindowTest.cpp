@@ -27,8 +27,8 @@
 #include <thread>
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
+namespace vexil::test {
 namespace {
 
 class PortfolioWindowTest : public test::PortfolioWindowFixture
@@ -276,3 +276,4 @@ TEST_F(PortfolioWindowTest, ACustomIndicatorChangeRecomputesTheDocumentColumnsOn
 }
 
 } // namespace
+} // namespace vexil::test

@@ -37,8 +37,8 @@
 #include <thread>
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
+namespace vexil::test {
 namespace {
 
 BDate Jan(int32_t day)
@@ -451,3 +451,4 @@ TEST_F(DatabaseScanWindowTest, SaveAsOffersTheScanFoldersOnly)
 }
 
 } // namespace
+} // namespace vexil::test

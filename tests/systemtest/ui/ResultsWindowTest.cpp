@@ -45,7 +45,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using namespace vexil;
+namespace vexil::test {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -618,3 +619,4 @@ TEST_F(ResultsWindowTest, TheTotalsBandRunsOnRightOfTheLastColumn)
 }
 
 } // namespace
+} // namespace vexil::test

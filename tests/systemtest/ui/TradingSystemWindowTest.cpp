@@ -37,8 +37,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
+namespace vexil::test {
 namespace {
 
 class TradingSystemWindowTest : public test::FormulaWindowTest
@@ -562,3 +562,4 @@ TEST_F(TradingSystemWindowTest, ScreenshotOfARuleInError)
 }
 
 } // namespace
+} // namespace vexil::test
