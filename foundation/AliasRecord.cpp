@@ -191,19 +191,17 @@ Handle NewAliasRecordHandle(const fs::path& target, const fs::path* root)
 }
 } // namespace vexil
 
-using namespace vexil;
-
 BCFString GetAliasTargetName(Handle alias)
 {
-    const std::optional<AliasRecord> r = ReadAliasRecord(alias);
+    const std::optional<vexil::AliasRecord> r = ReadAliasRecord(alias);
     if (!r)
         return BCFString();
-    return NameFromPath(fs::path(r->absolutePath));
+    return vexil::NameFromPath(fs::path(r->absolutePath));
 }
 
 BCFString GetAliasTargetPath(Handle alias)
 {
-    const std::optional<AliasRecord> r = ReadAliasRecord(alias);
+    const std::optional<vexil::AliasRecord> r = ReadAliasRecord(alias);
     return r ? BCFString::FromUTF8(r->absolutePath) : BCFString();
 }
 
@@ -212,17 +210,17 @@ fs::path ResolveAliasToFSRef(Handle alias, bool, bool* wasChanged, const fs::pat
     if (wasChanged)
         *wasChanged = false;
     std::optional<fs::path> found;
-    if (const std::optional<AliasRecord> r = ReadAliasRecord(alias))
+    if (const std::optional<vexil::AliasRecord> r = ReadAliasRecord(alias))
         found = r->Resolve(relativeTo);
     if (status)
-        *status = found ? kNoErr : kFnfErr;
+        *status = found ? vexil::kNoErr : vexil::kFnfErr;
     return found ? *found : fs::path();
 }
 
 BCFString GetAliasFileName(Handle alias, bool allowInteraction, const fs::path* relativeTo)
 {
     const fs::path p = ResolveAliasToFSRef(alias, allowInteraction, nullptr, relativeTo, nullptr);
-    return p.empty() ? BCFString() : NameFromPath(p);
+    return p.empty() ? BCFString() : vexil::NameFromPath(p);
 }
 
 bool IsSameAlias(Handle a, Handle b)

@@ -8,8 +8,6 @@
 #include <mutex>
 #include <random>
 
-using namespace vexil;
-
 namespace
 {
 constexpr OSType kUnknownHeaderCode = FourCharCode("????");
@@ -31,7 +29,7 @@ BFileHeader::BFileHeader() : creator(kUnknownHeaderCode), fileType(kUnknownHeade
 
 void BFileHeader::WriteShort(BStream& stream, OSType type, int32_t version)
 {
-    stream.WriteOSTypePair(kApplicationCreator, type);
+    stream.WriteOSTypePair(vexil::kApplicationCreator, type);
     stream.WriteLong(version);
 }
 
@@ -46,9 +44,9 @@ void BFileHeader::StreamInChecked(BStream& stream, OSType type, int32_t expected
     stream.ReadOSTypePair(creator, fileType);
     version = stream.ReadLong();
     if (fileType != type)
-        ThrowHeaderError(stream, kImproperFileType);
-    if (int64_t(version) > int64_t(expectedVersion) + kVersionTolerance)
-        ThrowHeaderError(stream, kFileFromNewerVersion);
+        ThrowHeaderError(stream, vexil::kImproperFileType);
+    if (int64_t(version) > int64_t(expectedVersion) + vexil::kVersionTolerance)
+        ThrowHeaderError(stream, vexil::kFileFromNewerVersion);
 }
 
 void BFileHeader::StreamOut(BStream& stream) const
@@ -71,7 +69,7 @@ uint64_t BFileHeader::StreamIn(BStream& stream)
 void BFileHeader::WriteKeepingFingerprint(BStream& stream, OSType type, int32_t version)
 {
     BFileHeader header;
-    header.creator = kApplicationCreator;
+    header.creator = vexil::kApplicationCreator;
     header.fileType = type;
     header.version = version;
     header.fingerprint = PeekFingerprint(stream);

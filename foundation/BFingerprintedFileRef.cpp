@@ -15,7 +15,6 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
 namespace
 {
@@ -28,7 +27,7 @@ bool IsRegularFile(const fs::path& p)
 bool AllSafe(const BVector<BCFString>& parts)
 {
     for (const BCFString& part : parts)
-        if (!IsSafeComponent(part))
+        if (!vexil::IsSafeComponent(part))
             return false;
     return true;
 }
@@ -75,7 +74,7 @@ bool BFingerprintedFileRef::SetFile(BFile& file, const fs::path& root)
         Clear();
         return false;
     }
-    alias.Adopt(NewAliasRecordHandle(target, &root));
+    alias.Adopt(vexil::NewAliasRecordHandle(target, &root));
     fileName = file.GetName(false);
     if (!IsFolderRef(root))
         return false;
@@ -88,7 +87,7 @@ bool BFingerprintedFileRef::SetFile(BFile& file, const fs::path& root)
     {
         if (folder == folder.root_path() || folder.empty())
             return false;
-        path.InsertAt(0, NameFromPath(folder));
+        path.InsertAt(0, vexil::NameFromPath(folder));
         folder = folder.parent_path();
     }
     return true;
@@ -101,9 +100,9 @@ bool BFingerprintedFileRef::SetFromAlias(const StHandle& aliasRecord, const fs::
 
 bool BFingerprintedFileRef::SetFromAliasHandle(Handle aliasRecord, const fs::path& root)
 {
-    OSStatus status = kNoErr;
+    OSStatus status = vexil::kNoErr;
     const fs::path target = ResolveAliasToFSRef(aliasRecord, false, nullptr, &root, &status);
-    if (status != kNoErr)
+    if (status != vexil::kNoErr)
     {
         Clear();
         return false;
@@ -131,19 +130,19 @@ fs::path BFingerprintedFileRef::Locate(const fs::path& root, int32_t mode) const
         return {};
     // Every candidate must be a file inside the root, whatever led to it.
     const auto accept = [&](const fs::path& p, bool checkFingerprint) {
-        if (p.empty() || !IsRegularFile(p) || !IsPathInside(p, root, false))
+        if (p.empty() || !IsRegularFile(p) || !vexil::IsPathInside(p, root, false))
             return false;
-        return !checkFingerprint || ReadHeaderFingerprint(p) == header.fingerprint;
+        return !checkFingerprint || vexil::ReadHeaderFingerprint(p) == header.fingerprint;
     };
     const fs::path aliasTarget = ResolveAliasToFSRef(alias.Get(), false, nullptr, &root, nullptr);
     if (mode == kLocateAliasOnly)
         return accept(aliasTarget, false) ? aliasTarget : fs::path();
 
-    const bool storedPathSafe = AllSafe(path) && IsSafeComponent(fileName);
+    const bool storedPathSafe = AllSafe(path) && vexil::IsSafeComponent(fileName);
     fs::path folder = root;
     for (const BCFString& part : path)
-        folder /= PathFromName(part);
-    const fs::path stored = storedPathSafe ? folder / PathFromName(fileName) : fs::path();
+        folder /= vexil::PathFromName(part);
+    const fs::path stored = storedPathSafe ? folder / vexil::PathFromName(fileName) : fs::path();
     if (accept(stored, true))
         return stored;
     if (accept(aliasTarget, true))
@@ -160,8 +159,8 @@ fs::path BFingerprintedFileRef::Locate(const fs::path& root, int32_t mode) const
         [&](const fs::path& p) {
             if (!accept(p, false))
                 return int32_t(0);
-            const bool named = NameFromPath(p).IsEqual(fileName, false);
-            if (ReadHeaderFingerprint(p) == header.fingerprint)
+            const bool named = vexil::NameFromPath(p).IsEqual(fileName, false);
+            if (vexil::ReadHeaderFingerprint(p) == header.fingerprint)
             {
                 if (named)
                 {
@@ -196,7 +195,7 @@ fs::path BFingerprintedFileRef::Locate(const fs::path& root, int32_t mode) const
 StHandle BFingerprintedFileRef::GetAlias(const fs::path& root, int32_t mode) const
 {
     const fs::path located = Locate(root, mode);
-    return StHandle(located.empty() ? nullptr : NewAliasRecordHandle(located, &root), false);
+    return StHandle(located.empty() ? nullptr : vexil::NewAliasRecordHandle(located, &root), false);
 }
 
 Handle BFingerprintedFileRef::GetAliasHandle(const fs::path& root, int32_t mode) const
@@ -207,7 +206,7 @@ Handle BFingerprintedFileRef::GetAliasHandle(const fs::path& root, int32_t mode)
 BCFString BFingerprintedFileRef::GetLocatedName(const fs::path& root, int32_t mode) const
 {
     const fs::path located = Locate(root, mode);
-    return located.empty() ? BCFString() : NameFromPath(located);
+    return located.empty() ? BCFString() : vexil::NameFromPath(located);
 }
 
 BCFString BFingerprintedFileRef::GetLocatedNameOr(const fs::path& root, const BCFString& fallback,
@@ -238,8 +237,8 @@ void BFingerprintedFileRef::StreamIn(BStream& stream)
     read.dates[1] = stream.ReadULong();
     // A stored name or folder must stay one component, or the link could
     // lead outside its root.
-    if (!AllSafe(read.path) || (read.fileName.GetLength() > 0 && !IsSafeComponent(read.fileName)))
-        BException::Throw(kBdNamErr);
+    if (!AllSafe(read.path) || (read.fileName.GetLength() > 0 && !vexil::IsSafeComponent(read.fileName)))
+        BException::Throw(vexil::kBdNamErr);
     *this = std::move(read);
 }
 

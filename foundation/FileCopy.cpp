@@ -14,7 +14,6 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
 namespace
 {
@@ -22,13 +21,13 @@ constexpr int32_t kCopyBufferSize = 262144;
 constexpr mode_t kOwnerAll = S_IRWXU; // the copier must be able to fill what it makes
 constexpr const char* kTraceSource = "BFile/FSCopyObject/FSCopyObject";
 
-const char* ActionWord(DuplicateAction action)
+const char* ActionWord(vexil::DuplicateAction action)
 {
     switch (action)
     {
-    case DuplicateAction::kReplace:
+    case vexil::DuplicateAction::kReplace:
         return "replace";
-    case DuplicateAction::kRename:
+    case vexil::DuplicateAction::kRename:
         return "rename";
     default:
         return "ignore";
@@ -38,7 +37,7 @@ const char* ActionWord(DuplicateAction action)
 // Writes the trace line of a failed check.
 void Report(std::ostream* trace, const char* function, int line, OSStatus status)
 {
-    if (!trace || status == kNoErr)
+    if (!trace || status == vexil::kNoErr)
         return;
     char text[256];
     std::snprintf(text, sizeof text, "err != noErr in File: %s, Function: %s, Line: %d, Error: %d\n", kTraceSource,
@@ -54,7 +53,7 @@ void Trace(std::ostream* trace, const std::string& text)
 
 OSStatus LStat(const fs::path& p, struct stat& st)
 {
-    return ::lstat(p.c_str(), &st) == 0 ? kNoErr : OSErrFromErrno(errno);
+    return ::lstat(p.c_str(), &st) == 0 ? vexil::kNoErr : vexil::OSErrFromErrno(errno);
 }
 
 bool Taken(const fs::path& p)
@@ -75,15 +74,15 @@ OSStatus CopyRegularFile(const fs::path& from, const struct stat& st, const fs::
 {
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (in < 0)
-        return OSErrFromErrno(errno);
+        return vexil::OSErrFromErrno(errno);
     const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (out < 0)
     {
-        const OSStatus status = OSErrFromErrno(errno);
+        const OSStatus status = vexil::OSErrFromErrno(errno);
         ::close(in);
         return status;
     }
-    OSStatus status = kNoErr;
+    OSStatus status = vexil::kNoErr;
     for (;;)
     {
         const ssize_t n = ::read(in, buffer.data(), buffer.size());
@@ -91,7 +90,7 @@ OSStatus CopyRegularFile(const fs::path& from, const struct stat& st, const fs::
             continue;
         if (n <= 0)
         {
-            status = n < 0 ? OSErrFromErrno(errno) : kNoErr;
+            status = n < 0 ? vexil::OSErrFromErrno(errno) : vexil::kNoErr;
             break;
         }
         ssize_t done = 0;
@@ -102,25 +101,25 @@ OSStatus CopyRegularFile(const fs::path& from, const struct stat& st, const fs::
                 continue;
             if (w <= 0)
             {
-                status = w < 0 ? OSErrFromErrno(errno) : kIoErr;
+                status = w < 0 ? vexil::OSErrFromErrno(errno) : vexil::kIoErr;
                 break;
             }
             done += w;
         }
-        if (status != kNoErr)
+        if (status != vexil::kNoErr)
             break;
     }
-    if (status == kNoErr && ::fchmod(out, st.st_mode & 07777) != 0)
-        status = OSErrFromErrno(errno);
-    if (status == kNoErr)
+    if (status == vexil::kNoErr && ::fchmod(out, st.st_mode & 07777) != 0)
+        status = vexil::OSErrFromErrno(errno);
+    if (status == vexil::kNoErr)
     {
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
         ::futimens(out, times);
     }
     ::close(in);
-    if (::close(out) != 0 && status == kNoErr)
-        status = OSErrFromErrno(errno);
-    if (status != kNoErr)
+    if (::close(out) != 0 && status == vexil::kNoErr)
+        status = vexil::OSErrFromErrno(errno);
+    if (status != vexil::kNoErr)
         ::unlink(to.c_str());
     return status;
 }
@@ -134,10 +133,10 @@ OSStatus CopyOneFile(const fs::path& from, const struct stat& st, const fs::path
         const fs::path target = fs::read_symlink(from, ec);
         if (!ec)
             fs::create_symlink(target, to, ec);
-        return OSErrFromErrorCode(ec);
+        return vexil::OSErrFromErrorCode(ec);
     }
     if (!S_ISREG(st.st_mode))
-        return kNotAFileErr;
+        return vexil::kNotAFileErr;
     return CopyRegularFile(from, st, to, buffer);
 }
 
@@ -152,13 +151,13 @@ OSStatus CopyFolderTree(const fs::path& source, const struct stat& sourceStat, c
                         int32_t maxLevels, std::vector<char>& buffer, std::ostream* trace)
 {
     if (::mkdir(top.c_str(), (sourceStat.st_mode & 07777) | kOwnerAll) != 0)
-        return OSErrFromErrno(errno);
+        return vexil::OSErrFromErrno(errno);
     // Modes go back once everything inside is made, innermost first, so that a
     // read-only folder can still be filled.
     std::vector<std::pair<fs::path, struct stat>> folders{{top, sourceStat}};
     std::list<FolderEntry> queue{{source, top, 0}};
-    OSStatus status = kNoErr;
-    for (auto entry = queue.begin(); entry != queue.end() && status == kNoErr; ++entry)
+    OSStatus status = vexil::kNoErr;
+    for (auto entry = queue.begin(); entry != queue.end() && status == vexil::kNoErr; ++entry)
     {
         Trace(trace, "\n\nProcessFolderList -- Copying contents of\n\t" + entry->source.native() + "\n");
         Trace(trace, "\t\tto\n\t" + entry->destination.native() + "\n");
@@ -166,9 +165,9 @@ OSStatus CopyFolderTree(const fs::path& source, const struct stat& sourceStat, c
         fs::directory_iterator it(entry->source, ec);
         if (ec)
         {
-            status = OSErrFromErrorCode(ec);
-            if (status == kPermErr && entry != queue.begin())
-                status = kNoErr; // an unreadable subfolder is passed over
+            status = vexil::OSErrFromErrorCode(ec);
+            if (status == vexil::kPermErr && entry != queue.begin())
+                status = vexil::kNoErr; // an unreadable subfolder is passed over
             Report(trace, "CopyFolder", __LINE__, status);
             continue;
         }
@@ -185,10 +184,10 @@ OSStatus CopyFolderTree(const fs::path& source, const struct stat& sourceStat, c
             struct stat st;
             const fs::path to = entry->destination / item.filename();
             OSStatus itemStatus = LStat(item, st);
-            if (itemStatus == kNoErr && S_ISDIR(st.st_mode))
+            if (itemStatus == vexil::kNoErr && S_ISDIR(st.st_mode))
             {
                 if (::mkdir(to.c_str(), (st.st_mode & 07777) | kOwnerAll) != 0)
-                    itemStatus = OSErrFromErrno(errno);
+                    itemStatus = vexil::OSErrFromErrno(errno);
                 else
                 {
                     folders.emplace_back(to, st);
@@ -197,7 +196,7 @@ OSStatus CopyFolderTree(const fs::path& source, const struct stat& sourceStat, c
                 }
                 Report(trace, "CreateFolder", __LINE__, itemStatus);
             }
-            else if (itemStatus == kNoErr)
+            else if (itemStatus == vexil::kNoErr)
             {
                 itemStatus = CopyOneFile(item, st, to, buffer);
                 Report(trace, "CopyFile", __LINE__, itemStatus);
@@ -240,19 +239,19 @@ OSStatus ResolveNameConflict(const fs::path& folder, const std::string& name, st
 } // namespace vexil
 
 OSStatus FSCopyObject(const fs::path& source, const fs::path& destFolder, int32_t maxLevels,
-                      DuplicateAction action, fs::path* newObject, std::ostream* trace)
+                      vexil::DuplicateAction action, fs::path* newObject, std::ostream* trace)
 {
     if (source.empty() || destFolder.empty())
-        return kParamErr;
+        return vexil::kParamErr;
     struct stat sourceStat, destStat;
     OSStatus status = LStat(source, sourceStat);
-    const bool isFolder = status == kNoErr && S_ISDIR(sourceStat.st_mode);
-    if (status == kNoErr)
+    const bool isFolder = status == vexil::kNoErr && S_ISDIR(sourceStat.st_mode);
+    if (status == vexil::kNoErr)
     {
         if (::stat(destFolder.c_str(), &destStat) != 0)
-            status = OSErrFromErrno(errno);
+            status = vexil::OSErrFromErrno(errno);
         else if (!S_ISDIR(destStat.st_mode))
-            status = kErrFSNotAFolder;
+            status = vexil::kErrFSNotAFolder;
     }
     char summary[512];
     std::snprintf(summary, sizeof summary,
@@ -264,28 +263,29 @@ OSStatus FSCopyObject(const fs::path& source, const fs::path& destFolder, int32_
                   unsigned(uintptr_t(newObject)), 0u, kCopyBufferSize / 1024, isFolder ? "yes" : "no", "yes", "no",
                   "no");
     Trace(trace, summary);
-    if (status != kNoErr)
+    if (status != vexil::kNoErr)
     {
         Report(trace, "FSCopyObject", __LINE__, status);
         return status;
     }
-    if (isFolder && IsPathInside(destFolder, source, true))
+    if (isFolder && vexil::IsPathInside(destFolder, source, true))
     {
-        Report(trace, "CheckForDestInsideSrc", __LINE__, kDestInsideSourceErr);
-        return kDestInsideSourceErr;
+        Report(trace, "CheckForDestInsideSrc", __LINE__, vexil::kDestInsideSourceErr);
+        return vexil::kDestInsideSourceErr;
     }
     std::string name = source.filename().native();
-    if (action == DuplicateAction::kRename)
-        status = ResolveNameConflict(destFolder, name, name);
+    if (action == vexil::DuplicateAction::kRename)
+        status = vexil::ResolveNameConflict(destFolder, name, name);
     else if (Taken(destFolder / name))
-        status = action == DuplicateAction::kReplace ? FSDeleteObjects(destFolder / name, trace) : kDupFNErr;
+        status =
+            action == vexil::DuplicateAction::kReplace ? FSDeleteObjects(destFolder / name, trace) : vexil::kDupFNErr;
     const fs::path to = destFolder / name;
     std::vector<char> buffer(kCopyBufferSize);
-    if (status == kNoErr)
+    if (status == vexil::kNoErr)
         status = isFolder ? CopyFolderTree(source, sourceStat, to, maxLevels, buffer, trace)
                           : CopyOneFile(source, sourceStat, to, buffer);
     Report(trace, isFolder ? "FSCopyFolder" : "FSCopyFile", __LINE__, status);
-    if (status == kNoErr && newObject)
+    if (status == vexil::kNoErr && newObject)
         *newObject = to;
     return status;
 }
@@ -294,16 +294,16 @@ OSStatus FSDeleteObjects(const fs::path& ref, std::ostream* trace)
 {
     Trace(trace, "\nFSDeleteObjects -- Deleting " + ref.native() + "\n");
     struct stat st;
-    OSStatus status = ref.empty() ? kParamErr : LStat(ref, st);
-    if (status == kNoErr && S_ISDIR(st.st_mode))
+    OSStatus status = ref.empty() ? vexil::kParamErr : LStat(ref, st);
+    if (status == vexil::kNoErr && S_ISDIR(st.st_mode))
         FSEmptyFolder(ref, status);
-    if (status == kNoErr)
+    if (status == vexil::kNoErr)
     {
-        if (IsLockedPath(ref))
-            UnlockPath(ref);
+        if (vexil::IsLockedPath(ref))
+            vexil::UnlockPath(ref);
         std::error_code ec;
         fs::remove(ref, ec);
-        status = OSErrFromErrorCode(ec);
+        status = vexil::OSErrFromErrorCode(ec);
     }
     Report(trace, "FSDeleteObjects", __LINE__, status);
     return status;

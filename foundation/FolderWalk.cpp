@@ -186,8 +186,6 @@ bool IsPathInside(const fs::path& p, const fs::path& folder, bool includeSelf)
 }
 } // namespace vexil
 
-using namespace vexil;
-
 void ClearFSRef(fs::path& ref)
 {
     ref.clear();
@@ -211,58 +209,58 @@ bool IsSameFSRef(const fs::path& a, const fs::path& b)
 OSStatus GetCatalogNodeInfo(const fs::path& ref, uint64_t* nodeId, bool* isFolder)
 {
     if (ref.empty())
-        return kParamErr;
+        return vexil::kParamErr;
     struct stat st;
     if (::stat(ref.c_str(), &st) != 0)
-        return OSErrFromErrno(errno);
+        return vexil::OSErrFromErrno(errno);
     if (nodeId)
         *nodeId = uint64_t(st.st_ino);
     if (isFolder)
         *isFolder = S_ISDIR(st.st_mode);
-    return kNoErr;
+    return vexil::kNoErr;
 }
 
 bool IsFolderRef(const fs::path& ref)
 {
     bool folder = false;
-    return GetCatalogNodeInfo(ref, nullptr, &folder) == kNoErr && folder;
+    return GetCatalogNodeInfo(ref, nullptr, &folder) == vexil::kNoErr && folder;
 }
 
 BCFString GetFSRefName(const fs::path& ref)
 {
     if (ref.empty())
         return BCFString();
-    return NameFromPath(ref);
+    return vexil::NameFromPath(ref);
 }
 
 fs::path MakeChildRef(const fs::path& parent, const BCFString& name)
 {
-    if (!IsSafeComponent(name))
-        ThrowErrorLogged(kBdNamErr);
-    const fs::path child = parent / PathFromName(name);
+    if (!vexil::IsSafeComponent(name))
+        ThrowErrorLogged(vexil::kBdNamErr);
+    const fs::path child = parent / vexil::PathFromName(name);
     struct stat st;
     if (parent.empty() || ::lstat(child.c_str(), &st) != 0)
-        ThrowErrorLogged(parent.empty() ? kParamErr : OSErrFromErrno(errno));
+        ThrowErrorLogged(parent.empty() ? vexil::kParamErr : vexil::OSErrFromErrno(errno));
     return child;
 }
 
 fs::path MakeSubfolderRef(const fs::path& parent, const BCFString& name, bool create)
 {
-    if (!IsSafeComponent(name))
-        ThrowErrorLogged(kBdNamErr);
-    const fs::path child = parent / PathFromName(name);
+    if (!vexil::IsSafeComponent(name))
+        ThrowErrorLogged(vexil::kBdNamErr);
+    const fs::path child = parent / vexil::PathFromName(name);
     struct stat st;
     if (::stat(child.c_str(), &st) == 0)
     {
         if (!S_ISDIR(st.st_mode))
-            BException::Throw(kDupFNErr);
+            BException::Throw(vexil::kDupFNErr);
         return child;
     }
-    const OSStatus lookup = OSErrFromErrno(errno);
+    const OSStatus lookup = vexil::OSErrFromErrno(errno);
     if (!create)
         BException::Throw(lookup);
     if (::mkdir(child.c_str(), 0777) != 0)
-        ThrowErrorLogged(OSErrFromErrno(errno));
+        ThrowErrorLogged(vexil::OSErrFromErrno(errno));
     return child;
 }
 
@@ -280,9 +278,9 @@ fs::path GetBundleResourceRef(const BCFString& name, const BCFString& extension)
     if (extension.GetLength() > 0)
         file = name + BCFString(".") + extension;
     std::error_code ec;
-    const fs::path p = folder / PathFromName(file);
-    if (folder.empty() || !IsSafeComponent(file) || !fs::exists(p, ec))
-        BException::Throw(kFnfErr);
+    const fs::path p = folder / vexil::PathFromName(file);
+    if (folder.empty() || !vexil::IsSafeComponent(file) || !fs::exists(p, ec))
+        BException::Throw(vexil::kFnfErr);
     return p;
 }
 
@@ -303,10 +301,10 @@ OSStatus ResolveAliasFileRef(fs::path& ref, bool, bool followChains, bool* wasAl
     for (int hops = 0; fs::is_symlink(fs::symlink_status(p, ec)); ++hops)
     {
         if (hops == 40)
-            return kBdNamErr;
+            return vexil::kBdNamErr;
         const fs::path target = fs::read_symlink(p, ec);
         if (ec)
-            return OSErrFromErrorCode(ec);
+            return vexil::OSErrFromErrorCode(ec);
         p = target.is_absolute() ? target : p.parent_path() / target;
         if (wasAlias)
             *wasAlias = true;
@@ -314,36 +312,36 @@ OSStatus ResolveAliasFileRef(fs::path& ref, bool, bool followChains, bool* wasAl
             break;
     }
     if (!fs::exists(fs::symlink_status(p, ec)))
-        return kFnfErr;
+        return vexil::kFnfErr;
     ref = p.lexically_normal();
-    return kNoErr;
+    return vexil::kNoErr;
 }
 
 OSStatus FSBumpContentModDate(const fs::path& ref)
 {
     struct stat st;
     if (ref.empty())
-        return kParamErr;
+        return vexil::kParamErr;
     if (::lstat(ref.c_str(), &st) != 0)
-        return OSErrFromErrno(errno);
+        return vexil::OSErrFromErrno(errno);
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     time_t seconds = time_t(std::chrono::duration_cast<std::chrono::seconds>(now).count());
     if (st.st_mtim.tv_sec == seconds && st.st_mtim.tv_nsec == 0)
         ++seconds;
     const struct timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
     ::utimensat(AT_FDCWD, ref.c_str(), times, AT_SYMLINK_NOFOLLOW);
-    return kNoErr;
+    return vexil::kNoErr;
 }
 
 OSStatus SetFileCreatorAndType(const fs::path& file, OSType, OSType)
 {
     bool folder = false;
-    if (const OSStatus status = GetCatalogNodeInfo(file, nullptr, &folder); status != kNoErr)
+    if (const OSStatus status = GetCatalogNodeInfo(file, nullptr, &folder); status != vexil::kNoErr)
         return status;
     if (folder)
-        return kNotAFileErr;
+        return vexil::kNotAFileErr;
     FSBumpContentModDate(file.parent_path());
-    return kNoErr;
+    return vexil::kNoErr;
 }
 
 namespace
@@ -354,16 +352,16 @@ OSStatus ListFolder(const fs::path& folder, std::vector<fs::directory_entry>& ou
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     if (ec)
-        return OSErrFromErrorCode(ec);
+        return vexil::OSErrFromErrorCode(ec);
     for (; it != fs::directory_iterator(); it.increment(ec))
     {
         if (ec)
-            return OSErrFromErrorCode(ec);
+            return vexil::OSErrFromErrorCode(ec);
         out.push_back(*it);
     }
     std::sort(out.begin(), out.end(),
               [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path() < b.path(); });
-    return kNoErr;
+    return vexil::kNoErr;
 }
 
 // The folder-walk kind of an entry without following a symbolic link.
@@ -387,7 +385,7 @@ NodeKind KindOf(const fs::directory_entry& e)
 
 bool PassesFilter(const fs::path& file, OSType filter)
 {
-    return filter == 0 || ReadFileType(file) == filter;
+    return filter == 0 || vexil::ReadFileType(file) == filter;
 }
 } // namespace
 
@@ -395,20 +393,20 @@ void FSEmptyFolder(const fs::path& folder, OSStatus& status)
 {
     std::vector<fs::directory_entry> entries;
     status = ListFolder(folder, entries);
-    for (size_t i = 0; status == kNoErr && i < entries.size(); ++i)
+    for (size_t i = 0; status == vexil::kNoErr && i < entries.size(); ++i)
     {
         const fs::path& p = entries[i].path();
         if (KindOf(entries[i]) == NodeKind::kFolder)
         {
             FSEmptyFolder(p, status);
-            if (status != kNoErr)
+            if (status != vexil::kNoErr)
                 break;
         }
-        if (IsLockedPath(p))
-            UnlockPath(p);
+        if (vexil::IsLockedPath(p))
+            vexil::UnlockPath(p);
         std::error_code ec;
         fs::remove(p, ec);
-        status = OSErrFromErrorCode(ec);
+        status = vexil::OSErrFromErrorCode(ec);
     }
 }
 
@@ -417,20 +415,20 @@ OSStatus FSDeleteFolderTree(const fs::path& folder)
     // A symbolic link is never taken for the folder it points to.
     struct stat st;
     if (folder.empty())
-        return kParamErr;
+        return vexil::kParamErr;
     if (::lstat(folder.c_str(), &st) != 0)
-        return OSErrFromErrno(errno);
+        return vexil::OSErrFromErrno(errno);
     if (!S_ISDIR(st.st_mode))
-        return kDirNFErr;
-    OSStatus status = kNoErr;
+        return vexil::kDirNFErr;
+    OSStatus status = vexil::kNoErr;
     FSEmptyFolder(folder, status);
-    if (status != kNoErr)
+    if (status != vexil::kNoErr)
         return status;
-    if (IsLockedPath(folder))
-        UnlockPath(folder);
+    if (vexil::IsLockedPath(folder))
+        vexil::UnlockPath(folder);
     std::error_code ec;
     fs::remove(folder, ec);
-    return OSErrFromErrorCode(ec);
+    return vexil::OSErrFromErrorCode(ec);
 }
 
 int32_t CountFilesInFolder(const fs::path& folder, OSType fileTypeFilter, int32_t maxDepth, int32_t currentDepth)
@@ -460,7 +458,7 @@ int32_t WalkFolder(const std::vector<fs::directory_entry>& entries, const ForEac
         if (kind == NodeKind::kFolder && currentDepth < maxDepth)
         {
             std::vector<fs::directory_entry> inner;
-            if (ListFolder(e.path(), inner) == kNoErr)
+            if (ListFolder(e.path(), inner) == vexil::kNoErr)
                 result = WalkFolder(inner, proc, fileTypeFilter, maxDepth, currentDepth + 1);
         }
         else if (kind == NodeKind::kFile && PassesFilter(e.path(), fileTypeFilter))
@@ -476,9 +474,9 @@ int32_t ForEachFileInFolder(const fs::path& folder, const ForEachFileProc& proc,
                             int32_t maxDepth, int32_t currentDepth)
 {
     if (!IsFolderRef(folder))
-        return kNotAFolderWalk;
+        return vexil::kNotAFolderWalk;
     std::vector<fs::directory_entry> entries;
-    if (const OSStatus status = ListFolder(folder, entries); status != kNoErr)
+    if (const OSStatus status = ListFolder(folder, entries); status != vexil::kNoErr)
         return status;
     return WalkFolder(entries, proc, fileTypeFilter, maxDepth, currentDepth);
 }

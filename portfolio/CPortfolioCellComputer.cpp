@@ -16,8 +16,6 @@
 #include "quotes/CQuoteFileAuditor.h"
 #include "quotes/CVadovuRurozeDB.h"
 
-using namespace vexil;
-
 namespace {
 constexpr OSType kCustomIndicatorDocType = FourCharCode("VXLf");
 constexpr OSType kTradingSystemDocType = FourCharCode("VXLs");
@@ -30,7 +28,7 @@ bool SetComputedCellEmpty(CPortfolioCellDataRec& cell)
 
 bool IsEngineInterrupt(const BException& e)
 {
-    return e.code == kPortfolioEngineQuitCode || e.code == kPortfolioEngineAbandonCode;
+    return e.code == vexil::kPortfolioEngineQuitCode || e.code == vexil::kPortfolioEngineAbandonCode;
 }
 
 std::filesystem::file_time_type FileTime(const std::filesystem::path& path)
@@ -57,7 +55,7 @@ public:
     {
         if (mOwner.mEngine)
             mOwner.mEngine->CheckForCommand();
-        return kMPTimeoutErr;
+        return vexil::kMPTimeoutErr;
     }
     int32_t Run() override { return 0; }
     void RequestQuit() override {}
@@ -85,13 +83,13 @@ int32_t CPortfolioCellComputer::GetQuoteStatus(const CTickerID& ticker, bool nee
     ReleaseRowFile();
     try {
         if (!CVadovuRurozeDB::GetVadovuRurozeDB().ContainsTicker(ticker))
-            return kPortfolioUnknownTickerStatus;
+            return vexil::kPortfolioUnknownTickerStatus;
         if (needsQuotes) {
             mRowFile.Open(ticker);
             mRowTicker = ticker;
         }
     } catch (const BException& e) {
-        return e.code != 0 ? e.code : kPortfolioUnknownTickerStatus;
+        return e.code != 0 ? e.code : vexil::kPortfolioUnknownTickerStatus;
     }
     return 0;
 }
@@ -145,12 +143,12 @@ void CPortfolioCellComputer::ComputeByKind(const PortfolioCellRequest& request, 
     const CPortfolioColRec& column = request.column;
     const int32_t kind = column.kind;
     switch (kind) {
-    case kPortfolioKindRank: cell.empty = 1; return;
-    case kPortfolioKindSecurityType: cell.intValue = request.ticker.GetSecType(); return;
-    case kPortfolioKindTicker: cell.text = request.ticker.GetTicker(); return;
+    case vexil::kPortfolioKindRank: cell.empty = 1; return;
+    case vexil::kPortfolioKindSecurityType: cell.intValue = request.ticker.GetSecType(); return;
+    case vexil::kPortfolioKindTicker: cell.text = request.ticker.GetTicker(); return;
     default: break;
     }
-    if (kind >= kPortfolioKindTradeData && kind <= kPortfolioKindROI) {
+    if (kind >= vexil::kPortfolioKindTradeData && kind <= vexil::kPortfolioKindROI) {
         ComputeTradeCell(request, cell);
         return;
     }
@@ -162,35 +160,39 @@ void CPortfolioCellComputer::ComputeByKind(const PortfolioCellRequest& request, 
     const CPortfolioTradeDataRec* trade = request.tradeData ? &*request.tradeData : nullptr;
     bool ruled = true;
     switch (kind) {
-    case kPortfolioKindSecurityName: {
+    case vexil::kPortfolioKindSecurityName: {
         BCFStringMut name(CVadovuRurozeDB::GetVadovuRurozeDB().GetRecordCopy(request.ticker).GetName());
         if (column.flags[0] != 0)
             name.Uppercase();
         cell.text = name;
         break;
     }
-    case kPortfolioKindFileDates:
-        ruled = ComputeFileDatesCell(CVadovuRurozeDB::GetVadovuRurozeDB().GetRecordCopy(request.ticker), column,
-                                     cell);
+    case vexil::kPortfolioKindFileDates:
+        ruled = vexil::ComputeFileDatesCell(CVadovuRurozeDB::GetVadovuRurozeDB().GetRecordCopy(request.ticker), column,
+                                            cell);
         break;
-    case kPortfolioKindQuote:
-        ruled = ComputeQuoteCell(OpenRowFile(request.ticker).lines, column, trade, cell);
+    case vexil::kPortfolioKindQuote:
+        ruled = vexil::ComputeQuoteCell(OpenRowFile(request.ticker).lines, column, trade, cell);
         break;
-    case kPortfolioKindChange:
-        ruled = ComputeChangeCell(OpenRowFile(request.ticker).lines, column, trade, cell);
+    case vexil::kPortfolioKindChange:
+        ruled = vexil::ComputeChangeCell(OpenRowFile(request.ticker).lines, column, trade, cell);
         break;
-    case kPortfolioKindRange:
-        ruled = ComputeRangeCell(OpenRowFile(request.ticker).lines, column, trade, cell);
+    case vexil::kPortfolioKindRange:
+        ruled = vexil::ComputeRangeCell(OpenRowFile(request.ticker).lines, column, trade, cell);
         break;
-    case kPortfolioKindMovingAverage:
-        ruled = ComputeMovingAverageCell(OpenRowFile(request.ticker).lines, column, cell);
+    case vexil::kPortfolioKindMovingAverage:
+        ruled = vexil::ComputeMovingAverageCell(OpenRowFile(request.ticker).lines, column, cell);
         break;
-    case kPortfolioKindVolume: ruled = ComputeVolumeCell(OpenRowFile(request.ticker).lines, column, cell); break;
-    case kPortfolioKindCandlestick: ruled = ComputeCandlestickCell(OpenRowFile(request.ticker).lines, cell); break;
-    case kPortfolioKindAudit: ComputeAuditCell(request, cell); break;
-    case kPortfolioKindCustomIndicator:
-    case kPortfolioKindTradingSystem:
-    case kPortfolioKindScan: ComputeDocumentCell(request, cell); break;
+    case vexil::kPortfolioKindVolume:
+        ruled = vexil::ComputeVolumeCell(OpenRowFile(request.ticker).lines, column, cell);
+        break;
+    case vexil::kPortfolioKindCandlestick:
+        ruled = vexil::ComputeCandlestickCell(OpenRowFile(request.ticker).lines, cell);
+        break;
+    case vexil::kPortfolioKindAudit: ComputeAuditCell(request, cell); break;
+    case vexil::kPortfolioKindCustomIndicator:
+    case vexil::kPortfolioKindTradingSystem:
+    case vexil::kPortfolioKindScan: ComputeDocumentCell(request, cell); break;
     default: ruled = false; break;
     }
     if (!ruled)
@@ -202,45 +204,45 @@ void CPortfolioCellComputer::ComputeTradeCell(const PortfolioCellRequest& reques
     const CPortfolioColRec& column = request.column;
     const CPortfolioTradeDataRec* trade = request.tradeData ? &*request.tradeData : nullptr;
     const auto quotes = [&] {
-        PortfolioTradeQuotes q;
+        vexil::PortfolioTradeQuotes q;
         q.status = request.status;
         if (q.status != 0)
             return q;
         const CQuoteLineSeries& lines = OpenRowFile(request.ticker).lines;
         if (lines.GetCount() > 0) {
             const CQuoteLineRec last = lines[lines.GetCount() - 1];
-            q.last = PortfolioQuotePoint{BDate(last.date), last.close};
+            q.last = vexil::PortfolioQuotePoint{BDate(last.date), last.close};
         }
-        if (column.kind == kPortfolioKindPnL || column.kind == kPortfolioKindROI) {
-            const int32_t i = FindChoiceRecord(lines, true, column.ints[1], column.dates[0], trade);
+        if (column.kind == vexil::kPortfolioKindPnL || column.kind == vexil::kPortfolioKindROI) {
+            const int32_t i = vexil::FindChoiceRecord(lines, true, column.ints[1], column.dates[0], trade);
             if (i >= 0)
-                q.periodStart = PortfolioQuotePoint{BDate(lines[i].date), lines[i].close};
+                q.periodStart = vexil::PortfolioQuotePoint{BDate(lines[i].date), lines[i].close};
         }
         return q;
     };
     switch (column.kind) {
-    case kPortfolioKindTradeData: ComputeTradeDataCell(trade, column, cell); break;
-    case kPortfolioKindCostBasis: ComputeCostBasisCell(trade, column, cell); break;
-    case kPortfolioKindSalesValue: {
+    case vexil::kPortfolioKindTradeData: vexil::ComputeTradeDataCell(trade, column, cell); break;
+    case vexil::kPortfolioKindCostBasis: vexil::ComputeCostBasisCell(trade, column, cell); break;
+    case vexil::kPortfolioKindSalesValue: {
         // Only an open trade without a sales price reads the quote file.
         const bool needsQuotes = trade && trade->salesDate.IsNull() && trade->salesPrice == 0.0;
-        ComputeSalesValueCell(trade, column, needsQuotes ? quotes() : PortfolioTradeQuotes(), cell);
+        ComputeSalesValueCell(trade, column, needsQuotes ? quotes() : vexil::PortfolioTradeQuotes(), cell);
         break;
     }
-    case kPortfolioKindDaysOwned: {
+    case vexil::kPortfolioKindDaysOwned: {
         BDate today;
         today.SetToToday();
         std::shared_ptr<CHolidayList> holidays;
         if (column.flags[0] != 0 && column.strings[0].GetLength() > 0)
             holidays = CHolidaysDB::GetHolidaysDB().GetHolidays(column.strings[0]);
         const auto isHoliday = [&holidays](BDate day) { return holidays && IsHolidayDate(*holidays, day); };
-        ComputeDaysOwnedCell(trade, column, today, isHoliday, cell);
+        vexil::ComputeDaysOwnedCell(trade, column, today, isHoliday, cell);
         break;
     }
-    case kPortfolioKindPnL:
-    case kPortfolioKindROI: {
-        const bool selected = trade && IsTradeSelected(*trade, column.ints[0]);
-        ComputeProfitCell(trade, column, selected ? quotes() : PortfolioTradeQuotes(), cell);
+    case vexil::kPortfolioKindPnL:
+    case vexil::kPortfolioKindROI: {
+        const bool selected = trade && vexil::IsTradeSelected(*trade, column.ints[0]);
+        ComputeProfitCell(trade, column, selected ? quotes() : vexil::PortfolioTradeQuotes(), cell);
         break;
     }
     default: cell.computed = 0; break;
@@ -278,7 +280,7 @@ CIndicatorSpec* CPortfolioCellComputer::GetDocumentSpec(int32_t slot, int32_t ki
     if (cached.spec && cached.kind == kind && cached.name == name && FileTime(cached.path) == cached.time)
         return cached.spec.get();
     cached = CachedDocument();
-    const bool system = kind == kPortfolioKindTradingSystem;
+    const bool system = kind == vexil::kPortfolioKindTradingSystem;
     std::filesystem::path path;
     const CDataFoldersRec& folders = GetDataFolders();
     if (name.GetLength() == 0
@@ -315,20 +317,20 @@ void CPortfolioCellComputer::ComputeDocumentCell(const PortfolioCellRequest& req
     }
     CIndicatorData input;
     input.series = lines;
-    input.SetWholeSeries(kPeriodicityDaily);
-    const CIndicatorData result = column.kind == kPortfolioKindTradingSystem
+    input.SetWholeSeries(vexil::kPeriodicityDaily);
+    const CIndicatorData result = column.kind == vexil::kPortfolioKindTradingSystem
         ? static_cast<CTradingSystemIndicatorSpec*>(spec)->CalculateSignals(input, mPoll.get())
         : spec->Calculate(input, mPoll.get());
-    const int32_t i = FindChoiceRecord(lines, false, column.ints[0], column.dates[0],
-                                       request.tradeData ? &*request.tradeData : nullptr);
+    const int32_t i = vexil::FindChoiceRecord(lines, false, column.ints[0], column.dates[0],
+                                              request.tradeData ? &*request.tradeData : nullptr);
     if (i < 0 || i >= result.GetCount()) {
         SetComputedCellEmpty(cell);
         return;
     }
     const CQuoteLineRec& line = result.series[i];
     switch (column.kind) {
-    case kPortfolioKindCustomIndicator: cell.value = line.volume; break;
-    case kPortfolioKindScan: cell.intValue = line.volume == 0.0 ? 0 : 1; break;
-    default: cell.intValue = ReadTradingSystemCell(line, column.ints[1]); break;
+    case vexil::kPortfolioKindCustomIndicator: cell.value = line.volume; break;
+    case vexil::kPortfolioKindScan: cell.intValue = line.volume == 0.0 ? 0 : 1; break;
+    default: cell.intValue = vexil::ReadTradingSystemCell(line, column.ints[1]); break;
     }
 }

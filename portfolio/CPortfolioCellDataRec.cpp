@@ -6,8 +6,6 @@
 #include "portfolio/PortfolioColumnKinds.h"
 #include "quotes/CSecurityType.h"
 
-using namespace vexil;
-
 namespace {
 
 const char* SignalText(int32_t format, int32_t value)
@@ -30,7 +28,7 @@ const char* SignalText(int32_t format, int32_t value)
 PortfolioCellText FormatPortfolioCell(const CPortfolioCellDataRec& cell, const CPortfolioColRec& column,
                                       const CPortfolioHeaderRec& formats)
 {
-    if (cell.status == kPortfolioUnknownTickerStatus)
+    if (cell.status == vexil::kPortfolioUnknownTickerStatus)
         return {BCFString::FromUTF8("???")};
     if (cell.status != 0)
         return {BCFString::FromUTF8("!!!")};
@@ -38,7 +36,7 @@ PortfolioCellText FormatPortfolioCell(const CPortfolioCellDataRec& cell, const C
         return {BCFString::FromUTF8("   -   ")};
     if (cell.empty)
         return {};
-    const int32_t format = PortfolioColumnFormat(column);
+    const int32_t format = vexil::PortfolioColumnFormat(column);
     const bool negative = cell.value.GetScaled() < 0;
     const auto numeric = [&](const CPortfolioNumberFormat& redFrom, BCFString text) {
         return PortfolioCellText{std::move(text), redFrom.negativeInRed != 0 && negative};

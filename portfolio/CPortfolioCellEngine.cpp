@@ -7,7 +7,6 @@
 #include "portfolio/PortfolioColumnKinds.h"
 
 
-using namespace vexil;
 
 CPortfolioCellEngine::CPortfolioCellEngine(RowStatusFunction rowStatus, ComputeCellFunction computeCell)
     : mRowStatus(std::move(rowStatus)), mComputeCell(std::move(computeCell))
@@ -41,8 +40,9 @@ void CPortfolioCellEngine::QueueDirtyRow(int32_t row, uint64_t columns)
         return;
     std::array<uint64_t, 3> byClass{};
     for (int32_t slot = 0; slot < 64; ++slot)
-        if (columns & PortfolioColumnBit(slot))
-            byClass[size_t(PortfolioKindWorkClass(mDoc->GetColumnKind(slot)) - 1)] |= PortfolioColumnBit(slot);
+        if (columns & vexil::PortfolioColumnBit(slot))
+            byClass[size_t(vexil::PortfolioKindWorkClass(mDoc->GetColumnKind(slot)) - 1)] |=
+                vexil::PortfolioColumnBit(slot);
     for (int32_t workClass = 1; workClass <= 3; ++workClass)
         if (byClass[size_t(workClass - 1)] != 0)
             MergeDirtyEntry(workClass, row, byClass[size_t(workClass - 1)]);
@@ -54,7 +54,7 @@ void CPortfolioCellEngine::MergeDirtyEntry(int32_t workClass, int32_t row, uint6
     const uint64_t added = columns & ~entry.columns;
     entry.columns |= columns;
     for (int32_t slot = 0; slot < 64; ++slot)
-        if (added & PortfolioColumnBit(slot))
+        if (added & vexil::PortfolioColumnBit(slot))
             ++mPending[size_t(slot)];
 }
 
@@ -69,8 +69,8 @@ std::optional<CPortfolioCellEngine::Taken> CPortfolioCellEngine::TakeDirtyRow()
         Taken taken{last->first, last->second.columns, 0, workClass};
         queue.erase(last);
         for (int32_t slot = 0; slot < 64; ++slot)
-            if ((taken.columns & PortfolioColumnBit(slot)) && mPending[size_t(slot)] == 1)
-                taken.finished |= PortfolioColumnBit(slot);
+            if ((taken.columns & vexil::PortfolioColumnBit(slot)) && mPending[size_t(slot)] == 1)
+                taken.finished |= vexil::PortfolioColumnBit(slot);
         return taken;
     }
     return std::nullopt;
@@ -84,7 +84,7 @@ void CPortfolioCellEngine::Requeue(const Taken& taken)
     Entry& entry = mQueues[size_t(taken.workClass - 1)][taken.row];
     const uint64_t twice = entry.columns & taken.columns;
     for (int32_t slot = 0; slot < 64; ++slot)
-        if ((twice & PortfolioColumnBit(slot)) && mPending[size_t(slot)] > 0)
+        if ((twice & vexil::PortfolioColumnBit(slot)) && mPending[size_t(slot)] > 0)
             --mPending[size_t(slot)];
     entry.columns |= taken.columns;
 }
@@ -93,7 +93,7 @@ void CPortfolioCellEngine::Finish(const Taken& taken)
 {
     std::lock_guard lock(mQueueLock);
     for (int32_t slot = 0; slot < 64; ++slot)
-        if ((taken.columns & PortfolioColumnBit(slot)) && mPending[size_t(slot)] > 0)
+        if ((taken.columns & vexil::PortfolioColumnBit(slot)) && mPending[size_t(slot)] > 0)
             --mPending[size_t(slot)];
 }
 
@@ -120,23 +120,23 @@ void CPortfolioCellEngine::CheckForCommand()
         return;
     const int32_t message = mInterrupts.front();
     mInterrupts.pop_front();
-    if (message == kPortfolioEngineQuit)
-        throw BException(kPortfolioEngineQuitCode);
-    if (message == kPortfolioEngineAbandon)
-        throw BException(kPortfolioEngineAbandonCode);
+    if (message == vexil::kPortfolioEngineQuit)
+        throw BException(vexil::kPortfolioEngineQuitCode);
+    if (message == vexil::kPortfolioEngineAbandon)
+        throw BException(vexil::kPortfolioEngineAbandonCode);
 }
 
 void CPortfolioCellEngine::Abandon()
 {
     std::lock_guard lock(mMessageLock);
-    mInterrupts.push_back(kPortfolioEngineAbandon);
+    mInterrupts.push_back(vexil::kPortfolioEngineAbandon);
 }
 
 void CPortfolioCellEngine::PostWork()
 {
     {
         std::lock_guard lock(mMessageLock);
-        mCommands.push_back(kPortfolioEngineWork);
+        mCommands.push_back(vexil::kPortfolioEngineWork);
     }
     mMessageSignal.notify_one();
 }
@@ -152,8 +152,8 @@ void CPortfolioCellEngine::Quit()
     {
         std::lock_guard lock(mMessageLock);
         mResponses.clear();
-        mInterrupts.push_back(kPortfolioEngineQuit);
-        mCommands.push_back(kPortfolioEngineQuit);
+        mInterrupts.push_back(vexil::kPortfolioEngineQuit);
+        mCommands.push_back(vexil::kPortfolioEngineQuit);
     }
     mMessageSignal.notify_one();
     if (mThread.joinable())
@@ -170,16 +170,16 @@ void CPortfolioCellEngine::ThreadMain()
             command = mCommands.front();
             mCommands.pop_front();
         }
-        if (command == kPortfolioEngineQuit)
+        if (command == vexil::kPortfolioEngineQuit)
             return;
-        if (command == kPortfolioEngineWork && RunQueues())
+        if (command == vexil::kPortfolioEngineWork && RunQueues())
             return;
     }
 }
 
 bool CPortfolioCellEngine::RunQueues()
 {
-    mState = kPortfolioEngineRunning;
+    mState = vexil::kPortfolioEngineRunning;
     bool quit = false;
     for (;;) {
         const std::optional<Taken> taken = TakeDirtyRow();
@@ -189,9 +189,9 @@ bool CPortfolioCellEngine::RunQueues()
             CheckForCommand();
             ComputeRow(*taken);
         } catch (const BException& e) {
-            if (e.code == kPortfolioEngineQuitCode || e.code == kPortfolioEngineAbandonCode) {
+            if (e.code == vexil::kPortfolioEngineQuitCode || e.code == vexil::kPortfolioEngineAbandonCode) {
                 Requeue(*taken);
-                quit = e.code == kPortfolioEngineQuitCode;
+                quit = e.code == vexil::kPortfolioEngineQuitCode;
                 break;
             }
         } catch (...) {
@@ -208,7 +208,7 @@ bool CPortfolioCellEngine::RunQueues()
 void CPortfolioCellEngine::ComputeRow(const Taken& taken)
 {
     auto response = std::make_unique<CPortfolioEngineResponseRec>();
-    response->stamp = GetClock().Microseconds();
+    response->stamp = vexil::GetClock().Microseconds();
     response->row = taken.row;
     response->finishedMask = taken.finished;
 
@@ -229,18 +229,18 @@ void CPortfolioCellEngine::ComputeRow(const Taken& taken)
         request.status = e.code;
     }
     for (int32_t slot = 0; slot < 64; ++slot) {
-        if (!(taken.columns & PortfolioColumnBit(slot)))
+        if (!(taken.columns & vexil::PortfolioColumnBit(slot)))
             continue;
         {
             StSemaphoreLock lock(mDoc->lock);
             request.column = mDoc->GetColumn(slot);
         }
-        if (request.column.kind == kPortfolioKindFree)
+        if (request.column.kind == vexil::kPortfolioKindFree)
             continue;
         request.slot = slot;
         CPortfolioCellDataRec cell;
         mComputeCell(request, cell);
-        response->computedMask |= PortfolioColumnBit(slot);
+        response->computedMask |= vexil::PortfolioColumnBit(slot);
         response->cells.push_back(std::move(cell));
     }
     if (response->computedMask == 0)

@@ -2,8 +2,6 @@
 
 #include "foundation/BStream.h"
 
-using namespace vexil;
-
 CPortfolioColRec::CPortfolioColRec()
 {
     SetDefaults(true);
@@ -42,36 +40,36 @@ struct ComparedSlots
 ComparedSlots SlotsOf(int32_t kind)
 {
     switch (kind) {
-    case kPortfolioKindRank:
-    case kPortfolioKindSecurityName:
+    case vexil::kPortfolioKindRank:
+    case vexil::kPortfolioKindSecurityName:
         return {0b1, 0};
-    case kPortfolioKindSecurityType:
-    case kPortfolioKindFileDates:
-    case kPortfolioKindVolume:
-    case kPortfolioKindTradeData:
+    case vexil::kPortfolioKindSecurityType:
+    case vexil::kPortfolioKindFileDates:
+    case vexil::kPortfolioKindVolume:
+    case vexil::kPortfolioKindTradeData:
         return {0, 0b1};
-    case kPortfolioKindQuote:
-    case kPortfolioKindRange:
+    case vexil::kPortfolioKindQuote:
+    case vexil::kPortfolioKindRange:
         return {0, 0b11, true};
-    case kPortfolioKindChange:
+    case vexil::kPortfolioKindChange:
         return {0, 0b111, true};
-    case kPortfolioKindMovingAverage:
+    case vexil::kPortfolioKindMovingAverage:
         return {0, 0b111};
-    case kPortfolioKindAudit:
+    case vexil::kPortfolioKindAudit:
         return {0, 0b1, false, true, true};
-    case kPortfolioKindCostBasis:
-    case kPortfolioKindSalesValue:
+    case vexil::kPortfolioKindCostBasis:
+    case vexil::kPortfolioKindSalesValue:
         return {0b1, 0b11};
-    case kPortfolioKindDaysOwned:
+    case vexil::kPortfolioKindDaysOwned:
         return {0b1, 0b1, false, true};
-    case kPortfolioKindPnL:
+    case vexil::kPortfolioKindPnL:
         return {0b1, 0b111, true};
-    case kPortfolioKindROI:
+    case vexil::kPortfolioKindROI:
         return {0b11, 0b11, true};
-    case kPortfolioKindCustomIndicator:
-    case kPortfolioKindScan:
+    case vexil::kPortfolioKindCustomIndicator:
+    case vexil::kPortfolioKindScan:
         return {0, 0b1, true, true};
-    case kPortfolioKindTradingSystem:
+    case vexil::kPortfolioKindTradingSystem:
         return {0, 0b11, true, true};
     default:
         return {};
@@ -87,7 +85,7 @@ bool CPortfolioColRec::IsSameComputation(const CPortfolioColRec& other, bool ign
     if (!ignoreName && !name.IsEqual(other.name, false))
         return false;
     const ComparedSlots slots = SlotsOf(kind);
-    for (size_t i = 0; i < size_t(kPortfolioParamSlots); ++i) {
+    for (size_t i = 0; i < size_t(vexil::kPortfolioParamSlots); ++i) {
         if ((slots.flags >> i & 1u) && flags[i] != other.flags[i])
             return false;
         if ((slots.ints >> i & 1u) && ints[i] != other.ints[i])
@@ -104,7 +102,7 @@ void CPortfolioColRec::StreamOut(BStream& stream) const
 {
     stream.WriteLong(kind);
     name.StreamOut(stream);
-    stream.WriteBytes(flags.data(), kPortfolioParamSlots);
+    stream.WriteBytes(flags.data(), vexil::kPortfolioParamSlots);
     for (int32_t value : ints)
         stream.WriteLong(value);
     for (const BPrice& value : prices)
@@ -119,7 +117,7 @@ void CPortfolioColRec::StreamIn(BStream& stream)
 {
     kind = stream.ReadLong();
     name.StreamIn(stream);
-    stream.ReadBytes(flags.data(), kPortfolioParamSlots);
+    stream.ReadBytes(flags.data(), vexil::kPortfolioParamSlots);
     for (int32_t& value : ints)
         value = stream.ReadLong();
     for (BPrice& value : prices)

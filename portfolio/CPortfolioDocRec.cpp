@@ -7,8 +7,6 @@
 #include "quotes/CVadovuRurozeDB.h"
 #include "containers/BVector.h"
 
-using namespace vexil;
-
 const CPortfolioColRec kDefaultPortfolioColumn;
 
 namespace {
@@ -50,7 +48,7 @@ void WriteRow(const CPortfolioRowRec& row, BStream& stream)
 CPortfolioDocRec::CPortfolioDocRec()
 {
     rows.emplace_back();
-    columns.emplace_back(kPortfolioKindTicker, BCFString::FromUTF8("Ticker"));
+    columns.emplace_back(vexil::kPortfolioKindTicker, BCFString::FromUTF8("Ticker"));
     columnsInUse = 1;
 }
 
@@ -228,7 +226,7 @@ int32_t CPortfolioDocRec::AddColumn(const CPortfolioColRec& column)
 {
     ++columnsInUse;
     for (size_t i = 1; i < columns.size(); ++i) {
-        if (columns[i].kind == kPortfolioKindFree) {
+        if (columns[i].kind == vexil::kPortfolioKindFree) {
             columns[i] = column;
             return int32_t(i);
         }
@@ -239,7 +237,7 @@ int32_t CPortfolioDocRec::AddColumn(const CPortfolioColRec& column)
 
 bool CPortfolioDocRec::AddColumnAt(const CPortfolioColRec& column, int32_t index)
 {
-    if (!ValidIndex(index, columns.size()) || columns[size_t(index)].kind != kPortfolioKindFree)
+    if (!ValidIndex(index, columns.size()) || columns[size_t(index)].kind != vexil::kPortfolioKindFree)
         return false;
     columns[size_t(index)] = column;
     ++columnsInUse;
@@ -248,7 +246,7 @@ bool CPortfolioDocRec::AddColumnAt(const CPortfolioColRec& column, int32_t index
 
 void CPortfolioDocRec::RemoveColumn(int32_t index)
 {
-    if (!ValidIndex(index, columns.size()) || columns[size_t(index)].kind == kPortfolioKindFree)
+    if (!ValidIndex(index, columns.size()) || columns[size_t(index)].kind == vexil::kPortfolioKindFree)
         return;
     columns[size_t(index)].SetDefaults(true);
     --columnsInUse;
@@ -256,7 +254,7 @@ void CPortfolioDocRec::RemoveColumn(int32_t index)
 
 void CPortfolioDocRec::ReplaceColumn(int32_t index, const CPortfolioColRec& column, CPortfolioColRec* oldColumn)
 {
-    if (!ValidIndex(index, columns.size()) || columns[size_t(index)].kind == kPortfolioKindFree)
+    if (!ValidIndex(index, columns.size()) || columns[size_t(index)].kind == vexil::kPortfolioKindFree)
         return;
     if (oldColumn)
         *oldColumn = columns[size_t(index)];
@@ -270,9 +268,9 @@ void CPortfolioDocRec::ResizeColumns(int32_t count)
 
 void CPortfolioDocRec::StreamOut(BStream& stream, OSType fileType, const std::vector<int32_t>* rowOrder) const
 {
-    BFileHeader::WriteKeepingFingerprint(stream, fileType, kPortfolioFileVersion);
+    BFileHeader::WriteKeepingFingerprint(stream, fileType, vexil::kPortfolioFileVersion);
     header.StreamOut(stream);
-    if (fileType == kPortfolioFileType)
+    if (fileType == vexil::kPortfolioFileType)
         WriteRows(stream, rowOrder ? *rowOrder : GetRowIndexes());
     stream.WriteLong(int32_t(columns.size()));
     for (const CPortfolioColRec& column : columns)
@@ -287,7 +285,8 @@ std::vector<CPortfolioColRec> CPortfolioDocRec::ReadColumns(BStream& stream)
     std::vector<CPortfolioColRec> read(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
         read[size_t(i)].StreamIn(stream);
-        BException::ThrowIfTrue(i >= kPortfolioMaxColumnSlots && read[size_t(i)].kind != kPortfolioKindFree,
+        BException::ThrowIfTrue(i >= vexil::kPortfolioMaxColumnSlots &&
+                                    read[size_t(i)].kind != vexil::kPortfolioKindFree,
                                 stream.ShortReadStatus());
     }
     return read;
@@ -295,7 +294,7 @@ std::vector<CPortfolioColRec> CPortfolioDocRec::ReadColumns(BStream& stream)
 
 void CPortfolioDocRec::StreamIn(BStream& stream)
 {
-    BFileHeader::ReadChecked(stream, kPortfolioFileType, kPortfolioFileVersion);
+    BFileHeader::ReadChecked(stream, vexil::kPortfolioFileType, vexil::kPortfolioFileVersion);
     CPortfolioDocRec scratch;
     scratch.header.StreamIn(stream);
     scratch.ClearRows();
@@ -324,6 +323,6 @@ void CPortfolioDocRec::TakeBody(CPortfolioDocRec& other)
     }
     columnsInUse = 0;
     for (const CPortfolioColRec& column : columns)
-        if (column.kind != kPortfolioKindFree)
+        if (column.kind != vexil::kPortfolioKindFree)
             ++columnsInUse;
 }

@@ -9,8 +9,6 @@
 #include "quotes/QFileReadHandle.h"
 #include "quotes/QuoteWriterSteps.h"
 
-using namespace vexil;
-
 CCreateQuoteFileAction::CCreateQuoteFileAction(const CQFileRec& specs, bool openQuoteEditor, QuoteEditorOpener opener)
     : openQuoteEditor(openQuoteEditor), specs(specs), opener(std::move(opener)),
       replyQueue(CQuotesDBProcessor::NewReplyQueue())
@@ -29,7 +27,7 @@ BCFString CCreateQuoteFileAction::GetName() const
 
 void CCreateQuoteFileAction::ReportFailure(const BException& error, const BException* alsoFailed)
 {
-    AlertRequest request;
+    vexil::AlertRequest request;
     request.alertType = 0;
     request.message = LocalizedString("Quotes File", "Failed to create the new quote file.");
     BCFStringMut detail(GetErrorMessage(error));
@@ -46,7 +44,7 @@ void CCreateQuoteFileAction::ReportFailure(const BException& error, const BExcep
 void CCreateQuoteFileAction::RequestCreate(const CQFileRec& spec)
 {
     CQuotesDBProcessor::CreateQuoteFile(spec, replyQueue);
-    WaitForQuoteWriter(replyQueue);
+    vexil::WaitForQuoteWriter(replyQueue);
 }
 
 void CCreateQuoteFileAction::DoAction()
@@ -63,7 +61,7 @@ void CCreateQuoteFileAction::DoAction()
                 replacedLines = kept->lines.GetLines();
             }
             CQuotesDBProcessor::DeleteQuoteFile(specs.ticker, replyQueue);
-            WaitForQuoteWriter(replyQueue);
+            vexil::WaitForQuoteWriter(replyQueue);
             replaced = true;
         }
         try
@@ -78,7 +76,7 @@ void CCreateQuoteFileAction::DoAction()
             // before telling, so a failed create never loses the ticker's history.
             try
             {
-                RecreateQuoteFile(replacedSpecs, replacedLines, replyQueue);
+                vexil::RecreateQuoteFile(replacedSpecs, replacedLines, replyQueue);
             }
             catch (const BException& recreateError)
             {
@@ -104,9 +102,9 @@ void CCreateQuoteFileAction::UndoAction()
     try
     {
         CQuotesDBProcessor::DeleteQuoteFile(specs.ticker, replyQueue);
-        WaitForQuoteWriter(replyQueue);
+        vexil::WaitForQuoteWriter(replyQueue);
         if (replaced)
-            RecreateQuoteFile(replacedSpecs, replacedLines, replyQueue);
+            vexil::RecreateQuoteFile(replacedSpecs, replacedLines, replyQueue);
     }
     catch (const BException& e)
     {

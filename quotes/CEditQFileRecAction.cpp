@@ -10,8 +10,6 @@
 
 #include <cctype>
 
-using namespace vexil;
-
 BCFString CEditQFileRecAction::GetName() const
 {
     return LocalizedString("Quotes File", "Edit Quote File Specs");
@@ -38,7 +36,7 @@ bool CEditQFileRecAction::SameFile(const CQFileRec& a, const CQFileRec& b)
 
 void CEditQFileRecAction::RecreateReplaced()
 {
-    RecreateQuoteFile(mReplacedSpec, mReplacedLines, Queue());
+    vexil::RecreateQuoteFile(mReplacedSpec, mReplacedLines, Queue());
 }
 
 void CEditQFileRecAction::DoAction()
@@ -52,7 +50,7 @@ void CEditQFileRecAction::DoAction()
             const QFileReadHandle file(mHost->GetTickerID());
             mOld = file->spec;
             if (SameFile(mNew, mOld))
-                BException::Throw(kQuoteSpecUnchanged);
+                BException::Throw(vexil::kQuoteSpecUnchanged);
         }
         mHost->BeginQuoteAction();
         mReplaced = false;
@@ -88,8 +86,8 @@ void CEditQFileRecAction::DoAction()
                 BCFStringMut detail(GetErrorMessage(changeError));
                 detail.AppendChar('\r');
                 detail.Append(GetErrorMessage(recreateError));
-                mHost->ShowErrorSheet(GetQuoteActionFailureTitle(kQuoteEditFileFailed), detail,
-                                      kQuoteActionErrorAlert);
+                mHost->ShowErrorSheet(GetQuoteActionFailureTitle(vexil::kQuoteEditFileFailed), detail,
+                                      vexil::kQuoteActionErrorAlert);
                 shown = true;
                 throw BException(changeError);
             }
@@ -102,7 +100,7 @@ void CEditQFileRecAction::DoAction()
     {
         if (shown)
             throw;
-        Fail(e, kQuoteEditFileFailed);
+        Fail(e, vexil::kQuoteEditFileFailed);
     }
 }
 
@@ -120,6 +118,6 @@ void CEditQFileRecAction::UndoAction()
     }
     catch (const BException& e)
     {
-        Fail(e, kQuoteEditFileFailed);
+        Fail(e, vexil::kQuoteEditFileFailed);
     }
 }

@@ -5,26 +5,24 @@
 #include "quotes/CTickerNotesDB.h"
 #include "quotes/QFileReadHandle.h"
 
-using namespace vexil;
-
 namespace {
 
 constexpr int16_t kMultiply = 1;
 constexpr int16_t kAdd = 2;
 constexpr int16_t kDivide = 3;
-constexpr int16_t kPricesAndInterest = kQuoteColumnsOHLC | kQuoteFieldOpenInterest;
+constexpr int16_t kPricesAndInterest = vexil::kQuoteColumnsOHLC | vexil::kQuoteFieldOpenInterest;
 
 [[noreturn]] void Refuse()
 {
-    Beep();
-    BException::Throw(kQuoteAdjustRefused);
+    vexil::Beep();
+    BException::Throw(vexil::kQuoteAdjustRefused);
 }
 
 } // namespace
 
 BCFString CQFileSplitAction::GetName() const
 {
-    return GetAdjustmentName(mAdjust.kind);
+    return vexil::GetAdjustmentName(mAdjust.kind);
 }
 
 void CQFileSplitAction::PostAndWait(const CTickerID& ticker, int16_t fields, int16_t operation, BPrice operand)
@@ -45,21 +43,21 @@ void CQFileSplitAction::Adjust(const CTickerID& ticker)
             const QFileReadHandle file(ticker);
             const int32_t at = file->lines.FindDate(mAdjust.date.GetSeconds());
             if (at < 1)
-                BException::Throw(kQuoteAdjustRefused);
+                BException::Throw(vexil::kQuoteAdjustRefused);
             close = file->lines[at].close;
         }
-        const std::optional<BPrice> factor = GetDistributionFactor(close, mAdjust.amount);
+        const std::optional<BPrice> factor = vexil::GetDistributionFactor(close, mAdjust.amount);
         if (!factor)
             Refuse();
         PostAndWait(ticker, kPricesAndInterest, kMultiply, *factor);
         break;
     }
     case CQuoteAdjustRec::kRollover:
-        PostAndWait(ticker, kQuoteColumnsOHLC, kAdd, mAdjust.amount);
+        PostAndWait(ticker, vexil::kQuoteColumnsOHLC, kAdd, mAdjust.amount);
         break;
     default:
-        PostAndWait(ticker, kQuoteColumnsOHLC, kDivide, mAdjust.amount);
-        PostAndWait(ticker, kQuoteFieldVolume, kMultiply, mAdjust.amount);
+        PostAndWait(ticker, vexil::kQuoteColumnsOHLC, kDivide, mAdjust.amount);
+        PostAndWait(ticker, vexil::kQuoteFieldVolume, kMultiply, mAdjust.amount);
         break;
     }
 }
@@ -77,7 +75,7 @@ void CQFileSplitAction::DoAction()
         // wipe out or flip every earlier price; a rollover may shift either way.
         const int16_t rule = mAdjust.kind == CQuoteAdjustRec::kRollover ? int16_t(CQuoteAdjustRec::kRollover)
                                                                         : int16_t(CQuoteAdjustRec::kSplit);
-        if (!IsValidAdjustAmount(rule, mAdjust.amount))
+        if (!vexil::IsValidAdjustAmount(rule, mAdjust.amount))
             Refuse();
         mHost->BeginQuoteAction();
         const CTickerID ticker = mHost->GetTickerID();
@@ -87,12 +85,12 @@ void CQFileSplitAction::DoAction()
             mLinesBefore = file->lines.GetLines();
         }
         Adjust(ticker);
-        CTickerNotesDB::GetTickerNotesDB().AppendNotes(ticker, GetAdjustmentNote(mAdjust), true, true);
+        CTickerNotesDB::GetTickerNotesDB().AppendNotes(ticker, vexil::GetAdjustmentNote(mAdjust), true, true);
         mHost->DrainQuoteEvents();
     }
     catch (const BException& e)
     {
-        Fail(e, kQuoteAdjustFailed);
+        Fail(e, vexil::kQuoteAdjustFailed);
     }
 }
 
@@ -103,13 +101,13 @@ void CQFileSplitAction::UndoAction()
     {
         mHost->BeginQuoteAction();
         const CTickerID ticker = mHost->GetTickerID();
-        CQuotesDBProcessor::MergeQuoteLines(ticker, mLinesBefore, Queue(), kQuotesDBReplaceAll);
+        CQuotesDBProcessor::MergeQuoteLines(ticker, mLinesBefore, Queue(), vexil::kQuotesDBReplaceAll);
         WaitForWriter();
-        CTickerNotesDB::GetTickerNotesDB().AppendNotes(ticker, GetAdjustmentUndoneNote(), true, true);
+        CTickerNotesDB::GetTickerNotesDB().AppendNotes(ticker, vexil::GetAdjustmentUndoneNote(), true, true);
         mHost->DrainQuoteEvents();
     }
     catch (const BException& e)
     {
-        Fail(e, kQuoteAdjustFailed);
+        Fail(e, vexil::kQuoteAdjustFailed);
     }
 }

@@ -8,8 +8,6 @@
 #include "quotes/QFileReadHandle.h"
 #include "quotes/QuoteClipboardText.h"
 
-using namespace vexil;
-
 namespace {
 
 BVector<CQuoteLineRec> AsVector(const CQuoteLineVector& lines)
@@ -77,7 +75,7 @@ void CAddNewQuotesRowAction::DoAction()
     }
     catch (const BException& e)
     {
-        Fail(e, kQuoteAddRowFailed);
+        Fail(e, vexil::kQuoteAddRowFailed);
     }
 }
 
@@ -94,7 +92,7 @@ void CAddNewQuotesRowAction::UndoAction()
     }
     catch (const BException& e)
     {
-        Fail(e, kQuoteRemoveRowsFailed);
+        Fail(e, vexil::kQuoteRemoveRowsFailed);
     }
 }
 
@@ -116,7 +114,7 @@ void CRemoveSelectedQuotesAction::DoAction()
                 mRemoved.Insert(line);
             if (mCut)
             {
-                mCutText = FormatQuoteLinesText(AsVector(mRemoved));
+                mCutText = vexil::FormatQuoteLinesText(AsVector(mRemoved));
                 PutScrapText(mCutText);
             }
         }
@@ -140,7 +138,7 @@ void CRemoveSelectedQuotesAction::DoAction()
     }
     catch (const BException& e)
     {
-        Fail(e, kQuoteRemoveRowsFailed);
+        Fail(e, vexil::kQuoteRemoveRowsFailed);
     }
 }
 
@@ -157,7 +155,7 @@ void CRemoveSelectedQuotesAction::UndoAction()
     }
     catch (const BException& e)
     {
-        Fail(e, kQuoteAddDataFailed);
+        Fail(e, vexil::kQuoteAddDataFailed);
     }
 }
 
@@ -184,7 +182,7 @@ void CEditQuotesAction::DoAction()
     // An unchanged line, or a date that did not parse, changes nothing; the writer
     // would refuse date 0 only after the old date was gone.
     if (SameLine(mNew, mOld) || mNew.date == 0 || mOld.date == 0)
-        Fail(BException(kQuoteLineUnchanged), kQuoteEditLineFailed);
+        Fail(BException(vexil::kQuoteLineUnchanged), vexil::kQuoteEditLineFailed);
     const Frame frame(*mHost, true);
     try
     {
@@ -214,7 +212,7 @@ void CEditQuotesAction::DoAction()
     }
     catch (const BException& e)
     {
-        Fail(e, kQuoteEditLineFailed);
+        Fail(e, vexil::kQuoteEditLineFailed);
     }
 }
 
@@ -240,7 +238,7 @@ void CEditQuotesAction::UndoAction()
     }
     catch (const BException& e)
     {
-        Fail(e, kQuoteEditLineFailed);
+        Fail(e, vexil::kQuoteEditLineFailed);
     }
 }
 
@@ -259,12 +257,12 @@ void CPasteQuotesAction::DoAction()
         {
             mSelectionBefore = mHost->GetSelectedLines();
             if (!ScrapHasText())
-                BException::Throw(kQuoteNoClipboardText);
-            mPasted = ParseQuoteLinesText(GetScrapText());
+                BException::Throw(vexil::kQuoteNoClipboardText);
+            mPasted = vexil::ParseQuoteLinesText(GetScrapText());
             if (mPasted.GetCount() == 0)
             {
-                Beep();
-                BException::Throw(kQuoteNothingPasted);
+                vexil::Beep();
+                BException::Throw(vexil::kQuoteNothingPasted);
             }
         }
         const CTickerID ticker = mHost->GetTickerID();
@@ -285,7 +283,7 @@ void CPasteQuotesAction::DoAction()
     }
     catch (const BException& e)
     {
-        Fail(e, kQuoteAddDataFailed);
+        Fail(e, vexil::kQuoteAddDataFailed);
     }
 }
 
@@ -308,6 +306,6 @@ void CPasteQuotesAction::UndoAction()
     }
     catch (const BException& e)
     {
-        Fail(e, kQuoteAddDataFailed);
+        Fail(e, vexil::kQuoteAddDataFailed);
     }
 }

@@ -17,8 +17,6 @@
 #include <memory>
 #include <vector>
 
-using namespace vexil;
-
 namespace {
 
 // The code a security fails with: no data in the range, or a criterion that
@@ -45,14 +43,14 @@ Criterion PrepareCriterion(const CDatabaseScanSpecRec& scan)
 {
     Criterion criterion;
     criterion.code = scan.criterion;
-    if (scan.criterion == kScanCustomIndicator || scan.criterion == kScanCustomFormula) {
+    if (scan.criterion == vexil::kScanCustomIndicator || scan.criterion == vexil::kScanCustomFormula) {
         auto spec = std::make_unique<CCustomIndicatorSpec>();
-        if (scan.criterion == kScanCustomFormula)
+        if (scan.criterion == vexil::kScanCustomFormula)
             spec->SetFormulaText(scan.formula);
         else
             criterion.documentBroken = scan.documentRef.IsNull() || !ReadIndicatorFile(scan.documentRef.Get(), *spec);
         criterion.prototype = std::move(spec);
-    } else if (IsTradingSystemCriterion(scan.criterion)) {
+    } else if (vexil::IsTradingSystemCriterion(scan.criterion)) {
         // The indicator answers zeros for a system it cannot run; a scan must
         // count such securities as failed, not as without a hit.
         try {
@@ -68,7 +66,7 @@ Criterion PrepareCriterion(const CDatabaseScanSpecRec& scan)
 
 bool IsCustomCriterion(int32_t code)
 {
-    return code == kScanCustomIndicator || code == kScanCustomFormula;
+    return code == vexil::kScanCustomIndicator || code == vexil::kScanCustomFormula;
 }
 
 // What the criterion's calculation answers for one security: a custom
@@ -133,7 +131,7 @@ Outcome TestSecurity(const CTickerID& ticker, const Criterion& criterion, std::s
         QFileReadHandle file(ticker);
         quotes.series = file->lines;
     }
-    quotes.SetWholeSeries(kPeriodicityDaily);
+    quotes.SetWholeSeries(vexil::kPeriodicityDaily);
     CheckQuotes(quotes.series, begin, end);
     if (criterion.documentBroken)
         BException::Throw(kSecurityFailed);
@@ -191,18 +189,18 @@ void CDatabaseScanEngine::StartScan(const CDatabaseScanSpecRec& scan)
         mCurrentTicker = BCFString();
     }
     // Running before the request, so a watcher never sees the old status after it.
-    mStatus.store(kScanStatusRunning, std::memory_order_release);
-    GetCommandQueue().Notify(kTaskRunCommand);
+    mStatus.store(vexil::kScanStatusRunning, std::memory_order_release);
+    GetCommandQueue().Notify(vexil::kTaskRunCommand);
 }
 
 void CDatabaseScanEngine::Cancel()
 {
-    GetCommandQueue().Notify(kTaskCancelCommand);
+    GetCommandQueue().Notify(vexil::kTaskCancelCommand);
 }
 
 void CDatabaseScanEngine::Quit()
 {
-    GetCommandQueue().Notify(kTaskQuitCommand);
+    GetCommandQueue().Notify(vexil::kTaskQuitCommand);
 }
 
 BCFString CDatabaseScanEngine::GetCurrentTicker()
@@ -236,7 +234,7 @@ void CDatabaseScanEngine::SetCurrent(const CTickerID& ticker)
 int32_t CDatabaseScanEngine::RunDatabaseScan()
 {
     // Status 10 also when a restart runs the scan again.
-    mStatus.store(kScanStatusRunning, std::memory_order_release);
+    mStatus.store(vexil::kScanStatusRunning, std::memory_order_release);
     try {
         CheckForCommand();
         BVectorSorted<CTickerID> tickers;
@@ -251,9 +249,9 @@ int32_t CDatabaseScanEngine::RunDatabaseScan()
         const Criterion criterion = PrepareCriterion(mScan);
         std::vector<Outcome> outcomes(size_t(tickers.GetCount()), Outcome::kFailed);
         std::vector<std::shared_ptr<CIndicatorSpec>> own(size_t(mPool.GetWorkerCount()));
-        std::vector<std::unique_ptr<WorkerPoll>> polls;
+        std::vector<std::unique_ptr<vexil::WorkerPoll>> polls;
         for (int32_t w = 0; w < mPool.GetWorkerCount(); ++w)
-            polls.push_back(std::make_unique<WorkerPoll>(mPool));
+            polls.push_back(std::make_unique<vexil::WorkerPoll>(mPool));
         mPool.Run(
             tickers.GetCount(),
             [&](int32_t worker, int32_t k) {
@@ -284,18 +282,18 @@ int32_t CDatabaseScanEngine::RunDatabaseScan()
             if (outcomes[k] == Outcome::kHit)
                 mHitList.items.push_back(tickers.items[k]);
         mRunDate.store(BDate::Now().GetSeconds());
-        mStatus.store(kScanStatusFinished, std::memory_order_release);
+        mStatus.store(vexil::kScanStatusFinished, std::memory_order_release);
         return 0;
     } catch (const BException& e) {
         ClearResults();
-        mStatus.store(kScanStatusNone, std::memory_order_release);
+        mStatus.store(vexil::kScanStatusNone, std::memory_order_release);
         return e.code;
     } catch (...) {
         // A failure outside any one security ends the run as a failed one, and the
         // task stays to serve the next.
         ClearResults();
-        mStatus.store(kScanStatusNone, std::memory_order_release);
-        return kMPTaskAbortedErr;
+        mStatus.store(vexil::kScanStatusNone, std::memory_order_release);
+        return vexil::kMPTaskAbortedErr;
     }
 }
 
@@ -304,17 +302,17 @@ bool CDatabaseScanEngine::TestSignalLine(int32_t criterion, const CQuoteLineRec&
     const BPrice zero;
     const int32_t codes = line.secondWord;
     switch (criterion) {
-    case kScanTradeTaken:
+    case vexil::kScanTradeTaken:
         return !(line.high == zero);
-    case kScanTradeEntry:
+    case vexil::kScanTradeEntry:
         return (codes & 0x1) != 0 || (codes & 0x100) != 0;
-    case kScanTradeExit:
+    case vexil::kScanTradeExit:
         return (!(line.high == zero) && (codes & 0x1) == 0) || (!(line.openInterest == zero) && (codes & 0x100) == 0);
-    case kScanIsLong:
+    case vexil::kScanIsLong:
         return line.close > zero;
-    case kScanIsShort:
+    case vexil::kScanIsShort:
         return line.close < zero;
-    case kScanIsFlat:
+    case vexil::kScanIsFlat:
         return line.close == zero;
     default:
         return false;

@@ -46,19 +46,17 @@ BDate ScanRangeBegin(int32_t kind, BDate end)
 
 } // namespace vexil
 
-using namespace vexil;
-
 void CDatabaseScanSpecRec::SetDateRange()
 {
-    if (dateRangeKind == kScanRangeCustom)
+    if (dateRangeKind == vexil::kScanRangeCustom)
         return;
-    endDate = CVadovuRurozeDB::GetVadovuRurozeDB().GetLatestQuoteDate(kScanLatestDateRecords, true);
-    begDate = ScanRangeBegin(dateRangeKind, endDate);
+    endDate = CVadovuRurozeDB::GetVadovuRurozeDB().GetLatestQuoteDate(vexil::kScanLatestDateRecords, true);
+    begDate = vexil::ScanRangeBegin(dateRangeKind, endDate);
 }
 
 void CDatabaseScanSpecRec::ClearResults()
 {
-    status = kScanStatusNone;
+    status = vexil::kScanStatusNone;
     scanned = 0;
     hits = 0;
     withoutHit = 0;
@@ -70,7 +68,7 @@ void CDatabaseScanSpecRec::ClearResults()
 std::filesystem::path CDatabaseScanSpecRec::GetDocumentRoot(int32_t criterion)
 {
     const CDataFoldersRec& folders = GetDataFolders();
-    return criterion == kScanCustomIndicator ? folders.customIndicators : folders.tradingSystems;
+    return criterion == vexil::kScanCustomIndicator ? folders.customIndicators : folders.tradingSystems;
 }
 
 void CDatabaseScanSpecRec::StreamOut(BStream& stream) const
@@ -117,7 +115,7 @@ void CDatabaseScanSpecRec::StreamIn(BStream& stream)
     StreamInItems(read.hitList, stream, 0);
     const auto refuseLongTickers = [&stream](const std::vector<CTickerID>& tickers) {
         for (const CTickerID& ticker : tickers)
-            if (ticker.GetTickerBytes()[0] > kMaxTickerLength)
+            if (ticker.GetTickerBytes()[0] > vexil::kMaxTickerLength)
                 BException::Throw(stream.ShortReadStatus());
     };
     refuseLongTickers(read.hitList.items);

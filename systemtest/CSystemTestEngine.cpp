@@ -16,8 +16,6 @@
 #include <algorithm>
 #include <vector>
 
-using namespace vexil;
-
 namespace {
 
 CIndicatorData ReadQuotes(const CTickerID& ticker)
@@ -25,7 +23,7 @@ CIndicatorData ReadQuotes(const CTickerID& ticker)
     CIndicatorData data;
     QFileReadHandle handle(ticker);
     data.series = handle->lines;
-    data.SetWholeSeries(kPeriodicityDaily);
+    data.SetWholeSeries(vexil::kPeriodicityDaily);
     return data;
 }
 
@@ -41,7 +39,7 @@ CSystemTestEngine::CSystemTestEngine(int32_t workerCount)
     : Totals(std::make_shared<CSystemTestItemSummaryRec>()), mPool(workerCount)
 {
     Totals->ItemIndex = CSystemTestItemSummaryRec::kTotalsIndex;
-    ProgressStamp = GetClock().Microseconds();
+    ProgressStamp = vexil::GetClock().Microseconds();
 }
 
 CSystemTestEngine::~CSystemTestEngine()
@@ -52,28 +50,28 @@ CSystemTestEngine::~CSystemTestEngine()
 void CSystemTestEngine::StartRun(const CSystemTestSpecRec& spec)
 {
     Spec = spec;
-    SetState(kSystemTestRunning);
+    SetState(vexil::kSystemTestRunning);
     RunStart = BDate::Now();
     if (!IsRunning())
         Launch();
-    GetCommandQueue().Notify(kTaskRunCommand);
+    GetCommandQueue().Notify(vexil::kTaskRunCommand);
 }
 
 int32_t CSystemTestEngine::Run()
 {
     for (;;) {
         intptr_t code = 0;
-        GetCommandQueue().Wait(&code, nullptr, nullptr, kDurationForever);
-        if (code == kTaskQuitCommand)
+        GetCommandQueue().Wait(&code, nullptr, nullptr, vexil::kDurationForever);
+        if (code == vexil::kTaskQuitCommand)
             return 0;
-        if (code == kTaskRunCommand && RunTest() == 0)
+        if (code == vexil::kTaskRunCommand && RunTest() == 0)
             return 0;
     }
 }
 
 void CSystemTestEngine::RequestQuit()
 {
-    GetCommandQueue().Notify(kTaskQuitCommand);
+    GetCommandQueue().Notify(vexil::kTaskQuitCommand);
 }
 
 CSystemTestProgressRec CSystemTestEngine::GetProgress() const
@@ -104,7 +102,7 @@ void CSystemTestEngine::SetProgress(const CSystemTestProgressRec& progress)
     Progress = progress;
     // Two stores within one clock tick must still differ, or a poller comparing
     // stamps would miss the second.
-    ProgressStamp = std::max(ProgressStamp + 1, GetClock().Microseconds());
+    ProgressStamp = std::max(ProgressStamp + 1, vexil::GetClock().Microseconds());
 }
 
 int32_t CSystemTestEngine::GetState() const
@@ -145,14 +143,14 @@ int32_t CSystemTestEngine::RunTest()
         if (const int32_t code = CheckSystemTestSpec(Spec))
             BException::Throw(code);
         CIndicatorData quotes;
-        if (Spec.TestType != kTestOptimize) {
+        if (Spec.TestType != vexil::kTestOptimize) {
             CSystemTestProgressRec p = GetProgress();
             p.TotalCount = Spec.CountTests(0);
             SetProgress(p);
         }
-        if (Spec.TestType != kTestBatchTickers)
+        if (Spec.TestType != vexil::kTestBatchTickers)
             quotes = ReadQuotes(Spec.Scope.Ticker);
-        if (Spec.TestType != kTestBatchSystems) {
+        if (Spec.TestType != vexil::kTestBatchSystems) {
             CTradingSystemRec::ReadFromFile(Spec.TradingSystemFileRef, TradingSystem, true);
             // A test kept from before the system gained parameters runs the
             // new ones at their defaults.
@@ -162,23 +160,23 @@ int32_t CSystemTestEngine::RunTest()
         }
         CheckForCommand();
         switch (Spec.TestType) {
-        case kTestSingle: RunSingle(quotes); break;
-        case kTestOptimize: RunOptimize(quotes); break;
-        case kTestBatchTickers: RunBatchTickers(); break;
-        case kTestBatchSystems: RunBatchSystems(quotes); break;
+        case vexil::kTestSingle: RunSingle(quotes); break;
+        case vexil::kTestOptimize: RunOptimize(quotes); break;
+        case vexil::kTestBatchTickers: RunBatchTickers(); break;
+        case vexil::kTestBatchSystems: RunBatchSystems(quotes); break;
         default: break;
         }
         FinishRun();
     } catch (const BException& e) {
-        if (e.GetCode() == kTaskQuitSignal)
+        if (e.GetCode() == vexil::kTaskQuitSignal)
             return 0;
         SetErrorCode(uint32_t(e.GetCode()));
     } catch (...) {
         // Out of memory or a fault below: the run ends with what it finished.
-        SetErrorCode(uint32_t(kSystemTestAborted));
+        SetErrorCode(uint32_t(vexil::kSystemTestAborted));
     }
     RunFinish = BDate::Now();
-    SetState(kSystemTestFinished);
+    SetState(vexil::kSystemTestFinished);
     return 1;
 }
 
@@ -243,15 +241,15 @@ void CSystemTestEngine::RunBatchTickers()
         try {
             CVadovuRurozeDB& database = CVadovuRurozeDB::GetVadovuRurozeDB();
             if (!database.ContainsTicker(summary.Item.Ticker))
-                BException::Throw(kSpecTickerNotListed);
+                BException::Throw(vexil::kSpecTickerNotListed);
             const CVadovuRurozeRec record = database.GetRecordCopy(summary.Item.Ticker);
             if (record.lastLine.date < Spec.Scope.ScopeBegDate.GetSeconds() ||
                 record.firstLine.date > Spec.Scope.ScopeEndDate.GetSeconds())
-                BException::Throw(kSpecNoQuotesInRange);
+                BException::Throw(vexil::kSpecNoQuotesInRange);
             const CIndicatorData quotes = ReadQuotes(summary.Item.Ticker);
             RunCore(quotes, TradingSystem, Spec.Optimize.Values, summary, &poll);
         } catch (const BException& e) {
-            if (e.GetCode() == kTaskQuitSignal)
+            if (e.GetCode() == vexil::kTaskQuitSignal)
                 throw;
             summary.ErrorCode = e.GetCode();
         }
@@ -272,7 +270,7 @@ void CSystemTestEngine::RunBatchSystems(const CIndicatorData& quotes)
             // belong to another system's parameters.
             RunCore(quotes, system, BVector<BPrice>(uint8_t(1)), summary, &poll);
         } catch (const BException& e) {
-            if (e.GetCode() == kTaskQuitSignal)
+            if (e.GetCode() == vexil::kTaskQuitSignal)
                 throw;
             summary.ErrorCode = e.GetCode();
         }
@@ -285,9 +283,9 @@ void CSystemTestEngine::RunOnPool(int32_t count,
 {
     const int32_t window = mPool.GetWindow();
     std::vector<std::shared_ptr<CSystemTestItemSummaryRec>> slots(static_cast<size_t>(window));
-    std::vector<std::unique_ptr<WorkerPoll>> polls;
+    std::vector<std::unique_ptr<vexil::WorkerPoll>> polls;
     for (int32_t w = 0; w < mPool.GetWorkerCount(); ++w)
-        polls.push_back(std::make_unique<WorkerPoll>(mPool));
+        polls.push_back(std::make_unique<vexil::WorkerPoll>(mPool));
     // Publishing item k first names it current (item 0 only), files it and
     // names item k + 1, which is the order a one-worker run stores progress in.
     if (count > 0)

@@ -12,8 +12,6 @@
 
 #include <filesystem>
 
-using namespace vexil;
-
 namespace {
 
 int32_t CheckTradingSystemOf(const CSystemTestSpecRec& spec)
@@ -21,17 +19,17 @@ int32_t CheckTradingSystemOf(const CSystemTestSpecRec& spec)
     const std::filesystem::path file = ResolveAliasToFSRef(spec.TradingSystemFileRef.Get());
     std::error_code ec;
     if (file.empty() || !std::filesystem::is_regular_file(file, ec))
-        return kSpecNoSystem;
+        return vexil::kSpecNoSystem;
     CTradingSystemRec system;
     CTradingSystemRec::ReadFromFile(spec.TradingSystemFileRef, system, false);
     if (const int32_t code = CheckTradingSystem(system))
         return code;
-    if (spec.TestType == kTestOptimize) {
+    if (spec.TestType == vexil::kTestOptimize) {
         BVector<BCFString> names;
         BVector<BPrice> values;
         CollectRuleParameters(system, names, values);
         if (names.GetCount() == 0)
-            return kSpecNoParameters;
+            return vexil::kSpecNoParameters;
     }
     return 0;
 }
@@ -40,19 +38,19 @@ int32_t CheckTicker(const CSystemTestSpecRec& spec)
 {
     const CSystemTestScopeRec& scope = spec.Scope;
     if (scope.Ticker.GetTickerView().empty())
-        return kSpecNoTicker;
+        return vexil::kSpecNoTicker;
     CVadovuRurozeDB& database = CVadovuRurozeDB::GetVadovuRurozeDB();
     if (!database.ContainsTicker(scope.Ticker))
-        return kSpecTickerNotListed;
-    if (spec.TestType == kTestBatchSystems && scope.TradingSystems.GetCount() == 0)
-        return kSpecNoSystems;
+        return vexil::kSpecTickerNotListed;
+    if (spec.TestType == vexil::kTestBatchSystems && scope.TradingSystems.GetCount() == 0)
+        return vexil::kSpecNoSystems;
     if (scope.ScopeBegDate.IsNull())
-        return kSpecBadDates;
+        return vexil::kSpecBadDates;
     if (scope.ScopeBegDate <= scope.ScopeEndDate && !scope.ScopeEndDate.IsNull()) {
         const CVadovuRurozeRec record = database.GetRecordCopy(scope.Ticker);
         if (record.lastLine.date < scope.ScopeBegDate.GetSeconds() ||
             record.firstLine.date > scope.ScopeEndDate.GetSeconds())
-            return kSpecNoQuotesInRange;
+            return vexil::kSpecNoQuotesInRange;
     }
     return 0;
 }
@@ -61,42 +59,44 @@ int32_t CheckTicker(const CSystemTestSpecRec& spec)
 
 int32_t CheckSystemTestSpec(const CSystemTestSpecRec& spec)
 {
-    if (spec.TestType != kTestBatchSystems)
+    if (spec.TestType != vexil::kTestBatchSystems)
         if (const int32_t code = CheckTradingSystemOf(spec))
             return code;
-    if (spec.TestType == kTestSingle || spec.TestType == kTestOptimize || spec.TestType == kTestBatchSystems)
+    if (spec.TestType == vexil::kTestSingle || spec.TestType == vexil::kTestOptimize ||
+        spec.TestType == vexil::kTestBatchSystems)
         if (const int32_t code = CheckTicker(spec))
             return code;
-    if (spec.TestType == kTestBatchTickers && spec.Scope.BatchTickers.CountTickers() == 0)
-        return kSpecNoBatchTickers;
+    if (spec.TestType == vexil::kTestBatchTickers && spec.Scope.BatchTickers.CountTickers() == 0)
+        return vexil::kSpecNoBatchTickers;
     const CSystemTestScopeRec& scope = spec.Scope;
     if (scope.ScopeBegDate.IsNull() || scope.ScopeEndDate.IsNull() || scope.ScopeBegDate > scope.ScopeEndDate)
-        return kSpecBadDates;
+        return vexil::kSpecBadDates;
     return 0;
 }
 
 void GetSystemTestSpecErrorText(int32_t code, BCFString& title, BCFString& message)
 {
-    const bool missing = code == kSpecNoSystems || code == kSpecNoTicker || code == kSpecNoBatchTickers;
-    title = TradingSystemText(missing ? "Required Information is Missing" : "Invalid System Test Specification");
+    const bool missing =
+        code == vexil::kSpecNoSystems || code == vexil::kSpecNoTicker || code == vexil::kSpecNoBatchTickers;
+    title = vexil::TradingSystemText(missing ? "Required Information is Missing" : "Invalid System Test Specification");
     const char* key = nullptr;
     switch (code) {
     case 2:
     case 3:
     case 4:
     case 5: key = "The specified Trading System contains a syntax error."; break;
-    case kSpecNoSystem: key = "Please provide a Trading System for the System Test."; break;
-    case kSpecNoSystems: key = "Please add at least one Trading System for the Batch Systems Test."; break;
-    case kSpecNoTicker: key = "Please provide a ticker symbol for the System Test."; break;
-    case kSpecTickerNotListed: key = "The specified ticker symbol is not in your Vexil database."; break;
-    case kSpecNoBatchTickers:
+    case vexil::kSpecNoSystem: key = "Please provide a Trading System for the System Test."; break;
+    case vexil::kSpecNoSystems: key = "Please add at least one Trading System for the Batch Systems Test."; break;
+    case vexil::kSpecNoTicker: key = "Please provide a ticker symbol for the System Test."; break;
+    case vexil::kSpecTickerNotListed: key = "The specified ticker symbol is not in your Vexil database."; break;
+    case vexil::kSpecNoBatchTickers:
         key = "Please specify at least one valid security for the Batch Tickers System Test.";
         break;
-    case kSpecNoParameters:
+    case vexil::kSpecNoParameters:
         key = "The specified Trading System has no Parameters and therefore cannot be Optimized.";
         break;
-    case kSpecBadDates: key = "Please provide a valid range of dates."; break;
-    case kSpecNoQuotesInRange: key = "There are no quotes within the specified range of dates."; break;
+    case vexil::kSpecBadDates: key = "Please provide a valid range of dates."; break;
+    case vexil::kSpecNoQuotesInRange: key = "There are no quotes within the specified range of dates."; break;
     case 1000: key = "The specified Trading System contains no trading rules."; break;
     case 1100:
         key = "The specified Trading System contains an infinite circular reference in its 'opposite of/same "
@@ -105,5 +105,5 @@ void GetSystemTestSpecErrorText(int32_t code, BCFString& title, BCFString& messa
     default: break;
     }
     if (key)
-        message = TradingSystemText(key);
+        message = vexil::TradingSystemText(key);
 }

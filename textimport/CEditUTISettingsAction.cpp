@@ -1,10 +1,8 @@
 #include "textimport/CEditUTISettingsAction.h"
 
-using namespace vexil;
-
 BCFString CEditUTISettingsAction::GetName() const
 {
-    return TableString(UTISettingsEditorKind::Table(), UTISettingsEditorKind::Table().editItemName);
+    return TableString(vexil::UTISettingsEditorKind::Table(), vexil::UTISettingsEditorKind::Table().editItemName);
 }
 
 void CEditUTISettingsAction::DoAction()
@@ -34,7 +32,8 @@ void CEditUTISettingsAction::Replace(const CUTISpecsDBRec& entry, CUTISpecsDBRec
     }
     catch (const BException& e)
     {
-        Fail(e, {Offsets({kUTISpecsNoChange - kUTISpecsNameEmpty}), 0, FailureContext::Edit});
+        Fail(e,
+             {vexil::Offsets({vexil::kUTISpecsNoChange - vexil::kUTISpecsNameEmpty}), 0, vexil::FailureContext::Edit});
     }
 }
 

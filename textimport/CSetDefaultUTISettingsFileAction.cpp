@@ -2,8 +2,6 @@
 
 #include "foundation/CommonStrings.h"
 
-using namespace vexil;
-
 namespace {
 constexpr int32_t kMakeDefaultString = 110011;
 }
@@ -19,7 +17,7 @@ void CSetDefaultUTISettingsFileAction::DoAction()
     {
         const BVector<BCFStringMut> selected = mHost->GetSelectedFileNames();
         if (selected.GetCount() != 1)
-            BException::Throw(kUTISettingsNoSingleDefault);
+            BException::Throw(vexil::kUTISettingsNoSingleDefault);
         mPreviousDefault = CUTISpecsDB::GetDB().GetDefaultName();
         mNewDefault = selected[0].IsEqual(mPreviousDefault, false) ? BCFStringMut() : selected[0];
     }
@@ -40,8 +38,8 @@ void CSetDefaultUTISettingsFileAction::MakeDefault(const BCFString& name)
     }
     catch (const BException& e)
     {
-        if (e.GetCode() != kUTISpecsNoChange)
-            mHost->ShowError(e, kUTISettingsDefaultFailed, kActionErrorSheetCode);
+        if (e.GetCode() != vexil::kUTISpecsNoChange)
+            mHost->ShowError(e, vexil::kUTISettingsDefaultFailed, vexil::kActionErrorSheetCode);
         throw;
     }
     mHost->SelectFiles(BVector<BCFStringMut>({BCFStringMut(name)}, 1), true);

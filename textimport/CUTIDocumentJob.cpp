@@ -11,8 +11,6 @@
 #include <memory>
 #include <new>
 
-using namespace vexil;
-
 // An error of one record: its code and the text of its error entry.
 struct CUTIDocumentJob::RecordError
 {
@@ -50,7 +48,7 @@ bool CUTIDocumentJob::Run()
         HandleDocumentError(-108, GetErrorMessage(BException(-108)));
     }
     WriteDocumentReport(mQueue, mJob.id == 0 ? CUTIJob() : mJob, mOutcome);
-    mQueue.SetState(kUTIStateIdle);
+    mQueue.SetState(vexil::kUTIStateIdle);
     return mKeepRunning;
 }
 
@@ -58,7 +56,7 @@ void CUTIDocumentJob::Start()
 {
     LoadRunningJob(mOutcome.result);
 
-    mDQ = (mJob.kind & kUTIJobDQDocument) != 0;
+    mDQ = (mJob.kind & vexil::kUTIJobDQDocument) != 0;
     BFile file(mJob.source);
     {
         StOpenForRead open(file);
@@ -70,7 +68,7 @@ void CUTIDocumentJob::Start()
     mOutcome.description = mDQ ? mDQContents.message : mHQContents.message;
     mRecordCount = mDQ ? mDQContents.quotes.items.size() : mHQContents.quotes.items.size();
     mQueue.SetLinesTotal(int32_t(mRecordCount));
-    mQueue.SetState(kUTIStateImporting);
+    mQueue.SetState(vexil::kUTIStateImporting);
 }
 
 void CUTIDocumentJob::ImportRecords()
@@ -105,7 +103,7 @@ void CUTIDocumentJob::ImportRecords()
     {
         HandleRecordError(e.code, e.text);
     }
-    mOutcome.result = kUTIResultCompleted;
+    mOutcome.result = vexil::kUTIResultCompleted;
 }
 
 void CUTIDocumentJob::ImportDQRecord(size_t n)
@@ -116,7 +114,7 @@ void CUTIDocumentJob::ImportDQRecord(size_t n)
         ++mOutcome.notInDatabase;
         if (n + 1 == mRecordCount)
             FlushTickerLines(nullptr, nullptr);
-        throw RecordError{kUTIErrUnknownTicker, BCFString("")};
+        throw RecordError{vexil::kUTIErrUnknownTicker, BCFString("")};
     }
     if (!mGroup.items.empty() && record.ticker == mGroupTicker)
     {
@@ -157,7 +155,7 @@ void CUTIDocumentJob::CreateNewSymbolFile(const CQFileRec& record)
     }
     catch (const BException& e)
     {
-        throw RecordError{kUTIErrCreateFailed, GetErrorMessage(e)};
+        throw RecordError{vexil::kUTIErrCreateFailed, GetErrorMessage(e)};
     }
     mOutcome.addedTickers.Insert(record.ticker);
 }
@@ -171,7 +169,7 @@ void CUTIDocumentJob::FlushTickerLines(const CTickerID* newTicker, const CQuoteL
     }
     catch (const BException& e)
     {
-        throw RecordError{kUTIErrMergeFailed, GetErrorMessage(e)};
+        throw RecordError{vexil::kUTIErrMergeFailed, GetErrorMessage(e)};
     }
     if (merged)
         mOutcome.updatedTickers.Insert(*merged);
@@ -181,16 +179,16 @@ void CUTIDocumentJob::HandleRecordError(int32_t code, const BCFString& message)
 {
     switch (code)
     {
-    case kUTIErrCancelled:
-        mOutcome.result = kUTIResultCancelled;
-        BException::Throw(kUTIErrLoopEnded);
-    case kUTIErrRemoved:
-        mOutcome.result = kUTIResultRemoved;
-        BException::Throw(kUTIErrLoopEnded);
-    case kUTIErrQuit:
-        mOutcome.result = kUTIResultQuit;
-        BException::Throw(kUTIErrLoopEnded);
-    case kUTIErrUnknownTicker:
+    case vexil::kUTIErrCancelled:
+        mOutcome.result = vexil::kUTIResultCancelled;
+        BException::Throw(vexil::kUTIErrLoopEnded);
+    case vexil::kUTIErrRemoved:
+        mOutcome.result = vexil::kUTIResultRemoved;
+        BException::Throw(vexil::kUTIErrLoopEnded);
+    case vexil::kUTIErrQuit:
+        mOutcome.result = vexil::kUTIResultQuit;
+        BException::Throw(vexil::kUTIErrLoopEnded);
+    case vexil::kUTIErrUnknownTicker:
         return;
     default:
         mOutcome.errors.push_back(message + BCFString("\r"));

@@ -8,15 +8,13 @@
 
 #include <utility>
 
-using namespace vexil;
-
 void CUTIJobRunner::LoadRunningJob(int32_t& result)
 {
     mQueue.SetLinesTotal(0);
     mQueue.SetLinesDone(0);
     mQueue.SetErrorsSoFar(0);
-    result = kUTIResultDropped;
-    mQueue.SetState(kUTIStateImporting);
+    result = vexil::kUTIResultDropped;
+    mQueue.SetState(vexil::kUTIStateImporting);
     mJob.id = mId;   // so a job dropped before it loads still leaves the pending list
     mQueue.PollControl(mId);
     mJob = mQueue.LoadJob(mId);
@@ -43,7 +41,7 @@ std::optional<CTickerID> CUTIJobRunner::FlushGroup(const CTickerID* newTicker, c
     }
     catch (const BException& e)
     {
-        if (e.GetCode() != kQuoteLineExists)
+        if (e.GetCode() != vexil::kQuoteLineExists)
         {
             if (lines.GetCount() > 1)
                 linesLost += lines.GetCount() - 1;
@@ -59,20 +57,20 @@ void CUTIJobRunner::EndWithError(int32_t code, const BCFString& message, int32_t
 {
     switch (code)
     {
-    case kUTIErrJobGone:
-    case kUTIErrCancelled:
-    case kUTIErrRemoved:
-        result = kUTIResultDropped;
+    case vexil::kUTIErrJobGone:
+    case vexil::kUTIErrCancelled:
+    case vexil::kUTIErrRemoved:
+        result = vexil::kUTIResultDropped;
         return;
-    case kUTIErrQuit:
-        result = kUTIResultDropped;
+    case vexil::kUTIErrQuit:
+        result = vexil::kUTIResultDropped;
         mKeepRunning = false;
         return;
-    case kUTIErrLoopEnded:
+    case vexil::kUTIErrLoopEnded:
         notImported += mGroup.GetCount();
         return;
     default:
-        result = kUTIResultFailed;
+        result = vexil::kUTIResultFailed;
         failureMessage = message;
         return;
     }

@@ -18,11 +18,9 @@
 #include <iterator>
 #include <utility>
 
-using namespace vexil;
-
 namespace {
 
-using QueueSlot = ProcessSlot<CUTIQueue>;
+using QueueSlot = vexil::ProcessSlot<CUTIQueue>;
 
 constexpr const char* kPausePrefKey = "CUTIQueuePause";
 
@@ -34,7 +32,7 @@ struct UTIJobIds
 
 } // namespace
 
-UTIQueuePrefs& vexil::GetUTIQueuePrefs()
+vexil::UTIQueuePrefs& vexil::GetUTIQueuePrefs()
 {
     return ProcessContext::Current().Get<UTIQueuePrefs>();
 }
@@ -58,7 +56,7 @@ void vexil::WriteUTIQueuePrefs()
 
 CUTIQueue& CUTIQueue::GetQueue()
 {
-    return StartQueue([] { return std::make_unique<UTIProcessorWriter>(); });
+    return StartQueue([] { return std::make_unique<vexil::UTIProcessorWriter>(); });
 }
 
 CUTIQueue& CUTIQueue::StartQueue(const WriterFactory& makeWriter)
@@ -82,10 +80,10 @@ void CUTIQueue::StopQueue()
         queue->StopAndWait();
 }
 
-CUTIQueue::CUTIQueue(std::unique_ptr<UTIQuoteWriter> writer) : mWriter(std::move(writer))
+CUTIQueue::CUTIQueue(std::unique_ptr<vexil::UTIQuoteWriter> writer) : mWriter(std::move(writer))
 {
     BUPrefs::LoadBoolean(BCFString(kPausePrefKey), mPaused);
-    ReadUTIQueuePrefs();
+    vexil::ReadUTIQueuePrefs();
 }
 
 CUTIQueue::~CUTIQueue()
@@ -102,16 +100,16 @@ void CUTIQueue::FreePayload(intptr_t code, intptr_t payload)
 {
     if (payload == 0)
         return;
-    if (code == kUTIMsgNewSymbolAnswer)
+    if (code == vexil::kUTIMsgNewSymbolAnswer)
         delete reinterpret_cast<CQFileRec*>(payload);
-    else if (code == kUTIMsgTickerAnswer)
+    else if (code == vexil::kUTIMsgTickerAnswer)
         delete reinterpret_cast<CTickerID*>(payload);
 }
 
 void CUTIQueue::RequestQuit()
 {
-    mControlQueue.Notify(kUTIMsgQuit);
-    mJobQueue.Notify(kUTIMsgQuit);
+    mControlQueue.Notify(vexil::kUTIMsgQuit);
+    mJobQueue.Notify(vexil::kUTIMsgQuit);
 }
 
 int32_t CUTIQueue::Run()
@@ -119,11 +117,11 @@ int32_t CUTIQueue::Run()
     while (true)
     {
         intptr_t code = 0, id = 0, payload = 0;
-        if (mJobQueue.Wait(&code, &id, &payload, kDurationForever) != 0)
+        if (mJobQueue.Wait(&code, &id, &payload, vexil::kDurationForever) != 0)
             continue;
-        if (code == kUTIMsgQuit)
+        if (code == vexil::kUTIMsgQuit)
             return 0;
-        const bool keepRunning = code != kUTIMsgRunJob || RunJob(int32_t(id));
+        const bool keepRunning = code != vexil::kUTIMsgRunJob || RunJob(int32_t(id));
         if (!keepRunning)
             return 0;
         if (mJobQueue.GetPendingCount() == 0)
@@ -133,21 +131,21 @@ int32_t CUTIQueue::Run()
 
 void CUTIQueue::AddToLog(const BCFString& text)
 {
-    mLogBlock.insert(0, LogEntry(text));
+    mLogBlock.insert(0, vexil::LogEntry(text));
     // The log keeps no more than this anyway.
-    if (mLogBlock.size() > size_t(kUTIMaxLogCharacters))
+    if (mLogBlock.size() > size_t(vexil::kUTIMaxLogCharacters))
         FlushLog();
 }
 
 void CUTIQueue::FlushLog()
 {
     if (!mLogBlock.empty())
-        PrependToLog(std::exchange(mLogBlock, {}));
+        vexil::PrependToLog(std::exchange(mLogBlock, {}));
 }
 
 bool CUTIQueue::RunJob(int32_t id)
 {
-    if (JobHasKind(id, kUTIJobDQDocument | kUTIJobHQDocument))
+    if (JobHasKind(id, vexil::kUTIJobDQDocument | vexil::kUTIJobHQDocument))
         return CUTIDocumentJob::ImportHQDQDocument(*this, id);
     return CUTITextJob::ImportTextFile(*this, id);
 }
@@ -155,7 +153,7 @@ bool CUTIQueue::RunJob(int32_t id)
 void CUTIQueue::TouchLocked()
 {
     // Strictly increasing, so two changes within one microsecond still differ.
-    mChangeStamp = std::max(mChangeStamp + 1, GetClock().Microseconds());
+    mChangeStamp = std::max(mChangeStamp + 1, vexil::GetClock().Microseconds());
 }
 
 int32_t CUTIQueue::FindPendingLocked(int32_t id) const
@@ -176,7 +174,7 @@ int32_t CUTIQueue::EnqueueJob(const std::filesystem::path& source, const BCFStri
                               const BCFString& settingsName, const CUTISettingsRec& settings, int32_t kind)
 {
     CUTIJob job;
-    job.id = ProcessContext::Current().Get<UTIJobIds>().next.fetch_add(1);
+    job.id = vexil::ProcessContext::Current().Get<UTIJobIds>().next.fetch_add(1);
     job.source = source;
     job.fileName = fileName;
     job.enqueuedAt = BDate::Now();
@@ -188,7 +186,7 @@ int32_t CUTIQueue::EnqueueJob(const std::filesystem::path& source, const BCFStri
         mPending.Insert(job);
         TouchLocked();
     }
-    mJobQueue.Notify(kUTIMsgRunJob, job.id);
+    mJobQueue.Notify(vexil::kUTIMsgRunJob, job.id);
     return job.id;
 }
 
@@ -229,7 +227,7 @@ void CUTIQueue::PrepareJobSettings(const std::filesystem::path& file, BCFString&
     CUTISpecsDB& db = CUTISpecsDB::GetDB();
     settingsName = db.GetDefaultName();
     settings = db.GetSettings(settingsName);
-    ReadSourceHeader(file, settingsName, settings);
+    vexil::ReadSourceHeader(file, settingsName, settings);
 }
 
 void CUTIQueue::ReplaceJobSettings(int32_t id, const BCFString& settingsName, const CUTISettingsRec& settings)
@@ -253,7 +251,7 @@ void CUTIQueue::CancelJob(int32_t id)
             TouchLocked();
         }
     }
-    mControlQueue.Notify(kUTIMsgCancel, id);
+    mControlQueue.Notify(vexil::kUTIMsgCancel, id);
 }
 
 void CUTIQueue::RemoveJobs(const std::vector<int32_t>& ids)
@@ -261,7 +259,7 @@ void CUTIQueue::RemoveJobs(const std::vector<int32_t>& ids)
     StSemaphoreLock lock(mListLock);
     for (int32_t id : ids)
     {
-        mControlQueue.Notify(kUTIMsgRemoved, id);
+        mControlQueue.Notify(vexil::kUTIMsgRemoved, id);
         if (const int32_t i = FindPendingLocked(id); i >= 0)
         {
             // The first job may be running past its last look at the control queue:
@@ -278,23 +276,23 @@ void CUTIQueue::RemoveJobs(const std::vector<int32_t>& ids)
 
 void CUTIQueue::ReleaseJob(int32_t id)
 {
-    mControlQueue.Notify(kUTIMsgGo, id);
+    mControlQueue.Notify(vexil::kUTIMsgGo, id);
 }
 
 void CUTIQueue::AnswerHaltSkip(int32_t id, const CQFileRec* record)
 {
-    mControlQueue.Notify(kUTIMsgNewSymbolAnswer, id,
+    mControlQueue.Notify(vexil::kUTIMsgNewSymbolAnswer, id,
                          record ? reinterpret_cast<intptr_t>(new CQFileRec(*record)) : intptr_t(0));
 }
 
 void CUTIQueue::AnswerHaltTicker(int32_t id, const CTickerID& ticker)
 {
-    mControlQueue.Notify(kUTIMsgTickerAnswer, id, reinterpret_cast<intptr_t>(new CTickerID(ticker)));
+    mControlQueue.Notify(vexil::kUTIMsgTickerAnswer, id, reinterpret_cast<intptr_t>(new CTickerID(ticker)));
 }
 
 void CUTIQueue::AnswerHaltDate(int32_t id, BDate date)
 {
-    mControlQueue.Notify(kUTIMsgDateAnswer, id, intptr_t(date.GetSeconds()));
+    mControlQueue.Notify(vexil::kUTIMsgDateAnswer, id, intptr_t(date.GetSeconds()));
 }
 
 void CUTIQueue::SetPaused(bool paused)
@@ -431,7 +429,7 @@ CUTIJob CUTIQueue::LoadJob(int32_t id)
         StSemaphoreLock lock(mListLock);
         const int32_t i = FindPendingLocked(id);
         if (i < 0)
-            throw BException(kUTIErrJobGone);
+            throw BException(vexil::kUTIErrJobGone);
         job = mPending.items[size_t(i)];
     }
     job.startedAt = BDate::Now();
@@ -440,22 +438,22 @@ CUTIJob CUTIQueue::LoadJob(int32_t id)
 
 void CUTIQueue::WaitIfPaused(const CUTIJob& job)
 {
-    if (IsPaused() && (job.kind & kUTIJobRunWhilePaused) == 0)
+    if (IsPaused() && (job.kind & vexil::kUTIJobRunWhilePaused) == 0)
     {
-        SetState(kUTIStatePaused);
-        WaitForAnswer(job.id, kUTIMsgGo);
+        SetState(vexil::kUTIStatePaused);
+        WaitForAnswer(job.id, vexil::kUTIMsgGo);
     }
-    SetState(kUTIStateImporting);
+    SetState(vexil::kUTIStateImporting);
 }
 
 void CUTIQueue::ControlToError(int32_t code, int32_t messageId, int32_t jobId)
 {
-    if (code == kUTIMsgCancel && messageId == jobId)
-        throw BException(kUTIErrCancelled);
-    if (code == kUTIMsgRemoved && messageId == jobId)
-        throw BException(kUTIErrRemoved);
-    if (code == kUTIMsgQuit)
-        throw BException(kUTIErrQuit);
+    if (code == vexil::kUTIMsgCancel && messageId == jobId)
+        throw BException(vexil::kUTIErrCancelled);
+    if (code == vexil::kUTIMsgRemoved && messageId == jobId)
+        throw BException(vexil::kUTIErrRemoved);
+    if (code == vexil::kUTIMsgQuit)
+        throw BException(vexil::kUTIErrQuit);
 }
 
 intptr_t CUTIQueue::WaitForAnswer(int32_t id, int32_t code)
@@ -463,7 +461,7 @@ intptr_t CUTIQueue::WaitForAnswer(int32_t id, int32_t code)
     while (true)
     {
         intptr_t got = 0, messageId = 0, payload = 0;
-        if (mControlQueue.Wait(&got, &messageId, &payload, kDurationForever) != 0)
+        if (mControlQueue.Wait(&got, &messageId, &payload, vexil::kDurationForever) != 0)
             continue;
         if (got == code && messageId == id)
             return payload;

@@ -11,8 +11,6 @@
 
 #include <algorithm>
 
-using namespace vexil;
-
 namespace {
 
 int16_t NumberFormatFromPrefs()
@@ -55,13 +53,13 @@ BPrice CUTIAdjustments::ApplyOne(int32_t i, BPrice value) const
     const BPrice amount = amounts[size_t(i)];
     switch (operations[size_t(i)])
     {
-    case kUTIAdjustMultiply:
+    case vexil::kUTIAdjustMultiply:
         return value * amount;
-    case kUTIAdjustDivide:
+    case vexil::kUTIAdjustDivide:
         return value / amount;
-    case kUTIAdjustAdd:
+    case vexil::kUTIAdjustAdd:
         return BPrice::FromScaled(value.GetScaled() + amount.GetScaled());
-    case kUTIAdjustSubtract:
+    case vexil::kUTIAdjustSubtract:
         return BPrice::FromScaled(value.GetScaled() - amount.GetScaled());
     default:
         return value;
@@ -78,7 +76,7 @@ void CUTIAdjustments::Apply(CQuoteLineRec& line) const
 bool CUTIAdjustments::HasZeroDivisor() const
 {
     for (size_t i = 0; i < 6; ++i)
-        if (operations[i] == kUTIAdjustDivide && amounts[i].Nearest() == 0.0)
+        if (operations[i] == vexil::kUTIAdjustDivide && amounts[i].Nearest() == 0.0)
             return true;
     return false;
 }
@@ -196,49 +194,49 @@ void CUTISettingsRec::StreamIn(BStream& stream)
 
 BCFString CUTISettingsRec::GetDelimiterText() const
 {
-    return GetUTIItemText(UTIMenu::Delimiters, delimiter);
+    return GetUTIItemText(vexil::UTIMenu::Delimiters, delimiter);
 }
 
 BCFString CUTISettingsRec::GetFieldText(int32_t column) const
 {
-    if (column < 0 || column >= kUTIColumnCount)
+    if (column < 0 || column >= vexil::kUTIColumnCount)
         return BCFString("");
-    return GetUTIItemText(UTIMenu::Fields, fields[size_t(column)]);
+    return GetUTIItemText(vexil::UTIMenu::Fields, fields[size_t(column)]);
 }
 
 BCFString CUTISettingsRec::GetErrorActionText() const
 {
-    return GetUTIItemText(UTIMenu::Errors, errorAction);
+    return GetUTIItemText(vexil::UTIMenu::Errors, errorAction);
 }
 
 BCFString CUTISettingsRec::GetNewSymbolActionText() const
 {
-    return GetUTIItemText(UTIMenu::NewSymbols, newSymbolAction);
+    return GetUTIItemText(vexil::UTIMenu::NewSymbols, newSymbolAction);
 }
 
 BCFString CUTISettingsRec::GetExistingDateActionText() const
 {
-    return GetUTIItemText(UTIMenu::ExistingDates, existingDateAction);
+    return GetUTIItemText(vexil::UTIMenu::ExistingDates, existingDateAction);
 }
 
 BCFString CUTISettingsRec::GetDateFormatText() const
 {
-    return GetUTIItemText(UTIMenu::DateFormat, dateFormat);
+    return GetUTIItemText(vexil::UTIMenu::DateFormat, dateFormat);
 }
 
 BCFString CUTISettingsRec::GetNumberFormatText() const
 {
-    return GetUTIItemText(UTIMenu::NumberFormat, numberFormat);
+    return GetUTIItemText(vexil::UTIMenu::NumberFormat, numberFormat);
 }
 
 BCFString CUTISettingsRec::GetDescription() const
 {
     BCFStringMut text;
-    text.Append(ProcessorText("Parsing: "));
+    text.Append(vexil::ProcessorText("Parsing: "));
     text.Append(GetDelimiterText());
     text.Append(BCFString("  "));
     int32_t last = 0;
-    for (int32_t i = 0; i < kUTIColumnCount; ++i)
+    for (int32_t i = 0; i < vexil::kUTIColumnCount; ++i)
         if (fields[size_t(i)] != 0)
             last = i;
     for (int32_t i = 0; i <= last; ++i)
@@ -249,43 +247,43 @@ BCFString CUTISettingsRec::GetDescription() const
     }
     text.AppendLine(BCFString(""));
 
-    text.Append(ProcessorText("Processing: "));
+    text.Append(vexil::ProcessorText("Processing: "));
     text.Append(GetErrorActionText());
-    text.Append(ProcessorText(" Errors, "));
+    text.Append(vexil::ProcessorText(" Errors, "));
     text.Append(GetNewSymbolActionText());
-    text.Append(ProcessorText(" New Symbols, "));
+    text.Append(vexil::ProcessorText(" New Symbols, "));
     text.Append(GetExistingDateActionText());
-    text.Append(ProcessorText(" Existing Dates"));
+    text.Append(vexil::ProcessorText(" Existing Dates"));
     if (replaceSecurityNames)
-        text.Append(ProcessorText(", Replace Existing Security Names"));
+        text.Append(vexil::ProcessorText(", Replace Existing Security Names"));
     if (skipSpecificLines)
-        text.Append(ProcessorText(", Skip Specific Lines"));
+        text.Append(vexil::ProcessorText(", Skip Specific Lines"));
     if (filterWeekends)
-        text.Append(ProcessorText(", Filter Weekends"));
+        text.Append(vexil::ProcessorText(", Filter Weekends"));
     if (filterHolidays)
     {
-        text.Append(ProcessorText(", Filter Holidays: "));
+        text.Append(vexil::ProcessorText(", Filter Holidays: "));
         text.Append(holidayFileName);
     }
     text.AppendLine(BCFString(""));
 
-    text.Append(ProcessorText("Adjustments: "));
+    text.Append(vexil::ProcessorText("Adjustments: "));
     if (adjustFields)
-        text.Append(ProcessorText("Adjust Fields"));
+        text.Append(vexil::ProcessorText("Adjust Fields"));
     if (mapTickers)
     {
         if (adjustFields)
             text.Append(BCFString(", "));
-        text.Append(ProcessorText("Map Tickers: "));
+        text.Append(vexil::ProcessorText("Map Tickers: "));
         text.Append(mappingFileName);
     }
     if (!adjustFields && !mapTickers)
         text.Append(GetCommonString(110012));
     text.AppendLine(BCFString(""));
 
-    text.Append(ProcessorText("Dates: "));
+    text.Append(vexil::ProcessorText("Dates: "));
     text.AppendLine(GetDateFormatText());
-    text.Append(ProcessorText("Numbers: "));
+    text.Append(vexil::ProcessorText("Numbers: "));
     text.AppendLine(GetNumberFormatText());
     return text;
 }

@@ -10,11 +10,9 @@
 #include "quotes/ProcessSlot.h"
 #include "quotes/SideDatabaseFiles.h"
 
-using namespace vexil;
-
 namespace {
 
-using SpecsDBSlot = ProcessSlot<CUTISpecsDB>;
+using SpecsDBSlot = vexil::ProcessSlot<CUTISpecsDB>;
 
 // A name's byte count and the smallest settings record.
 constexpr int32_t kMinEntrySize = 4 + kUTISettingsMinStreamSize;
@@ -53,13 +51,13 @@ CUTISpecsDB::~CUTISpecsDB() = default;
 
 std::filesystem::path CUTISpecsDB::GetFilePath()
 {
-    return GetDataFolders().utils / kUTISettingsFileName;
+    return GetDataFolders().utils / vexil::kUTISettingsFileName;
 }
 
 void CUTISpecsDB::StreamOutDB(BStream& stream, const BVectorSorted<CUTISpecsDBRec>& records,
                               const BCFString& defaultName)
 {
-    BFileHeader::WriteShort(stream, kUTISettingsFileType, 1);
+    BFileHeader::WriteShort(stream, vexil::kUTISettingsFileType, 1);
     stream.WriteLong(records.GetCount());
     for (const CUTISpecsDBRec& entry : records.items)
     {
@@ -71,7 +69,7 @@ void CUTISpecsDB::StreamOutDB(BStream& stream, const BVectorSorted<CUTISpecsDBRe
 
 void CUTISpecsDB::StreamInDB(BStream& stream, BVectorSorted<CUTISpecsDBRec>& records, BCFStringMut& defaultName)
 {
-    BFileHeader::ReadShortChecked(stream, kUTISettingsFileType, 1);
+    BFileHeader::ReadShortChecked(stream, vexil::kUTISettingsFileType, 1);
     const int32_t count = stream.ReadLong();
     stream.CheckCount(count, kMinEntrySize);
     for (int32_t i = 0; i < count; ++i)
@@ -116,7 +114,7 @@ void CUTISpecsDB::ReadFile()
     }
     catch (BException& e)
     {
-        file.AnnotateException(e, BFile::kKindFile, kFileOpReading);
+        file.AnnotateException(e, BFile::kKindFile, vexil::kFileOpReading);
         throw;
     }
     mDefaultName = Find(defaultName) >= 0 ? BCFStringMut(defaultName) : BCFStringMut();
@@ -126,8 +124,8 @@ void CUTISpecsDB::WriteFile()
 {
     try
     {
-        SaveSideFile(GetDataFolders().utils, kUTISettingsFileName, kUTISettingsFileType,
-                     [this](BStream& out) { StreamOutDB(out, mRecords, mDefaultName); });
+        vexil::SaveSideFile(GetDataFolders().utils, vexil::kUTISettingsFileName, vexil::kUTISettingsFileType,
+                            [this](BStream& out) { StreamOutDB(out, mRecords, mDefaultName); });
     }
     catch (const BException&)
     {
@@ -188,9 +186,9 @@ void CUTISpecsDB::GetAllRecords(std::vector<CUTISpecsDBRec>& records)
 void CUTISpecsDB::CheckName(const BCFString& name)
 {
     if (name.GetLength() == 0)
-        Fail(kUTISpecsNameEmpty);
+        Fail(vexil::kUTISpecsNameEmpty);
     if (name.GetLength() >= 32)
-        Fail(kUTISpecsNameTooLong);
+        Fail(vexil::kUTISpecsNameTooLong);
 }
 
 void CUTISpecsDB::AddSettings(const CUTISpecsDBRec& entry, bool allowReplace, CUTISpecsDBRec* replaced,
@@ -204,7 +202,7 @@ void CUTISpecsDB::AddSettings(const CUTISpecsDBRec& entry, bool allowReplace, CU
         if (const int32_t i = Find(entry.name); i >= 0)
         {
             if (!allowReplace)
-                Fail(kUTISpecsNameExists);
+                Fail(vexil::kUTISpecsNameExists);
             if (replaced)
                 *replaced = mRecords.items[size_t(i)];
             if (didReplace)
@@ -214,7 +212,7 @@ void CUTISpecsDB::AddSettings(const CUTISpecsDBRec& entry, bool allowReplace, CU
         mRecords.Insert(entry);
         WriteFile();
     }
-    Broadcast(kUTISpecsListChanged);
+    Broadcast(vexil::kUTISpecsListChanged);
 }
 
 void CUTISpecsDB::AddRecords(const std::vector<CUTISpecsDBRec>& entries, bool allowReplace,
@@ -238,13 +236,13 @@ void CUTISpecsDB::RemoveSettings(const BCFString& name)
         StSemaphoreLock lock(mLock);
         const int32_t i = Find(name);
         if (i < 0)
-            Fail(kUTISpecsNoChange);
+            Fail(vexil::kUTISpecsNoChange);
         if (name.IsEqual(mDefaultName, false))
             mDefaultName = BCFStringMut();
         mRecords.Remove(i);
         WriteFile();
     }
-    Broadcast(kUTISpecsListChanged);
+    Broadcast(vexil::kUTISpecsListChanged);
 }
 
 void CUTISpecsDB::RemoveSettingsList(const std::vector<BCFString>& names)
@@ -263,49 +261,49 @@ void CUTISpecsDB::RemoveSettingsList(const std::vector<BCFString>& names)
             ++removed;
         }
         if (removed == 0)
-            Fail(kUTISpecsNoChange);
+            Fail(vexil::kUTISpecsNoChange);
         WriteFile();
     }
-    Broadcast(kUTISpecsListChanged);
+    Broadcast(vexil::kUTISpecsListChanged);
 }
 
 void CUTISpecsDB::DuplicateSettings(const BCFString& sourceName, const BCFString& newName)
 {
     if (sourceName.IsEqual(newName, true))
-        Fail(kUTISpecsNoChange);
+        Fail(vexil::kUTISpecsNoChange);
     CheckName(newName);
     {
         StSemaphoreLock lock(mLock);
         const int32_t source = Find(sourceName);
         if (source < 0)
-            Fail(kUTISpecsNoChange);
+            Fail(vexil::kUTISpecsNoChange);
         if (Find(newName) >= 0)
-            Fail(kUTISpecsNameExists);
+            Fail(vexil::kUTISpecsNameExists);
         CUTISpecsDBRec copy = mRecords.items[size_t(source)];
         copy.name = newName;
         mRecords.Insert(copy);
         WriteFile();
     }
-    Broadcast(kUTISpecsListChanged);
+    Broadcast(vexil::kUTISpecsListChanged);
 }
 
 void CUTISpecsDB::RenameSettings(const BCFString& oldName, const BCFString& newName, bool allowReplace,
                                  CUTISpecsDBRec* replaced, bool* didReplace)
 {
     if (oldName.IsEqual(newName, true))
-        Fail(kUTISpecsNoChange);
+        Fail(vexil::kUTISpecsNoChange);
     CheckName(newName);
     if (didReplace)
         *didReplace = false;
     {
         StSemaphoreLock lock(mLock);
         if (Find(oldName) < 0)
-            Fail(kUTISpecsNoChange);
+            Fail(vexil::kUTISpecsNoChange);
         const int32_t existing = Find(newName);
         if (existing >= 0 && !oldName.IsEqual(newName, false))
         {
             if (!allowReplace)
-                Fail(kUTISpecsNameExists);
+                Fail(vexil::kUTISpecsNameExists);
             if (replaced)
                 *replaced = mRecords.items[size_t(existing)];
             if (didReplace)
@@ -319,7 +317,7 @@ void CUTISpecsDB::RenameSettings(const BCFString& oldName, const BCFString& newN
         mRecords.Insert(copy);
         WriteFile();
     }
-    Broadcast(kUTISpecsListChanged);
+    Broadcast(vexil::kUTISpecsListChanged);
 }
 
 void CUTISpecsDB::ReplaceSettings(const CUTISpecsDBRec& entry, CUTISpecsDBRec* old)
@@ -328,16 +326,16 @@ void CUTISpecsDB::ReplaceSettings(const CUTISpecsDBRec& entry, CUTISpecsDBRec* o
         StSemaphoreLock lock(mLock);
         const int32_t i = Find(entry.name);
         if (i < 0)
-            Fail(kUTISpecsNoChange);
+            Fail(vexil::kUTISpecsNoChange);
         if (mRecords.items[size_t(i)].settings == entry.settings)
-            Fail(kUTISpecsNoChange);
+            Fail(vexil::kUTISpecsNoChange);
         if (old)
             *old = mRecords.items[size_t(i)];
         mRecords.Remove(i);
         mRecords.Insert(entry);
         WriteFile();
     }
-    Broadcast(kUTISpecsRecordChanged);
+    Broadcast(vexil::kUTISpecsRecordChanged);
 }
 
 BCFString CUTISpecsDB::GetDefaultName()
@@ -354,9 +352,9 @@ void CUTISpecsDB::SetDefaultName(const BCFString& name)
     {
         StSemaphoreLock lock(mLock);
         if (name.IsEqual(mDefaultName, false))
-            Fail(kUTISpecsNoChange);
+            Fail(vexil::kUTISpecsNoChange);
         mDefaultName = name;
         WriteFile();
     }
-    Broadcast(kUTISpecsListChanged);
+    Broadcast(vexil::kUTISpecsListChanged);
 }

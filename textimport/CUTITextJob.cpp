@@ -18,7 +18,6 @@
 #include "textimport/UTISourceHeader.h"
 
 
-using namespace vexil;
 
 namespace {
 
@@ -75,7 +74,7 @@ bool CUTITextJob::Run()
     mHolidays.reset();
     mMappings.reset();
     WriteImportReport(mQueue, mJob.id == 0 ? CUTIJob() : mJob, mOutcome);
-    mQueue.SetState(kUTIStateIdle);
+    mQueue.SetState(vexil::kUTIStateIdle);
     return mKeepRunning;
 }
 
@@ -85,7 +84,7 @@ void CUTITextJob::Start()
     const CUTISettingsRec& settings = mJob.settings;
     // A divisor that rounds to zero would store the division sentinel in quote files.
     if (settings.adjustFields && settings.adjustments.HasZeroDivisor())
-        throw LineError{kUTIErrZeroDivisor, ProcessorText("An adjustment divides by zero.")};
+        throw LineError{vexil::kUTIErrZeroDivisor, vexil::ProcessorText("An adjustment divides by zero.")};
 
     BFile file(mJob.source);
     BVector<char> bytes;
@@ -95,12 +94,12 @@ void CUTITextJob::Start()
     }
     mText.assign(bytes.items.begin(), bytes.items.end());
     const BSkipLineRules* skip = settings.skipSpecificLines ? &settings.skipRules : nullptr;
-    mQueue.SetLinesTotal(UTILineReader::CountLines(mText, skip));
+    mQueue.SetLinesTotal(vexil::UTILineReader::CountLines(mText, skip));
     OpenFilters();
     PrepareColumns();
-    mReader = std::make_unique<UTILineReader>(mText, skip, settings.GetDelimiterChar());
-    mQueue.SetState(kUTIStateImporting);
-    mMergeMode = settings.existingDateAction == 0 ? kQuotesDBKeepExisting : 0;
+    mReader = std::make_unique<vexil::UTILineReader>(mText, skip, settings.GetDelimiterChar());
+    mQueue.SetState(vexil::kUTIStateImporting);
+    mMergeMode = settings.existingDateAction == 0 ? vexil::kQuotesDBKeepExisting : 0;
 }
 
 void CUTITextJob::OpenFilters()
@@ -111,39 +110,43 @@ void CUTITextJob::OpenFilters()
     {
         mHolidays = CHolidaysDB::GetHolidaysDB().GetHolidays(settings.holidayFileName);
         if (!mHolidays)
-            throw LineError{kUTIErrNoHolidayFile, ProcessorText("The specified Holidays file does not exist.")};
+            throw LineError{vexil::kUTIErrNoHolidayFile,
+                            vexil::ProcessorText("The specified Holidays file does not exist.")};
     }
     if (settings.mapTickers && !settings.mappingFileName.IsEqual(none, false))
     {
         mMappings = CTickerMappingDB::GetTickerMappingDB().GetMappings(settings.mappingFileName);
         if (!mMappings)
-            throw LineError{kUTIErrNoMappingFile, ProcessorText("The specified Mappings file does not exist.")};
+            throw LineError{vexil::kUTIErrNoMappingFile,
+                            vexil::ProcessorText("The specified Mappings file does not exist.")};
     }
 }
 
 void CUTITextJob::PrepareColumns()
 {
     const CUTISettingsRec& settings = mJob.settings;
-    for (int32_t i = 0; i < kUTIColumnCount; ++i)
+    for (int32_t i = 0; i < vexil::kUTIColumnCount; ++i)
     {
         const int16_t code = settings.fields[size_t(i)];
-        if (code > 0 && code <= kUTIFieldOpenInterest && code != 1 && code != 5)
+        if (code > 0 && code <= vexil::kUTIFieldOpenInterest && code != 1 && code != 5)
             mColumn[size_t(code)] = i + 1;
     }
-    for (int16_t code = kUTIFieldOpen; code <= kUTIFieldOpenInterest; ++code)
+    for (int16_t code = vexil::kUTIFieldOpen; code <= vexil::kUTIFieldOpenInterest; ++code)
         mHasPriceColumns = mHasPriceColumns || mColumn[size_t(code)] != 0;
-    if (mHasPriceColumns && mColumn[kUTIFieldDate] == 0)
+    if (mHasPriceColumns && mColumn[vexil::kUTIFieldDate] == 0)
     {
         if (settings.errorAction == 0)
-            throw LineError{kUTIErrNoDateColumn,
-                            ProcessorText("None of the specified fields indicate which Date should be updated.")};
+            throw LineError{
+                vexil::kUTIErrNoDateColumn,
+                vexil::ProcessorText("None of the specified fields indicate which Date should be updated.")};
         AskDate();
     }
-    if (mColumn[kUTIFieldTicker] == 0)
+    if (mColumn[vexil::kUTIFieldTicker] == 0)
     {
         if (settings.errorAction == 0)
-            throw LineError{kUTIErrNoTickerColumn,
-                            ProcessorText("None of the specified fields indicate which Ticker should be updated.")};
+            throw LineError{
+                vexil::kUTIErrNoTickerColumn,
+                vexil::ProcessorText("None of the specified fields indicate which Ticker should be updated.")};
         AskTicker();
     }
 }
@@ -169,24 +172,25 @@ void CUTITextJob::AskDate()
     date.StripTime();
     UTIHaltDetails details;
     details.date = date;
-    mQueue.Halt(details, kUTIStateHaltNeedDate);
-    const intptr_t answer = mQueue.WaitForAnswer(mId, kUTIMsgDateAnswer);
+    mQueue.Halt(details, vexil::kUTIStateHaltNeedDate);
+    const intptr_t answer = mQueue.WaitForAnswer(mId, vexil::kUTIMsgDateAnswer);
     mOutcome.defaultDate = BDate(uint32_t(answer));
-    mQueue.SetState(kUTIStateImporting);
+    mQueue.SetState(vexil::kUTIStateImporting);
 }
 
 void CUTITextJob::AskTicker()
 {
     UTIHaltDetails details;
     const std::string stem = mJob.source.stem().string();
-    if (stem.size() <= size_t(kMaxTickerLength))
+    if (stem.size() <= size_t(vexil::kMaxTickerLength))
         details.ticker = MakeTickerIDFromText(BCFString::FromUTF8(stem), 0);
     details.guessType = true;
-    mQueue.Halt(details, kUTIStateHaltNeedTicker);
-    std::unique_ptr<CTickerID> answer(reinterpret_cast<CTickerID*>(mQueue.WaitForAnswer(mId, kUTIMsgTickerAnswer)));
+    mQueue.Halt(details, vexil::kUTIStateHaltNeedTicker);
+    std::unique_ptr<CTickerID> answer(
+        reinterpret_cast<CTickerID*>(mQueue.WaitForAnswer(mId, vexil::kUTIMsgTickerAnswer)));
     if (answer)
         mOutcome.defaultTicker = *answer;
-    mQueue.SetState(kUTIStateImporting);
+    mQueue.SetState(vexil::kUTIStateImporting);
 }
 
 std::string_view CUTITextJob::Column(int16_t field) const
@@ -208,7 +212,7 @@ void CUTITextJob::ReadLines()
             mQueue.PollControl(mId);
             mQueue.SetLinesDone(mReader->LinesAccepted() + mReader->LinesSkipped());
             mQueue.SetErrorsSoFar(mOutcome.linesLost + int32_t(mOutcome.errors.size()));
-            if (mReader->LinesAccepted() <= kHeaderTagLines && IsHeaderTagLine(mReader->Line()))
+            if (mReader->LinesAccepted() <= kHeaderTagLines && vexil::IsHeaderTagLine(mReader->Line()))
             {
                 ++mOutcome.notImported;
                 continue;
@@ -230,7 +234,7 @@ void CUTITextJob::ReadLines()
         {
             HandleLineError(e);
         }
-        mOutcome.result = kUTIResultCompleted;
+        mOutcome.result = vexil::kUTIResultCompleted;
     }
     catch (const BException& e)
     {
@@ -251,7 +255,7 @@ void CUTITextJob::ProcessLine()
     const uint32_t date = mHasPriceColumns ? ParseDate() : 0;
     if (!mLastKnown)
         HandleNewSymbol(ticker, name, guessType);
-    else if (mJob.settings.replaceSecurityNames && mColumn[kUTIFieldName] != 0)
+    else if (mJob.settings.replaceSecurityNames && mColumn[vexil::kUTIFieldName] != 0)
         ReplaceSecurityName(ticker, name);
     if (!mHasPriceColumns)
     {
@@ -278,10 +282,11 @@ void CUTITextJob::ProcessLine()
 
 void CUTITextJob::AssignTicker(CTickerID& ticker, BCFString& name, bool& guessType)
 {
-    const std::string_view tickerText = mColumn[kUTIFieldTicker] ? Column(kUTIFieldTicker) : std::string_view();
-    const std::string_view typeText = mColumn[kUTIFieldType] ? Column(kUTIFieldType) : std::string_view();
+    const std::string_view tickerText =
+        mColumn[vexil::kUTIFieldTicker] ? Column(vexil::kUTIFieldTicker) : std::string_view();
+    const std::string_view typeText = mColumn[vexil::kUTIFieldType] ? Column(vexil::kUTIFieldType) : std::string_view();
     const bool same = !mLastTicker.IsEmpty() && tickerText == mLastTickerText && typeText == mLastTypeText &&
-                      mColumn[kUTIFieldTicker] != 0;
+                      mColumn[vexil::kUTIFieldTicker] != 0;
     if (same)
     {
         ticker = mLastTicker;
@@ -290,7 +295,7 @@ void CUTITextJob::AssignTicker(CTickerID& ticker, BCFString& name, bool& guessTy
     else
     {
         guessType = true;
-        if (mColumn[kUTIFieldTicker] == 0)
+        if (mColumn[vexil::kUTIFieldTicker] == 0)
         {
             ticker = mOutcome.defaultTicker;
             guessType = false;
@@ -298,12 +303,13 @@ void CUTITextJob::AssignTicker(CTickerID& ticker, BCFString& name, bool& guessTy
         else
         {
             int16_t type = 0;
-            if (mColumn[kUTIFieldType] != 0 && !typeText.empty())
+            if (mColumn[vexil::kUTIFieldType] != 0 && !typeText.empty())
                 type = CSecurityType::GetSecTypeFromLetter(static_cast<unsigned char>(typeText[0]));
             if (type != 0)
                 guessType = false;
-            ticker = tickerText.size() <= size_t(kMaxTickerLength) ? MakeTickerIDFromText(FromBytes(tickerText), type)
-                                                                  : CTickerID();
+            ticker = tickerText.size() <= size_t(vexil::kMaxTickerLength)
+                         ? MakeTickerIDFromText(FromBytes(tickerText), type)
+                         : CTickerID();
             if (mMappings && !ticker.IsEmpty() && TranslateTicker(*mMappings, ticker))
                 guessType = false;
         }
@@ -311,8 +317,8 @@ void CUTITextJob::AssignTicker(CTickerID& ticker, BCFString& name, bool& guessTy
         if (ticker.IsEmpty())
         {
             mLastTicker = CTickerID();
-            throw LineError{kUTIErrBadTicker,
-                            FromBytes(mColumn[kUTIFieldTicker] ? tickerText : mReader->Line())};
+            throw LineError{vexil::kUTIErrBadTicker,
+                            FromBytes(mColumn[vexil::kUTIFieldTicker] ? tickerText : mReader->Line())};
         }
         CVadovuRurozeDB& db = CVadovuRurozeDB::GetVadovuRurozeDB();
         bool known = db.ContainsTicker(ticker);
@@ -330,13 +336,13 @@ void CUTITextJob::AssignTicker(CTickerID& ticker, BCFString& name, bool& guessTy
         mLastGuessType = guessType;
         mLastKnown = known;
     }
-    name = mColumn[kUTIFieldName] ? FromBytes(Column(kUTIFieldName)) : ticker.GetTicker();
+    name = mColumn[vexil::kUTIFieldName] ? FromBytes(Column(vexil::kUTIFieldName)) : ticker.GetTicker();
 }
 
 void CUTITextJob::HandleNewSymbol(CTickerID& ticker, BCFString& name, bool guessType)
 {
     const int16_t action = mJob.settings.newSymbolAction;
-    const LineError unknown{kUTIErrUnknownTicker, ticker.GetDescription()};
+    const LineError unknown{vexil::kUTIErrUnknownTicker, ticker.GetDescription()};
     if (action == 3)
     {
         CQFileRec record;
@@ -347,10 +353,10 @@ void CUTITextJob::HandleNewSymbol(CTickerID& ticker, BCFString& name, bool guess
     }
     if (action != 2 || mDeclined.FindItem(ticker) >= 0)
         throw unknown;
-    mQueue.Halt(UTIHaltDetails{BDate(), ticker, name, LineText(), guessType}, kUTIStateHaltNewSymbol);
+    mQueue.Halt(UTIHaltDetails{BDate(), ticker, name, LineText(), guessType}, vexil::kUTIStateHaltNewSymbol);
     std::unique_ptr<CQFileRec> answer(
-        reinterpret_cast<CQFileRec*>(mQueue.WaitForAnswer(mId, kUTIMsgNewSymbolAnswer)));
-    mQueue.SetState(kUTIStateImporting);
+        reinterpret_cast<CQFileRec*>(mQueue.WaitForAnswer(mId, vexil::kUTIMsgNewSymbolAnswer)));
+    mQueue.SetState(vexil::kUTIStateImporting);
     if (!answer || answer->ticker.IsEmpty())
     {
         mDeclined.Insert(ticker);
@@ -370,7 +376,7 @@ void CUTITextJob::CreateNewSymbolFile(const CQFileRec& record)
     catch (const BException& e)
     {
         mLastTicker = CTickerID();
-        throw LineError{kUTIErrCreateFailed, GetErrorMessage(e)};
+        throw LineError{vexil::kUTIErrCreateFailed, GetErrorMessage(e)};
     }
     mOutcome.addedTickers.Insert(record.ticker);
     mLastTicker = record.ticker;
@@ -404,12 +410,12 @@ void CUTITextJob::ReplaceSecurityName(const CTickerID& ticker, const BCFString& 
 
 uint32_t CUTITextJob::ParseDate()
 {
-    if (mColumn[kUTIFieldDate] == 0)
+    if (mColumn[vexil::kUTIFieldDate] == 0)
         return mOutcome.defaultDate.GetSeconds();
-    const std::string_view text = Column(kUTIFieldDate);
+    const std::string_view text = Column(vexil::kUTIFieldDate);
     const uint32_t date = mDates.Parse(text, mJob.settings.dateFormat == 1);
     if (date == 0)
-        throw LineError{kUTIErrBadDate, FromBytes(text)};
+        throw LineError{vexil::kUTIErrBadDate, FromBytes(text)};
     return date;
 }
 
@@ -418,9 +424,9 @@ void CUTITextJob::FillQuoteLine(CQuoteLineRec& line, uint32_t date)
     const CUTISettingsRec& settings = mJob.settings;
     const BDate day(date);
     if (settings.filterWeekends && day.IsWeekend())
-        throw LineError{kUTIErrWeekend, BCFString("")};
+        throw LineError{vexil::kUTIErrWeekend, BCFString("")};
     if (mHolidays && IsHolidayDate(*mHolidays, day))
-        throw LineError{kUTIErrHoliday, BCFString("")};
+        throw LineError{vexil::kUTIErrHoliday, BCFString("")};
     line.date = date;
     FillQuotePrices(*mReader, mColumn, settings.numberFormat, line);
     if (settings.adjustFields)
@@ -435,7 +441,7 @@ void CUTITextJob::FlushTickerLines(const CTickerID* newTicker, const CQuoteLineR
     }
     catch (const BException& e)
     {
-        throw LineError{kUTIErrMergeFailed, GetErrorMessage(e)};
+        throw LineError{vexil::kUTIErrMergeFailed, GetErrorMessage(e)};
     }
 }
 
@@ -443,22 +449,22 @@ void CUTITextJob::HandleLineError(const LineError& error)
 {
     switch (error.code)
     {
-    case kUTIErrCancelled:
-        mOutcome.result = kUTIResultCancelled;
-        throw LineError{kUTIErrLoopEnded, BCFString("")};
-    case kUTIErrRemoved:
-        mOutcome.result = kUTIResultRemoved;
-        throw LineError{kUTIErrLoopEnded, BCFString("")};
-    case kUTIErrQuit:
-        mOutcome.result = kUTIResultQuit;
-        throw LineError{kUTIErrLoopEnded, BCFString("")};
-    case kUTIErrWeekend:
+    case vexil::kUTIErrCancelled:
+        mOutcome.result = vexil::kUTIResultCancelled;
+        throw LineError{vexil::kUTIErrLoopEnded, BCFString("")};
+    case vexil::kUTIErrRemoved:
+        mOutcome.result = vexil::kUTIResultRemoved;
+        throw LineError{vexil::kUTIErrLoopEnded, BCFString("")};
+    case vexil::kUTIErrQuit:
+        mOutcome.result = vexil::kUTIResultQuit;
+        throw LineError{vexil::kUTIErrLoopEnded, BCFString("")};
+    case vexil::kUTIErrWeekend:
         ++mOutcome.weekendFiltered;
         return;
-    case kUTIErrHoliday:
+    case vexil::kUTIErrHoliday:
         ++mOutcome.holidayFiltered;
         return;
-    case kUTIErrNoPrices:
+    case vexil::kUTIErrNoPrices:
         return;
     default:
         break;
@@ -466,40 +472,40 @@ void CUTITextJob::HandleLineError(const LineError& error)
     BCFString message;
     switch (error.code)
     {
-    case kUTIErrBadTicker:
-        message = ProcessorText("Invalid Ticker Symbol Field:  ") + error.text;
+    case vexil::kUTIErrBadTicker:
+        message = vexil::ProcessorText("Invalid Ticker Symbol Field:  ") + error.text;
         break;
-    case kUTIErrBadDate:
-        message = ProcessorText("Invalid Date Field:  ") + error.text;
+    case vexil::kUTIErrBadDate:
+        message = vexil::ProcessorText("Invalid Date Field:  ") + error.text;
         break;
-    case kUTIErrUnknownTicker:
-        message = ProcessorText("Ticker does not exist in your database:  ") + error.text;
+    case vexil::kUTIErrUnknownTicker:
+        message = vexil::ProcessorText("Ticker does not exist in your database:  ") + error.text;
         break;
     default:
         message = error.text;
         break;
     }
     message = message + BCFString("\r");
-    if (mOutcome.errors.size() < size_t(kUTIMaxReportErrors))
-        mOutcome.errors.push_back(error.code == kUTIErrMergeFailed
+    if (mOutcome.errors.size() < size_t(vexil::kUTIMaxReportErrors))
+        mOutcome.errors.push_back(error.code == vexil::kUTIErrMergeFailed
                                       ? message
                                       : message + BCFString("  ") + LineText() + BCFString("\r"));
     else
         mOutcome.errors.emplace_back("");
 
     const CUTISettingsRec& settings = mJob.settings;
-    if (settings.errorAction != 1 || (settings.newSymbolAction == 2 && error.code == kUTIErrUnknownTicker))
+    if (settings.errorAction != 1 || (settings.newSymbolAction == 2 && error.code == vexil::kUTIErrUnknownTicker))
         return;
-    mQueue.Halt(UTIHaltDetails{BDate(), CTickerID(), message, LineText(), false}, kUTIStateHaltError);
+    mQueue.Halt(UTIHaltDetails{BDate(), CTickerID(), message, LineText(), false}, vexil::kUTIStateHaltError);
     try
     {
-        mQueue.WaitForAnswer(mId, kUTIMsgGo);
+        mQueue.WaitForAnswer(mId, vexil::kUTIMsgGo);
     }
     catch (const BException& e)
     {
         HandleLineError(LineError{e.GetCode(), BCFString("")});
     }
-    mQueue.SetState(kUTIStateImporting);
+    mQueue.SetState(vexil::kUTIStateImporting);
 }
 
 void CUTITextJob::HandleJobError(int32_t code, const BCFString& message)

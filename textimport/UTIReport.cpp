@@ -50,12 +50,24 @@ void Dashes(BCFStringMut& out)
     Paragraph(out, BCFString(std::string(38, '-').c_str()));
 }
 
-void FailureBlock(BCFStringMut& out, const BCFString& failureMessage)
+// A failed job's report ends with the failure (true); a cancelled one says that
+// partial results follow.
+bool FailureOrCancellationBlock(BCFStringMut& out, int32_t result, const BCFString& failureMessage)
 {
-    Line(out, ProcessorText("This file could not be imported: "), failureMessage);
-    out.AppendLine(BCFString(""));
-    Line(out, ProcessorText("Your quotes database was not updated."));
-    out.AppendLine(BCFString(""));
+    if (result == kUTIResultFailed)
+    {
+        Line(out, ProcessorText("This file could not be imported: "), failureMessage);
+        out.AppendLine(BCFString(""));
+        Line(out, ProcessorText("Your quotes database was not updated."));
+        out.AppendLine(BCFString(""));
+        return true;
+    }
+    if (result == kUTIResultCancelled || result == kUTIResultQuit)
+    {
+        Line(out, ProcessorText("User cancelled the import prior to completion.  Partial results follow:"));
+        out.AppendLine(BCFString(""));
+    }
+    return false;
 }
 
 void ErrorCountBlock(BCFStringMut& out, int32_t errors, size_t entries, const char* noun)
@@ -103,10 +115,21 @@ void AddedTickers(BCFStringMut& out, const BVectorSorted<CTickerID>& tickers)
                "The following tickers were added to your database:");
 }
 
-void Finish(CUTIQueue& queue, const CUTIJob& job, int32_t result, const UTIReportTexts& texts, int32_t errorCount)
+// Completes the job with its report and log entry; a dropped job leaves neither.
+template <class Outcome>
+void CompleteWithReport(CUTIQueue& queue, const CUTIJob& job, const Outcome& outcome,
+                        UTIReportTexts (*build)(const CUTIJob&, const Outcome&))
 {
+    if (outcome.result == kUTIResultDropped)
+    {
+        queue.CompleteJob(job, BCFString(""), true, outcome.result, 0);
+        return;
+    }
+    queue.SetLinesDone(-1);
+    const UTIReportTexts texts = build(job, outcome);
     queue.AddToLog(texts.log);
-    queue.CompleteJob(job, texts.report, result == kUTIResultRemoved, result, errorCount);
+    queue.CompleteJob(job, texts.report, outcome.result == kUTIResultRemoved, outcome.result,
+                      outcome.linesLost + int32_t(outcome.errors.size()));
 }
 
 } // namespace
@@ -136,16 +159,8 @@ UTIReportTexts BuildImportReport(const CUTIJob& job, const UTITextJobOutcome& o)
         out.AppendLine(BCFString(""));
     Dashes(out);
 
-    if (o.result == kUTIResultFailed)
-    {
-        FailureBlock(out, o.failureMessage);
+    if (FailureOrCancellationBlock(out, o.result, o.failureMessage))
         return {out, out};
-    }
-    if (o.result == kUTIResultCancelled || o.result == kUTIResultQuit)
-    {
-        Line(out, ProcessorText("User cancelled the import prior to completion.  Partial results follow:"));
-        out.AppendLine(BCFString(""));
-    }
     const int32_t entries = int32_t(o.errors.size());
     const int32_t errors = o.linesLost + entries;
     const int32_t imported =
@@ -183,16 +198,8 @@ UTIReportTexts BuildDocumentReport(const CUTIJob& job, const UTIDocumentJobOutco
         Line(out, ProcessorText("Description: "), o.description);
     out.AppendLine(BCFString(""));
     Dashes(out);
-    if (o.result == kUTIResultFailed)
-    {
-        FailureBlock(out, o.failureMessage);
+    if (FailureOrCancellationBlock(out, o.result, o.failureMessage))
         return {out, out};
-    }
-    if (o.result == kUTIResultCancelled || o.result == kUTIResultQuit)
-    {
-        Line(out, ProcessorText("User cancelled the import prior to completion.  Partial results follow:"));
-        out.AppendLine(BCFString(""));
-    }
     const int32_t entries = int32_t(o.errors.size());
     const int32_t errors = o.linesLost + entries;
     const int32_t imported = o.recordsRead - o.notInDatabase - o.existingSkipped - errors - o.notImported;
@@ -212,26 +219,12 @@ UTIReportTexts BuildDocumentReport(const CUTIJob& job, const UTIDocumentJobOutco
 
 void WriteImportReport(CUTIQueue& queue, const CUTIJob& job, const UTITextJobOutcome& outcome)
 {
-    if (outcome.result == kUTIResultDropped)
-    {
-        queue.CompleteJob(job, BCFString(""), true, outcome.result, 0);
-        return;
-    }
-    queue.SetLinesDone(-1);
-    Finish(queue, job, outcome.result, BuildImportReport(job, outcome),
-           outcome.linesLost + int32_t(outcome.errors.size()));
+    CompleteWithReport(queue, job, outcome, &BuildImportReport);
 }
 
 void WriteDocumentReport(CUTIQueue& queue, const CUTIJob& job, const UTIDocumentJobOutcome& outcome)
 {
-    if (outcome.result == kUTIResultDropped)
-    {
-        queue.CompleteJob(job, BCFString(""), true, outcome.result, 0);
-        return;
-    }
-    queue.SetLinesDone(-1);
-    Finish(queue, job, outcome.result, BuildDocumentReport(job, outcome),
-           outcome.linesLost + int32_t(outcome.errors.size()));
+    CompleteWithReport(queue, job, outcome, &BuildDocumentReport);
 }
 
 std::filesystem::path GetUTILogPath()

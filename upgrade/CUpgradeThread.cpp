@@ -19,7 +19,6 @@
 #include <string>
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
 namespace {
 
@@ -36,19 +35,22 @@ struct Category
 
 // In counting order (ascending bits).
 const Category kCategories[] = {
-    {kUpgradeQuoteFiles, GetClassicQuoteFilesFolder, kClassicQuoteFileType, UpgradeQuoteFile},
-    {kUpgradeSavedCharts, GetClassicSavedChartsFolder, kClassicChartType, UpgradeSavedChart},
-    {kUpgradeChartTemplates, GetClassicTemplatesFolder, kClassicChartType, UpgradeChartTemplate},
-    {kUpgradeChartSuites, GetClassicSavedChartsFolder, kClassicSuiteType, UpgradeChartSuite},
-    {kUpgradePortfolios, GetClassicPortfoliosFolder, kClassicPortfolioType, UpgradePortfolio},
-    {kUpgradePortfolioViews, GetClassicViewsFolder, kClassicPortfolioType, UpgradePortfolioView},
-    {kUpgradeHolidays, GetClassicPrefsFolder, kClassicHolidaysType, nullptr},
-    {kUpgradeSymbolMappings, GetClassicSymbolMappingsFolder, kClassicMappingType, UpgradeSymbolMappingFile},
-    {kUpgradeTextImportFormats, GetClassicPrefsFolder, kClassicPrefsType, nullptr},
-    {kUpgradePreferences, GetClassicPrefsFolder, kClassicPrefsType, nullptr},
-    {kUpgradeCustomIndicators, GetClassicCustomIndicatorsFolder, kClassicCustomIndicatorType, UpgradeCustomIndicator},
-    {kUpgradeTradingSystems, GetClassicTradingSystemsFolder, kClassicTradingSystemType, UpgradeTradingSystem},
-    {kUpgradeDatabaseScans, GetClassicDatabaseScansFolder, kClassicScanType, UpgradeDatabaseScan},
+    {vexil::kUpgradeQuoteFiles, vexil::GetClassicQuoteFilesFolder, vexil::kClassicQuoteFileType, UpgradeQuoteFile},
+    {vexil::kUpgradeSavedCharts, vexil::GetClassicSavedChartsFolder, vexil::kClassicChartType, UpgradeSavedChart},
+    {vexil::kUpgradeChartTemplates, vexil::GetClassicTemplatesFolder, vexil::kClassicChartType, UpgradeChartTemplate},
+    {vexil::kUpgradeChartSuites, vexil::GetClassicSavedChartsFolder, vexil::kClassicSuiteType, UpgradeChartSuite},
+    {vexil::kUpgradePortfolios, vexil::GetClassicPortfoliosFolder, vexil::kClassicPortfolioType, UpgradePortfolio},
+    {vexil::kUpgradePortfolioViews, vexil::GetClassicViewsFolder, vexil::kClassicPortfolioType, UpgradePortfolioView},
+    {vexil::kUpgradeHolidays, vexil::GetClassicPrefsFolder, vexil::kClassicHolidaysType, nullptr},
+    {vexil::kUpgradeSymbolMappings, vexil::GetClassicSymbolMappingsFolder, vexil::kClassicMappingType,
+     UpgradeSymbolMappingFile},
+    {vexil::kUpgradeTextImportFormats, vexil::GetClassicPrefsFolder, vexil::kClassicPrefsType, nullptr},
+    {vexil::kUpgradePreferences, vexil::GetClassicPrefsFolder, vexil::kClassicPrefsType, nullptr},
+    {vexil::kUpgradeCustomIndicators, vexil::GetClassicCustomIndicatorsFolder, vexil::kClassicCustomIndicatorType,
+     UpgradeCustomIndicator},
+    {vexil::kUpgradeTradingSystems, vexil::GetClassicTradingSystemsFolder, vexil::kClassicTradingSystemType,
+     UpgradeTradingSystem},
+    {vexil::kUpgradeDatabaseScans, vexil::GetClassicDatabaseScansFolder, vexil::kClassicScanType, UpgradeDatabaseScan},
 };
 
 const Category& CategoryOf(uint32_t bit)
@@ -61,7 +63,7 @@ const Category& CategoryOf(uint32_t bit)
 
 bool IsSignalCode(int32_t code)
 {
-    return code == kUpgradeCancelSignal || code == kUpgradeQuitSignal;
+    return code == vexil::kUpgradeCancelSignal || code == vexil::kUpgradeQuitSignal;
 }
 
 // One step of the walk: its failure ends that step only; cancel and quit pass.
@@ -84,7 +86,7 @@ void Guarded(Fn step)
 
 std::string Localized(const char* english)
 {
-    return LocalizedString(kUpgradingTable, english).ToUTF8();
+    return LocalizedString(vexil::kUpgradingTable, english).ToUTF8();
 }
 
 void Paragraph(std::string& report, const std::string& text)
@@ -112,17 +114,17 @@ void CUpgradeThread::StartUpgrade(const CUpgradeRequestRec& request)
         std::lock_guard lock(mLock);
         mPendingRequest = request;
     }
-    GetCommandQueue().Notify(kTaskRunCommand);
+    GetCommandQueue().Notify(vexil::kTaskRunCommand);
 }
 
 void CUpgradeThread::Quit()
 {
-    GetCommandQueue().Notify(kTaskQuitCommand);
+    GetCommandQueue().Notify(vexil::kTaskQuitCommand);
 }
 
 void CUpgradeThread::Cancel()
 {
-    GetCommandQueue().Notify(kTaskCancelCommand);
+    GetCommandQueue().Notify(vexil::kTaskCancelCommand);
 }
 
 void CUpgradeThread::RequestQuit()
@@ -160,7 +162,7 @@ void CUpgradeThread::SetProgress(BPrice fraction)
     mProgress = fraction;
 }
 
-void CUpgradeThread::SetPreferenceChanges(const UpgradePreferenceChanges& changes)
+void CUpgradeThread::SetPreferenceChanges(const vexil::UpgradePreferenceChanges& changes)
 {
     std::lock_guard lock(mLock);
     mPreferenceChanges = changes;
@@ -168,7 +170,7 @@ void CUpgradeThread::SetPreferenceChanges(const UpgradePreferenceChanges& change
 
 void CUpgradeThread::ApplyPreferenceChanges()
 {
-    std::optional<UpgradePreferenceChanges> changes;
+    std::optional<vexil::UpgradePreferenceChanges> changes;
     {
         std::lock_guard lock(mLock);
         changes.swap(mPreferenceChanges);
@@ -181,13 +183,13 @@ int32_t CUpgradeThread::CheckForCommand()
 {
     intptr_t code = 0;
     if (GetCommandQueue().Poll(&code) != 0)
-        return kMPTimeoutErr;
-    if (code == kTaskCancelCommand)
-        BException::Throw(kUpgradeCancelSignal);
-    if (code == kTaskQuitCommand)
-        BException::Throw(kUpgradeQuitSignal);
+        return vexil::kMPTimeoutErr;
+    if (code == vexil::kTaskCancelCommand)
+        BException::Throw(vexil::kUpgradeCancelSignal);
+    if (code == vexil::kTaskQuitCommand)
+        BException::Throw(vexil::kUpgradeQuitSignal);
     // A run asked for during a run is dropped, its request with it.
-    if (code == kTaskRunCommand)
+    if (code == vexil::kTaskRunCommand)
     {
         std::lock_guard lock(mLock);
         mPendingRequest.reset();
@@ -200,11 +202,11 @@ int32_t CUpgradeThread::Run()
     for (;;)
     {
         intptr_t code = 0;
-        if (GetCommandQueue().Wait(&code, nullptr, nullptr, kDurationForever) != 0)
+        if (GetCommandQueue().Wait(&code, nullptr, nullptr, vexil::kDurationForever) != 0)
             continue;
-        if (code == kTaskQuitCommand)
+        if (code == vexil::kTaskQuitCommand)
             return 0;
-        if (code != kTaskRunCommand)
+        if (code != vexil::kTaskRunCommand)
             continue;
         std::optional<CUpgradeRequestRec> request;
         {
@@ -221,13 +223,13 @@ void CUpgradeThread::BeginUpgradeFile(const fs::path& file)
     CheckForCommand();
     ++mFilesDone;
     SetProgress(BPrice::FromDouble(double(mFilesDone) / double(mTotalFiles) * 0.9));
-    SetStatusText(ClassicNameFromPath(file));
+    SetStatusText(vexil::ClassicNameFromPath(file));
 }
 
 void CUpgradeThread::RecordUpgradeError(const BException& e, int32_t& result)
 {
     const int32_t code = e.GetCode();
-    if (code == kUpgradeTargetExists || code == kUpgradeTickerExists)
+    if (code == vexil::kUpgradeTargetExists || code == vexil::kUpgradeTickerExists)
         ++mSkippedCount;
     else if (IsSignalCode(code))
         result = code;
@@ -240,7 +242,7 @@ void CUpgradeThread::RecordUpgradeError(const BException& e, int32_t& result)
 
 bool CUpgradeThread::Upgrade(const CUpgradeRequestRec& request)
 {
-    mState.store(kUpgradeStateRunning, std::memory_order_release);
+    mState.store(vexil::kUpgradeStateRunning, std::memory_order_release);
     mStage.store(0, std::memory_order_release);
     {
         std::lock_guard lock(mLock);
@@ -250,7 +252,7 @@ bool CUpgradeThread::Upgrade(const CUpgradeRequestRec& request)
     }
     mRequest = request;
     // Categories this build cannot convert yet are never chosen.
-    mRequest.excludedCategories |= ~kUpgradeAvailableCategories;
+    mRequest.excludedCategories |= ~vexil::kUpgradeAvailableCategories;
     mTotalFiles = mFilesDone = mSkippedCount = mErrorCount = mUpgradedCount = 0;
     mErrorMessages.clear();
     mCustomIndicatorNames.clear();
@@ -263,19 +265,19 @@ bool CUpgradeThread::Upgrade(const CUpgradeRequestRec& request)
         CheckForCommand();
         mNotesDB = &CTickerNotesDB::GetTickerNotesDB();
         RunSteps();
-        if ((mRequest.excludedCategories & kUpgradeQuoteFiles) == 0)
+        if ((mRequest.excludedCategories & vexil::kUpgradeQuoteFiles) == 0)
             mNotesDB->WriteTickerNotesDB();
         Finish(true, false);
         return true;
     }
     catch (const BException& e)
     {
-        if (e.GetCode() == kUpgradeQuitSignal)
+        if (e.GetCode() == vexil::kUpgradeQuitSignal)
         {
             Finish(false, false);
             return false;
         }
-        Finish(true, e.GetCode() == kUpgradeCancelSignal);
+        Finish(true, e.GetCode() == vexil::kUpgradeCancelSignal);
         return true;
     }
     catch (...)
@@ -294,8 +296,8 @@ void CUpgradeThread::CountCategories()
         try
         {
             const fs::path folder = c.folder(mRequest.classicApplication);
-            SetStatusText(ClassicNameFromPath(folder));
-            mTotalFiles += CountClassicFiles(folder, c.type);
+            SetStatusText(vexil::ClassicNameFromPath(folder));
+            mTotalFiles += vexil::CountClassicFiles(folder, c.type);
         }
         catch (...)
         {
@@ -314,25 +316,25 @@ void CUpgradeThread::RunSteps()
         mStage.store(int32_t(bit), std::memory_order_release);
         SetStatusText(BCFString(""));
         const fs::path folder = c.folder(mRequest.classicApplication);
-        const int32_t result = ForEachClassicFile(folder, c.type, [&](const fs::path& file) {
+        const int32_t result = vexil::ForEachClassicFile(folder, c.type, [&](const fs::path& file) {
             return c.convert(file, *this);
         });
         if (result != 0)
             BException::Throw(result);
     };
     Guarded([&] { UpgradeHolidays(*this, mRequest); });
-    Guarded([&] { category(kUpgradeSymbolMappings); });
-    Guarded([&] { category(kUpgradeQuoteFiles); });
-    Guarded([&] { category(kUpgradeSavedCharts); });
-    Guarded([&] { category(kUpgradeChartTemplates); });
-    Guarded([&] { category(kUpgradeChartSuites); });
-    Guarded([&] { category(kUpgradePortfolios); });
-    Guarded([&] { category(kUpgradePortfolioViews); });
-    Guarded([&] { category(kUpgradeCustomIndicators); });
+    Guarded([&] { category(vexil::kUpgradeSymbolMappings); });
+    Guarded([&] { category(vexil::kUpgradeQuoteFiles); });
+    Guarded([&] { category(vexil::kUpgradeSavedCharts); });
+    Guarded([&] { category(vexil::kUpgradeChartTemplates); });
+    Guarded([&] { category(vexil::kUpgradeChartSuites); });
+    Guarded([&] { category(vexil::kUpgradePortfolios); });
+    Guarded([&] { category(vexil::kUpgradePortfolioViews); });
+    Guarded([&] { category(vexil::kUpgradeCustomIndicators); });
     // Whatever was chosen: the scans must not take a custom indicator's name.
     Guarded([&] { CollectCustomIndicatorNames(*this); });
-    Guarded([&] { category(kUpgradeDatabaseScans); });
-    Guarded([&] { category(kUpgradeTradingSystems); });
+    Guarded([&] { category(vexil::kUpgradeDatabaseScans); });
+    Guarded([&] { category(vexil::kUpgradeTradingSystems); });
     Guarded([&] { UpgradeTextImportFormats(*this, mRequest); });
     Guarded([&] { UpgradePreferences(*this, mRequest); });
 }
@@ -341,13 +343,13 @@ void CUpgradeThread::Finish(bool withReport, bool cancelled)
 {
     if (withReport)
         MakeReport(cancelled);
-    mStage.store(kUpgradeStageDone, std::memory_order_release);
-    mState.store(kUpgradeStateFinished, std::memory_order_release);
+    mStage.store(vexil::kUpgradeStageDone, std::memory_order_release);
+    mState.store(vexil::kUpgradeStateFinished, std::memory_order_release);
 }
 
 void CUpgradeThread::MakeReport(bool cancelled)
 {
-    mStage.store(kUpgradeStageReport, std::memory_order_release);
+    mStage.store(vexil::kUpgradeStageReport, std::memory_order_release);
     SetStatusText(BCFString(""));
     SetProgress(BPrice::FromDouble(0.95));
     std::string report;
@@ -412,36 +414,36 @@ BFile MakeUpgradeTarget(CUpgradeThread& task, ClassicFolderFn oldFolder, const f
                         const fs::path& file, const BCFString& name, OSType type)
 {
     const fs::path folder = MakeDestinationFolder(oldFolder(task.GetRequest().classicApplication), newRoot, file);
-    BFile target(folder, name, kApplicationCreator, type);
+    BFile target(folder, name, vexil::kApplicationCreator, type);
     if (target.Exists() && task.GetRequest().overwrite == 0)
-        BException::Throw(kUpgradeTargetExists);
+        BException::Throw(vexil::kUpgradeTargetExists);
     return target;
 }
 
 BCFString FileCountPhrase(int32_t n)
 {
-    return LocalizedString(kUpgradingTable, n == 1 ? "file was" : "files were");
+    return LocalizedString(vexil::kUpgradingTable, n == 1 ? "file was" : "files were");
 }
 
 fs::path MakeDestinationFolder(const fs::path& oldRoot, const fs::path& newRoot, const fs::path& file)
 {
     if (!IsFolderRef(oldRoot) || !IsFolderRef(newRoot))
-        BException::Throw(kClassicWrongKind);
+        BException::Throw(vexil::kClassicWrongKind);
     const fs::path relative = file.parent_path().lexically_relative(oldRoot);
     if (relative.empty() || *relative.begin() == "..")
-        BException::Throw(kDirNFErr);
+        BException::Throw(vexil::kDirNFErr);
     fs::path folder = newRoot;
     for (const fs::path& part : relative)
     {
         if (part == ".")
             continue;
-        const BCFString name = NameFromPath(part);
-        if (!IsSafeComponent(name))
-            BException::Throw(kBdNamErr);
+        const BCFString name = vexil::NameFromPath(part);
+        if (!vexil::IsSafeComponent(name))
+            BException::Throw(vexil::kBdNamErr);
         folder = MakeSubfolderRef(folder, name, true);
         // A link planted in the new tree must not carry the copy elsewhere.
-        if (!IsPathInside(folder, newRoot, false))
-            BException::Throw(kBdNamErr);
+        if (!vexil::IsPathInside(folder, newRoot, false))
+            BException::Throw(vexil::kBdNamErr);
     }
     return folder;
 }

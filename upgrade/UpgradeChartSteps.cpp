@@ -15,7 +15,6 @@
 #include <algorithm>
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
 namespace {
 
@@ -31,7 +30,7 @@ void WriteImage(BStream& out, const CChartFile& chart, OSType type, bool without
 struct WindowDocument
 {
     bool savedChart = false;
-    uint32_t layoutCode = kLayoutSingle;
+    uint32_t layoutCode = vexil::kLayoutSingle;
     int32_t cellCount = 1;
     Rect window{};
 };
@@ -53,7 +52,7 @@ CChartSuiteDocRec MakeWindowDocument(const std::vector<std::unique_ptr<CChartFil
         doc.contents.items.push_back(content);
         doc.contentNames.items.push_back(content.name);
         CChartWindowFileRec rec(content.id);
-        WriteImage(*rec.image, *chart, kChartFileType, false);
+        WriteImage(*rec.image, *chart, vexil::kChartFileType, false);
         if (form.savedChart)
             *rec.xAxis = chart->xAxis;
         rec.hasImage = 1;
@@ -67,15 +66,15 @@ CChartSuiteDocRec MakeWindowDocument(const std::vector<std::unique_ptr<CChartFil
     if (form.savedChart)
     {
         doc.syncXAxis = charts.front()->xAxis;
-        WriteImage(doc.syncTemplateStream, *charts.front(), kChartTemplateFileType, true);
+        WriteImage(doc.syncTemplateStream, *charts.front(), vexil::kChartTemplateFileType, true);
     }
     doc.toolbarEverHidden = 1;
     doc.toolbarTextShown = 0;
     doc.toolValue = 1;
     doc.lineStudyKind = 5;
     CChartWindowNavigatorRec& navigator = doc.navigatorRec;
-    navigator.windowBounds = ClassicWindowToChartWindow(form.window);
-    navigator.splitterLeft = more ? kUpgradedNavigatorMore : kUpgradedNavigatorAllShown;
+    navigator.windowBounds = vexil::ClassicWindowToChartWindow(form.window);
+    navigator.splitterLeft = more ? vexil::kUpgradedNavigatorMore : vexil::kUpgradedNavigatorAllShown;
     navigator.layoutCode = form.layoutCode;
     for (int32_t i = 0; i < std::min(form.cellCount, n); ++i)
     {
@@ -88,14 +87,14 @@ CChartSuiteDocRec MakeWindowDocument(const std::vector<std::unique_ptr<CChartFil
 std::unique_ptr<CChartFile> Convert(const FB::ChartFile& old)
 {
     auto chart = std::make_unique<CChartFile>();
-    ConvertClassicChart(old, *chart);
+    vexil::ConvertClassicChart(old, *chart);
     return chart;
 }
 
 FB::ChartFile ReadOldChart(const fs::path& file)
 {
     FB::ChartFile old;
-    ReadClassicFile(file, [&](BStream& s) { old.StreamIn(s); });
+    vexil::ReadClassicFile(file, [&](BStream& s) { old.StreamIn(s); });
     return old;
 }
 
@@ -105,11 +104,11 @@ int32_t UpgradeSavedChart(const fs::path& file, CUpgradeThread& task)
 {
     return UpgradeOneFile(file, task, [&] {
         const FB::ChartFile old = ReadOldChart(file);
-        BFile target = MakeUpgradeTarget(task, GetClassicSavedChartsFolder, GetDataFolders().charts, file,
-                                         ClassicNameFromPath(file), kChartSuiteFileType);
+        BFile target = MakeUpgradeTarget(task, vexil::GetClassicSavedChartsFolder, GetDataFolders().charts, file,
+                                         vexil::ClassicNameFromPath(file), vexil::kChartSuiteFileType);
         std::vector<std::unique_ptr<CChartFile>> charts;
         charts.push_back(Convert(old));
-        CChartSuiteDocRec doc = MakeWindowDocument(charts, {true, kLayoutSingle, 1, old.bounds});
+        CChartSuiteDocRec doc = MakeWindowDocument(charts, {true, vexil::kLayoutSingle, 1, old.bounds});
         doc.WriteFile(target);
         return true;
     });
@@ -119,10 +118,11 @@ int32_t UpgradeChartTemplate(const fs::path& file, CUpgradeThread& task)
 {
     return UpgradeOneFile(file, task, [&] {
         const std::unique_ptr<CChartFile> chart = Convert(ReadOldChart(file));
-        BFile target = MakeUpgradeTarget(task, GetClassicTemplatesFolder, GetDataFolders().templates, file,
-                                         ClassicNameFromPath(file), kChartTemplateFileType);
+        BFile target = MakeUpgradeTarget(task, vexil::GetClassicTemplatesFolder, GetDataFolders().templates, file,
+                                         vexil::ClassicNameFromPath(file), vexil::kChartTemplateFileType);
         // A replaced template keeps its fingerprint, so references to it still find it.
-        StSafeSave::Save(target, [&](BStream& out) { WriteImage(out, *chart, kChartTemplateFileType, false); });
+        vexil::StSafeSave::Save(target,
+                                [&](BStream& out) { WriteImage(out, *chart, vexil::kChartTemplateFileType, false); });
         return true;
     });
 }
@@ -131,12 +131,12 @@ int32_t UpgradeChartSuite(const fs::path& file, CUpgradeThread& task)
 {
     return UpgradeOneFile(file, task, [&] {
         FB::ChartSuiteFile old;
-        ReadClassicFile(file, [&](BStream& s) { old.StreamIn(s); });
+        vexil::ReadClassicFile(file, [&](BStream& s) { old.StreamIn(s); });
         if (old.charts.empty())
-            BException::Throw(kClassicEmptySuite);
-        BFile target = MakeUpgradeTarget(task, GetClassicSavedChartsFolder, GetDataFolders().charts, file,
-                                         ClassicNameFromPath(file), kChartSuiteFileType);
-        const ClassicSuiteLayout layout = ChooseClassicSuiteLayout(old.charts);
+            BException::Throw(vexil::kClassicEmptySuite);
+        BFile target = MakeUpgradeTarget(task, vexil::GetClassicSavedChartsFolder, GetDataFolders().charts, file,
+                                         vexil::ClassicNameFromPath(file), vexil::kChartSuiteFileType);
+        const vexil::ClassicSuiteLayout layout = vexil::ChooseClassicSuiteLayout(old.charts);
         std::vector<std::unique_ptr<CChartFile>> charts;
         for (const auto& chart : layout.charts)
             charts.push_back(Convert(*chart));

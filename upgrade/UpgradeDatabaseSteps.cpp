@@ -20,7 +20,6 @@
 #include <string>
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
 namespace {
 
@@ -56,28 +55,28 @@ void BeginOncePerRunStep(CUpgradeThread& task, uint32_t bit)
 
 BCFString Pascal(const uint8_t* field, size_t max)
 {
-    return ClassicPascalText(field, max);
+    return vexil::ClassicPascalText(field, max);
 }
 
 void ReadNamed(const fs::path& file, const std::function<void(BStream&)>& read)
 {
-    ReadClassicFile(file, read);
+    vexil::ReadClassicFile(file, read);
 }
 
-ClassicPreferences ReadClassicPreferences(const fs::path& file)
+vexil::ClassicPreferences ReadClassicPreferences(const fs::path& file)
 {
     std::vector<uint8_t> bytes;
     ReadNamed(file, [&](BStream& s) {
         bytes.resize(size_t(s.GetLength()));
         s.ReadBytes(bytes.data(), s.GetLength());
     });
-    return ClassicPreferences(std::move(bytes));
+    return vexil::ClassicPreferences(std::move(bytes));
 }
 
 void WaitForWriter(CUpgradeThread& task)
 {
     QuotesDBReplyRec reply;
-    BException::ThrowIfOSErr(CQuotesDBProcessor::WaitForReply(task.GetReplyQueue(), reply, kDurationForever));
+    BException::ThrowIfOSErr(CQuotesDBProcessor::WaitForReply(task.GetReplyQueue(), reply, vexil::kDurationForever));
     if (reply.errorCode == 0)
         return;
     if (reply.exception.GetCode() == 0)
@@ -87,7 +86,7 @@ void WaitForWriter(CUpgradeThread& task)
 
 bool IsSignalException(const BException& e)
 {
-    return e.GetCode() == kUpgradeCancelSignal || e.GetCode() == kUpgradeQuitSignal;
+    return e.GetCode() == vexil::kUpgradeCancelSignal || e.GetCode() == vexil::kUpgradeQuitSignal;
 }
 
 // How the once-per-run steps count a failure: the skip code as skipped; a file
@@ -97,7 +96,7 @@ void RecordStepError(CUpgradeThread& task, const BException& e, bool found, bool
 {
     if (IsSignalException(e))
         throw e;
-    if (e.GetCode() == kUpgradeTargetExists)
+    if (e.GetCode() == vexil::kUpgradeTargetExists)
         task.CountSkipped();
     else if (found || missingIsError)
     {
@@ -215,13 +214,13 @@ CUTISettingsRec ClassicPreferences::ConvertFormat(int32_t index, std::string& na
 
 void UpgradeHolidays(CUpgradeThread& task, const CUpgradeRequestRec& request)
 {
-    if (Excluded(request, kUpgradeHolidays))
+    if (Excluded(request, vexil::kUpgradeHolidays))
         return;
-    BeginOncePerRunStep(task, kUpgradeHolidays);
+    BeginOncePerRunStep(task, vexil::kUpgradeHolidays);
     bool found = false;
     try
     {
-        const fs::path file = FindClassicPrefsFile(request.classicApplication, kClassicHolidaysFile);
+        const fs::path file = vexil::FindClassicPrefsFile(request.classicApplication, vexil::kClassicHolidaysFile);
         found = true;
         task.BeginUpgradeFile(file);
         FB::HolidaysFile old;
@@ -229,9 +228,9 @@ void UpgradeHolidays(CUpgradeThread& task, const CUpgradeRequestRec& request)
         if (old.holidays.empty())
             return;
         CHolidaysDB& db = CHolidaysDB::GetHolidaysDB();
-        const BCFString name(kClassicHolidaysName);
+        const BCFString name(vexil::kClassicHolidaysName);
         if (db.HasHolidayFile(name) && request.overwrite == 0)
-            BException::Throw(kUpgradeTargetExists);
+            BException::Throw(vexil::kUpgradeTargetExists);
         CHolidaysDBRec calendar;
         calendar.name = BCFStringMut(name);
         db.AddHolidayFile(calendar, true, nullptr, nullptr);
@@ -254,14 +253,14 @@ void UpgradeHolidays(CUpgradeThread& task, const CUpgradeRequestRec& request)
 int32_t UpgradeSymbolMappingFile(const fs::path& file, CUpgradeThread& task)
 {
     return UpgradeOneFile(file, task, [&] {
-        const BCFString name = ClassicNameFromPath(file);
+        const BCFString name = vexil::ClassicNameFromPath(file);
         std::vector<FB::mapEntry> entries;
         ReadNamed(file, [&](BStream& s) { ReadClassicMappings(entries, s); });
         if (entries.empty())
             return false;
         CTickerMappingDB& db = CTickerMappingDB::GetTickerMappingDB();
         if (db.HasMappingFile(name) && task.GetRequest().overwrite == 0)
-            BException::Throw(kUpgradeTargetExists);
+            BException::Throw(vexil::kUpgradeTargetExists);
         CTickerMappingDBRec table;
         table.name = BCFStringMut(name);
         db.AddMappingFile(table, true, nullptr, nullptr);
@@ -307,23 +306,23 @@ int32_t UpgradeQuoteFile(const fs::path& file, CUpgradeThread& task)
 
 void UpgradeTextImportFormats(CUpgradeThread& task, const CUpgradeRequestRec& request)
 {
-    if (Excluded(request, kUpgradeTextImportFormats))
+    if (Excluded(request, vexil::kUpgradeTextImportFormats))
         return;
-    BeginOncePerRunStep(task, kUpgradeTextImportFormats);
+    BeginOncePerRunStep(task, vexil::kUpgradeTextImportFormats);
     bool found = false;
     try
     {
-        const fs::path file = FindClassicPrefsFile(request.classicApplication, kClassicPreferencesFile);
+        const fs::path file = vexil::FindClassicPrefsFile(request.classicApplication, vexil::kClassicPreferencesFile);
         found = true;
         task.BeginUpgradeFile(file);
-        const ClassicPreferences prefs = ReadClassicPreferences(file);
+        const vexil::ClassicPreferences prefs = ReadClassicPreferences(file);
         // Every format is converted before any is stored, so a short file stores none.
         std::vector<std::pair<BCFString, CUTISettingsRec>> formats;
         for (int32_t i = 0, n = prefs.GetFormatCount(); i < n; ++i)
         {
             std::string name;
             CUTISettingsRec settings = prefs.ConvertFormat(i, name);
-            formats.emplace_back(BCFString(kClassicFormatPrefix) + BCFString::FromMacRoman(name), settings);
+            formats.emplace_back(BCFString(vexil::kClassicFormatPrefix) + BCFString::FromMacRoman(name), settings);
         }
         CUTISpecsDB& db = CUTISpecsDB::GetDB();
         for (const auto& [name, settings] : formats)
@@ -352,21 +351,21 @@ void UpgradeTextImportFormats(CUpgradeThread& task, const CUpgradeRequestRec& re
 
 void UpgradePreferences(CUpgradeThread& task, const CUpgradeRequestRec& request)
 {
-    if (Excluded(request, kUpgradePreferences))
+    if (Excluded(request, vexil::kUpgradePreferences))
         return;
-    BeginOncePerRunStep(task, kUpgradePreferences);
+    BeginOncePerRunStep(task, vexil::kUpgradePreferences);
     try
     {
-        const fs::path file = FindClassicPrefsFile(request.classicApplication, kClassicPreferencesFile);
+        const fs::path file = vexil::FindClassicPrefsFile(request.classicApplication, vexil::kClassicPreferencesFile);
         task.BeginUpgradeFile(file);
         char was = 0;
-        if (BUPrefs::LoadChar(BCFString(kWasUpgradedKey), was) && was != 0 && request.overwrite == 0)
-            BException::Throw(kUpgradeTargetExists);
-        const ClassicPreferences prefs = ReadClassicPreferences(file);
-        UpgradePreferenceChanges changes;
+        if (BUPrefs::LoadChar(BCFString(vexil::kWasUpgradedKey), was) && was != 0 && request.overwrite == 0)
+            BException::Throw(vexil::kUpgradeTargetExists);
+        const vexil::ClassicPreferences prefs = ReadClassicPreferences(file);
+        vexil::UpgradePreferenceChanges changes;
         changes.internationalDateOrder = prefs.Short(kIntlDateOffset) != 0;
-        GetClassicNumberMarkers(
-            ConvertClassicNumberFormat(prefs.Short(kDecimalCommaOffset), prefs.Short(kNumberStyleOffset)),
+        vexil::GetClassicNumberMarkers(
+            vexil::ConvertClassicNumberFormat(prefs.Short(kDecimalCommaOffset), prefs.Short(kNumberStyleOffset)),
             changes.decimalMarker, changes.thousandsMarker);
         changes.currencyPrefixed = prefs.Short(kCurrencyAfterOffset) == 0;
         changes.currencySymbol = prefs.Text(kCurrencySymbolOffset, 5);

@@ -16,7 +16,6 @@
 #include "upgrade/ClassicFormulaConversion.h"
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
 namespace {
 
@@ -28,12 +27,12 @@ void SaveIndicatorDocument(BFile& target, CCustomIndicatorSpec& spec, const Rect
     const bool existed = target.Exists();
     if (existed)
         spec.identity.fileRef = target.NewAliasHandle();
-    SaveCustomIndicatorDocument(target, spec, state);
+    vexil::SaveCustomIndicatorDocument(target, spec, state);
     if (!existed)
     {
         BFile saved(target.GetFSRef());
         spec.identity.fileRef = saved.NewAliasHandle();
-        SaveCustomIndicatorDocument(saved, spec, state);
+        vexil::SaveCustomIndicatorDocument(saved, spec, state);
     }
 }
 
@@ -45,14 +44,15 @@ void UpgradeIndicatorDocument(const fs::path& file, CUpgradeThread& task, Conver
                               const fs::path& newRoot, bool scan)
 {
     Old old;
-    ReadClassicFile(file, [&](BStream& s) { old.StreamIn(s); });
-    const BCFString name = ClassicNameFromPath(file);
+    vexil::ReadClassicFile(file, [&](BStream& s) { old.StreamIn(s); });
+    const BCFString name = vexil::ClassicNameFromPath(file);
     CCustomIndicatorSpec spec;
     Rect bounds{};
     convert(old, name, spec, bounds);
     const bool taken = scan && task.GetCustomIndicatorNames().FindItem(name) >= 0;
-    BFile target = MakeUpgradeTarget(task, oldFolder, newRoot, file, taken ? name + BCFString(kClassicScanSuffix) : name,
-                              kCustomIndicatorFileType);
+    BFile target =
+        MakeUpgradeTarget(task, oldFolder, newRoot, file, taken ? name + BCFString(vexil::kClassicScanSuffix) : name,
+                          vexil::kCustomIndicatorFileType);
     SaveIndicatorDocument(target, spec, bounds);
 }
 
@@ -61,8 +61,8 @@ void UpgradeIndicatorDocument(const fs::path& file, CUpgradeThread& task, Conver
 int32_t UpgradeCustomIndicator(const fs::path& file, CUpgradeThread& task)
 {
     return UpgradeOneFile(file, task, [&] {
-        UpgradeIndicatorDocument<FB::CustomIndicatorFile>(file, task, ConvertClassicCustomIndicator,
-                                                          GetClassicCustomIndicatorsFolder,
+        UpgradeIndicatorDocument<FB::CustomIndicatorFile>(file, task, vexil::ConvertClassicCustomIndicator,
+                                                          vexil::GetClassicCustomIndicatorsFolder,
                                                           GetDataFolders().customIndicators, false);
         return true;
     });
@@ -71,8 +71,8 @@ int32_t UpgradeCustomIndicator(const fs::path& file, CUpgradeThread& task)
 int32_t UpgradeDatabaseScan(const fs::path& file, CUpgradeThread& task)
 {
     return UpgradeOneFile(file, task, [&] {
-        UpgradeIndicatorDocument<FB::ScanFile>(file, task, ConvertClassicScan, GetClassicDatabaseScansFolder,
-                                               GetDataFolders().criteria, true);
+        UpgradeIndicatorDocument<FB::ScanFile>(file, task, vexil::ConvertClassicScan,
+                                               vexil::GetClassicDatabaseScansFolder, GetDataFolders().criteria, true);
         return true;
     });
 }
@@ -81,14 +81,14 @@ int32_t UpgradeTradingSystem(const fs::path& file, CUpgradeThread& task)
 {
     return UpgradeOneFile(file, task, [&] {
         FB::TradingSystemFile old;
-        ReadClassicFile(file, [&](BStream& s) { old.StreamIn(s); });
-        const BCFString name = ClassicNameFromPath(file);
+        vexil::ReadClassicFile(file, [&](BStream& s) { old.StreamIn(s); });
+        const BCFString name = vexil::ClassicNameFromPath(file);
         CTradingSystemRec system;
         CTradingSystemWindowStateRec state;
-        ConvertClassicTradingSystem(old, name, system, state);
-        BFile target = MakeUpgradeTarget(task, GetClassicTradingSystemsFolder, GetDataFolders().tradingSystems, file, name,
-                                  kTradingSystemFileType);
-        SaveTradingSystemDocument(target, system, state);
+        vexil::ConvertClassicTradingSystem(old, name, system, state);
+        BFile target = MakeUpgradeTarget(task, vexil::GetClassicTradingSystemsFolder, GetDataFolders().tradingSystems,
+                                         file, name, vexil::kTradingSystemFileType);
+        vexil::SaveTradingSystemDocument(target, system, state);
         return true;
     });
 }
@@ -102,14 +102,14 @@ void CollectCustomIndicatorNames(CUpgradeThread& task)
             [&](const fs::path& file) {
                 try
                 {
-                    task.GetCustomIndicatorNames().Insert(NameFromPath(file.filename()));
+                    task.GetCustomIndicatorNames().Insert(vexil::NameFromPath(file.filename()));
                 }
                 catch (...)
                 {
                 }
                 return 0;
             },
-            kCustomIndicatorFileType, kClassicWalkDepth, 0);
+            vexil::kCustomIndicatorFileType, vexil::kClassicWalkDepth, 0);
     }
     catch (...)
     {

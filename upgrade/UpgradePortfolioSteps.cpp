@@ -11,7 +11,6 @@
 #include "upgrade/ClassicPortfolioConversion.h"
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
 namespace {
 
@@ -19,9 +18,9 @@ namespace {
 void ConvertOld(const fs::path& file, bool view, CPortfolioDocRec& doc, BBrowserSortKeys& keys)
 {
     FB::PortfolioFile old;
-    ReadClassicFile(file, [&](BStream& s) { old.StreamIn(s, view); });
-    ConvertClassicPortfolio(old, doc);
-    ConvertClassicSortKeys(old, keys);
+    vexil::ReadClassicFile(file, [&](BStream& s) { old.StreamIn(s, view); });
+    vexil::ConvertClassicPortfolio(old, doc);
+    vexil::ConvertClassicSortKeys(old, keys);
 }
 
 } // namespace
@@ -33,12 +32,12 @@ int32_t UpgradePortfolio(const fs::path& file, CUpgradeThread& task)
         CPortfolioWindowStateRec state;
         ConvertOld(file, false, doc, state.SortKeys);
         // The window opens where the framework places new windows.
-        state.Bounds = kNoWindowPosition;
+        state.Bounds = vexil::kNoWindowPosition;
         state.ScrollPosition = 1;
-        BFile target = MakeUpgradeTarget(task, GetClassicPortfoliosFolder, GetDataFolders().portfolios, file,
-                                         ClassicNameFromPath(file), kPortfolioFileType);
-        StSafeSave::Save(target, [&](BStream& out) {
-            doc.StreamOut(out, kPortfolioFileType);
+        BFile target = MakeUpgradeTarget(task, vexil::GetClassicPortfoliosFolder, GetDataFolders().portfolios, file,
+                                         vexil::ClassicNameFromPath(file), vexil::kPortfolioFileType);
+        vexil::StSafeSave::Save(target, [&](BStream& out) {
+            doc.StreamOut(out, vexil::kPortfolioFileType);
             state.StreamOut(out);
         });
         return true;
@@ -51,9 +50,9 @@ int32_t UpgradePortfolioView(const fs::path& file, CUpgradeThread& task)
         CPortfolioDocRec doc;
         BBrowserSortKeys keys(CPortfolioWindowStateRec::kMaxSortKeys);
         ConvertOld(file, true, doc, keys);
-        BFile target = MakeUpgradeTarget(task, GetClassicViewsFolder, GetDataFolders().views, file,
-                                         ClassicNameFromPath(file), kPortfolioViewFileType);
-        StSafeSave::Save(target, [&](BStream& out) { WritePortfolioView(out, doc, PrefRef(), keys); });
+        BFile target = MakeUpgradeTarget(task, vexil::GetClassicViewsFolder, GetDataFolders().views, file,
+                                         vexil::ClassicNameFromPath(file), vexil::kPortfolioViewFileType);
+        vexil::StSafeSave::Save(target, [&](BStream& out) { WritePortfolioView(out, doc, vexil::PrefRef(), keys); });
         return true;
     });
 }

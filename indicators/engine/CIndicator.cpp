@@ -12,17 +12,15 @@
 #include <algorithm>
 #include <cstdlib>
 
-using namespace vexil;
-
 namespace {
 
-constexpr uint32_t kBitsInput = kIndicatorInputChanged | kIndicatorResultChanging;          // 6
-constexpr uint32_t kBitsResultStored = kIndicatorResultChanging | kIndicatorResultValid;    // 10
-constexpr uint32_t kBitsSpecOnly = kIndicatorSpecChanged | kIndicatorResultChanging;        // 3
+constexpr uint32_t kBitsInput = vexil::kIndicatorInputChanged | vexil::kIndicatorResultChanging;          // 6
+constexpr uint32_t kBitsResultStored = vexil::kIndicatorResultChanging | vexil::kIndicatorResultValid;    // 10
+constexpr uint32_t kBitsSpecOnly = vexil::kIndicatorSpecChanged | vexil::kIndicatorResultChanging;        // 3
 
 std::shared_ptr<CIndicatorSpec> RequireSpec(std::shared_ptr<CIndicatorSpec> spec)
 {
-    BException::ThrowIfNull(spec.get(), kNullIndicatorSpecErr);
+    BException::ThrowIfNull(spec.get(), vexil::kNullIndicatorSpecErr);
     return spec;
 }
 
@@ -34,9 +32,9 @@ int32_t FieldBitsOf(int32_t signedMask)
 
 } // namespace
 
-CIndicator::CIndicator(std::shared_ptr<CIndicatorSpec> spec, bool createTask, BStream* stream, EventTarget* target,
-                       bool recalculateAtOnce, bool keepId)
-    : mTarget(target), mRecalculateAtOnce(recalculateAtOnce), mStorage(std::make_shared<ResultStorage>()),
+CIndicator::CIndicator(std::shared_ptr<CIndicatorSpec> spec, bool createTask, BStream* stream,
+                       vexil::EventTarget* target, bool recalculateAtOnce, bool keepId)
+    : mTarget(target), mRecalculateAtOnce(recalculateAtOnce), mStorage(std::make_shared<vexil::ResultStorage>()),
       mSpec(RequireSpec(std::move(spec)))
 {
     // No task runs yet and the spec now belongs to this indicator: read in place.
@@ -47,7 +45,7 @@ CIndicator::CIndicator(std::shared_ptr<CIndicatorSpec> spec, bool createTask, BS
 }
 
 CIndicator::CIndicator(std::shared_ptr<CIndicatorSpec> spec, const CIndicatorData& input, bool createTask,
-                       BStream* stream, EventTarget* target, bool recalculateAtOnce)
+                       BStream* stream, vexil::EventTarget* target, bool recalculateAtOnce)
     : CIndicator(std::move(spec), createTask, stream, target, recalculateAtOnce, false)
 {
     SetInputData(input);
@@ -67,7 +65,7 @@ void CIndicator::CreateEngine()
         mEngine = std::make_unique<CIndicatorEngine>(*this);
 }
 
-void CIndicator::SetEventTarget(EventTarget* target)
+void CIndicator::SetEventTarget(vexil::EventTarget* target)
 {
     std::lock_guard lock(mTargetMutex);
     mTarget = target;
@@ -105,8 +103,8 @@ void CIndicator::SetInputData(const CIndicatorData& input)
 
 void CIndicator::Recalculate(bool specChanged, bool inputChanged)
 {
-    uint32_t bits = (specChanged ? uint32_t(kIndicatorSpecChanged) : 0u) | (inputChanged ? kBitsInput : 0u);
-    if (GetState() != kIndicatorNotComputed) {
+    uint32_t bits = (specChanged ? uint32_t(vexil::kIndicatorSpecChanged) : 0u) | (inputChanged ? kBitsInput : 0u);
+    if (GetState() != vexil::kIndicatorNotComputed) {
         BroadcastChange(bits, false);
         return;
     }
@@ -124,7 +122,7 @@ void CIndicator::Recalculate(bool specChanged, bool inputChanged)
         return;
     }
     if (mEngine) {
-        BroadcastChange(bits | kIndicatorResultChanging, false);
+        BroadcastChange(bits | vexil::kIndicatorResultChanging, false);
         mEngine->RequestCalculation();
         return;
     }
@@ -183,9 +181,9 @@ void CIndicator::StoreResult(const CIndicatorData& result)
 
 void CIndicator::BroadcastChange(uint32_t bits, bool post)
 {
-    Event event(kEventClassVexil, kEventIndicatorChanged);
-    event.SetUInt32(kIndicatorEventSpecId, uint32_t(GetSpec()->id));
-    event.SetUInt32(kIndicatorEventChangeBits, bits);
+    vexil::Event event(vexil::kEventClassVexil, vexil::kEventIndicatorChanged);
+    event.SetUInt32(vexil::kIndicatorEventSpecId, uint32_t(GetSpec()->id));
+    event.SetUInt32(vexil::kIndicatorEventChangeBits, bits);
     if (post) {
         // Held while posting so that the target cannot be replaced (and destroyed)
         // under a post from the task.
@@ -194,7 +192,7 @@ void CIndicator::BroadcastChange(uint32_t bits, bool post)
             mTarget->Post(std::move(event));
         return;
     }
-    EventTarget* target = nullptr;
+    vexil::EventTarget* target = nullptr;
     {
         std::lock_guard lock(mTargetMutex);
         target = mTarget;
@@ -262,7 +260,7 @@ BColorString CIndicator::GetValueLegendText(int32_t bar, const BRGBAColorRec& ba
 {
     const std::shared_ptr<CIndicatorSpec> spec = GetSpec();
     StSemaphoreLock lock(mResultSemaphore);
-    if (mState != kIndicatorComputed || bar < 0 || bar >= mResult.GetCount())
+    if (mState != vexil::kIndicatorComputed || bar < 0 || bar >= mResult.GetCount())
         return BColorString();
     return spec->GetValueLegendText(bar, mResult, background, textColors, decimals);
 }
@@ -289,7 +287,7 @@ BCFString CIndicator::GetValuesText() const
     CIndicatorData result;
     {
         StSemaphoreLock lock(mResultSemaphore);
-        if (mState != kIndicatorComputed)
+        if (mState != vexil::kIndicatorComputed)
             return BCFString();
         result = mResult;
     }
@@ -300,14 +298,14 @@ void CIndicator::GetValueRange(int32_t firstBar, int32_t lastBar, BPrice& low, B
 {
     low = BPrice::FromDouble(1e16);
     high = BPrice::FromDouble(-1e16);
-    const bool allBars = firstBar == kAllBarsBound || lastBar == kAllBarsBound;
+    const bool allBars = firstBar == vexil::kAllBarsBound || lastBar == vexil::kAllBarsBound;
     const std::shared_ptr<CIndicatorSpec> spec = GetSpec();
     const int32_t signedMask = spec->GetPlottedFieldMask();
     const int32_t fields = FieldBitsOf(signedMask);
     const int32_t dataIndex = spec->GetScaleDataIndex();
 
     CIndicatorData data;
-    int32_t state = kIndicatorNotComputed;
+    int32_t state = vexil::kIndicatorNotComputed;
     uint64_t stamp = 0;
     {
         StSemaphoreLock lock(mResultSemaphore);
@@ -323,15 +321,15 @@ void CIndicator::GetValueRange(int32_t firstBar, int32_t lastBar, BPrice& low, B
     }
     if (dataIndex != -1)
         data = GetData(dataIndex);
-    if (state != kIndicatorComputed || !data.IsValidRange() || firstBar > lastBar)
+    if (state != vexil::kIndicatorComputed || !data.IsValidRange() || firstBar > lastBar)
         return;
 
     const int32_t from = std::max(firstBar, data.first);
     const int32_t to = std::min(lastBar, data.last);
     for (int32_t i = from; i <= to; ++i) {
         const CQuoteLineRec& line = data.series[i];
-        for (const int16_t bit : {kQuoteFieldOpen, kQuoteFieldHigh, kQuoteFieldLow, kQuoteFieldClose,
-                                  kQuoteFieldVolume, kQuoteFieldOpenInterest}) {
+        for (const int16_t bit : {vexil::kQuoteFieldOpen, vexil::kQuoteFieldHigh, vexil::kQuoteFieldLow,
+                                  vexil::kQuoteFieldClose, vexil::kQuoteFieldVolume, vexil::kQuoteFieldOpenInterest}) {
             if (!(fields & bit))
                 continue;
             const BPrice value = line.GetField(bit);
@@ -365,7 +363,7 @@ bool CIndicator::CalculateAndStore(BMPTask* task)
         {
             StSemaphoreLock resultLock(mResultSemaphore);
             if (task)
-                mState = kIndicatorCalculating;
+                mState = vexil::kIndicatorCalculating;
             generation = mGeneration;
         }
         started = mSpec;
@@ -400,7 +398,7 @@ bool CIndicator::CalculateAndStore(BMPTask* task)
 
 void CIndicator::ResetResultLocked()
 {
-    mState = kIndicatorNotComputed;
+    mState = vexil::kIndicatorNotComputed;
     // No placeholder lines: readers check the state, and letting go of the old lines
     // lets the next calculation write into them.
     CIndicatorData dropped;
@@ -416,7 +414,7 @@ void CIndicator::ResetResultLocked()
 void CIndicator::StoreResultLocked(const CIndicatorData& result)
 {
     mResult = result;
-    mState = kIndicatorComputed;
+    mState = vexil::kIndicatorComputed;
     mRangeCacheValid = false;
     ++mResultStamp;
 }
@@ -425,6 +423,6 @@ void CIndicator::SetStateAfterFailure()
 {
     StSemaphoreLock lock(mResultSemaphore);
     // A result stored meanwhile (an empty input needs no task) stays valid.
-    if (mState == kIndicatorCalculating)
-        mState = kIndicatorNotComputed;
+    if (mState == vexil::kIndicatorCalculating)
+        mState = vexil::kIndicatorNotComputed;
 }

@@ -15,7 +15,8 @@
 #include <fstream>
 #include <iterator>
 
-using namespace vexil;
+namespace vexil::test {
+
 using Steps = std::vector<std::string>;
 
 namespace {
@@ -37,13 +38,6 @@ std::string ReadBytes(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-BDate Day(int32_t year, int32_t month, int32_t day)
-{
-    BDate date;
-    date.SetDate(year, month, day);
-    return date;
 }
 
 } // namespace
@@ -234,6 +228,8 @@ TEST(DefaultHolidaysTest, InstalledListKeepsTheObservanceRules)
         {2039, 12, 26, true},   // last year: Christmas on a Sunday
     };
     for (const Case& c : cases)
-        EXPECT_EQ(database.IsHoliday(name, Day(c.year, c.month, c.day)), c.holiday)
+        EXPECT_EQ(database.IsHoliday(name, CalendarDay(c.year, c.month, c.day)), c.holiday)
             << c.year << "-" << c.month << "-" << c.day;
 }
+
+} // namespace vexil::test

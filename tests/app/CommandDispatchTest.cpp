@@ -10,7 +10,8 @@
 
 #include <algorithm>
 
-using namespace vexil;
+namespace vexil::test {
+
 using Steps = std::vector<std::string>;
 
 namespace {
@@ -214,3 +215,5 @@ TEST_F(CommandDispatchTest, ObjectModelRootForwardsApplicationRequests)
     EXPECT_NE(BWindowController::FindWindowControllerOfKind(kPrefsWindowKind), nullptr);
     EXPECT_THROW(root->HandleAppleEvent(event, reply, result, 2005), std::exception);
 }
+
+} // namespace vexil::test

@@ -14,8 +14,7 @@
 
 #include <vector>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 // Every icon the windows ask for, with the icons resolved from the build's resources.
@@ -97,3 +96,4 @@ TEST_F(IconArtTest, PreferencesAndFileBrowserShowAnIconOnEveryItem)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -18,8 +18,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
+namespace vexil::test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -144,3 +144,4 @@ TEST_F(InstanceServerTest, SocketLeftByAnEndedInstanceIsTakenOver)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -7,7 +7,8 @@
 #include <fstream>
 #include <optional>
 
-using namespace vexil;
+namespace vexil::test {
+
 using Steps = std::vector<std::string>;
 
 namespace {
@@ -146,3 +147,5 @@ TEST_F(OpenDocumentTest, RefusedFileInAListIsSkippedSilently)
     EXPECT_EQ(Open(files), (Steps{"OpenTextImportWindow q1.txt"}));
     EXPECT_TRUE(mAlerts.GetAlerts().empty());
 }
+
+} // namespace vexil::test

@@ -24,8 +24,7 @@
 #include <algorithm>
 #include <fstream>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 template <class Widget>
@@ -299,3 +298,5 @@ TEST_F(PrefsWindowTest, ViewPopupStoresTheDefaultPortfolioView)
     Reopen();   // closing with the pop-up attached
     EXPECT_EQ(Control<QComboBox>(*mWindow, 1620)->currentText(), QString("Wide.portfolioview"));
 }
+
+} // namespace vexil::test

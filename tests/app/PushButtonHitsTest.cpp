@@ -29,8 +29,7 @@
 #include <optional>
 #include <string>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 // Clicks the push button as the user does and lets the posted hit arrive.
@@ -243,3 +242,5 @@ TEST_F(PushButtonHitsTest, EveryPushButtonReachesItsHandler)
         test::FlushDeferredDeletes();
     }
 }
+
+} // namespace vexil::test

@@ -23,8 +23,7 @@
 #include <iomanip>
 #include <sstream>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -223,3 +222,4 @@ TEST_F(SessionFileChecksTest, AFailedSaveOfTheRepairedIndexIsShownWhenItHappens)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -49,13 +49,6 @@ void ExpectLine(const CQuoteLineRec& line, const std::string& generated)
         EXPECT_TRUE(values[i] == BPrice::FromDouble(std::stod(fields[3 + i]))) << fields[3 + i];
 }
 
-BDate Day(int year, int month, int day)
-{
-    BDate date;
-    date.SetDate(year, month, day);
-    return date;
-}
-
 TEST_F(StarterImportTest, WelcomeWindowInstallsTheBuiltStarterData)
 {
     ScopedBuiltResources resources;
@@ -103,8 +96,8 @@ TEST_F(StarterImportTest, WelcomeWindowInstallsTheBuiltStarterData)
         ASSERT_TRUE(database.ContainsTicker(ticker)) << entry.ticker;
         QFileReadHandle file(ticker);
         EXPECT_EQ(file->lines.GetCount(), 6783) << entry.ticker;
-        EXPECT_EQ(file->lines.GetFirstLine().date, Day(2000, 1, 3).GetSeconds()) << entry.ticker;
-        EXPECT_EQ(file->lines.GetLastLine().date, Day(2025, 12, 31).GetSeconds()) << entry.ticker;
+        EXPECT_EQ(file->lines.GetFirstLine().date, CalendarDay(2000, 1, 3).GetSeconds()) << entry.ticker;
+        EXPECT_EQ(file->lines.GetLastLine().date, CalendarDay(2025, 12, 31).GetSeconds()) << entry.ticker;
     }
     // First and last lines of one ticker as generated.
     const StarterTickerEntry ibmEntry[] = {{"IBM", 1}};

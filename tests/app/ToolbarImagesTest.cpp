@@ -8,7 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-using namespace vexil;
+namespace vexil::test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -90,3 +91,4 @@ TEST_F(ToolbarImagesTest, AMissingResourceLeavesANullImage)
 }
 
 } // namespace
+} // namespace vexil::test

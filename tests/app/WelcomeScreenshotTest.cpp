@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-using namespace vexil;
+namespace vexil::test {
 
 class WelcomeScreenshotTest : public test::AppTest
 {
@@ -32,7 +32,7 @@ TEST_F(WelcomeScreenshotTest, FirstRunShowsTheWelcomeWindowUnderTheMenuBar)
     EXPECT_EQ(titles, (QStringList{"Vexil", "File", "Quotes", "Window", "Help"}));
 
     const QImage picture = window->grab().toImage();
-    const auto file = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "welcome-window.png";
+    const auto file = Environment().ArtefactFile("welcome-window.png");
     ASSERT_TRUE(picture.save(QString::fromStdString(file.string()), "PNG"));
     EXPECT_GT(std::filesystem::file_size(file), 1000u);
     // The form is 520 by 340; the menu bar sits above it.
@@ -40,3 +40,5 @@ TEST_F(WelcomeScreenshotTest, FirstRunShowsTheWelcomeWindowUnderTheMenuBar)
     EXPECT_EQ(picture.height(), 340 + bar->height());
     EXPECT_GT(bar->height(), 0);
 }
+
+} // namespace vexil::test

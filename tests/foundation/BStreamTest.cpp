@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-using namespace vexil::test;
+namespace vexil::test {
 
 TEST(BStream, SeekClampsToTheStream)
 {
@@ -246,3 +246,5 @@ TEST(BStream, VectorStreamNests)
         EXPECT_EQ(from.GetPosition(), 4);
     }
 }
+
+} // namespace vexil::test

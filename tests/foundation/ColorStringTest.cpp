@@ -7,8 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace vexil::test;
-
+namespace vexil::test {
 namespace {
 
 constexpr BRGBAColorRec kRed{1, 0, 0, 1};
@@ -140,3 +139,4 @@ TEST_F(ColorPrefsTest, LoadFromPreferencesTakesThePresentComponents)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -61,6 +61,14 @@ public:
     std::filesystem::path ConfigHome() const { return mRoot / "config"; }
     std::filesystem::path DataHome() const { return mRoot / "data"; }
     std::filesystem::path PreferencesFile() const { return ConfigHome() / kPreferencesFileName; }
+    // Where a test puts a picture or printout made to be looked at: the folder
+    // VEXIL_TEST_ARTEFACTS names when set (kept after the run), otherwise this
+    // environment's own folder, removed with it.
+    std::filesystem::path ArtefactFile(const std::string& name) const
+    {
+        const char* kept = std::getenv("VEXIL_TEST_ARTEFACTS");
+        return (kept != nullptr && *kept != '\0' ? std::filesystem::path(kept) : mRoot) / name;
+    }
 
 private:
     static void Redirect(const char* name, const std::filesystem::path& to, std::optional<std::string>& old)

@@ -48,7 +48,7 @@ struct vexil::StreamRecordSize<TestRec>
     static constexpr int32_t value = 20;
 };
 
-using namespace vexil::test;
+namespace vexil::test {
 
 TEST(VectorStreamForms, WrittenBytes)
 {
@@ -196,3 +196,5 @@ TEST(VectorStreamForms, CountsBeyondTheBytesLeftAreRefused)
         EXPECT_EQ(ThrownCode([&] { c.read(s); }), -19) << c.name;
     }
 }
+
+} // namespace vexil::test

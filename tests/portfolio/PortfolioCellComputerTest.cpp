@@ -18,11 +18,11 @@
 
 #include <gtest/gtest.h>
 
+namespace vexil::test {
 namespace {
 
-using namespace vexil;
 
-class CellComputer : public vexil::test::QuoteDatabaseTest
+class CellComputer : public QuoteDatabaseTest
 {
 protected:
     void SetUp() override
@@ -42,7 +42,7 @@ protected:
         QFileWriteHandle writer(mTicker);
         for (int day = 1; day <= 3; ++day) {
             CQuoteLineRec line;
-            line.date = vexil::test::kFixtureToday - uint32_t(4 - day) * 86400u;
+            line.date = kFixtureToday - uint32_t(4 - day) * 86400u;
             line.open = line.high = line.low = line.close = BPrice::FromDouble(day);
             writer.GetFile().lines.InsertLine(line);
         }
@@ -63,12 +63,12 @@ protected:
         request.row = 1;
         request.slot = 1;
         request.ticker = mTicker;
-        request.column = vexil::test::Column(300, {1});
+        request.column = Column(300, {1});
         request.column.strings[0] = BCFString("Line.custind");
         return request;
     }
 
-    CTickerID mTicker = vexil::test::Ticker("LINE", 1);
+    CTickerID mTicker = Ticker("LINE", 1);
 };
 
 TEST_F(CellComputer, CustomIndicatorFollowsItsDocument)
@@ -113,3 +113,4 @@ TEST_F(CellComputer, AbandonReachesTheCalculation)
 }
 
 } // namespace
+} // namespace vexil::test

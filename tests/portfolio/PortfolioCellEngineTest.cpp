@@ -10,9 +10,9 @@
 #include <chrono>
 #include <thread>
 
+namespace vexil::test {
 namespace {
 
-using namespace vexil;
 
 struct EngineFixture : ::testing::Test
 {
@@ -142,3 +142,4 @@ TEST_F(EngineFixture, WorkerThreadAnswersAndQuits)
 }
 
 } // namespace
+} // namespace vexil::test

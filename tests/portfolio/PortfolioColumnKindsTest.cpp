@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
+namespace vexil::test {
 namespace {
 
-using namespace vexil;
 
 BCFString U(const char* text)
 {
@@ -28,7 +28,6 @@ std::vector<std::string> Utf8(const std::vector<BCFString>& texts)
     return out;
 }
 
-using vexil::test::Column;
 
 TEST(PortfolioKinds, PropertiesTable)
 {
@@ -99,7 +98,7 @@ TEST(PortfolioKinds, TradeDataMenuKeepsItemNumbersAsCodes)
     EXPECT_EQ(MakeRangeChoiceMenu().GetCount(), 9);
 }
 
-class PortfolioColumnPrefsTest : public vexil::test::TestEnvironment
+class PortfolioColumnPrefsTest : public TestEnvironment
 {
 protected:
     const CPortfolioTradeDataLabels labels = CPortfolioHeaderRec().labels;
@@ -195,3 +194,4 @@ TEST(PortfolioCellText, StatusOrderAndRedRules)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -4,17 +4,17 @@
 #include "foundation/StSemaphoreLock.h"
 #include "portfolio/CPortfolioColRec.h"
 #include "portfolio/CPortfolioDocRec.h"
+#include "tests/foundation/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
+namespace vexil::test {
 namespace {
 
-using namespace vexil;
 namespace fs = std::filesystem;
 
 CPortfolioColRec Named(int32_t kind, const char* file, uint8_t flag = 0)
@@ -55,7 +55,8 @@ TEST_F(PortfolioColumnRefresh, ASavedDocumentReachesOnlyTheColumnsNamingItWhatev
 
 TEST_F(PortfolioColumnRefresh, AChangedFolderReachesTheColumnsWhoseDocumentIsGone)
 {
-    const fs::path root = fs::temp_directory_path() / ("vexil-refresh-" + std::to_string(::getpid()));
+    const test::ScopedTestEnvironment environment;
+    const fs::path root = environment.Root() / "documents";
     fs::create_directories(root / "ci" / "sub");
     fs::create_directories(root / "ts");
     // A document is typed by the creator and type at the start of its header.
@@ -66,7 +67,6 @@ TEST_F(PortfolioColumnRefresh, AChangedFolderReachesTheColumnsWhoseDocumentIsGon
     EXPECT_EQ(PortfolioColumnsMissingDocument(mDoc, root / "ci", root / "ts"), 0b11000u);
     fs::remove(root / "ci" / "sub" / "alpha");
     EXPECT_EQ(PortfolioColumnsMissingDocument(mDoc, root / "ci", root / "ts"), 0b11110u);
-    fs::remove_all(root);
 }
 
 TEST_F(PortfolioColumnRefresh, HolidaysReachAuditAndHolidaySkippingDaysOwnedColumnsOfExistingCalendars)
@@ -100,3 +100,4 @@ TEST(PortfolioTradeLabels, CustomFieldsTakeTheirLabelsOnlyWhenTheLabelReallyChan
 }
 
 } // namespace
+} // namespace vexil::test

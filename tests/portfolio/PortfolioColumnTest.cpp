@@ -6,16 +6,15 @@
 
 #include <gtest/gtest.h>
 
+namespace vexil::test {
 namespace {
 
-using namespace vexil;
-using vexil::test::BigEndian;
 
 TEST(PortfolioColumn, DefaultColumnIs218BytesAndReadsBack)
 {
     BVectorStream s;
     CPortfolioColRec().StreamOut(s);
-    EXPECT_EQ(vexil::test::BytesOf(s), BigEndian().Column(0).bytes);
+    EXPECT_EQ(BytesOf(s), BigEndian().Column(0).bytes);
     EXPECT_EQ(s.GetLength(), 218);
     s.SetPosition(0);
     CPortfolioColRec back(kPortfolioKindQuote, BCFString::FromUTF8("x"));
@@ -51,7 +50,7 @@ TEST(PortfolioColumn, EveryFieldRoundTripsInStreamOrder)
     want.Text("Cross");
     for (int i = 1; i < 10; ++i)
         want.Text("");
-    EXPECT_EQ(vexil::test::BytesOf(s), want.bytes);
+    EXPECT_EQ(BytesOf(s), want.bytes);
 
     s.SetPosition(0);
     CPortfolioColRec back;
@@ -122,3 +121,4 @@ TEST(PortfolioColumn, NamesCompareIgnoringCaseUnlessIgnored)
 }
 
 } // namespace
+} // namespace vexil::test

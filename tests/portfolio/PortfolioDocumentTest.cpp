@@ -9,13 +9,9 @@
 
 #include <gtest/gtest.h>
 
+namespace vexil::test {
 namespace {
 
-using namespace vexil;
-using vexil::test::BigEndian;
-using vexil::test::BytesOf;
-using vexil::test::StreamOf;
-using vexil::test::ZeroFingerprint;
 using Bytes = std::vector<uint8_t>;
 using Indexes = std::vector<int32_t>;
 
@@ -283,3 +279,4 @@ TEST(PortfolioDocument, TickerChangesReplaceOnlyUnknownTickers)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -14,12 +14,11 @@
 
 #include <gtest/gtest.h>
 
+namespace vexil::test {
 namespace {
 
-using namespace vexil;
-using vexil::test::Ticker;
 
-class PortfolioFiles : public vexil::test::QuoteDatabaseTest
+class PortfolioFiles : public QuoteDatabaseTest
 {
 protected:
     void SetUp() override
@@ -81,3 +80,4 @@ TEST_F(PortfolioFiles, DefaultViewRoundTripsThroughThePreference)
 }
 
 } // namespace
+} // namespace vexil::test

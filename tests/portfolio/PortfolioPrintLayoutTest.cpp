@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace vexil;
 
+namespace vexil::test {
 namespace {
 
 TEST(PortfolioPrintLayout, ColumnGroupsRowsAndPages)
@@ -34,3 +34,4 @@ TEST(PortfolioPrintLayout, ColumnGroupsRowsAndPages)
 }
 
 } // namespace
+} // namespace vexil::test

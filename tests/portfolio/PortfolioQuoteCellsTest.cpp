@@ -6,10 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace vexil::test {
 namespace {
 
-using namespace vexil;
-using vexil::test::Column;
 
 BPrice QP(double value)
 {
@@ -97,7 +96,7 @@ TEST(PortfolioQuoteCells, RangeChoices)
 
 TEST(PortfolioQuoteCells, MovingAverageDisplays)
 {
-    const vexil::test::ScopedTestEnvironment environment;
+    const ScopedTestEnvironment environment;
     // Closes 12, 12, 9, 16: the 3-bar simple average is 37 / 3, the one before
     // it 11 above the Close 9; the last Close 16 crosses above.
     const CQuoteLineSeries lines = Lines({{1, 1, 1, 12, 0}, {1, 1, 1, 12, 0}, {1, 1, 1, 9, 0}, {1, 1, 1, 16, 0}});
@@ -158,3 +157,4 @@ TEST(PortfolioQuoteCells, TradingSystemSignals)
 }
 
 } // namespace
+} // namespace vexil::test

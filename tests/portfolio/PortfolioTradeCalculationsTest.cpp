@@ -5,16 +5,15 @@
 
 #include <gtest/gtest.h>
 
+namespace vexil::test {
 namespace {
 
-using namespace vexil;
 
 BPrice TP(double value)
 {
     return BPrice::FromDouble(value);
 }
 
-using vexil::test::Column;
 
 // 2024-01-05 was a Friday; dates count seconds from 1904-01-01.
 constexpr uint32_t kFriday = 43834u * 86400u;
@@ -113,3 +112,4 @@ TEST(PortfolioTrades, OpenTradeTakesTheLastClose)
 }
 
 } // namespace
+} // namespace vexil::test

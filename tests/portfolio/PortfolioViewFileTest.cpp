@@ -9,12 +9,9 @@
 
 #include <gtest/gtest.h>
 
+namespace vexil::test {
 namespace {
 
-using namespace vexil;
-using vexil::test::BigEndian;
-using vexil::test::BytesOf;
-using vexil::test::StreamOf;
 
 std::vector<uint8_t> EmptyRef()
 {
@@ -72,7 +69,7 @@ TEST(PortfolioView, ColumnCountFollowsTheHeaderAndReadsBack)
     BigEndian want;
     want.FileHeader("VXLv").Raw(BytesOf(headerOnly)).U(2, 4).Column(9999, "Ticker").Column(100, "Close");
     want.U(0, 4).U(3, 4).U(1, 4).U(1, 4).U(FourCharCode("COLA"), 4);
-    EXPECT_EQ(vexil::test::ZeroFingerprint(BytesOf(s)), want.bytes);
+    EXPECT_EQ(ZeroFingerprint(BytesOf(s)), want.bytes);
 
     s.SetPosition(0);
     const PortfolioView view = ReadPortfolioView(s);
@@ -92,3 +89,4 @@ TEST(PortfolioView, ColumnCountFollowsTheHeaderAndReadsBack)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -15,8 +15,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
+namespace vexil::test {
 namespace {
 
 // A document of ours: creator 'VXLa', the type, version 1, an 8-byte fingerprint,
@@ -316,3 +316,4 @@ TEST_F(DatabaseItemsTest, MoveNeverDeletesTheItemItself)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-using namespace vexil;
 
+namespace vexil::test {
 namespace {
 
 class SystemTestChartOpenerTest : public test::SystemTestTest
@@ -91,3 +91,4 @@ TEST_F(SystemTestChartOpenerTest, OpenerIsOptionalAndReceivesTheRequest)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-using namespace vexil;
 
+namespace vexil::test {
 namespace {
 
 TEST(SettingsForm, EachControlEditsItsOwnField)
@@ -105,3 +105,4 @@ TEST(SettingsForm, AVanishedFileClearsTheFilter)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -19,8 +19,7 @@
 #include <memory>
 #include <vector>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 class AlertTest : public test::TestEnvironment
@@ -143,3 +142,4 @@ TEST_F(AlertTest, SheetOnASheetHangsOnTheWindowUnderneathAndAnswersTheSheet)
 }
 
 } // namespace
+} // namespace vexil::test

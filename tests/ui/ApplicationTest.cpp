@@ -25,8 +25,7 @@
 #include <string>
 #include <vector>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 using Log = std::vector<std::string>;
@@ -324,3 +323,5 @@ TEST_F(ApplicationTest, OpenCommandOpensWhatTheOpenDialogChose)
     EXPECT_EQ(script.Deliver(), 1);
     EXPECT_EQ(mLog, (Log{"open a.txt 1/2", "open b.txt 2/2"}));
 }
+
+} // namespace vexil::test

@@ -6,8 +6,7 @@
 
 #include <QWidget>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 TEST(AutoLayoutTest, RuleOfEachIdRange)
@@ -56,3 +55,4 @@ TEST(AutoLayoutTest, MovesDirectChildrenOnly)
 }
 
 } // namespace
+} // namespace vexil::test

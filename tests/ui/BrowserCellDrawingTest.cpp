@@ -14,7 +14,8 @@
 #include <cmath>
 #include <vector>
 
-using namespace vexil;
+namespace vexil::test {
+
 using vexil::test::kColA;
 using vexil::test::kColB;
 
@@ -367,3 +368,5 @@ TEST_F(CellPaintingTest, RowlessTextCellColoursAndGuideLine)
     EXPECT_EQ(Pixel(kCell.left + 100, kCell.bottom), QColor(Qt::red));
     EXPECT_NE(Pixel(kCell.right - 6, kCell.bottom), QColor(Qt::red)) << "the line stops 12 inside the right edge";
 }
+
+} // namespace vexil::test

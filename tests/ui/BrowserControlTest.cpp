@@ -10,9 +10,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 
-using namespace vexil;
-using namespace vexil::test;
-
+namespace vexil::test {
 namespace {
 
 using Pages = std::vector<std::pair<uint32_t, uint32_t>>;
@@ -253,3 +251,4 @@ TEST_F(BrowserControlTest, SavedLayoutRoundTrip)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -9,9 +9,7 @@
 
 #include <QLineEdit>
 
-using namespace vexil;
-using namespace vexil::test;
-
+namespace vexil::test {
 namespace {
 
 constexpr uint32_t kEditStarted = kNotification + kDataBrowserEditStarted;
@@ -313,3 +311,5 @@ TEST_F(BrowserEditingTest, EditCommandsServeTheFieldNotTheWindow)
     GetWindowEventTarget(&this->window)->RemoveHandler(&window);
     SetClipboard(nullptr);
 }
+
+} // namespace vexil::test

@@ -10,9 +10,7 @@
 #include <QMenu>
 #include <QTimer>
 
-
-using namespace vexil;
-using namespace vexil::test;
+namespace vexil::test {
 
 TEST(BrowserPopupCellRules, DecisionPlaceAndResult)
 {
@@ -182,3 +180,5 @@ TEST_F(BrowserPopupCellTest, AClickOnAPopUpCellReportsTheChoice)
     EXPECT_EQ(list.GetSelectedCount(), 1);
     GetWindowEventTarget(&window)->RemoveHandler(&tracker);
 }
+
+} // namespace vexil::test

@@ -12,8 +12,7 @@
 #include <memory>
 #include <vector>
 
-using namespace vexil;
-using namespace vexil::test;
+namespace vexil::test {
 
 TEST(BrowserRecordSupportTest, RefreshPlans)
 {
@@ -311,3 +310,5 @@ TEST_F(RecordListTest, SavedLayoutRoundTrip)
     EXPECT_EQ(fresh.GetSortProperty(), kColB);
     EXPECT_EQ(fresh.GetUserState(), typed.GetUserState());
 }
+
+} // namespace vexil::test

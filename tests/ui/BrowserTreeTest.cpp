@@ -7,9 +7,7 @@
 
 #include <map>
 
-using namespace vexil;
-using namespace vexil::test;
-
+namespace vexil::test {
 namespace {
 
 using ItemIds = std::vector<DataBrowserItemID>;
@@ -295,3 +293,4 @@ TEST_F(BrowserSelectionReplace, OnlyChangedItemsAreNotified)
 }
 
 } // namespace
+} // namespace vexil::test

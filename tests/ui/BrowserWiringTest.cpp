@@ -8,9 +8,7 @@
 #include <QImage>
 #include <QPainter>
 
-using namespace vexil;
-using namespace vexil::test;
-
+namespace vexil::test {
 namespace {
 
 const RGBColor kStripe{58965, 58965, 58965};
@@ -101,3 +99,4 @@ TEST_F(BrowserWiring, OddDataRowsDrawnByQtTakeTheRowColour)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -19,8 +19,7 @@
 #include <utility>
 #include <vector>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 constexpr OSType kDialogKind = FourCharCode("Dlg1");
@@ -147,3 +146,4 @@ TEST_F(DialogTest, AlertSheetOnASheetHangsOnTheWindowUnderneathAndAnswersTheShee
 }
 
 } // namespace
+} // namespace vexil::test

@@ -12,7 +12,8 @@
 #include <filesystem>
 #include <vector>
 
-using namespace vexil;
+namespace vexil::test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -137,3 +138,4 @@ TEST_F(DocumentPrintingTest, ThrowingPageLeavesNoSavedState)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -25,7 +25,8 @@
 #include <string>
 #include <vector>
 
-using namespace vexil;
+namespace vexil::test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -355,3 +356,4 @@ TEST_F(DocumentTest, AnUntitledDocumentShowsItsTypesIconThenItsFile)
 }
 
 } // namespace
+} // namespace vexil::test

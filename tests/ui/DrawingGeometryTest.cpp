@@ -8,8 +8,7 @@
 #include <cmath>
 #include <limits>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 using vexil::test::Frame;
@@ -124,3 +123,4 @@ TEST(DrawingGeometryTest, GrowRectToInclude)
 }
 
 } // namespace
+} // namespace vexil::test

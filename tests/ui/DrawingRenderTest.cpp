@@ -23,8 +23,7 @@
 #include <cstdlib>
 #include <vector>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 using vexil::test::Frame;
@@ -318,3 +317,5 @@ TEST_F(DrawingRenderTest, ScopedStateGivesColourAndFontBack)
     StOwnedRegion region(Rect{10, 20, 30, 60});   // top, left, bottom, right
     EXPECT_EQ(region.Get()->boundingRect(), QRect(20, 10, 40, 20));
 }
+
+} // namespace vexil::test

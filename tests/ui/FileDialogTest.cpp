@@ -12,13 +12,15 @@
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QSettings>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-using namespace vexil;
+namespace vexil::test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -54,6 +56,11 @@ protected:
     {
         test::TestEnvironment::SetUp();
         test::EnsureApplication();
+        // The dialog keeps its state in the user's QtProject settings; Qt fixes
+        // that file's folder at first use, so without this every later dialog of
+        // the run would write into the first test's removed folder.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromStdString(Environment().ConfigHome().string()));
         GetApplicationEventTarget().InstallHandler(&mReplies);
         mFolder = fs::path(std::getenv("XDG_DATA_HOME")) / "files";
         fs::create_directories(mFolder / "sub");
@@ -189,3 +196,4 @@ TEST_F(FileDialogTest, TheReplyExistsOnlyDuringItsReport)
 }
 
 } // namespace
+} // namespace vexil::test

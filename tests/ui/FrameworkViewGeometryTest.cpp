@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 using vexil::test::Frame;
@@ -147,3 +146,4 @@ TEST(FrameworkViewGeometryTest, ImageButtonMenuOrigins)
 }
 
 } // namespace
+} // namespace vexil::test

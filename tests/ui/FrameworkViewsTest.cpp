@@ -21,8 +21,7 @@
 #include <cstring>
 #include <functional>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 // Keeps every event of the kinds it watches and passes them on.
@@ -286,3 +285,4 @@ TEST_F(FrameworkViewsTest, FocusRingIsDrawnInsideItsInsetOnlyWhenFocused)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -20,8 +20,7 @@
 #include <string>
 #include <vector>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 using Log = std::vector<std::string>;
@@ -218,3 +217,4 @@ TEST_F(MenuBarTest, ItemStatusIsAskedBeforeTheMenuShows)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -23,8 +23,7 @@
 
 #include <vector>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 constexpr uint32_t kMenuHitAndEdited = FourCharCode("CHAE");
@@ -313,3 +312,5 @@ TEST_F(MenuTest, ItemIconsAndTheMenuFontStayWithTheMenu)
     EXPECT_FALSE(menu.GetMenuRef()->UsesSmallFont());
     menu.Release();
 }
+
+} // namespace vexil::test

@@ -11,8 +11,7 @@
 
 #include <stdlib.h>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 // Icons come from a resource folder of the test's own, holding "Chart.png" and "Table.png".
@@ -66,3 +65,4 @@ TEST_F(NibRegistryIconTest, NamesShareOneEntryAndTypesCountUp)
 }
 
 } // namespace
+} // namespace vexil::test

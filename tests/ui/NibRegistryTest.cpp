@@ -10,8 +10,7 @@
 
 #include <memory>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 class NibRegistryTest : public test::TestEnvironment
@@ -65,3 +64,4 @@ TEST_F(NibRegistryTest, UnknownFilesAndWindowsFailWithFileNotFound)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 constexpr DescType kDocument = FourCharCode("docu");
@@ -227,3 +226,5 @@ TEST_F(ObjectModelRequestsTest, WhoseClausesSelectWindowsByName)
         }
     }
 }
+
+} // namespace vexil::test

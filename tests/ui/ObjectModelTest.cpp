@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 constexpr DescType kItem = FourCharCode("item");
@@ -246,3 +245,4 @@ TEST_F(ObjectModelTest, RequestsReachTheirObjects)
 }
 
 } // namespace
+} // namespace vexil::test

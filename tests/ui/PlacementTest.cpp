@@ -4,8 +4,7 @@
 
 #include <vector>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 // A 1024 x 768 screen whose available area starts below a 22-pixel bar.
@@ -149,3 +148,4 @@ TEST(PlacementTest, SnapWidthsShowWholeColumns)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -17,7 +17,8 @@
 #include <filesystem>
 #include <vector>
 
-using namespace vexil;
+namespace vexil::test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -179,3 +180,4 @@ TEST_F(PrintFlowTest, PrintDialogRunsTheJobAndErrorsReachTheDocument)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -16,8 +16,7 @@
 #include <fstream>
 #include <thread>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 class QtLauncherTest : public vexil::test::TestEnvironment
@@ -37,8 +36,7 @@ bool WaitForFile(const std::filesystem::path& path)
 TEST_F(QtLauncherTest, AnExecutableStartsWithoutAShell)
 {
     vexil::test::EnsureApplication();
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vexil-launch-test";
-    std::filesystem::remove_all(folder);
+    const std::filesystem::path folder = Environment().Root() / "launch";
     std::filesystem::create_directories(folder);
     // A shell would run the part after ';' of the name and of the argument.
     const std::filesystem::path script = folder / "run; touch name-ran";
@@ -58,7 +56,7 @@ TEST_F(QtLauncherTest, AnExecutableStartsWithoutAShell)
     EXPECT_FALSE(std::filesystem::exists("name-ran"));
 
     EXPECT_FALSE(launcher.Launch(folder / "missing", {}));
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace
+} // namespace vexil::test

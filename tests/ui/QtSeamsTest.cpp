@@ -24,8 +24,7 @@
 #include <string>
 #include <vector>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 constexpr OSType kTestKind = FourCharCode("Tst1");
@@ -270,3 +269,5 @@ TEST_F(QtSeamsTest, AttentionActivateHandlerEndsTheRequestAndPassesTheActivation
     EXPECT_EQ(owner.seen, (std::vector<uint32_t>{kEventAppActivated}));
     EXPECT_FALSE(IsUserAttentionPending());
 }
+
+} // namespace vexil::test

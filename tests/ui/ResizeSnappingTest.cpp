@@ -10,8 +10,7 @@
 
 #include <QWidget>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 constexpr uint32_t kUserResize = 2;
@@ -114,3 +113,5 @@ TEST_F(ListWindowTest, FittingRecordsTheColumnsAndRaisesTheMinimum)
     mController->FitWindowToBrowserColumns(mList, true, false, 12, 18);
     EXPECT_EQ(RectWidth(mController->GetWindowBounds(kContent)), 340);
 }
+
+} // namespace vexil::test

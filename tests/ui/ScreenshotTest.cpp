@@ -12,8 +12,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 class ScreenshotTest : public test::TestEnvironment
@@ -66,3 +65,4 @@ TEST_F(ScreenshotTest, WindowFromTheDefaultFormShowsItsControls)
 }
 
 } // namespace
+} // namespace vexil::test

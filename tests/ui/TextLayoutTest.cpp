@@ -9,8 +9,7 @@
 #include <QImage>
 #include <QPainter>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 // Every text is unitWidth per unit wide, ascent 9.6, descent 2.4, glyph top -12.
@@ -111,3 +110,4 @@ TEST_F(TextLayoutTest, HatchPaintsTwoDotsOfFour)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -1,5 +1,6 @@
 #include "ui/DragFlavors.h"
 
+#include "tests/foundation/TestEnvironment.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -63,8 +64,8 @@ TEST_F(TrackingDragTest, FlavoursByCode)
 
 TEST_F(TrackingDragTest, FilesAreAddedOnlyWhenTheyExist)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vexil-drag-test";
-    std::filesystem::create_directories(folder);
+    const vexil::test::ScopedTestEnvironment environment;
+    const std::filesystem::path& folder = environment.Root();
     const std::filesystem::path file = folder / "IBM";
     std::ofstream(file) << "x";
 
@@ -75,7 +76,6 @@ TEST_F(TrackingDragTest, FilesAreAddedOnlyWhenTheyExist)
     EXPECT_EQ(drag.AddFileFlavor(file, 1), 0);
     EXPECT_TRUE(drag.FindFlavor(kFlavorFile, 1));
     EXPECT_EQ(drag.GetItemFiles(1), std::vector<std::filesystem::path>{file});
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -14,8 +14,7 @@
 #include <QTest>
 #include <QWidget>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 // Keeps every event it is sent and answers a set status.
@@ -312,3 +311,4 @@ TEST_F(ViewControllerTest, AttachedPlaceholderReportsToItsWindow)
 }
 
 } // namespace
+} // namespace vexil::test

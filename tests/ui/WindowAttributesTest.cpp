@@ -16,8 +16,7 @@
 
 #include <fstream>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 constexpr OSType kMouseLocation = FourCharCode("mloc");
@@ -177,3 +176,4 @@ TEST_F(WindowAttributesTest, ProxyShowsTheAliasFileOrNone)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -17,8 +17,7 @@
 #include <string>
 #include <vector>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 constexpr OSType kControllerTestKind = FourCharCode("Test");
@@ -277,3 +276,5 @@ TEST_F(WindowControllerTest, PoofShowsAtThePointAndGoesAway)
     test::FlushDeferredDeletes();
     EXPECT_TRUE(poofs().isEmpty());
 }
+
+} // namespace vexil::test

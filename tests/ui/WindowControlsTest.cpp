@@ -19,8 +19,7 @@
 
 #include <vector>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 class WindowControlsTest : public test::WithApplication, public test::TestEnvironment
@@ -276,3 +275,4 @@ TEST_F(WindowControlsTest, ViewWindowFocusCentringAndClick)
 }
 
 } // namespace
+} // namespace vexil::test

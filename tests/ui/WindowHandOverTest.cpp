@@ -18,8 +18,7 @@
 
 #include <vector>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 constexpr int32_t kFirstControl = 10;
@@ -173,3 +172,4 @@ TEST_F(WindowHandOverTest, CommandButtonSendsItsCommandAndAMissingButtonIsIgnore
 }
 
 } // namespace
+} // namespace vexil::test

@@ -16,8 +16,7 @@
 #include <cstring>
 #include <memory>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 void ExpectRect(const Rect& actual, const Rect& expected)
@@ -154,3 +153,4 @@ TEST_F(WindowWrapperTest, RecordedParentIsForgottenWithTheParent)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -8,6 +8,7 @@
 #include "indicators/CCustomIndicatorSpec.h"
 #include "indicators/CTradingSystemRec.h"
 #include "indicators/CTradingSystemWindowStateRec.h"
+#include "tests/foundation/TestEnvironment.h"
 #include "tests/upgrade/ClassicBytes.h"
 #include "indicators/engine/CIndicatorLineRec.h"
 #include "upgrade/ClassicChartTranslators.h"
@@ -53,7 +54,8 @@ TEST(ClassicNumbers, PackedDecimals)
 // built for the test, since a bare system has none with a comma.
 TEST(ClassicNumbers, DecimalCommaLocale)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("vexil-locale-" + std::to_string(::getpid()));
+    const ScopedTestEnvironment environment;
+    const auto dir = environment.Root() / "locale";
     const std::string build = "localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
     std::filesystem::create_directories(dir);
     if (std::system(build.c_str()) != 0)
@@ -64,7 +66,6 @@ TEST(ClassicNumbers, DecimalCommaLocale)
     EXPECT_DOUBLE_EQ(ClassicNumber8ToDouble(N8(kN8Pi)), 31.4159265359);
     std::setlocale(LC_NUMERIC, "C");
     ::unsetenv("LOCPATH");
-    std::filesystem::remove_all(dir);
 }
 
 TEST(ClassicCodes, ColoursAndCandlesticks)

@@ -12,8 +12,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
+namespace vexil::test {
 namespace {
 
 constexpr OSType kChoose = FourCharCode("FBDi");
@@ -117,3 +117,4 @@ TEST_F(DatabaseMenusTest, SubmenusFillWhenTheirStatusIsAskedBeforeShowing)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -10,8 +10,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
+namespace vexil::test {
 namespace {
 
 class DocumentOpenersTest : public test::TestEnvironment
@@ -57,3 +57,4 @@ TEST_F(DocumentOpenersTest, PortfolioOfTickersOnlyOnceTheWindowRegisters)
 }
 
 } // namespace
+} // namespace vexil::test

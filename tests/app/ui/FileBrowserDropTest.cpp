@@ -17,8 +17,8 @@
 #include <fstream>
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
+namespace vexil::test {
 namespace {
 
 // Files dragged from outside onto the list of an open file browser, through
@@ -90,3 +90,4 @@ TEST_F(FileBrowserDropTest, DropsOnTheListMoveOnlyDocumentsOfTheModesType)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -28,8 +28,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
+namespace vexil::test {
 namespace {
 
 constexpr OSType kCharts = FourCharCode("FBCM");
@@ -403,3 +403,4 @@ TEST_F(FileBrowserOperationsTest, DateColumnFollowsTheDateDisplay)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -17,8 +17,8 @@
 #include <fstream>
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
+namespace vexil::test {
 namespace {
 
 constexpr OSType kPopupChoose = FourCharCode("PfCh");
@@ -117,3 +117,4 @@ TEST_F(FileBrowserPopupMenuTest, OnlyItsOwnDatabaseChangeRebuildsTheMenu)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -22,8 +22,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
+namespace vexil::test {
 namespace {
 
 constexpr OSType kSubclassChoose = FourCharCode("PpCh");
@@ -208,3 +208,4 @@ TEST_F(FileBrowserPopupSubclassesTest, RevertingATemplateShowsFactoryDefaultAgai
 }
 
 } // namespace
+} // namespace vexil::test

@@ -21,8 +21,8 @@
 #include <fstream>
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
+namespace vexil::test {
 namespace {
 
 // Measures with the real fonts and shows the built icons, as the application does, so
@@ -128,3 +128,4 @@ TEST_F(FileBrowserScreenshotTest, BrowserOverASmallTreeShowsToolbarChoiceListAnd
 }
 
 } // namespace
+} // namespace vexil::test

@@ -23,8 +23,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
+namespace vexil::test {
 namespace {
 
 // Keeps the command ids sent to the application.
@@ -198,3 +198,4 @@ TEST_F(FileBrowserToolbarTest, ImageButtonsRunTheirCommandsAndTheActionButtonPop
 }
 
 } // namespace
+} // namespace vexil::test

@@ -29,8 +29,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
+namespace vexil::test {
 namespace {
 
 constexpr OSType kChartsCommand = FourCharCode("FBCM");
@@ -428,3 +428,5 @@ TEST_F(FileBrowserWindowTest, ListShowsOurDocumentIconsAndTheDesktopsForTheRest)
     EXPECT_FALSE(shown.isNull());
     EXPECT_NE(image(shown), image(chart));
 }
+
+} // namespace vexil::test

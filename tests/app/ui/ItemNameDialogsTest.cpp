@@ -19,8 +19,7 @@
 #include <utility>
 #include <vector>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 class ItemNameDialogsTest : public test::SheetTest
@@ -119,3 +118,4 @@ TEST_F(ItemNameDialogsTest, RenameHandsBackTheOldNameBesideTheNewOne)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -19,8 +19,7 @@
 #include <utility>
 #include <vector>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 class PasswordSheetsTest : public test::SheetTest
@@ -169,3 +168,4 @@ TEST_F(PasswordSheetsTest, CommandBlocksAreCounted)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -21,8 +21,8 @@
 #include <fstream>
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
+namespace vexil::test {
 namespace {
 
 constexpr OSType kTemplateType = FourCharCode("VXLc");
@@ -206,3 +206,5 @@ TEST_F(SaveAsDialogTest, TemplateFlagsComeFromTheBoxesOrPassThrough)
         mResult.reset();
     }
 }
+
+} // namespace vexil::test

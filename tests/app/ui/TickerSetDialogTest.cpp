@@ -24,8 +24,7 @@
 #include <string>
 #include <vector>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 using vexil::test::RecordingParentWindow;
@@ -408,3 +407,5 @@ TEST_F(TickerSetDialogTest, ListDrawsFallsRedAndRisesGreen)
     EXPECT_GT(reds, 10);
     EXPECT_GT(greens, 10);
 }
+
+} // namespace vexil::test

@@ -100,7 +100,7 @@ TEST_F(ChartViewDrawingTest, ARealChartDrawsItsPanesAxesAndPlots)
 {
     CChartView& chart = MakeRealChart();
     const QImage image = Draw(chart, 0);
-    image.save(QString::fromStdString((mEnvironment.Root() / "chart-view.png").string()), "PNG");
+    image.save(QString::fromStdString(mEnvironment.ArtefactFile("chart-view.png").string()), "PNG");
 
     const CChartSpecsRec& specs = chart.GetChart().specs;
     const QRgb background = ToChartQColor(specs.paneBackground).rgb();
@@ -176,7 +176,7 @@ TEST_F(ChartViewDrawingTest, PrintingInBlackAndWhiteUsesGreysAndRestoresTheBackg
     // The window's print path: white backgrounds for the print, then its own again.
     chart.SetBackgroundColors(BRGBAColorRec{1, 1, 1, 1});
     const QImage image = Draw(chart, kChartDrawPrint | kChartDrawBlackAndWhite);
-    const std::filesystem::path pdf = std::filesystem::current_path() / "chart-view.pdf";
+    const std::filesystem::path pdf = mEnvironment.ArtefactFile("chart-view.pdf");
     {
         QPrinter printer;
         printer.setOutputFormat(QPrinter::PdfFormat);

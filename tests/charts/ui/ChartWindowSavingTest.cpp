@@ -70,7 +70,7 @@ TEST_F(ChartWindowSavingTest, TemplateIsWrittenWithoutChangingTheSuite)
 {
     CChartWindow& window = OpenTwoByTwo(12);
     window.SetModified(false);
-    const fs::path folder = fs::path(::testing::TempDir()) / "templates";
+    const fs::path folder = mEnvironment.Root() / "templates";
     fs::create_directories(folder);
     fs::remove(folder / "Mine");
     window.SetTemplateOptions(1, 0);

@@ -25,7 +25,7 @@ TEST_F(ChartWindowSystemTestTest, TestedItemOpensTheChartWindowWithItsSystem)
     PrepareSuite({"AAAA", "CCCC"}, FourCharCode("CL11"), 0);
     GetChartWindowPrefs().syncContent = false;
 
-    const std::filesystem::path system = std::filesystem::path(::testing::TempDir()) / "Dip Buyer";
+    const std::filesystem::path system = mEnvironment.Root() / "Dip Buyer";
     std::ofstream(system) << "system";
     CSystemTestSpecRec spec;
     spec.Scope.Ticker = MakeTickerIDFromText(BCFString("CCCC"), 1);

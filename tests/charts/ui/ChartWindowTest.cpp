@@ -60,7 +60,7 @@ TEST_F(ChartWindowTest, TwoByTwoSuitePutsFourChartsAtTheCellRectangles)
     // chart (many colours, its bars among them); the padding between the cells
     // holds none.
     const QImage shot = window.GetWindowRef()->grab().toImage();
-    shot.save(QString::fromStdString((std::filesystem::current_path() / "chart-window.png").string()), "PNG");
+    shot.save(QString::fromStdString(mEnvironment.ArtefactFile("chart-window.png").string()), "PNG");
     auto coloursIn = [&shot](const QRect& rect) {
         std::set<QRgb> colours;
         for (int y = rect.top(); y <= rect.bottom(); y += 2)
@@ -78,7 +78,7 @@ TEST_F(ChartWindowTest, SuiteSavedAndReadBackShowsTheSameCells)
 {
     CChartWindow& window = OpenTwoByTwo(0);
     window.GetSuite().SetCurrentChart(2);
-    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "two by two";
+    const std::filesystem::path file = mEnvironment.Root() / "two by two";
     std::filesystem::remove(file);
     ASSERT_TRUE(window.SaveAs(BCFString("two by two"), file.parent_path(), false, false));
 

@@ -21,10 +21,9 @@ namespace {
 class DownloadSessionWindowTest : public DialDataWindowTest
 {
 protected:
-    // Kept beside the test binary for a look after the run.
-    static void Screenshot(QWidget* window, const char* name)
+    void Screenshot(QWidget* window, const char* name)
     {
-        const std::filesystem::path shot = std::filesystem::current_path() / name;
+        const std::filesystem::path shot = Environment().ArtefactFile(name);
         const QImage image = window->grab().toImage();
         EXPECT_TRUE(image.save(QString::fromStdString(shot.string()), "PNG"));
         EXPECT_EQ(image.width(), window->width());

@@ -219,10 +219,9 @@ TEST_F(HQAdminWindow, ThePicturesComeFromTheShippedIcons)
         const QPixmap picture = Child<QLabel>(*mWindow, name)->pixmap();
         EXPECT_FALSE(picture.isNull()) << name;
     }
-    // Kept beside the test program for a look after the run.
     Paste("XYZ\tS\rABC\tX\r");
     const QImage shot = mWindow->GetWindowRef()->grab().toImage();
-    EXPECT_TRUE(shot.save(QString::fromStdString((std::filesystem::current_path() / "hq-order-window.png").string())));
+    EXPECT_TRUE(shot.save(QString::fromStdString(Environment().ArtefactFile("hq-order-window.png").string())));
 }
 
 // The application's side of a posted ticker command.

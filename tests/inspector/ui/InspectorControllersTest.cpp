@@ -116,8 +116,7 @@ TEST_F(InspectorControllersTest, ScreenshotOfTheChartBodyPane)
     MakeBodyChart();
     WindowRef window = Inspector().GetWindowRef();
     EXPECT_EQ(window->windowTitle(), QString("Chart Body Inspector"));
-    const QImage shot = window->grab().toImage();
-    shot.save(QString::fromStdString((std::filesystem::current_path() / "inspector-chart-body.png").string()), "PNG");
+    const QImage shot = SaveShot("inspector-chart-body.png");
     // The text swatch shows the light background's black, the grid swatch its grey.
     const auto centre = [&](int32_t id) {
         const QWidget* button = Control(id);

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include <filesystem>
 #include <map>
 
 namespace vexil::test {
@@ -201,9 +200,7 @@ TEST_F(InspectorFormulaPlotTest, TheCustomIndicatorPane)
     Describe(formula, true, 3, 3);
     Show(formula);
     EXPECT_EQ(Inspector().GetWindowRef()->windowTitle(), QString("Breadth Plot Inspector"));
-    const QImage shot = Inspector().GetWindowRef()->grab().toImage();
-    shot.save(QString::fromStdString((std::filesystem::current_path() / "inspector-custom-indicator.png").string()),
-              "PNG");
+    SaveShot("inspector-custom-indicator.png");
 }
 
 } // namespace

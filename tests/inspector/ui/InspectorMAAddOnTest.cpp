@@ -14,7 +14,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <filesystem>
 
 namespace vexil::test {
 namespace {
@@ -66,8 +65,7 @@ TEST_F(InspectorMAAddOnTest, TheRSIShowsItsPaneWithTheReferenceLine)
     EXPECT_EQ(qobject_cast<QComboBox*>(Control(2770))->currentText(), QString("Exponential"));
     EXPECT_EQ(qobject_cast<QComboBox*>(Control(2751))->currentText(), QString("Indicator with MA Line"));
     EXPECT_EQ(qobject_cast<QLineEdit*>(Control(2710))->text(), QString("70"));
-    const QImage shot = window->grab().toImage();
-    shot.save(QString::fromStdString((std::filesystem::current_path() / "inspector-rsi.png").string()), "PNG");
+    SaveShot("inspector-rsi.png");
 }
 
 TEST_F(InspectorMAAddOnTest, AnUnchangedRefreshRepaintsAndRebuildsNothing)

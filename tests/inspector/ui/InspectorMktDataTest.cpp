@@ -13,7 +13,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <filesystem>
 
 namespace vexil::test {
 namespace {
@@ -56,8 +55,7 @@ TEST_F(InspectorMktDataTest, TRINInvertsAndItsMarketComparesIgnoringCase)
     EXPECT_EQ(qobject_cast<QLabel*>(Control(2120))->text(), QString("A/D and VOL"));
     EXPECT_EQ(qobject_cast<QAbstractButton*>(Control(2310))->text(), QString("Invert Plot"));
     EXPECT_EQ(Control(2220), nullptr);   // no mode for TRIN
-    const QImage shot = window->grab().toImage();
-    shot.save(QString::fromStdString((std::filesystem::current_path() / "inspector-trin.png").string()), "PNG");
+    SaveShot("inspector-trin.png");
 
     auto* market = qobject_cast<QLineEdit*>(Control(2110));
     market->setFocus();

@@ -17,7 +17,6 @@
 #include <QTabBar>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 
 namespace vexil::test {
@@ -55,11 +54,6 @@ protected:
     CChartInspectorEquityLinePlotController& EquityLine()
     {
         return dynamic_cast<CChartInspectorEquityLinePlotController&>(*Inspector().GetController());
-    }
-    void SaveShot(const char* name)
-    {
-        const QImage shot = Inspector().GetWindowRef()->grab().toImage();
-        shot.save(QString::fromStdString((std::filesystem::current_path() / name).string()), "PNG");
     }
 };
 

@@ -16,6 +16,7 @@
 #include "ui/BWindow.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -117,6 +118,14 @@ protected:
     }
 
     CChartInspectorWindow& Inspector() { return *CChartInspectorWindow::GetChartInspectorWindow(); }
+
+    // The inspector as shown, also saved as a test artefact to be looked at.
+    QImage SaveShot(const char* fileName)
+    {
+        const QImage shot = Inspector().GetWindowRef()->grab().toImage();
+        shot.save(QString::fromStdString(mEnvironment.ArtefactFile(fileName).string()), "PNG");
+        return shot;
+    }
 
     // Selects the chart body of the chart view in the inspector.
     void SelectBody(CChartView& chart, bool mayChange = true)

@@ -10,7 +10,6 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include <filesystem>
 
 namespace vexil::test {
 namespace {
@@ -144,8 +143,7 @@ TEST_F(InspectorTextItemTest, ScreenshotOfTheTextItemPane)
     SelectText();
     WindowRef window = Inspector().GetWindowRef();
     EXPECT_EQ(window->windowTitle(), QString("Text Item Inspector"));
-    const QImage shot = window->grab().toImage();
-    shot.save(QString::fromStdString((std::filesystem::current_path() / "inspector-text-item.png").string()), "PNG");
+    SaveShot("inspector-text-item.png");
     EXPECT_EQ(qobject_cast<QPlainTextEdit*>(Control(2001))->toPlainText(), QString("BUY"));
     EXPECT_EQ(qobject_cast<QAbstractSlider*>(Control(2040))->value(), 12);
 }

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include <filesystem>
 #include <functional>
 
 namespace vexil::test {
@@ -72,12 +71,6 @@ protected:
         button.AttachByID(id, Inspector().GetWindowRef());
         button.SetColor(color, true);
         HitAndEdited(Control(id));
-    }
-    // The inspector's picture, kept beside the test executable to be looked at.
-    void SaveShot(const char* name)
-    {
-        const QImage shot = Inspector().GetWindowRef()->grab().toImage();
-        shot.save(QString::fromStdString((std::filesystem::current_path() / name).string()), "PNG");
     }
     const CIndicatorSpec& Sent(size_t n) { return Changes().at(n).As<CIndicatorSpec>(); }
     const CIndicatorSpec& LastSent() { return Changes().back().As<CIndicatorSpec>(); }

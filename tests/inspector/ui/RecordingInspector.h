@@ -16,13 +16,11 @@
 #include "inspector/ui/CChartInspectorWindow.h"
 #include "tests/inspector/ui/InspectorTestSupport.h"
 
-#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 
 #include <deque>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -124,12 +122,6 @@ protected:
         Inspector().ShowWindow();
         Inspector().GetWindowRef()->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(Inspector().GetWindowRef()));
-    }
-    // The inspector as shown, saved as a test artefact in the working directory.
-    void SaveShot(const char* fileName)
-    {
-        const QImage shot = Inspector().GetWindowRef()->grab().toImage();
-        shot.save(QString::fromStdString((std::filesystem::current_path() / fileName).string()), "PNG");
     }
     // Gives the field the focus, replaces its text as typing would, and presses
     // Return, which makes the inspector take the focus away and so commit.

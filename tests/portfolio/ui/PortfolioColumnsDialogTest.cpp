@@ -22,8 +22,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 class PortfolioColumnsDialogTest : public test::PortfolioWindowFixture
@@ -122,9 +121,8 @@ TEST_F(PortfolioColumnsDialogTest, EditingAQuoteColumnWithASpecifiedDateShowsThe
     EXPECT_FALSE(Control(1512)->isHidden());
     EXPECT_EQ(Text(1512), BDate(3793305600u).Format().ToUTF8());
     // A screenshot of the Quote pane, kept for a look.
-    const char* artefacts = std::getenv("VEXIL_TEST_ARTEFACTS");
-    const std::string folder = artefacts != nullptr ? artefacts : ::testing::TempDir();
-    Sheet()->GetWindowRef()->grab().save(QString::fromStdString(folder + "/portfolio-columns-quote.png"));
+    Sheet()->GetWindowRef()->grab().save(
+        QString::fromStdString(Environment().ArtefactFile("portfolio-columns-quote.png").string()));
     mWindow->ChildSheetCancel();
 }
 
@@ -181,3 +179,4 @@ TEST_F(PortfolioColumnsDialogTest, LengthFieldTakesFiveDigitsOnlyCandlestickHasN
 }
 
 } // namespace
+} // namespace vexil::test

@@ -14,8 +14,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 class PortfolioFormatDialogTest : public test::PortfolioWindowFixture
@@ -92,3 +91,4 @@ TEST_F(PortfolioFormatDialogTest, CancelAfterCollapsingKeepsTheCollapsedState)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -9,8 +9,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 class PortfolioPrintingTest : public test::PortfolioWindowFixture
@@ -100,3 +99,4 @@ TEST_F(PortfolioPrintingTest, SummaryRowsPrintEvenWhenTheScreenBlanksThem)
 }
 
 } // namespace
+} // namespace vexil::test

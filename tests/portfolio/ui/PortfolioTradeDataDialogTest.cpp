@@ -23,8 +23,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 class PortfolioTradeDataDialogTest : public test::PortfolioWindowFixture
@@ -109,9 +108,8 @@ TEST_F(PortfolioTradeDataDialogTest, AnUnsoldTradeStartsOnTheSalesDate)
     EXPECT_EQ(mWindow->GetChildSheet()->GetWindowBounds(33).right - mWindow->GetChildSheet()->GetWindowBounds(33).left,
               595);
     EXPECT_EQ(Text(1301), "Untitled:");
-    const char* artefacts = std::getenv("VEXIL_TEST_ARTEFACTS");
-    const std::string folder = artefacts != nullptr ? artefacts : ::testing::TempDir();
-    sheet->GetWindowRef()->grab().save(QString::fromStdString(folder + "/portfolio-trade-data-expanded.png"));
+    sheet->GetWindowRef()->grab().save(
+        QString::fromStdString(Environment().ArtefactFile("portfolio-trade-data-expanded.png").string()));
     Type(1450, "note");
     sheet->ToggleExpandedPart();
     EXPECT_EQ(mWindow->GetChildSheet()->GetWindowBounds(33).right - mWindow->GetChildSheet()->GetWindowBounds(33).left,
@@ -175,3 +173,4 @@ TEST_F(PortfolioTradeDataDialogTest, KeyQAsksForTheSelectedRowsQuotes)
 }
 
 } // namespace
+} // namespace vexil::test

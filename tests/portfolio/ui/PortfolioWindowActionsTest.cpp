@@ -26,8 +26,7 @@
 #include <algorithm>
 #include <set>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 CTickerID ActionTicker(const char* text)
@@ -408,3 +407,4 @@ TEST_F(PortfolioActionsTest, PasteOfCopiedRowsAndOfText)
 }
 
 } // namespace
+} // namespace vexil::test

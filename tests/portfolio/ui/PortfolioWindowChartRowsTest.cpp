@@ -7,8 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 class PortfolioWindowChartRowsTest : public test::PortfolioWindowFixture
@@ -33,3 +32,4 @@ TEST_F(PortfolioWindowChartRowsTest, OpenWindowsAreListedWithTheirRowsInOrder)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -22,8 +22,7 @@
 
 #include <set>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 constexpr uint32_t kColA = FourCharCode("COLA");
@@ -384,3 +383,4 @@ TEST_F(PortfolioCommandsTest, SaveViewSheetWritesAViewTheViewsMenuBringsBack)
 }
 
 } // namespace
+} // namespace vexil::test

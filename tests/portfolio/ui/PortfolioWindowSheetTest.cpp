@@ -14,9 +14,8 @@
 
 #include <map>
 
+namespace vexil::test {
 namespace {
-
-using namespace vexil;
 
 CTickerID Ticker(const char* text, int16_t type = 1)
 {
@@ -283,3 +282,4 @@ TEST(PortfolioRowSorter, CaseIgnoredForTexts)
 }
 
 } // namespace
+} // namespace vexil::test

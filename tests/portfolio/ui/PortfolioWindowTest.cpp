@@ -27,8 +27,8 @@
 #include <thread>
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
+namespace vexil::test {
 namespace {
 
 class PortfolioWindowTest : public test::PortfolioWindowFixture
@@ -199,9 +199,7 @@ TEST_F(PortfolioWindowTest, Screenshot)
     widget->resize(640, 240);
     const QImage shot = widget->grab().toImage();
     EXPECT_FALSE(shot.isNull());
-    const char* dir = std::getenv("VEXIL_TEST_ARTEFACTS");
-    const fs::path out = fs::path(dir != nullptr ? dir : fs::temp_directory_path().string()) / "portfolio-window.png";
-    EXPECT_TRUE(shot.save(QString::fromStdString(out.string())));
+    EXPECT_TRUE(shot.save(QString::fromStdString(Environment().ArtefactFile("portfolio-window.png").string())));
 }
 
 } // namespace
@@ -278,3 +276,4 @@ TEST_F(PortfolioWindowTest, ACustomIndicatorChangeRecomputesTheDocumentColumnsOn
 }
 
 } // namespace
+} // namespace vexil::test

@@ -268,8 +268,7 @@ TEST_F(EditorWindowTest, ScreenshotOfTheHolidaysWindowWithTwoFilesAndASelection)
     window.GetItems().SelectItem(window.GetItems().GetItemID(1), false);
     QWidget* widget = window.GetWindowRef();
     widget->resize(480, 376);
-    // Kept beside the test binary for a look after the run.
-    const std::filesystem::path shot = std::filesystem::current_path() / "holidays-window.png";
+    const std::filesystem::path shot = Environment().ArtefactFile("holidays-window.png");
     const QImage image = widget->grab().toImage();
     ASSERT_TRUE(image.save(QString::fromStdString(shot.string()), "PNG"));
     EXPECT_EQ(image.width(), 480);

@@ -407,8 +407,7 @@ TEST_F(VadovuRurozeWindowTest, ScreenshotOverFortyTickers)
     EXPECT_EQ("40 items, 2 selected.", window.GetStatus().GetText().ToUTF8());
     // The list lays out its scroll bars on the next turn of the loop.
     QApplication::processEvents();
-    // Kept beside the test binary for a look after the run.
-    const std::filesystem::path shot = std::filesystem::current_path() / "vadovururoze-window.png";
+    const std::filesystem::path shot = Environment().ArtefactFile("vadovururoze-window.png");
     const QImage image = widget->grab().toImage();
     ASSERT_TRUE(image.save(QString::fromStdString(shot.string()), "PNG"));
     EXPECT_EQ(widget->width(), image.width());

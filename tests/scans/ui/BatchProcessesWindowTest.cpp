@@ -32,8 +32,7 @@
 #include <thread>
 #include <vector>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 uint32_t Day(int day)
@@ -455,3 +454,4 @@ TEST_F(BatchProcessesWindowTest, AdjustPanelShowsOHLCAndTheAmountAsStored)
 }
 
 } // namespace
+} // namespace vexil::test

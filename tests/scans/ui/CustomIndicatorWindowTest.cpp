@@ -25,8 +25,8 @@
 #include <string>
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
+namespace vexil::test {
 namespace {
 
 std::string ReadBytes(const fs::path& file)
@@ -360,3 +360,4 @@ TEST_F(CustomIndicatorWindowTest, DeletedFileClosesOnlyAnUnmodifiedWindow)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -37,8 +37,8 @@
 #include <thread>
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
+namespace vexil::test {
 namespace {
 
 BDate Jan(int32_t day)
@@ -241,7 +241,7 @@ TEST_F(DatabaseScanWindowTest, ARunFinishesShowsCountsAndOpensTheHits)
     EXPECT_EQ(mPortfolioTickers[0].GetTicker().ToUTF8(), "AAA");
     EXPECT_EQ(mPortfolioTitle, "Database Scan Hits");
 
-    const auto shot = std::filesystem::current_path() / "database-scan.png";
+    const auto shot = Environment().ArtefactFile("database-scan.png");
     EXPECT_TRUE(window->GetWindowRef()->grab().save(QString::fromStdString(shot.string()), "PNG"));
 
     Command(window, FourCharCode("ClrR"));
@@ -451,3 +451,4 @@ TEST_F(DatabaseScanWindowTest, SaveAsOffersTheScanFoldersOnly)
 }
 
 } // namespace
+} // namespace vexil::test

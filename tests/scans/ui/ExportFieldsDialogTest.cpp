@@ -11,8 +11,7 @@
 
 #include <optional>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 class ExportFieldsDialogTest : public test::SheetTest
@@ -68,3 +67,4 @@ TEST_F(ExportFieldsDialogTest, CancelChangesNothing)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -17,8 +17,7 @@
 #include <string>
 #include <vector>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 class FunctionLibraryWindowTest : public test::FormulaWindowTest
@@ -240,3 +239,4 @@ TEST_F(FunctionLibraryWindowTest, ClosingKeepsCategoryNamesSortRowAndScroll)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -21,7 +21,8 @@
 #include <string>
 #include <thread>
 
-using namespace vexil;
+namespace vexil::test {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -261,3 +262,4 @@ TEST_F(ProgressWindowTest, AFirstExcludedTickerIsBestAndWorstAtZero)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -13,8 +13,7 @@
 #include <iterator>
 #include <optional>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 class ResultsFormatDialogTest : public test::SheetTest
@@ -114,3 +113,4 @@ TEST_F(ResultsFormatDialogTest, CancelAnswersNothing)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -45,7 +45,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using namespace vexil;
+namespace vexil::test {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -434,7 +435,7 @@ TEST_F(ResultsWindowTest, ScreenshotOfATradeListing)
     const QImage image = window->GetWindowRef()->grab().toImage();
     EXPECT_EQ(image.width(), 636);
     // Kept beside the test run for people to look at.
-    EXPECT_TRUE(image.save(QStringLiteral("system-test-results-trade-listing.png"), "PNG"));
+    EXPECT_TRUE(image.save(QString::fromStdString(Environment().ArtefactFile("system-test-results-trade-listing.png").string()), "PNG"));
 }
 
 TEST_F(ResultsWindowTest, ClicksOnAndBelowTheTotalsRowAreConsumed)
@@ -618,3 +619,4 @@ TEST_F(ResultsWindowTest, TheTotalsBandRunsOnRightOfTheLastColumn)
 }
 
 } // namespace
+} // namespace vexil::test

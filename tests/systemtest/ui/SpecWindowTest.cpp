@@ -34,8 +34,8 @@
 #include <string>
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
+namespace vexil::test {
 namespace {
 
 class SpecWindowTest : public test::SystemTestTest
@@ -445,3 +445,4 @@ TEST_F(SpecWindowTest, ChosenTickersReplaceTheBatch)
 }
 
 } // namespace
+} // namespace vexil::test

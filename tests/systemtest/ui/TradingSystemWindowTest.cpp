@@ -37,8 +37,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
+namespace vexil::test {
 namespace {
 
 class TradingSystemWindowTest : public test::FormulaWindowTest
@@ -557,8 +557,9 @@ TEST_F(TradingSystemWindowTest, ScreenshotOfARuleInError)
     const QImage image = window->GetWindowRef()->grab().toImage();
     EXPECT_EQ(image.width(), 595);
     // Kept beside the test run for people to look at.
-    EXPECT_TRUE(image.save(QStringLiteral("trading-system-rule-in-error.png"), "PNG"));
+    EXPECT_TRUE(image.save(QString::fromStdString(Environment().ArtefactFile("trading-system-rule-in-error.png").string()), "PNG"));
     EXPECT_EQ(Child<QLabel>(window, "statusText")->text().toStdString().rfind("Syntax Error: ", 0), 0u);
 }
 
 } // namespace
+} // namespace vexil::test

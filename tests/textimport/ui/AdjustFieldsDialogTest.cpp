@@ -12,8 +12,7 @@
 
 #include <optional>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 class AdjustFieldsDialogTest : public test::SheetTest
@@ -88,3 +87,4 @@ TEST_F(AdjustFieldsDialogTest, OKWaitsWhileADivisorRoundsToZero)
 }
 
 } // namespace
+} // namespace vexil::test

@@ -220,10 +220,9 @@ TEST_F(DocumentWindowTest, ScreenshotsOfTheDocumentAndResultsWindows)
     ASSERT_TRUE(resources.Found()) << "the build's app/resources folder holds no icons";
     CUTIDocumentWindow* window = Open("doc.txt", "AAA,03/04/2024,1,2,0.5,1.5,100\nAAA,03/05/2024,1,2,0.5,1.5,100\n");
     const WindowRef platform = window->GetWindowRef();
-    // Kept beside the test binary for a look after the run.
-    const auto save = [platform](const char* name) {
+    const auto save = [this, platform](const char* name) {
         const QImage image = platform->grab().toImage();
-        EXPECT_TRUE(image.save(QString::fromStdString((std::filesystem::current_path() / name).string()), "PNG"));
+        EXPECT_TRUE(image.save(QString::fromStdString(Environment().ArtefactFile(name).string()), "PNG"));
         return image;
     };
     EXPECT_EQ(save("import-document-window.png").width(), 673);

@@ -7,8 +7,7 @@
 
 #include <QToolButton>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 using FieldsButtonTest = test::SheetTest;
@@ -37,3 +36,4 @@ TEST_F(FieldsButtonTest, AnIgnoredColumnIsShadedAlsoWhenActive)
 }
 
 } // namespace
+} // namespace vexil::test

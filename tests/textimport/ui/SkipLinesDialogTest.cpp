@@ -15,8 +15,7 @@
 
 #include <optional>
 
-using namespace vexil;
-
+namespace vexil::test {
 namespace {
 
 class SkipLinesDialogTest : public test::SheetTest
@@ -191,3 +190,4 @@ TEST_F(SkipLinesDialogTest, TheContextMenuAddsAndDeletesRules)
 }
 
 } // namespace
+} // namespace vexil::test
