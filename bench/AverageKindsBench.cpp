@@ -8,7 +8,9 @@
 //   HandLines/NAME  the input read from the 56-byte quote lines and each result
 //                   written as a whole 56-byte line (the floor of any kind that
 //                   writes result lines).
-// The counter "per_bar" is the time per bar; read ratios within one run.
+// The counter "per_bar" is the time per bar; read ratios within one run. On a loaded
+// machine run with --benchmark_repetitions and read the "min" rows: the mean there
+// mostly measures the other processes.
 
 #include <benchmark/benchmark.h>
 
@@ -442,20 +444,28 @@ void RunLinesHand(benchmark::State& state)
     vexil::bench::SetPerBar(state, state.range(0));
 }
 
+// The fastest of the repetitions, beside Google Benchmark's mean and median.
+benchmark::internal::Benchmark* WithMinimum(benchmark::internal::Benchmark* registered)
+{
+    return registered->ComputeStatistics("min", [](const std::vector<double>& v) {
+        return *std::min_element(v.begin(), v.end());
+    });
+}
+
 template <class Hand>
 void RegisterAverageKind(const std::string& name, const std::shared_ptr<CIndicatorSpec>& spec, int32_t bars)
 {
-    benchmark::RegisterBenchmark(("Recalc/" + name).c_str(),
+    WithMinimum(benchmark::RegisterBenchmark(("Recalc/" + name).c_str(),
                                  [spec](benchmark::State& state) {
                                      const int32_t count = int32_t(state.range(0));
                                      vexil::bench::RunRecalculations(state, *spec, vexil::bench::BarsOf(count));
-                                 })
+                                 }))
         ->Arg(bars)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("Hand/" + name).c_str(), &RunColumnsHand<Hand>)
+    WithMinimum(benchmark::RegisterBenchmark(("Hand/" + name).c_str(), &RunColumnsHand<Hand>))
         ->Arg(bars)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("HandLines/" + name).c_str(), &RunLinesHand<Hand>)
+    WithMinimum(benchmark::RegisterBenchmark(("HandLines/" + name).c_str(), &RunLinesHand<Hand>))
         ->Arg(bars)
         ->Unit(benchmark::kMicrosecond);
 }

@@ -127,6 +127,22 @@ inline CQuoteLineRec DatedLine(uint32_t date)
     return line;
 }
 
+// Writes a whole result line field by field straight into its place: a line built
+// on the stack and copied whole makes the processor forward 8-byte stores into wider
+// loads, which stalls every line.
+inline void PutLine(CQuoteLineRec& line, uint32_t date, double open, double high, double low, double close,
+                    double volume, double openInterest)
+{
+    line.date = date;
+    line.secondWord = 0;
+    line.open.SetScaled(open);
+    line.high.SetScaled(high);
+    line.low.SetScaled(low);
+    line.close.SetScaled(close);
+    line.volume.SetScaled(volume);
+    line.openInterest.SetScaled(openInterest);
+}
+
 // Writes the lines from..to - 1 as dated lines of the input's dates.
 inline void WriteDatedLines(const CQuoteLineRec* in, CQuoteLineRec* out, int64_t from, int64_t to)
 {
@@ -341,6 +357,260 @@ private:
     int32_t mUsed = 0;
     double mSum = 0.0;
     double mAverage = 0.0;
+};
+
+// The scaled price of one member of the quote lines, read where it lies.
+struct MemberValues
+{
+    const CQuoteLineRec* lines;
+    kernel::FieldMember member;
+
+    double operator()(int64_t i) const { return (lines[i].*member).GetScaled(); }
+};
+
+// The quote member of a price code that names one of the six stored prices; null for
+// the derived prices (median, typical, change...) and unknown codes.
+inline kernel::FieldMember MemberOfPriceCode(int32_t code)
+{
+    switch (code)
+    {
+    case 1: return &CQuoteLineRec::open;
+    case 2: return &CQuoteLineRec::high;
+    case 3: return &CQuoteLineRec::low;
+    case 4: return &CQuoteLineRec::close;
+    case 5: return &CQuoteLineRec::volume;
+    case 6: return &CQuoteLineRec::openInterest;
+    default: return nullptr;
+    }
+}
+
+// Whether a value is left out of a window: it rounds to 0 and zeros are missing.
+inline bool MissingValue(double scaled, bool zeroIsMissing) { return zeroIsMissing && RoundsToZero(scaled); }
+// Whether a value is too large (or not a number) for a running sum.
+inline bool LargeValue(double scaled) { return !(std::fabs(scaled) < kernel::kLargeScaled); }
+
+// Adds to a compensated sum exactly as NeumaierSum::Add, with a select instead of a
+// branch that random data would mispredict every other line.
+inline void AddCompensated(kernel::NeumaierSum& s, double value)
+{
+    const double t = s.sum + value;
+    const bool sumLarger = std::fabs(s.sum) >= std::fabs(value);
+    const double larger = sumLarger ? s.sum : value;
+    const double smaller = sumLarger ? value : s.sum;
+    s.compensation += (larger - t) + smaller;
+    s.sum = t;
+}
+
+// The simple moving average of values(lo..hi) over windows of n (n >= 2), worked
+// out step for step as the simple moving average kernel works it out over a series:
+// emit(i, average) for every i of lo..hi in order, 0 before the first full window.
+// Missing values leave the count and keep the running sum; a window holding a large
+// value (or every window while an ExactWindowsScope lives) is summed in full; the
+// running sum is summed afresh every kResumInterval slides, because rounding left by
+// values that slid out would otherwise pile up. values(j) is read again as j leaves
+// the window. Windows without missing or large values slide in a loop of their own
+// that keeps the sums in registers and needs no count.
+template <bool ZeroIsMissing, class Values, class Emit>
+void SlideSimpleAverageOf(const Values& values, int64_t n, int64_t lo, int64_t hi, Emit&& emit)
+{
+    const bool exact = kernel::ExactWindowsScope::IsActive();
+    const int64_t full = lo + n - 1;
+    int64_t held = 0, missing = 0, count = 0, slides = 0;
+    bool current = false;
+    kernel::NeumaierSum sum;
+    int64_t i = lo;
+    for (; i <= std::min(full - 1, hi); ++i)
+    {
+        const double value = values(i);
+        held += LargeValue(value);
+        missing += MissingValue(value, ZeroIsMissing);
+        emit(i, 0.0);
+    }
+    const double length = double(n);
+    while (i <= hi)
+    {
+        const double added = values(i);
+        const bool leaves = i - n >= lo;
+        const double dropped = leaves ? values(i - n) : 0.0;
+        const bool addedMissing = MissingValue(added, ZeroIsMissing);
+        const bool droppedMissing = leaves && MissingValue(dropped, ZeroIsMissing);
+        held += int64_t(LargeValue(added)) - int64_t(leaves && LargeValue(dropped));
+        missing += int64_t(addedMissing) - int64_t(droppedMissing);
+        if (exact || held > 0)
+        {
+            double exactSum = 0.0;
+            int64_t used = 0;
+            for (int64_t j = i - n + 1; j <= i; ++j)
+            {
+                const double value = values(j);
+                if (MissingValue(value, ZeroIsMissing))
+                    continue;
+                exactSum += value;
+                ++used;
+            }
+            emit(i, used > 0 ? exactSum / double(used) : 0.0);
+            current = false;
+            ++i;
+            continue;
+        }
+        if (current && slides < kernel::kResumInterval)
+        {
+            // Adding 0 leaves a compensated sum exactly as it was: the same as skipping.
+            AddCompensated(sum, droppedMissing ? 0.0 : -dropped);
+            AddCompensated(sum, addedMissing ? 0.0 : added);
+            count += int64_t(!addedMissing) - int64_t(!droppedMissing);
+            ++slides;
+        }
+        else
+        {
+            sum.Reset();
+            count = 0;
+            for (int64_t j = i - n + 1; j <= i; ++j)
+            {
+                const double value = values(j);
+                if (MissingValue(value, ZeroIsMissing))
+                    continue;
+                AddCompensated(sum, value);
+                ++count;
+            }
+            current = true;
+            slides = 0;
+        }
+        emit(i, count != 0 ? sum.Get() / double(count) : 0.0);
+        ++i;
+        if (missing > 0)
+            continue;
+        // The window holds n usable values: slide on while the next one is usable too.
+        const int64_t stop = std::min(hi, i - 1 + (kernel::kResumInterval - slides));
+        const int64_t start = i;
+        kernel::NeumaierSum running = sum;
+        for (; i <= stop; ++i)
+        {
+            const double value = values(i);
+            if (LargeValue(value) || MissingValue(value, ZeroIsMissing))
+                break;
+            AddCompensated(running, -values(i - n));
+            AddCompensated(running, value);
+            emit(i, running.Get() / length);
+        }
+        sum = running;
+        slides += i - start;
+    }
+}
+template <class Values, class Emit>
+void SlideSimpleAverage(const Values& values, int64_t n, int64_t lo, int64_t hi, bool zeroIsMissing, Emit&& emit)
+{
+    if (zeroIsMissing)
+        SlideSimpleAverageOf<true>(values, n, lo, hi, emit);
+    else
+        SlideSimpleAverageOf<false>(values, n, lo, hi, emit);
+}
+
+// The linearly weighted moving average of values(lo..hi) over windows of n (n >= 2),
+// step for step as the weighted moving average kernel, emitted like the simple one:
+// weight n for the newest value down to 1, running sums of sum(y) and sum(x y) for the
+// window's places x, summed afresh every kResumInterval slides for the same reason,
+// and windows holding a missing or large value (or every window while an
+// ExactWindowsScope lives) summed in full.
+template <bool ZeroIsMissing, class Values, class Emit>
+void SlideWeightedAverageOf(const Values& values, int64_t n, int64_t lo, int64_t hi, Emit&& emit)
+{
+    const bool exact = kernel::ExactWindowsScope::IsActive();
+    const auto needsExact = [](double value) { return MissingValue(value, ZeroIsMissing) || LargeValue(value); };
+    double weights = 0.0;
+    for (double weight = double(n); weight >= 1.0; weight -= 1.0)
+        weights += weight;
+    const int64_t full = lo + n - 1;
+    int64_t special = 0;   // missing and large values in the window
+    int64_t i = lo;
+    for (; i <= std::min(full - 1, hi); ++i)
+    {
+        special += needsExact(values(i));
+        emit(i, 0.0);
+    }
+    const double last = double(n) - 1.0;
+    kernel::NeumaierSum total, moment;
+    while (i <= hi)
+    {
+        const bool leaves = i - n >= lo;
+        special += int64_t(needsExact(values(i))) - int64_t(leaves && needsExact(values(i - n)));
+        if (exact || special > 0)
+        {
+            double sum = 0.0, used = 0.0, weight = double(n);
+            for (int64_t j = i; j > i - n; --j, weight -= 1.0)
+            {
+                const double value = values(j);
+                if (MissingValue(value, ZeroIsMissing))
+                    continue;
+                sum += value * weight;
+                used += weight;
+            }
+            // A window without a usable value has no average: 0, not a division by zero.
+            emit(i, used != 0.0 ? sum / used : 0.0);
+            ++i;
+            continue;
+        }
+        total.Reset();
+        moment.Reset();
+        double x = 0.0;
+        for (int64_t j = i - n + 1; j <= i; ++j, x += 1.0)
+        {
+            const double value = values(j);
+            AddCompensated(total, value);
+            AddCompensated(moment, x * value);
+        }
+        emit(i, (moment.Get() + total.Get()) / weights);
+        ++i;
+        // Up to kResumInterval slides while the window stays free of special values.
+        const int64_t stop = std::min(hi, i - 1 + kernel::kResumInterval);
+        for (; i <= stop; ++i)
+        {
+            const double added = values(i);
+            if (needsExact(added))
+                break;
+            const double dropped = values(i - n);
+            // The dropped value had x = 0; taking the old total off moves the rest down.
+            AddCompensated(moment, -total.Get());
+            AddCompensated(moment, dropped);
+            AddCompensated(moment, last * added);
+            AddCompensated(total, -dropped);
+            AddCompensated(total, added);
+            emit(i, (moment.Get() + total.Get()) / weights);
+        }
+    }
+}
+template <class Values, class Emit>
+void SlideWeightedAverage(const Values& values, int64_t n, int64_t lo, int64_t hi, bool zeroIsMissing, Emit&& emit)
+{
+    if (zeroIsMissing)
+        SlideWeightedAverageOf<true>(values, n, lo, hi, emit);
+    else
+        SlideWeightedAverageOf<false>(values, n, lo, hi, emit);
+}
+
+// The value shift of a kind's shift record: p + amount in points, otherwise
+// p x (100 + amount) / 100, in BPrice's arithmetic; nothing at all for an amount that
+// rounds to 0.
+struct ValueShift
+{
+    bool active;
+    bool points;
+    double amount;
+    double percent;
+
+    ValueShift(BPrice shift, int32_t unit)
+        : active(!RoundsToZero(shift.GetScaled())),
+          points(unit == 2),
+          amount(shift.GetScaled()),
+          percent(100.0 * BPrice::kScale + shift.GetScaled())
+    {
+    }
+    double Apply(double scaled) const
+    {
+        if (!active)
+            return scaled;
+        return points ? scaled + amount : scaled * percent / BPrice::kScale / 100.0;
+    }
 };
 
 // The input's lines as they are, with its range, flag and periodicity: the result of
