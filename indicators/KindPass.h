@@ -154,6 +154,48 @@ inline void WriteDatedLines(const CQuoteLineRec* in, CQuoteLineRec* out, int64_t
 
 namespace vexil::kinds {
 
+// The scaled price of one member of the quote lines, read where it lies.
+struct MemberValues
+{
+    const CQuoteLineRec* lines;
+    kernel::FieldMember member;
+
+    double operator()(int64_t i) const { return (lines[i].*member).GetScaled(); }
+};
+
+// The quote member of a price code that names one of the six stored prices; null for
+// the derived prices (median, typical, change...) and unknown codes.
+inline kernel::FieldMember MemberOfPriceCode(int32_t code)
+{
+    switch (code)
+    {
+    case 1: return &CQuoteLineRec::open;
+    case 2: return &CQuoteLineRec::high;
+    case 3: return &CQuoteLineRec::low;
+    case 4: return &CQuoteLineRec::close;
+    case 5: return &CQuoteLineRec::volume;
+    case 6: return &CQuoteLineRec::openInterest;
+    default: return nullptr;
+    }
+}
+
+// Whether a value is left out of a window: it rounds to 0 and zeros are missing.
+inline bool MissingValue(double scaled, bool zeroIsMissing) { return zeroIsMissing && RoundsToZero(scaled); }
+// Whether a value is too large (or not a number) for a running sum.
+inline bool LargeValue(double scaled) { return !(std::fabs(scaled) < kernel::kLargeScaled); }
+
+// Adds to a compensated sum exactly as NeumaierSum::Add, with a select instead of a
+// branch that random data would mispredict every other line.
+inline void AddCompensated(kernel::NeumaierSum& s, double value)
+{
+    const double t = s.sum + value;
+    const bool sumLarger = std::fabs(s.sum) >= std::fabs(value);
+    const double larger = sumLarger ? s.sum : value;
+    const double smaller = sumLarger ? value : s.sum;
+    s.compensation += (larger - t) + smaller;
+    s.sum = t;
+}
+
 // The highest and lowest usable price of a window of lines slid one line at a time,
 // in constant time per line: each side keeps, in a ring, the lines that can still
 // become its extreme, the extreme in front. A line's usable high is the larger of
@@ -250,23 +292,43 @@ private:
 // simple moving average works it out over a series without missing values: a
 // compensated running sum summed afresh every kResumInterval slides, and a window
 // that holds a large value (or NaN) summed in full on its own, as is every window
-// while an ExactWindowsScope lives.
+// while an ExactWindowsScope lives. A push into a running window free of large values
+// takes a short path that the compiler keeps inline with the sums in registers.
 class WindowAverage
 {
 public:
-    explicit WindowAverage(int64_t n) : mN(n), mRing(size_t(n)), mExact(kernel::ExactWindowsScope::IsActive()) {}
+    explicit WindowAverage(int64_t n)
+        : mN(n), mStorage(size_t(n)), mRing(mStorage.data()), mExact(kernel::ExactWindowsScope::IsActive())
+    {
+    }
 
     // Takes in value; the average of the window it completes, or 0 while the window is
     // not yet full.
     double Push(double value)
     {
         const double dropped = mRing[mSlot];
-        const bool full = mPushed >= mN;
-        mHeld += Large(value);
-        if (full)
-            mHeld -= Large(dropped);
         mRing[mSlot] = value;
-        mSlot = mSlot + 1 == size_t(mN) ? 0 : mSlot + 1;
+        mSlot = mSlot + 1 == mN ? 0 : mSlot + 1;
+        if (mFastLeft > 0 && !LargeValue(value))
+        {
+            // Full, running and free of large values, so the dropped value was not large.
+            --mFastLeft;
+            AddCompensated(mSum, -dropped);
+            AddCompensated(mSum, value);
+            return mSum.Get() / double(mN);
+        }
+        return Settle(value, dropped);
+    }
+
+private:
+    double Settle(double value, double dropped)
+    {
+        mSlides += mFastGranted - mFastLeft;
+        mFastGranted = mFastLeft = 0;
+        const bool full = mPushed >= mN;
+        mHeld += LargeValue(value);
+        if (full)
+            mHeld -= LargeValue(dropped);
         ++mPushed;
         if (mPushed < mN)
             return 0.0;
@@ -274,38 +336,39 @@ public:
         {
             // The ring from the oldest value (now at mSlot) to the newest, in plain sums.
             double sum = 0.0;
-            for (size_t k = 0; k < size_t(mN); ++k)
-                sum += mRing[(mSlot + k) % size_t(mN)];
+            for (int64_t k = 0; k < mN; ++k)
+                sum += mRing[(mSlot + k) % mN];
             mCurrent = false;
             return sum / double(mN);
         }
         if (mCurrent && full && mSlides < kernel::kResumInterval)
         {
-            mSum.Add(-dropped);
-            mSum.Add(value);
+            AddCompensated(mSum, -dropped);
+            AddCompensated(mSum, value);
             ++mSlides;
         }
         else
         {
             mSum.Reset();
-            for (size_t k = 0; k < size_t(mN); ++k)
-                mSum.Add(mRing[(mSlot + k) % size_t(mN)]);
+            for (int64_t k = 0; k < mN; ++k)
+                AddCompensated(mSum, mRing[(mSlot + k) % mN]);
             mCurrent = true;
             mSlides = 0;
         }
+        mFastGranted = mFastLeft = kernel::kResumInterval - mSlides;
         return mSum.Get() / double(mN);
     }
 
-private:
-    static bool Large(double value) { return !(std::fabs(value) < kernel::kLargeScaled); }
-
     int64_t mN;
-    std::vector<double> mRing;
+    std::vector<double> mStorage;
+    double* mRing;
     bool mExact;
-    size_t mSlot = 0;
+    int64_t mSlot = 0;
     int64_t mPushed = 0;
     int64_t mHeld = 0;
     int64_t mSlides = 0;
+    int64_t mFastGranted = 0;   // fast slides allowed when last settled
+    int64_t mFastLeft = 0;
     bool mCurrent = false;
     kernel::NeumaierSum mSum;
 };
@@ -358,48 +421,6 @@ private:
     double mSum = 0.0;
     double mAverage = 0.0;
 };
-
-// The scaled price of one member of the quote lines, read where it lies.
-struct MemberValues
-{
-    const CQuoteLineRec* lines;
-    kernel::FieldMember member;
-
-    double operator()(int64_t i) const { return (lines[i].*member).GetScaled(); }
-};
-
-// The quote member of a price code that names one of the six stored prices; null for
-// the derived prices (median, typical, change...) and unknown codes.
-inline kernel::FieldMember MemberOfPriceCode(int32_t code)
-{
-    switch (code)
-    {
-    case 1: return &CQuoteLineRec::open;
-    case 2: return &CQuoteLineRec::high;
-    case 3: return &CQuoteLineRec::low;
-    case 4: return &CQuoteLineRec::close;
-    case 5: return &CQuoteLineRec::volume;
-    case 6: return &CQuoteLineRec::openInterest;
-    default: return nullptr;
-    }
-}
-
-// Whether a value is left out of a window: it rounds to 0 and zeros are missing.
-inline bool MissingValue(double scaled, bool zeroIsMissing) { return zeroIsMissing && RoundsToZero(scaled); }
-// Whether a value is too large (or not a number) for a running sum.
-inline bool LargeValue(double scaled) { return !(std::fabs(scaled) < kernel::kLargeScaled); }
-
-// Adds to a compensated sum exactly as NeumaierSum::Add, with a select instead of a
-// branch that random data would mispredict every other line.
-inline void AddCompensated(kernel::NeumaierSum& s, double value)
-{
-    const double t = s.sum + value;
-    const bool sumLarger = std::fabs(s.sum) >= std::fabs(value);
-    const double larger = sumLarger ? s.sum : value;
-    const double smaller = sumLarger ? value : s.sum;
-    s.compensation += (larger - t) + smaller;
-    s.sum = t;
-}
 
 // The simple moving average of values(lo..hi) over windows of n (n >= 2), worked
 // out step for step as the simple moving average kernel works it out over a series:
