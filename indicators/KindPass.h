@@ -609,6 +609,115 @@ void SlideWeightedAverage(const Values& values, int64_t n, int64_t lo, int64_t h
         SlideWeightedAverageOf<false>(values, n, lo, hi, emit);
 }
 
+// The population standard deviation of values(lo..hi) over windows of n (n >= 2)
+// around a given mean (the simple moving average), step for step as the moving
+// standard deviation kernel: the window's own mean and sum of squared deviations slid
+// with Welford's update, summed afresh every kResumInterval slides and whenever the
+// squares fall to a small share of their peak (a flat stretch after a lively one,
+// where their rounding would read as a deviation of whole units); windows holding a
+// missing or large value (or every window while an ExactWindowsScope lives) are
+// summed in full around the given mean. Next is called for lo, lo + 1, ... in turn.
+template <class Values>
+class RunningDeviation
+{
+public:
+    RunningDeviation(const Values& values, int64_t n, int64_t lo, bool zeroIsMissing)
+        : mValues(values),
+          mN(n),
+          mLength(double(n)),
+          mLo(lo),
+          mFull(lo + n - 1),
+          mZeroIsMissing(zeroIsMissing),
+          mExact(kernel::ExactWindowsScope::IsActive())
+    {
+    }
+
+    // The deviation of the window ending at i around mean; 0 before the first full one.
+    double Next(int64_t i, double mean)
+    {
+        const double added = mValues(i);
+        const bool leaves = i - mN >= mLo;
+        const double dropped = leaves ? mValues(i - mN) : 0.0;
+        mSpecial += int64_t(NeedsExact(added)) - int64_t(leaves && NeedsExact(dropped));
+        if (i < mFull)
+            return 0.0;
+        if (mExact || mSpecial > 0)
+        {
+            mCurrent = false;
+            return ExactDeviation(i, mean);
+        }
+        if (mCurrent && mSlides < kernel::kResumInterval)
+        {
+            const double before = mMean.Get();
+            AddCompensated(mMean, (added - dropped) / mLength);
+            AddCompensated(mSquares, (added - dropped) * ((added - mMean.Get()) + (dropped - before)));
+            mPeak = std::max(mPeak, mSquares.Get());
+            ++mSlides;
+            if (mSquares.Get() < mPeak * kCancelledShare)
+                Resum(i);
+        }
+        else
+        {
+            Resum(i);
+            mCurrent = true;
+        }
+        const double offset = mMean.Get() - mean;
+        return std::sqrt(std::max(mSquares.Get() + mLength * offset * offset, 0.0) / mLength);
+    }
+
+private:
+    // Squares below this share of their peak are summed afresh.
+    static constexpr double kCancelledShare = 1e-4;
+
+    bool NeedsExact(double value) const { return MissingValue(value, mZeroIsMissing) || LargeValue(value); }
+
+    void Resum(int64_t i)
+    {
+        kernel::NeumaierSum total;
+        for (int64_t j = i - mN + 1; j <= i; ++j)
+            AddCompensated(total, mValues(j));
+        mMean.Reset(total.Get() / mLength);
+        const double centre = mMean.Get();
+        mSquares.Reset();
+        for (int64_t j = i - mN + 1; j <= i; ++j)
+            AddCompensated(mSquares, (mValues(j) - centre) * (mValues(j) - centre));
+        mPeak = mSquares.Get();
+        mSlides = 0;
+    }
+
+    // Each square in BPrice's arithmetic, as the exact method squares them.
+    double ExactDeviation(int64_t i, double mean) const
+    {
+        double sum = 0.0;
+        int64_t count = 0;
+        for (int64_t j = i - mN + 1; j <= i; ++j)
+        {
+            const double value = mValues(j);
+            if (MissingValue(value, mZeroIsMissing))
+                continue;
+            const double deviation = std::fabs(value - mean);
+            sum += Times(deviation, deviation);
+            ++count;
+        }
+        if (count == 0)
+            return 0.0;
+        return std::sqrt(sum / double(count) / BPrice::kScale) * BPrice::kScale;
+    }
+
+    Values mValues;
+    int64_t mN;
+    double mLength;
+    int64_t mLo;
+    int64_t mFull;
+    bool mZeroIsMissing;
+    bool mExact;
+    int64_t mSpecial = 0;
+    int64_t mSlides = 0;
+    bool mCurrent = false;
+    kernel::NeumaierSum mMean, mSquares;
+    double mPeak = 0.0;
+};
+
 // The value shift of a kind's shift record: p + amount in points, otherwise
 // p x (100 + amount) / 100, in BPrice's arithmetic; nothing at all for an amount that
 // rounds to 0.
