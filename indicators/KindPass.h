@@ -718,6 +718,60 @@ private:
     double mPeak = 0.0;
 };
 
+// The common display-type step worked out a line at a time inside a kind's single
+// pass: above 2, an average of the kind's line (Close) into Volume from the line's
+// first value on; above 3 as well, line - average into Open Interest once the average
+// has started. It covers lines without missing values (the kinds clear the flag
+// first) and the simple and exponential averages; Covers says when.
+class DisplayStep
+{
+public:
+    DisplayStep(int32_t display, int32_t maLength, int32_t maType)
+        : mDisplay(display),
+          mLength(std::max(maLength, 2)),
+          mSimple(maType == 1),
+          mSimpleAverage(mSimple && display > 2 ? mLength : 2),
+          mExponential(mLength, maType == 9)
+    {
+    }
+
+    static bool Covers(int32_t display, int32_t maLength, int32_t maType)
+    {
+        return display <= 2 || (maLength >= 2 && (maType == 1 || maType == 2 || maType == 9));
+    }
+
+    // Moves output's range on as the step does; output's range must be the line's.
+    void Narrow(CIndicatorData& output)
+    {
+        mFirst = output.first;
+        if (mDisplay <= 2)
+            return;
+        mAverageFrom = AdvanceFirst(output, mLength - 1);
+        if (mDisplay > 3)
+            output.zeroIsMissing = 0;
+    }
+
+    // For each line i of the line's range in turn, its value: Volume and Open Interest.
+    void Next(int64_t i, double value, double& volume, double& openInterest)
+    {
+        volume = openInterest = 0.0;
+        if (mDisplay <= 2 || i < mFirst)
+            return;
+        volume = mSimple ? mSimpleAverage.Push(value) : mExponential.Push(value);
+        if (mDisplay > 3 && i >= mAverageFrom)
+            openInterest = value - volume;
+    }
+
+private:
+    int32_t mDisplay;
+    int32_t mLength;
+    bool mSimple;
+    WindowAverage mSimpleAverage;
+    ExponentialAverage mExponential;
+    int64_t mFirst = 0;
+    int64_t mAverageFrom = 0;
+};
+
 // The value shift of a kind's shift record: p + amount in points, otherwise
 // p x (100 + amount) / 100, in BPrice's arithmetic; nothing at all for an amount that
 // rounds to 0.
