@@ -422,6 +422,35 @@ private:
     double mAverage = 0.0;
 };
 
+// Values worked out line by line into a ring of the last ones: Enter(i) produces
+// line i's value (for each line in order before it is read; again is harmless);
+// reads reach back at most the ring's length less one.
+template <class Produce>
+struct RingValues
+{
+    double* ring;
+    int64_t mask;
+    Produce produce;
+
+    void Enter(int64_t i) const { ring[i & mask] = produce(i); }
+    double operator()(int64_t j) const { return ring[j & mask]; }
+};
+// The power of two that holds a window of n values and the one leaving it.
+inline size_t RingLength(int64_t n)
+{
+    size_t length = 4;
+    while (length < size_t(n) + 1)
+        length *= 2;
+    return length;
+}
+// Lets values that are worked out line by line produce line i before it is read.
+template <class Values>
+inline void EnterValue(const Values& values, int64_t i)
+{
+    if constexpr (requires { values.Enter(i); })
+        values.Enter(i);
+}
+
 // The simple moving average of values(lo..hi) over windows of n (n >= 2), worked
 // out step for step as the simple moving average kernel works it out over a series:
 // emit(i, average) for every i of lo..hi in order, 0 before the first full window.
@@ -429,8 +458,9 @@ private:
 // value (or every window while an ExactWindowsScope lives) is summed in full; the
 // running sum is summed afresh every kResumInterval slides, because rounding left by
 // values that slid out would otherwise pile up. values(j) is read again as j leaves
-// the window. Windows without missing or large values slide in a loop of their own
-// that keeps the sums in registers and needs no count.
+// the window (values that define Enter are told of each line first, maybe twice).
+// Windows without missing or large values slide in a loop of their own that keeps the
+// sums in registers and needs no count.
 template <bool ZeroIsMissing, class Values, class Emit>
 void SlideSimpleAverageOf(const Values& values, int64_t n, int64_t lo, int64_t hi, Emit&& emit)
 {
@@ -442,6 +472,7 @@ void SlideSimpleAverageOf(const Values& values, int64_t n, int64_t lo, int64_t h
     int64_t i = lo;
     for (; i <= std::min(full - 1, hi); ++i)
     {
+        EnterValue(values, i);
         const double value = values(i);
         held += LargeValue(value);
         missing += MissingValue(value, ZeroIsMissing);
@@ -450,6 +481,7 @@ void SlideSimpleAverageOf(const Values& values, int64_t n, int64_t lo, int64_t h
     const double length = double(n);
     while (i <= hi)
     {
+        EnterValue(values, i);
         const double added = values(i);
         const bool leaves = i - n >= lo;
         const double dropped = leaves ? values(i - n) : 0.0;
@@ -507,6 +539,7 @@ void SlideSimpleAverageOf(const Values& values, int64_t n, int64_t lo, int64_t h
         kernel::NeumaierSum running = sum;
         for (; i <= stop; ++i)
         {
+            EnterValue(values, i);
             const double value = values(i);
             if (LargeValue(value) || MissingValue(value, ZeroIsMissing))
                 break;
