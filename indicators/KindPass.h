@@ -560,20 +560,19 @@ void SlideSimpleAverage(const Values& values, int64_t n, int64_t lo, int64_t hi,
         SlideSimpleAverageOf<false>(values, n, lo, hi, emit);
 }
 
-// The linearly weighted moving average of values(lo..hi) over windows of n (n >= 2),
-// step for step as the weighted moving average kernel, emitted like the simple one:
-// weight n for the newest value down to 1, running sums of sum(y) and sum(x y) for the
-// window's places x, summed afresh every kResumInterval slides for the same reason,
-// and windows holding a missing or large value (or every window while an
-// ExactWindowsScope lives) summed in full.
-template <bool ZeroIsMissing, class Values, class Emit>
-void SlideWeightedAverageOf(const Values& values, int64_t n, int64_t lo, int64_t hi, Emit&& emit)
+// Running sums of a window of values(lo..hi) of n lines (n >= 2) with x the line's
+// place in it (0..n - 1), slid as the kernels slide them: sum(y) and sum(x y),
+// compensated and summed afresh every kResumInterval slides, because rounding left by
+// values that slid out would otherwise pile up. Windows holding a missing or large
+// value (or every window while an ExactWindowsScope lives) take exact(i) instead of
+// running(i, total, moment). emit(i, value) for every i in order, 0 before the first
+// full window.
+template <bool ZeroIsMissing, class Values, class Running, class Exact, class Emit>
+void SlideMomentsOf(const Values& values, int64_t n, int64_t lo, int64_t hi, Running&& running, Exact&& exact,
+                    Emit&& emit)
 {
-    const bool exact = kernel::ExactWindowsScope::IsActive();
+    const bool exactOnly = kernel::ExactWindowsScope::IsActive();
     const auto needsExact = [](double value) { return MissingValue(value, ZeroIsMissing) || LargeValue(value); };
-    double weights = 0.0;
-    for (double weight = double(n); weight >= 1.0; weight -= 1.0)
-        weights += weight;
     const int64_t full = lo + n - 1;
     int64_t special = 0;   // missing and large values in the window
     int64_t i = lo;
@@ -588,19 +587,9 @@ void SlideWeightedAverageOf(const Values& values, int64_t n, int64_t lo, int64_t
     {
         const bool leaves = i - n >= lo;
         special += int64_t(needsExact(values(i))) - int64_t(leaves && needsExact(values(i - n)));
-        if (exact || special > 0)
+        if (exactOnly || special > 0)
         {
-            double sum = 0.0, used = 0.0, weight = double(n);
-            for (int64_t j = i; j > i - n; --j, weight -= 1.0)
-            {
-                const double value = values(j);
-                if (MissingValue(value, ZeroIsMissing))
-                    continue;
-                sum += value * weight;
-                used += weight;
-            }
-            // A window without a usable value has no average: 0, not a division by zero.
-            emit(i, used != 0.0 ? sum / used : 0.0);
+            emit(i, exact(i));
             ++i;
             continue;
         }
@@ -613,7 +602,7 @@ void SlideWeightedAverageOf(const Values& values, int64_t n, int64_t lo, int64_t
             AddCompensated(total, value);
             AddCompensated(moment, x * value);
         }
-        emit(i, (moment.Get() + total.Get()) / weights);
+        emit(i, running(i, total.Get(), moment.Get()));
         ++i;
         // Up to kResumInterval slides while the window stays free of special values.
         const int64_t stop = std::min(hi, i - 1 + kernel::kResumInterval);
@@ -629,9 +618,36 @@ void SlideWeightedAverageOf(const Values& values, int64_t n, int64_t lo, int64_t
             AddCompensated(moment, last * added);
             AddCompensated(total, -dropped);
             AddCompensated(total, added);
-            emit(i, (moment.Get() + total.Get()) / weights);
+            emit(i, running(i, total.Get(), moment.Get()));
         }
     }
+}
+
+// The linearly weighted moving average of values(lo..hi) over windows of n (n >= 2),
+// step for step as the weighted moving average kernel, emitted like the simple one:
+// weight n for the newest value down to 1, which is x + 1 for the place x, so the
+// weighted sum is sum(x y) + sum(y); a window without a usable value has no average (0).
+template <bool ZeroIsMissing, class Values, class Emit>
+void SlideWeightedAverageOf(const Values& values, int64_t n, int64_t lo, int64_t hi, Emit&& emit)
+{
+    double weights = 0.0;
+    for (double weight = double(n); weight >= 1.0; weight -= 1.0)
+        weights += weight;
+    SlideMomentsOf<ZeroIsMissing>(
+        values, n, lo, hi, [weights](int64_t, double total, double moment) { return (moment + total) / weights; },
+        [&values, n](int64_t i) {
+            double sum = 0.0, used = 0.0, weight = double(n);
+            for (int64_t j = i; j > i - n; --j, weight -= 1.0)
+            {
+                const double value = values(j);
+                if (MissingValue(value, ZeroIsMissing))
+                    continue;
+                sum += value * weight;
+                used += weight;
+            }
+            return used != 0.0 ? sum / used : 0.0;
+        },
+        emit);
 }
 template <class Values, class Emit>
 void SlideWeightedAverage(const Values& values, int64_t n, int64_t lo, int64_t hi, bool zeroIsMissing, Emit&& emit)

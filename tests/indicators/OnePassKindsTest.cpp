@@ -92,7 +92,7 @@ TEST(OnePassKindsTest, AgreeWithTheirKernelsOneAfterAnother)
     const std::vector<CIndicatorData> charts{Chart(6'000, 5, 0, 0), Chart(3'000, 6, 37, 20), Chart(30, 7, 2, 1)};
     std::mt19937 random(77);
     const char kinds[][5] = {"Stoc", "WilR", "RSIn", "MFIn", "TRIX", "Forc", "EOMv",
-                             "ChOs", "VolC", "Volu", "OInt", "MovA", "BBnd", "StdD", "CCIn", "MACD", "BerP", "BulP", "DPOs"};
+                             "ChOs", "VolC", "Volu", "OInt", "MovA", "BBnd", "StdD", "CCIn", "MACD", "BerP", "BulP", "DPOs", "LRFo"};
     for (const auto& name : kinds)
     {
         // One storage for every setting and chart, so each result is written over an
