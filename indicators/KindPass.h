@@ -303,8 +303,8 @@ public:
     }
 
     // Takes in value; the average of the window it completes, or 0 while the window is
-    // not yet full.
-    double Push(double value)
+    // not yet full. Always inline: a call per line would cost more than the slide.
+    [[gnu::always_inline]] double Push(double value)
     {
         const double dropped = mRing[mSlot];
         mRing[mSlot] = value;
@@ -321,6 +321,8 @@ public:
     }
 
 private:
+    // Everything but the running slide: the windows that are not yet full, exact or due
+    // to be summed afresh.
     double Settle(double value, double dropped)
     {
         mSlides += mFastGranted - mFastLeft;
