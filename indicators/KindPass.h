@@ -392,7 +392,7 @@ public:
     {
     }
 
-    double Push(double value)
+    [[gnu::always_inline]] double Push(double value)
     {
         const bool missing = mZeroIsMissing && kernel::IsZero(BPrice::FromScaled(value));
         if (mPushed >= mN)
@@ -463,8 +463,9 @@ inline void EnterValue(const Values& values, int64_t i)
 // the window (values that define Enter are told of each line first, maybe twice).
 // Windows without missing or large values slide in a loop of their own that keeps the
 // sums in registers and needs no count.
+// Flattened: emit runs on every line and must not become a call.
 template <bool ZeroIsMissing, class Values, class Emit>
-void SlideSimpleAverageOf(const Values& values, int64_t n, int64_t lo, int64_t hi, Emit&& emit)
+[[gnu::flatten]] void SlideSimpleAverageOf(const Values& values, int64_t n, int64_t lo, int64_t hi, Emit&& emit)
 {
     const bool exact = kernel::ExactWindowsScope::IsActive();
     const int64_t full = lo + n - 1;
@@ -568,9 +569,9 @@ void SlideSimpleAverage(const Values& values, int64_t n, int64_t lo, int64_t hi,
 // values that slid out would otherwise pile up. Windows holding a missing or large
 // value (or every window while an ExactWindowsScope lives) take exact(i) instead of
 // running(i, total, moment). emit(i, value) for every i in order, 0 before the first
-// full window.
+// full window. Flattened, as the simple average.
 template <bool ZeroIsMissing, class Values, class Running, class Exact, class Emit>
-void SlideMomentsOf(const Values& values, int64_t n, int64_t lo, int64_t hi, Running&& running, Exact&& exact,
+[[gnu::flatten]] void SlideMomentsOf(const Values& values, int64_t n, int64_t lo, int64_t hi, Running&& running, Exact&& exact,
                     Emit&& emit)
 {
     const bool exactOnly = kernel::ExactWindowsScope::IsActive();
@@ -803,7 +804,7 @@ public:
     }
 
     // For each line i of the line's range in turn, its value: Volume and Open Interest.
-    void Next(int64_t i, double value, double& volume, double& openInterest)
+    [[gnu::always_inline]] void Next(int64_t i, double value, double& volume, double& openInterest)
     {
         volume = openInterest = 0.0;
         if (mDisplay <= 2 || i < mFirst)
