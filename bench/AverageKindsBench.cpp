@@ -235,7 +235,7 @@ struct DeviationHand
     }
 };
 
-struct RegressionHand
+struct ForecastLinesHand
 {
     template <class In, class Out>
     static void Run(const In& in, Out out, size_t bars)
@@ -319,7 +319,7 @@ struct PowerHand
     }
 };
 
-struct MacdHand
+struct MacdLinesHand
 {
     template <class In, class Out>
     static void Run(const In& in, Out out, size_t bars)
@@ -352,7 +352,7 @@ struct TrixHand
     }
 };
 
-struct StochasticsHand
+struct StochasticLinesHand
 {
     template <class In, class Out>
     static void Run(const In& in, Out out, size_t bars)
@@ -369,7 +369,7 @@ struct StochasticsHand
     }
 };
 
-struct WilliamsRHand
+struct PercentRLinesHand
 {
     template <class In, class Out>
     static void Run(const In& in, Out out, size_t bars)
@@ -383,7 +383,7 @@ struct WilliamsRHand
     }
 };
 
-struct ChaikinOscillatorHand
+struct ChaikinLinesHand
 {
     template <class In, class Out>
     static void Run(const In& in, Out out, size_t bars)
@@ -401,7 +401,7 @@ struct ChaikinOscillatorHand
     }
 };
 
-struct ChaikinVolatilityHand
+struct VolatilityLinesHand
 {
     template <class In, class Out>
     static void Run(const In& in, Out out, size_t bars)
@@ -483,19 +483,19 @@ void RegisterAverageKinds()
         RegisterAverageKind<AverageHand<10, true>>("WMA10", average(10, vexil::kMATypeWeighted), bars);
         RegisterAverageKind<AverageHand<200, true>>("WMA200", average(200, vexil::kMATypeWeighted), bars);
         RegisterAverageKind<AverageHand<21, false>>("MovA", kind("MovA"), bars);
-        RegisterAverageKind<StochasticsHand>("Stoc", kind("Stoc"), bars);
-        RegisterAverageKind<WilliamsRHand>("WilR", kind("WilR"), bars);
+        RegisterAverageKind<StochasticLinesHand>("Stoc", kind("Stoc"), bars);
+        RegisterAverageKind<PercentRLinesHand>("WilR", kind("WilR"), bars);
         RegisterAverageKind<DeviationHand<20, true>>("BBnd", kind("BBnd"), bars);
         RegisterAverageKind<CommodityChannelHand>("CCIn", kind("CCIn"), bars);
         RegisterAverageKind<DeviationHand<26, false>>("StdD", kind("StdD"), bars);
         RegisterAverageKind<TrixHand>("TRIX", kind("TRIX"), bars);
-        RegisterAverageKind<MacdHand>("MACD", kind("MACD"), bars);
-        RegisterAverageKind<RegressionHand>("LRFo", kind("LRFo"), bars);
+        RegisterAverageKind<MacdLinesHand>("MACD", kind("MACD"), bars);
+        RegisterAverageKind<ForecastLinesHand>("LRFo", kind("LRFo"), bars);
         RegisterAverageKind<DetrendedHand>("DPOs", kind("DPOs"), bars);
         RegisterAverageKind<PowerHand<false>>("BerP", kind("BerP"), bars);
         RegisterAverageKind<PowerHand<true>>("BulP", kind("BulP"), bars);
-        RegisterAverageKind<ChaikinOscillatorHand>("ChOs", kind("ChOs"), bars);
-        RegisterAverageKind<ChaikinVolatilityHand>("VolC", kind("VolC"), bars);
+        RegisterAverageKind<ChaikinLinesHand>("ChOs", kind("ChOs"), bars);
+        RegisterAverageKind<VolatilityLinesHand>("VolC", kind("VolC"), bars);
     }
 }
 
