@@ -3,7 +3,8 @@
 #include "foundation/BColorString.h"
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
-#include "indicators/IndicatorKindSupport.h"
+#include "indicators/KindPass.h"
+#include "indicators/WindowPass.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
 #include "indicators/engine/IndicatorParamChoices.h"
@@ -170,6 +171,54 @@ BColorString CBollingerBandsIndicatorSpec::GetValueText(int32_t bar, const CIndi
 }
 
 CIndicatorData CBollingerBandsIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kernel;
+    using namespace vexil::kinds;
+    const auto& p = calcParams.longs;
+    const int32_t n = p[kBollingerBandsLongPeriod];
+    const FieldMember member = MemberOfPriceCode(p[kBollingerBandsLongPriceField]);
+    const CIndicatorShiftRec& shift = shifts[0];
+    if (StepwiseKindsScope::IsActive() || n < 2 || !member || shift.barShift != 0 ||
+        p[kBollingerBandsLongMAType] != vexil::kMATypeSimple)
+        return CalculateInSteps(input, task);
+    OnePassStart start = StartOnePass(*this, input, task);
+    CIndicatorData& output = start.output;
+    const CQuoteLineRec* in = start.in;
+    CQuoteLineRec* out = start.out;
+    const Walk walk = start.walk;
+    // One pass writing each line once, as the steps fill it: the price in Open
+    // Interest, its simple average (the middle line) in Close, the deviation around it
+    // in Open, the bands in High and Low and, for %B, the price's place between them
+    // in Volume, from the first full window on, shifted in value there.
+    const int64_t from = AdvanceFirst(output, n - 1);
+    output.zeroIsMissing = 0;
+    const double width = calcParams.prices[kPriceBandWidth].GetScaled();
+    const bool percentB = p[kBollingerBandsLongDisplay] == kDisplayPercentB;
+    const ValueShift valueShift(shift.valueShift, shift.valueUnit);
+    const bool zeroIsMissing = input.zeroIsMissing != 0;
+    const MemberValues values{in, member};
+    RunningDeviation deviation(values, n, walk.lo, zeroIsMissing);
+    WriteDatedLines(in, out, 0, std::min(walk.lo, start.count));
+    SlideSimpleAverage(values, n, walk.lo, walk.hi, zeroIsMissing, [&](int64_t i, double mean) {
+        const double spread = deviation.Next(i, mean);
+        const double price = values(i);
+        if (i < from)
+        {
+            PutLine(out[i], in[i].date, 0.0, 0.0, 0.0, 0.0, 0.0, price);
+            return;
+        }
+        const double band = Times(width, spread);
+        const double upper = mean + band, lower = mean - band;
+        const double height = upper - lower;
+        const double place = percentB && !RoundsToZero(height) ? Divide((price - lower) * 100.0, height) : 0.0;
+        PutLine(out[i], in[i].date, spread, valueShift.Apply(upper), valueShift.Apply(lower), valueShift.Apply(mean),
+                valueShift.Apply(place), price);
+    });
+    WriteDatedLines(in, out, std::max(walk.lo, walk.hi + 1), start.count);
+    return output;
+}
+
+CIndicatorData CBollingerBandsIndicatorSpec::CalculateInSteps(const CIndicatorData& input, BMPTask* task) const
 {
     using namespace vexil::kernel;
     const auto& p = calcParams.longs;

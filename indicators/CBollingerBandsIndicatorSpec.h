@@ -47,4 +47,8 @@ public:
     // Volume %B (display 3; 0 for a zero band height), Open Interest the price; valid
     // from the input's first line + period - 1, then shifted.
     CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
+    // The same, one kernel after another: what Calculate does for settings its single
+    // pass does not cover (other averages, derived prices, bar shifts, periods below
+    // 2), and the reference its single pass is checked against.
+    CIndicatorData CalculateInSteps(const CIndicatorData& input, BMPTask* task) const;
 };

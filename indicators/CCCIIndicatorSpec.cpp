@@ -3,7 +3,8 @@
 #include "foundation/BColorString.h"
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
-#include "indicators/IndicatorKindSupport.h"
+#include "indicators/KindPass.h"
+#include "indicators/WindowPass.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
 #include "indicators/engine/IndicatorParamChoices.h"
@@ -92,6 +93,56 @@ BColorString CCCIIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& 
 }
 
 CIndicatorData CCCIIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kernel;
+    using namespace vexil::kinds;
+    const auto& p = calcParams.longs;
+    const int32_t n = p[vexil::kCalcLongPeriod];
+    if (StepwiseKindsScope::IsActive() || n < 2 ||
+        !DisplayStep::Covers(p[vexil::kCalcLongDisplayType], p[vexil::kCalcLongMALength], p[vexil::kCalcLongMAType]))
+        return CalculateInSteps(input, task);
+    OnePassStart start = StartOnePass(*this, input, task);
+    CIndicatorData& output = start.output;
+    const CQuoteLineRec* in = start.in;
+    CQuoteLineRec* out = start.out;
+    const Walk walk = start.walk;
+    // One pass writing each line once, as the steps fill it: the typical price in Open,
+    // its simple average in High and the distance between them in Low from the first
+    // full window on, the index in Close once the distances' own average has started,
+    // then the display type's average and difference.
+    const int64_t averageFrom = AdvanceFirst(output, n - 1);
+    const int64_t indexFrom = AdvanceFirst(output, n - 1);
+    output.zeroIsMissing = 0;
+    DisplayStep display(p[vexil::kCalcLongDisplayType], p[vexil::kCalcLongMALength], p[vexil::kCalcLongMAType]);
+    display.Narrow(output);
+    std::vector<double> ring(RingLength(n));
+    const auto typicalOf = [in](int64_t i) { return TypicalPriceHLC(in[i]).GetScaled(); };
+    const RingValues<decltype(typicalOf)> typicals{ring.data(), int64_t(ring.size()) - 1, typicalOf};
+    WindowAverage distances(n);
+    WriteDatedLines(in, out, 0, std::min(walk.lo, start.count));
+    SlideSimpleAverage(typicals, n, walk.lo, walk.hi, input.zeroIsMissing != 0, [&](int64_t i, double mean) {
+        const double typical = typicals(i);
+        double distance = 0.0, index = 0.0, volume = 0.0, openInterest = 0.0;
+        if (i >= averageFrom)
+        {
+            distance = std::fabs((typical - mean) / BPrice::kScale) * BPrice::kScale;
+            const double spread = distances.Push(distance) * kDeviationFactor;
+            if (i >= indexFrom)
+            {
+                // A mean distance below 0.00034 makes a divisor that rounds to 0; such a
+                // flat stretch reads 0 rather than the division-by-zero value.
+                if (!RoundsToZero(distance) && !RoundsToZero(spread))
+                    index = Divide(typical - mean, spread);
+                display.Next(i, index, volume, openInterest);
+            }
+        }
+        PutLine(out[i], in[i].date, typical, mean, distance, index, volume, openInterest);
+    });
+    WriteDatedLines(in, out, std::max(walk.lo, walk.hi + 1), start.count);
+    return output;
+}
+
+CIndicatorData CCCIIndicatorSpec::CalculateInSteps(const CIndicatorData& input, BMPTask* task) const
 {
     using namespace vexil::kernel;
     const int32_t period = calcParams.longs[vexil::kCalcLongPeriod];

@@ -41,4 +41,8 @@ public:
     // from the input's first line + 2 x (period - 1); 0 where the average distance is
     // too small to divide by. Then the display type.
     CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
+    // The same, one kernel after another: what Calculate does for settings its single
+    // pass does not cover (periods below 2, weighted display averages), and the
+    // reference its single pass is checked against.
+    CIndicatorData CalculateInSteps(const CIndicatorData& input, BMPTask* task) const;
 };

@@ -103,7 +103,9 @@ CIndicatorData CChaikenOscillatorIndicatorSpec::Calculate(const CIndicatorData& 
     using namespace vexil::kinds;
     const int32_t slow = calcParams.longs[vexil::kCalcLongPeriod];
     const int32_t fast = calcParams.longs[vexil::kCalcLongSecond];
-    if (StepwiseKindsScope::IsActive() || slow < 2 || fast < 2)
+    const auto& p = calcParams.longs;
+    if (StepwiseKindsScope::IsActive() || slow < 2 || fast < 2 ||
+        !DisplayStep::Covers(p[vexil::kCalcLongDisplayType], p[vexil::kCalcLongMALength], p[vexil::kCalcLongMAType]))
         return CalculateInSteps(input, task);
     auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
     // One pass: the accumulation/distribution line of single bars, its slow average
@@ -111,6 +113,8 @@ CIndicatorData CChaikenOscillatorIndicatorSpec::Calculate(const CIndicatorData& 
     // Close once both have started.
     output.zeroIsMissing = 0;
     const int64_t differenceFrom = AdvanceFirst(output, int64_t(std::max(slow, fast)) - 1);
+    DisplayStep display(p[vexil::kCalcLongDisplayType], p[vexil::kCalcLongMALength], p[vexil::kCalcLongMAType]);
+    display.Narrow(output);
     ExponentialAverage slowAverage(slow, false), fastAverage(fast, false);
     double total = 0.0;
     WriteDatedLines(in, out, 0, std::min(walk.lo, count));
@@ -126,17 +130,17 @@ CIndicatorData CChaikenOscillatorIndicatorSpec::Calculate(const CIndicatorData& 
                 Whole(low) != Whole(kChaikenOscillatorNoLow * BPrice::kScale) && !RoundsToZero(range))
                 total += Times(Divide((close - low) - (high - close), range), bar.volume.GetScaled());
         }
-        CQuoteLineRec line = DatedLine(bar.date);
         const double slowValue = slowAverage.Push(total);
         const double fastValue = fastAverage.Push(total);
-        line.open = BPrice::FromScaled(slowValue);
-        line.high = BPrice::FromScaled(fastValue);
+        double difference = 0.0, volume = 0.0, openInterest = 0.0;
         if (i >= differenceFrom)
-            line.close = BPrice::FromScaled(fastValue - slowValue);
-        out[i] = line;
+        {
+            difference = fastValue - slowValue;
+            display.Next(i, difference, volume, openInterest);
+        }
+        PutLine(out[i], bar.date, slowValue, fastValue, 0.0, difference, volume, openInterest);
     }
     WriteDatedLines(in, out, std::max(walk.lo, walk.hi + 1), count);
-    vexil::ApplyCommonDisplayType(*this, output, task);
     return output;
 }
 

@@ -3,7 +3,8 @@
 #include "foundation/BColorString.h"
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
-#include "indicators/IndicatorKindSupport.h"
+#include "indicators/KindPass.h"
+#include "indicators/WindowPass.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
 #include "indicators/engine/IndicatorParamChoices.h"
@@ -76,6 +77,57 @@ BColorString CDPOIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& 
 }
 
 CIndicatorData CDPOIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kernel;
+    using namespace vexil::kinds;
+    const auto& p = calcParams.longs;
+    const int32_t period = p[vexil::kCalcLongPeriod];
+    if (StepwiseKindsScope::IsActive() || period < 2 ||
+        !DisplayStep::Covers(p[vexil::kCalcLongDisplayType], p[vexil::kCalcLongMALength], p[vexil::kCalcLongMAType]))
+        return CalculateInSteps(input, task);
+    // The average is centred on the day: it ends period / 2 + 1 lines after it.
+    const int64_t lead = period / 2 + 1;
+    OnePassStart start = StartOnePass(*this, input, task);
+    CIndicatorData& output = start.output;
+    const CQuoteLineRec* in = start.in;
+    CQuoteLineRec* out = start.out;
+    const int64_t count = start.count;
+    const Walk walk = start.walk;
+    // One pass over the average's window ends i, writing line i - lead once: the
+    // average in Open, and over the lines whose average exists and that lie in the
+    // input's range, the Close in High and the Close less the average in Close, then
+    // the display type's average and difference. The range moves as the shift moves it.
+    const int64_t averageFrom = AdvanceFirst(output, period - 1);
+    output.first = SaturatingAdd(output.first, -lead);
+    output.last = SaturatingAdd(output.last, -lead);
+    output.ClampRange();
+    output.IntersectRange(input);
+    output.zeroIsMissing = 0;
+    const int64_t oscillatorFrom = output.first;
+    DisplayStep display(p[vexil::kCalcLongDisplayType], p[vexil::kCalcLongMALength], p[vexil::kCalcLongMAType]);
+    display.Narrow(output);
+    const auto lineOf = [count](int64_t i) { return std::clamp<int64_t>(i, 0, count); };
+    WriteDatedLines(in, out, 0, lineOf(walk.lo - lead));
+    SlideSimpleAverage(MemberValues{in, &CQuoteLineRec::close}, period, walk.lo, walk.hi, input.zeroIsMissing != 0,
+                       [&](int64_t i, double mean) {
+                           const int64_t j = i - lead;
+                           if (j < 0)
+                               return;
+                           const double average = i >= averageFrom ? mean : 0.0;
+                           double close = 0.0, oscillator = 0.0, volume = 0.0, openInterest = 0.0;
+                           if (j >= oscillatorFrom)
+                           {
+                               close = in[j].close.GetScaled();
+                               oscillator = close - average;
+                               display.Next(j, oscillator, volume, openInterest);
+                           }
+                           PutLine(out[j], in[j].date, average, close, 0.0, oscillator, volume, openInterest);
+                       });
+    WriteDatedLines(in, out, lineOf(walk.hi - lead + 1), count);
+    return output;
+}
+
+CIndicatorData CDPOIndicatorSpec::CalculateInSteps(const CIndicatorData& input, BMPTask* task) const
 {
     const int32_t period = calcParams.longs[vexil::kCalcLongPeriod];
     // The average is centred on the day: it ends period / 2 + 1 lines after it.

@@ -39,4 +39,7 @@ public:
     // max(first, first + period - 1 - m) to last - m (m = period / 2 + 1); then the
     // display type.
     CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
+    // The same, one kernel after another: what Calculate does for periods below 2 and
+    // weighted display averages, and the reference its single pass is checked against.
+    CIndicatorData CalculateInSteps(const CIndicatorData& input, BMPTask* task) const;
 };

@@ -3,7 +3,8 @@
 #include "foundation/BColorString.h"
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
-#include "indicators/IndicatorKindSupport.h"
+#include "indicators/KindPass.h"
+#include "indicators/WindowPass.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
 #include "indicators/engine/IndicatorParamChoices.h"
@@ -119,6 +120,74 @@ BColorString CLRFIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& 
 }
 
 CIndicatorData CLRFIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kernel;
+    using namespace vexil::kinds;
+    const auto& p = calcParams.longs;
+    const int32_t n = p[kLRFLongWindow];
+    const int32_t priceCode = p[kLRFLongPriceField];
+    const FieldMember member = MemberOfPriceCode(priceCode);
+    const CIndicatorShiftRec& shift = shifts[0];
+    if (StepwiseKindsScope::IsActive() || n < kShortestRegression || !member || shift.barShift != 0 ||
+        !DisplayStep::Covers(p[vexil::kCalcLongDisplayType], p[vexil::kCalcLongMALength], p[vexil::kCalcLongMAType]))
+        return CalculateInSteps(input, task);
+    OnePassStart start = StartOnePass(*this, input, task);
+    CIndicatorData& output = start.output;
+    const CQuoteLineRec* in = start.in;
+    CQuoteLineRec* out = start.out;
+    const Walk walk = start.walk;
+    // One pass writing each line once: the price in Open, the least-squares line of
+    // the window ending at each line evaluated offset lines on in Close (shifted in
+    // value), then the display type's average and difference.
+    const double offset = p[kLRFLongOffset];
+    const double length = double(n);
+    // The same sum of squared x distances as the exact method, which depends on n alone.
+    const double xHalf = (length - 1.0) * 0.5;
+    double sxx = 0.0;
+    for (int32_t k = 0; k < n; ++k)
+    {
+        const double dx = (double(k) - xHalf) * BPrice::kScale;
+        sxx += Times(dx, dx);
+    }
+    const bool sxxIsZero = Whole(sxx) == 0.0;
+    output.zeroIsMissing = 0;
+    const int64_t from = AdvanceFirst(output, n - 1);
+    DisplayStep display(p[vexil::kCalcLongDisplayType], p[vexil::kCalcLongMALength], p[vexil::kCalcLongMAType]);
+    display.Narrow(output);
+    const ValueShift valueShift(shift.valueShift, shift.valueUnit);
+    const MemberValues values{in, member};
+    const auto running = [&](int64_t end, double total, double moment) {
+        // sum((x - mean x) (y - mean y)) = sum(x y) - mean x sum(y).
+        const double covariance = moment - (length - 1.0) * 0.5 * total;
+        const double slope = sxxIsZero ? BPrice::kDivideByZero : covariance / sxx * BPrice::kScale;
+        const double yMean = total / length;
+        const double xMean = (double(end - n + 1) + double(end)) * 0.5;
+        return slope * (double(end) + offset) + (yMean - slope * xMean);
+    };
+    const auto exact = [&](int64_t end) {
+        BPrice slope, intercept;
+        LinearRegressionOfField(slope, intercept, n, input, int16_t(1 << priceCode), int32_t(end));
+        return (slope * (double(end) + offset) + intercept).GetScaled();
+    };
+    const auto emit = [&](int64_t i, double forecast) {
+        double volume = 0.0, openInterest = 0.0;
+        if (i >= from)
+        {
+            forecast = valueShift.Apply(forecast);
+            display.Next(i, forecast, volume, openInterest);
+        }
+        PutLine(out[i], in[i].date, values(i), 0.0, 0.0, forecast, volume, openInterest);
+    };
+    WriteDatedLines(in, out, 0, std::min(walk.lo, start.count));
+    if (input.zeroIsMissing != 0)
+        SlideMomentsOf<true>(values, n, walk.lo, walk.hi, running, exact, emit);
+    else
+        SlideMomentsOf<false>(values, n, walk.lo, walk.hi, running, exact, emit);
+    WriteDatedLines(in, out, std::max(walk.lo, walk.hi + 1), start.count);
+    return output;
+}
+
+CIndicatorData CLRFIndicatorSpec::CalculateInSteps(const CIndicatorData& input, BMPTask* task) const
 {
     using namespace vexil::kernel;
     const auto& p = calcParams.longs;

@@ -42,4 +42,8 @@ public:
     // The price in Open, the forecast in Close from the input's first line + window - 1
     // (windows of 1 or 2 give the price itself), then the shift and the display type.
     CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
+    // The same, one kernel after another: what Calculate does for settings its single
+    // pass does not cover (windows below 3, derived prices, bar shifts, weighted
+    // display averages), and the reference its single pass is checked against.
+    CIndicatorData CalculateInSteps(const CIndicatorData& input, BMPTask* task) const;
 };

@@ -3,7 +3,7 @@
 #include "foundation/BColorString.h"
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
-#include "indicators/IndicatorKindSupport.h"
+#include "indicators/KindPass.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
 #include "indicators/engine/IndicatorParamChoices.h"
@@ -98,7 +98,56 @@ BColorString CMACDIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData&
 
 CIndicatorData CMACDIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
+    using namespace vexil::kernel;
+    using namespace vexil::kinds;
     const auto& p = calcParams.longs;
+    const int32_t type = p[kMACDLongMAType];
+    const int32_t longLength = p[kMACDLongLongLength];
+    const int32_t shortLength = p[kMACDLongShortLength];
+    const int32_t signalLength = p[kMACDLongSignalLength];
+    const int32_t display = p[kMACDLongDisplayType];
+    const FieldMember member = MemberOfPriceCode(p[kMACDLongPriceField]);
+    if (!StepwiseKindsScope::IsActive() && member &&
+        (type == vexil::kMATypeExponential || type == vexil::kMATypeSmoothed) && longLength >= 2 &&
+        shortLength >= 2 && (display <= 2 || signalLength >= 2))
+    {
+        OnePassStart start = StartOnePass(*this, input, task);
+        CIndicatorData& output = start.output;
+        const CQuoteLineRec* in = start.in;
+        CQuoteLineRec* out = start.out;
+        const Walk walk = start.walk;
+        // The price in Open, both averages, the MACD, its signal and the histogram
+        // written once per line, each from where the separate passes start it.
+        const bool smoothed = type == vexil::kMATypeSmoothed;
+        ExponentialAverage longAverage(longLength, smoothed, input.zeroIsMissing != 0);
+        ExponentialAverage shortAverage(shortLength, smoothed, input.zeroIsMissing != 0);
+        ExponentialAverage signalAverage(signalLength, smoothed);
+        const int64_t macdFrom = AdvanceFirst(output, int64_t(std::max(longLength, shortLength)) - 1);
+        output.zeroIsMissing = 0;
+        const int64_t signalFrom = display > 2 ? AdvanceFirst(output, int64_t(signalLength) - 1) : walk.hi + 1;
+        WriteDatedLines(in, out, 0, std::min(walk.lo, start.count));
+        for (int64_t i = walk.lo; i <= walk.hi; ++i)
+        {
+            const double price = (in[i].*member).GetScaled();
+            const double longValue = longAverage.Push(price);
+            const double shortValue = shortAverage.Push(price);
+            double macd = 0.0, signal = 0.0, histogram = 0.0;
+            if (i >= macdFrom)
+            {
+                // Short minus long: with the lengths exchanged the line simply turns its sign.
+                macd = shortValue - longValue;
+                if (display > 2)
+                {
+                    signal = signalAverage.Push(macd);
+                    if (display > 3 && i >= signalFrom)
+                        histogram = macd - signal;
+                }
+            }
+            PutLine(out[i], in[i].date, price, longValue, shortValue, macd, signal, histogram);
+        }
+        WriteDatedLines(in, out, std::max(walk.lo, walk.hi + 1), start.count);
+        return output;
+    }
     CIndicatorData output = MakeOutputSeries(input);
     PollTask(task);
     ExtractPriceField(p[kMACDLongPriceField], input, output, vexil::kQuoteFieldOpen, task, true);

@@ -3,6 +3,8 @@
 #include "foundation/BColorString.h"
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KindPass.h"
+#include "indicators/WindowPass.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
 #include "indicators/engine/IndicatorParamChoices.h"
@@ -104,6 +106,48 @@ BColorString CMovingAverageIndicatorSpec::GetValueText(int32_t bar, const CIndic
 }
 
 CIndicatorData CMovingAverageIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kernel;
+    using namespace vexil::kinds;
+    const int32_t n = calcParams.longs[kMovingAverageLongPeriod];
+    const int32_t type = calcParams.longs[kMovingAverageLongMAType];
+    const FieldMember member = MemberOfPriceCode(calcParams.longs[kMovingAverageLongPriceField]);
+    const CIndicatorShiftRec& shift = shifts[0];
+    const bool averaged = type == vexil::kMATypeSimple || type == vexil::kMATypeWeighted ||
+                          type == vexil::kMATypeExponential || type == vexil::kMATypeSmoothed;
+    if (StepwiseKindsScope::IsActive() || n < 2 || !member || shift.barShift != 0 || !averaged)
+        return CalculateInSteps(input, task);
+    OnePassStart start = StartOnePass(*this, input, task);
+    CIndicatorData& output = start.output;
+    const CQuoteLineRec* in = start.in;
+    CQuoteLineRec* out = start.out;
+    const int64_t count = start.count;
+    const Walk walk = start.walk;
+    // One pass writing each line once: the price into Volume over the input's range,
+    // its average into Close from the first full window on, shifted in value there.
+    const int64_t from = AdvanceFirst(output, n - 1);
+    const ValueShift valueShift(shift.valueShift, shift.valueUnit);
+    const bool zeroIsMissing = input.zeroIsMissing != 0;
+    const MemberValues values{in, member};
+    const auto emit = [&](int64_t i, double average) {
+        PutLine(out[i], in[i].date, 0.0, 0.0, 0.0, i >= from ? valueShift.Apply(average) : 0.0, values(i), 0.0);
+    };
+    WriteDatedLines(in, out, 0, std::min(walk.lo, count));
+    if (type == vexil::kMATypeSimple)
+        SlideSimpleAverage(values, n, walk.lo, walk.hi, zeroIsMissing, emit);
+    else if (type == vexil::kMATypeWeighted)
+        SlideWeightedAverage(values, n, walk.lo, walk.hi, zeroIsMissing, emit);
+    else
+    {
+        ExponentialAverage average(n, type == vexil::kMATypeSmoothed, zeroIsMissing);
+        for (int64_t i = walk.lo; i <= walk.hi; ++i)
+            emit(i, average.Push(values(i)));
+    }
+    WriteDatedLines(in, out, std::max(walk.lo, walk.hi + 1), count);
+    return output;
+}
+
+CIndicatorData CMovingAverageIndicatorSpec::CalculateInSteps(const CIndicatorData& input, BMPTask* task) const
 {
     CIndicatorData output = MakeOutputSeries(input);
     ExtractPriceField(calcParams.longs[kMovingAverageLongPriceField], input, output, vexil::kQuoteFieldVolume, task,

@@ -39,4 +39,8 @@ public:
                               const CChartDualRGBARec& textColors, int16_t decimals) const override;
     // The price field into Volume, its moving average into Close, then the shift.
     CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
+    // The same, one kernel after another: what Calculate does for settings its single
+    // pass does not cover (derived prices, bar shifts, periods below 2), and the
+    // reference its single pass is checked against.
+    CIndicatorData CalculateInSteps(const CIndicatorData& input, BMPTask* task) const;
 };

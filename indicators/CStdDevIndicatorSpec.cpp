@@ -2,6 +2,8 @@
 
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KindPass.h"
+#include "indicators/WindowPass.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -102,6 +104,47 @@ BColorString CStdDevIndicatorSpec::GetValueText(int32_t bar, const CIndicatorDat
 }
 
 CIndicatorData CStdDevIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace vexil::kernel;
+    using namespace vexil::kinds;
+    const auto& p = calcParams.longs;
+    const int32_t n = p[vexil::kCalcLongPeriod];
+    const FieldMember member = MemberOfPriceCode(p[vexil::kCalcLongSecond]);
+    if (StepwiseKindsScope::IsActive() || n < 2 || !member ||
+        !DisplayStep::Covers(p[vexil::kCalcLongDisplayType], p[vexil::kCalcLongMALength], p[vexil::kCalcLongMAType]))
+        return CalculateInSteps(input, task);
+    OnePassStart start = StartOnePass(*this, input, task);
+    CIndicatorData& output = start.output;
+    const CQuoteLineRec* in = start.in;
+    CQuoteLineRec* out = start.out;
+    const Walk walk = start.walk;
+    // One pass writing each line once, as the steps fill it: the price in Open, its
+    // simple average in High, the deviation around it (times the multiplier) in Close
+    // from the first full window on, then the display type's average and difference.
+    const int64_t from = AdvanceFirst(output, n - 1);
+    output.zeroIsMissing = 0;
+    DisplayStep display(p[vexil::kCalcLongDisplayType], p[vexil::kCalcLongMALength], p[vexil::kCalcLongMAType]);
+    display.Narrow(output);
+    const double multiplier = calcParams.prices[kPriceMultiplier].GetScaled();
+    const bool multiplied = Whole(multiplier) != BPrice::kScale;
+    const bool zeroIsMissing = input.zeroIsMissing != 0;
+    const MemberValues values{in, member};
+    RunningDeviation deviation(values, n, walk.lo, zeroIsMissing);
+    WriteDatedLines(in, out, 0, std::min(walk.lo, start.count));
+    SlideSimpleAverage(values, n, walk.lo, walk.hi, zeroIsMissing, [&](int64_t i, double mean) {
+        double spread = deviation.Next(i, mean);
+        if (multiplied && i >= from)
+            spread = Times(spread, multiplier);
+        double volume = 0.0, openInterest = 0.0;
+        if (i >= from)
+            display.Next(i, spread, volume, openInterest);
+        PutLine(out[i], in[i].date, values(i), mean, 0.0, spread, volume, openInterest);
+    });
+    WriteDatedLines(in, out, std::max(walk.lo, walk.hi + 1), start.count);
+    return output;
+}
+
+CIndicatorData CStdDevIndicatorSpec::CalculateInSteps(const CIndicatorData& input, BMPTask* task) const
 {
     using namespace vexil::kernel;
     CIndicatorData output = MakeOutputSeries(input);

@@ -40,4 +40,8 @@ public:
     // The price field in Open, its average in High and the deviation in Close from the
     // first full window (0 everywhere for n of 1 or less); then the display type.
     CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
+    // The same, one kernel after another: what Calculate does for settings its single
+    // pass does not cover (derived prices, periods below 2, weighted display averages),
+    // and the reference its single pass is checked against.
+    CIndicatorData CalculateInSteps(const CIndicatorData& input, BMPTask* task) const;
 };

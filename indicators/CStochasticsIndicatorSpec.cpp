@@ -214,24 +214,22 @@ CIndicatorData CStochasticsIndicatorSpec::Calculate(const CIndicatorData& input,
     WindowAverage slowed(slowing), signal(dPeriod);
     for (int64_t i = from; i <= last; ++i)
     {
-        CQuoteLineRec line = DatedLine(in[i].date);
         extremes.Enter(i, in[i]);
         double raw = 0.0;
-        if (i >= first && extremes.Slide(i - n + 1) && extremes.RawStochastic(in[i].close.GetScaled(), raw))
-            line.open = BPrice::FromScaled(raw);
+        if (i >= first && extremes.Slide(i - n + 1))
+            extremes.RawStochastic(in[i].close.GetScaled(), raw);
+        double k = 0.0, d = 0.0, difference = 0.0;
         if (i >= kFrom)
         {
-            const double k = slowed.Push(raw);
-            line.close = BPrice::FromScaled(k);
+            k = slowed.Push(raw);
             if (i >= dFrom)
             {
-                const double d = signal.Push(k);
-                line.volume = BPrice::FromScaled(d);
+                d = signal.Push(k);
                 if (i >= differenceFrom)
-                    line.openInterest = BPrice::FromScaled(k - d);
+                    difference = k - d;
             }
         }
-        out[i] = line;
+        PutLine(out[i], in[i].date, raw, 0.0, 0.0, k, d, difference);
     }
     WriteDatedLines(in, out, std::max(from, last + 1), count);
     return output;

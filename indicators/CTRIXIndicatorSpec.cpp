@@ -87,8 +87,10 @@ CIndicatorData CTRIXIndicatorSpec::Calculate(const CIndicatorData& input, BMPTas
 {
     using namespace vexil::kernel;
     using namespace vexil::kinds;
-    const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
-    if (StepwiseKindsScope::IsActive() || n < 2)
+    const auto& p = calcParams.longs;
+    const int32_t n = p[vexil::kCalcLongPeriod];
+    if (StepwiseKindsScope::IsActive() || n < 2 ||
+        !DisplayStep::Covers(p[vexil::kCalcLongDisplayType], p[vexil::kCalcLongMALength], p[vexil::kCalcLongMAType]))
         return CalculateInSteps(input, task);
     auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
     // One pass: the Close smoothed three times (Open, High, Low), each average over the
@@ -100,32 +102,34 @@ CIndicatorData CTRIXIndicatorSpec::Calculate(const CIndicatorData& input, BMPTas
     const int64_t changesFrom = AdvanceFirst(output, n - 1) + 1;
     ExponentialAverage first(n, false, input.zeroIsMissing != 0), second(n, false, zeroIsMissing),
         third(n, false, zeroIsMissing);
+    output.zeroIsMissing = 0;
+    AdvanceFirst(output, 1);
+    DisplayStep display(p[vexil::kCalcLongDisplayType], p[vexil::kCalcLongMALength], p[vexil::kCalcLongMAType]);
+    display.Narrow(output);
     double previous = 0.0;
     WriteDatedLines(in, out, 0, std::min(firstFrom, count));
     for (int64_t i = firstFrom; i <= walk.hi; ++i)
     {
-        CQuoteLineRec line = DatedLine(in[i].date);
         const double once = first.Push(in[i].close.GetScaled());
-        line.open = BPrice::FromScaled(once);
+        double twice = 0.0, thrice = 0.0, change = 0.0, volume = 0.0, openInterest = 0.0;
         if (i >= secondFrom)
         {
-            const double twice = second.Push(once);
-            line.high = BPrice::FromScaled(twice);
+            twice = second.Push(once);
             if (i >= thirdFrom)
             {
-                const double thrice = third.Push(twice);
-                line.low = BPrice::FromScaled(thrice);
-                if (i >= changesFrom && !IsZero(BPrice::FromScaled(previous)))
-                    line.close = BPrice::FromScaled(Divide((thrice - previous) * 100.0, previous));
+                thrice = third.Push(twice);
+                if (i >= changesFrom)
+                {
+                    if (!RoundsToZero(previous))
+                        change = Divide((thrice - previous) * 100.0, previous);
+                    display.Next(i, change, volume, openInterest);
+                }
                 previous = thrice;
             }
         }
-        out[i] = line;
+        PutLine(out[i], in[i].date, once, twice, thrice, change, volume, openInterest);
     }
     WriteDatedLines(in, out, std::max(firstFrom, walk.hi + 1), count);
-    output.zeroIsMissing = 0;
-    AdvanceFirst(output, 1);
-    vexil::ApplyCommonDisplayType(*this, output, task);
     return output;
 }
 

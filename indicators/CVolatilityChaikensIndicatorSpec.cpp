@@ -92,7 +92,9 @@ CIndicatorData CVolatilityChaikensIndicatorSpec::Calculate(const CIndicatorData&
     using namespace vexil::kinds;
     const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
     const int32_t m = vexil::LookBack(calcParams.longs[vexil::kCalcLongSecond]);
-    if (StepwiseKindsScope::IsActive() || n < 2 || m > input.GetCount())
+    const auto& p = calcParams.longs;
+    if (StepwiseKindsScope::IsActive() || n < 2 || m > input.GetCount() ||
+        !DisplayStep::Covers(p[vexil::kCalcLongDisplayType], p[vexil::kCalcLongMALength], p[vexil::kCalcLongMAType]))
         return CalculateInSteps(input, task);
     auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
     // One pass: each bar's High - Low (when both are there) smoothed exponentially from
@@ -101,6 +103,8 @@ CIndicatorData CVolatilityChaikensIndicatorSpec::Calculate(const CIndicatorData&
     output.zeroIsMissing = 0;
     AdvanceFirst(output, n - 1);
     const int64_t changesFrom = AdvanceFirst(output, m);
+    DisplayStep display(p[vexil::kCalcLongDisplayType], p[vexil::kCalcLongMALength], p[vexil::kCalcLongMAType]);
+    display.Narrow(output);
     ExponentialAverage average(n, false);
     std::vector<double> earlier(static_cast<size_t>(m));
     size_t slot = 0;
@@ -111,16 +115,19 @@ CIndicatorData CVolatilityChaikensIndicatorSpec::Calculate(const CIndicatorData&
         const double range =
             !IsZero(bar.high) && !IsZero(bar.low) ? bar.high.GetScaled() - bar.low.GetScaled() : 0.0;
         const double smoothed = average.Push(range);
-        CQuoteLineRec line = DatedLine(bar.date);
         const double previous = earlier[slot];
-        if (i >= changesFrom && !IsZero(BPrice::FromScaled(previous)) && !IsZero(BPrice::FromScaled(smoothed)))
-            line.close = BPrice::FromScaled(Divide((smoothed - previous) * 100.0, previous));
+        double change = 0.0, volume = 0.0, openInterest = 0.0;
+        if (i >= changesFrom)
+        {
+            if (!RoundsToZero(previous) && !RoundsToZero(smoothed))
+                change = Divide((smoothed - previous) * 100.0, previous);
+            display.Next(i, change, volume, openInterest);
+        }
         earlier[slot] = smoothed;
         slot = slot + 1 == size_t(m) ? 0 : slot + 1;
-        out[i] = line;
+        PutLine(out[i], bar.date, 0.0, 0.0, 0.0, change, volume, openInterest);
     }
     WriteDatedLines(in, out, std::max(walk.lo, walk.hi + 1), count);
-    vexil::ApplyCommonDisplayType(*this, output, task);
     return output;
 }
 

@@ -103,12 +103,11 @@ CIndicatorData CWilliamsRIndicatorSpec::Calculate(const CIndicatorData& input, B
     WindowExtremes extremes(std::min<int64_t>(n, count));
     for (int64_t i = from; i <= last; ++i)
     {
-        CQuoteLineRec line = DatedLine(in[i].date);
         extremes.Enter(i, in[i]);
         double value = 0.0;
-        if (i >= first && extremes.Slide(i - n + 1) && extremes.RawStochastic(in[i].close.GetScaled(), value))
-            line.close = BPrice::FromScaled(value);
-        out[i] = line;
+        if (i >= first && extremes.Slide(i - n + 1))
+            extremes.RawStochastic(in[i].close.GetScaled(), value);
+        PutLine(out[i], in[i].date, 0.0, 0.0, 0.0, value, 0.0, 0.0);
     }
     WriteDatedLines(in, out, std::max(from, last + 1), count);
     AdvanceFirst(output, n - 1);

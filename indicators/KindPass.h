@@ -127,6 +127,22 @@ inline CQuoteLineRec DatedLine(uint32_t date)
     return line;
 }
 
+// Writes a whole result line field by field straight into its place: a line built
+// on the stack and copied whole makes the processor forward 8-byte stores into wider
+// loads, which stalls every line.
+inline void PutLine(CQuoteLineRec& line, uint32_t date, double open, double high, double low, double close,
+                    double volume, double openInterest)
+{
+    line.date = date;
+    line.secondWord = 0;
+    line.open.SetScaled(open);
+    line.high.SetScaled(high);
+    line.low.SetScaled(low);
+    line.close.SetScaled(close);
+    line.volume.SetScaled(volume);
+    line.openInterest.SetScaled(openInterest);
+}
+
 // Writes the lines from..to - 1 as dated lines of the input's dates.
 inline void WriteDatedLines(const CQuoteLineRec* in, CQuoteLineRec* out, int64_t from, int64_t to)
 {
@@ -137,6 +153,48 @@ inline void WriteDatedLines(const CQuoteLineRec* in, CQuoteLineRec* out, int64_t
 } // namespace vexil::kinds
 
 namespace vexil::kinds {
+
+// The scaled price of one member of the quote lines, read where it lies.
+struct MemberValues
+{
+    const CQuoteLineRec* lines;
+    kernel::FieldMember member;
+
+    double operator()(int64_t i) const { return (lines[i].*member).GetScaled(); }
+};
+
+// The quote member of a price code that names one of the six stored prices; null for
+// the derived prices (median, typical, change...) and unknown codes.
+inline kernel::FieldMember MemberOfPriceCode(int32_t code)
+{
+    switch (code)
+    {
+    case 1: return &CQuoteLineRec::open;
+    case 2: return &CQuoteLineRec::high;
+    case 3: return &CQuoteLineRec::low;
+    case 4: return &CQuoteLineRec::close;
+    case 5: return &CQuoteLineRec::volume;
+    case 6: return &CQuoteLineRec::openInterest;
+    default: return nullptr;
+    }
+}
+
+// Whether a value is left out of a window: it rounds to 0 and zeros are missing.
+inline bool MissingValue(double scaled, bool zeroIsMissing) { return zeroIsMissing && RoundsToZero(scaled); }
+// Whether a value is too large (or not a number) for a running sum.
+inline bool LargeValue(double scaled) { return !(std::fabs(scaled) < kernel::kLargeScaled); }
+
+// Adds to a compensated sum exactly as NeumaierSum::Add, with a select instead of a
+// branch that random data would mispredict every other line.
+inline void AddCompensated(kernel::NeumaierSum& s, double value)
+{
+    const double t = s.sum + value;
+    const bool sumLarger = std::fabs(s.sum) >= std::fabs(value);
+    const double larger = sumLarger ? s.sum : value;
+    const double smaller = sumLarger ? value : s.sum;
+    s.compensation += (larger - t) + smaller;
+    s.sum = t;
+}
 
 // The highest and lowest usable price of a window of lines slid one line at a time,
 // in constant time per line: each side keeps, in a ring, the lines that can still
@@ -234,23 +292,45 @@ private:
 // simple moving average works it out over a series without missing values: a
 // compensated running sum summed afresh every kResumInterval slides, and a window
 // that holds a large value (or NaN) summed in full on its own, as is every window
-// while an ExactWindowsScope lives.
+// while an ExactWindowsScope lives. A push into a running window free of large values
+// takes a short path that the compiler keeps inline with the sums in registers.
 class WindowAverage
 {
 public:
-    explicit WindowAverage(int64_t n) : mN(n), mRing(size_t(n)), mExact(kernel::ExactWindowsScope::IsActive()) {}
+    explicit WindowAverage(int64_t n)
+        : mN(n), mStorage(size_t(n)), mRing(mStorage.data()), mExact(kernel::ExactWindowsScope::IsActive())
+    {
+    }
 
     // Takes in value; the average of the window it completes, or 0 while the window is
-    // not yet full.
-    double Push(double value)
+    // not yet full. Always inline: a call per line would cost more than the slide.
+    [[gnu::always_inline]] double Push(double value)
     {
         const double dropped = mRing[mSlot];
-        const bool full = mPushed >= mN;
-        mHeld += Large(value);
-        if (full)
-            mHeld -= Large(dropped);
         mRing[mSlot] = value;
-        mSlot = mSlot + 1 == size_t(mN) ? 0 : mSlot + 1;
+        mSlot = mSlot + 1 == mN ? 0 : mSlot + 1;
+        if (mFastLeft > 0 && !LargeValue(value))
+        {
+            // Full, running and free of large values, so the dropped value was not large.
+            --mFastLeft;
+            AddCompensated(mSum, -dropped);
+            AddCompensated(mSum, value);
+            return mSum.Get() / double(mN);
+        }
+        return Settle(value, dropped);
+    }
+
+private:
+    // Everything but the running slide: the windows that are not yet full, exact or due
+    // to be summed afresh.
+    double Settle(double value, double dropped)
+    {
+        mSlides += mFastGranted - mFastLeft;
+        mFastGranted = mFastLeft = 0;
+        const bool full = mPushed >= mN;
+        mHeld += LargeValue(value);
+        if (full)
+            mHeld -= LargeValue(dropped);
         ++mPushed;
         if (mPushed < mN)
             return 0.0;
@@ -258,38 +338,39 @@ public:
         {
             // The ring from the oldest value (now at mSlot) to the newest, in plain sums.
             double sum = 0.0;
-            for (size_t k = 0; k < size_t(mN); ++k)
-                sum += mRing[(mSlot + k) % size_t(mN)];
+            for (int64_t k = 0; k < mN; ++k)
+                sum += mRing[(mSlot + k) % mN];
             mCurrent = false;
             return sum / double(mN);
         }
         if (mCurrent && full && mSlides < kernel::kResumInterval)
         {
-            mSum.Add(-dropped);
-            mSum.Add(value);
+            AddCompensated(mSum, -dropped);
+            AddCompensated(mSum, value);
             ++mSlides;
         }
         else
         {
             mSum.Reset();
-            for (size_t k = 0; k < size_t(mN); ++k)
-                mSum.Add(mRing[(mSlot + k) % size_t(mN)]);
+            for (int64_t k = 0; k < mN; ++k)
+                AddCompensated(mSum, mRing[(mSlot + k) % mN]);
             mCurrent = true;
             mSlides = 0;
         }
+        mFastGranted = mFastLeft = kernel::kResumInterval - mSlides;
         return mSum.Get() / double(mN);
     }
 
-private:
-    static bool Large(double value) { return !(std::fabs(value) < kernel::kLargeScaled); }
-
     int64_t mN;
-    std::vector<double> mRing;
+    std::vector<double> mStorage;
+    double* mRing;
     bool mExact;
-    size_t mSlot = 0;
+    int64_t mSlot = 0;
     int64_t mPushed = 0;
     int64_t mHeld = 0;
     int64_t mSlides = 0;
+    int64_t mFastGranted = 0;   // fast slides allowed when last settled
+    int64_t mFastLeft = 0;
     bool mCurrent = false;
     kernel::NeumaierSum mSum;
 };
@@ -311,7 +392,7 @@ public:
     {
     }
 
-    double Push(double value)
+    [[gnu::always_inline]] double Push(double value)
     {
         const bool missing = mZeroIsMissing && kernel::IsZero(BPrice::FromScaled(value));
         if (mPushed >= mN)
@@ -341,6 +422,85 @@ private:
     int32_t mUsed = 0;
     double mSum = 0.0;
     double mAverage = 0.0;
+};
+
+// The common display-type step worked out a line at a time inside a kind's single
+// pass: above 2, an average of the kind's line (Close) into Volume from the line's
+// first value on; above 3 as well, line - average into Open Interest once the average
+// has started. It covers lines without missing values (the kinds clear the flag
+// first) and the simple and exponential averages; Covers says when.
+class DisplayStep
+{
+public:
+    DisplayStep(int32_t display, int32_t maLength, int32_t maType)
+        : mDisplay(display),
+          mLength(std::max(maLength, 2)),
+          mSimple(maType == 1),
+          mSimpleAverage(mSimple && display > 2 ? mLength : 2),
+          mExponential(mLength, maType == 9)
+    {
+    }
+
+    static bool Covers(int32_t display, int32_t maLength, int32_t maType)
+    {
+        return display <= 2 || (maLength >= 2 && (maType == 1 || maType == 2 || maType == 9));
+    }
+
+    // Moves output's range on as the step does; output's range must be the line's.
+    void Narrow(CIndicatorData& output)
+    {
+        mFirst = output.first;
+        if (mDisplay <= 2)
+            return;
+        mAverageFrom = AdvanceFirst(output, mLength - 1);
+        if (mDisplay > 3)
+            output.zeroIsMissing = 0;
+    }
+
+    // For each line i of the line's range in turn, its value: Volume and Open Interest.
+    [[gnu::always_inline]] void Next(int64_t i, double value, double& volume, double& openInterest)
+    {
+        volume = openInterest = 0.0;
+        if (mDisplay <= 2 || i < mFirst)
+            return;
+        volume = mSimple ? mSimpleAverage.Push(value) : mExponential.Push(value);
+        if (mDisplay > 3 && i >= mAverageFrom)
+            openInterest = value - volume;
+    }
+
+private:
+    int32_t mDisplay;
+    int32_t mLength;
+    bool mSimple;
+    WindowAverage mSimpleAverage;
+    ExponentialAverage mExponential;
+    int64_t mFirst = 0;
+    int64_t mAverageFrom = 0;
+};
+
+// The value shift of a kind's shift record: p + amount in points, otherwise
+// p x (100 + amount) / 100, in BPrice's arithmetic; nothing at all for an amount that
+// rounds to 0.
+struct ValueShift
+{
+    bool active;
+    bool points;
+    double amount;
+    double percent;
+
+    ValueShift(BPrice shift, int32_t unit)
+        : active(!RoundsToZero(shift.GetScaled())),
+          points(unit == 2),
+          amount(shift.GetScaled()),
+          percent(100.0 * BPrice::kScale + shift.GetScaled())
+    {
+    }
+    double Apply(double scaled) const
+    {
+        if (!active)
+            return scaled;
+        return points ? scaled + amount : scaled * percent / BPrice::kScale / 100.0;
+    }
 };
 
 // The input's lines as they are, with its range, flag and periodicity: the result of

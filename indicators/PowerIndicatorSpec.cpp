@@ -3,6 +3,7 @@
 #include "foundation/BColorString.h"
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
+#include "indicators/KindPass.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
 #include "indicators/engine/IndicatorParamChoices.h"
@@ -73,6 +74,42 @@ BColorString PowerIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData&
 }
 
 CIndicatorData PowerIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+{
+    using namespace kernel;
+    using namespace kinds;
+    const int32_t n = calcParams.longs[kPowerLongPeriod];
+    const FieldMember measured = MemberOfField(GetKind().measuredField);
+    if (StepwiseKindsScope::IsActive() || n < 2 || !measured)
+        return CalculateInSteps(input, task);
+    OnePassStart start = StartOnePass(*this, input, task);
+    CIndicatorData& output = start.output;
+    const CQuoteLineRec* in = start.in;
+    CQuoteLineRec* out = start.out;
+    const Walk walk = start.walk;
+    // The Close's exponential average in Open and the measured price (the Close when it
+    // is missing) less the average in Close from the average's first line, each line
+    // written once.
+    const int64_t from = AdvanceFirst(output, n - 1);
+    output.zeroIsMissing = 0;
+    ExponentialAverage average(n, false, input.zeroIsMissing != 0);
+    WriteDatedLines(in, out, 0, std::min(walk.lo, start.count));
+    for (int64_t i = walk.lo; i <= walk.hi; ++i)
+    {
+        const double close = in[i].close.GetScaled();
+        const double smoothed = average.Push(close);
+        double power = 0.0;
+        if (i >= from)
+        {
+            const double extreme = (in[i].*measured).GetScaled();
+            power = (RoundsToZero(extreme) ? close : extreme) - smoothed;
+        }
+        PutLine(out[i], in[i].date, smoothed, 0.0, 0.0, power, 0.0, 0.0);
+    }
+    WriteDatedLines(in, out, std::max(walk.lo, walk.hi + 1), start.count);
+    return output;
+}
+
+CIndicatorData PowerIndicatorSpec::CalculateInSteps(const CIndicatorData& input, BMPTask* task) const
 {
     using namespace kernel;
     CIndicatorData output = MakeOutputSeries(input);

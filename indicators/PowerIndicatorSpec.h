@@ -32,6 +32,9 @@ public:
     // The average in Open, the power in Close (a bar without the measured price takes
     // its Close), valid from the input's first line + period - 1; 0 is a reading.
     CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
+    // The same, one kernel after another: what Calculate does for periods below 2, and
+    // the reference its single pass is checked against.
+    CIndicatorData CalculateInSteps(const CIndicatorData& input, BMPTask* task) const;
 
 protected:
     // The row of one kind.

@@ -44,16 +44,6 @@ inline BPrice PriceOfLine(int32_t code, const CQuoteLineRec* lines, int64_t x)
     }
 }
 
-// The one present price among three, tried in the order low, high, close.
-BPrice AnyPresent(const CQuoteLineRec& line)
-{
-    if (!IsZero(line.low))
-        return line.low;
-    if (!IsZero(line.high))
-        return line.high;
-    return line.close;
-}
-
 // One pass writing the price of Code into member of every destination line. Code
 // is a template argument so that the choice of price is made once per series, not
 // once per line. In place (one series for both) the change codes read the previous
@@ -105,20 +95,6 @@ BPrice MedianPrice(const CQuoteLineRec& line)
     return IsZero(line.low) ? line.high : line.low;
 }
 
-BPrice TypicalPriceHLC(const CQuoteLineRec& line)
-{
-    const bool h = !IsZero(line.high), l = !IsZero(line.low), c = !IsZero(line.close);
-    if (h && l && c)
-        return line.high / 3.0 + line.low / 3.0 + line.close / 3.0;
-    if (h && l)
-        return line.high / 2.0 + line.low / 2.0;
-    if (h && c)
-        return line.high / 2.0 + line.close / 2.0;
-    if (l && c)
-        return line.low / 2.0 + line.close / 2.0;
-    return AnyPresent(line);
-}
-
 BPrice TypicalPriceOHLC(const CQuoteLineRec& line)
 {
     if (!IsZero(line.open) && !IsZero(line.high) && !IsZero(line.low) && !IsZero(line.close))
@@ -137,7 +113,7 @@ BPrice WeightedClosePrice(const CQuoteLineRec& line)
         return line.high / 3.0 + (line.close / 3.0) * 2.0;
     if (l && c)
         return line.low / 3.0 + (line.close / 3.0) * 2.0;
-    return AnyPresent(line);
+    return vexil::kernel::AnyPresentPrice(line);
 }
 
 void ExtractPriceField(int32_t code, CIndicatorData source, CIndicatorData& destination, int16_t field,

@@ -6,11 +6,12 @@
 
 #include "foundation/BPrice.h"
 #include "indicators/engine/CIndicatorData.h"
+#include "indicators/engine/KernelSupport.h"
+#include "quotes/CQuoteLineRec.h"
 
 #include <cstdint>
 
 class BMPTask;
-class CQuoteLineRec;
 
 // Writes the price of code (1..6 quote fields, 8..11 derived prices, 13 Change,
 // 14 % Change as a plain ratio, 15 Range, 16 Adjusted Range) of every source line
@@ -23,7 +24,7 @@ void ExtractPriceField(int32_t code, CIndicatorData source, CIndicatorData& dest
 // Derived prices of one line. Missing (zero) inputs fall back to the mean of the
 // present ones, or to a single present price (0 when none is present).
 BPrice MedianPrice(const CQuoteLineRec& line);
-BPrice TypicalPriceHLC(const CQuoteLineRec& line);
+inline BPrice TypicalPriceHLC(const CQuoteLineRec& line);
 BPrice TypicalPriceOHLC(const CQuoteLineRec& line);
 BPrice WeightedClosePrice(const CQuoteLineRec& line);
 
@@ -32,3 +33,31 @@ BPrice WeightedClosePrice(const CQuoteLineRec& line);
 // destination's range becomes the intersection with the source's.
 void CopyField(CIndicatorData source, CIndicatorData& destination, int16_t sourceField, int16_t destinationField,
                BMPTask* task, bool adjust);
+
+namespace vexil::kernel {
+// The one present price among three, tried in the order low, high, close.
+inline BPrice AnyPresentPrice(const CQuoteLineRec& line)
+{
+    if (!IsZero(line.low))
+        return line.low;
+    if (!IsZero(line.high))
+        return line.high;
+    return line.close;
+}
+} // namespace vexil::kernel
+
+// Inline: the kinds that average it work it out for every line in their own pass.
+inline BPrice TypicalPriceHLC(const CQuoteLineRec& line)
+{
+    using vexil::kernel::IsZero;
+    const bool h = !IsZero(line.high), l = !IsZero(line.low), c = !IsZero(line.close);
+    if (h && l && c)
+        return line.high / 3.0 + line.low / 3.0 + line.close / 3.0;
+    if (h && l)
+        return line.high / 2.0 + line.low / 2.0;
+    if (h && c)
+        return line.high / 2.0 + line.close / 2.0;
+    if (l && c)
+        return line.low / 2.0 + line.close / 2.0;
+    return vexil::kernel::AnyPresentPrice(line);
+}

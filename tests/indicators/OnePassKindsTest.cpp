@@ -6,10 +6,12 @@
 
 #include "foundation/BPrice.h"
 #include "indicators/AllIndicatorKinds.h"
+#include "indicators/CMovingAverageIndicatorSpec.h"
 #include "indicators/KindPass.h"
 #include "indicators/engine/CIndicatorIdentityRec.h"
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/IndicatorFactory.h"
+#include "indicators/engine/IndicatorParamChoices.h"
 #include "indicators/engine/IndicatorParamBlock.h"
 #include "indicators/engine/ResultStorage.h"
 #include "tests/foundation/TestEnvironment.h"
@@ -97,6 +99,23 @@ std::vector<std::shared_ptr<CIndicatorSpec>> Settings(int32_t code, std::mt19937
     return settings;
 }
 
+// The spec's one-pass result, written into storage, against its steps one after another.
+void ExpectOnePassAgrees(const CIndicatorSpec& spec, const CIndicatorData& chart,
+                         const std::shared_ptr<vexil::ResultStorage>& storage)
+{
+    const std::shared_ptr<CIndicatorSpec> stepwise = spec.Clone();
+    CIndicatorData expected;
+    {
+        vexil::kinds::StepwiseKindsScope scope;
+        expected = stepwise->Calculate(chart, nullptr);
+    }
+    const std::shared_ptr<CIndicatorSpec> onePass = spec.Clone();
+    onePass->resultStorage = storage;
+    const CIndicatorData actual = onePass->Calculate(chart, nullptr);
+    ASSERT_EQ(vexil::test::FirstDifference(expected, actual), "");
+    ASSERT_EQ(stepwise->calcData.size(), onePass->calcData.size());
+}
+
 TEST(OnePassKindsTest, AgreeWithTheirKernelsOneAfterAnother)
 {
     vexil::test::ScopedTestEnvironment environment;
@@ -106,9 +125,10 @@ TEST(OnePassKindsTest, AgreeWithTheirKernelsOneAfterAnother)
     const std::vector<CIndicatorData> charts{Chart(6'000, 5, 0, 0), Chart(3'000, 6, 37, 20), Chart(30, 7, 2, 1),
                                              Chart(1, 8, 0, 0), Chart(2, 9, 1, 0)};
     std::mt19937 random(77);
-    const char kinds[][5] = {"Stoc", "WilR", "RSIn", "MFIn", "TRIX", "Forc", "EOMv", "ChOs", "VolC",
-                             "Volu", "OInt", "ZZag", "ADXR", "Para", "ATRa", "Cand", "WmAD", "OBVo",
-                             "ROCh", "AcDi", "Perf", "PVTr", "NVIn", "PVIn", "WMFI", "Data"};
+    const char kinds[][5] = {"Stoc", "WilR", "RSIn", "MFIn", "TRIX", "Forc", "EOMv", "ChOs", "VolC", "Volu",
+                             "OInt", "ZZag", "ADXR", "Para", "ATRa", "Cand", "WmAD", "OBVo", "ROCh", "AcDi",
+                             "Perf", "PVTr", "NVIn", "PVIn", "WMFI", "Data", "MovA", "BBnd", "StdD", "CCIn",
+                             "MACD", "BerP", "BulP", "DPOs", "LRFo"};
     for (const auto& name : kinds)
     {
         // One storage for every setting and chart, so each result is written over an
@@ -121,20 +141,51 @@ TEST(OnePassKindsTest, AgreeWithTheirKernelsOneAfterAnother)
                 SCOPED_TRACE(std::string(name) + " setting " + std::to_string(tried / charts.size()) + " chart " +
                              std::to_string(tried % charts.size()));
                 ++tried;
-                const std::shared_ptr<CIndicatorSpec> stepwise = spec->Clone();
-                CIndicatorData expected;
-                {
-                    vexil::kinds::StepwiseKindsScope scope;
-                    expected = stepwise->Calculate(chart, nullptr);
-                }
-                const std::shared_ptr<CIndicatorSpec> onePass = spec->Clone();
-                onePass->resultStorage = storage;
-                const CIndicatorData actual = onePass->Calculate(chart, nullptr);
-                ASSERT_EQ(vexil::test::FirstDifference(expected, actual), "");
-                ASSERT_EQ(stepwise->calcData.size(), onePass->calcData.size());
+                ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(*spec, chart, storage));
             }
         EXPECT_LE(storage->GetAllocationCount(), 2) << name;
     }
+}
+
+// The moving-average kind's settings the random ones above never reach: every
+// average type, each stored price and a derived one, value shifts in percent and in
+// points, a bar shift, and periods at the edges.
+TEST(OnePassKindsTest, MovingAverageSettingsAgreeWithTheirKernels)
+{
+    vexil::test::ScopedTestEnvironment environment;
+    vexil::RegisterAllIndicatorKinds();
+    const std::vector<CIndicatorData> charts{Chart(3'000, 8, 0, 0), Chart(2'000, 9, 15, 40), Chart(12, 10, 1, 2)};
+    struct Setting
+    {
+        int32_t period, type, field;
+        double valueShift;
+        int32_t unit, barShift;
+    };
+    const Setting settings[] = {
+        {21, vexil::kMATypeSimple, vexil::kPriceFieldClose, 0.0, 1, 0},
+        {2, vexil::kMATypeSimple, vexil::kPriceFieldVolume, 0.0, 1, 0},
+        {200, vexil::kMATypeSimple, vexil::kPriceFieldOpenInterest, 5.0, 2, 0},
+        {10, vexil::kMATypeWeighted, vexil::kPriceFieldHigh, -12.5, 1, 0},
+        {150, vexil::kMATypeWeighted, vexil::kPriceFieldLow, 0.0, 1, 0},
+        {13, vexil::kMATypeExponential, vexil::kPriceFieldOpen, 3.0, 2, 0},
+        {40, vexil::kMATypeSmoothed, vexil::kPriceFieldClose, 0.0, 1, 0},
+        {5000, vexil::kMATypeSimple, vexil::kPriceFieldClose, 0.0, 1, 0},
+        {20, vexil::kMATypeSimple, vexil::kPriceFieldTypicalHLC, 0.0, 1, 0},
+        {20, vexil::kMATypeWeighted, vexil::kPriceFieldClose, 0.0, 1, -3},
+        {1, vexil::kMATypeSimple, vexil::kPriceFieldClose, 0.0, 1, 0},
+    };
+    const auto storage = std::make_shared<vexil::ResultStorage>();
+    for (const Setting& s : settings)
+        for (const CIndicatorData& chart : charts)
+        {
+            SCOPED_TRACE("period " + std::to_string(s.period) + " type " + std::to_string(s.type) + " field " +
+                         std::to_string(s.field) + " lines " + std::to_string(chart.GetCount()));
+            CMovingAverageIndicatorSpec spec(s.period, s.type, s.field);
+            spec.shifts[0].valueShift = BPrice::FromDouble(s.valueShift);
+            spec.shifts[0].valueUnit = s.unit;
+            spec.shifts[0].barShift = s.barShift;
+            ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(spec, chart, storage));
+        }
 }
 
 } // namespace

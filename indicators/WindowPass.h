@@ -1,0 +1,363 @@
+#pragma once
+// The sliding windows of the kinds' one-pass calculations: the simple and weighted
+// moving averages, the regression's running moments and the moving standard
+// deviation, each worked out step for step as its kernel works it out over a series,
+// emitting one value per line into the kind's own loop so that every result line is
+// written once.
+
+#include "indicators/KindPass.h"
+#include "indicators/engine/RunningWindow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace vexil::kinds {
+
+// Values worked out line by line into a ring of the last ones: Enter(i) produces
+// line i's value (for each line in order before it is read; again is harmless);
+// reads reach back at most the ring's length less one.
+template <class Produce>
+struct RingValues
+{
+    double* ring;
+    int64_t mask;
+    Produce produce;
+
+    void Enter(int64_t i) const { ring[i & mask] = produce(i); }
+    double operator()(int64_t j) const { return ring[j & mask]; }
+};
+// The power of two that holds a window of n values and the one leaving it.
+inline size_t RingLength(int64_t n)
+{
+    size_t length = 4;
+    while (length < size_t(n) + 1)
+        length *= 2;
+    return length;
+}
+// Lets values that are worked out line by line produce line i before it is read.
+template <class Values>
+inline void EnterValue(const Values& values, int64_t i)
+{
+    if constexpr (requires { values.Enter(i); })
+        values.Enter(i);
+}
+
+// The simple moving average of values(lo..hi) over windows of n (n >= 2), worked
+// out step for step as the simple moving average kernel works it out over a series:
+// emit(i, average) for every i of lo..hi in order, 0 before the first full window.
+// Missing values leave the count and keep the running sum; a window holding a large
+// value (or every window while an ExactWindowsScope lives) is summed in full; the
+// running sum is summed afresh every kResumInterval slides, because rounding left by
+// values that slid out would otherwise pile up. values(j) is read again as j leaves
+// the window (values that define Enter are told of each line first, maybe twice).
+// Windows without missing or large values slide in a loop of their own that keeps the
+// sums in registers and needs no count.
+// Flattened: emit runs on every line and must not become a call.
+template <bool ZeroIsMissing, class Values, class Emit>
+[[gnu::flatten]] void SlideSimpleAverageOf(const Values& values, int64_t n, int64_t lo, int64_t hi, Emit&& emit)
+{
+    const bool exact = kernel::ExactWindowsScope::IsActive();
+    const int64_t full = lo + n - 1;
+    int64_t held = 0, missing = 0, count = 0, slides = 0;
+    bool current = false;
+    kernel::NeumaierSum sum;
+    int64_t i = lo;
+    for (; i <= std::min(full - 1, hi); ++i)
+    {
+        EnterValue(values, i);
+        const double value = values(i);
+        held += LargeValue(value);
+        missing += MissingValue(value, ZeroIsMissing);
+        emit(i, 0.0);
+    }
+    const double length = double(n);
+    while (i <= hi)
+    {
+        EnterValue(values, i);
+        const double added = values(i);
+        const bool leaves = i - n >= lo;
+        const double dropped = leaves ? values(i - n) : 0.0;
+        const bool addedMissing = MissingValue(added, ZeroIsMissing);
+        const bool droppedMissing = leaves && MissingValue(dropped, ZeroIsMissing);
+        held += int64_t(LargeValue(added)) - int64_t(leaves && LargeValue(dropped));
+        missing += int64_t(addedMissing) - int64_t(droppedMissing);
+        if (exact || held > 0)
+        {
+            double exactSum = 0.0;
+            int64_t used = 0;
+            for (int64_t j = i - n + 1; j <= i; ++j)
+            {
+                const double value = values(j);
+                if (MissingValue(value, ZeroIsMissing))
+                    continue;
+                exactSum += value;
+                ++used;
+            }
+            emit(i, used > 0 ? exactSum / double(used) : 0.0);
+            current = false;
+            ++i;
+            continue;
+        }
+        if (current && slides < kernel::kResumInterval)
+        {
+            // Adding 0 leaves a compensated sum exactly as it was: the same as skipping.
+            AddCompensated(sum, droppedMissing ? 0.0 : -dropped);
+            AddCompensated(sum, addedMissing ? 0.0 : added);
+            count += int64_t(!addedMissing) - int64_t(!droppedMissing);
+            ++slides;
+        }
+        else
+        {
+            sum.Reset();
+            count = 0;
+            for (int64_t j = i - n + 1; j <= i; ++j)
+            {
+                const double value = values(j);
+                if (MissingValue(value, ZeroIsMissing))
+                    continue;
+                AddCompensated(sum, value);
+                ++count;
+            }
+            current = true;
+            slides = 0;
+        }
+        emit(i, count != 0 ? sum.Get() / double(count) : 0.0);
+        ++i;
+        if (missing > 0)
+            continue;
+        // The window holds n usable values: slide on while the next one is usable too.
+        const int64_t stop = std::min(hi, i - 1 + (kernel::kResumInterval - slides));
+        const int64_t start = i;
+        kernel::NeumaierSum running = sum;
+        for (; i <= stop; ++i)
+        {
+            EnterValue(values, i);
+            const double value = values(i);
+            if (LargeValue(value) || MissingValue(value, ZeroIsMissing))
+                break;
+            AddCompensated(running, -values(i - n));
+            AddCompensated(running, value);
+            emit(i, running.Get() / length);
+        }
+        sum = running;
+        slides += i - start;
+    }
+}
+template <class Values, class Emit>
+void SlideSimpleAverage(const Values& values, int64_t n, int64_t lo, int64_t hi, bool zeroIsMissing, Emit&& emit)
+{
+    if (zeroIsMissing)
+        SlideSimpleAverageOf<true>(values, n, lo, hi, emit);
+    else
+        SlideSimpleAverageOf<false>(values, n, lo, hi, emit);
+}
+
+// Running sums of a window of values(lo..hi) of n lines (n >= 2) with x the line's
+// place in it (0..n - 1), slid as the kernels slide them: sum(y) and sum(x y),
+// compensated and summed afresh every kResumInterval slides, because rounding left by
+// values that slid out would otherwise pile up. Windows holding a missing or large
+// value (or every window while an ExactWindowsScope lives) take exact(i) instead of
+// running(i, total, moment). emit(i, value) for every i in order, 0 before the first
+// full window. Flattened, as the simple average.
+template <bool ZeroIsMissing, class Values, class Running, class Exact, class Emit>
+[[gnu::flatten]] void SlideMomentsOf(const Values& values, int64_t n, int64_t lo, int64_t hi, Running&& running, Exact&& exact,
+                    Emit&& emit)
+{
+    const bool exactOnly = kernel::ExactWindowsScope::IsActive();
+    const auto needsExact = [](double value) { return MissingValue(value, ZeroIsMissing) || LargeValue(value); };
+    const int64_t full = lo + n - 1;
+    int64_t special = 0;   // missing and large values in the window
+    int64_t i = lo;
+    for (; i <= std::min(full - 1, hi); ++i)
+    {
+        special += needsExact(values(i));
+        emit(i, 0.0);
+    }
+    const double last = double(n) - 1.0;
+    kernel::NeumaierSum total, moment;
+    while (i <= hi)
+    {
+        const bool leaves = i - n >= lo;
+        special += int64_t(needsExact(values(i))) - int64_t(leaves && needsExact(values(i - n)));
+        if (exactOnly || special > 0)
+        {
+            emit(i, exact(i));
+            ++i;
+            continue;
+        }
+        total.Reset();
+        moment.Reset();
+        double x = 0.0;
+        for (int64_t j = i - n + 1; j <= i; ++j, x += 1.0)
+        {
+            const double value = values(j);
+            AddCompensated(total, value);
+            AddCompensated(moment, x * value);
+        }
+        emit(i, running(i, total.Get(), moment.Get()));
+        ++i;
+        // Up to kResumInterval slides while the window stays free of special values.
+        const int64_t stop = std::min(hi, i - 1 + kernel::kResumInterval);
+        for (; i <= stop; ++i)
+        {
+            const double added = values(i);
+            if (needsExact(added))
+                break;
+            const double dropped = values(i - n);
+            // The dropped value had x = 0; taking the old total off moves the rest down.
+            AddCompensated(moment, -total.Get());
+            AddCompensated(moment, dropped);
+            AddCompensated(moment, last * added);
+            AddCompensated(total, -dropped);
+            AddCompensated(total, added);
+            emit(i, running(i, total.Get(), moment.Get()));
+        }
+    }
+}
+
+// The linearly weighted moving average of values(lo..hi) over windows of n (n >= 2),
+// step for step as the weighted moving average kernel, emitted like the simple one:
+// weight n for the newest value down to 1, which is x + 1 for the place x, so the
+// weighted sum is sum(x y) + sum(y); a window without a usable value has no average (0).
+template <bool ZeroIsMissing, class Values, class Emit>
+void SlideWeightedAverageOf(const Values& values, int64_t n, int64_t lo, int64_t hi, Emit&& emit)
+{
+    double weights = 0.0;
+    for (double weight = double(n); weight >= 1.0; weight -= 1.0)
+        weights += weight;
+    SlideMomentsOf<ZeroIsMissing>(
+        values, n, lo, hi, [weights](int64_t, double total, double moment) { return (moment + total) / weights; },
+        [&values, n](int64_t i) {
+            double sum = 0.0, used = 0.0, weight = double(n);
+            for (int64_t j = i; j > i - n; --j, weight -= 1.0)
+            {
+                const double value = values(j);
+                if (MissingValue(value, ZeroIsMissing))
+                    continue;
+                sum += value * weight;
+                used += weight;
+            }
+            return used != 0.0 ? sum / used : 0.0;
+        },
+        emit);
+}
+template <class Values, class Emit>
+void SlideWeightedAverage(const Values& values, int64_t n, int64_t lo, int64_t hi, bool zeroIsMissing, Emit&& emit)
+{
+    if (zeroIsMissing)
+        SlideWeightedAverageOf<true>(values, n, lo, hi, emit);
+    else
+        SlideWeightedAverageOf<false>(values, n, lo, hi, emit);
+}
+
+// The population standard deviation of values(lo..hi) over windows of n (n >= 2)
+// around a given mean (the simple moving average), step for step as the moving
+// standard deviation kernel: the window's own mean and sum of squared deviations slid
+// with Welford's update, summed afresh every kResumInterval slides and whenever the
+// squares fall to a small share of their peak (a flat stretch after a lively one,
+// where their rounding would read as a deviation of whole units); windows holding a
+// missing or large value (or every window while an ExactWindowsScope lives) are
+// summed in full around the given mean. Next is called for lo, lo + 1, ... in turn.
+template <class Values>
+class RunningDeviation
+{
+public:
+    RunningDeviation(const Values& values, int64_t n, int64_t lo, bool zeroIsMissing)
+        : mValues(values),
+          mN(n),
+          mLength(double(n)),
+          mLo(lo),
+          mFull(lo + n - 1),
+          mZeroIsMissing(zeroIsMissing),
+          mExact(kernel::ExactWindowsScope::IsActive())
+    {
+    }
+
+    // The deviation of the window ending at i around mean; 0 before the first full one.
+    double Next(int64_t i, double mean)
+    {
+        const double added = mValues(i);
+        const bool leaves = i - mN >= mLo;
+        const double dropped = leaves ? mValues(i - mN) : 0.0;
+        mSpecial += int64_t(NeedsExact(added)) - int64_t(leaves && NeedsExact(dropped));
+        if (i < mFull)
+            return 0.0;
+        if (mExact || mSpecial > 0)
+        {
+            mCurrent = false;
+            return ExactDeviation(i, mean);
+        }
+        if (mCurrent && mSlides < kernel::kResumInterval)
+        {
+            const double before = mMean.Get();
+            AddCompensated(mMean, (added - dropped) / mLength);
+            AddCompensated(mSquares, (added - dropped) * ((added - mMean.Get()) + (dropped - before)));
+            mPeak = std::max(mPeak, mSquares.Get());
+            ++mSlides;
+            if (mSquares.Get() < mPeak * kCancelledShare)
+                Resum(i);
+        }
+        else
+        {
+            Resum(i);
+            mCurrent = true;
+        }
+        const double offset = mMean.Get() - mean;
+        return std::sqrt(std::max(mSquares.Get() + mLength * offset * offset, 0.0) / mLength);
+    }
+
+private:
+    // Squares below this share of their peak are summed afresh.
+    static constexpr double kCancelledShare = 1e-4;
+
+    bool NeedsExact(double value) const { return MissingValue(value, mZeroIsMissing) || LargeValue(value); }
+
+    void Resum(int64_t i)
+    {
+        kernel::NeumaierSum total;
+        for (int64_t j = i - mN + 1; j <= i; ++j)
+            AddCompensated(total, mValues(j));
+        mMean.Reset(total.Get() / mLength);
+        const double centre = mMean.Get();
+        mSquares.Reset();
+        for (int64_t j = i - mN + 1; j <= i; ++j)
+            AddCompensated(mSquares, (mValues(j) - centre) * (mValues(j) - centre));
+        mPeak = mSquares.Get();
+        mSlides = 0;
+    }
+
+    // Each square in BPrice's arithmetic, as the exact method squares them.
+    double ExactDeviation(int64_t i, double mean) const
+    {
+        double sum = 0.0;
+        int64_t count = 0;
+        for (int64_t j = i - mN + 1; j <= i; ++j)
+        {
+            const double value = mValues(j);
+            if (MissingValue(value, mZeroIsMissing))
+                continue;
+            const double deviation = std::fabs(value - mean);
+            sum += Times(deviation, deviation);
+            ++count;
+        }
+        if (count == 0)
+            return 0.0;
+        return std::sqrt(sum / double(count) / BPrice::kScale) * BPrice::kScale;
+    }
+
+    Values mValues;
+    int64_t mN;
+    double mLength;
+    int64_t mLo;
+    int64_t mFull;
+    bool mZeroIsMissing;
+    bool mExact;
+    int64_t mSpecial = 0;
+    int64_t mSlides = 0;
+    bool mCurrent = false;
+    kernel::NeumaierSum mMean, mSquares;
+    double mPeak = 0.0;
+};
+
+} // namespace vexil::kinds
