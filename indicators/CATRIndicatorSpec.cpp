@@ -149,7 +149,7 @@ CIndicatorData CATRIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
             else
                 range = wholeHigh >= wholeLow ? toHigh : toLow;
         }
-        StoreLine(out[i], line.date, range, 0.0, 0.0, average.Push(range), 0.0, 0.0);
+        PutLine(out[i], line.date, range, 0.0, 0.0, average.Push(range), 0.0, 0.0);
     }
     WriteDatedLines(in, out, std::max<int64_t>(averaged.hi + 1, from), count);
     AdvanceFirst(output, n - 1);

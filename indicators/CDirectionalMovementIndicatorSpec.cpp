@@ -288,7 +288,7 @@ CIndicatorData CDirectionalMovementIndicatorSpec::Calculate(const CIndicatorData
                 adxr = adx / 2.0 + earlier / 2.0;
             }
         }
-        StoreLine(out[i], line.date, plusDI, minusDI, dx, adx, adxr, 0.0);
+        PutLine(out[i], line.date, plusDI, minusDI, dx, adx, adxr, 0.0);
     }
     WriteDatedLines(in, out, std::max<int64_t>(walk.hi + 1, 0), count);
     return output;

@@ -126,7 +126,7 @@ CIndicatorData CEaseOfMovementIndicatorSpec::Calculate(const CIndicatorData& inp
             smoothed = average.Push(move);
         }
         previous = mid;
-        StoreLine(out[i], bar.date, mid, move, 0.0, smoothed, 0.0, 0.0);
+        PutLine(out[i], bar.date, mid, move, 0.0, smoothed, 0.0, 0.0);
     }
     WriteDatedLines(in, out, std::max(walk.lo, walk.hi + 1), count);
     vexil::ApplyCommonDisplayType(*this, output, task);

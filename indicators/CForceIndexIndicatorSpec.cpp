@@ -116,7 +116,7 @@ CIndicatorData CForceIndexIndicatorSpec::Calculate(const CIndicatorData& input, 
         double smoothed = average.Push(force);
         if (sums && i >= sumFrom)
             smoothed = total += smoothed;
-        StoreLine(out[i], in[i].date, force, 0.0, 0.0, smoothed, 0.0, 0.0);
+        PutLine(out[i], in[i].date, force, 0.0, 0.0, smoothed, 0.0, 0.0);
     }
     WriteDatedLines(in, out, std::max(forcesFrom, walk.hi + 1), count);
     vexil::ApplyCommonDisplayType(*this, output, task);

@@ -113,7 +113,7 @@ CIndicatorData CMFIIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
         previous = typical;
         const double positive = positives.Push(rises ? flow : 0.0);
         const double negative = negatives.Push(rises ? 0.0 : flow);
-        StoreLine(out[i], in[i].date, positive, negative, rises ? 0.0 : flow,
+        PutLine(out[i], in[i].date, positive, negative, rises ? 0.0 : flow,
                   i >= indexFrom ? StrengthIndex(positive, negative) : 0.0, 0.0, 0.0);
     }
     WriteDatedLines(in, out, std::max(flowsFrom, walk.hi + 1), count);

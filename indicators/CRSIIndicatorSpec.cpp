@@ -110,10 +110,10 @@ CIndicatorData CRSIIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
         const double gainAverage = gains.Push(gain);
         const double lossAverage = losses.Push(loss);
         if (i >= seed)
-            StoreLine(out[i], in[i].date, gainAverage, lossAverage, loss, StrengthIndex(gainAverage, lossAverage), 0.0,
+            PutLine(out[i], in[i].date, gainAverage, lossAverage, loss, StrengthIndex(gainAverage, lossAverage), 0.0,
                       0.0);
         else
-            StoreLine(out[i], in[i].date, 0.0, 0.0, loss, 0.0, 0.0, 0.0);
+            PutLine(out[i], in[i].date, 0.0, 0.0, loss, 0.0, 0.0, 0.0);
     }
     WriteDatedLines(in, out, std::max<int64_t>(walk.hi + 1, changesFrom), count);
     AdvanceFirst(output, 1);

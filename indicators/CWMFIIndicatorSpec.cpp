@@ -154,7 +154,7 @@ CIndicatorData CWMFIIndicatorSpec::Calculate(const CIndicatorData& input, BMPTas
         }
         wholePreviousIndex = wholeIndex;
         wholePreviousVolume = wholeVolume;
-        StoreLine(result, line.date, classed[0], classed[1], classed[2], classed[3], barClass, index);
+        PutLine(result, line.date, classed[0], classed[1], classed[2], classed[3], barClass, index);
     });
     return pass.output;
 }

@@ -217,7 +217,7 @@ public:
                     marker = mMarks[mark].scaled;
                 ++mark;
             }
-            vexil::kinds::StoreLine(out[i], in[i].date, 0.0, 0.0, 0.0, drawing ? value : 0.0, marker, 0.0);
+            vexil::kinds::PutLine(out[i], in[i].date, 0.0, 0.0, 0.0, drawing ? value : 0.0, marker, 0.0);
         }
         WriteDatedLines(in, out, hi + 1, count);
     }

@@ -147,7 +147,7 @@ inline void PutLine(CQuoteLineRec& line, uint32_t date, double open, double high
 inline void WriteDatedLines(const CQuoteLineRec* in, CQuoteLineRec* out, int64_t from, int64_t to)
 {
     for (int64_t i = from; i < to; ++i)
-        out[i] = DatedLine(in[i].date);
+        PutLine(out[i], in[i].date, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
 }
 
 } // namespace vexil::kinds

@@ -9,26 +9,10 @@
 
 namespace vexil::kinds {
 
-// Stores a whole result line field by field, prices as scaled values. A line put
-// together in a local and then copied goes through the stack, and the copy's wide
-// loads cannot be forwarded from the narrow stores that built it: every line would
-// stall on it.
-inline void StoreLine(CQuoteLineRec& line, uint32_t date, double open, double high, double low, double close,
-                      double volume, double openInterest)
-{
-    line.date = date;
-    line.secondWord = 0;
-    line.open = BPrice::FromScaled(open);
-    line.high = BPrice::FromScaled(high);
-    line.low = BPrice::FromScaled(low);
-    line.close = BPrice::FromScaled(close);
-    line.volume = BPrice::FromScaled(volume);
-    line.openInterest = BPrice::FromScaled(openInterest);
-}
 // A result line with the date and Close alone.
 inline void StoreClose(CQuoteLineRec& line, uint32_t date, double close)
 {
-    StoreLine(line, date, 0.0, 0.0, 0.0, close, 0.0, 0.0);
+    PutLine(line, date, 0.0, 0.0, 0.0, close, 0.0, 0.0);
 }
 
 // The Volume of input's line i (scaled), or with n > 1 the average of the last n
@@ -40,7 +24,7 @@ inline double VolumeOrAverage(const CIndicatorData& input, int32_t n, int64_t i)
 }
 
 // Writes each output line of pass once: make(i, line) stores the whole line i (see
-// StoreLine) for the lines from..to (cut to the series), and every other line is a
+// PutLine) for the lines from..to (cut to the series), and every other line is a
 // dated empty line of the input's date.
 template <class Make>
 void WriteLinesBetween(const OnePassStart& pass, int64_t from, int64_t to, Make make)
