@@ -317,6 +317,16 @@ char* price_digits::WriteLongWholeDigits(char* out, uint64_t whole, char marker)
     return out;
 }
 
+char* price_digits::FormatNegativeSixPlaces(char* out, double absUnits, const uint8_t* placesLengths,
+                                           char thousandsMarker, bool parentheses, char decimalMarker)
+{
+    *out = parentheses ? '(' : '-';
+    char* p = WriteSixPlaces(out + 1, RoundMagnitude(absUnits), placesLengths, thousandsMarker, decimalMarker);
+    if (parentheses)
+        *p++ = ')';
+    return p;
+}
+
 } // namespace vexil
 
 BCFString BPrice::Format(int16_t decimals, bool thousands, bool parenthesesForNegative,

@@ -126,6 +126,33 @@ inline uint64_t RoundMagnitude(double absUnits)
     return (uint64_t(int64_t(absUnits * 2.0)) + 1) >> 1;
 }
 
+// The digits of magnitude (units of a millionth) with six places, of which the
+// trailing zeros placesLengths lets go, at out; returns the end. Up to twelve
+// bytes past the end may be written.
+inline char* WriteSixPlaces(char* out, uint64_t magnitude, const uint8_t* placesLengths, char thousandsMarker,
+                            char decimalMarker)
+{
+    const uint64_t whole = magnitude / 1000000;
+    const auto fraction = uint32_t(magnitude - whole * 1000000);
+    char* p = WriteWholeDigits(out, whole, thousandsMarker);
+    const uint64_t high = kDigitGroups[fraction / 1000];
+    const uint64_t low = kDigitGroups[fraction % 1000];
+    // The zeros byte tops each group's word, and the byte below it never uses its
+    // two high bits, so the shifts need no masks.
+    const int length = placesLengths[low >> 54 | high >> 56];
+    // The marker and both groups are stored whatever stays: dropped places land
+    // past the end, in the caller's room.
+    *p = decimalMarker;
+    PutChars(p + 1, high, 3);
+    PutChars(p + 4, low, 3);
+    return p + length;
+}
+
+// FormatSixPlaces for a value below -1/2 unit, out of line: the sign's test and
+// stores stay off the path of the prices nearly every long text holds.
+char* FormatNegativeSixPlaces(char* out, double absUnits, const uint8_t* placesLengths, char thousandsMarker,
+                              bool parentheses, char decimalMarker);
+
 // Format's bytes of scaled with six places, of which at most maxDrop trailing
 // zeros go (the trimmed codes that nearly every long text uses; placesLengths is
 // kPlacesLengths[maxDrop]), written at out with up to twelve bytes past the end;
@@ -138,29 +165,10 @@ inline char* FormatSixPlaces(char* out, double scaled, const uint8_t* placesLeng
     const double absUnits = std::fabs(units);
     if (!(absUnits < kMaxSixPlacesUnits))
         return nullptr;
-    const uint64_t magnitude = RoundMagnitude(absUnits);
     // A value that rounds to zero has no sign.
-    const bool negative = units <= -0.5;
-    const uint64_t whole = magnitude / 1000000;
-    const auto fraction = uint32_t(magnitude - whole * 1000000);
-    char* p = out;
-    if (negative)
-        *p++ = parentheses ? '(' : '-';
-    p = WriteWholeDigits(p, whole, thousandsMarker);
-    const uint64_t high = kDigitGroups[fraction / 1000];
-    const uint64_t low = kDigitGroups[fraction % 1000];
-    // The zeros byte tops each group's word, and the byte below it never uses its
-    // two high bits, so the shifts need no masks.
-    const int length = placesLengths[low >> 54 | high >> 56];
-    // The marker and both groups are stored whatever stays: dropped places land
-    // past the end, in the caller's room.
-    *p = decimalMarker;
-    PutChars(p + 1, high, 3);
-    PutChars(p + 4, low, 3);
-    p += length;
-    if (negative && parentheses)
-        *p++ = ')';
-    return p;
+    if (units <= -0.5) [[unlikely]]
+        return FormatNegativeSixPlaces(out, absUnits, placesLengths, thousandsMarker, parentheses, decimalMarker);
+    return WriteSixPlaces(out, RoundMagnitude(absUnits), placesLengths, thousandsMarker, decimalMarker);
 }
 
 // How many trailing zeros of six places decimals lets go (0 for a fixed six),
