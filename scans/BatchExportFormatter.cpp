@@ -288,6 +288,9 @@ inline char* BatchExportFormatter::WriteColumn(const Column& column, const Secur
                                                const CQuoteLineRec& line, const PriceByteWriter& prices,
                                                MonthText& month, char* out) const
 {
+    // Most columns are prices: tested first, they skip the jump through the table.
+    if (column.kind == ColumnKind::kPrice)
+        return prices.Write(out, line.*column.price);
     switch (column.kind)
     {
     case ColumnKind::kDate:
@@ -318,15 +321,18 @@ char* BatchExportFormatter::WriteLines(const CQuoteFile& file, const SecurityTex
     const char delim = mDelim;
     const size_t maxLineBytes = mMaxLineBytes;
     const PriceByteWriter prices = mPrices;
+    const int lastDelim = lastField >= 0 ? 1 : 0;
     for (; line <= last && size_t(limit - out) >= maxLineBytes; ++line)
     {
         const CQuoteLineRec& quote = file.lines[line];
         for (int32_t c = 0; c <= lastField; ++c)
         {
             out = WriteColumn(mColumns[size_t(c)], security, quote, prices, month, out);
-            if (c != lastField)
-                *out++ = delim;
+            *out++ = delim;
         }
+        // The last column's delimiter becomes the line's end: cheaper than a test
+        // per column. A line without columns is its end alone.
+        out -= lastDelim;
         *out++ = '\r';
     }
     return out;
