@@ -115,7 +115,8 @@ constexpr std::array<std::array<uint8_t, 16>, 7> MakePlacesLengths()
 }
 inline constexpr std::array<std::array<uint8_t, 16>, 7> kPlacesLengths = MakePlacesLengths();
 
-// The most units FormatSixPlaces writes itself: twice them fit in 64 bits.
+// FormatSixPlaces writes fewer units than this itself, so that twice them still
+// fit in a signed 64-bit integer.
 inline constexpr double kMaxSixPlacesUnits = 4.5e18;
 
 // |units| rounded half away from zero, for |units| below kMaxSixPlacesUnits:
