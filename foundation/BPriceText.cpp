@@ -317,9 +317,15 @@ char* price_digits::WriteLongWholeDigits(char* out, uint64_t whole, char marker)
     return out;
 }
 
-char* price_digits::FormatNegativeSixPlaces(char* out, double absUnits, const uint8_t* placesLengths,
-                                           char thousandsMarker, bool parentheses, char decimalMarker)
+char* price_digits::FormatOtherSixPlaces(char* out, double units, const uint8_t* placesLengths,
+                                        char thousandsMarker, bool parentheses, char decimalMarker)
 {
+    const double absUnits = std::fabs(units);
+    if (!(absUnits < kMaxSixPlacesUnits))
+        return nullptr;
+    // A loss that rounds to zero (or -0) is zero, with no sign.
+    if (units > -0.5)
+        return WriteSixPlaces(out, RoundMagnitude(absUnits), placesLengths, thousandsMarker, decimalMarker);
     *out = parentheses ? '(' : '-';
     char* p = WriteSixPlaces(out + 1, RoundMagnitude(absUnits), placesLengths, thousandsMarker, decimalMarker);
     if (parentheses)

@@ -149,10 +149,11 @@ inline char* WriteSixPlaces(char* out, uint64_t magnitude, const uint8_t* places
     return p + length;
 }
 
-// FormatSixPlaces for a value below -1/2 unit, out of line: the sign's test and
-// stores stay off the path of the prices nearly every long text holds.
-char* FormatNegativeSixPlaces(char* out, double absUnits, const uint8_t* placesLengths, char thousandsMarker,
-                              bool parentheses, char decimalMarker);
+// FormatSixPlaces for units below zero or from kMaxSixPlacesUnits on (or not a
+// number), out of line: the sign's test and stores stay off the path of the
+// prices nearly every long text holds.
+char* FormatOtherSixPlaces(char* out, double units, const uint8_t* placesLengths, char thousandsMarker,
+                           bool parentheses, char decimalMarker);
 
 // Format's bytes of scaled with six places, of which at most maxDrop trailing
 // zeros go (the trimmed codes that nearly every long text uses; placesLengths is
@@ -163,13 +164,12 @@ inline char* FormatSixPlaces(char* out, double scaled, const uint8_t* placesLeng
                              bool parentheses, char decimalMarker)
 {
     const double units = scaled * 10.0;
-    const double absUnits = std::fabs(units);
-    if (!(absUnits < kMaxSixPlacesUnits))
-        return nullptr;
-    // A value that rounds to zero has no sign.
-    if (units <= -0.5) [[unlikely]]
-        return FormatNegativeSixPlaces(out, absUnits, placesLengths, thousandsMarker, parentheses, decimalMarker);
-    return WriteSixPlaces(out, RoundMagnitude(absUnits), placesLengths, thousandsMarker, decimalMarker);
+    // Doubles from +0 up order as their bits do, and any with the sign bit (or
+    // not a number) lies above the bound's: one integer comparison keeps the
+    // common units, at least 0 and below the bound, on this path.
+    if (std::bit_cast<uint64_t>(units) < std::bit_cast<uint64_t>(kMaxSixPlacesUnits)) [[likely]]
+        return WriteSixPlaces(out, RoundMagnitude(units), placesLengths, thousandsMarker, decimalMarker);
+    return FormatOtherSixPlaces(out, units, placesLengths, thousandsMarker, parentheses, decimalMarker);
 }
 
 // How many trailing zeros of six places decimals lets go (0 for a fixed six),
