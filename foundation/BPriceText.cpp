@@ -202,20 +202,6 @@ int CountDigits(uint64_t value)
     return count + (value >= 10 ? 1 : 0);
 }
 
-// How many trailing zeros of six places decimals lets go (0 for a fixed six),
-// when FormatSixPlaces can write them with decimalMarker; -1 otherwise (other
-// fixed places, or a marker that could be taken for a sign or a digit).
-int GetSixPlacesMaxDrop(int16_t decimals, char decimalMarker)
-{
-    if (IsDigit(decimalMarker) || decimalMarker == '-')
-        return -1;
-    if (decimals == 6 || decimals == -6)
-        return 0;
-    if (decimals >= 0 && decimals <= 9)
-        return -1;
-    return decimals >= -5 && decimals <= -1 ? 6 + decimals : 6;
-}
-
 // Format's bytes written straight to out without a staging text, for the values
 // nearly every caller has: at most 64-bit units, and a decimal marker that cannot
 // be taken for a sign or a digit. Null when the general path must write them.
@@ -223,9 +209,10 @@ char* FormatDirect(char* out, double scaled, int16_t decimals, bool thousands, b
                    const BPricePrefs& prefs)
 {
     const char decimalMarker = prefs.decimalMarker;
-    if (const int maxDrop = GetSixPlacesMaxDrop(decimals, decimalMarker); maxDrop >= 0)
-        return vexil::price_digits::FormatSixPlaces(out, scaled, maxDrop, thousands ? prefs.thousandsMarker : 0,
-                                                    parentheses, decimalMarker);
+    if (const int maxDrop = vexil::price_digits::GetSixPlacesMaxDrop(decimals, decimalMarker); maxDrop >= 0)
+        return vexil::price_digits::FormatSixPlaces(out, scaled,
+                                                    vexil::price_digits::kPlacesLengths[size_t(maxDrop)].data(),
+                                                    thousands ? prefs.thousandsMarker : 0, parentheses, decimalMarker);
     if (IsDigit(decimalMarker) || decimalMarker == '-')
         return nullptr;
     const int places = decimals;
@@ -330,6 +317,22 @@ char* price_digits::WriteLongWholeDigits(char* out, uint64_t whole, char marker)
     return out;
 }
 
+char* price_digits::FormatOtherSixPlaces(char* out, double units, const uint8_t* placesLengths,
+                                        char thousandsMarker, bool parentheses, char decimalMarker)
+{
+    const double absUnits = std::fabs(units);
+    if (!(absUnits < kMaxSixPlacesUnits))
+        return nullptr;
+    // A loss that rounds to zero (or -0) is zero, with no sign.
+    if (units > -0.5)
+        return WriteSixPlaces(out, RoundMagnitude(absUnits), placesLengths, thousandsMarker, decimalMarker);
+    *out = parentheses ? '(' : '-';
+    char* p = WriteSixPlaces(out + 1, RoundMagnitude(absUnits), placesLengths, thousandsMarker, decimalMarker);
+    if (parentheses)
+        *p++ = ')';
+    return p;
+}
+
 } // namespace vexil
 
 BCFString BPrice::Format(int16_t decimals, bool thousands, bool parenthesesForNegative,
@@ -359,15 +362,6 @@ char* FormatPriceBytes(char* out, BPrice price, int16_t decimals, bool thousands
         return end;
     return FormatStaged(out, price.GetScaled(), decimals, thousands, parenthesesForNegative, prefs);
 }
-
-PriceByteWriter::PriceByteWriter(int16_t decimals, bool thousands, bool parenthesesForNegative,
-                                 const BPricePrefs& prefs)
-    : mPrefs(prefs), mDecimals(decimals), mThousands(thousands), mParentheses(parenthesesForNegative),
-      mDecimalMarker(prefs.decimalMarker), mThousandsMarker(thousands ? prefs.thousandsMarker : 0),
-      mMaxDrop(GetSixPlacesMaxDrop(decimals, prefs.decimalMarker))
-{
-}
-
 
 } // namespace vexil
 

@@ -4,13 +4,13 @@
 // BPrice::Format and BDate::Format in Mac Roman, with no string in between.
 
 #include "foundation/BPrice.h"
+#include "foundation/BPricePrefs.h"
 #include "foundation/PriceDigits.h"
 
 #include <cstddef>
 #include <cstdint>
 
 class BDate;
-class BPricePrefs;
 
 namespace vexil {
 
@@ -28,14 +28,21 @@ char* FormatPriceBytes(char* out, BPrice price, int16_t decimals, bool thousands
 class PriceByteWriter
 {
 public:
-    PriceByteWriter(int16_t decimals, bool thousands, bool parenthesesForNegative, const BPricePrefs& prefs);
+    PriceByteWriter(int16_t decimals, bool thousands, bool parenthesesForNegative, const BPricePrefs& prefs)
+        : mPrefs(prefs), mDecimals(decimals), mThousands(thousands), mParentheses(parenthesesForNegative),
+          mDecimalMarker(prefs.decimalMarker), mThousandsMarker(thousands ? prefs.thousandsMarker : 0),
+          mPlacesLengths(nullptr)
+    {
+        if (const int maxDrop = price_digits::GetSixPlacesMaxDrop(decimals, prefs.decimalMarker); maxDrop >= 0)
+            mPlacesLengths = price_digits::kPlacesLengths[size_t(maxDrop)].data();
+    }
 
     // As FormatPriceBytes: room for kMaxPriceBytes at out, the end returned, and
     // bytes of the room past the end may be written too.
     char* Write(char* out, BPrice price) const
     {
-        if (mMaxDrop >= 0)
-            if (char* end = price_digits::FormatSixPlaces(out, price.GetScaled(), mMaxDrop, mThousandsMarker,
+        if (mPlacesLengths != nullptr)
+            if (char* end = price_digits::FormatSixPlaces(out, price.GetScaled(), mPlacesLengths, mThousandsMarker,
                                                           mParentheses, mDecimalMarker))
                 return end;
         return FormatPriceBytes(out, price, mDecimals, mThousands, mParentheses, mPrefs);
@@ -46,7 +53,9 @@ private:
     int16_t mDecimals;
     bool mThousands, mParentheses;
     char mDecimalMarker, mThousandsMarker;
-    int mMaxDrop;   // trailing zeros of six places that may go; -1 when not six places
+    // The lengths of six places by their trailing zeros, for the zeros that may
+    // go; null when not six places.
+    const uint8_t* mPlacesLengths;
 };
 
 // The most bytes FormatDateBytes writes.

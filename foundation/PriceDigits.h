@@ -30,21 +30,9 @@ constexpr std::array<uint64_t, 1000> MakeDigitGroups()
 }
 inline constexpr std::array<uint64_t, 1000> kDigitGroups = MakeDigitGroups();
 
-inline uint64_t PaddedGroup(uint64_t group)
-{
-    return group & 0xFFFFFF;
-}
 inline int GroupCount(uint64_t group)
 {
     return int(group >> 24 & 0xFF);
-}
-inline uint64_t ShownGroup(uint64_t group)
-{
-    return group >> 32 & 0xFFFFFF;
-}
-inline int GroupZeros(uint64_t group)
-{
-    return int(group >> 56);
 }
 
 // Stores the low bytes of chars (first byte first) at out and returns out + size;
@@ -56,27 +44,39 @@ inline char* PutChars(char* out, uint64_t chars, int size)
     return out + size;
 }
 
-// WriteWholeDigits for a million and more.
+// WriteWholeDigits for a billion and more.
 char* WriteLongWholeDigits(char* out, uint64_t whole, char marker);
 
 // Writes whole with marker between groups of three digits (none when marker is
-// 0) at out; returns the end. Up to eight bytes past the end may be written.
+// 0) at out; returns the end. Up to eight bytes past the end may be written:
+// each group is stored with what its word holds past its digits, which the next
+// store or the caller's room covers, and that is cheaper than masking them off.
 inline char* WriteWholeDigits(char* out, uint64_t whole, char marker)
 {
     if (whole < 1000)
     {
         const uint64_t group = kDigitGroups[whole];
-        return PutChars(out, ShownGroup(group), GroupCount(group));
+        return PutChars(out, group >> 32, GroupCount(group));
     }
-    if (whole >= 1000000)
+    if (whole >= 1000000000)
         return WriteLongWholeDigits(out, whole, marker);
-    const uint64_t high = kDigitGroups[whole / 1000];
-    const uint64_t low = PaddedGroup(kDigitGroups[whole % 1000]);
-    const int count = GroupCount(high);
-    if (marker == 0)
-        return PutChars(out, ShownGroup(high) | low << (8 * count), count + 3);
-    return PutChars(out, ShownGroup(high) | uint64_t(uint8_t(marker)) << (8 * count) | low << (8 * count + 8),
-                    count + 4);
+    const auto small = uint32_t(whole);
+    const bool marked = marker != 0;
+    char* p = out;
+    if (small >= 1000000)
+    {
+        const uint64_t top = kDigitGroups[small / 1000000];
+        p = PutChars(p, top >> 32, GroupCount(top));
+        *p = marker;
+        p = PutChars(p + int(marked), kDigitGroups[small / 1000 % 1000], 3);
+    }
+    else
+    {
+        const uint64_t high = kDigitGroups[small / 1000];
+        p = PutChars(p, high >> 32, GroupCount(high));
+    }
+    *p = marker;
+    return PutChars(p + int(marked), kDigitGroups[small % 1000], 3);
 }
 
 // units rounded half away from zero as std::round does, without the library
@@ -96,39 +96,94 @@ inline uint64_t Magnitude(int64_t value)
     return value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value);
 }
 
-// Format's bytes of scaled with six places, of which at most maxDrop trailing
-// zeros go (the trimmed codes that nearly every long text uses), written at out
-// with up to eight bytes past the end; null past 64-bit units, which the staged
-// path writes. decimalMarker must not be a digit or '-'; thousandsMarker 0 is none.
-inline char* FormatSixPlaces(char* out, double scaled, int maxDrop, char thousandsMarker, bool parentheses,
-                             char decimalMarker)
+// How many bytes the decimal marker and the six places take when at most
+// maxDrop (the first index, 0..6) trailing zeros go, by the trailing zeros of the
+// places' two groups (their words' top bytes): the last group's times four plus
+// the first group's. 0 when every place goes, marker included.
+constexpr std::array<std::array<uint8_t, 16>, 7> MakePlacesLengths()
 {
-    const double units = scaled * 10.0;
-    if (!(std::fabs(units) < 9.0e18))
-        return nullptr;
-    const int64_t signedUnits = RoundUnits(units);
-    const bool negative = signedUnits < 0;
-    const uint64_t magnitude = Magnitude(signedUnits);
+    std::array<std::array<uint8_t, 16>, 7> lengths{};
+    for (int maxDrop = 0; maxDrop <= 6; ++maxDrop)
+        for (int last = 0; last <= 3; ++last)
+            for (int first = 0; first <= 3; ++first)
+            {
+                const int zeros = last == 3 ? 3 + first : last;
+                const int shown = 6 - std::min(zeros, maxDrop);
+                lengths[size_t(maxDrop)][size_t(last * 4 + first)] = uint8_t(shown > 0 ? shown + 1 : 0);
+            }
+    return lengths;
+}
+inline constexpr std::array<std::array<uint8_t, 16>, 7> kPlacesLengths = MakePlacesLengths();
+
+// FormatSixPlaces writes fewer units than this itself, so that twice them still
+// fit in a signed 64-bit integer.
+inline constexpr double kMaxSixPlacesUnits = 4.5e18;
+
+// |units| rounded half away from zero, for |units| below kMaxSixPlacesUnits:
+// the truncation of the exact 2|units| is floor(2|units|), and one more halved is
+// floor(|units| + 1/2), with no test of the rest.
+inline uint64_t RoundMagnitude(double absUnits)
+{
+    return (uint64_t(int64_t(absUnits * 2.0)) + 1) >> 1;
+}
+
+// The digits of magnitude (units of a millionth) with six places, of which the
+// trailing zeros placesLengths lets go, at out; returns the end. Up to twelve
+// bytes past the end may be written.
+inline char* WriteSixPlaces(char* out, uint64_t magnitude, const uint8_t* placesLengths, char thousandsMarker,
+                            char decimalMarker)
+{
     const uint64_t whole = magnitude / 1000000;
-    const uint32_t fraction = uint32_t(magnitude - whole * 1000000);
-    char* p = out;
-    if (negative)
-        *p++ = parentheses ? '(' : '-';
-    p = WriteWholeDigits(p, whole, thousandsMarker);
+    const auto fraction = uint32_t(magnitude - whole * 1000000);
+    char* p = WriteWholeDigits(out, whole, thousandsMarker);
     const uint64_t high = kDigitGroups[fraction / 1000];
     const uint64_t low = kDigitGroups[fraction % 1000];
-    // The trailing zeros of the six places (all six for none).
-    const int zeros = GroupZeros(low) + (GroupZeros(low) == 3 ? GroupZeros(high) : 0);
-    const int shown = 6 - std::min(zeros, maxDrop);
-    if (shown > 0)
-    {
-        // Dropped zeros land past the end, in the room the caller gives.
-        *p++ = decimalMarker;
-        p = PutChars(p, PaddedGroup(high) | PaddedGroup(low) << 24, shown);
-    }
-    if (negative && parentheses)
-        *p++ = ')';
-    return p;
+    // The zeros byte tops each group's word, and the byte below it never uses its
+    // two high bits, so the shifts need no masks.
+    const int length = placesLengths[low >> 54 | high >> 56];
+    // The marker and both groups are stored whatever stays: dropped places land
+    // past the end, in the caller's room.
+    *p = decimalMarker;
+    PutChars(p + 1, high, 3);
+    PutChars(p + 4, low, 3);
+    return p + length;
+}
+
+// FormatSixPlaces for units below zero or from kMaxSixPlacesUnits on (or not a
+// number), out of line: the sign's test and stores stay off the path of the
+// prices nearly every long text holds.
+char* FormatOtherSixPlaces(char* out, double units, const uint8_t* placesLengths, char thousandsMarker,
+                           bool parentheses, char decimalMarker);
+
+// Format's bytes of scaled with six places, of which at most maxDrop trailing
+// zeros go (the trimmed codes that nearly every long text uses; placesLengths is
+// kPlacesLengths[maxDrop]), written at out with up to twelve bytes past the end;
+// null from kMaxSixPlacesUnits on, which the staged path writes. decimalMarker
+// must not be a digit or '-'; thousandsMarker 0 is none.
+inline char* FormatSixPlaces(char* out, double scaled, const uint8_t* placesLengths, char thousandsMarker,
+                             bool parentheses, char decimalMarker)
+{
+    const double units = scaled * 10.0;
+    // Doubles from +0 up order as their bits do, and any with the sign bit (or
+    // not a number) lies above the bound's: one integer comparison keeps the
+    // common units, at least 0 and below the bound, on this path.
+    if (std::bit_cast<uint64_t>(units) < std::bit_cast<uint64_t>(kMaxSixPlacesUnits)) [[likely]]
+        return WriteSixPlaces(out, RoundMagnitude(units), placesLengths, thousandsMarker, decimalMarker);
+    return FormatOtherSixPlaces(out, units, placesLengths, thousandsMarker, parentheses, decimalMarker);
+}
+
+// How many trailing zeros of six places decimals lets go (0 for a fixed six),
+// when FormatSixPlaces can write them with decimalMarker; -1 otherwise (other
+// fixed places, or a marker that could be taken for a sign or a digit).
+inline int GetSixPlacesMaxDrop(int16_t decimals, char decimalMarker)
+{
+    if ((decimalMarker >= '0' && decimalMarker <= '9') || decimalMarker == '-')
+        return -1;
+    if (decimals == 6 || decimals == -6)
+        return 0;
+    if (decimals >= 0 && decimals <= 9)
+        return -1;
+    return decimals >= -5 && decimals <= -1 ? 6 + decimals : 6;
 }
 
 } // namespace vexil::price_digits

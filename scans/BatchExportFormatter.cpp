@@ -285,14 +285,18 @@ BatchExportFormatter::Column BatchExportFormatter::GetColumn(int32_t code)
 }
 
 inline char* BatchExportFormatter::WriteColumn(const Column& column, const SecurityText& security,
-                                        const CQuoteLineRec& line, MonthText& month, char* out) const
+                                               const CQuoteLineRec& line, const PriceByteWriter& prices,
+                                               MonthText& month, char* out) const
 {
+    // Most columns are prices: tested first, they skip the jump through the table.
+    if (column.kind == ColumnKind::kPrice)
+        return prices.Write(out, line.*column.price);
     switch (column.kind)
     {
     case ColumnKind::kDate:
         return WriteDate(line.date, month, out);
     case ColumnKind::kPrice:
-        return mPrices.Write(out, line.*column.price);
+        return prices.Write(out, line.*column.price);
     case ColumnKind::kTicker:
         std::memcpy(out, security.ticker, kFixedCopyBytes);
         return out + security.tickerSize;
@@ -316,15 +320,19 @@ char* BatchExportFormatter::WriteLines(const CQuoteFile& file, const SecurityTex
     const int32_t lastField = mLastField;
     const char delim = mDelim;
     const size_t maxLineBytes = mMaxLineBytes;
+    const PriceByteWriter prices = mPrices;
+    const int lastDelim = lastField >= 0 ? 1 : 0;
     for (; line <= last && size_t(limit - out) >= maxLineBytes; ++line)
     {
         const CQuoteLineRec& quote = file.lines[line];
         for (int32_t c = 0; c <= lastField; ++c)
         {
-            out = WriteColumn(mColumns[size_t(c)], security, quote, month, out);
-            if (c != lastField)
-                *out++ = delim;
+            out = WriteColumn(mColumns[size_t(c)], security, quote, prices, month, out);
+            *out++ = delim;
         }
+        // The last column's delimiter becomes the line's end: cheaper than a test
+        // per column. A line without columns is its end alone.
+        out -= lastDelim;
         *out++ = '\r';
     }
     return out;

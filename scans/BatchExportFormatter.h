@@ -70,7 +70,8 @@ private:
 
     // Both inline in the line loop: a call per column cost more than the column.
     [[gnu::always_inline]] char* WriteColumn(const Column& column, const SecurityText& security,
-                                             const CQuoteLineRec& line, MonthText& month, char* out) const;
+                                             const CQuoteLineRec& line, const PriceByteWriter& prices,
+                                             MonthText& month, char* out) const;
     // The date's text through the text of its month, learnt when the date leaves it.
     [[gnu::always_inline]] char* WriteDate(uint32_t seconds, MonthText& month, char* out) const;
     // Makes month the month of the date: from the run's table of months when it

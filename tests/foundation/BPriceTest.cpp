@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 
 #include "containers/BVector.h"
@@ -162,7 +165,12 @@ TEST(BPriceFormat, BytesMatchTheGeneralTextPath)
                              1e17,          -1e17, 9.2e18, BPrice::kDivideByZero, -3.7e22, 1e300,
                              // Digit groups and trailing zeros at their edges.
                              100000000.0, 99999900000.0, -100000000000.0, 10000.0, 100.0, 0.1, 0.05, -0.049,
-                             100010000.0, 1000001000.0};
+                             100010000.0, 1000001000.0,
+                             // Whole parts at the edges of the groups written at once, a
+                             // tie of the last place, and the edge of the units written
+                             // without a staging text.
+                             99999999999999.0, 100000000000000.0, -100000099999999.0, 123456789.05, -0.05,
+                             4.5e17, std::nextafter(4.5e17, 0.0), -std::nextafter(4.5e17, 0.0)};
     const int16_t codes[] = {0, 1, 2, 5, 6, 9, -1, -3, -5, -6, BPrice::kFloat, BPrice::kDefault};
     for (BPricePrefs* p : {&dot, &comma, &roman, &digit})
     {
@@ -182,6 +190,51 @@ TEST(BPriceFormat, BytesMatchTheGeneralTextPath)
                     ASSERT_EQ(std::string(room, size_t(end - room)), bytes)
                         << scaled << " at " << decimals << " style " << style;
                 }
+    }
+}
+
+// The writer against the general text path over seeded values of every digit
+// count, with trailing zeros, ties of the last place and values that round to
+// zero, each under one of the codes, markers and styles.
+TEST(BPriceFormat, WriterMatchesTheGeneralPathOverSeededValues)
+{
+    BPricePrefs dot, comma, roman, bare;
+    comma.decimalMarker = ',';
+    comma.thousandsMarker = '.';
+    roman.decimalMarker = ',';
+    roman.thousandsMarker = char(0xCA);
+    bare.thousandsMarker = 0;
+    BPricePrefs* prefs[] = {&dot, &comma, &roman, &bare};
+    for (BPricePrefs* p : prefs)
+        p->currencySymbol.clear();
+    const int16_t codes[] = {BPrice::kFloat, BPrice::kFloat, -1, -3, -5, -6, 6, 2, BPrice::kDefault};
+    // Offsets of the units past a whole number of them.
+    const double offsets[] = {0.0, 0.5, 0.25, 0.75, 0.4999999, 0.5000001};
+    std::mt19937_64 random(51);
+    char room[vexil::kMaxPriceBytes];
+    for (int i = 0; i < 400000; ++i)
+    {
+        const uint64_t bits = random();
+        // Units of a millionth with up to 19 digits, then up to 8 trailing zeros.
+        const int digits = int(bits % 20);
+        const int zeros = int(bits >> 8 & 7) * int(bits >> 11 & 1);
+        uint64_t units = digits == 0 ? 0 : random() % 9000000000000000000u;
+        for (int d = digits; d < 19; ++d)
+            units /= 10;
+        for (int z = 0; z < zeros; ++z)
+            units = units / 10 * 10;
+        double scaled = (double(units) + offsets[bits >> 12 & 3 ? 0 : (bits >> 14) % 6]) / 10.0;
+        if (bits >> 20 & 1)
+            scaled = -scaled;
+        const BPrice price = BPrice::FromScaled(scaled);
+        const int16_t decimals = codes[(bits >> 24) % std::size(codes)];
+        const BPricePrefs& pref = *prefs[bits >> 28 & 3];
+        const bool thousands = bits >> 30 & 1, parentheses = bits >> 31 & 1;
+        const std::string general = price.FormatCurrency(decimals, thousands, parentheses, false, &pref).ToMacRoman();
+        const char* end = vexil::PriceByteWriter(decimals, thousands, parentheses, pref).Write(room, price);
+        ASSERT_EQ(std::string(room, size_t(end - room)), general)
+            << std::hexfloat << scaled << " at " << decimals << " marker " << int(pref.decimalMarker) << " style "
+            << thousands << parentheses;
     }
 }
 
