@@ -4,13 +4,17 @@
 // loop over double arrays computing the same values from the other tickers' fields
 // already aligned with the chart (the reference for the recalculation). Read/N is the
 // read of one such file through the read cache alone, the part of a first
-// calculation no kind can avoid. The counter "per_bar" is the time per bar. Names:
-// First/CODE, Recalc/CODE, Hand/CODE.
+// calculation no kind can avoid; ReadFresh/N the same read with the line recycler
+// emptied after each one, so that every read lands on a freshly mapped block, and
+// MemcpyFile/N a memcpy of the file's bytes into a reused buffer (the floor of any
+// read). The counter "per_bar" is the time per bar. Names: First/CODE, Recalc/CODE,
+// Hand/CODE.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +28,7 @@
 #include "indicators/CTradingSystemWindowStateRec.h"
 #include "indicators/TradingSystemDocument.h"
 #include "quotes/CDataFoldersRec.h"
+#include "quotes/LineRecycler.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "quotes/QFileReadHandle.h"
 #include "quotes/QuotesDatabase.h"
@@ -205,6 +210,37 @@ void RunFileRead(benchmark::State& state)
     vexil::bench::SetPerBar(state, state.range(0));
 }
 
+// As RunFileRead, with every long line vector the read let go of freed at once.
+void RunFileReadFresh(benchmark::State& state)
+{
+    const std::shared_ptr<CIndicatorSpec> spec = vexil::bench::MakeKind(OtherKindCode("ADLi"));
+    vexil::bench::WriteRequiredTickers(*spec, int32_t(state.range(0)));
+    CTickerID ticker;
+    spec->ForEachRequiredTicker([&](const CTickerID& required) { ticker = required; });
+    for (auto _ : state)
+    {
+        {
+            QFileReadHandle handle(ticker);
+            benchmark::DoNotOptimize(handle->lines.GetCount());
+        }
+        vexil::LineRecycler::Shared().Release();
+    }
+    vexil::bench::SetPerBar(state, state.range(0));
+}
+
+void RunFileMemcpy(benchmark::State& state)
+{
+    const size_t bytes = size_t(vexil::kQuoteFileHeaderSize) + size_t(state.range(0)) * sizeof(CQuoteLineRec);
+    const std::vector<char> from(bytes, 'x');
+    std::vector<char> to(bytes);
+    for (auto _ : state)
+    {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::ClobberMemory();
+    }
+    vexil::bench::SetPerBar(state, state.range(0));
+}
+
 // The trading-system plot of a saved system that crosses two simple averages (the
 // default plot has no document and runs nothing).
 std::shared_ptr<CIndicatorSpec> CrossingSystemPlot()
@@ -225,6 +261,8 @@ void RegisterOtherTickerKinds()
     for (const int32_t bars : kOtherTickerSizes)
     {
         benchmark::RegisterBenchmark("Read", RunFileRead)->Arg(bars)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("ReadFresh", RunFileReadFresh)->Arg(bars)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("MemcpyFile", RunFileMemcpy)->Arg(bars)->Unit(benchmark::kMicrosecond);
         for (const std::string name : {"ADLi", "BPVI", "HiLo", "McOs", "UpDn", "PutC", "TRIN", "RelP", "Sprd", "PrcO",
                                        "TSPl", "TSPl+system"})
         {
