@@ -195,23 +195,9 @@ void RunOtherHandLoop(benchmark::State& state, OtherHandRun run)
     vexil::bench::SetPerBar(state, state.range(0));
 }
 
-// The read of the A/D line's file through the read cache, which no one else holds.
-void RunFileRead(benchmark::State& state)
-{
-    const std::shared_ptr<CIndicatorSpec> spec = vexil::bench::MakeKind(OtherKindCode("ADLi"));
-    vexil::bench::WriteRequiredTickers(*spec, int32_t(state.range(0)));
-    CTickerID ticker;
-    spec->ForEachRequiredTicker([&](const CTickerID& required) { ticker = required; });
-    for (auto _ : state)
-    {
-        QFileReadHandle handle(ticker);
-        benchmark::DoNotOptimize(handle->lines.GetCount());
-    }
-    vexil::bench::SetPerBar(state, state.range(0));
-}
-
-// As RunFileRead, with every long line vector the read let go of freed at once.
-void RunFileReadFresh(benchmark::State& state)
+// The read of the A/D line's file through the read cache, which no one else holds;
+// with fresh, every long line vector the read let go of is freed at once.
+void RunFileRead(benchmark::State& state, bool fresh)
 {
     const std::shared_ptr<CIndicatorSpec> spec = vexil::bench::MakeKind(OtherKindCode("ADLi"));
     vexil::bench::WriteRequiredTickers(*spec, int32_t(state.range(0)));
@@ -223,7 +209,8 @@ void RunFileReadFresh(benchmark::State& state)
             QFileReadHandle handle(ticker);
             benchmark::DoNotOptimize(handle->lines.GetCount());
         }
-        vexil::LineRecycler::Shared().Release();
+        if (fresh)
+            vexil::LineRecycler::Shared().Release();
     }
     vexil::bench::SetPerBar(state, state.range(0));
 }
@@ -258,11 +245,20 @@ std::shared_ptr<CIndicatorSpec> CrossingSystemPlot()
 void RegisterOtherTickerKinds()
 {
     const std::shared_ptr<CIndicatorSpec> crossing = CrossingSystemPlot();
+    // 40,000 daily lines are about the longest history whose dates stay in order;
+    // a file of 10^6 lines is read with its order repaired.
+    for (const int32_t bars : {10'000, 40'000, 1'000'000})
+    {
+        benchmark::RegisterBenchmark("Read", [](benchmark::State& state) { RunFileRead(state, false); })
+            ->Arg(bars)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("ReadFresh", [](benchmark::State& state) { RunFileRead(state, true); })
+            ->Arg(bars)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("MemcpyFile", RunFileMemcpy)->Arg(bars)->Unit(benchmark::kMicrosecond);
+    }
     for (const int32_t bars : kOtherTickerSizes)
     {
-        benchmark::RegisterBenchmark("Read", RunFileRead)->Arg(bars)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("ReadFresh", RunFileReadFresh)->Arg(bars)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("MemcpyFile", RunFileMemcpy)->Arg(bars)->Unit(benchmark::kMicrosecond);
         for (const std::string name : {"ADLi", "BPVI", "HiLo", "McOs", "UpDn", "PutC", "TRIN", "RelP", "Sprd", "PrcO",
                                        "TSPl", "TSPl+system"})
         {
