@@ -238,6 +238,8 @@ void QFileReadCache::ReleaseQuoteFile(const CQuoteFile* file)
             KeepSpareLines(entry.file->lines);
     }
     mOpenFiles.Remove(index);
+    // After the unlock: making room in the pool may free other vectors, and
+    // unmapping tens of megabytes must not hold up other readers.
     lock.unlock();
     GiveBackLongLines(longLines);
 }
@@ -299,8 +301,8 @@ std::unique_ptr<CQuoteFile> QFileReadCache::ReadQuoteFileCopy(const CTickerID& t
 {
     CVadovuRurozeDB::GetVadovuRurozeDB().CheckTickerExists(ticker);
     // Read without the lock, as OpenQuoteFile reads: the lock guards the cache's
-    // entries, never a file's bytes (saves and flushes do not take it either).
-    // A save replaces the file at once, so the read sees the old or the new file
+    // entries, not a file's bytes (a flush or an append writes without it). A
+    // save replaces the file at once, so the read sees the old or the new file
     // whole; the only writer that changes a file in place is the writer task,
     // which also asks for this copy and so never appends while it reads. The copy
     // joins no entry, so nothing of the cache needs the lock meanwhile.
