@@ -4,13 +4,17 @@
 // loop over double arrays computing the same values from the other tickers' fields
 // already aligned with the chart (the reference for the recalculation). Read/N is the
 // read of one such file through the read cache alone, the part of a first
-// calculation no kind can avoid. The counter "per_bar" is the time per bar. Names:
-// First/CODE, Recalc/CODE, Hand/CODE.
+// calculation no kind can avoid; ReadFresh/N the same read with the line recycler
+// emptied after each one, so that every read lands on a freshly mapped block, and
+// MemcpyFile/N a memcpy of the file's bytes into a reused buffer (the floor of any
+// read). The counter "per_bar" is the time per bar. Names: First/CODE, Recalc/CODE,
+// Hand/CODE.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +28,7 @@
 #include "indicators/CTradingSystemWindowStateRec.h"
 #include "indicators/TradingSystemDocument.h"
 #include "quotes/CDataFoldersRec.h"
+#include "quotes/LineRecycler.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "quotes/QFileReadHandle.h"
 #include "quotes/QuotesDatabase.h"
@@ -190,8 +195,9 @@ void RunOtherHandLoop(benchmark::State& state, OtherHandRun run)
     vexil::bench::SetPerBar(state, state.range(0));
 }
 
-// The read of the A/D line's file through the read cache, which no one else holds.
-void RunFileRead(benchmark::State& state)
+// The read of the A/D line's file through the read cache, which no one else holds;
+// with fresh, every long line vector the read let go of is freed at once.
+void RunFileRead(benchmark::State& state, bool fresh)
 {
     const std::shared_ptr<CIndicatorSpec> spec = vexil::bench::MakeKind(OtherKindCode("ADLi"));
     vexil::bench::WriteRequiredTickers(*spec, int32_t(state.range(0)));
@@ -199,8 +205,25 @@ void RunFileRead(benchmark::State& state)
     spec->ForEachRequiredTicker([&](const CTickerID& required) { ticker = required; });
     for (auto _ : state)
     {
-        QFileReadHandle handle(ticker);
-        benchmark::DoNotOptimize(handle->lines.GetCount());
+        {
+            QFileReadHandle handle(ticker);
+            benchmark::DoNotOptimize(handle->lines.GetCount());
+        }
+        if (fresh)
+            vexil::LineRecycler::Shared().Release();
+    }
+    vexil::bench::SetPerBar(state, state.range(0));
+}
+
+void RunFileMemcpy(benchmark::State& state)
+{
+    const size_t bytes = size_t(vexil::kQuoteFileHeaderSize) + size_t(state.range(0)) * sizeof(CQuoteLineRec);
+    const std::vector<char> from(bytes, 'x');
+    std::vector<char> to(bytes);
+    for (auto _ : state)
+    {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::ClobberMemory();
     }
     vexil::bench::SetPerBar(state, state.range(0));
 }
@@ -222,9 +245,20 @@ std::shared_ptr<CIndicatorSpec> CrossingSystemPlot()
 void RegisterOtherTickerKinds()
 {
     const std::shared_ptr<CIndicatorSpec> crossing = CrossingSystemPlot();
+    // 40,000 daily lines are about the longest history whose dates stay in order;
+    // a file of 10^6 lines is read with its order repaired.
+    for (const int32_t bars : {10'000, 40'000, 1'000'000})
+    {
+        benchmark::RegisterBenchmark("Read", [](benchmark::State& state) { RunFileRead(state, false); })
+            ->Arg(bars)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("ReadFresh", [](benchmark::State& state) { RunFileRead(state, true); })
+            ->Arg(bars)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("MemcpyFile", RunFileMemcpy)->Arg(bars)->Unit(benchmark::kMicrosecond);
+    }
     for (const int32_t bars : kOtherTickerSizes)
     {
-        benchmark::RegisterBenchmark("Read", RunFileRead)->Arg(bars)->Unit(benchmark::kMicrosecond);
         for (const std::string name : {"ADLi", "BPVI", "HiLo", "McOs", "UpDn", "PutC", "TRIN", "RelP", "Sprd", "PrcO",
                                        "TSPl", "TSPl+system"})
         {

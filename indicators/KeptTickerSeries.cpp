@@ -4,7 +4,7 @@
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/KernelSupport.h"
-#include "indicators/engine/LineRecycler.h"
+#include "quotes/LineRecycler.h"
 #include "indicators/engine/ResultStorage.h"
 #include "quotes/CTickerID.h"
 #include "quotes/CVadovuRurozeDB.h"

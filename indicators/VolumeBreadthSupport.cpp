@@ -8,7 +8,7 @@
 #include "indicators/engine/IndicatorLegends.h"
 #include "indicators/engine/IndicatorParamChoices.h"
 #include "indicators/engine/KernelSupport.h"
-#include "indicators/engine/LineRecycler.h"
+#include "quotes/LineRecycler.h"
 #include "indicators/engine/MovingAverages.h"
 #include "quotes/CTickerID.h"
 #include "quotes/QFileReadHandle.h"

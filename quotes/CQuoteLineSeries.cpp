@@ -5,6 +5,7 @@
 #include "foundation/BException.h"
 #include "foundation/BStream.h"
 #include "foundation/VectorStreamForms.h"
+#include "quotes/LineRecycler.h"
 
 #include <algorithm>
 #include <atomic>
@@ -343,6 +344,23 @@ void CQuoteLineSeries::ReadFileLines(BStream& stream, int32_t count)
 
 CQuoteLineRec* CQuoteLineSeries::PlaceFileLines(int32_t count)
 {
+    const size_t wanted = size_t(std::max(count, int32_t(0)));
+    const bool alone = HoldsLinesAlone();
+    // A long history that the held lines cannot take is read over lines that some
+    // other long series let go of: a fresh block of that size is mapped anew and
+    // first-touched page by page, which costs more than decoding the file.
+    if ((!alone || mLines->items.capacity() < wanted) &&
+        wanted * sizeof(CQuoteLineRec) >= vexil::LineRecycler::Limits().minBytes) {
+        vexil::LineRecycler& recycler = vexil::LineRecycler::Shared();
+        vexil::LineRecycler::Lines recycled = recycler.Take(wanted);
+        if (recycled.capacity() > 0) {
+            if (alone)
+                recycler.Give(std::move(mLines->items));
+            else
+                mLines = std::make_shared<CQuoteLineVector>();
+            mLines->items = std::move(recycled);
+        }
+    }
     if (!HoldsLinesAlone())
         mLines = std::make_shared<CQuoteLineVector>();
     mLines->allowDuplicates = 0;

@@ -80,7 +80,8 @@ public:
     // file form (the part after the count and byte size), in one read and one
     // swapping pass; then the same ordering repair as StreamIn. A count the stream
     // cannot hold is refused as StreamIn refuses it; count <= 0 leaves no lines.
-    // The storage already held is reused; a read that fails leaves no lines.
+    // The storage already held is reused, and a long series that it cannot take
+    // draws from LineRecycler::Shared(); a read that fails leaves no lines.
     void ReadFileLines(BStream& stream, int32_t count);
     // The two halves of ReadFileLines for a caller that reads the bytes itself:
     // room for count lines (count > 0) that no other series shares, contents

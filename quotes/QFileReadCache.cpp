@@ -11,6 +11,7 @@
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/CSecurityType.h"
 #include "quotes/CVadovuRurozeDB.h"
+#include "quotes/LineRecycler.h"
 #include "quotes/ProcessSlot.h"
 #include "quotes/QuoteFileNames.h"
 
@@ -217,7 +218,7 @@ const CQuoteFile* QFileReadCache::OpenQuoteFile(const CTickerID& ticker)
 
 void QFileReadCache::ReleaseQuoteFile(const CQuoteFile* file)
 {
-    std::lock_guard lock(mLock);
+    std::unique_lock lock(mLock);
     QFileReadRef key;
     key.file = std::shared_ptr<const CQuoteFile>(std::shared_ptr<void>(), file);
     const int32_t index = mOpenFiles.FindItem(key);
@@ -229,9 +230,26 @@ void QFileReadCache::ReleaseQuoteFile(const CQuoteFile* file)
     if (!entry.stale)
         mCurrent.erase(entry.ticker);
     // Only the cache knows the file itself; readers may still hold its lines.
-    if (entry.file.use_count() == 1)
-        KeepSpareLines(entry.file->lines);
+    CQuoteLineSeries longLines;
+    if (entry.file.use_count() == 1) {
+        if (entry.file->lines.GetLines().items.capacity() > kSpareLinesMost)
+            longLines = entry.file->lines;
+        else
+            KeepSpareLines(entry.file->lines);
+    }
     mOpenFiles.Remove(index);
+    // After the unlock: making room in the pool may free other vectors, and
+    // unmapping tens of megabytes must not hold up other readers.
+    lock.unlock();
+    GiveBackLongLines(longLines);
+}
+
+void QFileReadCache::GiveBackLongLines(CQuoteLineSeries& lines)
+{
+    // A reader that copied the lines keeps them intact: only lines no one else
+    // holds go back to the pool, where the next long read or result takes them.
+    if (lines.GetLines().items.capacity() > kSpareLinesMost && lines.HoldsLinesAlone())
+        vexil::LineRecycler::Shared().Give(std::move(lines.GetLines().items));
 }
 
 void QFileReadCache::KeepSpareLines(const CQuoteLineSeries& lines)
@@ -282,9 +300,14 @@ void QFileReadCache::MarkStale(const CTickerID& ticker)
 std::unique_ptr<CQuoteFile> QFileReadCache::ReadQuoteFileCopy(const CTickerID& ticker)
 {
     CVadovuRurozeDB::GetVadovuRurozeDB().CheckTickerExists(ticker);
-    std::lock_guard lock(mLock);
+    // Read without the lock, as OpenQuoteFile reads: the lock guards the cache's
+    // entries, not a file's bytes (a flush or an append writes without it). A
+    // save replaces the file at once, so the read sees the old or the new file
+    // whole; the only writer that changes a file in place is the writer task,
+    // which also asks for this copy and so never appends while it reads. The copy
+    // joins no entry, so nothing of the cache needs the lock meanwhile.
     BFile file;
-    GetQuoteFileRef(ticker, file);
+    GetQuoteFileRefToRead(ticker, file);
     try {
         return std::make_unique<CQuoteFile>(file);
     } catch (BException& e) {
@@ -295,13 +318,16 @@ std::unique_ptr<CQuoteFile> QFileReadCache::ReadQuoteFileCopy(const CTickerID& t
 
 void QFileReadCache::WriteQuoteFileCopy(std::unique_ptr<CQuoteFile> quoteFile, bool writeBack)
 {
-    if (!writeBack || !quoteFile)
+    if (!quoteFile)
         return;
-    std::lock_guard lock(mLock);
-    BFile file;
-    GetQuoteFileRef(quoteFile->spec.ticker, file);
-    WriteQuoteFile(*quoteFile, file);
-    MarkStaleUnlocked(quoteFile->spec.ticker);
+    if (writeBack) {
+        std::lock_guard lock(mLock);
+        BFile file;
+        GetQuoteFileRef(quoteFile->spec.ticker, file);
+        WriteQuoteFile(*quoteFile, file);
+        MarkStaleUnlocked(quoteFile->spec.ticker);
+    }
+    GiveBackLongLines(quoteFile->lines);
 }
 
 std::optional<CVadovuRurozeRec> QFileReadCache::CreateQuoteFile(const CQFileRec& spec)

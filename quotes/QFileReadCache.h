@@ -74,10 +74,12 @@ public:
     // Open entries, stale ones included.
     int32_t GetOpenFileCount();
 
-    // A private copy of a listed ticker's file (2000101 otherwise), for the writer.
+    // A private copy of a listed ticker's file (2000101 otherwise), for the writer;
+    // read without the cache's lock.
     std::unique_ptr<CQuoteFile> ReadQuoteFileCopy(const CTickerID& ticker);
     // With writeBack, writes the copy to its ticker's path and marks the ticker
-    // stale; the copy goes in every case. A write error passes, nothing turns stale.
+    // stale; the copy goes in every case (long lines no one else holds to the
+    // line recycler). A write error passes, nothing turns stale.
     void WriteQuoteFileCopy(std::unique_ptr<CQuoteFile> file, bool writeBack);
     // The cached file of the ticker turns stale (taken under the cache's lock), and
     // so does a read of it under way, which may have begun before the change.
@@ -121,6 +123,9 @@ private:
     void KeepSpareLines(const CQuoteLineSeries& lines);
     // Moves into `into` spare lines that no reader holds any more; nothing when none.
     void TakeSpareLines(CQuoteLineSeries& into);
+    // Without the lock: lines too long for the spare sets go to LineRecycler::Shared()
+    // when lines is their only holder; otherwise they stay with their holders.
+    static void GiveBackLongLines(CQuoteLineSeries& lines);
 
     std::mutex mLock;
     std::atomic<uint64_t> mChangeCount{0};
@@ -135,6 +140,7 @@ private:
     // Lines of files that have gone, newest last: a scan or an export reads file
     // after file, and reading over storage already touched is several times
     // cheaper than a fresh block. Readers that copied the lines keep them; such
-    // lines are reused only once their last holder has let go.
+    // lines are reused only once their last holder has let go. Longer files are
+    // read over, and their lines given back to, the process-wide LineRecycler.
     std::vector<CQuoteLineSeries> mSpareLines;
 };

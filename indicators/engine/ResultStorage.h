@@ -8,7 +8,7 @@
 // ones, and lines no one holds any more go back to it when the storage lets go of
 // them, so that a new indicator writes into mapped memory too. Thread-safe.
 
-#include "indicators/engine/LineRecycler.h"
+#include "quotes/LineRecycler.h"
 #include "quotes/CQuoteLineSeries.h"
 
 #include <cstdint>

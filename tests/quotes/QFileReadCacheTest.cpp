@@ -2,6 +2,7 @@
 
 #include "foundation/BException.h"
 #include "quotes/CVadovuRurozeDB.h"
+#include "quotes/LineRecycler.h"
 #include "quotes/QFileReadHandle.h"
 #include "quotes/QFileWriteHandle.h"
 #include "tests/quotes/QuoteFileFixtures.h"
@@ -34,13 +35,13 @@ protected:
         return Ticker(ticker, secType);
     }
 
-    // A listed ticker whose file holds `count` daily lines, line i closing at
-    // `base` + i (whole units, so every close is exact).
-    CTickerID AddListedLines(const char* ticker, int32_t count, double base)
+    // A listed ticker whose file holds `count` daily lines from `first`, line i
+    // closing at `base` + i (whole units, so every close is exact).
+    CTickerID AddListedLines(const char* ticker, int32_t count, double base, uint32_t first = kJan3)
     {
         std::vector<FixtureLine> lines;
         for (int32_t i = 0; i < count; ++i)
-            lines.push_back({kJan3 + uint32_t(i) * 86400u, std::bit_cast<uint64_t>((base + i) * 100000.0)});
+            lines.push_back({first + uint32_t(i) * 86400u, std::bit_cast<uint64_t>((base + i) * 100000.0)});
         WriteBytes(Quotes() / "Stocks" / std::string(1, ticker[0]) / ticker, QuoteFileBytes(ticker, 1, "", lines));
         CVadovuRurozeRec record;
         record.InitFromTickerID(Ticker(ticker, 1));
@@ -49,12 +50,12 @@ protected:
     }
 
     // Whether file holds exactly what AddListedLines wrote.
-    static bool HoldsWholeFile(const CQuoteFile* file, int32_t count, double base)
+    static bool HoldsWholeFile(const CQuoteFile* file, int32_t count, double base, uint32_t first = kJan3)
     {
         if (file == nullptr || file->lines.GetCount() != count)
             return false;
         for (int32_t i = 0; i < count; ++i)
-            if (file->lines[i].date != kJan3 + uint32_t(i) * 86400u ||
+            if (file->lines[i].date != first + uint32_t(i) * 86400u ||
                 file->lines[i].close.GetScaled() != (base + i) * 100000.0)
                 return false;
         return true;
@@ -233,6 +234,102 @@ TEST_F(QFileReadCacheTest, ThreadsOpeningAtOnceShareOneWholeReadOfEachFile)
             }
     }
     EXPECT_EQ(Cache().GetOpenFileCount(), 0);
+}
+
+// Lines of more than a mebibyte, which the shared line recycler keeps, daily from 1950.
+constexpr int32_t kPooledFileLines = 20'000;
+constexpr uint32_t kPooledFirstDate = kJan3 - uint32_t(kPooledFileLines) * 86400u;
+
+TEST_F(QFileReadCacheTest, ALongFileIsReadOverLinesADroppedOneLeftInThePool)
+{
+    LineRecycler& pool = LineRecycler::Shared();
+    pool.Release();
+    const CTickerID abc = AddListedLines("ABC", kPooledFileLines, 1.0, kPooledFirstDate);
+    const CTickerID xyz = AddListedLines("XYZ", kPooledFileLines, 7.0, kPooledFirstDate);
+    const CQuoteLineRec* dropped = nullptr;
+    {
+        const QFileReadHandle file(abc);
+        ASSERT_TRUE(HoldsWholeFile(file.GetFile(), kPooledFileLines, 1.0, kPooledFirstDate));
+        dropped = &file->lines[0];
+    }
+    EXPECT_GE(pool.GetHeldBytes(), size_t(kPooledFileLines) * sizeof(CQuoteLineRec));
+
+    // The same file read again and another long file both land on pooled lines.
+    const int64_t reusesBefore = pool.GetReuseCount();
+    {
+        const QFileReadHandle again(abc);
+        EXPECT_EQ(&again->lines[0], dropped);
+        EXPECT_TRUE(HoldsWholeFile(again.GetFile(), kPooledFileLines, 1.0, kPooledFirstDate));
+    }
+    const QFileReadHandle other(xyz);
+    EXPECT_EQ(&other->lines[0], dropped);
+    EXPECT_TRUE(HoldsWholeFile(other.GetFile(), kPooledFileLines, 7.0, kPooledFirstDate));
+    EXPECT_EQ(pool.GetReuseCount(), reusesBefore + 2);
+    pool.Release();
+}
+
+TEST_F(QFileReadCacheTest, LongLinesAReaderStillHoldsNeverReachThePool)
+{
+    LineRecycler& pool = LineRecycler::Shared();
+    pool.Release();
+    const CTickerID abc = AddListedLines("ABC", kPooledFileLines, 1.0, kPooledFirstDate);
+    CQuoteLineSeries held = QFileReadHandle(abc)->lines;
+    EXPECT_EQ(pool.GetHeldBytes(), 0u);
+
+    const QFileReadHandle again(abc);
+    EXPECT_FALSE(again->lines.SharesLinesWith(held));
+    // A writer's copy that it scribbled over goes to the pool; the held lines and
+    // the open file stay as read.
+    {
+        QFileWriteHandle writer(abc);
+        writer.SetWriteBack(0);
+        for (CQuoteLineRec& line : writer.GetFile().lines.GetLines().items)
+            line.close = BPrice();
+    }
+    EXPECT_GT(pool.GetHeldBytes(), 0u);
+    CQuoteFile heldFile;
+    heldFile.lines = held;
+    EXPECT_TRUE(HoldsWholeFile(&heldFile, kPooledFileLines, 1.0, kPooledFirstDate));
+    EXPECT_TRUE(HoldsWholeFile(again.GetFile(), kPooledFileLines, 1.0, kPooledFirstDate));
+    pool.Release();
+}
+
+TEST_F(QFileReadCacheTest, AWritersCopyReadBesideOpensOfTheSameFileIsWholeAndPrivate)
+{
+    // The copy is read outside the cache's lock while other threads open the
+    // file and hand its lines to the pool and take them back: the copy must come
+    // out whole, and what the writer scribbles over it must never show to them.
+    constexpr int32_t kCopies = 30;
+    const CTickerID abc = AddListedLines("ABC", kPooledFileLines, 1.0, kPooledFirstDate);
+    Cache();
+    std::atomic<bool> done{false};
+    std::atomic<int32_t> failures{0};
+    std::atomic<int32_t> incomplete{0};
+    std::vector<std::thread> readers;
+    for (int32_t t = 0; t < 3; ++t)
+        readers.emplace_back([&] {
+            while (!done) {
+                try {
+                    const QFileReadHandle reader(abc);
+                    incomplete += !HoldsWholeFile(reader.GetFile(), kPooledFileLines, 1.0, kPooledFirstDate);
+                } catch (const BException&) {
+                    ++failures;
+                }
+            }
+        });
+    for (int32_t k = 0; k < kCopies; ++k) {
+        QFileWriteHandle writer(abc);
+        writer.SetWriteBack(0);
+        EXPECT_TRUE(HoldsWholeFile(&writer.GetFile(), kPooledFileLines, 1.0, kPooledFirstDate)) << "copy " << k;
+        for (CQuoteLineRec& line : writer.GetFile().lines.GetLines().items)
+            line.close = BPrice();
+    }
+    done = true;
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(incomplete.load(), 0);
+    LineRecycler::Shared().Release();
 }
 
 TEST_F(QFileReadCacheTest, AFileWrittenWhileBeingReadIsReadAgainByTheNextOpen)

@@ -5,7 +5,9 @@
 // nested indicator, the next worker of a scan) would first-touch ~13,700 pages
 // before writing a single value; drawing from this pool it writes into pages that
 // are already mapped. Only vectors moved out of a series that nothing else holds
-// are ever given, so no reader can see them rewritten.
+// are ever given, so no reader can see them rewritten. Long quote files are read
+// over its vectors too, and the read cache gives back the lines of the files it
+// drops.
 //
 // The pool is bounded: in bytes (beyond the bound the longest-unused vectors are
 // freed first), in time (a vector unused for a while is freed at the next call), and
@@ -47,7 +49,7 @@ public:
     LineRecycler(const LineRecycler&) = delete;
     LineRecycler& operator=(const LineRecycler&) = delete;
 
-    // The pool every result storage draws from: at most 512 MiB and at most a
+    // The pool every result storage and long quote-file read draws from: at most 512 MiB and at most a
     // sixteenth of the machine's memory, nothing kept while less than an eighth of
     // it is available.
     static LineRecycler& Shared();

@@ -1,4 +1,4 @@
-#include "indicators/engine/LineRecycler.h"
+#include "quotes/LineRecycler.h"
 
 #include <unistd.h>
 
