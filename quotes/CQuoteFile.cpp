@@ -75,10 +75,20 @@ bool CQuoteFile::ReadWhole(BFile& file)
             count = -1;
         }
     }
-    // An empty or damaged count goes to the field-by-field read, which tells the
-    // two apart; lines already read over are not left half-meant.
+    // A damaged count goes to the field-by-field read; lines already read over
+    // are not left half-meant. A file without lines (a ticker just made) is
+    // empty only when nothing follows its head.
     const int64_t wanted = int64_t(count) * kLineSize;
-    bool sound = status == 0 && stream.GetPosition() == kHeadSize && count > 0 && int64_t(bytes) == wanted;
+    const bool headSound = status == 0 && stream.GetPosition() == kHeadSize;
+    if (headSound && count == 0 && lineBytes == 0 && file.GetLength() == kHeadSize) {
+        if (!lines.HoldsLinesAlone())
+            lines = CQuoteLineSeries();
+        lines.Clear();
+        lines.GetLines().allowDuplicates = 0;
+        spec = readSpec;
+        return true;
+    }
+    bool sound = headSound && count > 0 && int64_t(bytes) == wanted;
     if (sound && wanted > lineBytes) {
         // A read that stopped short of what was asked met the end of a file that
         // is shorter than its count. A longer file's count is weighed against its
