@@ -76,7 +76,7 @@ BFile::BFile(const fs::path& parent, const BCFString& name, OSType creator, OSTy
 
 BFile::BFile(const BFile& other)
     : BStream(), mRef(other.mRef), mPendingName(other.mPendingName), mPending(other.mPending),
-      mCreator(other.mCreator), mType(other.mType)
+      mUnchecked(other.mUnchecked), mCreator(other.mCreator), mType(other.mType)
 {
 }
 
@@ -88,6 +88,7 @@ BFile& BFile::operator=(const BFile& other)
         mRef = other.mRef;
         mPendingName = other.mPendingName;
         mPending = other.mPending;
+        mUnchecked = other.mUnchecked;
         mCreator = other.mCreator;
         mType = other.mType;
     }
@@ -113,7 +114,9 @@ void BFile::ResetFields()
     mRef.clear();
     mPendingName = BCFString();
     mPending = false;
+    mUnchecked = false;
     mWrittenEnd = 0;
+    mLengthUnknown = false;
     mCreator = kUnknownFileCode;
     mType = kUnknownFileCode;
     mPosition = 0;
@@ -158,8 +161,21 @@ void BFile::SetPath(const BCFString& path)
 {
     ResetFields();
     const fs::path p(path.ToUTF8());
-    if (ExistsNoFollow(p))
-        mRef = Absolute(p);
+    if (p.empty())
+        return;
+    // A file is most often named to be opened at once, and the opening tells
+    // whether it is there: asking first would cost a system call per file read.
+    mRef = Absolute(p);
+    mUnchecked = true;
+}
+
+void BFile::SettlePath()
+{
+    if (!mUnchecked)
+        return;
+    mUnchecked = false;
+    if (!ExistsNoFollow(mRef))
+        mRef.clear();
 }
 
 OSStatus BFile::SetFromAlias(Handle alias, bool throwOnFail, bool allowInteraction)
@@ -243,6 +259,7 @@ void BFile::ResolvePendingRef()
 
 OSStatus BFile::TryResolvePendingRef()
 {
+    SettlePath();
     if (!mPending)
         return mRef.empty() ? kFnfErr : kNoErr;
     if (!IsSafeComponent(mPendingName))
@@ -281,6 +298,7 @@ StHandle BFile::NewAliasHandle()
 
 fs::path BFile::GetParentFSRef()
 {
+    SettlePath();
     if (mPending)
         return mRef;
     if (mRef.empty() || mRef == mRef.root_path())
@@ -290,6 +308,7 @@ fs::path BFile::GetParentFSRef()
 
 BCFString BFile::GetName(bool removeExtension)
 {
+    SettlePath();
     const BCFString name = mPending ? mPendingName : GetFSRefName(mRef);
     if (removeExtension)
         if (const int32_t n = GetExtension().GetLength(); n > 0)
@@ -299,6 +318,7 @@ BCFString BFile::GetName(bool removeExtension)
 
 BCFString BFile::GetExtension()
 {
+    SettlePath();
     const BCFString name = mPending ? mPendingName : GetFSRefName(mRef);
     const std::u16string_view v = name.View();
     const size_t dot = v.rfind(u'.');
@@ -386,6 +406,7 @@ bool BFile::Exists()
 
 bool BFile::IsFolder()
 {
+    SettlePath();
     return !mPending && IsFolderRef(mRef);
 }
 

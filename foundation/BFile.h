@@ -54,6 +54,8 @@ public:
     void SetParentNameAndTypes(const std::filesystem::path& parent, const BCFString& name, OSType creator,
                                OSType type);
     // Takes a POSIX path; a missing object leaves the reset state (nothing thrown).
+    // Whether it exists is asked only when something needs to know: an opening
+    // that finds the file has answered it without asking.
     void SetPath(const BCFString& path);
     // Resolves an alias record; empty reference on failure. Throws the status
     // (stamped accessing) only when throwOnFail. Returns the status.
@@ -131,6 +133,12 @@ public:
     // Opens the file's bytes (permission 1 read, 3 read/write); resolveAlias
     // follows a symbolic link for this opening only. Stamped writing/opening.
     OSStatus OpenDataFork(int16_t permission, bool resolveAlias = false, bool allowInteraction = false);
+    // Opens with read permission for a caller that reads the file from its start
+    // and needs neither its length nor its kind first: nothing but the opening is
+    // asked of the file system. A folder then opens and fails its first read
+    // (kNotAFileErr); the length is asked for when a call needs it. Errors of the
+    // opening itself are OpenDataFork's. Stamped opening.
+    OSStatus OpenDataForkToReadThrough();
     // Closes the fork and forgets the descriptor. Stamped closing.
     void CloseDataFork();
     bool IsOpen() const { return mFd >= 0; }
@@ -144,6 +152,11 @@ public:
     // places. The position moves past what was read; a file too short fills what
     // it holds and gives the short-read status.
     OSStatus GetBytesInTwo(void* head, int32_t headCount, void* body, int32_t bodyCount);
+    // The same, content with the first `least` bytes: it stops once they are in,
+    // so a caller that does not know the file's length may ask for more than the
+    // file holds without a further call to meet its end. The short-read status
+    // only when fewer than `least` bytes could be read; the position tells how many were.
+    OSStatus GetBytesInTwo(void* head, int32_t headCount, void* body, int32_t bodyCount, int32_t least);
     // Writes count bytes at the start, then cuts the file to count bytes.
     void WriteAll(const void* bytes, int32_t count);
     // Up to n bytes from the start as Mac Roman text (ends at a zero byte).
@@ -171,11 +184,25 @@ private:
     int32_t KindForStamp();
     void ResetFields();
     void CloseQuietly();
+    // Asks whether a path given by SetPath exists, once; a missing object leaves
+    // the reset state.
+    void SettlePath();
+    // A descriptor of the object opened with flags. The opening itself finds out
+    // whether a pending or unchecked object exists; only when it fails is the
+    // reference resolved, so that a missing object throws what resolving throws.
+    int OpenDescriptor(int flags, bool resolveAlias, bool allowInteraction);
+    // The length of a fork opened to read through, asked of the file system once.
+    void KnowLength();
+    int32_t LengthOfDescriptor() const;
 
     std::filesystem::path mRef; // the object, or while pending its parent folder
     BCFString mPendingName;
     bool mPending = false;
+    // mRef came from SetPath and whether it exists was not asked yet.
+    bool mUnchecked = false;
     int mFd = -1;
+    // The fork was opened to read through and its length not asked yet.
+    bool mLengthUnknown = false;
     int32_t mWrittenEnd = 0;
     OSType mCreator;
     OSType mType;

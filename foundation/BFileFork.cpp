@@ -38,21 +38,56 @@ auto StampedForkOp(BFile& file, int32_t operation, F&& f)
 }
 } // namespace
 
-OSStatus BFile::OpenDataFork(int16_t permission, bool resolveAlias, bool allowInteraction)
+int BFile::OpenDescriptor(int flags, bool resolveAlias, bool allowInteraction)
 {
-    return StampedForkOp(*this, permission == kPermReadWrite ? kFileOpWriting : kFileOpOpening, [&] {
+    if (resolveAlias)
+    {
         fs::path target = GetFSRef();
-        if (resolveAlias)
-            if (const OSStatus status = ResolveAliasFileRef(target, allowInteraction, true); status != kNoErr)
-                ThrowErrorLogged(status);
-        const int flags = (permission == kPermRead ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+        if (const OSStatus status = ResolveAliasFileRef(target, allowInteraction, true); status != kNoErr)
+            ThrowErrorLogged(status);
         const int fd = ::open(target.c_str(), flags);
         if (fd < 0)
             BException::Throw(OSErrFromErrno(errno));
-        struct stat st;
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return fd;
+    }
+    // Asking whether the object is there before opening it would cost a system
+    // call per file read, and the opening answers that anyway.
+    fs::path target = mRef;
+    if (mPending && IsSafeComponent(mPendingName))
+        target = mRef / PathFromName(mPendingName);
+    else if (mPending)
+        target.clear();
+    const int fd = target.empty() ? -1 : ::open(target.c_str(), flags);
+    if (fd >= 0)
+    {
+        if (mPending)
         {
-            const OSStatus status = S_ISDIR(st.st_mode) ? kNotAFileErr : OSErrFromErrno(errno);
+            mRef = std::move(target);
+            mPending = false;
+            mPendingName = BCFString();
+        }
+        mUnchecked = false;
+        return fd;
+    }
+    const int openError = errno;
+    // Resolved as if asked first: a missing object, a bad name or an empty
+    // reference throws what resolving throws; what stands there but cannot be
+    // opened throws the opening's error.
+    GetFSRef();
+    BException::Throw(OSErrFromErrno(openError));
+}
+
+OSStatus BFile::OpenDataFork(int16_t permission, bool resolveAlias, bool allowInteraction)
+{
+    return StampedForkOp(*this, permission == kPermReadWrite ? kFileOpWriting : kFileOpOpening, [&] {
+        const int flags = (permission == kPermRead ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+        const int fd = OpenDescriptor(flags, resolveAlias, allowInteraction);
+        struct stat st;
+        const bool described = ::fstat(fd, &st) == 0;
+        if (!described || !S_ISREG(st.st_mode))
+        {
+            // A folder, a device or a pipe is no file of bytes to read as one.
+            const OSStatus status = described ? kNotAFileErr : OSErrFromErrno(errno);
             ::close(fd);
             BException::Throw(status);
         }
@@ -60,9 +95,42 @@ OSStatus BFile::OpenDataFork(int16_t permission, bool resolveAlias, bool allowIn
         mFd = fd;
         mPosition = 0;
         mLength = int32_t(std::min<off_t>(st.st_size, INT32_MAX));
+        mLengthUnknown = false;
         mWrittenEnd = 0;
         return kNoErr;
     });
+}
+
+OSStatus BFile::OpenDataForkToReadThrough()
+{
+    return StampedForkOp(*this, kFileOpOpening, [&] {
+        const int fd = OpenDescriptor(O_RDONLY | O_CLOEXEC, false, false);
+        CloseQuietly();
+        mFd = fd;
+        mPosition = 0;
+        mLength = 0;
+        mLengthUnknown = true;
+        mWrittenEnd = 0;
+        return kNoErr;
+    });
+}
+
+void BFile::KnowLength()
+{
+    if (!mLengthUnknown)
+        return;
+    mLength = LengthOfDescriptor();
+    mLengthUnknown = false;
+}
+
+int32_t BFile::LengthOfDescriptor() const
+{
+    struct stat st;
+    if (::fstat(mFd, &st) != 0)
+        BException::Throw(OSErrFromErrno(errno));
+    if (!S_ISREG(st.st_mode))
+        BException::Throw(kNotAFileErr);
+    return int32_t(std::min<off_t>(st.st_size, INT32_MAX));
 }
 
 void BFile::CloseDataFork()
@@ -95,6 +163,7 @@ OSStatus BFile::ReadAll(BVector<char>& bytes)
         bytes.clear();
         if (mFd < 0)
             BException::Throw(kRfNumErr);
+        KnowLength();
         bytes.resize(mLength);
         mPosition = 0;
         int32_t count = bytes.size();
@@ -108,6 +177,7 @@ OSStatus BFile::ReadUpTo(BVector<char>& bytes, int32_t n)
         bytes.clear();
         if (mFd < 0)
             BException::Throw(kRfNumErr);
+        KnowLength();
         bytes.resize(std::max(std::min(n, mLength - mPosition), int32_t(0)));
         int32_t count = bytes.size();
         return GetBytes(bytes.data(), &count);
@@ -131,6 +201,7 @@ BCFString BFile::ReadText(int32_t n)
     return StampedForkOp(*this, kFileOpReading, [&] {
         if (mFd < 0)
             BException::Throw(kRfNumErr);
+        KnowLength();
         std::string text(size_t(std::max(std::min(n, mLength), int32_t(0))), '\0');
         mPosition = 0;
         int32_t count = int32_t(text.size());
@@ -155,6 +226,7 @@ void BFile::Seek(int32_t offset, int32_t mode)
     StampedForkOp(*this, kFileOpReading, [&] {
         if (mFd < 0)
             BException::Throw(kRfNumErr);
+        KnowLength();
         int64_t position = mPosition;
         if (mode == kSeekFromStart)
             position = offset;
@@ -177,7 +249,7 @@ int32_t BFile::GetPosition() const
 
 int32_t BFile::GetLength() const
 {
-    return mLength;
+    return mLengthUnknown ? LengthOfDescriptor() : mLength;
 }
 
 void BFile::SetLength(int32_t length)
@@ -185,6 +257,7 @@ void BFile::SetLength(int32_t length)
     StampedForkOp(*this, kFileOpWriting, [&] {
         if (mFd < 0)
             BException::Throw(kRfNumErr);
+        KnowLength();
         length = std::max(length, int32_t(0));
         if (::ftruncate(mFd, length) != 0)
             BException::Throw(OSErrFromErrno(errno));
@@ -241,6 +314,11 @@ OSStatus BFile::GetBytes(void* dst, int32_t* count)
 
 OSStatus BFile::GetBytesInTwo(void* head, int32_t headCount, void* body, int32_t bodyCount)
 {
+    return GetBytesInTwo(head, headCount, body, bodyCount, INT32_MAX);
+}
+
+OSStatus BFile::GetBytesInTwo(void* head, int32_t headCount, void* body, int32_t bodyCount, int32_t least)
+{
     if (mFd < 0)
         return kRfNumErr;
     headCount = std::max(headCount, int32_t(0));
@@ -248,9 +326,10 @@ OSStatus BFile::GetBytesInTwo(void* head, int32_t headCount, void* body, int32_t
     if (int64_t(headCount) + bodyCount > INT32_MAX)
         return kParamErr;
     const int32_t wanted = headCount + bodyCount;
+    const int32_t enough = std::clamp(least, int32_t(0), wanted);
     int32_t done = 0;
     OSStatus status = kNoErr;
-    while (done < wanted)
+    while (done < enough)
     {
         // What is still missing: the rest of the head, then the rest of the body.
         iovec rest[2];

@@ -19,6 +19,11 @@ StOpenForRead::StOpenForRead(BFile& file, bool resolveAlias, bool allowInteracti
     mFile.OpenDataFork(BFile::kPermRead, resolveAlias, allowInteraction);
 }
 
+StOpenToReadThrough::StOpenToReadThrough(BFile& file) : StDataForkGuard(file)
+{
+    mFile.OpenDataForkToReadThrough();
+}
+
 StOpenForReadWrite::StOpenForReadWrite(BFile& file, bool resolveAlias, bool allowInteraction)
     : StDataForkGuard(file)
 {

@@ -7,7 +7,7 @@
 
 namespace vexil
 {
-// What the three guards share: the file and the closing at the end.
+// What the guards share: the file and the closing at the end.
 class StDataForkGuard
 {
 public:
@@ -27,6 +27,14 @@ class StOpenForRead : private vexil::StDataForkGuard
 public:
     // Opens with read permission; a failure throws the stamped BException.
     explicit StOpenForRead(BFile& file, bool resolveAlias = false, bool allowInteraction = false);
+};
+
+class StOpenToReadThrough : private vexil::StDataForkGuard
+{
+public:
+    // Opens with read permission, asking nothing but the opening of the file
+    // system (BFile::OpenDataForkToReadThrough).
+    explicit StOpenToReadThrough(BFile& file);
 };
 
 class StOpenForReadWrite : private vexil::StDataForkGuard

@@ -26,12 +26,15 @@ CQuoteFile::CQuoteFile(BFile& file)
 void CQuoteFile::StreamIn(BFile& file)
 {
     try {
+        {
+            StOpenToReadThrough open(file);
+            if (ReadWhole(file))
+                return;
+        }
+        // Whatever the quick read would not vouch for (a damaged or short file, a
+        // folder, a failing read) is opened again as any file and read field by
+        // field, so it reports exactly the error of the opening or of the stream.
         StOpenForRead open(file);
-        if (ReadWhole(file))
-            return;
-        // Whatever the quick read would not vouch for is read field by field, so a
-        // damaged file reports exactly the error of the stream.
-        file.SetPosition(0);
         StreamIn(static_cast<BStream&>(file));
     } catch (BException& e) {
         vexil::StampReadError(e, file);
@@ -43,59 +46,75 @@ bool CQuoteFile::ReadWhole(BFile& file)
 {
     constexpr int32_t kHeadSize = vexil::kQuoteFileHeaderSize;
     constexpr int32_t kLineSize = int32_t(sizeof(CQuoteLineRec));
-    const int32_t length = file.GetLength();
-    if (length < kHeadSize)
-        return false;
-    // A file of whole lines, as the writer leaves every file, is read in one call:
-    // the head into its buffer and the lines straight into their place, read over
-    // in place when no one else holds them (a scan or an export reads file after
-    // file, and a fresh block per file costs more than decoding it). Each system
-    // call costs about as much as decoding a thousand lines. The lines are read
-    // before the head is known to be sound, so a longer file (or a stray one of
-    // another kind) takes the two reads rather than filling megabytes in vain.
-    constexpr int32_t kMostLinesInOneRead = 65536;
-    const int32_t bodyBytes = length - kHeadSize;
-    const int32_t bodyLines =
-        bodyBytes % kLineSize == 0 && bodyBytes / kLineSize <= kMostLinesInOneRead ? bodyBytes / kLineSize : 0;
+    // Each system call costs about as much as decoding a thousand lines, so the
+    // file's length is not asked for: the head and the lines come in one call,
+    // the lines straight into the storage this object holds alone, as many as it
+    // holds (a scan, an export or the read cache reads file after file into
+    // storage reused this way, and a fresh block per file costs more than
+    // decoding it). Lines the head counts beyond those are read by a second call
+    // once the head is known to be sound; so is every line of a fresh object.
+    const int32_t held = lines.HoldsLinesAlone() ? lines.GetCount() : 0;
+    CQuoteLineRec* place = held > 0 ? lines.PlaceFileLines(held) : nullptr;
     char head[kHeadSize];
-    if (bodyLines > 0) {
-        CQuoteLineRec* const place = lines.PlaceFileLines(bodyLines);
-        if (file.GetBytesInTwo(head, kHeadSize, place, bodyLines * kLineSize) != 0) {
-            lines.Clear();
-            return false;
-        }
-    } else {
-        file.ReadBytes(head, kHeadSize);
-    }
+    const OSStatus status = file.GetBytesInTwo(head, kHeadSize, place, held * kLineSize, kHeadSize);
+    const int32_t lineBytes = file.GetPosition() - kHeadSize;
+    bool readOver = lineBytes > 0;
     BDataStream stream;
     stream.SetReadOnlyBuffer(head, kHeadSize);
     CQFileRec readSpec;
-    int32_t count = 0;
+    int32_t count = -1;
     int32_t bytes = 0;
-    try {
-        BFileHeader::ReadShortChecked(stream, vexil::kQuoteFileType, vexil::kQuoteFileVersion);
-        readSpec.StreamIn(stream);
-        stream.SkipBytes(1);
-        count = stream.ReadLong();
-        bytes = stream.ReadLong();
-    } catch (const BException&) {
-        count = -1;
+    if (status == 0) {
+        try {
+            BFileHeader::ReadShortChecked(stream, vexil::kQuoteFileType, vexil::kQuoteFileVersion);
+            readSpec.StreamIn(stream);
+            stream.SkipBytes(1);
+            count = stream.ReadLong();
+            bytes = stream.ReadLong();
+        } catch (const BException&) {
+            count = -1;
+        }
     }
-    // An empty or damaged count goes to the field-by-field read, which tells the
-    // two apart; lines already read over are not left half-meant.
-    if (stream.GetPosition() != kHeadSize || count <= 0 || int64_t(bytes) != int64_t(count) * kLineSize ||
-        int64_t(count) * kLineSize > int64_t(length) - kHeadSize) {
-        if (bodyLines > 0)
+    // A damaged count goes to the field-by-field read; lines already read over
+    // are not left half-meant. A file without lines (a ticker just made) is
+    // empty only when nothing follows its head.
+    const int64_t wanted = int64_t(count) * kLineSize;
+    const bool headSound = status == 0 && stream.GetPosition() == kHeadSize;
+    if (headSound && count == 0 && lineBytes == 0 && file.GetLength() == kHeadSize) {
+        if (!lines.HoldsLinesAlone())
+            lines = CQuoteLineSeries();
+        lines.Clear();
+        lines.GetLines().allowDuplicates = 0;
+        spec = readSpec;
+        return true;
+    }
+    bool sound = headSound && count > 0 && int64_t(bytes) == wanted;
+    if (sound && wanted > lineBytes) {
+        // A read that stopped short of what was asked met the end of a file that
+        // is shorter than its count. A longer file's count is weighed against its
+        // length before room is made for it, so a damaged count allocates little.
+        constexpr int32_t kMostLinesUnweighed = 65536;
+        sound = lineBytes == int64_t(held) * kLineSize &&
+                (count <= kMostLinesUnweighed || wanted <= int64_t(file.GetLength()) - kHeadSize);
+        if (sound) {
+            // Lines read by the first call stay where they are as the storage grows.
+            if (held > 0)
+                lines.GetLines().items.resize(size_t(count));
+            else
+                lines.PlaceFileLines(count);
+            readOver = true;
+            char* const rest = reinterpret_cast<char*>(lines.GetLines().items.data()) + lineBytes;
+            sound = file.GetBytesInTwo(nullptr, 0, rest, int32_t(wanted - lineBytes)) == 0;
+        }
+    }
+    if (!sound) {
+        if (readOver)
             lines.Clear();
         return false;
     }
-    if (bodyLines == 0) {
-        lines.ReadFileLines(file, count);
-    } else {
-        // Whole lines after the counted ones are ignored, as any bytes there are.
-        lines.GetLines().items.resize(size_t(count));
-        lines.DecodeFileLines();
-    }
+    // Whole lines after the counted ones are ignored, as any bytes there are.
+    lines.GetLines().items.resize(size_t(count));
+    lines.DecodeFileLines();
     spec = readSpec;
     return true;
 }

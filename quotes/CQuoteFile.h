@@ -51,10 +51,10 @@ public:
     BCFString GetDescription(bool withName, bool withDates, bool withCount) const;
 
 private:
-    // The whole file in one read (two when the lines are not whole) with the lines
-    // decoded in one pass; false for anything but a sound head and a line count
-    // the file holds, with `spec` untouched and the lines either
-    // unchanged or, once read over, none.
+    // The whole file from a fork opened to read through, in one read when the lines
+    // held alone have room for it (else two), with the lines decoded in one pass;
+    // false for anything but a sound head and a line count the file holds, with
+    // `spec` untouched and the lines either unchanged or, once read over, none.
     bool ReadWhole(BFile& file);
 };
 

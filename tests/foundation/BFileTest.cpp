@@ -302,3 +302,69 @@ TEST_F(BFileTest, InterruptedSaveLeavesTheOldFile)
     vexil::StSafeSave::Save(file, [](BStream& s) { s.WriteLong(1); });
     EXPECT_EQ(Get(p), (Bytes{0, 0, 0, 1}));
 }
+
+TEST_F(BFileTest, OpeningToReadThroughAsksOnlyWhatIsUsed)
+{
+    const fs::path data = Put("hundred", Hundred());
+    const fs::path folder = Folder("folder");
+    const fs::path missing = Root() / "missing";
+    const struct
+    {
+        fs::path path;
+        bool pending;
+        int32_t openCode, readCode, length;
+    } cases[] = {
+        {data, false, 0, 0, 100},
+        {data, true, 0, 0, 100},
+        {folder, false, 0, -1302, -1302}, // a folder opens and fails its first read
+        {missing, false, -43, 0, 0},
+        {missing, true, -43, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        BFile file = c.pending ? BFile(c.path.parent_path(), BCFString::FromUTF8(c.path.filename().native()))
+                               : BFile(c.path);
+        const BException opened = Caught([&] { file.OpenDataForkToReadThrough(); });
+        EXPECT_EQ(opened.code, c.openCode) << c.path;
+        if (c.openCode != 0)
+        {
+            // The error of the usual opening, stamped the same way.
+            BFile usual = file;
+            const BException expected = Caught([&] { StOpenForRead open(usual); });
+            EXPECT_EQ(opened.code, expected.code) << c.path;
+            EXPECT_EQ(opened.operation, expected.operation) << c.path;
+            EXPECT_TRUE(opened.subjectName == expected.subjectName) << c.path;
+            EXPECT_FALSE(file.GetPath().IsNotEmpty()) << c.path;
+            continue;
+        }
+        EXPECT_FALSE(file.IsPending()) << c.path; // the opening resolved it
+        EXPECT_EQ(file.GetFSRef(), c.path);
+        char head[10] = {};
+        uint8_t body[200] = {};
+        // Asking for more than the file holds, content with the head: one read, no error.
+        EXPECT_EQ(file.GetBytesInTwo(head, 10, body, 200, 10), c.readCode) << c.path;
+        if (c.readCode == 0)
+        {
+            EXPECT_EQ(file.GetPosition(), 100);
+            EXPECT_EQ(body[89], 99);
+        }
+        int32_t length = 0;
+        EXPECT_EQ(Caught([&] { length = file.GetLength(); }).code, c.length < 0 ? c.length : 0) << c.path;
+        if (c.length >= 0)
+            EXPECT_EQ(length, c.length) << c.path;
+        if (c.readCode == 0)
+        {
+            // Asked for when needed, the length serves the stream's other calls.
+            file.Seek(10, vexil::kSeekFromEnd);
+            EXPECT_EQ(file.GetPosition(), 90);
+            BVector<char> all;
+            EXPECT_EQ(file.ReadAll(all), 0);
+            EXPECT_EQ(all.size(), 100u);
+            // Content with fewer bytes than asked is still short when the file ends first.
+            file.SetPosition(95);
+            EXPECT_EQ(file.GetBytesInTwo(head, 10, nullptr, 0, 6), -39);
+            EXPECT_EQ(file.GetPosition(), 100);
+        }
+        file.CloseDataFork();
+    }
+}

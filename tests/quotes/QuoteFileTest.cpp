@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -291,3 +292,120 @@ TEST_F(QuoteFileTest, SpecificationDefaultsAndDescription)
 }
 
 } // namespace
+
+namespace {
+
+// n lines a day apart from 2005-01-03.
+std::vector<Bytes> DailyLines(uint32_t n)
+{
+    std::vector<Bytes> lines;
+    for (uint32_t k = 0; k < n; ++k) {
+        const uint32_t date = 0xBDFE3B80u + k * 86400u;
+        lines.push_back(LineBytes({uint8_t(date >> 24), uint8_t(date >> 16), uint8_t(date >> 8), uint8_t(date)}));
+    }
+    return lines;
+}
+
+void WriteBytes(const std::filesystem::path& path, const Bytes& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+} // namespace
+
+TEST_F(QuoteFileTest, ReadingOverHeldLinesGivesWhatTheStreamGives)
+{
+    // The file's read takes as many lines at once as the object holds alone, so
+    // every file is read over fewer, as many and more lines than it has, and over
+    // lines someone else holds, against a fresh read field by field.
+    std::vector<Bytes> cut = DailyLines(3);
+    cut.back().resize(20);
+    std::vector<Bytes> disordered = DailyLines(4);
+    std::swap(disordered[0], disordered[3]);
+    const struct {
+        const char* what;
+        Bytes bytes;
+    } files[] = {
+        {"three", QuoteFileBytes(1000000, 3, DailyLines(3))},
+        {"seven", QuoteFileBytes(1000000, 7, DailyLines(7))},
+        {"counted fewer", QuoteFileBytes(1000000, 2, DailyLines(5))},
+        {"counted more", QuoteFileBytes(1000000, 5, DailyLines(3))},
+        {"cut in a line", QuoteFileBytes(1000000, 3, cut)},
+        {"huge count", QuoteFileBytes(1000000, 0x7FFFFFFF / 56, DailyLines(3))},
+        {"no lines", QuoteFileBytes(1000000, 0, {})},
+        {"no lines, bytes after", QuoteFileBytes(1000000, 0, DailyLines(1))},
+        {"other type", QuoteFileBytes(1000000, 3, DailyLines(3), FourCharCode("VXLt"))},
+        {"out of order", QuoteFileBytes(1000000, 4, disordered)},
+    };
+    const std::filesystem::path path = Environment().Root() / "READ";
+    const std::filesystem::path before = Environment().Root() / "BEFORE";
+    for (const auto& f : files) {
+        WriteBytes(path, f.bytes);
+        CQuoteFile expected;
+        BFile byFields(path);
+        const int32_t expectedCode = vexil::test::ThrownCode([&] {
+            StOpenForRead open(byFields);
+            expected.StreamIn(static_cast<BStream&>(byFields));
+        });
+        for (const int32_t held : {0, 1, 3, 4, 9}) {
+            for (const bool shared : {false, true}) {
+                CQuoteFile quotes;
+                WriteBytes(before, QuoteFileBytes(1000000, uint32_t(held), DailyLines(uint32_t(held))));
+                BFile first(before);
+                quotes.StreamIn(first);
+                CQuoteLineSeries other;
+                if (shared)
+                    other = quotes.lines;
+                BFile file(path);
+                const int32_t code = vexil::test::ThrownCode([&] { quotes.StreamIn(file); });
+                const std::string where = std::string(f.what) + " over " + std::to_string(held) + (shared ? " shared" : "");
+                EXPECT_EQ(code, expectedCode) << where;
+                if (code == 0) {
+                    ASSERT_EQ(quotes.lines.GetCount(), expected.lines.GetCount()) << where;
+                    for (int32_t i = 0; i < expected.lines.GetCount(); ++i)
+                        EXPECT_EQ(std::memcmp(&quotes.lines[i], &expected.lines[i], sizeof(CQuoteLineRec)), 0)
+                            << where << " line " << i;
+                }
+                if (shared) {
+                    ASSERT_EQ(other.GetCount(), held) << where;
+                    if (held > 0)
+                        EXPECT_EQ(other[held - 1].date, 0xBDFE3B80u + uint32_t(held - 1) * 86400u) << where;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(QuoteFileTest, FilesThatCannotBeOpenedNameThemselves)
+{
+    const std::filesystem::path folder = Environment().Root() / "FOLDER";
+    std::filesystem::create_directory(folder);
+    const std::filesystem::path missing = Environment().Root() / "MISSING";
+    const struct {
+        std::filesystem::path path;
+        bool pending;
+        int32_t code;
+        std::string subject;
+    } cases[] = {
+        {missing, false, -43, ""},         // named by a path that leads nowhere: nothing to name
+        {missing, true, -43, "MISSING"},   // a name in a folder, as the read cache names files
+        {folder, false, -1302, folder.native()},
+        {folder, true, -1302, folder.native()},
+    };
+    for (const auto& c : cases) {
+        BFile file = c.pending ? BFile(c.path.parent_path(), BCFString::FromUTF8(c.path.filename().native()))
+                               : BFile(c.path);
+        CQuoteFile quotes;
+        BException caught;
+        try {
+            quotes.StreamIn(file);
+        } catch (const BException& e) {
+            caught = e;
+        }
+        EXPECT_EQ(caught.code, c.code) << c.path << " " << c.pending;
+        EXPECT_EQ(caught.operation, vexil::kFileOpOpening) << c.path << " " << c.pending;
+        EXPECT_EQ(caught.domain, vexil::kFileSystemDomain) << c.path;
+        EXPECT_EQ(caught.subjectName.ToUTF8(), c.subject) << c.path << " " << c.pending;
+    }
+}
