@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -282,7 +283,7 @@ struct TrueRangeLoop
     static void Run(IO& io)
     {
         constexpr int64_t n = 14;
-        static std::vector<double> ring(n);
+        std::array<double, n> ring{};
         double sum = 0.0;
         io.Put(0, 0.0, 0.0);
         for (int64_t i = 1; i < io.Count(); ++i)

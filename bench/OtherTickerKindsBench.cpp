@@ -53,7 +53,7 @@ OtherColumns& OtherColumnsOf(int32_t bars)
     OtherColumns& c = made[bars];
     if (!c.price.empty())
         return c;
-    const CIndicatorData chart = BarsOf(bars);
+    const CIndicatorData& chart = BarsOf(bars);
     const CIndicatorData first = vexil::bench::MakeRandomBars(bars, 7);
     const CIndicatorData second = vexil::bench::MakeRandomBars(bars, 8);
     for (int32_t i = 0; i < bars; ++i)

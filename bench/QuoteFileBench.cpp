@@ -78,6 +78,23 @@ void ReadOneQuoteFile(benchmark::State& state)
 }
 BENCHMARK(ReadOneQuoteFile)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+#if defined(__x86_64__) && !defined(__SSSE3__) && !defined(__clang__)
+#define VX_BENCH_SWAP_CLONES __attribute__((target_clones("ssse3", "default")))
+#else
+#define VX_BENCH_SWAP_CLONES
+#endif
+
+// words 8-byte words of from byte-swapped into to (from == to swaps in place),
+// built for the processors the quote lines' own swap is built for.
+VX_BENCH_SWAP_CLONES void SwapWordsInto(uint64_t* to, const char* from, size_t words)
+{
+    for (size_t k = 0; k < words; ++k) {
+        uint64_t word;
+        std::memcpy(&word, from + 8 * k, sizeof word);
+        to[k] = __builtin_bswap64(word);
+    }
+}
+
 // The same file mapped (pages populated at once) and its lines byte-swapped
 // straight from the mapping into a reused buffer: the read without the kernel's
 // copy. Kept to weigh the two on each machine: where setting up and tearing down
@@ -105,11 +122,7 @@ void MappedReadForComparison(benchmark::State& state)
             break;
         }
         const char* from = static_cast<const char*>(mapped) + vexil::kQuoteFileHeaderSize;
-        for (size_t k = 0; k < lines.size(); ++k) {
-            uint64_t word;
-            std::memcpy(&word, from + 8 * k, sizeof word);
-            lines[k] = __builtin_bswap64(word);
-        }
+        SwapWordsInto(lines.data(), from, lines.size());
         ::munmap(mapped, size_t(st.st_size));
         benchmark::DoNotOptimize(lines.data());
         benchmark::ClobberMemory();
@@ -117,23 +130,6 @@ void MappedReadForComparison(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * int64_t(bytes));
 }
 BENCHMARK(MappedReadForComparison)->Unit(benchmark::kMicrosecond);
-
-#if defined(__x86_64__) && !defined(__SSSE3__) && !defined(__clang__)
-#define VX_BENCH_SWAP_CLONES __attribute__((target_clones("ssse3", "default")))
-#else
-#define VX_BENCH_SWAP_CLONES
-#endif
-
-// words 8-byte words of from byte-swapped into to (from == to swaps in place),
-// built for the processors the quote lines' own swap is built for.
-VX_BENCH_SWAP_CLONES void SwapWordsInto(uint64_t* to, const char* from, size_t words)
-{
-    for (size_t k = 0; k < words; ++k) {
-        uint64_t word;
-        std::memcpy(&word, from + 8 * k, sizeof word);
-        to[k] = __builtin_bswap64(word);
-    }
-}
 
 // The parts of a quote file's read, each alone, on the same file as
 // ReadOneQuoteFile, to show where its time goes against memcpy:

@@ -149,15 +149,10 @@ CIndicatorData ComparisonIndicatorSpec::TakeOutputLinesOf(const CIndicatorData& 
 std::optional<ComparisonIndicatorSpec::OnePassComparison>
 ComparisonIndicatorSpec::PrepareOnePass(const CIndicatorData& input, BMPTask* task) const
 {
+    if (!ReadsPlainPrice())
+        return std::nullopt;
     OnePassComparison prepared;
-    switch (calcParams.longs[kComparisonLongPriceField])
-    {
-    case kPriceFieldOpen: prepared.member = &CQuoteLineRec::open; break;
-    case kPriceFieldHigh: prepared.member = &CQuoteLineRec::high; break;
-    case kPriceFieldLow: prepared.member = &CQuoteLineRec::low; break;
-    case kPriceFieldClose: prepared.member = &CQuoteLineRec::close; break;
-    default: return std::nullopt;
-    }
+    prepared.member = kinds::MemberOfPriceCode(calcParams.longs[kComparisonLongPriceField]);
     prepared.comparison = ReadComparison(input);
     PollTask(task);
     const CIndicatorData& comparison = prepared.comparison;

@@ -5,6 +5,7 @@
 // ticker, longs 0 its security type, 1 the normalization, 2 the price field;
 // calculation date 0 the base date; one line.
 
+#include "indicators/KindPass.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/IndicatorParamChoices.h"
@@ -119,9 +120,7 @@ CIndicatorData ComparisonIndicatorSpec::CalculateInOnePass(const CIndicatorData&
     for (int64_t i = 0; i < count; ++i)
     {
         CQuoteLineRec& line = out[i];
-        line.date = in[i].date;
-        line.secondWord = 0;
-        line.open = line.high = line.low = line.close = line.volume = line.openInterest = BPrice();
+        kinds::PutLine(line, in[i].date, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
         if (i < prepared.lo || i > prepared.hi)
             continue;
         while (d < comparisonEnd && comparison[d].date < line.date)

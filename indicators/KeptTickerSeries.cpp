@@ -1,11 +1,12 @@
 #include "indicators/KeptTickerSeries.h"
 
 #include "foundation/BException.h"
+#include "indicators/KindPass.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/KernelSupport.h"
-#include "quotes/LineRecycler.h"
 #include "indicators/engine/ResultStorage.h"
+#include "quotes/LineRecycler.h"
 #include "quotes/CTickerID.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/QFileReadCache.h"
@@ -58,14 +59,7 @@ CIndicatorData PlaceByDate(const CIndicatorSpec& spec, const CIndicatorData& inp
     const kernel::Walk walk = kernel::WalkOf(output);
     const CQuoteLineRec* in = input.series.GetLines().items.data();
     CQuoteLineRec* out = output.series.GetLines().items.data();
-    // Field by field into place: a line built aside and copied whole makes the
-    // compiler store it in halves and reload it, which stalls every bar.
-    const auto writeBlank = [in, out](int64_t i) {
-        CQuoteLineRec& line = out[i];
-        line.date = in[i].date;
-        line.secondWord = 0;
-        line.open = line.high = line.low = line.close = line.volume = line.openInterest = BPrice();
-    };
+    const auto writeBlank = [in, out](int64_t i) { kinds::PutLine(out[i], in[i].date, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0); };
     const int64_t lo = std::max<int64_t>(walk.lo, 0);
     const int64_t hi = std::min<int64_t>(walk.hi, count - 1);
     for (int64_t i = 0; i < std::min<int64_t>(lo, count); ++i)

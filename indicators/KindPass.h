@@ -8,6 +8,7 @@
 #include "foundation/BPrice.h"
 #include "indicators/engine/CIndicatorData.h"
 #include "indicators/engine/CIndicatorSpec.h"
+#include "indicators/engine/IndicatorParamChoices.h"
 #include "indicators/engine/KernelSupport.h"
 #include "indicators/engine/MovingAverages.h"
 #include "indicators/engine/ResultStorage.h"
@@ -169,12 +170,12 @@ inline kernel::FieldMember MemberOfPriceCode(int32_t code)
 {
     switch (code)
     {
-    case 1: return &CQuoteLineRec::open;
-    case 2: return &CQuoteLineRec::high;
-    case 3: return &CQuoteLineRec::low;
-    case 4: return &CQuoteLineRec::close;
-    case 5: return &CQuoteLineRec::volume;
-    case 6: return &CQuoteLineRec::openInterest;
+    case kPriceFieldOpen: return &CQuoteLineRec::open;
+    case kPriceFieldHigh: return &CQuoteLineRec::high;
+    case kPriceFieldLow: return &CQuoteLineRec::low;
+    case kPriceFieldClose: return &CQuoteLineRec::close;
+    case kPriceFieldVolume: return &CQuoteLineRec::volume;
+    case kPriceFieldOpenInterest: return &CQuoteLineRec::openInterest;
     default: return nullptr;
     }
 }
@@ -435,15 +436,16 @@ public:
     DisplayStep(int32_t display, int32_t maLength, int32_t maType)
         : mDisplay(display),
           mLength(std::max(maLength, 2)),
-          mSimple(maType == 1),
+          mSimple(maType == kMATypeSimple),
           mSimpleAverage(mSimple && display > 2 ? mLength : 2),
-          mExponential(mLength, maType == 9)
+          mExponential(mLength, maType == kMATypeSmoothed)
     {
     }
 
     static bool Covers(int32_t display, int32_t maLength, int32_t maType)
     {
-        return display <= 2 || (maLength >= 2 && (maType == 1 || maType == 2 || maType == 9));
+        return display <= 2 ||
+               (maLength >= 2 && (maType == kMATypeSimple || maType == kMATypeExponential || maType == kMATypeSmoothed));
     }
 
     // Moves output's range on as the step does; output's range must be the line's.

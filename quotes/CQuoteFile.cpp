@@ -45,7 +45,6 @@ void CQuoteFile::StreamIn(BFile& file)
 bool CQuoteFile::ReadWhole(BFile& file)
 {
     constexpr int32_t kHeadSize = vexil::kQuoteFileHeaderSize;
-    constexpr int32_t kLineSize = int32_t(sizeof(CQuoteLineRec));
     // Each system call costs about as much as decoding a thousand lines, so the
     // file's length is not asked for: the head and the lines come in one call,
     // the lines straight into the storage this object holds alone, as many as it
@@ -56,7 +55,7 @@ bool CQuoteFile::ReadWhole(BFile& file)
     const int32_t held = lines.HoldsLinesAlone() ? lines.GetCount() : 0;
     CQuoteLineRec* place = held > 0 ? lines.PlaceFileLines(held) : nullptr;
     char head[kHeadSize];
-    const OSStatus status = file.GetBytesInTwo(head, kHeadSize, place, held * kLineSize, kHeadSize);
+    const OSStatus status = file.GetBytesInTwo(head, kHeadSize, place, held * vexil::kQuoteLineSize, kHeadSize);
     const int32_t lineBytes = file.GetPosition() - kHeadSize;
     bool readOver = lineBytes > 0;
     BDataStream stream;
@@ -78,7 +77,7 @@ bool CQuoteFile::ReadWhole(BFile& file)
     // A damaged count goes to the field-by-field read; lines already read over
     // are not left half-meant. A file without lines (a ticker just made) is
     // empty only when nothing follows its head.
-    const int64_t wanted = int64_t(count) * kLineSize;
+    const int64_t wanted = int64_t(count) * vexil::kQuoteLineSize;
     const bool headSound = status == 0 && stream.GetPosition() == kHeadSize;
     if (headSound && count == 0 && lineBytes == 0 && file.GetLength() == kHeadSize) {
         if (!lines.HoldsLinesAlone())
@@ -94,14 +93,11 @@ bool CQuoteFile::ReadWhole(BFile& file)
         // is shorter than its count. A longer file's count is weighed against its
         // length before room is made for it, so a damaged count allocates little.
         constexpr int32_t kMostLinesUnweighed = 65536;
-        sound = lineBytes == int64_t(held) * kLineSize &&
+        sound = lineBytes == int64_t(held) * vexil::kQuoteLineSize &&
                 (count <= kMostLinesUnweighed || wanted <= int64_t(file.GetLength()) - kHeadSize);
         if (sound) {
-            // Lines read by the first call stay where they are as the storage grows.
-            if (held > 0)
-                lines.GetLines().items.resize(size_t(count));
-            else
-                lines.PlaceFileLines(count);
+            // Lines read by the first call stay as they are as the storage grows.
+            lines.PlaceFileLines(count, held);
             readOver = true;
             char* const rest = reinterpret_cast<char*>(lines.GetLines().items.data()) + lineBytes;
             sound = file.GetBytesInTwo(nullptr, 0, rest, int32_t(wanted - lineBytes)) == 0;

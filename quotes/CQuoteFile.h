@@ -19,6 +19,8 @@ inline constexpr OSType kQuoteFileType = FourCharCode("VXLq");
 inline constexpr int32_t kQuoteFileVersion = 1000000;
 // Bytes before the first line.
 inline constexpr int32_t kQuoteFileHeaderSize = 253;
+// Bytes of one line, in the file as in memory.
+inline constexpr int32_t kQuoteLineSize = int32_t(sizeof(CQuoteLineRec));
 } // namespace vexil
 
 class CQuoteFile

@@ -342,9 +342,10 @@ void CQuoteLineSeries::ReadFileLines(BStream& stream, int32_t count)
     DecodeFileLines();
 }
 
-CQuoteLineRec* CQuoteLineSeries::PlaceFileLines(int32_t count)
+CQuoteLineRec* CQuoteLineSeries::PlaceFileLines(int32_t count, int32_t keep)
 {
     const size_t wanted = size_t(std::max(count, int32_t(0)));
+    const size_t kept = std::min(size_t(std::max(keep, int32_t(0))), std::min(wanted, mLines->items.size()));
     const bool alone = HoldsLinesAlone();
     // A long history that the held lines cannot take is read over lines that some
     // other long series let go of: a fresh block of that size is mapped anew and
@@ -354,6 +355,9 @@ CQuoteLineRec* CQuoteLineSeries::PlaceFileLines(int32_t count)
         vexil::LineRecycler& recycler = vexil::LineRecycler::Shared();
         vexil::LineRecycler::Lines recycled = recycler.Take(wanted);
         if (recycled.capacity() > 0) {
+            if (recycled.size() < kept)
+                recycled.resize(kept);
+            std::copy_n(mLines->items.data(), kept, recycled.data());
             if (alone)
                 recycler.Give(std::move(mLines->items));
             else
@@ -361,8 +365,11 @@ CQuoteLineRec* CQuoteLineSeries::PlaceFileLines(int32_t count)
             mLines->items = std::move(recycled);
         }
     }
-    if (!HoldsLinesAlone())
-        mLines = std::make_shared<CQuoteLineVector>();
+    if (!HoldsLinesAlone()) {
+        auto own = std::make_shared<CQuoteLineVector>();
+        own->items.assign(mLines->items.begin(), mLines->items.begin() + std::ptrdiff_t(kept));
+        mLines = std::move(own);
+    }
     mLines->allowDuplicates = 0;
     // Lines already there are overwritten as they stand: clearing first would
     // zero the whole block once more before the read fills it.

@@ -86,8 +86,9 @@ public:
     // The two halves of ReadFileLines for a caller that reads the bytes itself:
     // room for count lines (count > 0) that no other series shares, contents
     // unspecified, to be filled with the lines' file form; then the swapping pass
-    // and ordering repair over them.
-    CQuoteLineRec* PlaceFileLines(int32_t count);
+    // and ordering repair over them. The first keep lines held (keep <= count)
+    // stay as they are wherever the room comes from.
+    CQuoteLineRec* PlaceFileLines(int32_t count, int32_t keep = 0);
     void DecodeFileLines();
 
 private:

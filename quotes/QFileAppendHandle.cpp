@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t kAppendLineSize = int32_t(sizeof(CQuoteLineRec));
 // The line count and the byte size stand just before the first line.
 constexpr int32_t kCountOffset = vexil::kQuoteFileHeaderSize - 8;
 
@@ -32,7 +31,7 @@ bool StoredLinesInOrder(const BVector<char>& bytes, int32_t count)
     uint32_t previous = 0;
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t date =
-            ReadBigEndian32(bytes.data() + vexil::kQuoteFileHeaderSize + int64_t(i) * kAppendLineSize);
+            ReadBigEndian32(bytes.data() + vexil::kQuoteFileHeaderSize + int64_t(i) * vexil::kQuoteLineSize);
         if (date <= previous)
             return false;
         previous = date;
@@ -73,7 +72,7 @@ QFileAppendHandle::QFileAppendHandle(const CTickerID& ticker) : mTicker(ticker)
         throw;
     }
     const int32_t count = mFile->lines.GetCount();
-    mClean = int64_t(bytes.size()) >= vexil::kQuoteFileHeaderSize + int64_t(count) * kAppendLineSize &&
+    mClean = int64_t(bytes.size()) >= vexil::kQuoteFileHeaderSize + int64_t(count) * vexil::kQuoteLineSize &&
              int32_t(ReadBigEndian32(bytes.data() + kCountOffset)) == count && StoredLinesInOrder(bytes, count);
     mOriginal = mFile->lines.Clone();
     mOriginalSpec = mFile->spec;
@@ -92,7 +91,7 @@ QFileAppendHandle::Written QFileAppendHandle::Commit()
     const auto& after = mFile->lines.GetLines().items;
     const bool onlyAdded =
         mClean && SpecBytes(mOriginalSpec) == SpecBytes(mFile->spec) && after.size() >= before.size() &&
-        (before.empty() || std::memcmp(before.data(), after.data(), before.size() * kAppendLineSize) == 0);
+        (before.empty() || std::memcmp(before.data(), after.data(), before.size() * vexil::kQuoteLineSize) == 0);
     if (onlyAdded && after.size() == before.size())
         return Written::kNothing;
     if (onlyAdded) {
@@ -115,21 +114,21 @@ QFileAppendHandle::Written QFileAppendHandle::Commit()
 bool QFileAppendHandle::AppendLines(BStream& stream, int32_t oldCount, const CQuoteLineRec* lines, int32_t count,
                                     const std::function<void()>& sync)
 {
-    const int64_t linesEnd = vexil::kQuoteFileHeaderSize + int64_t(oldCount) * kAppendLineSize;
-    const int64_t newBytes = int64_t(oldCount + int64_t(count)) * kAppendLineSize;
+    const int64_t linesEnd = vexil::kQuoteFileHeaderSize + int64_t(oldCount) * vexil::kQuoteLineSize;
+    const int64_t newBytes = int64_t(oldCount + int64_t(count)) * vexil::kQuoteLineSize;
     if (count <= 0 || newBytes + vexil::kQuoteFileHeaderSize > INT32_MAX || stream.GetLength() < linesEnd)
         return false;
     stream.SetPosition(kCountOffset);
     const int32_t storedCount = stream.ReadLong();
     const int32_t storedBytes = stream.ReadLong();
-    if (storedCount != oldCount || int64_t(storedBytes) != int64_t(oldCount) * kAppendLineSize)
+    if (storedCount != oldCount || int64_t(storedBytes) != int64_t(oldCount) * vexil::kQuoteLineSize)
         return false;
 
     std::vector<CQuoteLineRec> swapped(lines, lines + count);
     for (CQuoteLineRec& line : swapped)
         line.SwapBytes();
     stream.SetPosition(int32_t(linesEnd));
-    stream.WriteBytes(swapped.data(), count * kAppendLineSize);
+    stream.WriteBytes(swapped.data(), count * vexil::kQuoteLineSize);
     // Readers trust the count: it may only grow once the lines it covers are on disk.
     sync();
     stream.SetPosition(kCountOffset);

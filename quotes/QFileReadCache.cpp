@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int32_t kScanDepth = 99;
-constexpr int32_t kLineSize = int32_t(sizeof(CQuoteLineRec));
 // Enough for every worker of a scan to find its previous file's lines free while
 // other workers' still wait for their holders; files of more lines than a long
 // daily history are not kept, so the spares stay under 15 MB.
@@ -43,7 +42,7 @@ bool PathExists(const fs::path& path)
 // deleted: it may be the only copy of a ticker's history.
 void ReadLineAt(BStream& stream, CQuoteLineRec& line)
 {
-    stream.ReadBytes(&line, kLineSize);
+    stream.ReadBytes(&line, vexil::kQuoteLineSize);
     line.SwapBytes();
 }
 
@@ -55,7 +54,7 @@ void ReadSummary(const fs::path& path, CVadovuRurozeRec& record)
     BFile file(path);
     StOpenForRead open(file);
     BVector<char> head;
-    file.ReadUpTo(head, vexil::kQuoteFileHeaderSize + kLineSize);
+    file.ReadUpTo(head, vexil::kQuoteFileHeaderSize + vexil::kQuoteLineSize);
     BDataStream stream;
     stream.SetReadOnlyBuffer(head.items.data(), head.size());
     BFileHeader::ReadShortChecked(stream, vexil::kQuoteFileType, vexil::kQuoteFileVersion);
@@ -67,15 +66,15 @@ void ReadSummary(const fs::path& path, CVadovuRurozeRec& record)
     record.InitFromQuoteFileSpec(spec.ticker, spec);
     if (count < 1)
         return;
-    if (int64_t(bytes) != int64_t(count) * kLineSize ||
-        int64_t(count) * kLineSize > int64_t(file.GetLength()) - vexil::kQuoteFileHeaderSize)
+    if (int64_t(bytes) != int64_t(count) * vexil::kQuoteLineSize ||
+        int64_t(count) * vexil::kQuoteLineSize > int64_t(file.GetLength()) - vexil::kQuoteFileHeaderSize)
         BException::Throw(file.ShortReadStatus());
     ReadLineAt(stream, record.firstLine);
     record.lastLine = record.firstLine;
     record.count = count;
     if (count == 1)
         return;
-    file.SetPosition(vexil::kQuoteFileHeaderSize + (count - 2) * kLineSize);
+    file.SetPosition(vexil::kQuoteFileHeaderSize + (count - 2) * vexil::kQuoteLineSize);
     ReadLineAt(file, record.previousLine);
     ReadLineAt(file, record.lastLine);
     const bool ordered = record.firstLine.date != 0 && (count == 2 || record.firstLine.date < record.previousLine.date) &&

@@ -67,7 +67,12 @@ public:
     std::filesystem::path ArtefactFile(const std::string& name) const
     {
         const char* kept = std::getenv("VEXIL_TEST_ARTEFACTS");
-        return (kept != nullptr && *kept != '\0' ? std::filesystem::path(kept) : mRoot) / name;
+        if (kept == nullptr || *kept == '\0')
+            return mRoot / name;
+        // A kept folder that does not exist yet is made, so a save does not fail
+        // for the setting's sake.
+        std::filesystem::create_directories(kept);
+        return std::filesystem::path(kept) / name;
     }
 
 private:

@@ -193,7 +193,7 @@ TEST(WorkerPoolTest, RunsReuseTheSameThreadsWhichEndWithThePool)
         EXPECT_TRUE(sameThreadPerWorker);
         EXPECT_LE(gPoolTestLiveThreads.load() - liveBefore, kWorkers);
     }
-    // Destroying the idle pool joined its workers.
+    // Destroying the pool that ran joined its workers.
     EXPECT_EQ(gPoolTestLiveThreads.load(), liveBefore);
 }
 

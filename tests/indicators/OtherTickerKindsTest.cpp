@@ -32,14 +32,8 @@
 
 namespace {
 
-constexpr const char* kOtherTickerCodes[] = {"ADLi", "BPVI", "HiLo", "McOs", "UpDn", "PutC",
-                                             "TRIN", "RelP", "Sprd", "PrcO"};
-
-int32_t OtherTickerCode(const char* text)
-{
-    return int32_t(uint32_t(uint8_t(text[0])) << 24 | uint32_t(uint8_t(text[1])) << 16 |
-                   uint32_t(uint8_t(text[2])) << 8 | uint32_t(uint8_t(text[3])));
-}
+constexpr char kOtherTickerCodes[][5] = {"ADLi", "BPVI", "HiLo", "McOs", "UpDn",
+                                         "PutC", "TRIN", "RelP", "Sprd", "PrcO"};
 
 std::string KindCodeOf(const CIndicatorSpec& spec)
 {
@@ -47,10 +41,10 @@ std::string KindCodeOf(const CIndicatorSpec& spec)
     return {char(code >> 24), char(code >> 16), char(code >> 8), char(code)};
 }
 
-std::shared_ptr<CIndicatorSpec> NewOtherTickerSpec(const char* code)
+std::shared_ptr<CIndicatorSpec> NewOtherTickerSpec(const char (&code)[5])
 {
     CIndicatorIdentityRec identity;
-    identity.typeCode = OtherTickerCode(code);
+    identity.typeCode = int32_t(FourCharCode(code));
     return CreateIndicatorSpec(identity, nullptr, nullptr);
 }
 
@@ -148,7 +142,7 @@ TEST_F(OtherTickerKindsTest, KeptReadsGiveAFreshIndicatorsResultAsChartAndSettin
 {
     const CIndicatorData chart = OtherTickerChart(3000, 5);
     const CIndicatorData longer = OtherTickerChart(4000, 6);
-    for (const char* code : kOtherTickerCodes)
+    for (const auto& code : kOtherTickerCodes)
     {
         SCOPED_TRACE(code);
         const std::shared_ptr<CIndicatorSpec> spec = NewOtherTickerSpec(code);
@@ -199,7 +193,7 @@ TEST_F(OtherTickerKindsTest, AChangedFileGivesTheNewResultAtTheNextCalculation)
         {"deleted",
          [](const CTickerID& ticker) { QFileReadCache::GetQFileReadCache().DeleteQuoteFile(ticker); }},
     };
-    for (const char* code : kOtherTickerCodes)
+    for (const auto& code : kOtherTickerCodes)
         for (const auto& change : changes)
         {
             SCOPED_TRACE(std::string(code) + " " + change.what);

@@ -5,6 +5,7 @@
 #include "foundation/BFile.h"
 #include "foundation/CommonStrings.h"
 #include "foundation/StOpenForRead.h"
+#include "quotes/LineRecycler.h"
 #include "tests/foundation/StreamTestSupport.h"
 #include "tests/foundation/TestEnvironment.h"
 
@@ -375,6 +376,45 @@ TEST_F(QuoteFileTest, ReadingOverHeldLinesGivesWhatTheStreamGives)
             }
         }
     }
+}
+
+TEST_F(QuoteFileTest, ALongFileReadOverHeldLinesKeepsThemWhenItsRoomComesFromThePool)
+{
+    // A file longer than the lines held is read in two parts: its first lines over
+    // the held ones, the rest once room is made. Room from the shared line pool
+    // must carry the first part over.
+    constexpr uint32_t kLong = 20'000;
+    const uint32_t firstDate = 0xBDFE3B80u - kLong * 86400u;
+    std::vector<Bytes> longLines;
+    for (uint32_t k = 0; k < kLong; ++k) {
+        const uint32_t date = firstDate + k * 86400u;
+        longLines.push_back(LineBytes({uint8_t(date >> 24), uint8_t(date >> 16), uint8_t(date >> 8), uint8_t(date)}));
+    }
+    const std::filesystem::path path = Environment().Root() / "LONG";
+    WriteBytes(path, QuoteFileBytes(1000000, kLong, longLines));
+    CQuoteFile expected;
+    {
+        BFile byFields(path);
+        StOpenForRead open(byFields);
+        expected.StreamIn(static_cast<BStream&>(byFields));
+    }
+    const std::filesystem::path before = Environment().Root() / "BEFORE";
+    WriteBytes(before, QuoteFileBytes(1000000, 9, DailyLines(9)));
+    CQuoteFile quotes;
+    BFile first(before);
+    quotes.StreamIn(first);
+
+    vexil::LineRecycler& pool = vexil::LineRecycler::Shared();
+    pool.Give(vexil::LineRecycler::Lines(kLong + 100));
+    if (pool.GetHeldBytes() == 0)
+        GTEST_SKIP() << "the line pool keeps nothing while memory is short";
+    const int64_t reuses = pool.GetReuseCount();
+    BFile file(path);
+    quotes.StreamIn(file);
+    EXPECT_EQ(pool.GetReuseCount(), reuses + 1);
+    ASSERT_EQ(quotes.lines.GetCount(), expected.lines.GetCount());
+    for (int32_t i = 0; i < expected.lines.GetCount(); ++i)
+        ASSERT_EQ(std::memcmp(&quotes.lines[i], &expected.lines[i], sizeof(CQuoteLineRec)), 0) << "line " << i;
 }
 
 TEST_F(QuoteFileTest, FilesThatCannotBeOpenedNameThemselves)

@@ -4,6 +4,7 @@
 #include "indicators/engine/CIndicatorSpec.h"
 #include "tests/foundation/TestEnvironment.h"
 #include "tests/indicators/engine/TestIndicatorKind.h"
+#include "tests/quotes/LineRecyclerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -111,18 +112,9 @@ TEST_F(ResultStorageTest, AHeldResultStaysIntactWhileTheNextIsWritten)
     EXPECT_FALSE(now.series.SharesLinesWith(held.series));
 }
 
-// Limits small enough for series of a few thousand lines.
-LineRecycler::Limits SmallLimits(size_t maxLines)
-{
-    LineRecycler::Limits limits;
-    limits.minBytes = 1000 * sizeof(CQuoteLineRec);
-    limits.maxBytes = maxLines * sizeof(CQuoteLineRec);
-    return limits;
-}
-
 TEST_F(ResultStorageTest, StoragesHandTheRecyclerOnlyLinesNoOneHolds)
 {
-    LineRecycler recycler(SmallLimits(100'000));
+    LineRecycler recycler(vexil::test::SmallRecyclerLimits(100'000));
     CQuoteLineSeries held;
     const CQuoteLineRec* released = nullptr;
     {
@@ -172,7 +164,7 @@ TEST_F(ResultStorageTest, StoragesOnSeveralThreadsNeverShareRecycledLines)
 {
     // Each thread fills the lines it was handed with its own mark and checks them
     // after the others had their turn: lines handed to two writers at once would mix.
-    LineRecycler recycler(SmallLimits(40'000));
+    LineRecycler recycler(vexil::test::SmallRecyclerLimits(40'000));
     std::atomic<int32_t> mixed{0};
     std::vector<std::thread> threads;
     for (int32_t mark = 1; mark <= 4; ++mark)
