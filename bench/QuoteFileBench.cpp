@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -95,6 +96,64 @@ VX_BENCH_SWAP_CLONES void SwapWordsInto(uint64_t* to, const char* from, size_t w
     }
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VX_BENCH_HAS_AVX2_SWAP 1
+using BenchWideBytes = uint8_t __attribute__((vector_size(32)));
+
+// SwapWordsInto in 32-byte vectors: four words per shuffle.
+__attribute__((target("avx2"))) void SwapWordsWide(uint64_t* to, const char* from, size_t words)
+{
+    size_t k = 0;
+    for (; k + 4 <= words; k += 4) {
+        BenchWideBytes v;
+        std::memcpy(&v, from + 8 * k, sizeof v);
+#if defined(__clang__)
+        v = __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 23, 22, 21, 20, 19,
+                                    18, 17, 16, 31, 30, 29, 28, 27, 26, 25, 24);
+#else
+        v = __builtin_shuffle(v, BenchWideBytes{7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 23, 22, 21, 20,
+                                                19, 18, 17, 16, 31, 30, 29, 28, 27, 26, 25, 24});
+#endif
+        std::memcpy(to + k, &v, sizeof v);
+    }
+    for (; k < words; ++k) {
+        uint64_t word;
+        std::memcpy(&word, from + 8 * k, sizeof word);
+        to[k] = __builtin_bswap64(word);
+    }
+}
+#endif
+
+// A block of 2 MiB on a 2 MiB boundary, the kernel asked to back it with a huge
+// page, first touched at once.
+class HugePageBlock
+{
+public:
+    static constexpr size_t kHugePage = size_t(2) << 20;
+    HugePageBlock()
+    {
+        mMapped = ::mmap(nullptr, 2 * kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mMapped == MAP_FAILED)
+            return;
+        const uintptr_t at = (reinterpret_cast<uintptr_t>(mMapped) + kHugePage - 1) & ~(kHugePage - 1);
+        mBlock = reinterpret_cast<char*>(at);
+        ::madvise(mBlock, kHugePage, MADV_HUGEPAGE);
+        std::memset(mBlock, 0, kHugePage);
+    }
+    ~HugePageBlock()
+    {
+        if (mMapped != MAP_FAILED)
+            ::munmap(mMapped, 2 * kHugePage);
+    }
+    HugePageBlock(const HugePageBlock&) = delete;
+    HugePageBlock& operator=(const HugePageBlock&) = delete;
+    char* Get() const { return mBlock; }
+
+private:
+    void* mMapped = MAP_FAILED;
+    char* mBlock = nullptr;
+};
+
 // The same file mapped (pages populated at once) and its lines byte-swapped
 // straight from the mapping into a reused buffer: the read without the kernel's
 // copy. Kept to weigh the two on each machine: where setting up and tearing down
@@ -140,7 +199,16 @@ BENCHMARK(MappedReadForComparison)->Unit(benchmark::kMicrosecond);
 //    being the one pass over the lines' memory);
 // 3: one read into the lines, then the swap over them in place (the product's way);
 // 4: a system call alone: a 1-byte read of the open file, range(1) per open;
-// 5: the swap alone, over the lines in place, without opening the file.
+// 5: the swap alone, over the lines in place, without opening the file;
+// 6: as 3, the lines in a 2 MiB block the kernel is asked to back with one huge
+//    page (fewer TLB misses for the kernel's copy and the swap);
+// 7: as 0 into that huge-page block;
+// 8: read in slices of range(1) KB straight into the lines, each slice swapped
+//    in place right after its read, while it is still in the core's caches;
+// 9: as 3 with the swap in 32-byte vectors (processors with AVX2 only);
+// 10: as 5 with that swap;
+// 11: as 3 after readahead() of the whole file on every open;
+// 12: as 3, the file opened with O_NOATIME.
 void QuoteReadParts(benchmark::State& state)
 {
     Scratch scratch;
@@ -153,15 +221,50 @@ void QuoteReadParts(benchmark::State& state)
     const size_t chunk = size_t(std::max<int64_t>(state.range(1), 1)) << 10;
     std::vector<uint64_t> lines(lineWords + chunk / 8 + 1);
     std::vector<char> buffer(variant == 2 ? chunk : bytes + 8);
+    std::unique_ptr<HugePageBlock> huge;
+    uint64_t* into = lines.data();
+    char* readInto = buffer.data();
+    if (variant == 6 || variant == 7) {
+        huge = std::make_unique<HugePageBlock>();
+        if (huge->Get() == nullptr || bytes + 8 > HugePageBlock::kHugePage) {
+            state.SkipWithError("huge page block");
+            return;
+        }
+        into = reinterpret_cast<uint64_t*>(huge->Get());
+        readInto = huge->Get();
+    }
+#if defined(VX_BENCH_HAS_AVX2_SWAP)
+    const bool wide = variant == 9 || variant == 10;
+    if (wide && !__builtin_cpu_supports("avx2")) {
+        state.SkipWithError("no AVX2");
+        return;
+    }
+#else
+    if (variant == 9 || variant == 10) {
+        state.SkipWithError("no AVX2");
+        return;
+    }
+    const bool wide = false;
+#endif
+    const auto swapInPlace = [&](uint64_t* at, size_t words) {
+#if defined(VX_BENCH_HAS_AVX2_SWAP)
+        if (wide) {
+            SwapWordsWide(at, reinterpret_cast<const char*>(at), words);
+            return;
+        }
+#endif
+        SwapWordsInto(at, reinterpret_cast<const char*>(at), words);
+    };
+    const int flags = O_RDONLY | O_CLOEXEC | (variant == 12 ? O_NOATIME : 0);
     int64_t calls = 0;
     for (auto _ : state) {
-        if (variant == 5) {
-            SwapWordsInto(lines.data(), reinterpret_cast<const char*>(lines.data()), lineWords);
-            benchmark::DoNotOptimize(lines.data());
+        if (variant == 5 || variant == 10) {
+            swapInPlace(into, lineWords);
+            benchmark::DoNotOptimize(into);
             benchmark::ClobberMemory();
             continue;
         }
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd = ::open(path.c_str(), flags);
         if (fd < 0) {
             state.SkipWithError("open");
             break;
@@ -169,10 +272,24 @@ void QuoteReadParts(benchmark::State& state)
         switch (variant) {
         case 0:
         case 1:
+        case 7:
             if (variant == 1)
                 ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-            benchmark::DoNotOptimize(::pread(fd, buffer.data(), bytes, 0));
+            benchmark::DoNotOptimize(::pread(fd, readInto, bytes, 0));
             break;
+        case 8: {
+            char headBytes[512];
+            benchmark::DoNotOptimize(::pread(fd, headBytes, head, 0));
+            char* const to = reinterpret_cast<char*>(into);
+            for (size_t done = 0; done < lineWords * 8;) {
+                const ssize_t got = ::pread(fd, to + done, std::min(chunk, lineWords * 8 - done), off_t(head + done));
+                if (got <= 0)
+                    break;
+                swapInPlace(reinterpret_cast<uint64_t*>(to + done), size_t(got) / 8);
+                done += size_t(got);
+            }
+            break;
+        }
         case 2: {
             size_t done = 0;
             char* const to = reinterpret_cast<char*>(lines.data());
@@ -187,11 +304,17 @@ void QuoteReadParts(benchmark::State& state)
             }
             break;
         }
-        case 3: {
+        case 3:
+        case 6:
+        case 9:
+        case 11:
+        case 12: {
+            if (variant == 11)
+                ::readahead(fd, 0, bytes);
             char headBytes[512];
-            struct iovec parts[2] = {{headBytes, head}, {lines.data(), lineWords * 8}};
+            struct iovec parts[2] = {{headBytes, head}, {into, lineWords * 8}};
             benchmark::DoNotOptimize(::preadv(fd, parts, 2, 0));
-            SwapWordsInto(lines.data(), reinterpret_cast<const char*>(lines.data()), lineWords);
+            swapInPlace(into, lineWords);
             break;
         }
         default:
@@ -201,7 +324,7 @@ void QuoteReadParts(benchmark::State& state)
             break;
         }
         ::close(fd);
-        benchmark::DoNotOptimize(lines.data());
+        benchmark::DoNotOptimize(into);
         benchmark::ClobberMemory();
     }
     if (variant == 4)
@@ -219,20 +342,36 @@ BENCHMARK(QuoteReadParts)
     ->Args({4, 1})
     ->Args({4, 101})
     ->Args({5, 0})
+    ->Args({6, 0})
+    ->Args({7, 0})
+    ->Args({8, 32})
+    ->Args({8, 64})
+    ->Args({9, 0})
+    ->Args({10, 0})
+    ->Args({11, 0})
+    ->Args({12, 0})
     ->Unit(benchmark::kMicrosecond);
 
+// memcpy of the 10,000-line file's bytes. Argument 0 copies from one source,
+// which stays in the caches; 1 takes the next of 128 sources (72 MB, more than
+// the last-level cache) each time, so the source comes from memory as a file's
+// page-cache pages do when they were last read long ago.
 void MemcpyBaseline(benchmark::State& state)
 {
-    const std::vector<char> from(253 + 10000 * 56, 'x');
-    std::vector<char> to(from.size());
+    const size_t bytes = 253 + 10000 * 56;
+    const size_t sources = state.range(0) != 0 ? 128 : 1;
+    const std::vector<char> from(bytes * sources, 'x');
+    std::vector<char> to(bytes);
+    size_t next = 0;
     for (auto _ : state)
     {
-        std::memcpy(to.data(), from.data(), from.size());
+        std::memcpy(to.data(), from.data() + next * bytes, bytes);
+        next = next + 1 == sources ? 0 : next + 1;
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * int64_t(from.size()));
+    state.SetBytesProcessed(state.iterations() * int64_t(bytes));
 }
-BENCHMARK(MemcpyBaseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MemcpyBaseline)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void ReadGeneratedTree(benchmark::State& state)
 {

@@ -120,7 +120,7 @@ void BFile::ResetFields()
     mCreator = kUnknownFileCode;
     mType = kUnknownFileCode;
     mPosition = 0;
-    mLength = 0;
+    mForkLength = 0;
 }
 
 void BFile::Clear()

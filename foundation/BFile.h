@@ -191,8 +191,10 @@ private:
     // whether a pending or unchecked object exists; only when it fails is the
     // reference resolved, so that a missing object throws what resolving throws.
     int OpenDescriptor(int flags, bool resolveAlias, bool allowInteraction);
-    // The length of a fork opened to read through, asked of the file system once.
-    void KnowLength();
+    // The length of a fork opened to read through, asked of the file system once
+    // (also by the const GetLength) and kept until the fork closes; writes and
+    // truncations through this object keep it in step.
+    void KnowLength() const;
     int32_t LengthOfDescriptor() const;
 
     std::filesystem::path mRef; // the object, or while pending its parent folder
@@ -201,8 +203,11 @@ private:
     // mRef came from SetPath and whether it exists was not asked yet.
     bool mUnchecked = false;
     int mFd = -1;
+    // The open fork's length (BStream's own length is not used: a length asked
+    // for by a const call is kept as well).
+    mutable int32_t mForkLength = 0;
     // The fork was opened to read through and its length not asked yet.
-    bool mLengthUnknown = false;
+    mutable bool mLengthUnknown = false;
     int32_t mWrittenEnd = 0;
     OSType mCreator;
     OSType mType;

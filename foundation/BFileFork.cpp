@@ -94,7 +94,7 @@ OSStatus BFile::OpenDataFork(int16_t permission, bool resolveAlias, bool allowIn
         CloseQuietly();
         mFd = fd;
         mPosition = 0;
-        mLength = int32_t(std::min<off_t>(st.st_size, INT32_MAX));
+        mForkLength = int32_t(std::min<off_t>(st.st_size, INT32_MAX));
         mLengthUnknown = false;
         mWrittenEnd = 0;
         return kNoErr;
@@ -108,18 +108,18 @@ OSStatus BFile::OpenDataForkToReadThrough()
         CloseQuietly();
         mFd = fd;
         mPosition = 0;
-        mLength = 0;
+        mForkLength = 0;
         mLengthUnknown = true;
         mWrittenEnd = 0;
         return kNoErr;
     });
 }
 
-void BFile::KnowLength()
+void BFile::KnowLength() const
 {
     if (!mLengthUnknown)
         return;
-    mLength = LengthOfDescriptor();
+    mForkLength = LengthOfDescriptor();
     mLengthUnknown = false;
 }
 
@@ -164,7 +164,7 @@ OSStatus BFile::ReadAll(BVector<char>& bytes)
         if (mFd < 0)
             BException::Throw(kRfNumErr);
         KnowLength();
-        bytes.resize(mLength);
+        bytes.resize(mForkLength);
         mPosition = 0;
         int32_t count = bytes.size();
         return GetBytes(bytes.data(), &count);
@@ -178,7 +178,7 @@ OSStatus BFile::ReadUpTo(BVector<char>& bytes, int32_t n)
         if (mFd < 0)
             BException::Throw(kRfNumErr);
         KnowLength();
-        bytes.resize(std::max(std::min(n, mLength - mPosition), int32_t(0)));
+        bytes.resize(std::max(std::min(n, mForkLength - mPosition), int32_t(0)));
         int32_t count = bytes.size();
         return GetBytes(bytes.data(), &count);
     });
@@ -202,7 +202,7 @@ BCFString BFile::ReadText(int32_t n)
         if (mFd < 0)
             BException::Throw(kRfNumErr);
         KnowLength();
-        std::string text(size_t(std::max(std::min(n, mLength), int32_t(0))), '\0');
+        std::string text(size_t(std::max(std::min(n, mForkLength), int32_t(0))), '\0');
         mPosition = 0;
         int32_t count = int32_t(text.size());
         GetBytes(text.data(), &count);
@@ -231,12 +231,12 @@ void BFile::Seek(int32_t offset, int32_t mode)
         if (mode == kSeekFromStart)
             position = offset;
         else if (mode == kSeekFromEnd)
-            position = int64_t(mLength) - offset;
+            position = int64_t(mForkLength) - offset;
         else if (mode == kSeekFromCurrent)
             position = int64_t(mPosition) + offset;
         if (position < 0)
             BException::Throw(kPosErr);
-        if (position > mLength)
+        if (position > mForkLength)
             BException::Throw(kEofErr);
         mPosition = int32_t(position);
     });
@@ -249,7 +249,8 @@ int32_t BFile::GetPosition() const
 
 int32_t BFile::GetLength() const
 {
-    return mLengthUnknown ? LengthOfDescriptor() : mLength;
+    KnowLength();
+    return mForkLength;
 }
 
 void BFile::SetLength(int32_t length)
@@ -261,7 +262,7 @@ void BFile::SetLength(int32_t length)
         length = std::max(length, int32_t(0));
         if (::ftruncate(mFd, length) != 0)
             BException::Throw(OSErrFromErrno(errno));
-        mLength = length;
+        mForkLength = length;
         mPosition = std::min(mPosition, length);
         mWrittenEnd = std::min(mWrittenEnd, length);
     });
@@ -295,7 +296,9 @@ OSStatus BFile::PutBytes(const void* src, int32_t* count)
     }
     *count = done;
     mPosition += done;
-    mLength = std::max(mLength, mPosition);
+    // A length not asked yet stays so: the next call that needs it asks.
+    if (!mLengthUnknown)
+        mForkLength = std::max(mForkLength, mPosition);
     mWrittenEnd = std::max(mWrittenEnd, mPosition);
     return status;
 }

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -119,16 +120,115 @@ VX_SWAP_CLONES bool SwapLinePairs(char* bytes, size_t pairs, uint32_t& previous)
     return ordered;
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VX_WIDE_SWAP 1
+using WideByteVector = uint8_t __attribute__((vector_size(32)));
+
+#if defined(__clang__)
+#define VX_WIDE_SHUFFLE(v, ...) __builtin_shufflevector(v, v, __VA_ARGS__)
+#else
+#define VX_WIDE_SHUFFLE(v, ...) __builtin_shuffle(v, WideByteVector{__VA_ARGS__})
+#endif
+// Byte orders of one 32-byte vector, each half as a 16-byte vector of
+// SwapLinePairs: W whole words, D a date word then a whole word, S a whole word
+// then the second line's date word.
+#define VX_HALF_W(o) o + 7, o + 6, o + 5, o + 4, o + 3, o + 2, o + 1, o + 0
+#define VX_HALF_D(o) o + 3, o + 2, o + 1, o + 0, o + 7, o + 6, o + 5, o + 4
+#define VX_ORDER(a, b, c, d) VX_HALF_##a(0), VX_HALF_##b(8), VX_HALF_##c(16), VX_HALF_##d(24)
+
+// SwapLinePairs four lines at a time in 32-byte vectors, for processors with
+// AVX2: the swap then takes about half the time, the read's second largest
+// part. Four lines are seven vectors; their dates sit at bytes 0 of the first,
+// 24 of the second, 16 of the fourth and 8 of the sixth.
+__attribute__((target("avx2"))) bool SwapLineQuads(char* bytes, size_t quads, uint32_t& previous)
+{
+    constexpr size_t kQuad = 4 * sizeof(CQuoteLineRec);
+    uint32_t last = previous;
+    bool ordered = true;
+    for (size_t q = 0; q < quads; ++q) {
+        char* at = bytes + q * kQuad;
+        WideByteVector v[7];
+        std::memcpy(v, at, sizeof v);
+        v[0] = VX_WIDE_SHUFFLE(v[0], VX_ORDER(D, W, W, W));
+        v[1] = VX_WIDE_SHUFFLE(v[1], VX_ORDER(W, W, W, D));
+        v[2] = VX_WIDE_SHUFFLE(v[2], VX_ORDER(W, W, W, W));
+        v[3] = VX_WIDE_SHUFFLE(v[3], VX_ORDER(W, W, D, W));
+        v[4] = VX_WIDE_SHUFFLE(v[4], VX_ORDER(W, W, W, W));
+        v[5] = VX_WIDE_SHUFFLE(v[5], VX_ORDER(W, D, W, W));
+        v[6] = VX_WIDE_SHUFFLE(v[6], VX_ORDER(W, W, W, W));
+        std::memcpy(at, v, sizeof v);
+        uint32_t dates[4];
+        std::memcpy(&dates[0], reinterpret_cast<const char*>(&v[0]), sizeof(uint32_t));
+        std::memcpy(&dates[1], reinterpret_cast<const char*>(&v[1]) + 24, sizeof(uint32_t));
+        std::memcpy(&dates[2], reinterpret_cast<const char*>(&v[3]) + 16, sizeof(uint32_t));
+        std::memcpy(&dates[3], reinterpret_cast<const char*>(&v[5]) + 8, sizeof(uint32_t));
+        ordered &= (dates[0] > last) & (dates[1] > dates[0]) & (dates[2] > dates[1]) & (dates[3] > dates[2]);
+        last = dates[3];
+    }
+    previous = last;
+    return ordered;
+}
+
+#undef VX_ORDER
+#undef VX_HALF_D
+#undef VX_HALF_W
+#undef VX_WIDE_SHUFFLE
+
+bool HasWideSwap()
+{
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide;
+}
+#endif
+
 // Turns count lines between file and memory order in place (its own inverse).
 // True when the dates then ascend strictly from above 0.
 bool SwapLines(CQuoteLineRec* lines, size_t count)
 {
     char* bytes = reinterpret_cast<char*>(lines);
     uint32_t previous = 0;
-    bool ordered = SwapLinePairs(bytes, count / 2, previous);
+    bool ordered = true;
+#if defined(VX_WIDE_SWAP)
+    if (HasWideSwap()) {
+        ordered = SwapLineQuads(bytes, count / 4, previous);
+        bytes += count / 4 * 4 * sizeof(CQuoteLineRec);
+        count %= 4;
+    }
+#endif
+    ordered &= SwapLinePairs(bytes, count / 2, previous);
     if (count % 2 != 0)
         ordered &= SwapLine(bytes + (count - 1) * sizeof(CQuoteLineRec)) > previous;
     return ordered;
+}
+
+// Sorts lines by date, lines of one date staying in file order, as a stable
+// sort would, but without its copy of the lines (56 MB for a million lines):
+// 8 bytes a line of dates and places are sorted, and the lines then moved to
+// their places in place, cycle by cycle.
+void SortLinesKeepingFileOrder(std::vector<CQuoteLineRec>& items)
+{
+    const size_t count = items.size();
+    std::vector<uint64_t> from(count);
+    for (size_t i = 0; i < count; ++i)
+        from[i] = uint64_t(items[i].date) << 32 | uint64_t(i);
+    std::sort(from.begin(), from.end());
+    for (uint64_t& place : from)
+        place &= 0xFFFFFFFFu;
+    // Line i is to take the line now at from[i]; each place done becomes i.
+    for (size_t start = 0; start < count; ++start) {
+        if (from[start] == start)
+            continue;
+        const CQuoteLineRec first = items[start];
+        size_t at = start;
+        while (from[at] != start) {
+            const size_t next = size_t(from[at]);
+            items[at] = items[next];
+            from[at] = at;
+            at = next;
+        }
+        items[at] = first;
+        from[at] = at;
+    }
 }
 
 uint32_t DaysBefore(uint32_t date, uint32_t days)
@@ -389,7 +489,9 @@ void CQuoteLineSeries::RepairOrder()
     // A damaged file: keep what can be shown, in order, one line per date; the file
     // itself is left alone.
     auto& items = mLines->items;
-    std::stable_sort(items.begin(), items.end());
+    // Most damage leaves the dates in order (a repeated day, a blank first line).
+    if (!std::is_sorted(items.begin(), items.end()))
+        SortLinesKeepingFileOrder(items);
     items.erase(std::unique(items.begin(), items.end()), items.end());
     if (!items.empty() && items.front().date == 0)
         items.erase(items.begin());
@@ -397,3 +499,4 @@ void CQuoteLineSeries::RepairOrder()
 
 #undef VX_BYTE_SHUFFLE
 #undef VX_SWAP_CLONES
+#undef VX_WIDE_SWAP

@@ -26,10 +26,15 @@ namespace {
 
 constexpr int32_t kScanDepth = 99;
 // Enough for every worker of a scan to find its previous file's lines free while
-// other workers' still wait for their holders; files of more lines than a long
-// daily history are not kept, so the spares stay under 15 MB.
+// other workers' still wait for their holders. Lines the line recycler would
+// keep go to it instead, so the spares stay under 16 MiB, and no length falls
+// between the two to be freed.
 constexpr size_t kSpareLineSets = 16;
-constexpr size_t kSpareLinesMost = 16384;
+
+bool LinesForTheRecycler(const CQuoteLineSeries& lines)
+{
+    return lines.GetLines().items.capacity() * sizeof(CQuoteLineRec) >= vexil::LineRecycler::Limits().minBytes;
+}
 
 // A link counts as standing there even when its target is gone.
 bool PathExists(const fs::path& path)
@@ -146,20 +151,33 @@ void QFileReadCache::GetQuoteFileRef(const CTickerID& ticker, BFile& file)
                                vexil::kQuoteFileType);
 }
 
-void QFileReadCache::GetQuoteFileRefToRead(const CTickerID& ticker, BFile& file)
+void QFileReadCache::ReadTickerFile(const CTickerID& ticker, const std::function<void(BFile&)>& read)
 {
     const fs::path path = GetQuoteFilePath(ticker, false);
     const fs::path folder = path.parent_path();
-    std::error_code ec;
-    // A folder name GetQuoteFileRef would refuse takes its way, and its error.
-    if (vexil::IsSafeComponent(vexil::NameFromPath(folder)) && fs::is_directory(folder, ec)) {
-        file.SetParentNameAndTypes(folder, vexil::NameFromPath(path), vexil::kApplicationCreator,
-                                   vexil::kQuoteFileType);
-        return;
+    // The usual file lies in a folder that exists: the read is tried at once,
+    // and only a failed one asks whether the folder is there. A folder name
+    // GetQuoteFileRef would refuse takes its way, and its error.
+    if (vexil::IsSafeComponent(vexil::NameFromPath(folder))) {
+        BFile file(folder, vexil::NameFromPath(path), vexil::kApplicationCreator, vexil::kQuoteFileType);
+        try {
+            read(file);
+            return;
+        } catch (const BException&) {
+            std::error_code ec;
+            if (fs::is_directory(folder, ec))
+                throw;
+        }
     }
+    // The folder is missing (or not a folder): made as GetQuoteFileRef makes it,
+    // and the read tried once more, so the error is that of a read after it.
     // Two threads making one folder at once would fail: folders are made in turn.
-    std::lock_guard lock(mLock);
-    GetQuoteFileRef(ticker, file);
+    BFile file;
+    {
+        std::lock_guard lock(mLock);
+        GetQuoteFileRef(ticker, file);
+    }
+    read(file);
 }
 
 const CQuoteFile* QFileReadCache::OpenQuoteFile(const CTickerID& ticker)
@@ -185,10 +203,8 @@ const CQuoteFile* QFileReadCache::OpenQuoteFile(const CTickerID& ticker)
     // after file, and under one lock they took turns.
     std::exception_ptr failed;
     try {
-        BFile file;
-        GetQuoteFileRefToRead(ticker, file);
         try {
-            read->StreamIn(file);
+            ReadTickerFile(ticker, [&read](BFile& file) { read->StreamIn(file); });
         } catch (BException& e) {
             NameTickerInError(e, ticker);
             throw;
@@ -231,7 +247,7 @@ void QFileReadCache::ReleaseQuoteFile(const CQuoteFile* file)
     // Only the cache knows the file itself; readers may still hold its lines.
     CQuoteLineSeries longLines;
     if (entry.file.use_count() == 1) {
-        if (entry.file->lines.GetLines().items.capacity() > kSpareLinesMost)
+        if (LinesForTheRecycler(entry.file->lines))
             longLines = entry.file->lines;
         else
             KeepSpareLines(entry.file->lines);
@@ -247,13 +263,13 @@ void QFileReadCache::GiveBackLongLines(CQuoteLineSeries& lines)
 {
     // A reader that copied the lines keeps them intact: only lines no one else
     // holds go back to the pool, where the next long read or result takes them.
-    if (lines.GetLines().items.capacity() > kSpareLinesMost && lines.HoldsLinesAlone())
+    if (LinesForTheRecycler(lines) && lines.HoldsLinesAlone())
         vexil::LineRecycler::Shared().Give(std::move(lines.GetLines().items));
 }
 
 void QFileReadCache::KeepSpareLines(const CQuoteLineSeries& lines)
 {
-    if (lines.GetLines().items.capacity() > kSpareLinesMost)
+    if (LinesForTheRecycler(lines))
         return;
     if (mSpareLines.size() == kSpareLineSets)
         mSpareLines.erase(mSpareLines.begin());
@@ -305,10 +321,10 @@ std::unique_ptr<CQuoteFile> QFileReadCache::ReadQuoteFileCopy(const CTickerID& t
     // whole; the only writer that changes a file in place is the writer task,
     // which also asks for this copy and so never appends while it reads. The copy
     // joins no entry, so nothing of the cache needs the lock meanwhile.
-    BFile file;
-    GetQuoteFileRefToRead(ticker, file);
     try {
-        return std::make_unique<CQuoteFile>(file);
+        auto copy = std::make_unique<CQuoteFile>();
+        ReadTickerFile(ticker, [&copy](BFile& file) { copy->StreamIn(file); });
+        return copy;
     } catch (BException& e) {
         NameTickerInError(e, ticker);
         throw;

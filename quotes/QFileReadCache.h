@@ -113,10 +113,11 @@ private:
     QFileReadCache() = default;
     void SetUpFolders();
 
-    // GetQuoteFileRef for a read, without the lock: the usual file, whose folders
-    // exist, is found with one look-up outside it; missing folders are made as
-    // GetQuoteFileRef makes them, under the lock.
-    void GetQuoteFileRefToRead(const CTickerID& ticker, BFile& file);
+    // Calls read with the ticker's file, without the lock: the usual file, whose
+    // folders exist, costs no look-up; when read throws and the folder is
+    // missing, it is made as GetQuoteFileRef makes it, under the lock, and read
+    // is called once more with that file. read may be called twice.
+    void ReadTickerFile(const CTickerID& ticker, const std::function<void(BFile&)>& read);
     // Unlocked helpers, called with the lock held.
     void MarkStaleUnlocked(const CTickerID& ticker);
     // Keeps the lines of a file that has just gone for a later read to overwrite.
