@@ -124,11 +124,6 @@ VX_SWAP_CLONES bool SwapLinePairs(char* bytes, size_t pairs, uint32_t& previous)
 #define VX_WIDE_SWAP 1
 using WideByteVector = uint8_t __attribute__((vector_size(32)));
 
-#if defined(__clang__)
-#define VX_WIDE_SHUFFLE(v, ...) __builtin_shufflevector(v, v, __VA_ARGS__)
-#else
-#define VX_WIDE_SHUFFLE(v, ...) __builtin_shuffle(v, WideByteVector{__VA_ARGS__})
-#endif
 // Byte orders of one 32-byte vector, each half as a 16-byte vector of
 // SwapLinePairs: W whole words, D a date word then a whole word, S a whole word
 // then the second line's date word.
@@ -140,6 +135,23 @@ using WideByteVector = uint8_t __attribute__((vector_size(32)));
 // AVX2: the swap then takes about half the time, the read's second largest
 // part. Four lines are seven vectors; their dates sit at bytes 0 of the first,
 // 24 of the second, 16 of the fourth and 8 of the sixth.
+using WideWords = uint32_t __attribute__((vector_size(32)));
+
+// One 32-byte vector at `at` reordered in place; its 32-bit words as they are then.
+template <int... Order>
+__attribute__((target("avx2"), always_inline)) inline WideWords SwapWideAt(char* at)
+{
+    WideByteVector v;
+    std::memcpy(&v, at, sizeof v);
+#if defined(__clang__)
+    v = __builtin_shufflevector(v, v, Order...);
+#else
+    v = __builtin_shuffle(v, WideByteVector{Order...});
+#endif
+    std::memcpy(at, &v, sizeof v);
+    return (WideWords)v;
+}
+
 __attribute__((target("avx2"))) bool SwapLineQuads(char* bytes, size_t quads, uint32_t& previous)
 {
     constexpr size_t kQuad = 4 * sizeof(CQuoteLineRec);
@@ -147,23 +159,15 @@ __attribute__((target("avx2"))) bool SwapLineQuads(char* bytes, size_t quads, ui
     bool ordered = true;
     for (size_t q = 0; q < quads; ++q) {
         char* at = bytes + q * kQuad;
-        WideByteVector v[7];
-        std::memcpy(v, at, sizeof v);
-        v[0] = VX_WIDE_SHUFFLE(v[0], VX_ORDER(D, W, W, W));
-        v[1] = VX_WIDE_SHUFFLE(v[1], VX_ORDER(W, W, W, D));
-        v[2] = VX_WIDE_SHUFFLE(v[2], VX_ORDER(W, W, W, W));
-        v[3] = VX_WIDE_SHUFFLE(v[3], VX_ORDER(W, W, D, W));
-        v[4] = VX_WIDE_SHUFFLE(v[4], VX_ORDER(W, W, W, W));
-        v[5] = VX_WIDE_SHUFFLE(v[5], VX_ORDER(W, D, W, W));
-        v[6] = VX_WIDE_SHUFFLE(v[6], VX_ORDER(W, W, W, W));
-        std::memcpy(at, v, sizeof v);
-        uint32_t dates[4];
-        std::memcpy(&dates[0], reinterpret_cast<const char*>(&v[0]), sizeof(uint32_t));
-        std::memcpy(&dates[1], reinterpret_cast<const char*>(&v[1]) + 24, sizeof(uint32_t));
-        std::memcpy(&dates[2], reinterpret_cast<const char*>(&v[3]) + 16, sizeof(uint32_t));
-        std::memcpy(&dates[3], reinterpret_cast<const char*>(&v[5]) + 8, sizeof(uint32_t));
-        ordered &= (dates[0] > last) & (dates[1] > dates[0]) & (dates[2] > dates[1]) & (dates[3] > dates[2]);
-        last = dates[3];
+        const uint32_t date0 = SwapWideAt<VX_ORDER(D, W, W, W)>(at)[0];
+        const uint32_t date1 = SwapWideAt<VX_ORDER(W, W, W, D)>(at + 32)[6];
+        SwapWideAt<VX_ORDER(W, W, W, W)>(at + 64);
+        const uint32_t date2 = SwapWideAt<VX_ORDER(W, W, D, W)>(at + 96)[4];
+        SwapWideAt<VX_ORDER(W, W, W, W)>(at + 128);
+        const uint32_t date3 = SwapWideAt<VX_ORDER(W, D, W, W)>(at + 160)[2];
+        SwapWideAt<VX_ORDER(W, W, W, W)>(at + 192);
+        ordered &= (date0 > last) & (date1 > date0) & (date2 > date1) & (date3 > date2);
+        last = date3;
     }
     previous = last;
     return ordered;
@@ -172,7 +176,6 @@ __attribute__((target("avx2"))) bool SwapLineQuads(char* bytes, size_t quads, ui
 #undef VX_ORDER
 #undef VX_HALF_D
 #undef VX_HALF_W
-#undef VX_WIDE_SHUFFLE
 
 bool HasWideSwap()
 {

@@ -7,6 +7,7 @@
 #include "foundation/StOpenForRead.h"
 #include "foundation/StSafeSave.h"
 
+#include <fstream>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -301,6 +302,26 @@ TEST_F(BFileTest, InterruptedSaveLeavesTheOldFile)
     // A content shorter than the seeded header is not padded with its rest.
     vexil::StSafeSave::Save(file, [](BStream& s) { s.WriteLong(1); });
     EXPECT_EQ(Get(p), (Bytes{0, 0, 0, 1}));
+}
+
+TEST_F(BFileTest, AReadThroughLengthIsAskedOnceAndKept)
+{
+    // The first call that needs the length asks for it; later calls are answered
+    // from it, so bytes another writer appends meanwhile go unseen until the
+    // file is opened again.
+    const fs::path path = Put("grows", Hundred());
+    BFile file(path);
+    file.OpenDataForkToReadThrough();
+    EXPECT_EQ(file.GetLength(), 100);
+    std::ofstream(path, std::ios::binary | std::ios::app).write("12345", 5);
+    EXPECT_EQ(file.GetLength(), 100);
+    EXPECT_EQ(file.GetBytesLeft(), 100);
+    file.Seek(0, vexil::kSeekFromEnd);
+    EXPECT_EQ(file.GetPosition(), 100);
+    file.CloseDataFork();
+    file.OpenDataForkToReadThrough();
+    EXPECT_EQ(file.GetLength(), 105);
+    file.CloseDataFork();
 }
 
 TEST_F(BFileTest, OpeningToReadThroughAsksOnlyWhatIsUsed)

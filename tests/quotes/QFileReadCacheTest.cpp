@@ -1,6 +1,7 @@
 #include "quotes/QFileReadCache.h"
 
 #include "foundation/BException.h"
+#include "foundation/BFile.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/LineRecycler.h"
 #include "quotes/QFileReadHandle.h"
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <barrier>
 #include <bit>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -268,6 +270,30 @@ TEST_F(QFileReadCacheTest, ALongFileIsReadOverLinesADroppedOneLeftInThePool)
     pool.Release();
 }
 
+TEST_F(QFileReadCacheTest, LinesTooLongToSpareButTooShortToPoolAreReadOverToo)
+{
+    // More than 16,384 lines and less than the pool's mebibyte: such lines were
+    // freed as the file went, neither spared nor pooled.
+    constexpr int32_t kLines = 17'000;
+    constexpr uint32_t kFirst = kJan3 - uint32_t(kLines) * 86400u;
+    LineRecycler& pool = LineRecycler::Shared();
+    pool.Release();
+    const CTickerID abc = AddListedLines("ABC", kLines, 1.0, kFirst);
+    const CTickerID xyz = AddListedLines("XYZ", kLines, 7.0, kFirst);
+    const CQuoteLineRec* dropped = nullptr;
+    {
+        const QFileReadHandle file(abc);
+        ASSERT_TRUE(HoldsWholeFile(file.GetFile(), kLines, 1.0, kFirst));
+        dropped = &file->lines[0];
+    }
+    // Freed lines would likely be handed to this block of the same size first.
+    const std::vector<CQuoteLineRec> sameSize(size_t(kLines));
+    const QFileReadHandle other(xyz);
+    EXPECT_EQ(&other->lines[0], dropped);
+    EXPECT_TRUE(HoldsWholeFile(other.GetFile(), kLines, 7.0, kFirst));
+    EXPECT_EQ(pool.GetHeldBytes(), 0u);
+}
+
 TEST_F(QFileReadCacheTest, LongLinesAReaderStillHoldsNeverReachThePool)
 {
     LineRecycler& pool = LineRecycler::Shared();
@@ -415,6 +441,40 @@ TEST_F(QFileReadCacheTest, AListedTickerWithoutAFileFailsAlikeWithOrWithoutItsFo
     EXPECT_NE(inFolder, 0);
     EXPECT_EQ(noFolder, inFolder);
     EXPECT_TRUE(fs::is_directory(Quotes() / "Stocks/N"));
+    EXPECT_EQ(Cache().GetOpenFileCount(), 0);
+}
+
+TEST_F(QFileReadCacheTest, BothReadsOfAFileWhoseFolderIsMissingOrInTheWayFailAsMakingTheFolderFails)
+{
+    // A read is tried before its folder is asked about; only a failed one asks,
+    // and makes a missing folder and tries once more, so the errors stay those
+    // of a read after the folder is made: a file in the folder's place fails as
+    // making the folder fails.
+    Cache();
+    fs::create_directories(Quotes() / "Stocks/H");
+    WriteBytes(Quotes() / "Stocks/F", {1});
+    for (const char* name : {"HAS", "NOF", "FIW"}) {
+        CVadovuRurozeRec record;
+        record.InitFromTickerID(Ticker(name, 1));
+        CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
+    }
+    const int32_t folderInTheWay = CodeOf([&] {
+        BFile file;
+        Cache().GetQuoteFileRef(Ticker("FIW", 1), file);
+    });
+    ASSERT_NE(folderInTheWay, 0);
+    const std::function<void(const CTickerID&)> reads[] = {
+        [](const CTickerID& ticker) { QFileReadHandle h(ticker); },
+        [this](const CTickerID& ticker) { Cache().ReadQuoteFileCopy(ticker); },
+    };
+    for (const auto& read : reads) {
+        fs::remove_all(Quotes() / "Stocks/N");
+        const int32_t inFolder = CodeOf([&] { read(Ticker("HAS", 1)); });
+        EXPECT_NE(inFolder, 0);
+        EXPECT_EQ(CodeOf([&] { read(Ticker("NOF", 1)); }), inFolder);
+        EXPECT_TRUE(fs::is_directory(Quotes() / "Stocks/N"));
+        EXPECT_EQ(CodeOf([&] { read(Ticker("FIW", 1)); }), folderInTheWay);
+    }
     EXPECT_EQ(Cache().GetOpenFileCount(), 0);
 }
 

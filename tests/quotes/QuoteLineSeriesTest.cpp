@@ -2,11 +2,17 @@
 
 #include "foundation/BCFString.h"
 #include "foundation/BDate.h"
+#include "foundation/BVectorStream.h"
 #include "foundation/Clock.h"
 #include "tests/foundation/StreamTestSupport.h"
 #include "tests/foundation/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -147,6 +153,109 @@ TEST_F(SeriesTest, FieldsAndText)
     EXPECT_EQ(series.GetLinesAsText(4 | 16, 0, 0), first + BCFString("\t12.75\t12\r"));
     EXPECT_EQ(series.GetLinesAsText(16, 1, 0), BCFString());
     EXPECT_EQ(CQuoteLineRec().GetText(','), BCFString("n/a"));
+}
+
+// The file form of lines dated `dates` (big-endian, as stored): every other
+// byte differs from line to line and from place to place within a line.
+vexil::test::Bytes SeriesFileForm(const std::vector<uint32_t>& dates)
+{
+    vexil::test::Bytes bytes;
+    for (size_t i = 0; i < dates.size(); ++i) {
+        for (const int shift : {24, 16, 8, 0})
+            bytes.push_back(uint8_t(dates[i] >> shift));
+        for (size_t b = 4; b < sizeof(CQuoteLineRec); ++b)
+            bytes.push_back(uint8_t(i * 59 + b * 7 + 1));
+    }
+    return bytes;
+}
+
+// Line i of a file form, decoded field by field.
+CQuoteLineRec SeriesLineOfFile(const vexil::test::Bytes& bytes, size_t i)
+{
+    CQuoteLineRec line;
+    std::memcpy(&line, bytes.data() + i * sizeof line, sizeof line);
+    line.SwapBytes();
+    return line;
+}
+
+TEST_F(SeriesTest, FileLinesDecodeAsEachLineAloneAndWriteBackUnchanged)
+{
+    // Lines are decoded several at a time: every count up to three groups of the
+    // widest, and the remainders after them, against one line at a time.
+    for (uint32_t count = 0; count <= 13; ++count) {
+        std::vector<uint32_t> dates;
+        for (uint32_t i = 0; i < count; ++i)
+            dates.push_back(SeriesDay(2024, 1, 1) + i * BDate::kSecondsPerDay);
+        const vexil::test::Bytes bytes = SeriesFileForm(dates);
+        BVectorStream stream = vexil::test::StreamOf(bytes);
+        CQuoteLineSeries series;
+        series.ReadFileLines(stream, int32_t(count));
+        ASSERT_EQ(series.GetCount(), int32_t(count));
+        for (uint32_t i = 0; i < count; ++i) {
+            const CQuoteLineRec expected = SeriesLineOfFile(bytes, i);
+            EXPECT_EQ(std::memcmp(&series[int32_t(i)], &expected, sizeof expected), 0) << count << " line " << i;
+        }
+        BVectorStream out;
+        series.StreamOut(out);
+        const vexil::test::Bytes written = vexil::test::BytesOf(out);
+        ASSERT_EQ(written.size(), 9 + bytes.size()) << count;
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), written.begin() + 9)) << count;
+    }
+}
+
+TEST_F(SeriesTest, LinesOutOfOrderAreSortedKeepingTheFirstOfEachDate)
+{
+    // Each case against a stable sort of the file's lines by date, the first of
+    // each date kept and date 0 dropped.
+    const uint32_t day = BDate::kSecondsPerDay;
+    const uint32_t base = SeriesDay(2024, 1, 1);
+    std::vector<std::vector<uint32_t>> cases;
+    std::vector<uint32_t> ascending;
+    for (uint32_t i = 0; i < 9; ++i)
+        ascending.push_back(base + i * day);
+    // A break at every place of a group of lines decoded together.
+    for (size_t k = 0; k + 1 < ascending.size(); ++k) {
+        std::vector<uint32_t> swapped = ascending;
+        std::swap(swapped[k], swapped[k + 1]);
+        cases.push_back(swapped);
+        std::vector<uint32_t> repeated = ascending;
+        repeated[k + 1] = repeated[k];
+        cases.push_back(repeated);
+        std::vector<uint32_t> blank = ascending;
+        blank[k] = 0;
+        cases.push_back(blank);
+    }
+    cases.push_back(std::vector<uint32_t>(ascending.rbegin(), ascending.rend()));
+    // Long files with many repeated dates, long cycles and blank lines.
+    for (const uint32_t seed : {7u, 11u}) {
+        uint32_t state = seed;
+        std::vector<uint32_t> shuffled;
+        for (int i = 0; i < 3000; ++i) {
+            state = state * 1664525u + 1013904223u;
+            shuffled.push_back((state >> 8) % 700 == 0 ? 0 : base + (state >> 8) % 1000 * day);
+        }
+        cases.push_back(shuffled);
+    }
+    for (size_t c = 0; c < cases.size(); ++c) {
+        const std::vector<uint32_t>& dates = cases[c];
+        std::vector<size_t> kept(dates.size());
+        std::iota(kept.begin(), kept.end(), size_t(0));
+        std::stable_sort(kept.begin(), kept.end(), [&](size_t a, size_t b) { return dates[a] < dates[b]; });
+        kept.erase(std::unique(kept.begin(), kept.end(), [&](size_t a, size_t b) { return dates[a] == dates[b]; }),
+                   kept.end());
+        if (!kept.empty() && dates[kept.front()] == 0)
+            kept.erase(kept.begin());
+
+        const vexil::test::Bytes bytes = SeriesFileForm(dates);
+        BVectorStream stream = vexil::test::StreamOf(bytes);
+        CQuoteLineSeries series;
+        series.ReadFileLines(stream, int32_t(dates.size()));
+        ASSERT_EQ(series.GetCount(), int32_t(kept.size())) << "case " << c;
+        for (size_t i = 0; i < kept.size(); ++i) {
+            const CQuoteLineRec expected = SeriesLineOfFile(bytes, kept[i]);
+            ASSERT_EQ(std::memcmp(&series[int32_t(i)], &expected, sizeof expected), 0) << "case " << c << " line " << i;
+        }
+    }
 }
 
 } // namespace
