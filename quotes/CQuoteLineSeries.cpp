@@ -206,8 +206,10 @@ bool SwapLines(CQuoteLineRec* lines, size_t count)
 
 // Sorts lines by date, lines of one date staying in file order, as a stable
 // sort would, but without its copy of the lines (56 MB for a million lines):
-// 8 bytes a line of dates and places are sorted, and the lines then moved to
-// their places in place, cycle by cycle.
+// 8 bytes a line of dates and places are sorted instead. When most lines are
+// repeats that RepairOrder drops (a long history whose dates wrapped around),
+// only the kept lines are gathered, into room for them alone; otherwise every
+// line is swapped into its place in place.
 void SortLinesKeepingFileOrder(std::vector<CQuoteLineRec>& items)
 {
     const size_t count = items.size();
@@ -215,22 +217,41 @@ void SortLinesKeepingFileOrder(std::vector<CQuoteLineRec>& items)
     for (size_t i = 0; i < count; ++i)
         from[i] = uint64_t(items[i].date) << 32 | uint64_t(i);
     std::sort(from.begin(), from.end());
-    for (uint64_t& place : from)
-        place &= 0xFFFFFFFFu;
-    // Line i is to take the line now at from[i]; each place done becomes i.
-    for (size_t start = 0; start < count; ++start) {
-        if (from[start] == start)
+    const auto firstOfItsDate = [&from](size_t k) {
+        const uint32_t date = uint32_t(from[k] >> 32);
+        return date != 0 && (k == 0 || uint32_t(from[k - 1] >> 32) != date);
+    };
+    size_t kept = 0;
+    for (size_t k = 0; k < count; ++k)
+        kept += firstOfItsDate(k) ? 1 : 0;
+    if (kept <= count / 4) {
+        std::vector<CQuoteLineRec> gathered;
+        gathered.reserve(kept);
+        for (size_t k = 0; k < count; ++k)
+            if (firstOfItsDate(k))
+                gathered.push_back(items[size_t(from[k] & 0xFFFFFFFFu)]);
+        std::copy(gathered.begin(), gathered.end(), items.begin());
+        items.resize(kept);
+        return;
+    }
+    // Place j takes line from[j] (its place in the file, low half), swapped in
+    // from wherever it lies by then; the high half tracks which line of the
+    // file now lies at j. Swapping place by place keeps the loads of one place
+    // independent of the last, where following a cycle waits for each in turn.
+    std::vector<uint32_t> at(count);
+    for (size_t i = 0; i < count; ++i) {
+        at[i] = uint32_t(i);
+        from[i] = (from[i] & 0xFFFFFFFFu) | uint64_t(i) << 32;
+    }
+    for (size_t place = 0; place < count; ++place) {
+        const uint32_t line = uint32_t(from[place]);
+        const size_t now = at[line];
+        if (now == place)
             continue;
-        const CQuoteLineRec first = items[start];
-        size_t at = start;
-        while (from[at] != start) {
-            const size_t next = size_t(from[at]);
-            items[at] = items[next];
-            from[at] = at;
-            at = next;
-        }
-        items[at] = first;
-        from[at] = at;
+        std::swap(items[place], items[now]);
+        const uint32_t moved = uint32_t(from[place] >> 32);
+        from[now] = (from[now] & 0xFFFFFFFFu) | uint64_t(moved) << 32;
+        at[moved] = uint32_t(now);
     }
 }
 

@@ -226,13 +226,14 @@ TEST_F(SeriesTest, LinesOutOfOrderAreSortedKeepingTheFirstOfEachDate)
         cases.push_back(blank);
     }
     cases.push_back(std::vector<uint32_t>(ascending.rbegin(), ascending.rend()));
-    // Long files with many repeated dates, long cycles and blank lines.
-    for (const uint32_t seed : {7u, 11u}) {
-        uint32_t state = seed;
+    // Long files with blank lines and repeated dates: few repeats, and so many
+    // that most lines go.
+    for (const uint32_t days : {1000u, 300u}) {
+        uint32_t state = days;
         std::vector<uint32_t> shuffled;
         for (int i = 0; i < 3000; ++i) {
             state = state * 1664525u + 1013904223u;
-            shuffled.push_back((state >> 8) % 700 == 0 ? 0 : base + (state >> 8) % 1000 * day);
+            shuffled.push_back((state >> 8) % 700 == 0 ? 0 : base + (state >> 8) % days * day);
         }
         cases.push_back(shuffled);
     }
