@@ -51,6 +51,17 @@ protected:
         return Ticker(ticker, 1);
     }
 
+    // Lists ABC and XYZ with `count` daily lines from `first` (closing from 1 and
+    // from 7), reads ABC and lets it go: where its lines lay, null when it did
+    // not read whole.
+    const CQuoteLineRec* ListTwoAndDropTheFirst(int32_t count, uint32_t first)
+    {
+        const CTickerID abc = AddListedLines("ABC", count, 1.0, first);
+        AddListedLines("XYZ", count, 7.0, first);
+        const QFileReadHandle file(abc);
+        return HoldsWholeFile(file.GetFile(), count, 1.0, first) ? &file->lines[0] : nullptr;
+    }
+
     // Whether file holds exactly what AddListedLines wrote.
     static bool HoldsWholeFile(const CQuoteFile* file, int32_t count, double base, uint32_t first = kJan3)
     {
@@ -246,14 +257,10 @@ TEST_F(QFileReadCacheTest, ALongFileIsReadOverLinesADroppedOneLeftInThePool)
 {
     LineRecycler& pool = LineRecycler::Shared();
     pool.Release();
-    const CTickerID abc = AddListedLines("ABC", kPooledFileLines, 1.0, kPooledFirstDate);
-    const CTickerID xyz = AddListedLines("XYZ", kPooledFileLines, 7.0, kPooledFirstDate);
-    const CQuoteLineRec* dropped = nullptr;
-    {
-        const QFileReadHandle file(abc);
-        ASSERT_TRUE(HoldsWholeFile(file.GetFile(), kPooledFileLines, 1.0, kPooledFirstDate));
-        dropped = &file->lines[0];
-    }
+    const CQuoteLineRec* dropped = ListTwoAndDropTheFirst(kPooledFileLines, kPooledFirstDate);
+    ASSERT_NE(dropped, nullptr);
+    const CTickerID abc = Ticker("ABC", 1);
+    const CTickerID xyz = Ticker("XYZ", 1);
     EXPECT_GE(pool.GetHeldBytes(), size_t(kPooledFileLines) * sizeof(CQuoteLineRec));
 
     // The same file read again and another long file both land on pooled lines.
@@ -278,16 +285,11 @@ TEST_F(QFileReadCacheTest, LinesTooLongToSpareButTooShortToPoolAreReadOverToo)
     constexpr uint32_t kFirst = kJan3 - uint32_t(kLines) * 86400u;
     LineRecycler& pool = LineRecycler::Shared();
     pool.Release();
-    const CTickerID abc = AddListedLines("ABC", kLines, 1.0, kFirst);
-    const CTickerID xyz = AddListedLines("XYZ", kLines, 7.0, kFirst);
-    const CQuoteLineRec* dropped = nullptr;
-    {
-        const QFileReadHandle file(abc);
-        ASSERT_TRUE(HoldsWholeFile(file.GetFile(), kLines, 1.0, kFirst));
-        dropped = &file->lines[0];
-    }
+    const CQuoteLineRec* dropped = ListTwoAndDropTheFirst(kLines, kFirst);
+    ASSERT_NE(dropped, nullptr);
+    const CTickerID xyz = Ticker("XYZ", 1);
     // Freed lines would likely be handed to this block of the same size first.
-    const std::vector<CQuoteLineRec> sameSize(size_t(kLines));
+    const auto sameSize = std::vector<CQuoteLineRec>(size_t(kLines));
     const QFileReadHandle other(xyz);
     EXPECT_EQ(&other->lines[0], dropped);
     EXPECT_TRUE(HoldsWholeFile(other.GetFile(), kLines, 7.0, kFirst));
