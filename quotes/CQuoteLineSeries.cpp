@@ -123,19 +123,14 @@ VX_SWAP_CLONES bool SwapLinePairs(char* bytes, size_t pairs, uint32_t& previous)
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define VX_WIDE_SWAP 1
 using WideByteVector = uint8_t __attribute__((vector_size(32)));
+using WideWords = uint32_t __attribute__((vector_size(32)));
 
-// Byte orders of one 32-byte vector, each half as a 16-byte vector of
-// SwapLinePairs: W whole words, D a date word then a whole word, S a whole word
-// then the second line's date word.
+// Byte orders of one 32-byte vector, 8 bytes at a time: W one 64-bit word
+// swapped whole, D a line's first word, its date and carried word each
+// swapped on its own.
 #define VX_HALF_W(o) o + 7, o + 6, o + 5, o + 4, o + 3, o + 2, o + 1, o + 0
 #define VX_HALF_D(o) o + 3, o + 2, o + 1, o + 0, o + 7, o + 6, o + 5, o + 4
 #define VX_ORDER(a, b, c, d) VX_HALF_##a(0), VX_HALF_##b(8), VX_HALF_##c(16), VX_HALF_##d(24)
-
-// SwapLinePairs four lines at a time in 32-byte vectors, for processors with
-// AVX2: the swap then takes about half the time, the read's second largest
-// part. Four lines are seven vectors; their dates sit at bytes 0 of the first,
-// 24 of the second, 16 of the fourth and 8 of the sixth.
-using WideWords = uint32_t __attribute__((vector_size(32)));
 
 // One 32-byte vector at `at` reordered in place; its 32-bit words as they are then.
 template <int... Order>
@@ -152,6 +147,11 @@ __attribute__((target("avx2"), always_inline)) inline WideWords SwapWideAt(char*
     return (WideWords)v;
 }
 
+// SwapLinePairs four lines at a time in 32-byte vectors, for processors with
+// AVX2: the swap then takes about two thirds of the time, and it is the read's
+// largest part after the kernel's copy. Four lines are seven vectors; their
+// dates sit at bytes 0 of the first, 24 of the second, 16 of the fourth and 8
+// of the sixth.
 __attribute__((target("avx2"))) bool SwapLineQuads(char* bytes, size_t quads, uint32_t& previous)
 {
     constexpr size_t kQuad = 4 * sizeof(CQuoteLineRec);
