@@ -17,6 +17,8 @@
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/QFileReadHandle.h"
 #include "quotes/QuotesDatabase.h"
+#include "scans/BatchExportFormatter.h"
+#include "scans/BatchExportText.h"
 #include "scans/CBatchProcessingEngine.h"
 #include "tests/foundation/TestEnvironment.h"
 
@@ -27,6 +29,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -186,6 +189,70 @@ void BM_ReplaceLastLineEveryTicker(benchmark::State& state)
     CQuotesDBProcessor::DisposeReplyQueue(queue);
 }
 
+// The formatting alone, on one thread: the lines of a few generated securities held
+// in memory written with the export's seven columns into reused blocks, against a
+// memcpy of the same bytes into a reused buffer. Small enough to stay in the
+// caches, so it shows the line loop's own cost.
+constexpr int32_t kFormatBenchSecurities = 4;
+
+struct FormatBenchLines
+{
+    FormatBenchLines()
+    {
+        for (int32_t i = 0; i < kFormatBenchSecurities; ++i)
+            files.push_back(vexil::bench::MakeQuoteFile(vexil::bench::GeneratedTicker(i), 10, uint32_t(i)));
+        for (const CQuoteFile& file : files)
+        {
+            lineCount += file.lines.GetCount();
+            formatter.AppendSecurity(file, bytes);
+        }
+        copy.resize(bytes.size());
+    }
+
+    vexil::test::ScopedTestEnvironment environment;
+    std::vector<CQuoteFile> files;
+    const vexil::BatchExportFormatter formatter{CBatchProcessesExportRec{}};
+    std::string bytes;   // the text the formatter writes
+    std::vector<char> copy;
+    int64_t lineCount = 0;
+};
+
+void SetFormatCounters(benchmark::State& state, const FormatBenchLines& lines)
+{
+    state.SetItemsProcessed(int64_t(state.iterations()) * lines.lineCount);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(lines.bytes.size()));
+}
+
+void BM_FormatLines(benchmark::State& state)
+{
+    FormatBenchLines lines;
+    vexil::BatchExportText text;
+    for (auto _ : state)
+    {
+        text.Start(1, kFormatBenchSecurities);
+        for (int32_t i = 0; i < kFormatBenchSecurities; ++i)
+            lines.formatter.AppendSecurity(lines.files[size_t(i)], text, 0, i);
+        text.Finish(kFormatBenchSecurities);
+        benchmark::ClobberMemory();
+    }
+    SetFormatCounters(state, lines);
+}
+
+// The baseline: the same bytes copied.
+void BM_CopyFormattedLines(benchmark::State& state)
+{
+    FormatBenchLines lines;
+    for (auto _ : state)
+    {
+        std::memcpy(lines.copy.data(), lines.bytes.data(), lines.bytes.size());
+        benchmark::DoNotOptimize(lines.copy.data());
+        benchmark::ClobberMemory();
+    }
+    SetFormatCounters(state, lines);
+}
+
+BENCHMARK(BM_FormatLines);
+BENCHMARK(BM_CopyFormattedLines);
 BENCHMARK(BM_ExportEveryFile)->Iterations(12)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadOnlyPass)->Iterations(12)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AdjustEveryTicker)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
