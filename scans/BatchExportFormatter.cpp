@@ -301,7 +301,7 @@ namespace {
 
 } // namespace
 
-template <bool kSixPlaces, bool kOneRun>
+template <bool kSixPlaces, int kPrices>
 char* BatchExportFormatter::WriteLines(const CQuoteFile& file, const SecurityText& security, int32_t& line,
                                        int32_t last, char* out, const char* limit) const
 {
@@ -314,6 +314,7 @@ char* BatchExportFormatter::WriteLines(const CQuoteFile& file, const SecurityTex
     const uint32_t firstDay = mFirstDay;
     const auto dayCount = uint32_t(mDays.size());
     const std::array<Run, 10> runs = mRuns;
+    constexpr bool kOneRun = kPrices != kAnyRuns;
     const int32_t runCount = kOneRun ? 1 : mRunCount;
     const std::array<BPrice CQuoteLineRec::*, 10> fields = mPriceFields;
     const std::array<SecurityText::Piece, 10> pieces = security.pieces;
@@ -342,9 +343,11 @@ char* BatchExportFormatter::WriteLines(const CQuoteFile& file, const SecurityTex
                                     mDateSeparator);
             *p++ = delim;
         }
-        for (uint32_t f = run.firstPrice; f != run.endPrice; ++f)
+        const uint32_t priceCount = kPrices >= 0 ? uint32_t(kPrices) : uint32_t(run.endPrice - run.firstPrice);
+#pragma GCC unroll 10
+        for (uint32_t f = 0; f < priceCount; ++f)
         {
-            const BPrice price = quote.*fields[f];
+            const BPrice price = quote.*fields[run.firstPrice + f];
             p = kSixPlaces ? prices.WriteSixPlaces(p, price) : prices.Write(p, price);
             *p++ = delim;
         }
@@ -378,11 +381,18 @@ char* BatchExportFormatter::WriteLines(const CQuoteFile& file, const SecurityTex
 char* BatchExportFormatter::WriteLines(const CQuoteFile& file, const SecurityText& security, int32_t& line,
                                        int32_t last, char* out, const char* limit) const
 {
-    if (mRunCount == 1)
-        return mPrices.HasSixPlaces() ? WriteLines<true, true>(file, security, line, last, out, limit)
-                                      : WriteLines<false, true>(file, security, line, last, out, limit);
-    return mPrices.HasSixPlaces() ? WriteLines<true, false>(file, security, line, last, out, limit)
-                                  : WriteLines<false, false>(file, security, line, last, out, limit);
+    if (!mPrices.HasSixPlaces())
+        return WriteLines<false, kAnyRuns>(file, security, line, last, out, limit);
+    if (mRunCount != 1)
+        return WriteLines<true, kAnyRuns>(file, security, line, last, out, limit);
+    // The usual columns: four prices, or with volume and open interest.
+    switch (mRuns[0].endPrice - mRuns[0].firstPrice)
+    {
+    case 4: return WriteLines<true, 4>(file, security, line, last, out, limit);
+    case 5: return WriteLines<true, 5>(file, security, line, last, out, limit);
+    case 6: return WriteLines<true, 6>(file, security, line, last, out, limit);
+    default: return WriteLines<true, kAnyPrices>(file, security, line, last, out, limit);
+    }
 }
 
 } // namespace vexil

@@ -55,9 +55,12 @@ private:
     void GetLineRange(const CQuoteFile& file, int32_t& first, int32_t& last) const;
     // Writes lines from line up to last while a whole line surely fits before
     // limit, advancing line; the end of what was written. kSixPlaces: the price
-    // writer takes its six-places path, checked once per security; kOneRun: the
-    // columns make one run, whose parts then stay in registers for every line.
-    template <bool kSixPlaces, bool kOneRun>
+    // writer takes its six-places path, checked once per security. kPrices: the
+    // columns make one run of that many prices, whose parts then stay in
+    // registers for every line and whose prices are written without a loop;
+    // kAnyPrices one run of any count, kAnyRuns any columns.
+    static constexpr int kAnyPrices = -1, kAnyRuns = -2;
+    template <bool kSixPlaces, int kPrices>
     char* WriteLines(const CQuoteFile& file, const SecurityText& security, int32_t& line, int32_t last, char* out,
                      const char* limit) const;
     char* WriteLines(const CQuoteFile& file, const SecurityText& security, int32_t& line, int32_t last, char* out,
