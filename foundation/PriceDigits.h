@@ -115,6 +115,8 @@ constexpr std::array<std::array<uint8_t, 16>, 7> MakePlacesLengths()
     return lengths;
 }
 inline constexpr std::array<std::array<uint8_t, 16>, 7> kPlacesLengths = MakePlacesLengths();
+// The index of kPlacesLengths' rows for places that are all zeros.
+inline constexpr size_t kAllZeroPlaces = 3 * 4 + 3;
 
 // FormatSixPlaces writes fewer units than this itself, so that twice them still
 // fit in a signed 64-bit integer.
@@ -142,6 +144,10 @@ inline char* WriteSixPlaces(char* out, uint64_t magnitude, const uint8_t* places
     const uint64_t whole = magnitude / 1000000;
     const auto fraction = uint32_t(magnitude - whole * 1000000);
     char* p = WriteWholeDigits(out, whole, thousandsMarker);
+    // A whole number whose places all go (a volume, most often) has no places to
+    // write; the test costs other prices one comparison.
+    if (fraction == 0 && placesLengths[kAllZeroPlaces] == 0)
+        return p;
     const uint64_t high = kDigitGroups[fraction / 1000];
     const uint64_t low = kDigitGroups[fraction % 1000];
     // The zeros byte tops each group's word, and the byte below it never uses its

@@ -347,7 +347,8 @@ char* BatchExportFormatter::WriteLines(const CQuoteFile& file, const SecurityTex
 #pragma GCC unroll 10
         for (uint32_t f = 0; f < priceCount; ++f)
         {
-            const BPrice price = quote.*fields[run.firstPrice + f];
+            // One run's prices are all the columns' prices, from the first.
+            const BPrice price = quote.*fields[kOneRun ? f : run.firstPrice + f];
             p = kSixPlaces ? prices.WriteSixPlaces(p, price) : prices.Write(p, price);
             *p++ = delim;
         }
