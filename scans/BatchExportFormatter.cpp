@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <iterator>
 
 namespace vexil {
 
@@ -152,13 +151,15 @@ void BatchExportFormatter::LearnDays()
         char tenth[kMaxDateBytes];
         char eleventh[kMaxDateBytes];
         size_t dayStart = 0, afterStart = 0, tenthSize = 0;
-        const bool patched = monthFirst + 10 <= kLastDay;
+        // A month whose 11th is past the last day is formatted day by day.
+        bool patched = monthFirst + 10 <= kLastDay;
         if (patched)
         {
             tenthSize = size_t(format(monthFirst + 9, tenth) - tenth);
             format(monthFirst + 10, eleventh);
-            while (tenth[afterStart] == eleventh[afterStart])
+            while (afterStart < tenthSize && tenth[afterStart] == eleventh[afterStart])
                 ++afterStart;
+            patched = afterStart > 0 && afterStart < tenthSize;
             dayStart = afterStart - 1;
             ++afterStart;
         }

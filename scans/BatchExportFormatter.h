@@ -83,7 +83,7 @@ private:
     // The columns of a line as runs: columns the same on every line of a security
     // (written as one text, delimiters included), then the date, then prices, each
     // part possibly empty. The usual columns make one run, so a line is one text,
-    // one date and a loop over prices that holds little more than the price writer.
+    // one date and the prices, with little more than the price writer in registers.
     struct Run
     {
         uint8_t firstText = 0, endText = 0;     // in mTextColumns
