@@ -134,7 +134,7 @@ void BatchExportFormatter::LearnDays()
         DayText& entry = mDays[day - mFirstDay];
         if (size > sizeof(entry.bytes))
             return false;
-        std::memcpy(entry.bytes, text, size);
+        std::memcpy(entry.bytes, text, sizeof(entry.bytes));
         entry.size = uint8_t(size);
         return true;
     };
@@ -148,33 +148,40 @@ void BatchExportFormatter::LearnDays()
         next.SetDate(date.GetYear() + (date.GetMonth() == 12 ? 1 : 0), date.GetMonth() % 12 + 1, 1);
         const uint32_t nextFirst = next.IsNull() ? kLastDay + 1 : next.GetSeconds() / BDate::kSecondsPerDay;
         const uint32_t end = std::min(nextFirst, last + 1);
-        char tenth[kMaxDateBytes];
-        char eleventh[kMaxDateBytes];
-        size_t dayStart = 0, afterStart = 0, tenthSize = 0;
+        char tenth[kMaxDateBytes] = {};
+        char eleventh[kMaxDateBytes] = {};
+        size_t dayStart = 0, afterStart = 0, afterSize = 0;
         // A month whose 11th is past the last day is formatted day by day.
         bool patched = monthFirst + 10 <= kLastDay;
         if (patched)
         {
-            tenthSize = size_t(format(monthFirst + 9, tenth) - tenth);
+            const auto tenthSize = size_t(format(monthFirst + 9, tenth) - tenth);
             format(monthFirst + 10, eleventh);
             while (afterStart < tenthSize && tenth[afterStart] == eleventh[afterStart])
                 ++afterStart;
-            patched = afterStart > 0 && afterStart < tenthSize;
+            patched = afterStart > 0 && afterStart < tenthSize && tenthSize <= sizeof(DayText);
             dayStart = afterStart - 1;
             ++afterStart;
+            afterSize = tenthSize - afterStart;
         }
         for (; day < end; ++day)
         {
-            char text[kMaxDateBytes];
+            // Both parts are copied with a fixed length, which the 10th's room and
+            // the text's hold, the whole text being shorter.
+            static_assert(kMaxDateBytes >= 2 * sizeof(DayText));
+            char text[3 * sizeof(DayText)] = {};
+            static_assert(sizeof(text) >= kMaxDateBytes);
             char* p = text;
             if (patched)
             {
                 const uint32_t dayOfMonth = day - monthFirst + 1;
-                p = std::copy(tenth, tenth + dayStart, p);
+                std::memcpy(p, tenth, sizeof(DayText));
+                p += dayStart;
                 if (dayOfMonth >= 10 || mZeroPadding)
                     *p++ = char('0' + dayOfMonth / 10);
                 *p++ = char('0' + dayOfMonth % 10);
-                p = std::copy(tenth + afterStart, tenth + tenthSize, p);
+                std::memcpy(p, tenth + afterStart, sizeof(DayText));
+                p += afterSize;
             }
             else
                 p = format(day, text);
