@@ -90,22 +90,25 @@ struct ProcessCpu
 {
     double user = 0;
     double system = 0;
+    double pageFaults = 0;   // minor ones: pages first touched
 };
 ProcessCpu ProcessCpuMs()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
-    return {ms(usage.ru_utime), ms(usage.ru_stime)};
+    return {ms(usage.ru_utime), ms(usage.ru_stime), double(usage.ru_minflt)};
 }
 
-// Both as per-run counters: cpu_ms in all, sys_ms of it in the kernel.
+// As per-run counters: cpu_ms in all, sys_ms of it in the kernel, and the page
+// faults, which memory not kept from run to run costs.
 void SetCpuCounters(benchmark::State& state, const ProcessCpu& start)
 {
     const ProcessCpu end = ProcessCpuMs();
     const double runs = double(state.iterations());
     state.counters["cpu_ms"] = (end.user + end.system - start.user - start.system) / runs;
     state.counters["sys_ms"] = (end.system - start.system) / runs;
+    state.counters["faults"] = (end.pageFaults - start.pageFaults) / runs;
 }
 
 void BM_ExportEveryFile(benchmark::State& state)
