@@ -1,8 +1,10 @@
 // Batch processes over a generated quote tree. The export of every file with seven
 // columns is measured against a read-only pass over the same files on the same
 // pool (the cost of reading alone), and reports text MB/s, the process's CPU time
-// per run (all workers) and its peak memory; the first export, which maps the
-// engine's text blocks, is reported on its own. An adjust over every ticker through the writer is measured against the
+// per run (all workers), its page faults per run and its peak memory; the first
+// export, which maps the engine's text blocks, is reported on its own. The line
+// formatting alone is measured on one thread against a copy of the same bytes.
+// An adjust over every ticker through the writer is measured against the
 // writer's own full-file save of the same files (replacing each file's last line).
 // Scale from VEXIL_QUOTE_TREE_SCALE ("<tickers>x<years>"); without it 1,000
 // tickers x 10 years.
