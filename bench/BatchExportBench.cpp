@@ -1,8 +1,10 @@
 // Batch processes over a generated quote tree. The export of every file with seven
 // columns is measured against a read-only pass over the same files on the same
 // pool (the cost of reading alone), and reports text MB/s, the process's CPU time
-// per run (all workers) and its peak memory; the first export, which maps the
-// engine's text blocks, is reported on its own. An adjust over every ticker through the writer is measured against the
+// per run (all workers), its page faults per run and its peak memory; the first
+// export, which maps the engine's text blocks, is reported on its own. The line
+// formatting alone is measured on one thread against a copy of the same bytes.
+// An adjust over every ticker through the writer is measured against the
 // writer's own full-file save of the same files (replacing each file's last line).
 // Scale from VEXIL_QUOTE_TREE_SCALE ("<tickers>x<years>"); without it 1,000
 // tickers x 10 years.
@@ -17,6 +19,8 @@
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/QFileReadHandle.h"
 #include "quotes/QuotesDatabase.h"
+#include "scans/BatchExportFormatter.h"
+#include "scans/BatchExportText.h"
 #include "scans/CBatchProcessingEngine.h"
 #include "tests/foundation/TestEnvironment.h"
 
@@ -27,6 +31,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -87,22 +92,25 @@ struct ProcessCpu
 {
     double user = 0;
     double system = 0;
+    double pageFaults = 0;   // minor ones: pages first touched
 };
 ProcessCpu ProcessCpuMs()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
-    return {ms(usage.ru_utime), ms(usage.ru_stime)};
+    return {ms(usage.ru_utime), ms(usage.ru_stime), double(usage.ru_minflt)};
 }
 
-// Both as per-run counters: cpu_ms in all, sys_ms of it in the kernel.
+// As per-run counters: cpu_ms in all, sys_ms of it in the kernel, and the page
+// faults, which memory not kept from run to run costs.
 void SetCpuCounters(benchmark::State& state, const ProcessCpu& start)
 {
     const ProcessCpu end = ProcessCpuMs();
     const double runs = double(state.iterations());
     state.counters["cpu_ms"] = (end.user + end.system - start.user - start.system) / runs;
     state.counters["sys_ms"] = (end.system - start.system) / runs;
+    state.counters["faults"] = (end.pageFaults - start.pageFaults) / runs;
 }
 
 void BM_ExportEveryFile(benchmark::State& state)
@@ -186,6 +194,70 @@ void BM_ReplaceLastLineEveryTicker(benchmark::State& state)
     CQuotesDBProcessor::DisposeReplyQueue(queue);
 }
 
+// The formatting alone, on one thread: the lines of a few generated securities held
+// in memory written with the export's seven columns into reused blocks, against a
+// memcpy of the same bytes into a reused buffer. Small enough to stay in the
+// caches, so it shows the line loop's own cost.
+constexpr int32_t kFormatBenchSecurities = 4;
+
+struct FormatBenchLines
+{
+    FormatBenchLines()
+    {
+        for (int32_t i = 0; i < kFormatBenchSecurities; ++i)
+            files.push_back(vexil::bench::MakeQuoteFile(vexil::bench::GeneratedTicker(i), 10, uint32_t(i)));
+        for (const CQuoteFile& file : files)
+        {
+            lineCount += file.lines.GetCount();
+            formatter.AppendSecurity(file, bytes);
+        }
+        copy.resize(bytes.size());
+    }
+
+    vexil::test::ScopedTestEnvironment environment;
+    std::vector<CQuoteFile> files;
+    const vexil::BatchExportFormatter formatter{CBatchProcessesExportRec{}};
+    std::string bytes;   // the text the formatter writes
+    std::vector<char> copy;
+    int64_t lineCount = 0;
+};
+
+void SetFormatCounters(benchmark::State& state, const FormatBenchLines& lines)
+{
+    state.SetItemsProcessed(int64_t(state.iterations()) * lines.lineCount);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(lines.bytes.size()));
+}
+
+void BM_FormatLines(benchmark::State& state)
+{
+    FormatBenchLines lines;
+    vexil::BatchExportText text;
+    for (auto _ : state)
+    {
+        text.Start(1, kFormatBenchSecurities);
+        for (int32_t i = 0; i < kFormatBenchSecurities; ++i)
+            lines.formatter.AppendSecurity(lines.files[size_t(i)], text, 0, i);
+        text.Finish(kFormatBenchSecurities);
+        benchmark::ClobberMemory();
+    }
+    SetFormatCounters(state, lines);
+}
+
+// The baseline: the same bytes copied.
+void BM_CopyFormattedLines(benchmark::State& state)
+{
+    FormatBenchLines lines;
+    for (auto _ : state)
+    {
+        std::memcpy(lines.copy.data(), lines.bytes.data(), lines.bytes.size());
+        benchmark::DoNotOptimize(lines.copy.data());
+        benchmark::ClobberMemory();
+    }
+    SetFormatCounters(state, lines);
+}
+
+BENCHMARK(BM_FormatLines);
+BENCHMARK(BM_CopyFormattedLines);
 BENCHMARK(BM_ExportEveryFile)->Iterations(12)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadOnlyPass)->Iterations(12)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AdjustEveryTicker)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();

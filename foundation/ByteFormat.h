@@ -48,6 +48,18 @@ public:
         return FormatPriceBytes(out, price, mDecimals, mThousands, mParentheses, mPrefs);
     }
 
+    // True when the decimals and markers take the six-places path, which a line
+    // loop can then choose once for all its prices.
+    bool HasSixPlaces() const { return mPlacesLengths != nullptr; }
+    // Write for a writer that HasSixPlaces().
+    char* WriteSixPlaces(char* out, BPrice price) const
+    {
+        if (char* end = price_digits::FormatSixPlaces(out, price.GetScaled(), mPlacesLengths, mThousandsMarker,
+                                                      mParentheses, mDecimalMarker)) [[likely]]
+            return end;
+        return FormatPriceBytes(out, price, mDecimals, mThousands, mParentheses, mPrefs);
+    }
+
 private:
     const BPricePrefs& mPrefs;
     int16_t mDecimals;

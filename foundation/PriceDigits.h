@@ -58,23 +58,24 @@ inline char* WriteWholeDigits(char* out, uint64_t whole, char marker)
         const uint64_t group = kDigitGroups[whole];
         return PutChars(out, group >> 32, GroupCount(group));
     }
+    const bool marked = marker != 0;
+    if (whole < 1000000)
+    {
+        // Two groups: the usual volume.
+        const auto small = uint32_t(whole);
+        const uint32_t high = small / 1000;
+        const uint64_t highGroup = kDigitGroups[high];
+        char* p = PutChars(out, highGroup >> 32, GroupCount(highGroup));
+        *p = marker;
+        return PutChars(p + int(marked), kDigitGroups[small - high * 1000], 3);
+    }
     if (whole >= 1000000000)
         return WriteLongWholeDigits(out, whole, marker);
     const auto small = uint32_t(whole);
-    const bool marked = marker != 0;
-    char* p = out;
-    if (small >= 1000000)
-    {
-        const uint64_t top = kDigitGroups[small / 1000000];
-        p = PutChars(p, top >> 32, GroupCount(top));
-        *p = marker;
-        p = PutChars(p + int(marked), kDigitGroups[small / 1000 % 1000], 3);
-    }
-    else
-    {
-        const uint64_t high = kDigitGroups[small / 1000];
-        p = PutChars(p, high >> 32, GroupCount(high));
-    }
+    const uint64_t top = kDigitGroups[small / 1000000];
+    char* p = PutChars(out, top >> 32, GroupCount(top));
+    *p = marker;
+    p = PutChars(p + int(marked), kDigitGroups[small / 1000 % 1000], 3);
     *p = marker;
     return PutChars(p + int(marked), kDigitGroups[small % 1000], 3);
 }
@@ -114,17 +115,24 @@ constexpr std::array<std::array<uint8_t, 16>, 7> MakePlacesLengths()
     return lengths;
 }
 inline constexpr std::array<std::array<uint8_t, 16>, 7> kPlacesLengths = MakePlacesLengths();
+// The index of kPlacesLengths' rows for places that are all zeros.
+inline constexpr size_t kAllZeroPlaces = 3 * 4 + 3;
 
 // FormatSixPlaces writes fewer units than this itself, so that twice them still
 // fit in a signed 64-bit integer.
 inline constexpr double kMaxSixPlacesUnits = 4.5e18;
 
-// |units| rounded half away from zero, for |units| below kMaxSixPlacesUnits:
+// |units| rounded half away from zero, given twice them or them, for |units| below
+// kMaxSixPlacesUnits:
 // the truncation of the exact 2|units| is floor(2|units|), and one more halved is
 // floor(|units| + 1/2), with no test of the rest.
+inline uint64_t RoundTwiceMagnitude(double twiceAbsUnits)
+{
+    return (uint64_t(int64_t(twiceAbsUnits)) + 1) >> 1;
+}
 inline uint64_t RoundMagnitude(double absUnits)
 {
-    return (uint64_t(int64_t(absUnits * 2.0)) + 1) >> 1;
+    return RoundTwiceMagnitude(absUnits * 2.0);
 }
 
 // The digits of magnitude (units of a millionth) with six places, of which the
@@ -136,6 +144,10 @@ inline char* WriteSixPlaces(char* out, uint64_t magnitude, const uint8_t* places
     const uint64_t whole = magnitude / 1000000;
     const auto fraction = uint32_t(magnitude - whole * 1000000);
     char* p = WriteWholeDigits(out, whole, thousandsMarker);
+    // A whole number whose places all go (a volume, most often) has no places to
+    // write; the test costs other prices one comparison.
+    if (fraction == 0 && placesLengths[kAllZeroPlaces] == 0)
+        return p;
     const uint64_t high = kDigitGroups[fraction / 1000];
     const uint64_t low = kDigitGroups[fraction % 1000];
     // The zeros byte tops each group's word, and the byte below it never uses its
@@ -163,13 +175,15 @@ char* FormatOtherSixPlaces(char* out, double units, const uint8_t* placesLengths
 inline char* FormatSixPlaces(char* out, double scaled, const uint8_t* placesLengths, char thousandsMarker,
                              bool parentheses, char decimalMarker)
 {
-    const double units = scaled * 10.0;
-    // Doubles from +0 up order as their bits do, and any with the sign bit (or
-    // not a number) lies above the bound's: one integer comparison keeps the
-    // common units, at least 0 and below the bound, on this path.
-    if (std::bit_cast<uint64_t>(units) < std::bit_cast<uint64_t>(kMaxSixPlacesUnits)) [[likely]]
-        return WriteSixPlaces(out, RoundMagnitude(units), placesLengths, thousandsMarker, decimalMarker);
-    return FormatOtherSixPlaces(out, units, placesLengths, thousandsMarker, parentheses, decimalMarker);
+    // Twice the units in one product: doubling is exact, so scaled x 20 is the
+    // units doubled, which the rounding wants, and is below twice the bound just
+    // when the units are below it. Doubles from +0 up order as their bits do, and
+    // any with the sign bit (or not a number) lies above the bound's: one integer
+    // comparison keeps the common units, at least 0 and below the bound, here.
+    const double twiceUnits = scaled * 20.0;
+    if (std::bit_cast<uint64_t>(twiceUnits) < std::bit_cast<uint64_t>(2.0 * kMaxSixPlacesUnits)) [[likely]]
+        return WriteSixPlaces(out, RoundTwiceMagnitude(twiceUnits), placesLengths, thousandsMarker, decimalMarker);
+    return FormatOtherSixPlaces(out, scaled * 10.0, placesLengths, thousandsMarker, parentheses, decimalMarker);
 }
 
 // How many trailing zeros of six places decimals lets go (0 for a fixed six),

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <iterator>
 
 namespace vexil {
 
@@ -47,66 +46,57 @@ std::unique_ptr<BPricePrefs> CopyPriceMarkers()
 // The lines of a security written through a string grown as needed.
 constexpr size_t kStringLinesAtOnce = 64;
 
-// Every month has at least this many days.
-constexpr uint32_t kShortestMonth = 28;
-
-// The days of the month that begins on firstDay (days since 1904): up to the
-// next month's first; the shortest month's when that is past the last date.
-uint32_t GetMonthLength(uint32_t firstDay)
-{
-    const BDate first(firstDay * BDate::kSecondsPerDay);
-    const int32_t month = first.GetMonth();
-    BDate next;
-    next.SetDate(first.GetYear() + (month == 12 ? 1 : 0), month % 12 + 1, 1);
-    const uint32_t nextDay = next.GetSeconds() / BDate::kSecondsPerDay;
-    return nextDay > firstDay + kShortestMonth && nextDay <= firstDay + 31 ? nextDay - firstDay : kShortestMonth;
-}
-
-// The room of a month's text before or after the day: copied whole, which is
-// cheaper than a copy of the exact length; a date's column has room for it.
-constexpr size_t kMonthPartBytes = 16;
-static_assert(2 * kMonthPartBytes + 2 <= kMaxDateBytes);
+// The last day a date can fall on (days since 1904).
+constexpr uint32_t kLastDay = UINT32_MAX / BDate::kSecondsPerDay;
 
 } // namespace
 
 // A short column is copied with a fixed length: cheaper than a copy of its exact
 // length, and each line's room has this much to spare past its longest text.
 constexpr size_t kFixedCopyBytes = 32;
-static_assert(size_t(kMaxTickerLength) <= kFixedCopyBytes);
+// The longest name a quote file holds.
+constexpr size_t kMaxNameBytes = std::tuple_size_v<SecurityNameBytes> - 1;
+static_assert(size_t(kMaxTickerLength) <= kMaxNameBytes);
 
-// The columns that are the same on every line of a security, made once.
+// The columns that are the same on every line of a security, made once: its
+// ticker, security type letter and name, then the empty text of a column code
+// that writes nothing. Each run's text columns are joined with their delimiters
+// into one piece, with kFixedCopyBytes of room after it.
 struct BatchExportFormatter::SecurityText
 {
-    explicit SecurityText(const CQuoteFile& file)
+    static constexpr uint8_t kTicker = 0, kSecType = 1, kName = 2, kEmpty = 3;
+
+    SecurityText(const CQuoteFile& file, const BatchExportFormatter& formatter)
     {
-        const std::string_view view = file.spec.ticker.GetTickerView().substr(0, size_t(kMaxTickerLength));
-        std::memcpy(ticker, view.data(), view.size());
-        tickerSize = view.size();
-        secType = CSecurityType::GetSecTypeLetter(file.spec.ticker.GetSecType());
+        const std::string_view ticker = file.spec.ticker.GetTickerView().substr(0, size_t(kMaxTickerLength));
         // The stored name is already Roman bytes behind a length byte.
         const auto& stored = file.spec.name;
-        name = std::string_view(reinterpret_cast<const char*>(stored.data()) + 1,
-                                std::min<size_t>(stored[0], stored.size() - 1));
+        const std::string_view name(reinterpret_cast<const char*>(stored.data()) + 1,
+                                    std::min<size_t>(stored[0], stored.size() - 1));
+        const char secType = CSecurityType::GetSecTypeLetter(file.spec.ticker.GetSecType());
+        const std::string_view texts[] = {ticker, std::string_view(&secType, 1), name, {}};
+        size_t size = 0;
+        for (int32_t r = 0; r < formatter.mRunCount; ++r)
+        {
+            const Run& run = formatter.mRuns[size_t(r)];
+            pieces[size_t(r)].offset = size;
+            for (uint8_t t = run.firstText; t != run.endText; ++t)
+            {
+                const std::string_view text = texts[formatter.mTextColumns[t]];
+                size = size_t(std::copy(text.begin(), text.end(), bytes + size) - bytes);
+                bytes[size++] = formatter.mDelim;
+            }
+            pieces[size_t(r)].size = size - pieces[size_t(r)].offset;
+        }
     }
 
-    char ticker[kFixedCopyBytes] = {};
-    size_t tickerSize = 0;
-    char secType = 0;
-    std::string_view name;
-};
-
-// The date texts of one month differ only in the day's digits, and a security's
-// lines walk through a month day after day: the month's text around the day is
-// made once and each date copies it.
-struct BatchExportFormatter::MonthText
-{
-    bool known = false;
-    uint32_t firstDay = 0;   // days since 1904 of the month's first day
-    uint32_t length = 0;     // its days
-    char before[kMonthPartBytes] = {};
-    char after[kMonthPartBytes] = {};
-    uint8_t beforeSize = 0;
-    uint8_t afterSize = 0;
+    struct Piece
+    {
+        size_t offset = 0;
+        size_t size = 0;
+    };
+    std::array<Piece, 10> pieces;
+    char bytes[10 * (kMaxNameBytes + 1) + kFixedCopyBytes] = {};
 };
 
 BatchExportFormatter::BatchExportFormatter(const CBatchProcessesExportRec& spec)
@@ -115,32 +105,128 @@ BatchExportFormatter::BatchExportFormatter(const CBatchProcessesExportRec& spec)
       mPrices(BPrice::kFloat, true, false, *mPricePrefs)
 {
     for (int32_t c = 0; c <= mLastField; ++c)
-    {
-        mColumns[size_t(c)] = GetColumn(spec.fields[size_t(c)]);
         mMaxLineBytes += GetMaxColumnBytes(spec.fields[size_t(c)]) + 1;
-    }
+    LearnRuns(spec.fields);
     const BDatePrefs& dates = BDatePrefs::Get();
     mZeroPadding = dates.zeroPadding;
     mShowCentury = dates.showCentury;
     mYearFirst = dates.yearComesFirst;
     mInternational = dates.intlDateOrdering;
     mDateSeparator = dates.separator;
-    LearnMonths();
+    LearnDays();
 }
 
-void BatchExportFormatter::LearnMonths()
+void BatchExportFormatter::LearnDays()
 {
-    // No date before 1904's second month has a month to learn.
-    constexpr uint32_t kFirstLearntDay = 31;
-    const uint32_t endDay = mEndDate.GetSeconds() / BDate::kSecondsPerDay;
-    uint32_t day = std::max(mBegDate.GetSeconds() / BDate::kSecondsPerDay, kFirstLearntDay);
-    MonthText month;
-    // A month of the shortest length at the last date leads to itself again.
-    while (day <= endDay && LearnMonth(day * BDate::kSecondsPerDay, month) &&
-           (mMonths.empty() || month.firstDay > mMonths.back().firstDay))
+    // The date 0 has no text, so day 0 (and any later day the table leaves out)
+    // is formatted where it occurs.
+    const uint32_t first = std::max<uint32_t>(mBegDate.GetSeconds() / BDate::kSecondsPerDay, 1);
+    const uint32_t last = mEndDate.GetSeconds() / BDate::kSecondsPerDay;
+    if (mEndDate < mBegDate || last < first)
+        return;
+    mFirstDay = first;
+    mDays.resize(last - first + 1);
+    const auto format = [this](uint32_t day, char* out) {
+        return FormatDateBytes(out, BDate(day * BDate::kSecondsPerDay), mZeroPadding, mShowCentury, mYearFirst,
+                               mInternational, mDateSeparator);
+    };
+    const auto keep = [this](uint32_t day, const char* text, size_t size) {
+        DayText& entry = mDays[day - mFirstDay];
+        if (size > sizeof(entry.bytes))
+            return false;
+        std::memcpy(entry.bytes, text, sizeof(entry.bytes));
+        entry.size = uint8_t(size);
+        return true;
+    };
+    for (uint32_t day = first; day <= last;)
     {
-        mMonths.push_back(month);
-        day = month.firstDay + month.length;
+        // A month at a time: its days' texts differ only in the day's digits,
+        // which stand where the 10th's and the 11th's texts first differ.
+        const BDate date(day * BDate::kSecondsPerDay);
+        const uint32_t monthFirst = day - uint32_t(date.GetDay() - 1);
+        BDate next;
+        next.SetDate(date.GetYear() + (date.GetMonth() == 12 ? 1 : 0), date.GetMonth() % 12 + 1, 1);
+        const uint32_t nextFirst = next.IsNull() ? kLastDay + 1 : next.GetSeconds() / BDate::kSecondsPerDay;
+        const uint32_t end = std::min(nextFirst, last + 1);
+        char tenth[kMaxDateBytes] = {};
+        char eleventh[kMaxDateBytes] = {};
+        size_t dayStart = 0, afterStart = 0, afterSize = 0;
+        // A month whose 11th is past the last day is formatted day by day.
+        bool patched = monthFirst + 10 <= kLastDay;
+        if (patched)
+        {
+            const auto tenthSize = size_t(format(monthFirst + 9, tenth) - tenth);
+            format(monthFirst + 10, eleventh);
+            while (afterStart < tenthSize && tenth[afterStart] == eleventh[afterStart])
+                ++afterStart;
+            patched = afterStart > 0 && afterStart < tenthSize && tenthSize <= sizeof(DayText);
+            dayStart = afterStart - 1;
+            ++afterStart;
+            afterSize = tenthSize - afterStart;
+        }
+        for (; day < end; ++day)
+        {
+            // Both parts are copied with a fixed length, which the 10th's room and
+            // the text's hold, the whole text being shorter.
+            static_assert(kMaxDateBytes >= 2 * sizeof(DayText));
+            char text[3 * sizeof(DayText)] = {};
+            static_assert(sizeof(text) >= kMaxDateBytes);
+            char* p = text;
+            if (patched)
+            {
+                const uint32_t dayOfMonth = day - monthFirst + 1;
+                std::memcpy(p, tenth, sizeof(DayText));
+                p += dayStart;
+                if (dayOfMonth >= 10 || mZeroPadding)
+                    *p++ = char('0' + dayOfMonth / 10);
+                *p++ = char('0' + dayOfMonth % 10);
+                std::memcpy(p, tenth + afterStart, sizeof(DayText));
+                p += afterSize;
+            }
+            else
+                p = format(day, text);
+            if (!keep(day, text, size_t(p - text)))
+            {
+                mDays.clear();
+                return;
+            }
+        }
+    }
+}
+
+void BatchExportFormatter::LearnRuns(const std::array<int32_t, 10>& fields)
+{
+    uint8_t texts = 0, prices = 0;
+    Run* run = nullptr;
+    for (int32_t c = 0; c <= mLastField; ++c)
+    {
+        const Column column = GetColumn(fields[size_t(c)]);
+        // A run is text, date, prices in that order: a column that would come
+        // back to an earlier part starts the next run.
+        const bool pastTexts = run != nullptr && (run->date || run->endPrice != run->firstPrice);
+        const bool pastDate = run != nullptr && run->endPrice != run->firstPrice;
+        const bool startsRun = run == nullptr || (column.kind == ColumnKind::kText && pastTexts) ||
+                               (column.kind == ColumnKind::kDate && (run->date || pastDate));
+        if (startsRun)
+        {
+            run = &mRuns[size_t(mRunCount++)];
+            run->firstText = run->endText = texts;
+            run->firstPrice = run->endPrice = prices;
+        }
+        switch (column.kind)
+        {
+        case ColumnKind::kText:
+            mTextColumns[texts++] = column.text;
+            run->endText = texts;
+            break;
+        case ColumnKind::kDate:
+            run->date = true;
+            break;
+        case ColumnKind::kPrice:
+            mPriceFields[prices++] = column.price;
+            run->endPrice = prices;
+            break;
+        }
     }
 }
 
@@ -166,13 +252,12 @@ void BatchExportFormatter::AppendSecurity(const CQuoteFile& file, std::string& o
 {
     int32_t line = 0, last = 0;
     GetLineRange(file, line, last);
-    const SecurityText security(file);
-    MonthText month;
+    const SecurityText security(file, *this);
     while (line <= last)
     {
         const size_t start = out.size();
         out.resize(start + kStringLinesAtOnce * mMaxLineBytes);
-        char* end = WriteLines(file, security, line, last, month, out.data() + start, out.data() + out.size());
+        char* end = WriteLines(file, security, line, last, out.data() + start, out.data() + out.size());
         out.resize(size_t(end - out.data()));
     }
 }
@@ -182,8 +267,7 @@ void BatchExportFormatter::AppendSecurity(const CQuoteFile& file, BatchExportTex
 {
     int32_t line = 0, last = 0;
     GetLineRange(file, line, last);
-    const SecurityText security(file);
-    MonthText month;
+    const SecurityText security(file, *this);
     // Lines are formatted straight into the text's blocks: the line loop is bound
     // by its own instructions rather than by stores that miss the caches, so a
     // staging buffer copied on would only add a pass over every byte.
@@ -191,151 +275,133 @@ void BatchExportFormatter::AppendSecurity(const CQuoteFile& file, BatchExportTex
     {
         char* limit = nullptr;
         char* room = text.GetRoom(worker, mMaxLineBytes, &limit);
-        char* end = WriteLines(file, security, line, last, month, room, limit);
+        char* end = WriteLines(file, security, line, last, room, limit);
         text.Commit(worker, item, end);
     }
-}
-
-bool BatchExportFormatter::FindMonth(uint32_t seconds, MonthText& month) const
-{
-    const uint32_t day = seconds / BDate::kSecondsPerDay;
-    auto next = std::upper_bound(mMonths.begin(), mMonths.end(), day,
-                                 [](uint32_t d, const MonthText& m) { return d < m.firstDay; });
-    if (next != mMonths.begin() && day - std::prev(next)->firstDay < std::prev(next)->length)
-    {
-        month = *std::prev(next);
-        return true;
-    }
-    return LearnMonth(seconds, month);
-}
-
-bool BatchExportFormatter::LearnMonth(uint32_t seconds, MonthText& month) const
-{
-    month.known = false;
-    const uint32_t day = seconds / BDate::kSecondsPerDay;
-    const BDate date(seconds);
-    const int32_t dayOfMonth = date.IsNull() ? 0 : date.GetDay();
-    // Day 0 is no date at all, so the first month of 1904 has no 1st to learn from.
-    if (dayOfMonth < 1 || day < uint32_t(dayOfMonth))
-        return false;
-    // The texts of the 1st and the 2nd differ only in the day's last digit:
-    // what stands before the day and after it comes from the 1st's text.
-    month.firstDay = day - uint32_t(dayOfMonth - 1);
-    month.length = GetMonthLength(month.firstDay);
-    if (uint32_t(dayOfMonth) > month.length)
-        return false;
-    char first[kMaxDateBytes];
-    char second[kMaxDateBytes];
-    const char* firstEnd = FormatDateBytes(first, BDate(month.firstDay * BDate::kSecondsPerDay), mZeroPadding,
-                                           mShowCentury, mYearFirst, mInternational, mDateSeparator);
-    FormatDateBytes(second, BDate((month.firstDay + 1) * BDate::kSecondsPerDay), mZeroPadding, mShowCentury,
-                    mYearFirst, mInternational, mDateSeparator);
-    size_t lastDigit = 0;
-    while (first[lastDigit] == second[lastDigit])
-        ++lastDigit;
-    const size_t dayStart = lastDigit + 1 - (mZeroPadding ? 2 : 1);
-    const size_t afterSize = size_t(firstEnd - first) - (lastDigit + 1);
-    if (dayStart > kMonthPartBytes || afterSize > kMonthPartBytes)
-        return false;
-    month.beforeSize = uint8_t(dayStart);
-    std::memcpy(month.before, first, dayStart);
-    month.afterSize = uint8_t(afterSize);
-    std::memcpy(month.after, first + lastDigit + 1, afterSize);
-    month.known = true;
-    return true;
-}
-
-inline char* BatchExportFormatter::WriteDate(uint32_t seconds, MonthText& month, char* out) const
-{
-    const uint32_t day = seconds / BDate::kSecondsPerDay;
-    uint32_t offset = day - month.firstDay;   // wraps for a day before the month
-    if (!month.known || offset >= month.length) [[unlikely]]
-    {
-        if (!FindMonth(seconds, month))
-            return FormatDateBytes(out, BDate(seconds), mZeroPadding, mShowCentury, mYearFirst, mInternational,
-                                   mDateSeparator);
-        offset = day - month.firstDay;
-    }
-    std::memcpy(out, month.before, kMonthPartBytes);
-    out += month.beforeSize;
-    const uint32_t dayOfMonth = offset + 1;
-    if (dayOfMonth >= 10 || mZeroPadding)
-        *out++ = char('0' + dayOfMonth / 10);
-    *out++ = char('0' + dayOfMonth % 10);
-    std::memcpy(out, month.after, kMonthPartBytes);
-    return out + month.afterSize;
 }
 
 BatchExportFormatter::Column BatchExportFormatter::GetColumn(int32_t code)
 {
     switch (code)
     {
-    case kQuoteFieldDate: return {ColumnKind::kDate, nullptr};
-    case kQuoteFieldOpen: return {ColumnKind::kPrice, &CQuoteLineRec::open};
-    case kQuoteFieldHigh: return {ColumnKind::kPrice, &CQuoteLineRec::high};
-    case kQuoteFieldLow: return {ColumnKind::kPrice, &CQuoteLineRec::low};
-    case kQuoteFieldClose: return {ColumnKind::kPrice, &CQuoteLineRec::close};
-    case kQuoteFieldVolume: return {ColumnKind::kPrice, &CQuoteLineRec::volume};
-    case kQuoteFieldOpenInterest: return {ColumnKind::kPrice, &CQuoteLineRec::openInterest};
-    case kExportTickerColumn: return {ColumnKind::kTicker, nullptr};
-    case kExportSecTypeColumn: return {ColumnKind::kSecType, nullptr};
-    case kExportNameColumn: return {ColumnKind::kName, nullptr};
-    default: return {};
+    case kQuoteFieldDate: return {ColumnKind::kDate, 0, nullptr};
+    case kQuoteFieldOpen: return {ColumnKind::kPrice, 0, &CQuoteLineRec::open};
+    case kQuoteFieldHigh: return {ColumnKind::kPrice, 0, &CQuoteLineRec::high};
+    case kQuoteFieldLow: return {ColumnKind::kPrice, 0, &CQuoteLineRec::low};
+    case kQuoteFieldClose: return {ColumnKind::kPrice, 0, &CQuoteLineRec::close};
+    case kQuoteFieldVolume: return {ColumnKind::kPrice, 0, &CQuoteLineRec::volume};
+    case kQuoteFieldOpenInterest: return {ColumnKind::kPrice, 0, &CQuoteLineRec::openInterest};
+    case kExportTickerColumn: return {ColumnKind::kText, SecurityText::kTicker, nullptr};
+    case kExportSecTypeColumn: return {ColumnKind::kText, SecurityText::kSecType, nullptr};
+    case kExportNameColumn: return {ColumnKind::kText, SecurityText::kName, nullptr};
+    default: return {ColumnKind::kText, SecurityText::kEmpty, nullptr};
     }
 }
 
-inline char* BatchExportFormatter::WriteColumn(const Column& column, const SecurityText& security,
-                                               const CQuoteLineRec& line, const PriceByteWriter& prices,
-                                               MonthText& month, char* out) const
+namespace {
+
+// A text longer than a fixed copy, out of the line loop.
+[[gnu::noinline]] char* CopyLongText(char* out, const char* text, size_t size)
 {
-    // Most columns are prices: tested first, they skip the jump through the table.
-    if (column.kind == ColumnKind::kPrice)
-        return prices.Write(out, line.*column.price);
-    switch (column.kind)
+    std::memcpy(out, text, size);
+    return out + size;
+}
+
+} // namespace
+
+template <bool kSixPlaces, int kPrices>
+char* BatchExportFormatter::WriteLines(const CQuoteFile& file, const SecurityText& security, int32_t& line,
+                                       int32_t last, char* out, const char* limit) const
+{
+    // Held apart from the members, which every byte stored could alias and
+    // would otherwise be read again after each column.
+    const char delim = mDelim;
+    const size_t maxLineBytes = mMaxLineBytes;
+    const PriceByteWriter prices = mPrices;
+    const DayText* const days = mDays.data();
+    const uint32_t firstDay = mFirstDay;
+    const auto dayCount = uint32_t(mDays.size());
+    const std::array<Run, 10> runs = mRuns;
+    constexpr bool kOneRun = kPrices != kAnyRuns;
+    const int32_t runCount = kOneRun ? 1 : mRunCount;
+    const std::array<BPrice CQuoteLineRec::*, 10> fields = mPriceFields;
+    const std::array<SecurityText::Piece, 10> pieces = security.pieces;
+    const int lastDelim = mRunCount > 0 ? 1 : 0;
+    const CQuoteLineRec* const quotes = file.lines.GetLines().items.data();
+    const auto writeRun = [&](const Run& run, const SecurityText::Piece piece, const CQuoteLineRec& quote,
+                              char* p) {
+        // A fixed length copies faster than the exact one.
+        if (piece.size <= kFixedCopyBytes) [[likely]]
+        {
+            std::memcpy(p, security.bytes + piece.offset, kFixedCopyBytes);
+            p += piece.size;
+        }
+        else
+            p = CopyLongText(p, security.bytes + piece.offset, piece.size);
+        if (run.date)
+        {
+            const uint32_t index = quote.date / BDate::kSecondsPerDay - firstDay;   // wraps below the table
+            if (index < dayCount) [[likely]]
+            {
+                std::memcpy(p, &days[index], sizeof(DayText));
+                p += days[index].size;
+            }
+            else
+                p = FormatDateBytes(p, BDate(quote.date), mZeroPadding, mShowCentury, mYearFirst, mInternational,
+                                    mDateSeparator);
+            *p++ = delim;
+        }
+        const uint32_t priceCount = kPrices >= 0 ? uint32_t(kPrices) : uint32_t(run.endPrice - run.firstPrice);
+#pragma GCC unroll 10
+        for (uint32_t f = 0; f < priceCount; ++f)
+        {
+            // One run's prices are all the columns' prices, from the first.
+            const BPrice price = quote.*fields[kOneRun ? f : run.firstPrice + f];
+            p = kSixPlaces ? prices.WriteSixPlaces(p, price) : prices.Write(p, price);
+            *p++ = delim;
+        }
+        return p;
+    };
+    int32_t next = line;
+    // The room is checked once for as many lines as surely fit.
+    while (next <= last)
     {
-    case ColumnKind::kDate:
-        return WriteDate(line.date, month, out);
-    case ColumnKind::kPrice:
-        return prices.Write(out, line.*column.price);
-    case ColumnKind::kTicker:
-        std::memcpy(out, security.ticker, kFixedCopyBytes);
-        return out + security.tickerSize;
-    case ColumnKind::kSecType:
-        *out = security.secType;
-        return out + 1;
-    case ColumnKind::kName:
-        std::memcpy(out, security.name.data(), security.name.size());
-        return out + security.name.size();
-    case ColumnKind::kNone:
-        return out;
+        const auto fit = int32_t(std::min<size_t>(size_t(last - next) + 1, size_t(limit - out) / maxLineBytes));
+        if (fit == 0)
+            break;
+        for (const int32_t stop = next + fit; next < stop; ++next)
+        {
+            const CQuoteLineRec& quote = quotes[next];
+            if constexpr (kOneRun)
+                out = writeRun(runs[0], pieces[0], quote, out);
+            else
+                for (int32_t r = 0; r < runCount; ++r)
+                    out = writeRun(runs[size_t(r)], pieces[size_t(r)], quote, out);
+            // The last column's delimiter becomes the line's end: cheaper than a test
+            // per column. A line without columns is its end alone.
+            out -= lastDelim;
+            *out++ = '\r';
+        }
     }
+    line = next;
     return out;
 }
 
 char* BatchExportFormatter::WriteLines(const CQuoteFile& file, const SecurityText& security, int32_t& line,
-                                       int32_t last, MonthText& month, char* out, const char* limit) const
+                                       int32_t last, char* out, const char* limit) const
 {
-    // Held apart from the members, which every byte stored could alias and
-    // would otherwise be read again after each column.
-    const int32_t lastField = mLastField;
-    const char delim = mDelim;
-    const size_t maxLineBytes = mMaxLineBytes;
-    const PriceByteWriter prices = mPrices;
-    const int lastDelim = lastField >= 0 ? 1 : 0;
-    for (; line <= last && size_t(limit - out) >= maxLineBytes; ++line)
+    if (!mPrices.HasSixPlaces())
+        return WriteLines<false, kAnyRuns>(file, security, line, last, out, limit);
+    if (mRunCount != 1)
+        return WriteLines<true, kAnyRuns>(file, security, line, last, out, limit);
+    // The usual columns: four prices, or with volume and open interest.
+    switch (mRuns[0].endPrice - mRuns[0].firstPrice)
     {
-        const CQuoteLineRec& quote = file.lines[line];
-        for (int32_t c = 0; c <= lastField; ++c)
-        {
-            out = WriteColumn(mColumns[size_t(c)], security, quote, prices, month, out);
-            *out++ = delim;
-        }
-        // The last column's delimiter becomes the line's end: cheaper than a test
-        // per column. A line without columns is its end alone.
-        out -= lastDelim;
-        *out++ = '\r';
+    case 4: return WriteLines<true, 4>(file, security, line, last, out, limit);
+    case 5: return WriteLines<true, 5>(file, security, line, last, out, limit);
+    case 6: return WriteLines<true, 6>(file, security, line, last, out, limit);
+    default: return WriteLines<true, kAnyPrices>(file, security, line, last, out, limit);
     }
-    return out;
 }
 
 } // namespace vexil

@@ -17,10 +17,12 @@ namespace {
 // Large enough that a security's lines seldom span two blocks.
 constexpr size_t kBlockBytes = size_t(4) << 20;
 
+} // namespace
+
 // A block mapped with its pages already present: a new block is written from end
 // to end at once, and taking its pages one fault at a time cost more than
 // formatting them.
-class Block
+struct BatchExportText::Block
 {
 public:
     explicit Block(size_t size) : mSize(size)
@@ -41,6 +43,8 @@ private:
     char* mBytes = nullptr;
     size_t mSize;
 };
+
+namespace {
 // Copies size bytes; the whole cache lines of to are stored without being read
 // into the caches first.
 void CopyPastCaches(char* to, const char* from, size_t size)
@@ -69,8 +73,7 @@ void CopyPastCaches(char* to, const char* from, size_t size)
 
 struct BatchExportText::Worker
 {
-    std::vector<std::unique_ptr<Block>> blocks;
-    size_t current = 0;   // index of the block being written
+    std::vector<std::unique_ptr<Block>> blocks;   // this run's, in order
     char* cursor = nullptr;
     char* end = nullptr;
 };
@@ -84,13 +87,10 @@ void BatchExportText::Start(int32_t workerCount, int32_t itemCount)
         mWorkers.push_back(std::make_unique<Worker>());
     for (const std::unique_ptr<Worker>& worker : mWorkers)
     {
-        worker->current = 0;
+        for (std::unique_ptr<Block>& block : worker->blocks)
+            mSpare.push_back(std::move(block));
+        worker->blocks.clear();
         worker->cursor = worker->end = nullptr;
-        if (!worker->blocks.empty())
-        {
-            worker->cursor = worker->blocks.front()->GetBytes();
-            worker->end = worker->cursor + worker->blocks.front()->GetSize();
-        }
     }
     for (std::vector<std::string_view>& pieces : mPieces)
         pieces.clear();
@@ -99,23 +99,45 @@ void BatchExportText::Start(int32_t workerCount, int32_t itemCount)
     mSize = 0;
 }
 
+std::unique_ptr<BatchExportText::Block> BatchExportText::TakeBlock(size_t minBytes)
+{
+    {
+        const std::lock_guard<std::mutex> lock(mSpareLock);
+        const auto spare = std::find_if(mSpare.begin(), mSpare.end(), [minBytes](const std::unique_ptr<Block>& block) {
+            return block->GetSize() >= minBytes;
+        });
+        if (spare != mSpare.end())
+        {
+            std::unique_ptr<Block> block = std::move(*spare);
+            mSpare.erase(spare);
+            return block;
+        }
+    }
+    return std::make_unique<Block>(std::max(kBlockBytes, minBytes));
+}
+
 char* BatchExportText::GetRoom(int32_t worker, size_t minBytes, char** limit)
 {
     Worker& w = *mWorkers[size_t(worker)];
     if (size_t(w.end - w.cursor) < minBytes)
     {
-        // The next kept block that is large enough, else a new one after the kept ones.
-        size_t next = w.cursor == nullptr ? 0 : w.current + 1;
-        while (next < w.blocks.size() && w.blocks[next]->GetSize() < minBytes)
-            ++next;
-        if (next == w.blocks.size())
-            w.blocks.push_back(std::make_unique<Block>(std::max(kBlockBytes, minBytes)));
-        w.current = next;
-        w.cursor = w.blocks[next]->GetBytes();
-        w.end = w.cursor + w.blocks[next]->GetSize();
+        w.blocks.push_back(TakeBlock(minBytes));
+        w.cursor = w.blocks.back()->GetBytes();
+        w.end = w.cursor + w.blocks.back()->GetSize();
     }
     *limit = w.end;
     return w.cursor;
+}
+
+size_t BatchExportText::GetHeldBytes() const
+{
+    size_t bytes = 0;
+    for (const std::unique_ptr<Block>& block : mSpare)
+        bytes += block->GetSize();
+    for (const std::unique_ptr<Worker>& worker : mWorkers)
+        for (const std::unique_ptr<Block>& block : worker->blocks)
+            bytes += block->GetSize();
+    return bytes;
 }
 
 void BatchExportText::Commit(int32_t worker, int32_t item, char* end)

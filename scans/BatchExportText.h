@@ -1,13 +1,15 @@
 #pragma once
 // The text of an export run as the pieces the workers wrote, in list order. Each
-// worker writes into blocks of its own that stay allocated from run to run, so a
-// run neither copies the text into one string nor touches fresh memory twice;
-// the file is written piece by piece.
+// worker writes into blocks of its own; a run's blocks stay allocated and serve
+// the next run whichever worker then needs them, so a run neither copies the
+// text into one string nor touches fresh memory twice; the file is written
+// piece by piece.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +42,8 @@ public:
     void Finish(int32_t itemCount);
 
     size_t GetSize() const { return mSize; }
+    // The bytes of every block held, in use or kept for the next run.
+    size_t GetHeldBytes() const;
     bool IsEmpty() const { return mSize == 0; }
     // Calls write with each piece in order.
     void ForEachPiece(const std::function<void(std::string_view)>& write) const;
@@ -49,7 +53,16 @@ public:
 private:
     struct Worker;
 
+    struct Block;
+    // A kept block of at least minBytes, else a new one; on any worker.
+    std::unique_ptr<Block> TakeBlock(size_t minBytes);
+
     std::vector<std::unique_ptr<Worker>> mWorkers;
+    // Blocks of earlier runs not yet taken in this one. Workers' shares of the
+    // text change from run to run, so kept blocks are shared rather than each
+    // worker's own: one worker's spare block serves another's larger share.
+    std::mutex mSpareLock;
+    std::vector<std::unique_ptr<Block>> mSpare;
     std::vector<std::vector<std::string_view>> mPieces;   // per item
     int32_t mItemCount = 0;
     size_t mSize = 0;

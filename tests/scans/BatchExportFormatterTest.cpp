@@ -2,7 +2,9 @@
 
 #include "foundation/BCFString.h"
 #include "foundation/BDatePrefs.h"
+#include "foundation/BPricePrefs.h"
 #include "quotes/CQuoteFile.h"
+#include "quotes/CSecurityType.h"
 #include "scans/BatchExportText.h"
 #include "tests/foundation/TestEnvironment.h"
 
@@ -112,6 +114,129 @@ TEST_F(BatchExportFormatterTest, SecuritiesLargerThanABlockReadAsTheOneStringDoe
         text.Finish(3);
         EXPECT_TRUE(text.ToString() == expected) << "run " << run;
     }
+}
+
+TEST_F(BatchExportFormatterTest, EveryDayReadsAsItsDateTextUnderEverySetting)
+{
+    // Every day a date can fall on, 1904-01-02 to 2040-02-06 (every month's and
+    // year's roll-over), after a first line on 1904-01-01 itself and with one at
+    // midday, over a range that takes them all. Every setting of the flags, each
+    // separator under a third of them.
+    CQuoteFile file;
+    CQuoteLineRec line;
+    line.date = 1;
+    file.lines.InsertLine(line);
+    const uint32_t lastDay = UINT32_MAX / BDate::kSecondsPerDay;
+    for (uint32_t day = 1; day <= lastDay; ++day)
+    {
+        line.date = day * BDate::kSecondsPerDay + (day == 36525 ? BDate::kSecondsPerDay / 2 : 0);
+        file.lines.GetLines().items.push_back(line);
+    }
+    CBatchProcessesExportRec spec;
+    spec.fields = {kQuoteFieldDate, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    spec.begDate = BDate(1);
+    spec.endDate = BDate(UINT32_MAX);
+    BDatePrefs& prefs = BDatePrefs::Get();
+    for (int32_t setting = 0; setting < 16; ++setting)
+    {
+        prefs.zeroPadding = (setting & 1) != 0;
+        prefs.showCentury = (setting & 2) != 0;
+        prefs.yearComesFirst = (setting & 4) != 0;
+        prefs.intlDateOrdering = (setting & 8) != 0;
+        prefs.separator = "/\0-"[setting % 3];
+        std::string expected;
+        for (const CQuoteLineRec& quote : file.lines.GetLines().items)
+        {
+            BDate(quote.date).AppendFormat(expected, prefs.zeroPadding, prefs.showCentury, prefs.yearComesFirst,
+                                           prefs.intlDateOrdering, prefs.separator);
+            expected += '\r';
+        }
+        std::string text;
+        BatchExportFormatter(spec).AppendSecurity(file, text);
+        ASSERT_TRUE(text == expected) << "setting " << setting;
+    }
+}
+
+TEST_F(BatchExportFormatterTest, ColumnsInAnyOrderReadAsEachColumnAlone)
+{
+    // Lines whose prices take every path of the price writer: fractions, thousands
+    // markers, a billion and more, losses, zero and values past the fast range.
+    const double values[] = {12.345678, 0.5, 1234567.25, -3.75, 0.0, 987654321.125, 4.5e12, -0.0000004, 2e15, 100.0};
+    CQuoteFile file;
+    for (size_t i = 0; i < std::size(values); ++i)
+    {
+        CQuoteLineRec line;
+        BDate day;
+        day.SetDate(2009, 12, 29 + int32_t(i));
+        line.date = day.GetSeconds();
+        line.open = BPrice::FromDouble(values[i]);
+        line.high = BPrice::FromDouble(values[(i + 1) % std::size(values)]);
+        line.low = BPrice::FromDouble(values[(i + 2) % std::size(values)]);
+        line.close = BPrice::FromDouble(values[(i + 3) % std::size(values)]);
+        line.volume = BPrice::FromDouble(values[(i + 4) % std::size(values)]);
+        line.openInterest = BPrice::FromDouble(values[(i + 5) % std::size(values)]);
+        file.lines.InsertLine(line);
+    }
+    const auto setName = [&file](const std::string& name) {
+        file.spec.name = {};
+        file.spec.name[0] = uint8_t(name.size());
+        std::copy(name.begin(), name.end(), file.spec.name.begin() + 1);
+    };
+    // The text of one column of a line through the general paths.
+    const auto column = [&file](int32_t code, const CQuoteLineRec& quote) {
+        std::string text;
+        const BDatePrefs& dates = BDatePrefs::Get();
+        const std::pair<int32_t, BPrice> prices[] = {{kQuoteFieldOpen, quote.open},   {kQuoteFieldHigh, quote.high},
+                                                     {kQuoteFieldLow, quote.low},     {kQuoteFieldClose, quote.close},
+                                                     {kQuoteFieldVolume, quote.volume},
+                                                     {kQuoteFieldOpenInterest, quote.openInterest}};
+        for (const auto& [field, price] : prices)
+            if (code == field)
+                price.AppendFormat(text, BPrice::kFloat, true, false, &BPricePrefs::Get());
+        if (code == kQuoteFieldDate)
+            BDate(quote.date).AppendFormat(text, dates.zeroPadding, dates.showCentury, dates.yearComesFirst,
+                                           dates.intlDateOrdering, dates.separator);
+        if (code == kExportTickerColumn)
+            text = std::string(file.spec.ticker.GetTickerView());
+        if (code == kExportSecTypeColumn)
+            text = std::string(1, CSecurityType::GetSecTypeLetter(file.spec.ticker.GetSecType()));
+        if (code == kExportNameColumn)
+            text = std::string(reinterpret_cast<const char*>(file.spec.name.data()) + 1, file.spec.name[0]);
+        return text;
+    };
+    const std::array<int32_t, 10> layouts[] = {
+        CBatchProcessesExportRec{}.fields,
+        {kQuoteFieldClose, kQuoteFieldOpen, kQuoteFieldDate, kExportTickerColumn},
+        {kQuoteFieldDate, kQuoteFieldDate, kQuoteFieldVolume, kQuoteFieldDate},
+        {kExportNameColumn, kQuoteFieldDate, kExportNameColumn, kQuoteFieldHigh, kExportTickerColumn,
+         kQuoteFieldOpenInterest, kExportSecTypeColumn, kExportNameColumn, kExportNameColumn, kQuoteFieldLow},
+        {kQuoteFieldLow, 0, 0, kQuoteFieldDate, 128, kExportSecTypeColumn},
+        {kExportTickerColumn, kExportSecTypeColumn},
+        {0, 0, 0, 0, 0, 0, 0, 0, 0, kQuoteFieldVolume},
+        {},
+    };
+    file.spec.ticker = MakeTickerIDFromText(BCFString("LONGTICK"), 2);
+    for (const std::string& name : {std::string("Short"), std::string(file.spec.name.size() - 1, 'N')})
+        for (const int16_t delim : {int16_t(9), int16_t(44)})
+            for (size_t l = 0; l < std::size(layouts); ++l)
+            {
+                setName(name);
+                CBatchProcessesExportRec spec;
+                spec.delim = delim;
+                spec.fields = layouts[l];
+                const int32_t lastField = BatchExportFormatter::GetLastField(spec.fields);
+                std::string expected;
+                for (const CQuoteLineRec& quote : file.lines.GetLines().items)
+                {
+                    for (int32_t c = 0; c <= lastField; ++c)
+                        expected += (c > 0 ? std::string(1, char(delim)) : std::string()) +
+                                    column(spec.fields[size_t(c)], quote);
+                    expected += '\r';
+                }
+                std::string text;
+                BatchExportFormatter(spec).AppendSecurity(file, text);
+                EXPECT_EQ(text, expected) << "layout " << l << " delimiter " << delim << " name " << name.size();
+            }
 }
 
 TEST_F(BatchExportFormatterTest, LastFieldIsTheLastNonZeroCode)

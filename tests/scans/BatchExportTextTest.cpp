@@ -55,6 +55,28 @@ TEST(BatchExportText, AppendedBytesArriveWhateverTheirAlignment)
     EXPECT_EQ(text.ToString(), expected);
 }
 
+TEST(BatchExportText, ARunsBlocksServeTheNextWhicheverWorkerWrites)
+{
+    // Pieces of three megabytes take a block each, and the next run's share goes
+    // to another worker: it writes into the blocks the first one kept.
+    const std::string piece(size_t(3) << 20, 'p');
+    BatchExportText text;
+    size_t held = 0;
+    for (const int32_t worker : {0, 1, 0})
+    {
+        text.Start(2, 2);
+        Write(text, worker, 0, piece, piece.size());
+        Write(text, worker, 1, "q" + piece, piece.size() + 1);
+        text.Finish(2);
+        EXPECT_EQ(text.GetSize(), 2 * piece.size() + 1) << "worker " << worker;
+        if (held == 0)
+            held = text.GetHeldBytes();
+        EXPECT_EQ(text.GetHeldBytes(), held) << "worker " << worker;
+    }
+    EXPECT_GE(held, 2 * piece.size());
+    EXPECT_TRUE(text.ToString() == piece + "q" + piece);
+}
+
 TEST(BatchExportText, ANewRunStartsEmptyAndAPieceMaySpanBlocks)
 {
     BatchExportText text;
