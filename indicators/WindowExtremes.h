@@ -118,13 +118,17 @@ template <class Emit>
         top = LaterIfHigher(top, tops[q]);
         bottom = LaterIfLower(bottom, bottoms[q]);
         emit(end, found(top, bottom), top.value, bottom.value);
-        // Scanned backwards, the earlier line takes ties.
-        topTails[q] = tops[q];
-        bottomTails[q] = bottoms[q];
+        // Scanned backwards, the earlier line takes ties. The running tails stay in
+        // locals: read back from the arrays, each step would wait on the last store.
+        ExtremeEntry topTail = tops[q], bottomTail = bottoms[q];
+        topTails[q] = topTail;
+        bottomTails[q] = bottomTail;
         for (int64_t k = q - 1; k >= 1; --k)
         {
-            topTails[k] = LaterIfHigher(tops[k], topTails[k + 1]);
-            bottomTails[k] = LaterIfLower(bottoms[k], bottomTails[k + 1]);
+            topTail = LaterIfHigher(tops[k], topTail);
+            bottomTail = LaterIfLower(bottoms[k], bottomTail);
+            topTails[k] = topTail;
+            bottomTails[k] = bottomTail;
         }
     }
 }

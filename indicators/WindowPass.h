@@ -275,18 +275,36 @@ public:
     }
 
     // The deviation of the window ending at i around mean; 0 before the first full one.
-    double Next(int64_t i, double mean)
+    double Next(int64_t i, double mean) { return NextTerms(i, mean).Deviation(); }
+
+    // The same, its square root and last divisions left to the caller: a kind that
+    // finishes a block of lines at once overlaps their latency instead of waiting on
+    // each line's (see DeferredLines).
+    struct Terms
+    {
+        double squares;   // the sum of squares, or the squared deviation
+        double count;     // what it is divided by
+        bool exact;       // the sum of the exact method's squares, in BPrice's units
+
+        double Deviation() const
+        {
+            if (!exact)
+                return std::sqrt(squares / count);
+            return count != 0.0 ? std::sqrt(squares / count / BPrice::kScale) * BPrice::kScale : 0.0;
+        }
+    };
+    Terms NextTerms(int64_t i, double mean)
     {
         const double added = mValues(i);
         const bool leaves = i - mN >= mLo;
         const double dropped = leaves ? mValues(i - mN) : 0.0;
         mSpecial += int64_t(NeedsExact(added)) - int64_t(leaves && NeedsExact(dropped));
         if (i < mFull)
-            return 0.0;
+            return Terms{0.0, 1.0, false};
         if (mExact || mSpecial > 0)
         {
             mCurrent = false;
-            return ExactDeviation(i, mean);
+            return ExactTerms(i, mean);
         }
         if (mCurrent && mSlides < kernel::kResumInterval)
         {
@@ -304,7 +322,7 @@ public:
             mCurrent = true;
         }
         const double offset = mMean.Get() - mean;
-        return std::sqrt(std::max(mSquares.Get() + mLength * offset * offset, 0.0) / mLength);
+        return Terms{std::max(mSquares.Get() + mLength * offset * offset, 0.0), mLength, false};
     }
 
 private:
@@ -328,7 +346,7 @@ private:
     }
 
     // Each square in BPrice's arithmetic, as the exact method squares them.
-    double ExactDeviation(int64_t i, double mean) const
+    Terms ExactTerms(int64_t i, double mean) const
     {
         double sum = 0.0;
         int64_t count = 0;
@@ -341,9 +359,7 @@ private:
             sum += Times(deviation, deviation);
             ++count;
         }
-        if (count == 0)
-            return 0.0;
-        return std::sqrt(sum / double(count) / BPrice::kScale) * BPrice::kScale;
+        return Terms{sum, double(count), true};
     }
 
     Values mValues;
@@ -358,6 +374,40 @@ private:
     bool mCurrent = false;
     kernel::NeumaierSum mMean, mSquares;
     double mPeak = 0.0;
+};
+
+// Lines whose last steps wait to be worked out a block at a time: Add(i, held) for
+// each line in turn, finish(i, held) called for them in order, a block at once, and
+// for the rest at Flush. A kind whose every line ends in divisions and a square root
+// keeps its running sums' loop short this way; finished one line at a time, that
+// latency held up the next line's sums.
+template <class Held, class Finish>
+class DeferredLines
+{
+public:
+    explicit DeferredLines(Finish finish) : mFinish(finish) {}
+
+    [[gnu::always_inline]] void Add(int64_t i, const Held& held)
+    {
+        if (mCount == 0)
+            mFirst = i;
+        mHeld[mCount++] = held;
+        if (mCount == kBlock)
+            Flush();
+    }
+    void Flush()
+    {
+        for (int64_t k = 0; k < mCount; ++k)
+            mFinish(mFirst + k, mHeld[k]);
+        mCount = 0;
+    }
+
+private:
+    static constexpr int64_t kBlock = 64;
+    Finish mFinish;
+    Held mHeld[kBlock];
+    int64_t mFirst = 0;
+    int64_t mCount = 0;
 };
 
 } // namespace vexil::kinds
