@@ -185,17 +185,8 @@ inline bool MissingValue(double scaled, bool zeroIsMissing) { return zeroIsMissi
 // Whether a value is too large (or not a number) for a running sum.
 inline bool LargeValue(double scaled) { return !(std::fabs(scaled) < kernel::kLargeScaled); }
 
-// Adds to a compensated sum exactly as NeumaierSum::Add, with a select instead of a
-// branch that random data would mispredict every other line.
-inline void AddCompensated(kernel::NeumaierSum& s, double value)
-{
-    const double t = s.sum + value;
-    const bool sumLarger = std::fabs(s.sum) >= std::fabs(value);
-    const double larger = sumLarger ? s.sum : value;
-    const double smaller = sumLarger ? value : s.sum;
-    s.compensation += (larger - t) + smaller;
-    s.sum = t;
-}
+// Adds to a compensated sum: NeumaierSum::Add, by the name the one-pass kinds use.
+inline void AddCompensated(kernel::NeumaierSum& s, double value) { s.Add(value); }
 
 // The simple average of the last n values pushed (n >= 2), worked out exactly as the
 // simple moving average works it out over a series without missing values: a

@@ -26,13 +26,15 @@ struct NeumaierSum
     double sum = 0.0;
     double compensation = 0.0;
 
+    // The larger operand is chosen by a select rather than a branch: which one is
+    // larger is a coin toss on some data and would be mispredicted every other value.
     void Add(double value)
     {
         const double t = sum + value;
-        if (std::fabs(sum) >= std::fabs(value))
-            compensation += (sum - t) + value;
-        else
-            compensation += (value - t) + sum;
+        const bool sumLarger = std::fabs(sum) >= std::fabs(value);
+        const double larger = sumLarger ? sum : value;
+        const double smaller = sumLarger ? value : sum;
+        compensation += (larger - t) + smaller;
         sum = t;
     }
     double Get() const { return sum + compensation; }
