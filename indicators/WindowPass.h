@@ -205,12 +205,9 @@ template <bool ZeroIsMissing, class Values, class Running, class Exact, class Em
             if (needsExact(added))
                 break;
             const double dropped = values(i - n);
-            // The dropped value had x = 0; taking the old total off moves the rest down.
-            AddCompensated(moment, -total.Get());
-            AddCompensated(moment, dropped);
-            AddCompensated(moment, last * added);
-            AddCompensated(total, -dropped);
-            AddCompensated(total, added);
+            // As RunningMoments::Slide: one compensated addition per sum.
+            AddCompensated(moment, (dropped - total.Get()) + last * added);
+            AddCompensated(total, added - dropped);
             emit(i, running(i, total.Get(), moment.Get()));
         }
     }

@@ -65,14 +65,14 @@ struct RunningMoments
             moment.Add(x * values[j]);
         }
     }
+    // The dropped line had x = 0; taking the old total off moves the rest down. Each
+    // sum takes one compensated addition per slide, its increment formed plainly
+    // (exactly, for prices in whole scaled units): a slide then waits on one addition
+    // per sum rather than on a chain of three.
     void Slide(double dropped, double added)
     {
-        // The dropped line had x = 0; taking the old total off moves the rest down.
-        moment.Add(-total.Get());
-        moment.Add(dropped);
-        moment.Add((n - 1.0) * added);
-        total.Add(-dropped);
-        total.Add(added);
+        moment.Add((dropped - total.Get()) + (n - 1.0) * added);
+        total.Add(added - dropped);
     }
 };
 
