@@ -199,16 +199,8 @@ BColorString CBollingerBandsIndicatorSpec::GetValueText(int32_t bar, const CIndi
     const ValueShift valueShift(shift.valueShift, shift.valueUnit);
     const bool zeroIsMissing = input.zeroIsMissing != 0;
     const MemberValues values{in, member};
-    using Deviation = RunningDeviation<MemberValues>;
-    Deviation deviation(values, n, walk.lo, zeroIsMissing);
-    struct Held
-    {
-        double mean;
-        Deviation::Terms terms;
-    };
-    const auto finish = [&](int64_t i, const Held& held) {
-        const double mean = held.mean;
-        const double spread = held.terms.Deviation();
+    WriteDatedLines(in, out, 0, std::min(walk.lo, start.count));
+    SlideMeanAndDeviation(values, n, walk.lo, walk.hi, zeroIsMissing, [&](int64_t i, double mean, double spread) {
         const double price = values(i);
         if (i < from)
         {
@@ -221,12 +213,7 @@ BColorString CBollingerBandsIndicatorSpec::GetValueText(int32_t bar, const CIndi
         const double place = percentB && !RoundsToZero(height) ? Divide((price - lower) * 100.0, height) : 0.0;
         PutLine(out[i], in[i].date, spread, valueShift.Apply(upper), valueShift.Apply(lower), valueShift.Apply(mean),
                 valueShift.Apply(place), price);
-    };
-    DeferredLines<Held, decltype(finish)> deferred(finish);
-    WriteDatedLines(in, out, 0, std::min(walk.lo, start.count));
-    SlideSimpleAverage(values, n, walk.lo, walk.hi, zeroIsMissing,
-                       [&](int64_t i, double mean) { deferred.Add(i, Held{mean, deviation.NextTerms(i, mean)}); });
-    deferred.Flush();
+    });
     WriteDatedLines(in, out, std::max(walk.lo, walk.hi + 1), start.count);
     return output;
 }

@@ -131,27 +131,15 @@ BColorString CStdDevIndicatorSpec::GetValueText(int32_t bar, const CIndicatorDat
     const bool multiplied = Whole(multiplier) != BPrice::kScale;
     const bool zeroIsMissing = input.zeroIsMissing != 0;
     const MemberValues values{in, member};
-    using Deviation = RunningDeviation<MemberValues>;
-    Deviation deviation(values, n, walk.lo, zeroIsMissing);
-    struct Held
-    {
-        double mean;
-        Deviation::Terms terms;
-    };
-    const auto finish = [&](int64_t i, const Held& held) {
-        double spread = held.terms.Deviation();
+    WriteDatedLines(in, out, 0, std::min(walk.lo, start.count));
+    SlideMeanAndDeviation(values, n, walk.lo, walk.hi, zeroIsMissing, [&](int64_t i, double mean, double spread) {
         if (multiplied && i >= from)
             spread = Times(spread, multiplier);
         double volume = 0.0, openInterest = 0.0;
         if (i >= from)
             display.Next(i, spread, volume, openInterest);
-        PutLine(out[i], in[i].date, values(i), held.mean, 0.0, spread, volume, openInterest);
-    };
-    DeferredLines<Held, decltype(finish)> deferred(finish);
-    WriteDatedLines(in, out, 0, std::min(walk.lo, start.count));
-    SlideSimpleAverage(values, n, walk.lo, walk.hi, zeroIsMissing,
-                       [&](int64_t i, double mean) { deferred.Add(i, Held{mean, deviation.NextTerms(i, mean)}); });
-    deferred.Flush();
+        PutLine(out[i], in[i].date, values(i), mean, 0.0, spread, volume, openInterest);
+    });
     WriteDatedLines(in, out, std::max(walk.lo, walk.hi + 1), start.count);
     return output;
 }

@@ -202,19 +202,15 @@ CIndicatorData CStochasticsIndicatorSpec::Calculate(const CIndicatorData& input,
     CIndicatorData& output = start.output;
     const CQuoteLineRec* in = start.in;
     CQuoteLineRec* out = start.out;
-    const int64_t count = start.count;
-    const Walk walk = start.walk;
     // One pass over the lines, as the steps below would fill them: the raw stochastic
     // into Open from the first line whose window lies in the series, its simple average
     // (slowing) into Close, that one's average (%D) into Volume, each over its own valid
     // range, and Close - Volume into Open Interest.
-    const int64_t first = std::max<int64_t>(walk.lo, n - 1);
-    const int64_t last = walk.hi;
+    const auto [first, last, from] = ExtremeWindowsOf(start, n);
     const int64_t kFrom = AdvanceFirst(output, n - 1);
     output.zeroIsMissing = 0;
     const int64_t dFrom = AdvanceFirst(output, slowing - 1);
     const int64_t differenceFrom = AdvanceFirst(output, dPeriod - 1);
-    const int64_t from = first <= last ? first - n + 1 : count;
     WriteDatedLines(in, out, 0, from);
     WindowAverage slowed(slowing), signal(dPeriod);
     SlideExtremes(in, from, last, n, [&](int64_t i, bool found, double highest, double lowest) {
@@ -234,7 +230,7 @@ CIndicatorData CStochasticsIndicatorSpec::Calculate(const CIndicatorData& input,
         }
         PutLine(out[i], in[i].date, raw, 0.0, 0.0, k, d, difference);
     });
-    WriteDatedLines(in, out, std::max(from, last + 1), count);
+    WriteDatedLines(in, out, std::max(from, last + 1), start.count);
     return output;
 }
 

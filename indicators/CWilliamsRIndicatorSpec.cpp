@@ -98,13 +98,9 @@ CIndicatorData CWilliamsRIndicatorSpec::Calculate(const CIndicatorData& input, B
     CIndicatorData& output = start.output;
     const CQuoteLineRec* in = start.in;
     CQuoteLineRec* out = start.out;
-    const int64_t count = start.count;
-    const Walk walk = start.walk;
     // The raw stochastic into Close, each line written once: a line's window is the n
     // lines ending at it, counted from the series' start.
-    const int64_t first = std::max<int64_t>(walk.lo, n - 1);
-    const int64_t last = walk.hi;
-    const int64_t from = first <= last ? first - n + 1 : count;
+    const auto [first, last, from] = ExtremeWindowsOf(start, n);
     WriteDatedLines(in, out, 0, from);
     SlideExtremes(in, from, last, n, [&](int64_t i, bool found, double highest, double lowest) {
         double value = 0.0;
@@ -112,7 +108,7 @@ CIndicatorData CWilliamsRIndicatorSpec::Calculate(const CIndicatorData& input, B
             RawStochasticOf(in[i].close.GetScaled(), highest, lowest, value);
         PutLine(out[i], in[i].date, 0.0, 0.0, 0.0, value, 0.0, 0.0);
     });
-    WriteDatedLines(in, out, std::max(from, last + 1), count);
+    WriteDatedLines(in, out, std::max(from, last + 1), start.count);
     AdvanceFirst(output, n - 1);
     output.zeroIsMissing = 0;
     vexil::ApplyCommonDisplayType(*this, output, task);

@@ -67,6 +67,22 @@ inline ExtremeEntry LaterIfLower(const ExtremeEntry& earlier, const ExtremeEntry
     return ExtremeEntry{Choose(take, later.value, earlier.value), Choose(take, later.whole, earlier.whole)};
 }
 
+// The windows of n lines (n >= 1) a pass over the input's valid range works out:
+// those ending at first..last, first the earliest whose window lies in the series;
+// from, where the first window starts, is the count when there is none.
+struct ExtremeWindows
+{
+    int64_t first;
+    int64_t last;
+    int64_t from;
+};
+inline ExtremeWindows ExtremeWindowsOf(const OnePassStart& start, int64_t n)
+{
+    const int64_t first = std::max<int64_t>(start.walk.lo, n - 1);
+    const int64_t last = start.walk.hi;
+    return ExtremeWindows{first, last, first <= last ? first - n + 1 : start.count};
+}
+
 // For every line i of from..hi in order, emit(i, found, highest, lowest): the usable
 // extremes of the window of the n lines ending at i (n >= 1), found false (the
 // extremes unspecified) while i < from + n - 1 or while a side of the window has no

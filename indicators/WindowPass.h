@@ -407,4 +407,26 @@ private:
     int64_t mCount = 0;
 };
 
+// The simple average of values(lo..hi) over windows of n (n >= 2) and the deviation
+// around it, each as its kernel works it out: finish(i, mean, deviation) for every i
+// of lo..hi in order (both 0 before the first full window), a block at a time, so
+// that the square roots of many lines overlap.
+template <class Values, class Finish>
+void SlideMeanAndDeviation(const Values& values, int64_t n, int64_t lo, int64_t hi, bool zeroIsMissing,
+                           Finish&& finish)
+{
+    using Deviation = RunningDeviation<Values>;
+    Deviation deviation(values, n, lo, zeroIsMissing);
+    struct Held
+    {
+        double mean;
+        typename Deviation::Terms terms;
+    };
+    const auto finishHeld = [&finish](int64_t i, const Held& held) { finish(i, held.mean, held.terms.Deviation()); };
+    DeferredLines<Held, decltype(finishHeld)> deferred(finishHeld);
+    SlideSimpleAverage(values, n, lo, hi, zeroIsMissing,
+                       [&](int64_t i, double mean) { deferred.Add(i, Held{mean, deviation.NextTerms(i, mean)}); });
+    deferred.Flush();
+}
+
 } // namespace vexil::kinds
