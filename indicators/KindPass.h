@@ -181,9 +181,9 @@ inline kernel::FieldMember MemberOfPriceCode(int32_t code)
 }
 
 // Whether a value is left out of a window: it rounds to 0 and zeros are missing.
-inline bool MissingValue(double scaled, bool zeroIsMissing) { return zeroIsMissing && RoundsToZero(scaled); }
+inline bool MissingValue(double scaled, bool zeroIsMissing) { return kernel::MissingWindowValue(scaled, zeroIsMissing); }
 // Whether a value is too large (or not a number) for a running sum.
-inline bool LargeValue(double scaled) { return !(std::fabs(scaled) < kernel::kLargeScaled); }
+inline bool LargeValue(double scaled) { return kernel::LargeWindowValue(scaled); }
 
 // Adds to a compensated sum: NeumaierSum::Add, by the name the one-pass kinds use.
 inline void AddCompensated(kernel::NeumaierSum& s, double value) { s.Add(value); }

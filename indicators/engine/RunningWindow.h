@@ -102,11 +102,18 @@ private:
     bool mOuter;
 };
 
+// Whether a value is left out of a window: it rounds to 0 and zeros are missing.
+inline bool MissingWindowValue(double scaled, bool zeroIsMissing)
+{
+    return zeroIsMissing && scaled + 0.5 >= 0.0 && scaled + 0.5 < 1.0;
+}
+// Whether a value is too large (or not a number) for a running sum.
+inline bool LargeWindowValue(double scaled) { return !(std::fabs(scaled) < kLargeScaled); }
 // Whether a value sends its windows to the exact method: missing (when zeros are
 // missing), large, or not a number.
 inline bool NeedsExactWindow(double scaled, bool zeroIsMissing)
 {
-    return (zeroIsMissing && scaled + 0.5 >= 0.0 && scaled + 0.5 < 1.0) || !(std::fabs(scaled) < kLargeScaled);
+    return MissingWindowValue(scaled, zeroIsMissing) || LargeWindowValue(scaled);
 }
 
 // The scaled values of one field of a series' lines (0 for a bit that names no price).
