@@ -170,7 +170,9 @@ BColorString CBollingerBandsIndicatorSpec::GetValueText(int32_t bar, const CIndi
     return text;
 }
 
-CIndicatorData CBollingerBandsIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+// Flattened: with the windows' drivers inlined here, their running sums stay in
+// registers instead of in objects that every store of a result line might alias.
+[[gnu::flatten]] CIndicatorData CBollingerBandsIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
     using namespace vexil::kinds;
@@ -197,10 +199,8 @@ CIndicatorData CBollingerBandsIndicatorSpec::Calculate(const CIndicatorData& inp
     const ValueShift valueShift(shift.valueShift, shift.valueUnit);
     const bool zeroIsMissing = input.zeroIsMissing != 0;
     const MemberValues values{in, member};
-    RunningDeviation deviation(values, n, walk.lo, zeroIsMissing);
     WriteDatedLines(in, out, 0, std::min(walk.lo, start.count));
-    SlideSimpleAverage(values, n, walk.lo, walk.hi, zeroIsMissing, [&](int64_t i, double mean) {
-        const double spread = deviation.Next(i, mean);
+    SlideMeanAndDeviation(values, n, walk.lo, walk.hi, zeroIsMissing, [&](int64_t i, double mean, double spread) {
         const double price = values(i);
         if (i < from)
         {

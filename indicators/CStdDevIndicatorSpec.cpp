@@ -103,7 +103,9 @@ BColorString CStdDevIndicatorSpec::GetValueText(int32_t bar, const CIndicatorDat
     return vexil::MakeBarValueText(*this, bar, result, background, decimals);
 }
 
-CIndicatorData CStdDevIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
+// Flattened: with the windows' drivers inlined here, their running sums stay in
+// registers instead of in objects that every store of a result line might alias.
+[[gnu::flatten]] CIndicatorData CStdDevIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
     using namespace vexil::kinds;
@@ -129,10 +131,8 @@ CIndicatorData CStdDevIndicatorSpec::Calculate(const CIndicatorData& input, BMPT
     const bool multiplied = Whole(multiplier) != BPrice::kScale;
     const bool zeroIsMissing = input.zeroIsMissing != 0;
     const MemberValues values{in, member};
-    RunningDeviation deviation(values, n, walk.lo, zeroIsMissing);
     WriteDatedLines(in, out, 0, std::min(walk.lo, start.count));
-    SlideSimpleAverage(values, n, walk.lo, walk.hi, zeroIsMissing, [&](int64_t i, double mean) {
-        double spread = deviation.Next(i, mean);
+    SlideMeanAndDeviation(values, n, walk.lo, walk.hi, zeroIsMissing, [&](int64_t i, double mean, double spread) {
         if (multiplied && i >= from)
             spread = Times(spread, multiplier);
         double volume = 0.0, openInterest = 0.0;

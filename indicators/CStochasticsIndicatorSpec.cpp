@@ -3,6 +3,7 @@
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
 #include "indicators/KindPass.h"
+#include "indicators/WindowExtremes.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -197,27 +198,25 @@ CIndicatorData CStochasticsIndicatorSpec::Calculate(const CIndicatorData& input,
     if (StepwiseKindsScope::IsActive() || maType != vexil::kMATypeSimple || slowing < 2 || dPeriod < 2 ||
         slowing > input.GetCount() || dPeriod > input.GetCount())
         return CalculateInSteps(*this, input, task);
-    auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
+    OnePassStart start = StartOnePass(*this, input, task);
+    CIndicatorData& output = start.output;
+    const CQuoteLineRec* in = start.in;
+    CQuoteLineRec* out = start.out;
     // One pass over the lines, as the steps below would fill them: the raw stochastic
     // into Open from the first line whose window lies in the series, its simple average
     // (slowing) into Close, that one's average (%D) into Volume, each over its own valid
     // range, and Close - Volume into Open Interest.
-    const int64_t first = std::max<int64_t>(walk.lo, n - 1);
-    const int64_t last = walk.hi;
+    const auto [first, last, from] = ExtremeWindowsOf(start, n);
     const int64_t kFrom = AdvanceFirst(output, n - 1);
     output.zeroIsMissing = 0;
     const int64_t dFrom = AdvanceFirst(output, slowing - 1);
     const int64_t differenceFrom = AdvanceFirst(output, dPeriod - 1);
-    const int64_t from = first <= last ? first - n + 1 : count;
     WriteDatedLines(in, out, 0, from);
-    WindowExtremes extremes(std::min<int64_t>(n, count));
     WindowAverage slowed(slowing), signal(dPeriod);
-    for (int64_t i = from; i <= last; ++i)
-    {
-        extremes.Enter(i, in[i]);
+    SlideExtremes(in, from, last, n, [&](int64_t i, bool found, double highest, double lowest) {
         double raw = 0.0;
-        if (i >= first && extremes.Slide(i - n + 1))
-            extremes.RawStochastic(in[i].close.GetScaled(), raw);
+        if (found)
+            RawStochasticOf(in[i].close.GetScaled(), highest, lowest, raw);
         double k = 0.0, d = 0.0, difference = 0.0;
         if (i >= kFrom)
         {
@@ -230,8 +229,8 @@ CIndicatorData CStochasticsIndicatorSpec::Calculate(const CIndicatorData& input,
             }
         }
         PutLine(out[i], in[i].date, raw, 0.0, 0.0, k, d, difference);
-    }
-    WriteDatedLines(in, out, std::max(from, last + 1), count);
+    });
+    WriteDatedLines(in, out, std::max(from, last + 1), start.count);
     return output;
 }
 

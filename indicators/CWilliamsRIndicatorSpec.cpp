@@ -3,6 +3,7 @@
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
 #include "indicators/KindPass.h"
+#include "indicators/WindowExtremes.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -93,23 +94,21 @@ CIndicatorData CWilliamsRIndicatorSpec::Calculate(const CIndicatorData& input, B
     if (StepwiseKindsScope::IsActive())
         return CalculateInSteps(input, task);
     const int32_t n = vexil::LookBack(calcParams.longs[vexil::kCalcLongPeriod]);
-    auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
+    OnePassStart start = StartOnePass(*this, input, task);
+    CIndicatorData& output = start.output;
+    const CQuoteLineRec* in = start.in;
+    CQuoteLineRec* out = start.out;
     // The raw stochastic into Close, each line written once: a line's window is the n
     // lines ending at it, counted from the series' start.
-    const int64_t first = std::max<int64_t>(walk.lo, n - 1);
-    const int64_t last = walk.hi;
-    const int64_t from = first <= last ? first - n + 1 : count;
+    const auto [first, last, from] = ExtremeWindowsOf(start, n);
     WriteDatedLines(in, out, 0, from);
-    WindowExtremes extremes(std::min<int64_t>(n, count));
-    for (int64_t i = from; i <= last; ++i)
-    {
-        extremes.Enter(i, in[i]);
+    SlideExtremes(in, from, last, n, [&](int64_t i, bool found, double highest, double lowest) {
         double value = 0.0;
-        if (i >= first && extremes.Slide(i - n + 1))
-            extremes.RawStochastic(in[i].close.GetScaled(), value);
+        if (found)
+            RawStochasticOf(in[i].close.GetScaled(), highest, lowest, value);
         PutLine(out[i], in[i].date, 0.0, 0.0, 0.0, value, 0.0, 0.0);
-    }
-    WriteDatedLines(in, out, std::max(from, last + 1), count);
+    });
+    WriteDatedLines(in, out, std::max(from, last + 1), start.count);
     AdvanceFirst(output, n - 1);
     output.zeroIsMissing = 0;
     vexil::ApplyCommonDisplayType(*this, output, task);

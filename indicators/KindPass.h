@@ -181,113 +181,12 @@ inline kernel::FieldMember MemberOfPriceCode(int32_t code)
 }
 
 // Whether a value is left out of a window: it rounds to 0 and zeros are missing.
-inline bool MissingValue(double scaled, bool zeroIsMissing) { return zeroIsMissing && RoundsToZero(scaled); }
+inline bool MissingValue(double scaled, bool zeroIsMissing) { return kernel::MissingWindowValue(scaled, zeroIsMissing); }
 // Whether a value is too large (or not a number) for a running sum.
-inline bool LargeValue(double scaled) { return !(std::fabs(scaled) < kernel::kLargeScaled); }
+inline bool LargeValue(double scaled) { return kernel::LargeWindowValue(scaled); }
 
-// Adds to a compensated sum exactly as NeumaierSum::Add, with a select instead of a
-// branch that random data would mispredict every other line.
-inline void AddCompensated(kernel::NeumaierSum& s, double value)
-{
-    const double t = s.sum + value;
-    const bool sumLarger = std::fabs(s.sum) >= std::fabs(value);
-    const double larger = sumLarger ? s.sum : value;
-    const double smaller = sumLarger ? value : s.sum;
-    s.compensation += (larger - t) + smaller;
-    s.sum = t;
-}
-
-// The highest and lowest usable price of a window of lines slid one line at a time,
-// in constant time per line: each side keeps, in a ring, the lines that can still
-// become its extreme, the extreme in front. A line's usable high is the larger of
-// its non-zero High and Close, its usable low the smaller of its non-zero Low and
-// Close, by the rounded comparison; equal values keep the earlier line in front, as
-// a scan from the window's start would. Rounded values are worked out once per line.
-class WindowExtremes
-{
-public:
-    explicit WindowExtremes(int64_t n)
-    {
-        size_t size = 4;
-        while (size < size_t(n) + 2)
-            size *= 2;
-        mMask = size - 1;
-        mHighs.resize(size);
-        mLows.resize(size);
-    }
-
-    void Enter(int64_t j, const CQuoteLineRec& line)
-    {
-        const double high = line.high.GetScaled(), low = line.low.GetScaled(), close = line.close.GetScaled();
-        const double wholeHigh = Whole(high), wholeLow = Whole(low), wholeClose = Whole(close);
-        // A NaN never wins a comparison, so it is never taken.
-        Entry top{j, kNone, kNoneWhole}, bottom{j, -kNone, -kNoneWhole};
-        if (wholeHigh != 0.0 && wholeHigh > top.whole)
-            top = Entry{j, high, wholeHigh};
-        if (wholeClose != 0.0 && wholeClose > top.whole)
-            top = Entry{j, close, wholeClose};
-        if (wholeLow != 0.0 && wholeLow < bottom.whole)
-            bottom = Entry{j, low, wholeLow};
-        if (wholeClose != 0.0 && wholeClose < bottom.whole)
-            bottom = Entry{j, close, wholeClose};
-        if (top.whole > kNoneWhole)
-        {
-            while (mHighTail != mHighHead && mHighs[(mHighTail - 1) & mMask].whole < top.whole)
-                --mHighTail;
-            mHighs[mHighTail++ & mMask] = top;
-        }
-        if (bottom.whole < -kNoneWhole)
-        {
-            while (mLowTail != mLowHead && mLows[(mLowTail - 1) & mMask].whole > bottom.whole)
-                --mLowTail;
-            mLows[mLowTail++ & mMask] = bottom;
-        }
-    }
-
-    // Leaves out the lines before windowStart; false when a side holds no line.
-    bool Slide(int64_t windowStart)
-    {
-        while (mHighTail != mHighHead && mHighs[mHighHead & mMask].index < windowStart)
-            ++mHighHead;
-        while (mLowTail != mLowHead && mLows[mLowHead & mMask].index < windowStart)
-            ++mLowHead;
-        return mHighTail != mHighHead && mLowTail != mLowHead;
-    }
-    double Highest() const { return mHighs[mHighHead & mMask].value; }
-    double Lowest() const { return mLows[mLowHead & mMask].value; }
-
-    // 100 x (close - lowest) / (highest - lowest) with the close held between them, as
-    // BPrice works it out; false (nothing to write) when the range rounds to zero.
-    bool RawStochastic(double close, double& result) const
-    {
-        const double lowest = Lowest();
-        const double range = Highest() - lowest;
-        const double wholeRange = Whole(range);
-        if (wholeRange == 0.0)
-            return false;
-        double value = close - lowest;
-        if (0.0 > Whole(value))
-            value = 0.0;
-        if (Whole(value) > wholeRange)
-            value = range;
-        result = value / range * BPrice::kScale * 100.0;
-        return true;
-    }
-
-private:
-    // The starting extremes (1e16 plain): any usable value replaces them.
-    static constexpr double kNone = -1e21;
-    static constexpr double kNoneWhole = -1e21;
-    struct Entry
-    {
-        int64_t index;
-        double value;
-        double whole;
-    };
-    std::vector<Entry> mHighs, mLows;
-    size_t mMask = 0;
-    size_t mHighHead = 0, mHighTail = 0, mLowHead = 0, mLowTail = 0;
-};
+// Adds to a compensated sum: NeumaierSum::Add, by the name the one-pass kinds use.
+inline void AddCompensated(kernel::NeumaierSum& s, double value) { s.Add(value); }
 
 // The simple average of the last n values pushed (n >= 2), worked out exactly as the
 // simple moving average works it out over a series without missing values: a

@@ -7,6 +7,7 @@
 
 #include "indicators/KindPass.h"
 #include "indicators/engine/RunningWindow.h"
+#include "indicators/engine/WindowDrivers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,123 +36,8 @@ inline size_t RingLength(int64_t n)
         length *= 2;
     return length;
 }
-// Lets values that are worked out line by line produce line i before it is read.
-template <class Values>
-inline void EnterValue(const Values& values, int64_t i)
-{
-    if constexpr (requires { values.Enter(i); })
-        values.Enter(i);
-}
-
-// The simple moving average of values(lo..hi) over windows of n (n >= 2), worked
-// out step for step as the simple moving average kernel works it out over a series:
-// emit(i, average) for every i of lo..hi in order, 0 before the first full window.
-// Missing values leave the count and keep the running sum; a window holding a large
-// value (or every window while an ExactWindowsScope lives) is summed in full; the
-// running sum is summed afresh every kResumInterval slides, because rounding left by
-// values that slid out would otherwise pile up. values(j) is read again as j leaves
-// the window (values that define Enter are told of each line first, maybe twice).
-// Windows without missing or large values slide in a loop of their own that keeps the
-// sums in registers and needs no count.
-// Flattened: emit runs on every line and must not become a call.
-template <bool ZeroIsMissing, class Values, class Emit>
-[[gnu::flatten]] void SlideSimpleAverageOf(const Values& values, int64_t n, int64_t lo, int64_t hi, Emit&& emit)
-{
-    const bool exact = kernel::ExactWindowsScope::IsActive();
-    const int64_t full = lo + n - 1;
-    int64_t held = 0, missing = 0, count = 0, slides = 0;
-    bool current = false;
-    kernel::NeumaierSum sum;
-    int64_t i = lo;
-    for (; i <= std::min(full - 1, hi); ++i)
-    {
-        EnterValue(values, i);
-        const double value = values(i);
-        held += LargeValue(value);
-        missing += MissingValue(value, ZeroIsMissing);
-        emit(i, 0.0);
-    }
-    const double length = double(n);
-    while (i <= hi)
-    {
-        EnterValue(values, i);
-        const double added = values(i);
-        const bool leaves = i - n >= lo;
-        const double dropped = leaves ? values(i - n) : 0.0;
-        const bool addedMissing = MissingValue(added, ZeroIsMissing);
-        const bool droppedMissing = leaves && MissingValue(dropped, ZeroIsMissing);
-        held += int64_t(LargeValue(added)) - int64_t(leaves && LargeValue(dropped));
-        missing += int64_t(addedMissing) - int64_t(droppedMissing);
-        if (exact || held > 0)
-        {
-            double exactSum = 0.0;
-            int64_t used = 0;
-            for (int64_t j = i - n + 1; j <= i; ++j)
-            {
-                const double value = values(j);
-                if (MissingValue(value, ZeroIsMissing))
-                    continue;
-                exactSum += value;
-                ++used;
-            }
-            emit(i, used > 0 ? exactSum / double(used) : 0.0);
-            current = false;
-            ++i;
-            continue;
-        }
-        if (current && slides < kernel::kResumInterval)
-        {
-            // Adding 0 leaves a compensated sum exactly as it was: the same as skipping.
-            AddCompensated(sum, droppedMissing ? 0.0 : -dropped);
-            AddCompensated(sum, addedMissing ? 0.0 : added);
-            count += int64_t(!addedMissing) - int64_t(!droppedMissing);
-            ++slides;
-        }
-        else
-        {
-            sum.Reset();
-            count = 0;
-            for (int64_t j = i - n + 1; j <= i; ++j)
-            {
-                const double value = values(j);
-                if (MissingValue(value, ZeroIsMissing))
-                    continue;
-                AddCompensated(sum, value);
-                ++count;
-            }
-            current = true;
-            slides = 0;
-        }
-        emit(i, count != 0 ? sum.Get() / double(count) : 0.0);
-        ++i;
-        if (missing > 0)
-            continue;
-        // The window holds n usable values: slide on while the next one is usable too.
-        const int64_t stop = std::min(hi, i - 1 + (kernel::kResumInterval - slides));
-        const int64_t start = i;
-        kernel::NeumaierSum running = sum;
-        for (; i <= stop; ++i)
-        {
-            EnterValue(values, i);
-            const double value = values(i);
-            if (LargeValue(value) || MissingValue(value, ZeroIsMissing))
-                break;
-            AddCompensated(running, -values(i - n));
-            AddCompensated(running, value);
-            emit(i, running.Get() / length);
-        }
-        sum = running;
-        slides += i - start;
-    }
-}
-template <class Values, class Emit>
-void SlideSimpleAverage(const Values& values, int64_t n, int64_t lo, int64_t hi, bool zeroIsMissing, Emit&& emit)
-{
-    if (zeroIsMissing)
-        SlideSimpleAverageOf<true>(values, n, lo, hi, emit);
-    else
-        SlideSimpleAverageOf<false>(values, n, lo, hi, emit);
-}
+using kernel::EnterValue;
+using kernel::SlideSimpleAverage;
 
 // Running sums of a window of values(lo..hi) of n lines (n >= 2) with x the line's
 // place in it (0..n - 1), slid as the kernels slide them: sum(y) and sum(x y),
@@ -205,12 +91,9 @@ template <bool ZeroIsMissing, class Values, class Running, class Exact, class Em
             if (needsExact(added))
                 break;
             const double dropped = values(i - n);
-            // The dropped value had x = 0; taking the old total off moves the rest down.
-            AddCompensated(moment, -total.Get());
-            AddCompensated(moment, dropped);
-            AddCompensated(moment, last * added);
-            AddCompensated(total, -dropped);
-            AddCompensated(total, added);
+            // As RunningMoments::Slide: one compensated addition per sum.
+            AddCompensated(moment, (dropped - total.Get()) + last * added);
+            AddCompensated(total, added - dropped);
             emit(i, running(i, total.Get(), moment.Get()));
         }
     }
@@ -275,18 +158,36 @@ public:
     }
 
     // The deviation of the window ending at i around mean; 0 before the first full one.
-    double Next(int64_t i, double mean)
+    double Next(int64_t i, double mean) { return NextTerms(i, mean).Deviation(); }
+
+    // The same, its square root and last divisions left to the caller: a kind that
+    // finishes a block of lines at once overlaps their latency instead of waiting on
+    // each line's (see DeferredLines).
+    struct Terms
+    {
+        double squares;   // the sum of squares, or the squared deviation
+        double count;     // what it is divided by
+        bool exact;       // the sum of the exact method's squares, in BPrice's units
+
+        double Deviation() const
+        {
+            if (!exact)
+                return std::sqrt(squares / count);
+            return count != 0.0 ? std::sqrt(squares / count / BPrice::kScale) * BPrice::kScale : 0.0;
+        }
+    };
+    Terms NextTerms(int64_t i, double mean)
     {
         const double added = mValues(i);
         const bool leaves = i - mN >= mLo;
         const double dropped = leaves ? mValues(i - mN) : 0.0;
         mSpecial += int64_t(NeedsExact(added)) - int64_t(leaves && NeedsExact(dropped));
         if (i < mFull)
-            return 0.0;
+            return Terms{0.0, 1.0, false};
         if (mExact || mSpecial > 0)
         {
             mCurrent = false;
-            return ExactDeviation(i, mean);
+            return ExactTerms(i, mean);
         }
         if (mCurrent && mSlides < kernel::kResumInterval)
         {
@@ -304,7 +205,7 @@ public:
             mCurrent = true;
         }
         const double offset = mMean.Get() - mean;
-        return std::sqrt(std::max(mSquares.Get() + mLength * offset * offset, 0.0) / mLength);
+        return Terms{std::max(mSquares.Get() + mLength * offset * offset, 0.0), mLength, false};
     }
 
 private:
@@ -328,7 +229,7 @@ private:
     }
 
     // Each square in BPrice's arithmetic, as the exact method squares them.
-    double ExactDeviation(int64_t i, double mean) const
+    Terms ExactTerms(int64_t i, double mean) const
     {
         double sum = 0.0;
         int64_t count = 0;
@@ -341,9 +242,7 @@ private:
             sum += Times(deviation, deviation);
             ++count;
         }
-        if (count == 0)
-            return 0.0;
-        return std::sqrt(sum / double(count) / BPrice::kScale) * BPrice::kScale;
+        return Terms{sum, double(count), true};
     }
 
     Values mValues;
@@ -359,5 +258,61 @@ private:
     kernel::NeumaierSum mMean, mSquares;
     double mPeak = 0.0;
 };
+
+// Lines whose last steps wait to be worked out a block at a time: Add(i, held) for
+// each line in turn, finish(i, held) called for them in order, a block at once, and
+// for the rest at Flush. A kind whose every line ends in divisions and a square root
+// keeps its running sums' loop short this way; finished one line at a time, that
+// latency held up the next line's sums.
+template <class Held, class Finish>
+class DeferredLines
+{
+public:
+    explicit DeferredLines(Finish finish) : mFinish(finish) {}
+
+    [[gnu::always_inline]] void Add(int64_t i, const Held& held)
+    {
+        if (mCount == 0)
+            mFirst = i;
+        mHeld[mCount++] = held;
+        if (mCount == kBlock)
+            Flush();
+    }
+    void Flush()
+    {
+        for (int64_t k = 0; k < mCount; ++k)
+            mFinish(mFirst + k, mHeld[k]);
+        mCount = 0;
+    }
+
+private:
+    static constexpr int64_t kBlock = 64;
+    Finish mFinish;
+    Held mHeld[kBlock];
+    int64_t mFirst = 0;
+    int64_t mCount = 0;
+};
+
+// The simple average of values(lo..hi) over windows of n (n >= 2) and the deviation
+// around it, each as its kernel works it out: finish(i, mean, deviation) for every i
+// of lo..hi in order (both 0 before the first full window), a block at a time, so
+// that the square roots of many lines overlap.
+template <class Values, class Finish>
+void SlideMeanAndDeviation(const Values& values, int64_t n, int64_t lo, int64_t hi, bool zeroIsMissing,
+                           Finish&& finish)
+{
+    using Deviation = RunningDeviation<Values>;
+    Deviation deviation(values, n, lo, zeroIsMissing);
+    struct Held
+    {
+        double mean;
+        typename Deviation::Terms terms;
+    };
+    const auto finishHeld = [&finish](int64_t i, const Held& held) { finish(i, held.mean, held.terms.Deviation()); };
+    DeferredLines<Held, decltype(finishHeld)> deferred(finishHeld);
+    SlideSimpleAverage(values, n, lo, hi, zeroIsMissing,
+                       [&](int64_t i, double mean) { deferred.Add(i, Held{mean, deviation.NextTerms(i, mean)}); });
+    deferred.Flush();
+}
 
 } // namespace vexil::kinds

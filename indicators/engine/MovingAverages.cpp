@@ -5,6 +5,7 @@
 #include "indicators/engine/KernelSupport.h"
 #include "indicators/engine/PriceFields.h"
 #include "indicators/engine/RunningWindow.h"
+#include "indicators/engine/WindowDrivers.h"
 #include "quotes/CQuoteLineSeries.h"
 
 #include <algorithm>
@@ -154,6 +155,17 @@ void MovingAverageByType(int32_t type, int32_t n, CIndicatorData source, CIndica
 
 namespace {
 
+// A field read where it lies, each line produced (worked out in place) before it is read.
+template <class Produce>
+struct ProducedColumn
+{
+    FieldColumn column;
+    Produce produce;
+
+    void Enter(int64_t i) const { produce(i); }
+    double operator()(int64_t i) const { return column[i]; }
+};
+
 template <class Produce>
 void SimpleAverageOf(int32_t n, CIndicatorData source, CIndicatorData& destination, int16_t sourceField,
                      int16_t destinationField, BMPTask* task, bool adjust, Produce produce)
@@ -173,70 +185,12 @@ void SimpleAverageOf(int32_t n, CIndicatorData source, CIndicatorData& destinati
     CQuoteLineRec* to = MutableLinesOf(destination);
     const bool zeroIsMissing = source.zeroIsMissing != 0;
     const Walk walk = WalkOf(source);
-    const int64_t full = walk.lo + length - 1;
-    const bool exact = ExactWindowsScope::IsActive();
     // The running window follows the source whatever the destination's range, so a
-    // destination that starts later still gets the true averages. Missing values only
-    // leave the count, so they keep the running sum; large values send their windows
-    // to the exact sum, and the window is summed afresh now and then, because
-    // rounding left behind by values that have slid out would otherwise pile up.
-    const auto missing = [zeroIsMissing](double value) {
-        return zeroIsMissing && value + 0.5 >= 0.0 && value + 0.5 < 1.0;
-    };
-    const auto large = [](double value) { return !(std::fabs(value) < kLargeScaled); };
-    NeumaierSum sum;
-    int64_t count = 0;
-    int64_t held = 0;   // large values in the window
-    int64_t slides = 0;
-    bool current = false;
-    for (int64_t i = walk.lo; i <= walk.hi; ++i)
-    {
-        produce(i);
-        held += large(values[i]);
-        if (i - length >= walk.lo)
-            held -= large(values[i - length]);
-        BPrice value;
-        if (i >= full && (exact || held > 0))
-        {
-            value = AverageOfField(length, zeroIsMissing, source.series, sourceField, int32_t(i));
-            current = false;
-        }
-        else if (i >= full)
-        {
-            if (current && slides < kResumInterval)
-            {
-                const double dropped = values[i - length];
-                const double added = values[i];
-                if (!missing(dropped))
-                {
-                    sum.Add(-dropped);
-                    --count;
-                }
-                if (!missing(added))
-                {
-                    sum.Add(added);
-                    ++count;
-                }
-                ++slides;
-            }
-            else
-            {
-                sum.Reset();
-                count = 0;
-                for (int64_t j = i - length + 1; j <= i; ++j)
-                {
-                    if (missing(values[j]))
-                        continue;
-                    sum.Add(values[j]);
-                    ++count;
-                }
-                current = true;
-                slides = 0;
-            }
-            value = count != 0 ? BPrice::FromScaled(sum.Get()) / double(count) : BPrice();
-        }
-        Write(to[i], out, InValidRange(destination, i) ? value : BPrice());
-    }
+    // destination that starts later still gets the true averages.
+    const ProducedColumn<Produce> produced{values, produce};
+    SlideSimpleAverage(produced, length, walk.lo, walk.hi, zeroIsMissing, [&](int64_t i, double average) {
+        Write(to[i], out, InValidRange(destination, i) ? BPrice::FromScaled(average) : BPrice());
+    });
     if (adjust)
         NarrowAndAdvance(destination, source, length - 1);
 }

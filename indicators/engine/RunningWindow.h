@@ -26,13 +26,15 @@ struct NeumaierSum
     double sum = 0.0;
     double compensation = 0.0;
 
+    // The larger operand is chosen by a select rather than a branch: which one is
+    // larger is a coin toss on some data and would be mispredicted every other value.
     void Add(double value)
     {
         const double t = sum + value;
-        if (std::fabs(sum) >= std::fabs(value))
-            compensation += (sum - t) + value;
-        else
-            compensation += (value - t) + sum;
+        const bool sumLarger = std::fabs(sum) >= std::fabs(value);
+        const double larger = sumLarger ? sum : value;
+        const double smaller = sumLarger ? value : sum;
+        compensation += (larger - t) + smaller;
         sum = t;
     }
     double Get() const { return sum + compensation; }
@@ -63,14 +65,14 @@ struct RunningMoments
             moment.Add(x * values[j]);
         }
     }
+    // The dropped line had x = 0; taking the old total off moves the rest down. Each
+    // sum takes one compensated addition per slide, its increment formed plainly
+    // (exactly, for prices in whole scaled units): a slide then waits on one addition
+    // per sum rather than on a chain of three.
     void Slide(double dropped, double added)
     {
-        // The dropped line had x = 0; taking the old total off moves the rest down.
-        moment.Add(-total.Get());
-        moment.Add(dropped);
-        moment.Add((n - 1.0) * added);
-        total.Add(-dropped);
-        total.Add(added);
+        moment.Add((dropped - total.Get()) + (n - 1.0) * added);
+        total.Add(added - dropped);
     }
 };
 
@@ -100,11 +102,18 @@ private:
     bool mOuter;
 };
 
+// Whether a value is left out of a window: it rounds to 0 and zeros are missing.
+inline bool MissingWindowValue(double scaled, bool zeroIsMissing)
+{
+    return zeroIsMissing && scaled + 0.5 >= 0.0 && scaled + 0.5 < 1.0;
+}
+// Whether a value is too large (or not a number) for a running sum.
+inline bool LargeWindowValue(double scaled) { return !(std::fabs(scaled) < kLargeScaled); }
 // Whether a value sends its windows to the exact method: missing (when zeros are
 // missing), large, or not a number.
 inline bool NeedsExactWindow(double scaled, bool zeroIsMissing)
 {
-    return (zeroIsMissing && scaled + 0.5 >= 0.0 && scaled + 0.5 < 1.0) || !(std::fabs(scaled) < kLargeScaled);
+    return MissingWindowValue(scaled, zeroIsMissing) || LargeWindowValue(scaled);
 }
 
 // The scaled values of one field of a series' lines (0 for a bit that names no price).

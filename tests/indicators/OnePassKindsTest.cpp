@@ -37,6 +37,24 @@ CIndicatorData Chart(int32_t count, uint32_t seed, int32_t cutFront, int32_t cut
     return chart;
 }
 
+// A short chart whose lines lack prices one side of the range needs: every third line
+// keeps its High alone and every third its Low alone, so a window of a line or two
+// can have a highest price and no lowest (or the reverse).
+CIndicatorData OneSidedChart(int32_t count, uint32_t seed)
+{
+    CIndicatorData chart = Chart(count, seed, 0, 0);
+    auto& lines = chart.series.GetLines().items;
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        CQuoteLineRec& line = lines[i];
+        if (i % 3 == 0)
+            line.open = line.low = line.close = BPrice();
+        else if (i % 3 == 1)
+            line.open = line.high = line.close = BPrice();
+    }
+    return chart;
+}
+
 // Settings the random ones miss: a calculation long (or price) of a kind set to a value.
 struct OnePassSetting
 {
@@ -54,6 +72,14 @@ constexpr OnePassSetting kOnePassSettings[] = {
     {"Perf", false, 0, 1},     // the two units
     {"Perf", false, 0, 2},
     {"Cand", false, 3, 6},     // a candlestick pattern to mark
+    {"Stoc", false, 0, 1},     // windows of one line, of two, and long ones whose
+    {"Stoc", false, 0, 2},     // blocks end inside the range cut or past the chart
+    {"Stoc", false, 0, 700},
+    {"Stoc", false, 0, 4000},
+    {"WilR", false, 0, 1},
+    {"WilR", false, 0, 2},
+    {"WilR", false, 0, 700},
+    {"WilR", false, 0, 4000},
 };
 
 // The settings tried for a kind: its defaults, each display type with an average, three
@@ -123,7 +149,7 @@ TEST(OnePassKindsTest, AgreeWithTheirKernelsOneAfterAnother)
     // The last two charts are too short for most kinds: one line, and two with the first
     // left out of the range.
     const std::vector<CIndicatorData> charts{Chart(6'000, 5, 0, 0), Chart(3'000, 6, 37, 20), Chart(30, 7, 2, 1),
-                                             Chart(1, 8, 0, 0), Chart(2, 9, 1, 0)};
+                                             OneSidedChart(40, 10), Chart(1, 8, 0, 0),    Chart(2, 9, 1, 0)};
     std::mt19937 random(77);
     const char kinds[][5] = {"Stoc", "WilR", "RSIn", "MFIn", "TRIX", "Forc", "EOMv", "ChOs", "VolC", "Volu",
                              "OInt", "ZZag", "ADXR", "Para", "ATRa", "Cand", "WmAD", "OBVo", "ROCh", "AcDi",

@@ -1,0 +1,130 @@
+#pragma once
+// The running-window driver shared by the simple moving average kernel and the
+// kinds' one-pass calculations, so that both work a window out step for step alike.
+
+#include "indicators/engine/RunningWindow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace vexil::kernel {
+
+// Lets values that are worked out line by line produce line i before it is read.
+template <class Values>
+inline void EnterValue(const Values& values, int64_t i)
+{
+    if constexpr (requires { values.Enter(i); })
+        values.Enter(i);
+}
+
+// The simple moving average of values(lo..hi) over windows of n (n >= 2):
+// emit(i, average) for every i of lo..hi in order, 0 before the first full window.
+// Missing values leave the count and keep the running sum; a window holding a large
+// value (or every window while an ExactWindowsScope lives) is summed in full; the
+// running sum is summed afresh every kResumInterval slides, because rounding left by
+// values that slid out would otherwise pile up. values(j) is read again as j leaves
+// the window (values that define Enter are told of each line first, maybe twice).
+// Windows without missing or large values slide in a loop of their own that keeps the
+// sums in registers and needs no count.
+// Flattened: emit runs on every line and must not become a call.
+template <bool ZeroIsMissing, class Values, class Emit>
+[[gnu::flatten]] void SlideSimpleAverageOf(const Values& values, int64_t n, int64_t lo, int64_t hi, Emit&& emit)
+{
+    const bool exact = ExactWindowsScope::IsActive();
+    const int64_t full = lo + n - 1;
+    int64_t held = 0, missing = 0, count = 0, slides = 0;
+    bool current = false;
+    NeumaierSum sum;
+    int64_t i = lo;
+    for (; i <= std::min(full - 1, hi); ++i)
+    {
+        EnterValue(values, i);
+        const double value = values(i);
+        held += LargeWindowValue(value);
+        missing += MissingWindowValue(value, ZeroIsMissing);
+        emit(i, 0.0);
+    }
+    const double length = double(n);
+    while (i <= hi)
+    {
+        EnterValue(values, i);
+        const double added = values(i);
+        const bool leaves = i - n >= lo;
+        const double dropped = leaves ? values(i - n) : 0.0;
+        const bool addedMissing = MissingWindowValue(added, ZeroIsMissing);
+        const bool droppedMissing = leaves && MissingWindowValue(dropped, ZeroIsMissing);
+        held += int64_t(LargeWindowValue(added)) - int64_t(leaves && LargeWindowValue(dropped));
+        missing += int64_t(addedMissing) - int64_t(droppedMissing);
+        if (exact || held > 0)
+        {
+            double exactSum = 0.0;
+            int64_t used = 0;
+            for (int64_t j = i - n + 1; j <= i; ++j)
+            {
+                const double value = values(j);
+                if (MissingWindowValue(value, ZeroIsMissing))
+                    continue;
+                exactSum += value;
+                ++used;
+            }
+            emit(i, used > 0 ? exactSum / double(used) : 0.0);
+            current = false;
+            ++i;
+            continue;
+        }
+        if (current && slides < kResumInterval)
+        {
+            // Adding 0 leaves a compensated sum exactly as it was: the same as skipping.
+            sum.Add(droppedMissing ? 0.0 : -dropped);
+            sum.Add(addedMissing ? 0.0 : added);
+            count += int64_t(!addedMissing) - int64_t(!droppedMissing);
+            ++slides;
+        }
+        else
+        {
+            sum.Reset();
+            count = 0;
+            for (int64_t j = i - n + 1; j <= i; ++j)
+            {
+                const double value = values(j);
+                if (MissingWindowValue(value, ZeroIsMissing))
+                    continue;
+                sum.Add(value);
+                ++count;
+            }
+            current = true;
+            slides = 0;
+        }
+        emit(i, count != 0 ? sum.Get() / double(count) : 0.0);
+        ++i;
+        if (missing > 0)
+            continue;
+        // The window holds n usable values: slide on while the next one is usable too.
+        const int64_t stop = std::min(hi, i - 1 + (kResumInterval - slides));
+        const int64_t start = i;
+        NeumaierSum running = sum;
+        for (; i <= stop; ++i)
+        {
+            EnterValue(values, i);
+            const double value = values(i);
+            if (LargeWindowValue(value) || MissingWindowValue(value, ZeroIsMissing))
+                break;
+            running.Add(-values(i - n));
+            running.Add(value);
+            emit(i, running.Get() / length);
+        }
+        sum = running;
+        slides += i - start;
+    }
+}
+template <class Values, class Emit>
+void SlideSimpleAverage(const Values& values, int64_t n, int64_t lo, int64_t hi, bool zeroIsMissing, Emit&& emit)
+{
+    if (zeroIsMissing)
+        SlideSimpleAverageOf<true>(values, n, lo, hi, emit);
+    else
+        SlideSimpleAverageOf<false>(values, n, lo, hi, emit);
+}
+
+} // namespace vexil::kernel
