@@ -129,7 +129,10 @@ int32_t CallBuiltinFunction(const CIndicatorData& input, int32_t previousId, int
     result.errorStart = nameStart;
     result.errorEnd = closePos;
     CallFamily(input, previousId, keywordId, params, out, result, konst, store, task);
-    out.name = GetRangeText(text, nameStart, closePos);
+    // A recording's series are thrown away once its steps are kept: their names,
+    // read by no one, are not worth making.
+    if (!store.plan)
+        out.name = GetRangeText(text, nameStart, closePos);
     const int32_t id = AddSeries(store, out);
     if (store.plan) {
         // Previous reads the line being evaluated and the document functions read

@@ -50,7 +50,10 @@ PreparedFormula::PreparedFormula(const BCFString& formula, const BVector<BPrice>
     auto plan = std::make_shared<FormulaPlan>();
     CCustomIndicatorEvalResultRec recorded;
     try {
-        EvaluateFormulaText(RecordingInput(), recorded, mFormula, parameters, nullptr, plan.get());
+        // Made once per thread: the lines are shared by copies, and sharing them
+        // between threads would make every recording touch one reference count.
+        thread_local const CIndicatorData recordingInput = RecordingInput();
+        EvaluateFormulaText(recordingInput, recorded, mFormula, parameters, nullptr, plan.get());
     } catch (const BException&) {
         return;
     }
