@@ -53,3 +53,8 @@ CCustomIndicatorEvalDataArrayRec MakeConstantSeriesRec(int32_t n, BPrice value);
 // Values sized to the input's line count holding the quote field `bit` of each
 // line; first 0, last count - 1.
 void FillPriceFieldSeries(CCustomIndicatorEvalDataArrayRec& rec, int16_t bit, const CIndicatorData& input);
+// FillPriceFieldSeries for several fields at once (count of them, each of open,
+// high, low, close, volume and open interest at most once), reading each input
+// line once rather than once per field.
+void FillPriceFieldSeriesTogether(CCustomIndicatorEvalDataArrayRec* recs, const int16_t* bits, int32_t count,
+                                  const CIndicatorData& input);

@@ -134,6 +134,23 @@ int32_t GetPriceFieldSeries(CCustomIndicatorEvalDataStoreRec& store, int16_t bit
     return id;
 }
 
+void MakePriceFieldSeries(CCustomIndicatorEvalDataStoreRec& store, uint32_t bits, const CIndicatorData& input)
+{
+    constexpr int32_t kMostFields = 6;
+    CCustomIndicatorEvalDataArrayRec recs[kMostFields];
+    int16_t fields[kMostFields] = {};
+    int32_t count = 0;
+    for (uint32_t bit = vexil::kQuoteFieldOpen; bit <= vexil::kQuoteFieldOpenInterest && count < kMostFields; bit <<= 1)
+        if ((bits & bit) != 0 && (store.priceFieldsMade & bit) == 0)
+            fields[count++] = static_cast<int16_t>(bit);
+    FillPriceFieldSeriesTogether(recs, fields, count, input);
+    for (int32_t f = 0; f < count; ++f) {
+        recs[f].id = vexil::kPriceFieldSeriesBase + fields[f];
+        store.series.Insert(recs[f]);
+        store.priceFieldsMade |= static_cast<uint32_t>(fields[f]);
+    }
+}
+
 void DropSeriesAbove(CCustomIndicatorEvalDataStoreRec& store, int32_t threshold)
 {
     std::erase_if(store.series.items,

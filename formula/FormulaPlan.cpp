@@ -83,6 +83,7 @@ void FormulaPlan::RecordConstant(int32_t id, BPrice value)
 
 void FormulaPlan::RecordPriceField(int16_t bit, int32_t id)
 {
+    mPriceFields |= uint32_t(uint16_t(bit));
     Add({FormulaPlanStep::Kind::PriceField, bit, 0, 0, id, BPrice()});
 }
 
@@ -268,6 +269,10 @@ bool FormulaPlan::Run(const CIndicatorData& input, CCustomIndicatorEvalResultRec
             id = AddConstant(konst, step.value);
             break;
         case Kind::PriceField:
+            // Every field the formula reads is made at the first: one pass over
+            // the input lines instead of one per field.
+            if ((store.priceFieldsMade & uint32_t(step.code)) == 0)
+                MakePriceFieldSeries(store, mPriceFields, input);
             id = GetPriceFieldSeries(store, int16_t(step.code), input);
             break;
         case Kind::ConstantSeries:
