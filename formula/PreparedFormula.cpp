@@ -95,6 +95,11 @@ void PreparedFormula::Evaluate(const CIndicatorData& input, CCustomIndicatorEval
     CCustomIndicatorEvalKonstStore konst(uint8_t(0));
     CCustomIndicatorEvalDataStoreRec store;
     store.series = BVectorSorted<CCustomIndicatorEvalDataArrayRec>(uint8_t(0));
+    // Steps add about one entry each, and the quote fields one each: with room for
+    // them the stores do not move their records (and their shared values) as they grow.
+    const size_t steps = mPlan->GetSteps().size();
+    store.series.items.reserve(steps + 8);
+    konst.items.reserve(steps);
     const bool ran = mPlan->Run(input, result, konst, store, task, outputs, mConstants.get());
     if (first)
         outputs->ReleaseUnused();
