@@ -247,6 +247,9 @@ void EvaluateFormulaText(const CIndicatorData& input, CCustomIndicatorEvalResult
     CCustomIndicatorEvalDataStoreRec store;
     store.series = BVectorSorted<CCustomIndicatorEvalDataArrayRec>(uint8_t(0));
     store.plan = plan;
+    // Room for the values of most formulas: growing moves every record.
+    store.series.items.reserve(32);
+    konst.items.reserve(16);
     for (const Constant& c : constants) {
         const int32_t id = AddRecordedConstant(konst, store, c.value);
         for (const CCustomIndicatorEvalCalcLineRec& line : lines)

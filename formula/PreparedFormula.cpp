@@ -10,6 +10,8 @@
 #include "indicators/engine/ResultStorage.h"
 #include "quotes/CQuoteLineSeries.h"
 
+#include <utility>
+
 namespace vexil {
 
 namespace {
@@ -61,7 +63,7 @@ PreparedFormula::PreparedFormula(const BCFString& formula, const BVector<BPrice>
         return;
     recorded.outputSeries.clear();
     plan->Fuse();
-    mShape = recorded;
+    mShape = std::move(recorded);
     mPlan = std::move(plan);
     mOutputs = std::make_shared<ResultStorage>();
     mConstants = std::make_unique<KeptConstantSeries>();
