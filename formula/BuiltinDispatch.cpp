@@ -123,8 +123,7 @@ int32_t CallBuiltinFunction(const CIndicatorData& input, int32_t previousId, int
         }
     }
 
-    CCustomIndicatorEvalDataArrayRec out;
-    out.values = std::make_shared<BVector<BPrice>>(uint8_t(1));
+    CCustomIndicatorEvalDataArrayRec out;   // made with empty values of its own
     // A family that reports an error without positions points at the call.
     result.errorStart = nameStart;
     result.errorEnd = closePos;
@@ -150,6 +149,8 @@ void RunBuiltinFamily(const CIndicatorData& input, int32_t previousId, int32_t k
                       CCustomIndicatorEvalResultRec& result, CCustomIndicatorEvalKonstStore& konst,
                       CCustomIndicatorEvalDataStoreRec& store, BMPTask* task)
 {
-    out.values = std::make_shared<BVector<BPrice>>(uint8_t(1));
+    // A record just made has empty values of its own already.
+    if (!out.values || out.values.use_count() != 1 || out.GetCount() != 0)
+        out.values = std::make_shared<BVector<BPrice>>(uint8_t(1));
     CallFamily(input, previousId, keywordId, params, out, result, konst, store, task);
 }
