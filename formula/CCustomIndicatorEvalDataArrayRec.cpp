@@ -109,6 +109,16 @@ void FreshToOverwrite(CCustomIndicatorEvalDataArrayRec& rec, int32_t count)
 }
 } // namespace
 
+CCustomIndicatorEvalDataArrayRec RecordToFill()
+{
+    static const CCustomIndicatorEvalDataArrayRec withoutValues = [] {
+        CCustomIndicatorEvalDataArrayRec made;
+        made.values = nullptr;
+        return made;
+    }();
+    return withoutValues;
+}
+
 void InitSeriesRecFromData(CCustomIndicatorEvalDataArrayRec& rec, const CIndicatorData& data)
 {
     Fresh(rec, data.GetCount());
@@ -133,7 +143,7 @@ void InitSeriesRecForPair(CCustomIndicatorEvalDataArrayRec& rec, const CCustomIn
 
 CCustomIndicatorEvalDataArrayRec MakeConstantSeriesRec(int32_t n, BPrice value)
 {
-    CCustomIndicatorEvalDataArrayRec rec;
+    CCustomIndicatorEvalDataArrayRec rec = RecordToFill();
     FreshToOverwrite(rec, std::max(n, int32_t(0)));
     // Filled as plain doubles, which the compiler turns into wide stores.
     std::fill_n(reinterpret_cast<double*>(rec.values->items.data()), rec.values->items.size(), value.GetScaled());

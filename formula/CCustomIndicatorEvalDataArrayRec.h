@@ -37,6 +37,10 @@ struct CCustomIndicatorEvalDataArrayRec
     }
 };
 
+// A copy of one record without values (values null), made without an allocation:
+// for a record whose values an Init… or Fill… function below sets before any
+// use (a record made plainly comes with values of its own, dropped at once).
+CCustomIndicatorEvalDataArrayRec RecordToFill();
 // First 0 and last from `data` (its first and last), values sized to its line
 // count, all 0. Fresh values, never shared with another record.
 void InitSeriesRecFromData(CCustomIndicatorEvalDataArrayRec& rec, const CIndicatorData& data);

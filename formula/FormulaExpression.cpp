@@ -526,7 +526,7 @@ int32_t ApplyOperatorToRun(int32_t op, CCustomIndicatorEvalTextRec& text, int32_
         const bool leftConstant = IsConstantId(left);
         const bool rightConstant = IsConstantId(right);
         const CCustomIndicatorEvalDataArrayRec l = GetSeriesRec(store, leftConstant ? right : left);
-        CCustomIndicatorEvalDataArrayRec out;
+        CCustomIndicatorEvalDataArrayRec out = RecordToFill();
         if (leftConstant || rightConstant) {
             const BPrice constant = GetConstantValue(konst, leftConstant ? left : right);
             InitSeriesRecLike(out, l);

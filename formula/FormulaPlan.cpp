@@ -51,7 +51,7 @@ const CCustomIndicatorEvalDataArrayRec& PlanPlaceholderRecord()
 int32_t RunNegate(const FormulaPlanStep& step, CCustomIndicatorEvalDataStoreRec& store)
 {
     const CCustomIndicatorEvalDataArrayRec rec = GetSeriesRec(store, step.left);
-    CCustomIndicatorEvalDataArrayRec out;
+    CCustomIndicatorEvalDataArrayRec out = RecordToFill();
     out.first = rec.first;
     out.last = rec.last;
     InitSeriesRecToFill(out, rec.GetCount(), 0, rec.GetCount() - 1);
