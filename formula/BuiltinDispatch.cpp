@@ -123,13 +123,15 @@ int32_t CallBuiltinFunction(const CIndicatorData& input, int32_t previousId, int
         }
     }
 
-    CCustomIndicatorEvalDataArrayRec out;
-    out.values = std::make_shared<BVector<BPrice>>(uint8_t(1));
+    CCustomIndicatorEvalDataArrayRec out;   // made with empty values of its own
     // A family that reports an error without positions points at the call.
     result.errorStart = nameStart;
     result.errorEnd = closePos;
     CallFamily(input, previousId, keywordId, params, out, result, konst, store, task);
-    out.name = GetRangeText(text, nameStart, closePos);
+    // A recording's series are thrown away once its steps are kept: their names,
+    // read by no one, are not worth making.
+    if (!store.plan)
+        out.name = GetRangeText(text, nameStart, closePos);
     const int32_t id = AddSeries(store, out);
     if (store.plan) {
         // Previous reads the line being evaluated and the document functions read
@@ -147,6 +149,8 @@ void RunBuiltinFamily(const CIndicatorData& input, int32_t previousId, int32_t k
                       CCustomIndicatorEvalResultRec& result, CCustomIndicatorEvalKonstStore& konst,
                       CCustomIndicatorEvalDataStoreRec& store, BMPTask* task)
 {
-    out.values = std::make_shared<BVector<BPrice>>(uint8_t(1));
+    // A record just made has empty values of its own already.
+    if (!out.values || out.values.use_count() != 1 || out.GetCount() != 0)
+        out.values = std::make_shared<BVector<BPrice>>(uint8_t(1));
     CallFamily(input, previousId, keywordId, params, out, result, konst, store, task);
 }

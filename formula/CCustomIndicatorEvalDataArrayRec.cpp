@@ -109,6 +109,16 @@ void FreshToOverwrite(CCustomIndicatorEvalDataArrayRec& rec, int32_t count)
 }
 } // namespace
 
+CCustomIndicatorEvalDataArrayRec RecordToFill()
+{
+    static const CCustomIndicatorEvalDataArrayRec withoutValues = [] {
+        CCustomIndicatorEvalDataArrayRec made;
+        made.values = nullptr;
+        return made;
+    }();
+    return withoutValues;
+}
+
 void InitSeriesRecFromData(CCustomIndicatorEvalDataArrayRec& rec, const CIndicatorData& data)
 {
     Fresh(rec, data.GetCount());
@@ -133,7 +143,7 @@ void InitSeriesRecForPair(CCustomIndicatorEvalDataArrayRec& rec, const CCustomIn
 
 CCustomIndicatorEvalDataArrayRec MakeConstantSeriesRec(int32_t n, BPrice value)
 {
-    CCustomIndicatorEvalDataArrayRec rec;
+    CCustomIndicatorEvalDataArrayRec rec = RecordToFill();
     FreshToOverwrite(rec, std::max(n, int32_t(0)));
     // Filled as plain doubles, which the compiler turns into wide stores.
     std::fill_n(reinterpret_cast<double*>(rec.values->items.data()), rec.values->items.size(), value.GetScaled());
@@ -168,6 +178,65 @@ void FillPriceFieldSeries(CCustomIndicatorEvalDataArrayRec& rec, int16_t bit, co
     }
     rec.first = 0;
     rec.last = n - 1;
+}
+
+namespace {
+// The line member holding quote field `bit`; null for a field without one.
+BPrice CQuoteLineRec::*PriceFieldMember(int16_t bit)
+{
+    switch (bit) {
+    case vexil::kQuoteFieldOpen: return &CQuoteLineRec::open;
+    case vexil::kQuoteFieldHigh: return &CQuoteLineRec::high;
+    case vexil::kQuoteFieldLow: return &CQuoteLineRec::low;
+    case vexil::kQuoteFieldClose: return &CQuoteLineRec::close;
+    case vexil::kQuoteFieldVolume: return &CQuoteLineRec::volume;
+    case vexil::kQuoteFieldOpenInterest: return &CQuoteLineRec::openInterest;
+    default: return nullptr;
+    }
+}
+
+// The field count fixed at compile time, so the fields of a line are copied
+// without a loop of their own.
+template <int32_t kFields>
+void CopyPriceFields(BPrice* const* to, BPrice CQuoteLineRec::* const* members, const CQuoteLineRec* lines, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t f = 0; f < kFields; ++f)
+            to[f][i] = lines[i].*members[f];
+}
+} // namespace
+
+void FillPriceFieldSeriesTogether(CCustomIndicatorEvalDataArrayRec* recs, const int16_t* bits, int32_t count,
+                                  const CIndicatorData& input)
+{
+    constexpr int32_t kMostFields = 6;
+    BPrice CQuoteLineRec::*members[kMostFields] = {};
+    bool together = count >= 2 && count <= kMostFields;
+    for (int32_t f = 0; together && f < count; ++f) {
+        members[f] = PriceFieldMember(bits[f]);
+        together = members[f] != nullptr;
+    }
+    if (!together) {
+        for (int32_t f = 0; f < count; ++f)
+            FillPriceFieldSeries(recs[f], bits[f], input);
+        return;
+    }
+    const int32_t n = input.GetCount();
+    BPrice* to[kMostFields] = {};
+    for (int32_t f = 0; f < count; ++f) {
+        FreshToOverwrite(recs[f], n);
+        to[f] = recs[f].values->items.data();
+        recs[f].first = 0;
+        recs[f].last = n - 1;
+    }
+    const CQuoteLineRec* lines = input.series.GetLines().items.data();
+    switch (count) {
+    case 2: CopyPriceFields<2>(to, members, lines, n); break;
+    case 3: CopyPriceFields<3>(to, members, lines, n); break;
+    case 4: CopyPriceFields<4>(to, members, lines, n); break;
+    case 5: CopyPriceFields<5>(to, members, lines, n); break;
+    default: CopyPriceFields<6>(to, members, lines, n); break;
+    }
 }
 
 void InitSeriesRecToFill(CCustomIndicatorEvalDataArrayRec& rec, int32_t count, int32_t from, int32_t to)

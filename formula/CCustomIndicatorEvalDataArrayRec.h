@@ -37,6 +37,10 @@ struct CCustomIndicatorEvalDataArrayRec
     }
 };
 
+// A copy of one record without values (values null), made without an allocation:
+// for a record whose values an Init… or Fill… function below sets before any
+// use (a record made plainly comes with values of its own, dropped at once).
+CCustomIndicatorEvalDataArrayRec RecordToFill();
 // First 0 and last from `data` (its first and last), values sized to its line
 // count, all 0. Fresh values, never shared with another record.
 void InitSeriesRecFromData(CCustomIndicatorEvalDataArrayRec& rec, const CIndicatorData& data);
@@ -53,3 +57,8 @@ CCustomIndicatorEvalDataArrayRec MakeConstantSeriesRec(int32_t n, BPrice value);
 // Values sized to the input's line count holding the quote field `bit` of each
 // line; first 0, last count - 1.
 void FillPriceFieldSeries(CCustomIndicatorEvalDataArrayRec& rec, int16_t bit, const CIndicatorData& input);
+// FillPriceFieldSeries for several fields at once (count of them, each of open,
+// high, low, close, volume and open interest at most once), reading each input
+// line once rather than once per field.
+void FillPriceFieldSeriesTogether(CCustomIndicatorEvalDataArrayRec* recs, const int16_t* bits, int32_t count,
+                                  const CIndicatorData& input);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -132,6 +133,26 @@ int32_t GetPriceFieldSeries(CCustomIndicatorEvalDataStoreRec& store, int16_t bit
         store.priceFieldsMade |= static_cast<uint32_t>(bit);
     }
     return id;
+}
+
+void MakePriceFieldSeries(CCustomIndicatorEvalDataStoreRec& store, uint32_t bits, const CIndicatorData& input)
+{
+    constexpr int32_t kMostFields = 6;
+    int16_t fields[kMostFields] = {};
+    int32_t count = 0;
+    for (uint32_t bit = vexil::kQuoteFieldOpen; bit <= vexil::kQuoteFieldOpenInterest && count < kMostFields; bit <<= 1)
+        if ((bits & bit) != 0 && (store.priceFieldsMade & bit) == 0)
+            fields[count++] = static_cast<int16_t>(bit);
+    if (count < 2)
+        return;   // one field alone is made where it is first read, as always
+    // Only as many records as fields: each one made comes with values of its own.
+    std::vector<CCustomIndicatorEvalDataArrayRec> recs(static_cast<size_t>(count));
+    FillPriceFieldSeriesTogether(recs.data(), fields, count, input);
+    for (int32_t f = 0; f < count; ++f) {
+        recs[size_t(f)].id = vexil::kPriceFieldSeriesBase + fields[f];
+        store.series.Insert(recs[size_t(f)]);
+        store.priceFieldsMade |= static_cast<uint32_t>(fields[f]);
+    }
 }
 
 void DropSeriesAbove(CCustomIndicatorEvalDataStoreRec& store, int32_t threshold)

@@ -40,6 +40,10 @@ CCustomIndicatorEvalDataArrayRec GetSeriesRec(const CCustomIndicatorEvalDataStor
 // 9990000 + bit; on first use the series of that quote field of every input
 // line is added (first 0, last count - 1).
 int32_t GetPriceFieldSeries(CCustomIndicatorEvalDataStoreRec& store, int16_t bit, const CIndicatorData& input);
+// When two or more quote fields of `bits` have no series yet, makes them as
+// GetPriceFieldSeries would, in one pass over the input lines; a single one is
+// left to GetPriceFieldSeries.
+void MakePriceFieldSeries(CCustomIndicatorEvalDataStoreRec& store, uint32_t bits, const CIndicatorData& input);
 // Erases every record whose id is above `threshold` and below 9990000.
 void DropSeriesAbove(CCustomIndicatorEvalDataStoreRec& store, int32_t threshold);
 // A new series with the input's dates, the record's values in the Close field of

@@ -62,11 +62,17 @@ std::vector<Statement> SplitStatements(const CCustomIndicatorEvalTextRec& text)
 // evaluation for the formulas that cannot.
 bool MayNameDocuments(const CCustomIndicatorEvalTextRec& text)
 {
-    const std::u16string upper(text.upper.begin(), text.upper.end());
-    for (const int32_t id : {107, 109, 110, 111})
-        for (const BCFString& name : {GetKeywordLongName(id), GetKeywordShortName(id)})
-            if (!name.View().empty() && upper.find(name.View()) != std::u16string::npos)
+    const auto begin = text.upper.items.begin();
+    const auto end = text.upper.items.end();
+    for (const int32_t id : {107, 109, 110, 111}) {
+        for (const BCFString& name : {GetKeywordLongName(id), GetKeywordShortName(id)}) {
+            const std::u16string_view word = name.View();
+            if (!word.empty() && std::search(begin, end, word.begin(), word.end(), [](unsigned short a, char16_t b) {
+                    return a == b;
+                }) != end)
                 return true;
+        }
+    }
     return false;
 }
 
@@ -200,13 +206,14 @@ void EvaluateFormulaText(const CIndicatorData& input, CCustomIndicatorEvalResult
     }
     if (result.errorCode != 0)
         return;
-    if (plan && MayNameDocuments(text)) {
+    const bool mayNameDocuments = MayNameDocuments(text);
+    if (plan && mayNameDocuments) {
         // Documents may change between evaluations, so such a formula is never
         // planned; reading them for a recording would only be thrown away.
         plan->MarkUnplannable();
         return;
     }
-    if (!result.collectReferences && MayNameDocuments(text) &&
+    if (!result.collectReferences && mayNameDocuments &&
         CheckFileReferences(formula, CCustomIndicatorFileRefList(uint8_t(0)))) {
         result.errorCode = kFormulaCircularReference;
         return;
@@ -240,6 +247,9 @@ void EvaluateFormulaText(const CIndicatorData& input, CCustomIndicatorEvalResult
     CCustomIndicatorEvalDataStoreRec store;
     store.series = BVectorSorted<CCustomIndicatorEvalDataArrayRec>(uint8_t(0));
     store.plan = plan;
+    // Room for the values of most formulas: growing moves every record.
+    store.series.items.reserve(32);
+    konst.items.reserve(16);
     for (const Constant& c : constants) {
         const int32_t id = AddRecordedConstant(konst, store, c.value);
         for (const CCustomIndicatorEvalCalcLineRec& line : lines)

@@ -27,50 +27,95 @@ int32_t RunEnd(const CCustomIndicatorEvalTextRec& text, int32_t start, int32_t l
 }
 
 // The maximal runs of plain ASCII letters and digits in first..last that start
-// with a letter, sorted. A whole word is always such a run, so a name (letters
-// only) that is none of them needs no search.
-std::vector<std::u16string> PlainWords(const CCustomIndicatorEvalTextRec& text, int32_t first, int32_t last)
+// with a letter, sorted and each once. A whole word is always such a run, so a
+// name (letters only) that is none of them needs no search. Every expression and
+// argument makes two of these: the words of an ordinary formula are held in the
+// object itself, without an allocation.
+class PlainWordList
 {
-    std::vector<std::u16string> words;
-    std::u16string word;
-    bool inRun = false;
-    for (int32_t i = first; i <= last + 1; ++i) {
-        const UniChar c = i <= last ? text.upper[i] : 0;
-        if (i <= last && text.marks[i] == kMarkPlain && IsAsciiLetterOrDigit(c)) {
-            if (!inRun && IsAsciiLetter(c))
-                word.push_back(static_cast<char16_t>(c));
-            else if (!word.empty())
-                word.push_back(static_cast<char16_t>(c));
-            inRun = true;
-            continue;
+public:
+    PlainWordList(const CCustomIndicatorEvalTextRec& text, int32_t first, int32_t last)
+    {
+        size_t chars = 0;
+        size_t words = 0;
+        Walk(text, first, last, [&](int32_t, bool starts) {
+            ++chars;
+            words += starts ? 1 : 0;
+        });
+        char16_t* into = mInlineChars;
+        mWords = mInlineWords;
+        if (chars > kInlineChars) {
+            mHeapChars.resize(chars);
+            into = mHeapChars.data();
         }
-        inRun = false;
-        if (!word.empty()) {
-            words.push_back(word);
-            word.clear();
+        if (words > kInlineWords) {
+            mHeapWords.resize(words);
+            mWords = mHeapWords.data();
+        }
+        const char16_t* wordStart = into;
+        Walk(text, first, last, [&](int32_t i, bool starts) {
+            if (starts && into != wordStart) {
+                mWords[mCount++] = std::u16string_view(wordStart, size_t(into - wordStart));
+                wordStart = into;
+            }
+            *into++ = static_cast<char16_t>(text.upper[i]);
+        });
+        if (into != wordStart)
+            mWords[mCount++] = std::u16string_view(wordStart, size_t(into - wordStart));
+        std::sort(mWords, mWords + mCount);
+        mCount = size_t(std::unique(mWords, mWords + mCount) - mWords);
+    }
+    PlainWordList(const PlainWordList&) = delete;
+    PlainWordList& operator=(const PlainWordList&) = delete;
+
+    bool IsEmpty() const { return mCount == 0; }
+    const std::u16string_view* begin() const { return mWords; }
+    const std::u16string_view* end() const { return mWords + mCount; }
+    bool Holds(const BCFString& name) const { return std::binary_search(begin(), end(), name.View()); }
+
+private:
+    static constexpr size_t kInlineChars = 160;
+    static constexpr size_t kInlineWords = 24;
+
+    // Calls take(position, startsWord) for each unit of a word, in order.
+    template <class Take>
+    static void Walk(const CCustomIndicatorEvalTextRec& text, int32_t first, int32_t last, Take take)
+    {
+        bool inRun = false;
+        bool inWord = false;
+        for (int32_t i = first; i <= last; ++i) {
+            const UniChar c = text.upper[i];
+            if (text.marks[i] != kMarkPlain || !IsAsciiLetterOrDigit(c)) {
+                inRun = inWord = false;
+                continue;
+            }
+            // A run that starts with a digit is no word, nor is any of its rest.
+            const bool starts = !inRun && IsAsciiLetter(c);
+            inWord = inWord || starts;
+            inRun = true;
+            if (inWord)
+                take(i, starts);
         }
     }
-    std::sort(words.begin(), words.end());
-    words.erase(std::unique(words.begin(), words.end()), words.end());
-    return words;
-}
 
-bool Holds(const std::vector<std::u16string>& words, const BCFString& name)
-{
-    return std::binary_search(words.begin(), words.end(), name.View(),
-                              [](std::u16string_view a, std::u16string_view b) { return a < b; });
-}
+    char16_t mInlineChars[kInlineChars];
+    std::u16string_view mInlineWords[kInlineWords];
+    std::u16string mHeapChars;
+    std::vector<std::u16string_view> mHeapWords;
+    std::u16string_view* mWords = nullptr;
+    size_t mCount = 0;
+};
 
 using KeywordPositions = std::vector<std::pair<std::u16string, int32_t>>;
 
 // The table positions, in table order, of the keywords among `words`: the
 // keywords a walk through the whole table would find in the words.
-std::vector<int32_t> KeywordsAmong(const std::vector<std::u16string>& words, const KeywordPositions& index)
+std::vector<int32_t> KeywordsAmong(const PlainWordList& words, const KeywordPositions& index)
 {
     std::vector<int32_t> found;
-    for (const std::u16string& word : words) {
+    for (const std::u16string_view word : words) {
         auto at = std::lower_bound(index.begin(), index.end(), word,
-                                   [](const auto& entry, const std::u16string& w) { return entry.first < w; });
+                                   [](const auto& entry, std::u16string_view w) { return entry.first < w; });
         for (; at != index.end() && at->first == word; ++at)
             found.push_back(at->second);
     }
@@ -144,8 +189,8 @@ bool CallFunctions(const CIndicatorData& input, int32_t previousId, CCustomIndic
                    CCustomIndicatorEvalKonstStore& konst, CCustomIndicatorEvalDataStoreRec& store, BMPTask* task)
 {
     const VoskKeywordTables& tables = GetVoskKeywordTables();
-    const std::vector<std::u16string> words = PlainWords(text, first, last);
-    if (words.empty())
+    const PlainWordList words(text, first, last);
+    if (words.IsEmpty())
         return true;
     const std::pair<const CVoskKeywordTable*, const KeywordPositions*> searched[] = {
         {&tables.upperAliases, &tables.upperAliasPositions},
@@ -262,7 +307,8 @@ bool ApplySigns(CCustomIndicatorEvalTextRec& text, int32_t first, int32_t last, 
             InitSeriesRecLike(out, rec);
             for (int32_t k = 0; k < rec.GetCount(); ++k)
                 out[k] = rec[k] * -1.0;
-            out.name = GetRangeText(text, i, end);
+            if (!store.plan)   // a recording's series are thrown away, names unread
+                out.name = GetRangeText(text, i, end);
             negated = AddSeries(store, out);
             if (store.plan)
                 store.plan->RecordNegate(id, negated);
@@ -280,9 +326,24 @@ bool ApplyBinaryOperators(CCustomIndicatorEvalTextRec& text, int32_t first, int3
     const CVoskKeywordList& ops = GetVoskKeywordTables().operators;
     if (ops.GetCount() < 12)
         return true;
+    // The ASCII units at raw positions of the range. Applying an operator only
+    // turns raw positions into values, so an operator whose first unit is not
+    // among them now never will be: its searches are skipped.
+    uint64_t rawUnits[2] = {0, 0};
+    for (int32_t i = first; i <= last; ++i)
+        if (IsRawMark(text.marks[i]) && text.upper[i] < 128)
+            rawUnits[text.upper[i] >> 6] |= uint64_t(1) << (text.upper[i] & 63);
+    const auto mayHold = [&rawUnits](const BCFString& name) {
+        const std::u16string_view word = name.View();
+        return word.empty() || word[0] >= 128 || (rawUnits[word[0] >> 6] >> (word[0] & 63) & 1) != 0;
+    };
     for (int32_t level = 0; level < 6; ++level) {
         const CVoskKeywordRec& a = ops[level * 2];
         const CVoskKeywordRec& b = ops[level * 2 + 1];
+        const bool mayHoldA = mayHold(a.name);
+        const bool mayHoldB = mayHold(b.name);
+        if (!mayHoldA && !mayHoldB)
+            continue;
         int32_t at = first;
         // An operator found beyond the one applied stays where it is: applying
         // rewrites only the marks up to the right operand's end, before it.
@@ -290,9 +351,13 @@ bool ApplyBinaryOperators(CCustomIndicatorEvalTextRec& text, int32_t first, int3
         bool searchA = true, searchB = true;
         int32_t runStart = -1, runEnd = -1;   // the run the last operator wrote
         for (;;) {
-            if (searchA || (sa >= 0 && sa < at))
+            if (!mayHoldA)
+                sa = -1;
+            else if (searchA || (sa >= 0 && sa < at))
                 sa = FindOperatorOrName(text, a.name, at, last, sa, ea, IsRawMark) == 1 ? sa : -1;
-            if (searchB || (sb >= 0 && sb < at))
+            if (!mayHoldB)
+                sb = -1;
+            else if (searchB || (sb >= 0 && sb < at))
                 sb = FindOperatorOrName(text, b.name, at, last, sb, eb, IsRawMark) == 1 ? sb : -1;
             searchA = searchB = false;
             const bool foundA = sa >= 0;
@@ -369,17 +434,21 @@ int32_t EvaluateExpression(const CIndicatorData& input, int32_t previousId, CCus
         return 0;
 
     const VoskKeywordTables& tables = GetVoskKeywordTables();
-    const std::vector<std::u16string> words = PlainWords(text, first, last);
+    const PlainWordList words(text, first, last);
     for (const CVoskKeywordList* fields : {&tables.priceFieldAliases, &tables.priceFields})
         for (const CVoskKeywordRec& field : *fields)
-            if (Holds(words, field.name))
+            if (words.Holds(field.name))
                 ReplaceWholeWords(text, field.name, first, last, [&] {
                 return GetRecordedPriceFieldSeries(store, static_cast<int16_t>(field.id - kPriceFieldIdBase), input);
             });
 
-    ReplaceWholeWords(text, BCFString("FALSE"), first, last, [&] { return AddRecordedConstant(konst, store, BPrice()); });
-    ReplaceWholeWords(text, BCFString("TRUE"), first, last,
-                      [&] { return AddRecordedConstant(konst, store, BPrice::FromDouble(1.0)); });
+    static const BCFString kFalseWord("FALSE");
+    static const BCFString kTrueWord("TRUE");
+    if (words.Holds(kFalseWord))
+        ReplaceWholeWords(text, kFalseWord, first, last, [&] { return AddRecordedConstant(konst, store, BPrice()); });
+    if (words.Holds(kTrueWord))
+        ReplaceWholeWords(text, kTrueWord, first, last,
+                          [&] { return AddRecordedConstant(konst, store, BPrice::FromDouble(1.0)); });
 
     int32_t quoted = -1;
     int32_t quotedEnd = -1;
@@ -457,7 +526,7 @@ int32_t ApplyOperatorToRun(int32_t op, CCustomIndicatorEvalTextRec& text, int32_
         const bool leftConstant = IsConstantId(left);
         const bool rightConstant = IsConstantId(right);
         const CCustomIndicatorEvalDataArrayRec l = GetSeriesRec(store, leftConstant ? right : left);
-        CCustomIndicatorEvalDataArrayRec out;
+        CCustomIndicatorEvalDataArrayRec out = RecordToFill();
         if (leftConstant || rightConstant) {
             const BPrice constant = GetConstantValue(konst, leftConstant ? left : right);
             InitSeriesRecLike(out, l);
@@ -472,7 +541,8 @@ int32_t ApplyOperatorToRun(int32_t op, CCustomIndicatorEvalTextRec& text, int32_
             for (int32_t i = std::max(out.first, int32_t(0)); i <= end; ++i)
                 out[i] = Apply(op, l[i], r[i]);
         }
-        out.name = GetRangeText(text, first, last);
+        if (!store.plan)   // a recording's series are thrown away, names unread
+            out.name = GetRangeText(text, first, last);
         id = AddSeries(store, out);
         if (store.plan)
             store.plan->RecordOperator(op, left, right, id);

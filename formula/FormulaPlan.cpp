@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <unordered_map>
 
 namespace vexil {
 
@@ -36,10 +35,23 @@ int32_t RunOperator(const FormulaPlanStep& step, const CCustomIndicatorEvalKonst
     return AddSeries(store, ApplyOperatorToSeries(step.code, &l, &r, 0.0));
 }
 
+// A record without values, to keep the numbering where a step stores nothing
+// readable. Made once: a record made anew comes with values of its own, which
+// would only be dropped again, at every such step of every evaluation.
+const CCustomIndicatorEvalDataArrayRec& PlanPlaceholderRecord()
+{
+    static const CCustomIndicatorEvalDataArrayRec placeholder = [] {
+        CCustomIndicatorEvalDataArrayRec made;
+        made.values = nullptr;
+        return made;
+    }();
+    return placeholder;
+}
+
 int32_t RunNegate(const FormulaPlanStep& step, CCustomIndicatorEvalDataStoreRec& store)
 {
     const CCustomIndicatorEvalDataArrayRec rec = GetSeriesRec(store, step.left);
-    CCustomIndicatorEvalDataArrayRec out;
+    CCustomIndicatorEvalDataArrayRec out = RecordToFill();
     out.first = rec.first;
     out.last = rec.last;
     InitSeriesRecToFill(out, rec.GetCount(), 0, rec.GetCount() - 1);
@@ -84,6 +96,7 @@ void FormulaPlan::RecordConstant(int32_t id, BPrice value)
 
 void FormulaPlan::RecordPriceField(int16_t bit, int32_t id)
 {
+    mPriceFields |= uint32_t(uint16_t(bit));
     Add({FormulaPlanStep::Kind::PriceField, bit, 0, 0, id, BPrice()});
 }
 
@@ -133,15 +146,30 @@ void FormulaPlan::Fuse()
 {
     using Kind = FormulaPlanStep::Kind;
     using Operand = FusedOperatorGroup::Operand;
+    // Only an operator's own value can be fused into its reader, and those are
+    // computed series, numbered from kFirstSeriesId by arrival: counts and waiting
+    // groups are kept in flat tables by that number, up to the highest one.
+    int32_t span = 0;
+    for (const FormulaPlanStep& step : mSteps)
+        if (step.kind == Kind::Operator && step.id >= kFirstSeriesId && step.id < kPriceFieldSeriesBase)
+            span = std::max(span, step.id - kFirstSeriesId + 1);
+    const auto slot = [span](int32_t id) -> int32_t {
+        return id >= kFirstSeriesId && id < kFirstSeriesId + span ? id - kFirstSeriesId : -1;
+    };
     // How often each value is read, and whether every read is an operand of an
     // operator that can be fused.
-    std::unordered_map<int32_t, int32_t> reads;
-    std::unordered_map<int32_t, bool> onlyFusedReads;
+    struct Reads
+    {
+        int32_t count = 0;
+        bool onlyFused = true;
+    };
+    std::vector<Reads> reads(static_cast<size_t>(span));
     const auto read = [&](int32_t id, bool fused) {
-        ++reads[id];
-        auto [at, made] = onlyFusedReads.try_emplace(id, fused);
-        if (!made)
-            at->second = at->second && fused;
+        const int32_t at = slot(id);
+        if (at < 0)
+            return;
+        ++reads[size_t(at)].count;
+        reads[size_t(at)].onlyFused = reads[size_t(at)].onlyFused && fused;
     };
     for (const FormulaPlanStep& step : mSteps) {
         switch (step.kind) {
@@ -166,13 +194,15 @@ void FormulaPlan::Fuse()
         }
     }
     // Groups still waiting for the operator that reads their value, by that value's
-    // id, with the steps they hold.
+    // slot, with the steps they hold. A chain hands its group on to the next
+    // operator by moving it, so a long chain is gathered in linear time.
     struct Pending
     {
         FusedOperatorGroup group;
         std::vector<size_t> steps;
+        bool waiting = false;
     };
-    std::unordered_map<int32_t, Pending> pending;
+    std::vector<Pending> pending(static_cast<size_t>(span));
     for (size_t i = 0; i < mSteps.size(); ++i) {
         FormulaPlanStep& step = mSteps[i];
         if (!IsFusable(step))
@@ -181,20 +211,31 @@ void FormulaPlan::Fuse()
         const auto operand = [&](int32_t id) {
             if (IsConstantId(id))
                 return Operand{Operand::Kind::Constant, id};
-            auto found = pending.find(id);
-            if (found == pending.end())
+            const int32_t at = slot(id);
+            if (at < 0 || !pending[size_t(at)].waiting)
                 return Operand{Operand::Kind::Series, id};
-            const int32_t at = made.group.Append(found->second.group);
-            made.steps.insert(made.steps.end(), found->second.steps.begin(), found->second.steps.end());
-            pending.erase(found);
-            return Operand{Operand::Kind::Node, at};
+            Pending& found = pending[size_t(at)];
+            found.waiting = false;
+            int32_t node = 0;
+            if (made.group.GetNodeCount() == 0) {
+                made.group = std::move(found.group);
+                made.steps = std::move(found.steps);
+                node = made.group.GetNodeCount() - 1;
+            } else {
+                node = made.group.Append(found.group);
+                made.steps.insert(made.steps.end(), found.steps.begin(), found.steps.end());
+            }
+            found = Pending();
+            return Operand{Operand::Kind::Node, node};
         };
         const Operand left = operand(step.left);
         const Operand right = operand(step.right);
         made.group.AddNode({step.code, left, right});
         made.steps.push_back(i);
-        if (reads[step.id] == 1 && onlyFusedReads[step.id]) {
-            pending.emplace(step.id, std::move(made));
+        const int32_t own = slot(step.id);
+        if (own >= 0 && reads[size_t(own)].count == 1 && reads[size_t(own)].onlyFused) {
+            made.waiting = true;
+            pending[size_t(own)] = std::move(made);
             continue;
         }
         if (made.group.GetNodeCount() == 1)
@@ -222,6 +263,10 @@ void FormulaPlan::RecordPreviousLine(const FormulaPlan& line, int32_t valueId, i
 
 void FormulaPlan::Add(FormulaPlanStep step)
 {
+    // Room for the steps of most formulas at once: growing moves every step and
+    // its parameter list.
+    if (mSteps.empty())
+        mSteps.reserve(32);
     mSteps.push_back(std::move(step));
 }
 
@@ -237,6 +282,10 @@ bool FormulaPlan::Run(const CIndicatorData& input, CCustomIndicatorEvalResultRec
             id = AddConstant(konst, step.value);
             break;
         case Kind::PriceField:
+            // Every field the formula reads is made at the first: one pass over
+            // the input lines instead of one per field.
+            if ((store.priceFieldsMade & uint32_t(step.code)) == 0)
+                MakePriceFieldSeries(store, mPriceFields, input);
             id = GetPriceFieldSeries(store, int16_t(step.code), input);
             break;
         case Kind::ConstantSeries:
@@ -248,9 +297,7 @@ bool FormulaPlan::Run(const CIndicatorData& input, CCustomIndicatorEvalResultRec
             // its previous values itself: the slot just keeps the numbering.
             if (task)
                 task->CheckForCommand();
-            CCustomIndicatorEvalDataArrayRec slot;
-            slot.values = nullptr;
-            id = AddSeries(store, slot);
+            id = AddSeries(store, PlanPlaceholderRecord());
             break;
         }
         case Kind::Operator:
@@ -265,9 +312,7 @@ bool FormulaPlan::Run(const CIndicatorData& input, CCustomIndicatorEvalResultRec
         case Kind::Absorbed: {
             if (task)
                 task->CheckForCommand();
-            CCustomIndicatorEvalDataArrayRec placeholder;
-            placeholder.values = nullptr;
-            id = AddSeries(store, placeholder);
+            id = AddSeries(store, PlanPlaceholderRecord());
             break;
         }
         case Kind::Negate:

@@ -93,6 +93,8 @@ private:
     std::vector<FormulaPlanStep> mSteps;
     std::vector<FusedOperatorGroup> mGroups;
     std::vector<PlannedPreviousLine> mPreviousLines;
+    // The quote fields the steps read: made together at the first one's step.
+    uint32_t mPriceFields = 0;
     bool mPlannable = true;
 };
 

@@ -16,6 +16,15 @@ bool IsAsciiDigit(UniChar c) { return c >= '0' && c <= '9'; }
 // plain characters; non-plain characters are passed over as if absent.
 void MarkOperatorWords(CCustomIndicatorEvalTextRec& text, std::u16string_view word, int32_t mark)
 {
+    // A match needs every letter of the word at a plain position; most formulas
+    // lack one of them, and then need no list of plain positions.
+    for (const char16_t letter : word) {
+        bool present = false;
+        for (int32_t i = 0; i < text.GetCount() && !present; ++i)
+            present = text.upper[i] == letter && text.marks[i] == kMarkPlain;
+        if (!present)
+            return;
+    }
     std::vector<int32_t> plain;
     plain.reserve(static_cast<size_t>(text.GetCount()));
     for (int32_t i = 0; i < text.GetCount(); ++i)
@@ -69,7 +78,8 @@ CCustomIndicatorEvalTextRec CopyFormulaText(const BCFString& formula)
     text.upper.reserve(n);
     for (const char16_t c : chars) {
         text.chars.push_back(c);
-        UniChar u = UppercaseUniChar(c);
+        // ASCII needs no table: most formulas are nothing else.
+        UniChar u = c < 0x80 ? UniChar(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c) : UppercaseUniChar(c);
         if (u == 9 || u == 160)
             u = ' ';
         text.upper.push_back(u);

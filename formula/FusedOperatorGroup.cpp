@@ -35,7 +35,7 @@ struct Span
 CCustomIndicatorEvalDataArrayRec ApplyOperatorToSeries(int32_t op, const CCustomIndicatorEvalDataArrayRec* left,
                                                        const CCustomIndicatorEvalDataArrayRec* right, double constant)
 {
-    CCustomIndicatorEvalDataArrayRec out;
+    CCustomIndicatorEvalDataArrayRec out = RecordToFill();
     if (!left || !right) {
         const CCustomIndicatorEvalDataArrayRec& series = left ? *left : *right;
         out.first = std::max(series.first, int32_t(0));
@@ -72,7 +72,7 @@ CCustomIndicatorEvalDataArrayRec FusedOperatorGroup::Run(const CCustomIndicatorE
     const size_t n = mNodes.size();
     // Per node and side: the series read (null for a node or a constant) and the
     // constant's value.
-    std::vector<CCustomIndicatorEvalDataArrayRec> leaves(2 * n);
+    std::vector<CCustomIndicatorEvalDataArrayRec> leaves(2 * n, RecordToFill());
     std::vector<double> constants(2 * n, 0.0);
     std::vector<Span> spans(n);
     int32_t count = -1;
@@ -113,7 +113,7 @@ CCustomIndicatorEvalDataArrayRec FusedOperatorGroup::Run(const CCustomIndicatorE
     const Span& root = spans.back();
     const int32_t from = std::max(root.first, int32_t(0));
     const int32_t end = std::min(root.last, count - 1);
-    CCustomIndicatorEvalDataArrayRec out;
+    CCustomIndicatorEvalDataArrayRec out = RecordToFill();
     InitSeriesRecToFill(out, count, from, end);
     out.first = root.first;
     out.last = root.last;
@@ -143,7 +143,7 @@ CCustomIndicatorEvalDataArrayRec FusedOperatorGroup::Run(const CCustomIndicatorE
 CCustomIndicatorEvalDataArrayRec FusedOperatorGroup::RunOneByOne(const CCustomIndicatorEvalKonstStore& konst,
                                                                  const CCustomIndicatorEvalDataStoreRec& store) const
 {
-    std::vector<CCustomIndicatorEvalDataArrayRec> made(mNodes.size());
+    std::vector<CCustomIndicatorEvalDataArrayRec> made(mNodes.size(), RecordToFill());
     for (size_t k = 0; k < mNodes.size(); ++k) {
         const Node& node = mNodes[k];
         CCustomIndicatorEvalDataArrayRec leaves[2];

@@ -6,59 +6,97 @@ namespace vexil {
 
 namespace {
 
+// Every Do is inlined into the clones of the loops, so that rounding there uses
+// the clone's instructions rather than a call per value.
 struct Multiply
 {
-    static double Do(double l, double r) { return l * r / BPrice::kScale; }
+    [[gnu::always_inline]] static double Do(double l, double r)
+    {
+        return l * r / BPrice::kScale;
+    }
 };
 struct Divide
 {
-    static double Do(double l, double r) { return BPrice::Nearest(r) == 0.0 ? 0.0 : l / r * BPrice::kScale; }
+    [[gnu::always_inline]] static double Do(double l, double r)
+    {
+        return BPrice::Nearest(r) == 0.0 ? 0.0 : l / r * BPrice::kScale;
+    }
 };
 struct Add
 {
-    static double Do(double l, double r) { return l + r; }
+    [[gnu::always_inline]] static double Do(double l, double r)
+    {
+        return l + r;
+    }
 };
 struct Subtract
 {
-    static double Do(double l, double r) { return l - r; }
+    [[gnu::always_inline]] static double Do(double l, double r)
+    {
+        return l - r;
+    }
 };
 
-double Flag(bool b)
+[[gnu::always_inline]] inline double Flag(bool b)
 {
     return b ? BPrice::kScale : 0.0;
 }
 
 struct LessOrEqual
 {
-    static double Do(double l, double r) { return Flag(BPrice::Nearest(l) <= BPrice::Nearest(r)); }
+    [[gnu::always_inline]] static double Do(double l, double r)
+    {
+        return Flag(BPrice::Nearest(l) <= BPrice::Nearest(r));
+    }
 };
 struct GreaterOrEqual
 {
-    static double Do(double l, double r) { return Flag(BPrice::Nearest(l) >= BPrice::Nearest(r)); }
+    [[gnu::always_inline]] static double Do(double l, double r)
+    {
+        return Flag(BPrice::Nearest(l) >= BPrice::Nearest(r));
+    }
 };
 struct NotEqual
 {
-    static double Do(double l, double r) { return Flag(!(BPrice::Nearest(l) == BPrice::Nearest(r))); }
+    [[gnu::always_inline]] static double Do(double l, double r)
+    {
+        return Flag(!(BPrice::Nearest(l) == BPrice::Nearest(r)));
+    }
 };
 struct Equal
 {
-    static double Do(double l, double r) { return Flag(BPrice::Nearest(l) == BPrice::Nearest(r)); }
+    [[gnu::always_inline]] static double Do(double l, double r)
+    {
+        return Flag(BPrice::Nearest(l) == BPrice::Nearest(r));
+    }
 };
 struct Less
 {
-    static double Do(double l, double r) { return Flag(BPrice::Nearest(l) < BPrice::Nearest(r)); }
+    [[gnu::always_inline]] static double Do(double l, double r)
+    {
+        return Flag(BPrice::Nearest(l) < BPrice::Nearest(r));
+    }
 };
 struct Greater
 {
-    static double Do(double l, double r) { return Flag(BPrice::Nearest(l) > BPrice::Nearest(r)); }
+    [[gnu::always_inline]] static double Do(double l, double r)
+    {
+        return Flag(BPrice::Nearest(l) > BPrice::Nearest(r));
+    }
 };
 struct And
 {
-    static double Do(double l, double r) { return Flag(BPrice::Nearest(l) != 0.0 && BPrice::Nearest(r) != 0.0); }
+    [[gnu::always_inline]] static double Do(double l, double r)
+    {
+        return Flag(BPrice::Nearest(l) != 0.0 && BPrice::Nearest(r) != 0.0);
+    }
 };
 struct Or
 {
-    static double Do(double l, double r) { return Flag(BPrice::Nearest(l) != 0.0 || BPrice::Nearest(r) != 0.0); }
+    [[gnu::always_inline]] static double Do(double l, double r)
+    {
+        return Flag(BPrice::Nearest(l) != 0.0 || BPrice::Nearest(r) != 0.0);
+    }
 };
 
 // Inlined into each form of ApplyOperatorOverRange, so it rounds as that form does.

@@ -10,6 +10,8 @@
 #include "indicators/engine/ResultStorage.h"
 #include "quotes/CQuoteLineSeries.h"
 
+#include <utility>
+
 namespace vexil {
 
 namespace {
@@ -50,7 +52,10 @@ PreparedFormula::PreparedFormula(const BCFString& formula, const BVector<BPrice>
     auto plan = std::make_shared<FormulaPlan>();
     CCustomIndicatorEvalResultRec recorded;
     try {
-        EvaluateFormulaText(RecordingInput(), recorded, mFormula, parameters, nullptr, plan.get());
+        // Made once per thread: the lines are shared by copies, and sharing them
+        // between threads would make every recording touch one reference count.
+        thread_local const CIndicatorData recordingInput = RecordingInput();
+        EvaluateFormulaText(recordingInput, recorded, mFormula, parameters, nullptr, plan.get());
     } catch (const BException&) {
         return;
     }
@@ -58,7 +63,7 @@ PreparedFormula::PreparedFormula(const BCFString& formula, const BVector<BPrice>
         return;
     recorded.outputSeries.clear();
     plan->Fuse();
-    mShape = recorded;
+    mShape = std::move(recorded);
     mPlan = std::move(plan);
     mOutputs = std::make_shared<ResultStorage>();
     mConstants = std::make_unique<KeptConstantSeries>();
@@ -92,6 +97,11 @@ void PreparedFormula::Evaluate(const CIndicatorData& input, CCustomIndicatorEval
     CCustomIndicatorEvalKonstStore konst(uint8_t(0));
     CCustomIndicatorEvalDataStoreRec store;
     store.series = BVectorSorted<CCustomIndicatorEvalDataArrayRec>(uint8_t(0));
+    // Steps add about one entry each, and the quote fields one each: with room for
+    // them the stores do not move their records (and their shared values) as they grow.
+    const size_t steps = mPlan->GetSteps().size();
+    store.series.items.reserve(steps + 8);
+    konst.items.reserve(steps);
     const bool ran = mPlan->Run(input, result, konst, store, task, outputs, mConstants.get());
     if (first)
         outputs->ReleaseUnused();

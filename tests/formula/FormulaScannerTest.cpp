@@ -60,6 +60,8 @@ TEST(FormulaScannerTest, PreparationPasses)
         {u"A)AND(B", "_______"},
         {u"A OR B Or C", "_.oo._.oo._"},
         {u"A\nOR\rB", "_.__._"},   // line ends are no blanks
+        {u"A A{x}ND B", "_.a...aa._"},   // a comment inside the word is passed over
+        {u"A O\"R\" B", "_._\"\"\"._"},   // a letter only in quotes makes no word
         {std::u16string(u"X\0Y", 3), "_._"},
     };
     for (const Case& c : cases) {
