@@ -389,7 +389,8 @@ void BWindow::MoveTo(int16_t h, int16_t v, bool constrain)
     if (mWindow == nullptr)
         return;
     const Rect content = GetBounds(vexil::kWindowContentRgn);
-    SetBounds(vexil::OffsetRect(content, int16_t(h - content.left), int16_t(v - content.top)), vexil::kWindowContentRgn, constrain);
+    SetBounds(vexil::OffsetRect(content, int16_t(h - content.left), int16_t(v - content.top)), vexil::kWindowContentRgn,
+              constrain);
 }
 
 void BWindow::Reposition(WindowRef parent, uint32_t method)
@@ -414,8 +415,8 @@ void BWindow::Reposition(WindowRef parent, uint32_t method)
     } else if (how == 2) {
         top = area.top + (vexil::RectHeight(area) - height) / 3;
     }
-    SetBounds(Rect{Clamp16(top), Clamp16(left), Clamp16(top + height), Clamp16(left + width)}, vexil::kWindowStructureRgn,
-              false);
+    SetBounds(Rect{Clamp16(top), Clamp16(left), Clamp16(top + height), Clamp16(left + width)},
+              vexil::kWindowStructureRgn, false);
 }
 
 Rect BWindow::GetAvailableScreenBounds() const

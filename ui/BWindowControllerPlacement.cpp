@@ -288,7 +288,8 @@ Rect BWindowController::ConstrainWindowRect(const Rect& rect, int16_t regionIn, 
     Rect s = ConvertRect(rect, regionIn, vexil::kWindowStructureRgn);
     if (limit)
         s = ConstrainPlacementRect(s, GetAvailableScreenBounds(), GetMinimumSize(), dock);
-    const Rect placed = PlaceClearOfSnapWindows(ConvertRect(s, vexil::kWindowStructureRgn, regionOut), s, dock, limit, false);
+    const Rect placed =
+        PlaceClearOfSnapWindows(ConvertRect(s, vexil::kWindowStructureRgn, regionOut), s, dock, limit, false);
     return ConvertRect(placed, vexil::kWindowStructureRgn, regionIn);
 }
 
@@ -317,8 +318,8 @@ void BWindowController::RestorePosition(const Rect& rect, bool zoomed, Point)
                                            GetMinimumSize(), true);
         SetWindowBounds(s, vexil::kWindowStructureRgn);
     }
-    PlaceClearOfSnapWindows(GetWindowBounds(vexil::kWindowTitleBarRgn), GetWindowBounds(vexil::kWindowStructureRgn), !saved, !saved,
-                            true);
+    PlaceClearOfSnapWindows(GetWindowBounds(vexil::kWindowTitleBarRgn), GetWindowBounds(vexil::kWindowStructureRgn),
+                            !saved, !saved, true);
     if (zoomed)
         mWindow->setWindowState(mWindow->windowState() | Qt::WindowMaximized);
 }
@@ -326,8 +327,8 @@ void BWindowController::RestorePosition(const Rect& rect, bool zoomed, Point)
 void BWindowController::PlaceAtScreenTopLeft()
 {
     const Rect s = GetWindowBounds(vexil::kWindowStructureRgn);
-    SetWindowRect(vexil::OffsetRect(s, int16_t(-s.left), int16_t(-s.top)), vexil::kWindowStructureRgn, vexil::kWindowStructureRgn, true,
-                  true);
+    SetWindowRect(vexil::OffsetRect(s, int16_t(-s.left), int16_t(-s.top)), vexil::kWindowStructureRgn,
+                  vexil::kWindowStructureRgn, true, true);
 }
 
 void BWindowController::CascadeOnLastOfKinds(const OSType* kinds, int32_t count)
@@ -357,7 +358,8 @@ void BWindowController::StaggerDocumentWindow(const OSType* kinds, int32_t count
         if (on == windows.end())
             break;
         const Rect o = (*on)->GetWindowBounds(vexil::kWindowStructureRgn);
-        SetWindowBounds(vexil::OffsetRect(s, int16_t(o.left + kPlacementCascadeOffset - s.left), int16_t(o.top + kPlacementCascadeOffset - s.top)),
+        SetWindowBounds(vexil::OffsetRect(s, int16_t(o.left + kPlacementCascadeOffset - s.left),
+                                          int16_t(o.top + kPlacementCascadeOffset - s.top)),
                         vexil::kWindowStructureRgn);
     }
 }

@@ -67,7 +67,8 @@ void BWindow::TransitionToBounds(const Rect& rect, bool constrain, double durati
             return;
         }
         ++frame;
-        BWindow(window).SetBounds(vexil::TransitionFrameBounds(start, target, frame, frames), vexil::kWindowStructureRgn, false);
+        BWindow(window).SetBounds(vexil::TransitionFrameBounds(start, target, frame, frames),
+                                  vexil::kWindowStructureRgn, false);
         if (frame >= frames)
             loop.quit();
     });

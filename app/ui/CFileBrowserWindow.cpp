@@ -72,8 +72,9 @@ CFileBrowserWindow::CFileBrowserWindow(OSType mode) : mMode(vexil::LoadFileBrows
     Open();
     // Placed once the window is shown, when its frame is known.
     if (vexil::TakeFileBrowserFirstPlacement())
-        SetWindowBounds(vexil::TopRightPlacement(GetAvailableScreenBounds(), GetWindowBounds(vexil::kWindowStructureRgn)),
-                        vexil::kWindowStructureRgn);
+        SetWindowBounds(
+            vexil::TopRightPlacement(GetAvailableScreenBounds(), GetWindowBounds(vexil::kWindowStructureRgn)),
+            vexil::kWindowStructureRgn);
 }
 
 void CFileBrowserWindow::Register()

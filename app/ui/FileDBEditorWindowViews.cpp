@@ -33,7 +33,8 @@ std::shared_ptr<vexil::MenuModel> CFileDBEditorWindow::MakeItemsContextMenu(cons
 }
 
 void CFileDBEditorWindow::AttachToolbar(std::initializer_list<vexil::FileDBToolbarItem> fileGroup,
-                                        std::initializer_list<vexil::FileDBToolbarItem> itemGroup, bool itemsFollowRightEdge)
+                                        std::initializer_list<vexil::FileDBToolbarItem> itemGroup,
+                                        bool itemsFollowRightEdge)
 {
     mToolbar.Attach(GetWindowRef(), mFileList.GetControlRef(), fileGroup, itemGroup, itemsFollowRightEdge);
 }

@@ -92,13 +92,15 @@ void CChartGridlinesView::Draw(StCGContext& context, int32_t flags)
     const std::shared_ptr<CChartYAxisView> axis = mGridAxis.lock();
     if (axis != nullptr && (mFrequency == 3 || mFrequency == 4)) {
         for (float y : axis->GetMajorTickPositions().items)
-            painter->drawLine(QPointF(0.5, vexil::AlignedPixel(y)), QPointF(vexil::AlignedPixel(w - 1.5f), vexil::AlignedPixel(y)));
+            painter->drawLine(QPointF(0.5, vexil::AlignedPixel(y)),
+                              QPointF(vexil::AlignedPixel(w - 1.5f), vexil::AlignedPixel(y)));
         if (mFrequency == 4) {
             QPen minor = pen;
             minor.setColor(vexil::ToChartQColor(BRGBAColorRec::Blend(color, mBackground)));
             painter->setPen(minor);
             for (float y : axis->GetMinorTickPositions().items)
-                painter->drawLine(QPointF(0.5, vexil::AlignedPixel(y)), QPointF(vexil::AlignedPixel(w - 1.5f), vexil::AlignedPixel(y)));
+                painter->drawLine(QPointF(0.5, vexil::AlignedPixel(y)),
+                                  QPointF(vexil::AlignedPixel(w - 1.5f), vexil::AlignedPixel(y)));
             painter->setPen(pen);
         }
     }

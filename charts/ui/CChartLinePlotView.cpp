@@ -146,7 +146,8 @@ void CChartLinePlotView::Draw(StCGContext& context, int32_t flags)
             if (!IsDrawnBar(i))
                 continue;
             const double y = std::round(row(mData.series[mFirstVisible + int32_t(i)].GetField(bit)));
-            for (const vexil::AdornmentSegment& s : AdornmentMarkSegments(line.line.adornment, std::round(positions[i]), y))
+            for (const vexil::AdornmentSegment& s :
+                 AdornmentMarkSegments(line.line.adornment, std::round(positions[i]), y))
                 vexil::FillChartSegment(p, int32_t(s.x1), int32_t(s.y1), int32_t(s.x2) + thickness,
                                  int32_t(s.y2) + thickness, markColor);
         }
@@ -170,7 +171,8 @@ ControlPartCode CChartLinePlotView::HitTest(HIPoint point)
             continue;
         if (std::fabs(y - row(horz.level)) <= 10.0)
             return 1;
-        if (horz.mirrorMode == vexil::kHorzLineMirrored && std::fabs(y - row(BPrice::FromDouble(100.0) - horz.level)) <= 10.0)
+        if (horz.mirrorMode == vexil::kHorzLineMirrored &&
+            std::fabs(y - row(BPrice::FromDouble(100.0) - horz.level)) <= 10.0)
             return 1;
     }
     const auto& lines = mPlotLines.lines.items;

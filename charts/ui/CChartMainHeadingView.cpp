@@ -104,7 +104,8 @@ void CChartMainHeadingView::Draw(StCGContext& context, int32_t flags)
                 int16_t((h - 2.0f - layout.GetLineHeight()) * 0.5f + 1.0f), 0, 0);
     painter->setClipping(false);
     if (GetHilitedPart() == 1)
-        painter->fillRect(QRectF(0, 0, w, h - 1.0f), vexil::ToChartQColor(BRGBAColorRec::InverseTranslucent(background)));
+        painter->fillRect(QRectF(0, 0, w, h - 1.0f),
+                          vexil::ToChartQColor(BRGBAColorRec::InverseTranslucent(background)));
     painter->restore();
 }
 

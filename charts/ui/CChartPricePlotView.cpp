@@ -141,7 +141,9 @@ void CChartPricePlotView::DrawBars(StCGContext& context, int32_t flags)
         return;
     QPainter& p = *context.Get();
     p.setRenderHint(QPainter::Antialiasing, false);
-    auto color = [&](size_t index) { return vexil::ToChartQColor(look.Apply(vexil::ChartColor(Colour(index), mBackground, flags))); };
+    auto color = [&](size_t index) {
+        return vexil::ToChartQColor(look.Apply(vexil::ChartColor(Colour(index), mBackground, flags)));
+    };
     const QColor barColor = color(0);
     const QColor secondaryColor = color(1);
     const QColor tickColor = color(2);
@@ -322,13 +324,16 @@ void CChartPricePlotView::DrawPointAndFigure(StCGContext& context, int32_t flags
     auto lineColor = [&](size_t index) {
         const auto& lines = mSpec.lines.items;
         const CChartDualRGBARec pair = index < lines.size() ? lines[index].line.colors : CChartDualRGBARec();
-        return QPen(vexil::ToChartQColor(look.Apply(vexil::ChartColor(pair, mBackground, flags))), 1.0, Qt::SolidLine, Qt::FlatCap);
+        return QPen(vexil::ToChartQColor(look.Apply(vexil::ChartColor(pair, mBackground, flags))), 1.0, Qt::SolidLine,
+                    Qt::FlatCap);
     };
     const QPen xPen = lineColor(1);
     const QPen oPen = lineColor(2);
     const vexil::ValueScale axis = ScaleFor(height);
     const BPrice scale = axis.Scale();
-    auto row = [&](double value) { return vexil::AlignedPixel(axis.ToPixel(BPrice::FromDouble(value), scale).GetDouble()); };
+    auto row = [&](double value) {
+        return vexil::AlignedPixel(axis.ToPixel(BPrice::FromDouble(value), scale).GetDouble());
+    };
     const double boxMark = mData.series[0].openInterest.GetDouble();
     const double lowest = std::min(axis.minimum.GetDouble(), axis.maximum.GetDouble());
     const double highest = std::max(axis.minimum.GetDouble(), axis.maximum.GetDouble());
@@ -363,8 +368,8 @@ void CChartPricePlotView::DrawPointAndFigure(StCGContext& context, int32_t flags
             } else
                 column.addEllipse(QRectF(QPointF(left, row(to)), QPointF(right, row(from))));
         } else
-            for (const vexil::PointAndFigureBox& box : vexil::PointAndFigureColumnBoxes(line.open.GetDouble(), line.close.GetDouble(),
-                                                                          boxMark, lowest, highest)) {
+            for (const vexil::PointAndFigureBox& box : vexil::PointAndFigureColumnBoxes(
+                     line.open.GetDouble(), line.close.GetDouble(), boxMark, lowest, highest)) {
                 const double y1 = row(box.low);
                 const double y2 = row(box.high);
                 if (rising) {

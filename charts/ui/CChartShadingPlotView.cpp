@@ -86,7 +86,8 @@ void CChartShadingPlotView::Draw(StCGContext& context, int32_t flags)
     }
 
     const auto& displayFlags = mSpec.displayParams.flags.items;
-    const bool edges = size_t(vexil::kTSFlagShadingEdges) < displayFlags.size() && displayFlags[vexil::kTSFlagShadingEdges] != 0;
+    const bool edges =
+        size_t(vexil::kTSFlagShadingEdges) < displayFlags.size() && displayFlags[vexil::kTSFlagShadingEdges] != 0;
     if (edges && (mode == vexil::kShadingHighLow || mode == vexil::kShadingOpenClose)) {
         std::vector<int32_t> held(size_t(mData.GetCount()), 0);
         for (int32_t i = mData.first; i <= mData.last; ++i)

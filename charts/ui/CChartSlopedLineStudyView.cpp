@@ -57,8 +57,8 @@ void DrawSlopedLineStudy(StCGContext& context, const HIRect& bounds, int16_t hil
     line.slope = study.derived.items[4];
     line.intercept = study.derived.items[5];
     line.extend = !study.flags.items.empty() && study.flags.items[0] != 0;
-    const vexil::SlopedLineSegment segment = ComputeSlopedLineSegment(line, firstVisible, lastVisible, xPositions->items,
-                                                               barSpacing, vexil::ValueScale::Of(h, *axis));
+    const vexil::SlopedLineSegment segment = ComputeSlopedLineSegment(
+        line, firstVisible, lastVisible, xPositions->items, barSpacing, vexil::ValueScale::Of(h, *axis));
     points.start = segment.start;
     points.end = segment.end;
     points.leftHandle = segment.leftHandle;

@@ -185,7 +185,8 @@ void CChartView::SetTicker(const CTickerID& ticker)
     UpdateChangeSubscription();
     OpenQuoteFile();
     ReloadSeries();
-    if ((mSelectionKind == vexil::kChartSelectDateAxis && mSelectionId == 0) || mSelectionKind == vexil::kChartSelectValueAxis)
+    if ((mSelectionKind == vexil::kChartSelectDateAxis && mSelectionId == 0) ||
+        mSelectionKind == vexil::kChartSelectValueAxis)
         AnnounceSelection(false, false);
 }
 
@@ -340,8 +341,9 @@ void CChartView::DropDrawingActions()
 void CChartView::InsertDefaultPlots()
 {
     vexil::EventTarget* target = GetItemTarget();
-    mChart.InsertIndicator(CreateDefaultIndicator(Identity(FourCharCode("Bars"), vexil::kFolderBuiltIn, nullptr), target, true),
-                           -1, -1, -1);
+    mChart.InsertIndicator(
+        CreateDefaultIndicator(Identity(FourCharCode("Bars"), vexil::kFolderBuiltIn, nullptr), target, true), -1, -1,
+        -1);
     if (mSystemDocument.IsNull())
         return;
     const int32_t systemFolder = vexil::kFolderTradingSystem;

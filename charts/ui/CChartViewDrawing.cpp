@@ -96,7 +96,8 @@ void CChartView::WaitForIndicators()
 {
     // The indicator tasks store their results before they announce them, so a finished
     // indicator can be copied out here without waiting for its queued announcement.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(vexil::kChartDrawWaitMilliseconds);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(vexil::kChartDrawWaitMilliseconds);
     while (true) {
         for (const std::shared_ptr<CChartPaneRec>& pane : mChart.panes)
             for (const std::shared_ptr<CChartYAxisRec>& axis : pane->axes)
@@ -174,8 +175,8 @@ void CChartView::BuildPaneHeading(int32_t pane)
     const CChartSpecsRec& specs = mChart.specs;
     const BRGBAColorRec text = specs.textColor.GetColorForBackground(specs.paneBackground, false);
     const vexil::ChartPaneHeadingTexts texts = BuildChartPaneHeadingTexts(
-        rec.heading, vexil::CollectChartHeadingLegends(rec, specs.paneBackground, specs.textColor), text, vexil::GetTextMeasurer(),
-        vexil::ChartFont(CChartPaneHeadingView::kTextSize));
+        rec.heading, vexil::CollectChartHeadingLegends(rec, specs.paneBackground, specs.textColor), text,
+        vexil::GetTextMeasurer(), vexil::ChartFont(CChartPaneHeadingView::kTextSize));
     mPaneViews.items[size_t(pane)].heading->SetUp(texts.longHeading, texts.shortHeading, rec.heading.alignment,
                                                    texts.elements, text);
 }

@@ -569,7 +569,8 @@ void CChartView::ComputeVisibleRange()
     mLastVisible = -2;
     if (mSeries.GetCount() == 0 || mDateAxis == nullptr || mDateAxis->GetView() == nullptr)
         return;
-    const vexil::ChartVisibleRange range = vexil::ComputeChartVisibleRange(mSeries, mChart.xAxis, mDateAxis->GetWidth());
+    const vexil::ChartVisibleRange range =
+        vexil::ComputeChartVisibleRange(mSeries, mChart.xAxis, mDateAxis->GetWidth());
     mRightMargin = range.margin;
     mFirstVisible = range.first;
     mLastVisible = range.last;
@@ -596,7 +597,8 @@ void CChartView::UpdateHeadingQuoteInfo()
 
 void CChartView::UpdateScrollBar()
 {
-    const vexil::ChartScrollRange range = vexil::ComputeChartScrollRange(mSeries.GetCount(), mFirstVisible, mLastVisible);
+    const vexil::ChartScrollRange range =
+        vexil::ComputeChartScrollRange(mSeries.GetCount(), mFirstVisible, mLastVisible);
     mLastScrollValue = range.lastScrollValue;
     if (mScrollBar == nullptr)
         return;
@@ -612,7 +614,8 @@ void CChartView::ComputePaneHeights()
         return;
     BVector<CChartPaneSizeRec> sizes;
     mChart.GetPaneSizes(sizes);
-    const std::vector<vexil::ChartPaneGeometry> panes = vexil::ComputeChartPaneHeights(sizes.items, GetPlotAreaRect().size.height);
+    const std::vector<vexil::ChartPaneGeometry> panes =
+        vexil::ComputeChartPaneHeights(sizes.items, GetPlotAreaRect().size.height);
     for (size_t i = 0; i < panes.size() && i < mPaneViews.items.size(); ++i) {
         mPaneViews.items[i].top = panes[i].top;
         mPaneViews.items[i].height = panes[i].height;

@@ -43,7 +43,8 @@ namespace {
 // The action a finished drag asks for: a change, a duplicate or a removal; none for a
 // selection click, nothing to do or no factory.
 template <class Change, class Duplicate, class Remove>
-std::unique_ptr<BAction> MakeDragAction(vexil::ChartDragOutcome outcome, Change change, Duplicate duplicate, Remove remove)
+std::unique_ptr<BAction> MakeDragAction(vexil::ChartDragOutcome outcome, Change change, Duplicate duplicate,
+                                        Remove remove)
 {
     const std::shared_ptr<ChartActionFactory> actions = GetChartActionFactory();
     if (actions == nullptr)
@@ -379,10 +380,11 @@ void CChartView::TrackPlot(HIPoint point, HIViewRef view, int32_t pane, CChartPl
     const bool option = (modifiers & vexil::kChartOptionKey) != 0;
     const bool inside = IsRootPointInChart(result.lastRootPoint);
     const int32_t currentAxis = mChart.GetYAxisIdOfIndicator(specId);
-    const bool hit = plotWidget != nullptr &&
-                     plot.GetHitPartAt(vexil::ConvertViewPoint(result.lastRootPoint, GetView()->window(), plotWidget)) != 0;
-    const vexil::ChartDragOutcome outcome = vexil::ChartPlotDragOutcome(result.completed, inside, pane, result.targetPane,
-                                                          result.targetAxisCode, currentAxis, option, hit);
+    const bool hit =
+        plotWidget != nullptr &&
+        plot.GetHitPartAt(vexil::ConvertViewPoint(result.lastRootPoint, GetView()->window(), plotWidget)) != 0;
+    const vexil::ChartDragOutcome outcome = vexil::ChartPlotDragOutcome(
+        result.completed, inside, pane, result.targetPane, result.targetAxisCode, currentAxis, option, hit);
     const int32_t axis = result.targetAxisCode > 0 ? mChart.FindYAxisIndex(result.targetAxisCode) : -1;
     // A drop that found no pane (-2) stays in the plot's own pane.
     const int32_t targetPane = result.targetPane == -2 ? pane : result.targetPane;
@@ -437,8 +439,8 @@ void CChartView::DrawNewTextItem(HIPoint point, int32_t pane)
 {
     if (!IsValidPaneIndex(pane))
         return;
-    const std::shared_ptr<CChartTextItem> setting =
-        CChartItemPrefs::GetTextItemSetting(GetDefaultSettingName(vexil::kChartSelectTextItem, CIndicatorIdentityRec()));
+    const std::shared_ptr<CChartTextItem> setting = CChartItemPrefs::GetTextItemSetting(
+        GetDefaultSettingName(vexil::kChartSelectTextItem, CIndicatorIdentityRec()));
     auto item = std::make_shared<CChartTextItem>(*setting);
     item->eventTarget = nullptr;
     item->id = vexil::TakeTextItemId();
@@ -484,8 +486,8 @@ void CChartView::TrackLineStudy(HIPoint point, HIViewRef view, int32_t pane, CCh
                             ? (part == 2 || part == 3)
                             : false;
     const bool option = (modifiers & vexil::kChartOptionKey) != 0;
-    const vexil::ChartDragOutcome outcome = vexil::ChartItemDragOutcome(result.completed, IsRootPointInChart(result.lastRootPoint),
-                                                          !copy->IsEqual(*study), result.moved, option);
+    const vexil::ChartDragOutcome outcome = vexil::ChartItemDragOutcome(
+        result.completed, IsRootPointInChart(result.lastRootPoint), !copy->IsEqual(*study), result.moved, option);
     if (outcome == vexil::ChartDragOutcome::Select) {
         if (studyWidget != nullptr)
             studyView.SetSelected(true);
@@ -527,8 +529,8 @@ void CChartView::TrackTextItem(HIPoint point, HIViewRef view, int32_t pane, CCha
     if (itemWidget != nullptr)
         itemView.Hilite(0);
     const bool option = (modifiers & vexil::kChartOptionKey) != 0;
-    const vexil::ChartDragOutcome outcome = vexil::ChartItemDragOutcome(result.completed, IsRootPointInChart(result.lastRootPoint),
-                                                          !copy->IsEqual(*item), result.moved, option);
+    const vexil::ChartDragOutcome outcome = vexil::ChartItemDragOutcome(
+        result.completed, IsRootPointInChart(result.lastRootPoint), !copy->IsEqual(*item), result.moved, option);
     if (outcome == vexil::ChartDragOutcome::Select) {
         SetSelection(vexil::kChartSelectTextItem, id, true);
         NotifyWindowOfSelection();

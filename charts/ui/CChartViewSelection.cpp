@@ -78,7 +78,8 @@ void CChartView::SetSelection(int32_t kind, int32_t id, bool announce)
         for (const auto& layer : {record.lowerStudyLayer, record.studyLayer})
             for (const std::shared_ptr<BViewController>& child : layer->GetChildren())
                 if (auto* study = dynamic_cast<CChartLineStudyBaseView*>(child.get()))
-                    study->SetSelected(mSelectionKind == vexil::kChartSelectLineStudy && study->GetTag() == mSelectionId);
+                    study->SetSelected(mSelectionKind == vexil::kChartSelectLineStudy &&
+                                       study->GetTag() == mSelectionId);
     if (GetView() != nullptr && GetView()->window()->isActiveWindow())
         AnnounceSelection(announce, true);
 }

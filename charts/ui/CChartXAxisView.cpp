@@ -128,8 +128,8 @@ int16_t CChartXAxisView::GetPreferredHeight()
 void CChartXAxisView::ChooseLabelDensity()
 {
     InitLabelMetrics();
-    mDensity = vexil::ChooseChartXAxisLabelDensity(mBarSpacing, mPeriodicity, mMetrics.widestName, mMetrics.widestInitial,
-                                            mMetrics.yearWidth);
+    mDensity = vexil::ChooseChartXAxisLabelDensity(mBarSpacing, mPeriodicity, mMetrics.widestName,
+                                                   mMetrics.widestInitial, mMetrics.yearWidth);
 }
 
 void CChartXAxisView::DrawContent(CGContextRef context)
@@ -242,7 +242,9 @@ void CChartXAxisView::DrawTicksAndLabels(StCGContext& context, const Colors& col
     const int32_t lastLine = mSeries.GetCount() - 1;
     const ATSUStyle font = vexil::ChartFont(kXAxisLabelSize);
 
-    auto tick = [&](int32_t x, int32_t y1, int32_t y2) { vexil::FillChartSegment(painter, x, y1, x, y2, colors.frame); };
+    auto tick = [&](int32_t x, int32_t y1, int32_t y2) {
+        vexil::FillChartSegment(painter, x, y1, x, y2, colors.frame);
+    };
     auto gridMark = [&](int32_t x) {
         const int32_t bottom = s == 1 && mPeriodicity == vexil::kChartDaily ? 1 : 2;
         vexil::FillChartSegment(painter, x, 0, x, bottom, colors.grid);

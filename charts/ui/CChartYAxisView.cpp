@@ -23,7 +23,8 @@ BPrice LogOf(BPrice value)
 // Labels need twice the height of a wide sample between them.
 float MinimumLabelDistance()
 {
-    const vexil::TextMetrics sample = vexil::GetTextMeasurer().Measure(BCFString("123,456.7890"), vexil::ChartFont(kYAxisLabelSize));
+    const vexil::TextMetrics sample =
+        vexil::GetTextMeasurer().Measure(BCFString("123,456.7890"), vexil::ChartFont(kYAxisLabelSize));
     return 2.0f * sample.imageHeight;
 }
 
@@ -157,8 +158,8 @@ void CChartYAxisView::Draw(StCGContext& context, int32_t flags)
 
     mSpan = height - float(mHeadingOffset) - 4.0f;
     mBase = height - 3.0f;
-    const vexil::ChartYAxisTicks ticks =
-        vexil::ChartYAxisLayoutTicks(mMinimum, mMaximum, mLogarithmic, height, float(mHeadingOffset), MinimumLabelDistance());
+    const vexil::ChartYAxisTicks ticks = vexil::ChartYAxisLayoutTicks(mMinimum, mMaximum, mLogarithmic, height,
+                                                                      float(mHeadingOffset), MinimumLabelDistance());
     const BPrice range = mMaximum - mMinimum;
     if (range.Nearest() > 0.0) {
         mLinearScale = BPrice::FromDouble(mSpan) / range;
@@ -197,7 +198,8 @@ void CChartYAxisView::Draw(StCGContext& context, int32_t flags)
         }
     }
     if (GetHilitedPart() == 1)
-        painter->fillRect(QRectF(0, 0, width, height), vexil::ToChartQColor(BRGBAColorRec::InverseTranslucent(mBackground)));
+        painter->fillRect(QRectF(0, 0, width, height),
+                          vexil::ToChartQColor(BRGBAColorRec::InverseTranslucent(mBackground)));
     painter->restore();
 }
 

@@ -248,7 +248,8 @@ void DrawChartTextItem(StCGContext& context, const HIRect& frame, bool selected,
         else if (rounded)
             outline.addRoundedRect(ToQRect(boxes.enclosure), 3, 3);
         if (item.fillShown != 0) {
-            const QColor fill = vexil::ToChartQColor(blackAndWhite ? BRGBAColorRec{1, 1, 1, 1} : itemColour(item.fillColor));
+            const QColor fill =
+                vexil::ToChartQColor(blackAndWhite ? BRGBAColorRec{1, 1, 1, 1} : itemColour(item.fillColor));
             if (outline.isEmpty())
                 p.fillRect(ToQRect(boxes.enclosure), fill);
             else

@@ -14,7 +14,8 @@ CChartInspectorBollingerBandsPlotController::CChartInspectorBollingerBandsPlotCo
         vexil::inspector::PlotBindings::IntField(2010, vexil::inspector::CalcLong(1), FilterDigits, 5),
         vexil::inspector::PlotBindings::Color(2020, vexil::inspector::Line(0)),
         vexil::inspector::PlotBindings::Style(2030, vexil::inspector::Line(0)),
-        vexil::inspector::PlotBindings::PriceField(2110, vexil::inspector::CalcPrice(0), BPrice::kFloat, true, FilterNumberChars, 9),
+        vexil::inspector::PlotBindings::PriceField(2110, vexil::inspector::CalcPrice(0), BPrice::kFloat, true,
+                                                   FilterNumberChars, 9),
         vexil::inspector::PlotBindings::Color(2120, vexil::inspector::Line(1)),
         vexil::inspector::PlotBindings::Style(2130, vexil::inspector::Line(1)),
         // The pane's own items: 1 the bands, 2 with the middle line, 3 %B.

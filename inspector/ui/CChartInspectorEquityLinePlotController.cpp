@@ -35,7 +35,8 @@ constexpr size_t kSizeTypeParam = 1;
 // An accounting amount: calculation price n without thousands markers.
 B::Row Amount(int32_t id, size_t n)
 {
-    return B::PriceField(id, vexil::inspector::CalcPrice(n), BPrice::kFloat, false, FilterNumberChars, kMaxAmountLength);
+    return B::PriceField(id, vexil::inspector::CalcPrice(n), BPrice::kFloat, false, FilterNumberChars,
+                         kMaxAmountLength);
 }
 
 // Shown only for one trade size type.

@@ -36,13 +36,19 @@ CChartInspectorLRFPlotController::CChartInspectorLRFPlotController(CChartInspect
     for (vexil::inspector::PlotRow& row : vexil::inspector::ShiftRows())
         rows.push_back(std::move(row));
     rows.push_back(vexil::inspector::PlotBindings::Label(2760).ShownIf(WithAverage));
-    rows.push_back(
-        vexil::inspector::PlotBindings::IntField(2761, vexil::inspector::CalcLong(3), FilterDigits, 5).ReadIf(AverageWasShown).ShownIf(WithAverage));
-    rows.push_back(vexil::inspector::PlotBindings::Color(2762, vexil::inspector::Line(1)).ReadIf(AverageWasShown).ShownIf(WithAverage));
+    rows.push_back(vexil::inspector::PlotBindings::IntField(2761, vexil::inspector::CalcLong(3), FilterDigits, 5)
+                       .ReadIf(AverageWasShown)
+                       .ShownIf(WithAverage));
+    rows.push_back(vexil::inspector::PlotBindings::Color(2762, vexil::inspector::Line(1))
+                       .ReadIf(AverageWasShown)
+                       .ShownIf(WithAverage));
     rows.push_back(vexil::inspector::PlotBindings::Style(2763, vexil::inspector::Line(1)).ShownIf(WithAverage));
-    rows.push_back(
-        vexil::inspector::PlotBindings::Popup(2770, vexil::inspector::CalcLong(4)).Menu(BuildMATypeMenu).ReadIf(AverageWasShown).ShownIf(WithAverage));
-    rows.push_back(vexil::inspector::PlotBindings::Popup(2751, vexil::inspector::CalcLong(kDisplayType)).Menu(BuildDisplayTypeMenu));
+    rows.push_back(vexil::inspector::PlotBindings::Popup(2770, vexil::inspector::CalcLong(4))
+                       .Menu(BuildMATypeMenu)
+                       .ReadIf(AverageWasShown)
+                       .ShownIf(WithAverage));
+    rows.push_back(vexil::inspector::PlotBindings::Popup(2751, vexil::inspector::CalcLong(kDisplayType))
+                       .Menu(BuildDisplayTypeMenu));
     bindings.Bind(window, *spec, std::move(rows));
 }
 

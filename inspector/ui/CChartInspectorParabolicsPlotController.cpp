@@ -8,7 +8,8 @@ namespace {
 // The factors are never negative, so the fields refuse a minus sign.
 vexil::inspector::PlotRow FactorField(int32_t id, size_t price)
 {
-    return vexil::inspector::PlotBindings::PriceField(id, vexil::inspector::CalcPrice(price), BPrice::kFloat, true, FilterUnsignedNumberChars, 10);
+    return vexil::inspector::PlotBindings::PriceField(id, vexil::inspector::CalcPrice(price), BPrice::kFloat, true,
+                                                      FilterUnsignedNumberChars, 10);
 }
 
 } // namespace

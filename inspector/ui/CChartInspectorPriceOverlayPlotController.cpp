@@ -60,14 +60,17 @@ CChartInspectorPriceOverlayPlotController::CChartInspectorPriceOverlayPlotContro
     SetData(data);
     std::vector<B::Row> rows;
     rows.push_back(TickerField([this] { ShowSecTypeOfTicker(); }));
-    rows.push_back(B::Popup(kSecType, vexil::inspector::CalcLong(0)).Menu([] { return BuildSecTypeMenu(false, false, false, false, 0); }));
+    rows.push_back(B::Popup(kSecType, vexil::inspector::CalcLong(0)).Menu([] {
+        return BuildSecTypeMenu(false, false, false, false, 0);
+    }));
     rows.push_back(vexil::inspector::CalcDateField(2782, 0));
     rows.push_back(B::Popup(2781, vexil::inspector::CalcLong(1)).Menu(BuildNormalizationMenu));
     // The groups come before the style, so that they are read under the style shown.
     rows.push_back(B::Group(2090).ShownIf(ShowsBars));
     AddGroup(rows,
-             {B::ColorPair(2010, vexil::inspector::Pair(0)), B::ColorPair(2110, vexil::inspector::Pair(1)), B::Popup(2120, vexil::inspector::CalcLong(3), 1),
-              B::Check(2200, vexil::inspector::DisplayFlag(1)), B::Check(2300, vexil::inspector::DisplayFlag(0)), B::ColorPair(2310, vexil::inspector::Pair(2))},
+             {B::ColorPair(2010, vexil::inspector::Pair(0)), B::ColorPair(2110, vexil::inspector::Pair(1)),
+              B::Popup(2120, vexil::inspector::CalcLong(3), 1), B::Check(2200, vexil::inspector::DisplayFlag(1)),
+              B::Check(2300, vexil::inspector::DisplayFlag(0)), B::ColorPair(2310, vexil::inspector::Pair(2))},
              ShowsBars);
     rows.push_back(B::Group(2490).ShownIf(ShowsLine));
     std::vector<B::Row> line;

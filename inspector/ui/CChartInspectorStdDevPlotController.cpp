@@ -12,7 +12,8 @@ CChartInspectorStdDevPlotController::CChartInspectorStdDevPlotController(CChartI
     SetData(data);
     std::vector<B::Row> rows;
     rows.push_back(B::IntField(2010, vexil::inspector::CalcLong(0), FilterDigits, 5));
-    rows.push_back(B::PriceField(2210, vexil::inspector::CalcPrice(0), BPrice::kFloat, true, FilterUnsignedNumberChars, 30));
+    rows.push_back(
+        B::PriceField(2210, vexil::inspector::CalcPrice(0), BPrice::kFloat, true, FilterUnsignedNumberChars, 30));
     rows.push_back(B::Color(2020, vexil::inspector::Line(0)));
     rows.push_back(B::Style(2030, vexil::inspector::Line(0)));
     rows.push_back(B::Popup(2110, vexil::inspector::CalcLong(1)).Menu([] { return BuildPriceFieldMenu(false, true); }));

@@ -37,10 +37,18 @@ vexil::MenuModel MarkerShapeMenu()
 std::vector<B::Row> MarkerRows()
 {
     std::vector<B::Row> rows{
-        B::Check(3000, vexil::inspector::DisplayFlag(0)),     B::ColorPair(3010, vexil::inspector::Pair(0)), Choice(3020, 0).Menu(MarkerShapeMenu),
-        B::Check(3100, vexil::inspector::DisplayFlag(1)),     Choice(3110, 1),             B::ColorPair(3130, vexil::inspector::Pair(1)),
-        B::ColorPair(3150, vexil::inspector::Pair(2)),        B::Check(3200, vexil::inspector::DisplayFlag(2)), Choice(3210, 2),
-        B::Check(3220, vexil::inspector::DisplayFlag(3)),     B::Check(3280, vexil::inspector::DisplayFlag(4)), B::Check(3310, vexil::inspector::DisplayFlag(5)),
+        B::Check(3000, vexil::inspector::DisplayFlag(0)),
+        B::ColorPair(3010, vexil::inspector::Pair(0)),
+        Choice(3020, 0).Menu(MarkerShapeMenu),
+        B::Check(3100, vexil::inspector::DisplayFlag(1)),
+        Choice(3110, 1),
+        B::ColorPair(3130, vexil::inspector::Pair(1)),
+        B::ColorPair(3150, vexil::inspector::Pair(2)),
+        B::Check(3200, vexil::inspector::DisplayFlag(2)),
+        Choice(3210, 2),
+        B::Check(3220, vexil::inspector::DisplayFlag(3)),
+        B::Check(3280, vexil::inspector::DisplayFlag(4)),
+        B::Check(3310, vexil::inspector::DisplayFlag(5)),
     };
     // The further caption colours, first and second kind of signal in turn.
     const int32_t captionColors[] = {3260, 3270, 3290, 3300, 3320, 3330};
@@ -52,8 +60,9 @@ std::vector<B::Row> MarkerRows()
 std::vector<B::Row> TracingRows()
 {
     return {
-        B::Color(4010, vexil::inspector::Line(0)),        B::Style(4020, vexil::inspector::Line(0)),        B::Color(4040, vexil::inspector::Line(1)),
-        B::Style(4050, vexil::inspector::Line(1)),        B::Check(4100, vexil::inspector::DisplayFlag(6)), B::Check(4200, vexil::inspector::DisplayFlag(7)),
+        B::Color(4010, vexil::inspector::Line(0)),        B::Style(4020, vexil::inspector::Line(0)),
+        B::Color(4040, vexil::inspector::Line(1)),        B::Style(4050, vexil::inspector::Line(1)),
+        B::Check(4100, vexil::inspector::DisplayFlag(6)), B::Check(4200, vexil::inspector::DisplayFlag(7)),
         B::Check(4300, vexil::inspector::DisplayFlag(8)), Choice(4310, 3),
     };
 }

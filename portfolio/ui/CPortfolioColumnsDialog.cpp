@@ -197,7 +197,8 @@ void CPortfolioColumnsDialog::Register()
         file.windows.emplace_back(BCFString("Change"), &vexil::MakeFormWindow<Ui::PortfolioColumnsChange>);
         file.windows.emplace_back(BCFString("Range"), &vexil::MakeFormWindow<Ui::PortfolioColumnsRange>);
         file.windows.emplace_back(BCFString("MA Analysis"), &vexil::MakeFormWindow<Ui::PortfolioColumnsMAAnalysis>);
-        file.windows.emplace_back(BCFString("Volume Analysis"), &vexil::MakeFormWindow<Ui::PortfolioColumnsVolumeAnalysis>);
+        file.windows.emplace_back(BCFString("Volume Analysis"),
+                                  &vexil::MakeFormWindow<Ui::PortfolioColumnsVolumeAnalysis>);
         file.windows.emplace_back(BCFString("Candlestick"), &vexil::MakeFormWindow<Ui::PortfolioColumnsCandlestick>);
         file.windows.emplace_back(BCFString("Audit"), &vexil::MakeFormWindow<Ui::PortfolioColumnsAudit>);
         file.windows.emplace_back(BCFString("Trade Data"), &vexil::MakeFormWindow<Ui::PortfolioColumnsTradeData>);

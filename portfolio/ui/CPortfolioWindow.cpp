@@ -540,7 +540,8 @@ OSStatus CPortfolioWindow::DoBrowserDrawItem(ControlRef, uint32_t item, uint32_t
     const int32_t position = int32_t(item) - 1;
     static const RGBColor kRed{45000, 0, 0};
     static const RGBColor kSummaryBackground{0xE290, 0xE290, 0xEE48};
-    const bool summary = position < mSheet->GetRowCount() && !vexil::IsRealPortfolioRow(mSheet->rowRecs[position].rowId);
+    const bool summary =
+        position < mSheet->GetRowCount() && !vexil::IsRealPortfolioRow(mSheet->rowRecs[position].rowId);
     const PortfolioCellText text = mSheet->IsBlankSummaryRow(position) ? PortfolioCellText{}
                                                                        : mSheet->GetCellText(position, SlotOf(property));
     vexil::TextCell request;
@@ -688,7 +689,8 @@ void CPortfolioWindow::UpdateSelectionText()
 {
     int32_t selected = 0;
     for (DataBrowserItemID id : mBrowser.GetSelectedItems())
-        if (id >= 1 && int32_t(id) <= mSheet->GetRowCount() && vexil::IsRealPortfolioRow(mSheet->rowRecs[int32_t(id - 1)].rowId))
+        if (id >= 1 && int32_t(id) <= mSheet->GetRowCount() &&
+            vexil::IsRealPortfolioRow(mSheet->rowRecs[int32_t(id - 1)].rowId))
             ++selected;
     mSelectionText.SetText(GetSelectionCountText(mSheet->CountRealRows(), selected));
 }
@@ -884,7 +886,8 @@ std::vector<int32_t> CPortfolioWindow::GetSelectedRowIDs() const
     std::sort(items.begin(), items.end());
     std::vector<int32_t> ids;
     for (DataBrowserItemID item : items)
-        if (item >= 1 && int32_t(item) <= mSheet->GetRowCount() && vexil::IsRealPortfolioRow(mSheet->rowRecs[int32_t(item - 1)].rowId))
+        if (item >= 1 && int32_t(item) <= mSheet->GetRowCount() &&
+            vexil::IsRealPortfolioRow(mSheet->rowRecs[int32_t(item - 1)].rowId))
             ids.push_back(mSheet->rowRecs[int32_t(item - 1)].rowId);
     return ids;
 }
@@ -904,7 +907,8 @@ void CPortfolioWindow::AddColumnToWindow(const CPortfolioColRec& column, int32_t
     {
         StSemaphoreLock lock(mDocument->lock);
         if (newColumn) {
-            BException::ThrowIfTrue(mDocument->columnsInUse >= vexil::kPortfolioMaxColumnSlots, vexil::kNoFreeColumnError);
+            BException::ThrowIfTrue(mDocument->columnsInUse >= vexil::kPortfolioMaxColumnSlots,
+                                    vexil::kNoFreeColumnError);
             slot = mDocument->AddColumn(column);
         } else {
             if (slot >= mDocument->GetColumnCount())
@@ -996,8 +1000,9 @@ void CPortfolioWindow::ApplyHeader(const CPortfolioHeaderRec& header, const CPor
                               & mSheet->GetShownColumns();
     for (int32_t slot = 0; slot < mDocument->GetColumnCount() && slot < 64; ++slot)
         if ((retitled & vexil::PortfolioColumnBit(slot)) != 0)
-            mBrowser.SetColumnTitle(kPortfolioFirstColumn + uint32_t(slot),
-                                    header.labels[size_t(vexil::PortfolioCustomTradeLabel(mDocument->GetColumn(slot)))]);
+            mBrowser.SetColumnTitle(
+                kPortfolioFirstColumn + uint32_t(slot),
+                header.labels[size_t(vexil::PortfolioCustomTradeLabel(mDocument->GetColumn(slot)))]);
     mBrowser.SelectItem(kDataBrowserNoItem, false);
     mBrowser.SetSelectionState(state);
     mBrowser.UpdateItems(0, nullptr);
@@ -1061,7 +1066,8 @@ void CPortfolioWindow::SaveView(const BCFString& name, const fs::path& folder)
     fs::create_directories(folder);
     BFile file(folder, name, FourCharCode("VXLa"), vexil::kPortfolioViewFileType);
     const vexil::PrefRef listState = std::make_shared<const vexil::PrefValue>(mBrowser.GetUserState());
-    vexil::StSafeSave::Save(file, [&](BStream& out) { WritePortfolioView(out, *mDocument, listState, mSheet->sortKeys); });
+    vexil::StSafeSave::Save(file,
+                            [&](BStream& out) { WritePortfolioView(out, *mDocument, listState, mSheet->sortKeys); });
     mCurrentViewRef.SetFromFSRef(folder / name.ToUTF8(), GetDataFolders().views);
 }
 

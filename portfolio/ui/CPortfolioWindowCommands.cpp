@@ -85,7 +85,8 @@ int32_t CPortfolioWindow::GetSingleSelectedRowID() const
 
 // ---- Menus
 
-vexil::MenuModel CPortfolioWindow::MakeColumnsMenu(OSType base, bool check, bool skipTicker, const BCFString* title) const
+vexil::MenuModel CPortfolioWindow::MakeColumnsMenu(OSType base, bool check, bool skipTicker,
+                                                   const BCFString* title) const
 {
     vexil::MenuModel menu;
     if (title != nullptr)

@@ -88,7 +88,8 @@ void CPortfolioWindowSheet::RemoveRows(const std::vector<int32_t>& indexes)
 
 void CPortfolioWindowSheet::RebuildSummaryRows()
 {
-    std::erase_if(rowRecs.items, [](const CPortfolioWindowRowRec& row) { return !vexil::IsRealPortfolioRow(row.rowId); });
+    std::erase_if(rowRecs.items,
+                  [](const CPortfolioWindowRowRec& row) { return !vexil::IsRealPortfolioRow(row.rowId); });
     mSummaryRows = 0;
     const int32_t cellCount = mDoc.GetColumnCount();
     if (mDoc.header.showTotalsRow) {
@@ -427,7 +428,8 @@ bool CPortfolioWindowSheet::SortRows()
 std::optional<PortfolioStatusDisplay> CPortfolioWindowSheet::ShowRecalcStatus(int32_t status)
 {
     if (status == vexil::kPortfolioStatusFromEngine)
-        status = mEngine.GetState() == vexil::kPortfolioEngineRunning ? vexil::kPortfolioStatusRecalculating : vexil::kPortfolioStatusIdle;
+        status = mEngine.GetState() == vexil::kPortfolioEngineRunning ? vexil::kPortfolioStatusRecalculating
+                                                                      : vexil::kPortfolioStatusIdle;
     const uint64_t now = Now();
     if (status == mStatus && status != vexil::kPortfolioStatusRecalculating) {
         mIdleSince = now;
@@ -435,7 +437,8 @@ std::optional<PortfolioStatusDisplay> CPortfolioWindowSheet::ShowRecalcStatus(in
     }
     mStatus = status;
     PortfolioStatusDisplay display;
-    display.text = LocalizedString(kPortfoliosTable, status != vexil::kPortfolioStatusIdle ? "Recalculating..." : "Idle");
+    display.text =
+        LocalizedString(kPortfoliosTable, status != vexil::kPortfolioStatusIdle ? "Recalculating..." : "Idle");
     if (status == vexil::kPortfolioStatusRecalculating) {
         if (now - mIdleSince <= vexil::kPortfolioBusyDelayMicroseconds)
             return std::nullopt;

@@ -181,7 +181,8 @@ void CDatabaseScanWindow::Register()
         file.windows.emplace_back(BCFString("Database Scan"), &vexil::MakeFormWindow<Ui::DatabaseScan>);
         return file;
     });
-    vexil::RegisterDocumentOpener(FourCharCode("FBSM"), [](const fs::path* document) { return OpenWindow(document) == 1; });
+    vexil::RegisterDocumentOpener(FourCharCode("FBSM"),
+                                  [](const fs::path* document) { return OpenWindow(document) == 1; });
 }
 
 void CDatabaseScanWindow::GetSizeLimits(Point& minimum, Point& maximum)
@@ -601,7 +602,8 @@ void CDatabaseScanWindow::ShowProgress()
     const WindowRef window = GetWindowRef();
     const int32_t position = mEngine->GetPosition();
     const int32_t total = mEngine->GetTotal();
-    vexil::SetStaticText(kSummaryText, window, vexil::GetScanProgressText(position, total, mEngine->GetCurrentTicker()));
+    vexil::SetStaticText(kSummaryText, window,
+                         vexil::GetScanProgressText(position, total, mEngine->GetCurrentTicker()));
     const int32_t bar =
         position > 0 && total > 0 ? int32_t(std::trunc(double(position - 1) / double(total) * 10000.0)) : 0;
     BControl(kProgressBar, window).SetValue(bar, true);

@@ -206,8 +206,8 @@ void CHQDQDocumentWindow::WriteQueuedStatus()
     CUTIQueue& queue = CUTIQueue::GetQueue();
     mLastIndex = queue.FindPendingJob(mJobID);
     mLastCount = queue.CountPendingJobs();
-    mStatus.SetText(
-        vexil::MakeUTIQueuedStatus(vexil::kHQDQDocumentTable, "Status:  Queued (xx of yy pending in queue).", mLastIndex, mLastCount));
+    mStatus.SetText(vexil::MakeUTIQueuedStatus(vexil::kHQDQDocumentTable,
+                                               "Status:  Queued (xx of yy pending in queue).", mLastIndex, mLastCount));
 }
 
 void CHQDQDocumentWindow::UpdateProgress()
@@ -219,8 +219,8 @@ void CHQDQDocumentWindow::UpdateProgress()
     else if (lines == 0)
         mProgressLine.SetText(Text("Loading file."));
     else
-        mProgressLine.SetText(vexil::MakeUTILinesText(mProgressTemplate, vexil::kHQDQDocumentTable, "Quote line xx of yy.", lines,
-                                               queue.GetLinesTotal()));
+        mProgressLine.SetText(vexil::MakeUTILinesText(mProgressTemplate, vexil::kHQDQDocumentTable,
+                                                      "Quote line xx of yy.", lines, queue.GetLinesTotal()));
     if (mProgressBar != nullptr)
         mProgressBar->setValue(int(queue.GetProgressFraction() * kBarRange));
 }

@@ -418,7 +418,8 @@ OSStatus CUTIDocumentWindow::DoControlHitAndEdited(BCarbonEvent, ControlRef cont
     }
     if (id == kFilterHolidaysBox || id == kHolidayPopup || id == kMapTickersBox || id == kMappingPopup)
     {
-        const vexil::MenuItem* item = ChosenItem(id == kFilterHolidaysBox || id == kHolidayPopup ? mHolidayFiles : mMappingFiles);
+        const vexil::MenuItem* item =
+            ChosenItem(id == kFilterHolidaysBox || id == kHolidayPopup ? mHolidayFiles : mMappingFiles);
         input.fileText = item != nullptr ? item->text : BCFString("");
     }
     if (!ApplyUTIFormControl(mSettings, id - kFormOffset, input))

@@ -173,8 +173,9 @@ void CUTIProgressWindow::UpdateProgressTexts()
         mProgressText.SetText(ProgressText("Reviewing user settings."));
     else
     {
-        mProgressText.SetText(vexil::MakeUTILinesText(mProgressTemplate, vexil::kUTIProgressTable, "Parsing text: Line xx of yy.",
-                                               mLinesDone, queue.GetLinesTotal()));
+        mProgressText.SetText(vexil::MakeUTILinesText(mProgressTemplate, vexil::kUTIProgressTable,
+                                                      "Parsing text: Line xx of yy.", mLinesDone,
+                                                      queue.GetLinesTotal()));
         if (const int32_t errors = queue.GetErrorsSoFar(); errors > 0)
         {
             BCFStringMut count(Number(errors));

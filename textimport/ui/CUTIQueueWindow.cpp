@@ -311,7 +311,8 @@ BCFString CUTIQueueWindow::StatusCellText(const CUTIJobBrowserItem& row)
 {
     if (row.completed != 0)
         return vexil::UTICompletedStatusText(row.result, row.errorCount);
-    return vexil::UTIPendingStatusText(row.id == CUTIQueue::GetQueue().GetFirstPendingJobID(), CUTIQueue::GetQueue().GetState());
+    return vexil::UTIPendingStatusText(row.id == CUTIQueue::GetQueue().GetFirstPendingJobID(),
+                                       CUTIQueue::GetQueue().GetState());
 }
 
 OSStatus CUTIQueueWindow::DoBrowserDrawItem(ControlRef, uint32_t item, uint32_t property, uint32_t itemState,
@@ -326,7 +327,8 @@ OSStatus CUTIQueueWindow::DoBrowserDrawItem(ControlRef, uint32_t item, uint32_t 
     const int32_t state = queue.GetState();
     if (property == kStatusColumn && first && state == vexil::kUTIStateImporting)
     {
-        vexil::DrawProgressCell(*painter, mList, cell, item, DataBrowserItemState(itemState), queue.GetProgressFraction());
+        vexil::DrawProgressCell(*painter, mList, cell, item, DataBrowserItemState(itemState),
+                                queue.GetProgressFraction());
         return 0;
     }
     vexil::TextCell request;

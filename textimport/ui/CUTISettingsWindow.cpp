@@ -27,8 +27,9 @@
 
 namespace {
 
-constexpr std::array<int32_t, 6> kBoxIDs{vexil::kUTIFormReplaceNames, vexil::kUTIFormSkipLines, vexil::kUTIFormFilterWeekends,
-                                         vexil::kUTIFormFilterHolidays, vexil::kUTIFormAdjustFields, vexil::kUTIFormMapTickers};
+constexpr std::array<int32_t, 6> kBoxIDs{vexil::kUTIFormReplaceNames,   vexil::kUTIFormSkipLines,
+                                         vexil::kUTIFormFilterWeekends, vexil::kUTIFormFilterHolidays,
+                                         vexil::kUTIFormAdjustFields,   vexil::kUTIFormMapTickers};
 constexpr std::array<int32_t, 4> kGroupIDs{2400, 2100, 2200, 2300};
 constexpr int32_t kNoSelectionText = 2800;
 constexpr OSType kSetDefaultCommand = FourCharCode("MkDf");
@@ -279,8 +280,10 @@ OSStatus CUTISettingsWindow::DoControlHitAndEdited(BCarbonEvent event, ControlRe
         return CFileDBEditorWindow::DoControlHitAndEdited(event, control);
     vexil::UTIFormInput input;
     input.value = BControl(control).GetValue();
-    if (id == vexil::kUTIFormDelimiter || (id >= vexil::kUTIFormFirstField && id < vexil::kUTIFormFirstField + vexil::kUTIColumnCount))
-        input.value = mButtons[size_t(id == vexil::kUTIFormDelimiter ? 0 : id - vexil::kUTIFormFirstField + 1)].GetMenuValue();
+    if (id == vexil::kUTIFormDelimiter ||
+        (id >= vexil::kUTIFormFirstField && id < vexil::kUTIFormFirstField + vexil::kUTIColumnCount))
+        input.value =
+            mButtons[size_t(id == vexil::kUTIFormDelimiter ? 0 : id - vexil::kUTIFormFirstField + 1)].GetMenuValue();
     const bool holidays = id == vexil::kUTIFormFilterHolidays || id == vexil::kUTIFormHolidayFile;
     const bool mappings = id == vexil::kUTIFormMapTickers || id == vexil::kUTIFormMappingFile;
     if (holidays || mappings)
