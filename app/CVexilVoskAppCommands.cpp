@@ -22,8 +22,6 @@
 
 namespace {
 
-using namespace vexil;
-
 constexpr OSType kCommandDownloadAbout = FourCharCode("DDab");
 constexpr OSType kDownloadWindowKind = FourCharCode("DIDA");
 constexpr const char* kMakerAddress = "https://www.corvane.com/vexil";
@@ -57,20 +55,20 @@ BWindowController* GetFileBrowser()
 
 void ShowFileBrowserInMode(OSType mode)
 {
-    RunApplicationHook(std::string(hook::kShowFileBrowserInModePrefix) + CodeText(mode));
+    vexil::RunApplicationHook(std::string(vexil::hook::kShowFileBrowserInModePrefix) + CodeText(mode));
 }
 
 void ShowAboutBox()
 {
     // Not modal, so the event loop (and a test driving it) goes on.
-    auto* box = new QMessageBox(QMessageBox::NoIcon, ToQString(BApplication::GetBundleName()),
-                                ToQString(BApplication::GetVersionString(true)), QMessageBox::Ok);
+    auto* box = new QMessageBox(QMessageBox::NoIcon, vexil::ToQString(BApplication::GetBundleName()),
+                                vexil::ToQString(BApplication::GetVersionString(true)), QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->show();
 }
 
 // The menu item a status request stands for, when it came from a menu.
-MenuItem* StatusItem(const HICommand& command)
+vexil::MenuItem* StatusItem(const HICommand& command)
 {
     return command.menu == nullptr ? nullptr : command.menu->GetItem(command.menuItemIndex);
 }
@@ -86,27 +84,27 @@ void DoTickerCommand(BCarbonEvent event, OSType command)
     {
     case FourCharCode("AudT"):
         if (hasSecurity)
-            RunTickerHook(hook::kShowAuditWindowForTicker, ticker);
+            vexil::RunTickerHook(vexil::hook::kShowAuditWindowForTicker, ticker);
         else
-            RunApplicationHook(hook::kShowAuditWindow);
+            vexil::RunApplicationHook(vexil::hook::kShowAuditWindow);
         break;
     case FourCharCode("DDwT"):
         if (hasSecurity)
-            RunTickerHook(hook::kShowDialDataForTicker, ticker);
+            vexil::RunTickerHook(vexil::hook::kShowDialDataForTicker, ticker);
         else
-            RunApplicationHook(hook::kShowDialDataWindow);
+            vexil::RunApplicationHook(vexil::hook::kShowDialDataWindow);
         break;
     case FourCharCode("NotT"):
         if (hasSecurity)
-            RunTickerHook(hook::kShowNotesWindowForTicker, ticker);
+            vexil::RunTickerHook(vexil::hook::kShowNotesWindowForTicker, ticker);
         else
-            RunApplicationHook(hook::kShowNotesWindow);
+            vexil::RunApplicationHook(vexil::hook::kShowNotesWindow);
         break;
     case FourCharCode("QutT"):
         if (hasSecurity && date != 0)
-            RunTickerDateHook(hook::kOpenQuotesWindowForTickerAtDate, ticker, date);
+            vexil::RunTickerDateHook(vexil::hook::kOpenQuotesWindowForTickerAtDate, ticker, date);
         else if (hasSecurity)
-            RunTickerHook(hook::kOpenQuotesWindowForTicker, ticker);
+            vexil::RunTickerHook(vexil::hook::kOpenQuotesWindowForTicker, ticker);
         break;
     default:
         break;
@@ -134,14 +132,14 @@ OSStatus CVexilVoskApp::ProcessCommand(BCarbonEvent event, const HICommand& comm
     case kCommandShowFileBrowserAndInspector:
         if (BWindowController::FindWindowControllerOfKind(kCommandUpgrade) == nullptr)
         {
-            RunApplicationHook(hook::kShowFileBrowser);
+            vexil::RunApplicationHook(vexil::hook::kShowFileBrowser);
             if (!IsInspectorShown())
-                RunApplicationHook(hook::kShowInspector);
+                vexil::RunApplicationHook(vexil::hook::kShowInspector);
         }
         break;
     case kCommandDownloadAbout:
         if (BWindowController::FindWindowControllerOfKind(kDownloadWindowKind) != nullptr)
-            RunApplicationHook(hook::kStoreDownloadWindowSettings);
+            vexil::RunApplicationHook(vexil::hook::kStoreDownloadWindowSettings);
         break;
     default:
         break;
@@ -160,7 +158,7 @@ OSStatus CVexilVoskApp::ProcessCommand(BCarbonEvent event, const HICommand& comm
         CPrefsWindow::ShowPrefsWindow();
         return 0;
     case kCommandAbout:
-        RunApplicationHook(hook::kShowAboutBox, ShowAboutBox);
+        vexil::RunApplicationHook(vexil::hook::kShowAboutBox, ShowAboutBox);
         return 0;
     case kCommandShowWelcome:
         CWelcomeWindow::ShowWelcomeWindow();
@@ -195,16 +193,16 @@ OSStatus CVexilVoskApp::ProcessCommand(BCarbonEvent event, const HICommand& comm
         DoTickerCommand(event, command.commandID);
         return 0;
     case FourCharCode("NotW"):
-        RunApplicationHook(hook::kShowNotesWindow);
+        vexil::RunApplicationHook(vexil::hook::kShowNotesWindow);
         return 0;
     case FourCharCode("FNLI"):
-        RunApplicationHook(hook::kShowFunctionLibrary);
+        vexil::RunApplicationHook(vexil::hook::kShowFunctionLibrary);
         return 0;
     case FourCharCode("BPRO"):
-        RunApplicationHook(hook::kShowBatchProcesses);
+        vexil::RunApplicationHook(vexil::hook::kShowBatchProcesses);
         return 0;
     case FourCharCode("CIns"):
-        RunApplicationHook(hook::kToggleInspector);
+        vexil::RunApplicationHook(vexil::hook::kToggleInspector);
         return 0;
     case FourCharCode("CHTM"):
         ShowFileBrowserInMode(FourCharCode("FBtM"));
@@ -219,33 +217,33 @@ OSStatus CVexilVoskApp::ProcessCommand(BCarbonEvent event, const HICommand& comm
         ShowFileBrowserInMode(FourCharCode("FBPM"));
         return 0;
     case FourCharCode("SVFl"):
-        RunApplicationHook(hook::kToggleFileBrowser);
+        vexil::RunApplicationHook(vexil::hook::kToggleFileBrowser);
         return 0;
     case FourCharCode("NwCS"):
-        RunApplicationHook(hook::kNewChartWindow);
+        vexil::RunApplicationHook(vexil::hook::kNewChartWindow);
         return 0;
     case FourCharCode("NewP"):
-        RunApplicationHook(hook::kNewPortfolioWindow);
+        vexil::RunApplicationHook(vexil::hook::kNewPortfolioWindow);
         return 0;
     case FourCharCode("NwCI"):
-        RunApplicationHook(hook::kNewCustomIndicatorWindow);
+        vexil::RunApplicationHook(vexil::hook::kNewCustomIndicatorWindow);
         return 0;
     case FourCharCode("NwSc"):
-        RunApplicationHook(hook::kNewScanWindow);
+        vexil::RunApplicationHook(vexil::hook::kNewScanWindow);
         return 0;
     case FourCharCode("NwTS"):
-        RunApplicationHook(hook::kNewTradingSystemWindow);
+        vexil::RunApplicationHook(vexil::hook::kNewTradingSystemWindow);
         return 0;
     case FourCharCode("NwST"):
-        RunApplicationHook(hook::kNewSystemTestSpecWindow);
+        vexil::RunApplicationHook(vexil::hook::kNewSystemTestSpecWindow);
         return 0;
     // The download subsystem's hooks open these only while its maker-side mapping list
     // is not empty; the menu item stays for the next window to decide either way.
     case FourCharCode("BDQA"):
-        RunApplicationHook(hook::kShowDQAdminWindow);
+        vexil::RunApplicationHook(vexil::hook::kShowDQAdminWindow);
         return eventNotHandledErr;
     case FourCharCode("BHQM"):
-        RunApplicationHook(hook::kNewHQAdminWindow);
+        vexil::RunApplicationHook(vexil::hook::kNewHQAdminWindow);
         return eventNotHandledErr;
     default:
         break;
@@ -306,5 +304,5 @@ void CVexilVoskApp::ShowToolWindow(OSType command)
         window.Show();
         return;
     }
-    RunApplicationHook(std::string(hook::kShowToolWindowPrefix) + CodeText(kind));
+    vexil::RunApplicationHook(std::string(vexil::hook::kShowToolWindowPrefix) + CodeText(kind));
 }

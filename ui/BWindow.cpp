@@ -19,8 +19,6 @@
 #include <chrono>
 #include <vector>
 
-using namespace vexil;
-
 namespace {
 
 using vexil::kFnfErr;
@@ -268,13 +266,13 @@ void BWindow::Dispose()
 
 BCFString BWindow::GetTitle() const
 {
-    return mWindow != nullptr ? ToBCFString(mWindow->windowTitle()) : BCFString();
+    return mWindow != nullptr ? vexil::ToBCFString(mWindow->windowTitle()) : BCFString();
 }
 
 void BWindow::SetTitle(const BCFString& title)
 {
     if (mWindow != nullptr)
-        mWindow->setWindowTitle(ToQString(title));
+        mWindow->setWindowTitle(vexil::ToQString(title));
 }
 
 bool BWindow::IsModified() const
@@ -317,9 +315,9 @@ Rect BWindow::GetBounds(int16_t region) const
         return Rect{};
     const Rect content = ToRect(mWindow->geometry());
     const Rect structure = ToRect(mWindow->frameGeometry());
-    if (region == kWindowContentRgn)
+    if (region == vexil::kWindowContentRgn)
         return content;
-    if (region == kWindowTitleBarRgn) {
+    if (region == vexil::kWindowTitleBarRgn) {
         Rect bar = structure;
         bar.bottom = content.top > structure.top ? content.top : Clamp16(structure.top + kFallbackTitleBarHeight);
         return bar;
@@ -335,33 +333,33 @@ HIRect BWindow::GetBoundsHIRect(int16_t region) const
 
 int16_t BWindow::GetWidth(int16_t region) const
 {
-    return RectWidth(GetBounds(region));
+    return vexil::RectWidth(GetBounds(region));
 }
 
 int16_t BWindow::GetHeight(int16_t region) const
 {
-    return RectHeight(GetBounds(region));
+    return vexil::RectHeight(GetBounds(region));
 }
 
 int16_t BWindow::GetFrameExtraHeight() const
 {
-    return int16_t(GetHeight(kWindowStructureRgn) - GetHeight(kWindowContentRgn));
+    return int16_t(GetHeight(vexil::kWindowStructureRgn) - GetHeight(vexil::kWindowContentRgn));
 }
 
 int16_t BWindow::GetFrameExtraWidth() const
 {
-    return int16_t(GetWidth(kWindowStructureRgn) - GetWidth(kWindowContentRgn));
+    return int16_t(GetWidth(vexil::kWindowStructureRgn) - GetWidth(vexil::kWindowContentRgn));
 }
 
 void BWindow::SetBounds(const Rect& rect, int16_t region, bool constrain)
 {
     if (mWindow == nullptr)
         return;
-    const int16_t from = region == kWindowStructureRgn ? kWindowStructureRgn : kWindowContentRgn;
+    const int16_t from = region == vexil::kWindowStructureRgn ? vexil::kWindowStructureRgn : vexil::kWindowContentRgn;
     PendingOuterBounds* pending = PendingOuterBounds::Find(mWindow);
     const bool frameUnknown = mWindow->isWindow() && !mWindow->isVisible();
     const QRect wanted = ToQRect(rect);
-    if (from == kWindowStructureRgn && frameUnknown) {
+    if (from == vexil::kWindowStructureRgn && frameUnknown) {
         // A rectangle of the window's own size only moves it: it was read back from the
         // hidden window, whose outer size is its content size until the frame is known.
         if (pending != nullptr)
@@ -373,7 +371,7 @@ void BWindow::SetBounds(const Rect& rect, int16_t region, bool constrain)
         mWindow->removeEventFilter(pending);
         delete pending;
     }
-    mWindow->setGeometry(ToQRect(ConvertRectBetweenRegions(rect, from, kWindowContentRgn)));
+    mWindow->setGeometry(ToQRect(ConvertRectBetweenRegions(rect, from, vexil::kWindowContentRgn)));
     if (constrain)
         ConstrainToScreen();
 }
@@ -390,8 +388,9 @@ void BWindow::MoveTo(int16_t h, int16_t v, bool constrain)
 {
     if (mWindow == nullptr)
         return;
-    const Rect content = GetBounds(kWindowContentRgn);
-    SetBounds(OffsetRect(content, int16_t(h - content.left), int16_t(v - content.top)), kWindowContentRgn, constrain);
+    const Rect content = GetBounds(vexil::kWindowContentRgn);
+    SetBounds(vexil::OffsetRect(content, int16_t(h - content.left), int16_t(v - content.top)), vexil::kWindowContentRgn,
+              constrain);
 }
 
 void BWindow::Reposition(WindowRef parent, uint32_t method)
@@ -404,20 +403,20 @@ void BWindow::Reposition(WindowRef parent, uint32_t method)
     const uint32_t how = (method - 1) / 3;
     Rect area = BWindow(where != 0 ? parent : nullptr).GetAvailableScreenBounds();
     if (parent != nullptr && where == 1)
-        area = BWindow(parent).GetBounds(kWindowStructureRgn);
-    const Rect s = GetBounds(kWindowStructureRgn);
-    const int32_t width = RectWidth(s);
-    const int32_t height = RectHeight(s);
-    int32_t left = area.left + (RectWidth(area) - width) / 2;
-    int32_t top = area.top + (RectHeight(area) - height) / 2;
+        area = BWindow(parent).GetBounds(vexil::kWindowStructureRgn);
+    const Rect s = GetBounds(vexil::kWindowStructureRgn);
+    const int32_t width = vexil::RectWidth(s);
+    const int32_t height = vexil::RectHeight(s);
+    int32_t left = area.left + (vexil::RectWidth(area) - width) / 2;
+    int32_t top = area.top + (vexil::RectHeight(area) - height) / 2;
     if (how == 1) {
         left = area.left + kWindowCascadeOffset;
         top = area.top + kWindowCascadeOffset;
     } else if (how == 2) {
-        top = area.top + (RectHeight(area) - height) / 3;
+        top = area.top + (vexil::RectHeight(area) - height) / 3;
     }
-    SetBounds(Rect{Clamp16(top), Clamp16(left), Clamp16(top + height), Clamp16(left + width)}, kWindowStructureRgn,
-              false);
+    SetBounds(Rect{Clamp16(top), Clamp16(left), Clamp16(top + height), Clamp16(left + width)},
+              vexil::kWindowStructureRgn, false);
 }
 
 Rect BWindow::GetAvailableScreenBounds() const
@@ -428,7 +427,7 @@ Rect BWindow::GetAvailableScreenBounds() const
 
 Rect BWindow::IntersectWithScreen(const Rect& rect) const
 {
-    return SectRect(rect, GetAvailableScreenBounds());
+    return vexil::SectRect(rect, GetAvailableScreenBounds());
 }
 
 bool BWindow::IsOnAnyScreen(int16_t region) const
@@ -436,22 +435,22 @@ bool BWindow::IsOnAnyScreen(int16_t region) const
     const Rect r = GetBounds(region);
     const auto screens = QGuiApplication::screens();
     return std::any_of(screens.begin(), screens.end(),
-                       [&](QScreen* s) { return RectsIntersect(r, ToRect(s->availableGeometry())); });
+                       [&](QScreen* s) { return vexil::RectsIntersect(r, ToRect(s->availableGeometry())); });
 }
 
 Rect BWindow::ConstrainRect(const Rect& rect, const Rect& reference, const Point& minimumSize, bool wholeWindow) const
 {
-    return ConstrainRectToArea(rect, reference, minimumSize, wholeWindow, GetAvailableScreenBounds(),
+    return vexil::ConstrainRectToArea(rect, reference, minimumSize, wholeWindow, GetAvailableScreenBounds(),
                                GetFrameExtraHeight());
 }
 
 Rect BWindow::ConstrainToScreen()
 {
-    const Rect structure = GetBounds(kWindowStructureRgn);
+    const Rect structure = GetBounds(vexil::kWindowStructureRgn);
     const Rect constrained = ConstrainRect(structure, structure, Point{0, 0}, true);
-    if (!EqualRect(constrained, structure))
-        SetBounds(constrained, kWindowStructureRgn, false);
-    return GetBounds(kWindowStructureRgn);
+    if (!vexil::EqualRect(constrained, structure))
+        SetBounds(constrained, vexil::kWindowStructureRgn, false);
+    return GetBounds(vexil::kWindowStructureRgn);
 }
 
 Rect BWindow::ConvertRectBetweenRegions(const Rect& rect, int16_t from, int16_t to) const
@@ -476,18 +475,18 @@ void BWindow::GetUserStateBounds(Rect& rect, bool& zoomed) const
 {
     zoomed = IsZoomed();
     if (!zoomed || mWindow == nullptr) {
-        rect = GetBounds(kWindowStructureRgn);
+        rect = GetBounds(vexil::kWindowStructureRgn);
         return;
     }
     // The user state is the normal geometry of the content, carried out to the frame.
     const Rect normal = ToRect(mWindow->normalGeometry());
-    rect = ConvertRectBetweenRegions(normal, kWindowContentRgn, kWindowStructureRgn);
+    rect = ConvertRectBetweenRegions(normal, vexil::kWindowContentRgn, vexil::kWindowStructureRgn);
 }
 
 void BWindow::RestorePosition(const Rect& rect, bool zoomed, const Point& idealSize)
 {
-    if (IsWindowPositionSet(rect))
-        SetBounds(rect, kWindowStructureRgn, false);
+    if (vexil::IsWindowPositionSet(rect))
+        SetBounds(rect, vexil::kWindowStructureRgn, false);
     if (zoomed)
         ZoomIdeal(true, idealSize);
 }

@@ -16,8 +16,6 @@
 
 namespace {
 
-using namespace vexil;
-
 using vexil::kCommandKeyModifier;
 // Offset of a window cascaded on another.
 constexpr int16_t kPlacementCascadeOffset = 20;
@@ -38,10 +36,10 @@ Rect ConstrainPlacementRect(const Rect& in, const Rect& area, const Point& minim
 {
     Rect r = in;
     if (shrink) {
-        if (RectWidth(r) > RectWidth(area))
-            r.right = int16_t(r.left + std::max(RectWidth(area), minimum.h));
-        if (RectHeight(r) > RectHeight(area))
-            r.bottom = int16_t(r.top + std::max(RectHeight(area), minimum.v));
+        if (vexil::RectWidth(r) > vexil::RectWidth(area))
+            r.right = int16_t(r.left + std::max(vexil::RectWidth(area), minimum.h));
+        if (vexil::RectHeight(r) > vexil::RectHeight(area))
+            r.bottom = int16_t(r.top + std::max(vexil::RectHeight(area), minimum.v));
     }
     int16_t dh = 0, dv = 0;
     if (r.right > area.right)
@@ -52,7 +50,7 @@ Rect ConstrainPlacementRect(const Rect& in, const Rect& area, const Point& minim
         dv = int16_t(area.bottom - r.bottom);
     if (r.top + dv < area.top)
         dv = int16_t(area.top - r.top);
-    return OffsetRect(r, dh, dv);
+    return vexil::OffsetRect(r, dh, dv);
 }
 
 } // namespace
@@ -70,7 +68,7 @@ void BWindowController::SetWindowBounds(const Rect& rect, int16_t region)
 Rect BWindowController::ConvertRect(const Rect& rect, int16_t from, int16_t to) const
 {
     // Placement never converts into the title bar: a rectangle bound for it stays as it is.
-    if (to != kWindowStructureRgn && to != kWindowContentRgn)
+    if (to != vexil::kWindowStructureRgn && to != vexil::kWindowContentRgn)
         return rect;
     return BWindow(mWindow).ConvertRectBetweenRegions(rect, from, to);
 }
@@ -91,14 +89,14 @@ Rect BWindowController::GetAvailableScreenBounds() const
     return BWindow(mWindow).GetAvailableScreenBounds();
 }
 
-std::vector<SnapWindow> BWindowController::GetSnapWindows() const
+std::vector<vexil::SnapWindow> BWindowController::GetSnapWindows() const
 {
-    std::vector<SnapWindow> others;
+    std::vector<vexil::SnapWindow> others;
     for (BWindowController* c : g_WindowControllers) {
         WindowRef w = c->GetWindowRef();
         if (c == this || c->mSnapGroup == 0 || w == nullptr || !(w->isVisible() || w->isMinimized()))
             continue;
-        others.push_back(SnapWindow{c->mSnapGroup, c->GetWindowBounds(kWindowStructureRgn)});
+        others.push_back(vexil::SnapWindow{c->mSnapGroup, c->GetWindowBounds(vexil::kWindowStructureRgn)});
     }
     return others;
 }
@@ -107,8 +105,8 @@ std::vector<SnapWindow> BWindowController::GetSnapWindows() const
 
 void BWindowController::InitSizeLimits()
 {
-    mMinimumSize = kDefaultMinimumSize;
-    mMaximumSize = kDefaultMaximumSize;
+    mMinimumSize = vexil::kDefaultMinimumSize;
+    mMaximumSize = vexil::kDefaultMaximumSize;
     mIdealSize = GetMaximumSize();
 }
 
@@ -144,10 +142,10 @@ void BWindowController::GetStructureSizeLimits(Point& minimum, Point& maximum)
 {
     minimum = GetMinimumSize();
     maximum = GetMaximumSize();
-    const Rect s = GetWindowBounds(kWindowStructureRgn);
-    const Rect c = GetWindowBounds(kWindowContentRgn);
-    const int16_t extraWidth = int16_t(RectWidth(s) - RectWidth(c));
-    const int16_t extraHeight = int16_t(RectHeight(s) - RectHeight(c));
+    const Rect s = GetWindowBounds(vexil::kWindowStructureRgn);
+    const Rect c = GetWindowBounds(vexil::kWindowContentRgn);
+    const int16_t extraWidth = int16_t(vexil::RectWidth(s) - vexil::RectWidth(c));
+    const int16_t extraHeight = int16_t(vexil::RectHeight(s) - vexil::RectHeight(c));
     for (Point* p : {&minimum, &maximum}) {
         if (p->h != 16000 && p->h != -1)
             p->h = int16_t(p->h + extraWidth);
@@ -206,16 +204,16 @@ OSStatus BWindowController::DoWindowDragging(uint32_t modifiers, const Rect&, Re
 
 Rect BWindowController::SnapBounds(const Rect& newContentBounds)
 {
-    if (IsSheetWindow(mWindow))
+    if (vexil::IsSheetWindow(mWindow))
         return newContentBounds;
-    const Rect r = ConvertRect(newContentBounds, kWindowContentRgn, kWindowStructureRgn);
+    const Rect r = ConvertRect(newContentBounds, vexil::kWindowContentRgn, vexil::kWindowStructureRgn);
     const Point offset = SnapOffset(r, GetAvailableScreenBounds(), mSnapDistance, GetSnapWindows());
-    return OffsetRect(newContentBounds, offset.h, offset.v);
+    return vexil::OffsetRect(newContentBounds, offset.h, offset.v);
 }
 
 OSStatus BWindowController::DoWindowResizing(uint32_t modifiers, const Rect&, Rect& current)
 {
-    ResizeInput in;
+    vexil::ResizeInput in;
     in.bounds = current;
     in.available = GetAvailableScreenBounds();
     in.commandKey = (modifiers & kCommandKeyModifier) != 0;
@@ -234,10 +232,10 @@ OSStatus BWindowController::DoWindowZooming(const Rect&, Rect& current)
         mIdealSize = GetMaximumSize();
         return vexil::kEventNotHandledErr;
     }
-    const Rect s = ConvertRect(current, kWindowContentRgn, kWindowStructureRgn);
+    const Rect s = ConvertRect(current, vexil::kWindowContentRgn, vexil::kWindowStructureRgn);
     const Rect placed = PlaceClearOfSnapWindows(s, s, true, true, false);
-    current = ConvertRect(placed, kWindowStructureRgn, kWindowContentRgn);
-    mIdealSize = Point{RectHeight(current), RectWidth(current)};
+    current = ConvertRect(placed, vexil::kWindowStructureRgn, vexil::kWindowContentRgn);
+    mIdealSize = Point{vexil::RectHeight(current), vexil::RectWidth(current)};
     return 0;
 }
 
@@ -245,9 +243,9 @@ OSStatus BWindowController::DoWindowBoundsChanging(const Rect&, Rect&) { return 
 
 // ---- Placement
 
-PlacementInput BWindowController::MakePlacementInput(const Rect& probe, const Rect& start, bool dock, bool limit)
+vexil::PlacementInput BWindowController::MakePlacementInput(const Rect& probe, const Rect& start, bool dock, bool limit)
 {
-    PlacementInput in;
+    vexil::PlacementInput in;
     in.probe = probe;
     in.start = start;
     in.dock = dock;
@@ -264,8 +262,8 @@ Rect BWindowController::PlaceClearOfSnapWindows(const Rect& probe, const Rect& s
                                                 bool apply)
 {
     const Rect s = vexil::PlaceClearOfSnapWindows(MakePlacementInput(probe, start, dock, limit));
-    if (apply && !EqualRect(s, start))
-        SetWindowBounds(s, kWindowStructureRgn);
+    if (apply && !vexil::EqualRect(s, start))
+        SetWindowBounds(s, vexil::kWindowStructureRgn);
     return s;
 }
 
@@ -281,17 +279,18 @@ Rect BWindowController::GetFreeScreenRect(bool gap)
 
 Rect BWindowController::ConstrainToFreeScreenRect(const Rect& rect, bool gap)
 {
-    return SectRect(rect, GetFreeScreenRect(gap));
+    return vexil::SectRect(rect, GetFreeScreenRect(gap));
 }
 
 Rect BWindowController::ConstrainWindowRect(const Rect& rect, int16_t regionIn, int16_t regionOut, bool dock,
                                             bool limit)
 {
-    Rect s = ConvertRect(rect, regionIn, kWindowStructureRgn);
+    Rect s = ConvertRect(rect, regionIn, vexil::kWindowStructureRgn);
     if (limit)
         s = ConstrainPlacementRect(s, GetAvailableScreenBounds(), GetMinimumSize(), dock);
-    const Rect placed = PlaceClearOfSnapWindows(ConvertRect(s, kWindowStructureRgn, regionOut), s, dock, limit, false);
-    return ConvertRect(placed, kWindowStructureRgn, regionIn);
+    const Rect placed =
+        PlaceClearOfSnapWindows(ConvertRect(s, vexil::kWindowStructureRgn, regionOut), s, dock, limit, false);
+    return ConvertRect(placed, vexil::kWindowStructureRgn, regionIn);
 }
 
 void BWindowController::SetWindowRect(const Rect& rect, int16_t regionIn, int16_t regionOut, bool dock, bool limit)
@@ -311,25 +310,25 @@ void BWindowController::RestorePosition(const Rect& rect, bool zoomed, Point)
 {
     if (mWindow == nullptr)
         return;
-    const bool saved = !EqualRect(rect, kNoPositionRect);
+    const bool saved = !vexil::EqualRect(rect, vexil::kNoPositionRect);
     if (saved)
-        SetWindowBounds(rect, kWindowStructureRgn);
-    if (!BWindow(mWindow).IsOnAnyScreen(kWindowTitleBarRgn)) {
-        const Rect s = ConstrainPlacementRect(GetWindowBounds(kWindowStructureRgn), GetAvailableScreenBounds(),
+        SetWindowBounds(rect, vexil::kWindowStructureRgn);
+    if (!BWindow(mWindow).IsOnAnyScreen(vexil::kWindowTitleBarRgn)) {
+        const Rect s = ConstrainPlacementRect(GetWindowBounds(vexil::kWindowStructureRgn), GetAvailableScreenBounds(),
                                            GetMinimumSize(), true);
-        SetWindowBounds(s, kWindowStructureRgn);
+        SetWindowBounds(s, vexil::kWindowStructureRgn);
     }
-    PlaceClearOfSnapWindows(GetWindowBounds(kWindowTitleBarRgn), GetWindowBounds(kWindowStructureRgn), !saved, !saved,
-                            true);
+    PlaceClearOfSnapWindows(GetWindowBounds(vexil::kWindowTitleBarRgn), GetWindowBounds(vexil::kWindowStructureRgn),
+                            !saved, !saved, true);
     if (zoomed)
         mWindow->setWindowState(mWindow->windowState() | Qt::WindowMaximized);
 }
 
 void BWindowController::PlaceAtScreenTopLeft()
 {
-    const Rect s = GetWindowBounds(kWindowStructureRgn);
-    SetWindowRect(OffsetRect(s, int16_t(-s.left), int16_t(-s.top)), kWindowStructureRgn, kWindowStructureRgn, true,
-                  true);
+    const Rect s = GetWindowBounds(vexil::kWindowStructureRgn);
+    SetWindowRect(vexil::OffsetRect(s, int16_t(-s.left), int16_t(-s.top)), vexil::kWindowStructureRgn,
+                  vexil::kWindowStructureRgn, true, true);
 }
 
 void BWindowController::CascadeOnLastOfKinds(const OSType* kinds, int32_t count)
@@ -337,11 +336,11 @@ void BWindowController::CascadeOnLastOfKinds(const OSType* kinds, int32_t count)
     const auto windows = GetWindowControllersOfKinds(kinds, count);
     if (windows.size() < 2)
         return;
-    const Rect parent = windows[windows.size() - 2]->GetWindowBounds(kWindowStructureRgn);
-    const Rect s = GetWindowBounds(kWindowStructureRgn);
-    SetWindowBounds(OffsetRect(s, int16_t(parent.left + kPlacementCascadeOffset - s.left),
+    const Rect parent = windows[windows.size() - 2]->GetWindowBounds(vexil::kWindowStructureRgn);
+    const Rect s = GetWindowBounds(vexil::kWindowStructureRgn);
+    SetWindowBounds(vexil::OffsetRect(s, int16_t(parent.left + kPlacementCascadeOffset - s.left),
                                int16_t(parent.top + kPlacementCascadeOffset - s.top)),
-                    kWindowStructureRgn);
+                    vexil::kWindowStructureRgn);
 }
 
 void BWindowController::StaggerDocumentWindow(const OSType* kinds, int32_t count)
@@ -351,15 +350,16 @@ void BWindowController::StaggerDocumentWindow(const OSType* kinds, int32_t count
     if (windows.size() < 2)
         return;
     for (size_t step = 0; step + 1 < windows.size(); ++step) {
-        const Rect s = GetWindowBounds(kWindowStructureRgn);
+        const Rect s = GetWindowBounds(vexil::kWindowStructureRgn);
         const auto on = std::find_if(windows.begin(), windows.end(), [&](BWindowController* c) {
-            const Rect o = c->GetWindowBounds(kWindowStructureRgn);
+            const Rect o = c->GetWindowBounds(vexil::kWindowStructureRgn);
             return c != this && o.top == s.top && o.left == s.left;
         });
         if (on == windows.end())
             break;
-        const Rect o = (*on)->GetWindowBounds(kWindowStructureRgn);
-        SetWindowBounds(OffsetRect(s, int16_t(o.left + kPlacementCascadeOffset - s.left), int16_t(o.top + kPlacementCascadeOffset - s.top)),
-                        kWindowStructureRgn);
+        const Rect o = (*on)->GetWindowBounds(vexil::kWindowStructureRgn);
+        SetWindowBounds(vexil::OffsetRect(s, int16_t(o.left + kPlacementCascadeOffset - s.left),
+                                          int16_t(o.top + kPlacementCascadeOffset - s.top)),
+                        vexil::kWindowStructureRgn);
     }
 }

@@ -14,8 +14,6 @@
 
 #include <cmath>
 
-using namespace vexil;
-
 namespace {
 
 constexpr int kFramesPerSecond = 60;
@@ -47,13 +45,13 @@ void BWindow::TransitionToBounds(const Rect& rect, bool constrain, double durati
     if (mWindow == nullptr)
         return;
     const Rect target = constrain ? ConstrainRect(rect, rect, Point{0, 0}, true) : rect;
-    const Rect start = GetBounds(kWindowStructureRgn);
+    const Rect start = GetBounds(vexil::kWindowStructureRgn);
     const int frames = std::isfinite(duration) && duration > 0 ? int(std::lround(duration * kFramesPerSecond)) : 0;
     static int sLastTransition = 0;
     const int transition = ++sLastTransition;
     mWindow->setProperty(kTransitionProperty, transition);
-    if (frames < 2 || !mWindow->isVisible() || EqualRect(start, target)) {
-        SetBounds(target, kWindowStructureRgn, false);
+    if (frames < 2 || !mWindow->isVisible() || vexil::EqualRect(start, target)) {
+        SetBounds(target, vexil::kWindowStructureRgn, false);
         return;
     }
 
@@ -69,7 +67,8 @@ void BWindow::TransitionToBounds(const Rect& rect, bool constrain, double durati
             return;
         }
         ++frame;
-        BWindow(window).SetBounds(TransitionFrameBounds(start, target, frame, frames), kWindowStructureRgn, false);
+        BWindow(window).SetBounds(vexil::TransitionFrameBounds(start, target, frame, frames),
+                                  vexil::kWindowStructureRgn, false);
         if (frame >= frames)
             loop.quit();
     });

@@ -23,7 +23,6 @@
 #include <utility>
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
 namespace {
 
@@ -44,7 +43,7 @@ void AddColumn(BBrowser& list, DataBrowserPropertyID column, const char* title, 
 }
 
 // The action menu's items; the window adds the move submenu each time it is shown.
-std::shared_ptr<MenuModel> MakeActionMenuModel()
+std::shared_ptr<vexil::MenuModel> MakeActionMenuModel()
 {
     const std::pair<const char*, OSType> items[] = {
         {"Open", FourCharCode("FBOp")},        {"New", FourCharCode("FBNw")},
@@ -54,7 +53,7 @@ std::shared_ptr<MenuModel> MakeActionMenuModel()
         {nullptr, 0},                          {"Copy Names", FourCharCode("FBCN")},
         {"Select All", FourCharCode("FBsa")},
     };
-    auto menu = std::make_shared<MenuModel>();
+    auto menu = std::make_shared<vexil::MenuModel>();
     for (const auto& [text, command] : items)
     {
         if (text == nullptr)
@@ -67,25 +66,26 @@ std::shared_ptr<MenuModel> MakeActionMenuModel()
 
 } // namespace
 
-CFileBrowserWindow::CFileBrowserWindow(OSType mode) : mMode(LoadFileBrowserStartMode(mode))
+CFileBrowserWindow::CFileBrowserWindow(OSType mode) : mMode(vexil::LoadFileBrowserStartMode(mode))
 {
     SetUpMode();
     Open();
     // Placed once the window is shown, when its frame is known.
-    if (TakeFileBrowserFirstPlacement())
-        SetWindowBounds(TopRightPlacement(GetAvailableScreenBounds(), GetWindowBounds(kWindowStructureRgn)),
-                        kWindowStructureRgn);
+    if (vexil::TakeFileBrowserFirstPlacement())
+        SetWindowBounds(
+            vexil::TopRightPlacement(GetAvailableScreenBounds(), GetWindowBounds(vexil::kWindowStructureRgn)),
+            vexil::kWindowStructureRgn);
 }
 
 void CFileBrowserWindow::Register()
 {
-    RegisterNibFile(BCFString("File Browser"), [] {
-        NibFile file;
-        file.windows.emplace_back(BCFString("File Browser"), MakeFormWindow<Ui::FileBrowser>);
+    vexil::RegisterNibFile(BCFString("File Browser"), [] {
+        vexil::NibFile file;
+        file.windows.emplace_back(BCFString("File Browser"), vexil::MakeFormWindow<Ui::FileBrowser>);
         file.menus.emplace_back(BCFString("File Browser CM"), MakeActionMenuModel);
         return file;
     });
-    RegisterFileBrowserShower([](OSType mode) { ShowFileBrowser(mode); });
+    vexil::RegisterFileBrowserShower([](OSType mode) { ShowFileBrowser(mode); });
 }
 
 CFileBrowserWindow* CFileBrowserWindow::GetFileBrowser()
@@ -123,16 +123,16 @@ void CFileBrowserWindow::RefreshIfOpen()
 
 BCFString CFileBrowserWindow::GetTitle()
 {
-    const FileBrowserMode* mode = FindFileBrowserMode(mMode);
+    const vexil::FileBrowserMode* mode = vexil::FindFileBrowserMode(mMode);
     return mode ? LocalizedString(kTitleTable, mode->titleKey) : BCFString();
 }
 
 void CFileBrowserWindow::GetSizeLimits(Point& minimum, Point& maximum)
 {
-    minimum.v = kFileBrowserMinHeight;
-    minimum.h = kFileBrowserWidth;
-    maximum.v = kFileBrowserMaxHeight;
-    maximum.h = kFileBrowserWidth;
+    minimum.v = vexil::kFileBrowserMinHeight;
+    minimum.h = vexil::kFileBrowserWidth;
+    maximum.v = vexil::kFileBrowserMaxHeight;
+    maximum.h = vexil::kFileBrowserWidth;
 }
 
 void CFileBrowserWindow::DefineWidgets()
@@ -149,15 +149,15 @@ void CFileBrowserWindow::DefineWidgets()
 void CFileBrowserWindow::SetWidgets()
 {
     mToolbar.Attach(*this);
-    AddColumn(mList, kFileBrowserNameColumn, "Name", 210, kDataBrowserIconAndTextType);
-    AddColumn(mList, kFileBrowserDateColumn, "Date", 90);
+    AddColumn(mList, vexil::kFileBrowserNameColumn, "Name", 210, kDataBrowserIconAndTextType);
+    AddColumn(mList, vexil::kFileBrowserDateColumn, "Date", 90);
     mList.SetUpUnfiltered(kTextUnlimitedLength, true, kClickActivationHandle);
     mList.SetRowColor(RGBColor{58965, 58965, 58965});
-    PrefRef state;
+    vexil::PrefRef state;
     if (BUPrefs::CopyValue(BCFString(kUserStateKey), state) && state)
         mList.SetUserState(*state);
     else
-        mList.SetSortProperty(kFileBrowserNameColumn);
+        mList.SetSortProperty(vexil::kFileBrowserNameColumn);
     mList.ResortIfOrderChanged();
     UpdateDatabaseChoice();
     RefreshFolder();
@@ -179,7 +179,7 @@ void CFileBrowserWindow::ReceiveMessage(MessageT message, int32_t size, void* pa
 
 void CFileBrowserWindow::SetMode(OSType mode)
 {
-    if (mode == 0 || !FindFileBrowserMode(mode))
+    if (mode == 0 || !vexil::FindFileBrowserMode(mode))
         return;
     SaveModeState();
     mMode = mode;
@@ -191,13 +191,13 @@ void CFileBrowserWindow::SetMode(OSType mode)
 
 void CFileBrowserWindow::SetUpMode()
 {
-    const FileBrowserMode* mode = FindFileBrowserMode(mMode);
+    const vexil::FileBrowserMode* mode = vexil::FindFileBrowserMode(mMode);
     if (mode)
     {
         mRoot = GetDataFolders().*(mode->root);
         mDocumentType = mode->documentType;
     }
-    const FileBrowserModeState state = LoadFileBrowserModeState(mMode, mRoot);
+    const vexil::FileBrowserModeState state = vexil::LoadFileBrowserModeState(mMode, mRoot);
     mFolder = state.folder;
     mSavedSelection = state.selection;
     mSavedScroll = state.scroll;
@@ -205,7 +205,7 @@ void CFileBrowserWindow::SetUpMode()
 
 void CFileBrowserWindow::SaveModeState()
 {
-    FileBrowserModeState state;
+    vexil::FileBrowserModeState state;
     state.folder = mFolder;
     state.selection = mList.SelectedNames();
     uint32_t left = 0;
@@ -215,7 +215,7 @@ void CFileBrowserWindow::SaveModeState()
 
 void CFileBrowserWindow::UpdateDatabaseChoice()
 {
-    const FileBrowserMode* mode = FindFileBrowserMode(mMode);
+    const vexil::FileBrowserMode* mode = vexil::FindFileBrowserMode(mMode);
     for (size_t i = 0; i < std::size(kFileBrowserChoiceGroups); ++i)
     {
         BRadioGroup& group = mChoices[i];
@@ -273,7 +273,7 @@ void CFileBrowserWindow::GoUp()
 void CFileBrowserWindow::UpdateButtons()
 {
     mToolbar.Follow(mMode, mRoot, mFolder);
-    mAddButton.SetActive(FileBrowserModeOpensDocuments(mMode));
+    mAddButton.SetActive(vexil::FileBrowserModeOpensDocuments(mMode));
     mRemoveButton.SetActive(mList.GetSelectedCount() > 0);
     mUpButton.SetActive(mFolder != mRoot);
 }
@@ -284,7 +284,7 @@ OSStatus CFileBrowserWindow::DoControlHitAndEdited(BCarbonEvent event, ControlRe
     for (size_t i = 0; i < std::size(kFileBrowserChoiceGroups); ++i)
         if (id == kFileBrowserChoiceGroups[i])
         {
-            SetMode(FileBrowserModeForChoice(int16_t(id), int16_t(mChoices[i].GetValue())));
+            SetMode(vexil::FileBrowserModeForChoice(int16_t(id), int16_t(mChoices[i].GetValue())));
             return noErr;
         }
     return BWindowController::DoControlHitAndEdited(event, control);
@@ -304,7 +304,7 @@ OSStatus CFileBrowserWindow::DoBrowserNotification(uint32_t code, ControlRef, ui
         UpdateButtons();
         return noErr;
     default:
-        return kEventNotHandledErr;
+        return vexil::kEventNotHandledErr;
     }
 }
 
@@ -313,23 +313,23 @@ OSStatus CFileBrowserWindow::DoBrowserGetItemData(ControlRef, uint32_t item, uin
     auto* data = static_cast<DataBrowserItemData*>(itemData);
     const CFileBrowserCatalogInfoRec* rec = mList.GetRecord(item);
     if (data == nullptr || rec == nullptr)
-        return kEventNotHandledErr;
-    if (property == kFileBrowserNameColumn)
+        return vexil::kEventNotHandledErr;
+    if (property == vexil::kFileBrowserNameColumn)
     {
         data->SetText(rec->name);
         data->icon = vexil::GetFileTypeIcon(rec->fileRef, rec->fileType, rec->isFolder != 0);
     }
-    else if (property == kFileBrowserDateColumn)
+    else if (property == vexil::kFileBrowserDateColumn)
         data->SetText(BDate(rec->date).Format());
     else
-        return kEventNotHandledErr;
+        return vexil::kEventNotHandledErr;
     return noErr;
 }
 
 OSStatus CFileBrowserWindow::DoApplicationFrameworkEvent(BCarbonEvent event, uint32_t kind)
 {
     if (kind != kEventDocumentSaved)
-        return kEventNotHandledErr;
+        return vexil::kEventNotHandledErr;
     if (const auto* saved = static_cast<const fs::path*>(event.GetPtrParam(kEventParamDirectObject)))
     {
         std::error_code ec;
@@ -338,12 +338,12 @@ OSStatus CFileBrowserWindow::DoApplicationFrameworkEvent(BCarbonEvent event, uin
     }
     BroadcastDatabaseChanged();
     // Other windows listen for saves too.
-    return kEventNotHandledErr;
+    return vexil::kEventNotHandledErr;
 }
 
 void CFileBrowserWindow::BroadcastDatabaseChanged()
 {
-    const FileBrowserMode* mode = FindFileBrowserMode(mMode);
+    const vexil::FileBrowserMode* mode = vexil::FindFileBrowserMode(mMode);
     if (!mode)
         return;
     BCarbonEvent::SendSimpleToApplication(mode->changedEvent);
@@ -355,7 +355,7 @@ OSStatus CFileBrowserWindow::DoWindowClosed(BCarbonEvent event)
 {
     SaveModeState();
     BUPrefs::SaveValue(BCFString(kUserStateKey), mList.GetUserState());
-    SaveFileBrowserMode(mMode);
+    vexil::SaveFileBrowserMode(mMode);
     mList.RemoveAndDeleteItems(0, nullptr);
     return BWindowController::DoWindowClosed(event);
 }

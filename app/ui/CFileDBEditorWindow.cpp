@@ -12,8 +12,6 @@
 #include <algorithm>
 #include <iterator>
 
-using namespace vexil;
-
 namespace {
 
 constexpr RGBColor kRowColor{58965, 58965, 58965};
@@ -32,7 +30,7 @@ void SetUpList(BBrowser& list)
 
 } // namespace
 
-CFileDBEditorWindow::CFileDBEditorWindow(const FileDBEditorTable& table, const char* autosave,
+CFileDBEditorWindow::CFileDBEditorWindow(const vexil::FileDBEditorTable& table, const char* autosave,
                                          const char* itemPrefix, int32_t fileListID, int32_t itemListID)
     : mTable(table), mAutosave(autosave), mItemPrefix(itemPrefix), mFileListID(fileListID), mItemListID(itemListID)
 {
@@ -67,19 +65,19 @@ void CFileDBEditorWindow::SetWidgets()
     AddTextColumn(mFileList, kFileDBColumnA, 150, "Name");
     SetUpList(mFileList);
     mFileList.SetAllColumnsEditable(true);
-    GetCustomDrawInfo(mFileList, mFileDrawInfo);
+    vexil::GetCustomDrawInfo(mFileList, mFileDrawInfo);
     if (HasItemList())
     {
         AddItemColumns();
         SetUpList(GetItemList());
-        GetCustomDrawInfo(GetItemList(), mItemDrawInfo);
+        vexil::GetCustomDrawInfo(GetItemList(), mItemDrawInfo);
     }
 
     RebuildFileList();
     RebuildItemList();
     mPendingRefresh = false;
 
-    PrefRef state;
+    vexil::PrefRef state;
     if (BUPrefs::CopyValue(PrefKey("FilesDBUserState"), state) && state)
         mFileList.SetUserState(*state);
     else
@@ -122,7 +120,7 @@ void CFileDBEditorWindow::ListenTo(BBroadcaster& database, MessageT message)
 
 void CFileDBEditorWindow::SavePreferences()
 {
-    const PrefValue fileState = mFileList.GetUserState();
+    const vexil::PrefValue fileState = mFileList.GetUserState();
     BUPrefs::SaveValue(PrefKey("FilesDBUserState"), fileState);
     BUPrefs::SaveStringMutArray(PrefKey("FilesDBSelection"), SelectedFileNames());
     BUPrefs::SaveULong(PrefKey("FilesDBVertScroll"), mFileList.GetScrollTop());
@@ -327,12 +325,12 @@ OSStatus CFileDBEditorWindow::AlertSheetOK()
         AddFileAction(FourCharCode("DelF"));
     else if (code == kDeleteItemsSheet)
         AddItemAction(FourCharCode("DelI"));
-    else if (code == mTable.codeBase + kNamedListNameExists)
+    else if (code == mTable.codeBase + vexil::kNamedListNameExists)
     {
         if (const DataBrowserItemID id = mFileList.FindItem(mRenameFrom))
             AddRenameFile(*mFileList.GetRecord(id), mRenameTo, true);
     }
-    else if (code == mTable.codeBase + kNamedListItemExists)
+    else if (code == mTable.codeBase + vexil::kNamedListItemExists)
         AnswerReplaceItem(true);
     return 0;
 }
@@ -341,9 +339,9 @@ OSStatus CFileDBEditorWindow::AlertSheetCancel()
 {
     const int32_t code = GetAlertSheetTag();
     BWindowController::AlertSheetCancel();
-    if (code == mTable.codeBase + kNamedListNameExists)
+    if (code == mTable.codeBase + vexil::kNamedListNameExists)
         mFileList.FindAndStartEdit(mRenameFrom, kFileDBColumnA);
-    else if (code == mTable.codeBase + kNamedListItemExists)
+    else if (code == mTable.codeBase + vexil::kNamedListItemExists)
         AnswerReplaceItem(false);
     return 0;
 }
@@ -364,7 +362,7 @@ void CFileDBEditorWindow::AskReplaceFileNamed(const BCFString& from, const BCFSt
 {
     mRenameFrom = from;
     mRenameTo = to;
-    ShowAlertSheet(title, message, mTable.codeBase + kNamedListNameExists, true);
+    ShowAlertSheet(title, message, mTable.codeBase + vexil::kNamedListNameExists, true);
 }
 
 void CFileDBEditorWindow::ReceiveMessage(MessageT message, int32_t size, void* parameter)
@@ -524,7 +522,7 @@ OSStatus CFileDBEditorWindow::DoWindowFrameworkEvent(BCarbonEvent event, uint32_
             return 0;
         if (clicked == mFileList.GetControlRef() || clicked == GetItemList().GetControlRef())
             mFileListFocused = inFiles;
-        return kEventNotHandledErr;
+        return vexil::kEventNotHandledErr;
     }
     return BWindowController::DoWindowFrameworkEvent(event, kind);
 }

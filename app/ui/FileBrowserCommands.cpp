@@ -26,7 +26,6 @@
 #include <string>
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
 namespace {
 
@@ -73,7 +72,7 @@ bool CFileBrowserWindow::IsCommandEnabled(OSType command)
     {
     case FourCharCode("FBOp"):
     case FourCharCode("FBNw"):
-        return FileBrowserModeOpensDocuments(mMode);
+        return vexil::FileBrowserModeOpensDocuments(mMode);
     case FourCharCode("FBNF"):
     case FourCharCode("FBsa"):
         return true;
@@ -120,7 +119,7 @@ OSStatus CFileBrowserWindow::DoCommand(OSType command)
 OSStatus CFileBrowserWindow::ProcessCommand(BCarbonEvent event, const HICommand& command)
 {
     const OSType id = command.commandID;
-    if (FindFileBrowserMode(id))
+    if (vexil::FindFileBrowserMode(id))
     {
         SetMode(id);
         return noErr;
@@ -150,7 +149,7 @@ OSStatus CFileBrowserWindow::ProcessCommand(BCarbonEvent event, const HICommand&
     switch (id)
     {
     case FourCharCode("FBOp"): OpenSelection(); break;
-    case FourCharCode("FBNw"): NewDatabaseDocument(mMode); break;
+    case FourCharCode("FBNw"): vexil::NewDatabaseDocument(mMode); break;
     case FourCharCode("FBNF"): NewFolder(); break;
     case FourCharCode("FBRn"): RenameSelection(); break;
     case FourCharCode("DupF"): DuplicateSelection(); break;
@@ -175,11 +174,11 @@ MenuRef CFileBrowserWindow::MakeActionMenu()
 OSStatus CFileBrowserWindow::DoBrowserContextualMenu(ControlRef, MenuRef* menu, uint32_t*, BCFString*, uint32_t*)
 {
     if (menu == nullptr)
-        return kEventNotHandledErr;
+        return vexil::kEventNotHandledErr;
     // The list deletes the menu it is given, so it gets a copy of its own; the items'
     // submenus are shared with the original.
     BMenu action(MakeActionMenu());
-    *menu = new MenuModel(*BMenu::ShareMenuRef(action.GetMenuRef()));
+    *menu = new vexil::MenuModel(*BMenu::ShareMenuRef(action.GetMenuRef()));
     action.Release();
     return noErr;
 }
@@ -200,7 +199,7 @@ void CFileBrowserWindow::OpenSelection()
         return;
     bool failed = false;
     for (const CFileBrowserCatalogInfoRec& rec : selected)
-        failed |= !OpenDatabaseDocument(mMode, rec.fileRef);
+        failed |= !vexil::OpenDatabaseDocument(mMode, rec.fileRef);
     if (failed)
     {
         RefreshFolder();
@@ -210,12 +209,12 @@ void CFileBrowserWindow::OpenSelection()
 
 void CFileBrowserWindow::NewFolder()
 {
-    const BCFString name = ProposeUnusedName(GetCommonString(kUntitledString),
-                                             mList.GetItemsVector(kDataBrowserItemAnyState), kMaxItemNameLength);
+    const BCFString name = vexil::ProposeUnusedName(GetCommonString(kUntitledString),
+                                             mList.GetItemsVector(kDataBrowserItemAnyState), vexil::kMaxItemNameLength);
     mNewFolderResult.reset();
     CNewFolderDialogDataRec data;
     data.name = name;
-    data.maximumLength = kMaxItemNameLength;
+    data.maximumLength = vexil::kMaxItemNameLength;
     SetChildSheet(new CNewFolderDialog(GetWindowRef(), data, &mNewFolderResult));
 }
 
@@ -224,7 +223,7 @@ void CFileBrowserWindow::CreateFolder(const BCFString& name)
     try
     {
         // The sheet refuses such names; a name from elsewhere must not reach another folder.
-        if (!IsAcceptableItemName(name))
+        if (!vexil::IsAcceptableItemName(name))
             BException::Throw(kBadNameErr);
         MakeSubfolderRef(mFolder, name, true);
     }
@@ -243,13 +242,13 @@ void CFileBrowserWindow::RenameSelection()
         return;
     if (IsFixedItem(selected[0].fileRef, Rules()))
     {
-        Beep();
+        vexil::Beep();
         return;
     }
     mRenameItem = selected[0].fileRef;
     mRenameResult.reset();
     SetChildSheet(new CRenameFileDialog(GetWindowRef(),
-                                        CRenameFileDialogDataRec(selected[0].name, nullptr, kMaxItemNameLength),
+                                        CRenameFileDialogDataRec(selected[0].name, nullptr, vexil::kMaxItemNameLength),
                                         &mRenameResult));
 }
 
@@ -257,8 +256,8 @@ void CFileBrowserWindow::CheckRename(const BCFString& newName)
 {
     mRenameNewName = newName;
     // The item never clashes with itself: renaming to its own name asks nothing.
-    const bool self = NameFromPath(mRenameItem).ToUTF8() == newName.ToUTF8();
-    if (!self && ItemNamedExists(mRenameItem.parent_path(), newName))
+    const bool self = vexil::NameFromPath(mRenameItem).ToUTF8() == newName.ToUTF8();
+    if (!self && vexil::ItemNamedExists(mRenameItem.parent_path(), newName))
     {
         BCFStringMut message(LocalizedString(kTable, "An item named xx already exists.  Replace the existing item?"));
         SetXXPlaceholder(message, newName);
@@ -273,10 +272,10 @@ void CFileBrowserWindow::DoRename()
     std::vector<fs::path> renamed;
     try
     {
-        const ItemOutcome outcome = RenameDatabaseItem(mRenameItem, mRenameNewName, Rules(), &renamed);
-        if (outcome == ItemOutcome::kRefusedFixed)
-            Beep();
-        if (outcome != ItemOutcome::kDone)
+        const vexil::ItemOutcome outcome = RenameDatabaseItem(mRenameItem, mRenameNewName, Rules(), &renamed);
+        if (outcome == vexil::ItemOutcome::kRefusedFixed)
+            vexil::Beep();
+        if (outcome != vexil::ItemOutcome::kDone)
             return;
     }
     catch (const BException& e)
@@ -319,13 +318,13 @@ void CFileBrowserWindow::DeleteSelection()
     const BVector<CFileBrowserCatalogInfoRec> selected = mList.GetGUISortedSelectedItemsVector();
     if (selected.empty())
         return;
-    const DatabaseItemRules rules = Rules();
+    const vexil::DatabaseItemRules rules = Rules();
     for (const CFileBrowserCatalogInfoRec& rec : selected)
     {
         try
         {
-            if (DeleteDatabaseItem(rec.fileRef, rules) == ItemOutcome::kRefusedFixed)
-                Beep();
+            if (DeleteDatabaseItem(rec.fileRef, rules) == vexil::ItemOutcome::kRefusedFixed)
+                vexil::Beep();
         }
         catch (const BException& e)
         {
@@ -345,27 +344,27 @@ void CFileBrowserWindow::MoveSelectionTo(const fs::path& destination)
     mMoveItems.clear();
     for (const CFileBrowserCatalogInfoRec& rec : selected)
         mMoveItems.push_back(rec.fileRef);
-    const int32_t conflicts = CountMoveConflicts(mMoveItems, destination);
+    const int32_t conflicts = vexil::CountMoveConflicts(mMoveItems, destination);
     if (conflicts == 0)
     {
         MoveItems(true);
         return;
     }
     AskReplace(GetCommonString(kMoveItemsString),
-               MoveConflictMessage(selected[0].name, conflicts, int32_t(mMoveItems.size())), kMoveAlertTag);
+               vexil::MoveConflictMessage(selected[0].name, conflicts, int32_t(mMoveItems.size())), kMoveAlertTag);
 }
 
 void CFileBrowserWindow::MoveItems(bool replacing)
 {
     if (mMoveItems.empty())
         return;
-    const DatabaseItemRules rules = Rules();
+    const vexil::DatabaseItemRules rules = Rules();
     for (const fs::path& item : mMoveItems)
     {
         try
         {
-            if (MoveDatabaseItem(item, mMoveDestination, replacing, rules) == ItemOutcome::kRefusedFixed)
-                Beep();
+            if (MoveDatabaseItem(item, mMoveDestination, replacing, rules) == vexil::ItemOutcome::kRefusedFixed)
+                vexil::Beep();
         }
         catch (const BException& e)
         {
@@ -412,7 +411,7 @@ OSErr CFileBrowserWindow::DoDragReceive(DragRef drag, uint32_t)
     const BDragRef dragged(drag);
     mMoveItems.clear();
     for (const fs::path& file : dragged.GetItemFiles(dragged.GetItemReference(1)))
-        if (ReadFileType(file) == mDocumentType && mDocumentType != 0)
+        if (vexil::ReadFileType(file) == mDocumentType && mDocumentType != 0)
             mMoveItems.push_back(file);
     if (mMoveItems.empty())
         return kDragNotAccepted;
@@ -471,9 +470,9 @@ void CFileBrowserWindow::RefreshAndSelect(const BCFString& name)
     BroadcastDatabaseChanged();
 }
 
-DatabaseItemRules CFileBrowserWindow::Rules() const
+vexil::DatabaseItemRules CFileBrowserWindow::Rules() const
 {
-    DatabaseItemRules rules;
+    vexil::DatabaseItemRules rules;
     rules.companionSuites = mMode == FourCharCode("FBPM");
     if (mMode == FourCharCode("FBIM"))
         rules.fixedFolder = GetDataFolders().criteria;

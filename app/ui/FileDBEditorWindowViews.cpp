@@ -7,11 +7,9 @@
 #include "ui/BNibRegistry.h"
 #include "ui/BrowserCellDrawing.h"
 
-using namespace vexil;
-
-std::shared_ptr<MenuModel> CFileDBEditorWindow::MakeFilesContextMenu()
+std::shared_ptr<vexil::MenuModel> CFileDBEditorWindow::MakeFilesContextMenu()
 {
-    auto menu = std::make_shared<MenuModel>();
+    auto menu = std::make_shared<vexil::MenuModel>();
     menu->AppendItem(BCFString("New File"), FourCharCode("NewF"));
     menu->AppendItem(BCFString("Duplicate File"), FourCharCode("Dupf"));
     menu->AppendSeparator();
@@ -20,9 +18,9 @@ std::shared_ptr<MenuModel> CFileDBEditorWindow::MakeFilesContextMenu()
     return menu;
 }
 
-std::shared_ptr<MenuModel> CFileDBEditorWindow::MakeItemsContextMenu(const char* newItemText, OSType newCommand)
+std::shared_ptr<vexil::MenuModel> CFileDBEditorWindow::MakeItemsContextMenu(const char* newItemText, OSType newCommand)
 {
-    auto menu = std::make_shared<MenuModel>();
+    auto menu = std::make_shared<vexil::MenuModel>();
     menu->AppendItem(BCFString(newItemText), newCommand);
     menu->AppendSeparator();
     menu->AppendItem(BCFString("Cut"), FourCharCode("cut "));
@@ -34,8 +32,9 @@ std::shared_ptr<MenuModel> CFileDBEditorWindow::MakeItemsContextMenu(const char*
     return menu;
 }
 
-void CFileDBEditorWindow::AttachToolbar(std::initializer_list<FileDBToolbarItem> fileGroup,
-                                        std::initializer_list<FileDBToolbarItem> itemGroup, bool itemsFollowRightEdge)
+void CFileDBEditorWindow::AttachToolbar(std::initializer_list<vexil::FileDBToolbarItem> fileGroup,
+                                        std::initializer_list<vexil::FileDBToolbarItem> itemGroup,
+                                        bool itemsFollowRightEdge)
 {
     mToolbar.Attach(GetWindowRef(), mFileList.GetControlRef(), fileGroup, itemGroup, itemsFollowRightEdge);
 }
@@ -45,7 +44,7 @@ void CFileDBEditorWindow::AttachIconAndCaption(const char* icon)
     // A layout without them leaves them out.
     try {
         mIcon.AttachByID(kFileDBIconControl, GetWindowRef());
-        mIcon.SetIconRef(FindRegisteredIcon(BCFString(icon)));
+        mIcon.SetIconRef(vexil::FindRegisteredIcon(BCFString(icon)));
     } catch (const BException&) {
     }
     try {
@@ -78,9 +77,9 @@ OSStatus CFileDBEditorWindow::DoBrowserDrawItem(ControlRef browser, uint32_t ite
 {
     QPainter* painter = BBrowser::GetCurrentDrawContext();
     if (painter == nullptr)
-        return kEventNotHandledErr;
+        return vexil::kEventNotHandledErr;
     const bool fileList = browser == mFileList.GetControlRef();
-    TextCell request;
+    vexil::TextCell request;
     request.list = fileList ? static_cast<BBrowser*>(&mFileList) : &GetItemList();
     request.info = fileList ? &mFileDrawInfo : &mItemDrawInfo;
     if (fileList)
@@ -102,7 +101,7 @@ OSStatus CFileDBEditorWindow::DoBrowserDrawItem(ControlRef browser, uint32_t ite
     request.item = item;
     request.column = property;
     request.state = DataBrowserItemState(itemState);
-    request.alignment = kCellAlignFromHeader;
+    request.alignment = vexil::kCellAlignFromHeader;
     DrawTextCell(*painter, request);
     return 0;
 }
@@ -113,18 +112,18 @@ OSStatus CFileDBEditorWindow::DoBrowserContextualMenu(ControlRef browser, MenuRe
     const bool fileList = browser == mFileList.GetControlRef();
     const char* name = fileList ? FileContextMenuName() : ItemContextMenuName();
     if (menu == nullptr || name == nullptr)
-        return kEventNotHandledErr;
+        return vexil::kEventNotHandledErr;
     FocusList(fileList);
-    std::shared_ptr<MenuModel> model;
+    std::shared_ptr<vexil::MenuModel> model;
     try {
         model = BNib::CreateMenu(GetNibName(), BCFString(name));
     } catch (const BException&) {
-        return kEventNotHandledErr;
+        return vexil::kEventNotHandledErr;
     }
     for (int32_t i = 0; i < model->GetCount(); ++i)
         if (const OSType command = model->GetItem(i)->command; command != 0)
             model->SetItemEnabled(i, IsCommandEnabled(command));
     // The list shows the menu and deletes it afterwards.
-    *menu = new MenuModel(*model);
+    *menu = new vexil::MenuModel(*model);
     return 0;
 }

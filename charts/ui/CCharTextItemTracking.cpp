@@ -5,12 +5,10 @@
 #include "charts/ui/CChartOverlay.h"
 #include "charts/ui/CChartView.h"
 
-using namespace vexil;
-
 CCharTextItemTracking::CCharTextItemTracking(CChartView& view, int32_t pane, CChartOverlay& overlay,
                                              const BCFString& name, CChartTextItem& item, const bool* moved,
                                              BViewController* itemView, uint32_t modifiers)
-    : CChartItemTracking(view, pane, overlay, ChartDragKind::TextItem, moved, itemView, modifiers, name),
+    : CChartItemTracking(view, pane, overlay, vexil::ChartDragKind::TextItem, moved, itemView, modifiers, name),
       mItem(item)
 {
 }
@@ -29,7 +27,7 @@ void CCharTextItemTracking::UpdateAnchors(int32_t bar, bool first)
     } else {
         if (mIndexAtStart < 0)
             return;
-        index = ChartTextItemIndex(bar, mStartBar, mIndexAtStart, FirstVisible(), mView.GetLastVisibleBar());
+        index = vexil::ChartTextItemIndex(bar, mStartBar, mIndexAtStart, FirstVisible(), mView.GetLastVisibleBar());
         mItem.price = ShiftedPrice(mPixelAtStart);
     }
     mItem.date = DateAt(index);

@@ -5,8 +5,6 @@
 
 #include <QPainter>
 
-using namespace vexil;
-
 void CChartBackgroundView::SetBackgroundColor(const BRGBAColorRec& background)
 {
     mBackground = background;
@@ -23,10 +21,10 @@ void CChartBackgroundView::Draw(StCGContext& context, int32_t flags)
     if (width <= 0 || height <= 0)
         return;
     painter->save();
-    painter->fillRect(QRectF(0, 0, width, height), ToChartQColor(mBackground));
-    if ((flags & kChartDrawPrint) != 0) {
+    painter->fillRect(QRectF(0, 0, width, height), vexil::ToChartQColor(mBackground));
+    if ((flags & vexil::kChartDrawPrint) != 0) {
         painter->setRenderHint(QPainter::Antialiasing, false);
-        painter->setPen(ToChartQColor(BRGBAColorRec::Inverse(mBackground)));
+        painter->setPen(vexil::ToChartQColor(BRGBAColorRec::Inverse(mBackground)));
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(QRectF(0.5, 0.5, double(width) - 1.0, double(height) - 1.0));
     }
@@ -39,4 +37,4 @@ void CChartBackgroundView::DrawContent(CGContextRef context)
     Draw(holder, 0);
 }
 
-void CChartBackgroundView::FinishSetUp() { FollowParentEdges(GetView()); }
+void CChartBackgroundView::FinishSetUp() { vexil::FollowParentEdges(GetView()); }

@@ -14,13 +14,11 @@
 
 #include <cmath>
 
-using namespace vexil;
-
 namespace {
 
 HIPoint MapPoint(const QWidget* from, const QWidget* to, HIPoint point)
 {
-    return ConvertViewPoint(point, from, to);
+    return vexil::ConvertViewPoint(point, from, to);
 }
 
 } // namespace
@@ -60,7 +58,7 @@ void CChartCrosshairsTracking::TrackStep(bool)
     const HIRect& c = mCursorRect;
     mCursor.SetHidden(root.x >= c.origin.x && root.y >= c.origin.y && root.x < c.origin.x + c.size.width &&
                       root.y < c.origin.y + c.size.height);
-    mMode.ApplyModifiers(ToModifiers(QApplication::queryKeyboardModifiers()));
+    mMode.ApplyModifiers(vexil::ToModifiers(QApplication::queryKeyboardModifiers()));
 
     const BVector<float>& xs = mView.GetXPositions();
     if (size_t(mBarIndex) >= xs.items.size())
@@ -74,8 +72,8 @@ void CChartCrosshairsTracking::TrackStep(bool)
     mOverlay.SetAlpha(1);
 
     if (mMode.full && mView.IsValidPaneIndex(mPane) && mView.GetChart().GetYAxisCount(mPane) > 0) {
-        DrawValueLabel(mPane, mView.GetChart().GetPaneYAxisOnSide(mPane, kRightSide), true, root.y);
-        DrawValueLabel(mPane, mView.GetChart().GetPaneYAxisOnSide(mPane, kLeftSide), false, root.y);
+        DrawValueLabel(mPane, mView.GetChart().GetPaneYAxisOnSide(mPane, vexil::kRightSide), true, root.y);
+        DrawValueLabel(mPane, mView.GetChart().GetPaneYAxisOnSide(mPane, vexil::kLeftSide), false, root.y);
     }
     mOverlay.Synchronize();
 }
@@ -114,8 +112,8 @@ void CChartCrosshairsTracking::DrawValueLabel(int32_t pane, const std::shared_pt
     mOverlay.StrokeLine(x + shift, y - 12, x + w + shift, y - 12);
     mOverlay.StrokeLine(x + shift, y + 11, x + w + shift, y + 11);
     QPainter* painter = mOverlay.GetContext().Get();
-    painter->setPen(ToQColor(mColor));
+    painter->setPen(vexil::ToQColor(mColor));
     const QRectF box(right ? x + 5 : x, y - 12, w - 10, 24);
     painter->drawText(box, Qt::AlignVCenter | (right ? Qt::AlignLeft : Qt::AlignRight),
-                      ToQString(value.Format(decimals, true, false)));
+                      vexil::ToQString(value.Format(decimals, true, false)));
 }

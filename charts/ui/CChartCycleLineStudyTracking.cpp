@@ -2,13 +2,11 @@
 
 #include "charts/CLineStudy.h"
 
-using namespace vexil;
-
 CChartCycleLineStudyTracking::CChartCycleLineStudyTracking(CChartView& view, int32_t pane, CChartOverlay& overlay,
                                                            CLineStudy& study, const bool* moved,
                                                            BViewController* itemView, bool spacingHandle,
                                                            uint32_t modifiers)
-    : CChartLineStudyTracking(view, pane, overlay, ChartDragKind::Line, study, moved, itemView, modifiers),
+    : CChartLineStudyTracking(view, pane, overlay, vexil::ChartDragKind::Line, study, moved, itemView, modifiers),
       mSpacingHandle(spacingHandle)
 {
 }
@@ -23,9 +21,9 @@ void CChartCycleLineStudyTracking::UpdateAnchors(int32_t bar, bool first)
     }
     const int32_t index = FirstVisible() + bar;
     if (mPlacing || mSpacingHandle) {
-        mStudy.integers[0] = ChartCycleSpacing(IndexOfDate(mStudy.dates[0]), index);
+        mStudy.integers[0] = vexil::ChartCycleSpacing(IndexOfDate(mStudy.dates[0]), index);
         return;
     }
     if (mAnchorAtStart >= 0)
-        mStudy.dates[0] = DateAt(ChartCycleAnchor(mAnchorAtStart, bar, mStartBar, SeriesCount()));
+        mStudy.dates[0] = DateAt(vexil::ChartCycleAnchor(mAnchorAtStart, bar, mStartBar, SeriesCount()));
 }

@@ -6,8 +6,6 @@
 
 #include <QPainter>
 
-using namespace vexil;
-
 namespace {
 constexpr float kDWMQYTextSize = 10.0f;
 }
@@ -61,24 +59,24 @@ void CChartDWMQYView::Draw(StCGContext& context, int32_t flags)
     const float h = GetHeight();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
-    const QColor frame = ToChartQColor(ChartColor(mFrame, mBackground, flags));
-    FillChartSegment(*painter, 0, 3, int32_t(w), 3, frame);
+    const QColor frame = vexil::ToChartQColor(vexil::ChartColor(mFrame, mBackground, flags));
+    vexil::FillChartSegment(*painter, 0, 3, int32_t(w), 3, frame);
 
-    const QColor text = ToChartQColor(ChartColor(mTextColor, mBackground, flags));
+    const QColor text = vexil::ToChartQColor(vexil::ChartColor(mTextColor, mBackground, flags));
     const bool left = GetFrame().origin.x < 2.0f;
-    const BTextLayout layout(mText, ChartFont(kDWMQYTextSize));
+    const BTextLayout layout(mText, vexil::ChartFont(kDWMQYTextSize));
     const float tw = layout.GetTypographicWidth();
     const float th = layout.GetLineHeight();
     const float x = left ? (w - tw + 11.0f) * 0.5f - 3.0f : (w - tw - 11.0f) * 0.5f + 3.0f;
     const float y = (h - th) * 0.5f + 1.0f;
     painter->setPen(text);
     layout.Draw(painter, int16_t(x), int16_t(y), 0, 0);
-    if ((flags & kChartDrawPrint) == 0) {
+    if ((flags & vexil::kChartDrawPrint) == 0) {
         const int32_t f = left ? 6 : int32_t(w) - 11;
         const int32_t my = int32_t(y);
-        FillChartSegment(*painter, f, my - 1, f + 5, my - 1, text);
-        FillChartSegment(*painter, f + 1, my, f + 4, my, text);
-        FillChartSegment(*painter, f + 2, my + 1, f + 3, my + 1, text);
+        vexil::FillChartSegment(*painter, f, my - 1, f + 5, my - 1, text);
+        vexil::FillChartSegment(*painter, f + 1, my, f + 4, my, text);
+        vexil::FillChartSegment(*painter, f + 2, my + 1, f + 3, my + 1, text);
     }
     painter->restore();
 }

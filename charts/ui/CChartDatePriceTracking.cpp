@@ -4,11 +4,9 @@
 #include "charts/ui/CChartOverlay.h"
 #include "charts/ui/CChartView.h"
 
-using namespace vexil;
-
 CChartDatePriceTracking::CChartDatePriceTracking(CChartView& view, int32_t pane, CChartOverlay& overlay,
                                                  CLineStudy& trendline)
-    : CChartLineStudyTracking(view, pane, overlay, ChartDragKind::Line, trendline, nullptr, nullptr, 0)
+    : CChartLineStudyTracking(view, pane, overlay, vexil::ChartDragKind::Line, trendline, nullptr, nullptr, 0)
 {
 }
 

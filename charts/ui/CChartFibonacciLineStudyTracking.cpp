@@ -2,13 +2,11 @@
 
 #include "charts/CLineStudy.h"
 
-using namespace vexil;
-
 CChartFibonacciLineStudyTracking::CChartFibonacciLineStudyTracking(CChartView& view, int32_t pane,
                                                                    CChartOverlay& overlay, CLineStudy& study,
                                                                    const bool* moved, BViewController* itemView,
                                                                    int16_t hitPart, uint32_t modifiers)
-    : CChartLineStudyTracking(view, pane, overlay, ChartDragKind::Line, study, moved, itemView, modifiers),
+    : CChartLineStudyTracking(view, pane, overlay, vexil::ChartDragKind::Line, study, moved, itemView, modifiers),
       mHitPart(hitPart)
 {
 }
@@ -22,7 +20,7 @@ void CChartFibonacciLineStudyTracking::UpdateAnchors(int32_t, bool first)
         mFirstPixelAtStart = PixelOf(mFirstAtStart);
     }
     const auto [firstPrice, secondPrice] =
-        ChartFibonacciPrices(mHitPart, mPlacing, mFirstAtStart.GetDouble(), mSecondAtStart.GetDouble(),
+        vexil::ChartFibonacciPrices(mHitPart, mPlacing, mFirstAtStart.GetDouble(), mSecondAtStart.GetDouble(),
                              SnappedPrice().GetDouble(), ShiftedPrice(mFirstPixelAtStart).GetDouble());
     mStudy.prices[0] = BPrice::FromDouble(firstPrice);
     mStudy.prices[1] = BPrice::FromDouble(secondPrice);

@@ -7,8 +7,6 @@
 
 #include <QPainter>
 
-using namespace vexil;
-
 void CChartGridlinesView::SetUp(CChartXAxisView* dateAxis, const std::shared_ptr<CChartYAxisView>& gridAxis,
                                 const BRGBAColorRec& background, const CChartDualRGBARec& grid,
                                 int16_t dateGridChoice, int16_t savedBarSpacing, int16_t valueGridFrequency,
@@ -80,27 +78,29 @@ void CChartGridlinesView::Draw(StCGContext& context, int32_t flags)
     // Black-and-white prints take a light grey hairline in place of the light half.
     CChartDualRGBARec grid = mGrid;
     float lineWidth = 0;
-    if ((flags & kChartDrawBlackAndWhite) != 0) {
+    if ((flags & vexil::kChartDrawBlackAndWhite) != 0) {
         grid.light = BRGBAColorRec{0.75f, 0.75f, 0.75f, 1};
         lineWidth = 0.1f;
     }
     const BRGBAColorRec color = grid.GetColorForBackground(mBackground, false);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
-    QPen pen(ToChartQColor(color));
+    QPen pen(vexil::ToChartQColor(color));
     pen.setWidthF(lineWidth);
     painter->setPen(pen);
 
     const std::shared_ptr<CChartYAxisView> axis = mGridAxis.lock();
     if (axis != nullptr && (mFrequency == 3 || mFrequency == 4)) {
         for (float y : axis->GetMajorTickPositions().items)
-            painter->drawLine(QPointF(0.5, AlignedPixel(y)), QPointF(AlignedPixel(w - 1.5f), AlignedPixel(y)));
+            painter->drawLine(QPointF(0.5, vexil::AlignedPixel(y)),
+                              QPointF(vexil::AlignedPixel(w - 1.5f), vexil::AlignedPixel(y)));
         if (mFrequency == 4) {
             QPen minor = pen;
-            minor.setColor(ToChartQColor(BRGBAColorRec::Blend(color, mBackground)));
+            minor.setColor(vexil::ToChartQColor(BRGBAColorRec::Blend(color, mBackground)));
             painter->setPen(minor);
             for (float y : axis->GetMinorTickPositions().items)
-                painter->drawLine(QPointF(0.5, AlignedPixel(y)), QPointF(AlignedPixel(w - 1.5f), AlignedPixel(y)));
+                painter->drawLine(QPointF(0.5, vexil::AlignedPixel(y)),
+                                  QPointF(vexil::AlignedPixel(w - 1.5f), vexil::AlignedPixel(y)));
             painter->setPen(pen);
         }
     }
@@ -116,8 +116,8 @@ void CChartGridlinesView::Draw(StCGContext& context, int32_t flags)
         const float bottom = mPaneIndex < mPaneCount - 1 ? h - 2.0f : h - 1.0f;
         if (columns != nullptr)
             for (float x : columns->items)
-                painter->drawLine(QPointF(AlignedPixel(x), AlignedPixel(1.0f)),
-                                  QPointF(AlignedPixel(x), AlignedPixel(bottom)));
+                painter->drawLine(QPointF(vexil::AlignedPixel(x), vexil::AlignedPixel(1.0f)),
+                                  QPointF(vexil::AlignedPixel(x), vexil::AlignedPixel(bottom)));
     }
     painter->restore();
 }
@@ -128,4 +128,4 @@ void CChartGridlinesView::DrawContent(CGContextRef context)
     Draw(holder, 0);
 }
 
-void CChartGridlinesView::FinishSetUp() { FollowParentEdges(GetView()); }
+void CChartGridlinesView::FinishSetUp() { vexil::FollowParentEdges(GetView()); }

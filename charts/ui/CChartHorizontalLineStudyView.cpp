@@ -4,8 +4,6 @@
 
 #include <cmath>
 
-using namespace vexil;
-
 namespace {
 
 // The line record that draws Fibonacci level i: 0 for the anchors, then pairs.
@@ -38,7 +36,7 @@ void DrawHorizontalLineStudy(StCGContext& context, const HIRect& bounds, int16_t
     LineStudyDrawScope scope(context, bounds, hilitedPart, background, layer, flags);
     if (!scope.ShouldDraw())
         return;
-    const bool fibonacci = study.typeCode == kFibonacciLines;
+    const bool fibonacci = study.typeCode == vexil::kFibonacciLines;
     const size_t levels = fibonacci ? 9 : 1;
     for (size_t i = 0; i < levels && i < std::max<size_t>(1, study.derived.items.size()); ++i) {
         const size_t line = fibonacci ? FibonacciLineOf(i) : 0;
@@ -48,7 +46,7 @@ void DrawHorizontalLineStudy(StCGContext& context, const HIRect& bounds, int16_t
         scope.StrokeSegment(scope.PenFor(study.lines.items[line], flags), bounds.origin.x, y,
                             bounds.origin.x + bounds.size.width, y);
     }
-    if (fibonacci && handles && (flags & kChartDrawPrint) == 0) {
+    if (fibonacci && handles && (flags & vexil::kChartDrawPrint) == 0) {
         const float x = bounds.origin.x + bounds.size.width * 0.5f;
         const float width = float(study.lines.items[0].line.width.GetDouble());
         for (size_t i = 0; i < 2; ++i)
@@ -70,7 +68,7 @@ ControlPartCode CChartHorizontalLineStudyView::HitTest(HIPoint point)
     const HIRect bounds = GetBounds();
     const float h = bounds.size.height;
     auto near = [&](size_t i) { return std::fabs(double(point.y) - LevelRow(mStudy, i, h, mAxis)) <= 10.0; };
-    if (mStudy.typeCode != kFibonacciLines)
+    if (mStudy.typeCode != vexil::kFibonacciLines)
         return near(0) ? 1 : 0;
     const float middle = bounds.size.width * 0.5f;
     for (size_t i = 0; i < 9; ++i) {

@@ -10,11 +10,9 @@
 
 #include <cmath>
 
-using namespace vexil;
-
-CChartItemTracking::CChartItemTracking(CChartView& view, int32_t pane, CChartOverlay& overlay, ChartDragKind kind,
-                                       const bool* moved, BViewController* itemView, uint32_t modifiers,
-                                       const BCFString& name)
+CChartItemTracking::CChartItemTracking(CChartView& view, int32_t pane, CChartOverlay& overlay,
+                                       vexil::ChartDragKind kind, const bool* moved, BViewController* itemView,
+                                       uint32_t modifiers, const BCFString& name)
     : mView(view),
       mChartWidget(view.GetView()),
       mPane(pane),

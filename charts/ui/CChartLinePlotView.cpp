@@ -14,13 +14,11 @@
 #include <cmath>
 #include <cstdlib>
 
-using namespace vexil;
-
 namespace {
 
 QPen LinePen(const BRGBAColorRec& color, float width)
 {
-    return QPen(ToChartQColor(color), width, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
+    return QPen(vexil::ToChartQColor(color), width, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
 }
 
 // The x of a vertical stroke of width: on a pixel centre for odd widths, on a pixel
@@ -28,7 +26,7 @@ QPen LinePen(const BRGBAColorRec& color, float width)
 double StrokeX(float x, float width)
 {
     const double rounded = std::round(double(x));
-    return int32_t(std::round(width)) % 2 == 0 ? rounded : AlignedPixel(rounded);
+    return int32_t(std::round(width)) % 2 == 0 ? rounded : vexil::AlignedPixel(rounded);
 }
 
 } // namespace
@@ -48,7 +46,7 @@ bool CChartLinePlotView::IsDegenerateRange() const
 
 float CChartLinePlotView::WidthOf(BPrice width) const
 {
-    return width.GetDouble() >= kDropLineFillWidth ? float(mBarSpacing) : float(width.GetDouble());
+    return width.GetDouble() >= vexil::kDropLineFillWidth ? float(mBarSpacing) : float(width.GetDouble());
 }
 
 void CChartLinePlotView::Draw(StCGContext& context, int32_t flags)
@@ -62,15 +60,15 @@ void CChartLinePlotView::Draw(StCGContext& context, int32_t flags)
     StCGContextState state(painter);
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setClipRect(QRectF(0, 0, width, height - 1));
-    ChartSelectionLook look(context, mBackground, IsSelected(), 0.7f, SelectionLayer(), flags);
+    vexil::ChartSelectionLook look(context, mBackground, IsSelected(), 0.7f, SelectionLayer(), flags);
     if (!look.Begin())
         return;
     QPainter& p = *context.Get();   // the shadow's layer while it is in force
     p.setRenderHint(QPainter::Antialiasing, true);
-    const ValueScale axis = ScaleFor(height);
+    const vexil::ValueScale axis = ScaleFor(height);
     const BPrice scale = axis.Scale();
     auto row = [&](BPrice value) { return axis.ToPixel(value, scale).GetDouble(); };
-    auto color = [&](const CChartDualRGBARec& pair) { return look.Apply(ChartColor(pair, mBackground, flags)); };
+    auto color = [&](const CChartDualRGBARec& pair) { return look.Apply(vexil::ChartColor(pair, mBackground, flags)); };
     const std::span<const float> positions = Positions();
     const bool degenerate = IsDegenerateRange();
     const auto& lines = mPlotLines.lines.items;
@@ -78,7 +76,7 @@ void CChartLinePlotView::Draw(StCGContext& context, int32_t flags)
     for (const CIndicatorHorzLinesRec& horz : mPlotLines.horzLines.items) {
         if (horz.shown == 0)
             continue;
-        const bool mirrored = horz.mirrorMode == kHorzLineMirrored;
+        const bool mirrored = horz.mirrorMode == vexil::kHorzLineMirrored;
         const BPrice mirror = BPrice::FromDouble(100.0) - horz.level;
         if (horz.line.dropLinesShown != 0 && !degenerate && mirrored) {
             const double y1 = std::clamp(row(horz.level), 0.0, double(height));
@@ -86,8 +84,8 @@ void CChartLinePlotView::Draw(StCGContext& context, int32_t flags)
             const float bandWidth = WidthOf(horz.line.dropLine.width);
             QPainterPath band;
             for (float x : positions) {
-                band.moveTo(StrokeX(x, bandWidth), AlignedPixel(y1));
-                band.lineTo(StrokeX(x, bandWidth), AlignedPixel(y2));
+                band.moveTo(StrokeX(x, bandWidth), vexil::AlignedPixel(y1));
+                band.lineTo(StrokeX(x, bandWidth), vexil::AlignedPixel(y2));
             }
             p.strokePath(band, LinePen(color(horz.line.dropLine.colors), bandWidth));
         }
@@ -95,7 +93,7 @@ void CChartLinePlotView::Draw(StCGContext& context, int32_t flags)
             horz.level.Nearest() == 0.0 && !lines.empty() ? lines[0].line.colors : horz.line.line.colors;
         const QPen pen = LinePen(color(levelColors), float(horz.line.line.width.GetDouble()));
         for (int pass = 0; pass < (mirrored ? 2 : 1); ++pass) {
-            const double y = AlignedPixel(row(pass == 0 ? horz.level : mirror));
+            const double y = vexil::AlignedPixel(row(pass == 0 ? horz.level : mirror));
             QPainterPath level;
             level.moveTo(0, y);
             level.lineTo(width, y);
@@ -114,7 +112,7 @@ void CChartLinePlotView::Draw(StCGContext& context, int32_t flags)
             BRGBAColorRec dropColor = color(line.dropLine.colors);
             if (line.lineShown == 0)
                 dropColor.alpha = 1.0f;
-            const double base = AlignedPixel(std::clamp(row(line.dropLineBase), 0.0, double(height)));
+            const double base = vexil::AlignedPixel(std::clamp(row(line.dropLineBase), 0.0, double(height)));
             const int16_t bit = int16_t(std::abs(fieldOf(k)));
             const float dropWidth = WidthOf(line.dropLine.width);
             QPainterPath drops;
@@ -122,7 +120,7 @@ void CChartLinePlotView::Draw(StCGContext& context, int32_t flags)
                 if (!IsDrawnBar(i))
                     continue;
                 const double x = StrokeX(positions[i], dropWidth);
-                drops.moveTo(x, AlignedPixel(row(mData.series[mFirstVisible + int32_t(i)].GetField(bit))));
+                drops.moveTo(x, vexil::AlignedPixel(row(mData.series[mFirstVisible + int32_t(i)].GetField(bit))));
                 drops.lineTo(x, base);
             }
             p.strokePath(drops, LinePen(dropColor, dropWidth));
@@ -139,17 +137,18 @@ void CChartLinePlotView::Draw(StCGContext& context, int32_t flags)
     p.setRenderHint(QPainter::Antialiasing, false);
     for (size_t k = 0; k < lines.size(); ++k) {
         const CIndicatorLineRec& line = lines[k];
-        if (line.line.adornment < kAdornmentDot)
+        if (line.line.adornment < vexil::kAdornmentDot)
             continue;
-        const QColor markColor = ToChartQColor(color(line.line.adornmentColors));
+        const QColor markColor = vexil::ToChartQColor(color(line.line.adornmentColors));
         const int32_t thickness = std::max(1, int32_t(line.line.width.GetDouble()));
         const int16_t bit = int16_t(std::abs(fieldOf(k)));
         for (size_t i = 0; i < positions.size(); ++i) {
             if (!IsDrawnBar(i))
                 continue;
             const double y = std::round(row(mData.series[mFirstVisible + int32_t(i)].GetField(bit)));
-            for (const AdornmentSegment& s : AdornmentMarkSegments(line.line.adornment, std::round(positions[i]), y))
-                FillChartSegment(p, int32_t(s.x1), int32_t(s.y1), int32_t(s.x2) + thickness,
+            for (const vexil::AdornmentSegment& s :
+                 AdornmentMarkSegments(line.line.adornment, std::round(positions[i]), y))
+                vexil::FillChartSegment(p, int32_t(s.x1), int32_t(s.y1), int32_t(s.x2) + thickness,
                                  int32_t(s.y2) + thickness, markColor);
         }
     }
@@ -163,7 +162,7 @@ ControlPartCode CChartLinePlotView::HitTest(HIPoint point)
     int32_t last = -1;
     if (!FindBarsNear(point, first, last))
         return 0;
-    const ValueScale axis = ScaleFor(GetBounds().size.height);
+    const vexil::ValueScale axis = ScaleFor(GetBounds().size.height);
     const BPrice scale = axis.Scale();
     auto row = [&](BPrice value) { return axis.ToPixel(value, scale).GetDouble(); };
     const double y = point.y;
@@ -172,14 +171,15 @@ ControlPartCode CChartLinePlotView::HitTest(HIPoint point)
             continue;
         if (std::fabs(y - row(horz.level)) <= 10.0)
             return 1;
-        if (horz.mirrorMode == kHorzLineMirrored && std::fabs(y - row(BPrice::FromDouble(100.0) - horz.level)) <= 10.0)
+        if (horz.mirrorMode == vexil::kHorzLineMirrored &&
+            std::fabs(y - row(BPrice::FromDouble(100.0) - horz.level)) <= 10.0)
             return 1;
     }
     const auto& lines = mPlotLines.lines.items;
     const auto& fields = mPlotLines.fieldBits.items;
     for (size_t k = 0; k < lines.size(); ++k) {
         const CIndicatorLineRec& line = lines[k];
-        if (line.lineShown == 0 && line.dropLinesShown == 0 && line.line.adornment == kAdornmentNone)
+        if (line.lineShown == 0 && line.dropLinesShown == 0 && line.line.adornment == vexil::kAdornmentNone)
             continue;
         const int32_t field = k < fields.size() ? fields[k] : 16;
         double low = 1e16;

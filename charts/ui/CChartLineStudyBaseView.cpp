@@ -7,8 +7,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-using namespace vexil;
-
 bool IsLineStudyUndrawable(float height, bool shown, const CIndicatorData& data, const BVector<float>* xPositions,
                            int32_t firstVisible, int32_t lastVisible, const std::shared_ptr<CChartYAxisRec>& axis)
 {
@@ -37,8 +35,8 @@ void DrawStudyHandle(float x, float y, float width, const BRGBAColorRec& fill, S
         return;
     StCGContextState state(painter);
     painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->setPen(QPen(ToChartQColor(BRGBAColorRec::Blend(fill, BRGBAColorRec::Inverse(background))), 1.0));
-    painter->setBrush(ToChartQColor(fill));
+    painter->setPen(QPen(vexil::ToChartQColor(BRGBAColorRec::Blend(fill, BRGBAColorRec::Inverse(background))), 1.0));
+    painter->setBrush(vexil::ToChartQColor(fill));
     const double radius = double(width) + 1.0;
     painter->drawEllipse(QPointF(double(x) + 0.5, double(y)), radius, radius);
 }
@@ -47,9 +45,9 @@ vexil::ChartSelectionLayer* KeptSelectionPicture::For(const HIRect& bounds, int1
                                                       const std::shared_ptr<CChartYAxisRec>& axis,
                                                       const BVector<float>* xPositions)
 {
-    ValueScale scale;
+    vexil::ValueScale scale;
     if (axis)
-        scale = ValueScale::Of(bounds.size.height, *axis);
+        scale = vexil::ValueScale::Of(bounds.size.height, *axis);
     static const std::vector<float> kNone;
     const std::vector<float>& positions = xPositions != nullptr ? xPositions->items : kNone;
     const bool same = bounds.size.width == mBounds.size.width && bounds.size.height == mBounds.size.height &&
@@ -91,15 +89,15 @@ LineStudyDrawScope::~LineStudyDrawScope()
 
 QPen LineStudyDrawScope::PenFor(const CIndicatorLineRec& line, int32_t flags) const
 {
-    const BRGBAColorRec colour = mLook.Apply(ChartColor(line.line.colors, mBackground, flags));
-    return QPen(ToChartQColor(colour), line.line.width.GetDouble(), Qt::SolidLine, Qt::FlatCap);
+    const BRGBAColorRec colour = mLook.Apply(vexil::ChartColor(line.line.colors, mBackground, flags));
+    return QPen(vexil::ToChartQColor(colour), line.line.width.GetDouble(), Qt::SolidLine, Qt::FlatCap);
 }
 
 void LineStudyDrawScope::StrokeSegment(const QPen& pen, float x1, float y1, float x2, float y2)
 {
     QPainterPath path;
-    path.moveTo(AlignedPixel(x1), AlignedPixel(y1));
-    path.lineTo(AlignedPixel(x2), AlignedPixel(y2));
+    path.moveTo(vexil::AlignedPixel(x1), vexil::AlignedPixel(y1));
+    path.lineTo(vexil::AlignedPixel(x2), vexil::AlignedPixel(y2));
     mContext.Get()->strokePath(path, pen);
 }
 

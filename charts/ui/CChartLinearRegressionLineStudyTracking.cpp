@@ -1,11 +1,9 @@
 #include "charts/ui/CChartLinearRegressionLineStudyTracking.h"
 
-using namespace vexil;
-
 CChartLinearRegressionLineStudyTracking::CChartLinearRegressionLineStudyTracking(
     CChartView& view, int32_t pane, CChartOverlay& overlay, CLineStudy& study, const bool* moved,
     BViewController* itemView, int16_t hitPart, uint32_t modifiers)
-    : CChartLineStudyTracking(view, pane, overlay, ChartDragKind::Line, study, moved, itemView, modifiers),
+    : CChartLineStudyTracking(view, pane, overlay, vexil::ChartDragKind::Line, study, moved, itemView, modifiers),
       mHitPart(hitPart)
 {
     mEndMarker.lines = study.lines;
@@ -25,7 +23,7 @@ void CChartLinearRegressionLineStudyTracking::UpdateAnchors(int32_t bar, bool fi
     } else if (mPlacing || mHitPart == 3) {
         mStudy.dates[1] = DateAt(index);
     } else if (mFirstAtStart >= 0 && mSecondAtStart >= 0) {
-        const auto [a, b] = ChartMoveSpan(mFirstAtStart, mSecondAtStart, bar - mStartBar, SeriesCount());
+        const auto [a, b] = vexil::ChartMoveSpan(mFirstAtStart, mSecondAtStart, bar - mStartBar, SeriesCount());
         mStudy.dates[0] = DateAt(a);
         mStudy.dates[1] = DateAt(b);
     }

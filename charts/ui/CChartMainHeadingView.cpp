@@ -9,8 +9,6 @@
 #include <QCursor>
 #include <QPainter>
 
-using namespace vexil;
-
 namespace {
 constexpr float kMainHeadingTextSize = 12.0f;
 
@@ -77,36 +75,37 @@ void CChartMainHeadingView::Draw(StCGContext& context, int32_t flags)
     const BRGBAColorRec& background = mSpecs.background;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
-    const BRGBAColorRec frame = ChartColor(mSpecs.frameColor, background, flags);
-    FillChartSegment(*painter, 0, int32_t(h) - 2, int32_t(w), int32_t(h) - 2, ToChartQColor(frame));
-    FillChartSegment(*painter, 0, int32_t(h) - 1, int32_t(w), int32_t(h) - 1,
-                     ToChartQColor(BRGBAColorRec::Blend(background, frame)));
+    const BRGBAColorRec frame = vexil::ChartColor(mSpecs.frameColor, background, flags);
+    vexil::FillChartSegment(*painter, 0, int32_t(h) - 2, int32_t(w), int32_t(h) - 2, vexil::ToChartQColor(frame));
+    vexil::FillChartSegment(*painter, 0, int32_t(h) - 1, int32_t(w), int32_t(h) - 1,
+                     vexil::ToChartQColor(BRGBAColorRec::Blend(background, frame)));
 
-    const BRGBAColorRec text = ChartColor(mSpecs.textColor, background, flags);
+    const BRGBAColorRec text = vexil::ChartColor(mSpecs.textColor, background, flags);
     // Black-and-white output keeps to greys: the drawn triangle then, as without the picture.
-    if (mArrowShown && !SelectedArrowImage().isNull() && (flags & kChartDrawBlackAndWhite) == 0)
+    if (mArrowShown && !SelectedArrowImage().isNull() && (flags & vexil::kChartDrawBlackAndWhite) == 0)
         painter->drawImage(QPointF(6, 6), SelectedArrowImage());
     else if (mArrowShown) {
         // A small right-pointing triangle in the text colour.
         painter->setPen(Qt::NoPen);
-        painter->setBrush(ToChartQColor(text));
+        painter->setBrush(vexil::ToChartQColor(text));
         const QPointF arrow[3] = {QPointF(6, 6), QPointF(16, 11), QPointF(6, 16)};
         painter->drawPolygon(arrow, 3);
     }
     const float left = mArrowShown ? 22.0f : 6.0f;
     const float available = mArrowShown ? w - 20.0f : w - 5.0f;
-    const ATSUStyle font = ChartFont(kMainHeadingTextSize);
-    const ChartFittedHeading fitted =
-        FitChartMainHeadingText(available, mSpecs.headingSwitches, mQuotes, GetTextMeasurer(), font);
+    const ATSUStyle font = vexil::ChartFont(kMainHeadingTextSize);
+    const vexil::ChartFittedHeading fitted =
+        FitChartMainHeadingText(available, mSpecs.headingSwitches, mQuotes, vexil::GetTextMeasurer(), font);
     mDrawnText = fitted.text;
     const BTextLayout layout(fitted.text, font);
     painter->setClipRect(QRectF(left, 0, available, h - 2.0f));
-    painter->setPen(ToChartQColor(text));
+    painter->setPen(vexil::ToChartQColor(text));
     layout.Draw(painter, int16_t(left + (available - layout.GetTypographicWidth()) * 0.5f),
                 int16_t((h - 2.0f - layout.GetLineHeight()) * 0.5f + 1.0f), 0, 0);
     painter->setClipping(false);
     if (GetHilitedPart() == 1)
-        painter->fillRect(QRectF(0, 0, w, h - 1.0f), ToChartQColor(BRGBAColorRec::InverseTranslucent(background)));
+        painter->fillRect(QRectF(0, 0, w, h - 1.0f),
+                          vexil::ToChartQColor(BRGBAColorRec::InverseTranslucent(background)));
     painter->restore();
 }
 

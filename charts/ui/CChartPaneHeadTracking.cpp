@@ -10,8 +10,6 @@
 
 #include <QApplication>
 
-using namespace vexil;
-
 CChartPaneHeadTracking::CChartPaneHeadTracking(CChartView& view, int32_t pane)
     : mView(view), mChartWidget(view.GetView()), mPane(pane), mTarget(pane)
 {
@@ -34,11 +32,11 @@ void CChartPaneHeadTracking::TrackStep(bool)
     const bool inside = IsInsideChart(mCurrentRootPoint);
     const CChartPaneViewsRec& record = mView.GetPaneViews().items[size_t(mPane)];
     QWidget* window = mChartWidget->window();
-    const HIPoint frameTop = ConvertViewPoint(HIPoint{0, 0}, record.paneFrame->GetView(), window);
-    const HIPoint chartTopLeft = ConvertViewPoint(HIPoint{0, 0}, mChartWidget, window);
+    const HIPoint frameTop = vexil::ConvertViewPoint(HIPoint{0, 0}, record.paneFrame->GetView(), window);
+    const HIPoint chartTopLeft = vexil::ConvertViewPoint(HIPoint{0, 0}, mChartWidget, window);
     if (mOverlay == nullptr) {
         const float headingHeight = record.heading != nullptr ? record.heading->GetHeight() : 0.0f;
-        if (!ChartPaneHeadDragStarts(inside, mCurrentPoint.y, headingHeight))
+        if (!vexil::ChartPaneHeadDragStarts(inside, mCurrentPoint.y, headingHeight))
             return;
         mImage = record.paneFrame->GetView()->grab().toImage();
         mOverlay = std::make_unique<CChartOverlay>(mView, mPane);
@@ -53,10 +51,10 @@ void CChartPaneHeadTracking::TrackStep(bool)
                                                 mImage);
         mOverlay->NoteDirty(HIRect{{chartTopLeft.x, frameTop.y + mDelta.y},
                                    {float(mImage.width()), float(mImage.height())}});
-        mTarget = mView.FindPaneAtPoint(ConvertViewPoint(mCurrentRootPoint, window, mChartWidget));
+        mTarget = mView.FindPaneAtPoint(vexil::ConvertViewPoint(mCurrentRootPoint, window, mChartWidget));
         if (mTarget >= 0) {
             const auto& target = mView.GetPaneViews().items[size_t(mTarget)].paneFrame;
-            const HIPoint origin = ConvertViewPoint(HIPoint{0, 0}, target->GetView(), window);
+            const HIPoint origin = vexil::ConvertViewPoint(HIPoint{0, 0}, target->GetView(), window);
             mOverlay->SetAlpha(1);
             mOverlay->SetFillColor(BRGBAColorRec::InverseTranslucent(mView.GetChart().specs.background));
             mOverlay->FillRect(HIRect{origin, {target->GetWidth(), target->GetHeight()}});

@@ -12,20 +12,18 @@
 
 #include <algorithm>
 
-using namespace vexil;
-
 namespace {
 
 constexpr float kFullHeight = 14.0f;
 
-bool AnyBusy(const std::vector<CChartPaneHeadElementInfo>& elements)
+bool AnyBusy(const std::vector<vexil::CChartPaneHeadElementInfo>& elements)
 {
     return std::any_of(elements.begin(), elements.end(), [](const auto& e) { return e.busy != 0; });
 }
 } // namespace
 
 void CChartPaneHeadingView::SetUp(const BColorString& longHeading, const BColorString& shortHeading,
-                                  int16_t alignment, const std::vector<CChartPaneHeadElementInfo>& elements,
+                                  int16_t alignment, const std::vector<vexil::CChartPaneHeadElementInfo>& elements,
                                   const BRGBAColorRec& highlight)
 {
     mAlignment = alignment;
@@ -34,7 +32,7 @@ void CChartPaneHeadingView::SetUp(const BColorString& longHeading, const BColorS
 }
 
 void CChartPaneHeadingView::SetTexts(const BColorString& longHeading, const BColorString& shortHeading,
-                                     const std::vector<CChartPaneHeadElementInfo>& elements)
+                                     const std::vector<vexil::CChartPaneHeadElementInfo>& elements)
 {
     mLong = longHeading;
     mShort = shortHeading;
@@ -45,7 +43,7 @@ void CChartPaneHeadingView::SetTexts(const BColorString& longHeading, const BCol
 void CChartPaneHeadingView::StartAnimation()
 {
     if (mAnimationStart == 0)
-        mAnimationStart = GetClock().Ticks();
+        mAnimationStart = vexil::GetClock().Ticks();
 }
 
 void CChartPaneHeadingView::Draw(StCGContext& context, int32_t flags)
@@ -56,7 +54,7 @@ void CChartPaneHeadingView::Draw(StCGContext& context, int32_t flags)
         return;
     painter->save();
     painter->setClipRect(QRectF(0, 0, std::max(0.0f, w - 5.0f), GetHeight()));
-    const ATSUStyle font = ChartFont(CChartPaneHeadingView::kTextSize);
+    const ATSUStyle font = vexil::ChartFont(CChartPaneHeadingView::kTextSize);
     const bool useLong = MeasureTextWidth(mLong.GetText(), font) <= w - 12.0f;
     const BColorString& drawn = useLong ? mLong : mShort;
     const float tw = MeasureTextWidth(drawn.GetText(), font);
@@ -72,7 +70,7 @@ void CChartPaneHeadingView::Draw(StCGContext& context, int32_t flags)
         textLeft = w * 0.5f - tw * 0.5f;
         alignment = 1;
     }
-    const bool blackAndWhite = (flags & kChartDrawBlackAndWhite) != 0;
+    const bool blackAndWhite = (flags & vexil::kChartDrawBlackAndWhite) != 0;
     if (blackAndWhite) {
         BColorString black;
         black.AppendColored(drawn.GetText(), BRGBAColorRec{0, 0, 0, 1});
@@ -83,14 +81,14 @@ void CChartPaneHeadingView::Draw(StCGContext& context, int32_t flags)
             mAnimationStart = 0;
         } else {
             BRGBAColorRec pulse = mHighlight;
-            pulse.alpha = ChartBusyHighlightAlpha(GetClock().Ticks(), mAnimationStart);
-            for (const CChartPaneHeadElementInfo& element : mElements) {
+            pulse.alpha = vexil::ChartBusyHighlightAlpha(vexil::GetClock().Ticks(), mAnimationStart);
+            for (const vexil::CChartPaneHeadElementInfo& element : mElements) {
                 if (element.busy == 0)
                     continue;
                 const float start = useLong ? element.longStart : element.shortStart;
                 const float end = useLong ? element.longEnd : element.shortEnd;
                 painter->fillRect(QRectF(textLeft + start - 3.0f, 0, end - start + 6.0f, kFullHeight),
-                                  ToChartQColor(pulse));
+                                  vexil::ToChartQColor(pulse));
             }
         }
         if (GetHilitedPart() == 1)

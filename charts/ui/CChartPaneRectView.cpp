@@ -5,8 +5,6 @@
 
 #include <QPainter>
 
-using namespace vexil;
-
 void CChartPaneRectView::SetUp(int16_t paneIndex, int16_t paneCount, const BRGBAColorRec& background,
                                const CChartDualRGBARec& frame, float axisColumnWidth)
 {
@@ -39,14 +37,14 @@ void CChartPaneRectView::Draw(StCGContext& context, int32_t flags)
         return;
     const int32_t w = int32_t(GetWidth());
     const int32_t h = int32_t(GetHeight());
-    const QColor frame = ToChartQColor(ChartColor(mFrame, mBackground, flags));
+    const QColor frame = vexil::ToChartQColor(vexil::ChartColor(mFrame, mBackground, flags));
     painter->save();
     if (mStrokeTopBorder != 0) {
-        FillChartSegment(*painter, 0, 0, w, 0, frame);
+        vexil::FillChartSegment(*painter, 0, 0, w, 0, frame);
         mStrokeTopBorder = 0;
     }
     if (mPaneCount > 1 && mPaneCount != mPaneIndex + 1 && h > 0)
-        FillChartSegment(*painter, 0, h - 1, w, h - 1, frame);
+        vexil::FillChartSegment(*painter, 0, h - 1, w, h - 1, frame);
     painter->restore();
 }
 
@@ -56,4 +54,4 @@ void CChartPaneRectView::DrawContent(CGContextRef context)
     Draw(holder, 0);
 }
 
-void CChartPaneRectView::FinishSetUp() { FollowParentEdges(GetView()); }
+void CChartPaneRectView::FinishSetUp() { vexil::FollowParentEdges(GetView()); }

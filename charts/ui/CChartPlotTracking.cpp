@@ -15,15 +15,13 @@
 
 #include <QApplication>
 
-using namespace vexil;
-
 namespace {
 
 HIRect WindowRect(const BViewController* view, QWidget* window)
 {
     if (view == nullptr || view->GetView() == nullptr)
         return HIRect{};
-    const HIPoint origin = ConvertViewPoint(HIPoint{0, 0}, view->GetView(), window);
+    const HIPoint origin = vexil::ConvertViewPoint(HIPoint{0, 0}, view->GetView(), window);
     return HIRect{origin, {view->GetWidth(), view->GetHeight()}};
 }
 
@@ -58,10 +56,10 @@ void CChartPlotTracking::TrackStep(bool)
         return;
     QWidget* window = mChartWidget->window();
     const bool inside = mView.IsRootPointInChart(mCurrentRootPoint);
-    const bool option = (mModifiers & kChartOptionKey) != 0;
+    const bool option = (mModifiers & vexil::kChartOptionKey) != 0;
     const HIRect plot = WindowRect(&mPlot, window);
     if (mOverlay == nullptr) {
-        if (!ChartDragStarted(ChartDragKind::Horizontal, mDelta.x, mDelta.y))
+        if (!ChartDragStarted(vexil::ChartDragKind::Horizontal, mDelta.x, mDelta.y))
             return;
         mImage = mPlotWidget->grab().toImage();
         mOverlay = std::make_unique<CChartOverlay>(mView, mPane);
@@ -87,7 +85,7 @@ void CChartPlotTracking::TrackStep(bool)
 
 void CChartPlotTracking::ComputeTarget(QWidget* window)
 {
-    mTargetPane = mView.FindPaneAtPoint(ConvertViewPoint(mCurrentRootPoint, window, mChartWidget));
+    mTargetPane = mView.FindPaneAtPoint(vexil::ConvertViewPoint(mCurrentRootPoint, window, mChartWidget));
     mAxisBits = 0;
     if (mTargetPane < 0) {
         mTargetKind = 0;
@@ -95,7 +93,7 @@ void CChartPlotTracking::ComputeTarget(QWidget* window)
     }
     const CChartFile& chart = mView.GetChart();
     const CChartPaneViewsRec& record = mView.GetPaneViews().items[size_t(mTargetPane)];
-    ChartPlotDropInput in;
+    vexil::ChartPlotDropInput in;
     const HIRect frame = WindowRect(record.paneFrame.get(), window);
     in.x = mCurrentRootPoint.x;
     in.y = mCurrentRootPoint.y;
@@ -106,15 +104,15 @@ void CChartPlotTracking::ComputeTarget(QWidget* window)
     in.inRightAxisView = Contains(WindowRect(record.rightAxis.get(), window), mCurrentRootPoint);
     in.rightAxisId = record.rightAxis != nullptr ? record.rightAxis->GetTag() : 0;
     for (const auto& axis : chart.panes.items[size_t(mTargetPane)]->axes.items)
-        in.axes.push_back(ChartDropAxis{axis->id, axis->GetScaleGroup()});
+        in.axes.push_back(vexil::ChartDropAxis{axis->id, axis->GetScaleGroup()});
     in.ownPane = mTargetPane == mPane;
     in.indicatorAxisId = chart.GetYAxisIdOfIndicator(mSpecId);
     const std::shared_ptr<CIndicator> indicator = chart.FindIndicator(mSpecId);
     in.indicatorScaleGroup = indicator != nullptr ? indicator->GetScaleGroup() : 0;
-    in.anyAxisShownLeft = chart.PaneHasYAxisOnSide(mTargetPane, kLeftSide);
-    in.anyAxisShownRight = chart.PaneHasYAxisOnSide(mTargetPane, kRightSide);
+    in.anyAxisShownLeft = chart.PaneHasYAxisOnSide(mTargetPane, vexil::kLeftSide);
+    in.anyAxisShownRight = chart.PaneHasYAxisOnSide(mTargetPane, vexil::kRightSide);
     mTargetAxisCode = ChartPlotDropAxisCode(in);
-    mTargetKind = ChartPlotDropKind(mTargetPane, mTargetAxisCode);
+    mTargetKind = vexil::ChartPlotDropKind(mTargetPane, mTargetAxisCode);
     if (mTargetAxisCode != 0 && mTargetAxisCode == in.leftAxisId)
         mAxisBits |= 1;
     if (mTargetAxisCode != 0 && mTargetAxisCode == in.rightAxisId)

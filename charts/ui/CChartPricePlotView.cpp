@@ -15,8 +15,6 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace vexil;
-
 namespace {
 
 // Condition codes of the bars' secondary colour that mark positions.
@@ -26,7 +24,7 @@ constexpr int32_t kPositionMarksInVolume = 9992;
 
 int32_t Row(double pixel)
 {
-    return SaturatingPixel(std::round(pixel));
+    return vexil::SaturatingPixel(std::round(pixel));
 }
 
 // Fills rectangles of one colour as one path, switching colour by filling what is
@@ -86,9 +84,9 @@ int32_t CChartPricePlotView::GetStyle() const
 int32_t CChartPricePlotView::GetScaleGroup() const
 {
     if (GetStyle() != CPricePlotIndicatorSpec::kBars)
-        return kScaleGroupPrice;
+        return vexil::kScaleGroupPrice;
     const auto& longs = mSpec.displayParams.longs.items;
-    return longs.empty() ? kScaleGroupPrice : longs[0];
+    return longs.empty() ? vexil::kScaleGroupPrice : longs[0];
 }
 
 bool CChartPricePlotView::IsPlotShown() const
@@ -133,23 +131,25 @@ void CChartPricePlotView::Draw(StCGContext& context, int32_t flags)
 void CChartPricePlotView::DrawBars(StCGContext& context, int32_t flags)
 {
     const float height = GetBounds().size.height;
-    const PriceBarSizes sizes = PriceBarSizesForSpacing(mBarSpacing);
-    const bool blackAndWhite = (flags & kChartDrawBlackAndWhite) != 0;
+    const vexil::PriceBarSizes sizes = vexil::PriceBarSizesForSpacing(mBarSpacing);
+    const bool blackAndWhite = (flags & vexil::kChartDrawBlackAndWhite) != 0;
     const bool selected = IsSelected();
     StCGContextState state(context.Get());
     context.Get()->setRenderHint(QPainter::Antialiasing, false);
-    ChartSelectionLook look(context, mBackground, selected, 0.65f, SelectionLayer(), flags);
+    vexil::ChartSelectionLook look(context, mBackground, selected, 0.65f, SelectionLayer(), flags);
     if (!look.Begin())
         return;
     QPainter& p = *context.Get();
     p.setRenderHint(QPainter::Antialiasing, false);
-    auto color = [&](size_t index) { return ToChartQColor(look.Apply(ChartColor(Colour(index), mBackground, flags))); };
+    auto color = [&](size_t index) {
+        return vexil::ToChartQColor(look.Apply(vexil::ChartColor(Colour(index), mBackground, flags)));
+    };
     const QColor barColor = color(0);
     const QColor secondaryColor = color(1);
     const QColor tickColor = color(2);
     const int32_t condition = blackAndWhite ? 0 : CalcLong(2);
     const bool positionMarks = condition >= kPositionMarksInOpenInterest;
-    const ValueScale axis = ScaleFor(height);
+    const vexil::ValueScale axis = ScaleFor(height);
     const BPrice scale = axis.Scale();
     auto row = [&](BPrice value) { return Row(axis.ToPixel(value, scale).GetDouble()); };
 
@@ -219,12 +219,12 @@ void CChartPricePlotView::DrawBars(StCGContext& context, int32_t flags)
 void CChartPricePlotView::DrawCandles(StCGContext& context, int32_t flags)
 {
     const float height = GetBounds().size.height;
-    const bool blackAndWhite = (flags & kChartDrawBlackAndWhite) != 0;
-    const int32_t body = CandleBodyWidth(mBarSpacing);
+    const bool blackAndWhite = (flags & vexil::kChartDrawBlackAndWhite) != 0;
+    const int32_t body = vexil::CandleBodyWidth(mBarSpacing);
     const int32_t half = body / 2;
     StCGContextState state(context.Get());
     context.Get()->setRenderHint(QPainter::Antialiasing, false);
-    ChartSelectionLook look(context, mBackground, IsSelected(), 0.65f, SelectionLayer(), flags);
+    vexil::ChartSelectionLook look(context, mBackground, IsSelected(), 0.65f, SelectionLayer(), flags);
     if (!look.Begin())
         return;
     QPainter& p = *context.Get();
@@ -235,8 +235,8 @@ void CChartPricePlotView::DrawCandles(StCGContext& context, int32_t flags)
     BRGBAColorRec wick = pick(5);
     BRGBAColorRec pattern = pick(6);
     const BRGBAColorRec outline = BRGBAColorRec::Inverse(mBackground);
-    bool upHollow = CandleIsHollow(up, mBackground);
-    bool downHollow = CandleIsHollow(down, mBackground);
+    bool upHollow = vexil::CandleIsHollow(up, mBackground);
+    bool downHollow = vexil::CandleIsHollow(down, mBackground);
     if (blackAndWhite) {
         up = BRGBAColorRec{1, 1, 1, 1};
         down = wick = pattern = kOpaqueBlack;
@@ -247,19 +247,19 @@ void CChartPricePlotView::DrawCandles(StCGContext& context, int32_t flags)
     down = look.Apply(down);
     wick = look.Apply(wick);
     pattern = look.Apply(pattern);
-    const ValueScale axis = ScaleFor(height);
+    const vexil::ValueScale axis = ScaleFor(height);
     const BPrice scale = axis.Scale();
     auto row = [&](BPrice value) { return Row(axis.ToPixel(value, scale).GetDouble()); };
 
     if (IsCloseOnlySeries()) {
         p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(QPen(ToChartQColor(up), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+        p.setPen(QPen(vexil::ToChartQColor(up), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
         StrokeFieldLine(context, -16, height, scale, 0);
         p.setRenderHint(QPainter::Antialiasing, false);
     }
     const std::span<const float> positions = Positions();
     const bool wickColour = DisplayFlag(3);
-    p.setPen(QPen(ToChartQColor(outline), 1.0));
+    p.setPen(QPen(vexil::ToChartQColor(outline), 1.0));
     p.setBrush(Qt::NoBrush);
     for (size_t i = 0; i < positions.size(); ++i) {
         const CQuoteLineRec* priced = PricedLine(i);
@@ -269,10 +269,10 @@ void CChartPricePlotView::DrawCandles(StCGContext& context, int32_t flags)
         const int32_t bar = mFirstVisible + int32_t(i);
         const BPrice open = line.open.Nearest() == 0.0 && bar > 0 ? mData.series[bar - 1].close : line.open;
         const bool isDown = line.close < line.open;
-        const QColor candle = ToChartQColor(isDown ? down : up);
+        const QColor candle = vexil::ToChartQColor(isDown ? down : up);
         const int32_t x = int32_t(positions[i]);
         const int32_t top = row(line.high);
-        p.fillRect(x, top, 1, row(line.low) - top + 1, wickColour ? ToChartQColor(wick) : candle);
+        p.fillRect(x, top, 1, row(line.low) - top + 1, wickColour ? vexil::ToChartQColor(wick) : candle);
         if (open.Nearest() == 0.0)
             continue;
         const int32_t openRow = row(open);
@@ -287,9 +287,9 @@ void CChartPricePlotView::DrawCandles(StCGContext& context, int32_t flags)
     const int32_t patternId = CalcLong(3);
     if (patternId != 0) {
         const int32_t span = GetCandlePatternKind(patternId);
-        QColor fill = ToChartQColor(pattern);
+        QColor fill = vexil::ToChartQColor(pattern);
         fill.setAlphaF(0.15f);
-        p.setPen(QPen(ToChartQColor(pattern), 1.0));
+        p.setPen(QPen(vexil::ToChartQColor(pattern), 1.0));
         p.setBrush(fill);
         for (size_t i = 0; i < positions.size(); ++i) {
             const CQuoteLineRec* priced = PricedLine(i);
@@ -316,7 +316,7 @@ void CChartPricePlotView::DrawPointAndFigure(StCGContext& context, int32_t flags
 {
     const float height = GetBounds().size.height;
     StCGContextState state(context.Get());
-    ChartSelectionLook look(context, mBackground, IsSelected(), 0.65f, SelectionLayer(), flags);
+    vexil::ChartSelectionLook look(context, mBackground, IsSelected(), 0.65f, SelectionLayer(), flags);
     if (!look.Begin())
         return;
     QPainter& p = *context.Get();
@@ -324,13 +324,16 @@ void CChartPricePlotView::DrawPointAndFigure(StCGContext& context, int32_t flags
     auto lineColor = [&](size_t index) {
         const auto& lines = mSpec.lines.items;
         const CChartDualRGBARec pair = index < lines.size() ? lines[index].line.colors : CChartDualRGBARec();
-        return QPen(ToChartQColor(look.Apply(ChartColor(pair, mBackground, flags))), 1.0, Qt::SolidLine, Qt::FlatCap);
+        return QPen(vexil::ToChartQColor(look.Apply(vexil::ChartColor(pair, mBackground, flags))), 1.0, Qt::SolidLine,
+                    Qt::FlatCap);
     };
     const QPen xPen = lineColor(1);
     const QPen oPen = lineColor(2);
-    const ValueScale axis = ScaleFor(height);
+    const vexil::ValueScale axis = ScaleFor(height);
     const BPrice scale = axis.Scale();
-    auto row = [&](double value) { return AlignedPixel(axis.ToPixel(BPrice::FromDouble(value), scale).GetDouble()); };
+    auto row = [&](double value) {
+        return vexil::AlignedPixel(axis.ToPixel(BPrice::FromDouble(value), scale).GetDouble());
+    };
     const double boxMark = mData.series[0].openInterest.GetDouble();
     const double lowest = std::min(axis.minimum.GetDouble(), axis.maximum.GetDouble());
     const double highest = std::max(axis.minimum.GetDouble(), axis.maximum.GetDouble());
@@ -350,7 +353,7 @@ void CChartPricePlotView::DrawPointAndFigure(StCGContext& context, int32_t flags
         if (line.open == line.close)
             continue;
         const bool rising = line.open < line.close;
-        const double left = AlignedPixel(positions[i] - float(mBarSpacing / 2));
+        const double left = vexil::AlignedPixel(positions[i] - float(mBarSpacing / 2));
         const double right = left + mBarSpacing;
         QPainterPath column;
         if (subPixel) {
@@ -365,8 +368,8 @@ void CChartPricePlotView::DrawPointAndFigure(StCGContext& context, int32_t flags
             } else
                 column.addEllipse(QRectF(QPointF(left, row(to)), QPointF(right, row(from))));
         } else
-            for (const PointAndFigureBox& box : PointAndFigureColumnBoxes(line.open.GetDouble(), line.close.GetDouble(),
-                                                                          boxMark, lowest, highest)) {
+            for (const vexil::PointAndFigureBox& box : vexil::PointAndFigureColumnBoxes(
+                     line.open.GetDouble(), line.close.GetDouble(), boxMark, lowest, highest)) {
                 const double y1 = row(box.low);
                 const double y2 = row(box.high);
                 if (rising) {
@@ -422,7 +425,7 @@ ControlPartCode CChartPricePlotView::HitTest(HIPoint point)
     }
     if (!hi)
         return 0;
-    const ValueScale axis = ScaleFor(GetBounds().size.height);
+    const vexil::ValueScale axis = ScaleFor(GetBounds().size.height);
     const BPrice scale = axis.Scale();
     const double top = axis.ToPixel(*hi, scale).GetDouble() - 10.0;
     const double bottom = axis.ToPixel(*lo, scale).GetDouble() + 10.0;

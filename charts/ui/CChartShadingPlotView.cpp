@@ -13,8 +13,6 @@
 #include <cmath>
 #include <vector>
 
-using namespace vexil;
-
 namespace {
 
 constexpr int32_t kLongPosition = 1;
@@ -24,7 +22,7 @@ constexpr size_t kShortShadingColour = 10;
 
 int32_t PositionOf(const CQuoteLineRec& line)
 {
-    return SaturatingPixel(std::round(line.openInterest.GetDouble()));
+    return vexil::SaturatingPixel(std::round(line.openInterest.GetDouble()));
 }
 
 } // namespace
@@ -32,12 +30,12 @@ int32_t PositionOf(const CQuoteLineRec& line)
 int32_t CChartShadingPlotView::ShadingMode() const
 {
     const auto& longs = mSpec.displayParams.longs.items;
-    return size_t(kTSLongShading) < longs.size() ? longs[kTSLongShading] : kShadingNone;
+    return size_t(vexil::kTSLongShading) < longs.size() ? longs[vexil::kTSLongShading] : vexil::kShadingNone;
 }
 
 bool CChartShadingPlotView::IsPlotShown() const
 {
-    return ShadingMode() != kShadingNone;
+    return ShadingMode() != vexil::kShadingNone;
 }
 
 void CChartShadingPlotView::SetShadingSpec(const CTradingSystemIndicatorSpec& spec)
@@ -54,7 +52,7 @@ void CChartShadingPlotView::Draw(StCGContext& context, int32_t flags)
     const int32_t mode = ShadingMode();
     StCGContextState state(context.Get());
     context.Get()->setRenderHint(QPainter::Antialiasing, false);
-    ChartSelectionLook look(context, mBackground, IsSelected(), 0.65f, SelectionLayer(), flags);
+    vexil::ChartSelectionLook look(context, mBackground, IsSelected(), 0.65f, SelectionLayer(), flags);
     if (!look.Begin())
         return;
     QPainter& p = *context.Get();
@@ -62,11 +60,11 @@ void CChartShadingPlotView::Draw(StCGContext& context, int32_t flags)
     auto colour = [&](size_t index) {
         const auto& colors = mSpec.colors.items;
         const CChartDualRGBARec pair = index < colors.size() ? colors[index] : CChartDualRGBARec();
-        return ToChartQColor(look.Apply(ChartColor(pair, mBackground, flags)));
+        return vexil::ToChartQColor(look.Apply(vexil::ChartColor(pair, mBackground, flags)));
     };
     const QColor longColour = colour(kLongShadingColour);
     const QColor shortColour = colour(kShortShadingColour);
-    const ValueScale axis = ScaleFor(height);
+    const vexil::ValueScale axis = ScaleFor(height);
     const BPrice scale = axis.Scale();
     const std::span<const float> positions = Positions();
     const int32_t spacing = mBarSpacing;
@@ -79,23 +77,24 @@ void CChartShadingPlotView::Draw(StCGContext& context, int32_t flags)
             const CQuoteLineRec& line = mData.series[mFirstVisible + int32_t(i)];
             if (PositionOf(line) != value)
                 continue;
-            const ShadeSpan span = GetShadeSpan(mode, line, height, axis, scale);
-            const int32_t top = SaturatingPixel(std::round(std::min(span.first, span.second)));
-            const int32_t rows = SaturatingPixel(std::round(std::fabs(span.second - span.first))) + 1;
+            const vexil::ShadeSpan span = GetShadeSpan(mode, line, height, axis, scale);
+            const int32_t top = vexil::SaturatingPixel(std::round(std::min(span.first, span.second)));
+            const int32_t rows = vexil::SaturatingPixel(std::round(std::fabs(span.second - span.first))) + 1;
             band.addRect(int32_t(positions[i]), top, spacing, rows);
         }
         p.fillPath(band, ChartPlotPainter::StippleBrush(fill));
     }
 
     const auto& displayFlags = mSpec.displayParams.flags.items;
-    const bool edges = size_t(kTSFlagShadingEdges) < displayFlags.size() && displayFlags[kTSFlagShadingEdges] != 0;
-    if (edges && (mode == kShadingHighLow || mode == kShadingOpenClose)) {
+    const bool edges =
+        size_t(vexil::kTSFlagShadingEdges) < displayFlags.size() && displayFlags[vexil::kTSFlagShadingEdges] != 0;
+    if (edges && (mode == vexil::kShadingHighLow || mode == vexil::kShadingOpenClose)) {
         std::vector<int32_t> held(size_t(mData.GetCount()), 0);
         for (int32_t i = mData.first; i <= mData.last; ++i)
             held[size_t(i)] = PositionOf(mData.series[i]);
-        const int16_t firstEdge = mode == kShadingHighLow ? 4 : 2;    // High or Open
-        const int16_t secondEdge = mode == kShadingHighLow ? 8 : 16;  // Low or Close
-        auto row = [&](BPrice v) { return SaturatingPixel(std::round(axis.ToPixel(v, scale).GetDouble())); };
+        const int16_t firstEdge = mode == vexil::kShadingHighLow ? 4 : 2;    // High or Open
+        const int16_t secondEdge = mode == vexil::kShadingHighLow ? 8 : 16;  // Low or Close
+        auto row = [&](BPrice v) { return vexil::SaturatingPixel(std::round(axis.ToPixel(v, scale).GetDouble())); };
         for (const auto& [value, stroke] : {std::pair{kLongPosition, longColour}, std::pair{kShortPosition, shortColour}})
             for (size_t i = 0; i < positions.size(); ++i) {
                 if (!IsDrawnBar(i))
@@ -109,7 +108,7 @@ void CChartShadingPlotView::Draw(StCGContext& context, int32_t flags)
                 const int32_t y2 = row(line.GetField(secondEdge));
                 p.fillRect(x, y1, spacing, 1, stroke);
                 p.fillRect(x, y2, spacing, 1, stroke);
-                const ShadingEdges ends = GetShadingEdges(held, mData.first, mData.last, bar, value);
+                const vexil::ShadingEdges ends = vexil::GetShadingEdges(held, mData.first, mData.last, bar, value);
                 if (ends.start)
                     p.fillRect(x, std::min(y1, y2), 1, std::abs(y2 - y1) + 1, stroke);
                 if (ends.end)
@@ -126,7 +125,7 @@ ControlPartCode CChartShadingPlotView::HitTest(HIPoint point)
     if (!FindBarsNear(point, first, last))
         return 0;
     const int32_t mode = ShadingMode();
-    const ValueScale axis = ScaleFor(GetBounds().size.height);
+    const vexil::ValueScale axis = ScaleFor(GetBounds().size.height);
     const BPrice scale = axis.Scale();
     std::optional<float> low;
     std::optional<float> high;
@@ -134,7 +133,7 @@ ControlPartCode CChartShadingPlotView::HitTest(HIPoint point)
         if (!IsDrawnBar(size_t(e)))
             continue;
         // Hits take the full-height modes as a band 0..10.
-        const ShadeSpan span = GetShadeSpan(mode, mData.series[mFirstVisible + e], 10.0f, axis, scale);
+        const vexil::ShadeSpan span = GetShadeSpan(mode, mData.series[mFirstVisible + e], 10.0f, axis, scale);
         low = low ? std::min(*low, span.first) : span.first;
         high = high ? std::max(*high, span.second) : span.second;
     }

@@ -8,8 +8,6 @@
 #include <cmath>
 #include <limits>
 
-using namespace vexil;
-
 namespace {
 
 constexpr double kNoBar = double(std::numeric_limits<int32_t>::max());
@@ -30,7 +28,7 @@ bool HasDrawableAnchors(const CLineStudy& study, int32_t firstVisible, int32_t l
     const double price = DerivedOf(study, 2);
     if (left < 0 || right < 0 || std::trunc(left) == kNoBar || std::trunc(right) == kNoBar)
         return false;
-    if (!(price <= -kInvalidLineValue && price >= kInvalidLineValue))
+    if (!(price <= -vexil::kInvalidLineValue && price >= vexil::kInvalidLineValue))
         return false;
     const bool extend = !study.flags.items.empty() && study.flags.items[0] != 0;
     if (!extend && ((left < firstVisible && right < firstVisible) || (left > lastVisible && right > lastVisible)))
@@ -51,16 +49,16 @@ void DrawSlopedLineStudy(StCGContext& context, const HIRect& bounds, int16_t hil
         !HasDrawableAnchors(study, firstVisible, lastVisible))
         return;
     const float h = bounds.size.height - 1.0f;
-    SlopedLineInput line;
-    line.leftBar = SaturatingPixel(std::trunc(DerivedOf(study, 0)));
-    line.rightBar = SaturatingPixel(std::trunc(DerivedOf(study, 1)));
+    vexil::SlopedLineInput line;
+    line.leftBar = vexil::SaturatingPixel(std::trunc(DerivedOf(study, 0)));
+    line.rightBar = vexil::SaturatingPixel(std::trunc(DerivedOf(study, 1)));
     line.leftPrice = study.derived.items[2];
     line.rightPrice = study.derived.items[3];
     line.slope = study.derived.items[4];
     line.intercept = study.derived.items[5];
     line.extend = !study.flags.items.empty() && study.flags.items[0] != 0;
-    const SlopedLineSegment segment = ComputeSlopedLineSegment(line, firstVisible, lastVisible, xPositions->items,
-                                                               barSpacing, ValueScale::Of(h, *axis));
+    const vexil::SlopedLineSegment segment = ComputeSlopedLineSegment(
+        line, firstVisible, lastVisible, xPositions->items, barSpacing, vexil::ValueScale::Of(h, *axis));
     points.start = segment.start;
     points.end = segment.end;
     points.leftHandle = segment.leftHandle;
@@ -74,9 +72,9 @@ void DrawSlopedLineStudy(StCGContext& context, const HIRect& bounds, int16_t hil
         scope.StrokeSegment(scope.PenFor(study.lines.items[0], flags), bounds.origin.x + segment.start->x,
                             bounds.origin.y + segment.start->y, bounds.origin.x + segment.end.x,
                             bounds.origin.y + segment.end.y);
-    if (drawHandles && (flags & kChartDrawPrint) == 0) {
+    if (drawHandles && (flags & vexil::kChartDrawPrint) == 0) {
         const float width = float(study.lines.items[0].line.width.GetDouble());
-        for (const std::optional<ChartPoint>& handle : {segment.leftHandle, segment.rightHandle})
+        for (const std::optional<vexil::ChartPoint>& handle : {segment.leftHandle, segment.rightHandle})
             if (handle)
                 DrawStudyHandle(bounds.origin.x + handle->x, bounds.origin.y + handle->y, width, kStudyHandleBlue,
                                 context, background);
@@ -91,7 +89,7 @@ void CChartSlopedLineStudyView::Draw(StCGContext& context, int32_t flags)
     mPixelIntercept = 0;
     if (!mPoints.start)
         return;
-    const ChartPoint& start = *mPoints.start;
+    const vexil::ChartPoint& start = *mPoints.start;
     if (mPoints.end.x != start.x) {
         mPixelSlope = double(mPoints.end.y - start.y) / double(mPoints.end.x - start.x);
         mPixelIntercept = double(start.y) - double(start.x) * mPixelSlope;
@@ -133,7 +131,7 @@ ControlPartCode CChartSlopedLineStudyView::HitTest(HIPoint point)
         return 0;
     const auto& dates = mStudy.dates.items;
     const bool storedLeftFirst = dates.size() < 2 || dates[0] <= dates[1];
-    auto onHandle = [&](const std::optional<ChartPoint>& handle) {
+    auto onHandle = [&](const std::optional<vexil::ChartPoint>& handle) {
         return handle && point.x >= handle->x - 15.0f && point.x <= handle->x + 15.0f && point.y >= handle->y - 10.0f &&
                point.y <= handle->y + 10.0f;
     };

@@ -13,8 +13,6 @@
 #include <array>
 #include <cmath>
 
-using namespace vexil;
-
 namespace {
 
 constexpr UniChar kMarkerUpArrow = 0x2191;
@@ -68,24 +66,24 @@ void CChartSysMarkersPlotView::Draw(StCGContext& context, int32_t flags)
     const bool selected = IsSelected();
     StCGContextState state(context.Get());
     context.Get()->setRenderHint(QPainter::Antialiasing, false);
-    ChartSelectionLook look(context, mBackground, selected, 0.65f, SelectionLayer(), flags);
+    vexil::ChartSelectionLook look(context, mBackground, selected, 0.65f, SelectionLayer(), flags);
     if (!look.Begin())
         return;   // the kept picture's captions are still the ones hit
     mCaptionRects.clear();
     QPainter& p = *context.Get();
     p.setRenderHint(QPainter::Antialiasing, false);
-    const ValueScale axis = ScaleFor(height);
+    const vexil::ValueScale axis = ScaleFor(height);
     const BPrice scale = axis.Scale();
-    auto row = [&](BPrice v) { return SaturatingPixel(std::round(axis.ToPixel(v, scale).GetDouble())); };
+    auto row = [&](BPrice v) { return vexil::SaturatingPixel(std::round(axis.ToPixel(v, scale).GetDouble())); };
     const std::span<const float> positions = Positions();
     auto colourPair = [&](size_t index) {
         const auto& colors = mSpec.colors.items;
         return index < colors.size() ? colors[index] : CChartDualRGBARec();
     };
 
-    if (Flag(kTSFlagGlyph)) {
-        const QColor glyph = ToChartQColor(look.Apply(ChartColor(colourPair(0), mBackground, flags)));
-        const int32_t shape = Long(kTSLongGlyphShape);
+    if (Flag(vexil::kTSFlagGlyph)) {
+        const QColor glyph = vexil::ToChartQColor(look.Apply(vexil::ChartColor(colourPair(0), mBackground, flags)));
+        const int32_t shape = Long(vexil::kTSLongGlyphShape);
         for (size_t i = 0; i < positions.size(); ++i) {
             if (!IsDrawnBar(i))
                 continue;
@@ -100,23 +98,23 @@ void CChartSysMarkersPlotView::Draw(StCGContext& context, int32_t flags)
         }
     }
 
-    const bool arrows = Flag(kTSFlagArrow);
-    const bool texts = Flag(kTSFlagCaptionText);
+    const bool arrows = Flag(vexil::kTSFlagArrow);
+    const bool texts = Flag(vexil::kTSFlagCaptionText);
     if (arrows || texts) {
-        const int32_t placement = Long(kTSLongCaptionPlace);
-        const int32_t offset = SystemMarkerCaptionOffset(placement, arrows);
+        const int32_t placement = Long(vexil::kTSLongCaptionPlace);
+        const int32_t offset = vexil::SystemMarkerCaptionOffset(placement, arrows);
         // The four caption styles: A-up, A-down, B-down, B-up.
         auto makeStyle = [&](UniChar symbol, int32_t side, const std::array<size_t, 4>& colours) {
             CChartTextItem caption(nullptr);
             caption.textShown = texts ? 1 : 0;
             caption.symbolShown = arrows ? 1 : 0;
-            caption.enclosure = kEnclosureRectangle;
-            caption.pointer = kPointerNone;
+            caption.enclosure = vexil::kEnclosureRectangle;
+            caption.pointer = vexil::kPointerNone;
             caption.textSize = 12;
             caption.symbolSize = 14;
             caption.textColorSet = 1;
-            caption.fillShown = Flag(kTSFlagCaptionFilled) ? 1 : 0;
-            caption.frameShown = Flag(kTSFlagCaptionFramed) ? 1 : 0;
+            caption.fillShown = Flag(vexil::kTSFlagCaptionFilled) ? 1 : 0;
+            caption.frameShown = Flag(vexil::kTSFlagCaptionFramed) ? 1 : 0;
             caption.anchored = 0;
             caption.symbol = symbol;
             caption.symbolSide = side;
@@ -124,16 +122,16 @@ void CChartSysMarkersPlotView::Draw(StCGContext& context, int32_t flags)
             caption.fillColor = colourPair(colours[1]);
             caption.frameColor = colourPair(colours[2]);
             caption.symbolColor = colourPair(colours[3]);
-            if ((flags & kChartDrawBlackAndWhite) != 0)
+            if ((flags & vexil::kChartDrawBlackAndWhite) != 0)
                 CChartTextItem::SetPrintColors(caption);
             return caption;
         };
-        const CChartTextItem aUp = makeStyle(kMarkerUpArrow, kSymbolAbove, kStyleA);
-        const CChartTextItem aDown = makeStyle(kMarkerDownArrow, kSymbolBelow, kStyleA);
-        const CChartTextItem bDown = makeStyle(kMarkerDownArrow, kSymbolBelow, kStyleB);
-        const CChartTextItem bUp = makeStyle(kMarkerUpArrow, kSymbolAbove, kStyleB);
-        const int32_t form = Long(kTSLongCaptionForm);
-        const bool withProfit = Flag(kTSFlagExitProfit);
+        const CChartTextItem aUp = makeStyle(kMarkerUpArrow, vexil::kSymbolAbove, kStyleA);
+        const CChartTextItem aDown = makeStyle(kMarkerDownArrow, vexil::kSymbolBelow, kStyleA);
+        const CChartTextItem bDown = makeStyle(kMarkerDownArrow, vexil::kSymbolBelow, kStyleB);
+        const CChartTextItem bUp = makeStyle(kMarkerUpArrow, vexil::kSymbolAbove, kStyleB);
+        const int32_t form = Long(vexil::kTSLongCaptionForm);
+        const bool withProfit = Flag(vexil::kTSFlagExitProfit);
         for (size_t i = 0; i < positions.size(); ++i) {
             if (!IsDrawnBar(i))
                 continue;
@@ -144,8 +142,8 @@ void CChartSysMarkersPlotView::Draw(StCGContext& context, int32_t flags)
                 if (v.Nearest() == 0.0 || (event == 1 && v == line.high))
                     continue;
                 const uint8_t f = uint8_t(eventFlags >> (8 * event));
-                const bool buy = (f & kSystemEventBuy) != 0;
-                const bool entry = (f & kSystemEventEntry) != 0;
+                const bool buy = (f & vexil::kSystemEventBuy) != 0;
+                const bool entry = (f & vexil::kSystemEventEntry) != 0;
                 int32_t y = 0;
                 if (placement == 3)
                     y = buy ? row(line.close) + offset : row(line.open) - offset + 1;
@@ -153,7 +151,7 @@ void CChartSysMarkersPlotView::Draw(StCGContext& context, int32_t flags)
                     y = row(BPrice::FromScaled(std::fabs(v.GetScaled()))) + (buy ? offset : -offset);
                 CChartTextItem caption = v > BPrice() ? (entry ? aUp : bUp) : (entry ? bDown : aDown);
                 if (texts) {
-                    caption.text = BuildSystemMarkerCaption(form, f, withProfit, line.volume, mPriceDecimals);
+                    caption.text = vexil::BuildSystemMarkerCaption(form, f, withProfit, line.volume, mPriceDecimals);
                     if (caption.text.GetLength() == 0)
                         caption.textShown = 0;
                 }

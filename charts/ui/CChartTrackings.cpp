@@ -15,8 +15,6 @@
 #include <QPointer>
 #include <QWidget>
 
-using namespace vexil;
-
 bool CChartTrackings::TrackPaneSlider(CChartView& view, QWidget* widget, HIPoint start, int32_t pane,
                                       const BVector<CChartPaneSizeRec>& saved, float height, float top)
 {
@@ -75,19 +73,19 @@ ChartTrackingResult CChartTrackings::TrackLineStudy(CChartView& view, QWidget*, 
     HIPoint* last = itemView != nullptr ? &result.lastRootPoint : nullptr;
     bool* moved = itemView != nullptr ? &result.moved : nullptr;
     switch (study->typeCode) {
-    case kVerticalLine:
+    case vexil::kVerticalLine:
         result.completed = overlay.TrackNewVerticalLine(start, *study, last, moved, modifiers);
         break;
-    case kHorizontalLine:
+    case vexil::kHorizontalLine:
         result.completed = overlay.TrackNewHorizontalLine(start, *study, last, moved, modifiers);
         break;
-    case kCycleLines:
+    case vexil::kCycleLines:
         result.completed = overlay.TrackNewCycleLines(start, *study, last, moved, itemView, part == 2, modifiers);
         break;
-    case kFibonacciLines:
+    case vexil::kFibonacciLines:
         result.completed = overlay.TrackNewFibonacci(start, *study, last, moved, itemView, part, modifiers);
         break;
-    case kRegressionLine:
+    case vexil::kRegressionLine:
         result.completed = overlay.TrackNewLinearRegression(start, *study, last, moved, itemView, part, modifiers);
         break;
     default:

@@ -3,13 +3,11 @@
 #include "charts/CLineStudy.h"
 #include "charts/ui/CChartView.h"
 
-using namespace vexil;
-
 CChartTrendLineStudyTracking::CChartTrendLineStudyTracking(CChartView& view, int32_t pane, CChartOverlay& overlay,
                                                            CLineStudy& study, const bool* moved,
                                                            BViewController* itemView, int16_t hitPart,
                                                            uint32_t modifiers)
-    : CChartLineStudyTracking(view, pane, overlay, ChartDragKind::Line, study, moved, itemView, modifiers),
+    : CChartLineStudyTracking(view, pane, overlay, vexil::ChartDragKind::Line, study, moved, itemView, modifiers),
       mHitPart(hitPart)
 {
     study.dragReadout.barSpacing = view.GetChart().xAxis.barSpacing;
@@ -39,7 +37,7 @@ void CChartTrendLineStudyTracking::UpdateAnchors(int32_t bar, bool first)
     }
     if (mFirstAtStart < 0 || mSecondAtStart < 0)
         return;
-    const auto [a, b] = ChartMoveSpan(mFirstAtStart, mSecondAtStart, bar - mStartBar, SeriesCount());
+    const auto [a, b] = vexil::ChartMoveSpan(mFirstAtStart, mSecondAtStart, bar - mStartBar, SeriesCount());
     mStudy.dates[0] = DateAt(a);
     mStudy.dates[1] = DateAt(b);
     mStudy.prices[0] = ShiftedPrice(mFirstPixelAtStart);

@@ -4,8 +4,6 @@
 
 #include <cmath>
 
-using namespace vexil;
-
 namespace {
 
 // A bar index stored in a derived value; -1 for none.
@@ -13,7 +11,7 @@ int32_t BarOf(const CLineStudy& study, size_t i)
 {
     if (i >= study.derived.items.size())
         return -1;
-    return SaturatingPixel(std::trunc(study.derived.items[i].GetDouble()));
+    return vexil::SaturatingPixel(std::trunc(study.derived.items[i].GetDouble()));
 }
 
 } // namespace
@@ -39,14 +37,14 @@ void DrawVerticalLineStudy(StCGContext& context, const HIRect& bounds, int16_t h
     const int32_t anchor = BarOf(study, 0);
     if (visible(anchor))
         scope.StrokeSegment(pen, xOf(anchor), bounds.origin.y, xOf(anchor), bounds.origin.y + h);
-    if (study.typeCode != kCycleLines)
+    if (study.typeCode != vexil::kCycleLines)
         return;
     for (size_t i = 2; i < study.derived.items.size(); ++i) {
         const int32_t bar = BarOf(study, i);
         if (bar != anchor && visible(bar))
             scope.StrokeSegment(pen, xOf(bar), bounds.origin.y, xOf(bar), bounds.origin.y + h);
     }
-    if (handles && (flags & kChartDrawPrint) == 0) {
+    if (handles && (flags & vexil::kChartDrawPrint) == 0) {
         const float y = bounds.origin.y + h * 0.5f;
         const float width = float(study.lines.items[0].line.width.GetDouble());
         if (visible(anchor))
@@ -78,7 +76,7 @@ ControlPartCode CChartVerticalLineStudyView::HitTest(HIPoint point)
         const int64_t entry = int64_t(bar) - mFirstVisible;
         return bar >= 0 && entry >= 0 && entry >= a && entry <= b;
     };
-    if (mStudy.typeCode != kCycleLines)
+    if (mStudy.typeCode != vexil::kCycleLines)
         return within(anchor) ? 1 : 0;
     const float middle = GetBounds().size.height * 0.5f;
     if (within(BarOf(mStudy, 1)) && point.y > middle - 15.0f && point.y < middle + 15.0f)

@@ -30,8 +30,6 @@
 
 #include <array>
 
-using namespace vexil;
-
 namespace {
 
 constexpr float kScrollBarWidth = 15.0f;
@@ -58,9 +56,9 @@ CChartView::CChartView()
 {
     mSubscriberId = QuotesDBEvents::GetQuotesDBEvents().NewSubscriberID();
     const CIndicatorIdentityRec none;
-    if (const auto specs = CChartItemPrefs::GetChartSpecsSetting(GetDefaultSettingName(kChartSelectBody, none)))
+    if (const auto specs = CChartItemPrefs::GetChartSpecsSetting(GetDefaultSettingName(vexil::kChartSelectBody, none)))
         mChart.specs = *specs;
-    if (const auto axis = CChartItemPrefs::GetXAxisSetting(GetDefaultSettingName(kChartSelectDateAxis, none)))
+    if (const auto axis = CChartItemPrefs::GetXAxisSetting(GetDefaultSettingName(vexil::kChartSelectDateAxis, none)))
         mChart.xAxis = *axis;
     StartChangeTimer();
 }
@@ -73,7 +71,7 @@ CChartView::~CChartView()
     mPaneViews.items.clear();
 }
 
-EventTarget* CChartView::GetItemTarget() const { return GetEventTarget(); }
+vexil::EventTarget* CChartView::GetItemTarget() const { return GetEventTarget(); }
 
 int16_t CChartView::PriceDecimals() const
 {
@@ -187,7 +185,8 @@ void CChartView::SetTicker(const CTickerID& ticker)
     UpdateChangeSubscription();
     OpenQuoteFile();
     ReloadSeries();
-    if ((mSelectionKind == kChartSelectDateAxis && mSelectionId == 0) || mSelectionKind == kChartSelectValueAxis)
+    if ((mSelectionKind == vexil::kChartSelectDateAxis && mSelectionId == 0) ||
+        mSelectionKind == vexil::kChartSelectValueAxis)
         AnnounceSelection(false, false);
 }
 
@@ -202,14 +201,14 @@ void CChartView::UpdateChangeSubscription()
 
 void CChartView::StreamOutChart(BStream& stream) const
 {
-    mChart.StreamOut(stream, kChartFileType, false);
+    mChart.StreamOut(stream, vexil::kChartFileType, false);
     stream.WriteLong(mSelectionKind);
     stream.WriteLong(mSelectionId);
 }
 
 void CChartView::StreamInChart(BStream& stream, bool applySelection)
 {
-    mChart.StreamIn(stream, kChartFileType, GetItemTarget(), applySelection);
+    mChart.StreamIn(stream, vexil::kChartFileType, GetItemTarget(), applySelection);
     const int32_t kind = stream.ReadLong();
     const int32_t id = stream.ReadLong();
     if (applySelection) {
@@ -226,14 +225,14 @@ void CChartView::StreamOutTemplate(BStream& stream, bool withoutDrawings, bool t
         const uint8_t options = chart.specs.templateOptions;
         chart.specs.templateOptions = 0;
         try {
-            chart.StreamOut(stream, kChartTemplateFileType, withoutDrawings);
+            chart.StreamOut(stream, vexil::kChartTemplateFileType, withoutDrawings);
         } catch (...) {
             chart.specs.templateOptions = options;
             throw;
         }
         chart.specs.templateOptions = options;
     } else {
-        mChart.StreamOut(stream, kChartTemplateFileType, withoutDrawings);
+        mChart.StreamOut(stream, vexil::kChartTemplateFileType, withoutDrawings);
     }
     stream.WriteLong(mSelectionKind);
     stream.WriteLong(mSelectionId);
@@ -250,7 +249,7 @@ bool CChartView::ApplyTemplateImage(BStream& templateImage, bool applySelection,
     int32_t kind = 0;
     int32_t id = 0;
     try {
-        read.StreamIn(templateImage, kChartTemplateFileType, GetView() != nullptr ? GetItemTarget() : nullptr,
+        read.StreamIn(templateImage, vexil::kChartTemplateFileType, GetView() != nullptr ? GetItemTarget() : nullptr,
                       applySelection);
         kind = templateImage.ReadLong();
         id = templateImage.ReadLong();
@@ -283,12 +282,12 @@ bool CChartView::ApplyTemplateImage(BStream& templateImage, bool applySelection,
         mSelectionId = id;
     }
     const uint8_t options = templateOptions != nullptr ? *templateOptions : mChart.specs.templateOptions;
-    if (dateAxis != nullptr || (options & kTemplateKeepsDateAxis) == 0)
+    if (dateAxis != nullptr || (options & vexil::kTemplateKeepsDateAxis) == 0)
         mChart.xAxis = keptAxis;
     try {
-        if ((options & kTemplateKeepsDrawings) == 0) {
+        if ((options & vexil::kTemplateKeepsDrawings) == 0) {
             mChart.ClearDrawings();
-            mChart.MergeDrawingsFrom(drawings, kChartFileType);
+            mChart.MergeDrawingsFrom(drawings, vexil::kChartFileType);
         }
         if (systemDocument != nullptr)
             mChart.SetTradingSystemInputs(systemDocument, systemValues, equity);
@@ -341,12 +340,13 @@ void CChartView::DropDrawingActions()
 
 void CChartView::InsertDefaultPlots()
 {
-    EventTarget* target = GetItemTarget();
-    mChart.InsertIndicator(CreateDefaultIndicator(Identity(FourCharCode("Bars"), kFolderBuiltIn, nullptr), target, true),
-                           -1, -1, -1);
+    vexil::EventTarget* target = GetItemTarget();
+    mChart.InsertIndicator(
+        CreateDefaultIndicator(Identity(FourCharCode("Bars"), vexil::kFolderBuiltIn, nullptr), target, true), -1, -1,
+        -1);
     if (mSystemDocument.IsNull())
         return;
-    const int32_t systemFolder = kFolderTradingSystem;
+    const int32_t systemFolder = vexil::kFolderTradingSystem;
     mChart.InsertIndicator(
         CreateDefaultIndicator(Identity(FourCharCode("TSPl"), systemFolder, &mSystemDocument), target, true), 0, 0, -1);
     mChart.InsertIndicator(
@@ -369,7 +369,7 @@ void CChartView::SetUpView()
     mBackground = std::make_shared<CChartBackgroundView>();
     mBackground->CreateAtFrame(HIRect{{0, 0}, {w, h}}, GetView(), GetEventTarget(), 0, false, true, true);
     mMainHeading = std::make_shared<CChartMainHeadingView>();
-    mMainHeading->CreateAtFrame(HIRect{{0, 0}, {w, kChartMainHeadingHeight}}, GetView(), GetEventTarget(), 0,
+    mMainHeading->CreateAtFrame(HIRect{{0, 0}, {w, vexil::kChartMainHeadingHeight}}, GetView(), GetEventTarget(), 0,
                                 false, true, true);
     mDateAxis = std::make_shared<CChartXAxisView>();
     const float axisHeight = float(mDateAxis->GetPreferredHeight());
@@ -428,13 +428,13 @@ OSStatus CChartView::BoundsChanged(const Rect&, const Rect&)
 OSStatus CChartView::DoViewEvent(BCarbonEvent event, uint32_t kind)
 {
     switch (kind) {
-    case kEventIndicatorChanged: {
-        const int32_t id = event.GetLongParamOrZero(kIndicatorEventSpecId);
-        const uint32_t bits = uint32_t(event.GetLongParamOrZero(kIndicatorEventChangeBits));
+    case vexil::kEventIndicatorChanged: {
+        const int32_t id = event.GetLongParamOrZero(vexil::kIndicatorEventSpecId);
+        const uint32_t bits = uint32_t(event.GetLongParamOrZero(vexil::kIndicatorEventChangeBits));
         // A late result of an indicator already removed changes nothing.
         if (!mChart.IndicatorExists(id))
             return 0;
-        RefreshIndicatorViews(id, true, (bits & kIndicatorSpecChanged) != 0);
+        RefreshIndicatorViews(id, true, (bits & vexil::kIndicatorSpecChanged) != 0);
         return 0;
     }
     case FourCharCode("CVDC"):
@@ -453,11 +453,11 @@ OSStatus CChartView::DoViewEvent(BCarbonEvent event, uint32_t kind)
     case FourCharCode("TICh"):
         RefreshTextItemViews(event.GetLongParamOrZero(FourCharCode("----")));
         return 0;
-    case kEventPaneCursor:
-        UpdateCursor(event.GetControlRefParam(kEventParamDirectObject), event.GetHIPointParam(kPaneCursorPoint));
+    case vexil::kEventPaneCursor:
+        UpdateCursor(event.GetControlRefParam(kEventParamDirectObject), event.GetHIPointParam(vexil::kPaneCursorPoint));
         return 0;
     default:
-        return kEventNotHandledErr;
+        return vexil::kEventNotHandledErr;
     }
 }
 

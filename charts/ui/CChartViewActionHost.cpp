@@ -10,8 +10,6 @@
 
 #include <QWidget>
 
-using namespace vexil;
-
 ChartActionHost& CChartView::GetActionHost()
 {
     if (mActionHost == nullptr)
@@ -56,7 +54,7 @@ bool CChartViewActionHost::Shown() const
 }
 
 CChartFile& CChartViewActionHost::GetChart() { return mView.GetChart(); }
-EventTarget* CChartViewActionHost::GetItemTarget() { return mView.GetEventTarget(); }
+vexil::EventTarget* CChartViewActionHost::GetItemTarget() { return mView.GetEventTarget(); }
 const CQuoteLineSeries& CChartViewActionHost::GetQuoteSeries() { return mView.GetQuoteSeries(); }
 CIndicatorData CChartViewActionHost::MakeSeriesRange() { return mView.MakeSeriesRange(); }
 int32_t CChartViewActionHost::GetSelectionKind() { return mView.GetSelectionKind(); }
@@ -77,7 +75,7 @@ void CChartViewActionHost::ReannounceSelectionIf(int32_t kind, int32_t id)
 
 void CChartViewActionHost::ReannounceYAxisSelection()
 {
-    if (mView.GetSelectionKind() == kChartSelectValueAxis)
+    if (mView.GetSelectionKind() == vexil::kChartSelectValueAxis)
         mView.AnnounceSelection(false, false);
 }
 

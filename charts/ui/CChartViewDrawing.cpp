@@ -28,8 +28,6 @@
 #include <chrono>
 #include <thread>
 
-using namespace vexil;
-
 namespace {
 
 // Each sub-view class draws through its own Draw with the drawing flags.
@@ -98,12 +96,13 @@ void CChartView::WaitForIndicators()
 {
     // The indicator tasks store their results before they announce them, so a finished
     // indicator can be copied out here without waiting for its queued announcement.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kChartDrawWaitMilliseconds);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(vexil::kChartDrawWaitMilliseconds);
     while (true) {
         for (const std::shared_ptr<CChartPaneRec>& pane : mChart.panes)
             for (const std::shared_ptr<CChartYAxisRec>& axis : pane->axes)
                 for (const std::shared_ptr<CIndicator>& indicator : axis->indicators) {
-                    if (indicator->GetState() != kIndicatorComputed)
+                    if (indicator->GetState() != vexil::kIndicatorComputed)
                         continue;
                     const int32_t id = indicator->GetSpec()->id;
                     for (CChartPlotBaseView* view : GetPlotViews(id).items)
@@ -175,9 +174,9 @@ void CChartView::BuildPaneHeading(int32_t pane)
     const CChartPaneRec& rec = *mChart.panes.items[size_t(pane)];
     const CChartSpecsRec& specs = mChart.specs;
     const BRGBAColorRec text = specs.textColor.GetColorForBackground(specs.paneBackground, false);
-    const ChartPaneHeadingTexts texts = BuildChartPaneHeadingTexts(
-        rec.heading, CollectChartHeadingLegends(rec, specs.paneBackground, specs.textColor), text, GetTextMeasurer(),
-        ChartFont(CChartPaneHeadingView::kTextSize));
+    const vexil::ChartPaneHeadingTexts texts = BuildChartPaneHeadingTexts(
+        rec.heading, vexil::CollectChartHeadingLegends(rec, specs.paneBackground, specs.textColor), text,
+        vexil::GetTextMeasurer(), vexil::ChartFont(CChartPaneHeadingView::kTextSize));
     mPaneViews.items[size_t(pane)].heading->SetUp(texts.longHeading, texts.shortHeading, rec.heading.alignment,
                                                    texts.elements, text);
 }

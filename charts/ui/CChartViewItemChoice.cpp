@@ -16,8 +16,6 @@
 
 #include <algorithm>
 
-using namespace vexil;
-
 int32_t CChartView::ChooseItemView(const BVector<BViewController*>& hits, HIPoint point, HIViewRef view)
 {
     if (hits.size() == 0)
@@ -26,7 +24,7 @@ int32_t CChartView::ChooseItemView(const BVector<BViewController*>& hits, HIPoin
         return 0;
     for (int32_t i = 0; i < hits.size(); ++i) {
         BViewController* hit = hits.items[size_t(i)];
-        if (TagOfView(hit) == mSelectionId && ItemKindOfView(hit) == mSelectionKind)
+        if (vexil::TagOfView(hit) == mSelectionId && vexil::ItemKindOfView(hit) == mSelectionKind)
             return i;
     }
     ChooseItemFromMenu(point, view, hits);
@@ -65,11 +63,11 @@ std::vector<std::pair<BViewController*, BCFString>> CChartView::GetItemMenuEntri
     // view) between the two groups.
     std::vector<BViewController*> order;
     for (BViewController* hit : hits.items)
-        if (ItemKindOfView(hit) == kChartSelectIndicator)
+        if (vexil::ItemKindOfView(hit) == vexil::kChartSelectIndicator)
             order.push_back(hit);
     const size_t plots = order.size();
     for (BViewController* hit : hits.items)
-        if (ItemKindOfView(hit) != kChartSelectIndicator)
+        if (vexil::ItemKindOfView(hit) != vexil::kChartSelectIndicator)
             order.push_back(hit);
     std::vector<std::pair<BViewController*, BCFString>> entries;
     for (size_t i = 0; i < order.size(); ++i) {
@@ -77,7 +75,7 @@ std::vector<std::pair<BViewController*, BCFString>> CChartView::GetItemMenuEntri
             entries.emplace_back(nullptr, BCFString());
         BViewController* view = order[i];
         const bool twin = std::any_of(order.begin(), order.end(), [&](BViewController* other) {
-            return other != view && ItemKindOfView(other) == ItemKindOfView(view) &&
+            return other != view && vexil::ItemKindOfView(other) == vexil::ItemKindOfView(view) &&
                    GetItemViewTypeCode(other) == GetItemViewTypeCode(view);
         });
         entries.emplace_back(view, twin ? GetItemViewDetailedName(view, false) : GetItemViewName(view));
@@ -96,7 +94,7 @@ void CChartView::ChooseItemFromMenu(HIPoint point, HIViewRef view, const BVector
             menu.addSeparator();
             continue;
         }
-        QAction* action = menu.addAction(ToQString(name));
+        QAction* action = menu.addAction(vexil::ToQString(name));
         action->setData(QVariant::fromValue(static_cast<void*>(item)));
     }
     QPointer<QWidget> self = GetView();
@@ -106,8 +104,8 @@ void CChartView::ChooseItemFromMenu(HIPoint point, HIViewRef view, const BVector
         return;
     auto* item = static_cast<BViewController*>(chosen->data().value<void*>());
     // The menu ran its own loop: the item may be gone by now.
-    const int32_t kind = ItemKindOfView(item);
-    const int32_t id = TagOfView(item);
+    const int32_t kind = vexil::ItemKindOfView(item);
+    const int32_t id = vexil::TagOfView(item);
     if (kind != 0 && SelectionExists(kind, id)) {
         SetSelection(kind, id, true);
         NotifyWindowOfSelection();

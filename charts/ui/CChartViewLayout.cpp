@@ -35,8 +35,6 @@
 
 #include <algorithm>
 
-using namespace vexil;
-
 namespace {
 
 bool IsPricePlotCode(int32_t code)
@@ -55,11 +53,11 @@ void CollectTagged(const std::shared_ptr<BViewController>& layer, int32_t tag, B
             views.items.push_back(view);
 }
 
-std::shared_ptr<BViewController> MakeLayer(const std::shared_ptr<BViewController>& plotArea, EventTarget* target)
+std::shared_ptr<BViewController> MakeLayer(const std::shared_ptr<BViewController>& plotArea, vexil::EventTarget* target)
 {
     auto layer = std::make_shared<BViewController>();
     BViewController::CreateAsChildOf(layer, plotArea, target, 0, false, true, true);
-    FollowParentEdges(layer->GetView());
+    vexil::FollowParentEdges(layer->GetView());
     return layer;
 }
 
@@ -113,7 +111,7 @@ void CChartView::RebuildViews(int32_t from, int32_t to)
 
 void CChartView::CreatePaneViews(int32_t pane)
 {
-    EventTarget* target = GetEventTarget();
+    vexil::EventTarget* target = GetEventTarget();
     const float w = float(int16_t(GetWidth()));
     const float l = float(mLeftColumn);
     const float r = float(mRightColumn);
@@ -129,7 +127,7 @@ void CChartView::CreatePaneViews(int32_t pane)
     record.leftAxis->CreateAtFrame(HIRect{{0, 0}, {l, 0}}, frame, target, 0, false, true, true);
     record.rightAxis->CreateAtFrame(HIRect{{w - r, 0}, {r, 0}}, frame, target, 0, false, true, true);
     record.heading->CreateAtFrame(HIRect{{l - 1, 0}, {2 + w - l - r, 0}}, frame, target, 0, false, true, true);
-    record.plotArea->CreateAtFrame(HIRect{{l, kChartPaneHeadingHeight}, {w - l - r, 0}}, frame, target, 0, false,
+    record.plotArea->CreateAtFrame(HIRect{{l, vexil::kChartPaneHeadingHeight}, {w - l - r, 0}}, frame, target, 0, false,
                                    true, true);
     BViewController::CreateAsChildOf(record.gridlines, record.plotArea, target, 0, false, true, true);
     record.shadingLayer = MakeLayer(record.plotArea, target);
@@ -139,7 +137,7 @@ void CChartView::CreatePaneViews(int32_t pane)
     record.studyLayer = MakeLayer(record.plotArea, target);
     record.textLayer = MakeLayer(record.plotArea, target);
     record.bodyClick = std::make_shared<CChartPaneBodyClickView>();
-    record.bodyClick->CreateAtFrame(HIRect{{l, kChartPaneHeadingHeight}, {w - l - r, 4}}, GetView(), target, 0,
+    record.bodyClick->CreateAtFrame(HIRect{{l, vexil::kChartPaneHeadingHeight}, {w - l - r, 4}}, GetView(), target, 0,
                                     false, true, true);
     const int32_t at = std::clamp(pane, 0, mPaneViews.size());
     mPaneViews.items.insert(mPaneViews.items.begin() + at, record);
@@ -156,7 +154,7 @@ void CChartView::CreatePaneViews(int32_t pane)
                             int16_t(mPaneViews.size()));
     record.gridlines->SetPointAndFigure(mChart.xAxis.pointAndFigure != 0);
     record.paneFrame->SetUp(int16_t(at), int16_t(mPaneViews.size()), specs.background, specs.frameColor,
-                            kChartAxisColumnWidth);
+                            vexil::kChartAxisColumnWidth);
     UpdatePaneIndexes();
 }
 
@@ -186,8 +184,8 @@ void CChartView::CreatePlotViews(int32_t pane, int32_t axisIndex, int32_t index)
     const std::shared_ptr<CIndicatorSpec> spec = indicator->GetSpec();
     const int32_t code = spec->identity.typeCode;
     const CChartPaneViewsRec& record = mPaneViews.items[size_t(pane)];
-    EventTarget* target = GetEventTarget();
-    const bool ready = indicator->GetState() == kIndicatorComputed;
+    vexil::EventTarget* target = GetEventTarget();
+    const bool ready = indicator->GetState() == vexil::kIndicatorComputed;
 
     auto place = [&](const std::shared_ptr<CChartPlotBaseView>& view, const std::shared_ptr<BViewController>& layer,
                      int32_t slot) {
@@ -271,7 +269,7 @@ void CChartView::OrderPlotViews(int32_t pane)
     if (!IsValidPaneIndex(pane))
         return;
     const CChartPaneViewsRec& record = mPaneViews.items[size_t(pane)];
-    for (int16_t location : {kYAxisHidden, kYAxisLeft, kYAxisRight, kYAxisBothSides})
+    for (int16_t location : {vexil::kYAxisHidden, vexil::kYAxisLeft, vexil::kYAxisRight, vexil::kYAxisBothSides})
         for (const std::shared_ptr<CChartYAxisRec>& axis : mChart.panes.items[size_t(pane)]->axes)
             if (axis->specs.location == location)
                 for (const std::shared_ptr<CIndicator>& indicator : axis->indicators) {
@@ -329,11 +327,11 @@ std::shared_ptr<CChartYAxisView> CChartView::GetGridAxisView(int32_t pane, int16
     if (!IsValidPaneIndex(pane))
         return nullptr;
     const CChartPaneViewsRec& record = mPaneViews.items[size_t(pane)];
-    for (const int32_t side : {kRightSide, kLeftSide})
+    for (const int32_t side : {vexil::kRightSide, vexil::kLeftSide})
         if (const auto axis = mChart.GetPaneYAxisOnSide(pane, side)) {
             frequency = axis->specs.gridFrequency;
             style = axis->specs.gridStyle;
-            return side == kRightSide ? record.rightAxis : record.leftAxis;
+            return side == vexil::kRightSide ? record.rightAxis : record.leftAxis;
         }
     return nullptr;
 }
@@ -345,11 +343,11 @@ void CChartView::SetupPaneAxisViews(int32_t pane)
     const CChartPaneViewsRec& record = mPaneViews.items[size_t(pane)];
     const CChartSpecsRec& specs = mChart.specs;
     const bool anyHidden = mChart.CountHiddenPanes() > 0;
-    for (const int32_t side : {kLeftSide, kRightSide}) {
-        CChartYAxisView& view = side == kLeftSide ? *record.leftAxis : *record.rightAxis;
+    for (const int32_t side : {vexil::kLeftSide, vexil::kRightSide}) {
+        CChartYAxisView& view = side == vexil::kLeftSide ? *record.leftAxis : *record.rightAxis;
         if (const auto axis = mChart.GetPaneYAxisOnSide(pane, side)) {
             view.SetUp(axis->specs.minimum, axis->specs.maximum, specs.background, specs.frameColor, specs.textColor,
-                       int16_t(kChartPaneHeadingHeight), axis->logScaleInEffect != 0,
+                       int16_t(vexil::kChartPaneHeadingHeight), axis->logScaleInEffect != 0,
                        axis->GetDecimalPlaces(GetQuoteDecimalPlaces()), int16_t(mChart.panes.size()), anyHidden,
                        axis->id);
         } else {
@@ -427,7 +425,7 @@ void CChartView::RefreshIndicatorViews(int32_t specId, bool newData, bool newSpe
     if (indicator == nullptr)
         return;
     const std::shared_ptr<CIndicatorSpec> spec = indicator->GetSpec();
-    const bool ready = indicator->GetState() == kIndicatorComputed;
+    const bool ready = indicator->GetState() == vexil::kIndicatorComputed;
     const auto* system = dynamic_cast<const CTradingSystemIndicatorSpec*>(spec.get());
     for (CChartPlotBaseView* view : GetPlotViews(specId).items) {
         if (newData)
@@ -454,8 +452,8 @@ void CChartView::RefreshIndicatorViews(int32_t specId, bool newData, bool newSpe
         }
     }
     const int32_t axisId = mChart.GetYAxisIdOfIndicator(specId);
-    if ((mSelectionKind == kChartSelectValueAxis && mSelectionId == axisId) ||
-        (spec->UsesDocumentFile() && mSelectionKind == kChartSelectIndicator && mSelectionId == specId))
+    if ((mSelectionKind == vexil::kChartSelectValueAxis && mSelectionId == axisId) ||
+        (spec->UsesDocumentFile() && mSelectionKind == vexil::kChartSelectIndicator && mSelectionId == specId))
         AnnounceSelection(false, false);
 }
 
@@ -468,7 +466,7 @@ void CChartView::RefreshLineStudyViews(int32_t id)
         view->SetIndicatorData(MakeSeriesRange());
         view->SetLineStudy(*study);
     }
-    if (mSelectionKind == kChartSelectLineStudy)
+    if (mSelectionKind == vexil::kChartSelectLineStudy)
         AnnounceSelection(false, false);
 }
 
@@ -481,7 +479,7 @@ void CChartView::RefreshTextItemViews(int32_t id)
         view->SetIndicatorData(MakeSeriesRange());
         view->SetTextItem(*item);
     }
-    if (mSelectionKind == kChartSelectTextItem)
+    if (mSelectionKind == vexil::kChartSelectTextItem)
         AnnounceSelection(false, false);
 }
 
@@ -518,21 +516,21 @@ int32_t CChartView::GetLastVisiblePaneIndex() const
 {
     BVector<CChartPaneSizeRec> sizes;
     mChart.GetPaneSizes(sizes);
-    return LastVisibleChartPane(sizes.items);
+    return vexil::LastVisibleChartPane(sizes.items);
 }
 
 HIRect CChartView::GetPlotAreaRect() const
 {
     const int16_t axisHeight = mDateAxis != nullptr ? mDateAxis->GetPreferredHeight() : int16_t(0);
-    const ChartRect r =
-        ChartPlotArea(GetWidth(), GetHeight(), mLeftColumn, mRightColumn, GetScrollBarWidth(), axisHeight);
+    const vexil::ChartRect r =
+        vexil::ChartPlotArea(GetWidth(), GetHeight(), mLeftColumn, mRightColumn, GetScrollBarWidth(), axisHeight);
     return HIRect{{r.x, r.y}, {r.width, r.height}};
 }
 
 bool CChartView::UpdateAxisWidths()
 {
-    const int16_t left = ChartColumnWidth(mChart.AnyPaneHasYAxisOnSide(kLeftSide));
-    const int16_t right = ChartColumnWidth(mChart.AnyPaneHasYAxisOnSide(kRightSide));
+    const int16_t left = vexil::ChartColumnWidth(mChart.AnyPaneHasYAxisOnSide(vexil::kLeftSide));
+    const int16_t right = vexil::ChartColumnWidth(mChart.AnyPaneHasYAxisOnSide(vexil::kRightSide));
     const bool changed = left != mLeftColumn || right != mRightColumn;
     mLeftColumn = left;
     mRightColumn = right;
@@ -566,12 +564,13 @@ void CChartView::LayoutChartFrame()
 
 void CChartView::ComputeVisibleRange()
 {
-    mRightMargin = ChartRightMargin(mChart.xAxis.barSpacing);
+    mRightMargin = vexil::ChartRightMargin(mChart.xAxis.barSpacing);
     mFirstVisible = -1;
     mLastVisible = -2;
     if (mSeries.GetCount() == 0 || mDateAxis == nullptr || mDateAxis->GetView() == nullptr)
         return;
-    const ChartVisibleRange range = ComputeChartVisibleRange(mSeries, mChart.xAxis, mDateAxis->GetWidth());
+    const vexil::ChartVisibleRange range =
+        vexil::ComputeChartVisibleRange(mSeries, mChart.xAxis, mDateAxis->GetWidth());
     mRightMargin = range.margin;
     mFirstVisible = range.first;
     mLastVisible = range.last;
@@ -587,7 +586,7 @@ void CChartView::UpdateHeadingQuoteInfo()
     if (mQuoteFile == nullptr)
         return;
     mHeadingName = mQuoteFile->spec.GetName();
-    ChartHeadingQuotes quotes;
+    vexil::ChartHeadingQuotes quotes;
     SetChartHeadingQuotes(quotes, mSeries, mFirstVisible, mLastVisible, mChart.xAxis.barsBack,
                           mChart.specs.headingSwitches);
     mHeadingFirstDate = quotes.firstDate;
@@ -598,7 +597,8 @@ void CChartView::UpdateHeadingQuoteInfo()
 
 void CChartView::UpdateScrollBar()
 {
-    const ChartScrollRange range = ComputeChartScrollRange(mSeries.GetCount(), mFirstVisible, mLastVisible);
+    const vexil::ChartScrollRange range =
+        vexil::ComputeChartScrollRange(mSeries.GetCount(), mFirstVisible, mLastVisible);
     mLastScrollValue = range.lastScrollValue;
     if (mScrollBar == nullptr)
         return;
@@ -614,7 +614,8 @@ void CChartView::ComputePaneHeights()
         return;
     BVector<CChartPaneSizeRec> sizes;
     mChart.GetPaneSizes(sizes);
-    const std::vector<ChartPaneGeometry> panes = ComputeChartPaneHeights(sizes.items, GetPlotAreaRect().size.height);
+    const std::vector<vexil::ChartPaneGeometry> panes =
+        vexil::ComputeChartPaneHeights(sizes.items, GetPlotAreaRect().size.height);
     for (size_t i = 0; i < panes.size() && i < mPaneViews.items.size(); ++i) {
         mPaneViews.items[i].top = panes[i].top;
         mPaneViews.items[i].height = panes[i].height;
@@ -627,10 +628,10 @@ void CChartView::LayoutPaneViews()
     const int32_t lastVisible = GetLastVisiblePaneIndex();
     for (int32_t i = 0; i < mPaneViews.size(); ++i) {
         const CChartPaneViewsRec& record = mPaneViews.items[size_t(i)];
-        const ChartPaneFrames frames = ComputeChartPaneFrames(width, mLeftColumn, mRightColumn,
-                                                              ChartPaneGeometry{record.top, record.height},
+        const vexil::ChartPaneFrames frames = ComputeChartPaneFrames(width, mLeftColumn, mRightColumn,
+                                                              vexil::ChartPaneGeometry{record.top, record.height},
                                                               i < lastVisible);
-        auto toRect = [](const ChartRect& r) { return HIRect{{r.x, r.y}, {r.width, r.height}}; };
+        auto toRect = [](const vexil::ChartRect& r) { return HIRect{{r.x, r.y}, {r.width, r.height}}; };
         record.paneFrame->SetFrame(toRect(frames.pane));
         record.leftAxis->SetFrame(toRect(frames.leftAxis));
         record.rightAxis->SetFrame(toRect(frames.rightAxis));
@@ -651,7 +652,7 @@ void CChartView::LayoutPaneViews()
 
 int32_t CChartView::BarIndexAtX(float x, bool clamp) const
 {
-    return ChartBarOffsetAtX(mXPositions.items, mChart.xAxis.barSpacing, x, mFirstVisible, mLastVisible, clamp);
+    return vexil::ChartBarOffsetAtX(mXPositions.items, mChart.xAxis.barSpacing, x, mFirstVisible, mLastVisible, clamp);
 }
 
 BPrice CChartView::SnapValueAtPoint(float x, float y, float paneHeight, const std::shared_ptr<CChartYAxisRec>& axis,
@@ -664,7 +665,7 @@ BPrice CChartView::SnapValueAtPoint(float x, float y, float paneHeight, const st
     const int32_t offset = BarIndexAtX(x, false);
     if (offset >= 0)
         axis->CollectValuesAtBar(mFirstVisible + offset, plotted);
-    value = SnapChartValue(value, scale.GetDouble(), plotted.items);
+    value = vexil::SnapChartValue(value, scale.GetDouble(), plotted.items);
     if (clamp)
         value.Clamp(axis->specs.minimum, axis->specs.maximum);
     return value;
@@ -695,7 +696,7 @@ void CChartView::UpdateTextItemPositions(int32_t pane)
         }
         RefreshTextItemViews(item->id);
     }
-    if (mSelectionKind == kChartSelectTextItem)
+    if (mSelectionKind == vexil::kChartSelectTextItem)
         AnnounceSelection(false, false);
 }
 

@@ -20,8 +20,6 @@
 #include <QPointer>
 #include <QWidget>
 
-using namespace vexil;
-
 namespace {
 
 // The point of a view in global (screen) coordinates, where a pop-up opens.
@@ -37,10 +35,10 @@ void SendMenuCommand(QWidget* view, OSType command)
 {
     if (command == 0)
         return;
-    OSStatus status = kEventNotHandledErr;
+    OSStatus status = vexil::kEventNotHandledErr;
     if (view != nullptr)
         status = BCarbonEvent::MakeCommandEvent(command).SendToWindow(view->window());
-    if (status == kEventNotHandledErr)
+    if (status == vexil::kEventNotHandledErr)
         BCarbonEvent::MakeCommandEvent(command).SendToApplication();
 }
 
@@ -48,8 +46,8 @@ void SendMenuCommand(QWidget* view, OSType command)
 
 void CChartView::RegisterInterfaceFile()
 {
-    RegisterNibFile(BCFString("Chart"), [] {
-        NibFile file;
+    vexil::RegisterNibFile(BCFString("Chart"), [] {
+        vexil::NibFile file;
         AddContextualMenus(file);
         return file;
     });
@@ -67,14 +65,14 @@ void CChartView::ShowPaneMenu(HIPoint point, HIViewRef view)
     if (axis == nullptr)
         return;
     const int32_t pane = mChart.FindPaneOfYAxis(axis->id);
-    const std::shared_ptr<MenuModel> menu = BuildPaneMenu(pane);
+    const std::shared_ptr<vexil::MenuModel> menu = BuildPaneMenu(pane);
     if (menu == nullptr)
         return;
     const QPoint at = GlobalPoint(view, point);
     QPointer<QWidget> self = GetView();
     const uint16_t chosen = BMenu(menu.get()).PopUpSelect(int16_t(at.y()), int16_t(at.x()), 1);
     // The menu ran its own loop: the chart or its panes may have changed meanwhile.
-    const MenuItem* item = chosen > 0 ? menu->GetItem(chosen - 1) : nullptr;
+    const vexil::MenuItem* item = chosen > 0 ? menu->GetItem(chosen - 1) : nullptr;
     if (self == nullptr || item == nullptr || item->separator || !item->enabled)
         return;
     PaneMenuChosen(pane, int32_t(item->refCon));
@@ -82,7 +80,7 @@ void CChartView::ShowPaneMenu(HIPoint point, HIViewRef view)
 
 void CChartView::ShowPeriodicityMenu(HIPoint point, HIViewRef view)
 {
-    MenuModel menu;
+    vexil::MenuModel menu;
     BuildPeriodicityMenu(menu);
     menu.SetSmallFont(true);
     const QPoint at = GlobalPoint(view, point);
@@ -99,7 +97,7 @@ int32_t CChartView::ContextBarAtPoint(HIPoint point, HIViewRef view) const
 {
     if (mXPositions.size() == 0 || mDateAxis == nullptr)
         return -1;
-    return BarIndexAtX(ConvertViewPoint(point, view, mDateAxis->GetView()).x, false);
+    return BarIndexAtX(vexil::ConvertViewPoint(point, view, mDateAxis->GetView()).x, false);
 }
 
 OSStatus CChartView::DoViewContextualMenu(BCarbonEvent, HIViewRef view, HIPoint point, ControlPartCode)
@@ -109,23 +107,23 @@ OSStatus CChartView::DoViewContextualMenu(BCarbonEvent, HIViewRef view, HIPoint 
     // The window makes this chart its current one before any menu shows.
     SendWindowNotice(FourCharCode("CMCl"));
 
-    int32_t kind = kChartSelectNone;
+    int32_t kind = vexil::kChartSelectNone;
     int32_t id = 0;
     if (IsCornerView(view) || (mDateAxis != nullptr && view == mDateAxis->GetView())) {
-        kind = kChartSelectDateAxis;
+        kind = vexil::kChartSelectDateAxis;
         SetContextBar(ContextBarAtPoint(point, view));
     } else if (mMainHeading != nullptr && view == mMainHeading->GetView()) {
-        kind = kChartSelectBody;
+        kind = vexil::kChartSelectBody;
     } else if (const int32_t pane = FindPaneOfHeadingView(view); pane != -1) {
-        kind = kChartSelectPane;
+        kind = vexil::kChartSelectPane;
         id = pane;
     } else if (const std::shared_ptr<CChartYAxisRec> axis = FindYAxisOfAxisView(view)) {
-        kind = kChartSelectValueAxis;
+        kind = vexil::kChartSelectValueAxis;
         id = axis->id;
     } else if (const int32_t body = FindPaneOfClickView(view); body != -1) {
         const BVector<BViewController*> hits = GetItemViewsAtPoint(point, body);
         if (hits.size() == 0) {
-            kind = kChartSelectPane;
+            kind = vexil::kChartSelectPane;
             id = body;
         } else {
             // Several items under the mouse: the choosing menu selects one, and no
@@ -133,17 +131,17 @@ OSStatus CChartView::DoViewContextualMenu(BCarbonEvent, HIViewRef view, HIPoint 
             const int32_t index = ChooseItemView(hits, point, view);
             if (index < 0)
                 return 0;
-            kind = ItemKindOfView(hits.items[size_t(index)]);
-            id = TagOfView(hits.items[size_t(index)]);
+            kind = vexil::ItemKindOfView(hits.items[size_t(index)]);
+            id = vexil::TagOfView(hits.items[size_t(index)]);
         }
     }
-    const std::shared_ptr<MenuModel> menu = MakeContextualMenu(kind, id);
+    const std::shared_ptr<vexil::MenuModel> menu = MakeContextualMenu(kind, id);
     if (menu == nullptr)
         return 0;
     const QPoint at = GlobalPoint(view, point);
     QPointer<QWidget> self = GetView();
     const uint16_t chosen = BMenu(menu.get()).PopUpContextual(float(at.x()), float(at.y()), false);
-    const MenuItem* item = chosen > 0 ? menu->GetItem(chosen - 1) : nullptr;
+    const vexil::MenuItem* item = chosen > 0 ? menu->GetItem(chosen - 1) : nullptr;
     if (self == nullptr || item == nullptr || item->separator || !item->enabled)
         return 0;
     SendMenuCommand(self, item->command);

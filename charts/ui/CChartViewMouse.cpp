@@ -38,22 +38,21 @@
 
 #include <algorithm>
 
-using namespace vexil;
-
 namespace {
 
 // The action a finished drag asks for: a change, a duplicate or a removal; none for a
 // selection click, nothing to do or no factory.
 template <class Change, class Duplicate, class Remove>
-std::unique_ptr<BAction> MakeDragAction(ChartDragOutcome outcome, Change change, Duplicate duplicate, Remove remove)
+std::unique_ptr<BAction> MakeDragAction(vexil::ChartDragOutcome outcome, Change change, Duplicate duplicate,
+                                        Remove remove)
 {
     const std::shared_ptr<ChartActionFactory> actions = GetChartActionFactory();
     if (actions == nullptr)
         return nullptr;
     switch (outcome) {
-    case ChartDragOutcome::Change: return change(*actions);
-    case ChartDragOutcome::Duplicate: return duplicate(*actions);
-    case ChartDragOutcome::Remove: return remove(*actions);
+    case vexil::ChartDragOutcome::Change: return change(*actions);
+    case vexil::ChartDragOutcome::Duplicate: return duplicate(*actions);
+    case vexil::ChartDragOutcome::Remove: return remove(*actions);
     default: return nullptr;
     }
 }
@@ -122,15 +121,15 @@ bool CChartView::IsInPaneResizeZone(int32_t pane, HIPoint point) const
     const auto& click = mPaneViews.items[size_t(pane)].bodyClick;
     if (click == nullptr)
         return false;
-    return point.y >= click->GetHeight() - (kChartPaneResizeZone - 1) - 1;
+    return point.y >= click->GetHeight() - (vexil::kChartPaneResizeZone - 1) - 1;
 }
 
 bool CChartView::IsNewItemView(BViewController* view, const BVector<BViewController*>& hits) const
 {
     const int32_t code = GetItemViewTypeCode(view);
-    const int32_t tag = TagOfView(view);
+    const int32_t tag = vexil::TagOfView(view);
     for (BViewController* hit : hits.items)
-        if (GetItemViewTypeCode(hit) == code && TagOfView(hit) == tag)
+        if (GetItemViewTypeCode(hit) == code && vexil::TagOfView(hit) == tag)
             return false;
     return true;
 }
@@ -145,7 +144,7 @@ int32_t CChartView::GetItemViewTypeCode(BViewController* view) const
     if (auto* study = dynamic_cast<CChartLineStudyBaseView*>(view))
         return study->GetLineStudy().typeCode;
     if (dynamic_cast<CChartTextItemView*>(view) != nullptr)
-        return kChartSelectTextItem;
+        return vexil::kChartSelectTextItem;
     return 0;
 }
 
@@ -163,8 +162,8 @@ BVector<BViewController*> CChartView::GetItemViewsAtPoint(HIPoint point, int32_t
         for (const std::shared_ptr<BViewController>& child : layer->GetChildren()) {
             if (child->GetView() == nullptr || !child->IsVisible())
                 continue;
-            const HIPoint local = ConvertViewPoint(point, click, child->GetView());
-            if (HitPartOfView(child.get(), local) != 0 && IsNewItemView(child.get(), hits))
+            const HIPoint local = vexil::ConvertViewPoint(point, click, child->GetView());
+            if (vexil::HitPartOfView(child.get(), local) != 0 && IsNewItemView(child.get(), hits))
                 hits.items.push_back(child.get());
         }
     }
@@ -224,7 +223,7 @@ OSStatus CChartView::DoViewClick(BCarbonEvent, HIViewRef view, HIPoint, uint32_t
         BCarbonEvent command = BCarbonEvent::MakeCommandEvent(FourCharCode("CZm1"));
         command.SendToWindow(view->window());
     }
-    return kEventNotHandledErr;
+    return vexil::kEventNotHandledErr;
 }
 
 OSStatus CChartView::DoViewHit(BCarbonEvent, HIViewRef view, uint32_t, ControlPartCode)
@@ -232,14 +231,14 @@ OSStatus CChartView::DoViewHit(BCarbonEvent, HIViewRef view, uint32_t, ControlPa
     if (view == nullptr)
         return 0;
     if (mDateAxis != nullptr && view == mDateAxis->GetView()) {
-        SetSelection(kChartSelectDateAxis, 0, true);
+        SetSelection(vexil::kChartSelectDateAxis, 0, true);
         NotifyWindowOfSelection();
     } else if (mMainHeading != nullptr && view == mMainHeading->GetView()) {
-        SetSelection(kChartSelectBody, 0, true);
+        SetSelection(vexil::kChartSelectBody, 0, true);
         NotifyWindowOfSelection();
         SendWindowNotice(FourCharCode("CMHC"));
     } else if (const std::shared_ptr<CChartYAxisRec> axis = FindYAxisOfAxisView(view)) {
-        SetSelection(kChartSelectValueAxis, axis->id, true);
+        SetSelection(vexil::kChartSelectValueAxis, axis->id, true);
         NotifyWindowOfSelection();
     }
     return 0;
@@ -264,7 +263,7 @@ OSStatus CChartView::DoViewTrack(BCarbonEvent, HIViewRef view, HIPoint point, ui
     }
     const int32_t pane = FindPaneOfClickView(view);
     if (pane == -1)
-        return kEventNotHandledErr;
+        return vexil::kEventNotHandledErr;
     if (IsInPaneResizeZone(pane, point)) {
         TrackPaneSlider(point, view, pane);
         return 0;
@@ -338,27 +337,27 @@ void CChartView::TrackPaneHeading(HIPoint point, HIViewRef view, int32_t pane)
         return;
     heading->Hilite(0);
     const bool inside = IsRootPointInChart(result.lastRootPoint);
-    const HIPoint chartPoint = ConvertViewPoint(result.lastRootPoint, GetView()->window(), GetView());
+    const HIPoint chartPoint = vexil::ConvertViewPoint(result.lastRootPoint, GetView()->window(), GetView());
     const int32_t target = inside ? FindPaneAtPoint(chartPoint) : -1;
-    const HIPoint headingPoint = ConvertViewPoint(result.lastRootPoint, GetView()->window(), heading->GetView());
+    const HIPoint headingPoint = vexil::ConvertViewPoint(result.lastRootPoint, GetView()->window(), heading->GetView());
     const bool onHeading = heading->HitTest(headingPoint) != 0;
     const std::shared_ptr<ChartActionFactory> actions = GetChartActionFactory();
-    switch (ChartPaneHeadDragOutcome(result.completed, inside, pane, target, onHeading)) {
-    case ChartPaneHeadOutcome::Select:
-        SetSelection(kChartSelectPane, pane, true);
+    switch (vexil::ChartPaneHeadDragOutcome(result.completed, inside, pane, target, onHeading)) {
+    case vexil::ChartPaneHeadOutcome::Select:
+        SetSelection(vexil::kChartSelectPane, pane, true);
         NotifyWindowOfSelection();
         break;
-    case ChartPaneHeadOutcome::Reorder:
+    case vexil::ChartPaneHeadOutcome::Reorder:
         if (actions != nullptr)
             PostAction(actions->MakePaneReorderAction(*this, pane, target));
         break;
-    case ChartPaneHeadOutcome::Remove:
+    case vexil::ChartPaneHeadOutcome::Remove:
         if (actions != nullptr) {
             PostAction(actions->MakePaneRemoveAction(*this, pane));
             PoofAt(GetView(), result.lastRootPoint);
         }
         break;
-    case ChartPaneHeadOutcome::Nothing:
+    case vexil::ChartPaneHeadOutcome::Nothing:
         break;
     }
 }
@@ -369,7 +368,7 @@ void CChartView::TrackPlot(HIPoint point, HIViewRef view, int32_t pane, CChartPl
     const std::shared_ptr<ChartTrackingFactory> trackings = GetChartTrackingFactory();
     const int32_t specId = plot.GetTag();
     QPointer<QWidget> plotWidget = plot.GetView();
-    const HIPoint plotPoint = ConvertViewPoint(point, view, plotWidget);
+    const HIPoint plotPoint = vexil::ConvertViewPoint(point, view, plotWidget);
     plot.Hilite(plot.GetHitPartAt(plotPoint));
     QPointer<QWidget> self = GetView();
     const ChartTrackingResult result =
@@ -378,18 +377,19 @@ void CChartView::TrackPlot(HIPoint point, HIViewRef view, int32_t pane, CChartPl
         return;
     if (plotWidget != nullptr)
         plot.Hilite(0);
-    const bool option = (modifiers & kChartOptionKey) != 0;
+    const bool option = (modifiers & vexil::kChartOptionKey) != 0;
     const bool inside = IsRootPointInChart(result.lastRootPoint);
     const int32_t currentAxis = mChart.GetYAxisIdOfIndicator(specId);
-    const bool hit = plotWidget != nullptr &&
-                     plot.GetHitPartAt(ConvertViewPoint(result.lastRootPoint, GetView()->window(), plotWidget)) != 0;
-    const ChartDragOutcome outcome = ChartPlotDragOutcome(result.completed, inside, pane, result.targetPane,
-                                                          result.targetAxisCode, currentAxis, option, hit);
+    const bool hit =
+        plotWidget != nullptr &&
+        plot.GetHitPartAt(vexil::ConvertViewPoint(result.lastRootPoint, GetView()->window(), plotWidget)) != 0;
+    const vexil::ChartDragOutcome outcome = vexil::ChartPlotDragOutcome(
+        result.completed, inside, pane, result.targetPane, result.targetAxisCode, currentAxis, option, hit);
     const int32_t axis = result.targetAxisCode > 0 ? mChart.FindYAxisIndex(result.targetAxisCode) : -1;
     // A drop that found no pane (-2) stays in the plot's own pane.
     const int32_t targetPane = result.targetPane == -2 ? pane : result.targetPane;
-    if (outcome == ChartDragOutcome::Select) {
-        SetSelection(kChartSelectIndicator, specId, true);
+    if (outcome == vexil::ChartDragOutcome::Select) {
+        SetSelection(vexil::kChartSelectIndicator, specId, true);
         NotifyWindowOfSelection();
         return;
     }
@@ -397,7 +397,7 @@ void CChartView::TrackPlot(HIPoint point, HIViewRef view, int32_t pane, CChartPl
         outcome, [&](ChartActionFactory& f) { return f.MakeIndicatorMoveAction(*this, specId, targetPane, axis); },
         [&](ChartActionFactory& f) { return f.MakeIndicatorDuplicateAction(*this, specId, targetPane, axis); },
         [&](ChartActionFactory& f) { return f.MakeIndicatorRemoveAction(*this, specId, false); }));
-    if (outcome == ChartDragOutcome::Remove)
+    if (outcome == vexil::ChartDragOutcome::Remove)
         PoofAt(GetView(), result.lastRootPoint);
 }
 
@@ -416,12 +416,12 @@ void CChartView::DrawNewLineStudy(HIPoint point, int32_t pane)
     CIndicatorIdentityRec identity;
     identity.typeCode = type;
     const std::shared_ptr<CLineStudy> setting =
-        CChartItemPrefs::GetLineStudySetting(type, GetDefaultSettingName(kChartSelectLineStudy, identity));
+        CChartItemPrefs::GetLineStudySetting(type, GetDefaultSettingName(vexil::kChartSelectLineStudy, identity));
     std::shared_ptr<CLineStudy> study = CreateLineStudy(type, setting.get(), nullptr, nullptr, false);
     if (study == nullptr)
         return;
     study->eventTarget = nullptr;
-    study->id = TakeLineStudyId();
+    study->id = vexil::TakeLineStudyId();
     const std::shared_ptr<ChartTrackingFactory> trackings = GetChartTrackingFactory();
     QPointer<QWidget> self = GetView();
     const bool completed = mDrawKind < 1 || mDrawKind > 6 ||
@@ -439,11 +439,11 @@ void CChartView::DrawNewTextItem(HIPoint point, int32_t pane)
 {
     if (!IsValidPaneIndex(pane))
         return;
-    const std::shared_ptr<CChartTextItem> setting =
-        CChartItemPrefs::GetTextItemSetting(GetDefaultSettingName(kChartSelectTextItem, CIndicatorIdentityRec()));
+    const std::shared_ptr<CChartTextItem> setting = CChartItemPrefs::GetTextItemSetting(
+        GetDefaultSettingName(vexil::kChartSelectTextItem, CIndicatorIdentityRec()));
     auto item = std::make_shared<CChartTextItem>(*setting);
     item->eventTarget = nullptr;
-    item->id = TakeTextItemId();
+    item->id = vexil::TakeTextItemId();
     const std::shared_ptr<ChartTrackingFactory> trackings = GetChartTrackingFactory();
     QPointer<QWidget> self = GetView();
     const bool completed =
@@ -466,7 +466,7 @@ void CChartView::TrackLineStudy(HIPoint point, HIViewRef view, int32_t pane, CCh
     if (study == nullptr)
         return;
     QPointer<QWidget> studyWidget = studyView.GetView();
-    const int16_t part = studyView.GetHitPartAt(ConvertViewPoint(point, view, studyWidget));
+    const int16_t part = studyView.GetHitPartAt(vexil::ConvertViewPoint(point, view, studyWidget));
     studyView.Hilite(part);
     // The working copy announces nothing while it is dragged.
     const std::shared_ptr<CLineStudy> copy = CreateLineStudy(study->typeCode, study.get(), nullptr, nullptr, true);
@@ -485,24 +485,24 @@ void CChartView::TrackLineStudy(HIPoint point, HIViewRef view, int32_t pane, CCh
                            study->typeCode == FourCharCode("TrdL"))
                             ? (part == 2 || part == 3)
                             : false;
-    const bool option = (modifiers & kChartOptionKey) != 0;
-    const ChartDragOutcome outcome = ChartItemDragOutcome(result.completed, IsRootPointInChart(result.lastRootPoint),
-                                                          !copy->IsEqual(*study), result.moved, option);
-    if (outcome == ChartDragOutcome::Select) {
+    const bool option = (modifiers & vexil::kChartOptionKey) != 0;
+    const vexil::ChartDragOutcome outcome = vexil::ChartItemDragOutcome(
+        result.completed, IsRootPointInChart(result.lastRootPoint), !copy->IsEqual(*study), result.moved, option);
+    if (outcome == vexil::ChartDragOutcome::Select) {
         if (studyWidget != nullptr)
             studyView.SetSelected(true);
-        SetSelection(kChartSelectLineStudy, id, true);
+        SetSelection(vexil::kChartSelectLineStudy, id, true);
         NotifyWindowOfSelection();
         return;
     }
     PostAction(MakeDragAction(
         outcome, [&](ChartActionFactory& f) { return f.MakeLineStudyEditAction(*this, *copy, id, handle ? 3 : 2); },
         [&](ChartActionFactory& f) {
-            copy->id = TakeLineStudyId();
+            copy->id = vexil::TakeLineStudyId();
             return f.MakeLineStudyAddAction(*this, *copy, pane, 2);
         },
         [&](ChartActionFactory& f) { return f.MakeLineStudyRemoveAction(*this, id, false); }));
-    if (outcome == ChartDragOutcome::Remove)
+    if (outcome == vexil::ChartDragOutcome::Remove)
         PoofAt(GetView(), result.lastRootPoint);
 }
 
@@ -516,7 +516,7 @@ void CChartView::TrackTextItem(HIPoint point, HIViewRef view, int32_t pane, CCha
     if (item == nullptr)
         return;
     QPointer<QWidget> itemWidget = itemView.GetView();
-    itemView.Hilite(itemView.GetHitPartAt(ConvertViewPoint(point, view, itemWidget)));
+    itemView.Hilite(itemView.GetHitPartAt(vexil::ConvertViewPoint(point, view, itemWidget)));
     auto copy = std::make_shared<CChartTextItem>(*item);
     copy->eventTarget = nullptr;
     const std::shared_ptr<ChartTrackingFactory> trackings = GetChartTrackingFactory();
@@ -528,22 +528,22 @@ void CChartView::TrackTextItem(HIPoint point, HIViewRef view, int32_t pane, CCha
         return;
     if (itemWidget != nullptr)
         itemView.Hilite(0);
-    const bool option = (modifiers & kChartOptionKey) != 0;
-    const ChartDragOutcome outcome = ChartItemDragOutcome(result.completed, IsRootPointInChart(result.lastRootPoint),
-                                                          !copy->IsEqual(*item), result.moved, option);
-    if (outcome == ChartDragOutcome::Select) {
-        SetSelection(kChartSelectTextItem, id, true);
+    const bool option = (modifiers & vexil::kChartOptionKey) != 0;
+    const vexil::ChartDragOutcome outcome = vexil::ChartItemDragOutcome(
+        result.completed, IsRootPointInChart(result.lastRootPoint), !copy->IsEqual(*item), result.moved, option);
+    if (outcome == vexil::ChartDragOutcome::Select) {
+        SetSelection(vexil::kChartSelectTextItem, id, true);
         NotifyWindowOfSelection();
         return;
     }
     PostAction(MakeDragAction(
         outcome, [&](ChartActionFactory& f) { return f.MakeTextItemEditAction(*this, item.get(), *copy, 2); },
         [&](ChartActionFactory& f) {
-            copy->id = TakeTextItemId();
+            copy->id = vexil::TakeTextItemId();
             return f.MakeTextItemAddAction(*this, *copy, pane, 2);
         },
         [&](ChartActionFactory& f) { return f.MakeTextItemRemoveAction(*this, id, false); }));
-    if (outcome == ChartDragOutcome::Remove)
+    if (outcome == vexil::ChartDragOutcome::Remove)
         PoofAt(GetView(), result.lastRootPoint);
 }
 

@@ -21,8 +21,6 @@
 
 #include <vector>
 
-using namespace vexil;
-
 namespace {
 
 struct Item
@@ -34,17 +32,17 @@ struct Item
 // Every selectable item in Tab order.
 std::vector<Item> TabOrder(const CChartFile& chart)
 {
-    std::vector<Item> items = {{kChartSelectBody, 0}, {kChartSelectDateAxis, 0}};
+    std::vector<Item> items = {{vexil::kChartSelectBody, 0}, {vexil::kChartSelectDateAxis, 0}};
     for (int32_t p = 0; p < chart.panes.size(); ++p) {
-        items.push_back({kChartSelectPane, p});
+        items.push_back({vexil::kChartSelectPane, p});
         for (const std::shared_ptr<CChartYAxisRec>& axis : chart.panes.items[size_t(p)]->axes) {
-            items.push_back({kChartSelectValueAxis, axis->id});
+            items.push_back({vexil::kChartSelectValueAxis, axis->id});
             for (const std::shared_ptr<CIndicator>& indicator : axis->indicators)
-                items.push_back({kChartSelectIndicator, indicator->GetSpec()->id});
+                items.push_back({vexil::kChartSelectIndicator, indicator->GetSpec()->id});
             for (const std::shared_ptr<CLineStudy>& study : axis->lineStudies)
-                items.push_back({kChartSelectLineStudy, study->id});
+                items.push_back({vexil::kChartSelectLineStudy, study->id});
             for (const std::shared_ptr<CChartTextItem>& text : axis->textItems)
-                items.push_back({kChartSelectTextItem, text->id});
+                items.push_back({vexil::kChartSelectTextItem, text->id});
         }
     }
     return items;
@@ -55,14 +53,14 @@ std::vector<Item> TabOrder(const CChartFile& chart)
 bool CChartView::SelectionExists(int32_t kind, int32_t id) const
 {
     switch (kind) {
-    case kChartSelectNone:
-    case kChartSelectBody:
-    case kChartSelectDateAxis: return true;
-    case kChartSelectValueAxis: return mChart.YAxisExists(id);
-    case kChartSelectPane: return id >= 0 && id < mChart.panes.size();
-    case kChartSelectIndicator: return mChart.IndicatorExists(id);
-    case kChartSelectLineStudy: return mChart.LineStudyExists(id);
-    case kChartSelectTextItem: return mChart.TextItemExists(id);
+    case vexil::kChartSelectNone:
+    case vexil::kChartSelectBody:
+    case vexil::kChartSelectDateAxis: return true;
+    case vexil::kChartSelectValueAxis: return mChart.YAxisExists(id);
+    case vexil::kChartSelectPane: return id >= 0 && id < mChart.panes.size();
+    case vexil::kChartSelectIndicator: return mChart.IndicatorExists(id);
+    case vexil::kChartSelectLineStudy: return mChart.LineStudyExists(id);
+    case vexil::kChartSelectTextItem: return mChart.TextItemExists(id);
     default: return false;
     }
 }
@@ -80,7 +78,8 @@ void CChartView::SetSelection(int32_t kind, int32_t id, bool announce)
         for (const auto& layer : {record.lowerStudyLayer, record.studyLayer})
             for (const std::shared_ptr<BViewController>& child : layer->GetChildren())
                 if (auto* study = dynamic_cast<CChartLineStudyBaseView*>(child.get()))
-                    study->SetSelected(mSelectionKind == kChartSelectLineStudy && study->GetTag() == mSelectionId);
+                    study->SetSelected(mSelectionKind == vexil::kChartSelectLineStudy &&
+                                       study->GetTag() == mSelectionId);
     if (GetView() != nullptr && GetView()->window()->isActiveWindow())
         AnnounceSelection(announce, true);
 }
@@ -99,7 +98,7 @@ void CChartView::AnnounceSelection(bool forceInspector, bool switchItem)
 
     CChartYAxisSelectionRec axisData;
     void* data = const_cast<void*>(GetSelectionData());
-    if (mSelectionKind == kChartSelectValueAxis) {
+    if (mSelectionKind == vexil::kChartSelectValueAxis) {
         const auto axis = mChart.FindYAxis(mSelectionId);
         axisData.specs = axis->specs;
         axisData.decimals = axis->GetDecimalPlaces(GetQuoteDecimalPlaces());
@@ -147,30 +146,30 @@ void CChartView::NotifyWindowOfSelection()
 const void* CChartView::GetSelectionData() const
 {
     switch (mSelectionKind) {
-    case kChartSelectBody: return &mChart.specs;
-    case kChartSelectDateAxis: return &mChart.xAxis;
-    case kChartSelectValueAxis: return mChart.FindYAxis(mSelectionId).get();
-    case kChartSelectPane:
+    case vexil::kChartSelectBody: return &mChart.specs;
+    case vexil::kChartSelectDateAxis: return &mChart.xAxis;
+    case vexil::kChartSelectValueAxis: return mChart.FindYAxis(mSelectionId).get();
+    case vexil::kChartSelectPane:
         return mSelectionId >= 0 && mSelectionId < mChart.panes.size()
                    ? &mChart.panes.items[size_t(mSelectionId)]->heading
                    : nullptr;
-    case kChartSelectIndicator: {
+    case vexil::kChartSelectIndicator: {
         const auto indicator = mChart.FindIndicator(mSelectionId);
         return indicator != nullptr ? indicator->GetSpec().get() : nullptr;
     }
-    case kChartSelectLineStudy: return mChart.FindLineStudy(mSelectionId).get();
-    case kChartSelectTextItem: return mChart.FindTextItem(mSelectionId).get();
+    case vexil::kChartSelectLineStudy: return mChart.FindLineStudy(mSelectionId).get();
+    case vexil::kChartSelectTextItem: return mChart.FindTextItem(mSelectionId).get();
     default: return nullptr;
     }
 }
 
 CIndicatorIdentityRec CChartView::GetSelectionIdentity() const
 {
-    if (mSelectionKind == kChartSelectIndicator)
+    if (mSelectionKind == vexil::kChartSelectIndicator)
         if (const auto indicator = mChart.FindIndicator(mSelectionId))
             return indicator->GetIdentity();
     CIndicatorIdentityRec identity;
-    if (mSelectionKind == kChartSelectLineStudy)
+    if (mSelectionKind == vexil::kChartSelectLineStudy)
         if (const auto study = mChart.FindLineStudy(mSelectionId))
             identity.typeCode = study->typeCode;
     return identity;

@@ -13,8 +13,6 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace vexil;
-
 struct CChartXAxisView::Colors
 {
     QColor frame;
@@ -45,8 +43,8 @@ void CChartXAxisView::InitLabelMetrics()
 {
     if (mMetricsReady)
         return;
-    const TextMeasurer& measurer = GetTextMeasurer();
-    const ATSUStyle font = ChartFont(kXAxisLabelSize);
+    const vexil::TextMeasurer& measurer = vexil::GetTextMeasurer();
+    const ATSUStyle font = vexil::ChartFont(kXAxisLabelSize);
     for (int16_t month = 1; month <= 12; ++month) {
         BCFString name = BDate::GetMonthName(month, false);
         BCFString initial = name.Left(1);
@@ -56,7 +54,7 @@ void CChartXAxisView::InitLabelMetrics()
         mMetrics.initials[size_t(month - 1)] = initial;
     }
     mMetrics.yearWidth = measurer.Measure(BCFString("45"), font).width;
-    const TextMetrics january = measurer.Measure(mMetrics.names[0], font);
+    const vexil::TextMetrics january = measurer.Measure(mMetrics.names[0], font);
     mMetrics.textHeight = january.ascent + january.descent;
     mMetrics.row1 = 3;
     mMetrics.row2 = int16_t(int32_t(mMetrics.textHeight) + 4);
@@ -130,8 +128,8 @@ int16_t CChartXAxisView::GetPreferredHeight()
 void CChartXAxisView::ChooseLabelDensity()
 {
     InitLabelMetrics();
-    mDensity = ChooseChartXAxisLabelDensity(mBarSpacing, mPeriodicity, mMetrics.widestName, mMetrics.widestInitial,
-                                            mMetrics.yearWidth);
+    mDensity = vexil::ChooseChartXAxisLabelDensity(mBarSpacing, mPeriodicity, mMetrics.widestName,
+                                                   mMetrics.widestInitial, mMetrics.yearWidth);
 }
 
 void CChartXAxisView::DrawContent(CGContextRef context)
@@ -169,14 +167,14 @@ void CChartXAxisView::Draw(StCGContext& context, int32_t flags)
     CChartDualRGBARec frame = mFrame;
     CChartDualRGBARec text = mText;
     CChartDualRGBARec grid = mGrid;
-    if ((flags & kChartDrawBlackAndWhite) != 0) {
+    if ((flags & vexil::kChartDrawBlackAndWhite) != 0) {
         frame.light = kOpaqueBlack;
         text.light = kOpaqueBlack;
         grid.light = BRGBAColorRec::Gray(grid.light);
     }
-    const Colors colors{ToChartQColor(frame.GetColorForBackground(mBackground, false)),
-                        ToChartQColor(text.GetColorForBackground(mBackground, false)),
-                        ToChartQColor(grid.GetColorForBackground(mBackground, false))};
+    const Colors colors{vexil::ToChartQColor(frame.GetColorForBackground(mBackground, false)),
+                        vexil::ToChartQColor(text.GetColorForBackground(mBackground, false)),
+                        vexil::ToChartQColor(grid.GetColorForBackground(mBackground, false))};
     if (mXPositions != nullptr)
         mXPositions->items.clear();
     mWeeks.items.clear();
@@ -194,7 +192,7 @@ void CChartXAxisView::Draw(StCGContext& context, int32_t flags)
         DrawTicksAndLabels(context, colors, width, height);
         if (GetHilitedPart() == 1)
             painter->fillRect(QRectF(0, 3, width, height - 3),
-                              ToChartQColor(BRGBAColorRec::InverseTranslucent(mBackground)));
+                              vexil::ToChartQColor(BRGBAColorRec::InverseTranslucent(mBackground)));
     }
     painter->restore();
 }
@@ -204,22 +202,22 @@ void CChartXAxisView::DrawFrame(StCGContext& context, const Colors& colors, floa
     QPainter& painter = *context.Get();
     const int32_t w = int32_t(width);
     const int32_t h = int32_t(height);
-    FillChartSegment(painter, 0, mMetrics.row1, w, mMetrics.row1, colors.frame);
+    vexil::FillChartSegment(painter, 0, mMetrics.row1, w, mMetrics.row1, colors.frame);
     if (mLabelFormat == 2 && !mPointAndFigure)
-        FillChartSegment(painter, 0, mMetrics.row2, w, mMetrics.row2, colors.frame);
+        vexil::FillChartSegment(painter, 0, mMetrics.row2, w, mMetrics.row2, colors.frame);
     const HIRect frame = GetFrame();
     if (frame.origin.x > 5)
-        FillChartSegment(painter, 0, 0, 0, h, colors.frame);
+        vexil::FillChartSegment(painter, 0, 0, 0, h, colors.frame);
     const QWidget* parent = GetSuperview();
     if (parent != nullptr && frame.origin.x + frame.size.width < float(parent->width()) - 5)
-        FillChartSegment(painter, w - 1, 0, w - 1, h, colors.frame);
+        vexil::FillChartSegment(painter, w - 1, 0, w - 1, h, colors.frame);
 }
 
 void CChartXAxisView::DrawTicksAndLabels(StCGContext& context, const Colors& colors, float width, float height)
 {
     QPainter& painter = *context.Get();
-    const ChartXAxisPositions positions =
-        ComputeChartXAxisPositions(mSeries, mFirstVisible, mLastVisible, mMargin, mBarSpacing, mPeriodicity);
+    const vexil::ChartXAxisPositions positions =
+        vexil::ComputeChartXAxisPositions(mSeries, mFirstVisible, mLastVisible, mMargin, mBarSpacing, mPeriodicity);
     if (mXPositions != nullptr)
         mXPositions->items = positions.bars;
     mWeeks.items = positions.weeks;
@@ -242,12 +240,14 @@ void CChartXAxisView::DrawTicksAndLabels(StCGContext& context, const Colors& col
     const bool dateLabels = mLabelFormat == 1 || mPointAndFigure;
     const int32_t yearRow = monthLabels ? int32_t(float(h) - th + 1.0f) : row1 + 3;
     const int32_t lastLine = mSeries.GetCount() - 1;
-    const ATSUStyle font = ChartFont(kXAxisLabelSize);
+    const ATSUStyle font = vexil::ChartFont(kXAxisLabelSize);
 
-    auto tick = [&](int32_t x, int32_t y1, int32_t y2) { FillChartSegment(painter, x, y1, x, y2, colors.frame); };
+    auto tick = [&](int32_t x, int32_t y1, int32_t y2) {
+        vexil::FillChartSegment(painter, x, y1, x, y2, colors.frame);
+    };
     auto gridMark = [&](int32_t x) {
-        const int32_t bottom = s == 1 && mPeriodicity == kChartDaily ? 1 : 2;
-        FillChartSegment(painter, x, 0, x, bottom, colors.grid);
+        const int32_t bottom = s == 1 && mPeriodicity == vexil::kChartDaily ? 1 : 2;
+        vexil::FillChartSegment(painter, x, 0, x, bottom, colors.grid);
     };
     auto drawText = [&](const BCFString& label, int32_t x, int32_t y) {
         painter.setPen(colors.text);
@@ -259,9 +259,9 @@ void CChartXAxisView::DrawTicksAndLabels(StCGContext& context, const Colors& col
     };
 
     const BDate firstDate = DateOf(mSeries, mFirstVisible);
-    if (twoRows && mPeriodicity != kChartYearly) {
+    if (twoRows && mPeriodicity != vexil::kChartYearly) {
         const float estimate = float(mFirstVisible) + (mMetrics.yearWidth + 10.0f) / float(s) - 1.0f;
-        const int32_t k = std::clamp(SaturatingPixel(double(estimate)), 0, lastLine);
+        const int32_t k = std::clamp(vexil::SaturatingPixel(double(estimate)), 0, lastLine);
         if (DateOf(mSeries, k).GetYear() == firstDate.GetYear())
             drawText(firstDate.GetTwoDigitYear(), m - s / 2 + 1, yearRow);
     }
@@ -272,7 +272,7 @@ void CChartXAxisView::DrawTicksAndLabels(StCGContext& context, const Colors& col
     }
 
     const BDatePrefs& prefs = BDatePrefs::Get();
-    const TextMeasurer& measurer = GetTextMeasurer();
+    const vexil::TextMeasurer& measurer = vexil::GetTextMeasurer();
     bool yearLabelPending = true;
     int32_t x = m;
     for (int32_t bar = mFirstVisible; bar <= mLastVisible; ++bar) {
@@ -282,7 +282,7 @@ void CChartXAxisView::DrawTicksAndLabels(StCGContext& context, const Colors& col
         const BDate date = DateOf(mSeries, bar);
         if (mDensity.barTicks)
             tick(x, 2, 3);
-        if ((events & kChartBarEndsWeekBefore) != 0) {
+        if ((events & vexil::kChartBarEndsWeekBefore) != 0) {
             const int32_t p = x - s;
             if (mGridChoice == 3)
                 gridMark(p);
@@ -290,7 +290,7 @@ void CChartXAxisView::DrawTicksAndLabels(StCGContext& context, const Colors& col
                 tick(p, mDensity.barTicks ? 0 : 1, 3);
         }
         const int32_t boundary = x - s + s / 2;
-        if ((events & kChartBarStartsMonth) != 0) {
+        if ((events & vexil::kChartBarStartsMonth) != 0) {
             const int16_t month = date.GetMonth();
             if (mGridChoice == 4 || (mGridChoice == 5 && month % 3 == 1))
                 gridMark(boundary);
@@ -307,7 +307,7 @@ void CChartXAxisView::DrawTicksAndLabels(StCGContext& context, const Colors& col
                 }
             }
         }
-        if ((events & kChartBarStartsYear) != 0) {
+        if ((events & vexil::kChartBarStartsYear) != 0) {
             if (mGridChoice == 6)
                 gridMark(boundary);
             yearLabelPending = true;
@@ -324,7 +324,7 @@ void CChartXAxisView::DrawTicksAndLabels(StCGContext& context, const Colors& col
                 }
             }
         }
-        if (dateLabels && ChartXAxisIsDateLabelBar(j, mBarSpacing)) {
+        if (dateLabels && vexil::ChartXAxisIsDateLabelBar(j, mBarSpacing)) {
             tick(x, row1, row1 + 2);
             const BCFString label = date.FormatMonthDay(true, prefs.intlDateOrdering, prefs.separator);
             const int32_t t = int32_t(int16_t(measurer.Measure(label, font).width)) / 2;

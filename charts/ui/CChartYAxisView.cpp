@@ -11,8 +11,6 @@
 
 #include <cmath>
 
-using namespace vexil;
-
 namespace {
 
 constexpr float kYAxisLabelSize = 11.0f;
@@ -25,7 +23,8 @@ BPrice LogOf(BPrice value)
 // Labels need twice the height of a wide sample between them.
 float MinimumLabelDistance()
 {
-    const TextMetrics sample = GetTextMeasurer().Measure(BCFString("123,456.7890"), ChartFont(kYAxisLabelSize));
+    const vexil::TextMetrics sample =
+        vexil::GetTextMeasurer().Measure(BCFString("123,456.7890"), vexil::ChartFont(kYAxisLabelSize));
     return 2.0f * sample.imageHeight;
 }
 
@@ -103,8 +102,8 @@ void CChartYAxisView::Clear()
 void CChartYAxisView::UpdateLabelFormat()
 {
     mResolvedText = mText.GetColorForBackground(mBackground, false);
-    mLargestMagnitude = ChartYAxisLargestMagnitude(mMinimum, mMaximum);
-    mEffectiveDecimals = ChartYAxisEffectiveDecimals(mLargestMagnitude, mDecimals);
+    mLargestMagnitude = vexil::ChartYAxisLargestMagnitude(mMinimum, mMaximum);
+    mEffectiveDecimals = vexil::ChartYAxisEffectiveDecimals(mLargestMagnitude, mDecimals);
 }
 
 bool CChartYAxisView::IsLeftSide() const
@@ -125,7 +124,7 @@ bool CChartYAxisView::GetPaneButtonPosition(float& x, float& y) const
     const HIRect bounds = GetBounds();
     x = IsLeftSide() ? 6.0f : bounds.size.width - 11.0f;
     y = 3.0f;
-    return ChartYAxisShowsPaneButton(mPaneCount, bounds.size.height, float(mHeadingOffset));
+    return vexil::ChartYAxisShowsPaneButton(mPaneCount, bounds.size.height, float(mHeadingOffset));
 }
 
 void CChartYAxisView::DrawContent(CGContextRef context)
@@ -147,20 +146,20 @@ void CChartYAxisView::Draw(StCGContext& context, int32_t flags)
     // A black-and-white print draws black, for this draw only.
     CChartDualRGBARec frame = mFrame;
     BRGBAColorRec text = mResolvedText;
-    if ((flags & kChartDrawBlackAndWhite) != 0) {
+    if ((flags & vexil::kChartDrawBlackAndWhite) != 0) {
         frame.light = kOpaqueBlack;
         text = kOpaqueBlack;
     }
-    const QColor frameColor = ToChartQColor(frame.GetColorForBackground(mBackground, false));
-    const QColor textColor = ToChartQColor(text);
+    const QColor frameColor = vexil::ToChartQColor(frame.GetColorForBackground(mBackground, false));
+    const QColor textColor = vexil::ToChartQColor(text);
     const bool left = IsLeftSide();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
 
     mSpan = height - float(mHeadingOffset) - 4.0f;
     mBase = height - 3.0f;
-    const ChartYAxisTicks ticks =
-        ChartYAxisLayoutTicks(mMinimum, mMaximum, mLogarithmic, height, float(mHeadingOffset), MinimumLabelDistance());
+    const vexil::ChartYAxisTicks ticks = vexil::ChartYAxisLayoutTicks(mMinimum, mMaximum, mLogarithmic, height,
+                                                                      float(mHeadingOffset), MinimumLabelDistance());
     const BPrice range = mMaximum - mMinimum;
     if (range.Nearest() > 0.0) {
         mLinearScale = BPrice::FromDouble(mSpan) / range;
@@ -172,11 +171,11 @@ void CChartYAxisView::Draw(StCGContext& context, int32_t flags)
     mMajor.items = ticks.majorRows;
     mMinor.items = ticks.minorRows;
 
-    const ATSUStyle font = ChartFont(kYAxisLabelSize);
+    const ATSUStyle font = vexil::ChartFont(kYAxisLabelSize);
     painter->setPen(textColor);
     for (size_t i = 0; i < ticks.labelValues.size(); ++i) {
         const float y = ticks.majorRows[i] + float(mHeadingOffset);
-        const BTextLayout label(ChartYAxisLabelText(ticks.labelValues[i], mLargestMagnitude, mEffectiveDecimals),
+        const BTextLayout label(vexil::ChartYAxisLabelText(ticks.labelValues[i], mLargestMagnitude, mEffectiveDecimals),
                                 font);
         if (y + float(label.GetImageHeight()) * 0.5f < mBase)
             label.Draw(painter, int16_t(left ? width - 5.0f : 5.0f), int16_t(y), left ? -1 : 0, 999);
@@ -184,12 +183,12 @@ void CChartYAxisView::Draw(StCGContext& context, int32_t flags)
 
     float bx = 0;
     float by = 0;
-    if (GetPaneButtonPosition(bx, by) && (flags & kChartDrawPrint) == 0) {
+    if (GetPaneButtonPosition(bx, by) && (flags & vexil::kChartDrawPrint) == 0) {
         const int32_t x = int32_t(bx);
         const int32_t y = int32_t(by);
-        FillChartSegment(*painter, x, y, x + 5, y, textColor);
-        FillChartSegment(*painter, x + 1, y + 1, x + 4, y + 1, textColor);
-        FillChartSegment(*painter, x + 2, y + 2, x + 3, y + 2, textColor);
+        vexil::FillChartSegment(*painter, x, y, x + 5, y, textColor);
+        vexil::FillChartSegment(*painter, x + 1, y + 1, x + 4, y + 1, textColor);
+        vexil::FillChartSegment(*painter, x + 2, y + 2, x + 3, y + 2, textColor);
         if (mPaneHidden) {
             QColor faint = textColor;
             faint.setAlphaF(0.5f);
@@ -199,7 +198,8 @@ void CChartYAxisView::Draw(StCGContext& context, int32_t flags)
         }
     }
     if (GetHilitedPart() == 1)
-        painter->fillRect(QRectF(0, 0, width, height), ToChartQColor(BRGBAColorRec::InverseTranslucent(mBackground)));
+        painter->fillRect(QRectF(0, 0, width, height),
+                          vexil::ToChartQColor(BRGBAColorRec::InverseTranslucent(mBackground)));
     painter->restore();
 }
 

@@ -14,8 +14,6 @@
 #include <array>
 #include <cmath>
 
-using namespace vexil;
-
 namespace {
 
 constexpr UniChar kLeftArrow = 0x2190;
@@ -23,23 +21,23 @@ constexpr UniChar kUpArrow = 0x2191;
 constexpr UniChar kRightArrow = 0x2192;
 constexpr UniChar kDownArrow = 0x2193;
 
-HIRect ChartRectToHIRect(const ChartRect& r)
+HIRect ChartRectToHIRect(const vexil::ChartRect& r)
 {
     return HIRect{HIPoint{r.x, r.y}, HISize{r.width, r.height}};
 }
 
-QRectF ToQRect(const ChartRect& r)
+QRectF ToQRect(const vexil::ChartRect& r)
 {
     return QRectF(r.x, r.y, r.width, r.height);
 }
 
-ChartRect Union(const ChartRect& a, const ChartRect& b)
+vexil::ChartRect Union(const vexil::ChartRect& a, const vexil::ChartRect& b)
 {
     const float left = std::min(a.x, b.x);
     const float top = std::min(a.y, b.y);
     const float right = std::max(a.x + a.width, b.x + b.width);
     const float bottom = std::max(a.y + a.height, b.y + b.height);
-    return ChartRect{left, top, right - left, bottom - top};
+    return vexil::ChartRect{left, top, right - left, bottom - top};
 }
 
 QPointF Normalized(QPointF v)
@@ -75,7 +73,7 @@ const ATSUStyle& ChartTextStyleCache::For(int32_t fontSize)
 {
     if (size != fontSize || style.family.GetLength() == 0) {
         size = int16_t(fontSize);
-        style = ChartFont(float(fontSize));
+        style = vexil::ChartFont(float(fontSize));
     }
     return style;
 }
@@ -94,8 +92,8 @@ bool IsTextItemUndrawable(float paneHeight, bool shown, const CIndicatorData& da
 
 QPainterPath AddTextItemBubblePath(const HIRect& enclosure, bool rounded, int16_t pointerType, float pointerLength)
 {
-    const ChartRect e{enclosure.origin.x, enclosure.origin.y, enclosure.size.width, enclosure.size.height};
-    const BubblePointer pointer = TextItemBubblePointer(e, pointerType, pointerLength);
+    const vexil::ChartRect e{enclosure.origin.x, enclosure.origin.y, enclosure.size.width, enclosure.size.height};
+    const vexil::BubblePointer pointer = TextItemBubblePointer(e, pointerType, pointerLength);
     const QPointF topLeft(e.x, e.y);
     const QPointF topRight(e.x + e.width, e.y);
     const QPointF bottomRight(e.x + e.width, e.y + e.height);
@@ -141,7 +139,7 @@ void DrawChartTextItem(StCGContext& context, const HIRect& frame, bool selected,
                        int32_t lastVisible, const std::shared_ptr<CChartYAxisRec>& axis,
                        const BRGBAColorRec& background, const CChartTextItem& item, ChartTextItemRects& rects,
                        ChartTextStyleCache& textStyle, ChartTextStyleCache& symbolStyle, int32_t flags,
-                       ChartSelectionLayer* layer)
+                       vexil::ChartSelectionLayer* layer)
 {
     rects = ChartTextItemRects{};
     const float h = frame.size.height;
@@ -149,7 +147,7 @@ void DrawChartTextItem(StCGContext& context, const HIRect& frame, bool selected,
         IsTextItemUndrawable(h, shown, data, xPositions, firstVisible, lastVisible, axis))
         return;
 
-    ChartPoint anchor{frame.origin.x + item.xOffset, frame.origin.y + item.yOffset};
+    vexil::ChartPoint anchor{frame.origin.x + item.xOffset, frame.origin.y + item.yOffset};
     if (item.anchored != 0) {
         const int32_t bar = data.series.GetGTOETRecNum(item.date);
         if (bar < 0 || bar < firstVisible || bar > lastVisible ||
@@ -159,15 +157,15 @@ void DrawChartTextItem(StCGContext& context, const HIRect& frame, bool selected,
         anchor.y = frame.origin.y + float(ChartYAxisValueToPixel(item.price, h, axis).GetDouble());
     }
 
-    const TextMeasurer& measurer = GetTextMeasurer();
-    const bool blackAndWhite = (flags & kChartDrawBlackAndWhite) != 0;
+    const vexil::TextMeasurer& measurer = vexil::GetTextMeasurer();
+    const bool blackAndWhite = (flags & vexil::kChartDrawBlackAndWhite) != 0;
     StCGContextState state(context.Get());
     context.Get()->setRenderHint(QPainter::Antialiasing, true);
     context.Get()->setClipRect(QRectF(frame.origin.x, frame.origin.y, frame.size.width, h - 1));
 
     const bool textShown = item.textShown != 0;
     const bool symbolShown = item.symbolShown != 0 && item.symbol != 0;
-    TextItemBoxes boxes;
+    vexil::TextItemBoxes boxes;
     BVector<BCFString> lines;
     if (textShown) {
         const ATSUStyle& font = textStyle.For(item.textSize);
@@ -175,42 +173,42 @@ void DrawChartTextItem(StCGContext& context, const HIRect& frame, bool selected,
         float width = 0;
         float height = 0;
         if (lines.items.size() <= 1) {
-            const TextMetrics m = measurer.Measure(item.text.GetLength() > 0 ? item.text : BCFString(" "), font);
+            const vexil::TextMetrics m = measurer.Measure(item.text.GetLength() > 0 ? item.text : BCFString(" "), font);
             width = m.width;
             height = m.imageHeight + 4.0f;
         } else {
             for (const BCFString& line : lines.items) {
-                const TextMetrics m = measurer.Measure(line.GetLength() > 0 ? line : BCFString("X"), font);
+                const vexil::TextMetrics m = measurer.Measure(line.GetLength() > 0 ? line : BCFString("X"), font);
                 width = std::max(width, m.width);
                 height += m.ascent + m.descent;
             }
             height += 2.0f;
         }
-        boxes = LayoutTextItemBoxes(width, height, int16_t(item.enclosure), int16_t(item.pointer),
+        boxes = vexil::LayoutTextItemBoxes(width, height, int16_t(item.enclosure), int16_t(item.pointer),
                                     float(item.textSize));
     }
-    ChartRect symbol;
+    vexil::ChartRect symbol;
     float symbolDrop = 0;
     if (symbolShown) {
         const ATSUStyle& font = symbolStyle.For(item.symbolSize);
-        const TextMetrics m = measurer.Measure(BCFString(std::u16string(1, char16_t(item.symbol))), font);
+        const vexil::TextMetrics m = measurer.Measure(BCFString(std::u16string(1, char16_t(item.symbol))), font);
         const float grow = float(item.symbolSize) / 12.0f + 2.0f;
-        symbol = ChartRect{-grow, -grow, m.width + 2.0f * grow, m.imageHeight + 2.0f * grow};
+        symbol = vexil::ChartRect{-grow, -grow, m.width + 2.0f * grow, m.imageHeight + 2.0f * grow};
         if (textShown) {
-            if (item.enclosure == kEnclosureNone) {
+            if (item.enclosure == vexil::kEnclosureNone) {
                 symbol.y += 2.0f;
                 symbol.height -= 4.0f;
             }
-            const ChartRect& b = boxes.bounds;
+            const vexil::ChartRect& b = boxes.bounds;
             const float centreX = b.x + (b.width - symbol.width) / 2.0f;
             const float centreY = b.y + (b.height - symbol.height) / 2.0f;
             switch (item.symbolSide) {
-            case kSymbolAbove: symbol.x = centreX; symbol.y = b.y - symbol.height; break;
-            case kSymbolBelow: symbol.x = centreX; symbol.y = b.y + b.height; break;
-            case kSymbolLeft: symbol.x = b.x - symbol.width; symbol.y = centreY; break;
+            case vexil::kSymbolAbove: symbol.x = centreX; symbol.y = b.y - symbol.height; break;
+            case vexil::kSymbolBelow: symbol.x = centreX; symbol.y = b.y + b.height; break;
+            case vexil::kSymbolLeft: symbol.x = b.x - symbol.width; symbol.y = centreY; break;
             default: symbol.x = b.x + b.width; symbol.y = centreY; break;
             }
-            if (item.symbolSide == kSymbolLeft || item.symbolSide == kSymbolRight)
+            if (item.symbolSide == vexil::kSymbolLeft || item.symbolSide == vexil::kSymbolRight)
                 symbolDrop = float(item.symbolSize) / 12.0f;
             boxes.bounds = Union(boxes.bounds, symbol);
         } else
@@ -224,7 +222,7 @@ void DrawChartTextItem(StCGContext& context, const HIRect& frame, bool selected,
         }
     }
     if (textShown || symbolShown) {
-        const ChartRect before = boxes.bounds;
+        const vexil::ChartRect before = boxes.bounds;
         PlaceTextItemBoxes(boxes, anchor);
         symbol.x += boxes.bounds.x - before.x;
         symbol.y += boxes.bounds.y - before.y;
@@ -234,30 +232,31 @@ void DrawChartTextItem(StCGContext& context, const HIRect& frame, bool selected,
     rects.bounds = ChartRectToHIRect(boxes.bounds);
     rects.enclosure = ChartRectToHIRect(boxes.enclosure);
     rects.symbol = symbolShown ? ChartRectToHIRect(symbol) : HIRect{};
-    ChartSelectionLook look(context, background, selected, 0.7f, layer, flags);
+    vexil::ChartSelectionLook look(context, background, selected, 0.7f, layer, flags);
     if (!look.Begin())
         return;
     QPainter& p = *context.Get();
     p.setRenderHint(QPainter::Antialiasing, true);
 
-    auto itemColour = [&](const CChartDualRGBARec& pair) { return look.Apply(ChartColor(pair, background, 0)); };
-    if (textShown && item.enclosure != kEnclosureNone) {
-        const bool rounded = item.enclosure == kEnclosureRoundRect;
+    auto itemColour = [&](const CChartDualRGBARec& pair) { return look.Apply(vexil::ChartColor(pair, background, 0)); };
+    if (textShown && item.enclosure != vexil::kEnclosureNone) {
+        const bool rounded = item.enclosure == vexil::kEnclosureRoundRect;
         const HIRect enclosure = ChartRectToHIRect(boxes.enclosure);
         QPainterPath outline;
-        if (item.pointer >= kPointerUp && item.pointer <= kPointerRight)
+        if (item.pointer >= vexil::kPointerUp && item.pointer <= vexil::kPointerRight)
             outline = AddTextItemBubblePath(enclosure, rounded, int16_t(item.pointer), boxes.pointerLength);
         else if (rounded)
             outline.addRoundedRect(ToQRect(boxes.enclosure), 3, 3);
         if (item.fillShown != 0) {
-            const QColor fill = ToChartQColor(blackAndWhite ? BRGBAColorRec{1, 1, 1, 1} : itemColour(item.fillColor));
+            const QColor fill =
+                vexil::ToChartQColor(blackAndWhite ? BRGBAColorRec{1, 1, 1, 1} : itemColour(item.fillColor));
             if (outline.isEmpty())
                 p.fillRect(ToQRect(boxes.enclosure), fill);
             else
                 p.fillPath(outline, fill);
         }
         if (item.frameShown != 0) {
-            const QColor frameColour = ToChartQColor(blackAndWhite ? kOpaqueBlack : itemColour(item.frameColor));
+            const QColor frameColour = vexil::ToChartQColor(blackAndWhite ? kOpaqueBlack : itemColour(item.frameColor));
             if (outline.isEmpty()) {
                 p.setRenderHint(QPainter::Antialiasing, false);
                 p.setPen(QPen(frameColour, 0));
@@ -272,10 +271,10 @@ void DrawChartTextItem(StCGContext& context, const HIRect& frame, bool selected,
     if (textShown) {
         BRGBAColorRec colour = blackAndWhite ? kOpaqueBlack : BRGBAColorRec::Inverse(background);
         if (item.textColorSet != 0)
-            colour = ChartColor(item.textColor, background, 0);
-        lastTextColour = ToChartQColor(look.Apply(colour));
+            colour = vexil::ChartColor(item.textColor, background, 0);
+        lastTextColour = vexil::ToChartQColor(look.Apply(colour));
         p.setPen(lastTextColour);
-        const ChartRect& t = boxes.text;
+        const vexil::ChartRect& t = boxes.text;
         const float centreX = t.x + t.width / 2.0f;
         const float middleY = t.y + t.height / 2.0f;
         if (lines.items.size() <= 1)
@@ -286,7 +285,7 @@ void DrawChartTextItem(StCGContext& context, const HIRect& frame, bool selected,
                                       int16_t(middleY), 1, 999);
     }
     if (symbolShown) {
-        p.setPen(blackAndWhite ? lastTextColour : ToChartQColor(itemColour(item.symbolColor)));
+        p.setPen(blackAndWhite ? lastTextColour : vexil::ToChartQColor(itemColour(item.symbolColor)));
         BTextLayout(BCFString(std::u16string(1, char16_t(item.symbol))), symbolStyle.For(item.symbolSize))
             .Draw(&p, int16_t(symbol.x + symbol.width / 2.0f), int16_t(symbol.y + symbol.height / 2.0f + symbolDrop),
                   1, 999);

@@ -4,19 +4,17 @@
 #include "indicators/CDataLineIndicatorSpec.h"
 #include "inspector/ui/InspectorPlotRows.h"
 
-using namespace vexil::inspector;
-
 CChartInspectorDataLinePlotController::CChartInspectorDataLinePlotController(CChartInspectorWindow* window,
                                                                              void* data)
     : InspectorBoundController(window, std::make_shared<CDataLineIndicatorSpec>())
 {
     SetData(data);
-    std::vector<PlotRow> rows = {
-        PlotBindings::Color(2010, Line(0)),
-        PlotBindings::Style(2020, Line(0)),
-        ShortPriceFieldPopup(2210, 0),
+    std::vector<vexil::inspector::PlotRow> rows = {
+        vexil::inspector::PlotBindings::Color(2010, vexil::inspector::Line(0)),
+        vexil::inspector::PlotBindings::Style(2020, vexil::inspector::Line(0)),
+        vexil::inspector::ShortPriceFieldPopup(2210, 0),
     };
-    for (PlotRow& row : ShiftRows())
+    for (vexil::inspector::PlotRow& row : vexil::inspector::ShiftRows())
         rows.push_back(std::move(row));
     bindings.Bind(window, *spec, std::move(rows));
 }

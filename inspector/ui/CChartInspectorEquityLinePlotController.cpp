@@ -16,7 +16,6 @@
 
 #include <QWidget>
 
-using namespace vexil::inspector;
 using B = InspectorBindings<CIndicatorSpec>;
 
 namespace {
@@ -36,7 +35,8 @@ constexpr size_t kSizeTypeParam = 1;
 // An accounting amount: calculation price n without thousands markers.
 B::Row Amount(int32_t id, size_t n)
 {
-    return B::PriceField(id, CalcPrice(n), BPrice::kFloat, false, FilterNumberChars, kMaxAmountLength);
+    return B::PriceField(id, vexil::inspector::CalcPrice(n), BPrice::kFloat, false, FilterNumberChars,
+                         kMaxAmountLength);
 }
 
 // Shown only for one trade size type.
@@ -52,7 +52,7 @@ std::vector<B::Row> AccountingRows()
     const B::Row::Predicate percent = ForSizeType(3);
     // Hidden fields are read like shown ones: they hold what was shown for them.
     return {
-        B::Popup(kTradeSizeType, CalcLong(kSizeTypeParam)).Menu(BuildTradeSizeTypeMenu),
+        B::Popup(kTradeSizeType, vexil::inspector::CalcLong(kSizeTypeParam)).Menu(BuildTradeSizeTypeMenu),
         Amount(3020, 5).ShownIf(shares),
         B::Label(3030).ShownIf(shares),
         Amount(3050, 6).ShownIf(dollars),
@@ -61,10 +61,10 @@ std::vector<B::Row> AccountingRows()
         B::Label(kEquityLabel).ShownIf(percent),
         Amount(3080, 8).ShownIf(percent),
         Amount(3110, 9),
-        B::Popup(kCommissionType, CalcLong(2)),
-        B::Check(3130, CalcFlag(0)),
+        B::Popup(kCommissionType, vexil::inspector::CalcLong(2)),
+        B::Check(3130, vexil::inspector::CalcFlag(0)),
         Amount(3210, 10),
-        B::Popup(3220, CalcLong(3)),
+        B::Popup(3220, vexil::inspector::CalcLong(3)),
         Amount(3310, 11).ShownIf(percent),
         B::Label(3300).ShownIf(percent),
         B::Label(3320).ShownIf(percent),
@@ -100,8 +100,8 @@ std::vector<CChartInspectorSystemPlotController::Row> CChartInspectorEquityLineP
                    }).ShownIf([](const CIndicatorSpec& spec) { return vexil::GetTradingSystemName(spec).IsNotEmpty(); }));
     rows.push_back(B::Group(kDisplayGroup));
     rows.push_back(B::Label(2510));
-    rows.push_back(B::Color(2610, Line(0)));
-    rows.push_back(B::Style(2710, Line(0)));
+    rows.push_back(B::Color(2610, vexil::inspector::Line(0)));
+    rows.push_back(B::Style(2710, vexil::inspector::Line(0)));
     return rows;
 }
 

@@ -4,8 +4,6 @@
 #include "indicators/engine/IndicatorParamChoices.h"
 #include "inspector/ui/InspectorPlotRows.h"
 
-using namespace vexil::inspector;
-
 namespace {
 
 constexpr size_t kDisplayType = 2;
@@ -28,23 +26,29 @@ CChartInspectorLRFPlotController::CChartInspectorLRFPlotController(CChartInspect
     : InspectorBoundController(window, std::make_shared<CLRFIndicatorSpec>())
 {
     SetData(data);
-    std::vector<PlotRow> rows = {
-        PlotBindings::IntField(2010, CalcLong(0), FilterDigits, 5),
-        PlotBindings::IntField(2210, CalcLong(1), FilterDigits, 5),
-        PlotBindings::Color(2020, Line(0)),
-        PlotBindings::Style(2030, Line(0)),
-        ShortPriceFieldPopup(2110, 5),
+    std::vector<vexil::inspector::PlotRow> rows = {
+        vexil::inspector::PlotBindings::IntField(2010, vexil::inspector::CalcLong(0), FilterDigits, 5),
+        vexil::inspector::PlotBindings::IntField(2210, vexil::inspector::CalcLong(1), FilterDigits, 5),
+        vexil::inspector::PlotBindings::Color(2020, vexil::inspector::Line(0)),
+        vexil::inspector::PlotBindings::Style(2030, vexil::inspector::Line(0)),
+        vexil::inspector::ShortPriceFieldPopup(2110, 5),
     };
-    for (PlotRow& row : ShiftRows())
+    for (vexil::inspector::PlotRow& row : vexil::inspector::ShiftRows())
         rows.push_back(std::move(row));
-    rows.push_back(PlotBindings::Label(2760).ShownIf(WithAverage));
-    rows.push_back(
-        PlotBindings::IntField(2761, CalcLong(3), FilterDigits, 5).ReadIf(AverageWasShown).ShownIf(WithAverage));
-    rows.push_back(PlotBindings::Color(2762, Line(1)).ReadIf(AverageWasShown).ShownIf(WithAverage));
-    rows.push_back(PlotBindings::Style(2763, Line(1)).ShownIf(WithAverage));
-    rows.push_back(
-        PlotBindings::Popup(2770, CalcLong(4)).Menu(BuildMATypeMenu).ReadIf(AverageWasShown).ShownIf(WithAverage));
-    rows.push_back(PlotBindings::Popup(2751, CalcLong(kDisplayType)).Menu(BuildDisplayTypeMenu));
+    rows.push_back(vexil::inspector::PlotBindings::Label(2760).ShownIf(WithAverage));
+    rows.push_back(vexil::inspector::PlotBindings::IntField(2761, vexil::inspector::CalcLong(3), FilterDigits, 5)
+                       .ReadIf(AverageWasShown)
+                       .ShownIf(WithAverage));
+    rows.push_back(vexil::inspector::PlotBindings::Color(2762, vexil::inspector::Line(1))
+                       .ReadIf(AverageWasShown)
+                       .ShownIf(WithAverage));
+    rows.push_back(vexil::inspector::PlotBindings::Style(2763, vexil::inspector::Line(1)).ShownIf(WithAverage));
+    rows.push_back(vexil::inspector::PlotBindings::Popup(2770, vexil::inspector::CalcLong(4))
+                       .Menu(BuildMATypeMenu)
+                       .ReadIf(AverageWasShown)
+                       .ShownIf(WithAverage));
+    rows.push_back(vexil::inspector::PlotBindings::Popup(2751, vexil::inspector::CalcLong(kDisplayType))
+                       .Menu(BuildDisplayTypeMenu));
     bindings.Bind(window, *spec, std::move(rows));
 }
 

@@ -4,8 +4,6 @@
 #include "indicators/engine/IndicatorParamChoices.h"
 #include "inspector/ui/InspectorPlotRows.h"
 
-using namespace vexil::inspector;
-
 namespace {
 
 constexpr size_t kMACDDisplayType = 2;
@@ -14,9 +12,9 @@ constexpr size_t kMACDDisplayType = 2;
 // the signal line as drop lines, so switching to it turns them on and switching away
 // turns them off. A commit that keeps the display type never touches them, so a user
 // who turned them off by the style menu keeps them off.
-PlotRow DisplayTypeRow()
+vexil::inspector::PlotRow DisplayTypeRow()
 {
-    return PlotBindings::MappedPopup(
+    return vexil::inspector::PlotBindings::MappedPopup(
         2510, [](const CIndicatorSpec& spec) { return spec.calcParams.longs.items[kMACDDisplayType]; },
         [](CIndicatorSpec& spec, int32_t type) {
             int32_t& stored = spec.calcParams.longs.items[kMACDDisplayType];
@@ -34,15 +32,15 @@ CChartInspectorMACDPlotController::CChartInspectorMACDPlotController(CChartInspe
     SetData(data);
     bindings.Bind(window, *spec,
                   {
-                      PlotBindings::IntField(2010, CalcLong(0), FilterDigits, 5),
-                      PlotBindings::IntField(2110, CalcLong(1), FilterDigits, 5),
-                      PlotBindings::Color(2020, Line(0)),
-                      PlotBindings::Style(2030, Line(0)),
-                      PlotBindings::IntField(2210, CalcLong(3), FilterDigits, 5),
-                      PlotBindings::Color(2220, Line(1)),
-                      PlotBindings::Style(2230, Line(1)),
-                      ShortPriceFieldPopup(2310, 5),
-                      PlotBindings::Popup(2410, CalcLong(4)).Menu(BuildMATypeMenu),
+                      vexil::inspector::PlotBindings::IntField(2010, vexil::inspector::CalcLong(0), FilterDigits, 5),
+                      vexil::inspector::PlotBindings::IntField(2110, vexil::inspector::CalcLong(1), FilterDigits, 5),
+                      vexil::inspector::PlotBindings::Color(2020, vexil::inspector::Line(0)),
+                      vexil::inspector::PlotBindings::Style(2030, vexil::inspector::Line(0)),
+                      vexil::inspector::PlotBindings::IntField(2210, vexil::inspector::CalcLong(3), FilterDigits, 5),
+                      vexil::inspector::PlotBindings::Color(2220, vexil::inspector::Line(1)),
+                      vexil::inspector::PlotBindings::Style(2230, vexil::inspector::Line(1)),
+                      vexil::inspector::ShortPriceFieldPopup(2310, 5),
+                      vexil::inspector::PlotBindings::Popup(2410, vexil::inspector::CalcLong(4)).Menu(BuildMATypeMenu),
                       // Last, so that the rule sees the type the copy held before.
                       DisplayTypeRow(),
                   });

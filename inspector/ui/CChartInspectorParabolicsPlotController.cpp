@@ -3,14 +3,13 @@
 #include "indicators/CParabolicsIndicatorSpec.h"
 #include "inspector/ui/InspectorPlotRows.h"
 
-using namespace vexil::inspector;
-
 namespace {
 
 // The factors are never negative, so the fields refuse a minus sign.
-PlotRow FactorField(int32_t id, size_t price)
+vexil::inspector::PlotRow FactorField(int32_t id, size_t price)
 {
-    return PlotBindings::PriceField(id, CalcPrice(price), BPrice::kFloat, true, FilterUnsignedNumberChars, 10);
+    return vexil::inspector::PlotBindings::PriceField(id, vexil::inspector::CalcPrice(price), BPrice::kFloat, true,
+                                                      FilterUnsignedNumberChars, 10);
 }
 
 } // namespace
@@ -25,8 +24,8 @@ CChartInspectorParabolicsPlotController::CChartInspectorParabolicsPlotController
                       FactorField(2010, 0),
                       FactorField(2110, 1),
                       FactorField(2210, 2),
-                      PlotBindings::Color(2020, Line(0)),
-                      PlotBindings::Style(2030, Line(0)),
+                      vexil::inspector::PlotBindings::Color(2020, vexil::inspector::Line(0)),
+                      vexil::inspector::PlotBindings::Style(2030, vexil::inspector::Line(0)),
                   });
 }
 

@@ -9,7 +9,6 @@
 #include "quotes/QuoteMenus.h"
 #include "ui/BEditText.h"
 
-using namespace vexil::inspector;
 using B = InspectorBindings<CIndicatorSpec>;
 
 namespace {
@@ -61,21 +60,24 @@ CChartInspectorPriceOverlayPlotController::CChartInspectorPriceOverlayPlotContro
     SetData(data);
     std::vector<B::Row> rows;
     rows.push_back(TickerField([this] { ShowSecTypeOfTicker(); }));
-    rows.push_back(B::Popup(kSecType, CalcLong(0)).Menu([] { return BuildSecTypeMenu(false, false, false, false, 0); }));
-    rows.push_back(CalcDateField(2782, 0));
-    rows.push_back(B::Popup(2781, CalcLong(1)).Menu(BuildNormalizationMenu));
+    rows.push_back(B::Popup(kSecType, vexil::inspector::CalcLong(0)).Menu([] {
+        return BuildSecTypeMenu(false, false, false, false, 0);
+    }));
+    rows.push_back(vexil::inspector::CalcDateField(2782, 0));
+    rows.push_back(B::Popup(2781, vexil::inspector::CalcLong(1)).Menu(BuildNormalizationMenu));
     // The groups come before the style, so that they are read under the style shown.
     rows.push_back(B::Group(2090).ShownIf(ShowsBars));
     AddGroup(rows,
-             {B::ColorPair(2010, Pair(0)), B::ColorPair(2110, Pair(1)), B::Popup(2120, CalcLong(3), 1),
-              B::Check(2200, DisplayFlag(1)), B::Check(2300, DisplayFlag(0)), B::ColorPair(2310, Pair(2))},
+             {B::ColorPair(2010, vexil::inspector::Pair(0)), B::ColorPair(2110, vexil::inspector::Pair(1)),
+              B::Popup(2120, vexil::inspector::CalcLong(3), 1), B::Check(2200, vexil::inspector::DisplayFlag(1)),
+              B::Check(2300, vexil::inspector::DisplayFlag(0)), B::ColorPair(2310, vexil::inspector::Pair(2))},
              ShowsBars);
     rows.push_back(B::Group(2490).ShownIf(ShowsLine));
     std::vector<B::Row> line;
-    line.push_back(B::Color(2410, Line(0)));
-    line.push_back(B::Style(2420, Line(0)));
-    line.push_back(ShortPriceFieldPopup(2510, 4));
-    for (B::Row& row : ShiftRows())
+    line.push_back(B::Color(2410, vexil::inspector::Line(0)));
+    line.push_back(B::Style(2420, vexil::inspector::Line(0)));
+    line.push_back(vexil::inspector::ShortPriceFieldPopup(2510, 4));
+    for (B::Row& row : vexil::inspector::ShiftRows())
         line.push_back(std::move(row));
     AddGroup(rows, std::move(line), ShowsLine);
     rows.push_back(B::MappedRadio(

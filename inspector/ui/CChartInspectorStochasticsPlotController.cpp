@@ -4,7 +4,6 @@
 #include "inspector/ui/InspectorPlotRows.h"
 #include "ui/BControl.h"
 
-using namespace vexil::inspector;
 using B = InspectorBindings<CIndicatorSpec>;
 
 namespace {
@@ -48,17 +47,17 @@ CChartInspectorStochasticsPlotController::CChartInspectorStochasticsPlotControll
 {
     SetData(data);
     std::vector<B::Row> rows;
-    rows.push_back(B::IntField(2010, CalcLong(0), FilterDigits, 5));
-    rows.push_back(B::IntField(2110, CalcLong(1), FilterDigits, 5));
-    rows.push_back(B::Color(2020, Line(0)));
-    rows.push_back(B::Style(2030, Line(0)));
-    rows.push_back(B::IntField(2210, CalcLong(2), FilterDigits, 5));
-    rows.push_back(B::Color(2220, Line(1)));
-    rows.push_back(B::Style(2230, Line(1)));
-    rows.push_back(B::Popup(2410, CalcLong(3)).Menu(BuildMATypeMenu));
+    rows.push_back(B::IntField(2010, vexil::inspector::CalcLong(0), FilterDigits, 5));
+    rows.push_back(B::IntField(2110, vexil::inspector::CalcLong(1), FilterDigits, 5));
+    rows.push_back(B::Color(2020, vexil::inspector::Line(0)));
+    rows.push_back(B::Style(2030, vexil::inspector::Line(0)));
+    rows.push_back(B::IntField(2210, vexil::inspector::CalcLong(2), FilterDigits, 5));
+    rows.push_back(B::Color(2220, vexil::inspector::Line(1)));
+    rows.push_back(B::Style(2230, vexil::inspector::Line(1)));
+    rows.push_back(B::Popup(2410, vexil::inspector::CalcLong(3)).Menu(BuildMATypeMenu));
     // Before the display's row: read while the copy holds the display that was shown.
     rows.push_back(RefValueField());
-    rows.push_back(B::Popup(kDisplay, CalcLong(kDisplayParam)));
+    rows.push_back(B::Popup(kDisplay, vexil::inspector::CalcLong(kDisplayParam)));
     rows.push_back(B::Check(2700, [](CIndicatorSpec& s) -> auto& { return s.horzLines.items[0].shown; }));
     rows.push_back(B::Color(2720, RefLine));
     rows.push_back(B::Style(2730, RefLine, false, false));

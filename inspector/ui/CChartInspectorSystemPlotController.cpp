@@ -13,8 +13,6 @@
 
 #include <QWidget>
 
-using namespace vexil::inspector;
-
 namespace {
 
 constexpr int32_t kSystemParamHeader = 2199;
@@ -108,8 +106,8 @@ std::vector<CChartInspectorSystemPlotController::Row> CChartInspectorSystemPlotC
                            return s.docData.texts.items[i] + BCFString(":");
                        }).ShownIf(shown));
         // Hidden rows hold what was shown for them, so reading them changes nothing.
-        rows.push_back(B::PriceField(kFirstParamField + offset, CalcPrice(i), BPrice::kFloat, true, FilterNumberChars,
-                                     kMaxParamLength)
+        rows.push_back(B::PriceField(kFirstParamField + offset, vexil::inspector::CalcPrice(i), BPrice::kFloat, true,
+                                     FilterNumberChars, kMaxParamLength)
                            .ShownIf(shown));
     }
     return rows;

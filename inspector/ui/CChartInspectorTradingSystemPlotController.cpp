@@ -13,7 +13,6 @@
 
 #include <iterator>
 
-using namespace vexil::inspector;
 using B = InspectorBindings<CIndicatorSpec>;
 
 namespace {
@@ -38,24 +37,33 @@ vexil::MenuModel MarkerShapeMenu()
 std::vector<B::Row> MarkerRows()
 {
     std::vector<B::Row> rows{
-        B::Check(3000, DisplayFlag(0)),     B::ColorPair(3010, Pair(0)), Choice(3020, 0).Menu(MarkerShapeMenu),
-        B::Check(3100, DisplayFlag(1)),     Choice(3110, 1),             B::ColorPair(3130, Pair(1)),
-        B::ColorPair(3150, Pair(2)),        B::Check(3200, DisplayFlag(2)), Choice(3210, 2),
-        B::Check(3220, DisplayFlag(3)),     B::Check(3280, DisplayFlag(4)), B::Check(3310, DisplayFlag(5)),
+        B::Check(3000, vexil::inspector::DisplayFlag(0)),
+        B::ColorPair(3010, vexil::inspector::Pair(0)),
+        Choice(3020, 0).Menu(MarkerShapeMenu),
+        B::Check(3100, vexil::inspector::DisplayFlag(1)),
+        Choice(3110, 1),
+        B::ColorPair(3130, vexil::inspector::Pair(1)),
+        B::ColorPair(3150, vexil::inspector::Pair(2)),
+        B::Check(3200, vexil::inspector::DisplayFlag(2)),
+        Choice(3210, 2),
+        B::Check(3220, vexil::inspector::DisplayFlag(3)),
+        B::Check(3280, vexil::inspector::DisplayFlag(4)),
+        B::Check(3310, vexil::inspector::DisplayFlag(5)),
     };
     // The further caption colours, first and second kind of signal in turn.
     const int32_t captionColors[] = {3260, 3270, 3290, 3300, 3320, 3330};
     for (size_t i = 0; i < std::size(captionColors); ++i)
-        rows.push_back(B::ColorPair(captionColors[i], Pair(3 + i)));
+        rows.push_back(B::ColorPair(captionColors[i], vexil::inspector::Pair(3 + i)));
     return rows;
 }
 
 std::vector<B::Row> TracingRows()
 {
     return {
-        B::Color(4010, Line(0)),        B::Style(4020, Line(0)),        B::Color(4040, Line(1)),
-        B::Style(4050, Line(1)),        B::Check(4100, DisplayFlag(6)), B::Check(4200, DisplayFlag(7)),
-        B::Check(4300, DisplayFlag(8)), Choice(4310, 3),
+        B::Color(4010, vexil::inspector::Line(0)),        B::Style(4020, vexil::inspector::Line(0)),
+        B::Color(4040, vexil::inspector::Line(1)),        B::Style(4050, vexil::inspector::Line(1)),
+        B::Check(4100, vexil::inspector::DisplayFlag(6)), B::Check(4200, vexil::inspector::DisplayFlag(7)),
+        B::Check(4300, vexil::inspector::DisplayFlag(8)), Choice(4310, 3),
     };
 }
 
@@ -64,9 +72,9 @@ std::vector<B::Row> ShadingRows()
     // 5020 and 5050 carry no setting: they show nothing, read nothing, and a choice
     // there sends the copy unchanged.
     return {
-        B::ColorPair(5010, Pair(9)),       B::MappedPopup(5020, nullptr, nullptr),
-        B::ColorPair(5040, Pair(10)),      B::MappedPopup(5050, nullptr, nullptr),
-        B::Radio(5100, DisplayLong(6), 0), B::Check(5200, DisplayFlag(9)),
+        B::ColorPair(5010, vexil::inspector::Pair(9)),       B::MappedPopup(5020, nullptr, nullptr),
+        B::ColorPair(5040, vexil::inspector::Pair(10)),      B::MappedPopup(5050, nullptr, nullptr),
+        B::Radio(5100, vexil::inspector::DisplayLong(6), 0), B::Check(5200, vexil::inspector::DisplayFlag(9)),
     };
 }
 

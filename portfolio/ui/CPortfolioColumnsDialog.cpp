@@ -48,7 +48,6 @@
 #include <algorithm>
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
 namespace {
 
@@ -92,46 +91,46 @@ const std::vector<Pane>& Panes()
     using F = Field;
     using M = Menu;
     static const std::vector<Pane> panes = {
-        {kPortfolioKindRank, "Rank", {{1500, C::kCheck, F::kFlag, 0}}},
-        {kPortfolioKindSecurityType, "Type", {{1500, C::kRadio, F::kInt, 0}}},
-        {kPortfolioKindSecurityName, "Name", {{1500, C::kCheck, F::kFlag, 0}}},
-        {kPortfolioKindFileDates, "File Dates", {{1501, C::kPopup, F::kInt, 0, M::kFileDates}}},
-        {kPortfolioKindQuote, "Quote",
+        {vexil::kPortfolioKindRank, "Rank", {{1500, C::kCheck, F::kFlag, 0}}},
+        {vexil::kPortfolioKindSecurityType, "Type", {{1500, C::kRadio, F::kInt, 0}}},
+        {vexil::kPortfolioKindSecurityName, "Name", {{1500, C::kCheck, F::kFlag, 0}}},
+        {vexil::kPortfolioKindFileDates, "File Dates", {{1501, C::kPopup, F::kInt, 0, M::kFileDates}}},
+        {vexil::kPortfolioKindQuote, "Quote",
          {{1501, C::kPopup, F::kQuoteField, 0, M::kQuoteField}, {1511, C::kPopup, F::kInt, 1, M::kPoint},
           {1512, C::kEdit, F::kDate, 0}}, 15},
-        {kPortfolioKindChange, "Change",
+        {vexil::kPortfolioKindChange, "Change",
          {{1501, C::kPopup, F::kQuoteField, 0, M::kQuoteField}, {1511, C::kPopup, F::kInt, 1, M::kPeriod},
           {1512, C::kEdit, F::kDate, 0}, {1520, C::kRadio, F::kInt, 2}}, 14},
-        {kPortfolioKindRange, "Range",
+        {vexil::kPortfolioKindRange, "Range",
          {{1501, C::kPopup, F::kInt, 0, M::kRange}, {1511, C::kPopup, F::kInt, 1, M::kPeriod},
           {1512, C::kEdit, F::kDate, 0}}, 14},
-        {kPortfolioKindMovingAverage, "MA Analysis",
+        {vexil::kPortfolioKindMovingAverage, "MA Analysis",
          {{1501, C::kPopup, F::kInt, 0, M::kMAChoice}, {1511, C::kEdit, F::kInt, 1, M::kNone, 5},
           {1521, C::kPopup, F::kInt, 2, M::kMAType}}},
-        {kPortfolioKindVolume, "Volume Analysis", {{1501, C::kEdit, F::kInt, 0, M::kNone, 4}}},
-        {kPortfolioKindCandlestick, "Candlestick", {}},
-        {kPortfolioKindAudit, "Audit",
+        {vexil::kPortfolioKindVolume, "Volume Analysis", {{1501, C::kEdit, F::kInt, 0, M::kNone, 4}}},
+        {vexil::kPortfolioKindCandlestick, "Candlestick", {}},
+        {vexil::kPortfolioKindAudit, "Audit",
          {{1501, C::kPopup, F::kInt, 0, M::kAudit}, {1511, C::kPopup, F::kString, 0, M::kHolidays}}},
-        {kPortfolioKindTradeData, "Trade Data", {{1501, C::kPopup, F::kInt, 0, M::kTradeField}}},
-        {kPortfolioKindCostBasis, "Cost Basis",
+        {vexil::kPortfolioKindTradeData, "Trade Data", {{1501, C::kPopup, F::kInt, 0, M::kTradeField}}},
+        {vexil::kPortfolioKindCostBasis, "Cost Basis",
          {{1501, C::kPopup, F::kInt, 0, M::kTrades}, {1510, C::kCheck, F::kFlag, 0}, {1520, C::kRadio, F::kInt, 1}}},
-        {kPortfolioKindSalesValue, "Sales Value",
+        {vexil::kPortfolioKindSalesValue, "Sales Value",
          {{1501, C::kPopup, F::kInt, 0, M::kTrades}, {1510, C::kCheck, F::kFlag, 0}, {1520, C::kRadio, F::kInt, 1}}},
-        {kPortfolioKindDaysOwned, "Days Owned",
+        {vexil::kPortfolioKindDaysOwned, "Days Owned",
          {{1501, C::kPopup, F::kInt, 0, M::kTrades}, {1510, C::kCheck, F::kFlag, 0},
           {1511, C::kPopup, F::kString, 0, M::kHolidays}}},
-        {kPortfolioKindPnL, "P&L",
+        {vexil::kPortfolioKindPnL, "P&L",
          {{1501, C::kPopup, F::kInt, 0, M::kTrades}, {1511, C::kPopup, F::kInt, 1, M::kPeriod},
           {1512, C::kEdit, F::kDate, 0}, {1520, C::kCheck, F::kFlag, 0}, {1530, C::kRadio, F::kInt, 2}}, 14},
-        {kPortfolioKindROI, "ROI",
+        {vexil::kPortfolioKindROI, "ROI",
          {{1501, C::kPopup, F::kInt, 0, M::kTrades}, {1511, C::kPopup, F::kInt, 1, M::kPeriod},
           {1512, C::kEdit, F::kDate, 0}, {1520, C::kCheck, F::kFlag, 0}, {1530, C::kCheck, F::kFlag, 1}}, 14},
-        {kPortfolioKindCustomIndicator, "CustInd",
+        {vexil::kPortfolioKindCustomIndicator, "CustInd",
          {{1501, C::kFile, F::kString, 0}, {1511, C::kPopup, F::kInt, 0, M::kPoint}, {1512, C::kEdit, F::kDate, 0}}, 15},
-        {kPortfolioKindTradingSystem, "TradeSys",
+        {vexil::kPortfolioKindTradingSystem, "TradeSys",
          {{1501, C::kFile, F::kString, 0}, {1511, C::kPopup, F::kInt, 0, M::kPoint}, {1512, C::kEdit, F::kDate, 0},
           {1520, C::kRadio, F::kInt, 1}}, 15},
-        {kPortfolioKindScan, "Scan",
+        {vexil::kPortfolioKindScan, "Scan",
          {{1501, C::kFile, F::kString, 0}, {1511, C::kPopup, F::kInt, 0, M::kPoint}, {1512, C::kEdit, F::kDate, 0}}, 15},
     };
     return panes;
@@ -145,25 +144,25 @@ const Pane* FindPane(int32_t kind)
     return nullptr;
 }
 
-MenuModel MakeMenu(Menu menu, const CPortfolioTradeDataLabels& labels)
+vexil::MenuModel MakeMenu(Menu menu, const CPortfolioTradeDataLabels& labels)
 {
     switch (menu) {
-    case Menu::kFileDates: return MakeFileDatesMenu();
+    case Menu::kFileDates: return vexil::MakeFileDatesMenu();
     case Menu::kQuoteField: return BuildQuoteFieldMenu(false);
-    case Menu::kPoint: return MakePointChoiceMenu();
-    case Menu::kPeriod: return MakePeriodChoiceMenu();
-    case Menu::kRange: return MakeRangeChoiceMenu();
-    case Menu::kMAChoice: return MakeMAChoiceMenu();
-    case Menu::kMAType: return MakeMATypeMenu();
-    case Menu::kAudit: return MakeAuditMenu();
-    case Menu::kTradeField: return MakeTradeDataFieldMenu(labels);
-    case Menu::kTrades: return MakeTradeSelectionMenu();
+    case Menu::kPoint: return vexil::MakePointChoiceMenu();
+    case Menu::kPeriod: return vexil::MakePeriodChoiceMenu();
+    case Menu::kRange: return vexil::MakeRangeChoiceMenu();
+    case Menu::kMAChoice: return vexil::MakeMAChoiceMenu();
+    case Menu::kMAType: return vexil::MakeMATypeMenu();
+    case Menu::kAudit: return vexil::MakeAuditMenu();
+    case Menu::kTradeField: return vexil::MakeTradeDataFieldMenu(labels);
+    case Menu::kTrades: return vexil::MakeTradeSelectionMenu();
     case Menu::kHolidays: return BuildHolidayFilesMenu(true, true);
-    default: return MenuModel();
+    default: return vexil::MenuModel();
     }
 }
 
-void SetMenu(BPopupMenu& popup, const MenuModel& model)
+void SetMenu(BPopupMenu& popup, const vexil::MenuModel& model)
 {
     BMenu menu(BMenu::NewMenuRef(0, 0));
     *menu.GetMenuRef() = model;
@@ -173,7 +172,7 @@ void SetMenu(BPopupMenu& popup, const MenuModel& model)
 // The data folder and document type of a kind's file pop-up.
 std::pair<fs::path, OSType> FileFolder(int32_t kind)
 {
-    if (kind == kPortfolioKindTradingSystem)
+    if (kind == vexil::kPortfolioKindTradingSystem)
         return {GetDataFolders().tradingSystems, FourCharCode("VXLs")};
     return {GetDataFolders().customIndicators, FourCharCode("VXLf")};
 }
@@ -187,29 +186,30 @@ BCFString TypePrefKey()
 
 void CPortfolioColumnsDialog::Register()
 {
-    RegisterNibFile(BCFString("Portfolio Columns"), [] {
-        NibFile file;
-        file.windows.emplace_back(BCFString("Portfolio Columns"), &MakeFormWindow<Ui::PortfolioColumns>);
-        file.windows.emplace_back(BCFString("Rank"), &MakeFormWindow<Ui::PortfolioColumnsRank>);
-        file.windows.emplace_back(BCFString("Type"), &MakeFormWindow<Ui::PortfolioColumnsType>);
-        file.windows.emplace_back(BCFString("Name"), &MakeFormWindow<Ui::PortfolioColumnsName>);
-        file.windows.emplace_back(BCFString("File Dates"), &MakeFormWindow<Ui::PortfolioColumnsFileDates>);
-        file.windows.emplace_back(BCFString("Quote"), &MakeFormWindow<Ui::PortfolioColumnsQuote>);
-        file.windows.emplace_back(BCFString("Change"), &MakeFormWindow<Ui::PortfolioColumnsChange>);
-        file.windows.emplace_back(BCFString("Range"), &MakeFormWindow<Ui::PortfolioColumnsRange>);
-        file.windows.emplace_back(BCFString("MA Analysis"), &MakeFormWindow<Ui::PortfolioColumnsMAAnalysis>);
-        file.windows.emplace_back(BCFString("Volume Analysis"), &MakeFormWindow<Ui::PortfolioColumnsVolumeAnalysis>);
-        file.windows.emplace_back(BCFString("Candlestick"), &MakeFormWindow<Ui::PortfolioColumnsCandlestick>);
-        file.windows.emplace_back(BCFString("Audit"), &MakeFormWindow<Ui::PortfolioColumnsAudit>);
-        file.windows.emplace_back(BCFString("Trade Data"), &MakeFormWindow<Ui::PortfolioColumnsTradeData>);
-        file.windows.emplace_back(BCFString("Cost Basis"), &MakeFormWindow<Ui::PortfolioColumnsCostBasis>);
-        file.windows.emplace_back(BCFString("Sales Value"), &MakeFormWindow<Ui::PortfolioColumnsSalesValue>);
-        file.windows.emplace_back(BCFString("Days Owned"), &MakeFormWindow<Ui::PortfolioColumnsDaysOwned>);
-        file.windows.emplace_back(BCFString("P&L"), &MakeFormWindow<Ui::PortfolioColumnsPnL>);
-        file.windows.emplace_back(BCFString("ROI"), &MakeFormWindow<Ui::PortfolioColumnsROI>);
-        file.windows.emplace_back(BCFString("CustInd"), &MakeFormWindow<Ui::PortfolioColumnsCustInd>);
-        file.windows.emplace_back(BCFString("TradeSys"), &MakeFormWindow<Ui::PortfolioColumnsTradeSys>);
-        file.windows.emplace_back(BCFString("Scan"), &MakeFormWindow<Ui::PortfolioColumnsScan>);
+    vexil::RegisterNibFile(BCFString("Portfolio Columns"), [] {
+        vexil::NibFile file;
+        file.windows.emplace_back(BCFString("Portfolio Columns"), &vexil::MakeFormWindow<Ui::PortfolioColumns>);
+        file.windows.emplace_back(BCFString("Rank"), &vexil::MakeFormWindow<Ui::PortfolioColumnsRank>);
+        file.windows.emplace_back(BCFString("Type"), &vexil::MakeFormWindow<Ui::PortfolioColumnsType>);
+        file.windows.emplace_back(BCFString("Name"), &vexil::MakeFormWindow<Ui::PortfolioColumnsName>);
+        file.windows.emplace_back(BCFString("File Dates"), &vexil::MakeFormWindow<Ui::PortfolioColumnsFileDates>);
+        file.windows.emplace_back(BCFString("Quote"), &vexil::MakeFormWindow<Ui::PortfolioColumnsQuote>);
+        file.windows.emplace_back(BCFString("Change"), &vexil::MakeFormWindow<Ui::PortfolioColumnsChange>);
+        file.windows.emplace_back(BCFString("Range"), &vexil::MakeFormWindow<Ui::PortfolioColumnsRange>);
+        file.windows.emplace_back(BCFString("MA Analysis"), &vexil::MakeFormWindow<Ui::PortfolioColumnsMAAnalysis>);
+        file.windows.emplace_back(BCFString("Volume Analysis"),
+                                  &vexil::MakeFormWindow<Ui::PortfolioColumnsVolumeAnalysis>);
+        file.windows.emplace_back(BCFString("Candlestick"), &vexil::MakeFormWindow<Ui::PortfolioColumnsCandlestick>);
+        file.windows.emplace_back(BCFString("Audit"), &vexil::MakeFormWindow<Ui::PortfolioColumnsAudit>);
+        file.windows.emplace_back(BCFString("Trade Data"), &vexil::MakeFormWindow<Ui::PortfolioColumnsTradeData>);
+        file.windows.emplace_back(BCFString("Cost Basis"), &vexil::MakeFormWindow<Ui::PortfolioColumnsCostBasis>);
+        file.windows.emplace_back(BCFString("Sales Value"), &vexil::MakeFormWindow<Ui::PortfolioColumnsSalesValue>);
+        file.windows.emplace_back(BCFString("Days Owned"), &vexil::MakeFormWindow<Ui::PortfolioColumnsDaysOwned>);
+        file.windows.emplace_back(BCFString("P&L"), &vexil::MakeFormWindow<Ui::PortfolioColumnsPnL>);
+        file.windows.emplace_back(BCFString("ROI"), &vexil::MakeFormWindow<Ui::PortfolioColumnsROI>);
+        file.windows.emplace_back(BCFString("CustInd"), &vexil::MakeFormWindow<Ui::PortfolioColumnsCustInd>);
+        file.windows.emplace_back(BCFString("TradeSys"), &vexil::MakeFormWindow<Ui::PortfolioColumnsTradeSys>);
+        file.windows.emplace_back(BCFString("Scan"), &vexil::MakeFormWindow<Ui::PortfolioColumnsScan>);
         return file;
     });
 }
@@ -223,7 +223,7 @@ CPortfolioColumnsDialog::CPortfolioColumnsDialog(WindowRef parent, const CPortfo
         // The edited column's kind and options become that kind's defaults, so the
         // normal set-up opens on them.
         BUPrefs::SaveLong(TypePrefKey(), mColumn.kind);
-        PortfolioColumnPrefs(mColumn, false, mLabels);
+        vexil::PortfolioColumnPrefs(mColumn, false, mLabels);
     }
     SetParentWindow(parent);
     Open();
@@ -264,7 +264,7 @@ void CPortfolioColumnsDialog::SetWidgets()
     for (DataBrowserItemID row = 1; row <= kListRows; ++row)
         rows.push_back(row);
     mList.AddItems(int32_t(rows.size()), rows.data());
-    int32_t kind = kPortfolioKindRank;
+    int32_t kind = vexil::kPortfolioKindRank;
     BUPrefs::LoadLong(TypePrefKey(), kind);
     SelectKind(kind);
     ShowSelectedKind();
@@ -272,7 +272,7 @@ void CPortfolioColumnsDialog::SetWidgets()
 
 void CPortfolioColumnsDialog::SelectKind(int32_t kind)
 {
-    const int32_t row = kind != 0 ? PortfolioMenuItemFromKind(kind) : 0;
+    const int32_t row = kind != 0 ? vexil::PortfolioMenuItemFromKind(kind) : 0;
     mList.SelectItem(row > 0 ? DataBrowserItemID(row) : kDataBrowserNoItem, true);
 }
 
@@ -290,7 +290,7 @@ OSStatus CPortfolioColumnsDialog::DoBrowserGetItemData(ControlRef, uint32_t item
     auto* data = static_cast<DataBrowserItemData*>(itemData);
     if (data == nullptr)
         return eventNotHandledErr;
-    data->SetText(GetPortfolioKindName(PortfolioKindFromMenuItem(int32_t(item))));
+    data->SetText(vexil::GetPortfolioKindName(vexil::PortfolioKindFromMenuItem(int32_t(item))));
     return 0;
 }
 
@@ -300,7 +300,7 @@ OSStatus CPortfolioColumnsDialog::DoBrowserDrawItem(ControlRef, uint32_t item, u
     QPainter* painter = BBrowser::GetCurrentDrawContext();
     if (painter == nullptr)
         return eventNotHandledErr;
-    const BCFString name = GetPortfolioKindName(PortfolioKindFromMenuItem(int32_t(item)));
+    const BCFString name = vexil::GetPortfolioKindName(vexil::PortfolioKindFromMenuItem(int32_t(item)));
     if (name.GetLength() == 0) {
         painter->setPen(QColor::fromRgb(25000 >> 8, 25000 >> 8, 25000 >> 8));
         painter->drawLine(cell.left, cell.top + 9, cell.right, cell.top + 9);
@@ -320,21 +320,21 @@ void CPortfolioColumnsDialog::StoreDefaults()
 {
     BUPrefs::SaveLong(TypePrefKey(), mColumn.kind);
     if (mColumn.kind != 0)
-        PortfolioColumnPrefs(mColumn, false, mLabels);
+        vexil::PortfolioColumnPrefs(mColumn, false, mLabels);
 }
 
 void CPortfolioColumnsDialog::ShowSelectedKind()
 {
     if (mShownKind != 0 && mShownKind == mColumn.kind) {
         PullControls();
-        PortfolioColumnPrefs(mColumn, false, mLabels);
+        vexil::PortfolioColumnPrefs(mColumn, false, mLabels);
     }
     const std::vector<DataBrowserItemID> selected = mList.GetSelectedItems();
-    const int32_t kind = selected.empty() ? 0 : PortfolioKindFromMenuItem(int32_t(selected.front()));
+    const int32_t kind = selected.empty() ? 0 : vexil::PortfolioKindFromMenuItem(int32_t(selected.front()));
     const WindowRef window = GetWindowRef();
     if (kind != 0) {
-        mKindName.SetText(GetPortfolioKindName(kind));
-        mDescription.SetText(GetPortfolioKindDescription(kind));
+        mKindName.SetText(vexil::GetPortfolioKindName(kind));
+        mDescription.SetText(vexil::GetPortfolioKindDescription(kind));
     } else {
         mKindName.SetText(LocalizedString(kPortfoliosTable, "Please select a Column Type from the list."));
         mDescription.SetText(BCFString());
@@ -351,16 +351,16 @@ void CPortfolioColumnsDialog::ShowSelectedKind()
     }
     mColumn.kind = kind;
     if (kind != 0) {
-        PortfolioColumnPrefs(mColumn, true, mLabels);
-        RebuildNameMenu(kind == kPortfolioKindTradeData && mColumn.ints[0] > 16 ? 1 : 0);
+        vexil::PortfolioColumnPrefs(mColumn, true, mLabels);
+        RebuildNameMenu(kind == vexil::kPortfolioKindTradeData && mColumn.ints[0] > 16 ? 1 : 0);
         BuildPane();
     }
 }
 
 void CPortfolioColumnsDialog::RebuildNameMenu(int32_t choice)
 {
-    const std::vector<BCFString> suggestions = GetPortfolioHeaderTexts(mColumn, mLabels);
-    MenuModel menu;
+    const std::vector<BCFString> suggestions = vexil::GetPortfolioHeaderTexts(mColumn, mLabels);
+    vexil::MenuModel menu;
     for (const BCFString& text : suggestions)
         menu.GetItem(menu.AppendItem(text))->showLiterally = true;
     SetMenu(mNameMenu, menu);
@@ -388,7 +388,7 @@ void CPortfolioColumnsDialog::BuildPane()
         case Control::kPopup: {
             BPopupMenu popup;
             popup.AttachByID(c.id, window);
-            const MenuModel menu = MakeMenu(c.menu, mLabels);
+            const vexil::MenuModel menu = MakeMenu(c.menu, mLabels);
             SetMenu(popup, menu);
             int32_t item = mColumn.ints[size_t(c.index)];
             if (c.field == Field::kQuoteField)
@@ -418,21 +418,21 @@ void CPortfolioColumnsDialog::BuildPane()
             break;
         }
         case Control::kFile: {
-            mFileMenu = mColumn.kind == kPortfolioKindTradingSystem
+            mFileMenu = mColumn.kind == vexil::kPortfolioKindTradingSystem
                             ? std::unique_ptr<CFileBrowserPopupMenu>(std::make_unique<CTradingSystemsBrowserPopupMenu>())
                             : std::make_unique<CCustomIndicatorBrowserPopupMenu>();
             const auto [folder, type] = FileFolder(mColumn.kind);
             fs::path found;
             StHandle alias;
             if (mColumn.strings[0].GetLength() > 0 && FindFileInFolderTree(folder, mColumn.strings[0], type, found))
-                alias.Adopt(NewAliasRecordHandle(found));
+                alias.Adopt(vexil::NewAliasRecordHandle(found));
             mFileMenu->AttachToControl(BHIView::FindByID(window, c.id).GetViewRef(), alias.Get(), false,
                                        kChooseFileCommand);
             break;
         }
         }
     }
-    if (mColumn.kind == kPortfolioKindDaysOwned)
+    if (mColumn.kind == vexil::kPortfolioKindDaysOwned)
         BControl(1511, window).SetActive(mColumn.flags[0] != 0);
     if (pane->dateChoice != 0) {
         const PaneControl* chooser = nullptr;
@@ -508,14 +508,14 @@ OSStatus CPortfolioColumnsDialog::DoControlHitAndEdited(BCarbonEvent event, Cont
     const int32_t id = control != nullptr ? control->property("controlId").toInt() : 0;
     if (mColumn.kind == 0 || (id != kNameField && id != kNameMenu && (id < kFirstPaneId || id > kLastPaneId)))
         return BDialog::DoControlHitAndEdited(event, control);
-    const std::vector<BCFString> before = GetPortfolioHeaderTexts(mColumn, mLabels);
+    const std::vector<BCFString> before = vexil::GetPortfolioHeaderTexts(mColumn, mLabels);
     const WindowRef window = GetWindowRef();
     if (id == kNameMenu) {
         const int32_t item = mNameMenu.GetSelectedItem();
         if (item >= 1)
             mName.SetText(BMenu::GetMenuRefItemText(mNameMenu.GetMenuRefData(), uint16_t(item)), true);
         mNameMenu.SetValue(0, false);
-    } else if (id == 1510 && mColumn.kind == kPortfolioKindDaysOwned) {
+    } else if (id == 1510 && mColumn.kind == vexil::kPortfolioKindDaysOwned) {
         BControl(1511, window).SetActive(BControl(1510, window).GetValue() != 0);
     } else if (id == 1511) {
         BPopupMenu chooser;

@@ -14,8 +14,6 @@
 #include "ui_PortfolioFormat.h"
 #include "ui_PortfolioFormatExpanded.h"
 
-using namespace vexil;
-
 namespace {
 
 using vexil::kPortfoliosTable;
@@ -40,11 +38,11 @@ BCFString ExpandedKey()
 
 void CPortfolioFormatDialog::Register()
 {
-    RegisterNibFile(BCFString("Portfolio Format"), [] {
-        NibFile file;
-        file.windows.emplace_back(BCFString("Portfolio Format"), &MakeFormWindow<Ui::PortfolioFormat>);
+    vexil::RegisterNibFile(BCFString("Portfolio Format"), [] {
+        vexil::NibFile file;
+        file.windows.emplace_back(BCFString("Portfolio Format"), &vexil::MakeFormWindow<Ui::PortfolioFormat>);
         file.windows.emplace_back(BCFString("Portfolio Format Expanded"),
-                                  &MakeFormWindow<Ui::PortfolioFormatExpanded>);
+                                  &vexil::MakeFormWindow<Ui::PortfolioFormatExpanded>);
         return file;
     });
 }
@@ -96,7 +94,7 @@ void CPortfolioFormatDialog::SetWidgets()
 
 void CPortfolioFormatDialog::EmbedExpandedPart()
 {
-    EmbedSheetPart(*this, BCFString("Portfolio Format Expanded"));
+    vexil::EmbedSheetPart(*this, BCFString("Portfolio Format Expanded"));
     for (size_t i = 0; i < 8; ++i) {
         mTitles[i] = std::make_unique<BEditText>();
         mTitles[i]->AttachByID(kTitleIds[i], GetWindowRef());
@@ -112,11 +110,11 @@ void CPortfolioFormatDialog::ToggleExpandedPart()
         PullFormatControls();
         for (std::unique_ptr<BEditText>& title : mTitles)
             title.reset();
-        DisposeSheetPart(*this, 1300, 1499);
-        ResizeSheetAroundMiddle(*this, false, 137, 412, 687);
+        vexil::DisposeSheetPart(*this, 1300, 1499);
+        vexil::ResizeSheetAroundMiddle(*this, false, 137, 412, 687);
         mExpanded = false;
     } else {
-        ResizeSheetAroundMiddle(*this, true, 137, 412, 687);
+        vexil::ResizeSheetAroundMiddle(*this, true, 137, 412, 687);
         EmbedExpandedPart();
         mExpanded = true;
     }

@@ -20,8 +20,6 @@
 #include <QVariant>
 #include <QWidget>
 
-using namespace vexil;
-
 namespace {
 
 using vexil::kPortfoliosTable;
@@ -66,10 +64,10 @@ BCFString DateText(BDate date)
 
 void CPortfolioTradeDataDialog::Register()
 {
-    RegisterNibFile(BCFString("Portfolio Trade Data"), [] {
-        NibFile file;
-        file.windows.emplace_back(BCFString("Portfolio Trade Data"), &MakeFormWindow<Ui::PortfolioTradeData>);
-        file.windows.emplace_back(BCFString("Portfolio Custom Data"), &MakeFormWindow<Ui::PortfolioCustomData>);
+    vexil::RegisterNibFile(BCFString("Portfolio Trade Data"), [] {
+        vexil::NibFile file;
+        file.windows.emplace_back(BCFString("Portfolio Trade Data"), &vexil::MakeFormWindow<Ui::PortfolioTradeData>);
+        file.windows.emplace_back(BCFString("Portfolio Custom Data"), &vexil::MakeFormWindow<Ui::PortfolioCustomData>);
         return file;
     });
 }
@@ -170,19 +168,19 @@ void CPortfolioTradeDataDialog::DidCreateWindow()
 
 void CPortfolioTradeDataDialog::EmbedCustomPart()
 {
-    EmbedSheetPart(*this, BCFString("Portfolio Custom Data"));
+    vexil::EmbedSheetPart(*this, BCFString("Portfolio Custom Data"));
     const WindowRef window = GetWindowRef();
     for (size_t i = 0; i < 6; ++i) {
         BStaticText label;
         label.AttachByID(kValueLabelIds[i], window);
-        label.SetText(CustomFieldLabelText(mLabels[i]));
+        label.SetText(vexil::CustomFieldLabelText(mLabels[i]));
         AttachField(kValueIds[i], true, kNumberLength);
         Field(kValueIds[i])->SetText(NumberText(mTrade.customValues[i]), false);
     }
     for (size_t i = 0; i < 2; ++i) {
         BStaticText label;
         label.AttachByID(kTextLabelIds[i], window);
-        label.SetText(CustomFieldLabelText(mLabels[8 + i]));
+        label.SetText(vexil::CustomFieldLabelText(mLabels[8 + i]));
         AttachField(kTextIds[i], false, kCustomTextLength);
         Field(kTextIds[i])->SetText(mTrade.customTexts[i], false);
     }
@@ -194,12 +192,12 @@ void CPortfolioTradeDataDialog::ToggleExpandedPart()
         PullTradeControls();
         for (auto it = mFields.begin(); it != mFields.end();)
             it = it->first >= 1300 && it->first <= 1499 ? mFields.erase(it) : std::next(it);
-        DisposeSheetPart(*this, 1300, 1499);
-        ResizeSheetAroundMiddle(*this, false, 125, 344, 595);
+        vexil::DisposeSheetPart(*this, 1300, 1499);
+        vexil::ResizeSheetAroundMiddle(*this, false, 125, 344, 595);
         mExpanded = false;
         Field(kShares)->SetFocus(ControlPartCode(1));
     } else {
-        ResizeSheetAroundMiddle(*this, true, 125, 344, 595);
+        vexil::ResizeSheetAroundMiddle(*this, true, 125, 344, 595);
         EmbedCustomPart();
         mExpanded = true;
     }

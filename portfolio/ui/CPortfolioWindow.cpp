@@ -59,7 +59,6 @@
 #include <set>
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
 namespace {
 
@@ -75,7 +74,7 @@ struct PortfolioWindowClass
 
 PortfolioWindowClass& ClassData()
 {
-    return ProcessContext::Current().Get<PortfolioWindowClass>();
+    return vexil::ProcessContext::Current().Get<PortfolioWindowClass>();
 }
 
 int32_t SlotOf(uint32_t property)
@@ -111,7 +110,7 @@ int16_t AlignmentOfFormat(int32_t format)
 }
 
 // The list's contextual menu: rows, clipboard, trade data, quotes and columns.
-std::shared_ptr<MenuModel> MakePortfolioContextMenu()
+std::shared_ptr<vexil::MenuModel> MakePortfolioContextMenu()
 {
     struct Item
     {
@@ -126,7 +125,7 @@ std::shared_ptr<MenuModel> MakePortfolioContextMenu()
                                {"Show Quotes File", FourCharCode("QutT")},   {"Dizaz Evidu", FourCharCode("ShCh")},
                                {nullptr, 0},                            {"Add Column...", FourCharCode("AddC")},
                                {"Edit Column", FourCharCode("EdtC")},   {"Remove Column", FourCharCode("RemC")}};
-    auto menu = std::make_shared<MenuModel>();
+    auto menu = std::make_shared<vexil::MenuModel>();
     for (const Item& item : kItems) {
         if (item.text == nullptr)
             menu->AppendSeparator();
@@ -212,14 +211,14 @@ void CPortfolioWindow::TearDown()
 
 void CPortfolioWindow::Register()
 {
-    RegisterNibFile(BCFString("Portfolio"), [] {
-        NibFile file;
-        file.windows.emplace_back(BCFString("Portfolio"), &MakeFormWindow<Ui::Portfolio>);
+    vexil::RegisterNibFile(BCFString("Portfolio"), [] {
+        vexil::NibFile file;
+        file.windows.emplace_back(BCFString("Portfolio"), &vexil::MakeFormWindow<Ui::Portfolio>);
         file.menus.emplace_back(BCFString("Portfolio CM"), [] { return MakePortfolioContextMenu(); });
         return file;
     });
-    RegisterDocumentOpener(FourCharCode("FBPM"), [](const fs::path* document) { return OpenWindow(document); });
-    RegisterPortfolioWithTickersOpener([](const std::vector<CTickerID>& tickers, const BCFString& title) {
+    vexil::RegisterDocumentOpener(FourCharCode("FBPM"), [](const fs::path* document) { return OpenWindow(document); });
+    vexil::RegisterPortfolioWithTickersOpener([](const std::vector<CTickerID>& tickers, const BCFString& title) {
         return NewWithTickers(tickers, title) != nullptr;
     });
     SetOpenPortfolioWindowsReader(&ListOpenWindows);
@@ -263,14 +262,14 @@ void CPortfolioWindow::GetSelectedTickers(std::vector<CTickerID>& tickers) const
 {
     tickers.clear();
     for (const CPortfolioWindowRowRec& row : mSheet->rowRecs)
-        if (IsRealPortfolioRow(row.rowId))
+        if (vexil::IsRealPortfolioRow(row.rowId))
             if (const CPortfolioRowRec* model = mDocument->GetRow(row.rowId))
                 tickers.push_back(model->ticker);
 }
 
 OSType CPortfolioWindow::GetFileType()
 {
-    return kPortfolioFileType;
+    return vexil::kPortfolioFileType;
 }
 
 BCFString CPortfolioWindow::MakeUntitledTitle()
@@ -298,7 +297,7 @@ void CPortfolioWindow::DefineWidgets()
     mSelectionText.AttachByID(kPortfolioSelectionText, window);
     mStatusText.AttachByID(kPortfolioStatusText, window);
     mBusyArrows.AttachByID(kPortfolioBusyArrows, window);
-    mToolbar = std::make_unique<FormulaDocumentToolbar>();
+    mToolbar = std::make_unique<vexil::FormulaDocumentToolbar>();
     mToolbar->Attach(window, kPortfoliosTable,
                      {{"port_views", "Views", 0}, {"port_slideshow", "Dizaz Evidu", FourCharCode("ShCh")},
                       {"port_info", "Format", FourCharCode("ShSp")}},
@@ -311,7 +310,7 @@ void CPortfolioWindow::SetWidgets()
     mBrowser.SetShownVector(&mSheet->rowRecs);
     mBrowser.SetUpUnfiltered(kTextUnlimitedLength, false, kClickActivationHandle);
     mBrowser.SetRowColor(RGBColor{0xE655, 0xE655, 0xE655});
-    GetCustomDrawInfo(mBrowser, mDrawInfo);
+    vexil::GetCustomDrawInfo(mBrowser, mDrawInfo);
     AddListColumn(0);
     try {
         if (mFromFile)
@@ -319,19 +318,19 @@ void CPortfolioWindow::SetWidgets()
         else
             SetUpUntitled();
     } catch (const std::exception&) {
-        Beep();
+        vexil::Beep();
     }
     RefreshBrowser();
     UpdateSelectionText();
     UpdateToolbarButtons();
-    ShowRecalcStatus(kPortfolioStatusFromEngine);
+    ShowRecalcStatus(vexil::kPortfolioStatusFromEngine);
     if (!mFromFile)
         ApplyDefaultView();
 }
 
 void CPortfolioWindow::ApplyDefaultView()
 {
-    const StHandle alias = GetDefaultPortfolioView();
+    const StHandle alias = vexil::GetDefaultPortfolioView();
     if (!alias.Get())
         return;
     const fs::path file = ResolveAliasToFSRef(alias.Get());
@@ -358,14 +357,14 @@ void CPortfolioWindow::SetUpUntitled()
         const char* name;
     };
     static constexpr DefaultColumn kDefaults[] = {
-        {kPortfolioKindSecurityType, 2, -1, "Type"},
-        {kPortfolioKindSecurityName, -1, -1, "Name"},
-        {kPortfolioKindQuote, 16, 1, "Close"},
-        {kPortfolioKindFileDates, 4, -1, "Records"},
+        {vexil::kPortfolioKindSecurityType, 2, -1, "Type"},
+        {vexil::kPortfolioKindSecurityName, -1, -1, "Name"},
+        {vexil::kPortfolioKindQuote, 16, 1, "Close"},
+        {vexil::kPortfolioKindFileDates, 4, -1, "Records"},
     };
     for (const DefaultColumn& d : kDefaults) {
         CPortfolioColRec column(d.kind, BCFString());
-        PortfolioColumnPrefs(column, true, mDocument->header.labels);
+        vexil::PortfolioColumnPrefs(column, true, mDocument->header.labels);
         if (d.firstOption >= 0)
             column.ints[0] = d.firstOption;
         if (d.secondOption >= 0)
@@ -386,7 +385,7 @@ void CPortfolioWindow::SetUpUntitled()
 void CPortfolioWindow::SetUpFromFile()
 {
     for (int32_t slot = 1; slot < mDocument->GetColumnCount(); ++slot)
-        if (mDocument->GetColumnKind(slot) != kPortfolioKindFree)
+        if (mDocument->GetColumnKind(slot) != vexil::kPortfolioKindFree)
             AddColumnToWindow(slot);
     ApplyListLayout(mSavedState.SortKeys, mSavedState.ListUserState);
     RebuildSummaryRows();
@@ -397,11 +396,11 @@ void CPortfolioWindow::SetUpFromFile()
     SelectRowIndexes(mSavedState.Selection);
     mBrowser.SetScrollPosition(mSavedState.ScrollPosition, 0);
     mCurrentViewRef = mSavedState.ViewRef;
-    if (IsWindowPositionSet(mSavedState.Bounds))
+    if (vexil::IsWindowPositionSet(mSavedState.Bounds))
         RestorePosition(ConstrainSize(mSavedState.Bounds), mSavedState.Zoomed != 0, GetIdealSize());
 }
 
-void CPortfolioWindow::ApplyListLayout(const BBrowserSortKeys& sortKeys, const PrefRef& listUserState)
+void CPortfolioWindow::ApplyListLayout(const BBrowserSortKeys& sortKeys, const vexil::PrefRef& listUserState)
 {
     mSheet->sortKeys = sortKeys;
     mSheet->sortKeys.SetMaxKeys(CPortfolioWindowStateRec::kMaxSortKeys);
@@ -450,21 +449,21 @@ void CPortfolioWindow::WriteToFile(BFile& file)
             selected.insert(mSheet->rowRecs[int32_t(item - 1)].rowId);
     CPortfolioWindowStateRec state;
     for (const CPortfolioWindowRowRec& row : mSheet->rowRecs) {
-        if (!IsRealPortfolioRow(row.rowId))
+        if (!vexil::IsRealPortfolioRow(row.rowId))
             continue;
         order.push_back(row.rowId);
         // Rows are read back into shown 1, 2, ... in the written order.
         if (selected.count(row.rowId) != 0)
             state.Selection.push_back(int32_t(order.size()));
     }
-    mDocument->StreamOut(file, kPortfolioFileType, &order);
+    mDocument->StreamOut(file, vexil::kPortfolioFileType, &order);
     uint32_t left = 0;
     mBrowser.GetScrollPosition(state.ScrollPosition, left);
-    state.ListUserState = std::make_shared<const PrefValue>(mBrowser.GetUserState());
+    state.ListUserState = std::make_shared<const vexil::PrefValue>(mBrowser.GetUserState());
     state.ViewRef = mCurrentViewRef;
     state.SortKeys = mSheet->sortKeys;
     if (GetWindowRef() != nullptr) {
-        state.Bounds = GetWindowBounds(kWindowStructureRgn);
+        state.Bounds = GetWindowBounds(vexil::kWindowStructureRgn);
         state.Zoomed = GetWindowRef()->isMaximized() ? 1 : 0;
     }
     state.StreamOut(file);
@@ -480,17 +479,17 @@ void CPortfolioWindow::ReceiveMessage(MessageT message, int32_t size, void* para
     if ((dates || message == BPricePrefs::kChangedMessage) && mSheet && !mTornDown) {
         bool affected = false;
         for (int32_t slot = 0; slot < mDocument->GetColumnCount() && slot < 64; ++slot) {
-            if ((mSheet->GetShownColumns() & PortfolioColumnBit(slot)) == 0)
+            if ((mSheet->GetShownColumns() & vexil::PortfolioColumnBit(slot)) == 0)
                 continue;
-            const int32_t format = PortfolioColumnFormat(mDocument->GetColumn(slot));
+            const int32_t format = vexil::PortfolioColumnFormat(mDocument->GetColumn(slot));
             affected = affected || (dates ? format == 10 : (format == 20 || format == 30 || format == 31 || format == 40 || format == 50));
         }
         if (affected)
             mBrowser.UpdateItems(0, nullptr);
         return;
     }
-    if (message == kHolidaysChangedMessage && mSheet && !mTornDown) {
-        RecomputeShownColumns(PortfolioColumnsUsingHolidays(
+    if (message == vexil::kHolidaysChangedMessage && mSheet && !mTornDown) {
+        RecomputeShownColumns(vexil::PortfolioColumnsUsingHolidays(
             *mDocument, [](const BCFString& name) { return CHolidaysDB::GetHolidaysDB().HasHolidayFile(name); }));
         return;
     }
@@ -506,7 +505,7 @@ OSStatus CPortfolioWindow::DoWindowClosed(BCarbonEvent event)
 
 OSStatus CPortfolioWindow::DoApplicationFrameworkEvent(BCarbonEvent event, uint32_t kind)
 {
-    if (IsPortfolioDocumentEvent(kind) && !mTornDown) {
+    if (vexil::IsPortfolioDocumentEvent(kind) && !mTornDown) {
         // A custom indicator or trading system a column names may have changed.
         mComputer->DropDocumentCache();
         RecomputeShownColumns(ColumnsForDocumentEvent(event, kind));
@@ -514,7 +513,7 @@ OSStatus CPortfolioWindow::DoApplicationFrameworkEvent(BCarbonEvent event, uint3
     if (kind == kEventDocumentSaved && event.GetPtrParam(kEventParamDocument) == this) {
         // A new untitled portfolio proposes the folder of the last one saved.
         if (const auto* saved = static_cast<const fs::path*>(event.GetPtrParam(kEventParamDirectObject)))
-            ClassData().lastSaved = StHandle(NewAliasRecordHandle(*saved), false);
+            ClassData().lastSaved = StHandle(vexil::NewAliasRecordHandle(*saved), false);
     }
     if ((kind == FourCharCode("FBRn") || kind == FourCharCode("PtDB")) && !IsUntitled()) {
         // Gone: an unmodified window closes, a modified one stays open untitled.
@@ -541,10 +540,11 @@ OSStatus CPortfolioWindow::DoBrowserDrawItem(ControlRef, uint32_t item, uint32_t
     const int32_t position = int32_t(item) - 1;
     static const RGBColor kRed{45000, 0, 0};
     static const RGBColor kSummaryBackground{0xE290, 0xE290, 0xEE48};
-    const bool summary = position < mSheet->GetRowCount() && !IsRealPortfolioRow(mSheet->rowRecs[position].rowId);
+    const bool summary =
+        position < mSheet->GetRowCount() && !vexil::IsRealPortfolioRow(mSheet->rowRecs[position].rowId);
     const PortfolioCellText text = mSheet->IsBlankSummaryRow(position) ? PortfolioCellText{}
                                                                        : mSheet->GetCellText(position, SlotOf(property));
-    TextCell request;
+    vexil::TextCell request;
     request.list = &mBrowser;
     request.info = &mDrawInfo;
     request.text = text.text;
@@ -552,7 +552,7 @@ OSStatus CPortfolioWindow::DoBrowserDrawItem(ControlRef, uint32_t item, uint32_t
     request.item = item;
     request.column = property;
     request.state = DataBrowserItemState(itemState);
-    request.alignment = kCellAlignFromHeader;
+    request.alignment = vexil::kCellAlignFromHeader;
     request.textColor = text.red ? &kRed : nullptr;
     request.background = summary ? &kSummaryBackground : nullptr;
     DrawTextCell(*painter, request);
@@ -571,7 +571,7 @@ OSStatus CPortfolioWindow::DoBrowserNotification(uint32_t code, ControlRef brows
         std::vector<DataBrowserItemID> summaries;
         for (DataBrowserItemID id : mBrowser.GetSelectedItems())
             if (id >= 1 && int32_t(id) <= mSheet->GetRowCount()
-                && !IsRealPortfolioRow(mSheet->rowRecs[int32_t(id - 1)].rowId))
+                && !vexil::IsRealPortfolioRow(mSheet->rowRecs[int32_t(id - 1)].rowId))
                 summaries.push_back(id);
         if (!summaries.empty())
             mBrowser.DeselectItems(int32_t(summaries.size()), summaries.data());
@@ -604,7 +604,7 @@ void CPortfolioWindow::AddListColumn(int32_t slot)
     desc.propertyDesc.propertyType = kDataBrowserCustomType;
     desc.headerBtnDesc.minimumWidth = 30;
     desc.headerBtnDesc.maximumWidth = 600;
-    desc.headerBtnDesc.justification = AlignmentOfFormat(PortfolioColumnFormat(column));
+    desc.headerBtnDesc.justification = AlignmentOfFormat(vexil::PortfolioColumnFormat(column));
     mBrowser.AddColumn(desc, 99);
     mBrowser.SetColumnTitle(property, column.name);
     mBrowser.SetNamedColumnWidth(property, DefaultColumnWidth(slot));
@@ -616,21 +616,21 @@ uint16_t CPortfolioWindow::DefaultColumnWidth(int32_t slot) const
     QFont font;
     font.setPointSizeF(std::max(font.pointSizeF() - 2, 8.0));
     const int measured = QFontMetrics(font).horizontalAdvance(QString::fromStdString(column.name.ToUTF8())) + 26;
-    return uint16_t(std::max<int>(measured, MinimumWidthOfFormat(PortfolioColumnFormat(column))));
+    return uint16_t(std::max<int>(measured, MinimumWidthOfFormat(vexil::PortfolioColumnFormat(column))));
 }
 
 void CPortfolioWindow::AddColumnToWindow(int32_t slot)
 {
     AddListColumn(slot);
     mSheet->ShowColumn(slot);
-    ShowRecalcStatus(kPortfolioStatusRecalculating);
+    ShowRecalcStatus(vexil::kPortfolioStatusRecalculating);
 }
 
 void CPortfolioWindow::AddTickersToWindow(const std::vector<int32_t>& indexes)
 {
     mSheet->AddRows(indexes);
     if (!indexes.empty() && mSheet->GetShownColumns() != 0)
-        ShowRecalcStatus(kPortfolioStatusRecalculating);
+        ShowRecalcStatus(vexil::kPortfolioStatusRecalculating);
 }
 
 void CPortfolioWindow::RebuildSummaryRows()
@@ -689,7 +689,8 @@ void CPortfolioWindow::UpdateSelectionText()
 {
     int32_t selected = 0;
     for (DataBrowserItemID id : mBrowser.GetSelectedItems())
-        if (id >= 1 && int32_t(id) <= mSheet->GetRowCount() && IsRealPortfolioRow(mSheet->rowRecs[int32_t(id - 1)].rowId))
+        if (id >= 1 && int32_t(id) <= mSheet->GetRowCount() &&
+            vexil::IsRealPortfolioRow(mSheet->rowRecs[int32_t(id - 1)].rowId))
             ++selected;
     mSelectionText.SetText(GetSelectionCountText(mSheet->CountRealRows(), selected));
 }
@@ -737,7 +738,7 @@ void CPortfolioWindow::DrainCellEngineResponses()
         std::vector<DataBrowserItemID> items;
         const std::set<int32_t> ids(touched.begin(), touched.end());
         for (int32_t i = 0; i < mSheet->GetRowCount(); ++i)
-            if (ids.count(mSheet->rowRecs[i].rowId) != 0 || !IsRealPortfolioRow(mSheet->rowRecs[i].rowId))
+            if (ids.count(mSheet->rowRecs[i].rowId) != 0 || !vexil::IsRealPortfolioRow(mSheet->rowRecs[i].rowId))
                 items.push_back(DataBrowserItemID(i + 1));
         if (!items.empty())
             mBrowser.UpdateItems(int32_t(items.size()), items.data());
@@ -749,7 +750,7 @@ BCFString CPortfolioWindow::GetRowsAsText() const
 {
     std::vector<int32_t> ids;
     for (const CPortfolioWindowRowRec& row : mSheet->rowRecs)
-        if (IsRealPortfolioRow(row.rowId))
+        if (vexil::IsRealPortfolioRow(row.rowId))
             ids.push_back(row.rowId);
     return MakeRowsText(ids, false, true);
 }
@@ -780,7 +781,7 @@ BCFString CPortfolioWindow::MakeRowsText(const std::vector<int32_t>& rowIds, boo
     }
     for (int32_t i = 0; i < mSheet->GetRowCount(); ++i) {
         const int32_t id = mSheet->rowRecs[i].rowId;
-        if (!IsRealPortfolioRow(id) || wanted.count(id) == 0)
+        if (!vexil::IsRealPortfolioRow(id) || wanted.count(id) == 0)
             continue;
         if (tickersOnly) {
             const CPortfolioRowRec* row = mDocument->GetRow(id);
@@ -793,7 +794,7 @@ BCFString CPortfolioWindow::MakeRowsText(const std::vector<int32_t>& rowIds, boo
     if (withHeadings) {
         text += '\r';
         for (int32_t i = 0; i < mSheet->GetRowCount(); ++i)
-            if (!IsRealPortfolioRow(mSheet->rowRecs[i].rowId))
+            if (!vexil::IsRealPortfolioRow(mSheet->rowRecs[i].rowId))
                 line(i);
     }
     return BCFString::FromUTF8(text);
@@ -885,7 +886,8 @@ std::vector<int32_t> CPortfolioWindow::GetSelectedRowIDs() const
     std::sort(items.begin(), items.end());
     std::vector<int32_t> ids;
     for (DataBrowserItemID item : items)
-        if (item >= 1 && int32_t(item) <= mSheet->GetRowCount() && IsRealPortfolioRow(mSheet->rowRecs[int32_t(item - 1)].rowId))
+        if (item >= 1 && int32_t(item) <= mSheet->GetRowCount() &&
+            vexil::IsRealPortfolioRow(mSheet->rowRecs[int32_t(item - 1)].rowId))
             ids.push_back(mSheet->rowRecs[int32_t(item - 1)].rowId);
     return ids;
 }
@@ -899,32 +901,33 @@ void CPortfolioWindow::CopyRows(const std::vector<int32_t>& rowIds)
     PutScrapFlavor(kPortfolioRowsFlavor, bytes.GetCount(), bytes.data(), false);
 }
 
-void CPortfolioWindow::AddColumnToWindow(const CPortfolioColRec& column, int32_t& slot, const PrefRef& listState,
+void CPortfolioWindow::AddColumnToWindow(const CPortfolioColRec& column, int32_t& slot, const vexil::PrefRef& listState,
                                          bool newColumn)
 {
     {
         StSemaphoreLock lock(mDocument->lock);
         if (newColumn) {
-            BException::ThrowIfTrue(mDocument->columnsInUse >= kPortfolioMaxColumnSlots, kNoFreeColumnError);
+            BException::ThrowIfTrue(mDocument->columnsInUse >= vexil::kPortfolioMaxColumnSlots,
+                                    vexil::kNoFreeColumnError);
             slot = mDocument->AddColumn(column);
         } else {
             if (slot >= mDocument->GetColumnCount())
                 mDocument->ResizeColumns(slot + 1);
-            BException::ThrowIfTrue(!mDocument->AddColumnAt(column, slot), kColumnSlotTakenError);
+            BException::ThrowIfTrue(!mDocument->AddColumnAt(column, slot), vexil::kColumnSlotTakenError);
         }
     }
     AddColumnToWindow(slot);
     if (listState)
         mBrowser.SetUserState(*listState);
-    mSheet->ResetSummaryCells(PortfolioColumnBit(slot));
+    mSheet->ResetSummaryCells(vexil::PortfolioColumnBit(slot));
     RefreshBrowser();
     SetModified(true);
 }
 
-void CPortfolioWindow::RemoveColumnFromWindow(int32_t slot, PrefRef& listState)
+void CPortfolioWindow::RemoveColumnFromWindow(int32_t slot, vexil::PrefRef& listState)
 {
     const uint32_t property = kPortfolioFirstColumn + uint32_t(slot);
-    listState = std::make_shared<const PrefValue>(mBrowser.GetUserState());
+    listState = std::make_shared<const vexil::PrefValue>(mBrowser.GetUserState());
     mBrowser.RemoveColumn(property);
     mSheet->HideColumn(slot);
     // The column's results still under way are dropped.
@@ -936,7 +939,7 @@ void CPortfolioWindow::RemoveColumnFromWindow(int32_t slot, PrefRef& listState)
     if (mSheet->sortKeys.FindColumn(property) >= 0) {
         mSheet->sortKeys.Remove(mSheet->sortKeys.FindColumn(property));
         if (mSheet->sortKeys.empty())
-            mSheet->sortKeys.SetPrimaryKey(BBrowserSortKey{kBrowserSortAscending, kPortfolioFirstColumn});
+            mSheet->sortKeys.SetPrimaryKey(BBrowserSortKey{vexil::kBrowserSortAscending, kPortfolioFirstColumn});
     }
     RefreshBrowser();
     SetModified(true);
@@ -969,12 +972,12 @@ void CPortfolioWindow::ApplyColumnEdit(int32_t slot, const CPortfolioColRec& pre
         // Numbers read right and texts left, whatever the column showed before.
         DataBrowserListViewHeaderDesc header;
         if (mBrowser.GetHeaderDesc(property, header) == noErr) {
-            header.justification = AlignmentOfFormat(PortfolioColumnFormat(shown));
+            header.justification = AlignmentOfFormat(vexil::PortfolioColumnFormat(shown));
             mBrowser.SetHeaderDesc(property, header);
         }
         // Cleared, stamped and computed again; earlier results are dropped.
         mSheet->ShowColumn(slot);
-        ShowRecalcStatus(kPortfolioStatusRecalculating);
+        ShowRecalcStatus(vexil::kPortfolioStatusRecalculating);
     }
     mBrowser.UpdateItems(0, nullptr);
 }
@@ -993,12 +996,13 @@ void CPortfolioWindow::ApplyHeader(const CPortfolioHeaderRec& header, const CPor
         FitHeightToRows(kRefitAlways);
     }
     // A renamed custom trade-data field renames the shown columns of that field.
-    const uint64_t retitled = PortfolioColumnsRetitledByLabels(*mDocument, other.labels, header.labels)
+    const uint64_t retitled = vexil::PortfolioColumnsRetitledByLabels(*mDocument, other.labels, header.labels)
                               & mSheet->GetShownColumns();
     for (int32_t slot = 0; slot < mDocument->GetColumnCount() && slot < 64; ++slot)
-        if ((retitled & PortfolioColumnBit(slot)) != 0)
-            mBrowser.SetColumnTitle(kPortfolioFirstColumn + uint32_t(slot),
-                                    header.labels[size_t(PortfolioCustomTradeLabel(mDocument->GetColumn(slot)))]);
+        if ((retitled & vexil::PortfolioColumnBit(slot)) != 0)
+            mBrowser.SetColumnTitle(
+                kPortfolioFirstColumn + uint32_t(slot),
+                header.labels[size_t(vexil::PortfolioCustomTradeLabel(mDocument->GetColumn(slot)))]);
     mBrowser.SelectItem(kDataBrowserNoItem, false);
     mBrowser.SetSelectionState(state);
     mBrowser.UpdateItems(0, nullptr);
@@ -1009,8 +1013,8 @@ void CPortfolioWindow::RefreshTradeDependentCells(int32_t rowId)
     SetModified(true);
     uint64_t columns = 0;
     for (int32_t slot = 0; slot < mDocument->GetColumnCount() && slot < 64; ++slot)
-        if (PortfolioKindUsesTradeData(mDocument->GetColumnKind(slot)))
-            columns |= PortfolioColumnBit(slot);
+        if (vexil::PortfolioKindUsesTradeData(mDocument->GetColumnKind(slot)))
+            columns |= vexil::PortfolioColumnBit(slot);
     mSheet->RecomputeRow(rowId, columns & mSheet->GetShownColumns());
     ApplyStatus(mSheet->TakeStatusDisplay());
     mBrowser.SelectItem(kDataBrowserNoItem, false);
@@ -1025,12 +1029,12 @@ void CPortfolioWindow::SwapView(PortfolioViewSnapshot& snapshot)
     PortfolioViewSnapshot present;
     present.header = mDocument->header;
     present.columns = mDocument->columns;
-    present.listUserState = std::make_shared<const PrefValue>(mBrowser.GetUserState());
+    present.listUserState = std::make_shared<const vexil::PrefValue>(mBrowser.GetUserState());
     present.viewRef = mCurrentViewRef;
     present.sortKeys = mSheet->sortKeys;
     SetModified(true);
     for (int32_t slot = 0; slot < int32_t(present.columns.size()) && slot < 64; ++slot) {
-        if (present.columns[size_t(slot)].kind == kPortfolioKindFree)
+        if (present.columns[size_t(slot)].kind == vexil::kPortfolioKindFree)
             continue;
         mBrowser.RemoveColumn(kPortfolioFirstColumn + uint32_t(slot));
         mSheet->HideColumn(slot);
@@ -1044,7 +1048,7 @@ void CPortfolioWindow::SwapView(PortfolioViewSnapshot& snapshot)
                                                         [](const CPortfolioColRec& c) { return c.kind != 0; }));
     }
     for (int32_t slot = 0; slot < int32_t(snapshot.columns.size()) && slot < 64; ++slot)
-        if (snapshot.columns[size_t(slot)].kind != kPortfolioKindFree)
+        if (snapshot.columns[size_t(slot)].kind != vexil::kPortfolioKindFree)
             AddColumnToWindow(slot);
     ApplyListLayout(snapshot.sortKeys, snapshot.listUserState);
     mCurrentViewRef = snapshot.viewRef;
@@ -1060,9 +1064,10 @@ void CPortfolioWindow::SwapView(PortfolioViewSnapshot& snapshot)
 void CPortfolioWindow::SaveView(const BCFString& name, const fs::path& folder)
 {
     fs::create_directories(folder);
-    BFile file(folder, name, FourCharCode("VXLa"), kPortfolioViewFileType);
-    const PrefRef listState = std::make_shared<const PrefValue>(mBrowser.GetUserState());
-    StSafeSave::Save(file, [&](BStream& out) { WritePortfolioView(out, *mDocument, listState, mSheet->sortKeys); });
+    BFile file(folder, name, FourCharCode("VXLa"), vexil::kPortfolioViewFileType);
+    const vexil::PrefRef listState = std::make_shared<const vexil::PrefValue>(mBrowser.GetUserState());
+    vexil::StSafeSave::Save(file,
+                            [&](BStream& out) { WritePortfolioView(out, *mDocument, listState, mSheet->sortKeys); });
     mCurrentViewRef.SetFromFSRef(folder / name.ToUTF8(), GetDataFolders().views);
 }
 
@@ -1072,23 +1077,23 @@ void CPortfolioWindow::ReportPortfolioActionError(int32_t code, const BException
         return;
     const char* message = nullptr;
     switch (code) {
-    case kPortfolioRemoveRowsFailed: message = "Failed to remove the specified row(s)."; break;
-    case kPortfolioTradeDataFailed: message = "Failed to edit the trade data."; break;
-    case kPortfolioEditFailed: message = "Failed to edit the Portfolio."; break;
-    case kPortfolioAddColumnFailed: message = "Failed to add the column to the Portfolio."; break;
-    case kPortfolioRemoveColumnFailed: message = "Failed to remove the specified column."; break;
-    case kPortfolioViewFailed: message = "Failed to change Views."; break;
+    case vexil::kPortfolioRemoveRowsFailed: message = "Failed to remove the specified row(s)."; break;
+    case vexil::kPortfolioTradeDataFailed: message = "Failed to edit the trade data."; break;
+    case vexil::kPortfolioEditFailed: message = "Failed to edit the Portfolio."; break;
+    case vexil::kPortfolioAddColumnFailed: message = "Failed to add the column to the Portfolio."; break;
+    case vexil::kPortfolioRemoveColumnFailed: message = "Failed to remove the specified column."; break;
+    case vexil::kPortfolioViewFailed: message = "Failed to change Views."; break;
     default: break;
     }
-    if (code == kPortfolioBeepOnly) {
-        Beep();
+    if (code == vexil::kPortfolioBeepOnly) {
+        vexil::Beep();
         return;
     }
     const BCFString detail = GetErrorMessage(error);
     mLastActionError = message != nullptr ? LocalizedString(kPortfoliosTable, message) : detail;
     // One alert at a time: another failure meanwhile only beeps.
     if (IsSheetPending() || GetWindowRef() == nullptr)
-        Beep();
+        vexil::Beep();
     else
         ShowAlertSheet(mLastActionError, message != nullptr ? detail : BCFString(), int32_t(code), false);
 }

@@ -8,15 +8,13 @@
 
 #include <iterator>
 
-using namespace vexil;
-
-std::shared_ptr<MenuModel> CPortfolioWindow::MakeColumnButtonMenu(OSType base) const
+std::shared_ptr<vexil::MenuModel> CPortfolioWindow::MakeColumnButtonMenu(OSType base) const
 {
     // With the Ticker alone there is nothing to edit or remove.
     if (mBrowser.GetColumnCount() < 2)
         return nullptr;
     const BCFString title = GetCommonString(base == kPortfolioEditColumnBase ? 110027 : 110026);
-    return std::make_shared<MenuModel>(MakeColumnsMenu(base, false, false, &title));
+    return std::make_shared<vexil::MenuModel>(MakeColumnsMenu(base, false, false, &title));
 }
 
 void CPortfolioWindow::AttachImageButtons(WindowRef window)

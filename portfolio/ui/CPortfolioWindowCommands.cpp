@@ -50,7 +50,6 @@
 #include <algorithm>
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
 namespace {
 
@@ -67,11 +66,11 @@ bool IsColumnCommand(OSType command, OSType base)
 }
 
 // A menu the database builders made, as a model the window owns.
-std::shared_ptr<MenuModel> AdoptMenu(MenuRef menu)
+std::shared_ptr<vexil::MenuModel> AdoptMenu(MenuRef menu)
 {
     if (menu == nullptr)
-        return std::make_shared<MenuModel>();
-    auto model = std::make_shared<MenuModel>(*menu);
+        return std::make_shared<vexil::MenuModel>();
+    auto model = std::make_shared<vexil::MenuModel>(*menu);
     BMenu(menu).Release();
     return model;
 }
@@ -86,9 +85,10 @@ int32_t CPortfolioWindow::GetSingleSelectedRowID() const
 
 // ---- Menus
 
-MenuModel CPortfolioWindow::MakeColumnsMenu(OSType base, bool check, bool skipTicker, const BCFString* title) const
+vexil::MenuModel CPortfolioWindow::MakeColumnsMenu(OSType base, bool check, bool skipTicker,
+                                                   const BCFString* title) const
 {
-    MenuModel menu;
+    vexil::MenuModel menu;
     if (title != nullptr)
         menu.SetItemEnabled(menu.AppendItem(*title), false);
     const int32_t sortSlot = int32_t(mBrowser.GetSortProperty()) - int32_t(kPortfolioFirstColumn);
@@ -104,7 +104,7 @@ MenuModel CPortfolioWindow::MakeColumnsMenu(OSType base, bool check, bool skipTi
     return menu;
 }
 
-std::shared_ptr<MenuModel> CPortfolioWindow::MakeViewsMenu() const
+std::shared_ptr<vexil::MenuModel> CPortfolioWindow::MakeViewsMenu() const
 {
     return AdoptMenu(MakeViewsDatabaseMenu(FourCharCode("FBFi"), nullptr, false, true, true, false, false));
 }
@@ -113,11 +113,11 @@ OSStatus CPortfolioWindow::DoBrowserContextualMenu(ControlRef browser, MenuRef* 
 {
     if (menu == nullptr || browser != mBrowser.GetControlRef())
         return eventNotHandledErr;
-    const std::shared_ptr<MenuModel> model = BNib::CreateMenu(GetNibName(), BCFString("Portfolio CM"));
+    const std::shared_ptr<vexil::MenuModel> model = BNib::CreateMenu(GetNibName(), BCFString("Portfolio CM"));
     if (!model)
         return eventNotHandledErr;
     for (int32_t i = 0; i < model->GetCount(); ++i) {
-        MenuItem* item = model->GetItem(i);
+        vexil::MenuItem* item = model->GetItem(i);
         if (item->separator || item->command == 0)
             continue;
         HICommand status;
@@ -129,7 +129,7 @@ OSStatus CPortfolioWindow::DoBrowserContextualMenu(ControlRef browser, MenuRef* 
         UpdateCommandStatus(BCarbonEvent(nullptr), status);
     }
     // The list shows the menu and deletes it afterwards.
-    *menu = new MenuModel(*model);
+    *menu = new vexil::MenuModel(*model);
     return 0;
 }
 
@@ -138,7 +138,7 @@ OSStatus CPortfolioWindow::DoBrowserContextualMenu(ControlRef browser, MenuRef* 
 OSStatus CPortfolioWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand& command)
 {
     const OSType id = command.commandID;
-    MenuModel* menu = command.menu;
+    vexil::MenuModel* menu = command.menu;
     const int32_t index = command.menuItemIndex;
     const auto enable = [&](bool on) {
         if (menu != nullptr)
@@ -191,7 +191,7 @@ OSStatus CPortfolioWindow::UpdateCommandStatus(BCarbonEvent event, const HIComma
             menu->GetItem(index)->submenu.reset();
             return BPrintableDocument::UpdateCommandStatus(event, command);
         }
-        menu->GetItem(index)->submenu = std::make_shared<MenuModel>(MakeColumnsMenu(
+        menu->GetItem(index)->submenu = std::make_shared<vexil::MenuModel>(MakeColumnsMenu(
             id == FourCharCode("EdtC") ? kPortfolioEditColumnBase : kPortfolioRemoveColumnBase, false, true, nullptr));
         enable(true);
         return 0;
@@ -303,7 +303,7 @@ OSStatus CPortfolioWindow::ProcessCommand(BCarbonEvent event, const HICommand& c
             PostTickerCommand(mDocument->GetRow(row)->ticker, id);
         return 0;
     case FourCharCode("Shfb"):
-        ShowFileBrowser(FourCharCode("FBvM"));
+        vexil::ShowFileBrowser(FourCharCode("FBvM"));
         return 0;
     case FourCharCode("SvVw"):
         RunSaveViewDialog();
@@ -335,7 +335,7 @@ OSStatus CPortfolioWindow::ProcessCommand(BCarbonEvent event, const HICommand& c
 
 void CPortfolioWindow::EditColumn(int32_t slot)
 {
-    if (slot < 1 || slot >= mDocument->GetColumnCount() || mDocument->GetColumnKind(slot) == kPortfolioKindFree)
+    if (slot < 1 || slot >= mDocument->GetColumnCount() || mDocument->GetColumnKind(slot) == vexil::kPortfolioKindFree)
         return;
     mPendingColumnSlot = slot;
     OpenColumnsSheet(true, mDocument->GetColumn(slot));
@@ -343,7 +343,7 @@ void CPortfolioWindow::EditColumn(int32_t slot)
 
 void CPortfolioWindow::ConfirmRemoveColumn(int32_t slot)
 {
-    if (slot < 1 || slot >= mDocument->GetColumnCount() || mDocument->GetColumnKind(slot) == kPortfolioKindFree)
+    if (slot < 1 || slot >= mDocument->GetColumnCount() || mDocument->GetColumnKind(slot) == vexil::kPortfolioKindFree)
         return;
     mPendingColumnSlot = slot;
     BCFStringMut question(LocalizedString(kPortfoliosTable, "Remove column \"xx\" from this Portfolio Sheet?"));
@@ -376,7 +376,7 @@ void CPortfolioWindow::OpenChartSuite()
     int32_t position = -1;
     for (DataBrowserItemID item : items)
         if (item >= 1 && int32_t(item) <= mSheet->GetRowCount()
-            && IsRealPortfolioRow(mSheet->rowRecs[int32_t(item - 1)].rowId)) {
+            && vexil::IsRealPortfolioRow(mSheet->rowRecs[int32_t(item - 1)].rowId)) {
             position = int32_t(item) - 1;
             break;
         }
@@ -387,12 +387,12 @@ void CPortfolioWindow::OpenChartSuite()
     try {
         if (IsUntitled()) {
             const BCFString title = GetTitleText();
-            OpenPortfolioSuite(row->ticker, position, nullptr, this, &title);
+            vexil::OpenPortfolioSuite(row->ticker, position, nullptr, this, &title);
         } else {
             const auto file = ResolveAlias();
             if (!file)
                 return;
-            OpenPortfolioSuite(row->ticker, position, &*file, nullptr, nullptr);
+            vexil::OpenPortfolioSuite(row->ticker, position, &*file, nullptr, nullptr);
         }
     } catch (const std::exception&) {
     }

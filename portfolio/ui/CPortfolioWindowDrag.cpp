@@ -9,8 +9,6 @@
 
 #include <string>
 
-using namespace vexil;
-
 namespace {
 constexpr DragItemRef kDragItem = 1;
 } // namespace
@@ -22,7 +20,8 @@ OSStatus CPortfolioWindow::DoBrowserAddDragItem(ControlRef browser, DragRef drag
         return BPrintableDocument::DoBrowserAddDragItem(browser, drag, itemReference, item, result);
     *result = false;
     // Summary rows stay behind.
-    if (item < 1 || int32_t(item) > mSheet->GetRowCount() || !IsRealPortfolioRow(mSheet->rowRecs[item - 1].rowId))
+    if (item < 1 || int32_t(item) > mSheet->GetRowCount() ||
+        !vexil::IsRealPortfolioRow(mSheet->rowRecs[item - 1].rowId))
         return 0;
     const std::vector<int32_t> rowIds = GetSelectedRowIDs();
     if (rowIds.empty())

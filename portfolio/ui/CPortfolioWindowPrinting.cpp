@@ -15,8 +15,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-using namespace vexil;
-
 namespace {
 
 using vexil::kPortfolioFirstColumn;
@@ -50,9 +48,9 @@ int32_t CPortfolioWindow::CountPrintPages(double width, double height) const
     std::vector<int32_t> widths;
     for (int32_t i = 0; i < int32_t(mBrowser.GetColumnCount()); ++i)
         widths.push_back(mBrowser.GetColumnWidth(i));
-    const int32_t groups = int32_t(GroupPortfolioPrintColumns(widths, int32_t(width)).size());
-    const int32_t rows = CountPortfolioPrintRows(int32_t(height), mBrowser.GetRowHeight());
-    return CountPortfolioPrintPages(mSheet->GetRowCount(), rows, groups);
+    const int32_t groups = int32_t(vexil::GroupPortfolioPrintColumns(widths, int32_t(width)).size());
+    const int32_t rows = vexil::CountPortfolioPrintRows(int32_t(height), mBrowser.GetRowHeight());
+    return vexil::CountPortfolioPrintPages(mSheet->GetRowCount(), rows, groups);
 }
 
 int32_t CPortfolioWindow::GetPageCount(const PMPageFormat& format)
@@ -80,28 +78,28 @@ void CPortfolioWindow::DrawPrintPage(QPainter& context, double width, double hei
         widths.push_back(mBrowser.GetColumnWidth(i));
         columnSlots.push_back(int32_t(mBrowser.GetColumnProperty(i)) - int32_t(kPortfolioFirstColumn));
     }
-    const auto groups = GroupPortfolioPrintColumns(widths, int32_t(width));
+    const auto groups = vexil::GroupPortfolioPrintColumns(widths, int32_t(width));
     if (groups.empty() || page < 1)
         return;
     const int32_t h = std::max<int32_t>(mBrowser.GetRowHeight(), 1);
-    const int32_t rows = CountPortfolioPrintRows(int32_t(height), h);
+    const int32_t rows = vexil::CountPortfolioPrintRows(int32_t(height), h);
     const int32_t items = mSheet->GetRowCount();
     const int32_t groupCount = int32_t(groups.size());
-    const int32_t pages = CountPortfolioPrintPages(items, rows, groupCount);
+    const int32_t pages = vexil::CountPortfolioPrintPages(items, rows, groupCount);
     const int32_t block = (page - 1) / groupCount;
     const auto [first, end] = groups[size_t((page - 1) - groupCount * block)];
-    const double band = kPortfolioPrintTitleBand;
+    const double band = vexil::kPortfolioPrintTitleBand;
 
     context.setPen(Qt::black);
     context.setBrush(Qt::black);
     context.setFont(PrintFont(kSmallFontSize));
-    const QString title = ToQString(GetTitleText());
+    const QString title = vexil::ToQString(GetTitleText());
     DrawLine(context, QRectF(0, 0, width, band), title, Qt::AlignHCenter | Qt::AlignTop);
     if (pages > 1) {
         BCFStringMut text(LocalizedString("Portfolios", "Page xx of yy"));
         text.ReplaceXXYY(BCFString::FromUTF8(std::to_string(page)), BCFString::FromUTF8(std::to_string(pages)));
         context.setFont(PrintFont(kMiniFontSize));
-        DrawLine(context, QRectF(0, 0, width, band), ToQString(text), Qt::AlignRight | Qt::AlignTop);
+        DrawLine(context, QRectF(0, 0, width, band), vexil::ToQString(text), Qt::AlignRight | Qt::AlignTop);
         context.setFont(PrintFont(kSmallFontSize));
     }
 
@@ -111,7 +109,7 @@ void CPortfolioWindow::DrawPrintPage(QPainter& context, double width, double hei
         const int16_t justification = mBrowser.GetColumnJustification(kPortfolioFirstColumn + uint32_t(columnSlots[size_t(c)]));
         context.save();
         context.setClipRect(QRectF(0, 0, width, height));
-        DrawLine(context, box, ToQString(mDocument->GetColumn(columnSlots[size_t(c)]).name),
+        DrawLine(context, box, vexil::ToQString(mDocument->GetColumn(columnSlots[size_t(c)]).name),
                  Horizontal(justification) | Qt::AlignVCenter);
         context.restore();
         x += widths[size_t(c)];
@@ -122,7 +120,7 @@ void CPortfolioWindow::DrawPrintPage(QPainter& context, double width, double hei
     const int32_t last = std::min(rows * (block + 1), items);
     for (int32_t position = rows * block, k = 1; position < last; ++position, ++k) {
         const double top = band + double(k) * h;
-        const bool summary = !IsRealPortfolioRow(mSheet->rowRecs[position].rowId);
+        const bool summary = !vexil::IsRealPortfolioRow(mSheet->rowRecs[position].rowId);
         double left = 0;
         for (int32_t c = first; c < end; ++c) {
             const PortfolioCellText cell = mSheet->GetCellText(position, columnSlots[size_t(c)]);
@@ -131,7 +129,7 @@ void CPortfolioWindow::DrawPrintPage(QPainter& context, double width, double hei
             // A column wider than the page is cut at its edge.
             context.setClipRect(QRectF(0, 0, width, height));
             context.setPen(cell.red ? kNegativeColour : QColor(Qt::black));
-            DrawLine(context, QRectF(left, top, widths[size_t(c)], h), ToQString(cell.text),
+            DrawLine(context, QRectF(left, top, widths[size_t(c)], h), vexil::ToQString(cell.text),
                      Horizontal(justification) | Qt::AlignVCenter);
             context.restore();
             left += widths[size_t(c)];

@@ -13,8 +13,6 @@
 #include <filesystem>
 #include <string>
 
-using namespace vexil;
-
 namespace {
 // The window kinds of the documents a column may read.
 constexpr OSType kCustomIndicatorKind = FourCharCode("CstI");
@@ -42,13 +40,13 @@ uint64_t CPortfolioWindow::ColumnsForDocumentEvent(BCarbonEvent event, uint32_t 
         const OSType savedKind = saved->GetKind();
         if (savedKind != kCustomIndicatorKind && savedKind != kTradingSystemKind)
             return 0;
-        return PortfolioColumnsNamingDocument(*mDocument, BCFString::FromUTF8(file->filename().string()),
+        return vexil::PortfolioColumnsNamingDocument(*mDocument, BCFString::FromUTF8(file->filename().string()),
                                               savedKind == kTradingSystemKind);
     }
     // A folder changed: the columns whose document can no longer be found show
     // that now.
     const CDataFoldersRec& folders = GetDataFolders();
-    return PortfolioColumnsMissingDocument(*mDocument, folders.customIndicators, folders.tradingSystems);
+    return vexil::PortfolioColumnsMissingDocument(*mDocument, folders.customIndicators, folders.tradingSystems);
 }
 
 void CPortfolioWindow::ListenToHolidays()

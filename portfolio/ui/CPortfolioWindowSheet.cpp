@@ -16,8 +16,6 @@
 #include <string>
 #include <unordered_set>
 
-using namespace vexil;
-
 namespace {
 
 using vexil::kPortfoliosTable;
@@ -25,7 +23,7 @@ constexpr uint32_t kFirstColumnProperty = FourCharCode("COLA");
 
 uint64_t Now()
 {
-    return GetClock().Microseconds();
+    return vexil::GetClock().Microseconds();
 }
 
 void ClearCell(CPortfolioCellDataRec& cell)
@@ -82,7 +80,7 @@ void CPortfolioWindowSheet::RemoveRows(const std::vector<int32_t>& indexes)
 {
     const std::unordered_set<int32_t> gone(indexes.begin(), indexes.end());
     std::erase_if(rowRecs.items, [&gone](const CPortfolioWindowRowRec& row) {
-        return IsRealPortfolioRow(row.rowId) && gone.count(row.rowId) != 0;
+        return vexil::IsRealPortfolioRow(row.rowId) && gone.count(row.rowId) != 0;
     });
     RebuildTickerIndex();
     ResetSummaryCells(shownColumns);
@@ -90,15 +88,16 @@ void CPortfolioWindowSheet::RemoveRows(const std::vector<int32_t>& indexes)
 
 void CPortfolioWindowSheet::RebuildSummaryRows()
 {
-    std::erase_if(rowRecs.items, [](const CPortfolioWindowRowRec& row) { return !IsRealPortfolioRow(row.rowId); });
+    std::erase_if(rowRecs.items,
+                  [](const CPortfolioWindowRowRec& row) { return !vexil::IsRealPortfolioRow(row.rowId); });
     mSummaryRows = 0;
     const int32_t cellCount = mDoc.GetColumnCount();
     if (mDoc.header.showTotalsRow) {
-        rowRecs.push_back(CPortfolioWindowRowRec(kPortfolioTotalsRowId, cellCount));
+        rowRecs.push_back(CPortfolioWindowRowRec(vexil::kPortfolioTotalsRowId, cellCount));
         ++mSummaryRows;
     }
     if (mDoc.header.showAveragesRow) {
-        rowRecs.push_back(CPortfolioWindowRowRec(kPortfolioAveragesRowId, cellCount));
+        rowRecs.push_back(CPortfolioWindowRowRec(vexil::kPortfolioAveragesRowId, cellCount));
         ++mSummaryRows;
     }
 }
@@ -129,7 +128,7 @@ void CPortfolioWindowSheet::RebuildTickerIndex()
 {
     mTickerRows.clear();
     for (const CPortfolioWindowRowRec& row : rowRecs)
-        if (IsRealPortfolioRow(row.rowId))
+        if (vexil::IsRealPortfolioRow(row.rowId))
             IndexRow(row.rowId);
 }
 
@@ -158,7 +157,7 @@ int32_t CPortfolioWindowSheet::PositionOf(int32_t rowId) const
 
 void CPortfolioWindowSheet::ShowColumn(int32_t slot)
 {
-    const uint64_t bit = PortfolioColumnBit(slot);
+    const uint64_t bit = vexil::PortfolioColumnBit(slot);
     if (bit == 0)
         return;
     shownColumns |= bit;
@@ -169,7 +168,7 @@ void CPortfolioWindowSheet::ShowColumn(int32_t slot)
         if (int32_t(row.cells->size()) < cellCount)
             CPortfolioWindowRowRec::ResizeCells(*row.cells, cellCount);
         ClearCell((*row.cells)[size_t(slot)]);
-        if (IsRealPortfolioRow(row.rowId))
+        if (vexil::IsRealPortfolioRow(row.rowId))
             rows.push_back(row.rowId);
     }
     totalsCells[size_t(slot)] = CPortfolioCellDataRec();
@@ -181,7 +180,7 @@ void CPortfolioWindowSheet::ShowColumn(int32_t slot)
 
 void CPortfolioWindowSheet::HideColumn(int32_t slot)
 {
-    shownColumns &= ~PortfolioColumnBit(slot);
+    shownColumns &= ~vexil::PortfolioColumnBit(slot);
 }
 
 void CPortfolioWindowSheet::ClearCells(CPortfolioWindowRowRec& row, uint64_t columns)
@@ -200,13 +199,13 @@ void CPortfolioWindowSheet::RecomputeColumns(uint64_t columns)
     std::vector<int32_t> rows;
     for (CPortfolioWindowRowRec& row : rowRecs) {
         ClearCells(row, columns);
-        if (IsRealPortfolioRow(row.rowId))
+        if (vexil::IsRealPortfolioRow(row.rowId))
             rows.push_back(row.rowId);
     }
     ResetSummaryCells(columns);
     if (!rows.empty())
         mEngine.MarkRowsDirty(rows, columns, true);
-    ShowRecalcStatus(kPortfolioStatusRecalculating);
+    ShowRecalcStatus(vexil::kPortfolioStatusRecalculating);
     SortRows();
 }
 
@@ -219,7 +218,7 @@ void CPortfolioWindowSheet::RecomputeRow(int32_t rowId, uint64_t columns)
     ResetSummaryCells(columns);
     touchedRows.push_back(rowId);
     mEngine.MarkRowDirty(rowId, columns, true);
-    ShowRecalcStatus(kPortfolioStatusRecalculating);
+    ShowRecalcStatus(vexil::kPortfolioStatusRecalculating);
 }
 
 uint64_t CPortfolioWindowSheet::ShownColumnsOfKind(int32_t kind) const
@@ -227,7 +226,7 @@ uint64_t CPortfolioWindowSheet::ShownColumnsOfKind(int32_t kind) const
     uint64_t mask = 0;
     ForEachSlot(shownColumns, [&](int32_t slot) {
         if (mDoc.GetColumnKind(slot) == kind)
-            mask |= PortfolioColumnBit(slot);
+            mask |= vexil::PortfolioColumnBit(slot);
     });
     return mask;
 }
@@ -272,8 +271,8 @@ PortfolioDrainResult CPortfolioWindowSheet::DrainCellEngineResponses()
 
     result.quoteEvents = ApplyQuoteChanges();
     result.summariesChanged = ComputeSummaryCells(finished, false);
-    ShowRecalcStatus(kPortfolioStatusFromEngine);
-    if (result.responses == 0 && mStatus == kPortfolioStatusIdle && summariesDirty) {
+    ShowRecalcStatus(vexil::kPortfolioStatusFromEngine);
+    if (result.responses == 0 && mStatus == vexil::kPortfolioStatusIdle && summariesDirty) {
         result.summariesChanged = ComputeSummaryCells(0, true) || result.summariesChanged;
         summariesDirty = 0;
     }
@@ -321,7 +320,7 @@ void CPortfolioWindowSheet::ApplyQuoteEvent(int32_t code, const CTickerID& ticke
         moved.insert(moved.end(), rows.begin(), rows.end());
     }
     const uint64_t columns =
-        code == kQuotesDBEventNameChanged ? ShownColumnsOfKind(kPortfolioKindSecurityName) : shownColumns;
+        code == kQuotesDBEventNameChanged ? ShownColumnsOfKind(vexil::kPortfolioKindSecurityName) : shownColumns;
     for (int32_t id : rows) {
         const int32_t position = PositionOf(id);
         if (position < 0)
@@ -338,14 +337,14 @@ void CPortfolioWindowSheet::ApplyQuoteEvent(int32_t code, const CTickerID& ticke
         if (code != kQuotesDBEventNameChanged)
             ResetSummaryCells(columns);
         mEngine.MarkRowDirty(id, columns, true);
-        ShowRecalcStatus(kPortfolioStatusRecalculating);
+        ShowRecalcStatus(vexil::kPortfolioStatusRecalculating);
     }
 }
 
 void CPortfolioWindowSheet::ResetSummaryCells(uint64_t columns)
 {
     ForEachSlot(columns, [this](int32_t slot) {
-        if (slot >= mDoc.GetColumnCount() || (PortfolioColumnSummaryFlags(mDoc.GetColumn(slot)) & 3) == 0)
+        if (slot >= mDoc.GetColumnCount() || (vexil::PortfolioColumnSummaryFlags(mDoc.GetColumn(slot)) & 3) == 0)
             return;
         ClearCell(totalsCells[size_t(slot)]);
         ClearCell(averagesCells[size_t(slot)]);
@@ -365,15 +364,15 @@ bool CPortfolioWindowSheet::ComputeSummaryCells(uint64_t columns, bool final)
                 ClearCell(totalsCells[size_t(slot)]);
                 ClearCell(averagesCells[size_t(slot)]);
             }
-            if (slot < mDoc.GetColumnCount() && (PortfolioColumnSummaryFlags(mDoc.GetColumn(slot)) & 3) != 0
+            if (slot < mDoc.GetColumnCount() && (vexil::PortfolioColumnSummaryFlags(mDoc.GetColumn(slot)) & 3) != 0
                 && !totalsCells[size_t(slot)].computed)
-                columns |= PortfolioColumnBit(slot);
+                columns |= vexil::PortfolioColumnBit(slot);
         });
     }
     ForEachSlot(columns, [this](int32_t slot) {
         if (slot >= mDoc.GetColumnCount())
             return;
-        const int32_t flags = PortfolioColumnSummaryFlags(mDoc.GetColumn(slot));
+        const int32_t flags = vexil::PortfolioColumnSummaryFlags(mDoc.GetColumn(slot));
         if ((flags & 3) == 0)
             return;
         int64_t intSum = 0;
@@ -381,7 +380,7 @@ bool CPortfolioWindowSheet::ComputeSummaryCells(uint64_t columns, bool final)
         int32_t count = 0;
         // Every model row counts, blank cells too (with their 0).
         for (const CPortfolioWindowRowRec& row : rowRecs) {
-            if (!IsRealPortfolioRow(row.rowId))
+            if (!vexil::IsRealPortfolioRow(row.rowId))
                 continue;
             ++count;
             if (slot < int32_t(row.cells->size())) {
@@ -419,7 +418,7 @@ bool CPortfolioWindowSheet::SortRows()
         const int32_t slot = int32_t(sortKeys.GetColumnAt(k) - kFirstColumnProperty);
         if (slot < 0 || slot >= 64)
             continue;
-        const CPortfolioWindowRowRecSorter sorter(slot, int16_t(PortfolioColumnSortType(mDoc.GetColumn(slot))),
+        const CPortfolioWindowRowRecSorter sorter(slot, int16_t(vexil::PortfolioColumnSortType(mDoc.GetColumn(slot))),
                                                   sortKeys.IsDescendingAt(k));
         std::stable_sort(rowRecs.items.begin(), rowRecs.items.end(), sorter);
     }
@@ -428,18 +427,20 @@ bool CPortfolioWindowSheet::SortRows()
 
 std::optional<PortfolioStatusDisplay> CPortfolioWindowSheet::ShowRecalcStatus(int32_t status)
 {
-    if (status == kPortfolioStatusFromEngine)
-        status = mEngine.GetState() == kPortfolioEngineRunning ? kPortfolioStatusRecalculating : kPortfolioStatusIdle;
+    if (status == vexil::kPortfolioStatusFromEngine)
+        status = mEngine.GetState() == vexil::kPortfolioEngineRunning ? vexil::kPortfolioStatusRecalculating
+                                                                      : vexil::kPortfolioStatusIdle;
     const uint64_t now = Now();
-    if (status == mStatus && status != kPortfolioStatusRecalculating) {
+    if (status == mStatus && status != vexil::kPortfolioStatusRecalculating) {
         mIdleSince = now;
         return std::nullopt;
     }
     mStatus = status;
     PortfolioStatusDisplay display;
-    display.text = LocalizedString(kPortfoliosTable, status != kPortfolioStatusIdle ? "Recalculating..." : "Idle");
-    if (status == kPortfolioStatusRecalculating) {
-        if (now - mIdleSince <= kPortfolioBusyDelayMicroseconds)
+    display.text =
+        LocalizedString(kPortfoliosTable, status != vexil::kPortfolioStatusIdle ? "Recalculating..." : "Idle");
+    if (status == vexil::kPortfolioStatusRecalculating) {
+        if (now - mIdleSince <= vexil::kPortfolioBusyDelayMicroseconds)
             return std::nullopt;
         display.busy = true;
         mPendingDisplay = display;
@@ -458,8 +459,8 @@ PortfolioCellText CPortfolioWindowSheet::GetCellText(int32_t position, int32_t s
         return {};
     const CPortfolioWindowRowRec& row = rowRecs[position];
     const CPortfolioColRec& column = mDoc.GetColumn(slot);
-    if (IsRealPortfolioRow(row.rowId)) {
-        if (column.kind == kPortfolioKindRank) {
+    if (vexil::IsRealPortfolioRow(row.rowId)) {
+        if (column.kind == vexil::kPortfolioKindRank) {
             const int32_t rank = column.flags[0] ? GetRowCount() - position - mSummaryRows : position + 1;
             return {BCFString::FromUTF8(std::to_string(rank)), false};
         }
@@ -467,16 +468,16 @@ PortfolioCellText CPortfolioWindowSheet::GetCellText(int32_t position, int32_t s
             return {};
         return FormatPortfolioCell((*row.cells)[size_t(slot)], column, mDoc.header);
     }
-    const bool totals = row.rowId == kPortfolioTotalsRowId;
+    const bool totals = row.rowId == vexil::kPortfolioTotalsRowId;
     if (slot == 0)
         return {LocalizedString(kPortfoliosTable, totals ? "Totals" : "Avg"), false};
-    if ((PortfolioColumnSummaryFlags(column) & (totals ? 1 : 2)) == 0)
+    if ((vexil::PortfolioColumnSummaryFlags(column) & (totals ? 1 : 2)) == 0)
         return {};
     return FormatPortfolioCell(totals ? totalsCells[size_t(slot)] : averagesCells[size_t(slot)], column, mDoc.header);
 }
 
 bool CPortfolioWindowSheet::IsBlankSummaryRow(int32_t position) const
 {
-    return position >= 0 && position < rowRecs.GetCount() && !IsRealPortfolioRow(rowRecs[position].rowId)
+    return position >= 0 && position < rowRecs.GetCount() && !vexil::IsRealPortfolioRow(rowRecs[position].rowId)
         && CountRealRows() < 2;
 }

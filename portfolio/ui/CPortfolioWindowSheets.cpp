@@ -28,7 +28,6 @@
 #include <utility>
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
 namespace {
 
@@ -75,17 +74,17 @@ void CPortfolioWindow::DoChildSheetResult(int32_t, OSType childKind)
             const std::unique_ptr<CSaveAsDialogDataRec> answer = std::move(mSaveAsAnswer);
             const fs::path folder = ResolveAliasToFSRef(answer->folder.Get());
             if (folder.empty()) {
-                Beep();
+                vexil::Beep();
                 break;
             }
-            if (answer->fileType == kPortfolioViewFileType) {
+            if (answer->fileType == vexil::kPortfolioViewFileType) {
                 try {
                     SaveView(answer->name, folder);
                 } catch (const BException& e) {
-                    ReportPortfolioActionError(kPortfolioExceptionTexts, e);
+                    ReportPortfolioActionError(vexil::kPortfolioExceptionTexts, e);
                 }
             } else if (!SaveAs(answer->name, folder, true, false)) {
-                Beep();
+                vexil::Beep();
             }
         }
         break;
@@ -111,8 +110,8 @@ void CPortfolioWindow::RunSaveAsDialog(const BCFString* name, const fs::path* lo
         folder = GetDataFolders().portfolios;
     CSaveAsDialogDataRec data;
     data.name = name != nullptr ? *name : GetTitleText();
-    data.folder.Adopt(NewAliasRecordHandle(folder));
-    data.icon = GetFileTypeIcon(fs::path(), FourCharCode("VXLp"), false);
+    data.folder.Adopt(vexil::NewAliasRecordHandle(folder));
+    data.icon = vexil::GetFileTypeIcon(fs::path(), FourCharCode("VXLp"), false);
     data.locationPopup = std::make_unique<CPortfolioBrowserPopupMenu>();
     data.replaceMenu = MakePortfoliosDatabaseMenu(kSaveAsReplaceCommand, nullptr, false, false);
     data.kindText = std::make_unique<BCFString>(LocalizedString(kPortfoliosTable, "Portfolio"));
@@ -129,12 +128,12 @@ void CPortfolioWindow::RunSaveViewDialog()
     const fs::path current = mCurrentViewRef.IsEmpty() ? fs::path() : mCurrentViewRef.Locate(views, 1);
     CSaveAsDialogDataRec data;
     data.name = current.empty() ? GetCommonString(110001) : BCFString::FromUTF8(current.filename().string());
-    data.folder.Adopt(NewAliasRecordHandle(current.empty() ? views : current.parent_path()));
-    data.icon = GetFileTypeIcon(fs::path(), kPortfolioViewFileType, false);
+    data.folder.Adopt(vexil::NewAliasRecordHandle(current.empty() ? views : current.parent_path()));
+    data.icon = vexil::GetFileTypeIcon(fs::path(), vexil::kPortfolioViewFileType, false);
     data.locationPopup = std::make_unique<CViewsBrowserPopupMenu>();
     data.replaceMenu = MakeViewsDatabaseMenu(kSaveAsReplaceCommand, nullptr, false, false, false, false, false);
     data.kindText = std::make_unique<BCFString>(LocalizedString(kPortfoliosTable, "View"));
-    data.fileType = kPortfolioViewFileType;
+    data.fileType = vexil::kPortfolioViewFileType;
     mSaveAsAnswer.reset();
     SetChildSheet(new CSaveAsDialog(GetWindowRef(), std::move(data), &mSaveAsAnswer));
 }

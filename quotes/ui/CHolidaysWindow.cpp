@@ -13,8 +13,6 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
-using namespace vexil;
-
 namespace {
 
 constexpr OSType kDateFlavor = FourCharCode("BDat");
@@ -23,7 +21,7 @@ constexpr const char* kSplitterKey = "HolidaysSplitterLeftCoord";
 
 void LimitEdit(const BBrowser& list, int maxLength, const BCFString& text, const char* allowed)
 {
-    QLineEdit* line = GetEditLine(list);
+    QLineEdit* line = vexil::GetEditLine(list);
     if (!line)
         return;
     line->setMaxLength(maxLength);
@@ -41,9 +39,9 @@ void Offset(QWidget* view, int dx, int dWidth)
 
 void CHolidaysWindow::Register()
 {
-    RegisterNibFile(BCFString("Holidays"), [] {
-        NibFile file;
-        file.windows.emplace_back(BCFString("Holidays"), MakeFormWindow<Ui::Holidays>);
+    vexil::RegisterNibFile(BCFString("Holidays"), [] {
+        vexil::NibFile file;
+        file.windows.emplace_back(BCFString("Holidays"), vexil::MakeFormWindow<Ui::Holidays>);
         file.menus.emplace_back(BCFString(kFilesContextMenu), [] { return MakeFilesContextMenu(); });
         file.menus.emplace_back(BCFString("Holidays CM"),
                                 [] { return MakeItemsContextMenu("New Holiday", FourCharCode("NewH")); });
@@ -57,11 +55,11 @@ CHolidaysWindow* CHolidaysWindow::ShowHolidaysWindow()
 }
 
 CHolidaysWindow::CHolidaysWindow()
-    : TFileDBEditorWindow(HolidayEditorKind::Table(), "HolidaysWindow", "HolidaysDB", kHolidayFilesList,
+    : TFileDBEditorWindow(vexil::HolidayEditorKind::Table(), "HolidaysWindow", "HolidaysDB", kHolidayFilesList,
                           kHolidaysList)
 {
     Open();
-    ListenTo(CHolidaysDB::GetHolidaysDB(), kHolidaysChangedMessage);
+    ListenTo(CHolidaysDB::GetHolidaysDB(), vexil::kHolidaysChangedMessage);
     BDatePrefs::Get().AddListener(this);
 }
 
@@ -83,11 +81,11 @@ void CHolidaysWindow::SetWidgets()
 {
     TFileDBEditorWindow::SetWidgets();
     mItemList.SetAllColumnsEditable(true);
-    AttachToolbar({{"calendar", kNewLabel, FourCharCode("NewF")},
-                   {"calendar_duplicate", kDuplicateLabel, FourCharCode("Dupf")},
-                   {"delete_italic_x", kDeleteLabel, FourCharCode("DelF")}},
-                  {{"calendar_date25", kNewLabel, FourCharCode("NewH")},
-                   {"delete_italic_x", kDeleteLabel, FourCharCode("DelI")}},
+    AttachToolbar({{"calendar", vexil::kNewLabel, FourCharCode("NewF")},
+                   {"calendar_duplicate", vexil::kDuplicateLabel, FourCharCode("Dupf")},
+                   {"delete_italic_x", vexil::kDeleteLabel, FourCharCode("DelF")}},
+                  {{"calendar_date25", vexil::kNewLabel, FourCharCode("NewH")},
+                   {"delete_italic_x", vexil::kDeleteLabel, FourCharCode("DelI")}},
                   false);
     AttachIconAndCaption("calendar");
 
@@ -98,7 +96,7 @@ void CHolidaysWindow::SetWidgets()
     mSplitterParent->setGeometry(0, files->y(), GetWindowRef()->width(), files->height());
     mSplitterParent->lower();
     const HIRect frame{{float(files->geometry().right() + 1), 0}, {6, float(files->height())}};
-    mSplitter.CreateAtFrame(frame, mSplitterParent, GetWindowEventTarget(GetWindowRef()), 0, false, true, true);
+    mSplitter.CreateAtFrame(frame, mSplitterParent, vexil::GetWindowEventTarget(GetWindowRef()), 0, false, true, true);
     BHIView(mSplitter.GetView())
         .SetLayout(kLayoutBindNone, kLayoutBindNone, kLayoutBindMin, kLayoutBindMax, nullptr, nullptr, nullptr, nullptr);
     mSplitter.SetPositions(true, kSplitterMinimumX, kSplitterMaximumX, kSplitterRightMargin, kSplitterEvent);
@@ -193,7 +191,7 @@ void CHolidaysWindow::StartItemEdit(DataBrowserItemID item, DataBrowserPropertyI
     if (column == kFileDBColumnA)
         LimitEdit(mItemList, 10, holiday->date.Format(), "[0-9/-]*");
     else
-        LimitEdit(mItemList, kMaxHolidayNameLength, holiday->name, nullptr);
+        LimitEdit(mItemList, vexil::kMaxHolidayNameLength, holiday->name, nullptr);
 }
 
 void CHolidaysWindow::CommitItemEdit(DataBrowserItemID item, DataBrowserPropertyID column, const BCFString& text)
@@ -218,7 +216,7 @@ void CHolidaysWindow::SaveItemSelection(const BCFString& key)
 {
     BVector<BCFString> dates(1);
     for (const CHoliday& holiday : GetSelectedItems())
-        dates.push_back(FormatHolidaySelectionDate(holiday.date));
+        dates.push_back(vexil::FormatHolidaySelectionDate(holiday.date));
     BUPrefs::SaveStringArray(key, dates);
 }
 
@@ -229,7 +227,7 @@ void CHolidaysWindow::LoadItemSelection(const BCFString& key)
         return;
     BVector<CHoliday> holidays(1);
     for (const BCFString& text : dates)
-        holidays.push_back(CHoliday(ParseHolidaySelectionDate(text), BCFString()));
+        holidays.push_back(CHoliday(vexil::ParseHolidaySelectionDate(text), BCFString()));
     mItemList.SetSelectionFromItemsVector(holidays, false);
 }
 
@@ -254,7 +252,7 @@ BCFString CHolidaysWindow::DroppedText(const BDragRef& drag, DragItemRef item)
                          bytes[3]);
         if (date.IsNull())
             return BCFString();
-        return CHoliday(date, GetCommonString(kUntitledString)).GetText();
+        return CHoliday(date, GetCommonString(vexil::kUntitledString)).GetText();
     }
     return drag.GetItemText(item);
 }

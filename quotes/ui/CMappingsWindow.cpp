@@ -13,8 +13,6 @@
 #include <QLineEdit>
 #include <QWidget>
 
-using namespace vexil;
-
 namespace {
 
 constexpr OSType kTypeCommandBase = FourCharCode("MTy0");
@@ -22,10 +20,10 @@ constexpr OSType kTypeCommandBase = FourCharCode("MTy0");
 // The edit of a symbol or ticker: at most 17 characters, typed in upper case.
 void LimitTickerEdit(const BBrowser& list, const BCFString& text)
 {
-    QLineEdit* line = GetEditLine(list);
+    QLineEdit* line = vexil::GetEditLine(list);
     if (!line)
         return;
-    line->setMaxLength(kMaxTickerLength);
+    line->setMaxLength(vexil::kMaxTickerLength);
     line->setText(QString::fromStdU16String(std::u16string(text.View())));
     QObject::connect(line, &QLineEdit::textEdited, line, [line](const QString& typed) {
         const int cursor = line->cursorPosition();
@@ -38,11 +36,11 @@ void LimitTickerEdit(const BBrowser& list, const BCFString& text)
 
 void CMappingsWindow::Register()
 {
-    RegisterNibFile(BCFString("Mappings"), [] {
-        NibFile file;
-        file.windows.emplace_back(BCFString("Mappings"), MakeFormWindow<Ui::Mappings>);
+    vexil::RegisterNibFile(BCFString("Mappings"), [] {
+        vexil::NibFile file;
+        file.windows.emplace_back(BCFString("Mappings"), vexil::MakeFormWindow<Ui::Mappings>);
         file.menus.emplace_back(BCFString("Types"), [] {
-            auto menu = std::make_shared<MenuModel>(BuildSecTypeMenu(false, false, false, false, 0));
+            auto menu = std::make_shared<vexil::MenuModel>(BuildSecTypeMenu(false, false, false, false, 0));
             menu->SetSmallFont(true);
             return menu;
         });
@@ -59,11 +57,11 @@ CMappingsWindow* CMappingsWindow::ShowMappingsWindow()
 }
 
 CMappingsWindow::CMappingsWindow()
-    : TFileDBEditorWindow(MappingEditorKind::Table(), "MappingsWindow", "MapRecsDB", kMappingFilesList,
+    : TFileDBEditorWindow(vexil::MappingEditorKind::Table(), "MappingsWindow", "MapRecsDB", kMappingFilesList,
                           kMappingsList)
 {
     Open();
-    ListenTo(CTickerMappingDB::GetTickerMappingDB(), kMappingsChangedMessage);
+    ListenTo(CTickerMappingDB::GetTickerMappingDB(), vexil::kMappingsChangedMessage);
 }
 
 void CMappingsWindow::GetSizeLimits(Point& minimum, Point& maximum)
@@ -76,11 +74,11 @@ void CMappingsWindow::SetWidgets()
 {
     TFileDBEditorWindow::SetWidgets();
     // The mapping group keeps its distance from the right edge, over the mapping list.
-    AttachToolbar({{"mapping_file", kNewLabel, FourCharCode("NewF")},
-                   {"mapping_duplicate", kDuplicateLabel, FourCharCode("Dupf")},
-                   {"delete_italic_x", kDeleteLabel, FourCharCode("DelF")}},
-                  {{"mapping_item", kNewLabel, FourCharCode("NewM")},
-                   {"delete_italic_x", kDeleteLabel, FourCharCode("DelI")}},
+    AttachToolbar({{"mapping_file", vexil::kNewLabel, FourCharCode("NewF")},
+                   {"mapping_duplicate", vexil::kDuplicateLabel, FourCharCode("Dupf")},
+                   {"delete_italic_x", vexil::kDeleteLabel, FourCharCode("DelF")}},
+                  {{"mapping_item", vexil::kNewLabel, FourCharCode("NewM")},
+                   {"delete_italic_x", vexil::kDeleteLabel, FourCharCode("DelI")}},
                   true);
     AttachIconAndCaption("mapping_file");
     UpdateToolbarButtons();
@@ -176,7 +174,7 @@ OSStatus CMappingsWindow::DoBrowserTrackItem(ControlRef browser, uint32_t item, 
 {
     if (browser != mItemList.GetControlRef() || property != kFileDBColumnC || mItemList.GetSelectedCount() != 1 ||
         !mItemList.IsItemSelected(item) || !GetWindowRef()->isActiveWindow())
-        return kEventNotHandledErr;
+        return vexil::kEventNotHandledErr;
     const CTickerMappingRec* mapping = mItemList.GetRecord(item);
     auto menu = BNib::CreateMenu(BCFString("Mappings"), BCFString("Types"));
     for (int32_t i = 0; i < menu->GetCount(); ++i)
@@ -195,7 +193,7 @@ OSStatus CMappingsWindow::DoBrowserTrackItem(ControlRef browser, uint32_t item, 
 OSStatus CMappingsWindow::ProcessCommand(BCarbonEvent event, const HICommand& command)
 {
     const int64_t type = int64_t(command.commandID) - int64_t(kTypeCommandBase);
-    if (type >= 1 && type <= kSecTypeCount)
+    if (type >= 1 && type <= vexil::kSecTypeCount)
     {
         ChooseType(mPendingTypeItem, int16_t(type));
         return 0;

@@ -36,7 +36,6 @@
 #include <cmath>
 
 namespace fs = std::filesystem;
-using namespace vexil;
 
 namespace {
 
@@ -96,8 +95,8 @@ enum : int32_t
 struct ScanWindowClass
 {
     int32_t untitledCounter = 1;
-    Rect defaultSize = kNoWindowPosition;
-    int32_t criterion = kScanCustomIndicator;
+    Rect defaultSize = vexil::kNoWindowPosition;
+    int32_t criterion = vexil::kScanCustomIndicator;
     int32_t batchType = CBatchTickerSelectionRec::kSecurityTypes;
     int32_t secTypes = 1;
     StHandle criteriaFile;
@@ -107,7 +106,7 @@ struct ScanWindowClass
 
 ScanWindowClass& ScanClassData()
 {
-    return ProcessContext::Current().Get<ScanWindowClass>();
+    return vexil::ProcessContext::Current().Get<ScanWindowClass>();
 }
 
 // The texts keep the classic CR line breaks; labels break at LF.
@@ -126,7 +125,7 @@ BCFString FileStem(const fs::path& file)
 } // namespace
 
 CDatabaseScanWindow::CDatabaseScanWindow(const fs::path* document)
-    : CFormulaDocumentWindow(kCustIndsTableName), mEngine(std::make_unique<CDatabaseScanEngine>())
+    : CFormulaDocumentWindow(vexil::kCustIndsTableName), mEngine(std::make_unique<CDatabaseScanEngine>())
 {
     mTimer.Set(this, &CDatabaseScanWindow::Timer);
     if (document != nullptr)
@@ -140,11 +139,11 @@ CDatabaseScanWindow::CDatabaseScanWindow(const fs::path* document)
         mScan.selection.typeBits = defaults.secTypes;
         mScan.selection.portfolioFile = defaults.portfolioFile;
         mScan.SetDateRange();
-        mState = DatabaseScanWindowState();
-    } else if (mScan.status == kScanStatusNone) {
+        mState = vexil::DatabaseScanWindowState();
+    } else if (mScan.status == vexil::kScanStatusNone) {
         // An unfinished scan's range follows the database.
         mScan.SetDateRange();
-    } else if (mScan.status == kScanStatusRunning || mScan.status == kScanStatusCancelling) {
+    } else if (mScan.status == vexil::kScanStatusRunning || mScan.status == vexil::kScanStatusCancelling) {
         mScan.ClearResults();
     }
 }
@@ -164,7 +163,7 @@ int CDatabaseScanWindow::OpenWindow(const fs::path* document)
 void CDatabaseScanWindow::LoadPrefs()
 {
     ScanWindowClass& defaults = ScanClassData();
-    defaults.defaultSize = kNoWindowPosition;
+    defaults.defaultSize = vexil::kNoWindowPosition;
     BUPrefs::LoadRect(BCFString(kSizeKey), defaults.defaultSize);
     BUPrefs::LoadLong(BCFString(kCriterionKey), defaults.criterion);
     BUPrefs::LoadLong(BCFString(kBatchTypeKey), defaults.batchType);
@@ -177,12 +176,13 @@ void CDatabaseScanWindow::LoadPrefs()
 
 void CDatabaseScanWindow::Register()
 {
-    RegisterNibFile(BCFString("Database Scan"), [] {
-        NibFile file;
-        file.windows.emplace_back(BCFString("Database Scan"), &MakeFormWindow<Ui::DatabaseScan>);
+    vexil::RegisterNibFile(BCFString("Database Scan"), [] {
+        vexil::NibFile file;
+        file.windows.emplace_back(BCFString("Database Scan"), &vexil::MakeFormWindow<Ui::DatabaseScan>);
         return file;
     });
-    RegisterDocumentOpener(FourCharCode("FBSM"), [](const fs::path* document) { return OpenWindow(document) == 1; });
+    vexil::RegisterDocumentOpener(FourCharCode("FBSM"),
+                                  [](const fs::path* document) { return OpenWindow(document) == 1; });
 }
 
 void CDatabaseScanWindow::GetSizeLimits(Point& minimum, Point& maximum)
@@ -193,7 +193,7 @@ void CDatabaseScanWindow::GetSizeLimits(Point& minimum, Point& maximum)
 
 BCFString CDatabaseScanWindow::GetKindText()
 {
-    return ScanText("Database Scan");
+    return vexil::ScanText("Database Scan");
 }
 
 fs::path CDatabaseScanWindow::GetDatabaseFolder()
@@ -228,11 +228,11 @@ void CDatabaseScanWindow::SetWidgets()
     const WindowRef window = GetWindowRef();
     BPopupMenu criteria;
     criteria.AttachByID(kCriteriaPopup, window);
-    criteria.SetOwnedMenuRefData(vexil::MakePopupMenuFrom(BuildScanCriteriaMenu()));
+    criteria.SetOwnedMenuRefData(vexil::MakePopupMenuFrom(vexil::BuildScanCriteriaMenu()));
     criteria.SetSelectedItem(uint16_t(mScan.criterion));
     BPopupMenu range;
     range.AttachByID(kRangePopup, window);
-    range.SetOwnedMenuRefData(vexil::MakePopupMenuFrom(BuildScanDateRangeMenu()));
+    range.SetOwnedMenuRefData(vexil::MakePopupMenuFrom(vexil::BuildScanDateRangeMenu()));
     range.SetSelectedItem(uint16_t(mScan.dateRangeKind));
     mBeginDate.AttachByID(kBeginDate, window);
     mEndDate.AttachByID(kEndDate, window);
@@ -243,7 +243,7 @@ void CDatabaseScanWindow::SetWidgets()
 
     if (!mFromFile) {
         const Rect& size = ScanClassData().defaultSize;
-        if (IsWindowPositionSet(size))
+        if (vexil::IsWindowPositionSet(size))
             SetWindowBounds(size, 32);
         else
             SetContentSize(kScanNewContentWidth, kScanNewContentHeight);
@@ -261,7 +261,7 @@ void CDatabaseScanWindow::SetWidgets()
     // Each pop-up holds the scan's document only when it lies in the pop-up's tree.
     const fs::path document = ResolveAliasToFSRef(mScan.documentRef.Get());
     const auto chosenIn = [&](const fs::path& root) -> Handle {
-        return !document.empty() && IsPathInside(document, root, false) ? mScan.documentRef.Get() : nullptr;
+        return !document.empty() && vexil::IsPathInside(document, root, false) ? mScan.documentRef.Get() : nullptr;
     };
     mIndicatorPopup = std::make_unique<CCustomIndicatorBrowserPopupMenu>();
     mIndicatorPopup->AttachToControl(BControl(kIndicatorPopup, window).GetControlRef(),
@@ -271,14 +271,14 @@ void CDatabaseScanWindow::SetWidgets()
                                   chosenIn(GetDataFolders().tradingSystems), false, kChooseDocumentCommand);
 
     UpdateCriteriaControls();
-    SetStaticText(kSelectionText, window, mScan.selection.GetDescription());
+    vexil::SetStaticText(kSelectionText, window, mScan.selection.GetDescription());
     ShowDates(false);
     UpdateResults();
-    if (mScan.status == kScanStatusFinished)
+    if (mScan.status == vexil::kScanStatusFinished)
         ShowResultCounts();
-    if (mScan.criterion == kScanCustomFormula)
+    if (mScan.criterion == vexil::kScanCustomFormula)
         GetEditor().GetView().SetFocus(ControlPartCode(1));
-    EnableControls(mScan.status == kScanStatusNone);
+    EnableControls(mScan.status == vexil::kScanStatusNone);
     SetModified(false);
     mTimer.Install(kIdleInterval, 0);
 }
@@ -286,13 +286,13 @@ void CDatabaseScanWindow::SetWidgets()
 void CDatabaseScanWindow::UpdateCriteriaControls()
 {
     const WindowRef window = GetWindowRef();
-    const bool formula = mScan.criterion == kScanCustomFormula;
+    const bool formula = mScan.criterion == vexil::kScanCustomFormula;
     for (const int32_t id : {kFormulaFrame, kFormulaEditor, kStatusIcon, kStatusText})
         BControl(id, window).SetVisible(formula, true);
-    BControl(kIndicatorPopup, window).SetVisible(mScan.criterion == kScanCustomIndicator, true);
+    BControl(kIndicatorPopup, window).SetVisible(mScan.criterion == vexil::kScanCustomIndicator, true);
     BControl(kSystemPopup, window).SetVisible(mScan.criterion >= 2 && mScan.criterion <= 9, true);
     BControl(kExplanation, window).SetVisible(!formula, true);
-    SetStaticText(kExplanation, window, Lines(GetScanExplanation(mScan.criterion)));
+    vexil::SetStaticText(kExplanation, window, Lines(vexil::GetScanExplanation(mScan.criterion)));
     if (formula)
         GetEditor().GetView().SetFocus(ControlPartCode(1));
 }
@@ -300,14 +300,14 @@ void CDatabaseScanWindow::UpdateCriteriaControls()
 void CDatabaseScanWindow::TakeControlValues()
 {
     const WindowRef window = GetWindowRef();
-    if (mScan.criterion != kScanCustomFormula) {
+    if (mScan.criterion != vexil::kScanCustomFormula) {
         const CFileBrowserPopupMenu* popup =
-            mScan.criterion == kScanCustomIndicator ? mIndicatorPopup.get() : mSystemPopup.get();
+            mScan.criterion == vexil::kScanCustomIndicator ? mIndicatorPopup.get() : mSystemPopup.get();
         if (popup != nullptr)
             mScan.documentRef.AssignCopy(popup->GetChosenAlias());
     }
-    mScan.begDate = StringToDate(GetEditText(kBeginDate, window));
-    mScan.endDate = StringToDate(GetEditText(kEndDate, window));
+    mScan.begDate = StringToDate(vexil::GetEditText(kBeginDate, window));
+    mScan.endDate = StringToDate(vexil::GetEditText(kEndDate, window));
 }
 
 void CDatabaseScanWindow::ShowDates(bool recompute)
@@ -316,8 +316,8 @@ void CDatabaseScanWindow::ShowDates(bool recompute)
         mScan.SetDateRange();
     const WindowRef window = GetWindowRef();
     // Only typing reports an edit, so showing dates leaves the range kind.
-    SetEditText(kBeginDate, window, mScan.begDate.Format());
-    SetEditText(kEndDate, window, mScan.endDate.Format());
+    vexil::SetEditText(kBeginDate, window, mScan.begDate.Format());
+    vexil::SetEditText(kEndDate, window, mScan.endDate.Format());
 }
 
 void CDatabaseScanWindow::CheckSyntax(bool selectError, bool checkReferences)
@@ -359,7 +359,7 @@ OSStatus CDatabaseScanWindow::UpdateCommandStatus(BCarbonEvent event, const HICo
             command.menu->SetItemText(command.menuItemIndex, GetCommonString(300002));
         return 0;
     case FourCharCode("clos"):
-        if (mScan.status == kScanStatusRunning || mScan.status == kScanStatusCancelling) {
+        if (mScan.status == vexil::kScanStatusRunning || mScan.status == vexil::kScanStatusCancelling) {
             setEnabled(false);
             return 0;
         }
@@ -386,15 +386,15 @@ OSStatus CDatabaseScanWindow::DoControlHitAndEdited(BCarbonEvent, ControlRef con
     const int32_t id = BControl(control).GetID();
     switch (id) {
     case kCriteriaPopup:
-        ChooseCriterion(GetSelectedItem(kCriteriaPopup, window));
+        ChooseCriterion(vexil::GetSelectedItem(kCriteriaPopup, window));
         return 0;
     case kRangePopup:
-        ChooseDateRange(GetSelectedItem(kRangePopup, window));
+        ChooseDateRange(vexil::GetSelectedItem(kRangePopup, window));
         return 0;
     case kBeginDate:
     case kEndDate:
-        mScan.dateRangeKind = kScanRangeCustom;
-        SelectItem(kRangePopup, window, kScanRangeCustom);
+        mScan.dateRangeKind = vexil::kScanRangeCustom;
+        SelectItem(kRangePopup, window, vexil::kScanRangeCustom);
         SetModified(true);
         return 0;
     default:
@@ -409,8 +409,8 @@ OSStatus CDatabaseScanWindow::DoControlHitAndEdited(BCarbonEvent, ControlRef con
 
 void CDatabaseScanWindow::ChooseCriterion(int32_t criterion)
 {
-    SelectItem(kCriteriaPopup, GetWindowRef(), criterion);
-    if (criterion == mScan.criterion || GetScanCriterionText(criterion).GetLength() == 0)
+    vexil::SelectItem(kCriteriaPopup, GetWindowRef(), criterion);
+    if (criterion == mScan.criterion || vexil::GetScanCriterionText(criterion).GetLength() == 0)
         return;
     mScan.criterion = criterion;
     UpdateCriteriaControls();
@@ -420,7 +420,7 @@ void CDatabaseScanWindow::ChooseCriterion(int32_t criterion)
 
 void CDatabaseScanWindow::ChooseDateRange(int32_t kind)
 {
-    SelectItem(kRangePopup, GetWindowRef(), kind);
+    vexil::SelectItem(kRangePopup, GetWindowRef(), kind);
     if (kind == mScan.dateRangeKind)
         return;
     mScan.dateRangeKind = kind;
@@ -443,7 +443,7 @@ void CDatabaseScanWindow::TakeSelection(const CBatchTickerSelectionRec& selectio
     const BCFString before = mScan.selection.GetDescription();
     mScan.selection = selection;
     const BCFString after = mScan.selection.GetDescription();
-    SetStaticText(kSelectionText, GetWindowRef(), after);
+    vexil::SetStaticText(kSelectionText, GetWindowRef(), after);
     if (!before.IsEqual(after, false)) {
         SetModified(true);
         UpdateResults();
@@ -486,21 +486,21 @@ BCFString CDatabaseScanWindow::ValidateScan()
 {
     TakeControlValues();
     CheckSyntax(false, true);
-    return ValidateScanSpec(mScan, GetEditor().GetSyntaxState() == kSyntaxOK, mScan.selection.CountTickers());
+    return vexil::ValidateScanSpec(mScan, GetEditor().GetSyntaxState() == kSyntaxOK, mScan.selection.CountTickers());
 }
 
 void CDatabaseScanWindow::RunScan()
 {
-    if (mScan.status != kScanStatusNone)
+    if (mScan.status != vexil::kScanStatusNone)
         return;
     const BCFString message = ValidateScan();
     if (message.IsNotEmpty()) {
-        ShowAlertSheet(ScanText("Database Scan Specification Error"), message, kValidationAlert, false);
+        ShowAlertSheet(vexil::ScanText("Database Scan Specification Error"), message, kValidationAlert, false);
         return;
     }
     mScan.formula = GetEditor().GetText();
     mScan.ClearResults();
-    mScan.status = kScanStatusRunning;
+    mScan.status = vexil::kScanStatusRunning;
     UpdateResults();
     ShowResultCounts();
     EnableControls(false);
@@ -511,17 +511,17 @@ void CDatabaseScanWindow::RunScan()
 
 void CDatabaseScanWindow::CancelScan()
 {
-    if (mScan.status != kScanStatusRunning)
+    if (mScan.status != vexil::kScanStatusRunning)
         return;
     mEngine->Cancel();
     mScan.ClearResults();
-    mScan.status = kScanStatusCancelling;
-    SetStaticText(kSummaryText, GetWindowRef(), ScanText("Cancelling Scan..."));
+    mScan.status = vexil::kScanStatusCancelling;
+    vexil::SetStaticText(kSummaryText, GetWindowRef(), vexil::ScanText("Cancelling Scan..."));
 }
 
 void CDatabaseScanWindow::ClearScanResults()
 {
-    if (mScan.status != kScanStatusFinished)
+    if (mScan.status != vexil::kScanStatusFinished)
         return;
     mScan.ClearResults();
     UpdateResults();
@@ -538,7 +538,7 @@ void CDatabaseScanWindow::Timer(TTimer<CDatabaseScanWindow>& timer)
     } catch (const BException&) {
         // A poll that fails is tried again at the next tick.
     }
-    timer.SetNextFireTime(mEngine->GetStatus() == kScanStatusRunning ? kRunningInterval : kIdleInterval);
+    timer.SetNextFireTime(mEngine->GetStatus() == vexil::kScanStatusRunning ? kRunningInterval : kIdleInterval);
 }
 
 void CDatabaseScanWindow::PollEngine()
@@ -548,22 +548,22 @@ void CDatabaseScanWindow::PollEngine()
         CheckSyntax(false, false);
     }
     const int32_t engine = mEngine->GetStatus();
-    if (engine == kScanStatusFinished && mScan.status == kScanStatusRunning) {
-        mScan.status = kScanStatusFinished;
+    if (engine == vexil::kScanStatusFinished && mScan.status == vexil::kScanStatusRunning) {
+        mScan.status = vexil::kScanStatusFinished;
         CopyEngineCounts();
         ShowProgress();
         mScan.runDate = mEngine->GetRunDate();
         mScan.hitList = mEngine->GetHitList();
         UpdateResults();
         SetModified(true);
-    } else if (engine == kScanStatusRunning) {
-        if (mScan.status != kScanStatusCancelling) {
-            mScan.status = kScanStatusRunning;
+    } else if (engine == vexil::kScanStatusRunning) {
+        if (mScan.status != vexil::kScanStatusCancelling) {
+            mScan.status = vexil::kScanStatusRunning;
             CopyEngineCounts();
             ShowProgress();
         }
-    } else if (engine == kScanStatusNone && mScan.status == kScanStatusCancelling) {
-        mScan.status = kScanStatusNone;
+    } else if (engine == vexil::kScanStatusNone && mScan.status == vexil::kScanStatusCancelling) {
+        mScan.status = vexil::kScanStatusNone;
         CopyEngineCounts();
         ShowProgress();
         EnableControls(true);
@@ -575,13 +575,13 @@ void CDatabaseScanWindow::PollEngine()
 
 void CDatabaseScanWindow::RecoverFromEngine(int32_t engineStatus)
 {
-    if (engineStatus == kScanStatusNone && mScan.status == kScanStatusRunning) {
+    if (engineStatus == vexil::kScanStatusNone && mScan.status == vexil::kScanStatusRunning) {
         // The run failed as a whole (a selection that could not be read, say).
         mScan.ClearResults();
         EnableControls(true);
         UpdateResults();
-        ShowAlertSheet(ScanText("The database scan could not be run."), BCFString(), kRunFailedAlert, false);
-    } else if (engineStatus == kScanStatusFinished && mScan.status == kScanStatusCancelling) {
+        ShowAlertSheet(vexil::ScanText("The database scan could not be run."), BCFString(), kRunFailedAlert, false);
+    } else if (engineStatus == vexil::kScanStatusFinished && mScan.status == vexil::kScanStatusCancelling) {
         // The run ended before the cancel reached it: the user asked for no results.
         mScan.ClearResults();
         EnableControls(true);
@@ -602,7 +602,8 @@ void CDatabaseScanWindow::ShowProgress()
     const WindowRef window = GetWindowRef();
     const int32_t position = mEngine->GetPosition();
     const int32_t total = mEngine->GetTotal();
-    SetStaticText(kSummaryText, window, GetScanProgressText(position, total, mEngine->GetCurrentTicker()));
+    vexil::SetStaticText(kSummaryText, window,
+                         vexil::GetScanProgressText(position, total, mEngine->GetCurrentTicker()));
     const int32_t bar =
         position > 0 && total > 0 ? int32_t(std::trunc(double(position - 1) / double(total) * 10000.0)) : 0;
     BControl(kProgressBar, window).SetValue(bar, true);
@@ -613,44 +614,44 @@ void CDatabaseScanWindow::ShowResultCounts()
 {
     const WindowRef window = GetWindowRef();
     const int32_t hadData = mScan.scanned - mScan.failed;
-    SetStaticText(kHitsCount, window, BCFString::FromUTF8(std::to_string(mScan.hits)));
-    SetStaticText(kMissesCount, window, BCFString::FromUTF8(std::to_string(mScan.withoutHit)));
-    SetStaticText(kHitsPercent, window, GetScanPercentText(mScan.hits, hadData));
-    SetStaticText(kMissesPercent, window, GetScanPercentText(mScan.withoutHit, hadData));
-    BControl(kHitsBar, window).SetValue(GetScanBarValue(mScan.hits, hadData), true);
-    BControl(kMissesBar, window).SetValue(GetScanBarValue(mScan.withoutHit, hadData), true);
+    vexil::SetStaticText(kHitsCount, window, BCFString::FromUTF8(std::to_string(mScan.hits)));
+    vexil::SetStaticText(kMissesCount, window, BCFString::FromUTF8(std::to_string(mScan.withoutHit)));
+    vexil::SetStaticText(kHitsPercent, window, vexil::GetScanPercentText(mScan.hits, hadData));
+    vexil::SetStaticText(kMissesPercent, window, vexil::GetScanPercentText(mScan.withoutHit, hadData));
+    BControl(kHitsBar, window).SetValue(vexil::GetScanBarValue(mScan.hits, hadData), true);
+    BControl(kMissesBar, window).SetValue(vexil::GetScanBarValue(mScan.withoutHit, hadData), true);
 }
 
 void CDatabaseScanWindow::UpdateResults()
 {
     const WindowRef window = GetWindowRef();
-    if (mScan.status == kScanStatusCancelling)
+    if (mScan.status == vexil::kScanStatusCancelling)
         return;
-    const bool results = mScan.status != kScanStatusNone;
+    const bool results = mScan.status != vexil::kScanStatusNone;
     BControl(kSummaryText, window).Show();
-    BControl(kProgressBar, window).SetVisible(mScan.status == kScanStatusRunning, true);
+    BControl(kProgressBar, window).SetVisible(mScan.status == vexil::kScanStatusRunning, true);
     for (const int32_t id : {kHitsLabel, kHitsCount, kHitsPercent, kHitsBar, kMissesLabel, kMissesCount,
                              kMissesPercent, kMissesBar})
         BControl(id, window).SetVisible(results, true);
-    BControl(kClearButton, window).SetVisible(mScan.status == kScanStatusFinished, true);
+    BControl(kClearButton, window).SetVisible(mScan.status == vexil::kScanStatusFinished, true);
     BControl button(kMainButton, window);
     switch (mScan.status) {
-    case kScanStatusFinished:
+    case vexil::kScanStatusFinished:
         button.SetCommandID(FourCharCode("ShwH"));
-        button.SetTitle(ScanText("Show Hits"));
+        button.SetTitle(vexil::ScanText("Show Hits"));
         break;
-    case kScanStatusRunning:
+    case vexil::kScanStatusRunning:
         BControl(kProgressBar, window).SetValue(0, true);
         button.SetCommandID(FourCharCode("CncR"));
         button.SetTitle(GetCommonString(110064));
         break;
     default:
         button.SetCommandID(FourCharCode("RunS"));
-        button.SetTitle(ScanText("Run Scan"));
+        button.SetTitle(vexil::ScanText("Run Scan"));
         break;
     }
-    const int32_t count = mScan.status == kScanStatusNone ? mScan.selection.CountTickers() : 0;
-    SetStaticText(kSummaryText, window, Lines(GetScanSummaryText(mScan, count)));
+    const int32_t count = mScan.status == vexil::kScanStatusNone ? mScan.selection.CountTickers() : 0;
+    vexil::SetStaticText(kSummaryText, window, Lines(vexil::GetScanSummaryText(mScan, count)));
 }
 
 void CDatabaseScanWindow::EnableControls(bool active)
@@ -658,10 +659,10 @@ void CDatabaseScanWindow::EnableControls(bool active)
     const WindowRef window = GetWindowRef();
     std::vector<int32_t> ids = {kCriteriaPopup, kSelectButton, kBeginDate, kEndDate, kRangePopup,
                                 kToLabel, kSelectionText, kCriteriaLabel, kSecuritiesLabel, kDatesLabel};
-    if (mScan.criterion == kScanCustomFormula) {
+    if (mScan.criterion == vexil::kScanCustomFormula) {
         ids.insert(ids.end(), {kFormulaFrame, kFormulaEditor, kStatusText});
     } else {
-        ids.push_back(mScan.criterion == kScanCustomIndicator ? kIndicatorPopup : kSystemPopup);
+        ids.push_back(mScan.criterion == vexil::kScanCustomIndicator ? kIndicatorPopup : kSystemPopup);
         ids.push_back(kExplanation);
     }
     for (const int32_t id : ids)
@@ -675,14 +676,14 @@ BCFString CDatabaseScanWindow::GetHitsTitle()
     BCFString name;
     if (!IsUntitled()) {
         name = FileStem(GetFileName().ToUTF8());
-    } else if (mScan.criterion != kScanCustomFormula && !mScan.documentRef.IsNull()) {
+    } else if (mScan.criterion != vexil::kScanCustomFormula && !mScan.documentRef.IsNull()) {
         name = FileStem(ResolveAliasToFSRef(mScan.documentRef.Get()));
-        if (IsTradingSystemCriterion(mScan.criterion))
-            name = BCFString::FromUTF8(name.ToUTF8() + " - " + GetScanCriterionText(mScan.criterion).ToUTF8());
+        if (vexil::IsTradingSystemCriterion(mScan.criterion))
+            name = BCFString::FromUTF8(name.ToUTF8() + " - " + vexil::GetScanCriterionText(mScan.criterion).ToUTF8());
     }
     if (name.GetLength() == 0)
         name = GetTitleText();
-    std::string title = ScanText("xx Hits").ToUTF8();
+    std::string title = vexil::ScanText("xx Hits").ToUTF8();
     const size_t at = title.find("xx");
     if (at != std::string::npos)
         title.replace(at, 2, name.ToUTF8());
@@ -691,9 +692,9 @@ BCFString CDatabaseScanWindow::GetHitsTitle()
 
 void CDatabaseScanWindow::ShowHits()
 {
-    if (mScan.status != kScanStatusFinished)
+    if (mScan.status != vexil::kScanStatusFinished)
         return;
-    if (!OpenPortfolioWithTickers(mScan.hitList.items, GetHitsTitle()))
+    if (!vexil::OpenPortfolioWithTickers(mScan.hitList.items, GetHitsTitle()))
         vexil::Beep();
 }
 

@@ -6,7 +6,7 @@
 #include "app/CVexilVoskApp.h"
 #include "app/MainNib.h"
 #include "foundation/AlertSeam.h"
-#include "foundation/BDate.h"
+#include "tests/foundation/CalendarDay.h"
 #include "tests/foundation/TestEnvironment.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BNibRegistry.h"
@@ -23,14 +23,6 @@
 #include <vector>
 
 namespace vexil::test {
-
-// The calendar day as a date at midnight.
-inline BDate CalendarDay(int32_t year, int32_t month, int32_t day)
-{
-    BDate date;
-    date.SetDate(year, month, day);
-    return date;
-}
 
 class AppTest : public TestEnvironment
 {

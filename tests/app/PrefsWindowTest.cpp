@@ -2,15 +2,16 @@
 #include "app/PrefsPanels.h"
 #include "app/ui/DatabaseMenuBuilders.h"
 #include "foundation/AliasRecord.h"
-#include "foundation/BFingerprintedFileRef.h"
-#include "foundation/FolderWalk.h"
-#include "foundation/Handles.h"
-#include "foundation/BListener.h"
 #include "foundation/BDatePrefs.h"
+#include "foundation/BFingerprintedFileRef.h"
+#include "foundation/BListener.h"
 #include "foundation/BPricePrefs.h"
 #include "foundation/BUPrefs.h"
+#include "foundation/FolderWalk.h"
+#include "foundation/Handles.h"
 #include "quotes/VadovuRurozePrefs.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BPopupMenu.h"
 
@@ -30,12 +31,7 @@ namespace {
 template <class Widget>
 Widget* Control(CPrefsWindow& window, int32_t id)
 {
-    for (Widget* widget : window.GetWindowRef()->findChildren<Widget*>())
-    {
-        if (widget->property("controlId").toInt() == id)
-            return widget;
-    }
-    return nullptr;
+    return FindControl<Widget>(window.GetWindowRef(), id);
 }
 
 // Chooses a pop-up item (from 1) as the user does, then lets the change report arrive.

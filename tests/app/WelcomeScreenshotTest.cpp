@@ -1,5 +1,6 @@
 #include "app/CWelcomeWindow.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/ui/WindowControllerTestSupport.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -31,9 +32,8 @@ TEST_F(WelcomeScreenshotTest, FirstRunShowsTheWelcomeWindowUnderTheMenuBar)
         titles << menu->text();
     EXPECT_EQ(titles, (QStringList{"Vexil", "File", "Quotes", "Window", "Help"}));
 
-    const QImage picture = window->grab().toImage();
     const auto file = Environment().ArtefactFile("welcome-window.png");
-    ASSERT_TRUE(picture.save(QString::fromStdString(file.string()), "PNG"));
+    const QImage picture = SaveWidgetPicture(window, file);
     EXPECT_GT(std::filesystem::file_size(file), 1000u);
     // The form is 520 by 340; the menu bar sits above it.
     EXPECT_EQ(picture.width(), 520);

@@ -5,6 +5,7 @@
 #include "foundation/TextMeasurer.h"
 #include "quotes/CQuoteLineSeries.h"
 #include "tests/charts/ChartTestSupport.h"
+#include "tests/foundation/CalendarDay.h"
 
 #include <array>
 
@@ -69,10 +70,8 @@ CQuoteLineSeries SeriesOfDates(const std::vector<std::array<int32_t, 3>>& dates)
 {
     CQuoteLineSeries series;
     for (const auto& [y, m, d] : dates) {
-        BDate date;
-        date.SetDate(y, m, d);
         CQuoteLineRec line;
-        line.date = date.GetSeconds();
+        line.date = CalendarDay(y, m, d).GetSeconds();
         series.GetLines().items.push_back(line);
     }
     return series;

@@ -16,6 +16,7 @@
 #include "quotes/CQuotesDBProcessor.h"
 #include "quotes/QuotesDatabase.h"
 #include "tests/download/DialDataFixture.h"
+#include "tests/quotes/QuoteFileWriting.h"
 
 #include <gtest/gtest.h>
 
@@ -69,12 +70,6 @@ protected:
             spec.fieldNames[i][0] = uint8_t(fieldNames[i].size());
             std::copy(fieldNames[i].begin(), fieldNames[i].end(), spec.fieldNames[i].begin() + 1);
         }
-        CQuotesDBProcessor::CreateQuoteFile(spec, mQueue);
-        QuotesDBReplyRec reply;
-        (void)CQuotesDBProcessor::WaitForReply(mQueue, reply, kDurationForever);
-        ASSERT_EQ(reply.errorCode, 0);
-        if (quotes.empty())
-            return;
         CQuoteLineVector lines;
         for (const Quote& q : quotes)
         {
@@ -88,9 +83,7 @@ protected:
             line.openInterest = BPrice::FromDouble(q.interest);
             lines.Insert(line);
         }
-        CQuotesDBProcessor::MergeQuoteLines(ticker, lines, mQueue, 0);
-        (void)CQuotesDBProcessor::WaitForReply(mQueue, reply, kDurationForever);
-        ASSERT_EQ(reply.errorCode, 0);
+        ASSERT_EQ(WriteQuoteFile(mQueue, spec, lines), 0);
     }
 
     // A portfolio with one column, a non-default header and window state.

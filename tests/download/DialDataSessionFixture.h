@@ -12,6 +12,7 @@
 #include "quotes/QFileReadHandle.h"
 #include "tests/download/DialDataFixture.h"
 #include "tests/download/DialDataPeer.h"
+#include "tests/quotes/QuoteFileWriting.h"
 
 #include <gtest/gtest.h>
 
@@ -75,12 +76,6 @@ public:
     {
         CQFileRec spec;
         spec.ticker = Ticker(ticker, type);
-        CQuotesDBProcessor::CreateQuoteFile(spec, mQueue);
-        QuotesDBReplyRec reply;
-        (void)CQuotesDBProcessor::WaitForReply(mQueue, reply, kDurationForever);
-        ASSERT_EQ(reply.errorCode, 0) << ticker;
-        if (days.size() == 0)
-            return;
         CQuoteLineVector lines;
         for (int day : days)
         {
@@ -89,9 +84,7 @@ public:
             line.open = line.high = line.low = line.close = BPrice::FromDouble(10.0);
             lines.Insert(line);
         }
-        CQuotesDBProcessor::MergeQuoteLines(spec.ticker, lines, mQueue, 0);
-        (void)CQuotesDBProcessor::WaitForReply(mQueue, reply, kDurationForever);
-        ASSERT_EQ(reply.errorCode, 0) << ticker;
+        ASSERT_EQ(WriteQuoteFile(mQueue, spec, lines), 0) << ticker;
     }
     // Waits for every request posted so far to be carried out.
     void Wait()

@@ -1,6 +1,7 @@
 #include "tests/quotes/EditorActionsFixture.h"
 
 #include "foundation/BDatePrefs.h"
+#include "tests/foundation/CalendarDay.h"
 
 #include <gtest/gtest.h>
 
@@ -9,27 +10,20 @@ namespace {
 
 class HolidayActionsTest : public EditorActionsTest<HolidayEditorKind>
 {
-protected:
-    static BDate Day(int32_t year, int32_t month, int32_t day)
-    {
-        BDate date;
-        date.SetDate(year, month, day);
-        return date;
-    }
 };
 
 TEST_F(HolidayActionsTest, TwoNewHolidaysAreTodayAndTomorrowAcrossADaylightSavingChange)
 {
     // Clocks in most of North America move forward on 2026-03-08.
-    mClock.SetNowSeconds(Day(2026, 3, 7).GetSeconds() + 14 * 3600);
+    mClock.SetNowSeconds(CalendarDay(2026, 3, 7).GetSeconds() + 14 * 3600);
     MakeFile("NYSE");
     Add(new CAddNewHolidayAction(&mHost, "NYSE"));
     mHost.editing = false;
     Add(new CAddNewHolidayAction(&mHost, "NYSE"));
     const BVector<CHoliday> holidays = S::Items("NYSE");
     ASSERT_EQ(holidays.GetCount(), 2);
-    EXPECT_EQ(holidays[0].date, Day(2026, 3, 7));
-    EXPECT_EQ(holidays[1].date, Day(2026, 3, 8));
+    EXPECT_EQ(holidays[0].date, CalendarDay(2026, 3, 7));
+    EXPECT_EQ(holidays[1].date, CalendarDay(2026, 3, 8));
     EXPECT_EQ(holidays[1].date.GetTimeOfDay(), 0u);
     EXPECT_EQ(holidays[1].name.ToUTF8(), "Untitled");
     EXPECT_EQ(mUndoer.GetUndoMenuText().ToUTF8(), "Undo Add Holiday");
@@ -37,7 +31,7 @@ TEST_F(HolidayActionsTest, TwoNewHolidaysAreTodayAndTomorrowAcrossADaylightSavin
     // Undo removes only the second and gives back the selection before it.
     mUndoer.Undo(false);
     EXPECT_EQ(S::Items("NYSE").GetCount(), 1);
-    EXPECT_EQ(mHost.selectedItems[0].date, Day(2026, 3, 7));
+    EXPECT_EQ(mHost.selectedItems[0].date, CalendarDay(2026, 3, 7));
 }
 
 TEST_F(HolidayActionsTest, PastedLines)
@@ -70,7 +64,7 @@ TEST_F(HolidayActionsTest, PastedLines)
 
 TEST_F(HolidayActionsTest, PasteOverADateReplacesAndUndoRestores)
 {
-    MakeFile("F", {CHoliday(Day(2008, 7, 4), "Independence")});
+    MakeFile("F", {CHoliday(CalendarDay(2008, 7, 4), "Independence")});
     const BCFString dropped("7/4/2008\tFourth");
     Add(new CPasteHolidayAction(&mHost, "F", &dropped));
     EXPECT_EQ(mUndoer.GetUndoMenuText().ToUTF8(), "Undo Drag");
@@ -89,14 +83,14 @@ TEST_F(HolidayActionsTest, PasteOverADateReplacesAndUndoRestores)
 
 TEST_F(HolidayActionsTest, EditingADateOntoAnotherHolidayAsksThenReplacesInOneStep)
 {
-    const CHoliday newYear(Day(2008, 1, 1), "New Year");
-    const CHoliday fourth(Day(2008, 7, 4), "Independence");
+    const CHoliday newYear(CalendarDay(2008, 1, 1), "New Year");
+    const CHoliday fourth(CalendarDay(2008, 7, 4), "Independence");
     MakeFile("F", {newYear, fourth});
-    const CHoliday moved(Day(2008, 1, 1), "Independence");
+    const CHoliday moved(CalendarDay(2008, 1, 1), "Independence");
     Add(new CEditHolidayAction(&mHost, "F", fourth, moved, false));
     EXPECT_EQ(StackSize(), 0);
     ASSERT_EQ(mHost.questions.size(), 1u);
-    EXPECT_EQ(mHost.questions[0], BCFString("A holiday for ") + Day(2008, 1, 1).Format() +
+    EXPECT_EQ(mHost.questions[0], BCFString("A holiday for ") + CalendarDay(2008, 1, 1).Format() +
                                       BCFString(" already exists.  Replace it?"));
     EXPECT_TRUE(mHost.selectedItems[0] == fourth);
 
@@ -115,7 +109,7 @@ TEST_F(HolidayActionsTest, EditingADateOntoAnotherHolidayAsksThenReplacesInOneSt
 
 TEST_F(HolidayActionsTest, StoredSelectionDateIgnoresTheDisplayPreferences)
 {
-    const BDate fourth = Day(2008, 7, 4);
+    const BDate fourth = CalendarDay(2008, 7, 4);
     BDatePrefs& prefs = BDatePrefs::Get();
     prefs.intlDateOrdering = true;
     prefs.zeroPadding = true;

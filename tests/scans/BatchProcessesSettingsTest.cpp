@@ -2,19 +2,13 @@
 
 #include "foundation/BCFString.h"
 #include "foundation/BUPrefs.h"
+#include "tests/foundation/CalendarDay.h"
 #include "tests/foundation/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 namespace vexil::test {
 namespace {
-
-BDate Date(int16_t y, int16_t m, int16_t d)
-{
-    BDate date;
-    date.SetDate(y, m, d);
-    return date;
-}
 
 class BatchProcessesSettingsTest : public TestEnvironment
 {
@@ -35,9 +29,9 @@ TEST_F(BatchProcessesSettingsTest, FirstStartGivesTheDefaults)
     EXPECT_EQ(settings.adjust.adjustType, 1);
     EXPECT_EQ(settings.adjust.adjustAmt, BPrice::FromDouble(100));
     for (const BDate& first : {settings.adjust.begDate, settings.deleteRange.begDate, settings.exportSpec.begDate})
-        EXPECT_EQ(first, Date(1960, 1, 1));
+        EXPECT_EQ(first, CalendarDay(1960, 1, 1));
     for (const BDate& last : {settings.adjust.endDate, settings.deleteRange.endDate, settings.exportSpec.endDate})
-        EXPECT_EQ(last, Date(2039, 12, 31));
+        EXPECT_EQ(last, CalendarDay(2039, 12, 31));
     EXPECT_EQ(settings.exportSpec.delim, 9);
     EXPECT_EQ(settings.exportSpec.fields, (std::array<int32_t, 10>{512, 1, 2, 4, 8, 16, 32, 0, 0, 0}));
     EXPECT_TRUE(settings.exportSpec.destFolder.IsNull());
@@ -49,11 +43,11 @@ TEST_F(BatchProcessesSettingsTest, EveryKeyRoundTrips)
     saved.admin.processType = 3;
     saved.admin.tickerSelection.typeBits = 6;
     saved.editSpecs = {true, 4, false, -99};
-    saved.adjust = {30, 2, BPrice::FromDouble(2.5), Date(2001, 2, 3), Date(2002, 4, 5)};
-    saved.deleteRange = {Date(1990, 1, 2), Date(1991, 3, 4)};
+    saved.adjust = {30, 2, BPrice::FromDouble(2.5), CalendarDay(2001, 2, 3), CalendarDay(2002, 4, 5)};
+    saved.deleteRange = {CalendarDay(1990, 1, 2), CalendarDay(1991, 3, 4)};
     saved.exportSpec.delim = 44;
-    saved.exportSpec.begDate = Date(2005, 3, 1);
-    saved.exportSpec.endDate = Date(2006, 7, 8);
+    saved.exportSpec.begDate = CalendarDay(2005, 3, 1);
+    saved.exportSpec.endDate = CalendarDay(2006, 7, 8);
     saved.exportSpec.fields = {1, 0, 16, 2048, 1024, 64, 0, 0, 512, 0};
     Handle folder = NewHandle(3);
     folder->bytes = {1, 2, 3};
@@ -71,13 +65,13 @@ TEST_F(BatchProcessesSettingsTest, EveryKeyRoundTrips)
     EXPECT_EQ(loaded.adjust.field, 30);
     EXPECT_EQ(loaded.adjust.adjustType, 2);
     EXPECT_EQ(loaded.adjust.adjustAmt, BPrice::FromDouble(2.5));
-    EXPECT_EQ(loaded.adjust.begDate, Date(2001, 2, 3));
-    EXPECT_EQ(loaded.adjust.endDate, Date(2002, 4, 5));
-    EXPECT_EQ(loaded.deleteRange.begDate, Date(1990, 1, 2));
-    EXPECT_EQ(loaded.deleteRange.endDate, Date(1991, 3, 4));
+    EXPECT_EQ(loaded.adjust.begDate, CalendarDay(2001, 2, 3));
+    EXPECT_EQ(loaded.adjust.endDate, CalendarDay(2002, 4, 5));
+    EXPECT_EQ(loaded.deleteRange.begDate, CalendarDay(1990, 1, 2));
+    EXPECT_EQ(loaded.deleteRange.endDate, CalendarDay(1991, 3, 4));
     EXPECT_EQ(loaded.exportSpec.delim, 44);
-    EXPECT_EQ(loaded.exportSpec.begDate, Date(2005, 3, 1));
-    EXPECT_EQ(loaded.exportSpec.endDate, Date(2006, 7, 8));
+    EXPECT_EQ(loaded.exportSpec.begDate, CalendarDay(2005, 3, 1));
+    EXPECT_EQ(loaded.exportSpec.endDate, CalendarDay(2006, 7, 8));
     EXPECT_EQ(loaded.exportSpec.fields, saved.exportSpec.fields);
     ASSERT_FALSE(loaded.exportSpec.destFolder.IsNull());
     EXPECT_EQ(loaded.exportSpec.destFolder.Get()->bytes, (std::vector<char>{1, 2, 3}));

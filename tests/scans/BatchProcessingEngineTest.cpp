@@ -6,6 +6,7 @@
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/QFileReadHandle.h"
 #include "tests/quotes/QuoteDatabaseFixture.h"
+#include "tests/quotes/QuoteFileWriting.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,7 @@ namespace {
 
 uint32_t Day(int32_t day)
 {
-    BDate date;
-    date.SetDate(2008, 1, int16_t(day));
-    return date.GetSeconds();
+    return CalendarDay(2008, 1, day).GetSeconds();
 }
 
 BDate DayDate(int32_t day)
@@ -61,25 +60,7 @@ protected:
         CQFileRec spec;
         spec.ticker = Ticker(ticker, type);
         spec.decimalPlaces = decimals;
-        CQuotesDBProcessor::CreateQuoteFile(spec, mQueue);
-        QuotesDBReplyRec reply;
-        (void)CQuotesDBProcessor::WaitForReply(mQueue, reply, kDurationForever);
-        ASSERT_EQ(reply.errorCode, 0) << ticker;
-        CQuoteLineVector lines;
-        for (int day : days)
-        {
-            CQuoteLineRec line;
-            line.date = Day(day);
-            line.open = line.high = line.low = line.close = BPrice::FromDouble(10.0 + day);
-            line.volume = BPrice::FromDouble(1000);
-            lines.Insert(line);
-        }
-        if (!lines.items.empty())
-        {
-            CQuotesDBProcessor::MergeQuoteLines(spec.ticker, lines, mQueue, 0);
-            (void)CQuotesDBProcessor::WaitForReply(mQueue, reply, kDurationForever);
-            ASSERT_EQ(reply.errorCode, 0) << ticker;
-        }
+        ASSERT_EQ(WriteQuoteFile(mQueue, spec, January2008Lines(days)), 0) << ticker;
         mAdmin.tickerSelection.tickers.Insert(spec.ticker);
     }
 

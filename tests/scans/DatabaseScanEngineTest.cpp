@@ -3,18 +3,19 @@
 #include "formula/VoskKeywordTable.h"
 #include "foundation/AliasRecord.h"
 #include "foundation/BFile.h"
-#include "indicators/CCustomIndicatorSpec.h"
-#include "indicators/CCustomIndicatorWindowStateRec.h"
-#include "indicators/CustomIndicatorDocument.h"
-#include "indicators/CTradingSystemRec.h"
-#include "indicators/CTradingSystemWindowStateRec.h"
-#include "indicators/TradingSystemDocument.h"
 #include "foundation/BMPQueue.h"
 #include "foundation/MPDuration.h"
+#include "indicators/CCustomIndicatorSpec.h"
+#include "indicators/CCustomIndicatorWindowStateRec.h"
+#include "indicators/CTradingSystemRec.h"
+#include "indicators/CTradingSystemWindowStateRec.h"
+#include "indicators/CustomIndicatorDocument.h"
+#include "indicators/TradingSystemDocument.h"
 #include "quotes/CQuoteLineRec.h"
 #include "quotes/CQuotesDBProcessor.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "tests/quotes/QuoteDatabaseFixture.h"
+#include "tests/quotes/QuoteFileWriting.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +30,7 @@ using Clock = std::chrono::steady_clock;
 // January 2008: the 1st is a Tuesday, the 5th and 6th a weekend.
 BDate Jan(int32_t day)
 {
-    BDate date;
-    date.SetDate(2008, 1, day);
-    return date;
+    return CalendarDay(2008, 1, day);
 }
 
 class ScanEngineTest : public QuoteDatabaseTest
@@ -55,40 +54,23 @@ protected:
         QuoteDatabaseTest::TearDown();
     }
 
-    void Wait()
-    {
-        QuotesDBReplyRec reply;
-        (void)CQuotesDBProcessor::WaitForReply(mQueue, reply, kDurationForever);
-        ASSERT_EQ(reply.errorCode, 0);
-    }
-
     // A stock whose close on each listed day of January 2008 is 10 + the day.
     void MakeFile(const char* ticker, std::initializer_list<int32_t> days)
     {
-        std::vector<CQuoteLineRec> lines;
-        for (const int32_t day : days) {
-            CQuoteLineRec line;
-            line.date = Jan(day).GetSeconds();
-            line.open = line.high = line.low = line.close = BPrice::FromDouble(10.0 + day);
-            line.volume = BPrice::FromDouble(1000);
-            lines.push_back(line);
-        }
-        MakeFile(ticker, lines);
+        CQFileRec spec;
+        spec.ticker = Ticker(ticker, 1);
+        ASSERT_EQ(WriteQuoteFile(mQueue, spec, January2008Lines(days)), 0) << ticker;
+        Select(ticker);
     }
 
     void MakeFile(const char* ticker, const std::vector<CQuoteLineRec>& lines)
     {
         CQFileRec spec;
         spec.ticker = Ticker(ticker, 1);
-        CQuotesDBProcessor::CreateQuoteFile(spec, mQueue);
-        Wait();
         CQuoteLineVector all;
         for (const CQuoteLineRec& line : lines)
             all.Insert(line);
-        if (!all.items.empty()) {
-            CQuotesDBProcessor::MergeQuoteLines(spec.ticker, all, mQueue, 0);
-            Wait();
-        }
+        ASSERT_EQ(WriteQuoteFile(mQueue, spec, all), 0) << ticker;
         Select(ticker);
     }
 

@@ -6,6 +6,7 @@
 #include "foundation/BException.h"
 #include "foundation/BVectorStream.h"
 #include "quotes/CVadovuRurozeDB.h"
+#include "tests/foundation/CalendarDay.h"
 #include "tests/quotes/QuoteDatabaseFixture.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +15,6 @@
 
 namespace vexil::test {
 namespace {
-
-BDate Date(int year, int month, int day)
-{
-    BDate date;
-    date.SetDate(year, month, day);
-    return date;
-}
 
 std::vector<uint8_t> Bytes(const BVectorStream& stream)
 {
@@ -55,14 +49,14 @@ protected:
         scan.selection.kind = CBatchTickerSelectionRec::kExplicitList;
         scan.selection.tickers.Insert(Ticker("IBM", 1));
         scan.dateRangeKind = kScanRangeCustom;
-        scan.begDate = Date(2024, 3, 4);
-        scan.endDate = Date(2024, 3, 8);
+        scan.begDate = CalendarDay(2024, 3, 4);
+        scan.endDate = CalendarDay(2024, 3, 8);
         scan.status = kScanStatusFinished;
         scan.scanned = 5;
         scan.hits = 2;
         scan.withoutHit = 2;
         scan.failed = 1;
-        scan.runDate = BDate(Date(2024, 3, 9).GetSeconds() + 3723);
+        scan.runDate = BDate(CalendarDay(2024, 3, 9).GetSeconds() + 3723);
         scan.hitList.Insert(Ticker("AA", 1));
         scan.hitList.Insert(Ticker("ZZ", 2));
         return scan;
@@ -125,24 +119,24 @@ TEST_F(ScanSpecTest, SetDateRangeFollowsTheKind)
         BDate begin;
     };
     const Case cases[] = {
-        {"latest", kScanRangeLatest, Date(2024, 3, 13), Date(2024, 3, 13)},
-        {"week to date ending Monday", kScanRangeWeekToDate, Date(2024, 3, 11), Date(2024, 3, 11)},
-        {"week to date ending Saturday", kScanRangeWeekToDate, Date(2024, 3, 9), Date(2024, 3, 4)},
-        {"week to date ending Sunday", kScanRangeWeekToDate, Date(2024, 3, 10), Date(2024, 3, 4)},
-        {"month to date", kScanRangeMonthToDate, Date(2024, 3, 14), Date(2024, 3, 1)},
-        {"year to date", kScanRangeYearToDate, Date(2024, 3, 14), Date(2024, 1, 1)},
-        {"week ending Wednesday", kScanRangeWeek, Date(2024, 3, 13), Date(2024, 3, 7)},
+        {"latest", kScanRangeLatest, CalendarDay(2024, 3, 13), CalendarDay(2024, 3, 13)},
+        {"week to date ending Monday", kScanRangeWeekToDate, CalendarDay(2024, 3, 11), CalendarDay(2024, 3, 11)},
+        {"week to date ending Saturday", kScanRangeWeekToDate, CalendarDay(2024, 3, 9), CalendarDay(2024, 3, 4)},
+        {"week to date ending Sunday", kScanRangeWeekToDate, CalendarDay(2024, 3, 10), CalendarDay(2024, 3, 4)},
+        {"month to date", kScanRangeMonthToDate, CalendarDay(2024, 3, 14), CalendarDay(2024, 3, 1)},
+        {"year to date", kScanRangeYearToDate, CalendarDay(2024, 3, 14), CalendarDay(2024, 1, 1)},
+        {"week ending Wednesday", kScanRangeWeek, CalendarDay(2024, 3, 13), CalendarDay(2024, 3, 7)},
         // Clocks in Europe went forward on 26 March 2023.
-        {"week across a daylight-saving change", kScanRangeWeek, Date(2023, 3, 29), Date(2023, 3, 23)},
-        {"month ending 15 March", kScanRangeMonth, Date(2024, 3, 15), Date(2024, 2, 16)},
-        {"month ending 15 January", kScanRangeMonth, Date(2024, 1, 15), Date(2023, 12, 16)},
-        {"year ending 15 March 2005", kScanRangeYear, Date(2005, 3, 15), Date(2004, 3, 16)},
+        {"week across a daylight-saving change", kScanRangeWeek, CalendarDay(2023, 3, 29), CalendarDay(2023, 3, 23)},
+        {"month ending 15 March", kScanRangeMonth, CalendarDay(2024, 3, 15), CalendarDay(2024, 2, 16)},
+        {"month ending 15 January", kScanRangeMonth, CalendarDay(2024, 1, 15), CalendarDay(2023, 12, 16)},
+        {"year ending 15 March 2005", kScanRangeYear, CalendarDay(2005, 3, 15), CalendarDay(2004, 3, 16)},
     };
     for (const Case& c : cases) {
-        AddRecord("OLD", Date(2001, 1, 5));
+        AddRecord("OLD", CalendarDay(2001, 1, 5));
         AddRecord("NEW", c.end);
         // A date past tomorrow is left out.
-        AddRecord("FUT", Date(2024, 3, 20));
+        AddRecord("FUT", CalendarDay(2024, 3, 20));
         CDatabaseScanSpecRec scan;
         scan.dateRangeKind = c.kind;
         scan.SetDateRange();
@@ -154,18 +148,18 @@ TEST_F(ScanSpecTest, SetDateRangeFollowsTheKind)
 TEST_F(ScanSpecTest, AnEmptyDatabaseGivesNoDatesAndACustomRangeStays)
 {
     CDatabaseScanSpecRec scan;
-    scan.begDate = Date(2024, 1, 2);
+    scan.begDate = CalendarDay(2024, 1, 2);
     scan.SetDateRange();
     EXPECT_EQ(scan.endDate.GetSeconds(), 0u);
     EXPECT_EQ(scan.begDate.GetSeconds(), 0u);
 
-    AddRecord("IBM", Date(2024, 3, 14));
+    AddRecord("IBM", CalendarDay(2024, 3, 14));
     scan.dateRangeKind = kScanRangeCustom;
-    scan.begDate = Date(2020, 1, 2);
-    scan.endDate = Date(2020, 2, 3);
+    scan.begDate = CalendarDay(2020, 1, 2);
+    scan.endDate = CalendarDay(2020, 2, 3);
     scan.SetDateRange();
-    EXPECT_EQ(scan.begDate, Date(2020, 1, 2));
-    EXPECT_EQ(scan.endDate, Date(2020, 2, 3));
+    EXPECT_EQ(scan.begDate, CalendarDay(2020, 1, 2));
+    EXPECT_EQ(scan.endDate, CalendarDay(2020, 2, 3));
 }
 
 TEST_F(ScanSpecTest, ClearResultsKeepsTheScanSettings)
@@ -264,12 +258,12 @@ TEST_F(ScanSpecTest, AHandMadeDocumentReadsAndWritesBackByteForByte)
     EXPECT_EQ(scan.formula, BCFString("C > 10"));
     ASSERT_EQ(scan.selection.tickers.GetCount(), 1);
     EXPECT_EQ(scan.selection.tickers[0], Ticker("IBM", 1));
-    EXPECT_EQ(scan.begDate, Date(2024, 3, 5));
-    EXPECT_EQ(scan.endDate, Date(2024, 3, 9));
+    EXPECT_EQ(scan.begDate, CalendarDay(2024, 3, 5));
+    EXPECT_EQ(scan.endDate, CalendarDay(2024, 3, 9));
     EXPECT_EQ(scan.status, kScanStatusFinished);
     EXPECT_EQ(scan.scanned, 1);
     EXPECT_EQ(scan.hits, 1);
-    EXPECT_EQ(scan.runDate.GetSeconds(), Date(2024, 3, 9).GetSeconds() + 43200);
+    EXPECT_EQ(scan.runDate.GetSeconds(), CalendarDay(2024, 3, 9).GetSeconds() + 43200);
     ASSERT_EQ(scan.hitList.GetCount(), 1);
     EXPECT_EQ(scan.hitList[0], Ticker("IBM", 1));
     EXPECT_EQ(state.bounds.top, 40);

@@ -2,6 +2,7 @@
 
 #include "foundation/AlertSeam.h"
 #include "tests/foundation/TestEnvironment.h"
+#include "tests/ui/SheetTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BNibRegistry.h"
@@ -34,14 +35,6 @@ public:
     }
     OSType GetKind() override { return kDialogKind; }
     int32_t GetResultData() override { return 7; }
-};
-
-// A window that keeps its child sheet's answers.
-class ParentWindow : public BWindowController
-{
-public:
-    void DoChildSheetResult(int32_t result, OSType kind) override { results.emplace_back(result, kind); }
-    std::vector<std::pair<int32_t, OSType>> results;
 };
 
 bool IsOpen(BWindowController* controller)
@@ -89,7 +82,7 @@ TEST_F(DialogTest, ResultNobodyTakesBeepsAndClosesTheDialog)
 
 TEST_F(DialogTest, ParentTakesTheResultAndDisposesTheSheet)
 {
-    auto* parent = new ParentWindow;
+    auto* parent = new RecordingParentWindow;
     parent->Open();
     auto* dialog = new TestDialog(parent->GetWindowRef());
     parent->SetChildSheet(dialog);
@@ -103,7 +96,7 @@ TEST_F(DialogTest, ParentTakesTheResultAndDisposesTheSheet)
 
 TEST_F(DialogTest, CancelInASheetOnASheetBringsTheOuterSheetBack)
 {
-    auto* window = new ParentWindow;
+    auto* window = new RecordingParentWindow;
     window->Open();
     auto* outer = new TestDialog(window->GetWindowRef());
     window->SetChildSheet(outer);
@@ -122,7 +115,7 @@ TEST_F(DialogTest, CancelInASheetOnASheetBringsTheOuterSheetBack)
 
 TEST_F(DialogTest, AlertSheetOnASheetHangsOnTheWindowUnderneathAndAnswersTheSheet)
 {
-    auto* window = new ParentWindow;
+    auto* window = new RecordingParentWindow;
     window->Open();
     auto* sheet = new TestDialog(window->GetWindowRef());
     window->SetChildSheet(sheet);

@@ -1,14 +1,20 @@
 #pragma once
 // Set-up shared by the window framework's tests: one QApplication on the
-// offscreen platform for the whole test binary, and a pump for deferred deletes.
+// offscreen platform for the whole test binary, a pump for deferred deletes,
+// the lookup of a window's control by id, and pictures of widgets.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <utility>
 
@@ -67,6 +73,26 @@ struct WithApplication
 inline void FlushDeferredDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The widget of that type below root whose control id is id, or nullptr.
+template <class T = QWidget>
+T* FindControl(QWidget* root, int id)
+{
+    for (T* child : root->findChildren<T*>())
+        if (child->property("controlId").toInt() == id)
+            return child;
+    return nullptr;
+}
+
+// Saves what the widget shows as a PNG file and gives the picture back; tests
+// name the file with their environment's ArtefactFile, so it goes where
+// pictures for people to look at are kept.
+inline QImage SaveWidgetPicture(QWidget* widget, const std::filesystem::path& file)
+{
+    const QImage picture = widget->grab().toImage();
+    EXPECT_TRUE(picture.save(QString::fromStdString(file.string()), "PNG")) << file;
+    return picture;
 }
 
 } // namespace vexil::test

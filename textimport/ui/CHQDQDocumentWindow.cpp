@@ -20,8 +20,6 @@
 
 namespace {
 
-using namespace vexil;
-
 constexpr int16_t kWidth = 539;
 constexpr int16_t kHeight = 152;
 constexpr EventTimerInterval kPollInterval = 0.1;
@@ -31,7 +29,7 @@ constexpr int32_t kBarRange = 1000;
 
 BCFString Text(const char* key)
 {
-    return LocalizedString(kHQDQDocumentTable, key);
+    return LocalizedString(vexil::kHQDQDocumentTable, key);
 }
 
 } // namespace
@@ -39,7 +37,7 @@ BCFString Text(const char* key)
 CHQDQDocumentWindow::CHQDQDocumentWindow(const std::filesystem::path& file, bool immediate) : mSource(file)
 {
     Create();
-    if (immediate || GetUTIQueuePrefs().hqdqSkipPreviewWindow)
+    if (immediate || vexil::GetUTIQueuePrefs().hqdqSkipPreviewWindow)
         StartImport();
 }
 
@@ -56,7 +54,7 @@ CHQDQDocumentWindow::~CHQDQDocumentWindow() = default;
 
 void CHQDQDocumentWindow::Create()
 {
-    RegisterTextImportForms();
+    vexil::RegisterTextImportForms();
     mFileName = BCFString::FromUTF8(mSource.filename().string());
     BFile file(mSource);
     mKind = IsHQDocument(file) ? kHQDocumentWindowKind : kDQDocumentWindowKind;
@@ -103,7 +101,7 @@ void CHQDQDocumentWindow::SetWidgets()
     if (mProgressBar != nullptr)
         mProgressBar->setRange(0, kBarRange);
     const bool hq = mKind == kHQDocumentWindowKind;
-    mBanner.SetIconRef(FindRegisteredIcon(BCFString(hq ? "hq_banner" : "dq_banner")));
+    mBanner.SetIconRef(vexil::FindRegisteredIcon(BCFString(hq ? "hq_banner" : "dq_banner")));
     BCFString description("");
     try
     {
@@ -161,21 +159,21 @@ void CHQDQDocumentWindow::StartTimer()
 void CHQDQDocumentWindow::UpdateDocState()
 {
     if (mJobID != 0)
-        mDocState = DeriveUTIDocumentState(CUTIQueue::GetQueue(), mJobID);
+        mDocState = vexil::DeriveUTIDocumentState(CUTIQueue::GetQueue(), mJobID);
 }
 
 void CHQDQDocumentWindow::StartImport()
 {
     UpdateDocState();
     CUTIQueue& queue = CUTIQueue::GetQueue();
-    if (mDocState == kUTIDocReady)
+    if (mDocState == vexil::kUTIDocReady)
     {
         queue.ReleaseJob(mJobID);
         return;
     }
-    if (mDocState != kUTIDocNotQueued)
+    if (mDocState != vexil::kUTIDocNotQueued)
         return;
-    mJobID = BuildImportJob(mSource, queue.GetState() == kUTIStateIdle ? kUTIJobRunWhilePaused : 0);
+    mJobID = BuildImportJob(mSource, queue.GetState() == vexil::kUTIStateIdle ? vexil::kUTIJobRunWhilePaused : 0);
     StartTimer();
 }
 
@@ -190,7 +188,7 @@ OSStatus CHQDQDocumentWindow::ProcessCommand(BCarbonEvent, const HICommand& comm
         CUTIQueue::GetQueue().CancelJob(mJobID);
         return 0;
     default:
-        return kEventNotHandledErr;
+        return vexil::kEventNotHandledErr;
     }
 }
 
@@ -208,8 +206,8 @@ void CHQDQDocumentWindow::WriteQueuedStatus()
     CUTIQueue& queue = CUTIQueue::GetQueue();
     mLastIndex = queue.FindPendingJob(mJobID);
     mLastCount = queue.CountPendingJobs();
-    mStatus.SetText(
-        MakeUTIQueuedStatus(kHQDQDocumentTable, "Status:  Queued (xx of yy pending in queue).", mLastIndex, mLastCount));
+    mStatus.SetText(vexil::MakeUTIQueuedStatus(vexil::kHQDQDocumentTable,
+                                               "Status:  Queued (xx of yy pending in queue).", mLastIndex, mLastCount));
 }
 
 void CHQDQDocumentWindow::UpdateProgress()
@@ -221,8 +219,8 @@ void CHQDQDocumentWindow::UpdateProgress()
     else if (lines == 0)
         mProgressLine.SetText(Text("Loading file."));
     else
-        mProgressLine.SetText(MakeUTILinesText(mProgressTemplate, kHQDQDocumentTable, "Quote line xx of yy.", lines,
-                                               queue.GetLinesTotal()));
+        mProgressLine.SetText(vexil::MakeUTILinesText(mProgressTemplate, vexil::kHQDQDocumentTable,
+                                                      "Quote line xx of yy.", lines, queue.GetLinesTotal()));
     if (mProgressBar != nullptr)
         mProgressBar->setValue(int(queue.GetProgressFraction() * kBarRange));
 }
@@ -235,22 +233,22 @@ void CHQDQDocumentWindow::PollJob(TTimer<CHQDQDocumentWindow>& timer)
     {
         switch (mDocState)
         {
-        case kUTIDocNotQueued:
+        case vexil::kUTIDocNotQueued:
             mStatus.SetText(Text("Status:  Not queued for import."));
             mHint.SetText(Text("Click Import to begin the importing process for this file."));
             ShowButtons(true, true);
             break;
-        case kUTIDocQueued:
+        case vexil::kUTIDocQueued:
             WriteQueuedStatus();
             mHint.SetText(Text("Click Cancel to remove this file from the queue."));
             ShowButtons(false, true);
             break;
-        case kUTIDocReady:
+        case vexil::kUTIDocReady:
             mStatus.SetText(Text("Status:  Ready to import."));
             mHint.SetText(Text("Click Import to begin importing this file now. "));
             ShowButtons(true, true);
             break;
-        case kUTIDocCompleted:
+        case vexil::kUTIDocCompleted:
             // The results window deletes this controller once this call has returned.
             timer.SetNextFireTime(-1);
             new CUTIResultsWindow(*this, mJobID, mFileName, true);
@@ -261,11 +259,11 @@ void CHQDQDocumentWindow::PollJob(TTimer<CHQDQDocumentWindow>& timer)
             break;
         }
     }
-    else if (mDocState == kUTIDocImporting)
+    else if (mDocState == vexil::kUTIDocImporting)
     {
         UpdateProgress();
     }
-    else if (mDocState == kUTIDocQueued)
+    else if (mDocState == vexil::kUTIDocQueued)
     {
         CUTIQueue& queue = CUTIQueue::GetQueue();
         if (queue.FindPendingJob(mJobID) != mLastIndex || queue.CountPendingJobs() != mLastCount)

@@ -34,8 +34,6 @@
 
 namespace {
 
-using namespace vexil;
-
 constexpr int16_t kDocumentWidth = 673;
 constexpr int16_t kDocumentMinimumHeight = 465;
 constexpr int16_t kDocumentToolbarHeight = 56;
@@ -60,19 +58,19 @@ constexpr int32_t kSecondCancelItem = 1;
 
 BCFString DocumentText(const char* key)
 {
-    return LocalizedString(kUTIDocumentTable, key);
+    return LocalizedString(vexil::kUTIDocumentTable, key);
 }
 
-UTIToolbarItem StartItem(bool start)
+vexil::UTIToolbarItem StartItem(bool start)
 {
-    return start ? UTIToolbarItem{"uti_import", DocumentText("Start Import"), kDocumentStartImport, true}
-                 : UTIToolbarItem{"delete_italic_x", DocumentText("Cancel Import"), kDocumentCancelImport, true};
+    return start ? vexil::UTIToolbarItem{"uti_import", DocumentText("Start Import"), kDocumentStartImport, true}
+                 : vexil::UTIToolbarItem{"delete_italic_x", DocumentText("Cancel Import"), kDocumentCancelImport, true};
 }
 
 using vexil::SetPopupMenu;
 
 // The item the pop-up shows, or nullptr.
-const MenuItem* ChosenItem(const BPopupMenu& popup)
+const vexil::MenuItem* ChosenItem(const BPopupMenu& popup)
 {
     const MenuRef menu = popup.GetMenuRefData();
     return menu != nullptr ? menu->GetItem(int32_t(popup.GetSelectedItem()) - 1) : nullptr;
@@ -87,7 +85,7 @@ int32_t FindItem(const BPopupMenu& popup, const BCFString& text)
         return -1;
     for (int32_t i = 0; i < menu->GetCount(); ++i)
     {
-        const MenuItem* item = menu->GetItem(i);
+        const vexil::MenuItem* item = menu->GetItem(i);
         if (!item->separator && item->command == 0 && item->text.Compare(text, false, false) == 0)
             return i;
     }
@@ -129,7 +127,7 @@ CUTIDocumentWindow* CUTIDocumentWindow::FindForJob(int32_t jobID)
 
 void CUTIDocumentWindow::CommonOpening()
 {
-    RegisterTextImportForms();
+    vexil::RegisterTextImportForms();
     mLastIndex = -1;
     mLastCount = -1;
     CreateWindow(nullptr);
@@ -140,7 +138,7 @@ void CUTIDocumentWindow::CommonOpening()
     // A window without a job shows its state at once; one with a job at its first poll.
     if (mJobID == 0)
     {
-        mState = kUTIDocNotQueued;
+        mState = vexil::kUTIDocNotQueued;
         UpdateStatus();
     }
 }
@@ -213,22 +211,22 @@ void CUTIDocumentWindow::SetWidgets()
     for (size_t i = 0; i < mButtons.size(); ++i)
     {
         BMenu menu(BMenu::NewMenuRef(0, 0));
-        *menu.GetMenuRef() = BuildUTIMenu(i == 0 ? UTIMenu::Delimiters : UTIMenu::Fields);
+        *menu.GetMenuRef() = BuildUTIMenu(i == 0 ? vexil::UTIMenu::Delimiters : vexil::UTIMenu::Fields);
         menu.GetMenuRef()->SetSmallFont(true);
         mButtons[i].AttachMenu(menu, 1);
         mButtons[i].SetUpCustomDrawing(QImage(), QImage(), QImage());
     }
-    SetPopupMenu(mActions[0], BuildUTIMenu(UTIMenu::Errors), 1);
-    SetPopupMenu(mActions[1], BuildUTIMenu(UTIMenu::NewSymbols), 1);
-    SetPopupMenu(mActions[2], BuildUTIMenu(UTIMenu::ExistingDates), 1);
+    SetPopupMenu(mActions[0], BuildUTIMenu(vexil::UTIMenu::Errors), 1);
+    SetPopupMenu(mActions[1], BuildUTIMenu(vexil::UTIMenu::NewSymbols), 1);
+    SetPopupMenu(mActions[2], BuildUTIMenu(vexil::UTIMenu::ExistingDates), 1);
     RebuildFileMenu(true);
     RebuildFileMenu(false);
-    SetPopupMenu(mDateFormat, BuildUTIMenu(UTIMenu::DateFormat), 1);
-    SetPopupMenu(mNumberFormat, BuildUTIMenu(UTIMenu::NumberFormat), 1);
+    SetPopupMenu(mDateFormat, BuildUTIMenu(vexil::UTIMenu::DateFormat), 1);
+    SetPopupMenu(mNumberFormat, BuildUTIMenu(vexil::UTIMenu::NumberFormat), 1);
     RefillControls();
     PlaceControls();
     // The first poll always counts as a change.
-    mState = kUTIDocInitial;
+    mState = vexil::kUTIDocInitial;
     UpdateStatus();
 }
 
@@ -264,7 +262,7 @@ void CUTIDocumentWindow::LoadPreview()
     int64_t lines = 0;
     try
     {
-        const UTIPreview preview = ReadUTIPreview(mSource);
+        const vexil::UTIPreview preview = vexil::ReadUTIPreview(mSource);
         lines = preview.lineCount;
         if (auto* edit = qobject_cast<QPlainTextEdit*>(mPreview.GetControlRef()))
         {
@@ -324,7 +322,7 @@ void CUTIDocumentWindow::RefillControls()
         {
             try
             {
-                AutoDetectSettings(mSource, mSettings);
+                vexil::AutoDetectSettings(mSource, mSettings);
             }
             catch (const BException&)
             {
@@ -343,7 +341,7 @@ void CUTIDocumentWindow::RefillControls()
         button.SetActive(true);
     mButtons[0].SetMenuValue(uint16_t(s.delimiter + 1));
     mButtons[0].SetTitle(s.GetDelimiterText());
-    for (int32_t i = 0; i < kUTIColumnCount; ++i)
+    for (int32_t i = 0; i < vexil::kUTIColumnCount; ++i)
     {
         mButtons[size_t(i + 1)].SetMenuValue(uint16_t(s.fields[size_t(i)] + 1));
         mButtons[size_t(i + 1)].SetTitle(s.GetFieldText(i));
@@ -370,15 +368,15 @@ void CUTIDocumentWindow::ReceiveMessage(MessageT message, int32_t size, void* pa
 {
     switch (message)
     {
-    case kHolidaysChangedMessage:
-    case kMappingsChangedMessage:
-        if (RebuildFileMenu(message == kHolidaysChangedMessage))
+    case vexil::kHolidaysChangedMessage:
+    case vexil::kMappingsChangedMessage:
+        if (RebuildFileMenu(message == vexil::kHolidaysChangedMessage))
             RefillControls();
         break;
-    case kUTISpecsListChanged:
+    case vexil::kUTISpecsListChanged:
         RebuildSettingsMenu();
         break;
-    case kUTISpecsRecordChanged:
+    case vexil::kUTISpecsRecordChanged:
         RefillControls();
         break;
     default:
@@ -398,7 +396,7 @@ OSStatus CUTIDocumentWindow::DoControlHitAndEdited(BCarbonEvent, ControlRef cont
     // choice as it was: it is never a name.
     for (BPopupMenu* popup : {&mSettingsMenu, &mHolidayFiles, &mMappingFiles})
         if (popup->GetControlRef() == control)
-            if (const MenuItem* item = ChosenItem(*popup); item != nullptr && item->command != 0)
+            if (const vexil::MenuItem* item = ChosenItem(*popup); item != nullptr && item->command != 0)
             {
                 RefillControls();
                 BCarbonEvent::ProcessCommand(item->command);
@@ -406,12 +404,12 @@ OSStatus CUTIDocumentWindow::DoControlHitAndEdited(BCarbonEvent, ControlRef cont
             }
     if (id == kSettingsPopup)
     {
-        const MenuItem* item = ChosenItem(mSettingsMenu);
+        const vexil::MenuItem* item = ChosenItem(mSettingsMenu);
         mSettingsName = mSettingsMenu.GetSelectedItem() <= 1 || item == nullptr ? BCFString("") : item->text;
         AddEdit(oldName, oldSettings);
         return 0;
     }
-    UTIFormInput input;
+    vexil::UTIFormInput input;
     input.value = BControl(control).GetValue();
     if (id >= kDelimiterButton && id < kDelimiterButton + int32_t(mButtons.size()))
     {
@@ -420,13 +418,14 @@ OSStatus CUTIDocumentWindow::DoControlHitAndEdited(BCarbonEvent, ControlRef cont
     }
     if (id == kFilterHolidaysBox || id == kHolidayPopup || id == kMapTickersBox || id == kMappingPopup)
     {
-        const MenuItem* item = ChosenItem(id == kFilterHolidaysBox || id == kHolidayPopup ? mHolidayFiles : mMappingFiles);
+        const vexil::MenuItem* item =
+            ChosenItem(id == kFilterHolidaysBox || id == kHolidayPopup ? mHolidayFiles : mMappingFiles);
         input.fileText = item != nullptr ? item->text : BCFString("");
     }
     if (!ApplyUTIFormControl(mSettings, id - kFormOffset, input))
     {
         mSettings = oldSettings;
-        return kEventNotHandledErr;
+        return vexil::kEventNotHandledErr;
     }
     if (id == kMappingPopup)
         mSettings.mapTickers = true;
@@ -520,7 +519,7 @@ OSStatus CUTIDocumentWindow::ProcessCommand(BCarbonEvent, const HICommand& comma
         SetChildSheet(new CSkipLinesDialog(GetWindowRef(), mSettings.skipRules, &mSkipResult));
         return 0;
     default:
-        return kEventNotHandledErr;
+        return vexil::kEventNotHandledErr;
     }
 }
 
@@ -537,15 +536,15 @@ OSStatus CUTIDocumentWindow::UpdateCommandStatus(BCarbonEvent event, const HICom
 void CUTIDocumentWindow::StartImport()
 {
     CUTIQueue& queue = CUTIQueue::GetQueue();
-    mState = DeriveUTIDocumentState(queue, mJobID);
-    if (mState == kUTIDocReady)
+    mState = vexil::DeriveUTIDocumentState(queue, mJobID);
+    if (mState == vexil::kUTIDocReady)
     {
         queue.ReleaseJob(mJobID);
         return;
     }
-    if (mState != kUTIDocNotQueued)
+    if (mState != vexil::kUTIDocNotQueued)
         return;
-    const int32_t kind = queue.GetState() == kUTIStateIdle ? kUTIJobRunWhilePaused : 0;
+    const int32_t kind = queue.GetState() == vexil::kUTIStateIdle ? vexil::kUTIJobRunWhilePaused : 0;
     mJobID = queue.EnqueueJob(mSource, mFileName, mSettingsName, mSettings, kind);
     StartTimer(0.0);
 }
@@ -554,7 +553,7 @@ void CUTIDocumentWindow::SetStartItem(bool start)
 {
     mToolbar.ChangeItem(kStartItem, StartItem(start));
     if (QWidget* second = mToolbar.GetItem(kSecondCancelItem).GetView())
-        second->setVisible(mState == kUTIDocReady);
+        second->setVisible(mState == vexil::kUTIDocReady);
 }
 
 void CUTIDocumentWindow::WriteQueuedStatus()
@@ -562,7 +561,7 @@ void CUTIDocumentWindow::WriteQueuedStatus()
     CUTIQueue& queue = CUTIQueue::GetQueue();
     mLastIndex = queue.FindPendingJob(mJobID);
     mLastCount = queue.CountPendingJobs();
-    mStatus.SetText(MakeUTIQueuedStatus(kUTIDocumentTable,
+    mStatus.SetText(vexil::MakeUTIQueuedStatus(vexil::kUTIDocumentTable,
                                         "Status:  Queued (xx of yy pending in queue).  Click Cancel Import to "
                                         "remove this file from the queue.",
                                         mLastIndex, mLastCount));
@@ -572,16 +571,16 @@ void CUTIDocumentWindow::UpdateStatus()
 {
     switch (mState)
     {
-    case kUTIDocNotQueued:
+    case vexil::kUTIDocNotQueued:
         mStatus.SetText(DocumentText("Status:  Not queued for import.  Click Start Import to begin the importing process "
                              "for this file."));
         SetStartItem(true);
         break;
-    case kUTIDocQueued:
+    case vexil::kUTIDocQueued:
         WriteQueuedStatus();
         SetStartItem(false);
         break;
-    case kUTIDocReady:
+    case vexil::kUTIDocReady:
         mStatus.SetText(DocumentText("Status:  Ready to import.  Click Start Import to begin importing this file now."));
         SetStartItem(true);
         break;
@@ -594,14 +593,14 @@ void CUTIDocumentWindow::PollJob(TTimer<CUTIDocumentWindow>& timer)
 {
     CUTIQueue& queue = CUTIQueue::GetQueue();
     const int32_t oldState = mState;
-    mState = DeriveUTIDocumentState(queue, mJobID);
+    mState = vexil::DeriveUTIDocumentState(queue, mJobID);
     if (mState != oldState)
     {
-        if (mState == kUTIDocCompleted || mState == kUTIDocImporting || mState == kUTIDocHalted)
+        if (mState == vexil::kUTIDocCompleted || mState == vexil::kUTIDocImporting || mState == vexil::kUTIDocHalted)
         {
             // The taker deletes this controller once this call has returned.
             timer.SetNextFireTime(-1);
-            if (mState == kUTIDocCompleted)
+            if (mState == vexil::kUTIDocCompleted)
                 new CUTIResultsWindow(*this, mJobID, mFileName);
             else
                 new CUTIProgressWindow(*this, mJobID, mFileName);
@@ -609,7 +608,7 @@ void CUTIDocumentWindow::PollJob(TTimer<CUTIDocumentWindow>& timer)
         }
         UpdateStatus();
     }
-    else if (mState == kUTIDocQueued &&
+    else if (mState == vexil::kUTIDocQueued &&
              (queue.FindPendingJob(mJobID) != mLastIndex || queue.CountPendingJobs() != mLastCount))
     {
         WriteQueuedStatus();

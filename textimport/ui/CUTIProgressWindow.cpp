@@ -27,8 +27,6 @@
 
 namespace {
 
-using namespace vexil;
-
 constexpr int16_t kProgressWidth = 528;
 constexpr int16_t kProgressToolbarHeight = 67;
 constexpr int16_t kToolbarEdge = 15;
@@ -42,7 +40,7 @@ constexpr int32_t kErrorsLabel = 110066;
 
 BCFString ProgressText(const char* key)
 {
-    return LocalizedString(kUTIProgressTable, key);
+    return LocalizedString(vexil::kUTIProgressTable, key);
 }
 
 BCFString Number(int32_t n)
@@ -67,11 +65,11 @@ BCFString NewTickerRadioKey()
 
 CUTIProgressWindow::CUTIProgressWindow(int32_t jobID)
 {
-    RegisterTextImportForms();
+    vexil::RegisterTextImportForms();
     const CUTIJob job = CUTIQueue::GetQueue().GetJobByID(jobID);
     mFileName = job.fileName;
     mJobID = job.id;
-    mState = DeriveUTIProgressState(CUTIQueue::GetQueue(), mJobID, mState, mLinesDone);
+    mState = vexil::DeriveUTIProgressState(CUTIQueue::GetQueue(), mJobID, mState, mLinesDone);
     Open();
     StartTimer();
 }
@@ -79,11 +77,11 @@ CUTIProgressWindow::CUTIProgressWindow(int32_t jobID)
 CUTIProgressWindow::CUTIProgressWindow(BWindowController& from, int32_t jobID, const BCFString& fileName)
     : mFileName(fileName), mJobID(jobID)
 {
-    RegisterTextImportForms();
-    mState = DeriveUTIProgressState(CUTIQueue::GetQueue(), mJobID, mState, mLinesDone);
+    vexil::RegisterTextImportForms();
+    mState = vexil::DeriveUTIProgressState(CUTIQueue::GetQueue(), mJobID, mState, mLinesDone);
     const Rect old = from.GetWindowBounds(33);
     from.SaveWindowPosition();
-    if (HandOverWindow(&from, *this))
+    if (vexil::HandOverWindow(&from, *this))
     {
         // Centred on the window it came from, top edge kept.
         Rect bounds = GetWindowBounds(33);
@@ -117,7 +115,7 @@ CUTIProgressWindow* CUTIProgressWindow::FindForJob(int32_t jobID)
 
 void CUTIProgressWindow::GetSizeLimits(Point& minimum, Point& maximum)
 {
-    const int16_t height = UTIProgressHeight(mState, CUTIQueue::GetQueue().GetState());
+    const int16_t height = vexil::UTIProgressHeight(mState, CUTIQueue::GetQueue().GetState());
     minimum = Point{height, kProgressWidth};
     maximum = Point{height, 16000};
 }
@@ -147,7 +145,7 @@ void CUTIProgressWindow::DefineWidgets()
 
 void CUTIProgressWindow::SetWidgets()
 {
-    mHaltIcon.SetIconRef(FindRegisteredIcon(BCFString("uti_status_red")));
+    mHaltIcon.SetIconRef(vexil::FindRegisteredIcon(BCFString("uti_status_red")));
     if (mProgressBar != nullptr)
     {
         mProgressBar->setRange(0, kProgressBarRange);
@@ -175,8 +173,9 @@ void CUTIProgressWindow::UpdateProgressTexts()
         mProgressText.SetText(ProgressText("Reviewing user settings."));
     else
     {
-        mProgressText.SetText(MakeUTILinesText(mProgressTemplate, kUTIProgressTable, "Parsing text: Line xx of yy.",
-                                               mLinesDone, queue.GetLinesTotal()));
+        mProgressText.SetText(vexil::MakeUTILinesText(mProgressTemplate, vexil::kUTIProgressTable,
+                                                      "Parsing text: Line xx of yy.", mLinesDone,
+                                                      queue.GetLinesTotal()));
         if (const int32_t errors = queue.GetErrorsSoFar(); errors > 0)
         {
             BCFStringMut count(Number(errors));
@@ -191,21 +190,21 @@ void CUTIProgressWindow::UpdateProgressTexts()
 
 void CUTIProgressWindow::UpdateHaltLayout()
 {
-    if (mState != kUTIDocImporting && mState != kUTIDocHalted)
+    if (mState != vexil::kUTIDocImporting && mState != vexil::kUTIDocHalted)
         return;
-    const bool halted = mState == kUTIDocHalted;
+    const bool halted = mState == vexil::kUTIDocHalted;
     CUTIQueue& queue = CUTIQueue::GetQueue();
     const int32_t queueState = queue.GetState();
     for (BControl* control : {static_cast<BControl*>(&mHaltIcon), static_cast<BControl*>(&mHaltMessage),
                               static_cast<BControl*>(&mHaltDetail), &mOK})
         control->SetVisible(halted, false);
-    mNewTickerChoice.SetVisible(halted && queueState == kUTIStateHaltNewSymbol, false);
-    mTickerGroup.SetVisible(halted && queueState == kUTIStateHaltNeedTicker, false);
-    mDateGroup.SetVisible(halted && queueState == kUTIStateHaltNeedDate, false);
+    mNewTickerChoice.SetVisible(halted && queueState == vexil::kUTIStateHaltNewSymbol, false);
+    mTickerGroup.SetVisible(halted && queueState == vexil::kUTIStateHaltNeedTicker, false);
+    mDateGroup.SetVisible(halted && queueState == vexil::kUTIStateHaltNeedDate, false);
     if (!halted)
     {
         mStatus.SetText(ProgressText("Status:  Importing."));
-        SetContentHeight(UTIProgressHeight(mState, queueState));
+        SetContentHeight(vexil::UTIProgressHeight(mState, queueState));
         return;
     }
     mStatus.SetText(ProgressText("Status:  Halted and awaiting user response."));
@@ -214,14 +213,14 @@ void CUTIProgressWindow::UpdateHaltLayout()
     int16_t okTop = 128;
     switch (queueState)
     {
-    case kUTIStateHaltError:
+    case vexil::kUTIStateHaltError:
         okTop = 116;
         mHaltMessage.SetText(halt.message);
         detail = BCFStringMut(TextWith("Line xx will be skipped:", Number(mLinesDone)));
         detail.Append(BCFString("\r"));
         detail.Append(halt.lineText);
         break;
-    case kUTIStateHaltNewSymbol: {
+    case vexil::kUTIStateHaltNewSymbol: {
         okTop = 140;
         const BCFString ticker = halt.ticker.GetTicker();
         mHaltMessage.SetText(TextWith("Ticker symbol \"xx\" is not in your database:", ticker));
@@ -230,14 +229,14 @@ void CUTIProgressWindow::UpdateHaltLayout()
         const QList<QRadioButton*> radios = mNewTickerChoice.GetControlRef()->findChildren<QRadioButton*>();
         if (!radios.isEmpty())
             radios.front()->setText(
-                ToQString(TextWith("Create a new quote file for ticker symbol \"xx\"", ticker)));
+                vexil::ToQString(TextWith("Create a new quote file for ticker symbol \"xx\"", ticker)));
         int32_t choice = 1;
         BUPrefs::LoadLong(NewTickerRadioKey(), choice);
         mNewTickerChoice.SetValue(choice == kSkipTickerChoice ? kSkipTickerChoice : 1, false);
         mNewTickerChoice.MoveTo(int16_t(mNewTickerChoice.GetRect().left), 126);
         break;
     }
-    case kUTIStateHaltNeedTicker:
+    case vexil::kUTIStateHaltNeedTicker:
         mHaltMessage.SetText(ProgressText("None of the specified fields indicate a Ticker Symbol to be used for the data."));
         detail = BCFStringMut(ProgressText("Assign a Ticker Symbol for the data in this text file, then click OK:"));
         mTickerField.SetText(halt.ticker.GetTicker(), true);
@@ -245,7 +244,7 @@ void CUTIProgressWindow::UpdateHaltLayout()
         mTickerGroup.MoveTo(int16_t(mTickerGroup.GetRect().left), 120);
         mTickerField.SetFocus(ControlPartCode(1));
         break;
-    case kUTIStateHaltNeedDate:
+    case vexil::kUTIStateHaltNeedDate:
         mHaltMessage.SetText(ProgressText("None of the specified fields indicate which Date should be updated."));
         detail = BCFStringMut(ProgressText("Assign a Date for the data in this text file, then click OK:"));
         mDateField.SetText(halt.date.Format(), true);
@@ -256,11 +255,11 @@ void CUTIProgressWindow::UpdateHaltLayout()
         break;
     }
     mHaltDetail.SetText(detail);
-    const int16_t detailHeight = queueState == kUTIStateHaltError ? 42 : 26;
+    const int16_t detailHeight = queueState == vexil::kUTIStateHaltError ? 42 : 26;
     mHaltDetail.SizeTo(int16_t(mHaltDetail.GetWidth()), detailHeight);
     mHaltDetail.MoveTo(int16_t(mHaltDetail.GetRect().left), kDetailTop);
     mOK.MoveTo(int16_t(mOK.GetRect().left), okTop);
-    SetContentHeight(UTIProgressHeight(mState, queueState));
+    SetContentHeight(vexil::UTIProgressHeight(mState, queueState));
 }
 
 void CUTIProgressWindow::SetContentHeight(int16_t height)
@@ -271,17 +270,17 @@ void CUTIProgressWindow::SetContentHeight(int16_t height)
     SetSizeLimits(Point{height, kProgressWidth}, Point{height, 16000});
     if (window->height() == height)
         return;
-    Rect content = GetWindowBounds(kWindowContentRgn);
+    Rect content = GetWindowBounds(vexil::kWindowContentRgn);
     content.bottom = int16_t(content.top + height);
-    TransitionUTIWindow(*this, content);
+    vexil::TransitionUTIWindow(*this, content);
 }
 
 void CUTIProgressWindow::PollJob(TTimer<CUTIProgressWindow>& timer)
 {
     const int32_t oldState = mState;
     const int32_t oldLines = mLinesDone;
-    mState = DeriveUTIProgressState(CUTIQueue::GetQueue(), mJobID, mState, mLinesDone);
-    if (mState == kUTIDocCompleted)
+    mState = vexil::DeriveUTIProgressState(CUTIQueue::GetQueue(), mJobID, mState, mLinesDone);
+    if (mState == vexil::kUTIDocCompleted)
     {
         timer.SetNextFireTime(-1);
         new CUTIResultsWindow(*this, mJobID, mFileName);
@@ -289,7 +288,7 @@ void CUTIProgressWindow::PollJob(TTimer<CUTIProgressWindow>& timer)
     }
     // Closed whenever the job is not the one running, also at the first poll of a
     // window opened for a job that waits paused.
-    if (mState == kUTIProgressGone)
+    if (mState == vexil::kUTIProgressGone)
     {
         timer.SetNextFireTime(-1);
         DisposeWindow(GetWindowRef());
@@ -303,7 +302,7 @@ void CUTIProgressWindow::PollJob(TTimer<CUTIProgressWindow>& timer)
     else if (mLinesDone != oldLines)
     {
         UpdateProgressTexts();
-        if (mState == kUTIDocHalted)
+        if (mState == vexil::kUTIDocHalted)
             UpdateHaltLayout();
     }
     timer.SetNextFireTime(kProgressPollInterval);
@@ -320,7 +319,7 @@ OSStatus CUTIProgressWindow::ProcessCommand(BCarbonEvent, const HICommand& comma
         CUTIQueue::GetQueue().CancelJob(mJobID);
         return 0;
     default:
-        return kEventNotHandledErr;
+        return vexil::kEventNotHandledErr;
     }
 }
 
@@ -338,32 +337,32 @@ void CUTIProgressWindow::AnswerHalt()
     CUTIQueue& queue = CUTIQueue::GetQueue();
     switch (queue.GetState())
     {
-    case kUTIStateHaltError:
+    case vexil::kUTIStateHaltError:
         queue.ReleaseJob(mJobID);
         break;
-    case kUTIStateHaltNewSymbol:
+    case vexil::kUTIStateHaltNewSymbol:
         AnswerNewTicker();
         break;
-    case kUTIStateHaltNeedTicker: {
+    case vexil::kUTIStateHaltNeedTicker: {
         const CTickerID ticker =
             MakeTickerIDFromText(mTickerField.GetText(), int16_t(mSecType.GetSelectedItem()));
         if (ticker.IsEmpty())
-            Beep();
+            vexil::Beep();
         else
             queue.AnswerHaltTicker(mJobID, ticker);
         break;
     }
-    case kUTIStateHaltNeedDate: {
+    case vexil::kUTIStateHaltNeedDate: {
         BDate date;
         date.SetFromString(mDateField.GetText());
         if (date.GetSeconds() == 0)
-            Beep();
+            vexil::Beep();
         else
             queue.AnswerHaltDate(mJobID, date);
         break;
     }
     default:
-        Beep();
+        vexil::Beep();
         break;
     }
 }
@@ -383,7 +382,7 @@ void CUTIProgressWindow::AnswerNewTicker()
     spec.ticker = halt.ticker;
     spec.SetName(halt.message);   // for this halt: the security name read from the line
     spec.namedFieldCount = 0;
-    spec.SetDecimalPlaces(kDefaultDecimalPlaces);
+    spec.SetDecimalPlaces(vexil::kDefaultDecimalPlaces);
     spec.SetColumnBits(0);
     mCreateResult.reset();
     SetChildSheet(new CUTICreateTickerDialog(GetWindowRef(), halt.guessType, spec, &mCreateResult));
@@ -399,9 +398,9 @@ void CUTIProgressWindow::DoChildSheetResult(int32_t result, OSType kind)
 
 OSStatus CUTIProgressWindow::DoControlHitAndEdited(BCarbonEvent, ControlRef control)
 {
-    if (BControl(control).GetID() != 1901 || mState != kUTIDocHalted ||
-        CUTIQueue::GetQueue().GetState() != kUTIStateHaltNeedTicker)
-        return kEventNotHandledErr;
+    if (BControl(control).GetID() != 1901 || mState != vexil::kUTIDocHalted ||
+        CUTIQueue::GetQueue().GetState() != vexil::kUTIStateHaltNeedTicker)
+        return vexil::kEventNotHandledErr;
     CTickerID ticker;
     ticker.Set(MakeTickerSymbol(mTickerField.GetText()), 0);
     if (const int16_t type = CVadovuRurozeDB::GetVadovuRurozeDB().FindSecTypeOfTicker(ticker); type > 0)

@@ -27,8 +27,6 @@
 
 namespace {
 
-using namespace vexil;
-
 constexpr int16_t kQueueMinimumWidth = 700;
 constexpr int16_t kQueueMinimumHeight = 250;
 constexpr int16_t kMaximumWidth = 969;
@@ -58,7 +56,7 @@ using vexil::kCommandKeyModifier;
 
 BCFString QueueText(const char* key)
 {
-    return LocalizedString(kUTIQueueTable, key);
+    return LocalizedString(vexil::kUTIQueueTable, key);
 }
 
 BCFString HideCompletedKey()
@@ -66,7 +64,7 @@ BCFString HideCompletedKey()
     return BCFString("UTIQueueWindowHideCompletedItems");
 }
 
-UTIToolbarItem ShowDetailsItem(const char* icon)
+vexil::UTIToolbarItem ShowDetailsItem(const char* icon)
 {
     return {icon, GetCommonString(kShowDetailsLabel), kViewCommand, true};
 }
@@ -75,7 +73,7 @@ UTIToolbarItem ShowDetailsItem(const char* icon)
 
 CUTIQueueWindow::CUTIQueueWindow()
 {
-    RegisterTextImportForms();
+    vexil::RegisterTextImportForms();
     mLastState = CUTIQueue::GetQueue().GetState();
     Open();
     mTimer.Set(this, &CUTIQueueWindow::PollQueue);
@@ -153,7 +151,7 @@ void CUTIQueueWindow::SetWidgets()
     RebuildList();
     mList.SetFocus(ControlPartCode(1));
     mList.FitColumnsToWidth();
-    GetCustomDrawInfo(mList, mDrawInfo);
+    vexil::GetCustomDrawInfo(mList, mDrawInfo);
     PlaceControls();
     UpdateStatus();
 }
@@ -212,7 +210,7 @@ void CUTIQueueWindow::PollQueue(TTimer<CUTIQueueWindow>& timer)
         UpdateStatus();
         RebuildList();
     }
-    else if (mLastState != oldState || mLastState == kUTIStateImporting)
+    else if (mLastState != oldState || mLastState == vexil::kUTIStateImporting)
     {
         if (mLastState != oldState)
             UpdateStatus();
@@ -225,7 +223,7 @@ void CUTIQueueWindow::PollQueue(TTimer<CUTIQueueWindow>& timer)
 
 void CUTIQueueWindow::UpdateStatus()
 {
-    const UTIQueueStatus status = GetUTIQueueStatus(mLastState);
+    const vexil::UTIQueueStatus status = vexil::GetUTIQueueStatus(mLastState);
     BCFStringMut line(QueueText(status.status));
     line.Replace(BCFString("xx"), mLastJobName);
     // A queue that only grew keeps its status: nothing is looked up or drawn again.
@@ -235,7 +233,7 @@ void CUTIQueueWindow::UpdateStatus()
     mShownLine = line;
     mStatus.SetText(line);
     mHint.SetText(QueueText(status.hint));
-    mStatusIcon.SetIconRef(FindRegisteredIcon(BCFString(status.icon)));
+    mStatusIcon.SetIconRef(vexil::FindRegisteredIcon(BCFString(status.icon)));
     mToolbar.ChangeItem(kShowDetailsItem, ShowDetailsItem(status.detailsIcon));
     mToolbar.GetItem(kShowDetailsItem).SetActive(status.detailsEnabled);
     mToolbar.GetItem(kStartImportItem).SetActive(status.startEnabled);
@@ -312,8 +310,9 @@ void CUTIQueueWindow::RebuildList()
 BCFString CUTIQueueWindow::StatusCellText(const CUTIJobBrowserItem& row)
 {
     if (row.completed != 0)
-        return UTICompletedStatusText(row.result, row.errorCount);
-    return UTIPendingStatusText(row.id == CUTIQueue::GetQueue().GetFirstPendingJobID(), CUTIQueue::GetQueue().GetState());
+        return vexil::UTICompletedStatusText(row.result, row.errorCount);
+    return vexil::UTIPendingStatusText(row.id == CUTIQueue::GetQueue().GetFirstPendingJobID(),
+                                       CUTIQueue::GetQueue().GetState());
 }
 
 OSStatus CUTIQueueWindow::DoBrowserDrawItem(ControlRef, uint32_t item, uint32_t property, uint32_t itemState,
@@ -322,16 +321,17 @@ OSStatus CUTIQueueWindow::DoBrowserDrawItem(ControlRef, uint32_t item, uint32_t 
     QPainter* painter = BBrowser::GetCurrentDrawContext();
     const CUTIJobBrowserItem* row = mList.GetRecord(item);
     if (painter == nullptr || row == nullptr)
-        return kEventNotHandledErr;
+        return vexil::kEventNotHandledErr;
     CUTIQueue& queue = CUTIQueue::GetQueue();
     const bool first = row->completed == 0 && row->id == queue.GetFirstPendingJobID();
     const int32_t state = queue.GetState();
-    if (property == kStatusColumn && first && state == kUTIStateImporting)
+    if (property == kStatusColumn && first && state == vexil::kUTIStateImporting)
     {
-        DrawProgressCell(*painter, mList, cell, item, DataBrowserItemState(itemState), queue.GetProgressFraction());
+        vexil::DrawProgressCell(*painter, mList, cell, item, DataBrowserItemState(itemState),
+                                queue.GetProgressFraction());
         return 0;
     }
-    TextCell request;
+    vexil::TextCell request;
     request.list = &mList;
     request.info = &mDrawInfo;
     request.cell = cell;
@@ -343,18 +343,18 @@ OSStatus CUTIQueueWindow::DoBrowserDrawItem(ControlRef, uint32_t item, uint32_t 
     case kFileColumn: {
         const char* icon = nullptr;
         if (first)
-            icon = state == kUTIStateImporting ? "uti_arrow_green"
-                   : state == kUTIStatePaused  ? "uti_arrow_yellow"
-                   : state >= kUTIStateHaltError && state <= kUTIStateHaltNeedDate ? "uti_arrow_red"
+            icon = state == vexil::kUTIStateImporting ? "uti_arrow_green"
+                   : state == vexil::kUTIStatePaused  ? "uti_arrow_yellow"
+                   : state >= vexil::kUTIStateHaltError && state <= vexil::kUTIStateHaltNeedDate ? "uti_arrow_red"
                                                                                      : nullptr;
         else if (row->completed != 0)
             icon = "checkmark_gray";
         else
-            icon = (row->kind & kUTIJobDQDocument) != 0   ? "DQDocument"
-                   : (row->kind & kUTIJobHQDocument) != 0 ? "HQDocument"
+            icon = (row->kind & vexil::kUTIJobDQDocument) != 0   ? "DQDocument"
+                   : (row->kind & vexil::kUTIJobHQDocument) != 0 ? "HQDocument"
                                                           : "logfile";
         if (icon != nullptr)
-            request.icon = FindRegisteredIcon(BCFString(icon));
+            request.icon = vexil::FindRegisteredIcon(BCFString(icon));
         request.text = row->fileName;
         break;
     }
@@ -368,7 +368,7 @@ OSStatus CUTIQueueWindow::DoBrowserDrawItem(ControlRef, uint32_t item, uint32_t 
         request.text = row->enqueuedAt.GetDateTimeString(0, true);
         break;
     default:
-        return kEventNotHandledErr;
+        return vexil::kEventNotHandledErr;
     }
     // The first pending job stands out.
     painter->save();
@@ -399,7 +399,7 @@ OSStatus CUTIQueueWindow::ProcessCommand(BCarbonEvent, const HICommand& command)
             ConfirmRemoveSelected();
         return 0;
     default:
-        return kEventNotHandledErr;
+        return vexil::kEventNotHandledErr;
     }
 }
 
@@ -409,10 +409,10 @@ OSStatus CUTIQueueWindow::UpdateCommandStatus(BCarbonEvent event, const HIComman
     switch (command.commandID)
     {
     case kViewCommand:
-        enabled = mLastState != kUTIStateIdle;
+        enabled = mLastState != vexil::kUTIStateIdle;
         break;
     case kResumeCommand:
-        enabled = mLastState == kUTIStatePaused;
+        enabled = mLastState == vexil::kUTIStatePaused;
         break;
     case kClearCommand:
         enabled = mList.HasFocus() && mList.HasSelection();
@@ -433,7 +433,7 @@ OSStatus CUTIQueueWindow::DoControlHitAndEdited(BCarbonEvent, ControlRef control
         CUTIQueue& queue = CUTIQueue::GetQueue();
         queue.SetPaused(mPause.IsChecked());
         // Resuming lets the job that already waits go on too.
-        if (!mPause.IsChecked() && queue.GetState() == kUTIStatePaused)
+        if (!mPause.IsChecked() && queue.GetState() == vexil::kUTIStatePaused)
             queue.ReleaseJob(queue.GetFirstPendingJobID());
         return 0;
     }
@@ -441,14 +441,14 @@ OSStatus CUTIQueueWindow::DoControlHitAndEdited(BCarbonEvent, ControlRef control
         RebuildList();
         return 0;
     default:
-        return kEventNotHandledErr;
+        return vexil::kEventNotHandledErr;
     }
 }
 
 OSStatus CUTIQueueWindow::DoTextInput(BCarbonEvent, UniChar character, uint8_t, uint32_t modifiers, bool)
 {
     if ((character != 8 && character != 127) || (modifiers & kCommandKeyModifier) != 0)
-        return kEventNotHandledErr;
+        return vexil::kEventNotHandledErr;
     BCarbonEvent::SendCommandToTarget(kClearCommand, GetEventTarget());
     return 0;
 }
@@ -464,21 +464,21 @@ OSStatus CUTIQueueWindow::DoBrowserNotification(uint32_t code, ControlRef browse
 OSStatus CUTIQueueWindow::DoBrowserContextualMenu(ControlRef, MenuRef* menu, uint32_t*, BCFString*, uint32_t*)
 {
     if (menu == nullptr)
-        return kEventNotHandledErr;
-    std::shared_ptr<MenuModel> model;
+        return vexil::kEventNotHandledErr;
+    std::shared_ptr<vexil::MenuModel> model;
     try
     {
         model = BNib::CreateMenu(GetNibName(), BCFString("UTI Queue CM"));
     }
     catch (const BException&)
     {
-        return kEventNotHandledErr;
+        return vexil::kEventNotHandledErr;
     }
     model->SetItemEnabled(model->FindCommand(kViewCommand), mList.HasSelection());
-    model->SetItemEnabled(model->FindCommand(kResumeCommand), mLastState == kUTIStatePaused);
+    model->SetItemEnabled(model->FindCommand(kResumeCommand), mLastState == vexil::kUTIStatePaused);
     model->SetItemEnabled(model->FindCommand(kClearCommand), mList.HasSelection());
     // The list shows the menu and deletes it afterwards.
-    *menu = new MenuModel(*model);
+    *menu = new vexil::MenuModel(*model);
     return 0;
 }
 
@@ -486,7 +486,7 @@ void CUTIQueueWindow::ShowJobDetails(int32_t jobID)
 {
     if (jobID <= 0)
         return;
-    ShowUTIJobWindow(jobID, mLastState);
+    vexil::ShowUTIJobWindow(jobID, mLastState);
 }
 
 void CUTIQueueWindow::ShowSelectedJobDetails()

@@ -13,8 +13,6 @@
 
 #include <chrono>
 
-using namespace vexil;
-
 namespace {
 
 // A drop is refused when this many files hold nothing to import.
@@ -89,7 +87,7 @@ int32_t CUTIQueueWindow::ReceiveFiles(std::vector<std::filesystem::path> files)
     {
         if (mDrops.IsBusy())
             break;   // files of an earlier drop go first
-        if (EnqueueDropped(DetectDroppedFile(files[looked++])))
+        if (EnqueueDropped(vexil::DetectDroppedFile(files[looked++])))
             ++taken;
         else if (looked >= size_t(kRefuseAfter))
             return 0;
@@ -107,20 +105,20 @@ int32_t CUTIQueueWindow::ReceiveFiles(std::vector<std::filesystem::path> files)
     return received;
 }
 
-bool CUTIQueueWindow::EnqueueDropped(const UTIDroppedFile& file)
+bool CUTIQueueWindow::EnqueueDropped(const vexil::UTIDroppedFile& file)
 {
     try
     {
         switch (file.kind)
         {
-        case UTIDroppedFile::Kind::Text:
+        case vexil::UTIDroppedFile::Kind::Text:
             CUTIQueue::GetQueue().EnqueueJob(file.file, BCFString::FromUTF8(file.file.filename().string()),
                                              file.settingsName, file.settings, 0);
             return true;
-        case UTIDroppedFile::Kind::Document:
+        case vexil::UTIDroppedFile::Kind::Document:
             BuildImportJob(file.file, 0);
             return true;
-        case UTIDroppedFile::Kind::None:
+        case vexil::UTIDroppedFile::Kind::None:
             return false;
         }
     }
@@ -136,10 +134,10 @@ void CUTIQueueWindow::EnqueueDetectedDrops()
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < kEnqueueBudget)
     {
-        const std::vector<UTIDroppedFile> ready = mDrops.TakeReady(kEnqueueSlice);
+        const std::vector<vexil::UTIDroppedFile> ready = mDrops.TakeReady(kEnqueueSlice);
         if (ready.empty())
             return;
-        for (const UTIDroppedFile& file : ready)
+        for (const vexil::UTIDroppedFile& file : ready)
             EnqueueDropped(file);
     }
 }

@@ -25,12 +25,11 @@
 
 #include "ui_UTISettings.h"
 
-using namespace vexil;
-
 namespace {
 
-constexpr std::array<int32_t, 6> kBoxIDs{kUTIFormReplaceNames, kUTIFormSkipLines, kUTIFormFilterWeekends,
-                                         kUTIFormFilterHolidays, kUTIFormAdjustFields, kUTIFormMapTickers};
+constexpr std::array<int32_t, 6> kBoxIDs{vexil::kUTIFormReplaceNames,   vexil::kUTIFormSkipLines,
+                                         vexil::kUTIFormFilterWeekends, vexil::kUTIFormFilterHolidays,
+                                         vexil::kUTIFormAdjustFields,   vexil::kUTIFormMapTickers};
 constexpr std::array<int32_t, 4> kGroupIDs{2400, 2100, 2200, 2300};
 constexpr int32_t kNoSelectionText = 2800;
 constexpr OSType kSetDefaultCommand = FourCharCode("MkDf");
@@ -42,9 +41,9 @@ constexpr int32_t kMaximumNameLength = 31;
 constexpr int32_t kDefaultIconControl = 3950;
 
 // The settings list's contextual menu: the toolbar's commands.
-std::shared_ptr<MenuModel> MakeSettingsContextMenu()
+std::shared_ptr<vexil::MenuModel> MakeSettingsContextMenu()
 {
-    auto menu = std::make_shared<MenuModel>();
+    auto menu = std::make_shared<vexil::MenuModel>();
     menu->AppendItem(LocalizedString(kTable, "New Settings File"), FourCharCode("NewF"));
     menu->AppendItem(LocalizedString(kTable, "Duplicate Settings File"), FourCharCode("Dupf"));
     menu->AppendItem(GetCommonString(kSetDefaultLabel), kSetDefaultCommand);
@@ -58,12 +57,12 @@ using vexil::SetPopupMenu;
 
 // The file names of a holiday or mapping pop-up menu: its items up to the first
 // separator (the item that opens the files' window follows it).
-std::vector<BCFString> FileNames(const MenuModel& menu)
+std::vector<BCFString> FileNames(const vexil::MenuModel& menu)
 {
     std::vector<BCFString> names;
     for (int32_t i = 0; i < menu.GetCount(); ++i)
     {
-        const MenuItem* item = menu.GetItem(i);
+        const vexil::MenuItem* item = menu.GetItem(i);
         if (item->separator || item->command != 0)
             break;
         names.push_back(item->text);
@@ -75,9 +74,9 @@ std::vector<BCFString> FileNames(const MenuModel& menu)
 
 void CUTISettingsWindow::Register()
 {
-    RegisterNibFile(BCFString("UTI Settings"), [] {
-        NibFile file;
-        file.windows.emplace_back(BCFString("UTI Settings"), MakeFormWindow<Ui::UTISettings>);
+    vexil::RegisterNibFile(BCFString("UTI Settings"), [] {
+        vexil::NibFile file;
+        file.windows.emplace_back(BCFString("UTI Settings"), vexil::MakeFormWindow<Ui::UTISettings>);
         file.menus.emplace_back(BCFString("UTI Settings DB CM"), [] { return MakeSettingsContextMenu(); });
         return file;
     });
@@ -85,7 +84,7 @@ void CUTISettingsWindow::Register()
 
 CUTISettingsWindow* CUTISettingsWindow::ShowUTISettingsWindow()
 {
-    if (auto* open = static_cast<CUTISettingsWindow*>(FindWindowControllerOfKind(kShowUTISettingsWindow)))
+    if (auto* open = static_cast<CUTISettingsWindow*>(FindWindowControllerOfKind(vexil::kShowUTISettingsWindow)))
     {
         BWindow(open->GetWindowRef()).Select();
         return open;
@@ -94,13 +93,13 @@ CUTISettingsWindow* CUTISettingsWindow::ShowUTISettingsWindow()
 }
 
 CUTISettingsWindow::CUTISettingsWindow()
-    : CFileDBEditorWindow(UTISettingsEditorKind::Table(), "UTISettingsWindow", "", kUTISettingsFileList, 0)
+    : CFileDBEditorWindow(vexil::UTISettingsEditorKind::Table(), "UTISettingsWindow", "", kUTISettingsFileList, 0)
 {
     Register();
-    RegisterTextImportForms();
-    mDefaultIcon = FindRegisteredIcon(BCFString("utisettings_setdefault"));
+    vexil::RegisterTextImportForms();
+    mDefaultIcon = vexil::FindRegisteredIcon(BCFString("utisettings_setdefault"));
     Open();
-    ListenTo(CUTISpecsDB::GetDB(), kUTISpecsListChanged);
+    ListenTo(CUTISpecsDB::GetDB(), vexil::kUTISpecsListChanged);
     CHolidaysDB::GetHolidaysDB().AddListener(this);
     CTickerMappingDB::GetTickerMappingDB().AddListener(this);
 }
@@ -117,30 +116,30 @@ void CUTISettingsWindow::DefineWidgets()
 {
     CFileDBEditorWindow::DefineWidgets();
     const WindowRef window = GetWindowRef();
-    mAutoDetect.AttachByID(kUTIFormAutoDetect, window);
-    mButtons[0].AttachByID(kUTIFormDelimiter, window);
-    mButtonLabels[0].AttachByID(kUTIFormDelimiterLabel, window);
-    for (int32_t i = 0; i < kUTIColumnCount; ++i)
+    mAutoDetect.AttachByID(vexil::kUTIFormAutoDetect, window);
+    mButtons[0].AttachByID(vexil::kUTIFormDelimiter, window);
+    mButtonLabels[0].AttachByID(vexil::kUTIFormDelimiterLabel, window);
+    for (int32_t i = 0; i < vexil::kUTIColumnCount; ++i)
     {
-        mButtons[size_t(i + 1)].AttachByID(kUTIFormFirstField + i, window);
-        mButtonLabels[size_t(i + 1)].AttachByID(kUTIFormFirstFieldLabel + i, window);
+        mButtons[size_t(i + 1)].AttachByID(vexil::kUTIFormFirstField + i, window);
+        mButtonLabels[size_t(i + 1)].AttachByID(vexil::kUTIFormFirstFieldLabel + i, window);
     }
-    mActions[0].AttachByID(kUTIFormErrorAction, window);
-    mActions[1].AttachByID(kUTIFormNewSymbolAction, window);
-    mActions[2].AttachByID(kUTIFormExistingDateAction, window);
+    mActions[0].AttachByID(vexil::kUTIFormErrorAction, window);
+    mActions[1].AttachByID(vexil::kUTIFormNewSymbolAction, window);
+    mActions[2].AttachByID(vexil::kUTIFormExistingDateAction, window);
     for (size_t i = 0; i < kBoxIDs.size(); ++i)
         mBoxes[i].AttachByID(kBoxIDs[i], window);
-    mSkipLinesButton.AttachByID(kUTIFormSkipLinesButton, window);
-    mAdjustButton.AttachByID(kUTIFormAdjustButton, window);
-    mHolidayFiles.AttachByID(kUTIFormHolidayFile, window);
-    mMappingFiles.AttachByID(kUTIFormMappingFile, window);
-    mDateFormat.AttachByID(kUTIFormDateFormat, window);
-    mNumberFormat.AttachByID(kUTIFormNumberFormat, window);
+    mSkipLinesButton.AttachByID(vexil::kUTIFormSkipLinesButton, window);
+    mAdjustButton.AttachByID(vexil::kUTIFormAdjustButton, window);
+    mHolidayFiles.AttachByID(vexil::kUTIFormHolidayFile, window);
+    mMappingFiles.AttachByID(vexil::kUTIFormMappingFile, window);
+    mDateFormat.AttachByID(vexil::kUTIFormDateFormat, window);
+    mNumberFormat.AttachByID(vexil::kUTIFormNumberFormat, window);
     for (size_t i = 0; i < kGroupIDs.size(); ++i)
         mGroups[i].AttachByID(kGroupIDs[i], window);
     mNoSelectionText.AttachByID(kNoSelectionText, window);
-    ConnectCommandButton(kUTIFormSkipLinesButton, kSkipLinesSheetKind);
-    ConnectCommandButton(kUTIFormAdjustButton, kAdjustFieldsSheetKind);
+    ConnectCommandButton(vexil::kUTIFormSkipLinesButton, kSkipLinesSheetKind);
+    ConnectCommandButton(vexil::kUTIFormAdjustButton, kAdjustFieldsSheetKind);
 }
 
 void CUTISettingsWindow::SetWidgets()
@@ -148,15 +147,15 @@ void CUTISettingsWindow::SetWidgets()
     for (size_t i = 0; i < mButtons.size(); ++i)
     {
         BMenu menu(BMenu::NewMenuRef(0, 0));
-        *menu.GetMenuRef() = BuildUTIMenu(i == 0 ? UTIMenu::Delimiters : UTIMenu::Fields);
+        *menu.GetMenuRef() = BuildUTIMenu(i == 0 ? vexil::UTIMenu::Delimiters : vexil::UTIMenu::Fields);
         mButtons[i].AttachMenu(menu, 1);
         mButtons[i].SetUpCustomDrawing(QImage(), QImage(), QImage());
     }
-    SetPopupMenu(mActions[0], BuildUTIMenu(UTIMenu::Errors), 1);
-    SetPopupMenu(mActions[1], BuildUTIMenu(UTIMenu::NewSymbols), 1);
-    SetPopupMenu(mActions[2], BuildUTIMenu(UTIMenu::ExistingDates), 1);
-    SetPopupMenu(mDateFormat, BuildUTIMenu(UTIMenu::DateFormat), 1);
-    SetPopupMenu(mNumberFormat, BuildUTIMenu(UTIMenu::NumberFormat), 1);
+    SetPopupMenu(mActions[0], BuildUTIMenu(vexil::UTIMenu::Errors), 1);
+    SetPopupMenu(mActions[1], BuildUTIMenu(vexil::UTIMenu::NewSymbols), 1);
+    SetPopupMenu(mActions[2], BuildUTIMenu(vexil::UTIMenu::ExistingDates), 1);
+    SetPopupMenu(mDateFormat, BuildUTIMenu(vexil::UTIMenu::DateFormat), 1);
+    SetPopupMenu(mNumberFormat, BuildUTIMenu(vexil::UTIMenu::NumberFormat), 1);
     SetPopupMenu(mHolidayFiles, BuildHolidayFilesMenu(false, true), 1);
     SetPopupMenu(mMappingFiles, BuildMappingFilesMenu(false, true), 1);
     CFileDBEditorWindow::SetWidgets();
@@ -164,10 +163,10 @@ void CUTISettingsWindow::SetWidgets()
     AttachIconAndCaption("utisettings");
     mDefaultIconControl.AttachByID(kDefaultIconControl, GetWindowRef());
     mDefaultIconControl.SetIconRef(mDefaultIcon);
-    AttachToolbar({{"utisettings", kNewLabel, FourCharCode("NewF")},
-                   {"ustisettings_duplicate", kDuplicateLabel, FourCharCode("Dupf")},
+    AttachToolbar({{"utisettings", vexil::kNewLabel, FourCharCode("NewF")},
+                   {"ustisettings_duplicate", vexil::kDuplicateLabel, FourCharCode("Dupf")},
                    {"utisettings_setdefault", kSetDefaultLabel, kSetDefaultCommand},
-                   {"delete_italic_x", kDeleteLabel, FourCharCode("DelF")}},
+                   {"delete_italic_x", vexil::kDeleteLabel, FourCharCode("DelF")}},
                   {{"calendar", 0, kShowHolidaysCommand, kTable, "Show Holidays"},
                    {"mapping_file", 0, kShowMappingsCommand, kTable, "Show Mappings"}},
                   true);
@@ -177,35 +176,35 @@ void CUTISettingsWindow::SetWidgets()
 bool CUTISettingsWindow::RebuildFileMenu(bool holidays)
 {
     BPopupMenu& popup = holidays ? mHolidayFiles : mMappingFiles;
-    const MenuModel model = holidays ? BuildHolidayFilesMenu(false, true) : BuildMappingFilesMenu(false, true);
+    const vexil::MenuModel model = holidays ? BuildHolidayFilesMenu(false, true) : BuildMappingFilesMenu(false, true);
     bool& flag = holidays ? mFormSettings.filterHolidays : mFormSettings.mapTickers;
     BCFString& file = holidays ? mFormSettings.holidayFileName : mFormSettings.mappingFileName;
     int32_t index = 0;
     const bool shown = mSelectedName.GetLength() > 0;
-    const bool repaired = shown && RepairVanishedFile(flag, file, FileNames(model), index);
+    const bool repaired = shown && vexil::RepairVanishedFile(flag, file, FileNames(model), index);
     SetPopupMenu(popup, model, index + 1);
     if (repaired)
         PostEdit();
     return repaired;
 }
 
-const MenuItem* CUTISettingsWindow::CurrentFileItem(bool holidays)
+const vexil::MenuItem* CUTISettingsWindow::CurrentFileItem(bool holidays)
 {
     BPopupMenu& popup = holidays ? mHolidayFiles : mMappingFiles;
     const MenuRef menu = popup.GetMenuRefData();
-    const MenuItem* item = menu ? menu->GetItem(int32_t(popup.GetSelectedItem()) - 1) : nullptr;
+    const vexil::MenuItem* item = menu ? menu->GetItem(int32_t(popup.GetSelectedItem()) - 1) : nullptr;
     return item != nullptr && !item->separator ? item : nullptr;
 }
 
 OSType CUTISettingsWindow::CurrentFileCommand(bool holidays)
 {
-    const MenuItem* item = CurrentFileItem(holidays);
+    const vexil::MenuItem* item = CurrentFileItem(holidays);
     return item != nullptr ? item->command : 0;
 }
 
 BCFString CUTISettingsWindow::CurrentFileText(bool holidays)
 {
-    const MenuItem* item = CurrentFileItem(holidays);
+    const vexil::MenuItem* item = CurrentFileItem(holidays);
     if (item == nullptr || item->command != 0)
         return BCFString("");
     return item->text;
@@ -230,9 +229,9 @@ void CUTISettingsWindow::UpdateSettingsForm()
     const CUTISettingsRec& s = mFormSettings;
     mAutoDetect.SetValue(s.autoDetect ? 1 : 0, false);
     mButtons[0].SetMenuValue(uint16_t(s.delimiter + 1));
-    for (int32_t i = 0; i < kUTIColumnCount; ++i)
+    for (int32_t i = 0; i < vexil::kUTIColumnCount; ++i)
         mButtons[size_t(i + 1)].SetMenuValue(uint16_t(s.fields[size_t(i)] + 1));
-    const std::vector<BCFString> titles = UTIFormButtonTitles(s);
+    const std::vector<BCFString> titles = vexil::UTIFormButtonTitles(s);
     for (size_t i = 0; i < mButtons.size(); ++i)
     {
         mButtons[i].SetTitle(titles[i]);
@@ -279,18 +278,20 @@ OSStatus CUTISettingsWindow::DoControlHitAndEdited(BCarbonEvent event, ControlRe
     const int32_t id = BControl(control).GetID();
     if (mSelectedName.GetLength() == 0)
         return CFileDBEditorWindow::DoControlHitAndEdited(event, control);
-    UTIFormInput input;
+    vexil::UTIFormInput input;
     input.value = BControl(control).GetValue();
-    if (id == kUTIFormDelimiter || (id >= kUTIFormFirstField && id < kUTIFormFirstField + kUTIColumnCount))
-        input.value = mButtons[size_t(id == kUTIFormDelimiter ? 0 : id - kUTIFormFirstField + 1)].GetMenuValue();
-    const bool holidays = id == kUTIFormFilterHolidays || id == kUTIFormHolidayFile;
-    const bool mappings = id == kUTIFormMapTickers || id == kUTIFormMappingFile;
+    if (id == vexil::kUTIFormDelimiter ||
+        (id >= vexil::kUTIFormFirstField && id < vexil::kUTIFormFirstField + vexil::kUTIColumnCount))
+        input.value =
+            mButtons[size_t(id == vexil::kUTIFormDelimiter ? 0 : id - vexil::kUTIFormFirstField + 1)].GetMenuValue();
+    const bool holidays = id == vexil::kUTIFormFilterHolidays || id == vexil::kUTIFormHolidayFile;
+    const bool mappings = id == vexil::kUTIFormMapTickers || id == vexil::kUTIFormMappingFile;
     if (holidays || mappings)
     {
         // The item that opens the files' window is a command, never a file name: the
         // pop-up goes back to the entry's file and the window opens.
         input.fileText = CurrentFileText(holidays);
-        if ((id == kUTIFormHolidayFile || id == kUTIFormMappingFile) && input.fileText.GetLength() == 0)
+        if ((id == vexil::kUTIFormHolidayFile || id == vexil::kUTIFormMappingFile) && input.fileText.GetLength() == 0)
         {
             const OSType command = CurrentFileCommand(holidays);
             UpdateSettingsForm();
@@ -309,13 +310,13 @@ OSStatus CUTISettingsWindow::DoControlHitAndEdited(BCarbonEvent event, ControlRe
 
 void CUTISettingsWindow::ReceiveMessage(MessageT message, int32_t size, void* parameter)
 {
-    if (message == kHolidaysChangedMessage || message == kMappingsChangedMessage)
+    if (message == vexil::kHolidaysChangedMessage || message == vexil::kMappingsChangedMessage)
     {
-        if (RebuildFileMenu(message == kHolidaysChangedMessage))
+        if (RebuildFileMenu(message == vexil::kHolidaysChangedMessage))
             UpdateSettingsForm();
         return;
     }
-    if (message == kUTISpecsRecordChanged)
+    if (message == vexil::kUTISpecsRecordChanged)
     {
         UpdateSettingsForm();
         return;
@@ -423,7 +424,7 @@ OSStatus CUTISettingsWindow::DoBrowserAddDragItem(ControlRef browser, DragRef dr
     const BVector<BCFStringMut> names = SelectedFileNames();
     if (names.GetCount() == 0)
         return 0;
-    const BCFString text = JoinFileNames(names);
+    const BCFString text = vexil::JoinFileNames(names);
     dragRef.AddUnicodeTextFlavor(kUTISettingsNamesFlavor, text, 1);
     dragRef.AddTextFlavors(1, text);
     // Without its stand-in the drag still carries the names; only the Trash is lost.
@@ -476,7 +477,7 @@ void CUTISettingsWindow::ReportSettingsError(const BException& error, int32_t me
         {1001091, "Could not edit the specified UTI Settings item."},
         {1001092, "Failed to add a new UTI Settings item."},
         {1001093, "Failed to remove the specified UTI Settings item(s)."},
-        {kUTISettingsDefaultFailed, "Failed to make the specified UTI Settings item the default item."},
+        {vexil::kUTISettingsDefaultFailed, "Failed to make the specified UTI Settings item the default item."},
     }};
     BCFStringMut title;
     BCFStringMut detail;

@@ -20,8 +20,6 @@
 
 #include <algorithm>
 
-using namespace vexil;
-
 namespace {
 
 constexpr int16_t kWidth = 628;
@@ -41,7 +39,7 @@ constexpr int32_t kCloseTitle = 110055;
 
 BCFString Text(const char* english)
 {
-    return LocalizedString(kUpgradingTable, english);
+    return LocalizedString(vexil::kUpgradingTable, english);
 }
 
 std::string Paragraph(const char* english)
@@ -79,7 +77,7 @@ const char* StageTitle(int32_t stage)
 
 CUpgradeWindow::CUpgradeWindow() : mThread(std::make_unique<CUpgradeThread>())
 {
-    RegisterUpgradeForms();
+    vexil::RegisterUpgradeForms();
     mTimer.Set(this, &CUpgradeWindow::UpgradeProgressTimer);
     Open();
 }
@@ -91,7 +89,7 @@ CUpgradeWindow::~CUpgradeWindow()
 
 CUpgradeWindow* CUpgradeWindow::ShowUpgradeWindow()
 {
-    if (BWindowController* open = FindWindowControllerOfKind(kUpgradeWindowKind))
+    if (BWindowController* open = FindWindowControllerOfKind(vexil::kUpgradeWindowKind))
     {
         open->GetWindowRef()->raise();
         open->GetWindowRef()->activateWindow();
@@ -114,13 +112,13 @@ void CUpgradeWindow::DefineWidgets()
     mText.AttachByID(1200, window);
     for (size_t i = 0; i < mStepNames.size(); ++i)
     {
-        mStepNames[i].AttachByID(kUpgradeStepWelcome + int32_t(i), window);
+        mStepNames[i].AttachByID(vexil::kUpgradeStepWelcome + int32_t(i), window);
         mIcons[i].AttachByID(1520 + int32_t(i), window);
     }
     mDefaultButton.AttachByID(kDefaultButton, window);
     mCancelButton.AttachByID(kCancelButton, window);
-    ConnectCommandButton(kDefaultButton, kUpgradeNextCommand);
-    ConnectCommandButton(kCancelButton, kUpgradeCancelCommand);
+    ConnectCommandButton(kDefaultButton, vexil::kUpgradeNextCommand);
+    ConnectCommandButton(kCancelButton, vexil::kUpgradeCancelCommand);
     mOverwrite.AttachByID(1600, window);
     // The buttons report their clicks, which the group turns into its own change.
     for (QRadioButton* radio : mOverwrite.GetControlRef()->findChildren<QRadioButton*>())
@@ -135,11 +133,11 @@ void CUpgradeWindow::DefineWidgets()
 
 void CUpgradeWindow::SetWidgets()
 {
-    if (const IconRef image = FindRegisteredIcon(BCFString("osx")))
+    if (const IconRef image = vexil::FindRegisteredIcon(BCFString("osx")))
         mImage.SetIconRef(image);
     for (size_t i = 0; i < mStepNames.size(); ++i)
     {
-        SetStepIcon(kUpgradeStepWelcome + int32_t(i), "uti_status_gray");
+        SetStepIcon(vexil::kUpgradeStepWelcome + int32_t(i), "uti_status_gray");
         mStepNames[i].SetActive(false);
         mIcons[i].SetActive(false);
     }
@@ -149,15 +147,15 @@ void CUpgradeWindow::SetWidgets()
 
 void CUpgradeWindow::SetStepIcon(int32_t step, const char* name)
 {
-    const size_t index = size_t(step - kUpgradeStepWelcome);
+    const size_t index = size_t(step - vexil::kUpgradeStepWelcome);
     mStepIcons[index] = name;
-    if (const IconRef icon = FindRegisteredIcon(BCFString(name)))
+    if (const IconRef icon = vexil::FindRegisteredIcon(BCFString(name)))
         mIcons[index].SetIconRef(icon);
 }
 
 void CUpgradeWindow::MarkStep(int32_t step, bool done)
 {
-    const size_t index = size_t(step - kUpgradeStepWelcome);
+    const size_t index = size_t(step - vexil::kUpgradeStepWelcome);
     SetStepIcon(step, done ? "checkmark_gray" : "status_blue");
     mIcons[index].SetActive(true);
     mStepNames[index].SetActive(true);
@@ -179,7 +177,7 @@ void CUpgradeWindow::ShowPane(const char* name, bool visible)
 
 void CUpgradeWindow::ShowIntroPage()
 {
-    mStep = kUpgradeStepWelcome;
+    mStep = vexil::kUpgradeStepWelcome;
     MarkStep(mStep, false);
     std::string text = Paragraph("Welcome to the Vexil Classic Database Updater.");
     text += Paragraph("* This process will upgrade data files from an older, Vexil Classic database.");
@@ -194,42 +192,42 @@ void CUpgradeWindow::ShowIntroPage()
 
 OSStatus CUpgradeWindow::ProcessCommand(BCarbonEvent, const HICommand& command)
 {
-    if (command.commandID == kUpgradeNextCommand)
+    if (command.commandID == vexil::kUpgradeNextCommand)
         GoToNextStep();
-    else if (command.commandID == kUpgradeCancelCommand)
+    else if (command.commandID == vexil::kUpgradeCancelCommand)
         CancelCommand();
     else
-        return kEventNotHandledErr;
+        return vexil::kEventNotHandledErr;
     return 0;
 }
 
 void CUpgradeWindow::GoToNextStep()
 {
     switch (mStep) {
-    case kUpgradeStepWelcome:
+    case vexil::kUpgradeStepWelcome:
         MarkStep(mStep, true);
-        mStep = kUpgradeStepOverwrite;
+        mStep = vexil::kUpgradeStepOverwrite;
         MarkStep(mStep, false);
         ShowOverwritePage();
         break;
-    case kUpgradeStepOverwrite:
+    case vexil::kUpgradeStepOverwrite:
         MarkStep(mStep, true);
-        mStep = kUpgradeStepLocate;
+        mStep = vexil::kUpgradeStepLocate;
         MarkStep(mStep, false);
         ShowLocatePage();
         break;
-    case kUpgradeStepLocate:
+    case vexil::kUpgradeStepLocate:
         ChooseApplication();
         break;
-    case kUpgradeStepCategories:
+    case vexil::kUpgradeStepCategories:
         MarkStep(mStep, true);
-        mStep = kUpgradeStepRun;
+        mStep = vexil::kUpgradeStepRun;
         MarkStep(mStep, false);
         BeginUpgrade();
         break;
-    case kUpgradeStepRun:
+    case vexil::kUpgradeStepRun:
         MarkStep(mStep, true);
-        mStep = kUpgradeStepReport;
+        mStep = vexil::kUpgradeStepReport;
         MarkStep(mStep, false);
         ShowReportPage();
         break;
@@ -328,7 +326,7 @@ OSStatus CUpgradeWindow::DoNavServicesReply(void* navServices, uint32_t userActi
     if (userAction == kNavUserActionChoose)
     {
         const std::vector<std::filesystem::path> selection = mChooser->GetSelection();
-        BException::ThrowIfFalse(selection.size() == 1, kClassicWrongKind);
+        BException::ThrowIfFalse(selection.size() == 1, vexil::kClassicWrongKind);
         mRequest.classicApplication = selection.front();
         mApplicationChosen = true;
     }
@@ -345,7 +343,7 @@ void CUpgradeWindow::ApplicationChosen()
 {
     try
     {
-        GetClassicDataFolder(mRequest.classicApplication);
+        vexil::GetClassicDataFolder(mRequest.classicApplication);
     }
     catch (const BException&)
     {
@@ -362,22 +360,22 @@ void CUpgradeWindow::ApplicationChosen()
     }
     try
     {
-        GetClassicCustomIndicatorsFolder(mRequest.classicApplication);
+        vexil::GetClassicCustomIndicatorsFolder(mRequest.classicApplication);
         mIsVosk = true;
     }
     catch (const BException&)
     {
         mIsVosk = false;
-        mRequest.excludedCategories = kUpgradeVoskCategories;
+        mRequest.excludedCategories = vexil::kUpgradeVoskCategories;
     }
     ShowCategoriesPage();
 }
 
 bool CUpgradeWindow::IsCategoryOffered(uint32_t bit) const
 {
-    if ((bit & kUpgradeVoskCategories) != 0 && !mIsVosk)
+    if ((bit & vexil::kUpgradeVoskCategories) != 0 && !mIsVosk)
         return false;
-    return (bit & kUpgradeAvailableCategories) != 0;
+    return (bit & vexil::kUpgradeAvailableCategories) != 0;
 }
 
 void CUpgradeWindow::ShowCategoriesPage()
@@ -388,7 +386,7 @@ void CUpgradeWindow::ShowCategoriesPage()
     SetText(Text("Please select the categories to Copy and Upgrade to your Vexil database, then click Upgrade to "
                  "begin the process:"));
     ShowPane("Categories", true);
-    mRequest.excludedCategories = mIsVosk ? 0 : kUpgradeVoskCategories;
+    mRequest.excludedCategories = mIsVosk ? 0 : vexil::kUpgradeVoskCategories;
     for (size_t i = 0; i < mCategories.size(); ++i)
     {
         const bool offered = IsCategoryOffered(CategoryBit(i));
@@ -421,7 +419,7 @@ OSStatus CUpgradeWindow::DoControlHitAndEdited(BCarbonEvent, ControlRef control)
             ValidateCategories();
             return 0;
         }
-    return kEventNotHandledErr;
+    return vexil::kEventNotHandledErr;
 }
 
 void CUpgradeWindow::BeginUpgrade()
@@ -450,16 +448,16 @@ void CUpgradeWindow::ShowProgress(const BCFString& title, const BCFString& statu
 void CUpgradeWindow::UpgradeProgressTimer(TTimer<CUpgradeWindow>& timer)
 {
     const int32_t state = mThread->GetState();
-    if (state == kUpgradeStateIdle)
+    if (state == vexil::kUpgradeStateIdle)
         return;
-    if (state != kUpgradeStateFinished)
+    if (state != vexil::kUpgradeStateFinished)
     {
         if (const char* title = StageTitle(mThread->GetStage()))
             ShowProgress(Text(title), mThread->GetStatusText(), mThread->GetProgress().GetScaled() / 100000.0);
         return;
     }
     timer.SetNextFireTime(-1);
-    BCarbonEvent::SendSimpleToApplication(kUpgradeDoneEvent);
+    BCarbonEvent::SendSimpleToApplication(vexil::kUpgradeDoneEvent);
     mReport = mThread->GetReport();
     mThread->ApplyPreferenceChanges();
     mThread->StopAndWait();
@@ -484,18 +482,18 @@ void CUpgradeWindow::ShowReportPage()
 
 void CUpgradeWindow::CancelCommand()
 {
-    if (mStep == kUpgradeStepRun)
+    if (mStep == vexil::kUpgradeStepRun)
     {
         if (!mThreadDone)
             mThread->Cancel();
         return;
     }
-    BCarbonEvent::MakeCommandEvent(kShowWelcomeCommand).PostToMainQueue();
+    BCarbonEvent::MakeCommandEvent(vexil::kShowWelcomeCommand).PostToMainQueue();
     DisposeWindow(GetWindowRef());
 }
 
 OSStatus CUpgradeWindow::DoWindowClosed(BCarbonEvent event)
 {
-    BCarbonEvent::SendSimpleToApplication(kUpgradeDoneEvent);
+    BCarbonEvent::SendSimpleToApplication(vexil::kUpgradeDoneEvent);
     return BWindowController::DoWindowClosed(event);
 }

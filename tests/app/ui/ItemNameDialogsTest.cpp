@@ -1,7 +1,7 @@
 #include "app/ui/CNewFolderDialog.h"
 #include "app/ui/CRenameFileDialog.h"
 
-#include "tests/app/ui/SheetTestSupport.h"
+#include "tests/ui/SheetTestSupport.h"
 #include "ui/BCarbonEvent.h"
 
 #include <gtest/gtest.h>

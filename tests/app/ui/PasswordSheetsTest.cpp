@@ -3,7 +3,7 @@
 #include "app/ui/CPasswordRequiredDialog.h"
 #include "app/ui/PasswordForms.h"
 
-#include "tests/app/ui/SheetTestSupport.h"
+#include "tests/ui/SheetTestSupport.h"
 
 #include <gtest/gtest.h>
 

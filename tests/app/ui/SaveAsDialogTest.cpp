@@ -1,12 +1,12 @@
 #include "app/ui/CSaveAsDialog.h"
 
 #include "app/ui/DatabaseMenus.h"
-#include "tests/app/ui/SheetTestSupport.h"
-#include "ui/BCarbonEvent.h"
 #include "foundation/AlertSeam.h"
 #include "foundation/AliasRecord.h"
 #include "tests/foundation/TestEnvironment.h"
+#include "tests/ui/SheetTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
+#include "ui/BCarbonEvent.h"
 #include "ui/BMenu.h"
 #include "ui/BNibRegistry.h"
 
@@ -42,33 +42,18 @@ private:
     fs::path mRoot;
 };
 
-using vexil::test::RecordingParentWindow;
-
 } // namespace
 
-class SaveAsDialogTest : public test::TestEnvironment
+class SaveAsDialogTest : public test::SheetTest
 {
 protected:
     void SetUp() override
     {
-        test::TestEnvironment::SetUp();
-        test::EnsureApplication();
-        RegisterFrameworkNibs();
-        SetAlertSeam(&mAlerts);
+        test::SheetTest::SetUp();
         mRoot = Environment().Root() / "Templates";
         fs::create_directories(mRoot / "Daily");
         fs::create_directories(mRoot / "Used");
         std::ofstream(mRoot / "Daily" / "Trend") << "x";
-        mParent = new RecordingParentWindow;
-        mParent->Open();
-    }
-
-    void TearDown() override
-    {
-        BWindowController::CloseAllWindows();
-        test::FlushDeferredDeletes();
-        SetAlertSeam(nullptr);
-        test::TestEnvironment::TearDown();
     }
 
     // A record on the database's top folder; with a replace menu of its documents.
@@ -114,8 +99,6 @@ protected:
 
     bool SheetIsOpen() const { return BWindowController::FindWindowControllerOfKind(FourCharCode("SvAs")) != nullptr; }
 
-    RecordingAlertSeam mAlerts;
-    RecordingParentWindow* mParent = nullptr;
     fs::path mRoot;
     std::unique_ptr<CSaveAsDialogDataRec> mResult;
 };

@@ -5,8 +5,8 @@
 #include "foundation/Clock.h"
 #include "foundation/MainLoop.h"
 #include "quotes/CVadovuRurozeDB.h"
-#include "tests/app/ui/SheetTestSupport.h"
 #include "tests/foundation/TestEnvironment.h"
+#include "tests/ui/SheetTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BNibRegistry.h"
@@ -27,8 +27,6 @@
 namespace vexil::test {
 namespace {
 
-using vexil::test::RecordingParentWindow;
-
 // Stocks and indexes, listed out of ticker order.
 const std::pair<const char*, int16_t> kTickers[] = {{"MSFT", 1}, {"IBM", 1}, {"SPX", 3}, {"AAPL", 1}, {"DJI", 3}};
 
@@ -42,15 +40,12 @@ std::vector<std::string> TickerTexts(const BVector<CTickerID>& tickers)
 
 } // namespace
 
-class TickerSetDialogTest : public test::TestEnvironment
+class TickerSetDialogTest : public test::SheetTest
 {
 protected:
     void SetUp() override
     {
-        test::TestEnvironment::SetUp();
-        test::EnsureApplication();
-        RegisterFrameworkNibs();
-        SetAlertSeam(&mAlerts);
+        test::SheetTest::SetUp();
         CBatchTickerSelectionDialog::ResetRunWideState();
         for (const auto& [text, type] : kTickers)
         {
@@ -58,8 +53,6 @@ protected:
             record.InitFromTickerID(MakeTickerIDFromText(BCFString(text), type));
             CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
         }
-        mParent = new RecordingParentWindow;
-        mParent->Open();
     }
 
     void TearDown() override
@@ -67,8 +60,7 @@ protected:
         BWindowController::CloseAllWindows();
         test::FlushDeferredDeletes();
         CBatchTickerSelectionDialog::ResetRunWideState();
-        SetAlertSeam(nullptr);
-        test::TestEnvironment::TearDown();
+        test::SheetTest::TearDown();
     }
 
     // Opens the sheet with a copy of selection (nullptr: none).
@@ -125,8 +117,6 @@ protected:
 
     static bool SheetIsOpen() { return BWindowController::FindWindowControllerOfKind(FourCharCode("BatS")) != nullptr; }
 
-    RecordingAlertSeam mAlerts;
-    RecordingParentWindow* mParent = nullptr;
     std::unique_ptr<CBatchTickerSelectionRec> mResult;
 };
 

@@ -7,6 +7,7 @@
 #include "charts/ChartWindowOpeners.h"
 #include "charts/ui/CChartWindow.h"
 #include "tests/charts/ui/ChartWindowFixture.h"
+#include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BNibRegistry.h"
 
 #include <QImage>
@@ -59,8 +60,7 @@ TEST_F(ChartWindowTest, TwoByTwoSuitePutsFourChartsAtTheCellRectangles)
     // What the window shows: toolbar, navigator and every cell holding a drawn
     // chart (many colours, its bars among them); the padding between the cells
     // holds none.
-    const QImage shot = window.GetWindowRef()->grab().toImage();
-    shot.save(QString::fromStdString(mEnvironment.ArtefactFile("chart-window.png").string()), "PNG");
+    const QImage shot = SaveWidgetPicture(window.GetWindowRef(), mEnvironment.ArtefactFile("chart-window.png"));
     auto coloursIn = [&shot](const QRect& rect) {
         std::set<QRgb> colours;
         for (int y = rect.top(); y <= rect.bottom(); y += 2)

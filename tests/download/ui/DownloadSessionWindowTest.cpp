@@ -2,6 +2,7 @@
 #include "download/ui/CDialDataResultsWindow.h"
 #include "download/ui/CDialDataWindow.h"
 #include "tests/download/ui/DialDataWindowFixture.h"
+#include "tests/ui/WindowControllerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,7 @@ class DownloadSessionWindowTest : public DialDataWindowTest
 protected:
     void Screenshot(QWidget* window, const char* name)
     {
-        const std::filesystem::path shot = Environment().ArtefactFile(name);
-        const QImage image = window->grab().toImage();
-        EXPECT_TRUE(image.save(QString::fromStdString(shot.string()), "PNG"));
+        const QImage image = SaveWidgetPicture(window, Environment().ArtefactFile(name));
         EXPECT_EQ(image.width(), window->width());
     }
     // Polls with real time for the task's thread until done says so; about 10 s at most.

@@ -10,6 +10,7 @@
 #include "foundation/TEventHandler.h"
 #include "tests/download/ui/DQWindowFixture.h"
 #include "tests/foundation/BuiltResources.h"
+#include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BEventHandler.h"
 #include "ui/BrowserView.h"
 #include "ui/LittleArrowsView.h"
@@ -220,8 +221,7 @@ TEST_F(HQAdminWindow, ThePicturesComeFromTheShippedIcons)
         EXPECT_FALSE(picture.isNull()) << name;
     }
     Paste("XYZ\tS\rABC\tX\r");
-    const QImage shot = mWindow->GetWindowRef()->grab().toImage();
-    EXPECT_TRUE(shot.save(QString::fromStdString(Environment().ArtefactFile("hq-order-window.png").string())));
+    SaveWidgetPicture(mWindow->GetWindowRef(), Environment().ArtefactFile("hq-order-window.png"));
 }
 
 // The application's side of a posted ticker command.

@@ -4,6 +4,7 @@
 #include "foundation/BDate.h"
 #include "indicators/engine/CChartPointFigureRec.h"
 #include "indicators/engine/CIndicatorData.h"
+#include "tests/foundation/CalendarDay.h"
 #include "tests/indicators/engine/QuoteLineUnits.h"
 
 #include <gtest/gtest.h>
@@ -21,20 +22,13 @@ struct Row
     double open, high, low, close, volume, openInterest;
 };
 
-uint32_t Day(int32_t year, int32_t month, int32_t day)
-{
-    BDate date;
-    date.SetDate(year, month, day);
-    return date.GetSeconds();
-}
-
 CQuoteLineSeries MakeSeries(const std::vector<Row>& rows)
 {
     CQuoteLineSeries series;
     for (const Row& row : rows)
     {
         CQuoteLineRec line;
-        line.date = Day(row.year, row.month, row.day);
+        line.date = vexil::test::CalendarDay(row.year, row.month, row.day).GetSeconds();
         line.open = BPrice::FromDouble(row.open);
         line.high = BPrice::FromDouble(row.high);
         line.low = BPrice::FromDouble(row.low);
@@ -159,8 +153,8 @@ TEST(Periodicity, PointAndFigureStepNeedsSettings)
     const CQuoteLineSeries columns =
         CompressToPeriodicity(source, vexil::kPeriodicityDaily, 1, 1, true, &settings);
     ASSERT_EQ(columns.GetCount(), 3);   // two columns, then the extra line
-    EXPECT_EQ(columns[1].date, Day(2024, 1, 10));
-    EXPECT_EQ(columns[2].date, Day(2024, 1, 11));
+    EXPECT_EQ(columns[1].date, vexil::test::CalendarDay(2024, 1, 10).GetSeconds());
+    EXPECT_EQ(columns[2].date, vexil::test::CalendarDay(2024, 1, 11).GetSeconds());
     EXPECT_EQ(CompressToPeriodicity(source, vexil::kPeriodicityDaily, 1, 0, true, nullptr).GetCount(), 3);
 }
 

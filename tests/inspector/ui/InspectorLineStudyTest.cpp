@@ -2,6 +2,7 @@
 
 #include "charts/LineStudyFactory.h"
 #include "foundation/BDate.h"
+#include "tests/foundation/CalendarDay.h"
 #include "tests/inspector/ui/RecordingInspector.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ protected:
         if (mChart == nullptr)
             mChart = &MakeChart();
         mStudy = CreateLineStudy(code, nullptr, nullptr, nullptr, false);
-        const uint32_t dates[] = {Date(2024, 1, 2), Date(2024, 2, 1)};
+        const uint32_t dates[] = {CalendarDay(2024, 1, 2).GetSeconds(), CalendarDay(2024, 2, 1).GetSeconds()};
         const BPrice prices[] = {BPrice::FromDouble(12.5), BPrice::FromDouble(20)};
         for (size_t i = 0; i < mStudy->dates.items.size() && i < 2; ++i)
             mStudy->dates.items[i] = dates[i];
@@ -40,12 +41,6 @@ protected:
         Inspector().ShowWindow();
         Inspector().GetWindowRef()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Inspector().GetWindowRef()));
-    }
-    static uint32_t Date(int32_t year, int32_t month, int32_t day)
-    {
-        BDate date;
-        date.SetDate(year, month, day);
-        return date.GetSeconds();
     }
     QString Text(int32_t id) { return qobject_cast<QLineEdit*>(Control(id))->text(); }
 
@@ -71,18 +66,18 @@ TEST_F(InspectorLineStudyTest, EachFieldStoresItsMember)
         int64_t stored;
     };
     const Case cases[] = {
-        {FourCharCode("CycL"), 2010, "3/15/2024", date0, Date(2024, 3, 15)},
+        {FourCharCode("CycL"), 2010, "3/15/2024", date0, CalendarDay(2024, 3, 15).GetSeconds()},
         {FourCharCode("CycL"), 2110, "-12", long0, -12},   // a negative cycle length is sent negative
         {FourCharCode("FibL"), 2010, "101.25", price0, 10125000},
         {FourCharCode("FibL"), 2110, "99.5", price1, 9950000},
         {FourCharCode("HrzL"), 2010, "1,042.125", price0, 104212500},
-        {FourCharCode("LReL"), 2010, "1/3/2024", date0, Date(2024, 1, 3)},
-        {FourCharCode("LReL"), 2110, "2/9/2024", date1, Date(2024, 2, 9)},
+        {FourCharCode("LReL"), 2010, "1/3/2024", date0, CalendarDay(2024, 1, 3).GetSeconds()},
+        {FourCharCode("LReL"), 2110, "2/9/2024", date1, CalendarDay(2024, 2, 9).GetSeconds()},
         {FourCharCode("TrdL"), 2010, "", date0, 0},          // an emptied date anchors at date 0
-        {FourCharCode("TrdL"), 2110, "2/5/2024", date1, Date(2024, 2, 5)},
+        {FourCharCode("TrdL"), 2110, "2/5/2024", date1, CalendarDay(2024, 2, 5).GetSeconds()},
         {FourCharCode("TrdL"), 2020, "13", price0, 1300000},
         {FourCharCode("TrdL"), 2120, "19.875", price1, 1987500},
-        {FourCharCode("VrtL"), 2010, "12/31/2023", date0, Date(2023, 12, 31)},
+        {FourCharCode("VrtL"), 2010, "12/31/2023", date0, CalendarDay(2023, 12, 31).GetSeconds()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.code) + " " + std::to_string(c.id));

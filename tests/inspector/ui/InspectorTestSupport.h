@@ -12,6 +12,7 @@
 #include "indicators/engine/IndicatorFactory.h"
 #include "inspector/ui/CChartInspectorWindow.h"
 #include "tests/charts/ui/ChartViewFixture.h"
+#include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BControl.h"
 #include "ui/BWindow.h"
 
@@ -122,9 +123,7 @@ protected:
     // The inspector as shown, also saved as a test artefact to be looked at.
     QImage SaveShot(const char* fileName)
     {
-        const QImage shot = Inspector().GetWindowRef()->grab().toImage();
-        shot.save(QString::fromStdString(mEnvironment.ArtefactFile(fileName).string()), "PNG");
-        return shot;
+        return SaveWidgetPicture(Inspector().GetWindowRef(), mEnvironment.ArtefactFile(fileName));
     }
 
     // Selects the chart body of the chart view in the inspector.
@@ -135,13 +134,7 @@ protected:
     }
 
     // The pane control of that id in the inspector; null when none.
-    QWidget* Control(int32_t id)
-    {
-        for (QWidget* child : Inspector().GetWindowRef()->findChildren<QWidget*>())
-            if (child->property("controlId").toInt() == id)
-                return child;
-        return nullptr;
-    }
+    QWidget* Control(int32_t id) { return FindControl(Inspector().GetWindowRef(), id); }
 
     // Reports the control as hit and edited and lets the window handle it.
     static void HitAndEdited(QWidget* control)

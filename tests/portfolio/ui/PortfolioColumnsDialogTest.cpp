@@ -2,12 +2,13 @@
 // pane fields' filters and the column it hands to the window.
 #include "portfolio/ui/CPortfolioColumnsDialog.h"
 
+#include "app/ui/CFileBrowserPopupMenu.h"
 #include "foundation/BUPrefs.h"
 #include "portfolio/CPortfolioDocRec.h"
 #include "portfolio/PortfolioColumnKinds.h"
-#include "app/ui/CFileBrowserPopupMenu.h"
 #include "quotes/CDataFoldersRec.h"
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
+#include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BHIView.h"
 
@@ -121,8 +122,7 @@ TEST_F(PortfolioColumnsDialogTest, EditingAQuoteColumnWithASpecifiedDateShowsThe
     EXPECT_FALSE(Control(1512)->isHidden());
     EXPECT_EQ(Text(1512), BDate(3793305600u).Format().ToUTF8());
     // A screenshot of the Quote pane, kept for a look.
-    Sheet()->GetWindowRef()->grab().save(
-        QString::fromStdString(Environment().ArtefactFile("portfolio-columns-quote.png").string()));
+    SaveWidgetPicture(Sheet()->GetWindowRef(), Environment().ArtefactFile("portfolio-columns-quote.png"));
     mWindow->ChildSheetCancel();
 }
 

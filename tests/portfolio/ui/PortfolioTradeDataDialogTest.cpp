@@ -3,14 +3,15 @@
 // ticker commands of the sheet and of the window's "Q" key.
 #include "portfolio/ui/CPortfolioTradeDataDialog.h"
 
+#include "app/ui/TickerCommands.h"
 #include "foundation/BPricePrefs.h"
 #include "foundation/BUPrefs.h"
 #include "portfolio/CPortfolioDocRec.h"
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
+#include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BHIView.h"
 #include "ui/QtEventTarget.h"
-#include "app/ui/TickerCommands.h"
 
 #include <QCoreApplication>
 
@@ -108,8 +109,7 @@ TEST_F(PortfolioTradeDataDialogTest, AnUnsoldTradeStartsOnTheSalesDate)
     EXPECT_EQ(mWindow->GetChildSheet()->GetWindowBounds(33).right - mWindow->GetChildSheet()->GetWindowBounds(33).left,
               595);
     EXPECT_EQ(Text(1301), "Untitled:");
-    sheet->GetWindowRef()->grab().save(
-        QString::fromStdString(Environment().ArtefactFile("portfolio-trade-data-expanded.png").string()));
+    SaveWidgetPicture(sheet->GetWindowRef(), Environment().ArtefactFile("portfolio-trade-data-expanded.png"));
     Type(1450, "note");
     sheet->ToggleExpandedPart();
     EXPECT_EQ(mWindow->GetChildSheet()->GetWindowBounds(33).right - mWindow->GetChildSheet()->GetWindowBounds(33).left,

@@ -11,6 +11,7 @@
 #include "quotes/CTickerChangesDB.h"
 #include "tests/foundation/BuiltResources.h"
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
+#include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BCarbonEvent.h"
 
 #include <QCoreApplication>
@@ -197,9 +198,8 @@ TEST_F(PortfolioWindowTest, Screenshot)
     Settle(window);
     QWidget* widget = window->GetWindowRef();
     widget->resize(640, 240);
-    const QImage shot = widget->grab().toImage();
+    const QImage shot = SaveWidgetPicture(widget, Environment().ArtefactFile("portfolio-window.png"));
     EXPECT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(QString::fromStdString(Environment().ArtefactFile("portfolio-window.png").string())));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "foundation/BDatePrefs.h"
 #include "foundation/BUPrefs.h"
+#include "tests/ui/WindowControllerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -268,9 +269,7 @@ TEST_F(EditorWindowTest, ScreenshotOfTheHolidaysWindowWithTwoFilesAndASelection)
     window.GetItems().SelectItem(window.GetItems().GetItemID(1), false);
     QWidget* widget = window.GetWindowRef();
     widget->resize(480, 376);
-    const std::filesystem::path shot = Environment().ArtefactFile("holidays-window.png");
-    const QImage image = widget->grab().toImage();
-    ASSERT_TRUE(image.save(QString::fromStdString(shot.string()), "PNG"));
+    const QImage image = SaveWidgetPicture(widget, Environment().ArtefactFile("holidays-window.png"));
     EXPECT_EQ(image.width(), 480);
     EXPECT_EQ(window.GetItems().GetItemCount(), 2);
     EXPECT_EQ(window.GetFileList().GetItemCount(), 2);

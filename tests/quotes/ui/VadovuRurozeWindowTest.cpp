@@ -8,9 +8,9 @@
 #include "foundation/BUPrefs.h"
 #include "foundation/MainLoop.h"
 #include "quotes/CDataFoldersRec.h"
+#include "quotes/CVadovuRurozeDB.h"
 #include "quotes/DownloadRunningQuery.h"
 #include "quotes/QuoteFileNames.h"
-#include "quotes/CVadovuRurozeDB.h"
 #include "quotes/ui/CAddMarketDataDialog.h"
 #include "quotes/ui/CQuoteFileEditDialog.h"
 #include "quotes/ui/CQuotesWindow.h"
@@ -407,9 +407,7 @@ TEST_F(VadovuRurozeWindowTest, ScreenshotOverFortyTickers)
     EXPECT_EQ("40 items, 2 selected.", window.GetStatus().GetText().ToUTF8());
     // The list lays out its scroll bars on the next turn of the loop.
     QApplication::processEvents();
-    const std::filesystem::path shot = Environment().ArtefactFile("vadovururoze-window.png");
-    const QImage image = widget->grab().toImage();
-    ASSERT_TRUE(image.save(QString::fromStdString(shot.string()), "PNG"));
+    const QImage image = SaveWidgetPicture(widget, Environment().ArtefactFile("vadovururoze-window.png"));
     EXPECT_EQ(widget->width(), image.width());
 }
 

@@ -11,7 +11,8 @@
 #include "quotes/QFileReadHandle.h"
 #include "quotes/QuotesDatabase.h"
 #include "scans/BatchProcessesSettings.h"
-#include "tests/app/ui/SheetTestSupport.h"
+#include "tests/quotes/QuoteFileWriting.h"
+#include "tests/ui/SheetTestSupport.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BWindow.h"
 #include "ui/BWindowPlacement.h"
@@ -37,9 +38,7 @@ namespace {
 
 uint32_t Day(int day)
 {
-    BDate date;
-    date.SetDate(2008, 1, int16_t(day));
-    return date.GetSeconds();
+    return CalendarDay(2008, 1, day).GetSeconds();
 }
 
 class BatchProcessesWindowTest : public test::SheetTest
@@ -75,20 +74,7 @@ protected:
     {
         CQFileRec spec;
         spec.ticker = MakeTickerIDFromText(BCFString(ticker), 1);
-        CQuotesDBProcessor::CreateQuoteFile(spec, mQueue);
-        QuotesDBReplyRec reply;
-        (void)CQuotesDBProcessor::WaitForReply(mQueue, reply, kDurationForever);
-        CQuoteLineVector lines;
-        for (int day : days)
-        {
-            CQuoteLineRec line;
-            line.date = Day(day);
-            line.open = line.high = line.low = line.close = BPrice::FromDouble(10 + day);
-            line.volume = BPrice::FromDouble(1000);
-            lines.Insert(line);
-        }
-        CQuotesDBProcessor::MergeQuoteLines(spec.ticker, lines, mQueue, 0);
-        (void)CQuotesDBProcessor::WaitForReply(mQueue, reply, kDurationForever);
+        ASSERT_EQ(WriteQuoteFile(mQueue, spec, January2008Lines(days)), 0) << ticker;
         Settings().admin.tickerSelection.tickers.Insert(spec.ticker);
     }
 

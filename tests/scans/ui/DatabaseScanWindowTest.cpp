@@ -3,21 +3,23 @@
 #include "app/ui/CSaveAsDialog.h"
 #include "app/ui/DocumentOpeners.h"
 #include "formula/VoskKeywordTable.h"
+#include "foundation/AliasRecord.h"
 #include "foundation/BDataStream.h"
 #include "foundation/BException.h"
-#include "foundation/AliasRecord.h"
 #include "foundation/BFile.h"
 #include "foundation/BFingerprintedFileRef.h"
-#include "foundation/BUPrefs.h"
-#include "foundation/StOpenForRead.h"
 #include "foundation/BMPQueue.h"
+#include "foundation/BUPrefs.h"
 #include "foundation/MPDuration.h"
+#include "foundation/StOpenForRead.h"
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/CQuotesDBProcessor.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/PortfolioFileTickers.h"
 #include "quotes/QuotesDatabase.h"
 #include "tests/app/ui/FormulaWindowTestSupport.h"
+#include "tests/quotes/QuoteFileWriting.h"
+#include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BPopupMenu.h"
 #include "ui/BWindow.h"
@@ -43,9 +45,7 @@ namespace {
 
 BDate Jan(int32_t day)
 {
-    BDate date;
-    date.SetDate(2008, 1, day);
-    return date;
+    return CalendarDay(2008, 1, day);
 }
 
 class DatabaseScanWindowTest : public test::FormulaWindowTest
@@ -83,19 +83,7 @@ protected:
     {
         CQFileRec spec;
         spec.ticker = MakeTickerIDFromText(BCFString(ticker), 1);
-        CQuotesDBProcessor::CreateQuoteFile(spec, mQueue);
-        QuotesDBReplyRec reply;
-        (void)CQuotesDBProcessor::WaitForReply(mQueue, reply, kDurationForever);
-        CQuoteLineVector lines;
-        for (const int32_t day : days) {
-            CQuoteLineRec line;
-            line.date = Jan(day).GetSeconds();
-            line.open = line.high = line.low = line.close = BPrice::FromDouble(10.0 + day);
-            line.volume = BPrice::FromDouble(1000);
-            lines.Insert(line);
-        }
-        CQuotesDBProcessor::MergeQuoteLines(spec.ticker, lines, mQueue, 0);
-        (void)CQuotesDBProcessor::WaitForReply(mQueue, reply, kDurationForever);
+        ASSERT_EQ(WriteQuoteFile(mQueue, spec, January2008Lines(days)), 0) << ticker;
     }
 
     static CDatabaseScanWindow* Front()
@@ -241,8 +229,7 @@ TEST_F(DatabaseScanWindowTest, ARunFinishesShowsCountsAndOpensTheHits)
     EXPECT_EQ(mPortfolioTickers[0].GetTicker().ToUTF8(), "AAA");
     EXPECT_EQ(mPortfolioTitle, "Database Scan Hits");
 
-    const auto shot = Environment().ArtefactFile("database-scan.png");
-    EXPECT_TRUE(window->GetWindowRef()->grab().save(QString::fromStdString(shot.string()), "PNG"));
+    SaveWidgetPicture(window->GetWindowRef(), Environment().ArtefactFile("database-scan.png"));
 
     Command(window, FourCharCode("ClrR"));
     EXPECT_EQ(window->GetScan().status, kScanStatusNone);

@@ -1,6 +1,6 @@
 #include "scans/ui/CExportFieldsDialog.h"
 
-#include "tests/app/ui/SheetTestSupport.h"
+#include "tests/ui/SheetTestSupport.h"
 #include "ui/BCarbonEvent.h"
 
 #include <gtest/gtest.h>

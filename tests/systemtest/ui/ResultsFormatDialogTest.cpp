@@ -1,6 +1,6 @@
 #include "systemtest/ui/CSystemTestResultsFormatDialog.h"
 
-#include "tests/app/ui/SheetTestSupport.h"
+#include "tests/ui/SheetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,19 +24,6 @@ protected:
         auto* sheet = new CSystemTestResultsFormatDialog(mParent->GetWindowRef(), format, &mResult);
         mParent->SetChildSheet(sheet);
         return sheet;
-    }
-    template <class T>
-    static T* Control(BWindowController* sheet, int id)
-    {
-        for (T* child : sheet->GetWindowRef()->findChildren<T*>())
-            if (child->property("controlId").toInt() == id)
-                return child;
-        return nullptr;
-    }
-    void Press(BWindowController* sheet, const char* button)
-    {
-        QTest::mouseClick(sheet->GetWindowRef()->findChild<QPushButton*>(button), Qt::LeftButton);
-        test::FlushDeferredDeletes();
     }
 
     std::optional<CSystemTestResultsFormatRec> mResult;

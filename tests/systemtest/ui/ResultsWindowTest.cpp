@@ -432,10 +432,9 @@ TEST_F(ResultsWindowTest, ScreenshotOfATradeListing)
     const std::string report =
         window->GetWindowRef()->findChild<QPlainTextEdit*>("reportText")->toPlainText().toStdString();
     EXPECT_FALSE(report.empty());
-    const QImage image = window->GetWindowRef()->grab().toImage();
+    const QImage image = SaveWidgetPicture(window->GetWindowRef(),
+                                           Environment().ArtefactFile("system-test-results-trade-listing.png"));
     EXPECT_EQ(image.width(), 636);
-    // Kept beside the test run for people to look at.
-    EXPECT_TRUE(image.save(QString::fromStdString(Environment().ArtefactFile("system-test-results-trade-listing.png").string()), "PNG"));
 }
 
 TEST_F(ResultsWindowTest, ClicksOnAndBelowTheTotalsRowAreConsumed)

@@ -10,9 +10,10 @@
 #include "indicators/CustomIndicatorDocument.h"
 #include "indicators/TradingSystemDocument.h"
 #include "quotes/CDataFoldersRec.h"
+#include "systemtest/ui/TradingSystemDefaults.h"
 #include "tests/app/ui/FormulaWindowTestSupport.h"
 #include "tests/foundation/BuiltResources.h"
-#include "systemtest/ui/TradingSystemDefaults.h"
+#include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BMenu.h"
 
@@ -554,10 +555,9 @@ TEST_F(TradingSystemWindowTest, ScreenshotOfARuleInError)
     CTradingSystemWindow* window = NewWindow();
     Type(window, "MA(C, 20) > Blah");
     window->GetWindowRef()->show();
-    const QImage image = window->GetWindowRef()->grab().toImage();
+    const QImage image =
+        SaveWidgetPicture(window->GetWindowRef(), Environment().ArtefactFile("trading-system-rule-in-error.png"));
     EXPECT_EQ(image.width(), 595);
-    // Kept beside the test run for people to look at.
-    EXPECT_TRUE(image.save(QString::fromStdString(Environment().ArtefactFile("trading-system-rule-in-error.png").string()), "PNG"));
     EXPECT_EQ(Child<QLabel>(window, "statusText")->text().toStdString().rfind("Syntax Error: ", 0), 0u);
 }
 

@@ -1,6 +1,6 @@
 #include "textimport/ui/CUTICreateTickerDialog.h"
 
-#include "tests/app/ui/SheetTestSupport.h"
+#include "tests/ui/SheetTestSupport.h"
 
 #include <gtest/gtest.h>
 

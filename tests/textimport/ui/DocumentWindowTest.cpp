@@ -2,6 +2,7 @@
 
 #include "tests/foundation/BuiltResources.h"
 #include "tests/textimport/ui/ImportWindowFixture.h"
+#include "tests/ui/WindowControllerTestSupport.h"
 #include "textimport/CUTISpecsDB.h"
 #include "textimport/UTIJobStates.h"
 #include "textimport/UTISourceHeader.h"
@@ -221,9 +222,7 @@ TEST_F(DocumentWindowTest, ScreenshotsOfTheDocumentAndResultsWindows)
     CUTIDocumentWindow* window = Open("doc.txt", "AAA,03/04/2024,1,2,0.5,1.5,100\nAAA,03/05/2024,1,2,0.5,1.5,100\n");
     const WindowRef platform = window->GetWindowRef();
     const auto save = [this, platform](const char* name) {
-        const QImage image = platform->grab().toImage();
-        EXPECT_TRUE(image.save(QString::fromStdString(Environment().ArtefactFile(name).string()), "PNG"));
-        return image;
+        return SaveWidgetPicture(platform, Environment().ArtefactFile(name));
     };
     EXPECT_EQ(save("import-document-window.png").width(), 673);
     Command(window, "StIm");

@@ -1,6 +1,6 @@
 #include "textimport/ui/CUTIFieldsButton.h"
 
-#include "tests/app/ui/SheetTestSupport.h"
+#include "tests/ui/SheetTestSupport.h"
 #include "ui/BMenu.h"
 
 #include <gtest/gtest.h>

@@ -73,10 +73,7 @@ protected:
     template <class T>
     static T* Control(BWindowController* window, int id)
     {
-        for (T* child : window->GetWindowRef()->findChildren<T*>())
-            if (child->property("controlId").toInt() == id)
-                return child;
-        return nullptr;
+        return FindControl<T>(window->GetWindowRef(), id);
     }
     // Clicks the window's push button of that object name.
     static void Press(BWindowController* window, const char* button)

@@ -1,6 +1,6 @@
 #include "textimport/ui/CSkipLinesDialog.h"
 
-#include "tests/app/ui/SheetTestSupport.h"
+#include "tests/ui/SheetTestSupport.h"
 #include "ui/BrowserView.h"
 
 #include <gtest/gtest.h>

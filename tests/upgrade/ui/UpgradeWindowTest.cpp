@@ -165,8 +165,7 @@ TEST_F(UpgradeWindowTest, PagesInOrderAndTheReport)
     EXPECT_EQ(Child<QLabel>("pageTitle")->text().toStdString(), "Upgrade Report");
     EXPECT_EQ(Shown().rfind("The upgrading process is complete.", 0), 0u) << Shown();
     EXPECT_NE(Shown().find("6 files were successfully upgraded."), std::string::npos) << Shown();
-    const QImage shot = Top()->grab().toImage();
-    EXPECT_TRUE(shot.save(QString::fromStdString(Environment().ArtefactFile("upgrade-report.png").string())));
+    SaveWidgetPicture(Top(), Environment().ArtefactFile("upgrade-report.png"));
     Next();
     EXPECT_EQ(BWindowController::FindWindowControllerOfKind(kUpgradeWindowKind), nullptr);
     EXPECT_EQ(mEvents.Count(kUpgradeDoneEvent), 2);

@@ -51,10 +51,7 @@ protected:
     template <class T>
     static T* Control(BWindowController* sheet, int id)
     {
-        for (T* child : sheet->GetWindowRef()->findChildren<T*>())
-            if (child->property("controlId").toInt() == id)
-                return child;
-        return nullptr;
+        return FindControl<T>(sheet->GetWindowRef(), id);
     }
     // Clicks the sheet's push button of that object name; a sheet it ends is gone after.
     static void Press(BWindowController* sheet, const char* button)
