@@ -224,7 +224,10 @@ CIndicatorData CDirectionalMovementIndicatorSpec::Calculate(const CIndicatorData
     };
     const auto widest = [](double a, double b, double c) {
         const double wa = Whole(a), wb = Whole(b), wc = Whole(c);
-        return wa >= wb && wa >= wc ? a : (wb >= wc ? b : c);
+        // Which range is the widest changes from line to line: select, do not branch.
+        const int aWidest = int(wa >= wb) & int(wa >= wc);
+        const double bOrC = wb >= wc ? b : c;
+        return aWidest != 0 ? a : bOrC;
     };
     const auto wilder = [n](double& sum, double value, bool steady) {
         sum = steady ? sum + value / n - sum / n : sum + value / n;
@@ -243,14 +246,13 @@ CIndicatorData CDirectionalMovementIndicatorSpec::Calculate(const CIndicatorData
             const CQuoteLineRec& previous = in[i - 1];
             const double up = orClose(line.high.GetScaled(), line) - orClose(previous.high.GetScaled(), previous);
             const double down = orClose(previous.low.GetScaled(), previous) - orClose(line.low.GetScaled(), line);
-            double plusDM = 0.0, minusDM = 0.0;
-            if (AboveZero(up) || AboveZero(down))
-            {
-                if (Whole(up) > Whole(down))
-                    plusDM = up;
-                else
-                    minusDM = down;
-            }
+            // Selected rather than branched on, in integer flags that the compiler leaves
+            // as flags (logical operators become branches): which way a line moves is
+            // random.
+            const int moved = int(AboveZero(up)) | int(AboveZero(down));
+            const int upWins = int(WholeOfEitherSign(up) > WholeOfEitherSign(down));
+            const double plusDM = (moved & upWins) != 0 ? up : 0.0;
+            const double minusDM = (moved & (1 - upWins)) != 0 ? down : 0.0;
             if (!RoundsToZero(line.close.GetScaled()) && !RoundsToZero(previous.close.GetScaled()))
             {
                 const double previousClose = previous.close.GetScaled();

@@ -188,4 +188,26 @@ TEST(OnePassKindsTest, MovingAverageSettingsAgreeWithTheirKernels)
         }
 }
 
+// The masked rounding agrees with BPrice's own on both sides of every whole unit,
+// where a wrong correction of a negative fraction would move a result by one unit.
+TEST(OnePassKindsTest, RoundingOfEitherSignAgreesWithBPrice)
+{
+    const double values[] = {0.0,   -0.0,  0.4999999999999999, 0.5,    -0.5,  -0.5000000000000001, 1.5,
+                             -1.5,  -2.25, -3.75,              -7.0,   7.0,   123456.5,            -123456.5,
+                             -1e14 + 0.25, 4503599627370495.5, -4503599627370497.0, 1e300, -1e300};
+    for (const double value : values)
+    {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(vexil::kinds::WholeOfEitherSign(value), BPrice::Nearest(value));
+        EXPECT_EQ(vexil::kinds::WholeOfEitherSign(value), vexil::kinds::Whole(value));
+    }
+    std::mt19937_64 random(27);
+    std::uniform_real_distribution<double> spread(-1e6, 1e6);
+    for (int32_t k = 0; k < 10000; ++k)
+    {
+        const double value = spread(random);
+        ASSERT_EQ(vexil::kinds::WholeOfEitherSign(value), vexil::kinds::Whole(value)) << value;
+    }
+}
+
 } // namespace
