@@ -94,11 +94,13 @@ CIndicatorData CWilliamsADIndicatorSpec::Calculate(const CIndicatorData& input, 
         if (wholeClose != 0.0 && wholePrevious != 0.0 && !RoundsToZero(line.high.GetScaled()) &&
             !RoundsToZero(line.low.GetScaled()))
         {
+            // Both moves worked out and the one that applies selected, never branched on:
+            // which way the close went is a coin toss. Adding 0 leaves the total as it
+            // is, since the total starts at +0 and so never becomes -0.
             const double high = line.high.GetScaled(), low = line.low.GetScaled();
-            if (wholeClose > wholePrevious)
-                total += close - (Whole(low) < wholePrevious ? low : previous);
-            else if (wholeClose < wholePrevious)
-                total += close - (wholePrevious < Whole(high) ? high : previous);
+            const double rise = close - SelectLess(Whole(low), wholePrevious, low, previous);
+            const double fall = close - SelectLess(wholePrevious, Whole(high), high, previous);
+            total += SelectLess(wholePrevious, wholeClose, rise, SelectLess(wholeClose, wholePrevious, fall, 0.0));
         }
         wholePrevious = wholeClose;
         StoreClose(result, line.date, total);

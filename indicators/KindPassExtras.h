@@ -7,12 +7,40 @@
 #include <algorithm>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vexil::kinds {
 
 // A result line with the date and Close alone.
 inline void StoreClose(CQuoteLineRec& line, uint32_t date, double close)
 {
     PutLine(line, date, 0.0, 0.0, 0.0, close, 0.0, 0.0);
+}
+
+// AboveZero(test) ? ifAbove : otherwise, by a mask rather than a branch: whether a
+// close rose on the line before is a coin toss on real data, and a branch on it
+// mispredicts every other line (the compiler makes a branch of a plain conditional).
+inline double SelectAboveZero(double test, double ifAbove, double otherwise)
+{
+#if defined(__SSE2__)
+    const __m128d above = _mm_cmpge_sd(_mm_set_sd(test + 0.5), _mm_set_sd(1.0));
+    return _mm_cvtsd_f64(_mm_or_pd(_mm_and_pd(above, _mm_set_sd(ifAbove)), _mm_andnot_pd(above, _mm_set_sd(otherwise))));
+#else
+    return AboveZero(test) ? ifAbove : otherwise;
+#endif
+}
+
+// a < b ? ifLess : otherwise, by a mask rather than a branch (see SelectAboveZero).
+inline double SelectLess(double a, double b, double ifLess, double otherwise)
+{
+#if defined(__SSE2__)
+    const __m128d less = _mm_cmplt_sd(_mm_set_sd(a), _mm_set_sd(b));
+    return _mm_cvtsd_f64(_mm_or_pd(_mm_and_pd(less, _mm_set_sd(ifLess)), _mm_andnot_pd(less, _mm_set_sd(otherwise))));
+#else
+    return a < b ? ifLess : otherwise;
+#endif
 }
 
 // The Volume of input's line i (scaled), or with n > 1 the average of the last n

@@ -7,7 +7,7 @@
 #include "foundation/BPrice.h"
 #include "indicators/AllIndicatorKinds.h"
 #include "indicators/CMovingAverageIndicatorSpec.h"
-#include "indicators/KindPass.h"
+#include "indicators/KindPassExtras.h"
 #include "indicators/engine/CIndicatorIdentityRec.h"
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/IndicatorFactory.h"
@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -207,6 +208,22 @@ TEST(OnePassKindsTest, RoundingOfEitherSignAgreesWithBPrice)
     {
         const double value = spread(random);
         ASSERT_EQ(vexil::kinds::WholeOfEitherSign(value), vexil::kinds::Whole(value)) << value;
+    }
+}
+
+// The masked selections pick what their conditionals pick, at the rounding edge of
+// AboveZero and for a value that is not a number, where a mask built the wrong way
+// round would pick the other side.
+TEST(OnePassKindsTest, MaskedSelectionsAgreeWithTheirConditionals)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double values[] = {0.0, -0.0, 0.4999999999999999, 0.5, -0.5, 1.0, -1.0, 3.25, nan};
+    for (const double a : values)
+    {
+        SCOPED_TRACE(a);
+        EXPECT_EQ(vexil::kinds::SelectAboveZero(a, 7.0, -7.0), vexil::kinds::AboveZero(a) ? 7.0 : -7.0);
+        for (const double b : values)
+            EXPECT_EQ(vexil::kinds::SelectLess(a, b, 7.0, -7.0), a < b ? 7.0 : -7.0) << b;
     }
 }
 
