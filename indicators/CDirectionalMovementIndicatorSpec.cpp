@@ -222,9 +222,13 @@ CIndicatorData CDirectionalMovementIndicatorSpec::Calculate(const CIndicatorData
     const auto orClose = [](double price, const CQuoteLineRec& line) {
         return RoundsToZero(price) ? line.close.GetScaled() : price;
     };
+    // Which range is the widest changes from line to line: select, do not branch. Ranges
+    // 4 units or more apart round in the same order as they stand (rounding moves each
+    // by 1 at most), so only near ties are rounded.
     const auto widest = [](double a, double b, double c) {
-        const double wa = Whole(a), wb = Whole(b), wc = Whole(c);
-        // Which range is the widest changes from line to line: select, do not branch.
+        const bool nearTie = (int(std::fabs(a - b) < 4.0) | int(std::fabs(a - c) < 4.0) |
+                              int(std::fabs(b - c) < 4.0)) != 0;
+        const double wa = nearTie ? Whole(a) : a, wb = nearTie ? Whole(b) : b, wc = nearTie ? Whole(c) : c;
         const int aWidest = int(wa >= wb) & int(wa >= wc);
         const double bOrC = wb >= wc ? b : c;
         return aWidest != 0 ? a : bOrC;
