@@ -222,17 +222,6 @@ CIndicatorData CDirectionalMovementIndicatorSpec::Calculate(const CIndicatorData
     const auto orClose = [](double price, const CQuoteLineRec& line) {
         return RoundsToZero(price) ? line.close.GetScaled() : price;
     };
-    // Which range is the widest changes from line to line: select, do not branch. Ranges
-    // 4 units or more apart round in the same order as they stand (rounding moves each
-    // by 1 at most), so only near ties are rounded.
-    const auto widest = [](double a, double b, double c) {
-        const bool nearTie = (int(std::fabs(a - b) < 4.0) | int(std::fabs(a - c) < 4.0) |
-                              int(std::fabs(b - c) < 4.0)) != 0;
-        const double wa = nearTie ? Whole(a) : a, wb = nearTie ? Whole(b) : b, wc = nearTie ? Whole(c) : c;
-        const int aWidest = int(wa >= wb) & int(wa >= wc);
-        const double bOrC = wb >= wc ? b : c;
-        return aWidest != 0 ? a : bOrC;
-    };
     const auto wilder = [n](double& sum, double value, bool steady) {
         sum = steady ? sum + value / n - sum / n : sum + value / n;
         return sum;
@@ -254,7 +243,7 @@ CIndicatorData CDirectionalMovementIndicatorSpec::Calculate(const CIndicatorData
             // as flags (logical operators become branches): which way a line moves is
             // random.
             const int moved = int(AboveZero(up)) | int(AboveZero(down));
-            const int upWins = int(WholeOfEitherSign(up) > WholeOfEitherSign(down));
+            const int upWins = int(NearTie(up, down) ? WholeOfEitherSign(up) > WholeOfEitherSign(down) : up > down);
             const double plusDM = (moved & upWins) != 0 ? up : 0.0;
             const double minusDM = (moved & (1 - upWins)) != 0 ? down : 0.0;
             if (!RoundsToZero(line.close.GetScaled()) && !RoundsToZero(previous.close.GetScaled()))
@@ -264,7 +253,7 @@ CIndicatorData CDirectionalMovementIndicatorSpec::Calculate(const CIndicatorData
                 b = std::fabs(previousClose - orClose(line.high.GetScaled(), line));
                 c = std::fabs(previousClose - orClose(line.low.GetScaled(), line));
             }
-            const double range = widest(a, b, c);
+            const double range = WidestRange(a, b, c);
             // The first value after seeding is still added plainly, as the sum's own
             // seeding step does.
             const bool steady = i > seeded;

@@ -5,6 +5,7 @@
 #include "indicators/engine/MovingAverages.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -41,6 +42,23 @@ inline double SelectLess(double a, double b, double ifLess, double otherwise)
 #else
     return a < b ? ifLess : otherwise;
 #endif
+}
+
+// Whether a and b lie within a few units of each other. Values 4 units or more apart
+// round in the same order as they stand (rounding moves each by 1 at most), so only
+// such near ties need rounding before a comparison.
+inline bool NearTie(double a, double b) { return std::fabs(a - b) < 4.0; }
+
+// The widest of three ranges by BPrice's rounded comparison, ties going to a, then to
+// b: the true range. Selected, not branched on, since which range is the widest changes
+// from line to line; the ranges are rounded only when two of them nearly tie.
+inline double WidestRange(double a, double b, double c)
+{
+    const bool nearTie = (int(NearTie(a, b)) | int(NearTie(a, c)) | int(NearTie(b, c))) != 0;
+    const double wa = nearTie ? Whole(a) : a, wb = nearTie ? Whole(b) : b, wc = nearTie ? Whole(c) : c;
+    const int aWidest = int(wa >= wb) & int(wa >= wc);
+    const double bOrC = wb >= wc ? b : c;
+    return aWidest != 0 ? a : bOrC;
 }
 
 // The Volume of input's line i (scaled), or with n > 1 the average of the last n

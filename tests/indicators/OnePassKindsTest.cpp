@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <random>
@@ -224,6 +225,31 @@ TEST(OnePassKindsTest, MaskedSelectionsAgreeWithTheirConditionals)
         EXPECT_EQ(vexil::kinds::SelectAboveZero(a, 7.0, -7.0), vexil::kinds::AboveZero(a) ? 7.0 : -7.0);
         for (const double b : values)
             EXPECT_EQ(vexil::kinds::SelectLess(a, b, 7.0, -7.0), a < b ? 7.0 : -7.0) << b;
+    }
+}
+
+// The true range rounds only near ties, and must pick what rounding all three picks:
+// ranges a fraction of a unit apart (where rounding makes ties that go to the first),
+// a few units apart (either side of where rounding is left out) and far apart.
+TEST(OnePassKindsTest, WidestRangeAgreesWithRoundingAllThree)
+{
+    using vexil::kinds::Whole;
+    const auto rounded = [](double a, double b, double c) {
+        const double wa = Whole(a), wb = Whole(b), wc = Whole(c);
+        return wa >= wb && wa >= wc ? a : (wb >= wc ? b : c);
+    };
+    EXPECT_EQ(vexil::kinds::WidestRange(100.4, 100.45, 99.0), 100.4);
+    EXPECT_EQ(vexil::kinds::WidestRange(99.0, 100.45, 100.4), 100.45);
+    std::mt19937_64 random(270);
+    for (const double spread : {0.9, 3.0, 4.5, 9.0, 1e6})
+    {
+        std::uniform_real_distribution<double> around(-spread, spread);
+        for (int32_t k = 0; k < 20000; ++k)
+        {
+            const double base = 5000.0 + std::floor(around(random));
+            const double a = base + around(random), b = base + around(random), c = base + around(random);
+            ASSERT_EQ(vexil::kinds::WidestRange(a, b, c), rounded(a, b, c)) << a << " " << b << " " << c;
+        }
     }
 }
 
