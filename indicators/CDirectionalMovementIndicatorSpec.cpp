@@ -243,7 +243,7 @@ CIndicatorData CDirectionalMovementIndicatorSpec::Calculate(const CIndicatorData
             // as flags (logical operators become branches): which way a line moves is
             // random.
             const int moved = int(AboveZero(up)) | int(AboveZero(down));
-            const int upWins = int(NearTie(up, down) ? WholeOfEitherSign(up) > WholeOfEitherSign(down) : up > down);
+            const int upWins = int(NearTie(up, down) ? Whole(up) > Whole(down) : up > down);
             const double plusDM = (moved & upWins) != 0 ? up : 0.0;
             const double minusDM = (moved & (1 - upWins)) != 0 ? down : 0.0;
             if (!RoundsToZero(line.close.GetScaled()) && !RoundsToZero(previous.close.GetScaled()))

@@ -20,10 +20,6 @@
 #include <cstdint>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace vexil::kinds {
 
 // While one lives on a thread, the kinds that work in one pass take their kernels one
@@ -54,25 +50,6 @@ inline double Whole(double scaled)
         return t;
     const double truncated = double(int64_t(t));
     return truncated > t ? truncated - 1.0 : truncated;
-}
-
-// Whole(scaled) for values whose sign is a coin toss (differences of prices): the
-// correction of a negative fraction is masked in rather than branched on, since such
-// a branch mispredicts every other line (and the compiler turns a plain conditional
-// subtraction back into one). Where the sign is settled, Whole's branch costs less.
-inline double WholeOfEitherSign(double scaled)
-{
-#if defined(__SSE2__)
-    const double t = scaled + 0.5;
-    if (!(std::fabs(t) < 4503599627370496.0))
-        return t;
-    const __m128d wide = _mm_set_sd(t);
-    const __m128d truncated = _mm_cvtsi64_sd(wide, _mm_cvttsd_si64(wide));
-    const __m128d correction = _mm_and_pd(_mm_cmpgt_sd(truncated, wide), _mm_set_sd(1.0));
-    return _mm_cvtsd_f64(_mm_sub_sd(truncated, correction));
-#else
-    return Whole(scaled);
-#endif
 }
 
 // Whole(value) == 0 and > 0, without rounding at all.

@@ -118,6 +118,26 @@ void ExpectOnePassAgrees(const CIndicatorSpec& spec, const CIndicatorData& chart
     ASSERT_EQ(stepwise->calcData.size(), onePass->calcData.size());
 }
 
+// A chart whose prices wander by fractions of a scaled unit around a slow walk, so that
+// prices compared with each other often round to the same unit or to neighbouring
+// ones: where a kind that compares unrounded values far apart must still round.
+CIndicatorData NearTieChart(int32_t count, uint32_t seed)
+{
+    CIndicatorData chart = Chart(count, seed, 0, 0);
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> fraction(-2.0, 2.0);
+    double base = 1e6;
+    for (CQuoteLineRec& line : chart.series.GetLines().items)
+    {
+        base += 1.5 * fraction(random);
+        line.open = BPrice::FromScaled(base + fraction(random));
+        line.high = BPrice::FromScaled(base + 2.0 + std::fabs(fraction(random)));
+        line.low = BPrice::FromScaled(base - 2.0 - std::fabs(fraction(random)));
+        line.close = BPrice::FromScaled(base + fraction(random));
+    }
+    return chart;
+}
+
 TEST(OnePassKindsTest, AgreeWithTheirKernelsOneAfterAnother)
 {
     vexil::test::ScopedTestEnvironment environment;
@@ -125,7 +145,7 @@ TEST(OnePassKindsTest, AgreeWithTheirKernelsOneAfterAnother)
     // The last two charts are too short for most kinds: one line, and two with the first
     // left out of the range.
     const std::vector<CIndicatorData> charts{Chart(6'000, 5, 0, 0), Chart(3'000, 6, 37, 20), Chart(30, 7, 2, 1),
-                                             Chart(1, 8, 0, 0), Chart(2, 9, 1, 0)};
+                                             Chart(1, 8, 0, 0),     Chart(2, 9, 1, 0),       NearTieChart(2'000, 10)};
     std::mt19937 random(77);
     const char kinds[][5] = {"Stoc", "WilR", "RSIn", "MFIn", "TRIX", "Forc", "EOMv", "ChOs", "VolC", "Volu",
                              "OInt", "ZZag", "ADXR", "Para", "ATRa", "Cand", "WmAD", "OBVo", "ROCh", "AcDi",
@@ -188,28 +208,6 @@ TEST(OnePassKindsTest, MovingAverageSettingsAgreeWithTheirKernels)
             spec.shifts[0].barShift = s.barShift;
             ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(spec, chart, storage));
         }
-}
-
-// The masked rounding agrees with BPrice's own on both sides of every whole unit,
-// where a wrong correction of a negative fraction would move a result by one unit.
-TEST(OnePassKindsTest, RoundingOfEitherSignAgreesWithBPrice)
-{
-    const double values[] = {0.0,   -0.0,  0.4999999999999999, 0.5,    -0.5,  -0.5000000000000001, 1.5,
-                             -1.5,  -2.25, -3.75,              -7.0,   7.0,   123456.5,            -123456.5,
-                             -1e14 + 0.25, 4503599627370495.5, -4503599627370497.0, 1e300, -1e300};
-    for (const double value : values)
-    {
-        SCOPED_TRACE(value);
-        EXPECT_EQ(vexil::kinds::WholeOfEitherSign(value), BPrice::Nearest(value));
-        EXPECT_EQ(vexil::kinds::WholeOfEitherSign(value), vexil::kinds::Whole(value));
-    }
-    std::mt19937_64 random(27);
-    std::uniform_real_distribution<double> spread(-1e6, 1e6);
-    for (int32_t k = 0; k < 10000; ++k)
-    {
-        const double value = spread(random);
-        ASSERT_EQ(vexil::kinds::WholeOfEitherSign(value), vexil::kinds::Whole(value)) << value;
-    }
 }
 
 // The masked selections pick what their conditionals pick, at the rounding edge of
