@@ -97,7 +97,7 @@ CIndicatorData COBVIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
         if (!RoundsToZero(close) && !RoundsToZero(before) && !RoundsToZero(change))
         {
             const double volume = VolumeOrAverage(input, n, i);
-            total += SelectAboveZero(change, volume, -volume);
+            total += AboveZero(change) ? volume : -volume;
         }
         StoreClose(result, in[i].date, total);
     });
