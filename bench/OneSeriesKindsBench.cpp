@@ -335,8 +335,9 @@ struct PriceVolumeLoop
     }
 };
 
-// The negative volume index: from 100, moved by the close's relative change on the
-// bars whose volume fell.
+// The negative (positive) volume index: from 100, moved by the close's relative
+// change on the bars whose volume fell (rose).
+template <bool kRisingVolume>
 struct VolumeIndexLoop
 {
     template <class IO>
@@ -347,7 +348,7 @@ struct VolumeIndexLoop
         for (int64_t i = 1; i < io.Count(); ++i)
         {
             const double previous = io.Close(i - 1);
-            if (io.Volume(i) < io.Volume(i - 1))
+            if (kRisingVolume ? io.Volume(i) > io.Volume(i - 1) : io.Volume(i) < io.Volume(i - 1))
                 index += (io.Close(i) - previous) / previous * index;
             io.Put(i, index);
         }
@@ -363,6 +364,139 @@ struct PerformanceLoop
         const double base = io.Close(0);
         for (int64_t i = 0; i < io.Count(); ++i)
             io.Put(i, (io.Close(i) - base) * 100.0 / base);
+    }
+};
+
+// An average seeded with the simple average of its first n values, then moved by
+// (value - average) x factor: the exponential (2 / (n + 1)) and smoothed (1 / n)
+// averages of the oscillators below, 0 until seeded.
+class SeededAverage
+{
+public:
+    SeededAverage(int64_t n, double factor) : mN(n), mFactor(factor) {}
+    double Push(double value)
+    {
+        if (mPushed >= mN)
+            return mAverage += (value - mAverage) * mFactor;
+        mAverage += value;
+        return ++mPushed < mN ? 0.0 : (mAverage /= double(mN));
+    }
+
+private:
+    int64_t mN;
+    double mFactor;
+    int64_t mPushed = 0;
+    double mAverage = 0.0;
+};
+
+// 100 - 100 / (1 + up / down): the strength and money-flow indexes; 100 without any
+// down move.
+inline double HandStrength(double up, double down)
+{
+    return down != 0.0 ? 100.0 - 100.0 / (1.0 + up / down) : 100.0;
+}
+
+// The relative strength index over 14 bars: the gains' and losses' smoothed averages.
+struct StrengthLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        constexpr int64_t n = 14;
+        SeededAverage gains(n, 1.0 / double(n)), losses(n, 1.0 / double(n));
+        io.Put(0, 0.0);
+        for (int64_t i = 1; i < io.Count(); ++i)
+        {
+            const double change = io.Close(i) - io.Close(i - 1);
+            const double gain = gains.Push(change > 0.0 ? change : 0.0);
+            const double loss = losses.Push(change > 0.0 ? 0.0 : -change);
+            io.Put(i, i >= n ? HandStrength(gain, loss) : 0.0);
+        }
+    }
+};
+
+// The money-flow index over 14 bars: the typical price times the volume, a positive
+// flow on a rising typical price and a negative one otherwise, each smoothed.
+struct MoneyFlowLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        constexpr int64_t n = 14;
+        SeededAverage positives(n, 1.0 / double(n)), negatives(n, 1.0 / double(n));
+        double previous = (io.High(0) + io.Low(0) + io.Close(0)) / 3.0;
+        io.Put(0, 0.0);
+        for (int64_t i = 1; i < io.Count(); ++i)
+        {
+            const double typical = (io.High(i) + io.Low(i) + io.Close(i)) / 3.0;
+            const double flow = typical * io.Volume(i);
+            const bool rises = typical > previous;
+            previous = typical;
+            const double positive = positives.Push(rises ? flow : 0.0);
+            const double negative = negatives.Push(rises ? 0.0 : flow);
+            io.Put(i, i >= n ? HandStrength(positive, negative) : 0.0);
+        }
+    }
+};
+
+// Ease of movement over 14 bars: the median price's move per box (volume per range),
+// exponentially averaged.
+struct EaseLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        constexpr int64_t n = 14;
+        SeededAverage average(n, 2.0 / double(n + 1));
+        double previous = (io.High(0) + io.Low(0)) / 2.0;
+        io.Put(0, 0.0);
+        for (int64_t i = 1; i < io.Count(); ++i)
+        {
+            const double mid = (io.High(i) + io.Low(i)) / 2.0, range = io.High(i) - io.Low(i);
+            const double box = range != 0.0 ? io.Volume(i) / 100000.0 / range : 0.0;
+            const double move = box != 0.0 ? (mid - previous) / box : 0.0;
+            previous = mid;
+            io.Put(i, average.Push(move));
+        }
+    }
+};
+
+// The force index over 2 bars: the close's change times the volume, exponentially
+// averaged.
+struct ForceLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        SeededAverage average(2, 2.0 / 3.0);
+        io.Put(0, 0.0);
+        for (int64_t i = 1; i < io.Count(); ++i)
+            io.Put(i, average.Push((io.Close(i) - io.Close(i - 1)) * io.Volume(i)));
+    }
+};
+
+// The market facilitation index: each bar's range per unit of volume (none under 9),
+// and its class against the bar before by which way the index and the volume moved.
+struct FacilitationLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        double previousIndex = 0.0, previousVolume = 0.0;
+        for (int64_t i = 0; i < io.Count(); ++i)
+        {
+            const double volume = io.Volume(i);
+            const double index = volume > 9.0 * 100000.0 ? (io.High(i) - io.Low(i)) / volume * 1e10 : 0.0;
+            double barClass = 0.0;
+            if (i > 0 && volume != previousVolume && index != previousIndex)
+            {
+                const bool higherIndex = index > previousIndex;
+                barClass = volume > previousVolume ? (higherIndex ? 1.0 : 4.0) : (higherIndex ? 3.0 : 2.0);
+            }
+            previousIndex = index;
+            previousVolume = volume;
+            io.Put(i, index, barClass);
+        }
     }
 };
 
@@ -416,13 +550,15 @@ void RegisterOneSeriesKinds()
         WithLoops<ChangeRateLoop>("ROCh"),
         WithLoops<StopReverseLoop>("Para"),
         WithLoops<TrueRangeLoop>("ATRa"),
-        {"RSIn", nullptr, nullptr},
-        {"MFIn", nullptr, nullptr},
-        {"EOMv", nullptr, nullptr},
-        {"Forc", nullptr, nullptr},
+        WithLoops<StrengthLoop>("RSIn"),
+        WithLoops<MoneyFlowLoop>("MFIn"),
+        WithLoops<EaseLoop>("EOMv"),
+        WithLoops<ForceLoop>("Forc"),
         WithLoops<AccumulationLoop>("AcDi"),
         WithLoops<PriceVolumeLoop>("PVTr"),
-        WithLoops<VolumeIndexLoop>("NVIn"),
+        WithLoops<VolumeIndexLoop<false>>("NVIn"),
+        WithLoops<VolumeIndexLoop<true>>("PVIn"),
+        WithLoops<FacilitationLoop>("WMFI"),
         WithLoops<PerformanceLoop>("Perf"),
     };
     for (const int32_t bars : kOneSeriesSizes)

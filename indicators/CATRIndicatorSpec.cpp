@@ -139,15 +139,8 @@ CIndicatorData CATRIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
         const double previousClose = i > walk.lo ? in[i - 1].close.GetScaled() : 0.0;
         if (i > walk.lo && !RoundsToZero(high) && !RoundsToZero(low) && !RoundsToZero(previousClose))
         {
-            const double own = high - low;
-            const double toHigh = std::fabs(previousClose - high);
-            const double toLow = std::fabs(previousClose - low);
-            const double wholeOwn = Whole(own), wholeHigh = Whole(toHigh), wholeLow = Whole(toLow);
             // Ties go to the bar's own range, then to the distance to the High.
-            if (wholeOwn >= wholeHigh && wholeOwn >= wholeLow)
-                range = own;
-            else
-                range = wholeHigh >= wholeLow ? toHigh : toLow;
+            range = WidestRange(high - low, std::fabs(previousClose - high), std::fabs(previousClose - low));
         }
         PutLine(out[i], line.date, range, 0.0, 0.0, average.Push(range), 0.0, 0.0);
     }

@@ -222,10 +222,6 @@ CIndicatorData CDirectionalMovementIndicatorSpec::Calculate(const CIndicatorData
     const auto orClose = [](double price, const CQuoteLineRec& line) {
         return RoundsToZero(price) ? line.close.GetScaled() : price;
     };
-    const auto widest = [](double a, double b, double c) {
-        const double wa = Whole(a), wb = Whole(b), wc = Whole(c);
-        return wa >= wb && wa >= wc ? a : (wb >= wc ? b : c);
-    };
     const auto wilder = [n](double& sum, double value, bool steady) {
         sum = steady ? sum + value / n - sum / n : sum + value / n;
         return sum;
@@ -243,14 +239,13 @@ CIndicatorData CDirectionalMovementIndicatorSpec::Calculate(const CIndicatorData
             const CQuoteLineRec& previous = in[i - 1];
             const double up = orClose(line.high.GetScaled(), line) - orClose(previous.high.GetScaled(), previous);
             const double down = orClose(previous.low.GetScaled(), previous) - orClose(line.low.GetScaled(), line);
-            double plusDM = 0.0, minusDM = 0.0;
-            if (AboveZero(up) || AboveZero(down))
-            {
-                if (Whole(up) > Whole(down))
-                    plusDM = up;
-                else
-                    minusDM = down;
-            }
+            // Selected rather than branched on, in integer flags that the compiler leaves
+            // as flags (logical operators become branches): which way a line moves is
+            // random.
+            const int moved = int(AboveZero(up)) | int(AboveZero(down));
+            const int upWins = int(NearTie(up, down) ? Whole(up) > Whole(down) : up > down);
+            const double plusDM = (moved & upWins) != 0 ? up : 0.0;
+            const double minusDM = (moved & (1 - upWins)) != 0 ? down : 0.0;
             if (!RoundsToZero(line.close.GetScaled()) && !RoundsToZero(previous.close.GetScaled()))
             {
                 const double previousClose = previous.close.GetScaled();
@@ -258,7 +253,7 @@ CIndicatorData CDirectionalMovementIndicatorSpec::Calculate(const CIndicatorData
                 b = std::fabs(previousClose - orClose(line.high.GetScaled(), line));
                 c = std::fabs(previousClose - orClose(line.low.GetScaled(), line));
             }
-            const double range = widest(a, b, c);
+            const double range = WidestRange(a, b, c);
             // The first value after seeding is still added plainly, as the sum's own
             // seeding step does.
             const bool steady = i > seeded;

@@ -104,9 +104,8 @@ CIndicatorData CRSIIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
     for (int64_t i = changesFrom; i <= walk.hi; ++i)
     {
         const double change = in[i].close.GetScaled() - in[i - 1].close.GetScaled();
-        const bool rises = AboveZero(change);
-        const double gain = rises ? change : 0.0;
-        const double loss = rises ? 0.0 : -change;
+        const double gain = SelectAboveZero(change, change, 0.0);
+        const double loss = SelectAboveZero(change, 0.0, -change);
         const double gainAverage = gains.Push(gain);
         const double lossAverage = losses.Push(loss);
         if (i >= seed)

@@ -83,24 +83,27 @@ CIndicatorData CWilliamsADIndicatorSpec::Calculate(const CIndicatorData& input, 
         return CalculateInSteps(input, task);
     OnePassStart pass = StartOnePass(*this, input, task);
     const CQuoteLineRec* const in = pass.in;
-    // The running total in BPrice's arithmetic on plain scaled values; each Close is
-    // rounded once and compared with the previous line's.
+    // The running total in BPrice's arithmetic on plain scaled values.
     double total = 0.0;
-    double wholePrevious = pass.walk.lo < pass.count ? Whole(in[pass.walk.lo].close.GetScaled()) : 0.0;
     WriteLinesBetween(pass, pass.walk.lo + 1, pass.walk.hi, [&](int64_t i, CQuoteLineRec& result) {
         const CQuoteLineRec& line = in[i];
         const double close = line.close.GetScaled(), previous = in[i - 1].close.GetScaled();
-        const double wholeClose = Whole(close);
-        if (wholeClose != 0.0 && wholePrevious != 0.0 && !RoundsToZero(line.high.GetScaled()) &&
-            !RoundsToZero(line.low.GetScaled()))
+        const double high = line.high.GetScaled(), low = line.low.GetScaled();
+        if (!RoundsToZero(close) && !RoundsToZero(previous) && !RoundsToZero(high) && !RoundsToZero(low))
         {
-            const double high = line.high.GetScaled(), low = line.low.GetScaled();
-            if (wholeClose > wholePrevious)
-                total += close - (Whole(low) < wholePrevious ? low : previous);
-            else if (wholeClose < wholePrevious)
-                total += close - (wholePrevious < Whole(high) ? high : previous);
+            // Prices are compared with the previous Close rounded only when one nearly ties
+            // with it (see NearTie). Both moves are worked out and the one that applies
+            // selected, never branched on: which way the close went is a coin toss. Adding
+            // 0 leaves the total as it is, since the total starts at +0 and so never
+            // becomes -0.
+            const bool nearTie =
+                (int(NearTie(close, previous)) | int(NearTie(low, previous)) | int(NearTie(high, previous))) != 0;
+            const double c = nearTie ? Whole(close) : close, p = nearTie ? Whole(previous) : previous;
+            const double l = nearTie ? Whole(low) : low, h = nearTie ? Whole(high) : high;
+            const double rise = close - SelectLess(l, p, low, previous);
+            const double fall = close - SelectLess(p, h, high, previous);
+            total += SelectLess(p, c, rise, SelectLess(c, p, fall, 0.0));
         }
-        wholePrevious = wholeClose;
         StoreClose(result, line.date, total);
     });
     pass.output.zeroIsMissing = 0;

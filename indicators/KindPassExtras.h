@@ -5,7 +5,12 @@
 #include "indicators/engine/MovingAverages.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vexil::kinds {
 
@@ -13,6 +18,47 @@ namespace vexil::kinds {
 inline void StoreClose(CQuoteLineRec& line, uint32_t date, double close)
 {
     PutLine(line, date, 0.0, 0.0, 0.0, close, 0.0, 0.0);
+}
+
+// AboveZero(test) ? ifAbove : otherwise, by a mask rather than a branch: whether a
+// close rose on the line before is a coin toss on real data, and a branch on it
+// mispredicts every other line (the compiler makes a branch of a plain conditional).
+inline double SelectAboveZero(double test, double ifAbove, double otherwise)
+{
+#if defined(__SSE2__)
+    const __m128d above = _mm_cmpge_sd(_mm_set_sd(test + 0.5), _mm_set_sd(1.0));
+    return _mm_cvtsd_f64(_mm_or_pd(_mm_and_pd(above, _mm_set_sd(ifAbove)), _mm_andnot_pd(above, _mm_set_sd(otherwise))));
+#else
+    return AboveZero(test) ? ifAbove : otherwise;
+#endif
+}
+
+// a < b ? ifLess : otherwise, by a mask rather than a branch (see SelectAboveZero).
+inline double SelectLess(double a, double b, double ifLess, double otherwise)
+{
+#if defined(__SSE2__)
+    const __m128d less = _mm_cmplt_sd(_mm_set_sd(a), _mm_set_sd(b));
+    return _mm_cvtsd_f64(_mm_or_pd(_mm_and_pd(less, _mm_set_sd(ifLess)), _mm_andnot_pd(less, _mm_set_sd(otherwise))));
+#else
+    return a < b ? ifLess : otherwise;
+#endif
+}
+
+// Whether a and b lie within a few units of each other. Values 4 units or more apart
+// round in the same order as they stand (rounding moves each by 1 at most), so only
+// such near ties need rounding before a comparison.
+inline bool NearTie(double a, double b) { return std::fabs(a - b) < 4.0; }
+
+// The widest of three ranges by BPrice's rounded comparison, ties going to a, then to
+// b: the true range. Selected, not branched on, since which range is the widest changes
+// from line to line; the ranges are rounded only when two of them nearly tie.
+inline double WidestRange(double a, double b, double c)
+{
+    const bool nearTie = (int(NearTie(a, b)) | int(NearTie(a, c)) | int(NearTie(b, c))) != 0;
+    const double wa = nearTie ? Whole(a) : a, wb = nearTie ? Whole(b) : b, wc = nearTie ? Whole(c) : c;
+    const int aWidest = int(wa >= wb) & int(wa >= wc);
+    const double bOrC = wb >= wc ? b : c;
+    return aWidest != 0 ? a : bOrC;
 }
 
 // The Volume of input's line i (scaled), or with n > 1 the average of the last n

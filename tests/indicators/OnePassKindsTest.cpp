@@ -7,7 +7,7 @@
 #include "foundation/BPrice.h"
 #include "indicators/AllIndicatorKinds.h"
 #include "indicators/CMovingAverageIndicatorSpec.h"
-#include "indicators/KindPass.h"
+#include "indicators/KindPassExtras.h"
 #include "indicators/engine/CIndicatorIdentityRec.h"
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/IndicatorFactory.h"
@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -142,6 +144,26 @@ void ExpectOnePassAgrees(const CIndicatorSpec& spec, const CIndicatorData& chart
     ASSERT_EQ(stepwise->calcData.size(), onePass->calcData.size());
 }
 
+// A chart whose prices wander by fractions of a scaled unit around a slow walk, so that
+// prices compared with each other often round to the same unit or to neighbouring
+// ones: where a kind that compares unrounded values far apart must still round.
+CIndicatorData NearTieChart(int32_t count, uint32_t seed)
+{
+    CIndicatorData chart = Chart(count, seed, 0, 0);
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> fraction(-2.0, 2.0);
+    double base = 1e6;
+    for (CQuoteLineRec& line : chart.series.GetLines().items)
+    {
+        base += 1.5 * fraction(random);
+        line.open = BPrice::FromScaled(base + fraction(random));
+        line.high = BPrice::FromScaled(base + 2.0 + std::fabs(fraction(random)));
+        line.low = BPrice::FromScaled(base - 2.0 - std::fabs(fraction(random)));
+        line.close = BPrice::FromScaled(base + fraction(random));
+    }
+    return chart;
+}
+
 TEST(OnePassKindsTest, AgreeWithTheirKernelsOneAfterAnother)
 {
     vexil::test::ScopedTestEnvironment environment;
@@ -149,7 +171,8 @@ TEST(OnePassKindsTest, AgreeWithTheirKernelsOneAfterAnother)
     // The last two charts are too short for most kinds: one line, and two with the first
     // left out of the range.
     const std::vector<CIndicatorData> charts{Chart(6'000, 5, 0, 0), Chart(3'000, 6, 37, 20), Chart(30, 7, 2, 1),
-                                             OneSidedChart(40, 10), Chart(1, 8, 0, 0),    Chart(2, 9, 1, 0)};
+                                             OneSidedChart(40, 10), NearTieChart(2'000, 10), Chart(1, 8, 0, 0),
+                                             Chart(2, 9, 1, 0)};
     std::mt19937 random(77);
     const char kinds[][5] = {"Stoc", "WilR", "RSIn", "MFIn", "TRIX", "Forc", "EOMv", "ChOs", "VolC", "Volu",
                              "OInt", "ZZag", "ADXR", "Para", "ATRa", "Cand", "WmAD", "OBVo", "ROCh", "AcDi",
@@ -212,6 +235,47 @@ TEST(OnePassKindsTest, MovingAverageSettingsAgreeWithTheirKernels)
             spec.shifts[0].barShift = s.barShift;
             ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(spec, chart, storage));
         }
+}
+
+// The masked selections pick what their conditionals pick, at the rounding edge of
+// AboveZero and for a value that is not a number, where a mask built the wrong way
+// round would pick the other side.
+TEST(OnePassKindsTest, MaskedSelectionsAgreeWithTheirConditionals)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double values[] = {0.0, -0.0, 0.4999999999999999, 0.5, -0.5, 1.0, -1.0, 3.25, nan};
+    for (const double a : values)
+    {
+        SCOPED_TRACE(a);
+        EXPECT_EQ(vexil::kinds::SelectAboveZero(a, 7.0, -7.0), vexil::kinds::AboveZero(a) ? 7.0 : -7.0);
+        for (const double b : values)
+            EXPECT_EQ(vexil::kinds::SelectLess(a, b, 7.0, -7.0), a < b ? 7.0 : -7.0) << b;
+    }
+}
+
+// The true range rounds only near ties, and must pick what rounding all three picks:
+// ranges a fraction of a unit apart (where rounding makes ties that go to the first),
+// a few units apart (either side of where rounding is left out) and far apart.
+TEST(OnePassKindsTest, WidestRangeAgreesWithRoundingAllThree)
+{
+    using vexil::kinds::Whole;
+    const auto rounded = [](double a, double b, double c) {
+        const double wa = Whole(a), wb = Whole(b), wc = Whole(c);
+        return wa >= wb && wa >= wc ? a : (wb >= wc ? b : c);
+    };
+    EXPECT_EQ(vexil::kinds::WidestRange(100.4, 100.45, 99.0), 100.4);
+    EXPECT_EQ(vexil::kinds::WidestRange(99.0, 100.45, 100.4), 100.45);
+    std::mt19937_64 random(270);
+    for (const double spread : {0.9, 3.0, 4.5, 9.0, 1e6})
+    {
+        std::uniform_real_distribution<double> around(-spread, spread);
+        for (int32_t k = 0; k < 20000; ++k)
+        {
+            const double base = 5000.0 + std::floor(around(random));
+            const double a = base + around(random), b = base + around(random), c = base + around(random);
+            ASSERT_EQ(vexil::kinds::WidestRange(a, b, c), rounded(a, b, c)) << a << " " << b << " " << c;
+        }
+    }
 }
 
 } // namespace
