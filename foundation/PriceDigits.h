@@ -30,9 +30,22 @@ constexpr std::array<uint64_t, 1000> MakeDigitGroups()
 }
 inline constexpr std::array<uint64_t, 1000> kDigitGroups = MakeDigitGroups();
 
-inline int GroupCount(uint64_t group)
+
+// The first group of a whole number in the word it is stored from: its digits
+// without leading zeros (bytes 0-2) and their count (byte 7), so that the store
+// takes the word as it is and the count is one shift away.
+constexpr std::array<uint64_t, 1000> MakeLeadGroups()
 {
-    return int(group >> 24 & 0xFF);
+    std::array<uint64_t, 1000> leads{};
+    for (size_t n = 0; n < leads.size(); ++n)
+        leads[n] = (kDigitGroups[n] >> 32 & 0xFFFFFF) | (kDigitGroups[n] >> 24 & 0xFF) << 56;
+    return leads;
+}
+inline constexpr std::array<uint64_t, 1000> kLeadGroups = MakeLeadGroups();
+
+inline int LeadCount(uint64_t lead)
+{
+    return int(lead >> 56);
 }
 
 // Stores the low bytes of chars (first byte first) at out and returns out + size;
@@ -55,8 +68,8 @@ inline char* WriteWholeDigits(char* out, uint64_t whole, char marker)
 {
     if (whole < 1000)
     {
-        const uint64_t group = kDigitGroups[whole];
-        return PutChars(out, group >> 32, GroupCount(group));
+        const uint64_t lead = kLeadGroups[whole];
+        return PutChars(out, lead, LeadCount(lead));
     }
     const bool marked = marker != 0;
     if (whole < 1000000)
@@ -64,16 +77,16 @@ inline char* WriteWholeDigits(char* out, uint64_t whole, char marker)
         // Two groups: the usual volume.
         const auto small = uint32_t(whole);
         const uint32_t high = small / 1000;
-        const uint64_t highGroup = kDigitGroups[high];
-        char* p = PutChars(out, highGroup >> 32, GroupCount(highGroup));
+        const uint64_t highLead = kLeadGroups[high];
+        char* p = PutChars(out, highLead, LeadCount(highLead));
         *p = marker;
         return PutChars(p + int(marked), kDigitGroups[small - high * 1000], 3);
     }
     if (whole >= 1000000000)
         return WriteLongWholeDigits(out, whole, marker);
     const auto small = uint32_t(whole);
-    const uint64_t top = kDigitGroups[small / 1000000];
-    char* p = PutChars(out, top >> 32, GroupCount(top));
+    const uint64_t top = kLeadGroups[small / 1000000];
+    char* p = PutChars(out, top, LeadCount(top));
     *p = marker;
     p = PutChars(p + int(marked), kDigitGroups[small / 1000 % 1000], 3);
     *p = marker;

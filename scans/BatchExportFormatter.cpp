@@ -326,7 +326,8 @@ char* BatchExportFormatter::WriteLines(const CQuoteFile& file, const SecurityTex
     const int32_t runCount = kOneRun ? 1 : mRunCount;
     const std::array<BPrice CQuoteLineRec::*, 10> fields = mPriceFields;
     const std::array<SecurityText::Piece, 10> pieces = security.pieces;
-    const int lastDelim = mRunCount > 0 ? 1 : 0;
+    // One run always has columns, so its line drops a delimiter known at compile time.
+    const int lastDelim = kOneRun || mRunCount > 0 ? 1 : 0;
     const CQuoteLineRec* const quotes = file.lines.GetLines().items.data();
     const auto writeRun = [&](const Run& run, const SecurityText::Piece piece, const CQuoteLineRec& quote,
                               char* p) {
