@@ -48,6 +48,19 @@ inline int LeadCount(uint64_t lead)
     return int(lead >> 56);
 }
 
+// The last group of six places: its three digits with leading zeros (bytes 0-2)
+// and four times its trailing zero digits (byte 7). Added to the first group's
+// word from kDigitGroups, the top byte is the index of kPlacesLengths' columns
+// (no byte below carries into it: digits and counts sum to less than 0x80).
+constexpr std::array<uint64_t, 1000> MakeLastPlaces()
+{
+    std::array<uint64_t, 1000> lasts{};
+    for (size_t n = 0; n < lasts.size(); ++n)
+        lasts[n] = (kDigitGroups[n] & 0xFFFFFF) | (kDigitGroups[n] >> 56) * 4 << 56;
+    return lasts;
+}
+inline constexpr std::array<uint64_t, 1000> kLastPlaces = MakeLastPlaces();
+
 // Stores the low bytes of chars (first byte first) at out and returns out + size;
 // all eight bytes are stored.
 inline char* PutChars(char* out, uint64_t chars, int size)
@@ -162,10 +175,8 @@ inline char* WriteSixPlaces(char* out, uint64_t magnitude, const uint8_t* places
     if (fraction == 0 && placesLengths[kAllZeroPlaces] == 0)
         return p;
     const uint64_t high = kDigitGroups[fraction / 1000];
-    const uint64_t low = kDigitGroups[fraction % 1000];
-    // The zeros byte tops each group's word, and the byte below it never uses its
-    // two high bits, so the shifts need no masks.
-    const int length = placesLengths[low >> 54 | high >> 56];
+    const uint64_t low = kLastPlaces[fraction % 1000];
+    const int length = placesLengths[(high + low) >> 56];
     // The marker and both groups are stored whatever stays: dropped places land
     // past the end, in the caller's room.
     *p = decimalMarker;
