@@ -30,7 +30,6 @@ constexpr std::array<uint64_t, 1000> MakeDigitGroups()
 }
 inline constexpr std::array<uint64_t, 1000> kDigitGroups = MakeDigitGroups();
 
-
 // The first group of a whole number in the word it is stored from: its digits
 // without leading zeros (bytes 0-2) and their count (byte 7), so that the store
 // takes the word as it is and the count is one shift away.
