@@ -111,20 +111,48 @@ private:
 using KeywordPositions = std::vector<std::pair<std::u16string, int32_t>>;
 
 // The table positions, in table order, of the keywords among `words`: the
-// keywords a walk through the whole table would find in the words.
-std::vector<int32_t> KeywordsAmong(const PlainWordList& words, const KeywordPositions& index)
+// keywords a walk through the whole table would find in the words. An ordinary
+// expression names a few built-ins at most, held without an allocation.
+class KeywordsAmong
 {
-    std::vector<int32_t> found;
-    for (const std::u16string_view word : words) {
-        auto at = std::lower_bound(index.begin(), index.end(), word,
-                                   [](const auto& entry, std::u16string_view w) { return entry.first < w; });
-        for (; at != index.end() && at->first == word; ++at)
-            found.push_back(at->second);
+public:
+    KeywordsAmong(const PlainWordList& words, const KeywordPositions& index)
+    {
+        for (const std::u16string_view word : words) {
+            auto at = std::lower_bound(index.begin(), index.end(), word,
+                                       [](const auto& entry, std::u16string_view w) { return entry.first < w; });
+            for (; at != index.end() && at->first == word; ++at)
+                Add(at->second);
+        }
+        int32_t* const all = mHeap.empty() ? mInline : mHeap.data();
+        std::sort(all, all + mCount);
+        mCount = size_t(std::unique(all, all + mCount) - all);
     }
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
-    return found;
-}
+    KeywordsAmong(const KeywordsAmong&) = delete;
+    KeywordsAmong& operator=(const KeywordsAmong&) = delete;
+
+    const int32_t* begin() const { return mHeap.empty() ? mInline : mHeap.data(); }
+    const int32_t* end() const { return begin() + mCount; }
+
+private:
+    static constexpr size_t kInline = 8;
+
+    void Add(int32_t position)
+    {
+        if (mCount < kInline && mHeap.empty()) {
+            mInline[mCount++] = position;
+            return;
+        }
+        if (mHeap.empty())
+            mHeap.assign(mInline, mInline + mCount);
+        mHeap.push_back(position);
+        ++mCount;
+    }
+
+    int32_t mInline[kInline];
+    std::vector<int32_t> mHeap;
+    size_t mCount = 0;
+};
 
 bool IsTrueAtNearest(BPrice v) { return v.Nearest() != 0.0; }
 
