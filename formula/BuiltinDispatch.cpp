@@ -7,6 +7,8 @@
 #include "formula/ParameterParsers.h"
 #include "formula/SeriesFunctionSupport.h"
 
+#include <utility>
+
 using namespace vexil;
 
 namespace {
@@ -132,7 +134,7 @@ int32_t CallBuiltinFunction(const CIndicatorData& input, int32_t previousId, int
     // read by no one, are not worth making.
     if (!store.plan)
         out.name = GetRangeText(text, nameStart, closePos);
-    const int32_t id = AddSeries(store, out);
+    const int32_t id = AddSeries(store, std::move(out));
     if (store.plan) {
         // Previous reads the line being evaluated and the document functions read
         // files that may change: their values cannot be planned ahead.

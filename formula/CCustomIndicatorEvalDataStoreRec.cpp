@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -13,13 +14,20 @@
 #endif
 
 namespace {
-// The index of the series with id, or -1. Searched by id alone: a search key
-// record would make and drop a values vector at every look-up.
+// The first series of `items` (in id order) whose id is id or more. Searched by
+// id alone: a search key record would make and drop a values vector each time.
+template <class Items>
+auto FindFirstIdAtLeast(Items& items, int32_t id)
+{
+    return std::lower_bound(items.begin(), items.end(), id,
+                            [](const CCustomIndicatorEvalDataArrayRec& rec, int32_t wanted) { return rec.id < wanted; });
+}
+
+// The index of the series with id, or -1.
 int32_t FindSeries(const CCustomIndicatorEvalDataStoreRec& store, int32_t id)
 {
     const auto& items = store.series.items;
-    const auto at = std::lower_bound(items.begin(), items.end(), id,
-                                     [](const CCustomIndicatorEvalDataArrayRec& rec, int32_t wanted) { return rec.id < wanted; });
+    const auto at = FindFirstIdAtLeast(items, id);
     return at != items.end() && at->id == id ? int32_t(at - items.begin()) : -1;
 }
 
@@ -96,22 +104,39 @@ void WriteOutputLines(CQuoteLineRec* lines, const CQuoteLineRec* source, const B
 
 int32_t CountComputedSeries(const CCustomIndicatorEvalDataStoreRec& store)
 {
-    return static_cast<int32_t>(std::count_if(store.series.begin(), store.series.end(),
-                                              [](const auto& r) { return r.id < vexil::kPriceFieldSeriesBase; }));
+    // The series are in id order and the price fields' ids are the highest, so
+    // the computed series are those before the first price field.
+    const auto& items = store.series.items;
+    return static_cast<int32_t>(FindFirstIdAtLeast(items, vexil::kPriceFieldSeriesBase) - items.begin());
 }
 
 int32_t AddSeries(CCustomIndicatorEvalDataStoreRec& store, CCustomIndicatorEvalDataArrayRec rec)
 {
     // Price-field series sit at the top of the id range, so new ids are counted
-    // over the computed series only and stay below them.
-    rec.id = vexil::kFirstSeriesId + CountComputedSeries(store);
-    store.series.Insert(rec);
-    return rec.id;
+    // over the computed series only and stay below them. The record is moved in
+    // (the store's own insert would copy it and shift the price fields by copy),
+    // keeping the store's order and its rule for an id already held.
+    const int32_t id = vexil::kFirstSeriesId + CountComputedSeries(store);
+    rec.id = id;
+    auto& items = store.series.items;
+    const auto at = FindFirstIdAtLeast(items, id);
+    if (at != items.end() && at->id == id && !store.series.allowDuplicates)
+        *at = std::move(rec);
+    else
+        items.insert(at, std::move(rec));
+    return id;
 }
 
 int32_t AddConstantSeries(CCustomIndicatorEvalDataStoreRec& store, BPrice value, const CIndicatorData& input)
 {
     return AddSeries(store, MakeConstantSeriesRec(input.GetCount(), value));
+}
+
+const CCustomIndicatorEvalDataArrayRec& ViewSeriesRec(const CCustomIndicatorEvalDataStoreRec& store, int32_t id)
+{
+    static const CCustomIndicatorEvalDataArrayRec kNoSeries;
+    const int32_t i = FindSeries(store, id);
+    return i < 0 ? kNoSeries : store.series[i];
 }
 
 CCustomIndicatorEvalDataArrayRec GetSeriesRec(const CCustomIndicatorEvalDataStoreRec& store, int32_t id)
@@ -126,7 +151,7 @@ int32_t GetPriceFieldSeries(CCustomIndicatorEvalDataStoreRec& store, int16_t bit
 {
     const int32_t id = vexil::kPriceFieldSeriesBase + bit;
     if ((store.priceFieldsMade & static_cast<uint32_t>(bit)) == 0) {
-        CCustomIndicatorEvalDataArrayRec rec;
+        CCustomIndicatorEvalDataArrayRec rec = RecordToFill();
         FillPriceFieldSeries(rec, bit, input);
         rec.id = id;
         store.series.Insert(rec);

@@ -37,6 +37,9 @@ int32_t AddConstantSeries(CCustomIndicatorEvalDataStoreRec& store, BPrice value,
 // A copy sharing the values; an empty record (id 0, no values, first 0, last 0)
 // when absent.
 CCustomIndicatorEvalDataArrayRec GetSeriesRec(const CCustomIndicatorEvalDataStoreRec& store, int32_t id);
+// The record itself, or that empty record, without copying it: valid only until
+// the store next changes (read the operands before adding the result).
+const CCustomIndicatorEvalDataArrayRec& ViewSeriesRec(const CCustomIndicatorEvalDataStoreRec& store, int32_t id);
 // 9990000 + bit; on first use the series of that quote field of every input
 // line is added (first 0, last count - 1).
 int32_t GetPriceFieldSeries(CCustomIndicatorEvalDataStoreRec& store, int16_t bit, const CIndicatorData& input);

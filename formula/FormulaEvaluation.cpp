@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vexil;
@@ -324,6 +325,9 @@ int32_t EvaluateCalcLine(const CIndicatorData& input, CCustomIndicatorEvalTextRe
     const int32_t count = input.GetCount();
     const CIndicatorData work = input.Clone();
     int32_t id = 0;
+    // Each bar evaluates its own copy of the text; one record serves them all, so
+    // only the first copy allocates.
+    CCustomIndicatorEvalTextRec copy;
     for (int32_t j = 0; j < count; ++j) {
         CIndicatorData bar = work;
         bar.last = j;
@@ -333,7 +337,7 @@ int32_t EvaluateCalcLine(const CIndicatorData& input, CCustomIndicatorEvalTextRe
             // each bar's series alive, a whole series per bar for the whole run.
             const int32_t seriesHeld = CountComputedSeries(store);
             const int32_t constantsHeld = konst.GetCount();
-            CCustomIndicatorEvalTextRec copy = text;
+            copy = text;
             id = EvaluateExpression(bar, previousId, copy, first, last, result, konst, store, task);
             if (result.errorCode != 0)
                 return 0;
@@ -363,8 +367,9 @@ int32_t EvaluateCalcLine(const CIndicatorData& input, CCustomIndicatorEvalTextRe
         out.first = std::max(final.first, input.first);
         out.last = std::max(final.last, input.last);
     }
-    out.name = GetRangeText(text, first, last);
-    const int32_t lineId = AddSeries(store, out);
+    if (!plan)   // a recording's series are thrown away, names unread
+        out.name = GetRangeText(text, first, last);
+    const int32_t lineId = AddSeries(store, std::move(out));
     if (plan)
         plan->RecordPreviousLine(lastBar, id, lineId);
     return lineId;

@@ -7,7 +7,9 @@
 #include "foundation/BMPTask.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vexil;
@@ -109,20 +111,48 @@ private:
 using KeywordPositions = std::vector<std::pair<std::u16string, int32_t>>;
 
 // The table positions, in table order, of the keywords among `words`: the
-// keywords a walk through the whole table would find in the words.
-std::vector<int32_t> KeywordsAmong(const PlainWordList& words, const KeywordPositions& index)
+// keywords a walk through the whole table would find in the words. An ordinary
+// expression names a few built-ins at most, held without an allocation.
+class KeywordsAmong
 {
-    std::vector<int32_t> found;
-    for (const std::u16string_view word : words) {
-        auto at = std::lower_bound(index.begin(), index.end(), word,
-                                   [](const auto& entry, std::u16string_view w) { return entry.first < w; });
-        for (; at != index.end() && at->first == word; ++at)
-            found.push_back(at->second);
+public:
+    KeywordsAmong(const PlainWordList& words, const KeywordPositions& index)
+    {
+        for (const std::u16string_view word : words) {
+            auto at = std::lower_bound(index.begin(), index.end(), word,
+                                       [](const auto& entry, std::u16string_view w) { return entry.first < w; });
+            for (; at != index.end() && at->first == word; ++at)
+                Add(at->second);
+        }
+        int32_t* const all = mHeap.empty() ? mInline : mHeap.data();
+        std::sort(all, all + mCount);
+        mCount = size_t(std::unique(all, all + mCount) - all);
     }
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
-    return found;
-}
+    KeywordsAmong(const KeywordsAmong&) = delete;
+    KeywordsAmong& operator=(const KeywordsAmong&) = delete;
+
+    const int32_t* begin() const { return mHeap.empty() ? mInline : mHeap.data(); }
+    const int32_t* end() const { return begin() + mCount; }
+
+private:
+    static constexpr size_t kInline = 8;
+
+    void Add(int32_t position)
+    {
+        if (mCount < kInline && mHeap.empty()) {
+            mInline[mCount++] = position;
+            return;
+        }
+        if (mHeap.empty())
+            mHeap.assign(mInline, mInline + mCount);
+        mHeap.push_back(position);
+        ++mCount;
+    }
+
+    int32_t mInline[kInline];
+    std::vector<int32_t> mHeap;
+    size_t mCount = 0;
+};
 
 bool IsTrueAtNearest(BPrice v) { return v.Nearest() != 0.0; }
 
@@ -184,12 +214,15 @@ int32_t FinishSingleValue(CCustomIndicatorEvalTextRec& text, int32_t first, int3
     return id;
 }
 
+// Calls the built-ins named among `words` (the range's words before any call);
+// `called` tells whether one was, so that the text may have changed.
 bool CallFunctions(const CIndicatorData& input, int32_t previousId, CCustomIndicatorEvalTextRec& text,
-                   int32_t first, int32_t last, CCustomIndicatorEvalResultRec& result,
-                   CCustomIndicatorEvalKonstStore& konst, CCustomIndicatorEvalDataStoreRec& store, BMPTask* task)
+                   int32_t first, int32_t last, const PlainWordList& words, bool& called,
+                   CCustomIndicatorEvalResultRec& result, CCustomIndicatorEvalKonstStore& konst,
+                   CCustomIndicatorEvalDataStoreRec& store, BMPTask* task)
 {
     const VoskKeywordTables& tables = GetVoskKeywordTables();
-    const PlainWordList words(text, first, last);
+    called = false;
     if (words.IsEmpty())
         return true;
     const std::pair<const CVoskKeywordTable*, const KeywordPositions*> searched[] = {
@@ -212,6 +245,7 @@ bool CallFunctions(const CIndicatorData& input, int32_t previousId, CCustomIndic
                     result.SetError(kFormulaParentheses, start, last);
                     return false;
                 }
+                called = true;
                 CallBuiltinFunction(input, previousId, keyword.id, text, start, close, open + 1, close - 1, result,
                                     konst, store, task);
                 if (result.errorCode != 0)
@@ -302,14 +336,14 @@ bool ApplySigns(CCustomIndicatorEvalTextRec& text, int32_t first, int32_t last, 
         if (IsConstantId(id)) {
             negated = AddRecordedConstant(konst, store, -GetConstantValue(konst, id));
         } else {
-            const CCustomIndicatorEvalDataArrayRec rec = GetSeriesRec(store, id);
-            CCustomIndicatorEvalDataArrayRec out;
+            const CCustomIndicatorEvalDataArrayRec& rec = ViewSeriesRec(store, id);
+            CCustomIndicatorEvalDataArrayRec out = RecordToFill();
             InitSeriesRecLike(out, rec);
             for (int32_t k = 0; k < rec.GetCount(); ++k)
                 out[k] = rec[k] * -1.0;
             if (!store.plan)   // a recording's series are thrown away, names unread
                 out.name = GetRangeText(text, i, end);
-            negated = AddSeries(store, out);
+            negated = AddSeries(store, std::move(out));
             if (store.plan)
                 store.plan->RecordNegate(id, negated);
         }
@@ -430,23 +464,28 @@ int32_t EvaluateExpression(const CIndicatorData& input, int32_t previousId, CCus
     if (raw > last)
         return FinishSingleValue(text, first, last, result);
 
-    if (!CallFunctions(input, previousId, text, first, last, result, konst, store, task))
+    // Calls only ever turn plain text into values, but a call inside a run of
+    // letters could leave new words behind, so the list is made again after one.
+    std::optional<PlainWordList> words(std::in_place, text, first, last);
+    bool called = false;
+    if (!CallFunctions(input, previousId, text, first, last, *words, called, result, konst, store, task))
         return 0;
+    if (called)
+        words.emplace(text, first, last);
 
     const VoskKeywordTables& tables = GetVoskKeywordTables();
-    const PlainWordList words(text, first, last);
     for (const CVoskKeywordList* fields : {&tables.priceFieldAliases, &tables.priceFields})
         for (const CVoskKeywordRec& field : *fields)
-            if (words.Holds(field.name))
+            if (words->Holds(field.name))
                 ReplaceWholeWords(text, field.name, first, last, [&] {
                 return GetRecordedPriceFieldSeries(store, static_cast<int16_t>(field.id - kPriceFieldIdBase), input);
             });
 
     static const BCFString kFalseWord("FALSE");
     static const BCFString kTrueWord("TRUE");
-    if (words.Holds(kFalseWord))
+    if (words->Holds(kFalseWord))
         ReplaceWholeWords(text, kFalseWord, first, last, [&] { return AddRecordedConstant(konst, store, BPrice()); });
-    if (words.Holds(kTrueWord))
+    if (words->Holds(kTrueWord))
         ReplaceWholeWords(text, kTrueWord, first, last,
                           [&] { return AddRecordedConstant(konst, store, BPrice::FromDouble(1.0)); });
 
@@ -525,7 +564,7 @@ int32_t ApplyOperatorToRun(int32_t op, CCustomIndicatorEvalTextRec& text, int32_
         // directly rather than made.
         const bool leftConstant = IsConstantId(left);
         const bool rightConstant = IsConstantId(right);
-        const CCustomIndicatorEvalDataArrayRec l = GetSeriesRec(store, leftConstant ? right : left);
+        const CCustomIndicatorEvalDataArrayRec& l = ViewSeriesRec(store, leftConstant ? right : left);
         CCustomIndicatorEvalDataArrayRec out = RecordToFill();
         if (leftConstant || rightConstant) {
             const BPrice constant = GetConstantValue(konst, leftConstant ? left : right);
@@ -535,7 +574,7 @@ int32_t ApplyOperatorToRun(int32_t op, CCustomIndicatorEvalTextRec& text, int32_
             for (int32_t i = out.first; i <= out.last; ++i)
                 out[i] = leftConstant ? Apply(op, constant, l[i]) : Apply(op, l[i], constant);
         } else {
-            const CCustomIndicatorEvalDataArrayRec r = GetSeriesRec(store, right);
+            const CCustomIndicatorEvalDataArrayRec& r = ViewSeriesRec(store, right);
             InitSeriesRecForPair(out, l, r);
             const int32_t end = std::min({out.last, l.GetCount() - 1, r.GetCount() - 1});
             for (int32_t i = std::max(out.first, int32_t(0)); i <= end; ++i)
@@ -543,7 +582,7 @@ int32_t ApplyOperatorToRun(int32_t op, CCustomIndicatorEvalTextRec& text, int32_
         }
         if (!store.plan)   // a recording's series are thrown away, names unread
             out.name = GetRangeText(text, first, last);
-        id = AddSeries(store, out);
+        id = AddSeries(store, std::move(out));
         if (store.plan)
             store.plan->RecordOperator(op, left, right, id);
     }

@@ -2,6 +2,7 @@
 
 #include "formula/VoskKeywordTable.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
@@ -225,17 +226,33 @@ constexpr ChoiceSet kChoiceSets[] = {
     {40, 42}, // 16 candle direction
     {43, 45}, // 17 up-down volume line
 };
+
+// The index in Rows() of the first row of each id (-1 for none), so that every
+// call of a built-in finds its parameters without a walk through all the rows.
+const std::vector<int32_t>& FirstRowOfId()
+{
+    static const std::vector<int32_t> index = [] {
+        const std::vector<Row>& rows = Rows();
+        int32_t highest = -1;
+        for (const Row& row : rows)
+            highest = std::max(highest, row.id);
+        std::vector<int32_t> made(size_t(highest + 1), -1);
+        for (size_t i = rows.size(); i-- > 0;)
+            if (rows[i].id >= 0)
+                made[size_t(rows[i].id)] = int32_t(i);
+        return made;
+    }();
+    return index;
+}
 } // namespace
 
 void BuildKeywordParams(CVoskKeywordParamList& list, int32_t id)
 {
     list.items.clear();
-    for (const Row& row : Rows()) {
-        if (row.id == id) {
-            list.items = row.params;
-            return;
-        }
-    }
+    const std::vector<int32_t>& index = FirstRowOfId();
+    if (id < 0 || size_t(id) >= index.size() || index[size_t(id)] < 0)
+        return;
+    list.items = Rows()[size_t(index[size_t(id)])].params;
 }
 
 void GetKeywordChoiceNames(int32_t kind, BVector<BCFString>& longList, BVector<BCFString>& aliasList)
