@@ -130,9 +130,7 @@ int32_t CallBuiltinFunction(const CIndicatorData& input, int32_t previousId, int
     result.errorStart = nameStart;
     result.errorEnd = closePos;
     CallFamily(input, previousId, keywordId, params, out, result, konst, store, task);
-    // A recording's series are thrown away once its steps are kept: their names,
-    // read by no one, are not worth making.
-    if (!store.plan)
+    if (store.nameSeries)
         out.name = GetRangeText(text, nameStart, closePos);
     const int32_t id = AddSeries(store, std::move(out));
     if (store.plan) {

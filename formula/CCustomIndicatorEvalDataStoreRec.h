@@ -18,6 +18,9 @@ struct CCustomIndicatorEvalDataStoreRec
     uint32_t priceFieldsMade = 0;   // quote-field bits whose series exist
     BVectorSorted<CCustomIndicatorEvalDataArrayRec> series;
     vexil::FormulaPlan* plan = nullptr;   // while a formula is prepared: where its steps are written
+    // Off while the series made are thrown away unread (a recording, or the bars
+    // of a Previous line before its last): their names are then not worth making.
+    bool nameSeries = true;
 };
 
 namespace vexil {

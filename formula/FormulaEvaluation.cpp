@@ -248,6 +248,7 @@ void EvaluateFormulaText(const CIndicatorData& input, CCustomIndicatorEvalResult
     CCustomIndicatorEvalDataStoreRec store;
     store.series = BVectorSorted<CCustomIndicatorEvalDataArrayRec>(uint8_t(0));
     store.plan = plan;
+    store.nameSeries = plan == nullptr;
     // Room for the values of most formulas: growing moves every record.
     store.series.items.reserve(32);
     konst.items.reserve(16);
@@ -317,9 +318,16 @@ int32_t EvaluateCalcLine(const CIndicatorData& input, CCustomIndicatorEvalTextRe
     {
         CCustomIndicatorEvalDataStoreRec& store;
         vexil::FormulaPlan* plan;
-        ~RestorePlan() { store.plan = plan; }
-    } restore{store, plan};
+        bool nameSeries;
+        ~RestorePlan()
+        {
+            store.plan = plan;
+            store.nameSeries = nameSeries;
+        }
+    } restore{store, plan, store.nameSeries};
     store.plan = nullptr;
+    // The bars before the last drop their series unread.
+    store.nameSeries = false;
 
     CCustomIndicatorEvalDataArrayRec previous = GetSeriesRec(store, previousId);
     const int32_t count = input.GetCount();
@@ -349,6 +357,7 @@ int32_t EvaluateCalcLine(const CIndicatorData& input, CCustomIndicatorEvalTextRe
                 konst.RemoveLastItem();
         } else {
             store.plan = plan ? &lastBar : nullptr;
+            store.nameSeries = restore.nameSeries;
             id = EvaluateExpression(bar, previousId, text, first, last, result, konst, store, task);
             store.plan = nullptr;
             if (result.errorCode != 0)
@@ -367,7 +376,7 @@ int32_t EvaluateCalcLine(const CIndicatorData& input, CCustomIndicatorEvalTextRe
         out.first = std::max(final.first, input.first);
         out.last = std::max(final.last, input.last);
     }
-    if (!plan)   // a recording's series are thrown away, names unread
+    if (restore.nameSeries)
         out.name = GetRangeText(text, first, last);
     const int32_t lineId = AddSeries(store, std::move(out));
     if (plan)

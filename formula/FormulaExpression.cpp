@@ -341,7 +341,7 @@ bool ApplySigns(CCustomIndicatorEvalTextRec& text, int32_t first, int32_t last, 
             InitSeriesRecLike(out, rec);
             for (int32_t k = 0; k < rec.GetCount(); ++k)
                 out[k] = rec[k] * -1.0;
-            if (!store.plan)   // a recording's series are thrown away, names unread
+            if (store.nameSeries)
                 out.name = GetRangeText(text, i, end);
             negated = AddSeries(store, std::move(out));
             if (store.plan)
@@ -580,7 +580,7 @@ int32_t ApplyOperatorToRun(int32_t op, CCustomIndicatorEvalTextRec& text, int32_
             for (int32_t i = std::max(out.first, int32_t(0)); i <= end; ++i)
                 out[i] = Apply(op, l[i], r[i]);
         }
-        if (!store.plan)   // a recording's series are thrown away, names unread
+        if (store.nameSeries)
             out.name = GetRangeText(text, first, last);
         id = AddSeries(store, std::move(out));
         if (store.plan)
