@@ -51,11 +51,10 @@ struct ZigZagWalk
 };
 
 
-// A swing price of a line and its whole scaled units.
+// A swing price of a line.
 struct ZigZagPrice
 {
     double value;
-    double whole;
 };
 
 // What GetMinOfFields / GetMaxOfFields answer when no field qualifies, and the bound
@@ -65,8 +64,8 @@ constexpr double kZigZagNone = 1e16 * BPrice::kScale;
 // The swing searches over plain scaled values: the same walk, comparisons and
 // thresholds as FindSwingLow / FindSwingHigh, with each line's lowest and highest
 // swing price picked inline (High, Low, Close in that order, or Close alone; ties
-// keep the earlier field, zeros skipped exactly when asked) and every rounded
-// comparison made on whole units worked out once per value.
+// keep the earlier field, zeros skipped exactly when asked). Comparisons are on whole
+// units, as BPrice makes them, but round only when the two values nearly tie.
 class ZigZagSearch
 {
 public:
@@ -76,22 +75,22 @@ public:
     {
     }
 
-    // The line's lowest and highest swing prices, each price rounded once.
+    // The line's lowest and highest swing prices.
     struct Extremes
     {
         ZigZagPrice lowest, highest;
     };
     Extremes Prices(const CQuoteLineRec& line) const
     {
-        Extremes best{{kZigZagNone, kZigZagNone}, {-kZigZagNone, -kZigZagNone}};
+        using vexil::kinds::WholeLess;
+        Extremes best{{kZigZagNone}, {-kZigZagNone}};
         const auto take = [&](double value) {
             if (mSkipZero && value == 0.0)
                 return;
-            const double whole = vexil::kinds::Whole(value);
-            if (whole < best.lowest.whole)
-                best.lowest = ZigZagPrice{value, whole};
-            if (whole > best.highest.whole)
-                best.highest = ZigZagPrice{value, whole};
+            if (WholeLess(value, best.lowest.value))
+                best.lowest = ZigZagPrice{value};
+            if (WholeLess(best.highest.value, value))
+                best.highest = ZigZagPrice{value};
         };
         if (!mClosesOnly)
         {
@@ -112,8 +111,8 @@ public:
     template <bool kFalling>
     int64_t Find(int64_t& index, double& extreme, double& reversal) const
     {
-        double wholeExtreme = vexil::kinds::Whole(extreme);
-        double wholeLimit = Limit<kFalling>(extreme);
+        using vexil::kinds::WholeLessOrEqual;
+        double limit = Limit<kFalling>(extreme);
         int64_t swing = index - 1;
         while (true)
         {
@@ -124,35 +123,37 @@ public:
             }
             const Extremes prices = Prices(mLines[index]);
             const ZigZagPrice value = kFalling ? prices.lowest : prices.highest;
-            if (Usable(value.whole) && (kFalling ? value.whole <= wholeExtreme : value.whole >= wholeExtreme))
+            if (Usable(value.value) &&
+                (kFalling ? WholeLessOrEqual(value.value, extreme) : WholeLessOrEqual(extreme, value.value)))
             {
                 swing = index;
                 extreme = value.value;
-                wholeExtreme = value.whole;
-                wholeLimit = Limit<kFalling>(extreme);
+                limit = Limit<kFalling>(extreme);
                 ++index;
                 continue;
             }
             const ZigZagPrice back = kFalling ? prices.highest : prices.lowest;
             reversal = back.value;
             ++index;
-            if (Usable(back.whole) && (kFalling ? back.whole >= wholeLimit : back.whole <= wholeLimit))
+            if (Usable(back.value) && (kFalling ? WholeLessOrEqual(limit, back.value) : WholeLessOrEqual(back.value, limit)))
                 return swing;
         }
     }
 
-    // Whether a price's whole units stand for a usable price.
-    static bool Usable(double whole) { return whole > -kZigZagNone && whole < kZigZagNone; }
+    // Whether a price lies inside the usable bound. Rounding moves no price across it
+    // (at that size every double is whole), so the unrounded price answers as its whole
+    // units would.
+    static bool Usable(double price) { return price > -kZigZagNone && price < kZigZagNone; }
 
 private:
 
-    // The whole units of the price a swing from extreme must come back to
-    // (ReversalAmount's reference x amount / 100, or the amount).
+    // The price a swing from extreme must come back to (ReversalAmount's reference x
+    // amount / 100, or the amount).
     template <bool kFalling>
     double Limit(double extreme) const
     {
         const double distance = mPercent ? extreme * mAmount / BPrice::kScale / 100.0 : mAmount;
-        return vexil::kinds::Whole(kFalling ? extreme + distance : extreme - distance);
+        return kFalling ? extreme + distance : extreme - distance;
     }
 
     const CQuoteLineRec* mLines;
@@ -345,8 +346,8 @@ CIndicatorData CZigZagIndicatorSpec::Calculate(const CIndicatorData& input, BMPT
         // With a usable price on the first bar, the search from it takes that bar as its
         // first extreme and goes on exactly as the walk's first search from the next bar
         // would: that search's end is taken over instead of being walked again.
-        bool reuseFirstSearch = ZigZagSearch::Usable(firstPrices.lowest.whole) &&
-                                ZigZagSearch::Usable(firstPrices.highest.whole);
+        bool reuseFirstSearch = ZigZagSearch::Usable(firstPrices.lowest.value) &&
+                                ZigZagSearch::Usable(firstPrices.highest.value);
         if (trough < 0 || peak < 0)
             drawing.Fill(first, last, firstLow, lastHigh);
         else
