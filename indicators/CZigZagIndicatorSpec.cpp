@@ -51,10 +51,11 @@ struct ZigZagWalk
 };
 
 
-// A swing price of a line.
+// A swing price of a line and its whole scaled units.
 struct ZigZagPrice
 {
     double value;
+    double whole;
 };
 
 // What GetMinOfFields / GetMaxOfFields answer when no field qualifies, and the bound
@@ -64,8 +65,8 @@ constexpr double kZigZagNone = 1e16 * BPrice::kScale;
 // The swing searches over plain scaled values: the same walk, comparisons and
 // thresholds as FindSwingLow / FindSwingHigh, with each line's lowest and highest
 // swing price picked inline (High, Low, Close in that order, or Close alone; ties
-// keep the earlier field, zeros skipped exactly when asked). Comparisons are on whole
-// units, as BPrice makes them, but round only when the two values nearly tie.
+// keep the earlier field, zeros skipped exactly when asked) and every rounded
+// comparison made on whole units worked out once per value.
 class ZigZagSearch
 {
 public:
@@ -75,22 +76,22 @@ public:
     {
     }
 
-    // The line's lowest and highest swing prices.
+    // The line's lowest and highest swing prices, each price rounded once.
     struct Extremes
     {
         ZigZagPrice lowest, highest;
     };
     Extremes Prices(const CQuoteLineRec& line) const
     {
-        using vexil::kinds::WholeLess;
-        Extremes best{{kZigZagNone}, {-kZigZagNone}};
+        Extremes best{{kZigZagNone, kZigZagNone}, {-kZigZagNone, -kZigZagNone}};
         const auto take = [&](double value) {
             if (mSkipZero && value == 0.0)
                 return;
-            if (WholeLess(value, best.lowest.value))
-                best.lowest = ZigZagPrice{value};
-            if (WholeLess(best.highest.value, value))
-                best.highest = ZigZagPrice{value};
+            const double whole = vexil::kinds::Whole(value);
+            if (whole < best.lowest.whole)
+                best.lowest = ZigZagPrice{value, whole};
+            if (whole > best.highest.whole)
+                best.highest = ZigZagPrice{value, whole};
         };
         if (!mClosesOnly)
         {
@@ -111,8 +112,8 @@ public:
     template <bool kFalling>
     int64_t Find(int64_t& index, double& extreme, double& reversal) const
     {
-        using vexil::kinds::WholeLessOrEqual;
-        double limit = Limit<kFalling>(extreme);
+        double wholeExtreme = vexil::kinds::Whole(extreme);
+        double wholeLimit = Limit<kFalling>(extreme);
         int64_t swing = index - 1;
         while (true)
         {
@@ -123,37 +124,35 @@ public:
             }
             const Extremes prices = Prices(mLines[index]);
             const ZigZagPrice value = kFalling ? prices.lowest : prices.highest;
-            if (Usable(value.value) &&
-                (kFalling ? WholeLessOrEqual(value.value, extreme) : WholeLessOrEqual(extreme, value.value)))
+            if (Usable(value.whole) && (kFalling ? value.whole <= wholeExtreme : value.whole >= wholeExtreme))
             {
                 swing = index;
                 extreme = value.value;
-                limit = Limit<kFalling>(extreme);
+                wholeExtreme = value.whole;
+                wholeLimit = Limit<kFalling>(extreme);
                 ++index;
                 continue;
             }
             const ZigZagPrice back = kFalling ? prices.highest : prices.lowest;
             reversal = back.value;
             ++index;
-            if (Usable(back.value) && (kFalling ? WholeLessOrEqual(limit, back.value) : WholeLessOrEqual(back.value, limit)))
+            if (Usable(back.whole) && (kFalling ? back.whole >= wholeLimit : back.whole <= wholeLimit))
                 return swing;
         }
     }
 
-    // Whether a price lies inside the usable bound. Rounding moves no price across it
-    // (at that size every double is whole), so the unrounded price answers as its whole
-    // units would.
-    static bool Usable(double price) { return price > -kZigZagNone && price < kZigZagNone; }
+    // Whether a price's whole units stand for a usable price.
+    static bool Usable(double whole) { return whole > -kZigZagNone && whole < kZigZagNone; }
 
 private:
 
-    // The price a swing from extreme must come back to (ReversalAmount's reference x
-    // amount / 100, or the amount).
+    // The whole units of the price a swing from extreme must come back to
+    // (ReversalAmount's reference x amount / 100, or the amount).
     template <bool kFalling>
     double Limit(double extreme) const
     {
         const double distance = mPercent ? extreme * mAmount / BPrice::kScale / 100.0 : mAmount;
-        return kFalling ? extreme + distance : extreme - distance;
+        return vexil::kinds::Whole(kFalling ? extreme + distance : extreme - distance);
     }
 
     const CQuoteLineRec* mLines;
@@ -346,8 +345,8 @@ CIndicatorData CZigZagIndicatorSpec::Calculate(const CIndicatorData& input, BMPT
         // With a usable price on the first bar, the search from it takes that bar as its
         // first extreme and goes on exactly as the walk's first search from the next bar
         // would: that search's end is taken over instead of being walked again.
-        bool reuseFirstSearch = ZigZagSearch::Usable(firstPrices.lowest.value) &&
-                                ZigZagSearch::Usable(firstPrices.highest.value);
+        bool reuseFirstSearch = ZigZagSearch::Usable(firstPrices.lowest.whole) &&
+                                ZigZagSearch::Usable(firstPrices.highest.whole);
         if (trough < 0 || peak < 0)
             drawing.Fill(first, last, firstLow, lastHigh);
         else
