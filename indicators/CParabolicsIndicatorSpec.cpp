@@ -37,23 +37,18 @@ FilledRange FilledRangeOf(const CQuoteLineRec& line)
     return {line.high == 0.0 ? line.close : line.high, line.low == 0.0 ? line.close : line.low};
 }
 
-// The same on plain scaled values, each with its whole units (0 for a missing one).
+// The same on plain scaled values.
 struct ScaledRange
 {
     double high;
     double low;
-    double wholeHigh;
-    double wholeLow;
 };
 
 ScaledRange ScaledRangeOf(const CQuoteLineRec& line)
 {
     using vexil::kinds::RoundsToZero;
-    ScaledRange range{RoundsToZero(line.high.GetScaled()) ? line.close.GetScaled() : line.high.GetScaled(),
-                      RoundsToZero(line.low.GetScaled()) ? line.close.GetScaled() : line.low.GetScaled(), 0.0, 0.0};
-    range.wholeHigh = vexil::kinds::Whole(range.high);
-    range.wholeLow = vexil::kinds::Whole(range.low);
-    return range;
+    return {RoundsToZero(line.high.GetScaled()) ? line.close.GetScaled() : line.high.GetScaled(),
+            RoundsToZero(line.low.GetScaled()) ? line.close.GetScaled() : line.low.GetScaled()};
 }
 
 } // namespace
@@ -133,25 +128,23 @@ CIndicatorData CParabolicsIndicatorSpec::Calculate(const CIndicatorData& input, 
         WriteDatedLines(in, out, 0, count);
         return output;
     }
-    // BPrice's arithmetic on plain scaled values; every value compared is rounded to whole
-    // units once, when it is worked out.
+    // BPrice's arithmetic on plain scaled values. Comparisons are on whole units, as
+    // BPrice makes them, but round only when the two values nearly tie.
     const double start = calcParams.prices[kParabolicsPriceStart].GetScaled();
     const double step = calcParams.prices[kParabolicsPriceStep].GetScaled();
     const double maximum = calcParams.prices[kParabolicsPriceMaximum].GetScaled();
-    const double wholeMaximum = Whole(maximum);
-    const double resetFactor = Whole(start) > wholeMaximum ? maximum : start;
+    const double resetFactor = WholeLess(maximum, start) ? maximum : start;
 
     double factor = resetFactor;
     ScaledRange previous = ScaledRangeOf(in[walk.lo]);
     ScaledRange day = ScaledRangeOf(in[walk.lo + 1]);
-    bool isLong = !(day.wholeLow < previous.wholeLow);
+    bool isLong = !WholeLess(day.low, previous.low);
     double sar = isLong ? previous.low - kTick.GetScaled() : previous.high + kTick.GetScaled();
     double extreme = isLong ? previous.high : previous.low;
-    double wholeExtreme = isLong ? previous.wholeHigh : previous.wholeLow;
     // The SAR worked out with a day's data applies to the next day, and a reversal
     // moves the stop of the day before: each line is written once that day's stop is
     // settled, one line behind the day being worked out. The first day has no stop.
-    double pending = sar, wholePending = Whole(sar);
+    double pending = sar;
     WriteDatedLines(in, out, 0, walk.lo + 1);
     for (int64_t i = walk.lo + 1; i <= walk.hi; ++i)
     {
@@ -160,56 +153,48 @@ CIndicatorData CParabolicsIndicatorSpec::Calculate(const CIndicatorData& input, 
             previous = day;
             day = ScaledRangeOf(in[i]);
         }
-        if (day.wholeHigh != 0.0 && day.wholeLow != 0.0)
+        if (!RoundsToZero(day.high) && !RoundsToZero(day.low))
         {
             bool newExtreme = false;
-            if (isLong ? day.wholeHigh > wholeExtreme : day.wholeLow < wholeExtreme)
+            if (isLong ? WholeLess(extreme, day.high) : WholeLess(day.low, extreme))
             {
                 extreme = isLong ? day.high : day.low;
-                wholeExtreme = isLong ? day.wholeHigh : day.wholeLow;
                 newExtreme = true;
             }
             // Touching the stop counts as crossing it.
-            if (isLong ? day.wholeLow <= wholePending : day.wholeHigh >= wholePending)
+            if (isLong ? WholeLessOrEqual(day.low, pending) : WholeLessOrEqual(pending, day.high))
             {
                 factor = resetFactor;
                 sar = extreme;
                 pending = extreme;
-                wholePending = wholeExtreme;
                 isLong = !isLong;
                 extreme = isLong ? day.high : day.low;
-                wholeExtreme = isLong ? day.wholeHigh : day.wholeLow;
             }
             else if (newExtreme)
             {
                 factor = factor + step;
-                if (Whole(factor) > wholeMaximum)
+                if (WholeLess(maximum, factor))
                     factor = maximum;
             }
         }
         sar = sar + factor * (extreme - sar) / BPrice::kScale;
-        double wholeSar = Whole(sar);
         // The stop never lies inside the last two days' ranges.
-        const auto keepOutside = [&](double bound, double wholeBound, bool beyond) {
-            if (wholeBound != 0.0 && beyond)
-            {
+        const auto keepOutside = [&](double bound, bool beyond) {
+            if (!RoundsToZero(bound) && beyond)
                 sar = bound;
-                wholeSar = wholeBound;
-            }
         };
         if (isLong)
         {
-            keepOutside(day.low, day.wholeLow, wholeSar > day.wholeLow);
-            keepOutside(previous.low, previous.wholeLow, wholeSar > previous.wholeLow);
+            keepOutside(day.low, WholeLess(day.low, sar));
+            keepOutside(previous.low, WholeLess(previous.low, sar));
         }
         else
         {
-            keepOutside(day.high, day.wholeHigh, wholeSar < day.wholeHigh);
-            keepOutside(previous.high, previous.wholeHigh, wholeSar < previous.wholeHigh);
+            keepOutside(day.high, WholeLess(sar, day.high));
+            keepOutside(previous.high, WholeLess(sar, previous.high));
         }
         StoreClose(out[i], in[i].date, i > walk.lo + 1 ? pending : 0.0);
         pending = sar;
-        wholePending = wholeSar;
     }
     if (walk.hi + 1 < count)
     {

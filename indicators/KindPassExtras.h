@@ -49,6 +49,10 @@ inline double SelectLess(double a, double b, double ifLess, double otherwise)
 // such near ties need rounding before a comparison.
 inline bool NearTie(double a, double b) { return std::fabs(a - b) < 4.0; }
 
+// a < b and a <= b as BPrice compares them (on whole units), rounding only at a near tie.
+inline bool WholeLess(double a, double b) { return NearTie(a, b) ? Whole(a) < Whole(b) : a < b; }
+inline bool WholeLessOrEqual(double a, double b) { return NearTie(a, b) ? Whole(a) <= Whole(b) : a <= b; }
+
 // The widest of three ranges by BPrice's rounded comparison, ties going to a, then to
 // b: the true range. Selected, not branched on, since which range is the widest changes
 // from line to line; the ranges are rounded only when two of them nearly tie.

@@ -69,6 +69,7 @@ constexpr OnePassSetting kOnePassSettings[] = {
     {"ADXR", false, 3, 31},    // every line shown: DX, ADX and ADXR too
     {"ADXR", false, 2, 1},     // ADXR of consecutive lines
     {"ZZag", false, 0, 2},     // the amount in points
+    {"ZZag", true, 0, 0.00003}, // a reversal of a fraction of a unit: swings at near ties
     {"Para", true, 0, 0.05},   // a start above the step
     {"Para", true, 2, 0.01},   // a maximum below the start
     {"Perf", false, 0, 1},     // the two units
