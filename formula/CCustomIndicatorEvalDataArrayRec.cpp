@@ -1,6 +1,7 @@
 #include "formula/CCustomIndicatorEvalDataArrayRec.h"
 
 #include "indicators/engine/CIndicatorData.h"
+#include "indicators/engine/KernelSupport.h"
 #include "quotes/CQuoteLineRec.h"
 
 #include <algorithm>
@@ -181,20 +182,6 @@ void FillPriceFieldSeries(CCustomIndicatorEvalDataArrayRec& rec, int16_t bit, co
 }
 
 namespace {
-// The line member holding quote field `bit`; null for a field without one.
-BPrice CQuoteLineRec::*PriceFieldMember(int16_t bit)
-{
-    switch (bit) {
-    case vexil::kQuoteFieldOpen: return &CQuoteLineRec::open;
-    case vexil::kQuoteFieldHigh: return &CQuoteLineRec::high;
-    case vexil::kQuoteFieldLow: return &CQuoteLineRec::low;
-    case vexil::kQuoteFieldClose: return &CQuoteLineRec::close;
-    case vexil::kQuoteFieldVolume: return &CQuoteLineRec::volume;
-    case vexil::kQuoteFieldOpenInterest: return &CQuoteLineRec::openInterest;
-    default: return nullptr;
-    }
-}
-
 // The field count fixed at compile time, so the fields of a line are copied
 // without a loop of their own.
 template <int32_t kFields>
@@ -213,7 +200,7 @@ void FillPriceFieldSeriesTogether(CCustomIndicatorEvalDataArrayRec* recs, const 
     BPrice CQuoteLineRec::*members[kMostFields] = {};
     bool together = count >= 2 && count <= kMostFields;
     for (int32_t f = 0; together && f < count; ++f) {
-        members[f] = PriceFieldMember(bits[f]);
+        members[f] = vexil::kernel::MemberOfField(bits[f]);
         together = members[f] != nullptr;
     }
     if (!together) {

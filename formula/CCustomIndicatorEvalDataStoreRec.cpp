@@ -170,8 +170,7 @@ void MakePriceFieldSeries(CCustomIndicatorEvalDataStoreRec& store, uint32_t bits
             fields[count++] = static_cast<int16_t>(bit);
     if (count < 2)
         return;   // one field alone is made where it is first read, as always
-    // Only as many records as fields: each one made comes with values of its own.
-    std::vector<CCustomIndicatorEvalDataArrayRec> recs(static_cast<size_t>(count));
+    std::vector<CCustomIndicatorEvalDataArrayRec> recs(static_cast<size_t>(count), RecordToFill());
     FillPriceFieldSeriesTogether(recs.data(), fields, count, input);
     for (int32_t f = 0; f < count; ++f) {
         recs[size_t(f)].id = vexil::kPriceFieldSeriesBase + fields[f];

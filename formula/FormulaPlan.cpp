@@ -35,19 +35,6 @@ int32_t RunOperator(const FormulaPlanStep& step, const CCustomIndicatorEvalKonst
     return AddSeries(store, ApplyOperatorToSeries(step.code, &l, &r, 0.0));
 }
 
-// A record without values, to keep the numbering where a step stores nothing
-// readable. Made once: a record made anew comes with values of its own, which
-// would only be dropped again, at every such step of every evaluation.
-const CCustomIndicatorEvalDataArrayRec& PlanPlaceholderRecord()
-{
-    static const CCustomIndicatorEvalDataArrayRec placeholder = [] {
-        CCustomIndicatorEvalDataArrayRec made;
-        made.values = nullptr;
-        return made;
-    }();
-    return placeholder;
-}
-
 int32_t RunNegate(const FormulaPlanStep& step, CCustomIndicatorEvalDataStoreRec& store)
 {
     const CCustomIndicatorEvalDataArrayRec rec = GetSeriesRec(store, step.left);
@@ -297,7 +284,7 @@ bool FormulaPlan::Run(const CIndicatorData& input, CCustomIndicatorEvalResultRec
             // its previous values itself: the slot just keeps the numbering.
             if (task)
                 task->CheckForCommand();
-            id = AddSeries(store, PlanPlaceholderRecord());
+            id = AddSeries(store, RecordToFill());
             break;
         }
         case Kind::Operator:
@@ -312,7 +299,7 @@ bool FormulaPlan::Run(const CIndicatorData& input, CCustomIndicatorEvalResultRec
         case Kind::Absorbed: {
             if (task)
                 task->CheckForCommand();
-            id = AddSeries(store, PlanPlaceholderRecord());
+            id = AddSeries(store, RecordToFill());
             break;
         }
         case Kind::Negate:

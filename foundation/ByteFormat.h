@@ -41,11 +41,8 @@ public:
     // bytes of the room past the end may be written too.
     char* Write(char* out, BPrice price) const
     {
-        if (mPlacesLengths != nullptr)
-            if (char* end = price_digits::FormatSixPlaces(out, price.GetScaled(), mPlacesLengths, mThousandsMarker,
-                                                          mParentheses, mDecimalMarker))
-                return end;
-        return FormatPriceBytes(out, price, mDecimals, mThousands, mParentheses, mPrefs);
+        return mPlacesLengths != nullptr ? WriteSixPlaces(out, price)
+                                         : FormatPriceBytes(out, price, mDecimals, mThousands, mParentheses, mPrefs);
     }
 
     // True when the decimals and markers take the six-places path, which a line

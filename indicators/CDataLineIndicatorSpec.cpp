@@ -79,19 +79,14 @@ BColorString CDataLineIndicatorSpec::GetValueText(int32_t bar, const CIndicatorD
 CIndicatorData CDataLineIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kinds;
-    // The quote fields by price-field code 1..6.
-    static constexpr BPrice CQuoteLineRec::*kDataLineFields[] = {&CQuoteLineRec::open,  &CQuoteLineRec::high,
-                                                                 &CQuoteLineRec::low,   &CQuoteLineRec::close,
-                                                                 &CQuoteLineRec::volume, &CQuoteLineRec::openInterest};
-    const int32_t code = calcParams.longs[kDataLineLongPriceField];
+    const vexil::kernel::FieldMember field = MemberOfPriceCode(calcParams.longs[kDataLineLongPriceField]);
     const CIndicatorShiftRec& shift = shifts[0];
-    if (StepwiseKindsScope::IsActive() || code < vexil::kPriceFieldOpen || code > vexil::kPriceFieldOpenInterest ||
-        shift.barShift != 0 || !RoundsToZero(shift.valueShift.GetScaled()))
+    if (StepwiseKindsScope::IsActive() || field == nullptr || shift.barShift != 0 ||
+        !RoundsToZero(shift.valueShift.GetScaled()))
         return CalculateInSteps(input, task);
     // A quote field unshifted: copied into Close as each line is written.
     OnePassStart pass = StartOnePass(*this, input, task);
     const CQuoteLineRec* const in = pass.in;
-    const BPrice CQuoteLineRec::*field = kDataLineFields[code - vexil::kPriceFieldOpen];
     WriteLinesBetween(pass, pass.walk.lo, pass.walk.hi, [&](int64_t i, CQuoteLineRec& result) {
         StoreClose(result, in[i].date, (in[i].*field).GetScaled());
     });

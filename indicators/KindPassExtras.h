@@ -81,12 +81,10 @@ void WriteLinesBetween(const OnePassStart& pass, int64_t from, int64_t to, Make 
 {
     const int64_t lo = std::clamp<int64_t>(from, 0, pass.count);
     const int64_t hi = std::clamp<int64_t>(to, lo - 1, pass.count - 1);
-    for (int64_t i = 0; i < lo; ++i)
-        StoreClose(pass.out[i], pass.in[i].date, 0.0);
+    WriteDatedLines(pass.in, pass.out, 0, lo);
     for (int64_t i = lo; i <= hi; ++i)
         make(i, pass.out[i]);
-    for (int64_t i = hi + 1; i < pass.count; ++i)
-        StoreClose(pass.out[i], pass.in[i].date, 0.0);
+    WriteDatedLines(pass.in, pass.out, hi + 1, pass.count);
 }
 
 } // namespace vexil::kinds

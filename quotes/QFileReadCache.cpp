@@ -269,8 +269,6 @@ void QFileReadCache::GiveBackLongLines(CQuoteLineSeries& lines)
 
 void QFileReadCache::KeepSpareLines(const CQuoteLineSeries& lines)
 {
-    if (LinesForTheRecycler(lines))
-        return;
     if (mSpareLines.size() == kSpareLineSets)
         mSpareLines.erase(mSpareLines.begin());
     mSpareLines.push_back(lines);

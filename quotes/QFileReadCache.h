@@ -120,7 +120,8 @@ private:
     void ReadTickerFile(const CTickerID& ticker, const std::function<void(BFile&)>& read);
     // Unlocked helpers, called with the lock held.
     void MarkStaleUnlocked(const CTickerID& ticker);
-    // Keeps the lines of a file that has just gone for a later read to overwrite.
+    // Keeps the lines of a file that has just gone for a later read to overwrite;
+    // lines long enough for the line recycler go there instead, never here.
     void KeepSpareLines(const CQuoteLineSeries& lines);
     // Moves into `into` spare lines that no reader holds any more; nothing when none.
     void TakeSpareLines(CQuoteLineSeries& into);
