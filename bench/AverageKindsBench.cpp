@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "bench/IndicatorBenchSupport.h"
@@ -28,6 +29,7 @@
 #include "indicators/CMovingAverageIndicatorSpec.h"
 #include "indicators/engine/CIndicatorData.h"
 #include "indicators/engine/IndicatorParamChoices.h"
+#include "indicators/engine/ResultStorage.h"
 #include "quotes/CQuoteLineRec.h"
 #include "quotes/QuotesDatabase.h"
 #include "tests/foundation/TestEnvironment.h"
@@ -304,6 +306,106 @@ struct CommodityChannelHand
     }
 };
 
+// The deviation from the window's sums as whole numbers, as the kinds take it for
+// prices in whole scaled units: sum(y) and sum(y^2) exactly in integers, the squared
+// deviation times n^2 (n sum(y^2) - sum(y)^2) exactly in 128 bits, then one division
+// and the square root. A plain running sum of squares rounds once the prices reach
+// the thousands and misses the kind's values by a unit on some bars.
+template <size_t N, bool Bands>
+struct DeviationExactHand
+{
+    template <class In, class Out>
+    static void Run(const In& in, Out out, size_t bars)
+    {
+        constexpr double length = double(N);
+        int64_t sum = 0;
+        uint64_t squares = 0;   // wraps harmlessly: the true sum fits
+        for (size_t i = 0; i < bars; ++i)
+        {
+            const int64_t v = int64_t(in.Close(i));
+            const int64_t d = i >= N ? int64_t(in.Close(i - N)) : 0;
+            sum += v - d;
+            squares += uint64_t(v * v) - uint64_t(d * d);
+            const __int128 spread = __int128(N) * __int128(squares) - __int128(sum) * sum;
+            const double mean = double(sum) / length;
+            const double wide = spread < (__int128(1) << 63) ? double(int64_t(spread)) : double(spread);
+            const double sd = std::sqrt(wide / (length * length));
+            if constexpr (Bands)
+            {
+                const double band = 2.0 * BPrice::kScale * sd / BPrice::kScale;
+                out.Put(i, mean, mean + band, mean - band);
+            }
+            else
+                out.Put(i, sd);
+        }
+    }
+};
+
+// CCI in the kind's arithmetic: the typical price as three divided prices added, the
+// averages of typical prices and of distances in compensated running sums summed
+// afresh every 1,025 lines from the first full window (the typical prices are not
+// whole units, so a plain running sum drifts), the distance and the index through
+// BPrice's scaling, 0 where the distance or divisor rounds to 0.
+struct CommodityChannelExactHand
+{
+    struct Mean   // the simple average of the last n values, summed with compensation
+    {
+        std::vector<double> ring;
+        size_t slot = 0, seen = 0, slid = 0;
+        double sum = 0.0, compensation = 0.0;
+        explicit Mean(size_t n) : ring(n) {}
+        void Add(double value)
+        {
+            const double t = sum + value;
+            compensation += std::fabs(sum) >= std::fabs(value) ? (sum - t) + value : (value - t) + sum;
+            sum = t;
+        }
+        double Push(double v)
+        {
+            const size_t n = ring.size();
+            const double dropped = ring[slot];
+            ring[slot] = v;
+            slot = slot + 1 == n ? 0 : slot + 1;
+            if (++seen < n)
+                return 0.0;
+            if (seen == n || ++slid == 1025)
+            {
+                sum = compensation = 0.0;
+                for (size_t k = 0; k < n; ++k)
+                    Add(ring[(slot + k) % n]);
+                slid = 0;
+            }
+            else
+            {
+                Add(-dropped);
+                Add(v);
+            }
+            return (sum + compensation) / double(n);
+        }
+    };
+    template <class In, class Out>
+    static void Run(const In& in, Out out, size_t bars)
+    {
+        constexpr size_t n = 14;
+        Mean typicals(n), distances(n);
+        const auto roundsToZero = [](double scaled) { return scaled + 0.5 >= 0.0 && scaled + 0.5 < 1.0; };
+        for (size_t i = 0; i < bars; ++i)
+        {
+            const double typical = in.High(i) / 3.0 + in.Low(i) / 3.0 + in.Close(i) / 3.0;
+            const double mean = typicals.Push(typical);
+            if (i + 1 < n)
+            {
+                out.Put(i, 0.0);
+                continue;
+            }
+            const double distance = std::fabs((typical - mean) / BPrice::kScale) * BPrice::kScale;
+            const double spread = distances.Push(distance) * 0.015;
+            const bool flat = roundsToZero(distance) || roundsToZero(spread);
+            out.Put(i, flat ? 0.0 : (typical - mean) / spread * BPrice::kScale);
+        }
+    }
+};
+
 template <bool Bull>
 struct PowerHand
 {
@@ -452,8 +554,7 @@ benchmark::internal::Benchmark* WithMinimum(benchmark::internal::Benchmark* regi
     });
 }
 
-template <class Hand>
-void RegisterAverageKind(const std::string& name, const std::shared_ptr<CIndicatorSpec>& spec, int32_t bars)
+void RegisterRecalculation(const std::string& name, const std::shared_ptr<CIndicatorSpec>& spec, int32_t bars)
 {
     WithMinimum(benchmark::RegisterBenchmark(("Recalc/" + name).c_str(),
                                  [spec](benchmark::State& state) {
@@ -462,9 +563,80 @@ void RegisterAverageKind(const std::string& name, const std::shared_ptr<CIndicat
                                  }))
         ->Arg(bars)
         ->Unit(benchmark::kMicrosecond);
+}
+
+template <class Hand>
+void RegisterAverageKind(const std::string& name, const std::shared_ptr<CIndicatorSpec>& spec, int32_t bars)
+{
+    RegisterRecalculation(name, spec, bars);
     WithMinimum(benchmark::RegisterBenchmark(("Hand/" + name).c_str(), &RunColumnsHand<Hand>))
         ->Arg(bars)
         ->Unit(benchmark::kMicrosecond);
+    WithMinimum(benchmark::RegisterBenchmark(("HandLines/" + name).c_str(), &RunLinesHand<Hand>))
+        ->Arg(bars)
+        ->Unit(benchmark::kMicrosecond);
+}
+
+// The bars of the kind's valid range where a hand loop's columns (out1..out3 standing
+// for fields, in order) and the kind's result differ at whole scaled units, BPrice's
+// Nearest: 0 when the loop computes the same values. Worked out once per kind and size.
+template <class Hand>
+int64_t MismatchedBars(const std::string& name, const CIndicatorSpec& prototype, int32_t bars,
+                       const std::vector<int16_t>& fields)
+{
+    static std::map<std::string, int64_t> counted;
+    const std::string key = name + "/" + std::to_string(bars);
+    if (const auto found = counted.find(key); found != counted.end())
+        return found->second;
+    AverageBenchData& data = AverageBenchDataOf(bars);
+    Hand::Run(ColumnBars{data}, ColumnSink{data}, data.bars);
+    const std::shared_ptr<CIndicatorSpec> spec = prototype.Clone();
+    spec->resultStorage = std::make_shared<vexil::ResultStorage>();
+    const CIndicatorData result = spec->Calculate(vexil::bench::BarsOf(bars), nullptr);
+    const std::vector<double>* columns[] = {&data.out1, &data.out2, &data.out3};
+    int64_t mismatched = 0;
+    for (int32_t i = std::max(result.first, 0); i <= std::min(result.last, result.GetCount() - 1); ++i)
+    {
+        bool differs = false;
+        for (size_t k = 0; k < fields.size(); ++k)
+            differs |= BPrice::Nearest(result.series[i].GetField(fields[k]).GetScaled()) !=
+                       BPrice::Nearest((*columns[k])[size_t(i)]);
+        mismatched += differs;
+    }
+    return counted[key] = mismatched;
+}
+
+// A kind of the averages family with its references: Recalc, Hand and HandLines as
+// RegisterAverageKind registers them, and HandExact when the plain Hand loop does
+// not compute the kind's values (Exact is not void): plain columns again, but the
+// kind's own arithmetic steps. The Hand and HandExact rows count in "mismatched" the
+// bars where the loop misses the kind's values at whole scaled units.
+template <class Hand, class Exact = void>
+void RegisterMatchedAverageKind(const std::string& name, const std::shared_ptr<CIndicatorSpec>& spec, int32_t bars,
+                                const std::vector<int16_t>& fields)
+{
+    RegisterRecalculation(name, spec, bars);
+    WithMinimum(benchmark::RegisterBenchmark(("Hand/" + name).c_str(),
+                                 [name, spec, fields](benchmark::State& state) {
+                                     const int64_t mismatched =
+                                         MismatchedBars<Hand>(name, *spec, int32_t(state.range(0)), fields);
+                                     RunColumnsHand<Hand>(state);
+                                     state.counters["mismatched"] = double(mismatched);
+                                 }))
+        ->Arg(bars)
+        ->Unit(benchmark::kMicrosecond);
+    if constexpr (!std::is_void_v<Exact>)
+    {
+        WithMinimum(benchmark::RegisterBenchmark(("HandExact/" + name).c_str(),
+                                     [name, spec, fields](benchmark::State& state) {
+                                         const int64_t mismatched = MismatchedBars<Exact>(
+                                             name + "/exact", *spec, int32_t(state.range(0)), fields);
+                                         RunColumnsHand<Exact>(state);
+                                         state.counters["mismatched"] = double(mismatched);
+                                     }))
+            ->Arg(bars)
+            ->Unit(benchmark::kMicrosecond);
+    }
     WithMinimum(benchmark::RegisterBenchmark(("HandLines/" + name).c_str(), &RunLinesHand<Hand>))
         ->Arg(bars)
         ->Unit(benchmark::kMicrosecond);
@@ -476,22 +648,23 @@ void RegisterAverageKinds()
     const auto average = [](int32_t period, int32_t type) {
         return std::make_shared<CMovingAverageIndicatorSpec>(period, type, vexil::kPriceFieldClose);
     };
+    constexpr int16_t kClose = vexil::kQuoteFieldClose, kHigh = vexil::kQuoteFieldHigh, kLow = vexil::kQuoteFieldLow;
     for (const int32_t bars : kAverageBenchSizes)
     {
-        RegisterAverageKind<AverageHand<10, false>>("SMA10", average(10, vexil::kMATypeSimple), bars);
-        RegisterAverageKind<AverageHand<200, false>>("SMA200", average(200, vexil::kMATypeSimple), bars);
-        RegisterAverageKind<AverageHand<10, true>>("WMA10", average(10, vexil::kMATypeWeighted), bars);
-        RegisterAverageKind<AverageHand<200, true>>("WMA200", average(200, vexil::kMATypeWeighted), bars);
-        RegisterAverageKind<AverageHand<21, false>>("MovA", kind("MovA"), bars);
+        RegisterMatchedAverageKind<AverageHand<10, false>>("SMA10", average(10, vexil::kMATypeSimple), bars, {kClose});
+        RegisterMatchedAverageKind<AverageHand<200, false>>("SMA200", average(200, vexil::kMATypeSimple), bars, {kClose});
+        RegisterMatchedAverageKind<AverageHand<10, true>>("WMA10", average(10, vexil::kMATypeWeighted), bars, {kClose});
+        RegisterMatchedAverageKind<AverageHand<200, true>>("WMA200", average(200, vexil::kMATypeWeighted), bars, {kClose});
+        RegisterMatchedAverageKind<AverageHand<21, false>>("MovA", kind("MovA"), bars, {kClose});
         RegisterAverageKind<StochasticLinesHand>("Stoc", kind("Stoc"), bars);
         RegisterAverageKind<PercentRLinesHand>("WilR", kind("WilR"), bars);
-        RegisterAverageKind<DeviationHand<20, true>>("BBnd", kind("BBnd"), bars);
-        RegisterAverageKind<CommodityChannelHand>("CCIn", kind("CCIn"), bars);
-        RegisterAverageKind<DeviationHand<26, false>>("StdD", kind("StdD"), bars);
+        RegisterMatchedAverageKind<DeviationHand<20, true>, DeviationExactHand<20, true>>("BBnd", kind("BBnd"), bars, {kClose, kHigh, kLow});
+        RegisterMatchedAverageKind<CommodityChannelHand, CommodityChannelExactHand>("CCIn", kind("CCIn"), bars, {kClose});
+        RegisterMatchedAverageKind<DeviationHand<26, false>, DeviationExactHand<26, false>>("StdD", kind("StdD"), bars, {kClose});
         RegisterAverageKind<TrixHand>("TRIX", kind("TRIX"), bars);
         RegisterAverageKind<MacdLinesHand>("MACD", kind("MACD"), bars);
-        RegisterAverageKind<ForecastLinesHand>("LRFo", kind("LRFo"), bars);
-        RegisterAverageKind<DetrendedHand>("DPOs", kind("DPOs"), bars);
+        RegisterMatchedAverageKind<ForecastLinesHand>("LRFo", kind("LRFo"), bars, {kClose});
+        RegisterMatchedAverageKind<DetrendedHand>("DPOs", kind("DPOs"), bars, {kClose});
         RegisterAverageKind<PowerHand<false>>("BerP", kind("BerP"), bars);
         RegisterAverageKind<PowerHand<true>>("BulP", kind("BulP"), bars);
         RegisterAverageKind<ChaikinLinesHand>("ChOs", kind("ChOs"), bars);

@@ -1,8 +1,10 @@
 #pragma once
 // A random walk of daily bars around 100 for the kind benchmarks: High and Low a
-// little outside the Open and Close, Volume 1000.
+// little outside the Open and Close, Volume 1000, every price in whole scaled units
+// as quotes typed, imported or downloaded hold them (at most five decimals).
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <random>
 
@@ -20,6 +22,7 @@ inline CIndicatorData MakeRandomBars(int32_t bars, uint32_t seed = 20240611)
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> step(-1.0, 1.0);
     std::uniform_real_distribution<double> reach(0.0, 0.5);
+    const auto price = [](double plain) { return BPrice::FromScaled(std::round(plain * BPrice::kScale)); };
     double close = 100.0;
     for (int32_t i = 0; i < bars; ++i)
     {
@@ -27,11 +30,11 @@ inline CIndicatorData MakeRandomBars(int32_t bars, uint32_t seed = 20240611)
         close = std::max(1.0, close + step(random));
         CQuoteLineRec& line = lines[size_t(i)];
         line.date = 86400u * uint32_t(i + 1);
-        line.open = BPrice::FromDouble(open);
-        line.close = BPrice::FromDouble(close);
-        line.high = BPrice::FromDouble(std::max(open, close) + reach(random));
-        line.low = BPrice::FromDouble(std::max(0.5, std::min(open, close) - reach(random)));
-        line.volume = BPrice::FromDouble(1000.0);
+        line.open = price(open);
+        line.close = price(close);
+        line.high = price(std::max(open, close) + reach(random));
+        line.low = price(std::max(0.5, std::min(open, close) - reach(random)));
+        line.volume = price(1000.0);
     }
     result.SetWholeSeries(vexil::kPeriodicityDaily);
     return result;

@@ -45,7 +45,11 @@ using kernel::SlideSimpleAverage;
 // values that slid out would otherwise pile up. Windows holding a missing or large
 // value (or every window while an ExactWindowsScope lives) take exact(i) instead of
 // running(i, total, moment). emit(i, value) for every i in order, 0 before the first
-// full window. Flattened, as the simple average.
+// full window. Windows of whole units within WholeValueBound of the weights' sum
+// slide both sums in int64, as the simple average does: every partial sum of
+// sum(y), sum(x y) and sum((x + 1) y) is then a whole number within 2^53, so the
+// compensated sums would hold exactly these integers too, and the exact method's
+// weighted sum is the same double. Flattened, as the simple average.
 template <bool ZeroIsMissing, class Values, class Running, class Exact, class Emit>
 [[gnu::flatten]] void SlideMomentsOf(const Values& values, int64_t n, int64_t lo, int64_t hi, Running&& running, Exact&& exact,
                     Emit&& emit)
@@ -61,6 +65,8 @@ template <bool ZeroIsMissing, class Values, class Running, class Exact, class Em
         emit(i, 0.0);
     }
     const double last = double(n) - 1.0;
+    const double bound = kernel::WholeValueBound(double(n) * double(n + 1) / 2.0 + double(n));
+    int64_t wholeFrom = lo;   // the first line whose window may be all whole units
     kernel::NeumaierSum total, moment;
     while (i <= hi)
     {
@@ -83,6 +89,37 @@ template <bool ZeroIsMissing, class Values, class Running, class Exact, class Em
         }
         emit(i, running(i, total.Get(), moment.Get()));
         ++i;
+        if (i >= wholeFrom && i <= hi)
+        {
+            // The window ending at i - 1 in integers, if it holds whole units only.
+            const int64_t rough = kernel::LastRoughValue(values, i - n, i - 1, bound, ZeroIsMissing);
+            wholeFrom = rough + n + 1;
+            if (rough < i - n)
+            {
+                int64_t wholeTotal = 0, wholeMoment = 0;
+                for (int64_t j = i - n, place = 0; j < i; ++j, ++place)
+                {
+                    const int64_t value = int64_t(values(j));
+                    wholeTotal += value;
+                    wholeMoment += place * value;
+                }
+                const int64_t lastPlace = n - 1;
+                for (; i <= hi; ++i)
+                {
+                    int64_t added = 0;
+                    if (!kernel::WholeWithin(values(i), bound, added) || (ZeroIsMissing && added == 0))
+                        break;
+                    const int64_t dropped = int64_t(values(i - n));
+                    wholeMoment += (dropped - wholeTotal) + lastPlace * added;
+                    wholeTotal += added - dropped;
+                    emit(i, running(i, double(wholeTotal), double(wholeMoment)));
+                }
+                // Line i (if any) is not a whole unit: it slides compensated from here.
+                total.Reset(double(wholeTotal));
+                moment.Reset(double(wholeMoment));
+                wholeFrom = i + n + 1;
+            }
+        }
         // Up to kResumInterval slides while the window stays free of special values.
         const int64_t stop = std::min(hi, i - 1 + kernel::kResumInterval);
         for (; i <= stop; ++i)
@@ -141,7 +178,12 @@ void SlideWeightedAverage(const Values& values, int64_t n, int64_t lo, int64_t h
 // squares fall to a small share of their peak (a flat stretch after a lively one,
 // where their rounding would read as a deviation of whole units); windows holding a
 // missing or large value (or every window while an ExactWindowsScope lives) are
-// summed in full around the given mean. Next is called for lo, lo + 1, ... in turn.
+// summed in full around the given mean. Windows of whole units within mWholeBound
+// slide sum(y) and sum(y^2) exactly in integers instead, and the deviation comes from
+// n sum(y^2) - sum(y)^2 = n^2 variance, worked out exactly in 128 bits: one rounding
+// to double, one division and the square root, where the running path rounds on
+// every slide (so the two agree within a small fraction of a unit, the exact sums
+// being the closer). Next is called for lo, lo + 1, ... in turn.
 template <class Values>
 class RunningDeviation
 {
@@ -153,7 +195,10 @@ public:
           mLo(lo),
           mFull(lo + n - 1),
           mZeroIsMissing(zeroIsMissing),
-          mExact(kernel::ExactWindowsScope::IsActive())
+          mExact(kernel::ExactWindowsScope::IsActive()),
+          // Every square below 2^63 and their sum below 2^64.
+          mWholeBound(std::min(kernel::WholeValueBound(double(n)), std::floor(std::sqrt(1.8e19 / double(n))))),
+          mWholeFrom(mFull)
     {
     }
 
@@ -187,7 +232,43 @@ public:
         if (mExact || mSpecial > 0)
         {
             mCurrent = false;
+            mWhole = false;
             return ExactTerms(i, mean);
+        }
+        if (mWhole)
+        {
+            int64_t in = 0;
+            if (kernel::WholeWithin(added, mWholeBound, in) && !(mZeroIsMissing && in == 0))
+            {
+                const int64_t out = int64_t(dropped);
+                mWholeSum += in - out;
+                mWholeSquares += uint64_t(in * in) - uint64_t(out * out);
+                return WholeTerms();
+            }
+            // Compensated from here, summed afresh, until this value has left.
+            mWhole = false;
+            mCurrent = false;
+            mWholeFrom = i + mN;
+        }
+        else if (i >= mWholeFrom)
+        {
+            const int64_t first = i - mN + 1;
+            const int64_t rough = kernel::LastRoughValue(mValues, first, i, mWholeBound, mZeroIsMissing);
+            mWholeFrom = rough + mN;
+            if (rough < first)
+            {
+                mWholeSum = 0;
+                mWholeSquares = 0;
+                for (int64_t j = first; j <= i; ++j)
+                {
+                    const int64_t value = int64_t(mValues(j));
+                    mWholeSum += value;
+                    mWholeSquares += uint64_t(value * value);
+                }
+                mWhole = true;
+                mCurrent = false;
+                return WholeTerms();
+            }
         }
         if (mCurrent && mSlides < kernel::kResumInterval)
         {
@@ -213,6 +294,15 @@ private:
     static constexpr double kCancelledShare = 1e-4;
 
     bool NeedsExact(double value) const { return MissingValue(value, mZeroIsMissing) || LargeValue(value); }
+
+    // n^2 variance from the exact sums over n^2: the sum of squares wraps harmlessly
+    // (its true value is below 2^64), and n sum(y^2) - sum(y)^2 is never negative.
+    Terms WholeTerms() const
+    {
+        const __int128 spread = __int128(mN) * __int128(mWholeSquares) - __int128(mWholeSum) * mWholeSum;
+        const double squares = spread < (__int128(1) << 63) ? double(int64_t(spread)) : double(spread);
+        return Terms{squares, mLength * mLength, false};
+    }
 
     void Resum(int64_t i)
     {
@@ -257,6 +347,11 @@ private:
     bool mCurrent = false;
     kernel::NeumaierSum mMean, mSquares;
     double mPeak = 0.0;
+    double mWholeBound;
+    int64_t mWholeFrom;   // the first line whose window may be all whole units
+    bool mWhole = false;  // whether the whole sums hold the window
+    int64_t mWholeSum = 0;
+    uint64_t mWholeSquares = 0;
 };
 
 // Lines whose last steps wait to be worked out a block at a time: Add(i, held) for

@@ -20,6 +20,49 @@ inline constexpr int64_t kResumInterval = 1024;
 // larger than a scaled unit; windows that hold one take the exact method.
 inline constexpr double kLargeScaled = 1e12;
 
+// Windows of whole scaled units. A double holds every whole number of at most 2^53
+// in size exactly, so adding whole numbers whose partial sums all stay within that
+// never rounds: in any order, plainly, compensated or in an int64 converted at the
+// end, the sum is the same double. Prices are whole units whenever they were typed,
+// imported or downloaded with at most five decimals, so a window of them can slide
+// in integers, one 1-cycle addition per sum, and still give bit for bit the doubles
+// that summing the window afresh in doubles gives, with no compensation and no fresh
+// sums. A window holding any other value slides compensated as before.
+inline constexpr double kExactWholeSum = 9007199254740992.0;   // 2^53
+
+// The largest size of the values of a window whose sums multiply each value by
+// weights adding up to at most weight (n for a plain sum) and still stay whole
+// within 2^53; below kLargeScaled, so such a value never sends a window to the
+// exact method.
+inline double WholeValueBound(double weight)
+{
+    return std::floor(std::min(kExactWholeSum / weight, kLargeScaled - 1.0));
+}
+
+// Whether scaled is a whole number of at most bound in size (NaN is not), with that
+// number in whole. bound must be below 2^63: the conversion is then defined.
+[[gnu::always_inline]] inline bool WholeWithin(double scaled, double bound, int64_t& whole)
+{
+    if (!(std::fabs(scaled) <= bound))
+        return false;
+    whole = int64_t(scaled);
+    return double(whole) == scaled;
+}
+
+// Of the values(first..last), the last one that is not a whole number within bound
+// (or is a whole 0 that counts as missing); first - 1 when there is none.
+template <class Values>
+int64_t LastRoughValue(const Values& values, int64_t first, int64_t last, double bound, bool zeroIsMissing)
+{
+    for (int64_t j = last; j >= first; --j)
+    {
+        int64_t whole = 0;
+        if (!WholeWithin(values(j), bound, whole) || (zeroIsMissing && whole == 0))
+            return j;
+    }
+    return first - 1;
+}
+
 // A compensated running sum.
 struct NeumaierSum
 {

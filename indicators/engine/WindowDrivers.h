@@ -26,7 +26,12 @@ inline void EnterValue(const Values& values, int64_t i)
 // values that slid out would otherwise pile up. values(j) is read again as j leaves
 // the window (values that define Enter are told of each line first, maybe twice).
 // Windows without missing or large values slide in a loop of their own that keeps the
-// sums in registers and needs no count.
+// sums in registers and needs no count; windows of whole units within
+// WholeValueBound(n) slide in an int64 sum, which gives the same doubles as the
+// window summed afresh (see RunningWindow.h): the sum is exact, so it needs neither
+// compensation nor fresh sums, and sum / n is the very division the exact method
+// makes. A window that holds another value is not tried again until that value has
+// left it.
 // Flattened: emit runs on every line and must not become a call.
 template <bool ZeroIsMissing, class Values, class Emit>
 [[gnu::flatten]] void SlideSimpleAverageOf(const Values& values, int64_t n, int64_t lo, int64_t hi, Emit&& emit)
@@ -46,6 +51,8 @@ template <bool ZeroIsMissing, class Values, class Emit>
         emit(i, 0.0);
     }
     const double length = double(n);
+    const double bound = WholeValueBound(length);
+    int64_t wholeFrom = lo;   // the first line whose window may be all whole units
     while (i <= hi)
     {
         EnterValue(values, i);
@@ -100,6 +107,32 @@ template <bool ZeroIsMissing, class Values, class Emit>
         ++i;
         if (missing > 0)
             continue;
+        if (i >= wholeFrom && i <= hi)
+        {
+            // The window ending at i - 1 in integers, if it holds whole units only.
+            const int64_t rough = LastRoughValue(values, i - n, i - 1, bound, ZeroIsMissing);
+            wholeFrom = rough + n + 1;
+            if (rough < i - n)
+            {
+                int64_t whole = 0;
+                for (int64_t j = i - n; j < i; ++j)
+                    whole += int64_t(values(j));
+                for (; i <= hi; ++i)
+                {
+                    EnterValue(values, i);
+                    int64_t added = 0;
+                    if (!WholeWithin(values(i), bound, added) || (ZeroIsMissing && added == 0))
+                        break;
+                    whole += added - int64_t(values(i - n));
+                    emit(i, double(whole) / length);
+                }
+                // Line i (if any) is not a whole unit: it slides compensated from here.
+                sum.Reset(double(whole));
+                slides = 0;
+                wholeFrom = i + n + 1;
+                continue;
+            }
+        }
         // The window holds n usable values: slide on while the next one is usable too.
         const int64_t stop = std::min(hi, i - 1 + (kResumInterval - slides));
         const int64_t start = i;

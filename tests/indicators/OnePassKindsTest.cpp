@@ -14,6 +14,7 @@
 #include "indicators/engine/IndicatorParamChoices.h"
 #include "indicators/engine/IndicatorParamBlock.h"
 #include "indicators/engine/ResultStorage.h"
+#include "indicators/engine/RunningWindow.h"
 #include "tests/foundation/TestEnvironment.h"
 #include "tests/indicators/engine/EquivalenceSeries.h"
 
@@ -277,6 +278,76 @@ TEST(OnePassKindsTest, WidestRangeAgreesWithRoundingAllThree)
             ASSERT_EQ(vexil::kinds::WidestRange(a, b, c), rounded(a, b, c)) << a << " " << b << " " << c;
         }
     }
+}
+
+
+// A chart of whole scaled units from top - 99 to top, a fifth of them at top itself.
+CIndicatorData WholeUnitChart(int32_t count, uint32_t seed, double top)
+{
+    CIndicatorData chart = Chart(count, seed, 0, 0);
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int32_t> below(0, 99);
+    const auto price = [&] { return BPrice::FromScaled(top - (below(random) < 20 ? 0.0 : double(below(random)))); };
+    for (CQuoteLineRec& line : chart.series.GetLines().items)
+    {
+        line.open = price();
+        line.high = price();
+        line.low = price();
+        line.close = price();
+    }
+    return chart;
+}
+
+// Windows of whole units slide in integers while their values stay within a size that
+// depends on the sums a kind keeps: 2^53 over the sum of the weights, and for the
+// deviation a sum of squares below 2^64. Charts right at each size and one unit above
+// it (and either side of where 26 squares pass 2^64), worked out in one pass, against
+// the kernels one after another and against every window summed afresh.
+TEST(OnePassKindsTest, WholeUnitWindowsAtTheirIntegerBoundsAgreeWithTheExactMethod)
+{
+    vexil::test::ScopedTestEnvironment environment;
+    vexil::RegisterAllIndicatorKinds();
+    const auto kind = [](const char (&code)[5], int32_t index, int32_t period) {
+        CIndicatorIdentityRec identity;
+        identity.typeCode = FourCharCode(code);
+        std::shared_ptr<CIndicatorSpec> spec = CreateIndicatorSpec(identity, nullptr, nullptr);
+        spec->calcParams.longs[index] = period;
+        return spec;
+    };
+    struct Row
+    {
+        const char* what;
+        std::shared_ptr<CIndicatorSpec> spec;
+        double top;
+    };
+    const double twoTo53 = 9007199254740992.0, twoTo64 = 18446744073709551616.0;
+    const Row rows[] = {
+        {"SMA 21", std::make_shared<CMovingAverageIndicatorSpec>(21, vexil::kMATypeSimple, vexil::kPriceFieldClose),
+         999999999999.0},
+        {"WMA 200", std::make_shared<CMovingAverageIndicatorSpec>(200, vexil::kMATypeWeighted, vexil::kPriceFieldClose),
+         std::floor(twoTo53 / (200.0 * 201.0 / 2.0 + 200.0))},
+        {"LRFo 200", kind("LRFo", 0, 200), std::floor(twoTo53 / (200.0 * 201.0 / 2.0 + 200.0))},
+        {"StdD 26", kind("StdD", vexil::kCalcLongPeriod, 26), std::floor(std::sqrt(1.8e19 / 26.0))},
+        {"StdD 26, squares at 2^64", kind("StdD", vexil::kCalcLongPeriod, 26), std::floor(std::sqrt(twoTo64 / 26.0))},
+        {"BBnd 20", kind("BBnd", 1, 20), std::floor(std::sqrt(1.8e19 / 20.0))},
+    };
+    const auto storage = std::make_shared<vexil::ResultStorage>();
+    for (const Row& row : rows)
+        for (const double top : {row.top, row.top + 1.0})
+        {
+            SCOPED_TRACE(std::string(row.what) + " top " + std::to_string(top));
+            const CIndicatorData chart = WholeUnitChart(3'000, uint32_t(std::fmod(top, 1000.0)), top);
+            ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(*row.spec, chart, storage));
+            const std::shared_ptr<CIndicatorSpec> exact = row.spec->Clone();
+            CIndicatorData expected;
+            {
+                vexil::kernel::ExactWindowsScope summedAfresh;
+                expected = exact->Calculate(chart, nullptr);
+            }
+            const std::shared_ptr<CIndicatorSpec> onePass = row.spec->Clone();
+            onePass->resultStorage = storage;
+            EXPECT_EQ(vexil::test::FirstDifference(expected, onePass->Calculate(chart, nullptr)), "");
+        }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // prices.
 
 #include "indicators/engine/MovingAverages.h"
+#include "indicators/engine/WindowDrivers.h"
 #include "indicators/engine/WindowStatistics.h"
 
 #include "tests/indicators/engine/EquivalenceSeries.h"
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -103,6 +105,58 @@ TEST(RunningWindowTest, RegressionForecastMatchesEveryWindowSummedAfresh)
         for (int64_t i = c.n - 1; i < int64_t(v.size()); ++i)
             expected[size_t(i)] = ref::RegressionForecast(v, c.n, c.zeroIsMissing, i, offset).GetScaled();
         ExpectSameUnits(expected, data, kWindowVolume);
+    }
+}
+
+// A window of whole units slides in an int64 sum that must give exactly the doubles
+// of the window summed afresh in doubles, up to the largest values a running sum
+// takes (and with negative ones); half units now and then, whole zeros that count as
+// missing and values too large for a running sum send the windows that hold them
+// elsewhere, and the windows after them back.
+TEST(RunningWindowTest, SimpleAverageOfWholeUnitsIsTheWindowSummedAfresh)
+{
+    struct WholeCase
+    {
+        int64_t n;
+        int64_t top;      // values are whole units of -top..top
+        bool zeroIsMissing;
+        double odd;       // put at every 97th line unless 0
+    };
+    const WholeCase cases[] = {
+        {7, 999'999'999'999, false, 0.0},   {2, 999'999'999'999, false, 0.5}, {300, 30'000'000'000, false, 0.0},
+        {10, 10'000'000, true, 0.0},        {10, 3, true, 0.0},               {25, 10'000'000, false, 1e12},
+        {25, 10'000'000, false, 0.0001},
+    };
+    for (const WholeCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "n " << c.n << ", top " << c.top << ", odd " << c.odd);
+        std::mt19937_64 random(uint64_t(c.n * 31 + c.top));
+        std::uniform_int_distribution<int64_t> whole(-c.top, c.top);
+        std::vector<double> v(5'000);
+        for (size_t i = 0; i < v.size(); ++i)
+            v[i] = c.odd != 0.0 && i % 97 == 50 ? c.odd : double(whole(random));
+        std::vector<double> got(v.size(), -1.0);
+        vexil::kernel::SlideSimpleAverage([&v](int64_t j) { return v[size_t(j)]; }, c.n, 0, int64_t(v.size()) - 1,
+                                          c.zeroIsMissing, [&got](int64_t i, double average) { got[size_t(i)] = average; });
+        for (int64_t i = c.n - 1; i < int64_t(v.size()); ++i)
+        {
+            double sum = 0.0;
+            int64_t used = 0;
+            bool whole = true;
+            for (int64_t j = i - c.n + 1; j <= i; ++j)
+            {
+                whole = whole && v[size_t(j)] == std::floor(v[size_t(j)]) && std::fabs(v[size_t(j)]) < 1e12;
+                if (c.zeroIsMissing && v[size_t(j)] == 0.0)
+                    continue;
+                sum += v[size_t(j)];
+                ++used;
+            }
+            const double expected = used > 0 ? sum / double(used) : 0.0;
+            if (whole)
+                ASSERT_EQ(got[size_t(i)], expected) << "bar " << i;
+            else
+                ASSERT_LT(std::fabs(got[size_t(i)] - expected), 1.0) << "bar " << i;
+        }
     }
 }
 
