@@ -326,9 +326,10 @@ struct DeviationExactHand
             const int64_t d = i >= N ? int64_t(in.Close(i - N)) : 0;
             sum += v - d;
             squares += uint64_t(v * v) - uint64_t(d * d);
-            const __int128 spread = __int128(N) * __int128(squares) - __int128(sum) * sum;
+            const uint64_t size = uint64_t(sum < 0 ? -sum : sum);
+            const unsigned __int128 spread = (unsigned __int128)N * squares - (unsigned __int128)size * size;
             const double mean = double(sum) / length;
-            const double wide = spread < (__int128(1) << 63) ? double(int64_t(spread)) : double(spread);
+            const double wide = spread >> 63 == 0 ? double(int64_t(spread)) : double(spread);
             const double sd = std::sqrt(wide / (length * length));
             if constexpr (Bands)
             {

@@ -171,6 +171,26 @@ void SlideWeightedAverage(const Values& values, int64_t n, int64_t lo, int64_t h
         SlideWeightedAverageOf<false>(values, n, lo, hi, emit);
 }
 
+// The largest size of the whole units whose deviation is worked out from integer
+// sums: every square below 2^63, n of them below 2^64, and n of them within 2^53.
+inline double WholeDeviationBound(int64_t n)
+{
+    return std::min(kernel::WholeValueBound(double(n)), std::floor(std::sqrt(1.8e19 / double(n))));
+}
+
+// n^2 times the variance of a window of n whole units from their sum and their sum of
+// squares, n sum(y^2) - sum(y)^2, worked out exactly in 128 bits and rounded once. The
+// sum of squares may have wrapped: its true value is below 2^64. Never negative.
+// Both products are unsigned 64 by 64 bits (one multiplication each); the difference
+// is rarely wider than 63 bits, so it seldom needs the slow conversion.
+inline double WholeSquaredSpread(int64_t n, int64_t sum, uint64_t squares)
+{
+    using Wide = unsigned __int128;
+    const uint64_t size = uint64_t(sum < 0 ? -sum : sum);
+    const Wide spread = Wide(uint64_t(n)) * squares - Wide(size) * size;
+    return spread >> 63 == 0 ? double(int64_t(spread)) : double(spread);
+}
+
 // The population standard deviation of values(lo..hi) over windows of n (n >= 2)
 // around a given mean (the simple moving average), step for step as the moving
 // standard deviation kernel: the window's own mean and sum of squared deviations slid
@@ -196,8 +216,7 @@ public:
           mFull(lo + n - 1),
           mZeroIsMissing(zeroIsMissing),
           mExact(kernel::ExactWindowsScope::IsActive()),
-          // Every square below 2^63 and their sum below 2^64.
-          mWholeBound(std::min(kernel::WholeValueBound(double(n)), std::floor(std::sqrt(1.8e19 / double(n))))),
+          mWholeBound(WholeDeviationBound(n)),
           mWholeFrom(mFull)
     {
     }
@@ -295,13 +314,10 @@ private:
 
     bool NeedsExact(double value) const { return MissingValue(value, mZeroIsMissing) || LargeValue(value); }
 
-    // n^2 variance from the exact sums over n^2: the sum of squares wraps harmlessly
-    // (its true value is below 2^64), and n sum(y^2) - sum(y)^2 is never negative.
+    // n^2 variance from the exact sums, over n^2.
     Terms WholeTerms() const
     {
-        const __int128 spread = __int128(mN) * __int128(mWholeSquares) - __int128(mWholeSum) * mWholeSum;
-        const double squares = spread < (__int128(1) << 63) ? double(int64_t(spread)) : double(spread);
-        return Terms{squares, mLength * mLength, false};
+        return Terms{WholeSquaredSpread(mN, mWholeSum, mWholeSquares), mLength * mLength, false};
     }
 
     void Resum(int64_t i)
@@ -392,10 +408,77 @@ private:
 // around it, each as its kernel works it out: finish(i, mean, deviation) for every i
 // of lo..hi in order (both 0 before the first full window), a block at a time, so
 // that the square roots of many lines overlap.
+// A series of whole units (the usual case: prices as typed, imported or downloaded)
+// takes a loop of its own while its values stay whole units within
+// WholeDeviationBound(n): both sums in integers, the means and squared spreads of a
+// block of lines first, then their square roots. Its lines are the very doubles the
+// general path gives them (whose average and deviation slide in the same integers
+// there), so at the first value that is not such a unit the general path starts over
+// from lo, finishing only the lines from there on: nothing is lost for a series whose
+// first window is not whole units, and at most one pass for one that turns late.
+template <class Values, class Finish>
+int64_t SlideWholeMeanAndDeviation(const Values& values, int64_t n, int64_t lo, int64_t hi, bool zeroIsMissing,
+                                   Finish& finish)
+{
+    const int64_t full = lo + n - 1;
+    if (full > hi || kernel::ExactWindowsScope::IsActive())
+        return lo;
+    const double bound = WholeDeviationBound(n);
+    const auto take = [&values, bound, zeroIsMissing](int64_t j, int64_t& whole) {
+        kernel::EnterValue(values, j);
+        return kernel::WholeWithin(values(j), bound, whole) && !(zeroIsMissing && whole == 0);
+    };
+    int64_t sum = 0;
+    uint64_t squares = 0;   // wraps harmlessly: the true sum fits
+    for (int64_t j = lo; j <= full; ++j)
+    {
+        int64_t value = 0;
+        if (!take(j, value))
+            return lo;
+        sum += value;
+        squares += uint64_t(value * value);
+    }
+    for (int64_t i = lo; i < full; ++i)
+        finish(i, 0.0, 0.0);
+    const double length = double(n), area = length * length;
+    constexpr int64_t kBlock = 64;
+    double means[kBlock], spreads[kBlock];
+    means[0] = double(sum) / length;
+    spreads[0] = WholeSquaredSpread(n, sum, squares);
+    int64_t first = full, count = 1, i = full + 1;
+    bool rough = false;
+    for (;;)
+    {
+        for (; count < kBlock && i <= hi; ++i, ++count)
+        {
+            int64_t added = 0;
+            if (!take(i, added))
+            {
+                rough = true;
+                break;
+            }
+            const int64_t dropped = int64_t(values(i - n));
+            sum += added - dropped;
+            squares += uint64_t(added * added) - uint64_t(dropped * dropped);
+            means[count] = double(sum) / length;
+            spreads[count] = WholeSquaredSpread(n, sum, squares);
+        }
+        for (int64_t k = 0; k < count; ++k)
+            finish(first + k, means[k], std::sqrt(spreads[k] / area));
+        if (rough || i > hi)
+            return i;
+        first = i;
+        count = 0;
+    }
+}
+
 template <class Values, class Finish>
 void SlideMeanAndDeviation(const Values& values, int64_t n, int64_t lo, int64_t hi, bool zeroIsMissing,
                            Finish&& finish)
 {
+    const int64_t from = SlideWholeMeanAndDeviation(values, n, lo, hi, zeroIsMissing, finish);
+    if (from > hi)
+        return;
     using Deviation = RunningDeviation<Values>;
     Deviation deviation(values, n, lo, zeroIsMissing);
     struct Held
@@ -403,7 +486,10 @@ void SlideMeanAndDeviation(const Values& values, int64_t n, int64_t lo, int64_t 
         double mean;
         typename Deviation::Terms terms;
     };
-    const auto finishHeld = [&finish](int64_t i, const Held& held) { finish(i, held.mean, held.terms.Deviation()); };
+    const auto finishHeld = [&finish, from](int64_t i, const Held& held) {
+        if (i >= from)
+            finish(i, held.mean, held.terms.Deviation());
+    };
     DeferredLines<Held, decltype(finishHeld)> deferred(finishHeld);
     SlideSimpleAverage(values, n, lo, hi, zeroIsMissing,
                        [&](int64_t i, double mean) { deferred.Add(i, Held{mean, deviation.NextTerms(i, mean)}); });
