@@ -281,8 +281,10 @@ TEST(OnePassKindsTest, WidestRangeAgreesWithRoundingAllThree)
 }
 
 
-// A chart of whole scaled units from top - 99 to top, a fifth of them at top itself.
-CIndicatorData WholeUnitChart(int32_t count, uint32_t seed, double top)
+// A chart of whole scaled units from top - 99 to top, a fifth of them at top itself
+// and lines 100 to 139 all at top (where a sum of squares is largest), but for a Close
+// half a unit off at line rough (when inside the chart).
+CIndicatorData WholeUnitChart(int32_t count, uint32_t seed, double top, int32_t rough)
 {
     CIndicatorData chart = Chart(count, seed, 0, 0);
     std::mt19937 random(seed);
@@ -295,23 +297,32 @@ CIndicatorData WholeUnitChart(int32_t count, uint32_t seed, double top)
         line.low = price();
         line.close = price();
     }
+    auto& lines = chart.series.GetLines().items;
+    for (size_t i = 100; i < std::min<size_t>(140, lines.size()); ++i)
+        lines[i].open = lines[i].high = lines[i].low = lines[i].close = BPrice::FromScaled(top);
+    if (rough < count)
+        lines[size_t(rough)].close = BPrice::FromScaled(top - 0.5);
     return chart;
 }
 
 // Windows of whole units slide in integers while their values stay within a size that
 // depends on the sums a kind keeps: 2^53 over the sum of the weights, and for the
 // deviation a sum of squares below 2^64. Charts right at each size and one unit above
-// it (and either side of where 26 squares pass 2^64), worked out in one pass, against
-// the kernels one after another and against every window summed afresh.
+// it (and either side of where 26 squares pass 2^64), and at the size with a half unit
+// late in the chart (where whole-unit loops hand over to the general one), worked out
+// in one pass, against the kernels one after another and against every window summed
+// afresh; the deviation also with its line's average and difference shown.
 TEST(OnePassKindsTest, WholeUnitWindowsAtTheirIntegerBoundsAgreeWithTheExactMethod)
 {
     vexil::test::ScopedTestEnvironment environment;
     vexil::RegisterAllIndicatorKinds();
-    const auto kind = [](const char (&code)[5], int32_t index, int32_t period) {
+    const auto kind = [](const char (&code)[5], int32_t index, int32_t period, int32_t display = 0) {
         CIndicatorIdentityRec identity;
         identity.typeCode = FourCharCode(code);
         std::shared_ptr<CIndicatorSpec> spec = CreateIndicatorSpec(identity, nullptr, nullptr);
         spec->calcParams.longs[index] = period;
+        if (display != 0)
+            spec->calcParams.longs[vexil::kCalcLongDisplayType] = display;
         return spec;
     };
     struct Row
@@ -320,7 +331,11 @@ TEST(OnePassKindsTest, WholeUnitWindowsAtTheirIntegerBoundsAgreeWithTheExactMeth
         std::shared_ptr<CIndicatorSpec> spec;
         double top;
     };
-    const double twoTo53 = 9007199254740992.0, twoTo64 = 18446744073709551616.0;
+    const double twoTo53 = 9007199254740992.0;
+    // The largest value of which 26 squares stay below 2^64.
+    double squaresEdge = std::floor(std::sqrt(18446744073709551616.0 / 26.0));
+    while ((unsigned __int128)(26 * uint64_t(squaresEdge)) * uint64_t(squaresEdge) >> 64 != 0)
+        squaresEdge -= 1.0;
     const Row rows[] = {
         {"SMA 21", std::make_shared<CMovingAverageIndicatorSpec>(21, vexil::kMATypeSimple, vexil::kPriceFieldClose),
          999999999999.0},
@@ -328,15 +343,24 @@ TEST(OnePassKindsTest, WholeUnitWindowsAtTheirIntegerBoundsAgreeWithTheExactMeth
          std::floor(twoTo53 / (200.0 * 201.0 / 2.0 + 200.0))},
         {"LRFo 200", kind("LRFo", 0, 200), std::floor(twoTo53 / (200.0 * 201.0 / 2.0 + 200.0))},
         {"StdD 26", kind("StdD", vexil::kCalcLongPeriod, 26), std::floor(std::sqrt(1.8e19 / 26.0))},
-        {"StdD 26, squares at 2^64", kind("StdD", vexil::kCalcLongPeriod, 26), std::floor(std::sqrt(twoTo64 / 26.0))},
+        {"StdD 26, squares at 2^64", kind("StdD", vexil::kCalcLongPeriod, 26), squaresEdge},
+        {"StdD 26 shown with its average", kind("StdD", vexil::kCalcLongPeriod, 26, 4), 1e7},
         {"BBnd 20", kind("BBnd", 1, 20), std::floor(std::sqrt(1.8e19 / 20.0))},
     };
     const auto storage = std::make_shared<vexil::ResultStorage>();
+    struct Variant
+    {
+        double above;   // added to the row's size
+        int32_t rough;  // the line of the half unit
+    };
     for (const Row& row : rows)
-        for (const double top : {row.top, row.top + 1.0})
+        for (const Variant variant : {Variant{0.0, 3'000}, Variant{1.0, 3'000}, Variant{0.0, 1'700}})
         {
-            SCOPED_TRACE(std::string(row.what) + " top " + std::to_string(top));
-            const CIndicatorData chart = WholeUnitChart(3'000, uint32_t(std::fmod(top, 1000.0)), top);
+            const double top = row.top + variant.above;
+            SCOPED_TRACE(std::string(row.what) + " top " + std::to_string(top) + " rough " +
+                         std::to_string(variant.rough));
+            const CIndicatorData chart =
+                WholeUnitChart(3'000, uint32_t(std::fmod(top, 1000.0)), top, variant.rough);
             ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(*row.spec, chart, storage));
             const std::shared_ptr<CIndicatorSpec> exact = row.spec->Clone();
             CIndicatorData expected;
