@@ -142,6 +142,40 @@ CIndicatorData CAdvanceDeclineLineIndicatorSpec::Calculate(const CIndicatorData&
     const int32_t smoothing = calcParams.longs[vexil::kCalcLongPeriod];
     const int32_t mode = calcParams.longs[vexil::kCalcLongSecond];
     const bool sum = calcParams.flags[kADFlagSum] != 0;
+    if (smoothing >= 1 && !vexil::kinds::StepwiseKindsScope::IsActive())
+        return vexil::PlaceDerivedValues(
+            *this, input, task, {vexil::MakeMarketDataTicker(ticker)}, {input.periodicity, smoothing, mode, sum}, true,
+            [&](vexil::KeptColumn& column) {
+                // Advancing (Open), declining (High) and unchanged (Low) issues smoothed
+                // with zeros missing; the breadth value from the first line all three have.
+                const vexil::MarketDataLines breadth(ticker, input.periodicity);
+                const CQuoteLineRec* lines = breadth.lines;
+                const int64_t from = int64_t(smoothing) - 1;
+                vexil::SizeColumn(column, breadth.count - from);
+                vexil::FieldSmoothing ups(smoothing, true), downs(smoothing, true), others(smoothing, true);
+                double total = 0.0;
+                for (int64_t i = 0; i < breadth.count; ++i)
+                {
+                    const double up = ups.Push(lines[i].open.GetScaled());
+                    const double down = downs.Push(lines[i].high.GetScaled());
+                    const double other = others.Push(lines[i].low.GetScaled());
+                    if (i < from)
+                        continue;
+                    const double net = (BPrice::FromScaled(up) - BPrice::FromScaled(down)).GetScaled();
+                    const double active = (BPrice::FromScaled(up) + BPrice::FromScaled(down)).GetScaled();
+                    double value = 0.0;
+                    if (mode == kADModeDifference)
+                        value = net;
+                    else if (mode == kADModeRatioToUnchanged && !IsZero(BPrice::FromScaled(other)))
+                        value = vexil::kinds::Divide(net, other);
+                    else if (mode == kADModeRatioToActive && !IsZero(BPrice::FromScaled(active)))
+                        value = vexil::kinds::Divide(net, active);
+                    if (sum)
+                        value = total += value;
+                    column.dates[size_t(i - from)] = lines[i].date;
+                    column.values[size_t(i - from)] = value;
+                }
+            });
     return vexil::PlaceDerivedColumn(
         *this, input, task, {vexil::MakeMarketDataTicker(ticker)}, {input.periodicity, smoothing, mode, sum}, true,
         [&](CIndicatorData& breadth, int16_t& field) {

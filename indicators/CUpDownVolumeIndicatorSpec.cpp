@@ -138,6 +138,43 @@ CIndicatorData CUpDownVolumeIndicatorSpec::Calculate(const CIndicatorData& input
     const int32_t smoothing = calcParams.longs[vexil::kCalcLongPeriod];
     const int32_t mode = calcParams.longs[vexil::kCalcLongSecond];
     const bool sum = calcParams.flags[kUpDownFlagSum] != 0;
+    if (smoothing >= 1 && !vexil::kinds::StepwiseKindsScope::IsActive())
+        return vexil::PlaceDerivedValues(
+            *this, input, task, {vexil::MakeMarketDataTicker(ticker)}, {input.periodicity, smoothing, mode, sum}, true,
+            [&](vexil::KeptColumn& column) {
+                // Up (Open), down (High) and total (Low) volume smoothed with zeros
+                // missing; the value from the first line all three have.
+                const vexil::MarketDataLines volumes(ticker, input.periodicity);
+                const CQuoteLineRec* lines = volumes.lines;
+                const int64_t from = int64_t(smoothing) - 1;
+                vexil::SizeColumn(column, volumes.count - from);
+                vexil::FieldSmoothing ups(smoothing, true), downs(smoothing, true), others(smoothing, true);
+                double total = 0.0;
+                for (int64_t i = 0; i < volumes.count; ++i)
+                {
+                    const double up = ups.Push(lines[i].open.GetScaled());
+                    const double down = downs.Push(lines[i].high.GetScaled());
+                    const double other = others.Push(lines[i].low.GetScaled());
+                    if (i < from)
+                        continue;
+                    double value = 0.0;
+                    if (!IsZero(BPrice::FromScaled(up)) && !IsZero(BPrice::FromScaled(down)))
+                    {
+                        const double net = (BPrice::FromScaled(up) - BPrice::FromScaled(down)).GetScaled();
+                        const double active = (BPrice::FromScaled(up) + BPrice::FromScaled(down)).GetScaled();
+                        if (mode == kUpDownModeDifference)
+                            value = net;
+                        else if (mode == kUpDownModeRatioToTotal && !IsZero(BPrice::FromScaled(other)))
+                            value = vexil::kinds::Divide(net, other);
+                        else if (mode == kUpDownModeRatioToActive && !IsZero(BPrice::FromScaled(active)))
+                            value = vexil::kinds::Divide(net, active);
+                    }
+                    if (sum)
+                        value = total += value;
+                    column.dates[size_t(i - from)] = lines[i].date;
+                    column.values[size_t(i - from)] = value;
+                }
+            });
     return vexil::PlaceDerivedColumn(
         *this, input, task, {vexil::MakeMarketDataTicker(ticker)}, {input.periodicity, smoothing, mode, sum}, true,
         [&](CIndicatorData& volumes, int16_t& field) {

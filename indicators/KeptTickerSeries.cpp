@@ -5,6 +5,7 @@
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/KernelSupport.h"
+#include "indicators/engine/Periodicity.h"
 #include "indicators/engine/ResultStorage.h"
 #include "quotes/LineRecycler.h"
 #include "quotes/CTickerID.h"
@@ -158,10 +159,9 @@ void PutKeptOf(const CIndicatorSpec& spec, std::shared_ptr<KeptTickerData> kept)
         spec.resultStorage->PutKept(spec.GetTypeCode(), std::move(kept));
 }
 
-CIndicatorData PlaceDerivedColumn(const CIndicatorSpec& spec, const CIndicatorData& input, BMPTask* task,
+CIndicatorData PlaceDerivedValues(const CIndicatorSpec& spec, const CIndicatorData& input, BMPTask* task,
                                   const std::vector<CTickerID>& tickers, const std::vector<int64_t>& settings,
-                                  bool clearZeroIsMissing,
-                                  const std::function<void(CIndicatorData& derived, int16_t& field)>& derive)
+                                  bool clearZeroIsMissing, const std::function<void(KeptColumn& column)>& derive)
 {
     PollTask(task);
     const TickerFilesStamp stamp = StampTickerFiles(tickers);
@@ -170,14 +170,8 @@ CIndicatorData PlaceDerivedColumn(const CIndicatorSpec& spec, const CIndicatorDa
         kept.reset();
         auto made = std::make_shared<KeptColumn>();
         RunDroppingErrors(task, [&] {
-            CIndicatorData derived;
-            int16_t field = kQuoteFieldClose;
-            derive(derived, field);
-            CopyColumn(derived, field, *made);
+            derive(*made);
             kept = made;
-            // The next indicator's read then copies into memory already mapped.
-            if (derived.series.HoldsLinesAlone())
-                LineRecycler::Shared().Give(std::move(derived.series.GetLines().items));
         });
         if (!kept)
             return spec.MakeOutputSeries(input);
@@ -191,6 +185,41 @@ CIndicatorData PlaceDerivedColumn(const CIndicatorSpec& spec, const CIndicatorDa
     if (stamp.complete)
         PutKeptOf(spec, std::move(kept));
     return output;
+}
+
+CIndicatorData PlaceDerivedColumn(const CIndicatorSpec& spec, const CIndicatorData& input, BMPTask* task,
+                                  const std::vector<CTickerID>& tickers, const std::vector<int64_t>& settings,
+                                  bool clearZeroIsMissing,
+                                  const std::function<void(CIndicatorData& derived, int16_t& field)>& derive)
+{
+    return PlaceDerivedValues(spec, input, task, tickers, settings, clearZeroIsMissing, [&](KeptColumn& column) {
+        CIndicatorData derived;
+        int16_t field = kQuoteFieldClose;
+        derive(derived, field);
+        CopyColumn(derived, field, column);
+        // The next indicator's read then copies into memory already mapped.
+        if (derived.series.HoldsLinesAlone())
+            LineRecycler::Shared().Give(std::move(derived.series.GetLines().items));
+    });
+}
+
+TickerLines::TickerLines(const CTickerID& ticker, int16_t secType, int16_t periodicity) : mHandle(ticker)
+{
+    const CQuoteLineSeries& file = mHandle->lines;
+    if (periodicity == kPeriodicityDaily && file.GetCount() > 0) {
+        lines = file.GetLines().items.data();
+        count = file.GetCount();
+        return;
+    }
+    mCompressed.series = CompressToPeriodicity(file, periodicity, secType, 0, false, nullptr);
+    mHandle.Release();
+    lines = mCompressed.series.GetLines().items.data();
+    count = mCompressed.GetCount();
+}
+
+MarketDataLines::MarketDataLines(const BCFString& text, int16_t periodicity)
+    : TickerLines(MakeMarketDataTicker(text), kSecTypeMarketData, periodicity)
+{
 }
 
 CIndicatorData KeptComparisonSeries(const CIndicatorSpec& spec, const CTickerID& ticker, int16_t secType,
