@@ -192,15 +192,20 @@ CIndicatorData PlaceDerivedColumn(const CIndicatorSpec& spec, const CIndicatorDa
                                   bool clearZeroIsMissing,
                                   const std::function<void(CIndicatorData& derived, int16_t& field)>& derive)
 {
-    return PlaceDerivedValues(spec, input, task, tickers, settings, clearZeroIsMissing, [&](KeptColumn& column) {
-        CIndicatorData derived;
-        int16_t field = kQuoteFieldClose;
-        derive(derived, field);
-        CopyColumn(derived, field, column);
-        // The next indicator's read then copies into memory already mapped.
-        if (derived.series.HoldsLinesAlone())
-            LineRecycler::Shared().Give(std::move(derived.series.GetLines().items));
-    });
+    return PlaceDerivedValues(spec, input, task, tickers, settings, clearZeroIsMissing,
+                              [&](KeptColumn& column) { DeriveColumnInSteps(derive, column); });
+}
+
+void DeriveColumnInSteps(const std::function<void(CIndicatorData& derived, int16_t& field)>& derive,
+                         KeptColumn& column)
+{
+    CIndicatorData derived;
+    int16_t field = kQuoteFieldClose;
+    derive(derived, field);
+    CopyColumn(derived, field, column);
+    // The next indicator's read then copies into memory already mapped.
+    if (derived.series.HoldsLinesAlone())
+        LineRecycler::Shared().Give(std::move(derived.series.GetLines().items));
 }
 
 TickerLines::TickerLines(const CTickerID& ticker, int16_t secType, int16_t periodicity) : mHandle(ticker)

@@ -98,6 +98,10 @@ CIndicatorData PlaceDerivedColumn(const CIndicatorSpec& spec, const CIndicatorDa
                                   bool clearZeroIsMissing,
                                   const std::function<void(CIndicatorData& derived, int16_t& field)>& derive);
 
+// Fills column from derive's series and field as PlaceDerivedColumn does.
+void DeriveColumnInSteps(const std::function<void(CIndicatorData& derived, int16_t& field)>& derive,
+                         KeptColumn& column);
+
 // The same when derive writes the column itself: the dates and scaled values of the
 // derived field over its valid range. A kind that works its series out in one pass
 // over the lines it reads writes each value once, where the steps above make a copy of

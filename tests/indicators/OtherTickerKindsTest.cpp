@@ -13,6 +13,7 @@
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/IndicatorFactory.h"
 #include "indicators/engine/IndicatorParamChoices.h"
+#include "indicators/engine/KernelSupport.h"
 #include "indicators/KindPass.h"
 #include "indicators/engine/ResultStorage.h"
 #include "quotes/CQuoteFile.h"
@@ -252,7 +253,10 @@ TEST_F(OtherTickerKindsTest, BreadthKindsInOnePassMatchTheirStepsEverywhere)
     {
         char code[5];
         std::vector<Setting> settings;
+        bool zeroOpens = true;   // some lines of every file have no Open
     } kinds[] = {
+        {"BPVI", {{10, 0, 0}, {2, 0, 0}, {1, 0, 0}, {3400, 0, 0}}, true},
+        {"BPVI", {{10, 0, 0}, {2, 0, 0}, {1, 0, 0}, {3400, 0, 0}}, false},
         {"ADLi", {{1, 1, 1}, {2, 2, 0}, {7, 3, 1}, {3, 0, 0}, {3400, 1, 1}, {1, 3, 0}}},
         {"UpDn", {{1, 1, 1}, {2, 2, 0}, {7, 3, 1}, {3, 0, 0}, {3400, 1, 1}, {1, 2, 0}}},
         {"HiLo", periods},
@@ -271,7 +275,8 @@ TEST_F(OtherTickerKindsTest, BreadthKindsInOnePassMatchTheirStepsEverywhere)
             spec->ForEachRequiredTicker([&](const CTickerID& ticker) {
                 CQuoteFile file;
                 file.spec.ticker = ticker;
-                file.lines = GappyLines(3500, seed += 7, int32_t(seed % 5) + 4);
+                seed += 7;
+                file.lines = GappyLines(3500, seed, int32_t(seed % 5) + 4);
                 auto& items = file.lines.GetLines().items;
                 // Each file starts inside the chart's range, the second one later.
                 for (CQuoteLineRec& line : items)
@@ -279,6 +284,10 @@ TEST_F(OtherTickerKindsTest, BreadthKindsInOnePassMatchTheirStepsEverywhere)
                 for (size_t i = 0; i < 3; ++i)
                     items[i].open = items[i].high = items[i].low = BPrice();
                 items[9].open = BPrice();
+                if (!kind.zeroOpens)
+                    for (CQuoteLineRec& line : items)
+                        if (vexil::kernel::IsZero(line.open))
+                            line.open = BPrice::FromDouble(0.5);
                 WriteFileBytes(QFileReadCache::GetQFileReadCache().GetQuoteFilePath(ticker, true), file);
                 CVadovuRurozeRec record;
                 record.InitFromTickerID(ticker);
