@@ -18,10 +18,20 @@ namespace vexil {
 
 namespace {
 
-// A comparison ticker's compressed series as read.
+// A comparison ticker's compressed series as read. Its lines go back to the recycler
+// when it ends unshared, so that the next indicator's read copies into mapped memory.
 class KeptSeries : public KeptTickerData
 {
 public:
+    KeptSeries() = default;
+    KeptSeries(const KeptSeries&) = delete;
+    KeptSeries& operator=(const KeptSeries&) = delete;
+    ~KeptSeries() override
+    {
+        if (series.series.HoldsLinesAlone())
+            LineRecycler::Shared().Give(std::move(series.series.GetLines().items));
+    }
+
     CIndicatorData series;
 };
 

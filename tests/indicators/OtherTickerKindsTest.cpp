@@ -18,6 +18,7 @@
 #include "indicators/engine/ResultStorage.h"
 #include "quotes/CQuoteFile.h"
 #include "quotes/CVadovuRurozeDB.h"
+#include "quotes/LineRecycler.h"
 #include "quotes/QFileReadCache.h"
 #include "quotes/QFileWriteHandle.h"
 #include "tests/indicators/engine/EquivalenceSeries.h"
@@ -236,6 +237,25 @@ TEST_F(OtherTickerKindsTest, ComparisonKindsInOnePassMatchTheirStepsEverywhere)
                                                                    : spread.CalculateInSteps(chart, nullptr);
                     EXPECT_EQ(vexil::test::FirstDifference(steps, spec->Calculate(chart, nullptr)), "");
                 }
+}
+
+// A comparison kind that ends leaves the series it kept, as well as its output, to the
+// shared recycler, so that the next one's read and output land on mapped memory.
+TEST_F(OtherTickerKindsTest, AnEndedComparisonLeavesTheSeriesItKeptToTheRecycler)
+{
+    constexpr int32_t kLines = 30000;   // beyond the recycler's smallest vector
+    CIndicatorData chart;
+    chart.series = GappyLines(kLines, 3, 1000000);
+    chart.SetWholeSeries(vexil::kPeriodicityDaily);
+    auto spec = std::make_shared<CRelativePerformanceIndicatorSpec>();
+    WriteTickersOf(*spec, kLines);
+    spec->resultStorage = std::make_shared<vexil::ResultStorage>();
+    spec->Calculate(chart, nullptr);
+    vexil::LineRecycler& recycler = vexil::LineRecycler::Shared();
+    recycler.Release();
+    spec.reset();
+    EXPECT_GE(recycler.GetHeldBytes(), size_t(2) * (kLines - kLines / 7) * sizeof(CQuoteLineRec));
+    recycler.Release();
 }
 
 // The breadth kinds' single pass against their former calculation in steps, over
