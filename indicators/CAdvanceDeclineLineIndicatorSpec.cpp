@@ -148,33 +148,18 @@ CIndicatorData CAdvanceDeclineLineIndicatorSpec::Calculate(const CIndicatorData&
             [&](vexil::KeptColumn& column) {
                 // Advancing (Open), declining (High) and unchanged (Low) issues smoothed
                 // with zeros missing; the breadth value from the first line all three have.
-                const vexil::MarketDataLines breadth(ticker, input.periodicity);
-                const CQuoteLineRec* lines = breadth.lines;
-                const int64_t from = int64_t(smoothing) - 1;
-                vexil::SizeColumn(column, breadth.count - from);
-                vexil::FieldSmoothing ups(smoothing, true), downs(smoothing, true), others(smoothing, true);
-                double total = 0.0;
-                for (int64_t i = 0; i < breadth.count; ++i)
-                {
-                    const double up = ups.Push(lines[i].open.GetScaled());
-                    const double down = downs.Push(lines[i].high.GetScaled());
-                    const double other = others.Push(lines[i].low.GetScaled());
-                    if (i < from)
-                        continue;
-                    const double net = (BPrice::FromScaled(up) - BPrice::FromScaled(down)).GetScaled();
-                    const double active = (BPrice::FromScaled(up) + BPrice::FromScaled(down)).GetScaled();
-                    double value = 0.0;
-                    if (mode == kADModeDifference)
-                        value = net;
-                    else if (mode == kADModeRatioToUnchanged && !IsZero(BPrice::FromScaled(other)))
-                        value = vexil::kinds::Divide(net, other);
-                    else if (mode == kADModeRatioToActive && !IsZero(BPrice::FromScaled(active)))
-                        value = vexil::kinds::Divide(net, active);
-                    if (sum)
-                        value = total += value;
-                    column.dates[size_t(i - from)] = lines[i].date;
-                    column.values[size_t(i - from)] = value;
-                }
+                vexil::DeriveSmoothedMarketColumn(
+                    ticker, input.periodicity, smoothing, sum, column, [&](double up, double down, double other) {
+                        const double net = up - down;
+                        const double active = up + down;
+                        if (mode == kADModeDifference)
+                            return net;
+                        if (mode == kADModeRatioToUnchanged)
+                            return !IsZero(BPrice::FromScaled(other)) ? vexil::kinds::Divide(net, other) : 0.0;
+                        if (mode == kADModeRatioToActive && !IsZero(BPrice::FromScaled(active)))
+                            return vexil::kinds::Divide(net, active);
+                        return 0.0;
+                    });
             });
     return vexil::PlaceDerivedColumn(
         *this, input, task, {vexil::MakeMarketDataTicker(ticker)}, {input.periodicity, smoothing, mode, sum}, true,

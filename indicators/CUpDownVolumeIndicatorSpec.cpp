@@ -144,36 +144,20 @@ CIndicatorData CUpDownVolumeIndicatorSpec::Calculate(const CIndicatorData& input
             [&](vexil::KeptColumn& column) {
                 // Up (Open), down (High) and total (Low) volume smoothed with zeros
                 // missing; the value from the first line all three have.
-                const vexil::MarketDataLines volumes(ticker, input.periodicity);
-                const CQuoteLineRec* lines = volumes.lines;
-                const int64_t from = int64_t(smoothing) - 1;
-                vexil::SizeColumn(column, volumes.count - from);
-                vexil::FieldSmoothing ups(smoothing, true), downs(smoothing, true), others(smoothing, true);
-                double total = 0.0;
-                for (int64_t i = 0; i < volumes.count; ++i)
-                {
-                    const double up = ups.Push(lines[i].open.GetScaled());
-                    const double down = downs.Push(lines[i].high.GetScaled());
-                    const double other = others.Push(lines[i].low.GetScaled());
-                    if (i < from)
-                        continue;
-                    double value = 0.0;
-                    if (!IsZero(BPrice::FromScaled(up)) && !IsZero(BPrice::FromScaled(down)))
-                    {
-                        const double net = (BPrice::FromScaled(up) - BPrice::FromScaled(down)).GetScaled();
-                        const double active = (BPrice::FromScaled(up) + BPrice::FromScaled(down)).GetScaled();
+                vexil::DeriveSmoothedMarketColumn(
+                    ticker, input.periodicity, smoothing, sum, column, [&](double up, double down, double total) {
+                        if (IsZero(BPrice::FromScaled(up)) || IsZero(BPrice::FromScaled(down)))
+                            return 0.0;
+                        const double net = up - down;
+                        const double active = up + down;
                         if (mode == kUpDownModeDifference)
-                            value = net;
-                        else if (mode == kUpDownModeRatioToTotal && !IsZero(BPrice::FromScaled(other)))
-                            value = vexil::kinds::Divide(net, other);
-                        else if (mode == kUpDownModeRatioToActive && !IsZero(BPrice::FromScaled(active)))
-                            value = vexil::kinds::Divide(net, active);
-                    }
-                    if (sum)
-                        value = total += value;
-                    column.dates[size_t(i - from)] = lines[i].date;
-                    column.values[size_t(i - from)] = value;
-                }
+                            return net;
+                        if (mode == kUpDownModeRatioToTotal)
+                            return !IsZero(BPrice::FromScaled(total)) ? vexil::kinds::Divide(net, total) : 0.0;
+                        if (mode == kUpDownModeRatioToActive && !IsZero(BPrice::FromScaled(active)))
+                            return vexil::kinds::Divide(net, active);
+                        return 0.0;
+                    });
             });
     return vexil::PlaceDerivedColumn(
         *this, input, task, {vexil::MakeMarketDataTicker(ticker)}, {input.periodicity, smoothing, mode, sum}, true,

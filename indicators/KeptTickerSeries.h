@@ -155,6 +155,34 @@ inline void SizeColumn(KeptColumn& column, int64_t count)
     column.values.resize(size_t(std::max<int64_t>(count, 0)));
 }
 
+// The column of a kind built on ReadSmoothedMarketData, in one pass: the market-data
+// file's Open, High and Low each smoothed with zeros missing, valueOf(open, high, low)
+// of the smoothed fields from the n-th line on (n >= 1), summed when sum.
+template <class ValueOf>
+void DeriveSmoothedMarketColumn(const BCFString& text, int16_t periodicity, int32_t n, bool sum, KeptColumn& column,
+                                const ValueOf& valueOf)
+{
+    const MarketDataLines market(text, periodicity);
+    const CQuoteLineRec* lines = market.lines;
+    const int64_t from = int64_t(n) - 1;
+    SizeColumn(column, market.count - from);
+    FieldSmoothing opens(n, true), highs(n, true), lows(n, true);
+    double total = 0.0;
+    for (int64_t i = 0; i < market.count; ++i)
+    {
+        const double open = opens.Push(lines[i].open.GetScaled());
+        const double high = highs.Push(lines[i].high.GetScaled());
+        const double low = lows.Push(lines[i].low.GetScaled());
+        if (i < from)
+            continue;
+        double value = valueOf(open, high, low);
+        if (sum)
+            value = total += value;
+        column.dates[size_t(i - from)] = lines[i].date;
+        column.values[size_t(i - from)] = value;
+    }
+}
+
 // The compressed series of a comparison ticker (ReadComparisonSeries), kept in
 // spec's storage while its file and the security type and periodicity are unchanged.
 // Read only: it is shared with later calculations. Throws what reading throws.
