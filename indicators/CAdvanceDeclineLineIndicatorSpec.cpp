@@ -142,6 +142,25 @@ CIndicatorData CAdvanceDeclineLineIndicatorSpec::Calculate(const CIndicatorData&
     const int32_t smoothing = calcParams.longs[vexil::kCalcLongPeriod];
     const int32_t mode = calcParams.longs[vexil::kCalcLongSecond];
     const bool sum = calcParams.flags[kADFlagSum] != 0;
+    if (smoothing >= 1 && !vexil::kinds::StepwiseKindsScope::IsActive())
+        return vexil::PlaceDerivedValues(
+            *this, input, task, {vexil::MakeMarketDataTicker(ticker)}, {input.periodicity, smoothing, mode, sum}, true,
+            [&](vexil::KeptColumn& column) {
+                // Advancing (Open), declining (High) and unchanged (Low) issues smoothed
+                // with zeros missing; the breadth value from the first line all three have.
+                vexil::DeriveSmoothedMarketColumn(
+                    ticker, input.periodicity, smoothing, sum, column, [&](double up, double down, double other) {
+                        const double net = up - down;
+                        const double active = up + down;
+                        if (mode == kADModeDifference)
+                            return net;
+                        if (mode == kADModeRatioToUnchanged)
+                            return !IsZero(BPrice::FromScaled(other)) ? vexil::kinds::Divide(net, other) : 0.0;
+                        if (mode == kADModeRatioToActive && !IsZero(BPrice::FromScaled(active)))
+                            return vexil::kinds::Divide(net, active);
+                        return 0.0;
+                    });
+            });
     return vexil::PlaceDerivedColumn(
         *this, input, task, {vexil::MakeMarketDataTicker(ticker)}, {input.periodicity, smoothing, mode, sum}, true,
         [&](CIndicatorData& breadth, int16_t& field) {

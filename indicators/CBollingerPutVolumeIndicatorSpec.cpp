@@ -103,19 +103,43 @@ CIndicatorData CBollingerPutVolumeIndicatorSpec::Calculate(const CIndicatorData&
     using namespace vexil::kernel;
     const BCFString ticker(kBollingerPutVolumePutCallTicker);
     const int32_t period = calcParams.longs[vexil::kCalcLongPeriod];
-    return vexil::PlaceDerivedColumn(
-        *this, input, task, {vexil::MakeMarketDataTicker(ticker)}, {input.periodicity, period}, false,
-        [&](CIndicatorData& market, int16_t& field) {
-            market = vexil::ReadMarketDataSeries(ticker, input.periodicity);
-            FillField(0.0, false, market, vexil::kQuoteFieldVolume);
-            FillField(0.0, false, market, vexil::kQuoteFieldOpenInterest);
-            MovingAverageByType(vexil::kMATypeSimple, period, market, market, vexil::kQuoteFieldOpen,
-                                vexil::kQuoteFieldOpenInterest, task, true);
-            CQuoteLineRec* lines = MutableLinesOf(market);
-            const Walk walk = WalkOf(market);
-            for (int64_t i = walk.lo; i <= walk.hi; ++i)
-                if (!IsZero(lines[i].open) && !IsZero(lines[i].openInterest))
-                    lines[i].volume = lines[i].open / lines[i].openInterest;
-            field = vexil::kQuoteFieldVolume;
+    const auto steps = [&](CIndicatorData& market, int16_t& field) {
+        market = vexil::ReadMarketDataSeries(ticker, input.periodicity);
+        FillField(0.0, false, market, vexil::kQuoteFieldVolume);
+        FillField(0.0, false, market, vexil::kQuoteFieldOpenInterest);
+        MovingAverageByType(vexil::kMATypeSimple, period, market, market, vexil::kQuoteFieldOpen,
+                            vexil::kQuoteFieldOpenInterest, task, true);
+        CQuoteLineRec* lines = MutableLinesOf(market);
+        const Walk walk = WalkOf(market);
+        for (int64_t i = walk.lo; i <= walk.hi; ++i)
+            if (!IsZero(lines[i].open) && !IsZero(lines[i].openInterest))
+                lines[i].volume = lines[i].open / lines[i].openInterest;
+        field = vexil::kQuoteFieldVolume;
+    };
+    const std::vector<CTickerID> tickers{vexil::MakeMarketDataTicker(ticker)};
+    if (period < 2 || vexil::kinds::StepwiseKindsScope::IsActive())
+        return vexil::PlaceDerivedColumn(*this, input, task, tickers, {input.periodicity, period}, false, steps);
+    return vexil::PlaceDerivedValues(
+        *this, input, task, tickers, {input.periodicity, period}, false, [&](vexil::KeptColumn& column) {
+            const vexil::MarketDataLines market(ticker, input.periodicity);
+            const CQuoteLineRec* lines = market.lines;
+            // The one-pass average matches the engine's for windows without missing
+            // values only; a file with a zero put volume takes the steps.
+            for (int64_t i = 0; i < market.count; ++i)
+                if (IsZero(lines[i].open))
+                    return vexil::DeriveColumnInSteps(steps, column);
+            const int64_t from = int64_t(period) - 1;
+            vexil::SizeColumn(column, market.count - from);
+            vexil::kinds::WindowAverage average(period);
+            for (int64_t i = 0; i < market.count; ++i)
+            {
+                const double puts = lines[i].open.GetScaled();
+                const double mean = average.Push(puts);
+                if (i < from)
+                    continue;
+                column.dates[size_t(i - from)] = lines[i].date;
+                column.values[size_t(i - from)] = !IsZero(BPrice::FromScaled(mean)) ? vexil::kinds::Divide(puts, mean)
+                                                                                    : 0.0;
+            }
         });
 }

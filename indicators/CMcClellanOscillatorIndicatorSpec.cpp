@@ -126,6 +126,35 @@ CIndicatorData CMcClellanOscillatorIndicatorSpec::Calculate(const CIndicatorData
     const int32_t first = calcParams.longs[vexil::kCalcLongPeriod];
     const int32_t second = calcParams.longs[vexil::kCalcLongSecond];
     const bool summation = calcParams.flags[kFlagSummation] != 0;
+    if (first >= 1 && second >= 1 && !vexil::kinds::StepwiseKindsScope::IsActive())
+        return vexil::PlaceDerivedValues(
+            *this, input, task, {vexil::MakeMarketDataTicker(ticker)}, {input.periodicity, first, second, summation},
+            true, [&](vexil::KeptColumn& column) {
+                // Advancing (Open) less declining (High) issues, smoothed twice with zeros
+                // as values; the oscillator starts once both averages have, and the
+                // summation index a line earlier, on its starting value.
+                const vexil::MarketDataLines breadth(ticker, input.periodicity);
+                const CQuoteLineRec* lines = breadth.lines;
+                const int64_t k = std::max(first, second);
+                const int64_t from = summation && k > 1 ? k - 2 : k - 1;
+                vexil::SizeColumn(column, breadth.count - from);
+                vexil::FieldSmoothing fast(first, false), slow(second, false);
+                double total = kSummationStart * BPrice::kScale;
+                for (int64_t i = 0; i < breadth.count; ++i)
+                {
+                    const double net = (lines[i].open - lines[i].high).GetScaled();
+                    const double oscillator = fast.Push(net) - slow.Push(net);
+                    if (i < from)
+                        continue;
+                    double value = oscillator;
+                    if (i < k - 1)
+                        value = BPrice::FromDouble(kSummationStart).GetScaled();
+                    else if (summation)
+                        value = total += oscillator;
+                    column.dates[size_t(i - from)] = lines[i].date;
+                    column.values[size_t(i - from)] = value;
+                }
+            });
     return vexil::PlaceDerivedColumn(
         *this, input, task, {vexil::MakeMarketDataTicker(ticker)}, {input.periodicity, first, second, summation}, true,
         [&](CIndicatorData& breadth, int16_t& field) {

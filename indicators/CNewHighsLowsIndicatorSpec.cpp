@@ -113,6 +113,27 @@ CIndicatorData CNewHighsLowsIndicatorSpec::Calculate(const CIndicatorData& input
     const BCFString ticker = calcParams.texts[kNewHighsLowsTextMarket] + BCFString(kNewHighsLowsBreadthSuffix);
     const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
     const bool sum = calcParams.flags[kNewHighsLowsFlagSum] != 0;
+    if (n >= 1 && !vexil::kinds::StepwiseKindsScope::IsActive())
+        return vexil::PlaceDerivedValues(
+            *this, input, task, {vexil::MakeMarketDataTicker(ticker)}, {input.periodicity, n, sum}, true,
+            [&](vexil::KeptColumn& column) {
+                // Highs (Open) less lows (High), each smoothed with zeros as values.
+                const vexil::MarketDataLines breadth(ticker, input.periodicity);
+                const CQuoteLineRec* lines = breadth.lines;
+                const int64_t from = int64_t(n) - 1;
+                vexil::SizeColumn(column, breadth.count - from);
+                vexil::FieldSmoothing highs(n, false), lows(n, false);
+                double total = 0.0;
+                for (int64_t i = 0; i < breadth.count; ++i)
+                {
+                    const double net = highs.Push(lines[i].open.GetScaled()) - lows.Push(lines[i].high.GetScaled());
+                    if (i < from)
+                        continue;
+                    total += net;
+                    column.dates[size_t(i - from)] = lines[i].date;
+                    column.values[size_t(i - from)] = sum ? total : net;
+                }
+            });
     return vexil::PlaceDerivedColumn(
         *this, input, task, {vexil::MakeMarketDataTicker(ticker)}, {input.periodicity, n, sum}, true,
         [&](CIndicatorData& breadth, int16_t& field) {

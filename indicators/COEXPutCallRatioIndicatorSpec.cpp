@@ -101,6 +101,33 @@ CIndicatorData COEXPutCallRatioIndicatorSpec::Calculate(const CIndicatorData& in
     using namespace vexil::kernel;
     const BCFString ticker(kOEXPutCallRatioPutCallTicker);
     const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
+    if (n >= 1 && !vexil::kinds::StepwiseKindsScope::IsActive())
+        return vexil::PlaceDerivedValues(
+            *this, input, task, {vexil::MakeMarketDataTicker(ticker)}, {input.periodicity, n}, false,
+            [&](vexil::KeptColumn& column) {
+                // Puts (Open) and calls (High) smoothed, the calls' average starting where
+                // the puts' has its first value, as the steps narrow the range between them.
+                const vexil::MarketDataLines market(ticker, input.periodicity);
+                const CQuoteLineRec* lines = market.lines;
+                const int64_t callsFrom = n - 1;
+                const int64_t from = 2 * int64_t(n) - 2;
+                vexil::SizeColumn(column, market.count - from);
+                vexil::FieldSmoothing puts(n, true), calls(n, true);
+                double put = 0.0;
+                for (int64_t i = 0; i < std::min(callsFrom, market.count); ++i)
+                    puts.Push(lines[i].open.GetScaled());
+                for (int64_t i = callsFrom; i < market.count; ++i)
+                {
+                    put = puts.Push(lines[i].open.GetScaled());
+                    const double call = calls.Push(lines[i].high.GetScaled());
+                    if (i < from)
+                        continue;
+                    column.dates[size_t(i - from)] = lines[i].date;
+                    column.values[size_t(i - from)] = !IsZero(BPrice::FromScaled(call))
+                                                          ? vexil::kinds::Divide(put, call)
+                                                          : 0.0;
+                }
+            });
     return vexil::PlaceDerivedColumn(
         *this, input, task, {vexil::MakeMarketDataTicker(ticker)}, {input.periodicity, n}, false,
         [&](CIndicatorData& market, int16_t& field) {

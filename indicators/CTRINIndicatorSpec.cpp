@@ -107,6 +107,64 @@ void CTRINIndicatorSpec::ForEachRequiredTicker(const std::function<void(const CT
     callback(vexil::MakeMarketDataTicker(calcParams.texts[kTRINTextMarket] + BCFString(kTRINVolumeSuffix)));
 }
 
+void CTRINIndicatorSpec::DeriveInOnePass(const BCFString& issuesTicker, const BCFString& volumesTicker,
+                                         int16_t periodicity, vexil::KeptColumn& column) const
+{
+    using namespace vexil::kernel;
+    const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
+    const bool inverted = calcParams.flags[kFlagInverted] != 0;
+    // Advancing (Open) and declining (High) issues, up (Open) and down (High) volume,
+    // each smoothed with zeros missing; the volumes' averages are worked out as far as
+    // the issues' lines reach for their dates. The index runs from the first to the
+    // last date both have from the n-th line of each on; the issues' dates between
+    // that the volumes lack hold 0 (which still counts as a value on the chart).
+    const vexil::MarketDataLines issues(issuesTicker, periodicity);
+    const vexil::MarketDataLines volumes(volumesTicker, periodicity);
+    const CQuoteLineRec* lines = issues.lines;
+    const CQuoteLineRec* other = volumes.lines;
+    vexil::FieldSmoothing advancing(n, true), declining(n, true), up(n, true), down(n, true);
+    const int64_t from = int64_t(n) - 1;
+    int64_t d = 0;   // the volumes' next line to smooth
+    double upVolume = 0.0, downVolume = 0.0;
+    column.dates.reserve(size_t(std::max<int64_t>(issues.count - from, 0)));
+    column.values.reserve(column.dates.capacity());
+    size_t kept = 0;   // the column up to its last date the volumes have
+    for (int64_t i = 0; i < issues.count; ++i)
+    {
+        const double advances = advancing.Push(lines[i].open.GetScaled());
+        const double declines = declining.Push(lines[i].high.GetScaled());
+        if (i < from)
+            continue;
+        const uint32_t date = lines[i].date;
+        bool matched = false;
+        while (!matched && d < volumes.count && (d < from || other[d].date <= date))
+        {
+            upVolume = up.Push(other[d].open.GetScaled());
+            downVolume = down.Push(other[d].high.GetScaled());
+            matched = d >= from && other[d].date == date;
+            ++d;
+        }
+        if (!matched && column.dates.empty())
+            continue;
+        double value = 0.0;
+        if (matched && !IsZero(BPrice::FromScaled(upVolume)) && !IsZero(BPrice::FromScaled(downVolume)) &&
+            !IsZero(BPrice::FromScaled(advances)) && !IsZero(BPrice::FromScaled(declines)))
+        {
+            const double issueRatio = vexil::kinds::Divide(advances, declines);
+            const double volumeRatio = vexil::kinds::Divide(upVolume, downVolume);
+            const double divisor = inverted ? issueRatio : volumeRatio;
+            if (!IsZero(BPrice::FromScaled(divisor)))
+                value = vexil::kinds::Divide(inverted ? volumeRatio : issueRatio, divisor);
+        }
+        column.dates.push_back(date);
+        column.values.push_back(value);
+        if (matched)
+            kept = column.dates.size();
+    }
+    column.dates.resize(kept);
+    column.values.resize(kept);
+}
+
 CIndicatorData CTRINIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kernel;
@@ -115,6 +173,12 @@ CIndicatorData CTRINIndicatorSpec::Calculate(const CIndicatorData& input, BMPTas
     const BCFString volumesTicker = market + BCFString(kTRINVolumeSuffix);
     const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
     const bool inverted = calcParams.flags[kFlagInverted] != 0;
+    if (n >= 1 && !vexil::kinds::StepwiseKindsScope::IsActive())
+        return vexil::PlaceDerivedValues(
+            *this, input, task,
+            {vexil::MakeMarketDataTicker(issuesTicker), vexil::MakeMarketDataTicker(volumesTicker)},
+            {input.periodicity, n, inverted}, false,
+            [&](vexil::KeptColumn& column) { DeriveInOnePass(issuesTicker, volumesTicker, input.periodicity, column); });
     return vexil::PlaceDerivedColumn(
         *this, input, task, {vexil::MakeMarketDataTicker(issuesTicker), vexil::MakeMarketDataTicker(volumesTicker)},
         {input.periodicity, n, inverted}, false, [&](CIndicatorData& issues, int16_t& field) {

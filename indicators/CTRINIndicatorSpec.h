@@ -10,6 +10,10 @@
 
 #include <functional>
 
+namespace vexil {
+class KeptColumn;
+}
+
 class CTRINIndicatorSpec : public CIndicatorSpec
 {
 public:
@@ -46,4 +50,9 @@ public:
     // a zero count, or a ratio that rounds to 0, stays 0); then the display type. A
     // missing file or other reading error leaves zeros; task signals pass on.
     CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
+
+private:
+    // The index over the issues' dates that both files have, in one pass over each.
+    void DeriveInOnePass(const BCFString& issuesTicker, const BCFString& volumesTicker, int16_t periodicity,
+                         vexil::KeptColumn& column) const;
 };

@@ -81,6 +81,11 @@ CTradingSystemIndicatorSpec::CTradingSystemIndicatorSpec(const CIndicatorSpec& s
     EnsureTradingSystemSpecLayout(*this);
 }
 
+CTradingSystemIndicatorSpec::~CTradingSystemIndicatorSpec()
+{
+    calcData.clear();
+}
+
 std::shared_ptr<CIndicatorSpec> CTradingSystemIndicatorSpec::Clone() const
 {
     return std::make_shared<CTradingSystemIndicatorSpec>(*this);

@@ -70,6 +70,11 @@ public:
     CTradingSystemIndicatorSpec(const StHandle& alias, int32_t count, const BPrice* values);
     // A member-wise copy of source, lists padded to this kind's layout.
     explicit CTradingSystemIndicatorSpec(const CIndicatorSpec& source);
+    CTradingSystemIndicatorSpec(const CTradingSystemIndicatorSpec&) = default;
+    CTradingSystemIndicatorSpec& operator=(const CTradingSystemIndicatorSpec&) = default;
+    // Lets go of the side series first, so that the result storage, ending after
+    // them, can give their lines back to the recycler for the next plot.
+    ~CTradingSystemIndicatorSpec() override;
 
     std::shared_ptr<CIndicatorSpec> Clone() const override;
     int32_t GetTypeCode() const override { return kTypeCode; }

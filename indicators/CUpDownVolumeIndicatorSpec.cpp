@@ -138,6 +138,27 @@ CIndicatorData CUpDownVolumeIndicatorSpec::Calculate(const CIndicatorData& input
     const int32_t smoothing = calcParams.longs[vexil::kCalcLongPeriod];
     const int32_t mode = calcParams.longs[vexil::kCalcLongSecond];
     const bool sum = calcParams.flags[kUpDownFlagSum] != 0;
+    if (smoothing >= 1 && !vexil::kinds::StepwiseKindsScope::IsActive())
+        return vexil::PlaceDerivedValues(
+            *this, input, task, {vexil::MakeMarketDataTicker(ticker)}, {input.periodicity, smoothing, mode, sum}, true,
+            [&](vexil::KeptColumn& column) {
+                // Up (Open), down (High) and total (Low) volume smoothed with zeros
+                // missing; the value from the first line all three have.
+                vexil::DeriveSmoothedMarketColumn(
+                    ticker, input.periodicity, smoothing, sum, column, [&](double up, double down, double total) {
+                        if (IsZero(BPrice::FromScaled(up)) || IsZero(BPrice::FromScaled(down)))
+                            return 0.0;
+                        const double net = up - down;
+                        const double active = up + down;
+                        if (mode == kUpDownModeDifference)
+                            return net;
+                        if (mode == kUpDownModeRatioToTotal)
+                            return !IsZero(BPrice::FromScaled(total)) ? vexil::kinds::Divide(net, total) : 0.0;
+                        if (mode == kUpDownModeRatioToActive && !IsZero(BPrice::FromScaled(active)))
+                            return vexil::kinds::Divide(net, active);
+                        return 0.0;
+                    });
+            });
     return vexil::PlaceDerivedColumn(
         *this, input, task, {vexil::MakeMarketDataTicker(ticker)}, {input.periodicity, smoothing, mode, sum}, true,
         [&](CIndicatorData& volumes, int16_t& field) {

@@ -5,6 +5,7 @@
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/KernelSupport.h"
+#include "indicators/engine/Periodicity.h"
 #include "indicators/engine/ResultStorage.h"
 #include "quotes/LineRecycler.h"
 #include "quotes/CTickerID.h"
@@ -17,10 +18,20 @@ namespace vexil {
 
 namespace {
 
-// A comparison ticker's compressed series as read.
+// A comparison ticker's compressed series as read. Its lines go back to the recycler
+// when it ends unshared, so that the next indicator's read copies into mapped memory.
 class KeptSeries : public KeptTickerData
 {
 public:
+    KeptSeries() = default;
+    KeptSeries(const KeptSeries&) = delete;
+    KeptSeries& operator=(const KeptSeries&) = delete;
+    ~KeptSeries() override
+    {
+        if (series.series.HoldsLinesAlone())
+            LineRecycler::Shared().Give(std::move(series.series.GetLines().items));
+    }
+
     CIndicatorData series;
 };
 
@@ -158,10 +169,9 @@ void PutKeptOf(const CIndicatorSpec& spec, std::shared_ptr<KeptTickerData> kept)
         spec.resultStorage->PutKept(spec.GetTypeCode(), std::move(kept));
 }
 
-CIndicatorData PlaceDerivedColumn(const CIndicatorSpec& spec, const CIndicatorData& input, BMPTask* task,
+CIndicatorData PlaceDerivedValues(const CIndicatorSpec& spec, const CIndicatorData& input, BMPTask* task,
                                   const std::vector<CTickerID>& tickers, const std::vector<int64_t>& settings,
-                                  bool clearZeroIsMissing,
-                                  const std::function<void(CIndicatorData& derived, int16_t& field)>& derive)
+                                  bool clearZeroIsMissing, const std::function<void(KeptColumn& column)>& derive)
 {
     PollTask(task);
     const TickerFilesStamp stamp = StampTickerFiles(tickers);
@@ -170,14 +180,8 @@ CIndicatorData PlaceDerivedColumn(const CIndicatorSpec& spec, const CIndicatorDa
         kept.reset();
         auto made = std::make_shared<KeptColumn>();
         RunDroppingErrors(task, [&] {
-            CIndicatorData derived;
-            int16_t field = kQuoteFieldClose;
-            derive(derived, field);
-            CopyColumn(derived, field, *made);
+            derive(*made);
             kept = made;
-            // The next indicator's read then copies into memory already mapped.
-            if (derived.series.HoldsLinesAlone())
-                LineRecycler::Shared().Give(std::move(derived.series.GetLines().items));
         });
         if (!kept)
             return spec.MakeOutputSeries(input);
@@ -191,6 +195,46 @@ CIndicatorData PlaceDerivedColumn(const CIndicatorSpec& spec, const CIndicatorDa
     if (stamp.complete)
         PutKeptOf(spec, std::move(kept));
     return output;
+}
+
+CIndicatorData PlaceDerivedColumn(const CIndicatorSpec& spec, const CIndicatorData& input, BMPTask* task,
+                                  const std::vector<CTickerID>& tickers, const std::vector<int64_t>& settings,
+                                  bool clearZeroIsMissing,
+                                  const std::function<void(CIndicatorData& derived, int16_t& field)>& derive)
+{
+    return PlaceDerivedValues(spec, input, task, tickers, settings, clearZeroIsMissing,
+                              [&](KeptColumn& column) { DeriveColumnInSteps(derive, column); });
+}
+
+void DeriveColumnInSteps(const std::function<void(CIndicatorData& derived, int16_t& field)>& derive,
+                         KeptColumn& column)
+{
+    CIndicatorData derived;
+    int16_t field = kQuoteFieldClose;
+    derive(derived, field);
+    CopyColumn(derived, field, column);
+    // The next indicator's read then copies into memory already mapped.
+    if (derived.series.HoldsLinesAlone())
+        LineRecycler::Shared().Give(std::move(derived.series.GetLines().items));
+}
+
+TickerLines::TickerLines(const CTickerID& ticker, int16_t secType, int16_t periodicity) : mHandle(ticker)
+{
+    const CQuoteLineSeries& file = mHandle->lines;
+    if (periodicity == kPeriodicityDaily && file.GetCount() > 0) {
+        lines = file.GetLines().items.data();
+        count = file.GetCount();
+        return;
+    }
+    mCompressed.series = CompressToPeriodicity(file, periodicity, secType, 0, false, nullptr);
+    mHandle.Release();
+    lines = mCompressed.series.GetLines().items.data();
+    count = mCompressed.GetCount();
+}
+
+MarketDataLines::MarketDataLines(const BCFString& text, int16_t periodicity)
+    : TickerLines(MakeMarketDataTicker(text), kSecTypeMarketData, periodicity)
+{
 }
 
 CIndicatorData KeptComparisonSeries(const CIndicatorSpec& spec, const CTickerID& ticker, int16_t secType,

@@ -12,14 +12,18 @@
 // with its old inode number, goes unnoticed; so does a change that another reader of
 // the shared cached file keeps from being re-read (as for every reader of the cache).
 
+#include "indicators/KindPass.h"
 #include "indicators/engine/CIndicatorData.h"
+#include "quotes/QFileReadHandle.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class BCFString;
 class BMPTask;
 class CIndicatorSpec;
 class CTickerID;
@@ -93,6 +97,91 @@ CIndicatorData PlaceDerivedColumn(const CIndicatorSpec& spec, const CIndicatorDa
                                   const std::vector<CTickerID>& tickers, const std::vector<int64_t>& settings,
                                   bool clearZeroIsMissing,
                                   const std::function<void(CIndicatorData& derived, int16_t& field)>& derive);
+
+// Fills column from derive's series and field as PlaceDerivedColumn does.
+void DeriveColumnInSteps(const std::function<void(CIndicatorData& derived, int16_t& field)>& derive,
+                         KeptColumn& column);
+
+// The same when derive writes the column itself: the dates and scaled values of the
+// derived field over its valid range. A kind that works its series out in one pass
+// over the lines it reads writes each value once, where the steps above make a copy of
+// the file's lines and pass over all of them again for every step.
+CIndicatorData PlaceDerivedValues(const CIndicatorSpec& spec, const CIndicatorData& input, BMPTask* task,
+                                  const std::vector<CTickerID>& tickers, const std::vector<int64_t>& settings,
+                                  bool clearZeroIsMissing, const std::function<void(KeptColumn& column)>& derive);
+
+// The lines of a ticker's quote file as ReadComparisonSeries gives them, for a
+// derivation that only reads them: a daily series is the cached file's own lines,
+// held (and unchanged) while this lives, where ReadComparisonSeries copies them;
+// other periodicities are compressed as there. Throws what reading throws.
+class TickerLines
+{
+public:
+    TickerLines(const CTickerID& ticker, int16_t secType, int16_t periodicity);
+    TickerLines(const TickerLines&) = delete;
+    TickerLines& operator=(const TickerLines&) = delete;
+
+    const CQuoteLineRec* lines = nullptr;
+    int64_t count = 0;
+
+private:
+    QFileReadHandle mHandle;
+    CIndicatorData mCompressed;
+};
+// The lines of the market-data ticker text (security type 7).
+struct MarketDataLines : TickerLines
+{
+    MarketDataLines(const BCFString& text, int16_t periodicity);
+};
+
+// The exponential moving average of one field pushed line by line from the first line
+// of a whole series, valued as the engine's average writes it (n >= 1): a period of 1
+// is the field itself, as the engine copies it.
+class FieldSmoothing
+{
+public:
+    FieldSmoothing(int32_t n, bool zeroIsMissing) : mCopy(n <= 1), mAverage(std::max(n, 2), false, zeroIsMissing) {}
+    [[gnu::always_inline]] double Push(double value) { return mCopy ? value : mAverage.Push(value); }
+
+private:
+    bool mCopy;
+    kinds::ExponentialAverage mAverage;
+};
+
+// A column of count values written in place.
+inline void SizeColumn(KeptColumn& column, int64_t count)
+{
+    column.dates.resize(size_t(std::max<int64_t>(count, 0)));
+    column.values.resize(size_t(std::max<int64_t>(count, 0)));
+}
+
+// The column of a kind built on ReadSmoothedMarketData, in one pass: the market-data
+// file's Open, High and Low each smoothed with zeros missing, valueOf(open, high, low)
+// of the smoothed fields from the n-th line on (n >= 1), summed when sum.
+template <class ValueOf>
+void DeriveSmoothedMarketColumn(const BCFString& text, int16_t periodicity, int32_t n, bool sum, KeptColumn& column,
+                                const ValueOf& valueOf)
+{
+    const MarketDataLines market(text, periodicity);
+    const CQuoteLineRec* lines = market.lines;
+    const int64_t from = int64_t(n) - 1;
+    SizeColumn(column, market.count - from);
+    FieldSmoothing opens(n, true), highs(n, true), lows(n, true);
+    double total = 0.0;
+    for (int64_t i = 0; i < market.count; ++i)
+    {
+        const double open = opens.Push(lines[i].open.GetScaled());
+        const double high = highs.Push(lines[i].high.GetScaled());
+        const double low = lows.Push(lines[i].low.GetScaled());
+        if (i < from)
+            continue;
+        double value = valueOf(open, high, low);
+        if (sum)
+            value = total += value;
+        column.dates[size_t(i - from)] = lines[i].date;
+        column.values[size_t(i - from)] = value;
+    }
+}
 
 // The compressed series of a comparison ticker (ReadComparisonSeries), kept in
 // spec's storage while its file and the security type and periodicity are unchanged.

@@ -13,9 +13,12 @@
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/IndicatorFactory.h"
 #include "indicators/engine/IndicatorParamChoices.h"
+#include "indicators/engine/KernelSupport.h"
+#include "indicators/KindPass.h"
 #include "indicators/engine/ResultStorage.h"
 #include "quotes/CQuoteFile.h"
 #include "quotes/CVadovuRurozeDB.h"
+#include "quotes/LineRecycler.h"
 #include "quotes/QFileReadCache.h"
 #include "quotes/QFileWriteHandle.h"
 #include "tests/indicators/engine/EquivalenceSeries.h"
@@ -234,6 +237,106 @@ TEST_F(OtherTickerKindsTest, ComparisonKindsInOnePassMatchTheirStepsEverywhere)
                                                                    : spread.CalculateInSteps(chart, nullptr);
                     EXPECT_EQ(vexil::test::FirstDifference(steps, spec->Calculate(chart, nullptr)), "");
                 }
+}
+
+// A comparison kind that ends leaves the series it kept, as well as its output, to the
+// shared recycler, so that the next one's read and output land on mapped memory.
+TEST_F(OtherTickerKindsTest, AnEndedComparisonLeavesTheSeriesItKeptToTheRecycler)
+{
+    constexpr int32_t kLines = 30000;   // beyond the recycler's smallest vector
+    CIndicatorData chart;
+    chart.series = GappyLines(kLines, 3, 1000000);
+    chart.SetWholeSeries(vexil::kPeriodicityDaily);
+    auto spec = std::make_shared<CRelativePerformanceIndicatorSpec>();
+    WriteTickersOf(*spec, kLines);
+    spec->resultStorage = std::make_shared<vexil::ResultStorage>();
+    spec->Calculate(chart, nullptr);
+    vexil::LineRecycler& recycler = vexil::LineRecycler::Shared();
+    recycler.Release();
+    spec.reset();
+    EXPECT_GE(recycler.GetHeldBytes(), size_t(2) * (kLines - kLines / 7) * sizeof(CQuoteLineRec));
+    recycler.Release();
+}
+
+// The breadth kinds' single pass against their former calculation in steps, over
+// files that share only some dates, start inside the chart with empty lines and hold
+// zeros, spikes and tiny values, on daily and weekly charts: periods of 1 (no smoothing), 2 and longer
+// than a file, each mode, sums and inversions on and off.
+TEST_F(OtherTickerKindsTest, BreadthKindsInOnePassMatchTheirStepsEverywhere)
+{
+    struct Setting
+    {
+        int32_t period, second, flag;
+    };
+    const std::vector<Setting> periods{{1, 1, 0}, {2, 2, 1}, {7, 3, 0}, {20, 1, 1}, {3000, 1, 1}, {3400, 1, 0}};
+    const struct
+    {
+        char code[5];
+        std::vector<Setting> settings;
+        bool zeroOpens = true;   // some lines of every file have no Open
+    } kinds[] = {
+        {"BPVI", {{10, 0, 0}, {2, 0, 0}, {1, 0, 0}, {3400, 0, 0}}, true},
+        {"BPVI", {{10, 0, 0}, {2, 0, 0}, {1, 0, 0}, {3400, 0, 0}}, false},
+        {"ADLi", {{1, 1, 1}, {2, 2, 0}, {7, 3, 1}, {3, 0, 0}, {3400, 1, 1}, {1, 3, 0}}},
+        {"UpDn", {{1, 1, 1}, {2, 2, 0}, {7, 3, 1}, {3, 0, 0}, {3400, 1, 1}, {1, 2, 0}}},
+        {"HiLo", periods},
+        {"PutC", periods},
+        {"TRIN", periods},
+        {"McOs", {{19, 39, 1}, {19, 39, 0}, {1, 1, 1}, {1, 5, 1}, {4, 1, 0}, {2, 2, 1}, {3134, 1, 1}, {3133, 3135, 1}}},
+    };
+    for (const int16_t periodicity : {vexil::kPeriodicityDaily, vexil::kPeriodicityWeekly})
+    {
+        CIndicatorData chart = OtherTickerChart(3000, 31);
+        chart.periodicity = periodicity;
+        for (const auto& kind : kinds)
+        {
+            const std::shared_ptr<CIndicatorSpec> spec = NewOtherTickerSpec(kind.code);
+            uint32_t seed = 40;
+            spec->ForEachRequiredTicker([&](const CTickerID& ticker) {
+                CQuoteFile file;
+                file.spec.ticker = ticker;
+                seed += 7;
+                file.lines = GappyLines(3500, seed, int32_t(seed % 5) + 4);
+                auto& items = file.lines.GetLines().items;
+                // Each file starts inside the chart's range, the second one later.
+                for (CQuoteLineRec& line : items)
+                    line.date += 100 + (seed - 47) * 2;
+                for (size_t i = 0; i < 3; ++i)
+                    items[i].open = items[i].high = items[i].low = BPrice();
+                items[9].open = BPrice();
+                if (!kind.zeroOpens)
+                    for (CQuoteLineRec& line : items)
+                        if (vexil::kernel::IsZero(line.open))
+                            line.open = BPrice::FromDouble(0.5);
+                WriteFileBytes(QFileReadCache::GetQFileReadCache().GetQuoteFilePath(ticker, true), file);
+                CVadovuRurozeRec record;
+                record.InitFromTickerID(ticker);
+                CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
+            });
+            for (const Setting& setting : kind.settings)
+            {
+                SCOPED_TRACE(std::string(kind.code) + " periodicity " + std::to_string(periodicity) + " settings " +
+                             std::to_string(setting.period) + " " + std::to_string(setting.second) + " " +
+                             std::to_string(setting.flag));
+                spec->calcParams.longs[vexil::kCalcLongPeriod] = setting.period;
+                spec->calcParams.longs[vexil::kCalcLongSecond] = setting.second;
+                spec->calcParams.flags[0] = setting.flag;
+                // Ranges ending on several dates, among them one the first file has and
+                // the second lacks (12 lines before the end) and one the first lacks.
+                for (int32_t cut = 0; cut < (periodicity == vexil::kPeriodicityDaily ? 12 : 1); ++cut)
+                {
+                    CIndicatorData shorter = chart;
+                    shorter.last -= cut;
+                    CIndicatorData steps;
+                    {
+                        const vexil::kinds::StepwiseKindsScope stepwise;
+                        steps = spec->Calculate(shorter, nullptr);
+                    }
+                    EXPECT_EQ(vexil::test::FirstDifference(steps, spec->Calculate(shorter, nullptr)), "") << cut;
+                }
+            }
+        }
+    }
 }
 
 } // namespace

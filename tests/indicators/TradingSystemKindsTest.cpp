@@ -408,4 +408,27 @@ TEST_F(TradingSystemKindsTest, APlotOnAChartRecalculatesIntoTheSeriesItKeeps)
         EXPECT_EQ(vexil::test::FirstDifference(alone.calcData[size_t(k)], indicator.GetData(k)), "") << "side " << k;
 }
 
+// A plot that ends gives every series it wrote (the result and the side series) back
+// to the recycler, so that the next plot takes all of its series from there.
+TEST_F(TradingSystemKindsTest, AnEndedPlotLeavesItsSeriesToTheNextOne)
+{
+    const CIndicatorData quotes = WaveQuotes();
+    vexil::LineRecycler::Limits limits;
+    limits.minBytes = 0;
+    vexil::LineRecycler recycler(limits);
+    const StHandle alias = Save("Wave.tradingsystem", WaveSystem());
+    int32_t made = 0;
+    for (int round = 0; round < 2; ++round)
+    {
+        const auto spec = std::make_shared<CTradingSystemIndicatorSpec>(alias, 0, nullptr);
+        const auto storage = std::make_shared<vexil::ResultStorage>(&recycler);
+        spec->resultStorage = storage;
+        spec->Calculate(quotes, nullptr);
+        made = storage->GetAllocationCount();
+        if (round == 1)
+            EXPECT_EQ(storage->GetRecycledCount(), made);
+    }
+    EXPECT_GE(made, 5);
+}
+
 } // namespace
