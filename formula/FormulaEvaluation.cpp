@@ -184,8 +184,7 @@ void EvaluateFormula(const CIndicatorData& input, CCustomIndicatorEvalResultRec&
         EvaluateFormulaText(input, result, formula, parameters, task, nullptr);
         return;
     }
-    const vexil::PreparedFormula prepared(formula, parameters);
-    prepared.Evaluate(input, result, task);
+    vexil::PreparedFormula::EvaluateOnce(formula, parameters, input, result, task);
 }
 
 void EvaluateFormulaText(const CIndicatorData& input, CCustomIndicatorEvalResultRec& result,
@@ -268,9 +267,11 @@ void EvaluateFormulaText(const CIndicatorData& input, CCustomIndicatorEvalResult
             result.outputUpperNames.push_back(line.upperName);
             if (IsConstantId(line.valueId))
                 line.valueId = AddRecordedConstantSeries(store, GetConstantValue(konst, line.valueId), input);
-            result.outputSeries.push_back(MakeOutputData(store, line.valueId, input));
+            // A recording keeps only its steps: the lines it would write are thrown away.
             if (store.plan)
                 store.plan->RecordOutput(line.valueId);
+            else
+                result.outputSeries.push_back(MakeOutputData(store, line.valueId, input));
         }
         if (line.upperName.GetLength() > 0)
             for (size_t later = k + 1; later < lines.size(); ++later)
@@ -286,7 +287,8 @@ void EvaluateFormulaText(const CIndicatorData& input, CCustomIndicatorEvalResult
     while (result.outputNames.GetCount() > int32_t(kMaxOutputs)) {
         result.outputNames.RemoveLastItem();
         result.outputUpperNames.RemoveLastItem();
-        result.outputSeries.pop_back();
+        if (!result.outputSeries.empty())
+            result.outputSeries.pop_back();
     }
 }
 
@@ -367,7 +369,7 @@ int32_t EvaluateCalcLine(const CIndicatorData& input, CCustomIndicatorEvalTextRe
             (*previous.values)[j] = ValueAt(konst, store, id, j);
         }
     }
-    CCustomIndicatorEvalDataArrayRec out;
+    CCustomIndicatorEvalDataArrayRec out = RecordToFill();
     out.values = std::make_shared<BVector<BPrice>>(*previous.values);
     out.first = input.first;
     out.last = input.last;
