@@ -248,8 +248,11 @@ void EvaluateFormulaText(const CIndicatorData& input, CCustomIndicatorEvalResult
     store.series = BVectorSorted<CCustomIndicatorEvalDataArrayRec>(uint8_t(0));
     store.plan = plan;
     store.nameSeries = plan == nullptr;
-    // Room for the values of most formulas: growing moves every record.
-    store.series.items.reserve(32);
+    // Room for the values of most formulas at once, kept within a kilobyte: the
+    // allocator serves blocks that small from its per-thread cache, and a larger
+    // first block costs more to make and free than a rare growth (which moves the
+    // records, their values shared) costs later.
+    store.series.items.reserve(16);
     konst.items.reserve(16);
     for (const Constant& c : constants) {
         const int32_t id = AddRecordedConstant(konst, store, c.value);

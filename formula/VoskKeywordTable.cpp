@@ -232,18 +232,24 @@ void Build(vexil::VoskKeywordTables& t)
         t.reservedNames.Insert(BCFString(word));
 
     const auto positions = [](const CVoskKeywordTable& table, std::vector<std::pair<std::u16string, int32_t>>& index,
-                              std::vector<BCFString>& byId) {
+                              std::array<uint32_t, 129>& starts, std::vector<BCFString>& byId) {
         byId.assign(size_t(vexil::kLastFunctionId + 1), BCFString());
         for (int32_t p = 0; p < table.GetCount(); ++p)
             index.emplace_back(std::u16string(table[p].name.View()), p);
         std::sort(index.begin(), index.end());
+        // Sorted by text, the entries sharing a first unit are together; an empty
+        // text sorts first, before every unit's range.
+        for (size_t u = 0; u <= 128; ++u)
+            starts[u] = uint32_t(std::partition_point(index.begin(), index.end(), [u](const auto& entry) {
+                                     return entry.first.empty() || size_t(entry.first[0]) < u;
+                                 }) - index.begin());
         // Walked from the end, so an id's first entry is the one kept.
         for (int32_t p = table.GetCount() - 1; p >= 0; --p)
             if (table[p].id >= 0 && table[p].id <= vexil::kLastFunctionId)
                 byId[size_t(table[p].id)] = table[p].name;
     };
-    positions(t.upperFunctionNames, t.upperFunctionPositions, t.upperNameById);
-    positions(t.upperAliases, t.upperAliasPositions, t.upperAliasById);
+    positions(t.upperFunctionNames, t.upperFunctionPositions, t.upperFunctionStarts, t.upperNameById);
+    positions(t.upperAliases, t.upperAliasPositions, t.upperAliasStarts, t.upperAliasById);
 }
 
 } // namespace

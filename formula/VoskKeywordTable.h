@@ -9,6 +9,7 @@
 #include "containers/BVectorSorted.h"
 #include "foundation/BCFString.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -82,6 +83,11 @@ struct VoskKeywordTables
     // through every keyword at every expression.
     std::vector<std::pair<std::u16string, int32_t>> upperFunctionPositions;
     std::vector<std::pair<std::u16string, int32_t>> upperAliasPositions;
+    // Where the entries of each index begin by their first unit: those beginning
+    // with unit u < 128 are [starts[u], starts[u + 1]), the rest from starts[128].
+    // A word is then looked for among the few keywords sharing its first letter.
+    std::array<uint32_t, 129> upperFunctionStarts{};
+    std::array<uint32_t, 129> upperAliasStarts{};
     // Upper-case long names and aliases by function id (1..118; entry 0 empty).
     std::vector<BCFString> upperNameById;
     std::vector<BCFString> upperAliasById;
