@@ -76,14 +76,13 @@ public:
     bool IsEmpty() const { return mCount == 0; }
     const std::u16string_view* begin() const { return mWords; }
     const std::u16string_view* end() const { return mWords + mCount; }
-    bool Holds(const BCFString& name) const
+    // Whether a word may begin with `unit`: every word begins with an ASCII
+    // letter, so a name whose first unit is none of theirs (by its low five bits)
+    // needs no search.
+    bool MayBeginWith(char16_t unit) const { return unit >= 128 || (mFirstUnits >> (unit & 31) & 1) != 0; }
+    bool Holds(std::u16string_view name) const
     {
-        // Every word begins with an ASCII letter: a name whose first unit is none
-        // of theirs (by its low five bits) needs no search.
-        const std::u16string_view wanted = name.View();
-        if (wanted.empty() || (wanted[0] < 128 && (mFirstUnits >> (wanted[0] & 31) & 1) == 0))
-            return false;
-        return std::binary_search(begin(), end(), wanted);
+        return !name.empty() && MayBeginWith(name[0]) && std::binary_search(begin(), end(), name);
     }
 
 private:
@@ -494,18 +493,22 @@ int32_t EvaluateExpression(const CIndicatorData& input, int32_t previousId, CCus
         words.emplace(text, first, last);
 
     const VoskKeywordTables& tables = GetVoskKeywordTables();
-    for (const CVoskKeywordList* fields : {&tables.priceFieldAliases, &tables.priceFields})
-        for (const CVoskKeywordRec& field : *fields)
-            if (words->Holds(field.name))
+    const std::pair<const CVoskKeywordList*, const std::vector<char16_t>*> fieldLists[] = {
+        {&tables.priceFieldAliases, &tables.priceFieldAliasFirstUnits},
+        {&tables.priceFields, &tables.priceFieldFirstUnits}};
+    for (const auto& [fields, firstUnits] : fieldLists)
+        for (size_t k = 0; k < firstUnits->size(); ++k)
+            if (const CVoskKeywordRec& field = (*fields)[int32_t(k)];
+                words->MayBeginWith((*firstUnits)[k]) && words->Holds(field.name.View()))
                 ReplaceWholeWords(text, field.name, first, last, [&] {
                 return GetRecordedPriceFieldSeries(store, static_cast<int16_t>(field.id - kPriceFieldIdBase), input);
             });
 
     static const BCFString kFalseWord("FALSE");
     static const BCFString kTrueWord("TRUE");
-    if (words->Holds(kFalseWord))
+    if (words->Holds(u"FALSE"))
         ReplaceWholeWords(text, kFalseWord, first, last, [&] { return AddRecordedConstant(konst, store, BPrice()); });
-    if (words->Holds(kTrueWord))
+    if (words->Holds(u"TRUE"))
         ReplaceWholeWords(text, kTrueWord, first, last,
                           [&] { return AddRecordedConstant(konst, store, BPrice::FromDouble(1.0)); });
 
