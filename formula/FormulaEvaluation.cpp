@@ -65,15 +65,9 @@ bool MayNameDocuments(const CCustomIndicatorEvalTextRec& text)
 {
     const auto begin = text.upper.items.begin();
     const auto end = text.upper.items.end();
-    for (const int32_t id : {107, 109, 110, 111}) {
-        for (const BCFString& name : {GetKeywordLongName(id), GetKeywordShortName(id)}) {
-            const std::u16string_view word = name.View();
-            if (!word.empty() && std::search(begin, end, word.begin(), word.end(), [](unsigned short a, char16_t b) {
-                    return a == b;
-                }) != end)
-                return true;
-        }
-    }
+    for (const std::u16string& word : GetVoskKeywordTables().upperDocumentWords)
+        if (std::search(begin, end, word.begin(), word.end(), [](unsigned short a, char16_t b) { return a == b; }) != end)
+            return true;
     return false;
 }
 

@@ -276,6 +276,10 @@ void Build(vexil::VoskKeywordTables& t)
     };
     positions(t.upperFunctionNames, t.upperFunctionPositions, t.upperFunctionStarts, t.upperNameById);
     positions(t.upperAliases, t.upperAliasPositions, t.upperAliasStarts, t.upperAliasById);
+    for (const int32_t id : {107, 109, 110, 111})
+        for (const BCFString* name : {&t.upperNameById[size_t(id)], &t.upperAliasById[size_t(id)]})
+            if (!name->View().empty())
+                t.upperDocumentWords.emplace_back(name->View());
 }
 
 } // namespace

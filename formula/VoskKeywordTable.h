@@ -101,6 +101,9 @@ struct VoskKeywordTables
     // Upper-case long names and aliases by function id (1..118; entry 0 empty).
     std::vector<BCFString> upperNameById;
     std::vector<BCFString> upperAliasById;
+    // The upper-case long names and aliases of the built-ins that read other
+    // documents (107, 109, 110, 111), non-empty ones only, held together.
+    std::vector<std::u16string> upperDocumentWords;
 };
 
 // The process-wide tables: empty until BuildKeywordTable has run, unchanging after.
