@@ -7,9 +7,99 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace {
+// The shared owner of a pooled buffer needs a small block of its own, made and
+// freed with every series: the blocks freed on a thread are kept for that
+// thread's next ones (a few dozen at most), so a warm evaluation asks the
+// allocator for none. A block may be freed on another thread than made it, which
+// then keeps it: any thread can hand any block out again.
+template <size_t kSize, size_t kAlign>
+class ValueOwnerBlocks
+{
+public:
+    static void* Take()
+    {
+        Kept& kept = Mine();
+        if (kept.count == 0)
+            return ::operator new(kSize, std::align_val_t(kAlign));
+        return kept.blocks[--kept.count];
+    }
+    static void Give(void* block)
+    {
+        Kept& kept = Mine();
+        if (kept.closed || kept.count == kMaxKept) {
+            ::operator delete(block, std::align_val_t(kAlign));
+            return;
+        }
+        if (kept.count == 0) {
+            // Made on the thread's first kept block; frees the kept ones when the
+            // thread ends, and any freed after that go straight back.
+            thread_local Drain drain;
+            (void)drain;
+        }
+        kept.blocks[kept.count++] = block;
+    }
+
+private:
+    static constexpr size_t kMaxKept = 64;
+    // Trivial, so it stays usable while the thread's other objects are destroyed
+    // (series they hold free their blocks then too).
+    struct Kept
+    {
+        void* blocks[kMaxKept];
+        size_t count;
+        bool closed;
+    };
+    struct Drain
+    {
+        ~Drain()
+        {
+            Kept& kept = Mine();
+            kept.closed = true;
+            while (kept.count > 0)
+                ::operator delete(kept.blocks[--kept.count], std::align_val_t(kAlign));
+        }
+    };
+    static Kept& Mine()
+    {
+        thread_local Kept kept;
+        return kept;
+    }
+};
+
+template <class T>
+struct ValueOwnerAllocator
+{
+    using value_type = T;
+    ValueOwnerAllocator() = default;
+    template <class U>
+    ValueOwnerAllocator(const ValueOwnerAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(size_t n)
+    {
+        if (n != 1)
+            return std::allocator<T>().allocate(n);
+        return static_cast<T*>(ValueOwnerBlocks<sizeof(T), alignof(T)>::Take());
+    }
+    void deallocate(T* p, size_t n) noexcept
+    {
+        if (n != 1) {
+            std::allocator<T>().deallocate(p, n);
+            return;
+        }
+        ValueOwnerBlocks<sizeof(T), alignof(T)>::Give(p);
+    }
+    template <class U>
+    friend bool operator==(const ValueOwnerAllocator&, const ValueOwnerAllocator<U>&) noexcept
+    {
+        return true;
+    }
+};
+
 // Every operator and built-in of a formula makes a whole new series, and a scan
 // runs the same formula once per ticker. Buffers of finished series are kept
 // for the next ones: allocating them afresh each time made the C library hand
@@ -35,7 +125,8 @@ public:
             buffer->items.assign(wanted, BPrice());
         else
             buffer->items.resize(wanted);
-        return std::shared_ptr<BVector<BPrice>>(buffer, [](BVector<BPrice>* b) { Shared().Give(b); });
+        return std::shared_ptr<BVector<BPrice>>(buffer, [](BVector<BPrice>* b) { Shared().Give(b); },
+                                                ValueOwnerAllocator<BVector<BPrice>>());
     }
 
 private:

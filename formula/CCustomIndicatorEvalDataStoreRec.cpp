@@ -37,10 +37,12 @@ int32_t FindSeries(const CCustomIndicatorEvalDataStoreRec& store, int32_t id)
 // streamed store writes memory once where a cached one first reads the line in.
 constexpr int32_t kStreamedOutputLines = int32_t(1) << 16;   // 3.5 MB
 
-// Two lines (112 bytes, seven aligned 16-byte blocks) at a time from an even k;
-// lines must be 16-byte aligned.
-void StreamOutputLines(CQuoteLineRec* lines, const CQuoteLineRec* source, const BPrice* values, int32_t n,
-                       int32_t valued)
+// Two lines (112 bytes, seven 16-byte blocks) at a time from an even k, each
+// block put by `put`: seven wide stores for two lines where writing field by
+// field takes sixteen, and the stores are what bounds this loop.
+template <class Put>
+void WriteOutputLinePairs(CQuoteLineRec* lines, const CQuoteLineRec* source, const BPrice* values, int32_t n,
+                          int32_t valued, Put put)
 {
     static_assert(sizeof(CQuoteLineRec) == 56 && offsetof(CQuoteLineRec, close) == 32 &&
                   sizeof(BPrice) == sizeof(double));
@@ -52,13 +54,13 @@ void StreamOutputLines(CQuoteLineRec* lines, const CQuoteLineRec* source, const 
         __m128i* to = reinterpret_cast<__m128i*>(lines + k);
         const long long date0 = source[k].date;
         const long long date1 = source[k + 1].date;
-        _mm_stream_si128(to + 0, _mm_set_epi64x(0, date0));                              // date, open
-        _mm_stream_si128(to + 1, zero);                                                  // high, low
-        _mm_stream_si128(to + 2, _mm_castpd_si128(_mm_set_pd(0.0, value(k))));           // close, volume
-        _mm_stream_si128(to + 3, _mm_set_epi64x(date1, 0));                              // open interest, date
-        _mm_stream_si128(to + 4, zero);                                                  // open, high
-        _mm_stream_si128(to + 5, _mm_castpd_si128(_mm_set_pd(value(k + 1), 0.0)));       // low, close
-        _mm_stream_si128(to + 6, zero);                                                  // volume, open interest
+        put(to + 0, _mm_set_epi64x(0, date0));                              // date, open
+        put(to + 1, zero);                                                  // high, low
+        put(to + 2, _mm_castpd_si128(_mm_set_pd(0.0, value(k))));           // close, volume
+        put(to + 3, _mm_set_epi64x(date1, 0));                              // open interest, date
+        put(to + 4, zero);                                                  // open, high
+        put(to + 5, _mm_castpd_si128(_mm_set_pd(value(k + 1), 0.0)));       // low, close
+        put(to + 6, zero);                                                  // volume, open interest
     }
     if (k < n) {
         CQuoteLineRec last;
@@ -66,24 +68,27 @@ void StreamOutputLines(CQuoteLineRec* lines, const CQuoteLineRec* source, const 
         last.close = BPrice::FromScaled(value(k));
         lines[k] = last;
     }
-    // Whoever reads the lines next (perhaps on another thread, after the result is
-    // handed over) must see the streamed stores.
-    _mm_sfence();
 }
 #endif
 
-// Output lines into storage already mapped, each written whole with plain stores
-// (a line made empty first and given its value after would cross long series
-// twice); the lines past the values take their dates alone.
+// Output lines into storage already mapped, each written whole, once (a line
+// made empty first and given its value after would cross long series twice);
+// the lines past the values take their dates alone.
 void WriteOutputLines(CQuoteLineRec* lines, const CQuoteLineRec* source, const BPrice* values, int32_t n,
                       int32_t valued)
 {
 #if defined(__SSE2__)
     if (n >= kStreamedOutputLines && reinterpret_cast<uintptr_t>(lines) % 16 == 0) {
-        StreamOutputLines(lines, source, values, n, valued);
+        WriteOutputLinePairs(lines, source, values, n, valued,
+                             [](__m128i* to, __m128i block) { _mm_stream_si128(to, block); });
+        // Whoever reads the lines next (perhaps on another thread, after the result
+        // is handed over) must see the streamed stores.
+        _mm_sfence();
         return;
     }
-#endif
+    WriteOutputLinePairs(lines, source, values, n, valued,
+                         [](__m128i* to, __m128i block) { _mm_storeu_si128(to, block); });
+#else
     const auto write = [&](int32_t k, BPrice value) {
         CQuoteLineRec& line = lines[k];
         line.date = source[k].date;
@@ -99,6 +104,7 @@ void WriteOutputLines(CQuoteLineRec* lines, const CQuoteLineRec* source, const B
         write(k, values[k]);
     for (int32_t k = std::max(valued, int32_t(0)); k < n; ++k)
         write(k, BPrice());
+#endif
 }
 } // namespace
 

@@ -65,15 +65,9 @@ bool MayNameDocuments(const CCustomIndicatorEvalTextRec& text)
 {
     const auto begin = text.upper.items.begin();
     const auto end = text.upper.items.end();
-    for (const int32_t id : {107, 109, 110, 111}) {
-        for (const BCFString& name : {GetKeywordLongName(id), GetKeywordShortName(id)}) {
-            const std::u16string_view word = name.View();
-            if (!word.empty() && std::search(begin, end, word.begin(), word.end(), [](unsigned short a, char16_t b) {
-                    return a == b;
-                }) != end)
-                return true;
-        }
-    }
+    for (const std::u16string& word : GetVoskKeywordTables().upperDocumentWords)
+        if (std::search(begin, end, word.begin(), word.end(), [](unsigned short a, char16_t b) { return a == b; }) != end)
+            return true;
     return false;
 }
 
@@ -184,8 +178,7 @@ void EvaluateFormula(const CIndicatorData& input, CCustomIndicatorEvalResultRec&
         EvaluateFormulaText(input, result, formula, parameters, task, nullptr);
         return;
     }
-    const vexil::PreparedFormula prepared(formula, parameters);
-    prepared.Evaluate(input, result, task);
+    vexil::PreparedFormula::EvaluateOnce(formula, parameters, input, result, task);
 }
 
 void EvaluateFormulaText(const CIndicatorData& input, CCustomIndicatorEvalResultRec& result,
@@ -249,8 +242,11 @@ void EvaluateFormulaText(const CIndicatorData& input, CCustomIndicatorEvalResult
     store.series = BVectorSorted<CCustomIndicatorEvalDataArrayRec>(uint8_t(0));
     store.plan = plan;
     store.nameSeries = plan == nullptr;
-    // Room for the values of most formulas: growing moves every record.
-    store.series.items.reserve(32);
+    // Room for the values of most formulas at once, kept within a kilobyte: the
+    // allocator serves blocks that small from its per-thread cache, and a larger
+    // first block costs more to make and free than a rare growth (which moves the
+    // records, their values shared) costs later.
+    store.series.items.reserve(16);
     konst.items.reserve(16);
     for (const Constant& c : constants) {
         const int32_t id = AddRecordedConstant(konst, store, c.value);
@@ -268,9 +264,11 @@ void EvaluateFormulaText(const CIndicatorData& input, CCustomIndicatorEvalResult
             result.outputUpperNames.push_back(line.upperName);
             if (IsConstantId(line.valueId))
                 line.valueId = AddRecordedConstantSeries(store, GetConstantValue(konst, line.valueId), input);
-            result.outputSeries.push_back(MakeOutputData(store, line.valueId, input));
+            // A recording keeps only its steps: the lines it would write are thrown away.
             if (store.plan)
                 store.plan->RecordOutput(line.valueId);
+            else
+                result.outputSeries.push_back(MakeOutputData(store, line.valueId, input));
         }
         if (line.upperName.GetLength() > 0)
             for (size_t later = k + 1; later < lines.size(); ++later)
@@ -286,7 +284,8 @@ void EvaluateFormulaText(const CIndicatorData& input, CCustomIndicatorEvalResult
     while (result.outputNames.GetCount() > int32_t(kMaxOutputs)) {
         result.outputNames.RemoveLastItem();
         result.outputUpperNames.RemoveLastItem();
-        result.outputSeries.pop_back();
+        if (!result.outputSeries.empty())
+            result.outputSeries.pop_back();
     }
 }
 
@@ -367,7 +366,7 @@ int32_t EvaluateCalcLine(const CIndicatorData& input, CCustomIndicatorEvalTextRe
             (*previous.values)[j] = ValueAt(konst, store, id, j);
         }
     }
-    CCustomIndicatorEvalDataArrayRec out;
+    CCustomIndicatorEvalDataArrayRec out = RecordToFill();
     out.values = std::make_shared<BVector<BPrice>>(*previous.values);
     out.first = input.first;
     out.last = input.last;

@@ -39,7 +39,8 @@ struct CCustomIndicatorEvalCalcLineRec
 void EvaluateFormula(const CIndicatorData& input, CCustomIndicatorEvalResultRec& result, const BCFString& formula,
                      const BVector<BPrice>* parameters, BMPTask* task);
 // The text evaluation behind EvaluateFormula (which runs a prepared plan where it
-// can); with `plan`, every step it takes is also written into the plan.
+// can); with `plan`, every step it takes is also written into the plan, and the
+// output series are left out (a recording keeps only its steps).
 void EvaluateFormulaText(const CIndicatorData& input, CCustomIndicatorEvalResultRec& result,
                          const BCFString& formula, const BVector<BPrice>* parameters, BMPTask* task,
                          vexil::FormulaPlan* plan);

@@ -7,6 +7,7 @@
 #include "foundation/BMPTask.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -66,6 +67,8 @@ public:
             mWords[mCount++] = std::u16string_view(wordStart, size_t(into - wordStart));
         std::sort(mWords, mWords + mCount);
         mCount = size_t(std::unique(mWords, mWords + mCount) - mWords);
+        for (size_t k = 0; k < mCount; ++k)
+            mFirstUnits |= uint32_t(1) << (mWords[k][0] & 31);
     }
     PlainWordList(const PlainWordList&) = delete;
     PlainWordList& operator=(const PlainWordList&) = delete;
@@ -73,7 +76,14 @@ public:
     bool IsEmpty() const { return mCount == 0; }
     const std::u16string_view* begin() const { return mWords; }
     const std::u16string_view* end() const { return mWords + mCount; }
-    bool Holds(const BCFString& name) const { return std::binary_search(begin(), end(), name.View()); }
+    // Whether a word may begin with `unit`: every word begins with an ASCII
+    // letter, so a name whose first unit is none of theirs (by its low five bits)
+    // needs no search.
+    bool MayBeginWith(char16_t unit) const { return unit >= 128 || (mFirstUnits >> (unit & 31) & 1) != 0; }
+    bool Holds(std::u16string_view name) const
+    {
+        return !name.empty() && MayBeginWith(name[0]) && std::binary_search(begin(), end(), name);
+    }
 
 private:
     static constexpr size_t kInlineChars = 160;
@@ -106,6 +116,7 @@ private:
     std::vector<std::u16string_view> mHeapWords;
     std::u16string_view* mWords = nullptr;
     size_t mCount = 0;
+    uint32_t mFirstUnits = 0;   // bit (u & 31) for each word's first unit u
 };
 
 using KeywordPositions = std::vector<std::pair<std::u16string, int32_t>>;
@@ -116,12 +127,16 @@ using KeywordPositions = std::vector<std::pair<std::u16string, int32_t>>;
 class KeywordsAmong
 {
 public:
-    KeywordsAmong(const PlainWordList& words, const KeywordPositions& index)
+    KeywordsAmong(const PlainWordList& words, const KeywordPositions& index, const std::array<uint32_t, 129>& starts)
     {
         for (const std::u16string_view word : words) {
-            auto at = std::lower_bound(index.begin(), index.end(), word,
+            // Words are never empty; only the keywords sharing the first unit can match.
+            const size_t unit = std::min(size_t(word[0]), size_t(128));
+            const auto from = index.begin() + starts[unit];
+            const auto to = unit < 128 ? index.begin() + starts[unit + 1] : index.end();
+            auto at = std::lower_bound(from, to, word,
                                        [](const auto& entry, std::u16string_view w) { return entry.first < w; });
-            for (; at != index.end() && at->first == word; ++at)
+            for (; at != to && at->first == word; ++at)
                 Add(at->second);
         }
         int32_t* const all = mHeap.empty() ? mInline : mHeap.data();
@@ -225,11 +240,15 @@ bool CallFunctions(const CIndicatorData& input, int32_t previousId, CCustomIndic
     called = false;
     if (words.IsEmpty())
         return true;
-    const std::pair<const CVoskKeywordTable*, const KeywordPositions*> searched[] = {
-        {&tables.upperAliases, &tables.upperAliasPositions},
-        {&tables.upperFunctionNames, &tables.upperFunctionPositions}};
-    for (const auto& [table, index] : searched) {
-        for (const int32_t position : KeywordsAmong(words, *index)) {
+    const struct
+    {
+        const CVoskKeywordTable* table;
+        const KeywordPositions* index;
+        const std::array<uint32_t, 129>* starts;
+    } searched[] = {{&tables.upperAliases, &tables.upperAliasPositions, &tables.upperAliasStarts},
+                    {&tables.upperFunctionNames, &tables.upperFunctionPositions, &tables.upperFunctionStarts}};
+    for (const auto& [table, index, starts] : searched) {
+        for (const int32_t position : KeywordsAmong(words, *index, *starts)) {
             const CVoskKeywordRec& keyword = (*table)[position];
             int32_t at = first;
             int32_t start = 0;
@@ -474,18 +493,22 @@ int32_t EvaluateExpression(const CIndicatorData& input, int32_t previousId, CCus
         words.emplace(text, first, last);
 
     const VoskKeywordTables& tables = GetVoskKeywordTables();
-    for (const CVoskKeywordList* fields : {&tables.priceFieldAliases, &tables.priceFields})
-        for (const CVoskKeywordRec& field : *fields)
-            if (words->Holds(field.name))
+    const std::pair<const CVoskKeywordList*, const std::vector<char16_t>*> fieldLists[] = {
+        {&tables.priceFieldAliases, &tables.priceFieldAliasFirstUnits},
+        {&tables.priceFields, &tables.priceFieldFirstUnits}};
+    for (const auto& [fields, firstUnits] : fieldLists)
+        for (size_t k = 0; k < firstUnits->size(); ++k)
+            if (const CVoskKeywordRec& field = (*fields)[int32_t(k)];
+                words->MayBeginWith((*firstUnits)[k]) && words->Holds(field.name.View()))
                 ReplaceWholeWords(text, field.name, first, last, [&] {
                 return GetRecordedPriceFieldSeries(store, static_cast<int16_t>(field.id - kPriceFieldIdBase), input);
             });
 
     static const BCFString kFalseWord("FALSE");
     static const BCFString kTrueWord("TRUE");
-    if (words->Holds(kFalseWord))
+    if (words->Holds(u"FALSE"))
         ReplaceWholeWords(text, kFalseWord, first, last, [&] { return AddRecordedConstant(konst, store, BPrice()); });
-    if (words->Holds(kTrueWord))
+    if (words->Holds(u"TRUE"))
         ReplaceWholeWords(text, kTrueWord, first, last,
                           [&] { return AddRecordedConstant(konst, store, BPrice::FromDouble(1.0)); });
 

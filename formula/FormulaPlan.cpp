@@ -250,10 +250,11 @@ void FormulaPlan::RecordPreviousLine(const FormulaPlan& line, int32_t valueId, i
 
 void FormulaPlan::Add(FormulaPlanStep step)
 {
-    // Room for the steps of most formulas at once: growing moves every step and
-    // its parameter list.
+    // Room for the steps of most formulas at once, kept within a kilobyte (a block
+    // the allocator serves from its per-thread cache); growing moves each step
+    // and its parameter list.
     if (mSteps.empty())
-        mSteps.reserve(32);
+        mSteps.reserve(12);
     mSteps.push_back(std::move(step));
 }
 

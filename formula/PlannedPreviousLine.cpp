@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <unordered_map>
 
 namespace vexil {
 
@@ -23,6 +22,34 @@ struct Reach
     int32_t count = 0;
 };
 
+// A walk's per-node table: a line holds a handful of nodes, so the table sits
+// on the stack unless the line is long; a walk makes several per evaluation.
+template <class T>
+class PreviousLineTable
+{
+public:
+    PreviousLineTable(size_t count, T fill)
+    {
+        if (count > kInline) {
+            mMore.assign(count, fill);
+            mData = mMore.data();
+        } else {
+            std::fill_n(mInline, count, fill);
+        }
+    }
+    PreviousLineTable(const PreviousLineTable&) = delete;
+    PreviousLineTable& operator=(const PreviousLineTable&) = delete;
+
+    T& operator[](size_t i) { return mData[i]; }
+    const T& operator[](size_t i) const { return mData[i]; }
+
+private:
+    static constexpr size_t kInline = 17;   // two operands each of eight nodes, and the value
+    T mInline[kInline] = {};
+    std::vector<T> mMore;
+    T* mData = mInline;
+};
+
 } // namespace
 
 std::optional<PlannedPreviousLine> PlannedPreviousLine::FromSteps(const std::vector<FormulaPlanStep>& steps,
@@ -30,13 +57,17 @@ std::optional<PlannedPreviousLine> PlannedPreviousLine::FromSteps(const std::vec
 {
     using Kind = FormulaPlanStep::Kind;
     PlannedPreviousLine line;
-    std::unordered_map<int32_t, int32_t> nodeOf;
+    line.mEffects.reserve(steps.size());
+    line.mNodes.reserve(steps.size());
+    // A line holds a handful of nodes: their ids are looked up in the nodes
+    // themselves (the newest first, as a later node with the same id replaces one).
     const auto operand = [&](int32_t id) {
         if (IsConstantId(id))
             return Operand{Operand::Kind::Constant, id};
-        const auto found = nodeOf.find(id);
-        return found == nodeOf.end() ? Operand{Operand::Kind::Stored, id}
-                                     : Operand{Operand::Kind::Node, found->second};
+        for (size_t k = line.mNodes.size(); k-- > 0;)
+            if (line.mNodes[k].id == id)
+                return Operand{Operand::Kind::Node, int32_t(k)};
+        return Operand{Operand::Kind::Stored, id};
     };
     for (const FormulaPlanStep& step : steps) {
         Node node;
@@ -73,7 +104,6 @@ std::optional<PlannedPreviousLine> PlannedPreviousLine::FromSteps(const std::vec
             return std::nullopt;
         }
         line.mEffects.push_back(Effect{false, step.id, BPrice(), 0});
-        nodeOf[step.id] = int32_t(line.mNodes.size());
         line.mNodes.push_back(node);
     }
     line.mValue = operand(valueId);
@@ -110,19 +140,17 @@ int32_t PlannedPreviousLine::Run(const CIndicatorData& input, CCustomIndicatorEv
             GetPriceFieldSeries(store, effect.field, input);
         } else {
             // The last bar's series: only their numbering matters afterwards.
-            CCustomIndicatorEvalDataArrayRec placeholder;
-            placeholder.values = nullptr;
-            if (AddSeries(store, placeholder) != effect.id)
+            if (AddSeries(store, RecordToFill()) != effect.id)
                 return 0;
         }
     }
 
     // Series read from the store, by node and side (and the line's value last).
     const size_t nodes = mNodes.size();
-    std::vector<const BPrice*> stored(2 * nodes + 1, nullptr);
-    std::vector<Reach> reach(2 * nodes + 1);
+    PreviousLineTable<const BPrice*> stored(2 * nodes + 1, nullptr);
+    PreviousLineTable<Reach> reach(2 * nodes + 1, Reach{});
     // Constants by node and side, looked up once rather than at every bar.
-    std::vector<double> constants(2 * nodes + 1, 0.0);
+    PreviousLineTable<double> constants(2 * nodes + 1, 0.0);
     const auto bind = [&](const Operand& operand, size_t at) {
         if (operand.kind == Operand::Kind::Constant)
             constants[at] = GetConstantValue(konst, operand.ref).GetScaled();
@@ -150,9 +178,9 @@ int32_t PlannedPreviousLine::Run(const CIndicatorData& input, CCustomIndicatorEv
     // first (only Previous ends at the bar itself), so whether an operator is
     // computed at a bar comes down to one fixed interval, found here once.
     const int32_t barFirst = std::max(input.first, int32_t(0));
-    std::vector<Reach> nodeReach(nodes);
-    std::vector<int32_t> from(nodes, 0);
-    std::vector<int32_t> to(nodes, -1);
+    PreviousLineTable<Reach> nodeReach(nodes, Reach{});
+    PreviousLineTable<int32_t> from(nodes, 0);
+    PreviousLineTable<int32_t> to(nodes, -1);
     const auto reachOf = [&](const Operand& operand, size_t at) {
         return operand.kind == Operand::Kind::Node ? nodeReach[size_t(operand.ref)] : reach[at];
     };
@@ -188,7 +216,7 @@ int32_t PlannedPreviousLine::Run(const CIndicatorData& input, CCustomIndicatorEv
         }
     }
 
-    CCustomIndicatorEvalDataArrayRec out;
+    CCustomIndicatorEvalDataArrayRec out = RecordToFill();
     InitSeriesRecToFill(out, n, 0, n - 1);
     double* const written = reinterpret_cast<double*>(out.values->items.data());
     const auto finish = [&] {
@@ -229,13 +257,13 @@ int32_t PlannedPreviousLine::Run(const CIndicatorData& input, CCustomIndicatorEv
 
     // Every operand read the same way, at[j * step]: a node's value or a constant
     // stands still (step 0), a stored series moves with the bar; no choice per read.
-    std::vector<double> values(nodes, 0.0);
+    PreviousLineTable<double> values(nodes, 0.0);
     struct Read
     {
         const double* at = nullptr;
         int32_t step = 0;
     };
-    std::vector<Read> reads(2 * nodes + 1);
+    PreviousLineTable<Read> reads(2 * nodes + 1, Read{});
     const auto readOf = [&](const Operand& operand, size_t at) {
         switch (operand.kind) {
         case Operand::Kind::Node: return Read{&values[size_t(operand.ref)], 0};

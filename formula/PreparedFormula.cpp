@@ -45,7 +45,13 @@ ResultStorage& FirstEvaluationOutputs()
 
 } // namespace
 
-PreparedFormula::PreparedFormula(const BCFString& formula, const BVector<BPrice>* parameters) : mFormula(formula)
+PreparedFormula::PreparedFormula(const BCFString& formula, const BVector<BPrice>* parameters)
+    : PreparedFormula(formula, parameters, false)
+{
+}
+
+PreparedFormula::PreparedFormula(const BCFString& formula, const BVector<BPrice>* parameters, bool once)
+    : mFormula(formula)
 {
     if (parameters)
         mParameters = *parameters;
@@ -65,7 +71,8 @@ PreparedFormula::PreparedFormula(const BCFString& formula, const BVector<BPrice>
     plan->Fuse();
     mShape = std::move(recorded);
     mPlan = std::move(plan);
-    mOutputs = std::make_shared<ResultStorage>();
+    if (!once)
+        mOutputs = std::make_shared<ResultStorage>();
     mConstants = std::make_unique<KeptConstantSeries>();
 }
 
@@ -77,12 +84,50 @@ void PreparedFormula::EvaluateText(const CIndicatorData& input, CCustomIndicator
     EvaluateFormulaText(input, result, mFormula, mParameters ? &*mParameters : nullptr, task, nullptr);
 }
 
+namespace {
+
+// The names, constants and positions a plan leaves as the recording left them:
+// copied from a kept formula, moved from one evaluated once.
+template <class Shape>
+void GiveShape(Shape&& shape, CCustomIndicatorEvalResultRec& result)
+{
+    result.errorStart = shape.errorStart;
+    result.errorEnd = shape.errorEnd;
+    result.constantNames = std::forward<Shape>(shape).constantNames;
+    result.constantUpperNames = std::forward<Shape>(shape).constantUpperNames;
+    result.constantValues = std::forward<Shape>(shape).constantValues;
+    const size_t outputs = size_t(shape.outputNames.GetCount());
+    result.outputNames = std::forward<Shape>(shape).outputNames;
+    result.outputUpperNames = std::forward<Shape>(shape).outputUpperNames;
+    while (result.outputSeries.size() > outputs)
+        result.outputSeries.pop_back();
+    while (result.outputValues.size() > outputs)
+        result.outputValues.pop_back();
+}
+
+} // namespace
+
 void PreparedFormula::Evaluate(const CIndicatorData& input, CCustomIndicatorEvalResultRec& result,
                                BMPTask* task) const
 {
+    if (RunPlan(input, result, task))
+        GiveShape(mShape, result);
+}
+
+void PreparedFormula::EvaluateOnce(const BCFString& formula, const BVector<BPrice>* parameters,
+                                   const CIndicatorData& input, CCustomIndicatorEvalResultRec& result, BMPTask* task)
+{
+    PreparedFormula prepared(formula, parameters, true);
+    if (prepared.RunPlan(input, result, task))
+        GiveShape(std::move(prepared.mShape), result);
+}
+
+bool PreparedFormula::RunPlan(const CIndicatorData& input, CCustomIndicatorEvalResultRec& result,
+                              BMPTask* task) const
+{
     if (!mPlan || result.collectReferences) {
         EvaluateText(input, result, task);
-        return;
+        return false;
     }
     if (task)
         task->CheckForCommand();
@@ -90,7 +135,7 @@ void PreparedFormula::Evaluate(const CIndicatorData& input, CCustomIndicatorEval
     result.errorEnd = mFormula.GetLength() - 1;
     if (input.last + 1 == input.first) {
         result.errorCode = kFormulaEmptyInputRange;
-        return;
+        return false;
     }
     const bool first = mEvaluations.fetch_add(1, std::memory_order_relaxed) == 0;
     ResultStorage* const outputs = first ? &FirstEvaluationOutputs() : mOutputs.get();
@@ -111,19 +156,9 @@ void PreparedFormula::Evaluate(const CIndicatorData& input, CCustomIndicatorEval
         result.outputSeries.clear();
         result.outputValues.clear();
         EvaluateText(input, result, task);
-        return;
+        return false;
     }
-    result.errorStart = mShape.errorStart;
-    result.errorEnd = mShape.errorEnd;
-    result.constantNames = mShape.constantNames;
-    result.constantUpperNames = mShape.constantUpperNames;
-    result.constantValues = mShape.constantValues;
-    result.outputNames = mShape.outputNames;
-    result.outputUpperNames = mShape.outputUpperNames;
-    while (result.outputSeries.size() > size_t(mShape.outputNames.GetCount()))
-        result.outputSeries.pop_back();
-    while (result.outputValues.size() > size_t(mShape.outputNames.GetCount()))
-        result.outputValues.pop_back();
+    return true;
 }
 
 } // namespace vexil

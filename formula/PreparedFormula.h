@@ -39,8 +39,19 @@ public:
     void Evaluate(const CIndicatorData& input, CCustomIndicatorEvalResultRec& result, BMPTask* task) const;
     // Whether evaluations run the plan rather than the text.
     bool HasPlan() const { return mPlan != nullptr; }
+    // Prepares and evaluates once, as a prepared formula that no one keeps (what
+    // EvaluateFormula does): the same outcome as Evaluate, without what only later
+    // evaluations would use.
+    static void EvaluateOnce(const BCFString& formula, const BVector<BPrice>* parameters, const CIndicatorData& input,
+                             CCustomIndicatorEvalResultRec& result, BMPTask* task);
 
 private:
+    // once: the formula is evaluated once at most, so keeps no output lines for later.
+    PreparedFormula(const BCFString& formula, const BVector<BPrice>* parameters, bool once);
+    // Evaluate up to the names and positions the plan leaves: true when the plan
+    // ran (the shape is then the caller's to give), false when the result is
+    // complete (an error, or the text decided).
+    bool RunPlan(const CIndicatorData& input, CCustomIndicatorEvalResultRec& result, BMPTask* task) const;
     void EvaluateText(const CIndicatorData& input, CCustomIndicatorEvalResultRec& result, BMPTask* task) const;
 
     BCFString mFormula;

@@ -220,6 +220,12 @@ void Build(vexil::VoskKeywordTables& t)
         t.priceFields.Insert({vexil::kPriceFieldIdBase + f.bit, BCFString(f.name)});
     for (const PriceField& f : kPriceFields)
         t.priceFieldAliases.Insert({vexil::kPriceFieldIdBase + f.bit, BCFString(f.alias)});
+    const auto firstUnits = [](const CVoskKeywordList& list, std::vector<char16_t>& units) {
+        for (const CVoskKeywordRec& keyword : list)
+            units.push_back(keyword.name.View().empty() ? char16_t(0) : keyword.name.View()[0]);
+    };
+    firstUnits(t.priceFields, t.priceFieldFirstUnits);
+    firstUnits(t.priceFieldAliases, t.priceFieldAliasFirstUnits);
     id = vexil::kOpMultiply;
     for (const char* op : kOperators)
         t.operators.Insert({id++, BCFString(op)});
@@ -231,19 +237,49 @@ void Build(vexil::VoskKeywordTables& t)
     for (const char* word : {"OR", "AND", "TRUE", "FALSE"})
         t.reservedNames.Insert(BCFString(word));
 
+    std::vector<std::u16string> upperReserved;
+    bool allAscii = true;
+    for (const BCFString& name : t.reservedNames) {
+        std::u16string upper(name.View());
+        for (char16_t& unit : upper) {
+            allAscii = allAscii && unit < 128;
+            if (unit >= u'a' && unit <= u'z')
+                unit = char16_t(unit - u'a' + u'A');
+        }
+        upperReserved.push_back(std::move(upper));
+    }
+    if (allAscii) {
+        std::sort(upperReserved.begin(), upperReserved.end());
+        upperReserved.erase(std::unique(upperReserved.begin(), upperReserved.end()), upperReserved.end());
+        for (const std::u16string& name : upperReserved) {
+            t.reservedUpperSpans.emplace_back(uint32_t(t.reservedUpperText.size()), uint32_t(name.size()));
+            t.reservedUpperText += name;
+        }
+    }
+
     const auto positions = [](const CVoskKeywordTable& table, std::vector<std::pair<std::u16string, int32_t>>& index,
-                              std::vector<BCFString>& byId) {
+                              std::array<uint32_t, 129>& starts, std::vector<BCFString>& byId) {
         byId.assign(size_t(vexil::kLastFunctionId + 1), BCFString());
         for (int32_t p = 0; p < table.GetCount(); ++p)
             index.emplace_back(std::u16string(table[p].name.View()), p);
         std::sort(index.begin(), index.end());
+        // Sorted by text, the entries sharing a first unit are together; an empty
+        // text sorts first, before every unit's range.
+        for (size_t u = 0; u <= 128; ++u)
+            starts[u] = uint32_t(std::partition_point(index.begin(), index.end(), [u](const auto& entry) {
+                                     return entry.first.empty() || size_t(entry.first[0]) < u;
+                                 }) - index.begin());
         // Walked from the end, so an id's first entry is the one kept.
         for (int32_t p = table.GetCount() - 1; p >= 0; --p)
             if (table[p].id >= 0 && table[p].id <= vexil::kLastFunctionId)
                 byId[size_t(table[p].id)] = table[p].name;
     };
-    positions(t.upperFunctionNames, t.upperFunctionPositions, t.upperNameById);
-    positions(t.upperAliases, t.upperAliasPositions, t.upperAliasById);
+    positions(t.upperFunctionNames, t.upperFunctionPositions, t.upperFunctionStarts, t.upperNameById);
+    positions(t.upperAliases, t.upperAliasPositions, t.upperAliasStarts, t.upperAliasById);
+    for (const int32_t id : {107, 109, 110, 111})
+        for (const BCFString* name : {&t.upperNameById[size_t(id)], &t.upperAliasById[size_t(id)]})
+            if (!name->View().empty())
+                t.upperDocumentWords.emplace_back(name->View());
 }
 
 } // namespace
@@ -279,7 +315,23 @@ BCFString GetKeywordShortName(int32_t id)
 
 bool IsReservedName(const BCFString& name)
 {
-    if (name.GetLength() == 0)
+    const std::u16string_view text = name.View();
+    if (text.empty())
         return false;
-    return Tables().reservedNames.FindItem(name) != -1;
+    const vexil::VoskKeywordTables& t = Tables();
+    // Between ASCII texts, equal ignoring case is equal once both are upper-cased.
+    constexpr size_t kLongestAscii = 32;
+    if (!t.reservedUpperSpans.empty() && text.size() <= kLongestAscii &&
+        std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit < 128; })) {
+        char16_t upper[kLongestAscii];
+        for (size_t i = 0; i < text.size(); ++i)
+            upper[i] = text[i] >= u'a' && text[i] <= u'z' ? char16_t(text[i] - u'a' + u'A') : text[i];
+        const std::u16string_view wanted(upper, text.size());
+        const std::u16string_view all(t.reservedUpperText);
+        const auto span = [&all](const std::pair<uint32_t, uint32_t>& at) { return all.substr(at.first, at.second); };
+        const auto at = std::lower_bound(t.reservedUpperSpans.begin(), t.reservedUpperSpans.end(), wanted,
+                                         [&span](const auto& entry, std::u16string_view w) { return span(entry) < w; });
+        return at != t.reservedUpperSpans.end() && span(*at) == wanted;
+    }
+    return t.reservedNames.FindItem(name) != -1;
 }

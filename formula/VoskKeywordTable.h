@@ -9,6 +9,7 @@
 #include "containers/BVectorSorted.h"
 #include "foundation/BCFString.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -75,16 +76,34 @@ struct VoskKeywordTables
     CVoskKeywordList upperParamAliases{uint8_t(1)};     // paramAliases upper-cased, id order
     CVoskKeywordList priceFields{uint8_t(1)};           // "OPEN" ... "OPENINTEREST", ids 1000 + field bit
     CVoskKeywordList priceFieldAliases{uint8_t(1)};     // "O" ... "I", same ids
+    // The first unit of each name of priceFields and priceFieldAliases, in their
+    // order: held apart from the names, so that an expression's words are checked
+    // against them without reading every name.
+    std::vector<char16_t> priceFieldFirstUnits;
+    std::vector<char16_t> priceFieldAliasFirstUnits;
     CVoskKeywordList operators{uint8_t(1)};             // "*" ... "OR", ids 2001..2012
     BVectorSorted<BCFString> reservedNames; // 263 names, sorted ignoring case
+    // The same names upper-cased in one block, as (offset, length) sorted by text:
+    // an ASCII name is looked up without reading 263 separate strings. Empty when
+    // a reserved name is not ASCII (case then needs the general comparison).
+    std::u16string reservedUpperText;
+    std::vector<std::pair<uint32_t, uint32_t>> reservedUpperSpans;
     // Positions in upperFunctionNames and upperAliases by exact text, sorted by
     // that text: a formula's few words find their keywords without a walk
     // through every keyword at every expression.
     std::vector<std::pair<std::u16string, int32_t>> upperFunctionPositions;
     std::vector<std::pair<std::u16string, int32_t>> upperAliasPositions;
+    // Where the entries of each index begin by their first unit: those beginning
+    // with unit u < 128 are [starts[u], starts[u + 1]), the rest from starts[128].
+    // A word is then looked for among the few keywords sharing its first letter.
+    std::array<uint32_t, 129> upperFunctionStarts{};
+    std::array<uint32_t, 129> upperAliasStarts{};
     // Upper-case long names and aliases by function id (1..118; entry 0 empty).
     std::vector<BCFString> upperNameById;
     std::vector<BCFString> upperAliasById;
+    // The upper-case long names and aliases of the built-ins that read other
+    // documents (107, 109, 110, 111), non-empty ones only, held together.
+    std::vector<std::u16string> upperDocumentWords;
 };
 
 // The process-wide tables: empty until BuildKeywordTable has run, unchanging after.

@@ -365,6 +365,8 @@ TEST(PreparedFormulaTest, LinesWithPreviousWalkedBarByBarMatch)
         {"X := Prev() > C OR C = O; X + 1", true},
         {"Len : 3; # Fast := (Prev() + Len) / 2 - L; # Slow := Prev() - Fast; Slow", true},
         {"X := If(C > Prev(), C, Prev()); X", false},
+        // More nodes than a walk holds without an allocation.
+        {"X := (Prev() + C) * 0.5 - (H - L) / 4 + O * 0.1 - Prev() / 3 + V / 1000; X", true},
     };
     for (const auto& c : cases) {
         for (const int32_t first : {0, 40}) {
