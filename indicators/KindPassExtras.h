@@ -44,6 +44,22 @@ inline double SelectLess(double a, double b, double ifLess, double otherwise)
 #endif
 }
 
+// value when change rounds above 0, -value when it rounds below 0 (NaN counting as
+// below, as AboveZero and RoundsToZero leave it) and 0 when it rounds to 0: a running
+// total's step by which way a price moved, by masks rather than a branch (see
+// SelectAboveZero).
+inline double SignedByMove(double change, double value)
+{
+#if defined(__SSE2__)
+    const __m128d t = _mm_set_sd(change + 0.5);
+    const __m128d up = _mm_cmpge_sd(t, _mm_set_sd(1.0));
+    const __m128d down = _mm_cmpnge_sd(t, _mm_setzero_pd());   // NaN falls here, as unrounded
+    return _mm_cvtsd_f64(_mm_or_pd(_mm_and_pd(up, _mm_set_sd(value)), _mm_and_pd(down, _mm_set_sd(-value))));
+#else
+    return AboveZero(change) ? value : (!(change + 0.5 >= 0.0) ? -value : 0.0);
+#endif
+}
+
 // Whether a and b lie within a few units of each other. Values 4 units or more apart
 // round in the same order as they stand (rounding moves each by 1 at most), so only
 // such near ties need rounding before a comparison.
