@@ -83,6 +83,10 @@ constexpr OnePassSetting kOnePassSettings[] = {
     {"WilR", false, 0, 2},
     {"WilR", false, 0, 700},
     {"WilR", false, 0, 4000},
+    {"OBVo", false, 0, 3},     // a look-back of more than one line: averaged Volumes
+    {"PVTr", false, 0, 3},
+    {"NVIn", false, 0, 3},
+    {"PVIn", false, 0, 3},
 };
 
 // The settings tried for a kind: its defaults, each display type with an average, three
@@ -249,6 +253,8 @@ TEST(OnePassKindsTest, MaskedSelectionsAgreeWithTheirConditionals)
     {
         SCOPED_TRACE(a);
         EXPECT_EQ(vexil::kinds::SelectAboveZero(a, 7.0, -7.0), vexil::kinds::AboveZero(a) ? 7.0 : -7.0);
+        const double step = vexil::kinds::AboveZero(a) ? 7.0 : (vexil::kinds::RoundsToZero(a) ? 0.0 : -7.0);
+        EXPECT_EQ(vexil::kinds::SignedByMove(a, 7.0), step);
         for (const double b : values)
             EXPECT_EQ(vexil::kinds::SelectLess(a, b, 7.0, -7.0), a < b ? 7.0 : -7.0) << b;
     }
