@@ -108,7 +108,31 @@ public:
         return kLowest ? prices.lowest : prices.highest;
     }
 
-    // As FindSwingLow (kFalling) or FindSwingHigh, on scaled values.
+    // The line's lowest and highest swing prices, as Prices picks them. Rounding keeps
+    // the order of prices, and ties go to High, then Low: so with the Close between Low
+    // and High the Low is lowest and the High highest, unless High and Low round to the
+    // same unit (then High is both), which prices 4 units apart cannot. Only such near
+    // ties, a Close outside the range and zeros take the rounded pick.
+    struct Pick
+    {
+        double lowest, highest;
+    };
+    Pick PickPrices(const CQuoteLineRec& line) const
+    {
+        const double high = line.high.GetScaled(), low = line.low.GetScaled(), close = line.close.GetScaled();
+        const bool apart = mClosesOnly ? close != 0.0
+                                       : (int(low <= close) & int(close <= high) & int(low + 4.0 <= high) &
+                                          int(low != 0.0) & int(high != 0.0)) != 0;
+        if (apart)
+            return mClosesOnly ? Pick{close, close} : Pick{low, high};
+        const Extremes prices = Prices(line);
+        return Pick{prices.lowest.value, prices.highest.value};
+    }
+
+    // As FindSwingLow (kFalling) or FindSwingHigh, on scaled values. A comparison of a
+    // price's whole units with a whole bound W needs no rounding: floor(p + 0.5) >= W
+    // exactly when p + 0.5 >= W, and <= W exactly when p + 0.5 < W + 1 (or equals W,
+    // where W + 1 is no longer a double of its own).
     template <bool kFalling>
     int64_t Find(int64_t& index, double& extreme, double& reversal) const
     {
@@ -122,24 +146,32 @@ public:
                 index = -1;
                 return -1;
             }
-            const Extremes prices = Prices(mLines[index]);
-            const ZigZagPrice value = kFalling ? prices.lowest : prices.highest;
-            if (Usable(value.whole) && (kFalling ? value.whole <= wholeExtreme : value.whole >= wholeExtreme))
+            const Pick prices = PickPrices(mLines[index]);
+            const double value = kFalling ? prices.lowest : prices.highest;
+            const double t = value + 0.5;
+            if (UsableHalfUp(t) && (kFalling ? AtMost(t, wholeExtreme) : t >= wholeExtreme))
             {
                 swing = index;
-                extreme = value.value;
-                wholeExtreme = value.whole;
+                extreme = value;
+                wholeExtreme = vexil::kinds::Whole(value);
                 wholeLimit = Limit<kFalling>(extreme);
                 ++index;
                 continue;
             }
-            const ZigZagPrice back = kFalling ? prices.highest : prices.lowest;
-            reversal = back.value;
+            const double back = kFalling ? prices.highest : prices.lowest;
+            const double b = back + 0.5;
+            reversal = back;
             ++index;
-            if (Usable(back.whole) && (kFalling ? back.whole >= wholeLimit : back.whole <= wholeLimit))
+            if (UsableHalfUp(b) && (kFalling ? b >= wholeLimit : AtMost(b, wholeLimit)))
                 return swing;
         }
     }
+
+    // Usable(Whole(p)) from t = p + 0.5: the bounds are whole, and no double lies
+    // strictly between -kZigZagNone and the next whole number above it.
+    static bool UsableHalfUp(double t) { return t > -kZigZagNone && t < kZigZagNone; }
+    // floor(t) <= whole, for a whole bound.
+    static bool AtMost(double t, double whole) { return (int(t < whole + 1.0) | int(t == whole)) != 0; }
 
     // Whether a price's whole units stand for a usable price.
     static bool Usable(double whole) { return whole > -kZigZagNone && whole < kZigZagNone; }
