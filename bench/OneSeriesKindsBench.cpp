@@ -5,7 +5,9 @@
 // HandLines runs the same loop over the 56-byte quote lines into dated 56-byte result
 // lines (the floor of any kind that writes whole lines). The counter "per_bar" is the
 // time per bar; read the ratios within one run. Names: Recalc/CODE, Hand/CODE,
-// HandLines/CODE.
+// HandLines/CODE; HandExact/CODE where Hand's values differ from the kind's (the
+// counter "differ" of each hand loop counts the lines); and at 10^4 RecalcMixed/CODE,
+// HandMixed/CODE and HandExactMixed/CODE over charts the branch predictor cannot learn.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <random>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -36,10 +39,10 @@ struct OneSeriesColumns
     std::vector<double> open, high, low, close, volume, out1, out2, out3, out4, out5;
     int64_t performanceAnchor = 0;   // the line Performance measures from by default
 };
-OneSeriesColumns& OneSeriesColumnsOf(int32_t bars)
+void FillOneSeriesColumns(OneSeriesColumns& columns, const CIndicatorData& chart)
 {
-    static OneSeriesColumns columns;
-    const auto& lines = vexil::bench::BarsOf(bars).series.GetLines().items;
+    const auto& lines = chart.series.GetLines().items;
+    const int32_t bars = int32_t(lines.size());
     const auto fill = [&](std::vector<double>& column, BPrice CQuoteLineRec::*field) {
         column.resize(size_t(bars));
         for (int32_t i = 0; i < bars; ++i)
@@ -52,9 +55,45 @@ OneSeriesColumns& OneSeriesColumnsOf(int32_t bars)
     fill(columns.volume, &CQuoteLineRec::volume);
     const std::shared_ptr<CIndicatorSpec> performance = vexil::bench::MakeKind(FourCharCode("Perf"));
     columns.performanceAnchor = std::clamp<int64_t>(
-        vexil::bench::BarsOf(bars).series.GetGTOETRecNum(performance->calcParams.dates[0].GetSeconds()), 0, bars - 1);
+        chart.series.GetGTOETRecNum(performance->calcParams.dates[0].GetSeconds()), 0, bars - 1);
     for (auto* out : {&columns.out1, &columns.out2, &columns.out3, &columns.out4, &columns.out5})
         out->assign(size_t(bars), 0.0);
+}
+OneSeriesColumns& OneSeriesColumnsOf(int32_t bars)
+{
+    static OneSeriesColumns columns;
+    FillOneSeriesColumns(columns, vexil::bench::BarsOf(bars));
+    return columns;
+}
+
+// Several charts of one length taken in turn, each with a Volume that moves: repeating
+// one short chart lets the branch predictor learn every data-dependent branch of a
+// kind (which way each close moved), and a constant Volume never moves the volume
+// indexes. The Mixed benchmarks calculate these (the Hand ones over their columns).
+constexpr int kMixedCharts = 8;
+const std::vector<CIndicatorData>& MixedChartsOf(int32_t bars)
+{
+    static std::map<int32_t, std::vector<CIndicatorData>> made;
+    std::vector<CIndicatorData>& charts = made[bars];
+    if (charts.empty())
+        for (int k = 0; k < kMixedCharts; ++k)
+        {
+            CIndicatorData chart = vexil::bench::MakeRandomBars(bars, uint32_t(7919 * (k + 1)));
+            std::mt19937 random(uint32_t(k + 1));
+            std::uniform_int_distribution<int32_t> volume(500, 1500);
+            for (CQuoteLineRec& line : chart.series.GetLines().items)
+                line.volume = BPrice::FromDouble(double(volume(random)));
+            charts.push_back(std::move(chart));
+        }
+    return charts;
+}
+std::vector<OneSeriesColumns>& MixedColumnsOf(int32_t bars)
+{
+    static std::map<int32_t, std::vector<OneSeriesColumns>> made;
+    std::vector<OneSeriesColumns>& columns = made[bars];
+    if (columns.empty())
+        for (const CIndicatorData& chart : MixedChartsOf(bars))
+            FillOneSeriesColumns(columns.emplace_back(), chart);
     return columns;
 }
 
@@ -698,6 +737,38 @@ void BM_OneSeriesHand(benchmark::State& state)
 }
 
 template <class Loop>
+void BM_OneSeriesHandMixed(benchmark::State& state)
+{
+    std::vector<OneSeriesColumns>& charts = MixedColumnsOf(int32_t(state.range(0)));
+    size_t next = 0;
+    for (auto _ : state)
+    {
+        ColumnIO io{charts[next]};
+        next = next + 1 == charts.size() ? 0 : next + 1;
+        Loop::Run(io);
+        benchmark::ClobberMemory();
+    }
+    vexil::bench::SetPerBar(state, state.range(0));
+}
+
+// A recalculation of the mixed charts in turn by one indicator keeping its storage.
+void RunMixedRecalculations(benchmark::State& state, const CIndicatorSpec& prototype)
+{
+    const std::vector<CIndicatorData>& charts = MixedChartsOf(int32_t(state.range(0)));
+    const std::shared_ptr<CIndicatorSpec> spec = prototype.Clone();
+    spec->resultStorage = std::make_shared<vexil::ResultStorage>();
+    spec->Calculate(charts[0], nullptr);
+    size_t next = 0;
+    for (auto _ : state)
+    {
+        const CIndicatorData output = spec->Calculate(charts[next], nullptr);
+        next = next + 1 == charts.size() ? 0 : next + 1;
+        benchmark::DoNotOptimize(output.first);
+    }
+    vexil::bench::SetPerBar(state, state.range(0));
+}
+
+template <class Loop>
 void BM_OneSeriesHandLines(benchmark::State& state)
 {
     const CIndicatorData& bars = vexil::bench::BarsOf(int32_t(state.range(0)));
@@ -745,6 +816,9 @@ struct OneSeriesKind
     int64_t (*differing)(const CIndicatorSpec&, int32_t, BPrice CQuoteLineRec::*) = nullptr;
     void (*exact)(benchmark::State&) = nullptr;
     int64_t (*exactDiffering)(const CIndicatorSpec&, int32_t, BPrice CQuoteLineRec::*) = nullptr;
+    // The hand loops over the mixed charts.
+    void (*handMixed)(benchmark::State&) = nullptr;
+    void (*exactMixed)(benchmark::State&) = nullptr;
 };
 template <class Loop>
 constexpr OneSeriesKind WithLoops(const char* code)
@@ -757,10 +831,12 @@ constexpr OneSeriesKind WithCloseLoops(const char* code)
 {
     OneSeriesKind kind{code, &BM_OneSeriesHand<Loop>, &BM_OneSeriesHandLines<Loop>, &CQuoteLineRec::close,
                        &OneSeriesDifferingBars<Loop>};
+    kind.handMixed = &BM_OneSeriesHandMixed<Loop>;
     if constexpr (!std::is_void_v<Exact>)
     {
         kind.exact = &BM_OneSeriesHand<Exact>;
         kind.exactDiffering = &OneSeriesDifferingBars<Exact>;
+        kind.exactMixed = &BM_OneSeriesHandMixed<Exact>;
     }
     return kind;
 }
@@ -826,6 +902,19 @@ void RegisterOneSeriesKinds()
                 RegisterComparedHand("HandExact/" + code, spec, kind.exact, kind.field, kind.exactDiffering, bars);
             if (kind.handLines)
                 benchmark::RegisterBenchmark(("HandLines/" + code).c_str(), kind.handLines)
+                    ->Arg(bars)
+                    ->Unit(benchmark::kMicrosecond);
+            if (bars > kOneSeriesSizes[0] || !kind.handMixed)
+                continue;
+            benchmark::RegisterBenchmark(("RecalcMixed/" + code).c_str(),
+                                         [spec](benchmark::State& state) { RunMixedRecalculations(state, *spec); })
+                ->Arg(bars)
+                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(("HandMixed/" + code).c_str(), kind.handMixed)
+                ->Arg(bars)
+                ->Unit(benchmark::kMicrosecond);
+            if (kind.exactMixed)
+                benchmark::RegisterBenchmark(("HandExactMixed/" + code).c_str(), kind.exactMixed)
                     ->Arg(bars)
                     ->Unit(benchmark::kMicrosecond);
         }
