@@ -667,6 +667,124 @@ struct PerformanceExactLoop
     }
 };
 
+// The zig-zag as the kind draws it: each line's lowest and highest of High, Low and
+// Close by whole units (ties to the earlier field), swings confirmed by a reversal of
+// 20% of the swing price measured on whole units, the first search's direction from
+// which swing the first line starts, and a last leg to the last line's price.
+struct ZigZagExactLoop
+{
+    struct Prices
+    {
+        double lowest, highest;
+    };
+    template <class IO>
+    static Prices PricesOf(const IO& io, int64_t i)
+    {
+        Prices best{io.High(i), io.High(i)};
+        double low = Whole(best.lowest), high = low;
+        for (const double value : {io.Low(i), io.Close(i)})
+        {
+            const double whole = Whole(value);
+            if (whole < low)
+                best.lowest = value, low = whole;
+            if (whole > high)
+                best.highest = value, high = whole;
+        }
+        return best;
+    }
+    static double Limit(double extreme, bool falling)
+    {
+        const double distance = extreme * (20.0 * kExactScale) / kExactScale / 100.0;
+        return Whole(falling ? extreme + distance : extreme - distance);
+    }
+    // From index on: the swing found (-1 when the lines run out), index moved past the
+    // reversal, extreme the swing's price and reversal the last opposite price seen.
+    template <class IO>
+    static int64_t Find(const IO& io, bool falling, int64_t& index, double& extreme, double& reversal)
+    {
+        double wholeExtreme = Whole(extreme), wholeLimit = Limit(extreme, falling);
+        int64_t swing = index - 1;
+        for (; index < io.Count(); ++index)
+        {
+            const Prices prices = PricesOf(io, index);
+            const double value = falling ? prices.lowest : prices.highest;
+            if (falling ? Whole(value) <= wholeExtreme : Whole(value) >= wholeExtreme)
+            {
+                swing = index;
+                extreme = value;
+                wholeExtreme = Whole(value);
+                wholeLimit = Limit(extreme, falling);
+                continue;
+            }
+            reversal = falling ? prices.highest : prices.lowest;
+            if (falling ? Whole(reversal) >= wholeLimit : Whole(reversal) <= wholeLimit)
+            {
+                ++index;
+                return swing;
+            }
+        }
+        index = -1;
+        return -1;
+    }
+    template <class IO>
+    static void Draw(IO& io, int64_t from, int64_t to, double start, double end)
+    {
+        if (to <= from)
+            return;
+        const double step = (end - start) / double(to - from);
+        double value = start;
+        for (int64_t j = from; j <= to; ++j, value += step)
+            io.Put(j, value);
+    }
+    template <class IO>
+    static void Run(IO& io)
+    {
+        const int64_t last = io.Count() - 1;
+        const Prices first = PricesOf(io, 0), end = PricesOf(io, last);
+        double extreme = first.lowest, opposite = 0.0;
+        int64_t index = 0;
+        const int64_t trough = Find(io, true, index, extreme, opposite);
+        extreme = first.highest;
+        index = 0;
+        const int64_t peak = Find(io, false, index, extreme, opposite);
+        if (trough < 0 || peak < 0)
+        {
+            Draw(io, 0, last, first.lowest, end.highest);
+            return;
+        }
+        double low = first.lowest, high = first.highest;
+        int64_t lastPeak = 0, lastTrough = 0;
+        double peakValue = first.highest, troughValue = first.lowest;
+        bool seekTrough = trough >= peak, anyLeg = false;
+        for (int64_t next = 1; next <= last;)
+        {
+            const int64_t swing = seekTrough ? Find(io, true, next, low, high) : Find(io, false, next, high, low);
+            if (next < 0 || next > last)
+                break;
+            if (seekTrough)
+            {
+                lastTrough = swing;
+                troughValue = PricesOf(io, swing).lowest;
+                Draw(io, lastPeak, swing, peakValue, troughValue);
+            }
+            else
+            {
+                lastPeak = swing;
+                peakValue = PricesOf(io, swing).highest;
+                Draw(io, lastTrough, swing, troughValue, peakValue);
+            }
+            anyLeg = true;
+            seekTrough = !seekTrough;
+        }
+        if (!anyLeg)
+            Draw(io, 0, last, first.lowest, end.highest);
+        else if (!seekTrough)
+            Draw(io, lastTrough, last, troughValue, end.highest);
+        else
+            Draw(io, lastPeak, last, peakValue, end.lowest);
+    }
+};
+
 // The stop as the kind works it out: a reversal resets the stop to the extreme of the
 // trend it leaves, the factor only grows on a new extreme, and every comparison is on
 // whole units.
@@ -862,7 +980,7 @@ void RegisterOneSeriesKinds()
 {
     const OneSeriesKind kinds[] = {
         WithLoops<DirectionalLoop>("ADXR"),
-        WithCloseLoops<ZigZagLoop>("ZZag"),
+        WithCloseLoops<ZigZagLoop, ZigZagExactLoop>("ZZag"),
         WithLoops<CandleLoop>("Cand"),
         WithCloseLoops<WilliamsLoop, WilliamsExactLoop>("WmAD"),
         WithCloseLoops<BalanceLoop, BalanceExactLoop>("OBVo"),
