@@ -82,31 +82,6 @@ BColorString COBVIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& 
     return vexil::MakeBarValueText(*this, bar, result, background, decimals);
 }
 
-namespace {
-
-// The running total over the lines of pass from the n-th valid one on. With n = 1 each
-// line's own Volume is read inline, so nothing in the loop is a call and the total
-// stays in a register; a longer look-back averages the Volumes through the engine.
-// The step is selected by masks: whether a close rose is a coin toss on real data.
-template <bool kOwnVolume>
-void WriteBalanceLines(const vexil::kinds::OnePassStart& pass, const CIndicatorData& input, int32_t n)
-{
-    using namespace vexil::kinds;
-    const CQuoteLineRec* const in = pass.in;
-    double total = 0.0;
-    WriteLinesBetween(pass, pass.walk.lo + n, pass.walk.hi, [&](int64_t i, CQuoteLineRec& result) {
-        const double close = in[i].close.GetScaled(), before = in[i - n].close.GetScaled();
-        if (!RoundsToZero(close) && !RoundsToZero(before))
-        {
-            const double volume = kOwnVolume ? in[i].volume.GetScaled() : VolumeOrAverage(input, n, i);
-            total += SignedByMove(close - before, volume);
-        }
-        StoreClose(result, in[i].date, total);
-    });
-}
-
-} // namespace
-
 CIndicatorData COBVIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kinds;
@@ -114,10 +89,9 @@ CIndicatorData COBVIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
         return CalculateInSteps(input, task);
     OnePassStart pass = StartOnePass(*this, input, task);
     const int32_t n = vexil::LookBack(calcParams.longs[vexil::kCalcLongPeriod]);
-    if (n == 1)
-        WriteBalanceLines<true>(pass, input, n);
-    else
-        WriteBalanceLines<false>(pass, input, n);
+    // The step is selected by masks: whether a close rose is a coin toss on real data.
+    WriteVolumeTotals(pass, input, n,
+                      [](double close, double before, double volume) { return SignedByMove(close - before, volume); });
     pass.output.zeroIsMissing = 0;
     AdvanceFirst(pass.output, n);
     vexil::ApplyCommonDisplayType(*this, pass.output, task);

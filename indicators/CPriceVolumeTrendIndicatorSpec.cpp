@@ -82,30 +82,6 @@ BColorString CPriceVolumeTrendIndicatorSpec::GetValueText(int32_t bar, const CIn
     return vexil::MakeBarValueText(*this, bar, result, background, decimals);
 }
 
-namespace {
-
-// The running total in BPrice's arithmetic on plain scaled values. With n = 1 each
-// line's own Volume is read inline, so nothing in the loop is a call and the total
-// stays in a register; a longer look-back averages the Volumes through the engine.
-template <bool kOwnVolume>
-void WriteTrendLines(const vexil::kinds::OnePassStart& pass, const CIndicatorData& input, int32_t n)
-{
-    using namespace vexil::kinds;
-    const CQuoteLineRec* const in = pass.in;
-    double total = 0.0;
-    WriteLinesBetween(pass, pass.walk.lo + n, pass.walk.hi, [&](int64_t i, CQuoteLineRec& result) {
-        const double close = in[i].close.GetScaled(), previous = in[i - n].close.GetScaled();
-        if (!RoundsToZero(close) && !RoundsToZero(previous))
-        {
-            const double volume = kOwnVolume ? in[i].volume.GetScaled() : VolumeOrAverage(input, n, i);
-            total += (close - previous) / previous * BPrice::kScale * volume / BPrice::kScale;
-        }
-        StoreClose(result, in[i].date, total);
-    });
-}
-
-} // namespace
-
 CIndicatorData CPriceVolumeTrendIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kinds;
@@ -113,10 +89,10 @@ CIndicatorData CPriceVolumeTrendIndicatorSpec::Calculate(const CIndicatorData& i
         return CalculateInSteps(input, task);
     OnePassStart pass = StartOnePass(*this, input, task);
     const int32_t n = vexil::LookBack(calcParams.longs[vexil::kCalcLongPeriod]);
-    if (n == 1)
-        WriteTrendLines<true>(pass, input, n);
-    else
-        WriteTrendLines<false>(pass, input, n);
+    // The running total in BPrice's arithmetic on plain scaled values.
+    WriteVolumeTotals(pass, input, n, [](double close, double previous, double volume) {
+        return (close - previous) / previous * BPrice::kScale * volume / BPrice::kScale;
+    });
     pass.output.zeroIsMissing = 0;
     AdvanceFirst(pass.output, n);
     vexil::ApplyCommonDisplayType(*this, pass.output, task);
