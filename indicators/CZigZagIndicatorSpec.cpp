@@ -219,38 +219,32 @@ public:
     void Mark(int64_t index, double marker) { mMarks.push_back(Marker{index, marker * BPrice::kScale}); }
 
     // Every line of out: the input's date, the segment's value in Close inside walk, the
-    // last marker set on it in Volume, every other price 0.
+    // last marker set on it in Volume, every other price 0. Segments are taken whole,
+    // each up to its end or to where the next one starts, so no line asks which
+    // segment or marker it is in; the few markers are set afterwards.
     void Write(const CQuoteLineRec* in, CQuoteLineRec* out, int64_t count, vexil::kernel::Walk walk) const
     {
+        using vexil::kinds::PutLine;
         using vexil::kinds::WriteDatedLines;
         const int64_t lo = std::clamp<int64_t>(walk.lo, 0, count);
         const int64_t hi = std::clamp<int64_t>(walk.hi, lo - 1, count - 1);
         WriteDatedLines(in, out, 0, lo);
-        size_t segment = 0, mark = 0;
-        bool drawing = false;
-        double value = 0.0;
-        for (int64_t i = lo; i <= hi; ++i)
+        int64_t i = lo;
+        for (size_t k = 0; k < mSegments.size(); ++k)
         {
-            // Segments start in order; the one starting here takes over from the last.
-            while (segment < mSegments.size() && mSegments[segment].from <= i)
-            {
-                value = mSegments[segment].start;
-                drawing = true;
-                ++segment;
-            }
-            if (drawing && i > mSegments[segment - 1].from)
-                value += mSegments[segment - 1].step;
-            if (drawing && i > mSegments[segment - 1].to)
-                drawing = false;
-            double marker = 0.0;
-            while (mark < mMarks.size() && mMarks[mark].index <= i)
-            {
-                if (mMarks[mark].index == i)
-                    marker = mMarks[mark].scaled;
-                ++mark;
-            }
-            vexil::kinds::PutLine(out[i], in[i].date, 0.0, 0.0, 0.0, drawing ? value : 0.0, marker, 0.0);
+            const Segment& segment = mSegments[k];
+            const int64_t next = k + 1 < mSegments.size() ? mSegments[k + 1].from - 1 : hi;
+            const int64_t end = std::min({segment.to, next, hi});
+            for (; i < segment.from && i <= hi; ++i)
+                PutLine(out[i], in[i].date, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
+            double value = segment.start;
+            for (i = std::max(i, segment.from); i <= end; ++i, value += segment.step)
+                PutLine(out[i], in[i].date, 0.0, 0.0, 0.0, value, 0.0, 0.0);
         }
+        WriteDatedLines(in, out, i, hi + 1);
+        for (const Marker& mark : mMarks)
+            if (mark.index >= lo && mark.index <= hi)
+                out[mark.index].volume.SetScaled(mark.scaled);
         WriteDatedLines(in, out, hi + 1, count);
     }
 
