@@ -177,6 +177,11 @@ struct HandExtremes   // the highest High and lowest Low of the last n lines
         while (lt != lh && in.Low(lows[(lt - 1) & mask]) > in.Low(i))
             --lt;
         lows[lt++ & mask] = i;
+        Expire(i, n);
+    }
+    // Drops the candidates that left the window of the n lines ending at i.
+    void Expire(size_t i, size_t n)
+    {
         while (highs[hh & mask] + n <= i)
             ++hh;
         while (lows[lh & mask] + n <= i)
@@ -457,20 +462,13 @@ benchmark::internal::Benchmark* WithMinimum(benchmark::internal::Benchmark* regi
 // extremes and the window's by whole units (an equal later price does not replace an
 // earlier one), the raw value with the close held inside the window's range, in
 // scaled percent, and the averages as compensated running sums.
-struct ExactExtremes   // candidates for the window's highest and lowest, in queues
+struct ExactExtremes : HandExtremes   // the same queues, on whole units
 {
-    std::vector<size_t> highs, lows;
     std::vector<double> tops, bottoms;   // each line's usable high and low
     std::vector<double> wholeTops, wholeBottoms;   // and their whole units
-    size_t mask, hh = 0, ht = 0, lh = 0, lt = 0;
-    explicit ExactExtremes(size_t n, size_t bars) : tops(bars), bottoms(bars), wholeTops(bars), wholeBottoms(bars)
+    ExactExtremes(size_t n, size_t bars)
+        : HandExtremes(n), tops(bars), bottoms(bars), wholeTops(bars), wholeBottoms(bars)
     {
-        size_t size = 4;
-        while (size < n + 2)
-            size *= 2;
-        mask = size - 1;
-        highs.resize(size);
-        lows.resize(size);
     }
     template <class In>
     void Enter(const In& in, size_t i, size_t n)
@@ -486,10 +484,7 @@ struct ExactExtremes   // candidates for the window's highest and lowest, in que
         while (lt != lh && wholeBottoms[lows[(lt - 1) & mask]] > bottom)
             --lt;
         lows[lt++ & mask] = i;
-        while (highs[hh & mask] + n <= i)
-            ++hh;
-        while (lows[lh & mask] + n <= i)
-            ++lh;
+        Expire(i, n);
     }
     template <class In>
     double Raw(const In& in, size_t i) const
