@@ -31,6 +31,7 @@
 #include "foundation/BPrice.h"
 #include "indicators/AllIndicatorKinds.h"
 #include "indicators/CMovingAverageIndicatorSpec.h"
+#include "indicators/KindPass.h"
 #include "indicators/engine/CIndicatorData.h"
 #include "indicators/engine/IndicatorParamChoices.h"
 #include "indicators/engine/ResultStorage.h"
@@ -182,6 +183,11 @@ struct HandExtremes   // the highest High and lowest Low of the last n lines
         while (lt != lh && in.Low(lows[(lt - 1) & mask]) > in.Low(i))
             --lt;
         lows[lt++ & mask] = i;
+        Expire(i, n);
+    }
+    // Drops the candidates that left the window of the n lines ending at i.
+    void Expire(size_t i, size_t n)
+    {
         while (highs[hh & mask] + n <= i)
             ++hh;
         while (lows[lh & mask] + n <= i)
@@ -559,6 +565,184 @@ benchmark::internal::Benchmark* WithMinimum(benchmark::internal::Benchmark* regi
     });
 }
 
+// Stochastics and %R in the kinds' own steps, for the counts below: each line's usable
+// extremes and the window's by whole units (an equal later price does not replace an
+// earlier one), the raw value with the close held inside the window's range, in
+// scaled percent, and the averages as compensated running sums.
+struct ExactExtremes : HandExtremes   // the same queues, on whole units
+{
+    std::vector<double> tops, bottoms;   // each line's usable high and low
+    std::vector<double> wholeTops, wholeBottoms;   // and their whole units
+    ExactExtremes(size_t n, size_t bars)
+        : HandExtremes(n), tops(bars), bottoms(bars), wholeTops(bars), wholeBottoms(bars)
+    {
+    }
+    template <class In>
+    void Enter(const In& in, size_t i, size_t n)
+    {
+        using vexil::kinds::Whole;
+        const double high = in.High(i), low = in.Low(i), close = in.Close(i);
+        tops[i] = Whole(close) > Whole(high) ? close : high;
+        bottoms[i] = Whole(close) < Whole(low) ? close : low;
+        const double top = wholeTops[i] = Whole(tops[i]), bottom = wholeBottoms[i] = Whole(bottoms[i]);
+        while (ht != hh && wholeTops[highs[(ht - 1) & mask]] < top)
+            --ht;
+        highs[ht++ & mask] = i;
+        while (lt != lh && wholeBottoms[lows[(lt - 1) & mask]] > bottom)
+            --lt;
+        lows[lt++ & mask] = i;
+        Expire(i, n);
+    }
+    template <class In>
+    double Raw(const In& in, size_t i) const
+    {
+        using vexil::kinds::Whole;
+        const double lowest = bottoms[lows[lh & mask]];
+        const double range = tops[highs[hh & mask]] - lowest;
+        if (Whole(range) == 0.0)
+            return 0.0;
+        double value = in.Close(i) - lowest;
+        if (Whole(value) < 0.0)
+            value = 0.0;
+        if (Whole(value) > Whole(range))
+            value = range;
+        return value / range * BPrice::kScale * 100.0;
+    }
+};
+struct ExactMean   // the simple average of the last n values, a compensated running sum
+{
+    std::vector<double> ring;
+    size_t slot = 0;
+    size_t seen = 0;
+    size_t slides = 0;
+    double sum = 0.0, compensation = 0.0;
+    explicit ExactMean(size_t n) : ring(n) {}
+    void Add(double v)
+    {
+        const double t = sum + v;
+        compensation += std::fabs(sum) >= std::fabs(v) ? (sum - t) + v : (v - t) + sum;
+        sum = t;
+    }
+    double Push(double v)
+    {
+        const double dropped = ring[slot];
+        ring[slot] = v;
+        slot = slot + 1 == ring.size() ? 0 : slot + 1;
+        if (++seen < ring.size())
+            return 0.0;
+        if (seen == ring.size() || ++slides == 1024)   // summed afresh now and then
+        {
+            sum = compensation = 0.0;
+            slides = 0;
+            for (size_t k = 0; k < ring.size(); ++k)
+                Add(ring[(slot + k) % ring.size()]);
+        }
+        else
+        {
+            Add(-dropped);
+            Add(v);
+        }
+        return (sum + compensation) / double(ring.size());
+    }
+};
+struct StochasticExactHand
+{
+    template <class In, class Out>
+    static void Run(const In& in, Out out, size_t bars)
+    {
+        ExactExtremes extremes(14, bars);
+        ExactMean k(3), d(5);
+        for (size_t i = 0; i < bars; ++i)
+        {
+            extremes.Enter(in, i, 14);
+            if (i < 13)
+            {
+                out.Put(i, 0.0, 0.0, 0.0);
+                continue;
+            }
+            const double slowed = k.Push(extremes.Raw(in, i));
+            const double signal = i >= 15 ? d.Push(slowed) : 0.0;
+            out.Put(i, slowed, signal, slowed - signal);
+        }
+    }
+};
+struct PercentRExactHand
+{
+    template <class In, class Out>
+    static void Run(const In& in, Out out, size_t bars)
+    {
+        ExactExtremes extremes(26, bars);
+        for (size_t i = 0; i < bars; ++i)
+        {
+            extremes.Enter(in, i, 26);
+            out.Put(i, i >= 25 ? extremes.Raw(in, i) : 0.0);
+        }
+    }
+};
+
+// How many lines of the kind's valid range hold another value at whole scaled units
+// than Hand writes into its first `columns` columns (standing for Close, Volume and
+// Open Interest): 0 when Hand is an honest reference. Worked out once per length.
+template <class Hand>
+int64_t AverageDifferingBars(const CIndicatorSpec& prototype, int32_t bars, int columns)
+{
+    static std::map<int32_t, int64_t> counted;
+    if (const auto found = counted.find(bars); found != counted.end())
+        return found->second;
+    AverageBenchData& data = AverageBenchDataOf(bars);
+    Hand::Run(ColumnBars{data}, ColumnSink{data}, data.bars);
+    const CIndicatorData result = prototype.Clone()->Calculate(vexil::bench::BarsOf(bars), nullptr);
+    const auto& lines = result.series.GetLines().items;
+    const std::vector<double>* values[] = {&data.out1, &data.out2, &data.out3};
+    BPrice CQuoteLineRec::*const fields[] = {&CQuoteLineRec::close, &CQuoteLineRec::volume,
+                                             &CQuoteLineRec::openInterest};
+    int64_t differing = 0;
+    for (int64_t i = result.first; i <= result.last; ++i)
+    {
+        bool differs = false;
+        for (int c = 0; c < columns; ++c)
+            differs = differs || vexil::kinds::Whole((*values[c])[size_t(i)]) !=
+                                     vexil::kinds::Whole((lines[size_t(i)].*fields[c]).GetScaled());
+        differing += differs;
+    }
+    counted[bars] = differing;
+    return differing;
+}
+
+template <class Hand>
+void RegisterCountedHand(const std::string& name, const std::shared_ptr<CIndicatorSpec>& spec, int columns,
+                         int32_t bars)
+{
+    WithMinimum(benchmark::RegisterBenchmark(name.c_str(),
+                                             [spec, columns](benchmark::State& state) {
+                                                 const int64_t differ = AverageDifferingBars<Hand>(
+                                                     *spec, int32_t(state.range(0)), columns);
+                                                 RunColumnsHand<Hand>(state);
+                                                 state.counters["differ"] = double(differ);
+                                             }))
+        ->Arg(bars)
+        ->Unit(benchmark::kMicrosecond);
+}
+
+// Stochastics and %R: Hand and HandExact with their counts of differing lines.
+template <class Hand, class Exact>
+void RegisterStochasticKind(const std::string& name, const std::shared_ptr<CIndicatorSpec>& spec, int columns,
+                            int32_t bars)
+{
+    WithMinimum(benchmark::RegisterBenchmark(("Recalc/" + name).c_str(),
+                                             [spec](benchmark::State& state) {
+                                                 vexil::bench::RunRecalculations(
+                                                     state, *spec, vexil::bench::BarsOf(int32_t(state.range(0))));
+                                             }))
+        ->Arg(bars)
+        ->Unit(benchmark::kMicrosecond);
+    RegisterCountedHand<Hand>("Hand/" + name, spec, columns, bars);
+    RegisterCountedHand<Exact>("HandExact/" + name, spec, columns, bars);
+    WithMinimum(benchmark::RegisterBenchmark(("HandLines/" + name).c_str(), &RunLinesHand<Hand>))
+        ->Arg(bars)
+        ->Unit(benchmark::kMicrosecond);
+}
+
 void RegisterRecalculation(const std::string& name, const std::shared_ptr<CIndicatorSpec>& spec, int32_t bars)
 {
     WithMinimum(benchmark::RegisterBenchmark(("Recalc/" + name).c_str(),
@@ -661,8 +845,8 @@ void RegisterAverageKinds()
         RegisterMatchedAverageKind<AverageHand<10, true>>("WMA10", average(10, vexil::kMATypeWeighted), bars, {kClose});
         RegisterMatchedAverageKind<AverageHand<200, true>>("WMA200", average(200, vexil::kMATypeWeighted), bars, {kClose});
         RegisterMatchedAverageKind<AverageHand<21, false>>("MovA", kind("MovA"), bars, {kClose});
-        RegisterAverageKind<StochasticLinesHand>("Stoc", kind("Stoc"), bars);
-        RegisterAverageKind<PercentRLinesHand>("WilR", kind("WilR"), bars);
+        RegisterStochasticKind<StochasticLinesHand, StochasticExactHand>("Stoc", kind("Stoc"), 3, bars);
+        RegisterStochasticKind<PercentRLinesHand, PercentRExactHand>("WilR", kind("WilR"), 1, bars);
         RegisterMatchedAverageKind<DeviationHand<20, true>, DeviationExactHand<20, true>>("BBnd", kind("BBnd"), bars, {kClose, kHigh, kLow});
         RegisterMatchedAverageKind<CommodityChannelHand, CommodityChannelExactHand>("CCIn", kind("CCIn"), bars, {kClose});
         RegisterMatchedAverageKind<DeviationHand<26, false>, DeviationExactHand<26, false>>("StdD", kind("StdD"), bars, {kClose});

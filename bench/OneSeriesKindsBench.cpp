@@ -5,7 +5,9 @@
 // HandLines runs the same loop over the 56-byte quote lines into dated 56-byte result
 // lines (the floor of any kind that writes whole lines). The counter "per_bar" is the
 // time per bar; read the ratios within one run. Names: Recalc/CODE, Hand/CODE,
-// HandLines/CODE.
+// HandLines/CODE; HandExact/CODE where Hand's values differ from the kind's (the
+// counter "differ" of each hand loop counts the lines); and at 10^4 RecalcMixed/CODE,
+// HandMixed/CODE and HandExactMixed/CODE over charts the branch predictor cannot learn.
 
 #include <benchmark/benchmark.h>
 
@@ -13,12 +15,16 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "bench/IndicatorBenchSupport.h"
 #include "foundation/BPrice.h"
 #include "indicators/AllIndicatorKinds.h"
+#include "indicators/KindPass.h"
 #include "indicators/engine/CIndicatorData.h"
 #include "quotes/QuotesDatabase.h"
 #include "tests/foundation/TestEnvironment.h"
@@ -31,11 +37,12 @@ constexpr int32_t kOneSeriesSizes[] = {10'000, 1'000'000};
 struct OneSeriesColumns
 {
     std::vector<double> open, high, low, close, volume, out1, out2, out3, out4, out5;
+    int64_t performanceAnchor = 0;   // the line Performance measures from by default
 };
-OneSeriesColumns& OneSeriesColumnsOf(int32_t bars)
+void FillOneSeriesColumns(OneSeriesColumns& columns, const CIndicatorData& chart)
 {
-    static OneSeriesColumns columns;
-    const auto& lines = vexil::bench::BarsOf(bars).series.GetLines().items;
+    const auto& lines = chart.series.GetLines().items;
+    const int32_t bars = int32_t(lines.size());
     const auto fill = [&](std::vector<double>& column, BPrice CQuoteLineRec::*field) {
         column.resize(size_t(bars));
         for (int32_t i = 0; i < bars; ++i)
@@ -46,8 +53,47 @@ OneSeriesColumns& OneSeriesColumnsOf(int32_t bars)
     fill(columns.low, &CQuoteLineRec::low);
     fill(columns.close, &CQuoteLineRec::close);
     fill(columns.volume, &CQuoteLineRec::volume);
+    const std::shared_ptr<CIndicatorSpec> performance = vexil::bench::MakeKind(FourCharCode("Perf"));
+    columns.performanceAnchor = std::clamp<int64_t>(
+        chart.series.GetGTOETRecNum(performance->calcParams.dates[0].GetSeconds()), 0, bars - 1);
     for (auto* out : {&columns.out1, &columns.out2, &columns.out3, &columns.out4, &columns.out5})
         out->assign(size_t(bars), 0.0);
+}
+OneSeriesColumns& OneSeriesColumnsOf(int32_t bars)
+{
+    static OneSeriesColumns columns;
+    FillOneSeriesColumns(columns, vexil::bench::BarsOf(bars));
+    return columns;
+}
+
+// Several charts of one length taken in turn, each with a Volume that moves: repeating
+// one short chart lets the branch predictor learn every data-dependent branch of a
+// kind (which way each close moved), and a constant Volume never moves the volume
+// indexes. The Mixed benchmarks calculate these (the Hand ones over their columns).
+constexpr int kMixedCharts = 8;
+const std::vector<CIndicatorData>& MixedChartsOf(int32_t bars)
+{
+    static std::map<int32_t, std::vector<CIndicatorData>> made;
+    std::vector<CIndicatorData>& charts = made[bars];
+    if (charts.empty())
+        for (int k = 0; k < kMixedCharts; ++k)
+        {
+            CIndicatorData chart = vexil::bench::MakeRandomBars(bars, uint32_t(7919 * (k + 1)));
+            std::mt19937 random(uint32_t(k + 1));
+            std::uniform_int_distribution<int32_t> volume(500, 1500);
+            for (CQuoteLineRec& line : chart.series.GetLines().items)
+                line.volume = BPrice::FromDouble(double(volume(random)));
+            charts.push_back(std::move(chart));
+        }
+    return charts;
+}
+std::vector<OneSeriesColumns>& MixedColumnsOf(int32_t bars)
+{
+    static std::map<int32_t, std::vector<OneSeriesColumns>> made;
+    std::vector<OneSeriesColumns>& columns = made[bars];
+    if (columns.empty())
+        for (const CIndicatorData& chart : MixedChartsOf(bars))
+            FillOneSeriesColumns(columns.emplace_back(), chart);
     return columns;
 }
 
@@ -500,6 +546,302 @@ struct FacilitationLoop
     }
 };
 
+// The loops below take the kinds' own steps where the plain loops above differ from
+// the kinds' values at whole scaled units: the kinds compare prices as BPrice does (on
+// whole units, so prices a fraction of a unit apart tie), multiply and divide in its
+// order of steps, and show percentages and indexes in scaled units. Still plain double
+// columns in and out, one pass; each rounds with Whole wherever the kind compares.
+using vexil::kinds::Whole;
+constexpr double kExactScale = BPrice::kScale;
+inline bool ExactRoundsToZero(double scaled) { return Whole(scaled) == 0.0; }
+
+struct WilliamsExactLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        double total = 0.0;
+        io.Put(0, 0.0);
+        for (int64_t i = 1; i < io.Count(); ++i)
+        {
+            const double close = io.Close(i), previous = io.Close(i - 1), low = io.Low(i), high = io.High(i);
+            const double c = Whole(close), p = Whole(previous);
+            if (c > p)
+                total += close - (Whole(low) < p ? low : previous);
+            else if (c < p)
+                total += close - (p < Whole(high) ? high : previous);
+            io.Put(i, total);
+        }
+    }
+};
+
+struct BalanceExactLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        double total = 0.0;
+        io.Put(0, 0.0);
+        for (int64_t i = 1; i < io.Count(); ++i)
+        {
+            const double change = Whole(io.Close(i) - io.Close(i - 1));
+            total += change > 0.0 ? io.Volume(i) : (change < 0.0 ? -io.Volume(i) : 0.0);
+            io.Put(i, total);
+        }
+    }
+};
+
+struct ChangeRateExactLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        for (int64_t i = 0; i < io.Count(); ++i)
+        {
+            const double before = i >= 26 ? io.Close(i - 26) : 0.0;
+            io.Put(i, !ExactRoundsToZero(before) ? (io.Close(i) - before) * 100.0 / before * kExactScale : 0.0);
+        }
+    }
+};
+
+struct PriceVolumeExactLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        double total = 0.0;
+        io.Put(0, 0.0);
+        for (int64_t i = 1; i < io.Count(); ++i)
+        {
+            const double previous = io.Close(i - 1);
+            total += (io.Close(i) - previous) / previous * kExactScale * io.Volume(i) / kExactScale;
+            io.Put(i, total);
+        }
+    }
+};
+
+struct AccumulationExactLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        double total = 0.0;
+        for (int64_t i = 0; i < io.Count(); ++i)
+        {
+            const double high = io.High(i), low = io.Low(i), close = io.Close(i);
+            const double range = high - low;
+            if (!ExactRoundsToZero(range))
+                total += ((close - low) - (high - close)) / range * kExactScale * io.Volume(i) / kExactScale;
+            io.Put(i, total);
+        }
+    }
+};
+
+template <bool kRisingVolume>
+struct VolumeIndexExactLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        double index = 100.0 * kExactScale;
+        io.Put(0, index);
+        for (int64_t i = 1; i < io.Count(); ++i)
+        {
+            const double previous = io.Close(i - 1), change = io.Close(i) - previous;
+            const double volumeChange = Whole(io.Volume(i) - io.Volume(i - 1));
+            if ((kRisingVolume ? volumeChange > 0.0 : volumeChange < 0.0) && !ExactRoundsToZero(change))
+                index = index + change / previous * kExactScale * index / kExactScale;
+            io.Put(i, index);
+        }
+    }
+};
+
+struct PerformanceExactLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        const double base = io.Close(io.c.performanceAnchor);
+        for (int64_t i = 0; i < io.Count(); ++i)
+            io.Put(i, (io.Close(i) - base) * 100.0 / base * kExactScale);
+    }
+};
+
+// The zig-zag as the kind draws it: each line's lowest and highest of High, Low and
+// Close by whole units (ties to the earlier field), swings confirmed by a reversal of
+// 20% of the swing price measured on whole units, the first search's direction from
+// which swing the first line starts, and a last leg to the last line's price.
+struct ZigZagExactLoop
+{
+    struct Prices
+    {
+        double lowest, highest;
+    };
+    template <class IO>
+    static Prices PricesOf(const IO& io, int64_t i)
+    {
+        Prices best{io.High(i), io.High(i)};
+        double low = Whole(best.lowest), high = low;
+        for (const double value : {io.Low(i), io.Close(i)})
+        {
+            const double whole = Whole(value);
+            if (whole < low)
+                best.lowest = value, low = whole;
+            if (whole > high)
+                best.highest = value, high = whole;
+        }
+        return best;
+    }
+    static double Limit(double extreme, bool falling)
+    {
+        const double distance = extreme * (20.0 * kExactScale) / kExactScale / 100.0;
+        return Whole(falling ? extreme + distance : extreme - distance);
+    }
+    // From index on: the swing found (-1 when the lines run out), index moved past the
+    // reversal, extreme the swing's price and reversal the last opposite price seen.
+    template <class IO>
+    static int64_t Find(const IO& io, bool falling, int64_t& index, double& extreme, double& reversal)
+    {
+        double wholeExtreme = Whole(extreme), wholeLimit = Limit(extreme, falling);
+        int64_t swing = index - 1;
+        for (; index < io.Count(); ++index)
+        {
+            const Prices prices = PricesOf(io, index);
+            const double value = falling ? prices.lowest : prices.highest;
+            if (falling ? Whole(value) <= wholeExtreme : Whole(value) >= wholeExtreme)
+            {
+                swing = index;
+                extreme = value;
+                wholeExtreme = Whole(value);
+                wholeLimit = Limit(extreme, falling);
+                continue;
+            }
+            reversal = falling ? prices.highest : prices.lowest;
+            if (falling ? Whole(reversal) >= wholeLimit : Whole(reversal) <= wholeLimit)
+            {
+                ++index;
+                return swing;
+            }
+        }
+        index = -1;
+        return -1;
+    }
+    template <class IO>
+    static void Draw(IO& io, int64_t from, int64_t to, double start, double end)
+    {
+        if (to <= from)
+            return;
+        const double step = (end - start) / double(to - from);
+        double value = start;
+        for (int64_t j = from; j <= to; ++j, value += step)
+            io.Put(j, value);
+    }
+    template <class IO>
+    static void Run(IO& io)
+    {
+        const int64_t last = io.Count() - 1;
+        const Prices first = PricesOf(io, 0), end = PricesOf(io, last);
+        double extreme = first.lowest, opposite = 0.0;
+        int64_t index = 0;
+        const int64_t trough = Find(io, true, index, extreme, opposite);
+        extreme = first.highest;
+        index = 0;
+        const int64_t peak = Find(io, false, index, extreme, opposite);
+        if (trough < 0 || peak < 0)
+        {
+            Draw(io, 0, last, first.lowest, end.highest);
+            return;
+        }
+        double low = first.lowest, high = first.highest;
+        int64_t lastPeak = 0, lastTrough = 0;
+        double peakValue = first.highest, troughValue = first.lowest;
+        bool seekTrough = trough >= peak, anyLeg = false;
+        for (int64_t next = 1; next <= last;)
+        {
+            const int64_t swing = seekTrough ? Find(io, true, next, low, high) : Find(io, false, next, high, low);
+            if (next < 0 || next > last)
+                break;
+            if (seekTrough)
+            {
+                lastTrough = swing;
+                troughValue = PricesOf(io, swing).lowest;
+                Draw(io, lastPeak, swing, peakValue, troughValue);
+            }
+            else
+            {
+                lastPeak = swing;
+                peakValue = PricesOf(io, swing).highest;
+                Draw(io, lastTrough, swing, troughValue, peakValue);
+            }
+            anyLeg = true;
+            seekTrough = !seekTrough;
+        }
+        if (!anyLeg)
+            Draw(io, 0, last, first.lowest, end.highest);
+        else if (!seekTrough)
+            Draw(io, lastTrough, last, troughValue, end.highest);
+        else
+            Draw(io, lastPeak, last, peakValue, end.lowest);
+    }
+};
+
+// The stop as the kind works it out: a reversal resets the stop to the extreme of the
+// trend it leaves, the factor only grows on a new extreme, and every comparison is on
+// whole units.
+struct StopReverseExactLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        constexpr double kStart = 0.02 * kExactScale, kStep = 0.02 * kExactScale, kMaximum = 0.2 * kExactScale;
+        bool isLong = Whole(io.Low(1)) >= Whole(io.Low(0));
+        double factor = kStart, sar = isLong ? io.Low(0) - 1.0 : io.High(0) + 1.0;
+        double extreme = isLong ? io.High(0) : io.Low(0);
+        double pending = sar;
+        io.Put(0, 0.0);
+        for (int64_t i = 1; i < io.Count(); ++i)
+        {
+            const double high = io.High(i), low = io.Low(i);
+            bool newExtreme = false;
+            if (isLong ? Whole(extreme) < Whole(high) : Whole(low) < Whole(extreme))
+            {
+                extreme = isLong ? high : low;
+                newExtreme = true;
+            }
+            if (isLong ? Whole(low) <= Whole(pending) : Whole(pending) <= Whole(high))
+            {
+                factor = kStart;
+                sar = pending = extreme;
+                isLong = !isLong;
+                extreme = isLong ? high : low;
+            }
+            else if (newExtreme)
+            {
+                factor += kStep;
+                if (Whole(kMaximum) < Whole(factor))
+                    factor = kMaximum;
+            }
+            sar = sar + factor * (extreme - sar) / kExactScale;
+            if (isLong)
+            {
+                if (Whole(low) < Whole(sar))
+                    sar = low;
+                if (Whole(io.Low(i - 1)) < Whole(sar))
+                    sar = io.Low(i - 1);
+            }
+            else
+            {
+                if (Whole(sar) < Whole(high))
+                    sar = high;
+                if (Whole(sar) < Whole(io.High(i - 1)))
+                    sar = io.High(i - 1);
+            }
+            io.Put(i, i > 1 ? pending : 0.0);
+            pending = sar;
+        }
+    }
+};
+
 template <class Loop>
 void BM_OneSeriesHand(benchmark::State& state)
 {
@@ -508,6 +850,38 @@ void BM_OneSeriesHand(benchmark::State& state)
     {
         Loop::Run(io);
         benchmark::ClobberMemory();
+    }
+    vexil::bench::SetPerBar(state, state.range(0));
+}
+
+template <class Loop>
+void BM_OneSeriesHandMixed(benchmark::State& state)
+{
+    std::vector<OneSeriesColumns>& charts = MixedColumnsOf(int32_t(state.range(0)));
+    size_t next = 0;
+    for (auto _ : state)
+    {
+        ColumnIO io{charts[next]};
+        next = next + 1 == charts.size() ? 0 : next + 1;
+        Loop::Run(io);
+        benchmark::ClobberMemory();
+    }
+    vexil::bench::SetPerBar(state, state.range(0));
+}
+
+// A recalculation of the mixed charts in turn by one indicator keeping its storage.
+void RunMixedRecalculations(benchmark::State& state, const CIndicatorSpec& prototype)
+{
+    const std::vector<CIndicatorData>& charts = MixedChartsOf(int32_t(state.range(0)));
+    const std::shared_ptr<CIndicatorSpec> spec = prototype.Clone();
+    spec->resultStorage = std::make_shared<vexil::ResultStorage>();
+    spec->Calculate(charts[0], nullptr);
+    size_t next = 0;
+    for (auto _ : state)
+    {
+        const CIndicatorData output = spec->Calculate(charts[next], nullptr);
+        next = next + 1 == charts.size() ? 0 : next + 1;
+        benchmark::DoNotOptimize(output.first);
     }
     vexil::bench::SetPerBar(state, state.range(0));
 }
@@ -527,39 +901,102 @@ void BM_OneSeriesHandLines(benchmark::State& state)
     vexil::bench::SetPerBar(state, state.range(0));
 }
 
+// How many lines of the kind's valid range hold, in field, another value at whole
+// scaled units than Loop writes into its first column over the same bars: 0 when the
+// loop is an honest reference for the kind's values. Worked out once per length.
+template <class Loop>
+int64_t OneSeriesDifferingBars(const CIndicatorSpec& prototype, int32_t bars, BPrice CQuoteLineRec::*field)
+{
+    static std::map<int32_t, int64_t> counted;
+    const auto found = counted.find(bars);
+    if (found != counted.end())
+        return found->second;
+    ColumnIO io{OneSeriesColumnsOf(bars)};
+    Loop::Run(io);
+    const std::shared_ptr<CIndicatorSpec> spec = prototype.Clone();
+    const CIndicatorData result = spec->Calculate(vexil::bench::BarsOf(bars), nullptr);
+    const auto& lines = result.series.GetLines().items;
+    int64_t differing = 0;
+    for (int64_t i = result.first; i <= result.last; ++i)
+        differing += vexil::kinds::Whole(io.c.out1[size_t(i)]) != vexil::kinds::Whole((lines[size_t(i)].*field).GetScaled());
+    counted[bars] = differing;
+    return differing;
+}
+
 struct OneSeriesKind
 {
     const char* code;
     void (*hand)(benchmark::State&);
     void (*handLines)(benchmark::State&);
+    // The result field the loops' first column stands for (null: not compared), the
+    // count of differing lines, and a loop in the kind's own steps where Hand differs.
+    BPrice CQuoteLineRec::*field = nullptr;
+    int64_t (*differing)(const CIndicatorSpec&, int32_t, BPrice CQuoteLineRec::*) = nullptr;
+    void (*exact)(benchmark::State&) = nullptr;
+    int64_t (*exactDiffering)(const CIndicatorSpec&, int32_t, BPrice CQuoteLineRec::*) = nullptr;
+    // The hand loops over the mixed charts.
+    void (*handMixed)(benchmark::State&) = nullptr;
+    void (*exactMixed)(benchmark::State&) = nullptr;
 };
 template <class Loop>
 constexpr OneSeriesKind WithLoops(const char* code)
 {
     return {code, &BM_OneSeriesHand<Loop>, &BM_OneSeriesHandLines<Loop>};
 }
+// The same, compared with the kind's Close; Exact, when given, the kind's own steps.
+template <class Loop, class Exact = void>
+constexpr OneSeriesKind WithCloseLoops(const char* code)
+{
+    OneSeriesKind kind{code, &BM_OneSeriesHand<Loop>, &BM_OneSeriesHandLines<Loop>, &CQuoteLineRec::close,
+                       &OneSeriesDifferingBars<Loop>};
+    kind.handMixed = &BM_OneSeriesHandMixed<Loop>;
+    if constexpr (!std::is_void_v<Exact>)
+    {
+        kind.exact = &BM_OneSeriesHand<Exact>;
+        kind.exactDiffering = &OneSeriesDifferingBars<Exact>;
+        kind.exactMixed = &BM_OneSeriesHandMixed<Exact>;
+    }
+    return kind;
+}
+
+// A hand loop's benchmark with its count of differing lines as the counter "differ".
+void RegisterComparedHand(const std::string& name, const std::shared_ptr<CIndicatorSpec>& spec,
+                          void (*hand)(benchmark::State&), BPrice CQuoteLineRec::*field,
+                          int64_t (*differing)(const CIndicatorSpec&, int32_t, BPrice CQuoteLineRec::*), int32_t bars)
+{
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [spec, hand, field, differing](benchmark::State& state) {
+                                     const int64_t differ =
+                                         differing ? differing(*spec, int32_t(state.range(0)), field) : -1;
+                                     hand(state);
+                                     if (differing)
+                                         state.counters["differ"] = double(differ);
+                                 })
+        ->Arg(bars)
+        ->Unit(benchmark::kMicrosecond);
+}
 
 void RegisterOneSeriesKinds()
 {
     const OneSeriesKind kinds[] = {
         WithLoops<DirectionalLoop>("ADXR"),
-        WithLoops<ZigZagLoop>("ZZag"),
+        WithCloseLoops<ZigZagLoop, ZigZagExactLoop>("ZZag"),
         WithLoops<CandleLoop>("Cand"),
-        WithLoops<WilliamsLoop>("WmAD"),
-        WithLoops<BalanceLoop>("OBVo"),
-        WithLoops<ChangeRateLoop>("ROCh"),
-        WithLoops<StopReverseLoop>("Para"),
+        WithCloseLoops<WilliamsLoop, WilliamsExactLoop>("WmAD"),
+        WithCloseLoops<BalanceLoop, BalanceExactLoop>("OBVo"),
+        WithCloseLoops<ChangeRateLoop, ChangeRateExactLoop>("ROCh"),
+        WithCloseLoops<StopReverseLoop, StopReverseExactLoop>("Para"),
         WithLoops<TrueRangeLoop>("ATRa"),
         WithLoops<StrengthLoop>("RSIn"),
         WithLoops<MoneyFlowLoop>("MFIn"),
         WithLoops<EaseLoop>("EOMv"),
         WithLoops<ForceLoop>("Forc"),
-        WithLoops<AccumulationLoop>("AcDi"),
-        WithLoops<PriceVolumeLoop>("PVTr"),
-        WithLoops<VolumeIndexLoop<false>>("NVIn"),
-        WithLoops<VolumeIndexLoop<true>>("PVIn"),
+        WithCloseLoops<AccumulationLoop, AccumulationExactLoop>("AcDi"),
+        WithCloseLoops<PriceVolumeLoop, PriceVolumeExactLoop>("PVTr"),
+        WithCloseLoops<VolumeIndexLoop<false>, VolumeIndexExactLoop<false>>("NVIn"),
+        WithCloseLoops<VolumeIndexLoop<true>, VolumeIndexExactLoop<true>>("PVIn"),
         WithLoops<FacilitationLoop>("WMFI"),
-        WithLoops<PerformanceLoop>("Perf"),
+        WithCloseLoops<PerformanceLoop, PerformanceExactLoop>("Perf"),
     };
     for (const int32_t bars : kOneSeriesSizes)
         for (const OneSeriesKind& kind : kinds)
@@ -578,10 +1015,24 @@ void RegisterOneSeriesKinds()
                 ->Arg(bars)
                 ->Unit(benchmark::kMicrosecond);
             if (kind.hand)
-                benchmark::RegisterBenchmark(("Hand/" + code).c_str(), kind.hand)->Arg(bars)->Unit(
-                    benchmark::kMicrosecond);
+                RegisterComparedHand("Hand/" + code, spec, kind.hand, kind.field, kind.differing, bars);
+            if (kind.exact)
+                RegisterComparedHand("HandExact/" + code, spec, kind.exact, kind.field, kind.exactDiffering, bars);
             if (kind.handLines)
                 benchmark::RegisterBenchmark(("HandLines/" + code).c_str(), kind.handLines)
+                    ->Arg(bars)
+                    ->Unit(benchmark::kMicrosecond);
+            if (bars > kOneSeriesSizes[0] || !kind.handMixed)
+                continue;
+            benchmark::RegisterBenchmark(("RecalcMixed/" + code).c_str(),
+                                         [spec](benchmark::State& state) { RunMixedRecalculations(state, *spec); })
+                ->Arg(bars)
+                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(("HandMixed/" + code).c_str(), kind.handMixed)
+                ->Arg(bars)
+                ->Unit(benchmark::kMicrosecond);
+            if (kind.exactMixed)
+                benchmark::RegisterBenchmark(("HandExactMixed/" + code).c_str(), kind.exactMixed)
                     ->Arg(bars)
                     ->Unit(benchmark::kMicrosecond);
         }

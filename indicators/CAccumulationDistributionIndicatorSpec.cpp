@@ -109,9 +109,14 @@ CIndicatorData CAccumulationDistributionIndicatorSpec::Calculate(const CIndicato
         {
             const double high = line.high.GetScaled(), low = line.low.GetScaled();
             const double range = high - low;
-            if (Whole(high) != noHigh && Whole(low) != noLow && !RoundsToZero(range))
+            // A price can only round to a missing one's mark if it lies within a unit of
+            // it, so only such prices are rounded. Only a look-back of one line comes
+            // here, and dividing by it would change nothing.
+            const bool noPrice = (NearTie(high, noHigh) && Whole(high) == noHigh) ||
+                                 (NearTie(low, noLow) && Whole(low) == noLow);
+            if (!noPrice && !RoundsToZero(range))
                 total += ((close - low) - (high - close)) / range * BPrice::kScale * line.volume.GetScaled() /
-                         BPrice::kScale / double(n);
+                         BPrice::kScale;
         }
         StoreClose(result, line.date, total);
     });

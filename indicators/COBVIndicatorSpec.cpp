@@ -88,19 +88,10 @@ CIndicatorData COBVIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
     if (StepwiseKindsScope::IsActive())
         return CalculateInSteps(input, task);
     OnePassStart pass = StartOnePass(*this, input, task);
-    const CQuoteLineRec* const in = pass.in;
     const int32_t n = vexil::LookBack(calcParams.longs[vexil::kCalcLongPeriod]);
-    double total = 0.0;
-    WriteLinesBetween(pass, pass.walk.lo + n, pass.walk.hi, [&](int64_t i, CQuoteLineRec& result) {
-        const double close = in[i].close.GetScaled(), before = in[i - n].close.GetScaled();
-        const double change = close - before;
-        if (!RoundsToZero(close) && !RoundsToZero(before) && !RoundsToZero(change))
-        {
-            const double volume = VolumeOrAverage(input, n, i);
-            total += AboveZero(change) ? volume : -volume;
-        }
-        StoreClose(result, in[i].date, total);
-    });
+    // The step is selected by masks: whether a close rose is a coin toss on real data.
+    WriteVolumeTotals(pass, input, n,
+                      [](double close, double before, double volume) { return SignedByMove(close - before, volume); });
     pass.output.zeroIsMissing = 0;
     AdvanceFirst(pass.output, n);
     vexil::ApplyCommonDisplayType(*this, pass.output, task);

@@ -88,17 +88,10 @@ CIndicatorData CPriceVolumeTrendIndicatorSpec::Calculate(const CIndicatorData& i
     if (StepwiseKindsScope::IsActive())
         return CalculateInSteps(input, task);
     OnePassStart pass = StartOnePass(*this, input, task);
-    const CQuoteLineRec* const in = pass.in;
     const int32_t n = vexil::LookBack(calcParams.longs[vexil::kCalcLongPeriod]);
     // The running total in BPrice's arithmetic on plain scaled values.
-    double total = 0.0;
-    WriteLinesBetween(pass, pass.walk.lo + n, pass.walk.hi, [&](int64_t i, CQuoteLineRec& result) {
-        const double close = in[i].close.GetScaled(), previous = in[i - n].close.GetScaled();
-        if (!RoundsToZero(close) && !RoundsToZero(previous))
-        {
-            total += (close - previous) / previous * BPrice::kScale * VolumeOrAverage(input, n, i) / BPrice::kScale;
-        }
-        StoreClose(result, in[i].date, total);
+    WriteVolumeTotals(pass, input, n, [](double close, double previous, double volume) {
+        return (close - previous) / previous * BPrice::kScale * volume / BPrice::kScale;
     });
     pass.output.zeroIsMissing = 0;
     AdvanceFirst(pass.output, n);

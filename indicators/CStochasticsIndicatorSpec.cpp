@@ -201,7 +201,9 @@ CIndicatorData CStochasticsIndicatorSpec::Calculate(const CIndicatorData& input,
     OnePassStart start = StartOnePass(*this, input, task);
     CIndicatorData& output = start.output;
     const CQuoteLineRec* in = start.in;
-    CQuoteLineRec* out = start.out;
+    // The result lines share no memory with the input or the running averages and
+    // window extremes: said so, those stay in registers across each line's stores.
+    CQuoteLineRec* __restrict out = start.out;
     // One pass over the lines, as the steps below would fill them: the raw stochastic
     // into Open from the first line whose window lies in the series, its simple average
     // (slowing) into Close, that one's average (%D) into Volume, each over its own valid

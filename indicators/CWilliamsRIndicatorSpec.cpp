@@ -97,7 +97,9 @@ CIndicatorData CWilliamsRIndicatorSpec::Calculate(const CIndicatorData& input, B
     OnePassStart start = StartOnePass(*this, input, task);
     CIndicatorData& output = start.output;
     const CQuoteLineRec* in = start.in;
-    CQuoteLineRec* out = start.out;
+    // The result lines share no memory with the input or the running averages and
+    // window extremes: said so, those stay in registers across each line's stores.
+    CQuoteLineRec* __restrict out = start.out;
     // The raw stochastic into Close, each line written once: a line's window is the n
     // lines ending at it, counted from the series' start.
     const auto [first, last, from] = ExtremeWindowsOf(start, n);

@@ -108,7 +108,31 @@ public:
         return kLowest ? prices.lowest : prices.highest;
     }
 
-    // As FindSwingLow (kFalling) or FindSwingHigh, on scaled values.
+    // The line's lowest and highest swing prices, as Prices picks them. Rounding keeps
+    // the order of prices, and ties go to High, then Low: so with the Close between Low
+    // and High the Low is lowest and the High highest, unless High and Low round to the
+    // same unit (then High is both), which prices 4 units apart cannot. Only such near
+    // ties, a Close outside the range and zeros take the rounded pick.
+    struct Pick
+    {
+        double lowest, highest;
+    };
+    Pick PickPrices(const CQuoteLineRec& line) const
+    {
+        const double high = line.high.GetScaled(), low = line.low.GetScaled(), close = line.close.GetScaled();
+        const bool apart = mClosesOnly ? close != 0.0
+                                       : (int(low <= close) & int(close <= high) & int(low + 4.0 <= high) &
+                                          int(low != 0.0) & int(high != 0.0)) != 0;
+        if (apart)
+            return mClosesOnly ? Pick{close, close} : Pick{low, high};
+        const Extremes prices = Prices(line);
+        return Pick{prices.lowest.value, prices.highest.value};
+    }
+
+    // As FindSwingLow (kFalling) or FindSwingHigh, on scaled values. A comparison of a
+    // price's whole units with a whole bound W needs no rounding: floor(p + 0.5) >= W
+    // exactly when p + 0.5 >= W, and <= W exactly when p + 0.5 < W + 1 (or equals W,
+    // where W + 1 is no longer a double of its own).
     template <bool kFalling>
     int64_t Find(int64_t& index, double& extreme, double& reversal) const
     {
@@ -122,24 +146,32 @@ public:
                 index = -1;
                 return -1;
             }
-            const Extremes prices = Prices(mLines[index]);
-            const ZigZagPrice value = kFalling ? prices.lowest : prices.highest;
-            if (Usable(value.whole) && (kFalling ? value.whole <= wholeExtreme : value.whole >= wholeExtreme))
+            const Pick prices = PickPrices(mLines[index]);
+            const double value = kFalling ? prices.lowest : prices.highest;
+            const double t = value + 0.5;
+            if (UsableHalfUp(t) && (kFalling ? AtMost(t, wholeExtreme) : t >= wholeExtreme))
             {
                 swing = index;
-                extreme = value.value;
-                wholeExtreme = value.whole;
+                extreme = value;
+                wholeExtreme = vexil::kinds::Whole(value);
                 wholeLimit = Limit<kFalling>(extreme);
                 ++index;
                 continue;
             }
-            const ZigZagPrice back = kFalling ? prices.highest : prices.lowest;
-            reversal = back.value;
+            const double back = kFalling ? prices.highest : prices.lowest;
+            const double b = back + 0.5;
+            reversal = back;
             ++index;
-            if (Usable(back.whole) && (kFalling ? back.whole >= wholeLimit : back.whole <= wholeLimit))
+            if (UsableHalfUp(b) && (kFalling ? b >= wholeLimit : AtMost(b, wholeLimit)))
                 return swing;
         }
     }
+
+    // Usable(Whole(p)) from t = p + 0.5: the bounds are whole, and no double lies
+    // strictly between -kZigZagNone and the next whole number above it.
+    static bool UsableHalfUp(double t) { return t > -kZigZagNone && t < kZigZagNone; }
+    // floor(t) <= whole, for a whole bound.
+    static bool AtMost(double t, double whole) { return (int(t < whole + 1.0) | int(t == whole)) != 0; }
 
     // Whether a price's whole units stand for a usable price.
     static bool Usable(double whole) { return whole > -kZigZagNone && whole < kZigZagNone; }
@@ -187,38 +219,32 @@ public:
     void Mark(int64_t index, double marker) { mMarks.push_back(Marker{index, marker * BPrice::kScale}); }
 
     // Every line of out: the input's date, the segment's value in Close inside walk, the
-    // last marker set on it in Volume, every other price 0.
+    // last marker set on it in Volume, every other price 0. Segments are taken whole,
+    // each up to its end or to where the next one starts, so no line asks which
+    // segment or marker it is in; the few markers are set afterwards.
     void Write(const CQuoteLineRec* in, CQuoteLineRec* out, int64_t count, vexil::kernel::Walk walk) const
     {
+        using vexil::kinds::PutLine;
         using vexil::kinds::WriteDatedLines;
         const int64_t lo = std::clamp<int64_t>(walk.lo, 0, count);
         const int64_t hi = std::clamp<int64_t>(walk.hi, lo - 1, count - 1);
         WriteDatedLines(in, out, 0, lo);
-        size_t segment = 0, mark = 0;
-        bool drawing = false;
-        double value = 0.0;
-        for (int64_t i = lo; i <= hi; ++i)
+        int64_t i = lo;
+        for (size_t k = 0; k < mSegments.size(); ++k)
         {
-            // Segments start in order; the one starting here takes over from the last.
-            while (segment < mSegments.size() && mSegments[segment].from <= i)
-            {
-                value = mSegments[segment].start;
-                drawing = true;
-                ++segment;
-            }
-            if (drawing && i > mSegments[segment - 1].from)
-                value += mSegments[segment - 1].step;
-            if (drawing && i > mSegments[segment - 1].to)
-                drawing = false;
-            double marker = 0.0;
-            while (mark < mMarks.size() && mMarks[mark].index <= i)
-            {
-                if (mMarks[mark].index == i)
-                    marker = mMarks[mark].scaled;
-                ++mark;
-            }
-            vexil::kinds::PutLine(out[i], in[i].date, 0.0, 0.0, 0.0, drawing ? value : 0.0, marker, 0.0);
+            const Segment& segment = mSegments[k];
+            const int64_t next = k + 1 < mSegments.size() ? mSegments[k + 1].from - 1 : hi;
+            const int64_t end = std::min({segment.to, next, hi});
+            for (; i < segment.from && i <= hi; ++i)
+                PutLine(out[i], in[i].date, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
+            double value = segment.start;
+            for (i = std::max(i, segment.from); i <= end; ++i, value += segment.step)
+                PutLine(out[i], in[i].date, 0.0, 0.0, 0.0, value, 0.0, 0.0);
         }
+        WriteDatedLines(in, out, i, hi + 1);
+        for (const Marker& mark : mMarks)
+            if (mark.index >= lo && mark.index <= hi)
+                out[mark.index].volume.SetScaled(mark.scaled);
         WriteDatedLines(in, out, hi + 1, count);
     }
 

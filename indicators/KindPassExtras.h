@@ -44,6 +44,22 @@ inline double SelectLess(double a, double b, double ifLess, double otherwise)
 #endif
 }
 
+// value when change rounds above 0, -value when it rounds below 0 (NaN counting as
+// below, as AboveZero and RoundsToZero leave it) and 0 when it rounds to 0: a running
+// total's step by which way a price moved, by masks rather than a branch (see
+// SelectAboveZero).
+inline double SignedByMove(double change, double value)
+{
+#if defined(__SSE2__)
+    const __m128d t = _mm_set_sd(change + 0.5);
+    const __m128d up = _mm_cmpge_sd(t, _mm_set_sd(1.0));
+    const __m128d down = _mm_cmpnge_sd(t, _mm_setzero_pd());   // NaN falls here, as unrounded
+    return _mm_cvtsd_f64(_mm_or_pd(_mm_and_pd(up, _mm_set_sd(value)), _mm_and_pd(down, _mm_set_sd(-value))));
+#else
+    return AboveZero(change) ? value : (!(change + 0.5 >= 0.0) ? -value : 0.0);
+#endif
+}
+
 // Whether a and b lie within a few units of each other. Values 4 units or more apart
 // round in the same order as they stand (rounding moves each by 1 at most), so only
 // such near ties need rounding before a comparison.
@@ -85,6 +101,35 @@ void WriteLinesBetween(const OnePassStart& pass, int64_t from, int64_t to, Make 
     for (int64_t i = lo; i <= hi; ++i)
         make(i, pass.out[i]);
     WriteDatedLines(pass.in, pass.out, hi + 1, pass.count);
+}
+
+namespace detail {
+template <bool kOwnVolume, class Step>
+void WriteVolumeTotalsOf(const OnePassStart& pass, const CIndicatorData& input, int32_t n, Step& step)
+{
+    const CQuoteLineRec* const in = pass.in;
+    double total = 0.0;
+    WriteLinesBetween(pass, pass.walk.lo + n, pass.walk.hi, [&](int64_t i, CQuoteLineRec& result) {
+        const double close = in[i].close.GetScaled(), before = in[i - n].close.GetScaled();
+        if (!RoundsToZero(close) && !RoundsToZero(before))
+            total += step(close, before, kOwnVolume ? in[i].volume.GetScaled() : VolumeOrAverage(input, n, i));
+        StoreClose(result, in[i].date, total);
+    });
+}
+} // namespace detail
+
+// Writes the running total of the volume kinds into Close on the lines from the n-th
+// valid one on: step(close, before, volume) is added on each line whose Close and the
+// Close n lines earlier do not round to 0, volume being the line's own Volume or, with
+// n > 1, the average VolumeOrAverage takes. With n = 1 the Volume is read inline, so
+// nothing in the loop is a call and the total stays in a register.
+template <class Step>
+void WriteVolumeTotals(const OnePassStart& pass, const CIndicatorData& input, int32_t n, Step step)
+{
+    if (n == 1)
+        detail::WriteVolumeTotalsOf<true>(pass, input, n, step);
+    else
+        detail::WriteVolumeTotalsOf<false>(pass, input, n, step);
 }
 
 } // namespace vexil::kinds

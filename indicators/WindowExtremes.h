@@ -30,20 +30,36 @@ struct ExtremeEntry
 // Low win ties); a side without one keeps the "none" entry, which any usable price
 // beats. A NaN never wins a comparison, so it is never taken.
 inline constexpr double kNoExtremeWhole = 1e21;
+// Whole(value) > whole for a whole bound, without rounding value: its value + 0.5
+// reaches whole + 1 (which beyond 2^53 may round down to whole itself).
+inline bool WholeAbove(double value, double whole)
+{
+    const double t = value + 0.5;
+    return t >= whole + 1.0 && t != whole;
+}
+// Whole(value) < whole for a whole bound: value + 0.5 lies below it.
+inline bool WholeBelow(double value, double whole) { return value + 0.5 < whole; }
+
 inline void LineExtremes(const CQuoteLineRec& line, ExtremeEntry& top, ExtremeEntry& bottom)
 {
     const double high = line.high.GetScaled(), low = line.low.GetScaled(), close = line.close.GetScaled();
-    const double wholeHigh = Whole(high), wholeLow = Whole(low), wholeClose = Whole(close);
+    const double wholeHigh = Whole(high), wholeLow = Whole(low);
     top = ExtremeEntry{-kNoExtremeWhole, -kNoExtremeWhole};
     bottom = ExtremeEntry{kNoExtremeWhole, kNoExtremeWhole};
     if (wholeHigh != 0.0 && wholeHigh > top.whole)
         top = ExtremeEntry{high, wholeHigh};
-    if (wholeClose != 0.0 && wholeClose > top.whole)
-        top = ExtremeEntry{close, wholeClose};
     if (wholeLow != 0.0 && wholeLow < bottom.whole)
         bottom = ExtremeEntry{low, wholeLow};
-    if (wholeClose != 0.0 && wholeClose < bottom.whole)
-        bottom = ExtremeEntry{close, wholeClose};
+    // The Close is rounded only when it lies outside the High and Low (seldom): it
+    // takes a side only by rounding beyond it.
+    if (!RoundsToZero(close) && (WholeAbove(close, top.whole) || WholeBelow(close, bottom.whole)))
+    {
+        const double wholeClose = Whole(close);
+        if (wholeClose > top.whole)
+            top = ExtremeEntry{close, wholeClose};
+        if (wholeClose < bottom.whole)
+            bottom = ExtremeEntry{close, wholeClose};
+    }
 }
 
 // a when take, otherwise b, through a mask: the compiler turns a plain choice
@@ -154,13 +170,12 @@ template <class Emit>
 inline bool RawStochasticOf(double close, double highest, double lowest, double& result)
 {
     const double range = highest - lowest;
-    const double wholeRange = Whole(range);
-    if (wholeRange == 0.0)
+    if (RoundsToZero(range))
         return false;
     double value = close - lowest;
-    if (0.0 > Whole(value))
+    if (WholeBelow(value, 0.0))
         value = 0.0;
-    if (Whole(value) > wholeRange)
+    if (WholeAbove(value, Whole(range)))
         value = range;
     result = value / range * BPrice::kScale * 100.0;
     return true;

@@ -7,6 +7,7 @@
 #include "foundation/BPrice.h"
 #include "indicators/AllIndicatorKinds.h"
 #include "indicators/CMovingAverageIndicatorSpec.h"
+#include "indicators/CZigZagIndicatorSpec.h"
 #include "indicators/KindPassExtras.h"
 #include "indicators/engine/CIndicatorIdentityRec.h"
 #include "indicators/engine/CIndicatorSpec.h"
@@ -15,6 +16,7 @@
 #include "indicators/engine/IndicatorParamBlock.h"
 #include "indicators/engine/ResultStorage.h"
 #include "indicators/engine/RunningWindow.h"
+#include "indicators/engine/SwingSearch.h"
 #include "tests/foundation/TestEnvironment.h"
 #include "tests/indicators/engine/EquivalenceSeries.h"
 
@@ -84,6 +86,10 @@ constexpr OnePassSetting kOnePassSettings[] = {
     {"WilR", false, 0, 2},
     {"WilR", false, 0, 700},
     {"WilR", false, 0, 4000},
+    {"OBVo", false, 0, 3},     // a look-back of more than one line: averaged Volumes
+    {"PVTr", false, 0, 3},
+    {"NVIn", false, 0, 3},
+    {"PVIn", false, 0, 3},
 };
 
 // The settings tried for a kind: its defaults, each display type with an average, three
@@ -250,6 +256,8 @@ TEST(OnePassKindsTest, MaskedSelectionsAgreeWithTheirConditionals)
     {
         SCOPED_TRACE(a);
         EXPECT_EQ(vexil::kinds::SelectAboveZero(a, 7.0, -7.0), vexil::kinds::AboveZero(a) ? 7.0 : -7.0);
+        const double step = vexil::kinds::AboveZero(a) ? 7.0 : (vexil::kinds::RoundsToZero(a) ? 0.0 : -7.0);
+        EXPECT_EQ(vexil::kinds::SignedByMove(a, 7.0), step);
         for (const double b : values)
             EXPECT_EQ(vexil::kinds::SelectLess(a, b, 7.0, -7.0), a < b ? 7.0 : -7.0) << b;
     }
@@ -371,6 +379,55 @@ TEST(OnePassKindsTest, WholeUnitWindowsAtTheirIntegerBoundsAgreeWithTheExactMeth
             const std::shared_ptr<CIndicatorSpec> onePass = row.spec->Clone();
             onePass->resultStorage = storage;
             EXPECT_EQ(vexil::test::FirstDifference(expected, onePass->Calculate(chart, nullptr)), "");
+// Lines whose High and Low often round to the same unit, and whose Close now and then
+// lies outside them (by up to a few units), on a walk of a few units a line: where a kind that picks a line's
+// extremes without rounding must still give ties to the field BPrice gives them to.
+CIndicatorData NarrowLinesChart(int32_t count, uint32_t seed)
+{
+    CIndicatorData chart = Chart(count, seed, 0, 0);
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> step(-3.0, 3.0), spread(0.0, 0.9), place(-1.5, 2.5);
+    double base = 1e6;
+    int32_t made = 0;   // every third line some units wide
+    for (CQuoteLineRec& line : chart.series.GetLines().items)
+    {
+        base += step(random);
+        const double reach = ++made % 3 == 0 ? 5.0 : 1.0;
+        const double low = base - reach * spread(random), high = base + reach * spread(random);
+        line.open = BPrice::FromScaled(base);
+        line.high = BPrice::FromScaled(high);
+        line.low = BPrice::FromScaled(low);
+        line.close = BPrice::FromScaled(low + (high - low) * place(random));
+    }
+    return chart;
+}
+
+TEST(OnePassKindsTest, ExtremesOfNarrowLinesAgreeWithTheirKernels)
+{
+    vexil::test::ScopedTestEnvironment environment;
+    vexil::RegisterAllIndicatorKinds();
+    const CIndicatorData chart = NarrowLinesChart(6'000, 12);
+    std::mt19937 random(78);
+    const char kinds[][5] = {"ZZag", "Para", "Stoc", "WilR", "WmAD", "OBVo"};
+    for (const auto& name : kinds)
+    {
+        const auto storage = std::make_shared<vexil::ResultStorage>();
+        int32_t tried = 0;
+        for (const std::shared_ptr<CIndicatorSpec>& spec : Settings(FourCharCode(name), random))
+        {
+            SCOPED_TRACE(std::string(name) + " setting " + std::to_string(tried++));
+            ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(*spec, chart, storage));
+        }
+    }
+    // Reversals of a few units, in points and in percent, so that a swing price a
+    // fraction of a unit off moves the price a reversal must reach.
+    const auto storage = std::make_shared<vexil::ResultStorage>();
+    for (const int32_t unit : {vexil::kReversalPercent, vexil::kReversalPercent + 1})
+        for (const double amount : {0.000025, 0.0000035, 0.000011})
+        {
+            SCOPED_TRACE("Zig Zag unit " + std::to_string(unit) + " amount " + std::to_string(amount));
+            const CZigZagIndicatorSpec spec(BPrice::FromDouble(amount), unit, vexil::kHighLowHighsLows);
+            ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(spec, chart, storage));
         }
 }
 
