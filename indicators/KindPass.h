@@ -408,11 +408,14 @@ struct ValueShift
 // the kinds that only draw a field of the input, copied once into reused storage.
 inline CIndicatorData CopyOfInput(const CIndicatorSpec& spec, const CIndicatorData& input)
 {
-    CIndicatorData copy = TakeOutputLines(spec, input);
-    const auto& lines = input.series.GetLines().items;
-    std::copy(lines.begin(), lines.end(), copy.series.GetLines().items.begin());
-    copy.first = input.first;
-    copy.last = input.last;
+    CIndicatorData copy = input;
+    if (spec.resultStorage)
+        copy.series = spec.resultStorage->TakeCopyOf(input.series);
+    else
+    {
+        copy.series = CQuoteLineSeries();   // lines of its own, not the input's
+        copy.series.GetLines().items = input.series.GetLines().items;
+    }
     return copy;
 }
 
