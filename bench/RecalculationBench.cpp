@@ -6,12 +6,26 @@
 // reference). The moving averages also run at periods 10 and 200, whose costs should
 // not differ. The counter "per_bar" is the time per bar. Names: First/CODE,
 // Recalc/CODE, Hand/CODE.
+//
+// Beside them, what writing whole 56-byte result lines costs (the floor of the
+// kinds that write them), each over the quote lines into reused result lines, with
+// ordinary stores and with streaming stores:
+//   HandLines/CODE, HandLinesStream/CODE, HandLinesStream16/CODE
+//                   a kind's hand loop (SMA10, NVIn, Perf) writing each result line
+//                   field by field, with ordinary stores, with 8-byte streaming
+//                   stores, and with 16-byte streaming stores where the line's
+//                   address allows;
+//   CopyLines, CopyLinesStream, CopyLinesMemcpy
+//                   the input lines copied to the result lines: 16-byte ordinary
+//                   stores, streaming stores, and the C library's memcpy (the
+//                   memory floor of any pass that reads and writes whole lines).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,11 +33,13 @@
 
 #include "bench/IndicatorBenchSupport.h"
 #include "foundation/BPrice.h"
+#include "foundation/StreamingStores.h"
 #include "indicators/AllIndicatorKinds.h"
 #include "indicators/CMovingAverageIndicatorSpec.h"
 #include "indicators/engine/CIndicatorData.h"
 #include "indicators/engine/IndicatorFactory.h"
 #include "indicators/engine/IndicatorParamChoices.h"
+#include "quotes/CQuoteLineRec.h"
 #include "quotes/QuotesDatabase.h"
 #include "tests/foundation/TestEnvironment.h"
 
@@ -263,6 +279,193 @@ void RegisterTriple(const std::string& name, const std::shared_ptr<CIndicatorSpe
             ->Unit(benchmark::kMicrosecond);
 }
 
+// Writing whole result lines: the result lines each kind's hand loop writes, reused
+// across runs, and three ways to write one line.
+std::vector<CQuoteLineRec>& ResultLinesOf(int32_t bars)
+{
+    static std::map<int32_t, std::vector<CQuoteLineRec>> made;
+    std::vector<CQuoteLineRec>& lines = made[bars];
+    lines.resize(size_t(bars));
+    return lines;
+}
+
+struct CachedLineStores
+{
+    static void Put(CQuoteLineRec& line, uint32_t date, double close, double volume)
+    {
+        line.date = date;
+        line.secondWord = 0;
+        line.open.SetScaled(0.0);
+        line.high.SetScaled(0.0);
+        line.low.SetScaled(0.0);
+        line.close.SetScaled(close);
+        line.volume.SetScaled(volume);
+        line.openInterest.SetScaled(0.0);
+    }
+};
+struct StreamedLineStores
+{
+    static void Put(CQuoteLineRec& line, uint32_t date, double close, double volume)
+    {
+        auto* words = reinterpret_cast<double*>(&line);
+        vexil::StreamWord(words, date);
+        vexil::StreamDouble(words + 1, 0.0);
+        vexil::StreamDouble(words + 2, 0.0);
+        vexil::StreamDouble(words + 3, 0.0);
+        vexil::StreamDouble(words + 4, close);
+        vexil::StreamDouble(words + 5, volume);
+        vexil::StreamDouble(words + 6, 0.0);
+    }
+};
+#if VEXIL_STREAMING_STORES
+// Streaming stores of 16 bytes where the line's address allows: three blocks and one
+// word, the word first or last as the line starts off or on a 16-byte boundary.
+struct PairedLineStores
+{
+    static void Block(char* to, __m128d value) { _mm_stream_pd(reinterpret_cast<double*>(to), value); }
+    static void Word(char* to, double value) { vexil::StreamDouble(reinterpret_cast<double*>(to), value); }
+    static void Put(CQuoteLineRec& line, uint32_t date, double close, double volume)
+    {
+        auto* bytes = reinterpret_cast<char*>(&line);
+        const __m128d dateWord = _mm_castsi128_pd(_mm_cvtsi64_si128(int64_t(date)));
+        if ((reinterpret_cast<uintptr_t>(bytes) & 15) == 0)
+        {
+            Block(bytes, _mm_unpacklo_pd(dateWord, _mm_setzero_pd()));
+            Block(bytes + 16, _mm_setzero_pd());
+            Block(bytes + 32, _mm_set_pd(volume, close));
+            Word(bytes + 48, 0.0);
+        }
+        else
+        {
+            Word(bytes, _mm_cvtsd_f64(dateWord));
+            Block(bytes + 8, _mm_setzero_pd());
+            Block(bytes + 24, _mm_set_pd(close, 0.0));
+            Block(bytes + 40, _mm_set_pd(0.0, volume));
+        }
+    }
+};
+#endif
+
+// The hand loops of three cheap kinds over quote lines: Close and Volume of each line.
+struct SimpleLines   // SMA10: the price into Volume, its average into Close
+{
+    template <class Stores>
+    static void Run(const CQuoteLineRec* in, CQuoteLineRec* out, int64_t bars)
+    {
+        constexpr int64_t n = 10;
+        double sum = 0.0;
+        for (int64_t i = 0; i < bars; ++i)
+        {
+            const double v = in[i].close.GetScaled();
+            sum += v;
+            if (i >= n)
+                sum -= in[i - n].close.GetScaled();
+            Stores::Put(out[i], in[i].date, i >= n - 1 ? sum / double(n) : 0.0, v);
+        }
+    }
+};
+struct NegativeVolumeLines   // NVIn: the index into Close
+{
+    template <class Stores>
+    static void Run(const CQuoteLineRec* in, CQuoteLineRec* out, int64_t bars)
+    {
+        double index = 100.0 * BPrice::kScale;
+        Stores::Put(out[0], in[0].date, index, 0.0);
+        for (int64_t i = 1; i < bars; ++i)
+        {
+            const double previous = in[i - 1].close.GetScaled();
+            if (in[i].volume.GetScaled() < in[i - 1].volume.GetScaled())
+                index += (in[i].close.GetScaled() - previous) / previous * index;
+            Stores::Put(out[i], in[i].date, index, 0.0);
+        }
+    }
+};
+struct PerformanceLines   // Perf: each close's change from the first, in percent
+{
+    template <class Stores>
+    static void Run(const CQuoteLineRec* in, CQuoteLineRec* out, int64_t bars)
+    {
+        const double base = in[0].close.GetScaled();
+        for (int64_t i = 0; i < bars; ++i)
+            Stores::Put(out[i], in[i].date, (in[i].close.GetScaled() - base) * 100.0 / base, 0.0);
+    }
+};
+
+template <class Loop, class Stores>
+void RunLinesLoop(benchmark::State& state)
+{
+    const int32_t bars = int32_t(state.range(0));
+    const CQuoteLineRec* in = BarsOf(bars).series.GetLines().items.data();
+    CQuoteLineRec* out = ResultLinesOf(bars).data();
+    for (auto _ : state)
+    {
+        Loop::template Run<Stores>(in, out, bars);
+        vexil::StreamFence();
+        benchmark::ClobberMemory();
+    }
+    vexil::bench::SetPerBar(state, bars);
+}
+
+enum class LineCopy
+{
+    Cached,
+    Streamed,
+    Memcpy
+};
+template <LineCopy How>
+void RunLinesCopy(benchmark::State& state)
+{
+    const int32_t bars = int32_t(state.range(0));
+    const CQuoteLineRec* in = BarsOf(bars).series.GetLines().items.data();
+    CQuoteLineRec* out = ResultLinesOf(bars).data();
+    const size_t bytes = size_t(bars) * sizeof(CQuoteLineRec);
+    for (auto _ : state)
+    {
+        if constexpr (How == LineCopy::Streamed)
+        {
+            vexil::StreamCopy(out, in, bytes);
+            vexil::StreamFence();
+        }
+        else if constexpr (How == LineCopy::Memcpy)
+            std::memcpy(out, in, bytes);
+        else
+        {
+#if VEXIL_STREAMING_STORES
+            const auto* from = reinterpret_cast<const __m128i*>(in);
+            auto* to = reinterpret_cast<__m128i*>(out);
+            for (size_t k = 0; k < bytes / 16; ++k)
+                _mm_storeu_si128(to + k, _mm_loadu_si128(from + k));
+#else
+            std::memcpy(out, in, bytes);
+#endif
+        }
+        benchmark::ClobberMemory();
+    }
+    vexil::bench::SetPerBar(state, bars);
+}
+
+void RegisterLineWriting()
+{
+    constexpr int32_t kLineSizes[] = {10'000, 100'000, 1'000'000};
+    const auto add = [&](const std::string& name, void (*run)(benchmark::State&)) {
+        for (const int32_t bars : kLineSizes)
+            benchmark::RegisterBenchmark(name.c_str(), run)->Arg(bars)->Unit(benchmark::kMicrosecond);
+    };
+    const auto addLoop = [&]<class Loop>(const std::string& code, Loop) {
+        add("HandLines/" + code, &RunLinesLoop<Loop, CachedLineStores>);
+        add("HandLinesStream/" + code, &RunLinesLoop<Loop, StreamedLineStores>);
+#if VEXIL_STREAMING_STORES
+        add("HandLinesStream16/" + code, &RunLinesLoop<Loop, PairedLineStores>);
+#endif
+    };
+    addLoop("SMA10", SimpleLines{});
+    addLoop("NVIn", NegativeVolumeLines{});
+    addLoop("Perf", PerformanceLines{});
+    add("CopyLines", &RunLinesCopy<LineCopy::Cached>);
+    add("CopyLinesStream", &RunLinesCopy<LineCopy::Streamed>);
+    add("CopyLinesMemcpy", &RunLinesCopy<LineCopy::Memcpy>);
+}
+
 // Every size in turn, so that the quote files other tickers' kinds read are rewritten
 // once per size rather than once per kind.
 void RegisterEveryKind()
@@ -297,6 +500,7 @@ int main(int argc, char** argv)
     vexil::test::ScopedTestEnvironment environment;
     vexil::RegisterAllIndicatorKinds();
     RegisterEveryKind();
+    RegisterLineWriting();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

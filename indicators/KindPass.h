@@ -130,7 +130,10 @@ inline CQuoteLineRec DatedLine(uint32_t date)
 
 // Writes a whole result line field by field straight into its place: a line built
 // on the stack and copied whole makes the processor forward 8-byte stores into wider
-// loads, which stalls every line.
+// loads, which stalls every line. Ordinary stores even for results far larger than
+// the caches: where the processor writes a line stored whole without reading it in
+// first, streaming stores saved nothing there and cost more below (HandLinesStream
+// against HandLines in bench/RecalculationBench).
 inline void PutLine(CQuoteLineRec& line, uint32_t date, double open, double high, double low, double close,
                     double volume, double openInterest)
 {
@@ -408,11 +411,14 @@ struct ValueShift
 // the kinds that only draw a field of the input, copied once into reused storage.
 inline CIndicatorData CopyOfInput(const CIndicatorSpec& spec, const CIndicatorData& input)
 {
-    CIndicatorData copy = TakeOutputLines(spec, input);
-    const auto& lines = input.series.GetLines().items;
-    std::copy(lines.begin(), lines.end(), copy.series.GetLines().items.begin());
-    copy.first = input.first;
-    copy.last = input.last;
+    CIndicatorData copy = input;
+    if (spec.resultStorage)
+        copy.series = spec.resultStorage->TakeCopyOf(input.series);
+    else
+    {
+        copy.series = CQuoteLineSeries();   // lines of its own, not the input's
+        copy.series.GetLines().items = input.series.GetLines().items;
+    }
     return copy;
 }
 

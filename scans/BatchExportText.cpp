@@ -1,15 +1,13 @@
 #include "scans/BatchExportText.h"
 
+#include "foundation/StreamingStores.h"
+
 #include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace vexil {
 
@@ -43,33 +41,6 @@ private:
     char* mBytes = nullptr;
     size_t mSize;
 };
-
-namespace {
-// Copies size bytes; the whole cache lines of to are stored without being read
-// into the caches first.
-void CopyPastCaches(char* to, const char* from, size_t size)
-{
-#if defined(__SSE2__)
-    constexpr size_t kLine = 64;
-    const size_t head = std::min(size, size_t(-reinterpret_cast<uintptr_t>(to) & (kLine - 1)));
-    std::memcpy(to, from, head);
-    to += head;
-    from += head;
-    size -= head;
-    for (; size >= kLine; size -= kLine, to += kLine, from += kLine)
-        for (size_t i = 0; i < kLine; i += 16)
-            _mm_stream_si128(reinterpret_cast<__m128i*>(to + i),
-                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
-    std::memcpy(to, from, size);
-    // The streamed stores are ordered before whatever the worker stores next (its
-    // item's end), so the thread that joins the text sees them.
-    _mm_sfence();
-#else
-    std::memcpy(to, from, size);
-#endif
-}
-
-} // namespace
 
 struct BatchExportText::Worker
 {
@@ -160,7 +131,10 @@ void BatchExportText::Append(int32_t worker, int32_t item, const char* bytes, si
         return;
     char* limit = nullptr;
     char* room = GetRoom(worker, size, &limit);
-    CopyPastCaches(room, bytes, size);
+    StreamCopy(room, bytes, size);
+    // The streamed stores are ordered before whatever the worker stores next (its
+    // item's end), so the thread that joins the text sees them.
+    StreamFence();
     Commit(worker, item, room + size);
 }
 

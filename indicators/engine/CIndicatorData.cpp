@@ -49,26 +49,17 @@ CIndicatorData CIndicatorData::MakeOutputSeries() const
 CIndicatorData CIndicatorData::MakeOutputSeries(vexil::ResultStorage* storage) const
 {
     CIndicatorData out;
-    const CQuoteLineRec* source = series.GetLines().items.data();
-    const size_t count = size_t(GetCount());
     if (storage) {
-        out.series = storage->Take(GetCount());
-        CQuoteLineRec* lines = out.series.GetLines().items.data();
-        // Whole lines are written: reused storage still holds an earlier result.
-        for (size_t i = 0; i < count; ++i) {
-            lines[i] = CQuoteLineRec();
-            lines[i].date = source[i].date;
-        }
+        out.series = storage->TakeDatedLines(series);
     } else {
-        // Each line made once with its date: sizing the vector first would
-        // clear every line only to write it again.
+        // Each line made once, in place, with its date: sizing the vector first
+        // would clear every line only to write it again.
+        const CQuoteLineRec* source = series.GetLines().items.data();
+        const size_t count = size_t(GetCount());
         auto& lines = out.series.GetLines().items;
         lines.reserve(count);
-        for (size_t i = 0; i < count; ++i) {
-            CQuoteLineRec line;
-            line.date = source[i].date;
-            lines.push_back(line);
-        }
+        for (size_t i = 0; i < count; ++i)
+            lines.emplace_back().date = source[i].date;
     }
     out.first = first;
     out.last = last;

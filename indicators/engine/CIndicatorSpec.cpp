@@ -115,11 +115,8 @@ CIndicatorData CIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask*)
 {
     if (!resultStorage)
         return input.Clone();
-    // Every line is overwritten whole, so reused lines need no clearing first.
     CIndicatorData copy = input;
-    copy.series = resultStorage->Take(input.GetCount());
-    std::copy(input.series.GetLines().items.begin(), input.series.GetLines().items.end(),
-              copy.series.GetLines().items.begin());
+    copy.series = resultStorage->TakeCopyOf(input.series);
     return copy;
 }
 

@@ -28,20 +28,8 @@ ResultStorage::~ResultStorage()
     ReleaseUnused();
 }
 
-void ResultStorage::FillNewLocked(CQuoteLineSeries& made, size_t wanted)
+CQuoteLineSeries ResultStorage::Choose(size_t wanted)
 {
-    std::vector<CQuoteLineRec>& items = made.GetLines().items;
-    if (mRecycler) {
-        items = mRecycler->Take(wanted);
-        if (items.capacity() > 0)
-            ++mRecycled;
-    }
-    items.resize(wanted);
-}
-
-CQuoteLineSeries ResultStorage::Take(int32_t count)
-{
-    const size_t wanted = size_t(std::max(count, 0));
     std::lock_guard lock(mMutex);
     // Prefer a free series that already holds enough lines: it needs no growth.
     CQuoteLineSeries* best = nullptr;
@@ -62,15 +50,56 @@ CQuoteLineSeries ResultStorage::Take(int32_t count)
                 std::vector<CQuoteLineRec>().swap(items);
             }
         }
-        items.resize(wanted);
         return *best;
     }
     CQuoteLineSeries made;
-    FillNewLocked(made, wanted);
+    if (mRecycler) {
+        made.GetLines().items = mRecycler->Take(wanted);
+        if (made.GetLines().items.capacity() > 0)
+            ++mRecycled;
+    }
     ++mAllocations;
     if (mHeld.size() < kMaxHeld)
         mHeld.push_back(made);
     return made;
+}
+
+CQuoteLineSeries ResultStorage::Take(int32_t count)
+{
+    const size_t wanted = size_t(std::max(count, 0));
+    CQuoteLineSeries taken = Choose(wanted);
+    taken.GetLines().items.resize(wanted);
+    return taken;
+}
+
+CQuoteLineSeries ResultStorage::TakeCopyOf(const CQuoteLineSeries& source)
+{
+    const std::vector<CQuoteLineRec>& lines = source.GetLines().items;
+    CQuoteLineSeries taken = Choose(lines.size());
+    // Over lines already there a copy; beyond them each line made as a copy.
+    taken.GetLines().items.assign(lines.begin(), lines.end());
+    return taken;
+}
+
+CQuoteLineSeries ResultStorage::TakeDatedLines(const CQuoteLineSeries& source)
+{
+    const std::vector<CQuoteLineRec>& dated = source.GetLines().items;
+    const size_t wanted = dated.size();
+    CQuoteLineSeries taken = Choose(wanted);
+    std::vector<CQuoteLineRec>& items = taken.GetLines().items;
+    const size_t kept = std::min(items.size(), wanted);
+    items.resize(kept);
+    items.reserve(wanted);
+    // Each line is cleared and dated where it lies: a line made aside and copied in
+    // whole would make the processor forward narrow stores into wide loads, which
+    // stalls every line.
+    for (size_t i = 0; i < kept; ++i) {
+        items[i] = CQuoteLineRec();
+        items[i].date = dated[i].date;
+    }
+    for (size_t i = kept; i < wanted; ++i)
+        items.emplace_back().date = dated[i].date;
+    return taken;
 }
 
 int32_t ResultStorage::GetAllocationCount() const

@@ -39,6 +39,13 @@ public:
     // kept, or exchanged through the recycler when far larger than needed); otherwise
     // a new one is made, with recycled lines when the recycler has some that fit.
     CQuoteLineSeries Take(int32_t count);
+    // A series as Take chooses it, holding a copy of source's lines. A series made
+    // new is built as the copy: sizing it first would clear every line only to
+    // write it again, which doubles what a first calculation of a copying kind writes.
+    CQuoteLineSeries TakeCopyOf(const CQuoteLineSeries& source);
+    // A series as Take chooses it, with source's dates and every other field 0:
+    // each line written once, also in a series made new.
+    CQuoteLineSeries TakeDatedLines(const CQuoteLineSeries& source);
     // Series made new by Take so far; a reuse leaves it unchanged.
     int32_t GetAllocationCount() const;
     // Of those, the series whose lines came from the recycler.
@@ -57,8 +64,10 @@ public:
     void PutKept(int32_t tag, std::shared_ptr<void> kept);
 
 private:
-    // Mutex held: the lines of a new series of wanted lines.
-    void FillNewLocked(CQuoteLineSeries& made, size_t wanted);
+    // The series Take hands out for wanted lines, not yet sized: its lines are
+    // sized and written after the lock is let go (it is held by the caller then, so
+    // no other Take chooses it).
+    CQuoteLineSeries Choose(size_t wanted);
 
     LineRecycler* const mRecycler;
     mutable std::mutex mMutex;

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -158,6 +159,39 @@ TEST_F(ResultStorageTest, ANewIndicatorWritesIntoLinesAnEarlierOneLetGo)
     const CIndicatorData result = later.GetResultData(-1);
     EXPECT_EQ(result.series[kBars - 1].close, BPrice::FromDouble(kBars + 2));
     LineRecycler::Shared().Release();
+}
+
+// A copy and dated lines are whole whichever lines they land in: new ones, the
+// storage's own reused ones (shorter or longer than before) or recycled ones another
+// storage let go of, all still holding an earlier result.
+TEST_F(ResultStorageTest, CopiesAndDatedLinesAreWholeInAnyLinesTaken)
+{
+    LineRecycler recycler(vexil::test::SmallRecyclerLimits(100'000));
+    ResultStorage kept(&recycler);
+    for (const int32_t count : {1500, 1200, 2600, 1100}) {
+        const CIndicatorData source = Series(count, count);
+        ResultStorage fresh(&recycler);
+        for (ResultStorage* storage : {&kept, &fresh}) {
+            {
+                const CQuoteLineSeries copy = storage->TakeCopyOf(source.series);
+                ASSERT_EQ(copy.GetCount(), count);
+                EXPECT_EQ(std::memcmp(copy.GetLines().items.data(), source.series.GetLines().items.data(),
+                                      size_t(count) * sizeof(CQuoteLineRec)),
+                          0)
+                    << count;
+            }
+            const CQuoteLineSeries dated = storage->TakeDatedLines(source.series);
+            ASSERT_EQ(dated.GetCount(), count);
+            int32_t wrong = 0;
+            for (int32_t i = 0; i < count; ++i) {
+                CQuoteLineRec expected;
+                expected.date = source.series[i].date;
+                wrong += std::memcmp(&dated[i], &expected, sizeof expected) != 0;
+            }
+            EXPECT_EQ(wrong, 0) << count;
+        }
+    }
+    EXPECT_GT(recycler.GetReuseCount(), 0);
 }
 
 TEST_F(ResultStorageTest, StoragesOnSeveralThreadsNeverShareRecycledLines)
