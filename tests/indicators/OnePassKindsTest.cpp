@@ -379,6 +379,9 @@ TEST(OnePassKindsTest, WholeUnitWindowsAtTheirIntegerBoundsAgreeWithTheExactMeth
             const std::shared_ptr<CIndicatorSpec> onePass = row.spec->Clone();
             onePass->resultStorage = storage;
             EXPECT_EQ(vexil::test::FirstDifference(expected, onePass->Calculate(chart, nullptr)), "");
+        }
+}
+
 // Lines whose High and Low often round to the same unit, and whose Close now and then
 // lies outside them (by up to a few units), on a walk of a few units a line: where a kind that picks a line's
 // extremes without rounding must still give ties to the field BPrice gives them to.
