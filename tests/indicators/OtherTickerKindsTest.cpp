@@ -284,9 +284,14 @@ TEST_F(OtherTickerKindsTest, BreadthKindsInOnePassMatchTheirStepsEverywhere)
         {"TRIN", periods},
         {"McOs", {{19, 39, 1}, {19, 39, 0}, {1, 1, 1}, {1, 5, 1}, {4, 1, 0}, {2, 2, 1}, {3134, 1, 1}, {3133, 3135, 1}}},
     };
+    // The random lines lie a second apart: spread a day apart, so that a weekly file
+    // compresses to many weeks, not one.
+    const auto dayApart = [](uint32_t date) { return 2000073600u + (date - 3000000000u) * 86400u; };
     for (const int16_t periodicity : {vexil::kPeriodicityDaily, vexil::kPeriodicityWeekly})
     {
         CIndicatorData chart = OtherTickerChart(3000, 31);
+        for (CQuoteLineRec& line : chart.series.GetLines().items)
+            line.date = dayApart(line.date);
         chart.periodicity = periodicity;
         for (const auto& kind : kinds)
         {
@@ -300,7 +305,7 @@ TEST_F(OtherTickerKindsTest, BreadthKindsInOnePassMatchTheirStepsEverywhere)
                 auto& items = file.lines.GetLines().items;
                 // Each file starts inside the chart's range, the second one later.
                 for (CQuoteLineRec& line : items)
-                    line.date += 100 + (seed - 47) * 2;
+                    line.date = dayApart(line.date + 100 + (seed - 47) * 2);
                 for (size_t i = 0; i < 3; ++i)
                     items[i].open = items[i].high = items[i].low = BPrice();
                 items[9].open = BPrice();
