@@ -385,12 +385,12 @@ TEST(OnePassKindsTest, WholeUnitWindowsAtTheirIntegerBoundsAgreeWithTheExactMeth
 // Lines whose High and Low often round to the same unit, and whose Close now and then
 // lies outside them (by up to a few units), on a walk of a few units a line: where a kind that picks a line's
 // extremes without rounding must still give ties to the field BPrice gives them to.
-CIndicatorData NarrowLinesChart(int32_t count, uint32_t seed)
+CIndicatorData NarrowLinesChart(int32_t count, uint32_t seed, double start = 1e6)
 {
     CIndicatorData chart = Chart(count, seed, 0, 0);
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> step(-3.0, 3.0), spread(0.0, 0.9), place(-1.5, 2.5);
-    double base = 1e6;
+    double base = start;
     int32_t made = 0;   // every third line some units wide
     for (CQuoteLineRec& line : chart.series.GetLines().items)
     {
@@ -430,6 +430,24 @@ TEST(OnePassKindsTest, ExtremesOfNarrowLinesAgreeWithTheirKernels)
         {
             SCOPED_TRACE("Zig Zag unit " + std::to_string(unit) + " amount " + std::to_string(amount));
             const CZigZagIndicatorSpec spec(BPrice::FromDouble(amount), unit, vexil::kHighLowHighsLows);
+            ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(spec, chart, storage));
+        }
+}
+
+// Beyond 2^53 scaled (a running total of volumes, say) prices are even whole numbers
+// and a whole bound plus one is no double of its own: a swing price equal to the
+// extreme so far must still extend the swing, and the reversals still be reached.
+TEST(OnePassKindsTest, ZigZagBeyondExactWholeDoublesAgreesWithItsKernels)
+{
+    vexil::test::ScopedTestEnvironment environment;
+    vexil::RegisterAllIndicatorKinds();
+    const CIndicatorData chart = NarrowLinesChart(2'000, 12, 9007199254740992.0 + 1e6);
+    const auto storage = std::make_shared<vexil::ResultStorage>();
+    for (const int32_t unit : {vexil::kReversalPercent, vexil::kReversalPercent + 1})
+        for (const int32_t prices : {int32_t(vexil::kHighLowHighsLows), int32_t(vexil::kHighLowCloses)})
+        {
+            SCOPED_TRACE("Zig Zag unit " + std::to_string(unit) + " prices " + std::to_string(prices));
+            const CZigZagIndicatorSpec spec(BPrice::FromDouble(0.000025), unit, prices);
             ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(spec, chart, storage));
         }
 }
