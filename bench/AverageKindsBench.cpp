@@ -26,6 +26,7 @@
 #include "foundation/BPrice.h"
 #include "indicators/AllIndicatorKinds.h"
 #include "indicators/CMovingAverageIndicatorSpec.h"
+#include "indicators/KindPass.h"
 #include "indicators/engine/CIndicatorData.h"
 #include "indicators/engine/IndicatorParamChoices.h"
 #include "quotes/CQuoteLineRec.h"
@@ -420,6 +421,150 @@ struct VolatilityLinesHand
     }
 };
 
+// The exponential kinds take each step in BPrice's arithmetic: a product of two prices
+// divides by 100000, the factor is itself a scaled price, and a division by a price that
+// rounds to 0 gives the divide-by-zero value. The loops above smooth plainly and start
+// every average on the first bar, so they miss the kind's values; these take the kind's
+// steps in its order, still over plain columns in one pass (HandExact/NAME).
+struct ScaledSmoother   // the exponential average as the kinds step it
+{
+    double factor, keep;
+    size_t n;
+    size_t seen = 0;
+    double value = 0.0;
+    ScaledSmoother(size_t length, bool smoothed)
+        : factor(BPrice::FromDouble(smoothed ? 1.0 / double(length) : 2.0 / (double(length) + 1.0)).GetScaled()),
+          keep(BPrice::kScale - factor),
+          n(length)
+    {
+    }
+    double Push(double v)
+    {
+        if (seen >= n)
+            return value = vexil::kinds::Times(value, keep) + vexil::kinds::Times(v, factor);
+        value += v;
+        return ++seen == n ? value /= double(n) : 0.0;
+    }
+};
+
+// The change of the last of three 12-line averages (each started where the one before
+// has its first value) into the first column, its 9-line average beside it.
+struct TrixExactHand
+{
+    template <class In, class Out>
+    static void Run(const In& in, Out out, size_t bars)
+    {
+        constexpr size_t n = 12;
+        ScaledSmoother once(n, false), twice(n, false), thrice(n, false), shown(9, false);
+        double previous = 0.0;
+        for (size_t i = 0; i < bars; ++i)
+        {
+            const double first = once.Push(in.Close(i));
+            double change = 0.0, signal = 0.0;
+            if (i >= n - 1)
+            {
+                const double second = twice.Push(first);
+                if (i >= 2 * (n - 1))
+                {
+                    const double third = thrice.Push(second);
+                    if (i > 3 * (n - 1))
+                    {
+                        if (!vexil::kinds::RoundsToZero(previous))
+                            change = vexil::kinds::Divide((third - previous) * 100.0, previous);
+                        signal = shown.Push(change);
+                    }
+                    previous = third;
+                }
+            }
+            out.Put(i, change, signal);
+        }
+    }
+};
+
+// The 12- less the 26-line average from the latter's first value, its 9-line signal and
+// the histogram once the signal has started.
+struct MacdExactHand
+{
+    template <class In, class Out>
+    static void Run(const In& in, Out out, size_t bars)
+    {
+        ScaledSmoother slow(26, false), fast(12, false), signal(9, false);
+        for (size_t i = 0; i < bars; ++i)
+        {
+            const double price = in.Close(i);
+            const double slowValue = slow.Push(price), fastValue = fast.Push(price);
+            double macd = 0.0, average = 0.0, histogram = 0.0;
+            if (i >= 25)
+            {
+                macd = fastValue - slowValue;
+                average = signal.Push(macd);
+                if (i >= 33)
+                    histogram = macd - average;
+            }
+            out.Put(i, macd, average, histogram);
+        }
+    }
+};
+
+template <bool Bull>
+struct PowerExactHand
+{
+    template <class In, class Out>
+    static void Run(const In& in, Out out, size_t bars)
+    {
+        ScaledSmoother average(13, false);
+        for (size_t i = 0; i < bars; ++i)
+        {
+            const double close = in.Close(i);
+            const double e = average.Push(close);
+            const double extreme = Bull ? in.High(i) : in.Low(i);
+            out.Put(i, i >= 12 ? (vexil::kinds::RoundsToZero(extreme) ? close : extreme) - e : 0.0, e);
+        }
+    }
+};
+
+struct ChaikinExactHand
+{
+    template <class In, class Out>
+    static void Run(const In& in, Out out, size_t bars)
+    {
+        ScaledSmoother slow(10, false), fast(3, false);
+        double total = 0.0;
+        for (size_t i = 0; i < bars; ++i)
+        {
+            const double high = in.High(i), low = in.Low(i), close = in.Close(i);
+            const double range = high - low;
+            if (!vexil::kinds::RoundsToZero(range))
+                total += vexil::kinds::Times(vexil::kinds::Divide((close - low) - (high - close), range), in.Volume(i));
+            const double slowValue = slow.Push(total), fastValue = fast.Push(total);
+            out.Put(i, i >= 9 ? fastValue - slowValue : 0.0);
+        }
+    }
+};
+
+struct VolatilityExactHand
+{
+    template <class In, class Out>
+    static void Run(const In& in, Out out, size_t bars)
+    {
+        constexpr size_t m = 10;
+        ScaledSmoother average(10, false);
+        double earlier[m] = {};   // the last m averages, in a ring
+        size_t slot = 0;
+        for (size_t i = 0; i < bars; ++i)
+        {
+            const double smoothed = average.Push(in.High(i) - in.Low(i));
+            const double previous = earlier[slot];
+            double change = 0.0;
+            if (i >= 9 + m && !vexil::kinds::RoundsToZero(previous) && !vexil::kinds::RoundsToZero(smoothed))
+                change = vexil::kinds::Divide((smoothed - previous) * 100.0, previous);
+            earlier[slot] = smoothed;
+            slot = slot + 1 == m ? 0 : slot + 1;
+            out.Put(i, change);
+        }
+    }
+};
+
 template <class Hand>
 void RunColumnsHand(benchmark::State& state)
 {
@@ -470,12 +615,57 @@ void RegisterAverageKind(const std::string& name, const std::shared_ptr<CIndicat
         ->Unit(benchmark::kMicrosecond);
 }
 
+// A kind with both references beside Recalc/NAME and HandLines/NAME: Hand/NAME (the
+// plain loop above) and HandExact/NAME (the kind's own steps), each with the counter
+// "mismatched": the bars where the loop's columns (in order) miss the kind's fields.
+template <class Hand, class Exact>
+void RegisterExactAverageKind(const std::string& name, const std::shared_ptr<CIndicatorSpec>& spec, int32_t bars,
+                              std::vector<int16_t> fields)
+{
+    WithMinimum(benchmark::RegisterBenchmark(("Recalc/" + name).c_str(),
+                                 [spec](benchmark::State& state) {
+                                     const int32_t count = int32_t(state.range(0));
+                                     vexil::bench::RunRecalculations(state, *spec, vexil::bench::BarsOf(count));
+                                 }))
+        ->Arg(bars)
+        ->Unit(benchmark::kMicrosecond);
+    const auto reference = [spec, fields](auto run) {
+        return [spec, fields, run](benchmark::State& state) {
+            AverageBenchData& data = AverageBenchDataOf(int32_t(state.range(0)));
+            run(ColumnBars{data}, ColumnSink{data}, data.bars);
+            const int64_t mismatched = vexil::bench::MismatchedBars(*spec, vexil::bench::BarsOf(int32_t(data.bars)),
+                                                                    fields, {&data.out1, &data.out2, &data.out3});
+            for (auto _ : state)
+            {
+                run(ColumnBars{data}, ColumnSink{data}, data.bars);
+                benchmark::ClobberMemory();
+            }
+            vexil::bench::SetPerBar(state, state.range(0));
+            state.counters["mismatched"] = double(mismatched);
+        };
+    };
+    WithMinimum(benchmark::RegisterBenchmark(("Hand/" + name).c_str(),
+                                             reference([](auto in, auto out, size_t n) { Hand::Run(in, out, n); })))
+        ->Arg(bars)
+        ->Unit(benchmark::kMicrosecond);
+    WithMinimum(benchmark::RegisterBenchmark(("HandExact/" + name).c_str(),
+                                             reference([](auto in, auto out, size_t n) { Exact::Run(in, out, n); })))
+        ->Arg(bars)
+        ->Unit(benchmark::kMicrosecond);
+    WithMinimum(benchmark::RegisterBenchmark(("HandLines/" + name).c_str(), &RunLinesHand<Hand>))
+        ->Arg(bars)
+        ->Unit(benchmark::kMicrosecond);
+}
+
 void RegisterAverageKinds()
 {
     const auto kind = [](const char (&code)[5]) { return vexil::bench::MakeKind(FourCharCode(code)); };
     const auto average = [](int32_t period, int32_t type) {
         return std::make_shared<CMovingAverageIndicatorSpec>(period, type, vexil::kPriceFieldClose);
     };
+    // The fields the exponential kinds' references stand for, in their columns' order.
+    constexpr int16_t kOpen = vexil::kQuoteFieldOpen, kClose = vexil::kQuoteFieldClose,
+                      kVolume = vexil::kQuoteFieldVolume, kOpenInterest = vexil::kQuoteFieldOpenInterest;
     for (const int32_t bars : kAverageBenchSizes)
     {
         RegisterAverageKind<AverageHand<10, false>>("SMA10", average(10, vexil::kMATypeSimple), bars);
@@ -488,14 +678,15 @@ void RegisterAverageKinds()
         RegisterAverageKind<DeviationHand<20, true>>("BBnd", kind("BBnd"), bars);
         RegisterAverageKind<CommodityChannelHand>("CCIn", kind("CCIn"), bars);
         RegisterAverageKind<DeviationHand<26, false>>("StdD", kind("StdD"), bars);
-        RegisterAverageKind<TrixHand>("TRIX", kind("TRIX"), bars);
-        RegisterAverageKind<MacdLinesHand>("MACD", kind("MACD"), bars);
+        RegisterExactAverageKind<TrixHand, TrixExactHand>("TRIX", kind("TRIX"), bars, {kClose, kVolume});
+        RegisterExactAverageKind<MacdLinesHand, MacdExactHand>("MACD", kind("MACD"), bars,
+                                                               {kClose, kVolume, kOpenInterest});
         RegisterAverageKind<ForecastLinesHand>("LRFo", kind("LRFo"), bars);
         RegisterAverageKind<DetrendedHand>("DPOs", kind("DPOs"), bars);
-        RegisterAverageKind<PowerHand<false>>("BerP", kind("BerP"), bars);
-        RegisterAverageKind<PowerHand<true>>("BulP", kind("BulP"), bars);
-        RegisterAverageKind<ChaikinLinesHand>("ChOs", kind("ChOs"), bars);
-        RegisterAverageKind<VolatilityLinesHand>("VolC", kind("VolC"), bars);
+        RegisterExactAverageKind<PowerHand<false>, PowerExactHand<false>>("BerP", kind("BerP"), bars, {kClose, kOpen});
+        RegisterExactAverageKind<PowerHand<true>, PowerExactHand<true>>("BulP", kind("BulP"), bars, {kClose, kOpen});
+        RegisterExactAverageKind<ChaikinLinesHand, ChaikinExactHand>("ChOs", kind("ChOs"), bars, {kClose});
+        RegisterExactAverageKind<VolatilityLinesHand, VolatilityExactHand>("VolC", kind("VolC"), bars, {kClose});
     }
 }
 

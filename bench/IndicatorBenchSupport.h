@@ -13,8 +13,10 @@
 #include <memory>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "bench/RandomBars.h"
+#include "foundation/BPrice.h"
 #include "foundation/BVectorStream.h"
 #include "indicators/engine/CIndicatorData.h"
 #include "indicators/engine/CIndicatorIdentityRec.h"
@@ -120,6 +122,29 @@ inline void RunRecalculations(benchmark::State& state, const CIndicatorSpec& pro
         benchmark::DoNotOptimize(output.first);
     }
     SetPerBar(state, input.GetCount());
+}
+
+// Whether a hand loop shows a kind's values: the bars of the series where any column
+// differs from the field beside it in the kind's result (made once, by an indicator of
+// prototype's settings with storage of its own) at whole scaled units, BPrice's Nearest.
+// Every line counts, inside the valid range or not: 0 when the loop computes what the
+// kind writes.
+inline int64_t MismatchedBars(const CIndicatorSpec& prototype, const CIndicatorData& input,
+                              const std::vector<int16_t>& fields, const std::vector<const std::vector<double>*>& columns)
+{
+    const std::shared_ptr<CIndicatorSpec> spec = prototype.Clone();
+    spec->resultStorage = std::make_shared<vexil::ResultStorage>();
+    const CIndicatorData result = spec->Calculate(input, nullptr);
+    int64_t mismatched = 0;
+    for (int32_t i = 0; i < result.GetCount(); ++i)
+    {
+        bool differs = false;
+        for (size_t k = 0; k < fields.size() && k < columns.size(); ++k)
+            differs |= BPrice::Nearest(result.series[i].GetField(fields[k]).GetScaled()) !=
+                       BPrice::Nearest((*columns[k])[size_t(i)]);
+        mismatched += differs ? 1 : 0;
+    }
+    return mismatched;
 }
 
 } // namespace vexil::bench

@@ -13,12 +13,15 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/IndicatorBenchSupport.h"
 #include "foundation/BPrice.h"
 #include "indicators/AllIndicatorKinds.h"
+#include "indicators/KindPassExtras.h"
 #include "indicators/engine/CIndicatorData.h"
 #include "quotes/QuotesDatabase.h"
 #include "tests/foundation/TestEnvironment.h"
@@ -500,6 +503,206 @@ struct FacilitationLoop
     }
 };
 
+// The exponential and Wilder kinds take each step in BPrice's arithmetic: a product of
+// two prices divides by 100000, the factor is itself a scaled price, a division by a
+// price that rounds to 0 gives the divide-by-zero value and comparisons are on whole
+// units. The loops above step plainly and in plain units, so they miss the kind's
+// values; these take the kind's steps in its order, still over plain columns in one pass
+// (HandExact/CODE). Put(i, a, b, c) fills the first three output columns.
+
+// The exponential average as the kinds step it: the simple average of the first n
+// values, then A x keep + v x factor, each product divided by 100000.
+class ScaledAverage
+{
+public:
+    ScaledAverage(int64_t n, bool smoothed)
+        : mN(n),
+          mFactor(BPrice::FromDouble(smoothed ? 1.0 / double(n) : 2.0 / (double(n) + 1.0)).GetScaled()),
+          mKeep(BPrice::kScale - mFactor)
+    {
+    }
+    double Push(double value)
+    {
+        if (mPushed >= mN)
+            return mAverage = vexil::kinds::Times(mAverage, mKeep) + vexil::kinds::Times(value, mFactor);
+        mAverage += value;
+        return ++mPushed < mN ? 0.0 : (mAverage /= double(mN));
+    }
+
+private:
+    int64_t mN;
+    double mFactor;
+    double mKeep;
+    int64_t mPushed = 0;
+    double mAverage = 0.0;
+};
+
+struct StrengthExactLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        constexpr int64_t n = 14;
+        ScaledAverage gains(n, true), losses(n, true);
+        io.Put(0, 0.0);
+        for (int64_t i = 1; i < io.Count(); ++i)
+        {
+            const double change = io.Close(i) - io.Close(i - 1);
+            const bool rose = vexil::kinds::AboveZero(change);
+            const double gain = gains.Push(rose ? change : 0.0);
+            const double loss = losses.Push(rose ? 0.0 : -change);
+            io.Put(i, i >= n ? vexil::kinds::StrengthIndex(gain, loss) : 0.0);
+        }
+    }
+};
+
+struct MoneyFlowExactLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        constexpr int64_t n = 14;
+        const auto typicalAt = [&io](int64_t i) { return io.High(i) / 3.0 + io.Low(i) / 3.0 + io.Close(i) / 3.0; };
+        ScaledAverage positives(n, true), negatives(n, true);
+        double previous = typicalAt(0);
+        io.Put(0, 0.0);
+        for (int64_t i = 1; i < io.Count(); ++i)
+        {
+            const double typical = typicalAt(i);
+            const double flow = vexil::kinds::Times(typical, io.Volume(i));
+            const bool rises = vexil::kinds::AboveZero(typical - previous);
+            previous = typical;
+            const double positive = positives.Push(rises ? flow : 0.0);
+            const double negative = negatives.Push(rises ? 0.0 : flow);
+            io.Put(i, i >= n ? vexil::kinds::StrengthIndex(positive, negative) : 0.0);
+        }
+    }
+};
+
+struct EaseExactLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        using vexil::kinds::Divide;
+        using vexil::kinds::RoundsToZero;
+        ScaledAverage average(14, false);
+        double previous = io.High(0) / 2.0 + io.Low(0) / 2.0;
+        io.Put(0, 0.0);
+        for (int64_t i = 1; i < io.Count(); ++i)
+        {
+            const double mid = io.High(i) / 2.0 + io.Low(i) / 2.0, range = io.High(i) - io.Low(i);
+            double move = 0.0;
+            if (!RoundsToZero(range))
+            {
+                const double box = Divide(io.Volume(i) / 100000.0, range);
+                if (!RoundsToZero(box))
+                    move = Divide(mid - previous, box);
+            }
+            previous = mid;
+            io.Put(i, average.Push(move));
+        }
+    }
+};
+
+struct ForceExactLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        ScaledAverage average(2, false);
+        io.Put(0, 0.0);
+        for (int64_t i = 1; i < io.Count(); ++i)
+            io.Put(i, average.Push(vexil::kinds::Times(io.Close(i) - io.Close(i - 1), io.Volume(i))));
+    }
+};
+
+// +DI and -DI: Wilder's sums (value / n over the first n lines, then S + value / n -
+// S / n), a move compared with the other and the widest range chosen on whole units.
+struct DirectionalExactLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        using vexil::kinds::Whole;
+        constexpr int64_t period = 14;
+        constexpr double n = 14.0;
+        double plus = 0.0, minus = 0.0, range = 0.0;
+        const auto wilder = [n](double& sum, double value, bool steady) {
+            return sum = steady ? sum + value / n - sum / n : sum + value / n;
+        };
+        io.Put(0, 0.0, 0.0);
+        for (int64_t i = 1; i < io.Count(); ++i)
+        {
+            const double up = io.High(i) - io.High(i - 1), down = io.Low(i - 1) - io.Low(i);
+            const bool moved = vexil::kinds::AboveZero(up) || vexil::kinds::AboveZero(down);
+            const bool upWins = vexil::kinds::WholeLess(down, up);
+            const double previous = io.Close(i - 1);
+            const double trueRange = vexil::kinds::WidestRange(io.High(i) - io.Low(i), std::fabs(previous - io.High(i)),
+                                                               std::fabs(previous - io.Low(i)));
+            const bool steady = i > period;
+            const double p = wilder(plus, moved && upWins ? up : 0.0, steady);
+            const double m = wilder(minus, moved && !upWins ? down : 0.0, steady);
+            const double r = wilder(range, trueRange, steady);
+            if (i >= period && !vexil::kinds::RoundsToZero(r))
+                io.Put(i, p * 100.0 / r * BPrice::kScale, m * 100.0 / r * BPrice::kScale);
+            else
+                io.Put(i, 0.0, 0.0);
+        }
+    }
+};
+
+// The true range and its 14-line average, the window summed with a compensated running
+// sum as the kind sums it.
+struct TrueRangeExactLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        constexpr int64_t n = 14;
+        vexil::kinds::WindowAverage average(n);
+        io.Put(0, 0.0, 0.0);
+        for (int64_t i = 1; i < io.Count(); ++i)
+        {
+            const double previous = io.Close(i - 1);
+            const double range = vexil::kinds::WidestRange(io.High(i) - io.Low(i), std::fabs(previous - io.High(i)),
+                                                           std::fabs(previous - io.Low(i)));
+            io.Put(i, range, average.Push(range));
+        }
+    }
+};
+
+// The index (1e6 x range / volume in BPrice's steps) and each bar's class, both compared
+// on whole units, the class in scaled units.
+struct FacilitationExactLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        using vexil::kinds::Whole;
+        const double minimumVolume = Whole(9.0 * BPrice::kScale);
+        double previousIndex = 0.0, previousVolume = 0.0;
+        for (int64_t i = 0; i < io.Count(); ++i)
+        {
+            const double volume = io.Volume(i), wholeVolume = Whole(volume);
+            const double index = wholeVolume > minimumVolume ? 1e6 * BPrice::kScale * (io.High(i) - io.Low(i)) /
+                                                                   BPrice::kScale / volume * BPrice::kScale
+                                                             : 0.0;
+            const double wholeIndex = Whole(index);
+            double barClass = 0.0;
+            if (i > 0 && wholeVolume != previousVolume && wholeIndex != previousIndex)
+            {
+                const bool higherIndex = wholeIndex > previousIndex;
+                barClass = (wholeVolume > previousVolume ? (higherIndex ? 1.0 : 4.0) : (higherIndex ? 3.0 : 2.0)) *
+                           BPrice::kScale;
+            }
+            previousIndex = wholeIndex;
+            previousVolume = wholeVolume;
+            io.Put(i, index, barClass);
+        }
+    }
+};
+
 template <class Loop>
 void BM_OneSeriesHand(benchmark::State& state)
 {
@@ -527,38 +730,88 @@ void BM_OneSeriesHandLines(benchmark::State& state)
     vexil::bench::SetPerBar(state, state.range(0));
 }
 
+// The fields of a kind's result that a loop's output columns stand for, in order (0:
+// none).
+using OneSeriesFields = std::array<int16_t, 3>;
+
+// The bars where Loop's columns miss the kind's fields at whole scaled units.
+template <class Loop>
+int64_t OneSeriesMismatches(const CIndicatorSpec& spec, int32_t bars, const OneSeriesFields& fields)
+{
+    OneSeriesColumns& columns = OneSeriesColumnsOf(bars);
+    ColumnIO io{columns};
+    Loop::Run(io);
+    std::vector<int16_t> shown;
+    for (const int16_t field : fields)
+        if (field != 0)
+            shown.push_back(field);
+    return vexil::bench::MismatchedBars(spec, vexil::bench::BarsOf(bars), shown,
+                                        {&columns.out1, &columns.out2, &columns.out3});
+}
+
 struct OneSeriesKind
 {
     const char* code;
     void (*hand)(benchmark::State&);
     void (*handLines)(benchmark::State&);
+    // Kinds whose loops are checked against their values: the fields, the count for the
+    // plain loop, and the loop with the kind's own steps (HandExact) with its count.
+    OneSeriesFields fields{};
+    int64_t (*handMismatches)(const CIndicatorSpec&, int32_t, const OneSeriesFields&) = nullptr;
+    void (*exact)(benchmark::State&) = nullptr;
+    int64_t (*exactMismatches)(const CIndicatorSpec&, int32_t, const OneSeriesFields&) = nullptr;
 };
 template <class Loop>
 constexpr OneSeriesKind WithLoops(const char* code)
 {
     return {code, &BM_OneSeriesHand<Loop>, &BM_OneSeriesHandLines<Loop>};
 }
+template <class Loop, class Exact>
+constexpr OneSeriesKind WithExactLoops(const char* code, OneSeriesFields fields)
+{
+    return {code,   &BM_OneSeriesHand<Loop>,   &BM_OneSeriesHandLines<Loop>, fields, &OneSeriesMismatches<Loop>,
+            &BM_OneSeriesHand<Exact>, &OneSeriesMismatches<Exact>};
+}
+
+// A reference run with the counter "mismatched" when the kind has a count for it, the
+// count made once per size.
+benchmark::internal::Benchmark* RegisterCheckedReference(
+    const std::string& name, void (*run)(benchmark::State&), const std::shared_ptr<CIndicatorSpec>& spec,
+    int64_t (*count)(const CIndicatorSpec&, int32_t, const OneSeriesFields&), const OneSeriesFields& fields)
+{
+    auto counted = std::make_shared<std::map<int32_t, int64_t>>();
+    return benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
+        const int32_t bars = int32_t(state.range(0));
+        if (count && !counted->count(bars))
+            (*counted)[bars] = count(*spec, bars, fields);
+        run(state);
+        if (count)
+            state.counters["mismatched"] = double((*counted)[bars]);
+    });
+}
 
 void RegisterOneSeriesKinds()
 {
+    constexpr int16_t kOpen = vexil::kQuoteFieldOpen, kHigh = vexil::kQuoteFieldHigh, kClose = vexil::kQuoteFieldClose,
+                      kVolume = vexil::kQuoteFieldVolume, kOpenInterest = vexil::kQuoteFieldOpenInterest;
     const OneSeriesKind kinds[] = {
-        WithLoops<DirectionalLoop>("ADXR"),
+        WithExactLoops<DirectionalLoop, DirectionalExactLoop>("ADXR", {kOpen, kHigh}),
         WithLoops<ZigZagLoop>("ZZag"),
         WithLoops<CandleLoop>("Cand"),
         WithLoops<WilliamsLoop>("WmAD"),
         WithLoops<BalanceLoop>("OBVo"),
         WithLoops<ChangeRateLoop>("ROCh"),
         WithLoops<StopReverseLoop>("Para"),
-        WithLoops<TrueRangeLoop>("ATRa"),
-        WithLoops<StrengthLoop>("RSIn"),
-        WithLoops<MoneyFlowLoop>("MFIn"),
-        WithLoops<EaseLoop>("EOMv"),
-        WithLoops<ForceLoop>("Forc"),
+        WithExactLoops<TrueRangeLoop, TrueRangeExactLoop>("ATRa", {kOpen, kClose}),
+        WithExactLoops<StrengthLoop, StrengthExactLoop>("RSIn", {kClose}),
+        WithExactLoops<MoneyFlowLoop, MoneyFlowExactLoop>("MFIn", {kClose}),
+        WithExactLoops<EaseLoop, EaseExactLoop>("EOMv", {kClose}),
+        WithExactLoops<ForceLoop, ForceExactLoop>("Forc", {kClose}),
         WithLoops<AccumulationLoop>("AcDi"),
         WithLoops<PriceVolumeLoop>("PVTr"),
         WithLoops<VolumeIndexLoop<false>>("NVIn"),
         WithLoops<VolumeIndexLoop<true>>("PVIn"),
-        WithLoops<FacilitationLoop>("WMFI"),
+        WithExactLoops<FacilitationLoop, FacilitationExactLoop>("WMFI", {kOpenInterest, kVolume}),
         WithLoops<PerformanceLoop>("Perf"),
     };
     for (const int32_t bars : kOneSeriesSizes)
@@ -578,8 +831,13 @@ void RegisterOneSeriesKinds()
                 ->Arg(bars)
                 ->Unit(benchmark::kMicrosecond);
             if (kind.hand)
-                benchmark::RegisterBenchmark(("Hand/" + code).c_str(), kind.hand)->Arg(bars)->Unit(
-                    benchmark::kMicrosecond);
+                RegisterCheckedReference("Hand/" + code, kind.hand, spec, kind.handMismatches, kind.fields)
+                    ->Arg(bars)
+                    ->Unit(benchmark::kMicrosecond);
+            if (kind.exact)
+                RegisterCheckedReference("HandExact/" + code, kind.exact, spec, kind.exactMismatches, kind.fields)
+                    ->Arg(bars)
+                    ->Unit(benchmark::kMicrosecond);
             if (kind.handLines)
                 benchmark::RegisterBenchmark(("HandLines/" + code).c_str(), kind.handLines)
                     ->Arg(bars)
