@@ -94,7 +94,13 @@ CIndicatorData CMFIIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
     const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
     if (StepwiseKindsScope::IsActive() || n < 2)
         return CalculateInSteps(input, task);
-    auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
+    // Named, not bound: the line lambda below reads in and out.
+    OnePassStart start = StartOnePass(*this, input, task);
+    CIndicatorData& output = start.output;
+    const CQuoteLineRec* const in = start.in;
+    CQuoteLineRec* const out = start.out;
+    const int64_t count = start.count;
+    const vexil::kernel::Walk walk = start.walk;
     // One pass: the typical price's flow (typical x Volume) is positive (High) on a rise
     // and negative (Low) otherwise; both are smoothed with the 1/n factor into Open and
     // High from the second line on, and the index goes into Close once both have started.
@@ -105,17 +111,25 @@ CIndicatorData CMFIIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
     ExponentialAverage positives(n, true), negatives(n, true);
     double previous = walk.lo <= walk.hi ? TypicalPriceHLC(in[walk.lo]).GetScaled() : 0.0;
     WriteDatedLines(in, out, 0, std::min(flowsFrom, count));
-    for (int64_t i = flowsFrom; i <= walk.hi; ++i)
-    {
+    // Line i through both averages (the objects, or their Running copies once both have
+    // started).
+    const auto line = [&](int64_t i, auto& positiveSmoothing, auto& negativeSmoothing) {
         const double typical = TypicalPriceHLC(in[i]).GetScaled();
         const double flow = Times(typical, in[i].volume.GetScaled());
         const bool rises = AboveZero(typical - previous);
         previous = typical;
-        const double positive = positives.Push(rises ? flow : 0.0);
-        const double negative = negatives.Push(rises ? 0.0 : flow);
+        const double positive = positiveSmoothing.Push(rises ? flow : 0.0);
+        const double negative = negativeSmoothing.Push(rises ? 0.0 : flow);
         PutLine(out[i], in[i].date, positive, negative, rises ? 0.0 : flow,
-                  i >= indexFrom ? StrengthIndex(positive, negative) : 0.0, 0.0, 0.0);
-    }
+                i >= indexFrom ? StrengthIndex(positive, negative) : 0.0, 0.0, 0.0);
+    };
+    int64_t i = flowsFrom;
+    for (; i <= walk.hi && !(positives.Seeded() && negatives.Seeded()); ++i)
+        line(i, positives, negatives);
+    // Both averages have their seed: the same steps on copies held in registers.
+    ExponentialAverage::Running positiveRun = positives.Run(), negativeRun = negatives.Run();
+    for (; i <= walk.hi; ++i)
+        line(i, positiveRun, negativeRun);
     WriteDatedLines(in, out, std::max(flowsFrom, walk.hi + 1), count);
     vexil::ApplyCommonDisplayType(*this, output, task);
     return output;
