@@ -98,7 +98,13 @@ CIndicatorData CEaseOfMovementIndicatorSpec::Calculate(const CIndicatorData& inp
     const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
     if (StepwiseKindsScope::IsActive() || n < 2)
         return CalculateInSteps(input, task);
-    auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
+    // Named, not bound: the line lambda below reads in and out.
+    OnePassStart start = StartOnePass(*this, input, task);
+    CIndicatorData& output = start.output;
+    const CQuoteLineRec* const in = start.in;
+    CQuoteLineRec* const out = start.out;
+    const int64_t count = start.count;
+    const vexil::kernel::Walk walk = start.walk;
     // One pass: the median price into Open, each day's move of it per box into High,
     // and the moves' exponential average into Close from the second line on.
     const int64_t movesFrom = walk.lo + 1;
@@ -107,9 +113,8 @@ CIndicatorData CEaseOfMovementIndicatorSpec::Calculate(const CIndicatorData& inp
     AdvanceFirst(output, n - 1);
     ExponentialAverage average(n, false);
     double previous = 0.0;
-    WriteDatedLines(in, out, 0, std::min(walk.lo, count));
-    for (int64_t i = walk.lo; i <= walk.hi; ++i)
-    {
+    // Line i through the average (the object, or its Running copy once it has started).
+    const auto line = [&](int64_t i, auto& smoothing) {
         const CQuoteLineRec& bar = in[i];
         const double high = bar.high.GetScaled(), low = bar.low.GetScaled();
         // The median price as MedianPrice works it out, here where the call would cost
@@ -127,11 +132,19 @@ CIndicatorData CEaseOfMovementIndicatorSpec::Calculate(const CIndicatorData& inp
                 if (!RoundsToZero(box))
                     move = Divide(mid - previous, box);
             }
-            smoothed = average.Push(move);
+            smoothed = smoothing.Push(move);
         }
         previous = mid;
         PutLine(out[i], bar.date, mid, move, 0.0, smoothed, 0.0, 0.0);
-    }
+    };
+    WriteDatedLines(in, out, 0, std::min(walk.lo, count));
+    int64_t i = walk.lo;
+    for (; i <= walk.hi && !(i >= movesFrom && average.Seeded()); ++i)
+        line(i, average);
+    // The average has its seed: the same steps on a copy held in a register.
+    ExponentialAverage::Running running = average.Run();
+    for (; i <= walk.hi; ++i)
+        line(i, running);
     WriteDatedLines(in, out, std::max(walk.lo, walk.hi + 1), count);
     vexil::ApplyCommonDisplayType(*this, output, task);
     return output;

@@ -116,11 +116,13 @@ CIndicatorData CMFIIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
     const auto line = [&](int64_t i, auto& positiveSmoothing, auto& negativeSmoothing) {
         const double typical = TypicalPriceHLC(in[i]).GetScaled();
         const double flow = Times(typical, in[i].volume.GetScaled());
-        const bool rises = AboveZero(typical - previous);
+        // Selected by masks: whether the typical price rose is a coin toss on real data.
+        const double rise = typical - previous;
         previous = typical;
-        const double positive = positiveSmoothing.Push(rises ? flow : 0.0);
-        const double negative = negativeSmoothing.Push(rises ? 0.0 : flow);
-        PutLine(out[i], in[i].date, positive, negative, rises ? 0.0 : flow,
+        const double positiveFlow = SelectAboveZero(rise, flow, 0.0), negativeFlow = SelectAboveZero(rise, 0.0, flow);
+        const double positive = positiveSmoothing.Push(positiveFlow);
+        const double negative = negativeSmoothing.Push(negativeFlow);
+        PutLine(out[i], in[i].date, positive, negative, negativeFlow,
                 i >= indexFrom ? StrengthIndex(positive, negative) : 0.0, 0.0, 0.0);
     };
     int64_t i = flowsFrom;
