@@ -107,13 +107,7 @@ CIndicatorData CChaikenOscillatorIndicatorSpec::Calculate(const CIndicatorData& 
     if (StepwiseKindsScope::IsActive() || slow < 2 || fast < 2 ||
         !DisplayStep::Covers(p[vexil::kCalcLongDisplayType], p[vexil::kCalcLongMALength], p[vexil::kCalcLongMAType]))
         return CalculateInSteps(input, task);
-    // Named, not bound: the line lambda below reads in and out.
-    OnePassStart start = StartOnePass(*this, input, task);
-    CIndicatorData& output = start.output;
-    const CQuoteLineRec* const in = start.in;
-    CQuoteLineRec* const out = start.out;
-    const int64_t count = start.count;
-    const vexil::kernel::Walk walk = start.walk;
+    auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
     // One pass: the accumulation/distribution line of single bars, its slow average
     // into Open and its fast one into High over the whole range, and fast - slow into
     // Close once both have started.
@@ -123,9 +117,9 @@ CIndicatorData CChaikenOscillatorIndicatorSpec::Calculate(const CIndicatorData& 
     display.Narrow(output);
     ExponentialAverage slowAverage(slow, false), fastAverage(fast, false);
     double total = 0.0;
-    // Line i through both averages and the display step (the objects, or their Running
-    // copies once every one has started).
-    const auto line = [&](int64_t i, auto& slowSmoothing, auto& fastSmoothing, auto& shown) {
+    WriteDatedLines(in, out, 0, std::min(walk.lo, count));
+    for (int64_t i = walk.lo; i <= walk.hi; ++i)
+    {
         const CQuoteLineRec& bar = in[i];
         const double close = bar.close.GetScaled();
         if (!RoundsToZero(close))
@@ -136,26 +130,16 @@ CIndicatorData CChaikenOscillatorIndicatorSpec::Calculate(const CIndicatorData& 
                 Whole(low) != Whole(kChaikenOscillatorNoLow * BPrice::kScale) && !RoundsToZero(range))
                 total += Times(Divide((close - low) - (high - close), range), bar.volume.GetScaled());
         }
-        const double slowValue = slowSmoothing.Push(total);
-        const double fastValue = fastSmoothing.Push(total);
+        const double slowValue = slowAverage.Push(total);
+        const double fastValue = fastAverage.Push(total);
         double difference = 0.0, volume = 0.0, openInterest = 0.0;
         if (i >= differenceFrom)
         {
             difference = fastValue - slowValue;
-            shown.Next(i, difference, volume, openInterest);
+            display.Next(i, difference, volume, openInterest);
         }
         PutLine(out[i], bar.date, slowValue, fastValue, 0.0, difference, volume, openInterest);
-    };
-    WriteDatedLines(in, out, 0, std::min(walk.lo, count));
-    int64_t i = walk.lo;
-    for (; i <= walk.hi && !(i >= differenceFrom && slowAverage.Seeded() && fastAverage.Seeded() && display.CanRun(i));
-         ++i)
-        line(i, slowAverage, fastAverage, display);
-    // Every average has its seed: the same steps on copies held in registers.
-    ExponentialAverage::Running slowRun = slowAverage.Run(), fastRun = fastAverage.Run();
-    DisplayStep::Running shown = display.Run();
-    for (; i <= walk.hi; ++i)
-        line(i, slowRun, fastRun, shown);
+    }
     WriteDatedLines(in, out, std::max(walk.lo, walk.hi + 1), count);
     return output;
 }

@@ -93,13 +93,7 @@ CIndicatorData CRSIIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
     const int32_t n = vexil::LookBack(calcParams.longs[vexil::kCalcLongPeriod]);
     if (StepwiseKindsScope::IsActive() || n < 2)
         return CalculateInSteps(input, task);
-    // Named, not bound: the line lambda below reads in and out.
-    OnePassStart start = StartOnePass(*this, input, task);
-    CIndicatorData& output = start.output;
-    const CQuoteLineRec* const in = start.in;
-    CQuoteLineRec* const out = start.out;
-    const int64_t count = start.count;
-    const vexil::kernel::Walk walk = start.walk;
+    auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
     // One pass: each close-to-close change is a gain (High) or a loss (Low); both are
     // averaged with the smoothed 1/n factor into Open and High, seeded with the simple
     // average of the first n changes, and the index goes into Close.
@@ -107,27 +101,19 @@ CIndicatorData CRSIIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
     const int64_t seed = changesFrom + n - 1;
     ExponentialAverage gains(n, true), losses(n, true);
     WriteDatedLines(in, out, 0, std::min(std::max<int64_t>(changesFrom, 0), count));
-    // Line i through both averages (the objects, or their Running copies once both have
-    // started).
-    const auto line = [&](int64_t i, auto& gainSmoothing, auto& lossSmoothing) {
+    for (int64_t i = changesFrom; i <= walk.hi; ++i)
+    {
         const double change = in[i].close.GetScaled() - in[i - 1].close.GetScaled();
         const double gain = SelectAboveZero(change, change, 0.0);
         const double loss = SelectAboveZero(change, 0.0, -change);
-        const double gainAverage = gainSmoothing.Push(gain);
-        const double lossAverage = lossSmoothing.Push(loss);
+        const double gainAverage = gains.Push(gain);
+        const double lossAverage = losses.Push(loss);
         if (i >= seed)
             PutLine(out[i], in[i].date, gainAverage, lossAverage, loss, StrengthIndex(gainAverage, lossAverage), 0.0,
-                    0.0);
+                      0.0);
         else
             PutLine(out[i], in[i].date, 0.0, 0.0, loss, 0.0, 0.0, 0.0);
-    };
-    int64_t i = changesFrom;
-    for (; i <= walk.hi && !(i >= seed && gains.Seeded() && losses.Seeded()); ++i)
-        line(i, gains, losses);
-    // Both averages have their seed: the same steps on copies held in registers.
-    ExponentialAverage::Running gainRun = gains.Run(), lossRun = losses.Run();
-    for (; i <= walk.hi; ++i)
-        line(i, gainRun, lossRun);
+    }
     WriteDatedLines(in, out, std::max<int64_t>(walk.hi + 1, changesFrom), count);
     AdvanceFirst(output, 1);
     output.zeroIsMissing = 0;

@@ -279,10 +279,10 @@ TEST(OnePassKindsTest, WidestRangeAgreesWithRoundingAllThree)
     }
 }
 
-// The exponential kinds go on with copies of their averages once every average has its
-// seed, and with a copy of the display step once its average has one too: display types
-// whose average is exponential or smoothed (taken over by the copy) or simple (never
-// taken over), over charts whose leading missing values move the seeds later.
+// TRIX, MFI and EOM go on with copies of their averages once every average has its seed,
+// and TRIX with a copy of its display step once the step's average has one too: display
+// types whose average is exponential or smoothed (taken over by the copy) or simple
+// (never taken over), over charts whose leading missing values move the seeds later.
 TEST(OnePassKindsTest, ExponentialKindsAgreeOnceTheirAveragesRun)
 {
     vexil::test::ScopedTestEnvironment environment;
@@ -292,27 +292,30 @@ TEST(OnePassKindsTest, ExponentialKindsAgreeOnceTheirAveragesRun)
         leadingGaps.series.GetLines().items[size_t(i)] = CQuoteLineRec();
     const std::vector<CIndicatorData> charts{Chart(3'000, 11, 5, 7), leadingGaps, Chart(40, 13, 0, 0)};
     const auto storage = std::make_shared<vexil::ResultStorage>();
-    const auto displays = [](const std::string& code) {
-        // The kinds whose display step runs inside the pass; the others apply it after.
-        return code == "TRIX" || code == "ChOs" ? std::vector<int32_t>{1, 3, 4} : std::vector<int32_t>{1};
+    const auto make = [](const char (&code)[5], int32_t display, int32_t type) {
+        CIndicatorIdentityRec identity;
+        identity.typeCode = FourCharCode(code);
+        const std::shared_ptr<CIndicatorSpec> spec = CreateIndicatorSpec(identity, nullptr, nullptr);
+        if (display > 0)
+        {
+            spec->calcParams.longs[vexil::kCalcLongDisplayType] = display;
+            spec->calcParams.longs[vexil::kCalcLongMAType] = type;
+        }
+        return spec;
     };
-    const char codes[][5] = {"TRIX", "ChOs", "RSIn", "MFIn", "EOMv"};
-    for (const auto& code : codes)
-        for (const int32_t display : displays(code))
-            for (const int32_t type : {vexil::kMATypeSimple, vexil::kMATypeExponential, vexil::kMATypeSmoothed})
-            {
-                CIndicatorIdentityRec identity;
-                identity.typeCode = FourCharCode(code);
-                const std::shared_ptr<CIndicatorSpec> spec = CreateIndicatorSpec(identity, nullptr, nullptr);
-                spec->calcParams.longs[vexil::kCalcLongDisplayType] = display;
-                spec->calcParams.longs[vexil::kCalcLongMAType] = type;
-                for (const CIndicatorData& chart : charts)
-                {
-                    SCOPED_TRACE(std::string(code) + " display " + std::to_string(display) + " type " +
-                                 std::to_string(type) + " lines " + std::to_string(chart.GetCount()));
-                    ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(*spec, chart, storage));
-                }
-            }
+    std::vector<std::shared_ptr<CIndicatorSpec>> specs{make("MFIn", 0, 0), make("EOMv", 0, 0)};
+    for (const int32_t display : {1, 3, 4})
+        for (const int32_t type : {vexil::kMATypeSimple, vexil::kMATypeExponential, vexil::kMATypeSmoothed})
+            specs.push_back(make("TRIX", display, type));
+    for (const std::shared_ptr<CIndicatorSpec>& spec : specs)
+        for (const CIndicatorData& chart : charts)
+        {
+            SCOPED_TRACE(std::to_string(spec->identity.typeCode) + " display " +
+                         std::to_string(spec->calcParams.longs[vexil::kCalcLongDisplayType]) + " type " +
+                         std::to_string(spec->calcParams.longs[vexil::kCalcLongMAType]) + " lines " +
+                         std::to_string(chart.GetCount()));
+            ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(*spec, chart, storage));
+        }
 }
 
 } // namespace
