@@ -629,27 +629,22 @@ void RegisterExactAverageKind(const std::string& name, const std::shared_ptr<CIn
                                  }))
         ->Arg(bars)
         ->Unit(benchmark::kMicrosecond);
-    const auto reference = [spec, fields](auto run) {
-        return [spec, fields, run](benchmark::State& state) {
+    const auto checked = [spec, fields](void (*run)(benchmark::State&), void (*fill)(AverageBenchData&)) {
+        return [spec, fields, run, fill](benchmark::State& state) {
             AverageBenchData& data = AverageBenchDataOf(int32_t(state.range(0)));
-            run(ColumnBars{data}, ColumnSink{data}, data.bars);
+            fill(data);
             const int64_t mismatched = vexil::bench::MismatchedBars(*spec, vexil::bench::BarsOf(int32_t(data.bars)),
                                                                     fields, {&data.out1, &data.out2, &data.out3});
-            for (auto _ : state)
-            {
-                run(ColumnBars{data}, ColumnSink{data}, data.bars);
-                benchmark::ClobberMemory();
-            }
-            vexil::bench::SetPerBar(state, state.range(0));
+            run(state);
             state.counters["mismatched"] = double(mismatched);
         };
     };
-    WithMinimum(benchmark::RegisterBenchmark(("Hand/" + name).c_str(),
-                                             reference([](auto in, auto out, size_t n) { Hand::Run(in, out, n); })))
+    const auto fillHand = [](AverageBenchData& data) { Hand::Run(ColumnBars{data}, ColumnSink{data}, data.bars); };
+    const auto fillExact = [](AverageBenchData& data) { Exact::Run(ColumnBars{data}, ColumnSink{data}, data.bars); };
+    WithMinimum(benchmark::RegisterBenchmark(("Hand/" + name).c_str(), checked(&RunColumnsHand<Hand>, fillHand)))
         ->Arg(bars)
         ->Unit(benchmark::kMicrosecond);
-    WithMinimum(benchmark::RegisterBenchmark(("HandExact/" + name).c_str(),
-                                             reference([](auto in, auto out, size_t n) { Exact::Run(in, out, n); })))
+    WithMinimum(benchmark::RegisterBenchmark(("HandExact/" + name).c_str(), checked(&RunColumnsHand<Exact>, fillExact)))
         ->Arg(bars)
         ->Unit(benchmark::kMicrosecond);
     WithMinimum(benchmark::RegisterBenchmark(("HandLines/" + name).c_str(), &RunLinesHand<Hand>))

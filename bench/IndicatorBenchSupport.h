@@ -125,7 +125,7 @@ inline void RunRecalculations(benchmark::State& state, const CIndicatorSpec& pro
 }
 
 // Whether a hand loop shows a kind's values: the bars of the series where any column
-// differs from the field beside it in the kind's result (made once, by an indicator of
+// differs from the field beside it in the kind's result (by a new indicator of
 // prototype's settings with storage of its own) at whole scaled units, BPrice's Nearest.
 // Every line counts, inside the valid range or not: 0 when the loop computes what the
 // kind writes.

@@ -624,11 +624,10 @@ struct DirectionalExactLoop
     template <class IO>
     static void Run(IO& io)
     {
-        using vexil::kinds::Whole;
         constexpr int64_t period = 14;
         constexpr double n = 14.0;
         double plus = 0.0, minus = 0.0, range = 0.0;
-        const auto wilder = [n](double& sum, double value, bool steady) {
+        const auto wilder = [](double& sum, double value, bool steady) {
             return sum = steady ? sum + value / n - sum / n : sum + value / n;
         };
         io.Put(0, 0.0, 0.0);

@@ -98,13 +98,7 @@ CIndicatorData CEaseOfMovementIndicatorSpec::Calculate(const CIndicatorData& inp
     const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
     if (StepwiseKindsScope::IsActive() || n < 2)
         return CalculateInSteps(input, task);
-    // Named, not bound: the line lambda below reads in and out.
-    OnePassStart start = StartOnePass(*this, input, task);
-    CIndicatorData& output = start.output;
-    const CQuoteLineRec* const in = start.in;
-    CQuoteLineRec* const out = start.out;
-    const int64_t count = start.count;
-    const vexil::kernel::Walk walk = start.walk;
+    auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
     // One pass: the median price into Open, each day's move of it per box into High,
     // and the moves' exponential average into Close from the second line on.
     const int64_t movesFrom = walk.lo + 1;
@@ -114,7 +108,7 @@ CIndicatorData CEaseOfMovementIndicatorSpec::Calculate(const CIndicatorData& inp
     ExponentialAverage average(n, false);
     double previous = 0.0;
     // Line i through the average (the object, or its Running copy once it has started).
-    const auto line = [&](int64_t i, auto& smoothing) {
+    const auto line = [&, in = in, out = out](int64_t i, auto& smoothing) {
         const CQuoteLineRec& bar = in[i];
         const double high = bar.high.GetScaled(), low = bar.low.GetScaled();
         // The median price as MedianPrice works it out, here where the call would cost

@@ -94,13 +94,7 @@ CIndicatorData CMFIIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
     const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
     if (StepwiseKindsScope::IsActive() || n < 2)
         return CalculateInSteps(input, task);
-    // Named, not bound: the line lambda below reads in and out.
-    OnePassStart start = StartOnePass(*this, input, task);
-    CIndicatorData& output = start.output;
-    const CQuoteLineRec* const in = start.in;
-    CQuoteLineRec* const out = start.out;
-    const int64_t count = start.count;
-    const vexil::kernel::Walk walk = start.walk;
+    auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
     // One pass: the typical price's flow (typical x Volume) is positive (High) on a rise
     // and negative (Low) otherwise; both are smoothed with the 1/n factor into Open and
     // High from the second line on, and the index goes into Close once both have started.
@@ -113,7 +107,7 @@ CIndicatorData CMFIIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
     WriteDatedLines(in, out, 0, std::min(flowsFrom, count));
     // Line i through both averages (the objects, or their Running copies once both have
     // started).
-    const auto line = [&](int64_t i, auto& positiveSmoothing, auto& negativeSmoothing) {
+    const auto line = [&, in = in, out = out](int64_t i, auto& positiveSmoothing, auto& negativeSmoothing) {
         const double typical = TypicalPriceHLC(in[i]).GetScaled();
         const double flow = Times(typical, in[i].volume.GetScaled());
         // Selected by masks: whether the typical price rose is a coin toss on real data.

@@ -92,13 +92,7 @@ CIndicatorData CTRIXIndicatorSpec::Calculate(const CIndicatorData& input, BMPTas
     if (StepwiseKindsScope::IsActive() || n < 2 ||
         !DisplayStep::Covers(p[vexil::kCalcLongDisplayType], p[vexil::kCalcLongMALength], p[vexil::kCalcLongMAType]))
         return CalculateInSteps(input, task);
-    // Named, not bound: the line lambda below reads in and out.
-    OnePassStart start = StartOnePass(*this, input, task);
-    CIndicatorData& output = start.output;
-    const CQuoteLineRec* const in = start.in;
-    CQuoteLineRec* const out = start.out;
-    const int64_t count = start.count;
-    const vexil::kernel::Walk walk = start.walk;
+    auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
     // One pass: the Close smoothed three times (Open, High, Low), each average over the
     // range left by the one before, and the last one's change in percent into Close.
     const bool zeroIsMissing = output.zeroIsMissing != 0;
@@ -115,7 +109,7 @@ CIndicatorData CTRIXIndicatorSpec::Calculate(const CIndicatorData& input, BMPTas
     double previous = 0.0;
     // Line i through the three averages and the display step (the objects, or their
     // Running copies once every one has started).
-    const auto line = [&](int64_t i, auto& a, auto& b, auto& c, auto& shown) {
+    const auto line = [&, in = in, out = out](int64_t i, auto& a, auto& b, auto& c, auto& shown) {
         const double once = a.Push(in[i].close.GetScaled());
         double twice = 0.0, thrice = 0.0, change = 0.0, volume = 0.0, openInterest = 0.0;
         if (i >= secondFrom)
