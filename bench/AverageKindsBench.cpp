@@ -7,7 +7,11 @@
 //   Hand/NAME       plain double columns in and out (the goal's reference);
 //   HandLines/NAME  the input read from the 56-byte quote lines and each result
 //                   written as a whole 56-byte line (the floor of any kind that
-//                   writes result lines).
+//                   writes result lines);
+//   HandExact/NAME  for the exponential kinds, plain columns again but the kind's
+//                   own steps in BPrice's arithmetic, which the plain loop skips.
+// On Hand and HandExact of those kinds the counter "mismatched" counts the bars where
+// the loop and the kind differ at whole scaled units.
 // The counter "per_bar" is the time per bar; read ratios within one run. On a loaded
 // machine run with --benchmark_repetitions and read the "min" rows: the mean there
 // mostly measures the other processes.

@@ -5,7 +5,9 @@
 // HandLines runs the same loop over the 56-byte quote lines into dated 56-byte result
 // lines (the floor of any kind that writes whole lines). The counter "per_bar" is the
 // time per bar; read the ratios within one run. Names: Recalc/CODE, Hand/CODE,
-// HandLines/CODE.
+// HandLines/CODE, and HandExact/CODE where the plain loop misses the kind's values (its
+// own steps in BPrice's arithmetic); the counter "mismatched" on Hand and HandExact
+// counts the bars where the loop and the kind differ at whole scaled units.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "bench/IndicatorBenchSupport.h"
@@ -579,32 +582,6 @@ struct MoneyFlowExactLoop
     }
 };
 
-struct EaseExactLoop
-{
-    template <class IO>
-    static void Run(IO& io)
-    {
-        using vexil::kinds::Divide;
-        using vexil::kinds::RoundsToZero;
-        ScaledAverage average(14, false);
-        double previous = io.High(0) / 2.0 + io.Low(0) / 2.0;
-        io.Put(0, 0.0);
-        for (int64_t i = 1; i < io.Count(); ++i)
-        {
-            const double mid = io.High(i) / 2.0 + io.Low(i) / 2.0, range = io.High(i) - io.Low(i);
-            double move = 0.0;
-            if (!RoundsToZero(range))
-            {
-                const double box = Divide(io.Volume(i) / 100000.0, range);
-                if (!RoundsToZero(box))
-                    move = Divide(mid - previous, box);
-            }
-            previous = mid;
-            io.Put(i, average.Push(move));
-        }
-    }
-};
-
 struct ForceExactLoop
 {
     template <class IO>
@@ -647,26 +624,6 @@ struct DirectionalExactLoop
                 io.Put(i, p * 100.0 / r * BPrice::kScale, m * 100.0 / r * BPrice::kScale);
             else
                 io.Put(i, 0.0, 0.0);
-        }
-    }
-};
-
-// The true range and its 14-line average, the window summed with a compensated running
-// sum as the kind sums it.
-struct TrueRangeExactLoop
-{
-    template <class IO>
-    static void Run(IO& io)
-    {
-        constexpr int64_t n = 14;
-        vexil::kinds::WindowAverage average(n);
-        io.Put(0, 0.0, 0.0);
-        for (int64_t i = 1; i < io.Count(); ++i)
-        {
-            const double previous = io.Close(i - 1);
-            const double range = vexil::kinds::WidestRange(io.High(i) - io.Low(i), std::fabs(previous - io.High(i)),
-                                                           std::fabs(previous - io.Low(i)));
-            io.Put(i, range, average.Push(range));
         }
     }
 };
@@ -765,11 +722,16 @@ constexpr OneSeriesKind WithLoops(const char* code)
 {
     return {code, &BM_OneSeriesHand<Loop>, &BM_OneSeriesHandLines<Loop>};
 }
-template <class Loop, class Exact>
-constexpr OneSeriesKind WithExactLoops(const char* code, OneSeriesFields fields)
+// A kind whose plain loop is checked; with Exact, also the loop with the kind's own steps
+// (for the kinds whose plain loop misses their values).
+template <class Loop, class Exact = void>
+constexpr OneSeriesKind WithCheckedLoops(const char* code, OneSeriesFields fields)
 {
-    return {code,   &BM_OneSeriesHand<Loop>,   &BM_OneSeriesHandLines<Loop>, fields, &OneSeriesMismatches<Loop>,
-            &BM_OneSeriesHand<Exact>, &OneSeriesMismatches<Exact>};
+    if constexpr (std::is_void_v<Exact>)
+        return {code, &BM_OneSeriesHand<Loop>, &BM_OneSeriesHandLines<Loop>, fields, &OneSeriesMismatches<Loop>};
+    else
+        return {code,   &BM_OneSeriesHand<Loop>,   &BM_OneSeriesHandLines<Loop>, fields, &OneSeriesMismatches<Loop>,
+                &BM_OneSeriesHand<Exact>, &OneSeriesMismatches<Exact>};
 }
 
 // A reference run with the counter "mismatched" when the kind has a count for it, the
@@ -794,23 +756,23 @@ void RegisterOneSeriesKinds()
     constexpr int16_t kOpen = vexil::kQuoteFieldOpen, kHigh = vexil::kQuoteFieldHigh, kClose = vexil::kQuoteFieldClose,
                       kVolume = vexil::kQuoteFieldVolume, kOpenInterest = vexil::kQuoteFieldOpenInterest;
     const OneSeriesKind kinds[] = {
-        WithExactLoops<DirectionalLoop, DirectionalExactLoop>("ADXR", {kOpen, kHigh}),
+        WithCheckedLoops<DirectionalLoop, DirectionalExactLoop>("ADXR", {kOpen, kHigh}),
         WithLoops<ZigZagLoop>("ZZag"),
         WithLoops<CandleLoop>("Cand"),
         WithLoops<WilliamsLoop>("WmAD"),
         WithLoops<BalanceLoop>("OBVo"),
         WithLoops<ChangeRateLoop>("ROCh"),
         WithLoops<StopReverseLoop>("Para"),
-        WithExactLoops<TrueRangeLoop, TrueRangeExactLoop>("ATRa", {kOpen, kClose}),
-        WithExactLoops<StrengthLoop, StrengthExactLoop>("RSIn", {kClose}),
-        WithExactLoops<MoneyFlowLoop, MoneyFlowExactLoop>("MFIn", {kClose}),
-        WithExactLoops<EaseLoop, EaseExactLoop>("EOMv", {kClose}),
-        WithExactLoops<ForceLoop, ForceExactLoop>("Forc", {kClose}),
+        WithCheckedLoops<TrueRangeLoop>("ATRa", {kOpen, kClose}),
+        WithCheckedLoops<StrengthLoop, StrengthExactLoop>("RSIn", {kClose}),
+        WithCheckedLoops<MoneyFlowLoop, MoneyFlowExactLoop>("MFIn", {kClose}),
+        WithCheckedLoops<EaseLoop>("EOMv", {kClose}),
+        WithCheckedLoops<ForceLoop, ForceExactLoop>("Forc", {kClose}),
         WithLoops<AccumulationLoop>("AcDi"),
         WithLoops<PriceVolumeLoop>("PVTr"),
         WithLoops<VolumeIndexLoop<false>>("NVIn"),
         WithLoops<VolumeIndexLoop<true>>("PVIn"),
-        WithExactLoops<FacilitationLoop, FacilitationExactLoop>("WMFI", {kOpenInterest, kVolume}),
+        WithCheckedLoops<FacilitationLoop, FacilitationExactLoop>("WMFI", {kOpenInterest, kVolume}),
         WithLoops<PerformanceLoop>("Perf"),
     };
     for (const int32_t bars : kOneSeriesSizes)
