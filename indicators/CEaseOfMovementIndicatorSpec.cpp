@@ -107,8 +107,9 @@ CIndicatorData CEaseOfMovementIndicatorSpec::Calculate(const CIndicatorData& inp
     AdvanceFirst(output, n - 1);
     ExponentialAverage average(n, false);
     double previous = 0.0;
-    // Line i through the average (the object, or its Running copy once it has started).
-    const auto line = [&, in = in, out = out](int64_t i, auto& smoothing) {
+    WriteDatedLines(in, out, 0, std::min(walk.lo, count));
+    for (int64_t i = walk.lo; i <= walk.hi; ++i)
+    {
         const CQuoteLineRec& bar = in[i];
         const double high = bar.high.GetScaled(), low = bar.low.GetScaled();
         // The median price as MedianPrice works it out, here where the call would cost
@@ -126,19 +127,11 @@ CIndicatorData CEaseOfMovementIndicatorSpec::Calculate(const CIndicatorData& inp
                 if (!RoundsToZero(box))
                     move = Divide(mid - previous, box);
             }
-            smoothed = smoothing.Push(move);
+            smoothed = average.Push(move);
         }
         previous = mid;
         PutLine(out[i], bar.date, mid, move, 0.0, smoothed, 0.0, 0.0);
-    };
-    WriteDatedLines(in, out, 0, std::min(walk.lo, count));
-    int64_t i = walk.lo;
-    for (; i <= walk.hi && !(i >= movesFrom && average.Seeded()); ++i)
-        line(i, average);
-    // The average has its seed: the same steps on a copy held in a register.
-    ExponentialAverage::Running running = average.Run();
-    for (; i <= walk.hi; ++i)
-        line(i, running);
+    }
     WriteDatedLines(in, out, std::max(walk.lo, walk.hi + 1), count);
     vexil::ApplyCommonDisplayType(*this, output, task);
     return output;

@@ -105,27 +105,17 @@ CIndicatorData CMFIIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
     ExponentialAverage positives(n, true), negatives(n, true);
     double previous = walk.lo <= walk.hi ? TypicalPriceHLC(in[walk.lo]).GetScaled() : 0.0;
     WriteDatedLines(in, out, 0, std::min(flowsFrom, count));
-    // Line i through both averages (the objects, or their Running copies once both have
-    // started).
-    const auto line = [&, in = in, out = out](int64_t i, auto& positiveSmoothing, auto& negativeSmoothing) {
+    for (int64_t i = flowsFrom; i <= walk.hi; ++i)
+    {
         const double typical = TypicalPriceHLC(in[i]).GetScaled();
         const double flow = Times(typical, in[i].volume.GetScaled());
-        // Selected by masks: whether the typical price rose is a coin toss on real data.
-        const double rise = typical - previous;
+        const bool rises = AboveZero(typical - previous);
         previous = typical;
-        const double positiveFlow = SelectAboveZero(rise, flow, 0.0), negativeFlow = SelectAboveZero(rise, 0.0, flow);
-        const double positive = positiveSmoothing.Push(positiveFlow);
-        const double negative = negativeSmoothing.Push(negativeFlow);
-        PutLine(out[i], in[i].date, positive, negative, negativeFlow,
-                i >= indexFrom ? StrengthIndex(positive, negative) : 0.0, 0.0, 0.0);
-    };
-    int64_t i = flowsFrom;
-    for (; i <= walk.hi && !(positives.Seeded() && negatives.Seeded()); ++i)
-        line(i, positives, negatives);
-    // Both averages have their seed: the same steps on copies held in registers.
-    ExponentialAverage::Running positiveRun = positives.Run(), negativeRun = negatives.Run();
-    for (; i <= walk.hi; ++i)
-        line(i, positiveRun, negativeRun);
+        const double positive = positives.Push(rises ? flow : 0.0);
+        const double negative = negatives.Push(rises ? 0.0 : flow);
+        PutLine(out[i], in[i].date, positive, negative, rises ? 0.0 : flow,
+                  i >= indexFrom ? StrengthIndex(positive, negative) : 0.0, 0.0, 0.0);
+    }
     WriteDatedLines(in, out, std::max(flowsFrom, walk.hi + 1), count);
     vexil::ApplyCommonDisplayType(*this, output, task);
     return output;

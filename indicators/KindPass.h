@@ -313,10 +313,11 @@ public:
         return mAverage = mUsed > 0 ? mSum / double(mUsed) : 0.0;
     }
 
-    // Once Seeded, Push is Running's Push on a copy of the average: a kind's own loop
-    // that holds the copies in locals keeps each average in a register, where the
-    // object's value went through memory on every line (a store and a load on the
-    // step's chain).
+    // Once Seeded, Push is Running's Push on a copy of the average, which a kind's own
+    // loop can hold in a local: an average inside an object whose address escapes (the
+    // display step's, beside a vector) goes through memory on every line, a store and a
+    // load on the step's chain, since the compiler cannot tell its value from the
+    // doubles the loop stores into result lines.
     struct Running
     {
         double average;

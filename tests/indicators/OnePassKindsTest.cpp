@@ -279,11 +279,11 @@ TEST(OnePassKindsTest, WidestRangeAgreesWithRoundingAllThree)
     }
 }
 
-// TRIX, MFI and EOM go on with copies of their averages once every average has its seed,
-// and TRIX with a copy of its display step once the step's average has one too: display
-// types whose average is exponential or smoothed (taken over by the copy) or simple
-// (never taken over), over charts whose leading missing values move the seeds later.
-TEST(OnePassKindsTest, ExponentialKindsAgreeOnceTheirAveragesRun)
+// TRIX goes on with copies of its averages and display step once every average has its
+// seed: display types whose average is exponential or smoothed (taken over by the copy)
+// or simple (never taken over), over charts whose leading missing values move the seeds
+// later.
+TEST(OnePassKindsTest, TrixAgreesOnceItsAveragesRun)
 {
     vexil::test::ScopedTestEnvironment environment;
     vexil::RegisterAllIndicatorKinds();
@@ -292,29 +292,20 @@ TEST(OnePassKindsTest, ExponentialKindsAgreeOnceTheirAveragesRun)
         leadingGaps.series.GetLines().items[size_t(i)] = CQuoteLineRec();
     const std::vector<CIndicatorData> charts{Chart(3'000, 11, 5, 7), leadingGaps, Chart(40, 13, 0, 0)};
     const auto storage = std::make_shared<vexil::ResultStorage>();
-    const auto make = [](const char (&code)[5], int32_t display, int32_t type) {
-        CIndicatorIdentityRec identity;
-        identity.typeCode = FourCharCode(code);
-        const std::shared_ptr<CIndicatorSpec> spec = CreateIndicatorSpec(identity, nullptr, nullptr);
-        if (display > 0)
-        {
-            spec->calcParams.longs[vexil::kCalcLongDisplayType] = display;
-            spec->calcParams.longs[vexil::kCalcLongMAType] = type;
-        }
-        return spec;
-    };
-    std::vector<std::shared_ptr<CIndicatorSpec>> specs{make("MFIn", 0, 0), make("EOMv", 0, 0)};
     for (const int32_t display : {1, 3, 4})
         for (const int32_t type : {vexil::kMATypeSimple, vexil::kMATypeExponential, vexil::kMATypeSmoothed})
-            specs.push_back(make("TRIX", display, type));
-    for (const std::shared_ptr<CIndicatorSpec>& spec : specs)
-        for (const CIndicatorData& chart : charts)
         {
-            SCOPED_TRACE(std::to_string(spec->identity.typeCode) + " display " +
-                         std::to_string(spec->calcParams.longs[vexil::kCalcLongDisplayType]) + " type " +
-                         std::to_string(spec->calcParams.longs[vexil::kCalcLongMAType]) + " lines " +
-                         std::to_string(chart.GetCount()));
-            ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(*spec, chart, storage));
+            CIndicatorIdentityRec identity;
+            identity.typeCode = FourCharCode("TRIX");
+            const std::shared_ptr<CIndicatorSpec> spec = CreateIndicatorSpec(identity, nullptr, nullptr);
+            spec->calcParams.longs[vexil::kCalcLongDisplayType] = display;
+            spec->calcParams.longs[vexil::kCalcLongMAType] = type;
+            for (const CIndicatorData& chart : charts)
+            {
+                SCOPED_TRACE("display " + std::to_string(display) + " type " + std::to_string(type) + " lines " +
+                             std::to_string(chart.GetCount()));
+                ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(*spec, chart, storage));
+            }
         }
 }
 
