@@ -152,7 +152,7 @@ inline int64_t MismatchedBars(const CIndicatorSpec& prototype, const CIndicatorD
 // out once per size before the first timing: count runs the loop into the columns the
 // timing then overwrites. Without count the row has no counter.
 inline benchmark::internal::Benchmark* RegisterCheckedReference(const std::string& name,
-                                                                void (*run)(benchmark::State&),
+                                                                std::function<void(benchmark::State&)> run,
                                                                 std::function<int64_t(int32_t)> count)
 {
     auto counted = std::make_shared<std::map<int32_t, int64_t>>();

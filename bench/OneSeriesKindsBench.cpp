@@ -1095,12 +1095,6 @@ struct OneSeriesKind
     void (*handMixed)(benchmark::State&) = nullptr;
     void (*exactMixed)(benchmark::State&) = nullptr;
 };
-template <class Loop>
-constexpr OneSeriesKind WithLoops(const char* code)
-{
-    return {code, &BM_OneSeriesHand<Loop>, &BM_OneSeriesHandLines<Loop>};
-}
-
 // A kind whose plain loop is checked; with Exact, also the loop with the kind's own steps
 // (for the kinds whose plain loop misses their values).
 template <class Loop, class Exact = void>
@@ -1140,12 +1134,12 @@ benchmark::internal::Benchmark* RegisterOneSeriesReference(
 
 void RegisterOneSeriesKinds()
 {
-    constexpr int16_t kOpen = vexil::kQuoteFieldOpen, kHigh = vexil::kQuoteFieldHigh, kClose = vexil::kQuoteFieldClose,
-                      kVolume = vexil::kQuoteFieldVolume, kOpenInterest = vexil::kQuoteFieldOpenInterest;
+    constexpr int16_t kOpen = vexil::kQuoteFieldOpen, kHigh = vexil::kQuoteFieldHigh, kLow = vexil::kQuoteFieldLow,
+                      kClose = vexil::kQuoteFieldClose, kVolume = vexil::kQuoteFieldVolume, kOpenInterest = vexil::kQuoteFieldOpenInterest;
     const OneSeriesKind kinds[] = {
         WithCheckedLoops<DirectionalLoop, DirectionalExactLoop>("ADXR", {kOpen, kHigh}),
         WithMixedLoops<ZigZagLoop, ZigZagExactLoop>("ZZag", {kClose}),
-        WithLoops<CandleLoop>("Cand"),
+        WithCheckedLoops<CandleLoop>("Cand", {kOpen, kHigh, kLow}),
         WithMixedLoops<WilliamsLoop, WilliamsExactLoop>("WmAD", {kClose}),
         WithMixedLoops<BalanceLoop, BalanceExactLoop>("OBVo", {kClose}),
         WithMixedLoops<ChangeRateLoop, ChangeRateExactLoop>("ROCh", {kClose}),
