@@ -28,6 +28,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "bench/ExactReferenceSteps.h"
 #include "bench/IndicatorBenchSupport.h"
 #include "foundation/BPrice.h"
 #include "indicators/AllIndicatorKinds.h"
@@ -544,26 +545,6 @@ struct VolatilityLinesHand
 // rounds to 0 gives the divide-by-zero value. The loops above smooth plainly and start
 // every average on the first bar, so they miss the kind's values; these take the kind's
 // steps in its order, still over plain columns in one pass (HandExact/NAME).
-struct ScaledSmoother   // the exponential average as the kinds step it
-{
-    double factor, keep;
-    size_t n;
-    size_t seen = 0;
-    double value = 0.0;
-    ScaledSmoother(size_t length, bool smoothed)
-        : factor(BPrice::FromDouble(smoothed ? 1.0 / double(length) : 2.0 / (double(length) + 1.0)).GetScaled()),
-          keep(BPrice::kScale - factor),
-          n(length)
-    {
-    }
-    double Push(double v)
-    {
-        if (seen >= n)
-            return value = vexil::kinds::Times(value, keep) + vexil::kinds::Times(v, factor);
-        value += v;
-        return ++seen == n ? value /= double(n) : 0.0;
-    }
-};
 
 // The change of the last of three 12-line averages (each started where the one before
 // has its first value) into the first column, its 9-line average beside it.
@@ -573,7 +554,7 @@ struct TrixExactHand
     static void Run(const In& in, Out out, size_t bars)
     {
         constexpr size_t n = 12;
-        ScaledSmoother once(n, false), twice(n, false), thrice(n, false), shown(9, false);
+        vexil::bench::ScaledAverage once(n, false), twice(n, false), thrice(n, false), shown(9, false);
         double previous = 0.0;
         for (size_t i = 0; i < bars; ++i)
         {
@@ -606,7 +587,7 @@ struct MacdExactHand
     template <class In, class Out>
     static void Run(const In& in, Out out, size_t bars)
     {
-        ScaledSmoother slow(26, false), fast(12, false), signal(9, false);
+        vexil::bench::ScaledAverage slow(26, false), fast(12, false), signal(9, false);
         for (size_t i = 0; i < bars; ++i)
         {
             const double price = in.Close(i);
@@ -630,7 +611,7 @@ struct PowerExactHand
     template <class In, class Out>
     static void Run(const In& in, Out out, size_t bars)
     {
-        ScaledSmoother average(13, false);
+        vexil::bench::ScaledAverage average(13, false);
         for (size_t i = 0; i < bars; ++i)
         {
             const double close = in.Close(i);
@@ -646,7 +627,7 @@ struct ChaikinExactHand
     template <class In, class Out>
     static void Run(const In& in, Out out, size_t bars)
     {
-        ScaledSmoother slow(10, false), fast(3, false);
+        vexil::bench::ScaledAverage slow(10, false), fast(3, false);
         double total = 0.0;
         for (size_t i = 0; i < bars; ++i)
         {
@@ -666,7 +647,7 @@ struct VolatilityExactHand
     static void Run(const In& in, Out out, size_t bars)
     {
         constexpr size_t m = 10;
-        ScaledSmoother average(10, false);
+        vexil::bench::ScaledAverage average(10, false);
         double earlier[m] = {};   // the last m averages, in a ring
         size_t slot = 0;
         for (size_t i = 0; i < bars; ++i)

@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/ExactReferenceSteps.h"
 #include "bench/IndicatorBenchSupport.h"
 #include "foundation/BPrice.h"
 #include "indicators/AllIndicatorKinds.h"
@@ -856,40 +857,13 @@ struct StopReverseExactLoop
 // values; these take the kind's steps in its order, still over plain columns in one pass
 // (HandExact/CODE). Put(i, a, b, c) fills the first three output columns.
 
-// The exponential average as the kinds step it: the simple average of the first n
-// values, then A x keep + v x factor, each product divided by 100000.
-class ScaledAverage
-{
-public:
-    ScaledAverage(int64_t n, bool smoothed)
-        : mN(n),
-          mFactor(BPrice::FromDouble(smoothed ? 1.0 / double(n) : 2.0 / (double(n) + 1.0)).GetScaled()),
-          mKeep(BPrice::kScale - mFactor)
-    {
-    }
-    double Push(double value)
-    {
-        if (mPushed >= mN)
-            return mAverage = vexil::kinds::Times(mAverage, mKeep) + vexil::kinds::Times(value, mFactor);
-        mAverage += value;
-        return ++mPushed < mN ? 0.0 : (mAverage /= double(mN));
-    }
-
-private:
-    int64_t mN;
-    double mFactor;
-    double mKeep;
-    int64_t mPushed = 0;
-    double mAverage = 0.0;
-};
-
 struct StrengthExactLoop
 {
     template <class IO>
     static void Run(IO& io)
     {
         constexpr int64_t n = 14;
-        ScaledAverage gains(n, true), losses(n, true);
+        vexil::bench::ScaledAverage gains(n, true), losses(n, true);
         io.Put(0, 0.0);
         for (int64_t i = 1; i < io.Count(); ++i)
         {
@@ -909,7 +883,7 @@ struct MoneyFlowExactLoop
     {
         constexpr int64_t n = 14;
         const auto typicalAt = [&io](int64_t i) { return io.High(i) / 3.0 + io.Low(i) / 3.0 + io.Close(i) / 3.0; };
-        ScaledAverage positives(n, true), negatives(n, true);
+        vexil::bench::ScaledAverage positives(n, true), negatives(n, true);
         double previous = typicalAt(0);
         io.Put(0, 0.0);
         for (int64_t i = 1; i < io.Count(); ++i)
@@ -930,7 +904,7 @@ struct ForceExactLoop
     template <class IO>
     static void Run(IO& io)
     {
-        ScaledAverage average(2, false);
+        vexil::bench::ScaledAverage average(2, false);
         io.Put(0, 0.0);
         for (int64_t i = 1; i < io.Count(); ++i)
             io.Put(i, average.Push(vexil::kinds::Times(io.Close(i) - io.Close(i - 1), io.Volume(i))));
