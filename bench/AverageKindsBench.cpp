@@ -354,16 +354,16 @@ struct DeviationExactHand
     }
 };
 
-// The simple average of the last n values, a compensated (Neumaier) running sum summed
-// afresh from the window after every `resum` slides, as the kinds' running windows
-// re-anchor theirs: the same doubles as the kind, where a plain running sum drifts.
+// The simple average of the last n values, a compensated (Neumaier) running sum that
+// slides kResumInterval times and is then summed afresh from the window, as the kinds'
+// running windows re-anchor theirs: the same doubles as the kind, where a plain running
+// sum drifts.
 struct ExactMean
 {
     std::vector<double> ring;
-    size_t resum;
     size_t slot = 0, seen = 0, slides = 0;
     double sum = 0.0, compensation = 0.0;
-    ExactMean(size_t n, size_t resumAfter) : ring(n), resum(resumAfter) {}
+    explicit ExactMean(size_t n) : ring(n) {}
     void Add(double v)
     {
         const double t = sum + v;
@@ -378,7 +378,7 @@ struct ExactMean
         slot = slot + 1 == n ? 0 : slot + 1;
         if (++seen < n)
             return 0.0;
-        if (seen == n || ++slides == resum)
+        if (seen == n || ++slides > size_t(vexil::kernel::kResumInterval))
         {
             sum = compensation = 0.0;
             slides = 0;
@@ -395,17 +395,16 @@ struct ExactMean
 };
 
 // CCI in the kind's arithmetic: the typical price as three divided prices added, the
-// averages of typical prices and of distances in compensated running sums summed
-// afresh every 1,025 lines from the first full window (the typical prices are not
-// whole units, so a plain running sum drifts), the distance and the index through
-// BPrice's scaling, 0 where the distance or divisor rounds to 0.
+// averages of typical prices and of distances re-anchored as the kind's (ExactMean; the
+// typical prices are not whole units, so a plain running sum drifts), the distance and
+// the index through BPrice's scaling, 0 where the distance or divisor rounds to 0.
 struct CommodityChannelExactHand
 {
     template <class In, class Out>
     static void Run(const In& in, Out out, size_t bars)
     {
         constexpr size_t n = 14;
-        ExactMean typicals(n, 1025), distances(n, 1025);
+        ExactMean typicals(n), distances(n);
         const auto roundsToZero = [](double scaled) { return scaled + 0.5 >= 0.0 && scaled + 0.5 < 1.0; };
         for (size_t i = 0; i < bars; ++i)
         {
@@ -746,7 +745,7 @@ struct StochasticExactHand
     static void Run(const In& in, Out out, size_t bars)
     {
         ExactExtremes extremes(14, bars);
-        ExactMean k(3, 1024), d(5, 1024);
+        ExactMean k(3), d(5);
         for (size_t i = 0; i < bars; ++i)
         {
             extremes.Enter(in, i, 14);
