@@ -244,6 +244,23 @@ struct CandleLoop
     }
 };
 
+// How a loop of the kinds below steps: plainly (the Hand loop) or as the kind does
+// (HandExact: comparisons and zero tests on whole scaled units, percentages and ratios
+// in scaled units). A loop written once over these takes the same doubles either way
+// where the plain step is the identity.
+struct PlainSteps
+{
+    static double Whole(double value) { return value; }
+    static bool RoundsToZero(double value) { return value == 0.0; }
+    static constexpr double kScale = 1.0;
+};
+struct WholeUnitSteps
+{
+    static double Whole(double value) { return vexil::kinds::Whole(value); }
+    static bool RoundsToZero(double value) { return vexil::kinds::Whole(value) == 0.0; }
+    static constexpr double kScale = BPrice::kScale;
+};
+
 // Williams' accumulation/distribution: a running total of each close's move from the
 // true low or true high.
 struct WilliamsLoop
@@ -266,7 +283,8 @@ struct WilliamsLoop
 };
 
 // On-balance volume: the volume added on a rising close, taken off on a falling one.
-struct BalanceLoop
+template <class Steps>
+struct BalanceLoopOf
 {
     template <class IO>
     static void Run(IO& io)
@@ -275,7 +293,7 @@ struct BalanceLoop
         io.Put(0, 0.0);
         for (int64_t i = 1; i < io.Count(); ++i)
         {
-            const double change = io.Close(i) - io.Close(i - 1);
+            const double change = Steps::Whole(io.Close(i) - io.Close(i - 1));
             total += change > 0.0 ? io.Volume(i) : (change < 0.0 ? -io.Volume(i) : 0.0);
             io.Put(i, total);
         }
@@ -283,7 +301,8 @@ struct BalanceLoop
 };
 
 // The rate of change over 26 bars, in percent.
-struct ChangeRateLoop
+template <class Steps>
+struct ChangeRateLoopOf
 {
     template <class IO>
     static void Run(IO& io)
@@ -291,10 +310,12 @@ struct ChangeRateLoop
         for (int64_t i = 0; i < io.Count(); ++i)
         {
             const double before = i >= 26 ? io.Close(i - 26) : 0.0;
-            io.Put(i, before != 0.0 ? (io.Close(i) - before) * 100.0 / before : 0.0);
+            io.Put(i, !Steps::RoundsToZero(before) ? (io.Close(i) - before) * 100.0 / before * Steps::kScale : 0.0);
         }
     }
 };
+using BalanceLoop = BalanceLoopOf<PlainSteps>;
+using ChangeRateLoop = ChangeRateLoopOf<PlainSteps>;
 
 // The parabolic stop and reverse (factor 0.02 up by 0.02 to 0.2), a day's stop
 // applying to the next day.
@@ -354,7 +375,8 @@ struct TrueRangeLoop
 
 // Accumulation/distribution: a running total of each bar's close location in its
 // range times its volume.
-struct AccumulationLoop
+template <class Steps>
+struct AccumulationLoopOf
 {
     template <class IO>
     static void Run(IO& io)
@@ -364,8 +386,8 @@ struct AccumulationLoop
         {
             const double high = io.High(i), low = io.Low(i), close = io.Close(i);
             const double range = high - low;
-            if (range != 0.0)
-                total += ((close - low) - (high - close)) / range * io.Volume(i);
+            if (!Steps::RoundsToZero(range))
+                total += ((close - low) - (high - close)) / range * Steps::kScale * io.Volume(i) / Steps::kScale;
             io.Put(i, total);
         }
     }
@@ -373,7 +395,8 @@ struct AccumulationLoop
 
 // The price and volume trend: a running total of each close's relative change times
 // the volume.
-struct PriceVolumeLoop
+template <class Steps>
+struct PriceVolumeLoopOf
 {
     template <class IO>
     static void Run(IO& io)
@@ -383,11 +406,13 @@ struct PriceVolumeLoop
         for (int64_t i = 1; i < io.Count(); ++i)
         {
             const double previous = io.Close(i - 1);
-            total += (io.Close(i) - previous) / previous * io.Volume(i);
+            total += (io.Close(i) - previous) / previous * Steps::kScale * io.Volume(i) / Steps::kScale;
             io.Put(i, total);
         }
     }
 };
+using AccumulationLoop = AccumulationLoopOf<PlainSteps>;
+using PriceVolumeLoop = PriceVolumeLoopOf<PlainSteps>;
 
 // The negative (positive) volume index: from 100, moved by the close's relative
 // change on the bars whose volume fell (rose).
@@ -562,6 +587,10 @@ struct FacilitationLoop
 using vexil::kinds::Whole;
 constexpr double kExactScale = BPrice::kScale;
 inline bool ExactRoundsToZero(double scaled) { return Whole(scaled) == 0.0; }
+using BalanceExactLoop = BalanceLoopOf<WholeUnitSteps>;
+using ChangeRateExactLoop = ChangeRateLoopOf<WholeUnitSteps>;
+using PriceVolumeExactLoop = PriceVolumeLoopOf<WholeUnitSteps>;
+using AccumulationExactLoop = AccumulationLoopOf<WholeUnitSteps>;
 
 struct WilliamsExactLoop
 {
@@ -578,68 +607,6 @@ struct WilliamsExactLoop
                 total += close - (Whole(low) < p ? low : previous);
             else if (c < p)
                 total += close - (p < Whole(high) ? high : previous);
-            io.Put(i, total);
-        }
-    }
-};
-
-struct BalanceExactLoop
-{
-    template <class IO>
-    static void Run(IO& io)
-    {
-        double total = 0.0;
-        io.Put(0, 0.0);
-        for (int64_t i = 1; i < io.Count(); ++i)
-        {
-            const double change = Whole(io.Close(i) - io.Close(i - 1));
-            total += change > 0.0 ? io.Volume(i) : (change < 0.0 ? -io.Volume(i) : 0.0);
-            io.Put(i, total);
-        }
-    }
-};
-
-struct ChangeRateExactLoop
-{
-    template <class IO>
-    static void Run(IO& io)
-    {
-        for (int64_t i = 0; i < io.Count(); ++i)
-        {
-            const double before = i >= 26 ? io.Close(i - 26) : 0.0;
-            io.Put(i, !ExactRoundsToZero(before) ? (io.Close(i) - before) * 100.0 / before * kExactScale : 0.0);
-        }
-    }
-};
-
-struct PriceVolumeExactLoop
-{
-    template <class IO>
-    static void Run(IO& io)
-    {
-        double total = 0.0;
-        io.Put(0, 0.0);
-        for (int64_t i = 1; i < io.Count(); ++i)
-        {
-            const double previous = io.Close(i - 1);
-            total += (io.Close(i) - previous) / previous * kExactScale * io.Volume(i) / kExactScale;
-            io.Put(i, total);
-        }
-    }
-};
-
-struct AccumulationExactLoop
-{
-    template <class IO>
-    static void Run(IO& io)
-    {
-        double total = 0.0;
-        for (int64_t i = 0; i < io.Count(); ++i)
-        {
-            const double high = io.High(i), low = io.Low(i), close = io.Close(i);
-            const double range = high - low;
-            if (!ExactRoundsToZero(range))
-                total += ((close - low) - (high - close)) / range * kExactScale * io.Volume(i) / kExactScale;
             io.Put(i, total);
         }
     }
