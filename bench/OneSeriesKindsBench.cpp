@@ -263,7 +263,8 @@ struct WholeUnitSteps
 
 // Williams' accumulation/distribution: a running total of each close's move from the
 // true low or true high.
-struct WilliamsLoop
+template <class Steps>
+struct WilliamsLoopOf
 {
     template <class IO>
     static void Run(IO& io)
@@ -272,15 +273,17 @@ struct WilliamsLoop
         io.Put(0, 0.0);
         for (int64_t i = 1; i < io.Count(); ++i)
         {
-            const double close = io.Close(i), previous = io.Close(i - 1);
-            if (close > previous)
-                total += close - std::min(previous, io.Low(i));
-            else if (close < previous)
-                total += close - std::max(previous, io.High(i));
+            const double close = io.Close(i), previous = io.Close(i - 1), low = io.Low(i), high = io.High(i);
+            const double c = Steps::Whole(close), p = Steps::Whole(previous);
+            if (c > p)
+                total += close - (Steps::Whole(low) < p ? low : previous);
+            else if (c < p)
+                total += close - (p < Steps::Whole(high) ? high : previous);
             io.Put(i, total);
         }
     }
 };
+using WilliamsLoop = WilliamsLoopOf<PlainSteps>;
 
 // On-balance volume: the volume added on a rising close, taken off on a falling one.
 template <class Steps>
@@ -587,30 +590,11 @@ struct FacilitationLoop
 using vexil::kinds::Whole;
 constexpr double kExactScale = BPrice::kScale;
 inline bool ExactRoundsToZero(double scaled) { return Whole(scaled) == 0.0; }
+using WilliamsExactLoop = WilliamsLoopOf<WholeUnitSteps>;
 using BalanceExactLoop = BalanceLoopOf<WholeUnitSteps>;
 using ChangeRateExactLoop = ChangeRateLoopOf<WholeUnitSteps>;
 using PriceVolumeExactLoop = PriceVolumeLoopOf<WholeUnitSteps>;
 using AccumulationExactLoop = AccumulationLoopOf<WholeUnitSteps>;
-
-struct WilliamsExactLoop
-{
-    template <class IO>
-    static void Run(IO& io)
-    {
-        double total = 0.0;
-        io.Put(0, 0.0);
-        for (int64_t i = 1; i < io.Count(); ++i)
-        {
-            const double close = io.Close(i), previous = io.Close(i - 1), low = io.Low(i), high = io.High(i);
-            const double c = Whole(close), p = Whole(previous);
-            if (c > p)
-                total += close - (Whole(low) < p ? low : previous);
-            else if (c < p)
-                total += close - (p < Whole(high) ? high : previous);
-            io.Put(i, total);
-        }
-    }
-};
 
 template <bool kRisingVolume>
 struct VolumeIndexExactLoop
