@@ -419,19 +419,20 @@ using PriceVolumeLoop = PriceVolumeLoopOf<PlainSteps>;
 
 // The negative (positive) volume index: from 100, moved by the close's relative
 // change on the bars whose volume fell (rose).
-template <bool kRisingVolume>
+template <bool kRisingVolume, class Steps = PlainSteps>
 struct VolumeIndexLoop
 {
     template <class IO>
     static void Run(IO& io)
     {
-        double index = 100.0;
+        double index = 100.0 * Steps::kScale;
         io.Put(0, index);
         for (int64_t i = 1; i < io.Count(); ++i)
         {
-            const double previous = io.Close(i - 1);
-            if (kRisingVolume ? io.Volume(i) > io.Volume(i - 1) : io.Volume(i) < io.Volume(i - 1))
-                index += (io.Close(i) - previous) / previous * index;
+            const double previous = io.Close(i - 1), change = io.Close(i) - previous;
+            const double volumeChange = Steps::Whole(io.Volume(i) - io.Volume(i - 1));
+            if ((kRisingVolume ? volumeChange > 0.0 : volumeChange < 0.0) && !Steps::RoundsToZero(change))
+                index = index + change / previous * Steps::kScale * index / Steps::kScale;
             io.Put(i, index);
         }
     }
@@ -595,25 +596,8 @@ using BalanceExactLoop = BalanceLoopOf<WholeUnitSteps>;
 using ChangeRateExactLoop = ChangeRateLoopOf<WholeUnitSteps>;
 using PriceVolumeExactLoop = PriceVolumeLoopOf<WholeUnitSteps>;
 using AccumulationExactLoop = AccumulationLoopOf<WholeUnitSteps>;
-
 template <bool kRisingVolume>
-struct VolumeIndexExactLoop
-{
-    template <class IO>
-    static void Run(IO& io)
-    {
-        double index = 100.0 * kExactScale;
-        io.Put(0, index);
-        for (int64_t i = 1; i < io.Count(); ++i)
-        {
-            const double previous = io.Close(i - 1), change = io.Close(i) - previous;
-            const double volumeChange = Whole(io.Volume(i) - io.Volume(i - 1));
-            if ((kRisingVolume ? volumeChange > 0.0 : volumeChange < 0.0) && !ExactRoundsToZero(change))
-                index = index + change / previous * kExactScale * index / kExactScale;
-            io.Put(i, index);
-        }
-    }
-};
+using VolumeIndexExactLoop = VolumeIndexLoop<kRisingVolume, WholeUnitSteps>;
 
 struct PerformanceExactLoop
 {
