@@ -8,9 +8,10 @@
 //   HandLines/NAME  the input read from the 56-byte quote lines and each result
 //                   written as a whole 56-byte line (the floor of any kind that
 //                   writes result lines);
-//   HandExact/NAME  for the averages family where Hand misses the kind's values:
-//                   plain columns again, in the kind's own arithmetic steps.
-// For the averages family the Hand and HandExact rows count in "mismatched" the bars
+//   HandExact/NAME  where Hand misses the kind's values: plain columns again, in
+//                   the kind's own arithmetic steps (exact integer or compensated
+//                   sums, BPrice's scaled products, whole-unit comparisons).
+// The Hand and HandExact rows count in "mismatched" the bars of the kind's valid range
 // where the loop's values and the kind's differ at whole scaled units.
 // The counter "per_bar" is the time per bar; read ratios within one run. On a loaded
 // machine run with --benchmark_repetitions and read the "min" rows: the mean there
@@ -27,6 +28,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "bench/ExactReferenceSteps.h"
 #include "bench/IndicatorBenchSupport.h"
 #include "foundation/BPrice.h"
 #include "indicators/AllIndicatorKinds.h"
@@ -352,53 +354,57 @@ struct DeviationExactHand
     }
 };
 
+// The simple average of the last n values, a compensated (Neumaier) running sum that
+// slides kResumInterval times and is then summed afresh from the window, as the kinds'
+// running windows re-anchor theirs: the same doubles as the kind, where a plain running
+// sum drifts.
+struct ExactMean
+{
+    std::vector<double> ring;
+    size_t slot = 0, seen = 0, slides = 0;
+    double sum = 0.0, compensation = 0.0;
+    explicit ExactMean(size_t n) : ring(n) {}
+    void Add(double v)
+    {
+        const double t = sum + v;
+        compensation += std::fabs(sum) >= std::fabs(v) ? (sum - t) + v : (v - t) + sum;
+        sum = t;
+    }
+    double Push(double v)
+    {
+        const size_t n = ring.size();
+        const double dropped = ring[slot];
+        ring[slot] = v;
+        slot = slot + 1 == n ? 0 : slot + 1;
+        if (++seen < n)
+            return 0.0;
+        if (seen == n || ++slides > size_t(vexil::kernel::kResumInterval))
+        {
+            sum = compensation = 0.0;
+            slides = 0;
+            for (size_t k = 0; k < n; ++k)
+                Add(ring[(slot + k) % n]);
+        }
+        else
+        {
+            Add(-dropped);
+            Add(v);
+        }
+        return (sum + compensation) / double(n);
+    }
+};
+
 // CCI in the kind's arithmetic: the typical price as three divided prices added, the
-// averages of typical prices and of distances in compensated running sums summed
-// afresh every 1,025 lines from the first full window (the typical prices are not
-// whole units, so a plain running sum drifts), the distance and the index through
-// BPrice's scaling, 0 where the distance or divisor rounds to 0.
+// averages of typical prices and of distances re-anchored as the kind's (ExactMean; the
+// typical prices are not whole units, so a plain running sum drifts), the distance and
+// the index through BPrice's scaling, 0 where the distance or divisor rounds to 0.
 struct CommodityChannelExactHand
 {
-    struct Mean   // the simple average of the last n values, summed with compensation
-    {
-        std::vector<double> ring;
-        size_t slot = 0, seen = 0, slid = 0;
-        double sum = 0.0, compensation = 0.0;
-        explicit Mean(size_t n) : ring(n) {}
-        void Add(double value)
-        {
-            const double t = sum + value;
-            compensation += std::fabs(sum) >= std::fabs(value) ? (sum - t) + value : (value - t) + sum;
-            sum = t;
-        }
-        double Push(double v)
-        {
-            const size_t n = ring.size();
-            const double dropped = ring[slot];
-            ring[slot] = v;
-            slot = slot + 1 == n ? 0 : slot + 1;
-            if (++seen < n)
-                return 0.0;
-            if (seen == n || ++slid == 1025)
-            {
-                sum = compensation = 0.0;
-                for (size_t k = 0; k < n; ++k)
-                    Add(ring[(slot + k) % n]);
-                slid = 0;
-            }
-            else
-            {
-                Add(-dropped);
-                Add(v);
-            }
-            return (sum + compensation) / double(n);
-        }
-    };
     template <class In, class Out>
     static void Run(const In& in, Out out, size_t bars)
     {
         constexpr size_t n = 14;
-        Mean typicals(n), distances(n);
+        ExactMean typicals(n), distances(n);
         const auto roundsToZero = [](double scaled) { return scaled + 0.5 >= 0.0 && scaled + 0.5 < 1.0; };
         for (size_t i = 0; i < bars; ++i)
         {
@@ -533,6 +539,130 @@ struct VolatilityLinesHand
     }
 };
 
+// The exponential kinds take each step in BPrice's arithmetic: a product of two prices
+// divides by 100000, the factor is itself a scaled price, and a division by a price that
+// rounds to 0 gives the divide-by-zero value. The loops above smooth plainly and start
+// every average on the first bar, so they miss the kind's values; these take the kind's
+// steps in its order, still over plain columns in one pass (HandExact/NAME).
+
+// The change of the last of three 12-line averages (each started where the one before
+// has its first value) into the first column, its 9-line average beside it.
+struct TrixExactHand
+{
+    template <class In, class Out>
+    static void Run(const In& in, Out out, size_t bars)
+    {
+        constexpr size_t n = 12;
+        vexil::bench::ScaledAverage once(n, false), twice(n, false), thrice(n, false), shown(9, false);
+        double previous = 0.0;
+        for (size_t i = 0; i < bars; ++i)
+        {
+            const double first = once.Push(in.Close(i));
+            double change = 0.0, signal = 0.0;
+            if (i >= n - 1)
+            {
+                const double second = twice.Push(first);
+                if (i >= 2 * (n - 1))
+                {
+                    const double third = thrice.Push(second);
+                    if (i > 3 * (n - 1))
+                    {
+                        if (!vexil::kinds::RoundsToZero(previous))
+                            change = vexil::kinds::Divide((third - previous) * 100.0, previous);
+                        signal = shown.Push(change);
+                    }
+                    previous = third;
+                }
+            }
+            out.Put(i, change, signal);
+        }
+    }
+};
+
+// The 12- less the 26-line average from the latter's first value, its 9-line signal and
+// the histogram once the signal has started.
+struct MacdExactHand
+{
+    template <class In, class Out>
+    static void Run(const In& in, Out out, size_t bars)
+    {
+        vexil::bench::ScaledAverage slow(26, false), fast(12, false), signal(9, false);
+        for (size_t i = 0; i < bars; ++i)
+        {
+            const double price = in.Close(i);
+            const double slowValue = slow.Push(price), fastValue = fast.Push(price);
+            double macd = 0.0, average = 0.0, histogram = 0.0;
+            if (i >= 25)
+            {
+                macd = fastValue - slowValue;
+                average = signal.Push(macd);
+                if (i >= 33)
+                    histogram = macd - average;
+            }
+            out.Put(i, macd, average, histogram);
+        }
+    }
+};
+
+template <bool Bull>
+struct PowerExactHand
+{
+    template <class In, class Out>
+    static void Run(const In& in, Out out, size_t bars)
+    {
+        vexil::bench::ScaledAverage average(13, false);
+        for (size_t i = 0; i < bars; ++i)
+        {
+            const double close = in.Close(i);
+            const double e = average.Push(close);
+            const double extreme = Bull ? in.High(i) : in.Low(i);
+            out.Put(i, i >= 12 ? (vexil::kinds::RoundsToZero(extreme) ? close : extreme) - e : 0.0, e);
+        }
+    }
+};
+
+struct ChaikinExactHand
+{
+    template <class In, class Out>
+    static void Run(const In& in, Out out, size_t bars)
+    {
+        vexil::bench::ScaledAverage slow(10, false), fast(3, false);
+        double total = 0.0;
+        for (size_t i = 0; i < bars; ++i)
+        {
+            const double high = in.High(i), low = in.Low(i), close = in.Close(i);
+            const double range = high - low;
+            if (!vexil::kinds::RoundsToZero(range))
+                total += vexil::kinds::Times(vexil::kinds::Divide((close - low) - (high - close), range), in.Volume(i));
+            const double slowValue = slow.Push(total), fastValue = fast.Push(total);
+            out.Put(i, i >= 9 ? fastValue - slowValue : 0.0);
+        }
+    }
+};
+
+struct VolatilityExactHand
+{
+    template <class In, class Out>
+    static void Run(const In& in, Out out, size_t bars)
+    {
+        constexpr size_t m = 10;
+        vexil::bench::ScaledAverage average(10, false);
+        double earlier[m] = {};   // the last m averages, in a ring
+        size_t slot = 0;
+        for (size_t i = 0; i < bars; ++i)
+        {
+            const double smoothed = average.Push(in.High(i) - in.Low(i));
+            const double previous = earlier[slot];
+            double change = 0.0;
+            if (i >= 9 + m && !vexil::kinds::RoundsToZero(previous) && !vexil::kinds::RoundsToZero(smoothed))
+                change = vexil::kinds::Divide((smoothed - previous) * 100.0, previous);
+            earlier[slot] = smoothed;
+            slot = slot + 1 == m ? 0 : slot + 1;
+            out.Put(i, change);
+        }
+    }
+};
+
 template <class Hand>
 void RunColumnsHand(benchmark::State& state)
 {
@@ -609,42 +739,6 @@ struct ExactExtremes : HandExtremes   // the same queues, on whole units
         return value / range * BPrice::kScale * 100.0;
     }
 };
-struct ExactMean   // the simple average of the last n values, a compensated running sum
-{
-    std::vector<double> ring;
-    size_t slot = 0;
-    size_t seen = 0;
-    size_t slides = 0;
-    double sum = 0.0, compensation = 0.0;
-    explicit ExactMean(size_t n) : ring(n) {}
-    void Add(double v)
-    {
-        const double t = sum + v;
-        compensation += std::fabs(sum) >= std::fabs(v) ? (sum - t) + v : (v - t) + sum;
-        sum = t;
-    }
-    double Push(double v)
-    {
-        const double dropped = ring[slot];
-        ring[slot] = v;
-        slot = slot + 1 == ring.size() ? 0 : slot + 1;
-        if (++seen < ring.size())
-            return 0.0;
-        if (seen == ring.size() || ++slides == 1024)   // summed afresh now and then
-        {
-            sum = compensation = 0.0;
-            slides = 0;
-            for (size_t k = 0; k < ring.size(); ++k)
-                Add(ring[(slot + k) % ring.size()]);
-        }
-        else
-        {
-            Add(-dropped);
-            Add(v);
-        }
-        return (sum + compensation) / double(ring.size());
-    }
-};
 struct StochasticExactHand
 {
     template <class In, class Out>
@@ -680,69 +774,6 @@ struct PercentRExactHand
     }
 };
 
-// How many lines of the kind's valid range hold another value at whole scaled units
-// than Hand writes into its first `columns` columns (standing for Close, Volume and
-// Open Interest): 0 when Hand is an honest reference. Worked out once per length.
-template <class Hand>
-int64_t AverageDifferingBars(const CIndicatorSpec& prototype, int32_t bars, int columns)
-{
-    static std::map<int32_t, int64_t> counted;
-    if (const auto found = counted.find(bars); found != counted.end())
-        return found->second;
-    AverageBenchData& data = AverageBenchDataOf(bars);
-    Hand::Run(ColumnBars{data}, ColumnSink{data}, data.bars);
-    const CIndicatorData result = prototype.Clone()->Calculate(vexil::bench::BarsOf(bars), nullptr);
-    const auto& lines = result.series.GetLines().items;
-    const std::vector<double>* values[] = {&data.out1, &data.out2, &data.out3};
-    BPrice CQuoteLineRec::*const fields[] = {&CQuoteLineRec::close, &CQuoteLineRec::volume,
-                                             &CQuoteLineRec::openInterest};
-    int64_t differing = 0;
-    for (int64_t i = result.first; i <= result.last; ++i)
-    {
-        bool differs = false;
-        for (int c = 0; c < columns; ++c)
-            differs = differs || vexil::kinds::Whole((*values[c])[size_t(i)]) !=
-                                     vexil::kinds::Whole((lines[size_t(i)].*fields[c]).GetScaled());
-        differing += differs;
-    }
-    counted[bars] = differing;
-    return differing;
-}
-
-template <class Hand>
-void RegisterCountedHand(const std::string& name, const std::shared_ptr<CIndicatorSpec>& spec, int columns,
-                         int32_t bars)
-{
-    WithMinimum(benchmark::RegisterBenchmark(name.c_str(),
-                                             [spec, columns](benchmark::State& state) {
-                                                 const int64_t differ = AverageDifferingBars<Hand>(
-                                                     *spec, int32_t(state.range(0)), columns);
-                                                 RunColumnsHand<Hand>(state);
-                                                 state.counters["differ"] = double(differ);
-                                             }))
-        ->Arg(bars)
-        ->Unit(benchmark::kMicrosecond);
-}
-
-// Stochastics and %R: Hand and HandExact with their counts of differing lines.
-template <class Hand, class Exact>
-void RegisterStochasticKind(const std::string& name, const std::shared_ptr<CIndicatorSpec>& spec, int columns,
-                            int32_t bars)
-{
-    WithMinimum(benchmark::RegisterBenchmark(("Recalc/" + name).c_str(),
-                                             [spec](benchmark::State& state) {
-                                                 vexil::bench::RunRecalculations(
-                                                     state, *spec, vexil::bench::BarsOf(int32_t(state.range(0))));
-                                             }))
-        ->Arg(bars)
-        ->Unit(benchmark::kMicrosecond);
-    RegisterCountedHand<Hand>("Hand/" + name, spec, columns, bars);
-    RegisterCountedHand<Exact>("HandExact/" + name, spec, columns, bars);
-    WithMinimum(benchmark::RegisterBenchmark(("HandLines/" + name).c_str(), &RunLinesHand<Hand>))
-        ->Arg(bars)
-        ->Unit(benchmark::kMicrosecond);
-}
-
 void RegisterRecalculation(const std::string& name, const std::shared_ptr<CIndicatorSpec>& spec, int32_t bars)
 {
     WithMinimum(benchmark::RegisterBenchmark(("Recalc/" + name).c_str(),
@@ -754,78 +785,39 @@ void RegisterRecalculation(const std::string& name, const std::shared_ptr<CIndic
         ->Unit(benchmark::kMicrosecond);
 }
 
-template <class Hand>
-void RegisterAverageKind(const std::string& name, const std::shared_ptr<CIndicatorSpec>& spec, int32_t bars)
+// The bars where Loop's columns (out1..out3 standing for fields, in order) miss the
+// kind's values.
+template <class Loop>
+int64_t AverageMismatches(const CIndicatorSpec& spec, int32_t bars, const std::vector<int16_t>& fields)
 {
-    RegisterRecalculation(name, spec, bars);
-    WithMinimum(benchmark::RegisterBenchmark(("Hand/" + name).c_str(), &RunColumnsHand<Hand>))
-        ->Arg(bars)
-        ->Unit(benchmark::kMicrosecond);
-    WithMinimum(benchmark::RegisterBenchmark(("HandLines/" + name).c_str(), &RunLinesHand<Hand>))
-        ->Arg(bars)
-        ->Unit(benchmark::kMicrosecond);
-}
-
-// The bars of the kind's valid range where a hand loop's columns (out1..out3 standing
-// for fields, in order) and the kind's result differ at whole scaled units, BPrice's
-// Nearest: 0 when the loop computes the same values. Worked out once per kind and size.
-template <class Hand>
-int64_t MismatchedBars(const std::string& name, const CIndicatorSpec& prototype, int32_t bars,
-                       const std::vector<int16_t>& fields)
-{
-    static std::map<std::string, int64_t> counted;
-    const std::string key = name + "/" + std::to_string(bars);
-    if (const auto found = counted.find(key); found != counted.end())
-        return found->second;
     AverageBenchData& data = AverageBenchDataOf(bars);
-    Hand::Run(ColumnBars{data}, ColumnSink{data}, data.bars);
-    const std::shared_ptr<CIndicatorSpec> spec = prototype.Clone();
-    spec->resultStorage = std::make_shared<vexil::ResultStorage>();
-    const CIndicatorData result = spec->Calculate(vexil::bench::BarsOf(bars), nullptr);
-    const std::vector<double>* columns[] = {&data.out1, &data.out2, &data.out3};
-    int64_t mismatched = 0;
-    for (int32_t i = std::max(result.first, 0); i <= std::min(result.last, result.GetCount() - 1); ++i)
-    {
-        bool differs = false;
-        for (size_t k = 0; k < fields.size(); ++k)
-            differs |= BPrice::Nearest(result.series[i].GetField(fields[k]).GetScaled()) !=
-                       BPrice::Nearest((*columns[k])[size_t(i)]);
-        mismatched += differs;
-    }
-    return counted[key] = mismatched;
+    Loop::Run(ColumnBars{data}, ColumnSink{data}, data.bars);
+    return vexil::bench::MismatchedBars(spec, vexil::bench::BarsOf(bars), fields, {&data.out1, &data.out2, &data.out3});
 }
 
-// A kind of the averages family with its references: Recalc, Hand and HandLines as
-// RegisterAverageKind registers them, and HandExact when the plain Hand loop does
-// not compute the kind's values (Exact is not void): plain columns again, but the
-// kind's own arithmetic steps. The Hand and HandExact rows count in "mismatched" the
-// bars where the loop misses the kind's values at whole scaled units.
+template <class Loop>
+void RegisterMatchedReference(const std::string& name, const std::shared_ptr<CIndicatorSpec>& spec, int32_t bars,
+                              const std::vector<int16_t>& fields)
+{
+    WithMinimum(vexil::bench::RegisterCheckedReference(name, &RunColumnsHand<Loop>, [spec, fields](int32_t size) {
+        return AverageMismatches<Loop>(*spec, size, fields);
+    }))
+        ->Arg(bars)
+        ->Unit(benchmark::kMicrosecond);
+}
+
+// A kind with its references: Recalc/NAME, Hand/NAME, HandLines/NAME, and HandExact/NAME
+// when the plain Hand loop does not compute the kind's values (Exact is not void). The
+// Hand and HandExact rows count in "mismatched" the bars where the loop misses the
+// kind's fields (the loop's columns in order) at whole scaled units.
 template <class Hand, class Exact = void>
 void RegisterMatchedAverageKind(const std::string& name, const std::shared_ptr<CIndicatorSpec>& spec, int32_t bars,
                                 const std::vector<int16_t>& fields)
 {
     RegisterRecalculation(name, spec, bars);
-    WithMinimum(benchmark::RegisterBenchmark(("Hand/" + name).c_str(),
-                                 [name, spec, fields](benchmark::State& state) {
-                                     const int64_t mismatched =
-                                         MismatchedBars<Hand>(name, *spec, int32_t(state.range(0)), fields);
-                                     RunColumnsHand<Hand>(state);
-                                     state.counters["mismatched"] = double(mismatched);
-                                 }))
-        ->Arg(bars)
-        ->Unit(benchmark::kMicrosecond);
+    RegisterMatchedReference<Hand>("Hand/" + name, spec, bars, fields);
     if constexpr (!std::is_void_v<Exact>)
-    {
-        WithMinimum(benchmark::RegisterBenchmark(("HandExact/" + name).c_str(),
-                                     [name, spec, fields](benchmark::State& state) {
-                                         const int64_t mismatched = MismatchedBars<Exact>(
-                                             name + "/exact", *spec, int32_t(state.range(0)), fields);
-                                         RunColumnsHand<Exact>(state);
-                                         state.counters["mismatched"] = double(mismatched);
-                                     }))
-            ->Arg(bars)
-            ->Unit(benchmark::kMicrosecond);
-    }
+        RegisterMatchedReference<Exact>("HandExact/" + name, spec, bars, fields);
     WithMinimum(benchmark::RegisterBenchmark(("HandLines/" + name).c_str(), &RunLinesHand<Hand>))
         ->Arg(bars)
         ->Unit(benchmark::kMicrosecond);
@@ -837,7 +829,10 @@ void RegisterAverageKinds()
     const auto average = [](int32_t period, int32_t type) {
         return std::make_shared<CMovingAverageIndicatorSpec>(period, type, vexil::kPriceFieldClose);
     };
-    constexpr int16_t kClose = vexil::kQuoteFieldClose, kHigh = vexil::kQuoteFieldHigh, kLow = vexil::kQuoteFieldLow;
+    // The result fields each reference's columns stand for, in order.
+    constexpr int16_t kOpen = vexil::kQuoteFieldOpen, kHigh = vexil::kQuoteFieldHigh, kLow = vexil::kQuoteFieldLow,
+                      kClose = vexil::kQuoteFieldClose, kVolume = vexil::kQuoteFieldVolume,
+                      kOpenInterest = vexil::kQuoteFieldOpenInterest;
     for (const int32_t bars : kAverageBenchSizes)
     {
         RegisterMatchedAverageKind<AverageHand<10, false>>("SMA10", average(10, vexil::kMATypeSimple), bars, {kClose});
@@ -845,19 +840,23 @@ void RegisterAverageKinds()
         RegisterMatchedAverageKind<AverageHand<10, true>>("WMA10", average(10, vexil::kMATypeWeighted), bars, {kClose});
         RegisterMatchedAverageKind<AverageHand<200, true>>("WMA200", average(200, vexil::kMATypeWeighted), bars, {kClose});
         RegisterMatchedAverageKind<AverageHand<21, false>>("MovA", kind("MovA"), bars, {kClose});
-        RegisterStochasticKind<StochasticLinesHand, StochasticExactHand>("Stoc", kind("Stoc"), 3, bars);
-        RegisterStochasticKind<PercentRLinesHand, PercentRExactHand>("WilR", kind("WilR"), 1, bars);
-        RegisterMatchedAverageKind<DeviationHand<20, true>, DeviationExactHand<20, true>>("BBnd", kind("BBnd"), bars, {kClose, kHigh, kLow});
+        RegisterMatchedAverageKind<StochasticLinesHand, StochasticExactHand>("Stoc", kind("Stoc"), bars,
+                                                                             {kClose, kVolume, kOpenInterest});
+        RegisterMatchedAverageKind<PercentRLinesHand, PercentRExactHand>("WilR", kind("WilR"), bars, {kClose});
+        RegisterMatchedAverageKind<DeviationHand<20, true>, DeviationExactHand<20, true>>("BBnd", kind("BBnd"), bars,
+                                                                                          {kClose, kHigh, kLow});
         RegisterMatchedAverageKind<CommodityChannelHand, CommodityChannelExactHand>("CCIn", kind("CCIn"), bars, {kClose});
-        RegisterMatchedAverageKind<DeviationHand<26, false>, DeviationExactHand<26, false>>("StdD", kind("StdD"), bars, {kClose});
-        RegisterAverageKind<TrixHand>("TRIX", kind("TRIX"), bars);
-        RegisterAverageKind<MacdLinesHand>("MACD", kind("MACD"), bars);
+        RegisterMatchedAverageKind<DeviationHand<26, false>, DeviationExactHand<26, false>>("StdD", kind("StdD"), bars,
+                                                                                            {kClose});
+        RegisterMatchedAverageKind<TrixHand, TrixExactHand>("TRIX", kind("TRIX"), bars, {kClose, kVolume});
+        RegisterMatchedAverageKind<MacdLinesHand, MacdExactHand>("MACD", kind("MACD"), bars,
+                                                                 {kClose, kVolume, kOpenInterest});
         RegisterMatchedAverageKind<ForecastLinesHand>("LRFo", kind("LRFo"), bars, {kClose});
         RegisterMatchedAverageKind<DetrendedHand>("DPOs", kind("DPOs"), bars, {kClose});
-        RegisterAverageKind<PowerHand<false>>("BerP", kind("BerP"), bars);
-        RegisterAverageKind<PowerHand<true>>("BulP", kind("BulP"), bars);
-        RegisterAverageKind<ChaikinLinesHand>("ChOs", kind("ChOs"), bars);
-        RegisterAverageKind<VolatilityLinesHand>("VolC", kind("VolC"), bars);
+        RegisterMatchedAverageKind<PowerHand<false>, PowerExactHand<false>>("BerP", kind("BerP"), bars, {kClose, kOpen});
+        RegisterMatchedAverageKind<PowerHand<true>, PowerExactHand<true>>("BulP", kind("BulP"), bars, {kClose, kOpen});
+        RegisterMatchedAverageKind<ChaikinLinesHand, ChaikinExactHand>("ChOs", kind("ChOs"), bars, {kClose});
+        RegisterMatchedAverageKind<VolatilityLinesHand, VolatilityExactHand>("VolC", kind("VolC"), bars, {kClose});
     }
 }
 

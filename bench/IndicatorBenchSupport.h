@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -13,8 +14,10 @@
 #include <memory>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "bench/RandomBars.h"
+#include "foundation/BPrice.h"
 #include "foundation/BVectorStream.h"
 #include "indicators/engine/CIndicatorData.h"
 #include "indicators/engine/CIndicatorIdentityRec.h"
@@ -120,6 +123,47 @@ inline void RunRecalculations(benchmark::State& state, const CIndicatorSpec& pro
         benchmark::DoNotOptimize(output.first);
     }
     SetPerBar(state, input.GetCount());
+}
+
+// Whether a hand loop shows a kind's values: the bars of the kind's valid range (by a
+// new indicator of prototype's settings with storage of its own) where any column
+// differs from the field beside it at whole scaled units, BPrice's Nearest. 0 when the
+// loop computes what the kind shows; lines outside the valid range hold no value to
+// compare.
+inline int64_t MismatchedBars(const CIndicatorSpec& prototype, const CIndicatorData& input,
+                              const std::vector<int16_t>& fields, const std::vector<const std::vector<double>*>& columns)
+{
+    const std::shared_ptr<CIndicatorSpec> spec = prototype.Clone();
+    spec->resultStorage = std::make_shared<vexil::ResultStorage>();
+    const CIndicatorData result = spec->Calculate(input, nullptr);
+    int64_t mismatched = 0;
+    for (int32_t i = std::max(result.first, 0); i <= std::min(result.last, result.GetCount() - 1); ++i)
+    {
+        bool differs = false;
+        for (size_t k = 0; k < fields.size() && k < columns.size(); ++k)
+            differs |= BPrice::Nearest(result.series[i].GetField(fields[k]).GetScaled()) !=
+                       BPrice::Nearest((*columns[k])[size_t(i)]);
+        mismatched += differs ? 1 : 0;
+    }
+    return mismatched;
+}
+
+// A hand loop's benchmark (run) with the counter "mismatched" from count(bars), worked
+// out once per size before the first timing: count runs the loop into the columns the
+// timing then overwrites. Without count the row has no counter.
+inline benchmark::internal::Benchmark* RegisterCheckedReference(const std::string& name,
+                                                                std::function<void(benchmark::State&)> run,
+                                                                std::function<int64_t(int32_t)> count)
+{
+    auto counted = std::make_shared<std::map<int32_t, int64_t>>();
+    return benchmark::RegisterBenchmark(name.c_str(), [run, count, counted](benchmark::State& state) {
+        const int32_t bars = int32_t(state.range(0));
+        if (count && !counted->count(bars))
+            (*counted)[bars] = count(bars);
+        run(state);
+        if (count)
+            state.counters["mismatched"] = double((*counted)[bars]);
+    });
 }
 
 } // namespace vexil::bench

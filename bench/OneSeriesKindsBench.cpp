@@ -5,9 +5,12 @@
 // HandLines runs the same loop over the 56-byte quote lines into dated 56-byte result
 // lines (the floor of any kind that writes whole lines). The counter "per_bar" is the
 // time per bar; read the ratios within one run. Names: Recalc/CODE, Hand/CODE,
-// HandLines/CODE; HandExact/CODE where Hand's values differ from the kind's (the
-// counter "differ" of each hand loop counts the lines); and at 10^4 RecalcMixed/CODE,
-// HandMixed/CODE and HandExactMixed/CODE over charts the branch predictor cannot learn.
+// HandLines/CODE; HandExact/CODE where Hand misses the kind's values (plain columns,
+// one pass, the kind's own steps in BPrice's arithmetic: whole-unit comparisons, scaled
+// products and percentages); and at 10^4 RecalcMixed/CODE, HandMixed/CODE and
+// HandExactMixed/CODE over charts the branch predictor cannot learn. The counter
+// "mismatched" on Hand and HandExact counts the bars of the kind's valid range where the
+// loop and the kind differ at whole scaled units.
 
 #include <benchmark/benchmark.h>
 
@@ -15,16 +18,21 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "bench/ExactReferenceSteps.h"
 #include "bench/IndicatorBenchSupport.h"
 #include "foundation/BPrice.h"
 #include "indicators/AllIndicatorKinds.h"
 #include "indicators/KindPass.h"
+#include "indicators/KindPassExtras.h"
 #include "indicators/engine/CIndicatorData.h"
 #include "quotes/QuotesDatabase.h"
 #include "tests/foundation/TestEnvironment.h"
@@ -236,9 +244,27 @@ struct CandleLoop
     }
 };
 
+// How a loop of the kinds below steps: plainly (the Hand loop) or as the kind does
+// (HandExact: comparisons and zero tests on whole scaled units, percentages and ratios
+// in scaled units). A loop written once over these takes the same doubles either way
+// where the plain step is the identity.
+struct PlainSteps
+{
+    static double Whole(double value) { return value; }
+    static bool RoundsToZero(double value) { return value == 0.0; }
+    static constexpr double kScale = 1.0;
+};
+struct WholeUnitSteps
+{
+    static double Whole(double value) { return vexil::kinds::Whole(value); }
+    static bool RoundsToZero(double value) { return vexil::kinds::Whole(value) == 0.0; }
+    static constexpr double kScale = BPrice::kScale;
+};
+
 // Williams' accumulation/distribution: a running total of each close's move from the
 // true low or true high.
-struct WilliamsLoop
+template <class Steps>
+struct WilliamsLoopOf
 {
     template <class IO>
     static void Run(IO& io)
@@ -247,18 +273,21 @@ struct WilliamsLoop
         io.Put(0, 0.0);
         for (int64_t i = 1; i < io.Count(); ++i)
         {
-            const double close = io.Close(i), previous = io.Close(i - 1);
-            if (close > previous)
-                total += close - std::min(previous, io.Low(i));
-            else if (close < previous)
-                total += close - std::max(previous, io.High(i));
+            const double close = io.Close(i), previous = io.Close(i - 1), low = io.Low(i), high = io.High(i);
+            const double c = Steps::Whole(close), p = Steps::Whole(previous);
+            if (c > p)
+                total += close - (Steps::Whole(low) < p ? low : previous);
+            else if (c < p)
+                total += close - (p < Steps::Whole(high) ? high : previous);
             io.Put(i, total);
         }
     }
 };
+using WilliamsLoop = WilliamsLoopOf<PlainSteps>;
 
 // On-balance volume: the volume added on a rising close, taken off on a falling one.
-struct BalanceLoop
+template <class Steps>
+struct BalanceLoopOf
 {
     template <class IO>
     static void Run(IO& io)
@@ -267,7 +296,7 @@ struct BalanceLoop
         io.Put(0, 0.0);
         for (int64_t i = 1; i < io.Count(); ++i)
         {
-            const double change = io.Close(i) - io.Close(i - 1);
+            const double change = Steps::Whole(io.Close(i) - io.Close(i - 1));
             total += change > 0.0 ? io.Volume(i) : (change < 0.0 ? -io.Volume(i) : 0.0);
             io.Put(i, total);
         }
@@ -275,7 +304,8 @@ struct BalanceLoop
 };
 
 // The rate of change over 26 bars, in percent.
-struct ChangeRateLoop
+template <class Steps>
+struct ChangeRateLoopOf
 {
     template <class IO>
     static void Run(IO& io)
@@ -283,10 +313,12 @@ struct ChangeRateLoop
         for (int64_t i = 0; i < io.Count(); ++i)
         {
             const double before = i >= 26 ? io.Close(i - 26) : 0.0;
-            io.Put(i, before != 0.0 ? (io.Close(i) - before) * 100.0 / before : 0.0);
+            io.Put(i, !Steps::RoundsToZero(before) ? (io.Close(i) - before) * 100.0 / before * Steps::kScale : 0.0);
         }
     }
 };
+using BalanceLoop = BalanceLoopOf<PlainSteps>;
+using ChangeRateLoop = ChangeRateLoopOf<PlainSteps>;
 
 // The parabolic stop and reverse (factor 0.02 up by 0.02 to 0.2), a day's stop
 // applying to the next day.
@@ -346,7 +378,8 @@ struct TrueRangeLoop
 
 // Accumulation/distribution: a running total of each bar's close location in its
 // range times its volume.
-struct AccumulationLoop
+template <class Steps>
+struct AccumulationLoopOf
 {
     template <class IO>
     static void Run(IO& io)
@@ -356,8 +389,8 @@ struct AccumulationLoop
         {
             const double high = io.High(i), low = io.Low(i), close = io.Close(i);
             const double range = high - low;
-            if (range != 0.0)
-                total += ((close - low) - (high - close)) / range * io.Volume(i);
+            if (!Steps::RoundsToZero(range))
+                total += ((close - low) - (high - close)) / range * Steps::kScale * io.Volume(i) / Steps::kScale;
             io.Put(i, total);
         }
     }
@@ -365,7 +398,8 @@ struct AccumulationLoop
 
 // The price and volume trend: a running total of each close's relative change times
 // the volume.
-struct PriceVolumeLoop
+template <class Steps>
+struct PriceVolumeLoopOf
 {
     template <class IO>
     static void Run(IO& io)
@@ -375,27 +409,30 @@ struct PriceVolumeLoop
         for (int64_t i = 1; i < io.Count(); ++i)
         {
             const double previous = io.Close(i - 1);
-            total += (io.Close(i) - previous) / previous * io.Volume(i);
+            total += (io.Close(i) - previous) / previous * Steps::kScale * io.Volume(i) / Steps::kScale;
             io.Put(i, total);
         }
     }
 };
+using AccumulationLoop = AccumulationLoopOf<PlainSteps>;
+using PriceVolumeLoop = PriceVolumeLoopOf<PlainSteps>;
 
 // The negative (positive) volume index: from 100, moved by the close's relative
 // change on the bars whose volume fell (rose).
-template <bool kRisingVolume>
+template <bool kRisingVolume, class Steps = PlainSteps>
 struct VolumeIndexLoop
 {
     template <class IO>
     static void Run(IO& io)
     {
-        double index = 100.0;
+        double index = 100.0 * Steps::kScale;
         io.Put(0, index);
         for (int64_t i = 1; i < io.Count(); ++i)
         {
-            const double previous = io.Close(i - 1);
-            if (kRisingVolume ? io.Volume(i) > io.Volume(i - 1) : io.Volume(i) < io.Volume(i - 1))
-                index += (io.Close(i) - previous) / previous * index;
+            const double previous = io.Close(i - 1), change = io.Close(i) - previous;
+            const double volumeChange = Steps::Whole(io.Volume(i) - io.Volume(i - 1));
+            if ((kRisingVolume ? volumeChange > 0.0 : volumeChange < 0.0) && !Steps::RoundsToZero(change))
+                index = index + change / previous * Steps::kScale * index / Steps::kScale;
             io.Put(i, index);
         }
     }
@@ -554,107 +591,13 @@ struct FacilitationLoop
 using vexil::kinds::Whole;
 constexpr double kExactScale = BPrice::kScale;
 inline bool ExactRoundsToZero(double scaled) { return Whole(scaled) == 0.0; }
-
-struct WilliamsExactLoop
-{
-    template <class IO>
-    static void Run(IO& io)
-    {
-        double total = 0.0;
-        io.Put(0, 0.0);
-        for (int64_t i = 1; i < io.Count(); ++i)
-        {
-            const double close = io.Close(i), previous = io.Close(i - 1), low = io.Low(i), high = io.High(i);
-            const double c = Whole(close), p = Whole(previous);
-            if (c > p)
-                total += close - (Whole(low) < p ? low : previous);
-            else if (c < p)
-                total += close - (p < Whole(high) ? high : previous);
-            io.Put(i, total);
-        }
-    }
-};
-
-struct BalanceExactLoop
-{
-    template <class IO>
-    static void Run(IO& io)
-    {
-        double total = 0.0;
-        io.Put(0, 0.0);
-        for (int64_t i = 1; i < io.Count(); ++i)
-        {
-            const double change = Whole(io.Close(i) - io.Close(i - 1));
-            total += change > 0.0 ? io.Volume(i) : (change < 0.0 ? -io.Volume(i) : 0.0);
-            io.Put(i, total);
-        }
-    }
-};
-
-struct ChangeRateExactLoop
-{
-    template <class IO>
-    static void Run(IO& io)
-    {
-        for (int64_t i = 0; i < io.Count(); ++i)
-        {
-            const double before = i >= 26 ? io.Close(i - 26) : 0.0;
-            io.Put(i, !ExactRoundsToZero(before) ? (io.Close(i) - before) * 100.0 / before * kExactScale : 0.0);
-        }
-    }
-};
-
-struct PriceVolumeExactLoop
-{
-    template <class IO>
-    static void Run(IO& io)
-    {
-        double total = 0.0;
-        io.Put(0, 0.0);
-        for (int64_t i = 1; i < io.Count(); ++i)
-        {
-            const double previous = io.Close(i - 1);
-            total += (io.Close(i) - previous) / previous * kExactScale * io.Volume(i) / kExactScale;
-            io.Put(i, total);
-        }
-    }
-};
-
-struct AccumulationExactLoop
-{
-    template <class IO>
-    static void Run(IO& io)
-    {
-        double total = 0.0;
-        for (int64_t i = 0; i < io.Count(); ++i)
-        {
-            const double high = io.High(i), low = io.Low(i), close = io.Close(i);
-            const double range = high - low;
-            if (!ExactRoundsToZero(range))
-                total += ((close - low) - (high - close)) / range * kExactScale * io.Volume(i) / kExactScale;
-            io.Put(i, total);
-        }
-    }
-};
-
+using WilliamsExactLoop = WilliamsLoopOf<WholeUnitSteps>;
+using BalanceExactLoop = BalanceLoopOf<WholeUnitSteps>;
+using ChangeRateExactLoop = ChangeRateLoopOf<WholeUnitSteps>;
+using PriceVolumeExactLoop = PriceVolumeLoopOf<WholeUnitSteps>;
+using AccumulationExactLoop = AccumulationLoopOf<WholeUnitSteps>;
 template <bool kRisingVolume>
-struct VolumeIndexExactLoop
-{
-    template <class IO>
-    static void Run(IO& io)
-    {
-        double index = 100.0 * kExactScale;
-        io.Put(0, index);
-        for (int64_t i = 1; i < io.Count(); ++i)
-        {
-            const double previous = io.Close(i - 1), change = io.Close(i) - previous;
-            const double volumeChange = Whole(io.Volume(i) - io.Volume(i - 1));
-            if ((kRisingVolume ? volumeChange > 0.0 : volumeChange < 0.0) && !ExactRoundsToZero(change))
-                index = index + change / previous * kExactScale * index / kExactScale;
-            io.Put(i, index);
-        }
-    }
-};
+using VolumeIndexExactLoop = VolumeIndexLoop<kRisingVolume, WholeUnitSteps>;
 
 struct PerformanceExactLoop
 {
@@ -842,6 +785,132 @@ struct StopReverseExactLoop
     }
 };
 
+// The exponential and Wilder kinds take each step in BPrice's arithmetic: a product of
+// two prices divides by 100000, the factor is itself a scaled price, a division by a
+// price that rounds to 0 gives the divide-by-zero value and comparisons are on whole
+// units. The loops above step plainly and in plain units, so they miss the kind's
+// values; these take the kind's steps in its order, still over plain columns in one pass
+// (HandExact/CODE). Put(i, a, b, c) fills the first three output columns.
+
+struct StrengthExactLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        constexpr int64_t n = 14;
+        vexil::bench::ScaledAverage gains(n, true), losses(n, true);
+        io.Put(0, 0.0);
+        for (int64_t i = 1; i < io.Count(); ++i)
+        {
+            const double change = io.Close(i) - io.Close(i - 1);
+            const bool rose = vexil::kinds::AboveZero(change);
+            const double gain = gains.Push(rose ? change : 0.0);
+            const double loss = losses.Push(rose ? 0.0 : -change);
+            io.Put(i, i >= n ? vexil::kinds::StrengthIndex(gain, loss) : 0.0);
+        }
+    }
+};
+
+struct MoneyFlowExactLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        constexpr int64_t n = 14;
+        const auto typicalAt = [&io](int64_t i) { return io.High(i) / 3.0 + io.Low(i) / 3.0 + io.Close(i) / 3.0; };
+        vexil::bench::ScaledAverage positives(n, true), negatives(n, true);
+        double previous = typicalAt(0);
+        io.Put(0, 0.0);
+        for (int64_t i = 1; i < io.Count(); ++i)
+        {
+            const double typical = typicalAt(i);
+            const double flow = vexil::kinds::Times(typical, io.Volume(i));
+            const bool rises = vexil::kinds::AboveZero(typical - previous);
+            previous = typical;
+            const double positive = positives.Push(rises ? flow : 0.0);
+            const double negative = negatives.Push(rises ? 0.0 : flow);
+            io.Put(i, i >= n ? vexil::kinds::StrengthIndex(positive, negative) : 0.0);
+        }
+    }
+};
+
+struct ForceExactLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        vexil::bench::ScaledAverage average(2, false);
+        io.Put(0, 0.0);
+        for (int64_t i = 1; i < io.Count(); ++i)
+            io.Put(i, average.Push(vexil::kinds::Times(io.Close(i) - io.Close(i - 1), io.Volume(i))));
+    }
+};
+
+// +DI and -DI: Wilder's sums (value / n over the first n lines, then S + value / n -
+// S / n), a move compared with the other and the widest range chosen on whole units.
+struct DirectionalExactLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        constexpr int64_t period = 14;
+        constexpr double n = 14.0;
+        double plus = 0.0, minus = 0.0, range = 0.0;
+        const auto wilder = [](double& sum, double value, bool steady) {
+            return sum = steady ? sum + value / n - sum / n : sum + value / n;
+        };
+        io.Put(0, 0.0, 0.0);
+        for (int64_t i = 1; i < io.Count(); ++i)
+        {
+            const double up = io.High(i) - io.High(i - 1), down = io.Low(i - 1) - io.Low(i);
+            const bool moved = vexil::kinds::AboveZero(up) || vexil::kinds::AboveZero(down);
+            const bool upWins = vexil::kinds::WholeLess(down, up);
+            const double previous = io.Close(i - 1);
+            const double trueRange = vexil::kinds::WidestRange(io.High(i) - io.Low(i), std::fabs(previous - io.High(i)),
+                                                               std::fabs(previous - io.Low(i)));
+            const bool steady = i > period;
+            const double p = wilder(plus, moved && upWins ? up : 0.0, steady);
+            const double m = wilder(minus, moved && !upWins ? down : 0.0, steady);
+            const double r = wilder(range, trueRange, steady);
+            if (i >= period && !vexil::kinds::RoundsToZero(r))
+                io.Put(i, p * 100.0 / r * BPrice::kScale, m * 100.0 / r * BPrice::kScale);
+            else
+                io.Put(i, 0.0, 0.0);
+        }
+    }
+};
+
+// The index (1e6 x range / volume in BPrice's steps) and each bar's class, both compared
+// on whole units, the class in scaled units.
+struct FacilitationExactLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        using vexil::kinds::Whole;
+        const double minimumVolume = Whole(9.0 * BPrice::kScale);
+        double previousIndex = 0.0, previousVolume = 0.0;
+        for (int64_t i = 0; i < io.Count(); ++i)
+        {
+            const double volume = io.Volume(i), wholeVolume = Whole(volume);
+            const double index = wholeVolume > minimumVolume ? 1e6 * BPrice::kScale * (io.High(i) - io.Low(i)) /
+                                                                   BPrice::kScale / volume * BPrice::kScale
+                                                             : 0.0;
+            const double wholeIndex = Whole(index);
+            double barClass = 0.0;
+            if (i > 0 && wholeVolume != previousVolume && wholeIndex != previousIndex)
+            {
+                const bool higherIndex = wholeIndex > previousIndex;
+                barClass = (wholeVolume > previousVolume ? (higherIndex ? 1.0 : 4.0) : (higherIndex ? 3.0 : 2.0)) *
+                           BPrice::kScale;
+            }
+            previousIndex = wholeIndex;
+            previousVolume = wholeVolume;
+            io.Put(i, index, barClass);
+        }
+    }
+};
+
 template <class Loop>
 void BM_OneSeriesHand(benchmark::State& state)
 {
@@ -901,26 +970,23 @@ void BM_OneSeriesHandLines(benchmark::State& state)
     vexil::bench::SetPerBar(state, state.range(0));
 }
 
-// How many lines of the kind's valid range hold, in field, another value at whole
-// scaled units than Loop writes into its first column over the same bars: 0 when the
-// loop is an honest reference for the kind's values. Worked out once per length.
+// The fields of a kind's result that a loop's output columns stand for, in order (0:
+// none).
+using OneSeriesFields = std::array<int16_t, 3>;
+
+// The bars where Loop's columns miss the kind's fields at whole scaled units.
 template <class Loop>
-int64_t OneSeriesDifferingBars(const CIndicatorSpec& prototype, int32_t bars, BPrice CQuoteLineRec::*field)
+int64_t OneSeriesMismatches(const CIndicatorSpec& spec, int32_t bars, const OneSeriesFields& fields)
 {
-    static std::map<int32_t, int64_t> counted;
-    const auto found = counted.find(bars);
-    if (found != counted.end())
-        return found->second;
-    ColumnIO io{OneSeriesColumnsOf(bars)};
+    OneSeriesColumns& columns = OneSeriesColumnsOf(bars);
+    ColumnIO io{columns};
     Loop::Run(io);
-    const std::shared_ptr<CIndicatorSpec> spec = prototype.Clone();
-    const CIndicatorData result = spec->Calculate(vexil::bench::BarsOf(bars), nullptr);
-    const auto& lines = result.series.GetLines().items;
-    int64_t differing = 0;
-    for (int64_t i = result.first; i <= result.last; ++i)
-        differing += vexil::kinds::Whole(io.c.out1[size_t(i)]) != vexil::kinds::Whole((lines[size_t(i)].*field).GetScaled());
-    counted[bars] = differing;
-    return differing;
+    std::vector<int16_t> shown;
+    for (const int16_t field : fields)
+        if (field != 0)
+            shown.push_back(field);
+    return vexil::bench::MismatchedBars(spec, vexil::bench::BarsOf(bars), shown,
+                                        {&columns.out1, &columns.out2, &columns.out3});
 }
 
 struct OneSeriesKind
@@ -928,75 +994,76 @@ struct OneSeriesKind
     const char* code;
     void (*hand)(benchmark::State&);
     void (*handLines)(benchmark::State&);
-    // The result field the loops' first column stands for (null: not compared), the
-    // count of differing lines, and a loop in the kind's own steps where Hand differs.
-    BPrice CQuoteLineRec::*field = nullptr;
-    int64_t (*differing)(const CIndicatorSpec&, int32_t, BPrice CQuoteLineRec::*) = nullptr;
+    // Kinds whose loops are checked against their values: the fields, the count for the
+    // plain loop, and the loop with the kind's own steps (HandExact) with its count.
+    OneSeriesFields fields{};
+    int64_t (*handMismatches)(const CIndicatorSpec&, int32_t, const OneSeriesFields&) = nullptr;
     void (*exact)(benchmark::State&) = nullptr;
-    int64_t (*exactDiffering)(const CIndicatorSpec&, int32_t, BPrice CQuoteLineRec::*) = nullptr;
+    int64_t (*exactMismatches)(const CIndicatorSpec&, int32_t, const OneSeriesFields&) = nullptr;
     // The hand loops over the mixed charts.
     void (*handMixed)(benchmark::State&) = nullptr;
     void (*exactMixed)(benchmark::State&) = nullptr;
 };
-template <class Loop>
-constexpr OneSeriesKind WithLoops(const char* code)
-{
-    return {code, &BM_OneSeriesHand<Loop>, &BM_OneSeriesHandLines<Loop>};
-}
-// The same, compared with the kind's Close; Exact, when given, the kind's own steps.
+// A kind whose plain loop is checked; with Exact, also the loop with the kind's own steps
+// (for the kinds whose plain loop misses their values).
 template <class Loop, class Exact = void>
-constexpr OneSeriesKind WithCloseLoops(const char* code)
+constexpr OneSeriesKind WithCheckedLoops(const char* code, OneSeriesFields fields)
 {
-    OneSeriesKind kind{code, &BM_OneSeriesHand<Loop>, &BM_OneSeriesHandLines<Loop>, &CQuoteLineRec::close,
-                       &OneSeriesDifferingBars<Loop>};
-    kind.handMixed = &BM_OneSeriesHandMixed<Loop>;
+    OneSeriesKind kind{code, &BM_OneSeriesHand<Loop>, &BM_OneSeriesHandLines<Loop>, fields,
+                       &OneSeriesMismatches<Loop>};
     if constexpr (!std::is_void_v<Exact>)
     {
         kind.exact = &BM_OneSeriesHand<Exact>;
-        kind.exactDiffering = &OneSeriesDifferingBars<Exact>;
-        kind.exactMixed = &BM_OneSeriesHandMixed<Exact>;
+        kind.exactMismatches = &OneSeriesMismatches<Exact>;
     }
     return kind;
 }
 
-// A hand loop's benchmark with its count of differing lines as the counter "differ".
-void RegisterComparedHand(const std::string& name, const std::shared_ptr<CIndicatorSpec>& spec,
-                          void (*hand)(benchmark::State&), BPrice CQuoteLineRec::*field,
-                          int64_t (*differing)(const CIndicatorSpec&, int32_t, BPrice CQuoteLineRec::*), int32_t bars)
+// The same, with the loops also over the mixed charts at 10^4.
+template <class Loop, class Exact = void>
+constexpr OneSeriesKind WithMixedLoops(const char* code, OneSeriesFields fields)
 {
-    benchmark::RegisterBenchmark(name.c_str(),
-                                 [spec, hand, field, differing](benchmark::State& state) {
-                                     const int64_t differ =
-                                         differing ? differing(*spec, int32_t(state.range(0)), field) : -1;
-                                     hand(state);
-                                     if (differing)
-                                         state.counters["differ"] = double(differ);
-                                 })
-        ->Arg(bars)
-        ->Unit(benchmark::kMicrosecond);
+    OneSeriesKind kind = WithCheckedLoops<Loop, Exact>(code, fields);
+    kind.handMixed = &BM_OneSeriesHandMixed<Loop>;
+    if constexpr (!std::is_void_v<Exact>)
+        kind.exactMixed = &BM_OneSeriesHandMixed<Exact>;
+    return kind;
+}
+
+// A reference row with its "mismatched" counter when the kind has a count for it.
+benchmark::internal::Benchmark* RegisterOneSeriesReference(
+    const std::string& name, void (*run)(benchmark::State&), const std::shared_ptr<CIndicatorSpec>& spec,
+    int64_t (*count)(const CIndicatorSpec&, int32_t, const OneSeriesFields&), const OneSeriesFields& fields)
+{
+    std::function<int64_t(int32_t)> counting;
+    if (count)
+        counting = [spec, count, fields](int32_t bars) { return count(*spec, bars, fields); };
+    return vexil::bench::RegisterCheckedReference(name, run, std::move(counting));
 }
 
 void RegisterOneSeriesKinds()
 {
+    constexpr int16_t kOpen = vexil::kQuoteFieldOpen, kHigh = vexil::kQuoteFieldHigh, kLow = vexil::kQuoteFieldLow,
+                      kClose = vexil::kQuoteFieldClose, kVolume = vexil::kQuoteFieldVolume, kOpenInterest = vexil::kQuoteFieldOpenInterest;
     const OneSeriesKind kinds[] = {
-        WithLoops<DirectionalLoop>("ADXR"),
-        WithCloseLoops<ZigZagLoop, ZigZagExactLoop>("ZZag"),
-        WithLoops<CandleLoop>("Cand"),
-        WithCloseLoops<WilliamsLoop, WilliamsExactLoop>("WmAD"),
-        WithCloseLoops<BalanceLoop, BalanceExactLoop>("OBVo"),
-        WithCloseLoops<ChangeRateLoop, ChangeRateExactLoop>("ROCh"),
-        WithCloseLoops<StopReverseLoop, StopReverseExactLoop>("Para"),
-        WithLoops<TrueRangeLoop>("ATRa"),
-        WithLoops<StrengthLoop>("RSIn"),
-        WithLoops<MoneyFlowLoop>("MFIn"),
-        WithLoops<EaseLoop>("EOMv"),
-        WithLoops<ForceLoop>("Forc"),
-        WithCloseLoops<AccumulationLoop, AccumulationExactLoop>("AcDi"),
-        WithCloseLoops<PriceVolumeLoop, PriceVolumeExactLoop>("PVTr"),
-        WithCloseLoops<VolumeIndexLoop<false>, VolumeIndexExactLoop<false>>("NVIn"),
-        WithCloseLoops<VolumeIndexLoop<true>, VolumeIndexExactLoop<true>>("PVIn"),
-        WithLoops<FacilitationLoop>("WMFI"),
-        WithCloseLoops<PerformanceLoop, PerformanceExactLoop>("Perf"),
+        WithCheckedLoops<DirectionalLoop, DirectionalExactLoop>("ADXR", {kOpen, kHigh}),
+        WithMixedLoops<ZigZagLoop, ZigZagExactLoop>("ZZag", {kClose}),
+        WithCheckedLoops<CandleLoop>("Cand", {kOpen, kHigh, kLow}),
+        WithMixedLoops<WilliamsLoop, WilliamsExactLoop>("WmAD", {kClose}),
+        WithMixedLoops<BalanceLoop, BalanceExactLoop>("OBVo", {kClose}),
+        WithMixedLoops<ChangeRateLoop, ChangeRateExactLoop>("ROCh", {kClose}),
+        WithMixedLoops<StopReverseLoop, StopReverseExactLoop>("Para", {kClose}),
+        WithCheckedLoops<TrueRangeLoop>("ATRa", {kOpen, kClose}),
+        WithCheckedLoops<StrengthLoop, StrengthExactLoop>("RSIn", {kClose}),
+        WithCheckedLoops<MoneyFlowLoop, MoneyFlowExactLoop>("MFIn", {kClose}),
+        WithCheckedLoops<EaseLoop>("EOMv", {kClose}),
+        WithCheckedLoops<ForceLoop, ForceExactLoop>("Forc", {kClose}),
+        WithMixedLoops<AccumulationLoop, AccumulationExactLoop>("AcDi", {kClose}),
+        WithMixedLoops<PriceVolumeLoop, PriceVolumeExactLoop>("PVTr", {kClose}),
+        WithMixedLoops<VolumeIndexLoop<false>, VolumeIndexExactLoop<false>>("NVIn", {kClose}),
+        WithMixedLoops<VolumeIndexLoop<true>, VolumeIndexExactLoop<true>>("PVIn", {kClose}),
+        WithCheckedLoops<FacilitationLoop, FacilitationExactLoop>("WMFI", {kOpenInterest, kVolume}),
+        WithMixedLoops<PerformanceLoop, PerformanceExactLoop>("Perf", {kClose}),
     };
     for (const int32_t bars : kOneSeriesSizes)
         for (const OneSeriesKind& kind : kinds)
@@ -1015,9 +1082,13 @@ void RegisterOneSeriesKinds()
                 ->Arg(bars)
                 ->Unit(benchmark::kMicrosecond);
             if (kind.hand)
-                RegisterComparedHand("Hand/" + code, spec, kind.hand, kind.field, kind.differing, bars);
+                RegisterOneSeriesReference("Hand/" + code, kind.hand, spec, kind.handMismatches, kind.fields)
+                    ->Arg(bars)
+                    ->Unit(benchmark::kMicrosecond);
             if (kind.exact)
-                RegisterComparedHand("HandExact/" + code, spec, kind.exact, kind.field, kind.exactDiffering, bars);
+                RegisterOneSeriesReference("HandExact/" + code, kind.exact, spec, kind.exactMismatches, kind.fields)
+                    ->Arg(bars)
+                    ->Unit(benchmark::kMicrosecond);
             if (kind.handLines)
                 benchmark::RegisterBenchmark(("HandLines/" + code).c_str(), kind.handLines)
                     ->Arg(bars)

@@ -4,8 +4,10 @@
 // recalculates) and, for the kinds that have one, a plain hand-written loop over
 // double arrays computing the same values in one pass with running sums (the
 // reference). The moving averages also run at periods 10 and 200, whose costs should
-// not differ. The counter "per_bar" is the time per bar. Names: First/CODE,
-// Recalc/CODE, Hand/CODE.
+// not differ. The counter "per_bar" is the time per bar; "mismatched" on each Hand row
+// counts the bars of the kind's valid range where the loop misses the kind's values
+// at whole scaled units (these loops are the plain ones: the kinds benches hold the
+// exact references). Names: First/CODE, Recalc/CODE, Hand/CODE.
 //
 // Beside them, what writing whole 56-byte result lines costs (the floor of the
 // kinds that write them), each over the quote lines into reused result lines, with
@@ -23,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -148,7 +151,7 @@ struct RegressionHand
 {
     static void Run(Columns& c)
     {
-        constexpr int64_t n = 14;
+        constexpr int64_t n = 26;
         const double sxx = double(n) * (double(n) * n - 1.0) / 12.0;
         double total = 0.0, moment = 0.0;
         const int64_t bars = int64_t(c.close.size());
@@ -187,19 +190,22 @@ struct MacdHand
         }
     }
 };
-struct TrueRangeHand
+struct TrueRangeHand   // the simple average of the true ranges over 14 bars
 {
     static void Run(Columns& c)
     {
-        const double factor = 1.0 / 14.0;
-        double average = 0.0;
+        constexpr size_t n = 14;
+        std::array<double, n> ring{};
+        double sum = 0.0;
         const size_t bars = c.close.size();
         for (size_t i = 1; i < bars; ++i)
         {
             const double previous = c.close[i - 1];
             const double range = std::max(c.high[i], previous) - std::min(c.low[i], previous);
-            average += (range - average) * factor;
-            c.out1[i] = average;
+            double& slot = ring[i % n];
+            sum += range - slot;
+            slot = range;
+            c.out1[i] = i >= n ? sum / double(n) : 0.0;
         }
     }
 };
@@ -246,18 +252,26 @@ void RunHandLoop(benchmark::State& state, HandRun run)
     vexil::bench::SetPerBar(state, state.range(0));
 }
 
-// The kinds whose default settings a hand loop above computes.
-const std::map<std::string, HandRun>& HandLoops()
+// The kinds whose default settings a hand loop above stands for, with the result fields
+// its columns stand for (in order) for the loop's "mismatched" counter.
+struct HandLoop
 {
-    static const std::map<std::string, HandRun> loops{{"BBnd", &BollingerHand::Run},
-                                                      {"LRFo", &RegressionHand::Run},
-                                                      {"MACD", &MacdHand::Run},
-                                                      {"ATRa", &TrueRangeHand::Run},
-                                                      {"Para", &StopAndReverseHand::Run}};
+    HandRun run = nullptr;
+    std::vector<int16_t> fields;
+};
+const std::map<std::string, HandLoop>& HandLoops()
+{
+    constexpr int16_t kHigh = vexil::kQuoteFieldHigh, kLow = vexil::kQuoteFieldLow, kClose = vexil::kQuoteFieldClose,
+                      kVolume = vexil::kQuoteFieldVolume;
+    static const std::map<std::string, HandLoop> loops{{"BBnd", {&BollingerHand::Run, {kClose, kHigh, kLow}}},
+                                                       {"LRFo", {&RegressionHand::Run, {kClose}}},
+                                                       {"MACD", {&MacdHand::Run, {kClose, kVolume}}},
+                                                       {"ATRa", {&TrueRangeHand::Run, {kClose}}},
+                                                       {"Para", {&StopAndReverseHand::Run, {kClose}}}};
     return loops;
 }
 
-void RegisterTriple(const std::string& name, const std::shared_ptr<CIndicatorSpec>& spec, HandRun hand,
+void RegisterTriple(const std::string& name, const std::shared_ptr<CIndicatorSpec>& spec, const HandLoop& hand,
                     int32_t bars)
 {
     benchmark::RegisterBenchmark(("First/" + name).c_str(),
@@ -272,11 +286,19 @@ void RegisterTriple(const std::string& name, const std::shared_ptr<CIndicatorSpe
                                  })
         ->Arg(bars)
         ->Unit(benchmark::kMicrosecond);
-    if (hand)
-        benchmark::RegisterBenchmark(("Hand/" + name).c_str(),
-                                     [hand](benchmark::State& state) { RunHandLoop(state, hand); })
-            ->Arg(bars)
-            ->Unit(benchmark::kMicrosecond);
+    if (!hand.run)
+        return;
+    const HandRun run = hand.run;
+    vexil::bench::RegisterCheckedReference(
+        "Hand/" + name, [run](benchmark::State& state) { RunHandLoop(state, run); },
+        [spec, run, fields = hand.fields](int32_t size) {
+            Columns& columns = ColumnsOf(size);
+            run(columns);
+            return vexil::bench::MismatchedBars(*spec, BarsOf(size), fields,
+                                                {&columns.out1, &columns.out2, &columns.out3});
+        })
+        ->Arg(bars)
+        ->Unit(benchmark::kMicrosecond);
 }
 
 // Writing whole result lines: the result lines each kind's hand loop writes, reused
@@ -479,15 +501,15 @@ void RegisterEveryKind()
                 continue;
             const std::string name = CodeText(code);
             const auto hand = HandLoops().find(name);
-            RegisterTriple(name, spec, hand != HandLoops().end() ? hand->second : nullptr, bars);
+            RegisterTriple(name, spec, hand != HandLoops().end() ? hand->second : HandLoop{}, bars);
         }
         const auto average = [](int32_t period, int32_t type) {
             return std::make_shared<CMovingAverageIndicatorSpec>(period, type, kCloseField);
         };
-        RegisterTriple("SMA10", average(10, vexil::kMATypeSimple), &SimpleHand<10>::Run, bars);
-        RegisterTriple("SMA200", average(200, vexil::kMATypeSimple), &SimpleHand<200>::Run, bars);
-        RegisterTriple("WMA10", average(10, vexil::kMATypeWeighted), &WeightedHand<10>::Run, bars);
-        RegisterTriple("WMA200", average(200, vexil::kMATypeWeighted), &WeightedHand<200>::Run, bars);
+        RegisterTriple("SMA10", average(10, vexil::kMATypeSimple), {&SimpleHand<10>::Run, {vexil::kQuoteFieldClose}}, bars);
+        RegisterTriple("SMA200", average(200, vexil::kMATypeSimple), {&SimpleHand<200>::Run, {vexil::kQuoteFieldClose}}, bars);
+        RegisterTriple("WMA10", average(10, vexil::kMATypeWeighted), {&WeightedHand<10>::Run, {vexil::kQuoteFieldClose}}, bars);
+        RegisterTriple("WMA200", average(200, vexil::kMATypeWeighted), {&WeightedHand<200>::Run, {vexil::kQuoteFieldClose}}, bars);
     }
 }
 

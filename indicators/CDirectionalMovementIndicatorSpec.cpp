@@ -14,6 +14,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 enum : int32_t
@@ -64,6 +68,30 @@ BPrice Absolute(BPrice value)
 BPrice OrClose(BPrice price, const CQuoteLineRec& line)
 {
     return vexil::kernel::IsZero(price) ? line.close : price;
+}
+
+// +DM and -DM of a line's up and down moves: the up move when either move rounds above
+// 0 and the up move is the larger on whole units, else the down move when either does;
+// 0 otherwise. Selected by masks: which way a line moves is random, and the compiler
+// made branches of conditionals even on integer flags. The moves are rounded only when
+// they nearly tie (see NearTie).
+void SplitDirectionalMove(double up, double down, double& plusDM, double& minusDM)
+{
+    using namespace vexil::kinds;
+#if defined(__SSE2__)
+    const __m128d one = _mm_set_sd(1.0);
+    const __m128d moved = _mm_or_pd(_mm_cmpge_sd(_mm_set_sd(up + 0.5), one), _mm_cmpge_sd(_mm_set_sd(down + 0.5), one));
+    __m128d upWins = _mm_cmplt_sd(_mm_set_sd(down), _mm_set_sd(up));
+    if (NearTie(up, down))
+        upWins = _mm_cmplt_sd(_mm_set_sd(Whole(down)), _mm_set_sd(Whole(up)));
+    plusDM = _mm_cvtsd_f64(_mm_and_pd(_mm_and_pd(moved, upWins), _mm_set_sd(up)));
+    minusDM = _mm_cvtsd_f64(_mm_and_pd(_mm_andnot_pd(upWins, moved), _mm_set_sd(down)));
+#else
+    const bool moved = AboveZero(up) || AboveZero(down);
+    const bool upWins = WholeLess(down, up);
+    plusDM = moved && upWins ? up : 0.0;
+    minusDM = moved && !upWins ? down : 0.0;
+#endif
 }
 
 // Wilder's smoothing, one value at a time: the sum of value / n over the first n
@@ -239,13 +267,8 @@ CIndicatorData CDirectionalMovementIndicatorSpec::Calculate(const CIndicatorData
             const CQuoteLineRec& previous = in[i - 1];
             const double up = orClose(line.high.GetScaled(), line) - orClose(previous.high.GetScaled(), previous);
             const double down = orClose(previous.low.GetScaled(), previous) - orClose(line.low.GetScaled(), line);
-            // Selected rather than branched on, in integer flags that the compiler leaves
-            // as flags (logical operators become branches): which way a line moves is
-            // random.
-            const int moved = int(AboveZero(up)) | int(AboveZero(down));
-            const int upWins = int(NearTie(up, down) ? Whole(up) > Whole(down) : up > down);
-            const double plusDM = (moved & upWins) != 0 ? up : 0.0;
-            const double minusDM = (moved & (1 - upWins)) != 0 ? down : 0.0;
+            double plusDM, minusDM;
+            SplitDirectionalMove(up, down, plusDM, minusDM);
             if (!RoundsToZero(line.close.GetScaled()) && !RoundsToZero(previous.close.GetScaled()))
             {
                 const double previousClose = previous.close.GetScaled();

@@ -111,12 +111,16 @@ CIndicatorData CEaseOfMovementIndicatorSpec::Calculate(const CIndicatorData& inp
     for (int64_t i = walk.lo; i <= walk.hi; ++i)
     {
         const CQuoteLineRec& bar = in[i];
-        const double mid = MedianPrice(bar).GetScaled();
+        const double high = bar.high.GetScaled(), low = bar.low.GetScaled();
+        // The median price as MedianPrice works it out, here where the call would cost
+        // more than its two divisions.
+        const double mid = !RoundsToZero(high) && !RoundsToZero(low) ? high / 2.0 + low / 2.0
+                                                                     : (RoundsToZero(low) ? high : low);
         double move = 0.0, smoothed = 0.0;
         if (i >= movesFrom)
         {
             const double volume = bar.volume.GetScaled();
-            const double range = bar.high.GetScaled() - bar.low.GetScaled();
+            const double range = high - low;
             if (!RoundsToZero(mid) && !RoundsToZero(previous) && !RoundsToZero(volume) && !RoundsToZero(range))
             {
                 const double box = Divide(volume / kVolumeBox, range);

@@ -107,28 +107,39 @@ CIndicatorData CTRIXIndicatorSpec::Calculate(const CIndicatorData& input, BMPTas
     DisplayStep display(p[vexil::kCalcLongDisplayType], p[vexil::kCalcLongMALength], p[vexil::kCalcLongMAType]);
     display.Narrow(output);
     double previous = 0.0;
-    WriteDatedLines(in, out, 0, std::min(firstFrom, count));
-    for (int64_t i = firstFrom; i <= walk.hi; ++i)
-    {
-        const double once = first.Push(in[i].close.GetScaled());
+    // Line i through the three averages and the display step (the objects, or their
+    // Running copies once every one has started).
+    const auto line = [&, in = in, out = out](int64_t i, auto& a, auto& b, auto& c, auto& shown) {
+        const double once = a.Push(in[i].close.GetScaled());
         double twice = 0.0, thrice = 0.0, change = 0.0, volume = 0.0, openInterest = 0.0;
         if (i >= secondFrom)
         {
-            twice = second.Push(once);
+            twice = b.Push(once);
             if (i >= thirdFrom)
             {
-                thrice = third.Push(twice);
+                thrice = c.Push(twice);
                 if (i >= changesFrom)
                 {
                     if (!RoundsToZero(previous))
                         change = Divide((thrice - previous) * 100.0, previous);
-                    display.Next(i, change, volume, openInterest);
+                    shown.Next(i, change, volume, openInterest);
                 }
                 previous = thrice;
             }
         }
         PutLine(out[i], in[i].date, once, twice, thrice, change, volume, openInterest);
-    }
+    };
+    WriteDatedLines(in, out, 0, std::min(firstFrom, count));
+    int64_t i = firstFrom;
+    for (; i <= walk.hi &&
+           !(i >= changesFrom && first.Seeded() && second.Seeded() && third.Seeded() && display.CanRun(i));
+         ++i)
+        line(i, first, second, third, display);
+    // Every average has its seed: the same steps on copies held in registers.
+    ExponentialAverage::Running once = first.Run(), twice = second.Run(), thrice = third.Run();
+    DisplayStep::Running shown = display.Run();
+    for (; i <= walk.hi; ++i)
+        line(i, once, twice, thrice, shown);
     WriteDatedLines(in, out, std::max(firstFrom, walk.hi + 1), count);
     return output;
 }

@@ -316,6 +316,28 @@ public:
         return mAverage = mUsed > 0 ? mSum / double(mUsed) : 0.0;
     }
 
+    // Once Seeded, Push is Running's Push on a copy of the average, which a kind's own
+    // loop can hold in a local: an average inside an object whose address escapes (the
+    // display step's, beside a vector) goes through memory on every line, a store and a
+    // load on the step's chain, since the compiler cannot tell its value from the
+    // doubles the loop stores into result lines.
+    struct Running
+    {
+        double average;
+        double keep;
+        double factor;
+        bool zeroIsMissing;
+
+        [[gnu::always_inline]] double Push(double value)
+        {
+            if (!(zeroIsMissing && RoundsToZero(value)))
+                average = Times(average, keep) + Times(value, factor);
+            return average;
+        }
+    };
+    bool Seeded() const { return mPushed >= mN; }
+    Running Run() const { return {mAverage, mKeep, mFactor, mZeroIsMissing}; }
+
 private:
     int32_t mN;
     double mFactor;
@@ -371,6 +393,28 @@ public:
         if (mDisplay > 3 && i >= mAverageFrom)
             openInterest = value - volume;
     }
+
+    // Next on a copy held in locals (see ExponentialAverage::Running), once CanRun says
+    // the step has nothing left to start from line i on: every line is past the first
+    // and the average is exponential with its seed (or there is no average).
+    struct Running
+    {
+        int32_t display;
+        int64_t averageFrom;
+        ExponentialAverage::Running average;
+
+        [[gnu::always_inline]] void Next(int64_t i, double value, double& volume, double& openInterest)
+        {
+            volume = openInterest = 0.0;
+            if (display <= 2)
+                return;
+            volume = average.Push(value);
+            if (display > 3 && i >= averageFrom)
+                openInterest = value - volume;
+        }
+    };
+    bool CanRun(int64_t i) const { return mDisplay <= 2 || (i >= mFirst && !mSimple && mExponential.Seeded()); }
+    Running Run() const { return {mDisplay, mAverageFrom, mExponential.Run()}; }
 
 private:
     int32_t mDisplay;

@@ -452,4 +452,34 @@ TEST(OnePassKindsTest, ZigZagBeyondExactWholeDoublesAgreesWithItsKernels)
         }
 }
 
+// TRIX goes on with copies of its averages and display step once every average has its
+// seed: display types whose average is exponential or smoothed (taken over by the copy)
+// or simple (never taken over), over charts whose leading missing values move the seeds
+// later.
+TEST(OnePassKindsTest, TrixAgreesOnceItsAveragesRun)
+{
+    vexil::test::ScopedTestEnvironment environment;
+    vexil::RegisterAllIndicatorKinds();
+    CIndicatorData leadingGaps = Chart(400, 12, 0, 0);
+    for (int32_t i = 0; i < 30; ++i)
+        leadingGaps.series.GetLines().items[size_t(i)] = CQuoteLineRec();
+    const std::vector<CIndicatorData> charts{Chart(3'000, 11, 5, 7), leadingGaps, Chart(40, 13, 0, 0)};
+    const auto storage = std::make_shared<vexil::ResultStorage>();
+    for (const int32_t display : {1, 3, 4})
+        for (const int32_t type : {vexil::kMATypeSimple, vexil::kMATypeExponential, vexil::kMATypeSmoothed})
+        {
+            CIndicatorIdentityRec identity;
+            identity.typeCode = FourCharCode("TRIX");
+            const std::shared_ptr<CIndicatorSpec> spec = CreateIndicatorSpec(identity, nullptr, nullptr);
+            spec->calcParams.longs[vexil::kCalcLongDisplayType] = display;
+            spec->calcParams.longs[vexil::kCalcLongMAType] = type;
+            for (const CIndicatorData& chart : charts)
+            {
+                SCOPED_TRACE("display " + std::to_string(display) + " type " + std::to_string(type) + " lines " +
+                             std::to_string(chart.GetCount()));
+                ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(*spec, chart, storage));
+            }
+        }
+}
+
 } // namespace
