@@ -2,7 +2,8 @@
 // and 10^6 bars: a first calculation (a new indicator, which reads the files), a
 // recalculation (one indicator finding the files unchanged), and a plain hand-written
 // loop over double arrays computing the same values from the other tickers' fields
-// already aligned with the chart (the reference for the recalculation). Read/N is the
+// already aligned with the chart (the reference for the recalculation; its counter
+// "mismatched" counts the bars where it misses the kind's values). Read/N is the
 // read of one such file through the read cache alone, the part of a first
 // calculation no kind can avoid; ReadFresh/N the same read with the line recycler
 // emptied after each one, so that every read lands on a freshly mapped block, and
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +32,7 @@
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/LineRecycler.h"
 #include "indicators/VolumeBreadthSupport.h"
+#include "quotes/QFileReadCache.h"
 #include "quotes/QFileReadHandle.h"
 #include "quotes/QuotesDatabase.h"
 #include "tests/foundation/TestEnvironment.h"
@@ -184,6 +187,48 @@ const std::map<std::string, OtherHandRun>& OtherHandLoops()
     return loops;
 }
 
+// The bars where run, over the fields of the tickers spec reads (the first's Open,
+// High, Low and Close; the second's Open and High as up and down), misses the kind's
+// Close, or for the overlay its four fields. The timed rows keep their shared columns;
+// the loops' arithmetic does not depend on which random prices they hold.
+int64_t OtherHandMismatches(const CIndicatorSpec& spec, OtherHandRun run, int32_t bars)
+{
+    vexil::bench::WriteRequiredTickers(spec, bars);
+    std::vector<CIndicatorData> others;
+    spec.ForEachRequiredTicker([&](const CTickerID& ticker) {
+        // The seed WriteRequiredTickers gives the ticker's file.
+        const std::string path = QFileReadCache::GetQFileReadCache().GetQuoteFilePath(ticker, true).string();
+        others.push_back(vexil::bench::MakeRandomBars(bars, uint32_t(std::hash<std::string>()(path))));
+    });
+    OtherColumns c;
+    const CIndicatorData& chart = BarsOf(bars);
+    for (int32_t i = 0; i < bars; ++i)
+    {
+        c.price.push_back(chart.series[i].close.GetScaled());
+        if (!others.empty())
+        {
+            const auto& line = others[0].series[i];
+            c.open.push_back(line.open.GetScaled());
+            c.high.push_back(line.high.GetScaled());
+            c.low.push_back(line.low.GetScaled());
+            c.close.push_back(line.close.GetScaled());
+        }
+        if (others.size() > 1)
+        {
+            c.up.push_back(others[1].series[i].open.GetScaled());
+            c.down.push_back(others[1].series[i].high.GetScaled());
+        }
+    }
+    for (auto* column : {&c.open, &c.high, &c.low, &c.close, &c.up, &c.down, &c.out1, &c.out2, &c.out3, &c.out4})
+        column->resize(size_t(bars), 0.0);
+    run(c);
+    const bool overlay = run == &OverlayHand;
+    const std::vector<int16_t> fields = overlay ? std::vector<int16_t>{vexil::kQuoteFieldOpen, vexil::kQuoteFieldHigh,
+                                                                        vexil::kQuoteFieldLow, vexil::kQuoteFieldClose}
+                                                : std::vector<int16_t>{vexil::kQuoteFieldClose};
+    return vexil::bench::MismatchedBars(spec, chart, fields, {&c.out1, &c.out2, &c.out3, &c.out4});
+}
+
 void RunOtherHandLoop(benchmark::State& state, OtherHandRun run)
 {
     OtherColumns& columns = OtherColumnsOf(int32_t(state.range(0)));
@@ -282,10 +327,9 @@ void RegisterOtherTickerKinds()
                 ->Unit(benchmark::kMicrosecond);
             const auto hand = OtherHandLoops().find(name);
             if (hand != OtherHandLoops().end())
-                benchmark::RegisterBenchmark(("Hand/" + name).c_str(),
-                                             [run = hand->second](benchmark::State& state) {
-                                                 RunOtherHandLoop(state, run);
-                                             })
+                vexil::bench::RegisterCheckedReference(
+                    "Hand/" + name, [run = hand->second](benchmark::State& state) { RunOtherHandLoop(state, run); },
+                    [spec, run = hand->second](int32_t size) { return OtherHandMismatches(*spec, run, size); })
                     ->Arg(bars)
                     ->Unit(benchmark::kMicrosecond);
         }
