@@ -4,6 +4,7 @@
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
 #include "indicators/KindPassExtras.h"
+#include "indicators/WindowPass.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
 #include "indicators/engine/IndicatorParamChoices.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -119,6 +121,7 @@ BColorString CATRIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& 
 CIndicatorData CATRIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kinds;
+    using vexil::kernel::BothWholeWithin;
     const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
     if (StepwiseKindsScope::IsActive() || n < 2)
         return CalculateInSteps(input, task);
@@ -127,23 +130,34 @@ CIndicatorData CATRIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
     output.zeroIsMissing = 0;
     const vexil::kernel::Walk averaged{AdvanceFirst(output, 1), walk.hi};
     // One pass: each line's true range goes into Open and the simple average of the last
-    // n of them into Close, 0 until the window is full.
-    WindowAverage average(n);
+    // n of them into Close, 0 until the window is full. The ranges are worked out into a
+    // ring as the window reaches them and averaged by the simple average's own driver,
+    // as the stepwise path averages them: a window of whole-unit ranges (the ranges of
+    // typed or imported prices) slides in integers, any other window as before.
     const int64_t from = std::clamp<int64_t>(averaged.lo, 0, count);
     WriteDatedLines(in, out, 0, from);
-    for (int64_t i = from; i <= averaged.hi; ++i)
-    {
-        const CQuoteLineRec& line = in[i];
-        double range = 0.0;
-        const double high = line.high.GetScaled(), low = line.low.GetScaled();
-        const double previousClose = i > walk.lo ? in[i - 1].close.GetScaled() : 0.0;
-        if (i > walk.lo && !RoundsToZero(high) && !RoundsToZero(low) && !RoundsToZero(previousClose))
-        {
-            // Ties go to the bar's own range, then to the distance to the High.
-            range = WidestRange(high - low, std::fabs(previousClose - high), std::fabs(previousClose - low));
-        }
-        PutLine(out[i], line.date, range, 0.0, 0.0, average.Push(range), 0.0, 0.0);
-    }
+    const auto rangeOf = [in, lo = walk.lo](int64_t i) {
+        if (i <= lo)
+            return 0.0;
+        const double high = in[i].high.GetScaled(), low = in[i].low.GetScaled();
+        const double previousClose = in[i - 1].close.GetScaled();
+        // Prices of whole units (not 0) below 10^15 make three whole ranges, each exact:
+        // rounding them changes none, and ranges that tie are the same double, so the
+        // widest by the rounded comparison is simply the largest.
+        constexpr double kWholePrices = 1e15;
+        if (BothWholeWithin(high, low, kWholePrices, true) &&
+            BothWholeWithin(previousClose, previousClose, kWholePrices, true))
+            return std::max(high - low, std::max(std::fabs(previousClose - high), std::fabs(previousClose - low)));
+        if (RoundsToZero(high) || RoundsToZero(low) || RoundsToZero(previousClose))
+            return 0.0;
+        // Ties go to the bar's own range, then to the distance to the High.
+        return WidestRange(high - low, std::fabs(previousClose - high), std::fabs(previousClose - low));
+    };
+    std::vector<double> ring(RingLength(n));
+    const RingValues<decltype(rangeOf)> ranges{ring.data(), int64_t(ring.size()) - 1, rangeOf};
+    SlideSimpleAverage(ranges, n, from, averaged.hi, false, [&](int64_t i, double average) {
+        PutLine(out[i], in[i].date, ranges(i), 0.0, 0.0, average, 0.0, 0.0);
+    });
     WriteDatedLines(in, out, std::max<int64_t>(averaged.hi + 1, from), count);
     AdvanceFirst(output, n - 1);
     ApplyDisplayType(output, calcParams.longs[vexil::kCalcLongDisplayType], calcParams.longs[vexil::kCalcLongMALength],

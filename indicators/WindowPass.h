@@ -104,6 +104,21 @@ template <bool ZeroIsMissing, class Values, class Running, class Exact, class Em
                     wholeMoment += place * value;
                 }
                 const int64_t lastPlace = n - 1;
+                // Two lines a step, tested together, as the simple average's loop.
+                for (; i + 1 <= hi; i += 2)
+                {
+                    const double first = values(i), second = values(i + 1);
+                    if (!kernel::BothWholeWithin(first, second, bound, ZeroIsMissing))
+                        break;
+                    const int64_t firstAdded = int64_t(first), firstDropped = int64_t(values(i - n));
+                    wholeMoment += (firstDropped - wholeTotal) + lastPlace * firstAdded;
+                    wholeTotal += firstAdded - firstDropped;
+                    emit(i, running(i, double(wholeTotal), double(wholeMoment)));
+                    const int64_t secondAdded = int64_t(second), secondDropped = int64_t(values(i + 1 - n));
+                    wholeMoment += (secondDropped - wholeTotal) + lastPlace * secondAdded;
+                    wholeTotal += secondAdded - secondDropped;
+                    emit(i + 1, running(i + 1, double(wholeTotal), double(wholeMoment)));
+                }
                 for (; i <= hi; ++i)
                 {
                     int64_t added = 0;

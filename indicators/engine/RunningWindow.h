@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vexil::kernel {
 
@@ -47,6 +50,47 @@ inline double WholeValueBound(double weight)
         return false;
     whole = int64_t(scaled);
     return double(whole) == scaled;
+}
+
+// Whether a and b are both whole numbers of at most bound in size (bound at most
+// kLargeScaled, and with zeroIsMissing neither is 0), tested side by side with one
+// branch for the pair: the loops over whole units take two lines a step. For |x| <= bound
+// < 2^51, x + 1.5 x 2^52 lies where doubles are one apart, so the addition rounds x to
+// a whole number and is exact only when x is one, and taking the constant off again is
+// exact: the result is x itself exactly when x is whole. NaN fails every comparison.
+[[gnu::always_inline]] inline bool BothWholeWithin(double a, double b, double bound, bool zeroIsMissing)
+{
+#if defined(__SSE2__)
+    const __m128d values = _mm_set_pd(b, a);
+    const __m128d magic = _mm_set1_pd(6755399441055744.0);   // 1.5 x 2^52
+    const __m128d inside = _mm_cmple_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), values), _mm_set1_pd(bound));
+    __m128d whole = _mm_and_pd(inside, _mm_cmpeq_pd(_mm_sub_pd(_mm_add_pd(values, magic), magic), values));
+    if (zeroIsMissing)
+        whole = _mm_and_pd(whole, _mm_cmpneq_pd(values, _mm_setzero_pd()));
+    return _mm_movemask_pd(whole) == 3;
+#else
+    int64_t first = 0, second = 0;
+    return WholeWithin(a, bound, first) && WholeWithin(b, bound, second) &&
+           !(zeroIsMissing && (first == 0 || second == 0));
+#endif
+}
+
+// a / c and b / d in one packed division. Division is correctly rounded lane by lane,
+// so each quotient is the very double the scalar division gives; the divider takes
+// about as long for two lanes as for one.
+struct QuotientPair
+{
+    double first;
+    double second;
+};
+[[gnu::always_inline]] inline QuotientPair DividePair(double a, double b, double c, double d)
+{
+#if defined(__SSE2__)
+    const __m128d quotients = _mm_div_pd(_mm_set_pd(b, a), _mm_set_pd(d, c));
+    return {_mm_cvtsd_f64(quotients), _mm_cvtsd_f64(_mm_unpackhi_pd(quotients, quotients))};
+#else
+    return {a / c, b / d};
+#endif
 }
 
 // Of the values(first..last), the last one that is not a whole number within bound

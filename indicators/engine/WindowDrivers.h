@@ -117,6 +117,23 @@ template <bool ZeroIsMissing, class Values, class Emit>
                 int64_t whole = 0;
                 for (int64_t j = i - n; j < i; ++j)
                     whole += int64_t(values(j));
+                // Two lines a step, tested together; the value leaving at the first is
+                // read before the second is entered (values held in a ring may then
+                // overwrite it). The lines left over go one at a time below.
+                for (; i + 1 <= hi; i += 2)
+                {
+                    EnterValue(values, i);
+                    const double first = values(i);
+                    const int64_t firstDropped = int64_t(values(i - n));
+                    EnterValue(values, i + 1);
+                    const double second = values(i + 1);
+                    if (!BothWholeWithin(first, second, bound, ZeroIsMissing))
+                        break;
+                    const int64_t firstSum = whole + (int64_t(first) - firstDropped);
+                    whole = firstSum + (int64_t(second) - int64_t(values(i + 1 - n)));
+                    emit(i, double(firstSum) / length);
+                    emit(i + 1, double(whole) / length);
+                }
                 for (; i <= hi; ++i)
                 {
                     EnterValue(values, i);
