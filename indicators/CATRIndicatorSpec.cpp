@@ -125,7 +125,12 @@ CIndicatorData CATRIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
     const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
     if (StepwiseKindsScope::IsActive() || n < 2)
         return CalculateInSteps(input, task);
-    auto [output, in, out, count, walk] = StartOnePass(*this, input, task);
+    OnePassStart start = StartOnePass(*this, input, task);
+    CIndicatorData& output = start.output;
+    const CQuoteLineRec* in = start.in;
+    CQuoteLineRec* out = start.out;
+    const int64_t count = start.count;
+    const vexil::kernel::Walk walk = start.walk;
     // A bar without a true range counts as 0 in the average, not as a gap.
     output.zeroIsMissing = 0;
     const vexil::kernel::Walk averaged{AdvanceFirst(output, 1), walk.hi};

@@ -159,8 +159,10 @@ CIndicatorData CLRFIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
     const auto running = [&](int64_t end, double total, double moment) {
         // sum((x - mean x) (y - mean y)) = sum(x y) - mean x sum(y).
         const double covariance = moment - (length - 1.0) * 0.5 * total;
-        const double slope = sxxIsZero ? BPrice::kDivideByZero : covariance / sxx * BPrice::kScale;
-        const double yMean = total / length;
+        // Both divisions in one packed division: the same two doubles at half the cost.
+        const QuotientPair quotients = DividePair(covariance, total, sxx, length);
+        const double slope = sxxIsZero ? BPrice::kDivideByZero : quotients.first * BPrice::kScale;
+        const double yMean = quotients.second;
         const double xMean = (double(end - n + 1) + double(end)) * 0.5;
         return slope * (double(end) + offset) + (yMean - slope * xMean);
     };

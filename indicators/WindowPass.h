@@ -28,11 +28,12 @@ struct RingValues
     void Enter(int64_t i) const { ring[i & mask] = produce(i); }
     double operator()(int64_t j) const { return ring[j & mask]; }
 };
-// The power of two that holds a window of n values and the one leaving it.
+// The power of two that holds a window of n values, the one leaving it and the one
+// after the window (the simple average's whole-unit loop enters a line ahead).
 inline size_t RingLength(int64_t n)
 {
     size_t length = 4;
-    while (length < size_t(n) + 1)
+    while (length < size_t(n) + 2)
         length *= 2;
     return length;
 }

@@ -24,7 +24,8 @@ inline void EnterValue(const Values& values, int64_t i)
 // value (or every window while an ExactWindowsScope lives) is summed in full; the
 // running sum is summed afresh every kResumInterval slides, because rounding left by
 // values that slid out would otherwise pile up. values(j) is read again as j leaves
-// the window (values that define Enter are told of each line first, maybe twice).
+// the window (values that define Enter are told of each line first, maybe twice, and
+// may be told of the line after the one last emitted: a ring of them holds n + 2).
 // Windows without missing or large values slide in a loop of their own that keeps the
 // sums in registers and needs no count; windows of whole units within
 // WholeValueBound(n) slide in an int64 sum, which gives the same doubles as the
@@ -117,9 +118,8 @@ template <bool ZeroIsMissing, class Values, class Emit>
                 int64_t whole = 0;
                 for (int64_t j = i - n; j < i; ++j)
                     whole += int64_t(values(j));
-                // Two lines a step, tested together; the value leaving at the first is
-                // read before the second is entered (values held in a ring may then
-                // overwrite it). The lines left over go one at a time below.
+                // Two lines a step, tested together; the lines left over, and a pair
+                // that is not all whole units, go one at a time below.
                 for (; i + 1 <= hi; i += 2)
                 {
                     EnterValue(values, i);

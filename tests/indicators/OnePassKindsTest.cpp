@@ -354,6 +354,8 @@ TEST(OnePassKindsTest, WholeUnitWindowsAtTheirIntegerBoundsAgreeWithTheExactMeth
         {"StdD 26, squares at 2^64", kind("StdD", vexil::kCalcLongPeriod, 26), squaresEdge},
         {"StdD 26 shown with its average", kind("StdD", vexil::kCalcLongPeriod, 26, 4), 1e7},
         {"BBnd 20", kind("BBnd", 1, 20), std::floor(std::sqrt(1.8e19 / 20.0))},
+        // True ranges of whole prices up to 10^15 are taken as the largest of the three.
+        {"ATRa 14", kind("ATRa", vexil::kCalcLongPeriod, 14), 1e15},
     };
     const auto storage = std::make_shared<vexil::ResultStorage>();
     struct Variant
@@ -362,7 +364,8 @@ TEST(OnePassKindsTest, WholeUnitWindowsAtTheirIntegerBoundsAgreeWithTheExactMeth
         int32_t rough;  // the line of the half unit
     };
     for (const Row& row : rows)
-        for (const Variant variant : {Variant{0.0, 3'000}, Variant{1.0, 3'000}, Variant{0.0, 1'700}})
+        for (const Variant variant : {Variant{0.0, 3'000}, Variant{1.0, 3'000}, Variant{0.0, 1'700},
+                                     Variant{0.0, 1'701}})
         {
             const double top = row.top + variant.above;
             SCOPED_TRACE(std::string(row.what) + " top " + std::to_string(top) + " rough " +

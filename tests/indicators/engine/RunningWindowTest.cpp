@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -157,6 +158,30 @@ TEST(RunningWindowTest, SimpleAverageOfWholeUnitsIsTheWindowSummedAfresh)
             else
                 ASSERT_LT(std::fabs(got[size_t(i)] - expected), 1.0) << "bar " << i;
         }
+    }
+}
+
+// The whole-unit loops test two values at once: each pair of a table of values at and
+// around the bound, half units, zeros, NaN and infinities must pass exactly when both
+// values are whole units within the bound (and not 0 where zeros are missing).
+TEST(RunningWindowTest, PairsOfWholeUnitsPassTheirTestExactlyWhenBothAreWhole)
+{
+    const double infinity = std::numeric_limits<double>::infinity();
+    for (const double bound : {999'999'999'999.0, 1e15, 3.0})
+    {
+        const double values[] = {0.0,       -0.0,          1.0,          -1.0,          0.5,           -0.5,
+                                 bound,     -bound,        bound + 1.0,  -bound - 1.0,  bound - 0.5,   bound + 0.5,
+                                 1e-5,      4503599627370497.0, 9007199254740993.0, 1e300, infinity, -infinity,
+                                 std::numeric_limits<double>::quiet_NaN(), 123456.0};
+        const auto alone = [bound](double x, bool zeroIsMissing) {
+            return x == std::floor(x) && std::fabs(x) <= bound && !(zeroIsMissing && x == 0.0);
+        };
+        for (const bool zeroIsMissing : {false, true})
+            for (const double a : values)
+                for (const double b : values)
+                    EXPECT_EQ(vexil::kernel::BothWholeWithin(a, b, bound, zeroIsMissing),
+                              alone(a, zeroIsMissing) && alone(b, zeroIsMissing))
+                        << a << ", " << b << " within " << bound << (zeroIsMissing ? ", zeros missing" : "");
     }
 }
 
