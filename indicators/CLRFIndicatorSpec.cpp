@@ -156,7 +156,8 @@ CIndicatorData CLRFIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
     display.Narrow(output);
     const ValueShift valueShift(shift.valueShift, shift.valueUnit);
     const MemberValues values{in, member};
-    const auto running = [&](int64_t end, double total, double moment) {
+    const auto running = [&](int64_t end, auto wholeOrTotal, auto wholeOrMoment) {
+        const double total = double(wholeOrTotal), moment = double(wholeOrMoment);
         // sum((x - mean x) (y - mean y)) = sum(x y) - mean x sum(y).
         const double covariance = moment - (length - 1.0) * 0.5 * total;
         // Both divisions in one packed division: the same two doubles at half the cost.

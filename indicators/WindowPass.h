@@ -50,11 +50,13 @@ using kernel::SlideSimpleAverage;
 // slide both sums in int64, as the simple average does: every partial sum of
 // sum(y), sum(x y) and sum((x + 1) y) is then a whole number within 2^53, so the
 // compensated sums would hold exactly these integers too, and the exact method's
-// weighted sum is the same double. Flattened, as the simple average.
+// weighted sum is the same double; running then gets them as int64 (doubles
+// otherwise), so that it may add them in integers. Flattened, as the simple average.
 template <bool ZeroIsMissing, class Values, class Running, class Exact, class Emit>
-[[gnu::flatten]] void SlideMomentsOf(const Values& values, int64_t n, int64_t lo, int64_t hi, Running&& running, Exact&& exact,
-                    Emit&& emit)
+[[gnu::flatten]] void SlideMomentsOf(const Values& source, int64_t n, int64_t lo, int64_t hi, Running&& running,
+                                     Exact&& exact, Emit&& emit)
 {
+    const Values values = source;   // kept in registers, as in the simple average
     const bool exactOnly = kernel::ExactWindowsScope::IsActive();
     const auto needsExact = [](double value) { return MissingValue(value, ZeroIsMissing) || LargeValue(value); };
     const int64_t full = lo + n - 1;
@@ -114,11 +116,11 @@ template <bool ZeroIsMissing, class Values, class Running, class Exact, class Em
                     const int64_t firstAdded = int64_t(first), firstDropped = int64_t(values(i - n));
                     wholeMoment += (firstDropped - wholeTotal) + lastPlace * firstAdded;
                     wholeTotal += firstAdded - firstDropped;
-                    emit(i, running(i, double(wholeTotal), double(wholeMoment)));
+                    emit(i, running(i, wholeTotal, wholeMoment));
                     const int64_t secondAdded = int64_t(second), secondDropped = int64_t(values(i + 1 - n));
                     wholeMoment += (secondDropped - wholeTotal) + lastPlace * secondAdded;
                     wholeTotal += secondAdded - secondDropped;
-                    emit(i + 1, running(i + 1, double(wholeTotal), double(wholeMoment)));
+                    emit(i + 1, running(i + 1, wholeTotal, wholeMoment));
                 }
                 for (; i <= hi; ++i)
                 {
@@ -128,7 +130,7 @@ template <bool ZeroIsMissing, class Values, class Running, class Exact, class Em
                     const int64_t dropped = int64_t(values(i - n));
                     wholeMoment += (dropped - wholeTotal) + lastPlace * added;
                     wholeTotal += added - dropped;
-                    emit(i, running(i, double(wholeTotal), double(wholeMoment)));
+                    emit(i, running(i, wholeTotal, wholeMoment));
                 }
                 // Line i (if any) is not a whole unit: it slides compensated from here.
                 total.Reset(double(wholeTotal));
@@ -163,7 +165,9 @@ void SlideWeightedAverageOf(const Values& values, int64_t n, int64_t lo, int64_t
     for (double weight = double(n); weight >= 1.0; weight -= 1.0)
         weights += weight;
     SlideMomentsOf<ZeroIsMissing>(
-        values, n, lo, hi, [weights](int64_t, double total, double moment) { return (moment + total) / weights; },
+        // In integers the sum is exact, below 2^53, and so the very double the sum of the
+        // two exact doubles gives.
+        values, n, lo, hi, [weights](int64_t, auto total, auto moment) { return double(moment + total) / weights; },
         [&values, n](int64_t i) {
             double sum = 0.0, used = 0.0, weight = double(n);
             for (int64_t j = i; j > i - n; --j, weight -= 1.0)

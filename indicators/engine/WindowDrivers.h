@@ -35,8 +35,11 @@ inline void EnterValue(const Values& values, int64_t i)
 // left it.
 // Flattened: emit runs on every line and must not become a call.
 template <bool ZeroIsMissing, class Values, class Emit>
-[[gnu::flatten]] void SlideSimpleAverageOf(const Values& values, int64_t n, int64_t lo, int64_t hi, Emit&& emit)
+[[gnu::flatten]] void SlideSimpleAverageOf(const Values& source, int64_t n, int64_t lo, int64_t hi, Emit&& emit)
 {
+    // A copy of its own, kept in registers: as far as the compiler knows, the lines
+    // emit writes could overwrite the caller's object, and each read would load it again.
+    const Values values = source;
     const bool exact = ExactWindowsScope::IsActive();
     const int64_t full = lo + n - 1;
     int64_t held = 0, missing = 0, count = 0, slides = 0;
