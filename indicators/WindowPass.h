@@ -164,9 +164,9 @@ void SlideWeightedAverageOf(const Values& values, int64_t n, int64_t lo, int64_t
     double weights = 0.0;
     for (double weight = double(n); weight >= 1.0; weight -= 1.0)
         weights += weight;
+    // Whole sums come as integers: their sum is exact and below 2^53, so it converts to
+    // the very double that adding the two exact doubles gives.
     SlideMomentsOf<ZeroIsMissing>(
-        // In integers the sum is exact, below 2^53, and so the very double the sum of the
-        // two exact doubles gives.
         values, n, lo, hi, [weights](int64_t, auto total, auto moment) { return double(moment + total) / weights; },
         [&values, n](int64_t i) {
             double sum = 0.0, used = 0.0, weight = double(n);

@@ -52,12 +52,12 @@ inline double WholeValueBound(double weight)
     return double(whole) == scaled;
 }
 
-// Whether a and b are both whole numbers of at most bound in size (bound at most
-// kLargeScaled, and with zeroIsMissing neither is 0), tested side by side with one
-// branch for the pair: the loops over whole units take two lines a step. For |x| <= bound
-// < 2^51, x + 1.5 x 2^52 lies where doubles are one apart, so the addition rounds x to
-// a whole number and is exact only when x is one, and taking the constant off again is
-// exact: the result is x itself exactly when x is whole. NaN fails every comparison.
+// Whether a and b are both whole numbers of at most bound in size (bound below 2^51;
+// with zeroIsMissing neither may be 0), tested side by side with one branch for the
+// pair: the loops over whole units take two lines a step. For |x| <= bound,
+// x + 1.5 x 2^52 lies where doubles are one apart, so the addition rounds x to a whole
+// number and is exact only when x is one, and taking the constant off again is exact:
+// the result is x itself exactly when x is whole. NaN fails every comparison.
 [[gnu::always_inline]] inline bool BothWholeWithin(double a, double b, double bound, bool zeroIsMissing)
 {
 #if defined(__SSE2__)
