@@ -290,8 +290,6 @@ std::shared_ptr<CIndicatorSpec> CrossingSystemPlot()
 void RegisterOtherTickerKinds()
 {
     const std::shared_ptr<CIndicatorSpec> crossing = CrossingSystemPlot();
-    // 40,000 daily lines are about the longest history whose dates stay in order;
-    // a file of 10^6 lines is read with its order repaired.
     for (const int32_t bars : {10'000, 40'000, 1'000'000})
     {
         benchmark::RegisterBenchmark("Read", [](benchmark::State& state) { RunFileRead(state, false); })
