@@ -3,13 +3,14 @@
 // recalculation (one indicator finding the files unchanged), and a plain hand-written
 // loop over double arrays computing the same values from the other tickers' fields
 // already aligned with the chart (the reference for the recalculation; its counter
-// "mismatched" counts the bars where it misses the kind's values). Read/N is the
+// "mismatched" counts the bars where it misses the kind's values; where it does,
+// HandExact/CODE is a loop over the same columns taking the kind's own steps). Read/N is the
 // read of one such file through the read cache alone, the part of a first
 // calculation no kind can avoid; ReadFresh/N the same read with the line recycler
 // emptied after each one, so that every read lands on a freshly mapped block, and
 // MemcpyFile/N a memcpy of the file's bytes into a reused buffer (the floor of any
 // read). The counter "per_bar" is the time per bar. Names: First/CODE, Recalc/CODE,
-// Hand/CODE.
+// Hand/CODE, HandExact/CODE.
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ExactReferenceSteps.h"
 #include "bench/IndicatorBenchSupport.h"
 #include "foundation/BFile.h"
 #include "indicators/AllIndicatorKinds.h"
@@ -43,12 +45,31 @@ using vexil::bench::BarsOf;
 
 constexpr int32_t kOtherTickerSizes[] = {10'000, 1'000'000};
 
+int32_t OtherKindCodeOf(const char* text)
+{
+    return int32_t(uint32_t(uint8_t(text[0])) << 24 | uint32_t(uint8_t(text[1])) << 16 |
+                   uint32_t(uint8_t(text[2])) << 8 | uint32_t(uint8_t(text[3])));
+}
+
 // The chart's Close and the fields of the other tickers, aligned with it, as plain
-// columns; the outputs of the hand loops.
+// columns; the outputs of the hand loops. anchor: the first bar on or after the
+// relative performance's base date (the last bar when none is), where the kind
+// normalizes the comparison.
 struct OtherColumns
 {
     std::vector<double> price, open, high, low, close, up, down, out1, out2, out3, out4;
+    size_t anchor = 0;
 };
+
+size_t RelativeAnchorOf(const CIndicatorData& chart)
+{
+    static const uint32_t base =
+        vexil::bench::MakeKind(OtherKindCodeOf("RelP"))->calcParams.dates[0].GetSeconds();
+    const auto& lines = chart.series.GetLines().items;
+    const auto found = std::lower_bound(lines.begin(), lines.end(), base,
+                                        [](const CQuoteLineRec& line, uint32_t date) { return line.date < date; });
+    return lines.empty() ? 0 : std::min(size_t(found - lines.begin()), lines.size() - 1);
+}
 
 OtherColumns& OtherColumnsOf(int32_t bars)
 {
@@ -71,6 +92,7 @@ OtherColumns& OtherColumnsOf(int32_t bars)
     }
     for (auto* out : {&c.out1, &c.out2, &c.out3, &c.out4})
         out->assign(size_t(bars), 0.0);
+    c.anchor = RelativeAnchorOf(chart);
     return c;
 }
 
@@ -170,13 +192,72 @@ void OverlayHand(OtherColumns& c)
     }
 }
 
-using OtherHandRun = void (*)(OtherColumns&);
+// The exact references: the same columns, the kinds' own steps (BPrice's arithmetic
+// on scaled doubles, averages seeded as the kinds seed them).
 
-int32_t OtherKindCode(const char* text)
+// The summation index of (advancing - declining) smoothed over 19 and 39 lines: it
+// starts at 1000 on the line before both averages have run, as the kind's range does.
+void McClellanExact(OtherColumns& c)
 {
-    return int32_t(uint32_t(uint8_t(text[0])) << 24 | uint32_t(uint8_t(text[1])) << 16 |
-                   uint32_t(uint8_t(text[2])) << 8 | uint32_t(uint8_t(text[3])));
+    constexpr size_t kFast = 19, kSlow = 39;
+    vexil::bench::ScaledAverage fast(kFast, false), slow(kSlow, false);
+    double total = 1000.0 * BPrice::kScale;
+    const size_t count = c.price.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const double net = c.open[i] - c.high[i];
+        const double oscillator = fast.Push(net) - slow.Push(net);
+        if (i + 1 >= kSlow)
+            total += oscillator;
+        c.out1[i] = total;
+    }
 }
+
+// The inverted index: (up / down volume) / (advancing / declining issues), each
+// smoothed over 10 lines, each ratio a price division; 0 where a divisor rounds to 0.
+void ArmsExact(OtherColumns& c)
+{
+    using vexil::kinds::Divide;
+    using vexil::kinds::RoundsToZero;
+    constexpr size_t n = 10;
+    vexil::bench::ScaledAverage a(n, false), d(n, false), u(n, false), v(n, false);
+    const size_t count = c.price.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const double advances = a.Push(c.open[i]), declines = d.Push(c.high[i]);
+        const double upVolume = u.Push(c.up[i]), downVolume = v.Push(c.down[i]);
+        double value = 0.0;
+        if (!RoundsToZero(advances) && !RoundsToZero(declines) && !RoundsToZero(upVolume) &&
+            !RoundsToZero(downVolume))
+        {
+            const double issues = Divide(advances, declines);
+            if (!RoundsToZero(issues))
+                value = Divide(Divide(upVolume, downVolume), issues);
+        }
+        c.out1[i] = value;
+    }
+}
+
+// 100 x the chart's Close over the comparison's, the comparison scaled by the ratio of
+// the two Closes at the anchor bar; a comparison rounding to 0 repeats the bar before.
+void RelativeExact(OtherColumns& c)
+{
+    using vexil::kinds::RoundsToZero;
+    const double ratio = vexil::kinds::Divide(c.price[c.anchor], c.close[c.anchor]);
+    const size_t count = c.price.size();
+    double previous = 0.0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        double comparison = c.close[i];
+        if (!RoundsToZero(comparison))
+            comparison = vexil::kinds::Times(comparison, ratio);
+        if (!RoundsToZero(comparison))
+            previous = c.price[i] * 100.0 / comparison * BPrice::kScale;
+        c.out1[i] = previous;
+    }
+}
+
+using OtherHandRun = void (*)(OtherColumns&);
 
 const std::map<std::string, OtherHandRun>& OtherHandLoops()
 {
@@ -184,6 +265,13 @@ const std::map<std::string, OtherHandRun>& OtherHandLoops()
         {"ADLi", &NetSumHand},    {"UpDn", &NetSumHand},  {"HiLo", &NetSumHand},   {"BPVI", &PutVolumeHand},
         {"McOs", &McClellanHand}, {"PutC", &PutCallHand}, {"TRIN", &ArmsHand},     {"RelP", &RelativeHand},
         {"Sprd", &SpreadHand},    {"PrcO", &OverlayHand}};
+    return loops;
+}
+
+const std::map<std::string, OtherHandRun>& OtherExactLoops()
+{
+    static const std::map<std::string, OtherHandRun> loops{
+        {"McOs", &McClellanExact}, {"TRIN", &ArmsExact}, {"RelP", &RelativeExact}};
     return loops;
 }
 
@@ -221,6 +309,7 @@ int64_t OtherHandMismatches(const CIndicatorSpec& spec, OtherHandRun run, int32_
     }
     for (auto* column : {&c.open, &c.high, &c.low, &c.close, &c.up, &c.down, &c.out1, &c.out2, &c.out3, &c.out4})
         column->resize(size_t(bars), 0.0);
+    c.anchor = RelativeAnchorOf(chart);
     run(c);
     const bool overlay = run == &OverlayHand;
     const std::vector<int16_t> fields = overlay ? std::vector<int16_t>{vexil::kQuoteFieldOpen, vexil::kQuoteFieldHigh,
@@ -244,7 +333,7 @@ void RunOtherHandLoop(benchmark::State& state, OtherHandRun run)
 // with fresh, every long line vector the read let go of is freed at once.
 void RunFileRead(benchmark::State& state, bool fresh)
 {
-    const std::shared_ptr<CIndicatorSpec> spec = vexil::bench::MakeKind(OtherKindCode("ADLi"));
+    const std::shared_ptr<CIndicatorSpec> spec = vexil::bench::MakeKind(OtherKindCodeOf("ADLi"));
     vexil::bench::WriteRequiredTickers(*spec, int32_t(state.range(0)));
     CTickerID ticker;
     spec->ForEachRequiredTicker([&](const CTickerID& required) { ticker = required; });
@@ -306,7 +395,7 @@ void RegisterOtherTickerKinds()
                                        "TSPl", "TSPl+system"})
         {
             const std::shared_ptr<CIndicatorSpec> spec =
-                name == "TSPl+system" ? crossing : vexil::bench::MakeKind(OtherKindCode(name.c_str()));
+                name == "TSPl+system" ? crossing : vexil::bench::MakeKind(OtherKindCodeOf(name.c_str()));
             if (!spec)
                 continue;
             benchmark::RegisterBenchmark(("First/" + name).c_str(),
@@ -328,6 +417,13 @@ void RegisterOtherTickerKinds()
                 vexil::bench::RegisterCheckedReference(
                     "Hand/" + name, [run = hand->second](benchmark::State& state) { RunOtherHandLoop(state, run); },
                     [spec, run = hand->second](int32_t size) { return OtherHandMismatches(*spec, run, size); })
+                    ->Arg(bars)
+                    ->Unit(benchmark::kMicrosecond);
+            const auto exact = OtherExactLoops().find(name);
+            if (exact != OtherExactLoops().end())
+                vexil::bench::RegisterCheckedReference(
+                    "HandExact/" + name, [run = exact->second](benchmark::State& state) { RunOtherHandLoop(state, run); },
+                    [spec, run = exact->second](int32_t size) { return OtherHandMismatches(*spec, run, size); })
                     ->Arg(bars)
                     ->Unit(benchmark::kMicrosecond);
         }
