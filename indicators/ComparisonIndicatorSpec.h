@@ -98,6 +98,50 @@ private:
     CIndicatorData PlaceNormalized(const CIndicatorData& input, const CIndicatorData& comparison, BMPTask* task) const;
 };
 
+namespace detail {
+
+// The lines lo..hi of CalculateInOnePass with the normalization normalize(price) of
+// a comparison price that does not round to 0: each line written once, the chart's
+// line paired with the comparison's of its date. From a matched date on, the lines go
+// pairwise while the dates keep matching (a comparison of the chart's own dates, the
+// usual case, needs no search at all); the first date that differs hands back to the
+// search at that line, so any dates give the search's result.
+template <class Normalize, class Value>
+void WriteComparisonLines(const CQuoteLineRec* in, CQuoteLineRec* out, int64_t lo, int64_t hi,
+                          const CQuoteLineRec* comparison, int64_t d, int64_t comparisonEnd,
+                          BPrice CQuoteLineRec::*member, const Normalize& normalize, const Value& value)
+{
+    BPrice previous;
+    const auto put = [&](int64_t i, BPrice price) {
+        previous = value(in[i].*member, price, i == lo, previous);
+        kinds::PutLine(out[i], in[i].date, 0.0, 0.0, 0.0, previous.GetScaled(), 0.0, 0.0);
+    };
+    for (int64_t i = lo; i <= hi;)
+    {
+        const uint32_t date = in[i].date;
+        while (d < comparisonEnd && comparison[d].date < date)
+            ++d;
+        if (d >= comparisonEnd || comparison[d].date != date)
+        {
+            put(i, BPrice());
+            ++i;
+            continue;
+        }
+        const int64_t run = std::min(hi - i, comparisonEnd - d - 1) + 1;
+        int64_t k = 0;
+        do
+        {
+            const BPrice price = comparison[d + k].*member;
+            put(i + k, kernel::IsZero(price) ? price : normalize(price));
+            ++k;
+        } while (k < run && comparison[d + k].date == in[i + k].date);
+        i += k;
+        d += k;
+    }
+}
+
+} // namespace detail
+
 template <class Value>
 CIndicatorData ComparisonIndicatorSpec::CalculateInOnePass(const CIndicatorData& input, BMPTask* task,
                                                            bool clearZeroIsMissing, const Value& value) const
@@ -114,32 +158,23 @@ CIndicatorData ComparisonIndicatorSpec::CalculateInOnePass(const CIndicatorData&
     const CQuoteLineRec* in = input.series.GetLines().items.data();
     const CQuoteLineRec* comparison = prepared.comparison.series.GetLines().items.data();
     const int64_t comparisonEnd = std::min<int64_t>(prepared.comparison.last, prepared.comparison.GetCount() - 1) + 1;
-    int64_t d = std::max<int64_t>(prepared.comparison.first, 0);
+    const int64_t d = std::max<int64_t>(prepared.comparison.first, 0);
     CQuoteLineRec* out = output.series.GetLines().items.data();
     const int64_t count = output.GetCount();
-    for (int64_t i = 0; i < count; ++i)
-    {
-        CQuoteLineRec& line = out[i];
-        kinds::PutLine(line, in[i].date, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
-        if (i < prepared.lo || i > prepared.hi)
-            continue;
-        while (d < comparisonEnd && comparison[d].date < line.date)
-            ++d;
-        BPrice price;
-        if (d < comparisonEnd && comparison[d].date == line.date)
-        {
-            price = comparison[d].*prepared.member;
-            ++d;
-            if (!kernel::IsZero(price))
-            {
-                if (prepared.normalization == kNormalizeRatio)
-                    price = price * prepared.ratio;
-                else if (prepared.normalization == kNormalizeArithmetic)
-                    price = price + prepared.offset;
-            }
-        }
-        line.close = value(in[i].*prepared.member, price, i == prepared.lo, i > 0 ? out[i - 1].close : BPrice());
-    }
+    const int64_t lo = std::clamp<int64_t>(prepared.lo, 0, count);
+    const int64_t hi = std::clamp<int64_t>(prepared.hi, lo - 1, count - 1);
+    kinds::WriteDatedLines(in, out, 0, lo);
+    const auto write = [&](const auto& normalize) {
+        detail::WriteComparisonLines(in, out, lo, hi, comparison, d, comparisonEnd, prepared.member, normalize, value);
+    };
+    const BPrice ratio = prepared.ratio, offset = prepared.offset;
+    if (prepared.normalization == kNormalizeRatio)
+        write([ratio](BPrice price) { return price * ratio; });
+    else if (prepared.normalization == kNormalizeArithmetic)
+        write([offset](BPrice price) { return price + offset; });
+    else
+        write([](BPrice price) { return price; });
+    kinds::WriteDatedLines(in, out, hi + 1, count);
     if (clearZeroIsMissing)
         output.zeroIsMissing = 0;
     output.IntersectRange(prepared.range);
