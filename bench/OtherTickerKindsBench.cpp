@@ -1,5 +1,7 @@
 // The kinds that read other tickers' quote files, at their default settings over 10^4
-// and 10^6 bars: a first calculation (a new indicator, which reads the files), a
+// and 10^6 bars: a first calculation (a new indicator, which reads the files), the
+// same with the files already in the read cache (FirstCached: another indicator of
+// the chart holds them, as when a chart adds a second kind over tickers it reads), a
 // recalculation (one indicator finding the files unchanged), and a plain hand-written
 // loop over double arrays computing the same values from the other tickers' fields
 // already aligned with the chart (the reference for the recalculation; its counter
@@ -9,8 +11,8 @@
 // calculation no kind can avoid; ReadFresh/N the same read with the line recycler
 // emptied after each one, so that every read lands on a freshly mapped block, and
 // MemcpyFile/N a memcpy of the file's bytes into a reused buffer (the floor of any
-// read). The counter "per_bar" is the time per bar. Names: First/CODE, Recalc/CODE,
-// Hand/CODE, HandExact/CODE.
+// read). The counter "per_bar" is the time per bar. Names: First/CODE,
+// FirstCached/CODE, Recalc/CODE, Hand/CODE, HandExact/CODE.
 
 #include <benchmark/benchmark.h>
 
@@ -349,6 +351,17 @@ void RunFileRead(benchmark::State& state, bool fresh)
     vexil::bench::SetPerBar(state, state.range(0));
 }
 
+// First calculations while a handle on every file the kind reads keeps it in the read
+// cache, so that no calculation reads a file from disk.
+void RunFirstWithFilesCached(benchmark::State& state, const CIndicatorSpec& spec, const CIndicatorData& chart)
+{
+    vexil::bench::WriteRequiredTickers(spec, chart.GetCount());
+    std::vector<std::unique_ptr<QFileReadHandle>> held;
+    spec.ForEachRequiredTicker(
+        [&](const CTickerID& ticker) { held.push_back(std::make_unique<QFileReadHandle>(ticker)); });
+    vexil::bench::RunFirstCalculations(state, spec, chart);
+}
+
 void RunFileMemcpy(benchmark::State& state)
 {
     const size_t bytes = size_t(vexil::kQuoteFileHeaderSize) + size_t(state.range(0)) * sizeof(CQuoteLineRec);
@@ -405,6 +418,16 @@ void RegisterOtherTickerKinds()
                                          })
                 ->Arg(bars)
                 ->Unit(benchmark::kMicrosecond);
+            bool readsFiles = false;
+            spec->ForEachRequiredTicker([&](const CTickerID&) { readsFiles = true; });
+            if (readsFiles)
+                benchmark::RegisterBenchmark(("FirstCached/" + name).c_str(),
+                                             [spec](benchmark::State& state) {
+                                                 RunFirstWithFilesCached(state, *spec,
+                                                                         BarsOf(int32_t(state.range(0))));
+                                             })
+                    ->Arg(bars)
+                    ->Unit(benchmark::kMicrosecond);
             benchmark::RegisterBenchmark(("Recalc/" + name).c_str(),
                                          [spec](benchmark::State& state) {
                                              vexil::bench::RunRecalculations(state, *spec,
