@@ -12,7 +12,10 @@
 // emptied after each one, so that every read lands on a freshly mapped block, and
 // MemcpyFile/N a memcpy of the file's bytes into a reused buffer (the floor of any
 // read). The counter "per_bar" is the time per bar. Names: First/CODE,
-// FirstCached/CODE, Recalc/CODE, Hand/CODE, HandExact/CODE.
+// FirstCached/CODE, Recalc/CODE, Hand/CODE, HandExact/CODE, and HandLines/CODE: the
+// plain loop reading the chart's and the other ticker's quote lines (aligned) and
+// writing whole result lines with the chart's dates, what the kinds' line format alone
+// costs over the plain columns.
 
 #include <benchmark/benchmark.h>
 
@@ -351,6 +354,83 @@ void RunFileRead(benchmark::State& state, bool fresh)
     vexil::bench::SetPerBar(state, state.range(0));
 }
 
+// The plain loops over quote lines: chart and other hold the bars aligned, out the
+// result lines (reused).
+struct OtherLines
+{
+    const CQuoteLineRec* chart;
+    const CQuoteLineRec* other;
+    CQuoteLineRec* out;
+    size_t count;
+};
+
+void NetSumLines(const OtherLines& l)
+{
+    double total = 0.0;
+    for (size_t i = 0; i < l.count; ++i)
+    {
+        total += l.other[i].open.GetScaled() - l.other[i].high.GetScaled();
+        vexil::kinds::PutLine(l.out[i], l.chart[i].date, 0.0, 0.0, 0.0, total, 0.0, 0.0);
+    }
+}
+
+void SpreadLines(const OtherLines& l)
+{
+    for (size_t i = 0; i < l.count; ++i)
+        vexil::kinds::PutLine(l.out[i], l.chart[i].date, 0.0, 0.0, 0.0,
+                              l.chart[i].close.GetScaled() - l.other[i].close.GetScaled(), 0.0, 0.0);
+}
+
+void RelativeLines(const OtherLines& l)
+{
+    const double ratio = l.chart[0].close.GetScaled() / l.other[0].close.GetScaled();
+    double previous = 0.0;
+    for (size_t i = 0; i < l.count; ++i)
+    {
+        const double comparison = l.other[i].close.GetScaled() * ratio;
+        if (comparison != 0.0)
+            previous = l.chart[i].close.GetScaled() * 100.0 / comparison * 100000.0;
+        vexil::kinds::PutLine(l.out[i], l.chart[i].date, 0.0, 0.0, 0.0, previous, 0.0, 0.0);
+    }
+}
+
+void OverlayLines(const OtherLines& l)
+{
+    for (size_t i = 0; i < l.count; ++i)
+    {
+        const CQuoteLineRec& from = l.other[i];
+        vexil::kinds::PutLine(l.out[i], l.chart[i].date, from.open.GetScaled(), from.high.GetScaled(),
+                              from.low.GetScaled(), from.close.GetScaled(), 0.0, 0.0);
+    }
+}
+
+using OtherLinesRun = void (*)(const OtherLines&);
+
+const std::map<std::string, OtherLinesRun>& OtherLinesLoops()
+{
+    static const std::map<std::string, OtherLinesRun> loops{
+        {"ADLi", &NetSumLines}, {"Sprd", &SpreadLines}, {"RelP", &RelativeLines}, {"PrcO", &OverlayLines}};
+    return loops;
+}
+
+void RunOtherLinesLoop(benchmark::State& state, OtherLinesRun run)
+{
+    const int32_t bars = int32_t(state.range(0));
+    static std::map<int32_t, CIndicatorData> others;
+    if (!others.count(bars))
+        others.emplace(bars, vexil::bench::MakeRandomBars(bars, 7));
+    static std::vector<CQuoteLineRec> out;
+    out.resize(size_t(bars));
+    const OtherLines lines{BarsOf(bars).series.GetLines().items.data(),
+                           others.at(bars).series.GetLines().items.data(), out.data(), size_t(bars)};
+    for (auto _ : state)
+    {
+        run(lines);
+        benchmark::ClobberMemory();
+    }
+    vexil::bench::SetPerBar(state, state.range(0));
+}
+
 // First calculations while a handle on every file the kind reads keeps it in the read
 // cache, so that no calculation reads a file from disk.
 void RunFirstWithFilesCached(benchmark::State& state, const CIndicatorSpec& spec, const CIndicatorData& chart)
@@ -440,6 +520,14 @@ void RegisterOtherTickerKinds()
                 vexil::bench::RegisterCheckedReference(
                     "Hand/" + name, [run = hand->second](benchmark::State& state) { RunOtherHandLoop(state, run); },
                     [spec, run = hand->second](int32_t size) { return OtherHandMismatches(*spec, run, size); })
+                    ->Arg(bars)
+                    ->Unit(benchmark::kMicrosecond);
+            const auto overLines = OtherLinesLoops().find(name);
+            if (overLines != OtherLinesLoops().end())
+                benchmark::RegisterBenchmark(("HandLines/" + name).c_str(),
+                                             [run = overLines->second](benchmark::State& state) {
+                                                 RunOtherLinesLoop(state, run);
+                                             })
                     ->Arg(bars)
                     ->Unit(benchmark::kMicrosecond);
             const auto exact = OtherExactLoops().find(name);
