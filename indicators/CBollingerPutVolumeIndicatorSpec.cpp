@@ -123,17 +123,17 @@ CIndicatorData CBollingerPutVolumeIndicatorSpec::Calculate(const CIndicatorData&
         *this, input, task, tickers, {input.periodicity, period}, false, [&](vexil::KeptColumn& column) {
             const vexil::MarketDataLines market(ticker, input.periodicity);
             const CQuoteLineRec* lines = market.lines;
-            // The one-pass average matches the engine's for windows without missing
-            // values only; a file with a zero put volume takes the steps.
-            for (int64_t i = 0; i < market.count; ++i)
-                if (IsZero(lines[i].open))
-                    return vexil::DeriveColumnInSteps(steps, column);
             const int64_t from = int64_t(period) - 1;
             vexil::SizeColumn(column, market.count - from);
             vexil::kinds::WindowAverage average(period);
             for (int64_t i = 0; i < market.count; ++i)
             {
                 const double puts = lines[i].open.GetScaled();
+                // The one-pass average matches the engine's for windows without missing
+                // values only: a file with a zero put volume takes the steps, which
+                // write the whole column afresh.
+                if (vexil::kinds::RoundsToZero(puts))
+                    return vexil::DeriveColumnInSteps(steps, column);
                 const double mean = average.Push(puts);
                 if (i < from)
                     continue;

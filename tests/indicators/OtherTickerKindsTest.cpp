@@ -276,9 +276,11 @@ TEST_F(OtherTickerKindsTest, BreadthKindsInOnePassMatchTheirStepsEverywhere)
         char code[5];
         std::vector<Setting> settings;
         bool zeroOpens = true;   // some lines of every file have no Open
+        int32_t lateZeroOpen = -1;   // then the line of this index alone has none
     } kinds[] = {
         {"BPVI", {{10, 0, 0}, {2, 0, 0}, {1, 0, 0}, {3400, 0, 0}}, true},
         {"BPVI", {{10, 0, 0}, {2, 0, 0}, {1, 0, 0}, {3400, 0, 0}}, false},
+        {"BPVI", {{10, 0, 0}, {2, 0, 0}}, false, 2000},
         {"ADLi", {{1, 1, 1}, {2, 2, 0}, {7, 3, 1}, {3, 0, 0}, {3400, 1, 1}, {1, 3, 0}}},
         {"UpDn", {{1, 1, 1}, {2, 2, 0}, {7, 3, 1}, {3, 0, 0}, {3400, 1, 1}, {1, 2, 0}}},
         {"HiLo", periods},
@@ -315,6 +317,8 @@ TEST_F(OtherTickerKindsTest, BreadthKindsInOnePassMatchTheirStepsEverywhere)
                     for (CQuoteLineRec& line : items)
                         if (vexil::kernel::IsZero(line.open))
                             line.open = BPrice::FromDouble(0.5);
+                if (kind.lateZeroOpen >= 0)
+                    items[size_t(kind.lateZeroOpen)].open = BPrice();
                 WriteFileBytes(QFileReadCache::GetQFileReadCache().GetQuoteFilePath(ticker, true), file);
                 CVadovuRurozeRec record;
                 record.InitFromTickerID(ticker);
