@@ -5,6 +5,7 @@
 // ticker, longs 0 its security type, 1 the normalization, 2 the price field;
 // calculation date 0 the base date; one line.
 
+#include "indicators/KeptTickerSeries.h"
 #include "indicators/KindPass.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorSpec.h"
@@ -102,10 +103,7 @@ namespace detail {
 
 // The lines lo..hi of CalculateInOnePass with the normalization normalize(price) of
 // a comparison price that does not round to 0: each line written once, the chart's
-// line paired with the comparison's of its date. From a matched date on, the lines go
-// pairwise while the dates keep matching (a comparison of the chart's own dates, the
-// usual case, needs no search at all); the first date that differs hands back to the
-// search at that line, so any dates give the search's result.
+// line paired with the comparison's of its date.
 template <class Normalize, class Value>
 void WriteComparisonLines(const CQuoteLineRec* in, CQuoteLineRec* out, int64_t lo, int64_t hi,
                           const CQuoteLineRec* comparison, int64_t d, int64_t comparisonEnd,
@@ -116,28 +114,13 @@ void WriteComparisonLines(const CQuoteLineRec* in, CQuoteLineRec* out, int64_t l
         previous = value(in[i].*member, price, i == lo, previous);
         kinds::PutLine(out[i], in[i].date, 0.0, 0.0, 0.0, previous.GetScaled(), 0.0, 0.0);
     };
-    for (int64_t i = lo; i <= hi;)
-    {
-        const uint32_t date = in[i].date;
-        while (d < comparisonEnd && comparison[d].date < date)
-            ++d;
-        if (d >= comparisonEnd || comparison[d].date != date)
-        {
-            put(i, BPrice());
-            ++i;
-            continue;
-        }
-        const int64_t run = std::min(hi - i, comparisonEnd - d - 1) + 1;
-        int64_t k = 0;
-        do
-        {
-            const BPrice price = comparison[d + k].*member;
-            put(i + k, kernel::IsZero(price) ? price : normalize(price));
-            ++k;
-        } while (k < run && comparison[d + k].date == in[i + k].date);
-        i += k;
-        d += k;
-    }
+    PairByDate(
+        in, lo, hi, d, comparisonEnd, [comparison](int64_t k) { return comparison[k].date; },
+        [&](int64_t i, int64_t k) {
+            const BPrice price = comparison[k].*member;
+            put(i, kernel::IsZero(price) ? price : normalize(price));
+        },
+        [&](int64_t i) { put(i, BPrice()); });
 }
 
 } // namespace detail

@@ -62,11 +62,6 @@ void CopyColumn(const CIndicatorData& derived, int16_t field, KeptColumn& column
 // with the source's fields; every other line is written blank. The range then runs
 // from the first to the last of those dates. The same as a new output series followed
 // by merges of the source's fields by date.
-//
-// A source read from a file of the chart's own ticker list usually has the chart's
-// dates line for line: from a matched line on, the lines are taken pairwise while
-// the dates go on matching, with no search; the first date that differs hands back
-// to the search at that very line, so the result is the search's on any dates.
 template <class DateAt, class Put>
 CIndicatorData PlaceByDate(const CIndicatorSpec& spec, const CIndicatorData& input, size_t sourceCount,
                            const DateAt& dateAt, const Put& put)
@@ -79,31 +74,16 @@ CIndicatorData PlaceByDate(const CIndicatorSpec& spec, const CIndicatorData& inp
     const int64_t lo = std::clamp<int64_t>(walk.lo, 0, count);
     const int64_t hi = std::clamp<int64_t>(walk.hi, lo - 1, count - 1);
     kinds::WriteDatedLines(in, out, 0, lo);
-    const int64_t source = int64_t(sourceCount);
-    int64_t d = 0;
     int64_t firstMatch = -1;
     int64_t lastMatch = -1;
-    for (int64_t i = lo; i <= hi;) {
-        const uint32_t date = in[i].date;
-        while (d < source && dateAt(d) < date)
-            ++d;
-        if (d >= source || dateAt(d) != date) {
-            kinds::WriteDatedLines(in, out, i, i + 1);
-            ++i;
-            continue;
-        }
-        if (firstMatch < 0)
-            firstMatch = i;
-        const int64_t run = std::min(hi - i, source - d - 1) + 1;
-        int64_t k = 0;
-        do {
-            put(out[i + k], in[i + k].date, d + k);
-            ++k;
-        } while (k < run && dateAt(d + k) == in[i + k].date);
-        i += k;
-        d += k;
-        lastMatch = i - 1;
-    }
+    PairByDate(
+        in, lo, hi, 0, int64_t(sourceCount), dateAt,
+        [&](int64_t i, int64_t d) {
+            put(out[i], in[i].date, d);
+            firstMatch = firstMatch < 0 ? i : firstMatch;
+            lastMatch = i;
+        },
+        [&](int64_t i) { kinds::WriteDatedLines(in, out, i, i + 1); });
     kinds::WriteDatedLines(in, out, hi + 1, count);
     output.first = int32_t(firstMatch);
     output.last = int32_t(lastMatch);

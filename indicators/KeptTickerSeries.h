@@ -183,6 +183,37 @@ void DeriveSmoothedMarketColumn(const BCFString& text, int16_t periodicity, int3
     }
 }
 
+// Walks the chart lines lo..hi (in, dates ascending) beside a source whose lines
+// d..sourceEnd - 1 have ascending dates dateAt(d): matched(i, d) for each chart line
+// whose date the source has (d its line of that date), unmatched(i) for every other.
+// A source read from a file of the chart's own ticker list usually has the chart's
+// dates line for line: from a matched line on, the lines are taken pairwise while the
+// dates go on matching, with no search; the first date that differs hands back to the
+// search at that very line, so the walk is the search's on any dates.
+template <class DateAt, class Matched, class Unmatched>
+void PairByDate(const CQuoteLineRec* in, int64_t lo, int64_t hi, int64_t d, int64_t sourceEnd, const DateAt& dateAt,
+                const Matched& matched, const Unmatched& unmatched)
+{
+    for (int64_t i = lo; i <= hi;) {
+        const uint32_t date = in[i].date;
+        while (d < sourceEnd && dateAt(d) < date)
+            ++d;
+        if (d >= sourceEnd || dateAt(d) != date) {
+            unmatched(i);
+            ++i;
+            continue;
+        }
+        const int64_t run = std::min(hi - i, sourceEnd - d - 1) + 1;
+        int64_t k = 0;
+        do {
+            matched(i + k, d + k);
+            ++k;
+        } while (k < run && dateAt(d + k) == in[i + k].date);
+        i += k;
+        d += k;
+    }
+}
+
 // The compressed series of a comparison ticker (ReadComparisonSeries), kept in
 // spec's storage while its file and the security type and periodicity are unchanged.
 // Read only: it is shared with later calculations. Throws what reading throws.

@@ -353,8 +353,8 @@ TEST_F(OtherTickerKindsTest, BreadthKindsInOnePassMatchTheirStepsEverywhere)
 // A comparison file of the chart's own dates is paired with the chart line for line
 // without a search; any date that differs must hand back to the search at that line.
 // Files of the chart's dates but for one line, ending early or starting late: the
-// overlay's bars against a lookup of each chart date in the file, relative performance
-// and spread against their steps with every normalization.
+// overlay's bars and the plain spread against a lookup of each chart date in the file,
+// relative performance and spread against their steps with every normalization.
 TEST_F(OtherTickerKindsTest, ComparisonFilesOfTheChartsDatesButForSomeLinesPairByDate)
 {
     constexpr int32_t kChartLines = 3000;
@@ -425,6 +425,20 @@ TEST_F(OtherTickerKindsTest, ComparisonFilesOfTheChartsDatesButForSomeLinesPairB
             expected.last = i;
         }
         EXPECT_EQ(vexil::test::FirstDifference(expected, bars), "") << "overlay";
+        // The spread without normalization from the same lookup: the chart's Close less
+        // the file's (0 where the file lacks the date) over that range.
+        CIndicatorData spreadExpected = expected;
+        spreadExpected.series = CQuoteLineSeries();
+        for (int32_t i = 0; i < kChartLines; ++i)
+        {
+            CQuoteLineRec& line = spreadExpected.series.GetLines().items.emplace_back();
+            line.date = chart.series[i].date;
+            if (i >= expected.first && i <= expected.last)
+                line.close = chart.series[i].close - expected.series[i].close;
+        }
+        spread.calcParams.longs[1] = vexil::kNormalizeNone;
+        spread.resultStorage = std::make_shared<vexil::ResultStorage>();
+        EXPECT_EQ(vexil::test::FirstDifference(spreadExpected, spread.Calculate(chart, nullptr)), "") << "spread";
 
         for (int32_t normalization : {vexil::kNormalizeNone, vexil::kNormalizeArithmetic, vexil::kNormalizeRatio})
         {
