@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -277,10 +278,15 @@ TEST_F(OtherTickerKindsTest, BreadthKindsInOnePassMatchTheirStepsEverywhere)
         std::vector<Setting> settings;
         bool zeroOpens = true;   // some lines of every file have no Open
         int32_t lateZeroOpen = -1;   // then the line of this index alone has none
+        int32_t roughOpen = -1;      // the line of this index has an Open of a part unit
+        bool wholeOpens = false;     // every other Open a whole number of units
     } kinds[] = {
         {"BPVI", {{10, 0, 0}, {2, 0, 0}, {1, 0, 0}, {3400, 0, 0}}, true},
         {"BPVI", {{10, 0, 0}, {2, 0, 0}, {1, 0, 0}, {3400, 0, 0}}, false},
-        {"BPVI", {{10, 0, 0}, {2, 0, 0}}, false, 2000},
+        {"BPVI", {{10, 0, 0}, {2, 0, 0}, {3400, 0, 0}}, false, -1, -1, true},
+        {"BPVI", {{10, 0, 0}, {2, 0, 0}}, false, 2000, -1, true},
+        {"BPVI", {{10, 0, 0}, {2, 0, 0}, {3400, 0, 0}}, false, -1, 2500, true},
+        {"BPVI", {{10, 0, 0}}, false, 2400, 1000, true},
         {"ADLi", {{1, 1, 1}, {2, 2, 0}, {7, 3, 1}, {3, 0, 0}, {3400, 1, 1}, {1, 3, 0}}},
         {"UpDn", {{1, 1, 1}, {2, 2, 0}, {7, 3, 1}, {3, 0, 0}, {3400, 1, 1}, {1, 2, 0}}},
         {"HiLo", periods},
@@ -317,8 +323,15 @@ TEST_F(OtherTickerKindsTest, BreadthKindsInOnePassMatchTheirStepsEverywhere)
                     for (CQuoteLineRec& line : items)
                         if (vexil::kernel::IsZero(line.open))
                             line.open = BPrice::FromDouble(0.5);
+                if (kind.wholeOpens)
+                    for (CQuoteLineRec& line : items)
+                        line.open = BPrice::FromScaled(std::round(line.open.GetScaled()));
+                ASSERT_LT(std::max(kind.lateZeroOpen, kind.roughOpen), int32_t(items.size()));
                 if (kind.lateZeroOpen >= 0)
                     items[size_t(kind.lateZeroOpen)].open = BPrice();
+                if (kind.roughOpen >= 0)
+                    items[size_t(kind.roughOpen)].open =
+                        BPrice::FromScaled(items[size_t(kind.roughOpen)].open.GetScaled() + 0.25);
                 WriteFileBytes(QFileReadCache::GetQFileReadCache().GetQuoteFilePath(ticker, true), file);
                 CVadovuRurozeRec record;
                 record.InitFromTickerID(ticker);
