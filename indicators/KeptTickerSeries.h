@@ -186,8 +186,8 @@ void DeriveSmoothedMarketColumn(const BCFString& text, int16_t periodicity, int3
 // Walks the chart lines lo..hi (in, dates ascending) beside a source whose lines
 // d..sourceEnd - 1 have ascending dates dateAt(d): matched(i, d) for each chart line
 // whose date the source has (d its line of that date), unmatched(i) for every other.
-// A source read from a file of the chart's own ticker list usually has the chart's
-// dates line for line: from a matched line on, the lines are taken pairwise while the
+// Another ticker's file usually has the chart's dates line for line (both trade on
+// the same days): from a matched line on, the lines are taken pairwise while the
 // dates go on matching, with no search; the first date that differs hands back to the
 // search at that very line, so the walk is the search's on any dates.
 template <class DateAt, class Matched, class Unmatched>
