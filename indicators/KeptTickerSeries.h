@@ -187,30 +187,28 @@ void DeriveSmoothedMarketColumn(const BCFString& text, int16_t periodicity, int3
 // d..sourceEnd - 1 have ascending dates dateAt(d): matched(i, d) for each chart line
 // whose date the source has (d its line of that date), unmatched(i) for every other.
 // Another ticker's file usually has the chart's dates line for line (both trade on
-// the same days): from a matched line on, the lines are taken pairwise while the
-// dates go on matching, with no search; the first date that differs hands back to the
-// search at that very line, so the walk is the search's on any dates.
+// the same days), so the source's next line is tried first, and only a date that
+// differs searches on: the walk is the search's on any dates.
 template <class DateAt, class Matched, class Unmatched>
 void PairByDate(const CQuoteLineRec* in, int64_t lo, int64_t hi, int64_t d, int64_t sourceEnd, const DateAt& dateAt,
                 const Matched& matched, const Unmatched& unmatched)
 {
-    for (int64_t i = lo; i <= hi;) {
+    for (int64_t i = lo; i <= hi; ++i) {
         const uint32_t date = in[i].date;
-        while (d < sourceEnd && dateAt(d) < date)
-            ++d;
-        if (d >= sourceEnd || dateAt(d) != date) {
+        if (d < sourceEnd && dateAt(d) != date) {
+            while (d < sourceEnd && dateAt(d) < date)
+                ++d;
+            if (d < sourceEnd && dateAt(d) != date) {
+                unmatched(i);
+                continue;
+            }
+        }
+        if (d >= sourceEnd) {
             unmatched(i);
-            ++i;
             continue;
         }
-        const int64_t run = std::min(hi - i, sourceEnd - d - 1) + 1;
-        int64_t k = 0;
-        do {
-            matched(i + k, d + k);
-            ++k;
-        } while (k < run && dateAt(d + k) == in[i + k].date);
-        i += k;
-        d += k;
+        matched(i, d);
+        ++d;
     }
 }
 
