@@ -30,8 +30,8 @@
 
 namespace vexil::bench {
 
-// The random bars of each length, made once (the shorter, the first lines of the
-// longer).
+// The random bars of each length, made once (the shorter's prices are the first lines
+// of the longer's; their dates may lie closer, see MakeRandomBars).
 inline const CIndicatorData& BarsOf(int32_t bars)
 {
     static std::map<int32_t, std::unique_ptr<CIndicatorData>> made;

@@ -1,15 +1,21 @@
 // The kinds that read other tickers' quote files, at their default settings over 10^4
-// and 10^6 bars: a first calculation (a new indicator, which reads the files), a
+// and 10^6 bars: a first calculation (a new indicator, which reads the files), the
+// same with the files already in the read cache (FirstCached: another indicator of
+// the chart holds them, as when a chart adds a second kind over tickers it reads), a
 // recalculation (one indicator finding the files unchanged), and a plain hand-written
 // loop over double arrays computing the same values from the other tickers' fields
 // already aligned with the chart (the reference for the recalculation; its counter
-// "mismatched" counts the bars where it misses the kind's values). Read/N is the
+// "mismatched" counts the bars where it misses the kind's values; where it does,
+// HandExact/CODE is a loop over the same columns taking the kind's own steps). Read/N is the
 // read of one such file through the read cache alone, the part of a first
 // calculation no kind can avoid; ReadFresh/N the same read with the line recycler
 // emptied after each one, so that every read lands on a freshly mapped block, and
 // MemcpyFile/N a memcpy of the file's bytes into a reused buffer (the floor of any
-// read). The counter "per_bar" is the time per bar. Names: First/CODE, Recalc/CODE,
-// Hand/CODE.
+// read). The counter "per_bar" is the time per bar. Names: First/CODE,
+// FirstCached/CODE, Recalc/CODE, Hand/CODE, HandExact/CODE, and HandLines/CODE: the
+// plain loop reading the chart's and the other ticker's quote lines (aligned) and
+// writing whole result lines with the chart's dates, what the kinds' line format alone
+// costs over the plain columns.
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ExactReferenceSteps.h"
 #include "bench/IndicatorBenchSupport.h"
 #include "foundation/BFile.h"
 #include "indicators/AllIndicatorKinds.h"
@@ -43,12 +50,31 @@ using vexil::bench::BarsOf;
 
 constexpr int32_t kOtherTickerSizes[] = {10'000, 1'000'000};
 
+int32_t OtherKindCodeOf(const char* text)
+{
+    return int32_t(uint32_t(uint8_t(text[0])) << 24 | uint32_t(uint8_t(text[1])) << 16 |
+                   uint32_t(uint8_t(text[2])) << 8 | uint32_t(uint8_t(text[3])));
+}
+
 // The chart's Close and the fields of the other tickers, aligned with it, as plain
-// columns; the outputs of the hand loops.
+// columns; the outputs of the hand loops. anchor: the first bar on or after the
+// relative performance's base date (the last bar when none is), where the kind
+// normalizes the comparison.
 struct OtherColumns
 {
     std::vector<double> price, open, high, low, close, up, down, out1, out2, out3, out4;
+    size_t anchor = 0;
 };
+
+size_t RelativeAnchorOf(const CIndicatorData& chart)
+{
+    static const uint32_t base =
+        vexil::bench::MakeKind(OtherKindCodeOf("RelP"))->calcParams.dates[0].GetSeconds();
+    const auto& lines = chart.series.GetLines().items;
+    const auto found = std::lower_bound(lines.begin(), lines.end(), base,
+                                        [](const CQuoteLineRec& line, uint32_t date) { return line.date < date; });
+    return lines.empty() ? 0 : std::min(size_t(found - lines.begin()), lines.size() - 1);
+}
 
 OtherColumns& OtherColumnsOf(int32_t bars)
 {
@@ -71,6 +97,7 @@ OtherColumns& OtherColumnsOf(int32_t bars)
     }
     for (auto* out : {&c.out1, &c.out2, &c.out3, &c.out4})
         out->assign(size_t(bars), 0.0);
+    c.anchor = RelativeAnchorOf(chart);
     return c;
 }
 
@@ -170,13 +197,72 @@ void OverlayHand(OtherColumns& c)
     }
 }
 
-using OtherHandRun = void (*)(OtherColumns&);
+// The exact references: the same columns, the kinds' own steps (BPrice's arithmetic
+// on scaled doubles, averages seeded as the kinds seed them).
 
-int32_t OtherKindCode(const char* text)
+// The summation index of (advancing - declining) smoothed over 19 and 39 lines: it
+// starts at 1000 on the line before both averages have run, as the kind's range does.
+void McClellanExact(OtherColumns& c)
 {
-    return int32_t(uint32_t(uint8_t(text[0])) << 24 | uint32_t(uint8_t(text[1])) << 16 |
-                   uint32_t(uint8_t(text[2])) << 8 | uint32_t(uint8_t(text[3])));
+    constexpr size_t kFast = 19, kSlow = 39;
+    vexil::bench::ScaledAverage fast(kFast, false), slow(kSlow, false);
+    double total = 1000.0 * BPrice::kScale;
+    const size_t count = c.price.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const double net = c.open[i] - c.high[i];
+        const double oscillator = fast.Push(net) - slow.Push(net);
+        if (i + 1 >= kSlow)
+            total += oscillator;
+        c.out1[i] = total;
+    }
 }
+
+// The inverted index: (up / down volume) / (advancing / declining issues), each
+// smoothed over 10 lines, each ratio a price division; 0 where a divisor rounds to 0.
+void ArmsExact(OtherColumns& c)
+{
+    using vexil::kinds::Divide;
+    using vexil::kinds::RoundsToZero;
+    constexpr size_t n = 10;
+    vexil::bench::ScaledAverage a(n, false), d(n, false), u(n, false), v(n, false);
+    const size_t count = c.price.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const double advances = a.Push(c.open[i]), declines = d.Push(c.high[i]);
+        const double upVolume = u.Push(c.up[i]), downVolume = v.Push(c.down[i]);
+        double value = 0.0;
+        if (!RoundsToZero(advances) && !RoundsToZero(declines) && !RoundsToZero(upVolume) &&
+            !RoundsToZero(downVolume))
+        {
+            const double issues = Divide(advances, declines);
+            if (!RoundsToZero(issues))
+                value = Divide(Divide(upVolume, downVolume), issues);
+        }
+        c.out1[i] = value;
+    }
+}
+
+// 100 x the chart's Close over the comparison's, the comparison scaled by the ratio of
+// the two Closes at the anchor bar; a comparison rounding to 0 repeats the bar before.
+void RelativeExact(OtherColumns& c)
+{
+    using vexil::kinds::RoundsToZero;
+    const double ratio = vexil::kinds::Divide(c.price[c.anchor], c.close[c.anchor]);
+    const size_t count = c.price.size();
+    double previous = 0.0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        double comparison = c.close[i];
+        if (!RoundsToZero(comparison))
+            comparison = vexil::kinds::Times(comparison, ratio);
+        if (!RoundsToZero(comparison))
+            previous = c.price[i] * 100.0 / comparison * BPrice::kScale;
+        c.out1[i] = previous;
+    }
+}
+
+using OtherHandRun = void (*)(OtherColumns&);
 
 const std::map<std::string, OtherHandRun>& OtherHandLoops()
 {
@@ -184,6 +270,13 @@ const std::map<std::string, OtherHandRun>& OtherHandLoops()
         {"ADLi", &NetSumHand},    {"UpDn", &NetSumHand},  {"HiLo", &NetSumHand},   {"BPVI", &PutVolumeHand},
         {"McOs", &McClellanHand}, {"PutC", &PutCallHand}, {"TRIN", &ArmsHand},     {"RelP", &RelativeHand},
         {"Sprd", &SpreadHand},    {"PrcO", &OverlayHand}};
+    return loops;
+}
+
+const std::map<std::string, OtherHandRun>& OtherExactLoops()
+{
+    static const std::map<std::string, OtherHandRun> loops{
+        {"McOs", &McClellanExact}, {"TRIN", &ArmsExact}, {"RelP", &RelativeExact}};
     return loops;
 }
 
@@ -221,6 +314,7 @@ int64_t OtherHandMismatches(const CIndicatorSpec& spec, OtherHandRun run, int32_
     }
     for (auto* column : {&c.open, &c.high, &c.low, &c.close, &c.up, &c.down, &c.out1, &c.out2, &c.out3, &c.out4})
         column->resize(size_t(bars), 0.0);
+    c.anchor = RelativeAnchorOf(chart);
     run(c);
     const bool overlay = run == &OverlayHand;
     const std::vector<int16_t> fields = overlay ? std::vector<int16_t>{vexil::kQuoteFieldOpen, vexil::kQuoteFieldHigh,
@@ -244,7 +338,7 @@ void RunOtherHandLoop(benchmark::State& state, OtherHandRun run)
 // with fresh, every long line vector the read let go of is freed at once.
 void RunFileRead(benchmark::State& state, bool fresh)
 {
-    const std::shared_ptr<CIndicatorSpec> spec = vexil::bench::MakeKind(OtherKindCode("ADLi"));
+    const std::shared_ptr<CIndicatorSpec> spec = vexil::bench::MakeKind(OtherKindCodeOf("ADLi"));
     vexil::bench::WriteRequiredTickers(*spec, int32_t(state.range(0)));
     CTickerID ticker;
     spec->ForEachRequiredTicker([&](const CTickerID& required) { ticker = required; });
@@ -258,6 +352,94 @@ void RunFileRead(benchmark::State& state, bool fresh)
             vexil::LineRecycler::Shared().Release();
     }
     vexil::bench::SetPerBar(state, state.range(0));
+}
+
+// The plain loops over quote lines: chart and other hold the bars aligned, out the
+// result lines (reused).
+struct OtherLines
+{
+    const CQuoteLineRec* chart;
+    const CQuoteLineRec* other;
+    CQuoteLineRec* out;
+    size_t count;
+};
+
+void NetSumLines(const OtherLines& l)
+{
+    double total = 0.0;
+    for (size_t i = 0; i < l.count; ++i)
+    {
+        total += l.other[i].open.GetScaled() - l.other[i].high.GetScaled();
+        vexil::kinds::PutLine(l.out[i], l.chart[i].date, 0.0, 0.0, 0.0, total, 0.0, 0.0);
+    }
+}
+
+void SpreadLines(const OtherLines& l)
+{
+    for (size_t i = 0; i < l.count; ++i)
+        vexil::kinds::PutLine(l.out[i], l.chart[i].date, 0.0, 0.0, 0.0,
+                              l.chart[i].close.GetScaled() - l.other[i].close.GetScaled(), 0.0, 0.0);
+}
+
+void RelativeLines(const OtherLines& l)
+{
+    const double ratio = l.chart[0].close.GetScaled() / l.other[0].close.GetScaled();
+    double previous = 0.0;
+    for (size_t i = 0; i < l.count; ++i)
+    {
+        const double comparison = l.other[i].close.GetScaled() * ratio;
+        if (comparison != 0.0)
+            previous = l.chart[i].close.GetScaled() * 100.0 / comparison * 100000.0;
+        vexil::kinds::PutLine(l.out[i], l.chart[i].date, 0.0, 0.0, 0.0, previous, 0.0, 0.0);
+    }
+}
+
+void OverlayLines(const OtherLines& l)
+{
+    for (size_t i = 0; i < l.count; ++i)
+    {
+        const CQuoteLineRec& from = l.other[i];
+        vexil::kinds::PutLine(l.out[i], l.chart[i].date, from.open.GetScaled(), from.high.GetScaled(),
+                              from.low.GetScaled(), from.close.GetScaled(), 0.0, 0.0);
+    }
+}
+
+using OtherLinesRun = void (*)(const OtherLines&);
+
+const std::map<std::string, OtherLinesRun>& OtherLinesLoops()
+{
+    static const std::map<std::string, OtherLinesRun> loops{
+        {"ADLi", &NetSumLines}, {"Sprd", &SpreadLines}, {"RelP", &RelativeLines}, {"PrcO", &OverlayLines}};
+    return loops;
+}
+
+void RunOtherLinesLoop(benchmark::State& state, OtherLinesRun run)
+{
+    const int32_t bars = int32_t(state.range(0));
+    static std::map<int32_t, CIndicatorData> others;
+    if (!others.count(bars))
+        others.emplace(bars, vexil::bench::MakeRandomBars(bars, 7));
+    static std::vector<CQuoteLineRec> out;
+    out.resize(size_t(bars));
+    const OtherLines lines{BarsOf(bars).series.GetLines().items.data(),
+                           others.at(bars).series.GetLines().items.data(), out.data(), size_t(bars)};
+    for (auto _ : state)
+    {
+        run(lines);
+        benchmark::ClobberMemory();
+    }
+    vexil::bench::SetPerBar(state, state.range(0));
+}
+
+// First calculations while a handle on every file the kind reads keeps it in the read
+// cache, so that no calculation reads a file from disk.
+void RunFirstWithFilesCached(benchmark::State& state, const CIndicatorSpec& spec, const CIndicatorData& chart)
+{
+    vexil::bench::WriteRequiredTickers(spec, chart.GetCount());
+    std::vector<std::unique_ptr<QFileReadHandle>> held;
+    spec.ForEachRequiredTicker(
+        [&](const CTickerID& ticker) { held.push_back(std::make_unique<QFileReadHandle>(ticker)); });
+    vexil::bench::RunFirstCalculations(state, spec, chart);
 }
 
 void RunFileMemcpy(benchmark::State& state)
@@ -290,8 +472,6 @@ std::shared_ptr<CIndicatorSpec> CrossingSystemPlot()
 void RegisterOtherTickerKinds()
 {
     const std::shared_ptr<CIndicatorSpec> crossing = CrossingSystemPlot();
-    // 40,000 daily lines are about the longest history whose dates stay in order;
-    // a file of 10^6 lines is read with its order repaired.
     for (const int32_t bars : {10'000, 40'000, 1'000'000})
     {
         benchmark::RegisterBenchmark("Read", [](benchmark::State& state) { RunFileRead(state, false); })
@@ -308,7 +488,7 @@ void RegisterOtherTickerKinds()
                                        "TSPl", "TSPl+system"})
         {
             const std::shared_ptr<CIndicatorSpec> spec =
-                name == "TSPl+system" ? crossing : vexil::bench::MakeKind(OtherKindCode(name.c_str()));
+                name == "TSPl+system" ? crossing : vexil::bench::MakeKind(OtherKindCodeOf(name.c_str()));
             if (!spec)
                 continue;
             benchmark::RegisterBenchmark(("First/" + name).c_str(),
@@ -318,6 +498,16 @@ void RegisterOtherTickerKinds()
                                          })
                 ->Arg(bars)
                 ->Unit(benchmark::kMicrosecond);
+            bool readsFiles = false;
+            spec->ForEachRequiredTicker([&](const CTickerID&) { readsFiles = true; });
+            if (readsFiles)
+                benchmark::RegisterBenchmark(("FirstCached/" + name).c_str(),
+                                             [spec](benchmark::State& state) {
+                                                 RunFirstWithFilesCached(state, *spec,
+                                                                         BarsOf(int32_t(state.range(0))));
+                                             })
+                    ->Arg(bars)
+                    ->Unit(benchmark::kMicrosecond);
             benchmark::RegisterBenchmark(("Recalc/" + name).c_str(),
                                          [spec](benchmark::State& state) {
                                              vexil::bench::RunRecalculations(state, *spec,
@@ -330,6 +520,21 @@ void RegisterOtherTickerKinds()
                 vexil::bench::RegisterCheckedReference(
                     "Hand/" + name, [run = hand->second](benchmark::State& state) { RunOtherHandLoop(state, run); },
                     [spec, run = hand->second](int32_t size) { return OtherHandMismatches(*spec, run, size); })
+                    ->Arg(bars)
+                    ->Unit(benchmark::kMicrosecond);
+            const auto overLines = OtherLinesLoops().find(name);
+            if (overLines != OtherLinesLoops().end())
+                benchmark::RegisterBenchmark(("HandLines/" + name).c_str(),
+                                             [run = overLines->second](benchmark::State& state) {
+                                                 RunOtherLinesLoop(state, run);
+                                             })
+                    ->Arg(bars)
+                    ->Unit(benchmark::kMicrosecond);
+            const auto exact = OtherExactLoops().find(name);
+            if (exact != OtherExactLoops().end())
+                vexil::bench::RegisterCheckedReference(
+                    "HandExact/" + name, [run = exact->second](benchmark::State& state) { RunOtherHandLoop(state, run); },
+                    [spec, run = exact->second](int32_t size) { return OtherHandMismatches(*spec, run, size); })
                     ->Arg(bars)
                     ->Unit(benchmark::kMicrosecond);
         }

@@ -123,23 +123,48 @@ CIndicatorData CBollingerPutVolumeIndicatorSpec::Calculate(const CIndicatorData&
         *this, input, task, tickers, {input.periodicity, period}, false, [&](vexil::KeptColumn& column) {
             const vexil::MarketDataLines market(ticker, input.periodicity);
             const CQuoteLineRec* lines = market.lines;
-            // The one-pass average matches the engine's for windows without missing
-            // values only; a file with a zero put volume takes the steps.
-            for (int64_t i = 0; i < market.count; ++i)
-                if (IsZero(lines[i].open))
-                    return vexil::DeriveColumnInSteps(steps, column);
             const int64_t from = int64_t(period) - 1;
             vexil::SizeColumn(column, market.count - from);
-            vexil::kinds::WindowAverage average(period);
-            for (int64_t i = 0; i < market.count; ++i)
+            const auto put = [&](int64_t i, double puts, double mean) {
+                column.dates[size_t(i - from)] = lines[i].date;
+                column.values[size_t(i - from)] =
+                    !IsZero(BPrice::FromScaled(mean)) ? vexil::kinds::Divide(puts, mean) : 0.0;
+            };
+            // Put volumes of whole scaled units (as typed or imported) slide in an int64:
+            // every window's sum is then exact, so each average is the window summed
+            // afresh, with no compensation. The first value of any other kind sends the
+            // whole file to the compensated window, which writes every value again.
+            const double bound = vexil::kernel::WholeValueBound(double(period));
+            int64_t sum = 0;
+            int64_t i = 0;
+            for (; i < market.count; ++i)
             {
                 const double puts = lines[i].open.GetScaled();
+                // The one-pass averages match the engine's for windows without missing
+                // values only: a file with a zero put volume takes the steps, which
+                // write the whole column afresh.
+                if (vexil::kinds::RoundsToZero(puts))
+                    return vexil::DeriveColumnInSteps(steps, column);
+                int64_t whole = 0;
+                if (!vexil::kernel::WholeWithin(puts, bound, whole))
+                    break;
+                sum += whole;
+                if (i > from)
+                    sum -= int64_t(lines[i - period].open.GetScaled());
+                if (i >= from)
+                    put(i, puts, double(sum) / double(period));
+            }
+            if (i == market.count)
+                return;
+            vexil::kinds::WindowAverage average(period);
+            for (i = 0; i < market.count; ++i)
+            {
+                const double puts = lines[i].open.GetScaled();
+                if (vexil::kinds::RoundsToZero(puts))
+                    return vexil::DeriveColumnInSteps(steps, column);
                 const double mean = average.Push(puts);
-                if (i < from)
-                    continue;
-                column.dates[size_t(i - from)] = lines[i].date;
-                column.values[size_t(i - from)] = !IsZero(BPrice::FromScaled(mean)) ? vexil::kinds::Divide(puts, mean)
-                                                                                    : 0.0;
+                if (i >= from)
+                    put(i, puts, mean);
             }
         });
 }

@@ -245,7 +245,12 @@ CIndicatorData CPriceOverlayIndicatorSpec::Calculate(const CIndicatorData& input
                           calcParams.dates[0].GetSeconds(), task);
         if (calcParams.longs[kPriceOverlayLongDrawing] == kDrawBars)
         {
-            result = CalculateNested(GetPricePlotSpec(), prices);
+            // Bars that mark no pattern are the placed prices as they stand (the plot
+            // would copy them whole into a second block of lines).
+            if (calcParams.longs[kPriceOverlayLongBarPattern] == 0 && !vexil::kinds::StepwiseKindsScope::IsActive())
+                result = std::move(prices);
+            else
+                result = CalculateNested(GetPricePlotSpec(), prices);
             return;
         }
         auto line = std::make_shared<CDataLineIndicatorSpec>(calcParams.longs[kPriceOverlayLongPriceField]);

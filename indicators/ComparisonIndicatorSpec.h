@@ -5,6 +5,7 @@
 // ticker, longs 0 its security type, 1 the normalization, 2 the price field;
 // calculation date 0 the base date; one line.
 
+#include "indicators/KeptTickerSeries.h"
 #include "indicators/KindPass.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorSpec.h"
@@ -98,6 +99,32 @@ private:
     CIndicatorData PlaceNormalized(const CIndicatorData& input, const CIndicatorData& comparison, BMPTask* task) const;
 };
 
+namespace detail {
+
+// The lines lo..hi of CalculateInOnePass with the normalization normalize(price) of
+// a comparison price that does not round to 0: each line written once, the chart's
+// line paired with the comparison's of its date.
+template <class Normalize, class Value>
+void WriteComparisonLines(const CQuoteLineRec* in, CQuoteLineRec* out, int64_t lo, int64_t hi,
+                          const CQuoteLineRec* comparison, int64_t d, int64_t comparisonEnd,
+                          BPrice CQuoteLineRec::*member, const Normalize& normalize, const Value& value)
+{
+    BPrice previous;
+    const auto put = [&](int64_t i, BPrice price) {
+        previous = value(in[i].*member, price, i == lo, previous);
+        kinds::PutLine(out[i], in[i].date, 0.0, 0.0, 0.0, previous.GetScaled(), 0.0, 0.0);
+    };
+    PairByDate(
+        in, lo, hi, d, comparisonEnd, [comparison](int64_t k) { return comparison[k].date; },
+        [&](int64_t i, int64_t k) {
+            const BPrice price = comparison[k].*member;
+            put(i, kernel::IsZero(price) ? price : normalize(price));
+        },
+        [&](int64_t i) { put(i, BPrice()); });
+}
+
+} // namespace detail
+
 template <class Value>
 CIndicatorData ComparisonIndicatorSpec::CalculateInOnePass(const CIndicatorData& input, BMPTask* task,
                                                            bool clearZeroIsMissing, const Value& value) const
@@ -114,32 +141,23 @@ CIndicatorData ComparisonIndicatorSpec::CalculateInOnePass(const CIndicatorData&
     const CQuoteLineRec* in = input.series.GetLines().items.data();
     const CQuoteLineRec* comparison = prepared.comparison.series.GetLines().items.data();
     const int64_t comparisonEnd = std::min<int64_t>(prepared.comparison.last, prepared.comparison.GetCount() - 1) + 1;
-    int64_t d = std::max<int64_t>(prepared.comparison.first, 0);
+    const int64_t d = std::max<int64_t>(prepared.comparison.first, 0);
     CQuoteLineRec* out = output.series.GetLines().items.data();
     const int64_t count = output.GetCount();
-    for (int64_t i = 0; i < count; ++i)
-    {
-        CQuoteLineRec& line = out[i];
-        kinds::PutLine(line, in[i].date, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
-        if (i < prepared.lo || i > prepared.hi)
-            continue;
-        while (d < comparisonEnd && comparison[d].date < line.date)
-            ++d;
-        BPrice price;
-        if (d < comparisonEnd && comparison[d].date == line.date)
-        {
-            price = comparison[d].*prepared.member;
-            ++d;
-            if (!kernel::IsZero(price))
-            {
-                if (prepared.normalization == kNormalizeRatio)
-                    price = price * prepared.ratio;
-                else if (prepared.normalization == kNormalizeArithmetic)
-                    price = price + prepared.offset;
-            }
-        }
-        line.close = value(in[i].*prepared.member, price, i == prepared.lo, i > 0 ? out[i - 1].close : BPrice());
-    }
+    const int64_t lo = std::clamp<int64_t>(prepared.lo, 0, count);
+    const int64_t hi = std::clamp<int64_t>(prepared.hi, lo - 1, count - 1);
+    kinds::WriteDatedLines(in, out, 0, lo);
+    const auto write = [&](const auto& normalize) {
+        detail::WriteComparisonLines(in, out, lo, hi, comparison, d, comparisonEnd, prepared.member, normalize, value);
+    };
+    const BPrice ratio = prepared.ratio, offset = prepared.offset;
+    if (prepared.normalization == kNormalizeRatio)
+        write([ratio](BPrice price) { return price * ratio; });
+    else if (prepared.normalization == kNormalizeArithmetic)
+        write([offset](BPrice price) { return price + offset; });
+    else
+        write([](BPrice price) { return price; });
+    kinds::WriteDatedLines(in, out, hi + 1, count);
     if (clearZeroIsMissing)
         output.zeroIsMissing = 0;
     output.IntersectRange(prepared.range);

@@ -58,41 +58,33 @@ void CopyColumn(const CIndicatorData& derived, int16_t field, KeptColumn& column
 
 // A series with input's dates, range, flag and periodicity, each line written once:
 // on every date of the input's range that the source (count lines, dateAt(d) the
-// date of its d-th, ascending) also has, fill(line, d) writes the source's fields;
-// the range then runs from the first to the last of those dates. The same as a
-// new output series followed by merges of the source's fields by date.
-template <class DateAt, class Fill>
+// date of its d-th, ascending) also has, put(line, date, d) writes the whole line
+// with the source's fields; every other line is written blank. The range then runs
+// from the first to the last of those dates. The same as a new output series followed
+// by merges of the source's fields by date.
+template <class DateAt, class Put>
 CIndicatorData PlaceByDate(const CIndicatorSpec& spec, const CIndicatorData& input, size_t sourceCount,
-                           const DateAt& dateAt, const Fill& fill)
+                           const DateAt& dateAt, const Put& put)
 {
-    const int32_t count = input.GetCount();
+    const int64_t count = input.GetCount();
     CIndicatorData output = TakeOutputLines(spec, input);
     const kernel::Walk walk = kernel::WalkOf(output);
     const CQuoteLineRec* in = input.series.GetLines().items.data();
     CQuoteLineRec* out = output.series.GetLines().items.data();
-    const auto writeBlank = [in, out](int64_t i) { kinds::PutLine(out[i], in[i].date, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0); };
-    const int64_t lo = std::max<int64_t>(walk.lo, 0);
-    const int64_t hi = std::min<int64_t>(walk.hi, count - 1);
-    for (int64_t i = 0; i < std::min<int64_t>(lo, count); ++i)
-        writeBlank(i);
-    size_t d = 0;
+    const int64_t lo = std::clamp<int64_t>(walk.lo, 0, count);
+    const int64_t hi = std::clamp<int64_t>(walk.hi, lo - 1, count - 1);
+    kinds::WriteDatedLines(in, out, 0, lo);
     int64_t firstMatch = -1;
     int64_t lastMatch = -1;
-    for (int64_t i = lo; i <= hi; ++i) {
-        writeBlank(i);
-        const uint32_t date = out[i].date;
-        while (d < sourceCount && dateAt(d) < date)
-            ++d;
-        if (d < sourceCount && dateAt(d) == date) {
-            fill(out[i], d);
-            if (firstMatch < 0)
-                firstMatch = i;
+    PairByDate(
+        in, lo, hi, 0, int64_t(sourceCount), dateAt,
+        [&](int64_t i, int64_t d) {
+            put(out[i], in[i].date, d);
+            firstMatch = firstMatch < 0 ? i : firstMatch;
             lastMatch = i;
-            ++d;
-        }
-    }
-    for (int64_t i = std::max<int64_t>(hi + 1, lo); i < count; ++i)
-        writeBlank(i);
+        },
+        [&](int64_t i) { kinds::WriteDatedLines(in, out, i, i + 1); });
+    kinds::WriteDatedLines(in, out, hi + 1, count);
     output.first = int32_t(firstMatch);
     output.last = int32_t(lastMatch);
     output.ClampRange();
@@ -104,8 +96,10 @@ CIndicatorData PlaceColumn(const CIndicatorSpec& spec, const CIndicatorData& inp
     const uint32_t* dates = column.dates.data();
     const double* values = column.values.data();
     return PlaceByDate(
-        spec, input, column.dates.size(), [dates](size_t d) { return dates[d]; },
-        [values](CQuoteLineRec& line, size_t d) { line.close = BPrice::FromScaled(values[d]); });
+        spec, input, column.dates.size(), [dates](int64_t d) { return dates[d]; },
+        [values](CQuoteLineRec& line, uint32_t date, int64_t d) {
+            kinds::PutLine(line, date, 0.0, 0.0, 0.0, values[d], 0.0, 0.0);
+        });
 }
 
 } // namespace
@@ -262,12 +256,11 @@ CIndicatorData PlaceComparisonPrices(const CIndicatorSpec& spec, const CIndicato
     const CQuoteLineRec* lines = kernel::LinesOf(comparison) + std::max<int64_t>(walk.lo, 0);
     const size_t count = walk.hi >= walk.lo ? size_t(walk.hi - walk.lo + 1) : 0;
     return PlaceByDate(
-        spec, input, count, [lines](size_t d) { return lines[d].date; },
-        [lines](CQuoteLineRec& line, size_t d) {
-            line.open = lines[d].open;
-            line.high = lines[d].high;
-            line.low = lines[d].low;
-            line.close = lines[d].close;
+        spec, input, count, [lines](int64_t d) { return lines[d].date; },
+        [lines](CQuoteLineRec& line, uint32_t date, int64_t d) {
+            const CQuoteLineRec& from = lines[d];
+            kinds::PutLine(line, date, from.open.GetScaled(), from.high.GetScaled(), from.low.GetScaled(),
+                           from.close.GetScaled(), 0.0, 0.0);
         });
 }
 

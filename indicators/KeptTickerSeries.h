@@ -183,6 +183,35 @@ void DeriveSmoothedMarketColumn(const BCFString& text, int16_t periodicity, int3
     }
 }
 
+// Walks the chart lines lo..hi (in, dates ascending) beside a source whose lines
+// d..sourceEnd - 1 have ascending dates dateAt(d): matched(i, d) for each chart line
+// whose date the source has (d its line of that date), unmatched(i) for every other.
+// Another ticker's file usually has the chart's dates line for line (both trade on
+// the same days), so the source's next line is tried first, and only a date that
+// differs searches on: the walk is the search's on any dates.
+template <class DateAt, class Matched, class Unmatched>
+void PairByDate(const CQuoteLineRec* in, int64_t lo, int64_t hi, int64_t d, int64_t sourceEnd, const DateAt& dateAt,
+                const Matched& matched, const Unmatched& unmatched)
+{
+    for (int64_t i = lo; i <= hi; ++i) {
+        const uint32_t date = in[i].date;
+        if (d < sourceEnd && dateAt(d) != date) {
+            while (d < sourceEnd && dateAt(d) < date)
+                ++d;
+            if (d < sourceEnd && dateAt(d) != date) {
+                unmatched(i);
+                continue;
+            }
+        }
+        if (d >= sourceEnd) {
+            unmatched(i);
+            continue;
+        }
+        matched(i, d);
+        ++d;
+    }
+}
+
 // The compressed series of a comparison ticker (ReadComparisonSeries), kept in
 // spec's storage while its file and the security type and periodicity are unchanged.
 // Read only: it is shared with later calculations. Throws what reading throws.

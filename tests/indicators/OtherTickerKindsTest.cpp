@@ -7,6 +7,7 @@
 #include "foundation/BDate.h"
 #include "foundation/BVectorStream.h"
 #include "indicators/AllIndicatorKinds.h"
+#include "indicators/CPriceOverlayIndicatorSpec.h"
 #include "indicators/CRelativePerformanceIndicatorSpec.h"
 #include "indicators/CSpreadIndicatorSpec.h"
 #include "indicators/engine/CIndicatorIdentityRec.h"
@@ -26,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -274,9 +277,16 @@ TEST_F(OtherTickerKindsTest, BreadthKindsInOnePassMatchTheirStepsEverywhere)
         char code[5];
         std::vector<Setting> settings;
         bool zeroOpens = true;   // some lines of every file have no Open
+        int32_t lateZeroOpen = -1;   // then the line of this index alone has none
+        int32_t roughOpen = -1;      // the line of this index has an Open of a part unit
+        bool wholeOpens = false;     // every other Open a whole number of units
     } kinds[] = {
         {"BPVI", {{10, 0, 0}, {2, 0, 0}, {1, 0, 0}, {3400, 0, 0}}, true},
         {"BPVI", {{10, 0, 0}, {2, 0, 0}, {1, 0, 0}, {3400, 0, 0}}, false},
+        {"BPVI", {{10, 0, 0}, {2, 0, 0}, {3400, 0, 0}}, false, -1, -1, true},
+        {"BPVI", {{10, 0, 0}, {2, 0, 0}}, false, 2000, -1, true},
+        {"BPVI", {{10, 0, 0}, {2, 0, 0}, {3400, 0, 0}}, false, -1, 2500, true},
+        {"BPVI", {{10, 0, 0}}, false, 2400, 1000, true},
         {"ADLi", {{1, 1, 1}, {2, 2, 0}, {7, 3, 1}, {3, 0, 0}, {3400, 1, 1}, {1, 3, 0}}},
         {"UpDn", {{1, 1, 1}, {2, 2, 0}, {7, 3, 1}, {3, 0, 0}, {3400, 1, 1}, {1, 2, 0}}},
         {"HiLo", periods},
@@ -313,6 +323,15 @@ TEST_F(OtherTickerKindsTest, BreadthKindsInOnePassMatchTheirStepsEverywhere)
                     for (CQuoteLineRec& line : items)
                         if (vexil::kernel::IsZero(line.open))
                             line.open = BPrice::FromDouble(0.5);
+                if (kind.wholeOpens)
+                    for (CQuoteLineRec& line : items)
+                        line.open = BPrice::FromScaled(std::round(line.open.GetScaled()));
+                ASSERT_LT(std::max(kind.lateZeroOpen, kind.roughOpen), int32_t(items.size()));
+                if (kind.lateZeroOpen >= 0)
+                    items[size_t(kind.lateZeroOpen)].open = BPrice();
+                if (kind.roughOpen >= 0)
+                    items[size_t(kind.roughOpen)].open =
+                        BPrice::FromScaled(items[size_t(kind.roughOpen)].open.GetScaled() + 0.25);
                 WriteFileBytes(QFileReadCache::GetQFileReadCache().GetQuoteFilePath(ticker, true), file);
                 CVadovuRurozeRec record;
                 record.InitFromTickerID(ticker);
@@ -340,6 +359,115 @@ TEST_F(OtherTickerKindsTest, BreadthKindsInOnePassMatchTheirStepsEverywhere)
                     EXPECT_EQ(vexil::test::FirstDifference(steps, spec->Calculate(shorter, nullptr)), "") << cut;
                 }
             }
+        }
+    }
+}
+
+// A comparison file of the chart's own dates is paired with the chart line for line
+// without a search; any date that differs must hand back to the search at that line.
+// Files of the chart's dates but for one line, ending early or starting late: the
+// overlay's bars and the plain spread against a lookup of each chart date in the file,
+// relative performance and spread against their steps with every normalization.
+TEST_F(OtherTickerKindsTest, ComparisonFilesOfTheChartsDatesButForSomeLinesPairByDate)
+{
+    constexpr int32_t kChartLines = 3000;
+    CIndicatorData chart;
+    chart.series = vexil::test::RandomLines(kChartLines, 61);
+    // Two seconds apart, so that a file can hold a date between two of the chart's.
+    const auto dateOf = [](int64_t i) { return uint32_t(3000000000 + 2 * i); };
+    for (int32_t i = 0; i < kChartLines; ++i)
+        chart.series.GetLines().items[size_t(i)].date = dateOf(i);
+    chart.SetWholeSeries(vexil::kPeriodicityDaily);
+    chart.first = 40;
+    chart.last = kChartLines - 25;
+    const struct
+    {
+        const char* what;
+        int32_t from, to;   // the chart lines whose dates the file holds
+        std::function<void(std::vector<CQuoteLineRec>&)> edit;
+    } layouts[] = {
+        {"the chart's dates and more either side", -30, kChartLines + 30, nullptr},
+        {"one line missing", 0, kChartLines, [](auto& lines) { lines.erase(lines.begin() + 1500); }},
+        {"one line between two of the chart's", 0, kChartLines,
+         [&](auto& lines) {
+             CQuoteLineRec extra = lines[1500];
+             extra.date = dateOf(1500) + 1;
+             lines.insert(lines.begin() + 1501, extra);
+         }},
+        {"one date moved off the chart's", 0, kChartLines, [&](auto& lines) { lines[1500].date = dateOf(1500) + 1; }},
+        {"ending inside the range", 0, 2500, nullptr},
+        {"starting inside the range", 700, kChartLines, nullptr},
+    };
+    CPriceOverlayIndicatorSpec overlay;
+    CRelativePerformanceIndicatorSpec relative;
+    CSpreadIndicatorSpec spread;
+    for (const auto& layout : layouts)
+    {
+        SCOPED_TRACE(layout.what);
+        CQuoteFile file;
+        file.spec.ticker = relative.GetComparisonTicker();
+        file.lines = vexil::test::RandomLines(kChartLines + 60, 62);
+        auto& lines = file.lines.GetLines().items;
+        lines.resize(size_t(layout.to - layout.from));
+        for (int32_t k = 0; k < int32_t(lines.size()); ++k)
+            lines[size_t(k)].date = dateOf(layout.from + k);
+        if (layout.edit)
+            layout.edit(lines);
+        WriteFileBytes(QFileReadCache::GetQFileReadCache().GetQuoteFilePath(file.spec.ticker, true), file);
+        CVadovuRurozeRec record;
+        record.InitFromTickerID(file.spec.ticker);
+        CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
+
+        overlay.resultStorage = std::make_shared<vexil::ResultStorage>();
+        const CIndicatorData bars = overlay.Calculate(chart, nullptr);
+        CIndicatorData expected = chart;
+        expected.series = CQuoteLineSeries();
+        expected.first = expected.last = -1;
+        for (int32_t i = 0; i < kChartLines; ++i)
+        {
+            CQuoteLineRec& line = expected.series.GetLines().items.emplace_back();
+            line.date = chart.series[i].date;
+            const auto found = std::lower_bound(lines.begin(), lines.end(), line);
+            if (i < chart.first || i > chart.last || found == lines.end() || found->date != line.date)
+                continue;
+            line.open = found->open;
+            line.high = found->high;
+            line.low = found->low;
+            line.close = found->close;
+            expected.first = expected.first < 0 ? i : expected.first;
+            expected.last = i;
+        }
+        EXPECT_EQ(vexil::test::FirstDifference(expected, bars), "") << "overlay";
+        // The spread without normalization from the same lookup: the chart's Close less
+        // the file's (0 where the file lacks the date) over that range.
+        CIndicatorData spreadExpected = expected;
+        spreadExpected.series = CQuoteLineSeries();
+        for (int32_t i = 0; i < kChartLines; ++i)
+        {
+            CQuoteLineRec& line = spreadExpected.series.GetLines().items.emplace_back();
+            line.date = chart.series[i].date;
+            if (i >= expected.first && i <= expected.last)
+                line.close = chart.series[i].close - expected.series[i].close;
+        }
+        spread.calcParams.longs[1] = vexil::kNormalizeNone;
+        spread.resultStorage = std::make_shared<vexil::ResultStorage>();
+        EXPECT_EQ(vexil::test::FirstDifference(spreadExpected, spread.Calculate(chart, nullptr)), "") << "spread";
+
+        for (int32_t normalization : {vexil::kNormalizeNone, vexil::kNormalizeArithmetic, vexil::kNormalizeRatio})
+        {
+            SCOPED_TRACE(normalization);
+            relative.calcParams.longs[1] = spread.calcParams.longs[1] = normalization;
+            relative.calcParams.dates[0] = spread.calcParams.dates[0] = BDate(dateOf(1200));
+            relative.resultStorage = std::make_shared<vexil::ResultStorage>();
+            spread.resultStorage = std::make_shared<vexil::ResultStorage>();
+            EXPECT_EQ(vexil::test::FirstDifference(relative.CalculateInSteps(chart, nullptr),
+                                                   relative.Calculate(chart, nullptr)),
+                      "")
+                << "relative performance";
+            EXPECT_EQ(
+                vexil::test::FirstDifference(spread.CalculateInSteps(chart, nullptr), spread.Calculate(chart, nullptr)),
+                "")
+                << "spread";
         }
     }
 }
