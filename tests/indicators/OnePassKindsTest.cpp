@@ -482,4 +482,59 @@ TEST(OnePassKindsTest, TrixAgreesOnceItsAveragesRun)
         }
 }
 
+// Deviations of whole units take a block of lines at a time, with 64-bit spreads while
+// no value of a window passes the narrow size (n sum(y^2) and sum(y)^2 below 2^63) and
+// 128-bit ones otherwise. Charts flat at that size, with a stretch one unit or far above
+// it and a half unit each placed at every line of a few blocks' reach, so that blocks
+// begin, end and start over around them; against every window summed afresh.
+TEST(OnePassKindsTest, WholeUnitDeviationBlocksAgreeAroundTheNarrowSize)
+{
+    vexil::test::ScopedTestEnvironment environment;
+    vexil::RegisterAllIndicatorKinds();
+    struct Row
+    {
+        const char* what;
+        OSType code;
+        int32_t periodIndex;
+        int32_t n;
+    };
+    const auto storage = std::make_shared<vexil::ResultStorage>();
+    for (const Row row : {Row{"StdD", FourCharCode("StdD"), vexil::kCalcLongPeriod, 26},
+                          Row{"BBnd", FourCharCode("BBnd"), 1, 20}})
+    {
+        CIndicatorIdentityRec identity;
+        identity.typeCode = row.code;
+        const std::shared_ptr<CIndicatorSpec> spec = CreateIndicatorSpec(identity, nullptr, nullptr);
+        spec->calcParams.longs[row.periodIndex] = row.n;
+        const double narrow = std::floor(3037000499.0 / double(row.n));
+        struct Raise
+        {
+            double by;
+            int32_t lines;
+        };
+        // One unit and far above for a stretch; a half unit (where the general path takes
+        // over) and a value beyond any integer sum for a line.
+        for (const Raise raise : {Raise{1.0, 30}, Raise{1e6, 30}, Raise{-0.5, 1}, Raise{1e13, 1}})
+            for (int32_t at = 60; at < 200; ++at)
+            {
+                SCOPED_TRACE(std::string(row.what) + " by " + std::to_string(raise.by) + " at " + std::to_string(at));
+                CIndicatorData chart = Chart(260, 5, 0, 0);
+                auto& lines = chart.series.GetLines().items;
+                for (size_t i = 0; i < lines.size(); ++i)
+                {
+                    const bool raised = i >= size_t(at) && i < size_t(at + raise.lines);
+                    lines[i].close = BPrice::FromScaled(narrow + (raised ? raise.by : 0.0));
+                }
+                CIndicatorData expected;
+                {
+                    vexil::kernel::ExactWindowsScope summedAfresh;
+                    expected = spec->Clone()->Calculate(chart, nullptr);
+                }
+                const std::shared_ptr<CIndicatorSpec> onePass = spec->Clone();
+                onePass->resultStorage = storage;
+                ASSERT_EQ(vexil::test::FirstDifference(expected, onePass->Calculate(chart, nullptr)), "");
+            }
+    }
+}
+
 } // namespace
