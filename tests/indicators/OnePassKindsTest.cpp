@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
@@ -535,6 +536,62 @@ TEST(OnePassKindsTest, WholeUnitDeviationBlocksAgreeAroundTheNarrowSize)
                 ASSERT_EQ(vexil::test::FirstDifference(expected, onePass->Calculate(chart, nullptr)), "");
             }
     }
+}
+
+// CCI reads 0 on a line whose price lies within half a unit of its average while the
+// mean distance does not round to 0: lines 100 units above, below and about at a level,
+// over windows of a whole number of such rounds, the last a few tenths of a unit off.
+TEST(OnePassKindsTest, ChannelReadsZeroWhereOnlyTheDistanceRoundsToZero)
+{
+    vexil::test::ScopedTestEnvironment environment;
+    vexil::RegisterAllIndicatorKinds();
+    CIndicatorIdentityRec identity;
+    identity.typeCode = FourCharCode("CCIn");
+    const std::shared_ptr<CIndicatorSpec> spec = CreateIndicatorSpec(identity, nullptr, nullptr);
+    spec->calcParams.longs[vexil::kCalcLongPeriod] = 12;
+    const auto storage = std::make_shared<vexil::ResultStorage>();
+    for (const double off : {0.0, 0.3, 1.6})
+    {
+        SCOPED_TRACE("off " + std::to_string(off));
+        CIndicatorData chart = Chart(300, 3, 0, 0);
+        int32_t place = 0;
+        for (CQuoteLineRec& line : chart.series.GetLines().items)
+        {
+            const double swing[] = {100.0, -100.0, off};
+            const BPrice price = BPrice::FromScaled(1e7 + swing[place++ % 3]);
+            line.open = line.high = line.low = line.close = price;
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(*spec, chart, storage));
+    }
+}
+
+// A window average pushed a block at a time gives the very doubles of one push at a
+// time: through large values and NaN (summed in full), their leaving, and fresh sums.
+TEST(OnePassKindsTest, WindowAveragePushedInBlocksIsPushedOneByOne)
+{
+    std::mt19937 random(31);
+    std::uniform_real_distribution<double> value(0.0, 1e6);
+    std::vector<double> values(5'000);
+    for (double& v : values)
+        v = value(random);
+    values[700] = 2e12;
+    values[2'000] = std::numeric_limits<double>::quiet_NaN();
+    for (size_t i = 3'000; i < 3'040; ++i)
+        values[i] = 1e13 + double(i);
+    for (const int64_t n : {2, 14, 100})
+        for (const int64_t block : {1, 7, 64})
+        {
+            SCOPED_TRACE("n " + std::to_string(n) + " block " + std::to_string(block));
+            vexil::kinds::WindowAverage single(n), blocked(n);
+            std::vector<double> expected(values.size()), actual(values.size());
+            for (size_t i = 0; i < values.size(); ++i)
+                expected[i] = single.Push(values[i]);
+            for (size_t i = 0; i < values.size(); i += size_t(block))
+                blocked.PushBlock(values.data() + i, std::min<int64_t>(block, int64_t(values.size() - i)),
+                                  actual.data() + i);
+            for (size_t i = 0; i < values.size(); ++i)
+                ASSERT_EQ(std::memcmp(&expected[i], &actual[i], sizeof(double)), 0) << i;
+        }
 }
 
 } // namespace

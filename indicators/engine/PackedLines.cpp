@@ -1,0 +1,178 @@
+#include "indicators/engine/PackedLines.h"
+
+#include "foundation/BPrice.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+using vexil::kernel::kPackedBlock;
+
+// Lanes of doubles as the compiler's vector extension: arithmetic on them is the
+// packed instruction of the function's instruction set, lane by lane.
+typedef double PackedWide __attribute__((vector_size(32)));
+typedef double PackedNarrow __attribute__((vector_size(16)));
+typedef long long PackedWideMask __attribute__((vector_size(32)));
+typedef long long PackedNarrowMask __attribute__((vector_size(16)));
+
+bool PackedLinesWide()
+{
+    static const bool wide = __builtin_cpu_supports("avx");
+    return wide;
+}
+
+// Helpers pass lanes by reference: a vector passed by value would change the calling
+// convention between the instruction sets.
+template <class V>
+[[gnu::always_inline]] inline void PackedLoad(V& lanes, const double* from)
+{
+    std::memcpy(&lanes, from, sizeof lanes);
+}
+template <class V>
+[[gnu::always_inline]] inline void PackedStore(double* to, const V& lanes)
+{
+    std::memcpy(to, &lanes, sizeof lanes);
+}
+// Whether x rounds to 0 at whole units (-0.5 <= x < 0.5): all bits set where it does.
+template <class V, class M>
+[[gnu::always_inline]] inline void PackedRoundsToZero(const V& x, M& zero)
+{
+    const V t = x + 0.5;
+    zero = M(t >= 0.0) & M(t < 1.0);
+}
+
+// Each returns how many lines it took: a whole number of lanes, the rest left to the
+// caller's one-line form.
+template <class V, class M>
+[[gnu::always_inline]] inline int64_t TypicalLanes(const double* high, const double* low, const double* close,
+                                                   int64_t count, double* typicals, bool& rough)
+{
+    constexpr int64_t lanes = sizeof(V) / sizeof(double);
+    M zero{};
+    int64_t k = 0;
+    for (; k + lanes <= count; k += lanes)
+    {
+        V h, l, c;
+        PackedLoad(h, high + k);
+        PackedLoad(l, low + k);
+        PackedLoad(c, close + k);
+        M zeroHigh, zeroLow, zeroClose;
+        PackedRoundsToZero(h, zeroHigh);
+        PackedRoundsToZero(l, zeroLow);
+        PackedRoundsToZero(c, zeroClose);
+        zero |= zeroHigh | zeroLow | zeroClose;
+        const V typical = h / 3.0 + l / 3.0 + c / 3.0;
+        PackedStore(typicals + k, typical);
+    }
+    for (int64_t lane = 0; lane < lanes; ++lane)
+        rough |= zero[lane] != 0;
+    return k;
+}
+template <class V, class M>
+[[gnu::always_inline]] inline int64_t DistanceLanes(const double* typicals, const double* means, int64_t count,
+                                                    double* distances)
+{
+    constexpr int64_t lanes = sizeof(V) / sizeof(double);
+    int64_t k = 0;
+    // |x| as fabs takes it: the sign bit cleared (of -0 too).
+    const M sign = M{} + std::numeric_limits<long long>::min();
+    for (; k + lanes <= count; k += lanes)
+    {
+        V typical, mean;
+        PackedLoad(typical, typicals + k);
+        PackedLoad(mean, means + k);
+        const V apart = (typical - mean) / BPrice::kScale;
+        const V distance = V(M(apart) & ~sign) * BPrice::kScale;
+        PackedStore(distances + k, distance);
+    }
+    return k;
+}
+template <class V, class M>
+[[gnu::always_inline]] inline int64_t ReadingLanes(const double* typicals, const double* means,
+                                                   const double* distances, const double* spreads, int64_t count,
+                                                   double* readings)
+{
+    constexpr int64_t lanes = sizeof(V) / sizeof(double);
+    int64_t k = 0;
+    for (; k + lanes <= count; k += lanes)
+    {
+        V typical, mean, distance, spread;
+        PackedLoad(typical, typicals + k);
+        PackedLoad(mean, means + k);
+        PackedLoad(distance, distances + k);
+        PackedLoad(spread, spreads + k);
+        M near, flat;
+        PackedRoundsToZero(distance, near);
+        PackedRoundsToZero(spread, flat);
+        // Flat lanes may divide by 0; their quotient is dropped.
+        const V reading = (typical - mean) / spread * BPrice::kScale;
+        const V kept = V(M(reading) & ~(near | flat));
+        PackedStore(readings + k, kept);
+    }
+    return k;
+}
+
+__attribute__((target("avx"))) int64_t TypicalsWide(const double* high, const double* low, const double* close,
+                                                    int64_t count, double* typicals, bool& rough)
+{
+    return TypicalLanes<PackedWide, PackedWideMask>(high, low, close, count, typicals, rough);
+}
+__attribute__((target("avx"))) int64_t DistancesWide(const double* typicals, const double* means, int64_t count,
+                                                     double* distances)
+{
+    return DistanceLanes<PackedWide, PackedWideMask>(typicals, means, count, distances);
+}
+__attribute__((target("avx"))) int64_t ReadingsWide(const double* typicals, const double* means,
+                                                    const double* distances, const double* spreads, int64_t count,
+                                                    double* readings)
+{
+    return ReadingLanes<PackedWide, PackedWideMask>(typicals, means, distances, spreads, count, readings);
+}
+
+bool RoundsToZeroOnce(double x)
+{
+    const double t = x + 0.5;
+    return t >= 0.0 && t < 1.0;
+}
+
+} // namespace
+
+bool vexil::kernel::TypicalPricesOf(const double* high, const double* low, const double* close, int64_t count,
+                                    double* typicals)
+{
+    bool rough = false;
+    int64_t k = PackedLinesWide() ? TypicalsWide(high, low, close, count, typicals, rough)
+                                  : TypicalLanes<PackedNarrow, PackedNarrowMask>(high, low, close, count, typicals,
+                                                                                 rough);
+    for (; k < count; ++k)
+    {
+        rough |= RoundsToZeroOnce(high[k]) || RoundsToZeroOnce(low[k]) || RoundsToZeroOnce(close[k]);
+        typicals[k] = high[k] / 3.0 + low[k] / 3.0 + close[k] / 3.0;
+    }
+    return rough;
+}
+
+void vexil::kernel::DistancesOf(const double* typicals, const double* means, int64_t count, double* distances)
+{
+    int64_t k = PackedLinesWide() ? DistancesWide(typicals, means, count, distances)
+                                  : DistanceLanes<PackedNarrow, PackedNarrowMask>(typicals, means, count, distances);
+    for (; k < count; ++k)
+    {
+        distances[k] = std::fabs((typicals[k] - means[k]) / BPrice::kScale) * BPrice::kScale;
+    }
+}
+
+void vexil::kernel::ChannelReadingsOf(const double* typicals, const double* means, const double* distances,
+                                      const double* spreads, int64_t count, double* readings)
+{
+    int64_t k = PackedLinesWide()
+                    ? ReadingsWide(typicals, means, distances, spreads, count, readings)
+                    : ReadingLanes<PackedNarrow, PackedNarrowMask>(typicals, means, distances, spreads, count,
+                                                                   readings);
+    for (; k < count; ++k)
+        readings[k] = RoundsToZeroOnce(distances[k]) || RoundsToZeroOnce(spreads[k])
+                          ? 0.0
+                          : (typicals[k] - means[k]) / spreads[k] * BPrice::kScale;
+}

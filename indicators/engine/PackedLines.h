@@ -1,0 +1,27 @@
+#pragma once
+// Steps that every line of a block takes alike, worked out several lines at a time:
+// two on the baseline processor (SSE2), four where it has AVX. Each value is the same
+// correctly rounded chain of operations as one line at a time would give it (nothing
+// is fused or reassociated), so a kind may take a block of lines this way wherever its
+// lines do not depend on one another, and save the divisions that bound its loop.
+
+#include <cstdint>
+
+namespace vexil::kernel {
+
+// The most lines any of these steps takes at once.
+inline constexpr int64_t kPackedBlock = 64;
+
+// typicals[k] = high[k] / 3 + low[k] / 3 + close[k] / 3, as BPrice divides and adds
+// them; also whether any of the three rounds to 0 on some line (its typical price is
+// then another sum, for the caller to put in).
+bool TypicalPricesOf(const double* high, const double* low, const double* close, int64_t count, double* typicals);
+// distances[k] = |(typicals[k] - means[k]) / 10^5| x 10^5, a price's distance from its
+// average in BPrice's units.
+void DistancesOf(const double* typicals, const double* means, int64_t count, double* distances);
+// The commodity channel's reading of each line: (typicals[k] - means[k]) / spreads[k]
+// as BPrice divides, or 0 where the distance or the spread rounds to 0.
+void ChannelReadingsOf(const double* typicals, const double* means, const double* distances, const double* spreads,
+                       int64_t count, double* readings);
+
+} // namespace vexil::kernel
