@@ -254,9 +254,9 @@ CIndicatorData CDirectionalMovementIndicatorSpec::Calculate(const CIndicatorData
     const auto orClose = [](double price, const CQuoteLineRec& line) {
         return RoundsToZero(price) ? line.close.GetScaled() : price;
     };
-    // The +DM and -DM sums share one pair of lanes, the two DIs and ADX's two products
-    // another: each lane is the same division (and the same steps around it) as alone,
-    // so the same double, but the line's divisions, which bound this loop, are fewer.
+    // The +DM and -DM sums share one pair of lanes, the two DIs another: each lane is
+    // the same division (and the same steps around it) as alone, so the same double,
+    // but the line's divisions, which bound this loop, are fewer.
     const auto wilderPair = [n](DirectionalPair& sums, DirectionalPair values, bool steady) {
         const DirectionalPair added = sums + values / n;
         sums = steady ? added - sums / n : added;
@@ -267,7 +267,7 @@ CIndicatorData CDirectionalMovementIndicatorSpec::Calculate(const CIndicatorData
         return sum;
     };
     ExponentialAverage average(adxPeriod, true);
-    // Once seeded, ADX runs on a copy in registers: A x keep / 10^5 + DX x factor / 10^5.
+    // Once seeded, ADX runs on a copy in registers (see ExponentialAverage::Running).
     ExponentialAverage::Running adxRun{};
     bool adxRunning = false;
     DirectionalPair directionalSums{0.0, 0.0};
@@ -316,19 +316,12 @@ CIndicatorData CDirectionalMovementIndicatorSpec::Calculate(const CIndicatorData
         if (withADX && i >= valid.lo && i <= valid.hi)
         {
             if (adxRunning)
-            {
-                const DirectionalPair products = DirectionalPair{adxRun.average, dx} *
-                                                 DirectionalPair{adxRun.keep, adxRun.factor} / BPrice::kScale;
-                adx = adxRun.average = products[0] + products[1];
-            }
+                adx = adxRun.Push(dx);
             else
             {
                 adx = average.Push(dx);
-                if (average.Seeded())
-                {
-                    adxRun = average.Run();
-                    adxRunning = !adxRun.zeroIsMissing;
-                }
+                adxRun = average.Run();
+                adxRunning = average.Seeded();
             }
             if (withADXR && i >= ratedFrom && i >= averaged.lo)
             {
