@@ -17,12 +17,6 @@ typedef double PackedNarrow __attribute__((vector_size(16)));
 typedef long long PackedWideMask __attribute__((vector_size(32)));
 typedef long long PackedNarrowMask __attribute__((vector_size(16)));
 
-bool PackedLinesWide()
-{
-    static const bool wide = __builtin_cpu_supports("avx");
-    return wide;
-}
-
 // Helpers pass lanes by reference: a vector passed by value would change the calling
 // convention between the instruction sets.
 template <class V>
@@ -139,11 +133,17 @@ bool RoundsToZeroOnce(double x)
 
 } // namespace
 
+bool vexil::kernel::WidePackedLanes()
+{
+    static const bool wide = __builtin_cpu_supports("avx");
+    return wide && !BaselineLanesScope::IsActive();
+}
+
 bool vexil::kernel::TypicalPricesOf(const double* high, const double* low, const double* close, int64_t count,
                                     double* typicals)
 {
     bool rough = false;
-    int64_t k = PackedLinesWide() ? TypicalsWide(high, low, close, count, typicals, rough)
+    int64_t k = vexil::kernel::WidePackedLanes() ? TypicalsWide(high, low, close, count, typicals, rough)
                                   : TypicalLanes<PackedNarrow, PackedNarrowMask>(high, low, close, count, typicals,
                                                                                  rough);
     for (; k < count; ++k)
@@ -156,7 +156,7 @@ bool vexil::kernel::TypicalPricesOf(const double* high, const double* low, const
 
 void vexil::kernel::DistancesOf(const double* typicals, const double* means, int64_t count, double* distances)
 {
-    int64_t k = PackedLinesWide() ? DistancesWide(typicals, means, count, distances)
+    int64_t k = vexil::kernel::WidePackedLanes() ? DistancesWide(typicals, means, count, distances)
                                   : DistanceLanes<PackedNarrow, PackedNarrowMask>(typicals, means, count, distances);
     for (; k < count; ++k)
     {
@@ -167,7 +167,7 @@ void vexil::kernel::DistancesOf(const double* typicals, const double* means, int
 void vexil::kernel::ChannelReadingsOf(const double* typicals, const double* means, const double* distances,
                                       const double* spreads, int64_t count, double* readings)
 {
-    int64_t k = PackedLinesWide()
+    int64_t k = vexil::kernel::WidePackedLanes()
                     ? ReadingsWide(typicals, means, distances, spreads, count, readings)
                     : ReadingLanes<PackedNarrow, PackedNarrowMask>(typicals, means, distances, spreads, count,
                                                                    readings);

@@ -9,6 +9,27 @@
 
 namespace vexil::kernel {
 
+// While one lives on a thread, the steps here (and the deviation's blocks) take two
+// lanes at a time even where the processor has AVX: the form of the processors
+// without it, which a test can then check on any machine.
+class BaselineLanesScope
+{
+public:
+    BaselineLanesScope() : mOuter(sActive) { sActive = true; }
+    ~BaselineLanesScope() { sActive = mOuter; }
+    BaselineLanesScope(const BaselineLanesScope&) = delete;
+    BaselineLanesScope& operator=(const BaselineLanesScope&) = delete;
+
+    static bool IsActive() { return sActive; }
+
+private:
+    static inline thread_local bool sActive = false;
+    bool mOuter;
+};
+// Whether the packed steps take four lanes: the processor has AVX and no
+// BaselineLanesScope lives on this thread.
+bool WidePackedLanes();
+
 // The most lines any of these steps takes at once.
 inline constexpr int64_t kPackedBlock = 64;
 

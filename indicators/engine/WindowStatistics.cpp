@@ -3,6 +3,7 @@
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/KernelSupport.h"
 #include "indicators/engine/MovingAverages.h"
+#include "indicators/engine/PackedLines.h"
 #include "indicators/engine/RunningWindow.h"
 #include "indicators/engine/SeriesKernels.h"
 #include "quotes/CQuoteLineSeries.h"
@@ -202,17 +203,11 @@ void LinearRegressionForecast(int32_t n, double offset, const CIndicatorData& da
 
 // The loops below run over whole blocks of lines with nothing that depends on an
 // earlier lane, so they take two lanes at a time on the baseline processor (SSE2) and
-// four where it has AVX (asked once). The compiler would not make packed forms of
-// them itself: a square root may set errno, and a bool reduction stays scalar.
+// four where it has AVX (WidePackedLanes). The compiler would not make packed forms
+// of them itself: a square root may set errno, and a bool reduction stays scalar.
 // Division and square root round correctly in every width and nothing is fused or
 // reassociated, so each value is the same bits in every form.
 namespace {
-
-bool WholeBlocksWide()
-{
-    static const bool wide = __builtin_cpu_supports("avx");
-    return wide;
-}
 
 // A double of at most 2^51 in size plus 1.5 x 2^52 lies where the doubles are the
 // whole numbers, so the sum rounds to the nearest one and taking 1.5 x 2^52 off again
@@ -307,7 +302,7 @@ int64_t vexil::kernel::SlideWholeDeviations(WholeDeviationWindow& window, int64_
 {
     const int64_t n = window.n;
     const double bound = WholeDeviationBound(n), narrowBound = WholeNarrowBound(n);
-    const bool wide = WholeBlocksWide();
+    const bool wide = vexil::kernel::WidePackedLanes();
     const int64_t lanes = wide ? 4 : 2;
     const int64_t packed = count - count % lanes;
     double largest = 0.0;

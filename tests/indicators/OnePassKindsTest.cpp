@@ -14,6 +14,7 @@
 #include "indicators/engine/IndicatorFactory.h"
 #include "indicators/engine/IndicatorParamChoices.h"
 #include "indicators/engine/IndicatorParamBlock.h"
+#include "indicators/engine/PackedLines.h"
 #include "indicators/engine/ResultStorage.h"
 #include "indicators/engine/RunningWindow.h"
 #include "indicators/engine/SwingSearch.h"
@@ -27,6 +28,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -487,7 +489,8 @@ TEST(OnePassKindsTest, TrixAgreesOnceItsAveragesRun)
 // no value of a window passes the narrow size (n sum(y^2) and sum(y)^2 below 2^63) and
 // 128-bit ones otherwise. Charts flat at that size, with a stretch one unit or far above
 // it and a half unit each placed at every line of a few blocks' reach, so that blocks
-// begin, end and start over around them; against every window summed afresh.
+// begin, end and start over around them; against every window summed afresh, in both
+// lane widths.
 TEST(OnePassKindsTest, WholeUnitDeviationBlocksAgreeAroundTheNarrowSize)
 {
     vexil::test::ScopedTestEnvironment environment;
@@ -519,6 +522,10 @@ TEST(OnePassKindsTest, WholeUnitDeviationBlocksAgreeAroundTheNarrowSize)
             for (int32_t at = 60; at < 200; ++at)
             {
                 SCOPED_TRACE(std::string(row.what) + " by " + std::to_string(raise.by) + " at " + std::to_string(at));
+                // Every other chart in the baseline two-lane form.
+                std::optional<vexil::kernel::BaselineLanesScope> baseline;
+                if (at % 2 == 1)
+                    baseline.emplace();
                 CIndicatorData chart = Chart(260, 5, 0, 0);
                 auto& lines = chart.series.GetLines().items;
                 for (size_t i = 0; i < lines.size(); ++i)
@@ -592,6 +599,31 @@ TEST(OnePassKindsTest, WindowAveragePushedInBlocksIsPushedOneByOne)
             for (size_t i = 0; i < values.size(); ++i)
                 ASSERT_EQ(std::memcmp(&expected[i], &actual[i], sizeof(double)), 0) << i;
         }
+}
+
+// The kinds that take blocks of lines in packed steps agree with their kernels in the
+// baseline two-lane form too (the form of processors without AVX): a random chart, and
+// charts of whole units with a half unit late in them, small enough for the deviation's
+// 64-bit spreads and too large for them.
+TEST(OnePassKindsTest, PackedStepsAgreeInTheBaselineForm)
+{
+    vexil::test::ScopedTestEnvironment environment;
+    vexil::RegisterAllIndicatorKinds();
+    vexil::kernel::BaselineLanesScope baseline;
+    const std::vector<CIndicatorData> charts{Chart(3'000, 11, 5, 7), WholeUnitChart(3'000, 4, 1e8, 1'700),
+                                             WholeUnitChart(3'000, 4, 5e8, 1'700)};
+    const auto storage = std::make_shared<vexil::ResultStorage>();
+    for (const OSType code : {FourCharCode("StdD"), FourCharCode("BBnd"), FourCharCode("CCIn")})
+    {
+        CIndicatorIdentityRec identity;
+        identity.typeCode = code;
+        const std::shared_ptr<CIndicatorSpec> spec = CreateIndicatorSpec(identity, nullptr, nullptr);
+        for (const CIndicatorData& chart : charts)
+        {
+            SCOPED_TRACE("kind " + std::to_string(code) + " lines " + std::to_string(chart.GetCount()));
+            ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(*spec, chart, storage));
+        }
+    }
 }
 
 } // namespace
