@@ -2,9 +2,12 @@
 
 #include "foundation/BPrice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+#include <immintrin.h>
 
 namespace {
 
@@ -35,6 +38,17 @@ template <class V, class M>
 {
     const V t = x + 0.5;
     zero = M(t >= 0.0) & M(t < 1.0);
+}
+
+// A double of at most 2^51 in size plus 1.5 x 2^52 lies where the doubles are the
+// whole numbers, so the sum rounds to the nearest one and taking 1.5 x 2^52 off again
+// is exact: the value comes back unchanged exactly when it was whole.
+constexpr double kWholeShift = 6755399441055744.0;   // 1.5 x 2^52
+
+bool RoughWholeValue(double value, double bound, bool zeroIsMissing)
+{
+    return !(std::fabs(value) <= bound) || (value + kWholeShift) - kWholeShift != value ||
+           (zeroIsMissing && value == 0.0);
 }
 
 // Each returns how many lines it took: a whole number of lanes, the rest left to the
@@ -108,6 +122,77 @@ template <class V, class M>
     return k;
 }
 
+// Whether any value is rough (RoughWholeValue), the largest size in largest.
+template <class V, class M>
+[[gnu::always_inline]] inline int64_t RoughLanes(const double* values, int64_t count, double bound,
+                                                 bool zeroIsMissing, bool& rough, double& largest)
+{
+    constexpr int64_t lanes = sizeof(V) / sizeof(double);
+    const M sign = M{} + std::numeric_limits<long long>::min();
+    const M zeros = M{} - (zeroIsMissing ? 1 : 0);
+    const V limit = V{} + bound;
+    M found{};
+    V top{};
+    int64_t k = 0;
+    for (; k + lanes <= count; k += lanes)
+    {
+        V value;
+        PackedLoad(value, values + k);
+        const V size = V(M(value) & ~sign);
+        const V rounded = (value + kWholeShift) - kWholeShift;
+        const M larger = M(size > top);
+        top = V((M(size) & larger) | (M(top) & ~larger));
+        found |= ~M(size <= limit) | M(rounded != value) | (zeros & M(value == 0.0));
+    }
+    for (int64_t lane = 0; lane < lanes; ++lane)
+    {
+        rough |= found[lane] != 0;
+        largest = std::max(largest, top[lane]);
+    }
+    return k;
+}
+// The means and variances; the square roots are the caller's (the vector extension
+// has no operator for them).
+template <class V>
+[[gnu::always_inline]] inline int64_t DeviationLanes(const double* sums, const double* spreads, int64_t count,
+                                                     double n, double* means, double* deviations)
+{
+    constexpr int64_t lanes = sizeof(V) / sizeof(double);
+    const double area = n * n;
+    int64_t k = 0;
+    for (; k + lanes <= count; k += lanes)
+    {
+        V sum, spread;
+        PackedLoad(sum, sums + k);
+        PackedLoad(spread, spreads + k);
+        const V mean = sum / n, variance = spread / area;
+        PackedStore(means + k, mean);
+        PackedStore(deviations + k, variance);
+    }
+    return k;
+}
+
+__attribute__((target("avx"))) int64_t RoughWide(const double* values, int64_t count, double bound,
+                                                 bool zeroIsMissing, bool& rough, double& largest)
+{
+    return RoughLanes<PackedWide, PackedWideMask>(values, count, bound, zeroIsMissing, rough, largest);
+}
+__attribute__((target("avx"))) int64_t DeviationsWide(const double* sums, const double* spreads, int64_t count,
+                                                      double n, double* means, double* deviations)
+{
+    const int64_t packed = DeviationLanes<PackedWide>(sums, spreads, count, n, means, deviations);
+    for (int64_t k = 0; k < packed; k += 4)
+        _mm256_storeu_pd(deviations + k, _mm256_sqrt_pd(_mm256_loadu_pd(deviations + k)));
+    return packed;
+}
+int64_t DeviationsNarrow(const double* sums, const double* spreads, int64_t count, double n, double* means,
+                         double* deviations)
+{
+    const int64_t packed = DeviationLanes<PackedNarrow>(sums, spreads, count, n, means, deviations);
+    for (int64_t k = 0; k < packed; k += 2)
+        _mm_storeu_pd(deviations + k, _mm_sqrt_pd(_mm_loadu_pd(deviations + k)));
+    return packed;
+}
 __attribute__((target("avx"))) int64_t TypicalsWide(const double* high, const double* low, const double* close,
                                                     int64_t count, double* typicals, bool& rough)
 {
@@ -137,6 +222,34 @@ bool vexil::kernel::WidePackedLanes()
 {
     static const bool wide = __builtin_cpu_supports("avx");
     return wide && !BaselineLanesScope::IsActive();
+}
+
+int64_t vexil::kernel::WholeLeadOf(const double* values, int64_t count, double bound, bool zeroIsMissing,
+                                   double& largest)
+{
+    bool rough = false;
+    const int64_t packed =
+        WidePackedLanes() ? RoughWide(values, count, bound, zeroIsMissing, rough, largest)
+                          : RoughLanes<PackedNarrow, PackedNarrowMask>(values, count, bound, zeroIsMissing, rough,
+                                                                        largest);
+    int64_t whole = rough ? 0 : packed;
+    for (; whole < count && !RoughWholeValue(values[whole], bound, zeroIsMissing); ++whole)
+        largest = std::max(largest, std::fabs(values[whole]));
+    if (whole < count)
+        largest = bound;   // the lanes stopped short: take the block as holding the largest
+    return whole;
+}
+
+void vexil::kernel::FinishWholeDeviations(const double* sums, const double* spreads, int64_t count, double n,
+                                          double* means, double* deviations)
+{
+    int64_t k = WidePackedLanes() ? DeviationsWide(sums, spreads, count, n, means, deviations)
+                                  : DeviationsNarrow(sums, spreads, count, n, means, deviations);
+    for (; k < count; ++k)
+    {
+        means[k] = sums[k] / n;
+        deviations[k] = std::sqrt(spreads[k] / (n * n));
+    }
 }
 
 bool vexil::kernel::TypicalPricesOf(const double* high, const double* low, const double* close, int64_t count,

@@ -40,6 +40,13 @@ bool TypicalPricesOf(const double* high, const double* low, const double* close,
 // distances[k] = |(typicals[k] - means[k]) / 10^5| x 10^5, a price's distance from its
 // average in BPrice's units.
 void DistancesOf(const double* typicals, const double* means, int64_t count, double* distances);
+// How many of values[0..count) lead as whole numbers of at most bound in size (and not
+// 0 where zeros are missing); largest is then at least the largest size among them
+// (bound when not all are such numbers). bound must be below 2^51.
+int64_t WholeLeadOf(const double* values, int64_t count, double bound, bool zeroIsMissing, double& largest);
+// means[k] = sums[k] / n and deviations[k] = sqrt(spreads[k] / n^2) for k < count.
+void FinishWholeDeviations(const double* sums, const double* spreads, int64_t count, double n, double* means,
+                           double* deviations);
 // The commodity channel's reading of each line: (typicals[k] - means[k]) / spreads[k]
 // as BPrice divides, or 0 where the distance or the spread rounds to 0.
 void ChannelReadingsOf(const double* typicals, const double* means, const double* distances, const double* spreads,

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <immintrin.h>
 
 using namespace vexil::kernel;
 
@@ -201,97 +200,6 @@ void LinearRegressionForecast(int32_t n, double offset, const CIndicatorData& da
                  exact, [&](int64_t end, BPrice value) { Write(lines[end], out, value); });
 }
 
-// The loops below run over whole blocks of lines with nothing that depends on an
-// earlier lane, so they take two lanes at a time on the baseline processor (SSE2) and
-// four where it has AVX (WidePackedLanes). The compiler would not make packed forms
-// of them itself: a square root may set errno, and a bool reduction stays scalar.
-// Division and square root round correctly in every width and nothing is fused or
-// reassociated, so each value is the same bits in every form.
-namespace {
-
-// A double of at most 2^51 in size plus 1.5 x 2^52 lies where the doubles are the
-// whole numbers, so the sum rounds to the nearest one and taking 1.5 x 2^52 off again
-// is exact: the value comes back unchanged exactly when it was whole.
-constexpr double kWholeShift = 6755399441055744.0;   // 1.5 x 2^52
-
-bool RoughWholeValue(double value, double bound, bool zeroIsMissing)
-{
-    return !(std::fabs(value) <= bound) || (value + kWholeShift) - kWholeShift != value ||
-           (zeroIsMissing && value == 0.0);
-}
-
-// Whether any of values[0..count - count % 4) is rough, four at a time.
-__attribute__((target("avx"))) bool AnyRoughWide(const double* values, int64_t count, double bound,
-                                                 bool zeroIsMissing, double& largest)
-{
-    const __m256d limit = _mm256_set1_pd(bound), shift = _mm256_set1_pd(kWholeShift);
-    const __m256d sign = _mm256_set1_pd(-0.0), zero = _mm256_setzero_pd();
-    const __m256d zeros = zeroIsMissing ? _mm256_castsi256_pd(_mm256_set1_epi64x(-1)) : zero;
-    __m256d rough = zero, top = zero;
-    for (int64_t k = 0; k + 4 <= count; k += 4)
-    {
-        const __m256d value = _mm256_loadu_pd(values + k);
-        const __m256d size = _mm256_andnot_pd(sign, value);
-        const __m256d rounded = _mm256_sub_pd(_mm256_add_pd(value, shift), shift);
-        top = _mm256_max_pd(top, size);
-        rough = _mm256_or_pd(rough, _mm256_cmp_pd(size, limit, _CMP_NLE_UQ));
-        rough = _mm256_or_pd(rough, _mm256_cmp_pd(rounded, value, _CMP_NEQ_UQ));
-        rough = _mm256_or_pd(rough, _mm256_and_pd(zeros, _mm256_cmp_pd(value, zero, _CMP_EQ_OQ)));
-    }
-    alignas(32) double tops[4];
-    _mm256_store_pd(tops, top);
-    largest = std::max(std::max(tops[0], tops[1]), std::max(tops[2], tops[3]));
-    return _mm256_movemask_pd(rough) != 0;
-}
-bool AnyRoughNarrow(const double* values, int64_t count, double bound, bool zeroIsMissing, double& largest)
-{
-    const __m128d limit = _mm_set1_pd(bound), shift = _mm_set1_pd(kWholeShift);
-    const __m128d sign = _mm_set1_pd(-0.0), zero = _mm_setzero_pd();
-    const __m128d zeros = zeroIsMissing ? _mm_castsi128_pd(_mm_set1_epi64x(-1)) : zero;
-    __m128d rough = zero, top = zero;
-    for (int64_t k = 0; k + 2 <= count; k += 2)
-    {
-        const __m128d value = _mm_loadu_pd(values + k);
-        const __m128d size = _mm_andnot_pd(sign, value);
-        const __m128d rounded = _mm_sub_pd(_mm_add_pd(value, shift), shift);
-        top = _mm_max_pd(top, size);
-        rough = _mm_or_pd(rough, _mm_cmpnle_pd(size, limit));
-        rough = _mm_or_pd(rough, _mm_cmpneq_pd(rounded, value));
-        rough = _mm_or_pd(rough, _mm_and_pd(zeros, _mm_cmpeq_pd(value, zero)));
-    }
-    alignas(16) double tops[2];
-    _mm_store_pd(tops, top);
-    largest = std::max(tops[0], tops[1]);
-    return _mm_movemask_pd(rough) != 0;
-}
-
-__attribute__((target("avx"))) int64_t FinishWholeWide(const double* sums, const double* spreads, int64_t count,
-                                                       double n, double* means, double* deviations)
-{
-    const __m256d size = _mm256_set1_pd(n), area = _mm256_set1_pd(n * n);
-    int64_t k = 0;
-    for (; k + 4 <= count; k += 4)
-    {
-        _mm256_storeu_pd(means + k, _mm256_div_pd(_mm256_loadu_pd(sums + k), size));
-        _mm256_storeu_pd(deviations + k, _mm256_sqrt_pd(_mm256_div_pd(_mm256_loadu_pd(spreads + k), area)));
-    }
-    return k;
-}
-int64_t FinishWholeNarrow(const double* sums, const double* spreads, int64_t count, double n, double* means,
-                          double* deviations)
-{
-    const __m128d size = _mm_set1_pd(n), area = _mm_set1_pd(n * n);
-    int64_t k = 0;
-    for (; k + 2 <= count; k += 2)
-    {
-        _mm_storeu_pd(means + k, _mm_div_pd(_mm_loadu_pd(sums + k), size));
-        _mm_storeu_pd(deviations + k, _mm_sqrt_pd(_mm_div_pd(_mm_loadu_pd(spreads + k), area)));
-    }
-    return k;
-}
-
-} // namespace
-
 // Both sums slide exactly in integers. While no value of a line's window is above
 // WholeNarrowBound(n), n sum(y^2) and sum(y)^2 are each below 2^63, so their difference
 // is the same integer in 64 bits as in 128 and converts to the same double; a block
@@ -302,17 +210,8 @@ int64_t vexil::kernel::SlideWholeDeviations(WholeDeviationWindow& window, int64_
 {
     const int64_t n = window.n;
     const double bound = WholeDeviationBound(n), narrowBound = WholeNarrowBound(n);
-    const bool wide = vexil::kernel::WidePackedLanes();
-    const int64_t lanes = wide ? 4 : 2;
-    const int64_t packed = count - count % lanes;
     double largest = 0.0;
-    const bool rough = wide ? AnyRoughWide(added, packed, bound, zeroIsMissing, largest)
-                            : AnyRoughNarrow(added, packed, bound, zeroIsMissing, largest);
-    int64_t whole = rough ? 0 : packed;
-    for (; whole < count && !RoughWholeValue(added[whole], bound, zeroIsMissing); ++whole)
-        largest = std::max(largest, std::fabs(added[whole]));
-    if (whole < count || rough)
-        largest = bound;   // the scan stopped short: take the block as wide
+    const int64_t whole = WholeLeadOf(added, count, bound, zeroIsMissing, largest);
     double sums[kWholeBlock], spreads[kWholeBlock];
     int64_t sum = window.sum;
     uint64_t squares = window.squares;
@@ -342,13 +241,6 @@ int64_t vexil::kernel::SlideWholeDeviations(WholeDeviationWindow& window, int64_
     }
     window.sum = sum;
     window.squares = squares;
-    int64_t k = wide ? FinishWholeWide(sums, spreads, whole, double(n), means, deviations)
-                     : FinishWholeNarrow(sums, spreads, whole, double(n), means, deviations);
-    const double area = double(n) * double(n);
-    for (; k < whole; ++k)
-    {
-        means[k] = sums[k] / double(n);
-        deviations[k] = std::sqrt(spreads[k] / area);
-    }
+    FinishWholeDeviations(sums, spreads, whole, double(n), means, deviations);
     return whole;
 }
