@@ -7,7 +7,14 @@
 #include <cstring>
 #include <limits>
 
+// The four-lane forms are built for AVX and picked at run time on x86-64; elsewhere
+// they are plain functions that are never picked.
+#if defined(__x86_64__)
 #include <immintrin.h>
+#define VX_PACKED_WIDE __attribute__((target("avx")))
+#else
+#define VX_PACKED_WIDE
+#endif
 
 namespace {
 
@@ -172,38 +179,48 @@ template <class V>
     return k;
 }
 
-__attribute__((target("avx"))) int64_t RoughWide(const double* values, int64_t count, double bound,
+VX_PACKED_WIDE int64_t RoughWide(const double* values, int64_t count, double bound,
                                                  bool zeroIsMissing, bool& rough, double& largest)
 {
     return RoughLanes<PackedWide, PackedWideMask>(values, count, bound, zeroIsMissing, rough, largest);
 }
-__attribute__((target("avx"))) int64_t DeviationsWide(const double* sums, const double* spreads, int64_t count,
+VX_PACKED_WIDE int64_t DeviationsWide(const double* sums, const double* spreads, int64_t count,
                                                       double n, double* means, double* deviations)
 {
     const int64_t packed = DeviationLanes<PackedWide>(sums, spreads, count, n, means, deviations);
+#if defined(__x86_64__)
     for (int64_t k = 0; k < packed; k += 4)
         _mm256_storeu_pd(deviations + k, _mm256_sqrt_pd(_mm256_loadu_pd(deviations + k)));
+#else
+    for (int64_t k = 0; k < packed; ++k)
+        deviations[k] = std::sqrt(deviations[k]);
+#endif
     return packed;
 }
 int64_t DeviationsNarrow(const double* sums, const double* spreads, int64_t count, double n, double* means,
                          double* deviations)
 {
     const int64_t packed = DeviationLanes<PackedNarrow>(sums, spreads, count, n, means, deviations);
+#if defined(__x86_64__)
     for (int64_t k = 0; k < packed; k += 2)
         _mm_storeu_pd(deviations + k, _mm_sqrt_pd(_mm_loadu_pd(deviations + k)));
+#else
+    for (int64_t k = 0; k < packed; ++k)
+        deviations[k] = std::sqrt(deviations[k]);
+#endif
     return packed;
 }
-__attribute__((target("avx"))) int64_t TypicalsWide(const double* high, const double* low, const double* close,
+VX_PACKED_WIDE int64_t TypicalsWide(const double* high, const double* low, const double* close,
                                                     int64_t count, double* typicals, bool& rough)
 {
     return TypicalLanes<PackedWide, PackedWideMask>(high, low, close, count, typicals, rough);
 }
-__attribute__((target("avx"))) int64_t DistancesWide(const double* typicals, const double* means, int64_t count,
+VX_PACKED_WIDE int64_t DistancesWide(const double* typicals, const double* means, int64_t count,
                                                      double* distances)
 {
     return DistanceLanes<PackedWide, PackedWideMask>(typicals, means, count, distances);
 }
-__attribute__((target("avx"))) int64_t ReadingsWide(const double* typicals, const double* means,
+VX_PACKED_WIDE int64_t ReadingsWide(const double* typicals, const double* means,
                                                     const double* distances, const double* spreads, int64_t count,
                                                     double* readings)
 {
@@ -220,7 +237,11 @@ bool RoundsToZeroOnce(double x)
 
 bool vexil::kernel::WidePackedLanes()
 {
+#if defined(__x86_64__)
     static const bool wide = __builtin_cpu_supports("avx");
+#else
+    constexpr bool wide = false;
+#endif
     return wide && !BaselineLanesScope::IsActive();
 }
 
