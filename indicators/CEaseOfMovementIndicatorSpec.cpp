@@ -121,8 +121,8 @@ CIndicatorData CEaseOfMovementIndicatorSpec::Calculate(const CIndicatorData& inp
     };
     // A line's move from Divide's quotients, box and move (taken whether or not their
     // divisors round to 0: the checks drop the others), then its average and the line.
-    const auto finish = [&, in = in, out = out](int64_t i, double mid, double before, double volume, double range, double box,
-                            double quotient) {
+    const auto finish = [&, in = in, out = out](int64_t i, double mid, double before, double volume, double range,
+                                                double box, double quotient) {
         double move = 0.0, smoothed = 0.0;
         if (i >= movesFrom)
         {
