@@ -846,6 +846,35 @@ struct ForceExactLoop
     }
 };
 
+// Ease of movement in the kind's steps: BPrice's divisions for the box and the move,
+// no move where a price, the volume, the range or the box rounds to 0, and the
+// exponential average's scaled step.
+struct EaseExactLoop
+{
+    template <class IO>
+    static void Run(IO& io)
+    {
+        using vexil::kinds::RoundsToZero;
+        vexil::bench::ScaledAverage average(14, false);
+        double previous = io.High(0) / 2.0 + io.Low(0) / 2.0;
+        io.Put(0, 0.0);
+        for (int64_t i = 1; i < io.Count(); ++i)
+        {
+            const double mid = io.High(i) / 2.0 + io.Low(i) / 2.0, range = io.High(i) - io.Low(i);
+            const double volume = io.Volume(i);
+            double move = 0.0;
+            if (!RoundsToZero(mid) && !RoundsToZero(previous) && !RoundsToZero(volume) && !RoundsToZero(range))
+            {
+                const double box = volume / 100000.0 / range * BPrice::kScale;
+                if (!RoundsToZero(box))
+                    move = (mid - previous) / box * BPrice::kScale;
+            }
+            previous = mid;
+            io.Put(i, average.Push(move));
+        }
+    }
+};
+
 // +DI and -DI: Wilder's sums (value / n over the first n lines, then S + value / n -
 // S / n), a move compared with the other and the widest range chosen on whole units.
 struct DirectionalExactLoop
@@ -1056,7 +1085,7 @@ void RegisterOneSeriesKinds()
         WithCheckedLoops<TrueRangeLoop>("ATRa", {kOpen, kClose}),
         WithCheckedLoops<StrengthLoop, StrengthExactLoop>("RSIn", {kClose}),
         WithCheckedLoops<MoneyFlowLoop, MoneyFlowExactLoop>("MFIn", {kClose}),
-        WithCheckedLoops<EaseLoop>("EOMv", {kClose}),
+        WithCheckedLoops<EaseLoop, EaseExactLoop>("EOMv", {kClose}),
         WithCheckedLoops<ForceLoop, ForceExactLoop>("Forc", {kClose}),
         WithMixedLoops<AccumulationLoop, AccumulationExactLoop>("AcDi", {kClose}),
         WithMixedLoops<PriceVolumeLoop, PriceVolumeExactLoop>("PVTr", {kClose}),

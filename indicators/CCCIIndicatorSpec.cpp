@@ -10,16 +10,63 @@
 #include "indicators/engine/IndicatorParamChoices.h"
 #include "indicators/engine/KernelSupport.h"
 #include "indicators/engine/MovingAverages.h"
+#include "indicators/engine/PackedLines.h"
 #include "indicators/engine/PriceFields.h"
 #include "indicators/engine/SeriesKernels.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
 constexpr int32_t kCCILongCount = 5;
 // The scale that puts most readings between -100 and +100.
 constexpr double kDeviationFactor = 0.015;
+
+using vexil::kernel::kPackedBlock;
+
+// Typical prices (high, low and close each divided by 3, then added) of the lines up to
+// hi, put into a ring a block of lines at a time when the window first reaches them.
+struct CciBlockTypicals
+{
+    double* ring;
+    int64_t mask;
+    const CQuoteLineRec* in;
+    int64_t hi;
+    int64_t* ready;   // the first line not yet in the ring
+
+    void Enter(int64_t i) const
+    {
+        if (i < *ready)
+            return;
+        const int64_t count = std::min(kPackedBlock, hi - i + 1);
+        double high[kPackedBlock], low[kPackedBlock], close[kPackedBlock], typical[kPackedBlock];
+        for (int64_t k = 0; k < count; ++k)
+        {
+            high[k] = in[i + k].high.GetScaled();
+            low[k] = in[i + k].low.GetScaled();
+            close[k] = in[i + k].close.GetScaled();
+        }
+        // A line missing one of the three takes the others' sum instead.
+        if (vexil::kernel::TypicalPricesOf(high, low, close, count, typical))
+            for (int64_t k = 0; k < count; ++k)
+                typical[k] = TypicalPriceHLC(in[i + k]).GetScaled();
+        for (int64_t k = 0; k < count; ++k)
+            ring[(i + k) & mask] = typical[k];
+        *ready = i + count;
+    }
+    double operator()(int64_t j) const { return ring[j & mask]; }
+};
+
+// Averaged lines of CCI waiting for the rest of their block.
+struct CciHeldLines
+{
+    int64_t first = 0;
+    int64_t count = 0;
+    double typicals[kPackedBlock], means[kPackedBlock], distances[kPackedBlock], spreads[kPackedBlock],
+        readings[kPackedBlock];
+};
 
 } // namespace
 
@@ -115,29 +162,52 @@ CIndicatorData CCCIIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
     output.zeroIsMissing = 0;
     DisplayStep display(p[vexil::kCalcLongDisplayType], p[vexil::kCalcLongMALength], p[vexil::kCalcLongMAType]);
     display.Narrow(output);
-    std::vector<double> ring(RingLength(n));
-    const auto typicalOf = [in](int64_t i) { return TypicalPriceHLC(in[i]).GetScaled(); };
-    const RingValues<decltype(typicalOf)> typicals{ring.data(), int64_t(ring.size()) - 1, typicalOf};
+    // Typical prices a block of lines ahead of the window, so that their divisions are
+    // taken several lines at a time; the ring holds a window, the line leaving it and
+    // the block.
+    std::vector<double> ring(RingLength(n + kPackedBlock));
+    int64_t ready = walk.lo;
+    const CciBlockTypicals typicals{ring.data(), int64_t(ring.size()) - 1, in, walk.hi, &ready};
     WindowAverage distances(n);
-    WriteDatedLines(in, out, 0, std::min(walk.lo, start.count));
-    SlideSimpleAverage(typicals, n, walk.lo, walk.hi, input.zeroIsMissing != 0, [&](int64_t i, double mean) {
-        const double typical = typicals(i);
-        double distance = 0.0, index = 0.0, volume = 0.0, openInterest = 0.0;
-        if (i >= averageFrom)
+    // The averaged lines wait for the rest of their block: their distances and readings
+    // are divisions that need no other line, taken together; only the distances'
+    // running average goes line by line.
+    CciHeldLines held;
+    const auto finishHeld = [&] {
+        const int64_t count = held.count;
+        DistancesOf(held.typicals, held.means, count, held.distances);
+        // Lines before the first average have no distance and push none.
+        const int64_t early = std::clamp<int64_t>(averageFrom - held.first, 0, count);
+        for (int64_t k = 0; k < early; ++k)
+            held.distances[k] = held.spreads[k] = 0.0;
+        distances.PushBlock(held.distances + early, count - early, held.spreads + early);
+        for (int64_t k = early; k < count; ++k)
+            held.spreads[k] *= kDeviationFactor;
+        ChannelReadingsOf(held.typicals, held.means, held.distances, held.spreads, count, held.readings);
+        for (int64_t k = 0; k < count; ++k)
         {
-            distance = std::fabs((typical - mean) / BPrice::kScale) * BPrice::kScale;
-            const double spread = distances.Push(distance) * kDeviationFactor;
+            const int64_t i = held.first + k;
+            double index = 0.0, volume = 0.0, openInterest = 0.0;
             if (i >= indexFrom)
             {
-                // A mean distance below 0.00034 makes a divisor that rounds to 0; such a
-                // flat stretch reads 0 rather than the division-by-zero value.
-                if (!RoundsToZero(distance) && !RoundsToZero(spread))
-                    index = Divide(typical - mean, spread);
+                index = held.readings[k];
                 display.Next(i, index, volume, openInterest);
             }
+            PutLine(out[i], in[i].date, held.typicals[k], held.means[k], held.distances[k], index, volume,
+                    openInterest);
         }
-        PutLine(out[i], in[i].date, typical, mean, distance, index, volume, openInterest);
+        held.first += count;
+        held.count = 0;
+    };
+    held.first = walk.lo;
+    WriteDatedLines(in, out, 0, std::min(walk.lo, start.count));
+    SlideSimpleAverage(typicals, n, walk.lo, walk.hi, input.zeroIsMissing != 0, [&](int64_t i, double mean) {
+        held.typicals[held.count] = typicals(i);
+        held.means[held.count] = mean;
+        if (++held.count == kPackedBlock)
+            finishHeld();
     });
+    finishHeld();
     WriteDatedLines(in, out, std::max(walk.lo, walk.hi + 1), start.count);
     return output;
 }

@@ -20,6 +20,10 @@
 
 namespace {
 
+// Two doubles worked out side by side (one packed instruction where the processor has
+// one), each lane exactly as a double alone.
+typedef double DirectionalPair __attribute__((vector_size(16)));
+
 enum : int32_t
 {
     kDirectionalMovementLongPeriod = 0,
@@ -250,12 +254,24 @@ CIndicatorData CDirectionalMovementIndicatorSpec::Calculate(const CIndicatorData
     const auto orClose = [](double price, const CQuoteLineRec& line) {
         return RoundsToZero(price) ? line.close.GetScaled() : price;
     };
+    // The +DM and -DM sums share one pair of lanes, the two DIs another: each lane is
+    // the same division (and the same steps around it) as alone, so the same double,
+    // but the line's divisions, which bound this loop, are fewer.
+    const auto wilderPair = [n](DirectionalPair& sums, DirectionalPair values, bool steady) {
+        const DirectionalPair added = sums + values / n;
+        sums = steady ? added - sums / n : added;
+        return sums;
+    };
     const auto wilder = [n](double& sum, double value, bool steady) {
         sum = steady ? sum + value / n - sum / n : sum + value / n;
         return sum;
     };
     ExponentialAverage average(adxPeriod, true);
-    double plusSum = 0.0, minusSum = 0.0, rangeSum = 0.0;
+    // Once seeded, ADX runs on a copy in registers (see ExponentialAverage::Running).
+    ExponentialAverage::Running adxRun{};
+    bool adxRunning = false;
+    DirectionalPair directionalSums{0.0, 0.0};
+    double rangeSum = 0.0;
     double a = 0.0, b = 0.0, c = 0.0;
     WriteDatedLines(in, out, 0, std::min<int64_t>(std::max<int64_t>(walk.lo, 0), count));
     for (int64_t i = walk.lo; i <= walk.hi; ++i)
@@ -280,13 +296,13 @@ CIndicatorData CDirectionalMovementIndicatorSpec::Calculate(const CIndicatorData
             // The first value after seeding is still added plainly, as the sum's own
             // seeding step does.
             const bool steady = i > seeded;
-            const double plus = wilder(plusSum, plusDM, steady);
-            const double minus = wilder(minusSum, minusDM, steady);
+            const DirectionalPair sums = wilderPair(directionalSums, DirectionalPair{plusDM, minusDM}, steady);
             const double smoothedRange = wilder(rangeSum, range, steady);
             if (i >= seeded && i >= valid.lo && i <= valid.hi && !RoundsToZero(smoothedRange))
             {
-                plusDI = plus * 100.0 / smoothedRange * BPrice::kScale;
-                minusDI = minus * 100.0 / smoothedRange * BPrice::kScale;
+                const DirectionalPair indicators = sums * 100.0 / smoothedRange * BPrice::kScale;
+                plusDI = indicators[0];
+                minusDI = indicators[1];
                 // Without any movement both indicators are 0: DX reads 0 there instead of
                 // the division-by-zero value, which would flatten the pane's value range.
                 const double sum = plusDI + minusDI;
@@ -299,7 +315,14 @@ CIndicatorData CDirectionalMovementIndicatorSpec::Calculate(const CIndicatorData
         }
         if (withADX && i >= valid.lo && i <= valid.hi)
         {
-            adx = average.Push(dx);
+            if (adxRunning)
+                adx = adxRun.Push(dx);
+            else
+            {
+                adx = average.Push(dx);
+                adxRun = average.Run();
+                adxRunning = average.Seeded();
+            }
             if (withADXR && i >= ratedFrom && i >= averaged.lo)
             {
                 const double earlier = out[i - lag].close.GetScaled();

@@ -17,6 +17,10 @@ namespace {
 // Volume enters in boxes of this many shares.
 constexpr double kVolumeBox = 100000.0;
 
+// Two doubles worked out side by side (one packed instruction where the processor has
+// one), each lane exactly as a double alone.
+typedef double EaseLanes __attribute__((vector_size(16)));
+
 } // namespace
 
 CEaseOfMovementIndicatorSpec::CEaseOfMovementIndicatorSpec()
@@ -106,31 +110,62 @@ CIndicatorData CEaseOfMovementIndicatorSpec::Calculate(const CIndicatorData& inp
     output.zeroIsMissing = 0;
     AdvanceFirst(output, n - 1);
     ExponentialAverage average(n, false);
-    double previous = 0.0;
+    // Once seeded, the average runs on a copy in registers.
+    ExponentialAverage::Running running{};
+    bool run = false;
     WriteDatedLines(in, out, 0, std::min(walk.lo, count));
-    for (int64_t i = walk.lo; i <= walk.hi; ++i)
-    {
-        const CQuoteLineRec& bar = in[i];
-        const double high = bar.high.GetScaled(), low = bar.low.GetScaled();
-        // The median price as MedianPrice works it out, here where the call would cost
-        // more than its two divisions.
-        const double mid = !RoundsToZero(high) && !RoundsToZero(low) ? high / 2.0 + low / 2.0
-                                                                     : (RoundsToZero(low) ? high : low);
+    // The median price as MedianPrice works it out, here where the call would cost more
+    // than its two divisions.
+    const auto medianOf = [](double high, double low) {
+        return !RoundsToZero(high) && !RoundsToZero(low) ? high / 2.0 + low / 2.0 : (RoundsToZero(low) ? high : low);
+    };
+    // A line's move from Divide's quotients, box and move (taken whether or not their
+    // divisors round to 0: the checks drop the others), then its average and the line.
+    const auto finish = [&, in = in, out = out](int64_t i, double mid, double before, double volume, double range,
+                                                double box, double quotient) {
         double move = 0.0, smoothed = 0.0;
         if (i >= movesFrom)
         {
-            const double volume = bar.volume.GetScaled();
-            const double range = high - low;
-            if (!RoundsToZero(mid) && !RoundsToZero(previous) && !RoundsToZero(volume) && !RoundsToZero(range))
+            if (!RoundsToZero(mid) && !RoundsToZero(before) && !RoundsToZero(volume) && !RoundsToZero(range) &&
+                !RoundsToZero(box))
+                move = quotient;
+            if (run)
+                smoothed = running.Push(move);
+            else
             {
-                const double box = Divide(volume / kVolumeBox, range);
-                if (!RoundsToZero(box))
-                    move = Divide(mid - previous, box);
+                smoothed = average.Push(move);
+                running = average.Run();
+                run = average.Seeded();
             }
-            smoothed = average.Push(move);
         }
-        previous = mid;
-        PutLine(out[i], bar.date, mid, move, 0.0, smoothed, 0.0, 0.0);
+        PutLine(out[i], in[i].date, mid, move, 0.0, smoothed, 0.0, 0.0);
+    };
+    // Two lines at a time: their boxes and moves in pairs of lanes, each lane the same
+    // double as alone, so the line's three divisions, which bound this loop, take half
+    // the turns while the average's step of each line still overlaps the next ones.
+    double previous = 0.0;
+    int64_t i = walk.lo;
+    for (; i + 1 <= walk.hi; i += 2)
+    {
+        const CQuoteLineRec &first = in[i], &second = in[i + 1];
+        const double firstHigh = first.high.GetScaled(), firstLow = first.low.GetScaled();
+        const double secondHigh = second.high.GetScaled(), secondLow = second.low.GetScaled();
+        const EaseLanes mids{medianOf(firstHigh, firstLow), medianOf(secondHigh, secondLow)};
+        const EaseLanes before{previous, mids[0]};
+        const EaseLanes volumes{first.volume.GetScaled(), second.volume.GetScaled()};
+        const EaseLanes ranges{firstHigh - firstLow, secondHigh - secondLow};
+        const EaseLanes boxes = volumes / kVolumeBox / ranges * BPrice::kScale;
+        const EaseLanes quotients = (mids - before) / boxes * BPrice::kScale;
+        finish(i, mids[0], before[0], volumes[0], ranges[0], boxes[0], quotients[0]);
+        finish(i + 1, mids[1], before[1], volumes[1], ranges[1], boxes[1], quotients[1]);
+        previous = mids[1];
+    }
+    if (i <= walk.hi)
+    {
+        const double high = in[i].high.GetScaled(), low = in[i].low.GetScaled();
+        const double mid = medianOf(high, low), volume = in[i].volume.GetScaled(), range = high - low;
+        const double box = volume / kVolumeBox / range * BPrice::kScale;
+        finish(i, mid, previous, volume, range, box, (mid - previous) / box * BPrice::kScale);
     }
     WriteDatedLines(in, out, std::max(walk.lo, walk.hi + 1), count);
     vexil::ApplyCommonDisplayType(*this, output, task);

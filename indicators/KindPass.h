@@ -223,6 +223,40 @@ public:
         return Settle(value, dropped);
     }
 
+    // Push of values[0..count) in turn, each average into averages[k]: the same values,
+    // with the running sum held in locals while it slides (a window inside an object
+    // that a kind's loop lets escape is otherwise read and written on every line).
+    void PushBlock(const double* values, int64_t count, double* averages)
+    {
+        int64_t k = 0;
+        while (k < count)
+        {
+            if (mFastLeft > 0)
+            {
+                kernel::NeumaierSum sum = mSum;
+                int64_t slot = mSlot, left = mFastLeft;
+                for (; k < count && left > 0 && !LargeValue(values[k]); ++k)
+                {
+                    const double value = values[k];
+                    const double dropped = mRing[slot];
+                    mRing[slot] = value;
+                    slot = slot + 1 == mN ? 0 : slot + 1;
+                    --left;
+                    AddCompensated(sum, -dropped);
+                    AddCompensated(sum, value);
+                    averages[k] = sum.Get() / double(mN);
+                }
+                mSum = sum;
+                mSlot = slot;
+                mFastLeft = left;
+                if (k == count)
+                    return;
+            }
+            averages[k] = Push(values[k]);
+            ++k;
+        }
+    }
+
 private:
     // Everything but the running slide: the windows that are not yet full, exact or due
     // to be summed afresh.

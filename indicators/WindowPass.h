@@ -8,6 +8,7 @@
 #include "indicators/KindPass.h"
 #include "indicators/engine/RunningWindow.h"
 #include "indicators/engine/WindowDrivers.h"
+#include "indicators/engine/WindowStatistics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -191,25 +192,8 @@ void SlideWeightedAverage(const Values& values, int64_t n, int64_t lo, int64_t h
         SlideWeightedAverageOf<false>(values, n, lo, hi, emit);
 }
 
-// The largest size of the whole units whose deviation is worked out from integer
-// sums: every square below 2^63, n of them below 2^64, and n of them within 2^53.
-inline double WholeDeviationBound(int64_t n)
-{
-    return std::min(kernel::WholeValueBound(double(n)), std::floor(std::sqrt(1.8e19 / double(n))));
-}
-
-// n^2 times the variance of a window of n whole units from their sum and their sum of
-// squares, n sum(y^2) - sum(y)^2, worked out exactly in 128 bits and rounded once. The
-// sum of squares may have wrapped: its true value is below 2^64. Never negative.
-// Both products are unsigned 64 by 64 bits (one multiplication each); the difference
-// is rarely wider than 63 bits, so it seldom needs the slow conversion.
-inline double WholeSquaredSpread(int64_t n, int64_t sum, uint64_t squares)
-{
-    using Wide = unsigned __int128;
-    const uint64_t size = uint64_t(sum < 0 ? -sum : sum);
-    const Wide spread = Wide(uint64_t(n)) * squares - Wide(size) * size;
-    return spread >> 63 == 0 ? double(int64_t(spread)) : double(spread);
-}
+using kernel::WholeDeviationBound;
+using kernel::WholeSquaredSpread;
 
 // The population standard deviation of values(lo..hi) over windows of n (n >= 2)
 // around a given mean (the simple moving average), step for step as the moving
@@ -426,16 +410,19 @@ private:
 
 // The simple average of values(lo..hi) over windows of n (n >= 2) and the deviation
 // around it, each as its kernel works it out: finish(i, mean, deviation) for every i
-// of lo..hi in order (both 0 before the first full window), a block at a time, so
-// that the square roots of many lines overlap.
+// of lo..hi in order (both 0 before the first full window).
 // A series of whole units (the usual case: prices as typed, imported or downloaded)
 // takes a loop of its own while its values stay whole units within
-// WholeDeviationBound(n): both sums in integers, the means and squared spreads of a
-// block of lines first, then their square roots. Its lines are the very doubles the
-// general path gives them (whose average and deviation slide in the same integers
-// there), so at the first value that is not such a unit the general path starts over
-// from lo, finishing only the lines from there on: nothing is lost for a series whose
-// first window is not whole units, and at most one pass for one that turns late.
+// WholeDeviationBound(n), a block of kWholeBlock lines at a time: the block's new
+// values are read and checked together, with no branch per value; both sums slide in
+// integers; then the block's means and deviations are worked out at once, where the
+// processor can do several divisions and square roots side by side. Every line is
+// the same double the general path gives it: its sums are the same exact integers
+// (RunningDeviation's whole sums), converted, divided and rooted by the same
+// correctly rounded operations, only not one line at a time. At the first value that
+// is not such a unit the general path starts over from lo, finishing only the lines
+// from there on: nothing is lost for a series whose first window is not whole units,
+// and at most one pass for one that turns late.
 template <class Values, class Finish>
 int64_t SlideWholeMeanAndDeviation(const Values& values, int64_t n, int64_t lo, int64_t hi, bool zeroIsMissing,
                                    Finish& finish)
@@ -444,52 +431,43 @@ int64_t SlideWholeMeanAndDeviation(const Values& values, int64_t n, int64_t lo, 
     if (full > hi || kernel::ExactWindowsScope::IsActive())
         return lo;
     const double bound = WholeDeviationBound(n);
-    const auto take = [&values, bound, zeroIsMissing](int64_t j, int64_t& whole) {
-        kernel::EnterValue(values, j);
-        return kernel::WholeWithin(values(j), bound, whole) && !(zeroIsMissing && whole == 0);
-    };
-    int64_t sum = 0;
-    uint64_t squares = 0;   // wraps harmlessly: the true sum fits
-    for (int64_t j = lo; j <= full; ++j)
+    kernel::WholeDeviationWindow window{n, 0, 0, lo - 1};
+    const double narrow = kernel::WholeNarrowBound(n);
+    // The window but its last value; the blocks slide it on from there, as if a 0 had
+    // left it first.
+    for (int64_t j = lo; j < full; ++j)
     {
+        kernel::EnterValue(values, j);
         int64_t value = 0;
-        if (!take(j, value))
+        if (!kernel::WholeWithin(values(j), bound, value) || (zeroIsMissing && value == 0))
             return lo;
-        sum += value;
-        squares += uint64_t(value * value);
+        window.sum += value;
+        window.squares += uint64_t(value * value);
+        if (std::fabs(values(j)) > narrow)
+            window.wideLast = j;
     }
     for (int64_t i = lo; i < full; ++i)
         finish(i, 0.0, 0.0);
-    const double length = double(n), area = length * length;
-    constexpr int64_t kBlock = 64;
-    double means[kBlock], spreads[kBlock];
-    means[0] = double(sum) / length;
-    spreads[0] = WholeSquaredSpread(n, sum, squares);
-    int64_t first = full, count = 1, i = full + 1;
-    bool rough = false;
-    for (;;)
+    constexpr int64_t kBlock = kernel::kWholeBlock;
+    double added[kBlock], dropped[kBlock], means[kBlock], deviations[kBlock];
+    for (int64_t i = full; i <= hi;)
     {
-        for (; count < kBlock && i <= hi; ++i, ++count)
+        const int64_t wanted = std::min(kBlock, hi - i + 1);
+        for (int64_t k = 0; k < wanted; ++k)
         {
-            int64_t added = 0;
-            if (!take(i, added))
-            {
-                rough = true;
-                break;
-            }
-            const int64_t dropped = int64_t(values(i - n));
-            sum += added - dropped;
-            squares += uint64_t(added * added) - uint64_t(dropped * dropped);
-            means[count] = double(sum) / length;
-            spreads[count] = WholeSquaredSpread(n, sum, squares);
+            kernel::EnterValue(values, i + k);
+            added[k] = values(i + k);
+            dropped[k] = i + k - n >= lo ? values(i + k - n) : 0.0;
         }
-        for (int64_t k = 0; k < count; ++k)
-            finish(first + k, means[k], std::sqrt(spreads[k] / area));
-        if (rough || i > hi)
+        const int64_t slid =
+            kernel::SlideWholeDeviations(window, i, added, dropped, wanted, zeroIsMissing, means, deviations);
+        for (int64_t k = 0; k < slid; ++k)
+            finish(i + k, means[k], deviations[k]);
+        i += slid;
+        if (slid < wanted)
             return i;
-        first = i;
-        count = 0;
     }
+    return hi + 1;
 }
 
 template <class Values, class Finish>

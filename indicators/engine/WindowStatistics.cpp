@@ -3,12 +3,14 @@
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/KernelSupport.h"
 #include "indicators/engine/MovingAverages.h"
+#include "indicators/engine/PackedLines.h"
 #include "indicators/engine/RunningWindow.h"
 #include "indicators/engine/SeriesKernels.h"
 #include "quotes/CQuoteLineSeries.h"
 
 #include <algorithm>
 #include <cmath>
+
 
 using namespace vexil::kernel;
 
@@ -196,4 +198,49 @@ void LinearRegressionForecast(int32_t n, double offset, const CIndicatorData& da
     } forecast{running, sxx, sxx.Nearest() == 0.0, double(n), offset};
     SlideWindows(FieldColumn{LinesOf(data), MemberOfField(field)}, n, from, to, data.zeroIsMissing != 0, forecast,
                  exact, [&](int64_t end, BPrice value) { Write(lines[end], out, value); });
+}
+
+// Both sums slide exactly in integers. While no value of a line's window is above
+// WholeNarrowBound(n), n sum(y^2) and sum(y)^2 are each below 2^63, so their difference
+// is the same integer in 64 bits as in 128 and converts to the same double; a block
+// whose windows may hold a larger value takes the 128-bit form.
+int64_t vexil::kernel::SlideWholeDeviations(WholeDeviationWindow& window, int64_t first, const double* added,
+                                            const double* dropped, int64_t count, bool zeroIsMissing, double* means,
+                                            double* deviations)
+{
+    const int64_t n = window.n;
+    const double bound = WholeDeviationBound(n), narrowBound = WholeNarrowBound(n);
+    double largest = 0.0;
+    const int64_t whole = WholeLeadOf(added, count, bound, zeroIsMissing, largest);
+    double sums[kWholeBlock], spreads[kWholeBlock];
+    int64_t sum = window.sum;
+    uint64_t squares = window.squares;
+    if (largest <= narrowBound && window.wideLast < first - n + 1)
+    {
+        for (int64_t k = 0; k < whole; ++k)
+        {
+            const int64_t in = int64_t(added[k]), out = int64_t(dropped[k]);
+            sum += in - out;
+            squares += uint64_t(in * in) - uint64_t(out * out);
+            sums[k] = double(sum);
+            spreads[k] = double(int64_t(uint64_t(n) * squares - uint64_t(sum * sum)));
+        }
+    }
+    else
+    {
+        for (int64_t k = 0; k < whole; ++k)
+        {
+            const int64_t in = int64_t(added[k]), out = int64_t(dropped[k]);
+            sum += in - out;
+            squares += uint64_t(in * in) - uint64_t(out * out);
+            sums[k] = double(sum);
+            spreads[k] = WholeSquaredSpread(n, sum, squares);
+        }
+        if (largest > narrowBound)
+            window.wideLast = first + whole - 1;
+    }
+    window.sum = sum;
+    window.squares = squares;
+    FinishWholeDeviations(sums, spreads, whole, double(n), means, deviations);
+    return whole;
 }

@@ -14,6 +14,7 @@
 #include "indicators/engine/IndicatorFactory.h"
 #include "indicators/engine/IndicatorParamChoices.h"
 #include "indicators/engine/IndicatorParamBlock.h"
+#include "indicators/engine/PackedLines.h"
 #include "indicators/engine/ResultStorage.h"
 #include "indicators/engine/RunningWindow.h"
 #include "indicators/engine/SwingSearch.h"
@@ -24,8 +25,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -483,6 +486,147 @@ TEST(OnePassKindsTest, TrixAgreesOnceItsAveragesRun)
                 ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(*spec, chart, storage));
             }
         }
+}
+
+// Deviations of whole units take a block of lines at a time, with 64-bit spreads while
+// no value of a window passes the narrow size (n sum(y^2) and sum(y)^2 below 2^63) and
+// 128-bit ones otherwise. Charts flat at that size, with a stretch one unit or far above
+// it and a half unit each placed at every line of a few blocks' reach, so that blocks
+// begin, end and start over around them; against every window summed afresh, in both
+// lane widths.
+TEST(OnePassKindsTest, WholeUnitDeviationBlocksAgreeAroundTheNarrowSize)
+{
+    vexil::test::ScopedTestEnvironment environment;
+    vexil::RegisterAllIndicatorKinds();
+    struct Row
+    {
+        const char* what;
+        OSType code;
+        int32_t periodIndex;
+        int32_t n;
+    };
+    const auto storage = std::make_shared<vexil::ResultStorage>();
+    for (const Row row : {Row{"StdD", FourCharCode("StdD"), vexil::kCalcLongPeriod, 26},
+                          Row{"BBnd", FourCharCode("BBnd"), 1, 20}})
+    {
+        CIndicatorIdentityRec identity;
+        identity.typeCode = row.code;
+        const std::shared_ptr<CIndicatorSpec> spec = CreateIndicatorSpec(identity, nullptr, nullptr);
+        spec->calcParams.longs[row.periodIndex] = row.n;
+        const double narrow = std::floor(3037000499.0 / double(row.n));
+        struct Raise
+        {
+            double by;
+            int32_t lines;
+        };
+        // One unit and far above for a stretch; a half unit (where the general path takes
+        // over) and a value beyond any integer sum for a line.
+        for (const Raise raise : {Raise{1.0, 30}, Raise{1e6, 30}, Raise{-0.5, 1}, Raise{1e13, 1}})
+            for (int32_t at = 60; at < 200; ++at)
+            {
+                SCOPED_TRACE(std::string(row.what) + " by " + std::to_string(raise.by) + " at " + std::to_string(at));
+                // Every other chart in the baseline two-lane form.
+                std::optional<vexil::kernel::BaselineLanesScope> baseline;
+                if (at % 2 == 1)
+                    baseline.emplace();
+                CIndicatorData chart = Chart(260, 5, 0, 0);
+                auto& lines = chart.series.GetLines().items;
+                for (size_t i = 0; i < lines.size(); ++i)
+                {
+                    const bool raised = i >= size_t(at) && i < size_t(at + raise.lines);
+                    lines[i].close = BPrice::FromScaled(narrow + (raised ? raise.by : 0.0));
+                }
+                CIndicatorData expected;
+                {
+                    vexil::kernel::ExactWindowsScope summedAfresh;
+                    expected = spec->Clone()->Calculate(chart, nullptr);
+                }
+                const std::shared_ptr<CIndicatorSpec> onePass = spec->Clone();
+                onePass->resultStorage = storage;
+                ASSERT_EQ(vexil::test::FirstDifference(expected, onePass->Calculate(chart, nullptr)), "");
+            }
+    }
+}
+
+// CCI reads 0 on a line whose price lies within half a unit of its average while the
+// mean distance does not round to 0: lines 100 units above, below and about at a level,
+// over windows of a whole number of such rounds, the last a few tenths of a unit off.
+TEST(OnePassKindsTest, ChannelReadsZeroWhereOnlyTheDistanceRoundsToZero)
+{
+    vexil::test::ScopedTestEnvironment environment;
+    vexil::RegisterAllIndicatorKinds();
+    CIndicatorIdentityRec identity;
+    identity.typeCode = FourCharCode("CCIn");
+    const std::shared_ptr<CIndicatorSpec> spec = CreateIndicatorSpec(identity, nullptr, nullptr);
+    spec->calcParams.longs[vexil::kCalcLongPeriod] = 12;
+    const auto storage = std::make_shared<vexil::ResultStorage>();
+    for (const double off : {0.0, 0.3, 1.6})
+    {
+        SCOPED_TRACE("off " + std::to_string(off));
+        CIndicatorData chart = Chart(300, 3, 0, 0);
+        int32_t place = 0;
+        for (CQuoteLineRec& line : chart.series.GetLines().items)
+        {
+            const double swing[] = {100.0, -100.0, off};
+            const BPrice price = BPrice::FromScaled(1e7 + swing[place++ % 3]);
+            line.open = line.high = line.low = line.close = price;
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(*spec, chart, storage));
+    }
+}
+
+// A window average pushed a block at a time gives the very doubles of one push at a
+// time: through large values and NaN (summed in full), their leaving, and fresh sums.
+TEST(OnePassKindsTest, WindowAveragePushedInBlocksIsPushedOneByOne)
+{
+    std::mt19937 random(31);
+    std::uniform_real_distribution<double> value(0.0, 1e6);
+    std::vector<double> values(5'000);
+    for (double& v : values)
+        v = value(random);
+    values[700] = 2e12;
+    values[2'000] = std::numeric_limits<double>::quiet_NaN();
+    for (size_t i = 3'000; i < 3'040; ++i)
+        values[i] = 1e13 + double(i);
+    for (const int64_t n : {2, 14, 100})
+        for (const int64_t block : {1, 7, 64})
+        {
+            SCOPED_TRACE("n " + std::to_string(n) + " block " + std::to_string(block));
+            vexil::kinds::WindowAverage single(n), blocked(n);
+            std::vector<double> expected(values.size()), actual(values.size());
+            for (size_t i = 0; i < values.size(); ++i)
+                expected[i] = single.Push(values[i]);
+            for (size_t i = 0; i < values.size(); i += size_t(block))
+                blocked.PushBlock(values.data() + i, std::min<int64_t>(block, int64_t(values.size() - i)),
+                                  actual.data() + i);
+            for (size_t i = 0; i < values.size(); ++i)
+                ASSERT_EQ(std::memcmp(&expected[i], &actual[i], sizeof(double)), 0) << i;
+        }
+}
+
+// The kinds that take blocks of lines in packed steps agree with their kernels in the
+// baseline two-lane form too (the form of processors without AVX): a random chart, and
+// charts of whole units with a half unit late in them, small enough for the deviation's
+// 64-bit spreads and too large for them.
+TEST(OnePassKindsTest, PackedStepsAgreeInTheBaselineForm)
+{
+    vexil::test::ScopedTestEnvironment environment;
+    vexil::RegisterAllIndicatorKinds();
+    vexil::kernel::BaselineLanesScope baseline;
+    const std::vector<CIndicatorData> charts{Chart(3'000, 11, 5, 7), WholeUnitChart(3'000, 4, 1e8, 1'700),
+                                             WholeUnitChart(3'000, 4, 5e8, 1'700)};
+    const auto storage = std::make_shared<vexil::ResultStorage>();
+    for (const OSType code : {FourCharCode("StdD"), FourCharCode("BBnd"), FourCharCode("CCIn")})
+    {
+        CIndicatorIdentityRec identity;
+        identity.typeCode = code;
+        const std::shared_ptr<CIndicatorSpec> spec = CreateIndicatorSpec(identity, nullptr, nullptr);
+        for (const CIndicatorData& chart : charts)
+        {
+            SCOPED_TRACE("kind " + std::to_string(code) + " lines " + std::to_string(chart.GetCount()));
+            ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(*spec, chart, storage));
+        }
+    }
 }
 
 } // namespace
