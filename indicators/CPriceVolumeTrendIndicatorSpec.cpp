@@ -3,6 +3,7 @@
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
 #include "indicators/KindPassExtras.h"
+#include "indicators/PairedLines.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -90,9 +91,14 @@ CIndicatorData CPriceVolumeTrendIndicatorSpec::Calculate(const CIndicatorData& i
     OnePassStart pass = StartOnePass(*this, input, task);
     const int32_t n = vexil::LookBack(calcParams.longs[vexil::kCalcLongPeriod]);
     // The running total in BPrice's arithmetic on plain scaled values.
-    WriteVolumeTotals(pass, input, n, [](double close, double previous, double volume) {
-        return (close - previous) / previous * BPrice::kScale * volume / BPrice::kScale;
-    });
+    if (n == 1)
+        WriteOwnVolumeTotals(pass, [](Pair close, Pair previous, Pair volume) {
+            return (close - previous) / previous * BPrice::kScale * volume / BPrice::kScale;
+        });
+    else
+        WriteVolumeTotals(pass, input, n, [](double close, double previous, double volume) {
+            return (close - previous) / previous * BPrice::kScale * volume / BPrice::kScale;
+        });
     pass.output.zeroIsMissing = 0;
     AdvanceFirst(pass.output, n);
     vexil::ApplyCommonDisplayType(*this, pass.output, task);

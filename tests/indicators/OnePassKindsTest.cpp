@@ -483,3 +483,51 @@ TEST(OnePassKindsTest, TrixAgreesOnceItsAveragesRun)
 }
 
 } // namespace
+
+// The kinds that work out two lines at a time, over ranges starting and ending on
+// either line of a pair and on either side of a 16-byte boundary of the result lines,
+// with a missing Close in either lane of a pair (and lines whose Close rounds to 0 but
+// is not 0), with and without result storage: every line as the kernels make it.
+TEST(OnePassKindsTest, KindsWorkingOutLinePairsAgreeOnEitherLaneAndEnd)
+{
+    vexil::test::ScopedTestEnvironment environment;
+    vexil::RegisterAllIndicatorKinds();
+    CIndicatorData chart = Chart(41, 12, 0, 0);
+    auto& lines = chart.series.GetLines().items;
+    for (const size_t missing : {5u, 10u, 11u, 22u})
+        lines[missing].close = BPrice();
+    lines[17].close = BPrice::FromScaled(0.4);
+    lines[30].close = BPrice::FromScaled(-0.5);
+    struct PairedKind
+    {
+        char code[5];
+        int32_t unit;   // Performance's unit (long 0); 0: the defaults
+    };
+    for (const PairedKind& kind : {PairedKind{"Perf", 0}, PairedKind{"Perf", 1}, PairedKind{"Perf", 2}, PairedKind{"ROCh", 0},
+                                   PairedKind{"PVTr", 0}})
+    {
+        CIndicatorIdentityRec identity;
+        identity.typeCode = FourCharCode(kind.code);
+        const std::shared_ptr<CIndicatorSpec> spec = CreateIndicatorSpec(identity, nullptr, nullptr);
+        if (kind.unit != 0)
+        {
+            spec->calcParams.longs[0] = kind.unit;
+            spec->calcParams.dates[0] = BDate(lines[8].date);   // an anchor inside every range
+        }
+        const auto storage = std::make_shared<vexil::ResultStorage>();
+        for (const bool zeroIsMissing : {true, false})
+            for (int32_t front = 0; front < 4; ++front)
+                for (int32_t back = 0; back < 2; ++back)
+                {
+                    SCOPED_TRACE(std::string(kind.code) + " unit " + std::to_string(kind.unit) + " zeros missing " +
+                                 std::to_string(zeroIsMissing) + " range " + std::to_string(front) + ".." +
+                                 std::to_string(40 - back));
+                    CIndicatorData cut = chart;
+                    cut.first = front;
+                    cut.last = 40 - back;
+                    cut.zeroIsMissing = zeroIsMissing;
+                    ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(*spec, cut, storage));
+                    ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(*spec, cut, nullptr));
+                }
+    }
+}
