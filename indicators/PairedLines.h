@@ -18,6 +18,17 @@ using PairMask = int64_t __attribute__((vector_size(16)));
 inline Pair PairOf(double value) { return Pair{value, value}; }
 // Lanes of value where mask is clear, 0 where it is set.
 inline Pair ZeroWhere(PairMask mask, Pair value) { return Pair(PairMask(value) & ~mask); }
+// Lanes of ifSet where mask is set, of otherwise where it is clear.
+inline Pair PairSelect(PairMask mask, Pair ifSet, Pair otherwise)
+{
+    return Pair((mask & PairMask(ifSet)) | (~mask & PairMask(otherwise)));
+}
+// NearTie lane by lane.
+inline PairMask PairNearTie(Pair a, Pair b)
+{
+    const Pair d = a - b;
+    return PairMask(d < 4.0) & PairMask(d > -4.0);
+}
 // RoundsToZero lane by lane.
 inline PairMask PairRoundsToZero(Pair scaled)
 {

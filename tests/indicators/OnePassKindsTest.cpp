@@ -504,7 +504,7 @@ TEST(OnePassKindsTest, KindsWorkingOutLinePairsAgreeOnEitherLaneAndEnd)
         int32_t unit;   // Performance's unit (long 0); 0: the defaults
     };
     for (const PairedKind& kind : {PairedKind{"Perf", 0}, PairedKind{"Perf", 1}, PairedKind{"Perf", 2}, PairedKind{"ROCh", 0},
-                                   PairedKind{"PVTr", 0}})
+                                   PairedKind{"PVTr", 0}, PairedKind{"WmAD", 0}})
     {
         CIndicatorIdentityRec identity;
         identity.typeCode = FourCharCode(kind.code);
