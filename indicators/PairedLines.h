@@ -29,6 +29,14 @@ inline PairMask PairNearTie(Pair a, Pair b)
     const Pair d = a - b;
     return PairMask(d < 4.0) & PairMask(d > -4.0);
 }
+// SignedByMove lane by lane.
+inline Pair PairSignedByMove(Pair change, Pair value)
+{
+    const Pair t = change + 0.5;
+    const PairMask up = PairMask(t >= 1.0);
+    const PairMask down = ~PairMask(t >= 0.0);   // NaN falls here, as unrounded
+    return Pair((up & PairMask(value)) | (down & PairMask(-value)));
+}
 // RoundsToZero lane by lane.
 inline PairMask PairRoundsToZero(Pair scaled)
 {

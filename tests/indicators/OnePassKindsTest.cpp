@@ -9,6 +9,7 @@
 #include "indicators/CMovingAverageIndicatorSpec.h"
 #include "indicators/CZigZagIndicatorSpec.h"
 #include "indicators/KindPassExtras.h"
+#include "indicators/PairedLines.h"
 #include "indicators/engine/CIndicatorIdentityRec.h"
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/IndicatorFactory.h"
@@ -504,7 +505,7 @@ TEST(OnePassKindsTest, KindsWorkingOutLinePairsAgreeOnEitherLaneAndEnd)
         int32_t unit;   // Performance's unit (long 0); 0: the defaults
     };
     for (const PairedKind& kind : {PairedKind{"Perf", 0}, PairedKind{"Perf", 1}, PairedKind{"Perf", 2}, PairedKind{"ROCh", 0},
-                                   PairedKind{"PVTr", 0}, PairedKind{"WmAD", 0}})
+                                   PairedKind{"PVTr", 0}, PairedKind{"WmAD", 0}, PairedKind{"OBVo", 0}})
     {
         CIndicatorIdentityRec identity;
         identity.typeCode = FourCharCode(kind.code);
@@ -530,4 +531,32 @@ TEST(OnePassKindsTest, KindsWorkingOutLinePairsAgreeOnEitherLaneAndEnd)
                     ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(*spec, cut, nullptr));
                 }
     }
+}
+
+// The pair forms of the rounding tests and selections give, lane by lane, what their
+// scalar forms give: at the rounding edges, for -0, a near tie's bound and NaN, with
+// the other lane holding any other of these values.
+TEST(OnePassKindsTest, PairTestsAgreeLaneByLaneWithTheirScalarForms)
+{
+    using namespace vexil::kinds;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double values[] = {0.0, -0.0, 0.4999999999999999, 0.5, -0.5, -0.5000000000000001, 1.0, -1.0, 3.999, 4.0, -4.0,
+                             nan};
+    for (const double a : values)
+        for (const double b : values)
+        {
+            SCOPED_TRACE(std::to_string(a) + " " + std::to_string(b));
+            const Pair pair{a, b};
+            const PairMask zero = PairRoundsToZero(pair), near = PairNearTie(pair, Pair{0.0, 0.0});
+            const Pair signedByMove = PairSignedByMove(pair, Pair{7.0, 9.0});
+            const Pair selected = PairSelect(PairMask(pair < 0.5), Pair{1.0, 2.0}, Pair{3.0, 4.0});
+            for (const int lane : {0, 1})
+            {
+                const double value = lane == 0 ? a : b;
+                EXPECT_EQ(zero[lane] != 0, RoundsToZero(value)) << lane;
+                EXPECT_EQ(near[lane] != 0, NearTie(value, 0.0)) << lane;
+                EXPECT_EQ(signedByMove[lane], SignedByMove(value, lane == 0 ? 7.0 : 9.0)) << lane;
+                EXPECT_EQ(selected[lane], value < 0.5 ? 1.0 + lane : 3.0 + lane) << lane;
+            }
+        }
 }
