@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <random>
@@ -488,7 +489,8 @@ TEST(OnePassKindsTest, TrixAgreesOnceItsAveragesRun)
 // The kinds that work out two lines at a time, over ranges starting and ending on
 // either line of a pair and on either side of a 16-byte boundary of the result lines,
 // with a missing Close in either lane of a pair (and lines whose Close rounds to 0 but
-// is not 0), with and without result storage: every line as the kernels make it.
+// is not 0), with and without result storage: every line as the kernels make it. The
+// volume indexes beside them, over Volumes that move by fractions of a unit.
 TEST(OnePassKindsTest, KindsWorkingOutLinePairsAgreeOnEitherLaneAndEnd)
 {
     vexil::test::ScopedTestEnvironment environment;
@@ -499,13 +501,20 @@ TEST(OnePassKindsTest, KindsWorkingOutLinePairsAgreeOnEitherLaneAndEnd)
         lines[missing].close = BPrice();
     lines[17].close = BPrice::FromScaled(0.4);
     lines[30].close = BPrice::FromScaled(-0.5);
+    // Volumes that move by less than a unit either way, at and near the rounding edge,
+    // for the volume indexes.
+    const double moves[] = {-0.5, -0.4999999999, -0.5000000001, 0.5, 0.4999999999, -0.4, 0.0, -3.0, 2.0};
+    double volume = 5e8;
+    for (size_t i = 0; i < lines.size(); ++i)
+        lines[i].volume = BPrice::FromScaled(volume += moves[i % std::size(moves)]);
     struct PairedKind
     {
         char code[5];
         int32_t unit;   // Performance's unit (long 0); 0: the defaults
     };
     for (const PairedKind& kind : {PairedKind{"Perf", 0}, PairedKind{"Perf", 1}, PairedKind{"Perf", 2}, PairedKind{"ROCh", 0},
-                                   PairedKind{"PVTr", 0}, PairedKind{"WmAD", 0}, PairedKind{"OBVo", 0}})
+                                   PairedKind{"PVTr", 0}, PairedKind{"WmAD", 0}, PairedKind{"OBVo", 0},
+                                   PairedKind{"NVIn", 0}, PairedKind{"PVIn", 0}})
     {
         CIndicatorIdentityRec identity;
         identity.typeCode = FourCharCode(kind.code);
