@@ -166,7 +166,9 @@ CIndicatorData VolumeIndexInOnePass(const CIndicatorSpec& spec, const CIndicator
         const CQuoteLineRec& now = in[i];
         const CQuoteLineRec& before = in[i - n];
         const double beforeClose = before.close.GetScaled();
-        // Whole(change) < 0 is change + 0.5 < 0, without the rounding.
+        // Whether the Volume moved the index's way decides first: most lines do not
+        // move it, and for them one comparison is the whole test. Whole(change) < 0 is
+        // change + 0.5 < 0, without the rounding.
         const double volumeChange = now.volume.GetScaled() - before.volume.GetScaled();
         const bool moves = risingVolume ? AboveZero(volumeChange) : volumeChange + 0.5 < 0.0;
         if (moves && !RoundsToZero(now.close.GetScaled()) && !RoundsToZero(beforeClose) &&
