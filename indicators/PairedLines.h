@@ -58,7 +58,10 @@ inline Pair ClosePair(const CQuoteLineRec* lines, int64_t i, int64_t j)
 // seven 16-byte stores; line i starts on a 16-byte boundary.
 inline void StoreClosePair(CQuoteLineRec* lines, uint32_t date0, uint32_t date1, Pair close)
 {
-    auto* const at = reinterpret_cast<Pair*>(lines);
+    // The stores cover the dates too: a type that may alias any other keeps the
+    // compiler from moving a later read of a date ahead of them.
+    using LineStore = double __attribute__((vector_size(16), __may_alias__));
+    auto* const at = reinterpret_cast<LineStore*>(lines);
     const Pair zero{0.0, 0.0};
     at[0] = Pair(PairMask{int64_t(date0), 0});
     at[1] = zero;
