@@ -21,6 +21,13 @@
 //                   the input lines copied to the result lines: 16-byte ordinary
 //                   stores, streaming stores, and the C library's memcpy (the
 //                   memory floor of any pass that reads and writes whole lines).
+//
+// And what a recalculation costs besides its lines, over charts of 10 and 100 bars
+// (the time of one call is then mostly that cost; 10^4 beside them for scale):
+//   Fixed/CODE      the kind's Calculate with its kept storage, as Recalc/CODE;
+//   Indicator/CODE  a chart indicator without a task recalculating at once after
+//                   Invalidate: its locks, the private copy of the spec, the
+//                   hand-over of the result and the change announcement besides.
 
 #include <benchmark/benchmark.h>
 
@@ -39,6 +46,7 @@
 #include "foundation/StreamingStores.h"
 #include "indicators/AllIndicatorKinds.h"
 #include "indicators/CMovingAverageIndicatorSpec.h"
+#include "indicators/engine/CIndicator.h"
 #include "indicators/engine/CIndicatorData.h"
 #include "indicators/engine/IndicatorFactory.h"
 #include "indicators/engine/IndicatorParamChoices.h"
@@ -488,6 +496,42 @@ void RegisterLineWriting()
     add("CopyLinesMemcpy", &RunLinesCopy<LineCopy::Memcpy>);
 }
 
+// A chart indicator of the kind recalculating at once, as a chart without a task does.
+void RunIndicatorRecalculations(benchmark::State& state, const CIndicatorSpec& prototype)
+{
+    const CIndicatorData& input = BarsOf(int32_t(state.range(0)));
+    CIndicator indicator(prototype.Clone(), false, nullptr, nullptr, true, false);
+    indicator.SetInputData(input);
+    for (auto _ : state)
+    {
+        indicator.Invalidate();
+        benchmark::DoNotOptimize(indicator.GetState());
+    }
+    vexil::bench::SetPerBar(state, input.GetCount());
+}
+
+void RegisterFixedCosts()
+{
+    for (const OSType code : {FourCharCode("Perf"), FourCharCode("ROCh"), FourCharCode("OBVo"), FourCharCode("Cand")})
+    {
+        const std::shared_ptr<CIndicatorSpec> spec = vexil::bench::MakeKind(int32_t(code));
+        if (!spec)
+            continue;
+        for (const int32_t bars : {10, 100, 10'000})
+        {
+            benchmark::RegisterBenchmark(("Fixed/" + CodeText(int32_t(code))).c_str(),
+                                         [spec](benchmark::State& state) {
+                                             vexil::bench::RunRecalculations(state, *spec,
+                                                                             BarsOf(int32_t(state.range(0))));
+                                         })
+                ->Arg(bars);
+            benchmark::RegisterBenchmark(("Indicator/" + CodeText(int32_t(code))).c_str(),
+                                         [spec](benchmark::State& state) { RunIndicatorRecalculations(state, *spec); })
+                ->Arg(bars);
+        }
+    }
+}
+
 // Every size in turn, so that the quote files other tickers' kinds read are rewritten
 // once per size rather than once per kind.
 void RegisterEveryKind()
@@ -523,6 +567,7 @@ int main(int argc, char** argv)
     vexil::RegisterAllIndicatorKinds();
     RegisterEveryKind();
     RegisterLineWriting();
+    RegisterFixedCosts();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

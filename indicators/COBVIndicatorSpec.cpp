@@ -3,6 +3,7 @@
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
 #include "indicators/KindPassExtras.h"
+#include "indicators/PairedLines.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -90,8 +91,14 @@ CIndicatorData COBVIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
     OnePassStart pass = StartOnePass(*this, input, task);
     const int32_t n = vexil::LookBack(calcParams.longs[vexil::kCalcLongPeriod]);
     // The step is selected by masks: whether a close rose is a coin toss on real data.
-    WriteVolumeTotals(pass, input, n,
-                      [](double close, double before, double volume) { return SignedByMove(close - before, volume); });
+    if (n == 1)
+        WriteOwnVolumeTotals(pass, [](Pair close, Pair before, Pair volume) {
+            return PairSignedByMove(close - before, volume);
+        });
+    else
+        WriteVolumeTotals(pass, input, n, [](double close, double before, double volume) {
+            return SignedByMove(close - before, volume);
+        });
     pass.output.zeroIsMissing = 0;
     AdvanceFirst(pass.output, n);
     vexil::ApplyCommonDisplayType(*this, pass.output, task);

@@ -4,6 +4,7 @@
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
 #include "indicators/KindPassExtras.h"
+#include "indicators/PairedLines.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
 #include "indicators/engine/IndicatorParamChoices.h"
@@ -133,16 +134,12 @@ CIndicatorData CPerformanceIndicatorSpec::Calculate(const CIndicatorData& input,
         WriteDatedLines(in, pass.out, 0, pass.count);
         return pass.output;
     }
-    WriteLinesBetween(pass, pass.walk.lo, pass.walk.hi, [&](int64_t d, CQuoteLineRec& result) {
-        const double close = in[d].close.GetScaled();
-        double value = 0.0;
-        if (zeroIsMissing && RoundsToZero(close))
-            value = 0.0;
-        else if (!percent)
-            value = close - base;
-        else
-            value = !RoundsToZero(base) ? (close - base) * 100.0 / base * BPrice::kScale : BPrice::kDivideByZero;
-        StoreClose(result, in[d].date, value);
+    const Pair anchorClose = PairOf(base);
+    WriteClosesBetween(pass, pass.walk.lo, pass.walk.hi, [&](int64_t i, int64_t j) {
+        const Pair close = ClosePair(in, i, j);
+        // A percentage divides by base, which does not round to 0 here.
+        const Pair value = percent ? (close - anchorClose) * 100.0 / anchorClose * BPrice::kScale : close - anchorClose;
+        return zeroIsMissing ? ZeroWhere(PairRoundsToZero(close), value) : value;
     });
     pass.output.zeroIsMissing = 0;
     ApplyDisplayType(pass.output, calcParams.longs[vexil::kCalcLongDisplayType],

@@ -3,6 +3,7 @@
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
 #include "indicators/KindPassExtras.h"
+#include "indicators/PairedLines.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -89,10 +90,15 @@ CIndicatorData CPriceVolumeTrendIndicatorSpec::Calculate(const CIndicatorData& i
         return CalculateInSteps(input, task);
     OnePassStart pass = StartOnePass(*this, input, task);
     const int32_t n = vexil::LookBack(calcParams.longs[vexil::kCalcLongPeriod]);
-    // The running total in BPrice's arithmetic on plain scaled values.
-    WriteVolumeTotals(pass, input, n, [](double close, double previous, double volume) {
+    // The running total in BPrice's arithmetic on plain scaled values, on a line or on
+    // a pair of lines alike.
+    const auto step = [](auto close, auto previous, auto volume) {
         return (close - previous) / previous * BPrice::kScale * volume / BPrice::kScale;
-    });
+    };
+    if (n == 1)
+        WriteOwnVolumeTotals(pass, step);
+    else
+        WriteVolumeTotals(pass, input, n, step);
     pass.output.zeroIsMissing = 0;
     AdvanceFirst(pass.output, n);
     vexil::ApplyCommonDisplayType(*this, pass.output, task);

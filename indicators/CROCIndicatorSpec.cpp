@@ -3,6 +3,7 @@
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
 #include "indicators/KindPassExtras.h"
+#include "indicators/PairedLines.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -90,10 +91,13 @@ CIndicatorData CROCIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
     const int32_t n = vexil::LookBack(calcParams.longs[vexil::kCalcLongPeriod]);
     // In quote data a zero Close is a missing value that still counts as a fall to 0.
     const bool quoteData = input.zeroIsMissing != 0;
-    WriteLinesBetween(pass, pass.walk.lo + n, pass.walk.hi, [&](int64_t i, CQuoteLineRec& line) {
-        const double close = in[i].close.GetScaled(), previous = in[i - n].close.GetScaled();
-        const bool changes = !RoundsToZero(previous) && (quoteData || !RoundsToZero(close));
-        StoreClose(line, in[i].date, changes ? (close - previous) * 100.0 / previous * BPrice::kScale : 0.0);
+    WriteClosesBetween(pass, pass.walk.lo + n, pass.walk.hi, [&](int64_t i, int64_t j) {
+        const Pair close = ClosePair(in, i, j), previous = ClosePair(in, i - n, j - n);
+        PairMask still = PairRoundsToZero(previous);
+        if (!quoteData)
+            still |= PairRoundsToZero(close);
+        // Lanes that do not change may divide by 0: their value is dropped.
+        return ZeroWhere(still, (close - previous) * 100.0 / previous * BPrice::kScale);
     });
     pass.output.zeroIsMissing = 0;
     AdvanceFirst(pass.output, n);

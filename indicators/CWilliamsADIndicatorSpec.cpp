@@ -3,6 +3,7 @@
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
 #include "indicators/KindPassExtras.h"
+#include "indicators/PairedLines.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -83,28 +84,34 @@ CIndicatorData CWilliamsADIndicatorSpec::Calculate(const CIndicatorData& input, 
         return CalculateInSteps(input, task);
     OnePassStart pass = StartOnePass(*this, input, task);
     const CQuoteLineRec* const in = pass.in;
-    // The running total in BPrice's arithmetic on plain scaled values.
-    double total = 0.0;
-    WriteLinesBetween(pass, pass.walk.lo + 1, pass.walk.hi, [&](int64_t i, CQuoteLineRec& result) {
-        const CQuoteLineRec& line = in[i];
-        const double close = line.close.GetScaled(), previous = in[i - 1].close.GetScaled();
-        const double high = line.high.GetScaled(), low = line.low.GetScaled();
-        if (!RoundsToZero(close) && !RoundsToZero(previous) && !RoundsToZero(high) && !RoundsToZero(low))
-        {
-            // Prices are compared with the previous Close rounded only when one nearly ties
-            // with it (see NearTie). Both moves are worked out and the one that applies
-            // selected, never branched on: which way the close went is a coin toss. Adding
-            // 0 leaves the total as it is, since the total starts at +0 and so never
-            // becomes -0.
-            const bool nearTie =
-                (int(NearTie(close, previous)) | int(NearTie(low, previous)) | int(NearTie(high, previous))) != 0;
-            const double c = nearTie ? Whole(close) : close, p = nearTie ? Whole(previous) : previous;
-            const double l = nearTie ? Whole(low) : low, h = nearTie ? Whole(high) : high;
-            const double rise = close - SelectLess(l, p, low, previous);
-            const double fall = close - SelectLess(p, h, high, previous);
-            total += SelectLess(p, c, rise, SelectLess(c, p, fall, 0.0));
-        }
-        StoreClose(result, line.date, total);
+    // The running total in BPrice's arithmetic on plain scaled values, two lines at a
+    // time. Prices are compared with the previous Close rounded only when one nearly
+    // ties with it (see NearTie), a line at a time. Otherwise both moves are worked out
+    // and the one that applies selected, never branched on: which way the close went
+    // is a coin toss. Adding 0 leaves the total as it is, since the total starts at +0
+    // and so never becomes -0.
+    const auto stepOf = [](double close, double previous, double high, double low) {
+        const double c = Whole(close), p = Whole(previous), l = Whole(low), h = Whole(high);
+        const double rise = close - SelectLess(l, p, low, previous);
+        const double fall = close - SelectLess(p, h, high, previous);
+        return SelectLess(p, c, rise, SelectLess(c, p, fall, 0.0));
+    };
+    WriteTotalsBetween(pass, pass.walk.lo + 1, pass.walk.hi, [&](int64_t i, int64_t j) {
+        const Pair close = ClosePair(in, i, j), previous = ClosePair(in, i - 1, j - 1);
+        const Pair high = PricePair(in, i, j, &CQuoteLineRec::high), low = PricePair(in, i, j, &CQuoteLineRec::low);
+        const PairMask none =
+            PairRoundsToZero(close) | PairRoundsToZero(previous) | PairRoundsToZero(high) | PairRoundsToZero(low);
+        const PairMask nearTie = PairNearTie(close, previous) | PairNearTie(low, previous) | PairNearTie(high, previous);
+        if ((nearTie[0] | nearTie[1]) != 0) [[unlikely]]
+            return PairSteps{Pair{stepOf(close[0], previous[0], high[0], low[0]),
+                                  stepOf(close[1], previous[1], high[1], low[1])},
+                             none};
+        // Far from ties the rounded comparisons order prices as they stand.
+        const Pair rise = close - PairSelect(PairMask(low < previous), low, previous);
+        const Pair fall = close - PairSelect(PairMask(previous < high), high, previous);
+        return PairSteps{PairSelect(PairMask(previous < close), rise,
+                                    PairSelect(PairMask(close < previous), fall, Pair{0.0, 0.0})),
+                         none};
     });
     pass.output.zeroIsMissing = 0;
     AdvanceFirst(pass.output, 1);

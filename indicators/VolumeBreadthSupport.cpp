@@ -166,13 +166,16 @@ CIndicatorData VolumeIndexInOnePass(const CIndicatorSpec& spec, const CIndicator
         const CQuoteLineRec& now = in[i];
         const CQuoteLineRec& before = in[i - n];
         const double beforeClose = before.close.GetScaled();
-        if (!RoundsToZero(now.close.GetScaled()) && !RoundsToZero(beforeClose) &&
+        // Whether the Volume moved the index's way decides first: most lines do not
+        // move it, and for them one comparison is the whole test. Whole(change) < 0 is
+        // change + 0.5 < 0, without the rounding.
+        const double volumeChange = now.volume.GetScaled() - before.volume.GetScaled();
+        const bool moves = risingVolume ? AboveZero(volumeChange) : volumeChange + 0.5 < 0.0;
+        if (moves && !RoundsToZero(now.close.GetScaled()) && !RoundsToZero(beforeClose) &&
             !RoundsToZero(now.volume.GetScaled()) && !RoundsToZero(before.volume.GetScaled()))
         {
             const double closeChange = now.close.GetScaled() - beforeClose;
-            const double volumeChange = now.volume.GetScaled() - before.volume.GetScaled();
-            const bool moves = risingVolume ? AboveZero(volumeChange) : Whole(volumeChange) < 0.0;
-            if (moves && !RoundsToZero(closeChange))
+            if (!RoundsToZero(closeChange))
                 index = index + closeChange / beforeClose * BPrice::kScale * index / BPrice::kScale;
         }
         StoreClose(result, now.date, index);

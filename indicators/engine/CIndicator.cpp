@@ -10,6 +10,7 @@
 #include "indicators/engine/ResultStorage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 namespace {
@@ -382,6 +383,16 @@ bool CIndicator::CalculateAndStore(BMPTask* task)
     StSemaphoreLock resultLock(mResultSemaphore);
     if (generation != mGeneration)
         return false;
+    if (mSpec == started && started.use_count() == 2) {
+        // Only the indicator and this run hold the installed spec, and no one can take
+        // it while the spec semaphore is held: the values the run derived go straight
+        // into it, sparing a second copy of the whole spec on every recalculation. The
+        // fence pairs with the release of the last other holder, whose reads are then over.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        mSpec->ApplyCalculatedValues(*copy);
+        StoreResultLocked(output);
+        return true;
+    }
     std::shared_ptr<CIndicatorSpec> updated = mSpec->Clone();
     updated->ApplyCalculatedValues(*copy);
     if (mSpec != started) {

@@ -8,9 +8,11 @@
 // The input, the result (with state and range cache) and the indicator spec each
 // have a semaphore; the result semaphore is taken inside the spec semaphore, never
 // the other way, and the input semaphore alone. The indicator spec is replaced by
-// copy-and-swap: an installed specification is never changed in place, so a
-// pointer from GetSpec stays safe to read. A specification given to the indicator
-// belongs to it from then on.
+// copy-and-swap: an installed specification is changed in place only while no one
+// but the indicator holds it, so a pointer from GetSpec stays safe to read while it
+// is held (a bare pointer taken from it holds nothing: a calculation finishing may
+// change the spec under it). A specification given to the indicator belongs to it
+// from then on.
 
 #include "foundation/BMPSemaphore.h"
 #include "foundation/BPrice.h"

@@ -9,6 +9,7 @@
 #include "indicators/CMovingAverageIndicatorSpec.h"
 #include "indicators/CZigZagIndicatorSpec.h"
 #include "indicators/KindPassExtras.h"
+#include "indicators/PairedLines.h"
 #include "indicators/engine/CIndicatorIdentityRec.h"
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/IndicatorFactory.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -630,3 +632,87 @@ TEST(OnePassKindsTest, PackedStepsAgreeInTheBaselineForm)
 }
 
 } // namespace
+
+// The kinds that work out two lines at a time, over ranges starting and ending on
+// either line of a pair and on either side of a 16-byte boundary of the result lines,
+// with a missing Close in either lane of a pair (and lines whose Close rounds to 0 but
+// is not 0), with and without result storage: every line as the kernels make it. The
+// volume indexes beside them, over Volumes that move by fractions of a unit.
+TEST(OnePassKindsTest, KindsWorkingOutLinePairsAgreeOnEitherLaneAndEnd)
+{
+    vexil::test::ScopedTestEnvironment environment;
+    vexil::RegisterAllIndicatorKinds();
+    CIndicatorData chart = Chart(41, 12, 0, 0);
+    auto& lines = chart.series.GetLines().items;
+    for (const size_t missing : {5u, 10u, 11u, 22u})
+        lines[missing].close = BPrice();
+    lines[17].close = BPrice::FromScaled(0.4);
+    lines[30].close = BPrice::FromScaled(-0.5);
+    // Volumes that move by less than a unit either way, at and near the rounding edge,
+    // for the volume indexes.
+    const double moves[] = {-0.5, -0.4999999999, -0.5000000001, 0.5, 0.4999999999, -0.4, 0.0, -3.0, 2.0};
+    double volume = 5e8;
+    for (size_t i = 0; i < lines.size(); ++i)
+        lines[i].volume = BPrice::FromScaled(volume += moves[i % std::size(moves)]);
+    struct PairedKind
+    {
+        char code[5];
+        int32_t unit;   // Performance's unit (long 0); 0: the defaults
+    };
+    for (const PairedKind& kind : {PairedKind{"Perf", 0}, PairedKind{"Perf", 1}, PairedKind{"Perf", 2}, PairedKind{"ROCh", 0},
+                                   PairedKind{"PVTr", 0}, PairedKind{"WmAD", 0}, PairedKind{"OBVo", 0},
+                                   PairedKind{"NVIn", 0}, PairedKind{"PVIn", 0}})
+    {
+        CIndicatorIdentityRec identity;
+        identity.typeCode = FourCharCode(kind.code);
+        const std::shared_ptr<CIndicatorSpec> spec = CreateIndicatorSpec(identity, nullptr, nullptr);
+        if (kind.unit != 0)
+        {
+            spec->calcParams.longs[0] = kind.unit;
+            spec->calcParams.dates[0] = BDate(lines[8].date);   // an anchor inside every range
+        }
+        const auto storage = std::make_shared<vexil::ResultStorage>();
+        for (const bool zeroIsMissing : {true, false})
+            for (int32_t front = 0; front < 4; ++front)
+                for (int32_t back = 0; back < 2; ++back)
+                {
+                    SCOPED_TRACE(std::string(kind.code) + " unit " + std::to_string(kind.unit) + " zeros missing " +
+                                 std::to_string(zeroIsMissing) + " range " + std::to_string(front) + ".." +
+                                 std::to_string(40 - back));
+                    CIndicatorData cut = chart;
+                    cut.first = front;
+                    cut.last = 40 - back;
+                    cut.zeroIsMissing = zeroIsMissing;
+                    ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(*spec, cut, storage));
+                    ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(*spec, cut, nullptr));
+                }
+    }
+}
+
+// The pair forms of the rounding tests and selections give, lane by lane, what their
+// scalar forms give: at the rounding edges, for -0, a near tie's bound and NaN, with
+// the other lane holding any other of these values.
+TEST(OnePassKindsTest, PairTestsAgreeLaneByLaneWithTheirScalarForms)
+{
+    using namespace vexil::kinds;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double values[] = {0.0, -0.0, 0.4999999999999999, 0.5, -0.5, -0.5000000000000001, 1.0, -1.0, 3.999, 4.0, -4.0,
+                             nan};
+    for (const double a : values)
+        for (const double b : values)
+        {
+            SCOPED_TRACE(std::to_string(a) + " " + std::to_string(b));
+            const Pair pair{a, b};
+            const PairMask zero = PairRoundsToZero(pair), near = PairNearTie(pair, Pair{0.0, 0.0});
+            const Pair signedByMove = PairSignedByMove(pair, Pair{7.0, 9.0});
+            const Pair selected = PairSelect(PairMask(pair < 0.5), Pair{1.0, 2.0}, Pair{3.0, 4.0});
+            for (const int lane : {0, 1})
+            {
+                const double value = lane == 0 ? a : b;
+                EXPECT_EQ(zero[lane] != 0, RoundsToZero(value)) << lane;
+                EXPECT_EQ(near[lane] != 0, NearTie(value, 0.0)) << lane;
+                EXPECT_EQ(signedByMove[lane], SignedByMove(value, lane == 0 ? 7.0 : 9.0)) << lane;
+                EXPECT_EQ(selected[lane], value < 0.5 ? 1.0 + lane : 3.0 + lane) << lane;
+            }
+        }
+}

@@ -242,6 +242,28 @@ TEST_F(IndicatorTaskTest, SideResultsComeBackFromThePrivateCopy)
     EXPECT_EQ(indicator.GetData(-5).GetCount(), 0);
 }
 
+// A recalculation hands its side results to the installed spec: a reader holding that
+// spec keeps it as it was, and a spec no one else holds takes them where it lies.
+TEST_F(IndicatorTaskTest, ARecalculationLeavesASpecAReaderHoldsAsItWas)
+{
+    CIndicator indicator(std::make_shared<TestIndicatorKind>(), false, nullptr, nullptr, true, false);
+    indicator.SetInputData(Series({2, 4}));
+    const std::shared_ptr<CIndicatorSpec> held = indicator.GetSpec();
+    indicator.Invalidate();
+    EXPECT_EQ(held->docData.longs.items, std::vector<int32_t>{1});
+    ASSERT_EQ(held->calcData.size(), 1u);
+    EXPECT_EQ(indicator.GetSpec()->docData.longs.items, std::vector<int32_t>{2});
+    EXPECT_NE(indicator.GetSpec(), held);
+
+    const CIndicatorSpec* const installed = indicator.GetSpec().get();
+    indicator.SetInputData(Series({6, 8, 10}));
+    EXPECT_EQ(indicator.GetSpec().get(), installed) << "no one held it: no new copy";
+    EXPECT_EQ(indicator.GetSpec()->docData.longs.items, std::vector<int32_t>{3});
+    EXPECT_EQ(Closes(indicator.GetData(0)), (std::vector<double>{6, 8, 10}));
+    EXPECT_EQ(held->docData.longs.items, std::vector<int32_t>{1});
+    EXPECT_EQ(held->calcData[0].GetCount(), 2);
+}
+
 // A document kind: its run reads the document's name, as trading systems do, and
 // hands it back with its side results.
 class DocumentTestKind : public TestIndicatorKind
