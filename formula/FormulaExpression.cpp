@@ -323,7 +323,7 @@ void ReadNumbers(CCustomIndicatorEvalTextRec& text, int32_t first, int32_t last,
             number.push_back(static_cast<char>(text.upper[j]));
             end = j;
         }
-        ReplaceRange(text, AddRecordedConstant(konst, store, BPrice::ParseBytes(number, '.', 0)), i, end);
+        ReplaceRange(text, AddRecordedConstant(konst, store, ParseFormulaNumber(number)), i, end);
         i = end;
     }
 }

@@ -133,6 +133,10 @@ void FormulaPlan::Fuse()
 {
     using Kind = FormulaPlanStep::Kind;
     using Operand = FusedOperatorGroup::Operand;
+    // A group joins at least two operators: with fewer there is nothing to join,
+    // and most formulas are done here without the tables below.
+    if (std::count_if(mSteps.begin(), mSteps.end(), IsFusable) < 2)
+        return;
     // Only an operator's own value can be fused into its reader, and those are
     // computed series, numbered from kFirstSeriesId by arrival: counts and waiting
     // groups are kept in flat tables by that number, up to the highest one.

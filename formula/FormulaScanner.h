@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 namespace vexil {
 // Mark values.
@@ -113,6 +114,9 @@ int32_t FindValueStart(const CCustomIndicatorEvalTextRec& text, int32_t position
 // characters skipped). 0 valid, 800 invalid or empty, 801 reserved.
 int32_t ParseName(const CCustomIndicatorEvalTextRec& text, int32_t from, int32_t to, BCFString& name,
                   BCFString& upperName);
+// The value of a number's text, exactly as BPrice::ParseBytes(text, '.', 0) reads
+// it; the short decimal numbers formulas are written with take no general parse.
+BPrice ParseFormulaNumber(std::string_view text);
 // A constant statement's number: digits, '.' and any unit below '.' are read;
 // another unit stops with 100 keeping what was read; empty gives 100 and 0.
 int32_t ParseNumber(const CCustomIndicatorEvalTextRec& text, int32_t from, int32_t to, BPrice& value);
