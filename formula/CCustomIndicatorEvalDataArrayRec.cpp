@@ -100,6 +100,63 @@ struct ValueOwnerAllocator
     }
 };
 
+// The few-value buffers of a formula's preparation (its recording runs over three
+// lines) come and go by the dozen per formula: each thread keeps its own, so
+// taking and giving one needs no lock. A buffer given on another thread than took
+// it is kept there; one given once the thread is ending goes to the shared pool.
+class ThreadTinyBuffers
+{
+public:
+    static constexpr size_t kMostValues = 64;
+
+    // Null when the thread keeps none.
+    static BVector<BPrice>* Take()
+    {
+        Kept& kept = Mine();
+        return kept.count == 0 ? nullptr : kept.buffers[--kept.count];
+    }
+    // False when the thread keeps no more: the caller disposes of the buffer.
+    static bool Give(BVector<BPrice>* buffer)
+    {
+        Kept& kept = Mine();
+        if (kept.closed || kept.count == kMaxKept)
+            return false;
+        if (kept.count == 0) {
+            // Made with the thread's first kept buffer; frees the kept ones when
+            // the thread ends.
+            thread_local Drain drain;
+            (void)drain;
+        }
+        kept.buffers[kept.count++] = buffer;
+        return true;
+    }
+
+private:
+    static constexpr size_t kMaxKept = 64;
+    // Trivial, so it stays usable while the thread's other objects are destroyed.
+    struct Kept
+    {
+        BVector<BPrice>* buffers[kMaxKept];
+        size_t count;
+        bool closed;
+    };
+    struct Drain
+    {
+        ~Drain()
+        {
+            Kept& kept = Mine();
+            kept.closed = true;
+            while (kept.count > 0)
+                delete kept.buffers[--kept.count];
+        }
+    };
+    static Kept& Mine()
+    {
+        thread_local Kept kept;
+        return kept;
+    }
+};
+
 // Every operator and built-in of a formula makes a whole new series, and a scan
 // runs the same formula once per ticker. Buffers of finished series are kept
 // for the next ones: allocating them afresh each time made the C library hand
@@ -118,7 +175,8 @@ public:
     std::shared_ptr<BVector<BPrice>> Take(int32_t count, bool zeroed = true)
     {
         const size_t wanted = size_t(std::max(count, int32_t(0)));
-        BVector<BPrice>* buffer = TakeBestFit(wanted);
+        BVector<BPrice>* buffer =
+            wanted <= ThreadTinyBuffers::kMostValues ? ThreadTinyBuffers::Take() : TakeBestFit(wanted);
         if (buffer == nullptr)
             buffer = new BVector<BPrice>(uint8_t(1));
         if (zeroed)
@@ -166,6 +224,8 @@ private:
 
     void Give(BVector<BPrice>* buffer)
     {
+        if (buffer->items.capacity() <= ThreadTinyBuffers::kMostValues && ThreadTinyBuffers::Give(buffer))
+            return;
         {
             std::lock_guard lock(mMutex);
             const size_t capacity = buffer->items.capacity();
