@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace vexil {
 
@@ -107,10 +108,10 @@ void FormulaPlan::RecordNegate(int32_t source, int32_t id)
     Add({FormulaPlanStep::Kind::Negate, 0, source, 0, id, BPrice()});
 }
 
-void FormulaPlan::RecordBuiltin(int32_t keywordId, const CVoskKeywordParamList& params, int32_t id)
+void FormulaPlan::RecordBuiltin(int32_t keywordId, CVoskKeywordParamList params, int32_t id)
 {
     FormulaPlanStep step{FormulaPlanStep::Kind::Builtin, keywordId, 0, 0, id, BPrice()};
-    step.params = params;
+    step.params = std::move(params);
     Add(std::move(step));
 }
 

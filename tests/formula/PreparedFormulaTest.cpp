@@ -293,6 +293,10 @@ TEST(PreparedFormulaTest, KnownFormulasMatchTheTextEvaluation)
         "X := Prev() + C; X",
         // the benchmark's formula
         "Summation(C, 10) / 10 > Summation(C, 50) / 50 AND C > Lowest(C, 20) * 1.01",
+        // arguments of one price field or one number, written oddly
+        "Summation( C {note} , 1 0 )", "Summation(Cl{x}ose, 3)", "Summation(close\t, 3.)", "Ref(C, .5)",
+        "Ref(C, 1.2.3)", "Summation(Open, 02)", "Summation(CLOSE1, 2)", "Sum(H, 1\n0)", "Ref(C, .)",
+        "Lowest(C C, 2)", "Summation(Cl ose, 3)", "Summation(2 , C)", "MA(3, I)", "Ref(C, 1e2)",
     };
     std::mt19937 random(7);
     const CIndicatorData input = RandomSeries(random, 60);
