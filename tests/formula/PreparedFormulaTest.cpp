@@ -410,22 +410,30 @@ TEST(PreparedFormulaTest, AnOperatorChainBecomesOneFusedStep)
     BuildKeywordTable();
     // Six operators, each value read once by the next: five are absorbed into the
     // last. A line read twice keeps its own series.
+    // Forty lines first, so that the last line's operators have series ids past
+    // the first 64.
+    std::string late;
+    for (int k = 0; k < 40; ++k)
+        late += "X" + std::to_string(k) + " := Ref(C, -1); ";
+    late += "X39 * 2 + 1";
     const struct
     {
-        const char* formula;
+        std::string formula;
         int absorbed;
         int fused;
     } cases[] = {
         {"Summation(C, 10) / 10 > Summation(C, 50) / 50 AND C > Lowest(C, 20) * 1.01", 5, 1},
         {"X := C * 2; X + X / 3", 1, 1},
         {"Sum(C * 2, 3) + 1", 0, 0},
+        {"If(C > O, H - C, C - L)", 0, 0},
+        {late, 1, 1},
     };
     std::mt19937 random(5);
     const CIndicatorData input = RandomSeries(random, 12);
     for (const auto& c : cases) {
         FormulaPlan plan;
         CCustomIndicatorEvalResultRec recorded;
-        EvaluateFormulaText(input, recorded, BCFString(c.formula), nullptr, nullptr, &plan);
+        EvaluateFormulaText(input, recorded, BCFString::FromUTF8(c.formula), nullptr, nullptr, &plan);
         ASSERT_EQ(recorded.errorCode, 0) << c.formula;
         plan.Fuse();
         int absorbed = 0;
