@@ -280,19 +280,6 @@ bool FindWholeWord(const CCustomIndicatorEvalTextRec& text, const BCFString& nam
     return false;
 }
 
-void ReplaceWholeWords(CCustomIndicatorEvalTextRec& text, const BCFString& name, int32_t from, int32_t to,
-                       const std::function<int32_t()>& makeId)
-{
-    int32_t at = from;
-    int32_t start = 0;
-    int32_t end = 0;
-    int32_t next = 0;
-    while (FindWholeWord(text, name, at, to, start, end, next)) {
-        ReplaceRange(text, makeId(), start, end);
-        at = next;
-    }
-}
-
 BCFString GetRangeText(const CCustomIndicatorEvalTextRec& text, int32_t from, int32_t to)
 {
     std::u16string out;
