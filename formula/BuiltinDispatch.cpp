@@ -138,7 +138,7 @@ int32_t CallBuiltinFunction(const CIndicatorData& input, int32_t previousId, int
         // files that may change: their values cannot be planned ahead.
         if (keywordId == vexil::kKeywordPrevious || keywordId == 107 || (keywordId >= 109 && keywordId <= 111))
             store.plan->MarkUnplannable();
-        store.plan->RecordBuiltin(keywordId, params, id);
+        store.plan->RecordBuiltin(keywordId, std::move(params), id);
     }
     ReplaceRange(text, id, nameStart, closePos);
     return id;

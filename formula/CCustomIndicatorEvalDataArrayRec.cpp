@@ -11,45 +11,43 @@
 #include <vector>
 
 namespace {
-// The shared owner of a pooled buffer needs a small block of its own, made and
-// freed with every series: the blocks freed on a thread are kept for that
-// thread's next ones (a few dozen at most), so a warm evaluation asks the
-// allocator for none. A block may be freed on another thread than made it, which
-// then keeps it: any thread can hand any block out again.
-template <size_t kSize, size_t kAlign>
-class ValueOwnerBlocks
+// Up to 64 pointers kept per thread for that thread's next takes, so a thread
+// reuses what it frees without a lock. One given on another thread than took it
+// is kept there. Once the thread is ending, Give refuses (the caller disposes of
+// the pointer) and the kept ones go to Dispose.
+template <class T, class Dispose>
+class ThreadKeptList
 {
 public:
-    static void* Take()
+    // Null when the thread keeps none.
+    static T* Take()
     {
         Kept& kept = Mine();
-        if (kept.count == 0)
-            return ::operator new(kSize, std::align_val_t(kAlign));
-        return kept.blocks[--kept.count];
+        return kept.count == 0 ? nullptr : kept.items[--kept.count];
     }
-    static void Give(void* block)
+    // False when the thread keeps no more: the caller disposes of `item`.
+    static bool Give(T* item)
     {
         Kept& kept = Mine();
-        if (kept.closed || kept.count == kMaxKept) {
-            ::operator delete(block, std::align_val_t(kAlign));
-            return;
-        }
+        if (kept.closed || kept.count == kMaxKept)
+            return false;
         if (kept.count == 0) {
-            // Made on the thread's first kept block; frees the kept ones when the
-            // thread ends, and any freed after that go straight back.
+            // Made on the thread's first kept pointer; disposes of the kept ones
+            // when the thread ends, and any given after that go straight back.
             thread_local Drain drain;
             (void)drain;
         }
-        kept.blocks[kept.count++] = block;
+        kept.items[kept.count++] = item;
+        return true;
     }
 
 private:
     static constexpr size_t kMaxKept = 64;
     // Trivial, so it stays usable while the thread's other objects are destroyed
-    // (series they hold free their blocks then too).
+    // (series they hold give theirs back then too).
     struct Kept
     {
-        void* blocks[kMaxKept];
+        T* items[kMaxKept];
         size_t count;
         bool closed;
     };
@@ -60,7 +58,7 @@ private:
             Kept& kept = Mine();
             kept.closed = true;
             while (kept.count > 0)
-                ::operator delete(kept.blocks[--kept.count], std::align_val_t(kAlign));
+                Dispose()(kept.items[--kept.count]);
         }
     };
     static Kept& Mine()
@@ -68,6 +66,32 @@ private:
         thread_local Kept kept;
         return kept;
     }
+};
+
+// The shared owner of a pooled buffer needs a small block of its own, made and
+// freed with every series: the blocks freed on a thread are kept for that
+// thread's next ones, so a warm evaluation asks the allocator for none.
+template <size_t kSize, size_t kAlign>
+class ValueOwnerBlocks
+{
+public:
+    static void* Take()
+    {
+        void* block = Kept::Take();
+        return block != nullptr ? block : ::operator new(kSize, std::align_val_t(kAlign));
+    }
+    static void Give(void* block)
+    {
+        if (!Kept::Give(block))
+            FreeBlock()(block);
+    }
+
+private:
+    struct FreeBlock
+    {
+        void operator()(void* block) const { ::operator delete(block, std::align_val_t(kAlign)); }
+    };
+    using Kept = ThreadKeptList<void, FreeBlock>;
 };
 
 template <class T>
@@ -100,6 +124,16 @@ struct ValueOwnerAllocator
     }
 };
 
+// The few-value buffers of a formula's preparation (its recording runs over three
+// lines) come and go by the dozen per formula: each thread keeps its own, taken
+// and given without the pool's lock.
+constexpr size_t kMostTinyValues = 64;
+struct DeleteValueBuffer
+{
+    void operator()(BVector<BPrice>* buffer) const { delete buffer; }
+};
+using ThreadTinyBuffers = ThreadKeptList<BVector<BPrice>, DeleteValueBuffer>;
+
 // Every operator and built-in of a formula makes a whole new series, and a scan
 // runs the same formula once per ticker. Buffers of finished series are kept
 // for the next ones: allocating them afresh each time made the C library hand
@@ -118,7 +152,8 @@ public:
     std::shared_ptr<BVector<BPrice>> Take(int32_t count, bool zeroed = true)
     {
         const size_t wanted = size_t(std::max(count, int32_t(0)));
-        BVector<BPrice>* buffer = TakeBestFit(wanted);
+        BVector<BPrice>* buffer =
+            wanted <= kMostTinyValues ? ThreadTinyBuffers::Take() : TakeBestFit(wanted);
         if (buffer == nullptr)
             buffer = new BVector<BPrice>(uint8_t(1));
         if (zeroed)
@@ -166,6 +201,8 @@ private:
 
     void Give(BVector<BPrice>* buffer)
     {
+        if (buffer->items.capacity() <= kMostTinyValues && ThreadTinyBuffers::Give(buffer))
+            return;
         {
             std::lock_guard lock(mMutex);
             const size_t capacity = buffer->items.capacity();

@@ -335,7 +335,12 @@ int32_t EvaluateCalcLine(const CIndicatorData& input, CCustomIndicatorEvalTextRe
     // Each bar evaluates its own copy of the text; one record serves them all, so
     // only the first copy allocates.
     CCustomIndicatorEvalTextRec copy;
-    for (int32_t j = 0; j < count; ++j) {
+    // A recording keeps the last bar's steps alone, and the bars before it could
+    // neither fail where the last does not (each reads the same text, and a line
+    // is planned only when it holds no built-in but Previous) nor leave anything
+    // in the stores: their values, thrown away with the recording's, are not made.
+    const int32_t firstBar = plan ? std::max(count - 1, int32_t(0)) : 0;
+    for (int32_t j = firstBar; j < count; ++j) {
         CIndicatorData bar = work;
         bar.last = j;
         bar.ClampRange();

@@ -10,6 +10,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -205,6 +206,63 @@ BPrice Apply(int32_t op, BPrice l, BPrice r)
     }
 }
 
+// A range whose kept units are all plain and are either one price field's name
+// (at adjacent positions) or one unsigned number: most built-ins' arguments are
+// such. Read as the passes of EvaluateExpression read it, the same steps recorded
+// and the same marks written, without their searches; false (nothing changed)
+// for any other range.
+bool ReadLoneOperand(const CIndicatorData& input, CCustomIndicatorEvalTextRec& text, int32_t first, int32_t last,
+                     CCustomIndicatorEvalKonstStore& konst, CCustomIndicatorEvalDataStoreRec& store)
+{
+    constexpr size_t kLongestName = 16;
+    char16_t name[kLongestName];
+    char number[kLongestName];
+    size_t count = 0;
+    int32_t start = -1;
+    int32_t end = -1;
+    bool numeric = true;
+    bool lettered = true;
+    for (int32_t i = first; i <= last; ++i) {
+        const int32_t mark = text.marks[i];
+        if (mark >= kMarkRemoved)
+            continue;
+        const UniChar c = text.upper[i];
+        if (mark != kMarkPlain || count == kLongestName || c >= 128)
+            return false;
+        if (start < 0)
+            start = i;
+        // A name is read over adjacent positions only: a removed unit inside
+        // splits it in two.
+        lettered = lettered && IsAsciiLetterOrDigit(c) && (count == 0 ? IsAsciiLetter(c) : i == end + 1);
+        numeric = numeric && IsNumberChar(c);
+        if (!lettered && !numeric)
+            return false;
+        name[count] = char16_t(c);
+        number[count] = char(c);
+        ++count;
+        end = i;
+    }
+    if (count == 0)
+        return false;
+    if (numeric) {
+        ReplaceRange(text, AddRecordedConstant(konst, store, ParseFormulaNumber(std::string_view(number, count))),
+                     start, end);
+        return true;
+    }
+    const std::u16string_view word(name, count);
+    const VoskKeywordTables& tables = GetVoskKeywordTables();
+    for (const CVoskKeywordList* fields : {&tables.priceFieldAliases, &tables.priceFields})
+        for (const CVoskKeywordRec& field : *fields)
+            if (field.name.View() == word) {
+                ReplaceRange(text,
+                             GetRecordedPriceFieldSeries(store, static_cast<int16_t>(field.id - kPriceFieldIdBase),
+                                                         input),
+                             start, end);
+                return true;
+            }
+    return false;
+}
+
 // The single value left in first..last, written over the range: 500 when there
 // is none, 400 when a second one follows.
 int32_t FinishSingleValue(CCustomIndicatorEvalTextRec& text, int32_t first, int32_t last,
@@ -323,7 +381,7 @@ void ReadNumbers(CCustomIndicatorEvalTextRec& text, int32_t first, int32_t last,
             number.push_back(static_cast<char>(text.upper[j]));
             end = j;
         }
-        ReplaceRange(text, AddRecordedConstant(konst, store, BPrice::ParseBytes(number, '.', 0)), i, end);
+        ReplaceRange(text, AddRecordedConstant(konst, store, ParseFormulaNumber(number)), i, end);
         i = end;
     }
 }
@@ -480,7 +538,7 @@ int32_t EvaluateExpression(const CIndicatorData& input, int32_t previousId, CCus
     }
     int32_t raw = 0;
     NextMarkedChar(text, first, last, &raw, IsRawMark);
-    if (raw > last)
+    if (raw > last || ReadLoneOperand(input, text, first, last, konst, store))
         return FinishSingleValue(text, first, last, result);
 
     // Calls only ever turn plain text into values, but a call inside a run of

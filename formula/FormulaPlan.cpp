@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace vexil {
 
@@ -107,10 +108,10 @@ void FormulaPlan::RecordNegate(int32_t source, int32_t id)
     Add({FormulaPlanStep::Kind::Negate, 0, source, 0, id, BPrice()});
 }
 
-void FormulaPlan::RecordBuiltin(int32_t keywordId, const CVoskKeywordParamList& params, int32_t id)
+void FormulaPlan::RecordBuiltin(int32_t keywordId, CVoskKeywordParamList params, int32_t id)
 {
     FormulaPlanStep step{FormulaPlanStep::Kind::Builtin, keywordId, 0, 0, id, BPrice()};
-    step.params = params;
+    step.params = std::move(params);
     Add(std::move(step));
 }
 
@@ -127,12 +128,37 @@ bool IsFusable(const FormulaPlanStep& step)
            !(IsConstantId(step.left) && IsConstantId(step.right));
 }
 
+// Whether some operator that can be fused reads the value of another one: only
+// then are two joined. Values are marked by their ids' offsets from
+// kFirstSeriesId in one word; an id beyond it answers true, unsure.
+bool MayJoinOperators(const std::vector<FormulaPlanStep>& steps)
+{
+    uint64_t made = 0;
+    for (const FormulaPlanStep& step : steps) {
+        if (!IsFusable(step))
+            continue;
+        for (const int32_t operand : {step.left, step.right}) {
+            if (operand < kFirstSeriesId || operand >= kPriceFieldSeriesBase)
+                continue;
+            if (operand - kFirstSeriesId >= 64 || (made >> (operand - kFirstSeriesId) & 1) != 0)
+                return true;
+        }
+        if (step.id < kFirstSeriesId || step.id - kFirstSeriesId >= 64)
+            return true;
+        made |= uint64_t(1) << (step.id - kFirstSeriesId);
+    }
+    return false;
+}
+
 } // namespace
 
 void FormulaPlan::Fuse()
 {
     using Kind = FormulaPlanStep::Kind;
     using Operand = FusedOperatorGroup::Operand;
+    // Most formulas are done here, without the tables below.
+    if (!MayJoinOperators(mSteps))
+        return;
     // Only an operator's own value can be fused into its reader, and those are
     // computed series, numbered from kFirstSeriesId by arrival: counts and waiting
     // groups are kept in flat tables by that number, up to the highest one.

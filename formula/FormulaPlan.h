@@ -61,7 +61,7 @@ public:
     void RecordLineSlot(int32_t id);
     void RecordOperator(int32_t op, int32_t left, int32_t right, int32_t id);
     void RecordNegate(int32_t source, int32_t id);
-    void RecordBuiltin(int32_t keywordId, const CVoskKeywordParamList& params, int32_t id);
+    void RecordBuiltin(int32_t keywordId, CVoskKeywordParamList params, int32_t id);
     void RecordOutput(int32_t id);
     // A line that reads its previous value: `line` holds the steps of its last
     // bar's evaluation, which gave `valueId`; the line's series is `id`. A line

@@ -280,19 +280,6 @@ bool FindWholeWord(const CCustomIndicatorEvalTextRec& text, const BCFString& nam
     return false;
 }
 
-void ReplaceWholeWords(CCustomIndicatorEvalTextRec& text, const BCFString& name, int32_t from, int32_t to,
-                       const std::function<int32_t()>& makeId)
-{
-    int32_t at = from;
-    int32_t start = 0;
-    int32_t end = 0;
-    int32_t next = 0;
-    while (FindWholeWord(text, name, at, to, start, end, next)) {
-        ReplaceRange(text, makeId(), start, end);
-        at = next;
-    }
-}
-
 BCFString GetRangeText(const CCustomIndicatorEvalTextRec& text, int32_t from, int32_t to)
 {
     std::u16string out;
@@ -356,6 +343,34 @@ int32_t ParseName(const CCustomIndicatorEvalTextRec& text, int32_t from, int32_t
     return scan;
 }
 
+BPrice ParseFormulaNumber(std::string_view text)
+{
+    // Digits with at most one point and five decimals, fifteen digits at most once
+    // scaled: the scaled value is then a whole number below 2^53, which one
+    // multiplication of exact doubles gives exactly, the very double the general
+    // parser rounds the decimal value to. Anything else takes the general parser.
+    uint64_t mantissa = 0;
+    int32_t digits = 0;
+    int32_t decimals = 0;
+    bool point = false;
+    for (const char c : text) {
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            return BPrice::ParseBytes(text, '.', 0);
+        mantissa = mantissa * 10 + uint64_t(c - '0');
+        ++digits;
+        decimals += point ? 1 : 0;
+    }
+    if (digits == 0 || decimals > 5 || digits + (5 - decimals) > 15)
+        return BPrice::ParseBytes(text, '.', 0);
+    static constexpr double kPowersOfTen[] = {1.0, 10.0, 100.0, 1000.0, 10000.0, 100000.0};
+    static_assert(BPrice::kScale == 100000.0);
+    return BPrice::FromScaled(double(mantissa) * kPowersOfTen[5 - decimals]);
+}
+
 int32_t ParseNumber(const CCustomIndicatorEvalTextRec& text, int32_t from, int32_t to, BPrice& value)
 {
     value = BPrice();
@@ -377,6 +392,6 @@ int32_t ParseNumber(const CCustomIndicatorEvalTextRec& text, int32_t from, int32
     }
     if (number.empty())
         return 100;
-    value = BPrice::ParseBytes(number, '.', 0);
+    value = ParseFormulaNumber(number);
     return scan;
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 namespace vexil {
 // Mark values.
@@ -98,14 +99,26 @@ int32_t FindOperatorOrName(const CCustomIndicatorEvalTextRec& text, const BCFStr
 // AND/OR letters); next is the position after it. False when none.
 bool FindWholeWord(const CCustomIndicatorEvalTextRec& text, const BCFString& name, int32_t from, int32_t to,
                    int32_t& start, int32_t& end, int32_t& next);
-// Replaces every whole-word occurrence of `name` in from..to, left to right, by
-// the value id `makeId` gives for it.
-void ReplaceWholeWords(CCustomIndicatorEvalTextRec& text, const BCFString& name, int32_t from, int32_t to,
-                       const std::function<int32_t()>& makeId);
 // The upper-case units at the kept positions of from..to.
 BCFString GetRangeText(const CCustomIndicatorEvalTextRec& text, int32_t from, int32_t to);
 // Makes from..to one value run: `id` at from, consumed after it. Nothing when empty.
 void ReplaceRange(CCustomIndicatorEvalTextRec& text, int32_t id, int32_t from, int32_t to);
+// Replaces every whole-word occurrence of `name` in from..to, left to right, by
+// the value id `makeId()` gives for it. A template: the callers' closures are
+// called in place, not wrapped (and often allocated) as a std::function.
+template <class MakeId>
+void ReplaceWholeWords(CCustomIndicatorEvalTextRec& text, const BCFString& name, int32_t from, int32_t to,
+                       MakeId makeId)
+{
+    int32_t at = from;
+    int32_t start = 0;
+    int32_t end = 0;
+    int32_t next = 0;
+    while (FindWholeWord(text, name, at, to, start, end, next)) {
+        ReplaceRange(text, makeId(), start, end);
+        at = next;
+    }
+}
 // First position of the value run that ends at `position`, never below `lowest`.
 int32_t FindValueStart(const CCustomIndicatorEvalTextRec& text, int32_t position, int32_t lowest);
 
@@ -113,6 +126,9 @@ int32_t FindValueStart(const CCustomIndicatorEvalTextRec& text, int32_t position
 // characters skipped). 0 valid, 800 invalid or empty, 801 reserved.
 int32_t ParseName(const CCustomIndicatorEvalTextRec& text, int32_t from, int32_t to, BCFString& name,
                   BCFString& upperName);
+// The value of a number's text, exactly as BPrice::ParseBytes(text, '.', 0) reads
+// it; the short decimal numbers formulas are written with take no general parse.
+BPrice ParseFormulaNumber(std::string_view text);
 // A constant statement's number: digits, '.' and any unit below '.' are read;
 // another unit stops with 100 keeping what was read; empty gives 100 and 0.
 int32_t ParseNumber(const CCustomIndicatorEvalTextRec& text, int32_t from, int32_t to, BPrice& value);

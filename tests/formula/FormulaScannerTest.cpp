@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
 
 using namespace vexil;
@@ -184,4 +186,31 @@ TEST(FormulaScannerTest, ErrorTexts)
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormulaErrorTextForCode(c.code).ToUTF8(), c.text) << c.code;
+}
+
+// The short-number path must give the general parser's double bit for bit, and
+// hand every text it cannot read exactly to that parser.
+TEST(FormulaScannerTest, NumbersReadAsTheGeneralParserReadsThem)
+{
+    const auto same = [](const std::string& text) {
+        SCOPED_TRACE(text);
+        const double general = BPrice::ParseBytes(text, '.', 0).GetScaled();
+        const double fast = ParseFormulaNumber(text).GetScaled();
+        EXPECT_EQ(std::memcmp(&general, &fast, sizeof general), 0) << general << " " << fast;
+    };
+    for (const char* text : {"0", "5", "10", "1.01", "0.1", "1000", ".5", "5.", "007.250", "1.00001", "1.000001",
+                             "9999999999", "99999999999", "9999999999.9", "123456789.12345", "000000000000001",
+                             "1..2", ".", "", "-5", "+5", "1,5", "0.00000", "99999999999999999999"})
+        same(text);
+    std::mt19937 random(41);
+    std::uniform_int_distribution<int> length(1, 18);
+    std::uniform_int_distribution<int> unit(0, 10);
+    for (int k = 0; k < 3000; ++k) {
+        std::string text;
+        for (int n = length(random); n > 0; --n) {
+            const int u = unit(random);
+            text.push_back(u == 10 ? '.' : char('0' + u));
+        }
+        same(text);
+    }
 }

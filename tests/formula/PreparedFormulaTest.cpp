@@ -293,6 +293,11 @@ TEST(PreparedFormulaTest, KnownFormulasMatchTheTextEvaluation)
         "X := Prev() + C; X",
         // the benchmark's formula
         "Summation(C, 10) / 10 > Summation(C, 50) / 50 AND C > Lowest(C, 20) * 1.01",
+        // arguments of one price field or one number, written oddly
+        "Summation( C {note} , 1 0 )", "Summation(Cl{x}ose, 3)", "Summation(close\t, 3.)", "Ref(C, .5)",
+        "Ref(C, 1.2.3)", "Summation(Open, 02)", "Summation(CLOSE1, 2)", "Sum(H, 1\n0)", "Ref(C, .)",
+        "Lowest(C C, 2)", "Summation(Cl ose, 3)", "Summation(2 , C)", "MA(3, I)", "Ref(C, 1e2)",
+        "Summation(OPENINTERES, 2)", "Summation(C, 000000000000000000003)",
     };
     std::mt19937 random(7);
     const CIndicatorData input = RandomSeries(random, 60);
@@ -406,22 +411,30 @@ TEST(PreparedFormulaTest, AnOperatorChainBecomesOneFusedStep)
     BuildKeywordTable();
     // Six operators, each value read once by the next: five are absorbed into the
     // last. A line read twice keeps its own series.
+    // Forty lines first, so that the last line's operators have series ids past
+    // the first 64.
+    std::string late;
+    for (int k = 0; k < 40; ++k)
+        late += "X" + std::to_string(k) + " := Ref(C, -1); ";
+    late += "X39 * 2 + 1";
     const struct
     {
-        const char* formula;
+        std::string formula;
         int absorbed;
         int fused;
     } cases[] = {
         {"Summation(C, 10) / 10 > Summation(C, 50) / 50 AND C > Lowest(C, 20) * 1.01", 5, 1},
         {"X := C * 2; X + X / 3", 1, 1},
         {"Sum(C * 2, 3) + 1", 0, 0},
+        {"If(C > O, H - C, C - L)", 0, 0},
+        {late, 1, 1},
     };
     std::mt19937 random(5);
     const CIndicatorData input = RandomSeries(random, 12);
     for (const auto& c : cases) {
         FormulaPlan plan;
         CCustomIndicatorEvalResultRec recorded;
-        EvaluateFormulaText(input, recorded, BCFString(c.formula), nullptr, nullptr, &plan);
+        EvaluateFormulaText(input, recorded, BCFString::FromUTF8(c.formula), nullptr, nullptr, &plan);
         ASSERT_EQ(recorded.errorCode, 0) << c.formula;
         plan.Fuse();
         int absorbed = 0;
@@ -516,6 +529,38 @@ TEST(PreparedFormulaTest, OnePreparedFormulaServesEightThreads)
         thread.join();
     for (int t = 0; t < kThreads; ++t)
         ExpectSame(alone[size_t(t)], together[size_t(t)], "thread " + std::to_string(t));
+}
+
+TEST(PreparedFormulaTest, ShortSeriesOutliveTheThreadsThatMadeThem)
+{
+    BuildKeywordTable();
+    // A few dozen bars: each thread takes such buffers from a list of its own.
+    // The results are let go here, after their threads ended and emptied theirs.
+    const std::string formula = "X := Prev() * 0.5 + C; Summation(X, 3) - C / 2";
+    constexpr int kThreads = 4;
+    std::vector<CIndicatorData> inputs;
+    std::mt19937 random(21);
+    for (int t = 0; t < kThreads; ++t)
+        inputs.push_back(RandomSeries(random, 10 + 13 * t));
+    std::vector<CCustomIndicatorEvalResultRec> made(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            const PreparedFormula prepared(BCFString::FromUTF8(formula), nullptr);
+            for (int round = 0; round < 3; ++round) {
+                CCustomIndicatorEvalResultRec result;
+                result.valuesOnly = 1;
+                prepared.Evaluate(inputs[size_t(t)], result, nullptr);
+                made[size_t(t)] = result;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t) {
+        CCustomIndicatorEvalResultRec expected;
+        ReferenceEvaluateFormula(inputs[size_t(t)], expected, BCFString::FromUTF8(formula), nullptr, nullptr);
+        ExpectSameValues(expected, made[size_t(t)], formula + " on thread " + std::to_string(t));
+    }
 }
 
 } // namespace
