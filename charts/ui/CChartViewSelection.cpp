@@ -98,6 +98,15 @@ void CChartView::AnnounceSelection(bool forceInspector, bool switchItem)
 
     CChartYAxisSelectionRec axisData;
     void* data = const_cast<void*>(GetSelectionData());
+    // An indicator's spec is held while the announcement is handled: a calculation
+    // finishing on its task meanwhile then installs a new spec instead of freeing or
+    // updating the one the inspector reads.
+    std::shared_ptr<CIndicatorSpec> heldSpec;
+    if (mSelectionKind == vexil::kChartSelectIndicator)
+        if (const auto indicator = mChart.FindIndicator(mSelectionId)) {
+            heldSpec = indicator->GetSpec();
+            data = heldSpec.get();
+        }
     if (mSelectionKind == vexil::kChartSelectValueAxis) {
         const auto axis = mChart.FindYAxis(mSelectionId);
         axisData.specs = axis->specs;

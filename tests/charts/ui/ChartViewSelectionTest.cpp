@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,8 @@ public:
     int32_t answer = 1;
     std::vector<uint32_t> kinds;
     std::vector<Event> announcements;
+    // Run while an announcement is handled, as a calculation finishing on its task may.
+    std::function<void(const Event&)> whileHandling;
 
     OSStatus HandleEvent(Event& event) override
     {
@@ -37,6 +40,8 @@ public:
             if (event.GetUInt32(FourCharCode("SlTy")).value_or(0) == kChartSelectValueAxis)
                 axisDecimals = static_cast<const CChartYAxisSelectionRec*>(event.GetPointer(FourCharCode("SlDa")))
                                    ->decimals;
+            if (whileHandling)
+                whileHandling(event);
         }
         return 0;
     }
@@ -118,6 +123,28 @@ TEST_F(ChartViewSelectionTest, AnItemThatDoesNotExistSelectsNothing)
     chart.RemovePaneAt(1, false);
     EXPECT_EQ(chart.GetSelectionData(), nullptr);
     EXPECT_EQ(chart.GetPaneViews().size(), 1);
+}
+
+// The inspector reads the announced spec while the event is handled; an indicator whose
+// spec is replaced meanwhile (a calculation ending, a parameter set) must not free it.
+TEST_F(ChartViewSelectionTest, AnAnnouncedSpecOutlivesItsReplacementWhileHandled)
+{
+    CChartView& chart = MakeChart();
+    const int32_t id = SpecId(chart, 1);
+    chart.SetSelection(kChartSelectIndicator, id, false);
+    const std::shared_ptr<CIndicator> rsi = chart.GetChart().FindIndicator(id);
+    ASSERT_NE(rsi, nullptr);
+    int32_t seenId = -1;
+    mApplication.whileHandling = [&](const Event& event) {
+        const auto* announced = static_cast<const CIndicatorSpec*>(event.GetPointer(FourCharCode("SlDa")));
+        std::shared_ptr<CIndicatorSpec> replacement = rsi->GetSpec()->Clone();
+        replacement->id = id + 1000;
+        ASSERT_TRUE(rsi->SetSpec(std::move(replacement)));
+        seenId = announced->id;
+    };
+    chart.AnnounceSelection(true, false);
+    mApplication.whileHandling = nullptr;
+    EXPECT_EQ(seenId, id);
 }
 
 TEST_F(ChartViewSelectionTest, TheAnnouncementCarriesTheSelectionUnlessTheWindowDeclines)
