@@ -103,33 +103,21 @@ void WriteLinesBetween(const OnePassStart& pass, int64_t from, int64_t to, Make 
     WriteDatedLines(pass.in, pass.out, hi + 1, pass.count);
 }
 
-namespace detail {
-template <bool kOwnVolume, class Step>
-void WriteVolumeTotalsOf(const OnePassStart& pass, const CIndicatorData& input, int32_t n, Step& step)
+// Writes the running total of the volume kinds into Close on the lines from the n-th
+// valid one on: step(close, before, volume) is added on each line whose Close and the
+// Close n lines earlier do not round to 0, volume being the average VolumeOrAverage
+// takes. A look-back of one line takes WriteOwnVolumeTotals, two lines at a time.
+template <class Step>
+void WriteVolumeTotals(const OnePassStart& pass, const CIndicatorData& input, int32_t n, Step step)
 {
     const CQuoteLineRec* const in = pass.in;
     double total = 0.0;
     WriteLinesBetween(pass, pass.walk.lo + n, pass.walk.hi, [&](int64_t i, CQuoteLineRec& result) {
         const double close = in[i].close.GetScaled(), before = in[i - n].close.GetScaled();
         if (!RoundsToZero(close) && !RoundsToZero(before))
-            total += step(close, before, kOwnVolume ? in[i].volume.GetScaled() : VolumeOrAverage(input, n, i));
+            total += step(close, before, VolumeOrAverage(input, n, i));
         StoreClose(result, in[i].date, total);
     });
-}
-} // namespace detail
-
-// Writes the running total of the volume kinds into Close on the lines from the n-th
-// valid one on: step(close, before, volume) is added on each line whose Close and the
-// Close n lines earlier do not round to 0, volume being the line's own Volume or, with
-// n > 1, the average VolumeOrAverage takes. With n = 1 the Volume is read inline, so
-// nothing in the loop is a call and the total stays in a register.
-template <class Step>
-void WriteVolumeTotals(const OnePassStart& pass, const CIndicatorData& input, int32_t n, Step step)
-{
-    if (n == 1)
-        detail::WriteVolumeTotalsOf<true>(pass, input, n, step);
-    else
-        detail::WriteVolumeTotalsOf<false>(pass, input, n, step);
 }
 
 } // namespace vexil::kinds
