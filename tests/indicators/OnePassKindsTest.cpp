@@ -716,3 +716,60 @@ TEST(OnePassKindsTest, PairTestsAgreeLaneByLaneWithTheirScalarForms)
             }
         }
 }
+
+// The window kinds over a short chart of whole units with one odd value placed on an
+// even line and on an odd one (so a two-line step meets it in either lane), with the
+// range starting on either, over windows of 2, 3 and one longer than the chart: NaN,
+// both infinities, -0, 0, half a unit, and whole values at the sizes where the
+// integer and packed paths hand over.
+TEST(OnePassKindsTest, WindowKindsAgreeAroundOneOddValueInEitherLane)
+{
+    vexil::test::ScopedTestEnvironment environment;
+    vexil::RegisterAllIndicatorKinds();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double odd[] = {std::numeric_limits<double>::quiet_NaN(), inf, -inf, -0.0, 0.0, 1e6 + 0.5, 1e12, -1e12,
+                          2251799813685248.0 /* 2^51 */, 1e15, 1e15 + 2.0, 3037000499.0};
+    struct WindowKind
+    {
+        char code[5];
+        int32_t periods[2];   // the longs that take the window (-1: none)
+    };
+    const WindowKind kinds[] = {{"ATRa", {0, -1}}, {"DPOs", {0, -1}}, {"LRFo", {0, -1}}, {"StdD", {0, -1}},
+                                {"BBnd", {1, -1}}, {"CCIn", {0, -1}}, {"ADXR", {0, 1}},  {"EOMv", {0, -1}}};
+    const auto storage = std::make_shared<vexil::ResultStorage>();
+    const auto check = [&](const CIndicatorSpec& spec, const std::string& what) {
+        for (const double value : odd)
+            for (const size_t line : {36u, 37u})
+            {
+                CIndicatorData chart = WholeUnitChart(60, 3, 1e6, 60);
+                CQuoteLineRec& at = chart.series.GetLines().items[line];
+                at.high = at.low = at.close = at.volume = BPrice::FromScaled(value);
+                for (const bool zeroIsMissing : {false, true})
+                    for (const int32_t front : {0, 1})
+                    {
+                        SCOPED_TRACE(what + " value " + std::to_string(value) + " on line " + std::to_string(line) +
+                                     " zeros missing " + std::to_string(zeroIsMissing) + " from " +
+                                     std::to_string(front));
+                        chart.first = front;
+                        chart.zeroIsMissing = zeroIsMissing;
+                        ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(spec, chart, storage));
+                    }
+            }
+    };
+    for (const int32_t period : {2, 3, 70})
+    {
+        for (const int32_t type : {vexil::kMATypeSimple, vexil::kMATypeWeighted})
+            check(CMovingAverageIndicatorSpec(period, type, vexil::kPriceFieldClose),
+                  "MovA type " + std::to_string(type) + " period " + std::to_string(period));
+        for (const WindowKind& kind : kinds)
+        {
+            CIndicatorIdentityRec identity;
+            identity.typeCode = FourCharCode(kind.code);
+            const std::shared_ptr<CIndicatorSpec> spec = CreateIndicatorSpec(identity, nullptr, nullptr);
+            for (const int32_t index : kind.periods)
+                if (index >= 0)
+                    spec->calcParams.longs[index] = period;
+            check(*spec, std::string(kind.code) + " period " + std::to_string(period));
+        }
+    }
+}

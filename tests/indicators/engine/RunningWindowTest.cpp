@@ -3,6 +3,7 @@
 // prices.
 
 #include "indicators/engine/MovingAverages.h"
+#include "indicators/engine/PackedLines.h"
 #include "indicators/engine/WindowDrivers.h"
 #include "indicators/engine/WindowStatistics.h"
 
@@ -11,8 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -182,6 +187,83 @@ TEST(RunningWindowTest, PairsOfWholeUnitsPassTheirTestExactlyWhenBothAreWhole)
                     EXPECT_EQ(vexil::kernel::BothWholeWithin(a, b, bound, zeroIsMissing),
                               alone(a, zeroIsMissing) && alone(b, zeroIsMissing))
                         << a << ", " << b << " within " << bound << (zeroIsMissing ? ", zeros missing" : "");
+    }
+}
+
+// How many values lead as whole units, worked out a few lanes at a time: one odd value
+// at each place of runs of every length up to three lanes of four and a tail, in both
+// lane forms, must stop the lead exactly there; the largest size reported must cover
+// every value of the lead (the deviation takes 64-bit spreads below it).
+TEST(RunningWindowTest, WholeLeadStopsAtTheFirstOddValueInEveryLane)
+{
+    const double bound = 1e9;
+    const double odd[] = {0.5, -0.0, std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity(),
+                          bound + 1.0};
+    double values[15];
+    for (int64_t k = 0; k < 15; ++k)
+        values[k] = (k % 2 == 0 ? 1.0 : -1.0) * double(1 + k * k * 1000);
+    for (const bool baseline : {false, true})
+        for (int64_t count = 0; count <= 15; ++count)
+            for (int64_t at = 0; at <= count; ++at)
+                for (const double value : odd)
+                    for (const bool zeroIsMissing : {false, true})
+                    {
+                        std::optional<vexil::kernel::BaselineLanesScope> lanes;
+                        if (baseline)
+                            lanes.emplace();
+                        double run[15];
+                        std::copy(values, values + count, run);
+                        if (at < count)
+                            run[at] = value;
+                        // -0 is a whole 0: odd only where zeros are missing.
+                        const bool stops = at < count && !(value == 0.0 && !zeroIsMissing);
+                        const int64_t lead = stops ? at : count;
+                        double largest = 0.0;
+                        const int64_t whole = vexil::kernel::WholeLeadOf(run, count, bound, zeroIsMissing, largest);
+                        SCOPED_TRACE(std::to_string(count) + " values, " + std::to_string(value) + " at " +
+                                     std::to_string(at) + (baseline ? ", two lanes" : "") +
+                                     (zeroIsMissing ? ", zeros missing" : ""));
+                        ASSERT_EQ(whole, lead);
+                        for (int64_t k = 0; k < whole; ++k)
+                            ASSERT_GE(largest, std::fabs(run[k])) << k;
+                    }
+}
+
+// The packed steps give bit for bit the same doubles in the four-lane form as in the
+// baseline two-lane one (and in the one-line tail either leaves): random prices with
+// rounding edges, -0, NaN and infinities among them, over counts that end on every lane.
+TEST(RunningWindowTest, PackedStepsGiveTheSameBitsInEitherLaneForm)
+{
+    std::mt19937 random(41);
+    std::uniform_real_distribution<double> price(-2e6, 2e6);
+    const double edges[] = {0.0, -0.0, 0.49999999999999994, -0.5, 0.5, 1e-300, 2.5e15,
+                            std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()};
+    constexpr int64_t kCount = vexil::kernel::kPackedBlock;
+    double inputs[5][kCount];
+    for (auto& row : inputs)
+        for (double& value : row)
+            value = random() % 4 == 0 ? edges[random() % std::size(edges)] : price(random);
+    struct Outputs
+    {
+        double typicals[kCount], distances[kCount], readings[kCount], means[kCount], deviations[kCount];
+        bool rough;
+    };
+    const auto work = [&](int64_t count, bool baseline) {
+        std::optional<vexil::kernel::BaselineLanesScope> lanes;
+        if (baseline)
+            lanes.emplace();
+        Outputs out{};
+        out.rough = vexil::kernel::TypicalPricesOf(inputs[0], inputs[1], inputs[2], count, out.typicals);
+        vexil::kernel::DistancesOf(inputs[0], inputs[3], count, out.distances);
+        vexil::kernel::ChannelReadingsOf(inputs[0], inputs[3], inputs[1], inputs[4], count, out.readings);
+        vexil::kernel::FinishWholeDeviations(inputs[3], inputs[4], count, 26.0, out.means, out.deviations);
+        return out;
+    };
+    for (int64_t count = 0; count <= kCount; ++count)
+    {
+        const Outputs wide = work(count, false), narrow = work(count, true);
+        EXPECT_EQ(wide.rough, narrow.rough) << count;
+        EXPECT_EQ(std::memcmp(wide.typicals, narrow.typicals, 5 * sizeof wide.typicals), 0) << count;
     }
 }
 
