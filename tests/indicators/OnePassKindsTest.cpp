@@ -717,11 +717,11 @@ TEST(OnePassKindsTest, PairTestsAgreeLaneByLaneWithTheirScalarForms)
         }
 }
 
-// The window kinds over a short chart of whole units with one odd value placed on an
-// even line and on an odd one (so a two-line step meets it in either lane), with the
-// range starting on either, over windows of 2, 3 and one longer than the chart: NaN,
-// both infinities, -0, 0, half a unit, and whole values at the sizes where the
-// integer and packed paths hand over.
+// The window kinds over charts of up to three lines, and over a short chart of whole
+// units with one odd value placed on an even line and on an odd one (so a two-line
+// step meets it in either lane), with the range starting on either, over windows of
+// 2, 3 and one longer than the chart: NaN, both infinities, -0, 0, half a unit, and
+// whole values at the sizes where the integer and packed paths hand over.
 TEST(OnePassKindsTest, WindowKindsAgreeAroundOneOddValueInEitherLane)
 {
     vexil::test::ScopedTestEnvironment environment;
@@ -738,6 +738,11 @@ TEST(OnePassKindsTest, WindowKindsAgreeAroundOneOddValueInEitherLane)
                                 {"BBnd", {1, -1}}, {"CCIn", {0, -1}}, {"ADXR", {0, 1}},  {"EOMv", {0, -1}}};
     const auto storage = std::make_shared<vexil::ResultStorage>();
     const auto check = [&](const CIndicatorSpec& spec, const std::string& what) {
+        for (int32_t count = 0; count <= 3; ++count)
+        {
+            SCOPED_TRACE(what + " over " + std::to_string(count) + " lines");
+            ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(spec, WholeUnitChart(count, 3, 1e6, count), storage));
+        }
         for (const double value : odd)
             for (const size_t line : {36u, 37u})
             {
