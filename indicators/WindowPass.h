@@ -423,6 +423,9 @@ private:
 // is not such a unit the general path starts over from lo, finishing only the lines
 // from there on: nothing is lost for a series whose first window is not whole units,
 // and at most one pass for one that turns late.
+// Values that define Enter are told of a whole block before its first line is
+// finished: a ring of them must hold n + kWholeBlock lines, not RingLength(n), if
+// finish reads values(i) (the kinds here read plain columns).
 template <class Values, class Finish>
 int64_t SlideWholeMeanAndDeviation(const Values& values, int64_t n, int64_t lo, int64_t hi, bool zeroIsMissing,
                                    Finish& finish)
