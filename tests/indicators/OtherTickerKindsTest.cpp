@@ -19,6 +19,7 @@
 #include "indicators/KeptTickerSeries.h"
 #include "indicators/KindPass.h"
 #include "indicators/engine/ResultStorage.h"
+#include "indicators/engine/RunningWindow.h"
 #include "indicators/engine/SeriesKernels.h"
 #include "quotes/CQuoteFile.h"
 #include "quotes/CVadovuRurozeDB.h"
@@ -283,6 +284,8 @@ TEST_F(OtherTickerKindsTest, BreadthKindsInOnePassMatchTheirStepsEverywhere)
         int32_t lateZeroOpen = -1;   // then the line of this index alone has none
         int32_t roughOpen = -1;      // the line of this index has an Open of a part unit
         bool wholeOpens = false;     // every other Open a whole number of units
+        int32_t largeOpen = -1;      // the line of this index has an Open of largeScaled
+        double largeScaled = 0.0;
     } kinds[] = {
         {"BPVI", {{10, 0, 0}, {2, 0, 0}, {1, 0, 0}, {3400, 0, 0}}, true},
         {"BPVI", {{10, 0, 0}, {2, 0, 0}, {1, 0, 0}, {3400, 0, 0}}, false},
@@ -290,6 +293,9 @@ TEST_F(OtherTickerKindsTest, BreadthKindsInOnePassMatchTheirStepsEverywhere)
         {"BPVI", {{10, 0, 0}, {2, 0, 0}}, false, 2000, -1, true},
         {"BPVI", {{10, 0, 0}, {2, 0, 0}, {3400, 0, 0}}, false, -1, 2500, true},
         {"BPVI", {{10, 0, 0}}, false, 2400, 1000, true},
+        // Whole Opens at the largest a window sums in whole units and one past it.
+        {"BPVI", {{10, 0, 0}, {2, 0, 0}}, false, -1, -1, true, 1500, vexil::kernel::kLargeScaled - 1.0},
+        {"BPVI", {{10, 0, 0}, {2, 0, 0}}, false, -1, -1, true, 1500, vexil::kernel::kLargeScaled},
         {"ADLi", {{1, 1, 1}, {2, 2, 0}, {7, 3, 1}, {3, 0, 0}, {3400, 1, 1}, {1, 3, 0}}},
         {"UpDn", {{1, 1, 1}, {2, 2, 0}, {7, 3, 1}, {3, 0, 0}, {3400, 1, 1}, {1, 2, 0}}},
         {"HiLo", periods},
@@ -335,6 +341,8 @@ TEST_F(OtherTickerKindsTest, BreadthKindsInOnePassMatchTheirStepsEverywhere)
                 if (kind.roughOpen >= 0)
                     items[size_t(kind.roughOpen)].open =
                         BPrice::FromScaled(items[size_t(kind.roughOpen)].open.GetScaled() + 0.25);
+                if (kind.largeOpen >= 0)
+                    items[size_t(kind.largeOpen)].open = BPrice::FromScaled(kind.largeScaled);
                 WriteFileBytes(QFileReadCache::GetQFileReadCache().GetQuoteFilePath(ticker, true), file);
                 CVadovuRurozeRec record;
                 record.InitFromTickerID(ticker);
