@@ -138,6 +138,25 @@ protected:
         return actual;
     }
 
+    // Relative performance and spread with the normalization and base date given, each
+    // calculated by a new indicator, against their steps.
+    static void ExpectComparisonKindsAsTheirSteps(CRelativePerformanceIndicatorSpec& relative,
+                                                  CSpreadIndicatorSpec& spread, const CIndicatorData& chart,
+                                                  int32_t normalization, uint32_t base)
+    {
+        relative.calcParams.longs[1] = spread.calcParams.longs[1] = normalization;
+        relative.calcParams.dates[0] = spread.calcParams.dates[0] = BDate(base);
+        relative.resultStorage = std::make_shared<vexil::ResultStorage>();
+        spread.resultStorage = std::make_shared<vexil::ResultStorage>();
+        EXPECT_EQ(vexil::test::FirstDifference(relative.CalculateInSteps(chart, nullptr),
+                                               relative.Calculate(chart, nullptr)),
+                  "")
+            << "relative performance";
+        EXPECT_EQ(vexil::test::FirstDifference(spread.CalculateInSteps(chart, nullptr), spread.Calculate(chart, nullptr)),
+                  "")
+            << "spread";
+    }
+
     // The object the kind keeps in its storage (looked at and put back).
     static const void* KeptObject(const CIndicatorSpec& spec)
     {
@@ -467,18 +486,7 @@ TEST_F(OtherTickerKindsTest, ComparisonFilesOfTheChartsDatesButForSomeLinesPairB
         for (int32_t normalization : {vexil::kNormalizeNone, vexil::kNormalizeArithmetic, vexil::kNormalizeRatio})
         {
             SCOPED_TRACE(normalization);
-            relative.calcParams.longs[1] = spread.calcParams.longs[1] = normalization;
-            relative.calcParams.dates[0] = spread.calcParams.dates[0] = BDate(dateOf(1200));
-            relative.resultStorage = std::make_shared<vexil::ResultStorage>();
-            spread.resultStorage = std::make_shared<vexil::ResultStorage>();
-            EXPECT_EQ(vexil::test::FirstDifference(relative.CalculateInSteps(chart, nullptr),
-                                                   relative.Calculate(chart, nullptr)),
-                      "")
-                << "relative performance";
-            EXPECT_EQ(
-                vexil::test::FirstDifference(spread.CalculateInSteps(chart, nullptr), spread.Calculate(chart, nullptr)),
-                "")
-                << "spread";
+            ExpectComparisonKindsAsTheirSteps(relative, spread, chart, normalization, dateOf(1200));
         }
     }
 }
@@ -594,18 +602,7 @@ TEST_F(OtherTickerKindsTest, ComparisonFilesOfOddShapesPlaceAsMergedByDate)
                     EXPECT_EQ(vexil::test::FirstDifference(expected, overlay.Calculate(chart, nullptr)), "")
                         << "overlay";
 
-                    relative.calcParams.longs[1] = spread.calcParams.longs[1] = normalization;
-                    relative.calcParams.dates[0] = spread.calcParams.dates[0] = BDate(base);
-                    relative.resultStorage = std::make_shared<vexil::ResultStorage>();
-                    spread.resultStorage = std::make_shared<vexil::ResultStorage>();
-                    EXPECT_EQ(vexil::test::FirstDifference(relative.CalculateInSteps(chart, nullptr),
-                                                           relative.Calculate(chart, nullptr)),
-                              "")
-                        << "relative performance";
-                    EXPECT_EQ(vexil::test::FirstDifference(spread.CalculateInSteps(chart, nullptr),
-                                                           spread.Calculate(chart, nullptr)),
-                              "")
-                        << "spread";
+                    ExpectComparisonKindsAsTheirSteps(relative, spread, chart, normalization, base);
                 }
         }
 }
