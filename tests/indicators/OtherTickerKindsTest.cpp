@@ -152,8 +152,8 @@ protected:
                                                relative.Calculate(chart, nullptr)),
                   "")
             << "relative performance";
-        EXPECT_EQ(vexil::test::FirstDifference(spread.CalculateInSteps(chart, nullptr), spread.Calculate(chart, nullptr)),
-                  "")
+        EXPECT_EQ(
+            vexil::test::FirstDifference(spread.CalculateInSteps(chart, nullptr), spread.Calculate(chart, nullptr)), "")
             << "spread";
     }
 
