@@ -15,8 +15,12 @@
 #include "indicators/engine/IndicatorFactory.h"
 #include "indicators/engine/IndicatorParamChoices.h"
 #include "indicators/engine/KernelSupport.h"
+#include "indicators/engine/Periodicity.h"
+#include "indicators/KeptTickerSeries.h"
 #include "indicators/KindPass.h"
 #include "indicators/engine/ResultStorage.h"
+#include "indicators/engine/RunningWindow.h"
+#include "indicators/engine/SeriesKernels.h"
 #include "quotes/CQuoteFile.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/LineRecycler.h"
@@ -132,6 +136,25 @@ protected:
         fresh->resultStorage = nullptr;
         EXPECT_EQ(vexil::test::FirstDifference(fresh->Calculate(chart, nullptr), actual), "");
         return actual;
+    }
+
+    // Relative performance and spread with the normalization and base date given, each
+    // calculated by a new indicator, against their steps.
+    static void ExpectComparisonKindsAsTheirSteps(CRelativePerformanceIndicatorSpec& relative,
+                                                  CSpreadIndicatorSpec& spread, const CIndicatorData& chart,
+                                                  int32_t normalization, uint32_t base)
+    {
+        relative.calcParams.longs[1] = spread.calcParams.longs[1] = normalization;
+        relative.calcParams.dates[0] = spread.calcParams.dates[0] = BDate(base);
+        relative.resultStorage = std::make_shared<vexil::ResultStorage>();
+        spread.resultStorage = std::make_shared<vexil::ResultStorage>();
+        EXPECT_EQ(vexil::test::FirstDifference(relative.CalculateInSteps(chart, nullptr),
+                                               relative.Calculate(chart, nullptr)),
+                  "")
+            << "relative performance";
+        EXPECT_EQ(
+            vexil::test::FirstDifference(spread.CalculateInSteps(chart, nullptr), spread.Calculate(chart, nullptr)), "")
+            << "spread";
     }
 
     // The object the kind keeps in its storage (looked at and put back).
@@ -280,6 +303,8 @@ TEST_F(OtherTickerKindsTest, BreadthKindsInOnePassMatchTheirStepsEverywhere)
         int32_t lateZeroOpen = -1;   // then the line of this index alone has none
         int32_t roughOpen = -1;      // the line of this index has an Open of a part unit
         bool wholeOpens = false;     // every other Open a whole number of units
+        int32_t largeOpen = -1;      // the line of this index has an Open of largeScaled
+        double largeScaled = 0.0;
     } kinds[] = {
         {"BPVI", {{10, 0, 0}, {2, 0, 0}, {1, 0, 0}, {3400, 0, 0}}, true},
         {"BPVI", {{10, 0, 0}, {2, 0, 0}, {1, 0, 0}, {3400, 0, 0}}, false},
@@ -287,6 +312,9 @@ TEST_F(OtherTickerKindsTest, BreadthKindsInOnePassMatchTheirStepsEverywhere)
         {"BPVI", {{10, 0, 0}, {2, 0, 0}}, false, 2000, -1, true},
         {"BPVI", {{10, 0, 0}, {2, 0, 0}, {3400, 0, 0}}, false, -1, 2500, true},
         {"BPVI", {{10, 0, 0}}, false, 2400, 1000, true},
+        // Whole Opens at the largest a window sums in whole units and one past it.
+        {"BPVI", {{10, 0, 0}, {2, 0, 0}}, false, -1, -1, true, 1500, vexil::kernel::kLargeScaled - 1.0},
+        {"BPVI", {{10, 0, 0}, {2, 0, 0}}, false, -1, -1, true, 1500, vexil::kernel::kLargeScaled},
         {"ADLi", {{1, 1, 1}, {2, 2, 0}, {7, 3, 1}, {3, 0, 0}, {3400, 1, 1}, {1, 3, 0}}},
         {"UpDn", {{1, 1, 1}, {2, 2, 0}, {7, 3, 1}, {3, 0, 0}, {3400, 1, 1}, {1, 2, 0}}},
         {"HiLo", periods},
@@ -332,6 +360,8 @@ TEST_F(OtherTickerKindsTest, BreadthKindsInOnePassMatchTheirStepsEverywhere)
                 if (kind.roughOpen >= 0)
                     items[size_t(kind.roughOpen)].open =
                         BPrice::FromScaled(items[size_t(kind.roughOpen)].open.GetScaled() + 0.25);
+                if (kind.largeOpen >= 0)
+                    items[size_t(kind.largeOpen)].open = BPrice::FromScaled(kind.largeScaled);
                 WriteFileBytes(QFileReadCache::GetQFileReadCache().GetQuoteFilePath(ticker, true), file);
                 CVadovuRurozeRec record;
                 record.InitFromTickerID(ticker);
@@ -456,20 +486,125 @@ TEST_F(OtherTickerKindsTest, ComparisonFilesOfTheChartsDatesButForSomeLinesPairB
         for (int32_t normalization : {vexil::kNormalizeNone, vexil::kNormalizeArithmetic, vexil::kNormalizeRatio})
         {
             SCOPED_TRACE(normalization);
-            relative.calcParams.longs[1] = spread.calcParams.longs[1] = normalization;
-            relative.calcParams.dates[0] = spread.calcParams.dates[0] = BDate(dateOf(1200));
-            relative.resultStorage = std::make_shared<vexil::ResultStorage>();
-            spread.resultStorage = std::make_shared<vexil::ResultStorage>();
-            EXPECT_EQ(vexil::test::FirstDifference(relative.CalculateInSteps(chart, nullptr),
-                                                   relative.Calculate(chart, nullptr)),
-                      "")
-                << "relative performance";
-            EXPECT_EQ(
-                vexil::test::FirstDifference(spread.CalculateInSteps(chart, nullptr), spread.Calculate(chart, nullptr)),
-                "")
-                << "spread";
+            ExpectComparisonKindsAsTheirSteps(relative, spread, chart, normalization, dateOf(1200));
         }
     }
+}
+
+// Files that are not the chart's dates line for line: repeated or swapped lines (the
+// read repairs them), none at all, a single line, every date before or after the
+// chart; daily and weekly charts whose valid range starts and ends inside. The
+// overlay's bars against the comparison as read merged onto the chart's dates and
+// normalized there; relative performance and spread against their steps, with base
+// dates outside the chart and on a line whose comparison Close is 0.
+TEST_F(OtherTickerKindsTest, ComparisonFilesOfOddShapesPlaceAsMergedByDate)
+{
+    constexpr int32_t kDays = 700;
+    constexpr uint32_t kFirstDay = 3000000000u;
+    const auto dayOf = [](int64_t i) { return uint32_t(kFirstDay + 86400 * i); };
+    CQuoteLineSeries daily = vexil::test::RandomLines(kDays, 71);
+    for (int32_t i = 0; i < kDays; ++i)
+        daily.GetLines().items[size_t(i)].date = dayOf(i);
+    const struct
+    {
+        const char* what;
+        std::function<void(std::vector<CQuoteLineRec>&)> edit;
+    } layouts[] = {
+        {"every fourth day missing",
+         [](auto& lines) {
+             for (size_t k = lines.size(); k-- > 0;)
+                 if (k % 4 == 1)
+                     lines.erase(lines.begin() + std::ptrdiff_t(k));
+         }},
+        {"repeated dates",
+         [](auto& lines) {
+             CQuoteLineRec again = lines[300];
+             again.close = again.close + 7.0;
+             lines.insert(lines.begin() + 301, again);
+             lines.push_back(lines.back());
+         }},
+        {"swapped lines", [](auto& lines) {
+             std::swap(lines[200], lines[201]);
+             std::rotate(lines.begin(), lines.end() - 1, lines.end());
+         }},
+        {"no lines", [](auto& lines) { lines.clear(); }},
+        {"one line on the chart", [](auto& lines) { lines.erase(lines.begin(), lines.end() - 350); lines.resize(1); }},
+        {"one line off the chart",
+         [&](auto& lines) {
+             lines.resize(1);
+             lines[0].date = dayOf(400) + 3600;
+         }},
+        {"every date before the chart's",
+         [&](auto& lines) {
+             for (size_t k = 0; k < lines.size(); ++k)
+                 lines[k].date = dayOf(int64_t(k) - kDays - 5);
+         }},
+        {"every date after the chart's",
+         [&](auto& lines) {
+             for (size_t k = 0; k < lines.size(); ++k)
+                 lines[k].date = dayOf(int64_t(k) + kDays + 5);
+         }},
+        {"Close 0 on the base date", [](auto& lines) { lines[350].close = BPrice(); }},
+    };
+    CPriceOverlayIndicatorSpec overlay;
+    overlay.calcParams.longs[2] = CPriceOverlayIndicatorSpec::kDrawBars;
+    overlay.calcParams.longs[3] = 0;
+    CRelativePerformanceIndicatorSpec relative;
+    CSpreadIndicatorSpec spread;
+    const CTickerID ticker = overlay.GetComparisonTicker();
+    ASSERT_TRUE(ticker.GetTicker() == relative.GetComparisonTicker().GetTicker());
+    for (int16_t periodicity : {vexil::kPeriodicityDaily, vexil::kPeriodicityWeekly})
+        for (const auto& layout : layouts)
+        {
+            SCOPED_TRACE(std::string(layout.what) + " periodicity " + std::to_string(periodicity));
+            CQuoteFile file;
+            file.spec.ticker = ticker;
+            file.lines = vexil::test::RandomLines(kDays, 72);
+            auto& lines = file.lines.GetLines().items;
+            for (int32_t i = 0; i < kDays; ++i)
+                lines[size_t(i)].date = dayOf(i);
+            layout.edit(lines);
+            WriteFileBytes(QFileReadCache::GetQFileReadCache().GetQuoteFilePath(ticker, true), file);
+            CVadovuRurozeRec record;
+            record.InitFromTickerID(ticker);
+            CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
+
+            CIndicatorData chart;
+            chart.series = CompressToPeriodicity(daily, periodicity, ticker.GetSecType(), 0, false, nullptr);
+            chart.SetWholeSeries(periodicity);
+            chart.first = 7;
+            chart.last = chart.GetCount() - 5;
+            CIndicatorData comparison;
+            try
+            {
+                comparison = vexil::KeptComparisonSeries(CPriceOverlayIndicatorSpec(), ticker, ticker.GetSecType(),
+                                                         periodicity);
+            }
+            catch (...)
+            {
+                comparison = chart.MakeOutputSeries();
+                comparison.first = 0;
+                comparison.last = -1;
+            }
+            for (uint32_t base : {1u, dayOf(350), 4000000000u})
+                for (int32_t normalization :
+                     {vexil::kNormalizeNone, vexil::kNormalizeArithmetic, vexil::kNormalizeRatio})
+                {
+                    SCOPED_TRACE("base " + std::to_string(base) + " normalization " + std::to_string(normalization));
+                    CIndicatorData expected = chart.MakeOutputSeries();
+                    for (int16_t field : {vexil::kQuoteFieldOpen, vexil::kQuoteFieldHigh, vexil::kQuoteFieldLow,
+                                          vexil::kQuoteFieldClose})
+                        MergeSeriesByDate(comparison, expected, field, field, nullptr, true);
+                    NormalizeToSeries(chart, expected, normalization, base, nullptr);
+                    overlay.calcParams.longs[1] = normalization;
+                    overlay.calcParams.dates[0] = BDate(base);
+                    overlay.resultStorage = std::make_shared<vexil::ResultStorage>();
+                    EXPECT_EQ(vexil::test::FirstDifference(expected, overlay.Calculate(chart, nullptr)), "")
+                        << "overlay";
+
+                    ExpectComparisonKindsAsTheirSteps(relative, spread, chart, normalization, base);
+                }
+        }
 }
 
 } // namespace
