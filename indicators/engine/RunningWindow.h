@@ -113,15 +113,16 @@ struct NeumaierSum
     double sum = 0.0;
     double compensation = 0.0;
 
-    // The larger operand is chosen by a select rather than a branch: which one is
-    // larger is a coin toss on some data and would be mispredicted every other value.
+    // The rounding error of each addition is found without asking which operand is
+    // larger (the compilers made that select a branch, and which one is larger is a
+    // coin toss on some data, mispredicted every other value): for finite sums both
+    // this form and the larger-first one give the error exactly (it is a double), so
+    // the compensation is the same double either way.
     void Add(double value)
     {
         const double t = sum + value;
-        const bool sumLarger = std::fabs(sum) >= std::fabs(value);
-        const double larger = sumLarger ? sum : value;
-        const double smaller = sumLarger ? value : sum;
-        compensation += (larger - t) + smaller;
+        const double valuePart = t - sum;
+        compensation += (sum - (t - valuePart)) + (value - valuePart);
         sum = t;
     }
     double Get() const { return sum + compensation; }

@@ -268,3 +268,51 @@ TEST(RunningWindowTest, PackedStepsGiveTheSameBitsInEitherLaneForm)
 }
 
 } // namespace
+
+// A compensated sum holds the same doubles as the larger-operand-first form of the
+// same sum, which finds each addition's rounding error by taking the larger operand
+// first: the error is exact either way. Pairs where either operand is the larger,
+// ties, cancellations and errors of a whole unit at 2^53, then a seeded run of mixed
+// sizes and signs, compared after every addition.
+TEST(RunningWindowTest, CompensatedSumsKeepTheLargerFirstError)
+{
+    struct LargerFirst
+    {
+        double sum = 0.0;
+        double compensation = 0.0;
+        void Add(double value)
+        {
+            const double t = sum + value;
+            compensation += std::fabs(sum) >= std::fabs(value) ? (sum - t) + value : (value - t) + sum;
+            sum = t;
+        }
+    };
+    const auto expectSame = [](const std::vector<double>& values) {
+        vexil::kernel::NeumaierSum sum;
+        LargerFirst reference;
+        for (size_t k = 0; k < values.size(); ++k)
+        {
+            sum.Add(values[k]);
+            reference.Add(values[k]);
+            ASSERT_EQ(sum.sum, reference.sum) << k;
+            ASSERT_EQ(sum.compensation, reference.compensation) << k;
+        }
+    };
+    const double twoTo53 = 9007199254740992.0;
+    const std::vector<double> pairs[] = {
+        {0.1, 0.2},          {1e-5, 1e12},        {1e12, 1e-5},  {twoTo53, 1.0},  {1.0, twoTo53},
+        {twoTo53, -1.0},     {-3.7, 3.7},         {2.5, 2.5},    {-1e12, 0.3},    {0.3, -1e12},
+        {1e12 / 3.0, -1e-3}, {-1e-3, 1e12 / 3.0}, {0.0, -0.7},   {123456.789, -123456.78901},
+    };
+    for (const std::vector<double>& pair : pairs)
+    {
+        SCOPED_TRACE(std::to_string(pair[0]) + " + " + std::to_string(pair[1]));
+        ASSERT_NO_FATAL_FAILURE(expectSame(pair));
+    }
+    std::mt19937 random(31);
+    std::uniform_real_distribution<double> exponent(-5.0, 12.0), unit(-1.0, 1.0);
+    std::vector<double> mixed(4'000);
+    for (double& value : mixed)
+        value = unit(random) * std::pow(10.0, exponent(random));
+    expectSame(mixed);
+}
