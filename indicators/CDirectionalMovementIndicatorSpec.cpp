@@ -4,6 +4,7 @@
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
 #include "indicators/KindPassExtras.h"
+#include "indicators/PairedLines.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
 #include "indicators/engine/IndicatorParamChoices.h"
@@ -19,10 +20,6 @@
 #endif
 
 namespace {
-
-// Two doubles worked out side by side (one packed instruction where the processor has
-// one), each lane exactly as a double alone.
-typedef double DirectionalPair __attribute__((vector_size(16)));
 
 enum : int32_t
 {
@@ -257,8 +254,8 @@ CIndicatorData CDirectionalMovementIndicatorSpec::Calculate(const CIndicatorData
     // The +DM and -DM sums share one pair of lanes, the two DIs another: each lane is
     // the same division (and the same steps around it) as alone, so the same double,
     // but the line's divisions, which bound this loop, are fewer.
-    const auto wilderPair = [n](DirectionalPair& sums, DirectionalPair values, bool steady) {
-        const DirectionalPair added = sums + values / n;
+    const auto wilderPair = [n](Pair& sums, Pair values, bool steady) {
+        const Pair added = sums + values / n;
         sums = steady ? added - sums / n : added;
         return sums;
     };
@@ -270,7 +267,7 @@ CIndicatorData CDirectionalMovementIndicatorSpec::Calculate(const CIndicatorData
     // Once seeded, ADX runs on a copy in registers (see ExponentialAverage::Running).
     ExponentialAverage::Running adxRun{};
     bool adxRunning = false;
-    DirectionalPair directionalSums{0.0, 0.0};
+    Pair directionalSums{0.0, 0.0};
     double rangeSum = 0.0;
     double a = 0.0, b = 0.0, c = 0.0;
     WriteDatedLines(in, out, 0, std::min<int64_t>(std::max<int64_t>(walk.lo, 0), count));
@@ -296,11 +293,11 @@ CIndicatorData CDirectionalMovementIndicatorSpec::Calculate(const CIndicatorData
             // The first value after seeding is still added plainly, as the sum's own
             // seeding step does.
             const bool steady = i > seeded;
-            const DirectionalPair sums = wilderPair(directionalSums, DirectionalPair{plusDM, minusDM}, steady);
+            const Pair sums = wilderPair(directionalSums, Pair{plusDM, minusDM}, steady);
             const double smoothedRange = wilder(rangeSum, range, steady);
             if (i >= seeded && i >= valid.lo && i <= valid.hi && !RoundsToZero(smoothedRange))
             {
-                const DirectionalPair indicators = sums * 100.0 / smoothedRange * BPrice::kScale;
+                const Pair indicators = sums * 100.0 / smoothedRange * BPrice::kScale;
                 plusDI = indicators[0];
                 minusDI = indicators[1];
                 // Without any movement both indicators are 0: DX reads 0 there instead of

@@ -3,6 +3,7 @@
 #include "foundation/CommonStrings.h"
 #include "indicators/IndicatorKindSupport.h"
 #include "indicators/KindPassExtras.h"
+#include "indicators/PairedLines.h"
 #include "indicators/VolumeBreadthSupport.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 #include "indicators/engine/IndicatorLegends.h"
@@ -16,10 +17,6 @@ namespace {
 
 // Volume enters in boxes of this many shares.
 constexpr double kVolumeBox = 100000.0;
-
-// Two doubles worked out side by side (one packed instruction where the processor has
-// one), each lane exactly as a double alone.
-typedef double EaseLanes __attribute__((vector_size(16)));
 
 } // namespace
 
@@ -150,12 +147,12 @@ CIndicatorData CEaseOfMovementIndicatorSpec::Calculate(const CIndicatorData& inp
         const CQuoteLineRec &first = in[i], &second = in[i + 1];
         const double firstHigh = first.high.GetScaled(), firstLow = first.low.GetScaled();
         const double secondHigh = second.high.GetScaled(), secondLow = second.low.GetScaled();
-        const EaseLanes mids{medianOf(firstHigh, firstLow), medianOf(secondHigh, secondLow)};
-        const EaseLanes before{previous, mids[0]};
-        const EaseLanes volumes{first.volume.GetScaled(), second.volume.GetScaled()};
-        const EaseLanes ranges{firstHigh - firstLow, secondHigh - secondLow};
-        const EaseLanes boxes = volumes / kVolumeBox / ranges * BPrice::kScale;
-        const EaseLanes quotients = (mids - before) / boxes * BPrice::kScale;
+        const Pair mids{medianOf(firstHigh, firstLow), medianOf(secondHigh, secondLow)};
+        const Pair before{previous, mids[0]};
+        const Pair volumes{first.volume.GetScaled(), second.volume.GetScaled()};
+        const Pair ranges{firstHigh - firstLow, secondHigh - secondLow};
+        const Pair boxes = volumes / kVolumeBox / ranges * BPrice::kScale;
+        const Pair quotients = (mids - before) / boxes * BPrice::kScale;
         finish(i, mids[0], before[0], volumes[0], ranges[0], boxes[0], quotients[0]);
         finish(i + 1, mids[1], before[1], volumes[1], ranges[1], boxes[1], quotients[1]);
         previous = mids[1];

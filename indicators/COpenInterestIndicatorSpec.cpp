@@ -70,9 +70,3 @@ BColorString COpenInterestIndicatorSpec::GetValueText(int32_t bar, const CIndica
     return text;
 }
 
-CIndicatorData COpenInterestIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
-{
-    if (vexil::kinds::StepwiseKindsScope::IsActive())
-        return CIndicatorSpec::Calculate(input, task);
-    return vexil::kinds::CopyOfInput(*this, input);
-}

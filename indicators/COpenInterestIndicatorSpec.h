@@ -33,5 +33,4 @@ public:
     BColorString GetValueText(int32_t bar, const CIndicatorData& result, const BRGBAColorRec& background,
                               const CChartDualRGBARec& textColors, int16_t decimals) const override;
     // The input's lines copied into the reused result storage.
-    CIndicatorData Calculate(const CIndicatorData& input, BMPTask* task) override;
 };

@@ -77,9 +77,3 @@ BColorString CVolumeIndicatorSpec::GetValueText(int32_t bar, const CIndicatorDat
     return BColorString(result.series[bar].volume.Format(decimals, true, false), GetLineColorAt(*this, 0, background));
 }
 
-CIndicatorData CVolumeIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
-{
-    if (vexil::kinds::StepwiseKindsScope::IsActive())
-        return CIndicatorSpec::Calculate(input, task);
-    return vexil::kinds::CopyOfInput(*this, input);
-}

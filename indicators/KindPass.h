@@ -485,19 +485,4 @@ struct ValueShift
     }
 };
 
-// The input's lines as they are, with its range, flag and periodicity: the result of
-// the kinds that only draw a field of the input, copied once into reused storage.
-inline CIndicatorData CopyOfInput(const CIndicatorSpec& spec, const CIndicatorData& input)
-{
-    CIndicatorData copy = input;
-    if (spec.resultStorage)
-        copy.series = spec.resultStorage->TakeCopyOf(input.series);
-    else
-    {
-        copy.series = CQuoteLineSeries();   // lines of its own, not the input's
-        copy.series.GetLines().items = input.series.GetLines().items;
-    }
-    return copy;
-}
-
 } // namespace vexil::kinds

@@ -36,6 +36,7 @@ class CChartLineStudyBaseView;
 class CChartMainHeadingView;
 class CChartPlotBaseView;
 class CChartTextItem;
+class CIndicatorSpec;
 class CLineStudy;
 class CChartTextItemView;
 class CChartYAxisRecSpecs;
@@ -142,6 +143,9 @@ public:
     int32_t FindPaneAtPoint(HIPoint point) const;
     int16_t GetQuoteDecimalPlaces() const;
     const void* GetSelectionData() const;
+    // The selected indicator's spec (null for any other selection), held: a calculation
+    // ending while it is read installs a new spec instead of changing or freeing this one.
+    std::shared_ptr<CIndicatorSpec> GetSelectedSpec() const;
     CIndicatorIdentityRec GetSelectionIdentity() const;
 
     // ---- sub-view rebuild

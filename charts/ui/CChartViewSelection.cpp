@@ -98,15 +98,10 @@ void CChartView::AnnounceSelection(bool forceInspector, bool switchItem)
 
     CChartYAxisSelectionRec axisData;
     void* data = const_cast<void*>(GetSelectionData());
-    // An indicator's spec is held while the announcement is handled: a calculation
-    // finishing on its task meanwhile then installs a new spec instead of freeing or
-    // updating the one the inspector reads.
-    std::shared_ptr<CIndicatorSpec> heldSpec;
-    if (mSelectionKind == vexil::kChartSelectIndicator)
-        if (const auto indicator = mChart.FindIndicator(mSelectionId)) {
-            heldSpec = indicator->GetSpec();
-            data = heldSpec.get();
-        }
+    // The inspector reads an indicator's spec while the announcement is handled.
+    const std::shared_ptr<CIndicatorSpec> heldSpec = GetSelectedSpec();
+    if (heldSpec != nullptr)
+        data = heldSpec.get();
     if (mSelectionKind == vexil::kChartSelectValueAxis) {
         const auto axis = mChart.FindYAxis(mSelectionId);
         axisData.specs = axis->specs;
@@ -170,6 +165,14 @@ const void* CChartView::GetSelectionData() const
     case vexil::kChartSelectTextItem: return mChart.FindTextItem(mSelectionId).get();
     default: return nullptr;
     }
+}
+
+std::shared_ptr<CIndicatorSpec> CChartView::GetSelectedSpec() const
+{
+    if (mSelectionKind != vexil::kChartSelectIndicator)
+        return nullptr;
+    const auto indicator = mChart.FindIndicator(mSelectionId);
+    return indicator != nullptr ? indicator->GetSpec() : nullptr;
 }
 
 CIndicatorIdentityRec CChartView::GetSelectionIdentity() const

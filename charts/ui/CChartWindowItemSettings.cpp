@@ -83,8 +83,8 @@ void CChartWindow::SaveItemSetting(const BCFString& name)
                                              std::make_shared<CChartPaneHeadRec>(*static_cast<const CChartPaneHeadRec*>(data)));
         break;
     case vexil::kChartSelectIndicator:
-        CChartItemPrefs::SaveIndicatorSetting(view->GetSelectionIdentity(), name,
-                                              static_cast<const CIndicatorSpec*>(data)->Clone());
+        if (const auto selected = view->GetSelectedSpec())
+            CChartItemPrefs::SaveIndicatorSetting(view->GetSelectionIdentity(), name, selected->Clone());
         break;
     case vexil::kChartSelectLineStudy:
         CChartItemPrefs::SaveLineStudySetting(view->GetSelectionIdentity(), name,
@@ -126,9 +126,9 @@ void CChartWindow::ApplyItemSetting(const BCFString& name)
             view->PostItemChange(kind, id, setting.get(), false, false);
         break;
     case vexil::kChartSelectIndicator:
-        if (const auto spec = MakeIndicatorFromSetting(*static_cast<const CIndicatorSpec*>(data),
-                                                       view->GetSelectionIdentity(), name))
-            view->PostItemChange(kind, id, spec.get(), false, false);
+        if (const auto selected = view->GetSelectedSpec())
+            if (const auto spec = MakeIndicatorFromSetting(*selected, view->GetSelectionIdentity(), name))
+                view->PostItemChange(kind, id, spec.get(), false, false);
         break;
     case vexil::kChartSelectLineStudy: {
         const auto* selected = static_cast<const CLineStudy*>(data);

@@ -18,8 +18,6 @@
 
 namespace {
 
-using vexil::kernel::kPackedBlock;
-
 // Lanes of doubles as the compiler's vector extension: arithmetic on them is the
 // packed instruction of the function's instruction set, lane by lane.
 typedef double PackedWide __attribute__((vector_size(32)));

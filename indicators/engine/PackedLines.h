@@ -30,7 +30,7 @@ private:
 // BaselineLanesScope lives on this thread.
 bool WidePackedLanes();
 
-// The most lines any of these steps takes at once.
+// The lines a kind hands these steps at a time (the steps themselves take any count).
 inline constexpr int64_t kPackedBlock = 64;
 
 // typicals[k] = high[k] / 3 + low[k] / 3 + close[k] / 3, as BPrice divides and adds
