@@ -20,7 +20,9 @@
 //   CopyLines, CopyLinesStream, CopyLinesMemcpy
 //                   the input lines copied to the result lines: 16-byte ordinary
 //                   stores, streaming stores, and the C library's memcpy (the
-//                   memory floor of any pass that reads and writes whole lines).
+//                   memory floor of any pass that reads and writes whole lines);
+//   ReadLines       the Close of every input line summed: the floor of reading the
+//                   quote lines alone, which every kind must do once.
 //
 // And what a recalculation costs besides its lines, over charts of 10 and 100 bars
 // (the time of one call is then mostly that cost; 10^4 beside them for scale):
@@ -474,6 +476,25 @@ void RunLinesCopy(benchmark::State& state)
     vexil::bench::SetPerBar(state, bars);
 }
 
+// Summed in four chains so the additions' latency does not hide the reads.
+void RunLinesRead(benchmark::State& state)
+{
+    const int32_t bars = int32_t(state.range(0));
+    const CQuoteLineRec* in = BarsOf(bars).series.GetLines().items.data();
+    for (auto _ : state)
+    {
+        double sums[4] = {0.0, 0.0, 0.0, 0.0};
+        int32_t k = 0;
+        for (; k + 4 <= bars; k += 4)
+            for (int32_t lane = 0; lane < 4; ++lane)
+                sums[lane] += in[k + lane].close.GetScaled();
+        for (; k < bars; ++k)
+            sums[0] += in[k].close.GetScaled();
+        benchmark::DoNotOptimize(sums[0] + sums[1] + sums[2] + sums[3]);
+    }
+    vexil::bench::SetPerBar(state, bars);
+}
+
 void RegisterLineWriting()
 {
     constexpr int32_t kLineSizes[] = {10'000, 100'000, 1'000'000};
@@ -494,6 +515,7 @@ void RegisterLineWriting()
     add("CopyLines", &RunLinesCopy<LineCopy::Cached>);
     add("CopyLinesStream", &RunLinesCopy<LineCopy::Streamed>);
     add("CopyLinesMemcpy", &RunLinesCopy<LineCopy::Memcpy>);
+    add("ReadLines", &RunLinesRead);
 }
 
 // A chart indicator of the kind recalculating at once, as a chart without a task does.
