@@ -16,6 +16,8 @@
 #include "indicators/engine/CIndicatorData.h"
 #include "quotes/QFileReadHandle.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -142,10 +144,51 @@ class FieldSmoothing
 public:
     FieldSmoothing(int32_t n, bool zeroIsMissing) : mCopy(n <= 1), mAverage(std::max(n, 2), false, zeroIsMissing) {}
     [[gnu::always_inline]] double Push(double value) { return mCopy ? value : mAverage.Push(value); }
+    // Whether it now takes the average's running step (seeded, and n >= 2).
+    bool Running() const { return !mCopy && mAverage.Seeded(); }
+    kinds::ExponentialAverage::Running Run() const { return mAverage.Run(); }
 
 private:
     bool mCopy;
     kinds::ExponentialAverage mAverage;
+};
+
+// Two running averages (FieldSmoothing's, both Running) stepped together in the two
+// lanes of one register: each product divided by 100000 for both in one packed
+// division, where the scalar steps take one division each. The divider is what
+// bounds the kinds that smooth several fields (a division issues every few cycles,
+// while a packed one does two lanes in the same time). Each lane's multiply, divide
+// and add is the IEEE operation the scalar step takes, rounded to nearest (the build
+// fuses no multiply-add), in the same order: (average x keep) / 100000 + (value x
+// factor) / 100000; and a lane keeps its average where its value rounds to zero
+// with zeros missing, the value + 0.5 in [0, 1) as RoundsToZero tests it (NaN
+// compares false in both). So both lanes hold the scalar averages' doubles, bit for bit.
+struct PairedRunning
+{
+    __m128d average, keep, factor, missingMask;
+
+    static PairedRunning Of(const FieldSmoothing& first, const FieldSmoothing& second)
+    {
+        const kinds::ExponentialAverage::Running a = first.Run(), b = second.Run();
+        const auto mask = [](bool on) { return on ? -1 : 0; };
+        return {_mm_set_pd(b.average, a.average), _mm_set_pd(b.keep, a.keep), _mm_set_pd(b.factor, a.factor),
+                _mm_castsi128_pd(_mm_set_epi64x(mask(b.zeroIsMissing), mask(a.zeroIsMissing)))};
+    }
+
+    // Pushes firstValue into the first average and secondValue into the second.
+    [[gnu::always_inline]] void Push(double firstValue, double secondValue, double& first, double& second)
+    {
+        const __m128d scale = _mm_set1_pd(BPrice::kScale);
+        const __m128d values = _mm_set_pd(secondValue, firstValue);
+        const __m128d kept = _mm_div_pd(_mm_mul_pd(average, keep), scale);
+        const __m128d next = _mm_add_pd(kept, _mm_div_pd(_mm_mul_pd(values, factor), scale));
+        const __m128d half = _mm_add_pd(values, _mm_set1_pd(0.5));
+        const __m128d missing = _mm_and_pd(
+            _mm_and_pd(_mm_cmpge_pd(half, _mm_setzero_pd()), _mm_cmplt_pd(half, _mm_set1_pd(1.0))), missingMask);
+        average = _mm_or_pd(_mm_and_pd(missing, average), _mm_andnot_pd(missing, next));
+        first = _mm_cvtsd_f64(average);
+        second = _mm_cvtsd_f64(_mm_unpackhi_pd(average, average));
+    }
 };
 
 // A column of count values written in place.
