@@ -45,11 +45,18 @@ struct TickerFilesStamp
     uint64_t cacheChanges = 0;   // the read cache's change count
     std::vector<File> files;
     bool complete = false;       // every ticker listed and its file present
+    // The quotes folder the paths lie in, and the tickers (bytes and type as held)
+    // they are the files of, in order.
+    std::string quotesFolder;
+    std::vector<TickerBytes> tickers;
+    std::vector<int16_t> secTypes;
     bool operator==(const TickerFilesStamp&) const = default;
 };
 // The stamp of the tickers' files now; incomplete when a ticker is not listed or its
-// file cannot be examined (nothing read from it may be kept then).
-TickerFilesStamp StampTickerFiles(const std::vector<CTickerID>& tickers);
+// file cannot be examined (nothing read from it may be kept then). A path the earlier
+// stamp holds for the same ticker in the same quotes folder is taken from it (a
+// file's path depends on nothing else); the files are examined again all the same.
+TickerFilesStamp StampTickerFiles(const std::vector<CTickerID>& tickers, const TickerFilesStamp* earlier = nullptr);
 
 // The base of every kept object: the stamp and settings it was made with.
 class KeptTickerData

@@ -104,9 +104,8 @@ protected:
     }
 
     // Lists every ticker spec reads with a file of gappy random lines.
-    static void WriteTickersOf(const CIndicatorSpec& spec, int32_t count)
+    static void WriteTickersOf(const CIndicatorSpec& spec, int32_t count, uint32_t seed = 17)
     {
-        uint32_t seed = 17;
         spec.ForEachRequiredTicker([&](const CTickerID& ticker) {
             CQuoteFile file;
             file.spec.ticker = ticker;
@@ -187,6 +186,20 @@ TEST_F(OtherTickerKindsTest, KeptReadsGiveAFreshIndicatorsResultAsChartAndSettin
         ChangeOtherTickerSetting(*spec);
         ExpectAsFresh(*spec, longer, "another setting");
         ExpectAsFresh(*spec, chart, "another setting and chart");
+        // Another market or comparison ticker (where the kind names one), its file of
+        // other lines: what was kept for the first ticker's file must not serve it.
+        if (spec->calcParams.texts.GetCount() == 0)
+            continue;
+        std::vector<CTickerID> before, after;
+        spec->ForEachRequiredTicker([&](const CTickerID& ticker) { before.push_back(ticker); });
+        spec->calcParams.texts[0] = BCFString("NASD");
+        spec->ForEachRequiredTicker([&](const CTickerID& ticker) { after.push_back(ticker); });
+        if (after == before)
+            continue;
+        WriteTickersOf(*spec, 3500, 7000);
+        ExpectAsFresh(*spec, chart, "another ticker");
+        WriteTickersOf(*spec, 3400, 9000);
+        ExpectAsFresh(*spec, chart, "another ticker's file changed");
     }
 }
 
