@@ -153,8 +153,8 @@ void CTRINIndicatorSpec::DeriveInOnePass(const BCFString& issuesTicker, const BC
         if (!matched && written == 0)
             return;
         double value = 0.0;
-        if (matched && !IsZero(BPrice::FromScaled(upVolume)) && !IsZero(BPrice::FromScaled(downVolume)) &&
-            !IsZero(BPrice::FromScaled(advances)) && !IsZero(BPrice::FromScaled(declines)))
+        if (matched && !vexil::kinds::RoundsToZero(upVolume) && !vexil::kinds::RoundsToZero(downVolume) &&
+            !vexil::kinds::RoundsToZero(advances) && !vexil::kinds::RoundsToZero(declines))
         {
             // Both divisors are non-zero here, so each Divide is a / b x 100000; the
             // two in the lanes of one division round as each alone.
@@ -163,7 +163,7 @@ void CTRINIndicatorSpec::DeriveInOnePass(const BCFString& issuesTicker, const BC
             const double issueRatio = _mm_cvtsd_f64(ratios);
             const double volumeRatio = _mm_cvtsd_f64(_mm_unpackhi_pd(ratios, ratios));
             const double divisor = inverted ? issueRatio : volumeRatio;
-            if (!IsZero(BPrice::FromScaled(divisor)))
+            if (!vexil::kinds::RoundsToZero(divisor))
                 value = vexil::kinds::Divide(inverted ? volumeRatio : issueRatio, divisor);
         }
         dates[written] = date;

@@ -233,6 +233,30 @@ void DeriveSmoothedMarketColumn(const BCFString& text, int16_t periodicity, int3
     }
 }
 
+// The modes of the breadth lines that net a first field (advancing issues, up volume)
+// against a second (declining issues, down volume), with a third beside them
+// (unchanged issues, total volume).
+enum : int32_t
+{
+    kBreadthDifference = 1,     // first - second
+    kBreadthRatioToThird = 2,   // (first - second) / third
+    kBreadthRatioToActive = 3,  // (first - second) / (first + second)
+};
+// The breadth value of one line's smoothed fields in mode; each ratio a price
+// division, 0 where its divisor rounds to 0 (and in any other mode).
+inline double BreadthValue(int32_t mode, double first, double second, double third)
+{
+    const double net = first - second;
+    if (mode == kBreadthDifference)
+        return net;
+    if (mode == kBreadthRatioToThird)
+        return !kinds::RoundsToZero(third) ? kinds::Divide(net, third) : 0.0;
+    const double active = first + second;
+    if (mode == kBreadthRatioToActive && !kinds::RoundsToZero(active))
+        return kinds::Divide(net, active);
+    return 0.0;
+}
+
 // Walks the chart lines lo..hi (in, dates ascending) beside a source whose lines
 // d..sourceEnd - 1 have ascending dates dateAt(d): matched(i, d) for each chart line
 // whose date the source has (d its line of that date), unmatched(i) for every other.
