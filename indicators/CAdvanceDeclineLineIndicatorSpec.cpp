@@ -24,6 +24,9 @@ enum : int32_t
     kADModeRatioToUnchanged = 2,
     kADModeRatioToActive = 3,
 };
+static_assert(int32_t(kADModeDifference) == vexil::kBreadthDifference &&
+              int32_t(kADModeRatioToUnchanged) == vexil::kBreadthRatioToThird &&
+              int32_t(kADModeRatioToActive) == vexil::kBreadthRatioToActive);
 constexpr const char* kADModeNames[] = {"A-D", "(A-D)/U", "(A-D)/(A+D)"};
 
 } // namespace
@@ -149,16 +152,9 @@ CIndicatorData CAdvanceDeclineLineIndicatorSpec::Calculate(const CIndicatorData&
                 // Advancing (Open), declining (High) and unchanged (Low) issues smoothed
                 // with zeros missing; the breadth value from the first line all three have.
                 vexil::DeriveSmoothedMarketColumn(
-                    ticker, input.periodicity, smoothing, sum, column, [&](double up, double down, double other) {
-                        const double net = up - down;
-                        const double active = up + down;
-                        if (mode == kADModeDifference)
-                            return net;
-                        if (mode == kADModeRatioToUnchanged)
-                            return !IsZero(BPrice::FromScaled(other)) ? vexil::kinds::Divide(net, other) : 0.0;
-                        if (mode == kADModeRatioToActive && !IsZero(BPrice::FromScaled(active)))
-                            return vexil::kinds::Divide(net, active);
-                        return 0.0;
+                    ticker, input.periodicity, smoothing, sum, column,
+                    [mode](double up, double down, double unchanged) {
+                        return vexil::BreadthValue(mode, up, down, unchanged);
                     });
             });
     return vexil::PlaceDerivedColumn(

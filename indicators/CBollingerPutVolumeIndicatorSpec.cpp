@@ -128,7 +128,7 @@ CIndicatorData CBollingerPutVolumeIndicatorSpec::Calculate(const CIndicatorData&
             const auto put = [&](int64_t i, double puts, double mean) {
                 column.dates[size_t(i - from)] = lines[i].date;
                 column.values[size_t(i - from)] =
-                    !IsZero(BPrice::FromScaled(mean)) ? vexil::kinds::Divide(puts, mean) : 0.0;
+                    !vexil::kinds::RoundsToZero(mean) ? vexil::kinds::Divide(puts, mean) : 0.0;
             };
             // Put volumes of whole scaled units (as typed or imported) slide in an int64:
             // every window's sum is then exact, so each average is the window summed

@@ -138,22 +138,40 @@ CIndicatorData CMcClellanOscillatorIndicatorSpec::Calculate(const CIndicatorData
                 const int64_t k = std::max(first, second);
                 const int64_t from = summation && k > 1 ? k - 2 : k - 1;
                 vexil::SizeColumn(column, breadth.count - from);
+                uint32_t* const dates = column.dates.data();
+                double* const values = column.values.data();
                 vexil::FieldSmoothing fast(first, false), slow(second, false);
                 double total = kSummationStart * BPrice::kScale;
-                for (int64_t i = 0; i < breadth.count; ++i)
-                {
+                const auto onLine = [&](int64_t i, auto& push) {
                     const double net = (lines[i].open - lines[i].high).GetScaled();
-                    const double oscillator = fast.Push(net) - slow.Push(net);
+                    double fastAverage = 0.0, slowAverage = 0.0;
+                    push(net, fastAverage, slowAverage);
+                    const double oscillator = fastAverage - slowAverage;
                     if (i < from)
-                        continue;
+                        return;
                     double value = oscillator;
                     if (i < k - 1)
                         value = BPrice::FromDouble(kSummationStart).GetScaled();
                     else if (summation)
                         value = total += oscillator;
-                    column.dates[size_t(i - from)] = lines[i].date;
-                    column.values[size_t(i - from)] = value;
-                }
+                    dates[i - from] = lines[i].date;
+                    values[i - from] = value;
+                };
+                const auto pushEach = [&](double net, double& fastAverage, double& slowAverage) {
+                    fastAverage = fast.Push(net);
+                    slowAverage = slow.Push(net);
+                };
+                int64_t i = 0;
+                // One average at a time until both have seeded (never for a length
+                // of 1, which copies), then both in one register.
+                for (; i < breadth.count && !(fast.Running() && slow.Running()); ++i)
+                    onLine(i, pushEach);
+                vexil::PairedRunning pair = vexil::PairedRunning::Of(fast, slow);
+                const auto pushPair = [&](double net, double& fastAverage, double& slowAverage) {
+                    pair.Push(net, net, fastAverage, slowAverage);
+                };
+                for (; i < breadth.count; ++i)
+                    onLine(i, pushPair);
             });
     return vexil::PlaceDerivedColumn(
         *this, input, task, {vexil::MakeMarketDataTicker(ticker)}, {input.periodicity, first, second, summation}, true,

@@ -123,7 +123,7 @@ CIndicatorData COEXPutCallRatioIndicatorSpec::Calculate(const CIndicatorData& in
                     if (i < from)
                         continue;
                     column.dates[size_t(i - from)] = lines[i].date;
-                    column.values[size_t(i - from)] = !IsZero(BPrice::FromScaled(call))
+                    column.values[size_t(i - from)] = !vexil::kinds::RoundsToZero(call)
                                                           ? vexil::kinds::Divide(put, call)
                                                           : 0.0;
                 }

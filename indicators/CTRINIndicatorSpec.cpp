@@ -12,6 +12,8 @@
 #include "indicators/engine/SeriesKernels.h"
 #include "quotes/CTickerID.h"
 
+#include <emmintrin.h>
+
 namespace {
 
 constexpr int32_t kTRINTextMarket = 0;
@@ -126,40 +128,75 @@ void CTRINIndicatorSpec::DeriveInOnePass(const BCFString& issuesTicker, const BC
     const int64_t from = int64_t(n) - 1;
     int64_t d = 0;   // the volumes' next line to smooth
     double upVolume = 0.0, downVolume = 0.0;
-    column.dates.reserve(size_t(std::max<int64_t>(issues.count - from, 0)));
-    column.values.reserve(column.dates.capacity());
-    size_t kept = 0;   // the column up to its last date the volumes have
-    for (int64_t i = 0; i < issues.count; ++i)
-    {
-        const double advances = advancing.Push(lines[i].open.GetScaled());
-        const double declines = declining.Push(lines[i].high.GetScaled());
+    // Written in place (no call out of the loop, which would keep the averages in
+    // memory), then cut to its last date the volumes have.
+    vexil::SizeColumn(column, issues.count - from);
+    uint32_t* const dates = column.dates.data();
+    double* const values = column.values.data();
+    size_t written = 0;
+    size_t kept = 0;
+    // The issues' line i, its averages pushed by pushIssues and the volumes' lines up
+    // to its date by pushVolumes (each pushing an Open and a High into a pair).
+    const auto onLine = [&](int64_t i, auto& pushIssues, auto& pushVolumes) {
+        double advances = 0.0, declines = 0.0;
+        pushIssues(lines[i].open.GetScaled(), lines[i].high.GetScaled(), advances, declines);
         if (i < from)
-            continue;
+            return;
         const uint32_t date = lines[i].date;
         bool matched = false;
         while (!matched && d < volumes.count && (d < from || other[d].date <= date))
         {
-            upVolume = up.Push(other[d].open.GetScaled());
-            downVolume = down.Push(other[d].high.GetScaled());
+            pushVolumes(other[d].open.GetScaled(), other[d].high.GetScaled(), upVolume, downVolume);
             matched = d >= from && other[d].date == date;
             ++d;
         }
-        if (!matched && column.dates.empty())
-            continue;
+        if (!matched && written == 0)
+            return;
         double value = 0.0;
-        if (matched && !IsZero(BPrice::FromScaled(upVolume)) && !IsZero(BPrice::FromScaled(downVolume)) &&
-            !IsZero(BPrice::FromScaled(advances)) && !IsZero(BPrice::FromScaled(declines)))
+        if (matched && !vexil::kinds::RoundsToZero(upVolume) && !vexil::kinds::RoundsToZero(downVolume) &&
+            !vexil::kinds::RoundsToZero(advances) && !vexil::kinds::RoundsToZero(declines))
         {
-            const double issueRatio = vexil::kinds::Divide(advances, declines);
-            const double volumeRatio = vexil::kinds::Divide(upVolume, downVolume);
+            // Both divisors are non-zero here, so each Divide is a / b x 100000; the
+            // two in the lanes of one division round as each alone.
+            const __m128d ratios = _mm_mul_pd(_mm_div_pd(_mm_set_pd(upVolume, advances), _mm_set_pd(downVolume, declines)),
+                                              _mm_set1_pd(BPrice::kScale));
+            const double issueRatio = _mm_cvtsd_f64(ratios);
+            const double volumeRatio = _mm_cvtsd_f64(_mm_unpackhi_pd(ratios, ratios));
             const double divisor = inverted ? issueRatio : volumeRatio;
-            if (!IsZero(BPrice::FromScaled(divisor)))
+            if (!vexil::kinds::RoundsToZero(divisor))
                 value = vexil::kinds::Divide(inverted ? volumeRatio : issueRatio, divisor);
         }
-        column.dates.push_back(date);
-        column.values.push_back(value);
+        dates[written] = date;
+        values[written] = value;
+        ++written;
         if (matched)
-            kept = column.dates.size();
+            kept = written;
+    };
+    const auto pushInto = [](vexil::FieldSmoothing& a, vexil::FieldSmoothing& b) {
+        return [&a, &b](double x, double y, double& first, double& second) {
+            first = a.Push(x);
+            second = b.Push(y);
+        };
+    };
+    auto pushIssues = pushInto(advancing, declining);
+    auto pushVolumes = pushInto(up, down);
+    int64_t i = 0;
+    // One average at a time until all four have seeded (never with n = 1, which
+    // copies; leading zeros seed an average later), then two by two.
+    for (; i < issues.count && !(advancing.Running() && declining.Running() && up.Running() && down.Running()); ++i)
+        onLine(i, pushIssues, pushVolumes);
+    if (i < issues.count)
+    {
+        vexil::PairedRunning issuesPair = vexil::PairedRunning::Of(advancing, declining);
+        vexil::PairedRunning volumesPair = vexil::PairedRunning::Of(up, down);
+        const auto pushIssuePair = [&](double x, double y, double& first, double& second) {
+            issuesPair.Push(x, y, first, second);
+        };
+        const auto pushVolumePair = [&](double x, double y, double& first, double& second) {
+            volumesPair.Push(x, y, first, second);
+        };
+        for (; i < issues.count; ++i)
+            onLine(i, pushIssuePair, pushVolumePair);
     }
     column.dates.resize(kept);
     column.values.resize(kept);

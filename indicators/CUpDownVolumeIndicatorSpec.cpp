@@ -24,6 +24,9 @@ enum : int32_t
     kUpDownModeRatioToTotal = 2,
     kUpDownModeRatioToActive = 3,
 };
+static_assert(int32_t(kUpDownModeDifference) == vexil::kBreadthDifference &&
+              int32_t(kUpDownModeRatioToTotal) == vexil::kBreadthRatioToThird &&
+              int32_t(kUpDownModeRatioToActive) == vexil::kBreadthRatioToActive);
 constexpr const char* kUpDownModeNames[] = {"U-D", "(U-D)/T", "(U-D)/(U+D)"};
 
 } // namespace
@@ -145,18 +148,10 @@ CIndicatorData CUpDownVolumeIndicatorSpec::Calculate(const CIndicatorData& input
                 // Up (Open), down (High) and total (Low) volume smoothed with zeros
                 // missing; the value from the first line all three have.
                 vexil::DeriveSmoothedMarketColumn(
-                    ticker, input.periodicity, smoothing, sum, column, [&](double up, double down, double total) {
-                        if (IsZero(BPrice::FromScaled(up)) || IsZero(BPrice::FromScaled(down)))
+                    ticker, input.periodicity, smoothing, sum, column, [mode](double up, double down, double total) {
+                        if (vexil::kinds::RoundsToZero(up) || vexil::kinds::RoundsToZero(down))
                             return 0.0;
-                        const double net = up - down;
-                        const double active = up + down;
-                        if (mode == kUpDownModeDifference)
-                            return net;
-                        if (mode == kUpDownModeRatioToTotal)
-                            return !IsZero(BPrice::FromScaled(total)) ? vexil::kinds::Divide(net, total) : 0.0;
-                        if (mode == kUpDownModeRatioToActive && !IsZero(BPrice::FromScaled(active)))
-                            return vexil::kinds::Divide(net, active);
-                        return 0.0;
+                        return vexil::BreadthValue(mode, up, down, total);
                     });
             });
     return vexil::PlaceDerivedColumn(

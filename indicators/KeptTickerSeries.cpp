@@ -119,20 +119,29 @@ CIndicatorData TakeOutputLines(const CIndicatorSpec& spec, const CIndicatorData&
     return output;
 }
 
-TickerFilesStamp StampTickerFiles(const std::vector<CTickerID>& tickers)
+TickerFilesStamp StampTickerFiles(const std::vector<CTickerID>& tickers, const TickerFilesStamp* earlier)
 {
     TickerFilesStamp stamp;
     QFileReadCache& cache = QFileReadCache::GetQFileReadCache();
     // Taken first: a write that lands while the files are examined then shows as a
     // change at the next calculation.
     stamp.cacheChanges = cache.GetChangeCount();
+    stamp.quotesFolder = cache.GetQuotesFolder().native();
     stamp.files.reserve(tickers.size());
+    stamp.tickers.reserve(tickers.size());
+    stamp.secTypes.reserve(tickers.size());
+    const bool sameFolder = earlier && earlier->quotesFolder == stamp.quotesFolder;
     try {
         for (const CTickerID& ticker : tickers) {
             if (!CVadovuRurozeDB::GetVadovuRurozeDB().ContainsTicker(ticker))
                 return stamp;
+            const size_t k = stamp.files.size();
             TickerFilesStamp::File file;
-            file.path = cache.GetQuoteFilePath(ticker, false).string();
+            if (sameFolder && k < earlier->files.size() && earlier->tickers[k] == ticker.GetTickerBytes() &&
+                earlier->secTypes[k] == ticker.GetSecType())
+                file.path = earlier->files[k].path;
+            else
+                file.path = cache.GetQuoteFilePath(ticker, false).string();
             struct stat info {};
             if (::stat(file.path.c_str(), &info) != 0)
                 return stamp;
@@ -142,6 +151,8 @@ TickerFilesStamp StampTickerFiles(const std::vector<CTickerID>& tickers)
             file.modifiedNs = NanosecondsOf(info.st_mtim);
             file.changedNs = NanosecondsOf(info.st_ctim);
             stamp.files.push_back(std::move(file));
+            stamp.tickers.push_back(ticker.GetTickerBytes());
+            stamp.secTypes.push_back(ticker.GetSecType());
         }
     } catch (const BException&) {
         return stamp;
@@ -168,8 +179,8 @@ CIndicatorData PlaceDerivedValues(const CIndicatorSpec& spec, const CIndicatorDa
                                   bool clearZeroIsMissing, const std::function<void(KeptColumn& column)>& derive)
 {
     PollTask(task);
-    const TickerFilesStamp stamp = StampTickerFiles(tickers);
     std::shared_ptr<KeptColumn> kept = TakeKeptOf<KeptColumn>(spec);
+    const TickerFilesStamp stamp = StampTickerFiles(tickers, kept ? &kept->stamp : nullptr);
     if (!kept || !kept->Fits(stamp, settings)) {
         kept.reset();
         auto made = std::make_shared<KeptColumn>();
@@ -234,9 +245,9 @@ MarketDataLines::MarketDataLines(const BCFString& text, int16_t periodicity)
 CIndicatorData KeptComparisonSeries(const CIndicatorSpec& spec, const CTickerID& ticker, int16_t secType,
                                     int16_t periodicity)
 {
-    const TickerFilesStamp stamp = StampTickerFiles({ticker});
-    const std::vector<int64_t> settings{secType, periodicity};
     std::shared_ptr<KeptSeries> kept = TakeKeptOf<KeptSeries>(spec);
+    const TickerFilesStamp stamp = StampTickerFiles({ticker}, kept ? &kept->stamp : nullptr);
+    const std::vector<int64_t> settings{secType, periodicity};
     if (!kept || !kept->Fits(stamp, settings)) {
         kept = std::make_shared<KeptSeries>();
         kept->series = ReadComparisonSeries(ticker, secType, periodicity);

@@ -16,6 +16,8 @@
 #include "indicators/engine/CIndicatorData.h"
 #include "quotes/QFileReadHandle.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -43,11 +45,18 @@ struct TickerFilesStamp
     uint64_t cacheChanges = 0;   // the read cache's change count
     std::vector<File> files;
     bool complete = false;       // every ticker listed and its file present
+    // The quotes folder the paths lie in, and the tickers (bytes and type as held)
+    // they are the files of, in order.
+    std::string quotesFolder;
+    std::vector<TickerBytes> tickers;
+    std::vector<int16_t> secTypes;
     bool operator==(const TickerFilesStamp&) const = default;
 };
 // The stamp of the tickers' files now; incomplete when a ticker is not listed or its
-// file cannot be examined (nothing read from it may be kept then).
-TickerFilesStamp StampTickerFiles(const std::vector<CTickerID>& tickers);
+// file cannot be examined (nothing read from it may be kept then). A path the earlier
+// stamp holds for the same ticker in the same quotes folder is taken from it (a
+// file's path depends on nothing else); the files are examined again all the same.
+TickerFilesStamp StampTickerFiles(const std::vector<CTickerID>& tickers, const TickerFilesStamp* earlier = nullptr);
 
 // The base of every kept object: the stamp and settings it was made with.
 class KeptTickerData
@@ -142,10 +151,51 @@ class FieldSmoothing
 public:
     FieldSmoothing(int32_t n, bool zeroIsMissing) : mCopy(n <= 1), mAverage(std::max(n, 2), false, zeroIsMissing) {}
     [[gnu::always_inline]] double Push(double value) { return mCopy ? value : mAverage.Push(value); }
+    // Whether it now takes the average's running step (seeded, and n >= 2).
+    bool Running() const { return !mCopy && mAverage.Seeded(); }
+    kinds::ExponentialAverage::Running Run() const { return mAverage.Run(); }
 
 private:
     bool mCopy;
     kinds::ExponentialAverage mAverage;
+};
+
+// Two running averages (FieldSmoothing's, both Running) stepped together in the two
+// lanes of one register: each product divided by 100000 for both in one packed
+// division, where the scalar steps take one division each. The divider is what
+// bounds the kinds that smooth several fields (a division issues every few cycles,
+// while a packed one does two lanes in the same time). Each lane's multiply, divide
+// and add is the IEEE operation the scalar step takes, rounded to nearest (the build
+// fuses no multiply-add), in the same order: (average x keep) / 100000 + (value x
+// factor) / 100000; and a lane keeps its average where its value rounds to zero
+// with zeros missing, the value + 0.5 in [0, 1) as RoundsToZero tests it (NaN
+// compares false in both). So both lanes hold the scalar averages' doubles, bit for bit.
+struct PairedRunning
+{
+    __m128d average, keep, factor, missingMask;
+
+    static PairedRunning Of(const FieldSmoothing& first, const FieldSmoothing& second)
+    {
+        const kinds::ExponentialAverage::Running a = first.Run(), b = second.Run();
+        const auto mask = [](bool on) { return on ? -1 : 0; };
+        return {_mm_set_pd(b.average, a.average), _mm_set_pd(b.keep, a.keep), _mm_set_pd(b.factor, a.factor),
+                _mm_castsi128_pd(_mm_set_epi64x(mask(b.zeroIsMissing), mask(a.zeroIsMissing)))};
+    }
+
+    // Pushes firstValue into the first average and secondValue into the second.
+    [[gnu::always_inline]] void Push(double firstValue, double secondValue, double& first, double& second)
+    {
+        const __m128d scale = _mm_set1_pd(BPrice::kScale);
+        const __m128d values = _mm_set_pd(secondValue, firstValue);
+        const __m128d kept = _mm_div_pd(_mm_mul_pd(average, keep), scale);
+        const __m128d next = _mm_add_pd(kept, _mm_div_pd(_mm_mul_pd(values, factor), scale));
+        const __m128d half = _mm_add_pd(values, _mm_set1_pd(0.5));
+        const __m128d missing = _mm_and_pd(
+            _mm_and_pd(_mm_cmpge_pd(half, _mm_setzero_pd()), _mm_cmplt_pd(half, _mm_set1_pd(1.0))), missingMask);
+        average = _mm_or_pd(_mm_and_pd(missing, average), _mm_andnot_pd(missing, next));
+        first = _mm_cvtsd_f64(average);
+        second = _mm_cvtsd_f64(_mm_unpackhi_pd(average, average));
+    }
 };
 
 // A column of count values written in place.
@@ -181,6 +231,30 @@ void DeriveSmoothedMarketColumn(const BCFString& text, int16_t periodicity, int3
         column.dates[size_t(i - from)] = lines[i].date;
         column.values[size_t(i - from)] = value;
     }
+}
+
+// The modes of the breadth lines that net a first field (advancing issues, up volume)
+// against a second (declining issues, down volume), with a third beside them
+// (unchanged issues, total volume).
+enum : int32_t
+{
+    kBreadthDifference = 1,     // first - second
+    kBreadthRatioToThird = 2,   // (first - second) / third
+    kBreadthRatioToActive = 3,  // (first - second) / (first + second)
+};
+// The breadth value of one line's smoothed fields in mode; each ratio a price
+// division, 0 where its divisor rounds to 0 (and in any other mode).
+inline double BreadthValue(int32_t mode, double first, double second, double third)
+{
+    const double net = first - second;
+    if (mode == kBreadthDifference)
+        return net;
+    if (mode == kBreadthRatioToThird)
+        return !kinds::RoundsToZero(third) ? kinds::Divide(net, third) : 0.0;
+    const double active = first + second;
+    if (mode == kBreadthRatioToActive && !kinds::RoundsToZero(active))
+        return kinds::Divide(net, active);
+    return 0.0;
 }
 
 // Walks the chart lines lo..hi (in, dates ascending) beside a source whose lines

@@ -104,9 +104,8 @@ protected:
     }
 
     // Lists every ticker spec reads with a file of gappy random lines.
-    static void WriteTickersOf(const CIndicatorSpec& spec, int32_t count)
+    static void WriteTickersOf(const CIndicatorSpec& spec, int32_t count, uint32_t seed = 17)
     {
-        uint32_t seed = 17;
         spec.ForEachRequiredTicker([&](const CTickerID& ticker) {
             CQuoteFile file;
             file.spec.ticker = ticker;
@@ -187,6 +186,20 @@ TEST_F(OtherTickerKindsTest, KeptReadsGiveAFreshIndicatorsResultAsChartAndSettin
         ChangeOtherTickerSetting(*spec);
         ExpectAsFresh(*spec, longer, "another setting");
         ExpectAsFresh(*spec, chart, "another setting and chart");
+        // Another market or comparison ticker (where the kind names one), its file of
+        // other lines: what was kept for the first ticker's file must not serve it.
+        if (spec->calcParams.texts.GetCount() == 0)
+            continue;
+        std::vector<CTickerID> before, after;
+        spec->ForEachRequiredTicker([&](const CTickerID& ticker) { before.push_back(ticker); });
+        spec->calcParams.texts[0] = BCFString("NASD");
+        spec->ForEachRequiredTicker([&](const CTickerID& ticker) { after.push_back(ticker); });
+        if (after == before)
+            continue;
+        WriteTickersOf(*spec, 3500, 7000);
+        ExpectAsFresh(*spec, chart, "another ticker");
+        WriteTickersOf(*spec, 3400, 9000);
+        ExpectAsFresh(*spec, chart, "another ticker's file changed");
     }
 }
 
@@ -305,6 +318,7 @@ TEST_F(OtherTickerKindsTest, BreadthKindsInOnePassMatchTheirStepsEverywhere)
         bool wholeOpens = false;     // every other Open a whole number of units
         int32_t largeOpen = -1;      // the line of this index has an Open of largeScaled
         double largeScaled = 0.0;
+        int32_t lateZeroHigh = -1;   // the line of this index has no High
     } kinds[] = {
         {"BPVI", {{10, 0, 0}, {2, 0, 0}, {1, 0, 0}, {3400, 0, 0}}, true},
         {"BPVI", {{10, 0, 0}, {2, 0, 0}, {1, 0, 0}, {3400, 0, 0}}, false},
@@ -321,6 +335,12 @@ TEST_F(OtherTickerKindsTest, BreadthKindsInOnePassMatchTheirStepsEverywhere)
         {"PutC", periods},
         {"TRIN", periods},
         {"McOs", {{19, 39, 1}, {19, 39, 0}, {1, 1, 1}, {1, 5, 1}, {4, 1, 0}, {2, 2, 1}, {3134, 1, 1}, {3133, 3135, 1}}},
+        // Averages stepped in pairs once all have seeded: a zero in either field of a
+        // pair just before, on and after the line where the last one seeds, and later.
+        {"TRIN", {{2, 0, 0}, {3, 0, 1}, {10, 0, 0}}, false, 11, -1, false, -1, 0.0, 11},
+        {"TRIN", {{2, 0, 0}, {10, 0, 1}}, false, 12, -1, false, -1, 0.0, 13},
+        {"TRIN", {{3, 0, 0}, {10, 0, 0}}, false, 15, -1, false, -1, 0.0, 14},
+        {"TRIN", {{2, 0, 1}}, false, 300, -1, false, -1, 0.0, 301},
     };
     // The random lines lie a second apart: spread a day apart, so that a weekly file
     // compresses to many weeks, not one.
@@ -362,6 +382,8 @@ TEST_F(OtherTickerKindsTest, BreadthKindsInOnePassMatchTheirStepsEverywhere)
                         BPrice::FromScaled(items[size_t(kind.roughOpen)].open.GetScaled() + 0.25);
                 if (kind.largeOpen >= 0)
                     items[size_t(kind.largeOpen)].open = BPrice::FromScaled(kind.largeScaled);
+                if (kind.lateZeroHigh >= 0)
+                    items[size_t(kind.lateZeroHigh)].high = BPrice();
                 WriteFileBytes(QFileReadCache::GetQFileReadCache().GetQuoteFilePath(ticker, true), file);
                 CVadovuRurozeRec record;
                 record.InitFromTickerID(ticker);
