@@ -447,6 +447,8 @@ public:
                 openInterest = value - volume;
         }
     };
+    // Whether the step writes anything (Volume and Open Interest stay 0 otherwise).
+    bool AddsLines() const { return mDisplay > 2; }
     bool CanRun(int64_t i) const { return mDisplay <= 2 || (i >= mFirst && !mSimple && mExponential.Seeded()); }
     Running Run() const { return {mDisplay, mAverageFrom, mExponential.Run()}; }
 
