@@ -37,7 +37,8 @@ template <class V>
 {
     std::memcpy(to, &lanes, sizeof lanes);
 }
-// Whether x rounds to 0 at whole units (-0.5 <= x < 0.5): all bits set where it does.
+// Whether x rounds to 0 at whole units (-0.5 <= x < 0.5): all bits set in the lanes
+// where it does, or true for a single double (V double, M bool).
 template <class V, class M>
 [[gnu::always_inline]] inline void PackedRoundsToZero(const V& x, M& zero)
 {
@@ -225,10 +226,12 @@ VX_PACKED_WIDE int64_t ReadingsWide(const double* typicals, const double* means,
     return ReadingLanes<PackedWide, PackedWideMask>(typicals, means, distances, spreads, count, readings);
 }
 
+// PackedRoundsToZero for the lines left over after the lanes.
 bool RoundsToZeroOnce(double x)
 {
-    const double t = x + 0.5;
-    return t >= 0.0 && t < 1.0;
+    bool zero = false;
+    PackedRoundsToZero(x, zero);
+    return zero;
 }
 
 } // namespace

@@ -209,7 +209,7 @@ int64_t vexil::kernel::SlideWholeDeviations(WholeDeviationWindow& window, int64_
                                             double* deviations)
 {
     const int64_t n = window.n;
-    const double bound = WholeDeviationBound(n), narrowBound = WholeNarrowBound(n);
+    const double bound = window.bound, narrowBound = window.narrowBound;
     double largest = 0.0;
     const int64_t whole = WholeLeadOf(added, count, bound, zeroIsMissing, largest);
     double sums[kWholeBlock], spreads[kWholeBlock];
