@@ -243,9 +243,21 @@ TEST(RunningWindowTest, PackedStepsGiveTheSameBitsInEitherLaneForm)
     for (auto& row : inputs)
         for (double& value : row)
             value = random() % 4 == 0 ? edges[random() % std::size(edges)] : price(random);
+    // Windows of 26 whole units sliding over the block, small enough for 64-bit spreads
+    // and large enough to need 128 bits.
+    std::uniform_int_distribution<int64_t> small(-2'000'000, 2'000'000), large(-830'000'000, 830'000'000);
+    double smallAdded[kCount], smallDropped[kCount], largeAdded[kCount], largeDropped[kCount];
+    for (int64_t k = 0; k < kCount; ++k)
+    {
+        smallAdded[k] = double(small(random));
+        largeAdded[k] = double(large(random));
+        smallDropped[k] = k >= 26 ? smallAdded[k - 26] : 0.0;
+        largeDropped[k] = k >= 26 ? largeAdded[k - 26] : 0.0;
+    }
     struct Outputs
     {
-        double typicals[kCount], distances[kCount], readings[kCount], means[kCount], deviations[kCount];
+        double typicals[kCount], distances[kCount], readings[kCount], means[kCount], deviations[kCount],
+            wideMeans[kCount], wideDeviations[kCount];
         bool rough;
     };
     const auto work = [&](int64_t count, bool baseline) {
@@ -256,14 +268,21 @@ TEST(RunningWindowTest, PackedStepsGiveTheSameBitsInEitherLaneForm)
         out.rough = vexil::kernel::TypicalPricesOf(inputs[0], inputs[1], inputs[2], count, out.typicals);
         vexil::kernel::DistancesOf(inputs[0], inputs[3], count, out.distances);
         vexil::kernel::ChannelReadingsOf(inputs[0], inputs[3], inputs[1], inputs[4], count, out.readings);
-        vexil::kernel::FinishWholeDeviations(inputs[3], inputs[4], count, 26.0, out.means, out.deviations);
+        int64_t sum = 0;
+        uint64_t squares = 0;
+        vexil::kernel::SlideWholeSums(26, sum, squares, smallAdded, smallDropped, count, true, out.means,
+                                      out.deviations);
+        sum = 0;
+        squares = 0;
+        vexil::kernel::SlideWholeSums(26, sum, squares, largeAdded, largeDropped, count, false, out.wideMeans,
+                                      out.wideDeviations);
         return out;
     };
     for (int64_t count = 0; count <= kCount; ++count)
     {
         const Outputs wide = work(count, false), narrow = work(count, true);
         EXPECT_EQ(wide.rough, narrow.rough) << count;
-        EXPECT_EQ(std::memcmp(wide.typicals, narrow.typicals, 5 * sizeof wide.typicals), 0) << count;
+        EXPECT_EQ(std::memcmp(wide.typicals, narrow.typicals, 7 * sizeof wide.typicals), 0) << count;
     }
 }
 
