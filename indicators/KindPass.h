@@ -421,7 +421,7 @@ public:
     [[gnu::always_inline]] void Next(int64_t i, double value, double& volume, double& openInterest)
     {
         volume = openInterest = 0.0;
-        if (mDisplay <= 2 || i < mFirst)
+        if (!AddsLines() || i < mFirst)
             return;
         volume = mSimple ? mSimpleAverage.Push(value) : mExponential.Push(value);
         if (mDisplay > 3 && i >= mAverageFrom)

@@ -213,9 +213,8 @@ template <bool Narrow>
 // left the integer units idle meanwhile). Each value is the one-line form's: the same
 // exact integers, divided and rooted by the same correctly rounded operations.
 template <class V, class Roots, bool Narrow>
-inline int64_t SlideDeviationLanes(int64_t n, int64_t& sum, uint64_t& squares,
-                                                          const double* added, const double* dropped, int64_t count,
-                                                          double* means, double* deviations)
+inline int64_t SlideDeviationLanes(int64_t n, int64_t& sum, uint64_t& squares, const double* added,
+                                   const double* dropped, int64_t count, double* means, double* deviations)
 {
     constexpr int64_t lanes = sizeof(V) / sizeof(double);
     const double length = double(n), area = length * length;
@@ -240,16 +239,19 @@ inline int64_t SlideDeviationLanes(int64_t n, int64_t& sum, uint64_t& squares,
 }
 // Flattened, so that the lanes' loop and its roots are built for AVX in here.
 template <bool Narrow>
-[[gnu::flatten]] VX_PACKED_WIDE int64_t SlideDeviationsWide(int64_t n, int64_t& sum, uint64_t& squares, const double* added,
-                                           const double* dropped, int64_t count, double* means, double* deviations)
+[[gnu::flatten]] VX_PACKED_WIDE int64_t SlideDeviationsWide(int64_t n, int64_t& sum, uint64_t& squares,
+                                                            const double* added, const double* dropped, int64_t count,
+                                                            double* means, double* deviations)
 {
-    return SlideDeviationLanes<PackedWide, WideRoots, Narrow>(n, sum, squares, added, dropped, count, means, deviations);
+    return SlideDeviationLanes<PackedWide, WideRoots, Narrow>(n, sum, squares, added, dropped, count, means,
+                                                              deviations);
 }
 template <bool Narrow>
 [[gnu::flatten]] int64_t SlideDeviationsNarrow(int64_t n, int64_t& sum, uint64_t& squares, const double* added,
-                              const double* dropped, int64_t count, double* means, double* deviations)
+                                               const double* dropped, int64_t count, double* means, double* deviations)
 {
-    return SlideDeviationLanes<PackedNarrow, NarrowRoots, Narrow>(n, sum, squares, added, dropped, count, means, deviations);
+    return SlideDeviationLanes<PackedNarrow, NarrowRoots, Narrow>(n, sum, squares, added, dropped, count, means,
+                                                                  deviations);
 }
 template <bool Narrow>
 void SlideDeviations(int64_t n, int64_t& sum, uint64_t& squares, const double* added, const double* dropped,
