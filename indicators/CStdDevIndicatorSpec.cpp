@@ -132,6 +132,21 @@ BColorString CStdDevIndicatorSpec::GetValueText(int32_t bar, const CIndicatorDat
     const bool zeroIsMissing = input.zeroIsMissing != 0;
     const MemberValues values{in, member};
     WriteDatedLines(in, out, 0, std::min(walk.lo, start.count));
+    if (!multiplied && !display.AddsLines())
+    {
+        // The usual settings: each line is its price, average and deviation as they
+        // come, with no test or object of the general form left in the loop (they
+        // were read from memory on every line, since the stores of the lines' dates
+        // might have changed them). The same bytes as the general form: it multiplies
+        // only by a multiplier that does not round to 1, and a display step that adds
+        // no lines leaves Volume and Open Interest 0.
+        SlideMeanAndDeviation(values, n, walk.lo, walk.hi, zeroIsMissing, [in, out, values](int64_t i, double mean,
+                                                                                          double spread) {
+            PutLine(out[i], in[i].date, values(i), mean, 0.0, spread, 0.0, 0.0);
+        });
+        WriteDatedLines(in, out, std::max(walk.lo, walk.hi + 1), start.count);
+        return output;
+    }
     SlideMeanAndDeviation(values, n, walk.lo, walk.hi, zeroIsMissing, [&](int64_t i, double mean, double spread) {
         if (multiplied && i >= from)
             spread = Times(spread, multiplier);

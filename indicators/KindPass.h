@@ -421,7 +421,7 @@ public:
     [[gnu::always_inline]] void Next(int64_t i, double value, double& volume, double& openInterest)
     {
         volume = openInterest = 0.0;
-        if (mDisplay <= 2 || i < mFirst)
+        if (!AddsLines() || i < mFirst)
             return;
         volume = mSimple ? mSimpleAverage.Push(value) : mExponential.Push(value);
         if (mDisplay > 3 && i >= mAverageFrom)
@@ -447,6 +447,8 @@ public:
                 openInterest = value - volume;
         }
     };
+    // Whether the step writes anything (Volume and Open Interest stay 0 otherwise).
+    bool AddsLines() const { return mDisplay > 2; }
     bool CanRun(int64_t i) const { return mDisplay <= 2 || (i >= mFirst && !mSimple && mExponential.Seeded()); }
     Running Run() const { return {mDisplay, mAverageFrom, mExponential.Run()}; }
 

@@ -434,8 +434,8 @@ int64_t SlideWholeMeanAndDeviation(const Values& values, int64_t n, int64_t lo, 
     if (full > hi || kernel::ExactWindowsScope::IsActive())
         return lo;
     const double bound = WholeDeviationBound(n);
-    kernel::WholeDeviationWindow window{n, 0, 0, lo - 1};
     const double narrow = kernel::WholeNarrowBound(n);
+    kernel::WholeDeviationWindow window{n, 0, 0, lo - 1, bound, narrow};
     // The window but its last value; the blocks slide it on from there, as if a 0 had
     // left it first.
     for (int64_t j = lo; j < full; ++j)
@@ -456,11 +456,20 @@ int64_t SlideWholeMeanAndDeviation(const Values& values, int64_t n, int64_t lo, 
     for (int64_t i = full; i <= hi;)
     {
         const int64_t wanted = std::min(kBlock, hi - i + 1);
-        for (int64_t k = 0; k < wanted; ++k)
+        // The lines whose window starts at lo drop nothing (only the first block has
+        // any); taken apart, the loop copying the rest has no test in it.
+        const int64_t fresh = std::clamp<int64_t>(lo + n - i, 0, wanted);
+        for (int64_t k = 0; k < fresh; ++k)
         {
             kernel::EnterValue(values, i + k);
             added[k] = values(i + k);
-            dropped[k] = i + k - n >= lo ? values(i + k - n) : 0.0;
+            dropped[k] = 0.0;
+        }
+        for (int64_t k = fresh; k < wanted; ++k)
+        {
+            kernel::EnterValue(values, i + k);
+            added[k] = values(i + k);
+            dropped[k] = values(i + k - n);
         }
         const int64_t slid =
             kernel::SlideWholeDeviations(window, i, added, dropped, wanted, zeroIsMissing, means, deviations);

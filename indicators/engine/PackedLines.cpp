@@ -1,6 +1,7 @@
 #include "indicators/engine/PackedLines.h"
 
 #include "foundation/BPrice.h"
+#include "indicators/engine/WindowStatistics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +38,8 @@ template <class V>
 {
     std::memcpy(to, &lanes, sizeof lanes);
 }
-// Whether x rounds to 0 at whole units (-0.5 <= x < 0.5): all bits set where it does.
+// Whether x rounds to 0 at whole units (-0.5 <= x < 0.5): all bits set in the lanes
+// where it does, or true for a single double (V double, M bool).
 template <class V, class M>
 [[gnu::always_inline]] inline void PackedRoundsToZero(const V& x, M& zero)
 {
@@ -156,58 +158,117 @@ template <class V, class M>
     }
     return k;
 }
-// The means and variances; the square roots are the caller's (the vector extension
-// has no operator for them).
-template <class V>
-[[gnu::always_inline]] inline int64_t DeviationLanes(const double* sums, const double* spreads, int64_t count,
-                                                     double n, double* means, double* deviations)
-{
-    constexpr int64_t lanes = sizeof(V) / sizeof(double);
-    const double area = n * n;
-    int64_t k = 0;
-    for (; k + lanes <= count; k += lanes)
-    {
-        V sum, spread;
-        PackedLoad(sum, sums + k);
-        PackedLoad(spread, spreads + k);
-        const V mean = sum / n, variance = spread / area;
-        PackedStore(means + k, mean);
-        PackedStore(deviations + k, variance);
-    }
-    return k;
-}
-
-VX_PACKED_WIDE int64_t RoughWide(const double* values, int64_t count, double bound,
-                                                 bool zeroIsMissing, bool& rough, double& largest)
+VX_PACKED_WIDE int64_t RoughWide(const double* values, int64_t count, double bound, bool zeroIsMissing, bool& rough,
+                                 double& largest)
 {
     return RoughLanes<PackedWide, PackedWideMask>(values, count, bound, zeroIsMissing, rough, largest);
 }
-VX_PACKED_WIDE int64_t DeviationsWide(const double* sums, const double* spreads, int64_t count,
-                                                      double n, double* means, double* deviations)
+
+// Square roots of lanes, for the vector extension has no operator for them: each
+// form built for the instruction set of the function it goes into.
+struct NarrowRoots
 {
-    const int64_t packed = DeviationLanes<PackedWide>(sums, spreads, count, n, means, deviations);
+    static void Store(double* to, const PackedNarrow& x)
+    {
 #if defined(__x86_64__)
-    for (int64_t k = 0; k < packed; k += 4)
-        _mm256_storeu_pd(deviations + k, _mm256_sqrt_pd(_mm256_loadu_pd(deviations + k)));
+        _mm_storeu_pd(to, _mm_sqrt_pd(__m128d(x)));
 #else
-    for (int64_t k = 0; k < packed; ++k)
-        deviations[k] = std::sqrt(deviations[k]);
+        for (int lane = 0; lane < 2; ++lane)
+            to[lane] = std::sqrt(x[lane]);
 #endif
-    return packed;
-}
-int64_t DeviationsNarrow(const double* sums, const double* spreads, int64_t count, double n, double* means,
-                         double* deviations)
+    }
+};
+struct WideRoots
 {
-    const int64_t packed = DeviationLanes<PackedNarrow>(sums, spreads, count, n, means, deviations);
+    VX_PACKED_WIDE static void Store(double* to, const PackedWide& x)
+    {
 #if defined(__x86_64__)
-    for (int64_t k = 0; k < packed; k += 2)
-        _mm_storeu_pd(deviations + k, _mm_sqrt_pd(_mm_loadu_pd(deviations + k)));
+        _mm256_storeu_pd(to, _mm256_sqrt_pd(__m256d(x)));
 #else
-    for (int64_t k = 0; k < packed; ++k)
-        deviations[k] = std::sqrt(deviations[k]);
+        for (int lane = 0; lane < 4; ++lane)
+            to[lane] = std::sqrt(x[lane]);
 #endif
-    return packed;
+    }
+};
+
+// One line's slide of the whole sums; n^2 times its variance, in 64 bits while narrow
+// (both terms then below 2^63, so the same integer as in 128) and WholeSquaredSpread
+// otherwise.
+template <bool Narrow>
+[[gnu::always_inline]] inline double SlideWholeLine(int64_t n, double added, double dropped, int64_t& sum,
+                                                     uint64_t& squares)
+{
+    const int64_t in = int64_t(added), out = int64_t(dropped);
+    sum += in - out;
+    squares += uint64_t(in * in) - uint64_t(out * out);
+    if constexpr (Narrow)
+        return double(int64_t(uint64_t(n) * squares - uint64_t(sum * sum)));
+    else
+        return vexil::kernel::WholeSquaredSpread(n, sum, squares);
 }
+
+// SlideWholeDeviations's lines a lane group at a time: the group's sums in integers,
+// then its means, variances and square roots packed, so that the divider works on one
+// group while the next one's sums are made (a block's divisions after all its sums
+// left the integer units idle meanwhile). Each value is the one-line form's: the same
+// exact integers, divided and rooted by the same correctly rounded operations.
+template <class V, class Roots, bool Narrow>
+inline int64_t SlideDeviationLanes(int64_t n, int64_t& sum, uint64_t& squares, const double* added,
+                                   const double* dropped, int64_t count, double* means, double* deviations)
+{
+    constexpr int64_t lanes = sizeof(V) / sizeof(double);
+    const double length = double(n), area = length * length;
+    // In locals: through the references every line's stores might change them.
+    int64_t total = sum;
+    uint64_t totalSquares = squares;
+    int64_t k = 0;
+    for (; k + lanes <= count; k += lanes)
+    {
+        V sums, spreads;
+        for (int64_t lane = 0; lane < lanes; ++lane)
+        {
+            spreads[lane] = SlideWholeLine<Narrow>(n, added[k + lane], dropped[k + lane], total, totalSquares);
+            sums[lane] = double(total);
+        }
+        PackedStore(means + k, V(sums / length));
+        Roots::Store(deviations + k, V(spreads / area));
+    }
+    sum = total;
+    squares = totalSquares;
+    return k;
+}
+// Flattened, so that the lanes' loop and its roots are built for AVX in here.
+template <bool Narrow>
+[[gnu::flatten]] VX_PACKED_WIDE int64_t SlideDeviationsWide(int64_t n, int64_t& sum, uint64_t& squares,
+                                                            const double* added, const double* dropped, int64_t count,
+                                                            double* means, double* deviations)
+{
+    return SlideDeviationLanes<PackedWide, WideRoots, Narrow>(n, sum, squares, added, dropped, count, means,
+                                                              deviations);
+}
+template <bool Narrow>
+[[gnu::flatten]] int64_t SlideDeviationsNarrow(int64_t n, int64_t& sum, uint64_t& squares, const double* added,
+                                               const double* dropped, int64_t count, double* means, double* deviations)
+{
+    return SlideDeviationLanes<PackedNarrow, NarrowRoots, Narrow>(n, sum, squares, added, dropped, count, means,
+                                                                  deviations);
+}
+template <bool Narrow>
+void SlideDeviations(int64_t n, int64_t& sum, uint64_t& squares, const double* added, const double* dropped,
+                     int64_t count, double* means, double* deviations)
+{
+    int64_t k = vexil::kernel::WidePackedLanes()
+                    ? SlideDeviationsWide<Narrow>(n, sum, squares, added, dropped, count, means, deviations)
+                    : SlideDeviationsNarrow<Narrow>(n, sum, squares, added, dropped, count, means, deviations);
+    const double length = double(n);
+    for (; k < count; ++k)
+    {
+        const double spread = SlideWholeLine<Narrow>(n, added[k], dropped[k], sum, squares);
+        means[k] = double(sum) / length;
+        deviations[k] = std::sqrt(spread / (length * length));
+    }
+}
+
 VX_PACKED_WIDE int64_t TypicalsWide(const double* high, const double* low, const double* close,
                                                     int64_t count, double* typicals, bool& rough)
 {
@@ -225,10 +286,12 @@ VX_PACKED_WIDE int64_t ReadingsWide(const double* typicals, const double* means,
     return ReadingLanes<PackedWide, PackedWideMask>(typicals, means, distances, spreads, count, readings);
 }
 
+// PackedRoundsToZero for the lines left over after the lanes.
 bool RoundsToZeroOnce(double x)
 {
-    const double t = x + 0.5;
-    return t >= 0.0 && t < 1.0;
+    bool zero = false;
+    PackedRoundsToZero(x, zero);
+    return zero;
 }
 
 } // namespace
@@ -259,16 +322,14 @@ int64_t vexil::kernel::WholeLeadOf(const double* values, int64_t count, double b
     return whole;
 }
 
-void vexil::kernel::FinishWholeDeviations(const double* sums, const double* spreads, int64_t count, double n,
-                                          double* means, double* deviations)
+void vexil::kernel::SlideWholeSums(int64_t n, int64_t& sum, uint64_t& squares, const double* added,
+                                   const double* dropped, int64_t count, bool narrow, double* means,
+                                   double* deviations)
 {
-    int64_t k = WidePackedLanes() ? DeviationsWide(sums, spreads, count, n, means, deviations)
-                                  : DeviationsNarrow(sums, spreads, count, n, means, deviations);
-    for (; k < count; ++k)
-    {
-        means[k] = sums[k] / n;
-        deviations[k] = std::sqrt(spreads[k] / (n * n));
-    }
+    if (narrow)
+        SlideDeviations<true>(n, sum, squares, added, dropped, count, means, deviations);
+    else
+        SlideDeviations<false>(n, sum, squares, added, dropped, count, means, deviations);
 }
 
 bool vexil::kernel::TypicalPricesOf(const double* high, const double* low, const double* close, int64_t count,

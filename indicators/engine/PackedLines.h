@@ -44,9 +44,14 @@ void DistancesOf(const double* typicals, const double* means, int64_t count, dou
 // 0 where zeros are missing); largest is then at least the largest size among them
 // (bound when not all are such numbers). bound must be below 2^51.
 int64_t WholeLeadOf(const double* values, int64_t count, double bound, bool zeroIsMissing, double& largest);
-// means[k] = sums[k] / n and deviations[k] = sqrt(spreads[k] / n^2) for k < count.
-void FinishWholeDeviations(const double* sums, const double* spreads, int64_t count, double n, double* means,
-                           double* deviations);
+// For k < count in turn: the whole units added[k] enter a window of n whose sum and
+// sum of squares (which may wrap: the true one is below 2^64) slide in integers as
+// dropped[k] leaves, then means[k] = sum / n and deviations[k] = sqrt(spread / n^2),
+// with spread = n squares - sum^2 exactly (in 64 bits when narrow says both terms stay
+// below 2^63, in 128 otherwise). Every added and dropped value must be a whole number
+// whose square is below 2^63.
+void SlideWholeSums(int64_t n, int64_t& sum, uint64_t& squares, const double* added, const double* dropped,
+                    int64_t count, bool narrow, double* means, double* deviations);
 // The commodity channel's reading of each line: (typicals[k] - means[k]) / spreads[k]
 // as BPrice divides, or 0 where the distance or the spread rounds to 0.
 void ChannelReadingsOf(const double* typicals, const double* means, const double* distances, const double* spreads,

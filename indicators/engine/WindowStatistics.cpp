@@ -209,38 +209,12 @@ int64_t vexil::kernel::SlideWholeDeviations(WholeDeviationWindow& window, int64_
                                             double* deviations)
 {
     const int64_t n = window.n;
-    const double bound = WholeDeviationBound(n), narrowBound = WholeNarrowBound(n);
+    const double bound = window.bound, narrowBound = window.narrowBound;
     double largest = 0.0;
     const int64_t whole = WholeLeadOf(added, count, bound, zeroIsMissing, largest);
-    double sums[kWholeBlock], spreads[kWholeBlock];
-    int64_t sum = window.sum;
-    uint64_t squares = window.squares;
-    if (largest <= narrowBound && window.wideLast < first - n + 1)
-    {
-        for (int64_t k = 0; k < whole; ++k)
-        {
-            const int64_t in = int64_t(added[k]), out = int64_t(dropped[k]);
-            sum += in - out;
-            squares += uint64_t(in * in) - uint64_t(out * out);
-            sums[k] = double(sum);
-            spreads[k] = double(int64_t(uint64_t(n) * squares - uint64_t(sum * sum)));
-        }
-    }
-    else
-    {
-        for (int64_t k = 0; k < whole; ++k)
-        {
-            const int64_t in = int64_t(added[k]), out = int64_t(dropped[k]);
-            sum += in - out;
-            squares += uint64_t(in * in) - uint64_t(out * out);
-            sums[k] = double(sum);
-            spreads[k] = WholeSquaredSpread(n, sum, squares);
-        }
-        if (largest > narrowBound)
-            window.wideLast = first + whole - 1;
-    }
-    window.sum = sum;
-    window.squares = squares;
-    FinishWholeDeviations(sums, spreads, whole, double(n), means, deviations);
+    const bool narrow = largest <= narrowBound && window.wideLast < first - n + 1;
+    SlideWholeSums(n, window.sum, window.squares, added, dropped, whole, narrow, means, deviations);
+    if (largest > narrowBound)
+        window.wideLast = first + whole - 1;
     return whole;
 }

@@ -50,6 +50,10 @@ struct WholeDeviationWindow
     int64_t sum;
     uint64_t squares;   // may have wrapped: the true sum is below 2^64
     int64_t wideLast;   // the last line holding a value above WholeNarrowBound(n)
+    // WholeDeviationBound(n) and WholeNarrowBound(n), worked out once for every block:
+    // a square root and divisions each, which cost a block more than a line's sums.
+    double bound;
+    double narrowBound;
 };
 // The largest size of the whole units whose deviation is worked out from integer
 // sums: every square below 2^63, n of them below 2^64, and n of them within 2^53.

@@ -95,6 +95,8 @@ constexpr OnePassSetting kOnePassSettings[] = {
     {"PVTr", false, 0, 3},
     {"NVIn", false, 0, 3},
     {"PVIn", false, 0, 3},
+    {"StdD", true, 0, 1.00001}, // a multiplier a unit either side of 1, whose
+    {"StdD", true, 0, 0.99999}, // deviations are multiplied, unlike those of 1
 };
 
 // The settings tried for a kind: its defaults, each display type with an average, three

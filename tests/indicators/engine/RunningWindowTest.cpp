@@ -243,9 +243,21 @@ TEST(RunningWindowTest, PackedStepsGiveTheSameBitsInEitherLaneForm)
     for (auto& row : inputs)
         for (double& value : row)
             value = random() % 4 == 0 ? edges[random() % std::size(edges)] : price(random);
+    // Windows of 26 whole units sliding over the block, small enough for 64-bit spreads
+    // and large enough to need 128 bits.
+    std::uniform_int_distribution<int64_t> small(-2'000'000, 2'000'000), large(-830'000'000, 830'000'000);
+    double smallAdded[kCount], smallDropped[kCount], largeAdded[kCount], largeDropped[kCount];
+    for (int64_t k = 0; k < kCount; ++k)
+    {
+        smallAdded[k] = double(small(random));
+        largeAdded[k] = double(large(random));
+        smallDropped[k] = k >= 26 ? smallAdded[k - 26] : 0.0;
+        largeDropped[k] = k >= 26 ? largeAdded[k - 26] : 0.0;
+    }
     struct Outputs
     {
-        double typicals[kCount], distances[kCount], readings[kCount], means[kCount], deviations[kCount];
+        double typicals[kCount], distances[kCount], readings[kCount], means[kCount], deviations[kCount],
+            wideMeans[kCount], wideDeviations[kCount];
         bool rough;
     };
     const auto work = [&](int64_t count, bool baseline) {
@@ -256,15 +268,72 @@ TEST(RunningWindowTest, PackedStepsGiveTheSameBitsInEitherLaneForm)
         out.rough = vexil::kernel::TypicalPricesOf(inputs[0], inputs[1], inputs[2], count, out.typicals);
         vexil::kernel::DistancesOf(inputs[0], inputs[3], count, out.distances);
         vexil::kernel::ChannelReadingsOf(inputs[0], inputs[3], inputs[1], inputs[4], count, out.readings);
-        vexil::kernel::FinishWholeDeviations(inputs[3], inputs[4], count, 26.0, out.means, out.deviations);
+        int64_t sum = 0;
+        uint64_t squares = 0;
+        vexil::kernel::SlideWholeSums(26, sum, squares, smallAdded, smallDropped, count, true, out.means,
+                                      out.deviations);
+        sum = 0;
+        squares = 0;
+        vexil::kernel::SlideWholeSums(26, sum, squares, largeAdded, largeDropped, count, false, out.wideMeans,
+                                      out.wideDeviations);
         return out;
     };
     for (int64_t count = 0; count <= kCount; ++count)
     {
         const Outputs wide = work(count, false), narrow = work(count, true);
         EXPECT_EQ(wide.rough, narrow.rough) << count;
-        EXPECT_EQ(std::memcmp(wide.typicals, narrow.typicals, 5 * sizeof wide.typicals), 0) << count;
+        EXPECT_EQ(std::memcmp(wide.typicals, narrow.typicals, 7 * sizeof wide.typicals), 0) << count;
     }
+}
+
+// The whole sums slide to the window summed afresh: the same integers, so the same
+// means and deviations bit for bit. Signed values up to each size the step is given
+// (the 64-bit spreads' and the largest), with a stretch at minus that size where the
+// sum is most negative; pieces of every length of a block, so that the sums carry
+// from one call to the next and lane groups end anywhere, in both lane forms.
+TEST(RunningWindowTest, WholeSumsSlideAsTheWindowSummedAfresh)
+{
+    for (const int64_t n : {2, 7, 26})
+        for (const bool narrow : {true, false})
+            for (const bool baseline : {false, true})
+            {
+                SCOPED_TRACE(testing::Message() << "n " << n << (narrow ? ", narrow" : ", wide")
+                                                << (baseline ? ", baseline lanes" : ""));
+                std::optional<vexil::kernel::BaselineLanesScope> lanes;
+                if (baseline)
+                    lanes.emplace();
+                const double top = narrow ? vexil::kernel::WholeNarrowBound(n) : vexil::kernel::WholeDeviationBound(n);
+                std::mt19937_64 random(uint64_t(n) * 3 + (narrow ? 1 : 0));
+                std::uniform_int_distribution<int64_t> whole(-int64_t(top), int64_t(top));
+                std::vector<double> added(600), dropped(added.size()), means(added.size()), deviations(added.size());
+                for (size_t i = 0; i < added.size(); ++i)
+                    added[i] = i >= 100 && i < 140 ? -top : i % 7 == 3 ? top : double(whole(random));
+                for (size_t i = 0; i < added.size(); ++i)
+                    dropped[i] = i >= size_t(n) ? added[i - size_t(n)] : 0.0;
+                int64_t sum = 0;
+                uint64_t squares = 0;
+                for (int64_t at = 0, step = 0; at < int64_t(added.size()); ++step)
+                {
+                    const int64_t piece =
+                        std::min<int64_t>(1 + step * 37 % vexil::kernel::kWholeBlock, int64_t(added.size()) - at);
+                    vexil::kernel::SlideWholeSums(n, sum, squares, &added[size_t(at)], &dropped[size_t(at)], piece,
+                                                  narrow, &means[size_t(at)], &deviations[size_t(at)]);
+                    at += piece;
+                }
+                for (int64_t i = 0; i < int64_t(added.size()); ++i)
+                {
+                    __int128 windowSum = 0, windowSquares = 0;
+                    for (int64_t j = std::max<int64_t>(0, i - n + 1); j <= i; ++j)
+                    {
+                        const int64_t value = int64_t(added[size_t(j)]);
+                        windowSum += value;
+                        windowSquares += __int128(value) * value;
+                    }
+                    const __int128 spread = n * windowSquares - windowSum * windowSum;
+                    ASSERT_EQ(means[size_t(i)], double(int64_t(windowSum)) / double(n)) << "line " << i;
+                    ASSERT_EQ(deviations[size_t(i)], std::sqrt(double(spread) / double(n * n))) << "line " << i;
+                }
+            }
 }
 
 } // namespace
