@@ -181,9 +181,19 @@ CIndicatorData CLRFIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
         }
         PutLine(out[i], in[i].date, values(i), 0.0, 0.0, forecast, volume, openInterest);
     };
+    // Without a value shift or a display step the forecast goes in as it comes, with
+    // nothing the compiler must load again after every line written.
+    const auto plainEmit = [in, out, values](int64_t i, double forecast) {
+        PutLine(out[i], in[i].date, values(i), 0.0, 0.0, forecast, 0.0, 0.0);
+    };
+    const bool plain = !valueShift.active && p[vexil::kCalcLongDisplayType] <= 2;
     WriteDatedLines(in, out, 0, std::min(walk.lo, start.count));
-    if (input.zeroIsMissing != 0)
+    if (input.zeroIsMissing != 0 && plain)
+        SlideMomentsOf<true>(values, n, walk.lo, walk.hi, running, exact, plainEmit);
+    else if (input.zeroIsMissing != 0)
         SlideMomentsOf<true>(values, n, walk.lo, walk.hi, running, exact, emit);
+    else if (plain)
+        SlideMomentsOf<false>(values, n, walk.lo, walk.hi, running, exact, plainEmit);
     else
         SlideMomentsOf<false>(values, n, walk.lo, walk.hi, running, exact, emit);
     WriteDatedLines(in, out, std::max(walk.lo, walk.hi + 1), start.count);

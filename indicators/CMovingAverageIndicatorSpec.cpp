@@ -136,7 +136,7 @@ CIndicatorData CMovingAverageIndicatorSpec::Calculate(const CIndicatorData& inpu
     // (where the averages emit their first value; before it they emit 0, which is what
     // the line gets either way), the line takes the average as it comes: no test of the
     // line or the shift on every line.
-    const auto plainEmit = [&](int64_t i, double average) {
+    const auto plainEmit = [in, out, values](int64_t i, double average) {
         PutLine(out[i], in[i].date, 0.0, 0.0, 0.0, average, values(i), 0.0);
     };
     const bool plain = !valueShift.active && from <= walk.lo + n - 1;
