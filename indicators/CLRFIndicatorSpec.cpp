@@ -131,15 +131,6 @@ CIndicatorData CLRFIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
     if (StepwiseKindsScope::IsActive() || n < kShortestRegression || !member || shift.barShift != 0 ||
         !DisplayStep::Covers(p[vexil::kCalcLongDisplayType], p[vexil::kCalcLongMALength], p[vexil::kCalcLongMAType]))
         return CalculateInSteps(input, task);
-    OnePassStart start = StartOnePass(*this, input, task);
-    CIndicatorData& output = start.output;
-    const CQuoteLineRec* in = start.in;
-    CQuoteLineRec* out = start.out;
-    const Walk walk = start.walk;
-    // One pass writing each line once: the price in Open, the least-squares line of
-    // the window ending at each line evaluated offset lines on in Close (shifted in
-    // value), then the display type's average and difference.
-    const double offset = p[kLRFLongOffset];
     const double length = double(n);
     // The same sum of squared x distances as the exact method, which depends on n alone.
     const double xHalf = (length - 1.0) * 0.5;
@@ -149,20 +140,33 @@ CIndicatorData CLRFIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
         const double dx = (double(k) - xHalf) * BPrice::kScale;
         sxx += Times(dx, dx);
     }
-    const bool sxxIsZero = Whole(sxx) == 0.0;
+    // At least 2 x 10^5 for the shortest window, so never 0 here; were it 0 the slope
+    // would be the division-by-zero value, which the stepwise path works out.
+    if (Whole(sxx) == 0.0)
+        return CalculateInSteps(input, task);
+    OnePassStart start = StartOnePass(*this, input, task);
+    CIndicatorData& output = start.output;
+    const CQuoteLineRec* in = start.in;
+    CQuoteLineRec* out = start.out;
+    const Walk walk = start.walk;
+    // One pass writing each line once: the price in Open, the least-squares line of
+    // the window ending at each line evaluated offset lines on in Close (shifted in
+    // value), then the display type's average and difference.
+    const double offset = p[kLRFLongOffset];
     output.zeroIsMissing = 0;
     const int64_t from = AdvanceFirst(output, n - 1);
     DisplayStep display(p[vexil::kCalcLongDisplayType], p[vexil::kCalcLongMALength], p[vexil::kCalcLongMAType]);
     display.Narrow(output);
     const ValueShift valueShift(shift.valueShift, shift.valueUnit);
     const MemberValues values{in, member};
-    const auto running = [&](int64_t end, auto wholeOrTotal, auto wholeOrMoment) {
+    // Copies: as far as the compiler knows, every line written could overwrite these.
+    const auto running = [n, length, offset, sxx](int64_t end, auto wholeOrTotal, auto wholeOrMoment) {
         const double total = double(wholeOrTotal), moment = double(wholeOrMoment);
         // sum((x - mean x) (y - mean y)) = sum(x y) - mean x sum(y).
         const double covariance = moment - (length - 1.0) * 0.5 * total;
         // Both divisions in one packed division: the same two doubles at half the cost.
         const QuotientPair quotients = DividePair(covariance, total, sxx, length);
-        const double slope = sxxIsZero ? BPrice::kDivideByZero : quotients.first * BPrice::kScale;
+        const double slope = quotients.first * BPrice::kScale;
         const double yMean = quotients.second;
         const double xMean = (double(end - n + 1) + double(end)) * 0.5;
         return slope * (double(end) + offset) + (yMean - slope * xMean);
