@@ -20,6 +20,81 @@ namespace {
 
 constexpr int32_t kATRLongCount = 5;
 
+// The true ranges of the lines after lo, worked out into a ring as the average's window
+// reaches them (0 for line lo, which has no previous Close).
+struct TrueRangeRing
+{
+    const CQuoteLineRec* in;
+    int64_t lo;
+    double* ring;
+    int64_t mask;
+
+    static double RangeOf(const CQuoteLineRec* in, int64_t lo, int64_t i)
+    {
+        using vexil::kernel::BothWholeWithin;
+        using vexil::kinds::RoundsToZero;
+        if (i <= lo)
+            return 0.0;
+        const double high = in[i].high.GetScaled(), low = in[i].low.GetScaled();
+        const double previousClose = in[i - 1].close.GetScaled();
+        // Prices of whole units (not 0) below 10^15 make three whole ranges, each exact:
+        // rounding them changes none, and ranges that tie are the same double, so the
+        // widest by the rounded comparison is simply the largest.
+        constexpr double kWholePrices = 1e15;
+        if (BothWholeWithin(high, low, kWholePrices, true) &&
+            BothWholeWithin(previousClose, previousClose, kWholePrices, true))
+            return std::max(high - low, std::max(std::fabs(previousClose - high), std::fabs(previousClose - low)));
+        if (RoundsToZero(high) || RoundsToZero(low) || RoundsToZero(previousClose))
+            return 0.0;
+        // Ties go to the bar's own range, then to the distance to the High.
+        return vexil::kinds::WidestRange(high - low, std::fabs(previousClose - high), std::fabs(previousClose - low));
+    }
+
+    void Enter(int64_t i) const { ring[i & mask] = RangeOf(in, lo, i); }
+    double operator()(int64_t j) const { return ring[j & mask]; }
+
+    // Two lines at once for the average's whole-unit loop. When the two Highs, the two
+    // Lows and the two previous Closes are all whole units, not 0, and at most half of
+    // bound in size, every difference of two of them is a whole number of at most bound:
+    // exact, so each range is the largest of three exact differences, as RangeOf gives
+    // it on its whole-unit path (whose test these prices pass), and both ranges are
+    // whole units within bound. The six tests take one branch, the ranges are worked
+    // out side by side; any other pair is entered line by line and tested as usual.
+    bool EnterWholePair(int64_t i, double bound, bool zeroIsMissing, double& first, double& second) const
+    {
+#if defined(__SSE2__)
+        if (i > lo && !zeroIsMissing)
+        {
+            using vexil::kernel::WholeLanesWithin;
+            const __m128d highs = _mm_set_pd(in[i + 1].high.GetScaled(), in[i].high.GetScaled());
+            const __m128d lows = _mm_set_pd(in[i + 1].low.GetScaled(), in[i].low.GetScaled());
+            const __m128d closes = _mm_set_pd(in[i].close.GetScaled(), in[i - 1].close.GetScaled());
+            const double half = bound * 0.5;
+            const __m128d whole = _mm_and_pd(_mm_and_pd(WholeLanesWithin(highs, half, true),
+                                                        WholeLanesWithin(lows, half, true)),
+                                             WholeLanesWithin(closes, half, true));
+            if (_mm_movemask_pd(whole) == 3)
+            {
+                const __m128d sign = _mm_set1_pd(-0.0);
+                const __m128d toHigh = _mm_andnot_pd(sign, _mm_sub_pd(closes, highs));
+                const __m128d toLow = _mm_andnot_pd(sign, _mm_sub_pd(closes, lows));
+                const __m128d widest = _mm_max_pd(_mm_sub_pd(highs, lows), _mm_max_pd(toHigh, toLow));
+                first = _mm_cvtsd_f64(widest);
+                second = _mm_cvtsd_f64(_mm_unpackhi_pd(widest, widest));
+                ring[i & mask] = first;
+                ring[(i + 1) & mask] = second;
+                return true;
+            }
+        }
+#endif
+        Enter(i);
+        Enter(i + 1);
+        first = ring[i & mask];
+        second = ring[(i + 1) & mask];
+        return vexil::kernel::BothWholeWithin(first, second, bound, zeroIsMissing);
+    }
+};
+
 // Absolute value of a price difference in scaled units.
 BPrice AbsoluteDistance(BPrice a, BPrice b)
 {
@@ -121,7 +196,6 @@ BColorString CATRIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& 
 CIndicatorData CATRIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kinds;
-    using vexil::kernel::BothWholeWithin;
     const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
     if (StepwiseKindsScope::IsActive() || n < 2)
         return CalculateInSteps(input, task);
@@ -141,26 +215,9 @@ CIndicatorData CATRIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
     // typed or imported prices) slides in integers, any other window as before.
     const int64_t from = std::clamp<int64_t>(averaged.lo, 0, count);
     WriteDatedLines(in, out, 0, from);
-    const auto rangeOf = [in, lo = walk.lo](int64_t i) {
-        if (i <= lo)
-            return 0.0;
-        const double high = in[i].high.GetScaled(), low = in[i].low.GetScaled();
-        const double previousClose = in[i - 1].close.GetScaled();
-        // Prices of whole units (not 0) below 10^15 make three whole ranges, each exact:
-        // rounding them changes none, and ranges that tie are the same double, so the
-        // widest by the rounded comparison is simply the largest.
-        constexpr double kWholePrices = 1e15;
-        if (BothWholeWithin(high, low, kWholePrices, true) &&
-            BothWholeWithin(previousClose, previousClose, kWholePrices, true))
-            return std::max(high - low, std::max(std::fabs(previousClose - high), std::fabs(previousClose - low)));
-        if (RoundsToZero(high) || RoundsToZero(low) || RoundsToZero(previousClose))
-            return 0.0;
-        // Ties go to the bar's own range, then to the distance to the High.
-        return WidestRange(high - low, std::fabs(previousClose - high), std::fabs(previousClose - low));
-    };
     std::vector<double> ring(RingLength(n));
-    const RingValues<decltype(rangeOf)> ranges{ring.data(), int64_t(ring.size()) - 1, rangeOf};
-    SlideSimpleAverage(ranges, n, from, averaged.hi, false, [&](int64_t i, double average) {
+    const TrueRangeRing ranges{in, walk.lo, ring.data(), int64_t(ring.size()) - 1};
+    SlideSimpleAverage(ranges, n, from, averaged.hi, false, [in, out, ranges](int64_t i, double average) {
         PutLine(out[i], in[i].date, ranges(i), 0.0, 0.0, average, 0.0, 0.0);
     });
     WriteDatedLines(in, out, std::max<int64_t>(averaged.hi + 1, from), count);

@@ -58,16 +58,25 @@ inline double WholeValueBound(double weight)
 // x + 1.5 x 2^52 lies where doubles are one apart, so the addition rounds x to a whole
 // number and is exact only when x is one, and taking the constant off again is exact:
 // the result is x itself exactly when x is whole. NaN fails every comparison.
-[[gnu::always_inline]] inline bool BothWholeWithin(double a, double b, double bound, bool zeroIsMissing)
-{
 #if defined(__SSE2__)
-    const __m128d values = _mm_set_pd(b, a);
+// The lanes of values that are whole numbers of at most bound in size (bound below
+// 2^51; with zeroIsMissing not 0) as all-ones, the others as 0: the test of
+// BothWholeWithin, for callers that test several pairs with one branch.
+[[gnu::always_inline]] inline __m128d WholeLanesWithin(__m128d values, double bound, bool zeroIsMissing)
+{
     const __m128d magic = _mm_set1_pd(6755399441055744.0);   // 1.5 x 2^52
     const __m128d inside = _mm_cmple_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), values), _mm_set1_pd(bound));
     __m128d whole = _mm_and_pd(inside, _mm_cmpeq_pd(_mm_sub_pd(_mm_add_pd(values, magic), magic), values));
     if (zeroIsMissing)
         whole = _mm_and_pd(whole, _mm_cmpneq_pd(values, _mm_setzero_pd()));
-    return _mm_movemask_pd(whole) == 3;
+    return whole;
+}
+#endif
+
+[[gnu::always_inline]] inline bool BothWholeWithin(double a, double b, double bound, bool zeroIsMissing)
+{
+#if defined(__SSE2__)
+    return _mm_movemask_pd(WholeLanesWithin(_mm_set_pd(b, a), bound, zeroIsMissing)) == 3;
 #else
     int64_t first = 0, second = 0;
     return WholeWithin(a, bound, first) && WholeWithin(b, bound, second) &&

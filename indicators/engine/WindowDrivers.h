@@ -18,6 +18,26 @@ inline void EnterValue(const Values& values, int64_t i)
         values.Enter(i);
 }
 
+// Enters lines i and i + 1 and reads them into first and second: whether both are whole
+// units within bound (below 2^51), and not 0 where zeros are missing. Values that can
+// tell this for a pair of their lines more cheaply than by producing and testing each
+// define EnterWholePair(i, bound, zeroIsMissing, first, second) with this meaning.
+template <bool ZeroIsMissing, class Values>
+[[gnu::always_inline]] inline bool EnterWholePair(const Values& values, int64_t i, double bound, double& first,
+                                                  double& second)
+{
+    if constexpr (requires { values.EnterWholePair(i, bound, ZeroIsMissing, first, second); })
+        return values.EnterWholePair(i, bound, ZeroIsMissing, first, second);
+    else
+    {
+        EnterValue(values, i);
+        EnterValue(values, i + 1);
+        first = values(i);
+        second = values(i + 1);
+        return BothWholeWithin(first, second, bound, ZeroIsMissing);
+    }
+}
+
 // The simple moving average of values(lo..hi) over windows of n (n >= 2):
 // emit(i, average) for every i of lo..hi in order, 0 before the first full window.
 // Missing values leave the count and keep the running sum; a window holding a large
@@ -125,14 +145,10 @@ template <bool ZeroIsMissing, class Values, class Emit>
                 // that is not all whole units, go one at a time below.
                 for (; i + 1 <= hi; i += 2)
                 {
-                    EnterValue(values, i);
-                    const double first = values(i);
-                    const int64_t firstDropped = int64_t(values(i - n));
-                    EnterValue(values, i + 1);
-                    const double second = values(i + 1);
-                    if (!BothWholeWithin(first, second, bound, ZeroIsMissing))
+                    double first = 0.0, second = 0.0;
+                    if (!EnterWholePair<ZeroIsMissing>(values, i, bound, first, second))
                         break;
-                    const int64_t firstSum = whole + (int64_t(first) - firstDropped);
+                    const int64_t firstSum = whole + (int64_t(first) - int64_t(values(i - n)));
                     whole = firstSum + (int64_t(second) - int64_t(values(i + 1 - n)));
                     emit(i, double(firstSum) / length);
                     emit(i + 1, double(whole) / length);
