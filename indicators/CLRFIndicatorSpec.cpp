@@ -160,7 +160,7 @@ CIndicatorData CLRFIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
     const ValueShift valueShift(shift.valueShift, shift.valueUnit);
     const MemberValues values{in, member};
     // Copies: as far as the compiler knows, every line written could overwrite these.
-    const auto running = [n, length, offset, sxx](int64_t end, auto wholeOrTotal, auto wholeOrMoment) {
+    const auto running = [length, offset, sxx, xHalf](int64_t end, auto wholeOrTotal, auto wholeOrMoment) {
         const double total = double(wholeOrTotal), moment = double(wholeOrMoment);
         // sum((x - mean x) (y - mean y)) = sum(x y) - mean x sum(y).
         const double covariance = moment - (length - 1.0) * 0.5 * total;
@@ -168,8 +168,12 @@ CIndicatorData CLRFIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
         const QuotientPair quotients = DividePair(covariance, total, sxx, length);
         const double slope = quotients.first * BPrice::kScale;
         const double yMean = quotients.second;
-        const double xMean = (double(end - n + 1) + double(end)) * 0.5;
-        return slope * (double(end) + offset) + (yMean - slope * xMean);
+        // The window's mean place, (end - n + 1 + end) / 2, as end - (n - 1) / 2: line
+        // numbers and n are below 2^31, so every step of either form is an exact
+        // half-integer below 2^33, the same double, and this one converts once, not twice.
+        const double at = double(end);
+        const double xMean = at - xHalf;
+        return slope * (at + offset) + (yMean - slope * xMean);
     };
     const auto exact = [&](int64_t end) {
         BPrice slope, intercept;
