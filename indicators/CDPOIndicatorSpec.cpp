@@ -129,6 +129,8 @@ CIndicatorData CDPOIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
                                    oscillator = close - average;
                                    if constexpr (Displayed)
                                        display.Next(j, oscillator, volume, openInterest);
+                                   else
+                                       static_cast<void>(display);
                                }
                                PutLine(out[j], in[j].date, average, close, 0.0, oscillator, volume, openInterest);
                            });

@@ -38,6 +38,35 @@ template <bool ZeroIsMissing, class Values>
     }
 }
 
+// Slides a window of whole units on from line i while the lines entering it are whole
+// units within bound (not missing 0s): two lines a step, tested together with one
+// branch, and the line left over, or a pair that fails its test, one at a time.
+// step(j, added, dropped) moves the caller's integer sums by line j and emits it, for
+// j = i, i + 1, ... in order. The first line not slid: hi + 1, or one that is not a
+// whole unit within bound.
+template <bool ZeroIsMissing, class Values, class Step>
+[[gnu::always_inline]] inline int64_t SlideWholeUnits(const Values& values, int64_t n, int64_t i, int64_t hi,
+                                                      double bound, Step&& step)
+{
+    for (; i + 1 <= hi; i += 2)
+    {
+        double first = 0.0, second = 0.0;
+        if (!EnterWholePair<ZeroIsMissing>(values, i, bound, first, second))
+            break;
+        step(i, int64_t(first), int64_t(values(i - n)));
+        step(i + 1, int64_t(second), int64_t(values(i + 1 - n)));
+    }
+    for (; i <= hi; ++i)
+    {
+        EnterValue(values, i);
+        int64_t added = 0;
+        if (!UsableWholeWithin(values(i), bound, ZeroIsMissing, added))
+            break;
+        step(i, added, int64_t(values(i - n)));
+    }
+    return i;
+}
+
 // The simple moving average of values(lo..hi) over windows of n (n >= 2):
 // emit(i, average) for every i of lo..hi in order, 0 before the first full window.
 // Missing values leave the count and keep the running sum; a window holding a large
@@ -141,27 +170,11 @@ template <bool ZeroIsMissing, class Values, class Emit>
                 int64_t whole = 0;
                 for (int64_t j = i - n; j < i; ++j)
                     whole += int64_t(values(j));
-                // Two lines a step, tested together; the lines left over, and a pair
-                // that is not all whole units, go one at a time below.
-                for (; i + 1 <= hi; i += 2)
-                {
-                    double first = 0.0, second = 0.0;
-                    if (!EnterWholePair<ZeroIsMissing>(values, i, bound, first, second))
-                        break;
-                    const int64_t firstSum = whole + (int64_t(first) - int64_t(values(i - n)));
-                    whole = firstSum + (int64_t(second) - int64_t(values(i + 1 - n)));
-                    emit(i, double(firstSum) / length);
-                    emit(i + 1, double(whole) / length);
-                }
-                for (; i <= hi; ++i)
-                {
-                    EnterValue(values, i);
-                    int64_t added = 0;
-                    if (!WholeWithin(values(i), bound, added) || (ZeroIsMissing && added == 0))
-                        break;
-                    whole += added - int64_t(values(i - n));
-                    emit(i, double(whole) / length);
-                }
+                i = SlideWholeUnits<ZeroIsMissing>(values, n, i, hi, bound,
+                                                   [&](int64_t j, int64_t added, int64_t dropped) {
+                                                       whole += added - dropped;
+                                                       emit(j, double(whole) / length);
+                                                   });
                 // Line i (if any) is not a whole unit: it slides compensated from here.
                 sum.Reset(double(whole));
                 slides = 0;
