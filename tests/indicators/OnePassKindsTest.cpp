@@ -157,6 +157,21 @@ void ExpectOnePassAgrees(const CIndicatorSpec& spec, const CIndicatorData& chart
     ASSERT_EQ(stepwise->calcData.size(), onePass->calcData.size());
 }
 
+// The spec's one-pass result, written into storage, against every window summed afresh.
+void ExpectAgreesWithExactWindows(const CIndicatorSpec& spec, const CIndicatorData& chart,
+                                  const std::shared_ptr<vexil::ResultStorage>& storage)
+{
+    const std::shared_ptr<CIndicatorSpec> exact = spec.Clone();
+    CIndicatorData expected;
+    {
+        vexil::kernel::ExactWindowsScope summedAfresh;
+        expected = exact->Calculate(chart, nullptr);
+    }
+    const std::shared_ptr<CIndicatorSpec> onePass = spec.Clone();
+    onePass->resultStorage = storage;
+    EXPECT_EQ(vexil::test::FirstDifference(expected, onePass->Calculate(chart, nullptr)), "");
+}
+
 // A chart whose prices wander by fractions of a scaled unit around a slow walk, so that
 // prices compared with each other often round to the same unit or to neighbouring
 // ones: where a kind that compares unrounded values far apart must still round.
@@ -378,15 +393,7 @@ TEST(OnePassKindsTest, WholeUnitWindowsAtTheirIntegerBoundsAgreeWithTheExactMeth
             const CIndicatorData chart =
                 WholeUnitChart(3'000, uint32_t(std::fmod(top, 1000.0)), top, variant.rough);
             ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(*row.spec, chart, storage));
-            const std::shared_ptr<CIndicatorSpec> exact = row.spec->Clone();
-            CIndicatorData expected;
-            {
-                vexil::kernel::ExactWindowsScope summedAfresh;
-                expected = exact->Calculate(chart, nullptr);
-            }
-            const std::shared_ptr<CIndicatorSpec> onePass = row.spec->Clone();
-            onePass->resultStorage = storage;
-            EXPECT_EQ(vexil::test::FirstDifference(expected, onePass->Calculate(chart, nullptr)), "");
+            ExpectAgreesWithExactWindows(*row.spec, chart, storage);
         }
 }
 
@@ -823,14 +830,6 @@ TEST(OnePassKindsTest, TrueRangePairsAroundHalfTheAverageBoundAgreeWithTheExactM
                 if (odd.field)
                     lines[line].*odd.field = BPrice::FromScaled(odd.value);
                 ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(*spec, chart, storage));
-                const std::shared_ptr<CIndicatorSpec> exact = spec->Clone();
-                CIndicatorData expected;
-                {
-                    vexil::kernel::ExactWindowsScope summedAfresh;
-                    expected = exact->Calculate(chart, nullptr);
-                }
-                const std::shared_ptr<CIndicatorSpec> onePass = spec->Clone();
-                onePass->resultStorage = storage;
-                EXPECT_EQ(vexil::test::FirstDifference(expected, onePass->Calculate(chart, nullptr)), "");
+                ExpectAgreesWithExactWindows(*spec, chart, storage);
             }
 }
