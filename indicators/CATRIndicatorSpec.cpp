@@ -14,20 +14,22 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
 
 constexpr int32_t kATRLongCount = 5;
 
-// The true ranges of the lines after lo, worked out into a ring as the average's window
-// reaches them (0 for line lo, which has no previous Close).
-struct TrueRangeRing
+// The true ranges of the lines after lo (0 for line lo, which has no previous Close),
+// each worked out as the average's window reaches its line and written there at once
+// as the line's Open, the rest of the line dated and 0: the window reads a range back
+// from the line it was written to, and the average then only fills in the Close. No
+// ring to keep, and nothing read back for the line's own range. This relies on the
+// driver entering a line (maybe twice) only before it emits the line's average.
+struct TrueRangeLines
 {
     const CQuoteLineRec* in;
+    CQuoteLineRec* out;
     int64_t lo;
-    double* ring;
-    int64_t mask;
 
     static double RangeOf(const CQuoteLineRec* in, int64_t lo, int64_t i)
     {
@@ -50,8 +52,9 @@ struct TrueRangeRing
         return vexil::kinds::WidestRange(high - low, std::fabs(previousClose - high), std::fabs(previousClose - low));
     }
 
-    void Enter(int64_t i) const { ring[i & mask] = RangeOf(in, lo, i); }
-    double operator()(int64_t j) const { return ring[j & mask]; }
+    void Put(int64_t i, double range) const { vexil::kinds::PutLine(out[i], in[i].date, range, 0.0, 0.0, 0.0, 0.0, 0.0); }
+    void Enter(int64_t i) const { Put(i, RangeOf(in, lo, i)); }
+    double operator()(int64_t j) const { return out[j].open.GetScaled(); }
 
     // Two lines at once for the average's whole-unit loop. When the two Highs, the two
     // Lows and the two previous Closes are all whole units, not 0, and at most half of
@@ -81,16 +84,16 @@ struct TrueRangeRing
                 const __m128d widest = _mm_max_pd(_mm_sub_pd(highs, lows), _mm_max_pd(toHigh, toLow));
                 first = _mm_cvtsd_f64(widest);
                 second = _mm_cvtsd_f64(_mm_unpackhi_pd(widest, widest));
-                ring[i & mask] = first;
-                ring[(i + 1) & mask] = second;
+                Put(i, first);
+                Put(i + 1, second);
                 return true;
             }
         }
 #endif
-        Enter(i);
-        Enter(i + 1);
-        first = ring[i & mask];
-        second = ring[(i + 1) & mask];
+        first = RangeOf(in, lo, i);
+        second = RangeOf(in, lo, i + 1);
+        Put(i, first);
+        Put(i + 1, second);
         return vexil::kernel::BothWholeWithin(first, second, bound, zeroIsMissing);
     }
 };
@@ -209,17 +212,15 @@ CIndicatorData CATRIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
     output.zeroIsMissing = 0;
     const vexil::kernel::Walk averaged{AdvanceFirst(output, 1), walk.hi};
     // One pass: each line's true range goes into Open and the simple average of the last
-    // n of them into Close, 0 until the window is full. The ranges are worked out into a
-    // ring as the window reaches them and averaged by the simple average's own driver,
+    // n of them into Close, 0 until the window is full. The ranges are worked out into
+    // their lines as the window reaches them and averaged by the simple average's own driver,
     // as the stepwise path averages them: a window of whole-unit ranges (the ranges of
     // typed or imported prices) slides in integers, any other window as before.
     const int64_t from = std::clamp<int64_t>(averaged.lo, 0, count);
     WriteDatedLines(in, out, 0, from);
-    std::vector<double> ring(RingLength(n));
-    const TrueRangeRing ranges{in, walk.lo, ring.data(), int64_t(ring.size()) - 1};
-    SlideSimpleAverage(ranges, n, from, averaged.hi, false, [in, out, ranges](int64_t i, double average) {
-        PutLine(out[i], in[i].date, ranges(i), 0.0, 0.0, average, 0.0, 0.0);
-    });
+    const TrueRangeLines ranges{in, out, walk.lo};
+    SlideSimpleAverage(ranges, n, from, averaged.hi, false,
+                       [out](int64_t i, double average) { out[i].close.SetScaled(average); });
     WriteDatedLines(in, out, std::max<int64_t>(averaged.hi + 1, from), count);
     AdvanceFirst(output, n - 1);
     ApplyDisplayType(output, calcParams.longs[vexil::kCalcLongDisplayType], calcParams.longs[vexil::kCalcLongMALength],

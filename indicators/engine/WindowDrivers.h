@@ -73,8 +73,9 @@ template <bool ZeroIsMissing, class Values, class Step>
 // value (or every window while an ExactWindowsScope lives) is summed in full; the
 // running sum is summed afresh every kResumInterval slides, because rounding left by
 // values that slid out would otherwise pile up. values(j) is read again as j leaves
-// the window (values that define Enter are told of each line first, maybe twice, and
-// may be told of the line after the one last emitted: a ring of them holds n + 2).
+// the window (values that define Enter are told of each line first, maybe twice but
+// never after its average is emitted, and may be told of the line after the one last
+// emitted: a ring of them holds n + 2).
 // Windows without missing or large values slide in a loop of their own that keeps the
 // sums in registers and needs no count; windows of whole units within
 // WholeValueBound(n) slide in an int64 sum, which gives the same doubles as the
