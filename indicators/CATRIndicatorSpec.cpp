@@ -14,11 +14,89 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
 
 constexpr int32_t kATRLongCount = 5;
+
+// The true ranges of the lines after lo (0 for line lo, which has no previous Close),
+// each worked out as the average's window reaches its line and written there at once
+// as the line's Open, the rest of the line dated and 0: the window reads a range back
+// from the line it was written to, and the average then only fills in the Close. No
+// ring to keep, and nothing read back for the line's own range. This relies on the
+// driver entering a line (maybe twice) only before it emits the line's average.
+struct TrueRangeLines
+{
+    const CQuoteLineRec* in;
+    CQuoteLineRec* out;
+    int64_t lo;
+
+    static double RangeOf(const CQuoteLineRec* in, int64_t lo, int64_t i)
+    {
+        using vexil::kernel::BothWholeWithin;
+        using vexil::kinds::RoundsToZero;
+        if (i <= lo)
+            return 0.0;
+        const double high = in[i].high.GetScaled(), low = in[i].low.GetScaled();
+        const double previousClose = in[i - 1].close.GetScaled();
+        // Prices of whole units (not 0) below 10^15 make three whole ranges, each exact:
+        // rounding them changes none, and ranges that tie are the same double, so the
+        // widest by the rounded comparison is simply the largest.
+        constexpr double kWholePrices = 1e15;
+        if (BothWholeWithin(high, low, kWholePrices, true) &&
+            BothWholeWithin(previousClose, previousClose, kWholePrices, true))
+            return std::max(high - low, std::max(std::fabs(previousClose - high), std::fabs(previousClose - low)));
+        if (RoundsToZero(high) || RoundsToZero(low) || RoundsToZero(previousClose))
+            return 0.0;
+        // Ties go to the bar's own range, then to the distance to the High.
+        return vexil::kinds::WidestRange(high - low, std::fabs(previousClose - high), std::fabs(previousClose - low));
+    }
+
+    void Put(int64_t i, double range) const { vexil::kinds::PutLine(out[i], in[i].date, range, 0.0, 0.0, 0.0, 0.0, 0.0); }
+    void Enter(int64_t i) const { Put(i, RangeOf(in, lo, i)); }
+    double operator()(int64_t j) const { return out[j].open.GetScaled(); }
+
+    // Two lines at once for the average's whole-unit loop. When the two Highs, the two
+    // Lows and the two previous Closes are all whole units, not 0, and at most half of
+    // bound in size, every difference of two of them is a whole number of at most bound:
+    // exact, so each range is the largest of three exact differences, as RangeOf gives
+    // it on its whole-unit path (whose test these prices pass), and both ranges are
+    // whole units within bound. The six tests take one branch, the ranges are worked
+    // out side by side; any other pair is entered line by line and tested as usual.
+    bool EnterWholePair(int64_t i, double bound, bool zeroIsMissing, double& first, double& second) const
+    {
+#if defined(__SSE2__)
+        if (i > lo && !zeroIsMissing)
+        {
+            using vexil::kernel::WholeLanesWithin;
+            const __m128d highs = _mm_set_pd(in[i + 1].high.GetScaled(), in[i].high.GetScaled());
+            const __m128d lows = _mm_set_pd(in[i + 1].low.GetScaled(), in[i].low.GetScaled());
+            const __m128d closes = _mm_set_pd(in[i].close.GetScaled(), in[i - 1].close.GetScaled());
+            const double half = bound * 0.5;
+            const __m128d whole = _mm_and_pd(_mm_and_pd(WholeLanesWithin(highs, half, true),
+                                                        WholeLanesWithin(lows, half, true)),
+                                             WholeLanesWithin(closes, half, true));
+            if (_mm_movemask_pd(whole) == 3)
+            {
+                const __m128d sign = _mm_set1_pd(-0.0);
+                const __m128d toHigh = _mm_andnot_pd(sign, _mm_sub_pd(closes, highs));
+                const __m128d toLow = _mm_andnot_pd(sign, _mm_sub_pd(closes, lows));
+                const __m128d widest = _mm_max_pd(_mm_sub_pd(highs, lows), _mm_max_pd(toHigh, toLow));
+                first = _mm_cvtsd_f64(widest);
+                second = _mm_cvtsd_f64(_mm_unpackhi_pd(widest, widest));
+                Put(i, first);
+                Put(i + 1, second);
+                return true;
+            }
+        }
+#endif
+        first = RangeOf(in, lo, i);
+        second = RangeOf(in, lo, i + 1);
+        Put(i, first);
+        Put(i + 1, second);
+        return vexil::kernel::BothWholeWithin(first, second, bound, zeroIsMissing);
+    }
+};
 
 // Absolute value of a price difference in scaled units.
 BPrice AbsoluteDistance(BPrice a, BPrice b)
@@ -121,7 +199,6 @@ BColorString CATRIndicatorSpec::GetValueText(int32_t bar, const CIndicatorData& 
 CIndicatorData CATRIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask* task)
 {
     using namespace vexil::kinds;
-    using vexil::kernel::BothWholeWithin;
     const int32_t n = calcParams.longs[vexil::kCalcLongPeriod];
     if (StepwiseKindsScope::IsActive() || n < 2)
         return CalculateInSteps(input, task);
@@ -135,34 +212,15 @@ CIndicatorData CATRIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
     output.zeroIsMissing = 0;
     const vexil::kernel::Walk averaged{AdvanceFirst(output, 1), walk.hi};
     // One pass: each line's true range goes into Open and the simple average of the last
-    // n of them into Close, 0 until the window is full. The ranges are worked out into a
-    // ring as the window reaches them and averaged by the simple average's own driver,
+    // n of them into Close, 0 until the window is full. The ranges are worked out into
+    // their lines as the window reaches them and averaged by the simple average's own driver,
     // as the stepwise path averages them: a window of whole-unit ranges (the ranges of
     // typed or imported prices) slides in integers, any other window as before.
     const int64_t from = std::clamp<int64_t>(averaged.lo, 0, count);
     WriteDatedLines(in, out, 0, from);
-    const auto rangeOf = [in, lo = walk.lo](int64_t i) {
-        if (i <= lo)
-            return 0.0;
-        const double high = in[i].high.GetScaled(), low = in[i].low.GetScaled();
-        const double previousClose = in[i - 1].close.GetScaled();
-        // Prices of whole units (not 0) below 10^15 make three whole ranges, each exact:
-        // rounding them changes none, and ranges that tie are the same double, so the
-        // widest by the rounded comparison is simply the largest.
-        constexpr double kWholePrices = 1e15;
-        if (BothWholeWithin(high, low, kWholePrices, true) &&
-            BothWholeWithin(previousClose, previousClose, kWholePrices, true))
-            return std::max(high - low, std::max(std::fabs(previousClose - high), std::fabs(previousClose - low)));
-        if (RoundsToZero(high) || RoundsToZero(low) || RoundsToZero(previousClose))
-            return 0.0;
-        // Ties go to the bar's own range, then to the distance to the High.
-        return WidestRange(high - low, std::fabs(previousClose - high), std::fabs(previousClose - low));
-    };
-    std::vector<double> ring(RingLength(n));
-    const RingValues<decltype(rangeOf)> ranges{ring.data(), int64_t(ring.size()) - 1, rangeOf};
-    SlideSimpleAverage(ranges, n, from, averaged.hi, false, [&](int64_t i, double average) {
-        PutLine(out[i], in[i].date, ranges(i), 0.0, 0.0, average, 0.0, 0.0);
-    });
+    const TrueRangeLines ranges{in, out, walk.lo};
+    SlideSimpleAverage(ranges, n, from, averaged.hi, false,
+                       [out](int64_t i, double average) { out[i].close.SetScaled(average); });
     WriteDatedLines(in, out, std::max<int64_t>(averaged.hi + 1, from), count);
     AdvanceFirst(output, n - 1);
     ApplyDisplayType(output, calcParams.longs[vexil::kCalcLongDisplayType], calcParams.longs[vexil::kCalcLongMALength],

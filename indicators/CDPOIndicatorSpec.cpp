@@ -12,6 +12,8 @@
 #include "indicators/engine/PriceFields.h"
 #include "indicators/engine/SeriesKernels.h"
 
+#include <type_traits>
+
 namespace {
 
 constexpr int32_t kDPOLongCount = 5;
@@ -108,21 +110,35 @@ CIndicatorData CDPOIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
     display.Narrow(output);
     const auto lineOf = [count](int64_t i) { return std::clamp<int64_t>(i, 0, count); };
     WriteDatedLines(in, out, 0, lineOf(walk.lo - lead));
-    SlideSimpleAverage(MemberValues{in, &CQuoteLineRec::close}, period, walk.lo, walk.hi, input.zeroIsMissing != 0,
-                       [&](int64_t i, double mean) {
-                           const int64_t j = i - lead;
-                           if (j < 0)
-                               return;
-                           const double average = i >= averageFrom ? mean : 0.0;
-                           double close = 0.0, oscillator = 0.0, volume = 0.0, openInterest = 0.0;
-                           if (j >= oscillatorFrom)
-                           {
-                               close = in[j].close.GetScaled();
-                               oscillator = close - average;
-                               display.Next(j, oscillator, volume, openInterest);
-                           }
-                           PutLine(out[j], in[j].date, average, close, 0.0, oscillator, volume, openInterest);
-                       });
+    // The display step is a template parameter: most charts show the plain oscillator,
+    // and then the line needs nothing of the step, whose state the compiler would
+    // otherwise load again after every line written. The captures are copies for the
+    // same reason.
+    const auto slide = [&]<bool Displayed>(std::bool_constant<Displayed>) {
+        const MemberValues closes{in, &CQuoteLineRec::close};
+        SlideSimpleAverage(closes, period, walk.lo, walk.hi, input.zeroIsMissing != 0,
+                           [in, out, lead, averageFrom, oscillatorFrom, &display](int64_t i, double mean) {
+                               const int64_t j = i - lead;
+                               if (j < 0)
+                                   return;
+                               const double average = i >= averageFrom ? mean : 0.0;
+                               double close = 0.0, oscillator = 0.0, volume = 0.0, openInterest = 0.0;
+                               if (j >= oscillatorFrom)
+                               {
+                                   close = in[j].close.GetScaled();
+                                   oscillator = close - average;
+                                   if constexpr (Displayed)
+                                       display.Next(j, oscillator, volume, openInterest);
+                                   else
+                                       static_cast<void>(display);
+                               }
+                               PutLine(out[j], in[j].date, average, close, 0.0, oscillator, volume, openInterest);
+                           });
+    };
+    if (p[vexil::kCalcLongDisplayType] > 2)
+        slide(std::true_type());
+    else
+        slide(std::false_type());
     WriteDatedLines(in, out, lineOf(walk.hi - lead + 1), count);
     return output;
 }

@@ -131,15 +131,6 @@ CIndicatorData CLRFIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
     if (StepwiseKindsScope::IsActive() || n < kShortestRegression || !member || shift.barShift != 0 ||
         !DisplayStep::Covers(p[vexil::kCalcLongDisplayType], p[vexil::kCalcLongMALength], p[vexil::kCalcLongMAType]))
         return CalculateInSteps(input, task);
-    OnePassStart start = StartOnePass(*this, input, task);
-    CIndicatorData& output = start.output;
-    const CQuoteLineRec* in = start.in;
-    CQuoteLineRec* out = start.out;
-    const Walk walk = start.walk;
-    // One pass writing each line once: the price in Open, the least-squares line of
-    // the window ending at each line evaluated offset lines on in Close (shifted in
-    // value), then the display type's average and difference.
-    const double offset = p[kLRFLongOffset];
     const double length = double(n);
     // The same sum of squared x distances as the exact method, which depends on n alone.
     const double xHalf = (length - 1.0) * 0.5;
@@ -149,23 +140,40 @@ CIndicatorData CLRFIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
         const double dx = (double(k) - xHalf) * BPrice::kScale;
         sxx += Times(dx, dx);
     }
-    const bool sxxIsZero = Whole(sxx) == 0.0;
+    // At least 2 x 10^5 for the shortest window, so never 0 here; were it 0 the slope
+    // would be the division-by-zero value, which the stepwise path works out.
+    if (Whole(sxx) == 0.0)
+        return CalculateInSteps(input, task);
+    OnePassStart start = StartOnePass(*this, input, task);
+    CIndicatorData& output = start.output;
+    const CQuoteLineRec* in = start.in;
+    CQuoteLineRec* out = start.out;
+    const Walk walk = start.walk;
+    // One pass writing each line once: the price in Open, the least-squares line of
+    // the window ending at each line evaluated offset lines on in Close (shifted in
+    // value), then the display type's average and difference.
+    const double offset = p[kLRFLongOffset];
     output.zeroIsMissing = 0;
     const int64_t from = AdvanceFirst(output, n - 1);
     DisplayStep display(p[vexil::kCalcLongDisplayType], p[vexil::kCalcLongMALength], p[vexil::kCalcLongMAType]);
     display.Narrow(output);
     const ValueShift valueShift(shift.valueShift, shift.valueUnit);
     const MemberValues values{in, member};
-    const auto running = [&](int64_t end, auto wholeOrTotal, auto wholeOrMoment) {
+    // Copies: as far as the compiler knows, every line written could overwrite these.
+    const auto running = [length, offset, sxx, xHalf](int64_t end, auto wholeOrTotal, auto wholeOrMoment) {
         const double total = double(wholeOrTotal), moment = double(wholeOrMoment);
         // sum((x - mean x) (y - mean y)) = sum(x y) - mean x sum(y).
         const double covariance = moment - (length - 1.0) * 0.5 * total;
         // Both divisions in one packed division: the same two doubles at half the cost.
         const QuotientPair quotients = DividePair(covariance, total, sxx, length);
-        const double slope = sxxIsZero ? BPrice::kDivideByZero : quotients.first * BPrice::kScale;
+        const double slope = quotients.first * BPrice::kScale;
         const double yMean = quotients.second;
-        const double xMean = (double(end - n + 1) + double(end)) * 0.5;
-        return slope * (double(end) + offset) + (yMean - slope * xMean);
+        // The window's mean place, (end - n + 1 + end) / 2, as end - (n - 1) / 2: line
+        // numbers and n are below 2^31, so every step of either form is an exact
+        // half-integer below 2^33, the same double, and this one converts once, not twice.
+        const double at = double(end);
+        const double xMean = at - xHalf;
+        return slope * (at + offset) + (yMean - slope * xMean);
     };
     const auto exact = [&](int64_t end) {
         BPrice slope, intercept;
@@ -181,9 +189,19 @@ CIndicatorData CLRFIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
         }
         PutLine(out[i], in[i].date, values(i), 0.0, 0.0, forecast, volume, openInterest);
     };
+    // Without a value shift or a display step the forecast goes in as it comes, with
+    // nothing the compiler must load again after every line written.
+    const auto plainEmit = [in, out, values](int64_t i, double forecast) {
+        PutLine(out[i], in[i].date, values(i), 0.0, 0.0, forecast, 0.0, 0.0);
+    };
+    const bool plain = !valueShift.active && p[vexil::kCalcLongDisplayType] <= 2;
     WriteDatedLines(in, out, 0, std::min(walk.lo, start.count));
-    if (input.zeroIsMissing != 0)
+    if (input.zeroIsMissing != 0 && plain)
+        SlideMomentsOf<true>(values, n, walk.lo, walk.hi, running, exact, plainEmit);
+    else if (input.zeroIsMissing != 0)
         SlideMomentsOf<true>(values, n, walk.lo, walk.hi, running, exact, emit);
+    else if (plain)
+        SlideMomentsOf<false>(values, n, walk.lo, walk.hi, running, exact, plainEmit);
     else
         SlideMomentsOf<false>(values, n, walk.lo, walk.hi, running, exact, emit);
     WriteDatedLines(in, out, std::max(walk.lo, walk.hi + 1), start.count);

@@ -132,9 +132,21 @@ CIndicatorData CMovingAverageIndicatorSpec::Calculate(const CIndicatorData& inpu
     const auto emit = [&](int64_t i, double average) {
         PutLine(out[i], in[i].date, 0.0, 0.0, 0.0, i >= from ? valueShift.Apply(average) : 0.0, values(i), 0.0);
     };
+    // Without a value shift, and with the valid range starting at the first full window
+    // (where the averages emit their first value; before it they emit 0, which is what
+    // the line gets either way), the line takes the average as it comes: no test of the
+    // line or the shift on every line.
+    const auto plainEmit = [in, out, values](int64_t i, double average) {
+        PutLine(out[i], in[i].date, 0.0, 0.0, 0.0, average, values(i), 0.0);
+    };
+    const bool plain = !valueShift.active && from <= walk.lo + n - 1;
     WriteDatedLines(in, out, 0, std::min(walk.lo, count));
-    if (type == vexil::kMATypeSimple)
+    if (type == vexil::kMATypeSimple && plain)
+        SlideSimpleAverage(values, n, walk.lo, walk.hi, zeroIsMissing, plainEmit);
+    else if (type == vexil::kMATypeSimple)
         SlideSimpleAverage(values, n, walk.lo, walk.hi, zeroIsMissing, emit);
+    else if (type == vexil::kMATypeWeighted && plain)
+        SlideWeightedAverage(values, n, walk.lo, walk.hi, zeroIsMissing, plainEmit);
     else if (type == vexil::kMATypeWeighted)
         SlideWeightedAverage(values, n, walk.lo, walk.hi, zeroIsMissing, emit);
     else

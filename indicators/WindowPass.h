@@ -108,31 +108,12 @@ template <bool ZeroIsMissing, class Values, class Running, class Exact, class Em
                     wholeMoment += place * value;
                 }
                 const int64_t lastPlace = n - 1;
-                // Two lines a step, tested together, as the simple average's loop.
-                for (; i + 1 <= hi; i += 2)
-                {
-                    const double first = values(i), second = values(i + 1);
-                    if (!kernel::BothWholeWithin(first, second, bound, ZeroIsMissing))
-                        break;
-                    const int64_t firstAdded = int64_t(first), firstDropped = int64_t(values(i - n));
-                    wholeMoment += (firstDropped - wholeTotal) + lastPlace * firstAdded;
-                    wholeTotal += firstAdded - firstDropped;
-                    emit(i, running(i, wholeTotal, wholeMoment));
-                    const int64_t secondAdded = int64_t(second), secondDropped = int64_t(values(i + 1 - n));
-                    wholeMoment += (secondDropped - wholeTotal) + lastPlace * secondAdded;
-                    wholeTotal += secondAdded - secondDropped;
-                    emit(i + 1, running(i + 1, wholeTotal, wholeMoment));
-                }
-                for (; i <= hi; ++i)
-                {
-                    int64_t added = 0;
-                    if (!kernel::WholeWithin(values(i), bound, added) || (ZeroIsMissing && added == 0))
-                        break;
-                    const int64_t dropped = int64_t(values(i - n));
-                    wholeMoment += (dropped - wholeTotal) + lastPlace * added;
-                    wholeTotal += added - dropped;
-                    emit(i, running(i, wholeTotal, wholeMoment));
-                }
+                i = kernel::SlideWholeUnits<ZeroIsMissing>(
+                    values, n, i, hi, bound, [&](int64_t j, int64_t added, int64_t dropped) {
+                        wholeMoment += (dropped - wholeTotal) + lastPlace * added;
+                        wholeTotal += added - dropped;
+                        emit(j, running(j, wholeTotal, wholeMoment));
+                    });
                 // Line i (if any) is not a whole unit: it slides compensated from here.
                 total.Reset(double(wholeTotal));
                 moment.Reset(double(wholeMoment));

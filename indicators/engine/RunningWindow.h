@@ -52,26 +52,46 @@ inline double WholeValueBound(double weight)
     return double(whole) == scaled;
 }
 
+// Whether scaled can slide in a window of whole units: a whole number of at most bound
+// in size that is not a missing 0, with that number in whole.
+[[gnu::always_inline]] inline bool UsableWholeWithin(double scaled, double bound, bool zeroIsMissing, int64_t& whole)
+{
+    return WholeWithin(scaled, bound, whole) && !(zeroIsMissing && whole == 0);
+}
+
+// Added to a double of at most 2^51 in size, this lands the sum where doubles are one
+// apart, so the sum is the double rounded to a whole number, and taking it off again
+// is exact.
+inline constexpr double kWholeRoundingShift = 6755399441055744.0;   // 1.5 x 2^52
+
 // Whether a and b are both whole numbers of at most bound in size (bound below 2^51;
 // with zeroIsMissing neither may be 0), tested side by side with one branch for the
 // pair: the loops over whole units take two lines a step. For |x| <= bound,
 // x + 1.5 x 2^52 lies where doubles are one apart, so the addition rounds x to a whole
 // number and is exact only when x is one, and taking the constant off again is exact:
 // the result is x itself exactly when x is whole. NaN fails every comparison.
-[[gnu::always_inline]] inline bool BothWholeWithin(double a, double b, double bound, bool zeroIsMissing)
-{
 #if defined(__SSE2__)
-    const __m128d values = _mm_set_pd(b, a);
-    const __m128d magic = _mm_set1_pd(6755399441055744.0);   // 1.5 x 2^52
+// The lanes of values that are whole numbers of at most bound in size (bound below
+// 2^51; with zeroIsMissing not 0) as all-ones, the others as 0: the test of
+// BothWholeWithin, for callers that test several pairs with one branch.
+[[gnu::always_inline]] inline __m128d WholeLanesWithin(__m128d values, double bound, bool zeroIsMissing)
+{
+    const __m128d magic = _mm_set1_pd(kWholeRoundingShift);
     const __m128d inside = _mm_cmple_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), values), _mm_set1_pd(bound));
     __m128d whole = _mm_and_pd(inside, _mm_cmpeq_pd(_mm_sub_pd(_mm_add_pd(values, magic), magic), values));
     if (zeroIsMissing)
         whole = _mm_and_pd(whole, _mm_cmpneq_pd(values, _mm_setzero_pd()));
-    return _mm_movemask_pd(whole) == 3;
+    return whole;
+}
+#endif
+
+[[gnu::always_inline]] inline bool BothWholeWithin(double a, double b, double bound, bool zeroIsMissing)
+{
+#if defined(__SSE2__)
+    return _mm_movemask_pd(WholeLanesWithin(_mm_set_pd(b, a), bound, zeroIsMissing)) == 3;
 #else
     int64_t first = 0, second = 0;
-    return WholeWithin(a, bound, first) && WholeWithin(b, bound, second) &&
-           !(zeroIsMissing && (first == 0 || second == 0));
+    return UsableWholeWithin(a, bound, zeroIsMissing, first) && UsableWholeWithin(b, bound, zeroIsMissing, second);
 #endif
 }
 
@@ -101,7 +121,7 @@ int64_t LastRoughValue(const Values& values, int64_t first, int64_t last, double
     for (int64_t j = last; j >= first; --j)
     {
         int64_t whole = 0;
-        if (!WholeWithin(values(j), bound, whole) || (zeroIsMissing && whole == 0))
+        if (!UsableWholeWithin(values(j), bound, zeroIsMissing, whole))
             return j;
     }
     return first - 1;

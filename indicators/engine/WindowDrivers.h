@@ -18,14 +18,64 @@ inline void EnterValue(const Values& values, int64_t i)
         values.Enter(i);
 }
 
+// Enters lines i and i + 1 and reads them into first and second: whether both are whole
+// units within bound (below 2^51), and not 0 where zeros are missing. Values that can
+// tell this for a pair of their lines more cheaply than by producing and testing each
+// define EnterWholePair(i, bound, zeroIsMissing, first, second) with this meaning.
+template <bool ZeroIsMissing, class Values>
+[[gnu::always_inline]] inline bool EnterWholePair(const Values& values, int64_t i, double bound, double& first,
+                                                  double& second)
+{
+    if constexpr (requires { values.EnterWholePair(i, bound, ZeroIsMissing, first, second); })
+        return values.EnterWholePair(i, bound, ZeroIsMissing, first, second);
+    else
+    {
+        EnterValue(values, i);
+        EnterValue(values, i + 1);
+        first = values(i);
+        second = values(i + 1);
+        return BothWholeWithin(first, second, bound, ZeroIsMissing);
+    }
+}
+
+// Slides a window of whole units on from line i while the lines entering it are whole
+// units within bound (not missing 0s): two lines a step, tested together with one
+// branch, and the line left over, or a pair that fails its test, one at a time.
+// step(j, added, dropped) moves the caller's integer sums by line j and emits it, for
+// j = i, i + 1, ... in order. The first line not slid: hi + 1, or one that is not a
+// whole unit within bound.
+template <bool ZeroIsMissing, class Values, class Step>
+[[gnu::always_inline]] inline int64_t SlideWholeUnits(const Values& values, int64_t n, int64_t i, int64_t hi,
+                                                      double bound, Step&& step)
+{
+    for (; i + 1 <= hi; i += 2)
+    {
+        double first = 0.0, second = 0.0;
+        if (!EnterWholePair<ZeroIsMissing>(values, i, bound, first, second))
+            break;
+        step(i, int64_t(first), int64_t(values(i - n)));
+        step(i + 1, int64_t(second), int64_t(values(i + 1 - n)));
+    }
+    for (; i <= hi; ++i)
+    {
+        EnterValue(values, i);
+        int64_t added = 0;
+        if (!UsableWholeWithin(values(i), bound, ZeroIsMissing, added))
+            break;
+        step(i, added, int64_t(values(i - n)));
+    }
+    return i;
+}
+
 // The simple moving average of values(lo..hi) over windows of n (n >= 2):
 // emit(i, average) for every i of lo..hi in order, 0 before the first full window.
 // Missing values leave the count and keep the running sum; a window holding a large
 // value (or every window while an ExactWindowsScope lives) is summed in full; the
 // running sum is summed afresh every kResumInterval slides, because rounding left by
 // values that slid out would otherwise pile up. values(j) is read again as j leaves
-// the window (values that define Enter are told of each line first, maybe twice, and
-// may be told of the line after the one last emitted: a ring of them holds n + 2).
+// the window (values that define Enter are told of each line first, maybe twice but
+// never after its average is emitted, and may be told of the line after the one last
+// emitted: a ring of them holds n + 2).
 // Windows without missing or large values slide in a loop of their own that keeps the
 // sums in registers and needs no count; windows of whole units within
 // WholeValueBound(n) slide in an int64 sum, which gives the same doubles as the
@@ -121,31 +171,11 @@ template <bool ZeroIsMissing, class Values, class Emit>
                 int64_t whole = 0;
                 for (int64_t j = i - n; j < i; ++j)
                     whole += int64_t(values(j));
-                // Two lines a step, tested together; the lines left over, and a pair
-                // that is not all whole units, go one at a time below.
-                for (; i + 1 <= hi; i += 2)
-                {
-                    EnterValue(values, i);
-                    const double first = values(i);
-                    const int64_t firstDropped = int64_t(values(i - n));
-                    EnterValue(values, i + 1);
-                    const double second = values(i + 1);
-                    if (!BothWholeWithin(first, second, bound, ZeroIsMissing))
-                        break;
-                    const int64_t firstSum = whole + (int64_t(first) - firstDropped);
-                    whole = firstSum + (int64_t(second) - int64_t(values(i + 1 - n)));
-                    emit(i, double(firstSum) / length);
-                    emit(i + 1, double(whole) / length);
-                }
-                for (; i <= hi; ++i)
-                {
-                    EnterValue(values, i);
-                    int64_t added = 0;
-                    if (!WholeWithin(values(i), bound, added) || (ZeroIsMissing && added == 0))
-                        break;
-                    whole += added - int64_t(values(i - n));
-                    emit(i, double(whole) / length);
-                }
+                i = SlideWholeUnits<ZeroIsMissing>(values, n, i, hi, bound,
+                                                   [&](int64_t j, int64_t added, int64_t dropped) {
+                                                       whole += added - dropped;
+                                                       emit(j, double(whole) / length);
+                                                   });
                 // Line i (if any) is not a whole unit: it slides compensated from here.
                 sum.Reset(double(whole));
                 slides = 0;

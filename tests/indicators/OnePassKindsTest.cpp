@@ -159,6 +159,21 @@ void ExpectOnePassAgrees(const CIndicatorSpec& spec, const CIndicatorData& chart
     ASSERT_EQ(stepwise->calcData.size(), onePass->calcData.size());
 }
 
+// The spec's one-pass result, written into storage, against every window summed afresh.
+void ExpectAgreesWithExactWindows(const CIndicatorSpec& spec, const CIndicatorData& chart,
+                                  const std::shared_ptr<vexil::ResultStorage>& storage)
+{
+    const std::shared_ptr<CIndicatorSpec> exact = spec.Clone();
+    CIndicatorData expected;
+    {
+        vexil::kernel::ExactWindowsScope summedAfresh;
+        expected = exact->Calculate(chart, nullptr);
+    }
+    const std::shared_ptr<CIndicatorSpec> onePass = spec.Clone();
+    onePass->resultStorage = storage;
+    EXPECT_EQ(vexil::test::FirstDifference(expected, onePass->Calculate(chart, nullptr)), "");
+}
+
 // A chart whose prices wander by fractions of a scaled unit around a slow walk, so that
 // prices compared with each other often round to the same unit or to neighbouring
 // ones: where a kind that compares unrounded values far apart must still round.
@@ -380,15 +395,7 @@ TEST(OnePassKindsTest, WholeUnitWindowsAtTheirIntegerBoundsAgreeWithTheExactMeth
             const CIndicatorData chart =
                 WholeUnitChart(3'000, uint32_t(std::fmod(top, 1000.0)), top, variant.rough);
             ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(*row.spec, chart, storage));
-            const std::shared_ptr<CIndicatorSpec> exact = row.spec->Clone();
-            CIndicatorData expected;
-            {
-                vexil::kernel::ExactWindowsScope summedAfresh;
-                expected = exact->Calculate(chart, nullptr);
-            }
-            const std::shared_ptr<CIndicatorSpec> onePass = row.spec->Clone();
-            onePass->resultStorage = storage;
-            EXPECT_EQ(vexil::test::FirstDifference(expected, onePass->Calculate(chart, nullptr)), "");
+            ExpectAgreesWithExactWindows(*row.spec, chart, storage);
         }
 }
 
@@ -779,4 +786,52 @@ TEST(OnePassKindsTest, WindowKindsAgreeAroundOneOddValueInEitherLane)
             check(*spec, std::string(kind.code) + " period " + std::to_string(period));
         }
     }
+}
+
+// ATR's whole-unit loop works out the true ranges of two lines side by side while their
+// Highs, Lows and previous Closes are whole units, not 0, and at most half the
+// average's integer bound (10^12 - 1 for 14 lines). Prices swinging between about +top
+// and -top, so that ranges reach twice top, at that half and one unit above it, with a
+// half unit or a 0 in a Close or a High on an even or an odd line (either lane of a
+// pair, and either place of the previous Close), against the stepwise kernels and
+// against every window summed afresh.
+TEST(OnePassKindsTest, TrueRangePairsAroundHalfTheAverageBoundAgreeWithTheExactMethod)
+{
+    vexil::test::ScopedTestEnvironment environment;
+    vexil::RegisterAllIndicatorKinds();
+    CIndicatorIdentityRec identity;
+    identity.typeCode = FourCharCode("ATRa");
+    const std::shared_ptr<CIndicatorSpec> spec = CreateIndicatorSpec(identity, nullptr, nullptr);
+    spec->calcParams.longs[vexil::kCalcLongPeriod] = 14;
+    const auto storage = std::make_shared<vexil::ResultStorage>();
+    const double half = std::floor((1e12 - 1.0) / 2.0);
+    struct Odd
+    {
+        const char* what;
+        double value;
+        BPrice CQuoteLineRec::*field;
+    };
+    const Odd odds[] = {{"none", 0.0, nullptr},
+                        {"half unit Close", 123.5, &CQuoteLineRec::close},
+                        {"zero Close", 0.0, &CQuoteLineRec::close},
+                        {"half unit High", half - 0.5, &CQuoteLineRec::high}};
+    for (const double top : {half, half + 1.0})
+        for (const Odd& odd : odds)
+            for (const size_t line : {41u, 42u})
+            {
+                SCOPED_TRACE(std::to_string(top) + " " + odd.what + " on line " + std::to_string(line));
+                CIndicatorData chart = Chart(120, 5, 0, 0);
+                auto& lines = chart.series.GetLines().items;
+                for (size_t i = 0; i < lines.size(); ++i)
+                {
+                    CQuoteLineRec& at = lines[i];
+                    at.high = BPrice::FromScaled(top - double(i * 7 % 13));
+                    at.low = BPrice::FromScaled(-(top - double(i * 5 % 11)));
+                    at.close = i % 3 == 0 ? at.high : i % 3 == 1 ? at.low : BPrice::FromScaled(double(i * 31 % 1000));
+                }
+                if (odd.field)
+                    lines[line].*odd.field = BPrice::FromScaled(odd.value);
+                ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(*spec, chart, storage));
+                ExpectAgreesWithExactWindows(*spec, chart, storage);
+            }
 }
