@@ -188,7 +188,7 @@ void EvaluateFormulaText(const CIndicatorData& input, CCustomIndicatorEvalResult
     const vexil::ScopedFormulaEvaluation evaluation;
     if (task)
         task->CheckForCommand();
-    CCustomIndicatorEvalTextRec text = CopyFormulaText(formula);
+    CCustomIndicatorEvalTextRec text = PrepareFormulaText(formula);
     const int32_t n = text.GetCount();
     result.errorStart = 0;
     result.errorEnd = n - 1;
@@ -213,7 +213,6 @@ void EvaluateFormulaText(const CIndicatorData& input, CCustomIndicatorEvalResult
         return;
     }
 
-    RunPreparationPasses(text);
     const int32_t tooDeep = FindTooDeepParenthesis(text, 0, n - 1);
     if (tooDeep >= 0) {
         result.SetError(kFormulaParentheses, tooDeep, tooDeep);

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -170,6 +169,29 @@ private:
     size_t mCount = 0;
 };
 
+// The ASCII units at raw positions of a range, and those of them at plain
+// positions: a pass looking for units absent from them has nothing to do.
+struct RangeUnits
+{
+    uint64_t raw[2] = {0, 0};
+    uint64_t plain[2] = {0, 0};
+
+    void Add(UniChar u, bool isPlain)
+    {
+        if (u >= 128)
+            return;
+        const uint64_t bit = uint64_t(1) << (u & 63);
+        raw[u >> 6] |= bit;
+        if (isPlain)
+            plain[u >> 6] |= bit;
+    }
+    // Units beyond ASCII are not kept, so they may always be present.
+    bool MayBeRaw(char16_t u) const { return u >= 128 || (raw[u >> 6] >> (u & 63) & 1) != 0; }
+    bool IsPlain(char u) const { return (plain[u >> 6] >> (u & 63) & 1) != 0; }
+    // A digit or '.' (all below 64).
+    bool HasPlainNumberChar() const { return (plain[0] & (uint64_t(0x3FF) << '0' | uint64_t(1) << '.')) != 0; }
+};
+
 bool IsTrueAtNearest(BPrice v) { return v.Nearest() != 0.0; }
 
 BPrice Apply(int32_t op, BPrice l, BPrice r)
@@ -287,15 +309,12 @@ int32_t FinishSingleValue(CCustomIndicatorEvalTextRec& text, int32_t first, int3
     return id;
 }
 
-// Calls the built-ins named among `words` (the range's words before any call);
-// `called` tells whether one was, so that the text may have changed.
+// Calls the built-ins named among `words` (the range's words before any call).
 bool CallFunctions(const CIndicatorData& input, int32_t previousId, CCustomIndicatorEvalTextRec& text,
-                   int32_t first, int32_t last, const PlainWordList& words, bool& called,
-                   CCustomIndicatorEvalResultRec& result, CCustomIndicatorEvalKonstStore& konst,
-                   CCustomIndicatorEvalDataStoreRec& store, BMPTask* task)
+                   int32_t first, int32_t last, const PlainWordList& words, CCustomIndicatorEvalResultRec& result,
+                   CCustomIndicatorEvalKonstStore& konst, CCustomIndicatorEvalDataStoreRec& store, BMPTask* task)
 {
     const VoskKeywordTables& tables = GetVoskKeywordTables();
-    called = false;
     if (words.IsEmpty())
         return true;
     const struct
@@ -322,7 +341,6 @@ bool CallFunctions(const CIndicatorData& input, int32_t previousId, CCustomIndic
                     result.SetError(kFormulaParentheses, start, last);
                     return false;
                 }
-                called = true;
                 CallBuiltinFunction(input, previousId, keyword.id, text, start, close, open + 1, close - 1, result,
                                     konst, store, task);
                 if (result.errorCode != 0)
@@ -430,23 +448,19 @@ bool ApplySigns(CCustomIndicatorEvalTextRec& text, int32_t first, int32_t last, 
     return true;
 }
 
-bool ApplyBinaryOperators(CCustomIndicatorEvalTextRec& text, int32_t first, int32_t last,
+// `units`: the range's raw units then or before. Applying an operator only turns
+// raw positions into values, so an operator whose first unit is not among them
+// never will be: its searches are skipped.
+bool ApplyBinaryOperators(CCustomIndicatorEvalTextRec& text, int32_t first, int32_t last, const RangeUnits& units,
                           CCustomIndicatorEvalResultRec& result, CCustomIndicatorEvalKonstStore& konst,
                           CCustomIndicatorEvalDataStoreRec& store, BMPTask* task)
 {
     const CVoskKeywordList& ops = GetVoskKeywordTables().operators;
     if (ops.GetCount() < 12)
         return true;
-    // The ASCII units at raw positions of the range. Applying an operator only
-    // turns raw positions into values, so an operator whose first unit is not
-    // among them now never will be: its searches are skipped.
-    uint64_t rawUnits[2] = {0, 0};
-    for (int32_t i = first; i <= last; ++i)
-        if (IsRawMark(text.marks[i]) && text.upper[i] < 128)
-            rawUnits[text.upper[i] >> 6] |= uint64_t(1) << (text.upper[i] & 63);
-    const auto mayHold = [&rawUnits](const BCFString& name) {
+    const auto mayHold = [&units](const BCFString& name) {
         const std::u16string_view word = name.View();
-        return word.empty() || word[0] >= 128 || (rawUnits[word[0] >> 6] >> (word[0] & 63) & 1) != 0;
+        return word.empty() || units.MayBeRaw(word[0]);
     };
     for (int32_t level = 0; level < 6; ++level) {
         const CVoskKeywordRec& a = ops[level * 2];
@@ -543,12 +557,13 @@ int32_t EvaluateExpression(const CIndicatorData& input, int32_t previousId, CCus
 
     // Calls only ever turn plain text into values, but a call inside a run of
     // letters could leave new words behind, so the list is made again after one.
-    std::optional<PlainWordList> words(std::in_place, text, first, last);
-    bool called = false;
-    if (!CallFunctions(input, previousId, text, first, last, *words, called, result, konst, store, task))
+    // A call's name is a whole word and its text ends at ')', so a call takes
+    // whole runs of letters out of the range and splits none: the words before
+    // the calls still hold every word after them, and a name sought for one the
+    // calls took is merely not found.
+    const PlainWordList words(text, first, last);
+    if (!CallFunctions(input, previousId, text, first, last, words, result, konst, store, task))
         return 0;
-    if (called)
-        words.emplace(text, first, last);
 
     const VoskKeywordTables& tables = GetVoskKeywordTables();
     const std::pair<const CVoskKeywordList*, const std::vector<char16_t>*> fieldLists[] = {
@@ -557,36 +572,47 @@ int32_t EvaluateExpression(const CIndicatorData& input, int32_t previousId, CCus
     for (const auto& [fields, firstUnits] : fieldLists)
         for (size_t k = 0; k < firstUnits->size(); ++k)
             if (const CVoskKeywordRec& field = (*fields)[int32_t(k)];
-                words->MayBeginWith((*firstUnits)[k]) && words->Holds(field.name.View()))
+                words.MayBeginWith((*firstUnits)[k]) && words.Holds(field.name.View()))
                 ReplaceWholeWords(text, field.name, first, last, [&] {
                 return GetRecordedPriceFieldSeries(store, static_cast<int16_t>(field.id - kPriceFieldIdBase), input);
             });
 
     static const BCFString kFalseWord("FALSE");
     static const BCFString kTrueWord("TRUE");
-    if (words->Holds(u"FALSE"))
+    if (words.Holds(u"FALSE"))
         ReplaceWholeWords(text, kFalseWord, first, last, [&] { return AddRecordedConstant(konst, store, BPrice()); });
-    if (words->Holds(u"TRUE"))
+    if (words.Holds(u"TRUE"))
         ReplaceWholeWords(text, kTrueWord, first, last,
                           [&] { return AddRecordedConstant(konst, store, BPrice::FromDouble(1.0)); });
 
+    // One walk finds what the checks below report and which of the passes after
+    // them have anything to do: those passes only ever turn raw units into
+    // values, so a unit absent now stays absent.
     int32_t quoted = -1;
     int32_t quotedEnd = -1;
+    int32_t letter = -1;
+    RangeUnits units;
     for (int32_t i = first; i <= last; ++i) {
-        if (text.marks[i] == kMarkQuoted) {
+        const int32_t mark = text.marks[i];
+        if (!IsRawMark(mark))
+            continue;
+        if (mark == kMarkQuoted) {
             if (quoted < 0)
                 quoted = i;
             quotedEnd = i;
         }
+        const UniChar u = text.upper[i];
+        if (mark == kMarkPlain && letter < 0 && IsAsciiLetter(u))
+            letter = i;
+        units.Add(u, mark == kMarkPlain);
     }
     if (quoted >= 0) {
         result.SetError(kFormulaUnexpectedQuotedText, quoted, quotedEnd);
         return 0;
     }
 
-    for (int32_t i = first; i <= last; ++i) {
-        if (text.marks[i] != kMarkPlain || !IsAsciiLetter(text.upper[i]))
-            continue;
+    if (letter >= 0) {
+        const int32_t i = letter;
         int32_t end = i;
         for (int32_t j = i + 1; j <= last; ++j) {
             if (text.marks[j] != kMarkPlain)
@@ -599,12 +625,14 @@ int32_t EvaluateExpression(const CIndicatorData& input, int32_t previousId, CCus
         return 0;
     }
 
-    if (!EvaluateParentheses(input, previousId, text, first, last, result, konst, store, task))
+    if ((units.IsPlain('(') || units.IsPlain(')')) &&
+        !EvaluateParentheses(input, previousId, text, first, last, result, konst, store, task))
         return 0;
-    ReadNumbers(text, first, last, konst, store);
-    if (!ApplySigns(text, first, last, result, konst, store))
+    if (units.HasPlainNumberChar())
+        ReadNumbers(text, first, last, konst, store);
+    if (units.IsPlain('-') && !ApplySigns(text, first, last, result, konst, store))
         return 0;
-    if (!ApplyBinaryOperators(text, first, last, result, konst, store, task))
+    if (!ApplyBinaryOperators(text, first, last, units, result, konst, store, task))
         return 0;
 
     int32_t rawFirst = -1;

@@ -76,6 +76,10 @@ void MarkBlanks(CCustomIndicatorEvalTextRec& text);
 void RemoveDoubledSemicolons(CCustomIndicatorEvalTextRec& text);
 // All seven passes above in their order.
 void RunPreparationPasses(CCustomIndicatorEvalTextRec& text);
+// CopyFormulaText then RunPreparationPasses: the same record, made in one walk
+// over the text when it is printable ASCII (tabs allowed) without braces or
+// quotes, as most formulas are; any other text takes the seven passes.
+CCustomIndicatorEvalTextRec PrepareFormulaText(const BCFString& formula);
 
 // The upper-case unit at the first position in from..to whose mark `accept`
 // takes, and that position in *position; 0 and to + 1 when none.
