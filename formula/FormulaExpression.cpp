@@ -229,10 +229,11 @@ BPrice Apply(int32_t op, BPrice l, BPrice r)
 }
 
 // A range whose kept units are all plain and are either one price field's name
-// (at adjacent positions) or one unsigned number: most built-ins' arguments are
-// such. Read as the passes of EvaluateExpression read it, the same steps recorded
-// and the same marks written, without their searches; false (nothing changed)
-// for any other range.
+// (at adjacent positions) or one number, with or without a leading '-' (a look
+// back such as Ref(C, -5)): most built-ins' arguments are such. Read as the
+// passes of EvaluateExpression read it, the same steps recorded and the same
+// marks written, without their searches; false (nothing changed) for any other
+// range.
 bool ReadLoneOperand(const CIndicatorData& input, CCustomIndicatorEvalTextRec& text, int32_t first, int32_t last,
                      CCustomIndicatorEvalKonstStore& konst, CCustomIndicatorEvalDataStoreRec& store)
 {
@@ -240,6 +241,7 @@ bool ReadLoneOperand(const CIndicatorData& input, CCustomIndicatorEvalTextRec& t
     char16_t name[kLongestName];
     char number[kLongestName];
     size_t count = 0;
+    int32_t sign = -1;
     int32_t start = -1;
     int32_t end = -1;
     bool numeric = true;
@@ -251,6 +253,12 @@ bool ReadLoneOperand(const CIndicatorData& input, CCustomIndicatorEvalTextRec& t
         const UniChar c = text.upper[i];
         if (mark != kMarkPlain || count == kLongestName || c >= 128)
             return false;
+        if (c == '-' && sign < 0 && start < 0) {
+            // Nothing stands before it, so it is a sign, and only a number may follow.
+            sign = i;
+            lettered = false;
+            continue;
+        }
         if (start < 0)
             start = i;
         // A name is read over adjacent positions only: a removed unit inside
@@ -267,8 +275,10 @@ bool ReadLoneOperand(const CIndicatorData& input, CCustomIndicatorEvalTextRec& t
     if (count == 0)
         return false;
     if (numeric) {
-        ReplaceRange(text, AddRecordedConstant(konst, store, ParseFormulaNumber(std::string_view(number, count))),
-                     start, end);
+        const int32_t id = AddRecordedConstant(konst, store, ParseFormulaNumber(std::string_view(number, count)));
+        ReplaceRange(text, id, start, end);
+        if (sign >= 0)
+            ReplaceRange(text, AddRecordedConstant(konst, store, -GetConstantValue(konst, id)), sign, end);
         return true;
     }
     const std::u16string_view word(name, count);
