@@ -66,7 +66,7 @@ bool MayNameDocuments(const CCustomIndicatorEvalTextRec& text)
     const auto begin = text.upper.items.begin();
     const auto end = text.upper.items.end();
     for (const std::u16string& word : GetVoskKeywordTables().upperDocumentWords)
-        if (std::search(begin, end, word.begin(), word.end(), [](unsigned short a, char16_t b) { return a == b; }) != end)
+        if (text.MayHold(word) && std::search(begin, end, word.begin(), word.end(), [](unsigned short a, char16_t b) { return a == b; }) != end)
             return true;
     return false;
 }
@@ -213,7 +213,7 @@ void EvaluateFormulaText(const CIndicatorData& input, CCustomIndicatorEvalResult
         return;
     }
 
-    const int32_t tooDeep = FindTooDeepParenthesis(text, 0, n - 1);
+    const int32_t tooDeep = text.MayHold(u"(") ? FindTooDeepParenthesis(text, 0, n - 1) : -1;
     if (tooDeep >= 0) {
         result.SetError(kFormulaParentheses, tooDeep, tooDeep);
         return;
@@ -298,8 +298,10 @@ int32_t EvaluateCalcLine(const CIndicatorData& input, CCustomIndicatorEvalTextRe
     int32_t end = 0;
     int32_t next = 0;
     bool usesPrevious = false;
-    if (FindWholeWord(text, GetKeywordLongName(118), first, last, start, end, next) ||
-        FindWholeWord(text, GetKeywordShortName(118), first, last, start, end, next))
+    const BCFString& longName = GetKeywordLongName(118);
+    const BCFString& shortName = GetKeywordShortName(118);
+    if ((text.MayHold(longName.View()) && FindWholeWord(text, longName, first, last, start, end, next)) ||
+        (text.MayHold(shortName.View()) && FindWholeWord(text, shortName, first, last, start, end, next)))
         usesPrevious = NextMarkedChar(text, end + 1, last, nullptr, IsKeptMark) == '(';
 
     const int32_t previousId = AddConstantSeries(store, BPrice(), input);

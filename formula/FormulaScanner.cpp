@@ -175,17 +175,28 @@ CCustomIndicatorEvalTextRec PrepareFormulaText(const BCFString& formula)
     text.upper.items.resize(n);
     text.marks.items.resize(n);
     unsigned short* const upper = text.upper.items.data();
+    uint64_t units[2] = {0, 0};
     bool plainAscii = true;
     for (size_t i = 0; i < n; ++i) {
         const char16_t c = chars[i];
         plainAscii = plainAscii && ((c >= ' ' && c < 0x80) || c == 9) && c != '{' && c != '}' && c != '"';
-        upper[i] = c == 9 ? ' ' : c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
+        const unsigned short u = c == 9 ? ' ' : c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
+        upper[i] = u;
+        units[(u >> 6) & 1] |= uint64_t(1) << (u & 63);
     }
     if (!plainAscii) {
         text = CopyFormulaText(formula);
         RunPreparationPasses(text);
-        return text;
+        // Units beyond ASCII may upper-case to ASCII ones: the units are read again.
+        units[0] = units[1] = 0;
+        for (const unsigned short u : text.upper.items)
+            if (u < 128)
+                units[u >> 6] |= uint64_t(1) << (u & 63);
     }
+    text.upperUnits[0] = units[0];
+    text.upperUnits[1] = units[1];
+    if (!plainAscii)
+        return text;
     // Without comments, quotes or line ends every position is plain when the
     // operator words are sought, so a word is five (or four) adjacent units; an
     // OR's letters never stand inside " AND ", so the two searches do not meet.

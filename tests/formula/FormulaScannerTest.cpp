@@ -229,11 +229,14 @@ TEST(FormulaScannerTest, PreparedTextIsWhatThePassesMake)
         EXPECT_EQ(walked.chars.items, passed.chars.items);
         EXPECT_EQ(walked.upper.items, passed.upper.items);
         EXPECT_EQ(walked.marks.items, passed.marks.items);
+        // Searches skip words with a unit the text lacks: every unit it holds must count.
+        for (const unsigned short u : passed.upper.items)
+            EXPECT_TRUE(walked.MayHold(std::u16string(1, char16_t(u)))) << u;
     };
     for (const char16_t* formula :
          {u"", u" ", u"A OR B", u" OR OR ", u" OR  OR ", u" AND AND ", u" OR AND OR ", u"A\tAND\tB", u" and ",
           u" ANDOR ", u"OR ", u" OR", u";;;; ;;", u"X;;", u"C > O AND H < L OR V = 0", u"A AND{x} B", u"A \"OR\" B",
-          u"A\nOR B", u"A\u00A0OR B", u"\u00E9 or \u00E9"})
+          u"A\nOR B", u"A\u00A0OR B", u"\u00E9 or \u00E9", u"prev\u0131ous() \u017Fum"})
         same(formula);
     const std::u16string pieces[] = {u" ", u"\t", u"OR", u"or", u"AND", u"aNd", u"A", u"N", u"D", u"O", u"R",
                                      u"C", u";", u"(", u"1", u"{", u"}", u"\"", u"\n", u"\u00A0"};
