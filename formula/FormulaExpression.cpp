@@ -283,9 +283,15 @@ bool ReadLoneOperand(const CIndicatorData& input, CCustomIndicatorEvalTextRec& t
     }
     const std::u16string_view word(name, count);
     const VoskKeywordTables& tables = GetVoskKeywordTables();
-    for (const CVoskKeywordList* fields : {&tables.priceFieldAliases, &tables.priceFields})
-        for (const CVoskKeywordRec& field : *fields)
-            if (field.name.View() == word) {
+    const std::pair<const CVoskKeywordList*, const std::vector<char16_t>*> fieldLists[] = {
+        {&tables.priceFieldAliases, &tables.priceFieldAliasFirstUnits},
+        {&tables.priceFields, &tables.priceFieldFirstUnits}};
+    // The names are read only where the first unit matches: each is a string of
+    // its own, and reading them all costs a cache miss or two apiece.
+    for (const auto& [fields, firstUnits] : fieldLists)
+        for (size_t k = 0; k < firstUnits->size(); ++k)
+            if (const CVoskKeywordRec& field = (*fields)[int32_t(k)];
+                (*firstUnits)[k] == word[0] && field.name.View() == word) {
                 ReplaceRange(text,
                              GetRecordedPriceFieldSeries(store, static_cast<int16_t>(field.id - kPriceFieldIdBase),
                                                          input),
@@ -465,18 +471,21 @@ bool ApplyBinaryOperators(CCustomIndicatorEvalTextRec& text, int32_t first, int3
                           CCustomIndicatorEvalResultRec& result, CCustomIndicatorEvalKonstStore& konst,
                           CCustomIndicatorEvalDataStoreRec& store, BMPTask* task)
 {
-    const CVoskKeywordList& ops = GetVoskKeywordTables().operators;
+    const VoskKeywordTables& tables = GetVoskKeywordTables();
+    const CVoskKeywordList& ops = tables.operators;
     if (ops.GetCount() < 12)
         return true;
-    const auto mayHold = [&units](const BCFString& name) {
-        const std::u16string_view word = name.View();
-        return word.empty() || units.MayBeRaw(word[0]);
+    // By the first units held apart, so that the names themselves are read only
+    // for the operators that may be present.
+    const auto mayHold = [&units, &tables](int32_t k) {
+        const char16_t unit = tables.operatorFirstUnits[size_t(k)];
+        return unit == 0 || units.MayBeRaw(unit);
     };
     for (int32_t level = 0; level < 6; ++level) {
         const CVoskKeywordRec& a = ops[level * 2];
         const CVoskKeywordRec& b = ops[level * 2 + 1];
-        const bool mayHoldA = mayHold(a.name);
-        const bool mayHoldB = mayHold(b.name);
+        const bool mayHoldA = mayHold(level * 2);
+        const bool mayHoldB = mayHold(level * 2 + 1);
         if (!mayHoldA && !mayHoldB)
             continue;
         int32_t at = first;

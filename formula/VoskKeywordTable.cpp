@@ -229,6 +229,7 @@ void Build(vexil::VoskKeywordTables& t)
     id = vexil::kOpMultiply;
     for (const char* op : kOperators)
         t.operators.Insert({id++, BCFString(op)});
+    firstUnits(t.operators, t.operatorFirstUnits);
 
     for (const PriceField& f : kPriceFields)
         t.reservedNames.Insert(BCFString(f.name));

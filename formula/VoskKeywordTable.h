@@ -82,6 +82,8 @@ struct VoskKeywordTables
     std::vector<char16_t> priceFieldFirstUnits;
     std::vector<char16_t> priceFieldAliasFirstUnits;
     CVoskKeywordList operators{uint8_t(1)};             // "*" ... "OR", ids 2001..2012
+    // The first unit of each operator, in their order (0 for an empty one).
+    std::vector<char16_t> operatorFirstUnits;
     BVectorSorted<BCFString> reservedNames; // 263 names, sorted ignoring case
     // The same names upper-cased in one block, as (offset, length) sorted by text:
     // an ASCII name is looked up without reading 263 separate strings. Empty when
