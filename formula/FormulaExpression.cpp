@@ -127,17 +127,20 @@ using KeywordPositions = std::vector<std::pair<std::u16string, int32_t>>;
 class KeywordsAmong
 {
 public:
-    KeywordsAmong(const PlainWordList& words, const KeywordPositions& index, const std::array<uint32_t, 129>& starts)
+    KeywordsAmong(const PlainWordList& words, const KeywordPositions& index, const std::vector<uint64_t>& keys,
+                  const std::array<uint32_t, 129>& starts)
     {
         for (const std::u16string_view word : words) {
-            // Words are never empty; only the keywords sharing the first unit can match.
+            // Words are never empty; only the keywords sharing the first unit can
+            // match, and of them only those whose packed first units match too:
+            // the texts, each a cache line or two away, are read for those alone.
             const size_t unit = std::min(size_t(word[0]), size_t(128));
-            const auto from = index.begin() + starts[unit];
-            const auto to = unit < 128 ? index.begin() + starts[unit + 1] : index.end();
-            auto at = std::lower_bound(from, to, word,
-                                       [](const auto& entry, std::u16string_view w) { return entry.first < w; });
-            for (; at != to && at->first == word; ++at)
-                Add(at->second);
+            const auto from = keys.begin() + starts[unit];
+            const auto to = unit < 128 ? keys.begin() + starts[unit + 1] : keys.end();
+            const uint64_t key = KeywordPrefixKey(word);
+            for (auto at = std::lower_bound(from, to, key); at != to && *at == key; ++at)
+                if (const auto& entry = index[size_t(at - keys.begin())]; entry.first == word)
+                    Add(entry.second);
         }
         int32_t* const all = mHeap.empty() ? mInline : mHeap.data();
         std::sort(all, all + mCount);
@@ -337,11 +340,14 @@ bool CallFunctions(const CIndicatorData& input, int32_t previousId, CCustomIndic
     {
         const CVoskKeywordTable* table;
         const KeywordPositions* index;
+        const std::vector<uint64_t>* keys;
         const std::array<uint32_t, 129>* starts;
-    } searched[] = {{&tables.upperAliases, &tables.upperAliasPositions, &tables.upperAliasStarts},
-                    {&tables.upperFunctionNames, &tables.upperFunctionPositions, &tables.upperFunctionStarts}};
-    for (const auto& [table, index, starts] : searched) {
-        for (const int32_t position : KeywordsAmong(words, *index, *starts)) {
+    } searched[] = {
+        {&tables.upperAliases, &tables.upperAliasPositions, &tables.upperAliasKeys, &tables.upperAliasStarts},
+        {&tables.upperFunctionNames, &tables.upperFunctionPositions, &tables.upperFunctionKeys,
+         &tables.upperFunctionStarts}};
+    for (const auto& [table, index, keys, starts] : searched) {
+        for (const int32_t position : KeywordsAmong(words, *index, *keys, *starts)) {
             const CVoskKeywordRec& keyword = (*table)[position];
             int32_t at = first;
             int32_t start = 0;

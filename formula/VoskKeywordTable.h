@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -100,6 +101,10 @@ struct VoskKeywordTables
     // A word is then looked for among the few keywords sharing its first letter.
     std::array<uint32_t, 129> upperFunctionStarts{};
     std::array<uint32_t, 129> upperAliasStarts{};
+    // KeywordPrefixKey of each entry of the two indexes, in their order: a lookup
+    // searches these few packed keys and reads only the texts whose key matches.
+    std::vector<uint64_t> upperFunctionKeys;
+    std::vector<uint64_t> upperAliasKeys;
     // Upper-case long names and aliases by function id (1..118; entry 0 empty).
     std::vector<BCFString> upperNameById;
     std::vector<BCFString> upperAliasById;
@@ -107,6 +112,16 @@ struct VoskKeywordTables
     // documents (107, 109, 110, 111), non-empty ones only, held together.
     std::vector<std::u16string> upperDocumentWords;
 };
+
+// The first four units of `text` packed into one number (0 past its end), so that
+// texts in order have their keys in order, and equal texts equal keys.
+inline uint64_t KeywordPrefixKey(std::u16string_view text)
+{
+    uint64_t key = 0;
+    for (size_t i = 0; i < 4; ++i)
+        key = key << 16 | (i < text.size() ? uint64_t(text[i]) : 0);
+    return key;
+}
 
 // The process-wide tables: empty until BuildKeywordTable has run, unchanging after.
 const VoskKeywordTables& GetVoskKeywordTables();
