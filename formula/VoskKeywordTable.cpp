@@ -255,6 +255,7 @@ void Build(vexil::VoskKeywordTables& t)
         for (const std::u16string& name : upperReserved) {
             t.reservedUpperSpans.emplace_back(uint32_t(t.reservedUpperText.size()), uint32_t(name.size()));
             t.reservedUpperText += name;
+            t.reservedUpperKeys.push_back(vexil::KeywordPrefixKey(name));
         }
     }
 
@@ -334,9 +335,13 @@ bool IsReservedName(const BCFString& name)
         const std::u16string_view wanted(upper, text.size());
         const std::u16string_view all(t.reservedUpperText);
         const auto span = [&all](const std::pair<uint32_t, uint32_t>& at) { return all.substr(at.first, at.second); };
-        const auto at = std::lower_bound(t.reservedUpperSpans.begin(), t.reservedUpperSpans.end(), wanted,
-                                         [&span](const auto& entry, std::u16string_view w) { return span(entry) < w; });
-        return at != t.reservedUpperSpans.end() && span(*at) == wanted;
+        const uint64_t key = vexil::KeywordPrefixKey(wanted);
+        const auto keys = t.reservedUpperKeys.begin();
+        for (auto at = std::lower_bound(keys, t.reservedUpperKeys.end(), key);
+             at != t.reservedUpperKeys.end() && *at == key; ++at)
+            if (span(t.reservedUpperSpans[size_t(at - keys)]) == wanted)
+                return true;
+        return false;
     }
     return t.reservedNames.FindItem(name) != -1;
 }

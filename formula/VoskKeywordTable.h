@@ -91,6 +91,9 @@ struct VoskKeywordTables
     // a reserved name is not ASCII (case then needs the general comparison).
     std::u16string reservedUpperText;
     std::vector<std::pair<uint32_t, uint32_t>> reservedUpperSpans;
+    // KeywordPrefixKey of each span's text, in span order: a lookup searches these
+    // packed keys and reads the text only where a key matches.
+    std::vector<uint64_t> reservedUpperKeys;
     // Positions in upperFunctionNames and upperAliases by exact text, sorted by
     // that text: a formula's few words find their keywords without a walk
     // through every keyword at every expression.
