@@ -331,7 +331,9 @@ int32_t EvaluateCalcLine(const CIndicatorData& input, CCustomIndicatorEvalTextRe
 
     CCustomIndicatorEvalDataArrayRec previous = GetSeriesRec(store, previousId);
     const int32_t count = input.GetCount();
-    const CIndicatorData work = input.Clone();
+    // The bars of an evaluation share one copy of the lines; a recording runs the
+    // last bar alone, which only reads them, so it shares the caller's.
+    const CIndicatorData work = plan ? input : input.Clone();
     int32_t id = 0;
     // Each bar evaluates its own copy of the text; one record serves them all, so
     // only the first copy allocates.
