@@ -128,13 +128,16 @@ class KeywordsAmong
 {
 public:
     KeywordsAmong(const PlainWordList& words, const KeywordPositions& index, const std::vector<uint64_t>& keys,
-                  const std::array<uint32_t, 129>& starts)
+                  const std::array<uint32_t, 129>& starts, const std::array<uint32_t, 129>& lengths)
     {
         for (const std::u16string_view word : words) {
-            // Words are never empty; only the keywords sharing the first unit can
-            // match, and of them only those whose packed first units match too:
-            // the texts, each a cache line or two away, are read for those alone.
+            // Words are never empty; only the keywords sharing the first unit and
+            // the length can match, and of them only those whose packed first units
+            // match too: the texts, each a cache line or two away, are read for
+            // those alone.
             const size_t unit = std::min(size_t(word[0]), size_t(128));
+            if ((lengths[unit] & KeywordLengthBit(word.size())) == 0)
+                continue;
             const auto from = keys.begin() + starts[unit];
             const auto to = unit < 128 ? keys.begin() + starts[unit + 1] : keys.end();
             const uint64_t key = KeywordPrefixKey(word);
@@ -342,12 +345,13 @@ bool CallFunctions(const CIndicatorData& input, int32_t previousId, CCustomIndic
         const KeywordPositions* index;
         const std::vector<uint64_t>* keys;
         const std::array<uint32_t, 129>* starts;
-    } searched[] = {
-        {&tables.upperAliases, &tables.upperAliasPositions, &tables.upperAliasKeys, &tables.upperAliasStarts},
-        {&tables.upperFunctionNames, &tables.upperFunctionPositions, &tables.upperFunctionKeys,
-         &tables.upperFunctionStarts}};
-    for (const auto& [table, index, keys, starts] : searched) {
-        for (const int32_t position : KeywordsAmong(words, *index, *keys, *starts)) {
+        const std::array<uint32_t, 129>* lengths;
+    } searched[] = {{&tables.upperAliases, &tables.upperAliasPositions, &tables.upperAliasKeys,
+                     &tables.upperAliasStarts, &tables.upperAliasLengths},
+                    {&tables.upperFunctionNames, &tables.upperFunctionPositions, &tables.upperFunctionKeys,
+                     &tables.upperFunctionStarts, &tables.upperFunctionLengths}};
+    for (const auto& [table, index, keys, starts, lengths] : searched) {
+        for (const int32_t position : KeywordsAmong(words, *index, *keys, *starts, *lengths)) {
             const CVoskKeywordRec& keyword = (*table)[position];
             int32_t at = first;
             int32_t start = 0;

@@ -261,13 +261,16 @@ void Build(vexil::VoskKeywordTables& t)
 
     const auto positions = [](const CVoskKeywordTable& table, std::vector<std::pair<std::u16string, int32_t>>& index,
                               std::array<uint32_t, 129>& starts, std::vector<uint64_t>& keys,
-                              std::vector<BCFString>& byId) {
+                              std::array<uint32_t, 129>& lengths, std::vector<BCFString>& byId) {
         byId.assign(size_t(vexil::kLastFunctionId + 1), BCFString());
         for (int32_t p = 0; p < table.GetCount(); ++p)
             index.emplace_back(std::u16string(table[p].name.View()), p);
         std::sort(index.begin(), index.end());
-        for (const auto& entry : index)
+        for (const auto& entry : index) {
             keys.push_back(vexil::KeywordPrefixKey(entry.first));
+            if (!entry.first.empty())
+                lengths[std::min(size_t(entry.first[0]), size_t(128))] |= vexil::KeywordLengthBit(entry.first.size());
+        }
         // Sorted by text, the entries sharing a first unit are together; an empty
         // text sorts first, before every unit's range.
         for (size_t u = 0; u <= 128; ++u)
@@ -280,8 +283,9 @@ void Build(vexil::VoskKeywordTables& t)
                 byId[size_t(table[p].id)] = table[p].name;
     };
     positions(t.upperFunctionNames, t.upperFunctionPositions, t.upperFunctionStarts, t.upperFunctionKeys,
-              t.upperNameById);
-    positions(t.upperAliases, t.upperAliasPositions, t.upperAliasStarts, t.upperAliasKeys, t.upperAliasById);
+              t.upperFunctionLengths, t.upperNameById);
+    positions(t.upperAliases, t.upperAliasPositions, t.upperAliasStarts, t.upperAliasKeys, t.upperAliasLengths,
+              t.upperAliasById);
     for (const int32_t id : {107, 109, 110, 111})
         for (const BCFString* name : {&t.upperNameById[size_t(id)], &t.upperAliasById[size_t(id)]})
             if (!name->View().empty())

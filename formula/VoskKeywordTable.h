@@ -9,6 +9,7 @@
 #include "containers/BVectorSorted.h"
 #include "foundation/BCFString.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -108,6 +109,11 @@ struct VoskKeywordTables
     // searches these few packed keys and reads only the texts whose key matches.
     std::vector<uint64_t> upperFunctionKeys;
     std::vector<uint64_t> upperAliasKeys;
+    // The lengths of the entries of each index by their first unit (as starts):
+    // bit min(length, 32) - 1. A word of a length no keyword with its first unit
+    // has, such as a price field's letter, is not looked up at all.
+    std::array<uint32_t, 129> upperFunctionLengths{};
+    std::array<uint32_t, 129> upperAliasLengths{};
     // Upper-case long names and aliases by function id (1..118; entry 0 empty).
     std::vector<BCFString> upperNameById;
     std::vector<BCFString> upperAliasById;
@@ -125,6 +131,9 @@ inline uint64_t KeywordPrefixKey(std::u16string_view text)
         key = key << 16 | (i < text.size() ? uint64_t(text[i]) : 0);
     return key;
 }
+
+// The bit standing for a keyword length (at least 1) in the length masks.
+inline uint32_t KeywordLengthBit(size_t length) { return uint32_t(1) << (std::min(length, size_t(32)) - 1); }
 
 // The process-wide tables: empty until BuildKeywordTable has run, unchanging after.
 const VoskKeywordTables& GetVoskKeywordTables();
