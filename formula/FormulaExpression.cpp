@@ -234,6 +234,30 @@ BPrice Apply(int32_t op, BPrice l, BPrice r)
     }
 }
 
+// Offers each price field, the aliases first and each list in its order, whose
+// first unit `mayBegin` accepts to `take`, until it takes one (then true). The
+// names are held apart from their first units and read only for those: each is
+// a string of its own, and reading them all costs a cache miss or two apiece.
+template <class MayBegin, class Take>
+bool ForEachPriceField(MayBegin mayBegin, Take take)
+{
+    const VoskKeywordTables& tables = GetVoskKeywordTables();
+    const std::pair<const CVoskKeywordList*, const std::vector<char16_t>*> fieldLists[] = {
+        {&tables.priceFieldAliases, &tables.priceFieldAliasFirstUnits},
+        {&tables.priceFields, &tables.priceFieldFirstUnits}};
+    for (const auto& [fields, firstUnits] : fieldLists)
+        for (size_t k = 0; k < firstUnits->size(); ++k)
+            if (mayBegin((*firstUnits)[k]) && take((*fields)[int32_t(k)]))
+                return true;
+    return false;
+}
+
+int32_t RecordedFieldSeries(CCustomIndicatorEvalDataStoreRec& store, const CVoskKeywordRec& field,
+                            const CIndicatorData& input)
+{
+    return GetRecordedPriceFieldSeries(store, static_cast<int16_t>(field.id - kPriceFieldIdBase), input);
+}
+
 // A range whose kept units are all plain and are either one price field's name
 // (at adjacent positions) or one number, with or without a leading '-' (a look
 // back such as Ref(C, -5)): most built-ins' arguments are such. Read as the
@@ -288,23 +312,13 @@ bool ReadLoneOperand(const CIndicatorData& input, CCustomIndicatorEvalTextRec& t
         return true;
     }
     const std::u16string_view word(name, count);
-    const VoskKeywordTables& tables = GetVoskKeywordTables();
-    const std::pair<const CVoskKeywordList*, const std::vector<char16_t>*> fieldLists[] = {
-        {&tables.priceFieldAliases, &tables.priceFieldAliasFirstUnits},
-        {&tables.priceFields, &tables.priceFieldFirstUnits}};
-    // The names are read only where the first unit matches: each is a string of
-    // its own, and reading them all costs a cache miss or two apiece.
-    for (const auto& [fields, firstUnits] : fieldLists)
-        for (size_t k = 0; k < firstUnits->size(); ++k)
-            if (const CVoskKeywordRec& field = (*fields)[int32_t(k)];
-                (*firstUnits)[k] == word[0] && field.name.View() == word) {
-                ReplaceRange(text,
-                             GetRecordedPriceFieldSeries(store, static_cast<int16_t>(field.id - kPriceFieldIdBase),
-                                                         input),
-                             start, end);
-                return true;
-            }
-    return false;
+    return ForEachPriceField([&word](char16_t unit) { return unit == word[0]; },
+                             [&](const CVoskKeywordRec& field) {
+                                 if (field.name.View() != word)
+                                     return false;
+                                 ReplaceRange(text, RecordedFieldSeries(store, field, input), start, end);
+                                 return true;
+                             });
 }
 
 // The single value left in first..last, written over the range: 500 when there
@@ -594,17 +608,13 @@ int32_t EvaluateExpression(const CIndicatorData& input, int32_t previousId, CCus
     if (!CallFunctions(input, previousId, text, first, last, words, result, konst, store, task))
         return 0;
 
-    const VoskKeywordTables& tables = GetVoskKeywordTables();
-    const std::pair<const CVoskKeywordList*, const std::vector<char16_t>*> fieldLists[] = {
-        {&tables.priceFieldAliases, &tables.priceFieldAliasFirstUnits},
-        {&tables.priceFields, &tables.priceFieldFirstUnits}};
-    for (const auto& [fields, firstUnits] : fieldLists)
-        for (size_t k = 0; k < firstUnits->size(); ++k)
-            if (const CVoskKeywordRec& field = (*fields)[int32_t(k)];
-                words.MayBeginWith((*firstUnits)[k]) && words.Holds(field.name.View()))
-                ReplaceWholeWords(text, field.name, first, last, [&] {
-                return GetRecordedPriceFieldSeries(store, static_cast<int16_t>(field.id - kPriceFieldIdBase), input);
-            });
+    ForEachPriceField([&words](char16_t unit) { return words.MayBeginWith(unit); },
+                      [&](const CVoskKeywordRec& field) {
+                          if (words.Holds(field.name.View()))
+                              ReplaceWholeWords(text, field.name, first, last,
+                                                [&] { return RecordedFieldSeries(store, field, input); });
+                          return false;
+                      });
 
     static const BCFString kFalseWord("FALSE");
     static const BCFString kTrueWord("TRUE");
