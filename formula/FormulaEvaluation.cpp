@@ -65,8 +65,9 @@ bool MayNameDocuments(const CCustomIndicatorEvalTextRec& text)
 {
     const auto begin = text.upper.items.begin();
     const auto end = text.upper.items.end();
+    const auto same = [](unsigned short a, char16_t b) { return a == b; };
     for (const std::u16string& word : GetVoskKeywordTables().upperDocumentWords)
-        if (text.MayHold(word) && std::search(begin, end, word.begin(), word.end(), [](unsigned short a, char16_t b) { return a == b; }) != end)
+        if (text.MayHold(word) && std::search(begin, end, word.begin(), word.end(), same) != end)
             return true;
     return false;
 }
@@ -298,8 +299,8 @@ int32_t EvaluateCalcLine(const CIndicatorData& input, CCustomIndicatorEvalTextRe
     int32_t end = 0;
     int32_t next = 0;
     bool usesPrevious = false;
-    const BCFString& longName = GetKeywordLongName(118);
-    const BCFString& shortName = GetKeywordShortName(118);
+    const BCFString longName = GetKeywordLongName(118);
+    const BCFString shortName = GetKeywordShortName(118);
     if ((text.MayHold(longName.View()) && FindWholeWord(text, longName, first, last, start, end, next)) ||
         (text.MayHold(shortName.View()) && FindWholeWord(text, shortName, first, last, start, end, next)))
         usesPrevious = NextMarkedChar(text, end + 1, last, nullptr, IsKeptMark) == '(';
