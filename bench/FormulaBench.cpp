@@ -5,7 +5,8 @@
 // same values, and (c') the same loop writing whole output lines as (b) does. The
 // ratios of (a), (b) and (b') to (c), and of (b) to (c'), are the formula language's
 // overhead; (d) preparing alone is the part of (a) that does not grow with the
-// bars. Formulas: a scan test, a look-back family, a conditional family, a line
+// bars, and (d') the same preparing right after a long evaluation, as (a) runs
+// it. Formulas: a scan test, a look-back family, a conditional family, a line
 // with Previous, and a 20-operator arithmetic formula.
 
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 #include "quotes/CQuoteLineRec.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -119,6 +121,31 @@ void Prepare(benchmark::State& state, const char* text)
     for (auto _ : state) {
         const vexil::PreparedFormula prepared(formula, nullptr);
         benchmark::DoNotOptimize(prepared.HasPlan());
+    }
+}
+
+// Preparing as parse + evaluate meets it, ticker after ticker: right after an
+// evaluation over 10^4 bars has pushed its code and tables out of the caches.
+// Only the preparation (with its freeing) is timed; (d) less this is what running
+// cold adds.
+void PrepareCold(benchmark::State& state, const char* text)
+{
+    BuildKeywordTable();
+    const BCFString formula(text);
+    const CIndicatorData& data = Series(10'000);
+    const vexil::PreparedFormula kept(formula, nullptr);
+    for (auto _ : state) {
+        {
+            CCustomIndicatorEvalResultRec result;
+            kept.Evaluate(data, result, nullptr);
+            benchmark::DoNotOptimize(result.outputSeries);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        {
+            const vexil::PreparedFormula prepared(formula, nullptr);
+            benchmark::DoNotOptimize(prepared.HasPlan());
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
 
@@ -255,5 +282,10 @@ BENCHMARK_CAPTURE(Prepare, LookBack, kLookBack)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Prepare, Conditional, kConditional)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Prepare, Previous, kPrevious)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Prepare, Arithmetic, kArithmetic)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PrepareCold, Scan, kScan)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PrepareCold, LookBack, kLookBack)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PrepareCold, Conditional, kConditional)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PrepareCold, Previous, kPrevious)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PrepareCold, Arithmetic, kArithmetic)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

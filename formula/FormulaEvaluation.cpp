@@ -65,8 +65,9 @@ bool MayNameDocuments(const CCustomIndicatorEvalTextRec& text)
 {
     const auto begin = text.upper.items.begin();
     const auto end = text.upper.items.end();
+    const auto same = [](unsigned short a, char16_t b) { return a == b; };
     for (const std::u16string& word : GetVoskKeywordTables().upperDocumentWords)
-        if (std::search(begin, end, word.begin(), word.end(), [](unsigned short a, char16_t b) { return a == b; }) != end)
+        if (text.MayHold(word) && std::search(begin, end, word.begin(), word.end(), same) != end)
             return true;
     return false;
 }
@@ -188,7 +189,7 @@ void EvaluateFormulaText(const CIndicatorData& input, CCustomIndicatorEvalResult
     const vexil::ScopedFormulaEvaluation evaluation;
     if (task)
         task->CheckForCommand();
-    CCustomIndicatorEvalTextRec text = CopyFormulaText(formula);
+    CCustomIndicatorEvalTextRec text = PrepareFormulaText(formula);
     const int32_t n = text.GetCount();
     result.errorStart = 0;
     result.errorEnd = n - 1;
@@ -213,8 +214,7 @@ void EvaluateFormulaText(const CIndicatorData& input, CCustomIndicatorEvalResult
         return;
     }
 
-    RunPreparationPasses(text);
-    const int32_t tooDeep = FindTooDeepParenthesis(text, 0, n - 1);
+    const int32_t tooDeep = text.MayHold(u"(") ? FindTooDeepParenthesis(text, 0, n - 1) : -1;
     if (tooDeep >= 0) {
         result.SetError(kFormulaParentheses, tooDeep, tooDeep);
         return;
@@ -299,8 +299,10 @@ int32_t EvaluateCalcLine(const CIndicatorData& input, CCustomIndicatorEvalTextRe
     int32_t end = 0;
     int32_t next = 0;
     bool usesPrevious = false;
-    if (FindWholeWord(text, GetKeywordLongName(118), first, last, start, end, next) ||
-        FindWholeWord(text, GetKeywordShortName(118), first, last, start, end, next))
+    const BCFString longName = GetKeywordLongName(118);
+    const BCFString shortName = GetKeywordShortName(118);
+    if ((text.MayHold(longName.View()) && FindWholeWord(text, longName, first, last, start, end, next)) ||
+        (text.MayHold(shortName.View()) && FindWholeWord(text, shortName, first, last, start, end, next)))
         usesPrevious = NextMarkedChar(text, end + 1, last, nullptr, IsKeptMark) == '(';
 
     const int32_t previousId = AddConstantSeries(store, BPrice(), input);
@@ -330,7 +332,9 @@ int32_t EvaluateCalcLine(const CIndicatorData& input, CCustomIndicatorEvalTextRe
 
     CCustomIndicatorEvalDataArrayRec previous = GetSeriesRec(store, previousId);
     const int32_t count = input.GetCount();
-    const CIndicatorData work = input.Clone();
+    // The bars of an evaluation share one copy of the lines; a recording runs the
+    // last bar alone, which only reads them, so it shares the caller's.
+    const CIndicatorData work = plan ? input : input.Clone();
     int32_t id = 0;
     // Each bar evaluates its own copy of the text; one record serves them all, so
     // only the first copy allocates.

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -128,17 +127,23 @@ using KeywordPositions = std::vector<std::pair<std::u16string, int32_t>>;
 class KeywordsAmong
 {
 public:
-    KeywordsAmong(const PlainWordList& words, const KeywordPositions& index, const std::array<uint32_t, 129>& starts)
+    KeywordsAmong(const PlainWordList& words, const KeywordPositions& index, const std::vector<uint64_t>& keys,
+                  const std::array<uint32_t, 129>& starts, const std::array<uint32_t, 129>& lengths)
     {
         for (const std::u16string_view word : words) {
-            // Words are never empty; only the keywords sharing the first unit can match.
+            // Words are never empty; only the keywords sharing the first unit and
+            // the length can match, and of them only those whose packed first units
+            // match too: the texts, each a cache line or two away, are read for
+            // those alone.
             const size_t unit = std::min(size_t(word[0]), size_t(128));
-            const auto from = index.begin() + starts[unit];
-            const auto to = unit < 128 ? index.begin() + starts[unit + 1] : index.end();
-            auto at = std::lower_bound(from, to, word,
-                                       [](const auto& entry, std::u16string_view w) { return entry.first < w; });
-            for (; at != to && at->first == word; ++at)
-                Add(at->second);
+            if ((lengths[unit] & KeywordLengthBit(word.size())) == 0)
+                continue;
+            const auto from = keys.begin() + starts[unit];
+            const auto to = unit < 128 ? keys.begin() + starts[unit + 1] : keys.end();
+            const uint64_t key = KeywordPrefixKey(word);
+            for (auto at = std::lower_bound(from, to, key); at != to && *at == key; ++at)
+                if (const auto& entry = index[size_t(at - keys.begin())]; entry.first == word)
+                    Add(entry.second);
         }
         int32_t* const all = mHeap.empty() ? mInline : mHeap.data();
         std::sort(all, all + mCount);
@@ -168,6 +173,29 @@ private:
     int32_t mInline[kInline];
     std::vector<int32_t> mHeap;
     size_t mCount = 0;
+};
+
+// The ASCII units at raw positions of a range, and those of them at plain
+// positions: a pass looking for units absent from them has nothing to do.
+struct RangeUnits
+{
+    uint64_t raw[2] = {0, 0};
+    uint64_t plain[2] = {0, 0};
+
+    void Add(UniChar u, bool isPlain)
+    {
+        if (u >= 128)
+            return;
+        const uint64_t bit = uint64_t(1) << (u & 63);
+        raw[u >> 6] |= bit;
+        if (isPlain)
+            plain[u >> 6] |= bit;
+    }
+    // Units beyond ASCII are not kept, so they may always be present.
+    bool MayBeRaw(char16_t u) const { return u >= 128 || (raw[u >> 6] >> (u & 63) & 1) != 0; }
+    bool IsPlain(char u) const { return (plain[u >> 6] >> (u & 63) & 1) != 0; }
+    // A digit or '.' (all below 64).
+    bool HasPlainNumberChar() const { return (plain[0] & (uint64_t(0x3FF) << '0' | uint64_t(1) << '.')) != 0; }
 };
 
 bool IsTrueAtNearest(BPrice v) { return v.Nearest() != 0.0; }
@@ -206,11 +234,36 @@ BPrice Apply(int32_t op, BPrice l, BPrice r)
     }
 }
 
+// Offers each price field, the aliases first and each list in its order, whose
+// first unit `mayBegin` accepts to `take`, until it takes one (then true). The
+// names are held apart from their first units and read only for those: each is
+// a string of its own, and reading them all costs a cache miss or two apiece.
+template <class MayBegin, class Take>
+bool ForEachPriceField(MayBegin mayBegin, Take take)
+{
+    const VoskKeywordTables& tables = GetVoskKeywordTables();
+    const std::pair<const CVoskKeywordList*, const std::vector<char16_t>*> fieldLists[] = {
+        {&tables.priceFieldAliases, &tables.priceFieldAliasFirstUnits},
+        {&tables.priceFields, &tables.priceFieldFirstUnits}};
+    for (const auto& [fields, firstUnits] : fieldLists)
+        for (size_t k = 0; k < firstUnits->size(); ++k)
+            if (mayBegin((*firstUnits)[k]) && take((*fields)[int32_t(k)]))
+                return true;
+    return false;
+}
+
+int32_t RecordedFieldSeries(CCustomIndicatorEvalDataStoreRec& store, const CVoskKeywordRec& field,
+                            const CIndicatorData& input)
+{
+    return GetRecordedPriceFieldSeries(store, static_cast<int16_t>(field.id - kPriceFieldIdBase), input);
+}
+
 // A range whose kept units are all plain and are either one price field's name
-// (at adjacent positions) or one unsigned number: most built-ins' arguments are
-// such. Read as the passes of EvaluateExpression read it, the same steps recorded
-// and the same marks written, without their searches; false (nothing changed)
-// for any other range.
+// (at adjacent positions) or one number, with or without a leading '-' (a look
+// back such as Ref(C, -5)): most built-ins' arguments are such. Read as the
+// passes of EvaluateExpression read it, the same steps recorded and the same
+// marks written, without their searches; false (nothing changed) for any other
+// range.
 bool ReadLoneOperand(const CIndicatorData& input, CCustomIndicatorEvalTextRec& text, int32_t first, int32_t last,
                      CCustomIndicatorEvalKonstStore& konst, CCustomIndicatorEvalDataStoreRec& store)
 {
@@ -218,6 +271,7 @@ bool ReadLoneOperand(const CIndicatorData& input, CCustomIndicatorEvalTextRec& t
     char16_t name[kLongestName];
     char number[kLongestName];
     size_t count = 0;
+    int32_t sign = -1;
     int32_t start = -1;
     int32_t end = -1;
     bool numeric = true;
@@ -229,6 +283,12 @@ bool ReadLoneOperand(const CIndicatorData& input, CCustomIndicatorEvalTextRec& t
         const UniChar c = text.upper[i];
         if (mark != kMarkPlain || count == kLongestName || c >= 128)
             return false;
+        if (c == '-' && sign < 0 && start < 0) {
+            // Nothing stands before it, so it is a sign, and only a number may follow.
+            sign = i;
+            lettered = false;
+            continue;
+        }
         if (start < 0)
             start = i;
         // A name is read over adjacent positions only: a removed unit inside
@@ -245,22 +305,20 @@ bool ReadLoneOperand(const CIndicatorData& input, CCustomIndicatorEvalTextRec& t
     if (count == 0)
         return false;
     if (numeric) {
-        ReplaceRange(text, AddRecordedConstant(konst, store, ParseFormulaNumber(std::string_view(number, count))),
-                     start, end);
+        const int32_t id = AddRecordedConstant(konst, store, ParseFormulaNumber(std::string_view(number, count)));
+        ReplaceRange(text, id, start, end);
+        if (sign >= 0)
+            ReplaceRange(text, AddRecordedConstant(konst, store, -GetConstantValue(konst, id)), sign, end);
         return true;
     }
     const std::u16string_view word(name, count);
-    const VoskKeywordTables& tables = GetVoskKeywordTables();
-    for (const CVoskKeywordList* fields : {&tables.priceFieldAliases, &tables.priceFields})
-        for (const CVoskKeywordRec& field : *fields)
-            if (field.name.View() == word) {
-                ReplaceRange(text,
-                             GetRecordedPriceFieldSeries(store, static_cast<int16_t>(field.id - kPriceFieldIdBase),
-                                                         input),
-                             start, end);
-                return true;
-            }
-    return false;
+    return ForEachPriceField([&word](char16_t unit) { return unit == word[0]; },
+                             [&](const CVoskKeywordRec& field) {
+                                 if (field.name.View() != word)
+                                     return false;
+                                 ReplaceRange(text, RecordedFieldSeries(store, field, input), start, end);
+                                 return true;
+                             });
 }
 
 // The single value left in first..last, written over the range: 500 when there
@@ -287,26 +345,27 @@ int32_t FinishSingleValue(CCustomIndicatorEvalTextRec& text, int32_t first, int3
     return id;
 }
 
-// Calls the built-ins named among `words` (the range's words before any call);
-// `called` tells whether one was, so that the text may have changed.
+// Calls the built-ins named among `words` (the range's words before any call).
 bool CallFunctions(const CIndicatorData& input, int32_t previousId, CCustomIndicatorEvalTextRec& text,
-                   int32_t first, int32_t last, const PlainWordList& words, bool& called,
-                   CCustomIndicatorEvalResultRec& result, CCustomIndicatorEvalKonstStore& konst,
-                   CCustomIndicatorEvalDataStoreRec& store, BMPTask* task)
+                   int32_t first, int32_t last, const PlainWordList& words, CCustomIndicatorEvalResultRec& result,
+                   CCustomIndicatorEvalKonstStore& konst, CCustomIndicatorEvalDataStoreRec& store, BMPTask* task)
 {
     const VoskKeywordTables& tables = GetVoskKeywordTables();
-    called = false;
     if (words.IsEmpty())
         return true;
     const struct
     {
         const CVoskKeywordTable* table;
         const KeywordPositions* index;
+        const std::vector<uint64_t>* keys;
         const std::array<uint32_t, 129>* starts;
-    } searched[] = {{&tables.upperAliases, &tables.upperAliasPositions, &tables.upperAliasStarts},
-                    {&tables.upperFunctionNames, &tables.upperFunctionPositions, &tables.upperFunctionStarts}};
-    for (const auto& [table, index, starts] : searched) {
-        for (const int32_t position : KeywordsAmong(words, *index, *starts)) {
+        const std::array<uint32_t, 129>* lengths;
+    } searched[] = {{&tables.upperAliases, &tables.upperAliasPositions, &tables.upperAliasKeys,
+                     &tables.upperAliasStarts, &tables.upperAliasLengths},
+                    {&tables.upperFunctionNames, &tables.upperFunctionPositions, &tables.upperFunctionKeys,
+                     &tables.upperFunctionStarts, &tables.upperFunctionLengths}};
+    for (const auto& [table, index, keys, starts, lengths] : searched) {
+        for (const int32_t position : KeywordsAmong(words, *index, *keys, *starts, *lengths)) {
             const CVoskKeywordRec& keyword = (*table)[position];
             int32_t at = first;
             int32_t start = 0;
@@ -322,7 +381,6 @@ bool CallFunctions(const CIndicatorData& input, int32_t previousId, CCustomIndic
                     result.SetError(kFormulaParentheses, start, last);
                     return false;
                 }
-                called = true;
                 CallBuiltinFunction(input, previousId, keyword.id, text, start, close, open + 1, close - 1, result,
                                     konst, store, task);
                 if (result.errorCode != 0)
@@ -430,29 +488,28 @@ bool ApplySigns(CCustomIndicatorEvalTextRec& text, int32_t first, int32_t last, 
     return true;
 }
 
-bool ApplyBinaryOperators(CCustomIndicatorEvalTextRec& text, int32_t first, int32_t last,
+// `units`: the range's raw units then or before. Applying an operator only turns
+// raw positions into values, so an operator whose first unit is not among them
+// never will be: its searches are skipped.
+bool ApplyBinaryOperators(CCustomIndicatorEvalTextRec& text, int32_t first, int32_t last, const RangeUnits& units,
                           CCustomIndicatorEvalResultRec& result, CCustomIndicatorEvalKonstStore& konst,
                           CCustomIndicatorEvalDataStoreRec& store, BMPTask* task)
 {
-    const CVoskKeywordList& ops = GetVoskKeywordTables().operators;
+    const VoskKeywordTables& tables = GetVoskKeywordTables();
+    const CVoskKeywordList& ops = tables.operators;
     if (ops.GetCount() < 12)
         return true;
-    // The ASCII units at raw positions of the range. Applying an operator only
-    // turns raw positions into values, so an operator whose first unit is not
-    // among them now never will be: its searches are skipped.
-    uint64_t rawUnits[2] = {0, 0};
-    for (int32_t i = first; i <= last; ++i)
-        if (IsRawMark(text.marks[i]) && text.upper[i] < 128)
-            rawUnits[text.upper[i] >> 6] |= uint64_t(1) << (text.upper[i] & 63);
-    const auto mayHold = [&rawUnits](const BCFString& name) {
-        const std::u16string_view word = name.View();
-        return word.empty() || word[0] >= 128 || (rawUnits[word[0] >> 6] >> (word[0] & 63) & 1) != 0;
+    // By the first units held apart, so that the names themselves are read only
+    // for the operators that may be present.
+    const auto mayHold = [&units, &tables](int32_t k) {
+        const char16_t unit = tables.operatorFirstUnits[size_t(k)];
+        return unit == 0 || units.MayBeRaw(unit);
     };
     for (int32_t level = 0; level < 6; ++level) {
         const CVoskKeywordRec& a = ops[level * 2];
         const CVoskKeywordRec& b = ops[level * 2 + 1];
-        const bool mayHoldA = mayHold(a.name);
-        const bool mayHoldB = mayHold(b.name);
+        const bool mayHoldA = mayHold(level * 2);
+        const bool mayHoldB = mayHold(level * 2 + 1);
         if (!mayHoldA && !mayHoldB)
             continue;
         int32_t at = first;
@@ -543,50 +600,58 @@ int32_t EvaluateExpression(const CIndicatorData& input, int32_t previousId, CCus
 
     // Calls only ever turn plain text into values, but a call inside a run of
     // letters could leave new words behind, so the list is made again after one.
-    std::optional<PlainWordList> words(std::in_place, text, first, last);
-    bool called = false;
-    if (!CallFunctions(input, previousId, text, first, last, *words, called, result, konst, store, task))
+    // A call's name is a whole word and its text ends at ')', so a call takes
+    // whole runs of letters out of the range and splits none: the words before
+    // the calls still hold every word after them, and a name sought for one the
+    // calls took is merely not found.
+    const PlainWordList words(text, first, last);
+    if (!CallFunctions(input, previousId, text, first, last, words, result, konst, store, task))
         return 0;
-    if (called)
-        words.emplace(text, first, last);
 
-    const VoskKeywordTables& tables = GetVoskKeywordTables();
-    const std::pair<const CVoskKeywordList*, const std::vector<char16_t>*> fieldLists[] = {
-        {&tables.priceFieldAliases, &tables.priceFieldAliasFirstUnits},
-        {&tables.priceFields, &tables.priceFieldFirstUnits}};
-    for (const auto& [fields, firstUnits] : fieldLists)
-        for (size_t k = 0; k < firstUnits->size(); ++k)
-            if (const CVoskKeywordRec& field = (*fields)[int32_t(k)];
-                words->MayBeginWith((*firstUnits)[k]) && words->Holds(field.name.View()))
-                ReplaceWholeWords(text, field.name, first, last, [&] {
-                return GetRecordedPriceFieldSeries(store, static_cast<int16_t>(field.id - kPriceFieldIdBase), input);
-            });
+    ForEachPriceField([&words](char16_t unit) { return words.MayBeginWith(unit); },
+                      [&](const CVoskKeywordRec& field) {
+                          if (words.Holds(field.name.View()))
+                              ReplaceWholeWords(text, field.name, first, last,
+                                                [&] { return RecordedFieldSeries(store, field, input); });
+                          return false;
+                      });
 
     static const BCFString kFalseWord("FALSE");
     static const BCFString kTrueWord("TRUE");
-    if (words->Holds(u"FALSE"))
+    if (words.Holds(u"FALSE"))
         ReplaceWholeWords(text, kFalseWord, first, last, [&] { return AddRecordedConstant(konst, store, BPrice()); });
-    if (words->Holds(u"TRUE"))
+    if (words.Holds(u"TRUE"))
         ReplaceWholeWords(text, kTrueWord, first, last,
                           [&] { return AddRecordedConstant(konst, store, BPrice::FromDouble(1.0)); });
 
+    // One walk finds what the checks below report and which of the passes after
+    // them have anything to do: those passes only ever turn raw units into
+    // values, so a unit absent now stays absent.
     int32_t quoted = -1;
     int32_t quotedEnd = -1;
+    int32_t letter = -1;
+    RangeUnits units;
     for (int32_t i = first; i <= last; ++i) {
-        if (text.marks[i] == kMarkQuoted) {
+        const int32_t mark = text.marks[i];
+        if (!IsRawMark(mark))
+            continue;
+        if (mark == kMarkQuoted) {
             if (quoted < 0)
                 quoted = i;
             quotedEnd = i;
         }
+        const UniChar u = text.upper[i];
+        if (mark == kMarkPlain && letter < 0 && IsAsciiLetter(u))
+            letter = i;
+        units.Add(u, mark == kMarkPlain);
     }
     if (quoted >= 0) {
         result.SetError(kFormulaUnexpectedQuotedText, quoted, quotedEnd);
         return 0;
     }
 
-    for (int32_t i = first; i <= last; ++i) {
-        if (text.marks[i] != kMarkPlain || !IsAsciiLetter(text.upper[i]))
-            continue;
+    if (letter >= 0) {
+        const int32_t i = letter;
         int32_t end = i;
         for (int32_t j = i + 1; j <= last; ++j) {
             if (text.marks[j] != kMarkPlain)
@@ -599,12 +664,14 @@ int32_t EvaluateExpression(const CIndicatorData& input, int32_t previousId, CCus
         return 0;
     }
 
-    if (!EvaluateParentheses(input, previousId, text, first, last, result, konst, store, task))
+    if ((units.IsPlain('(') || units.IsPlain(')')) &&
+        !EvaluateParentheses(input, previousId, text, first, last, result, konst, store, task))
         return 0;
-    ReadNumbers(text, first, last, konst, store);
-    if (!ApplySigns(text, first, last, result, konst, store))
+    if (units.HasPlainNumberChar())
+        ReadNumbers(text, first, last, konst, store);
+    if (units.IsPlain('-') && !ApplySigns(text, first, last, result, konst, store))
         return 0;
-    if (!ApplyBinaryOperators(text, first, last, result, konst, store, task))
+    if (!ApplyBinaryOperators(text, first, last, units, result, konst, store, task))
         return 0;
 
     int32_t rawFirst = -1;

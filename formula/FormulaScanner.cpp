@@ -166,6 +166,64 @@ void RunPreparationPasses(CCustomIndicatorEvalTextRec& text)
     RemoveDoubledSemicolons(text);
 }
 
+CCustomIndicatorEvalTextRec PrepareFormulaText(const BCFString& formula)
+{
+    const std::u16string_view chars = formula.View();
+    const size_t n = chars.size();
+    CCustomIndicatorEvalTextRec text;
+    text.chars.items.assign(chars.begin(), chars.end());
+    text.upper.items.resize(n);
+    text.marks.items.resize(n);
+    unsigned short* const upper = text.upper.items.data();
+    uint64_t units[2] = {0, 0};
+    bool plainAscii = true;
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t c = chars[i];
+        plainAscii = plainAscii && ((c >= ' ' && c < 0x80) || c == 9) && c != '{' && c != '}' && c != '"';
+        const unsigned short u = c == 9 ? ' ' : c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
+        upper[i] = u;
+        units[(u >> 6) & 1] |= uint64_t(1) << (u & 63);
+    }
+    if (!plainAscii) {
+        text = CopyFormulaText(formula);
+        RunPreparationPasses(text);
+        // Units beyond ASCII may upper-case to ASCII ones: the units are read again.
+        units[0] = units[1] = 0;
+        for (const unsigned short u : text.upper.items)
+            if (u < 128)
+                units[u >> 6] |= uint64_t(1) << (u & 63);
+    }
+    text.upperUnits[0] = units[0];
+    text.upperUnits[1] = units[1];
+    if (!plainAscii)
+        return text;
+    // Without comments, quotes or line ends every position is plain when the
+    // operator words are sought, so a word is five (or four) adjacent units; an
+    // OR's letters never stand inside " AND ", so the two searches do not meet.
+    // Each keeps its own next start, as the trailing blank of a match is not the
+    // next one's leading blank.
+    int32_t* const marks = text.marks.items.data();
+    const auto at = [upper, n](size_t i, char16_t c) { return i < n && upper[i] == c; };
+    size_t orFrom = 0;
+    size_t andFrom = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned short u = upper[i];
+        if (u == ' ') {
+            marks[i] = kMarkBlank;
+            if (i >= orFrom && at(i + 1, 'O') && at(i + 2, 'R') && at(i + 3, ' ')) {
+                marks[i + 1] = marks[i + 2] = kMarkOrWord;
+                orFrom = i + 4;
+            } else if (i >= andFrom && at(i + 1, 'A') && at(i + 2, 'N') && at(i + 3, 'D') && at(i + 4, ' ')) {
+                marks[i + 1] = marks[i + 2] = marks[i + 3] = kMarkAndWord;
+                andFrom = i + 5;
+            }
+        } else if (u == ';' && at(i + 1, ';')) {
+            marks[i] = kMarkDropped;
+        }
+    }
+    return text;
+}
+
 UniChar NextMarkedChar(const CCustomIndicatorEvalTextRec& text, int32_t from, int32_t to, int32_t* position,
                        MarkPredicate accept)
 {

@@ -51,8 +51,20 @@ struct CCustomIndicatorEvalTextRec
     BVector<unsigned short> chars{uint8_t(1)};   // as written
     BVector<unsigned short> upper{uint8_t(1)};   // upper-cased; tab and no-break space as blank
     BVector<int32_t> marks{uint8_t(1)};          // all 0 at the start
+    // The ASCII units `upper` holds (bit u & 63 of word u >> 6), so that a search
+    // for a word the text cannot hold is skipped; all set when not worked out.
+    uint64_t upperUnits[2] = {~uint64_t(0), ~uint64_t(0)};
 
     int32_t GetCount() const { return marks.GetCount(); }
+    // False when some unit of `word` is nowhere in the text (units beyond ASCII
+    // are not kept, so they always may be).
+    bool MayHold(std::u16string_view word) const
+    {
+        for (const char16_t u : word)
+            if (u < 128 && (upperUnits[u >> 6] >> (u & 63) & 1) == 0)
+                return false;
+        return true;
+    }
 };
 
 // The filled record of a formula: each unit upper-cased to exactly one unit
@@ -76,6 +88,10 @@ void MarkBlanks(CCustomIndicatorEvalTextRec& text);
 void RemoveDoubledSemicolons(CCustomIndicatorEvalTextRec& text);
 // All seven passes above in their order.
 void RunPreparationPasses(CCustomIndicatorEvalTextRec& text);
+// CopyFormulaText then RunPreparationPasses: the same record, made in one walk
+// over the text when it is printable ASCII (tabs allowed) without braces or
+// quotes, as most formulas are; any other text takes the seven passes.
+CCustomIndicatorEvalTextRec PrepareFormulaText(const BCFString& formula);
 
 // The upper-case unit at the first position in from..to whose mark `accept`
 // takes, and that position in *position; 0 and to + 1 when none.

@@ -229,6 +229,7 @@ void Build(vexil::VoskKeywordTables& t)
     id = vexil::kOpMultiply;
     for (const char* op : kOperators)
         t.operators.Insert({id++, BCFString(op)});
+    firstUnits(t.operators, t.operatorFirstUnits);
 
     for (const PriceField& f : kPriceFields)
         t.reservedNames.Insert(BCFString(f.name));
@@ -254,15 +255,22 @@ void Build(vexil::VoskKeywordTables& t)
         for (const std::u16string& name : upperReserved) {
             t.reservedUpperSpans.emplace_back(uint32_t(t.reservedUpperText.size()), uint32_t(name.size()));
             t.reservedUpperText += name;
+            t.reservedUpperKeys.push_back(vexil::KeywordPrefixKey(name));
         }
     }
 
     const auto positions = [](const CVoskKeywordTable& table, std::vector<std::pair<std::u16string, int32_t>>& index,
-                              std::array<uint32_t, 129>& starts, std::vector<BCFString>& byId) {
+                              std::array<uint32_t, 129>& starts, std::vector<uint64_t>& keys,
+                              std::array<uint32_t, 129>& lengths, std::vector<BCFString>& byId) {
         byId.assign(size_t(vexil::kLastFunctionId + 1), BCFString());
         for (int32_t p = 0; p < table.GetCount(); ++p)
             index.emplace_back(std::u16string(table[p].name.View()), p);
         std::sort(index.begin(), index.end());
+        for (const auto& entry : index) {
+            keys.push_back(vexil::KeywordPrefixKey(entry.first));
+            if (!entry.first.empty())
+                lengths[std::min(size_t(entry.first[0]), size_t(128))] |= vexil::KeywordLengthBit(entry.first.size());
+        }
         // Sorted by text, the entries sharing a first unit are together; an empty
         // text sorts first, before every unit's range.
         for (size_t u = 0; u <= 128; ++u)
@@ -274,8 +282,10 @@ void Build(vexil::VoskKeywordTables& t)
             if (table[p].id >= 0 && table[p].id <= vexil::kLastFunctionId)
                 byId[size_t(table[p].id)] = table[p].name;
     };
-    positions(t.upperFunctionNames, t.upperFunctionPositions, t.upperFunctionStarts, t.upperNameById);
-    positions(t.upperAliases, t.upperAliasPositions, t.upperAliasStarts, t.upperAliasById);
+    positions(t.upperFunctionNames, t.upperFunctionPositions, t.upperFunctionStarts, t.upperFunctionKeys,
+              t.upperFunctionLengths, t.upperNameById);
+    positions(t.upperAliases, t.upperAliasPositions, t.upperAliasStarts, t.upperAliasKeys, t.upperAliasLengths,
+              t.upperAliasById);
     for (const int32_t id : {107, 109, 110, 111})
         for (const BCFString* name : {&t.upperNameById[size_t(id)], &t.upperAliasById[size_t(id)]})
             if (!name->View().empty())
@@ -329,9 +339,13 @@ bool IsReservedName(const BCFString& name)
         const std::u16string_view wanted(upper, text.size());
         const std::u16string_view all(t.reservedUpperText);
         const auto span = [&all](const std::pair<uint32_t, uint32_t>& at) { return all.substr(at.first, at.second); };
-        const auto at = std::lower_bound(t.reservedUpperSpans.begin(), t.reservedUpperSpans.end(), wanted,
-                                         [&span](const auto& entry, std::u16string_view w) { return span(entry) < w; });
-        return at != t.reservedUpperSpans.end() && span(*at) == wanted;
+        const uint64_t key = vexil::KeywordPrefixKey(wanted);
+        const auto keys = t.reservedUpperKeys.begin();
+        for (auto at = std::lower_bound(keys, t.reservedUpperKeys.end(), key);
+             at != t.reservedUpperKeys.end() && *at == key; ++at)
+            if (span(t.reservedUpperSpans[size_t(at - keys)]) == wanted)
+                return true;
+        return false;
     }
     return t.reservedNames.FindItem(name) != -1;
 }

@@ -9,9 +9,11 @@
 #include "containers/BVectorSorted.h"
 #include "foundation/BCFString.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -82,12 +84,17 @@ struct VoskKeywordTables
     std::vector<char16_t> priceFieldFirstUnits;
     std::vector<char16_t> priceFieldAliasFirstUnits;
     CVoskKeywordList operators{uint8_t(1)};             // "*" ... "OR", ids 2001..2012
+    // The first unit of each operator, in their order (0 for an empty one).
+    std::vector<char16_t> operatorFirstUnits;
     BVectorSorted<BCFString> reservedNames; // 263 names, sorted ignoring case
     // The same names upper-cased in one block, as (offset, length) sorted by text:
     // an ASCII name is looked up without reading 263 separate strings. Empty when
     // a reserved name is not ASCII (case then needs the general comparison).
     std::u16string reservedUpperText;
     std::vector<std::pair<uint32_t, uint32_t>> reservedUpperSpans;
+    // KeywordPrefixKey of each span's text, in span order: a lookup searches these
+    // packed keys and reads the text only where a key matches.
+    std::vector<uint64_t> reservedUpperKeys;
     // Positions in upperFunctionNames and upperAliases by exact text, sorted by
     // that text: a formula's few words find their keywords without a walk
     // through every keyword at every expression.
@@ -98,6 +105,15 @@ struct VoskKeywordTables
     // A word is then looked for among the few keywords sharing its first letter.
     std::array<uint32_t, 129> upperFunctionStarts{};
     std::array<uint32_t, 129> upperAliasStarts{};
+    // KeywordPrefixKey of each entry of the two indexes, in their order: a lookup
+    // searches these few packed keys and reads only the texts whose key matches.
+    std::vector<uint64_t> upperFunctionKeys;
+    std::vector<uint64_t> upperAliasKeys;
+    // The lengths of the entries of each index by their first unit (as starts):
+    // bit min(length, 32) - 1. A word of a length no keyword with its first unit
+    // has, such as a price field's letter, is not looked up at all.
+    std::array<uint32_t, 129> upperFunctionLengths{};
+    std::array<uint32_t, 129> upperAliasLengths{};
     // Upper-case long names and aliases by function id (1..118; entry 0 empty).
     std::vector<BCFString> upperNameById;
     std::vector<BCFString> upperAliasById;
@@ -105,6 +121,19 @@ struct VoskKeywordTables
     // documents (107, 109, 110, 111), non-empty ones only, held together.
     std::vector<std::u16string> upperDocumentWords;
 };
+
+// The first four units of `text` packed into one number (0 past its end), so that
+// texts in order have their keys in order, and equal texts equal keys.
+inline uint64_t KeywordPrefixKey(std::u16string_view text)
+{
+    uint64_t key = 0;
+    for (size_t i = 0; i < 4; ++i)
+        key = key << 16 | (i < text.size() ? uint64_t(text[i]) : 0);
+    return key;
+}
+
+// The bit standing for a keyword length (at least 1) in the length masks.
+inline uint32_t KeywordLengthBit(size_t length) { return uint32_t(1) << (std::min(length, size_t(32)) - 1); }
 
 // The process-wide tables: empty until BuildKeywordTable has run, unchanging after.
 const VoskKeywordTables& GetVoskKeywordTables();

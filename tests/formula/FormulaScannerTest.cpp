@@ -214,3 +214,41 @@ TEST(FormulaScannerTest, NumbersReadAsTheGeneralParserReadsThem)
         same(text);
     }
 }
+
+// The one-walk marking of plain ASCII formulas must leave the very record the
+// seven passes leave, operator words next to each other, tabs and doubled ';'
+// included; texts it does not take (braces, quotes, line ends, other units) go
+// to the passes themselves.
+TEST(FormulaScannerTest, PreparedTextIsWhatThePassesMake)
+{
+    BuildKeywordTable();
+    const auto same = [](const std::u16string& formula) {
+        SCOPED_TRACE(BCFString(formula).ToUTF8());
+        const CCustomIndicatorEvalTextRec walked = PrepareFormulaText(BCFString(formula));
+        const CCustomIndicatorEvalTextRec passed = Prepared(formula);
+        EXPECT_EQ(walked.chars.items, passed.chars.items);
+        EXPECT_EQ(walked.upper.items, passed.upper.items);
+        EXPECT_EQ(walked.marks.items, passed.marks.items);
+        // Searches skip words with a unit the text lacks: every unit it holds must count.
+        for (const unsigned short u : passed.upper.items)
+            EXPECT_TRUE(walked.MayHold(std::u16string(1, char16_t(u)))) << u;
+    };
+    for (const char16_t* formula :
+         {u"", u" ", u"A OR B", u" OR OR ", u" OR  OR ", u" AND AND ", u" OR AND OR ", u"A\tAND\tB", u" and ",
+          u" ANDOR ", u"OR ", u" OR", u";;;; ;;", u"X;;", u"C > O AND H < L OR V = 0", u"A AND{x} B", u"A \"OR\" B",
+          u"A\nOR B", u"A\u00A0OR B", u"\u00E9 or \u00E9", u"prev\u0131ous() \u017Fum"})
+        same(formula);
+    const std::u16string pieces[] = {u" ", u"\t", u"OR", u"or", u"AND", u"aNd", u"A", u"N", u"D", u"O", u"R",
+                                     u"C", u";", u"(", u"1", u"{", u"}", u"\"", u"\n", u"\u00A0"};
+    std::mt19937 random(4141);
+    std::uniform_int_distribution<int> count(0, 14);
+    // Mostly pieces the one walk takes; now and then one that sends the text to the passes.
+    std::uniform_int_distribution<size_t> common(0, 14);
+    std::uniform_int_distribution<size_t> any(0, std::size(pieces) - 1);
+    for (int k = 0; k < 4000; ++k) {
+        std::u16string formula;
+        for (int n = count(random); n > 0; --n)
+            formula += pieces[k % 4 == 0 ? any(random) : common(random)];
+        same(formula);
+    }
+}

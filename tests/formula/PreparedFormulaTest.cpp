@@ -298,6 +298,12 @@ TEST(PreparedFormulaTest, KnownFormulasMatchTheTextEvaluation)
         "Ref(C, 1.2.3)", "Summation(Open, 02)", "Summation(CLOSE1, 2)", "Sum(H, 1\n0)", "Ref(C, .)",
         "Lowest(C C, 2)", "Summation(Cl ose, 3)", "Summation(2 , C)", "MA(3, I)", "Ref(C, 1e2)",
         "Summation(OPENINTERES, 2)", "Summation(C, 000000000000000000003)",
+        // signed numbers as arguments, and what only looks like one
+        "Ref(C, -5)", "Ref(C, - 5)", "Ref(C, -{x}5)", "Ref(C, -1 0)", "Ref(C, -.5)", "Ref(C, -)", "Ref(C, --5)",
+        "Ref(C, -C)", "Ref(C, -5-)", "Ref(C, 5-)", "Ref(C, -5 -3)", "Ref(C, -\"5\")", "Summation(C, -3)",
+        "Ref(-5, -2)", "Ref(C, -0)",
+        // names whose ASCII letters come from upper-casing other units
+        "X := Prev\u0131ous() + C; X", "X := \u017Fummation(C, 2) + Prev(); X",
     };
     std::mt19937 random(7);
     const CIndicatorData input = RandomSeries(random, 60);
