@@ -61,19 +61,14 @@ inline double WholeValueBound(double weight)
 
 // Added to a double of at most 2^51 in size, this lands the sum where doubles are one
 // apart, so the sum is the double rounded to a whole number, and taking it off again
-// is exact.
+// is exact: the result is the double itself exactly when it is whole.
 inline constexpr double kWholeRoundingShift = 6755399441055744.0;   // 1.5 x 2^52
 
-// Whether a and b are both whole numbers of at most bound in size (bound below 2^51;
-// with zeroIsMissing neither may be 0), tested side by side with one branch for the
-// pair: the loops over whole units take two lines a step. For |x| <= bound,
-// x + 1.5 x 2^52 lies where doubles are one apart, so the addition rounds x to a whole
-// number and is exact only when x is one, and taking the constant off again is exact:
-// the result is x itself exactly when x is whole. NaN fails every comparison.
 #if defined(__SSE2__)
 // The lanes of values that are whole numbers of at most bound in size (bound below
-// 2^51; with zeroIsMissing not 0) as all-ones, the others as 0: the test of
-// BothWholeWithin, for callers that test several pairs with one branch.
+// 2^51; with zeroIsMissing not 0) as all-ones, the others as 0, each rounded by
+// kWholeRoundingShift and compared with itself; NaN fails every comparison. For
+// callers that test several pairs with one branch.
 [[gnu::always_inline]] inline __m128d WholeLanesWithin(__m128d values, double bound, bool zeroIsMissing)
 {
     const __m128d magic = _mm_set1_pd(kWholeRoundingShift);
@@ -85,6 +80,9 @@ inline constexpr double kWholeRoundingShift = 6755399441055744.0;   // 1.5 x 2^5
 }
 #endif
 
+// Whether a and b are both whole numbers of at most bound in size (bound below 2^51;
+// with zeroIsMissing neither may be 0), tested side by side with one branch for the
+// pair: the loops over whole units take two lines a step.
 [[gnu::always_inline]] inline bool BothWholeWithin(double a, double b, double bound, bool zeroIsMissing)
 {
 #if defined(__SSE2__)

@@ -835,3 +835,38 @@ TEST(OnePassKindsTest, TrueRangePairsAroundHalfTheAverageBoundAgreeWithTheExactM
                 ExpectAgreesWithExactWindows(*spec, chart, storage);
             }
 }
+
+// A High at the average's integer bound, above half of it, makes a range above the
+// bound and large (10^12 and up), whose windows are summed afresh. Its pair of lines
+// must not slide as whole units: the average, never told of that large range, would
+// later count it out while another large one (here infinite) is still in the window,
+// and slide its running sum over that one into NaN.
+TEST(OnePassKindsTest, TrueRangeAboveTheAverageBoundIsCountedAsLarge)
+{
+    vexil::test::ScopedTestEnvironment environment;
+    vexil::RegisterAllIndicatorKinds();
+    CIndicatorIdentityRec identity;
+    identity.typeCode = FourCharCode("ATRa");
+    const std::shared_ptr<CIndicatorSpec> spec = CreateIndicatorSpec(identity, nullptr, nullptr);
+    spec->calcParams.longs[vexil::kCalcLongPeriod] = 14;
+    const auto storage = std::make_shared<vexil::ResultStorage>();
+    const double bound = 1e12 - 1.0;
+    const double half = std::floor(bound / 2.0);
+    for (const size_t line : {41u, 42u})
+    {
+        SCOPED_TRACE("High at the bound on line " + std::to_string(line));
+        CIndicatorData chart = Chart(120, 5, 0, 0);
+        auto& lines = chart.series.GetLines().items;
+        for (size_t i = 0; i < lines.size(); ++i)
+        {
+            CQuoteLineRec& at = lines[i];
+            at.high = BPrice::FromScaled(half - double(i * 7 % 13));
+            at.low = BPrice::FromScaled(-(half - double(i * 5 % 11)));
+            at.close = BPrice::FromScaled(double(i * 31 % 1000));
+        }
+        lines[line].high = BPrice::FromScaled(bound);
+        lines[line + 9].high = BPrice::FromScaled(std::numeric_limits<double>::infinity());
+        ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(*spec, chart, storage));
+        ExpectAgreesWithExactWindows(*spec, chart, storage);
+    }
+}
