@@ -169,7 +169,9 @@ private:
 // fuses no multiply-add), in the same order: (average x keep) / 100000 + (value x
 // factor) / 100000; and a lane keeps its average where its value rounds to zero
 // with zeros missing, the value + 0.5 in [0, 1) as RoundsToZero tests it (NaN
-// compares false in both). So both lanes hold the scalar averages' doubles, bit for bit.
+// compares false in both). So both lanes hold the scalar averages' doubles, bit for bit
+// (a NaN's sign aside, which no comparison sees). Written in intrinsics: with the one-series
+// kinds' vector Pair, g++ made TRIN's first calculation a quarter slower.
 struct PairedRunning
 {
     __m128d average, keep, factor, missingMask;

@@ -21,6 +21,7 @@
 #include "indicators/engine/ResultStorage.h"
 #include "indicators/engine/RunningWindow.h"
 #include "indicators/engine/SeriesKernels.h"
+#include "quotes/CDataFoldersRec.h"
 #include "quotes/CQuoteFile.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/LineRecycler.h"
@@ -33,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -247,6 +249,30 @@ TEST_F(OtherTickerKindsTest, AChangedFileGivesTheNewResultAtTheNextCalculation)
             const CIndicatorData after = ExpectAsFresh(*spec, chart, "after");
             EXPECT_NE(vexil::test::FirstDifference(before, after), "") << "the change made no difference";
         }
+}
+
+// The quotes folder moves (another workspace's, say) while indicators keep what they
+// read: from then on their files are those of the new folder, however those change.
+TEST_F(OtherTickerKindsTest, KeptReadsFollowTheQuotesFolderWhenItMoves)
+{
+    const CIndicatorData chart = OtherTickerChart(3000, 9);
+    // A kind that keeps a series and one that keeps a column from two tickers.
+    constexpr char codes[][5] = {"RelP", "TRIN"};
+    for (const auto& code : codes)
+    {
+        SCOPED_TRACE(code);
+        const std::shared_ptr<CIndicatorSpec> spec = NewOtherTickerSpec(code);
+        WriteTickersOf(*spec, 3500);
+        spec->resultStorage = std::make_shared<vexil::ResultStorage>();
+        ExpectAsFresh(*spec, chart, "first");
+        QFileReadCache::DisposeQFileReadCache();
+        GetDataFolders().quotes = GetDataFolders().quotes.parent_path() / (std::string("Quotes ") + code);
+        std::filesystem::create_directory(GetDataFolders().quotes);
+        WriteTickersOf(*spec, 3500, 5000);
+        ExpectAsFresh(*spec, chart, "the folder moved");
+        WriteTickersOf(*spec, 3400, 6000);
+        ExpectAsFresh(*spec, chart, "a file of the new folder changed");
+    }
 }
 
 // The comparison kinds' single pass against their former calculation in steps, for
@@ -627,6 +653,52 @@ TEST_F(OtherTickerKindsTest, ComparisonFilesOfOddShapesPlaceAsMergedByDate)
                     ExpectComparisonKindsAsTheirSteps(relative, spread, chart, normalization, base);
                 }
         }
+}
+
+// Two averages stepped in one register give the doubles each gives alone, bit for
+// bit (a NaN may differ in sign only): the kind tests compare at whole units, which
+// a step rounding once where it should round twice would pass. Values that round to
+// 0 on either side of the halves, NaN, infinities and large and odd values, into
+// averages with and without missing zeros, seeded at different lines.
+TEST(PairedRunningTest, StepsAsTwoSeparateAveragesBitForBit)
+{
+    const double odd[] = {0.0, -0.0, 0.4999999999999999, 0.5, -0.5, -0.5000000000000001, 5e-324,
+                          std::nan(""), INFINITY, -INFINITY, 1e17, -3.25, 123456789.0};
+    uint32_t state = 1;
+    const auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+    const auto value = [&]() -> double {
+        const uint32_t kind = next() % 10;
+        if (kind < 3)
+            return odd[next() % std::size(odd)];
+        return (double(next() % 2000000) - 1000000.0) * (kind < 6 ? 1.0 : 0.37);
+    };
+    const auto sameBits = [](double a, double b) {
+        return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    for (int32_t trial = 0; trial < 400; ++trial)
+    {
+        const int32_t n1 = int32_t(next() % 6) + 2, n2 = int32_t(next() % 6) + 2;
+        const bool missing1 = next() % 2 != 0, missing2 = next() % 2 != 0;
+        vexil::FieldSmoothing first(n1, missing1), second(n2, missing2);
+        for (int32_t line = 0; line < 60 && !(first.Running() && second.Running()); ++line)
+        {
+            first.Push(value());
+            second.Push(value());
+        }
+        if (!(first.Running() && second.Running()))
+            continue;
+        vexil::PairedRunning pair = vexil::PairedRunning::Of(first, second);
+        for (int32_t line = 0; line < 40; ++line)
+        {
+            const double x = value(), y = value();
+            double a = 0.0, b = 0.0;
+            pair.Push(x, y, a, b);
+            const double expectedA = first.Push(x), expectedB = second.Push(y);
+            ASSERT_TRUE(sameBits(a, expectedA) && sameBits(b, expectedB))
+                << "trial " << trial << " line " << line << ": " << a << " " << b << " for " << expectedA << " "
+                << expectedB;
+        }
+    }
 }
 
 } // namespace
