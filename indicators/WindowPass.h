@@ -16,19 +16,6 @@
 
 namespace vexil::kinds {
 
-// Values worked out line by line into a ring of the last ones: Enter(i) produces
-// line i's value (for each line in order before it is read; again is harmless);
-// reads reach back at most the ring's length less one.
-template <class Produce>
-struct RingValues
-{
-    double* ring;
-    int64_t mask;
-    Produce produce;
-
-    void Enter(int64_t i) const { ring[i & mask] = produce(i); }
-    double operator()(int64_t j) const { return ring[j & mask]; }
-};
 // The power of two that holds a window of n values, the one leaving it and the one
 // after the window (the simple average's whole-unit loop enters a line ahead).
 inline size_t RingLength(int64_t n)

@@ -47,10 +47,7 @@ template <class V, class M>
     zero = M(t >= 0.0) & M(t < 1.0);
 }
 
-// A double of at most 2^51 in size plus 1.5 x 2^52 lies where the doubles are the
-// whole numbers, so the sum rounds to the nearest one and taking 1.5 x 2^52 off again
-// is exact: the value comes back unchanged exactly when it was whole.
-constexpr double kWholeShift = 6755399441055744.0;   // 1.5 x 2^52
+constexpr double kWholeShift = vexil::kernel::kWholeRoundingShift;
 
 bool RoughWholeValue(double value, double bound, bool zeroIsMissing)
 {
