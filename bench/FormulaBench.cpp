@@ -126,7 +126,7 @@ void Prepare(benchmark::State& state, const char* text)
 
 // Preparing as parse + evaluate meets it, ticker after ticker: right after an
 // evaluation over 10^4 bars has pushed its code and tables out of the caches.
-// Only the preparation (with its freeing) is timed; (d) less this is what running
+// Only the preparation (with its freeing) is timed; this less (d) is what running
 // cold adds.
 void PrepareCold(benchmark::State& state, const char* text)
 {

@@ -32,7 +32,7 @@ int32_t RunEnd(const CCustomIndicatorEvalTextRec& text, int32_t start, int32_t l
 // The maximal runs of plain ASCII letters and digits in first..last that start
 // with a letter, sorted and each once. A whole word is always such a run, so a
 // name (letters only) that is none of them needs no search. Every expression and
-// argument makes two of these: the words of an ordinary formula are held in the
+// argument makes one of these: the words of an ordinary formula are held in the
 // object itself, without an allocation.
 class PlainWordList
 {
@@ -598,12 +598,10 @@ int32_t EvaluateExpression(const CIndicatorData& input, int32_t previousId, CCus
     if (raw > last || ReadLoneOperand(input, text, first, last, konst, store))
         return FinishSingleValue(text, first, last, result);
 
-    // Calls only ever turn plain text into values, but a call inside a run of
-    // letters could leave new words behind, so the list is made again after one.
-    // A call's name is a whole word and its text ends at ')', so a call takes
-    // whole runs of letters out of the range and splits none: the words before
-    // the calls still hold every word after them, and a name sought for one the
-    // calls took is merely not found.
+    // Calls only ever turn plain text into values. A call's name is a whole word
+    // and its text ends at ')', so a call takes whole runs of letters out of the
+    // range and splits none: the words before the calls still hold every word
+    // after them, and a name sought for one the calls took is merely not found.
     const PlainWordList words(text, first, last);
     if (!CallFunctions(input, previousId, text, first, last, words, result, konst, store, task))
         return 0;

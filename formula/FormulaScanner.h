@@ -89,8 +89,9 @@ void RemoveDoubledSemicolons(CCustomIndicatorEvalTextRec& text);
 // All seven passes above in their order.
 void RunPreparationPasses(CCustomIndicatorEvalTextRec& text);
 // CopyFormulaText then RunPreparationPasses: the same record, made in one walk
-// over the text when it is printable ASCII (tabs allowed) without braces or
-// quotes, as most formulas are; any other text takes the seven passes.
+// over the text when it holds only tabs and ASCII units from the blank up, none
+// a brace or a quote, as most formulas do; any other text (line ends, other
+// control units, no-break spaces, units beyond ASCII) takes the seven passes.
 CCustomIndicatorEvalTextRec PrepareFormulaText(const BCFString& formula);
 
 // The upper-case unit at the first position in from..to whose mark `accept`

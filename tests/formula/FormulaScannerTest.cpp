@@ -236,8 +236,11 @@ TEST(FormulaScannerTest, PreparedTextIsWhatThePassesMake)
     for (const char16_t* formula :
          {u"", u" ", u"A OR B", u" OR OR ", u" OR  OR ", u" AND AND ", u" OR AND OR ", u"A\tAND\tB", u" and ",
           u" ANDOR ", u"OR ", u" OR", u";;;; ;;", u"X;;", u"C > O AND H < L OR V = 0", u"A AND{x} B", u"A \"OR\" B",
-          u"A\nOR B", u"A\u00A0OR B", u"\u00E9 or \u00E9", u"prev\u0131ous() \u017Fum"})
+          u"A\nOR B", u"A\u00A0OR B", u"\u00E9 or \u00E9", u"prev\u0131ous() \u017Fum", u"A\rOR B;;",
+          u"\x01 OR \x1F;;", u"A\x7F OR B;;"})
         same(formula);
+    // A NUL unit is a comment of its own, so it too must send the text to the passes.
+    same(std::u16string(u"A\0 OR B;;", 9));
     const std::u16string pieces[] = {u" ", u"\t", u"OR", u"or", u"AND", u"aNd", u"A", u"N", u"D", u"O", u"R",
                                      u"C", u";", u"(", u"1", u"{", u"}", u"\"", u"\n", u"\u00A0"};
     std::mt19937 random(4141);

@@ -302,6 +302,8 @@ TEST(PreparedFormulaTest, KnownFormulasMatchTheTextEvaluation)
         "Ref(C, -5)", "Ref(C, - 5)", "Ref(C, -{x}5)", "Ref(C, -1 0)", "Ref(C, -.5)", "Ref(C, -)", "Ref(C, --5)",
         "Ref(C, -C)", "Ref(C, -5-)", "Ref(C, 5-)", "Ref(C, -5 -3)", "Ref(C, -\"5\")", "Summation(C, -3)",
         "Ref(-5, -2)", "Ref(C, -0)",
+        // a number written as '.' alone, in a range with no digit
+        "C + .",
         // names whose ASCII letters come from upper-casing other units
         "X := Prev\u0131ous() + C; X", "X := \u017Fummation(C, 2) + Prev(); X",
     };
