@@ -142,36 +142,35 @@ std::vector<std::shared_ptr<CIndicatorSpec>> Settings(int32_t code, std::mt19937
     return settings;
 }
 
-// The spec's one-pass result, written into storage, against its steps one after another.
-void ExpectOnePassAgrees(const CIndicatorSpec& spec, const CIndicatorData& chart,
-                         const std::shared_ptr<vexil::ResultStorage>& storage)
+// The spec's one-pass result, written into storage, against its result while a
+// ReferenceScope is held (its steps one after another, or every window summed afresh).
+template <class ReferenceScope>
+void ExpectAgreesUnder(const CIndicatorSpec& spec, const CIndicatorData& chart,
+                       const std::shared_ptr<vexil::ResultStorage>& storage)
 {
-    const std::shared_ptr<CIndicatorSpec> stepwise = spec.Clone();
+    const std::shared_ptr<CIndicatorSpec> reference = spec.Clone();
     CIndicatorData expected;
     {
-        vexil::kinds::StepwiseKindsScope scope;
-        expected = stepwise->Calculate(chart, nullptr);
+        ReferenceScope scope;
+        expected = reference->Calculate(chart, nullptr);
     }
     const std::shared_ptr<CIndicatorSpec> onePass = spec.Clone();
     onePass->resultStorage = storage;
     const CIndicatorData actual = onePass->Calculate(chart, nullptr);
     ASSERT_EQ(vexil::test::FirstDifference(expected, actual), "");
-    ASSERT_EQ(stepwise->calcData.size(), onePass->calcData.size());
+    ASSERT_EQ(reference->calcData.size(), onePass->calcData.size());
 }
 
-// The spec's one-pass result, written into storage, against every window summed afresh.
+void ExpectOnePassAgrees(const CIndicatorSpec& spec, const CIndicatorData& chart,
+                         const std::shared_ptr<vexil::ResultStorage>& storage)
+{
+    ExpectAgreesUnder<vexil::kinds::StepwiseKindsScope>(spec, chart, storage);
+}
+
 void ExpectAgreesWithExactWindows(const CIndicatorSpec& spec, const CIndicatorData& chart,
                                   const std::shared_ptr<vexil::ResultStorage>& storage)
 {
-    const std::shared_ptr<CIndicatorSpec> exact = spec.Clone();
-    CIndicatorData expected;
-    {
-        vexil::kernel::ExactWindowsScope summedAfresh;
-        expected = exact->Calculate(chart, nullptr);
-    }
-    const std::shared_ptr<CIndicatorSpec> onePass = spec.Clone();
-    onePass->resultStorage = storage;
-    EXPECT_EQ(vexil::test::FirstDifference(expected, onePass->Calculate(chart, nullptr)), "");
+    ExpectAgreesUnder<vexil::kernel::ExactWindowsScope>(spec, chart, storage);
 }
 
 // A chart whose prices wander by fractions of a scaled unit around a slow walk, so that
