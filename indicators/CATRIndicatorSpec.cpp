@@ -21,7 +21,8 @@ constexpr int32_t kATRLongCount = 5;
 
 // The true ranges of the lines after lo (0 for line lo, which has no previous Close),
 // each worked out as the average's window reaches its line and written there at once
-// as the line's Open, the rest of the line dated and 0: the window reads a range back
+// as the line's Open, the rest of the line dated and 0 but for the Close, which the
+// average writes as it emits the line: the window reads a range back
 // from the line it was written to, and the average then only fills in the Close. No
 // ring to keep, and nothing read back for the line's own range. This relies on the
 // driver entering a line (maybe twice) only before it emits the line's average.
@@ -52,30 +53,48 @@ struct TrueRangeLines
         return vexil::kinds::WidestRange(high - low, std::fabs(previousClose - high), std::fabs(previousClose - low));
     }
 
-    void Put(int64_t i, double range) const { vexil::kinds::PutLine(out[i], in[i].date, range, 0.0, 0.0, 0.0, 0.0, 0.0); }
+    // Every field but Close, which the average writes as it emits the line: a store
+    // fewer per line, and the driver emits every line it enters.
+    void Put(int64_t i, double range) const
+    {
+        CQuoteLineRec& line = out[i];
+        line.date = in[i].date;
+        line.secondWord = 0;
+        line.open.SetScaled(range);
+        line.high.SetScaled(0.0);
+        line.low.SetScaled(0.0);
+        line.volume.SetScaled(0.0);
+        line.openInterest.SetScaled(0.0);
+    }
     void Enter(int64_t i) const { Put(i, RangeOf(in, lo, i)); }
     double operator()(int64_t j) const { return out[j].open.GetScaled(); }
 
     // Two lines at once for the average's whole-unit loop. When the two Highs, the two
-    // Lows and the two previous Closes are all whole units, not 0, and at most half of
-    // bound in size, every difference of two of them is a whole number of at most bound:
-    // exact, so each range is the largest of three exact differences, as RangeOf gives
-    // it on its whole-unit path (whose test these prices pass), and both ranges are
-    // whole units within bound. The six tests take one branch, the ranges are worked
-    // out side by side; any other pair is entered line by line and tested as usual.
+    // Lows and the two previous Closes are all whole units above 0 and at most half of
+    // bound, every difference of two of them is a whole number of at most bound: exact,
+    // so each range is the largest of three exact differences, as RangeOf gives it on
+    // its whole-unit path (whose test these prices pass), and both ranges are whole
+    // units within bound. Prices are above 0 on any chart worth this path, so the size
+    // test is one smallest and one largest of the six, and only the whole test is made
+    // on each; a pair with a price of 0 or below goes line by line, as any other pair.
     bool EnterWholePair(int64_t i, double bound, bool zeroIsMissing, double& first, double& second) const
     {
 #if defined(__SSE2__)
         if (i > lo && !zeroIsMissing)
         {
-            using vexil::kernel::WholeLanesWithin;
+            using vexil::kernel::kWholeRoundingShift;
             const __m128d highs = _mm_set_pd(in[i + 1].high.GetScaled(), in[i].high.GetScaled());
             const __m128d lows = _mm_set_pd(in[i + 1].low.GetScaled(), in[i].low.GetScaled());
             const __m128d closes = _mm_set_pd(in[i].close.GetScaled(), in[i - 1].close.GetScaled());
-            const double half = bound * 0.5;
-            const __m128d whole = _mm_and_pd(_mm_and_pd(WholeLanesWithin(highs, half, true),
-                                                        WholeLanesWithin(lows, half, true)),
-                                             WholeLanesWithin(closes, half, true));
+            // Infinities pass the whole test and fail the size test; NaN fails the first.
+            const __m128d shift = _mm_set1_pd(kWholeRoundingShift);
+            const auto isWhole = [shift](__m128d v) { return _mm_cmpeq_pd(_mm_sub_pd(_mm_add_pd(v, shift), shift), v); };
+            const __m128d smallest = _mm_min_pd(_mm_min_pd(highs, lows), closes);
+            const __m128d largest = _mm_max_pd(_mm_max_pd(highs, lows), closes);
+            const __m128d inside = _mm_and_pd(_mm_cmpgt_pd(smallest, _mm_setzero_pd()),
+                                              _mm_cmple_pd(largest, _mm_set1_pd(bound * 0.5)));
+            const __m128d whole = _mm_and_pd(_mm_and_pd(isWhole(highs), isWhole(lows)),
+                                             _mm_and_pd(isWhole(closes), inside));
             if (_mm_movemask_pd(whole) == 3)
             {
                 const __m128d sign = _mm_set1_pd(-0.0);
