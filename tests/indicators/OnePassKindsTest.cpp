@@ -788,12 +788,13 @@ TEST(OnePassKindsTest, WindowKindsAgreeAroundOneOddValueInEitherLane)
 }
 
 // ATR's whole-unit loop works out the true ranges of two lines side by side while their
-// Highs, Lows and previous Closes are whole units, not 0, and at most half the
-// average's integer bound (10^12 - 1 for 14 lines). Prices swinging between about +top
-// and -top, so that ranges reach twice top, at that half and one unit above it, with a
-// half unit or a 0 in a Close or a High on an even or an odd line (either lane of a
-// pair, and either place of the previous Close), against the stepwise kernels and
-// against every window summed afresh.
+// Highs, Lows and previous Closes are whole units above 0 and at most half the
+// average's integer bound (10^12 - 1 for 14 lines). Prices up to top, at that half and
+// one unit above it, either all above 0 or swinging down to about -top, so that ranges
+// reach twice top, with a half unit in a Close or a High, a 0 in a Close or a Low, or a
+// Low of one unit, on an even or an odd line (either lane of a pair, and either place
+// of the previous Close), against the stepwise kernels and against every window summed
+// afresh.
 TEST(OnePassKindsTest, TrueRangePairsAroundHalfTheAverageBoundAgreeWithTheExactMethod)
 {
     vexil::test::ScopedTestEnvironment environment;
@@ -813,26 +814,33 @@ TEST(OnePassKindsTest, TrueRangePairsAroundHalfTheAverageBoundAgreeWithTheExactM
     const Odd odds[] = {{"none", 0.0, nullptr},
                         {"half unit Close", 123.5, &CQuoteLineRec::close},
                         {"zero Close", 0.0, &CQuoteLineRec::close},
-                        {"half unit High", half - 0.5, &CQuoteLineRec::high}};
-    for (const double top : {half, half + 1.0})
-        for (const Odd& odd : odds)
-            for (const size_t line : {41u, 42u})
-            {
-                SCOPED_TRACE(std::to_string(top) + " " + odd.what + " on line " + std::to_string(line));
-                CIndicatorData chart = Chart(120, 5, 0, 0);
-                auto& lines = chart.series.GetLines().items;
-                for (size_t i = 0; i < lines.size(); ++i)
+                        {"half unit High", half - 0.5, &CQuoteLineRec::high},
+                        {"zero Low", 0.0, &CQuoteLineRec::low},
+                        {"one unit Low", 1.0, &CQuoteLineRec::low}};
+    for (const bool swings : {true, false})
+        for (const double top : {half, half + 1.0})
+            for (const Odd& odd : odds)
+                for (const size_t line : {41u, 42u})
                 {
-                    CQuoteLineRec& at = lines[i];
-                    at.high = BPrice::FromScaled(top - double(i * 7 % 13));
-                    at.low = BPrice::FromScaled(-(top - double(i * 5 % 11)));
-                    at.close = i % 3 == 0 ? at.high : i % 3 == 1 ? at.low : BPrice::FromScaled(double(i * 31 % 1000));
+                    SCOPED_TRACE(std::string(swings ? "swinging " : "above 0 ") + std::to_string(top) + " " +
+                                 odd.what + " on line " + std::to_string(line));
+                    CIndicatorData chart = Chart(120, 5, 0, 0);
+                    auto& lines = chart.series.GetLines().items;
+                    for (size_t i = 0; i < lines.size(); ++i)
+                    {
+                        CQuoteLineRec& at = lines[i];
+                        at.high = BPrice::FromScaled(top - double(i * 7 % 13));
+                        const double low = swings ? -(top - double(i * 5 % 11)) : 1.0 + double(i * 5 % 11);
+                        at.low = BPrice::FromScaled(low);
+                        at.close = i % 3 == 0   ? at.high
+                                   : i % 3 == 1 ? at.low
+                                                : BPrice::FromScaled(double(i * 31 % 1000));
+                    }
+                    if (odd.field)
+                        lines[line].*odd.field = BPrice::FromScaled(odd.value);
+                    ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(*spec, chart, storage));
+                    ExpectAgreesWithExactWindows(*spec, chart, storage);
                 }
-                if (odd.field)
-                    lines[line].*odd.field = BPrice::FromScaled(odd.value);
-                ASSERT_NO_FATAL_FAILURE(ExpectOnePassAgrees(*spec, chart, storage));
-                ExpectAgreesWithExactWindows(*spec, chart, storage);
-            }
 }
 
 // A High at the average's integer bound, above half of it, makes a range above the
