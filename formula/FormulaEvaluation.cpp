@@ -301,8 +301,8 @@ int32_t EvaluateCalcLine(const CIndicatorData& input, CCustomIndicatorEvalTextRe
     bool usesPrevious = false;
     const BCFString longName = GetKeywordLongName(118);
     const BCFString shortName = GetKeywordShortName(118);
-    if ((text.MayHold(longName.View()) && FindWholeWord(text, longName, first, last, start, end, next)) ||
-        (text.MayHold(shortName.View()) && FindWholeWord(text, shortName, first, last, start, end, next)))
+    if (FindWholeWord(text, longName, first, last, start, end, next) ||
+        FindWholeWord(text, shortName, first, last, start, end, next))
         usesPrevious = NextMarkedChar(text, end + 1, last, nullptr, IsKeptMark) == '(';
 
     const int32_t previousId = AddConstantSeries(store, BPrice(), input);

@@ -322,6 +322,10 @@ int32_t FindOperatorOrName(const CCustomIndicatorEvalTextRec& text, const BCFStr
 bool FindWholeWord(const CCustomIndicatorEvalTextRec& text, const BCFString& name, int32_t from, int32_t to,
                    int32_t& start, int32_t& end, int32_t& next)
 {
+    // Names are matched against the upper-cased units, so a name with a unit the
+    // text lacks (a lower-case one included) cannot be found.
+    if (!text.MayHold(name.View()))
+        return false;
     int32_t at = from;
     int32_t s = 0;
     int32_t e = 0;

@@ -88,10 +88,11 @@ void MarkBlanks(CCustomIndicatorEvalTextRec& text);
 void RemoveDoubledSemicolons(CCustomIndicatorEvalTextRec& text);
 // All seven passes above in their order.
 void RunPreparationPasses(CCustomIndicatorEvalTextRec& text);
-// CopyFormulaText then RunPreparationPasses: the same record, made in one walk
-// over the text when it holds only tabs and ASCII units from the blank up, none
-// a brace or a quote, as most formulas do; any other text (line ends, other
-// control units, no-break spaces, units beyond ASCII) takes the seven passes.
+// CopyFormulaText then RunPreparationPasses, and the units the text holds noted
+// in upperUnits (which those two leave all set, so no search is skipped): made in
+// one walk over the text when it holds only tabs and ASCII units from the blank
+// up, none a brace or a quote, as most formulas do; any other text (line ends,
+// other control units, no-break spaces, units beyond ASCII) takes the seven passes.
 CCustomIndicatorEvalTextRec PrepareFormulaText(const BCFString& formula);
 
 // The upper-case unit at the first position in from..to whose mark `accept`

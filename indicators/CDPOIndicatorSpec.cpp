@@ -135,7 +135,7 @@ CIndicatorData CDPOIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
                                PutLine(out[j], in[j].date, average, close, 0.0, oscillator, volume, openInterest);
                            });
     };
-    if (p[vexil::kCalcLongDisplayType] > 2)
+    if (display.AddsLines())
         slide(std::true_type());
     else
         slide(std::false_type());

@@ -194,7 +194,7 @@ CIndicatorData CLRFIndicatorSpec::Calculate(const CIndicatorData& input, BMPTask
     const auto plainEmit = [in, out, values](int64_t i, double forecast) {
         PutLine(out[i], in[i].date, values(i), 0.0, 0.0, forecast, 0.0, 0.0);
     };
-    const bool plain = !valueShift.active && p[vexil::kCalcLongDisplayType] <= 2;
+    const bool plain = !valueShift.active && !display.AddsLines();
     WriteDatedLines(in, out, 0, std::min(walk.lo, start.count));
     if (input.zeroIsMissing != 0 && plain)
         SlideMomentsOf<true>(values, n, walk.lo, walk.hi, running, exact, plainEmit);

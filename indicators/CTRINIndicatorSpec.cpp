@@ -9,10 +9,9 @@
 #include "indicators/engine/IndicatorParamChoices.h"
 #include "indicators/engine/KernelSupport.h"
 #include "indicators/engine/MovingAverages.h"
+#include "indicators/engine/RunningWindow.h"
 #include "indicators/engine/SeriesKernels.h"
 #include "quotes/CTickerID.h"
-
-#include <emmintrin.h>
 
 namespace {
 
@@ -158,10 +157,9 @@ void CTRINIndicatorSpec::DeriveInOnePass(const BCFString& issuesTicker, const BC
         {
             // Both divisors are non-zero here, so each Divide is a / b x 100000; the
             // two in the lanes of one division round as each alone.
-            const __m128d ratios = _mm_mul_pd(_mm_div_pd(_mm_set_pd(upVolume, advances), _mm_set_pd(downVolume, declines)),
-                                              _mm_set1_pd(BPrice::kScale));
-            const double issueRatio = _mm_cvtsd_f64(ratios);
-            const double volumeRatio = _mm_cvtsd_f64(_mm_unpackhi_pd(ratios, ratios));
+            const vexil::kernel::QuotientPair ratios = vexil::kernel::DividePair(advances, upVolume, declines, downVolume);
+            const double issueRatio = ratios.first * BPrice::kScale;
+            const double volumeRatio = ratios.second * BPrice::kScale;
             const double divisor = inverted ? issueRatio : volumeRatio;
             if (!vexil::kinds::RoundsToZero(divisor))
                 value = vexil::kinds::Divide(inverted ? volumeRatio : issueRatio, divisor);

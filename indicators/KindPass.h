@@ -410,7 +410,7 @@ public:
     void Narrow(CIndicatorData& output)
     {
         mFirst = output.first;
-        if (mDisplay <= 2)
+        if (!AddsLines())
             return;
         mAverageFrom = AdvanceFirst(output, mLength - 1);
         if (mDisplay > 3)
@@ -449,7 +449,7 @@ public:
     };
     // Whether the step writes anything (Volume and Open Interest stay 0 otherwise).
     bool AddsLines() const { return mDisplay > 2; }
-    bool CanRun(int64_t i) const { return mDisplay <= 2 || (i >= mFirst && !mSimple && mExponential.Seeded()); }
+    bool CanRun(int64_t i) const { return !AddsLines() || (i >= mFirst && !mSimple && mExponential.Seeded()); }
     Running Run() const { return {mDisplay, mAverageFrom, mExponential.Run()}; }
 
 private:

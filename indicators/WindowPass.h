@@ -229,7 +229,7 @@ public:
         if (mWhole)
         {
             int64_t in = 0;
-            if (kernel::WholeWithin(added, mWholeBound, in) && !(mZeroIsMissing && in == 0))
+            if (kernel::UsableWholeWithin(added, mWholeBound, mZeroIsMissing, in))
             {
                 const int64_t out = int64_t(dropped);
                 mWholeSum += in - out;
@@ -410,7 +410,7 @@ int64_t SlideWholeMeanAndDeviation(const Values& values, int64_t n, int64_t lo, 
     {
         kernel::EnterValue(values, j);
         int64_t value = 0;
-        if (!kernel::WholeWithin(values(j), bound, value) || (zeroIsMissing && value == 0))
+        if (!kernel::UsableWholeWithin(values(j), bound, zeroIsMissing, value))
             return lo;
         window.sum += value;
         window.squares += uint64_t(value * value);
