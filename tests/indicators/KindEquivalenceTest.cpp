@@ -116,13 +116,6 @@ CIndicatorData RandomChart(int32_t count, uint32_t seed)
     return chart;
 }
 
-std::shared_ptr<CIndicatorSpec> NewSpec(int32_t code)
-{
-    CIndicatorIdentityRec identity;
-    identity.typeCode = code;
-    return CreateIndicatorSpec(identity, nullptr, nullptr);
-}
-
 TEST_F(KindEquivalenceTest, EveryKindAtDefaultAndRandomSettingsOverTenThousandLines)
 {
     const std::vector<int32_t> codes = vexil::GetRegisteredIndicatorCodes();
@@ -131,7 +124,7 @@ TEST_F(KindEquivalenceTest, EveryKindAtDefaultAndRandomSettingsOverTenThousandLi
     std::mt19937 random(2024);
     for (int32_t code : codes)
     {
-        const std::shared_ptr<CIndicatorSpec> spec = NewSpec(code);
+        const std::shared_ptr<CIndicatorSpec> spec = vexil::test::NewKindSpec(code);
         ASSERT_NE(spec, nullptr) << KindCodeText(code);
         ExpectSameBothWays(*spec, chart, KindCodeText(code) + " default");
         for (int setting = 1; setting <= 3; ++setting)
@@ -158,7 +151,7 @@ TEST_F(KindEquivalenceMillionTest, EveryKindWithRunningWindowsAtDefaultSettingsO
     std::set<std::string> compared;
     for (int32_t code : vexil::GetRegisteredIndicatorCodes())
     {
-        const std::shared_ptr<CIndicatorSpec> spec = NewSpec(code);
+        const std::shared_ptr<CIndicatorSpec> spec = vexil::test::NewKindSpec(code);
         ASSERT_NE(spec, nullptr) << KindCodeText(code);
         AddRequiredTickers(*spec, probe.GetCount());
         const int64_t asked = vexil::kernel::ExactWindowsScope::GetAskedCount();

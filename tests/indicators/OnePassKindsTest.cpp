@@ -104,9 +104,7 @@ constexpr OnePassSetting kOnePassSettings[] = {
 // kind's rows above.
 std::vector<std::shared_ptr<CIndicatorSpec>> Settings(int32_t code, std::mt19937& random)
 {
-    CIndicatorIdentityRec identity;
-    identity.typeCode = code;
-    const std::shared_ptr<CIndicatorSpec> defaults = CreateIndicatorSpec(identity, nullptr, nullptr);
+    const std::shared_ptr<CIndicatorSpec> defaults = vexil::test::NewKindSpec(code);
     std::vector<std::shared_ptr<CIndicatorSpec>> settings{defaults};
     auto& longs = defaults->calcParams.longs;
     if (longs.GetCount() > vexil::kCalcLongMAType)
@@ -346,9 +344,7 @@ TEST(OnePassKindsTest, WholeUnitWindowsAtTheirIntegerBoundsAgreeWithTheExactMeth
     vexil::test::ScopedTestEnvironment environment;
     vexil::RegisterAllIndicatorKinds();
     const auto kind = [](const char (&code)[5], int32_t index, int32_t period, int32_t display = 0) {
-        CIndicatorIdentityRec identity;
-        identity.typeCode = FourCharCode(code);
-        std::shared_ptr<CIndicatorSpec> spec = CreateIndicatorSpec(identity, nullptr, nullptr);
+        std::shared_ptr<CIndicatorSpec> spec = vexil::test::NewKindSpec(FourCharCode(code));
         spec->calcParams.longs[index] = period;
         if (display != 0)
             spec->calcParams.longs[vexil::kCalcLongDisplayType] = display;
@@ -484,9 +480,7 @@ TEST(OnePassKindsTest, TrixAgreesOnceItsAveragesRun)
     for (const int32_t display : {1, 3, 4})
         for (const int32_t type : {vexil::kMATypeSimple, vexil::kMATypeExponential, vexil::kMATypeSmoothed})
         {
-            CIndicatorIdentityRec identity;
-            identity.typeCode = FourCharCode("TRIX");
-            const std::shared_ptr<CIndicatorSpec> spec = CreateIndicatorSpec(identity, nullptr, nullptr);
+            const std::shared_ptr<CIndicatorSpec> spec = vexil::test::NewKindSpec(FourCharCode("TRIX"));
             spec->calcParams.longs[vexil::kCalcLongDisplayType] = display;
             spec->calcParams.longs[vexil::kCalcLongMAType] = type;
             for (const CIndicatorData& chart : charts)
@@ -519,9 +513,7 @@ TEST(OnePassKindsTest, WholeUnitDeviationBlocksAgreeAroundTheNarrowSize)
     for (const Row row : {Row{"StdD", FourCharCode("StdD"), vexil::kCalcLongPeriod, 26},
                           Row{"BBnd", FourCharCode("BBnd"), 1, 20}})
     {
-        CIndicatorIdentityRec identity;
-        identity.typeCode = row.code;
-        const std::shared_ptr<CIndicatorSpec> spec = CreateIndicatorSpec(identity, nullptr, nullptr);
+        const std::shared_ptr<CIndicatorSpec> spec = vexil::test::NewKindSpec(row.code);
         spec->calcParams.longs[row.periodIndex] = row.n;
         const double narrow = std::floor(3037000499.0 / double(row.n));
         struct Raise
@@ -565,9 +557,7 @@ TEST(OnePassKindsTest, ChannelReadsZeroWhereOnlyTheDistanceRoundsToZero)
 {
     vexil::test::ScopedTestEnvironment environment;
     vexil::RegisterAllIndicatorKinds();
-    CIndicatorIdentityRec identity;
-    identity.typeCode = FourCharCode("CCIn");
-    const std::shared_ptr<CIndicatorSpec> spec = CreateIndicatorSpec(identity, nullptr, nullptr);
+    const std::shared_ptr<CIndicatorSpec> spec = vexil::test::NewKindSpec(FourCharCode("CCIn"));
     spec->calcParams.longs[vexil::kCalcLongPeriod] = 12;
     const auto storage = std::make_shared<vexil::ResultStorage>();
     for (const double off : {0.0, 0.3, 1.6})
@@ -628,9 +618,7 @@ TEST(OnePassKindsTest, PackedStepsAgreeInTheBaselineForm)
     const auto storage = std::make_shared<vexil::ResultStorage>();
     for (const OSType code : {FourCharCode("StdD"), FourCharCode("BBnd"), FourCharCode("CCIn")})
     {
-        CIndicatorIdentityRec identity;
-        identity.typeCode = code;
-        const std::shared_ptr<CIndicatorSpec> spec = CreateIndicatorSpec(identity, nullptr, nullptr);
+        const std::shared_ptr<CIndicatorSpec> spec = vexil::test::NewKindSpec(code);
         for (const CIndicatorData& chart : charts)
         {
             SCOPED_TRACE("kind " + std::to_string(code) + " lines " + std::to_string(chart.GetCount()));
@@ -671,9 +659,7 @@ TEST(OnePassKindsTest, KindsWorkingOutLinePairsAgreeOnEitherLaneAndEnd)
                                    PairedKind{"PVTr", 0}, PairedKind{"WmAD", 0}, PairedKind{"OBVo", 0},
                                    PairedKind{"NVIn", 0}, PairedKind{"PVIn", 0}})
     {
-        CIndicatorIdentityRec identity;
-        identity.typeCode = FourCharCode(kind.code);
-        const std::shared_ptr<CIndicatorSpec> spec = CreateIndicatorSpec(identity, nullptr, nullptr);
+        const std::shared_ptr<CIndicatorSpec> spec = vexil::test::NewKindSpec(FourCharCode(kind.code));
         if (kind.unit != 0)
         {
             spec->calcParams.longs[0] = kind.unit;
@@ -776,9 +762,7 @@ TEST(OnePassKindsTest, WindowKindsAgreeAroundOneOddValueInEitherLane)
                   "MovA type " + std::to_string(type) + " period " + std::to_string(period));
         for (const WindowKind& kind : kinds)
         {
-            CIndicatorIdentityRec identity;
-            identity.typeCode = FourCharCode(kind.code);
-            const std::shared_ptr<CIndicatorSpec> spec = CreateIndicatorSpec(identity, nullptr, nullptr);
+            const std::shared_ptr<CIndicatorSpec> spec = vexil::test::NewKindSpec(FourCharCode(kind.code));
             for (const int32_t index : kind.periods)
                 if (index >= 0)
                     spec->calcParams.longs[index] = period;
@@ -799,9 +783,7 @@ TEST(OnePassKindsTest, TrueRangePairsAroundHalfTheAverageBoundAgreeWithTheExactM
 {
     vexil::test::ScopedTestEnvironment environment;
     vexil::RegisterAllIndicatorKinds();
-    CIndicatorIdentityRec identity;
-    identity.typeCode = FourCharCode("ATRa");
-    const std::shared_ptr<CIndicatorSpec> spec = CreateIndicatorSpec(identity, nullptr, nullptr);
+    const std::shared_ptr<CIndicatorSpec> spec = vexil::test::NewKindSpec(FourCharCode("ATRa"));
     spec->calcParams.longs[vexil::kCalcLongPeriod] = 14;
     const auto storage = std::make_shared<vexil::ResultStorage>();
     const double half = std::floor((1e12 - 1.0) / 2.0);
@@ -852,9 +834,7 @@ TEST(OnePassKindsTest, TrueRangeAboveTheAverageBoundIsCountedAsLarge)
 {
     vexil::test::ScopedTestEnvironment environment;
     vexil::RegisterAllIndicatorKinds();
-    CIndicatorIdentityRec identity;
-    identity.typeCode = FourCharCode("ATRa");
-    const std::shared_ptr<CIndicatorSpec> spec = CreateIndicatorSpec(identity, nullptr, nullptr);
+    const std::shared_ptr<CIndicatorSpec> spec = vexil::test::NewKindSpec(FourCharCode("ATRa"));
     spec->calcParams.longs[vexil::kCalcLongPeriod] = 14;
     const auto storage = std::make_shared<vexil::ResultStorage>();
     const double bound = 1e12 - 1.0;

@@ -55,9 +55,7 @@ std::string KindCodeOf(const CIndicatorSpec& spec)
 
 std::shared_ptr<CIndicatorSpec> NewOtherTickerSpec(const char (&code)[5])
 {
-    CIndicatorIdentityRec identity;
-    identity.typeCode = int32_t(FourCharCode(code));
-    return CreateIndicatorSpec(identity, nullptr, nullptr);
+    return vexil::test::NewKindSpec(int32_t(FourCharCode(code)));
 }
 
 // Random lines without every dropEvery-th one, so two series share only some dates.

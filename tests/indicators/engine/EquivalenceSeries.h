@@ -4,11 +4,13 @@
 // against exact or separate ones.
 
 #include "indicators/engine/CIndicatorData.h"
+#include "indicators/engine/IndicatorFactory.h"
 #include "quotes/CQuoteLineSeries.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -106,6 +108,14 @@ inline std::string FirstDifference(const CIndicatorData& expected, const CIndica
         }
     }
     return "";
+}
+
+// A registered kind's spec at its default settings.
+inline std::shared_ptr<CIndicatorSpec> NewKindSpec(int32_t code)
+{
+    CIndicatorIdentityRec identity;
+    identity.typeCode = code;
+    return CreateIndicatorSpec(identity, nullptr, nullptr);
 }
 
 } // namespace vexil::test
