@@ -94,7 +94,7 @@ private:
     CIndicatorData* mResult = nullptr;
 
     BPrice mRate, mFraction, mCommission, mSlippage, mEquity;
-    BPrice mShares, mEntryPrice, mEntryCosts;
+    BPrice mShares, mEntryCosts;
     int32_t mEntryBar = 0;
     BDate mEntryDate;
     BPrice mPrevClose;
@@ -137,7 +137,6 @@ void TradeSimulation::OpenSimulatedTrade(BPrice p, int32_t i)
         mBarCommission += charged;
         mEntryCosts += charged;
     }
-    mEntryPrice = vexil::AbsPrice(p);
     mEntryBar = i;
     mEntryDate = BDate(S.series[i].date);
 }
@@ -162,9 +161,10 @@ BPrice TradeSimulation::CloseTrade(CloseMode mode, BPrice mark, BPrice from, BPr
     }
     const BPrice gross = isLong ? (t - f) * mShares : (f - t) * mShares;
     if (mode != CloseMode::Mark && mStats) {
-        // Priced from the entry the simulation made, so that a position carried
-        // into the range counts from the close before it, as the equity does.
-        const BPrice tradePL = isLong ? (t - mEntryPrice) * mShares : (mEntryPrice - t) * mShares;
+        // A trade counts from its own entry mark, also a position carried into the
+        // range, whose equity counts from the close before the range.
+        const BPrice entry = vexil::AbsPrice(mark);
+        const BPrice tradePL = isLong ? (t - entry) * mShares : (entry - t) * mShares;
         mRunning.TradesPL += tradePL;
         BPrice net = tradePL - mEntryCosts;
         if (mode == CloseMode::Exit) {
@@ -274,9 +274,10 @@ void TradeSimulation::Bar(int32_t i, int32_t first, int32_t last)
     if (mStats) {
         mRunning.Commissions += mBarCommission;
         mRunning.Slippage += mBarSlippage;
-        // Interest is earned also on a first bar that enters at its close.
-        mRunning.Interest += interest;
+        // Only a flat bar books its interest: the first bar's, when it enters at
+        // its close, goes into the equity alone.
         if (flat) {
+            mRunning.Interest += interest;
             mStats->DaysFlat += 1;
         } else {
             const bool losing = previous > mEquity;
@@ -387,10 +388,11 @@ void TradeSimulation::Statistics(CIndicatorData& result, int32_t first, int32_t 
 
     if (!(mLastMark == 0.0)) {
         const bool isLong = mLastMark > 0.0;
+        const BPrice entry = vexil::AbsPrice(mLastMark);
         st.OpenEntryDate = mEntryDate;
-        st.OpenEntryPrice = mEntryPrice;
+        st.OpenEntryPrice = entry;
         st.CurrentPosition = isLong ? 2 : 1;
-        st.OpenTradePL = (isLong ? (mLastClose - mEntryPrice) : (mEntryPrice - mLastClose)) * mShares - mEntryCosts;
+        st.OpenTradePL = (isLong ? (mLastClose - entry) : (entry - mLastClose)) * mShares - mEntryCosts;
     }
 
     if (mAcctg.TradeSizeType == 3)
@@ -495,11 +497,11 @@ void TradeSimulation::TradeList(BVector<CSystemTestTradeListRec>& trades, int32_
         const CQuoteLineRec& line = S.series[k];
         const BPrice held = k == first ? HeldAtOpen(S, k) : BPrice();
         if (!(held == 0.0)) {
-            // Priced from the close before the range, as the simulation priced it.
+            // At its own entry mark, dated on the range's first bar.
             open = true;
             entryBar = k;
             entryDate = BDate(line.date);
-            entryPrice = held > 0.0 ? Q.series[k - 1].close : -Q.series[k - 1].close;
+            entryPrice = held;
         }
         const int32_t code = line.secondWord & 0xFF;
         const int32_t second = (line.secondWord >> 8) & 0xFF;

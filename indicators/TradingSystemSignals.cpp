@@ -87,7 +87,6 @@ public:
 private:
     CQuoteLineRec& Line(int32_t j) { return mLines[size_t(j)]; }
     void Again() { mAdvance = false; }
-    bool TwoEvents(int32_t j) const { return !(mLines[size_t(j)].openInterest == 0.0); }
 
     void Enter(bool isLong, int32_t code, BPrice fill, int32_t j, bool atOpen)
     {
@@ -131,15 +130,18 @@ private:
             if (Stopped(bar, j) || mCountdown > 0)
                 return;
             return Exit(mState == kExitLongClose, mState == kExitLongClose ? 8 : 10, bar.close, j, false);
+        // An order on the open counts down to 0 on the bar it fills; one taken
+        // today (counting from 0) would have needed the signal bar's own open,
+        // already past, and never fills.
         case kEnterLongOpen:
         case kEnterShortOpen:
-            if (mCountdown > 0)
+            if (mCountdown != 0)
                 return;
             Enter(mState == kEnterLongOpen, mState == kEnterLongOpen ? 7 : 5, bar.open, j, true);
             return Again();
         case kExitLongOpen:
         case kExitShortOpen:
-            if (Stopped(bar, j) || mCountdown > 0)
+            if (Stopped(bar, j) || mCountdown != 0)
                 return;
             return Exit(mState == kExitLongOpen, mState == kExitLongOpen ? 4 : 6, bar.open, j, true);
         default: return PendingOrder(bar, j);
@@ -148,9 +150,11 @@ private:
 
     void Flat(const CQuoteLineRec& bar, int32_t j)
     {
+        // Flat again on the bar of an exit, the new order is placed from this
+        // bar. Only an entry at today's close fills on it, after at most one
+        // exit, so a bar never holds more than two events.
         const bool enterLong = Fires(mRules[0], j);
-        // A bar holding two events takes no third: its entry signal is dropped.
-        if ((!enterLong && !Fires(mRules[2], j)) || TwoEvents(j))
+        if (!enterLong && !Fires(mRules[2], j))
             return;
         const CTradingSystemExecutionRec& entry = mSystem.EntryExecution;
         if (entry.OrderType == vexil::kOrderMarketOnOpen) {

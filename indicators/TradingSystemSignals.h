@@ -25,8 +25,9 @@ class ResultStorage;
 
 // The rules evaluated and walked bar by bar through entries, exits, pending
 // market and limit/stop orders and the stops. values replace the system's first
-// parameter defaults (Collected in rule order). A bar that already holds two
-// events takes no further order. A cancelled task's BException passes through.
+// parameter defaults (Collected in rule order). An exit leaves the bar flat for
+// the entry rules again, whatever order then enters. A cancelled task's
+// BException passes through.
 // Every series made takes its lines from storage when one is given (a plot
 // recalculating writes into memory it has already mapped), else fresh ones.
 CIndicatorData MakeTradingSystemSignals(const CIndicatorData& input, const CTradingSystemRec& system,

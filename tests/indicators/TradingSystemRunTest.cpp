@@ -145,16 +145,20 @@ TEST(TradingSystemRunTest, OpenLastTradeAndCarriedPosition)
     EXPECT_EQ(run.trades[0].ExitDate.GetSeconds(), DateOf(q, 2).GetSeconds());
     EXPECT_EQ(D(run.trades[0].PLPoints), 6);
 
-    // From bar 1 the position is carried in and priced from the close of 10.
+    // From bar 1 the position is carried in: the trade counts from its entry at
+    // 9, the equity from the close of 10 before the range.
     run = Simulate(q, s, FixedShares(1), DateOf(q, 1));
     EXPECT_EQ(run.stats.FirstIndex, 1);
     EXPECT_EQ(run.stats.ExcludedLeadingDates, 0);
-    EXPECT_EQ(D(run.stats.TradesPL), 5);
-    EXPECT_EQ(D(run.stats.OpenTradePL), 5);
+    EXPECT_EQ(D(run.stats.TradesPL), 6);
+    EXPECT_EQ(D(run.stats.OpenTradePL), 6);
+    EXPECT_EQ(D(run.stats.OpenEntryPrice), 9);
+    EXPECT_EQ(run.stats.OpenEntryDate.GetSeconds(), DateOf(q, 1).GetSeconds());
     EXPECT_EQ(D(run.equity.series[2].close), 5);
     ASSERT_EQ(run.trades.GetCount(), 1);
-    EXPECT_EQ(D(run.trades[0].Position), 10);
-    EXPECT_EQ(D(run.trades[0].PLPoints), 5);
+    EXPECT_EQ(D(run.trades[0].Position), 9);
+    EXPECT_EQ(D(run.trades[0].PLPoints), 6);
+    EXPECT_EQ(run.trades[0].EntryDate.GetSeconds(), DateOf(q, 1).GetSeconds());
 }
 
 TEST(TradingSystemRunTest, EntryAtTheLastCloseIsAnOpenTrade)
@@ -172,10 +176,11 @@ TEST(TradingSystemRunTest, EntryAtTheLastCloseIsAnOpenTrade)
     EXPECT_EQ(run.trades[0].ExitReason, -1);
 }
 
-TEST(TradingSystemRunTest, InterestOnTheFirstBarCountsWhenItEnters)
+TEST(TradingSystemRunTest, InterestOnTheFirstBarEntryGoesIntoTheEquityOnly)
 {
     // 10 % a year of 36,500 is 10 a day; bought with all the equity at the
-    // first close, sold at the second at the same price.
+    // first close, sold at the second at the same price. The first bar is in the
+    // market: its interest is no idle money's.
     const CIndicatorData q = MakeCloses({100, 100});
     RunSignals s(2);
     s.Event(0, 11, 100).Marks(0, 0, 100).Event(1, 8, -100).Marks(1, 100, 0);
@@ -184,8 +189,8 @@ TEST(TradingSystemRunTest, InterestOnTheFirstBarCountsWhenItEnters)
     a.StartingEquity = BPrice::FromDouble(36500);
     a.IdleInterestRate = BPrice::FromDouble(10);
     const Outcome run = Simulate(q, s, a);
-    EXPECT_EQ(D(run.stats.Interest), 10);
-    EXPECT_EQ(D(run.stats.EndingEquity), 36510);
+    EXPECT_EQ(D(run.stats.Interest), 0);
+    EXPECT_EQ(D(run.stats.EndingEquity), 36500);
     EXPECT_EQ(D(run.equity.series[1].close), 36510);
     EXPECT_EQ(run.stats.DaysFlat, 0);
     EXPECT_EQ(run.stats.DaysLong, 2);
@@ -287,13 +292,25 @@ TEST_F(TradingSystemRunRandomTest, TradesAndEquityAgree)
         const BDate begin = pick(2) ? DateOf(q, pick(40)) : BDate();
 
         Outcome run;
-        RunTradingSystem(q, system, {}, a, begin, BDate(), nullptr, &run.equity, &run.stats, &run.trades, nullptr);
+        CIndicatorData signals;
+        RunTradingSystem(q, system, {}, a, begin, BDate(), &signals, &run.equity, &run.stats, &run.trades, nullptr);
         SCOPED_TRACE(round);
         if (!run.equity.IsValidRange())
             continue;
         EXPECT_EQ(run.trades.GetCount(), run.stats.TradesAll);
-        EXPECT_NEAR(run.equity.series[run.equity.last].close.GetDouble(),
-                    (run.stats.BeginningEquity + run.stats.NetPL).GetDouble(), 1e-4);
+        // The equity holds what the statistics leave out: a position carried into
+        // the range counts there from the close before it, and the interest of a
+        // first bar entering at its close is the equity's alone.
+        const int32_t first = run.stats.FirstIndex;
+        const bool carried = first > 0 && !(signals.series[first - 1].close == 0.0);
+        const CQuoteLineRec& firstLine = signals.series[first];
+        BPrice firstInterest;
+        if (a.TradeSizeType == 3 && firstLine.open == 0.0 && !(firstLine.high == 0.0) && (firstLine.secondWord & 4) == 0)
+            firstInterest = a.StartingEquity * (a.IdleInterestRate / 36500.0);
+        if (!carried) {
+            EXPECT_NEAR(run.equity.series[run.equity.last].close.GetDouble(),
+                        (run.stats.BeginningEquity + run.stats.NetPL + firstInterest).GetDouble(), 1e-4);
+        }
         EXPECT_NEAR(run.stats.MaxDrawdown.Nearest(), BruteForceDrawdown(run.equity), 1);
     }
 }

@@ -84,7 +84,7 @@ TEST_F(TradingSystemSignalsTest, Walk)
          },
          {{1, {11, 11, 0, 11}}, {3, {8 + 9 * 256, -13, -13, -13}}},
          {{2, 11}, {4, -13}}},
-        {"market on open next period, a third event refused",
+        {"market on open next period, in and out on one bar, short from the next open",
          {FlatPrices(10), {10.5, 11, 10, 11}, {11.5, 12, 11, 12}, FlatPrices(13)},
          [](CTradingSystemRec& r) {
              r = CTradingSystemRec();
@@ -93,8 +93,10 @@ TEST_F(TradingSystemSignalsTest, Walk)
              r.EntryExecution.OrderType = 2;
              r.EntryExecution.WhenTaken = 2;
          },
-         {{2, {7 + 8 * 256, 11.5, -12, 0}}},
-         {{3, 0}}},
+         // Flat again after the exit at the close of 12, the bar signals the
+         // short entry (the same as the long exit) for the next open.
+         {{2, {7 + 8 * 256, 11.5, -12, 0}}, {3, {5, -13, 0, -13}}},
+         {}},
         {"buy limit filled at the lower open",
          {FlatPrices(10), FlatPrices(11), {8, 12, 7, 10}},
          [](CTradingSystemRec& r) { r = BuyLimitBelow(); },
@@ -130,14 +132,14 @@ TEST_F(TradingSystemSignalsTest, Walk)
          },
          {{1, {11, 11, 0, 11}}},
          {{2, 11}}},
-        {"market on open taken today fills at the next open",
+        {"market on open taken today never fills",
          {FlatPrices(10), FlatPrices(11), {11.5, 12, 11, 12}},
          [](CTradingSystemRec& r) {
              r = LongOnly("C = 11", "0");
              r.EntryExecution.OrderType = 2;
          },
-         {{2, {7, 11.5, 0, 11.5}}},
-         {}},
+         {},
+         {{2, 0}}},
         {"an expired exit order returns to the position, which tests its exit rule again",
          {FlatPrices(10), FlatPrices(11), FlatPrices(12), FlatPrices(13), FlatPrices(14), {12, 12, 11.5, 11.5}},
          [](CTradingSystemRec& r) {
