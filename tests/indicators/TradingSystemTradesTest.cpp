@@ -245,6 +245,22 @@ std::vector<TradeCase> Cases()
              // The equity starts with the range: from the close of 11.5 before it.
              EXPECT_EQ(Plain(run.equity.series[run.equity.last].close), 4);
          }},
+        {"a position carried into the range and sold at its first open",
+         Rising(6),
+         always(onClose, openNext),
+         {"long 01-08 10.5 -> 01-08 12 reason 0", "long 01-08 12.5 -> 01-10 14 reason 0",
+          "long 01-10 14.5 -> 01-13 15.5 reason -1"},
+         Day(8)},
+        {"market on close in 3 periods with a trailing stop, bought at the last close: an open trade",
+         Rising(6),
+         [](CTradingSystemRec& r) {
+             r = LongOnly("C = 12.5", "0");
+             Market(r.EntryExecution, vexil::kOrderMarketOnClose, 4);
+             r.Stops.TrailingStopBool = 1;
+             r.Stops.TrailingStopAmt = BPrice::FromDouble(50);
+             r.Stops.TrailingStopType = vexil::kAmountPercent;
+         },
+         {"long 01-13 15.5 -> 01-13 15.5 reason -1"}},
         {"interest on the first bar's entry goes into the equity only",
          Rising(6),
          [](CTradingSystemRec& r) { r = LongOnly("1", "C > 14"); },
