@@ -304,8 +304,10 @@ TEST_F(TradingSystemRunRandomTest, TradesAndEquityAgree)
         const int32_t first = run.stats.FirstIndex;
         const bool carried = first > 0 && !(signals.series[first - 1].close == 0.0);
         const CQuoteLineRec& firstLine = signals.series[first];
+        const bool entersAtFirstClose =
+            firstLine.open == 0.0 && !(firstLine.high == 0.0) && (firstLine.secondWord & 4) == 0;
         BPrice firstInterest;
-        if (a.TradeSizeType == 3 && firstLine.open == 0.0 && !(firstLine.high == 0.0) && (firstLine.secondWord & 4) == 0)
+        if (a.TradeSizeType == 3 && entersAtFirstClose)
             firstInterest = a.StartingEquity * (a.IdleInterestRate / 36500.0);
         if (!carried) {
             EXPECT_NEAR(run.equity.series[run.equity.last].close.GetDouble(),
