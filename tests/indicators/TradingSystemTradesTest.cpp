@@ -2,10 +2,13 @@
 // from the rules to the trade list: each entry kind re-entering on the bar an
 // exit left at the open or at the close, a position carried into the test
 // range, the first bar's interest and a trailing stop. Expected trades by hand.
-// The trading-system plot shows the same trades for the same system.
+// The chart kinds that run a system show the same trades for the same system.
 #include "indicators/TradingSystemRun.h"
 
 #include "foundation/BFile.h"
+#include "foundation/StHandle.h"
+#include "indicators/CBinaryWaveIndicatorSpec.h"
+#include "indicators/CEquityLineIndicatorSpec.h"
 #include "indicators/CSystemTestAcctgRec.h"
 #include "indicators/CSystemTestStatsRec.h"
 #include "indicators/CSystemTestTradeListRec.h"
@@ -129,6 +132,7 @@ void AtTheClose(CTradingSystemExecutionRec& e, bool limit)
 
 struct RunResult
 {
+    CIndicatorData signals;
     CIndicatorData equity;
     CSystemTestStatsRec stats;
     BVector<CSystemTestTradeListRec> trades;
@@ -302,8 +306,8 @@ RunResult RunCase(const TradeCase& c, const CIndicatorData& quotes, const CTradi
     if (c.accounting)
         c.accounting(accounting);
     RunResult run;
-    RunTradingSystem(quotes, system, {}, accounting, c.begin, BDate(), nullptr, &run.equity, &run.stats, &run.trades,
-                     nullptr);
+    RunTradingSystem(quotes, system, {}, accounting, c.begin, BDate(), &run.signals, &run.equity, &run.stats,
+                     &run.trades, nullptr);
     return run;
 }
 
@@ -368,7 +372,24 @@ std::vector<std::string> PlottedTrades(const CIndicatorData& result, const CIndi
     return texts;
 }
 
-TEST_F(TradingSystemTradesTest, ThePlotShowsTheSystemTestsTrades)
+std::vector<double> Closes(const CIndicatorData& d)
+{
+    std::vector<double> out;
+    for (int32_t i = d.first; i <= d.last; ++i)
+        out.push_back(Plain(d.series[i].close));
+    return out;
+}
+
+// -1, 0 or 1 by the position at each close.
+std::vector<double> Positions(const CIndicatorData& signals)
+{
+    std::vector<double> out;
+    for (int32_t i = signals.first; i <= signals.last; ++i)
+        out.push_back(signals.series[i].close > 0.0 ? 1 : signals.series[i].close < 0.0 ? -1 : 0);
+    return out;
+}
+
+TEST_F(TradingSystemTradesTest, TheChartKindsShowTheSystemTestsTrades)
 {
     int n = 0;
     for (const TradeCase& c : Cases()) {
@@ -380,11 +401,26 @@ TEST_F(TradingSystemTradesTest, ThePlotShowsTheSystemTestsTrades)
         const std::string name = "Case" + std::to_string(++n) + ".tradingsystem";
         BFile file(GetDataFolders().tradingSystems, BCFString::FromUTF8(name.c_str()));
         vexil::SaveTradingSystemDocument(file, system, CTradingSystemWindowStateRec());
-        CTradingSystemIndicatorSpec plot(BFile(GetDataFolders().tradingSystems / name).NewAliasHandle(), 0, nullptr);
+        const StHandle alias = BFile(GetDataFolders().tradingSystems / name).NewAliasHandle();
+        CTradingSystemIndicatorSpec plot(alias, 0, nullptr);
 
         const CIndicatorData quotes = Weekdays(c.bars);
         const CIndicatorData result = plot.Calculate(quotes, nullptr);
-        EXPECT_EQ(PlottedTrades(result, quotes), TradeTexts(RunCase(c, quotes, system).trades));
+        const RunResult run = RunCase(c, quotes, system);
+        EXPECT_EQ(PlottedTrades(result, quotes), TradeTexts(run.trades));
+
+        // The binary wave holds the same positions, the equity line the money of
+        // a run with its own settings.
+        CBinaryWaveIndicatorSpec wave(alias, 0, nullptr);
+        EXPECT_EQ(Closes(wave.Calculate(quotes, nullptr)), Positions(run.signals));
+        CEquityLineIndicatorSpec line(alias, 0, nullptr);
+        CSystemTestAcctgRec settings;
+        line.GetEquitySettings(settings);
+        RunResult own;
+        BDate begin;
+        begin.SetDate(1930, 1, 1);
+        RunTradingSystem(quotes, system, {}, settings, begin, BDate(), nullptr, &own.equity, nullptr, nullptr, nullptr);
+        EXPECT_EQ(Closes(line.Calculate(quotes, nullptr)), Closes(own.equity));
     }
 }
 
