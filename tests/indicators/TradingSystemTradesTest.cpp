@@ -5,7 +5,10 @@
 // The chart kinds that run a system show the same trades for the same system.
 #include "indicators/TradingSystemRun.h"
 
+#include "containers/BVector.h"
+#include "foundation/BDate.h"
 #include "foundation/BFile.h"
+#include "foundation/BPrice.h"
 #include "foundation/StHandle.h"
 #include "indicators/CBinaryWaveIndicatorSpec.h"
 #include "indicators/CEquityLineIndicatorSpec.h"
@@ -20,6 +23,7 @@
 #include "indicators/SignedPrices.h"
 #include "indicators/TradingSystemDocument.h"
 #include "indicators/TradingSystemIndicatorKinds.h"
+#include "indicators/engine/CIndicatorData.h"
 #include "quotes/CDataFoldersRec.h"
 #include "tests/foundation/TestEnvironment.h"
 #include "tests/indicators/engine/KernelTestSeries.h"
