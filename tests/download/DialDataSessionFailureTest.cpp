@@ -3,6 +3,7 @@
 #include "foundation/BException.h"
 #include "foundation/BFile.h"
 #include "foundation/BOTTCP.h"
+#include "foundation/BCFString.h"
 #include "foundation/BUPrefs.h"
 #include "foundation/ErrorTexts.h"
 #include "quotes/PortfolioFileTickers.h"

@@ -11,6 +11,7 @@
 #include "foundation/BColorString.h"
 #include "indicators/engine/CIndicator.h"
 #include "indicators/engine/ResultStorage.h"
+#include "indicators/engine/SwingSearch.h"
 #include "indicators/engine/IndicatorParamChoices.h"
 #include "tests/foundation/TestEnvironment.h"
 #include "tests/indicators/engine/KernelTestSeries.h"

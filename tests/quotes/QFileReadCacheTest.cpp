@@ -1,7 +1,10 @@
 #include "quotes/QFileReadCache.h"
 
 #include "foundation/BException.h"
+#include "foundation/BCFString.h"
 #include "foundation/BFile.h"
+#include "quotes/CQFileRec.h"
+#include "quotes/CTickerID.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/LineRecycler.h"
 #include "quotes/QFileReadHandle.h"

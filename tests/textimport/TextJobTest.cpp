@@ -2,7 +2,9 @@
 
 #include "foundation/BDateLimits.h"
 #include "foundation/ErrorTexts.h"
+#include "quotes/CQFileRec.h"
 #include "quotes/CTickerID.h"
+#include "textimport/UTIQuoteWriter.h"
 #include "textimport/UTIReport.h"
 
 #include <string>
