@@ -96,7 +96,8 @@ void BM_ImportLinePath(benchmark::State& state)
                 current = ticker;
             }
             CQuoteLineRec line;
-            line.date = dates.Parse(reader.Field(3), false);
+            bool pastLast = false;
+            line.date = dates.Parse(reader.Field(3), false, pastLast);
             vexil::FillQuotePrices(reader, columns, 0, line);
             group.Insert(line);
             ++lines;

@@ -268,6 +268,9 @@ private:
     CDQAMappingTables mMappingTables;
     std::vector<CDialDataPlannedClearing> mPlannedClearings;
     std::atomic<uint32_t> mLoginTimeout{3600};
+    // The most bytes a reply's capture may take ("CDialDataCaptureLimitMB", whole
+    // megabytes, 256 unless set): a peer that floods it ends the session.
+    std::atomic<int64_t> mCaptureLimit{int64_t(256) << 20};
     int32_t mCaptureLines = 0;          // counted by the client while the reply arrives
     bool mDivideStockVolumes = true;    // the session's account flags
     bool mAdjustFunds = true;

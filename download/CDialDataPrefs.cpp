@@ -125,6 +125,11 @@ void CDialData::LoadPreferences()
     (void)BUPrefs::LoadULong(Key("SchedulesDays"), mSchedules.weekdayBits);
     (void)BUPrefs::LoadString(Key("SchedulesHolidayFile"), mSchedules.holidayList);
 
+    int32_t captureMegabytes = 0;
+    mCaptureLimit.store(BUPrefs::LoadLong(Key("CaptureLimitMB"), captureMegabytes) && captureMegabytes > 0
+                            ? int64_t(captureMegabytes) << 20
+                            : int64_t(256) << 20);
+
     // Whole minutes; no minutes (absent or 0) is the 10-second default, never "no limit".
     uint32_t minutes = 0;
     mSessionTimeout = BUPrefs::LoadULong(Key("TimeOutSeconds"), minutes) && minutes > 0 ? minutes * 60 : 10;

@@ -252,6 +252,7 @@ BCFString CDialData::CaptureReply(BOTTCP& client, BFile& captureFile)
     SendLine(client, "C");
     BCFString warning;
     mCaptureLines = 0;
+    client.SetSpoolLimit(mCaptureLimit.load());
     try
     {
         (void)client.ReceiveUntil(&captureFile, "END\r", "ERR\r", {}, &mCaptureLines, kCountedLineLength,
@@ -259,7 +260,8 @@ BCFString CDialData::CaptureReply(BOTTCP& client, BFile& captureFile)
     }
     catch (const BException& e)
     {
-        if (IsCancellation(e.GetCode()))
+        // A flood past the capture limit ends the session: none of it is read.
+        if (IsCancellation(e.GetCode()) || e.GetCode() == vexil::kSpoolLimitReached)
             throw;
         warning = GetErrorMessage(e);
     }

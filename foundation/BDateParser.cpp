@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/BCFString.h"
+#include "foundation/BDateLimits.h"
 #include "foundation/BDatePrefs.h"
 #include "foundation/CommonStrings.h"
 
@@ -264,11 +265,13 @@ int16_t BDate::ParseMonth(const BCFString& text)
     return DateTextToMacRoman(text, bytes) ? ParseMonthBytes(bytes) : int16_t(0);
 }
 
-BDate BDate::ParseBytes(std::string_view text, bool international, bool yearFirst)
+namespace {
+
+Reading ReadDateBytes(std::string_view text, bool international, bool yearFirst)
 {
     const std::string_view s = TrimDateBlanks(text.substr(0, kMaxDateText));
     if (s.empty() || s.find_first_of(".,") != std::string_view::npos)
-        return BDate();
+        return Reading();
     const char separator =
         s.find('-') != std::string_view::npos ? '-' : (s.find('/') != std::string_view::npos ? '/' : ' ');
 
@@ -276,13 +279,35 @@ BDate BDate::ParseBytes(std::string_view text, bool international, bool yearFirs
                                  : ParseSeparated(s, separator, international, yearFirst);
     if (!r.IsValid() && s.size() >= 8)
         r = ParseMonthName(s, separator);
-    if (!r.IsValid())
-        return BDate();
-    if (r.year > 2039)
-        r = Reading{2039, 12, 31};
+    return r;
+}
+
+constexpr int32_t kLastTypableYear = 2039;
+
+BDate DateOf(const Reading& r)
+{
     BDate date;
     date.SetDate(r.year, r.month, r.day);
     return date;
+}
+
+} // namespace
+
+BDate BDate::ParseBytes(std::string_view text, bool international, bool yearFirst)
+{
+    Reading r = ReadDateBytes(text, international, yearFirst);
+    if (!r.IsValid())
+        return BDate();
+    if (r.year > kLastTypableYear)
+        r = Reading{kLastTypableYear, 12, 31};
+    return DateOf(r);
+}
+
+BDate vexil::ParseDateBytesWithoutCap(std::string_view text, bool international, bool yearFirst, bool& pastLast)
+{
+    const Reading r = ReadDateBytes(text, international, yearFirst);
+    pastLast = r.IsValid() && r.year > kLastTypableYear;
+    return r.IsValid() && !pastLast ? DateOf(r) : BDate();
 }
 
 void BDate::Parse(ConstStr255Param text, bool international, bool yearFirst)

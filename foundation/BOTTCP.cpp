@@ -345,6 +345,11 @@ int32_t BOTTCP::ReceiveUntil(BStream* spool, std::string_view t1, std::string_vi
             // 0 is the peer closing: waiting on would only spin.
             if (n <= 0)
                 BException::Throw(vexil::kTimedOut);
+            if (spool && mSpoolLimit > 0 && firstHeld + mHeld + n > mSpoolLimit) {
+                // Bytes up to the bound still go to the spool, none past it.
+                mHeld = int32_t(mSpoolLimit - firstHeld);
+                BException::Throw(vexil::kSpoolLimitReached);
+            }
             CountLines(mBuffer.data() + mHeld, n, firstHeld + mHeld, minLineLength, lastLineEnd, lineCount);
             mHeld += n;
             found = FindTerminator(mBuffer.data(), mHeld, t1, t2, t3, tailWindow);

@@ -27,6 +27,8 @@ namespace vexil {
 // Error codes of the client (timed out 94500 and buffer overflowed 94501 are in
 // foundation/BException.h).
 inline constexpr int32_t kTcpCancelled = 94502;
+// A received reply reached the bound set for its spool.
+inline constexpr int32_t kSpoolLimitReached = 94503;
 inline constexpr int32_t kTcpHostNotFound = 98765;
 
 } // namespace vexil
@@ -62,6 +64,8 @@ public:
     void SetTimeout(int32_t seconds) { mTimeoutSeconds = seconds; }
     // The descriptor, -1 when closed.
     int32_t GetSocket() const { return mSocket; }
+    // The most bytes ReceiveUntil writes to its spool; 0 (the default) sets no bound.
+    void SetSpoolLimit(int64_t bytes) { mSpoolLimit = bytes; }
     // Verbose keeps a status text per step and logs connection milestones.
     void SetVerbose(uint8_t verbose) { mVerbose = verbose; }
     // The last step's status text (kept only when verbose).
@@ -89,7 +93,8 @@ public:
     // one a full buffer throws 94501; a failed receive still leaves every
     // byte that arrived in the spool. A peer that closes, a time-out or an
     // error throws 94500 (the time-out counts from the last byte received); a
-    // pending command 94502 (quit: 9112). Every failure
+    // pending command 94502 (quit: 9112). A reply that would take the spool past
+    // its limit throws 94503, the spool holding exactly the limit. Every failure
     // disconnects first. Stage 5.
     int32_t ReceiveUntil(BStream* spool, std::string_view t1, std::string_view t2 = {},
                          std::string_view t3 = {}, int32_t* lineCount = nullptr,
@@ -136,6 +141,7 @@ private:
     int32_t mInitialBuffer = 0;
     int32_t mMaximumBuffer = 0;
     int32_t mHeld = 0;
+    int64_t mSpoolLimit = 0;
     int32_t mTimeoutSeconds = 0;
     uint8_t mVerbose = 1;
     BCFString mStatus;

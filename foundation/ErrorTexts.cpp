@@ -3,6 +3,7 @@
 #include "foundation/AlertSeam.h"
 #include "foundation/BCFStringMut.h"
 #include "foundation/BException.h"
+#include "foundation/BOTTCP.h"
 #include "foundation/CommonStrings.h"
 #include "foundation/MacRoman.h"
 
@@ -125,6 +126,8 @@ void GetErrorTexts(const BException& e, BCFStringMut& title, BCFStringMut& detai
 
         if (e.code == vexil::kBufferOverflowed)
             detail.Append(ErrorText("Buffer overflowed"));
+        else if (e.code == vexil::kSpoolLimitReached)
+            detail.Append(ErrorText("The reply passed the capture limit set in the preferences"));
         else if (e.code == vexil::kTimedOut)
             detail.Append(ErrorText("Timed out"));
         else

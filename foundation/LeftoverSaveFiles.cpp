@@ -35,6 +35,8 @@ bool RemoveIfOlder(const fs::directory_entry& entry, fs::file_time_type startedA
 
 bool vexil::IsSafeSaveTempName(const std::string& name)
 {
+    if (EndsWithTempSuffix(name, kSafeSaveTempPrefix))
+        return true;
     constexpr std::string_view kMark = ".save-";
     if (name.size() < 2 + kMark.size() + 6 || name[0] != '.')
         return false;

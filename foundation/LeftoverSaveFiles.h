@@ -9,8 +9,11 @@
 
 namespace vexil {
 
-// Whether name is one of our safe-save temporaries: "." + a name + ".save-" and
-// six letters or digits.
+// The start of a safe-save temporary's name; six letters or digits follow.
+inline constexpr const char* kSafeSaveTempPrefix = ".vexil-save-";
+// Whether name is one of our safe-save temporaries: kSafeSaveTempPrefix and six
+// letters or digits, or the form older versions made, "." + the document's name +
+// ".save-" and six letters or digits.
 bool IsSafeSaveTempName(const std::string& name);
 // Whether name is a temporary of the preferences file named prefsName: "." +
 // prefsName + "." and six letters or digits.

@@ -4,6 +4,7 @@
 #include "foundation/BFileHeader.h"
 #include "foundation/FileDamage.h"
 #include "foundation/FolderWalk.h"
+#include "foundation/LeftoverSaveFiles.h"
 #include "foundation/StOpenForRead.h"
 
 #include <cerrno>
@@ -60,7 +61,9 @@ StSafeSave::StSafeSave(BFile& target) : mTarget(target)
         ResolveAliasFileRef(mTargetPath, false, true);
         if (IsLockedPath(mTargetPath))
             BException::Throw(kFLckdErr);
-        std::string pattern = (mTargetPath.parent_path() / ("." + mTargetPath.filename().native() + ".save-XXXXXX"));
+        // A short name of its own, so that a target of the longest name a folder
+        // takes still has a temporary beside it.
+        std::string pattern = mTargetPath.parent_path() / (std::string(kSafeSaveTempPrefix) + "XXXXXX");
         const int fd = ::mkstemp(pattern.data());
         if (fd < 0)
             BException::Throw(OSErrFromErrno(errno));

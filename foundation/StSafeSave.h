@@ -1,6 +1,6 @@
 #pragma once
 // Saving never overwrites a file in place: the new content goes to a
-// temporary sibling, is flushed to the disk and then renamed over the old
+// temporary sibling (".vexil-save-" and six letters or digits), is flushed to the disk and then renamed over the old
 // file, whose permissions it takes. Until Commit the old file is untouched;
 // a save that ends without Commit removes the temporary file.
 

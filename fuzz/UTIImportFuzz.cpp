@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (lines.size() < 20)
             lines.emplace_back(line);
     }
-    if (reader.LinesAccepted() != vexil::UTILineReader::CountLines(text, nullptr))
+    if (reader.LinesAccepted() != vexil::UTILineReader::CountLines(text, nullptr, delimiter))
         __builtin_trap();
 
     // The header tags change only settings they know, and never throw.

@@ -22,7 +22,7 @@ enum : int32_t
 };
 constexpr int32_t kPriceAmount = 0;
 constexpr double kDefaultAmount = 20.0;
-// Fewest bars in the valid range that give a line.
+// Fewest bars from the first to the last with a usable price that give a line.
 constexpr int64_t kMinimumBars = 4;
 
 // The state of the walk from swing to swing.
@@ -346,13 +346,24 @@ CIndicatorData CZigZagIndicatorSpec::Calculate(const CIndicatorData& input, BMPT
     // The searches run over the input first (they look ahead to confirm a swing); the
     // legs they find are then drawn into every line at once.
     ZigZagDrawing drawing;
-    if (range.hi - range.lo + 1 >= kMinimumBars)
+    const ZigZagSearch search(in, range, calcParams.prices[kPriceAmount].GetScaled(),
+                              calcParams.longs[kZigZagLongUnit] == vexil::kReversalPercent,
+                              calcParams.longs[kZigZagLongPrices] != vexil::kHighLowHighsLows,
+                              input.zeroIsMissing != 0);
+    // The line runs from the first to the last bar with a usable price: a gap at either
+    // end has no price to start or end a leg at, and bars beyond carry nothing.
+    const CQuoteLineRec* const lines = in;
+    const auto usable = [&](int64_t i) { return ZigZagSearch::Usable(search.Prices(lines[i]).lowest.whole); };
+    int64_t first = range.lo, last = range.hi;
+    if (last - first + 1 >= kMinimumBars)
     {
-        const ZigZagSearch search(in, range, calcParams.prices[kPriceAmount].GetScaled(),
-                                  calcParams.longs[kZigZagLongUnit] == vexil::kReversalPercent,
-                                  calcParams.longs[kZigZagLongPrices] != vexil::kHighLowHighsLows,
-                                  input.zeroIsMissing != 0);
-        const int64_t first = range.lo, last = range.hi;
+        while (first <= last && !usable(first))
+            ++first;
+        while (last > first && !usable(last))
+            --last;
+    }
+    if (last - first + 1 >= kMinimumBars)
+    {
         const ZigZagSearch::Extremes firstPrices = search.Prices(in[first]);
         const double firstLow = firstPrices.lowest.value;
         const double firstHigh = firstPrices.highest.value;
@@ -444,8 +455,18 @@ CIndicatorData CZigZagIndicatorSpec::CalculateInSteps(const CIndicatorData& inpu
     ZigZagWalk walk(calcParams.prices[kPriceAmount], calcParams.longs[kZigZagLongUnit], input.zeroIsMissing != 0,
                     output);
     const CQuoteLineRec* in = LinesOf(input);
-    const int32_t first = int32_t(range.lo);
-    const int32_t last = int32_t(range.hi);
+    const auto usable = [&](int32_t i) {
+        const double scaled = in[i].GetMinOfFields(fields, walk.skipZero).GetScaled();
+        return scaled > -kZigZagNone && scaled < kZigZagNone;
+    };
+    int32_t first = int32_t(range.lo);
+    int32_t last = int32_t(range.hi);
+    while (first <= last && !usable(first))
+        ++first;
+    while (last > first && !usable(last))
+        --last;
+    if (last - first + 1 < kMinimumBars)
+        return output;
     const BPrice firstLow = in[first].GetMinOfFields(fields, walk.skipZero);
     const BPrice firstHigh = in[first].GetMaxOfFields(fields, walk.skipZero);
     const BPrice lastLow = in[last].GetMinOfFields(fields, walk.skipZero);

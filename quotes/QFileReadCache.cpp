@@ -6,6 +6,7 @@
 #include "foundation/BException.h"
 #include "foundation/BFile.h"
 #include "foundation/BFileHeader.h"
+#include "foundation/ControlCharacters.h"
 #include "foundation/FolderWalk.h"
 #include "foundation/StOpenForRead.h"
 #include "quotes/CDataFoldersRec.h"
@@ -345,6 +346,13 @@ void QFileReadCache::WriteQuoteFileCopy(std::unique_ptr<CQuoteFile> quoteFile, b
 
 std::optional<CVadovuRurozeRec> QFileReadCache::CreateQuoteFile(const CQFileRec& spec)
 {
+    // A control character (NUL included) is nothing anyone can type or read back in a
+    // ticker: refused, and the message shows it escaped. Files of older versions whose
+    // names hold such a ticker ("%00") still open.
+    const std::string_view text = spec.ticker.GetTickerView();
+    if (vexil::HasControlCharacter(text))
+        BException::ThrowWithName(BCFString::FromMacRoman(vexil::EscapeControlCharacters(text)), vexil::kBdNamErr,
+                                  vexil::kFileOpCreating, 0, vexil::kFileSystemDomain);
     CVadovuRurozeDB::GetVadovuRurozeDB().CheckTickerNotExists(spec.ticker);
     std::lock_guard lock(mLock);
     const fs::path path = GetQuoteFilePath(spec.ticker, true);

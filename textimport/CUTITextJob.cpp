@@ -3,6 +3,7 @@
 #include "foundation/BException.h"
 #include "foundation/BFile.h"
 #include "foundation/BPrice.h"
+#include "foundation/ControlCharacters.h"
 #include "foundation/CommonStrings.h"
 #include "foundation/ErrorTexts.h"
 #include "foundation/StOpenForRead.h"
@@ -94,7 +95,7 @@ void CUTITextJob::Start()
     }
     mText.assign(bytes.items.begin(), bytes.items.end());
     const BSkipLineRules* skip = settings.skipSpecificLines ? &settings.skipRules : nullptr;
-    mQueue.SetLinesTotal(vexil::UTILineReader::CountLines(mText, skip));
+    mQueue.SetLinesTotal(vexil::UTILineReader::CountLines(mText, skip, settings.GetDelimiterChar()));
     OpenFilters();
     PrepareColumns();
     mReader = std::make_unique<vexil::UTILineReader>(mText, skip, settings.GetDelimiterChar());
@@ -200,7 +201,8 @@ std::string_view CUTITextJob::Column(int16_t field) const
 
 BCFString CUTITextJob::LineText() const
 {
-    return FromBytes(mReader->Line());
+    const std::string_view line = mReader->Line();
+    return vexil::HasControlCharacter(line) ? FromBytes(vexil::EscapeControlCharacters(line)) : FromBytes(line);
 }
 
 void CUTITextJob::ReadLines()
@@ -285,6 +287,15 @@ void CUTITextJob::AssignTicker(CTickerID& ticker, BCFString& name, bool& guessTy
     const std::string_view tickerText =
         mColumn[vexil::kUTIFieldTicker] ? Column(vexil::kUTIFieldTicker) : std::string_view();
     const std::string_view typeText = mColumn[vexil::kUTIFieldType] ? Column(vexil::kUTIFieldType) : std::string_view();
+    // A control character (a NUL, a tab in a comma file) is nothing a ticker or a
+    // name can hold; the report shows it escaped.
+    if (vexil::HasControlCharacter(tickerText))
+    {
+        mLastTicker = CTickerID();
+        throw LineError{vexil::kUTIErrBadTicker, FromBytes(vexil::EscapeControlCharacters(tickerText))};
+    }
+    if (mColumn[vexil::kUTIFieldName] != 0 && vexil::HasControlCharacter(Column(vexil::kUTIFieldName)))
+        throw LineError{vexil::kUTIErrBadName, FromBytes(vexil::EscapeControlCharacters(Column(vexil::kUTIFieldName)))};
     const bool same = !mLastTicker.IsEmpty() && tickerText == mLastTickerText && typeText == mLastTypeText &&
                       mColumn[vexil::kUTIFieldTicker] != 0;
     if (same)
@@ -413,7 +424,10 @@ uint32_t CUTITextJob::ParseDate()
     if (mColumn[vexil::kUTIFieldDate] == 0)
         return mOutcome.defaultDate.GetSeconds();
     const std::string_view text = Column(vexil::kUTIFieldDate);
-    const uint32_t date = mDates.Parse(text, mJob.settings.dateFormat == 1);
+    bool pastLast = false;
+    const uint32_t date = mDates.Parse(text, mJob.settings.dateFormat == 1, pastLast);
+    if (pastLast)
+        throw LineError{vexil::kUTIErrDatePastLast, FromBytes(text)};
     if (date == 0)
         throw LineError{vexil::kUTIErrBadDate, FromBytes(text)};
     return date;
@@ -477,6 +491,12 @@ void CUTITextJob::HandleLineError(const LineError& error)
         break;
     case vexil::kUTIErrBadDate:
         message = vexil::ProcessorText("Invalid Date Field:  ") + error.text;
+        break;
+    case vexil::kUTIErrBadName:
+        message = vexil::ProcessorText("Invalid Name Field:  ") + error.text;
+        break;
+    case vexil::kUTIErrDatePastLast:
+        message = vexil::ProcessorText("Date later than 12/31/2039:  ") + error.text;
         break;
     case vexil::kUTIErrUnknownTicker:
         message = vexil::ProcessorText("Ticker does not exist in your database:  ") + error.text;

@@ -38,6 +38,8 @@ enum : int32_t
     kUTIErrLoopEnded = 567,
     kUTIErrBadTicker = 678,
     kUTIErrBadDate = 679,
+    kUTIErrDatePastLast = 680,   // a date later than the last typable date
+    kUTIErrBadName = 681,        // a name with a control character
     kUTIErrUnknownTicker = 789,
     kUTIErrHoliday = 790,
     kUTIErrWeekend = 791,

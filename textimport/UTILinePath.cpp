@@ -1,6 +1,7 @@
 #include "textimport/UTILinePath.h"
 
 #include "foundation/BDate.h"
+#include "foundation/BDateLimits.h"
 #include "foundation/BPrice.h"
 #include "textimport/CUTISettingsRec.h"
 #include "textimport/UTILineReader.h"
@@ -9,17 +10,21 @@
 
 namespace vexil {
 
-uint32_t UTIDateCache::Parse(std::string_view text, bool international)
+uint32_t UTIDateCache::Parse(std::string_view text, bool international, bool& pastLast)
 {
     if (text.size() > 15)
-        return BDate::ParseBytes(text, international, false).GetSeconds();
+        return ParseDateBytesWithoutCap(text, international, false, pastLast).GetSeconds();
     uint32_t hash = 2166136261u;
     for (char c : text)
         hash = (hash ^ uint8_t(c)) * 16777619u;
     Slot& slot = mSlots[hash % mSlots.size()];
     if (slot.length == text.size() && std::memcmp(slot.text.data(), text.data(), text.size()) == 0)
+    {
+        pastLast = slot.pastLast;
         return slot.date;
-    slot.date = BDate::ParseBytes(text, international, false).GetSeconds();
+    }
+    slot.date = ParseDateBytesWithoutCap(text, international, false, pastLast).GetSeconds();
+    slot.pastLast = pastLast;
     slot.length = uint8_t(text.size());
     std::memcpy(slot.text.data(), text.data(), text.size());
     return slot.date;

@@ -16,7 +16,9 @@ class UTILineReader;
 class UTIDateCache
 {
 public:
-    uint32_t Parse(std::string_view text, bool international);
+    // The date of the text, 0 when it is none; a date past the last typable date is
+    // none too, with pastLast set, so it never lands on another day.
+    uint32_t Parse(std::string_view text, bool international, bool& pastLast);
 
 private:
     struct Slot
@@ -24,6 +26,7 @@ private:
         std::array<char, 15> text{};
         uint8_t length = 0xff;   // 0xff: empty
         uint32_t date = 0;
+        bool pastLast = false;
     };
     std::array<Slot, 4096> mSlots{};
 };

@@ -70,6 +70,10 @@ bool UTILineReader::NextLine()
             ++mSkipped;
             continue;
         }
+        // A line of delimiters only (",,", a row of blanks or of tabs) holds no field,
+        // as the delimited parser has it: no record, not counted.
+        if (line.find_first_not_of(mDelimiter) == std::string_view::npos)
+            continue;
         ++mAccepted;
         mLine = line;
         mSplit = false;
@@ -100,9 +104,9 @@ void UTILineReader::SplitFields()
     }
 }
 
-int32_t UTILineReader::CountLines(std::string_view text, const BSkipLineRules* skip)
+int32_t UTILineReader::CountLines(std::string_view text, const BSkipLineRules* skip, char delimiter)
 {
-    UTILineReader reader(text, skip, '\t');
+    UTILineReader reader(text, skip, delimiter);
     while (reader.NextLine())
     {
     }

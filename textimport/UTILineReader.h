@@ -1,8 +1,8 @@
 #pragma once
 // The import job's reader: lines of a text in memory, each cut into fields at one
 // delimiter, as views into the text (nothing is copied or cleared per line). Lines
-// end at CR and LF in any mix; empty lines vanish; a line is cut at 255 bytes; the
-// skip rules, when given, drop lines by length or text. Fields lose leading and
+// end at CR and LF in any mix; empty lines and lines of delimiters only vanish; a
+// line is cut at 255 bytes; the skip rules, when given, drop lines by length or text. Fields lose leading and
 // trailing blanks, then leading and trailing double quotes.
 
 #include "foundation/BSkipLineRules.h"
@@ -37,8 +37,8 @@ public:
     int32_t LinesAccepted() const { return mAccepted; }
     int32_t LinesSkipped() const { return mSkipped; }
 
-    // Lines the skip rules accept in the whole text.
-    static int32_t CountLines(std::string_view text, const BSkipLineRules* skip);
+    // Lines NextLine gives in the whole text.
+    static int32_t CountLines(std::string_view text, const BSkipLineRules* skip, char delimiter);
 
 private:
     bool Skips(std::string_view line) const;

@@ -2,7 +2,10 @@
 
 #include "app/ui/ItemNameForms.h"
 #include "foundation/CharacterFilters.h"
+#include "foundation/CommonStrings.h"
+#include "foundation/FileNameLimits.h"
 #include "foundation/FolderWalk.h"
+#include "ui/BAlert.h"
 #include "ui/BCarbonEvent.h"
 
 namespace vexil {
@@ -20,6 +23,16 @@ bool IsAcceptableItemName(const BCFString& name)
         if (name.GetCharacterAtIndex(i) == u':')
             return false;
     return true;
+}
+
+void AlertNameTooLong(WindowRef parent)
+{
+    BAlert alert(LocalizedString("BAlert", "The name is too long."),
+                 LocalizedString("BAlert", "A name may take at most 255 bytes on disk, and letters beyond plain "
+                                           "English ones take 2 to 4 bytes each.  Please choose a shorter name."),
+                 parent);
+    alert.params.position = kWindowAlertPositionParentWindow;
+    alert.Run();
 }
 
 } // namespace vexil
@@ -52,6 +65,17 @@ OSStatus CItemNameDialog::DoControlHitAndEdited(BCarbonEvent, ControlRef control
         return eventNotHandledErr;
     UpdateOK();
     return 0;
+}
+
+OSStatus CItemNameDialog::DoOK(BCarbonEvent event)
+{
+    // The field counts characters; the file system counts the bytes they take.
+    if (!vexil::FitsNameLimit(mNameField.GetText()))
+    {
+        vexil::AlertNameTooLong(GetWindowRef());
+        return 0;
+    }
+    return BDialog::DoOK(event);
 }
 
 void CItemNameDialog::UpdateOK()

@@ -23,6 +23,8 @@ UniChar FilterItemNameChar(UniChar c);
 // True when name may be given to an item: not empty, not "." or "..", and free of
 // ':', '/' and NUL.
 bool IsAcceptableItemName(const BCFString& name);
+// The notice, on parent, that a name takes more bytes than the file system takes.
+void AlertNameTooLong(WindowRef parent);
 
 } // namespace vexil
 
@@ -40,6 +42,8 @@ protected:
     BCFString GetNameText() const { return mNameField.GetText(); }
     // An edit of the name field updates OK.
     OSStatus DoControlHitAndEdited(BCarbonEvent event, ControlRef control) override;
+    // Refuses, with a notice, a name longer than the file system takes.
+    OSStatus DoOK(BCarbonEvent event) override;
 
 private:
     void UpdateOK();

@@ -9,6 +9,7 @@
 #include "foundation/BException.h"
 #include "foundation/CharacterFilters.h"
 #include "foundation/CommonStrings.h"
+#include "foundation/FileNameLimits.h"
 #include "ui/BAlert.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BMenu.h"
@@ -216,6 +217,11 @@ OSStatus CSaveAsDialog::DoOK(BCarbonEvent event)
     // A typed name never leaves the chosen folder.
     if (!vexil::IsAcceptableItemName(name)) {
         vexil::Beep();
+        return 0;
+    }
+    // The field counts characters; the file system counts the bytes they take.
+    if (!vexil::FitsNameLimit(name)) {
+        vexil::AlertNameTooLong(GetWindowRef());
         return 0;
     }
     const Handle alias = mData.locationPopup != nullptr ? mData.locationPopup->GetChosenAlias() : nullptr;

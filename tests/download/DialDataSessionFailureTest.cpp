@@ -3,6 +3,8 @@
 #include "foundation/BException.h"
 #include "foundation/BFile.h"
 #include "foundation/BOTTCP.h"
+#include "foundation/BCFString.h"
+#include "foundation/BUPrefs.h"
 #include "foundation/ErrorTexts.h"
 #include "quotes/PortfolioFileTickers.h"
 #include "quotes/QFileReadCache.h"
@@ -263,6 +265,27 @@ TEST_F(DialDataSessionFailureTest, ALineOf20MBIsCutAndTheSessionCompletes)
     EXPECT_NE(tail.find("No errors."), std::string::npos);
     EXPECT_EQ(std::filesystem::file_size(GetDataFolders().dialData / "Dial Data Capture"), reply.size() + 4);
     EXPECT_EQ(Lines("IBM", 1).GetCount(), 5);
+}
+
+TEST_F(DialDataSessionFailureTest, AFloodPastTheCaptureLimitEndsTheSessionAtTheLimit)
+{
+    MakeFile("IBM", 1, {2, 3, 4});
+    BUPrefs::SaveLong(CDialData::GetClassName() + BCFString("CaptureLimitMB"), 1);
+    std::string flood = IBMLines(2);
+    const std::string junk = std::string(78, 'x') + "\r\n";
+    while (flood.size() < (size_t(3) << 20))
+        flood += junk;
+    CDialData& task = StartTask(flood);
+    BException limit(kSpoolLimitReached, kNetOpReceive, 0, kNetworkDomain);
+    limit.subjectName = BCFString("127.0.0.1");
+    EXPECT_EQ(Tail(RunSession(task, Request())), std::string(kCounts) +
+                                                     "* An error was encountered while attemting to download data:\r" +
+                                                     GetErrorMessage(limit).ToUTF8() + "\r\r");
+    EXPECT_NE(GetErrorMessage(limit).ToUTF8().find("capture limit"), std::string::npos);
+    const std::filesystem::path capture = GetDataFolders().dialData / "Dial Data Capture";
+    EXPECT_EQ(std::filesystem::file_size(capture), size_t(1) << 20);
+    EXPECT_EQ(ReadFileBytes(capture), flood.substr(0, size_t(1) << 20));
+    EXPECT_EQ(Lines("IBM", 1).GetCount(), 3);
 }
 
 TEST_F(DialDataSessionFailureTest, ProgressMovesWhileTheReplyArrives)

@@ -7,6 +7,7 @@
 
 #include "containers/BVectorSorted.h"
 #include "foundation/BCFString.h"
+#include "foundation/BDateLimits.h"
 #include "foundation/BDatePrefs.h"
 #include "foundation/BUPrefs.h"
 #include "foundation/BVectorStream.h"
@@ -207,6 +208,28 @@ TEST(BDateParse, Table)
         BDate viaString;
         viaString.ParseFromString(BCFString(r.text), r.intl, r.yearFirst);
         EXPECT_EQ(viaString, r.expected);
+    }
+}
+
+TEST(BDateParse, WithoutCapADatePastTheLastTypableDateIsNoDate)
+{
+    struct Row
+    {
+        const char* text;
+        BDate expected;
+        bool pastLast;
+    } rows[] = {
+        {"12/31/2039", Ymd(2039, 12, 31), false}, {"1/2/39", Ymd(2039, 1, 2), false},
+        {"1/1/2040", BDate(), true},              {"2045-01-02", BDate(), true},
+        {"1/1/2999", BDate(), true},              {"1/1/3000", BDate(), false},
+        {"x", BDate(), false},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.text);
+        bool pastLast = !r.pastLast;
+        EXPECT_EQ(vexil::ParseDateBytesWithoutCap(r.text, false, false, pastLast), r.expected);
+        EXPECT_EQ(pastLast, r.pastLast);
     }
 }
 

@@ -304,6 +304,28 @@ TEST_F(BFileTest, InterruptedSaveLeavesTheOldFile)
     EXPECT_EQ(Get(p), (Bytes{0, 0, 0, 1}));
 }
 
+TEST_F(BFileTest, EveryNameTheFileSystemTakesCanBeSaved)
+{
+    // 250 bytes, and 80 three-byte characters with an extension (251 bytes): the
+    // temporary beside them has a short name of its own.
+    std::string cjk;
+    for (int i = 0; i < 80; ++i)
+        cjk += "\u6f22";
+    for (const std::string& name : {std::string(250, 'n'), cjk + ".chartsuite", std::string(255, 'x')})
+    {
+        SCOPED_TRACE(name.size());
+        const fs::path p = Folder("long") / name;
+        BFile file(p.parent_path(), BCFString::FromUTF8(name));
+        for (const uint8_t value : {1, 2})
+        {
+            vexil::StSafeSave::Save(file, [&](BStream& s) { s.WriteBytes(&value, 1); });
+            EXPECT_EQ(Get(p), (Bytes{value}));
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(p.parent_path()), fs::directory_iterator()), 1);
+        fs::remove(p);
+    }
+}
+
 TEST_F(BFileTest, AReadThroughLengthIsAskedOnceAndKept)
 {
     // The first call that needs the length asks for it; later calls are answered

@@ -21,7 +21,10 @@ TEST(LeftoverSaveFilesNames, OnlyOurPatternsMatch)
         bool saveTemp;
         bool prefsTemp;
     } cases[] = {
-        {".ABC.save-a1B2c3", true, false},
+        {".vexil-save-a1B2c3", true, false},
+        {".vexil-save-a1B2c", false, false},      // five characters
+        {"vexil-save-a1B2c3", false, false},      // no leading dot
+        {".ABC.save-a1B2c3", true, false},        // the form of older versions
         {".VadovuRuroze.save-XyZ012", true, false},
         {".com.corvane.vexil.plist.Q1w2E3", false, true},
         {"ABC.save-a1B2c3", false, false},       // no leading dot
@@ -45,7 +48,7 @@ TEST_F(LeftoverSaveFilesTest, OldTemporariesGoAndEverythingElseStays)
     fs::create_directories(data / "Quotes/Stocks/A");
     fs::create_directories(prefs.parent_path());
     const fs::path leftovers[] = {data / "Quotes/Stocks/A/.ABC.save-a1B2c3", data / ".Chart.save-000000",
-                                  prefs.parent_path() / ".com.corvane.vexil.plist.Q1w2E3"};
+                                  data / "Quotes/Stocks/A/.vexil-save-Zz9yY8", prefs.parent_path() / ".com.corvane.vexil.plist.Q1w2E3"};
     const fs::path kept[] = {data / "Quotes/Stocks/A/ABC", data / "Quotes/.ABC.save-notes.txt",
                              prefs.parent_path() / ".other.plist.Q1w2E3", prefs.parent_path() / ".ABC.save-a1B2c3"};
     for (const fs::path& path : leftovers)
@@ -58,7 +61,7 @@ TEST_F(LeftoverSaveFilesTest, OldTemporariesGoAndEverythingElseStays)
     for (const fs::path& path : leftovers)
         fs::last_write_time(path, start - std::chrono::seconds(10));
 
-    EXPECT_EQ(vexil::RemoveLeftoverSaveFiles(data, start), 2);
+    EXPECT_EQ(vexil::RemoveLeftoverSaveFiles(data, start), 3);
     EXPECT_EQ(vexil::RemoveLeftoverPrefsFiles(prefs, start), 1);
     for (const fs::path& path : leftovers)
         EXPECT_FALSE(fs::exists(path)) << path;

@@ -6,17 +6,21 @@
 #include "indicators/CWMFIIndicatorSpec.h"
 #include "indicators/CWilliamsADIndicatorSpec.h"
 #include "indicators/CZigZagIndicatorSpec.h"
+#include "indicators/KindPass.h"
 
 #include "foundation/BColorString.h"
 #include "indicators/engine/CIndicator.h"
 #include "indicators/engine/ResultStorage.h"
+#include "indicators/engine/SwingSearch.h"
 #include "indicators/engine/IndicatorParamChoices.h"
 #include "tests/foundation/TestEnvironment.h"
 #include "tests/indicators/engine/KernelTestSeries.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -161,6 +165,46 @@ TEST_F(RangeKindsIIITest, ZigZag)
     spec.calcParams.prices[0] = BPrice::FromDouble(2.5);
     spec.calcParams.longs[1] = 1;
     EXPECT_EQ(spec.GetParamsText(kOpaqueBlack, kRangeTextColors).GetText().ToUTF8(), " 2.5Pts Closes");
+}
+
+// Bars without any price (all fields 0, a gap in a quote file) at either end give the
+// line no price to start or end at: the line runs between the first and the last bar
+// with a price, and nothing goes near the "no price" value of 1e16.
+TEST_F(RangeKindsIIITest, ZigZagStartsAtTheFirstBarWithAPrice)
+{
+    const BPrice twenty = BPrice::FromDouble(20);
+    const struct
+    {
+        std::vector<double> values;
+        std::vector<double> line, markers;
+    } cases[] = {
+        {{0, 0, 100, 130, 100, 130, 130}, {0, 0, 100, 130, 100, 115, 130}, {0, 0, -1, 1, -1, 0, 0}},
+        {{100, 130, 100, 130, 130, 0}, {100, 130, 100, 115, 130, 0}, {-1, 1, -1, 0, 0, 0}},
+        // Never moving back by 20%: the straight line spans the bars with prices only.
+        {{0, 0, 100, 104, 108, 112, 0}, {0, 0, 100, 104, 108, 112, 0}, {0, 0, 0, 0, 0, 0, 0}},
+        {{0, 100, 130, 100}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}},
+    };
+    for (const int32_t prices : {int32_t(vexil::kHighLowCloses), int32_t(vexil::kHighLowHighsLows)})
+        for (const bool stepwise : {false, true})
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE(::testing::Message() << "prices " << prices << " stepwise " << stepwise << " bars "
+                                                  << c.values.size() << " first " << c.values[0]);
+                std::vector<Prices> rows;
+                for (const double v : c.values)
+                    rows.push_back(Prices{0, v, v, v, 0, 0});
+                CZigZagIndicatorSpec spec(twenty, vexil::kReversalPercent, prices);
+                std::optional<vexil::kinds::StepwiseKindsScope> scope;
+                if (stepwise)
+                    scope.emplace();
+                const CIndicatorData output = spec.Calculate(MakeData(rows), nullptr);
+                EXPECT_EQ(FieldUnits(output, kRangeClose), Units(c.line));
+                EXPECT_EQ(FieldUnits(output, kRangeVolume), Units(c.markers));
+                for (const CQuoteLineRec& line : output.series.GetLines().items)
+                    for (const BPrice value : {line.close, line.volume})
+                        EXPECT_LT(std::abs(value.GetDouble()), 1e6);
+            }
 }
 
 } // namespace

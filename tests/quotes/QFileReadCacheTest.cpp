@@ -1,7 +1,10 @@
 #include "quotes/QFileReadCache.h"
 
 #include "foundation/BException.h"
+#include "foundation/BCFString.h"
 #include "foundation/BFile.h"
+#include "quotes/CQFileRec.h"
+#include "quotes/CTickerID.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/LineRecycler.h"
 #include "quotes/QFileReadHandle.h"
@@ -518,6 +521,37 @@ TEST_F(QFileReadCacheTest, AnEmptyTickerNeverTouchesItsTypeFolder)
     CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(CVadovuRurozeRec());
     EXPECT_EQ(CodeOf([&] { Cache().DeleteQuoteFile(CTickerID()); }), -37);
     EXPECT_TRUE(fs::is_directory(Quotes() / "Stocks"));
+}
+
+// Older versions made files for tickers holding a NUL ("%00" in the name): they
+// still open. No new one is made, and the refusal shows the character escaped.
+TEST_F(QFileReadCacheTest, AFileOfATickerWithANulStillOpensButNoNewOneIsMade)
+{
+    const std::string text("A\0B", 3);
+    WriteBytes(Quotes() / "Stocks/A/A%00B", QuoteFileBytes(text, 1, "", {{kJan3, kPrice12_5}}));
+    const CTickerID old = MakeTickerIDFromText(BCFString::FromMacRoman(text), 1);
+    ASSERT_EQ(old.GetTickerView(), text);
+    CVadovuRurozeRec record;
+    record.InitFromTickerID(old);
+    CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
+    {
+        QFileReadHandle file(old);
+        EXPECT_EQ(file->lines.GetCount(), 1);
+    }
+
+    CQFileRec spec;
+    spec.ticker = MakeTickerIDFromText(BCFString::FromMacRoman(std::string("C\0D", 3)), 1);
+    try
+    {
+        (void)Cache().CreateQuoteFile(spec);
+        ADD_FAILURE() << "created";
+    }
+    catch (const BException& e)
+    {
+        EXPECT_EQ(e.GetCode(), -37);
+        EXPECT_EQ(e.subjectName.ToUTF8(), "C\\x00D");
+    }
+    EXPECT_FALSE(fs::exists(Quotes() / "Stocks/C"));
 }
 
 } // namespace

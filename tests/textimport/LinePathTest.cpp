@@ -50,7 +50,7 @@ TEST(LinePathTest, ReaderCutsLinesAndFields)
     ASSERT_TRUE(skipping.NextLine());
     EXPECT_EQ(skipping.Line(), "abcd");
     EXPECT_EQ(skipping.LinesSkipped(), 1);
-    EXPECT_EQ(UTILineReader::CountLines(std::string(300, 'x') + "\n", nullptr), 1);
+    EXPECT_EQ(UTILineReader::CountLines(std::string(300, 'x') + "\n", nullptr, '\t'), 1);
 }
 
 } // namespace

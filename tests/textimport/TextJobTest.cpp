@@ -1,8 +1,14 @@
 #include "tests/textimport/ImportFixture.h"
 
+#include "foundation/BDateLimits.h"
+#include "foundation/ErrorTexts.h"
+#include "quotes/CQFileRec.h"
+#include "quotes/CTickerID.h"
+#include "textimport/UTIQuoteWriter.h"
 #include "textimport/UTIReport.h"
 
 #include <string>
+#include <string_view>
 
 namespace vexil::test {
 namespace {
@@ -24,6 +30,79 @@ TEST_F(TextJobTest, RunsOfOneTickerMergeTogetherAndTheLaterDuplicateWins)
     EXPECT_DOUBLE_EQ(aaa[2].close.GetDouble(), 1.8);
     EXPECT_TRUE(Contains(done, "5 lines of text were encountered.\r5 lines were successfully imported.\r"));
     EXPECT_TRUE(Contains(done, "The following tickers were added to your database:\r\rAAA (Stock)\rBBB (Stock)\r"));
+}
+
+TEST_F(TextJobTest, ALineOfDelimitersOnlyIsNoRecord)
+{
+    struct Case
+    {
+        int16_t delimiter;
+        std::string junk;
+        std::string ticker;
+    };
+    for (const Case& c : {Case{1, ",,", "AAA"}, Case{2, "   ", "BBB"}, Case{0, "\t\t\t", "CCC"}})
+    {
+        SCOPED_TRACE(c.delimiter);
+        CUTISettingsRec s = Settings();
+        s.delimiter = c.delimiter;
+        const auto line = [&c, d = s.GetDelimiterChar()](const char* day) {
+            std::string text = c.ticker;
+            for (const char* field : {day, "1", "2", "0.5", "1.5", "100"})
+                text += d + std::string(field);
+            return text + "\n";
+        };
+        const auto done = Import(line("03/04/2024") + c.junk + "\n" + line("03/05/2024"), s);
+        EXPECT_EQ(done.errorCount, 0);
+        EXPECT_TRUE(Contains(done, "2 lines of text were encountered.\r2 lines were successfully imported.\r"));
+        EXPECT_TRUE(Contains(done, "No errors."));
+        EXPECT_EQ(Lines(c.ticker.c_str()).size(), 2u);
+    }
+}
+
+TEST_F(TextJobTest, ADatePastTheLastTypableDateIsAnErrorAndNeverLandsOnIt)
+{
+    const auto done = Import("AAA,12/31/2039,1,2,0.5,1.5,100\nAAA,01/02/2045,7,8,6,7.5,300\n", Settings());
+    EXPECT_EQ(done.errorCount, 1);
+    EXPECT_TRUE(Contains(done, "1 line was successfully imported.\r1 line was skipped due to an error:\r\r"
+                               "Date later than 12/31/2039:  01/02/2045\r  AAA,01/02/2045,"));
+    const auto lines = Lines("AAA");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].date, kLastTypableDate.GetSeconds());
+    EXPECT_DOUBLE_EQ(lines[0].close.GetDouble(), 1.5);
+    EXPECT_DOUBLE_EQ(lines[0].volume.GetDouble(), 100);
+}
+
+TEST_F(TextJobTest, AControlCharacterInATickerOrNameIsRefusedAndShownEscaped)
+{
+    CUTISettingsRec s = Settings();
+    s.fields = {2, 6, 7, 8, 9, 10, 11, 4, 0, 0, 0, 0};   // the name in the eighth column
+    const std::string text = "AAA,03/04/2024,1,2,0.5,1.5,100,Alpha\n" + std::string("A\0B", 3) +
+                             ",03/04/2024,1,2,0.5,1.5,100,Nul\n"
+                             "CCC,03/04/2024,1,2,0.5,1.5,100,Gam\x01ma\n";
+    const auto done = Import(text, s);
+    EXPECT_EQ(done.errorCount, 2);
+    EXPECT_TRUE(Contains(done, "Invalid Ticker Symbol Field:  A\\x00B\r  A\\x00B,03/04/2024,"));
+    EXPECT_TRUE(Contains(done, "Invalid Name Field:  Gam\\x01ma\r  CCC,03/04/2024,1,2,0.5,1.5,100,Gam\\x01ma\r"));
+    EXPECT_EQ(done.report.ToUTF8().find('\0'), std::string::npos);
+    EXPECT_EQ(Lines("AAA").size(), 1u);
+    EXPECT_EQ(Merges(), (std::vector<std::pair<std::string, int32_t>>{{"AAA", 1}}));
+
+    // Typed rather than imported: the quote file is not made, and the message shows
+    // the NUL escaped.
+    CQFileRec spec;
+    spec.ticker = MakeTickerIDFromText(BCFString::FromMacRoman(std::string("X\0Y", 3)), 1);
+    ASSERT_EQ(spec.ticker.GetTickerView(), std::string_view("X\0Y", 3));
+    try
+    {
+        UTIProcessorWriter().CreateFile(spec);
+        ADD_FAILURE() << "created";
+    }
+    catch (const BException& e)
+    {
+        const std::string message = GetErrorMessage(e).ToUTF8();
+        EXPECT_NE(message.find("X\\x00Y"), std::string::npos) << message;
+        EXPECT_EQ(message.find('\0'), std::string::npos);
+    }
 }
 
 TEST_F(TextJobTest, WeekendFilteredWithoutEntryEvenWhenAlerting)

@@ -117,5 +117,51 @@ TEST_F(ItemNameDialogsTest, RenameHandsBackTheOldNameBesideTheNewOne)
     EXPECT_EQ(mParent->results, (std::vector<std::pair<int32_t, OSType>>{{1, FourCharCode("RnFl")}}));
 }
 
+// The field counts characters; the file system takes 255 bytes: 86 three-byte
+// characters (258 bytes) fit the field but not the disk, 85 fit both.
+TEST_F(ItemNameDialogsTest, NameLongerThanTheFileSystemTakesIsRefusedWithANotice)
+{
+    const QString han(QChar(0x6f22));
+    std::optional<CNewFolderDialogDataRec> folder;
+    std::optional<CRenameFileDialogDataRec> renamed;
+    const std::vector<std::function<BDialog*()>> opens = {
+        [&] { return new CNewFolderDialog(mParent->GetWindowRef(), {BCFString(""), 240}, &folder); },
+        [&] {
+            return new CRenameFileDialog(mParent->GetWindowRef(),
+                                         CRenameFileDialogDataRec(BCFString("Growth.portfolio"), nullptr, 240),
+                                         &renamed);
+        },
+    };
+    for (const auto& open : opens)
+    {
+        const size_t alerts = mAlerts.GetAlerts().size();
+        BDialog* sheet = open();
+        mParent->SetChildSheet(sheet);
+        QLineEdit* edit = Field(sheet);
+        edit->selectAll();
+        QApplication::clipboard()->setText(han.repeated(86));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        Settle();
+        ASSERT_TRUE(OK(sheet)->isEnabled());
+        QTest::mouseClick(OK(sheet), Qt::LeftButton);
+        test::FlushDeferredDeletes();
+        ASSERT_EQ(mAlerts.GetAlerts().size(), alerts + 1);
+        EXPECT_EQ(mAlerts.GetAlerts().back().message, BCFString("The name is too long."));
+        EXPECT_TRUE(mParent->results.empty());   // the sheet stays, nothing answered
+
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        Settle();
+        QTest::mouseClick(OK(sheet), Qt::LeftButton);
+        test::FlushDeferredDeletes();
+        EXPECT_EQ(mAlerts.GetAlerts().size(), alerts + 1);
+        ASSERT_EQ(mParent->results.size(), 1u);
+        mParent->results.clear();
+    }
+    ASSERT_TRUE(folder.has_value());
+    EXPECT_EQ(folder->name.ToUTF8().size(), 255u);
+    ASSERT_TRUE(renamed.has_value());
+    EXPECT_EQ(renamed->newName.ToUTF8().size(), 255u);
+}
+
 } // namespace
 } // namespace vexil::test

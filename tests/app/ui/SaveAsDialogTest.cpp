@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -158,6 +160,48 @@ TEST_F(SaveAsDialogTest, NamesThatWouldLeaveTheFolderAreRefused)
         EXPECT_EQ(mAlerts.GetBeepCount(), beeps + 1) << name;
         EXPECT_TRUE(SheetIsOpen()) << name;
         EXPECT_EQ(mResult, nullptr) << name;
+        mParent->DisposeChildSheet();
+        test::FlushDeferredDeletes();
+    }
+}
+
+TEST_F(SaveAsDialogTest, ANameLongerThanTheFileSystemTakesIsRefusedWithANotice)
+{
+    // 123 two-byte letters and the extension are 257 bytes in 134 characters; 80
+    // three-byte characters and the extension are 251 bytes and are taken.
+    const QString han(QChar(0x6f22));
+    const struct
+    {
+        QString typed;
+        bool taken;
+    } cases[] = {{QString(QChar(0xe9)).repeated(123) + ".chartsuite", false}, {han.repeated(80) + ".chartsuite", true}};
+    for (const auto& c : cases)
+    {
+        CSaveAsDialog* sheet = Open<CSaveAsDialog>(MakeData("", false, nullptr));
+        QLineEdit* field = NameField(sheet);
+        field->setFocus();
+        QApplication::clipboard()->setText(c.typed);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::sendPostedEvents();
+        ASSERT_EQ(field->text(), c.typed);
+        if (!c.taken)
+            sheet->GetWindowRef()->grab().save(
+                QString::fromStdString(Environment().ArtefactFile("SaveAsNameTooLong.png").string()));
+        const size_t alerts = mAlerts.GetAlerts().size();
+        PressOK(sheet);
+        EXPECT_EQ(SheetIsOpen(), !c.taken);
+        if (c.taken)
+        {
+            ASSERT_NE(mResult, nullptr);
+            EXPECT_EQ(mResult->name.ToUTF8(), c.typed.toStdString());
+            EXPECT_EQ(mAlerts.GetAlerts().size(), alerts);
+            mResult.reset();
+            continue;
+        }
+        ASSERT_EQ(mAlerts.GetAlerts().size(), alerts + 1);
+        EXPECT_EQ(mAlerts.GetAlerts().back().message, BCFString("The name is too long."));
+        EXPECT_TRUE(mAlerts.GetAlerts().back().informative.ToUTF8().find("255 bytes") != std::string::npos);
+        EXPECT_EQ(mResult, nullptr);
         mParent->DisposeChildSheet();
         test::FlushDeferredDeletes();
     }

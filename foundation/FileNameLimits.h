@@ -1,0 +1,20 @@
+#pragma once
+// What one name in a folder may take on disk. Name fields count characters; the
+// file system counts the bytes of their UTF-8 form.
+
+#include "foundation/BCFString.h"
+
+#include <cstddef>
+
+namespace vexil {
+
+// The most bytes the file system takes in one name.
+inline constexpr size_t kMaxNameBytes = 255;
+
+// True when the name's form on disk (UTF-8) is no longer than kMaxNameBytes.
+inline bool FitsNameLimit(const BCFString& name)
+{
+    return name.ToUTF8().size() <= kMaxNameBytes;
+}
+
+} // namespace vexil
