@@ -120,7 +120,7 @@ OSStatus CChartWindow::DrawPage(QPainter& painter, const QRectF& page, double sc
     return 0;
 }
 
-void CChartWindow::PrintingDone()
+void CChartWindow::PrintingFinished()
 {
     // Content changes asked for while the pages were drawn take effect now.
     if (mReloadAfterPrinting)
