@@ -187,21 +187,11 @@ protected:
         }
         return panes;
     }
-    static QWidget* Body(CChartView& chart, int32_t pane)
-    {
-        return chart.GetPaneViews().items[size_t(pane)].bodyClick->GetView();
-    }
     // The body-view point of a visible bar (offset from the first visible one) at the
     // row of value on the pane's first axis.
     static QPoint PointOf(CChartView& chart, int32_t pane, int32_t bar, BPrice value)
     {
-        const CChartPaneViewsRec& views = chart.GetPaneViews().items[size_t(pane)];
-        QWidget* plot = views.plotArea->GetView();
-        const auto& axis = chart.GetChart().panes.items[size_t(pane)]->axes.items[0];
-        const double row = ChartYAxisValueToPixel(value, float(plot->height() - 1), axis).GetDouble();
-        const QPoint inPlot(int(std::lround(chart.GetXPositions().items[size_t(bar)])), int(std::lround(row)));
-        QWidget* body = Body(chart, pane);
-        return body->mapFrom(body->window(), plot->mapTo(plot->window(), inPlot));
+        return PointOfValue(chart, pane, value, int(std::lround(chart.GetXPositions().items[size_t(bar)])));
     }
     static BPrice ValueAt(CChartView& chart, int32_t pane, double share)
     {
