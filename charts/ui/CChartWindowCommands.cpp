@@ -256,6 +256,8 @@ void CChartWindow::ToggleZoomToOne()
     // remembers when it reverts.
     mSuite.ToggleZoomToOne();
     LayoutCells();
+    // A lone cell carries no mark; back in the layout the current one does.
+    MarkCurrentChart();
 }
 
 void CChartWindow::SetLayoutEndingZoom(uint32_t code)
@@ -266,6 +268,7 @@ void CChartWindow::SetLayoutEndingZoom(uint32_t code)
         ToggleZoomToOne();
     mSuite.SetLayout(code);
     LayoutCells();
+    MarkCurrentChart();
 }
 
 void CChartWindow::SelectAdjacentRow(bool next)

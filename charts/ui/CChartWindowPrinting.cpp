@@ -103,7 +103,11 @@ OSStatus CChartWindow::DrawPage(QPainter& painter, const QRectF& page, double sc
         flags |= vexil::kChartDrawBlackAndWhite;
     mLastPrintFlags = flags;
     StCGContext context(&painter);
+    // The current-cell mark is the screen's, never the page's.
+    const bool marked = view->HasCellMark();
+    view->SetCellMark(false);
     view->DrawIntoContext(context, flags);
+    view->SetCellMark(marked);
     painter.restore();
     view->GetView()->setUpdatesEnabled(true);
     if (placement.relayout)

@@ -428,6 +428,12 @@ TEST_F(ChartWindowInUseTest, NextCellCarriesTheMarkAndALoneChartNone)
     // The toolbar's Next shows the next content in the current cell, still marked.
     ClickItem(window.GetToolbarItem(1).GetView());
     EXPECT_EQ(marks(), (std::vector<bool>{false, true, false, false}));
+    // Zoomed to one cell, the lone chart has no mark; back in the layout it has.
+    BCarbonEvent::ProcessCommand(FourCharCode("CZm1"));
+    ASSERT_EQ(window.GetSuite().chartViews.size(), 1u);
+    EXPECT_FALSE(window.GetChartView(0)->HasCellMark());
+    BCarbonEvent::ProcessCommand(FourCharCode("CZm1"));
+    EXPECT_EQ(marks(), (std::vector<bool>{false, true, false, false}));
     BCarbonEvent::ProcessCommand(FourCharCode("CL11"));
     EXPECT_FALSE(window.GetChartView(0)->HasCellMark());
 }
