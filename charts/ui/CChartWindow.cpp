@@ -293,13 +293,14 @@ OSStatus CChartWindow::DoWindowClosed(BCarbonEvent event)
     // ...and takes up the chart window opened last of those left, if any.
     const auto windows = GetWindowControllersOfKind(vexil::kChartWindowKind);
     for (auto other = windows.rbegin(); other != windows.rend(); ++other)
-        if (*other != this)
-        {
-            if (CChartView* current = static_cast<CChartWindow*>(*other)->GetChartView(
-                    static_cast<CChartWindow*>(*other)->mSuite.doc.currentChart))
-                current->AnnounceSelection(false, true);
-            break;
-        }
+    {
+        auto* window = static_cast<CChartWindow*>(*other);
+        if (window == this)
+            continue;
+        if (CChartView* current = window->GetChartView(window->mSuite.doc.currentChart))
+            current->AnnounceSelection(false, true);
+        break;
+    }
     return BPrintableDocument::DoWindowClosed(event);
 }
 

@@ -33,8 +33,9 @@
 
 namespace {
 
-// A toolbar button: released over itself, it sends its command to the window, as a
-// menu item of the window would (the pop-up items open their menus instead).
+// A toolbar button: released over itself, it sends its command to the window and,
+// when the window leaves it (the inspector's), to the application, as a menu item of
+// the window would; the pop-up items open their menus instead.
 class CommandItem : public BToolbarItemView
 {
 public:
@@ -44,11 +45,12 @@ public:
         const OSType command = view != nullptr ? OSType(view->property("commandID").toUInt()) : 0;
         if (part == 0 || command == 0 || GetMenu() != nullptr)
             return BToolbarItemView::Hit(event, part);
-        BCarbonEvent::SendCommandToTarget(command, vexil::GetWindowEventTarget(view->window()));
+        if (BCarbonEvent::SendCommandToTarget(command, vexil::GetWindowEventTarget(view->window())) ==
+            vexil::kEventNotHandledErr)
+            BCarbonEvent::SendCommandToTarget(command, &vexil::GetApplicationEventTarget());
         return 0;
     }
 };
-
 
 using vexil::kChartsTable;
 constexpr OSType kSplitterEvent = FourCharCode("BSpl");
