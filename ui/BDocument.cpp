@@ -310,6 +310,9 @@ OSStatus BDocument::RunAskSaveChanges()
     mSaveChangesQuestion = true;
     try
     {
+        // The question names the document, not the window title with its
+        // changed-document placeholder.
+        dialog->SetSaveFileName(GetTitleText());
         dialog->AskSaveChanges(kNavSaveChangesClosingDocument);
     }
     catch (const BException& e)

@@ -141,6 +141,11 @@ void BMouseTrackingLoop::Step(const HIPoint& global)
     mPreviousDelta = mDelta;
 }
 
+void BMouseTrackingLoop::EndTracking()
+{
+    End(false);
+}
+
 void BMouseTrackingLoop::End(bool cancelled)
 {
     if (mEnded)

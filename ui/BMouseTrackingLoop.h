@@ -48,6 +48,9 @@ public:
     bool IsCompleted() const { return mCompleted; }
 
 protected:
+    // Ends the tracking now, as completed, as if the button had come up here.
+    void EndTracking();
+
     QPointer<QWidget> mView;
     HIPoint mStartPoint;          // view coordinates
     HIPoint mStartRootPoint;      // window coordinates

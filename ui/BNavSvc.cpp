@@ -335,7 +335,11 @@ void BNavSvc::ShowQuestion()
     switch (mKind)
     {
     case Kind::AskSaveChanges: {
-        const QString name = mOptions.parentWindow != nullptr ? mOptions.parentWindow->windowTitle() : QString();
+        // The document's name; without one, the window's title less Qt's
+        // changed-document placeholder.
+        QString name = vexil::ToQString(mOptions.saveFileName);
+        if (name.isEmpty() && mOptions.parentWindow != nullptr)
+            name = mOptions.parentWindow->windowTitle().remove(QStringLiteral("[*]"));
         box->setText(mQuestionValue == int32_t(kNavSaveChangesQuittingApplication)
                          ? QMessageBox::tr("Do you want to save the changes you made in the document \u201c%1\u201d "
                                            "before quitting?")

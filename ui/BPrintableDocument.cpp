@@ -110,7 +110,7 @@ OSStatus BPrintableDocument::PrintPages(QPrinter& printer, const PMPageFormat& f
         result = e.GetCode();
     }
     mPrinting = false;
-    PrintingDone();
+    PrintingFinished();
     return result;
 }
 

@@ -46,7 +46,7 @@ public:
     // scaleFactor 100 / the format's scale. Answers 0 or an error status.
     virtual OSStatus DrawPage(QPainter& context, const QRectF& page, double scaleFactor, int32_t pageNumber);
     // After every page loop; nothing in the base.
-    virtual void PrintingDone() {}
+    virtual void PrintingFinished() {}
     // A status other than 0: a beep and "Printing error <status>" on the console.
     void ReportPrintError(OSStatus status);
     // The page loop: prints first to the smaller of last and the page count (the settings'

@@ -311,8 +311,22 @@ void BWindowController::RestorePosition(const Rect& rect, bool zoomed, Point)
     if (mWindow == nullptr)
         return;
     const bool saved = !vexil::EqualRect(rect, vexil::kNoPositionRect);
-    if (saved)
-        SetWindowBounds(rect, vexil::kWindowStructureRgn);
+    if (saved) {
+        // Whatever was saved (another screen layout, a hand-edited preference), the
+        // frame opens within one screen's available area, title bar and all: on the
+        // screen it overlaps most, else the main one.
+        Rect area = GetAvailableScreenBounds();
+        int64_t most = 0;
+        for (const Rect& screen : AllScreens()) {
+            const int64_t w = std::min(rect.right, screen.right) - std::max(rect.left, screen.left);
+            const int64_t h = std::min(rect.bottom, screen.bottom) - std::max(rect.top, screen.top);
+            if (w > 0 && h > 0 && w * h > most) {
+                most = w * h;
+                area = screen;
+            }
+        }
+        SetWindowBounds(ConstrainPlacementRect(rect, area, GetMinimumSize(), true), vexil::kWindowStructureRgn);
+    }
     if (!BWindow(mWindow).IsOnAnyScreen(vexil::kWindowTitleBarRgn)) {
         const Rect s = ConstrainPlacementRect(GetWindowBounds(vexil::kWindowStructureRgn), GetAvailableScreenBounds(),
                                            GetMinimumSize(), true);

@@ -43,6 +43,11 @@ void CChartItemTracking::TrackStep(bool first)
 {
     if (mChartWidget == nullptr || !mView.IsValidPaneIndex(mPane))
         return;
+    if (mEndWhenDragged && !first && ChartDragStarted(mKind, mDelta.x, mDelta.y)) {
+        mDragged = true;
+        EndTracking();
+        return;
+    }
     const bool option = Option();
     if (!mMoved) {
         if (!ChartDragStarted(mKind, mDelta.x, mDelta.y))

@@ -40,6 +40,11 @@ public:
     void TrackEnd() override;
 
     bool IsMoved() const { return mMoved; }
+    // The first stage of placing a two-anchor item: a press that drags past the kind's
+    // threshold ends the stage there, the anchor left at the press, so that the rest of
+    // the item follows the same drag to its release (a click ends the stage as usual).
+    void EndWhenDragged() { mEndWhenDragged = true; }
+    bool WasDragged() const { return mDragged; }
 
 protected:
     // Moves the anchors for the bar (an offset from the first visible bar) under the
@@ -92,4 +97,6 @@ protected:
     BPrice mScale;
     ChartTrackingCursor mCursor;
     bool mStepped = false;   // the anchors moved once
+    bool mEndWhenDragged = false;
+    bool mDragged = false;
 };

@@ -3,7 +3,7 @@
 // view, and puts the heading and the item's own view back.
 #include "charts/CChartTextItem.h"
 #include "charts/LineStudyKinds.h"
-#include "charts/ui/CCharTextItemTracking.h"
+#include "charts/ui/CChartTextItemTracking.h"
 #include "charts/ui/CChartCycleLineStudyTracking.h"
 #include "charts/ui/CChartDatePriceTracking.h"
 #include "charts/ui/CChartFibonacciLineStudyTracking.h"
@@ -29,18 +29,22 @@ QWidget* WidgetOf(BViewController* view)
 }
 
 // The first stage of placing a study with two anchors: a line of the first anchor's
-// kind pressed, dragged and released, in the placed study's name and stroke; take
-// then copies its anchor into the study. Afterwards start is where it was released.
+// kind placed where the button comes up, in the placed study's name and stroke; take
+// then copies its anchor into the study. Afterwards start is where it ended. A press
+// that drags instead sets the anchor at the press and leaves the rest of the study
+// to follow the same drag (dragged set).
 template <class Tracking, class Anchor, class Take>
-bool PlaceFirstAnchor(CChartOverlay& overlay, HIPoint& start, const CLineStudy& study, Take take)
+bool PlaceFirstAnchor(CChartOverlay& overlay, HIPoint& start, const CLineStudy& study, bool& dragged, Take take)
 {
     Anchor anchor(nullptr);
     anchor.lines = study.lines;
     Tracking first(overlay.GetChartView(), overlay.GetPaneIndex(), overlay, study.GetName(false), anchor, nullptr, 0);
+    first.EndWhenDragged();
     if (overlay.GetBodyView() == nullptr || !first.Track(overlay.GetBodyView(), start, true, false))
         return false;
     take(anchor);
     start = first.GetCurrentPoint();
+    dragged = first.WasDragged();
     return true;
 }
 
@@ -106,10 +110,11 @@ bool CChartOverlay::TrackNewCycleLines(HIPoint start, CLineStudy& study, HIPoint
     const QPointer<QWidget> chart = mView.GetView();
     const QPointer<QWidget> itemWidget = WidgetOf(itemView);
     SetUpForStudy(study);
-    // The anchor first, then the spacing until the click.
+    bool dragged = false;
+    // The anchor first, then the spacing until the click (or the release).
     if (last == nullptr &&
         !PlaceFirstAnchor<CChartVerticalLineStudyTracking, CVerticalLineStudy>(
-            *this, start, study, [&](const CLineStudy& anchor) {
+            *this, start, study, dragged, [&](const CLineStudy& anchor) {
                 study.dates.resize(std::max(study.dates.size(), int32_t(1)));
                 study.integers.resize(std::max(study.integers.size(), int32_t(1)));
                 study.dates[0] = anchor.dates.size() > 0 ? anchor.dates[0] : 0;
@@ -118,7 +123,7 @@ bool CChartOverlay::TrackNewCycleLines(HIPoint start, CLineStudy& study, HIPoint
         return Finish(chart, itemWidget, false, true, HIPoint{}, last, moved);
     CChartCycleLineStudyTracking tracking(mView, mPane, *this, study, MovedSource(last), itemView, spacingHandle,
                                           modifiers);
-    const bool completed = RunStage(tracking, start, false, last == nullptr);
+    const bool completed = RunStage(tracking, start, false, last == nullptr && !dragged);
     return Finish(chart, itemWidget, completed, tracking.IsMoved(), tracking.GetCurrentRootPoint(), last, moved);
 }
 
@@ -128,17 +133,18 @@ bool CChartOverlay::TrackNewFibonacci(HIPoint start, CLineStudy& study, HIPoint*
     const QPointer<QWidget> chart = mView.GetView();
     const QPointer<QWidget> itemWidget = WidgetOf(itemView);
     SetUpForStudy(study);
-    // Both levels at the first one, then the second follows the mouse until the click.
+    bool dragged = false;
+    // Both levels at the first one, then the second follows the mouse until the click (or the release).
     if (last == nullptr &&
         !PlaceFirstAnchor<CChartHorizontalLineStudyTracking, CHorizontalLineStudy>(
-            *this, start, study, [&](const CLineStudy& level) {
+            *this, start, study, dragged, [&](const CLineStudy& level) {
                 study.prices.resize(std::max(study.prices.size(), int32_t(2)));
                 study.prices[0] = study.prices[1] = level.prices.size() > 0 ? level.prices[0] : BPrice();
             }))
         return Finish(chart, itemWidget, false, true, HIPoint{}, last, moved);
     CChartFibonacciLineStudyTracking tracking(mView, mPane, *this, study, MovedSource(last), itemView, hitPart,
                                               modifiers);
-    const bool completed = RunStage(tracking, start, false, last == nullptr);
+    const bool completed = RunStage(tracking, start, false, last == nullptr && !dragged);
     return Finish(chart, itemWidget, completed, tracking.IsMoved(), tracking.GetCurrentRootPoint(), last, moved);
 }
 
@@ -148,17 +154,18 @@ bool CChartOverlay::TrackNewLinearRegression(HIPoint start, CLineStudy& study, H
     const QPointer<QWidget> chart = mView.GetView();
     const QPointer<QWidget> itemWidget = WidgetOf(itemView);
     SetUpForStudy(study);
-    // Both ends at the first date, then the second follows the mouse until the click.
+    bool dragged = false;
+    // Both ends at the first date, then the second follows the mouse until the click (or the release).
     if (last == nullptr &&
         !PlaceFirstAnchor<CChartVerticalLineStudyTracking, CVerticalLineStudy>(
-            *this, start, study, [&](const CLineStudy& end) {
+            *this, start, study, dragged, [&](const CLineStudy& end) {
                 study.dates.resize(std::max(study.dates.size(), int32_t(2)));
                 study.dates[0] = study.dates[1] = end.dates.size() > 0 ? end.dates[0] : 0;
             }))
         return Finish(chart, itemWidget, false, true, HIPoint{}, last, moved);
     CChartLinearRegressionLineStudyTracking tracking(mView, mPane, *this, study, MovedSource(last), itemView, hitPart,
                                                      modifiers);
-    const bool completed = RunStage(tracking, start, false, last == nullptr);
+    const bool completed = RunStage(tracking, start, false, last == nullptr && !dragged);
     return Finish(chart, itemWidget, completed, tracking.IsMoved(), tracking.GetCurrentRootPoint(), last, moved);
 }
 
@@ -168,16 +175,20 @@ bool CChartOverlay::TrackNewTrendline(HIPoint start, CLineStudy& study, HIPoint*
     const QPointer<QWidget> chart = mView.GetView();
     const QPointer<QWidget> itemWidget = WidgetOf(itemView);
     SetUpForStudy(study);
+    bool dragged = false;
     if (last == nullptr) {
-        // The first anchor: picked where the button goes up.
+        // The first anchor: picked where the button goes up, or where it went down
+        // when it drags; the second then follows until the next click, or the release.
         CChartDatePriceTracking first(mView, mPane, *this, study);
+        first.EndWhenDragged();
         if (!RunStage(first, start, true, false) || chart == nullptr)
             return Finish(chart, itemWidget, false, true, first.GetCurrentRootPoint(), last, moved);
         start = first.GetCurrentPoint();
+        dragged = first.WasDragged();
     }
     CChartTrendLineStudyTracking tracking(mView, mPane, *this, study, MovedSource(last), itemView, hitPart,
                                           modifiers);
-    const bool completed = RunStage(tracking, start, true, last == nullptr);
+    const bool completed = RunStage(tracking, start, true, last == nullptr && !dragged);
     return Finish(chart, itemWidget, completed, tracking.IsMoved(), tracking.GetCurrentRootPoint(), last, moved);
 }
 
@@ -186,7 +197,7 @@ bool CChartOverlay::TrackNewTextItem(HIPoint start, CChartTextItem& item, HIPoin
 {
     const QPointer<QWidget> chart = mView.GetView();
     const QPointer<QWidget> itemWidget = WidgetOf(itemView);
-    CCharTextItemTracking tracking(mView, mPane, *this, CChartTextItem::GetObjectTypeString(), item,
+    CChartTextItemTracking tracking(mView, mPane, *this, CChartTextItem::GetObjectTypeString(), item,
                                    MovedSource(last), itemView, modifiers);
     const bool completed = RunStage(tracking, start, true, false);
     return Finish(chart, itemWidget, completed, tracking.IsMoved(), tracking.GetCurrentRootPoint(), last, moved);

@@ -20,14 +20,19 @@
 #include "indicators/engine/DefaultIndicatorSettings.h"
 #include "indicators/engine/IndicatorFactory.h"
 #include "indicators/engine/Periodicity.h"
+#include "quotes/CQFileRec.h"
 #include "quotes/QFileReadCache.h"
 #include "quotes/QuotesDBEvents.h"
 #include "ui/BHIView.h"
+#include "ui/BScrollbar.h"
+#include "ui/DrawingGeometry.h"
 #include "ui/QtEventTarget.h"
 #include "charts/ChartPaneLayout.h"
+#include "charts/ChartValueScale.h"
 
 #include <QScrollBar>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -75,12 +80,43 @@ vexil::EventTarget* CChartView::GetItemTarget() const { return GetEventTarget();
 
 int16_t CChartView::PriceDecimals() const
 {
-    return mQuoteFile != nullptr ? mQuoteFile->spec.GetDecimalPlaces() : int16_t(3);
+    if (mQuoteFile == nullptr)
+        return 3;
+    const int16_t decimals = mQuoteFile->spec.GetDecimalPlaces();
+    // A file left at its security type's decimals shows no more than its prices hold,
+    // so that prices kept to the cent are not shown with a third, empty decimal.
+    if (mQuoteFile->spec.decimalPlaces != vexil::kDefaultDecimalPlaces || decimals < 0 || decimals > 5)
+        return decimals;
+    // Worked out again only when the file's lines changed.
+    const int32_t count = mQuoteFile->lines.GetCount();
+    if (mLineDecimals.file != mQuoteFile || mLineDecimals.count != count) {
+        mLineDecimals.file = mQuoteFile;
+        mLineDecimals.count = count;
+        mLineDecimals.decimals = vexil::DecimalsPricesNeed(mQuoteFile->lines, 5);
+    }
+    return std::min(decimals, mLineDecimals.decimals);
 }
 
 int16_t CChartView::GetQuoteDecimalPlaces() const { return PriceDecimals(); }
 
 float CChartView::GetScrollBarWidth() const { return kScrollBarWidth; }
+
+void CChartView::SetCellMark(bool on)
+{
+    if (mMainHeading != nullptr)
+        mMainHeading->SetArrowShown(on);
+}
+
+bool CChartView::HasCellMark() const
+{
+    return mMainHeading != nullptr && mMainHeading->IsArrowShown();
+}
+
+void CChartView::SetScrollBarCommand(OSType command)
+{
+    if (mScrollBar != nullptr)
+        BScrollbar(mScrollBar).SetLongProperty(FourCharCode("Cmmd"), int32_t(command));
+}
 
 void CChartView::ReleaseQuoteFile()
 {
@@ -390,8 +426,13 @@ void CChartView::SetUpView()
     BHIView(mRightCorner->GetView())
         .SetLayout(kLayoutBindNone, kLayoutBindMax, kLayoutBindNone, kLayoutBindMax, nullptr, nullptr, nullptr,
                    nullptr);
-    mScrollBar = new QScrollBar(Qt::Horizontal, GetView());
-    mScrollBar->setGeometry(0, int(h - kScrollBarWidth), int(w), int(kScrollBarWidth));
+    // Live tracking: the chart follows the thumb while it moves. The bar's command is
+    // 'SBTr' until a chart window tags it with its cell's own code.
+    BScrollbar bar;
+    bar.Create(GetView(),
+               Rect{int16_t(h - kScrollBarWidth), 0, vexil::TruncToInt16(h), vexil::TruncToInt16(w)}, 0,
+               FourCharCode("SBTr"));
+    mScrollBar = qobject_cast<QScrollBar*>(bar.GetControlRef());
     // Along the bottom edge whatever size the view takes later (a chart window's cell).
     BHIView(mScrollBar).SetLayout(kLayoutBindMin, kLayoutBindMax, kLayoutBindNone, kLayoutBindMax, nullptr, nullptr,
                                   nullptr, nullptr);

@@ -438,6 +438,11 @@ public:
     CChartBackgroundView* GetBackgroundView() const { return mBackground.get(); }
     QScrollBar* GetScrollBar() const { return mScrollBar; }
     float GetScrollBarWidth() const;
+    // The current-cell mark (the arrow of the main heading) on or off.
+    void SetCellMark(bool on);
+    bool HasCellMark() const;
+    // The command the scroll bar sends while it moves ('SBTr' until a window tags it).
+    void SetScrollBarCommand(OSType command);
 
 private:
     vexil::EventTarget* GetItemTarget() const;
@@ -483,6 +488,15 @@ private:
     int16_t mLeftColumn = 1;
     int16_t mRightColumn = 1;
     int32_t mLastScrollValue = 0;
+    // The decimals the open quote file's prices need, for the file and line count
+    // they were worked out on.
+    struct LineDecimals
+    {
+        const void* file = nullptr;
+        int32_t count = -1;
+        int16_t decimals = 0;
+    };
+    mutable LineDecimals mLineDecimals;
     int32_t mContextBar = -1;
     StHandle mSystemDocument;
     BVector<BPrice> mSystemValues{1};

@@ -14,13 +14,17 @@
 #include "charts/ui/ChartActionFactory.h"
 #include "charts/ui/ChartStringTable.h"
 #include "foundation/BAction.h"
+#include "foundation/BException.h"
 #include "foundation/BVectorStream.h"
 #include "foundation/ClipboardSeam.h"
 #include "foundation/CommonStrings.h"
 #include "indicators/engine/CIndicator.h"
 #include "indicators/engine/IndicatorFactory.h"
+#include "ui/BCarbonEvent.h"
 #include "ui/EventCodes.h"
+#include "ui/WindowEventBridge.h"
 
+#include <QGuiApplication>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -87,6 +91,21 @@ OSStatus CChartView::DoCommandStatus(BCarbonEvent event, const HICommand& comman
     return GetCommandStatus(event, command);
 }
 
+namespace {
+
+// The modifier keys of a command: those the event carries, else (a command from a
+// toolbar button or a menu, which carry none) the keys held now.
+uint32_t CommandModifiers(const BCarbonEvent& event)
+{
+    try {
+        return event.GetUInt32Param(FourCharCode("kmod"));
+    } catch (const BException&) {
+        return vexil::ToModifiers(QGuiApplication::queryKeyboardModifiers());
+    }
+}
+
+} // namespace
+
 OSStatus CChartView::ProcessChartCommand(BCarbonEvent event, const HICommand& command)
 {
     const OSType code = command.commandID;
@@ -101,7 +120,7 @@ OSStatus CChartView::ProcessChartCommand(BCarbonEvent event, const HICommand& co
     else if (code == FourCharCode("cut ") || code == FourCharCode("clea"))
         RemoveSelection(code == FourCharCode("cut "));
     else if (code == FourCharCode("ZmIn") || code == FourCharCode("ZmOt"))
-        Zoom(code == FourCharCode("ZmIn"), event.GetUInt32Param(FourCharCode("kmod")));
+        Zoom(code == FourCharCode("ZmIn"), CommandModifiers(event));
     else if (code == FourCharCode("ClCh"))
         ClearChart();
     else if (code == FourCharCode("CPnM") || code == FourCharCode("CPnN") || code == FourCharCode("CPnU") ||

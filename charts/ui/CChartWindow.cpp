@@ -13,8 +13,11 @@
 #include "foundation/BFile.h"
 #include "foundation/BFileHeader.h"
 #include "foundation/BVectorStream.h"
+#include "foundation/MainLoop.h"
+#include "quotes/QuotesDBEvents.h"
 #include "quotes/CDataFoldersRec.h"
 #include "systemtest/SystemTestChartOpener.h"
+#include "ui/BCarbonEvent.h"
 #include "ui/BImageButtonView.h"
 #include "ui/BSegmentedControl.h"
 #include "ui/BSplitterView.h"
@@ -29,6 +32,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr EventTimerInterval kRefreshInterval = 0.2;
 
 // A private copy of a block the suite keeps, read from its start.
 BVectorStream CopyOf(const BVectorStream& block)
@@ -48,7 +53,50 @@ struct DatabaseTickers : ChartSuiteHost
 
 CChartWindow::CChartWindow() : mSuite(*this) {}
 
-CChartWindow::~CChartWindow() = default;
+CChartWindow::~CChartWindow()
+{
+    StopFollowingQuotes();
+}
+
+void CChartWindow::StartFollowingQuotes()
+{
+    if (mRefreshTimer != 0)
+        return;
+    // No tickers: only the database-wide change bits matter here.
+    mQuoteSubscriberId = QuotesDBEvents::GetQuotesDBEvents().NewSubscriberID();
+    mRefreshTimer = vexil::GetMainLoop().InstallTimer(0, kEventDurationForever, [this] { RefreshTimerFired(); });
+}
+
+void CChartWindow::StopFollowingQuotes()
+{
+    if (mRefreshTimer != 0)
+        vexil::GetMainLoop().RemoveTimer(mRefreshTimer);
+    mRefreshTimer = 0;
+    if (mQuoteSubscriberId != 0)
+        QuotesDBEvents::GetQuotesDBEvents().Unsubscribe(mQuoteSubscriberId);
+    mQuoteSubscriberId = 0;
+}
+
+void CChartWindow::RefreshTimerFired()
+{
+    // Re-armed whatever the check throws, so one failure does not stop the window
+    // following the database.
+    struct Rearm
+    {
+        uint64_t timer;
+        ~Rearm()
+        {
+            if (timer != 0)
+                vexil::GetMainLoop().SetNextFireTime(timer, kRefreshInterval);
+        }
+    } rearm{mRefreshTimer};
+    CheckTypeSelectTimeout();
+    if (IsPrinting() || mQuoteSubscriberId == 0)
+        return;
+    const int32_t bits = QuotesDBEvents::GetQuotesDBEvents().TakeChangeBits(mQuoteSubscriberId);
+    if (bits != 0)
+        mSuite.CheckQuoteDatabaseChanges(bits);
+}
 
 void CChartWindow::Register()
 {
@@ -135,6 +183,7 @@ void CChartWindow::DefineWidgets()
 
 void CChartWindow::WindowCreated()
 {
+    StartFollowingQuotes();
     SetUpWindow();
     SetUpSync();
     ShowPortfolioRow();
@@ -197,6 +246,7 @@ void CChartWindow::WriteToFile(BFile& file)
         mSuite.doc.fingerprint = BFileHeader::NewFingerprint();
     CChartWindowNavigatorRec& stored = mSuite.doc.navigatorRec;
     stored.layoutCode = mSuite.doc.layoutCode;
+    stored.toolbarHidden = GetHeaderHeight() == 0 ? 1 : 0;
     stored.viewContentIds.items.clear();
     stored.viewTickers.items.clear();
     for (const CChartWindowChartViewRec& shown : mSuite.chartViews)
@@ -233,8 +283,24 @@ void CChartWindow::DoWindowResized(BCarbonEvent event, WindowRef window, const R
 
 OSStatus CChartWindow::DoWindowClosed(BCarbonEvent event)
 {
+    StopFollowingQuotes();
     while (!mSuite.chartViews.empty())
         mSuite.RemoveChartView(int32_t(mSuite.chartViews.size()) - 1, false);
+    // The inspector lets go of this window's charts.
+    BCarbonEvent closed(kEventClassCRVN, FourCharCode("CWDe"));
+    closed.SetPtrParam(kEventParamDirectObject, GetWindowRef());
+    closed.SendToApplication();
+    // ...and takes up the chart window opened last of those left, if any.
+    const auto windows = GetWindowControllersOfKind(vexil::kChartWindowKind);
+    for (auto other = windows.rbegin(); other != windows.rend(); ++other)
+    {
+        auto* window = static_cast<CChartWindow*>(*other);
+        if (window == this)
+            continue;
+        if (CChartView* current = window->GetChartView(window->mSuite.doc.currentChart))
+            current->AnnounceSelection(false, true);
+        break;
+    }
     return BPrintableDocument::DoWindowClosed(event);
 }
 
@@ -311,6 +377,8 @@ void CChartWindow::LayoutCells()
                                                         mSuite.doc.viewsPadding);
         CChartView& view = static_cast<CChartWindowChart&>(*mSuite.chartViews[cell].view).GetView();
         const HIRect frame{{rect.x, rect.y}, {rect.width, rect.height}};
+        // Its scroll bar's movements come back as the cell's own command.
+        view.SetScrollBarCommand(FourCharCode("CSBS") + OSType(cell));
         const HIRect before = view.GetFrame();
         view.SetFrame(frame);
         // A hidden window gets its resize events only when shown: lay the chart out now.

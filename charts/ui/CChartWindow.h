@@ -94,6 +94,15 @@ public:
     void ContentsChanged() override { RefreshNavigator(); }
     int32_t GetAnchorRowId() const override;
 
+    // With several charts shown the current one carries the cell mark and the others
+    // none; either way the current chart announces its selection, so that the
+    // inspector edits it.
+    void MarkCurrentChart();
+    // Every 0.2 s while open: the typed navigator text's expiry, then the quote
+    // database's created, deleted and renamed tickers since the last firing (not
+    // while pages print: the reload after printing takes them up).
+    void RefreshTimerFired();
+    OSStatus DoWindowActivated() override;
     // Puts every chart view at its cell's rectangle in the charts area.
     void LayoutCells();
     // The view of the cell; nullptr for an index out of range.
@@ -191,6 +200,9 @@ public:
     void MarkLayoutMenu(vexil::MenuModel& menu) const;
     // 'SvWn': this window's size, list width and toolbar state for new windows.
     void SaveSizePrefs();
+    // The documents of the database behind 'CIBs' (custom indicators) or 'TSBs', 'BWBs'
+    // and 'ELBs' (trading systems), each item carrying kind and its file.
+    static std::shared_ptr<vexil::MenuModel> BuildDocumentKindMenu(OSType code, OSType kind, bool smallFont);
     static std::shared_ptr<vexil::MenuModel> BuildLayoutMenu(bool smallFont, bool withSync, bool withZoom);
     // Items 1 to 6 for the line-study kinds; check (1 to 6) gets the check mark.
     static std::shared_ptr<vexil::MenuModel> BuildLineStudyMenu(int32_t check);
@@ -217,7 +229,7 @@ public:
     static std::shared_ptr<vexil::MenuModel> BuildNavigatorOptionsMenu();
     // The portfolios of the database ('NvSP' with the file); its show item sends 'NaPB'.
     static std::shared_ptr<vexil::MenuModel> BuildPortfoliosMenu();
-    static std::shared_ptr<vexil::MenuModel> BuildNavigatorContextMenu();
+    static std::shared_ptr<vexil::MenuModel> GetNavigatorContextualMenu();
     // Hide, then icons only (item 3) and icons with labels (item 4), the shown one checked.
     std::shared_ptr<vexil::MenuModel> BuildToolbarContextMenu() const;
     // A press on the chosen line segment of the tool control pops up the line
@@ -254,7 +266,7 @@ public:
     BCFString GetPrintJobName() override;
     int32_t GetPageCount(const PMPageFormat& format) override;
     OSStatus DrawPage(QPainter& context, const QRectF& page, double scaleFactor, int32_t pageNumber) override;
-    void PrintingDone() override;
+    void PrintingFinished() override;
     // Rebuilds the content list, or after the print run when one is drawing its pages.
     void ReloadContents();
     const vexil::ChartPrintPlacement& GetLastPrintPlacement() const { return mLastPrintPlacement; }
@@ -388,6 +400,10 @@ private:
     std::unique_ptr<CSaveAsDialogDataRec> mSaveAsAnswer;   // a save-as sheet's answer
     OSType mPrintMode = FourCharCode("prnt");
     bool mReloadAfterPrinting = false;
+    int32_t mQuoteSubscriberId = 0;   // at the quote-change hub, while open
+    uint64_t mRefreshTimer = 0;       // the main loop's timer id; 0 when none
+    void StartFollowingQuotes();
+    void StopFollowingQuotes();
     vexil::ChartPrintPlacement mLastPrintPlacement;   // of the last page drawn
     int32_t mLastPrintFlags = 0;
 };

@@ -3,6 +3,7 @@
 // there, whatever else the window made of it.
 #include "charts/ui/CChartWindow.h"
 
+#include "app/ui/DatabaseMenuBuilders.h"
 #include "app/ui/DatabaseMenus.h"
 #include "app/ui/DocumentOpeners.h"
 #include "app/ui/TickerCommands.h"
@@ -14,6 +15,7 @@
 #include "foundation/CommonStrings.h"
 #include "quotes/CDataFoldersRec.h"
 #include "indicators/engine/IndicatorFactory.h"
+#include "ui/BMenu.h"
 #include "ui/BSegmentedControl.h"
 #include "ui/TVectorBrowser.h"
 
@@ -80,7 +82,33 @@ OSStatus Enabled(const HICommand& command, bool enabled)
     return 0;
 }
 
+// The kind a database item of the indicator menus adds: 'CIBs' custom indicators,
+// 'TSBs', 'BWBs' and 'ELBs' the trading systems run as plots, binary waves or equity
+// lines; 0 for any other code.
+OSType DatabaseMenuCommandOf(OSType code)
+{
+    if (code == FourCharCode("CIBs"))
+        return FourCharCode("CstI");
+    if (code == FourCharCode("TSBs"))
+        return FourCharCode("TSPl");
+    if (code == FourCharCode("BWBs"))
+        return FourCharCode("BWav");
+    if (code == FourCharCode("ELBs"))
+        return FourCharCode("EqLn");
+    return 0;
+}
+
 } // namespace
+
+std::shared_ptr<vexil::MenuModel> CChartWindow::BuildDocumentKindMenu(OSType code, OSType kind, bool smallFont)
+{
+    MenuRef built = code == FourCharCode("CIBs") ? MakeCustomIndicatorsDatabaseMenu(kind, nullptr, false, smallFont)
+                                                 : MakeTradingSystemsDatabaseMenu(kind, nullptr, false, smallFont);
+    auto menu = built != nullptr ? std::make_shared<vexil::MenuModel>(*built) : std::make_shared<vexil::MenuModel>();
+    if (built != nullptr)
+        BMenu(built).Release();
+    return menu;
+}
 
 BCFString CChartWindow::GetLayoutName(uint32_t code)
 {
@@ -228,6 +256,8 @@ void CChartWindow::ToggleZoomToOne()
     // remembers when it reverts.
     mSuite.ToggleZoomToOne();
     LayoutCells();
+    // A lone cell carries no mark; back in the layout the current one does.
+    MarkCurrentChart();
 }
 
 void CChartWindow::SetLayoutEndingZoom(uint32_t code)
@@ -238,6 +268,7 @@ void CChartWindow::SetLayoutEndingZoom(uint32_t code)
         ToggleZoomToOne();
     mSuite.SetLayout(code);
     LayoutCells();
+    MarkCurrentChart();
 }
 
 void CChartWindow::SelectAdjacentRow(bool next)
@@ -406,6 +437,17 @@ OSStatus CChartWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand& 
                 item->submenu = BuildLayoutMenu(false, false, true);
         return Enabled(command, true);
     }
+    if (const OSType documents = DatabaseMenuCommandOf(code); documents != 0)
+    {
+        // The kinds that run a saved document offer the database's documents; each
+        // item carries the kind's code and its file, which the current chart adds.
+        if (command.menu != nullptr)
+            if (vexil::MenuItem* item = command.menu->GetItem(command.menuItemIndex))
+                item->submenu = BuildDocumentKindMenu(code, documents, command.menu->UsesSmallFont());
+        return Enabled(command, view != nullptr);
+    }
+    if (GetIndicatorClassCode(int32_t(code)) != 0)
+        return Enabled(command, view != nullptr);
     if (code == FourCharCode("ATpP"))
     {
         if (command.menu != nullptr)
@@ -432,11 +474,21 @@ OSStatus CChartWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand& 
         SetItemText(command, GetContentListMenuText(doc.navigatorVisible == 0));
         return Enabled(command, true);
     }
-    if (IsOneOf(code, {FourCharCode("ATxt"), FourCharCode("Prev"), FourCharCode("Next"), FourCharCode("ChTc"),
-                       FourCharCode("save"), FourCharCode("PrSt"), FourCharCode("page")}))
+    if (IsOneOf(code, {FourCharCode("ATxt"), FourCharCode("Prev"), FourCharCode("Next"), FourCharCode("save"),
+                       FourCharCode("PrSt"), FourCharCode("page")}))
         return Enabled(command, true);
+    if (code == FourCharCode("ChTc"))
+    {
+        // The menu bar's stand-in for a title-bar toolbar button: it brings a hidden
+        // toolbar back (the toolbar's own menu switches its labels).
+        SetItemText(command, LocalizedString(kChartsTable, "Show Toolbar"));
+        return Enabled(command, GetHeaderHeight() == 0);
+    }
     if (code == FourCharCode("ChTh"))
+    {
+        SetItemText(command, LocalizedString(kChartsTable, "Hide Toolbar"));
         return Enabled(command, GetHeaderHeight() != 0);
+    }
     if (code == FourCharCode("ChTy") || code == FourCharCode("ChTn"))
         return Enabled(command, GetHeaderHeight() != 0 &&
                                     (doc.toolbarTextShown != 0) == (code == FourCharCode("ChTn")));

@@ -55,7 +55,7 @@ std::shared_ptr<vexil::MenuModel> CChartWindow::BuildPortfoliosMenu()
     return menu;
 }
 
-std::shared_ptr<vexil::MenuModel> CChartWindow::BuildNavigatorContextMenu()
+std::shared_ptr<vexil::MenuModel> CChartWindow::GetNavigatorContextualMenu()
 {
     auto menu = std::make_shared<vexil::MenuModel>();
     menu->AppendItem(LocalizedString(kChartsTable, "Add Tickers..."), FourCharCode("NavA"));
@@ -110,6 +110,6 @@ OSStatus CChartWindow::DoBrowserContextualMenu(ControlRef browser, MenuRef* menu
     if (menu == nullptr || mNavigatorList == nullptr || browser != mNavigatorList->GetControlRef())
         return vexil::kEventNotHandledErr;
     // The list shows the menu and deletes it afterwards.
-    *menu = new vexil::MenuModel(*BuildNavigatorContextMenu());
+    *menu = new vexil::MenuModel(*GetNavigatorContextualMenu());
     return 0;
 }

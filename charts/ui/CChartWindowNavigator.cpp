@@ -13,6 +13,7 @@
 #include "quotes/CSecurityType.h"
 #include "charts/ui/CChartView.h"
 #include "charts/ui/ChartCellClickForwarder.h"
+#include "ui/BCarbonEvent.h"
 #include "ui/BHIView.h"
 #include "ui/BImageButtonView.h"
 #include "ui/BSegmentedControl.h"
@@ -22,6 +23,7 @@
 #include "ui/BToolbarItemView.h"
 #include "ui/BrowserCellDrawing.h"
 #include "ui/BrowserView.h"
+#include "ui/QtEventTarget.h"
 #include "ui/TVectorBrowser.h"
 #include "ui/ToolbarImages.h"
 
@@ -30,6 +32,25 @@
 #include <algorithm>
 
 namespace {
+
+// A toolbar button: released over itself, it sends its command to the window and,
+// when the window leaves it (the inspector's), to the application, as a menu item of
+// the window would; the pop-up items open their menus instead.
+class CommandItem : public BToolbarItemView
+{
+public:
+    OSStatus Hit(BCarbonEvent event, ControlPartCode part) override
+    {
+        QWidget* view = GetView();
+        const OSType command = view != nullptr ? OSType(view->property("commandID").toUInt()) : 0;
+        if (part == 0 || command == 0 || GetMenu() != nullptr)
+            return BToolbarItemView::Hit(event, part);
+        if (BCarbonEvent::SendCommandToTarget(command, vexil::GetWindowEventTarget(view->window())) ==
+            vexil::kEventNotHandledErr)
+            BCarbonEvent::SendCommandToTarget(command, &vexil::GetApplicationEventTarget());
+        return 0;
+    }
+};
 
 using vexil::kChartsTable;
 constexpr OSType kSplitterEvent = FourCharCode("BSpl");
@@ -60,7 +81,7 @@ void CChartWindow::AttachControls()
     mToolControl->InstallTrackHandler();
     for (size_t index = 0; index < 9; ++index)
     {
-        auto item = std::make_unique<BToolbarItemView>();
+        auto item = std::make_unique<CommandItem>();
         item->CreateInWindowAt(HIRect{{0, 0}, {10, 10}}, window, 0, false, true, true);
         mToolbarItems.push_back(std::move(item));
     }
@@ -160,7 +181,24 @@ void CChartWindow::SetUpWindow()
 void CChartWindow::CurrentChartChanged()
 {
     LayoutCells();
+    MarkCurrentChart();
     SelectCurrentContentRow();
+}
+
+void CChartWindow::MarkCurrentChart()
+{
+    const int32_t count = int32_t(mSuite.chartViews.size());
+    for (int32_t cell = 0; cell < count; ++cell)
+        GetChartView(cell)->SetCellMark(count > 1 && cell == mSuite.doc.currentChart);
+    if (CChartView* current = GetChartView(mSuite.doc.currentChart))
+        current->AnnounceSelection(false, true);
+}
+
+OSStatus CChartWindow::DoWindowActivated()
+{
+    if (CChartView* current = GetChartView(mSuite.doc.currentChart))
+        current->AnnounceSelection(false, true);
+    return BPrintableDocument::DoWindowActivated();
 }
 
 int32_t CChartWindow::GetAnchorRowId() const

@@ -103,7 +103,11 @@ OSStatus CChartWindow::DrawPage(QPainter& painter, const QRectF& page, double sc
         flags |= vexil::kChartDrawBlackAndWhite;
     mLastPrintFlags = flags;
     StCGContext context(&painter);
+    // The current-cell mark is the screen's, never the page's.
+    const bool marked = view->HasCellMark();
+    view->SetCellMark(false);
     view->DrawIntoContext(context, flags);
+    view->SetCellMark(marked);
     painter.restore();
     view->GetView()->setUpdatesEnabled(true);
     if (placement.relayout)
@@ -120,7 +124,7 @@ OSStatus CChartWindow::DrawPage(QPainter& painter, const QRectF& page, double sc
     return 0;
 }
 
-void CChartWindow::PrintingDone()
+void CChartWindow::PrintingFinished()
 {
     // Content changes asked for while the pages were drawn take effect now.
     if (mReloadAfterPrinting)

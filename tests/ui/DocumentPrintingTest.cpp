@@ -35,7 +35,7 @@ public:
         pageRect = page;
         return 0;
     }
-    void PrintingDone() override { ++done; }
+    void PrintingFinished() override { ++done; }
 
     static constexpr OSStatus kThrownCode = -108;
     int32_t pageCount = 0;

@@ -231,6 +231,9 @@ TEST_F(DocumentTest, CloseWithQuestionChains)
         ASSERT_EQ(mScript->GetStarted().size(), 1u);
         EXPECT_EQ(mScript->GetStarted()[0].kind, BNavSvc::Kind::AskSaveChanges);
         EXPECT_EQ(mScript->GetStarted()[0].questionValue, int32_t(kNavSaveChangesClosingDocument));
+        // The question names the document, never the window title's changed placeholder.
+        EXPECT_EQ(mScript->GetStarted()[0].options.saveFileName, document->GetTitleText());
+        EXPECT_EQ(document->GetTitleText().ToUTF8().find("[*]"), std::string::npos);
         EXPECT_TRUE(IsOpen(document));
         for (uint32_t answer : c.answers)
         {

@@ -4,11 +4,18 @@
 
 #include "charts/CChartWindowPrefs.h"
 #include "charts/ChartWindowOpeners.h"
+#include "charts/ChartValueScale.h"
+#include "charts/CChartYAxisRec.h"
+#include "charts/ui/CChartPaneBodyClickView.h"
 #include "charts/ui/CChartWindow.h"
 #include "tests/charts/ui/ChartViewFixture.h"
 #include "ui/BNibRegistry.h"
 #include "ui/TVectorBrowser.h"
 
+#include <QPoint>
+#include <QWidget>
+
+#include <cmath>
 #include <initializer_list>
 #include <stdexcept>
 
@@ -67,6 +74,24 @@ protected:
     CChartWindow& OpenTwoByTwo(int32_t padding)
     {
         return OpenSuite({"AAAA", "BBBB", "CCCC", "DDDD"}, FourCharCode("CL22"), padding);
+    }
+
+    // The view taking the mouse over the pane's plot area.
+    static QWidget* Body(CChartView& chart, int32_t pane)
+    {
+        return chart.GetPaneViews().items[size_t(pane)].bodyClick->GetView();
+    }
+    // Where the value lies on the pane's first axis, as the studies draw it, in the
+    // body view's coordinates at x of the plot area.
+    static QPoint PointOfValue(CChartView& chart, int32_t pane, BPrice value, int x)
+    {
+        const CChartPaneViewsRec& views = chart.GetPaneViews().items[size_t(pane)];
+        QWidget* plot = views.plotArea->GetView();
+        const auto& axis = chart.GetChart().panes.items[size_t(pane)]->axes.items[0];
+        const double row = ChartYAxisValueToPixel(value, float(plot->height() - 1), axis).GetDouble();
+        const QPoint inPlot(x, int(std::lround(row)));
+        QWidget* body = Body(chart, pane);
+        return body->mapFrom(body->window(), plot->mapTo(plot->window(), inPlot));
     }
 
     CChartWindow* mWindow = nullptr;

@@ -163,22 +163,6 @@ protected:
         window.GetWindowRef()->grab();
         return *window.GetChartView(0);
     }
-    static QWidget* Body(CChartView& chart, int32_t pane)
-    {
-        return chart.GetPaneViews().items[size_t(pane)].bodyClick->GetView();
-    }
-    // Where the value lies on the pane's first axis, as the studies draw it, in the
-    // body view's coordinates at x.
-    static QPoint PointOfValue(CChartView& chart, int32_t pane, BPrice value, int x)
-    {
-        const CChartPaneViewsRec& views = chart.GetPaneViews().items[size_t(pane)];
-        QWidget* plot = views.plotArea->GetView();
-        const auto& axis = chart.GetChart().panes.items[size_t(pane)]->axes.items[0];
-        const double row = ChartYAxisValueToPixel(value, float(plot->height() - 1), axis).GetDouble();
-        const QPoint inPlot(x, int(std::lround(row)));
-        QWidget* body = Body(chart, pane);
-        return body->mapFrom(body->window(), plot->mapTo(plot->window(), inPlot));
-    }
     // The pixel row of value in the body view, as PointOfValue places it.
     static int RowOfValue(CChartView& chart, int32_t pane, BPrice value)
     {

@@ -1,11 +1,11 @@
-#include "charts/ui/CCharTextItemTracking.h"
+#include "charts/ui/CChartTextItemTracking.h"
 
 #include "charts/CChartTextItem.h"
 #include "charts/CChartYAxisRec.h"
 #include "charts/ui/CChartOverlay.h"
 #include "charts/ui/CChartView.h"
 
-CCharTextItemTracking::CCharTextItemTracking(CChartView& view, int32_t pane, CChartOverlay& overlay,
+CChartTextItemTracking::CChartTextItemTracking(CChartView& view, int32_t pane, CChartOverlay& overlay,
                                              const BCFString& name, CChartTextItem& item, const bool* moved,
                                              BViewController* itemView, uint32_t modifiers)
     : CChartItemTracking(view, pane, overlay, vexil::ChartDragKind::TextItem, moved, itemView, modifiers, name),
@@ -13,7 +13,7 @@ CCharTextItemTracking::CCharTextItemTracking(CChartView& view, int32_t pane, CCh
 {
 }
 
-void CCharTextItemTracking::UpdateAnchors(int32_t bar, bool first)
+void CChartTextItemTracking::UpdateAnchors(int32_t bar, bool first)
 {
     if (first) {
         mStartBar = BarAtRoot(mStartRootPoint);
@@ -38,14 +38,14 @@ void CCharTextItemTracking::UpdateAnchors(int32_t bar, bool first)
     mItem.yOffset = float(PixelOf(mItem.price));
 }
 
-void CCharTextItemTracking::DrawItem()
+void CChartTextItemTracking::DrawItem()
 {
     DrawChartTextItem(mOverlay.GetContext(), mOverlay.GetPlotRect(), true, true, mRange, &mView.GetXPositions(),
                       mView.GetFirstVisibleBar(), mView.GetLastVisibleBar(), mAxis,
                       mView.GetChart().specs.paneBackground, mItem, mRects, mTextStyle, mSymbolStyle, 0);
 }
 
-void CCharTextItemTracking::ShowHeading()
+void CChartTextItemTracking::ShowHeading()
 {
     const int16_t decimals = mAxis != nullptr ? mAxis->GetDecimalPlaces(mView.GetQuoteDecimalPlaces()) : int16_t(2);
     ShowNamedHeading(CChartTextItem::GetLocationText(mItem, decimals));

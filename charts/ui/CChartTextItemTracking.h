@@ -8,11 +8,11 @@
 
 class CChartTextItem;
 
-class CCharTextItemTracking : public CChartItemTracking
+class CChartTextItemTracking : public CChartItemTracking
 {
 public:
     // moved: the caller's moved flag; null when a new item is placed.
-    CCharTextItemTracking(CChartView& view, int32_t pane, CChartOverlay& overlay, const BCFString& name,
+    CChartTextItemTracking(CChartView& view, int32_t pane, CChartOverlay& overlay, const BCFString& name,
                           CChartTextItem& item, const bool* moved, BViewController* itemView, uint32_t modifiers);
 
 protected:

@@ -1,0 +1,550 @@
+// A chart window used as a user uses it: the toolbar's menus and buttons, the scroll
+// bar, drawing with the mouse, the window's own commands and following the quote
+// database, each through the real widgets of a window shown and made active.
+#include "tests/charts/ui/ChartWindowFixture.h"
+
+#include "charts/CLineStudy.h"
+#include "charts/ChartValueScale.h"
+#include "charts/LineStudyFactory.h"
+#include "charts/ui/CChartPaneBodyClickView.h"
+#include "charts/ui/CChartTrackings.h"
+#include "charts/ui/CChartYAxisView.h"
+#include "charts/ui/ChartViewActionFactory.h"
+#include "foundation/BFile.h"
+#include "foundation/BMPQueue.h"
+#include "indicators/CCustomIndicatorSpec.h"
+#include "indicators/CCustomIndicatorWindowStateRec.h"
+#include "indicators/CTradingSystemRec.h"
+#include "indicators/CTradingSystemWindowStateRec.h"
+#include "indicators/CustomIndicatorDocument.h"
+#include "indicators/TradingSystemDocument.h"
+#include "quotes/CDataFoldersRec.h"
+#include "quotes/CQuotesDBProcessor.h"
+#include "quotes/QFileReadHandle.h"
+#include "ui/BCarbonEvent.h"
+#include "ui/BToolbarItemView.h"
+#include "ui/DrawingGeometry.h"
+#include "ui/QtMainLoop.h"
+#include "foundation/BUPrefs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+namespace vexil::test {
+namespace {
+
+// Mouse events sent to a widget, as the window system would deliver them.
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons held)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(at), QPointF(at), widget->mapToGlobal(QPointF(at)), button, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// Steps run one per timer tick while whatever the press started is running; each
+// step is one batch of events, so that a batch ending one tracking loop is never
+// followed in the same pass by events meant for the next.
+void Script(QWidget* widget, std::vector<std::function<void()>> steps)
+{
+    auto* timer = new QTimer(widget);
+    timer->setInterval(20);
+    auto next = std::make_shared<size_t>(0);
+    QObject::connect(timer, &QTimer::timeout, widget, [timer, steps, next] {
+        steps[*next]();
+        if (++*next == steps.size())
+            timer->deleteLater();
+    });
+    timer->start();
+}
+
+// A press at that point, the scripted steps running meanwhile; returns when the
+// gesture is over and the steps have run.
+void Press(QWidget* widget, QPoint at)
+{
+    SendMouse(widget, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    QTest::qWait(200);
+}
+
+// A click on a toolbar item: press, and release a moment later.
+void ClickItem(QWidget* item)
+{
+    const QPoint centre = item->rect().center();
+    Script(item, {[item, centre] { SendMouse(item, QEvent::MouseButtonRelease, centre, Qt::NoButton); }});
+    Press(item, centre);
+}
+
+// The first action of menu whose title starts with text (mnemonic marks ignored);
+// nullptr when none.
+QAction* FindAction(QMenu& menu, const QString& text)
+{
+    for (QAction* action : menu.actions())
+        if (action->text().remove(QLatin1Char('&')).startsWith(text))
+            return action;
+    return nullptr;
+}
+
+class ChartWindowInUseTest : public ChartWindowFixture
+{
+protected:
+    ChartWindowInUseTest()
+    {
+        SetChartActionFactory(std::make_shared<ChartViewActionFactory>());
+        RegisterChartTrackings();
+    }
+    ~ChartWindowInUseTest() override
+    {
+        SetChartTrackingFactory(nullptr);
+        SetChartActionFactory(nullptr);
+    }
+
+    // The window shown, active and drawn once, so that its bars have their places.
+    CChartWindow& Show(CChartWindow& window)
+    {
+        window.GetWindowRef()->show();
+        window.GetWindowRef()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.GetWindowRef()));
+        window.GetWindowRef()->grab();
+        return window;
+    }
+    CChartWindow& OpenOne() { return Show(OpenSuite({"AAAA", "BBBB"}, FourCharCode("CL11"), 0)); }
+
+    // Pops the toolbar's Indicators menu up with a click and chooses the item path
+    // names (submenus first), as the user would; false when an item is missing or
+    // disabled at the moment it is chosen.
+    bool ChooseIndicator(CChartWindow& window, std::vector<QString> path)
+    {
+        bool chosen = false;
+        QWidget* item = window.GetToolbarItem(CChartWindow::kIndicatorsToolbarItem).GetView();
+        // Waits for the pop-up to show, then goes down the path.
+        auto choose = std::make_shared<std::function<void(int)>>();
+        *choose = [&chosen, path, item, choose](int tries) {
+            auto* top = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (top == nullptr) {
+                if (tries > 0)
+                    QTimer::singleShot(20, item, [choose, tries] { (*choose)(tries - 1); });
+                return;
+            }
+            QMenu* menu = top;
+            for (size_t level = 0; level < path.size(); ++level) {
+                QAction* action = FindAction(*menu, path[level]);
+                if (action == nullptr || !action->isEnabled())
+                    break;
+                if (level + 1 < path.size()) {
+                    // Opening the submenu asks the status of its items.
+                    menu = action->menu();
+                    if (menu == nullptr)
+                        break;
+                    menu->popup(top->mapToGlobal(QPoint(top->width(), 0)));
+                    continue;
+                }
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                chosen = true;
+            }
+            while (QWidget* open = QApplication::activePopupWidget())
+                open->close();
+        };
+        QTimer::singleShot(20, item, [choose] { (*choose)(250); });
+        Press(item, item->rect().center());
+        // The user is back in the window once the menu has gone.
+        window.GetWindowRef()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.GetWindowRef()));
+        *choose = nullptr;
+        return chosen;
+    }
+
+    static int32_t VisibleBars(const CChartView& chart)
+    {
+        return chart.GetLastVisibleBar() - chart.GetFirstVisibleBar() + 1;
+    }
+    // The type codes of each pane's indicators, pane by pane.
+    static std::vector<std::vector<std::string>> PaneKinds(CChartView& chart)
+    {
+        std::vector<std::vector<std::string>> panes;
+        for (const auto& pane : chart.GetChart().panes.items) {
+            panes.emplace_back();
+            for (const auto& axis : pane->axes.items)
+                for (const auto& indicator : axis->indicators.items) {
+                    const uint32_t code = uint32_t(indicator->GetIdentity().typeCode);
+                    panes.back().push_back(std::string{char(code >> 24), char(code >> 16), char(code >> 8), char(code)});
+                }
+        }
+        return panes;
+    }
+    // The body-view point of a visible bar (offset from the first visible one) at the
+    // row of value on the pane's first axis.
+    static QPoint PointOf(CChartView& chart, int32_t pane, int32_t bar, BPrice value)
+    {
+        return PointOfValue(chart, pane, value, int(std::lround(chart.GetXPositions().items[size_t(bar)])));
+    }
+    static BPrice ValueAt(CChartView& chart, int32_t pane, double share)
+    {
+        const auto& specs = chart.GetChart().panes.items[size_t(pane)]->axes.items[0]->specs;
+        return BPrice::FromDouble(specs.minimum.GetDouble() + share * (specs.maximum - specs.minimum).GetDouble());
+    }
+    // The trend-line tool chosen as its menu item does, then a line drawn in the price
+    // pane from one visible bar to another at those shares of the axis's range, by
+    // press, drag and release or by click, move and click.
+    void DrawTrendLine(CChartView& chart, int32_t firstBar, double firstShare, int32_t secondBar,
+                       double secondShare, bool drag)
+    {
+        BCarbonEvent::ProcessCommand(FourCharCode("LSTL"));
+        ASSERT_EQ(chart.GetToolMode(), 2);
+        QWidget* body = Body(chart, 0);
+        const QPoint start = PointOf(chart, 0, firstBar, ValueAt(chart, 0, firstShare));
+        const QPoint end = PointOf(chart, 0, secondBar, ValueAt(chart, 0, secondShare));
+        const QPoint mid = (start + end) / 2;
+        if (drag)
+            Script(body, {[=] { SendMouse(body, QEvent::MouseMove, mid, Qt::LeftButton); },
+                          [=] { SendMouse(body, QEvent::MouseMove, end, Qt::LeftButton); },
+                          [=] { SendMouse(body, QEvent::MouseButtonRelease, end, Qt::NoButton); }});
+        else
+            Script(body, {[=] { SendMouse(body, QEvent::MouseButtonRelease, start, Qt::NoButton); },
+                          [=] { SendMouse(body, QEvent::MouseMove, mid, Qt::NoButton); },
+                          [=] {
+                              SendMouse(body, QEvent::MouseMove, end, Qt::NoButton);
+                              SendMouse(body, QEvent::MouseButtonPress, end, Qt::LeftButton);
+                          }});
+        Press(body, start);
+    }
+    static std::shared_ptr<CLineStudy> LastStudy(CChartView& chart)
+    {
+        const auto& studies = chart.GetChart().panes.items[0]->axes.items[0]->lineStudies;
+        return studies.size() == 0 ? nullptr : studies.items[size_t(studies.size()) - 1];
+    }
+};
+
+TEST_F(ChartWindowInUseTest, IndicatorsMenuKindsAreEnabledAndAddTheirPlots)
+{
+    CChartWindow& window = OpenOne();
+    CChartView& chart = *window.GetChartView(0);
+    ASSERT_EQ(PaneKinds(chart), (std::vector<std::vector<std::string>>{{"Bars"}}));
+    EXPECT_TRUE(ChooseIndicator(window, {"Moving Average"}));
+    EXPECT_TRUE(ChooseIndicator(window, {"Price Oscillators", "MACD"}));
+    EXPECT_TRUE(ChooseIndicator(window, {"Price Oscillators", "Relative Strength Index"}));
+    // The average overlays the prices; the oscillators get panes of their own.
+    EXPECT_EQ(PaneKinds(chart), (std::vector<std::vector<std::string>>{{"Bars", "MovA"}, {"MACD"}, {"RSIn"}}));
+
+    // With a trend line drawn, the window as the user sees it.
+    window.GetWindowRef()->grab();
+    const int32_t visible = VisibleBars(chart);
+    DrawTrendLine(chart, visible / 5, 0.9, visible * 4 / 5, 0.97, true);
+    ASSERT_NE(LastStudy(chart), nullptr);
+    SaveWidgetPicture(window.GetWindowRef(), mEnvironment.ArtefactFile("chart-window-in-use.png"));
+}
+
+TEST_F(ChartWindowInUseTest, DatabaseSubmenusAddASavedCustomIndicatorAndTradingSystem)
+{
+    RegisterFormulaDocuments();
+    CCustomIndicatorSpec indicator;
+    indicator.SetFormulaText(BCFString("C - Mov(C, 10, S)"));
+    std::filesystem::create_directories(GetDataFolders().customIndicators);
+    BFile indicatorFile(GetDataFolders().customIndicators, BCFString("Swing"));
+    SaveCustomIndicatorDocument(indicatorFile, indicator, CCustomIndicatorWindowStateRec());
+    CTradingSystemRec system;
+    system.EnterLongFormula = BCFString("C > Mov(C, 10, S)");
+    system.ExitLongFormula = BCFString("C < Mov(C, 10, S)");
+    std::filesystem::create_directories(GetDataFolders().tradingSystems);
+    BFile systemFile(GetDataFolders().tradingSystems, BCFString("Cross.tradingsystem"));
+    SaveTradingSystemDocument(systemFile, system, CTradingSystemWindowStateRec());
+
+    CChartWindow& window = OpenOne();
+    CChartView& chart = *window.GetChartView(0);
+    EXPECT_TRUE(ChooseIndicator(window, {"Custom Indicator", "Swing"}));
+    EXPECT_TRUE(ChooseIndicator(window, {"Trading System", "Cross"}));
+    // A trading system's plot joins the prices it trades.
+    EXPECT_EQ(PaneKinds(chart), (std::vector<std::vector<std::string>>{{"Bars", "TSPl"}, {"CstI"}}));
+}
+
+TEST_F(ChartWindowInUseTest, ScrollBarThumbAndPageMoveTheChart)
+{
+    CChartWindow& window = OpenOne();
+    CChartView& chart = *window.GetChartView(0);
+    QScrollBar* bar = chart.GetScrollBar();
+    ASSERT_NE(bar, nullptr);
+    const int32_t count = chart.GetQuoteSeries().GetCount();
+    const int32_t visible = VisibleBars(chart);
+    ASSERT_LT(visible, count / 2);
+    ASSERT_EQ(chart.GetLastVisibleBar(), count - 1);
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Horizontal;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = option.sliderValue = bar->value();
+    option.pageStep = bar->pageStep();
+    option.singleStep = bar->singleStep();
+    const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+    ASSERT_FALSE(thumb.isEmpty());
+
+    // The thumb dragged half the groove back: the chart follows while it moves.
+    const int32_t firstBefore = chart.GetFirstVisibleBar();
+    const QPoint from = thumb.center();
+    const QPoint to = from - QPoint(groove.width() / 2, 0);
+    SendMouse(bar, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    SendMouse(bar, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    const int32_t midway = chart.GetFirstVisibleBar();
+    SendMouse(bar, QEvent::MouseMove, to, Qt::LeftButton);
+    SendMouse(bar, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    EXPECT_LT(midway, firstBefore);
+    EXPECT_GT(midway, chart.GetFirstVisibleBar());
+    EXPECT_NEAR(firstBefore - chart.GetFirstVisibleBar(), count / 2, count / 10);
+    EXPECT_EQ(VisibleBars(chart), visible);
+
+    // A click in the page area after the thumb goes on a page (less one bar).
+    const int32_t first = chart.GetFirstVisibleBar();
+    const QRect moved = bar->style()->subControlRect(
+        QStyle::CC_ScrollBar,
+        [&] {
+            option.sliderPosition = option.sliderValue = bar->value();
+            return &option;
+        }(),
+        QStyle::SC_ScrollBarSlider, bar);
+    const QPoint page(std::min(groove.right() - 2, moved.right() + 4), moved.center().y());
+    SendMouse(bar, QEvent::MouseButtonPress, page, Qt::LeftButton);
+    SendMouse(bar, QEvent::MouseButtonRelease, page, Qt::NoButton);
+    EXPECT_NEAR(chart.GetFirstVisibleBar() - first, visible - 1, 1);
+}
+
+TEST_F(ChartWindowInUseTest, ZoomButtonsChangeTheBarsShownAndComeBack)
+{
+    CChartWindow& window = OpenOne();
+    CChartView& chart = *window.GetChartView(0);
+    const int32_t visible = VisibleBars(chart);
+    ClickItem(window.GetToolbarItem(3).GetView());   // zoom in
+    EXPECT_LT(VisibleBars(chart), visible);
+    ClickItem(window.GetToolbarItem(2).GetView());   // zoom out
+    EXPECT_EQ(VisibleBars(chart), visible);
+    ClickItem(window.GetToolbarItem(2).GetView());
+    EXPECT_GT(VisibleBars(chart), visible);
+}
+
+TEST_F(ChartWindowInUseTest, TrendLineByPressDragReleaseAndByClickMoveClick)
+{
+    CChartWindow& window = OpenOne();
+    CChartView& chart = *window.GetChartView(0);
+    const int32_t visible = VisibleBars(chart);
+    struct Case
+    {
+        bool drag;
+        int32_t firstBar, secondBar;
+        double firstShare, secondShare;
+    };
+    // Values near the top of the axis, above the bars, so nothing snaps to a price.
+    const Case cases[] = {{true, visible / 4, visible * 3 / 4, 0.90, 0.96},
+                          {false, visible / 3, visible * 2 / 3, 0.95, 0.89}};
+    for (const Case& c : cases) {
+        // Where the mouse went down and up, as values (the axis may rescale afterwards).
+        const BPrice pressed = ValueAt(chart, 0, c.firstShare);
+        const BPrice released = ValueAt(chart, 0, c.secondShare);
+        DrawTrendLine(chart, c.firstBar, c.firstShare, c.secondBar, c.secondShare, c.drag);
+        const std::shared_ptr<CLineStudy> study = LastStudy(chart);
+        ASSERT_NE(study, nullptr) << c.drag;
+        const int32_t first = chart.GetFirstVisibleBar();
+        EXPECT_EQ(study->dates[0], chart.GetQuoteSeries()[first + c.firstBar].date) << c.drag;
+        EXPECT_EQ(study->dates[1], chart.GetQuoteSeries()[first + c.secondBar].date) << c.drag;
+        // Each end lies where the mouse was, within a pixel.
+        EXPECT_NEAR(PointOf(chart, 0, c.firstBar, study->prices[0]).y(), PointOf(chart, 0, c.firstBar, pressed).y(), 1)
+            << c.drag;
+        EXPECT_NEAR(PointOf(chart, 0, c.secondBar, study->prices[1]).y(), PointOf(chart, 0, c.secondBar, released).y(),
+                    1)
+            << c.drag;
+        EXPECT_EQ(chart.GetToolMode(), 1);
+    }
+}
+
+TEST_F(ChartWindowInUseTest, ShowToolbarBringsAHiddenToolbarBackAndTheSuiteKeepsItsState)
+{
+    CChartWindow& window = OpenOne();
+    // The status the menu bar asks before it shows its Window menu.
+    auto status = [](OSType code) {
+        MenuModel menu;
+        const int32_t item = menu.AppendItem(BCFString("?"), code);
+        menu.SetItemEnabled(item, false);
+        HICommand command;
+        command.commandID = code;
+        command.menu = &menu;
+        command.menuItemIndex = item;
+        BCarbonEvent::ProcessCommandStatus(command, 0, 0);
+        return std::make_pair(menu.GetItem(item)->enabled, menu.GetItem(item)->text.ToUTF8());
+    };
+    EXPECT_EQ(status(FourCharCode("ChTh")), std::make_pair(true, std::string("Hide Toolbar")));
+    EXPECT_FALSE(status(FourCharCode("ChTc")).first);
+    BCarbonEvent::ProcessCommand(FourCharCode("ChTh"));
+    EXPECT_EQ(window.GetHeaderHeight(), 0);
+    EXPECT_FALSE(status(FourCharCode("ChTh")).first);
+    EXPECT_EQ(status(FourCharCode("ChTc")), std::make_pair(true, std::string("Show Toolbar")));
+    BCarbonEvent::ProcessCommand(FourCharCode("ChTc"));
+    EXPECT_GT(window.GetHeaderHeight(), 0);
+    EXPECT_GT(window.GetChartsArea()->geometry().top(), 0);
+
+    // Saved hidden, the suite opens hidden, and Show Toolbar still brings it back.
+    BCarbonEvent::ProcessCommand(FourCharCode("ChTh"));
+    const std::filesystem::path file = mEnvironment.Root() / "Hidden";
+    ASSERT_TRUE(window.SaveSuiteAs(BCFString("Hidden"), mEnvironment.Root()));
+    window.GetWindowRef()->close();
+    FlushDeferredDeletes();
+    mWindow = nullptr;
+    CChartWindow* reopened = CChartWindow::OpenFile(file);
+    ASSERT_NE(reopened, nullptr);
+    mWindow = reopened;
+    Show(*reopened);
+    EXPECT_EQ(reopened->GetHeaderHeight(), 0);
+    BCarbonEvent::ProcessCommand(FourCharCode("ChTc"));
+    EXPECT_GT(reopened->GetHeaderHeight(), 0);
+}
+
+TEST_F(ChartWindowInUseTest, NextCellCarriesTheMarkAndALoneChartNone)
+{
+    CChartWindow& window = Show(OpenTwoByTwo(12));
+    auto marks = [&window] {
+        std::vector<bool> shown;
+        for (int32_t cell = 0; cell < 4; ++cell)
+            shown.push_back(window.GetChartView(cell)->HasCellMark());
+        return shown;
+    };
+    EXPECT_EQ(marks(), (std::vector<bool>{true, false, false, false}));
+    // Option-Tab on the active window makes the next cell current.
+    QTest::keyClick(window.GetWindowRef(), Qt::Key_Tab, Qt::AltModifier);
+    EXPECT_EQ(window.GetSuite().doc.currentChart, 1);
+    EXPECT_EQ(marks(), (std::vector<bool>{false, true, false, false}));
+    // The toolbar's Next shows the next content in the current cell, still marked.
+    ClickItem(window.GetToolbarItem(1).GetView());
+    EXPECT_EQ(marks(), (std::vector<bool>{false, true, false, false}));
+    // Zoomed to one cell, the lone chart has no mark; back in the layout it has.
+    BCarbonEvent::ProcessCommand(FourCharCode("CZm1"));
+    ASSERT_EQ(window.GetSuite().chartViews.size(), 1u);
+    EXPECT_FALSE(window.GetChartView(0)->HasCellMark());
+    BCarbonEvent::ProcessCommand(FourCharCode("CZm1"));
+    EXPECT_EQ(marks(), (std::vector<bool>{false, true, false, false}));
+    BCarbonEvent::ProcessCommand(FourCharCode("CL11"));
+    EXPECT_FALSE(window.GetChartView(0)->HasCellMark());
+}
+
+TEST_F(ChartWindowInUseTest, TheWindowFollowsImportedLinesAndNewTickers)
+{
+    QtMainLoop loop;
+    SetMainLoop(&loop);
+    {
+        CChartWindow& window = OpenOne();
+        CChartView& chart = *window.GetChartView(0);
+        const CTickerID ticker = chart.GetChart().ticker;
+        const int32_t before = chart.GetQuoteSeries().GetCount();
+        const uint32_t last = chart.GetQuoteSeries()[before - 1].date;
+        BMPQueue* queue = CQuotesDBProcessor::NewReplyQueue();
+        // Ten new lines, as an import merges them.
+        CQuoteLineVector lines;
+        for (uint32_t day = 1; day <= 10; ++day) {
+            CQuoteLineRec line;
+            line.date = last + day * BDate::kSecondsPerDay;
+            line.open = line.high = line.low = line.close = BPrice::FromDouble(50.0 + day);
+            lines.Insert(line);
+        }
+        CQuotesDBProcessor::MergeQuoteLines(ticker, lines, queue, 0);
+        // And a new ticker.
+        CQFileRec spec;
+        spec.ticker = MakeTickerIDFromText(BCFString("CCCC"), 1);
+        CQuotesDBProcessor::CreateQuoteFile(spec, queue);
+        for (int reply = 0; reply < 2; ++reply) {
+            QuotesDBReplyRec answer;
+            ASSERT_EQ(CQuotesDBProcessor::WaitForReply(queue, answer, 20000), 0);
+            ASSERT_EQ(answer.errorCode, 0);
+        }
+        CQuotesDBProcessor::DisposeReplyQueue(queue);
+        QElapsedTimer waited;
+        waited.start();
+        while ((chart.GetQuoteSeries().GetCount() != before + 10 || window.GetSuite().doc.contentNames.items.size() != 3) &&
+               waited.elapsed() < 20000)
+            QTest::qWait(50);
+        EXPECT_EQ(chart.GetQuoteSeries().GetCount(), before + 10);
+        EXPECT_EQ(chart.GetLastVisibleBar(), before + 9);
+        ASSERT_EQ(window.GetSuite().doc.contentNames.items.size(), 3u);
+        EXPECT_EQ(window.GetSuite().doc.contentNames.items[2].ToUTF8(), "CCCC");
+        EXPECT_EQ(window.GetNavigatorList().GetItemCount(), 3);
+        window.SetModified(false);
+        window.GetWindowRef()->close();
+        FlushDeferredDeletes();
+        mWindow = nullptr;
+    }
+    // The database's timers live on this loop: they go before it.
+    CQuotesDBProcessor::DisposeQuotesDBProcessor();
+    DisposeQuotesDatabase();
+    SetMainLoop(nullptr);
+}
+
+TEST_F(ChartWindowInUseTest, ValueScaleShowsTheDecimalsThePricesHold)
+{
+    PrepareSuite({}, FourCharCode("CL11"), 0);
+    const CTickerID ticker = MakeTickerIDFromText(BCFString("TWOD"), 1);
+    CQuoteFile file = bench::MakeQuoteFile(ticker, 2, 3);
+    // Prices kept to the cent, in a file left at its type's decimals (three for stocks).
+    for (CQuoteLineRec& line : file.lines.GetLines().items)
+        for (BPrice* price : {&line.open, &line.high, &line.low, &line.close})
+            *price = BPrice::FromScaled(std::round(price->GetScaled() / 1000.0) * 1000.0);
+    bench::AddListedQuoteFile(file);
+    ASSERT_TRUE(OpenChartForTicker(ticker, -1));
+    CChartWindow& window = Show(TheWindow());
+    CChartView& chart = *window.GetChartView(0);
+    {
+        const QFileReadHandle stored(ticker);
+        EXPECT_EQ(stored->spec.decimalPlaces, kDefaultDecimalPlaces);
+        EXPECT_EQ(DecimalsPricesNeed(stored->lines, 5), 2);
+    }
+    EXPECT_EQ(std::string(chart.GetChart().ticker.GetTickerView()), "TWOD");
+    EXPECT_EQ(chart.GetQuoteDecimalPlaces(), 2);
+    // The price axis's labels carry two decimals.
+    const CChartPaneViewsRec& pane = chart.GetPaneViews().items[0];
+    const auto& axis = pane.rightAxis != nullptr ? pane.rightAxis : pane.leftAxis;
+    ASSERT_NE(axis, nullptr);
+    EXPECT_EQ(axis->GetEffectiveDecimals(), 2);
+    // One price with a third decimal gives the file's three back.
+    EXPECT_EQ(DecimalsPricesNeed(file.lines, 3), 2);
+    file.lines.GetLines().items[5].low = BPrice::FromDouble(12.345);
+    EXPECT_EQ(DecimalsPricesNeed(file.lines, 3), 3);
+    EXPECT_EQ(DecimalsPricesNeed(file.lines, 1), 1);
+}
+
+TEST_F(ChartWindowInUseTest, AFrameSavedAboveTheScreenOpensOnScreen)
+{
+    const Rect screen = ToRectTruncated(QGuiApplication::primaryScreen()->availableGeometry());
+    struct Case
+    {
+        Rect saved;
+    };
+    // Above the top, left of the left edge, and taller than the screen.
+    const Case cases[] = {{Rect{-300, 40, 300, 640}}, {Rect{20, -500, 520, 300}}, {Rect{-50, 10, 2000, 700}}};
+    PrepareSuite({"AAAA"}, FourCharCode("CL11"), 0);
+    for (const Case& c : cases) {
+        BUPrefs::SaveRect(BCFString("ChartWindowPositionRect"), c.saved);
+        ASSERT_TRUE(OpenChartForTicker(MakeTickerIDFromText(BCFString("AAAA"), 1), -1));
+        CChartWindow& window = TheWindow();
+        const Rect frame = window.GetWindowBounds(kWindowStructureRgn);
+        EXPECT_GE(frame.top, screen.top) << c.saved.top;
+        EXPECT_GE(frame.left, screen.left) << c.saved.left;
+        EXPECT_LE(frame.bottom, screen.bottom) << c.saved.bottom;
+        EXPECT_LE(frame.right, screen.right) << c.saved.right;
+        window.GetWindowRef()->close();
+        FlushDeferredDeletes();
+        mWindow = nullptr;
+    }
+}
+
+} // namespace
+} // namespace vexil::test
