@@ -39,7 +39,9 @@ public:
     // Reads the whole file; 900001 for another file type, 900002 for a version above
     // 1000800, 900003 for a negative count or a count of 0 with bytes after it, the
     // stream's error for a short file; the error names the file's path. Bytes after
-    // the N lines are ignored; lines out of order are sorted in memory. Lines this
+    // the N lines are ignored; lines out of order are sorted in memory. A count and
+    // a byte size that disagree read as the lines the one that matches the file's
+    // length covers (vexil::AgreedRecordCount); with neither, the stream's error. Lines this
     // file alone holds are overwritten in place, so reading file after file into
     // one CQuoteFile reuses its storage; holders of earlier lines keep them. A read
     // that fails once lines were read over leaves no lines.
