@@ -105,11 +105,12 @@ StSafeSave::~StSafeSave()
         ::unlink(temp.c_str());
 }
 
-void StSafeSave::Commit()
+void StSafeSave::Commit(bool flush)
 {
     const fs::path temp = mTemp.GetFSRef();
     mTemp.SetLength(mTemp.GetWrittenEnd());
-    mTemp.Flush();
+    if (flush)
+        mTemp.Flush();
     StampedSaveOp(mTarget, kFileOpWriting, [&] {
         struct stat st;
         const mode_t mode = ::stat(mTargetPath.c_str(), &st) == 0 ? (st.st_mode & 07777) : DefaultFileMode();
@@ -119,6 +120,8 @@ void StSafeSave::Commit()
         if (::rename(temp.c_str(), mTargetPath.c_str()) != 0)
             BException::Throw(OSErrFromErrno(errno));
         mCommitted = true;
+        if (!flush)
+            return;
         // The rename itself must reach the disk too.
         const int dir = ::open(mTargetPath.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0)
@@ -130,13 +133,13 @@ void StSafeSave::Commit()
     mTarget.SetFSRef(mTargetPath);
 }
 
-void StSafeSave::Save(BFile& target, const std::function<void(BStream&)>& write)
+void StSafeSave::Save(BFile& target, const std::function<void(BStream&)>& write, bool flush)
 {
     try
     {
         StSafeSave save(target);
         write(save.GetStream());
-        save.Commit();
+        save.Commit(flush);
     }
     catch (BException& e)
     {

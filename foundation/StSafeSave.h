@@ -27,13 +27,15 @@ public:
     // The stream to write the new content into, positioned at 0.
     BFile& GetStream() { return mTemp; }
     // Cuts the temporary file to what was written, flushes it, gives it the
-    // old file's permissions and renames it over the target. Throws on failure
-    // (the target is then left as it was).
-    void Commit();
+    // old file's permissions and renames it over the target, and flushes the
+    // folder. Throws on failure (the target is then left as it was). Without
+    // flush neither flush is made: the caller makes the file durable later (a
+    // crash before then may leave the target empty or gone).
+    void Commit(bool flush = true);
 
     // Runs write on a safe save of target and commits it. A failure throws with the
     // target's path as its subject (writing, unless it failed creating).
-    static void Save(BFile& target, const std::function<void(BStream&)>& write);
+    static void Save(BFile& target, const std::function<void(BStream&)>& write, bool flush = true);
 
 private:
     BFile& mTarget;

@@ -171,9 +171,9 @@ BCFString CQuoteFile::GetDescription(bool withName, bool withDates, bool withCou
     return text;
 }
 
-void WriteQuoteFile(const CQuoteFile& quoteFile, BFile& file)
+void WriteQuoteFile(const CQuoteFile& quoteFile, BFile& file, bool flush)
 {
-    vexil::StSafeSave::Save(file, [&quoteFile](BStream& stream) { quoteFile.StreamOut(stream); });
+    vexil::StSafeSave::Save(file, [&quoteFile](BStream& stream) { quoteFile.StreamOut(stream); }, flush);
 }
 
 BCFString GetDateRangeText(uint32_t first, uint32_t last)

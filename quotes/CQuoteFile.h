@@ -63,8 +63,9 @@ private:
 };
 
 // Writes the file atomically (a temporary file renamed over the old one), creator
-// 'VXLa' and type 'VXLq'; the old file stays as it was when writing fails.
-void WriteQuoteFile(const CQuoteFile& quoteFile, BFile& file);
+// 'VXLa' and type 'VXLq'; the old file stays as it was when writing fails. Without
+// flush the caller makes it durable later (see vexil::NewQuoteFiles).
+void WriteQuoteFile(const CQuoteFile& quoteFile, BFile& file, bool flush = true);
 // Puts the ticker's description before the file named in the error:
 // "<ticker> (<path>)", or the description alone when none is named.
 void NameTickerInError(BException& e, const CTickerID& ticker);

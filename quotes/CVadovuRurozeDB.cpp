@@ -16,6 +16,7 @@
 #include "foundation/VectorStreamForms.h"
 #include "foundation/StSemaphoreLock.h"
 #include "quotes/CDataFoldersRec.h"
+#include "quotes/NewQuoteFiles.h"
 #include "quotes/ProcessSlot.h"
 #include "quotes/QFileReadCache.h"
 
@@ -367,6 +368,8 @@ void CVadovuRurozeDB::ReadVadovuRurozeDB()
 
 void CVadovuRurozeDB::Write()
 {
+    // The index on disk must not list a quote file that a crash could still take.
+    vexil::NewQuoteFiles::MakeDurableIfAny();
     BVectorStream image;
     StreamOutRecords(image, mRecords);
     BFile file(GetDataFolders().quotes, BCFString(vexil::kVadovuRurozeFileName), vexil::kApplicationCreator,

@@ -8,9 +8,11 @@
 #include "foundation/BVectorStream.h"
 #include "foundation/StOpenForRead.h"
 #include "quotes/CVadovuRurozeDB.h"
+#include "quotes/NewQuoteFiles.h"
 #include "quotes/QFileReadCache.h"
 
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -100,7 +102,12 @@ QFileAppendHandle::Written QFileAppendHandle::Commit()
         (before.empty() || std::memcmp(before.data(), after.data(), before.size() * vexil::kQuoteLineSize) == 0);
     if (onlyAdded && after.size() == before.size())
         return Written::kNothing;
-    if (onlyAdded) {
+    // A file made just before and not flushed yet is saved whole: one flush of
+    // the file and its folder instead of one for the empty file, one for its
+    // folder and one for the appended lines.
+    vexil::NewQuoteFiles& newFiles = vexil::NewQuoteFiles::Get();
+    const std::filesystem::path path = cache.GetQuoteFilePath(ticker, false);
+    if (onlyAdded && !newFiles.Contains(path)) {
         bool appended = false;
         {
             StOpenForReadWrite open(file);
@@ -113,6 +120,7 @@ QFileAppendHandle::Written QFileAppendHandle::Commit()
         }
     }
     WriteQuoteFile(*mFile, file);
+    newFiles.Forget(path);
     cache.MarkStale(ticker);
     return Written::kSaved;
 }

@@ -13,6 +13,7 @@
 #include "quotes/CSecurityType.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/LineRecycler.h"
+#include "quotes/NewQuoteFiles.h"
 #include "quotes/ProcessSlot.h"
 #include "quotes/QuoteFileNames.h"
 
@@ -382,7 +383,10 @@ std::optional<CVadovuRurozeRec> QFileReadCache::CreateQuoteFile(const CQFileRec&
         GetQuoteFileRef(spec.ticker, file);
     }
     vexil::MoveFileAside(path, "%old");
-    WriteQuoteFile(CQuoteFile(spec), file);
+    // An empty file loses nothing in a crash: it is flushed with the first lines
+    // of its ticker, or soon after (NewQuoteFiles).
+    WriteQuoteFile(CQuoteFile(spec), file, false);
+    vexil::NewQuoteFiles::Get().Add(path);
     return std::nullopt;
 }
 
