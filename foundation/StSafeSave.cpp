@@ -105,11 +105,11 @@ StSafeSave::~StSafeSave()
         ::unlink(temp.c_str());
 }
 
-void StSafeSave::Commit(bool flush)
+void StSafeSave::Commit(SaveFlush flush)
 {
     const fs::path temp = mTemp.GetFSRef();
     mTemp.SetLength(mTemp.GetWrittenEnd());
-    if (flush)
+    if (flush != SaveFlush::kNothing)
         mTemp.Flush();
     StampedSaveOp(mTarget, kFileOpWriting, [&] {
         struct stat st;
@@ -120,7 +120,7 @@ void StSafeSave::Commit(bool flush)
         if (::rename(temp.c_str(), mTargetPath.c_str()) != 0)
             BException::Throw(OSErrFromErrno(errno));
         mCommitted = true;
-        if (!flush)
+        if (flush != SaveFlush::kFileAndFolder)
             return;
         // The rename itself must reach the disk too.
         const int dir = ::open(mTargetPath.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -133,7 +133,7 @@ void StSafeSave::Commit(bool flush)
     mTarget.SetFSRef(mTargetPath);
 }
 
-void StSafeSave::Save(BFile& target, const std::function<void(BStream&)>& write, bool flush)
+void StSafeSave::Save(BFile& target, const std::function<void(BStream&)>& write, SaveFlush flush)
 {
     try
     {

@@ -11,6 +11,17 @@
 
 namespace vexil
 {
+// What a save flushes to the disk before it answers: the new file and then its
+// folder (the rename), the file only (the caller flushes the folder later), or
+// nothing (the caller makes both durable later). Until then a crash may leave
+// the old file, an empty one or none under the name.
+enum class SaveFlush
+{
+    kFileAndFolder,
+    kFileOnly,
+    kNothing,
+};
+
 class StSafeSave
 {
 public:
@@ -28,14 +39,14 @@ public:
     BFile& GetStream() { return mTemp; }
     // Cuts the temporary file to what was written, flushes it, gives it the
     // old file's permissions and renames it over the target, and flushes the
-    // folder. Throws on failure (the target is then left as it was). Without
-    // flush neither flush is made: the caller makes the file durable later (a
-    // crash before then may leave the target empty or gone).
-    void Commit(bool flush = true);
+    // folder (the flushes as flush says). Throws on failure (the target is then
+    // left as it was).
+    void Commit(SaveFlush flush = SaveFlush::kFileAndFolder);
 
     // Runs write on a safe save of target and commits it. A failure throws with the
     // target's path as its subject (writing, unless it failed creating).
-    static void Save(BFile& target, const std::function<void(BStream&)>& write, bool flush = true);
+    static void Save(BFile& target, const std::function<void(BStream&)>& write,
+                     SaveFlush flush = SaveFlush::kFileAndFolder);
 
 private:
     BFile& mTarget;

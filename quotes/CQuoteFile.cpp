@@ -171,7 +171,7 @@ BCFString CQuoteFile::GetDescription(bool withName, bool withDates, bool withCou
     return text;
 }
 
-void WriteQuoteFile(const CQuoteFile& quoteFile, BFile& file, bool flush)
+void WriteQuoteFile(const CQuoteFile& quoteFile, BFile& file, vexil::SaveFlush flush)
 {
     vexil::StSafeSave::Save(file, [&quoteFile](BStream& stream) { quoteFile.StreamOut(stream); }, flush);
 }

@@ -4,6 +4,7 @@
 // duplicates flag, N, N x 56, then N lines, all big-endian (253 + N x 56 bytes).
 
 #include "foundation/MacTypes.h"
+#include "foundation/StSafeSave.h"
 #include "quotes/CQFileRec.h"
 #include "quotes/CQuoteLineSeries.h"
 
@@ -63,9 +64,10 @@ private:
 };
 
 // Writes the file atomically (a temporary file renamed over the old one), creator
-// 'VXLa' and type 'VXLq'; the old file stays as it was when writing fails. Without
-// flush the caller makes it durable later (see vexil::NewQuoteFiles).
-void WriteQuoteFile(const CQuoteFile& quoteFile, BFile& file, bool flush = true);
+// 'VXLa' and type 'VXLq'; the old file stays as it was when writing fails. A flush
+// left out is the caller's to make later (see vexil::NewQuoteFiles).
+void WriteQuoteFile(const CQuoteFile& quoteFile, BFile& file,
+                    vexil::SaveFlush flush = vexil::SaveFlush::kFileAndFolder);
 // Puts the ticker's description before the file named in the error:
 // "<ticker> (<path>)", or the description alone when none is named.
 void NameTickerInError(BException& e, const CTickerID& ticker);

@@ -45,26 +45,29 @@ void vexil::NewQuoteFiles::MakeDurableIfAny()
 void vexil::NewQuoteFiles::Add(const fs::path& file)
 {
     std::lock_guard lock(mLock);
-    if (std::find(mFiles.begin(), mFiles.end(), file) == mFiles.end())
-        mFiles.push_back(file);
+    std::erase_if(mEntries, [&file](const Entry& entry) { return entry.file == file; });
+    mEntries.push_back({file, false});
 }
 
-bool vexil::NewQuoteFiles::Contains(const fs::path& file)
+bool vexil::NewQuoteFiles::IsUnflushed(const fs::path& file)
 {
     std::lock_guard lock(mLock);
-    return std::find(mFiles.begin(), mFiles.end(), file) != mFiles.end();
+    return std::any_of(mEntries.begin(), mEntries.end(),
+                       [&file](const Entry& entry) { return entry.file == file && !entry.fileFlushed; });
 }
 
-void vexil::NewQuoteFiles::Forget(const fs::path& file)
+void vexil::NewQuoteFiles::FileFlushed(const fs::path& file)
 {
     std::lock_guard lock(mLock);
-    std::erase(mFiles, file);
+    for (Entry& entry : mEntries)
+        if (entry.file == file)
+            entry.fileFlushed = true;
 }
 
 bool vexil::NewQuoteFiles::Any()
 {
     std::lock_guard lock(mLock);
-    return !mFiles.empty();
+    return !mEntries.empty();
 }
 
 void vexil::NewQuoteFiles::MakeDurable()
@@ -73,12 +76,14 @@ void vexil::NewQuoteFiles::MakeDurable()
     // file it lists on the disk.
     std::lock_guard lock(mLock);
     std::vector<fs::path> folders;
-    for (const fs::path& file : mFiles) {
-        Sync(file, O_RDONLY);
-        if (std::find(folders.begin(), folders.end(), file.parent_path()) == folders.end())
-            folders.push_back(file.parent_path());
+    for (const Entry& entry : mEntries) {
+        if (!entry.fileFlushed)
+            Sync(entry.file, O_RDONLY);
+        const fs::path folder = entry.file.parent_path();
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
     }
     for (const fs::path& folder : folders)
         Sync(folder, O_RDONLY | O_DIRECTORY);
-    mFiles.clear();
+    mEntries.clear();
 }

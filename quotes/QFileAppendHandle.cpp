@@ -102,12 +102,13 @@ QFileAppendHandle::Written QFileAppendHandle::Commit()
         (before.empty() || std::memcmp(before.data(), after.data(), before.size() * vexil::kQuoteLineSize) == 0);
     if (onlyAdded && after.size() == before.size())
         return Written::kNothing;
-    // A file made just before and not flushed yet is saved whole: one flush of
-    // the file and its folder instead of one for the empty file, one for its
-    // folder and one for the appended lines.
+    // A file made just before and not flushed yet is saved whole with a flush of
+    // the file alone, its folder's left to NewQuoteFiles (one flush for many
+    // files), instead of flushes of the empty file, its folder and the lines.
     vexil::NewQuoteFiles& newFiles = vexil::NewQuoteFiles::Get();
     const std::filesystem::path path = cache.GetQuoteFilePath(ticker, false);
-    if (onlyAdded && !newFiles.Contains(path)) {
+    const bool unflushed = newFiles.IsUnflushed(path);
+    if (onlyAdded && !unflushed) {
         bool appended = false;
         {
             StOpenForReadWrite open(file);
@@ -119,8 +120,12 @@ QFileAppendHandle::Written QFileAppendHandle::Commit()
             return Written::kAppended;
         }
     }
-    WriteQuoteFile(*mFile, file);
-    newFiles.Forget(path);
+    if (unflushed) {
+        WriteQuoteFile(*mFile, file, vexil::SaveFlush::kFileOnly);
+        newFiles.FileFlushed(path);
+    } else {
+        WriteQuoteFile(*mFile, file);
+    }
     cache.MarkStale(ticker);
     return Written::kSaved;
 }

@@ -385,7 +385,7 @@ std::optional<CVadovuRurozeRec> QFileReadCache::CreateQuoteFile(const CQFileRec&
     vexil::MoveFileAside(path, "%old");
     // An empty file loses nothing in a crash: it is flushed with the first lines
     // of its ticker, or soon after (NewQuoteFiles).
-    WriteQuoteFile(CQuoteFile(spec), file, false);
+    WriteQuoteFile(CQuoteFile(spec), file, vexil::SaveFlush::kNothing);
     vexil::NewQuoteFiles::Get().Add(path);
     return std::nullopt;
 }

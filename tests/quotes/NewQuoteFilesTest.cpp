@@ -1,6 +1,6 @@
-// A quote file just made is flushed with its first lines, in one whole save,
-// and otherwise soon after: when the writer idles, before the index is saved, and
-// when the quote database ends.
+// A quote file just made is flushed with its first lines, in one whole save
+// (its folder later, with others), and otherwise soon after: when the writer
+// idles, before the index is saved, and when the quote database ends.
 
 #include "quotes/NewQuoteFiles.h"
 
@@ -59,12 +59,13 @@ protected:
 TEST_F(NewQuoteFilesTest, AFileJustMadeIsSavedWholeWithItsFirstLinesThenAppendedTo)
 {
     const fs::path path = Make("NEW");
-    EXPECT_TRUE(NewQuoteFiles::Get().Contains(path));
+    EXPECT_TRUE(NewQuoteFiles::Get().IsUnflushed(path));
     const ino_t made = Inode(path);
 
     EXPECT_EQ(AddLine("NEW", kJan3), QFileAppendHandle::Written::kSaved);
     EXPECT_NE(Inode(path), made);
-    EXPECT_FALSE(NewQuoteFiles::Get().Any());
+    EXPECT_FALSE(NewQuoteFiles::Get().IsUnflushed(path));
+    EXPECT_TRUE(NewQuoteFiles::Get().Any());   // its folder waits
     const ino_t saved = Inode(path);
     EXPECT_EQ(AddLine("NEW", kJan4), QFileAppendHandle::Written::kAppended);
     EXPECT_EQ(Inode(path), saved);
