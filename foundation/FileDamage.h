@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 class BFile;
 
@@ -20,6 +21,25 @@ inline void CheckStoredRecordCount(const BStream& stream, int32_t count)
 {
     if (count < 0 || (count == 0 && stream.GetBytesLeft() > 0))
         BException::Throw(kFileDamaged);
+}
+
+// The records covered by a count and a byte size stored side by side before
+// records of recordSize bytes each, with bytesAfter bytes following the two
+// fields. When they agree, the count (its other checks are the caller's). When
+// they disagree (an older writer could stop between the two), the one that
+// covers exactly the bytes after them, if only one does and it covers at least
+// one record of a positive count; nothing otherwise: the file is damaged.
+inline std::optional<int32_t> AgreedRecordCount(int32_t count, int32_t bytes, int32_t recordSize, int64_t bytesAfter)
+{
+    if (int64_t(count) * recordSize == int64_t(bytes))
+        return count;
+    if (count <= 0)
+        return std::nullopt;
+    const bool countFits = int64_t(count) * recordSize == bytesAfter;
+    const bool sizeFits = bytes > 0 && bytes % recordSize == 0 && int64_t(bytes) == bytesAfter;
+    if (countFits == sizeFits)
+        return std::nullopt;
+    return countFits ? count : bytes / recordSize;
 }
 
 // Whether the error says the file's bytes were read but do not parse (short,

@@ -108,11 +108,12 @@ StSafeSave::~StSafeSave()
         ::unlink(temp.c_str());
 }
 
-void StSafeSave::Commit()
+void StSafeSave::Commit(SaveFlush flush)
 {
     const fs::path temp = mTemp.GetFSRef();
     mTemp.SetLength(mTemp.GetWrittenEnd());
-    mTemp.Flush();
+    if (flush != SaveFlush::kNothing)
+        mTemp.Flush();
     StampedSaveOp(mTarget, kFileOpWriting, [&] {
         struct stat st;
         const mode_t mode = ::stat(mTargetPath.c_str(), &st) == 0 ? (st.st_mode & 07777) : DefaultFileMode();
@@ -122,6 +123,8 @@ void StSafeSave::Commit()
         if (::rename(temp.c_str(), mTargetPath.c_str()) != 0)
             BException::Throw(OSErrFromErrno(errno));
         mCommitted = true;
+        if (flush != SaveFlush::kFileAndFolder)
+            return;
         // The rename itself must reach the disk too.
         const int dir = ::open(mTargetPath.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0)
@@ -133,13 +136,13 @@ void StSafeSave::Commit()
     mTarget.SetFSRef(mTargetPath);
 }
 
-void StSafeSave::Save(BFile& target, const std::function<void(BStream&)>& write)
+void StSafeSave::Save(BFile& target, const std::function<void(BStream&)>& write, SaveFlush flush)
 {
     try
     {
         StSafeSave save(target);
         write(save.GetStream());
-        save.Commit();
+        save.Commit(flush);
     }
     catch (BException& e)
     {

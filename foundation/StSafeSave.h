@@ -11,6 +11,17 @@
 
 namespace vexil
 {
+// What a save flushes to the disk before it answers: the new file and then its
+// folder (the rename), the file only (the caller flushes the folder later), or
+// nothing (the caller makes both durable later). Until then a crash may leave
+// the old file, an empty one or none under the name.
+enum class SaveFlush
+{
+    kFileAndFolder,
+    kFileOnly,
+    kNothing,
+};
+
 class StSafeSave
 {
 public:
@@ -27,13 +38,15 @@ public:
     // The stream to write the new content into, positioned at 0.
     BFile& GetStream() { return mTemp; }
     // Cuts the temporary file to what was written, flushes it, gives it the
-    // old file's permissions and renames it over the target. Throws on failure
-    // (the target is then left as it was).
-    void Commit();
+    // old file's permissions and renames it over the target, and flushes the
+    // folder (the flushes as flush says). Throws on failure (the target is then
+    // left as it was).
+    void Commit(SaveFlush flush = SaveFlush::kFileAndFolder);
 
     // Runs write on a safe save of target and commits it. A failure throws with the
     // target's path as its subject (writing, unless it failed creating).
-    static void Save(BFile& target, const std::function<void(BStream&)>& write);
+    static void Save(BFile& target, const std::function<void(BStream&)>& write,
+                     SaveFlush flush = SaveFlush::kFileAndFolder);
 
 private:
     BFile& mTarget;

@@ -11,6 +11,8 @@
 #include "foundation/StOpenForRead.h"
 #include "foundation/StSafeSave.h"
 
+#include <optional>
+
 
 CQuoteFile::CQuoteFile() = default;
 
@@ -74,6 +76,15 @@ bool CQuoteFile::ReadWhole(BFile& file)
             count = -1;
         }
     }
+    // Count fields that disagree are weighed against the file's length: the
+    // one that covers the lines there is taken.
+    if (count > 0 && int64_t(bytes) != int64_t(count) * vexil::kQuoteLineSize) {
+        if (const std::optional<int32_t> agreed = vexil::AgreedRecordCount(
+                count, bytes, vexil::kQuoteLineSize, int64_t(file.GetLength()) - kHeadSize)) {
+            count = *agreed;
+            bytes = count * vexil::kQuoteLineSize;
+        }
+    }
     // A damaged count goes to the field-by-field read; lines already read over
     // are not left half-meant. A file without lines (a ticker just made) is
     // empty only when nothing follows its head.
@@ -121,14 +132,19 @@ void CQuoteFile::StreamIn(BStream& stream)
     CQFileRec readSpec;
     readSpec.StreamIn(stream);
     // A damaged count must not read as an empty file: a later save would keep it.
-    const int32_t linesAt = stream.GetPosition();
     stream.SkipBytes(1);
-    const int32_t count = stream.ReadLong();
-    stream.ReadLong();
+    int32_t count = stream.ReadLong();
+    const int32_t bytes = stream.ReadLong();
     vexil::CheckStoredRecordCount(stream, count);
-    stream.SetPosition(linesAt);
+    if (count > 0) {
+        const std::optional<int32_t> agreed =
+            vexil::AgreedRecordCount(count, bytes, vexil::kQuoteLineSize, stream.GetBytesLeft());
+        if (!agreed)
+            BException::Throw(stream.ShortReadStatus());
+        count = *agreed;
+    }
     CQuoteLineSeries readLines;
-    readLines.StreamIn(stream);
+    readLines.ReadFileLines(stream, count);
     spec = readSpec;
     lines = readLines;
 }
@@ -155,9 +171,9 @@ BCFString CQuoteFile::GetDescription(bool withName, bool withDates, bool withCou
     return text;
 }
 
-void WriteQuoteFile(const CQuoteFile& quoteFile, BFile& file)
+void WriteQuoteFile(const CQuoteFile& quoteFile, BFile& file, vexil::SaveFlush flush)
 {
-    vexil::StSafeSave::Save(file, [&quoteFile](BStream& stream) { quoteFile.StreamOut(stream); });
+    vexil::StSafeSave::Save(file, [&quoteFile](BStream& stream) { quoteFile.StreamOut(stream); }, flush);
 }
 
 BCFString GetDateRangeText(uint32_t first, uint32_t last)

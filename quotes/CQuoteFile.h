@@ -4,6 +4,7 @@
 // duplicates flag, N, N x 56, then N lines, all big-endian (253 + N x 56 bytes).
 
 #include "foundation/MacTypes.h"
+#include "foundation/StSafeSave.h"
 #include "quotes/CQFileRec.h"
 #include "quotes/CQuoteLineSeries.h"
 
@@ -39,7 +40,9 @@ public:
     // Reads the whole file; 900001 for another file type, 900002 for a version above
     // 1000800, 900003 for a negative count or a count of 0 with bytes after it, the
     // stream's error for a short file; the error names the file's path. Bytes after
-    // the N lines are ignored; lines out of order are sorted in memory. Lines this
+    // the N lines are ignored; lines out of order are sorted in memory. A count and
+    // a byte size that disagree read as the lines the one that matches the file's
+    // length covers (vexil::AgreedRecordCount); with neither, the stream's error. Lines this
     // file alone holds are overwritten in place, so reading file after file into
     // one CQuoteFile reuses its storage; holders of earlier lines keep them. A read
     // that fails once lines were read over leaves no lines.
@@ -61,8 +64,10 @@ private:
 };
 
 // Writes the file atomically (a temporary file renamed over the old one), creator
-// 'VXLa' and type 'VXLq'; the old file stays as it was when writing fails.
-void WriteQuoteFile(const CQuoteFile& quoteFile, BFile& file);
+// 'VXLa' and type 'VXLq'; the old file stays as it was when writing fails. A flush
+// left out is the caller's to make later (see vexil::NewQuoteFiles).
+void WriteQuoteFile(const CQuoteFile& quoteFile, BFile& file,
+                    vexil::SaveFlush flush = vexil::SaveFlush::kFileAndFolder);
 // Puts the ticker's description before the file named in the error:
 // "<ticker> (<path>)", or the description alone when none is named.
 void NameTickerInError(BException& e, const CTickerID& ticker);

@@ -4,6 +4,7 @@
 #include "foundation/Handles.h"
 #include "foundation/MPDuration.h"
 #include "foundation/StSemaphoreLock.h"
+#include "quotes/NewQuoteFiles.h"
 #include "quotes/ProcessSlot.h"
 #include "quotes/QFileReadHandle.h"
 #include "quotes/QuotesDBRequest.h"
@@ -230,10 +231,18 @@ void CQuotesDBProcessor::AdjustQuotes(const CTickerID& ticker, BDate first, BDat
 
 int32_t CQuotesDBProcessor::Run()
 {
+    // New empty files wait for their ticker's first lines; a file whose lines do
+    // not come within a moment is flushed as it is.
+    constexpr int32_t kNewFilesWait = 100;   // milliseconds
     for (;;) {
         intptr_t code = 0, payload = 0, replyQueue = 0;
-        if (GetCommandQueue().Wait(&code, &payload, &replyQueue, vexil::kDurationForever) != 0)
+        const bool newFiles = vexil::NewQuoteFiles::Get().Any();
+        if (GetCommandQueue().Wait(&code, &payload, &replyQueue, newFiles ? kNewFilesWait : vexil::kDurationForever) !=
+            0) {
+            if (newFiles)
+                vexil::NewQuoteFiles::Get().MakeDurable();
             continue;
+        }
         if (code == vexil::kTaskQuitCommand)
             return 0;
         if (!IsRequestCode(code))

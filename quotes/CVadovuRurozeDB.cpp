@@ -16,10 +16,12 @@
 #include "foundation/VectorStreamForms.h"
 #include "foundation/StSemaphoreLock.h"
 #include "quotes/CDataFoldersRec.h"
+#include "quotes/NewQuoteFiles.h"
 #include "quotes/ProcessSlot.h"
 #include "quotes/QFileReadCache.h"
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -297,26 +299,34 @@ void CVadovuRurozeDB::StreamOutRecords(BStream& stream, const CVadovuRurozeList&
         record.StreamOut(stream);
 }
 
-void CVadovuRurozeDB::StreamInRecords(BStream& stream, CVadovuRurozeList& records)
+bool CVadovuRurozeDB::StreamInRecords(BStream& stream, CVadovuRurozeList& records)
 {
     BFileHeader::ReadShortChecked(stream, vexil::kVadovuRurozeFileType, vexil::kVadovuRurozeVersion);
     // The stored duplicates flag is read and not used: identities are unique here
     // whatever a damaged file says.
     uint8_t allowDuplicates = 0;
     stream.ReadBytes(&allowDuplicates, 1);
-    const int32_t count = stream.ReadLong();
+    int32_t count = stream.ReadLong();
     const int32_t bytes = stream.ReadLong();
     vexil::CheckStoredRecordCount(stream, count);
     std::vector<CVadovuRurozeRec> items;
+    bool countsDisagree = false;
     if (count > 0) {
-        if (int64_t(bytes) != int64_t(count) * CVadovuRurozeRec::kStreamSize)
-            BException::Throw(stream.ShortReadStatus());
+        if (int64_t(bytes) != int64_t(count) * CVadovuRurozeRec::kStreamSize) {
+            const std::optional<int32_t> agreed =
+                vexil::AgreedRecordCount(count, bytes, CVadovuRurozeRec::kStreamSize, stream.GetBytesLeft());
+            if (!agreed)
+                BException::Throw(stream.ShortReadStatus());
+            count = *agreed;
+            countsDisagree = true;
+        }
         stream.CheckCount(count, CVadovuRurozeRec::kStreamSize);
+        const int32_t blockBytes = count * CVadovuRurozeRec::kStreamSize;
         // One read for the whole block, then the records from memory.
-        std::vector<char> block(static_cast<size_t>(bytes));
-        stream.ReadBytes(block.data(), bytes);
+        std::vector<char> block(static_cast<size_t>(blockBytes));
+        stream.ReadBytes(block.data(), blockBytes);
         BDataStream memory;
-        memory.SetReadOnlyBuffer(block.data(), bytes);
+        memory.SetReadOnlyBuffer(block.data(), blockBytes);
         items.resize(size_t(count));
         for (CVadovuRurozeRec& item : items)
             item.StreamIn(memory);
@@ -324,6 +334,7 @@ void CVadovuRurozeDB::StreamInRecords(BStream& stream, CVadovuRurozeList& record
     }
     records.items = std::move(items);
     records.allowDuplicates = 0;
+    return countsDisagree;
 }
 
 void CVadovuRurozeDB::ReadVadovuRurozeDB()
@@ -336,10 +347,11 @@ void CVadovuRurozeDB::ReadVadovuRurozeDB()
     }
     CVadovuRurozeList records;
     BFile file(path);
+    bool countsDisagree = false;
     {
         StOpenForRead open(file);
         try {
-            StreamInRecords(file, records);
+            countsDisagree = StreamInRecords(file, records);
         } catch (BException& e) {
             vexil::StampReadError(e, file);
             throw;
@@ -349,10 +361,15 @@ void CVadovuRurozeDB::ReadVadovuRurozeDB()
     mRecords = std::move(records);
     mChangeStamp = NextStamp();
     mSavedStamp = NextStamp();
+    // Count fields that disagree are written anew by the next save.
+    if (countsDisagree)
+        mChangeStamp = NextStamp();
 }
 
 void CVadovuRurozeDB::Write()
 {
+    // The index on disk must not list a quote file that a crash could still take.
+    vexil::NewQuoteFiles::MakeDurableIfAny();
     BVectorStream image;
     StreamOutRecords(image, mRecords);
     BFile file(GetDataFolders().quotes, BCFString(vexil::kVadovuRurozeFileName), vexil::kApplicationCreator,

@@ -106,10 +106,12 @@ public:
     static std::filesystem::path GetVadovuRurozePath();
     // The file form from the stream's position, and back. Reading refuses a count
     // the remaining bytes cannot hold, or a byte size other than N x 248, before
-    // allocating; records out of order are sorted (a later duplicate wins); bytes
-    // after the N records are ignored.
+    // allocating, except that a count and a byte size that disagree read as the
+    // records the one matching the bytes left covers (vexil::AgreedRecordCount; the
+    // answer is then true); records out of order are sorted (a later duplicate
+    // wins); bytes after the N records are ignored.
     static void StreamOutRecords(BStream& stream, const CVadovuRurozeList& records);
-    static void StreamInRecords(BStream& stream, CVadovuRurozeList& records);
+    static bool StreamInRecords(BStream& stream, CVadovuRurozeList& records);
 
 private:
     CVadovuRurozeDB() = default;

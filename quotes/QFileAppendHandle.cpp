@@ -8,9 +8,12 @@
 #include "foundation/BVectorStream.h"
 #include "foundation/StOpenForRead.h"
 #include "quotes/CVadovuRurozeDB.h"
+#include "quotes/NewQuoteFiles.h"
 #include "quotes/QFileReadCache.h"
 
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -72,8 +75,13 @@ QFileAppendHandle::QFileAppendHandle(const CTickerID& ticker) : mTicker(ticker)
         throw;
     }
     const int32_t count = mFile->lines.GetCount();
+    // Count fields that disagree were read as the file's length says: the file
+    // is saved whole, which writes them anew.
     mClean = int64_t(bytes.size()) >= vexil::kQuoteFileHeaderSize + int64_t(count) * vexil::kQuoteLineSize &&
-             int32_t(ReadBigEndian32(bytes.data() + kCountOffset)) == count && StoredLinesInOrder(bytes, count);
+             int32_t(ReadBigEndian32(bytes.data() + kCountOffset)) == count &&
+             int64_t(int32_t(ReadBigEndian32(bytes.data() + kCountOffset + 4))) ==
+                 int64_t(count) * vexil::kQuoteLineSize &&
+             StoredLinesInOrder(bytes, count);
     mOriginal = mFile->lines.Clone();
     mOriginalSpec = mFile->spec;
 }
@@ -94,7 +102,13 @@ QFileAppendHandle::Written QFileAppendHandle::Commit()
         (before.empty() || std::memcmp(before.data(), after.data(), before.size() * vexil::kQuoteLineSize) == 0);
     if (onlyAdded && after.size() == before.size())
         return Written::kNothing;
-    if (onlyAdded) {
+    // A file made just before and not flushed yet is saved whole with a flush of
+    // the file alone, its folder's left to NewQuoteFiles (one flush for many
+    // files), instead of flushes of the empty file, its folder and the lines.
+    vexil::NewQuoteFiles& newFiles = vexil::NewQuoteFiles::Get();
+    const std::filesystem::path path = cache.GetQuoteFilePath(ticker, false);
+    const bool unflushed = newFiles.IsUnflushed(path);
+    if (onlyAdded && !unflushed) {
         bool appended = false;
         {
             StOpenForReadWrite open(file);
@@ -106,7 +120,12 @@ QFileAppendHandle::Written QFileAppendHandle::Commit()
             return Written::kAppended;
         }
     }
-    WriteQuoteFile(*mFile, file);
+    if (unflushed) {
+        WriteQuoteFile(*mFile, file, vexil::SaveFlush::kFileOnly);
+        newFiles.FileFlushed(path);
+    } else {
+        WriteQuoteFile(*mFile, file);
+    }
     cache.MarkStale(ticker);
     return Written::kSaved;
 }
@@ -129,10 +148,41 @@ bool QFileAppendHandle::AppendLines(BStream& stream, int32_t oldCount, const CQu
         line.SwapBytes();
     stream.SetPosition(int32_t(linesEnd));
     stream.WriteBytes(swapped.data(), count * vexil::kQuoteLineSize);
+    // Lines an earlier append left uncounted past these go, so the file's length
+    // stays what its count fields say (readers weigh the fields against it).
+    const int64_t newEnd = vexil::kQuoteFileHeaderSize + newBytes;
+    if (stream.GetLength() > newEnd)
+        stream.SetLength(int32_t(newEnd));
     // Readers trust the count: it may only grow once the lines it covers are on disk.
     sync();
-    stream.SetPosition(kCountOffset);
-    stream.WriteLong(oldCount + count);
-    stream.WriteLong(int32_t(newBytes));
+    WriteCountFields(stream, oldCount + count);
     return true;
+}
+
+bool QFileAppendHandle::RepairCountFields(BStream& stream)
+{
+    const int64_t lineBytes = int64_t(stream.GetLength()) - vexil::kQuoteFileHeaderSize;
+    if (lineBytes < 0)
+        return false;
+    stream.SetPosition(kCountOffset);
+    const int32_t count = stream.ReadLong();
+    const int32_t bytes = stream.ReadLong();
+    if (count <= 0 || int64_t(bytes) == int64_t(count) * vexil::kQuoteLineSize)
+        return false;
+    const std::optional<int32_t> agreed = vexil::AgreedRecordCount(count, bytes, vexil::kQuoteLineSize, lineBytes);
+    if (!agreed)
+        return false;
+    WriteCountFields(stream, *agreed);
+    return true;
+}
+
+void QFileAppendHandle::WriteCountFields(BStream& stream, int32_t count)
+{
+    char fields[8];
+    BDataStream image;
+    image.SetBuffer(fields, int32_t(sizeof fields));
+    image.WriteLong(count);
+    image.WriteLong(int32_t(int64_t(count) * vexil::kQuoteLineSize));
+    stream.SetPosition(kCountOffset);
+    stream.WriteBytes(fields, int32_t(sizeof fields));
 }

@@ -41,18 +41,27 @@ public:
     bool WasReadClean() const { return mClean; }
 
     // Writes the copy and marks the ticker stale in the read cache (unless nothing
-    // was written). A write error passes; the file then still holds its old lines.
+    // was written). A file just made and not flushed yet (NewQuoteFiles) is saved
+    // whole, flushing the file alone. A write error passes; the file then still
+    // holds its old lines.
     Written Commit();
 
     // Appends count lines after the oldCount lines of the quote file in stream:
-    // writes the lines, calls sync, then writes the two count fields (as durable as
-    // the rename of an atomic save: a crash before they reach the disk loses the new
-    // lines, never the old ones).
+    // writes the lines, calls sync, then writes the two count fields in one write
+    // (as durable as the rename of an atomic save: a crash before they reach the
+    // disk loses the new lines, never the old ones).
     // Answers false, writing nothing, when the stream's count fields or length do
     // not match oldCount. A failing write throws and leaves the count fields as
     // they were.
     static bool AppendLines(BStream& stream, int32_t oldCount, const CQuoteLineRec* lines, int32_t count,
                             const std::function<void()>& sync);
+    // A quote file whose count and byte size disagree while one of them covers the
+    // lines the file holds (vexil::AgreedRecordCount) gets both written anew to
+    // match that one: true. Any other file is left as it is: false.
+    static bool RepairCountFields(BStream& stream);
+    // Writes the line count and the byte size (count x 56) of a quote file in one
+    // write of their 8 bytes, so no stop in between can part them.
+    static void WriteCountFields(BStream& stream, int32_t count);
 
 private:
     // The ticker whose file was read: the one written, whatever ticker the file's own

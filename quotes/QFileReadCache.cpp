@@ -7,17 +7,20 @@
 #include "foundation/BFile.h"
 #include "foundation/BFileHeader.h"
 #include "foundation/ControlCharacters.h"
+#include "foundation/FileDamage.h"
 #include "foundation/FolderWalk.h"
 #include "foundation/StOpenForRead.h"
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/CSecurityType.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/LineRecycler.h"
+#include "quotes/NewQuoteFiles.h"
 #include "quotes/ProcessSlot.h"
 #include "quotes/QuoteFileNames.h"
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -54,8 +57,10 @@ void ReadLineAt(BStream& stream, CQuoteLineRec& line)
 
 // The summary of a quote file from its specification and its first and last two
 // lines. Lines that are not in order at those places make the whole file be read,
-// as its reader sorts them.
-void ReadSummary(const fs::path& path, CVadovuRurozeRec& record)
+// as its reader sorts them. countsDisagree tells a count and byte size that
+// disagree while one of them matches the file's length (the lines it covers are
+// summed up, as the reader reads them).
+void ReadSummary(const fs::path& path, CVadovuRurozeRec& record, bool& countsDisagree)
 {
     BFile file(path);
     StOpenForRead open(file);
@@ -67,13 +72,20 @@ void ReadSummary(const fs::path& path, CVadovuRurozeRec& record)
     CQFileRec spec;
     spec.StreamIn(stream);
     stream.SkipBytes(1);
-    const int32_t count = stream.ReadLong();
+    int32_t count = stream.ReadLong();
     const int32_t bytes = stream.ReadLong();
     record.InitFromQuoteFileSpec(spec.ticker, spec);
     if (count < 1)
         return;
-    if (int64_t(bytes) != int64_t(count) * vexil::kQuoteLineSize ||
-        int64_t(count) * vexil::kQuoteLineSize > int64_t(file.GetLength()) - vexil::kQuoteFileHeaderSize)
+    const int64_t lineBytes = int64_t(file.GetLength()) - vexil::kQuoteFileHeaderSize;
+    if (int64_t(bytes) != int64_t(count) * vexil::kQuoteLineSize) {
+        const std::optional<int32_t> agreed = vexil::AgreedRecordCount(count, bytes, vexil::kQuoteLineSize, lineBytes);
+        if (!agreed)
+            BException::Throw(file.ShortReadStatus());
+        count = *agreed;
+        countsDisagree = true;
+    }
+    if (int64_t(count) * vexil::kQuoteLineSize > lineBytes)
         BException::Throw(file.ShortReadStatus());
     ReadLineAt(stream, record.firstLine);
     record.lastLine = record.firstLine;
@@ -379,7 +391,10 @@ std::optional<CVadovuRurozeRec> QFileReadCache::CreateQuoteFile(const CQFileRec&
         GetQuoteFileRef(spec.ticker, file);
     }
     vexil::MoveFileAside(path, "%old");
-    WriteQuoteFile(CQuoteFile(spec), file);
+    // An empty file loses nothing in a crash: it is flushed with the first lines
+    // of its ticker, or soon after (NewQuoteFiles).
+    WriteQuoteFile(CQuoteFile(spec), file, vexil::SaveFlush::kNothing);
+    vexil::NewQuoteFiles::Get().Add(path);
     return std::nullopt;
 }
 
@@ -421,26 +436,33 @@ void QFileReadCache::RenameQuoteFile(const CQFileRec& oldSpec, const CQFileRec& 
 }
 
 void QFileReadCache::ScanQuoteFiles(BVectorSorted<CVadovuRurozeRec>& list,
-                                    const std::function<void(int32_t filesRead)>& progress)
+                                    const std::function<void(int32_t filesRead)>& progress,
+                                    std::vector<std::filesystem::path>* countsDisagreeing)
 {
     constexpr int32_t kProgressEvery = 250;
     list.items.clear();
+    if (countsDisagreeing)
+        countsDisagreeing->clear();
     int32_t filesRead = 0;
     ForEachFileInFolder(
         mQuotesFolder,
-        [this, &list, &progress, &filesRead](const fs::path& path) -> int32_t {
+        [this, &list, &progress, &filesRead, countsDisagreeing](const fs::path& path) -> int32_t {
             if (progress && ++filesRead % kProgressEvery == 0)
                 progress(filesRead);
             CVadovuRurozeRec record;
+            bool countsDisagree = false;
             try {
-                ReadSummary(path, record);
+                ReadSummary(path, record, countsDisagree);
             } catch (const BException&) {
                 return 0;
             }
             if (record.tickerID.IsEmpty())
                 return 0;
-            if (IsSameFSRef(path, mQuotesFolder / vexil::GetQuoteFileRelativePath(record.tickerID)))
-                list.Insert(record);
+            if (!IsSameFSRef(path, mQuotesFolder / vexil::GetQuoteFileRelativePath(record.tickerID)))
+                return 0;
+            list.Insert(record);
+            if (countsDisagree && countsDisagreeing)
+                countsDisagreeing->push_back(path);
             return 0;
         },
         vexil::kQuoteFileType, kScanDepth, 0);

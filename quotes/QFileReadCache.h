@@ -107,7 +107,10 @@ public:
     // only each file's specification and its first and last two lines, without
     // the cache's lock.
     // progress, when set, is called every few hundred files with the count read so far.
-    void ScanQuoteFiles(BVectorSorted<CVadovuRurozeRec>& list, const std::function<void(int32_t filesRead)>& progress = {});
+    // countsDisagreeing, when set, receives the paths of the files added whose count
+    // and byte size disagree (read as CQuoteFile reads them), for a repair.
+    void ScanQuoteFiles(BVectorSorted<CVadovuRurozeRec>& list, const std::function<void(int32_t filesRead)>& progress = {},
+                        std::vector<std::filesystem::path>* countsDisagreeing = nullptr);
 
 private:
     QFileReadCache() = default;

@@ -1,14 +1,19 @@
 #include "quotes/QuotesDBRecovery.h"
 
 #include "containers/BVectorSorted.h"
+#include "foundation/BException.h"
+#include "foundation/BFile.h"
+#include "foundation/StOpenForRead.h"
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/CVadovuRurozeDB.h"
+#include "quotes/QFileAppendHandle.h"
 #include "quotes/QFileReadCache.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -23,6 +28,23 @@ bool SameSummary(const CVadovuRurozeRec& a, const CVadovuRurozeRec& b)
 {
     return a.count == b.count && a.firstLine.date == b.firstLine.date && a.lastLine.date == b.lastLine.date &&
            a.previousLine.date == b.previousLine.date;
+}
+
+// Gives a quote file whose count fields disagree the pair that matches its
+// lines, flushed; a file that cannot be opened for writing is left as it is (it
+// still reads).
+bool RewriteCountFields(const fs::path& path)
+{
+    try {
+        BFile file(path);
+        StOpenForReadWrite open(file);
+        if (!QFileAppendHandle::RepairCountFields(file))
+            return false;
+        file.Flush();
+        return true;
+    } catch (const BException&) {
+        return false;
+    }
 }
 
 } // namespace
@@ -55,7 +77,11 @@ vexil::VadovuRurozeRepairs vexil::CheckVadovuRurozeAgainstFiles(const std::funct
     QFileReadCache& cache = QFileReadCache::GetQFileReadCache();
     CVadovuRurozeDB& db = CVadovuRurozeDB::GetVadovuRurozeDB();
     BVectorSorted<CVadovuRurozeRec> files;
-    cache.ScanQuoteFiles(files, progress);
+    std::vector<fs::path> countsDisagreeing;
+    cache.ScanQuoteFiles(files, progress, &countsDisagreeing);
+    for (const fs::path& path : countsDisagreeing)
+        if (RewriteCountFields(path))
+            ++repairs.countFields;
     BVector<CVadovuRurozeRec> records;
     db.GetRecordsBySecType(records, 0);
 
@@ -84,5 +110,7 @@ vexil::VadovuRurozeRepairs vexil::CheckVadovuRurozeAgainstFiles(const std::funct
     }
     if (repairs.updated + repairs.adopted + repairs.dropped > 0)
         db.WriteVadovuRurozeDB();
+    else
+        db.SaveIfChanged();   // an index read with count fields that disagreed
     return repairs;
 }

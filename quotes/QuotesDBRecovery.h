@@ -26,13 +26,15 @@ struct VadovuRurozeRepairs
     int32_t updated = 0;   // records whose count or first or last line differed
     int32_t adopted = 0;   // quote files that had no record
     int32_t dropped = 0;   // records whose file does not exist
+    int32_t countFields = 0;   // quote files whose count and byte size disagreed, written anew
 };
 
 // Compares every record with its quote file (the file list, line counts, first
 // and last lines, from each file's header and end lines) and repairs what
 // differs: a file without a record is adopted, never moved aside; a record whose
-// file is gone is removed; a file that cannot be read keeps its record. Changes
-// are saved at once. progress, when set, is called now and then with the number
+// file is gone is removed; a file that cannot be read keeps its record. A quote
+// file whose count and byte size disagree, one of them matching its lines, gets
+// both rewritten to match them; so does the index itself. Changes are saved at once. progress, when set, is called now and then with the number
 // of files read so far. Run it on the quote writer task (see
 // CQuotesDBProcessor::CheckVadovuRuroze) so no change to a file runs meanwhile.
 VadovuRurozeRepairs CheckVadovuRurozeAgainstFiles(const std::function<void(int32_t filesRead)>& progress = {});

@@ -4,6 +4,7 @@
 #include "quotes/CTickerChangesDB.h"
 #include "quotes/CTickerNotesDB.h"
 #include "quotes/CVadovuRurozeDB.h"
+#include "quotes/NewQuoteFiles.h"
 #include "quotes/QFileReadCache.h"
 #include "quotes/QuotesDBEvents.h"
 
@@ -23,6 +24,7 @@ void DisposeQuotesDatabase()
 {
     // The writer goes first: it carries out what is still queued with the parts below.
     CQuotesDBProcessor::DisposeQuotesDBProcessor();
+    vexil::NewQuoteFiles::Dispose();
     QFileReadCache::DisposeQFileReadCache();
     // A failed last write of the VadovuRuroze is reported, but the rest still ends.
     std::exception_ptr failure;

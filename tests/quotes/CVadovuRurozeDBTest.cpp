@@ -3,6 +3,7 @@
 #include "foundation/AlertSeam.h"
 #include "foundation/BException.h"
 #include "quotes/QFileReadCache.h"
+#include "quotes/QuotesDBRecovery.h"
 #include "tests/quotes/QuoteFileFixtures.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,41 @@ TEST_F(CVadovuRurozeDBTest, DamagedFilesAreRefusedAndNeverWrittenBack)
     // Up to 800 versions ahead is still read.
     WriteBytes(File(), Header(kTypeVXLt, 801, 0, 0));
     EXPECT_EQ(DB().CountBySecType(0), 0);
+}
+
+TEST_F(CVadovuRurozeDBTest, CountFieldsThatDisagreeReadAsTheRecordsSayAndTheCheckWritesThemAnew)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t count;
+        int32_t size;
+    };
+    const Case cases[] = {
+        {"count written, size not", 2, 248},
+        {"size written, count not", 1, 2 * 248},
+        {"the first records, size not written", 2, 0},
+    };
+    // Both tickers' quote files match their records, so the check changes no record.
+    for (const char* ticker : {"ABB", "ABC"})
+        WriteBytes(Quotes() / "Stocks/A" / ticker,
+                   QuoteFileBytes(ticker, 1, "", {{kJan3, kPrice13_25}, {kJan4, kPrice12_5}}));
+    std::vector<uint8_t> expected = Header(kTypeVXLt, 1, 2, 2 * 248);
+    PutAbcRecord(expected, 0, "ABB");
+    PutAbcRecord(expected, 0, "ABC");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> stored = Header(kTypeVXLt, 1, c.count, c.size);
+        stored.insert(stored.end(), expected.begin() + 21, expected.end());
+        WriteBytes(File(), stored);
+        EXPECT_EQ(DB().CountBySecType(0), 2);
+        EXPECT_EQ(ReadBytes(File()), stored);
+
+        const VadovuRurozeRepairs repairs = CheckVadovuRurozeAgainstFiles();
+        EXPECT_EQ(repairs.updated + repairs.adopted + repairs.dropped, 0);
+        EXPECT_EQ(ReadBytes(File()), expected);
+        DisposeQuotesDatabase();
+    }
 }
 
 TEST_F(CVadovuRurozeDBTest, AddingAPresentIdentityReplacesIt)

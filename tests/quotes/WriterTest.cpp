@@ -5,6 +5,7 @@
 #include "foundation/MPDuration.h"
 #include "quotes/CTickerChangesDB.h"
 #include "quotes/CVadovuRurozeDB.h"
+#include "quotes/NewQuoteFiles.h"
 #include "quotes/QFileAppendHandle.h"
 #include "quotes/QFileReadCache.h"
 #include "quotes/QFileReadHandle.h"
@@ -165,6 +166,9 @@ TEST_F(WriterTest, AddLine)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MakeFile(c.lines);
+        // As a file made a while ago: flushed already (a file just made is saved
+        // whole with its first lines).
+        NewQuoteFiles::Get().MakeDurable();
         const auto bytesBefore = ReadBytes(FilePath());
         const ino_t inodeBefore = Inode();
 

@@ -1,0 +1,108 @@
+// A quote file just made is flushed with its first lines, in one whole save
+// (its folder later, with others), and otherwise soon after: when the writer
+// idles, before the index is saved, and when the quote database ends.
+
+#include "quotes/NewQuoteFiles.h"
+
+#include "quotes/CQuotesDBProcessor.h"
+#include "quotes/CVadovuRurozeDB.h"
+#include "quotes/QFileAppendHandle.h"
+#include "quotes/QFileReadCache.h"
+#include "tests/quotes/QuoteFileFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
+
+namespace vexil::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class NewQuoteFilesTest : public QuoteDatabaseTest
+{
+protected:
+    // Makes the ticker's empty file as the writer's create does (no writer task
+    // runs, so nothing flushes behind the test's back).
+    fs::path Make(const char* text)
+    {
+        CQFileRec spec;
+        spec.ticker = Ticker(text, 1);
+        EXPECT_FALSE(QFileReadCache::GetQFileReadCache().CreateQuoteFile(spec).has_value());
+        CVadovuRurozeRec record;
+        record.InitFromQuoteFileSpec(spec.ticker, spec);
+        CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
+        return QFileReadCache::GetQFileReadCache().GetQuoteFilePath(spec.ticker, false);
+    }
+
+    static QFileAppendHandle::Written AddLine(const char* text, uint32_t date)
+    {
+        QFileAppendHandle handle(Ticker(text, 1));
+        CQuoteLineRec line;
+        line.date = date;
+        line.close = BPrice::FromDouble(12.5);
+        handle.GetFile().lines.InsertLine(line);
+        return handle.Commit();
+    }
+
+    static ino_t Inode(const fs::path& path)
+    {
+        struct stat info{};
+        ::stat(path.c_str(), &info);
+        return info.st_ino;
+    }
+};
+
+TEST_F(NewQuoteFilesTest, AFileJustMadeIsSavedWholeWithItsFirstLinesThenAppendedTo)
+{
+    const fs::path path = Make("NEW");
+    EXPECT_TRUE(NewQuoteFiles::Get().IsUnflushed(path));
+    const ino_t made = Inode(path);
+
+    EXPECT_EQ(AddLine("NEW", kJan3), QFileAppendHandle::Written::kSaved);
+    EXPECT_NE(Inode(path), made);
+    EXPECT_FALSE(NewQuoteFiles::Get().IsUnflushed(path));
+    EXPECT_TRUE(NewQuoteFiles::Get().Any());   // its folder waits
+    const ino_t saved = Inode(path);
+    EXPECT_EQ(AddLine("NEW", kJan4), QFileAppendHandle::Written::kAppended);
+    EXPECT_EQ(Inode(path), saved);
+    EXPECT_EQ(ReadBytes(path), QuoteFileBytes("NEW", 1, "", {{kJan3, kPrice12_5}, {kJan4, kPrice12_5}}));
+
+    // Flushed before its lines came: they are appended in place.
+    const fs::path other = Make("OLD");
+    NewQuoteFiles::Get().MakeDurable();
+    const ino_t flushed = Inode(other);
+    EXPECT_EQ(AddLine("OLD", kJan3), QFileAppendHandle::Written::kAppended);
+    EXPECT_EQ(Inode(other), flushed);
+}
+
+TEST_F(NewQuoteFilesTest, TheIndexIsNeverSavedBeforeTheFilesItLists)
+{
+    Make("ABC");
+    Make("ABD");
+    EXPECT_TRUE(NewQuoteFiles::Get().Any());
+    CVadovuRurozeDB::GetVadovuRurozeDB().WriteVadovuRurozeDB();
+    EXPECT_FALSE(NewQuoteFiles::Get().Any());
+}
+
+TEST_F(NewQuoteFilesTest, TheWriterFlushesAFileWhoseLinesDoNotCome)
+{
+    BMPQueue* queue = CQuotesDBProcessor::NewReplyQueue();
+    CQFileRec spec;
+    spec.ticker = Ticker("ABC", 1);
+    CQuotesDBProcessor::CreateQuoteFile(spec, queue);
+    QuotesDBReplyRec reply;
+    ASSERT_EQ(0, CQuotesDBProcessor::WaitForReply(queue, reply, 20000));
+    ASSERT_EQ(0, reply.errorCode);
+    CQuotesDBProcessor::DisposeReplyQueue(queue);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (NewQuoteFiles::Get().Any() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(NewQuoteFiles::Get().Any());
+}
+
+} // namespace
+} // namespace vexil::test
