@@ -176,7 +176,11 @@ OSStatus BToolbarItemView::Hit(BCarbonEvent event, ControlPartCode part)
     const uint32_t command = view->property("commandID").value<uint32_t>();
     if (command == 0)
         return reported;
-    return BCarbonEvent::SendCommandToTarget(command, vexil::GetWindowEventTarget(view->window()));
+    // A command the window leaves alone goes on to the application.
+    const OSStatus status = BCarbonEvent::SendCommandToTarget(command, vexil::GetWindowEventTarget(view->window()));
+    if (status != vexil::kEventNotHandledErr)
+        return status;
+    return BCarbonEvent::MakeCommandEvent(command).SendToApplication();
 }
 
 ControlPartCode BToolbarItemView::HitTest(HIPoint point)

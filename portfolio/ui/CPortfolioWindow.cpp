@@ -706,6 +706,7 @@ void CPortfolioWindow::ApplyStatus(const std::optional<PortfolioStatusDisplay>& 
     mStatusText.SetLeft(display->busy ? 33 : 13);
     // Out of sight while idle.
     mBusyArrows.SetLeft(display->busy ? 11 : -30);
+    mBusyArrows.SetVisible(display->busy, true);
 }
 
 void CPortfolioWindow::ShowRecalcStatus(int32_t status)

@@ -94,11 +94,10 @@ void CFunctionLibraryWindow::DoWindowResized(BCarbonEvent event, WindowRef windo
 {
     // The window only grows in height: the list takes it, the details stay below the
     // list at the bottom.
-    constexpr int kListTop = 76;
     constexpr int kDetailHeight = 161;
     const int height = GetWindowRef() != nullptr ? GetWindowRef()->height() : 0;
     if (QWidget* list = mFunctionList.GetControlRef(); list != nullptr && height > 0) {
-        list->resize(list->width(), std::max(40, height - kListTop - kDetailHeight - 8));
+        list->resize(list->width(), std::max(40, height - list->y() - kDetailHeight - 8));
         const int detailTop = list->geometry().bottom() + 1 + 8;
         const std::pair<ControlRef, int> below[] = {
             {mFrame.GetControlRef(), 0},           {mSyntaxLine.GetControlRef(), 6},
