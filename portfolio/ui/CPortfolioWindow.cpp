@@ -54,6 +54,8 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QString>
+#include <QWidget>
 
 #include <algorithm>
 #include <set>

@@ -19,6 +19,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace vexil::test {
@@ -40,7 +42,9 @@ struct LargeScreenConfiguration
     {
         if (QCoreApplication::instance() != nullptr)
             return;
-        const std::filesystem::path file = std::filesystem::temp_directory_path() / "vexil-screen-1280x800.json";
+        // One file per process: test processes run side by side.
+        const std::filesystem::path file =
+            std::filesystem::temp_directory_path() / ("vexil-screen-" + std::to_string(::getpid()) + ".json");
         std::ofstream(file) << R"({"screens": [{"name": "Large", "x": 0, "y": 0, "width": 1280, "height": 800,)"
                             << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
         ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + file.string()).c_str(), 1);
