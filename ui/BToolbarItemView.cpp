@@ -1,15 +1,18 @@
 #include "ui/BToolbarItemView.h"
 
+#include "ui/BCarbonEvent.h"
 #include "ui/BHIView.h"
 #include "ui/BMouseTrackingLoop.h"
 #include "ui/DrawingGeometry.h"
 #include "ui/FrameworkViewGeometry.h"
 #include "ui/MenuPopUp.h"
+#include "ui/QtEventTarget.h"
 #include "ui/StCGContext.h"
 
 #include <QPainter>
 #include <QPalette>
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
@@ -162,6 +165,22 @@ void BToolbarItemView::DrawLabelLine(CGContextRef context, const BCFString& line
     const HIRect shifted{HIPoint{1, y + 1}, box.size};
     state.DrawThemeTextBox(line, shifted, kHIThemeTextHorizontalFlushCenter, kHIThemeTextTruncationEnd, mFontId,
                            kThemeStateActive, 1, kHIThemeTextVerticalFlushTop);
+}
+
+OSStatus BToolbarItemView::Hit(BCarbonEvent event, ControlPartCode part)
+{
+    const QPointer<QWidget> view(GetView());
+    const OSStatus reported = BViewController::Hit(event, part);
+    if (reported == 0 || view.isNull() || part == 0 || mMenu != nullptr)
+        return reported;
+    const uint32_t command = view->property("commandID").value<uint32_t>();
+    if (command == 0)
+        return reported;
+    // A command the window leaves alone goes on to the application.
+    const OSStatus status = BCarbonEvent::SendCommandToTarget(command, vexil::GetWindowEventTarget(view->window()));
+    if (status != vexil::kEventNotHandledErr)
+        return status;
+    return BCarbonEvent::MakeCommandEvent(command).SendToApplication();
 }
 
 ControlPartCode BToolbarItemView::HitTest(HIPoint point)

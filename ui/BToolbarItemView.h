@@ -65,6 +65,9 @@ public:
     // Without: tracks until the button goes up; part = 1 when released inside, else 0;
     // answers 0.
     OSStatus Track(BCarbonEvent event, HIPoint point, ControlPartCode* part) override;
+    // The hit is reported first; an item with a command that nobody took the report
+    // of sends its command to its window, as a toolbar button does.
+    OSStatus Hit(BCarbonEvent event, ControlPartCode part) override;
 
 private:
     class Tracking;

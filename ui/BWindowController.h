@@ -222,6 +222,12 @@ public:
     // minimum width (never below the window's own minimum), resize widens or narrows
     // the content to that sum plus margin plus extra.
     void FitWindowToBrowserColumns(const BBrowser& list, bool resize, bool setMinimum, int16_t extra, int16_t margin);
+    // Fits the content width to show every column of list: what the window holds
+    // beside the list, plus the columns' widths, margin and extra, kept between the
+    // minimum width and the screen's available width. mode as for the snapping
+    // above (99 always, 1 grow only, -1 shrink only); setLimits makes that width the
+    // maximum width. Answers the width.
+    int16_t FitWindowToBrowserWidth(const BBrowser& list, int16_t mode, bool setLimits, int16_t extra, int16_t margin);
     const std::vector<int16_t>& GetBrowserColumnWidths() const { return mBrowserColumnWidths; }
     void SetSnapDistance(int16_t distance) { mSnapDistance = distance; }
     int16_t GetSnapDistance() const { return mSnapDistance; }

@@ -4,15 +4,20 @@
 #include "ui/BWindowController.h"
 
 #include "ui/BCarbonEvent.h"
+#include "ui/BDialog.h"
 #include "ui/BWindow.h"
 #include "ui/DrawingGeometry.h"
 #include "ui/EventCodes.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -306,6 +311,47 @@ void BWindowController::SetWindowSize(int16_t width, int16_t height, int16_t reg
                   dock, limit);
 }
 
+namespace {
+
+// A new window whose top-left corner lies on (within the cascade offset of) an open
+// window's would hide it, as windows that open together do where nothing else places
+// them: it goes the offset right of and below the front one of the open windows
+// instead, and on from there while that spot is taken, kept within area (starting
+// again at its top-left when it would run off). Dialogs are placed by their owners.
+void CascadeClearOfOpenWindows(BWindowController& placed, const Rect& area)
+{
+    if (dynamic_cast<BDialog*>(&placed) != nullptr)
+        return;
+    std::vector<Rect> open;
+    for (BWindowController* c : g_WindowControllers) {
+        const WindowRef w = c->GetWindowRef();
+        if (c != &placed && w != nullptr && w->isVisible() && !vexil::IsSheetWindow(w) &&
+            dynamic_cast<BDialog*>(c) == nullptr)
+            open.push_back(c->GetWindowBounds(vexil::kWindowStructureRgn));
+    }
+    const auto taken = [&open](const Rect& r) {
+        return std::any_of(open.begin(), open.end(), [&r](const Rect& o) {
+            return std::abs(o.left - r.left) < kPlacementCascadeOffset && std::abs(o.top - r.top) < kPlacementCascadeOffset;
+        });
+    };
+    Rect s = placed.GetWindowBounds(vexil::kWindowStructureRgn);
+    if (open.empty() || !taken(s))
+        return;
+    const Rect& front = open.back();
+    for (size_t step = 0; step <= open.size(); ++step) {
+        const Rect& from = step == 0 ? front : s;
+        s = vexil::OffsetRect(s, int16_t(from.left + kPlacementCascadeOffset - s.left),
+                              int16_t(from.top + kPlacementCascadeOffset - s.top));
+        if (s.right > area.right || s.bottom > area.bottom)
+            s = vexil::OffsetRect(s, int16_t(area.left - s.left), int16_t(area.top - s.top));
+        if (!taken(s))
+            break;
+    }
+    placed.SetWindowBounds(ConstrainPlacementRect(s, area, placed.GetMinimumSize(), true), vexil::kWindowStructureRgn);
+}
+
+} // namespace
+
 void BWindowController::RestorePosition(const Rect& rect, bool zoomed, Point)
 {
     if (mWindow == nullptr)
@@ -334,8 +380,19 @@ void BWindowController::RestorePosition(const Rect& rect, bool zoomed, Point)
     }
     PlaceClearOfSnapWindows(GetWindowBounds(vexil::kWindowTitleBarRgn), GetWindowBounds(vexil::kWindowStructureRgn),
                             !saved, !saved, true);
-    if (zoomed)
+    if (!saved)
+        CascadeClearOfOpenWindows(*this, GetAvailableScreenBounds());
+    if (zoomed && mWindow->isVisible())
         mWindow->setWindowState(mWindow->windowState() | Qt::WindowMaximized);
+    else if (zoomed) {
+        // Maximised once it shows, so the window system has taken the bounds above as
+        // the size that un-maximising returns to.
+        const QPointer<QWidget> window(mWindow);
+        QTimer::singleShot(0, mWindow, [window] {
+            if (!window.isNull())
+                window->setWindowState(window->windowState() | Qt::WindowMaximized);
+        });
+    }
 }
 
 void BWindowController::PlaceAtScreenTopLeft()

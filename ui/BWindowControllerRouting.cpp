@@ -161,8 +161,10 @@ bool WindowEventBridge::HandleBounds(QEvent* event)
     }
     Rect current = ToRectTruncated(now);
     // Qt reports a user's drag or resize after the fact: apply what the rules make of
-    // it, as far as the window manager lets us.
-    if (event->spontaneous() && !mApplyingBounds && !IsSheetWindow(mWindow)) {
+    // it, as far as the window manager lets us. Maximising is no drag: bounds set then
+    // would become the size that un-maximising returns to.
+    const bool maximised = (mWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
+    if (event->spontaneous() && !mApplyingBounds && !IsSheetWindow(mWindow) && !maximised) {
         const uint32_t changing = attributes == kBoundsSizeChanged ? kBoundsUserResize : kBoundsUserDrag;
         const uint32_t modifiers = ToModifiers(QApplication::keyboardModifiers());
         if (c.HandleBoundsChanging(changing, modifiers, oldBounds, current) == 0 && !EqualRect(current, ToRectTruncated(now))) {

@@ -4,6 +4,9 @@
 #include "ui/BWindowController.h"
 
 #include "ui/BBrowser.h"
+#include "ui/BWindowPlacement.h"
+
+#include <QWidget>
 
 #include <algorithm>
 
@@ -103,4 +106,30 @@ void BWindowController::FitWindowToBrowserColumns(const BBrowser& list, bool res
         content.right = int16_t(content.left + std::min<int32_t>(width + extra, kMostHeight));
         SetWindowRect(content, kContent, kContent, true, true);
     }
+}
+
+int16_t BWindowController::FitWindowToBrowserWidth(const BBrowser& list, int16_t mode, bool setLimits, int16_t extra,
+                                                   int16_t margin)
+{
+    const QWidget* view = list.GetControlRef();
+    if (mWindow == nullptr || view == nullptr)
+        return 0;
+    int32_t columns = 0;
+    for (int32_t p = 0; p < list.GetColumnCount(); ++p)
+        columns += list.GetColumnWidth(p);
+    Rect content = GetWindowBounds(kContent);
+    const int32_t around = RectWidth(content) - view->width();
+    // The frame beside the content counts against the screen too.
+    const int32_t frame = RectWidth(GetWindowBounds(vexil::kWindowStructureRgn)) - RectWidth(content);
+    const int32_t most = std::min<int32_t>(kMostHeight, RectWidth(GetAvailableScreenBounds()) - frame);
+    const int32_t least = std::max<int32_t>(GetMinimumSize().h, 1);
+    const int16_t width = int16_t(std::clamp<int32_t>(around + columns + margin + extra, least, std::max(least, most)));
+    if (setLimits)
+        SetMaximumWidth(width);
+    if (Applies(mode, width, RectWidth(content)))
+    {
+        content.right = int16_t(content.left + width);
+        SetWindowRect(content, kContent, kContent, true, true);
+    }
+    return width;
 }

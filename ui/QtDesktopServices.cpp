@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <utility>
 
 namespace vexil {
 
@@ -55,6 +56,18 @@ struct ActivateHandlerSlot
 {
     std::unique_ptr<AttentionActivateHandler> handler;
 };
+
+// Per process: the opener installed in place of the desktop's, if any.
+struct DesktopOpenerSlot
+{
+    DesktopOpener opener;
+};
+
+bool OpenWithDesktop(const QUrl& url)
+{
+    const DesktopOpener& opener = ProcessContext::Current().Get<DesktopOpenerSlot>().opener;
+    return opener ? opener(url) : QDesktopServices::openUrl(url);
+}
 
 bool& AttentionPending()
 {
@@ -116,7 +129,7 @@ bool OpenURLWithDesktop(const BCFString& text)
         return false;
     if (scheme != QLatin1String("mailto") && url.host().isEmpty())
         return false;
-    return QDesktopServices::openUrl(url);
+    return OpenWithDesktop(url);
 }
 
 bool IsSafeToOpenWithDesktop(const std::filesystem::path& file)
@@ -151,7 +164,12 @@ bool OpenFileWithDesktop(const std::filesystem::path& file)
         return false;
     std::error_code error;
     const std::filesystem::path target = std::filesystem::canonical(file, error);
-    return !error && QDesktopServices::openUrl(QUrl::fromLocalFile(PathText(target)));
+    return !error && OpenWithDesktop(QUrl::fromLocalFile(PathText(target)));
+}
+
+void SetDesktopOpener(DesktopOpener opener)
+{
+    ProcessContext::Current().Get<DesktopOpenerSlot>().opener = std::move(opener);
 }
 
 bool IsFrontProcess()

@@ -6,6 +6,9 @@
 #include "foundation/BCFString.h"
 
 #include <filesystem>
+#include <functional>
+
+class QUrl;
 
 namespace vexil {
 
@@ -20,6 +23,10 @@ bool IsSafeToOpenWithDesktop(const std::filesystem::path& file);
 // Opens the file with the desktop's application for it; false (nothing opened)
 // when IsSafeToOpenWithDesktop refuses it.
 bool OpenFileWithDesktop(const std::filesystem::path& file);
+// What hands a checked address or file (as a file URL) to the desktop; tests install
+// a recorder. An empty function brings back the desktop's own opener. Per process.
+using DesktopOpener = std::function<bool(const QUrl&)>;
+void SetDesktopOpener(DesktopOpener opener);
 // Whether the program is the active application.
 bool IsFrontProcess();
 // Asks for the user's attention while the program is in the background: once (a short

@@ -44,6 +44,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -251,6 +254,20 @@ void CChartInspectorWindow::PlaceOnFirstUse()
     }
     SetWindowBounds(frame, vexil::kWindowStructureRgn);
     BUPrefs::SaveBoolean(key, true);
+    if (GetWindowRef() != nullptr && !GetWindowRef()->isVisible()) {
+        // The window system adds the frame once the window shows: its right edge then
+        // goes back to the screen's.
+        const QPointer<QWidget> window(GetWindowRef());
+        const int right = screen.right;
+        QTimer::singleShot(0, window, [window, right] {
+            if (window.isNull())
+                return;
+            const QRect outer = window->frameGeometry();
+            const int overshoot = outer.x() + outer.width() - right;
+            if (overshoot > 0)
+                window->move(window->x() - overshoot, window->y());
+        });
+    }
 }
 
 // ---- Selection

@@ -54,6 +54,8 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QString>
+#include <QWidget>
 
 #include <algorithm>
 #include <set>
@@ -290,6 +292,31 @@ void CPortfolioWindow::GetSizeLimits(Point& minimum, Point& maximum)
     maximum = Point{16000, 16000};
 }
 
+void CPortfolioWindow::DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds,
+                                       const Rect& newBounds)
+{
+    // The list takes the window below the buttons; the status band stays at the bottom,
+    // its selection text at the right.
+    constexpr int kListTop = 56;
+    constexpr int kBandHeight = 24;
+    QWidget* form = GetWindowRef();
+    if (form != nullptr) {
+        const int width = form->width();
+        const int band = form->height() - kBandHeight;
+        if (QWidget* list = mBrowser.GetControlRef())
+            list->setGeometry(0, kListTop, width, std::max(0, band - kListTop));
+        if (QWidget* background = form->findChild<QWidget*>(QStringLiteral("background")))
+            background->setGeometry(0, band, width, kBandHeight);
+        if (QWidget* selection = mSelectionText.GetControlRef())
+            selection->move(width - 10 - selection->width(), band + 4);
+        if (QWidget* status = mStatusText.GetControlRef())
+            status->move(status->x(), band + 4);
+        if (QWidget* arrows = mBusyArrows.GetControlRef())
+            arrows->move(arrows->x(), band + 5);
+    }
+    BPrintableDocument::DoWindowResized(event, window, oldBounds, newBounds);
+}
+
 void CPortfolioWindow::DefineWidgets()
 {
     WindowRef window = GetWindowRef();
@@ -324,8 +351,10 @@ void CPortfolioWindow::SetWidgets()
     UpdateSelectionText();
     UpdateToolbarButtons();
     ShowRecalcStatus(vexil::kPortfolioStatusFromEngine);
-    if (!mFromFile)
+    if (!mFromFile) {
         ApplyDefaultView();
+        FitWidthToColumns();
+    }
 }
 
 void CPortfolioWindow::ApplyDefaultView()
@@ -463,8 +492,10 @@ void CPortfolioWindow::WriteToFile(BFile& file)
     state.ViewRef = mCurrentViewRef;
     state.SortKeys = mSheet->sortKeys;
     if (GetWindowRef() != nullptr) {
-        state.Bounds = GetWindowBounds(vexil::kWindowStructureRgn);
-        state.Zoomed = GetWindowRef()->isMaximized() ? 1 : 0;
+        // A maximised window stores the size the user gave it, and the flag.
+        bool zoomed = false;
+        BWindow(GetWindowRef()).GetUserStateBounds(state.Bounds, zoomed);
+        state.Zoomed = zoomed ? 1 : 0;
     }
     state.StreamOut(file);
 }
@@ -677,6 +708,7 @@ void CPortfolioWindow::ApplyStatus(const std::optional<PortfolioStatusDisplay>& 
     mStatusText.SetLeft(display->busy ? 33 : 13);
     // Out of sight while idle.
     mBusyArrows.SetLeft(display->busy ? 11 : -30);
+    mBusyArrows.SetVisible(display->busy, true);
 }
 
 void CPortfolioWindow::ShowRecalcStatus(int32_t status)
@@ -802,6 +834,17 @@ BCFString CPortfolioWindow::MakeRowsText(const std::vector<int32_t>& rowIds, boo
 
 // ---- Edits
 
+int16_t CPortfolioWindow::FitWidthToColumns()
+{
+    // The list's frame and vertical scroll bar beside its columns.
+    constexpr int16_t kBesideColumns = 18;
+    if (GetWindowRef() == nullptr)
+        return 0;
+    // The limits stay the window's own: a user may still make it wider or narrower,
+    // and a saved portfolio's bounds come back as they were.
+    return FitWindowToBrowserWidth(mBrowser, kRefitAlways, false, 0, kBesideColumns);
+}
+
 int16_t CPortfolioWindow::FitHeightToRows(int16_t mode)
 {
     // Room for the buttons above the list and the status line below it.
@@ -922,6 +965,7 @@ void CPortfolioWindow::AddColumnToWindow(const CPortfolioColRec& column, int32_t
     mSheet->ResetSummaryCells(vexil::PortfolioColumnBit(slot));
     RefreshBrowser();
     SetModified(true);
+    FitWidthToColumns();
 }
 
 void CPortfolioWindow::RemoveColumnFromWindow(int32_t slot, vexil::PrefRef& listState)
@@ -943,6 +987,7 @@ void CPortfolioWindow::RemoveColumnFromWindow(int32_t slot, vexil::PrefRef& list
     }
     RefreshBrowser();
     SetModified(true);
+    FitWidthToColumns();
 }
 
 bool CPortfolioWindow::EditColumn(int32_t slot, const CPortfolioColRec& column)
@@ -978,6 +1023,7 @@ void CPortfolioWindow::ApplyColumnEdit(int32_t slot, const CPortfolioColRec& pre
         // Cleared, stamped and computed again; earlier results are dropped.
         mSheet->ShowColumn(slot);
         ShowRecalcStatus(vexil::kPortfolioStatusRecalculating);
+        FitWidthToColumns();
     }
     mBrowser.UpdateItems(0, nullptr);
 }
@@ -1058,6 +1104,7 @@ void CPortfolioWindow::SwapView(PortfolioViewSnapshot& snapshot)
     mBrowser.SetSelectionState(state);
     UpdateSelectionText();
     FitHeightToRows(kRefitAlways);
+    FitWidthToColumns();
     snapshot = std::move(present);
 }
 

@@ -91,6 +91,7 @@ public:
     BCFString MakeUntitledTitle() override;
     Handle GetLastSavedAlias() override;
     void GetSizeLimits(Point& minimum, Point& maximum) override;
+    void DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds, const Rect& newBounds) override;
     void DefineWidgets() override;
     void SetWidgets() override;
     void WindowCreated() override;
@@ -142,6 +143,8 @@ public:
     // only, -1 shrinks only).
     static constexpr int16_t kRefitAlways = 99;
     int16_t FitHeightToRows(int16_t mode);
+    // Fits the window's width to the list's columns, always, within the screen.
+    int16_t FitWidthToColumns();
     // The rows as text (and in the model's row form) on the clipboard.
     void CopyRows(const std::vector<int32_t>& rowIds);
     // A new column (newColumn: the model picks slot) or one back into slot, with

@@ -98,6 +98,7 @@ void CQuoteFileAuditWindow::DefineWidgets()
     mTypePopup.AttachByID(1001, window);
     mFindings.AttachByID(1100, window);
     mStatus.AttachByID(1200, window);
+    ConnectCommandButton(1010, FourCharCode("AudS"));
 }
 
 void CQuoteFileAuditWindow::SetWidgets()

@@ -223,8 +223,10 @@ void CCustomIndicatorWindow::WriteToFile(BFile& file)
     mSpec.SetDocumentName(BCFString::FromUTF8(fs::path(target.ToUTF8()).stem().string()));
     mSpec.SetFormulaText(GetEditor().GetText());
     mSpec.identity.fileRef = StHandle(vexil::NewAliasRecordHandle(saved), false);
-    mState.bounds = GetWindowBounds(32);
-    mState.zoomed = 0;
+    // A maximised window stores the size the user gave it, and the flag.
+    bool zoomed = false;
+    BWindow(GetWindowRef()).GetUserStateBounds(mState.bounds, zoomed);
+    mState.zoomed = zoomed ? 1 : 0;
     mState.control1600 = uint32_t(mSeparatorFrame.GetValue());
     int32_t start = 0;
     int32_t end = 0;

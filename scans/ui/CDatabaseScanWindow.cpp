@@ -711,8 +711,10 @@ void CDatabaseScanWindow::WriteToFile(BFile& file)
     CheckSyntax(false, true);
     mScan.formula = GetEditor().GetText();
     const fs::path saved = file.GetFSRef().parent_path() / GetSaveTargetName().ToUTF8();
-    mState.bounds = GetWindowBounds(32);
-    mState.zoomed = false;
+    // A maximised window stores the size the user gave it, and the flag.
+    bool zoomed = false;
+    BWindow(GetWindowRef()).GetUserStateBounds(mState.bounds, zoomed);
+    mState.zoomed = zoomed;
     mState.frameValue = uint32_t(BControl(kFormulaFrame, GetWindowRef()).GetValue());
     int32_t start = 0;
     int32_t end = 0;

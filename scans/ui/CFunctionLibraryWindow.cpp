@@ -14,8 +14,12 @@
 
 #include "ui_FunctionLibrary.h"
 
+#include <QWidget>
+
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -85,6 +89,27 @@ void CFunctionLibraryWindow::GetSizeLimits(Point& minimum, Point& maximum)
     maximum = Point{16000, 298};
 }
 
+void CFunctionLibraryWindow::DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds,
+                                             const Rect& newBounds)
+{
+    // The window only grows in height: the list takes it, the details stay below the
+    // list at the bottom.
+    constexpr int kDetailHeight = 161;
+    const int height = GetWindowRef() != nullptr ? GetWindowRef()->height() : 0;
+    if (QWidget* list = mFunctionList.GetControlRef(); list != nullptr && height > 0) {
+        list->resize(list->width(), std::max(40, height - list->y() - kDetailHeight - 8));
+        const int detailTop = list->geometry().bottom() + 1 + 8;
+        const std::pair<ControlRef, int> below[] = {
+            {mFrame.GetControlRef(), 0},           {mSyntaxLine.GetControlRef(), 6},
+            {mDescription.GetControlRef(), 30},    {mNotes[0].GetControlRef(), 90},
+            {mNotes[1].GetControlRef(), 108},      {mNotes[2].GetControlRef(), 126}};
+        for (const auto& [control, offset] : below)
+            if (control != nullptr)
+                control->move(control->x(), detailTop + offset);
+    }
+    BWindowController::DoWindowResized(event, window, oldBounds, newBounds);
+}
+
 void CFunctionLibraryWindow::DefineWidgets()
 {
     const WindowRef window = GetWindowRef();
@@ -95,6 +120,8 @@ void CFunctionLibraryWindow::DefineWidgets()
     for (size_t i = 0; i < mNotes.size(); ++i)
         mNotes[i].AttachByID(int32_t(1550 + i), window);
     mUseShortNamesBox.AttachByID(1900, window);
+    mCopyButton.AttachByID(1950, window);
+    ConnectCommandButton(1950, kCopySyntaxCommand);
     mFrame.AttachByID(2000, window);
 }
 
@@ -190,6 +217,7 @@ void CFunctionLibraryWindow::ShowSelectedRow()
     mDescription.SetText(row != nullptr ? ShownText(row->Description) : BCFString());
     for (int32_t i = 0; i < 3; ++i)
         mNotes[size_t(i)].SetText(row != nullptr ? row->GetNote(i + 1) : BCFString());
+    mCopyButton.SetActive(CanCopySyntax());
 }
 
 OSStatus CFunctionLibraryWindow::DoControlHitAndEdited(BCarbonEvent, ControlRef control)

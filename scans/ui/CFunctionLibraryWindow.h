@@ -10,6 +10,7 @@
 #include "ui/BCheckbox.h"
 #include "ui/BControl.h"
 #include "ui/BPopupMenu.h"
+#include "ui/BPushButton.h"
 #include "ui/BStaticText.h"
 #include "ui/BWindowController.h"
 #include "ui/TBrowser.h"
@@ -38,6 +39,7 @@ public:
     BCFString GetAutosaveName() override { return BCFString("FunctionLibraryWindow"); }
     // Width fixed; height 375 and up.
     void GetSizeLimits(Point& minimum, Point& maximum) override;
+    void DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds, const Rect& newBounds) override;
     void DefineWidgets() override;
     void SetWidgets() override;
     OSStatus DoControlHitAndEdited(BCarbonEvent event, ControlRef control) override;
@@ -82,6 +84,7 @@ private:
     BStaticText mDescription;                  // 1510
     std::array<BStaticText, 3> mNotes;         // 1550 1551 1552
     BCheckbox mUseShortNamesBox;               // 1900
+    BPushButton mCopyButton;                   // 1950, sends 'CpyF'
     BControl mFrame;                           // 2000
     int32_t mSelectedCategory = 1;
     bool mUseShortNames = true;

@@ -28,6 +28,7 @@
 #include "systemtest/ui/TradingSystemsText.h"
 #include "ui/BAlert.h"
 #include "ui/BIconRegistry.h"
+#include "ui/BWindow.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/WindowHandOver.h"
 
@@ -437,8 +438,10 @@ void CSystemTestResultsWindow::CollectWindowState()
     CSystemTestResultsWindowStateRec& state = mDoc.WindowState;
     if (GetWindowRef() == nullptr)
         return;
-    state.Bounds = GetWindowBounds(32);
-    state.Zoomed = 0;
+    // A maximised window stores the size the user gave it, and the flag.
+    bool zoomed = false;
+    BWindow(GetWindowRef()).GetUserStateBounds(state.Bounds, zoomed);
+    state.Zoomed = zoomed ? 1 : 0;
     state.SplitterPosition = GetSplitterPosition();
     state.ListScrollPosition = mList.GetScrollTop();
     state.SelectedEntry = int32_t(mList.GetSelectionAnchorFirst());

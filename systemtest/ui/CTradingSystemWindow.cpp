@@ -384,8 +384,10 @@ void CTradingSystemWindow::WriteToFile(BFile& file)
     const BCFString target = GetSaveTargetName();
     const fs::path saved = file.GetFSRef().parent_path() / target.ToUTF8();
     mSystem.Name = BCFString::FromUTF8(fs::path(target.ToUTF8()).stem().string());
-    mWindowState.bounds = GetWindowBounds(32);
-    mWindowState.zoomed = 0;
+    // A maximised window stores the size the user gave it, and the flag.
+    bool zoomed = false;
+    BWindow(GetWindowRef()).GetUserStateBounds(mWindowState.bounds, zoomed);
+    mWindowState.zoomed = zoomed ? 1 : 0;
     vexil::WriteTradingSystemDocument(file, mSystem, mWindowState);
     RememberSaved(saved);
     ShowName(mSystem.Name);

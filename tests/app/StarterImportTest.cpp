@@ -1,6 +1,6 @@
 #include "app/CWelcomeWindow.h"
 #include "app/StarterDataGenerator.h"
-#include "app/TextImportHooks.h"
+#include "app/ApplicationParts.h"
 #include "foundation/BDate.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/QFileReadHandle.h"
@@ -8,9 +8,16 @@
 #include "tests/foundation/BuiltResources.h"
 #include "textimport/CUTIQueue.h"
 #include "textimport/ui/CUTIResultsWindow.h"
+#include "ui/BWindowController.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPoint>
+#include <QRect>
+#include <QScreen>
+#include <QWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -53,7 +60,7 @@ TEST_F(StarterImportTest, WelcomeWindowInstallsTheBuiltStarterData)
 {
     ScopedBuiltResources resources;
     ASSERT_TRUE(resources.Found()) << "the build's app/resources folder is missing";
-    RegisterTextImportHooks();
+    RegisterApplicationParts();
     CVexilVoskApp& app = MakeApp();
     app.Startup();
     CWelcomeWindow::ShowWelcomeWindow()->InstallStarterDatabase();
@@ -87,6 +94,24 @@ TEST_F(StarterImportTest, WelcomeWindowInstallsTheBuiltStarterData)
                           "errors.\r\r"),
               std::string::npos)
         << report;
+
+    // The windows that opened together: no two share a corner, and every one lies
+    // within the screen's available area (the report scrolls instead of running off).
+    QCoreApplication::processEvents();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    std::vector<QPoint> corners;
+    for (BWindowController* controller : g_WindowControllers)
+    {
+        const WindowRef window = controller->GetWindowRef();
+        if (window == nullptr || !window->isVisible())
+            continue;
+        const QRect frame = window->frameGeometry();
+        EXPECT_TRUE(available.contains(frame)) << window->windowTitle().toStdString() << " " << frame.x() << ","
+                                               << frame.y() << " " << frame.width() << "x" << frame.height();
+        EXPECT_EQ(std::count(corners.begin(), corners.end(), frame.topLeft()), 0) << window->windowTitle().toStdString();
+        corners.push_back(frame.topLeft());
+    }
+    EXPECT_GE(corners.size(), 3u);
 
     CVadovuRurozeDB& database = CVadovuRurozeDB::GetVadovuRurozeDB();
     EXPECT_EQ(database.CountBySecType(0), 32);

@@ -11,6 +11,8 @@
 #include <QGuiApplication>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace vexil {
 
 namespace {
@@ -59,8 +61,8 @@ namespace {
 // How long a window takes to change its size.
 constexpr double kTransitionSeconds = 0.2;
 
-// r (structure bounds) moved inside the screen's free area; its top-left corner wins
-// when it is larger.
+// r (structure bounds) moved inside the screen's free area and, where it is larger, cut
+// to it at the bottom and right (the report inside scrolls).
 Rect KeptOnScreen(BWindowController& controller, Rect r)
 {
     const Rect screen = controller.GetFreeScreenRect(false);
@@ -74,7 +76,8 @@ Rect KeptOnScreen(BWindowController& controller, Rect r)
     };
     const int16_t dh = shift(r.left, r.right, screen.left, screen.right);
     const int16_t dv = shift(r.top, r.bottom, screen.top, screen.bottom);
-    return Rect{int16_t(r.top + dv), int16_t(r.left + dh), int16_t(r.bottom + dv), int16_t(r.right + dh)};
+    return Rect{int16_t(r.top + dv), int16_t(r.left + dh), std::min(int16_t(r.bottom + dv), screen.bottom),
+                std::min(int16_t(r.right + dh), screen.right)};
 }
 
 } // namespace

@@ -161,6 +161,9 @@ void CUpgradeWindow::MarkStep(int32_t step, bool done)
     mStepNames[index].SetActive(true);
     if (!done && index > 0)
         mStepNames[index - 1].SetActive(false);
+    // The heading names the step the window is on.
+    if (!done)
+        mTitle.SetText(mStepNames[index].GetText());
 }
 
 void CUpgradeWindow::SetText(const BCFString& text)

@@ -2,6 +2,7 @@
 #include "download/ui/CDialDataResultsWindow.h"
 #include "download/ui/CDialDataWindow.h"
 #include "tests/download/ui/DialDataWindowFixture.h"
+#include "tests/ui/MenuRouteTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,38 @@ TEST_F(DownloadWindowTest, RecollectNineShowsTheLastItemAndSaveWindowStoresFive)
     EXPECT_EQ(task.GetSettings().recollectCount, 5);
     EXPECT_EQ(CDialDataWindow::FindDialDataWindow(), &window);
     EXPECT_TRUE(window.GetWindowRef()->isVisible());
+}
+
+TEST_F(DownloadWindowTest, SaveWindowAsDefaultGivesTheNextWindowItsSettings)
+{
+    CDialDataSessionRec settings = CDialData::GetDialData().GetSettings();
+    settings.recollectCount = 0;
+    settings.tickersCategory = kDialDataAllTickers;
+    CDialData::GetDialData().SetSettings(settings);
+    CDialDataWindow& window = OpenWindow();
+    QWidget* form = window.GetWindowRef();
+    auto* recollect = Child<QComboBox>(form, "recollect");
+    const int twoDays = recollect->findText(QStringLiteral("2 Days"));
+    ASSERT_GT(twoDays, recollect->currentIndex());
+    while (recollect->currentIndex() < twoDays)
+        QTest::keyClick(recollect, Qt::Key_Down);
+    QTest::mouseClick(Child<QRadioButton>(form, "oneTickerRadio"), Qt::LeftButton, {}, QPoint(6, 10));
+    QLineEdit* ticker = Child<QLineEdit>(form, "ticker");
+    QTest::keyClick(ticker, Qt::Key_A, Qt::ControlModifier);   // over whatever it held
+    QTest::keyClicks(ticker, QStringLiteral("xyz"));
+
+    const MenuRouteResult saved = SendThroughMenuRoute(form, FourCharCode("SvWn"));
+    EXPECT_TRUE(saved.enabled);
+    EXPECT_EQ(saved.text, "Save Window As Default");
+    EXPECT_EQ(saved.status, 0);
+    BWindowController::DisposeWindow(form);
+    FlushDeferredDeletes();
+
+    CDialDataWindow& next = OpenWindow();
+    EXPECT_EQ(Child<QComboBox>(next.GetWindowRef(), "recollect")->currentText().toStdString(), "2 Days");
+    EXPECT_TRUE(Child<QRadioButton>(next.GetWindowRef(), "oneTickerRadio")->isChecked());
+    EXPECT_EQ(Child<QLineEdit>(next.GetWindowRef(), "ticker")->text().toStdString(), "XYZ");
+    EXPECT_EQ(CDialData::GetDialData().GetSettings().recollectCount, 2);
 }
 
 TEST_F(DownloadWindowTest, TypingATickerSelectsItsLowestHeldTypeAndTheOneTickerChoice)

@@ -15,10 +15,13 @@
 
 #include "portfolio/CPortfolioDocRec.h"
 #include "foundation/Scrap.h"
+#include "ui/BHIView.h"
 #include "ui/BWindowPlacement.h"
 #include "ui/DragFlavors.h"
 
 #include <QMimeData>
+#include <QPushButton>
+#include <QTest>
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +208,48 @@ TEST_F(PortfolioActionsTest, AddColumnUndoRedoIntoTheSameSlotAndWidth)
     EXPECT_EQ(mWindow->GetBrowser().GetNamedColumnWidth(FourCharCode("COLA") + uint32_t(slot)), 177);
 }
 
+TEST_F(PortfolioActionsTest, TheWindowWidthFollowsTheColumns)
+{
+    BBrowser& list = mWindow->GetBrowser();
+    const auto width = [this] { return int(RectWidth(mWindow->GetWindowBounds(kWindowContentRgn))); };
+    const auto columns = [&list] {
+        int sum = 0;
+        for (int32_t p = 0; p < list.GetColumnCount(); ++p)
+            sum += list.GetColumnWidth(p);
+        return sum;
+    };
+    // A new window shows every column, with room for the list's frame and scroll bar.
+    QWidget* view = list.GetControlRef();
+    EXPECT_EQ(width(), width() - view->width() + columns() + 18);
+    const int before = width();
+
+    // The add-column button, then OK in the columns sheet.
+    QTest::mouseClick(BHIView::FindByID(mWindow->GetWindowRef(), kPortfolioAddColumnButton).GetViewRef(),
+                      Qt::LeftButton);
+    BWindowController* sheet = mWindow->GetChildSheet();
+    ASSERT_NE(sheet, nullptr);
+    QTest::mouseClick(BHIView::FindByID(sheet->GetWindowRef(), 1940).GetViewRef(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    test::FlushDeferredDeletes();
+    ASSERT_EQ(list.GetColumnCount(), 6);
+    const int added = list.GetColumnWidth(5);
+    EXPECT_EQ(width(), before + added);
+    SaveWidgetPicture(mWindow->GetWindowRef(), Environment().ArtefactFile("portfolio-fitted.png"));
+
+    // Taking it away (undo of the add) narrows the window back.
+    mWindow->Undo(false);
+    EXPECT_EQ(width(), before);
+
+    // Removing Close narrows it by that column's width; no wider than the screen, ever.
+    const int close = list.GetNamedColumnWidth(FourCharCode("COLA") + 3);
+    mWindow->AddAction(new CPortfolioRemoveColumnAction(mWindow, 3), false, false);
+    EXPECT_EQ(width(), before - close);
+    for (int i = 0; i < 12; ++i)
+        mWindow->AddAction(new CPortfolioAddColumnAction(mWindow, CPortfolioColRec(kPortfolioKindSecurityName, BCFString("Name"))),
+                           false, false);
+    EXPECT_LE(RectWidth(mWindow->GetWindowBounds(kWindowStructureRgn)), RectWidth(mWindow->GetAvailableScreenBounds()));
+}
+
 TEST_F(PortfolioActionsTest, RemovingTickerOrAddingPastSixtyFourColumnsFailsWithoutAnEntry)
 {
     const int32_t entries = mWindow->GetUndoIndex();
@@ -351,8 +396,13 @@ TEST_F(PortfolioActionsTest, ViewsChangeWithUndoAfterTheFileIsGoneAndServeAsDefa
     ASSERT_NE(other, nullptr);
     const std::vector<std::string> standard{"Ticker", "Type", "Name", "Close", "Records"};
     ASSERT_EQ(ColumnTitles(other), standard);
+    const int standardWidth = RectWidth(other->GetWindowBounds(kWindowContentRgn));
     other->AddAction(new CPortfolioChangeViewAction(other, file), false, false);
     EXPECT_EQ(ColumnTitles(other), view);
+    // Applying the view fits the width to its columns.
+    EXPECT_EQ(RectWidth(other->GetWindowBounds(kWindowContentRgn)),
+              other->FitWindowToBrowserWidth(other->GetBrowser(), 0, false, 0, 18));
+    EXPECT_LT(RectWidth(other->GetWindowBounds(kWindowContentRgn)), standardWidth);
     other->Undo(false);
     EXPECT_EQ(ColumnTitles(other), standard);
     std::filesystem::remove(file);

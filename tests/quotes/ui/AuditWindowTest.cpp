@@ -6,6 +6,11 @@
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BCarbonEvent.h"
 
+#include "quotes/CHolidaysDB.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -120,6 +125,44 @@ TEST_F(AuditWindowTest, NoneInTheSettingsSheetStoresNoHolidayFile)
     stored.holidays = BCFString("unchanged");
     stored.ReadSettings();
     EXPECT_EQ("", stored.holidays.ToUTF8());
+}
+
+TEST_F(AuditWindowTest, TheSettingsButtonOpensTheSheetAndAnotherHolidayFileChangesTheFindings)
+{
+    MakeGappedFile();
+    CHolidaysDBRec spring;
+    spring.name = BCFString("Spring");
+    for (const int32_t day : {4, 7, 8})
+        spring.holidays.Insert(CHoliday(BDate(Day(day)), "Closed"));
+    CHolidaysDB::GetHolidaysDB().AddHolidayFile(spring, false, nullptr, nullptr);
+    WriteSettings(true, true, "");
+    CQuoteFileAuditWindow* window = CQuoteFileAuditWindow::ShowAuditWindowForTicker(Stock("ACME"));
+    QWidget* form = window->GetWindowRef();
+    const std::string range = BDate::FormatRange(BDate(Day(4)), BDate(Day(8))).ToUTF8();
+    ASSERT_EQ((Rows{{range, "Missing Dates (3)"}}), window->GetRowTexts());
+
+    auto* settings = form->findChild<QPushButton*>(QStringLiteral("settingsButton"));
+    ASSERT_NE(nullptr, settings);
+    QTest::mouseClick(settings, Qt::LeftButton);
+    auto* sheet = dynamic_cast<CQuoteFileAuditSettingsDialog*>(window->GetChildSheet());
+    ASSERT_NE(nullptr, sheet);
+    QWidget* sheetForm = sheet->GetWindowRef();
+    SaveWidgetPicture(form, Environment().ArtefactFile("audit-window.png"));
+    SaveWidgetPicture(sheetForm, Environment().ArtefactFile("audit-settings-sheet.png"));
+
+    // The user steps the holiday pop-up down to "Spring" with the arrow key.
+    auto* holidays = sheetForm->findChild<QComboBox*>(QStringLiteral("holidays"));
+    ASSERT_NE(nullptr, holidays);
+    const int target = holidays->findText(QStringLiteral("Spring"));
+    ASSERT_GT(target, holidays->currentIndex());
+    while (holidays->currentIndex() < target)
+        QTest::keyClick(holidays, Qt::Key_Down);
+    QTest::mouseClick(sheetForm->findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    FlushDeferredDeletes();
+
+    EXPECT_EQ("Spring", window->GetAuditor().holidays.ToUTF8());
+    EXPECT_EQ((Rows{{"", "No errors were found"}}), window->GetRowTexts());   // the gap is all holidays
 }
 
 TEST_F(AuditWindowTest, ATypedTickerTakesTheTypeItIsListedUnder)

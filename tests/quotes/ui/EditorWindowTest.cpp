@@ -5,6 +5,7 @@
 
 #include "foundation/BDatePrefs.h"
 #include "foundation/BUPrefs.h"
+#include "tests/ui/MenuRouteTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,20 @@ TEST_F(EditorWindowTest, ABroadcastKeepsTheShownFilesSelectionAndScrollPosition)
     EXPECT_EQ(list.GetScrollTop(), top);
     ASSERT_EQ(window.GetSelectedItems().GetCount(), 1);
     EXPECT_EQ(window.GetSelectedItems()[0].date, file.holidays[50].date);
+}
+
+TEST_F(EditorWindowTest, TheNewButtonsAddAMappingFileThenAMapping)
+{
+    CMappingsWindow& window = *CMappingsWindow::ShowMappingsWindow();
+    QWidget* form = window.GetWindowRef();
+    ASSERT_TRUE(ClickCommandSender(form, FourCharCode("NewF")));
+    FlushDeferredDeletes();
+    ASSERT_EQ(window.GetFileList().GetItemCount(), 1);
+    window.GetFileList().SelectItem(window.GetFileList().GetItemID(0), false);
+    ASSERT_TRUE(ClickCommandSender(form, FourCharCode("NewM")));
+    FlushDeferredDeletes();
+    EXPECT_EQ(window.GetItems().GetItemCount(), 1);
+    SaveWidgetPicture(form, Environment().ArtefactFile("mappings-window.png"));
 }
 
 TEST_F(EditorWindowTest, MappingTypePopUpActsOnlyOnASingleSelectedRow)

@@ -7,6 +7,7 @@
 #include "indicators/CustomIndicatorDocument.h"
 #include "quotes/CDataFoldersRec.h"
 #include "tests/app/ui/FormulaWindowTestSupport.h"
+#include "tests/ui/MaximisedRoundTripTestSupport.h"
 #include "ui/BCarbonEvent.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,19 @@ TEST_F(CustomIndicatorWindowTest, NewWindowsAreNumberedAndSizedFromTheOpener)
     ASSERT_EQ(windows.size(), 2u);
     EXPECT_EQ(dynamic_cast<BDocument*>(windows[1])->GetTitleText().ToUTF8(), "Custom Indicator 2");
     EXPECT_FALSE(first->HasUnsavedChanges());
+}
+
+TEST_F(CustomIndicatorWindowTest, SavedMaximisedReopensMaximisedWithItsUserSize)
+{
+    ASSERT_EQ(CCustomIndicatorWindow::OpenWindow(nullptr), 1);
+    Type(Front(), "C * 2");
+    const fs::path file = mFolder / "Wide.custind";
+    test::ExpectMaximisedRoundTrip(
+        Front(),
+        [this](BWindowController* w) {
+            ASSERT_TRUE(dynamic_cast<CCustomIndicatorWindow*>(w)->SaveAs(BCFString("Wide.custind"), mFolder, false, false));
+        },
+        [&file]() -> BWindowController* { return CCustomIndicatorWindow::OpenWindow(&file) == 1 ? Front() : nullptr; });
 }
 
 TEST_F(CustomIndicatorWindowTest, TypingMarksModifiedAndShowsTheSyntaxStatus)

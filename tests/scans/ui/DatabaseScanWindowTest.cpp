@@ -19,6 +19,8 @@
 #include "quotes/QuotesDatabase.h"
 #include "tests/app/ui/FormulaWindowTestSupport.h"
 #include "tests/quotes/QuoteFileWriting.h"
+#include "tests/ui/MaximisedRoundTripTestSupport.h"
+#include "tests/ui/MenuRouteTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BPopupMenu.h"
@@ -394,6 +396,19 @@ TEST_F(DatabaseScanWindowTest, ADeletedScanClosesOnlyAnUnmodifiedWindow)
     EXPECT_TRUE(kept->IsUntitled());
 }
 
+TEST_F(DatabaseScanWindowTest, SavedMaximisedReopensMaximisedWithItsUserSize)
+{
+    ASSERT_TRUE(NewDatabaseDocument(FourCharCode("FBSM")));
+    const fs::path file = GetDataFolders().scans / "Wide.dbscan";
+    test::ExpectMaximisedRoundTrip(
+        Front(),
+        [](BWindowController* w) {
+            ASSERT_TRUE(dynamic_cast<CDatabaseScanWindow*>(w)->SaveAs(BCFString("Wide.dbscan"), GetDataFolders().scans,
+                                                                      false, false));
+        },
+        [&file]() -> BWindowController* { return CDatabaseScanWindow::OpenWindow(&file) == 1 ? Front() : nullptr; });
+}
+
 TEST_F(DatabaseScanWindowTest, SavedDefaultsShapeTheNextNewScan)
 {
     ASSERT_TRUE(NewDatabaseDocument(FourCharCode("FBSM")));
@@ -402,7 +417,10 @@ TEST_F(DatabaseScanWindowTest, SavedDefaultsShapeTheNextNewScan)
     CBatchTickerSelectionRec selection;
     selection.typeBits = 6;
     window->TakeSelection(selection);
-    Command(window, FourCharCode("SvWn"));
+    const MenuRouteResult saved = SendThroughMenuRoute(window->GetWindowRef(), FourCharCode("SvWn"));
+    EXPECT_TRUE(saved.enabled);
+    EXPECT_EQ(saved.text, "Save Window As Default");
+    EXPECT_EQ(saved.status, 0);
     int32_t stored = 0;
     ASSERT_TRUE(BUPrefs::LoadLong(BCFString("CDatabaseScanWindowDefaultCritera"), stored));
     EXPECT_EQ(stored, kScanCustomFormula);

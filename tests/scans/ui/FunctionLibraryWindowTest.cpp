@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMimeData>
+#include <QPushButton>
+#include <QTest>
 
 #include <string>
 #include <vector>
@@ -195,6 +197,25 @@ TEST_F(FunctionLibraryWindowTest, CopyTakesTheSyntaxOfExactlyOneRow)
     copy.commandID = FourCharCode("CpyF");
     window->ProcessCommand(BCarbonEvent(kEventClassCommand, 1), copy);
     EXPECT_EQ(GetScrapText().ToUTF8(), "<>");
+
+    // The window's own Copy button sends the same command, and is dimmed while it could not.
+    auto* button = Child<QPushButton>(window, "copyButton");
+    list.SelectItem(find("Ceiling"), false);
+    PutScrapText(BCFString("kept"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(GetScrapText().ToUTF8(), Text(window, "syntaxLine"));
+    EXPECT_NE(GetScrapText().ToUTF8(), "kept");
+    list.SetSelectedItems(2, twoRows, false);
+    EXPECT_FALSE(button->isEnabled());
+    // A taller window gives the list the room and keeps the details below it, inside.
+    window->SetWindowSize(298, 480, 33, 33, false, true);
+    QWidget* form = window->GetWindowRef();
+    EXPECT_EQ(form->size(), QSize(298, 480));
+    EXPECT_EQ(Child<QWidget>(window, "functionList")->height(), 130 + 105);
+    for (QWidget* child : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisibleTo(form))
+            EXPECT_TRUE(form->rect().contains(child->geometry())) << child->objectName().toStdString();
+    SaveWidgetPicture(form, Environment().ArtefactFile("function-library.png"));
 
     // A dragged row carries the same text.
     list.SelectItem(find("AbsoluteValue"), false);

@@ -9,6 +9,7 @@
 #include "foundation/AlertSeam.h"
 #include "foundation/AliasRecord.h"
 #include "foundation/MainLoop.h"
+#include "foundation/Scrap.h"
 #include "systemtest/SystemTestChartOpener.h"
 #include "systemtest/SystemTestResultsList.h"
 #include "systemtest/ui/CSystemTestProgressWindow.h"
@@ -17,6 +18,8 @@
 #include "systemtest/ui/SystemTestForms.h"
 #include "tests/foundation/BuiltResources.h"
 #include "tests/systemtest/SystemTestFixture.h"
+#include "tests/ui/MaximisedRoundTripTestSupport.h"
+#include "tests/ui/MenuRouteTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BNibRegistry.h"
@@ -171,8 +174,15 @@ TEST_F(ResultsWindowTest, FinishedRunOpensItsResultsInTheSameWindow)
     CSystemTestItemRec first = window->GetDocument().TestedItems[0]->Item;
     EXPECT_EQ(first.GetDisplayName(kTestBatchTickers).ToUTF8(), "CCC");
 
-    // Copy: titles, the items and the totals row, tab-separated, each row ended by CR.
-    const std::vector<std::string> lines = Lines(window->GetCopyText());
+    // Copy (Edit > Copy while the window is in front): titles, the items and the
+    // totals row, tab-separated, each row ended by CR.
+    window->GetList().SelectItem(1, false);
+    PutScrapText(BCFString("kept"));
+    const MenuRouteResult copied = SendThroughMenuRoute(window->GetWindowRef(), FourCharCode("copy"));
+    EXPECT_TRUE(copied.enabled);
+    EXPECT_EQ(copied.status, 0);
+    EXPECT_EQ(GetScrapText().ToUTF8(), window->GetCopyText().ToUTF8());
+    const std::vector<std::string> lines = Lines(GetScrapText());
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0].substr(0, 12), "Rank\tTicker\t");
     EXPECT_EQ(lines[1].substr(0, 6), "1\tCCC\t");
@@ -378,7 +388,10 @@ TEST_F(ResultsWindowTest, SavedDefaultsShapeTheNextRunsWindow)
     window->SortChanged(false);
     window->StepReportSection(true);
     window->StepReportSection(true);
-    BCarbonEvent::SendCommandToTarget(kSaveWindowAsDefaultCommand, window->GetEventTarget());
+    const MenuRouteResult saved = SendThroughMenuRoute(window->GetWindowRef(), kSaveWindowAsDefaultCommand);
+    EXPECT_TRUE(saved.enabled);
+    EXPECT_EQ(saved.text, "Save Window As Default");
+    EXPECT_EQ(saved.status, 0);
     BWindowController::CloseAllWindows();
     QCoreApplication::processEvents();
     test::FlushDeferredDeletes();
@@ -393,6 +406,18 @@ TEST_F(ResultsWindowTest, SavedDefaultsShapeTheNextRunsWindow)
     EXPECT_EQ(next->GetReportSection(), 4);
     const std::vector<int32_t> columns = next->GetShownColumns();
     EXPECT_EQ(std::count(columns.begin(), columns.end(), 12), 1);
+}
+
+TEST_F(ResultsWindowTest, SavedMaximisedReopensMaximisedWithItsUserSize)
+{
+    const fs::path file = GetDataFolders().systemTests / "Wide.systest";
+    test::ExpectMaximisedRoundTrip(
+        Run(Spec(kTestSingle)),
+        [](BWindowController* w) {
+            ASSERT_TRUE(dynamic_cast<CSystemTestResultsWindow*>(w)->SaveAs(BCFString("Wide.systest"),
+                                                                           GetDataFolders().systemTests, false, false));
+        },
+        [&file]() -> BWindowController* { return CSystemTestResultsWindow::OpenWindow(file) ? Results() : nullptr; });
 }
 
 TEST_F(ResultsWindowTest, FileBrowserOpensSavedResultsAndNewSetUps)

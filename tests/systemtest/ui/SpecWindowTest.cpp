@@ -12,9 +12,11 @@
 #include "foundation/ProcessContext.h"
 #include "systemtest/SystemTestSpecCheck.h"
 #include "systemtest/ui/CSystemTestProgressWindow.h"
+#include "systemtest/ui/CSystemTestResultsWindow.h"
 #include "systemtest/ui/CTradingSystemWindow.h"
 #include "systemtest/ui/SystemTestForms.h"
 #include "tests/systemtest/SystemTestFixture.h"
+#include "tests/ui/MenuRouteTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BNibRegistry.h"
@@ -30,8 +32,10 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -331,7 +335,10 @@ TEST_F(SpecWindowTest, SaveWindowAsDefaultStoresTheSetUpForLaterWindowsAndRuns)
     window->ShowTab(CSystemTestSpecWindow::kAccountingTab, 0);
     Tabs(window)->setCurrentIndex(1);
     Type(window, "commissions", "7.5");
-    BCarbonEvent::SendCommandToTarget(kSaveWindowAsDefaultCommand, window->GetEventTarget());
+    const MenuRouteResult saved = SendThroughMenuRoute(window->GetWindowRef(), kSaveWindowAsDefaultCommand);
+    EXPECT_TRUE(saved.enabled);
+    EXPECT_EQ(saved.text, "Save Window As Default");
+    EXPECT_EQ(saved.status, 0);
 
     // Windows of this run start from the new defaults...
     CSystemTestSpecWindow* next = new CSystemTestSpecWindow(nullptr);
@@ -421,6 +428,41 @@ TEST_F(SpecWindowTest, ShowSystemOpensItsWindowExceptForABatchOfSystems)
             EXPECT_EQ(dynamic_cast<CTradingSystemWindow*>(systems[0])->GetRecord().Name.ToUTF8(), "Two.tradingsystem");
         }
     }
+}
+
+TEST_F(SpecWindowTest, RunTestInATradingSystemWindowSetsUpATestOfItThatRuns)
+{
+    CTradingSystemWindow::Register();
+    CSystemTestResultsWindow::Register();
+    const fs::path file = ResolveAliasToFSRef(mNone.Get());
+    ASSERT_TRUE(CTradingSystemWindow::OpenWindow(&file));
+    auto* system =
+        dynamic_cast<CTradingSystemWindow*>(BWindowController::FindWindowControllerOfKind(kTradingSystemWindowKind));
+    ASSERT_NE(system, nullptr);
+    SaveWidgetPicture(system->GetWindowRef(), Environment().ArtefactFile("trading-system-window.png"));
+    ASSERT_TRUE(ClickCommandSender(system->GetWindowRef(), FourCharCode("SWRT")));
+    QCoreApplication::processEvents();
+    auto* setUp =
+        dynamic_cast<CSystemTestSpecWindow*>(BWindowController::FindWindowControllerOfKind(kSystemTestSpecKind));
+    ASSERT_NE(setUp, nullptr);
+    EXPECT_TRUE(IsSameAlias(setUp->GetSpec().TradingSystemFileRef.Get(), mNone.Get()));
+
+    // One ticker, then the set-up window's own Run Test button.
+    Choose(setUp, "testType", 1);
+    Type(setUp, "ticker", "AAA");
+    QTest::mouseClick(Find<QPushButton>(setUp, "runTest"), Qt::LeftButton);
+    CSystemTestResultsWindow* results = nullptr;
+    for (int i = 0; i < 2000 && results == nullptr; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        mLoop.Advance(0.1);
+        QCoreApplication::processEvents();
+        test::FlushDeferredDeletes();
+        results = dynamic_cast<CSystemTestResultsWindow*>(
+            BWindowController::FindWindowControllerOfKind(kSystemTestResultsKind));
+    }
+    ASSERT_NE(results, nullptr);
+    EXPECT_GT(results->GetDocument().TestedItems.GetCount(), 0);
 }
 
 TEST_F(SpecWindowTest, ChosenTickersReplaceTheBatch)

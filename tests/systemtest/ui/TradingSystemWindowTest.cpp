@@ -13,6 +13,7 @@
 #include "systemtest/ui/TradingSystemDefaults.h"
 #include "tests/app/ui/FormulaWindowTestSupport.h"
 #include "tests/foundation/BuiltResources.h"
+#include "tests/ui/MaximisedRoundTripTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BMenu.h"
@@ -432,6 +433,16 @@ TEST_F(TradingSystemWindowTest, DefaultsFromALockedWindowLockNewWindowsOfTheRun)
     EXPECT_FALSE(fresh->GetWindowRef()->isVisible());
     ASSERT_NE(fresh->GetChildSheet(), nullptr);
     EXPECT_EQ(fresh->GetChildSheet()->GetKind(), FourCharCode("PWRq"));
+}
+
+TEST_F(TradingSystemWindowTest, SavedMaximisedReopensMaximisedWithItsUserSize)
+{
+    CTradingSystemWindow* window = NewWindow();
+    Type(window, "C > O");
+    const fs::path file = mFolder / "Wide";
+    test::ExpectMaximisedRoundTrip(
+        window, [this](BWindowController* w) { ASSERT_TRUE(dynamic_cast<CTradingSystemWindow*>(w)->SaveAs(BCFString("Wide"), mFolder, false, false)); },
+        [&file] { return CTradingSystemWindow::OpenWindow(&file) ? Newest() : nullptr; });
 }
 
 TEST_F(TradingSystemWindowTest, SaveFirstAnswerAsksForAName)

@@ -2,6 +2,7 @@
 
 #include "tests/foundation/BuiltResources.h"
 #include "tests/textimport/ui/ImportWindowFixture.h"
+#include "tests/ui/MenuRouteTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "textimport/CUTISpecsDB.h"
 #include "textimport/UTIJobStates.h"
@@ -80,6 +81,16 @@ TEST_F(DocumentWindowTest, StartImportWhileIdleRunsEvenWhenPaused)
     const int32_t id = window->GetJobID();
     ASSERT_GT(id, 0);
     EXPECT_EQ(CompletedKind(id) & kUTIJobRunWhilePaused, kUTIJobRunWhilePaused);
+}
+
+TEST_F(DocumentWindowTest, TheStartImportButtonQueuesTheFileAndItsLinesReachTheQuoteFiles)
+{
+    CUTIDocumentWindow* window = Open("two.txt", std::string(kLine) + "AAA,03/05/2024,2,3,1.5,2.5,200\n");
+    ASSERT_TRUE(ClickCommandSender(window->GetWindowRef(), FourCharCode("StIm")));
+    const int32_t id = window->GetJobID();
+    ASSERT_GT(id, 0);
+    Finish(id);
+    EXPECT_EQ(Lines("AAA").size(), 2u);
 }
 
 TEST_F(DocumentWindowTest, QueuedBehindOthersShowsItsPlaceAndStartDoesNothing)

@@ -134,7 +134,10 @@ TEST_F(UpgradeWindowTest, PagesInOrderAndTheReport)
     EXPECT_NE(current, later);
     EXPECT_EQ(later, Child<QLabel>("icon1524")->pixmap().toImage());
     EXPECT_EQ(Shown().rfind("Welcome to the Vexil Classic Database Updater.", 0), 0u);
+    EXPECT_EQ(Child<QLabel>("pageTitle")->text().toStdString(), "Introduction");
     Next();
+    // The heading follows the step.
+    EXPECT_EQ(Child<QLabel>("pageTitle")->text().toStdString(), "Overwrite");
     // An empty database: no choice, the location notice.
     EXPECT_FALSE(Child<QWidget>("Overwrite")->isVisible());
     EXPECT_NE(Shown().find("$XDG_DATA_HOME/Vexil"), std::string::npos);
@@ -146,6 +149,7 @@ TEST_F(UpgradeWindowTest, PagesInOrderAndTheReport)
     mScript.Deliver();
     Pump();
     ASSERT_EQ(window.GetStep(), kUpgradeStepCategories);
+    EXPECT_EQ(Child<QLabel>("pageTitle")->text().toStdString(), "Categories");
     EXPECT_EQ(ButtonTitle(), "Upgrade");
     EXPECT_TRUE(Child<QCheckBox>("category1700")->isChecked());
     EXPECT_TRUE(Child<QCheckBox>("category1709")->isChecked());

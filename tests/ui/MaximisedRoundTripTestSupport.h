@@ -1,0 +1,46 @@
+#pragma once
+// A document window saved while maximised: reopened from its file it comes back
+// maximised, and un-maximised it takes the size and place the user gave it.
+
+#include "tests/ui/WindowControllerTestSupport.h"
+#include "ui/BWindowController.h"
+
+#include <QCoreApplication>
+#include <QRect>
+#include <QWidget>
+
+#include <functional>
+
+namespace vexil::test {
+
+// save writes the window's document; reopen closes nothing, opens the saved file
+// and answers the new window.
+inline void ExpectMaximisedRoundTrip(BWindowController* window, const std::function<void(BWindowController*)>& save,
+                                     const std::function<BWindowController*()>& reopen)
+{
+    ASSERT_NE(window, nullptr);
+    QWidget* widget = window->GetWindowRef();
+    widget->show();
+    const QRect user(QPoint(90, 70), widget->size());
+    widget->setGeometry(user);
+    widget->setWindowState(widget->windowState() | Qt::WindowMaximized);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(widget->isMaximized());
+    ASSERT_NE(widget->geometry(), user);
+    save(window);
+    BWindowController::CloseAllWindows();
+    QCoreApplication::processEvents();
+    FlushDeferredDeletes();
+
+    BWindowController* reopened = reopen();
+    ASSERT_NE(reopened, nullptr);
+    QWidget* again = reopened->GetWindowRef();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(again->isMaximized());
+    again->setWindowState(again->windowState() & ~Qt::WindowMaximized);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(again->isMaximized());
+    EXPECT_EQ(again->geometry(), user);
+}
+
+} // namespace vexil::test
