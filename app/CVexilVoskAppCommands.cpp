@@ -32,6 +32,18 @@ std::string CodeText(OSType code)
     return {char(code >> 24), char(code >> 16), char(code >> 8), char(code)};
 }
 
+// The codes the application's dispatch takes, in the order of its table.
+constexpr std::array kHandledCommands = {
+    FourCharCode("Upgr"), FourCharCode("SFlN"), FourCharCode("DDab"), FourCharCode("pref"), FourCharCode("abou"),
+    FourCharCode("Welc"), FourCharCode("UsrM"), FourCharCode("TrnM"), FourCharCode("Burl"), FourCharCode("AudQ"),
+    FourCharCode("CrQF"), FourCharCode("DDLg"), FourCharCode("DIDA"), FourCharCode("HOLI"), FourCharCode("MAPS"),
+    FourCharCode("TKPK"), FourCharCode("TRSY"), FourCharCode("UTID"), FourCharCode("UTIL"), FourCharCode("UTIQ"),
+    FourCharCode("UTIS"), FourCharCode("AudT"), FourCharCode("DDwT"), FourCharCode("NotT"), FourCharCode("QutT"),
+    FourCharCode("NotW"), FourCharCode("FNLI"), FourCharCode("BPRO"), FourCharCode("CIns"), FourCharCode("CHTM"),
+    FourCharCode("POVW"), FourCharCode("SVCH"), FourCharCode("SVPO"), FourCharCode("SVFl"), FourCharCode("NwCS"),
+    FourCharCode("NewP"), FourCharCode("NwCI"), FourCharCode("NwSc"), FourCharCode("NwTS"), FourCharCode("NwST"),
+    FourCharCode("BDQA"), FourCharCode("BHQM")};
+
 // Commands whose item is enabled whenever no window decided otherwise: among them
 // the four New items of the File menu, whose windows the command table opens.
 constexpr std::array<OSType, 37> kAlwaysEnabled = {
@@ -253,6 +265,11 @@ OSStatus CVexilVoskApp::ProcessCommand(BCarbonEvent event, const HICommand& comm
     if (BWindowController* browser = GetFileBrowser())
         return browser->ProcessCommand(event, command);
     return eventNotHandledErr;
+}
+
+std::span<const OSType> CVexilVoskApp::GetHandledCommands()
+{
+    return kHandledCommands;
 }
 
 OSStatus CVexilVoskApp::UpdateCommandStatus(BCarbonEvent event, const HICommand& command)

@@ -2,9 +2,15 @@
 // Finding and opening the menus of a window's menu bar the way a user does: a menu
 // is opened (so the status of its items runs) before its actions are looked at.
 
+#include <gtest/gtest.h>
+
 #include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRect>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -59,7 +65,50 @@ inline void CloseBarMenu(QMenuBar& bar, const QString& title)
         menu->hide();
     QWidget* window = bar.window();
     window->activateWindow();
-    QTest::qWaitForWindowActive(window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+// Sheets and dialogs that a command left open (the About box included) are
+// cancelled, as a user would; none outlives its test.
+inline void DismissDialogs()
+{
+    for (int round = 0; round < 3; ++round)
+    {
+        bool any = false;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+        {
+            if (auto* dialog = qobject_cast<QDialog*>(widget); dialog != nullptr && dialog->isVisible())
+            {
+                dialog->reject();
+                any = true;
+            }
+        }
+        QCoreApplication::processEvents();
+        if (!any)
+            break;
+    }
+}
+
+// The window's menu bar, with the application's six menus, in a row of its own: no
+// visible control of the window reaches into it. Answers the bar (nullptr: none).
+inline QMenuBar* ExpectMenuBarInItsOwnRow(QWidget& window)
+{
+    auto* bar = window.findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    EXPECT_NE(bar, nullptr);
+    if (bar == nullptr)
+        return nullptr;
+    EXPECT_EQ(bar->actions().size(), 6);
+    const QRect barRect = bar->geometry();
+    EXPECT_GT(barRect.height(), 0);
+    for (QWidget* child : window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    {
+        if (child == bar || child->isWindow() || !child->isVisible())
+            continue;
+        EXPECT_FALSE(child->geometry().intersects(barRect))
+            << child->metaObject()->className() << " at " << child->geometry().y() << " under a bar to "
+            << barRect.bottom();
+    }
+    return bar;
 }
 
 } // namespace vexil::test

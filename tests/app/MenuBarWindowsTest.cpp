@@ -117,26 +117,6 @@ protected:
         return QTest::qWaitForWindowActive(window);
     }
 
-    // Sheets and dialogs that a command left open are cancelled, as a user would.
-    static void DismissDialogs()
-    {
-        for (int round = 0; round < 3; ++round)
-        {
-            bool any = false;
-            for (QWidget* widget : QApplication::topLevelWidgets())
-            {
-                if (auto* dialog = qobject_cast<QDialog*>(widget); dialog != nullptr && dialog->isVisible())
-                {
-                    dialog->reject();
-                    any = true;
-                }
-            }
-            QCoreApplication::processEvents();
-            if (!any)
-                break;
-        }
-    }
-
     void CloseEverything()
     {
         DismissDialogs();
@@ -159,19 +139,7 @@ TEST_F(MenuBarWindowsTest, EveryWindowShowsTheMenuBarAboveItsToolbarAndControls)
         BWindowController* controller = Open(c);
         ASSERT_NE(controller, nullptr) << c.command;
         QWidget* window = controller->GetWindowRef();
-        auto* bar = window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
-        ASSERT_NE(bar, nullptr);
-        EXPECT_EQ(bar->actions().size(), 6);
-        const QRect barRect = bar->geometry();
-        EXPECT_GT(barRect.height(), 0);
-        for (QWidget* child : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        {
-            if (child == bar || child->isWindow() || !child->isVisible())
-                continue;
-            EXPECT_FALSE(child->geometry().intersects(barRect))
-                << child->metaObject()->className() << " at " << child->geometry().y() << " under a bar to "
-                << barRect.bottom();
-        }
+        ExpectMenuBarInItsOwnRow(*window);
         SaveWidgetPicture(window, Environment().ArtefactFile(std::string("menu-bar-") + c.name + ".png"));
         CloseEverything();
     }
