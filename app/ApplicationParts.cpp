@@ -19,13 +19,13 @@
 #include "quotes/ui/CMappingsWindow.h"
 #include "textimport/ui/CUTISettingsWindow.h"
 #include "ui/BNibRegistry.h"
+#include "upgrade/ui/CUpgradeWindow.h"
 
 #include <string>
 
 namespace vexil {
 
 namespace {
-
 // The file browser is a window of the shell's lower tier: the application reaches
 // it only through its named hooks.
 void RegisterFileBrowserHooks()
@@ -53,8 +53,9 @@ void RegisterQuoteToolWindows()
     CUTISettingsWindow::Register();
     SetApplicationHook(std::string(hook::kShowToolWindowPrefix) + "UTIS",
                        [] { CUTISettingsWindow::ShowUTISettingsWindow(); });
+    SetApplicationHook(std::string(hook::kShowToolWindowPrefix) + "Upgr",
+                       [] { CUpgradeWindow::ShowUpgradeWindow(); });
 }
-
 } // namespace
 
 void RegisterApplicationParts()

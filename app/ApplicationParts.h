@@ -1,7 +1,7 @@
 #pragma once
-// Fills the named hooks and registers the interface files and window kinds that make
-// up the application, as the program does before it starts; the tests that drive the
-// whole application call it too. The upgrade window's hook is the program's own.
+// Everything the application registers before it starts: the interface files, the
+// named hooks of every subsystem's windows, the indicator kinds and the formula
+// documents. The program and the tests that drive whole windows call it alike.
 
 namespace vexil {
 

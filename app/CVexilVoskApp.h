@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <span>
 
 class CApplicationModel;
 class LModelDirector;
@@ -55,6 +56,9 @@ public:
     // Application-level commands and their menu status; while upgrading, every command
     // answers not handled.
     OSStatus ProcessCommand(BCarbonEvent event, const HICommand& command) override;
+    // The codes ProcessCommand takes (the framework's application handler takes
+    // 'quit' and 'open' before it).
+    static std::span<const OSType> GetHandledCommands();
     OSStatus UpdateCommandStatus(BCarbonEvent event, const HICommand& command) override;
     // 'UpgD' and 'WelD' end the upgrading state (and open the file browser on a first
     // run; answered not handled); other kinds go to the framework.

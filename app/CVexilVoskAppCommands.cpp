@@ -6,6 +6,7 @@
 #include "app/ApplicationHooks.h"
 #include "app/CPrefsWindow.h"
 #include "app/CWelcomeWindow.h"
+#include "app/DownloadHooks.h"
 #include "app/ui/BlockApplicationCommands.h"
 #include "app/ui/TickerCommands.h"
 #include "foundation/CommonStrings.h"
@@ -31,16 +32,29 @@ std::string CodeText(OSType code)
     return {char(code >> 24), char(code >> 16), char(code >> 8), char(code)};
 }
 
-// Commands whose item is enabled whenever no window decided otherwise.
-constexpr std::array<OSType, 38> kAlwaysEnabled = {
+// The codes the application's dispatch takes, in the order of its table.
+constexpr std::array kHandledCommands = {
+    FourCharCode("Upgr"), FourCharCode("SFlN"), FourCharCode("DDab"), FourCharCode("pref"), FourCharCode("abou"),
+    FourCharCode("Welc"), FourCharCode("UsrM"), FourCharCode("TrnM"), FourCharCode("Burl"), FourCharCode("AudQ"),
+    FourCharCode("CrQF"), FourCharCode("DDLg"), FourCharCode("DIDA"), FourCharCode("HOLI"), FourCharCode("MAPS"),
+    FourCharCode("TKPK"), FourCharCode("TRSY"), FourCharCode("UTID"), FourCharCode("UTIL"), FourCharCode("UTIQ"),
+    FourCharCode("UTIS"), FourCharCode("AudT"), FourCharCode("DDwT"), FourCharCode("NotT"), FourCharCode("QutT"),
+    FourCharCode("NotW"), FourCharCode("FNLI"), FourCharCode("BPRO"), FourCharCode("CIns"), FourCharCode("CHTM"),
+    FourCharCode("POVW"), FourCharCode("SVCH"), FourCharCode("SVPO"), FourCharCode("SVFl"), FourCharCode("NwCS"),
+    FourCharCode("NewP"), FourCharCode("NwCI"), FourCharCode("NwSc"), FourCharCode("NwTS"), FourCharCode("NwST"),
+    FourCharCode("BDQA"), FourCharCode("BHQM")};
+
+// Commands whose item is enabled whenever no window decided otherwise: among them
+// the four New items of the File menu, whose windows the command table opens.
+constexpr std::array<OSType, 37> kAlwaysEnabled = {
     FourCharCode("quit"), FourCharCode("open"), FourCharCode("chrp"), FourCharCode("abou"), FourCharCode("pref"),
     FourCharCode("Welc"), FourCharCode("UsrM"), FourCharCode("TrnM"), FourCharCode("Burl"), FourCharCode("AudQ"),
     FourCharCode("AudT"), FourCharCode("CrQF"), FourCharCode("DDLg"), FourCharCode("DDwT"), FourCharCode("DIDA"),
     FourCharCode("HOLI"), FourCharCode("MAPS"), FourCharCode("TKPK"), FourCharCode("TRSY"), FourCharCode("UTID"),
     FourCharCode("UTIL"), FourCharCode("UTIQ"), FourCharCode("UTIS"), FourCharCode("NotT"), FourCharCode("NotW"),
-    FourCharCode("FNLI"), FourCharCode("BPRO"), FourCharCode("BDQA"), FourCharCode("BHQM"), FourCharCode("CHTM"),
-    FourCharCode("POVW"), FourCharCode("SVCH"), FourCharCode("SVPO"), FourCharCode("NwCS"), FourCharCode("NewP"),
-    FourCharCode("NwGD"), FourCharCode("CUST"), FourCharCode("DBSC")};
+    FourCharCode("FNLI"), FourCharCode("BPRO"), FourCharCode("CHTM"), FourCharCode("POVW"), FourCharCode("SVCH"),
+    FourCharCode("SVPO"), FourCharCode("NwCS"), FourCharCode("NewP"), FourCharCode("NwCI"), FourCharCode("NwSc"),
+    FourCharCode("NwTS"), FourCharCode("NwST")};
 
 bool IsInspectorShown()
 {
@@ -253,6 +267,11 @@ OSStatus CVexilVoskApp::ProcessCommand(BCarbonEvent event, const HICommand& comm
     return eventNotHandledErr;
 }
 
+std::span<const OSType> CVexilVoskApp::GetHandledCommands()
+{
+    return kHandledCommands;
+}
+
 OSStatus CVexilVoskApp::UpdateCommandStatus(BCarbonEvent event, const HICommand& command)
 {
     if (mUpgrading || vexil::ApplicationCommandsBlocked())
@@ -269,6 +288,12 @@ OSStatus CVexilVoskApp::UpdateCommandStatus(BCarbonEvent event, const HICommand&
     case FourCharCode("SVFl"):
         if (StatusItem(command) != nullptr)
             command.menu->SetItemChecked(command.menuItemIndex, GetFileBrowser() != nullptr);
+        return 0;
+    // The maker's tools show only where the download task holds the maker's mappings.
+    case FourCharCode("BDQA"):
+    case FourCharCode("BHQM"):
+        if (StatusItem(command) != nullptr)
+            command.menu->SetItemHidden(command.menuItemIndex, !vexil::HasMakerMappings());
         return 0;
     case FourCharCode("NewI"):
         if (StatusItem(command) != nullptr)

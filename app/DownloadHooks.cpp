@@ -28,6 +28,12 @@ bool IsMakerInstallation()
 
 } // namespace
 
+bool HasMakerMappings()
+{
+    const CDialData* task = CDialData::FindDialData();
+    return task != nullptr && !task->GetMappingTables().indexByVexil.items.empty();
+}
+
 void RegisterDownloadHooks()
 {
     SetApplicationHook(hook::kStartDownloadTask, [] {

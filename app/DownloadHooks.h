@@ -9,4 +9,8 @@ namespace vexil {
 
 void RegisterDownloadHooks();
 
+// Whether the running download task holds the maker's ticker mappings, which the
+// maker's DQ process settings and HQ maker windows need; false while no task runs.
+bool HasMakerMappings();
+
 } // namespace vexil

@@ -15,7 +15,9 @@
 #include "ui_PrefsTemplates.h"
 #include "ui_Welcome.h"
 
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace vexil {
 
@@ -25,6 +27,8 @@ struct ItemRec
 {
     const char* text;   // nullptr: a separator
     const char* command;
+    std::vector<MenuKey> keys = {};
+    bool hidden = false;
 
     OSType Command() const
     {
@@ -33,63 +37,110 @@ struct ItemRec
     }
 };
 
+const ItemRec kSeparator{nullptr, nullptr};
+
+MenuKey Key(char16_t character, uint8_t modifiers = MenuKey::kCommand)
+{
+    return MenuKey{character, modifiers};
+}
+
+MenuKey ShiftKey(char16_t character)
+{
+    return MenuKey{character, uint8_t(MenuKey::kCommand | MenuKey::kShift)};
+}
+
 std::shared_ptr<MenuModel> MakeMenu(std::initializer_list<ItemRec> items)
 {
     auto menu = std::make_shared<MenuModel>();
     for (const ItemRec& item : items)
     {
         if (item.text == nullptr)
+        {
             menu->AppendSeparator();
-        else
-            menu->AppendItem(BCFString(item.text), item.Command());
+            continue;
+        }
+        const int32_t index = menu->AppendItem(BCFString(item.text), item.Command());
+        menu->SetItemKeys(index, item.keys);
+        menu->SetItemHidden(index, item.hidden);
     }
     return menu;
 }
 
-std::shared_ptr<MenuModel> MakeMenuBar()
+} // namespace
+
+std::shared_ptr<MenuModel> MakeMainMenuBar()
 {
     // The About and Welcome items get their texts at start-up, with the bundle name.
     auto application = MakeMenu({{"About", "abou"},
                                  {"Welcome", "Welc"},
-                                 {nullptr, nullptr},
-                                 {"Preferences...", "pref"},
-                                 {nullptr, nullptr},
-                                 {"Quit", "quit"}});
+                                 kSeparator,
+                                 {"Preferences...", "pref", {Key(u',')}},
+                                 kSeparator,
+                                 {"Quit", "quit", {Key(u'Q')}}});
     application->SetMenuID(kApplicationMenuID);
 
-    auto file = MakeMenu({{"New Chart", "NwCS"},
+    // The front window names Save Window As Default after what it stores.
+    auto file = MakeMenu({{"New Chart", "NwCS", {Key(u'N')}},
                           {"New Portfolio", "NewP"},
                           {"New Custom Indicator", "NwCI"},
                           {"New Scan", "NwSc"},
                           {"New Trading System", "NwTS"},
                           {"New System Test", "NwST"},
-                          {nullptr, nullptr},
-                          {"Open...", "open"},
-                          {nullptr, nullptr},
-                          {"Print...", "prnt"}});
+                          kSeparator,
+                          {"Open...", "open", {Key(u'O')}},
+                          {"Close", "clos", {Key(u'W')}},
+                          {"Save", "save", {Key(u'S')}},
+                          {"Save As...", "svas", {ShiftKey(u'S')}},
+                          {"Save Window As Default", "SvWn"},
+                          kSeparator,
+                          {"Page Setup...", "page", {ShiftKey(u'P')}},
+                          {"Print...", "prnt", {Key(u'P')}},
+                          {"Print Suite", "PrSt"}});
+    // Undo and Redo get the name of the action they would undo or redo from the window.
+    auto edit = MakeMenu({{"Undo", "undo", {Key(u'Z')}},
+                          {"Redo", "redo", {ShiftKey(u'Z'), Key(u'Y')}},
+                          kSeparator,
+                          {"Cut", "cut ", {Key(u'X')}},
+                          {"Copy", "copy", {Key(u'C')}},
+                          {"Paste", "past", {Key(u'V')}},
+                          {"Clear", "clea"},
+                          {"Select All", "sall", {Key(u'A')}},
+                          kSeparator,
+                          {"Password...", "Pswd"}});
+    // The ticker items serve the front window's selected security, else open the
+    // general window; the maker's two tools show only where the maker's mappings exist.
     auto quotes = MakeMenu({{"VadovuRuroze", "TKPK"},
                             {"Show Quotes File", "QutT"},
                             {"Ticker Notes", "NotW"},
                             {"Create Quote File", "CrQF"},
                             {"Audit Quote Files", "AudQ"},
-                            {nullptr, nullptr},
+                            kSeparator,
+                            {"Audit Ticker", "AudT"},
+                            {"Download Ticker", "DDwT"},
+                            {"Notes for Ticker", "NotT"},
+                            kSeparator,
                             {"Holidays", "HOLI"},
                             {"Ticker Mappings", "MAPS"},
-                            {nullptr, nullptr},
+                            kSeparator,
                             {"UTI Queue", "UTIQ"},
                             {"UTI Settings", "UTIS"},
                             {"UTI Log", "UTIL"},
-                            {nullptr, nullptr},
+                            kSeparator,
                             {"Download Quotes", "DIDA"},
-                            {"Download Log", "DDLg"}});
+                            {"Download Log", "DDLg"},
+                            {"DQ Process Settings", "BDQA", {}, true},
+                            {"HQ Maker", "BHQM", {}, true}});
+    // The toolbar item's text ("Show Toolbar" or "Hide Toolbar") comes from the front chart.
     auto window = MakeMenu({{"File Browser", "SVFl"},
                             {"Chart Inspector", "CIns"},
-                            {nullptr, nullptr},
+                            kSeparator,
+                            {"Show Toolbar", "ChTc"},
+                            kSeparator,
                             {"Chart Templates", "CHTM"},
                             {"Portfolio Views", "POVW"},
                             {"Chart Suites", "SVCH"},
                             {"Portfolios", "SVPO"},
-                            {nullptr, nullptr},
+                            kSeparator,
                             {"Function Library", "FNLI"},
                             {"Batch Processes", "BPRO"}});
     auto help = MakeMenu({{"Vexil User Manual", "UsrM"},
@@ -99,11 +150,14 @@ std::shared_ptr<MenuModel> MakeMenuBar()
     auto bar = std::make_shared<MenuModel>();
     bar->AppendSubmenu(BCFString("Vexil"), application);
     bar->AppendSubmenu(BCFString("File"), file);
+    bar->AppendSubmenu(BCFString("Edit"), edit);
     bar->AppendSubmenu(BCFString("Quotes"), quotes);
     bar->AppendSubmenu(BCFString("Window"), window);
     bar->AppendSubmenu(BCFString("Help"), help);
     return bar;
 }
+
+namespace {
 
 template <class Form>
 std::pair<BCFString, WindowFactory> FormWindow(const char* name)
@@ -117,7 +171,7 @@ void RegisterMainNib()
 {
     RegisterNibFile(BCFString("Main"), [] {
         NibFile file;
-        file.menus.emplace_back(BCFString("MenuBar"), MakeMenuBar);
+        file.menus.emplace_back(BCFString("MenuBar"), MakeMainMenuBar);
         file.windows.push_back(FormWindow<Ui::Welcome>("Welcome"));
         return file;
     });

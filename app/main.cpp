@@ -1,8 +1,6 @@
-#include "app/ApplicationHooks.h"
 #include "app/ApplicationParts.h"
 #include "app/CVexilVoskApp.h"
 #include "app/SecretServiceStore.h"
-#include "upgrade/ui/CUpgradeWindow.h"
 #include "app/InstanceServer.h"
 #include "app/SessionFileChecks.h"
 #include "foundation/ProcessContext.h"
@@ -13,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <string>
+
 
 int main(int argc, char** argv)
 {
@@ -53,8 +51,6 @@ int main(int argc, char** argv)
     const std::shared_ptr<void> secrets = vexil::InstallDesktopSecretStore();
     const std::unique_ptr<vexil::QtSeams> seams = vexil::InstallQtSeams();
     vexil::RegisterApplicationParts();
-    vexil::SetApplicationHook(std::string(vexil::hook::kShowToolWindowPrefix) + "Upgr",
-                              [] { CUpgradeWindow::ShowUpgradeWindow(); });
 
     bool failed = false;
     {

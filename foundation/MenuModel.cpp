@@ -1,6 +1,7 @@
 #include "foundation/MenuModel.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vexil {
 
@@ -80,6 +81,18 @@ void MenuModel::SetItemChecked(int32_t index, bool checked)
 {
     if (MenuItem* item = GetItem(index))
         item->checked = checked;
+}
+
+void MenuModel::SetItemHidden(int32_t index, bool hidden)
+{
+    if (MenuItem* item = GetItem(index))
+        item->hidden = hidden;
+}
+
+void MenuModel::SetItemKeys(int32_t index, std::vector<MenuKey> keys)
+{
+    if (MenuItem* item = GetItem(index))
+        item->keys = std::move(keys);
 }
 
 } // namespace vexil

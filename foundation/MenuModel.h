@@ -14,6 +14,21 @@ namespace vexil {
 
 class MenuModel;
 
+// A key equivalent, free of any toolkit: a character (an upper-case letter, a digit or
+// punctuation) with modifiers. The window layer maps the command modifier to the
+// desktop's primary one (Ctrl here).
+struct MenuKey
+{
+    static constexpr uint8_t kCommand = 1;
+    static constexpr uint8_t kShift = 2;
+    static constexpr uint8_t kOption = 4;
+
+    char16_t character = 0;               // 0: no key
+    uint8_t modifiers = kCommand;
+
+    friend bool operator==(const MenuKey&, const MenuKey&) = default;
+};
+
 struct MenuItem
 {
     BCFString text;
@@ -27,6 +42,8 @@ struct MenuItem
     uint32_t refCon = 0;                  // the owner's own value for the item
     std::map<OSType, std::vector<uint8_t>> properties;   // tagged data the owner keeps with the item
     std::shared_ptr<const void> icon;     // the window layer's icon, opaque here; null: none
+    std::vector<MenuKey> keys;            // key equivalents, the first one shown in the menu
+    bool hidden = false;                  // kept in the model (and asked its status) but not shown
 };
 
 class MenuModel
@@ -56,6 +73,8 @@ public:
     void SetItemText(int32_t index, const BCFString& text);
     void SetItemEnabled(int32_t index, bool enabled);
     void SetItemChecked(int32_t index, bool checked);
+    void SetItemHidden(int32_t index, bool hidden);
+    void SetItemKeys(int32_t index, std::vector<MenuKey> keys);
 
     // Whether every item shows in the small menu font.
     bool UsesSmallFont() const { return mSmallFont; }

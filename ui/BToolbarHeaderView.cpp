@@ -3,6 +3,7 @@
 #include "ui/BHIView.h"
 #include "ui/BWindow.h"
 #include "ui/FrameworkViewGeometry.h"
+#include "ui/QtMenuAdapter.h"
 #include "ui/StCGContext.h"
 
 #include <QPainter>
@@ -22,8 +23,9 @@ void BToolbarHeaderView::Place(bool fullHeight, bool fullWidth, bool atOrigin, b
 {
     mSeparator = separator;
     HIRect frame = GetFrame();
-    if (atOrigin)
-        frame.origin = HIPoint{0, 0};
+    // The top of the content, under the window's menu bar, which never covers a toolbar.
+    if (atOrigin && GetView() != nullptr)
+        frame.origin = HIPoint{0, float(vexil::GetContentTop(GetView()->window()))};
     if (fullHeight)
         frame.size.height = kFullHeaderHeight;
     if (fullWidth && GetView() != nullptr)

@@ -72,6 +72,7 @@ void BToolbarItemView::SetUp(IconRef icon, const BCFString& label, OSType comman
     const HIRect headerFrame = header.GetFrame();
     placement.headerHeight = header.GetHeight();
     placement.headerX = headerFrame.origin.x;
+    placement.headerY = headerFrame.origin.y;
     placement.headerWidth = header.GetWidth();
     placement.anchoredToItem = anchor != nullptr && anchor != header.GetView();
     if (placement.anchoredToItem)

@@ -8,6 +8,7 @@
 #include "ui/BWindow.h"
 #include "ui/DrawingGeometry.h"
 #include "ui/EventCodes.h"
+#include "ui/QtMenuAdapter.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -117,10 +118,12 @@ void BWindowController::InitSizeLimits()
 
 Point BWindowController::SetSizeLimits(Point minimum, Point maximum)
 {
+    // The limits are the content's; the menu bar's row comes on top of them.
+    const int top = vexil::GetContentTop(mWindow);
     const QSize content = mWindow != nullptr ? mWindow->size() : QSize(0, 0);
     auto resolve = [&](Point p) {
         if (p.v == -1)
-            p.v = int16_t(content.height());
+            p.v = int16_t(std::max(0, content.height() - top));
         if (p.h == -1)
             p.h = int16_t(content.width());
         return p;
@@ -128,9 +131,10 @@ Point BWindowController::SetSizeLimits(Point minimum, Point maximum)
     mMinimumSize = resolve(minimum);
     mMaximumSize = resolve(maximum);
     if (mWindow != nullptr) {
-        mWindow->setMinimumSize(std::max<int>(0, mMinimumSize.h), std::max<int>(0, mMinimumSize.v));
+        mWindow->setMinimumSize(std::max<int>(0, mMinimumSize.h),
+                                mMinimumSize.v > 0 ? mMinimumSize.v + top : 0);
         mWindow->setMaximumSize(std::min<int>(QWIDGETSIZE_MAX, mMaximumSize.h),
-                                std::min<int>(QWIDGETSIZE_MAX, mMaximumSize.v));
+                                std::min<int>(QWIDGETSIZE_MAX, std::max<int>(0, mMaximumSize.v) + top));
     }
     mIdealSize = GetMaximumSize();
     return mIdealSize;

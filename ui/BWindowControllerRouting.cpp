@@ -22,7 +22,9 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMoveEvent>
+#include <QPointer>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -421,6 +423,21 @@ OSStatus BWindowController::HandleCommand(BCarbonEvent event, const HICommand& c
     if (IsSheetPending())
         return kEventNotHandledErr;
     switch (command.commandID) {
+    case kCommandClose: {
+        if (vexil::IsSheetWindow(mWindow))
+            return kEventNotHandledErr;
+        const OSStatus status = ProcessCommand(event, command);
+        if (status != kEventNotHandledErr)
+            return status;
+        // As the close box does, on the next turn of the loop: the menu item or key
+        // that sent the command belongs to this window and is still in use.
+        QPointer<QWidget> window(mWindow);
+        QTimer::singleShot(0, [window] {
+            if (window != nullptr)
+                window->close();
+        });
+        return 0;
+    }
     case kCommandPageSetup:
         return DoPageSetup();
     case kCommandPrint:

@@ -73,7 +73,7 @@ HIRect ToolbarItemFrame(const ToolbarItemPlacement& p)
                            : p.anchorFrame.origin.x - width + p.horizontalOffset;
     else
         x = p.leftAnchored ? p.headerX + p.horizontalOffset : p.headerWidth - width + p.horizontalOffset;
-    return HIRect{HIPoint{x, float(p.top)}, HISize{width, height}};
+    return HIRect{HIPoint{x, p.headerY + float(p.top)}, HISize{width, height}};
 }
 
 int16_t ToolbarItemNeighbourOffset(bool leftAnchored, bool wideGap)

@@ -55,10 +55,11 @@ struct ToolbarItemPlacement
     bool twoLines = false;         // the label has two lines
     int16_t sideMargin = 0;        // left and right of the wider of icon and label
     int16_t labelGap = 0;          // added between icon and label
-    int16_t top = 0;               // frame y
+    int16_t top = 0;               // frame y below the header's top
     int16_t height = 0;            // > 0: that height; 0: fill the header below top; < 0: natural
     float headerHeight = 0;
     float headerX = 0;             // the header's frame x
+    float headerY = 0;             // the header's frame y (under a menu bar, its height)
     float headerWidth = 0;
     bool anchoredToItem = false;   // placed next to another item (anchorFrame) rather than the header
     HIRect anchorFrame;

@@ -6,8 +6,10 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QKeySequence>
 #include <QLayout>
 #include <QIcon>
+#include <QList>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
@@ -67,6 +69,32 @@ void UpdateCommandStatus(vexil::MenuModel& model)
     }
 }
 
+// The property that marks an action standing for a command item of a model.
+constexpr const char* kCommandActionProperty = "vexilCommandItem";
+
+QList<QKeySequence> KeySequences(const std::vector<vexil::MenuKey>& keys)
+{
+    QList<QKeySequence> sequences;
+    for (const vexil::MenuKey& key : keys)
+    {
+        if (key.character != 0)
+            sequences << vexil::ToKeySequence(key);
+    }
+    return sequences;
+}
+
+// Actions of a hidden menu stay enabled so that their keys reach the gate of
+// TriggerItem, which asks the status afresh: a state shown a while ago (or by another
+// window's copy of the same menu) must not swallow a key.
+void ArmKeys(QMenu& menu)
+{
+    for (QAction* action : menu.actions())
+    {
+        if (action->property(kCommandActionProperty).toBool())
+            action->setEnabled(true);
+    }
+}
+
 // Adds the model's items to a menu or a menu bar.
 void AddItems(QWidget& container, const std::shared_ptr<vexil::MenuModel>& model)
 {
@@ -90,6 +118,9 @@ void AddItems(QWidget& container, const std::shared_ptr<vexil::MenuModel>& model
         }
         auto* action = new QAction(vexil::MenuItemTitle(item), &container);
         action->setEnabled(item.enabled);
+        action->setVisible(!item.hidden);
+        action->setShortcuts(KeySequences(item.keys));
+        action->setProperty(kCommandActionProperty, item.command != 0);
         // Only a checked item is checkable, so unchecked items show no empty box.
         action->setCheckable(item.checked);
         action->setChecked(item.checked);
@@ -99,11 +130,7 @@ void AddItems(QWidget& container, const std::shared_ptr<vexil::MenuModel>& model
             action->setIcon(*std::static_pointer_cast<const QIcon>(item.icon));
         const OSType commandID = item.command;
         QObject::connect(action, &QAction::triggered, action, [model, index, commandID] {
-            HICommand command;
-            command.commandID = commandID;
-            command.menu = model.get();
-            command.menuItemIndex = index;
-            BCarbonEvent::ProcessCommand(command);
+            vexil::TriggerMenuItem(*model, index, commandID);
         });
         container.addAction(action);
     }
@@ -130,16 +157,63 @@ QString MenuItemTitle(const MenuItem& item)
     return title;
 }
 
+QKeySequence ToKeySequence(const MenuKey& key)
+{
+    Qt::KeyboardModifiers modifiers;
+    if ((key.modifiers & MenuKey::kCommand) != 0)
+        modifiers |= Qt::ControlModifier;
+    if ((key.modifiers & MenuKey::kShift) != 0)
+        modifiers |= Qt::ShiftModifier;
+    if ((key.modifiers & MenuKey::kOption) != 0)
+        modifiers |= Qt::AltModifier;
+    // Qt's codes of printable ASCII keys are the upper-case characters themselves.
+    char16_t character = key.character;
+    if (character >= u'a' && character <= u'z')
+        character = char16_t(character - u'a' + u'A');
+    return QKeySequence(QKeyCombination(modifiers, Qt::Key(character)));
+}
+
+bool IsMenuItemEnabledNow(MenuModel& model, int32_t index, OSType commandID)
+{
+    const MenuItem* item = model.GetItem(index);
+    if (item == nullptr || item->command != commandID)
+        index = model.FindCommand(commandID);
+    if (model.GetItem(index) == nullptr)
+        return false;
+    HICommand command;
+    command.commandID = commandID;
+    command.menu = &model;
+    command.menuItemIndex = index;
+    BCarbonEvent::ProcessCommandStatus(command, kMenuContextPullDown, model.GetMenuID());
+    item = model.GetItem(index);
+    return item != nullptr && item->enabled && !item->hidden;
+}
+
+bool TriggerMenuItem(MenuModel& model, int32_t index, OSType commandID)
+{
+    if (!IsMenuItemEnabledNow(model, index, commandID))
+        return false;
+    const MenuItem* item = model.GetItem(index);
+    HICommand command;
+    command.commandID = commandID;
+    command.menu = &model;
+    command.menuItemIndex = item != nullptr && item->command == commandID ? index : model.FindCommand(commandID);
+    BCarbonEvent::ProcessCommand(command);
+    return true;
+}
+
 void BindMenu(QMenu& menu, std::shared_ptr<MenuModel> model)
 {
     if (model == nullptr)
         return;
     Rebuild(menu, model);
+    ArmKeys(menu);
     QMenu* target = &menu;
     QObject::connect(&menu, &QMenu::aboutToShow, &menu, [target, model] {
         UpdateCommandStatus(*model);
         Rebuild(*target, model);
     });
+    QObject::connect(&menu, &QMenu::aboutToHide, &menu, [target] { ArmKeys(*target); });
 }
 
 QMenuBar* NewMenuBar(const std::shared_ptr<MenuModel>& bar, QWidget* parent)
@@ -176,6 +250,16 @@ QMenuBar* AttachMenuBar(WindowRef window)
     bar->setGeometry(0, 0, window->width(), height);
     new MenuBarWidthFollower(*bar, *window);
     return bar;
+}
+
+int GetContentTop(WindowRef window)
+{
+    if (window == nullptr)
+        return 0;
+    const auto* bar = window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    // Hidden only when hidden on purpose; a bar of a window not shown yet counts.
+    const bool hidden = bar != nullptr && bar->testAttribute(Qt::WA_WState_ExplicitShowHide) && bar->isHidden();
+    return bar == nullptr || hidden ? 0 : bar->geometry().bottom() + 1;
 }
 
 } // namespace vexil

@@ -7,6 +7,7 @@
 #include "foundation/MenuModel.h"
 #include "ui/QtPlatformTypes.h"
 
+#include <QKeySequence>
 #include <QString>
 
 #include <memory>
@@ -20,11 +21,23 @@ namespace vexil {
 // otherwise it marks the mnemonic.
 QString MenuItemTitle(const MenuItem& item);
 
+// The key sequence of a portable key equivalent (the command modifier is Ctrl).
+QKeySequence ToKeySequence(const MenuKey& key);
+
+// Asks the status of the item (found afresh by its command when the model changed)
+// along the command path, as its menu's opening would; answers whether the item is
+// then enabled and shown.
+bool IsMenuItemEnabledNow(MenuModel& model, int32_t index, OSType commandID);
+// The one way an item's action or key gives its command: status decides first, and a
+// command whose item it leaves disabled is not processed. Answers whether it was.
+bool TriggerMenuItem(MenuModel& model, int32_t index, OSType commandID);
+
 // Fills menu from model now and again before each showing; menu keeps model alive.
 // Before a showing, every item with a command gets a status request (pull-down
 // context, the model's menu id) and the actions then follow the model's texts,
-// enabled and checked states. Choosing an item processes its command with the model
-// and the item's index.
+// enabled, checked and hidden states and key equivalents. Choosing an item (or
+// pressing its key) goes through TriggerMenuItem. While the menu is not showing, its
+// command actions stay enabled so that their keys always reach that gate.
 void BindMenu(QMenu& menu, std::shared_ptr<MenuModel> model);
 
 // A menu bar with one menu (bound as above) per item of bar that has a submenu;
@@ -36,5 +49,9 @@ QMenuBar* NewMenuBar(const std::shared_ptr<MenuModel>& bar, QWidget* parent);
 // A window without a layout grows by the bar's height and its children move down,
 // so that the bar covers none of them; answers the bar, or nullptr.
 QMenuBar* AttachMenuBar(WindowRef window);
+
+// Where the window's content begins: the bottom of its menu bar, 0 without one.
+// Views that stand at the top of the content (toolbars) start there.
+int GetContentTop(WindowRef window);
 
 } // namespace vexil

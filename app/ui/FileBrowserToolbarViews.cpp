@@ -8,6 +8,7 @@
 #include "ui/BToolbarHeaderView.h"
 #include "ui/BToolbarItemView.h"
 #include "ui/QtEventTarget.h"
+#include "ui/QtMenuAdapter.h"
 #include "ui/ToolbarImages.h"
 
 #include <QWidget>
@@ -153,7 +154,9 @@ void FileBrowserToolbarViews::Attach(const FileBrowserToolbarHost& host)
     const float width = float(window->width());
 
     mBackground = std::make_unique<Background>([this] { ClearListSelection(); });
-    mBackground->CreateInWindowAt(HIRect{{0, 0}, {width, float(window->height())}}, window,
+    // Under the menu bar, like the toolbar.
+    const float top = float(vexil::GetContentTop(window));
+    mBackground->CreateInWindowAt(HIRect{{0, top}, {width, float(window->height()) - top}}, window,
                                   kFileBrowserBackgroundView, false, true, true);
     mBackground->SendToBack();
     BHIView(mBackground->GetView())

@@ -24,6 +24,7 @@
 #include "ui/BrowserCellDrawing.h"
 #include "ui/BrowserView.h"
 #include "ui/QtEventTarget.h"
+#include "ui/QtMenuAdapter.h"
 #include "ui/TVectorBrowser.h"
 #include "ui/ToolbarImages.h"
 
@@ -88,7 +89,7 @@ void CChartWindow::AttachControls()
 
     auto* list = new vexil::BrowserView(window);
     list->setProperty("controlId", 1200);
-    list->setGeometry(0, 56, kDefaultListWidth, 100);
+    list->setGeometry(0, vexil::GetContentTop(window) + 56, kDefaultListWidth, 100);
     list->show();
     mNavigatorList = std::make_unique<TVectorBrowser<BCFString>>();
     mNavigatorList->Attach(list);
@@ -108,7 +109,8 @@ void CChartWindow::AttachControls()
     auto* toolLabel = new QLabel(window);
     toolLabel->setProperty("controlId", 1071);
     toolLabel->setAlignment(Qt::AlignCenter);
-    toolLabel->setGeometry(kToolLabelLeft, kToolLabelTop, kToolLabelWidth, kToolLabelHeight);
+    toolLabel->setGeometry(kToolLabelLeft, vexil::GetContentTop(window) + kToolLabelTop, kToolLabelWidth,
+                           kToolLabelHeight);
     QFont small = toolLabel->font();
     small.setPointSizeF(small.pointSizeF() * 0.8);
     toolLabel->setFont(small);
@@ -214,7 +216,7 @@ QRect CChartWindow::GetChartsAreaRect() const
     const int32_t padding = mSuite.doc.viewsPadding;
     if (mNavigatorList == nullptr || mSuite.doc.navigatorVisible == 0)
     {
-        const int32_t top = GetHeaderHeight();
+        const int32_t top = vexil::GetContentTop(window) + GetHeaderHeight();
         return QRect(0, top, width, height - top);
     }
     const int32_t t = padding != 0 ? 1 : -2;
@@ -237,7 +239,8 @@ void CChartWindow::PlaceNavigator()
     if (mNavigatorList == nullptr)
         return;
     const int32_t padding = mSuite.doc.viewsPadding;
-    const float top = float(GetHeaderHeight() + padding - 1);
+    // Under the menu bar and the toolbar.
+    const float top = float(vexil::GetContentTop(GetWindowRef()) + GetHeaderHeight() + padding - 1);
     const float height = float(GetWindowRef()->height());
     HIRect list = mNavigatorList->GetFrame();
     HIRect divider = mDivider->GetFrame();

@@ -13,11 +13,13 @@
 #include "ui/BStaticText.h"
 #include "ui/BToolbarHeaderView.h"
 #include "ui/BToolbarItemView.h"
+#include "ui/QtMenuAdapter.h"
 #include "ui/TVectorBrowser.h"
 
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QWidget>
 
 namespace {
 
@@ -67,10 +69,13 @@ constexpr ToolbarItemRec kItems[kToolbarItemCount] = {
     {"chart_layout", "Layout", 0},
 };
 
+// y is below the top of the content, which starts under the menu bar.
 void MoveControlTo(BControl& control, float x, float y)
 {
     HIRect frame = control.GetFrame();
-    frame.origin = {x, y};
+    const QWidget* widget = control.GetControlRef();
+    const float top = y == kOutOfSight || widget == nullptr ? 0 : float(vexil::GetContentTop(widget->window()));
+    frame.origin = {x, y + top};
     control.SetFrame(frame);
 }
 

@@ -35,6 +35,7 @@
 #include "ui/BIconRegistry.h"
 #include "ui/BToolbarHeaderView.h"
 #include "ui/BToolbarItemView.h"
+#include "ui/QtMenuAdapter.h"
 #include "ui/BViewController.h"
 #include "ui/BWindow.h"
 #include "ui/FloaterPanels.h"
@@ -179,7 +180,9 @@ void CChartInspectorWindow::GetSizeLimits(Point& minimum, Point& maximum)
 void CChartInspectorWindow::DefineWidgets()
 {
     WindowRef window = GetWindowRef();
-    headerView->CreateInWindowAt(HIRect{{0, 0}, {float(kSide), float(kHeaderHeight)}}, window, 0, false, true, true);
+    // The toolbar stands under the menu bar.
+    headerView->CreateInWindowAt(HIRect{{0, float(vexil::GetContentTop(window))}, {float(kSide), float(kHeaderHeight)}},
+                                 window, 0, false, true, true);
     for (auto& item : items)
         item->CreateInWindowAt(HIRect{{0, 0}, {10, 10}}, window, 0, false, true, true);
     const QList<QWidget*> children = window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
@@ -347,7 +350,7 @@ void CChartInspectorWindow::SwitchController(void* data)
                                     pane.GetWindowRef());
         delete pane.GetWindowRef();
     }
-    window.MoveControlsInRange(controller->GetFirstControlID(), controller->GetLastControlID(), 0, kHeaderHeight);
+    window.MoveControlsInRange(controller->GetFirstControlID(), controller->GetLastControlID(), 0, GetPaneTop());
     SetTitleFromController();
     UpdateToolbar();
     controller->DefineWidgets();
@@ -469,7 +472,8 @@ void CChartInspectorWindow::MakeLineStudyController(void* data)
 
 int16_t CChartInspectorWindow::GetPaneTop()
 {
-    return kHeaderHeight;
+    const CChartInspectorWindow* open = FindChartInspectorWindow();
+    return int16_t((open != nullptr ? vexil::GetContentTop(open->GetWindowRef()) : 0) + kHeaderHeight);
 }
 
 void CChartInspectorWindow::SetTitleFromController()

@@ -11,6 +11,7 @@
 #include "ui/BWindow.h"
 #include "ui/BrowserCellDrawing.h"
 #include "ui/BrowserTypes.h"
+#include "ui/QtMenuAdapter.h"
 #include "ui/ToolbarImages.h"
 
 #include <QAbstractItemView>
@@ -216,9 +217,11 @@ void CVadovuRurozeWindow::LayOut()
     QWidget* listView = list.GetControlRef();
     if (window == nullptr || listView == nullptr)
         return;
+    // The content starts under the menu bar.
+    const int top = vexil::GetContentTop(window);
     const int width = window->width();
     const int height = window->height();
-    listView->setGeometry(0, kListTop, width, std::max(0, height - kListTop - kBottomBar));
+    listView->setGeometry(0, top + kListTop, width, std::max(0, height - top - kListTop - kBottomBar));
     const int barTop = height - kBottomBar + 4;
     for (BControl* control : {&plusButton, &minusButton, &actionButton})
         if (QWidget* w = control->GetControlRef())
@@ -234,7 +237,7 @@ void CVadovuRurozeWindow::LayOut()
     if (QWidget* status = statusText.GetControlRef())
         status->setGeometry(status->x(), barTop + 2, std::max(0, right - status->x()), status->height());
     if (QWidget* background = BHIView::FindByID(GetWindowRef(), 1888).GetViewRef())
-        background->setGeometry(0, 0, width, height);
+        background->setGeometry(0, top, width, height - top);
 }
 
 void CVadovuRurozeWindow::DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds,

@@ -5,6 +5,7 @@
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/QFileReadHandle.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/MenuBarTestSupport.h"
 #include "tests/foundation/BuiltResources.h"
 #include "textimport/CUTIQueue.h"
 #include "textimport/ui/CUTIResultsWindow.h"
@@ -87,6 +88,8 @@ TEST_F(StarterImportTest, WelcomeWindowInstallsTheBuiltStarterData)
     }
     ASSERT_NE(results, nullptr);
     EXPECT_EQ(results->GetWindowRef(), platform);
+    // The report keeps the menu bar, in a row of its own.
+    ExpectMenuBarInItsOwnRow(*platform);
     EXPECT_NE(results->GetReportText().ToUTF8().find("No errors."), std::string::npos);
     const std::string report = done[0].report.ToUTF8();
     EXPECT_NE(report.find("Settings: Custom\r"), std::string::npos) << report;

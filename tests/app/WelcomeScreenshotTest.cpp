@@ -30,7 +30,7 @@ TEST_F(WelcomeScreenshotTest, FirstRunShowsTheWelcomeWindowUnderTheMenuBar)
     QStringList titles;
     for (const QAction* menu : bar->actions())
         titles << menu->text();
-    EXPECT_EQ(titles, (QStringList{"Vexil", "File", "Quotes", "Window", "Help"}));
+    EXPECT_EQ(titles, (QStringList{"Vexil", "File", "Edit", "Quotes", "Window", "Help"}));
 
     const auto file = Environment().ArtefactFile("welcome-window.png");
     const QImage picture = SaveWidgetPicture(window, file);

@@ -63,6 +63,11 @@ TEST(FrameworkViewGeometryTest, ToolbarItemFrames)
         {"from the header's right edge", placement(20, false, 40, false, false, -10), Frame(350, 2, 40, 40)},
         {"right of an item", placement(20, false, 40, true, true, 15), Frame(165, 2, 40, 40)},
         {"left of an item", placement(20, false, 40, true, false, -1), Frame(59, 2, 40, 40)},
+        {"under a menu bar: below the header's top", [&] {
+             ToolbarItemPlacement p = placement(20, false, 40, false, true, 3);
+             p.headerY = 22;
+             return p;
+         }(), Frame(8, 24, 40, 40)},
     };
     for (const Case& c : cases) {
         const HIRect r = ToolbarItemFrame(c.p);

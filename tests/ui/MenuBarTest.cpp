@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QKeySequence>
+#include <QList>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -55,6 +57,11 @@ public:
         mLog.push_back(Describe("app", command));
         return 0;
     }
+    // Claims its own command, so its item is enabled.
+    OSStatus UpdateCommandStatus(BCarbonEvent, const HICommand& command) override
+    {
+        return command.commandID == kApplicationCommand ? 0 : eventNotHandledErr;
+    }
 
 private:
     Log& mLog;
@@ -74,9 +81,11 @@ public:
     {
         if (command.commandID != kWindowCommand)
             return eventNotHandledErr;
-        command.menu->SetItemEnabled(command.menuItemIndex, true);
+        command.menu->SetItemEnabled(command.menuItemIndex, mineEnabled);
         return 0;
     }
+
+    bool mineEnabled = true;   // what the window's status says of its own command
 
 private:
     Log& mLog;
@@ -103,6 +112,10 @@ protected:
         mFile->AppendItem(BCFString("Checked"));                       // 6
         mFile->SetItemChecked(6, true);
         mFile->AppendItem(BCFString("Quit"), kHICommandQuit);          // 7
+        mFile->SetItemKeys(0, {MenuKey{u'M'}});
+        mFile->SetItemKeys(1, {MenuKey{u'A', uint8_t(MenuKey::kCommand | MenuKey::kShift)}, MenuKey{u'Y'}});
+        mFile->AppendItem(BCFString("Hidden"), kApplicationCommand);   // 8
+        mFile->SetItemHidden(8, true);
         mSpecial = std::make_shared<MenuModel>();
         mSpecial->SetMenuID(kAlwaysEnabledMenuID);
         mSpecial->AppendItem(BCFString("None"), kNobodysCommand);
@@ -159,7 +172,11 @@ TEST_F(MenuBarTest, WindowShowsTheModelsMenusAboveItsContent)
     QStringList texts;
     for (const QAction* item : items)
         texts << item->text();
-    EXPECT_EQ(texts, (QStringList{"Mine", "App", "None", "", "A&&B", "Small", "Checked", "Quit"}));
+    EXPECT_EQ(texts, (QStringList{"Mine", "App", "None", "", "A&&B", "Small", "Checked", "Quit", "Hidden"}));
+    EXPECT_FALSE(items[8]->isVisible());
+    EXPECT_EQ(items[0]->shortcuts(), QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+M"))});
+    EXPECT_EQ(items[1]->shortcuts(),
+              (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Shift+A")), QKeySequence(QStringLiteral("Ctrl+Y"))}));
     EXPECT_TRUE(items[3]->isSeparator());
     EXPECT_LT(items[5]->font().pointSizeF(), items[4]->font().pointSizeF());
     EXPECT_TRUE(items[6]->isChecked());
@@ -214,6 +231,71 @@ TEST_F(MenuBarTest, ItemStatusIsAskedBeforeTheMenuShows)
         EXPECT_EQ(model.GetItem(c.item)->enabled, c.enabledAfter) << c.menu << "#" << c.item;
         EXPECT_EQ(menu->actions().at(c.item)->isEnabled(), c.enabledAfter) << c.menu << "#" << c.item;
     }
+}
+
+TEST_F(MenuBarTest, KeysGiveTheirItemsCommandsAlongTheSamePath)
+{
+    struct Case
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        Log reached;
+    };
+    const Case cases[] = {
+        {Qt::Key_M, Qt::ControlModifier, {"window mine 128#0"}},
+        {Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier, {"window appc 128#1", "app appc 128#1"}},
+        {Qt::Key_Y, Qt::ControlModifier, {"window appc 128#1", "app appc 128#1"}},
+        {Qt::Key_M, Qt::NoModifier, {}},
+    };
+    Activate();
+    for (const Case& c : cases)
+    {
+        mLog.clear();
+        QTest::keyClick(mWindow->GetWindowRef(), c.key, c.modifiers);
+        EXPECT_EQ(mLog, c.reached) << c.key;
+    }
+}
+
+// Status decides at the moment of the command: an item shown enabled whose status has
+// since turned is not processed, and one shown disabled that has since been enabled
+// is, whether chosen from the menu or keyed.
+TEST_F(MenuBarTest, StatusAskedAtTheCommandDecidesWhetherItIsProcessed)
+{
+    struct Case
+    {
+        bool shownEnabled;
+        bool enabledAtCommand;
+    };
+    const Case cases[] = {{true, false}, {false, true}, {false, false}, {true, true}};
+    Activate();
+    for (const Case& c : cases)
+    {
+        for (const bool byKey : {false, true})
+        {
+            QMenu* menu = BarMenu(0);
+            mWindow->mineEnabled = c.shownEnabled;
+            menu->popup(mWindow->GetWindowRef()->mapToGlobal(QPoint(10, 10)));
+            EXPECT_EQ(menu->actions().at(0)->isEnabled(), c.shownEnabled);
+            menu->hide();
+            mWindow->mineEnabled = c.enabledAtCommand;
+            mLog.clear();
+            if (byKey)
+                QTest::keyClick(mWindow->GetWindowRef(), Qt::Key_M, Qt::ControlModifier);
+            else
+                menu->actions().at(0)->trigger();
+            const Log expected = c.enabledAtCommand ? Log{"window mine 128#0"} : Log{};
+            EXPECT_EQ(mLog, expected) << c.shownEnabled << c.enabledAtCommand << byKey;
+        }
+    }
+}
+
+TEST_F(MenuBarTest, AnItemNobodyClaimsIsNotProcessedWhenTriggered)
+{
+    Activate();
+    BarMenu(0)->actions().at(2)->trigger();   // 'none': disabled by the application's rule
+    EXPECT_TRUE(mLog.empty());
+    EXPECT_TRUE(TriggerMenuItem(*mSpecial, 0, kNobodysCommand));   // menu 6666 is never disabled
+    EXPECT_EQ(mLog, (Log{"window none 6666#0", "app none 6666#0"}));
 }
 
 } // namespace

@@ -29,6 +29,27 @@ inline CTickerID PortfolioTicker(const char* text)
     return id;
 }
 
+// A security with two days of quotes, the last closing at close, that the quote
+// database and the VadovuRuroze know.
+inline CTickerID KnownPortfolioTicker(const char* text, double close = 10)
+{
+    const CTickerID ticker = PortfolioTicker(text);
+    CQFileRec spec;
+    spec.ticker = ticker;
+    QFileReadCache::GetQFileReadCache().CreateQuoteFile(spec);
+    CVadovuRurozeRec record;
+    record.InitFromTickerID(ticker);
+    CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
+    QFileWriteHandle writer(ticker);
+    for (int day = 1; day <= 2; ++day) {
+        CQuoteLineRec line;
+        line.date = 3793305600u + uint32_t(day) * 86400u;
+        line.open = line.high = line.low = line.close = BPrice::FromDouble(day == 2 ? close : close - 1);
+        writer.GetFile().lines.InsertLine(line);
+    }
+    return ticker;
+}
+
 class PortfolioWindowFixture : public TestEnvironment
 {
 protected:
@@ -52,24 +73,7 @@ protected:
         TestEnvironment::TearDown();
     }
     // A security with two days of quotes, the last closing at close.
-    static CTickerID Known(const char* text, double close = 10)
-    {
-        const CTickerID ticker = PortfolioTicker(text);
-        CQFileRec spec;
-        spec.ticker = ticker;
-        QFileReadCache::GetQFileReadCache().CreateQuoteFile(spec);
-        CVadovuRurozeRec record;
-        record.InitFromTickerID(ticker);
-        CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
-        QFileWriteHandle writer(ticker);
-        for (int day = 1; day <= 2; ++day) {
-            CQuoteLineRec line;
-            line.date = 3793305600u + uint32_t(day) * 86400u;
-            line.open = line.high = line.low = line.close = BPrice::FromDouble(day == 2 ? close : close - 1);
-            writer.GetFile().lines.InsertLine(line);
-        }
-        return ticker;
-    }
+    static CTickerID Known(const char* text, double close = 10) { return KnownPortfolioTicker(text, close); }
     static std::vector<CTickerID> KnownTickers(std::vector<const char*> texts)
     {
         std::vector<CTickerID> tickers;

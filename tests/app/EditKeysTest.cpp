@@ -1,0 +1,215 @@
+// The Edit menu and the File menu's document items through the real menu bar and
+// keys, pressed on the active window.
+#include "app/ApplicationParts.h"
+#include "app/CVexilVoskApp.h"
+#include "charts/ui/CChartView.h"
+#include "charts/ui/CChartWindow.h"
+#include "foundation/BUPrefs.h"
+#include "download/ui/CDialDataWindow.h"
+#include "portfolio/ui/CPortfolioWindowRowRec.h"
+#include "portfolio/ui/CPortfolioAddRowsAction.h"
+#include "portfolio/ui/CPortfolioWindow.h"
+#include "quotes/ui/CHolidaysWindow.h"
+#include "systemtest/ui/CTradingSystemWindow.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/MenuBarTestSupport.h"
+#include "tests/portfolio/ui/PortfolioWindowFixture.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vexil::test {
+namespace {
+
+class EditKeysTest : public test::AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        RegisterApplicationParts();
+        StartUpAndCloseEverything();
+    }
+
+    static QMenuBar* BarOf(BWindowController& window)
+    {
+        QWidget* widget = window.GetWindowRef();
+        widget->raise();
+        widget->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(widget));
+        return widget->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+
+    static void Key(BWindowController& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+    {
+        QTest::keyClick(window.GetWindowRef(), key, modifiers);
+        QCoreApplication::processEvents();
+    }
+
+    // The Undo item's text as the opened Edit menu shows it, and whether it is enabled.
+    static std::pair<QString, bool> UndoItem(QMenuBar& bar)
+    {
+        QAction* undo = OpenMenuAndFind(bar, "Edit", "Undo", true);
+        std::pair<QString, bool> shown{undo != nullptr ? undo->text() : QString(), undo != nullptr && undo->isEnabled()};
+        CloseBarMenu(bar, "Edit");
+        return shown;
+    }
+
+};
+
+std::vector<std::string> HolidayFiles(CHolidaysWindow& window)
+{
+    std::vector<std::string> names;
+    for (DataBrowserItemID id : window.GetFileList().GetItems())
+        names.push_back(window.GetFileList().GetRecord(id)->ToUTF8());
+    return names;
+}
+
+TEST_F(EditKeysTest, CtrlZUndoesAndCtrlShiftZRedoesInTheHolidaysWindow)
+{
+    CHolidaysWindow& window = *CHolidaysWindow::ShowHolidaysWindow();
+    QMenuBar* bar = BarOf(window);
+    ASSERT_NE(bar, nullptr);
+    // Edit opened once while nothing can be undone leaves the key working later.
+    EXPECT_FALSE(UndoItem(*bar).second);
+    const std::vector<std::string> before = HolidayFiles(window);
+    HICommand newFile;
+    newFile.commandID = FourCharCode("NewF");
+    window.ProcessCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), newFile);
+    window.EndEditing(false);
+    const std::vector<std::string> edited = HolidayFiles(window);
+    ASSERT_EQ(edited.size(), before.size() + 1);
+
+    const auto [text, enabled] = UndoItem(*bar);
+    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Undo ")) && text.size() > 5) << text.toStdString();
+    Key(window, Qt::Key_Z);
+    EXPECT_EQ(HolidayFiles(window), before);
+    Key(window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(HolidayFiles(window), edited);
+    Key(window, Qt::Key_Z);
+    Key(window, Qt::Key_Y);
+    EXPECT_EQ(HolidayFiles(window), edited);
+}
+
+TEST_F(EditKeysTest, CtrlZUndoesAndCtrlShiftZRedoesInAPortfolio)
+{
+    CPortfolioWindow* window = CPortfolioWindow::NewWithTickers({KnownPortfolioTicker("AAA"), KnownPortfolioTicker("BBB")});
+    ASSERT_NE(window, nullptr);
+    QMenuBar* bar = BarOf(*window);
+    ASSERT_NE(bar, nullptr);
+    // The rows the sheet shows (the document keeps a removed row's slot).
+    const auto rows = [window] {
+        int32_t count = 0;
+        for (const CPortfolioWindowRowRec& row : window->GetSheet().rowRecs)
+            count += IsRealPortfolioRow(row.rowId) ? 1 : 0;
+        return count;
+    };
+    const int32_t before = rows();
+    BVector<CTickerID> tickers(1);
+    tickers.push_back(KnownPortfolioTicker("CCC"));
+    window->AddAction(new CPortfolioAddRowsAction(window, tickers), false, false);
+    ASSERT_EQ(rows(), before + 1);
+    EXPECT_TRUE(UndoItem(*bar).second);
+    Key(*window, Qt::Key_Z);
+    EXPECT_EQ(rows(), before);
+    Key(*window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(rows(), before + 1);
+}
+
+TEST_F(EditKeysTest, CtrlZUndoesAndCtrlShiftZRedoesInAChart)
+{
+    CChartWindow* window = CChartWindow::OpenNew();
+    ASSERT_NE(window, nullptr);
+    QMenuBar* bar = BarOf(*window);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(UndoItem(*bar).second);
+    CChartView* chart = window->GetChartView(0);
+    ASSERT_NE(chart, nullptr);
+    const std::string heading = chart->GetChart().specs.text.ToUTF8();
+    CChartSpecsRec changed = chart->GetChart().specs;
+    changed.text = BCFString("Walk");
+    chart->PostItemChange(kChartSelectBody, 0, &changed, false, false);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(chart->GetChart().specs.text.ToUTF8(), "Walk");
+    const auto [text, enabled] = UndoItem(*bar);
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(text, QStringLiteral("Undo Chart Heading Change"));
+    Key(*window, Qt::Key_Z);
+    EXPECT_EQ(chart->GetChart().specs.text.ToUTF8(), heading);
+    Key(*window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(chart->GetChart().specs.text.ToUTF8(), "Walk");
+}
+
+TEST_F(EditKeysTest, CtrlSOnANewChartSavesItThroughTheSaveSheet)
+{
+    CChartWindow* window = CChartWindow::OpenNew();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(BarOf(*window), nullptr);
+    Key(*window, Qt::Key_S);
+    ASSERT_TRUE(window->IsSheetPending());
+    // The save sheet: a name typed, then OK clicked.
+    QLineEdit* name = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (QLineEdit* field = top->findChild<QLineEdit*>("nameField"); field != nullptr && field->isVisible())
+            name = field;
+    ASSERT_NE(name, nullptr);
+    name->setText(QStringLiteral("Keyed Suite"));
+    QTest::mouseClick(name->window()->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    bool saved = false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Environment().DataHome()))
+        saved = saved || entry.path().filename().string().rfind("Keyed Suite", 0) == 0;
+    EXPECT_TRUE(saved);
+    EXPECT_FALSE(window->IsSheetPending());
+}
+
+TEST_F(EditKeysTest, SaveWindowAsDefaultInTheDownloadWindowStoresItsSettings)
+{
+    ASSERT_NE(CDialDataWindow::ShowDialDataWindow(), nullptr);
+    CDialDataWindow* window = CDialDataWindow::FindDialDataWindow();
+    ASSERT_NE(window, nullptr);
+    QMenuBar* bar = BarOf(*window);
+    ASSERT_NE(bar, nullptr);
+    QAction* item = OpenMenuAndFind(*bar, "File", "Save Window As Default", true);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isEnabled());
+    CloseBarMenu(*bar, "File");
+    // The window's position is stored with its settings.
+    const BCFString key = window->GetAutosaveName() + BCFString("PositionRect");
+    Rect stored;
+    EXPECT_FALSE(BUPrefs::LoadRect(key, stored));
+    item->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(BUPrefs::LoadRect(key, stored));
+}
+
+TEST_F(EditKeysTest, ThePasswordItemOnATradingSystemOpensThePasswordSheet)
+{
+    BCarbonEvent::ProcessCommand(FourCharCode("NwTS"));
+    QCoreApplication::processEvents();
+    BWindowController* window = BWindowController::FindWindowControllerOfKind(kTradingSystemWindowKind);
+    ASSERT_NE(window, nullptr);
+    QMenuBar* bar = BarOf(*window);
+    ASSERT_NE(bar, nullptr);
+    QAction* item = OpenMenuAndFind(*bar, "Edit", "Password...");
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isEnabled());
+    CloseBarMenu(*bar, "Edit");
+    EXPECT_FALSE(window->IsSheetPending());
+    item->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->IsSheetPending());
+}
+
+} // namespace
+} // namespace vexil::test

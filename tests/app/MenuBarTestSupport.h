@@ -1,0 +1,114 @@
+#pragma once
+// Finding and opening the menus of a window's menu bar the way a user does: a menu
+// is opened (so the status of its items runs) before its actions are looked at.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRect>
+#include <QString>
+#include <QTest>
+#include <QWidget>
+
+namespace vexil::test {
+
+// The menu of the bar with that title; nullptr when none.
+inline QMenu* BarMenu(QMenuBar& bar, const QString& title)
+{
+    for (QAction* action : bar.actions())
+    {
+        if (action->text() == title)
+            return action->menu();
+    }
+    return nullptr;
+}
+
+// The item of that menu whose text is text, or starts with it when prefix is set.
+inline QAction* FindMenuAction(QMenuBar& bar, const QString& title, const QString& text, bool prefix = false)
+{
+    QMenu* menu = BarMenu(bar, title);
+    if (menu == nullptr)
+        return nullptr;
+    for (QAction* action : menu->actions())
+    {
+        if (action->text() == text || (prefix && action->text().startsWith(text)))
+            return action;
+    }
+    return nullptr;
+}
+
+// Opens the menu under its title; it stays open until closed.
+inline QMenu* OpenBarMenu(QMenuBar& bar, const QString& title)
+{
+    QMenu* menu = BarMenu(bar, title);
+    if (menu != nullptr)
+        menu->popup(bar.mapToGlobal(bar.actionGeometry(menu->menuAction()).bottomLeft()));
+    return menu;
+}
+
+// Opens the menu and finds the item in it as the user now sees it.
+inline QAction* OpenMenuAndFind(QMenuBar& bar, const QString& title, const QString& text, bool prefix = false)
+{
+    return OpenBarMenu(bar, title) == nullptr ? nullptr : FindMenuAction(bar, title, text, prefix);
+}
+
+// Closes the menu; the window gets the keyboard back (without a window manager
+// nobody else gives it back).
+inline void CloseBarMenu(QMenuBar& bar, const QString& title)
+{
+    if (QMenu* menu = BarMenu(bar, title))
+        menu->hide();
+    QWidget* window = bar.window();
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+// Sheets and dialogs that a command left open (the About box included) are
+// cancelled, as a user would; none outlives its test.
+inline void DismissDialogs()
+{
+    for (int round = 0; round < 3; ++round)
+    {
+        bool any = false;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+        {
+            if (auto* dialog = qobject_cast<QDialog*>(widget); dialog != nullptr && dialog->isVisible())
+            {
+                dialog->reject();
+                any = true;
+            }
+        }
+        QCoreApplication::processEvents();
+        if (!any)
+            break;
+    }
+}
+
+// The window's menu bar, with the application's six menus, in a row of its own: no
+// visible control of the window reaches into it. Answers the bar (nullptr: none).
+inline QMenuBar* ExpectMenuBarInItsOwnRow(QWidget& window)
+{
+    auto* bar = window.findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    EXPECT_NE(bar, nullptr);
+    if (bar == nullptr)
+        return nullptr;
+    EXPECT_EQ(bar->actions().size(), 6);
+    const QRect barRect = bar->geometry();
+    EXPECT_GT(barRect.height(), 0);
+    for (QWidget* child : window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    {
+        if (child == bar || child->isWindow() || !child->isVisible())
+            continue;
+        EXPECT_FALSE(child->geometry().intersects(barRect))
+            << child->metaObject()->className() << " at " << child->geometry().y() << " under a bar to "
+            << barRect.bottom();
+    }
+    return bar;
+}
+
+} // namespace vexil::test

@@ -1,0 +1,224 @@
+// Every kind of window a user works in, opened as the menus open it: each shows the
+// menu bar in a row of its own, and every item of every menu of that bar is given as
+// a user gives it. Outside programs and dialogs that would wait for a person are
+// replaced: the desktop opener records, file dialogs wait on a script, and the print
+// and page-setup dialogs (which never block) are dismissed.
+#include "app/ApplicationParts.h"
+#include "app/CVexilVoskApp.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/MenuBarTestSupport.h"
+#include "ui/NavDialogScript.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTest>
+#include <QUrl>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vexil::test {
+namespace {
+
+// Takes the desktop's openings in place of the desktop.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    std::vector<QUrl> urls;
+
+public slots:
+    void Open(const QUrl& url) { urls.push_back(url); }
+};
+
+// The commands that open each kind of window, and the window's name for messages
+// and pictures.
+struct WindowCase
+{
+    const char* command;
+    const char* name;
+};
+
+constexpr WindowCase kWindowCases[] = {
+    {"SVFl", "file-browser"},     {"CIns", "chart-inspector"},  {"NwCS", "chart"},
+    {"NewP", "portfolio"},        {"NwCI", "custom-indicator"}, {"NwSc", "scan"},
+    {"NwTS", "trading-system"},   {"NwST", "system-test"},      {"TKPK", "vadovururoze"},
+    {"NotW", "notes"},            {"CrQF", "create-quote-file"}, {"AudQ", "audit"},
+    {"HOLI", "holidays"},         {"MAPS", "mappings"},         {"UTIQ", "import-queue"},
+    {"UTIS", "import-settings"},  {"UTIL", "import-log"},       {"DIDA", "download"},
+    {"DDLg", "download-log"},     {"FNLI", "function-library"}, {"BPRO", "batch-processes"},
+    {"pref", "preferences"},      {"Welc", "welcome"},
+};
+
+OSType WindowCommandCode(const char* text)
+{
+    return OSType(uint8_t(text[0])) << 24 | OSType(uint8_t(text[1])) << 16 | OSType(uint8_t(text[2])) << 8 |
+           OSType(uint8_t(text[3]));
+}
+
+// Items left out of the run: Quit ends the session, and Close ends the window, so it
+// goes last.
+bool IsLeftOut(const QString& text)
+{
+    return text == QStringLiteral("Quit");
+}
+
+class MenuBarWindowsTest : public test::AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        RegisterApplicationParts();
+        for (const char* scheme : {"http", "https", "mailto", "file"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &mUrls, "Open");
+        StartUpAndCloseEverything();
+    }
+
+    void TearDown() override
+    {
+        DismissDialogs();
+        for (const char* scheme : {"http", "https", "mailto", "file"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        AppTest::TearDown();
+    }
+
+    // Opens the window of the case through its command; answers its controller.
+    BWindowController* Open(const WindowCase& c)
+    {
+        // Nothing left from before (a closing welcome window posts the file browser's opening).
+        CloseEverything();
+        const std::set<BWindowController*> before(g_WindowControllers.begin(), g_WindowControllers.end());
+        BCarbonEvent::ProcessCommand(WindowCommandCode(c.command));
+        QCoreApplication::processEvents();
+        for (size_t i = g_WindowControllers.items.size(); i > 0; --i)
+        {
+            BWindowController* controller = g_WindowControllers.items[i - 1];
+            if (before.count(controller) == 0 && controller->GetWindowRef() != nullptr &&
+                controller->GetWindowRef()->isVisible())
+                return controller;
+        }
+        return nullptr;
+    }
+
+    static bool Activate(QWidget* window)
+    {
+        window->raise();
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window);
+    }
+
+    void CloseEverything()
+    {
+        DismissDialogs();
+        BWindowController::CloseAllWindows();
+        FlushDeferredDeletes();
+        QCoreApplication::processEvents();
+    }
+
+    UrlRecorder mUrls;
+    NavDialogScript mNavScript;
+};
+
+// The menu bar stands in every window, in a row of its own: no control of the window
+// reaches into it, whether toolbar, list or button.
+TEST_F(MenuBarWindowsTest, EveryWindowShowsTheMenuBarAboveItsToolbarAndControls)
+{
+    for (const WindowCase& c : kWindowCases)
+    {
+        SCOPED_TRACE(c.name);
+        BWindowController* controller = Open(c);
+        ASSERT_NE(controller, nullptr) << c.command;
+        QWidget* window = controller->GetWindowRef();
+        ExpectMenuBarInItsOwnRow(*window);
+        SaveWidgetPicture(window, Environment().ArtefactFile(std::string("menu-bar-") + c.name + ".png"));
+        CloseEverything();
+    }
+}
+
+// Each menu is opened (so status runs); every item then seen enabled is given through
+// its action and handled without a crash, and every item seen disabled is given too
+// and has no effect: no window opens and no step of the application runs.
+TEST_F(MenuBarWindowsTest, EveryItemOfEveryMenuIsGivenInEveryWindow)
+{
+    for (const WindowCase& c : kWindowCases)
+    {
+        SCOPED_TRACE(c.name);
+        BWindowController* controller = Open(c);
+        ASSERT_NE(controller, nullptr) << c.command;
+        QPointer<QWidget> window = controller->GetWindowRef();
+        ASSERT_TRUE(Activate(window));
+        QMenuBar* bar = window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(bar, nullptr);
+        struct Seen
+        {
+            QString menu;
+            QString item;
+            bool enabled;
+        };
+        std::vector<Seen> seen;
+        for (QAction* title : bar->actions())
+        {
+            const QString menuTitle = title->text();
+            QMenu* menu = OpenBarMenu(*bar, menuTitle);
+            ASSERT_NE(menu, nullptr);
+            for (const QAction* item : menu->actions())
+            {
+                if (!item->isSeparator() && item->isVisible() && item->menu() == nullptr && !IsLeftOut(item->text()))
+                    seen.push_back({menuTitle, item->text(), item->isEnabled()});
+            }
+            menu->hide();
+        }
+        // Disabled items first, then the enabled ones; last those that may close or
+        // hide the window itself.
+        std::stable_sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) {
+            const auto rank = [](const Seen& s) {
+                const bool ending = s.item == QStringLiteral("Close") || s.item == QStringLiteral("File Browser") ||
+                                    s.item == QStringLiteral("Chart Inspector");
+                return ending ? 2 : s.enabled ? 1 : 0;
+            };
+            return rank(a) < rank(b);
+        });
+        int given = 0;
+        for (const Seen& s : seen)
+        {
+            SCOPED_TRACE((s.menu + " > " + s.item).toStdString());
+            // An item that closed or hid the window (Close, its own toggle) ends its run.
+            if (window == nullptr || !window->isVisible())
+                break;
+            DismissDialogs();
+            ASSERT_TRUE(Activate(window));
+            bar = window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+            // The text may follow the state (Undo's action name): found again as shown.
+            QAction* action = FindMenuAction(*bar, s.menu, s.item);
+            if (action == nullptr)
+                continue;
+            TakeSteps();
+            const size_t windows = g_WindowControllers.size();
+            action->trigger();
+            ++given;
+            QCoreApplication::processEvents();
+            if (!s.enabled)
+            {
+                EXPECT_TRUE(TakeSteps().empty());
+                EXPECT_EQ(g_WindowControllers.size(), windows);
+            }
+        }
+        EXPECT_GT(given, 40);
+        CloseEverything();
+    }
+}
+
+} // namespace
+} // namespace vexil::test
+
+#include "MenuBarWindowsTest.moc"
