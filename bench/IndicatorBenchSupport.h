@@ -150,7 +150,8 @@ inline int64_t MismatchedBars(const CIndicatorSpec& prototype, const CIndicatorD
 
 // A hand loop's benchmark (run) with the counter "mismatched" from count(bars), worked
 // out once per size before the first timing: count runs the loop into the columns the
-// timing then overwrites. Without count the row has no counter.
+// timing then overwrites; a count above 0 fails the row untimed. Without count the row
+// has no counter.
 inline benchmark::internal::Benchmark* RegisterCheckedReference(const std::string& name,
                                                                 std::function<void(benchmark::State&)> run,
                                                                 std::function<int64_t(int32_t)> count)
@@ -160,6 +161,15 @@ inline benchmark::internal::Benchmark* RegisterCheckedReference(const std::strin
         const int32_t bars = int32_t(state.range(0));
         if (count && !counted->count(bars))
             (*counted)[bars] = count(bars);
+        // A reference computing something else would make its ratio compare different
+        // calculations: it fails before anything is timed.
+        if (count && (*counted)[bars] != 0)
+        {
+            state.SkipWithError(("the reference misses the kind's values on " + std::to_string((*counted)[bars]) +
+                                 " bars")
+                                    .c_str());
+            return;
+        }
         run(state);
         if (count)
             state.counters["mismatched"] = double((*counted)[bars]);
