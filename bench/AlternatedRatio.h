@@ -5,10 +5,13 @@
 // a shared machine then falls on both sides alike, and the best of the iterations
 // is the figure least disturbed by it. The row's time is a and b together.
 
+#include "foundation/BVectorStream.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 
 namespace vexil::bench {
@@ -37,6 +40,31 @@ void RunAlternated(benchmark::State& state, const std::string& aName, A&& a, con
     state.counters[aName + "_ms"] = bestA * 1e3;
     state.counters[bName + "_ms"] = bestB * 1e3;
     state.counters["ratio"] = bestA / bestB;
+}
+
+// A document's first save (into a fresh output stream, as a first save has) against
+// a warm one (into the stream of the save before), alternated; write(stream) writes
+// the whole document from the stream's start. The fresh streams are made and freed
+// untimed.
+template <class Write>
+void RunFirstOverWarmSave(benchmark::State& state, Write&& write)
+{
+    BVectorStream warm;
+    write(warm);
+    std::unique_ptr<BVectorStream> fresh;
+    RunAlternated(
+        state, "first",
+        [&] {
+            write(*fresh);
+            benchmark::DoNotOptimize(fresh->GetData().items.data());
+        },
+        "warm",
+        [&] {
+            write(warm);
+            benchmark::DoNotOptimize(warm.GetData().items.data());
+        },
+        [&] { fresh = std::make_unique<BVectorStream>(); });
+    state.counters["MB"] = double(warm.GetLength()) / 1e6;
 }
 
 } // namespace vexil::bench
