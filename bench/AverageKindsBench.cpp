@@ -799,9 +799,10 @@ template <class Loop>
 void RegisterMatchedReference(const std::string& name, const std::shared_ptr<CIndicatorSpec>& spec, int32_t bars,
                               const std::vector<int16_t>& fields)
 {
-    WithMinimum(vexil::bench::RegisterCheckedReference(name, &RunColumnsHand<Loop>, [spec, fields](int32_t size) {
-        return AverageMismatches<Loop>(*spec, size, fields);
-    }))
+    WithMinimum(vexil::bench::RegisterCheckedReference(
+                    name, &RunColumnsHand<Loop>,
+                    [spec, fields](int32_t size) { return AverageMismatches<Loop>(*spec, size, fields); },
+                    vexil::bench::IsExactReference(name)))
         ->Arg(bars)
         ->Unit(benchmark::kMicrosecond);
 }

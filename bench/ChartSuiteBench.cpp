@@ -2,10 +2,11 @@
 // stored chart states and 25 shown charts are re-attached (meant to stay well under
 // 30 ms), beside the plain loop that only makes the 50,000 contents; and saving and
 // loading a suite of 500 stored charts of 100 KB each in memory, beside memcpy of
-// the same bytes.
+// the same bytes, and its first save (into a fresh stream) against a warm one.
 
 #include "charts/CChartSuite.h"
 #include "foundation/BVectorStream.h"
+#include "bench/AlternatedRatio.h"
 #include "bench/ScratchDataHome.h"
 
 #include <benchmark/benchmark.h>
@@ -139,6 +140,20 @@ void BM_SuiteSave(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * out.GetLength());
 }
 BENCHMARK(BM_SuiteSave)->Unit(benchmark::kMillisecond);
+
+// The first save of the suite (a fresh output stream, as a document's first save
+// has) against a warm one (the stream of the save before, rewound), alternated, each
+// the best of the iterations; "ratio" is first over warm.
+void BM_SuiteFirstOverWarmSave(benchmark::State& state)
+{
+    BenchEnvironment environment;
+    const CChartSuiteDocRec doc = BigSuite();
+    vexil::bench::RunFirstOverWarmSave(state, [&](BVectorStream& out) {
+        out.SetPosition(0);
+        doc.StreamOut(out);
+    });
+}
+BENCHMARK(BM_SuiteFirstOverWarmSave)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SuiteLoad(benchmark::State& state)
 {

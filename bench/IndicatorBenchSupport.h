@@ -148,18 +148,37 @@ inline int64_t MismatchedBars(const CIndicatorSpec& prototype, const CIndicatorD
     return mismatched;
 }
 
+// Whether a reference row of the kinds benches is an exact one ("HandExact/..."): their
+// plain "Hand/..." loops stand beside them and may miss the kinds' values.
+inline bool IsExactReference(const std::string& name)
+{
+    return name.rfind("HandExact/", 0) == 0;
+}
+
 // A hand loop's benchmark (run) with the counter "mismatched" from count(bars), worked
 // out once per size before the first timing: count runs the loop into the columns the
-// timing then overwrites. Without count the row has no counter.
+// timing then overwrites; a count above 0 fails the row untimed, unless the row is a
+// plain loop standing beside an exact reference of the same kind (enforced false: its
+// count is shown, its ratio is the plain loop's). Without count the row has no counter.
 inline benchmark::internal::Benchmark* RegisterCheckedReference(const std::string& name,
                                                                 std::function<void(benchmark::State&)> run,
-                                                                std::function<int64_t(int32_t)> count)
+                                                                std::function<int64_t(int32_t)> count,
+                                                                bool enforced = true)
 {
     auto counted = std::make_shared<std::map<int32_t, int64_t>>();
-    return benchmark::RegisterBenchmark(name.c_str(), [run, count, counted](benchmark::State& state) {
+    return benchmark::RegisterBenchmark(name.c_str(), [run, count, counted, enforced](benchmark::State& state) {
         const int32_t bars = int32_t(state.range(0));
         if (count && !counted->count(bars))
             (*counted)[bars] = count(bars);
+        // A reference computing something else would make its ratio compare different
+        // calculations: it fails before anything is timed.
+        if (count && enforced && (*counted)[bars] != 0)
+        {
+            state.SkipWithError(("the reference misses the kind's values on " + std::to_string((*counted)[bars]) +
+                                 " bars")
+                                    .c_str());
+            return;
+        }
         run(state);
         if (count)
             state.counters["mismatched"] = double((*counted)[bars]);

@@ -1067,7 +1067,8 @@ benchmark::internal::Benchmark* RegisterOneSeriesReference(
     std::function<int64_t(int32_t)> counting;
     if (count)
         counting = [spec, count, fields](int32_t bars) { return count(*spec, bars, fields); };
-    return vexil::bench::RegisterCheckedReference(name, run, std::move(counting));
+    return vexil::bench::RegisterCheckedReference(name, run, std::move(counting),
+                                                  vexil::bench::IsExactReference(name));
 }
 
 void RegisterOneSeriesKinds()

@@ -519,7 +519,8 @@ void RegisterOtherTickerKinds()
             if (hand != OtherHandLoops().end())
                 vexil::bench::RegisterCheckedReference(
                     "Hand/" + name, [run = hand->second](benchmark::State& state) { RunOtherHandLoop(state, run); },
-                    [spec, run = hand->second](int32_t size) { return OtherHandMismatches(*spec, run, size); })
+                    [spec, run = hand->second](int32_t size) { return OtherHandMismatches(*spec, run, size); },
+                    false)
                     ->Arg(bars)
                     ->Unit(benchmark::kMicrosecond);
             const auto overLines = OtherLinesLoops().find(name);

@@ -24,6 +24,11 @@
 //   ReadLines       the Close of every input line summed: the floor of reading the
 //                   quote lines alone, which every kind must do once.
 //
+// A first calculation against a recalculation, alternated in one process, over 10^4,
+// 10^6 and 10^7 bars for SMA10, Bollinger and the linear regression forecast:
+//   FirstOverRecalc/CODE  "ratio" = the best first calculation over the best
+//                   recalculation of five, beside each's time per bar (ns).
+//
 // And what a recalculation costs besides its lines, over charts of 10 and 100 bars
 // (the time of one call is then mostly that cost; 10^4 beside them for scale):
 //   Fixed/CODE      the kind's Calculate with its kept storage, as Recalc/CODE;
@@ -41,8 +46,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bench/AlternatedRatio.h"
 #include "bench/IndicatorBenchSupport.h"
 #include "foundation/BPrice.h"
 #include "foundation/StreamingStores.h"
@@ -131,29 +138,31 @@ struct WeightedHand
         }
     }
 };
-struct BollingerHand
+struct BollingerHand   // prices in whole scaled units: the window's sums exact in integers
 {
     static void Run(Columns& c)
     {
         constexpr int64_t n = 20;
-        double sum = 0.0, squares = 0.0;
+        const double width = 2.0 * BPrice::kScale;
+        int64_t sum = 0, squares = 0;
         const int64_t bars = int64_t(c.close.size());
         for (int64_t i = 0; i < bars; ++i)
         {
-            const double v = c.close[size_t(i)];
+            const auto v = int64_t(c.close[size_t(i)]);
             sum += v;
             squares += v * v;
             if (i >= n)
             {
-                const double d = c.close[size_t(i - n)];
+                const auto d = int64_t(c.close[size_t(i - n)]);
                 sum -= d;
                 squares -= d * d;
             }
-            const double mean = sum / n;
-            const double sd = std::sqrt(std::max(squares / n - mean * mean, 0.0));
+            const double mean = double(sum) / double(n);
+            const double sd = std::sqrt(double(n * squares - sum * sum) / double(n * n));
+            const double band = width * sd / BPrice::kScale;
             c.out1[size_t(i)] = mean;
-            c.out2[size_t(i)] = mean + 2.0 * sd;
-            c.out3[size_t(i)] = mean - 2.0 * sd;
+            c.out2[size_t(i)] = mean + band;
+            c.out3[size_t(i)] = mean - band;
         }
     }
 };
@@ -183,20 +192,34 @@ struct RegressionHand
         }
     }
 };
-struct MacdHand
+struct MacdHand   // averages seeded by the simple mean of their first values; the signal starts with the MACD
 {
     static void Run(Columns& c)
     {
-        const double fast = 2.0 / 13.0, slow = 2.0 / 27.0, signal = 2.0 / 10.0;
-        double a = c.close[0], b = c.close[0], s = 0.0;
-        const size_t bars = c.close.size();
-        for (size_t i = 0; i < bars; ++i)
+        constexpr double scale = BPrice::kScale;
+        constexpr int64_t slowN = 26, fastN = 12, signalN = 9;
+        const double fast = 2.0 / 13.0 * scale, slow = 2.0 / 27.0 * scale, signal = 2.0 / 10.0 * scale;
+        double a = 0.0, b = 0.0, s = 0.0;
+        const int64_t bars = int64_t(c.close.size());
+        for (int64_t i = 0; i < bars; ++i)
         {
-            a += (c.close[i] - a) * fast;
-            b += (c.close[i] - b) * slow;
-            s += ((a - b) - s) * signal;
-            c.out1[i] = a - b;
-            c.out2[i] = s;
+            const double v = c.close[size_t(i)];
+            if (i < fastN)
+                a = i + 1 == fastN ? (a + v) / double(fastN) : a + v;
+            else
+                a = a * (scale - fast) / scale + v * fast / scale;
+            if (i < slowN)
+                b = i + 1 == slowN ? (b + v) / double(slowN) : b + v;
+            else
+                b = b * (scale - slow) / scale + v * slow / scale;
+            const double macd = i >= slowN - 1 ? a - b : 0.0;
+            const int64_t pushed = i - (slowN - 1);
+            if (pushed >= signalN)
+                s = s * (scale - signal) / scale + macd * signal / scale;
+            else if (pushed >= 0)
+                s = pushed + 1 == signalN ? (s + macd) / double(signalN) : s + macd;
+            c.out1[size_t(i)] = macd;
+            c.out2[size_t(i)] = pushed + 1 >= signalN ? s : 0.0;
         }
     }
 };
@@ -220,31 +243,49 @@ struct TrueRangeHand   // the simple average of the true ranges over 14 bars
     }
 };
 
-struct StopAndReverseHand
+struct StopAndReverseHand   // the stop of each day settled by the next: written one line behind
 {
+    static double Whole(double scaled) { return std::floor(scaled + 0.5); }
     static void Run(Columns& c)
     {
-        const double start = 0.02, step = 0.02, maximum = 0.2;
+        constexpr double scale = BPrice::kScale;
+        const double start = 0.02 * scale, step = 0.02 * scale, maximum = 0.2 * scale;
         const size_t bars = c.close.size();
         bool isLong = c.low[1] >= c.low[0];
-        double factor = start, sar = isLong ? c.low[0] : c.high[0], extreme = isLong ? c.high[0] : c.low[0];
+        double factor = start, sar = isLong ? c.low[0] - 1.0 : c.high[0] + 1.0;
+        double extreme = isLong ? c.high[0] : c.low[0];
+        double pending = sar;
         for (size_t i = 1; i < bars; ++i)
         {
-            if (isLong ? c.high[i] > extreme : c.low[i] < extreme)
-            {
+            const bool newExtreme = isLong ? c.high[i] > extreme : c.low[i] < extreme;
+            if (newExtreme)
                 extreme = isLong ? c.high[i] : c.low[i];
-                factor = std::min(factor + step, maximum);
-            }
-            if (isLong ? c.low[i] <= sar : c.high[i] >= sar)
+            if (isLong ? c.low[i] <= Whole(pending) : Whole(pending) <= c.high[i])
             {
-                isLong = !isLong;
-                sar = extreme;
                 factor = start;
+                sar = pending = extreme;
+                isLong = !isLong;
                 extreme = isLong ? c.high[i] : c.low[i];
             }
-            sar += factor * (extreme - sar);
-            sar = isLong ? std::min({sar, c.low[i], c.low[i - 1]}) : std::max({sar, c.high[i], c.high[i - 1]});
-            c.out1[i] = sar;
+            else if (newExtreme)
+                factor = std::min(factor + step, maximum);
+            sar = sar + factor * (extreme - sar) / scale;
+            if (isLong)
+            {
+                if (c.low[i] < Whole(sar))
+                    sar = c.low[i];
+                if (c.low[i - 1] < Whole(sar))
+                    sar = c.low[i - 1];
+            }
+            else
+            {
+                if (Whole(sar) < c.high[i])
+                    sar = c.high[i];
+                if (Whole(sar) < c.high[i - 1])
+                    sar = c.high[i - 1];
+            }
+            c.out1[i] = i > 1 ? pending : 0.0;
+            pending = sar;
         }
     }
 };
@@ -554,6 +595,59 @@ void RegisterFixedCosts()
     }
 }
 
+// One sample of each side per iteration, first calculation then recalculation, each
+// repeated so that a sample lasts about a millisecond; the ratio of the best samples.
+void RunFirstOverRecalc(benchmark::State& state, const CIndicatorSpec& prototype)
+{
+    const CIndicatorData& input = BarsOf(int32_t(state.range(0)));
+    vexil::bench::WriteRequiredTickers(prototype, input.GetCount());
+    const int64_t repeats = std::max<int64_t>(1, 1'000'000 / std::max(input.GetCount(), 1));
+    const auto first = [&] {
+        const std::shared_ptr<CIndicatorSpec> spec = prototype.Clone();
+        spec->resultStorage = std::make_shared<vexil::ResultStorage>();
+        const CIndicatorData output = spec->Calculate(input, nullptr);
+        benchmark::DoNotOptimize(output.first);
+    };
+    first();   // warms the process, as any earlier chart would have
+    const std::shared_ptr<CIndicatorSpec> kept = prototype.Clone();
+    kept->resultStorage = std::make_shared<vexil::ResultStorage>();
+    kept->Calculate(input, nullptr);
+    const auto recalc = [&] {
+        const CIndicatorData output = kept->Calculate(input, nullptr);
+        benchmark::DoNotOptimize(output.first);
+    };
+    vexil::bench::RunAlternated(
+        state, "first",
+        [&] {
+            for (int64_t k = 0; k < repeats; ++k)
+                first();
+        },
+        "recalc",
+        [&] {
+            for (int64_t k = 0; k < repeats; ++k)
+                recalc();
+        });
+    const double perBar = 1e6 / double(repeats) / double(std::max(input.GetCount(), 1));
+    state.counters["first_ns_bar"] = state.counters["first_ms"] * perBar;
+    state.counters["recalc_ns_bar"] = state.counters["recalc_ms"] * perBar;
+}
+
+void RegisterFirstOverRecalc()
+{
+    const std::pair<std::string, std::shared_ptr<CIndicatorSpec>> kinds[] = {
+        {"SMA10", std::make_shared<CMovingAverageIndicatorSpec>(10, vexil::kMATypeSimple, kCloseField)},
+        {"BBnd", vexil::bench::MakeKind(int32_t(FourCharCode("BBnd")))},
+        {"LRFo", vexil::bench::MakeKind(int32_t(FourCharCode("LRFo")))}};
+    for (const int32_t bars : {10'000, 1'000'000, 10'000'000})
+        for (const auto& [name, spec] : kinds)
+            benchmark::RegisterBenchmark(("FirstOverRecalc/" + name).c_str(),
+                                         [spec](benchmark::State& state) { RunFirstOverRecalc(state, *spec); })
+                ->Arg(bars)
+                ->Iterations(5)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+}
+
 // Every size in turn, so that the quote files other tickers' kinds read are rewritten
 // once per size rather than once per kind.
 void RegisterEveryKind()
@@ -588,6 +682,7 @@ int main(int argc, char** argv)
     vexil::test::ScopedTestEnvironment environment;
     vexil::RegisterAllIndicatorKinds();
     RegisterEveryKind();
+    RegisterFirstOverRecalc();
     RegisterLineWriting();
     RegisterFixedCosts();
     benchmark::Initialize(&argc, argv);

@@ -1,12 +1,14 @@
 // A database scan over a generated quote tree: criterion 10 with a three-function
 // formula over a "Year" range on every core, measured against a read-only pass over
 // the same files on the same pool (the cost of reading alone), on every core and
-// on one worker (a core's own cost, which the shared cache's lock does not blur).
+// on one worker (a core's own cost, which the shared cache's lock does not blur), and
+// the scan on one worker against every core, alternated (the speed-up).
 // Reports files per second, the process's peak memory and how long a cancel takes
 // to land. Scale
 // from VEXIL_QUOTE_TREE_SCALE ("<tickers>x<years>", up to 10000x40); without it
 // 1,000 tickers x 10 years.
 
+#include "bench/AlternatedRatio.h"
 #include "bench/QuoteTreeGenerator.h"
 #include "formula/VoskKeywordTable.h"
 #include "foundation/MainLoop.h"
@@ -110,6 +112,23 @@ void BM_ReadOnlyPass(benchmark::State& state)
         benchmark::Counter(double(state.iterations()) * double(tree.tickers.size()), benchmark::Counter::kIsRate);
 }
 
+// The scan on one worker against every core, alternated: "ratio" is how many times
+// faster every core runs it.
+void BM_ScanOneOverAllCores(benchmark::State& state)
+{
+    ScanTree tree;
+    CDatabaseScanEngine one(1);
+    CDatabaseScanEngine all(0);
+    const auto scan = [&](CDatabaseScanEngine& engine) {
+        engine.StartScan(tree.scan);
+        WaitWhileRunning(engine);
+        if (engine.GetStatus() != vexil::kScanStatusFinished || engine.GetFailed() != 0)
+            state.SkipWithError("the scan did not finish cleanly");
+    };
+    vexil::bench::RunAlternated(state, "one", [&] { scan(one); }, "all", [&] { scan(all); });
+    state.counters["workers"] = double(vexil::WorkerPool::GetCoreCount());
+}
+
 // From the cancel to status 0 (every worker joined, results cleared), with the
 // scan a tenth of the way through.
 void BM_CancelLatency(benchmark::State& state)
@@ -140,6 +159,7 @@ void OnPoolAndOneWorker(benchmark::internal::Benchmark* runs)
 
 BENCHMARK(BM_ScanEveryFile)->Apply(OnPoolAndOneWorker);
 BENCHMARK(BM_ReadOnlyPass)->Apply(OnPoolAndOneWorker);
+BENCHMARK(BM_ScanOneOverAllCores)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CancelLatency)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace

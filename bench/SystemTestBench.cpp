@@ -2,9 +2,11 @@
 // of a two-rule system over 10,000 bars, on one worker and on every core (the
 // speed-up is the ratio of the two); a batch-tickers run over a generated quote
 // tree (VEXIL_QUOTE_TREE_SCALE, default 200 x 10) against a read-only pass over
-// the same files on the same pool; and 10,000 item summaries written to and read
+// the same files on the same pool; both on one worker against every core,
+// alternated (their ratio the speed-up); and 10,000 item summaries written to and read
 // from a 'VXLr' document, against a memcpy of the same bytes.
 
+#include "bench/AlternatedRatio.h"
 #include "bench/QuoteTreeGenerator.h"
 #include "foundation/AliasRecord.h"
 #include "foundation/BFile.h"
@@ -128,16 +130,40 @@ void Optimize(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * items);
 }
 
-void BatchTickers(benchmark::State& state)
+CSystemTestSpecRec BatchSpec()
 {
     CSystemTestSpecRec spec;
     spec.TestType = vexil::kTestBatchTickers;
     spec.TradingSystemFileRef = Env().system;
     spec.Optimize.Values.items = {BPrice::FromDouble(5), BPrice::FromDouble(20)};
+    return spec;
+}
+
+void BatchTickers(benchmark::State& state)
+{
+    const CSystemTestSpecRec spec = BatchSpec();
     int32_t items = 0;
     for (auto _ : state)
         RunToEnd(spec, 0, items);
     state.SetItemsProcessed(int64_t(state.iterations()) * items);
+}
+
+// One worker against every core, alternated: "ratio" is how many times faster every
+// core runs it (the one_ms side over the all_ms side).
+void OptimizeOneOverAllCores(benchmark::State& state)
+{
+    const CSystemTestSpecRec spec = OptimizeSpec();
+    int32_t items = 0;
+    vexil::bench::RunAlternated(state, "one", [&] { RunToEnd(spec, 1, items); }, "all", [&] { RunToEnd(spec, 0, items); });
+    state.counters["workers"] = double(vexil::WorkerPool::GetCoreCount());
+}
+
+void BatchOneOverAllCores(benchmark::State& state)
+{
+    const CSystemTestSpecRec spec = BatchSpec();
+    int32_t items = 0;
+    vexil::bench::RunAlternated(state, "one", [&] { RunToEnd(spec, 1, items); }, "all", [&] { RunToEnd(spec, 0, items); });
+    state.counters["workers"] = double(vexil::WorkerPool::GetCoreCount());
 }
 
 // The baseline of BatchTickers: every ticker's file opened through the read
@@ -189,6 +215,15 @@ void WriteResults(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * stream.GetLength());
 }
 
+// The first write of the results (a fresh output stream, as a document's first save
+// has) against a warm one (the stream of the write before), alternated, each the best
+// of the iterations; "ratio" is first over warm.
+void WriteResultsFirstOverWarm(benchmark::State& state)
+{
+    const vexil::SystemTestResultsDocument doc = ManySummaries();
+    vexil::bench::RunFirstOverWarmSave(state, [&](BVectorStream& out) { doc.StreamOutDocument(out); });
+}
+
 void ReadResults(benchmark::State& state)
 {
     BVectorStream stream;
@@ -218,8 +253,11 @@ void CopyResultsBytes(benchmark::State& state)
 
 BENCHMARK(Optimize)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BatchTickers)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OptimizeOneOverAllCores)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BatchOneOverAllCores)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadTickersOnPool)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(WriteResults)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteResultsFirstOverWarm)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadResults)->Unit(benchmark::kMillisecond);
 BENCHMARK(CopyResultsBytes)->Unit(benchmark::kMillisecond);
 

@@ -1,9 +1,12 @@
 // The text import. The line path (split, date, five numbers, grouping by ticker; no
 // writer) over starter-layout text in memory, in MB/s, beside a plain loop that only
 // finds the line ends and commas of the same text: their ratio is the line path's
-// cost. Then whole files through the import queue into a temporary tree, beside the
-// quote writer alone doing the same creates and merges (files/s, lines/s).
+// cost (also alternated in one row, with their ratio). Then whole files through the
+// import queue into a temporary tree, beside the quote writer alone doing the same
+// creates and merges (files/s, lines/s); and one large file of 1,000 tickers end to
+// end against the line path over its bytes, with the import's peak memory.
 
+#include "bench/AlternatedRatio.h"
 #include "foundation/BMPQueue.h"
 #include "foundation/MainLoop.h"
 #include "foundation/MPDuration.h"
@@ -19,32 +22,44 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 namespace {
 
 // Lines of the starter layout: ticker, type letter, MM/DD/YYYY, four prices, volume;
-// tickers one after another, each with its run of days, up to about `bytes` bytes or
-// `tickers` tickers. Ticker t is "T" and three digits, or `name` for a single one.
-std::string MakeStarterText(size_t bytes, int32_t linesPerTicker, int32_t tickers = 1000000,
-                            const std::string& name = "")
+// tickers one after another, each with its run of days from the first trading day of
+// firstYear, up to about `bytes` bytes or `tickers` tickers, appended to out (a
+// string, or a file by FileSink). Ticker t is "T" and three digits, or `name` for a
+// single one.
+template <class Out>
+void WriteStarterText(Out& out, size_t bytes, int32_t linesPerTicker, int32_t tickers = 1000000,
+                      const std::string& name = "", int firstYear = 2000)
 {
     std::mt19937 generator(7);
-    std::string text = "<DELIM> COMMA\n<FIELDS> TICKER, TYPE, DATE, OPEN, HIGH, LOW, CLOSE, VOLUME\n"
-                       "<NEWSYMBOLS> AUTO CREATE\n";
+    const std::string header = "<DELIM> COMMA\n<FIELDS> TICKER, TYPE, DATE, OPEN, HIGH, LOW, CLOSE, VOLUME\n"
+                               "<NEWSYMBOLS> AUTO CREATE\n";
+    out.append(header.data(), header.size());
     char line[160];
-    for (int32_t t = 0; t < tickers && text.size() < bytes; ++t)
+    for (int32_t t = 0; t < tickers && out.size() < bytes; ++t)
     {
         const std::string ticker = name.empty() ? "T" + std::to_string(1000 + t % 1000).substr(1) : name;
-        int year = 2000, month = 1, day = 3;
-        for (int32_t i = 0; i < linesPerTicker && text.size() < bytes; ++i)
+        int year = firstYear, month = 1, day = 3;
+        for (int32_t i = 0; i < linesPerTicker && out.size() < bytes; ++i)
         {
             const unsigned price = 1000 + unsigned(generator() % 90000);
             const unsigned cents = unsigned(generator() % 100);
@@ -52,7 +67,7 @@ std::string MakeStarterText(size_t bytes, int32_t linesPerTicker, int32_t ticker
             const int n = std::snprintf(line, sizeof line, "%s,S,%02d/%02d/%04d,%u.%02u,%u.%02u,%u.%02u,%u.%02u,%u\n",
                                         ticker.c_str(), month, day, year, price / 100, price % 100, price / 100 + 1,
                                         price % 100, price / 100 - 1, price % 100, price / 100, cents, volume);
-            text.append(line, size_t(n));
+            out.append(line, size_t(n));
             if (++day > 28)
             {
                 day = 1;
@@ -64,74 +79,122 @@ std::string MakeStarterText(size_t bytes, int32_t linesPerTicker, int32_t ticker
             }
         }
     }
+}
+
+std::string MakeStarterText(size_t bytes, int32_t linesPerTicker, int32_t tickers = 1000000,
+                            const std::string& name = "")
+{
+    std::string text;
+    WriteStarterText(text, bytes, linesPerTicker, tickers, name);
     return text;
 }
 
-void BM_ImportLinePath(benchmark::State& state)
+// A file written as the text is made, so that a text of hundreds of megabytes is
+// never held in memory whole.
+class FileSink
 {
-    const std::string text = MakeStarterText(size_t(state.range(0)) << 20, 6783);
+public:
+    explicit FileSink(const std::filesystem::path& path) : mOut(path, std::ios::binary | std::ios::trunc) {}
+    void append(const char* bytes, size_t count)
+    {
+        mOut.write(bytes, std::streamsize(count));
+        mSize += count;
+    }
+    size_t size() const { return mSize; }
+
+private:
+    std::ofstream mOut;
+    size_t mSize = 0;
+};
+
+// The line path: each line split, its date and five numbers parsed, grouped by
+// ticker (no writer). Returns the lines made.
+int64_t RunLinePath(std::string_view text)
+{
     vexil::UTIColumnTable columns{};
     columns[2] = 1;   // ticker
     columns[3] = 2;   // type
     columns[6] = 3;   // date
     for (int i = 0; i < 5; ++i)
         columns[size_t(7 + i)] = 4 + i;   // open .. volume
-    vexil::UTIDateCache dates;
-    CQuoteLineVector group(0);
-    group.reserve(8000);
+    static vexil::UTIDateCache dates;
+    static CQuoteLineVector group = [] {
+        CQuoteLineVector made(0);
+        made.reserve(8000);
+        return made;
+    }();
+    int64_t lines = 0;
+    vexil::UTILineReader reader(text, nullptr, ',');
+    std::string_view current;
+    while (reader.NextLine())
+    {
+        if (reader.LinesAccepted() <= 20 && vexil::IsHeaderTagLine(reader.Line()))
+            continue;
+        reader.SplitFields();
+        const std::string_view ticker = reader.Field(1);
+        if (ticker != current)
+        {
+            group.items.clear();   // keeps its capacity
+            current = ticker;
+        }
+        CQuoteLineRec line;
+        bool pastLast = false;
+        line.date = dates.Parse(reader.Field(3), false, pastLast);
+        vexil::FillQuotePrices(reader, columns, 0, line);
+        group.Insert(line);
+        ++lines;
+    }
+    benchmark::DoNotOptimize(group);
+    return lines;
+}
+
+// The baseline: every line end and comma of the text found, nothing else.
+int64_t RunPlainLineLoop(std::string_view text)
+{
+    int64_t fields = 0;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end)
+    {
+        const char* eol = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        if (!eol)
+            eol = end;
+        for (const char* c = p; c < eol; ++c)
+            fields += *c == ',';
+        p = eol + 1;
+    }
+    benchmark::DoNotOptimize(fields);
+    return fields;
+}
+
+void BM_ImportLinePath(benchmark::State& state)
+{
+    const std::string text = MakeStarterText(size_t(state.range(0)) << 20, 6783);
     int64_t lines = 0;
     for (auto _ : state)
-    {
-        vexil::UTILineReader reader(text, nullptr, ',');
-        std::string_view current;
-        while (reader.NextLine())
-        {
-            if (reader.LinesAccepted() <= 20 && vexil::IsHeaderTagLine(reader.Line()))
-                continue;
-            reader.SplitFields();
-            const std::string_view ticker = reader.Field(1);
-            if (ticker != current)
-            {
-                group.items.clear();   // keeps its capacity
-                current = ticker;
-            }
-            CQuoteLineRec line;
-            bool pastLast = false;
-            line.date = dates.Parse(reader.Field(3), false, pastLast);
-            vexil::FillQuotePrices(reader, columns, 0, line);
-            group.Insert(line);
-            ++lines;
-        }
-        benchmark::DoNotOptimize(group);
-    }
+        lines += RunLinePath(text);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
     state.counters["lines"] = double(lines) / double(state.iterations());
 }
 BENCHMARK(BM_ImportLinePath)->Arg(50)->Unit(benchmark::kMillisecond);
 
-// The baseline: every line end and comma of the same text found, nothing else.
 void BM_PlainLineLoop(benchmark::State& state)
 {
     const std::string text = MakeStarterText(size_t(state.range(0)) << 20, 6783);
     for (auto _ : state)
-    {
-        int64_t fields = 0;
-        const char* p = text.data();
-        const char* end = p + text.size();
-        while (p < end)
-        {
-            const char* eol = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
-            if (!eol)
-                eol = end;
-            for (const char* c = p; c < eol; ++c)
-                fields += *c == ',';
-            p = eol + 1;
-        }
-        benchmark::DoNotOptimize(fields);
-    }
+        RunPlainLineLoop(text);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_PlainLineLoop)->Arg(50)->Unit(benchmark::kMillisecond);
+
+// The line path against the plain loop over the same text, alternated: "ratio" is
+// the line path's cost in plain loops.
+void BM_LinePathOverPlainLoop(benchmark::State& state)
+{
+    const std::string text = MakeStarterText(size_t(state.range(0)) << 20, 6783);
+    vexil::bench::RunAlternated(state, "line_path", [&] { RunLinePath(text); }, "plain", [&] { RunPlainLineLoop(text); });
+}
+BENCHMARK(BM_LinePathOverPlainLoop)->Arg(50)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A fresh tree, the quote database and one generated file per ticker (250 lines).
 class ImportTree
@@ -191,6 +254,119 @@ void BM_ImportFilesThroughQueue(benchmark::State& state)
                                                    benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ImportFilesThroughQueue)->Arg(200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The large import: 1,000 tickers of 2,500 lines each (about 136 MB), and a second
+// file of the same tickers' next 2,500 days, written once per process beside the
+// trees the imports make.
+struct LargeSources
+{
+    static constexpr int32_t kTickers = 1000;
+    static constexpr int32_t kLinesPerTicker = 2500;
+    std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                   ("vexil-importbench-" + std::to_string(::getpid()));
+    std::filesystem::path first = folder / "first.csv";
+    std::filesystem::path later = folder / "later.csv";
+    size_t firstBytes = 0;
+    size_t laterBytes = 0;
+
+    LargeSources()
+    {
+        std::filesystem::create_directories(folder);
+        FileSink a(first);
+        WriteStarterText(a, SIZE_MAX, kLinesPerTicker, kTickers);
+        firstBytes = a.size();
+        FileSink b(later);
+        WriteStarterText(b, SIZE_MAX, kLinesPerTicker, kTickers, "", 2010);
+        laterBytes = b.size();
+    }
+    ~LargeSources()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+};
+LargeSources& Large()
+{
+    static LargeSources sources;
+    return sources;
+}
+
+// Imports path through the queue into the open database; an error when not every
+// line came in.
+void ImportLarge(benchmark::State& state, const std::filesystem::path& path)
+{
+    CUTIQueue& queue = CUTIQueue::GetQueue();
+    const int32_t job = queue.EnqueueDocuments(path);
+    while (!queue.CompletedJobExists(job))
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    const std::string report = queue.GetCompletedJob(job).report.ToUTF8();
+    const std::string all = std::to_string(LargeSources::kTickers * LargeSources::kLinesPerTicker) +
+                            " lines were successfully imported.";
+    if (report.find(all) == std::string::npos)
+        state.SkipWithError(report.substr(0, 600).c_str());
+}
+
+std::string ReadWhole(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The large file imported end to end (Arg 0: into an empty database; 1: into one
+// that already holds its tickers, every line new) against the line path over the
+// same bytes in memory, alternated; "ratio" is the import over the line path. The
+// trees are made and removed outside the times.
+void BM_LargeImportOverLinePath(benchmark::State& state)
+{
+    const bool existing = state.range(0) != 0;
+    const std::filesystem::path& path = existing ? Large().later : Large().first;
+    const std::string text = ReadWhole(path);
+    using Clock = std::chrono::steady_clock;
+    double bestImport = 1e300, bestLinePath = 1e300;
+    for (auto _ : state)
+    {
+        double import = 0;
+        {
+            ImportTree tree(0);
+            if (existing)
+                ImportLarge(state, Large().first);
+            const Clock::time_point start = Clock::now();
+            ImportLarge(state, path);
+            import = std::chrono::duration<double>(Clock::now() - start).count();
+        }
+        const Clock::time_point start = Clock::now();
+        RunLinePath(text);
+        const double linePath = std::chrono::duration<double>(Clock::now() - start).count();
+        bestImport = std::min(bestImport, import);
+        bestLinePath = std::min(bestLinePath, linePath);
+        state.SetIterationTime(import + linePath);
+    }
+    state.counters["import_ms"] = bestImport * 1e3;
+    state.counters["line_path_ms"] = bestLinePath * 1e3;
+    state.counters["ratio"] = bestImport / bestLinePath;
+    state.counters["import_MB/s"] = double(text.size()) / 1e6 / bestImport;
+}
+BENCHMARK(BM_LargeImportOverLinePath)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The large file imported once into an empty database; "peak_over_file" is the
+// process's peak resident size over the file's size. Meaningful in a run of this
+// row alone (--benchmark_filter=BM_LargeImportPeakMemory): the other rows hold
+// their texts in memory.
+void BM_LargeImportPeakMemory(benchmark::State& state)
+{
+    const std::filesystem::path& path = Large().first;
+    for (auto _ : state)
+    {
+        ImportTree tree(0);
+        ImportLarge(state, path);
+    }
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024.0;
+    state.counters["file_MB"] = double(Large().firstBytes) / (1024.0 * 1024.0);
+    state.counters["peak_over_file"] = double(usage.ru_maxrss) * 1024.0 / double(Large().firstBytes);
+}
+BENCHMARK(BM_LargeImportPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The writer alone: the same creates and one merge of 250 lines per file.
 void BM_WriterAloneSameWork(benchmark::State& state)

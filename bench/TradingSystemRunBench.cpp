@@ -1,10 +1,11 @@
 // A two-rule formula system run over every ticker of a generated quote tree
 // (200 tickers x 10 years in memory, VEXIL_QUOTE_TREE_SCALE to change): signals,
 // simulation, statistics and trade list per ticker, against evaluating the two
-// rule formulas alone. Also the simulation of one long position held over a
+// rule formulas alone (and both alternated in one row, with their ratio). Also the simulation of one long position held over a
 // rising-then-falling series at growing lengths, whose drawdown search must stay
 // linear.
 
+#include "bench/AlternatedRatio.h"
 #include "bench/QuoteTreeGenerator.h"
 #include "indicators/CSystemTestAcctgRec.h"
 #include "indicators/CSystemTestStatsRec.h"
@@ -79,20 +80,41 @@ CTradingSystemRec TwoRuleSystem()
     return system;
 }
 
-void BM_RunTwoRuleSystem(benchmark::State& state)
+// The system run over every ticker: signals, simulation, statistics and trade list.
+struct EveryTickerRun
 {
-    Tickers& tickers = GetTickers();
     const CTradingSystemRec system = TwoRuleSystem();
     CSystemTestAcctgRec accounting;
     CSystemTestStatsRec stats;
     BVector<CSystemTestTradeListRec> trades;
     CIndicatorData equity;
-    for (auto _ : state) {
-        for (const CIndicatorData& quotes : tickers.series)
+
+    void operator()()
+    {
+        for (const CIndicatorData& quotes : GetTickers().series)
             RunTradingSystem(quotes, system, {}, accounting, BDate(), BDate(), nullptr, &equity, &stats, &trades,
                              nullptr);
         benchmark::DoNotOptimize(stats.NetPL);
     }
+};
+
+// The two rule formulas evaluated over every ticker, nothing else.
+void EvaluateEveryTicker()
+{
+    const BVector<BCFString> names;
+    const BVector<BPrice> values;
+    for (const CIndicatorData& quotes : GetTickers().series) {
+        benchmark::DoNotOptimize(EvaluateRule(quotes, 1, BCFString(kEnter), names, values, nullptr));
+        benchmark::DoNotOptimize(EvaluateRule(quotes, 1, BCFString(kExit), names, values, nullptr));
+    }
+}
+
+void BM_RunTwoRuleSystem(benchmark::State& state)
+{
+    Tickers& tickers = GetTickers();
+    EveryTickerRun run;
+    for (auto _ : state)
+        run();
     state.counters["per_ticker"] = benchmark::Counter(
         double(tickers.series.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -102,18 +124,24 @@ BENCHMARK(BM_RunTwoRuleSystem)->Unit(benchmark::kMillisecond);
 void BM_TwoRuleFormulasAlone(benchmark::State& state)
 {
     Tickers& tickers = GetTickers();
-    const BVector<BCFString> names;
-    const BVector<BPrice> values;
-    for (auto _ : state) {
-        for (const CIndicatorData& quotes : tickers.series) {
-            benchmark::DoNotOptimize(EvaluateRule(quotes, 1, BCFString(kEnter), names, values, nullptr));
-            benchmark::DoNotOptimize(EvaluateRule(quotes, 1, BCFString(kExit), names, values, nullptr));
-        }
-    }
+    for (auto _ : state)
+        EvaluateEveryTicker();
     state.counters["per_ticker"] = benchmark::Counter(
         double(tickers.series.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TwoRuleFormulasAlone)->Unit(benchmark::kMillisecond);
+
+// The system run against its two formulas alone, alternated over every ticker:
+// "ratio" is the run's cost in formula evaluations.
+void BM_RunOverFormulasAlone(benchmark::State& state)
+{
+    EveryTickerRun run;
+    vexil::bench::RunAlternated(state, "run", run, "formulas", &EvaluateEveryTicker);
+    const double perTicker = 1e3 / double(GetTickers().series.size());
+    state.counters["run_us_ticker"] = state.counters["run_ms"] * perTicker;
+    state.counters["formulas_us_ticker"] = state.counters["formulas_ms"] * perTicker;
+}
+BENCHMARK(BM_RunOverFormulasAlone)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Long from the first close over a series rising by 1 for half its bars and
 // falling for the rest: each rising bar is a new equity high.

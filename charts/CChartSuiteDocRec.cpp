@@ -10,6 +10,7 @@
 #include "foundation/VectorStreamForms.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -49,6 +50,15 @@ void CChartSuiteDocRec::StreamOut(BStream& stream) const
 
 void CChartSuiteDocRec::StreamOutBody(BStream& stream) const
 {
+    // The stored charts' blocks are nearly all of a suite's bytes: room for the whole
+    // body at once, where a stream growing in memory from empty would copy and
+    // first-touch its bytes step by step.
+    constexpr int64_t kFixedBytes = 64 * 1024;
+    int64_t expected = kFixedBytes + int64_t(contents.size()) * vexil::kStreamMinSize<CChartWindowContentRec> +
+                       int64_t(fileRecs.size()) * vexil::kStreamMinSize<CChartWindowFileRec>;
+    for (const CChartWindowFileRec& rec : fileRecs.items)
+        expected += (rec.image ? rec.image->GetLength() : 0) + (rec.undo ? rec.undo->GetLength() : 0);
+    stream.ReserveAhead(expected);
     stream.WriteBytes(&navigatorVisible, 1);
     stream.WriteLong(navigatorMode);
     stream.WriteShort(navigatorSecType);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 
 class BException;
 class StHandle;
@@ -145,6 +146,10 @@ public:
     void OpenOrCreate(bool resolveAlias = false, bool allowInteraction = false);
     // The whole file, read from its start, into bytes.
     OSStatus ReadAll(BVector<char>& bytes);
+    // The same into fresh storage that is not cleared first (a large one advised for
+    // huge pages): for a large file read once, the clearing would cost as much as the
+    // read. count is set to the bytes read; bytes holds at least one byte.
+    OSStatus ReadAll(std::unique_ptr<char[]>& bytes, int32_t& count);
     // The smaller of n and the bytes left, from the position.
     OSStatus ReadUpTo(BVector<char>& bytes, int32_t n);
     // Fills `head` (headCount bytes), then `body` (bodyCount bytes), from the position

@@ -5,6 +5,7 @@
 
 #include "foundation/BException.h"
 #include "foundation/FolderWalk.h"
+#include "foundation/HugePages.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -168,6 +169,23 @@ OSStatus BFile::ReadAll(BVector<char>& bytes)
         mPosition = 0;
         int32_t count = bytes.size();
         return GetBytes(bytes.data(), &count);
+    });
+}
+
+OSStatus BFile::ReadAll(std::unique_ptr<char[]>& bytes, int32_t& count)
+{
+    count = 0;
+    return StampedForkOp(*this, kFileOpReading, [&] {
+        bytes.reset();
+        if (mFd < 0)
+            BException::Throw(kRfNumErr);
+        KnowLength();
+        const size_t length = size_t(std::max(mForkLength, int32_t(0)));
+        bytes.reset(new char[std::max<size_t>(length, 1)]);
+        AdviseHugePages(bytes.get(), length);
+        mPosition = 0;
+        count = int32_t(length);
+        return GetBytes(bytes.get(), &count);
     });
 }
 

@@ -57,6 +57,10 @@ public:
     // pulled back to it.
     virtual void SetLength(int32_t length);
     virtual int32_t GetLength() const { return mLength; }
+    // A hint before a long write: about bytes more are coming at the position. A
+    // stream growing in memory makes room for them at once rather than growing step
+    // by step; the others ignore it. Changes neither length nor position.
+    virtual void ReserveAhead(int64_t bytes) { (void)bytes; }
     // Writes up to *count bytes at the position, sets *count to the bytes written
     // and advances over them. Returns 0 when all were written. A count <= 0
     // writes nothing (*count becomes 0).

@@ -1,9 +1,12 @@
 #include "foundation/BVectorStream.h"
 
 #include "foundation/BException.h"
+#include "foundation/HugePages.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 BVectorStream::BVectorStream() : mData(1)
 {
@@ -36,8 +39,18 @@ void BVectorStream::StreamIn(BStream& from)
 
 void BVectorStream::SetLength(int32_t length)
 {
-    mData.items.resize(size_t(std::max(length, int32_t(0))));
+    const size_t wanted = size_t(std::max(length, int32_t(0)));
+    std::vector<char>& items = mData.items;
+    if (wanted > items.capacity())
+        vexil::ReserveAdvised(items, std::max(wanted, 2 * items.capacity()));
+    items.resize(wanted);
     BStream::SetLength(length);
+}
+
+void BVectorStream::ReserveAhead(int64_t bytes)
+{
+    const int64_t end = std::min<int64_t>(int64_t(mPosition) + std::max<int64_t>(bytes, 0), INT32_MAX);
+    vexil::ReserveAdvised(mData.items, size_t(end));
 }
 
 OSStatus BVectorStream::PutBytes(const void* src, int32_t* count)
@@ -52,11 +65,21 @@ OSStatus BVectorStream::PutBytes(const void* src, int32_t* count)
         end = INT32_MAX;
         status = vexil::kWritErr;
     }
-    if (end > mLength)
-        SetLength(int32_t(end));
     const int32_t n = int32_t(end - mPosition);
-    if (n > 0)
-        std::memcpy(mData.items.data() + mPosition, src, size_t(n));
+    // Bytes over the old ones are copied in place; bytes past the end are appended as
+    // they are copied, never cleared first (a long write into a fresh stream would
+    // otherwise pass over its bytes twice).
+    const int32_t over = std::max(std::min(mLength - mPosition, n), int32_t(0));
+    if (over > 0)
+        std::memcpy(mData.items.data() + mPosition, src, size_t(over));
+    if (n > over) {
+        std::vector<char>& items = mData.items;
+        if (size_t(end) > items.capacity())
+            vexil::ReserveAdvised(items, std::max(size_t(end), 2 * items.capacity()));
+        const char* const from = static_cast<const char*>(src);
+        items.insert(items.end(), from + over, from + n);
+        BStream::SetLength(int32_t(end));
+    }
     mPosition += n;
     *count = n;
     return status;

@@ -23,8 +23,11 @@ public:
     // and rewinds.
     void StreamIn(BStream& from);
 
-    // Resizes the vector (new bytes 0), then the base.
+    // Resizes the vector (new bytes 0), then the base. Growth beyond the room made
+    // takes at least twice the room, fresh and advised for huge pages.
     void SetLength(int32_t length) override;
+    // Makes room for position + bytes (up to the int32 range) at once.
+    void ReserveAhead(int64_t bytes) override;
     // Grows the stream when writing past its end; always status 0, except -20
     // when the length would pass the int32 range.
     OSStatus PutBytes(const void* src, int32_t* count) override;

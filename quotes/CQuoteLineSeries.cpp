@@ -497,7 +497,8 @@ CQuoteLineRec* CQuoteLineSeries::PlaceFileLines(int32_t count, int32_t keep)
     mLines->allowDuplicates = 0;
     // Lines already there are overwritten as they stand: clearing first would
     // zero the whole block once more before the read fills it.
-    mLines->items.resize(size_t(std::max(count, int32_t(0))));
+    vexil::LineRecycler::Reserve(mLines->items, wanted);
+    mLines->items.resize(wanted);
     return mLines->items.data();
 }
 

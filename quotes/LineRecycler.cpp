@@ -1,5 +1,7 @@
 #include "quotes/LineRecycler.h"
 
+#include "foundation/HugePages.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -52,6 +54,7 @@ LineRecycler& LineRecycler::Shared()
         const uint64_t physical = PhysicalMemory();
         if (physical > 0) {
             limits.maxBytes = size_t(std::min<uint64_t>(limits.maxBytes, physical / 16));
+            limits.ceilingBytes = size_t(physical / 8);
             limits.pressureBytes = physical / 8;
         }
         return new LineRecycler(limits, &AvailableFromSystem);
@@ -64,10 +67,15 @@ void LineRecycler::Give(Lines&& lines)
     Lines given = std::move(lines);
     lines = Lines();
     const size_t bytes = BytesOf(given);
-    if (bytes < mLimits.minBytes || bytes > mLimits.maxBytes)
+    if (bytes < mLimits.minBytes)
         return;
     std::vector<Lines> freed;
     std::lock_guard lock(mMutex);
+    const size_t bound = BoundLocked(bytes);
+    if (bytes > bound) {
+        freed.push_back(std::move(given));
+        return;
+    }
     const Clock::time_point now = Clock::now();
     DropIdleLocked(now, freed);
     if (UnderPressureLocked(now)) {
@@ -80,7 +88,7 @@ void LineRecycler::Give(Lines&& lines)
     }
     // The longest unused go first to make room.
     size_t drop = 0;
-    while (mHeldBytes + bytes > mLimits.maxBytes) {
+    while (mHeldBytes + bytes > bound) {
         mHeldBytes -= BytesOf(mHeld[drop].lines);
         freed.push_back(std::move(mHeld[drop].lines));
         ++drop;
@@ -95,6 +103,7 @@ LineRecycler::Lines LineRecycler::Take(size_t count)
     std::vector<Lines> freed;
     Lines taken;
     std::lock_guard lock(mMutex);
+    BoundLocked(count * sizeof(CQuoteLineRec));
     DropIdleLocked(Clock::now(), freed);
     auto best = mHeld.end();
     for (auto it = mHeld.begin(); it != mHeld.end(); ++it) {
@@ -125,6 +134,23 @@ size_t LineRecycler::GetHeldBytes() const
 {
     std::lock_guard lock(mMutex);
     return mHeldBytes;
+}
+
+size_t LineRecycler::GetBoundBytes() const
+{
+    std::lock_guard lock(mMutex);
+    return std::max(mLimits.maxBytes, std::min(mLimits.ceilingBytes, 2 * mLargestBytes));
+}
+
+size_t LineRecycler::BoundLocked(size_t seenBytes)
+{
+    mLargestBytes = std::max(mLargestBytes, seenBytes);
+    return std::max(mLimits.maxBytes, std::min(mLimits.ceilingBytes, 2 * mLargestBytes));
+}
+
+void LineRecycler::Reserve(Lines& lines, size_t count)
+{
+    ReserveAdvised(lines, count);
 }
 
 int64_t LineRecycler::GetReuseCount() const

@@ -10,8 +10,10 @@
 // drops.
 //
 // The pool is bounded: in bytes (beyond the bound the longest-unused vectors are
-// freed first), in time (a vector unused for a while is freed at the next call), and
-// by the machine's memory (when little is available nothing is kept). Thread-safe.
+// freed first; the bound grows with the largest series given or asked for, so that
+// one very long series is kept too), in time (a vector unused for a while is freed at
+// the next call), and by the machine's memory (when little is available nothing is
+// kept). Thread-safe.
 
 #include "quotes/CQuoteLineRec.h"
 
@@ -33,10 +35,15 @@ public:
     struct Limits
     {
         // Vectors of fewer bytes are not kept: the allocator serves them from memory
-        // it already has mapped.
-        size_t minBytes = size_t(1) << 20;
-        // Bytes held at most.
+        // it already has mapped. Above a few hundred kilobytes it maps them afresh
+        // (or trims and regrows its heap), and a chart of 10,000 bars (560 KB) paid
+        // more for that first touch than for its calculation.
+        size_t minBytes = size_t(256) << 10;
+        // Bytes held at most, or twice the largest vector given or asked for when
+        // that is more (a long series' input and result lines), up to ceilingBytes
+        // (0: the bound stays maxBytes).
         size_t maxBytes = size_t(512) << 20;
+        size_t ceilingBytes = 0;
         // A vector unused this long is freed.
         Clock::duration maxIdle = std::chrono::seconds(60);
         // While the machine has fewer bytes available, nothing is kept.
@@ -49,10 +56,16 @@ public:
     LineRecycler(const LineRecycler&) = delete;
     LineRecycler& operator=(const LineRecycler&) = delete;
 
-    // The pool every result storage and long quote-file read draws from: at most 512 MiB and at most a
-    // sixteenth of the machine's memory, nothing kept while less than an eighth of
-    // it is available.
+    // The pool every result storage and long quote-file read draws from: at most 512 MiB
+    // and at most a sixteenth of the machine's memory, or twice the largest series up to
+    // an eighth of it; nothing kept while less than an eighth of it is available.
     static LineRecycler& Shared();
+
+    // Makes room for count lines in lines, keeping its lines. Fresh room of 2 MiB and
+    // more is advised to the kernel for transparent huge pages before anything
+    // touches it: first touching a 2 MiB page costs about what one 4 KiB page does.
+    // Where the kernel says no, the advice is simply not taken.
+    static void Reserve(Lines& lines, size_t count);
 
     // Keeps lines (their contents and size as they are) when they are large enough
     // and the bounds allow; frees them otherwise. The caller's vector is left empty.
@@ -70,6 +83,8 @@ public:
     static bool FarTooLarge(size_t capacity, size_t count) { return capacity > 2 * count + 65536; }
 
     size_t GetHeldBytes() const;
+    // The bound of the bytes held, as the largest series so far sets it.
+    size_t GetBoundBytes() const;
     // Vectors handed back out by Take so far.
     int64_t GetReuseCount() const;
 
@@ -86,12 +101,15 @@ private:
     // Mutex held: whether the machine has little memory available (asked at most
     // once a second).
     bool UnderPressureLocked(Clock::time_point now);
+    // Mutex held: notes a vector of that many bytes in use; the bound it sets.
+    size_t BoundLocked(size_t seenBytes);
 
     const Limits mLimits;
     const AvailableMemory mAvailable;
     mutable std::mutex mMutex;
     std::vector<Entry> mHeld;   // oldest given first
     size_t mHeldBytes = 0;
+    size_t mLargestBytes = 0;
     int64_t mReuses = 0;
     Clock::time_point mLastProbe;
     bool mLastPressure = false;

@@ -10,10 +10,22 @@
 #include "foundation/VectorStreamForms.h"
 #include "quotes/CDataFoldersRec.h"
 
+#include <cstdint>
 #include <mutex>
 
 namespace vexil {
 namespace {
+
+// About the bytes the summaries of list take: each at least its fixed part and 44
+// bytes per trade (an item's document reference adds a little).
+int64_t ExpectedSummaryBytes(const CSystemTestSummaryList& list)
+{
+    constexpr int64_t kTradeBytes = 44;
+    int64_t bytes = 5;
+    for (const auto& summary : list.items)
+        bytes += StreamMinSize<CSystemTestItemSummaryRec>::value + kTradeBytes * int64_t(summary->Trades.items.size());
+    return bytes;
+}
 
 // Summaries write with the documents' root; the pointer-item form takes the
 // item's own one-argument stream form, so the lists are written here.
@@ -75,6 +87,10 @@ void SystemTestResultsDocument::StreamInDocument(BStream& stream)
 void SystemTestResultsDocument::StreamOutDocument(BStream& stream, const std::filesystem::path& root) const
 {
     stream.SetPosition(0);
+    // Room for the whole document at once: a stream growing in memory from empty
+    // would copy and first-touch its bytes step by step.
+    constexpr int64_t kFixedBytes = 64 * 1024;
+    stream.ReserveAhead(kFixedBytes + ExpectedSummaryBytes(TestedItems) + ExpectedSummaryBytes(ExcludedItems));
     BFileHeader::WriteKeepingFingerprint(stream, kSystemTestResultsFileType, kSystemTestResultsFileVersion);
     WindowState.StreamOut(stream);
     Spec.StreamOut(stream, root);

@@ -87,13 +87,15 @@ void CUTITextJob::Start()
     if (settings.adjustFields && settings.adjustments.HasZeroDivisor())
         throw LineError{vexil::kUTIErrZeroDivisor, vexil::ProcessorText("An adjustment divides by zero.")};
 
+    // Read once into storage that is not cleared first and parsed where it lies: the
+    // lines are views into it.
     BFile file(mJob.source);
-    BVector<char> bytes;
+    int32_t length = 0;
     {
         StOpenForRead open(file);
-        BException::ThrowIfOSErr(file.ReadAll(bytes));
+        BException::ThrowIfOSErr(file.ReadAll(mTextBytes, length));
     }
-    mText.assign(bytes.items.begin(), bytes.items.end());
+    mText = std::string_view(mTextBytes.get(), size_t(length));
     const BSkipLineRules* skip = settings.skipSpecificLines ? &settings.skipRules : nullptr;
     mQueue.SetLinesTotal(vexil::UTILineReader::CountLines(mText, skip, settings.GetDelimiterChar()));
     OpenFilters();

@@ -84,7 +84,9 @@ private:
     std::string_view Column(int16_t field) const;
     BCFString LineText() const;
 
-    std::string mText;
+    // The file's bytes, read whole, and the text they hold.
+    std::unique_ptr<char[]> mTextBytes;
+    std::string_view mText;
     std::unique_ptr<vexil::UTILineReader> mReader;
     vexil::UTIColumnTable mColumn{};
     bool mHasPriceColumns = false;

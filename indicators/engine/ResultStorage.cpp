@@ -68,6 +68,7 @@ CQuoteLineSeries ResultStorage::Take(int32_t count)
 {
     const size_t wanted = size_t(std::max(count, 0));
     CQuoteLineSeries taken = Choose(wanted);
+    LineRecycler::Reserve(taken.GetLines().items, wanted);
     taken.GetLines().items.resize(wanted);
     return taken;
 }
@@ -76,6 +77,7 @@ CQuoteLineSeries ResultStorage::TakeCopyOf(const CQuoteLineSeries& source)
 {
     const std::vector<CQuoteLineRec>& lines = source.GetLines().items;
     CQuoteLineSeries taken = Choose(lines.size());
+    LineRecycler::Reserve(taken.GetLines().items, lines.size());
     // Over lines already there a copy; beyond them each line made as a copy.
     taken.GetLines().items.assign(lines.begin(), lines.end());
     return taken;
@@ -89,7 +91,7 @@ CQuoteLineSeries ResultStorage::TakeDatedLines(const CQuoteLineSeries& source)
     std::vector<CQuoteLineRec>& items = taken.GetLines().items;
     const size_t kept = std::min(items.size(), wanted);
     items.resize(kept);
-    items.reserve(wanted);
+    LineRecycler::Reserve(items, wanted);
     // Each line is cleared and dated where it lies: a line made aside and copied in
     // whole would make the processor forward narrow stores into wide loads, which
     // stalls every line.

@@ -54,6 +54,33 @@ TEST(BStream, VectorStreamGrowsOnlyByWriting)
     EXPECT_EQ(s.GetData().items.size(), 2u);
 }
 
+// Room made ahead changes neither length, position nor bytes; writes then fill it
+// without moving it, and the bytes are those written without it, large ones included.
+TEST(BStream, VectorStreamRoomAheadKeepsWhatIsWritten)
+{
+    for (const int32_t size : {100, 5 << 20})
+    {
+        std::vector<char> bytes(static_cast<size_t>(size));
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i * 7 + 3);
+        BVectorStream plain;
+        plain.WriteBytes(bytes.data(), 10);
+        plain.WriteBytes(bytes.data() + 10, size - 10);
+
+        BVectorStream ahead;
+        ahead.WriteBytes(bytes.data(), 10);
+        ahead.ReserveAhead(size - 10);
+        EXPECT_EQ(ahead.GetLength(), 10);
+        EXPECT_EQ(ahead.GetPosition(), 10);
+        EXPECT_GE(ahead.GetData().items.capacity(), size_t(size));
+        const char* const room = ahead.GetData().items.data();
+        ahead.WriteBytes(bytes.data() + 10, size - 10);
+        EXPECT_EQ(ahead.GetData().items.data(), room);
+        EXPECT_EQ(ahead.GetData().items, plain.GetData().items);
+        EXPECT_EQ(plain.GetData().items, bytes);
+    }
+}
+
 TEST(BStream, TypedOperationsAreBigEndian)
 {
     BVectorStream s;

@@ -50,6 +50,41 @@ TEST(LineRecyclerTest, KeepsLargeLinesWithinItsBoundsAndHandsOutTheBestFit)
     EXPECT_EQ(kept.Take(1000).capacity(), 0u);
 }
 
+TEST(LineRecyclerTest, BoundFollowsTheLargestSeriesUpToItsCeiling)
+{
+    LineRecycler::Limits limits = SmallRecyclerLimits(10'000);
+    limits.ceilingBytes = 50'000 * sizeof(CQuoteLineRec);
+    LineRecycler recycler(limits);
+    EXPECT_EQ(recycler.GetBoundBytes(), 10'000 * sizeof(CQuoteLineRec));
+    // One series longer than the bound is kept: the bound becomes twice its size.
+    recycler.Take(12'000);
+    EXPECT_EQ(recycler.GetBoundBytes(), 24'000 * sizeof(CQuoteLineRec));
+    recycler.Give(LineRecycler::Lines(12'000));
+    recycler.Give(LineRecycler::Lines(11'000));
+    EXPECT_EQ(recycler.GetHeldBytes(), 23'000 * sizeof(CQuoteLineRec));
+    EXPECT_EQ(recycler.Take(12'000).size(), 12'000u);
+    // Never beyond the ceiling.
+    recycler.Give(LineRecycler::Lines(60'000));
+    EXPECT_EQ(recycler.GetBoundBytes(), 50'000 * sizeof(CQuoteLineRec));
+    EXPECT_EQ(recycler.GetHeldBytes(), 11'000 * sizeof(CQuoteLineRec));
+}
+
+TEST(LineRecyclerTest, ReserveKeepsTheLinesAndMakesRoom)
+{
+    for (const size_t count : {size_t(100), size_t(100'000)})   // below and above a huge page
+    {
+        LineRecycler::Lines lines(10);
+        lines[9].close = BPrice::FromDouble(7);
+        LineRecycler::Reserve(lines, count);
+        EXPECT_GE(lines.capacity(), count);
+        ASSERT_EQ(lines.size(), 10u);
+        EXPECT_EQ(lines[9].close, BPrice::FromDouble(7));
+        const CQuoteLineRec* const room = lines.data();
+        LineRecycler::Reserve(lines, count / 2);   // room enough: nothing moves
+        EXPECT_EQ(lines.data(), room);
+    }
+}
+
 TEST(LineRecyclerTest, KeepsNothingIdleOrUnderMemoryPressure)
 {
     LineRecycler::Limits idle = SmallRecyclerLimits(10'000);

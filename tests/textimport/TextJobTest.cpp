@@ -4,11 +4,18 @@
 #include "foundation/ErrorTexts.h"
 #include "quotes/CQFileRec.h"
 #include "quotes/CTickerID.h"
+#include "quotes/QFileReadCache.h"
+#include "quotes/QuoteFileNames.h"
 #include "textimport/UTIQuoteWriter.h"
 #include "textimport/UTIReport.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vexil::test {
 namespace {
@@ -214,6 +221,78 @@ TEST_F(TextJobTest, ExistingDatesKeptAndCounted)
     EXPECT_TRUE(Contains(done, "2 lines of text were encountered.\r1 line was successfully imported.\r1 line was "
                                "skipped because the date already exists in your database.\r"));
     EXPECT_DOUBLE_EQ(Lines("AAA")[0].close.GetDouble(), 1.5);
+}
+
+// The quote files of tickers as one FNV-1a digest of their bytes, in the order given.
+uint64_t QuoteFilesDigest(const std::vector<std::string>& tickers)
+{
+    uint64_t digest = 1469598103934665603ull;
+    for (const std::string& ticker : tickers)
+    {
+        const auto path = QFileReadCache::GetQFileReadCache().GetQuotesFolder() /
+                          GetQuoteFileRelativePath(Ticker(ticker.c_str(), 1));
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_FALSE(bytes.empty()) << ticker;
+        for (const unsigned char c : bytes)
+            digest = (digest ^ c) * 1099511628211ull;
+    }
+    return digest;
+}
+
+// Lines of tickers in turn, runs of `run` lines each, dates from 1990 on, ended by
+// CR LF, LF and CR in turn, with blanks and quotes around some fields, and no line
+// end after the last line.
+std::string OddlyEndedText(const std::vector<std::string>& tickers, int32_t lines, int32_t run)
+{
+    const char* const ends[] = {"\r\n", "\n", "\r"};
+    std::string text;
+    char line[160];
+    for (int32_t i = 0; i < lines; ++i)
+    {
+        const std::string& ticker = tickers[size_t(i / run) % tickers.size()];
+        const int32_t n = i % run;
+        const int written = std::snprintf(line, sizeof line, "%s, %02d/%02d/%04d ,\"%d.%02d\",%d.5,%d.25,%d.75,%d",
+                                          ticker.c_str(), 1 + n / 28 % 12, 1 + n % 28, 1990 + n / 336, 10 + n % 90,
+                                          i % 100, 11 + n % 90, 9 + n % 90, 10 + n % 90, 1000 + i);
+        text.append(line, size_t(written));
+        if (i + 1 < lines)
+            text += ends[i % 3];
+    }
+    return text;
+}
+
+// Files read whole and parsed where they lie give the quote files the reading into a
+// cleared copy gave: the digests are those of that reading. The large file's storage
+// holds whole huge pages, and the last line of each ends at the last byte read.
+TEST_F(TextJobTest, FilesImportToTheSameQuoteFilesAsBefore)
+{
+    struct Case
+    {
+        std::vector<std::string> tickers;
+        int32_t lines;
+        int32_t run;
+        uint64_t digest;
+    };
+    const Case cases[] = {
+        {{"AAA", "BBB", "HHH"}, 90, 30, 0xe9201405fdb2bcceull},
+        {{"CCC", "DDD", "EEE", "FFF", "GGG"}, 60'000, 12'000, 0x7731944d3ae9a03bull},   // about 3 MB
+    };
+    for (const Case& c : cases)
+    {
+        const std::string text = OddlyEndedText(c.tickers, c.lines, c.run);
+        const auto done = Import(text, Settings());
+        EXPECT_EQ(done.result, kUTIResultCompleted);
+        EXPECT_TRUE(Contains(done, std::to_string(c.lines) + " lines were successfully imported."));
+        const auto last = Lines(c.tickers.back().c_str());
+        ASSERT_EQ(last.size(), size_t(c.run));
+        EXPECT_DOUBLE_EQ(last.back().volume.GetDouble(), 1000 + c.lines - 1);
+        EXPECT_EQ(QuoteFilesDigest(c.tickers), c.digest) << std::hex << QuoteFilesDigest(c.tickers);
+    }
+    // An empty file imports nothing and fails nothing.
+    const auto empty = Import("", Settings());
+    EXPECT_EQ(empty.result, kUTIResultCompleted);
+    EXPECT_TRUE(Contains(empty, "0 lines of text were encountered."));
 }
 
 } // namespace

@@ -1,0 +1,70 @@
+#pragma once
+// Two sides of a ratio measured alternately in one process: each iteration runs a,
+// then b, timing each; the row reports the best of each side in milliseconds
+// (counters aName_ms and bName_ms) and "ratio", the best a over the best b. Load on
+// a shared machine then falls on both sides alike, and the best of the iterations
+// is the figure least disturbed by it. The row's time is a and b together.
+
+#include "foundation/BVectorStream.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace vexil::bench {
+
+// prepare, when given, runs untimed before a in each iteration (a fresh output, say).
+template <class A, class B, class Prepare = void (*)()>
+void RunAlternated(benchmark::State& state, const std::string& aName, A&& a, const std::string& bName, B&& b,
+                   Prepare&& prepare = [] {})
+{
+    using Clock = std::chrono::steady_clock;
+    const auto timed = [](auto& run) {
+        const Clock::time_point start = Clock::now();
+        run();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    double bestA = 1e300, bestB = 1e300;
+    for (auto _ : state)
+    {
+        prepare();
+        const double ta = timed(a);
+        const double tb = timed(b);
+        bestA = std::min(bestA, ta);
+        bestB = std::min(bestB, tb);
+        state.SetIterationTime(ta + tb);
+    }
+    state.counters[aName + "_ms"] = bestA * 1e3;
+    state.counters[bName + "_ms"] = bestB * 1e3;
+    state.counters["ratio"] = bestA / bestB;
+}
+
+// A document's first save (into a fresh output stream, as a first save has) against
+// a warm one (into the stream of the save before), alternated; write(stream) writes
+// the whole document from the stream's start. The fresh streams are made and freed
+// untimed.
+template <class Write>
+void RunFirstOverWarmSave(benchmark::State& state, Write&& write)
+{
+    BVectorStream warm;
+    write(warm);
+    std::unique_ptr<BVectorStream> fresh;
+    RunAlternated(
+        state, "first",
+        [&] {
+            write(*fresh);
+            benchmark::DoNotOptimize(fresh->GetData().items.data());
+        },
+        "warm",
+        [&] {
+            write(warm);
+            benchmark::DoNotOptimize(warm.GetData().items.data());
+        },
+        [&] { fresh = std::make_unique<BVectorStream>(); });
+    state.counters["MB"] = double(warm.GetLength()) / 1e6;
+}
+
+} // namespace vexil::bench
