@@ -639,9 +639,9 @@ void RegisterFirstOverRecalc()
         {"BBnd", vexil::bench::MakeKind(int32_t(FourCharCode("BBnd")))},
         {"LRFo", vexil::bench::MakeKind(int32_t(FourCharCode("LRFo")))}};
     for (const int32_t bars : {10'000, 1'000'000, 10'000'000})
-        for (const auto& [name, spec] : kinds)
-            benchmark::RegisterBenchmark(("FirstOverRecalc/" + name).c_str(),
-                                         [spec](benchmark::State& state) { RunFirstOverRecalc(state, *spec); })
+        for (const auto& kind : kinds)
+            benchmark::RegisterBenchmark(("FirstOverRecalc/" + kind.first).c_str(),
+                                         [spec = kind.second](benchmark::State& state) { RunFirstOverRecalc(state, *spec); })
                 ->Arg(bars)
                 ->Iterations(5)
                 ->UseManualTime()
