@@ -5,6 +5,7 @@
 #include "foundation/BException.h"
 #include "foundation/BOTTCP.h"
 #include "foundation/CommonStrings.h"
+#include "foundation/FileDamage.h"
 #include "foundation/MacRoman.h"
 
 #include <cstdio>
@@ -12,6 +13,8 @@
 #include <string>
 
 namespace {
+
+constexpr const char* kLockDamagedText = "The document's password lock is damaged, so it cannot be opened";
 
 BCFString ErrorText(const char* key)
 {
@@ -116,6 +119,8 @@ void GetErrorTexts(const BException& e, BCFStringMut& title, BCFStringMut& detai
             detail.Append(ErrorText("It cannot be used as a folder"));
         } else if (e.code == vexil::kFileDamaged) {
             detail.Append(ErrorText("The file is damaged; it was left as it is"));
+        } else if (e.code == vexil::kPasswordLockDamaged) {
+            detail.Append(ErrorText(kLockDamagedText));
         } else {
             detail.Append(GetFileManagerErrorText(e.code));
         }
@@ -138,6 +143,9 @@ void GetErrorTexts(const BException& e, BCFStringMut& title, BCFStringMut& detai
         GetNetworkOperationVerb(e.operation, detail);
     } else if (e.code == vexil::kValueTooLarge) {
         title.Append(ErrorText("A value is too large to be stored."));
+    } else if (e.code == vexil::kPasswordLockDamaged) {
+        title.Append(ErrorText(kLockDamagedText));
+        title.Append(Plain("."));
     } else {
         detail.Append(GetFileManagerErrorText(e.code));
         title.Append(GetOSErrorText(e.code));

@@ -14,6 +14,10 @@ class BFile;
 
 namespace vexil {
 
+// A document whose password verifier does not read (an iteration count out of
+// range, a salt or hash of the wrong size): its lock is damaged, so it is refused.
+inline constexpr int32_t kPasswordLockDamaged = 900005;
+
 // A record count of one of our files, read just before its records: negative, or
 // 0 while bytes follow, is damage (kFileDamaged), never an empty list. The
 // generic list forms inside records keep reading a count below 1 as empty.
@@ -53,6 +57,7 @@ inline bool IsDamageError(const BException& e)
     case kImproperFileType:
     case kFileFromNewerVersion:
     case kFileDamaged:
+    case kPasswordLockDamaged:
         return true;
     default:
         return false;

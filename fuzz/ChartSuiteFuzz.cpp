@@ -7,10 +7,19 @@
 #include "foundation/BDataStream.h"
 #include "foundation/BException.h"
 #include "foundation/BVectorStream.h"
+#include "fuzz/FuzzDataFolder.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+
+// A suite's charts name their files through references located under the data
+// folders, which belong to a process context: give the run a private one.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    vexil::fuzz::UsePrivateDataFolder();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -8,18 +8,15 @@
 #include "formula/FormulaEvaluation.h"
 #include "formula/VoskKeywordTable.h"
 #include "foundation/BPrice.h"
-#include "foundation/ProcessContext.h"
+#include "fuzz/FuzzDataFolder.h"
+#include "fuzz/FuzzText.h"
 #include "indicators/engine/CIndicatorData.h"
 #include "quotes/CQuoteLineRec.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
-
-#include <stdlib.h>
 
 namespace {
 
@@ -28,8 +25,6 @@ namespace {
 constexpr int32_t kBars = 24;
 // Formulas beyond this many units add nothing but time.
 constexpr size_t kMaxUnits = 2048;
-
-std::unique_ptr<vexil::ProcessContext> gContext;
 
 class SameTextDocuments final : public vexil::FormulaDocumentReader
 {
@@ -67,33 +62,18 @@ CIndicatorData MakeSeries()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    std::string root = (std::filesystem::temp_directory_path() / "vexil-fuzz-XXXXXX").string();
-    if (!::mkdtemp(root.data()))
-        std::abort();
-    ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-    std::filesystem::create_directories(root + "/data");
-    std::filesystem::create_directories(root + "/config");
-    gContext = std::make_unique<vexil::ProcessContext>();
+    vexil::fuzz::UsePrivateDataFolder();
     BuildKeywordTable();
     vexil::SetFormulaDocumentReader(&gDocuments);
     return 0;
 }
 
-// The first byte chooses the reading of the rest: odd, UTF-16 units (little
-// end first), so every unit reaches the scanner; even, one unit per byte.
+// The first byte chooses how the rest reads as text (see TextUnits).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    std::u16string units;
-    if (data[0] & 1) {
-        for (size_t i = 1; i + 1 < size && units.size() < kMaxUnits; i += 2)
-            units.push_back(char16_t(data[i] | (data[i + 1] << 8)));
-    } else {
-        for (size_t i = 1; i < size && units.size() < kMaxUnits; ++i)
-            units.push_back(char16_t(data[i]));
-    }
+    std::u16string units = vexil::fuzz::TextUnits(data, size, kMaxUnits);
     static const CIndicatorData series = MakeSeries();
     const BCFString formula(std::move(units));
     gDocuments.text = formula;

@@ -5,36 +5,18 @@
 #include "foundation/BDataStream.h"
 #include "foundation/BException.h"
 #include "foundation/BVectorStream.h"
-#include "foundation/ProcessContext.h"
+#include "fuzz/FuzzDataFolder.h"
 #include "indicators/engine/CIndicatorSpec.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include <stdlib.h>
-
-namespace {
-
-std::unique_ptr<vexil::ProcessContext> gContext;
-
-} // namespace
 
 // Stored document references are located under a data folder: give the run a
 // private one.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    std::string root = (std::filesystem::temp_directory_path() / "vexil-fuzz-XXXXXX").string();
-    if (!::mkdtemp(root.data()))
-        std::abort();
-    ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-    std::filesystem::create_directories(root + "/data");
-    std::filesystem::create_directories(root + "/config");
-    gContext = std::make_unique<vexil::ProcessContext>();
+    vexil::fuzz::UsePrivateDataFolder();
     return 0;
 }
 

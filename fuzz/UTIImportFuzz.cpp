@@ -3,18 +3,14 @@
 
 #include "containers/BVector.h"
 #include "foundation/BException.h"
-#include "foundation/ProcessContext.h"
+#include "fuzz/FuzzDataFolder.h"
 #include "textimport/CUTISettingsRec.h"
 #include "textimport/UTILineReader.h"
 #include "textimport/UTISourceHeader.h"
 
-#include <stdlib.h>
-
 #include <cstddef>
-#include <filesystem>
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,18 +18,10 @@
 namespace {
 
 // A "<SETTINGS>" tag looks its name up in the saved settings, which live in a
-// process context: one over a private temporary home, made once.
+// process context: one over a private folder, made once.
 void EnsureContext()
 {
-    static std::unique_ptr<vexil::ProcessContext> context = [] {
-        std::string home = (std::filesystem::temp_directory_path() / "vexil-fuzz-XXXXXX").string();
-        if (::mkdtemp(home.data()))
-        {
-            ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-            ::setenv("XDG_DATA_HOME", home.c_str(), 1);
-        }
-        return std::make_unique<vexil::ProcessContext>();
-    }();
+    vexil::fuzz::UsePrivateDataFolder();
 }
 
 } // namespace

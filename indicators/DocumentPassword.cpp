@@ -2,6 +2,7 @@
 
 #include "foundation/BException.h"
 #include "foundation/BStream.h"
+#include "foundation/FileDamage.h"
 #include "foundation/Handles.h"
 
 #include <openssl/crypto.h>
@@ -20,6 +21,19 @@ namespace vexil {
 namespace {
 
 constexpr std::string_view kMarker = "$vxp1$";
+
+// A stored verifier outside this range is a damaged lock: a crafted document
+// cannot make one check cost seconds, nor a weak count pass for a sound one.
+constexpr int32_t kMinStoredIterations = 100000;
+constexpr int32_t kMaxStoredIterations = 1000000;
+
+// The fuzz build sets a small count of its own, so a round trip that turns an
+// older scrambled slot into a verifier stays fast.
+#ifdef VEXIL_PASSWORD_ITERATIONS
+constexpr int32_t kMadeIterations = VEXIL_PASSWORD_ITERATIONS;
+#else
+constexpr int32_t kMadeIterations = kPasswordIterations;
+#endif
 
 // The sheets compare passwords ignoring case, so the hash is taken over the
 // text folded the way those comparisons fold it.
@@ -96,8 +110,8 @@ bool ParseVerifier(const std::string& slot, ParsedVerifier& out)
         return false;
     const std::string_view iterations = rest.substr(0, a);
     const auto [end, ec] = std::from_chars(iterations.data(), iterations.data() + iterations.size(), out.iterations);
-    if (ec != std::errc() || end != iterations.data() + iterations.size() || out.iterations < 1 ||
-        out.iterations > kPasswordMaxIterations)
+    if (ec != std::errc() || end != iterations.data() + iterations.size() || out.iterations < kMinStoredIterations ||
+        out.iterations > kMaxStoredIterations)
         return false;
     return FromBase64(rest.substr(a + 1, b - a - 1), out.salt) && !out.salt.empty() &&
            FromBase64(rest.substr(b + 1), out.hash) && out.hash.size() == size_t(kPasswordHashBytes);
@@ -112,9 +126,9 @@ BCFString MakePasswordVerifier(const BCFString& password)
     std::vector<unsigned char> salt(kPasswordSaltBytes);
     if (RAND_bytes(salt.data(), int(salt.size())) != 1)
         BException::Throw(kMemFullErr);
-    const std::vector<unsigned char> hash = Derive(FoldedUTF8(password), salt, kPasswordIterations);
+    const std::vector<unsigned char> hash = Derive(FoldedUTF8(password), salt, kMadeIterations);
     std::string slot(kMarker);
-    slot += std::to_string(kPasswordIterations);
+    slot += std::to_string(kMadeIterations);
     slot += '$';
     slot += Base64(salt);
     slot += '$';
@@ -162,6 +176,11 @@ BCFString DocumentPassword::MakeSlot() const
 void DocumentPassword::SetFromSlot(const BCFString& slot)
 {
     if (IsPasswordVerifier(slot)) {
+        // A verifier that does not read, its iteration count out of range
+        // included, is refused before any hashing: the document cannot open.
+        ParsedVerifier parsed;
+        if (!ParseVerifier(slot.ToUTF8(), parsed))
+            BException::Throw(kPasswordLockDamaged);
         mText = BCFString();
         mSlot = slot;
     } else {

@@ -18,9 +18,6 @@ namespace vexil {
 inline constexpr int32_t kPasswordIterations = 200000;
 inline constexpr int32_t kPasswordSaltBytes = 16;
 inline constexpr int32_t kPasswordHashBytes = 32;
-// Stored iteration counts above this are refused, so a crafted document cannot
-// make one check take minutes.
-inline constexpr int32_t kPasswordMaxIterations = 10000000;
 
 // A new verifier of password (a fresh random salt each call); "" for "".
 // Throws BException when the system's random source fails.
@@ -46,7 +43,8 @@ public:
     // The slot to store: a new verifier of a known text, else the verifier read.
     BCFString MakeSlot() const;
     // Takes a stored slot: a verifier is kept as it is; a scrambled slot gives
-    // back its text.
+    // back its text. A verifier that does not read (an iteration count outside
+    // 100,000 to 1,000,000 included) throws kPasswordLockDamaged.
     void SetFromSlot(const BCFString& slot);
 
     // The slot as a string in the stream form (int32 byte count, UTF-8).

@@ -6,6 +6,7 @@
 #include "foundation/BFile.h"
 #include "foundation/CommonStrings.h"
 #include "foundation/ErrorTexts.h"
+#include "foundation/FileDamage.h"
 #include "foundation/FolderWalk.h"
 #include "foundation/MenuModel.h"
 #include "foundation/ProcessContext.h"
@@ -127,8 +128,19 @@ bool BDocument::ReadFile(const fs::path& path, bool rethrow)
     try
     {
         BFile file(path);
-        StOpenForRead open(file);
-        ReadFromFile(file);
+        try
+        {
+            StOpenForRead open(file);
+            ReadFromFile(file);
+        }
+        catch (BException& e)
+        {
+            // A reader's own refusal (a damaged lock, another type) names no file
+            // yet: the alert says which document it was.
+            if (e.domain == 0)
+                vexil::StampReadError(e, file);
+            throw;
+        }
         SetAlias(path);
         SetFileName(file.GetName());
         return true;

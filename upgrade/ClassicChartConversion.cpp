@@ -7,6 +7,7 @@
 #include "charts/CLineStudy.h"
 #include "indicators/engine/CIndicator.h"
 #include "quotes/CSecurityType.h"
+#include "quotes/CTickerID.h"
 #include "upgrade/ClassicChartTranslators.h"
 #include "upgrade/ClassicFolders.h"
 #include "upgrade/ClassicIndicatorConversion.h"
@@ -82,8 +83,7 @@ void PlaceAxes(CChartPaneRec& pane, const std::shared_ptr<CChartYAxisRec>& first
 
 void ConvertClassicChart(const FB::ChartFile& old, CChartFile& chart)
 {
-    CTickerID ticker;
-    ticker.SetTickerFromPString(old.chartTicker.data());
+    const CTickerID ticker = ClassicTicker(old.chartTicker.data(), old.chartTicker.size() - 1);
     chart.ticker.Set(ticker.GetTickerBytes(), CSecurityType::MakeSecType(old.secType));
 
     const BRGBAColorRec background = ClassicRGBToRGBA(old.background);

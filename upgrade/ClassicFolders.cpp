@@ -3,6 +3,7 @@
 #include "foundation/BDataStream.h"
 #include "foundation/BException.h"
 #include "foundation/FolderWalk.h"
+#include "quotes/CTickerID.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -323,6 +324,17 @@ BCFString ClassicPascalText(const uint8_t* field, size_t max)
 {
     const size_t length = std::min<size_t>(field[0], max);
     return BCFString::FromMacRoman(std::string_view(reinterpret_cast<const char*>(field) + 1, length));
+}
+
+CTickerID ClassicTicker(const uint8_t* field, size_t max)
+{
+    Str255 text{};
+    const size_t length = std::min<size_t>({field[0], max, 255});
+    text[0] = uint8_t(length);
+    std::copy_n(field + 1, length, text + 1);
+    CTickerID ticker;
+    ticker.SetTickerFromPString(text);
+    return ticker;
 }
 
 } // namespace vexil

@@ -8,6 +8,7 @@
 #include "foundation/MacTypes.h"
 
 class BStream;
+class CTickerID;
 
 #include <cstdint>
 #include <filesystem>
@@ -88,5 +89,8 @@ void ReadClassicFileBytes(const std::filesystem::path& file, std::vector<uint8_t
 void ReadClassicFile(const std::filesystem::path& file, const std::function<void(BStream&)>& read);
 // A length-prefixed old text field (at most max characters) as text.
 BCFString ClassicPascalText(const uint8_t* field, size_t max);
+// The ticker of an old counted ticker field of max characters: the old files do
+// not bound the count byte by the field, so a larger count reads only the field.
+CTickerID ClassicTicker(const uint8_t* field, size_t max);
 
 } // namespace vexil

@@ -165,7 +165,7 @@ void ConvertClassicPortfolio(const FB::PortfolioFile& old, CPortfolioDocRec& doc
     for (const FB::portTickerRec& oldRow : old.rows)
     {
         CPortfolioRowRec& row = rows.emplace_back();
-        row.ticker.SetTickerFromPString(oldRow.ticker.data());
+        row.ticker = ClassicTicker(oldRow.ticker.data(), oldRow.ticker.size() - 1);
         row.ticker.SetSecType(oldRow.secType >= 1 && oldRow.secType <= 7 ? oldRow.secType : 0);
         row.ticker.InferSecType();
         const int32_t t = oldRow.tradeNumber;

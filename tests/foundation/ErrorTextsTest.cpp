@@ -49,6 +49,9 @@ TEST(ErrorTexts, TitlesAndDetails)
          "Too many files are open while attempting to communicate over the network"},
         {Named("ignored", -1, 4, 0, 0), "An OS Error of type -1 occured.", "OS Error -1"},
         {Named("", -39, 0, 0, 0), "An OS Error of type -39 occured.", "Read past end-of-file error"},
+        {Named("/a/Gate", 900005, 2, 0, 9999), "An error occurred reading the file /a/Gate.",
+         "The document's password lock is damaged, so it cannot be opened"},
+        {Named("", 900005, 0, 0, 0), "The document's password lock is damaged, so it cannot be opened.", ""},
     };
     for (const Case& c : cases) {
         BCFStringMut title("stale"), detail("stale");

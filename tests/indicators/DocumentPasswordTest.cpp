@@ -1,7 +1,9 @@
 // Document passwords: what is stored, and what verifies against it.
 #include "indicators/DocumentPassword.h"
 
+#include "foundation/BException.h"
 #include "foundation/BVectorStream.h"
+#include "foundation/FileDamage.h"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +52,39 @@ TEST(DocumentPasswordTest, MalformedVerifiersVerifyNothing)
     const std::string tail = good.substr(13);
     for (const std::string& bad : {std::string("$vxp1$"), "$vxp1$0$" + tail, "$vxp1$99999999999$" + tail,
                                    "$vxp1$x200000$" + tail, good.substr(0, saltEnd) + "$AAAA",
-                                   "$vxp1$200000$$" + good.substr(saltEnd + 1)})
+                                   "$vxp1$200000$$" + good.substr(saltEnd + 1), "$vxp1$99999$" + tail,
+                                   "$vxp1$1000001$" + tail, "$vxp1$10000000$" + tail}) {
         EXPECT_FALSE(vexil::VerifyPassword(BCFString("pw"), BCFString::FromUTF8(bad))) << bad;
+        vexil::DocumentPassword read;
+        EXPECT_THROW(read.SetFromSlot(BCFString::FromUTF8(bad)), BException) << bad;
+    }
+}
+
+// A stored verifier is read only with 100,000 to 1,000,000 iterations; any other
+// verifier is a damaged lock, refused as it is read and before any hashing.
+TEST(DocumentPasswordTest, AVerifierOutOfRangeIsADamagedLock)
+{
+    const std::string good = vexil::MakePasswordVerifier(BCFString("pw")).ToUTF8();
+    const std::string tail = good.substr(13);
+    const struct
+    {
+        const char* iterations;
+        bool reads;
+    } cases[] = {{"99999", false}, {"100000", true}, {"1000000", true}, {"1000001", false}, {"10000000", false}};
+    for (const auto& c : cases) {
+        BVectorStream stream;
+        BCFString::FromUTF8("$vxp1$" + std::string(c.iterations) + "$" + tail).StreamOut(stream);
+        stream.SetPosition(0);
+        vexil::DocumentPassword read;
+        int32_t code = 0;
+        try {
+            read.StreamIn(stream);
+        } catch (const BException& e) {
+            code = e.GetCode();
+        }
+        EXPECT_EQ(code, c.reads ? 0 : vexil::kPasswordLockDamaged) << c.iterations;
+        EXPECT_EQ(read.IsEmpty(), !c.reads) << c.iterations;
+    }
 }
 
 TEST(DocumentPasswordTest, StreamedPasswords)

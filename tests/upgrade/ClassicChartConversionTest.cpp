@@ -164,6 +164,17 @@ std::shared_ptr<FB::ChartFile> Window(int16_t top, int16_t left, int16_t bottom,
     return chart;
 }
 
+// The old files do not bound a ticker's count byte by its field of 11 characters:
+// a count of 17 reads the field's characters and nothing after them.
+TEST_F(ClassicChartTest, ATickerCountPastItsFieldReadsTheFieldOnly)
+{
+    old.chartTicker[0] = 17;
+    std::copy_n("abcdefghijk", 11, old.chartTicker.begin() + 1);
+    old.secType = 1;
+    ConvertClassicChart(old, chart);
+    EXPECT_EQ(chart.ticker.GetTicker().ToUTF8(), "ABCDEFGHIJK");
+}
+
 TEST(ClassicSuiteLayout, Choices)
 {
     const auto a = Window(0, 0, 100, 100);

@@ -79,6 +79,22 @@ TEST(ClassicPortfolio, RowsSortedWithTrades)
     EXPECT_EQ(second->tradeData->comment.ToUTF8(), "bought");
 }
 
+// A row's ticker count byte past its field of 11 characters reads the field only.
+TEST(ClassicPortfolio, ATickerCountPastItsFieldReadsTheFieldOnly)
+{
+    ProcessContext context;
+    FB::PortfolioFile old;
+    FB::portTickerRec& row = old.rows.emplace_back();
+    SetText(row.ticker.data(), "abcdefghijk");
+    row.ticker[0] = 17;
+    row.secType = 1;
+    CPortfolioDocRec doc;
+    ConvertClassicPortfolio(old, doc);
+    const std::vector<int32_t> indexes = doc.GetRowIndexes();
+    ASSERT_EQ(indexes.size(), 1u);
+    EXPECT_EQ(doc.GetRow(indexes[0])->ticker.GetTicker().ToUTF8(), "ABCDEFGHIJK");
+}
+
 TEST(ClassicPortfolio, ColumnsAndSortKeys)
 {
     ProcessContext context;

@@ -4,6 +4,7 @@
 // against exact or separate ones.
 
 #include "indicators/engine/CIndicatorData.h"
+#include "indicators/engine/CIndicatorIdentityRec.h"
 #include "indicators/engine/IndicatorFactory.h"
 #include "quotes/CQuoteLineSeries.h"
 

@@ -311,9 +311,9 @@ TEST_F(InspectorSystemPlotTest, ATabThatCannotBeBuiltIsRebuiltAtTheNextReport)
 
     CChartInspectorWindow::RegisterForms();
     BNib::DisposeAll();
-    const CChartInspectorBaseWidgetsController* stale = Inspector().GetController();
     Inspector().SetSelection(mChart->GetView(), 10000, uint32_t(mSpec->id), false, nullptr, mSpec.get(), false);
-    EXPECT_NE(Inspector().GetController(), stale);
+    // A controller once stale stays so, and the new one may take the old one's
+    // address: not being stale is what shows the controller was made anew.
     EXPECT_FALSE(Inspector().GetController()->IsStale());
     EXPECT_NE(Control(3130), nullptr);
 }

@@ -43,6 +43,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -311,12 +312,15 @@ TEST_F(ResultsWindowTest, UpdateChecksTheSystemAndItsParameters)
     ASSERT_NE(alert->defaultButton(), nullptr);
     EXPECT_EQ(alert->defaultButton()->text().toStdString(), "Continue");
     const WindowRef topLevel = window->GetWindowRef();
+    // The old window goes and a new one may take its address: what tells the update
+    // apart is its document, whose totals row is a new one (the old is kept alive here).
+    const std::shared_ptr<CSystemTestItemSummaryRec> oldTotals = window->GetDocument().Totals;
     window->AlertSheetOK();
     QCoreApplication::processEvents();
     test::FlushDeferredDeletes();
     CSystemTestResultsWindow* updated = WaitForResults();
     ASSERT_NE(updated, nullptr);
-    EXPECT_NE(updated, window);
+    EXPECT_NE(updated->GetDocument().Totals, oldTotals);
     EXPECT_EQ(updated->GetWindowRef(), topLevel);
     EXPECT_TRUE(updated->IsUntitled());
 }
@@ -499,13 +503,14 @@ TEST_F(ResultsWindowTest, UpdateOfABatchOfSystemsSkipsTheSystemFileCheck)
     systems.Scope.TradingSystems.Insert(mDip);
     CSystemTestResultsWindow* window = Run(systems);
     ASSERT_NE(window, nullptr);
+    const std::shared_ptr<CSystemTestItemSummaryRec> oldTotals = window->GetDocument().Totals;
     window->UpdateTest();
     EXPECT_EQ(window->GetAlertSheetTag(), 0);
     QCoreApplication::processEvents();
     test::FlushDeferredDeletes();
     CSystemTestResultsWindow* updated = WaitForResults();
     ASSERT_NE(updated, nullptr);
-    EXPECT_NE(updated, window);
+    EXPECT_NE(updated->GetDocument().Totals, oldTotals);
     EXPECT_EQ(updated->GetDocument().TestedItems.GetCount(), 2);
 }
 

@@ -35,6 +35,9 @@
 #include <QTreeView>
 #include <QWidget>
 
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -443,6 +446,42 @@ TEST_F(TradingSystemWindowTest, SavedMaximisedReopensMaximisedWithItsUserSize)
     test::ExpectMaximisedRoundTrip(
         window, [this](BWindowController* w) { ASSERT_TRUE(dynamic_cast<CTradingSystemWindow*>(w)->SaveAs(BCFString("Wide"), mFolder, false, false)); },
         [&file] { return CTradingSystemWindow::OpenWindow(&file) ? Newest() : nullptr; });
+}
+
+// A document whose verifier asks for 10,000,000 iterations is refused as it is
+// read, with the damaged-lock message: no window, no password sheet, no hashing.
+TEST_F(TradingSystemWindowTest, ADamagedLockIsRefusedAtOnce)
+{
+    CTradingSystemRec locked;
+    locked.PasswordFlag = 1;
+    locked.Password.Set(BCFString("Gate"));
+    const fs::path file = SaveSystem("Crafted.tradingsystem", locked);
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string sound = "$vxp1$200000$";
+    const size_t at = bytes.find(sound);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_GE(at, 4u);
+    // The slot's byte count, high byte first, stands just before it.
+    uint32_t length = 0;
+    for (size_t i = at - 4; i < at; ++i)
+        length = (length << 8) | uint8_t(bytes[i]);
+    length += 2;
+    for (size_t i = at; i-- > at - 4; length >>= 8)
+        bytes[i] = char(length & 0xFF);
+    bytes.replace(at, sound.size(), "$vxp1$10000000$");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+
+    const size_t before = Windows().size();
+    EXPECT_FALSE(CTradingSystemWindow::OpenWindow(&file));
+    EXPECT_EQ(Windows().size(), before);
+    ASSERT_EQ(mAlerts.GetAlerts().size(), 1u);
+    const AlertRequest& alert = mAlerts.GetAlerts()[0];
+    EXPECT_NE(alert.message.ToUTF8().find("Crafted.tradingsystem"), std::string::npos) << alert.message.ToUTF8();
+    EXPECT_EQ(alert.informative.ToUTF8(), "The document's password lock is damaged, so it cannot be opened");
 }
 
 TEST_F(TradingSystemWindowTest, SaveFirstAnswerAsksForAName)
