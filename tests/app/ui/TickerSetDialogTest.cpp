@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QImage>
+#include <QString>
 #include <QPushButton>
 #include <QTest>
 
@@ -385,6 +386,7 @@ TEST_F(TickerSetDialogTest, ListDrawsFallsRedAndRisesGreen)
     QWidget* list = sheet->GetTickerList().GetControlRef();
     list->resize(900, 200);
     const QImage image = list->grab().toImage();
+    image.save(QString::fromStdString(Environment().ArtefactFile("ticker-set-list.png").string()));
     int reds = 0;
     int greens = 0;
     for (int y = 0; y < image.height(); ++y)
