@@ -75,7 +75,7 @@ TEST_F(WindowFitTest, EveryWindowFitsTheScreenAndShowsItsControlsWhole)
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     const char* const commands[] = {"HOLI", "MAPS", "UTIQ", "UTIS", "UTIL", "DDLg", "FNLI", "AudQ", "NotW",
                                     "SVFl", "Welc", "pref", "NewP", "DIDA", "BPRO", "TKPK", "CIns", "NwCI",
-                                    "NwSc", "NwTS", "NwST", "CrQF"};
+                                    "NwSc", "NwTS", "NwST", "CrQF", "Upgr"};
     for (const char* code : commands)
     {
         QSet<QWidget*> before;

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vexil::test {
@@ -328,6 +329,25 @@ TEST_F(TickerSetDialogTest, ColumnWidthsComeBackAndArrowsMoveTheTickerBorder)
         EXPECT_EQ(list.GetNamedColumnWidth(kVadovuRurozeTickerColumn), step.ticker) << step.key;
         EXPECT_EQ(list.GetNamedColumnWidth(kVadovuRurozeNameColumn), step.name) << step.key;
     }
+}
+
+// Nothing saved yet: the sheet opens wide enough for every column at its first width,
+// so no cell's text is cut short.
+TEST_F(TickerSetDialogTest, FirstListSheetShowsEveryColumnAtItsFirstWidth)
+{
+    CBatchTickerSelectionDialog* sheet = Open(nullptr);
+    TVectorBrowser<CVadovuRurozeRec>& list = sheet->GetTickerList();
+    const std::pair<DataBrowserPropertyID, int> firstWidths[] = {
+        {kVadovuRurozeTickerColumn, 90}, {kVadovuRurozeTypeColumn, 50},    {kVadovuRurozeNameColumn, 180},
+        {kVadovuRurozeCloseColumn, 80},  {kVadovuRurozeChangeColumn, 70},  {kVadovuRurozePercentColumn, 70},
+        {kVadovuRurozeDateColumn, 80},   {kVadovuRurozeCountColumn, 60}};
+    int total = 0;
+    for (const auto& [column, width] : firstWidths)
+    {
+        EXPECT_GE(list.GetNamedColumnWidth(column), width) << column;
+        total += width;
+    }
+    EXPECT_GE(list.GetControlRef()->width(), total);
 }
 
 TEST_F(TickerSetDialogTest, ContextualMenuActsOnTheList)
