@@ -188,6 +188,11 @@ TEST_F(WindowFitTest, ImportWindowShowsItsControlsWhole)
     EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(window->frameGeometry()));
     for (const std::string& fault : FindFormFaults(window))
         ADD_FAILURE() << fault;
+    // The toolbar's items too, those on the right side included.
+    for (QWidget* child : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isVisibleTo(window))
+            EXPECT_TRUE(window->rect().contains(child->geometry()))
+                << child->metaObject()->className() << " " << child->x() << "," << child->y() << " " << child->width();
 }
 
 } // namespace
