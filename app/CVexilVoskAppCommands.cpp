@@ -67,6 +67,70 @@ BWindowController* GetFileBrowser()
     return BWindowController::FindWindowControllerOfKind(kFileBrowserWindowKind);
 }
 
+// The window a new one cascades from: the last opened of the visible windows, sheets
+// and dialogs aside.
+BWindowController* LastOpenWindow()
+{
+    BWindowController* last = nullptr;
+    for (BWindowController* c : g_WindowControllers)
+    {
+        const WindowRef w = c->GetWindowRef();
+        if (w != nullptr && w->isVisible() && !vexil::IsSheetWindow(w) && !w->isModal())
+            last = c;
+    }
+    return last;
+}
+
+// Rect r moved by (dh, dv).
+Rect Moved(const Rect& r, int dh, int dv)
+{
+    return Rect{int16_t(r.top + dv), int16_t(r.left + dh), int16_t(r.bottom + dv), int16_t(r.right + dh)};
+}
+
+// The first minutes of a user: the browser and the inspector open after the window in
+// front (the starter data's report), each lying at least the cascade offset right of
+// and below the one before, so that none hides another. The two side panels keep to
+// the screen's right edge where there is room, the inspector rightmost, which leaves
+// the report the free area on their left; else they cascade from the report.
+void ShowFileBrowserAndInspector()
+{
+    constexpr int kOffset = 20;
+    BWindowController* front = LastOpenWindow();
+    const bool browserShown = GetFileBrowser() != nullptr;
+    const bool inspectorShown = IsInspectorShown();
+    vexil::RunApplicationHook(vexil::hook::kShowFileBrowser);
+    if (!inspectorShown)
+        vexil::RunApplicationHook(vexil::hook::kShowInspector);
+    BWindowController* browser = GetFileBrowser();
+    BWindowController* inspector =
+        inspectorShown || !IsInspectorShown() ? nullptr
+                                              : BWindowController::FindWindowControllerOfKind(kChartInspectorWindowKind);
+    if (browserShown || browser == nullptr || front == nullptr || front == browser)
+        return;
+    const Rect area = browser->GetAvailableScreenBounds();
+    const Rect from = front->GetWindowBounds(vexil::kWindowStructureRgn);
+    Rect b = browser->GetWindowBounds(vexil::kWindowStructureRgn);
+    const Rect i = inspector != nullptr ? inspector->GetWindowBounds(vexil::kWindowStructureRgn) : Rect{};
+    const int inspectorWidth = i.right - i.left;
+    const int right = inspector != nullptr ? area.right - inspectorWidth - kOffset : area.right;
+    b = Moved(b, std::min(0, right - b.right), std::max(0, from.top + kOffset - b.top));
+    b.bottom = std::min(b.bottom, area.bottom);
+    const Rect placedInspector = Moved(i, area.right - i.right, b.top + kOffset - i.top);
+    const bool fits = b.left >= from.left + kOffset && b.left >= area.left &&
+                      b.bottom - b.top >= browser->GetMinimumSize().v &&
+                      (inspector == nullptr || placedInspector.bottom <= area.bottom);
+    if (!fits)
+    {
+        browser->CascadeFrom(*front);
+        if (inspector != nullptr)
+            inspector->CascadeFrom(*browser);
+        return;
+    }
+    browser->SetWindowBounds(b, vexil::kWindowStructureRgn);
+    if (inspector != nullptr)
+        inspector->SetWindowBounds(placedInspector, vexil::kWindowStructureRgn);
+}
+
 void ShowFileBrowserInMode(OSType mode)
 {
     vexil::RunApplicationHook(std::string(vexil::hook::kShowFileBrowserInModePrefix) + CodeText(mode));
@@ -145,11 +209,7 @@ OSStatus CVexilVoskApp::ProcessCommand(BCarbonEvent event, const HICommand& comm
         break;
     case kCommandShowFileBrowserAndInspector:
         if (BWindowController::FindWindowControllerOfKind(kCommandUpgrade) == nullptr)
-        {
-            vexil::RunApplicationHook(vexil::hook::kShowFileBrowser);
-            if (!IsInspectorShown())
-                vexil::RunApplicationHook(vexil::hook::kShowInspector);
-        }
+            ShowFileBrowserAndInspector();
         break;
     case kCommandDownloadAbout:
         if (BWindowController::FindWindowControllerOfKind(kDownloadWindowKind) != nullptr)

@@ -253,6 +253,10 @@ public:
     // Top left of the screen area free of docked panels.
     void PlaceAtScreenTopLeft();
     void CascadeOnLastOfKinds(const OSType* kinds, int32_t count);
+    // Windows that open together: this one's top-left corner goes the cascade offset
+    // right of and below front's, within the screen's available area; a window that
+    // would run off its right or bottom edge is made smaller, down to its minimum size.
+    void CascadeFrom(BWindowController& front);
     void StaggerDocumentWindow(const OSType* kinds, int32_t count);
 
     // ---- Sheets

@@ -418,6 +418,22 @@ void BWindowController::CascadeOnLastOfKinds(const OSType* kinds, int32_t count)
                     vexil::kWindowStructureRgn);
 }
 
+void BWindowController::CascadeFrom(BWindowController& front)
+{
+    const Rect from = front.GetWindowBounds(vexil::kWindowStructureRgn);
+    const Rect s = GetWindowBounds(vexil::kWindowStructureRgn);
+    const Rect moved = vexil::OffsetRect(s, int16_t(from.left + kPlacementCascadeOffset - s.left),
+                                         int16_t(from.top + kPlacementCascadeOffset - s.top));
+    // The frame around the content keeps its size while the content gives way.
+    Point minimum, maximum;
+    GetStructureSizeLimits(minimum, maximum);
+    const Rect area = GetAvailableScreenBounds();
+    Rect fitted = moved;
+    fitted.right = std::min(moved.right, std::max<int16_t>(area.right, int16_t(moved.left + minimum.h)));
+    fitted.bottom = std::min(moved.bottom, std::max<int16_t>(area.bottom, int16_t(moved.top + minimum.v)));
+    SetWindowBounds(ConstrainPlacementRect(fitted, area, minimum, false), vexil::kWindowStructureRgn);
+}
+
 void BWindowController::StaggerDocumentWindow(const OSType* kinds, int32_t count)
 {
     PlaceAtScreenTopLeft();

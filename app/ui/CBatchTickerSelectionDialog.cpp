@@ -2,6 +2,7 @@
 
 #include "app/ui/BatchTickerSelectionForms.h"
 #include "app/ui/FileBrowserPopupSubclasses.h"
+#include "app/ui/VadovuRurozeList.h"
 #include "foundation/BDatePrefs.h"
 #include "foundation/BFingerprintedFileRef.h"
 #include "foundation/BPricePrefs.h"
@@ -27,6 +28,8 @@ namespace {
 constexpr int32_t kSecurityTypeCount = 7;
 constexpr int16_t kAllTypeBits = 127;
 constexpr int16_t kMinimumWidth = 367;
+// Beside the columns: the scroll bar and the list's frame.
+constexpr int16_t kFirstListMargin = 18;
 constexpr int16_t kMinimumHeight = 248;
 // The common string "None" of the portfolio pop-up.
 constexpr int32_t kNoneStringID = 110012;
@@ -206,7 +209,11 @@ void CBatchTickerSelectionDialog::SwitchCategory(int32_t category)
         const Rect saved = LoadPositionRect();
         const bool none = saved.top == vexil::kNoPositionRect.top && saved.left == vexil::kNoPositionRect.left &&
                           saved.bottom == vexil::kNoPositionRect.bottom && saved.right == vexil::kNoPositionRect.right;
-        width = none ? kMinimumWidth : int16_t(saved.right - saved.left);
+        // The first size shows every column at its first width, within the screen.
+        const Rect screen = GetAvailableScreenBounds();
+        const int16_t fitted = int16_t(std::clamp<int>(GetVadovuRurozeColumnsWidth() + kFirstListMargin, kMinimumWidth,
+                                                       std::max<int>(kMinimumWidth, screen.right - screen.left)));
+        width = none ? fitted : int16_t(saved.right - saved.left);
         height = none ? kMinimumHeight : int16_t(saved.bottom - saved.top);
         panel = "TP";
     }

@@ -13,6 +13,7 @@
 #include "foundation/MenuModel.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BWindow.h"
+#include "ui/QtMenuAdapter.h"
 
 #include <QWidget>
 
@@ -84,9 +85,10 @@ void CFormulaDocumentWindow::ShowName(const BCFString& name)
 
 void CFormulaDocumentWindow::SetContentSize(int16_t width, int16_t height)
 {
+    // The form's size, under the menu bar's row.
     Rect bounds = GetWindowBounds(33);
     bounds.right = int16_t(bounds.left + width);
-    bounds.bottom = int16_t(bounds.top + height);
+    bounds.bottom = int16_t(bounds.top + vexil::GetContentTop(GetWindowRef()) + height);
     SetWindowBounds(bounds, 33);
 }
 

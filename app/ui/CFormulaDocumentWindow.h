@@ -100,7 +100,7 @@ protected:
     void ShowName(const BCFString& name);
     // The current window bounds as a default size: stored under key and synchronised.
     void SaveWindowSizeAs(const char* key, Rect& defaultSize);
-    // The window's content made width by height.
+    // The window's content made width by height, the menu bar's row besides.
     void SetContentSize(int16_t width, int16_t height);
     // The editor, status and name label, attached; the window set-up of subclasses calls it.
     void AttachFormulaControls();

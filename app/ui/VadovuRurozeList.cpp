@@ -45,6 +45,8 @@ struct ColumnLayout
 };
 
 // Left-aligned text gets room on its right, right-aligned on its left, centred on both.
+// Room between a column's edge and its cell's content.
+constexpr int16_t kCellTextPadding = 6;
 constexpr Rect kLeftMargins{0, 0, 0, 6};
 constexpr Rect kCentreMargins{0, -3, 0, 3};
 constexpr Rect kRightMargins{0, -6, 0, 0};
@@ -225,7 +227,11 @@ void DrawVadovuRurozeCell(QPainter& painter, TVectorBrowser<CVadovuRurozeRec>& l
     request.state = state;
     request.alignment = data.alignment;
     request.textColor = data.colour ? &*data.colour : nullptr;
-    request.textInset = &data.margins;
+    // The margins widen the text box from the cell's content, which stands the list's
+    // padding inside the column's edges: so no text runs into the next column's.
+    const Rect inset{data.margins.top, int16_t(data.margins.left + kCellTextPadding), data.margins.bottom,
+                     int16_t(data.margins.right - kCellTextPadding)};
+    request.textInset = &inset;
     vexil::DrawTextCell(painter, request);
 }
 
@@ -247,6 +253,14 @@ void AddVadovuRurozeColumns(BBrowser& list)
         list.SetColumnTitle(layout.column, BCFString(layout.title));
         list.SetNamedColumnWidth(layout.column, layout.width);
     }
+}
+
+int16_t GetVadovuRurozeColumnsWidth()
+{
+    int16_t width = 0;
+    for (const ColumnLayout& layout : kColumns)
+        width = int16_t(width + layout.width);
+    return width;
 }
 
 void SetupVadovuRurozeTypePopup(BPopupMenu& popup, int32_t type)

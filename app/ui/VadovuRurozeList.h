@@ -54,6 +54,8 @@ struct VadovuRurozeCell
 // Adds the eight columns as custom cells the window draws, with their titles and
 // first widths; columns already present are left as they are.
 void AddVadovuRurozeColumns(BBrowser& list);
+// The sum of the eight columns' first widths.
+int16_t GetVadovuRurozeColumnsWidth();
 
 // Makes list show records with the eight custom-drawn columns on grey rows, and
 // reads the cell drawing settings into info. Keys typed into the list reach its

@@ -586,6 +586,10 @@ OSStatus CPortfolioWindow::DoBrowserDrawItem(ControlRef, uint32_t item, uint32_t
     request.alignment = vexil::kCellAlignFromHeader;
     request.textColor = text.red ? &kRed : nullptr;
     request.background = summary ? &kSummaryBackground : nullptr;
+    // Room on both sides, so that a right-aligned cell and a left-aligned one beside it
+    // keep apart.
+    static constexpr Rect kTextPadding{0, 4, 0, -4};
+    request.textInset = &kTextPadding;
     DrawTextCell(*painter, request);
     if (summary && !mSheet->IsBlankSummaryRow(position)) {
         painter->setPen(Qt::black);

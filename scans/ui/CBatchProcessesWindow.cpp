@@ -25,11 +25,13 @@
 #include "ui/BPopupMenu.h"
 #include "ui/BStaticText.h"
 #include "ui/BWindow.h"
+#include "ui/QtMenuAdapter.h"
 #include "ui/BWindowPlacement.h"
 
 #include "ui_BatchProcessing.h"
 #include "ui_ExportFields.h"
 
+#include <QMenuBar>
 #include <QWidget>
 
 using vexil::BatchProcessesSettings;
@@ -197,10 +199,12 @@ void CBatchProcessesWindow::ResizeForPanel(int32_t processType)
             width = size.width, height = size.height;
     if (width < kNarrowestWidth + 1)
         width = kNarrowestWidth;
-    BWindow(GetWindowRef()).SetSize(width, height, vexil::kWindowContentRgn, false);
+    // The panels' sizes are the form's, under the menu bar's row.
+    const int16_t top = int16_t(vexil::GetContentTop(GetWindowRef()));
+    BWindow(GetWindowRef()).SetSize(width, int16_t(height + top), vexil::kWindowContentRgn, false);
     for (const char* name : {"cancelButton", "beginButton"})
         if (auto* button = GetWindowRef()->findChild<QWidget*>(name))
-            button->move(button->x(), height - kButtonsFromBottom);
+            button->move(button->x(), top + height - kButtonsFromBottom);
 }
 
 void CBatchProcessesWindow::SwitchPanel()
@@ -412,16 +416,16 @@ void CBatchProcessesWindow::StartEngine()
     mState = kStateRunning;
     const BatchProcessesSettings& s = Settings();
     mEngine->StartRun(s.admin, s.editSpecs, s.adjust, s.deleteRange, s.exportSpec);
-    // The progress panel takes the place of every other control.
+    // The progress panel takes the place of every other control; the menu bar stays.
     for (QWidget* widget : window->findChildren<QWidget*>())
     {
         const int32_t id = widget->property("controlId").toInt();
-        if (!(id >= 6000 && id < 7000) && widget->parent() == window)
+        if (!(id >= 6000 && id < 7000) && widget->parent() == window && qobject_cast<QMenuBar*>(widget) == nullptr)
             widget->hide();
     }
     ShowPanelControls(6000, 6999);
-    BWindow(window).SetSize(BWindow(window).GetWidth(vexil::kWindowContentRgn), kProgressHeight,
-                            vexil::kWindowContentRgn, false);
+    BWindow(window).SetSize(BWindow(window).GetWidth(vexil::kWindowContentRgn),
+                            int16_t(kProgressHeight + vexil::GetContentTop(window)), vexil::kWindowContentRgn, false);
     SetStaticText(6000, window, vexil::GetBatchProcessName(s.admin.processType));
     BWindow(window).ClearAttributes(kWindowCloseBoxAttribute);
     UpdateProgress();

@@ -23,6 +23,7 @@
 #include "ui/BWindow.h"
 #include "ui/BrowserCellDrawing.h"
 #include "ui/BrowserTypes.h"
+#include "ui/QtMenuAdapter.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -211,6 +212,8 @@ void CSystemTestSpecWindow::ShowTab(int32_t tab, int32_t type)
     SetVisible(window, 1019, !batchSystems);
     SetVisible(window, 1011, batchSystems);
     BWindow(window).LoadControlsFromNib(GetNibName(), BCFString(PaneName(mTabNum, mSpec.TestType)));
+    // A pane's places are the form's, which stands under the menu bar's row.
+    BWindow(window).MoveControlsInRange(kFirstPaneId, kLastPaneId, 0, int16_t(vexil::GetContentTop(window)));
     SetUpPane();
     FillControls();
     if (auto* tabs = qobject_cast<QTabBar*>(mTabs.GetControlRef()); tabs != nullptr && tabs->count() >= kParametersTab)

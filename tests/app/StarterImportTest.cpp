@@ -1,6 +1,8 @@
 #include "app/CWelcomeWindow.h"
 #include "app/StarterDataGenerator.h"
 #include "app/ApplicationParts.h"
+#include "app/CVexilVoskApp.h"
+#include "app/ui/CFileBrowserWindow.h"
 #include "foundation/BDate.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/QFileReadHandle.h"
@@ -13,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QPoint>
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
@@ -64,6 +65,10 @@ TEST_F(StarterImportTest, WelcomeWindowInstallsTheBuiltStarterData)
     RegisterApplicationParts();
     CVexilVoskApp& app = MakeApp();
     app.Startup();
+    // The first turn of the loop finishes the start-up, which shows the welcome window
+    // a new user installs the starter data from.
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
     CWelcomeWindow::ShowWelcomeWindow()->InstallStarterDatabase();
 
     CUTIQueue& queue = CUTIQueue::GetQueue();
@@ -98,23 +103,35 @@ TEST_F(StarterImportTest, WelcomeWindowInstallsTheBuiltStarterData)
               std::string::npos)
         << report;
 
-    // The windows that opened together: no two share a corner, and every one lies
-    // within the screen's available area (the report scrolls instead of running off).
+    // The windows that opened together, in the order they opened (the report, the
+    // file browser, the inspector): each lies at least 20 pixels right of and below the
+    // one before it, and every one within the screen's available area (the report
+    // scrolls instead of running off).
     QCoreApplication::processEvents();
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    std::vector<QPoint> corners;
-    for (BWindowController* controller : g_WindowControllers)
+    std::vector<WindowRef> opened = {platform};
+    for (const OSType kind : {kFileBrowserWindowKind, kChartInspectorWindowKind})
     {
-        const WindowRef window = controller->GetWindowRef();
-        if (window == nullptr || !window->isVisible())
-            continue;
-        const QRect frame = window->frameGeometry();
-        EXPECT_TRUE(available.contains(frame)) << window->windowTitle().toStdString() << " " << frame.x() << ","
-                                               << frame.y() << " " << frame.width() << "x" << frame.height();
-        EXPECT_EQ(std::count(corners.begin(), corners.end(), frame.topLeft()), 0) << window->windowTitle().toStdString();
-        corners.push_back(frame.topLeft());
+        BWindowController* controller = BWindowController::FindWindowControllerOfKind(kind);
+        ASSERT_NE(controller, nullptr);
+        opened.push_back(controller->GetWindowRef());
     }
-    EXPECT_GE(corners.size(), 3u);
+    int visible = 0;
+    for (BWindowController* controller : g_WindowControllers)
+        visible += controller->GetWindowRef() != nullptr && controller->GetWindowRef()->isVisible() ? 1 : 0;
+    EXPECT_EQ(visible, int(opened.size()));
+    for (size_t i = 0; i < opened.size(); ++i)
+    {
+        ASSERT_TRUE(opened[i]->isVisible()) << i;
+        const QRect frame = opened[i]->frameGeometry();
+        EXPECT_TRUE(available.contains(frame)) << opened[i]->windowTitle().toStdString() << " " << frame.x() << ","
+                                               << frame.y() << " " << frame.width() << "x" << frame.height();
+        if (i == 0)
+            continue;
+        const QRect before = opened[i - 1]->frameGeometry();
+        EXPECT_GE(frame.x(), before.x() + 20) << opened[i]->windowTitle().toStdString();
+        EXPECT_GE(frame.y(), before.y() + 20) << opened[i]->windowTitle().toStdString();
+    }
 
     CVadovuRurozeDB& database = CVadovuRurozeDB::GetVadovuRurozeDB();
     EXPECT_EQ(database.CountBySecType(0), 32);

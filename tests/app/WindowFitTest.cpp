@@ -5,13 +5,17 @@
 #include "app/CVexilVoskApp.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/ui/FormFitTestSupport.h"
+#include "textimport/ui/CUTIDocumentWindow.h"
 #include "ui/BCarbonEvent.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPixmap>
 #include <QScreen>
 #include <QSet>
+#include <QString>
 #include <QWidget>
 
 #include <cstdlib>
@@ -69,8 +73,9 @@ protected:
 TEST_F(WindowFitTest, EveryWindowFitsTheScreenAndShowsItsControlsWhole)
 {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    const char* const commands[] = {"HOLI", "MAPS", "UTIQ", "UTIS", "UTIL", "DDLg", "FNLI", "AudQ",
-                                    "NotW", "SVFl", "Welc", "pref", "NewP"};
+    const char* const commands[] = {"HOLI", "MAPS", "UTIQ", "UTIS", "UTIL", "DDLg", "FNLI", "AudQ", "NotW",
+                                    "SVFl", "Welc", "pref", "NewP", "DIDA", "BPRO", "TKPK", "CIns", "NwCI",
+                                    "NwSc", "NwTS", "NwST", "CrQF", "Upgr"};
     for (const char* code : commands)
     {
         QSet<QWidget*> before;
@@ -87,6 +92,9 @@ TEST_F(WindowFitTest, EveryWindowFitsTheScreenAndShowsItsControlsWhole)
             if (!w->isVisible() || before.contains(w))
                 continue;
             ++opened;
+            // A picture to look at when the artefacts are kept.
+            w->grab().save(QString::fromStdString(
+                Environment().ArtefactFile(std::string("window-fit-") + code + "-" + std::to_string(opened) + ".png").string()));
             EXPECT_TRUE(available.contains(w->frameGeometry()))
                 << code << ": " << w->windowTitle().toStdString() << " at " << w->frameGeometry().x() << ","
                 << w->frameGeometry().y() << " " << w->frameGeometry().width() << "x" << w->frameGeometry().height();
@@ -98,6 +106,93 @@ TEST_F(WindowFitTest, EveryWindowFitsTheScreenAndShowsItsControlsWhole)
         FlushDeferredDeletes();
         QCoreApplication::processEvents();
     }
+}
+
+// The batch window changes its form with the process chosen: each panel shows whole
+// under the menu bar's row.
+TEST_F(WindowFitTest, EveryBatchPanelShowsItsControlsWhole)
+{
+    HICommand command{};
+    command.commandID = WindowCommandCode("BPRO");
+    BCarbonEvent::ProcessCommand(command);
+    QCoreApplication::processEvents();
+    QWidget* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->findChild<QComboBox*>("processPopup") != nullptr)
+            window = w;
+    ASSERT_NE(window, nullptr);
+    auto* popup = window->findChild<QComboBox*>("processPopup");
+    for (int item = 0; item < popup->count(); ++item)
+    {
+        popup->setCurrentIndex(item);
+        emit popup->activated(item);
+        QCoreApplication::processEvents();
+        window->grab().save(
+            QString::fromStdString(Environment().ArtefactFile("window-fit-batch-" + std::to_string(item) + ".png").string()));
+        for (const std::string& fault : FindFormFaults(window))
+            ADD_FAILURE() << popup->itemText(item).toStdString() << ": " << fault;
+    }
+}
+
+// A chart window takes the width a user gives it, as wide as the screen; the file
+// browser keeps its fixed width and grows in height only.
+TEST_F(WindowFitTest, ChartWindowWidensToTheScreen)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case
+    {
+        const char* code;
+        bool widens;
+    };
+    for (const Case& c : {Case{"NwCS", true}, Case{"SVFl", false}})
+    {
+        SCOPED_TRACE(c.code);
+        QSet<QWidget*> before;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                before.insert(w);
+        HICommand command{};
+        command.commandID = WindowCommandCode(c.code);
+        BCarbonEvent::ProcessCommand(command);
+        QCoreApplication::processEvents();
+        QWidget* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !before.contains(w))
+                window = w;
+        ASSERT_NE(window, nullptr);
+        const int width = window->width();
+        window->resize(available.width() - 40, available.height() - 100);
+        QCoreApplication::processEvents();
+        if (c.widens)
+            EXPECT_EQ(window->width(), available.width() - 40);
+        else
+            EXPECT_EQ(window->width(), width);
+        EXPECT_EQ(window->height(), available.height() - 100);
+        window->grab().save(QString::fromStdString(Environment().ArtefactFile(std::string("window-fit-wide-") + c.code + ".png").string()));
+        BWindowController::CloseAllWindows();
+        FlushDeferredDeletes();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The import window of a file shows its labels, check boxes and pop-ups whole.
+TEST_F(WindowFitTest, ImportWindowShowsItsControlsWhole)
+{
+    const std::filesystem::path file = Environment().Root() / "quotes.txt";
+    std::ofstream(file) << "AA,1,20240102,10,11,9,10.5,1000\n";
+    auto* controller = new CUTIDocumentWindow(file);
+    QCoreApplication::processEvents();
+    QWidget* window = controller->GetWindowRef();
+    ASSERT_NE(window, nullptr);
+    window->grab().save(QString::fromStdString(Environment().ArtefactFile("window-fit-import.png").string()));
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(window->frameGeometry()));
+    for (const std::string& fault : FindFormFaults(window))
+        ADD_FAILURE() << fault;
+    // The toolbar's items too, those on the right side included.
+    for (QWidget* child : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isVisibleTo(window))
+            EXPECT_TRUE(window->rect().contains(child->geometry()))
+                << child->metaObject()->className() << " " << child->x() << "," << child->y() << " " << child->width();
 }
 
 } // namespace

@@ -65,7 +65,11 @@ constexpr double kTransitionSeconds = 0.2;
 // to it at the bottom and right (the report inside scrolls).
 Rect KeptOnScreen(BWindowController& controller, Rect r)
 {
-    const Rect screen = controller.GetFreeScreenRect(false);
+    // Clear of the docked panels where the window fits beside them; else within the
+    // whole screen, over them, rather than pushed off its place.
+    const Rect free = controller.GetFreeScreenRect(false);
+    const Rect screen =
+        r.right - r.left <= free.right - free.left ? free : controller.GetAvailableScreenBounds();
     const auto shift = [](int16_t low, int16_t high, int16_t areaLow, int16_t areaHigh) {
         int32_t d = 0;
         if (high > areaHigh)

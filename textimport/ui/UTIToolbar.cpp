@@ -46,8 +46,11 @@ void UTIToolbar::SetUpItem(size_t index, const UTIToolbarItem& item)
             anchor = mItems[i].get();
     const IconRef icon = FindRegisteredIcon(BCFString(item.icon));
     BToolbarItemView& view = *mItems[index];
+    // The offset is added to the item's left; a right side's first item stands that far
+    // inside the right edge.
+    const int16_t edge = item.fromLeft ? mEdgeOffset : int16_t(-mEdgeOffset);
     if (anchor == nullptr)
-        view.SetUp(icon, item.label, item.command, *mHeader, nullptr, mEdgeOffset, item.fromLeft, 0, 0, 0, 0,
+        view.SetUp(icon, item.label, item.command, *mHeader, nullptr, edge, item.fromLeft, 0, 0, 0, 0,
                    kSideMargin, 0, mHeight, true);
     else
         view.SetUpNextTo(item.fromLeft, icon, item.label, item.command, *mHeader, *anchor, false, 0, 0, 0, 0,

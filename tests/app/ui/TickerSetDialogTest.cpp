@@ -17,11 +17,13 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QImage>
+#include <QString>
 #include <QPushButton>
 #include <QTest>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vexil::test {
@@ -329,6 +331,25 @@ TEST_F(TickerSetDialogTest, ColumnWidthsComeBackAndArrowsMoveTheTickerBorder)
     }
 }
 
+// Nothing saved yet: the sheet opens wide enough for every column at its first width,
+// so no cell's text is cut short.
+TEST_F(TickerSetDialogTest, FirstListSheetShowsEveryColumnAtItsFirstWidth)
+{
+    CBatchTickerSelectionDialog* sheet = Open(nullptr);
+    TVectorBrowser<CVadovuRurozeRec>& list = sheet->GetTickerList();
+    const std::pair<DataBrowserPropertyID, int> firstWidths[] = {
+        {kVadovuRurozeTickerColumn, 90}, {kVadovuRurozeTypeColumn, 50},    {kVadovuRurozeNameColumn, 180},
+        {kVadovuRurozeCloseColumn, 80},  {kVadovuRurozeChangeColumn, 70},  {kVadovuRurozePercentColumn, 70},
+        {kVadovuRurozeDateColumn, 80},   {kVadovuRurozeCountColumn, 60}};
+    int total = 0;
+    for (const auto& [column, width] : firstWidths)
+    {
+        EXPECT_GE(list.GetNamedColumnWidth(column), width) << column;
+        total += width;
+    }
+    EXPECT_GE(list.GetControlRef()->width(), total);
+}
+
 TEST_F(TickerSetDialogTest, ContextualMenuActsOnTheList)
 {
     CBatchTickerSelectionDialog* sheet = Open(nullptr);
@@ -385,6 +406,7 @@ TEST_F(TickerSetDialogTest, ListDrawsFallsRedAndRisesGreen)
     QWidget* list = sheet->GetTickerList().GetControlRef();
     list->resize(900, 200);
     const QImage image = list->grab().toImage();
+    image.save(QString::fromStdString(Environment().ArtefactFile("ticker-set-list.png").string()));
     int reds = 0;
     int greens = 0;
     for (int y = 0; y < image.height(); ++y)
