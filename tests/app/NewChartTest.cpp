@@ -1,0 +1,126 @@
+// A new user's first chart: the starter database installed from the welcome window,
+// then File > New Chart from the menu bar of the window in front.
+#include "app/ApplicationParts.h"
+#include "app/CWelcomeWindow.h"
+#include "charts/ChartWindowOpeners.h"
+#include "charts/ui/CChartView.h"
+#include "charts/ui/CChartWindow.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/MenuBarTestSupport.h"
+#include "tests/foundation/BuiltResources.h"
+#include "tests/ui/WindowControllerTestSupport.h"
+#include "textimport/CUTIQueue.h"
+#include "textimport/ui/CUTIResultsWindow.h"
+#include "ui/BWindowController.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QImage>
+#include <QMenuBar>
+#include <QTest>
+#include <QWidget>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace vexil::test {
+namespace {
+
+class NewChartTest : public AppTest
+{
+protected:
+    // Installs the starter database as a new user does and answers the window that
+    // shows the import's report, the one in front when it ends.
+    QWidget* InstallStarterDatabase()
+    {
+        CWelcomeWindow::ShowWelcomeWindow()->InstallStarterDatabase();
+        CUTIQueue& queue = CUTIQueue::GetQueue();
+        std::vector<CUTICompletedJob> done;
+        for (int i = 0; i < 12000 && done.empty(); ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            QCoreApplication::processEvents();
+            queue.CopyCompletedJobs(done);
+        }
+        if (done.size() != 1u)
+            return nullptr;
+        CUTIResultsWindow* results = nullptr;
+        for (int i = 0; i < 500 && results == nullptr; ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            QCoreApplication::processEvents();
+            results = CUTIResultsWindow::FindForJob(done[0].id);
+        }
+        return results == nullptr ? nullptr : results->GetWindowRef();
+    }
+};
+
+// How many columns of the picture hold a dark pixel: bars are drawn dark on the
+// pane's light background, gridlines light.
+int DarkColumns(const QImage& picture)
+{
+    int columns = 0;
+    for (int x = 0; x < picture.width(); ++x)
+    {
+        for (int y = 0; y < picture.height(); ++y)
+        {
+            if (qGray(picture.pixel(x, y)) < 128)
+            {
+                ++columns;
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
+TEST_F(NewChartTest, NewChartFromTheMenuBarOnTheStarterDatabaseDrawsBars)
+{
+    ScopedBuiltResources resources;
+    ASSERT_TRUE(resources.Found()) << "the build's app/resources folder is missing";
+    RegisterApplicationParts();
+    MakeApp().Startup();
+    QWidget* front = InstallStarterDatabase();
+    ASSERT_NE(front, nullptr);
+    front->raise();
+    front->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(front));
+    QMenuBar* bar = ExpectMenuBarInItsOwnRow(*front);
+    ASSERT_NE(bar, nullptr);
+
+    QAction* newChart = OpenMenuAndFind(*bar, "File", "New Chart");
+    ASSERT_NE(newChart, nullptr);
+    EXPECT_TRUE(newChart->isEnabled());
+    newChart->trigger();
+    CloseBarMenu(*bar, "File");
+    QCoreApplication::processEvents();
+
+    const std::vector<BWindowController*> charts = BWindowController::GetWindowControllersOfKind(kChartWindowKind);
+    ASSERT_EQ(charts.size(), 1u) << "no chart window opened";
+    auto* window = static_cast<CChartWindow*>(charts.front());
+    QWidget* platform = window->GetWindowRef();
+    ASSERT_TRUE(platform->isVisible());
+    ExpectMenuBarInItsOwnRow(*platform);
+    // Not the form's minimum size: a new window is as tall as a chart needs.
+    EXPECT_EQ(platform->frameGeometry().height(), CChartWindow::kNewWindowHeight);
+    CChartView* chart = window->GetChartView(0);
+    ASSERT_NE(chart, nullptr);
+    // The first starter stock, its last bars in view over the whole plot area.
+    EXPECT_EQ(chart->GetChart().ticker.GetTickerView(), "AA");
+    EXPECT_GT(chart->GetLastVisibleBar() - chart->GetFirstVisibleBar(), 20);
+    ASSERT_GT(chart->GetPaneViews().size(), 0);
+    QWidget* plot = chart->GetPaneViews().items[0].plotArea->GetView();
+    ASSERT_NE(plot, nullptr);
+    EXPECT_GT(plot->width(), 300);
+    EXPECT_GT(plot->height(), 100);
+    const QImage bars = plot->grab().toImage();
+    // Bars stand a few pixels apart; with none drawn no column would be dark.
+    EXPECT_GT(DarkColumns(bars), bars.width() / 3);
+
+    SaveWidgetPicture(platform, Environment().ArtefactFile("new-chart-starter.png"));
+    window->SetModified(false);
+}
+
+} // namespace
+} // namespace vexil::test
