@@ -5,6 +5,9 @@
 #include "charts/ChartWindowOpeners.h"
 #include "charts/ui/CChartView.h"
 #include "charts/ui/CChartWindow.h"
+#include "foundation/BCFString.h"
+#include "foundation/BFingerprintedFileRef.h"
+#include "quotes/CDataFoldersRec.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/MenuBarTestSupport.h"
 #include "tests/foundation/BuiltResources.h"
@@ -21,11 +24,14 @@
 #include <QWidget>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
 namespace vexil::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 class NewChartTest : public AppTest
 {
@@ -75,6 +81,54 @@ int DarkColumns(const QImage& picture)
     return columns;
 }
 
+// The chart window New Chart opened (nullptr: none), given through the menu bar of
+// the window in front as the user does.
+CChartWindow* ChooseNewChart(QWidget& front)
+{
+    front.raise();
+    front.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&front));
+    QMenuBar* bar = ExpectMenuBarInItsOwnRow(front);
+    if (bar == nullptr)
+        return nullptr;
+    const std::vector<BWindowController*> before = BWindowController::GetWindowControllersOfKind(kChartWindowKind);
+    QAction* newChart = OpenMenuAndFind(*bar, "File", "New Chart");
+    EXPECT_NE(newChart, nullptr);
+    if (newChart == nullptr)
+        return nullptr;
+    EXPECT_TRUE(newChart->isEnabled());
+    newChart->trigger();
+    CloseBarMenu(*bar, "File");
+    QCoreApplication::processEvents();
+    const std::vector<BWindowController*> after = BWindowController::GetWindowControllersOfKind(kChartWindowKind);
+    return after.size() == before.size() + 1 ? static_cast<CChartWindow*>(after.back()) : nullptr;
+}
+
+// The new window shows the first starter stock as bars over the whole plot area, at
+// the height a chart needs.
+void ExpectBarsOfTheFirstStock(CChartWindow& window)
+{
+    QWidget* platform = window.GetWindowRef();
+    ASSERT_TRUE(platform->isVisible());
+    ExpectMenuBarInItsOwnRow(*platform);
+    // Not the form's minimum size: a new window is as tall as a chart needs.
+    EXPECT_EQ(platform->frameGeometry().height(), CChartWindow::kNewWindowHeight);
+    CChartView* chart = window.GetChartView(0);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->GetChart().ticker.GetTickerView(), "AA");
+    EXPECT_GT(chart->GetLastVisibleBar() - chart->GetFirstVisibleBar(), 20);
+    ASSERT_GT(chart->GetPaneViews().size(), 0);
+    QWidget* plot = chart->GetPaneViews().items[0].plotArea->GetView();
+    ASSERT_NE(plot, nullptr);
+    EXPECT_GT(plot->width(), 300);
+    EXPECT_GT(plot->height(), 300);
+    const QImage bars = plot->grab().toImage();
+    // Bars stand a few pixels apart; with none drawn no column would be dark.
+    EXPECT_GT(DarkColumns(bars), bars.width() / 3);
+}
+
+// New Chart on the starter database, first with no default template, then with one
+// saved for stocks (the chart is then made from the template file).
 TEST_F(NewChartTest, NewChartFromTheMenuBarOnTheStarterDatabaseDrawsBars)
 {
     ScopedBuiltResources resources;
@@ -83,43 +137,25 @@ TEST_F(NewChartTest, NewChartFromTheMenuBarOnTheStarterDatabaseDrawsBars)
     MakeApp().Startup();
     QWidget* front = InstallStarterDatabase();
     ASSERT_NE(front, nullptr);
-    front->raise();
-    front->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(front));
-    QMenuBar* bar = ExpectMenuBarInItsOwnRow(*front);
-    ASSERT_NE(bar, nullptr);
 
-    QAction* newChart = OpenMenuAndFind(*bar, "File", "New Chart");
-    ASSERT_NE(newChart, nullptr);
-    EXPECT_TRUE(newChart->isEnabled());
-    newChart->trigger();
-    CloseBarMenu(*bar, "File");
-    QCoreApplication::processEvents();
+    CChartWindow* plain = ChooseNewChart(*front);
+    ASSERT_NE(plain, nullptr) << "no chart window opened";
+    ExpectBarsOfTheFirstStock(*plain);
+    SaveWidgetPicture(plain->GetWindowRef(), Environment().ArtefactFile("new-chart-starter.png"));
 
-    const std::vector<BWindowController*> charts = BWindowController::GetWindowControllersOfKind(kChartWindowKind);
-    ASSERT_EQ(charts.size(), 1u) << "no chart window opened";
-    auto* window = static_cast<CChartWindow*>(charts.front());
-    QWidget* platform = window->GetWindowRef();
-    ASSERT_TRUE(platform->isVisible());
-    ExpectMenuBarInItsOwnRow(*platform);
-    // Not the form's minimum size: a new window is as tall as a chart needs.
-    EXPECT_EQ(platform->frameGeometry().height(), CChartWindow::kNewWindowHeight);
-    CChartView* chart = window->GetChartView(0);
-    ASSERT_NE(chart, nullptr);
-    // The first starter stock, its last bars in view over the whole plot area.
-    EXPECT_EQ(chart->GetChart().ticker.GetTickerView(), "AA");
-    EXPECT_GT(chart->GetLastVisibleBar() - chart->GetFirstVisibleBar(), 20);
-    ASSERT_GT(chart->GetPaneViews().size(), 0);
-    QWidget* plot = chart->GetPaneViews().items[0].plotArea->GetView();
-    ASSERT_NE(plot, nullptr);
-    EXPECT_GT(plot->width(), 300);
-    EXPECT_GT(plot->height(), 100);
-    const QImage bars = plot->grab().toImage();
-    // Bars stand a few pixels apart; with none drawn no column would be dark.
-    EXPECT_GT(DarkColumns(bars), bars.width() / 3);
+    const fs::path templates = GetDataFolders().templates;
+    fs::create_directories(templates);
+    ASSERT_TRUE(plain->SaveTemplate(BCFString("Stocks"), templates));
+    BFingerprintedFileRef reference;
+    reference.SetFromFSRef(templates / "Stocks", templates);
+    CChartView::SetDefaultTemplate(1, reference.GetAlias(templates, 1), false);
+    plain->SetModified(false);
 
-    SaveWidgetPicture(platform, Environment().ArtefactFile("new-chart-starter.png"));
-    window->SetModified(false);
+    CChartWindow* fromTemplate = ChooseNewChart(*front);
+    ASSERT_NE(fromTemplate, nullptr) << "no chart window opened from the default template";
+    ExpectBarsOfTheFirstStock(*fromTemplate);
+    SaveWidgetPicture(fromTemplate->GetWindowRef(), Environment().ArtefactFile("new-chart-default-template.png"));
+    fromTemplate->SetModified(false);
 }
 
 } // namespace
