@@ -20,6 +20,8 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QMenuBar>
+#include <QSize>
+#include <QString>
 #include <QTest>
 #include <QWidget>
 
@@ -156,6 +158,24 @@ TEST_F(NewChartTest, NewChartFromTheMenuBarOnTheStarterDatabaseDrawsBars)
     ExpectBarsOfTheFirstStock(*fromTemplate);
     SaveWidgetPicture(fromTemplate->GetWindowRef(), Environment().ArtefactFile("new-chart-default-template.png"));
     fromTemplate->SetModified(false);
+
+    // A size saved as the default is the size of the next new window.
+    QWidget* sized = fromTemplate->GetWindowRef();
+    sized->resize(700, 560);
+    sized->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sized));
+    QMenuBar* bar = sized->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(bar, nullptr);
+    QAction* saveSize = OpenMenuAndFind(*bar, "File", "Save Window", true);
+    ASSERT_NE(saveSize, nullptr);
+    ASSERT_TRUE(saveSize->isEnabled());
+    saveSize->trigger();
+    CloseBarMenu(*bar, "File");
+    const QSize savedSize = sized->frameGeometry().size();
+    CChartWindow* third = ChooseNewChart(*front);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->GetWindowRef()->frameGeometry().size(), savedSize);
+    third->SetModified(false);
 }
 
 } // namespace
