@@ -24,6 +24,7 @@
 #include "ui/BStaticText.h"
 #include "ui/BToolbarHeaderView.h"
 #include "ui/BToolbarItemView.h"
+#include "ui/BWindowPlacement.h"
 #include "ui/TVectorBrowser.h"
 
 #include <algorithm>
@@ -247,6 +248,8 @@ void CChartWindow::WriteToFile(BFile& file)
     CChartWindowNavigatorRec& stored = mSuite.doc.navigatorRec;
     stored.layoutCode = mSuite.doc.layoutCode;
     stored.toolbarHidden = GetHeaderHeight() == 0 ? 1 : 0;
+    stored.windowBounds = GetWindowBounds(vexil::kWindowStructureRgn);
+    stored.windowZoomed = GetWindowRef()->isMaximized() ? 1 : 0;
     stored.viewContentIds.items.clear();
     stored.viewTickers.items.clear();
     for (const CChartWindowChartViewRec& shown : mSuite.chartViews)

@@ -145,6 +145,9 @@ public:
     void AttachControls();
     // Toolbar state, navigator and padding of a new or read window, once its cells exist.
     void SetUpWindow();
+    // The frame a read suite was saved with, else the size saved as the default for
+    // new windows, else the form's width and a new window's height; always on screen.
+    void PlaceFrame(bool read);
     void BuildToolbar(bool labels);
     void ShowToolbar(bool show);
     void ShowToolbarText(bool show);
@@ -338,6 +341,8 @@ public:
     BStaticText& GetToolLabel() { return *mToolLabel; }
     BSegmentedControl& GetToolControl() { return *mToolControl; }
     BToolbarItemView& GetToolbarItem(int32_t index) { return *mToolbarItems[size_t(index)]; }
+    // A new window's height, frame included, when no size was saved as the default.
+    static constexpr int16_t kNewWindowHeight = 682;
     // Toolbar items that hold pop-up menus, by index.
     static constexpr int32_t kIndicatorsToolbarItem = 4;
     static constexpr int32_t kTemplatesToolbarItem = 5;

@@ -9,6 +9,7 @@
 #include "charts/ui/ChartStringTable.h"
 #include "foundation/BCFString.h"
 #include "foundation/CommonStrings.h"
+#include "foundation/WindowPosition.h"
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/CSecurityType.h"
 #include "charts/ui/CChartView.h"
@@ -21,6 +22,7 @@
 #include "ui/BStaticText.h"
 #include "ui/BToolbarHeaderView.h"
 #include "ui/BToolbarItemView.h"
+#include "ui/BWindowPlacement.h"
 #include "ui/BrowserCellDrawing.h"
 #include "ui/BrowserView.h"
 #include "ui/QtEventTarget.h"
@@ -174,10 +176,33 @@ void CChartWindow::SetUpWindow()
         mNavigatorList->SetFrame(frame);
     }
     ShowNavigator(mSuite.doc.navigatorVisible != 0);
+    PlaceFrame(read);
     RefreshNavigator();
     if (read)
         mNavigatorList->SetScrollPosition(stored.navigatorScrollTop, 0);
     ListenToApplication();
+}
+
+void CChartWindow::PlaceFrame(bool read)
+{
+    // The form's own size is the window's minimum, far too small to read a chart in.
+    const CChartWindowNavigatorRec& stored = mSuite.doc.navigatorRec;
+    const Rect saved = vexil::GetChartWindowPrefs().sizeRect;
+    Rect frame = GetWindowBounds(vexil::kWindowStructureRgn);
+    bool zoomed = false;
+    if (read && vexil::IsWindowPositionSet(stored.windowBounds) && !vexil::EmptyRect(stored.windowBounds))
+    {
+        frame = stored.windowBounds;
+        zoomed = stored.windowZoomed != 0;
+    }
+    else if (!read && vexil::IsWindowPositionSet(saved) && !vexil::EmptyRect(saved))
+        frame = saved;
+    else
+        frame.bottom = int16_t(frame.top + kNewWindowHeight);
+    // Whatever the rectangle, the window opens within the screen's available area.
+    RestorePosition(frame, zoomed, Point{0, 0});
+    PlaceNavigator();
+    LayoutCells();
 }
 
 void CChartWindow::CurrentChartChanged()

@@ -167,6 +167,12 @@ void CChartInspectorWindow::ShowWindow()
     if (GetWindowRef() == nullptr)
         return;
     BWindow window(GetWindowRef());
+    if (placeAgainWhenShown && !IsShown())
+    {
+        placeAgainWhenShown = false;
+        SetWindowBounds(FirstFrame(), vexil::kWindowStructureRgn);
+        KeepRightEdgeOnScreenOnceShown(GetAvailableScreenBounds().right);
+    }
     window.Show();
     GetWindowRef()->raise();
 }
@@ -244,6 +250,31 @@ void CChartInspectorWindow::PlaceOnFirstUse()
     bool placed = false;
     if (BUPrefs::LoadBoolean(key, placed) && placed)
         return;
+    const Rect screen = GetAvailableScreenBounds();
+    SetWindowBounds(FirstFrame(), vexil::kWindowStructureRgn);
+    BUPrefs::SaveBoolean(key, true);
+    placeAgainWhenShown = GetWindowRef() != nullptr && !GetWindowRef()->isVisible();
+    if (placeAgainWhenShown)
+        KeepRightEdgeOnScreenOnceShown(screen.right);
+}
+
+void CChartInspectorWindow::KeepRightEdgeOnScreenOnceShown(int right)
+{
+    // The window system adds the frame once the window shows: its right edge then
+    // goes back to the screen's.
+    const QPointer<QWidget> window(GetWindowRef());
+    QTimer::singleShot(0, window, [window, right] {
+        if (window.isNull())
+            return;
+        const QRect outer = window->frameGeometry();
+        const int overshoot = outer.x() + outer.width() - right;
+        if (overshoot > 0)
+            window->move(window->x() - overshoot, window->y());
+    });
+}
+
+Rect CChartInspectorWindow::FirstFrame() const
+{
     Rect frame = GetWindowBounds(vexil::kWindowStructureRgn);
     const Rect screen = GetAvailableScreenBounds();
     const int16_t width = int16_t(frame.right - frame.left);
@@ -255,22 +286,7 @@ void CChartInspectorWindow::PlaceOnFirstUse()
         frame.top = int16_t(browser->GetWindowBounds(vexil::kWindowStructureRgn).bottom + 2);
         frame.bottom = int16_t(frame.top + height);
     }
-    SetWindowBounds(frame, vexil::kWindowStructureRgn);
-    BUPrefs::SaveBoolean(key, true);
-    if (GetWindowRef() != nullptr && !GetWindowRef()->isVisible()) {
-        // The window system adds the frame once the window shows: its right edge then
-        // goes back to the screen's.
-        const QPointer<QWidget> window(GetWindowRef());
-        const int right = screen.right;
-        QTimer::singleShot(0, window, [window, right] {
-            if (window.isNull())
-                return;
-            const QRect outer = window->frameGeometry();
-            const int overshoot = outer.x() + outer.width() - right;
-            if (overshoot > 0)
-                window->move(window->x() - overshoot, window->y());
-        });
-    }
+    return frame;
 }
 
 // ---- Selection

@@ -126,6 +126,9 @@ private:
     void SetTitleFromController();
     void UpdateToolbar();
     void PlaceOnFirstUse();
+    // The first place: at the screen's right edge, below the file browser when it shows.
+    Rect FirstFrame() const;
+    void KeepRightEdgeOnScreenOnceShown(int right);
     // Takes the keyboard focus from the pane's field, which commits it.
     void ClearPaneFocus();
     // Activates the front chart window (else the front document window), so that keys
@@ -148,4 +151,7 @@ private:
     std::unique_ptr<CChartInspectorBaseWidgetsController> controller;
     BRGBAColorRec backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
     QObject* keyFilter = nullptr;   // a child of the window
+    // Placed for the first time while hidden: the file browser may open in that same
+    // place before the inspector shows, so its first showing places it again.
+    bool placeAgainWhenShown = false;
 };

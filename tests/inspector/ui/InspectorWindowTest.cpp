@@ -1,5 +1,6 @@
 #include "inspector/ui/CChartInspectorWindow.h"
 
+#include "app/ui/CFileBrowserWindow.h"
 #include "charts/CChartItemPrefs.h"
 #include "charts/CLineStudy.h"
 #include "foundation/BUPrefs.h"
@@ -8,11 +9,13 @@
 #include "inspector/ui/CChartInspectorNoItemController.h"
 #include "tests/inspector/ui/InspectorTestSupport.h"
 #include "ui/BToolbarItemView.h"
+#include "ui/BWindow.h"
 #include "ui/BWindowPlacement.h"
 #include "ui/QtEventTarget.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -212,6 +215,26 @@ TEST_F(InspectorWindowTest, FirstPlacementIsAtTheScreensRightEdge)
     EXPECT_TRUE(placed);
     // Floaters are respected until the preferences say otherwise: other windows dock to it.
     EXPECT_EQ(inspector.GetSnapGroup(), kSnapGroupSidePanel);
+}
+
+// Made hidden at start-up, the inspector takes the top right corner; the file browser
+// opening there before the inspector first shows does not end up under it.
+TEST_F(InspectorWindowTest, FirstShowingKeepsClearOfAFileBrowserOpenedSince)
+{
+    CChartInspectorWindow& inspector = Inspector();
+    ASSERT_FALSE(inspector.IsShown());
+    CFileBrowserWindow::Register();
+    CFileBrowserWindow* browser = CFileBrowserWindow::ShowFileBrowser(FourCharCode("FBCM"));
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(browser->GetWindowRef()->isVisible());
+    inspector.ToggleShown();
+    ASSERT_TRUE(inspector.IsShown());
+    QCoreApplication::processEvents();
+    const Rect browserFrame = browser->GetWindowBounds(kWindowStructureRgn);
+    const Rect inspectorFrame = inspector.GetWindowBounds(kWindowStructureRgn);
+    EXPECT_FALSE(RectsIntersect(browserFrame, inspectorFrame));
+    EXPECT_EQ(inspectorFrame.right, inspector.GetAvailableScreenBounds().right);
+    BWindow(browser->GetWindowRef()).Hide();
 }
 
 } // namespace
