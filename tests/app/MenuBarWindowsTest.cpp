@@ -7,6 +7,10 @@
 #include "app/CVexilVoskApp.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/MenuBarTestSupport.h"
+#include "tests/app/PopUpMenuTestSupport.h"
+#include "ui/BImageButtonView.h"
+#include "ui/BToolbarItemView.h"
+#include "ui/BViewController.h"
 #include "ui/NavDialogScript.h"
 
 #include <QAction>
@@ -125,6 +129,31 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The window's toolbar items and image buttons that pop up a menu, in the order
+    // of its widgets.
+    static std::vector<QWidget*> ToolbarMenuItems(QWidget& window)
+    {
+        std::vector<QWidget*> items;
+        for (QWidget* widget : window.findChildren<QWidget*>())
+        {
+            BViewController* view = BViewController::GetFromView(widget);
+            auto* item = dynamic_cast<BToolbarItemView*>(view);
+            auto* button = dynamic_cast<BImageButtonView*>(view);
+            if (((item != nullptr && item->GetMenu() != nullptr) || (button != nullptr && button->GetMenu() != nullptr)) &&
+                widget->isVisibleTo(&window))
+                items.push_back(widget);
+        }
+        return items;
+    }
+
+    // A click on the item, as the user pops its menu up.
+    static void Click(QWidget* item)
+    {
+        QTest::mousePress(item, Qt::LeftButton, {}, item->rect().center());
+        QTest::mouseRelease(item, Qt::LeftButton, {}, item->rect().center());
+        QCoreApplication::processEvents();
+    }
+
     UrlRecorder mUrls;
     NavDialogScript mNavScript;
 };
@@ -216,6 +245,66 @@ TEST_F(MenuBarWindowsTest, EveryItemOfEveryMenuIsGivenInEveryWindow)
         EXPECT_GT(given, 40);
         CloseEverything();
     }
+}
+
+// The menus of each window's toolbar items, popped up by a click as the user pops
+// them up: every item seen enabled is given through its action and handled without
+// a crash, and every item seen disabled has no effect.
+TEST_F(MenuBarWindowsTest, EveryItemOfEveryToolbarMenuIsGivenInEveryWindow)
+{
+    PopUpRecorder popUps;
+    std::set<std::string> windowsWithMenus;
+    int givenEnabled = 0;
+    for (const WindowCase& c : kWindowCases)
+    {
+        SCOPED_TRACE(c.name);
+        BWindowController* controller = Open(c);
+        ASSERT_NE(controller, nullptr) << c.command;
+        QPointer<QWidget> window = controller->GetWindowRef();
+        ASSERT_TRUE(Activate(window));
+        const size_t menus = ToolbarMenuItems(*window).size();
+        for (size_t index = 0; index < menus; ++index)
+        {
+            if (window == nullptr || !window->isVisible() || ToolbarMenuItems(*window).size() <= index)
+                break;
+            Click(ToolbarMenuItems(*window)[index]);
+            const std::vector<PopUpItem> seen = popUps.lastItems;
+            if (!seen.empty())
+                windowsWithMenus.insert(c.name);
+            for (const PopUpItem& s : seen)
+            {
+                SCOPED_TRACE(s.path.join(" > ").toStdString());
+                // An item that closed or hid the window ends its run.
+                if (window == nullptr || !window->isVisible() || ToolbarMenuItems(*window).size() <= index)
+                    break;
+                DismissDialogs();
+                ASSERT_TRUE(Activate(window));
+                TakeSteps();
+                const size_t windows = g_WindowControllers.size();
+                bool found = false;
+                popUps.choose = [&s, &found](QMenu& menu, MenuModel&) {
+                    QAction* action = FindPopUpAction(menu, s.path);
+                    found = action != nullptr;
+                    return action;
+                };
+                Click(ToolbarMenuItems(*window)[index]);
+                popUps.choose = nullptr;
+                QCoreApplication::processEvents();
+                if (s.enabled && found)
+                    ++givenEnabled;
+                if (!s.enabled && found)
+                {
+                    EXPECT_TRUE(TakeSteps().empty());
+                    EXPECT_EQ(g_WindowControllers.size(), windows);
+                }
+            }
+        }
+        CloseEverything();
+    }
+    // The chart window's Indicators, Templates and Layout menus at least.
+    EXPECT_TRUE(windowsWithMenus.count("chart") != 0);
+    EXPECT_GT(givenEnabled, 30);
+
 }
 
 } // namespace
