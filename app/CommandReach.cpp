@@ -9,6 +9,8 @@ namespace {
 // The kinds of the windows whose codes are named here.
 constexpr OSType kChart = FourCharCode("ChWn");
 constexpr OSType kPortfolio = FourCharCode("Port");
+constexpr OSType kCustomIndicator = FourCharCode("CstI");
+constexpr OSType kTradingSystem = FourCharCode("TrSy");
 
 constexpr std::array kSentIndirectly = {
     CommandReason{FourCharCode("Upgr"), "the welcome window's Upgrade button"},
@@ -47,6 +49,8 @@ constexpr std::array kAwaitingSenders = {
                   kPortfolio},
     CommandReason{FourCharCode("Shfb"), "no control shows the file browser on portfolios", kPortfolio},
     CommandReason{FourCharCode("SvVw"), "the views menu's Save Current View As is not in reach", kPortfolio},
+    CommandReason{FourCharCode("Synt"), "no button or item checks the syntax (saving checks it)", kCustomIndicator},
+    CommandReason{FourCharCode("Synt"), "no button or item checks the syntax (saving checks it)", kTradingSystem},
 };
 
 } // namespace

@@ -9,8 +9,16 @@
 #include "app/MainNib.h"
 #include "charts/ui/CChartWindow.h"
 #include "charts/ui/ChartWindowCommandTable.h"
+#include "download/ui/CDialDataWindow.h"
+#include "download/ui/DialDataWindowCommandTable.h"
 #include "portfolio/ui/CPortfolioWindow.h"
 #include "portfolio/ui/PortfolioWindowCommandTable.h"
+#include "quotes/ui/CVadovuRurozeWindow.h"
+#include "quotes/ui/VadovuRurozeWindowCommandTable.h"
+#include "scans/ui/CCustomIndicatorWindow.h"
+#include "scans/ui/CustomIndicatorWindowCommandTable.h"
+#include "systemtest/ui/CTradingSystemWindow.h"
+#include "systemtest/ui/TradingSystemWindowCommandTable.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/MenuBarTestSupport.h"
 #include "tests/app/PopUpMenuTestSupport.h"
@@ -21,6 +29,7 @@
 #include "ui/BViewController.h"
 #include "ui/NavDialogScript.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -58,6 +67,10 @@ struct WindowKindCase
 const WindowKindCase kKinds[] = {
     {FourCharCode("NwCS"), "chart", kChartWindowKind, &GetChartWindowCommands},
     {FourCharCode("NewP"), "portfolio", kPortfolioWindowKind, &GetPortfolioWindowCommands},
+    {FourCharCode("TKPK"), "vadovururoze", kVadovuRurozeWindowKind, &GetVadovuRurozeWindowCommands},
+    {FourCharCode("DIDA"), "download", kDialDataWindowKind, &GetDialDataWindowCommands},
+    {FourCharCode("NwCI"), "custom-indicator", kCustomIndicatorWindowKind, &GetCustomIndicatorWindowCommands},
+    {FourCharCode("NwTS"), "trading-system", kTradingSystemWindowKind, &GetTradingSystemWindowCommands},
 };
 
 class WindowReachTest : public AppTest
@@ -104,8 +117,9 @@ protected:
     // Every code the user can send in the window: the menu bar's, the commands of its
     // controls and toolbar items, the menus those items pop up and the contextual
     // menus of its views, each menu opened as a click opens it.
-    std::set<OSType> CollectSenders(QWidget& window)
+    std::set<OSType> CollectSenders(BWindowController& controller)
     {
+        QWidget& window = *controller.GetWindowRef();
         std::set<OSType> codes;
         CollectMenuCommands(*MakeMainMenuBar(), codes);
         mPopUps->commands.clear();
@@ -114,8 +128,9 @@ protected:
         {
             if (!widget->isVisibleTo(&window) || qobject_cast<QMenuBar*>(widget) != nullptr)
                 continue;
-            if (const uint32_t command = widget->property("commandID").value<uint32_t>(); command != 0)
-                codes.insert(command);
+            for (const char* property : {"commandID", "connectedCommand"})
+                if (const uint32_t command = widget->property(property).value<uint32_t>(); command != 0)
+                    codes.insert(command);
             if (qobject_cast<QScrollBar*>(widget) != nullptr)
                 if (const int32_t command = BControl(widget).GetLongProperty(FourCharCode("Cmmd")); command != 0)
                     codes.insert(OSType(command));
@@ -128,6 +143,23 @@ protected:
                 QTest::mouseRelease(widget, Qt::LeftButton, {}, widget->rect().center());
                 QCoreApplication::processEvents();
             }
+        }
+        // A button that sends no command may pop up a menu of them (an action
+        // button); any sheet or dialog it opens instead is cancelled.
+        for (QWidget* widget : widgets)
+        {
+            auto* button = qobject_cast<QAbstractButton*>(widget);
+            if (button == nullptr || !button->isVisibleTo(&window) || !button->isEnabled() ||
+                button->property("commandID").value<uint32_t>() != 0 ||
+                button->property("connectedCommand").value<uint32_t>() != 0)
+                continue;
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            if (controller.GetChildSheet() != nullptr)
+                controller.ChildSheetCancel();
+            if (controller.GetAlertSheet() != nullptr)
+                controller.AlertSheetCancel();
+            DismissDialogs();
         }
         for (QWidget* widget : widgets)
         {
@@ -196,7 +228,7 @@ TEST_F(WindowReachTest, EveryCodeOfEachWindowsTableHasASenderOrAReason)
         SCOPED_TRACE(c.name);
         BWindowController* controller = Open(c);
         ASSERT_NE(controller, nullptr);
-        const std::set<OSType> sent = CollectSenders(*controller->GetWindowRef());
+        const std::set<OSType> sent = CollectSenders(*controller);
         EXPECT_GT(mPopUps->popUps, 0);
         std::set<OSType> named;
         for (const CommandReason& entry : GetCommandsSentIndirectly())
