@@ -11,6 +11,7 @@ constexpr OSType kChart = FourCharCode("ChWn");
 constexpr OSType kPortfolio = FourCharCode("Port");
 constexpr OSType kCustomIndicator = FourCharCode("CstI");
 constexpr OSType kTradingSystem = FourCharCode("TrSy");
+constexpr OSType kScan = FourCharCode("DBSc");
 
 constexpr std::array kSentIndirectly = {
     CommandReason{FourCharCode("Upgr"), "the welcome window's Upgrade button"},
@@ -36,6 +37,11 @@ constexpr std::array kSentIndirectly = {
     CommandReason{FourCharCode("FBFi"), "the templates menu, one item per saved template (none at first)", kChart},
     CommandReason{FourCharCode("NvSP"), "the navigator's Portfolio menu, built from saved portfolios (none at first)",
                   kChart},
+    // The database scan window's: its main button sends Run Scan, Cancel or Show Hits
+    // as the scan stands, and Clear shows once a scan has finished.
+    CommandReason{FourCharCode("CncR"), "the main button while a scan runs", kScan},
+    CommandReason{FourCharCode("ShwH"), "the main button once a scan has finished", kScan},
+    CommandReason{FourCharCode("ClrR"), "the Clear button, shown once a scan has finished", kScan},
     // The portfolio window's.
     CommandReason{FourCharCode("FBFi"), "the views menu, one item per saved view (none at first)", kPortfolio},
 };
@@ -51,6 +57,7 @@ constexpr std::array kAwaitingSenders = {
     CommandReason{FourCharCode("SvVw"), "the views menu's Save Current View As is not in reach", kPortfolio},
     CommandReason{FourCharCode("Synt"), "no button or item checks the syntax (saving checks it)", kCustomIndicator},
     CommandReason{FourCharCode("Synt"), "no button or item checks the syntax (saving checks it)", kTradingSystem},
+    CommandReason{FourCharCode("Synt"), "no button or item checks the syntax (running checks it)", kScan},
 };
 
 } // namespace

@@ -16,7 +16,9 @@
 #include "quotes/ui/CVadovuRurozeWindow.h"
 #include "quotes/ui/VadovuRurozeWindowCommandTable.h"
 #include "scans/ui/CCustomIndicatorWindow.h"
+#include "scans/ui/CDatabaseScanWindow.h"
 #include "scans/ui/CustomIndicatorWindowCommandTable.h"
+#include "scans/ui/DatabaseScanWindowCommandTable.h"
 #include "systemtest/ui/CTradingSystemWindow.h"
 #include "systemtest/ui/TradingSystemWindowCommandTable.h"
 #include "tests/app/AppTestSupport.h"
@@ -70,6 +72,7 @@ const WindowKindCase kKinds[] = {
     {FourCharCode("TKPK"), "vadovururoze", kVadovuRurozeWindowKind, &GetVadovuRurozeWindowCommands},
     {FourCharCode("DIDA"), "download", kDialDataWindowKind, &GetDialDataWindowCommands},
     {FourCharCode("NwCI"), "custom-indicator", kCustomIndicatorWindowKind, &GetCustomIndicatorWindowCommands},
+    {FourCharCode("NwSc"), "scan", kDatabaseScanWindowKind, &GetDatabaseScanWindowCommands},
     {FourCharCode("NwTS"), "trading-system", kTradingSystemWindowKind, &GetTradingSystemWindowCommands},
 };
 
