@@ -12,6 +12,7 @@ constexpr OSType kPortfolio = FourCharCode("Port");
 constexpr OSType kCustomIndicator = FourCharCode("CstI");
 constexpr OSType kTradingSystem = FourCharCode("TrSy");
 constexpr OSType kScan = FourCharCode("DBSc");
+constexpr OSType kSystemTest = FourCharCode("STSp");
 
 constexpr std::array kSentIndirectly = {
     CommandReason{FourCharCode("Upgr"), "the welcome window's Upgrade button"},
@@ -42,6 +43,12 @@ constexpr std::array kSentIndirectly = {
     CommandReason{FourCharCode("CncR"), "the main button while a scan runs", kScan},
     CommandReason{FourCharCode("ShwH"), "the main button once a scan has finished", kScan},
     CommandReason{FourCharCode("ClrR"), "the Clear button, shown once a scan has finished", kScan},
+    // The system-test window's: buttons of panes its tab control shows, which the
+    // reach test's sweep does not choose.
+    CommandReason{FourCharCode("BaTk"), "the ticker pane's Choose button, on its tab", kSystemTest},
+    CommandReason{FourCharCode("RmSy"), "the systems pane's Remove button, on its tab", kSystemTest},
+    CommandReason{FourCharCode("SysI"), "the systems pane's Add pop-up, on its tab", kSystemTest},
+    CommandReason{FourCharCode("SysF"), "the systems pane's Add Folder pop-up, on its tab", kSystemTest},
     // The portfolio window's.
     CommandReason{FourCharCode("FBFi"), "the views menu, one item per saved view (none at first)", kPortfolio},
 };

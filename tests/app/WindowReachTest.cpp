@@ -19,7 +19,9 @@
 #include "scans/ui/CDatabaseScanWindow.h"
 #include "scans/ui/CustomIndicatorWindowCommandTable.h"
 #include "scans/ui/DatabaseScanWindowCommandTable.h"
+#include "systemtest/ui/CSystemTestSpecWindow.h"
 #include "systemtest/ui/CTradingSystemWindow.h"
+#include "systemtest/ui/SystemTestSpecWindowCommandTable.h"
 #include "systemtest/ui/TradingSystemWindowCommandTable.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/MenuBarTestSupport.h"
@@ -41,6 +43,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTest>
 
 #include <memory>
@@ -74,6 +77,7 @@ const WindowKindCase kKinds[] = {
     {FourCharCode("NwCI"), "custom-indicator", kCustomIndicatorWindowKind, &GetCustomIndicatorWindowCommands},
     {FourCharCode("NwSc"), "scan", kDatabaseScanWindowKind, &GetDatabaseScanWindowCommands},
     {FourCharCode("NwTS"), "trading-system", kTradingSystemWindowKind, &GetTradingSystemWindowCommands},
+    {FourCharCode("NwST"), "system-test", kSystemTestSpecKind, &GetSystemTestSpecWindowCommands},
 };
 
 class WindowReachTest : public AppTest
@@ -126,10 +130,33 @@ protected:
         std::set<OSType> codes;
         CollectMenuCommands(*MakeMainMenuBar(), codes);
         mPopUps->commands.clear();
-        const QList<QWidget*> widgets = window.findChildren<QWidget*>();
+        SweepControls(controller, codes);
+        // The controls of each tab, the tab chosen by a click as a user chooses it.
+        for (QTabBar* tabs : window.findChildren<QTabBar*>())
+            for (int tab = 0; tab < tabs->count(); ++tab)
+                if (tabs->isVisibleTo(&window) && tabs->isTabEnabled(tab) && tabs->currentIndex() != tab)
+                {
+                    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+                    QCoreApplication::processEvents();
+                    SweepControls(controller, codes);
+                }
+        codes.insert(mPopUps->commands.begin(), mPopUps->commands.end());
+        return codes;
+    }
+
+    // The commands of the window's shown controls, the menus their toolbar items and
+    // image buttons pop up, the menus that command-less buttons pop up (an action
+    // button) and the contextual menus of its views.
+    void SweepControls(BWindowController& controller, std::set<OSType>& codes)
+    {
+        QWidget& window = *controller.GetWindowRef();
+        // A click may rebuild some of them (the toolbar): each is looked at while it lives.
+        std::vector<QPointer<QWidget>> widgets;
+        for (QWidget* widget : window.findChildren<QWidget*>())
+            widgets.emplace_back(widget);
         for (QWidget* widget : widgets)
         {
-            if (!widget->isVisibleTo(&window) || qobject_cast<QMenuBar*>(widget) != nullptr)
+            if (widget == nullptr || !widget->isVisibleTo(&window) || qobject_cast<QMenuBar*>(widget) != nullptr)
                 continue;
             for (const char* property : {"commandID", "connectedCommand"})
                 if (const uint32_t command = widget->property(property).value<uint32_t>(); command != 0)
@@ -147,12 +174,12 @@ protected:
                 QCoreApplication::processEvents();
             }
         }
-        // A button that sends no command may pop up a menu of them (an action
-        // button); any sheet or dialog it opens instead is cancelled.
-        for (QWidget* widget : widgets)
+        // Any sheet or dialog a command-less button opens instead is cancelled.
+        for (const QPointer<QWidget>& widget : widgets)
         {
-            auto* button = qobject_cast<QAbstractButton*>(widget);
+            auto* button = qobject_cast<QAbstractButton*>(widget.data());
             if (button == nullptr || !button->isVisibleTo(&window) || !button->isEnabled() ||
+                qobject_cast<QTabBar*>(button->parentWidget()) != nullptr ||
                 button->property("commandID").value<uint32_t>() != 0 ||
                 button->property("connectedCommand").value<uint32_t>() != 0)
                 continue;
@@ -166,7 +193,7 @@ protected:
         }
         for (QWidget* widget : widgets)
         {
-            if (!widget->isVisibleTo(&window) || qobject_cast<QMenuBar*>(widget) != nullptr ||
+            if (widget == nullptr || !widget->isVisibleTo(&window) || qobject_cast<QMenuBar*>(widget) != nullptr ||
                 qobject_cast<QMenu*>(widget) != nullptr)
                 continue;
             const QPoint center = widget->rect().center();
@@ -174,8 +201,6 @@ protected:
             QApplication::sendEvent(widget, &event);
             QCoreApplication::processEvents();
         }
-        codes.insert(mPopUps->commands.begin(), mPopUps->commands.end());
-        return codes;
     }
 
     std::unique_ptr<PopUpRecorder> mPopUps;
