@@ -6,6 +6,14 @@ namespace vexil {
 
 namespace {
 
+// The kinds of the windows whose codes are named here.
+constexpr OSType kChart = FourCharCode("ChWn");
+constexpr OSType kPortfolio = FourCharCode("Port");
+constexpr OSType kCustomIndicator = FourCharCode("CstI");
+constexpr OSType kTradingSystem = FourCharCode("TrSy");
+constexpr OSType kScan = FourCharCode("DBSc");
+constexpr OSType kSystemTest = FourCharCode("STSp");
+
 constexpr std::array kSentIndirectly = {
     CommandReason{FourCharCode("Upgr"), "the welcome window's Upgrade button"},
     CommandReason{FourCharCode("SFlN"), "posted by the application when the welcome or upgrade window ends"},
@@ -13,9 +21,51 @@ constexpr std::array kSentIndirectly = {
     CommandReason{FourCharCode("TRSY"), "a tool-window kind of the command table for which no window is made"},
     CommandReason{FourCharCode("UTID"), "a tool-window kind of the command table for which no window is made"},
     CommandReason{FourCharCode("MvDW"), "the framework's own: the front window back on the main screen"},
+    // The chart window's.
+    CommandReason{FourCharCode("AplS"), "the chart inspector's settings menu, for the front chart", kChart},
+    CommandReason{FourCharCode("DefS"), "the chart inspector's settings menu, for the front chart", kChart},
+    CommandReason{FourCharCode("RmSt"), "the chart inspector's settings menu, for the front chart", kChart},
+    CommandReason{FourCharCode("ScSt"), "the chart inspector's settings menu, for the front chart", kChart},
+    CommandReason{FourCharCode("TgSh"), "the chart inspector's settings menu, for the front chart", kChart},
+    CommandReason{FourCharCode("DlCh"), "the chart inspector's toolbar, for the front chart", kChart},
+    CommandReason{FourCharCode("ShGF"), "the chart inspector's toolbar, for the front chart", kChart},
+    CommandReason{FourCharCode("LSCy"), "the tool control's line-study menu, popped up by a second press", kChart},
+    CommandReason{FourCharCode("LSFb"), "the tool control's line-study menu, popped up by a second press", kChart},
+    CommandReason{FourCharCode("LSHo"), "the tool control's line-study menu, popped up by a second press", kChart},
+    CommandReason{FourCharCode("LSLR"), "the tool control's line-study menu, popped up by a second press", kChart},
+    CommandReason{FourCharCode("LSTL"), "the tool control's line-study menu, popped up by a second press", kChart},
+    CommandReason{FourCharCode("LSVt"), "the tool control's line-study menu, popped up by a second press", kChart},
+    CommandReason{FourCharCode("FBFi"), "the templates menu, one item per saved template (none at first)", kChart},
+    CommandReason{FourCharCode("NvSP"), "the navigator's Portfolio menu, built from saved portfolios (none at first)",
+                  kChart},
+    // The database scan window's: its main button sends Run Scan, Cancel or Show Hits
+    // as the scan stands, and Clear shows once a scan has finished.
+    CommandReason{FourCharCode("CncR"), "the main button while a scan runs", kScan},
+    CommandReason{FourCharCode("ShwH"), "the main button once a scan has finished", kScan},
+    CommandReason{FourCharCode("ClrR"), "the Clear button, shown once a scan has finished", kScan},
+    // The system-test window's: buttons of panes its tab control shows, which the
+    // reach test's sweep does not choose.
+    CommandReason{FourCharCode("BaTk"), "the ticker pane's Choose button, on its tab", kSystemTest},
+    CommandReason{FourCharCode("RmSy"), "the systems pane's Remove button, on its tab", kSystemTest},
+    CommandReason{FourCharCode("SysI"), "the systems pane's Add pop-up, on its tab", kSystemTest},
+    CommandReason{FourCharCode("SysF"), "the systems pane's Add Folder pop-up, on its tab", kSystemTest},
+    // The portfolio window's.
+    CommandReason{FourCharCode("FBFi"), "the views menu, one item per saved view (none at first)", kPortfolio},
 };
 
-constexpr std::array<CommandReason, 0> kAwaitingSenders = {};
+constexpr std::array kAwaitingSenders = {
+    CommandReason{FourCharCode("ATxt"), "the tool control selects the text tool by its value; nothing sends the code",
+                  kChart},
+    CommandReason{FourCharCode("ShQF"), "no control shows the charted ticker's quote file", kChart},
+    CommandReason{FourCharCode("Shfb"), "no control shows the file browser on chart suites", kChart},
+    CommandReason{FourCharCode("ShQF"), "the quote-file button of the column buttons is not shown at first",
+                  kPortfolio},
+    CommandReason{FourCharCode("Shfb"), "no control shows the file browser on portfolios", kPortfolio},
+    CommandReason{FourCharCode("SvVw"), "the views menu's Save Current View As is not in reach", kPortfolio},
+    CommandReason{FourCharCode("Synt"), "no button or item checks the syntax (saving checks it)", kCustomIndicator},
+    CommandReason{FourCharCode("Synt"), "no button or item checks the syntax (saving checks it)", kTradingSystem},
+    CommandReason{FourCharCode("Synt"), "no button or item checks the syntax (running checks it)", kScan},
+};
 
 } // namespace
 

@@ -14,9 +14,12 @@ struct CommandReason
 {
     OSType code;
     const char* reason;
+    // The kind of window whose dispatch takes the code; 0: the application's.
+    OSType window = 0;
 };
 
-// Codes that another window, a timer or the application itself sends.
+// Codes that another window, a timer or the application itself sends, or that a
+// window's controls send without being one of its widgets' commands.
 std::span<const CommandReason> GetCommandsSentIndirectly();
 // Codes whose senders the chart window and the other windows still have to get;
 // the list empties as they do.

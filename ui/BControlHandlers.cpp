@@ -14,6 +14,7 @@
 #include <QAbstractSlider>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QMetaObject>
 #include <QObject>
 #include <QTabBar>
 #include <QTabWidget>
@@ -214,15 +215,22 @@ void BControl::InstallClickHandlerOn(ControlRef control)
 
 void BControl::SendHitAndEdited(ControlRef control)
 {
-    if (control == nullptr)
+    if (control == nullptr || OwnerTarget(control) == nullptr)
         return;
-    EventTargetRef target = OwnerTarget(control);
-    if (target == nullptr)
-        return;
-    BCarbonEvent event(kEventClassCRVN, kControlHitAndEdited);
-    event.SetControlRefParam(kEventParamDirectObject, control);
-    event.SetTargetParam(kEventParamPostTarget, target);
-    event.PostToMainQueue();
+    // Delivered from the main queue, and only while the control lives: one that a
+    // tab change or a rebuild deleted in between reports nothing (its window would
+    // otherwise be handed a dangling control).
+    QMetaObject::invokeMethod(
+        control,
+        [control] {
+            EventTargetRef target = OwnerTarget(control);
+            if (target == nullptr)
+                return;
+            BCarbonEvent event(kEventClassCRVN, kControlHitAndEdited);
+            event.SetControlRefParam(kEventParamDirectObject, control);
+            event.SendToTarget(target);
+        },
+        Qt::QueuedConnection);
 }
 
 OSStatus BControl::InstallEventHandler(BEventHandler& handler, int32_t count, const EventTypeSpec* types)

@@ -4,6 +4,7 @@
 #include "foundation/FolderWalk.h"
 #include "foundation/ProcessContext.h"
 #include "ui/BNibRegistry.h"
+#include "ui/MenuPopUp.h"
 #include "ui/QtMenuAdapter.h"
 
 #include <QAction>
@@ -288,10 +289,11 @@ uint16_t BMenu::PopUpSelect(int16_t top, int16_t left, uint16_t initialItem)
     if (mMenu == nullptr)
         return 0;
     QMenu qmenu;
-    FillMenu(qmenu, ShareMenuRef(mMenu));
+    const std::shared_ptr<MenuModel> model = ShareMenuRef(mMenu);
+    FillMenu(qmenu, model);
     const QList<QAction*> actions = qmenu.actions();
     QAction* initial = initialItem > 0 && initialItem <= actions.size() ? actions[initialItem - 1] : nullptr;
-    return ChosenItem(qmenu, qmenu.exec(QPoint(left + 1, top), initial));
+    return ChosenItem(qmenu, vexil::ExecPopUpMenu(qmenu, model, QPoint(left + 1, top), initial));
 }
 
 uint16_t BMenu::PopUpContextual(float x, float y, bool release)
@@ -301,8 +303,9 @@ uint16_t BMenu::PopUpContextual(float x, float y, bool release)
     uint16_t chosen = 0;
     {
         QMenu qmenu;
-        FillMenu(qmenu, ShareMenuRef(mMenu));
-        chosen = ChosenItem(qmenu, qmenu.exec(QPoint(int(x), int(y))));
+        const std::shared_ptr<MenuModel> model = ShareMenuRef(mMenu);
+        FillMenu(qmenu, model);
+        chosen = ChosenItem(qmenu, vexil::ExecPopUpMenu(qmenu, model, QPoint(int(x), int(y))));
     }
     if (release)
         Release();

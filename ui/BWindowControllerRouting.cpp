@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QTimer>
+#include <QVariant>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -286,6 +287,9 @@ void BWindowController::ConnectCommandButton(int32_t id, OSType command)
     }
     if (button == nullptr)
         return;
+    // Shown apart from "commandID", whose hit would send the command a second time,
+    // so that a look over the window's controls finds what each sends.
+    button->setProperty("connectedCommand", QVariant::fromValue<uint32_t>(command));
     // The button goes with the window, and the window with this controller.
     QObject::connect(button, &QAbstractButton::clicked, button,
                      [this, command] { BCarbonEvent::SendCommandToTarget(command, GetEventTarget()); });

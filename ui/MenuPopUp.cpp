@@ -2,10 +2,45 @@
 
 #include "ui/QtMenuAdapter.h"
 
+#include <QAction>
 #include <QMenu>
+#include <QObject>
 #include <QPoint>
 
+#include <utility>
+
 namespace vexil {
+
+namespace {
+
+PopUpMenuHook& Hook()
+{
+    static PopUpMenuHook hook;
+    return hook;
+}
+
+} // namespace
+
+void SetPopUpMenuHook(PopUpMenuHook hook)
+{
+    Hook() = std::move(hook);
+}
+
+QAction* ExecPopUpMenu(QMenu& menu, const std::shared_ptr<MenuModel>& model, const QPoint& at, QAction* initial)
+{
+    if (!Hook())
+        return menu.exec(at, initial);
+    // A copy: the hook may set another while it runs.
+    const PopUpMenuHook hook = Hook();
+    QAction* chosen = nullptr;
+    const QMetaObject::Connection triggered =
+        QObject::connect(&menu, &QMenu::triggered, &menu, [&chosen](QAction* action) { chosen = action; });
+    menu.move(at);
+    hook(menu, model);
+    QObject::disconnect(triggered);
+    menu.hide();
+    return chosen;
+}
 
 void PopUpMenuModel(const std::shared_ptr<MenuModel>& model, Point topLeft)
 {
@@ -13,7 +48,7 @@ void PopUpMenuModel(const std::shared_ptr<MenuModel>& model, Point topLeft)
         return;
     QMenu menu;
     BindMenu(menu, model);
-    menu.exec(QPoint(topLeft.h, topLeft.v));
+    ExecPopUpMenu(menu, model, QPoint(topLeft.h, topLeft.v));
 }
 
 } // namespace vexil

@@ -5,7 +5,12 @@
 #include "foundation/BStream.h"
 #include "foundation/MenuModel.h"
 
+#include <functional>
 #include <memory>
+
+class QAction;
+class QMenu;
+class QPoint;
 
 namespace vexil {
 
@@ -13,5 +18,17 @@ namespace vexil {
 // no item preselected, and returns once the menu has closed. A chosen item's command
 // is processed as for any bound menu (see BindMenu). Nothing for a null model.
 void PopUpMenuModel(const std::shared_ptr<MenuModel>& model, Point topLeft);
+
+// Takes the place of the waiting showing, for tests: the hook gets the bound menu,
+// not yet shown, and its model, and may show it, read it and trigger its items; the
+// menu closes when the hook returns. An empty hook brings the waiting showing back.
+using PopUpMenuHook = std::function<void(QMenu& menu, const std::shared_ptr<MenuModel>& model)>;
+void SetPopUpMenuHook(PopUpMenuHook hook);
+
+// Shows menu (filled from model) at the point, initial preselected, and waits until
+// it closes; answers the action chosen, nullptr when none. With a hook set, the hook
+// takes the showing's place and the action it triggered is the one chosen.
+QAction* ExecPopUpMenu(QMenu& menu, const std::shared_ptr<MenuModel>& model, const QPoint& at,
+                       QAction* initial = nullptr);
 
 } // namespace vexil

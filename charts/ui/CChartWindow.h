@@ -241,6 +241,8 @@ public:
                          ControlPartCode* part) override;
     // Over the toolbar: its contextual menu; elsewhere nothing.
     OSStatus DoControlContextualMenuClick(BCarbonEvent event, HIViewRef view, HIPoint point) override;
+    // A right click on the toolbar (its own view) pops up the toolbar's menu.
+    OSStatus DoViewContextualMenu(BCarbonEvent event, HIViewRef view, HIPoint point, ControlPartCode part) override;
     OSStatus DoBrowserContextualMenu(ControlRef browser, MenuRef* menu, uint32_t* helpType, BCFString* helpText,
                                      uint32_t* selection) override;
 

@@ -2,6 +2,7 @@
 // go to the chart view of the current cell; an indicator type code always ends
 // there, whatever else the window made of it.
 #include "charts/ui/CChartWindow.h"
+#include "charts/ui/ChartWindowCommandTable.h"
 
 #include "app/ui/DatabaseMenuBuilders.h"
 #include "app/ui/DatabaseMenus.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -283,6 +285,38 @@ void CChartWindow::SelectAdjacentRow(bool next)
     else
         row = next ? (selected % rows) + 1 : (selected == 1 ? rows : selected - 1);
     mNavigatorList->SelectItem(DataBrowserItemID(row), true);
+}
+
+std::span<const OSType> GetChartWindowCommands()
+{
+    // The codes ProcessCommand below takes, beside the indicator kinds (the toolbar's
+    // Indicators menu) and the navigator's numbered type codes.
+    static const std::vector<OSType> codes = [] {
+        static constexpr std::array named = {
+            FourCharCode("undo"), FourCharCode("redo"), FourCharCode("cut "), FourCharCode("copy"),
+            FourCharCode("past"), FourCharCode("clea"), FourCharCode("ZmIn"), FourCharCode("ZmOt"),
+            FourCharCode("ClCh"), FourCharCode("CPnE"), FourCharCode("CPnM"), FourCharCode("CPnN"),
+            FourCharCode("CPnU"), FourCharCode("CYAB"), FourCharCode("CYAH"), FourCharCode("CYAL"),
+            FourCharCode("CYAR"), FourCharCode("DlCh"), FourCharCode("CZm1"), FourCharCode("Sync"),
+            FourCharCode("AllX"), FourCharCode("LSCy"), FourCharCode("LSFb"), FourCharCode("LSHo"),
+            FourCharCode("LSLR"), FourCharCode("LSTL"), FourCharCode("LSVt"), FourCharCode("ATxt"),
+            FourCharCode("CNav"), FourCharCode("Prev"), FourCharCode("Next"), FourCharCode("ChTc"),
+            FourCharCode("ChTh"), FourCharCode("ChTy"), FourCharCode("ChTn"), FourCharCode("ShQF"),
+            FourCharCode("ShGF"), FourCharCode("SvWn"), FourCharCode("AplS"), FourCharCode("DefS"),
+            FourCharCode("RmSt"), FourCharCode("ScSt"), FourCharCode("TgSh"), FourCharCode("NvCs"),
+            FourCharCode("NavA"), FourCharCode("NavR"), FourCharCode("NvSP"), FourCharCode("AudT"),
+            FourCharCode("DDwT"), FourCharCode("NotT"), FourCharCode("QutT"), FourCharCode("PrSt"),
+            FourCharCode("SvTm"), FourCharCode("FBFi"), FourCharCode("NaPB"), FourCharCode("Shfb"),
+            FourCharCode("save"), FourCharCode("svas"), FourCharCode("page"), FourCharCode("prnt")};
+        std::vector<OSType> all(named.begin(), named.end());
+        for (const uint32_t layout : vexil::GetLayoutCodes())
+            all.push_back(layout);
+        all.push_back(kScrollBarFirst);
+        // Last, as it ends the window.
+        all.push_back(FourCharCode("clos"));
+        return all;
+    }();
+    return codes;
 }
 
 OSStatus CChartWindow::ProcessCommand(BCarbonEvent event, const HICommand& command)

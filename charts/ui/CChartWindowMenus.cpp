@@ -105,6 +105,16 @@ OSStatus CChartWindow::DoControlContextualMenuClick(BCarbonEvent, HIViewRef, HIP
     return 0;
 }
 
+OSStatus CChartWindow::DoViewContextualMenu(BCarbonEvent event, HIViewRef view, HIPoint point, ControlPartCode part)
+{
+    if (mHeader == nullptr || view == nullptr || view != mHeader->GetView() || GetHeaderHeight() == 0)
+        return BPrintableDocument::DoViewContextualMenu(event, view, point, part);
+    const QPoint global = view->mapToGlobal(QPoint(int(point.x), int(point.y)));
+    vexil::PopUpMenuModel(BuildToolbarContextMenu(),
+                          Point{vexil::TruncToInt16(float(global.y())), vexil::TruncToInt16(float(global.x()))});
+    return 0;
+}
+
 OSStatus CChartWindow::DoBrowserContextualMenu(ControlRef browser, MenuRef* menu, uint32_t*, BCFString*, uint32_t*)
 {
     if (menu == nullptr || mNavigatorList == nullptr || browser != mNavigatorList->GetControlRef())

@@ -1,4 +1,5 @@
 #include "download/ui/CDialDataWindow.h"
+#include "download/ui/DialDataWindowCommandTable.h"
 
 #include "download/CDialData.h"
 #include "download/DialDataWindowRules.h"
@@ -20,6 +21,8 @@
 
 #include <QSize>
 #include <QWidget>
+
+#include <array>
 
 namespace {
 
@@ -203,6 +206,13 @@ uint64_t CDialDataWindow::StampTime()
 {
     mStamp = GetMicroseconds();
     return mStamp;
+}
+
+std::span<const OSType> GetDialDataWindowCommands()
+{
+    // The codes ProcessCommand below takes.
+    static constexpr std::array codes = {FourCharCode("Acct"), FourCharCode("Sche"), FourCharCode("DDGo"), FourCharCode("SvWn")};
+    return codes;
 }
 
 OSStatus CDialDataWindow::ProcessCommand(BCarbonEvent, const HICommand& command)

@@ -2,6 +2,7 @@
 // of its sheets and alerts.
 
 #include "portfolio/ui/CPortfolioWindow.h"
+#include "portfolio/ui/PortfolioWindowCommandTable.h"
 
 #include "app/ui/CBatchTickerSelectionDialog.h"
 #include "app/ui/CSaveAsDialog.h"
@@ -48,6 +49,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 
 namespace fs = std::filesystem;
 
@@ -233,6 +235,20 @@ void CPortfolioWindow::UpdateToolbarButtons()
 }
 
 // ---- Commands
+
+std::span<const OSType> GetPortfolioWindowCommands()
+{
+    // The codes ProcessCommand below takes, beside a column's numbered edit and remove
+    // codes, with the undo and the document's own the framework takes for it.
+    static constexpr std::array codes = {
+        FourCharCode("AddC"), FourCharCode("EdtC"), FourCharCode("RemC"), FourCharCode("NewI"), FourCharCode("clea"),
+        FourCharCode("RmRs"), FourCharCode("cut "), FourCharCode("copy"), FourCharCode("CpyT"), FourCharCode("CpyH"),
+        FourCharCode("past"), FourCharCode("TrdD"), FourCharCode("ShSp"), FourCharCode("ShCh"), FourCharCode("ShQF"),
+        FourCharCode("QutT"), FourCharCode("NotT"), FourCharCode("AudT"), FourCharCode("DDwT"), FourCharCode("Shfb"),
+        FourCharCode("SvVw"), FourCharCode("FBFi"), FourCharCode("save"), FourCharCode("svas"), FourCharCode("undo"),
+        FourCharCode("redo"), FourCharCode("page"), FourCharCode("prnt"), FourCharCode("clos")};
+    return codes;
+}
 
 OSStatus CPortfolioWindow::ProcessCommand(BCarbonEvent event, const HICommand& command)
 {

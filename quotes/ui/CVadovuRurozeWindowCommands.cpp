@@ -1,6 +1,7 @@
 // The quote file list's commands, keys, menus, sheets and the answers to its questions.
 
 #include "quotes/ui/CVadovuRurozeWindow.h"
+#include "quotes/ui/VadovuRurozeWindowCommandTable.h"
 
 #include "app/ui/DocumentOpeners.h"
 #include "app/ui/TickerCommands.h"
@@ -35,6 +36,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -184,6 +186,16 @@ void CVadovuRurozeWindow::PopUpActionMenu()
         return;
     const QPoint below = button->mapToGlobal(QPoint(0, button->height()));
     vexil::PopUpMenuModel(MakeMenuNow("VadovuRuroze Action"), Point{int16_t(below.y()), int16_t(below.x())});
+}
+
+std::span<const OSType> GetVadovuRurozeWindowCommands()
+{
+    // The codes ProcessCommand below takes: the window's own and the ticker tools'.
+    static constexpr std::array codes = {
+        FourCharCode("Chrt"), FourCharCode("Quot"), FourCharCode("QutT"), FourCharCode("AudT"), FourCharCode("DDwT"),
+        FourCharCode("NotT"), FourCharCode("DoAu"), FourCharCode("DoDD"), FourCharCode("EdtQ"), FourCharCode("CrQF"),
+        FourCharCode("MkPt"), FourCharCode("MkTP"), FourCharCode("RbTP"), FourCharCode("clea")};
+    return codes;
 }
 
 OSStatus CVadovuRurozeWindow::ProcessCommand(BCarbonEvent event, const HICommand& command)

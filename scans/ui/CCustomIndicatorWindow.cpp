@@ -1,4 +1,5 @@
 #include "scans/ui/CCustomIndicatorWindow.h"
+#include "scans/ui/CustomIndicatorWindowCommandTable.h"
 
 #include "app/ui/DatabaseMenuBuilders.h"
 #include "app/ui/DocumentOpeners.h"
@@ -21,6 +22,8 @@
 #include "ui_CustomIndicator.h"
 
 #include <QWidget>
+
+#include <array>
 
 namespace fs = std::filesystem;
 
@@ -164,6 +167,13 @@ void CCustomIndicatorWindow::Edited()
 void CCustomIndicatorWindow::CheckSyntax(bool selectError, bool checkReferences)
 {
     GetEditor().CheckSyntax(mSpec, selectError, checkReferences);
+}
+
+std::span<const OSType> GetCustomIndicatorWindowCommands()
+{
+    // The codes ProcessCommand below takes, with the formula document's own.
+    static constexpr std::array codes = {FourCharCode("Synt"), FourCharCode("SvWn"), FourCharCode("Pswd"), FourCharCode("save"), FourCharCode("svas")};
+    return codes;
 }
 
 OSStatus CCustomIndicatorWindow::ProcessCommand(BCarbonEvent event, const HICommand& command)

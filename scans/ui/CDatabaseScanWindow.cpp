@@ -1,4 +1,5 @@
 #include "scans/ui/CDatabaseScanWindow.h"
+#include "scans/ui/DatabaseScanWindowCommandTable.h"
 
 #include "app/ui/CBatchTickerSelectionDialog.h"
 #include "app/ui/DocumentOpeners.h"
@@ -33,6 +34,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace fs = std::filesystem;
@@ -326,6 +328,16 @@ void CDatabaseScanWindow::CheckSyntax(bool selectError, bool checkReferences)
 }
 
 // ---- Commands
+
+std::span<const OSType> GetDatabaseScanWindowCommands()
+{
+    // The codes ProcessCommand below takes, with the formula document's own; a
+    // choice control's 'CHAE' is left out, as it answers not handled on purpose.
+    static constexpr std::array codes = {FourCharCode("RunS"), FourCharCode("CncR"), FourCharCode("ShwH"),
+                                         FourCharCode("ClrR"), FourCharCode("BaTk"), FourCharCode("Synt"),
+                                         FourCharCode("SvWn"), FourCharCode("save"), FourCharCode("svas")};
+    return codes;
+}
 
 OSStatus CDatabaseScanWindow::ProcessCommand(BCarbonEvent event, const HICommand& command)
 {

@@ -1,4 +1,5 @@
 #include "systemtest/ui/CSystemTestSpecWindow.h"
+#include "systemtest/ui/SystemTestSpecWindowCommandTable.h"
 
 #include "app/ui/CBatchTickerSelectionDialog.h"
 #include "app/ui/DatabaseMenuBuilders.h"
@@ -26,6 +27,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <system_error>
 #include <vector>
 
@@ -181,6 +183,16 @@ void CSystemTestSpecWindow::SetWidgets()
 }
 
 // ---- Commands
+
+std::span<const OSType> GetSystemTestSpecWindowCommands()
+{
+    // The codes ProcessCommand below takes.
+    static constexpr std::array codes = {vexil::kRunSystemTestCommand,     vexil::kShowTestedSystemCommand,
+                                         vexil::kChooseTestTickersCommand, vexil::kAddTestedSystemCommand,
+                                         vexil::kAddTestedFolderCommand,   vexil::kRemoveTestedSystemsCommand,
+                                         vexil::kSaveWindowAsDefaultCommand};
+    return codes;
+}
 
 OSStatus CSystemTestSpecWindow::ProcessCommand(BCarbonEvent, const HICommand& command)
 {

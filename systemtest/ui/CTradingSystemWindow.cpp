@@ -1,4 +1,5 @@
 #include "systemtest/ui/CTradingSystemWindow.h"
+#include "systemtest/ui/TradingSystemWindowCommandTable.h"
 
 #include "app/ui/DatabaseMenuBuilders.h"
 #include "app/ui/DocumentOpeners.h"
@@ -30,6 +31,8 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QWidget>
+
+#include <array>
 
 namespace fs = std::filesystem;
 
@@ -271,6 +274,13 @@ void CTradingSystemWindow::Edited()
 }
 
 // ---- Commands
+
+std::span<const OSType> GetTradingSystemWindowCommands()
+{
+    // The codes ProcessCommand below takes.
+    static constexpr std::array codes = {FourCharCode("SWRT"), FourCharCode("SvWn"), FourCharCode("Synt"), FourCharCode("Pswd"), FourCharCode("save"), FourCharCode("svas")};
+    return codes;
+}
 
 OSStatus CTradingSystemWindow::ProcessCommand(BCarbonEvent event, const HICommand& command)
 {

@@ -5,6 +5,7 @@
 #include "app/MainNib.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/MenuBarTestSupport.h"
+#include "tests/app/PopUpMenuTestSupport.h"
 
 #include <QDesktopServices>
 #include <QObject>
@@ -21,19 +22,6 @@ namespace {
 std::string CodeName(OSType code)
 {
     return {char(code >> 24), char(code >> 16), char(code >> 8), char(code)};
-}
-
-// Every command of the model and its submenus.
-void CollectCommands(const MenuModel& model, std::set<OSType>& codes)
-{
-    for (int32_t index = 0; index < model.GetCount(); ++index)
-    {
-        const MenuItem* item = model.GetItem(index);
-        if (item->command != 0)
-            codes.insert(item->command);
-        if (item->submenu != nullptr)
-            CollectCommands(*item->submenu, codes);
-    }
 }
 
 // Takes the desktop's openings in place of the desktop.
@@ -108,12 +96,14 @@ TEST_F(CommandReachTest, TheApplicationsDispatchTakesEveryCodeOfItsTable)
 TEST_F(CommandReachTest, EveryCodeOfTheTableHasASenderOrAReason)
 {
     std::set<OSType> sent;
-    CollectCommands(*MakeMainMenuBar(), sent);
+    CollectMenuCommands(*MakeMainMenuBar(), sent);
     std::set<OSType> named;
     for (const CommandReason& entry : GetCommandsSentIndirectly())
-        named.insert(entry.code);
+        if (entry.window == 0)
+            named.insert(entry.code);
     for (const CommandReason& entry : GetCommandsAwaitingSenders())
-        named.insert(entry.code);
+        if (entry.window == 0)
+            named.insert(entry.code);
     std::set<OSType> handled(CVexilVoskApp::GetHandledCommands().begin(), CVexilVoskApp::GetHandledCommands().end());
     handled.insert({kHICommandQuit, kHICommandOpen, kHICommandMoveWindowsToMainScreen});
     for (const OSType code : handled)

@@ -7,10 +7,15 @@
 #include "app/CVexilVoskApp.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/MenuBarTestSupport.h"
+#include "tests/app/PopUpMenuTestSupport.h"
+#include "ui/BImageButtonView.h"
+#include "ui/BToolbarItemView.h"
+#include "ui/BViewController.h"
 #include "ui/NavDialogScript.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -21,6 +26,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -125,6 +131,67 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The window's toolbar items and image buttons that pop up a menu, in the order
+    // of its widgets.
+    static std::vector<QWidget*> ToolbarMenuItems(QWidget& window)
+    {
+        std::vector<QWidget*> items;
+        for (QWidget* widget : window.findChildren<QWidget*>())
+        {
+            BViewController* view = BViewController::GetFromView(widget);
+            auto* item = dynamic_cast<BToolbarItemView*>(view);
+            auto* button = dynamic_cast<BImageButtonView*>(view);
+            if (((item != nullptr && item->GetMenu() != nullptr) || (button != nullptr && button->GetMenu() != nullptr)) &&
+                widget->isVisibleTo(&window))
+                items.push_back(widget);
+        }
+        return items;
+    }
+
+    // A click on the item, as the user pops its menu up.
+    static void Click(QWidget* item)
+    {
+        QTest::mousePress(item, Qt::LeftButton, {}, item->rect().center());
+        QTest::mouseRelease(item, Qt::LeftButton, {}, item->rect().center());
+        QCoreApplication::processEvents();
+    }
+
+    // A right click in the middle of the widget, as the user asks for its menu.
+    static void RightClick(QWidget* widget)
+    {
+        const QPoint center = widget->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, center, widget->mapToGlobal(center));
+        QApplication::sendEvent(widget, &event);
+        QCoreApplication::processEvents();
+    }
+
+    // Gives the item at the path of the menu that open pops up (the window active
+    // first); an item seen disabled must have no effect. Answers whether the menu
+    // showed the item.
+    bool GivePopUpItem(PopUpRecorder& popUps, QWidget* window, const PopUpItem& item,
+                       const std::function<void()>& open)
+    {
+        DismissDialogs();
+        EXPECT_TRUE(Activate(window));
+        TakeSteps();
+        const size_t windows = g_WindowControllers.size();
+        bool found = false;
+        popUps.choose = [&item, &found](QMenu& menu, MenuModel&) {
+            QAction* action = FindPopUpAction(menu, item.path);
+            found = action != nullptr;
+            return action;
+        };
+        open();
+        popUps.choose = nullptr;
+        QCoreApplication::processEvents();
+        if (!item.enabled && found)
+        {
+            EXPECT_TRUE(TakeSteps().empty());
+            EXPECT_EQ(g_WindowControllers.size(), windows);
+        }
+        return found;
+    }
+
     UrlRecorder mUrls;
     NavDialogScript mNavScript;
 };
@@ -216,6 +283,102 @@ TEST_F(MenuBarWindowsTest, EveryItemOfEveryMenuIsGivenInEveryWindow)
         EXPECT_GT(given, 40);
         CloseEverything();
     }
+}
+
+// The menus of each window's toolbar items, popped up by a click as the user pops
+// them up: every item seen enabled is given through its action and handled without
+// a crash, and every item seen disabled has no effect.
+TEST_F(MenuBarWindowsTest, EveryItemOfEveryToolbarMenuIsGivenInEveryWindow)
+{
+    PopUpRecorder popUps;
+    std::set<std::string> windowsWithMenus;
+    int givenEnabled = 0;
+    for (const WindowCase& c : kWindowCases)
+    {
+        SCOPED_TRACE(c.name);
+        BWindowController* controller = Open(c);
+        ASSERT_NE(controller, nullptr) << c.command;
+        QPointer<QWidget> window = controller->GetWindowRef();
+        ASSERT_TRUE(Activate(window));
+        const size_t menus = ToolbarMenuItems(*window).size();
+        for (size_t index = 0; index < menus; ++index)
+        {
+            if (window == nullptr || !window->isVisible() || ToolbarMenuItems(*window).size() <= index)
+                break;
+            Click(ToolbarMenuItems(*window)[index]);
+            const std::vector<PopUpItem> seen = popUps.lastItems;
+            if (!seen.empty())
+                windowsWithMenus.insert(c.name);
+            for (const PopUpItem& s : seen)
+            {
+                SCOPED_TRACE(s.path.join(" > ").toStdString());
+                // An item that closed or hid the window ends its run.
+                if (window == nullptr || !window->isVisible() || ToolbarMenuItems(*window).size() <= index)
+                    break;
+                if (GivePopUpItem(popUps, window, s, [&] { Click(ToolbarMenuItems(*window)[index]); }) && s.enabled)
+                    ++givenEnabled;
+            }
+        }
+        CloseEverything();
+    }
+    // The chart window's Indicators, Templates and Layout menus at least.
+    EXPECT_TRUE(windowsWithMenus.count("chart") != 0);
+    EXPECT_GT(givenEnabled, 30);
+
+}
+
+// The contextual menus of each window's views, asked for by a right click: every
+// item seen enabled is given through its action and handled without a crash, and
+// every item seen disabled has no effect.
+TEST_F(MenuBarWindowsTest, EveryItemOfEveryContextualMenuIsGivenInEveryWindow)
+{
+    PopUpRecorder popUps;
+    std::set<std::string> windowsWithMenus;
+    int givenEnabled = 0;
+    for (const WindowCase& c : kWindowCases)
+    {
+        SCOPED_TRACE(c.name);
+        BWindowController* controller = Open(c);
+        ASSERT_NE(controller, nullptr) << c.command;
+        QPointer<QWidget> window = controller->GetWindowRef();
+        ASSERT_TRUE(Activate(window));
+        // The widgets that answer a right click with a menu, by their object tree
+        // position, found before any item is given.
+        std::vector<QPointer<QWidget>> owners;
+        for (QWidget* widget : window->findChildren<QWidget*>())
+        {
+            if (!widget->isVisibleTo(window) || qobject_cast<QMenuBar*>(widget) != nullptr ||
+                qobject_cast<QMenu*>(widget) != nullptr)
+                continue;
+            const int before = popUps.popUps;
+            RightClick(widget);
+            if (popUps.popUps != before && !popUps.lastItems.empty())
+                owners.emplace_back(widget);
+        }
+        if (!owners.empty())
+            windowsWithMenus.insert(c.name);
+        for (const QPointer<QWidget>& owner : owners)
+        {
+            if (owner == nullptr || window == nullptr || !window->isVisible())
+                break;
+            RightClick(owner);
+            const std::vector<PopUpItem> seen = popUps.lastItems;
+            for (const PopUpItem& s : seen)
+            {
+                SCOPED_TRACE(s.path.join(" > ").toStdString());
+                if (owner == nullptr || window == nullptr || !window->isVisible())
+                    break;
+                if (GivePopUpItem(popUps, window, s, [&] { RightClick(owner); }) && s.enabled)
+                    ++givenEnabled;
+            }
+        }
+        CloseEverything();
+    }
+    // The chart window's toolbar and navigator at least, and the lists of the
+    // file browser, the portfolio and the tool windows.
+    EXPECT_TRUE(windowsWithMenus.count("chart") != 0);
+    EXPECT_GT(windowsWithMenus.size(), 5u);
+    EXPECT_GT(givenEnabled, 20);
 }
 
 } // namespace

@@ -193,6 +193,20 @@ TEST_F(ControlWrapperTest, CheckBoxReportsUserChangesNotRememberedOnes)
     }
 }
 
+// A control deleted before its queued report arrives (a tab change rebuilt its pane)
+// reports nothing: its window is never handed the dead control.
+TEST_F(ControlWrapperTest, ControlDeletedBeforeItsReportArrivesReportsNothing)
+{
+    auto* box = new QCheckBox(QStringLiteral("Box"), &window);
+    auto wrapper = std::make_unique<BCheckbox>(box);
+    Show();
+    QTest::mouseClick(box, Qt::LeftButton);
+    wrapper.reset();
+    delete box;
+    for (const Report& r : Take())
+        EXPECT_NE(r.kind, kHitAndEdited);
+}
+
 TEST_F(ControlWrapperTest, PushButtonNeverReportsAnEdit)
 {
     auto* button = new QPushButton(QStringLiteral("Go"), &window);

@@ -1,0 +1,348 @@
+// Which commands a user reaches in each kind of window: every code of the table kept
+// beside a window's dispatch is taken by that dispatch, and is sent by something the
+// user reaches in the window (the menu bar, a toolbar item or its menu, a control of
+// the form, a contextual menu) or named with its reason. Pop-up menus are opened
+// through the pop-up seam, so that nothing waits for a person.
+#include "app/ApplicationParts.h"
+#include "app/CVexilVoskApp.h"
+#include "app/CommandReach.h"
+#include "app/MainNib.h"
+#include "charts/ui/CChartWindow.h"
+#include "charts/ui/ChartWindowCommandTable.h"
+#include "download/ui/CDialDataWindow.h"
+#include "download/ui/DialDataWindowCommandTable.h"
+#include "portfolio/ui/CPortfolioWindow.h"
+#include "portfolio/ui/PortfolioWindowCommandTable.h"
+#include "quotes/ui/CVadovuRurozeWindow.h"
+#include "quotes/ui/VadovuRurozeWindowCommandTable.h"
+#include "scans/ui/CCustomIndicatorWindow.h"
+#include "scans/ui/CDatabaseScanWindow.h"
+#include "scans/ui/CustomIndicatorWindowCommandTable.h"
+#include "scans/ui/DatabaseScanWindowCommandTable.h"
+#include "systemtest/ui/CSystemTestSpecWindow.h"
+#include "systemtest/ui/CTradingSystemWindow.h"
+#include "systemtest/ui/SystemTestSpecWindowCommandTable.h"
+#include "systemtest/ui/TradingSystemWindowCommandTable.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/MenuBarTestSupport.h"
+#include "tests/app/PopUpMenuTestSupport.h"
+#include "ui/BControl.h"
+#include "ui/BImageButtonView.h"
+#include "ui/BToolbarHeaderView.h"
+#include "ui/BToolbarItemView.h"
+#include "ui/BViewController.h"
+#include "ui/NavDialogScript.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
+
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vexil::test {
+namespace {
+
+std::string CodeName(OSType code)
+{
+    return {char(code >> 24), char(code >> 16), char(code >> 8), char(code)};
+}
+
+// One kind of window: the command that opens it and the table beside its dispatch.
+struct WindowKindCase
+{
+    OSType open;
+    const char* name;
+    OSType kind;
+    std::span<const OSType> (*codes)();
+};
+
+const WindowKindCase kKinds[] = {
+    {FourCharCode("NwCS"), "chart", kChartWindowKind, &GetChartWindowCommands},
+    {FourCharCode("NewP"), "portfolio", kPortfolioWindowKind, &GetPortfolioWindowCommands},
+    {FourCharCode("TKPK"), "vadovururoze", kVadovuRurozeWindowKind, &GetVadovuRurozeWindowCommands},
+    {FourCharCode("DIDA"), "download", kDialDataWindowKind, &GetDialDataWindowCommands},
+    {FourCharCode("NwCI"), "custom-indicator", kCustomIndicatorWindowKind, &GetCustomIndicatorWindowCommands},
+    {FourCharCode("NwSc"), "scan", kDatabaseScanWindowKind, &GetDatabaseScanWindowCommands},
+    {FourCharCode("NwTS"), "trading-system", kTradingSystemWindowKind, &GetTradingSystemWindowCommands},
+    {FourCharCode("NwST"), "system-test", kSystemTestSpecKind, &GetSystemTestSpecWindowCommands},
+};
+
+class WindowReachTest : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        RegisterApplicationParts();
+        StartUpAndCloseEverything();
+        mPopUps = std::make_unique<PopUpRecorder>();
+    }
+
+    void TearDown() override
+    {
+        CloseEverything();
+        mPopUps.reset();
+        AppTest::TearDown();
+    }
+
+    BWindowController* Open(const WindowKindCase& c)
+    {
+        CloseEverything();
+        BCarbonEvent::ProcessCommand(c.open);
+        QCoreApplication::processEvents();
+        BWindowController* controller = BWindowController::FindWindowControllerOfKind(c.kind);
+        if (controller == nullptr || controller->GetWindowRef() == nullptr)
+            return nullptr;
+        QWidget* window = controller->GetWindowRef();
+        window->raise();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        return controller;
+    }
+
+    void CloseEverything()
+    {
+        DismissDialogs();
+        BWindowController::CloseAllWindows();
+        FlushDeferredDeletes();
+        QCoreApplication::processEvents();
+    }
+
+    // Every code the user can send in the window: the menu bar's, the commands of its
+    // controls and toolbar items, the menus those items pop up and the contextual
+    // menus of its views, each menu opened as a click opens it.
+    std::set<OSType> CollectSenders(BWindowController& controller)
+    {
+        QWidget& window = *controller.GetWindowRef();
+        std::set<OSType> codes;
+        CollectMenuCommands(*MakeMainMenuBar(), codes);
+        mPopUps->commands.clear();
+        SweepControls(controller, codes);
+        // The controls of each tab, the tab chosen by a click as a user chooses it.
+        for (QTabBar* tabs : window.findChildren<QTabBar*>())
+            for (int tab = 0; tab < tabs->count(); ++tab)
+                if (tabs->isVisibleTo(&window) && tabs->isTabEnabled(tab) && tabs->currentIndex() != tab)
+                {
+                    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+                    QCoreApplication::processEvents();
+                    SweepControls(controller, codes);
+                }
+        codes.insert(mPopUps->commands.begin(), mPopUps->commands.end());
+        return codes;
+    }
+
+    // The commands of the window's shown controls, the menus their toolbar items and
+    // image buttons pop up, the menus that command-less buttons pop up (an action
+    // button) and the contextual menus of its views.
+    void SweepControls(BWindowController& controller, std::set<OSType>& codes)
+    {
+        QWidget& window = *controller.GetWindowRef();
+        // A click may rebuild some of them (the toolbar): each is looked at while it lives.
+        std::vector<QPointer<QWidget>> widgets;
+        for (QWidget* widget : window.findChildren<QWidget*>())
+            widgets.emplace_back(widget);
+        for (QWidget* widget : widgets)
+        {
+            if (widget == nullptr || !widget->isVisibleTo(&window) || qobject_cast<QMenuBar*>(widget) != nullptr)
+                continue;
+            for (const char* property : {"commandID", "connectedCommand"})
+                if (const uint32_t command = widget->property(property).value<uint32_t>(); command != 0)
+                    codes.insert(command);
+            if (qobject_cast<QScrollBar*>(widget) != nullptr)
+                if (const int32_t command = BControl(widget).GetLongProperty(FourCharCode("Cmmd")); command != 0)
+                    codes.insert(OSType(command));
+            BViewController* view = BViewController::GetFromView(widget);
+            auto* item = dynamic_cast<BToolbarItemView*>(view);
+            auto* button = dynamic_cast<BImageButtonView*>(view);
+            if ((item != nullptr && item->GetMenu() != nullptr) || (button != nullptr && button->GetMenu() != nullptr))
+            {
+                QTest::mousePress(widget, Qt::LeftButton, {}, widget->rect().center());
+                QTest::mouseRelease(widget, Qt::LeftButton, {}, widget->rect().center());
+                QCoreApplication::processEvents();
+            }
+        }
+        // Any sheet or dialog a command-less button opens instead is cancelled.
+        for (const QPointer<QWidget>& widget : widgets)
+        {
+            auto* button = qobject_cast<QAbstractButton*>(widget.data());
+            if (button == nullptr || !button->isVisibleTo(&window) || !button->isEnabled() ||
+                qobject_cast<QTabBar*>(button->parentWidget()) != nullptr ||
+                button->property("commandID").value<uint32_t>() != 0 ||
+                button->property("connectedCommand").value<uint32_t>() != 0)
+                continue;
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            if (controller.GetChildSheet() != nullptr)
+                controller.ChildSheetCancel();
+            if (controller.GetAlertSheet() != nullptr)
+                controller.AlertSheetCancel();
+            DismissDialogs();
+        }
+        for (QWidget* widget : widgets)
+        {
+            if (widget == nullptr || !widget->isVisibleTo(&window) || qobject_cast<QMenuBar*>(widget) != nullptr ||
+                qobject_cast<QMenu*>(widget) != nullptr)
+                continue;
+            const QPoint center = widget->rect().center();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, center, widget->mapToGlobal(center));
+            QApplication::sendEvent(widget, &event);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    std::unique_ptr<PopUpRecorder> mPopUps;
+    // File dialogs and save questions show nothing and wait here.
+    NavDialogScript mNavScript;
+};
+
+// The dispatch takes every code of its table: none is answered not handled.
+TEST_F(WindowReachTest, EachWindowsDispatchTakesEveryCodeOfItsTable)
+{
+    for (const WindowKindCase& c : kKinds)
+    {
+        SCOPED_TRACE(c.name);
+        BWindowController* controller = Open(c);
+        ASSERT_NE(controller, nullptr);
+        for (const OSType code : c.codes())
+        {
+            SCOPED_TRACE(CodeName(code));
+            // A code that ended the window (Close) leaves the next to a new one.
+            if (BWindowController::FindWindowControllerOfKind(c.kind) != controller)
+                controller = Open(c);
+            ASSERT_NE(controller, nullptr);
+            HICommand command;
+            command.commandID = code;
+            const OSStatus status =
+                controller->HandleCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), command);
+            // With nothing done yet there is nothing to undo: the framework leaves the
+            // two to the application (the Edit keys test gives them after edits).
+            if (code != FourCharCode("undo") && code != FourCharCode("redo"))
+                EXPECT_NE(status, kEventNotHandledErr);
+            // A sheet the code opened is cancelled, as a user would; while it stands
+            // the window takes no other command.
+            QCoreApplication::processEvents();
+            if (BWindowController::FindWindowControllerOfKind(c.kind) == controller)
+            {
+                if (controller->GetChildSheet() != nullptr)
+                    controller->ChildSheetCancel();
+                if (controller->GetAlertSheet() != nullptr)
+                    controller->AlertSheetCancel();
+            }
+            DismissDialogs();
+            QCoreApplication::processEvents();
+        }
+    }
+}
+
+// A code that nothing in reach sends and that neither list names fails here; so
+// does a list entry of a code the window's table no longer holds.
+TEST_F(WindowReachTest, EveryCodeOfEachWindowsTableHasASenderOrAReason)
+{
+    for (const WindowKindCase& c : kKinds)
+    {
+        SCOPED_TRACE(c.name);
+        BWindowController* controller = Open(c);
+        ASSERT_NE(controller, nullptr);
+        const std::set<OSType> sent = CollectSenders(*controller);
+        EXPECT_GT(mPopUps->popUps, 0);
+        std::set<OSType> named;
+        for (const CommandReason& entry : GetCommandsSentIndirectly())
+            if (entry.window == c.kind)
+                named.insert(entry.code);
+        for (const CommandReason& entry : GetCommandsAwaitingSenders())
+            if (entry.window == c.kind)
+                named.insert(entry.code);
+        const std::set<OSType> table(c.codes().begin(), c.codes().end());
+        for (const OSType code : table)
+            EXPECT_TRUE(sent.count(code) != 0 || named.count(code) != 0) << CodeName(code) << " has no sender";
+        for (const OSType code : named)
+        {
+            EXPECT_TRUE(table.count(code) != 0) << CodeName(code) << " is listed but not in the table";
+            EXPECT_TRUE(sent.count(code) == 0) << CodeName(code) << " is listed but has a sender";
+        }
+    }
+}
+
+// The toolbar hidden from its own contextual menu comes back from the menu bar's
+// Window > Show Toolbar, whose text and enabling the chart window's status sets.
+TEST_F(WindowReachTest, WindowShowToolbarBringsBackAChartsHiddenToolbar)
+{
+    BWindowController* controller = Open(kKinds[0]);
+    ASSERT_NE(controller, nullptr);
+    auto& chart = dynamic_cast<CChartWindow&>(*controller);
+    QWidget* window = chart.GetWindowRef();
+    QWidget* header = nullptr;
+    for (QWidget* widget : window->findChildren<QWidget*>())
+        if (dynamic_cast<BToolbarHeaderView*>(BViewController::GetFromView(widget)) != nullptr)
+            header = widget;
+    ASSERT_NE(header, nullptr);
+    ASSERT_GT(chart.GetHeaderHeight(), 0);
+    const int chartsTop = chart.GetChartsAreaRect().top();
+    const auto shownItems = [window] {
+        int shown = 0;
+        for (QWidget* widget : window->findChildren<QWidget*>())
+            if (dynamic_cast<BToolbarItemView*>(BViewController::GetFromView(widget)) != nullptr &&
+                widget->isVisible())
+                ++shown;
+        return shown;
+    };
+    const int items = shownItems();
+    EXPECT_GT(items, 3);
+    SaveWidgetPicture(window, Environment().ArtefactFile("chart-toolbar-before-hiding.png"));
+    QMenuBar* bar = window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(bar, nullptr);
+    {
+        QAction* show = OpenMenuAndFind(*bar, "Window", "Show Toolbar");
+        ASSERT_NE(show, nullptr);
+        EXPECT_FALSE(show->isEnabled());
+        CloseBarMenu(*bar, "Window");
+    }
+
+    // A right click low in the toolbar, clear of the items' labels.
+    bool hidden = false;
+    mPopUps->choose = [&hidden](QMenu& menu, MenuModel&) -> QAction* {
+        QAction* hide = FindPopUpAction(menu, {QStringLiteral("Hide Toolbar")});
+        hidden = hide != nullptr && hide->isEnabled();
+        return hide;
+    };
+    const QPoint point(4, header->height() - 3);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, header->mapToGlobal(point));
+    QApplication::sendEvent(header, &event);
+    QCoreApplication::processEvents();
+    mPopUps->choose = nullptr;
+    ASSERT_TRUE(hidden);
+    EXPECT_EQ(chart.GetHeaderHeight(), 0);
+    // The charts take the toolbar's room.
+    const int hiddenTop = chart.GetChartsAreaRect().top();
+    EXPECT_LT(hiddenTop, chartsTop);
+
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QAction* show = OpenMenuAndFind(*bar, "Window", "Show Toolbar");
+    ASSERT_NE(show, nullptr);
+    ASSERT_TRUE(show->isEnabled());
+    show->trigger();
+    QCoreApplication::processEvents();
+    CloseBarMenu(*bar, "Window");
+    EXPECT_GT(chart.GetHeaderHeight(), 0);
+    // Back with its icons, the charts below it again.
+    EXPECT_GT(chart.GetChartsAreaRect().top(), hiddenTop);
+    EXPECT_EQ(shownItems(), items);
+    ExpectMenuBarInItsOwnRow(*window);
+    SaveWidgetPicture(window, Environment().ArtefactFile("chart-toolbar-shown-again.png"));
+}
+
+} // namespace
+} // namespace vexil::test
