@@ -206,6 +206,9 @@ public:
     void SetAllColumnWidthRanges(uint16_t minimum, uint16_t maximum);
     uint16_t GetHeaderBtnHeight() const;
     void SetHeaderBtnHeight(uint16_t height);
+    // The header's labels stand margin pixels inside their sections' edges (the style's
+    // own margin is narrower than the room custom-drawn cells keep).
+    void SetHeaderTextMargin(int16_t margin);
     uint16_t GetRowHeight() const;
     uint16_t GetItemRowHeight(DataBrowserItemID item) const { (void)item; return GetRowHeight(); }
     int32_t GetItemsHeight() const;

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -30,6 +31,32 @@ int32_t ModelColumn(ControlRef control, DataBrowserPropertyID column)
 {
     BrowserView* view = ViewOf(control);
     return view == nullptr ? -1 : view->Model().ColumnOf(column);
+}
+
+// The application's style, but for the room a header label keeps from its section's
+// edges.
+class HeaderMarginStyle : public QProxyStyle
+{
+public:
+    HeaderMarginStyle(const QString& baseName, int margin) : QProxyStyle(baseName), mMargin(margin) {}
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == QStyle::PM_HeaderMargin)
+            return mMargin;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    int mMargin;
+};
+
+// The name of the style the application's own style stands on (it may be a proxy).
+QString ApplicationBaseStyleName()
+{
+    QStyle* style = QApplication::style();
+    if (auto* proxy = qobject_cast<QProxyStyle*>(style))
+        style = proxy->baseStyle();
+    return style->name();
 }
 
 int32_t ScrollBarWidth(const QWidget* view)
@@ -436,6 +463,24 @@ void BBrowser::SetHeaderBtnHeight(uint16_t height)
     view->header()->setHidden(height == 0);
     if (height > 0)
         view->header()->setFixedHeight(height);
+}
+
+void BBrowser::SetHeaderTextMargin(int16_t margin)
+{
+    BrowserView* view = ViewOf(mControl);
+    if (view == nullptr)
+        return;
+    QHeaderView* header = view->header();
+    if (auto* style = dynamic_cast<HeaderMarginStyle*>(header->style()))
+    {
+        style->mMargin = margin;
+        header->update();
+        return;
+    }
+    auto* style = new HeaderMarginStyle(ApplicationBaseStyleName(), margin);
+    // A widget does not own the style it is given.
+    style->setParent(header);
+    header->setStyle(style);
 }
 
 uint16_t BBrowser::GetRowHeight() const

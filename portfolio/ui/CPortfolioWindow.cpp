@@ -67,6 +67,11 @@ namespace {
 using vexil::kPortfoliosTable;
 using vexil::kPortfolioFirstColumn;
 constexpr double kDrainInterval = 0.2;
+// Room between a column's edges and its text, in the cells and in the header alike, so
+// that a right-aligned column and a left-aligned one beside it keep apart.
+constexpr int16_t kCellTextPadding = 4;
+// The header's sort mark beside a title, with its own margins.
+constexpr int kSortMarkRoom = 18;
 
 struct PortfolioWindowClass
 {
@@ -337,6 +342,7 @@ void CPortfolioWindow::SetWidgets()
     mBrowser.SetShownVector(&mSheet->rowRecs);
     mBrowser.SetUpUnfiltered(kTextUnlimitedLength, false, kClickActivationHandle);
     mBrowser.SetRowColor(RGBColor{0xE655, 0xE655, 0xE655});
+    mBrowser.SetHeaderTextMargin(kCellTextPadding);
     vexil::GetCustomDrawInfo(mBrowser, mDrawInfo);
     AddListColumn(0);
     try {
@@ -586,9 +592,7 @@ OSStatus CPortfolioWindow::DoBrowserDrawItem(ControlRef, uint32_t item, uint32_t
     request.alignment = vexil::kCellAlignFromHeader;
     request.textColor = text.red ? &kRed : nullptr;
     request.background = summary ? &kSummaryBackground : nullptr;
-    // Room on both sides, so that a right-aligned cell and a left-aligned one beside it
-    // keep apart.
-    static constexpr Rect kTextPadding{0, 4, 0, -4};
+    static constexpr Rect kTextPadding{0, kCellTextPadding, 0, -kCellTextPadding};
     request.textInset = &kTextPadding;
     DrawTextCell(*painter, request);
     if (summary && !mSheet->IsBlankSummaryRow(position)) {
@@ -648,9 +652,12 @@ void CPortfolioWindow::AddListColumn(int32_t slot)
 uint16_t CPortfolioWindow::DefaultColumnWidth(int32_t slot) const
 {
     const CPortfolioColRec& column = mDocument->GetColumn(slot);
-    QFont font;
-    font.setPointSizeF(std::max(font.pointSizeF() - 2, 8.0));
-    const int measured = QFontMetrics(font).horizontalAdvance(QString::fromStdString(column.name.ToUTF8())) + 26;
+    // Measured in the font the header draws the title in, with room for the label's
+    // margins and the sort mark, so that no title is cut.
+    const QWidget* list = mBrowser.GetControlRef();
+    const QFont font = list != nullptr ? list->font() : QFont();
+    const int measured = QFontMetrics(font).horizontalAdvance(QString::fromStdString(column.name.ToUTF8())) +
+                         2 * kCellTextPadding + kSortMarkRoom;
     return uint16_t(std::max<int>(measured, MinimumWidthOfFormat(vexil::PortfolioColumnFormat(column))));
 }
 

@@ -19,15 +19,24 @@
 #include "ui/BWindowPlacement.h"
 #include "ui/DragFlavors.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QImage>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTest>
+#include <QTreeView>
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
+#include <string>
+#include <utility>
 
 namespace vexil::test {
 namespace {
@@ -35,6 +44,61 @@ namespace {
 CTickerID ActionTicker(const char* text)
 {
     return test::PortfolioTicker(text);
+}
+
+// Every header label as drawn, read from the header's picture: its ink keeps the
+// cells' margin from both edges of its section, and the style's room for the label
+// holds its whole title.
+void ExpectHeaderLabelsWhole(BBrowser& list, const std::string& when, const std::filesystem::path& picture)
+{
+    constexpr int kMargin = 4;
+    auto* view = qobject_cast<QTreeView*>(list.GetControlRef());
+    ASSERT_NE(view, nullptr);
+    QHeaderView* header = view->header();
+    // Every section in view at once.
+    view->resize(header->length() + 40, view->height());
+    QCoreApplication::processEvents();
+    const QImage image = header->viewport()->grab().toImage();
+    image.save(QString::fromStdString(picture.string()));
+    const QFontMetrics metrics = header->fontMetrics();
+    int checked = 0;
+    for (int section = 0; section < header->count(); ++section)
+    {
+        if (header->isSectionHidden(section))
+            continue;
+        const QString title = header->model()->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
+        const int left = header->sectionViewportPosition(section);
+        const int width = header->sectionSize(section);
+        ASSERT_LE(left + width, image.width()) << when << ": " << title.toStdString();
+        // The edges' lines are light; the title and the sort mark are dark.
+        int first = -1;
+        int last = -1;
+        for (int x = left; x < left + width; ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qGray(image.pixel(x, y)) < 110)
+                {
+                    first = first < 0 ? x : first;
+                    last = x;
+                    break;
+                }
+        ASSERT_GE(first, 0) << when << ": " << title.toStdString();
+        EXPECT_GE(first - left, kMargin) << when << ": " << title.toStdString();
+        EXPECT_GE(left + width - 1 - last, kMargin) << when << ": " << title.toStdString();
+        QStyleOptionHeader option;
+        option.initFrom(header);
+        option.rect = QRect(0, 0, width, header->height());
+        option.orientation = Qt::Horizontal;
+        option.state |= QStyle::State_Horizontal;
+        option.text = title;
+        if (header->isSortIndicatorShown() && header->sortIndicatorSection() == section)
+            option.sortIndicator = header->sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                                      : QStyleOptionHeader::SortUp;
+        const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+        EXPECT_LE(metrics.horizontalAdvance(title), label.width()) << when << ": " << title.toStdString() << " in "
+                                                                   << width;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << when;
 }
 
 class PortfolioActionsTest : public test::PortfolioWindowFixture
@@ -248,6 +312,32 @@ TEST_F(PortfolioActionsTest, TheWindowWidthFollowsTheColumns)
         mWindow->AddAction(new CPortfolioAddColumnAction(mWindow, CPortfolioColRec(kPortfolioKindSecurityName, BCFString("Name"))),
                            false, false);
     EXPECT_LE(RectWidth(mWindow->GetWindowBounds(kWindowStructureRgn)), RectWidth(mWindow->GetAvailableScreenBounds()));
+}
+
+TEST_F(PortfolioActionsTest, HeaderLabelsKeepTheCellsMarginsAndShowWhole)
+{
+    BBrowser& list = mWindow->GetBrowser();
+    ExpectHeaderLabelsWhole(list, "default", Environment().ArtefactFile("portfolio-header-default.png"));
+    // A column added through the button and the columns sheet's OK, then columns of
+    // other kinds with titles a user might give.
+    QTest::mouseClick(BHIView::FindByID(mWindow->GetWindowRef(), kPortfolioAddColumnButton).GetViewRef(),
+                      Qt::LeftButton);
+    BWindowController* sheet = mWindow->GetChildSheet();
+    ASSERT_NE(sheet, nullptr);
+    QTest::mouseClick(BHIView::FindByID(sheet->GetWindowRef(), 1940).GetViewRef(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    test::FlushDeferredDeletes();
+    const std::pair<int32_t, const char*> added[] = {{kPortfolioKindMovingAverage, "Moving Average (50 days)"},
+                                                     {kPortfolioKindPnL, "P&L"},
+                                                     {kPortfolioKindFileDates, "First and Last Dates"},
+                                                     {kPortfolioKindDaysOwned, "Days Owned"},
+                                                     {kPortfolioKindVolume, "Volume"}};
+    for (const auto& [kind, title] : added)
+        mWindow->AddAction(new CPortfolioAddColumnAction(mWindow, CPortfolioColRec(kind, BCFString(title))), false,
+                           false);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(list.GetColumnCount(), 11);
+    ExpectHeaderLabelsWhole(list, "added", Environment().ArtefactFile("portfolio-header-added.png"));
 }
 
 TEST_F(PortfolioActionsTest, RemovingTickerOrAddingPastSixtyFourColumnsFailsWithoutAnEntry)

@@ -1,0 +1,96 @@
+#pragma once
+// Window tests on screens of other sizes. The offscreen platform's screen is 800 x 800
+// unless a configuration file names another, and it reads that file once, when the
+// application object is made; so a test that runs over a table of screens runs here
+// on the screen this process has and again, in a process of its own, on each other.
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QScreen>
+#include <QString>
+#include <QStringList>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace vexil::test {
+
+struct OffscreenScreen
+{
+    int width;
+    int height;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const OffscreenScreen& screen)
+{
+    return out << screen.width << "x" << screen.height;
+}
+
+// "1280x800": a parameter name for a table of screens.
+inline std::string OffscreenScreenName(const testing::TestParamInfo<OffscreenScreen>& info)
+{
+    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+}
+
+// Writes the offscreen platform's configuration of one screen of that size (one file
+// per process and size, as test processes run side by side) and answers the value
+// QT_QPA_PLATFORM takes to use it.
+inline std::string OffscreenPlatformFor(const OffscreenScreen& screen)
+{
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("vexil-screen-" + std::to_string(::getpid()) + "-" +
+                                                  std::to_string(screen.width) + "x" + std::to_string(screen.height) + ".json");
+    std::ofstream(file) << R"({"screens": [{"name": "Screen", "x": 0, "y": 0, "width": )" << screen.width
+                        << R"(, "height": )" << screen.height
+                        << R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    return "offscreen:configfile=" + file.string();
+}
+
+inline bool IsOnOffscreenScreen(const OffscreenScreen& screen)
+{
+    const QRect size = QGuiApplication::primaryScreen()->geometry();
+    return size.width() == screen.width && size.height() == screen.height;
+}
+
+// Answers true when this process has the screen and the test goes on here. Otherwise
+// the current test runs in a child process on that screen, its failures are this
+// test's, and the answer is false.
+inline bool RunHereOrOnScreen(const OffscreenScreen& screen)
+{
+    if (IsOnOffscreenScreen(screen))
+        return true;
+    // A child that did not get its screen must not start another.
+    if (std::getenv("VEXIL_TEST_SCREEN_CHILD") != nullptr)
+    {
+        ADD_FAILURE() << "the offscreen platform did not take the screen " << screen;
+        return false;
+    }
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", QString::fromStdString(OffscreenPlatformFor(screen)));
+    environment.insert("VEXIL_TEST_SCREEN_CHILD", "1");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
+                {QString::fromStdString(std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name())});
+    const bool finished = child.waitForFinished(600000);
+    const std::string output = child.readAll().toStdString();
+    EXPECT_TRUE(finished) << "on " << screen << ":\n" << output;
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "on " << screen << ":\n" << output;
+    EXPECT_EQ(child.exitCode(), 0) << "on " << screen << ":\n" << output;
+    // A filter that matched nothing passes too: the child has to have run the test.
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << "on " << screen << ":\n" << output;
+    return false;
+}
+
+} // namespace vexil::test
