@@ -230,6 +230,10 @@ QMenuBar* AttachMenuBar(WindowRef window)
     if (window == nullptr || model == nullptr || IsSheetWindow(window))
         return nullptr;
     QMenuBar* bar = NewMenuBar(model, window);
+    // A child added to a window already on screen stays hidden until shown (a window
+    // handed over to another controller gets its bar that way).
+    if (window->isVisible())
+        bar->show();
     if (QLayout* layout = window->layout())
     {
         layout->setMenuBar(bar);

@@ -9,14 +9,18 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/MenuBarTestSupport.h"
 #include "tests/foundation/BuiltResources.h"
+#include "tests/ui/OffscreenScreenTestSupport.h"
 #include "textimport/CUTIQueue.h"
 #include "textimport/ui/CUTIResultsWindow.h"
 #include "ui/BWindowController.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QRect>
 #include <QScreen>
+#include <QString>
 #include <QWidget>
 
 #include <algorithm>
@@ -28,7 +32,9 @@
 namespace vexil::test {
 namespace {
 
-class StarterImportTest : public AppTest
+// The starter data installed on each screen: a small one, where the windows that open
+// together cascade from the report, and wide ones, where there is room beside it.
+class StarterImportTest : public AppTest, public testing::WithParamInterface<OffscreenScreen>
 {
 };
 
@@ -58,8 +64,11 @@ void ExpectLine(const CQuoteLineRec& line, const std::string& generated)
         EXPECT_TRUE(values[i] == BPrice::FromDouble(std::stod(fields[3 + i]))) << fields[3 + i];
 }
 
-TEST_F(StarterImportTest, WelcomeWindowInstallsTheBuiltStarterData)
+TEST_P(StarterImportTest, WelcomeWindowInstallsTheBuiltStarterData)
 {
+    if (!RunHereOrOnScreen(GetParam()))
+        return;
+    const std::string screen = OffscreenScreenName({GetParam(), 0});
     ScopedBuiltResources resources;
     ASSERT_TRUE(resources.Found()) << "the build's app/resources folder is missing";
     RegisterApplicationParts();
@@ -93,8 +102,19 @@ TEST_F(StarterImportTest, WelcomeWindowInstallsTheBuiltStarterData)
     }
     ASSERT_NE(results, nullptr);
     EXPECT_EQ(results->GetWindowRef(), platform);
-    // The report keeps the menu bar, in a row of its own.
-    ExpectMenuBarInItsOwnRow(*platform);
+    // The report keeps the menu bar, shown, in a row of its own; its text starts below
+    // the toolbar, clear of the Log File item's label.
+    QMenuBar* bar = ExpectMenuBarInItsOwnRow(*platform);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    QCoreApplication::processEvents();
+    const auto* reportPane = platform->findChild<QPlainTextEdit*>("report");
+    ASSERT_NE(reportPane, nullptr);
+    for (QWidget* child : platform->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child != reportPane && child != bar && child->isVisible())
+            EXPECT_FALSE(child->geometry().intersects(reportPane->geometry()))
+                << child->metaObject()->className() << " " << child->objectName().toStdString() << " to "
+                << child->geometry().bottom() << " under the report from " << reportPane->geometry().top();
     EXPECT_NE(results->GetReportText().ToUTF8().find("No errors."), std::string::npos);
     const std::string report = done[0].report.ToUTF8();
     EXPECT_NE(report.find("Settings: Custom\r"), std::string::npos) << report;
@@ -123,6 +143,8 @@ TEST_F(StarterImportTest, WelcomeWindowInstallsTheBuiltStarterData)
     for (size_t i = 0; i < opened.size(); ++i)
     {
         ASSERT_TRUE(opened[i]->isVisible()) << i;
+        opened[i]->grab().save(QString::fromStdString(
+            Environment().ArtefactFile("starter-" + screen + "-" + std::to_string(i) + ".png").string()));
         const QRect frame = opened[i]->frameGeometry();
         EXPECT_TRUE(available.contains(frame)) << opened[i]->windowTitle().toStdString() << " " << frame.x() << ","
                                                << frame.y() << " " << frame.width() << "x" << frame.height();
@@ -157,6 +179,11 @@ TEST_F(StarterImportTest, WelcomeWindowInstallsTheBuiltStarterData)
     mApp.reset();
     EXPECT_EQ(CUTIQueue::FindQueue(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, StarterImportTest,
+                         testing::Values(OffscreenScreen{800, 800}, OffscreenScreen{1280, 800},
+                                         OffscreenScreen{1920, 1080}),
+                         OffscreenScreenName);
 
 } // namespace
 } // namespace vexil::test

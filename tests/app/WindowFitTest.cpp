@@ -5,6 +5,7 @@
 #include "app/CVexilVoskApp.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/ui/FormFitTestSupport.h"
+#include "tests/ui/OffscreenScreenTestSupport.h"
 #include "textimport/ui/CUTIDocumentWindow.h"
 #include "ui/BCarbonEvent.h"
 
@@ -19,11 +20,8 @@
 #include <QWidget>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -46,12 +44,7 @@ struct LargeScreenConfiguration
     {
         if (QCoreApplication::instance() != nullptr)
             return;
-        // One file per process: test processes run side by side.
-        const std::filesystem::path file =
-            std::filesystem::temp_directory_path() / ("vexil-screen-" + std::to_string(::getpid()) + ".json");
-        std::ofstream(file) << R"({"screens": [{"name": "Large", "x": 0, "y": 0, "width": 1280, "height": 800,)"
-                            << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
-        ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + file.string()).c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", OffscreenPlatformFor(OffscreenScreen{1280, 800}).c_str(), 1);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "textimport/ui/UTIJobWindows.h"
 #include "textimport/ui/UTIReportView.h"
 #include "ui/BCarbonEvent.h"
+#include "ui/QtMenuAdapter.h"
 #include "ui/WindowHandOver.h"
 
 #include <QWidget>
@@ -124,8 +125,10 @@ void CUTIResultsWindow::PlaceControls()
         return;
     const int width = window->width();
     const int height = window->height();
+    // The toolbar stands under the menu bar's row, and the report under the toolbar.
+    const int top = vexil::GetContentTop(GetWindowRef()) + kResultsToolbarHeight;
     if (QWidget* report = mReportView.GetControlRef())
-        report->setGeometry(0, kResultsToolbarHeight, width, std::max(height - kResultsToolbarHeight - kBelowReport, 0));
+        report->setGeometry(0, top, width, std::max(height - top - kBelowReport, 0));
     if (QWidget* text = mBottomText.GetControlRef())
         text->setGeometry(text->x(), height - kBottomTextInset, width - text->x(), text->height());
 }
