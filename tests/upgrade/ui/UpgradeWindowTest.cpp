@@ -5,6 +5,8 @@
 #include "foundation/MPDuration.h"
 #include "quotes/CQuotesDBProcessor.h"
 #include "tests/foundation/BuiltResources.h"
+#include "tests/ui/FormFitTestSupport.h"
+#include "tests/ui/OffscreenScreenTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "tests/upgrade/UpgradeFixture.h"
 #include "ui/BCarbonEvent.h"
@@ -15,12 +17,24 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRect>
+#include <QScreen>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace vexil::test {
 namespace {
@@ -174,6 +188,80 @@ TEST_F(UpgradeWindowTest, PagesInOrderAndTheReport)
     EXPECT_EQ(BWindowController::FindWindowControllerOfKind(kUpgradeWindowKind), nullptr);
     EXPECT_EQ(mEvents.Count(kUpgradeDoneEvent), 2);
 }
+
+// A user's walk through every step, each reached by a click on the default button,
+// on a small screen and a wide one: the window lies on the screen, the heading names
+// the step, every control shows whole and clear of the others, and the explanation's
+// text ends above the step's own controls.
+class UpgradeWindowWalkTest : public UpgradeWindowTest, public testing::WithParamInterface<OffscreenScreen>
+{
+protected:
+    void Click(const char* button)
+    {
+        QTest::mouseClick(Child<QPushButton>(button), Qt::LeftButton);
+        Pump();
+    }
+    void ExpectStepShown(const std::string& heading, const std::string& picture)
+    {
+        SCOPED_TRACE(heading);
+        SaveWidgetPicture(Top(), Environment().ArtefactFile("upgrade-walk-" + OffscreenScreenName({GetParam(), 0}) +
+                                                            "-" + picture + ".png"));
+        EXPECT_EQ(Child<QLabel>("pageTitle")->text().toStdString(), heading);
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_TRUE(available.contains(Top()->frameGeometry()));
+        for (const std::string& fault : FindFormFaults(Top()))
+            ADD_FAILURE() << fault;
+        auto* text = Child<QPlainTextEdit>("explanation");
+        QTextCursor end(text->document());
+        end.movePosition(QTextCursor::End);
+        const int textBottom = text->viewport()->mapTo(Top(), text->cursorRect(end).bottomLeft()).y();
+        for (const char* name : {"Overwrite", "Categories", "Progress"})
+        {
+            const QWidget* pane = Child<QWidget>(name);
+            if (pane->isVisible())
+                EXPECT_LT(textBottom, pane->geometry().top()) << name;
+        }
+    }
+};
+
+TEST_P(UpgradeWindowWalkTest, EveryStepShowsWhole)
+{
+    if (!RunHereOrOnScreen(GetParam()))
+        return;
+    MakeOldTree();
+    // A database with a document in it: the overwrite step offers its choice.
+    CreateCurrentQuoteFile("BETA");
+    CUpgradeWindow& window = Open();
+    Pump();
+    ExpectStepShown("Introduction", "1-introduction");
+    Click("defaultButton");
+    ASSERT_EQ(window.GetStep(), kUpgradeStepOverwrite);
+    EXPECT_TRUE(Child<QWidget>("Overwrite")->isVisible());
+    ExpectStepShown("Overwrite", "2-overwrite");
+    Click("defaultButton");
+    ASSERT_EQ(window.GetStep(), kUpgradeStepLocate);
+    EXPECT_EQ(ButtonTitle(), "Locate");
+    ExpectStepShown("Locate", "3-locate");
+    mScript.QueueChoose(kNavUserActionChoose, {mApp});
+    Click("defaultButton");
+    mScript.Deliver();
+    Pump();
+    ASSERT_EQ(window.GetStep(), kUpgradeStepCategories);
+    ExpectStepShown("Categories", "4-categories");
+    Click("defaultButton");
+    ASSERT_EQ(window.GetStep(), kUpgradeStepRun);
+    ExpectStepShown("Upgrade", "5-upgrade");
+    ASSERT_TRUE(FinishRun());
+    ExpectStepShown("Upgrade", "6-upgraded");
+    Click("defaultButton");
+    ASSERT_EQ(window.GetStep(), kUpgradeStepReport);
+    ExpectStepShown("Upgrade Report", "7-report");
+    Click("defaultButton");
+    EXPECT_EQ(BWindowController::FindWindowControllerOfKind(kUpgradeWindowKind), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, UpgradeWindowWalkTest,
+                         testing::Values(OffscreenScreen{800, 800}, OffscreenScreen{1280, 800}), OffscreenScreenName);
 
 TEST_F(UpgradeWindowTest, KeepingCurrentDocumentsSendsOverwriteZero)
 {
