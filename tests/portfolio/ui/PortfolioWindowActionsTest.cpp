@@ -136,6 +136,18 @@ protected:
         return mWindow->GetBrowser().GetColumnPosition(FourCharCode("COLA") + uint32_t(slot), position) == noErr;
     }
 
+    // The add-column button, then OK in the columns sheet.
+    void AddColumnThroughTheSheet()
+    {
+        QTest::mouseClick(BHIView::FindByID(mWindow->GetWindowRef(), kPortfolioAddColumnButton).GetViewRef(),
+                          Qt::LeftButton);
+        BWindowController* sheet = mWindow->GetChildSheet();
+        ASSERT_NE(sheet, nullptr);
+        QTest::mouseClick(BHIView::FindByID(sheet->GetWindowRef(), 1940).GetViewRef(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        test::FlushDeferredDeletes();
+    }
+
     CPortfolioWindow* mWindow = nullptr;
 };
 
@@ -287,14 +299,7 @@ TEST_F(PortfolioActionsTest, TheWindowWidthFollowsTheColumns)
     EXPECT_EQ(width(), width() - view->width() + columns() + 18);
     const int before = width();
 
-    // The add-column button, then OK in the columns sheet.
-    QTest::mouseClick(BHIView::FindByID(mWindow->GetWindowRef(), kPortfolioAddColumnButton).GetViewRef(),
-                      Qt::LeftButton);
-    BWindowController* sheet = mWindow->GetChildSheet();
-    ASSERT_NE(sheet, nullptr);
-    QTest::mouseClick(BHIView::FindByID(sheet->GetWindowRef(), 1940).GetViewRef(), Qt::LeftButton);
-    QCoreApplication::processEvents();
-    test::FlushDeferredDeletes();
+    AddColumnThroughTheSheet();
     ASSERT_EQ(list.GetColumnCount(), 6);
     const int added = list.GetColumnWidth(5);
     EXPECT_EQ(width(), before + added);
@@ -320,13 +325,7 @@ TEST_F(PortfolioActionsTest, HeaderLabelsKeepTheCellsMarginsAndShowWhole)
     ExpectHeaderLabelsWhole(list, "default", Environment().ArtefactFile("portfolio-header-default.png"));
     // A column added through the button and the columns sheet's OK, then columns of
     // other kinds with titles a user might give.
-    QTest::mouseClick(BHIView::FindByID(mWindow->GetWindowRef(), kPortfolioAddColumnButton).GetViewRef(),
-                      Qt::LeftButton);
-    BWindowController* sheet = mWindow->GetChildSheet();
-    ASSERT_NE(sheet, nullptr);
-    QTest::mouseClick(BHIView::FindByID(sheet->GetWindowRef(), 1940).GetViewRef(), Qt::LeftButton);
-    QCoreApplication::processEvents();
-    test::FlushDeferredDeletes();
+    AddColumnThroughTheSheet();
     const std::pair<int32_t, const char*> added[] = {{kPortfolioKindMovingAverage, "Moving Average (50 days)"},
                                                      {kPortfolioKindPnL, "P&L"},
                                                      {kPortfolioKindFileDates, "First and Last Dates"},
