@@ -438,8 +438,6 @@ void BWindowController::StaggerDocumentWindow(const OSType* kinds, int32_t count
 {
     PlaceAtScreenTopLeft();
     const auto windows = GetWindowControllersOfKinds(kinds, count);
-    if (windows.size() < 2)
-        return;
     for (size_t step = 0; step + 1 < windows.size(); ++step) {
         const Rect s = GetWindowBounds(vexil::kWindowStructureRgn);
         const auto on = std::find_if(windows.begin(), windows.end(), [&](BWindowController* c) {
@@ -453,4 +451,7 @@ void BWindowController::StaggerDocumentWindow(const OSType* kinds, int32_t count
                                           int16_t(o.top + kPlacementCascadeOffset - s.top)),
                         vexil::kWindowStructureRgn);
     }
+    // Clear of the corners of open windows of other kinds too (the import report a new
+    // user starts with, where no window manager places windows).
+    CascadeClearOfOpenWindows(*this, GetAvailableScreenBounds());
 }

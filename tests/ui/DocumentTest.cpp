@@ -14,10 +14,15 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPoint>
+#include <QRect>
+#include <QScreen>
 #include <QIcon>
 #include <QImage>
 #include <QWidget>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -53,6 +58,12 @@ public:
 
     std::string content = "new content";
     bool closeWhileWriting = false;
+};
+
+class OtherKindDocument : public TestDocument
+{
+public:
+    OSType GetKind() override { return FourCharCode("TDo2"); }
 };
 
 // Records every 'DocS' the application receives.
@@ -356,6 +367,33 @@ TEST_F(DocumentTest, AnUntitledDocumentShowsItsTypesIconThenItsFile)
         ::setenv("VEXIL_RESOURCES", kept->c_str(), 1);
     else
         ::unsetenv("VEXIL_RESOURCES");
+}
+
+// New untitled documents open at the screen's top left, each cascaded clear of any open
+// window's corner there, of its own kind or another: none hides another.
+TEST_F(DocumentTest, NewDocumentsOpenClearOfEveryOpenWindowsCorner)
+{
+    std::vector<BDocument*> opened = {OpenDocument()};
+    auto* other = new OtherKindDocument;
+    other->Open();
+    opened.push_back(other);
+    opened.push_back(OpenDocument());
+    Settle();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(opened[0]->GetWindowRef()->frameGeometry().topLeft(), available.topLeft());
+    for (size_t i = 0; i < opened.size(); ++i)
+    {
+        const QRect frame = opened[i]->GetWindowRef()->frameGeometry();
+        EXPECT_TRUE(available.contains(frame)) << i;
+        for (size_t j = 0; j < i; ++j)
+        {
+            const QPoint before = opened[j]->GetWindowRef()->frameGeometry().topLeft();
+            // The cascade's 20 pixels count from where the frame is before it is known
+            // (the offscreen frame then adds 2 pixels at the left and top).
+            EXPECT_FALSE(std::abs(frame.left() - before.x()) < 16 && std::abs(frame.top() - before.y()) < 16)
+                << i << " at " << frame.left() << "," << frame.top() << " on " << j;
+        }
+    }
 }
 
 } // namespace
