@@ -405,6 +405,37 @@ void DrawGear(QPainter& p, QPointF centre)
     p.drawPath(gear);
 }
 
+// The chart inspector's narrow toolbar: its item box is the usual 32 pixels, of which
+// the top rows lie above the toolbar, so the glyph is drawn at half size, low in the
+// box; an item that pops a menu shows a small arrow beside it.
+template <void (*Kind)(QPainter&), int NativeSize = kIconSize, bool Popup = false>
+void DrawMini(QPainter& p)
+{
+    p.save();
+    p.translate(8, 11);
+    p.scale(16.0 / NativeSize, 16.0 / NativeSize);
+    Kind(p);
+    p.restore();
+    if (Popup)
+    {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kInk);
+        const QPointF arrow[] = {{25.0, 18.0}, {31.0, 18.0}, {28.0, 22.0}};
+        p.drawPolygon(arrow, 3);
+    }
+}
+
+// A gear filling a 16-pixel box.
+void DrawInkGear(QPainter& p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(kInk);
+    p.save();
+    p.scale(16.0 / 14.0, 16.0 / 14.0);
+    DrawGear(p, QPointF(7, 7));
+    p.restore();
+}
+
 enum class ButtonGlyph { Plus, Minus, Gear, Magnifier };
 
 // A button that pops a menu moves its glyph left and shows a small arrow on the right.
@@ -977,6 +1008,12 @@ constexpr Glyph kGlyphs[] = {
     {"uti_status_gray", DrawStatusDot<false>, 16, 16},
     {"status_blue", DrawBlueDot, 16, 16},
     {"checkmark_gray", DrawGrayCheck, 16, 16},
+    // The chart inspector's toolbar.
+    {"mini_magnifying_glass", DrawMini<DrawMagnifier>},
+    {"mini_delete", DrawMini<DrawDeleteCross>},
+    {"mini_tools_popup", DrawMini<DrawInkGear, 16, true>},
+    {"mini_snap_popup", DrawMini<DrawSegmentCrosshairs, 16, true>},
+    {"mini_custinddoc", DrawMini<DrawDocument<DrawWaveLine>>},
     // The import windows.
     {"uti_status_green", DrawSignalDot<Signal::Green>, 16, 16},
     {"uti_status_yellow", DrawSignalDot<Signal::Yellow>, 16, 16},

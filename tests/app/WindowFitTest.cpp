@@ -4,10 +4,13 @@
 #include "app/ApplicationParts.h"
 #include "app/CVexilVoskApp.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/foundation/BuiltResources.h"
 #include "tests/ui/FormFitTestSupport.h"
 #include "tests/ui/OffscreenScreenTestSupport.h"
 #include "textimport/ui/CUTIDocumentWindow.h"
 #include "ui/BCarbonEvent.h"
+#include "ui/BToolbarItemView.h"
+#include "ui/BViewController.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -61,7 +64,19 @@ protected:
         RegisterApplicationParts();
         StartUpAndCloseEverything();
     }
+
+    // The toolbars' pictures, as the application ships them.
+    ScopedBuiltResources mResources;
 };
+
+// Every toolbar item among the window's views shows a picture besides its label.
+void ExpectToolbarPictures(QWidget* window, const char* code)
+{
+    for (const QWidget* child : window->findChildren<QWidget*>())
+        if (const auto* item = dynamic_cast<const BToolbarItemView*>(BViewController::GetFromView(child));
+            item != nullptr && child->isVisibleTo(window))
+            EXPECT_NE(item->GetIcon(), nullptr) << code << ": " << item->GetLabel().ToUTF8();
+}
 
 TEST_F(WindowFitTest, EveryWindowFitsTheScreenAndShowsItsControlsWhole)
 {
@@ -93,6 +108,7 @@ TEST_F(WindowFitTest, EveryWindowFitsTheScreenAndShowsItsControlsWhole)
                 << w->frameGeometry().y() << " " << w->frameGeometry().width() << "x" << w->frameGeometry().height();
             for (const std::string& fault : FindFormFaults(w))
                 ADD_FAILURE() << code << ": " << w->windowTitle().toStdString() << ": " << fault;
+            ExpectToolbarPictures(w, code);
         }
         EXPECT_GT(opened, 0) << code;
         BWindowController::CloseAllWindows();
