@@ -14,4 +14,10 @@ inline constexpr BDate kLastTypableDate{4291747200u};
 // a date past kLastTypableDate is not moved onto it but gives the null date, with
 // pastLast set (false for every other text).
 BDate ParseDateBytesWithoutCap(std::string_view text, bool international, bool yearFirst, bool& pastLast);
+
+// ParseDateBytesWithoutCap for the plain shapes of data files ("M/D/YYYY" with
+// one- or two-digit month and day fields, and eight digits), without its general
+// search: true with date and pastLast as it gives them (for either yearFirst), false
+// for any other text, which it leaves to the general parser.
+bool ParsePlainDateBytes(std::string_view text, bool international, BDate& date, bool& pastLast);
 } // namespace vexil

@@ -2,6 +2,7 @@
 
 #include "foundation/BDate.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -303,11 +304,63 @@ BDate BDate::ParseBytes(std::string_view text, bool international, bool yearFirs
     return DateOf(r);
 }
 
-BDate vexil::ParseDateBytesWithoutCap(std::string_view text, bool international, bool yearFirst, bool& pastLast)
+namespace {
+
+BDate UncappedDateOf(const Reading& r, bool& pastLast)
 {
-    const Reading r = ReadDateBytes(text, international, yearFirst);
     pastLast = r.IsValid() && r.year > kLastTypableYear;
     return r.IsValid() && !pastLast ? DateOf(r) : BDate();
+}
+
+bool IsDigit(char c)
+{
+    return static_cast<unsigned char>(c - '0') < 10;
+}
+
+} // namespace
+
+BDate vexil::ParseDateBytesWithoutCap(std::string_view text, bool international, bool yearFirst, bool& pastLast)
+{
+    return UncappedDateOf(ReadDateBytes(text, international, yearFirst), pastLast);
+}
+
+bool vexil::ParsePlainDateBytes(std::string_view text, bool international, BDate& date, bool& pastLast)
+{
+    // Only the shapes whose reading the general parser settles at once: with no
+    // blanks, no other separator and a four-digit year, it reads the fields the same
+    // way whichever order the year is preferred in, and never falls back to a
+    // month name (that needs a three-letter middle field).
+    const char* s = text.data();
+    const size_t n = text.size();
+    if (n == 8 && std::all_of(s, s + 8, IsDigit))
+    {
+        date = UncappedDateOf(ParseCompact(text, international, false), pastLast);
+        return true;
+    }
+    if (n < 8 || n > 10 || !IsDigit(s[0]))
+        return false;
+    const size_t p1 = s[1] == '/' ? 1 : (IsDigit(s[1]) && s[2] == '/' ? 2 : 0);
+    if (p1 == 0 || !IsDigit(s[p1 + 1]))
+        return false;
+    const size_t p2 = s[p1 + 2] == '/' ? p1 + 2 : (IsDigit(s[p1 + 2]) && s[p1 + 3] == '/' ? p1 + 3 : 0);
+    if (p2 == 0 || n != p2 + 5 || !IsDigit(s[p2 + 1]) || !IsDigit(s[p2 + 2]) || !IsDigit(s[p2 + 3]) ||
+        !IsDigit(s[p2 + 4]))
+        return false;
+    // Digits only, so each field's value is what ReadField makes of it.
+    const auto number = [s](size_t from, size_t to) {
+        int32_t value = 0;
+        for (size_t i = from; i < to; ++i)
+            value = value * 10 + (s[i] - '0');
+        return value;
+    };
+    const int32_t first = number(0, p1);
+    const int32_t second = number(p1 + 1, p2);
+    Reading r;
+    r.year = number(p2 + 1, n);
+    r.month = international ? second : first;
+    r.day = international ? first : second;
+    date = UncappedDateOf(r, pastLast);
+    return true;
 }
 
 void BDate::Parse(ConstStr255Param text, bool international, bool yearFirst)

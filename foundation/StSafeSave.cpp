@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,9 +76,12 @@ StSafeSave::StSafeSave(BFile& target) : mTarget(target)
         mTemp.OpenDataFork(BFile::kPermReadWrite);
         // Seed the new file with the old header so that a writer keeping the
         // fingerprint finds the document's own one.
-        BFile old(mTargetPath);
-        if (old.IsFile())
+        // Asked without an exception: most saves of new files have no old one.
+        std::error_code absent;
+        const fs::file_status status = fs::status(mTargetPath, absent);
+        if (fs::exists(status) && !fs::is_directory(status))
         {
+            BFile old(mTargetPath);
             StOpenForRead open(old);
             BVector<char> head;
             old.ReadUpTo(head, BFileHeader::kLongSize);
@@ -116,7 +120,10 @@ void StSafeSave::Commit(SaveFlush flush)
         mTemp.Flush();
     StampedSaveOp(mTarget, kFileOpWriting, [&] {
         struct stat st;
-        const mode_t mode = ::stat(mTargetPath.c_str(), &st) == 0 ? (st.st_mode & 07777) : DefaultFileMode();
+        // The umask is read once: the program never changes it, and a thousand new
+        // files of one import would read /proc a thousand times.
+        static const mode_t defaultMode = DefaultFileMode();
+        const mode_t mode = ::stat(mTargetPath.c_str(), &st) == 0 ? (st.st_mode & 07777) : defaultMode;
         if (::chmod(temp.c_str(), mode) != 0)
             BException::Throw(OSErrFromErrno(errno));
         mTemp.CloseDataFork();

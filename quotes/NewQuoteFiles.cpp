@@ -5,8 +5,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <memory>
+#include <string>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -14,7 +15,7 @@ namespace {
 
 using Slot = vexil::ProcessSlot<vexil::NewQuoteFiles>;
 
-void Sync(const fs::path& path, int flags)
+void Sync(const std::string& path, int flags)
 {
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
@@ -45,23 +46,21 @@ void vexil::NewQuoteFiles::MakeDurableIfAny()
 void vexil::NewQuoteFiles::Add(const fs::path& file)
 {
     std::lock_guard lock(mLock);
-    std::erase_if(mEntries, [&file](const Entry& entry) { return entry.file == file; });
-    mEntries.push_back({file, false});
+    mEntries.insert_or_assign(file.native(), false);
 }
 
 bool vexil::NewQuoteFiles::IsUnflushed(const fs::path& file)
 {
     std::lock_guard lock(mLock);
-    return std::any_of(mEntries.begin(), mEntries.end(),
-                       [&file](const Entry& entry) { return entry.file == file && !entry.fileFlushed; });
+    const auto found = mEntries.find(file.native());
+    return found != mEntries.end() && !found->second;
 }
 
 void vexil::NewQuoteFiles::FileFlushed(const fs::path& file)
 {
     std::lock_guard lock(mLock);
-    for (Entry& entry : mEntries)
-        if (entry.file == file)
-            entry.fileFlushed = true;
+    if (const auto found = mEntries.find(file.native()); found != mEntries.end())
+        found->second = true;
 }
 
 bool vexil::NewQuoteFiles::Any()
@@ -75,15 +74,13 @@ void vexil::NewQuoteFiles::MakeDurable()
     // Held throughout, so a caller that goes on to save the index finds every
     // file it lists on the disk.
     std::lock_guard lock(mLock);
-    std::vector<fs::path> folders;
-    for (const Entry& entry : mEntries) {
-        if (!entry.fileFlushed)
-            Sync(entry.file, O_RDONLY);
-        const fs::path folder = entry.file.parent_path();
-        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
-            folders.push_back(folder);
+    std::unordered_set<std::string> folders;
+    for (const auto& [file, fileFlushed] : mEntries) {
+        if (!fileFlushed)
+            Sync(file, O_RDONLY);
+        folders.insert(fs::path(file).parent_path().native());
     }
-    for (const fs::path& folder : folders)
+    for (const std::string& folder : folders)
         Sync(folder, O_RDONLY | O_DIRECTORY);
     mEntries.clear();
 }

@@ -10,7 +10,8 @@
 
 #include <filesystem>
 #include <mutex>
-#include <vector>
+#include <string>
+#include <unordered_map>
 
 namespace vexil {
 
@@ -37,15 +38,12 @@ public:
     void MakeDurable();
 
 private:
-    struct Entry
-    {
-        std::filesystem::path file;
-        bool fileFlushed = false;
-    };
-
     // Taken alone: no other lock of the quote database is taken under it.
     std::mutex mLock;
-    std::vector<Entry> mEntries;
+    // Each waiting file's path, and whether the file itself was flushed since. Keyed
+    // by the path's text: an import makes a thousand files before the writer idles,
+    // and each is looked up as its lines come.
+    std::unordered_map<std::string, bool> mEntries;
 };
 
 } // namespace vexil

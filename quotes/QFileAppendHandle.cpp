@@ -135,7 +135,9 @@ bool QFileAppendHandle::AppendLines(BStream& stream, int32_t oldCount, const CQu
 {
     const int64_t linesEnd = vexil::kQuoteFileHeaderSize + int64_t(oldCount) * vexil::kQuoteLineSize;
     const int64_t newBytes = int64_t(oldCount + int64_t(count)) * vexil::kQuoteLineSize;
-    if (count <= 0 || newBytes + vexil::kQuoteFileHeaderSize > INT32_MAX || stream.GetLength() < linesEnd)
+    // A file without lines is saved whole: stopped between its lines and its counts,
+    // an append would leave a count of 0 before lines, which reads as damage.
+    if (oldCount <= 0 || count <= 0 || newBytes + vexil::kQuoteFileHeaderSize > INT32_MAX || stream.GetLength() < linesEnd)
         return false;
     stream.SetPosition(kCountOffset);
     const int32_t storedCount = stream.ReadLong();

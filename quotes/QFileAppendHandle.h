@@ -51,7 +51,8 @@ public:
     // (as durable as the rename of an atomic save: a crash before they reach the
     // disk loses the new lines, never the old ones).
     // Answers false, writing nothing, when the stream's count fields or length do
-    // not match oldCount. A failing write throws and leaves the count fields as
+    // not match oldCount, and for a file without lines (oldCount 0), which is saved
+    // whole instead. A failing write throws and leaves the count fields as
     // they were.
     static bool AppendLines(BStream& stream, int32_t oldCount, const CQuoteLineRec* lines, int32_t count,
                             const std::function<void()>& sync);

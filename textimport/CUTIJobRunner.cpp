@@ -25,8 +25,9 @@ void CUTIJobRunner::LoadRunningJob(int32_t& result)
 std::optional<CTickerID> CUTIJobRunner::FlushGroup(const CTickerID* newTicker, const CQuoteLineRec* newLine,
                                                    int32_t mode, int32_t& existingSkipped, int32_t& linesLost)
 {
-    CQuoteLineVector lines{0};
-    std::swap(lines, mGroup);
+    mMerging.items.swap(mGroup.items);
+    mGroup.items.clear();
+    const CQuoteLineVector& lines = mMerging;
     const CTickerID ticker = mGroupTicker;
     if (newTicker)
     {

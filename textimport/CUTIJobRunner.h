@@ -42,4 +42,9 @@ protected:
     bool mKeepRunning = true;
     CTickerID mGroupTicker;
     CQuoteLineVector mGroup{0};
+
+private:
+    // The group being merged; the two trade storage at each flush, so a file of many
+    // tickers grows neither group again for each.
+    CQuoteLineVector mMerging{0};
 };

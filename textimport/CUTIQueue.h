@@ -165,9 +165,11 @@ public:
     void PollControl(int32_t id);
     void CompleteJob(const CUTIJob& job, const BCFString& report, bool dropped, int32_t result, int32_t errorCount);
     void SetState(int32_t state) { mState.store(state); }
-    void SetLinesDone(int32_t lines) { mLinesDone.store(lines); }
-    void SetLinesTotal(int32_t lines) { mLinesTotal.store(lines); }
-    void SetErrorsSoFar(int32_t errors) { mErrorsSoFar.store(errors); }
+    // Progress figures, set for every line: plain stores (no fence), since they are
+    // only shown and order nothing else.
+    void SetLinesDone(int32_t lines) { mLinesDone.store(lines, std::memory_order_relaxed); }
+    void SetLinesTotal(int32_t lines) { mLinesTotal.store(lines, std::memory_order_relaxed); }
+    void SetErrorsSoFar(int32_t errors) { mErrorsSoFar.store(errors, std::memory_order_relaxed); }
     // Stores the details, then enters the halt state.
     void Halt(const UTIHaltDetails& details, int32_t state);
     vexil::UTIQuoteWriter& GetWriter() { return *mWriter; }

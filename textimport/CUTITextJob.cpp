@@ -251,7 +251,9 @@ void CUTITextJob::ProcessLine()
 {
     mReader->SplitFields();
     CTickerID ticker;
-    BCFString name;
+    // The name is kept between lines: a string made and dropped for every line costs
+    // as much as reading one of its numbers.
+    BCFString& name = mName;
     bool guessType = true;
     AssignTicker(ticker, name, guessType);
     // With price columns the date is read before anything is created, so a header
@@ -349,7 +351,9 @@ void CUTITextJob::AssignTicker(CTickerID& ticker, BCFString& name, bool& guessTy
         mLastGuessType = guessType;
         mLastKnown = known;
     }
-    name = mColumn[vexil::kUTIFieldName] ? FromBytes(Column(vexil::kUTIFieldName)) : ticker.GetTicker();
+    // The name serves a new ticker or a name to replace only: most lines need none.
+    if (!mLastKnown || (mJob.settings.replaceSecurityNames && mColumn[vexil::kUTIFieldName] != 0))
+        name = mColumn[vexil::kUTIFieldName] ? FromBytes(Column(vexil::kUTIFieldName)) : ticker.GetTicker();
 }
 
 void CUTITextJob::HandleNewSymbol(CTickerID& ticker, BCFString& name, bool guessType)

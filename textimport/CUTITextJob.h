@@ -101,6 +101,9 @@ private:
     CTickerID mLastTicker;
     bool mLastGuessType = false;
     bool mLastKnown = false;
+    // The current line's security name, when it needs one (a new ticker, a name to
+    // replace).
+    BCFString mName;
     // Tickers the user chose not to create: their later lines are refused unasked.
     BVectorSorted<CTickerID> mDeclined{0};
     vexil::UTIDateCache mDates;

@@ -6,12 +6,17 @@
 #include "textimport/CUTISettingsRec.h"
 #include "textimport/UTILineReader.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace vexil {
 
 uint32_t UTIDateCache::Parse(std::string_view text, bool international, bool& pastLast)
 {
+    // The usual shapes cost less to read than to look up.
+    BDate plain;
+    if (ParsePlainDateBytes(text, international, plain, pastLast))
+        return plain.GetSeconds();
     if (text.size() > 15)
         return ParseDateBytesWithoutCap(text, international, false, pastLast).GetSeconds();
     uint32_t hash = 2166136261u;
@@ -39,26 +44,26 @@ BPrice ParseImportedNumber(std::string_view text, int16_t numberStyle)
     static constexpr double kPowers[] = {100000.0, 10000.0, 1000.0, 100.0, 10.0, 1.0};
     if (numberStyle != 2 && !text.empty() && text.size() <= 17)
     {
-        size_t i = text[0] == '-' ? 1 : 0;
-        const bool negative = i == 1;
+        const char* p = text.data();
+        const char* const end = p + text.size();
+        const bool negative = *p == '-';
+        p += negative;
+        const auto isDigit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
         int64_t mantissa = 0;
-        int32_t digits = 0;
-        int32_t decimals = -1;
-        for (; i < text.size(); ++i)
+        const char* const whole = p;
+        while (p < end && isDigit(*p))
+            mantissa = mantissa * 10 + (*p++ - '0');
+        ptrdiff_t digits = p - whole;
+        ptrdiff_t decimals = -1;
+        if (p < end && *p == '.')
         {
-            const char c = text[i];
-            if (c >= '0' && c <= '9')
-            {
-                mantissa = mantissa * 10 + (c - '0');
-                ++digits;
-                decimals += decimals >= 0;
-            }
-            else if (c == '.' && decimals < 0)
-                decimals = 0;
-            else
-                break;
+            const char* const fraction = ++p;
+            while (p < end && isDigit(*p))
+                mantissa = mantissa * 10 + (*p++ - '0');
+            decimals = p - fraction;
+            digits += decimals;
         }
-        if (i == text.size() && digits > 0 && digits <= 15 && decimals <= 5)
+        if (p == end && digits > 0 && digits <= 15 && decimals <= 5)
         {
             const double scaled = double(mantissa) * kPowers[decimals < 0 ? 0 : decimals];
             return BPrice::FromScaled(negative ? -scaled : scaled);

@@ -3,6 +3,8 @@
 #include "foundation/LStr255.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace vexil {
@@ -28,7 +30,6 @@ UTILineReader::UTILineReader(std::string_view text, const BSkipLineRules* skip, 
 {
     if (skip && skip->IsActive())
         mSkip = *skip;
-    mFields.reserve(16);
 }
 
 bool UTILineReader::Skips(std::string_view line) const
@@ -77,11 +78,11 @@ bool UTILineReader::NextLine()
         ++mAccepted;
         mLine = line;
         mSplit = false;
-        mFields.clear();
+        mFieldCount = 0;
         return true;
     }
     mLine = {};
-    mFields.clear();
+    mFieldCount = 0;
     return false;
 }
 
@@ -90,18 +91,45 @@ void UTILineReader::SplitFields()
     if (mSplit)
         return;
     mSplit = true;
-    std::string_view rest = mLine;
-    while (true)
+    // One pass over the line, eight bytes at a time where it can: the delimiters of
+    // a word are found together and each closes its field, so a field costs neither
+    // a search call nor a guess per byte.
+    const char* const begin = mLine.data();
+    const char* const end = begin + mLine.size();
+    const char delimiter = mDelimiter;
+    const char* start = begin;
+    int32_t count = 0;
+    const char* p = begin;
+    if constexpr (std::endian::native == std::endian::little)
     {
-        const size_t at = rest.find(mDelimiter);
-        if (at == std::string_view::npos)
+        constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full;
+        const uint64_t pattern = 0x0101010101010101ull * uint8_t(delimiter);
+        for (; end - p >= 8; p += 8)
         {
-            mFields.push_back(Trimmed(rest));
-            break;
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            const uint64_t x = word ^ pattern;
+            // The top bit of each byte of x that is zero, exactly (no carries across bytes).
+            uint64_t found = ~(((x & kLow7) + kLow7) | x | kLow7);
+            while (found != 0)
+            {
+                const char* const at = p + (std::countr_zero(found) >> 3);
+                mFields[size_t(count++)] = Trimmed(std::string_view(start, size_t(at - start)));
+                start = at + 1;
+                found &= found - 1;
+            }
         }
-        mFields.push_back(Trimmed(rest.substr(0, at)));
-        rest.remove_prefix(at + 1);
     }
+    for (; p != end; ++p)
+    {
+        if (*p == delimiter)
+        {
+            mFields[size_t(count++)] = Trimmed(std::string_view(start, size_t(p - start)));
+            start = p + 1;
+        }
+    }
+    mFields[size_t(count++)] = Trimmed(std::string_view(start, size_t(end - start)));
+    mFieldCount = count;
 }
 
 int32_t UTILineReader::CountLines(std::string_view text, const BSkipLineRules* skip, char delimiter)

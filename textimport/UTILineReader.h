@@ -7,11 +7,11 @@
 
 #include "foundation/BSkipLineRules.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 namespace vexil {
 
@@ -28,7 +28,7 @@ public:
     // Cuts the current line into fields (once per line; later calls do nothing).
     void SplitFields();
     std::string_view Line() const { return mLine; }
-    int32_t FieldCount() const { return int32_t(mFields.size()); }
+    int32_t FieldCount() const { return mFieldCount; }
     // Field 1..FieldCount(); empty for any other number.
     std::string_view Field(int32_t number) const
     {
@@ -54,7 +54,9 @@ private:
     char mDelimiter;
     std::string_view mLine;
     bool mSplit = false;
-    std::vector<std::string_view> mFields;
+    // A line of kMaxLineLength bytes holds at most one field more than that.
+    std::array<std::string_view, kMaxLineLength + 1> mFields;
+    int32_t mFieldCount = 0;
     int32_t mAccepted = 0;
     int32_t mSkipped = 0;
 };

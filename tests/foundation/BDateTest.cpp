@@ -233,6 +233,49 @@ TEST(BDateParse, WithoutCapADatePastTheLastTypableDateIsNoDate)
     }
 }
 
+// The short way for the plain shapes of data files gives what the general parser
+// gives, for every month and day field (out of range ones included), year, order and
+// field width; any other shape is left to the general parser.
+TEST(BDateParse, PlainShapesReadAsTheGeneralParserReadsThem)
+{
+    const auto check = [](const std::string& text, bool international) {
+        BDate plain(12345u);
+        bool plainPastLast = true;
+        ASSERT_TRUE(vexil::ParsePlainDateBytes(text, international, plain, plainPastLast)) << text;
+        for (const bool yearFirst : {false, true})
+        {
+            bool pastLast = !plainPastLast;
+            const BDate general = vexil::ParseDateBytesWithoutCap(text, international, yearFirst, pastLast);
+            ASSERT_EQ(plain, general) << text << " international " << international << " yearFirst " << yearFirst;
+            ASSERT_EQ(plainPastLast, pastLast) << text;
+        }
+    };
+    const auto two = [](int value) { return (value < 10 ? "0" : "") + std::to_string(value); };
+    for (const int year : {0, 1903, 1904, 1999, 2000, 2024, 2039, 2040, 2999, 3000, 9999})
+    {
+        std::string yearText = std::to_string(year);
+        yearText.insert(0, 4 - yearText.size(), '0');
+        for (int a = 0; a <= 40; ++a)
+            for (int b = 0; b <= 40; ++b)
+                for (const bool international : {false, true})
+                {
+                    check(two(a) + "/" + two(b) + "/" + yearText, international);
+                    check(std::to_string(a % 10) + "/" + std::to_string(b) + "/" + yearText, international);
+                    check(two(a) + "/" + std::to_string(b % 10) + "/" + yearText, international);
+                    check(yearText + two(a) + two(b), international);
+                    check(two(a) + two(b) + yearText, international);
+                }
+    }
+    for (const char* other : {"1/1/20", "2000-01-02", " 1/1/2000", "1/1/2000 ", "a/1/2000", "123/1/2000",
+                              "1/123/2000", "1/1/20001", "1//2000", "/1/12000", "2000/1/1", "1.1.2000", "2000010",
+                              "200001011", "2000 101", "1-1-2000", "", "1/1/200a"})
+    {
+        BDate date;
+        bool pastLast = false;
+        EXPECT_FALSE(vexil::ParsePlainDateBytes(other, false, date, pastLast)) << other;
+    }
+}
+
 TEST(BDateParse, MonthAndDayTakeTheCurrentYear)
 {
     vexil::ManualClock clock(Ymd(2015, 6, 1, 12, 0, 0).GetSeconds());

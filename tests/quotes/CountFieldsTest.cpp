@@ -178,6 +178,29 @@ TEST_F(CountFieldsTest, AnAppendStoppedAfterAnyWriteKeepsEveryCommittedLine)
     }
 }
 
+// A file without lines is never appended to: stopped between its lines and its
+// counts, the append would leave a count of 0 before lines, which reads as damage.
+// It is saved whole, and reads with its line however the save ends.
+TEST_F(CountFieldsTest, AFileWithoutLinesIsSavedWholeNotAppendedTo)
+{
+    const std::vector<uint8_t> empty = QuoteFileBytes("ACME", 1, "", {});
+    WriteBytes(mPath, empty);
+    const CQuoteLineRec added[] = {Line(kJan5, 14)};
+    std::vector<std::string> log;
+    {
+        StoppingFile file(mPath, 1000, log);
+        StOpenForReadWrite open(file);
+        EXPECT_FALSE(QFileAppendHandle::AppendLines(file, 0, added, 1, [&log] { log.push_back("sync"); }));
+    }
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(ReadBytes(mPath), empty);
+
+    QFileAppendHandle handle(mTicker);
+    handle.GetFile().lines.InsertLine(added[0]);
+    EXPECT_EQ(handle.Commit(), QFileAppendHandle::Written::kSaved);
+    EXPECT_EQ(Dates(), std::vector<uint32_t>{kJan5});
+}
+
 TEST_F(CountFieldsTest, CountFieldsThatDisagreeReadAsTheLinesOnDiskSay)
 {
     struct Case

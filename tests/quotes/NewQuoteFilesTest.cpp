@@ -71,11 +71,14 @@ TEST_F(NewQuoteFilesTest, AFileJustMadeIsSavedWholeWithItsFirstLinesThenAppended
     EXPECT_EQ(Inode(path), saved);
     EXPECT_EQ(ReadBytes(path), QuoteFileBytes("NEW", 1, "", {{kJan3, kPrice12_5}, {kJan4, kPrice12_5}}));
 
-    // Flushed before its lines came: they are appended in place.
+    // Flushed before its lines came: still saved whole (an append to a file
+    // without lines, stopped before its counts, would leave a file that reads as
+    // damaged), then appended to.
     const fs::path other = Make("OLD");
     NewQuoteFiles::Get().MakeDurable();
+    EXPECT_EQ(AddLine("OLD", kJan3), QFileAppendHandle::Written::kSaved);
     const ino_t flushed = Inode(other);
-    EXPECT_EQ(AddLine("OLD", kJan3), QFileAppendHandle::Written::kAppended);
+    EXPECT_EQ(AddLine("OLD", kJan4), QFileAppendHandle::Written::kAppended);
     EXPECT_EQ(Inode(other), flushed);
 }
 

@@ -156,7 +156,9 @@ TEST_F(WriterTest, AddLine)
         {"replace the previous line", 5, WriterLine(3, 99), 0, 0, {4020}, 5, Write::kWhole},
         {"replace the last line", 5, WriterLine(4, 99), 0, 0, {4021}, 5, Write::kWhole},
         {"insert before the first line", 2, WriterLine(-3, 7), 0, 0, {4020}, 3, Write::kWhole},
-        {"first line of an empty file", 0, WriterLine(2, 12), 0, 0, {4021}, 1, Write::kInPlace},
+        // Whole: an append stopped before its counts would leave a count of 0
+        // before a line, which reads as damage.
+        {"first line of an empty file", 0, WriterLine(2, 12), 0, 0, {4021}, 1, Write::kWhole},
         {"line before the only line", 1, WriterLine(-1, 9), 0, 0, {4020}, 2, Write::kWhole},
         {"keep existing refuses", 5, WriterLine(2, 99), kQuotesDBKeepExisting, kQuoteLineExists, {}, 5, Write::kNone},
         {"fill zeros with nothing to fill", 5, WriterLine(2, 99), kQuotesDBFillZeros, kQuoteNothingChanged, {}, 5,

@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace vexil::test {
 namespace {
@@ -17,7 +21,8 @@ TEST(LinePathTest, NumbersReadAsTheGeneralParserReadsThem)
     const char* texts[] = {"0",         "-0",       "654.3",       "0.00001",  "12345678901.2345", "123456789012345",
                            "1234567890123456", "1.234567", "1.", ".5",       "-.5",     "1,234.5",
                            "1.234,5",   "1'234.5",  "1 234,5",     "abc",      "",         "-",
-                           "1e5",       "+3",       "99999.99999", "1..2"};
+                           "1e5",       "+3",       "99999.99999", "1..2",     "00012.50000", "-0.000001",
+                           "123456789012345.6", "--1", "1.-2",    "7-"};
     for (int16_t style : {0, 2, 3, 4})
         for (const char* text : texts)
         {
@@ -51,6 +56,53 @@ TEST(LinePathTest, ReaderCutsLinesAndFields)
     EXPECT_EQ(skipping.Line(), "abcd");
     EXPECT_EQ(skipping.LinesSkipped(), 1);
     EXPECT_EQ(UTILineReader::CountLines(std::string(300, 'x') + "\n", nullptr, '\t'), 1);
+}
+
+// Fields are cut at every delimiter wherever it stands in the line (the reader looks
+// at several bytes at once), with bytes that differ from the delimiter in one bit
+// beside it, up to the longest line and its 255 fields.
+TEST(LinePathTest, FieldsAreCutAtEveryDelimiterWhereverItStands)
+{
+    // No blanks or quotes among the bytes, so fields are not trimmed.
+    const auto reference = [](std::string_view line, char delimiter) {
+        std::vector<std::string_view> fields;
+        for (size_t at = line.find(delimiter); at != std::string_view::npos; at = line.find(delimiter))
+        {
+            fields.push_back(line.substr(0, at));
+            line.remove_prefix(at + 1);
+        }
+        fields.push_back(line);
+        return fields;
+    };
+    std::mt19937 generator(11);
+    for (const char delimiter : {',', '\t', ';', ' '})
+    {
+        const char alphabet[] = {delimiter, char(delimiter ^ 0x01), char(delimiter ^ 0x80), char(delimiter + 1),
+                                 'x', '-', '7', char(0xff)};
+        for (int32_t round = 0; round < 2000; ++round)
+        {
+            const size_t length = round < 255 ? size_t(round % 40 + 1) : size_t(1 + generator() % 255);
+            std::string line(length, 'x');
+            for (char& c : line)
+                c = alphabet[generator() % std::size(alphabet)];
+            line.front() = 'x';   // not skipped as a line of delimiters
+            SCOPED_TRACE(line);
+            UTILineReader reader(line, nullptr, delimiter);
+            ASSERT_TRUE(reader.NextLine());
+            reader.SplitFields();
+            const std::vector<std::string_view> expected = reference(reader.Line(), delimiter);
+            ASSERT_EQ(reader.FieldCount(), int32_t(expected.size()));
+            for (size_t i = 0; i < expected.size(); ++i)
+                ASSERT_EQ(reader.Field(int32_t(i + 1)), expected[i]) << i;
+        }
+    }
+    const std::string longest = "x" + std::string(254, ',');
+    UTILineReader full(longest, nullptr, ',');
+    ASSERT_TRUE(full.NextLine());
+    full.SplitFields();
+    EXPECT_EQ(full.FieldCount(), 255);   // a line of delimiters only would vanish
+    EXPECT_EQ(full.Field(1), "x");
+    EXPECT_EQ(full.Field(255), "");
 }
 
 } // namespace
