@@ -40,6 +40,7 @@
 #include "ui/BCarbonEvent.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BTextFilteringControl.h"
+#include "ui/BToolbarItemView.h"
 #include "ui/BWindow.h"
 #include "ui/BHIView.h"
 #include "app/ui/CSaveAsDialog.h"
@@ -329,6 +330,8 @@ void CPortfolioWindow::DefineWidgets()
                      {{"port_views", "Views", 0}, {"port_slideshow", "Dizaz Evidu", FourCharCode("ShCh")},
                       {"port_info", "Format", FourCharCode("ShSp")}},
                      false);
+    // The Views item pops its menu up; each click lists the views afresh.
+    mToolbar->GetItem(0).SetMenu(MakeViewsMenu());
     AttachImageButtons(window);
 }
 
@@ -693,6 +696,8 @@ void CPortfolioWindow::RefreshBrowser()
     mBrowser.Refresh();
     mBrowser.SelectItem(kDataBrowserNoItem, false);
     mBrowser.SetSelectionState(state);
+    // Rows come and go: the Dizaz Evidu button shows whether there are any.
+    UpdateToolbarButtons();
     SendPortfolioChanged();
 }
 
