@@ -9,8 +9,6 @@ namespace {
 // The kinds of the windows whose codes are named here.
 constexpr OSType kChart = FourCharCode("ChWn");
 constexpr OSType kPortfolio = FourCharCode("Port");
-constexpr OSType kCustomIndicator = FourCharCode("CstI");
-constexpr OSType kTradingSystem = FourCharCode("TrSy");
 constexpr OSType kScan = FourCharCode("DBSc");
 constexpr OSType kSystemTest = FourCharCode("STSp");
 

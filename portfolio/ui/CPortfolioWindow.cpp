@@ -289,7 +289,14 @@ Handle CPortfolioWindow::GetLastSavedAlias()
 
 void CPortfolioWindow::GetSizeLimits(Point& minimum, Point& maximum)
 {
-    minimum = Point{200, 300};
+    // Never narrower than its row and column buttons, the last of them 12 pixels from
+    // the edge: a width fitted to few columns must not hide the quotes button.
+    constexpr int kButtonMargin = 12;
+    int16_t least = 300;
+    if (const QWidget* form = GetWindowRef())
+        if (const QWidget* last = form->findChild<QWidget*>(QStringLiteral("editColumnButton")))
+            least = int16_t(std::max<int>(least, last->geometry().right() + 1 + kButtonMargin));
+    minimum = Point{200, least};
     maximum = Point{16000, 16000};
 }
 

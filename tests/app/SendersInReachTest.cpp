@@ -213,6 +213,8 @@ TEST_F(SendersInReachTest, PortfolioViewsMenuAndQuotesButton)
     QWidget* glass = FindCommandSender(window, FourCharCode("ShQF"));
     ASSERT_NE(glass, nullptr);
     ASSERT_TRUE(glass->isEnabled());
+    // Within the window, though its width fits only three columns.
+    EXPECT_LT(glass->mapTo(window, glass->rect().bottomRight()).x(), window->width());
     TakeSteps();
     QTest::mouseClick(glass, Qt::LeftButton, {}, glass->rect().center());
     QCoreApplication::processEvents();
