@@ -15,6 +15,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/MenuBarTestSupport.h"
 #include "tests/app/PopUpMenuTestSupport.h"
+#include "tests/foundation/BuiltResources.h"
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
 #include "tests/ui/MenuRouteTestSupport.h"
 #include "ui/BDocument.h"
@@ -191,6 +192,8 @@ TEST_F(SendersInReachTest, ChartTextToolQuotesFileAndTemplatesDatabase)
 
 TEST_F(SendersInReachTest, PortfolioViewsMenuAndQuotesButton)
 {
+    // The pictures of the buttons are read when the window is made.
+    const ScopedBuiltResources resources;
     CPortfolioWindow* portfolio = CPortfolioWindow::NewWithTickers({KnownPortfolioTicker("AAA"), KnownPortfolioTicker("BBB")});
     ASSERT_NE(portfolio, nullptr);
     ASSERT_TRUE(Activate(*portfolio));
