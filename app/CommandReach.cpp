@@ -9,8 +9,6 @@ namespace {
 // The kinds of the windows whose codes are named here.
 constexpr OSType kChart = FourCharCode("ChWn");
 constexpr OSType kPortfolio = FourCharCode("Port");
-constexpr OSType kCustomIndicator = FourCharCode("CstI");
-constexpr OSType kTradingSystem = FourCharCode("TrSy");
 constexpr OSType kScan = FourCharCode("DBSc");
 constexpr OSType kSystemTest = FourCharCode("STSp");
 
@@ -53,19 +51,8 @@ constexpr std::array kSentIndirectly = {
     CommandReason{FourCharCode("FBFi"), "the views menu, one item per saved view (none at first)", kPortfolio},
 };
 
-constexpr std::array kAwaitingSenders = {
-    CommandReason{FourCharCode("ATxt"), "the tool control selects the text tool by its value; nothing sends the code",
-                  kChart},
-    CommandReason{FourCharCode("ShQF"), "no control shows the charted ticker's quote file", kChart},
-    CommandReason{FourCharCode("Shfb"), "no control shows the file browser on chart suites", kChart},
-    CommandReason{FourCharCode("ShQF"), "the quote-file button of the column buttons is not shown at first",
-                  kPortfolio},
-    CommandReason{FourCharCode("Shfb"), "no control shows the file browser on portfolios", kPortfolio},
-    CommandReason{FourCharCode("SvVw"), "the views menu's Save Current View As is not in reach", kPortfolio},
-    CommandReason{FourCharCode("Synt"), "no button or item checks the syntax (saving checks it)", kCustomIndicator},
-    CommandReason{FourCharCode("Synt"), "no button or item checks the syntax (saving checks it)", kTradingSystem},
-    CommandReason{FourCharCode("Synt"), "no button or item checks the syntax (running checks it)", kScan},
-};
+// Empty while every code has its sender.
+constexpr std::array<CommandReason, 0> kAwaitingSenders{};
 
 } // namespace
 

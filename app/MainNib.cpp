@@ -106,6 +106,7 @@ std::shared_ptr<MenuModel> MakeMainMenuBar()
                           {"Clear", "clea"},
                           {"Select All", "sall", {Key(u'A')}},
                           kSeparator,
+                          {"Check Syntax", "Synt"},
                           {"Password...", "Pswd"}});
     // The ticker items serve the front window's selected security, else open the
     // general window; the maker's two tools show only where the maker's mappings exist.
@@ -130,11 +131,15 @@ std::shared_ptr<MenuModel> MakeMainMenuBar()
                             {"Download Log", "DDLg"},
                             {"DQ Process Settings", "BDQA", {}, true},
                             {"HQ Maker", "BHQM", {}, true}});
-    // The toolbar item's text ("Show Toolbar" or "Hide Toolbar") comes from the front chart.
+    // The front chart window's items: it sets their texts ("Show Toolbar" or "Hide
+    // Toolbar", the content list's and the zoom's) and enables them.
     auto window = MakeMenu({{"File Browser", "SVFl"},
                             {"Chart Inspector", "CIns"},
                             kSeparator,
                             {"Show Toolbar", "ChTc"},
+                            {"Show Content List", "CNav"},
+                            {"Zoom to 1x1", "CZm1"},
+                            {"Text Tool", "ATxt"},
                             kSeparator,
                             {"Chart Templates", "CHTM"},
                             {"Portfolio Views", "POVW"},

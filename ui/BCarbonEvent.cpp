@@ -463,6 +463,47 @@ OSStatus BCarbonEvent::ProcessCommandStatus(const HICommand& command, uint32_t m
     return status;
 }
 
+BCarbonEvent::CommandState BCarbonEvent::AskCommandState(OSType commandID, EventTargetRef target)
+{
+    // Asked once with the item enabled and once disabled: a status that leaves it as it
+    // found it gave none.
+    bool ended[2] = {false, false};
+    for (const bool start : {true, false})
+    {
+        vexil::MenuModel probe;
+        const int32_t index = probe.AppendItem(BCFString(), commandID);
+        probe.SetItemEnabled(index, start);
+        HICommand command;
+        command.commandID = commandID;
+        command.menu = &probe;
+        command.menuItemIndex = index;
+        const auto ask = [&command](EventTargetRef to) {
+            BCarbonEvent event(kEventClassCommand, kEventCommandUpdateStatus);
+            event.SetHICommandParam(kEventParamDirectObject, command);
+            event.SetUInt32Param(kEventParamMenuContext, 0);
+            event.SetLongParam(kEventParamMenuID, 0);
+            return event.SendToTarget(to);
+        };
+        if (target == nullptr || ask(target) == eventNotHandledErr)
+            ask(&vexil::GetApplicationEventTarget());
+        const vexil::MenuItem* item = probe.GetItem(index);
+        ended[start ? 0 : 1] = item != nullptr && item->enabled;
+    }
+    if (ended[0] == ended[1])
+        return ended[0] ? CommandState::kEnabled : CommandState::kDisabled;
+    return CommandState::kNoStatus;
+}
+
+OSStatus BCarbonEvent::SendCommandUnlessDisabled(OSType commandID, EventTargetRef target)
+{
+    if (AskCommandState(commandID, target) == CommandState::kDisabled)
+        return 0;
+    const OSStatus status = target != nullptr ? SendCommandToTarget(commandID, target) : eventNotHandledErr;
+    if (status != eventNotHandledErr)
+        return status;
+    return SendCommandToTarget(commandID, &vexil::GetApplicationEventTarget());
+}
+
 OSStatus BCarbonEvent::SendAlongCommandPath(const std::function<BCarbonEvent()>& makeEvent)
 {
     // Each send consumes its event, so the application gets a fresh copy.

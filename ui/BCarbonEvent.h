@@ -152,6 +152,15 @@ public:
     // the handlers set the item's state in its menu. A quit item nobody claims stays
     // enabled, as the standard handling keeps it.
     static OSStatus ProcessCommandStatus(const HICommand& command, uint32_t menuContext, int32_t menuID);
+    // What the command's status says when target, then the application, are asked for
+    // it outside any pull-down menu (so nothing is disabled for want of an answer):
+    // kNoStatus when nobody sets the item either way.
+    enum class CommandState { kNoStatus, kEnabled, kDisabled };
+    static CommandState AskCommandState(OSType commandID, EventTargetRef target);
+    // A button's command: sent to target, then to the application when target leaves
+    // it, unless its status says disabled, in which case nothing is sent and the
+    // answer is 0. A code nobody gives a status for is sent.
+    static OSStatus SendCommandUnlessDisabled(OSType commandID, EventTargetRef target);
     static OSStatus SendSimpleToApplication(uint32_t kind, OSType eventClass = kEventClassCRVN);
     static OSStatus SendToApplicationWithParam(uint32_t kind, void* param, OSType eventClass = kEventClassCRVN);
     static OSStatus PostSimpleToApplication(uint32_t kind, OSType eventClass = kEventClassCRVN);

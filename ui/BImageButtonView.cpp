@@ -85,6 +85,6 @@ OSStatus BImageButtonView::Hit(BCarbonEvent event, ControlPartCode part)
     if (mMenu != nullptr || command == 0)
         return BViewController::Hit(event, part);
     if (part != 0)
-        BCarbonEvent::SendCommandToTarget(command, vexil::GetWindowEventTarget(view->window()));
+        BCarbonEvent::SendCommandUnlessDisabled(command, vexil::GetWindowEventTarget(view->window()));
     return 0;
 }

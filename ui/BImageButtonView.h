@@ -38,7 +38,8 @@ public:
     // answers eventNotHandledErr so the click is tracked as usual.
     OSStatus Track(BCarbonEvent event, HIPoint point, ControlPartCode* part) override;
     // A completed click of a button without menu sends the command set by SetCommandID
-    // to the button's window; without a command it is reported as on any view.
+    // to the button's window, unless the command's status says disabled; without a
+    // command it is reported as on any view.
     OSStatus Hit(BCarbonEvent event, ControlPartCode part) override;
 
 private:

@@ -177,11 +177,9 @@ OSStatus BToolbarItemView::Hit(BCarbonEvent event, ControlPartCode part)
     const uint32_t command = view->property("commandID").value<uint32_t>();
     if (command == 0)
         return reported;
-    // A command the window leaves alone goes on to the application.
-    const OSStatus status = BCarbonEvent::SendCommandToTarget(command, vexil::GetWindowEventTarget(view->window()));
-    if (status != vexil::kEventNotHandledErr)
-        return status;
-    return BCarbonEvent::MakeCommandEvent(command).SendToApplication();
+    // A command the window leaves alone goes on to the application; one its status
+    // disables goes nowhere, as its menu item would not.
+    return BCarbonEvent::SendCommandUnlessDisabled(command, vexil::GetWindowEventTarget(view->window()));
 }
 
 ControlPartCode BToolbarItemView::HitTest(HIPoint point)

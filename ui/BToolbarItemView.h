@@ -66,7 +66,8 @@ public:
     // answers 0.
     OSStatus Track(BCarbonEvent event, HIPoint point, ControlPartCode* part) override;
     // The hit is reported first; an item with a command that nobody took the report
-    // of sends its command to its window, as a toolbar button does.
+    // of sends its command to its window, as a toolbar button does, unless the
+    // command's status says disabled.
     OSStatus Hit(BCarbonEvent event, ControlPartCode part) override;
 
 private:

@@ -28,6 +28,7 @@ namespace {
 constexpr OSType kPasswordCommand = FourCharCode("Pswd");
 constexpr OSType kSaveCommand = FourCharCode("save");
 constexpr OSType kSaveAsCommand = FourCharCode("svas");
+constexpr OSType kCheckSyntaxCommand = FourCharCode("Synt");
 constexpr OSType kPasswordEditKind = FourCharCode("PWEd");
 constexpr OSType kPasswordRequiredKind = FourCharCode("PWRq");
 constexpr OSType kSaveAsKind = FourCharCode("SvAs");
@@ -201,6 +202,16 @@ OSStatus CFormulaDocumentWindow::UpdateCommandStatus(BCarbonEvent, const HIComma
         if (command.menu != nullptr)
             command.menu->SetItemEnabled(command.menuItemIndex, true);
         return 0;
+    case kCheckSyntaxCommand: {
+        // Offered while the formula shows (a scan's other criteria, a trading system's
+        // panes without a formula have none to check).
+        const QWidget* editor = mEditor.GetView().GetControlRef();
+        if (editor == nullptr || !editor->isVisibleTo(editor->window()))
+            return eventNotHandledErr;
+        if (command.menu != nullptr)
+            command.menu->SetItemEnabled(command.menuItemIndex, true);
+        return 0;
+    }
     default:
         return eventNotHandledErr;
     }

@@ -52,6 +52,8 @@ public:
 
     // 'Pswd', 'save' and 'svas'; anything else goes to the subclass's own handling.
     OSStatus ProcessCommand(BCarbonEvent event, const HICommand& command) override;
+    // The same three enabled; Check Syntax ('Synt', the subclass's) while the formula
+    // editor shows.
     OSStatus UpdateCommandStatus(BCarbonEvent event, const HICommand& command) override;
     void DoChildSheetResult(int32_t result, OSType childKind) override;
     // 'FBRn' for this document's file, and the database's change event; always

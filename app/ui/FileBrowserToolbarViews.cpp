@@ -259,8 +259,7 @@ void FileBrowserToolbarViews::RunCommand(OSType command) const
 {
     // The window takes its own commands; 'TKPK' opens the VadovuRuroze window through
     // the application.
-    if (BCarbonEvent::SendCommandToTarget(command, mHost.target) == kEventNotHandledErr)
-        BCarbonEvent::SendCommandToTarget(command, &GetApplicationEventTarget());
+    BCarbonEvent::SendCommandUnlessDisabled(command, mHost.target);
 }
 
 void FileBrowserToolbarViews::ClearListSelection() const

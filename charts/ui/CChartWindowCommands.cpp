@@ -511,6 +511,15 @@ OSStatus CChartWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand& 
     if (IsOneOf(code, {FourCharCode("ATxt"), FourCharCode("Prev"), FourCharCode("Next"), FourCharCode("save"),
                        FourCharCode("PrSt"), FourCharCode("page")}))
         return Enabled(command, true);
+    // The items of the templates and portfolios menus the window pops up itself: left
+    // unanswered, the menus would show them disabled.
+    if (IsOneOf(code, {FourCharCode("SvTm"), FourCharCode("FBFi"), FourCharCode("Shfb"), FourCharCode("NaPB"),
+                       FourCharCode("NvSP")}))
+        return Enabled(command, true);
+    // The navigator's Show Quotes File, for the current chart's ticker.
+    if (code == FourCharCode("ShQF"))
+        return Enabled(command, view != nullptr && !view->GetChart().ticker.IsEmpty() &&
+                                    view->GetChart().ticker.GetSecType() != 0);
     if (code == FourCharCode("ChTc"))
     {
         // The menu bar's stand-in for a title-bar toolbar button: it brings a hidden

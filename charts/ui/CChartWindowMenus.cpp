@@ -63,6 +63,9 @@ std::shared_ptr<vexil::MenuModel> CChartWindow::GetNavigatorContextualMenu()
     menu->AppendSeparator();
     menu->AppendItem(LocalizedString(kChartsTable, "Previous"), FourCharCode("Prev"));
     menu->AppendItem(LocalizedString(kChartsTable, "Next"), FourCharCode("Next"));
+    menu->AppendSeparator();
+    // The current chart's ticker, as Enter shows it.
+    menu->AppendItem(LocalizedString(kChartsTable, "Show Quotes File"), FourCharCode("ShQF"));
     menu->SetSmallFont(true);
     return menu;
 }

@@ -48,9 +48,7 @@ public:
         const OSType command = view != nullptr ? OSType(view->property("commandID").toUInt()) : 0;
         if (part == 0 || command == 0 || GetMenu() != nullptr)
             return BToolbarItemView::Hit(event, part);
-        if (BCarbonEvent::SendCommandToTarget(command, vexil::GetWindowEventTarget(view->window())) ==
-            vexil::kEventNotHandledErr)
-            BCarbonEvent::SendCommandToTarget(command, &vexil::GetApplicationEventTarget());
+        BCarbonEvent::SendCommandUnlessDisabled(command, vexil::GetWindowEventTarget(view->window()));
         return 0;
     }
 };

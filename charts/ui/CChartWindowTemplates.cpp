@@ -27,7 +27,8 @@ constexpr int32_t kUntitledString = 110001;
 
 std::shared_ptr<vexil::MenuModel> CChartWindow::BuildTemplatesMenu(bool smallFont)
 {
-    MenuRef menu = MakeTemplatesDatabaseMenu(FourCharCode("FBFi"), nullptr, false, true, true, smallFont, false);
+    // With "Show Templates Database", whose 'Shfb' opens the file browser on them.
+    MenuRef menu = MakeTemplatesDatabaseMenu(FourCharCode("FBFi"), nullptr, true, true, true, smallFont, false);
     if (menu == nullptr)
         return std::make_shared<vexil::MenuModel>();
     auto model = std::make_shared<vexil::MenuModel>(*menu);

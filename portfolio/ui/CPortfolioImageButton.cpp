@@ -6,8 +6,7 @@
 
 #include <string>
 
-CPortfolioImageButton::CPortfolioImageButton(std::function<void()> onClick, MenuMaker makeMenu)
-    : mOnClick(std::move(onClick)), mMakeMenu(std::move(makeMenu))
+CPortfolioImageButton::CPortfolioImageButton(MenuMaker makeMenu) : mMakeMenu(std::move(makeMenu))
 {
 }
 
@@ -30,9 +29,9 @@ OSStatus CPortfolioImageButton::Track(BCarbonEvent event, HIPoint point, Control
     return BImageButtonView::Track(event, point, part);
 }
 
-OSStatus CPortfolioImageButton::Hit(BCarbonEvent, ControlPartCode part)
+OSStatus CPortfolioImageButton::Hit(BCarbonEvent event, ControlPartCode part)
 {
-    if (part != 0 && !mMakeMenu && mOnClick)
-        mOnClick();
-    return 0;
+    if (mMakeMenu)
+        return 0;
+    return BImageButtonView::Hit(event, part);
 }

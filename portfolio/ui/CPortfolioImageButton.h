@@ -1,8 +1,8 @@
 #pragma once
-// One of the portfolio window's six picture buttons. A click runs the button's
-// command; the remove- and edit-column buttons pop a menu of the present columns
-// instead, made afresh at each click so it never lists a column already gone.
-// Main thread only; the window owns its buttons.
+// One of the portfolio window's six picture buttons. A click sends the button's
+// command (SetCommandID); the remove- and edit-column buttons pop a menu of the
+// present columns instead, made afresh at each click so it never lists a column
+// already gone. Main thread only; the window owns its buttons.
 
 #include "ui/BImageButtonView.h"
 
@@ -14,8 +14,8 @@ class CPortfolioImageButton : public BImageButtonView
 public:
     using MenuMaker = std::function<std::shared_ptr<vexil::MenuModel>()>;
 
-    // onClick runs on a completed click of a button without menu.
-    CPortfolioImageButton(std::function<void()> onClick, MenuMaker makeMenu);
+    // Without makeMenu the button sends its command.
+    explicit CPortfolioImageButton(MenuMaker makeMenu);
 
     // Shows the images "<image>", "<image>_pressed" and "<image>_inactive".
     void SetImagesNamed(const char* image);
@@ -24,6 +24,5 @@ public:
     OSStatus Hit(BCarbonEvent event, ControlPartCode part) override;
 
 private:
-    std::function<void()> mOnClick;
     MenuMaker mMakeMenu;
 };

@@ -40,6 +40,7 @@
 #include "ui/BCarbonEvent.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BTextFilteringControl.h"
+#include "ui/BToolbarItemView.h"
 #include "ui/BWindow.h"
 #include "ui/BHIView.h"
 #include "app/ui/CSaveAsDialog.h"
@@ -293,7 +294,14 @@ Handle CPortfolioWindow::GetLastSavedAlias()
 
 void CPortfolioWindow::GetSizeLimits(Point& minimum, Point& maximum)
 {
-    minimum = Point{200, 300};
+    // Never narrower than its row and column buttons, the last of them 12 pixels from
+    // the edge: a width fitted to few columns must not hide the quotes button.
+    constexpr int kButtonMargin = 12;
+    int16_t least = 300;
+    if (const QWidget* form = GetWindowRef())
+        if (const QWidget* last = form->findChild<QWidget*>(QStringLiteral("editColumnButton")))
+            least = int16_t(std::max<int>(least, last->geometry().right() + 1 + kButtonMargin));
+    minimum = Point{200, least};
     maximum = Point{16000, 16000};
 }
 
@@ -334,6 +342,8 @@ void CPortfolioWindow::DefineWidgets()
                      {{"port_views", "Views", 0}, {"port_slideshow", "Dizaz Evidu", FourCharCode("ShCh")},
                       {"port_info", "Format", FourCharCode("ShSp")}},
                      false);
+    // The Views item pops its menu up; each click lists the views afresh.
+    mToolbar->GetItem(0).SetMenu(MakeViewsMenu());
     AttachImageButtons(window);
 }
 
@@ -700,6 +710,8 @@ void CPortfolioWindow::RefreshBrowser()
     mBrowser.Refresh();
     mBrowser.SelectItem(kDataBrowserNoItem, false);
     mBrowser.SetSelectionState(state);
+    // Rows come and go: the Dizaz Evidu button shows whether there are any.
+    UpdateToolbarButtons();
     SendPortfolioChanged();
 }
 

@@ -2,7 +2,6 @@
 
 #include "foundation/CommonStrings.h"
 #include "portfolio/ui/CPortfolioImageButton.h"
-#include "ui/BCarbonEvent.h"
 
 #include <QWidget>
 
@@ -40,11 +39,11 @@ void CPortfolioWindow::AttachImageButtons(WindowRef window)
         CPortfolioImageButton::MenuMaker makeMenu;
         if (rec.command == 0)
             makeMenu = [this, base = rec.menuBase] { return MakeColumnButtonMenu(base); };
-        auto button = std::make_unique<CPortfolioImageButton>(
-            [this, command = rec.command] { BCarbonEvent::SendCommandToTarget(command, GetEventTarget()); },
-            std::move(makeMenu));
+        auto button = std::make_unique<CPortfolioImageButton>(std::move(makeMenu));
         button->AttachToViewByID(rec.id, window, false, true, true);
         button->SetImagesNamed(rec.image);
+        if (rec.command != 0)
+            button->SetCommandID(rec.command);
         // Above the toolbar's header, which is made after the form.
         if (QWidget* view = button->GetView())
             view->raise();

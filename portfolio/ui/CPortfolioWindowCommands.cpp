@@ -108,7 +108,8 @@ vexil::MenuModel CPortfolioWindow::MakeColumnsMenu(OSType base, bool check, bool
 
 std::shared_ptr<vexil::MenuModel> CPortfolioWindow::MakeViewsMenu() const
 {
-    return AdoptMenu(MakeViewsDatabaseMenu(FourCharCode("FBFi"), nullptr, false, true, true, false, false));
+    // With "Show Views Database", whose 'Shfb' opens the file browser on them.
+    return AdoptMenu(MakeViewsDatabaseMenu(FourCharCode("FBFi"), nullptr, true, true, true, false, false));
 }
 
 OSStatus CPortfolioWindow::DoBrowserContextualMenu(ControlRef browser, MenuRef* menu, uint32_t*, BCFString*, uint32_t*)
@@ -146,6 +147,14 @@ OSStatus CPortfolioWindow::UpdateCommandStatus(BCarbonEvent event, const HIComma
         if (menu != nullptr)
             menu->SetItemEnabled(index, on);
     };
+    // An item whose rule does not hold is left to the next handler, not disabled
+    // here: the toolbar's buttons send a command nobody disables.
+    const auto enableWhen = [&](bool on) {
+        if (!on)
+            return BPrintableDocument::UpdateCommandStatus(event, command);
+        enable(true);
+        return OSStatus(0);
+    };
     const bool selection = !GetSelectedRowIDs().empty();
     const int32_t single = GetSingleSelectedRowID();
     switch (id) {
@@ -153,26 +162,27 @@ OSStatus CPortfolioWindow::UpdateCommandStatus(BCarbonEvent event, const HIComma
     case FourCharCode("save"):
     case FourCharCode("svas"):
     case FourCharCode("ShSp"):
+    // The views menu's own items: left unanswered, the menu would show them disabled.
+    case FourCharCode("SvVw"):
+    case FourCharCode("Shfb"):
+    case FourCharCode("FBFi"):
         enable(true);
         return 0;
     case FourCharCode("cut "):
     case FourCharCode("copy"):
     case FourCharCode("CpyH"):
     case FourCharCode("CpyT"):
-        enable(mBrowser.GetSelectedCount() > 0);
-        return 0;
+        return enableWhen(mBrowser.GetSelectedCount() > 0);
     case FourCharCode("clea"):
     case FourCharCode("RmRs"):
-        enable(selection);
-        return 0;
+        return enableWhen(selection);
     case FourCharCode("TrdD"):
     case FourCharCode("ShCh"):
     case FourCharCode("ShQF"):
     case FourCharCode("NotT"):
     case FourCharCode("AudT"):
     case FourCharCode("DDwT"):
-        enable(single >= 0);
-        return 0;
+        return enableWhen(single >= 0);
     case FourCharCode("QutT"):
         if (single < 0)
             return BPrintableDocument::UpdateCommandStatus(event, command);
@@ -203,8 +213,7 @@ OSStatus CPortfolioWindow::UpdateCommandStatus(BCarbonEvent event, const HIComma
         enable(true);
         return 0;
     case FourCharCode("past"):
-        enable(ScrapHasFlavor(kPortfolioRowsFlavor) || ScrapHasText());
-        return 0;
+        return enableWhen(ScrapHasFlavor(kPortfolioRowsFlavor) || ScrapHasText());
     case FourCharCode("prnt"):
         if (menu != nullptr)
             SetPrintMenuItemText(*menu, index);

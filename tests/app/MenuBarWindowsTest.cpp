@@ -8,10 +8,12 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/MenuBarTestSupport.h"
 #include "tests/app/PopUpMenuTestSupport.h"
+#include "ui/BCarbonEvent.h"
 #include "ui/BImageButtonView.h"
 #include "ui/BToolbarItemView.h"
 #include "ui/BViewController.h"
 #include "ui/NavDialogScript.h"
+#include "ui/QtEventTarget.h"
 
 #include <QAction>
 #include <QApplication>
@@ -379,6 +381,41 @@ TEST_F(MenuBarWindowsTest, EveryItemOfEveryContextualMenuIsGivenInEveryWindow)
     EXPECT_TRUE(windowsWithMenus.count("chart") != 0);
     EXPECT_GT(windowsWithMenus.size(), 5u);
     EXPECT_GT(givenEnabled, 20);
+}
+
+// Every toolbar button and picture button of every window is drawn as its command's
+// status says: none shows enabled while the status disables its command (its click
+// would send nothing), none shows disabled while the status enables it.
+TEST_F(MenuBarWindowsTest, EveryToolbarButtonIsDrawnAsItsCommandsStatusSays)
+{
+    int buttons = 0;
+    for (const WindowCase& c : kWindowCases)
+    {
+        SCOPED_TRACE(c.name);
+        BWindowController* controller = Open(c);
+        ASSERT_NE(controller, nullptr) << c.command;
+        QWidget* window = controller->GetWindowRef();
+        ASSERT_TRUE(Activate(window));
+        for (QWidget* widget : window->findChildren<QWidget*>())
+        {
+            BViewController* view = BViewController::GetFromView(widget);
+            auto* item = dynamic_cast<BToolbarItemView*>(view);
+            auto* button = dynamic_cast<BImageButtonView*>(view);
+            const OSType command = widget->property("commandID").value<uint32_t>();
+            if ((item == nullptr && button == nullptr) || command == 0 || !widget->isVisibleTo(window) ||
+                (item != nullptr && item->GetMenu() != nullptr) || (button != nullptr && button->GetMenu() != nullptr))
+                continue;
+            ++buttons;
+            const BCarbonEvent::CommandState state = BCarbonEvent::AskCommandState(command, GetWindowEventTarget(window));
+            const std::string code{char(command >> 24), char(command >> 16), char(command >> 8), char(command)};
+            if (view->IsActive())
+                EXPECT_NE(state, BCarbonEvent::CommandState::kDisabled) << code << " shows enabled";
+            else
+                EXPECT_NE(state, BCarbonEvent::CommandState::kEnabled) << code << " shows disabled";
+        }
+        CloseEverything();
+    }
+    EXPECT_GT(buttons, 20);
 }
 
 } // namespace

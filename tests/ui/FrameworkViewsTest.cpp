@@ -5,9 +5,11 @@
 #include "ui/BToolbarHeaderView.h"
 #include "ui/BToolbarItemView.h"
 
+#include "foundation/MenuModel.h"
 #include "foundation/TextMeasurer.h"
 #include "tests/foundation/TestEnvironment.h"
 #include "tests/ui/WindowControllerTestSupport.h"
+#include "ui/BCarbonEvent.h"
 #include "ui/QtEventTarget.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace vexil::test {
 namespace {
@@ -35,6 +38,29 @@ struct ViewsRecorder : EventHandler
             if (event.GetKind() == kind)
                 events.push_back(event);
         return kEventNotHandledErr;
+    }
+};
+
+// Answers the status of its window's commands as a window does, 'Dsbl' disabled,
+// 'Enbl' enabled and any other none, and keeps every command it is sent.
+struct StatusWindow : EventHandler
+{
+    std::vector<OSType> sent;
+    OSStatus HandleEvent(Event& event) override
+    {
+        if (event.GetClass() != kEventClassCommand)
+            return kEventNotHandledErr;
+        const HICommand command = BCarbonEvent(&event).GetHICommandParam(kEventParamDirectObject);
+        if (event.GetKind() == kEventCommandProcess)
+        {
+            sent.push_back(command.commandID);
+            return 0;
+        }
+        const bool answered = command.commandID == FourCharCode("Dsbl") || command.commandID == FourCharCode("Enbl");
+        if (!answered || command.menu == nullptr)
+            return kEventNotHandledErr;
+        command.menu->SetItemEnabled(command.menuItemIndex, command.commandID == FourCharCode("Enbl"));
+        return 0;
     }
 };
 
@@ -234,6 +260,51 @@ TEST_F(FrameworkViewsTest, MenusPopUpNextToTheirViews)
     button.SetMenu(nullptr);
     ControlPartCode part = 1;
     EXPECT_EQ(button.Track(BCarbonEvent(FourCharCode("cntl"), 51), HIPoint{2, 2}, &part), kEventNotHandledErr);
+}
+
+// A toolbar item or a picture button clicked sends its command only when the command's
+// status does not say disabled, as its menu item would; a code nobody gives a status
+// for is sent.
+TEST_F(FrameworkViewsTest, ButtonsSendTheirCommandUnlessItsStatusSaysDisabled)
+{
+    MakeHeader();
+    StatusWindow status;
+    GetWindowEventTarget(&window)->InstallHandler(&status);
+    BToolbarItemView item;
+    item.CreateInWindowAt(Frame(0, 0, 10, 10), &window, 0, false, true, true);
+    item.SetUp(nullptr, BCFString("Go"), 0, header, nullptr, 20, true, -6, 0, -7, 0, 4, 0, 40, false);
+    BImageButtonView button;
+    button.CreateInWindowAt(Frame(150, 100, 20, 20), &window, 0, false, true, true);
+
+    struct Case { const char* what; BViewController* view; OSType command; bool sent; };
+    const Case cases[] = {
+        {"item, disabled", &item, FourCharCode("Dsbl"), false},
+        {"item, enabled", &item, FourCharCode("Enbl"), true},
+        {"item, no status", &item, FourCharCode("None"), true},
+        {"button, disabled", &button, FourCharCode("Dsbl"), false},
+        {"button, enabled", &button, FourCharCode("Enbl"), true},
+        {"button, no status", &button, FourCharCode("None"), true},
+    };
+    for (const Case& c : cases)
+    {
+        status.sent.clear();
+        c.view->SetCommandID(c.command);
+        QWidget* view = c.view->GetView();
+        // The item tracks the press in a loop of its own; the button as any view.
+        if (c.view == &item)
+        {
+            const QPoint release = view->mapTo(&window, view->rect().center());
+            PressAndTrack(view, view->rect().center(),
+                          [this, release] { QTest::mouseRelease(&window, Qt::LeftButton, {}, release); });
+        }
+        else
+        {
+            QTest::mouseClick(view, Qt::LeftButton, {}, view->rect().center());
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(status.sent, c.sent ? std::vector<OSType>{c.command} : std::vector<OSType>{}) << c.what;
+    }
+    GetWindowEventTarget(&window)->RemoveHandler(&status);
 }
 
 TEST_F(FrameworkViewsTest, HeaderDrawsDottedDividersOfItemsThatStillExist)

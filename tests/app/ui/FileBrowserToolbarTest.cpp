@@ -28,11 +28,12 @@ namespace vexil::test {
 namespace {
 
 // Keeps the command ids sent to the application.
+// The commands sent to its target (their status requests aside).
 struct CommandRecorder : EventHandler
 {
     OSStatus HandleEvent(Event& event) override
     {
-        if (event.GetClass() == kEventClassCommand)
+        if (event.GetClass() == kEventClassCommand && event.GetKind() == kEventCommandProcess)
             commands.push_back(BCarbonEvent(&event).GetHICommandParam(kEventParamDirectObject).commandID);
         return kEventNotHandledErr;
     }

@@ -309,10 +309,15 @@ TEST_F(PortfolioActionsTest, TheWindowWidthFollowsTheColumns)
     mWindow->Undo(false);
     EXPECT_EQ(width(), before);
 
-    // Removing Close narrows it by that column's width; no wider than the screen, ever.
+    // Removing Close narrows it by that column's width, though never so far that its
+    // row and column buttons are hidden; no wider than the screen, ever.
     const int close = list.GetNamedColumnWidth(FourCharCode("COLA") + 3);
     mWindow->AddAction(new CPortfolioRemoveColumnAction(mWindow, 3), false, false);
-    EXPECT_EQ(width(), before - close);
+    EXPECT_EQ(width(), std::max<int>(before - close, mWindow->GetMinimumSize().h));
+    QWidget* form = mWindow->GetWindowRef();
+    for (QWidget* button : {BHIView::FindByID(form, kPortfolioQuotesButton).GetViewRef(),
+                            BHIView::FindByID(form, kPortfolioEditColumnButton).GetViewRef()})
+        EXPECT_LE(button->geometry().right(), form->width() - 1);
     for (int i = 0; i < 12; ++i)
         mWindow->AddAction(new CPortfolioAddColumnAction(mWindow, CPortfolioColRec(kPortfolioKindSecurityName, BCFString("Name"))),
                            false, false);

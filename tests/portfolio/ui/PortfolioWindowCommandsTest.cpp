@@ -7,6 +7,7 @@
 #include "portfolio/CPortfolioDocRec.h"
 #include "tests/foundation/BuiltResources.h"
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
+#include "tests/ui/MenuRouteTestSupport.h"
 #include "quotes/CDataFoldersRec.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BHIView.h"
@@ -20,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <vector>
 
 namespace vexil::test {
 namespace {
@@ -94,15 +97,19 @@ protected:
 
 TEST_F(PortfolioCommandsTest, EnablingFollowsTheSelection)
 {
+    // Where its rule does not hold the window leaves the item to the next handler
+    // (the menus then show it disabled) rather than disabling it: a toolbar button
+    // of the same command still sends it.
+    const std::optional<bool> left;
     struct Case
     {
         OSType command;
-        bool none, one, two;
+        std::optional<bool> none, one, two;
     } cases[] = {
         {FourCharCode("AddC"), true, true, true},  {FourCharCode("ShSp"), true, true, true},  {FourCharCode("svas"), true, true, true},
-        {FourCharCode("copy"), false, true, true}, {FourCharCode("cut "), false, true, true}, {FourCharCode("CpyT"), false, true, true},
-        {FourCharCode("RmRs"), false, true, true}, {FourCharCode("clea"), false, true, true}, {FourCharCode("TrdD"), false, true, false},
-        {FourCharCode("ShCh"), false, true, false}, {FourCharCode("NewI"), true, true, true},
+        {FourCharCode("copy"), left, true, true}, {FourCharCode("cut "), left, true, true}, {FourCharCode("CpyT"), left, true, true},
+        {FourCharCode("RmRs"), left, true, true}, {FourCharCode("clea"), left, true, true}, {FourCharCode("TrdD"), left, true, left},
+        {FourCharCode("ShCh"), left, true, left}, {FourCharCode("NewI"), true, true, true},
     };
     for (const Case& c : cases) {
         const OSType id = c.command;
@@ -280,6 +287,29 @@ TEST_F(PortfolioCommandsTest, KeyCOpensTheSuiteAtTheFirstSelectedRow)
     ASSERT_EQ(mSuites.size(), 2u);
     EXPECT_EQ(mSuites[1].ticker.GetTicker().ToUTF8(), "AAA");
     EXPECT_EQ(mSuites[1].row, -1);
+}
+
+// The Dizaz Evidu toolbar button shows enabled while the portfolio has rows, and a
+// click on it opens the suite whether a row is selected or not.
+TEST_F(PortfolioCommandsTest, TheDizazEviduButtonOpensTheSuiteWithOrWithoutASelection)
+{
+    struct Case
+    {
+        std::vector<DataBrowserItemID> selected;
+        int32_t row;
+    };
+    const Case cases[] = {{{}, -1}, {{2}, 1}, {{1, 2}, 0}};
+    for (const Case& c : cases)
+    {
+        SelectItems(c.selected);
+        QWidget* button = FindCommandSender(mWindow->GetWindowRef(), FourCharCode("ShCh"));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isEnabled()) << c.selected.size();
+        mSuites.clear();
+        ASSERT_TRUE(ClickCommandSender(mWindow->GetWindowRef(), FourCharCode("ShCh")));
+        ASSERT_EQ(mSuites.size(), 1u) << c.selected.size();
+        EXPECT_EQ(mSuites[0].row, c.row) << c.selected.size();
+    }
 }
 
 TEST_F(PortfolioCommandsTest, EditColumnFollowsTheSortColumnNeverTicker)
