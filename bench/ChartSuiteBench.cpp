@@ -2,19 +2,30 @@
 // stored chart states and 25 shown charts are re-attached (meant to stay well under
 // 30 ms), beside the plain loop that only makes the 50,000 contents; and saving and
 // loading a suite of 500 stored charts of 100 KB each in memory, beside memcpy of
-// the same bytes, and its first save (into a fresh stream) against a warm one.
+// the same bytes; its first save against a warm one, in memory and, as the user
+// waits for it, through the document's save into a file.
 
 #include "charts/CChartSuite.h"
+#include "foundation/BCFString.h"
+#include "foundation/BFile.h"
 #include "foundation/BVectorStream.h"
+#include "ui/BDocument.h"
 #include "bench/AlternatedRatio.h"
+#include "bench/OffscreenBench.h"
 #include "bench/ScratchDataHome.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -154,6 +165,85 @@ void BM_SuiteFirstOverWarmSave(benchmark::State& state)
     });
 }
 BENCHMARK(BM_SuiteFirstOverWarmSave)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The suite as the chart window saves it: the document's safe save (a temporary file
+// beside the target, flushed, renamed over it, the folder flushed) with the suite
+// streamed straight into the file.
+class SuiteDocument : public BDocument
+{
+public:
+    explicit SuiteDocument(const CChartSuiteDocRec& doc) : mDoc(doc) {}
+    void WriteToFile(BFile& file) override { mDoc.StreamOut(file); }
+
+private:
+    const CChartSuiteDocRec& mDoc;
+};
+
+// The floor of such a save: the same bytes put into a new file beside the target
+// with one write call, flushed, renamed over the target, the folder flushed.
+bool SaveWithOneWrite(const BVector<char>& bytes, const std::filesystem::path& target)
+{
+    const std::filesystem::path temp = target.parent_path() / ".one-write";
+    const int fd = ::open(temp.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const size_t total = size_t(bytes.size());
+    size_t done = 0;
+    while (done < total)
+    {
+        const ssize_t w = ::write(fd, bytes.data() + done, total - done);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            break;
+        done += size_t(w);
+    }
+    const bool written = done == total && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written || ::rename(temp.c_str(), target.c_str()) != 0)
+        return false;
+    const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0)
+    {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+// What the user waits for: the suite's first save through the document into a file
+// (a fresh process state) against a warm save, alternated with one write of the same
+// bytes; "ratio" is first over warm. The saved file must hold exactly the bytes the
+// suite streams in memory.
+void BM_SuiteFirstOverWarmFileSave(benchmark::State& state)
+{
+    vexil::bench::OffscreenDataHome environment("suitefilebench");
+    CChartSuiteDocRec doc = BigSuite();
+    doc.fingerprint = 0x5EED5EED5EED5EEDull;
+    BVectorStream expected;
+    doc.StreamOut(expected);
+    const std::filesystem::path folder = environment.home / "suites";
+    std::filesystem::create_directories(folder);
+    SuiteDocument document(doc);
+    if (!document.SaveAs(BCFString("Big.chartsuite"), folder, false, false))
+    {
+        state.SkipWithError("the first save as failed");
+        return;
+    }
+    bool saved = true, oneWritten = true;
+    vexil::bench::RunFirstOverWarmFileSave(
+        state, [] { BFile::ReleaseKeptWriteBuffer(); }, [&] { saved = document.WriteFile(false) && saved; },
+        [&] { oneWritten = SaveWithOneWrite(expected.GetData(), folder / "OneWrite.chartsuite") && oneWritten; });
+    std::ifstream in(folder / "Big.chartsuite", std::ios::binary);
+    const std::string onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const BVector<char>& bytes = expected.GetData();
+    if (!saved || !oneWritten)
+        state.SkipWithError("a save failed");
+    else if (onDisk.size() != size_t(bytes.size()) || std::memcmp(onDisk.data(), bytes.data(), onDisk.size()) != 0)
+        state.SkipWithError("the saved file differs from the suite's bytes");
+    state.counters["MB"] = double(bytes.size()) / 1e6;
+}
+BENCHMARK(BM_SuiteFirstOverWarmFileSave)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SuiteLoad(benchmark::State& state)
 {
