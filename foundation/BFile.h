@@ -183,7 +183,7 @@ public:
     // Gives back the buffer this thread keeps between buffered files: the next one
     // takes fresh memory, as a first save does. For a thread done with saving.
     static void ReleaseKeptWriteBuffer();
-    static constexpr int32_t kWriteBufferBytes = 512 * 1024;
+    static constexpr int32_t kWriteBufferBytes = 256 * 1024;
     // The greatest offset written since the fork was opened.
     int32_t GetWrittenEnd() const { return mWrittenEnd; }
     void ResetWrittenEnd() { mWrittenEnd = 0; }

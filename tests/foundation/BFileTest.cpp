@@ -327,6 +327,7 @@ TEST_F(BFileTest, BufferedWritesReadAndEndAsWritesStraightThrough)
     buffered.BufferWrites();
     const int32_t smallSizes[] = {1, 2, 4, 8, 100, 4096};
     const int32_t largeSizes[] = {kBuffer - 1, kBuffer, kBuffer + 7};
+    int32_t longest = 0;
     for (int32_t step = 0; step < 600; ++step)
     {
         SCOPED_TRACE(step);
@@ -340,9 +341,11 @@ TEST_F(BFileTest, BufferedWritesReadAndEndAsWritesStraightThrough)
         }
         else if (what < 17)
         {
+            // Half the seeks go a little way back, into bytes written just before.
             const int32_t length = direct.GetLength();
             const int32_t mode = int32_t(random() % 3) + 1;
-            const int32_t to = int32_t(random() % uint32_t(length + 1));
+            const int32_t to = random() % 2 == 0 ? std::max(direct.GetPosition() - int32_t(random() % 6000), 0)
+                                                 : int32_t(random() % uint32_t(length + 1));
             const int32_t offset = mode == vexil::kSeekFromStart ? to
                                    : mode == vexil::kSeekFromEnd ? length - to
                                                                  : to - direct.GetPosition();
@@ -367,10 +370,11 @@ TEST_F(BFileTest, BufferedWritesReadAndEndAsWritesStraightThrough)
         ASSERT_EQ(buffered.GetPosition(), direct.GetPosition());
         ASSERT_EQ(buffered.GetLength(), direct.GetLength());
         ASSERT_EQ(buffered.GetWrittenEnd(), direct.GetWrittenEnd());
+        longest = std::max(longest, direct.GetLength());
     }
     buffered.CloseDataFork();
     direct.CloseDataFork();
-    EXPECT_GT(Get(Root() / "direct").size(), size_t(kBuffer));
+    EXPECT_GT(longest, 2 * kBuffer);
     EXPECT_EQ(Get(Root() / "buffered"), Get(Root() / "direct"));
 }
 
