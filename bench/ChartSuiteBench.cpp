@@ -152,9 +152,10 @@ void BM_SuiteSave(benchmark::State& state)
 }
 BENCHMARK(BM_SuiteSave)->Unit(benchmark::kMillisecond);
 
-// The first save of the suite (a fresh output stream, as a document's first save
-// has) against a warm one (the stream of the save before, rewound), alternated, each
-// the best of the iterations; "ratio" is first over warm.
+// The first save of the suite into memory (a fresh output stream) against a warm one
+// (the stream of the save before, rewound), alternated, each the best of the
+// iterations; "ratio" is first over warm. A reference only: a fresh 51 MB block's
+// first-touched pages are its floor, while a user's save goes to a file (below).
 void BM_SuiteFirstOverWarmSave(benchmark::State& state)
 {
     BenchEnvironment environment;
