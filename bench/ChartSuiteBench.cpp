@@ -12,20 +12,16 @@
 #include "ui/BDocument.h"
 #include "bench/AlternatedRatio.h"
 #include "bench/OffscreenBench.h"
+#include "bench/OneWriteSave.h"
 #include "bench/ScratchDataHome.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -180,38 +176,6 @@ private:
     const CChartSuiteDocRec& mDoc;
 };
 
-// The floor of such a save: the same bytes put into a new file beside the target
-// with one write call, flushed, renamed over the target, the folder flushed.
-bool SaveWithOneWrite(const BVector<char>& bytes, const std::filesystem::path& target)
-{
-    const std::filesystem::path temp = target.parent_path() / ".one-write";
-    const int fd = ::open(temp.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const size_t total = size_t(bytes.size());
-    size_t done = 0;
-    while (done < total)
-    {
-        const ssize_t w = ::write(fd, bytes.data() + done, total - done);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            break;
-        done += size_t(w);
-    }
-    const bool written = done == total && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written || ::rename(temp.c_str(), target.c_str()) != 0)
-        return false;
-    const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0)
-    {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return true;
-}
-
 // What the user waits for: the suite's first save through the document into a file
 // (a fresh process state) against a warm save, alternated with one write of the same
 // bytes; "ratio" is first over warm. The saved file must hold exactly the bytes the
@@ -234,15 +198,12 @@ void BM_SuiteFirstOverWarmFileSave(benchmark::State& state)
     bool saved = true, oneWritten = true;
     vexil::bench::RunFirstOverWarmFileSave(
         state, [] { BFile::ReleaseKeptWriteBuffer(); }, [&] { saved = document.WriteFile(false) && saved; },
-        [&] { oneWritten = SaveWithOneWrite(expected.GetData(), folder / "OneWrite.chartsuite") && oneWritten; });
-    std::ifstream in(folder / "Big.chartsuite", std::ios::binary);
-    const std::string onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const BVector<char>& bytes = expected.GetData();
+        [&] { oneWritten = vexil::bench::SaveWithOneWrite(expected.GetData(), folder / "OneWrite.chartsuite") && oneWritten; });
     if (!saved || !oneWritten)
         state.SkipWithError("a save failed");
-    else if (onDisk.size() != size_t(bytes.size()) || std::memcmp(onDisk.data(), bytes.data(), onDisk.size()) != 0)
+    else if (!vexil::bench::FileHolds(folder / "Big.chartsuite", expected.GetData()))
         state.SkipWithError("the saved file differs from the suite's bytes");
-    state.counters["MB"] = double(bytes.size()) / 1e6;
+    state.counters["MB"] = double(expected.GetLength()) / 1e6;
 }
 BENCHMARK(BM_SuiteFirstOverWarmFileSave)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
