@@ -16,23 +16,27 @@
 
 namespace vexil::bench {
 
+// The seconds run() takes, by the steady clock.
+template <class Run>
+double SecondsOf(Run&& run)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    run();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 // prepare, when given, runs untimed before a in each iteration (a fresh output, say).
 template <class A, class B, class Prepare = void (*)()>
 void RunAlternated(benchmark::State& state, const std::string& aName, A&& a, const std::string& bName, B&& b,
                    Prepare&& prepare = [] {})
 {
-    using Clock = std::chrono::steady_clock;
-    const auto timed = [](auto& run) {
-        const Clock::time_point start = Clock::now();
-        run();
-        return std::chrono::duration<double>(Clock::now() - start).count();
-    };
     double bestA = 1e300, bestB = 1e300;
     for (auto _ : state)
     {
         prepare();
-        const double ta = timed(a);
-        const double tb = timed(b);
+        const double ta = SecondsOf(a);
+        const double tb = SecondsOf(b);
         bestA = std::min(bestA, ta);
         bestB = std::min(bestB, tb);
         state.SetIterationTime(ta + tb);
@@ -65,6 +69,37 @@ void RunFirstOverWarmSave(benchmark::State& state, Write&& write)
         },
         [&] { fresh = std::make_unique<BVectorStream>(); });
     state.counters["MB"] = double(warm.GetLength()) / 1e6;
+}
+
+// A document's first save into a file against a warm one, both through the save the
+// user starts, alternated with the floor of such a save: the same bytes put into a
+// file with one write call and made durable the same way. resetFirst runs untimed
+// before each first save and gives the process back the state a first save finds;
+// save() saves the whole document; oneWrite() writes its bytes at once. Counters:
+// each side's best in milliseconds, "ratio" first over warm, and the two saves over
+// the one write.
+template <class Reset, class Save, class OneWrite>
+void RunFirstOverWarmFileSave(benchmark::State& state, Reset&& resetFirst, Save&& save, OneWrite&& oneWrite)
+{
+    save();
+    double bestFirst = 1e300, bestWarm = 1e300, bestOne = 1e300;
+    for (auto _ : state)
+    {
+        resetFirst();
+        const double first = SecondsOf(save);
+        const double warm = SecondsOf(save);
+        const double one = SecondsOf(oneWrite);
+        bestFirst = std::min(bestFirst, first);
+        bestWarm = std::min(bestWarm, warm);
+        bestOne = std::min(bestOne, one);
+        state.SetIterationTime(first + warm + one);
+    }
+    state.counters["first_ms"] = bestFirst * 1e3;
+    state.counters["warm_ms"] = bestWarm * 1e3;
+    state.counters["one_write_ms"] = bestOne * 1e3;
+    state.counters["ratio"] = bestFirst / bestWarm;
+    state.counters["first_over_one_write"] = bestFirst / bestOne;
+    state.counters["warm_over_one_write"] = bestWarm / bestOne;
 }
 
 } // namespace vexil::bench

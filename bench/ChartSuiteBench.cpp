@@ -2,17 +2,24 @@
 // stored chart states and 25 shown charts are re-attached (meant to stay well under
 // 30 ms), beside the plain loop that only makes the 50,000 contents; and saving and
 // loading a suite of 500 stored charts of 100 KB each in memory, beside memcpy of
-// the same bytes, and its first save (into a fresh stream) against a warm one.
+// the same bytes; its first save against a warm one, in memory and, as the user
+// waits for it, through the document's save into a file.
 
 #include "charts/CChartSuite.h"
+#include "foundation/BCFString.h"
+#include "foundation/BFile.h"
 #include "foundation/BVectorStream.h"
+#include "ui/BDocument.h"
 #include "bench/AlternatedRatio.h"
+#include "bench/OffscreenBench.h"
+#include "bench/OneWriteSave.h"
 #include "bench/ScratchDataHome.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -141,9 +148,10 @@ void BM_SuiteSave(benchmark::State& state)
 }
 BENCHMARK(BM_SuiteSave)->Unit(benchmark::kMillisecond);
 
-// The first save of the suite (a fresh output stream, as a document's first save
-// has) against a warm one (the stream of the save before, rewound), alternated, each
-// the best of the iterations; "ratio" is first over warm.
+// The first save of the suite into memory (a fresh output stream) against a warm one
+// (the stream of the save before, rewound), alternated, each the best of the
+// iterations; "ratio" is first over warm. A reference only: a fresh 51 MB block's
+// first-touched pages are its floor, while a user's save goes to a file (below).
 void BM_SuiteFirstOverWarmSave(benchmark::State& state)
 {
     BenchEnvironment environment;
@@ -154,6 +162,50 @@ void BM_SuiteFirstOverWarmSave(benchmark::State& state)
     });
 }
 BENCHMARK(BM_SuiteFirstOverWarmSave)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The suite as the chart window saves it: the document's safe save (a temporary file
+// beside the target, flushed, renamed over it, the folder flushed) with the suite
+// streamed straight into the file.
+class SuiteDocument : public BDocument
+{
+public:
+    explicit SuiteDocument(const CChartSuiteDocRec& doc) : mDoc(doc) {}
+    void WriteToFile(BFile& file) override { mDoc.StreamOut(file); }
+
+private:
+    const CChartSuiteDocRec& mDoc;
+};
+
+// What the user waits for: the suite's first save through the document into a file
+// (a fresh process state) against a warm save, alternated with one write of the same
+// bytes; "ratio" is first over warm. The saved file must hold exactly the bytes the
+// suite streams in memory.
+void BM_SuiteFirstOverWarmFileSave(benchmark::State& state)
+{
+    vexil::bench::OffscreenDataHome environment("suitefilebench");
+    CChartSuiteDocRec doc = BigSuite();
+    doc.fingerprint = 0x5EED5EED5EED5EEDull;
+    BVectorStream expected;
+    doc.StreamOut(expected);
+    const std::filesystem::path folder = environment.home / "suites";
+    std::filesystem::create_directories(folder);
+    SuiteDocument document(doc);
+    if (!document.SaveAs(BCFString("Big.chartsuite"), folder, false, false))
+    {
+        state.SkipWithError("the first save as failed");
+        return;
+    }
+    bool saved = true, oneWritten = true;
+    vexil::bench::RunFirstOverWarmFileSave(
+        state, [] { BFile::ReleaseKeptWriteBuffer(); }, [&] { saved = document.WriteFile(false) && saved; },
+        [&] { oneWritten = vexil::bench::SaveWithOneWrite(expected.GetData(), folder / "OneWrite.chartsuite") && oneWritten; });
+    if (!saved || !oneWritten)
+        state.SkipWithError("a save failed");
+    else if (!vexil::bench::FileHolds(folder / "Big.chartsuite", expected.GetData()))
+        state.SkipWithError("the saved file differs from the suite's bytes");
+    state.counters["MB"] = double(expected.GetLength()) / 1e6;
+}
+BENCHMARK(BM_SuiteFirstOverWarmFileSave)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SuiteLoad(benchmark::State& state)
 {

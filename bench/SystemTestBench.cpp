@@ -7,8 +7,11 @@
 // from a 'VXLr' document, against a memcpy of the same bytes.
 
 #include "bench/AlternatedRatio.h"
+#include "bench/OneWriteSave.h"
 #include "bench/QuoteTreeGenerator.h"
 #include "foundation/AliasRecord.h"
+#include "foundation/BCFString.h"
+#include "foundation/BException.h"
 #include "foundation/BFile.h"
 #include "foundation/BVectorStream.h"
 #include "foundation/MainLoop.h"
@@ -27,6 +30,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -224,6 +228,44 @@ void WriteResultsFirstOverWarm(benchmark::State& state)
     vexil::bench::RunFirstOverWarmSave(state, [&](BVectorStream& out) { doc.StreamOutDocument(out); });
 }
 
+// What the user waits for: the results' first save into a file (a fresh process
+// state) against a warm one, through the document's own safe save, alternated with
+// one write of the same bytes; "ratio" is first over warm. The saved file must hold
+// exactly the bytes the document streams (with the fingerprint its first save made).
+void WriteResultsFirstOverWarmFileSave(benchmark::State& state)
+{
+    const vexil::SystemTestResultsDocument doc = ManySummaries();
+    const fs::path folder = Env().root / "results";
+    fs::create_directories(folder);
+    BFile file(folder, BCFString("Run.results"));
+    BVectorStream once;
+    doc.StreamOutDocument(once);
+    bool saved = true, oneWritten = true;
+    vexil::bench::RunFirstOverWarmFileSave(
+        state, [] { BFile::ReleaseKeptWriteBuffer(); },
+        [&] {
+            try
+            {
+                doc.Save(file);
+            }
+            catch (const BException&)
+            {
+                saved = false;
+            }
+        },
+        [&] { oneWritten = vexil::bench::SaveWithOneWrite(once.GetData(), folder / "OneWrite.results") && oneWritten; });
+    // The document streamed over the saved file's header keeps its fingerprint.
+    const std::string onDisk = vexil::bench::FileBytes(folder / "Run.results");
+    BVectorStream expected;
+    expected.WriteBytes(onDisk.data(), int32_t(std::min<size_t>(onDisk.size(), 20)));
+    doc.StreamOutDocument(expected);
+    if (!saved || !oneWritten)
+        state.SkipWithError("a save failed");
+    else if (!vexil::bench::FileHolds(folder / "Run.results", expected.GetData()))
+        state.SkipWithError("the saved file differs from the document's bytes");
+    state.counters["MB"] = double(expected.GetLength()) / 1e6;
+}
+
 void ReadResults(benchmark::State& state)
 {
     BVectorStream stream;
@@ -258,6 +300,7 @@ BENCHMARK(BatchOneOverAllCores)->Iterations(5)->UseManualTime()->Unit(benchmark:
 BENCHMARK(ReadTickersOnPool)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(WriteResults)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteResultsFirstOverWarm)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteResultsFirstOverWarmFileSave)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadResults)->Unit(benchmark::kMillisecond);
 BENCHMARK(CopyResultsBytes)->Unit(benchmark::kMillisecond);
 

@@ -102,6 +102,7 @@ BFile::~BFile()
 
 void BFile::CloseQuietly()
 {
+    DropWriteBuffer();
     if (mFd >= 0)
         ::close(mFd);
     mFd = -1;

@@ -168,6 +168,22 @@ public:
     BCFString ReadText(int32_t n);
     // Flushes the written bytes to the disk (fsync).
     void Flush();
+    // From now until the fork closes, writes gather in a buffer of kWriteBufferBytes
+    // and reach the file as a few large writes rather than one system call each:
+    // for a whole file written field by field. The buffered bytes are written before
+    // any read, length change, flush or closing, so the file reads, flushes and ends
+    // as if every write had gone straight through; a failed write of them is
+    // answered by that call (and again by the next, until it succeeds). A fork
+    // dropped without CloseDataFork (Clear, the destructor) drops them. The buffer
+    // is the thread's: kept between files, so saving again costs no fresh memory.
+    // Without memory for it, writes go straight through.
+    void BufferWrites();
+    // Writes the buffered bytes at their place; the status of the write.
+    OSStatus WriteBufferedBytes();
+    // Gives back the buffer this thread keeps between buffered files: the next one
+    // takes fresh memory, as a first save does. For a thread done with saving.
+    static void ReleaseKeptWriteBuffer();
+    static constexpr int32_t kWriteBufferBytes = 256 * 1024;
     // The greatest offset written since the fork was opened.
     int32_t GetWrittenEnd() const { return mWrittenEnd; }
     void ResetWrittenEnd() { mWrittenEnd = 0; }
@@ -201,6 +217,19 @@ private:
     // truncations through this object keep it in step.
     void KnowLength() const;
     int32_t LengthOfDescriptor() const;
+    // pwrite of all n bytes at offset; done is set to the bytes written.
+    OSStatus WriteAt(const char* bytes, int32_t n, int64_t offset, int32_t& done);
+    // Takes in n bytes at the position, writing out what the buffer cannot hold.
+    OSStatus PutBuffered(const char* src, int32_t n, int32_t& done);
+    // Hands the buffer back to the thread, dropping what it holds.
+    void DropWriteBuffer();
+
+    struct WriteBufferRelease
+    {
+        void operator()(char* block) const;
+    };
+    // The buffer the calling thread keeps between buffered files (null when none).
+    static std::unique_ptr<char, WriteBufferRelease>& KeptWriteBuffer();
 
     std::filesystem::path mRef; // the object, or while pending its parent folder
     BCFString mPendingName;
@@ -214,6 +243,11 @@ private:
     // The fork was opened to read through and its length not asked yet.
     mutable bool mLengthUnknown = false;
     int32_t mWrittenEnd = 0;
+    // While writes are buffered: the bytes not written yet, mBuffered of them, for
+    // the file's offsets from mBufferStart on.
+    std::unique_ptr<char, WriteBufferRelease> mWriteBuffer;
+    int64_t mBufferStart = 0;
+    int32_t mBuffered = 0;
     OSType mCreator;
     OSType mType;
 };

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -139,11 +140,16 @@ void BFile::CloseDataFork()
     StampedForkOp(*this, kFileOpClosing, [&] {
         if (mFd < 0)
             BException::Throw(kRfNumErr);
+        // Buffered bytes that cannot be written make the closing fail, after it.
+        const OSStatus unwritten = WriteBufferedBytes();
+        DropWriteBuffer();
         // The descriptor is forgotten whatever close answers: retrying a
         // failed close could close a descriptor opened since by someone else.
         const int fd = std::exchange(mFd, -1);
-        if (::close(fd) != 0)
-            BException::Throw(OSErrFromErrno(errno));
+        const int closeError = ::close(fd) == 0 ? 0 : errno;
+        BException::ThrowIfOSErr(unwritten);
+        if (closeError != 0)
+            BException::Throw(OSErrFromErrno(closeError));
     });
 }
 
@@ -234,9 +240,125 @@ void BFile::Flush()
     StampedForkOp(*this, kFileOpWriting, [&] {
         if (mFd < 0)
             BException::Throw(kRfNumErr);
+        BException::ThrowIfOSErr(WriteBufferedBytes());
         if (::fsync(mFd) != 0)
             BException::Throw(OSErrFromErrno(errno));
     });
+}
+
+void BFile::WriteBufferRelease::operator()(char* block) const
+{
+    ::munmap(block, size_t(kWriteBufferBytes));
+}
+
+std::unique_ptr<char, BFile::WriteBufferRelease>& BFile::KeptWriteBuffer()
+{
+    thread_local std::unique_ptr<char, WriteBufferRelease> kept;
+    return kept;
+}
+
+void BFile::BufferWrites()
+{
+    if (mFd < 0 || mWriteBuffer != nullptr)
+        return;
+    std::unique_ptr<char, WriteBufferRelease>& kept = KeptWriteBuffer();
+    if (kept != nullptr)
+    {
+        mWriteBuffer = std::move(kept);
+    }
+    else
+    {
+        // Memory of its own rather than the allocator's: the block lives as long as
+        // the thread saves, and goes back to the system when released.
+        void* block = ::mmap(nullptr, size_t(kWriteBufferBytes), PROT_READ | PROT_WRITE,
+                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED)
+            return;
+        mWriteBuffer.reset(static_cast<char*>(block));
+    }
+    mBuffered = 0;
+    mBufferStart = mPosition;
+}
+
+void BFile::DropWriteBuffer()
+{
+    mBuffered = 0;
+    if (mWriteBuffer == nullptr)
+        return;
+    std::unique_ptr<char, WriteBufferRelease>& kept = KeptWriteBuffer();
+    if (kept == nullptr)
+        kept = std::move(mWriteBuffer);
+    else
+        mWriteBuffer.reset();
+}
+
+void BFile::ReleaseKeptWriteBuffer()
+{
+    KeptWriteBuffer().reset();
+}
+
+OSStatus BFile::WriteBufferedBytes()
+{
+    if (mBuffered == 0)
+        return kNoErr;
+    if (mFd < 0)
+        return kRfNumErr;
+    int32_t done = 0;
+    const OSStatus status = WriteAt(mWriteBuffer.get(), mBuffered, mBufferStart, done);
+    // What was written leaves the buffer; the rest stays, so that a failure is
+    // answered again rather than the bytes silently lost.
+    std::memmove(mWriteBuffer.get(), mWriteBuffer.get() + done, size_t(mBuffered - done));
+    mBuffered -= done;
+    mBufferStart += done;
+    return status;
+}
+
+OSStatus BFile::WriteAt(const char* bytes, int32_t n, int64_t offset, int32_t& done)
+{
+    done = 0;
+    while (done < n)
+    {
+        const ssize_t w = ::pwrite(mFd, bytes + done, size_t(n - done), off_t(offset + done));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return w < 0 ? OSErrFromErrno(errno) : kIoErr;
+        done += int32_t(w);
+    }
+    return kNoErr;
+}
+
+OSStatus BFile::PutBuffered(const char* src, int32_t n, int32_t& done)
+{
+    done = 0;
+    while (done < n)
+    {
+        // The bytes continue the buffered run or land inside it; anything else (a
+        // write elsewhere, a full buffer) writes the run out and starts a new one.
+        const int64_t position = int64_t(mPosition) + done;
+        int64_t at = position - mBufferStart;
+        if (mBuffered == 0 || at < 0 || at > mBuffered || at == kWriteBufferBytes)
+        {
+            if (const OSStatus status = WriteBufferedBytes(); status != kNoErr)
+                return status;
+            mBufferStart = position;
+            at = 0;
+        }
+        const int32_t left = n - done;
+        if (mBuffered == 0 && left >= kWriteBufferBytes)
+        {
+            // A block the buffer cannot hold goes straight to the file.
+            int32_t written = 0;
+            const OSStatus status = WriteAt(src + done, left, position, written);
+            done += written;
+            return status;
+        }
+        const int32_t take = int32_t(std::min<int64_t>(left, kWriteBufferBytes - at));
+        std::memcpy(mWriteBuffer.get() + at, src + done, size_t(take));
+        mBuffered = int32_t(std::max<int64_t>(mBuffered, at + take));
+        done += take;
+    }
+    return kNoErr;
 }
 
 void BFile::Seek(int32_t offset, int32_t mode)
@@ -276,6 +398,7 @@ void BFile::SetLength(int32_t length)
     StampedForkOp(*this, kFileOpWriting, [&] {
         if (mFd < 0)
             BException::Throw(kRfNumErr);
+        BException::ThrowIfOSErr(WriteBufferedBytes());
         KnowLength();
         length = std::max(length, int32_t(0));
         if (::ftruncate(mFd, length) != 0)
@@ -298,20 +421,9 @@ OSStatus BFile::PutBytes(const void* src, int32_t* count)
     const int32_t room = INT32_MAX - mPosition;
     const int32_t n = std::min(wanted, room);
     const char* p = static_cast<const char*>(src);
-    OSStatus status = n < wanted ? kDskFulErr : kNoErr;
     int32_t done = 0;
-    while (done < n)
-    {
-        const ssize_t w = ::pwrite(mFd, p + done, size_t(n - done), off_t(mPosition) + done);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-        {
-            status = w < 0 ? OSErrFromErrno(errno) : kIoErr;
-            break;
-        }
-        done += int32_t(w);
-    }
+    const OSStatus written = mWriteBuffer != nullptr ? PutBuffered(p, n, done) : WriteAt(p, n, mPosition, done);
+    const OSStatus status = written != kNoErr ? written : (n < wanted ? kDskFulErr : kNoErr);
     *count = done;
     mPosition += done;
     // A length not asked yet stays so: the next call that needs it asks.
@@ -342,6 +454,9 @@ OSStatus BFile::GetBytesInTwo(void* head, int32_t headCount, void* body, int32_t
 {
     if (mFd < 0)
         return kRfNumErr;
+    // A read sees every byte written before it.
+    if (const OSStatus status = WriteBufferedBytes(); status != kNoErr)
+        return status;
     headCount = std::max(headCount, int32_t(0));
     bodyCount = std::max(bodyCount, int32_t(0));
     if (int64_t(headCount) + bodyCount > INT32_MAX)

@@ -92,6 +92,9 @@ StSafeSave::StSafeSave(BFile& target) : mTarget(target)
                 mTemp.ResetWrittenEnd();
             }
         }
+        // A document streams itself field by field: gathered, its bytes reach the file
+        // in a few large writes, through memory kept from one save to the next.
+        mTemp.BufferWrites();
     }
     catch (...)
     {
@@ -115,6 +118,9 @@ StSafeSave::~StSafeSave()
 void StSafeSave::Commit(SaveFlush flush)
 {
     const fs::path temp = mTemp.GetFSRef();
+    // The last buffered bytes fail as a write of them would have, before anything
+    // else is done to the file.
+    BException::ThrowIfOSErr(mTemp.WriteBufferedBytes());
     mTemp.SetLength(mTemp.GetWrittenEnd());
     if (flush != SaveFlush::kNothing)
         mTemp.Flush();

@@ -35,7 +35,8 @@ public:
     StSafeSave(const StSafeSave&) = delete;
     StSafeSave& operator=(const StSafeSave&) = delete;
 
-    // The stream to write the new content into, positioned at 0.
+    // The stream to write the new content into, positioned at 0. Its writes are
+    // buffered (BFile::BufferWrites): they reach the file at the latest in Commit.
     BFile& GetStream() { return mTemp; }
     // Cuts the temporary file to what was written, flushes it, gives it the
     // old file's permissions and renames it over the target, and flushes the

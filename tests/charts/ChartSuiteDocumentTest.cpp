@@ -6,7 +6,11 @@
 #include "foundation/BFile.h"
 #include "tests/charts/ChartTestSupport.h"
 
+#include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <random>
+#include <vector>
 
 namespace vexil::test {
 namespace {
@@ -167,6 +171,46 @@ TEST_F(ChartSuiteDocumentTest, SavingKeepsTheFingerprintOfTheReplacedFile)
     again.ReadFile(file);
     EXPECT_EQ(again.fingerprint, first);
     EXPECT_EQ(again.contents.size(), 1);
+}
+
+TEST_F(ChartSuiteDocumentTest, ASavedSuiteFileHoldsExactlyTheBytesTheSuiteStreams)
+{
+    // Several times the save's write buffer, with stored charts smaller and larger
+    // than it: the file a save leaves holds the suite's streamed bytes, and a save
+    // over it (which keeps the fingerprint it finds) leaves them again.
+    CChartSuiteDocRec doc;
+    std::mt19937 random(80);
+    for (int32_t i = 0; i < 300; ++i)
+    {
+        char text[16];
+        std::snprintf(text, sizeof(text), "T%d", i);
+        doc.contents.push_back(CChartWindowContentRec(MakeTickerIDFromText(BCFString(text), 1)));
+    }
+    for (int32_t i = 0; i < 12; ++i)
+    {
+        CChartWindowFileRec rec(doc.contents[i * 7].id);
+        const int32_t size = i % 3 == 0 ? BFile::kWriteBufferBytes + 1000 * i : 3000 * i + 1;
+        std::vector<char> image(static_cast<size_t>(size));
+        for (char& c : image)
+            c = char(random());
+        rec.image->WriteBytes(image.data(), size);
+        rec.undo->WriteBytes(image.data(), std::min(size, 100));
+        rec.hasImage = rec.hasXAxis = 1;
+        doc.fileRecs.Insert(rec);
+    }
+    const auto onDisk = [&] {
+        std::ifstream in(Environment().Root() / "Big.chartsuite", std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    BFile file(Environment().Root(), BCFString("Big.chartsuite"));
+    doc.WriteFile(file);
+    const Bytes first = Write(doc);
+    EXPECT_GT(first.size(), size_t(4 * BFile::kWriteBufferBytes));
+    EXPECT_EQ(onDisk(), first);
+    doc.fingerprint = 0;
+    doc.WriteFile(file);
+    EXPECT_EQ(onDisk(), first);
+    EXPECT_EQ(Write(Read(first)), first);
 }
 
 TEST_F(ChartSuiteDocumentTest, WrongTypeNewerVersionCutFilesAndBadCountsAreRefused)

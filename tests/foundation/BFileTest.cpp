@@ -7,8 +7,13 @@
 #include "foundation/StOpenForRead.h"
 #include "foundation/StSafeSave.h"
 
+#include <algorithm>
+#include <csignal>
 #include <fstream>
+#include <random>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using vexil::test::Bytes;
@@ -302,6 +307,119 @@ TEST_F(BFileTest, InterruptedSaveLeavesTheOldFile)
     // A content shorter than the seeded header is not padded with its rest.
     vexil::StSafeSave::Save(file, [](BStream& s) { s.WriteLong(1); });
     EXPECT_EQ(Get(p), (Bytes{0, 0, 0, 1}));
+}
+
+TEST_F(BFileTest, BufferedWritesReadAndEndAsWritesStraightThrough)
+{
+    // The same writes, seeks, reads and cuts on a file that buffers its writes and
+    // on one that writes each straight through: every read answers the same bytes,
+    // positions and lengths agree, and the files end byte for byte the same. Writes
+    // land after, inside and before the buffered run, and some are as large as the
+    // buffer or larger.
+    constexpr int32_t kBuffer = BFile::kWriteBufferBytes;
+    std::mt19937 random(80);
+    std::vector<char> source(size_t(kBuffer) + 64);
+    for (char& c : source)
+        c = char(random());
+    BFile buffered(Put("buffered")), direct(Put("direct"));
+    buffered.OpenDataFork(BFile::kPermReadWrite);
+    direct.OpenDataFork(BFile::kPermReadWrite);
+    buffered.BufferWrites();
+    const int32_t smallSizes[] = {1, 2, 4, 8, 100, 4096};
+    const int32_t largeSizes[] = {kBuffer - 1, kBuffer, kBuffer + 7};
+    int32_t longest = 0;
+    for (int32_t step = 0; step < 600; ++step)
+    {
+        SCOPED_TRACE(step);
+        const uint32_t what = random() % 20;
+        if (what < 12)
+        {
+            const int32_t n = what == 0 ? largeSizes[random() % 3] : smallSizes[random() % 6];
+            const char* from = source.data() + random() % 64;
+            buffered.WriteBytes(from, n);
+            direct.WriteBytes(from, n);
+        }
+        else if (what < 17)
+        {
+            // Half the seeks go a little way back, into bytes written just before.
+            const int32_t length = direct.GetLength();
+            const int32_t mode = int32_t(random() % 3) + 1;
+            const int32_t to = random() % 2 == 0 ? std::max(direct.GetPosition() - int32_t(random() % 6000), 0)
+                                                 : int32_t(random() % uint32_t(length + 1));
+            const int32_t offset = mode == vexil::kSeekFromStart ? to
+                                   : mode == vexil::kSeekFromEnd ? length - to
+                                                                 : to - direct.GetPosition();
+            buffered.Seek(offset, mode);
+            direct.Seek(offset, mode);
+        }
+        else if (what < 19)
+        {
+            int32_t n = std::min(direct.GetBytesLeft(), 5000), m = n;
+            std::vector<char> fromBuffered(size_t(n) + 1), fromDirect(size_t(n) + 1);
+            ASSERT_EQ(buffered.GetBytes(fromBuffered.data(), &n), 0);
+            ASSERT_EQ(direct.GetBytes(fromDirect.data(), &m), 0);
+            ASSERT_EQ(n, m);
+            ASSERT_EQ(fromBuffered, fromDirect);
+        }
+        else
+        {
+            const int32_t length = int32_t(random() % uint32_t(direct.GetLength() + 1));
+            buffered.SetLength(length);
+            direct.SetLength(length);
+        }
+        ASSERT_EQ(buffered.GetPosition(), direct.GetPosition());
+        ASSERT_EQ(buffered.GetLength(), direct.GetLength());
+        ASSERT_EQ(buffered.GetWrittenEnd(), direct.GetWrittenEnd());
+        longest = std::max(longest, direct.GetLength());
+    }
+    buffered.CloseDataFork();
+    direct.CloseDataFork();
+    EXPECT_GT(longest, 2 * kBuffer);
+    EXPECT_EQ(Get(Root() / "buffered"), Get(Root() / "direct"));
+}
+
+TEST_F(BFileTest, ABufferedWriteThatFailsIsAnsweredUntilItIsWritten)
+{
+    // A file-size limit stands in for a full disk: the buffered bytes cannot all be
+    // written. Every later call that writes them out fails again, so neither a read
+    // whose failure a reader shrugs off nor a flush loses them silently; a safe save
+    // then fails and keeps the old file.
+    const Bytes old = Hundred();
+    const fs::path path = Put("limited/Doc", old);
+    const auto signalBefore = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    rlimit tiny = limit;
+    tiny.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    const std::vector<char> bytes(10000, 'x');
+    BException saveFailure;
+    {
+        BFile file(Put("limited/scratch"));
+        file.OpenDataFork(BFile::kPermReadWrite);
+        file.BufferWrites();
+        int32_t count = int32_t(bytes.size());
+        EXPECT_EQ(file.PutBytes(bytes.data(), &count), 0); // held in the buffer
+        EXPECT_EQ(count, int32_t(bytes.size()));
+        file.SetPosition(0);
+        char c = 0;
+        int32_t one = 1;
+        EXPECT_NE(file.GetBytes(&c, &one), 0);
+        EXPECT_NE(file.WriteBufferedBytes(), 0);
+        EXPECT_NE(Caught([&] { file.Flush(); }).code, 0);
+        EXPECT_NE(Caught([&] { file.CloseDataFork(); }).code, 0);
+        EXPECT_FALSE(file.IsOpen());
+        BFile target(path);
+        saveFailure = Caught([&] {
+            vexil::StSafeSave::Save(target, [&](BStream& s) { s.WriteBytes(bytes.data(), int32_t(bytes.size())); });
+        });
+    }
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, signalBefore);
+    EXPECT_NE(saveFailure.code, 0);
+    EXPECT_EQ(Get(path), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()), 2)
+        << "temporary left";
 }
 
 TEST_F(BFileTest, EveryNameTheFileSystemTakesCanBeSaved)
