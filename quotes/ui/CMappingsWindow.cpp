@@ -1,5 +1,6 @@
 #include "quotes/ui/CMappingsWindow.h"
 
+#include "quotes/ui/MappingsWindowCommandTable.h"
 #include "app/ui/FormWindows.h"
 #include "foundation/BUPrefs.h"
 #include "quotes/CSecurityType.h"
@@ -12,6 +13,8 @@
 
 #include <QLineEdit>
 #include <QWidget>
+
+#include <array>
 
 namespace {
 
@@ -188,6 +191,20 @@ OSStatus CMappingsWindow::DoBrowserTrackItem(ControlRef browser, uint32_t item, 
     if (result)
         *static_cast<int32_t*>(result) = 0;
     return 0;
+}
+
+std::span<const OSType> GetMappingsWindowCommands()
+{
+    // The codes the editors' shared dispatch takes here, each while its enable check
+    // allows it ('NewM' the window's new-item code), the undo and redo of its stack,
+    // and the seven items of the type cell's pop-up menu.
+    static constexpr std::array codes = {
+        FourCharCode("NewF"), FourCharCode("Dupf"), FourCharCode("DupF"), FourCharCode("DelF"), FourCharCode("NewM"),
+        FourCharCode("NewI"), FourCharCode("DelI"), FourCharCode("clea"), FourCharCode("copy"), FourCharCode("cut "),
+        FourCharCode("past"), FourCharCode("undo"), FourCharCode("redo"), kTypeCommandBase + 1, kTypeCommandBase + 2,
+        kTypeCommandBase + 3, kTypeCommandBase + 4, kTypeCommandBase + 5, kTypeCommandBase + 6, kTypeCommandBase + 7};
+    static_assert(vexil::kSecTypeCount == 7);
+    return codes;
 }
 
 OSStatus CMappingsWindow::ProcessCommand(BCarbonEvent event, const HICommand& command)

@@ -52,6 +52,25 @@
 #include <string>
 #include <vector>
 
+// The file-database editors and the quote editor.
+#include "app/ui/CFileDBEditorWindow.h"
+#include "app/ui/TickerCommands.h"
+#include "quotes/CHolidaysDB.h"
+#include "quotes/CTickerMappingDB.h"
+#include "quotes/ui/CMappingsWindow.h"
+#include "quotes/ui/CHolidaysWindow.h"
+#include "quotes/ui/CQuotesWindow.h"
+#include "quotes/ui/HolidaysWindowCommandTable.h"
+#include "quotes/ui/MappingsWindowCommandTable.h"
+#include "quotes/ui/QuotesWindowCommandTable.h"
+#include "textimport/CUTISpecsDB.h"
+#include "textimport/ui/CUTISettingsWindow.h"
+#include "textimport/ui/UTISettingsWindowCommandTable.h"
+#include "tests/foundation/CalendarDay.h"
+#include "tests/portfolio/ui/PortfolioWindowFixture.h"
+
+#include <QAbstractScrollArea>
+
 namespace vexil::test {
 namespace {
 
@@ -342,6 +361,213 @@ TEST_F(WindowReachTest, WindowShowToolbarBringsBackAChartsHiddenToolbar)
     EXPECT_EQ(shownItems(), items);
     ExpectMenuBarInItsOwnRow(*window);
     SaveWidgetPicture(window, Environment().ArtefactFile("chart-toolbar-shown-again.png"));
+}
+
+// ---- The file-database editors and the quote editor
+// These take a command only while their own enable check allows it, so each code is
+// given after the choice a user makes first: the file clicked in the file list and
+// one of its items in the item list (Duplicate wants the file list focused), a line
+// clicked in the quote editor, and Copy keyed before Paste.
+
+struct EditorKindCase
+{
+    const char* name;
+    OSType kind;
+    std::span<const OSType> (*codes)();
+};
+
+const EditorKindCase kEditorKinds[] = {
+    {"holidays", kHolidaysWindowKind, &GetHolidaysWindowCommands},
+    {"mappings", kMappingsWindowKind, &GetMappingsWindowCommands},
+    {"import-settings", kShowUTISettingsWindow, &GetUTISettingsWindowCommands},
+    {"quote-editor", kQuotesWindowKind, &GetQuotesWindowCommands},
+};
+
+// The one file each editor's test works on.
+constexpr const char* kEditorFile = "Exchange";
+
+class EditorReachTest : public WindowReachTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowReachTest::SetUp();
+        mTicker = KnownPortfolioTicker("ACME");
+    }
+
+    // The editors' files as the test wants them, put back after a code changed them:
+    // a holiday file with two holidays, a mapping file with two mappings, a saved
+    // import setting.
+    static void PutBackFiles()
+    {
+        CHolidaysDBRec holidays;
+        holidays.name = BCFStringMut(kEditorFile);
+        holidays.holidays.Insert(CHoliday(CalendarDay(2025, 1, 1), BCFString("New Year")));
+        holidays.holidays.Insert(CHoliday(CalendarDay(2025, 12, 25), BCFString("Christmas")));
+        CHolidaysDB::GetHolidaysDB().AddHolidayFile(holidays, true, nullptr, nullptr);
+        CTickerMappingDBRec mappings;
+        mappings.name = BCFStringMut(kEditorFile);
+        mappings.mappings.Insert(CTickerMappingRec(BCFString("ACME.X"), BCFString("ACME"), int16_t(1)));
+        mappings.mappings.Insert(CTickerMappingRec(BCFString("BETA.X"), BCFString("BETA"), int16_t(1)));
+        CTickerMappingDB::GetTickerMappingDB().AddMappingFile(mappings, true, nullptr, nullptr);
+        CUTISpecsDBRec settings;
+        settings.name = BCFStringMut(kEditorFile);
+        CUTISpecsDB::GetDB().AddSettings(settings, true);
+    }
+
+    // Opens the editor as a user does: the Quotes menu's tool windows, the quote
+    // editor on the ticker the front window gives.
+    BWindowController* OpenEditor(const EditorKindCase& c)
+    {
+        CloseEverything();
+        PutBackFiles();
+        if (c.kind == kQuotesWindowKind)
+            PostTickerCommand(mTicker, FourCharCode("QutT"));
+        else
+            BCarbonEvent::ProcessCommand(c.kind);
+        QCoreApplication::processEvents();
+        BWindowController* controller = BWindowController::FindWindowControllerOfKind(c.kind);
+        if (controller == nullptr || controller->GetWindowRef() == nullptr)
+            return nullptr;
+        QWidget* window = controller->GetWindowRef();
+        window->raise();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        return controller;
+    }
+
+    // A click in the list's empty area below its rows, then on the item's first cell:
+    // the item alone selected and the list focused, as a click on an unselected row
+    // leaves them (a click on the one selected row would edit it).
+    static void ClickItem(BBrowser& list, DataBrowserItemID item, DataBrowserPropertyID column)
+    {
+        auto* view = qobject_cast<QAbstractScrollArea*>(list.GetControlRef());
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(item, 0u);
+        QWidget* rows = view->viewport();
+        QTest::mouseClick(rows, Qt::LeftButton, {}, QPoint(4, rows->height() - 3));
+        QCoreApplication::processEvents();
+        Rect cell{};
+        list.GetItemPartBounds(item, column, cell);
+        const QPoint centre = rows->mapFrom(view, QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+        QTest::mouseClick(rows, Qt::LeftButton, {}, centre);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list.GetSelectedCount(), 1);
+    }
+
+    // The choice a user makes before giving the code in the editor.
+    void Choose(BWindowController& controller, OSType code)
+    {
+        if (auto* quotes = dynamic_cast<CQuotesWindow*>(&controller))
+            ClickItem(quotes->GetList(), quotes->GetList().GetItemID(0), kQuotesDateColumn);
+        else if (auto* editor = dynamic_cast<CFileDBEditorWindow*>(&controller))
+        {
+            BBrowser& files = editor->GetFileList();
+            ClickItem(files, editor->GetFileList().FindItem(BCFStringMut(kEditorFile)), kFileDBColumnA);
+            if (editor->HasItemList() && code != FourCharCode("DupF"))
+            {
+                BBrowser& items = editor->GetItemList();
+                ClickItem(items, items.GetItemID(0), kFileDBColumnA);
+            }
+        }
+        // Copy keyed on the window, so that Paste has the window's own text to take.
+        if (code == FourCharCode("past"))
+        {
+            QTest::keyClick(controller.GetWindowRef(), Qt::Key_C, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    CTickerID mTicker;
+};
+
+// Each editor's dispatch takes every code of its table once the user's choice is
+// made: none is answered not handled. Each code is given to a window opened afresh
+// on the same files.
+TEST_F(EditorReachTest, EachEditorsDispatchTakesEveryCodeOfItsTableAfterTheUsersChoice)
+{
+    for (const EditorKindCase& c : kEditorKinds)
+    {
+        SCOPED_TRACE(c.name);
+        for (const OSType code : c.codes())
+        {
+            SCOPED_TRACE(CodeName(code));
+            BWindowController* controller = OpenEditor(c);
+            ASSERT_NE(controller, nullptr);
+            Choose(*controller, code);
+            HICommand command;
+            command.commandID = code;
+            const OSStatus status =
+                controller->HandleCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), command);
+            // With nothing done yet there is nothing to undo (the Edit keys test gives
+            // them after edits).
+            if (code != FourCharCode("undo") && code != FourCharCode("redo"))
+                EXPECT_NE(status, kEventNotHandledErr);
+            QCoreApplication::processEvents();
+            if (BWindowController::FindWindowControllerOfKind(c.kind) == controller)
+            {
+                if (controller->GetChildSheet() != nullptr)
+                    controller->ChildSheetCancel();
+                if (controller->GetAlertSheet() != nullptr)
+                    controller->AlertSheetCancel();
+            }
+            DismissDialogs();
+            QCoreApplication::processEvents();
+        }
+    }
+}
+
+// Every code of the table is sent or named for the window kind in one of the two
+// lists; every code named there is in the table and has no sender.
+void ExpectEachCodeSentOrNamed(OSType kind, std::span<const OSType> codes, const std::set<OSType>& sent)
+{
+    std::set<OSType> named;
+    for (const auto list : {GetCommandsSentIndirectly(), GetCommandsAwaitingSenders()})
+        for (const CommandReason& entry : list)
+            if (entry.window == kind)
+                named.insert(entry.code);
+    const std::set<OSType> table(codes.begin(), codes.end());
+    for (const OSType code : table)
+        EXPECT_TRUE(sent.count(code) != 0 || named.count(code) != 0) << CodeName(code) << " has no sender";
+    for (const OSType code : named)
+    {
+        EXPECT_TRUE(table.count(code) != 0) << CodeName(code) << " is listed but not in the table";
+        EXPECT_TRUE(sent.count(code) == 0) << CodeName(code) << " is listed but has a sender";
+    }
+}
+
+// A code of an editor's table that nothing in reach sends, with the user's choice
+// made, and that neither list names fails here; so does a stale list entry.
+TEST_F(EditorReachTest, EveryCodeOfEachEditorsTableHasASenderOrAReason)
+{
+    for (const EditorKindCase& c : kEditorKinds)
+    {
+        SCOPED_TRACE(c.name);
+        BWindowController* controller = OpenEditor(c);
+        ASSERT_NE(controller, nullptr);
+        Choose(*controller, 0);
+        SaveWidgetPicture(controller->GetWindowRef(), Environment().ArtefactFile(std::string("reach-") + c.name + ".png"));
+        std::set<OSType> sent = CollectSenders(*controller);
+        EXPECT_GT(mPopUps->popUps, 0);
+        // The mapping's type cell pops up its menu when pressed on the selected row.
+        if (auto* mappings = dynamic_cast<CMappingsWindow*>(controller))
+        {
+            Choose(*controller, 0);
+            mPopUps->commands.clear();
+            BBrowser& list = mappings->GetItemList();
+            auto* view = qobject_cast<QAbstractScrollArea*>(list.GetControlRef());
+            ASSERT_NE(view, nullptr);
+            Rect cell{};
+            list.GetItemPartBounds(list.GetItemID(0), kFileDBColumnC, cell);
+            const QPoint centre =
+                view->viewport()->mapFrom(view, QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(mPopUps->commands.empty());
+            sent.insert(mPopUps->commands.begin(), mPopUps->commands.end());
+        }
+        ExpectEachCodeSentOrNamed(c.kind, c.codes(), sent);
+    }
 }
 
 } // namespace
