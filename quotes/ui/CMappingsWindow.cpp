@@ -207,15 +207,36 @@ std::span<const OSType> GetMappingsWindowCommands()
     return codes;
 }
 
+namespace {
+
+// The security type a code of the type pop-up stands for; 0 for any other code.
+int16_t TypeOfCommand(OSType command)
+{
+    const int64_t type = int64_t(command) - int64_t(kTypeCommandBase);
+    return type >= 1 && type <= vexil::kSecTypeCount ? int16_t(type) : int16_t(0);
+}
+
+} // namespace
+
 OSStatus CMappingsWindow::ProcessCommand(BCarbonEvent event, const HICommand& command)
 {
-    const int64_t type = int64_t(command.commandID) - int64_t(kTypeCommandBase);
-    if (type >= 1 && type <= vexil::kSecTypeCount)
+    if (const int16_t type = TypeOfCommand(command.commandID); type != 0)
     {
-        ChooseType(mPendingTypeItem, int16_t(type));
+        ChooseType(mPendingTypeItem, type);
         return 0;
     }
     return TFileDBEditorWindow::ProcessCommand(event, command);
+}
+
+OSStatus CMappingsWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand& command)
+{
+    if (TypeOfCommand(command.commandID) == 0)
+        return TFileDBEditorWindow::UpdateCommandStatus(event, command);
+    // The menu shows the row's type checked: only the enabling is answered here.
+    if (command.menu != nullptr)
+        command.menu->SetItemEnabled(command.menuItemIndex,
+                                     mItemList.GetSelectedCount() == 1 && mItemList.IsItemSelected(mPendingTypeItem));
+    return 0;
 }
 
 void CMappingsWindow::SaveItemSelection(const BCFString& key)

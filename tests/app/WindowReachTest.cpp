@@ -66,10 +66,14 @@
 #include "textimport/CUTISpecsDB.h"
 #include "textimport/ui/CUTISettingsWindow.h"
 #include "textimport/ui/UTISettingsWindowCommandTable.h"
+#include "ui/BrowserEditCommands.h"
 #include "tests/foundation/CalendarDay.h"
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
 
 #include <QAbstractScrollArea>
+#include <QLineEdit>
+
+#include <functional>
 
 namespace vexil::test {
 namespace {
@@ -568,6 +572,113 @@ TEST_F(EditorReachTest, EveryCodeOfEachEditorsTableHasASenderOrAReason)
         }
         ExpectEachCodeSentOrNamed(c.kind, c.codes(), sent);
     }
+}
+
+// The window names File > New Item after the list that has the focus, and the item
+// adds to that list; File > Duplicate copies the chosen file while the file list has
+// the focus; Edit > Undo takes each back.
+TEST_F(EditorReachTest, NewItemAndDuplicateFromTheFileMenuFollowTheFocusedList)
+{
+    struct Case
+    {
+        const EditorKindCase& kind;
+        const char* newFile;
+        const char* newItem;
+        std::function<int32_t()> files;
+        std::function<int32_t()> items;
+    };
+    const BCFString file(kEditorFile);
+    const Case cases[] = {
+        {kEditorKinds[0], "New Holiday File", "New Holiday Item",
+         [] {
+             BVector<BCFStringMut> names(1);
+             CHolidaysDB::GetHolidaysDB().GetHolidayFileNames(names);
+             return int32_t(names.GetCount());
+         },
+         [&file] { return int32_t(CHolidaysDB::GetHolidaysDB().GetHolidays(file)->GetCount()); }},
+        {kEditorKinds[1], "New Mapping File", "New Mapping Item",
+         [] {
+             BVector<BCFStringMut> names(1);
+             CTickerMappingDB::GetTickerMappingDB().GetMappingFileNames(names);
+             return int32_t(names.GetCount());
+         },
+         [&file] { return int32_t(CTickerMappingDB::GetTickerMappingDB().GetMappings(file)->GetCount()); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind.name);
+        BWindowController* controller = OpenEditor(c.kind);
+        ASSERT_NE(controller, nullptr);
+        QWidget* window = controller->GetWindowRef();
+        QMenuBar* bar = window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(bar, nullptr);
+        // Chooses the item through the bar as the user sees it; its edit in place, if
+        // one starts, is ended with Return.
+        const auto give = [&](const char* menu, const char* text) {
+            QAction* action = OpenMenuAndFind(*bar, menu, text, true);
+            ASSERT_NE(action, nullptr) << text;
+            ASSERT_TRUE(action->isEnabled()) << text;
+            action->trigger();
+            QCoreApplication::processEvents();
+            CloseBarMenu(*bar, menu);
+            auto& editor = dynamic_cast<CFileDBEditorWindow&>(*controller);
+            for (BBrowser* list : {static_cast<BBrowser*>(&editor.GetFileList()), &editor.GetItemList()})
+                if (QLineEdit* line = GetEditLine(*list))
+                    QTest::keyClick(line, Qt::Key_Return);
+            QCoreApplication::processEvents();
+        };
+        const int32_t files = c.files();
+        const int32_t items = c.items();
+
+        Choose(*controller, 0);
+        give("File", c.newItem);
+        EXPECT_EQ(c.items(), items + 1);
+        EXPECT_EQ(c.files(), files);
+        give("Edit", "Undo");
+        EXPECT_EQ(c.items(), items);
+
+        Choose(*controller, FourCharCode("DupF"));
+        give("File", "Duplicate");
+        EXPECT_EQ(c.files(), files + 1);
+        give("Edit", "Undo");
+        EXPECT_EQ(c.files(), files);
+        give("File", c.newFile);
+        EXPECT_EQ(c.files(), files + 1);
+    }
+}
+
+// The type cell of the chosen mapping pops up the security types when pressed; the
+// type chosen there is the mapping's, and Edit > Undo gives the old one back.
+TEST_F(EditorReachTest, AMappingsTypeIsChosenFromItsCell)
+{
+    BWindowController* controller = OpenEditor(kEditorKinds[1]);
+    ASSERT_NE(controller, nullptr);
+    auto& window = dynamic_cast<CMappingsWindow&>(*controller);
+    Choose(window, 0);
+    const auto type = [] {
+        return CTickerMappingDB::GetTickerMappingDB().GetMappings(BCFString(kEditorFile))->operator[](0).target.GetSecType();
+    };
+    ASSERT_EQ(type(), 1);
+    mPopUps->choose = [](QMenu& menu, MenuModel&) { return FindPopUpAction(menu, {QStringLiteral("Index")}); };
+    BBrowser& list = window.GetItemList();
+    auto* view = qobject_cast<QAbstractScrollArea*>(list.GetControlRef());
+    ASSERT_NE(view, nullptr);
+    Rect cell{};
+    list.GetItemPartBounds(list.GetItemID(0), kFileDBColumnC, cell);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->viewport()->mapFrom(view, QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2)));
+    QCoreApplication::processEvents();
+    mPopUps->choose = nullptr;
+    EXPECT_EQ(type(), 3);
+    QMenuBar* bar = window.GetWindowRef()->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(bar, nullptr);
+    QAction* undo = OpenMenuAndFind(*bar, "Edit", "Undo", true);
+    ASSERT_NE(undo, nullptr);
+    ASSERT_TRUE(undo->isEnabled());
+    undo->trigger();
+    QCoreApplication::processEvents();
+    CloseBarMenu(*bar, "Edit");
+    EXPECT_EQ(type(), 1);
 }
 
 } // namespace
