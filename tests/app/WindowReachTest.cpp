@@ -58,6 +58,7 @@
 #include "quotes/CHolidaysDB.h"
 #include "quotes/CTickerMappingDB.h"
 #include "quotes/ui/CMappingsWindow.h"
+#include "quotes/ui/CNotesWindow.h"
 #include "quotes/ui/CHolidaysWindow.h"
 #include "quotes/ui/CQuotesWindow.h"
 #include "quotes/ui/HolidaysWindowCommandTable.h"
@@ -679,6 +680,24 @@ TEST_F(EditorReachTest, AMappingsTypeIsChosenFromItsCell)
     QCoreApplication::processEvents();
     CloseBarMenu(*bar, "Edit");
     EXPECT_EQ(type(), 1);
+}
+
+// The menu bar's ticker items serve the quote editor's own security.
+TEST_F(EditorReachTest, TheQuotesMenusTickerItemsServeTheQuoteEditorsSecurity)
+{
+    BWindowController* controller = OpenEditor(kEditorKinds[3]);
+    ASSERT_NE(controller, nullptr);
+    QMenuBar* bar = controller->GetWindowRef()->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(bar, nullptr);
+    QAction* notes = OpenMenuAndFind(*bar, "Quotes", "Notes for Ticker");
+    ASSERT_NE(notes, nullptr);
+    ASSERT_TRUE(notes->isEnabled());
+    notes->trigger();
+    QCoreApplication::processEvents();
+    CloseBarMenu(*bar, "Quotes");
+    auto* window = dynamic_cast<CNotesWindow*>(BWindowController::FindWindowControllerOfKind(kNotesWindowKind));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->GetTickerID() == mTicker);
 }
 
 } // namespace
