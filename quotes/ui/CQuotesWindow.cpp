@@ -70,10 +70,11 @@ struct BottomControl
 };
 constexpr BottomControl kBottomControls[] = {{1889, 32, 0}, {1340, 30, -1}, {1341, 30, -1}, {1300, 28, 8}};
 
-void FitControlsToWindow(QWidget* window, QWidget* list)
+void FitListToWindow(QWidget* window, BBrowser& lines)
 {
     const int width = window->width();
     const int height = window->height();
+    QWidget* list = lines.GetControlRef();
     list->setGeometry(list->x(), list->y(), width - list->x(), std::max(0, height - kListBottomMargin - list->y()));
     for (const BottomControl& control : kBottomControls)
     {
@@ -83,6 +84,7 @@ void FitControlsToWindow(QWidget* window, QWidget* list)
     }
     QWidget* top = BHIView::FindByID(window, 1888).GetViewRef();
     top->resize(width, top->height());
+    lines.FitColumnsToWidth();
 }
 
 int16_t NormalColumns(int16_t bits)
@@ -252,15 +254,13 @@ void CQuotesWindow::SetWidgets()
         SelectLines(BVector<CQuoteLineRec>({mLines[mLines.GetCount() - 1]}, 1), true);
     BuildToolbar();
     FitWidth(WidthOfColumns(mColumnBits), false);
-    FitControlsToWindow(GetWindowRef(), mList.GetControlRef());
-    mList.FitColumnsToWidth();
+    FitListToWindow(GetWindowRef(), mList);
     mList.SetFocus(ControlPartCode(1));
 }
 
 void CQuotesWindow::DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds, const Rect& newBounds)
 {
-    FitControlsToWindow(GetWindowRef(), mList.GetControlRef());
-    mList.FitColumnsToWidth();
+    FitListToWindow(GetWindowRef(), mList);
     BWindowController::DoWindowResized(event, window, oldBounds, newBounds);
 }
 
@@ -372,8 +372,7 @@ void CQuotesWindow::ApplyColumnBits(int16_t from, int16_t to)
     SetSizeLimits(Point{kMinimumHeight, 0}, Point{kMaximumHeight, 16000});
     FitWidth(width, true);
     SetSizeLimits(Point{kMinimumHeight, width}, Point{kMaximumHeight, width});
-    FitControlsToWindow(GetWindowRef(), mList.GetControlRef());
-    mList.FitColumnsToWidth();
+    FitListToWindow(GetWindowRef(), mList);
 }
 
 void CQuotesWindow::ReloadLines()

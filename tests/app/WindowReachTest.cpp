@@ -57,9 +57,9 @@
 #include "app/ui/TickerCommands.h"
 #include "quotes/CHolidaysDB.h"
 #include "quotes/CTickerMappingDB.h"
+#include "quotes/ui/CHolidaysWindow.h"
 #include "quotes/ui/CMappingsWindow.h"
 #include "quotes/ui/CNotesWindow.h"
-#include "quotes/ui/CHolidaysWindow.h"
 #include "quotes/ui/CQuotesWindow.h"
 #include "quotes/ui/HolidaysWindowCommandTable.h"
 #include "quotes/ui/MappingsWindowCommandTable.h"
@@ -227,6 +227,49 @@ protected:
         }
     }
 
+    // Gives the code to the window's dispatch, which must take it; a sheet the code
+    // opened is then cancelled, as a user would (while it stands the window takes no
+    // other command).
+    void GiveAndExpectTaken(BWindowController* controller, OSType kind, OSType code)
+    {
+        HICommand command;
+        command.commandID = code;
+        const OSStatus status = controller->HandleCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), command);
+        // With nothing done yet there is nothing to undo: the framework leaves the
+        // two to the application (the Edit keys test gives them after edits).
+        if (code != FourCharCode("undo") && code != FourCharCode("redo"))
+            EXPECT_NE(status, kEventNotHandledErr);
+        QCoreApplication::processEvents();
+        if (BWindowController::FindWindowControllerOfKind(kind) == controller)
+        {
+            if (controller->GetChildSheet() != nullptr)
+                controller->ChildSheetCancel();
+            if (controller->GetAlertSheet() != nullptr)
+                controller->AlertSheetCancel();
+        }
+        DismissDialogs();
+        QCoreApplication::processEvents();
+    }
+
+    // Every code of the table is sent or named for the window kind in one of the two
+    // lists; every code named there is in the table and has no sender.
+    static void ExpectEachCodeSentOrNamed(OSType kind, std::span<const OSType> codes, const std::set<OSType>& sent)
+    {
+        std::set<OSType> named;
+        for (const auto list : {GetCommandsSentIndirectly(), GetCommandsAwaitingSenders()})
+            for (const CommandReason& entry : list)
+                if (entry.window == kind)
+                    named.insert(entry.code);
+        const std::set<OSType> table(codes.begin(), codes.end());
+        for (const OSType code : table)
+            EXPECT_TRUE(sent.count(code) != 0 || named.count(code) != 0) << CodeName(code) << " has no sender";
+        for (const OSType code : named)
+        {
+            EXPECT_TRUE(table.count(code) != 0) << CodeName(code) << " is listed but not in the table";
+            EXPECT_TRUE(sent.count(code) == 0) << CodeName(code) << " is listed but has a sender";
+        }
+    }
+
     std::unique_ptr<PopUpRecorder> mPopUps;
     // File dialogs and save questions show nothing and wait here.
     NavDialogScript mNavScript;
@@ -247,26 +290,7 @@ TEST_F(WindowReachTest, EachWindowsDispatchTakesEveryCodeOfItsTable)
             if (BWindowController::FindWindowControllerOfKind(c.kind) != controller)
                 controller = Open(c);
             ASSERT_NE(controller, nullptr);
-            HICommand command;
-            command.commandID = code;
-            const OSStatus status =
-                controller->HandleCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), command);
-            // With nothing done yet there is nothing to undo: the framework leaves the
-            // two to the application (the Edit keys test gives them after edits).
-            if (code != FourCharCode("undo") && code != FourCharCode("redo"))
-                EXPECT_NE(status, kEventNotHandledErr);
-            // A sheet the code opened is cancelled, as a user would; while it stands
-            // the window takes no other command.
-            QCoreApplication::processEvents();
-            if (BWindowController::FindWindowControllerOfKind(c.kind) == controller)
-            {
-                if (controller->GetChildSheet() != nullptr)
-                    controller->ChildSheetCancel();
-                if (controller->GetAlertSheet() != nullptr)
-                    controller->AlertSheetCancel();
-            }
-            DismissDialogs();
-            QCoreApplication::processEvents();
+            GiveAndExpectTaken(controller, c.kind, code);
         }
     }
 }
@@ -282,21 +306,7 @@ TEST_F(WindowReachTest, EveryCodeOfEachWindowsTableHasASenderOrAReason)
         ASSERT_NE(controller, nullptr);
         const std::set<OSType> sent = CollectSenders(*controller);
         EXPECT_GT(mPopUps->popUps, 0);
-        std::set<OSType> named;
-        for (const CommandReason& entry : GetCommandsSentIndirectly())
-            if (entry.window == c.kind)
-                named.insert(entry.code);
-        for (const CommandReason& entry : GetCommandsAwaitingSenders())
-            if (entry.window == c.kind)
-                named.insert(entry.code);
-        const std::set<OSType> table(c.codes().begin(), c.codes().end());
-        for (const OSType code : table)
-            EXPECT_TRUE(sent.count(code) != 0 || named.count(code) != 0) << CodeName(code) << " has no sender";
-        for (const OSType code : named)
-        {
-            EXPECT_TRUE(table.count(code) != 0) << CodeName(code) << " is listed but not in the table";
-            EXPECT_TRUE(sent.count(code) == 0) << CodeName(code) << " is listed but has a sender";
-        }
+        ExpectEachCodeSentOrNamed(c.kind, c.codes(), sent);
     }
 }
 
@@ -452,12 +462,21 @@ protected:
         QWidget* rows = view->viewport();
         QTest::mouseClick(rows, Qt::LeftButton, {}, QPoint(4, rows->height() - 3));
         QCoreApplication::processEvents();
+        ClickCell(list, item, column);
+        EXPECT_EQ(list.GetSelectedCount(), 1);
+    }
+
+    // A click in the middle of the item's cell in the column.
+    static void ClickCell(BBrowser& list, DataBrowserItemID item, DataBrowserPropertyID column)
+    {
+        auto* view = qobject_cast<QAbstractScrollArea*>(list.GetControlRef());
+        ASSERT_NE(view, nullptr);
         Rect cell{};
         list.GetItemPartBounds(item, column, cell);
-        const QPoint centre = rows->mapFrom(view, QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
-        QTest::mouseClick(rows, Qt::LeftButton, {}, centre);
+        QWidget* rows = view->viewport();
+        QTest::mouseClick(rows, Qt::LeftButton, {},
+                          rows->mapFrom(view, QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2)));
         QCoreApplication::processEvents();
-        EXPECT_EQ(list.GetSelectedCount(), 1);
     }
 
     // The choice a user makes before giving the code in the editor.
@@ -500,44 +519,8 @@ TEST_F(EditorReachTest, EachEditorsDispatchTakesEveryCodeOfItsTableAfterTheUsers
             BWindowController* controller = OpenEditor(c);
             ASSERT_NE(controller, nullptr);
             Choose(*controller, code);
-            HICommand command;
-            command.commandID = code;
-            const OSStatus status =
-                controller->HandleCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), command);
-            // With nothing done yet there is nothing to undo (the Edit keys test gives
-            // them after edits).
-            if (code != FourCharCode("undo") && code != FourCharCode("redo"))
-                EXPECT_NE(status, kEventNotHandledErr);
-            QCoreApplication::processEvents();
-            if (BWindowController::FindWindowControllerOfKind(c.kind) == controller)
-            {
-                if (controller->GetChildSheet() != nullptr)
-                    controller->ChildSheetCancel();
-                if (controller->GetAlertSheet() != nullptr)
-                    controller->AlertSheetCancel();
-            }
-            DismissDialogs();
-            QCoreApplication::processEvents();
+            GiveAndExpectTaken(controller, c.kind, code);
         }
-    }
-}
-
-// Every code of the table is sent or named for the window kind in one of the two
-// lists; every code named there is in the table and has no sender.
-void ExpectEachCodeSentOrNamed(OSType kind, std::span<const OSType> codes, const std::set<OSType>& sent)
-{
-    std::set<OSType> named;
-    for (const auto list : {GetCommandsSentIndirectly(), GetCommandsAwaitingSenders()})
-        for (const CommandReason& entry : list)
-            if (entry.window == kind)
-                named.insert(entry.code);
-    const std::set<OSType> table(codes.begin(), codes.end());
-    for (const OSType code : table)
-        EXPECT_TRUE(sent.count(code) != 0 || named.count(code) != 0) << CodeName(code) << " has no sender";
-    for (const OSType code : named)
-    {
-        EXPECT_TRUE(table.count(code) != 0) << CodeName(code) << " is listed but not in the table";
-        EXPECT_TRUE(sent.count(code) == 0) << CodeName(code) << " is listed but has a sender";
     }
 }
 
@@ -559,15 +542,7 @@ TEST_F(EditorReachTest, EveryCodeOfEachEditorsTableHasASenderOrAReason)
         {
             Choose(*controller, 0);
             mPopUps->commands.clear();
-            BBrowser& list = mappings->GetItemList();
-            auto* view = qobject_cast<QAbstractScrollArea*>(list.GetControlRef());
-            ASSERT_NE(view, nullptr);
-            Rect cell{};
-            list.GetItemPartBounds(list.GetItemID(0), kFileDBColumnC, cell);
-            const QPoint centre =
-                view->viewport()->mapFrom(view, QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
-            QCoreApplication::processEvents();
+            ClickCell(mappings->GetItemList(), mappings->GetItemList().GetItemID(0), kFileDBColumnC);
             EXPECT_FALSE(mPopUps->commands.empty());
             sent.insert(mPopUps->commands.begin(), mPopUps->commands.end());
         }
@@ -661,14 +636,7 @@ TEST_F(EditorReachTest, AMappingsTypeIsChosenFromItsCell)
     };
     ASSERT_EQ(type(), 1);
     mPopUps->choose = [](QMenu& menu, MenuModel&) { return FindPopUpAction(menu, {QStringLiteral("Index")}); };
-    BBrowser& list = window.GetItemList();
-    auto* view = qobject_cast<QAbstractScrollArea*>(list.GetControlRef());
-    ASSERT_NE(view, nullptr);
-    Rect cell{};
-    list.GetItemPartBounds(list.GetItemID(0), kFileDBColumnC, cell);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                      view->viewport()->mapFrom(view, QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2)));
-    QCoreApplication::processEvents();
+    ClickCell(window.GetItemList(), window.GetItemList().GetItemID(0), kFileDBColumnC);
     mPopUps->choose = nullptr;
     EXPECT_EQ(type(), 3);
     QMenuBar* bar = window.GetWindowRef()->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
