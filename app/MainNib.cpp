@@ -79,18 +79,21 @@ std::shared_ptr<MenuModel> MakeMainMenuBar()
                                  {"Quit", "quit", {Key(u'Q')}}});
     application->SetMenuID(kApplicationMenuID);
 
-    // The front window names Save Window As Default after what it stores.
+    // The front window names Save Window As Default after what it stores, and New Item
+    // after what it adds (a holiday file or a holiday, a quote row).
     auto file = MakeMenu({{"New Chart", "NwCS", {Key(u'N')}},
                           {"New Portfolio", "NewP"},
                           {"New Custom Indicator", "NwCI"},
                           {"New Scan", "NwSc"},
                           {"New Trading System", "NwTS"},
                           {"New System Test", "NwST"},
+                          {"New Item", "NewI"},
                           kSeparator,
                           {"Open...", "open", {Key(u'O')}},
                           {"Close", "clos", {Key(u'W')}},
                           {"Save", "save", {Key(u'S')}},
                           {"Save As...", "svas", {ShiftKey(u'S')}},
+                          {"Duplicate", "DupF"},
                           {"Save Window As Default", "SvWn"},
                           kSeparator,
                           {"Page Setup...", "page", {ShiftKey(u'P')}},

@@ -377,7 +377,14 @@ int32_t BBrowser::GetVisibleWidth() const { return MetricsOf(*this).VisibleWidth
 int32_t BBrowser::GetMaxScrollTop() const { return MetricsOf(*this).MaxScrollTop(); }
 int32_t BBrowser::GetMaxScrollLeft() const { return MetricsOf(*this).MaxScrollLeft(); }
 int32_t BBrowser::GetOptimalWidth() const { return MetricsOf(*this).OptimalWidth(); }
-int32_t BBrowser::GetAvailableWidth() const { return MetricsOf(*this).AvailableWidth(); }
+int32_t BBrowser::GetAvailableWidth() const
+{
+    // The rows lie inside the view's own frame, which the list's border setting does
+    // not count: columns as wide as the control would run past the rows by the frame.
+    const BrowserView* view = ViewOf(mControl);
+    const int32_t frame = view != nullptr && !GetDrawBorder() ? 2 * view->frameWidth() : 0;
+    return MetricsOf(*this).AvailableWidth() - frame;
+}
 
 uint16_t BBrowser::GetColumnWidth(int32_t position) const
 {

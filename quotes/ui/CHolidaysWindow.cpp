@@ -1,5 +1,6 @@
 #include "quotes/ui/CHolidaysWindow.h"
 
+#include "quotes/ui/HolidaysWindowCommandTable.h"
 #include "app/ui/FormWindows.h"
 #include "foundation/BDatePrefs.h"
 #include "foundation/BUPrefs.h"
@@ -12,6 +13,8 @@
 
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+
+#include <array>
 
 namespace {
 
@@ -36,6 +39,17 @@ void Offset(QWidget* view, int dx, int dWidth)
 }
 
 } // namespace
+
+std::span<const OSType> GetHolidaysWindowCommands()
+{
+    // The codes the editors' shared dispatch takes here, each while its enable check
+    // allows it ('NewH' the window's new-item code), and the undo and redo of its stack.
+    static constexpr std::array codes = {
+        FourCharCode("NewF"), FourCharCode("Dupf"), FourCharCode("DupF"), FourCharCode("DelF"), FourCharCode("NewH"),
+        FourCharCode("NewI"), FourCharCode("DelI"), FourCharCode("clea"), FourCharCode("copy"), FourCharCode("cut "),
+        FourCharCode("past"), FourCharCode("undo"), FourCharCode("redo")};
+    return codes;
+}
 
 void CHolidaysWindow::Register()
 {

@@ -1,5 +1,6 @@
 #include "quotes/ui/CMappingsWindow.h"
 
+#include "quotes/ui/MappingsWindowCommandTable.h"
 #include "app/ui/FormWindows.h"
 #include "foundation/BUPrefs.h"
 #include "quotes/CSecurityType.h"
@@ -12,6 +13,8 @@
 
 #include <QLineEdit>
 #include <QWidget>
+
+#include <array>
 
 namespace {
 
@@ -190,15 +193,50 @@ OSStatus CMappingsWindow::DoBrowserTrackItem(ControlRef browser, uint32_t item, 
     return 0;
 }
 
+std::span<const OSType> GetMappingsWindowCommands()
+{
+    // The codes the editors' shared dispatch takes here, each while its enable check
+    // allows it ('NewM' the window's new-item code), the undo and redo of its stack,
+    // and the seven items of the type cell's pop-up menu.
+    static constexpr std::array codes = {
+        FourCharCode("NewF"), FourCharCode("Dupf"), FourCharCode("DupF"), FourCharCode("DelF"), FourCharCode("NewM"),
+        FourCharCode("NewI"), FourCharCode("DelI"), FourCharCode("clea"), FourCharCode("copy"), FourCharCode("cut "),
+        FourCharCode("past"), FourCharCode("undo"), FourCharCode("redo"), kTypeCommandBase + 1, kTypeCommandBase + 2,
+        kTypeCommandBase + 3, kTypeCommandBase + 4, kTypeCommandBase + 5, kTypeCommandBase + 6, kTypeCommandBase + 7};
+    static_assert(vexil::kSecTypeCount == 7);
+    return codes;
+}
+
+namespace {
+
+// The security type a code of the type pop-up stands for; 0 for any other code.
+int16_t TypeOfCommand(OSType command)
+{
+    const int64_t type = int64_t(command) - int64_t(kTypeCommandBase);
+    return type >= 1 && type <= vexil::kSecTypeCount ? int16_t(type) : int16_t(0);
+}
+
+} // namespace
+
 OSStatus CMappingsWindow::ProcessCommand(BCarbonEvent event, const HICommand& command)
 {
-    const int64_t type = int64_t(command.commandID) - int64_t(kTypeCommandBase);
-    if (type >= 1 && type <= vexil::kSecTypeCount)
+    if (const int16_t type = TypeOfCommand(command.commandID); type != 0)
     {
-        ChooseType(mPendingTypeItem, int16_t(type));
+        ChooseType(mPendingTypeItem, type);
         return 0;
     }
     return TFileDBEditorWindow::ProcessCommand(event, command);
+}
+
+OSStatus CMappingsWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand& command)
+{
+    if (TypeOfCommand(command.commandID) == 0)
+        return TFileDBEditorWindow::UpdateCommandStatus(event, command);
+    // The menu shows the row's type checked: only the enabling is answered here.
+    if (command.menu != nullptr)
+        command.menu->SetItemEnabled(command.menuItemIndex,
+                                     mItemList.GetSelectedCount() == 1 && mItemList.IsItemSelected(mPendingTypeItem));
+    return 0;
 }
 
 void CMappingsWindow::SaveItemSelection(const BCFString& key)

@@ -32,8 +32,10 @@ public:
     // The type pop-up's choice for the row: acts only with exactly that one row
     // selected, and only when the type changes. True when an edit was added.
     bool ChooseType(DataBrowserItemID item, int16_t secType);
-    // The type pop-up's items come back as commands.
+    // The type pop-up's items come back as commands; they are enabled while the row
+    // they were popped up for is the one selected, or a choice would be refused.
     OSStatus ProcessCommand(BCarbonEvent event, const HICommand& command) override;
+    OSStatus UpdateCommandStatus(BCarbonEvent event, const HICommand& command) override;
 
 protected:
     void SetWidgets() override;

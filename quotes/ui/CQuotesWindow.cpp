@@ -15,6 +15,7 @@
 #include "quotes/ui/CQuoteFileEditDialog.h"
 #include "quotes/ui/ImageButtonFaces.h"
 #include "quotes/ui/QuotesStringTable.h"
+#include "ui/BHIView.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BToolbarItemView.h"
 #include "ui/BWindow.h"
@@ -53,6 +54,37 @@ int16_t WidthOfColumns(int16_t bits)
     if (bits == vexil::kQuoteColumnsOHLCV)
         return 562;
     return 643;
+}
+
+// The list fills the window between its top and the strip along the bottom, whose
+// controls keep their distance from the bottom edge: the list and the bottom
+// controls carry ids that the automatic layout leaves in place, and the width comes
+// from the column set, so a list laid out for the widest set would run past a
+// narrower window and hide its last columns. Distances are the layout's.
+constexpr int kListBottomMargin = 36;
+struct BottomControl
+{
+    int32_t id;
+    int fromBottom;
+    int rightMargin;   // the control reaches this close to the right edge; -1 keeps its width
+};
+constexpr BottomControl kBottomControls[] = {{1889, 32, 0}, {1340, 30, -1}, {1341, 30, -1}, {1300, 28, 8}};
+
+void FitListToWindow(QWidget* window, BBrowser& lines)
+{
+    const int width = window->width();
+    const int height = window->height();
+    QWidget* list = lines.GetControlRef();
+    list->setGeometry(list->x(), list->y(), width - list->x(), std::max(0, height - kListBottomMargin - list->y()));
+    for (const BottomControl& control : kBottomControls)
+    {
+        QWidget* view = BHIView::FindByID(window, control.id).GetViewRef();
+        const int controlWidth = control.rightMargin < 0 ? view->width() : width - view->x() - control.rightMargin;
+        view->setGeometry(view->x(), height - control.fromBottom, std::max(0, controlWidth), view->height());
+    }
+    QWidget* top = BHIView::FindByID(window, 1888).GetViewRef();
+    top->resize(width, top->height());
+    lines.FitColumnsToWidth();
 }
 
 int16_t NormalColumns(int16_t bits)
@@ -222,7 +254,14 @@ void CQuotesWindow::SetWidgets()
         SelectLines(BVector<CQuoteLineRec>({mLines[mLines.GetCount() - 1]}, 1), true);
     BuildToolbar();
     FitWidth(WidthOfColumns(mColumnBits), false);
+    FitListToWindow(GetWindowRef(), mList);
     mList.SetFocus(ControlPartCode(1));
+}
+
+void CQuotesWindow::DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds, const Rect& newBounds)
+{
+    FitListToWindow(GetWindowRef(), mList);
+    BWindowController::DoWindowResized(event, window, oldBounds, newBounds);
 }
 
 void CQuotesWindow::DidCreateWindow()
@@ -333,6 +372,7 @@ void CQuotesWindow::ApplyColumnBits(int16_t from, int16_t to)
     SetSizeLimits(Point{kMinimumHeight, 0}, Point{kMaximumHeight, 16000});
     FitWidth(width, true);
     SetSizeLimits(Point{kMinimumHeight, width}, Point{kMaximumHeight, width});
+    FitListToWindow(GetWindowRef(), mList);
 }
 
 void CQuotesWindow::ReloadLines()

@@ -67,6 +67,9 @@ public:
     void DefineWidgets() override;
     void SetWidgets() override;
     void DidCreateWindow() override;
+    // The width is the column set's: the columns share the list's width, so the
+    // last one is never cut off.
+    void DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds, const Rect& newBounds) override;
     void ReceiveMessage(MessageT message, int32_t size, void* parameter) override;
     OSStatus ProcessCommand(BCarbonEvent event, const HICommand& command) override;
     OSStatus UpdateCommandStatus(BCarbonEvent event, const HICommand& command) override;

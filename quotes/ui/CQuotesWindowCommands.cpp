@@ -2,6 +2,7 @@
 
 #include "quotes/ui/CQuotesWindow.h"
 
+#include "quotes/ui/QuotesWindowCommandTable.h"
 #include "app/ui/TickerCommands.h"
 #include "foundation/AlertSeam.h"
 #include "foundation/BCFStringMut.h"
@@ -24,6 +25,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace {
@@ -115,6 +117,17 @@ OSStatus CQuotesWindow::DoBrowserContextualMenu(ControlRef browser, MenuRef* men
     // The list shows the menu and deletes it afterwards.
     *menu = new vexil::MenuModel(MakeContextualMenu());
     return 0;
+}
+
+std::span<const OSType> GetQuotesWindowCommands()
+{
+    // The codes ProcessCommand below takes, with the undo and redo of the window's stack.
+    static constexpr std::array codes = {
+        FourCharCode("AudQ"), FourCharCode("AudT"), FourCharCode("DDwT"), FourCharCode("NotT"),
+        FourCharCode("EdtQ"), FourCharCode("NewI"), FourCharCode("SplQ"), FourCharCode("clea"),
+        FourCharCode("copy"), FourCharCode("cut "), FourCharCode("past"), FourCharCode("undo"),
+        FourCharCode("redo")};
+    return codes;
 }
 
 OSStatus CQuotesWindow::ProcessCommand(BCarbonEvent event, const HICommand& command)

@@ -72,6 +72,8 @@ TEST_F(MainMenuBarTest, SixMenusCarryTheirItemsAndKeys)
         {"Vexil", "Preferences...", keys({"Ctrl+,"})},
         {"Vexil", "Quit", keys({"Ctrl+Q"})},
         {"File", "New Chart", keys({"Ctrl+N"})},
+        {"File", "New Item", {}},
+        {"File", "Duplicate", {}},
         {"File", "Open...", keys({"Ctrl+O"})},
         {"File", "Close", keys({"Ctrl+W"})},
         {"File", "Save", keys({"Ctrl+S"})},

@@ -52,6 +52,30 @@
 #include <string>
 #include <vector>
 
+// The file-database editors and the quote editor.
+#include "app/ui/CFileDBEditorWindow.h"
+#include "app/ui/TickerCommands.h"
+#include "quotes/CHolidaysDB.h"
+#include "quotes/CTickerMappingDB.h"
+#include "quotes/ui/CHolidaysWindow.h"
+#include "quotes/ui/CMappingsWindow.h"
+#include "quotes/ui/CNotesWindow.h"
+#include "quotes/ui/CQuotesWindow.h"
+#include "quotes/ui/HolidaysWindowCommandTable.h"
+#include "quotes/ui/MappingsWindowCommandTable.h"
+#include "quotes/ui/QuotesWindowCommandTable.h"
+#include "textimport/CUTISpecsDB.h"
+#include "textimport/ui/CUTISettingsWindow.h"
+#include "textimport/ui/UTISettingsWindowCommandTable.h"
+#include "ui/BrowserEditCommands.h"
+#include "tests/foundation/CalendarDay.h"
+#include "tests/portfolio/ui/PortfolioWindowFixture.h"
+
+#include <QAbstractScrollArea>
+#include <QLineEdit>
+
+#include <functional>
+
 namespace vexil::test {
 namespace {
 
@@ -203,6 +227,49 @@ protected:
         }
     }
 
+    // Gives the code to the window's dispatch, which must take it; a sheet the code
+    // opened is then cancelled, as a user would (while it stands the window takes no
+    // other command).
+    void GiveAndExpectTaken(BWindowController* controller, OSType kind, OSType code)
+    {
+        HICommand command;
+        command.commandID = code;
+        const OSStatus status = controller->HandleCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), command);
+        // With nothing done yet there is nothing to undo: the framework leaves the
+        // two to the application (the Edit keys test gives them after edits).
+        if (code != FourCharCode("undo") && code != FourCharCode("redo"))
+            EXPECT_NE(status, kEventNotHandledErr);
+        QCoreApplication::processEvents();
+        if (BWindowController::FindWindowControllerOfKind(kind) == controller)
+        {
+            if (controller->GetChildSheet() != nullptr)
+                controller->ChildSheetCancel();
+            if (controller->GetAlertSheet() != nullptr)
+                controller->AlertSheetCancel();
+        }
+        DismissDialogs();
+        QCoreApplication::processEvents();
+    }
+
+    // Every code of the table is sent or named for the window kind in one of the two
+    // lists; every code named there is in the table and has no sender.
+    static void ExpectEachCodeSentOrNamed(OSType kind, std::span<const OSType> codes, const std::set<OSType>& sent)
+    {
+        std::set<OSType> named;
+        for (const auto list : {GetCommandsSentIndirectly(), GetCommandsAwaitingSenders()})
+            for (const CommandReason& entry : list)
+                if (entry.window == kind)
+                    named.insert(entry.code);
+        const std::set<OSType> table(codes.begin(), codes.end());
+        for (const OSType code : table)
+            EXPECT_TRUE(sent.count(code) != 0 || named.count(code) != 0) << CodeName(code) << " has no sender";
+        for (const OSType code : named)
+        {
+            EXPECT_TRUE(table.count(code) != 0) << CodeName(code) << " is listed but not in the table";
+            EXPECT_TRUE(sent.count(code) == 0) << CodeName(code) << " is listed but has a sender";
+        }
+    }
+
     std::unique_ptr<PopUpRecorder> mPopUps;
     // File dialogs and save questions show nothing and wait here.
     NavDialogScript mNavScript;
@@ -223,26 +290,7 @@ TEST_F(WindowReachTest, EachWindowsDispatchTakesEveryCodeOfItsTable)
             if (BWindowController::FindWindowControllerOfKind(c.kind) != controller)
                 controller = Open(c);
             ASSERT_NE(controller, nullptr);
-            HICommand command;
-            command.commandID = code;
-            const OSStatus status =
-                controller->HandleCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), command);
-            // With nothing done yet there is nothing to undo: the framework leaves the
-            // two to the application (the Edit keys test gives them after edits).
-            if (code != FourCharCode("undo") && code != FourCharCode("redo"))
-                EXPECT_NE(status, kEventNotHandledErr);
-            // A sheet the code opened is cancelled, as a user would; while it stands
-            // the window takes no other command.
-            QCoreApplication::processEvents();
-            if (BWindowController::FindWindowControllerOfKind(c.kind) == controller)
-            {
-                if (controller->GetChildSheet() != nullptr)
-                    controller->ChildSheetCancel();
-                if (controller->GetAlertSheet() != nullptr)
-                    controller->AlertSheetCancel();
-            }
-            DismissDialogs();
-            QCoreApplication::processEvents();
+            GiveAndExpectTaken(controller, c.kind, code);
         }
     }
 }
@@ -258,21 +306,7 @@ TEST_F(WindowReachTest, EveryCodeOfEachWindowsTableHasASenderOrAReason)
         ASSERT_NE(controller, nullptr);
         const std::set<OSType> sent = CollectSenders(*controller);
         EXPECT_GT(mPopUps->popUps, 0);
-        std::set<OSType> named;
-        for (const CommandReason& entry : GetCommandsSentIndirectly())
-            if (entry.window == c.kind)
-                named.insert(entry.code);
-        for (const CommandReason& entry : GetCommandsAwaitingSenders())
-            if (entry.window == c.kind)
-                named.insert(entry.code);
-        const std::set<OSType> table(c.codes().begin(), c.codes().end());
-        for (const OSType code : table)
-            EXPECT_TRUE(sent.count(code) != 0 || named.count(code) != 0) << CodeName(code) << " has no sender";
-        for (const OSType code : named)
-        {
-            EXPECT_TRUE(table.count(code) != 0) << CodeName(code) << " is listed but not in the table";
-            EXPECT_TRUE(sent.count(code) == 0) << CodeName(code) << " is listed but has a sender";
-        }
+        ExpectEachCodeSentOrNamed(c.kind, c.codes(), sent);
     }
 }
 
@@ -342,6 +376,296 @@ TEST_F(WindowReachTest, WindowShowToolbarBringsBackAChartsHiddenToolbar)
     EXPECT_EQ(shownItems(), items);
     ExpectMenuBarInItsOwnRow(*window);
     SaveWidgetPicture(window, Environment().ArtefactFile("chart-toolbar-shown-again.png"));
+}
+
+// ---- The file-database editors and the quote editor
+// These take a command only while their own enable check allows it, so each code is
+// given after the choice a user makes first: the file clicked in the file list and
+// one of its items in the item list (Duplicate wants the file list focused), a line
+// clicked in the quote editor, and Copy keyed before Paste.
+
+struct EditorKindCase
+{
+    const char* name;
+    OSType kind;
+    std::span<const OSType> (*codes)();
+};
+
+const EditorKindCase kEditorKinds[] = {
+    {"holidays", kHolidaysWindowKind, &GetHolidaysWindowCommands},
+    {"mappings", kMappingsWindowKind, &GetMappingsWindowCommands},
+    {"import-settings", kShowUTISettingsWindow, &GetUTISettingsWindowCommands},
+    {"quote-editor", kQuotesWindowKind, &GetQuotesWindowCommands},
+};
+
+// The one file each editor's test works on.
+constexpr const char* kEditorFile = "Exchange";
+
+class EditorReachTest : public WindowReachTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowReachTest::SetUp();
+        mTicker = KnownPortfolioTicker("ACME");
+    }
+
+    // The editors' files as the test wants them, put back after a code changed them:
+    // a holiday file with two holidays, a mapping file with two mappings, a saved
+    // import setting.
+    static void PutBackFiles()
+    {
+        CHolidaysDBRec holidays;
+        holidays.name = BCFStringMut(kEditorFile);
+        holidays.holidays.Insert(CHoliday(CalendarDay(2025, 1, 1), BCFString("New Year")));
+        holidays.holidays.Insert(CHoliday(CalendarDay(2025, 12, 25), BCFString("Christmas")));
+        CHolidaysDB::GetHolidaysDB().AddHolidayFile(holidays, true, nullptr, nullptr);
+        CTickerMappingDBRec mappings;
+        mappings.name = BCFStringMut(kEditorFile);
+        mappings.mappings.Insert(CTickerMappingRec(BCFString("ACME.X"), BCFString("ACME"), int16_t(1)));
+        mappings.mappings.Insert(CTickerMappingRec(BCFString("BETA.X"), BCFString("BETA"), int16_t(1)));
+        CTickerMappingDB::GetTickerMappingDB().AddMappingFile(mappings, true, nullptr, nullptr);
+        CUTISpecsDBRec settings;
+        settings.name = BCFStringMut(kEditorFile);
+        CUTISpecsDB::GetDB().AddSettings(settings, true);
+    }
+
+    // Opens the editor as a user does: the Quotes menu's tool windows, the quote
+    // editor on the ticker the front window gives.
+    BWindowController* OpenEditor(const EditorKindCase& c)
+    {
+        CloseEverything();
+        PutBackFiles();
+        if (c.kind == kQuotesWindowKind)
+            PostTickerCommand(mTicker, FourCharCode("QutT"));
+        else
+            BCarbonEvent::ProcessCommand(c.kind);
+        QCoreApplication::processEvents();
+        BWindowController* controller = BWindowController::FindWindowControllerOfKind(c.kind);
+        if (controller == nullptr || controller->GetWindowRef() == nullptr)
+            return nullptr;
+        QWidget* window = controller->GetWindowRef();
+        window->raise();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        return controller;
+    }
+
+    // A click in the list's empty area below its rows, then on the item's first cell:
+    // the item alone selected and the list focused, as a click on an unselected row
+    // leaves them (a click on the one selected row would edit it).
+    static void ClickItem(BBrowser& list, DataBrowserItemID item, DataBrowserPropertyID column)
+    {
+        auto* view = qobject_cast<QAbstractScrollArea*>(list.GetControlRef());
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(item, 0u);
+        QWidget* rows = view->viewport();
+        QTest::mouseClick(rows, Qt::LeftButton, {}, QPoint(4, rows->height() - 3));
+        QCoreApplication::processEvents();
+        ClickCell(list, item, column);
+        EXPECT_EQ(list.GetSelectedCount(), 1);
+    }
+
+    // A click in the middle of the item's cell in the column.
+    static void ClickCell(BBrowser& list, DataBrowserItemID item, DataBrowserPropertyID column)
+    {
+        auto* view = qobject_cast<QAbstractScrollArea*>(list.GetControlRef());
+        ASSERT_NE(view, nullptr);
+        Rect cell{};
+        list.GetItemPartBounds(item, column, cell);
+        QWidget* rows = view->viewport();
+        QTest::mouseClick(rows, Qt::LeftButton, {},
+                          rows->mapFrom(view, QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2)));
+        QCoreApplication::processEvents();
+    }
+
+    // The choice a user makes before giving the code in the editor.
+    void Choose(BWindowController& controller, OSType code)
+    {
+        if (auto* quotes = dynamic_cast<CQuotesWindow*>(&controller))
+            ClickItem(quotes->GetList(), quotes->GetList().GetItemID(0), kQuotesDateColumn);
+        else if (auto* editor = dynamic_cast<CFileDBEditorWindow*>(&controller))
+        {
+            BBrowser& files = editor->GetFileList();
+            ClickItem(files, editor->GetFileList().FindItem(BCFStringMut(kEditorFile)), kFileDBColumnA);
+            if (editor->HasItemList() && code != FourCharCode("DupF"))
+            {
+                BBrowser& items = editor->GetItemList();
+                ClickItem(items, items.GetItemID(0), kFileDBColumnA);
+            }
+        }
+        // Copy keyed on the window, so that Paste has the window's own text to take.
+        if (code == FourCharCode("past"))
+        {
+            QTest::keyClick(controller.GetWindowRef(), Qt::Key_C, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    CTickerID mTicker;
+};
+
+// Each editor's dispatch takes every code of its table once the user's choice is
+// made: none is answered not handled. Each code is given to a window opened afresh
+// on the same files.
+TEST_F(EditorReachTest, EachEditorsDispatchTakesEveryCodeOfItsTableAfterTheUsersChoice)
+{
+    for (const EditorKindCase& c : kEditorKinds)
+    {
+        SCOPED_TRACE(c.name);
+        for (const OSType code : c.codes())
+        {
+            SCOPED_TRACE(CodeName(code));
+            BWindowController* controller = OpenEditor(c);
+            ASSERT_NE(controller, nullptr);
+            Choose(*controller, code);
+            GiveAndExpectTaken(controller, c.kind, code);
+        }
+    }
+}
+
+// A code of an editor's table that nothing in reach sends, with the user's choice
+// made, and that neither list names fails here; so does a stale list entry.
+TEST_F(EditorReachTest, EveryCodeOfEachEditorsTableHasASenderOrAReason)
+{
+    for (const EditorKindCase& c : kEditorKinds)
+    {
+        SCOPED_TRACE(c.name);
+        BWindowController* controller = OpenEditor(c);
+        ASSERT_NE(controller, nullptr);
+        Choose(*controller, 0);
+        SaveWidgetPicture(controller->GetWindowRef(), Environment().ArtefactFile(std::string("reach-") + c.name + ".png"));
+        std::set<OSType> sent = CollectSenders(*controller);
+        EXPECT_GT(mPopUps->popUps, 0);
+        // The mapping's type cell pops up its menu when pressed on the selected row.
+        if (auto* mappings = dynamic_cast<CMappingsWindow*>(controller))
+        {
+            Choose(*controller, 0);
+            mPopUps->commands.clear();
+            ClickCell(mappings->GetItemList(), mappings->GetItemList().GetItemID(0), kFileDBColumnC);
+            EXPECT_FALSE(mPopUps->commands.empty());
+            sent.insert(mPopUps->commands.begin(), mPopUps->commands.end());
+        }
+        ExpectEachCodeSentOrNamed(c.kind, c.codes(), sent);
+    }
+}
+
+// The window names File > New Item after the list that has the focus, and the item
+// adds to that list; File > Duplicate copies the chosen file while the file list has
+// the focus; Edit > Undo takes each back.
+TEST_F(EditorReachTest, NewItemAndDuplicateFromTheFileMenuFollowTheFocusedList)
+{
+    struct Case
+    {
+        const EditorKindCase& kind;
+        const char* newFile;
+        const char* newItem;
+        std::function<int32_t()> files;
+        std::function<int32_t()> items;
+    };
+    const BCFString file(kEditorFile);
+    const Case cases[] = {
+        {kEditorKinds[0], "New Holiday File", "New Holiday Item",
+         [] {
+             BVector<BCFStringMut> names(1);
+             CHolidaysDB::GetHolidaysDB().GetHolidayFileNames(names);
+             return int32_t(names.GetCount());
+         },
+         [&file] { return int32_t(CHolidaysDB::GetHolidaysDB().GetHolidays(file)->GetCount()); }},
+        {kEditorKinds[1], "New Mapping File", "New Mapping Item",
+         [] {
+             BVector<BCFStringMut> names(1);
+             CTickerMappingDB::GetTickerMappingDB().GetMappingFileNames(names);
+             return int32_t(names.GetCount());
+         },
+         [&file] { return int32_t(CTickerMappingDB::GetTickerMappingDB().GetMappings(file)->GetCount()); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind.name);
+        BWindowController* controller = OpenEditor(c.kind);
+        ASSERT_NE(controller, nullptr);
+        QWidget* window = controller->GetWindowRef();
+        QMenuBar* bar = window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(bar, nullptr);
+        // Chooses the item through the bar as the user sees it; its edit in place, if
+        // one starts, is ended with Return.
+        const auto give = [&](const char* menu, const char* text) {
+            QAction* action = OpenMenuAndFind(*bar, menu, text, true);
+            ASSERT_NE(action, nullptr) << text;
+            ASSERT_TRUE(action->isEnabled()) << text;
+            action->trigger();
+            QCoreApplication::processEvents();
+            CloseBarMenu(*bar, menu);
+            auto& editor = dynamic_cast<CFileDBEditorWindow&>(*controller);
+            for (BBrowser* list : {static_cast<BBrowser*>(&editor.GetFileList()), &editor.GetItemList()})
+                if (QLineEdit* line = GetEditLine(*list))
+                    QTest::keyClick(line, Qt::Key_Return);
+            QCoreApplication::processEvents();
+        };
+        const int32_t files = c.files();
+        const int32_t items = c.items();
+
+        Choose(*controller, 0);
+        give("File", c.newItem);
+        EXPECT_EQ(c.items(), items + 1);
+        EXPECT_EQ(c.files(), files);
+        give("Edit", "Undo");
+        EXPECT_EQ(c.items(), items);
+
+        Choose(*controller, FourCharCode("DupF"));
+        give("File", "Duplicate");
+        EXPECT_EQ(c.files(), files + 1);
+        give("Edit", "Undo");
+        EXPECT_EQ(c.files(), files);
+        give("File", c.newFile);
+        EXPECT_EQ(c.files(), files + 1);
+    }
+}
+
+// The type cell of the chosen mapping pops up the security types when pressed; the
+// type chosen there is the mapping's, and Edit > Undo gives the old one back.
+TEST_F(EditorReachTest, AMappingsTypeIsChosenFromItsCell)
+{
+    BWindowController* controller = OpenEditor(kEditorKinds[1]);
+    ASSERT_NE(controller, nullptr);
+    auto& window = dynamic_cast<CMappingsWindow&>(*controller);
+    Choose(window, 0);
+    const auto type = [] {
+        return CTickerMappingDB::GetTickerMappingDB().GetMappings(BCFString(kEditorFile))->operator[](0).target.GetSecType();
+    };
+    ASSERT_EQ(type(), 1);
+    mPopUps->choose = [](QMenu& menu, MenuModel&) { return FindPopUpAction(menu, {QStringLiteral("Index")}); };
+    ClickCell(window.GetItemList(), window.GetItemList().GetItemID(0), kFileDBColumnC);
+    mPopUps->choose = nullptr;
+    EXPECT_EQ(type(), 3);
+    QMenuBar* bar = window.GetWindowRef()->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(bar, nullptr);
+    QAction* undo = OpenMenuAndFind(*bar, "Edit", "Undo", true);
+    ASSERT_NE(undo, nullptr);
+    ASSERT_TRUE(undo->isEnabled());
+    undo->trigger();
+    QCoreApplication::processEvents();
+    CloseBarMenu(*bar, "Edit");
+    EXPECT_EQ(type(), 1);
+}
+
+// The menu bar's ticker items serve the quote editor's own security.
+TEST_F(EditorReachTest, TheQuotesMenusTickerItemsServeTheQuoteEditorsSecurity)
+{
+    BWindowController* controller = OpenEditor(kEditorKinds[3]);
+    ASSERT_NE(controller, nullptr);
+    QMenuBar* bar = controller->GetWindowRef()->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(bar, nullptr);
+    QAction* notes = OpenMenuAndFind(*bar, "Quotes", "Notes for Ticker");
+    ASSERT_NE(notes, nullptr);
+    ASSERT_TRUE(notes->isEnabled());
+    notes->trigger();
+    QCoreApplication::processEvents();
+    CloseBarMenu(*bar, "Quotes");
+    auto* window = dynamic_cast<CNotesWindow*>(BWindowController::FindWindowControllerOfKind(kNotesWindowKind));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->GetTickerID() == mTicker);
 }
 
 } // namespace

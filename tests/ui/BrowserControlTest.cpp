@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QMimeData>
@@ -132,6 +133,25 @@ TEST_F(BrowserControlTest, FarRevealJumpsFirst)
         // Either way the row ends up shown.
         EXPECT_LE(int32_t(list.GetScrollTop()), c.row * rowHeight) << c.row;
         EXPECT_GT(int32_t(list.GetScrollTop()) + list.GetVisibleHeight(), c.row * rowHeight) << c.row;
+    }
+}
+
+// Columns fitted to the list's width show whole inside its frame: nothing is left to
+// scroll to sideways, whether the rows need the vertical scroll bar or not.
+TEST_F(BrowserControlTest, ColumnsFittedToTheWidthShowWholeInsideTheFrame)
+{
+    for (DataBrowserPropertyID id : {kColA, kColB, kColC})
+        list.SetColumnWidthRange(id, 40, 400);
+    for (const int32_t items : {3, 40})
+    {
+        SCOPED_TRACE(items);
+        list.RemoveAllItems();
+        Fill(items);
+        Show();
+        list.FitColumnsToWidth();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view->header()->length(), view->viewport()->width());
+        EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
     }
 }
 

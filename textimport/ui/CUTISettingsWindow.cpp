@@ -1,5 +1,6 @@
 #include "textimport/ui/CUTISettingsWindow.h"
 
+#include "textimport/ui/UTISettingsWindowCommandTable.h"
 #include "app/ui/FileDBEditorToolbar.h"
 #include "app/ui/FormWindows.h"
 #include "foundation/BException.h"
@@ -22,6 +23,8 @@
 #include "ui/DragFlavors.h"
 
 #include <QMimeData>
+
+#include <array>
 
 #include "ui_UTISettings.h"
 
@@ -340,6 +343,18 @@ OSStatus CUTISettingsWindow::UpdateCommandStatus(BCarbonEvent event, const HICom
     if (command.menu != nullptr)
         command.menu->SetItemEnabled(command.menuItemIndex, true);
     return 0;
+}
+
+std::span<const OSType> GetUTISettingsWindowCommands()
+{
+    // The codes ProcessCommand below takes, with those of the shared editor dispatch
+    // that a window of names alone enables, and the undo and redo of its stack. Show
+    // Holidays and Show Mappings go on to the application, which opens those windows.
+    static constexpr std::array codes = {
+        FourCharCode("NewF"), FourCharCode("Dupf"), FourCharCode("DupF"), FourCharCode("NewI"), FourCharCode("DelF"),
+        FourCharCode("clea"), kSetDefaultCommand,   kSkipLinesSheetKind,  kAdjustFieldsSheetKind,
+        FourCharCode("undo"), FourCharCode("redo")};
+    return codes;
 }
 
 OSStatus CUTISettingsWindow::ProcessCommand(BCarbonEvent event, const HICommand& command)

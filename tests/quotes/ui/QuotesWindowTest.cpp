@@ -14,10 +14,14 @@
 #include "ui/BrowserModel.h"
 #include "ui/BrowserView.h"
 
+#include <QCoreApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QTest>
+#include <QTreeView>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -180,6 +184,29 @@ TEST_F(QuotesWindowTest, TheColumnSetFixesTheWidth)
         window.GetSizeLimits(minimum, maximum);
         EXPECT_EQ(width, minimum.h);
         EXPECT_EQ(width, maximum.h);
+        // Every column shows whole inside the window: nothing is left to scroll to
+        // sideways, and the list ends at the window's edge.
+        auto* list = qobject_cast<QTreeView*>(window.GetList().GetControlRef());
+        ASSERT_NE(list, nullptr);
+        QWidget* form = window.GetWindowRef();
+        form->show();
+        QCoreApplication::processEvents();
+        EXPECT_LE(list->header()->length(), list->viewport()->width()) << bits;
+        EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << bits;
+        EXPECT_EQ(list->geometry().right(), form->width() - 1) << bits;
+        // A taller window gives the list the room; the status line stays at the bottom.
+        QWidget* status = form->findChild<QWidget*>("status");
+        ASSERT_NE(status, nullptr);
+        const int listHeight = list->height();
+        const int fromBottom = form->height() - status->y();
+        Rect bounds = BWindow(form).GetBounds(kWindowContentRgn);
+        bounds.bottom = int16_t(bounds.bottom + 100);
+        BWindow(form).SetBounds(bounds, kWindowContentRgn, false);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list->height(), listHeight + 100) << bits;
+        EXPECT_EQ(form->height() - status->y(), fromBottom) << bits;
+        SaveWidgetPicture(window.GetWindowRef(),
+                          Environment().ArtefactFile("quote-editor-columns-" + std::to_string(bits) + ".png"));
     }
 }
 
