@@ -13,6 +13,10 @@ constexpr OSType kCustomIndicator = FourCharCode("CstI");
 constexpr OSType kTradingSystem = FourCharCode("TrSy");
 constexpr OSType kScan = FourCharCode("DBSc");
 constexpr OSType kSystemTest = FourCharCode("STSp");
+// The file browser, the chart inspector and the system-test results window.
+constexpr OSType kFileBrowser = FourCharCode("FilB");
+constexpr OSType kInspector = FourCharCode("CIns");
+constexpr OSType kResults = FourCharCode("SysR");
 
 constexpr std::array kSentIndirectly = {
     CommandReason{FourCharCode("Upgr"), "the welcome window's Upgrade button"},
@@ -51,6 +55,14 @@ constexpr std::array kSentIndirectly = {
     CommandReason{FourCharCode("SysF"), "the systems pane's Add Folder pop-up, on its tab", kSystemTest},
     // The portfolio window's.
     CommandReason{FourCharCode("FBFi"), "the views menu, one item per saved view (none at first)", kPortfolio},
+    // The file browser's: the second mode of each database-choice group is set by the
+    // group's value, not sent as a command; the first is also a toolbar item's.
+    CommandReason{FourCharCode("FBtM"), "the Charts database-choice group, by its value", kFileBrowser},
+    CommandReason{FourCharCode("FBvM"), "the Portfolios database-choice group, by its value", kFileBrowser},
+    CommandReason{FourCharCode("FBTM"), "the Tests database-choice group, by its value", kFileBrowser},
+    // The chart inspector's.
+    CommandReason{FourCharCode("ShGF"), "the Show Source item, shown while a custom indicator is selected",
+                  kInspector},
 };
 
 constexpr std::array kAwaitingSenders = {
@@ -65,6 +77,8 @@ constexpr std::array kAwaitingSenders = {
     CommandReason{FourCharCode("Synt"), "no button or item checks the syntax (saving checks it)", kCustomIndicator},
     CommandReason{FourCharCode("Synt"), "no button or item checks the syntax (saving checks it)", kTradingSystem},
     CommandReason{FourCharCode("Synt"), "no button or item checks the syntax (running checks it)", kScan},
+    // The system-test results window's.
+    CommandReason{FourCharCode("Shfb"), "no control shows the file browser on system tests", kResults},
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "inspector/ui/CChartInspectorWindow.h"
+#include "inspector/ui/ChartInspectorWindowCommandTable.h"
 
 #include "app/ui/CFileBrowserWindow.h"
 #include "charts/CChartSpecsRec.h"
@@ -51,6 +52,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -568,9 +570,17 @@ OSStatus CChartInspectorWindow::SendItemChangeEvent(void* data, bool live, bool 
     return event.SendToTarget(vexil::QtEventTarget::ForWindow(chartView.data()));
 }
 
+std::span<const OSType> GetChartInspectorWindowCommands()
+{
+    // Delete and Show Source, the toolbar's two commands; the other items pop up menus.
+    static constexpr std::array codes = {FourCharCode("DlCh"), FourCharCode("ShGF")};
+    return codes;
+}
+
 OSStatus CChartInspectorWindow::ProcessCommand(BCarbonEvent, const HICommand& command)
 {
-    if (command.commandID != FourCharCode("DlCh") && command.commandID != FourCharCode("ShGF"))
+    const std::span<const OSType> codes = GetChartInspectorWindowCommands();
+    if (std::find(codes.begin(), codes.end(), command.commandID) == codes.end())
         return vexil::kEventNotHandledErr;
     // The chart window of the selection carries them out with its selected item.
     if (!chartView.isNull())

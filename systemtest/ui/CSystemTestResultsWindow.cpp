@@ -1,4 +1,5 @@
 #include "systemtest/ui/CSystemTestResultsWindow.h"
+#include "systemtest/ui/SystemTestResultsWindowCommandTable.h"
 
 #include "app/ui/DatabaseMenuBuilders.h"
 #include "app/ui/DatabaseMenus.h"
@@ -35,6 +36,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 
 namespace fs = std::filesystem;
 
@@ -244,6 +246,17 @@ void CSystemTestResultsWindow::WriteToFile(BFile& file)
 }
 
 // ---- Commands
+
+std::span<const OSType> GetSystemTestResultsWindowCommands()
+{
+    // The codes ProcessCommand below takes.
+    static constexpr std::array codes = {vexil::kChartResultsItemCommand, vexil::kResultsFormatCommand,
+                                         vexil::kUpdateSystemTestCommand,  vexil::kNewSystemTestCommand,
+                                         vexil::kShowDatabaseCommand,      vexil::kSaveWindowAsDefaultCommand,
+                                         FourCharCode("copy"),             FourCharCode("save"),
+                                         FourCharCode("svas")};
+    return codes;
+}
 
 OSStatus CSystemTestResultsWindow::ProcessCommand(BCarbonEvent event, const HICommand& command)
 {
