@@ -8,6 +8,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/MenuBarTestSupport.h"
 #include "tests/app/PopUpMenuTestSupport.h"
+#include "tests/app/SavedResultsWindow.h"
 #include "ui/BImageButtonView.h"
 #include "ui/BToolbarItemView.h"
 #include "ui/BViewController.h"
@@ -52,6 +53,8 @@ struct WindowCase
 {
     const char* command;
     const char* name;
+    // Opens a window that no command opens by itself (command unused then).
+    BWindowController* (*make)() = nullptr;
 };
 
 constexpr WindowCase kWindowCases[] = {
@@ -63,6 +66,7 @@ constexpr WindowCase kWindowCases[] = {
     {"UTIS", "import-settings"},  {"UTIL", "import-log"},       {"DIDA", "download"},
     {"DDLg", "download-log"},     {"FNLI", "function-library"}, {"BPRO", "batch-processes"},
     {"pref", "preferences"},      {"Welc", "welcome"},
+    {"", "system-test-results", &OpenSavedSystemTestResults},
 };
 
 OSType WindowCommandCode(const char* text)
@@ -104,7 +108,10 @@ protected:
         // Nothing left from before (a closing welcome window posts the file browser's opening).
         CloseEverything();
         const std::set<BWindowController*> before(g_WindowControllers.begin(), g_WindowControllers.end());
-        BCarbonEvent::ProcessCommand(WindowCommandCode(c.command));
+        if (c.make != nullptr)
+            c.make();
+        else
+            BCarbonEvent::ProcessCommand(WindowCommandCode(c.command));
         QCoreApplication::processEvents();
         for (size_t i = g_WindowControllers.items.size(); i > 0; --i)
         {
@@ -131,20 +138,30 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // The window's toolbar items and image buttons that pop up a menu, in the order
-    // of its widgets.
+    // Whether a click on the widget may pop up a menu: a toolbar item or image button
+    // that holds one or has no command of its own (its menu is made by the click), or
+    // a control that says it pops one up (an action button, a database pop-up).
+    static bool MayPopUpAMenu(QWidget* widget)
+    {
+        if (widget->property("popsUpMenu").toBool())
+            return true;
+        const uint32_t command = widget->property("commandID").value<uint32_t>();
+        BViewController* view = BViewController::GetFromView(widget);
+        if (auto* item = dynamic_cast<BToolbarItemView*>(view))
+            return item->GetMenu() != nullptr || command == 0;
+        if (auto* button = dynamic_cast<BImageButtonView*>(view))
+            return button->GetMenu() != nullptr || command == 0;
+        return false;
+    }
+
+    // The window's widgets that a click may answer with a menu, in the order of its
+    // widgets.
     static std::vector<QWidget*> ToolbarMenuItems(QWidget& window)
     {
         std::vector<QWidget*> items;
         for (QWidget* widget : window.findChildren<QWidget*>())
-        {
-            BViewController* view = BViewController::GetFromView(widget);
-            auto* item = dynamic_cast<BToolbarItemView*>(view);
-            auto* button = dynamic_cast<BImageButtonView*>(view);
-            if (((item != nullptr && item->GetMenu() != nullptr) || (button != nullptr && button->GetMenu() != nullptr)) &&
-                widget->isVisibleTo(&window))
+            if (widget->isVisibleTo(&window) && widget->isEnabled() && MayPopUpAMenu(widget))
                 items.push_back(widget);
-        }
         return items;
     }
 
@@ -285,9 +302,10 @@ TEST_F(MenuBarWindowsTest, EveryItemOfEveryMenuIsGivenInEveryWindow)
     }
 }
 
-// The menus of each window's toolbar items, popped up by a click as the user pops
-// them up: every item seen enabled is given through its action and handled without
-// a crash, and every item seen disabled has no effect.
+// The menus of each window's toolbar items, image buttons, action buttons and
+// database pop-ups, popped up by a click as the user pops them up: every
+// item seen enabled is given through its action and handled without a crash, and
+// every item seen disabled has no effect.
 TEST_F(MenuBarWindowsTest, EveryItemOfEveryToolbarMenuIsGivenInEveryWindow)
 {
     PopUpRecorder popUps;
@@ -305,8 +323,13 @@ TEST_F(MenuBarWindowsTest, EveryItemOfEveryToolbarMenuIsGivenInEveryWindow)
         {
             if (window == nullptr || !window->isVisible() || ToolbarMenuItems(*window).size() <= index)
                 break;
+            const int before = popUps.popUps;
             Click(ToolbarMenuItems(*window)[index]);
-            const std::vector<PopUpItem> seen = popUps.lastItems;
+            std::vector<PopUpItem> seen;
+            if (popUps.popUps != before)
+                seen = popUps.lastItems;
+            // A click that opened a sheet or a dialog instead is cancelled.
+            DismissDialogs();
             if (!seen.empty())
                 windowsWithMenus.insert(c.name);
             for (const PopUpItem& s : seen)
@@ -321,10 +344,11 @@ TEST_F(MenuBarWindowsTest, EveryItemOfEveryToolbarMenuIsGivenInEveryWindow)
         }
         CloseEverything();
     }
-    // The chart window's Indicators, Templates and Layout menus at least.
-    EXPECT_TRUE(windowsWithMenus.count("chart") != 0);
-    EXPECT_GT(givenEnabled, 30);
-
+    // The chart window's Indicators, Templates and Layout menus, the portfolio's Views,
+    // the action buttons of the file browser and the VadovuRuroze window at least.
+    for (const char* name : {"chart", "portfolio", "file-browser", "vadovururoze"})
+        EXPECT_TRUE(windowsWithMenus.count(name) != 0) << name;
+    EXPECT_GT(givenEnabled, 60);
 }
 
 // The contextual menus of each window's views, asked for by a right click: every

@@ -17,14 +17,12 @@
 #include "inspector/ui/ChartInspectorWindowCommandTable.h"
 #include "portfolio/ui/CPortfolioWindow.h"
 #include "portfolio/ui/PortfolioWindowCommandTable.h"
-#include "quotes/CDataFoldersRec.h"
 #include "quotes/ui/CVadovuRurozeWindow.h"
 #include "quotes/ui/VadovuRurozeWindowCommandTable.h"
 #include "scans/ui/CCustomIndicatorWindow.h"
 #include "scans/ui/CDatabaseScanWindow.h"
 #include "scans/ui/CustomIndicatorWindowCommandTable.h"
 #include "scans/ui/DatabaseScanWindowCommandTable.h"
-#include "systemtest/SystemTestResultsDocument.h"
 #include "systemtest/ui/CSystemTestResultsWindow.h"
 #include "systemtest/ui/CSystemTestSpecWindow.h"
 #include "systemtest/ui/CTradingSystemWindow.h"
@@ -34,7 +32,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/MenuBarTestSupport.h"
 #include "tests/app/PopUpMenuTestSupport.h"
-#include "foundation/BFile.h"
+#include "tests/app/SavedResultsWindow.h"
 #include "ui/BControl.h"
 #include "ui/BImageButtonView.h"
 #include "ui/BPopupMenu.h"
@@ -88,19 +86,6 @@ struct WindowKindCase
     bool popsUpMenus = true;
 };
 
-// A results window on a saved run that tested nothing.
-BWindowController* OpenSavedResults()
-{
-    const std::filesystem::path file = GetDataFolders().systemTests / "Reach.systest";
-    if (!std::filesystem::exists(file))
-    {
-        BFile out(GetDataFolders().systemTests, BCFString("Reach.systest"));
-        SystemTestResultsDocument().Save(out);
-    }
-    CSystemTestResultsWindow::OpenWindow(file);
-    return BWindowController::FindWindowControllerOfKind(kSystemTestResultsKind);
-}
-
 // The file browser at the root of the charts database, a folder there selected: the
 // commands that need a selection take it.
 void SelectAFolderInTheBrowser(BWindowController& controller)
@@ -127,7 +112,7 @@ const WindowKindCase kKinds[] = {
      &SelectAFolderInTheBrowser},
     {FourCharCode("CIns"), "chart-inspector", kChartInspectorKind, &GetChartInspectorWindowCommands, nullptr, nullptr,
      false},
-    {0, "system-test-results", kSystemTestResultsKind, &GetSystemTestResultsWindowCommands, &OpenSavedResults,
+    {0, "system-test-results", kSystemTestResultsKind, &GetSystemTestResultsWindowCommands, &OpenSavedSystemTestResults,
      nullptr, false},
 };
 
