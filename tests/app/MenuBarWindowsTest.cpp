@@ -5,6 +5,8 @@
 // and page-setup dialogs (which never block) are dismissed.
 #include "app/ApplicationParts.h"
 #include "app/CVexilVoskApp.h"
+#include "charts/ui/CChartView.h"
+#include "charts/ui/CChartWindow.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/MenuBarTestSupport.h"
 #include "tests/app/PopUpMenuTestSupport.h"
@@ -24,6 +26,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -55,10 +58,24 @@ struct WindowCase
     const char* name;
     // Opens a window that no command opens by itself (command unused then).
     BWindowController* (*make)() = nullptr;
+    // Gives the open window something to work on before its pop-up menus are looked
+    // for, for menus that show only then.
+    void (*setUp)() = nullptr;
 };
 
+// A new chart with its body selected: the inspector follows it, and its settings
+// item gets its menu.
+void SelectANewChartsBody()
+{
+    CChartWindow* chart = CChartWindow::OpenNew();
+    QCoreApplication::processEvents();
+    if (chart != nullptr && chart->GetChartView(0) != nullptr)
+        chart->GetChartView(0)->SetSelection(kChartSelectBody, 0, true);
+    QCoreApplication::processEvents();
+}
+
 constexpr WindowCase kWindowCases[] = {
-    {"SVFl", "file-browser"},     {"CIns", "chart-inspector"},  {"NwCS", "chart"},
+    {"SVFl", "file-browser"},     {"NwCS", "chart"},
     {"NewP", "portfolio"},        {"NwCI", "custom-indicator"}, {"NwSc", "scan"},
     {"NwTS", "trading-system"},   {"NwST", "system-test"},      {"TKPK", "vadovururoze"},
     {"NotW", "notes"},            {"CrQF", "create-quote-file"}, {"AudQ", "audit"},
@@ -66,6 +83,7 @@ constexpr WindowCase kWindowCases[] = {
     {"UTIS", "import-settings"},  {"UTIL", "import-log"},       {"DIDA", "download"},
     {"DDLg", "download-log"},     {"FNLI", "function-library"}, {"BPRO", "batch-processes"},
     {"pref", "preferences"},      {"Welc", "welcome"},
+    {"CIns", "chart-inspector", nullptr, &SelectANewChartsBody},
     {"", "system-test-results", &OpenSavedSystemTestResults},
 };
 
@@ -165,11 +183,27 @@ protected:
         return items;
     }
 
-    // A click on the item, as the user pops its menu up.
+    // A click on the item, as the user pops its menu up. An item whose press follows
+    // the mouse instead (a toolbar item without a menu) gets the release while it
+    // follows it, as it would from the user's hand.
     static void Click(QWidget* item)
     {
-        QTest::mousePress(item, Qt::LeftButton, {}, item->rect().center());
-        QTest::mouseRelease(item, Qt::LeftButton, {}, item->rect().center());
+        const QPoint center = item->rect().center();
+        const QPointer<QWidget> guard(item);
+        bool released = false;
+        {
+            const QObject whilePressed;
+            QTimer::singleShot(0, &whilePressed, [&guard, &released, center] {
+                if (guard != nullptr && QWidget::mouseGrabber() == guard)
+                {
+                    released = true;
+                    QTest::mouseRelease(guard, Qt::LeftButton, {}, center);
+                }
+            });
+            QTest::mousePress(item, Qt::LeftButton, {}, center);
+        }
+        if (!released && guard != nullptr)
+            QTest::mouseRelease(guard, Qt::LeftButton, {}, center);
         QCoreApplication::processEvents();
     }
 
@@ -317,6 +351,9 @@ TEST_F(MenuBarWindowsTest, EveryItemOfEveryToolbarMenuIsGivenInEveryWindow)
         BWindowController* controller = Open(c);
         ASSERT_NE(controller, nullptr) << c.command;
         QPointer<QWidget> window = controller->GetWindowRef();
+        if (c.setUp != nullptr)
+            c.setUp();
+        ASSERT_NE(window, nullptr);
         ASSERT_TRUE(Activate(window));
         const size_t menus = ToolbarMenuItems(*window).size();
         for (size_t index = 0; index < menus; ++index)
@@ -345,8 +382,9 @@ TEST_F(MenuBarWindowsTest, EveryItemOfEveryToolbarMenuIsGivenInEveryWindow)
         CloseEverything();
     }
     // The chart window's Indicators, Templates and Layout menus, the portfolio's Views,
-    // the action buttons of the file browser and the VadovuRuroze window at least.
-    for (const char* name : {"chart", "portfolio", "file-browser", "vadovururoze"})
+    // the inspector's Settings, the action buttons of the file browser and the
+    // VadovuRuroze window at least.
+    for (const char* name : {"chart", "portfolio", "file-browser", "vadovururoze", "chart-inspector"})
         EXPECT_TRUE(windowsWithMenus.count(name) != 0) << name;
     EXPECT_GT(givenEnabled, 60);
 }
