@@ -11,6 +11,7 @@
 #include "app/ui/FileBrowserWindowCommandTable.h"
 #include "charts/ui/CChartWindow.h"
 #include "charts/ui/ChartWindowCommandTable.h"
+#include "containers/BVector.h"
 #include "download/ui/CDialDataWindow.h"
 #include "download/ui/DialDataWindowCommandTable.h"
 #include "inspector/ui/CChartInspectorWindow.h"
