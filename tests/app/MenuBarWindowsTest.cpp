@@ -217,8 +217,9 @@ protected:
     }
 
     // Gives the item at the path of the menu that open pops up (the window active
-    // first); an item seen disabled must have no effect. Answers whether the menu
-    // showed the item.
+    // first); an item disabled as that menu shows it must have no effect (an item
+    // given before may have changed its state since the menu was first read).
+    // Answers whether the menu showed the item enabled.
     bool GivePopUpItem(PopUpRecorder& popUps, QWidget* window, const PopUpItem& item,
                        const std::function<void()>& open)
     {
@@ -227,20 +228,24 @@ protected:
         TakeSteps();
         const size_t windows = g_WindowControllers.size();
         bool found = false;
-        popUps.choose = [&item, &found](QMenu& menu, MenuModel&) {
+        bool enabled = false;
+        popUps.choose = [&popUps, &item, &found, &enabled](QMenu& menu, MenuModel&) {
             QAction* action = FindPopUpAction(menu, item.path);
             found = action != nullptr;
+            for (const PopUpItem& shown : popUps.lastItems)
+                if (shown.path == item.path)
+                    enabled = shown.enabled;
             return action;
         };
         open();
         popUps.choose = nullptr;
         QCoreApplication::processEvents();
-        if (!item.enabled && found)
+        if (found && !enabled)
         {
             EXPECT_TRUE(TakeSteps().empty());
             EXPECT_EQ(g_WindowControllers.size(), windows);
         }
-        return found;
+        return found && enabled;
     }
 
     UrlRecorder mUrls;
@@ -375,7 +380,7 @@ TEST_F(MenuBarWindowsTest, EveryItemOfEveryToolbarMenuIsGivenInEveryWindow)
                 // An item that closed or hid the window ends its run.
                 if (window == nullptr || !window->isVisible() || ToolbarMenuItems(*window).size() <= index)
                     break;
-                if (GivePopUpItem(popUps, window, s, [&] { Click(ToolbarMenuItems(*window)[index]); }) && s.enabled)
+                if (GivePopUpItem(popUps, window, s, [&] { Click(ToolbarMenuItems(*window)[index]); }))
                     ++givenEnabled;
             }
         }
@@ -430,7 +435,7 @@ TEST_F(MenuBarWindowsTest, EveryItemOfEveryContextualMenuIsGivenInEveryWindow)
                 SCOPED_TRACE(s.path.join(" > ").toStdString());
                 if (owner == nullptr || window == nullptr || !window->isVisible())
                     break;
-                if (GivePopUpItem(popUps, window, s, [&] { RightClick(owner); }) && s.enabled)
+                if (GivePopUpItem(popUps, window, s, [&] { RightClick(owner); }))
                     ++givenEnabled;
             }
         }
