@@ -63,6 +63,11 @@ constexpr std::array kSentIndirectly = {
     // The chart inspector's.
     CommandReason{FourCharCode("ShGF"), "the Show Source item, shown while a custom indicator is selected",
                   kInspector},
+    CommandReason{FourCharCode("AplS"), "the Settings item's menu, made once a chart item is selected", kInspector},
+    CommandReason{FourCharCode("DefS"), "the Settings item's menu, made once a chart item is selected", kInspector},
+    CommandReason{FourCharCode("RmSt"), "the Settings item's menu, made once a chart item is selected", kInspector},
+    CommandReason{FourCharCode("ScSt"), "the Settings item's menu, made once a chart item is selected", kInspector},
+    CommandReason{FourCharCode("TgSh"), "the Settings item's menu, made once a chart item is selected", kInspector},
 };
 
 constexpr std::array kAwaitingSenders = {

@@ -448,6 +448,48 @@ TEST_F(MenuBarWindowsTest, EveryItemOfEveryContextualMenuIsGivenInEveryWindow)
     EXPECT_GT(givenEnabled, 20);
 }
 
+// The inspector's Settings menu acts on the chart of the selection: with a chart's
+// body selected, Save Current Settings... shows enabled and, chosen, opens the
+// naming sheet on that chart's window.
+TEST_F(MenuBarWindowsTest, TheInspectorsSettingsMenuActsOnTheSelectedChart)
+{
+    PopUpRecorder popUps;
+    BWindowController* inspector = Open(WindowCase{"CIns", "chart-inspector"});
+    ASSERT_NE(inspector, nullptr);
+    SelectANewChartsBody();
+    auto* chart = dynamic_cast<CChartWindow*>(BWindowController::FindWindowControllerOfKind(kChartWindowKind));
+    ASSERT_NE(chart, nullptr);
+    QWidget* window = inspector->GetWindowRef();
+    ASSERT_TRUE(Activate(window));
+    QWidget* settings = nullptr;
+    for (QWidget* widget : ToolbarMenuItems(*window))
+        if (auto* item = dynamic_cast<BToolbarItemView*>(BViewController::GetFromView(widget));
+            item != nullptr && item->GetLabel().ToUTF8() == "Settings")
+            settings = widget;
+    ASSERT_NE(settings, nullptr);
+    const QStringList save{QStringLiteral("Save Current Settings...")};
+    bool enabled = false;
+    bool sheetShown = false;
+    // Chosen as the menu shows, as a click on the item chooses it.
+    popUps.choose = [&](QMenu& menu, MenuModel&) -> QAction* {
+        for (const PopUpItem& item : popUps.lastItems)
+            if (item.path == save)
+                enabled = item.enabled;
+        if (QAction* action = FindPopUpAction(menu, save); action != nullptr && enabled)
+        {
+            action->trigger();
+            sheetShown = chart->GetChildSheet() != nullptr;
+            if (sheetShown)
+                chart->ChildSheetCancel();
+        }
+        return nullptr;
+    };
+    Click(settings);
+    popUps.choose = nullptr;
+    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(sheetShown);
+}
+
 } // namespace
 } // namespace vexil::test
 
