@@ -11,6 +11,9 @@ constexpr OSType kChart = FourCharCode("ChWn");
 constexpr OSType kPortfolio = FourCharCode("Port");
 constexpr OSType kScan = FourCharCode("DBSc");
 constexpr OSType kSystemTest = FourCharCode("STSp");
+// The file browser and the chart inspector.
+constexpr OSType kFileBrowser = FourCharCode("FilB");
+constexpr OSType kInspector = FourCharCode("CIns");
 
 constexpr std::array kSentIndirectly = {
     CommandReason{FourCharCode("Upgr"), "the welcome window's Upgrade button"},
@@ -49,6 +52,19 @@ constexpr std::array kSentIndirectly = {
     CommandReason{FourCharCode("SysF"), "the systems pane's Add Folder pop-up, on its tab", kSystemTest},
     // The portfolio window's.
     CommandReason{FourCharCode("FBFi"), "the views menu, one item per saved view (none at first)", kPortfolio},
+    // The file browser's: the second mode of each database-choice group is set by the
+    // group's value, not sent as a command; the first is also a toolbar item's.
+    CommandReason{FourCharCode("FBtM"), "the Charts database-choice group, by its value", kFileBrowser},
+    CommandReason{FourCharCode("FBvM"), "the Portfolios database-choice group, by its value", kFileBrowser},
+    CommandReason{FourCharCode("FBTM"), "the Tests database-choice group, by its value", kFileBrowser},
+    // The chart inspector's.
+    CommandReason{FourCharCode("ShGF"), "the Show Source item, shown while a custom indicator is selected",
+                  kInspector},
+    CommandReason{FourCharCode("AplS"), "the Settings item's menu, made once a chart item is selected", kInspector},
+    CommandReason{FourCharCode("DefS"), "the Settings item's menu, made once a chart item is selected", kInspector},
+    CommandReason{FourCharCode("RmSt"), "the Settings item's menu, made once a chart item is selected", kInspector},
+    CommandReason{FourCharCode("ScSt"), "the Settings item's menu, made once a chart item is selected", kInspector},
+    CommandReason{FourCharCode("TgSh"), "the Settings item's menu, made once a chart item is selected", kInspector},
 };
 
 // Empty while every code has its sender.

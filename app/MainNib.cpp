@@ -135,7 +135,8 @@ std::shared_ptr<MenuModel> MakeMainMenuBar()
                             {"DQ Process Settings", "BDQA", {}, true},
                             {"HQ Maker", "BHQM", {}, true}});
     // The front chart window's items: it sets their texts ("Show Toolbar" or "Hide
-    // Toolbar", the content list's and the zoom's) and enables them.
+    // Toolbar", the content list's and the zoom's) and enables them. Show Database
+    // opens the file browser on the front document's own database.
     auto window = MakeMenu({{"File Browser", "SVFl"},
                             {"Chart Inspector", "CIns"},
                             kSeparator,
@@ -143,6 +144,7 @@ std::shared_ptr<MenuModel> MakeMainMenuBar()
                             {"Show Content List", "CNav"},
                             {"Zoom to 1x1", "CZm1"},
                             {"Text Tool", "ATxt"},
+                            {"Show Database", "Shfb"},
                             kSeparator,
                             {"Chart Templates", "CHTM"},
                             {"Portfolio Views", "POVW"},

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QObject>
 #include <QPoint>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
@@ -66,6 +67,8 @@ void CFileBrowserPopupMenu::AttachToControl(ControlRef popup, Handle chosenAlias
     {
         mClickFilter = std::make_unique<ClickFilter>([this] { ShowMenu(); });
         popup->installEventFilter(mClickFilter.get());
+        // Shown so that a look over the window's controls finds what pops up a menu.
+        popup->setProperty("popsUpMenu", true);
         if (EventTargetRef target = vexil::GetWindowEventTarget(popup->window()))
         {
             mCommandHandler.Set(this, &CFileBrowserPopupMenu::HandleCommand);

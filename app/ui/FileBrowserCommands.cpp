@@ -4,6 +4,7 @@
 // questions, runs the operations and keeps the list and other windows in step.
 
 #include "app/ui/CFileBrowserWindow.h"
+#include "app/ui/FileBrowserWindowCommandTable.h"
 
 #include "app/ui/DatabaseMenus.h"
 #include "app/ui/DocumentOpeners.h"
@@ -23,6 +24,7 @@
 
 #include <QWidget>
 
+#include <array>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -114,6 +116,17 @@ OSStatus CFileBrowserWindow::DoCommand(OSType command)
     HICommand hiCommand;
     hiCommand.commandID = command;
     return ProcessCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), hiCommand);
+}
+
+std::span<const OSType> GetFileBrowserWindowCommands()
+{
+    // The codes ProcessCommand below takes: the eight modes, then the window's own.
+    static constexpr std::array codes = {
+        FourCharCode("FBCM"), FourCharCode("FBtM"), FourCharCode("FBPM"), FourCharCode("FBvM"), FourCharCode("FBSY"),
+        FourCharCode("FBTM"), FourCharCode("FBIM"), FourCharCode("FBSM"), FourCharCode("FBUp"), FourCharCode("FBDi"),
+        FourCharCode("FBPi"), FourCharCode("FBMv"), FourCharCode("FBOp"), FourCharCode("FBNw"), FourCharCode("FBNF"),
+        FourCharCode("FBRn"), FourCharCode("DupF"), FourCharCode("FBCN"), FourCharCode("FBsa"), FourCharCode("FBDl")};
+    return codes;
 }
 
 OSStatus CFileBrowserWindow::ProcessCommand(BCarbonEvent event, const HICommand& command)

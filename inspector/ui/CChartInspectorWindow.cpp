@@ -1,4 +1,5 @@
 #include "inspector/ui/CChartInspectorWindow.h"
+#include "inspector/ui/ChartInspectorWindowCommandTable.h"
 
 #include "app/ui/CFileBrowserWindow.h"
 #include "charts/CChartSpecsRec.h"
@@ -7,6 +8,7 @@
 #include "foundation/BCFStringMut.h"
 #include "foundation/BUPrefs.h"
 #include "foundation/CommonStrings.h"
+#include "foundation/MenuModel.h"
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/DefaultIndicatorSettings.h"
 #include "inspector/ui/CChartInspector1EFController.h"
@@ -31,6 +33,7 @@
 #include "inspector/ui/InspectorLinePlotPanes.h"
 #include "inspector/ui/InspectorLineStudyControllers.h"
 #include "inspector/ui/InspectorSystemAndModePanes.h"
+#include "ui/BCarbonEvent.h"
 #include "ui/BControl.h"
 #include "ui/BIconRegistry.h"
 #include "ui/BToolbarHeaderView.h"
@@ -51,6 +54,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -568,14 +572,52 @@ OSStatus CChartInspectorWindow::SendItemChangeEvent(void* data, bool live, bool 
     return event.SendToTarget(vexil::QtEventTarget::ForWindow(chartView.data()));
 }
 
+std::span<const OSType> GetChartInspectorWindowCommands()
+{
+    // The toolbar's Delete and Show Source, then the items of its Settings menu; the
+    // chart window of the selection carries each out with its selected item.
+    static constexpr std::array codes = {FourCharCode("DlCh"), FourCharCode("ShGF"), FourCharCode("AplS"),
+                                         FourCharCode("DefS"), FourCharCode("RmSt"), FourCharCode("ScSt"),
+                                         FourCharCode("TgSh")};
+    return codes;
+}
+
+namespace {
+
+bool IsSettingsMenuCommand(OSType code)
+{
+    const std::span<const OSType> codes = GetChartInspectorWindowCommands();
+    return std::find(codes.begin() + 2, codes.end(), code) != codes.end();
+}
+
+} // namespace
+
 OSStatus CChartInspectorWindow::ProcessCommand(BCarbonEvent, const HICommand& command)
 {
-    if (command.commandID != FourCharCode("DlCh") && command.commandID != FourCharCode("ShGF"))
+    const std::span<const OSType> codes = GetChartInspectorWindowCommands();
+    if (std::find(codes.begin(), codes.end(), command.commandID) == codes.end())
         return vexil::kEventNotHandledErr;
-    // The chart window of the selection carries them out with its selected item.
+    // The whole command goes on: applying a setting reads the chosen item's text.
     if (!chartView.isNull())
-        BCarbonEvent::SendCommandToTarget(command.commandID, vexil::GetWindowEventTarget(chartView->window()));
+    {
+        BCarbonEvent event(kEventClassCommand, kEventCommandProcess);
+        event.SetHICommandParam(kEventParamDirectObject, command);
+        event.SendToTarget(vexil::GetWindowEventTarget(chartView->window()));
+    }
     return 0;
+}
+
+OSStatus CChartInspectorWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand& command)
+{
+    // The chart window leaves its settings commands unanswered: they come from this
+    // menu, which is made only for a selected item, so they are enabled while that
+    // item's chart is there.
+    if (!IsSettingsMenuCommand(command.commandID))
+        return BWindowController::UpdateCommandStatus(event, command);
+    const bool enabled = !chartView.isNull() && itemKind != 0;
+    if (command.menu != nullptr)
+        command.menu->SetItemEnabled(command.menuItemIndex, enabled);
+    return enabled ? 0 : vexil::kEventNotHandledErr;
 }
 
 void CChartInspectorWindow::ClearPaneFocus()

@@ -57,7 +57,10 @@ public:
     void DefineWidgets() override;
     void SetWidgets() override;
 
+    // 'DlCh', 'ShGF' and the Settings menu's commands, passed on to the chart window of
+    // the selection; the Settings menu's status is answered here.
     OSStatus ProcessCommand(BCarbonEvent event, const HICommand& command) override;
+    OSStatus UpdateCommandStatus(BCarbonEvent event, const HICommand& command) override;
     OSStatus DoControlClick(BCarbonEvent event, ControlRef control) override;
     OSStatus DoViewClick(BCarbonEvent event, HIViewRef view, HIPoint point, uint32_t clickCount, uint32_t modifiers,
                          ControlPartCode part) override;

@@ -140,7 +140,11 @@ void CVadovuRurozeWindow::SetWidgets()
     vexil::GiveButtonImages(window, 1320, vexil::kToolbarAction, vexil::kToolbarActionInactive,
                             vexil::kToolbarActionPressed);
     if (auto* action = qobject_cast<QPushButton*>(actionButton.GetControlRef()))
+    {
         QObject::connect(action, &QPushButton::clicked, action, [this] { PopUpActionMenu(); });
+        // Shown so that a look over the window's controls finds what pops up a menu.
+        action->setProperty("popsUpMenu", true);
+    }
     LayOut();
     UpdateControlStates();
     list.SetFocus(ControlPartCode(1));

@@ -1,4 +1,5 @@
 #include "systemtest/ui/CSystemTestResultsWindow.h"
+#include "systemtest/ui/SystemTestResultsWindowCommandTable.h"
 
 #include "app/ui/DatabaseMenuBuilders.h"
 #include "app/ui/DatabaseMenus.h"
@@ -35,6 +36,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 
 namespace fs = std::filesystem;
 
@@ -245,6 +247,17 @@ void CSystemTestResultsWindow::WriteToFile(BFile& file)
 
 // ---- Commands
 
+std::span<const OSType> GetSystemTestResultsWindowCommands()
+{
+    // The codes ProcessCommand below takes.
+    static constexpr std::array codes = {vexil::kChartResultsItemCommand, vexil::kResultsFormatCommand,
+                                         vexil::kUpdateSystemTestCommand,  vexil::kNewSystemTestCommand,
+                                         vexil::kShowDatabaseCommand,      vexil::kSaveWindowAsDefaultCommand,
+                                         FourCharCode("copy"),             FourCharCode("save"),
+                                         FourCharCode("svas")};
+    return codes;
+}
+
 OSStatus CSystemTestResultsWindow::ProcessCommand(BCarbonEvent event, const HICommand& command)
 {
     switch (command.commandID)
@@ -296,6 +309,9 @@ OSStatus CSystemTestResultsWindow::UpdateCommandStatus(BCarbonEvent event, const
     case vexil::kSaveWindowAsDefaultCommand:
         if (command.menu != nullptr)
             command.menu->SetItemText(command.menuItemIndex, GetCommonString(300002));
+        break;
+    case vexil::kShowDatabaseCommand:
+        // Window > Show Database: the file browser on the system tests.
         break;
     case vexil::kResultsFormatCommand:
     case vexil::kUpdateSystemTestCommand:

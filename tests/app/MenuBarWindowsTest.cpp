@@ -5,10 +5,13 @@
 // and page-setup dialogs (which never block) are dismissed.
 #include "app/ApplicationParts.h"
 #include "app/CVexilVoskApp.h"
+#include "charts/ui/CChartView.h"
+#include "charts/ui/CChartWindow.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/MenuBarTestSupport.h"
 #include "tests/app/PopUpMenuTestSupport.h"
 #include "ui/BCarbonEvent.h"
+#include "tests/app/SavedResultsWindow.h"
 #include "ui/BImageButtonView.h"
 #include "ui/BToolbarItemView.h"
 #include "ui/BViewController.h"
@@ -25,6 +28,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -54,10 +58,26 @@ struct WindowCase
 {
     const char* command;
     const char* name;
+    // Opens a window that no command opens by itself (command unused then).
+    BWindowController* (*make)() = nullptr;
+    // Gives the open window something to work on before its pop-up menus are looked
+    // for, for menus that show only then.
+    void (*setUp)() = nullptr;
 };
 
+// A new chart with its body selected: the inspector follows it, and its settings
+// item gets its menu.
+void SelectANewChartsBody()
+{
+    CChartWindow* chart = CChartWindow::OpenNew();
+    QCoreApplication::processEvents();
+    if (chart != nullptr && chart->GetChartView(0) != nullptr)
+        chart->GetChartView(0)->SetSelection(kChartSelectBody, 0, true);
+    QCoreApplication::processEvents();
+}
+
 constexpr WindowCase kWindowCases[] = {
-    {"SVFl", "file-browser"},     {"CIns", "chart-inspector"},  {"NwCS", "chart"},
+    {"SVFl", "file-browser"},     {"NwCS", "chart"},
     {"NewP", "portfolio"},        {"NwCI", "custom-indicator"}, {"NwSc", "scan"},
     {"NwTS", "trading-system"},   {"NwST", "system-test"},      {"TKPK", "vadovururoze"},
     {"NotW", "notes"},            {"CrQF", "create-quote-file"}, {"AudQ", "audit"},
@@ -65,6 +85,8 @@ constexpr WindowCase kWindowCases[] = {
     {"UTIS", "import-settings"},  {"UTIL", "import-log"},       {"DIDA", "download"},
     {"DDLg", "download-log"},     {"FNLI", "function-library"}, {"BPRO", "batch-processes"},
     {"pref", "preferences"},      {"Welc", "welcome"},
+    {"CIns", "chart-inspector", nullptr, &SelectANewChartsBody},
+    {"", "system-test-results", &OpenSavedSystemTestResults},
 };
 
 OSType WindowCommandCode(const char* text)
@@ -106,7 +128,10 @@ protected:
         // Nothing left from before (a closing welcome window posts the file browser's opening).
         CloseEverything();
         const std::set<BWindowController*> before(g_WindowControllers.begin(), g_WindowControllers.end());
-        BCarbonEvent::ProcessCommand(WindowCommandCode(c.command));
+        if (c.make != nullptr)
+            c.make();
+        else
+            BCarbonEvent::ProcessCommand(WindowCommandCode(c.command));
         QCoreApplication::processEvents();
         for (size_t i = g_WindowControllers.items.size(); i > 0; --i)
         {
@@ -133,28 +158,54 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // The window's toolbar items and image buttons that pop up a menu, in the order
-    // of its widgets.
+    // Whether a click on the widget may pop up a menu: a toolbar item or image button
+    // that holds one or has no command of its own (its menu is made by the click), or
+    // a control that says it pops one up (an action button, a database pop-up).
+    static bool MayPopUpAMenu(QWidget* widget)
+    {
+        if (widget->property("popsUpMenu").toBool())
+            return true;
+        const uint32_t command = widget->property("commandID").value<uint32_t>();
+        BViewController* view = BViewController::GetFromView(widget);
+        if (auto* item = dynamic_cast<BToolbarItemView*>(view))
+            return item->GetMenu() != nullptr || command == 0;
+        if (auto* button = dynamic_cast<BImageButtonView*>(view))
+            return button->GetMenu() != nullptr || command == 0;
+        return false;
+    }
+
+    // The window's widgets that a click may answer with a menu, in the order of its
+    // widgets.
     static std::vector<QWidget*> ToolbarMenuItems(QWidget& window)
     {
         std::vector<QWidget*> items;
         for (QWidget* widget : window.findChildren<QWidget*>())
-        {
-            BViewController* view = BViewController::GetFromView(widget);
-            auto* item = dynamic_cast<BToolbarItemView*>(view);
-            auto* button = dynamic_cast<BImageButtonView*>(view);
-            if (((item != nullptr && item->GetMenu() != nullptr) || (button != nullptr && button->GetMenu() != nullptr)) &&
-                widget->isVisibleTo(&window))
+            if (widget->isVisibleTo(&window) && widget->isEnabled() && MayPopUpAMenu(widget))
                 items.push_back(widget);
-        }
         return items;
     }
 
-    // A click on the item, as the user pops its menu up.
+    // A click on the item, as the user pops its menu up. An item whose press follows
+    // the mouse instead (a toolbar item without a menu) gets the release while it
+    // follows it, as it would from the user's hand.
     static void Click(QWidget* item)
     {
-        QTest::mousePress(item, Qt::LeftButton, {}, item->rect().center());
-        QTest::mouseRelease(item, Qt::LeftButton, {}, item->rect().center());
+        const QPoint center = item->rect().center();
+        const QPointer<QWidget> guard(item);
+        bool released = false;
+        {
+            const QObject whilePressed;
+            QTimer::singleShot(0, &whilePressed, [&guard, &released, center] {
+                if (guard != nullptr && QWidget::mouseGrabber() == guard)
+                {
+                    released = true;
+                    QTest::mouseRelease(guard, Qt::LeftButton, {}, center);
+                }
+            });
+            QTest::mousePress(item, Qt::LeftButton, {}, center);
+        }
+        if (!released && guard != nullptr)
+            QTest::mouseRelease(guard, Qt::LeftButton, {}, center);
         QCoreApplication::processEvents();
     }
 
@@ -168,8 +219,9 @@ protected:
     }
 
     // Gives the item at the path of the menu that open pops up (the window active
-    // first); an item seen disabled must have no effect. Answers whether the menu
-    // showed the item.
+    // first); an item disabled as that menu shows it must have no effect (an item
+    // given before may have changed its state since the menu was first read).
+    // Answers whether the menu showed the item enabled.
     bool GivePopUpItem(PopUpRecorder& popUps, QWidget* window, const PopUpItem& item,
                        const std::function<void()>& open)
     {
@@ -178,20 +230,24 @@ protected:
         TakeSteps();
         const size_t windows = g_WindowControllers.size();
         bool found = false;
-        popUps.choose = [&item, &found](QMenu& menu, MenuModel&) {
+        bool enabled = false;
+        popUps.choose = [&popUps, &item, &found, &enabled](QMenu& menu, MenuModel&) {
             QAction* action = FindPopUpAction(menu, item.path);
             found = action != nullptr;
+            for (const PopUpItem& shown : popUps.lastItems)
+                if (shown.path == item.path)
+                    enabled = shown.enabled;
             return action;
         };
         open();
         popUps.choose = nullptr;
         QCoreApplication::processEvents();
-        if (!item.enabled && found)
+        if (found && !enabled)
         {
             EXPECT_TRUE(TakeSteps().empty());
             EXPECT_EQ(g_WindowControllers.size(), windows);
         }
-        return found;
+        return found && enabled;
     }
 
     UrlRecorder mUrls;
@@ -287,9 +343,10 @@ TEST_F(MenuBarWindowsTest, EveryItemOfEveryMenuIsGivenInEveryWindow)
     }
 }
 
-// The menus of each window's toolbar items, popped up by a click as the user pops
-// them up: every item seen enabled is given through its action and handled without
-// a crash, and every item seen disabled has no effect.
+// The menus of each window's toolbar items, image buttons, action buttons and
+// database pop-ups, popped up by a click as the user pops them up: every
+// item seen enabled is given through its action and handled without a crash, and
+// every item seen disabled has no effect.
 TEST_F(MenuBarWindowsTest, EveryItemOfEveryToolbarMenuIsGivenInEveryWindow)
 {
     PopUpRecorder popUps;
@@ -301,14 +358,22 @@ TEST_F(MenuBarWindowsTest, EveryItemOfEveryToolbarMenuIsGivenInEveryWindow)
         BWindowController* controller = Open(c);
         ASSERT_NE(controller, nullptr) << c.command;
         QPointer<QWidget> window = controller->GetWindowRef();
+        if (c.setUp != nullptr)
+            c.setUp();
+        ASSERT_NE(window, nullptr);
         ASSERT_TRUE(Activate(window));
         const size_t menus = ToolbarMenuItems(*window).size();
         for (size_t index = 0; index < menus; ++index)
         {
             if (window == nullptr || !window->isVisible() || ToolbarMenuItems(*window).size() <= index)
                 break;
+            const int before = popUps.popUps;
             Click(ToolbarMenuItems(*window)[index]);
-            const std::vector<PopUpItem> seen = popUps.lastItems;
+            std::vector<PopUpItem> seen;
+            if (popUps.popUps != before)
+                seen = popUps.lastItems;
+            // A click that opened a sheet or a dialog instead is cancelled.
+            DismissDialogs();
             if (!seen.empty())
                 windowsWithMenus.insert(c.name);
             for (const PopUpItem& s : seen)
@@ -317,16 +382,18 @@ TEST_F(MenuBarWindowsTest, EveryItemOfEveryToolbarMenuIsGivenInEveryWindow)
                 // An item that closed or hid the window ends its run.
                 if (window == nullptr || !window->isVisible() || ToolbarMenuItems(*window).size() <= index)
                     break;
-                if (GivePopUpItem(popUps, window, s, [&] { Click(ToolbarMenuItems(*window)[index]); }) && s.enabled)
+                if (GivePopUpItem(popUps, window, s, [&] { Click(ToolbarMenuItems(*window)[index]); }))
                     ++givenEnabled;
             }
         }
         CloseEverything();
     }
-    // The chart window's Indicators, Templates and Layout menus at least.
-    EXPECT_TRUE(windowsWithMenus.count("chart") != 0);
-    EXPECT_GT(givenEnabled, 30);
-
+    // The chart window's Indicators, Templates and Layout menus, the portfolio's Views,
+    // the inspector's Settings, the action buttons of the file browser and the
+    // VadovuRuroze window at least.
+    for (const char* name : {"chart", "portfolio", "file-browser", "vadovururoze", "chart-inspector"})
+        EXPECT_TRUE(windowsWithMenus.count(name) != 0) << name;
+    EXPECT_GT(givenEnabled, 60);
 }
 
 // The contextual menus of each window's views, asked for by a right click: every
@@ -370,7 +437,7 @@ TEST_F(MenuBarWindowsTest, EveryItemOfEveryContextualMenuIsGivenInEveryWindow)
                 SCOPED_TRACE(s.path.join(" > ").toStdString());
                 if (owner == nullptr || window == nullptr || !window->isVisible())
                     break;
-                if (GivePopUpItem(popUps, window, s, [&] { RightClick(owner); }) && s.enabled)
+                if (GivePopUpItem(popUps, window, s, [&] { RightClick(owner); }))
                     ++givenEnabled;
             }
         }
@@ -416,6 +483,48 @@ TEST_F(MenuBarWindowsTest, EveryToolbarButtonIsDrawnAsItsCommandsStatusSays)
         CloseEverything();
     }
     EXPECT_GT(buttons, 20);
+}
+
+// The inspector's Settings menu acts on the chart of the selection: with a chart's
+// body selected, Save Current Settings... shows enabled and, chosen, opens the
+// naming sheet on that chart's window.
+TEST_F(MenuBarWindowsTest, TheInspectorsSettingsMenuActsOnTheSelectedChart)
+{
+    PopUpRecorder popUps;
+    BWindowController* inspector = Open(WindowCase{"CIns", "chart-inspector"});
+    ASSERT_NE(inspector, nullptr);
+    SelectANewChartsBody();
+    auto* chart = dynamic_cast<CChartWindow*>(BWindowController::FindWindowControllerOfKind(kChartWindowKind));
+    ASSERT_NE(chart, nullptr);
+    QWidget* window = inspector->GetWindowRef();
+    ASSERT_TRUE(Activate(window));
+    QWidget* settings = nullptr;
+    for (QWidget* widget : ToolbarMenuItems(*window))
+        if (auto* item = dynamic_cast<BToolbarItemView*>(BViewController::GetFromView(widget));
+            item != nullptr && item->GetLabel().ToUTF8() == "Settings")
+            settings = widget;
+    ASSERT_NE(settings, nullptr);
+    const QStringList save{QStringLiteral("Save Current Settings...")};
+    bool enabled = false;
+    bool sheetShown = false;
+    // Chosen as the menu shows, as a click on the item chooses it.
+    popUps.choose = [&](QMenu& menu, MenuModel&) -> QAction* {
+        for (const PopUpItem& item : popUps.lastItems)
+            if (item.path == save)
+                enabled = item.enabled;
+        if (QAction* action = FindPopUpAction(menu, save); action != nullptr && enabled)
+        {
+            action->trigger();
+            sheetShown = chart->GetChildSheet() != nullptr;
+            if (sheetShown)
+                chart->ChildSheetCancel();
+        }
+        return nullptr;
+    };
+    Click(settings);
+    popUps.choose = nullptr;
+    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(sheetShown);
 }
 
 } // namespace

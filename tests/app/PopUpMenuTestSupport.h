@@ -38,20 +38,6 @@ inline void CollectMenuCommands(const MenuModel& model, std::set<OSType>& codes)
     }
 }
 
-// Shows the menu and each of its submenus in turn, so that the status of every item
-// runs and the menus that status fills are filled; the submenus close again.
-inline void ShowMenuAndSubmenus(QMenu& menu, int depth = 0)
-{
-    menu.popup(menu.pos());
-    QCoreApplication::processEvents();
-    if (depth < 3)
-        for (QAction* action : menu.actions())
-            if (QMenu* sub = action->menu(); sub != nullptr && action->isVisible())
-                ShowMenuAndSubmenus(*sub, depth + 1);
-    if (depth > 0)
-        menu.hide();
-}
-
 // One item the user sees in a pop-up menu: its texts from the top menu down.
 struct PopUpItem
 {
@@ -59,20 +45,26 @@ struct PopUpItem
     bool enabled = false;
 };
 
-// The visible items of the menu and its submenus that carry no submenu themselves.
-inline void CollectLeafItems(QMenu& menu, QStringList path, std::vector<PopUpItem>& items)
+// Shows the menu and each of its submenus in turn, so that the status of every item
+// runs and the menus that status fills are filled; the submenus close again. The
+// items (path: the menu's own) are read while their menu shows: a menu that closes
+// arms its actions again for their keys, so that what a closed menu holds is not
+// what the user saw.
+inline void ShowMenuAndSubmenus(QMenu& menu, std::vector<PopUpItem>* items = nullptr, const QStringList& path = {},
+                                int depth = 0)
 {
-    for (QAction* action : menu.actions())
-    {
-        if (action->isSeparator() || !action->isVisible())
-            continue;
-        QStringList here = path;
-        here << action->text();
-        if (action->menu() != nullptr)
-            CollectLeafItems(*action->menu(), here, items);
-        else
-            items.push_back({here, action->isEnabled()});
-    }
+    menu.popup(menu.pos());
+    QCoreApplication::processEvents();
+    if (items != nullptr)
+        for (QAction* action : menu.actions())
+            if (!action->isSeparator() && action->isVisible() && action->menu() == nullptr)
+                items->push_back({QStringList(path) << action->text(), action->isEnabled()});
+    if (depth < 3)
+        for (QAction* action : menu.actions())
+            if (QMenu* sub = action->menu(); sub != nullptr && action->isVisible())
+                ShowMenuAndSubmenus(*sub, items, QStringList(path) << action->text(), depth + 1);
+    if (depth > 0)
+        menu.hide();
 }
 
 // The action at the path, nullptr when the menu shows none.
@@ -105,10 +97,12 @@ public:
         SetPopUpMenuHook([this](QMenu& menu, const std::shared_ptr<MenuModel>& model) {
             ++popUps;
             const QPointer<QWidget> active = QApplication::activeWindow();
-            ShowMenuAndSubmenus(menu);
-            CollectMenuCommands(*model, commands);
+            // The menu being read is not closed under it: a closed menu arms its
+            // actions again, which is not what the user sees.
+            mWatchdog.stop();
             lastItems.clear();
-            CollectLeafItems(menu, {}, lastItems);
+            ShowMenuAndSubmenus(menu, &lastItems);
+            CollectMenuCommands(*model, commands);
             QAction* chosen = choose ? choose(menu, *model) : nullptr;
             // As a chosen menu does, the menu closes before its item acts, and the
             // window that was active gets the keyboard back (without a window
@@ -120,6 +114,7 @@ public:
                 active->activateWindow();
                 static_cast<void>(QTest::qWaitForWindowActive(active));
             }
+            mWatchdog.start(20);
             if (chosen != nullptr)
                 chosen->trigger();
         });

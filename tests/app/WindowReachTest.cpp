@@ -7,10 +7,15 @@
 #include "app/CVexilVoskApp.h"
 #include "app/CommandReach.h"
 #include "app/MainNib.h"
+#include "app/ui/CFileBrowserWindow.h"
+#include "app/ui/FileBrowserWindowCommandTable.h"
 #include "charts/ui/CChartWindow.h"
 #include "charts/ui/ChartWindowCommandTable.h"
+#include "containers/BVector.h"
 #include "download/ui/CDialDataWindow.h"
 #include "download/ui/DialDataWindowCommandTable.h"
+#include "inspector/ui/CChartInspectorWindow.h"
+#include "inspector/ui/ChartInspectorWindowCommandTable.h"
 #include "portfolio/ui/CPortfolioWindow.h"
 #include "portfolio/ui/PortfolioWindowCommandTable.h"
 #include "quotes/ui/CVadovuRurozeWindow.h"
@@ -19,15 +24,19 @@
 #include "scans/ui/CDatabaseScanWindow.h"
 #include "scans/ui/CustomIndicatorWindowCommandTable.h"
 #include "scans/ui/DatabaseScanWindowCommandTable.h"
+#include "systemtest/ui/CSystemTestResultsWindow.h"
 #include "systemtest/ui/CSystemTestSpecWindow.h"
 #include "systemtest/ui/CTradingSystemWindow.h"
+#include "systemtest/ui/SystemTestResultsWindowCommandTable.h"
 #include "systemtest/ui/SystemTestSpecWindowCommandTable.h"
 #include "systemtest/ui/TradingSystemWindowCommandTable.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/MenuBarTestSupport.h"
 #include "tests/app/PopUpMenuTestSupport.h"
+#include "tests/app/SavedResultsWindow.h"
 #include "ui/BControl.h"
 #include "ui/BImageButtonView.h"
+#include "ui/BPopupMenu.h"
 #include "ui/BToolbarHeaderView.h"
 #include "ui/BToolbarItemView.h"
 #include "ui/BViewController.h"
@@ -36,6 +45,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDialog>
@@ -46,6 +56,7 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <span>
@@ -91,7 +102,27 @@ struct WindowKindCase
     const char* name;
     OSType kind;
     std::span<const OSType> (*codes)();
+    // Opens a window that no command opens by itself (0 for open then).
+    BWindowController* (*make)() = nullptr;
+    // Sets the window up before each code, for a dispatch that takes a code only
+    // when its own state allows it (a selection).
+    void (*prepare)(BWindowController&) = nullptr;
+    // Whether something in the window pops up a menu at first.
+    bool popsUpMenus = true;
 };
+
+// The file browser at the root of the charts database, a folder there selected: the
+// commands that need a selection take it.
+void SelectAFolderInTheBrowser(BWindowController& controller)
+{
+    auto& browser = dynamic_cast<CFileBrowserWindow&>(controller);
+    browser.SetMode(FourCharCode("FBCM"));
+    const std::filesystem::path root = browser.GetRootFolder();
+    std::filesystem::create_directories(root / "Reach");
+    browser.GoToFolder(root);
+    browser.RefreshFolder();
+    browser.GetList().SelectNames(BVector<BCFString>(std::vector<BCFString>{BCFString("Reach")}, 1), 0);
+}
 
 const WindowKindCase kKinds[] = {
     {FourCharCode("NwCS"), "chart", kChartWindowKind, &GetChartWindowCommands},
@@ -102,6 +133,12 @@ const WindowKindCase kKinds[] = {
     {FourCharCode("NwSc"), "scan", kDatabaseScanWindowKind, &GetDatabaseScanWindowCommands},
     {FourCharCode("NwTS"), "trading-system", kTradingSystemWindowKind, &GetTradingSystemWindowCommands},
     {FourCharCode("NwST"), "system-test", kSystemTestSpecKind, &GetSystemTestSpecWindowCommands},
+    {FourCharCode("SVFl"), "file-browser", kFileBrowserWindowKind, &GetFileBrowserWindowCommands, nullptr,
+     &SelectAFolderInTheBrowser},
+    {FourCharCode("CIns"), "chart-inspector", kChartInspectorKind, &GetChartInspectorWindowCommands, nullptr, nullptr,
+     false},
+    {0, "system-test-results", kSystemTestResultsKind, &GetSystemTestResultsWindowCommands, &OpenSavedSystemTestResults,
+     nullptr, false},
 };
 
 class WindowReachTest : public AppTest
@@ -125,7 +162,10 @@ protected:
     BWindowController* Open(const WindowKindCase& c)
     {
         CloseEverything();
-        BCarbonEvent::ProcessCommand(c.open);
+        if (c.make != nullptr)
+            c.make();
+        else
+            BCarbonEvent::ProcessCommand(c.open);
         QCoreApplication::processEvents();
         BWindowController* controller = BWindowController::FindWindowControllerOfKind(c.kind);
         if (controller == nullptr || controller->GetWindowRef() == nullptr)
@@ -185,6 +225,10 @@ protected:
             for (const char* property : {"commandID", "connectedCommand"})
                 if (const uint32_t command = widget->property(property).value<uint32_t>(); command != 0)
                     codes.insert(command);
+            // The items of a pop-up menu control (the file browser's folder pop-up).
+            if (auto* popup = qobject_cast<QComboBox*>(widget); popup != nullptr && popup->isEnabled())
+                if (const MenuRef menu = BPopupMenu(widget).GetMenuRefData(); menu != nullptr)
+                    CollectMenuCommands(*menu, codes);
             if (qobject_cast<QScrollBar*>(widget) != nullptr)
                 if (const int32_t command = BControl(widget).GetLongProperty(FourCharCode("Cmmd")); command != 0)
                     codes.insert(OSType(command));
@@ -290,6 +334,8 @@ TEST_F(WindowReachTest, EachWindowsDispatchTakesEveryCodeOfItsTable)
             if (BWindowController::FindWindowControllerOfKind(c.kind) != controller)
                 controller = Open(c);
             ASSERT_NE(controller, nullptr);
+            if (c.prepare != nullptr)
+                c.prepare(*controller);
             GiveAndExpectTaken(controller, c.kind, code);
         }
     }
@@ -304,8 +350,10 @@ TEST_F(WindowReachTest, EveryCodeOfEachWindowsTableHasASenderOrAReason)
         SCOPED_TRACE(c.name);
         BWindowController* controller = Open(c);
         ASSERT_NE(controller, nullptr);
+        SaveWidgetPicture(controller->GetWindowRef(), Environment().ArtefactFile(std::string("reach-") + c.name + ".png"));
         const std::set<OSType> sent = CollectSenders(*controller);
-        EXPECT_GT(mPopUps->popUps, 0);
+        if (c.popsUpMenus)
+            EXPECT_GT(mPopUps->popUps, 0);
         ExpectEachCodeSentOrNamed(c.kind, c.codes(), sent);
     }
 }
