@@ -680,6 +680,8 @@ void RunTradingSystem(const CIndicatorData& quotes, const CTradingSystemRec& sys
     CIndicatorData signals;
     std::swap(signals.series, spare.signals);
     MakeTradingSystemSignalsOver(signals, quotes, system, values, task);
+    if (signalsOut)
+        *signalsOut = signals;
     PollTask(task);
     if (!equityOut) {
         // Nobody asked for the equity series: its running value and peaks suffice.
@@ -694,8 +696,6 @@ void RunTradingSystem(const CIndicatorData& quotes, const CTradingSystemRec& sys
         *equityOut = equity;
         KeepSpare(spare.equity, released);
     }
-    if (signalsOut)
-        *signalsOut = signals;
-    else
+    if (!signalsOut)
         KeepSpare(spare.signals, signals.series);
 }
