@@ -80,7 +80,9 @@ CTradingSystemRec TwoRuleSystem()
     return system;
 }
 
-// The system run over every ticker: signals, simulation, statistics and trade list.
+// The system run over every ticker: signals, simulation, statistics and trade list,
+// with the equity series too unless the run is the system test's own (which asks
+// for none).
 struct EveryTickerRun
 {
     const CTradingSystemRec system = TwoRuleSystem();
@@ -88,12 +90,13 @@ struct EveryTickerRun
     CSystemTestStatsRec stats;
     BVector<CSystemTestTradeListRec> trades;
     CIndicatorData equity;
+    bool withEquity = true;
 
     void operator()()
     {
         for (const CIndicatorData& quotes : GetTickers().series)
-            RunTradingSystem(quotes, system, {}, accounting, BDate(), BDate(), nullptr, &equity, &stats, &trades,
-                             nullptr);
+            RunTradingSystem(quotes, system, {}, accounting, BDate(), BDate(), nullptr, withEquity ? &equity : nullptr,
+                             &stats, &trades, nullptr);
         benchmark::DoNotOptimize(stats.NetPL);
     }
 };
@@ -133,15 +136,28 @@ BENCHMARK(BM_TwoRuleFormulasAlone)->Unit(benchmark::kMillisecond);
 
 // The system run against its two formulas alone, alternated over every ticker:
 // "ratio" is the run's cost in formula evaluations.
-void BM_RunOverFormulasAlone(benchmark::State& state)
+void RunOverFormulasAlone(benchmark::State& state, bool withEquity)
 {
     EveryTickerRun run;
+    run.withEquity = withEquity;
     vexil::bench::RunAlternated(state, "run", run, "formulas", &EvaluateEveryTicker);
     const double perTicker = 1e3 / double(GetTickers().series.size());
     state.counters["run_us_ticker"] = state.counters["run_ms"] * perTicker;
     state.counters["formulas_us_ticker"] = state.counters["formulas_ms"] * perTicker;
 }
+
+void BM_RunOverFormulasAlone(benchmark::State& state)
+{
+    RunOverFormulasAlone(state, true);
+}
 BENCHMARK(BM_RunOverFormulasAlone)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same as the system test runs it: statistics and trade list, no equity series.
+void BM_SystemTestRunOverFormulasAlone(benchmark::State& state)
+{
+    RunOverFormulasAlone(state, false);
+}
+BENCHMARK(BM_SystemTestRunOverFormulasAlone)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Long from the first close over a series rising by 1 for half its bars and
 // falling for the rest: each rising bar is a new equity high.

@@ -38,19 +38,14 @@ using vexil::SecondIsExit;
 
 // The signed entry mark of a position held into bar i at its open (0: flat).
 // An exit at the open leaves bar i's Open mark 0, so the previous Close tells.
-BPrice HeldAtOpen(const CIndicatorData& s, int32_t i)
+inline BPrice HeldAtOpen(const CIndicatorData& s, int32_t i)
 {
     const CQuoteLineRec& line = s.series[i];
     if (FirstIsEntry(line))
         return BPrice();
-    if (!(line.open == 0.0) || i == 0)
+    if (!vexil::IsZeroPrice(line.open) || i == 0)
         return line.open;
     return FirstIsExit(line) ? s.series[i - 1].close : BPrice();
-}
-
-CQuoteLineRec& Line(CIndicatorData& data, int32_t i)
-{
-    return data.series.GetLines().items[size_t(i)];
 }
 
 enum class CloseMode
@@ -60,29 +55,84 @@ enum class CloseMode
     Final,
 };
 
+// The running high of a value over the range and the largest fall from a high
+// to a later value. The rounded values of the peak and of the fall are kept, so
+// that each bar rounds only its own value and its fall. Without branches: new
+// highs and deeper falls come at random, and a mispredicted branch costs more
+// than the whole step.
+class PeakTracker
+{
+public:
+    // Whether v (rounded: v.Nearest()) is a new high (it becomes the peak); else
+    // its fall is folded in.
+    bool Step(BPrice v, double rounded)
+    {
+        const bool higher = rounded > mPeakRounded;
+        const BPrice fall = mPeak - v;
+        const double fallRounded = fall.Nearest();
+        const bool deeper = !higher && fallRounded > mDropRounded;
+        mDrop = Pick(deeper, fall, mDrop);
+        mDropRounded = Pick(deeper, fallRounded, mDropRounded);
+        mPeak = Pick(higher, v, mPeak);
+        mPeakRounded = Pick(higher, rounded, mPeakRounded);
+        return higher;
+    }
+    BPrice GetDrop() const { return mDrop; }
+
+private:
+    // a when chosen, else b, through a select rather than a jump.
+    static double Pick(bool chosen, double a, double b)
+    {
+        return chosen ? a : b;
+    }
+    static BPrice Pick(bool chosen, BPrice a, BPrice b)
+    {
+        return BPrice::FromScaled(Pick(chosen, a.GetScaled(), b.GetScaled()));
+    }
+
+    BPrice mPeak = BPrice::FromDouble(-999999999999.0);
+    double mPeakRounded = mPeak.Nearest();
+    BPrice mDrop;
+    double mDropRounded = mDrop.Nearest();
+};
+
 class TradeSimulation
 {
 public:
     TradeSimulation(const CIndicatorData& quotes, const CIndicatorData& signals, const CSystemTestAcctgRec& acctg,
                     CSystemTestStatsRec* stats)
-        : Q(quotes), S(signals), mAcctg(acctg), mStats(stats)
+        : Q(quotes), S(signals), mAcctg(acctg), mStats(stats), mQuoteLines(quotes.series.GetLines().items.data()),
+          mSignalLines(signals.series.GetLines().items.data())
     {
         mRate = mAcctg.TradeSizeType == 3 ? mAcctg.IdleInterestRate / 36500.0 : BPrice();
         mFraction = mAcctg.PercentToTrade / 100.0;
         mCommission = mAcctg.CommissionType == 1 ? mAcctg.Commissions / 100.0 : mAcctg.Commissions;
         mSlippage = mAcctg.SlippageType == 1 ? mAcctg.Slippage / 100.0 : mAcctg.Slippage;
         mEquity = mAcctg.TradeSizeType == 3 ? mAcctg.StartingEquity : BPrice();
+        mEquityRounded = mEquity.Nearest();
     }
 
-    void Walk(CIndicatorData& result, int32_t first, int32_t last, BMPTask* task);
-    void Statistics(CIndicatorData& result, int32_t first, int32_t last, int32_t leadingFirst);
-    void TradeList(BVector<CSystemTestTradeListRec>& trades, int32_t first, int32_t last) const;
+    // One pass over first..last: the equity (into result's lines when given), and
+    // with statistics their running counts, the peaks of the equity and of the
+    // closes (marked in result) and the trade list when given.
+    void Walk(CIndicatorData* result, BVector<CSystemTestTradeListRec>* trades, int32_t first, int32_t last,
+              BMPTask* task);
+    void Statistics(int32_t first, int32_t last, int32_t leadingFirst);
 
 private:
     void Bar(int32_t i, int32_t first, int32_t last);
     void OpenSimulatedTrade(BPrice p, int32_t i);
     BPrice CloseTrade(CloseMode mode, BPrice mark, BPrice from, BPrice to, int32_t i);
+    // CloseTrade marking an open position to a price: its points times the shares.
+    static BPrice MarkTo(BPrice mark, BPrice from, BPrice to, BPrice shares)
+    {
+        const bool isLong = vexil::IsAboveZero(mark);
+        const BPrice f = vexil::AbsPrice(from);
+        const BPrice t = vexil::AbsPrice(to);
+        return isLong ? (t - f) * shares : (f - t) * shares;
+    }
     void RecordTrade(BPrice net, bool isLong, int32_t bars);
+    void TradeListBar(BVector<CSystemTestTradeListRec>& trades, int32_t k, int32_t first);
     void AddTradeToList(BVector<CSystemTestTradeListRec>& trades, int32_t exitBar, int32_t entryBar,
                         int32_t exitReason, BPrice entryPrice, BPrice exitPrice, BDate entryDate) const;
 
@@ -91,9 +141,12 @@ private:
     const CSystemTestAcctgRec& mAcctg;
     CSystemTestStatsRec* mStats;
     CSystemTestStatsRec mRunning;
-    CIndicatorData* mResult = nullptr;
+    const CQuoteLineRec* const mQuoteLines;
+    const CQuoteLineRec* const mSignalLines;
+    CQuoteLineRec* mResultLines = nullptr;
 
     BPrice mRate, mFraction, mCommission, mSlippage, mEquity;
+    double mEquityRounded = 0;   // mEquity.Nearest() as the statistics last saw it
     BPrice mShares, mEntryCosts;
     int32_t mEntryBar = 0;
     BDate mEntryDate;
@@ -102,20 +155,27 @@ private:
     BPrice mAccumBarsWinners, mAccumBarsLosers;
     BPrice mFirstClose, mLastClose, mLastMark;
     BDate mFirstDate, mLastDate;
+    PeakTracker mEquityPeaks, mClosePeaks;
+
+    // The trade list's position as its own pass over the events saw it.
+    bool mListOpen = false;
+    int32_t mListEntryBar = 0;
+    BDate mListEntryDate;
+    BPrice mListEntryPrice;
 };
 
 void TradeSimulation::OpenSimulatedTrade(BPrice p, int32_t i)
 {
-    const bool buying = p > 0.0;
+    const bool buying = vexil::IsAboveZero(p);
     BPrice x = vexil::AbsPrice(p);
     BPrice s;
-    if (!(mSlippage == 0.0)) {
+    if (!vexil::IsZeroPrice(mSlippage)) {
         s = mAcctg.SlippageType == 1 ? mSlippage * vexil::AbsPrice(p) : mSlippage;
         x = buying ? vexil::AbsPrice(p) + s : vexil::AbsPrice(p) - s;
     }
     BPrice c;
     BPrice y = x;
-    if (!(mCommission == 0.0)) {
+    if (!vexil::IsZeroPrice(mCommission)) {
         c = mAcctg.CommissionType == 1 ? mCommission * x : mCommission;
         y = buying ? x + c : x - c;
     }
@@ -124,15 +184,15 @@ void TradeSimulation::OpenSimulatedTrade(BPrice p, int32_t i)
     } else {
         const BPrice money = mAcctg.TradeSizeType == 2 ? mAcctg.Dollars : mEquity * mFraction;
         // A fixed commission per trade comes off the money before it buys shares.
-        mShares = !(mCommission == 0.0) && mAcctg.CommissionType != 1 ? Divide(money - mCommission, x)
+        mShares = !vexil::IsZeroPrice(mCommission) && mAcctg.CommissionType != 1 ? Divide(money - mCommission, x)
                                                                       : Divide(money, y);
     }
     mEntryCosts = BPrice();
-    if (!(mSlippage == 0.0)) {
+    if (!vexil::IsZeroPrice(mSlippage)) {
         mBarSlippage += s * mShares;
         mEntryCosts += s * mShares;
     }
-    if (!(mCommission == 0.0)) {
+    if (!vexil::IsZeroPrice(mCommission)) {
         const BPrice charged = mAcctg.CommissionType == 1 ? c * mShares : mCommission;
         mBarCommission += charged;
         mEntryCosts += charged;
@@ -143,20 +203,20 @@ void TradeSimulation::OpenSimulatedTrade(BPrice p, int32_t i)
 
 BPrice TradeSimulation::CloseTrade(CloseMode mode, BPrice mark, BPrice from, BPrice to, int32_t i)
 {
-    const bool isLong = mark > 0.0;
+    const bool isLong = vexil::IsAboveZero(mark);
     const BPrice f = vexil::AbsPrice(from);
     const BPrice t = vexil::AbsPrice(to);
     BPrice s, k;
     if (mode == CloseMode::Exit) {
         BPrice x = t;
-        if (!(mSlippage == 0.0)) {
+        if (!vexil::IsZeroPrice(mSlippage)) {
             s = mAcctg.SlippageType == 1 ? mSlippage * t : mSlippage;
             x = isLong ? t - s : t + s;
         }
         k = mAcctg.CommissionType == 1 ? mCommission * x * mShares : mCommission;
-        if (!mAcctg.RoundTurn && !(mCommission == 0.0))
+        if (!mAcctg.RoundTurn && !vexil::IsZeroPrice(mCommission))
             mBarCommission += k;
-        if (!(mSlippage == 0.0))
+        if (!vexil::IsZeroPrice(mSlippage))
             mBarSlippage += s * mShares;
     }
     const BPrice gross = isLong ? (t - f) * mShares : (f - t) * mShares;
@@ -223,42 +283,57 @@ void TradeSimulation::RecordTrade(BPrice net, bool isLong, int32_t bars)
 
 void TradeSimulation::Bar(int32_t i, int32_t first, int32_t last)
 {
-    const CQuoteLineRec& line = S.series[i];
-    const BPrice close = Q.series[i].close;
+    const CQuoteLineRec& line = mSignalLines[i];
+    const BPrice close = mQuoteLines[i].close;
     const CloseMode mark = i == last ? CloseMode::Final : CloseMode::Mark;
+    // Marking to the close is most bars' only trade work; the final bar closes.
+    const auto markTo = [&](BPrice entry, BPrice from) {
+        return mark == CloseMode::Mark ? MarkTo(entry, from, close, mShares)
+                                       : CloseTrade(CloseMode::Final, entry, from, close, i);
+    };
     BPrice interest, exitPL, markPL;
     mBarCommission = BPrice();
     mBarSlippage = BPrice();
     bool flat = false;
     const int32_t code = line.secondWord & 0xFF;
+    // Each rounded test of the line once.
+    const bool openIsZero = vexil::IsZeroPrice(line.open);
+    const bool hasFirst = vexil::HasFirst(line);
+    const bool hasSecond = vexil::HasSecond(line);
+    const bool firstIsEntry = hasFirst && (line.secondWord & 1) != 0;
+    const bool firstIsExit = hasFirst && (line.secondWord & 1) == 0;
 
-    if (!(line.open == 0.0) || (HasFirst(line) && (code & 4) != 0)) {
-        const BPrice held = HeldAtOpen(S, i);
-        if (i == first && !(held == 0.0))
-            OpenSimulatedTrade(held > 0.0 ? mPrevClose : -mPrevClose, i);
-        if (!HasFirst(line)) {
-            markPL = CloseTrade(mark, line.open, mPrevClose, close, i);
-        } else if (FirstIsExit(line)) {
-            if (line.open == 0.0 && !HasSecond(line)) {
+    if (!openIsZero || (hasFirst && (code & 4) != 0)) {
+        // HeldAtOpen of this line.
+        const BPrice held = firstIsEntry                ? BPrice()
+                            : !openIsZero || i == 0     ? line.open
+                            : firstIsExit               ? mSignalLines[i - 1].close
+                                                        : BPrice();
+        if (i == first && !vexil::IsZeroPrice(held))
+            OpenSimulatedTrade(vexil::IsAboveZero(held) ? mPrevClose : -mPrevClose, i);
+        if (!hasFirst) {
+            markPL = markTo(line.open, mPrevClose);
+        } else if (firstIsExit) {
+            if (openIsZero && !hasSecond) {
                 flat = true;
                 interest = mEquity * mRate;
             }
             exitPL = CloseTrade(CloseMode::Exit, held, mPrevClose, line.high, i);
         } else {
             OpenSimulatedTrade(line.high, i);
-            if (!HasSecond(line))
-                markPL = CloseTrade(mark, line.high, line.high, close, i);
+            if (!hasSecond)
+                markPL = markTo(line.high, line.high);
         }
-        if (SecondIsEntry(line)) {
+        if (hasSecond && (line.secondWord & 0x100) != 0) {
             OpenSimulatedTrade(line.openInterest, i);
-            markPL = CloseTrade(mark, line.openInterest, line.openInterest, close, i);
-        } else if (SecondIsExit(line)) {
+            markPL = markTo(line.openInterest, line.openInterest);
+        } else if (hasSecond) {
             exitPL = CloseTrade(CloseMode::Exit, line.high, line.high, line.openInterest, i);
         }
     } else {
         interest = mEquity * mRate;
         flat = true;
-        if (HasFirst(line)) {
+        if (hasFirst) {
             OpenSimulatedTrade(line.high, i);
             flat = i != first;
             // An entry at the last close is an open trade, in the statistics as in
@@ -268,10 +343,11 @@ void TradeSimulation::Bar(int32_t i, int32_t first, int32_t last)
         }
     }
 
-    const BPrice previous = mEquity;
     mEquity += interest + exitPL + markPL - mBarCommission - mBarSlippage;
-    Line(*mResult, i).close = mEquity;
+    if (mResultLines)
+        mResultLines[i].close = mEquity;
     if (mStats) {
+        const double equityRounded = mEquity.Nearest();
         mRunning.Commissions += mBarCommission;
         mRunning.Slippage += mBarSlippage;
         // Only a flat bar books its interest: the first bar's, when it enters at
@@ -280,13 +356,28 @@ void TradeSimulation::Bar(int32_t i, int32_t first, int32_t last)
             mRunning.Interest += interest;
             mStats->DaysFlat += 1;
         } else {
-            const bool losing = previous > mEquity;
-            const bool isLong = line.open > 0.0 || (line.open == 0.0 && line.high > 0.0);
-            if (isLong)
-                (losing ? mStats->LosingDaysLong : mStats->WinningDaysLong) += 1;
-            else
-                (losing ? mStats->LosingDaysShort : mStats->WinningDaysShort) += 1;
+            // The bar before's rounded equity, kept from its own test.
+            const bool losing = mEquityRounded > equityRounded;
+            const bool isLong = vexil::IsAboveZero(line.open) || (openIsZero && vexil::IsAboveZero(line.high));
+            // Counted without branches: winning and losing days alternate at random.
+            mStats->LosingDaysLong += int32_t(isLong && losing);
+            mStats->WinningDaysLong += int32_t(isLong && !losing);
+            mStats->LosingDaysShort += int32_t(!isLong && losing);
+            mStats->WinningDaysShort += int32_t(!isLong && !losing);
         }
+        // The equity line marks the last bar of each run of new equity highs in
+        // Open and of new closing highs in High.
+        if (mEquityPeaks.Step(mEquity, equityRounded) && mResultLines) {
+            mResultLines[i].open = BPrice::FromDouble(1);
+            if (i > first)
+                mResultLines[i - 1].open = BPrice();
+        }
+        if (mClosePeaks.Step(close, close.Nearest()) && mResultLines) {
+            mResultLines[i].high = BPrice::FromDouble(1);
+            if (i > first)
+                mResultLines[i - 1].high = BPrice();
+        }
+        mEquityRounded = equityRounded;
     }
     if (i == first) {
         mFirstClose = close;
@@ -299,43 +390,32 @@ void TradeSimulation::Bar(int32_t i, int32_t first, int32_t last)
     }
 }
 
-void TradeSimulation::Walk(CIndicatorData& result, int32_t first, int32_t last, BMPTask* task)
+void TradeSimulation::Walk(CIndicatorData* result, BVector<CSystemTestTradeListRec>* trades, int32_t first,
+                           int32_t last, BMPTask* task)
 {
-    mResult = &result;
+    mResultLines = result ? result->series.GetLines().items.data() : nullptr;
     mRunning.Clear();
-    for (int32_t i = 0; i <= last; ++i) {
-        if (i >= first)
-            Bar(i, first, last);
-        mPrevClose = Q.series[i].close;
+    if (trades)
+        trades->items.clear();
+    // Of the bars before the range only the close before it counts.
+    mPrevClose = first > 0 ? mQuoteLines[first - 1].close : BPrice();
+    for (int32_t i = first; i <= last; ++i) {
+        Bar(i, first, last);
+        if (trades)
+            TradeListBar(*trades, i, first);
+        mPrevClose = mQuoteLines[i].close;
         if ((i + 1) % kSystemRunPollEvery == 0)
             PollTask(task);
     }
-    result.first = first;
-    result.last = last;
-}
-
-// Marks with 1 in field the last bar of each run of new highs of value over
-// first..last; gives the largest fall from a marked bar to a later one.
-template <class Value>
-BPrice MarkPeaks(CIndicatorData& result, BPrice CQuoteLineRec::*field, int32_t first, int32_t last, Value value)
-{
-    BPrice peak = BPrice::FromDouble(-999999999999.0);
-    BPrice drop;
-    for (int32_t i = first; i <= last; ++i) {
-        const BPrice v = value(i);
-        if (v > peak) {
-            Line(result, i).*field = BPrice::FromDouble(1);
-            if (i > first)
-                Line(result, i - 1).*field = BPrice();
-            peak = v;
-        } else if (peak - v > drop) {
-            drop = peak - v;
-        }
+    if (trades && mListOpen)
+        AddTradeToList(*trades, last, mListEntryBar, -1, mListEntryPrice, mLastClose, mListEntryDate);
+    if (result) {
+        result->first = first;
+        result->last = last;
     }
-    return drop;
 }
 
-void TradeSimulation::Statistics(CIndicatorData& result, int32_t first, int32_t last, int32_t leadingFirst)
+void TradeSimulation::Statistics(int32_t first, int32_t last, int32_t leadingFirst)
 {
     CSystemTestStatsRec& st = *mStats;
     st.WinnersAll = st.WinnersLong + st.WinnersShort;
@@ -444,10 +524,8 @@ void TradeSimulation::Statistics(CIndicatorData& result, int32_t first, int32_t 
                                         : (lastEvent < 0.0 ? 2 : 1);
     st.LastPrice = mLastClose;
 
-    st.MaxDrawdown = MarkPeaks(result, &CQuoteLineRec::open, first, last,
-                               [&](int32_t i) { return result.series[i].close; });
-    const BPrice drop =
-        MarkPeaks(result, &CQuoteLineRec::high, first, last, [&](int32_t i) { return Q.series[i].close; });
+    st.MaxDrawdown = mEquityPeaks.GetDrop();
+    const BPrice drop = mClosePeaks.GetDrop();
     switch (mAcctg.TradeSizeType) {
     case 1:
         st.BuyHoldMaxDrawdown = drop * mAcctg.NumShares;
@@ -486,59 +564,56 @@ void TradeSimulation::AddTradeToList(BVector<CSystemTestTradeListRec>& trades, i
     trades.items.push_back(rec);
 }
 
-void TradeSimulation::TradeList(BVector<CSystemTestTradeListRec>& trades, int32_t first, int32_t last) const
+void TradeSimulation::TradeListBar(BVector<CSystemTestTradeListRec>& trades, int32_t k, int32_t first)
 {
-    trades.items.clear();
-    bool open = false;
-    int32_t entryBar = 0;
-    BDate entryDate;
-    BPrice entryPrice;
-    for (int32_t k = first; k <= last; ++k) {
-        const CQuoteLineRec& line = S.series[k];
-        const BPrice held = k == first ? HeldAtOpen(S, k) : BPrice();
-        if (!(held == 0.0)) {
+    const CQuoteLineRec& line = mSignalLines[k];
+    if (k == first) {
+        const BPrice held = HeldAtOpen(S, k);
+        if (!vexil::IsZeroPrice(held)) {
             // At its own entry mark, dated on the range's first bar.
-            open = true;
-            entryBar = k;
-            entryDate = BDate(line.date);
-            entryPrice = held;
-        }
-        const int32_t code = line.secondWord & 0xFF;
-        const int32_t second = (line.secondWord >> 8) & 0xFF;
-        if (!open && FirstIsEntry(line)) {
-            if (SecondIsExit(line)) {
-                AddTradeToList(trades, k, k, second & 0xE0, line.high, line.openInterest, BDate(line.date));
-            } else {
-                open = true;
-                entryBar = k;
-                entryDate = BDate(line.date);
-                entryPrice = line.high;
-            }
-        } else if (open && FirstIsExit(line)) {
-            AddTradeToList(trades, k, entryBar, code & 0xE0, entryPrice, line.high, entryDate);
-            open = false;
-            if (SecondIsEntry(line)) {
-                open = true;
-                entryBar = k;
-                entryDate = BDate(line.date);
-                entryPrice = line.openInterest;
-            }
+            mListOpen = true;
+            mListEntryBar = k;
+            mListEntryDate = BDate(line.date);
+            mListEntryPrice = held;
         }
     }
-    if (open)
-        AddTradeToList(trades, last, entryBar, -1, entryPrice, mLastClose, entryDate);
+    const int32_t code = line.secondWord & 0xFF;
+    const int32_t second = (line.secondWord >> 8) & 0xFF;
+    if (!mListOpen && FirstIsEntry(line)) {
+        if (SecondIsExit(line)) {
+            AddTradeToList(trades, k, k, second & 0xE0, line.high, line.openInterest, BDate(line.date));
+        } else {
+            mListOpen = true;
+            mListEntryBar = k;
+            mListEntryDate = BDate(line.date);
+            mListEntryPrice = line.high;
+        }
+    } else if (mListOpen && FirstIsExit(line)) {
+        AddTradeToList(trades, k, mListEntryBar, code & 0xE0, mListEntryPrice, line.high, mListEntryDate);
+        mListOpen = false;
+        if (SecondIsEntry(line)) {
+            mListOpen = true;
+            mListEntryBar = k;
+            mListEntryDate = BDate(line.date);
+            mListEntryPrice = line.openInterest;
+        }
+    }
 }
 
 } // namespace
 
-CIndicatorData SimulateSystemTrades(const CIndicatorData& quotes, const CIndicatorData& signals,
-                                    const CSystemTestAcctgRec& accounting, BDate begin, BDate end,
-                                    CSystemTestStatsRec* stats, BVector<CSystemTestTradeListRec>* trades,
-                                    BMPTask* task)
+namespace {
+
+// SimulateSystemTrades with its equity series written into equity when given,
+// over the lines it holds alone.
+void Simulate(const CIndicatorData& quotes, const CIndicatorData& signals, const CSystemTestAcctgRec& accounting,
+              BDate begin, BDate end, CSystemTestStatsRec* stats, BVector<CSystemTestTradeListRec>* trades,
+              BMPTask* task, CIndicatorData* equity)
 {
-    CIndicatorData result = signals.MakeOutputSeries();
+    if (equity)
+        signals.MakeOutputSeriesOver(*equity);
     if (!signals.IsValidRange() || quotes.GetCount() < signals.GetCount())
-        return result;
+        return;
     CSystemTestAcctgRec acctg = accounting;
     acctg.Normalize();
     if (begin.IsNull())
@@ -551,32 +626,76 @@ CIndicatorData SimulateSystemTrades(const CIndicatorData& quotes, const CIndicat
     const int32_t first = std::max(onOrAfterBegin, signals.first);
     const int32_t last = std::min(onOrBeforeEnd, signals.last);
     if (first > last || last < 0)
-        return result;
+        return;
     PollTask(task);
 
     // A record given again starts afresh rather than adding to the last run's counts.
     if (stats)
         stats->Clear();
     TradeSimulation simulation(quotes, signals, acctg, stats);
-    simulation.Walk(result, first, last, task);
-    if (stats) {
-        simulation.Statistics(result, first, last, onOrAfterBegin);
-        if (trades)
-            simulation.TradeList(*trades, first, last);
-    }
+    simulation.Walk(equity, stats ? trades : nullptr, first, last, task);
+    if (stats)
+        simulation.Statistics(first, last, onOrAfterBegin);
+}
+
+// Lines a run on this thread may write over: the signal series of its last run
+// and the equity series its caller let go of. A batch runs thousands of tickers
+// one after another, and each would otherwise clear fresh memory for both. A run
+// takes them out while it works, so that a run inside it (a rule's formula
+// drawing an equity line) never writes over them.
+struct SpareRunLines
+{
+    CQuoteLineSeries signals;
+    CQuoteLineSeries equity;
+};
+thread_local SpareRunLines tSpareRunLines;
+
+// Lines of a series longer than any daily history (8 MiB) are not kept.
+constexpr size_t kMaxSpareLines = (size_t(8) << 20) / sizeof(CQuoteLineRec);
+
+void KeepSpare(CQuoteLineSeries& spare, const CQuoteLineSeries& lines)
+{
+    if (lines.GetLines().items.capacity() <= kMaxSpareLines)
+        spare = lines;
+}
+
+} // namespace
+
+CIndicatorData SimulateSystemTrades(const CIndicatorData& quotes, const CIndicatorData& signals,
+                                    const CSystemTestAcctgRec& accounting, BDate begin, BDate end,
+                                    CSystemTestStatsRec* stats, BVector<CSystemTestTradeListRec>* trades,
+                                    BMPTask* task)
+{
+    CIndicatorData result;
+    Simulate(quotes, signals, accounting, begin, end, stats, trades, task, &result);
     return result;
 }
 
-void RunTradingSystem(const CIndicatorData& quotes, CTradingSystemRec system, const BVector<BPrice>& values,
+void RunTradingSystem(const CIndicatorData& quotes, const CTradingSystemRec& system, const BVector<BPrice>& values,
                       const CSystemTestAcctgRec& accounting, BDate begin, BDate end, CIndicatorData* signalsOut,
                       CIndicatorData* equityOut, CSystemTestStatsRec* stats,
                       BVector<CSystemTestTradeListRec>* trades, BMPTask* task)
 {
-    const CIndicatorData signals = MakeTradingSystemSignals(quotes, system, values, task);
+    SpareRunLines& spare = tSpareRunLines;
+    CIndicatorData signals;
+    std::swap(signals.series, spare.signals);
+    MakeTradingSystemSignalsOver(signals, quotes, system, values, task);
     if (signalsOut)
         *signalsOut = signals;
     PollTask(task);
-    CIndicatorData equity = SimulateSystemTrades(quotes, signals, accounting, begin, end, stats, trades, task);
-    if (equityOut)
+    if (!equityOut) {
+        // Nobody asked for the equity series: its running value and peaks suffice.
+        Simulate(quotes, signals, accounting, begin, end, stats, trades, task, nullptr);
+    } else {
+        CIndicatorData equity;
+        std::swap(equity.series, spare.equity);
+        Simulate(quotes, signals, accounting, begin, end, stats, trades, task, &equity);
+        // The caller's last equity series is free for the next run once the caller
+        // holds the new one (unless it kept a copy).
+        const CQuoteLineSeries released = equityOut->series;
         *equityOut = equity;
+        KeepSpare(spare.equity, released);
+    }
+    if (!signalsOut)
+        KeepSpare(spare.signals, signals.series);
 }

@@ -21,7 +21,7 @@ class CTradingSystemRec;
 // then their simulation. Each output is filled when given; stats and trades go
 // together. begin 0 means 1960-01-01, end 0 the last typable date. A cancelled
 // task's BException passes through.
-void RunTradingSystem(const CIndicatorData& quotes, CTradingSystemRec system, const BVector<BPrice>& values,
+void RunTradingSystem(const CIndicatorData& quotes, const CTradingSystemRec& system, const BVector<BPrice>& values,
                       const CSystemTestAcctgRec& accounting, BDate begin, BDate end, CIndicatorData* signalsOut,
                       CIndicatorData* equityOut, CSystemTestStatsRec* stats,
                       BVector<CSystemTestTradeListRec>* trades, BMPTask* task);

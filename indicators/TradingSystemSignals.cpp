@@ -2,6 +2,7 @@
 
 #include "indicators/CCustomIndicatorSpec.h"
 #include "indicators/CTradingSystemRec.h"
+#include "indicators/SignedPrices.h"
 #include "indicators/TradingSystemCheck.h"
 #include "indicators/TradingSystemParameters.h"
 #include "indicators/TradingSystemStops.h"
@@ -51,7 +52,7 @@ int32_t CountdownFrom(int32_t periods, int32_t add)
 
 bool Fires(const CIndicatorData& rule, int32_t j)
 {
-    return j < rule.GetCount() && !(rule.series[j].volume == 0.0);
+    return j < rule.GetCount() && !vexil::IsZeroPrice(rule.series[j].volume);
 }
 
 class SignalWalk
@@ -70,10 +71,8 @@ public:
         while (j >= 0 && j <= mSignals.last) {
             if (j % 100 == 0)
                 PollTask(task);
-            CQuoteLineRec bar;
-            CopyQuoteLineFillOHL(bar, mInput.series[j]);
             mAdvance = true;
-            Handle(bar, j);
+            Handle(j);
             if (!mAdvance && ++visits < kMaxVisitsPerBar)
                 continue;
             visits = 0;
@@ -86,6 +85,16 @@ public:
 
 private:
     CQuoteLineRec& Line(int32_t j) { return mLines[size_t(j)]; }
+    // Bar j's filled copy, made when a state first looks at its prices: flat with
+    // market orders and holding without stops, most bars never do.
+    const CQuoteLineRec& Bar(int32_t j)
+    {
+        if (mFilledBar != j) {
+            CopyQuoteLineFillOHL(mBar, mInput.series[j]);
+            mFilledBar = j;
+        }
+        return mBar;
+    }
     void Again() { mAdvance = false; }
 
     void Enter(bool isLong, int32_t code, BPrice fill, int32_t j, bool atOpen)
@@ -109,27 +118,28 @@ private:
         Again();
     }
 
-    bool Stopped(const CQuoteLineRec& bar, int32_t j)
+    bool Stopped(int32_t j)
     {
-        return CheckTradingSystemStops(mSystem, bar, mInput, j, mSignals, mState, mAdvance, mTrail);
+        return mUsesStops &&
+               CheckTradingSystemStops(mSystem, Bar(j), mInput, j, mSignals, mState, mAdvance, mTrail);
     }
 
-    void Handle(const CQuoteLineRec& bar, int32_t j)
+    void Handle(int32_t j)
     {
         switch (mState) {
-        case kFlat: return Flat(bar, j);
-        case kLong: return Holding(bar, j, true);
-        case kShort: return Holding(bar, j, false);
+        case kFlat: return Flat(j);
+        case kLong: return Holding(j, true);
+        case kShort: return Holding(j, false);
         case kEnterLongClose:
         case kEnterShortClose:
             if (mCountdown <= 0)
-                Enter(mState == kEnterLongClose, mState == kEnterLongClose ? 11 : 9, bar.close, j, false);
+                Enter(mState == kEnterLongClose, mState == kEnterLongClose ? 11 : 9, Bar(j).close, j, false);
             return;
         case kExitLongClose:
         case kExitShortClose:
-            if (Stopped(bar, j) || mCountdown > 0)
+            if (Stopped(j) || mCountdown > 0)
                 return;
-            return Exit(mState == kExitLongClose, mState == kExitLongClose ? 8 : 10, bar.close, j, false);
+            return Exit(mState == kExitLongClose, mState == kExitLongClose ? 8 : 10, Bar(j).close, j, false);
         // An order on the open counts down to 0 on the bar it fills; one taken
         // today (counting from 0) would have needed the signal bar's own open,
         // already past, and never fills.
@@ -137,18 +147,18 @@ private:
         case kEnterShortOpen:
             if (mCountdown != 0)
                 return;
-            Enter(mState == kEnterLongOpen, mState == kEnterLongOpen ? 7 : 5, bar.open, j, true);
+            Enter(mState == kEnterLongOpen, mState == kEnterLongOpen ? 7 : 5, Bar(j).open, j, true);
             return Again();
         case kExitLongOpen:
         case kExitShortOpen:
-            if (Stopped(bar, j) || mCountdown != 0)
+            if (Stopped(j) || mCountdown != 0)
                 return;
-            return Exit(mState == kExitLongOpen, mState == kExitLongOpen ? 4 : 6, bar.open, j, true);
-        default: return PendingOrder(bar, j);
+            return Exit(mState == kExitLongOpen, mState == kExitLongOpen ? 4 : 6, Bar(j).open, j, true);
+        default: return PendingOrder(j);
         }
     }
 
-    void Flat(const CQuoteLineRec& bar, int32_t j)
+    void Flat(int32_t j)
     {
         // Flat again on the bar of an exit, the new order is placed from this
         // bar. Only an entry at today's close fills on it, after at most one
@@ -161,7 +171,7 @@ private:
             mState = enterLong ? kEnterLongOpen : kEnterShortOpen;
             mCountdown = CountdownFrom(entry.WhenTaken, -1);
         } else if (entry.OrderType == vexil::kOrderLimitStop) {
-            mState = PlaceLimitStopOrders(entry, bar, enterLong, true, mCountdown, mLimit, mStop, mReturnState);
+            mState = PlaceLimitStopOrders(entry, Bar(j), enterLong, true, mCountdown, mLimit, mStop, mReturnState);
         } else {
             mState = enterLong ? kEnterLongClose : kEnterShortClose;
             mCountdown = CountdownFrom(entry.WhenTaken, -1);
@@ -169,9 +179,9 @@ private:
         }
     }
 
-    void Holding(const CQuoteLineRec& bar, int32_t j, bool isLong)
+    void Holding(int32_t j, bool isLong)
     {
-        if (Stopped(bar, j) || !Fires(mRules[isLong ? 1 : 3], j))
+        if (Stopped(j) || !Fires(mRules[isLong ? 1 : 3], j))
             return;
         const CTradingSystemExecutionRec& exit = mSystem.ExitExecution;
         if (exit.OrderType == vexil::kOrderMarketOnOpen) {
@@ -180,7 +190,7 @@ private:
         } else if (exit.OrderType == vexil::kOrderLimitStop) {
             // A record that places no order leaves the position as it is.
             const int32_t pending =
-                PlaceLimitStopOrders(exit, bar, !isLong, false, mCountdown, mLimit, mStop, mReturnState);
+                PlaceLimitStopOrders(exit, Bar(j), !isLong, false, mCountdown, mLimit, mStop, mReturnState);
             if (pending != 0)
                 mState = pending;
         } else {
@@ -190,11 +200,11 @@ private:
         }
     }
 
-    void PendingOrder(const CQuoteLineRec& bar, int32_t j)
+    void PendingOrder(int32_t j)
     {
         const bool entry = (mState & (kEnterLongLimit | kEnterLongStop | kEnterShortLimit | kEnterShortStop)) != 0;
         const bool buy = (mState & (kEnterLongLimit | kEnterLongStop | kExitShortLimit | kExitShortStop)) != 0;
-        if (!entry && Stopped(bar, j))
+        if (!entry && Stopped(j))
             return;
         if (mCountdown < 1) {
             mState = entry ? kFlat : mReturnState;
@@ -204,6 +214,7 @@ private:
         // the reverse. A bar opening beyond the price fills at the open.
         const bool limitBit = (mState & (kEnterLongLimit | kExitLongLimit | kEnterShortLimit | kExitShortLimit)) != 0;
         const bool stopBit = (mState & (kEnterLongStop | kExitLongStop | kEnterShortStop | kExitShortStop)) != 0;
+        const CQuoteLineRec& bar = Bar(j);
         bool limitTouched = false;
         bool stopTouched = false;
         if (limitBit && (buy ? bar.low <= mLimit : bar.high >= mLimit)) {
@@ -238,7 +249,68 @@ private:
     int32_t mReturnState = kLong;
     TradingSystemTrail mTrail;
     bool mAdvance = true;
+    CQuoteLineRec mBar;
+    int32_t mFilledBar = -1;
+    const bool mUsesStops = UsesTradingSystemStops(mSystem);
 };
+
+} // namespace
+
+namespace {
+
+// An unused rule never fires: its range over input without lines (no rule fires
+// beyond its lines) stands for the series of zeros EvaluateRule would make.
+CIndicatorData NeverFiringRule(const CIndicatorData& input)
+{
+    CIndicatorData rule;
+    rule.first = std::max(input.first, 0);
+    rule.last = std::min(input.last, input.GetCount() - 1);
+    rule.zeroIsMissing = input.zeroIsMissing;
+    rule.periodicity = input.periodicity;
+    return rule;
+}
+
+// The signals of system over input written into result, already made as input's
+// output series.
+void WriteTradingSystemSignals(CIndicatorData& result, const CIndicatorData& input, const CTradingSystemRec& system,
+                               const BVector<BPrice>& values, BMPTask* task,
+                               const std::shared_ptr<vexil::ResultStorage>& storage)
+{
+    if (input.last + 1 == input.first)
+        return;
+    PollTask(task);
+    BVector<BCFString> names(uint8_t(1));
+    BVector<BPrice> defaults(uint8_t(1));
+    CollectRuleParameters(system, names, defaults);
+    for (int32_t i = 0; i < std::min(defaults.GetCount(), values.GetCount()); ++i)
+        defaults[i] = values[i];
+
+    // A referring rule copies or inverts a formula rule's series, never an unused
+    // rule's (a reference to one resolves to zeros of its own), so an unused rule
+    // needs no lines.
+    std::array<CIndicatorData, 4> rules;
+    std::array<bool, 4> referring{};
+    for (int32_t rule = 1; rule <= 4; ++rule) {
+        const size_t r = size_t(rule - 1);
+        const int32_t type = system.GetRuleType(rule);
+        if (type == vexil::kRuleNotUsed) {
+            rules[r] = NeverFiringRule(input);
+        } else {
+            rules[r] = EvaluateRule(input, type, system.GetRuleFormula(rule), names, defaults, task, storage);
+            referring[r] = rules[r].GetCount() == 0;
+        }
+    }
+    for (int32_t rule = 1; rule <= 4; ++rule)
+        if (referring[size_t(rule - 1)])
+            rules[size_t(rule - 1)] =
+                DeriveRuleSignals(input, ResolveRuleSource(system, system.GetRuleType(rule)), rules, storage);
+    for (const CIndicatorData& series : rules)
+        result.IntersectRange(series);
+    PollTask(task);
+    if (result.first < 0 || result.last < result.first || result.last >= input.GetCount())
+        return;
+    SignalWalk(input, system, rules, result).Run(task);
+}
 
 } // namespace
 
@@ -247,31 +319,15 @@ CIndicatorData MakeTradingSystemSignals(const CIndicatorData& input, const CTrad
                                         const std::shared_ptr<vexil::ResultStorage>& storage)
 {
     CIndicatorData result = input.MakeOutputSeries(storage.get());
-    if (input.last + 1 == input.first)
-        return result;
-    PollTask(task);
-    BVector<BCFString> names(uint8_t(1));
-    BVector<BPrice> defaults(uint8_t(1));
-    CollectRuleParameters(system, names, defaults);
-    for (int32_t i = 0; i < std::min(defaults.GetCount(), values.GetCount()); ++i)
-        defaults[i] = values[i];
-
-    std::array<CIndicatorData, 4> rules;
-    for (int32_t rule = 1; rule <= 4; ++rule)
-        rules[size_t(rule - 1)] =
-            EvaluateRule(input, system.GetRuleType(rule), system.GetRuleFormula(rule), names, defaults, task, storage);
-    for (int32_t rule = 1; rule <= 4; ++rule) {
-        CIndicatorData& series = rules[size_t(rule - 1)];
-        if (series.GetCount() == 0)
-            series = DeriveRuleSignals(input, ResolveRuleSource(system, system.GetRuleType(rule)), rules, storage);
-    }
-    for (const CIndicatorData& series : rules)
-        result.IntersectRange(series);
-    PollTask(task);
-    if (result.first < 0 || result.last < result.first || result.last >= input.GetCount())
-        return result;
-    SignalWalk(input, system, rules, result).Run(task);
+    WriteTradingSystemSignals(result, input, system, values, task, storage);
     return result;
+}
+
+void MakeTradingSystemSignalsOver(CIndicatorData& signals, const CIndicatorData& input,
+                                  const CTradingSystemRec& system, const BVector<BPrice>& values, BMPTask* task)
+{
+    input.MakeOutputSeriesOver(signals);
+    WriteTradingSystemSignals(signals, input, system, values, task, nullptr);
 }
 
 CIndicatorData EvaluateRule(const CIndicatorData& input, int32_t type, const BCFString& formula,

@@ -33,6 +33,10 @@ class ResultStorage;
 CIndicatorData MakeTradingSystemSignals(const CIndicatorData& input, const CTradingSystemRec& system,
                                         const BVector<BPrice>& values, BMPTask* task,
                                         const std::shared_ptr<vexil::ResultStorage>& storage = nullptr);
+// The same written into signals, over the lines it holds alone (a run over many
+// tickers writes each ticker's signals over the last one's), else fresh ones.
+void MakeTradingSystemSignalsOver(CIndicatorData& signals, const CIndicatorData& input,
+                                  const CTradingSystemRec& system, const BVector<BPrice>& values, BMPTask* task);
 // The rule's series for a custom formula (its value in Volume) or an unused rule
 // (all 0); an empty series without lines for a rule that refers to another.
 CIndicatorData EvaluateRule(const CIndicatorData& input, int32_t type, const BCFString& formula,

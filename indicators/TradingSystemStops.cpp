@@ -43,6 +43,13 @@ bool QuietBarsBefore(const CIndicatorData& input, const CIndicatorData& signals,
 
 } // namespace
 
+bool UsesTradingSystemStops(const CTradingSystemRec& system)
+{
+    const CTradingSystemStopsRec& stops = system.Stops;
+    return stops.LossStopBool || stops.ProfitStopBool || stops.TrailingStopBool || stops.InactivityStopBool ||
+           stops.MaxTradeLenBool;
+}
+
 bool CheckTradingSystemStops(const CTradingSystemRec& system, const CQuoteLineRec& bar, const CIndicatorData& input,
                              int32_t j, CIndicatorData& signals, int32_t& state, bool& advance,
                              TradingSystemTrail& trail)

@@ -27,3 +27,6 @@ struct TradingSystemTrail
 bool CheckTradingSystemStops(const CTradingSystemRec& system, const CQuoteLineRec& bar, const CIndicatorData& input,
                              int32_t j, CIndicatorData& signals, int32_t& state, bool& advance,
                              TradingSystemTrail& trail);
+// Whether any of system's stops is on: without one, CheckTradingSystemStops never
+// fires and changes nothing.
+bool UsesTradingSystemStops(const CTradingSystemRec& system);

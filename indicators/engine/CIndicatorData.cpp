@@ -51,22 +51,27 @@ CIndicatorData CIndicatorData::MakeOutputSeries(vexil::ResultStorage* storage) c
     CIndicatorData out;
     if (storage) {
         out.series = storage->TakeDatedLines(series);
+        out.first = first;
+        out.last = last;
+        out.zeroIsMissing = zeroIsMissing;
+        out.periodicity = periodicity;
+        out.ClampRange();
     } else {
-        // Each line made once, in place, with its date: sizing the vector first
-        // would clear every line only to write it again.
-        const CQuoteLineRec* source = series.GetLines().items.data();
-        const size_t count = size_t(GetCount());
-        auto& lines = out.series.GetLines().items;
-        lines.reserve(count);
-        for (size_t i = 0; i < count; ++i)
-            lines.emplace_back().date = source[i].date;
+        MakeOutputSeriesOver(out);
     }
+    return out;
+}
+
+void CIndicatorData::MakeOutputSeriesOver(CIndicatorData& out) const
+{
+    if (!out.series.HoldsLinesAlone())
+        out.series = CQuoteLineSeries();
+    vexil::WriteDatedLines(out.series.GetLines().items, series.GetLines().items);
     out.first = first;
     out.last = last;
     out.zeroIsMissing = zeroIsMissing;
     out.periodicity = periodicity;
     out.ClampRange();
-    return out;
 }
 
 CIndicatorData CIndicatorData::Clone() const

@@ -51,6 +51,10 @@ public:
     CIndicatorData MakeOutputSeries() const;
     // The same, its lines taken from storage (reused when free) unless it is null.
     CIndicatorData MakeOutputSeries(vexil::ResultStorage* storage) const;
+    // The same into out, over out's own lines when no one else holds them (a run
+    // over many tickers then writes each output over the last one's memory), else
+    // over fresh lines.
+    void MakeOutputSeriesOver(CIndicatorData& out) const;
     // The same view over a deep copy of the lines.
     CIndicatorData Clone() const;
 };

@@ -85,22 +85,8 @@ CQuoteLineSeries ResultStorage::TakeCopyOf(const CQuoteLineSeries& source)
 
 CQuoteLineSeries ResultStorage::TakeDatedLines(const CQuoteLineSeries& source)
 {
-    const std::vector<CQuoteLineRec>& dated = source.GetLines().items;
-    const size_t wanted = dated.size();
-    CQuoteLineSeries taken = Choose(wanted);
-    std::vector<CQuoteLineRec>& items = taken.GetLines().items;
-    const size_t kept = std::min(items.size(), wanted);
-    items.resize(kept);
-    LineRecycler::Reserve(items, wanted);
-    // Each line is cleared and dated where it lies: a line made aside and copied in
-    // whole would make the processor forward narrow stores into wide loads, which
-    // stalls every line.
-    for (size_t i = 0; i < kept; ++i) {
-        items[i] = CQuoteLineRec();
-        items[i].date = dated[i].date;
-    }
-    for (size_t i = kept; i < wanted; ++i)
-        items.emplace_back().date = dated[i].date;
+    CQuoteLineSeries taken = Choose(source.GetLines().items.size());
+    WriteDatedLines(taken.GetLines().items, source.GetLines().items);
     return taken;
 }
 
@@ -155,6 +141,22 @@ void ResultStorage::PutKept(int32_t tag, std::shared_ptr<void> kept)
     }
     if (kept)
         mKept.emplace_back(tag, std::move(kept));
+}
+
+void WriteDatedLines(std::vector<CQuoteLineRec>& items, const std::vector<CQuoteLineRec>& dated)
+{
+    const size_t wanted = dated.size();
+    const size_t kept = std::min(items.size(), wanted);
+    items.resize(kept);
+    LineRecycler::Reserve(items, wanted);
+    // The date is read before its line is cleared: items may be dated itself.
+    for (size_t i = 0; i < kept; ++i) {
+        const uint32_t date = dated[i].date;
+        items[i] = CQuoteLineRec();
+        items[i].date = date;
+    }
+    for (size_t i = kept; i < wanted; ++i)
+        items.emplace_back().date = dated[i].date;
 }
 
 } // namespace vexil

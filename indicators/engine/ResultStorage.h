@@ -77,4 +77,10 @@ private:
     int32_t mRecycled = 0;
 };
 
+// Makes items as many lines as dated holds, each with its line's date and every
+// other field 0, keeping the capacity items already has. Each line is cleared and
+// dated where it lies: a line made aside and copied in whole would make the
+// processor forward narrow stores into wide loads, which stalls every line.
+void WriteDatedLines(std::vector<CQuoteLineRec>& items, const std::vector<CQuoteLineRec>& dated);
+
 } // namespace vexil

@@ -2,16 +2,19 @@
 // trade list by hand), and over generated systems for its bookkeeping.
 #include "indicators/TradingSystemRun.h"
 
+#include "foundation/BVectorStream.h"
 #include "indicators/CSystemTestAcctgRec.h"
 #include "indicators/CSystemTestStatsRec.h"
 #include "indicators/CSystemTestTradeListRec.h"
 #include "indicators/CTradingSystemRec.h"
 #include "indicators/FormulaIndicatorKinds.h"
+#include "indicators/TradingSystemSignals.h"
 #include "tests/foundation/TestEnvironment.h"
 #include "tests/indicators/engine/KernelTestSeries.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -315,6 +318,70 @@ TEST_F(TradingSystemRunRandomTest, TradesAndEquityAgree)
         }
         EXPECT_NEAR(run.stats.MaxDrawdown.Nearest(), BruteForceDrawdown(run.equity), 1);
     }
+}
+
+// The record's and the lines' bytes, to compare two runs bit for bit.
+std::vector<uint8_t> BytesOf(const CSystemTestStatsRec& stats, const BVector<CSystemTestTradeListRec>& trades)
+{
+    BVectorStream stream;
+    stats.StreamOut(stream);
+    for (const CSystemTestTradeListRec& trade : trades.items)
+        trade.StreamOut(stream);
+    return std::vector<uint8_t>(stream.GetData().items.begin(), stream.GetData().items.end());
+}
+
+bool SameLines(const CIndicatorData& a, const CIndicatorData& b)
+{
+    const auto& x = a.series.GetLines().items;
+    const auto& y = b.series.GetLines().items;
+    return a.first == b.first && a.last == b.last && x.size() == y.size() &&
+           std::memcmp(x.data(), y.data(), x.size() * sizeof(CQuoteLineRec)) == 0;
+}
+
+// A batch runs ticker after ticker into the same outputs, each run writing over
+// the lines an earlier one left: every ticker gets what a run of its own gives,
+// and an equity series the caller kept stays as it was.
+TEST_F(TradingSystemRunRandomTest, RunsOneAfterAnotherGiveWhatFreshRunsGive)
+{
+    std::mt19937 rng(20261215);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    CTradingSystemRec system;
+    system.EnterLongFormula = BCFString("C > O");
+    system.ExitLongFormula = BCFString("C < O");
+    system.EnterShortType = 13;
+    system.ExitShortType = 13;
+    CSystemTestAcctgRec a;
+    a.TradeSizeType = 3;
+    a.IdleInterestRate = BPrice::FromDouble(5);
+
+    CIndicatorData equity;
+    CSystemTestStatsRec stats;
+    BVector<CSystemTestTradeListRec> trades;
+    std::vector<std::pair<CIndicatorData, CIndicatorData>> kept;   // held by the caller, fresh copy
+    int32_t ticker = 0;
+    for (int32_t bars : {60, 25, 40, 60, 10}) {
+        std::vector<vexil::test::Prices> rows;
+        for (int32_t i = 0; i < bars; ++i) {
+            const double open = 100 + pick(9);
+            const double close = 100 + pick(9);
+            rows.push_back({open, open + 5, open - 5, close, 0, 0});
+        }
+        const CIndicatorData q = vexil::test::MakeData(rows);
+        RunTradingSystem(q, system, {}, a, BDate(), BDate(), nullptr, &equity, &stats, &trades, nullptr);
+
+        CSystemTestStatsRec freshStats;
+        BVector<CSystemTestTradeListRec> freshTrades;
+        const CIndicatorData fresh = SimulateSystemTrades(q, MakeTradingSystemSignals(q, system, {}, nullptr), a,
+                                                          BDate(), BDate(), &freshStats, &freshTrades, nullptr);
+        SCOPED_TRACE(bars);
+        ASSERT_GT(freshStats.TradesAll, 0);
+        EXPECT_TRUE(SameLines(equity, fresh));
+        EXPECT_EQ(BytesOf(stats, trades), BytesOf(freshStats, freshTrades));
+        if (ticker++ % 2 == 0)
+            kept.emplace_back(equity, fresh.Clone());
+    }
+    for (const auto& [held, fresh] : kept)
+        EXPECT_TRUE(SameLines(held, fresh));
 }
 
 } // namespace
