@@ -65,7 +65,11 @@ void SegmentClicked(QWidget* control, QToolButton* button)
             wrapper.SetPreviousValue(value);
             BControl::SendHitAndEdited(control);
         }
-        if (const uint32_t command = button->property(kCommandProperty).value<uint32_t>(); command != 0)
+        // A segment's command goes nowhere when its status says disabled, as its menu
+        // item would not.
+        if (const uint32_t command = button->property(kCommandProperty).value<uint32_t>();
+            command != 0 && BCarbonEvent::AskCommandState(OSType(command), vexil::GetWindowEventTarget(control->window())) !=
+                                BCarbonEvent::CommandState::kDisabled)
             BCarbonEvent::ProcessCommand(OSType(command));
     } catch (...) {
         // A handler never lets an exception into the toolkit.

@@ -82,6 +82,10 @@ public:
     // A click on the window's button with control id sends command to this window's
     // target (as a menu command would); nothing when there is no such button.
     void ConnectCommandButton(int32_t id, OSType command);
+    // Whether the command's status, asked of this window and then the application, says
+    // disabled. A button or key of the window that gives a command gives nothing then,
+    // as its menu item would not; a command nobody gives a status for is not disabled.
+    bool IsCommandDisabled(OSType command) const;
     virtual OSStatus UpdateCommandStatus(BCarbonEvent event, const HICommand& command);
     virtual OSStatus DoPageSetup();
     virtual OSStatus DoPrint();

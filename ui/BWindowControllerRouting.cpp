@@ -292,7 +292,15 @@ void BWindowController::ConnectCommandButton(int32_t id, OSType command)
     button->setProperty("connectedCommand", QVariant::fromValue<uint32_t>(command));
     // The button goes with the window, and the window with this controller.
     QObject::connect(button, &QAbstractButton::clicked, button,
-                     [this, command] { BCarbonEvent::SendCommandToTarget(command, GetEventTarget()); });
+                     [this, command] {
+                         if (!IsCommandDisabled(command))
+                             BCarbonEvent::SendCommandToTarget(command, GetEventTarget());
+                     });
+}
+
+bool BWindowController::IsCommandDisabled(OSType command) const
+{
+    return BCarbonEvent::AskCommandState(command, GetEventTarget()) == BCarbonEvent::CommandState::kDisabled;
 }
 
 WindowRef BWindowController::ReleaseWindow()
@@ -331,10 +339,13 @@ OSStatus BWindowController::HandleVexilEvent(vexil::Event& event)
         ControlRef control = e.GetControlRefParam(direct);
         if (kind == kEventControlHit) {
             const OSStatus result = DoControlHit(e, control, e.GetPartCodeParam(FourCharCode("cprt")));
-            // A hit the window leaves alone issues the control's command, if it has one.
+            // A hit the window leaves alone issues the control's command, if it has one
+            // and its status allows it.
             const uint32_t command = control != nullptr ? BControl(control).GetCommandID() : 0;
             if (result != kEventNotHandledErr || command == 0)
                 return result;
+            if (IsCommandDisabled(command))
+                return 0;
             return BCarbonEvent::SendCommandToTarget(command, GetEventTarget());
         }
         if (kind == kEventControlClick)

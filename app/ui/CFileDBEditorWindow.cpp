@@ -536,6 +536,9 @@ OSStatus CFileDBEditorWindow::DoTextInput(BCarbonEvent event, UniChar character,
         return BWindowController::DoTextInput(event, character, characterCode, modifiers, repeat);
     HICommand command;
     command.commandID = FourCharCode("clea");
+    // The key gives Clear, so it does nothing where Clear is disabled.
+    if (IsCommandDisabled(command.commandID))
+        return 0;
     return ProcessCommand(event, command);
 }
 

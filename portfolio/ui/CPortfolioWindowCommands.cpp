@@ -472,6 +472,9 @@ OSStatus CPortfolioWindow::DoTextInput(BCarbonEvent event, UniChar character, ui
     default:
         return BPrintableDocument::DoTextInput(event, character, characterCode, modifiers, repeat);
     }
+    // The key gives its menu item's command, so it does nothing where that item is disabled.
+    if (IsCommandDisabled(command.commandID))
+        return 0;
     return ProcessCommand(event, command);
 }
 

@@ -280,7 +280,9 @@ OSStatus CQuotesWindow::DoTextInput(BCarbonEvent event, UniChar character, uint8
     }
     if (character == kBackspaceKey || character == kDeleteKey)
     {
-        ConfirmClear();
+        // The key gives Clear, so it does nothing where Clear is disabled.
+        if (!IsCommandDisabled(FourCharCode("clea")))
+            ConfirmClear();
         return 0;
     }
     return BWindowController::DoTextInput(event, character, characterCode, modifiers, repeat);

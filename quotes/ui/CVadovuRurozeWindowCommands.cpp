@@ -462,7 +462,9 @@ OSStatus CVadovuRurozeWindow::DoTextInput(BCarbonEvent event, UniChar character,
         return 0;
     case kBackspaceKey:
     case kDeleteKey:
-        BCarbonEvent::SendCommandToTarget(FourCharCode("clea"), GetEventTarget());
+        // The key gives Clear, so it does nothing where Clear is disabled.
+        if (!IsCommandDisabled(FourCharCode("clea")))
+            BCarbonEvent::SendCommandToTarget(FourCharCode("clea"), GetEventTarget());
         return 0;
     case kLeftArrow:
     case kRightArrow:

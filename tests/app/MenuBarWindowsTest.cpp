@@ -452,10 +452,12 @@ TEST_F(MenuBarWindowsTest, EveryItemOfEveryContextualMenuIsGivenInEveryWindow)
 
 // Every toolbar button and picture button of every window is drawn as its command's
 // status says: none shows enabled while the status disables its command (its click
-// would send nothing), none shows disabled while the status enables it.
+// would send nothing), none shows disabled while the status enables it. The buttons and
+// controls of the window's form that carry a command are held to the first half.
 TEST_F(MenuBarWindowsTest, EveryToolbarButtonIsDrawnAsItsCommandsStatusSays)
 {
     int buttons = 0;
+    int controls = 0;
     for (const WindowCase& c : kWindowCases)
     {
         SCOPED_TRACE(c.name);
@@ -468,21 +470,26 @@ TEST_F(MenuBarWindowsTest, EveryToolbarButtonIsDrawnAsItsCommandsStatusSays)
             BViewController* view = BViewController::GetFromView(widget);
             auto* item = dynamic_cast<BToolbarItemView*>(view);
             auto* button = dynamic_cast<BImageButtonView*>(view);
-            const OSType command = widget->property("commandID").value<uint32_t>();
-            if ((item == nullptr && button == nullptr) || command == 0 || !widget->isVisibleTo(window) ||
-                (item != nullptr && item->GetMenu() != nullptr) || (button != nullptr && button->GetMenu() != nullptr))
+            const bool toolbar = item != nullptr || button != nullptr;
+            OSType command = widget->property("commandID").value<uint32_t>();
+            if (command == 0 && !toolbar)
+                command = widget->property("connectedCommand").value<uint32_t>();
+            if (command == 0 || !widget->isVisibleTo(window) || (item != nullptr && item->GetMenu() != nullptr) ||
+                (button != nullptr && button->GetMenu() != nullptr) || (!toolbar && !widget->isEnabled()))
                 continue;
-            ++buttons;
+            ++(toolbar ? buttons : controls);
             const BCarbonEvent::CommandState state = BCarbonEvent::AskCommandState(command, GetWindowEventTarget(window));
             const std::string code{char(command >> 24), char(command >> 16), char(command >> 8), char(command)};
-            if (view->IsActive())
-                EXPECT_NE(state, BCarbonEvent::CommandState::kDisabled) << code << " shows enabled";
+            if (!toolbar || view->IsActive())
+                EXPECT_NE(state, BCarbonEvent::CommandState::kDisabled)
+                    << code << " shows enabled on " << widget->metaObject()->className();
             else
                 EXPECT_NE(state, BCarbonEvent::CommandState::kEnabled) << code << " shows disabled";
         }
         CloseEverything();
     }
     EXPECT_GT(buttons, 20);
+    EXPECT_GT(controls, 10);
 }
 
 // The inspector's Settings menu acts on the chart of the selection: with a chart's

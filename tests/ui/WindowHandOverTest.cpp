@@ -3,6 +3,7 @@
 #include "tests/foundation/TestEnvironment.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "foundation/MacTypes.h"
+#include "foundation/MenuModel.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BControl.h"
 #include "ui/BNibRegistry.h"
@@ -10,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -169,6 +172,60 @@ TEST_F(WindowHandOverTest, CommandButtonSendsItsCommandAndAMissingButtonIsIgnore
     controller->ConnectCommandButton(kFirstControl, FourCharCode("GoGo"));
     controller->GetWindowRef()->findChild<QPushButton*>()->click();
     EXPECT_EQ(controller->received, std::vector<OSType>{FourCharCode("GoGo")});
+}
+
+// The "First" form's window whose status disables 'Dsbl', enables 'Enbl' and says
+// nothing of any other code.
+class StatusCommandRecorder : public HandOverCommandRecorder
+{
+public:
+    OSStatus UpdateCommandStatus(BCarbonEvent, const HICommand& command) override
+    {
+        const bool disabled = command.commandID == FourCharCode("Dsbl");
+        if (!disabled && command.commandID != FourCharCode("Enbl"))
+            return kEventNotHandledErr;
+        if (command.menu != nullptr)
+            command.menu->SetItemEnabled(command.menuItemIndex, !disabled);
+        return 0;
+    }
+};
+
+// A form button clicked gives its command only when the command's status does not say
+// disabled, whether the button is connected to its command or carries it as its own.
+TEST_F(WindowHandOverTest, FormButtonSendsItsCommandUnlessItsStatusSaysDisabled)
+{
+    struct Case { const char* what; bool connected; OSType command; bool sent; };
+    const Case cases[] = {
+        {"connected, disabled", true, FourCharCode("Dsbl"), false},
+        {"connected, enabled", true, FourCharCode("Enbl"), true},
+        {"connected, no status", true, FourCharCode("None"), true},
+        {"own command, disabled", false, FourCharCode("Dsbl"), false},
+        {"own command, enabled", false, FourCharCode("Enbl"), true},
+        {"own command, no status", false, FourCharCode("None"), true},
+    };
+    for (const Case& c : cases)
+    {
+        auto* controller = new StatusCommandRecorder();
+        controller->Open();
+        WindowRef window = controller->GetWindowRef();
+        BControl button;
+        if (c.connected)
+        {
+            controller->ConnectCommandButton(kFirstControl, c.command);
+        }
+        else
+        {
+            button.AttachByID(kFirstControl, window);
+            button.SetCommandID(c.command);
+        }
+        auto* push = window->findChild<QPushButton*>();
+        QTest::mouseClick(push, Qt::LeftButton, {}, push->rect().center());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(controller->received, c.sent ? std::vector<OSType>{c.command} : std::vector<OSType>{}) << c.what;
+        BWindowController::CloseAllWindows();
+        QCoreApplication::processEvents();
+        test::FlushDeferredDeletes();
+    }
 }
 
 } // namespace

@@ -449,7 +449,9 @@ OSStatus CUTIQueueWindow::DoTextInput(BCarbonEvent, UniChar character, uint8_t, 
 {
     if ((character != 8 && character != 127) || (modifiers & kCommandKeyModifier) != 0)
         return vexil::kEventNotHandledErr;
-    BCarbonEvent::SendCommandToTarget(kClearCommand, GetEventTarget());
+    // The key gives Clear, so it does nothing where Clear is disabled.
+    if (!IsCommandDisabled(kClearCommand))
+        BCarbonEvent::SendCommandToTarget(kClearCommand, GetEventTarget());
     return 0;
 }
 
