@@ -14,6 +14,7 @@
 #include "foundation/AlertSeam.h"
 #include "ui/BNavSvc.h"
 #include "ui/BNibRegistry.h"
+#include "ui/BWindow.h"
 #include "ui/BWindowController.h"
 #include "ui/QtDesktopServices.h"
 #include "ui/QtEventTarget.h"
@@ -56,7 +57,7 @@ std::shared_ptr<vexil::MenuModel>& MenuBarSlot()
 // recently constructed visible one.
 BWindowController* FrontDocumentController()
 {
-    if (BWindowController* active = BWindowController::FindWindowController(QApplication::activeWindow()))
+    if (BWindowController* active = BWindowController::FindWindowController(BWindow::GetFrontWindow()))
     {
         if (vexil::GetWindowClass(active->GetWindowRef()) == kDocumentWindowClass)
             return active;

@@ -176,7 +176,7 @@ int BWindow::GetIndexInClass(WindowClass windowClass, bool visibleOnly) const
     for (QWidget* w : QApplication::topLevelWidgets())
         if (BWindow(w).GetWindowClass() == windowClass && (!visibleOnly || w->isVisible()))
             windows.push_back(w);
-    const QWidget* active = QApplication::activeWindow();
+    const QWidget* active = GetFrontWindow();
     // Windows never brought to the front follow in the order they were made.
     auto frontness = [active](const QWidget* w) {
         return w == active ? INT64_MAX : w->property(kFrontStampProperty).toLongLong();
@@ -218,6 +218,29 @@ void BWindow::NoteBroughtToFront(WindowRef window)
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     window->setProperty(kFrontStampProperty,
                         qlonglong(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+}
+
+WindowRef BWindow::GetFrontWindow()
+{
+    QWidget* active = QApplication::activeWindow();
+    // A dialog of Qt's own or a window outside the framework keeps the front while active.
+    if (active != nullptr && !active->property(kFrontStampProperty).isValid())
+        return active;
+    QWidget* front = active;
+    qlonglong frontStamp = active != nullptr ? active->property(kFrontStampProperty).toLongLong() : 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+    {
+        const QVariant stamp = window->property(kFrontStampProperty);
+        if (window == active || !stamp.isValid() || !window->isVisible() || window->isMinimized() ||
+            BWindow(window).GetWindowClass() != kDocumentWindowClass)
+            continue;
+        if (front == nullptr || stamp.toLongLong() > frontStamp)
+        {
+            front = window;
+            frontStamp = stamp.toLongLong();
+        }
+    }
+    return front;
 }
 
 bool BWindow::IsSheet() const
