@@ -217,7 +217,7 @@ void BApplication::InstallEventHandlers()
     mNavReplyHandler.InstallOne(target, kEventClassCRVN, kEventNavReply);
 
     // Qt reports activation as a state change; it reaches the handlers as events.
-    mStateWatcher = std::make_unique<QObject>();
+    mStateWatcher = BWindow::MakeClickFollower();
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, mStateWatcher.get(),
                      [](Qt::ApplicationState state) {
                          const uint32_t kind =

@@ -9,6 +9,7 @@
 #include "ui/QtStrings.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -220,6 +222,51 @@ void BWindow::NoteBroughtToFront(WindowRef window)
                         qlonglong(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
 }
 
+namespace {
+
+// Windows that a click or a showing brings to the front: not pop-ups, tool tips or
+// overlays, nor windows that never take the keyboard.
+bool CanComeToFront(const QWidget* window)
+{
+    const Qt::WindowType type = window->windowType();
+    return type != Qt::Popup && type != Qt::ToolTip && !window->testAttribute(Qt::WA_ShowWithoutActivating) &&
+           !(window->windowFlags() & Qt::WindowDoesNotAcceptFocus) &&
+           BWindow(const_cast<QWidget*>(window)).GetWindowClass() != kOverlayWindowClass;
+}
+
+// Without a window manager the activation a click asks for arrives after the press
+// has already opened a menu, whose status is asked of the front window.
+class ClickFollower : public QObject
+{
+public:
+    ClickFollower()
+    {
+        if (QCoreApplication* application = QCoreApplication::instance())
+            application->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
+            return false;
+        QWidget* window = static_cast<QWidget*>(watched)->window();
+        if (window != nullptr && window->isVisible() && window != QApplication::activeWindow() &&
+            CanComeToFront(window))
+        {
+            BWindow::NoteBroughtToFront(window);
+            window->activateWindow();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<QObject> BWindow::MakeClickFollower()
+{
+    return std::make_unique<ClickFollower>();
+}
+
 WindowRef BWindow::GetFrontWindow()
 {
     QWidget* active = QApplication::activeWindow();
@@ -232,7 +279,7 @@ WindowRef BWindow::GetFrontWindow()
     {
         const QVariant stamp = window->property(kFrontStampProperty);
         if (window == active || !stamp.isValid() || !window->isVisible() || window->isMinimized() ||
-            BWindow(window).GetWindowClass() != kDocumentWindowClass)
+            !CanComeToFront(window))
             continue;
         if (front == nullptr || stamp.toLongLong() > frontStamp)
         {

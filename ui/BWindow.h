@@ -11,6 +11,9 @@
 #include "ui/QtPlatformTypes.h"
 
 #include <cstdint>
+#include <memory>
+
+class QObject;
 
 class BEventHandler;
 struct EventTypeSpec;
@@ -225,6 +228,9 @@ public:
     // manager nothing activates a newly shown window, and with one the activation
     // arrives only after the command that showed the window has returned.
     static WindowRef GetFrontWindow();
+    // An object that, while it lives, brings the window a mouse button goes down in
+    // to the front at once, as a window manager does on a click.
+    static std::unique_ptr<QObject> MakeClickFollower();
     // Records that the window came to the front now (shown, selected or activated),
     // for GetIndexInClass and GetFrontWindow.
     static void NoteBroughtToFront(WindowRef window);

@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QImage>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTreeView>
@@ -280,6 +281,19 @@ TEST_F(NewChartTest, AChartWindowACommandOpensIsInFrontForItsToolbarMenus)
     ExpectIndicatorKindsEnabled(*fromList, "the list's Chart button");
     SaveWidgetPicture(fromList->GetWindowRef(), Environment().ArtefactFile("chart-from-the-list.png"));
     fromList->SetModified(false);
+
+    // A press on the menu bar of the report's window behind brings that window to the
+    // front at once: its menus are asked their status of it, no longer of the chart.
+    auto* reportBar = front->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(reportBar, nullptr);
+    QMenu* file = BarMenu(*reportBar, "File");
+    ASSERT_NE(file, nullptr);
+    QTest::mousePress(reportBar, Qt::LeftButton, {}, reportBar->actionGeometry(file->menuAction()).center());
+    EXPECT_TRUE(file->isVisible());
+    QAction* printSuite = FindMenuAction(*reportBar, "File", "Print Suite");
+    ASSERT_NE(printSuite, nullptr);
+    EXPECT_FALSE(printSuite->isEnabled()) << "the report window's menu was asked of the chart window";
+    CloseBarMenu(*reportBar, "File");
 
     // New Chart from the menu bar of the report's window.
     CChartWindow* fresh = ChooseNewChart(*front);
