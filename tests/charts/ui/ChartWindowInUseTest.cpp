@@ -98,8 +98,12 @@ protected:
     // disabled at the moment it is chosen.
     bool ChooseIndicator(CChartWindow& window, std::vector<QString> path)
     {
+        return ChooseFromToolbarMenu(window, CChartWindow::kIndicatorsToolbarItem, std::move(path));
+    }
+    bool ChooseFromToolbarMenu(CChartWindow& window, int32_t toolbarItem, std::vector<QString> path)
+    {
         bool chosen = false;
-        QWidget* item = window.GetToolbarItem(CChartWindow::kIndicatorsToolbarItem).GetView();
+        QWidget* item = window.GetToolbarItem(toolbarItem).GetView();
         // Waits for the pop-up to show, then goes down the path.
         auto choose = std::make_shared<std::function<void(int)>>();
         *choose = [&chosen, path, item, choose](int tries) {
@@ -294,6 +298,25 @@ TEST_F(ChartWindowInUseTest, TrendLineByPressDragReleaseAndByClickMoveClick)
                     1)
             << c.drag;
         EXPECT_EQ(chart.GetToolMode(), 1);
+    }
+}
+
+// Every layout of the toolbar's Layout menu can be chosen, not only the single cell.
+TEST_F(ChartWindowInUseTest, TheLayoutMenuOffersEveryLayout)
+{
+    CChartWindow& window = OpenOne();
+    struct Case
+    {
+        const char* name;
+        uint32_t code;
+    };
+    const Case cases[] = {{"2x2", FourCharCode("CL22")}, {"1x2", FourCharCode("CL12")}, {"1x1", FourCharCode("CL11")}};
+    for (const Case& c : cases) {
+        EXPECT_TRUE(ChooseFromToolbarMenu(window, CChartWindow::kLayoutToolbarItem, {QString::fromLatin1(c.name)}))
+            << c.name;
+        EXPECT_EQ(window.GetSuite().doc.layoutCode, c.code) << c.name;
+        if (c.code == FourCharCode("CL22"))
+            SaveWidgetPicture(window.GetWindowRef(), mEnvironment.ArtefactFile("chart-window-2x2.png"));
     }
 }
 
