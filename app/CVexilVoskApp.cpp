@@ -33,6 +33,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 using vexil::kApplicationTable;
@@ -248,6 +250,16 @@ void CVexilVoskApp::DeferredStartup()
         HandleEventByNumber(kAEOpenApplication);
     else
         HandleEventByNumber(kAEOpenDocuments, &mStartupDocuments);
+
+    // A run that ended without quitting never saved which windows were open, and a
+    // document may fail to open: the user is never left without a window.
+    const bool anyShown = std::any_of(g_WindowControllers.items.begin(), g_WindowControllers.items.end(),
+                                      [](const BWindowController* controller) {
+                                          const WindowRef window = controller->GetWindowRef();
+                                          return window != nullptr && window->isVisible();
+                                      });
+    if (!anyShown)
+        RunApplicationHook(hook::kShowFileBrowser);
 }
 
 bool CVexilVoskApp::PrintDocument(const std::filesystem::path&)

@@ -1,7 +1,6 @@
 #include "charts/ChartValueScale.h"
 
 #include "charts/CChartYAxisRec.h"
-#include "quotes/CQuoteLineSeries.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,25 +174,3 @@ BPrice ChartYAxisPixelToValue(BPrice row, float height, const std::shared_ptr<CC
     return vexil::ValueScale::Of(height, *axis).ToValue(row, scale);
 }
 
-namespace vexil {
-
-int16_t DecimalsPricesNeed(const CQuoteLineSeries& lines, int16_t cap)
-{
-    cap = std::clamp<int16_t>(cap, 0, 5);
-    // The unit of the decimals found so far: 10^(5 - needed) scaled units.
-    int16_t needed = 0;
-    double unit = 100000.0;
-    for (int32_t i = 0; i < lines.GetCount() && needed < cap; ++i) {
-        const CQuoteLineRec& line = lines[i];
-        for (const BPrice price : {line.open, line.high, line.low, line.close}) {
-            const double scaled = std::fabs(price.Nearest());
-            while (needed < cap && std::fmod(scaled, unit) != 0.0) {
-                ++needed;
-                unit /= 10.0;
-            }
-        }
-    }
-    return needed;
-}
-
-} // namespace vexil

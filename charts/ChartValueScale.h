@@ -6,13 +6,13 @@
 
 #include "foundation/BCFString.h"
 #include "foundation/BPrice.h"
+#include "quotes/PriceDecimals.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 class CChartYAxisRec;
-class CQuoteLineSeries;
 
 // The row of value; 0 when the range rounds to 0.
 BPrice ChartYAxisValueToPixel(BPrice value, float height, const std::shared_ptr<CChartYAxisRec>& axis);
@@ -26,11 +26,6 @@ BPrice ChartYAxisValueToPixelScaled(BPrice value, float height, const std::share
 BPrice ChartYAxisPixelToValue(BPrice row, float height, const std::shared_ptr<CChartYAxisRec>& axis, BPrice scale);
 
 namespace vexil {
-
-// The fewest decimals, at most cap (0 to 5), that show every open, high, low and close
-// of lines exactly (each a whole multiple of 10^(5 - d) scaled units); cap when some
-// price needs more, 0 for no lines.
-int16_t DecimalsPricesNeed(const CQuoteLineSeries& lines, int16_t cap);
 
 // The same mapping on a bare range, for views that hold a copy of the range.
 struct ValueScale

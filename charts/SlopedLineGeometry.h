@@ -1,6 +1,7 @@
 #pragma once
 // The pixel segment of a sloped line study (trendline, regression line): between its
-// anchors, or extended across the visible bars and clipped at the value axis's range;
+// anchors, or extended past the left anchor, the right anchor or both across the
+// visible bars and clipped at the value axis's range;
 // on a logarithmic axis the extended line is the straight pixel line through the
 // anchors. Positions are relative to the view's origin.
 
@@ -26,7 +27,8 @@ struct SlopedLineInput
     BPrice rightPrice;
     BPrice slope;           // price per bar
     BPrice intercept;       // price at bar 0
-    bool extend = true;
+    bool extendLeft = true;    // past the left anchor to the pane's left edge
+    bool extendRight = true;   // past the right anchor to the pane's right edge
 };
 
 struct SlopedLineSegment

@@ -14,6 +14,7 @@
 #include "foundation/AlertSeam.h"
 #include "ui/BNavSvc.h"
 #include "ui/BNibRegistry.h"
+#include "ui/BWindow.h"
 #include "ui/BWindowController.h"
 #include "ui/QtDesktopServices.h"
 #include "ui/QtEventTarget.h"
@@ -56,7 +57,7 @@ std::shared_ptr<vexil::MenuModel>& MenuBarSlot()
 // recently constructed visible one.
 BWindowController* FrontDocumentController()
 {
-    if (BWindowController* active = BWindowController::FindWindowController(QApplication::activeWindow()))
+    if (BWindowController* active = BWindowController::FindWindowController(BWindow::GetFrontWindow()))
     {
         if (vexil::GetWindowClass(active->GetWindowRef()) == kDocumentWindowClass)
             return active;
@@ -216,7 +217,7 @@ void BApplication::InstallEventHandlers()
     mNavReplyHandler.InstallOne(target, kEventClassCRVN, kEventNavReply);
 
     // Qt reports activation as a state change; it reaches the handlers as events.
-    mStateWatcher = std::make_unique<QObject>();
+    mStateWatcher = BWindow::MakeClickFollower();
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, mStateWatcher.get(),
                      [](Qt::ApplicationState state) {
                          const uint32_t kind =

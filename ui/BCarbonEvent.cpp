@@ -3,6 +3,7 @@
 #include "foundation/BException.h"
 #include "foundation/FolderWalk.h"
 #include "ui/BApplication.h"
+#include "ui/BWindow.h"
 #include "ui/QtEventTarget.h"
 
 #include <QApplication>
@@ -508,7 +509,7 @@ OSStatus BCarbonEvent::SendAlongCommandPath(const std::function<BCarbonEvent()>&
 {
     // Each send consumes its event, so the application gets a fresh copy.
     OSStatus status = eventNotHandledErr;
-    if (QWidget* window = QApplication::activeWindow())
+    if (QWidget* window = BWindow::GetFrontWindow())
         status = makeEvent().SendToTarget(vexil::GetWindowEventTarget(window));
     if (status == eventNotHandledErr)
         status = makeEvent().SendToApplication();

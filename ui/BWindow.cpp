@@ -9,6 +9,7 @@
 #include "ui/QtStrings.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -176,7 +178,7 @@ int BWindow::GetIndexInClass(WindowClass windowClass, bool visibleOnly) const
     for (QWidget* w : QApplication::topLevelWidgets())
         if (BWindow(w).GetWindowClass() == windowClass && (!visibleOnly || w->isVisible()))
             windows.push_back(w);
-    const QWidget* active = QApplication::activeWindow();
+    const QWidget* active = GetFrontWindow();
     // Windows never brought to the front follow in the order they were made.
     auto frontness = [active](const QWidget* w) {
         return w == active ? INT64_MAX : w->property(kFrontStampProperty).toLongLong();
@@ -218,6 +220,74 @@ void BWindow::NoteBroughtToFront(WindowRef window)
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     window->setProperty(kFrontStampProperty,
                         qlonglong(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+}
+
+namespace {
+
+// Windows that a click or a showing brings to the front: not pop-ups, tool tips or
+// overlays, nor windows that never take the keyboard.
+bool CanComeToFront(const QWidget* window)
+{
+    const Qt::WindowType type = window->windowType();
+    return type != Qt::Popup && type != Qt::ToolTip && !window->testAttribute(Qt::WA_ShowWithoutActivating) &&
+           !(window->windowFlags() & Qt::WindowDoesNotAcceptFocus) &&
+           BWindow(const_cast<QWidget*>(window)).GetWindowClass() != kOverlayWindowClass;
+}
+
+// Without a window manager the activation a click asks for arrives after the press
+// has already opened a menu, whose status is asked of the front window.
+class ClickFollower : public QObject
+{
+public:
+    ClickFollower()
+    {
+        if (QCoreApplication* application = QCoreApplication::instance())
+            application->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
+            return false;
+        QWidget* window = static_cast<QWidget*>(watched)->window();
+        if (window != nullptr && window->isVisible() && window != QApplication::activeWindow() &&
+            CanComeToFront(window))
+        {
+            BWindow::NoteBroughtToFront(window);
+            window->activateWindow();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<QObject> BWindow::MakeClickFollower()
+{
+    return std::make_unique<ClickFollower>();
+}
+
+WindowRef BWindow::GetFrontWindow()
+{
+    QWidget* active = QApplication::activeWindow();
+    // A dialog of Qt's own or a window outside the framework keeps the front while active.
+    if (active != nullptr && !active->property(kFrontStampProperty).isValid())
+        return active;
+    QWidget* front = active;
+    qlonglong frontStamp = active != nullptr ? active->property(kFrontStampProperty).toLongLong() : 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+    {
+        const QVariant stamp = window->property(kFrontStampProperty);
+        if (window == active || !stamp.isValid() || !window->isVisible() || window->isMinimized() ||
+            !CanComeToFront(window))
+            continue;
+        if (front == nullptr || stamp.toLongLong() > frontStamp)
+        {
+            front = window;
+            frontStamp = stamp.toLongLong();
+        }
+    }
+    return front;
 }
 
 bool BWindow::IsSheet() const

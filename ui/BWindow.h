@@ -11,6 +11,9 @@
 #include "ui/QtPlatformTypes.h"
 
 #include <cstdint>
+#include <memory>
+
+class QObject;
 
 class BEventHandler;
 struct EventTypeSpec;
@@ -220,9 +223,19 @@ public:
     OSStatus InstallEventHandler(BEventHandler& handler, int32_t count, const EventTypeSpec* types);
     OSStatus InstallEventHandlerForType(BEventHandler& handler, OSType eventClass, uint32_t eventKind);
 
-private:
-    // Records that the window came to the front now, for GetIndexInClass.
+    // The window in front for command status and commands: the active window, unless
+    // a document window was shown or selected after it was activated. Without a window
+    // manager nothing activates a newly shown window, and with one the activation
+    // arrives only after the command that showed the window has returned.
+    static WindowRef GetFrontWindow();
+    // An object that, while it lives, brings the window a mouse button goes down in
+    // to the front at once, as a window manager does on a click.
+    static std::unique_ptr<QObject> MakeClickFollower();
+    // Records that the window came to the front now (shown, selected or activated),
+    // for GetIndexInClass and GetFrontWindow.
     static void NoteBroughtToFront(WindowRef window);
+
+private:
 
     WindowRef mWindow;
 };

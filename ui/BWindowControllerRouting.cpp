@@ -8,6 +8,7 @@
 #include "ui/BCarbonEvent.h"
 #include "ui/BControl.h"
 #include "ui/BHIView.h"
+#include "ui/BWindow.h"
 #include "ui/BrowserEditCommands.h"
 #include "ui/DrawingGeometry.h"
 #include "ui/EventCodes.h"
@@ -201,12 +202,21 @@ bool WindowEventBridge::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Move:
         return HandleBounds(event);
     case QEvent::Show:
+        // A document window a command shows comes to the front, as a window manager
+        // would bring it; without one only the request below activates it.
+        if (!event->spontaneous() && BWindow(mWindow).GetWindowClass() == kDocumentWindowClass &&
+            !mWindow->testAttribute(Qt::WA_ShowWithoutActivating))
+        {
+            BWindow::NoteBroughtToFront(mWindow);
+            mWindow->activateWindow();
+        }
         c.DoWindowShown();
         return false;
     case QEvent::Hide:
         c.DoWindowHidden();
         return false;
     case QEvent::WindowActivate:
+        BWindow::NoteBroughtToFront(mWindow);
         return c.DoWindowActivated() == 0;
     case QEvent::WindowDeactivate:
         return c.DoWindowDeactivated() == 0;

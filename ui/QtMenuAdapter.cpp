@@ -113,6 +113,9 @@ void AddItems(QWidget& container, const std::shared_ptr<vexil::MenuModel>& model
             auto* submenu = new QMenu(vexil::MenuItemTitle(item), &container);
             vexil::BindMenu(*submenu, item.submenu);
             submenu->menuAction()->setEnabled(item.enabled);
+            // A submenu's title is set in the font of the items beside it.
+            if (item.smallFont || model->UsesSmallFont())
+                submenu->menuAction()->setFont(SmallFontOf(container));
             container.addAction(submenu->menuAction());
             continue;
         }

@@ -1,9 +1,12 @@
 #include "app/ui/VadovuRurozeList.h"
 
+#include "quotes/PriceDecimals.h"
+
 #include "foundation/BDate.h"
 #include "foundation/CommonStrings.h"
 #include "quotes/CSecurityType.h"
 #include "quotes/CVadovuRurozeDB.h"
+#include "quotes/PriceDecimals.h"
 #include "quotes/QuoteDisplayPrefs.h"
 #include "quotes/QuoteMenus.h"
 #include "ui/BMenu.h"
@@ -342,6 +345,11 @@ void GetVadovuRurozeCellData(const BVector<CVadovuRurozeRec>& records, DataBrows
     outCell.alignment = layout->alignment;
     outCell.margins = layout->margins;
     const CVadovuRurozeRec& r = records[int32_t(item - 1)];
+    const bool priced = column == kVadovuRurozeCloseColumn || column == kVadovuRurozeChangeColumn;
+    // A row's prices at the decimals its chart shows them with; the list's own
+    // decimals (its type's) when the file cannot be read.
+    if (priced && HasLast(r))
+        decimals = vexil::QuoteFileShownDecimals(r.tickerID, decimals);
     switch (column)
     {
     case kVadovuRurozeTickerColumn:

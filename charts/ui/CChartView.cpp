@@ -1,5 +1,7 @@
 #include "charts/ui/CChartView.h"
 
+#include "quotes/PriceDecimals.h"
+
 #include "charts/CChartItemPrefs.h"
 #include "charts/CChartYAxisRec.h"
 #include "charts/CLineStudy.h"
@@ -82,19 +84,17 @@ int16_t CChartView::PriceDecimals() const
 {
     if (mQuoteFile == nullptr)
         return 3;
-    const int16_t decimals = mQuoteFile->spec.GetDecimalPlaces();
-    // A file left at its security type's decimals shows no more than its prices hold,
-    // so that prices kept to the cent are not shown with a third, empty decimal.
-    if (mQuoteFile->spec.decimalPlaces != vexil::kDefaultDecimalPlaces || decimals < 0 || decimals > 5)
-        return decimals;
-    // Worked out again only when the file's lines changed.
-    const int32_t count = mQuoteFile->lines.GetCount();
-    if (mLineDecimals.file != mQuoteFile || mLineDecimals.count != count) {
-        mLineDecimals.file = mQuoteFile;
-        mLineDecimals.count = count;
-        mLineDecimals.decimals = vexil::DecimalsPricesNeed(mQuoteFile->lines, 5);
-    }
-    return std::min(decimals, mLineDecimals.decimals);
+    return vexil::ShownPriceDecimals(mQuoteFile->spec.GetDecimalPlaces(),
+                                     mQuoteFile->spec.decimalPlaces == vexil::kDefaultDecimalPlaces, [this](int16_t) {
+                                         // Worked out again only when the file's lines changed.
+                                         const int32_t count = mQuoteFile->lines.GetCount();
+                                         if (mLineDecimals.file != mQuoteFile || mLineDecimals.count != count) {
+                                             mLineDecimals.file = mQuoteFile;
+                                             mLineDecimals.count = count;
+                                             mLineDecimals.decimals = vexil::DecimalsPricesNeed(mQuoteFile->lines, 5);
+                                         }
+                                         return mLineDecimals.decimals;
+                                     });
 }
 
 int16_t CChartView::GetQuoteDecimalPlaces() const { return PriceDecimals(); }

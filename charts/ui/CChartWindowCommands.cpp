@@ -433,9 +433,10 @@ OSStatus CChartWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand& 
             EnableItem(command);
         return answer;
     }
-    if (code == FourCharCode("CL11"))
+    // Every layout can be chosen; the request for the first re-marks the whole menu.
+    if (IsLayoutCode(code))
     {
-        if (command.menu != nullptr)
+        if (code == FourCharCode("CL11") && command.menu != nullptr)
             MarkLayoutMenu(*command.menu);
         return Enabled(command, true);
     }

@@ -255,7 +255,11 @@ void CChartXAxisView::DrawTicksAndLabels(StCGContext& context, const Colors& col
     };
     auto drawMonthLabel = [&](int16_t month, int32_t x) {
         const auto& labels = mDensity.monthForm == 1 ? mMetrics.initials : mMetrics.names;
-        drawText(labels[size_t(std::clamp<int16_t>(month, 1, 12) - 1)], x, row1 + (mDensity.monthForm == 1 ? 2 : 1));
+        // Set on a baseline that keeps the descenders ("g", "y") clear of the line
+        // below the row.
+        painter.setPen(colors.text);
+        BTextLayout(labels[size_t(std::clamp<int16_t>(month, 1, 12) - 1)], font)
+            .Draw(&painter, int16_t(x), int16_t(row2 - 1), 0, -1);
     };
 
     const BDate firstDate = DateOf(mSeries, mFirstVisible);

@@ -7,7 +7,9 @@
 #include "foundation/ErrorTexts.h"
 #include "quotes/CHolidaysDB.h"
 #include "quotes/CVadovuRurozeDB.h"
+#include "app/ApplicationParts.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/foundation/BuiltResources.h"
 
 #include <QCoreApplication>
 
@@ -65,6 +67,29 @@ TEST_F(ApplicationStartupTest, FirstRunRunsEveryStepInOrderAndShowsTheWelcomeWin
     TakeSteps();
     mApp.reset();
     EXPECT_EQ(TakeSteps(), kQuitSteps);
+}
+
+// A run killed before it could quit saved nothing about its windows: the next start
+// with quotes present (no welcome window) still shows a window, the file browser.
+TEST_F(ApplicationStartupTest, AfterARunThatNeverQuitTheFileBrowserOpens)
+{
+    test::ScopedBuiltResources resources;
+    ASSERT_TRUE(resources.Found()) << "the build's app/resources folder is missing";
+    RegisterApplicationParts();
+    BUPrefs::SaveBoolean(BCFString("ISawTheWelcomeWindow3"), true);
+    CVexilVoskApp& app = MakeApp();
+    app.Startup();
+    CVadovuRurozeRec record;
+    record.InitFromTickerID(MakeTickerIDFromText(BCFString("IBM"), 1));
+    CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
+    bool saved = false;
+    ASSERT_FALSE(BUPrefs::LoadBoolean(BCFString("ShowFileBrowserAtStartup"), saved));
+    app.DeferredStartup();
+    QCoreApplication::processEvents();
+    BWindowController* browser = BWindowController::FindWindowControllerOfKind(FourCharCode("FilB"));
+    ASSERT_NE(browser, nullptr) << "no window at all after start-up";
+    EXPECT_TRUE(browser->GetWindowRef()->isVisible());
+    test::SaveWidgetPicture(browser->GetWindowRef(), Environment().ArtefactFile("startup-after-a-killed-run.png"));
 }
 
 // The welcome window returns while the database is empty, whatever the key says.

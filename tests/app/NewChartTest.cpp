@@ -2,29 +2,39 @@
 // then File > New Chart from the menu bar of the window in front.
 #include "app/ApplicationParts.h"
 #include "app/CWelcomeWindow.h"
+#include "app/ui/DocumentOpeners.h"
+#include "app/ui/VadovuRurozeList.h"
 #include "charts/ChartWindowOpeners.h"
 #include "charts/ui/CChartView.h"
 #include "charts/ui/CChartWindow.h"
 #include "foundation/BCFString.h"
 #include "foundation/BFingerprintedFileRef.h"
 #include "quotes/CDataFoldersRec.h"
+#include "quotes/QuoteDisplayPrefs.h"
+#include "quotes/ui/CVadovuRurozeWindow.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/MenuBarTestSupport.h"
+#include "tests/app/PopUpMenuTestSupport.h"
 #include "tests/foundation/BuiltResources.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "textimport/CUTIQueue.h"
 #include "textimport/ui/CUTIResultsWindow.h"
+#include "ui/BToolbarItemView.h"
 #include "ui/BWindowController.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QImage>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTreeView>
 #include <QSize>
 #include <QString>
 #include <QTest>
 #include <QWidget>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -38,6 +48,16 @@ namespace fs = std::filesystem;
 class NewChartTest : public AppTest
 {
 protected:
+    // The application started with its parts and the starter database installed; the
+    // window in front at the end (nullptr: the install failed).
+    QWidget* StartOnTheStarterDatabase()
+    {
+        EXPECT_TRUE(mResources.Found()) << "the build's app/resources folder is missing";
+        RegisterApplicationParts();
+        MakeApp().Startup();
+        return InstallStarterDatabase();
+    }
+
     // Installs the starter database as a new user does and answers the window that
     // shows the import's report, the one in front when it ends.
     QWidget* InstallStarterDatabase()
@@ -62,6 +82,8 @@ protected:
         }
         return results == nullptr ? nullptr : results->GetWindowRef();
     }
+
+    ScopedBuiltResources mResources;
 };
 
 // How many columns of the picture hold a dark pixel: bars are drawn dark on the
@@ -133,11 +155,7 @@ void ExpectBarsOfTheFirstStock(CChartWindow& window)
 // saved for stocks (the chart is then made from the template file).
 TEST_F(NewChartTest, NewChartFromTheMenuBarOnTheStarterDatabaseDrawsBars)
 {
-    ScopedBuiltResources resources;
-    ASSERT_TRUE(resources.Found()) << "the build's app/resources folder is missing";
-    RegisterApplicationParts();
-    MakeApp().Startup();
-    QWidget* front = InstallStarterDatabase();
+    QWidget* front = StartOnTheStarterDatabase();
     ASSERT_NE(front, nullptr);
 
     CChartWindow* plain = ChooseNewChart(*front);
@@ -176,6 +194,141 @@ TEST_F(NewChartTest, NewChartFromTheMenuBarOnTheStarterDatabaseDrawsBars)
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(third->GetWindowRef()->frameGeometry().size(), savedSize);
     third->SetModified(false);
+}
+
+// The items of the chart window's toolbar Indicators menu as a click on it shows them,
+// the window left as the command that opened it left it (no click in it first).
+std::vector<PopUpItem> IndicatorsMenuItems(CChartWindow& window, std::vector<QFont>* fonts = nullptr)
+{
+    PopUpRecorder popUps;
+    popUps.choose = [fonts](QMenu& menu, MenuModel&) -> QAction* {
+        if (fonts != nullptr)
+            for (QAction* action : menu.actions())
+                if (!action->isSeparator())
+                    fonts->push_back(action->font().resolve(menu.font()));
+        return nullptr;
+    };
+    QWidget* item = window.GetToolbarItem(CChartWindow::kIndicatorsToolbarItem).GetView();
+    EXPECT_NE(item, nullptr);
+    if (item == nullptr)
+        return {};
+    QTest::mousePress(item, Qt::LeftButton, {}, item->rect().center());
+    QTest::mouseRelease(item, Qt::LeftButton, {}, item->rect().center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(popUps.popUps, 1);
+    return popUps.lastItems;
+}
+
+void ExpectIndicatorKindsEnabled(CChartWindow& window, const char* how)
+{
+    int enabledKinds = 0;
+    for (const PopUpItem& item : IndicatorsMenuItems(window))
+    {
+        if (item.path.front().startsWith(QLatin1String("Moving Average")))
+            EXPECT_TRUE(item.enabled) << how << ": " << item.path.join(QLatin1String(" > ")).toStdString();
+        enabledKinds += item.enabled ? 1 : 0;
+    }
+    EXPECT_GT(enabledKinds, 20) << how;
+}
+
+// A chart window a command opens is the window in front at once: its toolbar's menus
+// are asked their status of it, with no click in it first (there is no window manager
+// to bring it forward).
+TEST_F(NewChartTest, AChartWindowACommandOpensIsInFrontForItsToolbarMenus)
+{
+    QWidget* front = StartOnTheStarterDatabase();
+    ASSERT_NE(front, nullptr);
+    front->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(front));
+    QMenuBar* bar = ExpectMenuBarInItsOwnRow(*front);
+    ASSERT_NE(bar, nullptr);
+    QAction* showList = OpenMenuAndFind(*bar, "Quotes", "VadovuRuroze");
+    ASSERT_NE(showList, nullptr);
+    showList->trigger();
+    CloseBarMenu(*bar, "Quotes");
+    QCoreApplication::processEvents();
+    const std::vector<BWindowController*> lists = BWindowController::GetWindowControllersOfKind(FourCharCode("TKPK"));
+    ASSERT_EQ(lists.size(), 1u);
+    QWidget* list = lists.front()->GetWindowRef();
+    list->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+    // The starter prices are kept to the cent: the list shows two decimals, as the
+    // chart's value scale does.
+    auto* rowsShown = static_cast<CVadovuRurozeWindow*>(lists.front());
+    ASSERT_GT(rowsShown->GetRecords().GetCount(), 0);
+    for (DataBrowserPropertyID column : {kVadovuRurozeCloseColumn, kVadovuRurozeChangeColumn})
+    {
+        VadovuRurozeCell cell;
+        GetVadovuRurozeCellData(rowsShown->GetRecords(), 1, column,
+                                GetSecTypeDecimalPlaces(int16_t(rowsShown->GetTypeFilter())), cell);
+        const std::string text = cell.text.ToUTF8();
+        ASSERT_NE(text.find('.'), std::string::npos) << text;
+        size_t digits = 0;
+        for (size_t at = text.find('.') + 1; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at)
+            ++digits;
+        EXPECT_EQ(digits, 2u) << text;
+    }
+    SaveWidgetPicture(list, Environment().ArtefactFile("list-starter.png"));
+    auto* rows = list->findChild<QTreeView*>();
+    auto* chartButton = list->findChild<QPushButton*>(QStringLiteral("chartButton"));
+    ASSERT_TRUE(rows != nullptr && chartButton != nullptr);
+    ASSERT_GT(rows->model()->rowCount(), 0);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(0, 0)).center());
+    QTest::mouseClick(chartButton, Qt::LeftButton);
+    std::vector<BWindowController*> charts = BWindowController::GetWindowControllersOfKind(kChartWindowKind);
+    ASSERT_EQ(charts.size(), 1u) << "the Chart button opened no chart window";
+    auto* fromList = static_cast<CChartWindow*>(charts.back());
+    ExpectIndicatorKindsEnabled(*fromList, "the list's Chart button");
+    SaveWidgetPicture(fromList->GetWindowRef(), Environment().ArtefactFile("chart-from-the-list.png"));
+    fromList->SetModified(false);
+
+    // A press on the menu bar of the report's window behind brings that window to the
+    // front at once: its menus are asked their status of it, no longer of the chart.
+    auto* reportBar = front->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(reportBar, nullptr);
+    QMenu* file = BarMenu(*reportBar, "File");
+    ASSERT_NE(file, nullptr);
+    QTest::mousePress(reportBar, Qt::LeftButton, {}, reportBar->actionGeometry(file->menuAction()).center());
+    EXPECT_TRUE(file->isVisible());
+    QAction* printSuite = FindMenuAction(*reportBar, "File", "Print Suite");
+    ASSERT_NE(printSuite, nullptr);
+    EXPECT_FALSE(printSuite->isEnabled()) << "the report window's menu was asked of the chart window";
+    CloseBarMenu(*reportBar, "File");
+
+    // New Chart from the menu bar of the report's window.
+    CChartWindow* fresh = ChooseNewChart(*front);
+    ASSERT_NE(fresh, nullptr);
+    ExpectIndicatorKindsEnabled(*fresh, "New Chart");
+    fresh->SetModified(false);
+
+    // A suite opened as a document.
+    const fs::path folder = GetDataFolders().charts;
+    fs::create_directories(folder);
+    ASSERT_TRUE(fresh->SaveSuiteAs(BCFString("Front suite"), folder));
+    const fs::path suite = folder / "Front suite";
+    ASSERT_TRUE(fs::exists(suite));
+    BWindowController::CloseAllWindows();
+    FlushDeferredDeletes();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(OpenDatabaseDocument(FourCharCode("FBCM"), suite));
+    charts = BWindowController::GetWindowControllersOfKind(kChartWindowKind);
+    ASSERT_EQ(charts.size(), 1u);
+    ExpectIndicatorKindsEnabled(*static_cast<CChartWindow*>(charts.back()), "opening a suite");
+}
+
+// The Indicators menu's plain items and its submenu items are set in one font.
+TEST_F(NewChartTest, TheIndicatorsMenuUsesOneFontForAllItsItems)
+{
+    QWidget* front = StartOnTheStarterDatabase();
+    ASSERT_NE(front, nullptr);
+    CChartWindow* window = ChooseNewChart(*front);
+    ASSERT_NE(window, nullptr);
+    std::vector<QFont> fonts;
+    IndicatorsMenuItems(*window, &fonts);
+    ASSERT_GT(fonts.size(), 10u);
+    for (const QFont& font : fonts)
+        EXPECT_EQ(font.pointSizeF(), fonts.front().pointSizeF()) << font.toString().toStdString();
+    window->SetModified(false);
 }
 
 } // namespace

@@ -6,20 +6,62 @@
 #include "charts/ChartWindowOpeners.h"
 #include "charts/ChartValueScale.h"
 #include "charts/CChartYAxisRec.h"
+#include "charts/CLineStudy.h"
 #include "charts/ui/CChartPaneBodyClickView.h"
 #include "charts/ui/CChartWindow.h"
+#include "ui/BCarbonEvent.h"
 #include "tests/charts/ui/ChartViewFixture.h"
 #include "ui/BNibRegistry.h"
 #include "ui/TVectorBrowser.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QPoint>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <initializer_list>
 #include <stdexcept>
+#include <vector>
 
 namespace vexil::test {
+
+// Mouse events sent to a widget, as the window system would deliver them.
+inline void SendChartMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons held)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(at), QPointF(at), widget->mapToGlobal(QPointF(at)), button, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// Steps run one per timer tick while whatever the press started is running; each
+// step is one batch of events, so that a batch ending one tracking loop is never
+// followed in the same pass by events meant for the next.
+inline void ScriptWhilePressed(QWidget* widget, std::vector<std::function<void()>> steps)
+{
+    auto* timer = new QTimer(widget);
+    timer->setInterval(20);
+    auto next = std::make_shared<size_t>(0);
+    QObject::connect(timer, &QTimer::timeout, widget, [timer, steps, next] {
+        steps[*next]();
+        if (++*next == steps.size())
+            timer->deleteLater();
+    });
+    timer->start();
+}
+
+// A press at that point, the scripted steps running meanwhile; returns when the
+// gesture is over and the steps have run.
+inline void PressAndRunScript(QWidget* widget, QPoint at)
+{
+    SendChartMouse(widget, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    QTest::qWait(200);
+}
 
 class ChartWindowFixture : public ChartViewFixture
 {
@@ -92,6 +134,47 @@ protected:
         const QPoint inPlot(x, int(std::lround(row)));
         QWidget* body = Body(chart, pane);
         return body->mapFrom(body->window(), plot->mapTo(plot->window(), inPlot));
+    }
+    // The body-view point of a visible bar (offset from the first visible one) at the
+    // row of value on the pane's first axis.
+    static QPoint PointOf(CChartView& chart, int32_t pane, int32_t bar, BPrice value)
+    {
+        return PointOfValue(chart, pane, value, int(std::lround(chart.GetXPositions().items[size_t(bar)])));
+    }
+    static BPrice ValueAt(CChartView& chart, int32_t pane, double share)
+    {
+        const auto& specs = chart.GetChart().panes.items[size_t(pane)]->axes.items[0]->specs;
+        return BPrice::FromDouble(specs.minimum.GetDouble() + share * (specs.maximum - specs.minimum).GetDouble());
+    }
+    // The trend-line tool chosen as its menu item does, then a line drawn in the price
+    // pane from one visible bar to another at those shares of the axis's range, by
+    // press, drag and release or by click, move and click.
+    void DrawTrendLine(CChartView& chart, int32_t firstBar, double firstShare, int32_t secondBar,
+                       double secondShare, bool drag)
+    {
+        BCarbonEvent::ProcessCommand(FourCharCode("LSTL"));
+        ASSERT_EQ(chart.GetToolMode(), 2);
+        QWidget* body = Body(chart, 0);
+        const QPoint start = PointOf(chart, 0, firstBar, ValueAt(chart, 0, firstShare));
+        const QPoint end = PointOf(chart, 0, secondBar, ValueAt(chart, 0, secondShare));
+        const QPoint mid = (start + end) / 2;
+        if (drag)
+            ScriptWhilePressed(body, {[=] { SendChartMouse(body, QEvent::MouseMove, mid, Qt::LeftButton); },
+                          [=] { SendChartMouse(body, QEvent::MouseMove, end, Qt::LeftButton); },
+                          [=] { SendChartMouse(body, QEvent::MouseButtonRelease, end, Qt::NoButton); }});
+        else
+            ScriptWhilePressed(body, {[=] { SendChartMouse(body, QEvent::MouseButtonRelease, start, Qt::NoButton); },
+                          [=] { SendChartMouse(body, QEvent::MouseMove, mid, Qt::NoButton); },
+                          [=] {
+                              SendChartMouse(body, QEvent::MouseMove, end, Qt::NoButton);
+                              SendChartMouse(body, QEvent::MouseButtonPress, end, Qt::LeftButton);
+                          }});
+        PressAndRunScript(body, start);
+    }
+    static std::shared_ptr<CLineStudy> LastStudy(CChartView& chart)
+    {
+        const auto& studies = chart.GetChart().panes.items[0]->axes.items[0]->lineStudies;
+        return studies.size() == 0 ? nullptr : studies.items[size_t(studies.size()) - 1];
     }
 
     CChartWindow* mWindow = nullptr;

@@ -8,6 +8,7 @@
 #include "charts/LineStudyFactory.h"
 #include "charts/ui/CChartPaneBodyClickView.h"
 #include "charts/ui/CChartTrackings.h"
+#include "charts/ui/CChartXAxisView.h"
 #include "charts/ui/CChartYAxisView.h"
 #include "charts/ui/ChartViewActionFactory.h"
 #include "foundation/BFile.h"
@@ -49,45 +50,12 @@
 namespace vexil::test {
 namespace {
 
-// Mouse events sent to a widget, as the window system would deliver them.
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons held)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, QPointF(at), QPointF(at), widget->mapToGlobal(QPointF(at)), button, held,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-// Steps run one per timer tick while whatever the press started is running; each
-// step is one batch of events, so that a batch ending one tracking loop is never
-// followed in the same pass by events meant for the next.
-void Script(QWidget* widget, std::vector<std::function<void()>> steps)
-{
-    auto* timer = new QTimer(widget);
-    timer->setInterval(20);
-    auto next = std::make_shared<size_t>(0);
-    QObject::connect(timer, &QTimer::timeout, widget, [timer, steps, next] {
-        steps[*next]();
-        if (++*next == steps.size())
-            timer->deleteLater();
-    });
-    timer->start();
-}
-
-// A press at that point, the scripted steps running meanwhile; returns when the
-// gesture is over and the steps have run.
-void Press(QWidget* widget, QPoint at)
-{
-    SendMouse(widget, QEvent::MouseButtonPress, at, Qt::LeftButton);
-    QTest::qWait(200);
-}
-
 // A click on a toolbar item: press, and release a moment later.
 void ClickItem(QWidget* item)
 {
     const QPoint centre = item->rect().center();
-    Script(item, {[item, centre] { SendMouse(item, QEvent::MouseButtonRelease, centre, Qt::NoButton); }});
-    Press(item, centre);
+    ScriptWhilePressed(item, {[item, centre] { SendChartMouse(item, QEvent::MouseButtonRelease, centre, Qt::NoButton); }});
+    PressAndRunScript(item, centre);
 }
 
 // The first action of menu whose title starts with text (mnemonic marks ignored);
@@ -130,8 +98,12 @@ protected:
     // disabled at the moment it is chosen.
     bool ChooseIndicator(CChartWindow& window, std::vector<QString> path)
     {
+        return ChooseFromToolbarMenu(window, CChartWindow::kIndicatorsToolbarItem, std::move(path));
+    }
+    bool ChooseFromToolbarMenu(CChartWindow& window, int32_t toolbarItem, std::vector<QString> path)
+    {
         bool chosen = false;
-        QWidget* item = window.GetToolbarItem(CChartWindow::kIndicatorsToolbarItem).GetView();
+        QWidget* item = window.GetToolbarItem(toolbarItem).GetView();
         // Waits for the pop-up to show, then goes down the path.
         auto choose = std::make_shared<std::function<void(int)>>();
         *choose = [&chosen, path, item, choose](int tries) {
@@ -161,7 +133,7 @@ protected:
                 open->close();
         };
         QTimer::singleShot(20, item, [choose] { (*choose)(250); });
-        Press(item, item->rect().center());
+        PressAndRunScript(item, item->rect().center());
         // The user is back in the window once the menu has gone.
         window.GetWindowRef()->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.GetWindowRef()));
@@ -186,47 +158,6 @@ protected:
                 }
         }
         return panes;
-    }
-    // The body-view point of a visible bar (offset from the first visible one) at the
-    // row of value on the pane's first axis.
-    static QPoint PointOf(CChartView& chart, int32_t pane, int32_t bar, BPrice value)
-    {
-        return PointOfValue(chart, pane, value, int(std::lround(chart.GetXPositions().items[size_t(bar)])));
-    }
-    static BPrice ValueAt(CChartView& chart, int32_t pane, double share)
-    {
-        const auto& specs = chart.GetChart().panes.items[size_t(pane)]->axes.items[0]->specs;
-        return BPrice::FromDouble(specs.minimum.GetDouble() + share * (specs.maximum - specs.minimum).GetDouble());
-    }
-    // The trend-line tool chosen as its menu item does, then a line drawn in the price
-    // pane from one visible bar to another at those shares of the axis's range, by
-    // press, drag and release or by click, move and click.
-    void DrawTrendLine(CChartView& chart, int32_t firstBar, double firstShare, int32_t secondBar,
-                       double secondShare, bool drag)
-    {
-        BCarbonEvent::ProcessCommand(FourCharCode("LSTL"));
-        ASSERT_EQ(chart.GetToolMode(), 2);
-        QWidget* body = Body(chart, 0);
-        const QPoint start = PointOf(chart, 0, firstBar, ValueAt(chart, 0, firstShare));
-        const QPoint end = PointOf(chart, 0, secondBar, ValueAt(chart, 0, secondShare));
-        const QPoint mid = (start + end) / 2;
-        if (drag)
-            Script(body, {[=] { SendMouse(body, QEvent::MouseMove, mid, Qt::LeftButton); },
-                          [=] { SendMouse(body, QEvent::MouseMove, end, Qt::LeftButton); },
-                          [=] { SendMouse(body, QEvent::MouseButtonRelease, end, Qt::NoButton); }});
-        else
-            Script(body, {[=] { SendMouse(body, QEvent::MouseButtonRelease, start, Qt::NoButton); },
-                          [=] { SendMouse(body, QEvent::MouseMove, mid, Qt::NoButton); },
-                          [=] {
-                              SendMouse(body, QEvent::MouseMove, end, Qt::NoButton);
-                              SendMouse(body, QEvent::MouseButtonPress, end, Qt::LeftButton);
-                          }});
-        Press(body, start);
-    }
-    static std::shared_ptr<CLineStudy> LastStudy(CChartView& chart)
-    {
-        const auto& studies = chart.GetChart().panes.items[0]->axes.items[0]->lineStudies;
-        return studies.size() == 0 ? nullptr : studies.items[size_t(studies.size()) - 1];
     }
 };
 
@@ -298,11 +229,11 @@ TEST_F(ChartWindowInUseTest, ScrollBarThumbAndPageMoveTheChart)
     const int32_t firstBefore = chart.GetFirstVisibleBar();
     const QPoint from = thumb.center();
     const QPoint to = from - QPoint(groove.width() / 2, 0);
-    SendMouse(bar, QEvent::MouseButtonPress, from, Qt::LeftButton);
-    SendMouse(bar, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    SendChartMouse(bar, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    SendChartMouse(bar, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
     const int32_t midway = chart.GetFirstVisibleBar();
-    SendMouse(bar, QEvent::MouseMove, to, Qt::LeftButton);
-    SendMouse(bar, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    SendChartMouse(bar, QEvent::MouseMove, to, Qt::LeftButton);
+    SendChartMouse(bar, QEvent::MouseButtonRelease, to, Qt::NoButton);
     EXPECT_LT(midway, firstBefore);
     EXPECT_GT(midway, chart.GetFirstVisibleBar());
     EXPECT_NEAR(firstBefore - chart.GetFirstVisibleBar(), count / 2, count / 10);
@@ -318,8 +249,8 @@ TEST_F(ChartWindowInUseTest, ScrollBarThumbAndPageMoveTheChart)
         }(),
         QStyle::SC_ScrollBarSlider, bar);
     const QPoint page(std::min(groove.right() - 2, moved.right() + 4), moved.center().y());
-    SendMouse(bar, QEvent::MouseButtonPress, page, Qt::LeftButton);
-    SendMouse(bar, QEvent::MouseButtonRelease, page, Qt::NoButton);
+    SendChartMouse(bar, QEvent::MouseButtonPress, page, Qt::LeftButton);
+    SendChartMouse(bar, QEvent::MouseButtonRelease, page, Qt::NoButton);
     EXPECT_NEAR(chart.GetFirstVisibleBar() - first, visible - 1, 1);
 }
 
@@ -367,6 +298,25 @@ TEST_F(ChartWindowInUseTest, TrendLineByPressDragReleaseAndByClickMoveClick)
                     1)
             << c.drag;
         EXPECT_EQ(chart.GetToolMode(), 1);
+    }
+}
+
+// Every layout of the toolbar's Layout menu can be chosen, not only the single cell.
+TEST_F(ChartWindowInUseTest, TheLayoutMenuOffersEveryLayout)
+{
+    CChartWindow& window = OpenOne();
+    struct Case
+    {
+        const char* name;
+        uint32_t code;
+    };
+    const Case cases[] = {{"2x2", FourCharCode("CL22")}, {"1x2", FourCharCode("CL12")}, {"1x1", FourCharCode("CL11")}};
+    for (const Case& c : cases) {
+        EXPECT_TRUE(ChooseFromToolbarMenu(window, CChartWindow::kLayoutToolbarItem, {QString::fromLatin1(c.name)}))
+            << c.name;
+        EXPECT_EQ(window.GetSuite().doc.layoutCode, c.code) << c.name;
+        if (c.code == FourCharCode("CL22"))
+            SaveWidgetPicture(window.GetWindowRef(), mEnvironment.ArtefactFile("chart-window-2x2.png"));
     }
 }
 
@@ -519,6 +469,34 @@ TEST_F(ChartWindowInUseTest, ValueScaleShowsTheDecimalsThePricesHold)
     file.lines.GetLines().items[5].low = BPrice::FromDouble(12.345);
     EXPECT_EQ(DecimalsPricesNeed(file.lines, 3), 3);
     EXPECT_EQ(DecimalsPricesNeed(file.lines, 1), 1);
+}
+
+// The month names of the date axis sit wholly above the line under their row: in
+// the pixel row just above that line only the month ticks, which cross the whole row,
+// are inked, never a descender ("Aug", "Sep").
+TEST_F(ChartWindowInUseTest, MonthNamesKeepTheirDescendersAboveTheLineUnderTheirRow)
+{
+    CChartWindow& window = OpenOne();
+    CChartView& chart = *window.GetChartView(0);
+    CChartXAxisView* axis = chart.GetDateAxisView();
+    ASSERT_NE(axis, nullptr);
+    const CChartXAxisView::LabelMetrics& metrics = axis->GetLabelMetrics();
+    const QImage picture = axis->GetView()->grab().toImage();
+    SaveWidgetPicture(axis->GetView(), mEnvironment.ArtefactFile("date-axis-month-row.png"));
+    ASSERT_GT(picture.height(), metrics.row2);
+    auto inked = [&picture](int x, int y) { return qGray(picture.pixel(x, y)) < 160; };
+    int descenderPixels = 0;
+    int tickColumns = 0;
+    for (int x = 2; x < picture.width() - 2; ++x) {
+        bool tick = true;
+        for (int y = metrics.row1 + 1; y < metrics.row2 && tick; ++y)
+            tick = inked(x, y);
+        tickColumns += tick ? 1 : 0;
+        if (!tick && inked(x, metrics.row2 - 1))
+            ++descenderPixels;
+    }
+    EXPECT_GT(tickColumns, 0) << "no month boundary in view";
+    EXPECT_EQ(descenderPixels, 0);
 }
 
 TEST_F(ChartWindowInUseTest, AFrameSavedAboveTheScreenOpensOnScreen)

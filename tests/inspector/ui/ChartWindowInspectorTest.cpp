@@ -1,12 +1,19 @@
 // The inspector follows the chart a user works on: the current cell of the front
 // chart window, through cell changes, window activation and closing; and closing a
 // changed chart window asks its question by the suite's name.
+#include "charts/ChartValueScale.h"
+#include "charts/ui/CChartTrackings.h"
 #include "charts/ui/CChartView.h"
+#include "charts/ui/ChartActionFactory.h"
+#include "charts/ui/ChartTrackingFactory.h"
+#include "charts/ui/ChartViewActionFactory.h"
 #include "inspector/ui/CChartInspectorWindow.h"
 #include "tests/charts/ui/ChartWindowFixture.h"
 #include "ui/BToolbarItemView.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QImage>
 #include <QApplication>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -15,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
 
 namespace vexil::test {
@@ -106,6 +115,82 @@ TEST_F(ChartWindowInspectorTest, TheInspectorFollowsTheFrontWindowAndLetsGoOfACl
     FlushDeferredDeletes();
     mWindow = nullptr;
     EXPECT_EQ(Inspector().GetChartView(), nullptr);
+}
+
+// A trend line drawn with the mouse extends past its right anchor, its left anchor,
+// both or neither, as the inspector's two check boxes say.
+TEST_F(ChartWindowInspectorTest, ATrendLineExtendsOnlyTowardsTheSidesTheInspectorChecks)
+{
+    SetChartActionFactory(std::make_shared<ChartViewActionFactory>());
+    RegisterChartTrackings();
+    Inspector().GetWindowRef()->show();
+    CChartWindow& window = OpenSuite({"AAAA", "BBBB"}, FourCharCode("CL11"), 0);
+    Activate(window);
+    window.GetWindowRef()->grab();
+    CChartView& chart = *window.GetChartView(0);
+    const int32_t visible = chart.GetLastVisibleBar() - chart.GetFirstVisibleBar() + 1;
+    const int32_t leftBar = visible / 3;
+    const int32_t rightBar = visible / 2;
+    // Flat, near the top of the axis, clear of the bars.
+    DrawTrendLine(chart, leftBar, 0.95, rightBar, 0.95, false);
+    const std::shared_ptr<CLineStudy> study = LastStudy(chart);
+    ASSERT_NE(study, nullptr);
+    auto box = [](const char* text) -> QCheckBox* {
+        for (QCheckBox* check : Inspector().GetWindowRef()->findChildren<QCheckBox*>())
+            if (check->isVisible() && check->text() == QLatin1String(text))
+                return check;
+        return nullptr;
+    };
+    QCheckBox* right = box("Extend to the right");
+    QCheckBox* left = box("Extend to the left");
+    ASSERT_TRUE(right != nullptr && left != nullptr) << "the inspector shows no trend line";
+    EXPECT_TRUE(right->isChecked());
+    EXPECT_TRUE(left->isChecked());
+
+    QWidget* plot = chart.GetPaneViews().items[0].plotArea->GetView();
+    const int xLeft = int(std::lround(chart.GetXPositions().items[size_t(leftBar)]));
+    const int xRight = int(std::lround(chart.GetXPositions().items[size_t(rightBar)]));
+    auto picture = [&] {
+        QTest::qWait(50);
+        return plot->grab().toImage();
+    };
+    const QImage both = picture();
+    QTest::mouseClick(right, Qt::LeftButton);
+    const QImage leftOnly = picture();
+    QTest::mouseClick(left, Qt::LeftButton);
+    const QImage neither = picture();
+    QTest::mouseClick(right, Qt::LeftButton);
+    const QImage rightOnly = picture();
+    SaveWidgetPicture(window.GetWindowRef(), mEnvironment.ArtefactFile("trend-line-extended-right.png"));
+    SaveWidgetPicture(Inspector().GetWindowRef(), mEnvironment.ArtefactFile("inspector-trend-line.png"));
+    ASSERT_NE(LastStudy(chart), nullptr);
+    EXPECT_EQ(LastStudy(chart)->flags.items, (std::vector<uint8_t>{1, 0}));
+
+    // Whether the line shows beside its anchors: pixels on its row that differ from
+    // the line drawn between its anchors only (handles kept clear of).
+    const auto& axis = chart.GetChart().panes.items[0]->axes.items[0];
+    const int row = int(std::lround(ChartYAxisValueToPixel(study->prices[0], float(plot->height() - 1), axis).GetDouble()));
+    auto beside = [&](const QImage& shown, int from, int to) {
+        int differing = 0;
+        for (int x = std::max(0, from); x < std::min(to, shown.width()); ++x)
+            for (int y = row - 1; y <= row + 1; ++y)
+                differing += shown.pixel(x, y) != neither.pixel(x, y) ? 1 : 0;
+        return differing > (to - from) / 2;
+    };
+    struct Case
+    {
+        const char* name;
+        const QImage& shown;
+        bool leftward, rightward;
+    };
+    const Case cases[] = {{"both", both, true, true}, {"left only", leftOnly, true, false},
+                          {"right only", rightOnly, false, true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(beside(c.shown, 0, xLeft - 16), c.leftward) << c.name;
+        EXPECT_EQ(beside(c.shown, xRight + 16, plot->width()), c.rightward) << c.name;
+    }
+    SetChartTrackingFactory(nullptr);
+    SetChartActionFactory(nullptr);
 }
 
 TEST_F(ChartWindowInspectorTest, ClosingAChangedSuiteAsksByItsNameWithoutAPlaceholder)
