@@ -146,20 +146,11 @@ void ResizeKind(CLineStudy& study, int32_t lines, int32_t integers, int32_t pric
 
 } // namespace
 
-vexil::SlopedLineExtent vexil::GetSlopedLineExtent(const CLineStudy& study)
-{
-    const auto& flags = study.flags.items;
-    SlopedLineExtent extent;
-    extent.right = !flags.empty() && flags[0] != 0;
-    extent.left = flags.size() > 1 ? flags[1] != 0 : extent.right;
-    return extent;
-}
-
 // ---- trendline
 
 CTrendLineStudy::CTrendLineStudy(vexil::EventTarget* target) : TLineStudyKind(target)
 {
-    ResizeKind(*this, 1, 3, 2, 2, 2, kDerivedSize);
+    ResizeKind(*this, 1, 3, 2, 1, 2, kDerivedSize);
     SetDefaults();
 }
 
@@ -172,9 +163,8 @@ void CTrendLineStudy::SetDefaults()
 {
     lines.resize(1);
     SetLineColors(lines[0], OpaqueGrey(0.8f), OpaqueGrey(0.2f));
-    flags.resize(2);
+    flags.resize(1);
     flags[0] = 1;
-    flags[1] = 1;
     integers.resize(3);
     integers[1] = 0;
     integers[2] = 0;
@@ -257,7 +247,7 @@ void CTrendLineStudy::SnapToField(int16_t field, const CIndicatorData& range)
 
 CLinearRegressionLineStudy::CLinearRegressionLineStudy(vexil::EventTarget* target) : TLineStudyKind(target)
 {
-    ResizeKind(*this, 1, 0, 0, 2, 2, kDerivedSize);
+    ResizeKind(*this, 1, 0, 0, 1, 2, kDerivedSize);
     SetDefaults();
 }
 
@@ -271,9 +261,8 @@ void CLinearRegressionLineStudy::SetDefaults()
     lines.resize(1);
     SetLineColors(lines[0], BRGBAColorRec{0.8f, 0.4f, 0.2f, 1.0f}, BRGBAColorRec{0.7f, 0.15f, 0.05f, 1.0f});
     lines[0].line.width = BPrice::FromDouble(2.0);
-    flags.resize(2);
+    flags.resize(1);
     flags[0] = 1;
-    flags[1] = 1;
 }
 
 bool CLinearRegressionLineStudy::IsValid() const

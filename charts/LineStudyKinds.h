@@ -33,19 +33,7 @@ protected:
     }
 };
 
-// How far a sloped study (trendline, regression line) is drawn: flags[0] extends it
-// past its right anchor, flags[1] past its left one; a study kept with flags[0] alone
-// (as older charts were) extends both ways or neither.
-namespace vexil {
-struct SlopedLineExtent
-{
-    bool left = true;
-    bool right = true;
-};
-SlopedLineExtent GetSlopedLineExtent(const CLineStudy& study);
-} // namespace vexil
-
-// Two dated anchors with prices; flags[0] and flags[1] extend the line to the right and left;
+// Two dated anchors with prices; flags[0] extends the line across the chart;
 // integers[0..2] are carried along. Derived: left and right bar, the prices there,
 // slope per bar, intercept at bar 0.
 class CTrendLineStudy : public TLineStudyKind<vexil::kTrendLine, 6>

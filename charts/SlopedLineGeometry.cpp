@@ -26,26 +26,6 @@ float YOnLine(ChartPoint a, ChartPoint b, float x)
     return a.y + (x - a.x) * m;
 }
 
-// On a logarithmic axis the extended line is the straight pixel line through the
-// two anchors.
-void ExtendOnLogarithmicAxis(const SlopedLineInput& line, const Context& c, SlopedLineSegment& out)
-{
-    const ChartPoint left = out.leftHandle.value_or(ChartPoint{c.XOfBar(line.leftBar), c.Row(line.leftPrice)});
-    const ChartPoint right = out.rightHandle.value_or(ChartPoint{c.XOfBar(line.rightBar), c.Row(line.rightPrice)});
-    if (left.x == right.x)
-        return;
-    if (!out.leftHandle && out.rightHandle) {
-        out.start = left;
-        out.end = ChartPoint{c.lastX, YOnLine(left, right, c.lastX)};
-    } else if (out.leftHandle && !out.rightHandle) {
-        out.end = right;
-        out.start = ChartPoint{c.firstX, YOnLine(left, right, c.firstX)};
-    } else {
-        out.start = ChartPoint{c.firstX, YOnLine(left, right, c.firstX)};
-        out.end = ChartPoint{c.lastX, YOnLine(left, right, c.lastX)};
-    }
-}
-
 } // namespace
 
 SlopedLineSegment ComputeSlopedLineSegment(const SlopedLineInput& line, int32_t first, int32_t last,
@@ -74,7 +54,7 @@ SlopedLineSegment ComputeSlopedLineSegment(const SlopedLineInput& line, int32_t 
             out.start = ChartPoint{out.leftHandle->x, c.Row(axis.minimum)};
             out.end = ChartPoint{out.leftHandle->x, c.Row(axis.maximum)};
             // Not extended: only between the two anchor prices.
-            if (!line.extendLeft && !line.extendRight && out.rightHandle) {
+            if (!line.extend && out.rightHandle) {
                 out.start = out.leftHandle;
                 out.end = *out.rightHandle;
             }
@@ -101,14 +81,29 @@ SlopedLineSegment ComputeSlopedLineSegment(const SlopedLineInput& line, int32_t 
             out.start.reset();
     }
 
-    if (axis.logarithmic && (line.extendLeft || line.extendRight))
-        ExtendOnLogarithmicAxis(line, c, out);
-    // A side not extended ends at its anchor when that is in view; an anchor out of
-    // view keeps the end clipped at the pane's edge.
-    if (out.start && !line.extendLeft && out.leftHandle)
-        out.start = out.leftHandle;
-    if (out.start && !line.extendRight && out.rightHandle)
-        out.end = *out.rightHandle;
+    if (!line.extend && out.start) {
+        if (out.leftHandle)
+            out.start = out.leftHandle;
+        if (out.rightHandle)
+            out.end = *out.rightHandle;
+        return out;
+    }
+    if (!axis.logarithmic)
+        return out;
+    const ChartPoint left = out.leftHandle.value_or(ChartPoint{c.XOfBar(line.leftBar), c.Row(line.leftPrice)});
+    const ChartPoint right = out.rightHandle.value_or(ChartPoint{c.XOfBar(line.rightBar), c.Row(line.rightPrice)});
+    if (left.x == right.x)
+        return out;
+    if (!out.leftHandle && out.rightHandle) {
+        out.start = left;
+        out.end = ChartPoint{c.lastX, YOnLine(left, right, c.lastX)};
+    } else if (out.leftHandle && !out.rightHandle) {
+        out.end = right;
+        out.start = ChartPoint{c.firstX, YOnLine(left, right, c.firstX)};
+    } else {
+        out.start = ChartPoint{c.firstX, YOnLine(left, right, c.firstX)};
+        out.end = ChartPoint{c.lastX, YOnLine(left, right, c.lastX)};
+    }
     return out;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // The pixel segment of a sloped line study (trendline, regression line): between its
-// anchors, or extended past the left anchor, the right anchor or both across the
-// visible bars and clipped at the value axis's range;
+// anchors, or extended across the visible bars and clipped at the value axis's range;
 // on a logarithmic axis the extended line is the straight pixel line through the
 // anchors. Positions are relative to the view's origin.
 
@@ -27,8 +26,7 @@ struct SlopedLineInput
     BPrice rightPrice;
     BPrice slope;           // price per bar
     BPrice intercept;       // price at bar 0
-    bool extendLeft = true;    // past the left anchor to the pane's left edge
-    bool extendRight = true;   // past the right anchor to the pane's right edge
+    bool extend = true;
 };
 
 struct SlopedLineSegment

@@ -17,8 +17,8 @@ double DerivedOf(const CLineStudy& study, size_t i)
     return i < study.derived.items.size() ? study.derived.items[i].GetDouble() : 0.0;
 }
 
-// Anchors inside the data and a valid line; a line not extended towards the visible
-// bars is not wholly beside them.
+// Anchors inside the data and a valid line; with extend off, not both on one side of
+// the visible bars.
 bool HasDrawableAnchors(const CLineStudy& study, int32_t firstVisible, int32_t lastVisible)
 {
     if (study.derived.items.size() < 6)
@@ -30,8 +30,8 @@ bool HasDrawableAnchors(const CLineStudy& study, int32_t firstVisible, int32_t l
         return false;
     if (!(price <= -vexil::kInvalidLineValue && price >= vexil::kInvalidLineValue))
         return false;
-    const vexil::SlopedLineExtent extent = vexil::GetSlopedLineExtent(study);
-    if ((!extent.right && right < firstVisible) || (!extent.left && left > lastVisible))
+    const bool extend = !study.flags.items.empty() && study.flags.items[0] != 0;
+    if (!extend && ((left < firstVisible && right < firstVisible) || (left > lastVisible && right > lastVisible)))
         return false;
     return true;
 }
@@ -56,9 +56,7 @@ void DrawSlopedLineStudy(StCGContext& context, const HIRect& bounds, int16_t hil
     line.rightPrice = study.derived.items[3];
     line.slope = study.derived.items[4];
     line.intercept = study.derived.items[5];
-    const vexil::SlopedLineExtent extent = vexil::GetSlopedLineExtent(study);
-    line.extendLeft = extent.left;
-    line.extendRight = extent.right;
+    line.extend = !study.flags.items.empty() && study.flags.items[0] != 0;
     const vexil::SlopedLineSegment segment = ComputeSlopedLineSegment(
         line, firstVisible, lastVisible, xPositions->items, barSpacing, vexil::ValueScale::Of(h, *axis));
     points.start = segment.start;
@@ -109,11 +107,10 @@ ControlPartCode CChartSlopedLineStudyView::HitTest(HIPoint point)
     FindEntriesNear(point.x, a, b);
     if (a < 0)
         return 0;
-    const vexil::SlopedLineExtent extent = vexil::GetSlopedLineExtent(mStudy);
+    const bool extend = !mStudy.flags.items.empty() && mStudy.flags.items[0] != 0;
     const int64_t leftBar = int64_t(std::trunc(Derived(0)));
     const int64_t rightBar = int64_t(std::trunc(Derived(1)));
-    if ((!extent.left && int64_t(mFirstVisible) + b < leftBar) ||
-        (!extent.right && rightBar < int64_t(mFirstVisible) + a))
+    if (!extend && (int64_t(mFirstVisible) + b < leftBar || rightBar < int64_t(mFirstVisible) + a))
         return 0;
     double low = 1e16;
     double high = -1e16;
@@ -123,7 +120,7 @@ ControlPartCode CChartSlopedLineStudyView::HitTest(HIPoint point)
             low = std::min(low, y);
             high = std::max(high, y);
         }
-    } else if (extent.left || extent.right) {
+    } else if (extend) {
         low = 0;
         high = GetBounds().size.height;
     } else if (mPoints.leftHandle && mPoints.rightHandle) {

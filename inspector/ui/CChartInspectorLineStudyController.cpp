@@ -41,9 +41,6 @@ void CChartInspectorLineStudyController::SetData(void* data)
     PadTo(study->lines, defaults->lines);
     PadTo(study->integers, defaults->integers);
     PadTo(study->prices, defaults->prices);
-    // A sloped line kept with one extend flag extended both ways or neither.
-    if (study->flags.items.size() == 1 && defaults->flags.items.size() > 1 && (study->typeCode == vexil::kTrendLine || study->typeCode == vexil::kRegressionLine))
-        study->flags.items.push_back(study->flags.items[0]);
     PadTo(study->flags, defaults->flags);
     PadTo(study->dates, defaults->dates);
 }
@@ -74,7 +71,7 @@ CChartInspectorLineStudyController::Row CChartInspectorLineStudyController::Line
     return StudyB::Check(id, [line](CLineStudy& s) -> uint8_t& { return s.lines.items[line].lineShown; });
 }
 
-CChartInspectorLineStudyController::Row CChartInspectorLineStudyController::OptionFlag(int32_t id, size_t index)
+CChartInspectorLineStudyController::Row CChartInspectorLineStudyController::OptionFlag(int32_t id)
 {
-    return StudyB::Check(id, [index](CLineStudy& s) -> uint8_t& { return s.flags.items[index]; });
+    return StudyB::Check(id, [](CLineStudy& s) -> uint8_t& { return s.flags.items[0]; });
 }

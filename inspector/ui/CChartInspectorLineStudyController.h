@@ -41,7 +41,7 @@ public:
     // Whether a line is drawn: its record's shown flag.
     static Row LineShown(int32_t id, size_t line);
     // The option switch, flag 0.
-    static Row OptionFlag(int32_t id, size_t index = 0);
+    static Row OptionFlag(int32_t id);
 
 private:
     std::shared_ptr<CLineStudy> study;

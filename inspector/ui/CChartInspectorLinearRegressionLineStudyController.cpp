@@ -9,8 +9,7 @@ CChartInspectorLinearRegressionLineStudyController::CChartInspectorLinearRegress
                                              DateField(2110, 1),
                                              LineColor(2020, 0),
                                              LineThickness(2030, 0),
-                                             OptionFlag(2200, 0),
-                                             OptionFlag(2210, 1),
+                                             OptionFlag(2200),
                                          })
 {
 }

@@ -11,8 +11,7 @@ CChartInspectorTrendLineStudyController::CChartInspectorTrendLineStudyController
                                              PriceField(2120, 1),
                                              LineColor(2310, 0),
                                              LineThickness(2320, 0),
-                                             OptionFlag(2340, 0),
-                                             OptionFlag(2350, 1),
+                                             OptionFlag(2340),
                                          })
 {
 }

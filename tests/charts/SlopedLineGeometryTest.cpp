@@ -23,8 +23,7 @@ SlopedLineInput Line(int32_t leftBar, int32_t rightBar, double slope, double int
     line.intercept = BPrice::FromDouble(intercept);
     line.leftPrice = BPrice::FromDouble(intercept + slope * leftBar);
     line.rightPrice = BPrice::FromDouble(intercept + slope * rightBar);
-    line.extendLeft = extend;
-    line.extendRight = extend;
+    line.extend = extend;
     return line;
 }
 
@@ -51,31 +50,6 @@ TEST_F(SlopedLineGeometryTest, ExtendedLinesClipAtTheAxisRange)
     EXPECT_FALSE(ComputeSlopedLineSegment(Line(2, 4, 0, 150), 0, 10, kPositions, 4, kLinear).start);
     // Too few positions for the visible range: nothing, no read past the end.
     EXPECT_FALSE(ComputeSlopedLineSegment(Line(2, 4, 5, 20), 0, 11, kPositions, 4, kLinear).start);
-}
-
-// Each side extends on its own: to the right of the right anchor, to the left of the
-// left one, both ways, or neither; an anchor out of view keeps the edge's end.
-TEST_F(SlopedLineGeometryTest, EachSideExtendsOnItsOwn)
-{
-    struct Case { const char* name; int32_t leftBar, rightBar; bool left, right; float x1, y1, x2, y2; };
-    const Case cases[] = {
-        {"right only", 2, 4, false, true, 8, 141, 40, 61},
-        {"left only", 2, 4, true, false, 0, 161, 16, 121},
-        {"both", 2, 4, true, true, 0, 161, 40, 61},
-        {"neither", 2, 4, false, false, 8, 141, 16, 121},
-        {"right only, left anchor out of view", -2, 4, false, true, 0, 161, 40, 61},
-    };
-    for (const Case& c : cases) {
-        SlopedLineInput line = Line(c.leftBar, c.rightBar, 5, 20);
-        line.extendLeft = c.left;
-        line.extendRight = c.right;
-        const SlopedLineSegment s = ComputeSlopedLineSegment(line, 0, 10, kPositions, 4, kLinear);
-        ASSERT_TRUE(s.start.has_value()) << c.name;
-        EXPECT_FLOAT_EQ(s.start->x, c.x1) << c.name;
-        EXPECT_FLOAT_EQ(s.start->y, c.y1) << c.name;
-        EXPECT_FLOAT_EQ(s.end.x, c.x2) << c.name;
-        EXPECT_FLOAT_EQ(s.end.y, c.y2) << c.name;
-    }
 }
 
 TEST_F(SlopedLineGeometryTest, SameBarIsTheFullHeightVertical)

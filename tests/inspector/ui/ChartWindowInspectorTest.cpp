@@ -117,9 +117,9 @@ TEST_F(ChartWindowInspectorTest, TheInspectorFollowsTheFrontWindowAndLetsGoOfACl
     EXPECT_EQ(Inspector().GetChartView(), nullptr);
 }
 
-// A trend line drawn with the mouse extends past its right anchor, its left anchor,
-// both or neither, as the inspector's two check boxes say.
-TEST_F(ChartWindowInspectorTest, ATrendLineExtendsOnlyTowardsTheSidesTheInspectorChecks)
+// A trend line drawn with the mouse is extended across the chart, both ways, while
+// the inspector's check box is on, and drawn between its anchors only while it is off.
+TEST_F(ChartWindowInspectorTest, ATrendLineExtendsAcrossTheChartAsTheInspectorsBoxSays)
 {
     SetChartActionFactory(std::make_shared<ChartViewActionFactory>());
     RegisterChartTrackings();
@@ -141,11 +141,9 @@ TEST_F(ChartWindowInspectorTest, ATrendLineExtendsOnlyTowardsTheSidesTheInspecto
                 return check;
         return nullptr;
     };
-    QCheckBox* right = box("Extend to the right");
-    QCheckBox* left = box("Extend to the left");
-    ASSERT_TRUE(right != nullptr && left != nullptr) << "the inspector shows no trend line";
-    EXPECT_TRUE(right->isChecked());
-    EXPECT_TRUE(left->isChecked());
+    QCheckBox* extend = box("Extend across the chart");
+    ASSERT_TRUE(extend != nullptr) << "the inspector shows no trend line";
+    EXPECT_TRUE(extend->isChecked());
 
     QWidget* plot = chart.GetPaneViews().items[0].plotArea->GetView();
     const int xLeft = int(std::lround(chart.GetXPositions().items[size_t(leftBar)]));
@@ -155,16 +153,14 @@ TEST_F(ChartWindowInspectorTest, ATrendLineExtendsOnlyTowardsTheSidesTheInspecto
         return plot->grab().toImage();
     };
     const QImage both = picture();
-    QTest::mouseClick(right, Qt::LeftButton);
-    const QImage leftOnly = picture();
-    QTest::mouseClick(left, Qt::LeftButton);
-    const QImage neither = picture();
-    QTest::mouseClick(right, Qt::LeftButton);
-    const QImage rightOnly = picture();
-    SaveWidgetPicture(window.GetWindowRef(), mEnvironment.ArtefactFile("trend-line-extended-right.png"));
+    SaveWidgetPicture(window.GetWindowRef(), mEnvironment.ArtefactFile("trend-line-extended.png"));
     SaveWidgetPicture(Inspector().GetWindowRef(), mEnvironment.ArtefactFile("inspector-trend-line.png"));
+    QTest::mouseClick(extend, Qt::LeftButton);
+    const QImage neither = picture();
     ASSERT_NE(LastStudy(chart), nullptr);
-    EXPECT_EQ(LastStudy(chart)->flags.items, (std::vector<uint8_t>{1, 0}));
+    EXPECT_EQ(LastStudy(chart)->flags.items, (std::vector<uint8_t>{0}));
+    QTest::mouseClick(extend, Qt::LeftButton);
+    EXPECT_EQ(LastStudy(chart)->flags.items, (std::vector<uint8_t>{1}));
 
     // Whether the line shows beside its anchors: pixels on its row that differ from
     // the line drawn between its anchors only (handles kept clear of).
@@ -183,8 +179,7 @@ TEST_F(ChartWindowInspectorTest, ATrendLineExtendsOnlyTowardsTheSidesTheInspecto
         const QImage& shown;
         bool leftward, rightward;
     };
-    const Case cases[] = {{"both", both, true, true}, {"left only", leftOnly, true, false},
-                          {"right only", rightOnly, false, true}};
+    const Case cases[] = {{"extended", both, true, true}};
     for (const Case& c : cases) {
         EXPECT_EQ(beside(c.shown, 0, xLeft - 16), c.leftward) << c.name;
         EXPECT_EQ(beside(c.shown, xRight + 16, plot->width()), c.rightward) << c.name;
