@@ -160,6 +160,8 @@ TEST_F(ChartWindowInspectorTest, ATrendLineExtendsAcrossTheChartAsTheInspectorsB
     ASSERT_NE(LastStudy(chart), nullptr);
     EXPECT_EQ(LastStudy(chart)->flags.items, (std::vector<uint8_t>{0}));
     QTest::mouseClick(extend, Qt::LeftButton);
+    picture();
+    ASSERT_NE(LastStudy(chart), nullptr);
     EXPECT_EQ(LastStudy(chart)->flags.items, (std::vector<uint8_t>{1}));
 
     // Whether the line shows beside its anchors: pixels on its row that differ from
