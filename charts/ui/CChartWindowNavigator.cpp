@@ -102,6 +102,8 @@ void CChartWindow::AttachControls()
     mNavigatorList->AddColumn(desc, 0);
     mNavigatorList->SetHeaderBtnHeight(0);
     mNavigatorList->SetUpUnfiltered(kTextUnlimitedLength, false, kClickActivationHandle);
+    // One column that follows the list's width: a sideways bar would only cover the last row.
+    mNavigatorList->SetHasScrollBars(false, true);
     mNavigatorList->SetRowColor(RGBColor{58965, 58965, 58965});
     mNavigatorList->SetShownVector(&mSuite.doc.contentNames);
 
@@ -286,6 +288,7 @@ void CChartWindow::PlaceNavigator()
             mDivider->BringToFront();
         }
         mNavigatorList->SetFrame(list);
+        mNavigatorList->FitColumnsToWidth();
         mDivider->SetFrame(divider);
         mDivider->Show();
         mNavigatorList->Show();

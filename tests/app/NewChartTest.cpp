@@ -27,7 +27,9 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QSize>
 #include <QString>
@@ -149,6 +151,15 @@ void ExpectBarsOfTheFirstStock(CChartWindow& window)
     const QImage bars = plot->grab().toImage();
     // Bars stand a few pixels apart; with none drawn no column would be dark.
     EXPECT_GT(DarkColumns(bars), bars.width() / 3);
+    // The navigator's list of every starter ticker scrolls up and down only: its one
+    // column fits, so no sideways bar covers the last row.
+    for (QTreeView* list : platform->findChildren<QTreeView*>())
+        if (list->property("controlId").toInt() == 1200)
+        {
+            EXPECT_TRUE(list->verticalScrollBar()->isVisible());
+            EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+            EXPECT_LE(list->header()->length(), list->viewport()->width());
+        }
 }
 
 // New Chart on the starter database, first with no default template, then with one
