@@ -1,5 +1,6 @@
 #include "quotes/ui/CCreateQuoteFile.h"
 
+#include "quotes/ui/CreateQuoteFileCommandTable.h"
 #include "foundation/AlertSeam.h"
 #include "foundation/BCFStringMut.h"
 #include "foundation/BPrice.h"
@@ -14,6 +15,7 @@
 #include "ui/BCarbonEvent.h"
 #include "ui/BWindow.h"
 
+#include <array>
 #include <memory>
 
 namespace {
@@ -84,6 +86,13 @@ OSStatus CCreateQuoteFile::DoControlHitAndEdited(BCarbonEvent, ControlRef contro
     mType.SetSelectedItem(uint16_t(CSecurityType::GuessSecTypeFromTicker(symbol.data())));
     UpdateOKButton();
     return 0;
+}
+
+std::span<const OSType> GetCreateQuoteFileCommands()
+{
+    // The OK and Cancel buttons'.
+    static constexpr std::array codes = {OSType(kHICommandOK), OSType(kHICommandCancel)};
+    return codes;
 }
 
 OSStatus CCreateQuoteFile::ProcessCommand(BCarbonEvent event, const HICommand& command)

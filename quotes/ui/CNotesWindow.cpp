@@ -1,5 +1,6 @@
 #include "quotes/ui/CNotesWindow.h"
 
+#include "quotes/ui/NotesWindowCommandTable.h"
 #include "app/ui/FormWindows.h"
 #include "app/ui/TickerCommands.h"
 #include "foundation/CommonStrings.h"
@@ -12,6 +13,8 @@
 #include "ui/BWindow.h"
 
 #include "ui_Notes.h"
+
+#include <array>
 
 namespace {
 
@@ -161,6 +164,14 @@ OSStatus CNotesWindow::DoApplicationFrameworkEvent(BCarbonEvent event, uint32_t 
         return eventNotHandledErr;
     }
     return BWindowController::DoApplicationFrameworkEvent(event, kind);
+}
+
+std::span<const OSType> GetNotesWindowCommands()
+{
+    // The ticker commands, each posted with the window's ticker.
+    static constexpr std::array codes = {FourCharCode("AudT"), FourCharCode("DDwT"), FourCharCode("NotT"),
+                                         FourCharCode("QutT")};
+    return codes;
 }
 
 OSStatus CNotesWindow::ProcessCommand(BCarbonEvent event, const HICommand& command)

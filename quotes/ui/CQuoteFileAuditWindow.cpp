@@ -1,5 +1,6 @@
 #include "quotes/ui/CQuoteFileAuditWindow.h"
 
+#include "quotes/ui/QuoteFileAuditWindowCommandTable.h"
 #include "app/ui/FormWindows.h"
 #include "app/ui/TickerCommands.h"
 #include "foundation/AlertSeam.h"
@@ -21,6 +22,7 @@
 #include "ui_AuditSettings.h"
 #include "ui_QuoteFileAudit.h"
 
+#include <array>
 #include <tuple>
 
 namespace {
@@ -309,6 +311,14 @@ void CQuoteFileAuditWindow::DoChildSheetResult(int32_t, OSType childKind)
     mSettingsResult.reset();
     mAuditor.WriteSettings();
     RunAudit();
+}
+
+std::span<const OSType> GetQuoteFileAuditWindowCommands()
+{
+    // The settings sheet's and the ticker commands, posted with the audited ticker.
+    static constexpr std::array codes = {FourCharCode("AudS"), FourCharCode("AudT"), FourCharCode("DDwT"),
+                                         FourCharCode("NotT"), FourCharCode("QutT")};
+    return codes;
 }
 
 OSStatus CQuoteFileAuditWindow::ProcessCommand(BCarbonEvent event, const HICommand& command)

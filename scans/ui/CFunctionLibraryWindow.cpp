@@ -1,5 +1,6 @@
 #include "scans/ui/CFunctionLibraryWindow.h"
 
+#include "scans/ui/FunctionLibraryWindowCommandTable.h"
 #include "app/ui/FormWindows.h"
 #include "foundation/BUPrefs.h"
 #include "foundation/CommonStrings.h"
@@ -17,6 +18,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <utility>
@@ -308,6 +310,13 @@ BCFString CFunctionLibraryWindow::MakeSyntax() const
 void CFunctionLibraryWindow::CopySyntax()
 {
     PutScrapText(MakeSyntax());
+}
+
+std::span<const OSType> GetFunctionLibraryWindowCommands()
+{
+    // The Copy button's and the Edit menu's Copy, both copying the syntax line.
+    static constexpr std::array codes = {kCopySyntaxCommand, vexil::kCommandCopy};
+    return codes;
 }
 
 OSStatus CFunctionLibraryWindow::ProcessCommand(BCarbonEvent event, const HICommand& command)

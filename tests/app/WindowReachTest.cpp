@@ -24,6 +24,14 @@
 #include "scans/ui/CDatabaseScanWindow.h"
 #include "scans/ui/CustomIndicatorWindowCommandTable.h"
 #include "scans/ui/DatabaseScanWindowCommandTable.h"
+// The notes, create-quote-file, quote-file audit and function library windows.
+#include "quotes/ui/CNotesWindow.h"
+#include "quotes/ui/CQuoteFileAuditWindow.h"
+#include "quotes/ui/CreateQuoteFileCommandTable.h"
+#include "quotes/ui/NotesWindowCommandTable.h"
+#include "quotes/ui/QuoteFileAuditWindowCommandTable.h"
+#include "scans/ui/CFunctionLibraryWindow.h"
+#include "scans/ui/FunctionLibraryWindowCommandTable.h"
 #include "systemtest/ui/CSystemTestResultsWindow.h"
 #include "systemtest/ui/CSystemTestSpecWindow.h"
 #include "systemtest/ui/CTradingSystemWindow.h"
@@ -138,6 +146,14 @@ const WindowKindCase kKinds[] = {
     {FourCharCode("CIns"), "chart-inspector", kChartInspectorKind, &GetChartInspectorWindowCommands, nullptr, nullptr,
      false},
     {0, "system-test-results", kSystemTestResultsKind, &GetSystemTestResultsWindowCommands, &OpenSavedSystemTestResults,
+     nullptr, false},
+    // The notes, create-quote-file, quote-file audit and function library windows.
+    {FourCharCode("NotW"), "notes", kNotesWindowKind, &GetNotesWindowCommands, nullptr, nullptr, false},
+    {FourCharCode("CrQF"), "create-quote-file", FourCharCode("CrQF"), &GetCreateQuoteFileCommands, nullptr, nullptr,
+     false},
+    {FourCharCode("AudQ"), "quote-file-audit", kAuditWindowKind, &GetQuoteFileAuditWindowCommands, nullptr, nullptr,
+     false},
+    {FourCharCode("FNLI"), "function-library", kFunctionLibraryWindowKind, &GetFunctionLibraryWindowCommands, nullptr,
      nullptr, false},
 };
 
