@@ -1,4 +1,5 @@
 #include "app/CPrefsWindow.h"
+#include "app/PrefsWindowCommandTable.h"
 
 #include "app/PrefsPanels.h"
 #include "foundation/BUPrefs.h"
@@ -15,6 +16,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 namespace {
 
@@ -129,6 +132,15 @@ OSStatus CPrefsWindow::DoWindowClosed(BCarbonEvent event)
     mPopups->Release();
     BUPrefs::SaveLong(kPanelKey, int32_t(mPanel));
     return BWindowController::DoWindowClosed(event);
+}
+
+std::span<const OSType> GetPrefsWindowCommands()
+{
+    // The codes ProcessCommand below takes: the panels, in toolbar order.
+    static constexpr std::array codes = {kPrefsPanelSuites,  kPrefsPanelTemplates, kPrefsPanelPortfolios,
+                                         kPrefsPanelDates,   kPrefsPanelNumbers,   kPrefsPanelDecimals,
+                                         kPrefsPanelGeneral};
+    return codes;
 }
 
 OSStatus CPrefsWindow::ProcessCommand(BCarbonEvent, const HICommand& command)

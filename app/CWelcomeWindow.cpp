@@ -1,4 +1,5 @@
 #include "app/CWelcomeWindow.h"
+#include "app/WelcomeWindowCommandTable.h"
 
 #include "app/ApplicationHooks.h"
 #include "app/CVexilVoskApp.h"
@@ -14,7 +15,9 @@
 
 #include <QLabel>
 #include <algorithm>
+#include <array>
 #include <iterator>
+#include <span>
 #include <vector>
 #include <QPixmap>
 
@@ -61,6 +64,14 @@ void CWelcomeWindow::SetWidgets()
     if (auto* label = qobject_cast<QLabel*>(mImage.GetControlRef()); label != nullptr && !picture.isNull())
         label->setPixmap(QPixmap::fromImage(picture));
     mVersion.SetText(BApplication::GetInfoPlistString(BCFString("CFBundleShortVersionString")));
+}
+
+std::span<const OSType> GetWelcomeWindowCommands()
+{
+    // None: the window's three buttons act through their hits below, and its Upgrade
+    // button hands the application 'Upgr', which the application's dispatch takes.
+    static constexpr std::array<OSType, 0> codes{};
+    return codes;
 }
 
 OSStatus CWelcomeWindow::DoControlHit(BCarbonEvent, ControlRef control, ControlPartCode)

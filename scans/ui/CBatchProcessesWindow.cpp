@@ -1,4 +1,5 @@
 #include "scans/ui/CBatchProcessesWindow.h"
+#include "scans/ui/BatchProcessesWindowCommandTable.h"
 
 #include "app/ui/CBatchTickerSelectionDialog.h"
 #include "app/ui/FormWindows.h"
@@ -33,6 +34,9 @@
 
 #include <QMenuBar>
 #include <QWidget>
+
+#include <array>
+#include <span>
 
 using vexil::BatchProcessesSettings;
 using vexil::GetEditText;
@@ -324,6 +328,14 @@ void CBatchProcessesWindow::UpdateCountText()
 void CBatchProcessesWindow::UpdateFieldsText()
 {
     SetStaticText(5110, GetWindowRef(), vexil::GetExportFieldsText(Settings().exportSpec.fields));
+}
+
+std::span<const OSType> GetBatchProcessesWindowCommands()
+{
+    // The codes ProcessCommand below takes.
+    static constexpr std::array codes = {FourCharCode("BaTk"), FourCharCode("BegB"), FourCharCode("CnlB"),
+                                         FourCharCode("ExFE")};
+    return codes;
 }
 
 OSStatus CBatchProcessesWindow::ProcessCommand(BCarbonEvent event, const HICommand& command)

@@ -93,6 +93,17 @@
 #include <QAbstractScrollArea>
 #include <QLineEdit>
 
+// The batch processes, preferences, welcome and upgrade windows.
+#include "app/ApplicationHooks.h"
+#include "app/CPrefsWindow.h"
+#include "app/CWelcomeWindow.h"
+#include "app/PrefsWindowCommandTable.h"
+#include "app/WelcomeWindowCommandTable.h"
+#include "scans/ui/BatchProcessesWindowCommandTable.h"
+#include "scans/ui/CBatchProcessesWindow.h"
+#include "upgrade/ui/CUpgradeWindow.h"
+#include "upgrade/ui/UpgradeWindowCommandTable.h"
+
 #include <functional>
 
 namespace vexil::test {
@@ -132,6 +143,15 @@ void SelectAFolderInTheBrowser(BWindowController& controller)
     browser.GetList().SelectNames(BVector<BCFString>(std::vector<BCFString>{BCFString("Reach")}, 1), 0);
 }
 
+// The welcome window, its starter button handing the starter data to nothing: the
+// sweep's click is to end the window, not to import into the test's database.
+BWindowController* OpenWelcomeWithoutStarterImport()
+{
+    SetDocumentHook(hook::kOpenStarterData, [](const std::filesystem::path&) {});
+    BCarbonEvent::ProcessCommand(kWelcomeWindowKind);
+    return BWindowController::FindWindowControllerOfKind(kWelcomeWindowKind);
+}
+
 const WindowKindCase kKinds[] = {
     {FourCharCode("NwCS"), "chart", kChartWindowKind, &GetChartWindowCommands},
     {FourCharCode("NewP"), "portfolio", kPortfolioWindowKind, &GetPortfolioWindowCommands},
@@ -155,6 +175,12 @@ const WindowKindCase kKinds[] = {
      false},
     {FourCharCode("FNLI"), "function-library", kFunctionLibraryWindowKind, &GetFunctionLibraryWindowCommands, nullptr,
      nullptr, false},
+    // The batch processes, preferences, welcome and upgrade windows.
+    {FourCharCode("BPRO"), "batch-processes", kBatchProcessesWindowKind, &GetBatchProcessesWindowCommands, nullptr,
+     nullptr, false},
+    {FourCharCode("pref"), "preferences", kPrefsWindowKind, &GetPrefsWindowCommands, nullptr, nullptr, false},
+    {0, "welcome", kWelcomeWindowKind, &GetWelcomeWindowCommands, &OpenWelcomeWithoutStarterImport, nullptr, false},
+    {FourCharCode("Upgr"), "upgrade", vexil::kUpgradeWindowKind, &GetUpgradeWindowCommands, nullptr, nullptr, false},
 };
 
 class WindowReachTest : public AppTest
@@ -269,6 +295,9 @@ protected:
                 continue;
             QTest::mouseClick(button, Qt::LeftButton);
             QCoreApplication::processEvents();
+            // A button that ended the window (the welcome window's) ends the sweep.
+            if (BWindowController::FindWindowController(&window) != &controller)
+                return;
             if (controller.GetChildSheet() != nullptr)
                 controller.ChildSheetCancel();
             if (controller.GetAlertSheet() != nullptr)

@@ -1,4 +1,5 @@
 #include "upgrade/ui/CUpgradeWindow.h"
+#include "upgrade/ui/UpgradeWindowCommandTable.h"
 
 #include "app/ui/CFileBrowserWindow.h"
 #include "foundation/BException.h"
@@ -19,6 +20,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 namespace {
 
@@ -191,6 +194,13 @@ void CUpgradeWindow::ShowIntroPage()
     SetText(BCFString::FromUTF8(text));
     if (auto* backdrop = GetWindowRef()->findChild<QWidget*>("backdrop"))
         backdrop->lower();
+}
+
+std::span<const OSType> GetUpgradeWindowCommands()
+{
+    // The codes ProcessCommand below takes: the default and cancel buttons'.
+    static constexpr std::array codes = {vexil::kUpgradeNextCommand, vexil::kUpgradeCancelCommand};
+    return codes;
 }
 
 OSStatus CUpgradeWindow::ProcessCommand(BCarbonEvent, const HICommand& command)
