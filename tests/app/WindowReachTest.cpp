@@ -87,6 +87,20 @@
 
 #include <functional>
 
+// The import queue, the import log, the download log and the import document window.
+#include "app/ApplicationHooks.h"
+#include "download/ui/DialDataLogWindowCommandTable.h"
+#include "quotes/CDataFoldersRec.h"
+#include "textimport/CUTIQueue.h"
+#include "textimport/ui/CUTIDocumentWindow.h"
+#include "textimport/ui/CUTILogWindow.h"
+#include "textimport/ui/CUTIQueueWindow.h"
+#include "textimport/ui/UTIDocumentWindowCommandTable.h"
+#include "textimport/ui/UTILogWindowCommandTable.h"
+#include "textimport/ui/UTIQueueWindowCommandTable.h"
+
+#include <fstream>
+
 namespace vexil::test {
 namespace {
 
@@ -124,6 +138,23 @@ void SelectAFolderInTheBrowser(BWindowController& controller)
     browser.GetList().SelectNames(BVector<BCFString>(std::vector<BCFString>{BCFString("Reach")}, 1), 0);
 }
 
+// A text file of one quote line opened for import, as the application opens a text
+// file a user chose: its import document window.
+BWindowController* OpenATextFileForImport()
+{
+    const std::filesystem::path file = GetDataFolders().root / "Reach Import.txt";
+    std::ofstream(file) << "ACME,03/04/2024,1,2,0.5,1.5,100\n";
+    RunDocumentHook(hook::kOpenTextImportWindow, file);
+    return BWindowController::FindWindowControllerOfKind(kUTIDocumentWindowKind);
+}
+
+// An import that an earlier Start Import began ends with its queue, so that no job
+// runs on while the next code is given; the next command makes the queue anew.
+void EndTheImportOfAnEarlierCode(BWindowController&)
+{
+    CUTIQueue::StopQueue();
+}
+
 const WindowKindCase kKinds[] = {
     {FourCharCode("NwCS"), "chart", kChartWindowKind, &GetChartWindowCommands},
     {FourCharCode("NewP"), "portfolio", kPortfolioWindowKind, &GetPortfolioWindowCommands},
@@ -139,6 +170,12 @@ const WindowKindCase kKinds[] = {
      false},
     {0, "system-test-results", kSystemTestResultsKind, &GetSystemTestResultsWindowCommands, &OpenSavedSystemTestResults,
      nullptr, false},
+    // The import queue, the import log, the download log and the import document window.
+    {FourCharCode("UTIQ"), "import-queue", kUTIQueueWindowKind, &GetUTIQueueWindowCommands},
+    {FourCharCode("UTIL"), "import-log", kUTILogWindowKind, &GetUTILogWindowCommands, nullptr, nullptr, false},
+    {FourCharCode("DDLg"), "download-log", kDialDataLogKind, &GetDialDataLogWindowCommands, nullptr, nullptr, false},
+    {0, "import-document", kUTIDocumentWindowKind, &GetUTIDocumentWindowCommands, &OpenATextFileForImport,
+     &EndTheImportOfAnEarlierCode},
 };
 
 class WindowReachTest : public AppTest
@@ -424,6 +461,37 @@ TEST_F(WindowReachTest, WindowShowToolbarBringsBackAChartsHiddenToolbar)
     EXPECT_EQ(shownItems(), items);
     ExpectMenuBarInItsOwnRow(*window);
     SaveWidgetPicture(window, Environment().ArtefactFile("chart-toolbar-shown-again.png"));
+}
+
+// The import windows' toolbar starts under the menu bar, and the controls of the form
+// under the toolbar: none covers a toolbar item.
+TEST_F(WindowReachTest, TheImportWindowsControlsStandBelowTheirToolbar)
+{
+    for (const WindowKindCase& c : kKinds)
+    {
+        if (c.kind != kUTIQueueWindowKind && c.kind != kUTIDocumentWindowKind)
+            continue;
+        SCOPED_TRACE(c.name);
+        BWindowController* controller = Open(c);
+        ASSERT_NE(controller, nullptr);
+        QWidget* window = controller->GetWindowRef();
+        ExpectMenuBarInItsOwnRow(*window);
+        QRect toolbar;
+        for (QWidget* widget : window->findChildren<QWidget*>())
+            if (dynamic_cast<BToolbarHeaderView*>(BViewController::GetFromView(widget)) != nullptr)
+                toolbar = QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+        ASSERT_GT(toolbar.height(), 0);
+        for (QWidget* child : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        {
+            BViewController* view = BViewController::GetFromView(child);
+            if (!child->isVisible() || qobject_cast<QMenuBar*>(child) != nullptr ||
+                dynamic_cast<BToolbarHeaderView*>(view) != nullptr || dynamic_cast<BToolbarItemView*>(view) != nullptr)
+                continue;
+            EXPECT_FALSE(child->geometry().intersects(toolbar))
+                << child->metaObject()->className() << " at " << child->geometry().y() << " over a toolbar to "
+                << toolbar.bottom();
+        }
+    }
 }
 
 // ---- The file-database editors and the quote editor
