@@ -88,9 +88,8 @@
 #include <functional>
 
 // The import queue, the import log, the download log and the import document window.
-#include "app/ApplicationHooks.h"
 #include "download/ui/DialDataLogWindowCommandTable.h"
-#include "quotes/CDataFoldersRec.h"
+#include "tests/app/ImportDocumentWindow.h"
 #include "textimport/CUTIQueue.h"
 #include "textimport/ui/CUTIDocumentWindow.h"
 #include "textimport/ui/CUTILogWindow.h"
@@ -98,8 +97,6 @@
 #include "textimport/ui/UTIDocumentWindowCommandTable.h"
 #include "textimport/ui/UTILogWindowCommandTable.h"
 #include "textimport/ui/UTIQueueWindowCommandTable.h"
-
-#include <fstream>
 
 namespace vexil::test {
 namespace {
@@ -136,16 +133,6 @@ void SelectAFolderInTheBrowser(BWindowController& controller)
     browser.GoToFolder(root);
     browser.RefreshFolder();
     browser.GetList().SelectNames(BVector<BCFString>(std::vector<BCFString>{BCFString("Reach")}, 1), 0);
-}
-
-// A text file of one quote line opened for import, as the application opens a text
-// file a user chose: its import document window.
-BWindowController* OpenATextFileForImport()
-{
-    const std::filesystem::path file = GetDataFolders().root / "Reach Import.txt";
-    std::ofstream(file) << "ACME,03/04/2024,1,2,0.5,1.5,100\n";
-    RunDocumentHook(hook::kOpenTextImportWindow, file);
-    return BWindowController::FindWindowControllerOfKind(kUTIDocumentWindowKind);
 }
 
 // An import that an earlier Start Import began ends with its queue, so that no job
