@@ -65,6 +65,10 @@ constexpr std::array kSentIndirectly = {
     CommandReason{FourCharCode("RmSt"), "the Settings item's menu, made once a chart item is selected", kInspector},
     CommandReason{FourCharCode("ScSt"), "the Settings item's menu, made once a chart item is selected", kInspector},
     CommandReason{FourCharCode("TgSh"), "the Settings item's menu, made once a chart item is selected", kInspector},
+    // The import document window's.
+    CommandReason{FourCharCode("CnIm"),
+                  "the Start Import item once the file is queued, and a second item while it waits for its release",
+                  FourCharCode("UTID")},
 };
 
 // Empty while every code has its sender.

@@ -3,12 +3,14 @@
 #include "download/ui/CDialDataWindow.h"
 #include "download/DialDataWindowRules.h"
 #include "download/ui/DialDataForms.h"
+#include "download/ui/DialDataLogWindowCommandTable.h"
 #include "quotes/CDataFoldersRec.h"
 #include "ui/BWindow.h"
 
 #include <QFontDatabase>
 #include <QPlainTextEdit>
 
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -57,6 +59,13 @@ CDialDataLogWindow* CDialDataLogWindow::ShowLogWindow()
 OSType CDialDataLogWindow::GetKind()
 {
     return vexil::kDialDataLogKind;
+}
+
+std::span<const OSType> GetDialDataLogWindowCommands()
+{
+    // The log is only read: the window's dispatch takes no code of its own.
+    static constexpr std::array<OSType, 0> codes{};
+    return codes;
 }
 
 void CDialDataLogWindow::GetSizeLimits(Point& minimum, Point& maximum)

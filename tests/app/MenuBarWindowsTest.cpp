@@ -12,6 +12,8 @@
 #include "tests/app/PopUpMenuTestSupport.h"
 #include "ui/BCarbonEvent.h"
 #include "tests/app/SavedResultsWindow.h"
+// The import document window.
+#include "tests/app/ImportDocumentWindow.h"
 #include "ui/BImageButtonView.h"
 #include "ui/BToolbarItemView.h"
 #include "ui/BViewController.h"
@@ -87,6 +89,8 @@ constexpr WindowCase kWindowCases[] = {
     {"pref", "preferences"},      {"Welc", "welcome"},
     {"CIns", "chart-inspector", nullptr, &SelectANewChartsBody},
     {"", "system-test-results", &OpenSavedSystemTestResults},
+    // The import document window.
+    {"", "import-document", &OpenATextFileForImport},
 };
 
 OSType WindowCommandCode(const char* text)

@@ -106,6 +106,17 @@
 
 #include <functional>
 
+// The import queue, the import log, the download log and the import document window.
+#include "download/ui/DialDataLogWindowCommandTable.h"
+#include "tests/app/ImportDocumentWindow.h"
+#include "textimport/CUTIQueue.h"
+#include "textimport/ui/CUTIDocumentWindow.h"
+#include "textimport/ui/CUTILogWindow.h"
+#include "textimport/ui/CUTIQueueWindow.h"
+#include "textimport/ui/UTIDocumentWindowCommandTable.h"
+#include "textimport/ui/UTILogWindowCommandTable.h"
+#include "textimport/ui/UTIQueueWindowCommandTable.h"
+
 namespace vexil::test {
 namespace {
 
@@ -152,6 +163,13 @@ BWindowController* OpenWelcomeWithoutStarterImport()
     return BWindowController::FindWindowControllerOfKind(kWelcomeWindowKind);
 }
 
+// An import that an earlier Start Import began ends with its queue, so that no job
+// runs on while the next code is given; the next command makes the queue anew.
+void EndTheImportOfAnEarlierCode(BWindowController&)
+{
+    CUTIQueue::StopQueue();
+}
+
 const WindowKindCase kKinds[] = {
     {FourCharCode("NwCS"), "chart", kChartWindowKind, &GetChartWindowCommands},
     {FourCharCode("NewP"), "portfolio", kPortfolioWindowKind, &GetPortfolioWindowCommands},
@@ -181,6 +199,12 @@ const WindowKindCase kKinds[] = {
     {FourCharCode("pref"), "preferences", kPrefsWindowKind, &GetPrefsWindowCommands, nullptr, nullptr, false},
     {0, "welcome", kWelcomeWindowKind, &GetWelcomeWindowCommands, &OpenWelcomeWithoutStarterImport, nullptr, false},
     {FourCharCode("Upgr"), "upgrade", vexil::kUpgradeWindowKind, &GetUpgradeWindowCommands, nullptr, nullptr, false},
+    // The import queue, the import log, the download log and the import document window.
+    {FourCharCode("UTIQ"), "import-queue", kUTIQueueWindowKind, &GetUTIQueueWindowCommands},
+    {FourCharCode("UTIL"), "import-log", kUTILogWindowKind, &GetUTILogWindowCommands, nullptr, nullptr, false},
+    {FourCharCode("DDLg"), "download-log", kDialDataLogKind, &GetDialDataLogWindowCommands, nullptr, nullptr, false},
+    {0, "import-document", kUTIDocumentWindowKind, &GetUTIDocumentWindowCommands, &OpenATextFileForImport,
+     &EndTheImportOfAnEarlierCode},
 };
 
 class WindowReachTest : public AppTest
@@ -469,6 +493,37 @@ TEST_F(WindowReachTest, WindowShowToolbarBringsBackAChartsHiddenToolbar)
     EXPECT_EQ(shownItems(), items);
     ExpectMenuBarInItsOwnRow(*window);
     SaveWidgetPicture(window, Environment().ArtefactFile("chart-toolbar-shown-again.png"));
+}
+
+// The import windows' toolbar starts under the menu bar, and the controls of the form
+// under the toolbar: none covers a toolbar item.
+TEST_F(WindowReachTest, TheImportWindowsControlsStandBelowTheirToolbar)
+{
+    for (const WindowKindCase& c : kKinds)
+    {
+        if (c.kind != kUTIQueueWindowKind && c.kind != kUTIDocumentWindowKind)
+            continue;
+        SCOPED_TRACE(c.name);
+        BWindowController* controller = Open(c);
+        ASSERT_NE(controller, nullptr);
+        QWidget* window = controller->GetWindowRef();
+        ExpectMenuBarInItsOwnRow(*window);
+        QRect toolbar;
+        for (QWidget* widget : window->findChildren<QWidget*>())
+            if (dynamic_cast<BToolbarHeaderView*>(BViewController::GetFromView(widget)) != nullptr)
+                toolbar = QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+        ASSERT_GT(toolbar.height(), 0);
+        for (QWidget* child : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        {
+            BViewController* view = BViewController::GetFromView(child);
+            if (!child->isVisible() || qobject_cast<QMenuBar*>(child) != nullptr ||
+                dynamic_cast<BToolbarHeaderView*>(view) != nullptr || dynamic_cast<BToolbarItemView*>(view) != nullptr)
+                continue;
+            EXPECT_FALSE(child->geometry().intersects(toolbar))
+                << child->metaObject()->className() << " at " << child->geometry().y() << " over a toolbar to "
+                << toolbar.bottom();
+        }
+    }
 }
 
 // ---- The file-database editors and the quote editor

@@ -21,6 +21,7 @@
 #include "textimport/ui/CUTIProgressWindow.h"
 #include "textimport/ui/CUTIResultsWindow.h"
 #include "textimport/ui/TextImportForms.h"
+#include "textimport/ui/UTIDocumentWindowCommandTable.h"
 #include "ui/BAlert.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BMenu.h"
@@ -31,6 +32,8 @@
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QWidget>
+
+#include <array>
 
 namespace {
 
@@ -498,6 +501,15 @@ void CUTIDocumentWindow::ApplySettings(const BCFString& name, const CUTISettings
         ShowAlertSheet(DocumentText("Could not edit the specified UTI item."), GetErrorMessage(error), 0, false);
         throw;
     }
+}
+
+std::span<const OSType> GetUTIDocumentWindowCommands()
+{
+    // The codes ProcessCommand below takes, and the undo and redo of the settings'
+    // changes. The toolbar's window items go on to the application.
+    static constexpr std::array codes = {kDocumentStartImport, kDocumentCancelImport, kAdjustFieldsSheetKind,
+                                         kSkipLinesSheetKind,  FourCharCode("undo"),  FourCharCode("redo")};
+    return codes;
 }
 
 OSStatus CUTIDocumentWindow::ProcessCommand(BCarbonEvent, const HICommand& command)

@@ -4,8 +4,11 @@
 #include "textimport/UTIJobStates.h"
 #include "textimport/UTIReport.h"
 #include "textimport/ui/TextImportForms.h"
+#include "textimport/ui/UTILogWindowCommandTable.h"
 #include "textimport/ui/UTIReportView.h"
 #include "ui/BWindow.h"
+
+#include <array>
 
 namespace {
 
@@ -32,6 +35,13 @@ CUTILogWindow* CUTILogWindow::ShowUTILogWindow()
         return open;
     }
     return new CUTILogWindow();
+}
+
+std::span<const OSType> GetUTILogWindowCommands()
+{
+    // The log is only read: the window's dispatch takes no code of its own.
+    static constexpr std::array<OSType, 0> codes{};
+    return codes;
 }
 
 void CUTILogWindow::GetSizeLimits(Point& minimum, Point& maximum)

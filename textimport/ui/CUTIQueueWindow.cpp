@@ -10,6 +10,7 @@
 #include "textimport/ui/CUTIProgressWindow.h"
 #include "textimport/ui/CUTIResultsWindow.h"
 #include "textimport/ui/TextImportForms.h"
+#include "textimport/ui/UTIQueueWindowCommandTable.h"
 #include "textimport/ui/UTIJobWindows.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BIconRegistry.h"
@@ -19,10 +20,13 @@
 #include "ui/BrowserCellDrawing.h"
 #include "ui/BrowserOrder.h"
 #include "ui/EventCodes.h"
+#include "ui/QtMenuAdapter.h"
 
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
+#include <array>
 #include <unordered_map>
 
 namespace {
@@ -161,10 +165,12 @@ void CUTIQueueWindow::PlaceControls()
     const QWidget* window = GetWindowRef();
     if (window == nullptr)
         return;
+    // The toolbar, and the list under it, start below the menu bar.
+    const int top = vexil::GetContentTop(GetWindowRef()) + kQueueToolbarHeight;
     const int width = window->width();
     const int height = window->height();
     if (QWidget* list = mList.GetControlRef())
-        list->setGeometry(0, kQueueToolbarHeight, width, std::max(height - kQueueToolbarHeight - kBelowList, 0));
+        list->setGeometry(0, top, width, std::max(height - top - kBelowList, 0));
     const int bottom = height - kBelowList;
     for (BControl* control : {static_cast<BControl*>(&mStatusIcon), static_cast<BControl*>(&mStatus),
                               static_cast<BControl*>(&mHint), static_cast<BControl*>(&mPause),
@@ -381,6 +387,14 @@ OSStatus CUTIQueueWindow::DoBrowserDrawItem(ControlRef, uint32_t item, uint32_t 
     DrawTextCell(*painter, request);
     painter->restore();
     return 0;
+}
+
+std::span<const OSType> GetUTIQueueWindowCommands()
+{
+    // The codes ProcessCommand below takes. Log File and Settings Database go on to
+    // the application, which opens those windows.
+    static constexpr std::array codes = {kViewCommand, kResumeCommand, kClearCommand};
+    return codes;
 }
 
 OSStatus CUTIQueueWindow::ProcessCommand(BCarbonEvent, const HICommand& command)
