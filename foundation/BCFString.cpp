@@ -23,9 +23,12 @@ using UView = std::u16string_view;
 
 constexpr char16_t kReturn = 13;
 
+// Each thread shares its own empty text: every default string takes a reference,
+// and one count for the whole process would bounce between the cores of a
+// parallel run that makes thousands of them per item.
 const std::shared_ptr<Utf16Text>& EmptyText()
 {
-    static const std::shared_ptr<Utf16Text> empty = std::make_shared<Utf16Text>();
+    thread_local const std::shared_ptr<Utf16Text> empty = std::make_shared<Utf16Text>();
     return empty;
 }
 
