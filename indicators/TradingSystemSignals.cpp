@@ -1,5 +1,6 @@
 #include "indicators/TradingSystemSignals.h"
 
+#include "formula/FormulaDocuments.h"
 #include "indicators/CCustomIndicatorSpec.h"
 #include "indicators/CTradingSystemRec.h"
 #include "indicators/SignedPrices.h"
@@ -279,6 +280,10 @@ void WriteTradingSystemSignals(CIndicatorData& result, const CIndicatorData& inp
     if (input.last + 1 == input.first)
         return;
     PollTask(task);
+    // One evaluation for the whole system: its rules' parameters, asked for once
+    // for the system and again for every rule, are worked out once per formula
+    // rather than by a calculation over the sample series each time.
+    const vexil::ScopedFormulaEvaluation evaluation;
     BVector<BCFString> names(uint8_t(1));
     BVector<BPrice> defaults(uint8_t(1));
     CollectRuleParameters(system, names, defaults);
