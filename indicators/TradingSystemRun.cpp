@@ -676,10 +676,22 @@ void RunTradingSystem(const CIndicatorData& quotes, const CTradingSystemRec& sys
                       CIndicatorData* equityOut, CSystemTestStatsRec* stats,
                       BVector<CSystemTestTradeListRec>* trades, BMPTask* task)
 {
+    // Quotes without bars give no signals: their rules are never asked.
+    const RuleParameterValues ruleValues =
+        quotes.last + 1 == quotes.first ? RuleParameterValues() : GetRuleParameterValues(system, values);
+    RunTradingSystemWith(quotes, system, ruleValues, accounting, begin, end, signalsOut, equityOut, stats, trades,
+                         task);
+}
+
+void RunTradingSystemWith(const CIndicatorData& quotes, const CTradingSystemRec& system,
+                          const RuleParameterValues& ruleValues, const CSystemTestAcctgRec& accounting, BDate begin,
+                          BDate end, CIndicatorData* signalsOut, CIndicatorData* equityOut,
+                          CSystemTestStatsRec* stats, BVector<CSystemTestTradeListRec>* trades, BMPTask* task)
+{
     SpareRunLines& spare = tSpareRunLines;
     CIndicatorData signals;
     std::swap(signals.series, spare.signals);
-    MakeTradingSystemSignalsOver(signals, quotes, system, values, task);
+    MakeTradingSystemSignalsOver(signals, quotes, system, ruleValues, task);
     if (signalsOut)
         *signalsOut = signals;
     PollTask(task);

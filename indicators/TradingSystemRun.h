@@ -9,6 +9,7 @@
 #include "containers/BVector.h"
 #include "foundation/BDate.h"
 #include "foundation/BPrice.h"
+#include "indicators/TradingSystemSignals.h"
 #include "indicators/engine/CIndicatorData.h"
 
 class BMPTask;
@@ -25,6 +26,12 @@ void RunTradingSystem(const CIndicatorData& quotes, const CTradingSystemRec& sys
                       const CSystemTestAcctgRec& accounting, BDate begin, BDate end, CIndicatorData* signalsOut,
                       CIndicatorData* equityOut, CSystemTestStatsRec* stats,
                       BVector<CSystemTestTradeListRec>* trades, BMPTask* task);
+// The same with the values its rules' formulas receive worked out already: a
+// run over many tickers works them out once for all.
+void RunTradingSystemWith(const CIndicatorData& quotes, const CTradingSystemRec& system,
+                          const RuleParameterValues& ruleValues, const CSystemTestAcctgRec& accounting, BDate begin,
+                          BDate end, CIndicatorData* signalsOut, CIndicatorData* equityOut,
+                          CSystemTestStatsRec* stats, BVector<CSystemTestTradeListRec>* trades, BMPTask* task);
 
 // The equity series of a signal series over quotes between begin and end (0:
 // the defaults above). With stats, they are filled and trades (which must be

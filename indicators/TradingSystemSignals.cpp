@@ -271,24 +271,34 @@ CIndicatorData NeverFiringRule(const CIndicatorData& input)
     return rule;
 }
 
+// The rule's series for a formula whose own parameters take values.
+CIndicatorData EvaluateRuleWith(const CIndicatorData& input, int32_t type, const BCFString& formula,
+                                const BVector<BPrice>& own, BMPTask* task,
+                                const std::shared_ptr<vexil::ResultStorage>& storage)
+{
+    if (type == vexil::kRuleNotUsed)
+        return input.MakeOutputSeries(storage.get());
+    if (type != vexil::kRuleCustomFormula)
+        return CIndicatorData();
+    CCustomIndicatorSpec spec;
+    spec.resultStorage = storage;
+    spec.SetFormulaText(formula);
+    const int32_t count = std::min(own.GetCount(), CCustomIndicatorSpec::kMaxLines);
+    for (int32_t i = 0; i < count; ++i)
+        spec.calcParams.prices[i] = own[i];
+    spec.docData.longs[0] = count;
+    return spec.Calculate(input, task);
+}
+
 // The signals of system over input written into result, already made as input's
 // output series.
 void WriteTradingSystemSignals(CIndicatorData& result, const CIndicatorData& input, const CTradingSystemRec& system,
-                               const BVector<BPrice>& values, BMPTask* task,
+                               const RuleParameterValues& ruleValues, BMPTask* task,
                                const std::shared_ptr<vexil::ResultStorage>& storage)
 {
     if (input.last + 1 == input.first)
         return;
     PollTask(task);
-    // One evaluation for the whole system: its rules' parameters, asked for once
-    // for the system and again for every rule, are worked out once per formula
-    // rather than by a calculation over the sample series each time.
-    const vexil::ScopedFormulaEvaluation evaluation;
-    BVector<BCFString> names(uint8_t(1));
-    BVector<BPrice> defaults(uint8_t(1));
-    CollectRuleParameters(system, names, defaults);
-    for (int32_t i = 0; i < std::min(defaults.GetCount(), values.GetCount()); ++i)
-        defaults[i] = values[i];
 
     // A referring rule copies or inverts a formula rule's series, never an unused
     // rule's (a reference to one resolves to zeros of its own), so an unused rule
@@ -301,7 +311,7 @@ void WriteTradingSystemSignals(CIndicatorData& result, const CIndicatorData& inp
         if (type == vexil::kRuleNotUsed) {
             rules[r] = NeverFiringRule(input);
         } else {
-            rules[r] = EvaluateRule(input, type, system.GetRuleFormula(rule), names, defaults, task, storage);
+            rules[r] = EvaluateRuleWith(input, type, system.GetRuleFormula(rule), ruleValues[r], task, storage);
             referring[r] = rules[r].GetCount() == 0;
         }
     }
@@ -319,39 +329,49 @@ void WriteTradingSystemSignals(CIndicatorData& result, const CIndicatorData& inp
 
 } // namespace
 
+RuleParameterValues GetRuleParameterValues(const CTradingSystemRec& system, const BVector<BPrice>& values)
+{
+    // One evaluation for the whole system: its rules' parameters, asked for once
+    // for the system and again for every rule, are worked out once per formula
+    // rather than by a calculation over the sample series each time.
+    const vexil::ScopedFormulaEvaluation evaluation;
+    BVector<BCFString> names(uint8_t(1));
+    BVector<BPrice> defaults(uint8_t(1));
+    CollectRuleParameters(system, names, defaults);
+    for (int32_t i = 0; i < std::min(defaults.GetCount(), values.GetCount()); ++i)
+        defaults[i] = values[i];
+    RuleParameterValues ruleValues;
+    for (int32_t rule = 1; rule <= 4; ++rule)
+        if (system.GetRuleType(rule) == vexil::kRuleCustomFormula)
+            ruleValues[size_t(rule - 1)] = GetFormulaParameterValues(system.GetRuleFormula(rule), names, defaults);
+    return ruleValues;
+}
+
 CIndicatorData MakeTradingSystemSignals(const CIndicatorData& input, const CTradingSystemRec& system,
                                         const BVector<BPrice>& values, BMPTask* task,
                                         const std::shared_ptr<vexil::ResultStorage>& storage)
 {
     CIndicatorData result = input.MakeOutputSeries(storage.get());
-    WriteTradingSystemSignals(result, input, system, values, task, storage);
+    if (input.last + 1 != input.first)
+        WriteTradingSystemSignals(result, input, system, GetRuleParameterValues(system, values), task, storage);
     return result;
 }
 
 void MakeTradingSystemSignalsOver(CIndicatorData& signals, const CIndicatorData& input,
-                                  const CTradingSystemRec& system, const BVector<BPrice>& values, BMPTask* task)
+                                  const CTradingSystemRec& system, const RuleParameterValues& ruleValues,
+                                  BMPTask* task)
 {
     input.MakeOutputSeriesOver(signals);
-    WriteTradingSystemSignals(signals, input, system, values, task, nullptr);
+    WriteTradingSystemSignals(signals, input, system, ruleValues, task, nullptr);
 }
 
 CIndicatorData EvaluateRule(const CIndicatorData& input, int32_t type, const BCFString& formula,
                             const BVector<BCFString>& names, const BVector<BPrice>& values, BMPTask* task,
                             const std::shared_ptr<vexil::ResultStorage>& storage)
 {
-    if (type == vexil::kRuleNotUsed)
-        return input.MakeOutputSeries(storage.get());
     if (type != vexil::kRuleCustomFormula)
-        return CIndicatorData();
-    CCustomIndicatorSpec spec;
-    spec.resultStorage = storage;
-    spec.SetFormulaText(formula);
-    const BVector<BPrice> own = GetFormulaParameterValues(formula, names, values);
-    const int32_t count = std::min(own.GetCount(), CCustomIndicatorSpec::kMaxLines);
-    for (int32_t i = 0; i < count; ++i)
-        spec.calcParams.prices[i] = own[i];
-    spec.docData.longs[0] = count;
-    return spec.Calculate(input, task);
+        return EvaluateRuleWith(input, type, formula, BVector<BPrice>(uint8_t(1)), task, storage);
+    return EvaluateRuleWith(input, type, formula, GetFormulaParameterValues(formula, names, values), task, storage);
 }
 
 CIndicatorData CopySeriesInto(const CIndicatorData& data, vexil::ResultStorage* storage)

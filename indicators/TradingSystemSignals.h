@@ -33,10 +33,17 @@ class ResultStorage;
 CIndicatorData MakeTradingSystemSignals(const CIndicatorData& input, const CTradingSystemRec& system,
                                         const BVector<BPrice>& values, BMPTask* task,
                                         const std::shared_ptr<vexil::ResultStorage>& storage = nullptr);
+// The values each rule's formula receives, its own parameters in its order
+// (empty for a rule without a formula), with values replacing the system's
+// parameter defaults as above. A run over many tickers works them out once.
+using RuleParameterValues = std::array<BVector<BPrice>, 4>;
+RuleParameterValues GetRuleParameterValues(const CTradingSystemRec& system, const BVector<BPrice>& values);
 // The same written into signals, over the lines it holds alone (a run over many
-// tickers writes each ticker's signals over the last one's), else fresh ones.
+// tickers writes each ticker's signals over the last one's), else fresh ones;
+// the rules' formulas take ruleValues.
 void MakeTradingSystemSignalsOver(CIndicatorData& signals, const CIndicatorData& input,
-                                  const CTradingSystemRec& system, const BVector<BPrice>& values, BMPTask* task);
+                                  const CTradingSystemRec& system, const RuleParameterValues& ruleValues,
+                                  BMPTask* task);
 // The rule's series for a custom formula (its value in Volume) or an unused rule
 // (all 0); an empty series without lines for a rule that refers to another.
 CIndicatorData EvaluateRule(const CIndicatorData& input, int32_t type, const BCFString& formula,

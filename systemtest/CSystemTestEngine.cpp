@@ -14,6 +14,7 @@
 #include "systemtest/SystemTestSpecCheck.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -132,8 +133,12 @@ void CSystemTestEngine::SetErrorCode(uint32_t code)
 void CSystemTestEngine::RunCore(const CIndicatorData& quotes, const CTradingSystemRec& system,
                                 const BVector<BPrice>& values, CSystemTestItemSummaryRec& summary, BMPTask* task)
 {
-    RunTradingSystem(quotes, system, values, Spec.Acctg, Spec.Scope.ScopeBegDate, Spec.Scope.ScopeEndDate, nullptr,
-                     nullptr, &summary.Stats, &summary.Trades, task);
+    if (mSharedRuleValues && &system == &TradingSystem && &values == mSharedRuleValuesFrom)
+        RunTradingSystemWith(quotes, system, *mSharedRuleValues, Spec.Acctg, Spec.Scope.ScopeBegDate,
+                             Spec.Scope.ScopeEndDate, nullptr, nullptr, &summary.Stats, &summary.Trades, task);
+    else
+        RunTradingSystem(quotes, system, values, Spec.Acctg, Spec.Scope.ScopeBegDate, Spec.Scope.ScopeEndDate,
+                         nullptr, nullptr, &summary.Stats, &summary.Trades, task);
 }
 
 int32_t CSystemTestEngine::RunTest()
@@ -236,6 +241,17 @@ void CSystemTestEngine::RunBatchTickers()
         p.TotalCount = tickers.GetCount();
         SetProgress(p);
     }
+    // Every ticker runs the same system with the same values: what its rules'
+    // formulas receive is worked out once here rather than by every ticker.
+    // Should that fail, each ticker works it out and reports the failure itself.
+    std::optional<RuleParameterValues> ruleValues;
+    try {
+        ruleValues = GetRuleParameterValues(TradingSystem, Spec.Optimize.Values);
+    } catch (const BException& e) {
+        if (e.GetCode() == vexil::kTaskQuitSignal)
+            throw;
+    }
+    const SharedRuleValues shared(*this, ruleValues ? &*ruleValues : nullptr, Spec.Optimize.Values);
     auto make = [&](int32_t k) { return std::make_shared<CSystemTestItemSummaryRec>(k, tickers[k]); };
     RunOnPool(tickers.GetCount(), make, [&](CSystemTestItemSummaryRec& summary, BMPTask& poll) {
         try {

@@ -13,6 +13,7 @@
 #include "foundation/WorkerPool.h"
 #include "indicators/CSystemTestItemSummaryRec.h"
 #include "indicators/CTradingSystemRec.h"
+#include "indicators/TradingSystemSignals.h"
 #include "systemtest/CSystemTestProgressRec.h"
 #include "systemtest/CSystemTestSpecRec.h"
 
@@ -81,6 +82,31 @@ protected:
                          const BVector<BPrice>& values, CSystemTestItemSummaryRec& summary, BMPTask* task);
 
 private:
+    // The values the rules' formulas receive from values, worked out once for a
+    // run whose items all share the system and values; the run core takes them
+    // for that system and values while the scope lasts.
+    class SharedRuleValues
+    {
+    public:
+        SharedRuleValues(CSystemTestEngine& engine, const RuleParameterValues* ruleValues,
+                         const BVector<BPrice>& values)
+            : mEngine(engine)
+        {
+            mEngine.mSharedRuleValues = ruleValues;
+            mEngine.mSharedRuleValuesFrom = &values;
+        }
+        ~SharedRuleValues()
+        {
+            mEngine.mSharedRuleValues = nullptr;
+            mEngine.mSharedRuleValuesFrom = nullptr;
+        }
+        SharedRuleValues(const SharedRuleValues&) = delete;
+        SharedRuleValues& operator=(const SharedRuleValues&) = delete;
+
+    private:
+        CSystemTestEngine& mEngine;
+    };
+
     int32_t RunTest();
     void RunSingle(const CIndicatorData& quotes);
     void RunOptimize(const CIndicatorData& quotes);
@@ -98,6 +124,8 @@ private:
     void SetErrorCode(uint32_t code);
 
     vexil::WorkerPool mPool;
+    const RuleParameterValues* mSharedRuleValues = nullptr;
+    const BVector<BPrice>* mSharedRuleValuesFrom = nullptr;
     mutable std::mutex StateLock;
     int32_t State = vexil::kSystemTestConstructed;
     mutable std::mutex ErrorLock;
