@@ -93,6 +93,11 @@ public:
     // Document data long 0 and long 1, clamped into 0..5.
     int32_t GetInputCount() const;
     int32_t GetOutputLineCount() const;
+    // The formula as last prepared, carried from one spec to the next one made
+    // afresh for the same formula (a rule run ticker after ticker); a spec whose
+    // formula or values differ prepares its own.
+    const vexil::PreparedFormulaCache& GetPreparedFormula() const { return mPrepared; }
+    void SetPreparedFormula(const vexil::PreparedFormulaCache& prepared) { mPrepared = prepared; }
 
 private:
     // Runs the formula with the spec's input values inside this document's

@@ -1,6 +1,7 @@
 #include "indicators/TradingSystemSignals.h"
 
 #include "formula/FormulaDocuments.h"
+#include "formula/PreparedFormulaCache.h"
 #include "indicators/CCustomIndicatorSpec.h"
 #include "indicators/CTradingSystemRec.h"
 #include "indicators/SignedPrices.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -271,10 +273,22 @@ CIndicatorData NeverFiringRule(const CIndicatorData& input)
     return rule;
 }
 
-// The rule's series for a formula whose own parameters take values.
+// What this thread last ran a rule with: its own copy of the formula text (the
+// system's copy is shared by every worker of a batch, whose count of references
+// would bounce between cores) and the formula as prepared, which costs about as
+// much to make as a ticker's run.
+struct KeptRule
+{
+    BCFString formula;
+    vexil::PreparedFormulaCache prepared;
+};
+thread_local std::array<KeptRule, 4> tKeptRules;
+
+// The rule's series for a formula whose own parameters take values, starting
+// from kept when given and leaving the formula as prepared there.
 CIndicatorData EvaluateRuleWith(const CIndicatorData& input, int32_t type, const BCFString& formula,
                                 const BVector<BPrice>& own, BMPTask* task,
-                                const std::shared_ptr<vexil::ResultStorage>& storage)
+                                const std::shared_ptr<vexil::ResultStorage>& storage, KeptRule* kept)
 {
     if (type == vexil::kRuleNotUsed)
         return input.MakeOutputSeries(storage.get());
@@ -282,12 +296,23 @@ CIndicatorData EvaluateRuleWith(const CIndicatorData& input, int32_t type, const
         return CIndicatorData();
     CCustomIndicatorSpec spec;
     spec.resultStorage = storage;
-    spec.SetFormulaText(formula);
+    if (kept && !formula.IsNull()) {
+        if (kept->formula.IsNull() || kept->formula.View() != formula.View())
+            kept->formula = BCFString(std::u16string(formula.View()));
+        spec.SetFormulaText(kept->formula);
+        spec.SetPreparedFormula(kept->prepared);
+    } else {
+        kept = nullptr;
+        spec.SetFormulaText(formula);
+    }
     const int32_t count = std::min(own.GetCount(), CCustomIndicatorSpec::kMaxLines);
     for (int32_t i = 0; i < count; ++i)
         spec.calcParams.prices[i] = own[i];
     spec.docData.longs[0] = count;
-    return spec.Calculate(input, task);
+    CIndicatorData rule = spec.Calculate(input, task);
+    if (kept)
+        kept->prepared = spec.GetPreparedFormula();
+    return rule;
 }
 
 // The signals of system over input written into result, already made as input's
@@ -311,7 +336,8 @@ void WriteTradingSystemSignals(CIndicatorData& result, const CIndicatorData& inp
         if (type == vexil::kRuleNotUsed) {
             rules[r] = NeverFiringRule(input);
         } else {
-            rules[r] = EvaluateRuleWith(input, type, system.GetRuleFormula(rule), ruleValues[r], task, storage);
+            rules[r] = EvaluateRuleWith(input, type, system.GetRuleFormula(rule), ruleValues[r], task, storage,
+                                        &tKeptRules[r]);
             referring[r] = rules[r].GetCount() == 0;
         }
     }
@@ -370,8 +396,9 @@ CIndicatorData EvaluateRule(const CIndicatorData& input, int32_t type, const BCF
                             const std::shared_ptr<vexil::ResultStorage>& storage)
 {
     if (type != vexil::kRuleCustomFormula)
-        return EvaluateRuleWith(input, type, formula, BVector<BPrice>(uint8_t(1)), task, storage);
-    return EvaluateRuleWith(input, type, formula, GetFormulaParameterValues(formula, names, values), task, storage);
+        return EvaluateRuleWith(input, type, formula, BVector<BPrice>(uint8_t(1)), task, storage, nullptr);
+    return EvaluateRuleWith(input, type, formula, GetFormulaParameterValues(formula, names, values), task, storage,
+                            nullptr);
 }
 
 CIndicatorData CopySeriesInto(const CIndicatorData& data, vexil::ResultStorage* storage)
