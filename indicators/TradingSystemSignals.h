@@ -38,10 +38,10 @@ CIndicatorData MakeTradingSystemSignals(const CIndicatorData& input, const CTrad
 // parameter defaults as above. A run over many tickers works them out once.
 using RuleParameterValues = std::array<BVector<BPrice>, 4>;
 RuleParameterValues GetRuleParameterValues(const CTradingSystemRec& system, const BVector<BPrice>& values);
-// The same written into signals, over the lines it holds alone (a run over many
+// The same written into `into`, over the lines it holds alone (a run over many
 // tickers writes each ticker's signals over the last one's), else fresh ones;
 // the rules' formulas take ruleValues.
-void MakeTradingSystemSignalsOver(CIndicatorData& signals, const CIndicatorData& input,
+void MakeTradingSystemSignalsOver(CIndicatorData& into, const CIndicatorData& input,
                                   const CTradingSystemRec& system, const RuleParameterValues& ruleValues,
                                   BMPTask* task);
 // The rule's series for a custom formula (its value in Volume) or an unused rule
@@ -72,6 +72,6 @@ void ComputeOrderOffset(const CQuoteLineRec& bar, BPrice amount, int32_t amountT
 // the limit on a tie.
 BPrice ChooseFillPrice(const CQuoteLineRec& bar, bool limitTouched, bool stopTouched, BPrice limitPrice,
                        BPrice stopPrice);
-// Logs an event on bar j: into High and the low byte when the bar has none yet,
+// Logs an event on bar j of series: into High and the low byte when the bar has none yet,
 // else into Open Interest and the second byte.
-void LogSignalEvent(int32_t code, BPrice price, CIndicatorData& signals, int32_t j);
+void LogSignalEvent(int32_t code, BPrice price, CIndicatorData& series, int32_t j);
