@@ -5,7 +5,7 @@
 #include "charts/CChartFile.h"
 #include "foundation/BDataStream.h"
 #include "foundation/BException.h"
-#include "foundation/BVectorStream.h"
+#include "fuzz/ChartRoundTrip.h"
 #include "fuzz/FuzzDataFolder.h"
 #include "indicators/AllIndicatorKinds.h"
 
@@ -32,12 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         return 0;
     }
-    BVectorStream out;
-    chart.StreamOut(out, vexil::kChartFileType, false);
-    out.Rewind();
-    CChartFile again;
-    again.StreamIn(out, vexil::kChartFileType, nullptr, true);
-    if (again.panes.size() != chart.panes.size())
-        std::abort();
+    vexil::fuzz::CheckChartRoundTrip(chart);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "foundation/BDataStream.h"
 #include "foundation/BException.h"
 #include "foundation/BVectorStream.h"
+#include "fuzz/ChartRoundTrip.h"
 #include "fuzz/FuzzDataFolder.h"
 #include "indicators/AllIndicatorKinds.h"
 #include "indicators/CCustomIndicatorSpec.h"
@@ -49,18 +50,6 @@ bool Converts(Step&& step)
     }
 }
 
-// A converted chart writes as an image that reads back with the same panes.
-void CheckChart(const CChartFile& chart)
-{
-    BVectorStream out;
-    chart.StreamOut(out, vexil::kChartFileType, false);
-    out.Rewind();
-    CChartFile again;
-    again.StreamIn(out, vexil::kChartFileType, nullptr, true);
-    if (again.panes.size() != chart.panes.size())
-        std::abort();
-}
-
 void CheckCustomIndicator(const CCustomIndicatorSpec& spec)
 {
     BVectorStream out;
@@ -97,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 old.StreamIn(in);
                 vexil::ConvertClassicChart(old, chart);
             }))
-            CheckChart(chart);
+            vexil::fuzz::CheckChartRoundTrip(chart);
         break;
     }
     case 1: {
@@ -110,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const std::shared_ptr<FB::ChartFile>& each : layout.charts) {
             CChartFile chart;
             if (Converts([&] { vexil::ConvertClassicChart(*each, chart); }))
-                CheckChart(chart);
+                vexil::fuzz::CheckChartRoundTrip(chart);
         }
         break;
     }
