@@ -5,6 +5,7 @@
 #include "charts/CChartTextItem.h"
 #include "charts/CChartYAxisRec.h"
 #include "charts/CLineStudy.h"
+#include "foundation/BException.h"
 #include "indicators/engine/CIndicator.h"
 #include "quotes/CSecurityType.h"
 #include "quotes/CTickerID.h"
@@ -98,6 +99,10 @@ void ConvertClassicChart(const FB::ChartFile& old, CChartFile& chart)
     for (int32_t i = 0; i < paneCount; ++i)
     {
         const FB::cwPaneRec& oldPane = old.panes[size_t(i)];
+        // A pane whose bottom lies above its top comes from a damaged record: a chart
+        // made with a negative height would save a file that no reader takes back.
+        if (oldPane.bottom < oldPane.top)
+            BException::Throw(vexil::kFileDamaged);
         auto pane = std::make_shared<CChartPaneRec>(float(oldPane.bottom - oldPane.top) / 10000.0f);
         pane->heading.alignment = oldPane.headingAlignment;
         pane->heading.displayType = oldPane.headingDisplayType;

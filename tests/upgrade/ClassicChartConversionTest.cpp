@@ -5,6 +5,7 @@
 #include "charts/CChartTextItem.h"
 #include "charts/CChartYAxisRec.h"
 #include "charts/CLineStudy.h"
+#include "foundation/BException.h"
 #include "indicators/AllIndicatorKinds.h"
 #include "tests/foundation/TestEnvironment.h"
 #include "upgrade/ClassicChartConversion.h"
@@ -155,6 +156,24 @@ TEST_F(ClassicChartTest, PaneCountsAndGridFade)
     CChartFile eleven;
     ConvertClassicChart(many, eleven);
     EXPECT_EQ(eleven.panes.GetCount(), 11);
+}
+
+// A pane whose bottom lies above its top is refused as damage; a chart made from it
+// would have saved a file its own reader refuses. A pane of no height converts.
+TEST_F(ClassicChartTest, APaneUpsideDownIsRefusedAsDamage)
+{
+    AddPane(0, 0);
+    ConvertClassicChart(old, chart);
+    EXPECT_EQ(chart.panes.GetCount(), 1);
+
+    AddPane(6000, 2000);
+    CChartFile refused;
+    try {
+        ConvertClassicChart(old, refused);
+        ADD_FAILURE() << "an upside-down pane converted";
+    } catch (const BException& e) {
+        EXPECT_EQ(e.GetCode(), kFileDamaged);
+    }
 }
 
 std::shared_ptr<FB::ChartFile> Window(int16_t top, int16_t left, int16_t bottom, int16_t right)
