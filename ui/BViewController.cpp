@@ -195,6 +195,11 @@ void BViewController::DisposeView(bool withChildren)
 
 // ---- The view
 
+HIViewRef BViewController::GetView() const
+{
+    return mView;
+}
+
 EventTargetRef BViewController::GetEventTarget() const
 {
     return mView != nullptr ? vexil::QtEventTarget::ForWindow(mView) : nullptr;

@@ -74,7 +74,7 @@ public:
     void DisposeView(bool withChildren);
 
     // ---- The view
-    HIViewRef GetView() const { return mView; }
+    HIViewRef GetView() const;
     // The controller bound to a view; nullptr for none (or nullptr).
     static BViewController* GetFromView(const QObject* view);
     // The view's own event target; nullptr without a view.
