@@ -167,7 +167,9 @@ Outcome TestSecurity(const CTickerID& ticker, const Criterion& criterion, std::s
 
 } // namespace
 
-CDatabaseScanEngine::CDatabaseScanEngine(int32_t workerCount) : mPool(workerCount)
+// The workers outlive the engine, parked for the next window's.
+CDatabaseScanEngine::CDatabaseScanEngine(int32_t workerCount)
+    : mPool(workerCount, vexil::WorkerPool::Ending::kKeepWorkers)
 {
     Launch(10000);
 }

@@ -37,7 +37,9 @@ BPrice ParameterValue(BPrice start, BPrice step, int64_t k)
 } // namespace
 
 CSystemTestEngine::CSystemTestEngine(int32_t workerCount)
-    : Totals(std::make_shared<CSystemTestItemSummaryRec>()), mPool(workerCount)
+    // Every test makes an engine of its own: the workers outlive it, parked for
+    // the next test, which then starts no threads and finds their caches warm.
+    : Totals(std::make_shared<CSystemTestItemSummaryRec>()), mPool(workerCount, vexil::WorkerPool::Ending::kKeepWorkers)
 {
     Totals->ItemIndex = CSystemTestItemSummaryRec::kTotalsIndex;
     ProgressStamp = vexil::GetClock().Microseconds();
