@@ -1,5 +1,7 @@
 #include "foundation/WorkerPool.h"
 
+#include "foundation/BriefLock.h"
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -144,7 +146,9 @@ void WorkerPool::Threads::Serve(Threads& t, int32_t worker)
         {
             error = std::current_exception();
         }
-        lock.lock();
+        // Workers finishing together meet here for a moment each.
+        if (!lock.try_lock() && !SpinBriefly([&lock] { return lock.try_lock(); }))
+            lock.lock();
         --run.busy;
         WorkerPoolSlot& slot = run.slots[size_t(k) % run.slots.size()];
         slot.done = true;
