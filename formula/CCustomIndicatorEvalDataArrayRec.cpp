@@ -1,5 +1,6 @@
 #include "formula/CCustomIndicatorEvalDataArrayRec.h"
 
+#include "foundation/BriefLock.h"
 #include "indicators/engine/CIndicatorData.h"
 #include "indicators/engine/KernelSupport.h"
 #include "quotes/CQuoteLineRec.h"
@@ -179,7 +180,8 @@ private:
     // else the one sized largest. Null when none is kept.
     BVector<BPrice>* TakeBestFit(size_t wanted)
     {
-        std::lock_guard lock(mMutex);
+        // Every worker of a scan comes here for each series of its formula.
+        const std::unique_lock lock = vexil::LockBriefly(mMutex);
         std::vector<BVector<BPrice>*>& kept = FreeFor(wanted);
         if (kept.empty())
             return nullptr;
@@ -204,7 +206,7 @@ private:
         if (buffer->items.capacity() <= kMostTinyValues && ThreadTinyBuffers::Give(buffer))
             return;
         {
-            std::lock_guard lock(mMutex);
+            const std::unique_lock lock = vexil::LockBriefly(mMutex);
             const size_t capacity = buffer->items.capacity();
             std::vector<BVector<BPrice>*>& kept = FreeFor(capacity);
             if (kept.size() < kMaxKept && capacity <= kMaxKeptValues) {

@@ -1,5 +1,6 @@
 #include "foundation/BMPSemaphore.h"
 
+#include "foundation/BriefLock.h"
 #include "foundation/MPDuration.h"
 
 #include <algorithm>
@@ -14,10 +15,11 @@ BMPSemaphore::~BMPSemaphore() = default;
 OSStatus BMPSemaphore::Signal()
 {
     {
-        std::lock_guard<std::mutex> lock(mMutex);
-        if (mFree >= mMaximum)
+        std::unique_lock<std::mutex> lock = vexil::LockBriefly(mMutex);
+        const int32_t free = mFree.load(std::memory_order_relaxed);
+        if (free >= mMaximum)
             return vexil::kMPInsufficientResourcesErr;
-        ++mFree;
+        mFree.store(free + 1, std::memory_order_relaxed);
     }
     mReleased.notify_one();
     return 0;
@@ -25,10 +27,19 @@ OSStatus BMPSemaphore::Signal()
 
 OSStatus BMPSemaphore::Wait(int32_t duration)
 {
-    std::unique_lock<std::mutex> lock(mMutex);
-    if (!vexil::WaitForDuration(mReleased, lock, duration, [this] { return mFree > 0; }))
+    // Taken as a lock, a semaphore is mostly held for a look-up: a unit let go
+    // within a few microseconds is worth a spin rather than a sleep. A wait of
+    // microseconds (a negative duration) or none at all does not spin.
+    std::unique_lock<std::mutex> lock = vexil::LockBriefly(mMutex);
+    if (mFree.load(std::memory_order_relaxed) == 0 && duration > 0) {
+        lock.unlock();
+        vexil::SpinBriefly([this] { return mFree.load(std::memory_order_relaxed) > 0; });
+        lock = vexil::LockBriefly(mMutex);
+    }
+    if (!vexil::WaitForDuration(mReleased, lock, duration,
+                                [this] { return mFree.load(std::memory_order_relaxed) > 0; }))
         return vexil::kMPTimeoutErr;
-    --mFree;
+    mFree.store(mFree.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
     return 0;
 }
 

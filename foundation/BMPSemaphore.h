@@ -4,6 +4,7 @@
 
 #include "foundation/MacTypes.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -32,5 +33,7 @@ private:
     std::mutex mMutex;
     std::condition_variable mReleased;
     int32_t mMaximum;
-    int32_t mFree;
+    // Changed under mMutex only; read without it by a waiter that spins briefly
+    // before it sleeps.
+    std::atomic<int32_t> mFree;
 };

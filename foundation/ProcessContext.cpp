@@ -1,6 +1,7 @@
 #include "foundation/ProcessContext.h"
 
 #include "foundation/AllocatorTuning.h"
+#include "foundation/BriefLock.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -75,7 +76,9 @@ bool ProcessContext::Exists() { return gCurrent.load() != nullptr; }
 
 void* ProcessContext::Find(std::type_index type) const
 {
-    std::lock_guard lock(mSlotsMutex);
+    // Workers of a scan reach the read cache and the VadovuRuroze through here
+    // for every file.
+    const std::unique_lock lock = LockBriefly(mSlotsMutex);
     auto it = mSlots.find(type);
     return it == mSlots.end() ? nullptr : it->second.get();
 }

@@ -1,5 +1,7 @@
 #include "foundation/WorkerPool.h"
 
+#include "foundation/BriefLock.h"
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -25,6 +27,7 @@ struct WorkerPoolSlot
 struct WorkerPoolRun
 {
     const WorkerPool::Work* work = nullptr;
+    const std::atomic<bool>* stopping = nullptr;   // the running pool's
     int32_t count = 0;
     int32_t window = 1;
     std::vector<WorkerPoolSlot> slots;   // item k's at k % size
@@ -34,12 +37,18 @@ struct WorkerPoolRun
     int32_t waitingFor = -1;             // the item the publishing thread sleeps on
 
     bool CanStart() const { return next < count && next < published + window; }
+    bool IsStopping() const { return stopping->load(std::memory_order_acquire); }
 };
 
 } // namespace
 
+// A pool's workers. They know nothing of the pool, only of its runs, so that a
+// pool made to keep them can leave them, parked, to the next pool of as many.
 struct WorkerPool::Threads
 {
+    explicit Threads(int32_t count) : workerCount(count) {}
+
+    const int32_t workerCount;   // the workers the pool asked for
     std::mutex mutex;
     std::condition_variable workerWake;
     // The item waited for is done, or the last busy worker of a stopping run left.
@@ -49,16 +58,74 @@ struct WorkerPool::Threads
     int32_t parked = 0;   // workers waiting on workerWake, the woken ones until they run
     bool shutdown = false;
 
-    static void Serve(WorkerPool& pool, int32_t worker);
+    static void Serve(Threads& t, int32_t worker);
+    // Ends every worker; they are parked, no run is under way.
+    void Shutdown();
+
+    // A kept set of count workers, or null when none is kept.
+    static std::unique_ptr<Threads> TakeKept(int32_t count);
+    // Keeps threads, parked, unless a set of as many workers is kept already;
+    // answers the set that is not kept (null when threads was).
+    static std::unique_ptr<Threads> Keep(std::unique_ptr<Threads> threads);
+
+private:
+    struct Kept
+    {
+        std::mutex mutex;
+        std::vector<std::unique_ptr<Threads>> sets;
+    };
+    // Never destroyed: parked workers may still wait on their sets when the
+    // process ends.
+    static Kept& GetKept()
+    {
+        static Kept* kept = new Kept;
+        return *kept;
+    }
 };
 
-void WorkerPool::Threads::Serve(WorkerPool& pool, int32_t worker)
+std::unique_ptr<WorkerPool::Threads> WorkerPool::Threads::TakeKept(int32_t count)
 {
-    Threads& t = *pool.mThreads;
+    Kept& kept = GetKept();
+    std::lock_guard lock(kept.mutex);
+    for (auto it = kept.sets.begin(); it != kept.sets.end(); ++it)
+        if ((*it)->workerCount == count)
+        {
+            std::unique_ptr<Threads> threads = std::move(*it);
+            kept.sets.erase(it);
+            return threads;
+        }
+    return nullptr;
+}
+
+std::unique_ptr<WorkerPool::Threads> WorkerPool::Threads::Keep(std::unique_ptr<Threads> threads)
+{
+    Kept& kept = GetKept();
+    std::lock_guard lock(kept.mutex);
+    for (const std::unique_ptr<Threads>& set : kept.sets)
+        if (set->workerCount == threads->workerCount)
+            return threads;
+    kept.sets.push_back(std::move(threads));
+    return nullptr;
+}
+
+void WorkerPool::Threads::Shutdown()
+{
+    {
+        std::lock_guard lock(mutex);
+        shutdown = true;
+    }
+    workerWake.notify_all();
+    for (std::thread& thread : threads)
+        thread.join();
+    threads.clear();
+}
+
+void WorkerPool::Threads::Serve(Threads& t, int32_t worker)
+{
     std::unique_lock lock(t.mutex);
     for (;;)
     {
-        while (!t.shutdown && !(t.run && !pool.IsStopping() && t.run->CanStart()))
+        while (!t.shutdown && !(t.run && !t.run->IsStopping() && t.run->CanStart()))
         {
             ++t.parked;
             t.workerWake.wait(lock);
@@ -79,33 +146,32 @@ void WorkerPool::Threads::Serve(WorkerPool& pool, int32_t worker)
         {
             error = std::current_exception();
         }
-        lock.lock();
+        // Workers finishing together meet here for a moment each.
+        if (!lock.try_lock() && !SpinBriefly([&lock] { return lock.try_lock(); }))
+            lock.lock();
         --run.busy;
         WorkerPoolSlot& slot = run.slots[size_t(k) % run.slots.size()];
         slot.done = true;
         slot.error = error;
         // Only the item the publisher sleeps on wakes it: items it will find done
         // when it gets to them need no system call each.
-        if (run.waitingFor == k || (run.busy == 0 && pool.IsStopping()))
+        if (run.waitingFor == k || (run.busy == 0 && run.IsStopping()))
             t.publisherWake.notify_one();
     }
 }
 
-WorkerPool::WorkerPool(int32_t workerCount) : mWorkerCount(workerCount > 0 ? workerCount : GetCoreCount())
+WorkerPool::WorkerPool(int32_t workerCount, Ending ending)
+    : mWorkerCount(workerCount > 0 ? workerCount : GetCoreCount()), mEnding(ending)
 {
 }
 
 WorkerPool::~WorkerPool()
 {
-    if (!mThreads)
-        return;
-    {
-        std::lock_guard lock(mThreads->mutex);
-        mThreads->shutdown = true;
-    }
-    mThreads->workerWake.notify_all();
-    for (std::thread& thread : mThreads->threads)
-        thread.join();
+    std::unique_ptr<Threads> ending = std::move(mThreads);
+    if (ending && mEnding == Ending::kKeepWorkers)
+        ending = Threads::Keep(std::move(ending));
+    if (ending)
+        ending->Shutdown();
 }
 
 int32_t WorkerPool::GetCoreCount()
@@ -123,15 +189,15 @@ void WorkerPool::Run(int32_t count, int32_t window, const Work& work, const Publ
 {
     if (count <= 0)
         return;
+    if (!mThreads && mEnding == Ending::kKeepWorkers)
+        mThreads = Threads::TakeKept(mWorkerCount);
     if (!mThreads)
-        mThreads = std::make_unique<Threads>();
+        mThreads = std::make_unique<Threads>(mWorkerCount);
     Threads& t = *mThreads;
-    // A start that fails leaves the started workers parked for the next run.
-    while (int32_t(t.threads.size()) < mWorkerCount)
-        t.threads.emplace_back(&Threads::Serve, std::ref(*this), int32_t(t.threads.size()));
 
     WorkerPoolRun run;
     run.work = &work;
+    run.stopping = &mStopping;
     run.count = count;
     run.window = std::max(window, 1);
     run.slots.resize(size_t(std::min(run.window, count)));
@@ -153,6 +219,11 @@ void WorkerPool::Run(int32_t count, int32_t window, const Work& work, const Publ
 
     try
     {
+        // Workers still to start begin on the run as each starts, rather than
+        // all waiting for the last one. A start that fails stops the run, and the
+        // started workers stay parked for the next.
+        while (int32_t(t.threads.size()) < mWorkerCount)
+            t.threads.emplace_back(&Threads::Serve, std::ref(t), int32_t(t.threads.size()));
         for (int32_t k = 0; k < count; ++k)
         {
             poll();

@@ -5,7 +5,9 @@
 // of items ahead of the oldest unpublished one, and the caller publishes results
 // in index order on its own thread, so what it builds equals a one-worker run.
 // The workers are started by the first run and stay parked between runs until
-// the pool is destroyed: a run costs no thread starts.
+// the pool is destroyed: a run costs no thread starts. A pool made to keep its
+// workers parks them at its end for the next pool of as many workers, so that
+// an engine made for each run (a system test) starts no threads either.
 
 #include <atomic>
 #include <cstdint>
@@ -26,9 +28,17 @@ public:
     // exception it throws stops the run (a task's cancel or quit).
     using Poll = std::function<void()>;
 
+    // What becomes of the workers when the pool ends.
+    enum class Ending : uint8_t
+    {
+        kJoinWorkers,   // they end with it
+        kKeepWorkers,   // they wait, parked, for the next pool of as many workers
+    };
+
     // workerCount workers; 0 or less means one per core (at least 1).
-    explicit WorkerPool(int32_t workerCount = 0);
-    // Stops and joins the parked workers. Never during a run.
+    explicit WorkerPool(int32_t workerCount = 0, Ending ending = Ending::kJoinWorkers);
+    // Joins the parked workers, or keeps them for the next pool when it was made
+    // to (one set of each worker count is kept; another is joined). Never during a run.
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
@@ -61,8 +71,9 @@ private:
     struct Threads;
 
     int32_t mWorkerCount;
+    Ending mEnding;
     std::atomic<bool> mStopping{false};
-    std::unique_ptr<Threads> mThreads;   // made by the first run
+    std::unique_ptr<Threads> mThreads;   // made or taken by the first run
 };
 
 } // namespace vexil

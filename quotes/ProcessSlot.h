@@ -2,6 +2,7 @@
 // The place where the current process context keeps one process-wide object of
 // the quote database: made on first use, ended on request (or with the context).
 
+#include "foundation/BriefLock.h"
 #include "foundation/ProcessContext.h"
 
 #include <memory>
@@ -19,7 +20,7 @@ public:
     static T& GetOrMake(Make make)
     {
         Slot& slot = ProcessContext::Current().Get<Slot>();
-        std::lock_guard lock(slot.mutex);
+        const std::unique_lock lock = LockBriefly(slot.mutex);
         if (!slot.object)
             slot.object = make();
         return *slot.object;

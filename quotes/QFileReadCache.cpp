@@ -3,6 +3,7 @@
 #include "quotes/SideDatabaseFiles.h"
 
 #include "foundation/BDataStream.h"
+#include "foundation/BriefLock.h"
 #include "foundation/BException.h"
 #include "foundation/BFile.h"
 #include "foundation/BFileHeader.h"
@@ -196,7 +197,9 @@ void QFileReadCache::ReadTickerFile(const CTickerID& ticker, const std::function
 const CQuoteFile* QFileReadCache::OpenQuoteFile(const CTickerID& ticker)
 {
     CVadovuRurozeDB::GetVadovuRurozeDB().CheckTickerExists(ticker);
-    std::unique_lock lock(mLock);
+    // Every worker of a scan takes the lock three times a file, each time for a
+    // moment: a worker that finds it taken spins rather than sleeps.
+    std::unique_lock lock = vexil::LockBriefly(mLock);
     // A file being read by another thread is neither read again nor handed out
     // half-read: its reader's outcome decides (after a failed read, the next
     // waiter tries for itself and meets the error on its own).
@@ -225,7 +228,7 @@ const CQuoteFile* QFileReadCache::OpenQuoteFile(const CTickerID& ticker)
     } catch (...) {
         failed = std::current_exception();
     }
-    lock.lock();
+    lock = vexil::LockBriefly(mLock);
     const auto reading = mReading.find(ticker);
     const bool staleMeanwhile = reading->second;
     mReading.erase(reading);
@@ -246,7 +249,7 @@ const CQuoteFile* QFileReadCache::OpenQuoteFile(const CTickerID& ticker)
 
 void QFileReadCache::ReleaseQuoteFile(const CQuoteFile* file)
 {
-    std::unique_lock lock(mLock);
+    std::unique_lock lock = vexil::LockBriefly(mLock);
     QFileReadRef key;
     key.file = std::shared_ptr<const CQuoteFile>(std::shared_ptr<void>(), file);
     const int32_t index = mOpenFiles.FindItem(key);

@@ -14,7 +14,9 @@
 
 using namespace vexil;
 
-CBatchProcessingEngine::CBatchProcessingEngine(int32_t workerCount) : mPool(workerCount)
+// The workers outlive the engine, parked for the next window's.
+CBatchProcessingEngine::CBatchProcessingEngine(int32_t workerCount)
+    : mPool(workerCount, vexil::WorkerPool::Ending::kKeepWorkers)
 {
     mReplyQueue = CQuotesDBProcessor::NewReplyQueue();
     Launch(10000);

@@ -167,7 +167,9 @@ Outcome TestSecurity(const CTickerID& ticker, const Criterion& criterion, std::s
 
 } // namespace
 
-CDatabaseScanEngine::CDatabaseScanEngine(int32_t workerCount) : mPool(workerCount)
+// The workers outlive the engine, parked for the next window's.
+CDatabaseScanEngine::CDatabaseScanEngine(int32_t workerCount)
+    : mPool(workerCount, vexil::WorkerPool::Ending::kKeepWorkers)
 {
     Launch(10000);
 }
@@ -252,8 +254,10 @@ int32_t CDatabaseScanEngine::RunDatabaseScan()
         std::vector<std::unique_ptr<vexil::WorkerPoll>> polls;
         for (int32_t w = 0; w < mPool.GetWorkerCount(); ++w)
             polls.push_back(std::make_unique<vexil::WorkerPoll>(mPool));
+        // Every outcome has its place from the start and publishing does nothing,
+        // so the window is the whole selection: a long file holds no other worker.
         mPool.Run(
-            tickers.GetCount(),
+            tickers.GetCount(), tickers.GetCount(),
             [&](int32_t worker, int32_t k) {
                 const CTickerID& ticker = tickers[k];
                 SetCurrent(ticker);

@@ -37,7 +37,9 @@ BPrice ParameterValue(BPrice start, BPrice step, int64_t k)
 } // namespace
 
 CSystemTestEngine::CSystemTestEngine(int32_t workerCount)
-    : Totals(std::make_shared<CSystemTestItemSummaryRec>()), mPool(workerCount)
+    // Every test makes an engine of its own: the workers outlive it, parked for
+    // the next test, which then starts no threads and finds their caches warm.
+    : Totals(std::make_shared<CSystemTestItemSummaryRec>()), mPool(workerCount, vexil::WorkerPool::Ending::kKeepWorkers)
 {
     Totals->ItemIndex = CSystemTestItemSummaryRec::kTotalsIndex;
     ProgressStamp = vexil::GetClock().Microseconds();
@@ -297,7 +299,10 @@ void CSystemTestEngine::RunOnPool(int32_t count,
                                   const std::function<std::shared_ptr<CSystemTestItemSummaryRec>(int32_t)>& make,
                                   const std::function<void(CSystemTestItemSummaryRec&, BMPTask&)>& run)
 {
-    const int32_t window = mPool.GetWindow();
+    // Every summary ends in the lists, so one waiting for its turn to be filed
+    // holds no memory the run would not hold anyway: the window is the whole run,
+    // and a long item (a ticker with a longer history) holds no other worker.
+    const int32_t window = std::max(count, int32_t(1));
     std::vector<std::shared_ptr<CSystemTestItemSummaryRec>> slots(static_cast<size_t>(window));
     std::vector<std::unique_ptr<vexil::WorkerPoll>> polls;
     for (int32_t w = 0; w < mPool.GetWorkerCount(); ++w)
@@ -307,7 +312,7 @@ void CSystemTestEngine::RunOnPool(int32_t count,
     if (count > 0)
         SetCurrentItem(*make(0));
     mPool.Run(
-        count,
+        count, window,
         [&](int32_t worker, int32_t k) {
             auto summary = make(k);
             run(*summary, *polls[size_t(worker)]);

@@ -2,6 +2,7 @@
 #include "foundation/BMPQueue.h"
 #include "foundation/BMPSemaphore.h"
 #include "foundation/BMPTask.h"
+#include "foundation/BriefLock.h"
 #include "foundation/MPDuration.h"
 #include "foundation/StSemaphoreLock.h"
 
@@ -240,6 +241,37 @@ TEST(TaskTest, SemaphoreIsAOneUnitLock)
     EXPECT_EQ(semaphore.Wait(vexil::kDurationForever), 0);
     releaser.join();
     EXPECT_EQ(semaphore.WaitBriefly(), kMPTimeoutErr);
+}
+
+TEST(TaskTest, LocksTakenBrieflyStillExcludeEachOtherUnderContention)
+{
+    // Many threads, short holds: the case where waiters spin before they sleep.
+    constexpr int kThreads = 8;
+    constexpr int kEach = 20000;
+    BMPSemaphore semaphore;
+    std::mutex mutex;
+    int64_t underSemaphore = 0;
+    int64_t underMutex = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < kEach; ++i) {
+                {
+                    StSemaphoreLock lock(semaphore);
+                    ++underSemaphore;
+                }
+                const std::unique_lock lock = vexil::LockBriefly(mutex);
+                ++underMutex;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(underSemaphore, int64_t(kThreads) * kEach);
+    EXPECT_EQ(underMutex, int64_t(kThreads) * kEach);
+    // Every unit came back, and a wait of microseconds on a taken unit still ends.
+    EXPECT_EQ(semaphore.TryWait(), 0);
+    EXPECT_EQ(semaphore.Wait(-50), kMPTimeoutErr);
+    EXPECT_EQ(semaphore.Signal(), 0);
 }
 
 } // namespace

@@ -197,6 +197,56 @@ TEST(WorkerPoolTest, RunsReuseTheSameThreadsWhichEndWithThePool)
     EXPECT_EQ(gPoolTestLiveThreads.load(), liveBefore);
 }
 
+// One item per worker, each holding its worker until every worker has one; the
+// thread serial of each worker.
+std::vector<int32_t> SerialOfEachWorker(WorkerPool& pool)
+{
+    const int32_t workers = pool.GetWorkerCount();
+    std::vector<int32_t> serials(size_t(workers), -1);
+    std::atomic<int32_t> started{0};
+    pool.Run(
+        workers, workers,
+        [&](int32_t worker, int32_t) {
+            ++started;
+            const auto giveUp = std::chrono::steady_clock::now() + 5s;
+            while (started.load() < workers && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(100us);
+            serials[size_t(worker)] = PoolTestThreadSerial();
+        },
+        [](int32_t) {}, [] {});
+    return serials;
+}
+
+TEST(WorkerPoolTest, KeptWorkersServeTheNextPoolOfAsManyAndNoMoreAreKept)
+{
+    using Ending = WorkerPool::Ending;
+    std::vector<int32_t> five;
+    {
+        WorkerPool pool(5, Ending::kKeepWorkers);
+        five = SerialOfEachWorker(pool);
+    }
+    std::vector<int32_t> six;
+    {
+        WorkerPool pool(6, Ending::kKeepWorkers);
+        six = SerialOfEachWorker(pool);
+    }
+    for (const int32_t serial : six)
+        EXPECT_EQ(std::count(five.begin(), five.end(), serial), 0) << "a pool of six ran on a kept worker of five";
+    const int32_t liveWithBothKept = gPoolTestLiveThreads.load();
+    {
+        // The first takes the kept five, worker for worker; the second starts its own.
+        WorkerPool first(5, Ending::kKeepWorkers);
+        WorkerPool second(5, Ending::kKeepWorkers);
+        EXPECT_EQ(SerialOfEachWorker(first), five);
+        const std::vector<int32_t> others = SerialOfEachWorker(second);
+        for (const int32_t serial : others)
+            EXPECT_EQ(std::count(five.begin(), five.end(), serial), 0);
+        EXPECT_EQ(gPoolTestLiveThreads.load(), liveWithBothKept + 5);
+    }
+    // One set of each size stays kept; the other five were joined.
+    EXPECT_EQ(gPoolTestLiveThreads.load(), liveWithBothKept);
+}
+
 TEST(WorkerPoolTest, AFailedOrCancelledRunLeavesTheNextWhole)
 {
     WorkerPool pool(3);
