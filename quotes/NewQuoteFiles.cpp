@@ -102,6 +102,12 @@ bool vexil::NewQuoteFiles::Any()
     return !mEntries.empty();
 }
 
+size_t vexil::NewQuoteFiles::Count()
+{
+    std::lock_guard lock(mLock);
+    return mEntries.size();
+}
+
 void vexil::NewQuoteFiles::MakeDurable()
 {
     // Held throughout, so a caller that goes on to save the index finds every

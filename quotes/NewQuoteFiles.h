@@ -9,6 +9,7 @@
 // been idle a moment, before the VadovuRuroze is saved, and when the quote
 // database ends.
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -38,6 +39,8 @@ public:
     bool WriteWhileWaiting(const std::filesystem::path& file, const std::function<void()>& write);
     // Whether anything waits.
     bool Any();
+    // How many files wait.
+    size_t Count();
     // Flushes each waiting file that is still there, then each of their folders;
     // nothing waits afterwards. Failures are ignored: the files stay as written.
     void MakeDurable();
