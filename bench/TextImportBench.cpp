@@ -12,6 +12,7 @@
 #include "foundation/MPDuration.h"
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/CQuotesDBProcessor.h"
+#include "quotes/NewQuoteFiles.h"
 #include "quotes/QuotesDatabase.h"
 #include "textimport/CUTIQueue.h"
 #include "textimport/CUTISpecsDB.h"
@@ -315,24 +316,33 @@ std::string ReadWhole(const std::filesystem::path& path)
 // The large file imported end to end (Arg 0: into an empty database; 1: into one
 // that already holds its tickers, every line new) against the line path over the
 // same bytes in memory, alternated; "ratio" is the import over the line path. The
-// trees are made and removed outside the times.
+// trees are made and removed outside the times; "later_flush_ms" is the flush of
+// the files the import made, which the writer does once it idles.
 void BM_LargeImportOverLinePath(benchmark::State& state)
 {
     const bool existing = state.range(0) != 0;
     const std::filesystem::path& path = existing ? Large().later : Large().first;
     const std::string text = ReadWhole(path);
     using Clock = std::chrono::steady_clock;
-    double bestImport = 1e300, bestLinePath = 1e300;
+    double bestImport = 1e300, bestLinePath = 1e300, bestFlush = 1e300;
     for (auto _ : state)
     {
         double import = 0;
         {
             ImportTree tree(0);
             if (existing)
+            {
                 ImportLarge(state, Large().first);
+                vexil::NewQuoteFiles::MakeDurableIfAny();
+            }
             const Clock::time_point start = Clock::now();
             ImportLarge(state, path);
             import = std::chrono::duration<double>(Clock::now() - start).count();
+            // New files' flushes come after the job, when the writer idles: shown
+            // apart (the writer may have begun them already).
+            const Clock::time_point flushStart = Clock::now();
+            vexil::NewQuoteFiles::MakeDurableIfAny();
+            bestFlush = std::min(bestFlush, std::chrono::duration<double>(Clock::now() - flushStart).count());
         }
         const Clock::time_point start = Clock::now();
         RunLinePath(text);
@@ -343,6 +353,7 @@ void BM_LargeImportOverLinePath(benchmark::State& state)
     }
     state.counters["import_ms"] = bestImport * 1e3;
     state.counters["line_path_ms"] = bestLinePath * 1e3;
+    state.counters["later_flush_ms"] = bestFlush * 1e3;
     state.counters["ratio"] = bestImport / bestLinePath;
     state.counters["import_MB/s"] = double(text.size()) / 1e6 / bestImport;
 }

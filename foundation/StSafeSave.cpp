@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <sys/stat.h>
@@ -58,10 +59,25 @@ StSafeSave::StSafeSave(BFile& target) : mTarget(target)
             mTargetPath = target.GetParentFSRef() / PathFromName(target.GetPendingName());
         else
             BException::Throw(kBdNamErr);
-        // Saving through a symbolic link replaces its target, not the link.
-        ResolveAliasFileRef(mTargetPath, false, true);
-        if (IsLockedPath(mTargetPath))
-            BException::Throw(kFLckdErr);
+        // One look at the target answers what a save asks of it, unless it is a
+        // link: saving through a symbolic link replaces its target, not the link.
+        struct stat st;
+        const bool found = ::lstat(mTargetPath.c_str(), &st) == 0;
+        if (found && S_ISLNK(st.st_mode))
+        {
+            ResolveAliasFileRef(mTargetPath, false, true);
+            if (IsLockedPath(mTargetPath))
+                BException::Throw(kFLckdErr);
+        }
+        else
+        {
+            if (found && (st.st_mode & S_IWUSR) == 0)
+                BException::Throw(kFLckdErr);
+            mTargetKnown = true;
+            mTargetIsFile = found && !S_ISDIR(st.st_mode);
+            if (found)
+                mTargetMode = st.st_mode & 07777;
+        }
         // A short name of its own, so that a target of the longest name a folder
         // takes still has a temporary beside it.
         std::string pattern = mTargetPath.parent_path() / (std::string(kSafeSaveTempPrefix) + "XXXXXX");
@@ -77,9 +93,14 @@ StSafeSave::StSafeSave(BFile& target) : mTarget(target)
         // Seed the new file with the old header so that a writer keeping the
         // fingerprint finds the document's own one.
         // Asked without an exception: most saves of new files have no old one.
-        std::error_code absent;
-        const fs::file_status status = fs::status(mTargetPath, absent);
-        if (fs::exists(status) && !fs::is_directory(status))
+        bool oldFile = mTargetIsFile;
+        if (!mTargetKnown)
+        {
+            std::error_code absent;
+            const fs::file_status status = fs::status(mTargetPath, absent);
+            oldFile = fs::exists(status) && !fs::is_directory(status);
+        }
+        if (oldFile)
         {
             BFile old(mTargetPath);
             StOpenForRead open(old);
@@ -125,11 +146,15 @@ void StSafeSave::Commit(SaveFlush flush)
     if (flush != SaveFlush::kNothing)
         mTemp.Flush();
     StampedSaveOp(mTarget, kFileOpWriting, [&] {
-        struct stat st;
         // The umask is read once: the program never changes it, and a thousand new
         // files of one import would read /proc a thousand times.
         static const mode_t defaultMode = DefaultFileMode();
-        const mode_t mode = ::stat(mTargetPath.c_str(), &st) == 0 ? (st.st_mode & 07777) : defaultMode;
+        mode_t mode = defaultMode;
+        struct stat st;
+        if (mTargetKnown)
+            mode = mTargetMode.value_or(defaultMode);
+        else if (::stat(mTargetPath.c_str(), &st) == 0)
+            mode = st.st_mode & 07777;
         if (::chmod(temp.c_str(), mode) != 0)
             BException::Throw(OSErrFromErrno(errno));
         mTemp.CloseDataFork();

@@ -8,6 +8,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
+
+#include <sys/types.h>
 
 namespace vexil
 {
@@ -52,6 +55,12 @@ public:
 private:
     BFile& mTarget;
     std::filesystem::path mTargetPath;
+    // What the save saw of the target as it began (not kept for a link, which is
+    // asked again): whether it was a file to seed from, and the permissions the new
+    // file takes (none when there was no old file).
+    bool mTargetKnown = false;
+    bool mTargetIsFile = false;
+    std::optional<mode_t> mTargetMode;
     BFile mTemp;
     bool mCommitted = false;
 };

@@ -234,6 +234,11 @@ int32_t CQuotesDBProcessor::Run()
     // New empty files wait for their ticker's first lines; a file whose lines do
     // not come within a moment is flushed as it is.
     constexpr int32_t kNewFilesWait = 100;   // milliseconds
+    // A long import keeps the writer busy: its new files are flushed in groups of
+    // this many (about 150 ms of flushes on a plain disk), so the index save, which
+    // first flushes whatever waits and runs on the main thread, never has
+    // thousands to flush.
+    constexpr size_t kMostNewFilesWaiting = 1024;
     for (;;) {
         intptr_t code = 0, payload = 0, replyQueue = 0;
         const bool newFiles = vexil::NewQuoteFiles::Get().Any();
@@ -249,6 +254,8 @@ int32_t CQuotesDBProcessor::Run()
             continue;
         std::unique_ptr<QuotesDBRequest> request(reinterpret_cast<QuotesDBRequest*>(payload));
         CarryOut(int32_t(code), *request, reinterpret_cast<BMPQueue*>(replyQueue));
+        if (vexil::NewQuoteFiles::Get().Count() >= kMostNewFilesWaiting)
+            vexil::NewQuoteFiles::Get().MakeDurable();
     }
 }
 

@@ -13,6 +13,10 @@
 #include "quotes/QuotesDBRecovery.h"
 #include "quotes/QuotesDBRequest.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 namespace {
 
 // VadovuRuroze refresh flags.
@@ -193,6 +197,8 @@ void CQuotesDBProcessor::HandleMergeLines(const QuotesDBRequest& request)
         CQuoteLineSeries& lines = handle.GetFile().lines;
         if (request.mode & vexil::kQuotesDBReplaceAll)
             lines.Clear();
+        // Room for every line up front: an import's step brings thousands.
+        lines.Reserve(int32_t(std::min<int64_t>(INT32_MAX, int64_t(lines.GetCount()) + request.lines.GetCount())));
         for (const CQuoteLineRec& source : request.lines) {
             const CQuoteLineRec line = AtMidnight(source);
             const int32_t existing = FindLine(lines, line);

@@ -5,9 +5,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -22,6 +25,33 @@ void Sync(const std::string& path, int flags)
         return;
     ::fsync(fd);
     ::close(fd);
+}
+
+// Files held open at once while their write-back runs: far below the usual
+// limit of open descriptors.
+constexpr size_t kFilesAtOnce = 256;
+
+// Flushes the files, each once, with every file's write-back of a batch started
+// before the batch's first flush: the disk takes them together and each flush
+// mostly waits for data already on its way.
+void SyncFiles(const std::vector<std::string>& files)
+{
+    std::vector<int> held;
+    held.reserve(std::min(files.size(), kFilesAtOnce));
+    for (size_t first = 0; first < files.size(); first += kFilesAtOnce) {
+        held.clear();
+        for (size_t i = first; i < std::min(files.size(), first + kFilesAtOnce); ++i) {
+            const int fd = ::open(files[i].c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            if (fd < 0)
+                continue;
+            ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            held.push_back(fd);
+        }
+        for (const int fd : held) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
 }
 
 } // namespace
@@ -46,21 +76,24 @@ void vexil::NewQuoteFiles::MakeDurableIfAny()
 void vexil::NewQuoteFiles::Add(const fs::path& file)
 {
     std::lock_guard lock(mLock);
-    mEntries.insert_or_assign(file.native(), false);
+    mEntries.insert(file.native());
 }
 
 bool vexil::NewQuoteFiles::IsUnflushed(const fs::path& file)
 {
     std::lock_guard lock(mLock);
-    const auto found = mEntries.find(file.native());
-    return found != mEntries.end() && !found->second;
+    return mEntries.contains(file.native());
 }
 
-void vexil::NewQuoteFiles::FileFlushed(const fs::path& file)
+bool vexil::NewQuoteFiles::WriteWhileWaiting(const fs::path& file, const std::function<void()>& write)
 {
+    // Held over the write: a MakeDurable between its flush of the file and the end
+    // of the write would forget a file whose last bytes no one flushes.
     std::lock_guard lock(mLock);
-    if (const auto found = mEntries.find(file.native()); found != mEntries.end())
-        found->second = true;
+    if (!mEntries.contains(file.native()))
+        return false;
+    write();
+    return true;
 }
 
 bool vexil::NewQuoteFiles::Any()
@@ -69,17 +102,22 @@ bool vexil::NewQuoteFiles::Any()
     return !mEntries.empty();
 }
 
+size_t vexil::NewQuoteFiles::Count()
+{
+    std::lock_guard lock(mLock);
+    return mEntries.size();
+}
+
 void vexil::NewQuoteFiles::MakeDurable()
 {
     // Held throughout, so a caller that goes on to save the index finds every
     // file it lists on the disk.
     std::lock_guard lock(mLock);
+    const std::vector<std::string> files(mEntries.begin(), mEntries.end());
+    SyncFiles(files);
     std::unordered_set<std::string> folders;
-    for (const auto& [file, fileFlushed] : mEntries) {
-        if (!fileFlushed)
-            Sync(file, O_RDONLY);
+    for (const std::string& file : files)
         folders.insert(fs::path(file).parent_path().native());
-    }
     for (const std::string& folder : folders)
         Sync(folder, O_RDONLY | O_DIRECTORY);
     mEntries.clear();

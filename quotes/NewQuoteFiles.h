@@ -1,17 +1,20 @@
 #pragma once
-// Quote files the writer has just made, not yet flushed to the disk. An import
-// makes a ticker's empty file and merges its lines right after: flushing the
-// empty file and its folder first would cost the step two more flushes for
-// nothing. So the new file waits here: its ticker's first whole save flushes the
-// file alone, and its folder is flushed later together with the others made
-// meanwhile. MakeDurable flushes whatever waits: when the writer has been idle a
-// moment, before the VadovuRuroze is saved (so the index on disk never lists a
-// file a crash could still take), and when the quote database ends.
+// Quote files the writer has just made, not yet flushed to the disk. Until
+// MakeDurable no crash can be trusted to keep such a file: its folder entry is
+// not flushed, and the index on disk does not list it (the index is saved only
+// after MakeDurable). So a flush of the file alone buys nothing before then: an
+// import makes a ticker's empty file and writes its lines right after, and
+// every write of a waiting file goes without a flush; MakeDurable then flushes
+// each file once, all together, and their folders. It runs when the writer has
+// been idle a moment, before the VadovuRuroze is saved, and when the quote
+// database ends.
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
-#include <unordered_map>
+#include <unordered_set>
 
 namespace vexil {
 
@@ -29,10 +32,15 @@ public:
     void Add(const std::filesystem::path& file);
     // Whether the file was added and not flushed since.
     bool IsUnflushed(const std::filesystem::path& file);
-    // The file was saved again with a flush of itself; its folder still waits.
-    void FileFlushed(const std::filesystem::path& file);
+    // When the file waits, runs write (a write of it without any flush) so that no
+    // MakeDurable runs meanwhile, and answers true: the next MakeDurable flushes
+    // what it wrote. Otherwise answers false and runs nothing. write runs under
+    // the set's lock and may take no lock of the quote database.
+    bool WriteWhileWaiting(const std::filesystem::path& file, const std::function<void()>& write);
     // Whether anything waits.
     bool Any();
+    // How many files wait.
+    size_t Count();
     // Flushes each waiting file that is still there, then each of their folders;
     // nothing waits afterwards. Failures are ignored: the files stay as written.
     void MakeDurable();
@@ -40,10 +48,9 @@ public:
 private:
     // Taken alone: no other lock of the quote database is taken under it.
     std::mutex mLock;
-    // Each waiting file's path, and whether the file itself was flushed since. Keyed
-    // by the path's text: an import makes a thousand files before the writer idles,
-    // and each is looked up as its lines come.
-    std::unordered_map<std::string, bool> mEntries;
+    // The waiting files' paths. Keyed by the text: an import makes a thousand files
+    // before the writer idles, and each is looked up as its lines come.
+    std::unordered_set<std::string> mEntries;
 };
 
 } // namespace vexil

@@ -55,22 +55,26 @@ std::vector<char> SpecBytes(const CQFileRec& spec)
 QFileAppendHandle::QFileAppendHandle(const CTickerID& ticker) : mTicker(ticker)
 {
     CVadovuRurozeDB::GetVadovuRurozeDB().CheckTickerExists(ticker);
-    BFile file;
-    QFileReadCache::GetQFileReadCache().GetQuoteFileRef(ticker, file);
     BVector<char> bytes;
     mFile = std::make_unique<CQuoteFile>();
     // A file that does not read clean is refused here, so nothing is ever written
     // over it from what could be read of it.
     try {
-        {
-            StOpenForRead open(file);
-            file.ReadAll(bytes);
-        }
-        BDataStream stream;
-        stream.SetReadOnlyBuffer(bytes.data(), bytes.size());
-        mFile->StreamIn(stream);
+        QFileReadCache::GetQFileReadCache().ReadTickerFile(ticker, [&](BFile& file) {
+            try {
+                {
+                    StOpenForRead open(file);
+                    file.ReadAll(bytes);
+                }
+                BDataStream stream;
+                stream.SetReadOnlyBuffer(bytes.data(), bytes.size());
+                mFile->StreamIn(stream);
+            } catch (BException& e) {
+                vexil::StampReadError(e, file);
+                throw;
+            }
+        });
     } catch (BException& e) {
-        vexil::StampReadError(e, file);
         NameTickerInError(e, ticker);
         throw;
     }
@@ -92,8 +96,10 @@ QFileAppendHandle::Written QFileAppendHandle::Commit()
 {
     QFileReadCache& cache = QFileReadCache::GetQFileReadCache();
     const CTickerID& ticker = mTicker;
+    // Its folder held the file a moment ago, when the copy was read.
+    const std::filesystem::path path = cache.GetQuoteFilePath(ticker, false);
     BFile file;
-    cache.GetQuoteFileRef(ticker, file);
+    QFileReadCache::SetQuoteFileRef(path, file);
 
     const auto& before = mOriginal.GetLines().items;
     const auto& after = mFile->lines.GetLines().items;
@@ -102,32 +108,30 @@ QFileAppendHandle::Written QFileAppendHandle::Commit()
         (before.empty() || std::memcmp(before.data(), after.data(), before.size() * vexil::kQuoteLineSize) == 0);
     if (onlyAdded && after.size() == before.size())
         return Written::kNothing;
-    // A file made just before and not flushed yet is saved whole with a flush of
-    // the file alone, its folder's left to NewQuoteFiles (one flush for many
-    // files), instead of flushes of the empty file, its folder and the lines.
-    vexil::NewQuoteFiles& newFiles = vexil::NewQuoteFiles::Get();
-    const std::filesystem::path path = cache.GetQuoteFilePath(ticker, false);
-    const bool unflushed = newFiles.IsUnflushed(path);
-    if (onlyAdded && !unflushed) {
-        bool appended = false;
-        {
+    // A file made in this run and not flushed yet is written without any flush:
+    // until NewQuoteFiles flushes it with its folder, a crash may take it whatever
+    // is flushed (its folder entry is not on the disk), and the index on disk does
+    // not list it, so a flush now would keep nothing a crash could not still take.
+    // A kill keeps what was written, so the append's order still matters.
+    bool appended = false;
+    const auto write = [&](bool flush) {
+        // A file without lines is saved whole (AppendLines says why).
+        if (onlyAdded && !before.empty()) {
             StOpenForReadWrite open(file);
+            const auto sync = [&file, flush] {
+                if (flush)
+                    file.Flush();
+            };
             appended = AppendLines(file, int32_t(before.size()), after.data() + before.size(),
-                                   int32_t(after.size() - before.size()), [&file] { file.Flush(); });
+                                   int32_t(after.size() - before.size()), sync);
         }
-        if (appended) {
-            cache.MarkStale(ticker);
-            return Written::kAppended;
-        }
-    }
-    if (unflushed) {
-        WriteQuoteFile(*mFile, file, vexil::SaveFlush::kFileOnly);
-        newFiles.FileFlushed(path);
-    } else {
-        WriteQuoteFile(*mFile, file);
-    }
+        if (!appended)
+            WriteQuoteFile(*mFile, file, flush ? vexil::SaveFlush::kFileAndFolder : vexil::SaveFlush::kNothing);
+    };
+    if (!vexil::NewQuoteFiles::Get().WriteWhileWaiting(path, [&] { write(false); }))
+        write(true);
     cache.MarkStale(ticker);
-    return Written::kSaved;
+    return appended ? Written::kAppended : Written::kSaved;
 }
 
 bool QFileAppendHandle::AppendLines(BStream& stream, int32_t oldCount, const CQuoteLineRec* lines, int32_t count,

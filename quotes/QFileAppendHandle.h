@@ -41,9 +41,9 @@ public:
     bool WasReadClean() const { return mClean; }
 
     // Writes the copy and marks the ticker stale in the read cache (unless nothing
-    // was written). A file just made and not flushed yet (NewQuoteFiles) is saved
-    // whole, flushing the file alone. A write error passes; the file then still
-    // holds its old lines.
+    // was written). A file just made and not flushed yet (NewQuoteFiles) is written
+    // the same way without any flush: NewQuoteFiles flushes it later. A write error
+    // passes; the file then still holds its old lines.
     Written Commit();
 
     // Appends count lines after the oldCount lines of the quote file in stream:

@@ -160,7 +160,11 @@ fs::path QFileReadCache::GetQuoteFilePath(const CTickerID& ticker, bool createFo
 
 void QFileReadCache::GetQuoteFileRef(const CTickerID& ticker, BFile& file)
 {
-    const fs::path path = GetQuoteFilePath(ticker, true);
+    SetQuoteFileRef(GetQuoteFilePath(ticker, true), file);
+}
+
+void QFileReadCache::SetQuoteFileRef(const fs::path& path, BFile& file)
+{
     file.SetParentNameAndTypes(path.parent_path(), vexil::NameFromPath(path), vexil::kApplicationCreator,
                                vexil::kQuoteFileType);
 }
@@ -372,7 +376,7 @@ std::optional<CVadovuRurozeRec> QFileReadCache::CreateQuoteFile(const CQFileRec&
     std::lock_guard lock(mLock);
     const fs::path path = GetQuoteFilePath(spec.ticker, true);
     BFile file;
-    GetQuoteFileRef(spec.ticker, file);
+    SetQuoteFileRef(path, file);
     // The ticker's own file, left by a session that ended before it was listed,
     // keeps its lines: it is adopted, not moved aside for an empty one.
     if (PathExists(path)) {
@@ -391,11 +395,11 @@ std::optional<CVadovuRurozeRec> QFileReadCache::CreateQuoteFile(const CQFileRec&
             }
         } catch (const BException&) {
         }
-        GetQuoteFileRef(spec.ticker, file);
+        SetQuoteFileRef(path, file);
+        vexil::MoveFileAside(path, "%old");
     }
-    vexil::MoveFileAside(path, "%old");
-    // An empty file loses nothing in a crash: it is flushed with the first lines
-    // of its ticker, or soon after (NewQuoteFiles).
+    // An empty file loses nothing in a crash: it and its first lines are flushed
+    // soon after, before the index that lists it is saved (NewQuoteFiles).
     WriteQuoteFile(CQuoteFile(spec), file, vexil::SaveFlush::kNothing);
     vexil::NewQuoteFiles::Get().Add(path);
     return std::nullopt;

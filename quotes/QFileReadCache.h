@@ -61,6 +61,14 @@ public:
     // file set to that path (pending when the file does not exist), with the quote
     // file's creator and type for a later creation.
     void GetQuoteFileRef(const CTickerID& ticker, BFile& file);
+    // file set to a quote file's path as GetQuoteFilePath made it, without asking
+    // the disk anything.
+    static void SetQuoteFileRef(const std::filesystem::path& path, BFile& file);
+    // Calls read with the ticker's file, without the lock: the usual file, whose
+    // folders exist, costs no look-up; when read throws and the folder is
+    // missing, it is made as GetQuoteFileRef makes it, under the lock, and read
+    // is called once more with that file. read may be called twice.
+    void ReadTickerFile(const CTickerID& ticker, const std::function<void(BFile&)>& read);
 
     // The shared quote file of a listed ticker (2000101 otherwise), read from disk
     // on the first open or the first open after it turned stale; a read error
@@ -116,11 +124,6 @@ private:
     QFileReadCache() = default;
     void SetUpFolders();
 
-    // Calls read with the ticker's file, without the lock: the usual file, whose
-    // folders exist, costs no look-up; when read throws and the folder is
-    // missing, it is made as GetQuoteFileRef makes it, under the lock, and read
-    // is called once more with that file. read may be called twice.
-    void ReadTickerFile(const CTickerID& ticker, const std::function<void(BFile&)>& read);
     // Unlocked helpers, called with the lock held.
     void MarkStaleUnlocked(const CTickerID& ticker);
     // Keeps the lines of a file that has just gone for a later read to overwrite;

@@ -309,6 +309,34 @@ TEST_F(BFileTest, InterruptedSaveLeavesTheOldFile)
     EXPECT_EQ(Get(p), (Bytes{0, 0, 0, 1}));
 }
 
+TEST_F(BFileTest, SaveReplacesALinksTargetKeepsPermissionsAndRefusesALockedFile)
+{
+    // A save through a symbolic link replaces the file it points at and keeps the
+    // link; a locked file is refused (-45) and left as it was; a new file is made.
+    const fs::path target = Put("docs/Target.portfolio", Bytes{1, 2});
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(target, Root() / "docs/Link.portfolio");
+    const fs::path locked = Put("docs/Locked.portfolio", Bytes{3});
+    fs::permissions(locked, fs::perms::owner_write, fs::perm_options::remove);
+    const auto save = [](BFile& file) { vexil::StSafeSave::Save(file, [](BStream& s) { s.WriteLong(7); }); };
+    const Bytes seven = {0, 0, 0, 7};
+
+    BFile link(Root() / "docs/Link.portfolio");
+    save(link);
+    EXPECT_TRUE(fs::is_symlink(Root() / "docs/Link.portfolio"));
+    EXPECT_EQ(Get(target), seven);
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    BFile lockedFile(locked);
+    EXPECT_EQ(Caught([&] { save(lockedFile); }).code, -45);
+    EXPECT_EQ(Get(locked), Bytes{3});
+
+    BFile fresh(Root() / "docs", BCFString("New.portfolio"));
+    save(fresh);
+    EXPECT_EQ(Get(Root() / "docs/New.portfolio"), seven);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Root() / "docs"), fs::directory_iterator()), 4) << "temporary left";
+}
+
 TEST_F(BFileTest, BufferedWritesReadAndEndAsWritesStraightThrough)
 {
     // The same writes, seeks, reads and cuts on a file that buffers its writes and

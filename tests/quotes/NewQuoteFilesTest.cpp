@@ -1,6 +1,6 @@
-// A quote file just made is flushed with its first lines, in one whole save
-// (its folder later, with others), and otherwise soon after: when the writer
-// idles, before the index is saved, and when the quote database ends.
+// A quote file just made is written without a flush until it is flushed with
+// its folder and the others made meanwhile: when the writer idles, before the
+// index is saved, and when the quote database ends.
 
 #include "quotes/NewQuoteFiles.h"
 
@@ -62,14 +62,25 @@ TEST_F(NewQuoteFilesTest, AFileJustMadeIsSavedWholeWithItsFirstLinesThenAppended
     EXPECT_TRUE(NewQuoteFiles::Get().IsUnflushed(path));
     const ino_t made = Inode(path);
 
+    // Written without a flush while it waits: whole with its first lines, then in
+    // place; flushed once, later, with what was written by then.
     EXPECT_EQ(AddLine("NEW", kJan3), QFileAppendHandle::Written::kSaved);
     EXPECT_NE(Inode(path), made);
-    EXPECT_FALSE(NewQuoteFiles::Get().IsUnflushed(path));
-    EXPECT_TRUE(NewQuoteFiles::Get().Any());   // its folder waits
+    EXPECT_TRUE(NewQuoteFiles::Get().IsUnflushed(path));
     const ino_t saved = Inode(path);
     EXPECT_EQ(AddLine("NEW", kJan4), QFileAppendHandle::Written::kAppended);
     EXPECT_EQ(Inode(path), saved);
+    EXPECT_TRUE(NewQuoteFiles::Get().IsUnflushed(path));
+    NewQuoteFiles::Get().MakeDurable();
+    EXPECT_FALSE(NewQuoteFiles::Get().Any());
     EXPECT_EQ(ReadBytes(path), QuoteFileBytes("NEW", 1, "", {{kJan3, kPrice12_5}, {kJan4, kPrice12_5}}));
+    bool written = false;
+    EXPECT_FALSE(NewQuoteFiles::Get().WriteWhileWaiting(path, [&] { written = true; }));
+    EXPECT_FALSE(written);
+    EXPECT_EQ(AddLine("NEW", kJan5), QFileAppendHandle::Written::kAppended);
+    EXPECT_EQ(Inode(path), saved);
+    EXPECT_EQ(ReadBytes(path),
+              QuoteFileBytes("NEW", 1, "", {{kJan3, kPrice12_5}, {kJan4, kPrice12_5}, {kJan5, kPrice12_5}}));
 
     // Flushed before its lines came: still saved whole (an append to a file
     // without lines, stopped before its counts, would leave a file that reads as
