@@ -355,6 +355,8 @@ void BM_LargeImportOverLinePath(benchmark::State& state)
     state.counters["line_path_ms"] = bestLinePath * 1e3;
     state.counters["later_flush_ms"] = bestFlush * 1e3;
     state.counters["ratio"] = bestImport / bestLinePath;
+    // With the later flush: the import until its files are on the disk.
+    state.counters["ratio_flushed"] = (bestImport + bestFlush) / bestLinePath;
     state.counters["import_MB/s"] = double(text.size()) / 1e6 / bestImport;
 }
 BENCHMARK(BM_LargeImportOverLinePath)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
