@@ -442,7 +442,7 @@ int32_t TradeSimulation::PlainBars(int32_t i, int32_t end)
     double equityRounded = mEquityRounded;
     BPrice prevClose = mPrevClose;
     BPrice interestSum = mRunning.Interest;
-    int32_t daysFlat = 0, winningLong = 0, losingLong = 0, winningShort = 0, losingShort = 0;
+    int32_t daysFlat = 0, daysInMarket = 0, longDays = 0, losingDays = 0, losingLongDays = 0;
     PeakTracker equityPeaks = mEquityPeaks;
     PeakTracker closePeaks = mClosePeaks;
     const BPrice rate = mRate;
@@ -480,12 +480,13 @@ int32_t TradeSimulation::PlainBars(int32_t i, int32_t end)
                 interestSum += interest;
                 ++daysFlat;
             } else {
-                const bool losing = equityRounded > rounded;
-                const bool isLong = vexil::IsAboveZero(line.open);
-                losingLong += int32_t(isLong && losing);
-                winningLong += int32_t(isLong && !losing);
-                losingShort += int32_t(!isLong && losing);
-                winningShort += int32_t(!isLong && !losing);
+                // Counted as sums of 0s and 1s, never a jump on whether the day lost.
+                const int32_t losing = int32_t(equityRounded > rounded);
+                const int32_t isLong = int32_t(vexil::IsAboveZero(line.open));
+                ++daysInMarket;
+                longDays += isLong;
+                losingDays += losing;
+                losingLongDays += isLong & losing;
             }
             // Never the range's first bar: the bar before is in the range.
             if (equityPeaks.StepUnroundedFall(equity, rounded) && resultLines) {
@@ -506,10 +507,10 @@ int32_t TradeSimulation::PlainBars(int32_t i, int32_t end)
         mEquityRounded = equityRounded;
         mRunning.Interest = interestSum;
         mStats->DaysFlat += daysFlat;
-        mStats->WinningDaysLong += winningLong;
-        mStats->LosingDaysLong += losingLong;
-        mStats->WinningDaysShort += winningShort;
-        mStats->LosingDaysShort += losingShort;
+        mStats->WinningDaysLong += longDays - losingLongDays;
+        mStats->LosingDaysLong += losingLongDays;
+        mStats->WinningDaysShort += daysInMarket - longDays - (losingDays - losingLongDays);
+        mStats->LosingDaysShort += losingDays - losingLongDays;
         mEquityPeaks = equityPeaks;
         mClosePeaks = closePeaks;
     }

@@ -511,7 +511,7 @@ BPrice ChooseFillPrice(const CQuoteLineRec& bar, bool limitTouched, bool stopTou
 void LogSignalEvent(int32_t code, BPrice price, CIndicatorData& signals, int32_t j)
 {
     CQuoteLineRec& line = signals.series.GetLines().items[size_t(j)];
-    if (line.high == 0.0) {
+    if (vexil::IsZeroPrice(line.high)) {
         line.high = price;
         line.secondWord = code;
     } else {
