@@ -289,7 +289,7 @@ BPrice TradeSimulation::CloseTrade(CloseMode mode, BPrice mark, BPrice from, BPr
 void TradeSimulation::RecordTrade(BPrice net, bool isLong, int32_t bars)
 {
     CSystemTestStatsRec& st = *mStats;
-    if (net < 0.0) {
+    if (vexil::IsBelowZero(net)) {
         (isLong ? st.LosersLong : st.LosersShort) += 1;
         (isLong ? mRunning.PLLosersLong : mRunning.PLLosersShort) += net;
         if (net < mRunning.LargestLoser)
@@ -411,13 +411,18 @@ void TradeSimulation::Bar(int32_t i, int32_t first, int32_t last)
             mStats->WinningDaysShort += int32_t(!isLong && !losing);
         }
         // The equity line marks the last bar of each run of new equity highs in
-        // Open and of new closing highs in High.
-        if (mEquityPeaks.Step(mEquity, equityRounded) && mResultLines) {
+        // Open and of new closing highs in High. On the first bar the peaks start
+        // far below any real value, where only the rounding step is exact.
+        const bool unrounded = mEquityPeaks.CanStepUnrounded() && mClosePeaks.CanStepUnrounded();
+        if ((unrounded ? mEquityPeaks.StepUnroundedFall(mEquity, equityRounded)
+                       : mEquityPeaks.Step(mEquity, equityRounded)) &&
+            mResultLines) {
             mResultLines[i].open = BPrice::FromDouble(1);
             if (i > first)
                 mResultLines[i - 1].open = BPrice();
         }
-        if (mClosePeaks.Step(close, close.Nearest()) && mResultLines) {
+        if ((unrounded ? mClosePeaks.StepUnrounded(close) : mClosePeaks.Step(close, close.Nearest())) &&
+            mResultLines) {
             mResultLines[i].high = BPrice::FromDouble(1);
             if (i > first)
                 mResultLines[i - 1].high = BPrice();
