@@ -109,7 +109,8 @@ private:
         }
         const int32_t last = mSignals.last;
         int32_t k = j;
-        while (k <= last && (k == j || k % 100 != 0) && !(Fires(*watched[0], k) || (watched[1] && Fires(*watched[1], k))))
+        while (k <= last && (k == j || k % 100 != 0) &&
+               !(Fires(*watched[0], k) || (watched[1] && Fires(*watched[1], k))))
             ++k;
         if (k == j)
             return j;
