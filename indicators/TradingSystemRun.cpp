@@ -79,7 +79,46 @@ public:
     }
     BPrice GetDrop() const { return mDrop; }
 
+    // Step, rounding neither v nor its fall unless it becomes the new high or
+    // drop: a value rounds above the whole number R exactly when its scaled
+    // value plus one half reaches R + 1, which holds while R + 1 is exact. Valid
+    // while CanStepUnrounded().
+    bool CanStepUnrounded() const
+    {
+        return std::fabs(mPeakRounded) < kExactWhole && std::fabs(mDropRounded) < kExactWhole;
+    }
+    // For a value whose rounding is known (the equity's, needed anyway).
+    bool StepUnroundedFall(BPrice v, double rounded)
+    {
+        const bool higher = rounded > mPeakRounded;
+        const BPrice fall = mPeak - v;
+        if (!higher && fall.GetScaled() + 0.5 >= mDropRounded + 1) {
+            mDrop = fall;
+            mDropRounded = fall.Nearest();
+        }
+        mPeak = Pick(higher, v, mPeak);
+        mPeakRounded = Pick(higher, rounded, mPeakRounded);
+        return higher;
+    }
+    bool StepUnrounded(BPrice v)
+    {
+        if (v.GetScaled() + 0.5 >= mPeakRounded + 1) {
+            mPeak = v;
+            mPeakRounded = v.Nearest();
+            return true;
+        }
+        const BPrice fall = mPeak - v;
+        if (fall.GetScaled() + 0.5 >= mDropRounded + 1) {
+            mDrop = fall;
+            mDropRounded = fall.Nearest();
+        }
+        return false;
+    }
+
 private:
+    // Whole numbers below this in size have an exact successor.
+    static constexpr double kExactWhole = 9007199254740992.0;   // 2^53
+
     // a when chosen, else b, through a select rather than a jump.
     static double Pick(bool chosen, double a, double b)
     {
@@ -121,6 +160,12 @@ public:
 
 private:
     void Bar(int32_t i, int32_t first, int32_t last);
+    // Bars i.. before end without an event (most bars: a position held, or flat):
+    // Bar's work for them, with the running values held where no store through
+    // the statistics or the equity lines can touch them. Returns the first bar
+    // not handled.
+    template <bool kWithStats>
+    int32_t PlainBars(int32_t i, int32_t end);
     void OpenSimulatedTrade(BPrice p, int32_t i);
     BPrice CloseTrade(CloseMode mode, BPrice mark, BPrice from, BPrice to, int32_t i);
     // CloseTrade marking an open position to a price: its points times the shares.
@@ -244,7 +289,7 @@ BPrice TradeSimulation::CloseTrade(CloseMode mode, BPrice mark, BPrice from, BPr
 void TradeSimulation::RecordTrade(BPrice net, bool isLong, int32_t bars)
 {
     CSystemTestStatsRec& st = *mStats;
-    if (net < 0.0) {
+    if (vexil::IsBelowZero(net)) {
         (isLong ? st.LosersLong : st.LosersShort) += 1;
         (isLong ? mRunning.PLLosersLong : mRunning.PLLosersShort) += net;
         if (net < mRunning.LargestLoser)
@@ -366,13 +411,18 @@ void TradeSimulation::Bar(int32_t i, int32_t first, int32_t last)
             mStats->WinningDaysShort += int32_t(!isLong && !losing);
         }
         // The equity line marks the last bar of each run of new equity highs in
-        // Open and of new closing highs in High.
-        if (mEquityPeaks.Step(mEquity, equityRounded) && mResultLines) {
+        // Open and of new closing highs in High. On the first bar the peaks start
+        // far below any real value, where only the rounding step is exact.
+        const bool unrounded = mEquityPeaks.CanStepUnrounded() && mClosePeaks.CanStepUnrounded();
+        if ((unrounded ? mEquityPeaks.StepUnroundedFall(mEquity, equityRounded)
+                       : mEquityPeaks.Step(mEquity, equityRounded)) &&
+            mResultLines) {
             mResultLines[i].open = BPrice::FromDouble(1);
             if (i > first)
                 mResultLines[i - 1].open = BPrice();
         }
-        if (mClosePeaks.Step(close, close.Nearest()) && mResultLines) {
+        if ((unrounded ? mClosePeaks.StepUnrounded(close) : mClosePeaks.Step(close, close.Nearest())) &&
+            mResultLines) {
             mResultLines[i].high = BPrice::FromDouble(1);
             if (i > first)
                 mResultLines[i - 1].high = BPrice();
@@ -390,6 +440,88 @@ void TradeSimulation::Bar(int32_t i, int32_t first, int32_t last)
     }
 }
 
+template <bool kWithStats>
+int32_t TradeSimulation::PlainBars(int32_t i, int32_t end)
+{
+    BPrice equity = mEquity;
+    double equityRounded = mEquityRounded;
+    BPrice prevClose = mPrevClose;
+    BPrice interestSum = mRunning.Interest;
+    int32_t daysFlat = 0, daysInMarket = 0, longDays = 0, losingDays = 0, losingLongDays = 0;
+    PeakTracker equityPeaks = mEquityPeaks;
+    PeakTracker closePeaks = mClosePeaks;
+    const BPrice rate = mRate;
+    const bool noInterest = rate.GetScaled() == 0.0;
+    const BPrice shares = mShares;
+    CQuoteLineRec* const resultLines = mResultLines;
+    for (; i < end; ++i) {
+        const CQuoteLineRec& line = mSignalLines[i];
+        if (!vexil::IsZeroPrice(line.high) || !vexil::IsZeroPrice(line.openInterest))
+            break;
+        // Past the range's first bar both peaks are real values, whose rounding
+        // the unrounded steps spare; a peak or drop too large for them leaves the
+        // bar to Bar.
+        if (kWithStats && (!equityPeaks.CanStepUnrounded() || !closePeaks.CanStepUnrounded()))
+            break;
+        const BPrice close = mQuoteLines[i].close;
+        // Bar's sum with its zero exit, commission and slippage, in its order.
+        const BPrice none;
+        const bool flat = vexil::IsZeroPrice(line.open);
+        BPrice interest, markPL;
+        // Without interest a flat bar's sum is +0 whatever the sign of equity x
+        // 0, so a finite equity stays as it is (it is never -0: it starts at +0
+        // or above, and no bar's sum is -0); skipping the product keeps the
+        // multiply and divide out of the chain from one bar's equity to the next.
+        if (flat && !(noInterest && std::isfinite(equity.GetScaled())))
+            interest = equity * rate;
+        else if (!flat)
+            markPL = MarkTo(line.open, prevClose, close, shares);
+        equity += interest + none + markPL - none - none;
+        if (resultLines)
+            resultLines[i].close = equity;
+        if constexpr (kWithStats) {
+            const double rounded = equity.Nearest();
+            if (flat) {
+                interestSum += interest;
+                ++daysFlat;
+            } else {
+                // Counted as sums of 0s and 1s, never a jump on whether the day lost.
+                const int32_t losing = int32_t(equityRounded > rounded);
+                const int32_t isLong = int32_t(vexil::IsAboveZero(line.open));
+                ++daysInMarket;
+                longDays += isLong;
+                losingDays += losing;
+                losingLongDays += isLong & losing;
+            }
+            // Never the range's first bar: the bar before is in the range.
+            if (equityPeaks.StepUnroundedFall(equity, rounded) && resultLines) {
+                resultLines[i].open = BPrice::FromDouble(1);
+                resultLines[i - 1].open = BPrice();
+            }
+            if (closePeaks.StepUnrounded(close) && resultLines) {
+                resultLines[i].high = BPrice::FromDouble(1);
+                resultLines[i - 1].high = BPrice();
+            }
+            equityRounded = rounded;
+        }
+        prevClose = close;
+    }
+    mEquity = equity;
+    mPrevClose = prevClose;
+    if constexpr (kWithStats) {
+        mEquityRounded = equityRounded;
+        mRunning.Interest = interestSum;
+        mStats->DaysFlat += daysFlat;
+        mStats->WinningDaysLong += longDays - losingLongDays;
+        mStats->LosingDaysLong += losingLongDays;
+        mStats->WinningDaysShort += daysInMarket - longDays - (losingDays - losingLongDays);
+        mStats->LosingDaysShort += losingDays - losingLongDays;
+        mEquityPeaks = equityPeaks;
+        mClosePeaks = closePeaks;
+    }
+    return i;
+}
+
 void TradeSimulation::Walk(CIndicatorData* result, BVector<CSystemTestTradeListRec>* trades, int32_t first,
                            int32_t last, BMPTask* task)
 {
@@ -399,13 +531,26 @@ void TradeSimulation::Walk(CIndicatorData* result, BVector<CSystemTestTradeListR
         trades->items.clear();
     // Of the bars before the range only the close before it counts.
     mPrevClose = first > 0 ? mQuoteLines[first - 1].close : BPrice();
-    for (int32_t i = first; i <= last; ++i) {
+    for (int32_t i = first; i <= last;) {
+        // The range's first and last bars and bars with events take the whole
+        // step; runs of bars without events between them the plain one, up to the
+        // next poll of the task.
+        if (i != first) {
+            const int32_t poll = (i / kSystemRunPollEvery + 1) * kSystemRunPollEvery;
+            const int32_t end = std::min(last, poll);
+            i = mStats ? PlainBars<true>(i, end) : PlainBars<false>(i, end);
+            if (i == poll) {
+                PollTask(task);
+                continue;
+            }
+        }
         Bar(i, first, last);
         if (trades)
             TradeListBar(*trades, i, first);
         mPrevClose = mQuoteLines[i].close;
         if ((i + 1) % kSystemRunPollEvery == 0)
             PollTask(task);
+        ++i;
     }
     if (trades && mListOpen)
         AddTradeToList(*trades, last, mListEntryBar, -1, mListEntryPrice, mLastClose, mListEntryDate);

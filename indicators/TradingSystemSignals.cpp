@@ -74,6 +74,11 @@ public:
         while (j >= 0 && j <= mSignals.last) {
             if (j % 100 == 0)
                 PollTask(task);
+            if (const int32_t quietEnd = SkipQuietBars(j); quietEnd != j) {
+                j = quietEnd;
+                visits = 0;
+                continue;
+            }
             mAdvance = true;
             Handle(j);
             if (!mAdvance && ++visits < kMaxVisitsPerBar)
@@ -87,6 +92,35 @@ public:
     }
 
 private:
+    // Bars from j on that only wait (flat while no entry rule fires, or holding
+    // without stops while the exit rule does not), walked as Run would: the
+    // countdown runs down and the position mark carries forward. Stops before
+    // the next bar the task is polled on. Returns the first bar not walked.
+    int32_t SkipQuietBars(int32_t j)
+    {
+        const CIndicatorData* watched[2] = {};
+        if (mState == kFlat) {
+            watched[0] = &mRules[0];
+            watched[1] = &mRules[2];
+        } else if ((mState == kLong || mState == kShort) && !mUsesStops) {
+            watched[0] = &mRules[mState == kLong ? 1 : 3];
+        } else {
+            return j;
+        }
+        const int32_t last = mSignals.last;
+        int32_t k = j;
+        while (k <= last && (k == j || k % 100 != 0) &&
+               !(Fires(*watched[0], k) || (watched[1] && Fires(*watched[1], k))))
+            ++k;
+        if (k == j)
+            return j;
+        const BPrice mark = mLines[size_t(j)].close;
+        for (int32_t next = j + 1; next <= std::min(k, last); ++next)
+            mLines[size_t(next)].open = mLines[size_t(next)].close = mark;
+        mCountdown = int32_t(std::max<int64_t>(int64_t(mCountdown) - (k - j), INT32_MIN));
+        return k;
+    }
+
     CQuoteLineRec& Line(int32_t j) { return mLines[size_t(j)]; }
     // Bar j's filled copy, made when a state first looks at its prices: flat with
     // market orders and holding without stops, most bars never do.
@@ -98,6 +132,8 @@ private:
         }
         return mBar;
     }
+    // The filled copy's Close, which the fill never changes.
+    BPrice Close(int32_t j) const { return mInput.series[j].close; }
     void Again() { mAdvance = false; }
 
     void Enter(bool isLong, int32_t code, BPrice fill, int32_t j, bool atOpen)
@@ -136,13 +172,13 @@ private:
         case kEnterLongClose:
         case kEnterShortClose:
             if (mCountdown <= 0)
-                Enter(mState == kEnterLongClose, mState == kEnterLongClose ? 11 : 9, Bar(j).close, j, false);
+                Enter(mState == kEnterLongClose, mState == kEnterLongClose ? 11 : 9, Close(j), j, false);
             return;
         case kExitLongClose:
         case kExitShortClose:
             if (Stopped(j) || mCountdown > 0)
                 return;
-            return Exit(mState == kExitLongClose, mState == kExitLongClose ? 8 : 10, Bar(j).close, j, false);
+            return Exit(mState == kExitLongClose, mState == kExitLongClose ? 8 : 10, Close(j), j, false);
         // An order on the open counts down to 0 on the bar it fills; one taken
         // today (counting from 0) would have needed the signal bar's own open,
         // already past, and never fills.
@@ -476,7 +512,7 @@ BPrice ChooseFillPrice(const CQuoteLineRec& bar, bool limitTouched, bool stopTou
 void LogSignalEvent(int32_t code, BPrice price, CIndicatorData& signals, int32_t j)
 {
     CQuoteLineRec& line = signals.series.GetLines().items[size_t(j)];
-    if (line.high == 0.0) {
+    if (vexil::IsZeroPrice(line.high)) {
         line.high = price;
         line.secondWord = code;
     } else {
