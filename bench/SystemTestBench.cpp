@@ -38,7 +38,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <stdlib.h>
@@ -103,8 +102,10 @@ void RunToEnd(const CSystemTestSpecRec& spec, int32_t workers, int32_t& items)
 {
     CSystemTestEngine engine(workers);
     engine.StartRun(spec);
-    while (engine.GetState() != vexil::kSystemTestFinished)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    // Woken as the run finishes: a poll would add up to its interval to either side.
+    while (!engine.WaitUntilFinished(std::chrono::milliseconds(100)))
+    {
+    }
     items = engine.TestedItems.GetCount() + engine.ExcludedItems.GetCount();
     if (engine.GetErrorCode() != 0)
         std::fprintf(stderr, "run ended with %u\n", engine.GetErrorCode());

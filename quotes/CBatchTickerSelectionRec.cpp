@@ -16,6 +16,7 @@
 #include "quotes/SideDatabaseFiles.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -103,12 +104,19 @@ void CBatchTickerSelectionRec::GetTickers(BVector<CTickerID>& out) const
     case kSecurityTypes: {
         CVadovuRurozeDB& db = CVadovuRurozeDB::GetVadovuRurozeDB();
         BVector<CVadovuRurozeRec> records;
+        // Each record names its own ticker and each type its own records, so a plain
+        // list takes them as they come: looking each up among those before it made
+        // the batch's start quadratic in the tickers.
+        const bool plain = typeid(out) == typeid(BVector<CTickerID>);
         for (int16_t secType = 1; secType <= vexil::kSecTypeCount; ++secType) {
             if (!(typeBits & CSecurityType::GetSecTypeBit(secType)))
                 continue;
             db.GetRecordsBySecType(records, secType);
             for (const CVadovuRurozeRec& record : records)
-                out.Insert(record.tickerID);
+                if (plain)
+                    out.items.push_back(record.tickerID);
+                else
+                    out.Insert(record.tickerID);
         }
         break;
     }

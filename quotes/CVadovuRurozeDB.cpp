@@ -21,6 +21,7 @@
 #include "quotes/QFileReadCache.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -167,9 +168,20 @@ int64_t CVadovuRurozeDB::GetRecordsBySecType(BVector<CVadovuRurozeRec>& list, in
 {
     list.items.clear();
     StSemaphoreLock lock(mLock);
-    for (const CVadovuRurozeRec& record : mRecords.items)
-        if (secType == 0 || record.tickerID.GetSecType() == secType)
+    // The records are in order, so a plain list without duplicates can meet an equal
+    // record only as its last: checking that one keeps what Insert does without a
+    // search through the whole list per record (quadratic on a large database).
+    const bool plain = typeid(list) == typeid(BVector<CVadovuRurozeRec>) && !list.allowDuplicates;
+    for (const CVadovuRurozeRec& record : mRecords.items) {
+        if (secType != 0 && record.tickerID.GetSecType() != secType)
+            continue;
+        if (!plain)
             list.Insert(record);
+        else if (!list.items.empty() && list.items.back() == record)
+            list.items.back() = record;
+        else
+            list.items.push_back(record);
+    }
     return mChangeStamp;
 }
 

@@ -114,10 +114,19 @@ int32_t CSystemTestEngine::GetState() const
     return State;
 }
 
+bool CSystemTestEngine::WaitUntilFinished(std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(StateLock);
+    return StateChanged.wait_for(lock, timeout, [this] { return State == vexil::kSystemTestFinished; });
+}
+
 void CSystemTestEngine::SetState(int32_t state)
 {
-    std::lock_guard lock(StateLock);
-    State = state;
+    {
+        std::lock_guard lock(StateLock);
+        State = state;
+    }
+    StateChanged.notify_all();
 }
 
 uint32_t CSystemTestEngine::GetErrorCode() const

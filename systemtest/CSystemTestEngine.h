@@ -17,6 +17,8 @@
 #include "systemtest/CSystemTestProgressRec.h"
 #include "systemtest/CSystemTestSpecRec.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -60,6 +62,10 @@ public:
     // otherwise copies nothing (a poll of an unchanged run stays cheap).
     bool CopyProgressIfChanged(uint64_t& seenStamp, CSystemTestProgressRec& out) const;
     int32_t GetState() const;
+    // Waits at most timeout for the run to finish (state 30); true when it has. The
+    // caller wakes as the state is stored rather than at its next poll. A run ended
+    // by a quit never finishes.
+    bool WaitUntilFinished(std::chrono::milliseconds timeout) const;
     // The code that ended the run (0 when it ran to the end).
     uint32_t GetErrorCode() const;
 
@@ -127,6 +133,7 @@ private:
     const RuleParameterValues* mSharedRuleValues = nullptr;
     const BVector<BPrice>* mSharedRuleValuesFrom = nullptr;
     mutable std::mutex StateLock;
+    mutable std::condition_variable StateChanged;
     int32_t State = vexil::kSystemTestConstructed;
     mutable std::mutex ErrorLock;
     uint32_t ErrorCode = 0;

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace vexil::test {
@@ -147,6 +149,11 @@ TEST_F(TickerSetRecordTest, DescribeCountAndExpand)
         out.Insert(Ticker("STALE", 1));
         record.GetTickers(out);
         EXPECT_EQ(c.tickers, out.items);
+        // A plain list gets the same tickers, each once.
+        BVector<CTickerID> plain;
+        record.GetTickers(plain);
+        std::sort(plain.items.begin(), plain.items.end());
+        EXPECT_EQ(c.tickers, plain.items);
     }
 }
 

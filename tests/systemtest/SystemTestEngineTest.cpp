@@ -126,7 +126,8 @@ protected:
     {
         auto engine = std::make_unique<TestEngine>(workers, core);
         engine->StartRun(mSpec);
-        EXPECT_TRUE(engine->WaitForEnd());
+        // Woken by the finish itself: a state stored without waking would time out.
+        EXPECT_TRUE(engine->WaitUntilFinished(20s));
         EXPECT_EQ(engine->GetState(), vexil::kSystemTestFinished);
         return engine;
     }
