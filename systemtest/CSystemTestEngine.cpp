@@ -14,6 +14,7 @@
 #include "systemtest/SystemTestSpecCheck.h"
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -156,7 +157,19 @@ int32_t CSystemTestEngine::RunTest()
 {
     try {
         CheckForCommand();
-        if (const int32_t code = CheckSystemTestSpec(Spec))
+        // The system is read once for the check and the run: a read that fails is
+        // reported where the run reads it, after the check and the quotes.
+        const bool withSystem = Spec.TestType != vexil::kTestBatchSystems;
+        CTradingSystemRec system;
+        std::exception_ptr systemError;
+        if (withSystem) {
+            try {
+                CTradingSystemRec::ReadFromFile(Spec.TradingSystemFileRef, system, true);
+            } catch (const BException&) {
+                systemError = std::current_exception();
+            }
+        }
+        if (const int32_t code = withSystem ? CheckSystemTestSpec(Spec, system) : CheckSystemTestSpec(Spec))
             BException::Throw(code);
         CIndicatorData quotes;
         if (Spec.TestType != vexil::kTestOptimize) {
@@ -166,8 +179,10 @@ int32_t CSystemTestEngine::RunTest()
         }
         if (Spec.TestType != vexil::kTestBatchTickers)
             quotes = ReadQuotes(Spec.Scope.Ticker);
-        if (Spec.TestType != vexil::kTestBatchSystems) {
-            CTradingSystemRec::ReadFromFile(Spec.TradingSystemFileRef, TradingSystem, true);
+        if (withSystem) {
+            if (systemError)
+                std::rethrow_exception(systemError);
+            TradingSystem = std::move(system);
             // A test kept from before the system gained parameters runs the
             // new ones at their defaults.
             BVector<BPrice> defaults;

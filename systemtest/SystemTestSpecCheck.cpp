@@ -14,14 +14,19 @@
 
 namespace {
 
-int32_t CheckTradingSystemOf(const CSystemTestSpecRec& spec)
+// read: the spec's system already read, or null to read it here.
+int32_t CheckTradingSystemOf(const CSystemTestSpecRec& spec, const CTradingSystemRec* read)
 {
     const std::filesystem::path file = ResolveAliasToFSRef(spec.TradingSystemFileRef.Get());
     std::error_code ec;
     if (file.empty() || !std::filesystem::is_regular_file(file, ec))
         return vexil::kSpecNoSystem;
-    CTradingSystemRec system;
-    CTradingSystemRec::ReadFromFile(spec.TradingSystemFileRef, system, false);
+    CTradingSystemRec readHere;
+    if (!read) {
+        CTradingSystemRec::ReadFromFile(spec.TradingSystemFileRef, readHere, false);
+        read = &readHere;
+    }
+    const CTradingSystemRec& system = *read;
     if (const int32_t code = CheckTradingSystem(system))
         return code;
     if (spec.TestType == vexil::kTestOptimize) {
@@ -55,12 +60,10 @@ int32_t CheckTicker(const CSystemTestSpecRec& spec)
     return 0;
 }
 
-} // namespace
-
-int32_t CheckSystemTestSpec(const CSystemTestSpecRec& spec)
+int32_t CheckSpec(const CSystemTestSpecRec& spec, const CTradingSystemRec* system)
 {
     if (spec.TestType != vexil::kTestBatchSystems)
-        if (const int32_t code = CheckTradingSystemOf(spec))
+        if (const int32_t code = CheckTradingSystemOf(spec, system))
             return code;
     if (spec.TestType == vexil::kTestSingle || spec.TestType == vexil::kTestOptimize ||
         spec.TestType == vexil::kTestBatchSystems)
@@ -72,6 +75,18 @@ int32_t CheckSystemTestSpec(const CSystemTestSpecRec& spec)
     if (scope.ScopeBegDate.IsNull() || scope.ScopeEndDate.IsNull() || scope.ScopeBegDate > scope.ScopeEndDate)
         return vexil::kSpecBadDates;
     return 0;
+}
+
+} // namespace
+
+int32_t CheckSystemTestSpec(const CSystemTestSpecRec& spec)
+{
+    return CheckSpec(spec, nullptr);
+}
+
+int32_t CheckSystemTestSpec(const CSystemTestSpecRec& spec, const CTradingSystemRec& system)
+{
+    return CheckSpec(spec, &system);
 }
 
 void GetSystemTestSpecErrorText(int32_t code, BCFString& title, BCFString& message)

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CSystemTestSpecRec;
+class CTradingSystemRec;
 
 namespace vexil {
 // Error codes of a system test besides the trading system's own (2..5, 1000, 1100).
@@ -27,6 +28,9 @@ inline constexpr int32_t kSpecNoQuotesInRange = 510;
 // (510), the ticker selection (220), the dates (500). Reads the trading
 // system and the VadovuRuroze; never throws for a bad document.
 int32_t CheckSystemTestSpec(const CSystemTestSpecRec& spec);
+// The same with the trading system already read as a read that does not throw
+// leaves it (the engine reads it once for the check and the run alike).
+int32_t CheckSystemTestSpec(const CSystemTestSpecRec& spec, const CTradingSystemRec& system);
 
 // The alert of a code: the title "Required Information is Missing" (110, 200,
 // 220) or "Invalid System Test Specification"; the message of a known code,

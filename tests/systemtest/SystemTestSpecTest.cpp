@@ -9,6 +9,7 @@
 #include "foundation/BPricePrefs.h"
 #include "foundation/BUPrefs.h"
 #include "foundation/BVectorStream.h"
+#include "indicators/CTradingSystemRec.h"
 #include "tests/systemtest/SystemTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -314,6 +315,10 @@ TEST_F(SystemTestTest, CheckFindsTheFirstProblem)
         spec.Scope.Ticker = vexil::test::Ticker("IBM", 1);
         c.change(spec);
         EXPECT_EQ(CheckSystemTestSpec(spec), c.expected) << c.what;
+        // Given the system as a read leaves it, the check finds the same.
+        CTradingSystemRec read;
+        CTradingSystemRec::ReadFromFile(spec.TradingSystemFileRef, read, false);
+        EXPECT_EQ(CheckSystemTestSpec(spec, read), c.expected) << c.what;
     }
 
     std::filesystem::remove(GetDataFolders().tradingSystems / "Plain.tradingsystem");
