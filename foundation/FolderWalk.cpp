@@ -135,7 +135,12 @@ bool IsLockedPath(const fs::path& p)
     struct stat st;
     if (::lstat(p.c_str(), &st) != 0 || S_ISLNK(st.st_mode))
         return false;
-    return (st.st_mode & S_IWUSR) == 0;
+    return IsLockedMode(st.st_mode);
+}
+
+bool IsLockedMode(uint32_t mode)
+{
+    return (mode & S_IWUSR) == 0;
 }
 
 void UnlockPath(const fs::path& p)

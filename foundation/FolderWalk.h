@@ -55,6 +55,8 @@ OSType ReadFileType(const std::filesystem::path& file);
 std::optional<uint64_t> ReadHeaderFingerprint(const std::filesystem::path& file);
 // A file is locked when its owner-write permission bit is off.
 bool IsLockedPath(const std::filesystem::path& p);
+// The same rule for the permission bits of a file already looked at.
+bool IsLockedMode(uint32_t mode);
 // Turns the owner-write bit on; errors are ignored.
 void UnlockPath(const std::filesystem::path& p);
 // True when a name may be stored or typed: not empty, not "." or "..", and

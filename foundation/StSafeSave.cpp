@@ -71,7 +71,7 @@ StSafeSave::StSafeSave(BFile& target) : mTarget(target)
         }
         else
         {
-            if (found && (st.st_mode & S_IWUSR) == 0)
+            if (found && IsLockedMode(st.st_mode))
                 BException::Throw(kFLckdErr);
             mTargetKnown = true;
             mTargetIsFile = found && !S_ISDIR(st.st_mode);
