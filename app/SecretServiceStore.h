@@ -18,6 +18,7 @@ public:
     std::optional<BCFString> Get(const BCFString& key) override;
     bool Set(const BCFString& key, const BCFString& value) override;
     void Forget(const BCFString& key) override;
+    bool KeepsAfterQuit() override { return true; }
 
 private:
     SecretServiceStore() = default;

@@ -78,7 +78,7 @@ void BM_ReadCapture(benchmark::State& state)
         while (reader.NextRecord(true))
         {
             const LStr255& text = reader.fields[0];
-            vexil::download::ParseCaptureValues(
+            (void)vexil::download::ParseCaptureValues(
                 std::string_view(reinterpret_cast<const char*>(text.ConstTextPtr() + 1), text.Length()), line);
             benchmark::DoNotOptimize(line);
         }

@@ -86,6 +86,8 @@ public:
     uint32_t GetSessionTimeout();
     // Stores the time-out (written as whole minutes with the account).
     void SetSessionTimeout(uint32_t seconds);
+    // Bytes a reply's capture may take: 1 to 2047 MB as stored, 256 MB otherwise.
+    int64_t GetCaptureLimit() const { return mCaptureLimit.load(); }
     CDialDataSessionRec GetSessionRequest();
     void SetSessionRequest(const CDialDataSessionRec& request);
 
@@ -168,6 +170,9 @@ public:
     int32_t RunSession();
     // Seconds the log-in may take (3600 unless set); for the time-out of a session.
     void SetLoginTimeout(uint32_t seconds) { mLoginTimeout.store(seconds); }
+    // The whole time a reply may take to arrive, in milliseconds; 0 (the default)
+    // gives the longer of ten minutes and the expected lines at 20 a second.
+    void SetCaptureDeadline(uint32_t milliseconds) { mCaptureDeadlineMs.store(milliseconds); }
     // Copies and checks the request and account, points client at the domain and
     // port; 140 when the VadovuRuroze holds no record. State 10.
     void PrepareSession(CDialDataSessionRec& request, CDialDataAccountRec& account, BOTTCP& client);
@@ -204,7 +209,7 @@ public:
     void MakeSessionReport(const CDialDataSessionRec& request, int32_t result, const BCFString& error,
                            const CDialDataImportTotals& totals, const BCFString& warning, bool adjustFunds);
     void AppendSymbolCounts(BCFStringMut& report);
-    void AppendRecordCounts(BCFStringMut& report, int32_t failedLines);
+    void AppendRecordCounts(BCFStringMut& report, const CDialDataImportTotals& totals);
 
     // Installation points (main thread, before sessions run).
     void SetSessionBody(SessionBody body);
@@ -268,8 +273,11 @@ private:
     CDQAMappingTables mMappingTables;
     std::vector<CDialDataPlannedClearing> mPlannedClearings;
     std::atomic<uint32_t> mLoginTimeout{3600};
+    std::atomic<uint32_t> mCaptureDeadlineMs{0};
     // The most bytes a reply's capture may take ("CDialDataCaptureLimitMB", whole
-    // megabytes, 256 unless set): a peer that floods it ends the session.
+    // megabytes from 1 to 2047, 256 otherwise): a peer that floods it ends the
+    // session. The capture file cannot pass 2 GiB, so a larger limit would end in
+    // a write failure reported as a full disk.
     std::atomic<int64_t> mCaptureLimit{int64_t(256) << 20};
     int32_t mCaptureLines = 0;          // counted by the client while the reply arrives
     bool mDivideStockVolumes = true;    // the session's account flags

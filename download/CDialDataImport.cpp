@@ -90,7 +90,10 @@ void CDialData::ParseCaptureLine(const CTickerID& ticker, const BTextParser& rea
                                  CQuoteLineRec& line, BVectorSorted<BDate>& distributionDates,
                                  const BCFString& marketDataSymbol)
 {
-    vexil::download::ParseCaptureValues(LineOf(reader), line);
+    // A line of a known ticker that does not read is an error the report shows; the
+    // service's own "no date" is dropped silently like a line of no known ticker.
+    if (vexil::download::ParseCaptureValues(LineOf(reader), line) == vexil::download::CaptureReading::Unreadable)
+        throw BException(vexil::download::kUnreadableReplyLine);
     if (line.date == 0)
         throw BException(400);
     const int16_t type = ticker.GetSecType();

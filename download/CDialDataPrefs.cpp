@@ -126,7 +126,8 @@ void CDialData::LoadPreferences()
     (void)BUPrefs::LoadString(Key("SchedulesHolidayFile"), mSchedules.holidayList);
 
     int32_t captureMegabytes = 0;
-    mCaptureLimit.store(BUPrefs::LoadLong(Key("CaptureLimitMB"), captureMegabytes) && captureMegabytes > 0
+    const bool captureSet = BUPrefs::LoadLong(Key("CaptureLimitMB"), captureMegabytes);
+    mCaptureLimit.store(captureSet && captureMegabytes >= 1 && captureMegabytes <= 2047
                             ? int64_t(captureMegabytes) << 20
                             : int64_t(256) << 20);
 

@@ -137,10 +137,11 @@ void CDialData::AppendSymbolCounts(BCFStringMut& report)
     report.AppendParagraph(ReportText("Symbols requiring updates:  "), &requested);
 }
 
-void CDialData::AppendRecordCounts(BCFStringMut& report, int32_t failedLines)
+void CDialData::AppendRecordCounts(BCFStringMut& report, const CDialDataImportTotals& totals)
 {
-    const BCFString received = Number(replyLinesReceived);
-    const BCFString imported = Number(replyLinesProcessed - failedLines);
+    // A line that did not read is an error below, not a record.
+    const BCFString received = Number(replyLinesReceived - totals.unreadLines);
+    const BCFString imported = Number(replyLinesProcessed - totals.failedLines);
     const BCFString updated = Number(tickersUpdated);
     report.AppendLine(ReportText("Records downloaded:    "), &received);
     report.AppendParagraph(ReportText("Records imported:         "), &imported);
@@ -192,7 +193,7 @@ void CDialData::MakeSessionReport(const CDialDataSessionRec& request, int32_t re
     else
     {
         AppendSymbolCounts(report);
-        AppendRecordCounts(report, totals.failedLines);
+        AppendRecordCounts(report, totals);
         if (totals.distributionsApplied == 1)
         {
             BCFStringMut text(ReportText("A mutual fund distribution was detected in this session."));
@@ -229,18 +230,31 @@ void CDialData::MakeSessionReport(const CDialDataSessionRec& request, int32_t re
             else
                 report.AppendParagraph(star, &error);
         }
-        else if (totals.failedQuoteFiles != 0 || totals.failedLines != 0)
-        {
-            BCFStringMut text(totals.failedQuoteFiles > 1
-                                  ? ReportText("* xx lines could not be imported due to errors with yy quote files.")
-                                  : ReportText("* xx lines could not be imported due an error with a quote file."));
-            text.Replace(BCFString("yy"), Number(totals.failedQuoteFiles));
-            text.Replace(BCFString("xx"), Number(totals.failedLines));
-            report.AppendParagraph(text);
-        }
         else
         {
-            report.AppendParagraph(ReportText("No errors."));
+            if (totals.failedQuoteFiles != 0 || totals.failedLines != 0)
+            {
+                BCFStringMut text(
+                    totals.failedQuoteFiles > 1
+                        ? ReportText("* xx lines could not be imported due to errors with yy quote files.")
+                        : ReportText("* xx lines could not be imported due an error with a quote file."));
+                text.Replace(BCFString("yy"), Number(totals.failedQuoteFiles));
+                text.Replace(BCFString("xx"), Number(totals.failedLines));
+                report.AppendParagraph(text);
+            }
+            if (totals.unreadLines != 0)
+            {
+                BCFStringMut text(totals.unreadLines > 1
+                                      ? ReportText("* xx downloaded lines could not be read:")
+                                      : ReportText("* 1 downloaded line could not be read:"));
+                text.Replace(BCFString("xx"), Number(totals.unreadLines));
+                report.AppendLine(text);
+                for (const BCFString& line : totals.unreadTexts)
+                    report.AppendLine(line);
+                report.AppendLine(BCFString(""));
+            }
+            if (totals.failedQuoteFiles == 0 && totals.failedLines == 0 && totals.unreadLines == 0)
+                report.AppendParagraph(ReportText("No errors."));
         }
     }
     // Windows tell a new report by its stamp: it must change even when the clock

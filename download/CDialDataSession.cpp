@@ -11,6 +11,7 @@
 #include "foundation/BMPQueue.h"
 #include "foundation/BOTTCP.h"
 #include "foundation/BTextParserFixedWidths.h"
+#include "foundation/ControlCharacters.h"
 #include "foundation/ErrorTexts.h"
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/CQuotesDBProcessor.h"
@@ -18,7 +19,9 @@
 #include "quotes/CVadovuRurozeRec.h"
 #include "quotes/PortfolioFileTickers.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -29,6 +32,12 @@ constexpr int32_t kConnectTimeout = 10;
 constexpr int32_t kPromptTail = 3;
 // A reply line counts while it arrives once it is longer than this.
 constexpr int32_t kCountedLineLength = 45;
+// The capture's deadline: at least ten minutes, more for a plan whose lines would
+// take longer at a slow line's pace.
+constexpr int64_t kShortestCaptureDeadlineMs = 10 * 60 * 1000;
+constexpr int64_t kSlowLinesPerSecond = 20;
+// Unreadable reply lines a report shows; the rest are counted only.
+constexpr size_t kUnreadLinesShown = 10;
 constexpr const char* kDefaultHost = "quotes.dialdata.invalid";
 constexpr OSType kSessionTextType = FourCharCode("TEXT");
 constexpr OSType kSessionAnyCreator = FourCharCode("????");
@@ -253,6 +262,13 @@ BCFString CDialData::CaptureReply(BOTTCP& client, BFile& captureFile)
     BCFString warning;
     mCaptureLines = 0;
     client.SetSpoolLimit(mCaptureLimit.load());
+    // A peer that trickles bytes never trips the idle time-out; the deadline ends it
+    // like any other failed receive, and what arrived is still imported.
+    const int64_t deadline = mCaptureDeadlineMs.load() != 0
+                                 ? int64_t(mCaptureDeadlineMs.load())
+                                 : std::max<int64_t>(kShortestCaptureDeadlineMs,
+                                                     int64_t(expectedRecords.load()) * 1000 / kSlowLinesPerSecond);
+    client.SetReceiveDeadline(deadline);
     try
     {
         (void)client.ReceiveUntil(&captureFile, "END\r", "ERR\r", {}, &mCaptureLines, kCountedLineLength,
@@ -309,6 +325,16 @@ void CDialData::ReadCapture(BFile& captureFile, CDialDataImportTotals& totals)
             if (e.GetCode() == vexil::download::kDownloadCancelSignal ||
                 e.GetCode() == vexil::download::kDownloadQuitSignal)
                 throw;
+            if (e.GetCode() == vexil::download::kUnreadableReplyLine)
+            {
+                ++totals.unreadLines;
+                if (totals.unreadTexts.size() < kUnreadLinesShown)
+                {
+                    const LStr255& text = reader.fields[0];
+                    totals.unreadTexts.push_back(BCFString::FromMacRoman(vexil::EscapeControlCharacters(
+                        std::string_view(reinterpret_cast<const char*>(text.ConstTextPtr() + 1), text.Length()))));
+                }
+            }
         }
     }
     captureFile.CloseDataFork();

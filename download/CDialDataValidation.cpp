@@ -42,11 +42,14 @@ void CDialData::ValidateAccount(const CDialDataAccountRec& account)
 
 BCFString CDialData::GetAccountErrorText(int32_t code)
 {
+    // The password is the one a restart can take away (no keyring to keep it), so
+    // its text says it is missing rather than wrong.
+    if (code == 101)
+        return ValidationText("Your password is missing: without a keyring it is kept only until you quit.  "
+                              "Please click the Account button in the Dial Data window.");
     BCFString word;
     if (code == 100)
         word = ValidationText("UserID");
-    else if (code == 101)
-        word = ValidationText("password");
     else if (code == 102)
         word = ValidationText("domain");
     const std::u16string text(

@@ -25,6 +25,27 @@ std::string_view Trim(std::string_view text, char c)
     return text;
 }
 
+// Blank, or a number as the service writes one: a sign, digits with thousands
+// commas, at most one decimal point, and at least one digit.
+bool IsCaptureNumber(std::string_view text)
+{
+    if (text.empty())
+        return true;
+    if (text.front() == '-' || text.front() == '+')
+        text.remove_prefix(1);
+    bool digit = false, point = false;
+    for (const char c : text)
+    {
+        if (IsCaptureDigit(c))
+            digit = true;
+        else if (c == '.' && !point)
+            point = true;
+        else if (c != ',')
+            return false;
+    }
+    return digit;
+}
+
 BPrice ParseValue(std::string_view text)
 {
     return BPrice::ParseBytes(text, '.', ',');
@@ -88,37 +109,50 @@ std::string ReadCaptureNumber(std::string_view line, size_t& position)
     return std::string(Trim(rest.substr(0, take), ' '));
 }
 
-void ParseCaptureValues(std::string_view line, CQuoteLineRec& quote)
+CaptureReading ParseCaptureValues(std::string_view line, CQuoteLineRec& quote)
 {
+    bool numbers = true;
+    const auto value = [&numbers](std::string_view text) {
+        numbers = numbers && IsCaptureNumber(text);
+        return ParseValue(text);
+    };
     CaptureFields fields;
     (void)SplitCaptureLine(line, kStandardWidths, fields);
+    std::string dateText = fields[1];
     quote.date = ParseCaptureDate(fields[1]).GetSeconds();
     if (line.size() == kShortestReplyLine)
     {
-        quote.open = ParseValue(fields[2]);
-        quote.high = ParseValue(fields[3]);
-        quote.low = ParseValue(fields[4]);
-        quote.close = ParseValue(fields[5]);
-        quote.volume = ParseValue(fields[6]);
-        quote.openInterest = ParseValue(fields[7]);
-        return;
+        quote.open = value(fields[2]);
+        quote.high = value(fields[3]);
+        quote.low = value(fields[4]);
+        quote.close = value(fields[5]);
+        quote.volume = value(fields[6]);
+        quote.openInterest = value(fields[7]);
     }
-    size_t position = 15;
-    if (line.size() > kLongLineAbove)
+    else
     {
-        (void)SplitCaptureLine(line, kLongWidths, fields);
-        quote.date = ParseCaptureDate(fields[1]).GetSeconds();
-        position = 31;
+        size_t position = 15;
+        if (line.size() > kLongLineAbove)
+        {
+            (void)SplitCaptureLine(line, kLongWidths, fields);
+            dateText = fields[1];
+            quote.date = ParseCaptureDate(fields[1]).GetSeconds();
+            position = 31;
+        }
+        quote.open = value(ReadCaptureNumber(line, position));
+        quote.high = value(ReadCaptureNumber(line, position));
+        quote.low = value(ReadCaptureNumber(line, position));
+        quote.close = value(ReadCaptureNumber(line, position));
+        if (line.size() >= 22)
+        {
+            quote.volume = value(Trim(line.substr(line.size() - 22, 11), ' '));
+            quote.openInterest = value(Trim(line.substr(line.size() - 11), ' '));
+        }
     }
-    quote.open = ParseValue(ReadCaptureNumber(line, position));
-    quote.high = ParseValue(ReadCaptureNumber(line, position));
-    quote.low = ParseValue(ReadCaptureNumber(line, position));
-    quote.close = ParseValue(ReadCaptureNumber(line, position));
-    if (line.size() >= 22)
-    {
-        quote.volume = ParseValue(Trim(line.substr(line.size() - 22, 11), ' '));
-        quote.openInterest = ParseValue(Trim(line.substr(line.size() - 11), ' '));
-    }
+    if (quote.date == 0)
+        return std::all_of(dateText.begin(), dateText.end(), [](char c) { return c == '0'; }) ? CaptureReading::NoDate
+                                                                                             : CaptureReading::Unreadable;
+    return numbers ? CaptureReading::Read : CaptureReading::Unreadable;
 }
 
 void ConvertMarketDataLine(CQuoteLineRec& line, const BCFString& symbol)

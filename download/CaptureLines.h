@@ -38,8 +38,16 @@ std::string ReadCaptureNumber(std::string_view line, size_t& position);
 // The date and six values of a line of at least 76 characters: a line of exactly
 // 76 from its fields, a longer one by scanning (prices from character 15, or 31
 // past 88 characters; volume and open interest the last 22). The date is 0 when
-// unreadable. Nothing of the ticker's kind is applied.
-void ParseCaptureValues(std::string_view line, CQuoteLineRec& quote);
+// unreadable. Nothing of the ticker's kind is applied. Answers whether the texts
+// read: Unreadable when the date text is no date (but for the service's "no date",
+// zeros or blanks, which gives NoDate) or a value text is no number.
+enum class CaptureReading
+{
+    Read,
+    NoDate,
+    Unreadable
+};
+CaptureReading ParseCaptureValues(std::string_view line, CQuoteLineRec& quote);
 // Replaces the line by the market-data line that symbol fills from it: same date,
 // the symbol's fields set, every other field 0 (only the date for an unknown symbol).
 void ConvertMarketDataLine(CQuoteLineRec& line, const BCFString& symbol);

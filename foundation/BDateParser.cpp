@@ -105,7 +105,19 @@ struct Reading
     int32_t month = -1;
     int32_t day = -1;
 
-    bool IsValid() const { return day >= 1 && day <= 31 && month >= 1 && month <= 12 && year >= 1904 && year <= 2999; }
+    // A day past its month's end is no date: text from outside never rolls into the
+    // next month (02/30 is an error, not 1 March).
+    bool IsValid() const
+    {
+        return month >= 1 && month <= 12 && year >= 1904 && year <= 2999 && day >= 1 && day <= DaysInMonth();
+    }
+
+    int32_t DaysInMonth() const
+    {
+        static constexpr int32_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+        return month == 2 && leap ? 29 : kDays[month - 1];
+    }
 };
 
 // Month and day from two fields, day first when international.

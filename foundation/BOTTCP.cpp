@@ -175,10 +175,10 @@ void BOTTCP::Connect(int32_t attempts)
             OpenSocket(mPeer.ss_family);
             socketFailed = false;
             SetStatus("Connecting. . . ");
-            const int rc = ConnectSocket();
-            if (rc < 0) {
+            const int error = ConnectSocket();
+            if (error != 0) {
                 Disconnect();
-                BException::Throw(rc);
+                BException::Throw(ConnectFailureCode(error), 0, 0, 0, error);
             }
             CheckCancel();
             Log("Connected!!!!");
@@ -247,40 +247,68 @@ bool BOTTCP::GrowBuffer()
 
 int BOTTCP::ConnectSocket()
 {
+    const auto connectError = [this] {
+        return ::connect(mSocket, reinterpret_cast<const sockaddr*>(&mPeer), mPeerLength) == 0 ? 0 : errno;
+    };
     // Without blocking, so that a host that never answers can be cancelled
     // between slices like a silent peer.
     const int flags = ::fcntl(mSocket, F_GETFL);
     if (flags < 0 || ::fcntl(mSocket, F_SETFL, flags | O_NONBLOCK) < 0)
-        return ::connect(mSocket, reinterpret_cast<const sockaddr*>(&mPeer), mPeerLength);
-    int rc = ::connect(mSocket, reinterpret_cast<const sockaddr*>(&mPeer), mPeerLength);
-    if (rc < 0 && errno == EINPROGRESS) {
+        return connectError();
+    int error = connectError();
+    if (error == EINPROGRESS) {
         using Clock = std::chrono::steady_clock;
         const auto start = Clock::now();
-        rc = -1;
         for (;;) {
             pollfd p{mSocket, POLLOUT, 0};
             const int ready = ::poll(&p, 1, kReceiveSliceMs);
             if (ready > 0) {
-                int error = 0;
                 socklen_t length = sizeof error;
-                if (::getsockopt(mSocket, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
-                    rc = 0;
+                if (::getsockopt(mSocket, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+                    error = errno;
                 break;
             }
-            if (ready < 0 && errno != EINTR)
+            if (ready < 0 && errno != EINTR) {
+                error = errno;
                 break;
+            }
             try {
                 CheckCancel();
             } catch (...) {
                 (void)::fcntl(mSocket, F_SETFL, flags);
                 throw;
             }
-            if (mSocketTimeout > 0 && Clock::now() - start >= std::chrono::seconds(mSocketTimeout))
+            if (mSocketTimeout > 0 && Clock::now() - start >= std::chrono::seconds(mSocketTimeout)) {
+                error = ETIMEDOUT;
                 break;
+            }
         }
     }
     (void)::fcntl(mSocket, F_SETFL, flags);
-    return rc;
+    return error;
+}
+
+int32_t BOTTCP::ConnectFailureCode(int error)
+{
+    switch (error) {
+    case ECONNREFUSED:
+        return vexil::kTcpConnectionRefused;
+    case ENETUNREACH:
+    case ENETDOWN:
+    case EHOSTUNREACH:
+    case EHOSTDOWN:
+        return vexil::kTcpNoNetwork;
+    case ETIMEDOUT:
+        return vexil::kTimedOut;
+    default:
+        return vexil::kTcpConnectFailed;
+    }
+}
+
+void BOTTCP::CheckReceiveDeadline() const
+{
+    if (mReceiveDeadlineMs > 0 && std::chrono::steady_clock::now() >= mReceiveEnd)
+        BException::Throw(vexil::kReceiveDeadlinePassed);
 }
 
 int32_t BOTTCP::ReceiveSome()
@@ -298,6 +326,7 @@ int32_t BOTTCP::ReceiveSome()
         if (ready < 0 && errno != EINTR)
             return -1;
         CheckCancel();
+        CheckReceiveDeadline();
         if (mSocketTimeout > 0 && Clock::now() - start >= std::chrono::seconds(mSocketTimeout))
             return -1;
     }
@@ -321,11 +350,13 @@ int32_t BOTTCP::ReceiveUntil(BStream* spool, std::string_view t1, std::string_vi
         // What a spill keeps: enough for the terminator search and one more byte.
         const int64_t keep = tailWindow + longest + 1;
         mHeld = 0;
+        mReceiveEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(mReceiveDeadlineMs);
         int64_t firstHeld = 0;    // stream position of the buffer's first byte
         int64_t lastLineEnd = 0;
         int32_t found = 0;
         while (found == 0) {
             CheckCancel();
+            CheckReceiveDeadline();
             if (int64_t(mBuffer.size()) - mHeld < kMinimumFreeBytes && GrowBuffer()) {
                 if (!spool)
                     BException::Throw(vexil::kBufferOverflowed);

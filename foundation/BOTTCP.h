@@ -13,6 +13,7 @@
 
 #include <sys/socket.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -29,7 +30,15 @@ namespace vexil {
 inline constexpr int32_t kTcpCancelled = 94502;
 // A received reply reached the bound set for its spool.
 inline constexpr int32_t kSpoolLimitReached = 94503;
+// A receive outlasted the whole time it was given (a peer that trickles bytes
+// never trips the idle time-out).
+inline constexpr int32_t kReceiveDeadlinePassed = 94504;
 inline constexpr int32_t kTcpHostNotFound = 98765;
+// A connection that failed, in words a user can act on; the system's error number
+// (errno) rides in the exception's extra field.
+inline constexpr int32_t kTcpConnectionRefused = 98766;
+inline constexpr int32_t kTcpNoNetwork = 98767;
+inline constexpr int32_t kTcpConnectFailed = 98768;
 
 } // namespace vexil
 
@@ -66,6 +75,9 @@ public:
     int32_t GetSocket() const { return mSocket; }
     // The most bytes ReceiveUntil writes to its spool; 0 (the default) sets no bound.
     void SetSpoolLimit(int64_t bytes) { mSpoolLimit = bytes; }
+    // The longest a ReceiveUntil may take as a whole, in milliseconds from its start,
+    // however steadily bytes arrive; 0 (the default) sets no bound.
+    void SetReceiveDeadline(int64_t milliseconds) { mReceiveDeadlineMs = milliseconds; }
     // Verbose keeps a status text per step and logs connection milestones.
     void SetVerbose(uint8_t verbose) { mVerbose = verbose; }
     // The last step's status text (kept only when verbose).
@@ -94,7 +106,8 @@ public:
     // byte that arrived in the spool. A peer that closes, a time-out or an
     // error throws 94500 (the time-out counts from the last byte received); a
     // pending command 94502 (quit: 9112). A reply that would take the spool past
-    // its limit throws 94503, the spool holding exactly the limit. Every failure
+    // its limit throws 94503, the spool holding exactly the limit; one that outlasts
+    // the receive deadline throws 94504, the spool holding what arrived. Every failure
     // disconnects first. Stage 5.
     int32_t ReceiveUntil(BStream* spool, std::string_view t1, std::string_view t2 = {},
                          std::string_view t3 = {}, int32_t* lineCount = nullptr,
@@ -126,8 +139,13 @@ private:
     void Log(const char* text) const;
     bool GrowBuffer();
     int32_t ReceiveSome();
-    // connect() in wait slices with the cancel check between them; 0 or -1.
+    // Throws 94504 once the ReceiveUntil under way has outlasted its deadline.
+    void CheckReceiveDeadline() const;
+    // connect() in wait slices with the cancel check between them; 0 or the
+    // system's error number (ETIMEDOUT when the time-out passed).
     int ConnectSocket();
+    // The client's code for a connect failure's system error number.
+    static int32_t ConnectFailureCode(int error);
 
     int32_t mSocket = -1;
     sockaddr_storage mPeer{};
@@ -142,6 +160,8 @@ private:
     int32_t mMaximumBuffer = 0;
     int32_t mHeld = 0;
     int64_t mSpoolLimit = 0;
+    int64_t mReceiveDeadlineMs = 0;
+    std::chrono::steady_clock::time_point mReceiveEnd{};   // of the ReceiveUntil under way
     int32_t mTimeoutSeconds = 0;
     uint8_t mVerbose = 1;
     BCFString mStatus;

@@ -9,7 +9,8 @@ namespace vexil {
 
 // Whether 8-bit text holds a control character (0..31 or 127, NUL included).
 bool HasControlCharacter(std::string_view text);
-// The text with each control character written "\xHH" (NUL: "\x00").
-std::string EscapeControlCharacters(std::string_view text);
+// The text with each control character written "\xHH" (NUL: "\x00"); with
+// keepTabs, tabs stay as they are (a tab-delimited line shown as it was read).
+std::string EscapeControlCharacters(std::string_view text, bool keepTabs = false);
 
 } // namespace vexil

@@ -40,6 +40,19 @@ std::string ToMacRomanOrEmpty(const BCFString& text)
     return out;
 }
 
+// A failed connection in words; nullptr for other network errors.
+const char* ConnectFailureWords(int32_t code)
+{
+    switch (code) {
+    case vexil::kTcpHostNotFound: return "Host not found";
+    case vexil::kTcpConnectionRefused: return "Connection refused";
+    case vexil::kTcpNoNetwork: return "No network";
+    case vexil::kTcpConnectFailed: return "Could not connect";
+    case vexil::kTimedOut: return "Timed out";
+    default: return nullptr;
+    }
+}
+
 } // namespace
 
 void GetFileOperationVerb(int32_t operation, BCFStringMut& text)
@@ -133,9 +146,18 @@ void GetErrorTexts(const BException& e, BCFStringMut& title, BCFStringMut& detai
             detail.Append(ErrorText("Buffer overflowed"));
         else if (e.code == vexil::kSpoolLimitReached)
             detail.Append(ErrorText("The reply passed the capture limit set in the preferences"));
-        else if (e.code == vexil::kTimedOut)
-            detail.Append(ErrorText("Timed out"));
-        else
+        else if (e.code == vexil::kReceiveDeadlinePassed)
+            detail.Append(ErrorText("The reply took longer than the session's time limit"));
+        else if (const char* words = ConnectFailureWords(e.code)) {
+            // In words, with the number after them for whoever looks further.
+            detail.Append(ErrorText(words));
+            const int32_t number = e.extra != 0 ? e.extra : (e.code == vexil::kTimedOut ? 0 : e.code);
+            if (number != 0) {
+                detail.Append(Plain(" ("));
+                detail.Append(GetOSErrorNumberText(number));
+                detail.Append(Plain(")"));
+            }
+        } else
             detail.Append(GetFileManagerErrorText(e.code));
         detail.Append(Plain(" "));
         detail.Append(ErrorText("while attempting to"));

@@ -82,6 +82,11 @@ void SecretStoreSelector::Forget(const BCFString& key)
     Chosen().Forget(key);
 }
 
+bool SecretStoreSelector::KeepsAfterQuit()
+{
+    return UsesPreferredStore() && mPreferred->KeepsAfterQuit();
+}
+
 bool SecretStoreSelector::UsesPreferredStore()
 {
     mChoice.wait();

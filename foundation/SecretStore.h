@@ -28,6 +28,9 @@ public:
     virtual bool Set(const BCFString& key, const BCFString& value) = 0;
     // Forgets what key holds; nothing when it holds nothing.
     virtual void Forget(const BCFString& key) = 0;
+    // Whether what it keeps is still there after the program quits (a keyring's
+    // is; memory's is not), so a user can be told when a password will be asked again.
+    virtual bool KeepsAfterQuit() { return false; }
 };
 
 // Values in memory only, lost when the program ends. Thread-safe.
@@ -61,6 +64,8 @@ public:
     std::optional<BCFString> Get(const BCFString& key) override;
     bool Set(const BCFString& key, const BCFString& value) override;
     void Forget(const BCFString& key) override;
+    // Waits for the choice.
+    bool KeepsAfterQuit() override;
 
     // Waits for the choice; true when the preferred store was taken.
     bool UsesPreferredStore();

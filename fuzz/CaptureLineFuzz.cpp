@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (line.size() < kShortestReplyLine)
             continue;
         CQuoteLineRec quote;
-        ParseCaptureValues(line, quote);
+        (void)ParseCaptureValues(line, quote);
         CQuoteLineRec index = quote;
         RoundIndexPrices(index);
         ConvertMarketDataLine(quote, symbol);

@@ -2,11 +2,13 @@
 
 #include "foundation/BCFStringMut.h"
 #include "foundation/BDate.h"
+#include "foundation/BDateLimits.h"
 #include "foundation/BDatePrefs.h"
 #include "foundation/BPricePrefs.h"
 #include "foundation/BTextParserDelimitted.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace vexil {
 
@@ -32,8 +34,13 @@ CQuoteLineVector ParseQuoteLinesText(const BCFString& text)
     BTextParserDelimitted parser(text, nullptr, 0, true, true);
     while (parser.NextRecord(true) && parser.fieldCount >= 2)
     {
-        BDate date;
-        date.Parse(parser.fields[1], datePrefs.intlDateOrdering, datePrefs.yearComesFirst);
+        // A date past the last one a quote line can hold is refused as an import
+        // refuses it, never moved onto that last date.
+        const std::string_view dateText(reinterpret_cast<const char*>(parser.fields[1].ConstTextPtr() + 1),
+                                        parser.fields[1].Length());
+        bool pastLast = false;
+        const BDate date =
+            ParseDateBytesWithoutCap(dateText, datePrefs.intlDateOrdering, datePrefs.yearComesFirst, pastLast);
         if (date.IsNull())
             continue;
         CQuoteLineRec line;

@@ -16,7 +16,7 @@ BCFString FormatQuoteLinesText(const BVector<CQuoteLineRec>& lines);
 // double quotes stripped; records are read until the text ends or a record has fewer
 // than two fields. Field 1 is the date under the date display order, fields 2..7 the
 // values under the price markers (empty or not a number gives 0). A record whose date
-// does not parse is skipped; a later record of a date replaces an earlier one.
+// does not parse, does not exist (02/30) or lies past 12/31/2039 is skipped; a later record of a date replaces an earlier one.
 CQuoteLineVector ParseQuoteLinesText(const BCFString& text);
 
 } // namespace vexil

@@ -245,7 +245,11 @@ void CUTIQueue::CancelJob(int32_t id)
 {
     {
         StSemaphoreLock lock(mListLock);
-        if (const int32_t i = FindPendingLocked(id); i >= 0)
+        // A running first job stays listed until it completes with its report, so its
+        // window shows the report rather than closing first; one that waits to be
+        // released never started and goes at once.
+        const int32_t i = FindPendingLocked(id);
+        if (i > 0 || (i == 0 && GetState() == vexil::kUTIStatePaused))
         {
             mPending.Remove(i);
             TouchLocked();

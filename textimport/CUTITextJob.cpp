@@ -82,6 +82,7 @@ bool CUTITextJob::Run()
 void CUTITextJob::Start()
 {
     LoadRunningJob(mOutcome.result);
+    mStarted = true;
     const CUTISettingsRec& settings = mJob.settings;
     // A divisor that rounds to zero would store the division sentinel in quote files.
     if (settings.adjustFields && settings.adjustments.HasZeroDivisor())
@@ -204,21 +205,27 @@ std::string_view CUTITextJob::Column(int16_t field) const
 BCFString CUTITextJob::LineText() const
 {
     const std::string_view line = mReader->Line();
-    return vexil::HasControlCharacter(line) ? FromBytes(vexil::EscapeControlCharacters(line)) : FromBytes(line);
+    // Tabs stay: an error entry of a tab-delimited file shows its line as it was.
+    return vexil::HasControlCharacter(line) ? FromBytes(vexil::EscapeControlCharacters(line, true)) : FromBytes(line);
 }
 
 void CUTITextJob::ReadLines()
 {
+    // A line read but not yet handled when a cancel arrives was encountered and never
+    // reached a quote file: the report counts it as not reached.
+    bool lineInHand = false;
     try
     {
         while (mReader->NextLine())
         {
+            lineInHand = true;
             mQueue.PollControl(mId);
             mQueue.SetLinesDone(mReader->LinesAccepted() + mReader->LinesSkipped());
             mQueue.SetErrorsSoFar(mOutcome.linesLost + int32_t(mOutcome.errors.size()));
             if (mReader->LinesAccepted() <= kHeaderTagLines && vexil::IsHeaderTagLine(mReader->Line()))
             {
                 ++mOutcome.notImported;
+                lineInHand = false;
                 continue;
             }
             try
@@ -229,6 +236,7 @@ void CUTITextJob::ReadLines()
             {
                 HandleLineError(e);
             }
+            lineInHand = false;
         }
         try
         {
@@ -243,6 +251,8 @@ void CUTITextJob::ReadLines()
     catch (const BException& e)
     {
         // A cancel, removal or quit arriving between lines.
+        if (lineInHand && mReader->LinesAccepted() > 0)
+            ++mOutcome.notReached;
         HandleLineError(LineError{e.GetCode(), GetErrorMessage(e)});
     }
 }
@@ -536,5 +546,26 @@ void CUTITextJob::HandleLineError(const LineError& error)
 
 void CUTITextJob::HandleJobError(int32_t code, const BCFString& message)
 {
+    if (code == vexil::kUTIErrLoopEnded)
+    {
+        // The last ticker's lines were never merged. A ticker this job created for
+        // them holds no lines, so it is not reported as added.
+        mOutcome.notReached += mGroup.GetCount();
+        if (mGroup.GetCount() > 0 && CVadovuRurozeDB::GetVadovuRurozeDB().GetRecordCopy(mGroupTicker).count == 0)
+        {
+            const int32_t at = mOutcome.addedTickers.FindItem(mGroupTicker);
+            if (at >= 0)
+                mOutcome.addedTickers.items.erase(mOutcome.addedTickers.items.begin() + at);
+        }
+        return;
+    }
+    if (code == vexil::kUTIErrCancelled && mStarted)
+    {
+        // Cancelled before its first line (while it asked for a date, say): the
+        // report says nothing was imported. A job cancelled while it waited to be
+        // released never started and leaves none.
+        mOutcome.result = vexil::kUTIResultCancelled;
+        return;
+    }
     EndWithError(code, message, mOutcome.result, mOutcome.failureMessage, mOutcome.notImported);
 }

@@ -90,6 +90,7 @@ private:
     std::unique_ptr<vexil::UTILineReader> mReader;
     vexil::UTIColumnTable mColumn{};
     bool mHasPriceColumns = false;
+    bool mStarted = false;   // released and running: a cancel from now on leaves a report
     int32_t mMergeMode = 0;
     std::unique_ptr<CHolidayList> mHolidays;
     std::unique_ptr<CTickerMappingList> mMappings;

@@ -163,10 +163,13 @@ UTIReportTexts BuildImportReport(const CUTIJob& job, const UTITextJobOutcome& o)
         return {out, out};
     const int32_t entries = int32_t(o.errors.size());
     const int32_t errors = o.linesLost + entries;
-    const int32_t imported =
-        o.accepted - o.weekendFiltered - o.holidayFiltered - o.existingSkipped - errors - o.notImported;
+    const int32_t imported = o.accepted - o.weekendFiltered - o.holidayFiltered - o.existingSkipped - errors -
+                             o.notImported - o.notReached;
     Count(out, o.accepted + o.skipped, " line of text was encountered.", " lines of text were encountered.");
     Count(out, imported, " line was successfully imported.", " lines were successfully imported.");
+    if (o.notReached > 0)
+        Count(out, o.notReached, " line was not imported because the import was cancelled.",
+              " lines were not imported because the import was cancelled.");
     if (o.existingSkipped > 0)
         Count(out, o.existingSkipped, " line was skipped because the date already exists in your database.",
               " lines were skipped because the date already exists in your database.");

@@ -35,9 +35,13 @@ struct UTITextJobOutcome
     int32_t holidayFiltered = 0;
     int32_t existingSkipped = 0;
     int32_t linesLost = 0;
-    // Accepted lines that reached no quote file without an error: header tag lines,
-    // lines without price columns, and a cancelled job's group never merged.
+    // Accepted lines that reached no quote file without an error: header tag lines and
+    // lines without price columns.
     int32_t notImported = 0;
+    // Lines read but never stored because the job was cancelled (or the application
+    // quit) first: its last ticker's lines not yet merged, and a line read but not
+    // yet handled. The report counts them, so its totals add up.
+    int32_t notReached = 0;
     // One entry per line in error; past the detail limit the entries are empty.
     std::vector<BCFString> errors;
     BVectorSorted<CTickerID> addedTickers{0};

@@ -280,6 +280,21 @@ std::vector<int16_t> NumericFields(const std::vector<BPrice>& n, bool priceList)
     }
 }
 
+// Whether a record's fields hold a date detection would take and a number beside it.
+bool ReadsAsQuote(const std::vector<std::string>& fields, bool international, int16_t numberFormat)
+{
+    bool date = false, number = false;
+    for (const std::string& field : fields)
+    {
+        const uint32_t seconds = BDate::ParseBytes(field, international, false).GetSeconds();
+        if (!date && seconds >= kMinDetectedDate && field.size() >= 3 && field.size() <= 11)
+            date = true;
+        else if (field == "0" || !(BPrice::ParseBytesWithStyle(field, numberFormat) == 0.0))
+            number = true;
+    }
+    return date && number;
+}
+
 } // namespace
 
 void DetectLayout(const BVector<char>& bytes, CUTISettingsRec& settings)
@@ -302,24 +317,34 @@ void DetectLayout(const BVector<char>& bytes, CUTISettingsRec& settings)
     for (int32_t i = 0; i < skipRecords && parser.NextRecord(true); ++i)
     {
     }
+    // The sample is the record with the most fields, the longest among equals; but a
+    // record that reads as a quote (a date and a number) wins over any that does not,
+    // so a header row wider than the body never becomes the layout.
+    const bool international = settings.dateFormat == 1;
     std::vector<std::string> sample;
     size_t sampleLength = 0;
+    bool sampleIsQuote = false;
+    std::vector<std::string> record;
     for (int32_t i = 0; i < 10 && parser.NextRecord(true); ++i)
     {
         const size_t length = parser.fields[0].Length();
         const size_t count = size_t(parser.fieldCount);
-        if (count > sample.size() || (count == sample.size() && length > sampleLength))
+        record.clear();
+        for (size_t f = 1; f <= count; ++f)
+            record.emplace_back(View(parser.fields[f]));
+        const bool isQuote = ReadsAsQuote(record, international, settings.numberFormat);
+        if (sample.empty() || (isQuote && !sampleIsQuote) ||
+            (isQuote == sampleIsQuote &&
+             (count > sample.size() || (count == sample.size() && length > sampleLength))))
         {
-            sample.clear();
-            for (size_t f = 1; f <= count; ++f)
-                sample.emplace_back(View(parser.fields[f]));
+            sample.swap(record);
             sampleLength = length;
+            sampleIsQuote = isQuote;
         }
     }
     if (sample.empty())
         throw BException(kNoSampleRecord);
 
-    const bool international = settings.dateFormat == 1;
     const size_t n = std::min(sample.size(), size_t(kUTIColumnCount));
     std::vector<FieldClass> classes(n);
     std::vector<BPrice> numbers;

@@ -184,13 +184,19 @@ BCFString BBrowser::CopyEditText() const
 
 void BBrowser::SetPlatformEditText(const BCFString& text)
 {
+    // The text a cell opens with is selected whole, so what the user types replaces
+    // it rather than joining it.
     if (HasEditField()) {
         SetEditText(text);
+        if (auto* field = qobject_cast<QLineEdit*>(EditFieldWrapper()->GetControlRef()))
+            field->selectAll();
         return;
     }
     BrowserView* view = ViewOf(mControl);
-    if (view != nullptr && view->PlatformEditor() != nullptr)
+    if (view != nullptr && view->PlatformEditor() != nullptr) {
         view->PlatformEditor()->setText(QString::fromStdU16String(std::u16string(text.View())));
+        view->PlatformEditor()->selectAll();
+    }
 }
 
 bool BBrowser::IsItemEditable(DataBrowserItemID, DataBrowserPropertyID column)

@@ -1,7 +1,10 @@
 #include "download/ui/CDialDataAccountDialog.h"
 
 #include "download/ui/DialDataForms.h"
+#include "foundation/AlertSeam.h"
 #include "foundation/CharacterFilters.h"
+#include "foundation/CommonStrings.h"
+#include "foundation/SecretStore.h"
 #include "ui/BCarbonEvent.h"
 
 #include <QLineEdit>
@@ -67,5 +70,16 @@ int32_t CDialDataAccountDialog::GetResultData()
     mAccount.adjustForDistributions = mAdjustFunds.IsChecked();
     if (mResult != nullptr)
         *mResult = mAccount;
+    // Without a keyring the password lives in memory: say so now rather than let the
+    // first download after a restart fail for a reason the user cannot see.
+    if (mAccount.accountPassword.IsNotEmpty() && !vexil::GetSecretStore().KeepsAfterQuit())
+    {
+        vexil::AlertRequest notice;
+        notice.alertType = 1;
+        notice.message = LocalizedString("Dial Data", "Your password is kept until you quit.");
+        notice.informative = LocalizedString("Dial Data", "No keyring is available to keep it, so it is asked for "
+                                                          "again after Vexil restarts.");
+        vexil::RunAlert(notice);
+    }
     return 1;
 }

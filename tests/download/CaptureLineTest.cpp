@@ -43,25 +43,33 @@ TEST(CaptureLineTest, ValuesComeFromFieldsOrFromTheScan)
         size_t length;
         BDate date;
         Values values;
+        CaptureReading reading = CaptureReading::Read;
     };
     const Case cases[] = {
         {"76 characters", ReplyLine("IBM", "080107", "100.50", "101.25", "99.75", "100.00", "1234567", "0"), 76,
          MakeDate(2008, 1, 7), {100.5, 101.25, 99.75, 100, 1234567, 0}},
         {"77 characters", wide, 77, MakeDate(2008, 1, 7), {12345.6789, 101.25, 99.75, 100, 1234567, 0}},
-        {"more than 5 decimals", manyDecimals, 77, MakeDate(2008, 1, 7), {1.12345, 0, 3, 4, 10, 0}},
+        {"more than 5 decimals", manyDecimals, 77, MakeDate(2008, 1, 7), {1.12345, 0, 3, 4, 10, 0},
+         CaptureReading::Unreadable},
         {"long option line", ReplyLine("IBM 08/01/19 100C", "080107", "5.50", "6.00", "5.00", "5.25", "10", "20", 24),
          92, MakeDate(2008, 1, 7), {5.5, 6, 5, 5.25, 10, 20}},
         {"year 39 is 2039", ReplyLine("IBM", "391231", "1", "1", "1", "1"), 76, MakeDate(2039, 12, 31), {1, 1, 1, 1, 0, 0}},
         {"year 40 is 1940", ReplyLine("IBM", "400101", "1", "1", "1", "1"), 76, MakeDate(1940, 1, 1), {1, 1, 1, 1, 0, 0}},
-        {"no such day", ReplyLine("IBM", "080230", "1", "1", "1", "1"), 76, BDate(), {1, 1, 1, 1, 0, 0}},
-        {"no date digits", ReplyLine("IBM", "08JAN7", "1", "1", "1", "1"), 76, BDate(), {1, 1, 1, 1, 0, 0}},
+        {"no such day", ReplyLine("IBM", "080230", "1", "1", "1", "1"), 76, BDate(), {1, 1, 1, 1, 0, 0},
+         CaptureReading::Unreadable},
+        {"no date digits", ReplyLine("IBM", "08JAN7", "1", "1", "1", "1"), 76, BDate(), {1, 1, 1, 1, 0, 0},
+         CaptureReading::Unreadable},
+        {"the service's no date", ReplyLine("IBM", "000000", "1", "1", "1", "1"), 76, BDate(), {1, 1, 1, 1, 0, 0},
+         CaptureReading::NoDate},
+        {"a value that is no number", ReplyLine("IBM", "080107", "1", "1", "1", "1 1/2"), 76, MakeDate(2008, 1, 7),
+         {1, 1, 1, 0, 0, 0}, CaptureReading::Unreadable},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(c.line.size(), c.length);
         CQuoteLineRec line;
-        ParseCaptureValues(c.line, line);
+        EXPECT_EQ(ParseCaptureValues(c.line, line), c.reading);
         EXPECT_EQ(line.date, c.date.GetSeconds());
         ExpectValues(line, c.values);
     }

@@ -30,8 +30,11 @@ public:
         calls.push_back("forget " + key.ToUTF8());
         MemorySecretStore::Forget(key);
     }
+    // Stands for a keyring unless a test says otherwise.
+    bool KeepsAfterQuit() override { return keepsAfterQuit; }
 
     std::vector<std::string> calls;
+    bool keepsAfterQuit = true;
 };
 
 inline BDate MakeDate(int32_t year, int32_t month, int32_t day, int32_t hour = 0, int32_t minute = 0,

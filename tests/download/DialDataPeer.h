@@ -31,6 +31,7 @@ public:
         CloseMidReply,   // sends half the reply, then closes
         Paced,           // the reply in small pieces with pauses
         NoEndText,       // the reply, then closes without the end text
+        Trickle,         // the reply, then one byte every 100 ms, never the end text
     };
 
     // Serves connections one after another until destroyed; expectedAccount is the
@@ -165,6 +166,16 @@ private:
             return;
         case Fault::NoEndText:
             Write(fd, reply);
+            return;
+        case Fault::Trickle:
+            Write(fd, reply);
+            // Bounded: a test's deadline ends it long before.
+            for (int i = 0; i < 300 && !mStop.load(); ++i)
+            {
+                if (::send(fd, "x", 1, MSG_NOSIGNAL) <= 0)
+                    return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
             return;
         case Fault::Paced:
             for (size_t at = 0; at < reply.size(); at += 40)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 
@@ -166,6 +167,21 @@ TEST_F(DialDataPrefsTest, TheTimeOutIsStoredInWholeMinutes)
     ASSERT_TRUE(BUPrefs::LoadULong(BCFString("CDialDataTimeOutSeconds"), minutes));
     EXPECT_EQ(minutes, 0u);
     EXPECT_EQ(Restart().GetSessionTimeout(), 10u);
+}
+
+TEST_F(DialDataPrefsTest, TheCaptureLimitIsOneTo2047Megabytes)
+{
+    const struct
+    {
+        int32_t stored;
+        int64_t megabytes;
+    } cases[] = {{1, 1}, {2047, 2047}, {0, 256}, {-1, 256}, {2048, 256}, {INT32_MAX, 256}};
+    for (const auto& c : cases)
+    {
+        CDialData::StopDialData();
+        BUPrefs::SaveLong(BCFString("CDialDataCaptureLimitMB"), c.stored);
+        EXPECT_EQ(CDialData::GetDialData().GetCaptureLimit(), c.megabytes << 20) << c.stored;
+    }
 }
 
 TEST_F(DialDataPrefsTest, ThePasswordNeverReachesThePreferencesFile)

@@ -8,6 +8,7 @@
 #include "foundation/ErrorTexts.h"
 #include "quotes/PortfolioFileTickers.h"
 #include "quotes/QFileReadCache.h"
+#include "tests/foundation/LoopbackSocket.h"
 
 namespace vexil::test {
 namespace {
@@ -117,6 +118,40 @@ TEST_F(DialDataSessionFailureTest, ChecksAndLoginFailuresEndTheSessionWithTheirT
     }
 }
 
+TEST_F(DialDataSessionFailureTest, AFailedConnectionIsReportedInWords)
+{
+    const uint16_t closedPort = ClosedLoopbackPort();
+    const struct
+    {
+        std::string domain;
+        const char* words;
+    } cases[] = {
+        // A name holding a NUL is refused before any resolver is asked.
+        {std::string("no\0host", 7), "Host not found (OS Error 98765) while attempting to connect to the server"},
+        {"127.0.0.1", "Connection refused (OS Error 111) while attempting to connect to the server"},
+    };
+    bool first = true;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.words);
+        if (!first)
+        {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        MakeFile("IBM", 1, {2, 3, 4});
+        CDialData& task = StartTask(IBMLines(1));
+        BUPrefs::SaveLong(CDialData::GetClassName() + BCFString("Port"), closedPort);
+        CDialDataAccountRec account = task.GetAccount();
+        account.domain = BCFString::FromUTF8(c.domain);
+        task.SetAccount(account);
+        CDialData::StopDialData();   // the port is read when the task starts
+        const std::string tail = Tail(RunSession(CDialData::GetDialData(), Request()));
+        EXPECT_NE(tail.find(c.words), std::string::npos) << tail;
+    }
+}
+
 TEST_F(DialDataSessionFailureTest, CaptureOutcomes)
 {
     const std::string lines = IBMLines(2);
@@ -147,7 +182,14 @@ TEST_F(DialDataSessionFailureTest, CaptureOutcomes)
              IBMLines(1) + std::string(75, 'Q') + "\r\n" + ReplyLine("IBM", "080132", "1", "1", "1", "1") + "\r\n" +
              ReplyLine("IBM", "080108", "1.00", "2.00", "0.50", "1.50", "100") + "\r\n",
          DialDataPeer::Fault::None,
-         std::string(kCounts) + "Records downloaded:    5\rRecords imported:         2\r\rQuote files updated:   1\r\r" +
+         // Lines of no known ticker and short lines are dropped without a word; IBM's
+         // line of 32 January is an error, not a record.
+         std::string(kCounts) + "Records downloaded:    4\rRecords imported:         2\r\rQuote files updated:   1\r\r" +
+             "* 1 downloaded line could not be read:\r" + ReplyLine("IBM", "080132", "1", "1", "1", "1") + "\r\r",
+         2},
+        {"an unmapped symbol's line", lines + ReplyLine("ZZZZ", "080107", "1.00", "1.00", "1.00", "1.00") + "\r\n",
+         DialDataPeer::Fault::None,
+         std::string(kCounts) + "Records downloaded:    3\rRecords imported:         2\r\rQuote files updated:   1\r\r" +
              "No errors.\r\r",
          2},
     };
@@ -286,6 +328,20 @@ TEST_F(DialDataSessionFailureTest, AFloodPastTheCaptureLimitEndsTheSessionAtTheL
     EXPECT_EQ(std::filesystem::file_size(capture), size_t(1) << 20);
     EXPECT_EQ(ReadFileBytes(capture), flood.substr(0, size_t(1) << 20));
     EXPECT_EQ(Lines("IBM", 1).GetCount(), 3);
+}
+
+TEST_F(DialDataSessionFailureTest, APeerThatTricklesIsCutOffAtTheDeadlineAndItsLinesImported)
+{
+    MakeFile("IBM", 1, {2, 3, 4});
+    CDialData& task = StartTask(IBMLines(2), DialDataPeer::Fault::Trickle);
+    task.SetCaptureDeadline(1500);
+    BException deadline(kReceiveDeadlinePassed, kNetOpReceive, 0, kNetworkDomain);
+    deadline.subjectName = BCFString("127.0.0.1");
+    EXPECT_EQ(Tail(RunSession(task, Request())),
+              std::string(kCounts) + "Records downloaded:    2\rRecords imported:         2\r\r" +
+                  "Quote files updated:   1\r\r* A network error was encountered while downloading data:\r" +
+                  GetErrorMessage(deadline).ToUTF8() + "\r\rNo errors.\r\r");
+    EXPECT_EQ(Lines("IBM", 1).GetCount(), 5);
 }
 
 TEST_F(DialDataSessionFailureTest, ProgressMovesWhileTheReplyArrives)

@@ -225,7 +225,8 @@ TEST_F(DialDataTaskTest, RequestsAndAccountsAreCheckedInOrder)
     EXPECT_EQ(codeOf([&] { CDialData::ValidateAccount(account); }), 0);
 
     EXPECT_EQ(CDialData::GetAccountErrorText(101).ToUTF8(),
-              "Invalid password.  Please click the Account button in the Dial Data window.");
+              "Your password is missing: without a keyring it is kept only until you quit.  "
+              "Please click the Account button in the Dial Data window.");
     EXPECT_EQ(CDialData::GetAccountErrorText(7).ToUTF8(),
               "Invalid .  Please click the Account button in the Dial Data window.");
     EXPECT_EQ(CDialData::GetRequestErrorText(111, request).ToUTF8(), "Invalid End Date.");

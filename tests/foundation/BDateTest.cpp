@@ -194,8 +194,16 @@ TEST(BDateParse, Table)
         // A year field that is not a number is no year (not 2000).
         {"1/2/3/4", false, false, BDate()},
         {"1/2/-5", false, false, BDate()},
-        // Day 1..31 is not checked against the month; the count rolls over.
-        {"2/30/2007", false, false, Ymd(2007, 3, 2)},
+        // A day past its month's end is no date, never rolled into the next month.
+        {"2/30/2007", false, false, BDate()},
+        {"4/31/2024", false, false, BDate()},
+        {"31/4/2024", true, false, BDate()},
+        {"2/29/2023", false, false, BDate()},
+        {"2/29/2024", false, false, Ymd(2024, 2, 29)},
+        {"2/29/2000", false, false, Ymd(2000, 2, 29)},
+        {"2/29/2100", false, false, BDate()},
+        {"20230229", false, false, BDate()},
+        {"13/01/2024", false, false, BDate()},
         // Past the last representable year: the last representable date.
         {"1/1/2050", false, false, Ymd(2039, 12, 31)},
         {"1/1/2999", false, false, Ymd(2039, 12, 31)},

@@ -13,9 +13,10 @@
 
 namespace {
 
-BException Named(const char* name, int32_t code, int32_t operation, int32_t kind, int32_t domain)
+BException Named(const char* name, int32_t code, int32_t operation, int32_t kind, int32_t domain,
+                 int32_t extra = 0)
 {
-    BException e(code, operation, kind, domain);
+    BException e(code, operation, kind, domain, extra);
     e.subjectName = BCFString(name);
     return e;
 }
@@ -45,6 +46,15 @@ TEST(ErrorTexts, TitlesAndDetails)
          "Timed out while attempting to connect to the server"},
         {Named("server", 94501, 5, 0, 9888), "An error occurred communicating with server.",
          "Buffer overflowed while attempting to receive data"},
+        // Connect failures in words, the number after them.
+        {Named("quotes.example", 98765, 3, 0, 9888), "An error occurred communicating with quotes.example.",
+         "Host not found (OS Error 98765) while attempting to connect to the server"},
+        {Named("127.0.0.1", 98766, 3, 0, 9888, 111), "An error occurred communicating with 127.0.0.1.",
+         "Connection refused (OS Error 111) while attempting to connect to the server"},
+        {Named("10.0.0.1", 98767, 3, 0, 9888, 101), "An error occurred communicating with 10.0.0.1.",
+         "No network (OS Error 101) while attempting to connect to the server"},
+        {Named("server", 94500, 3, 0, 9888, 110), "An error occurred communicating with server.",
+         "Timed out (OS Error 110) while attempting to connect to the server"},
         {Named("host", -42, 0, 0, 9888), "An error occurred communicating with host.",
          "Too many files are open while attempting to communicate over the network"},
         {Named("ignored", -1, 4, 0, 0), "An OS Error of type -1 occured.", "OS Error -1"},

@@ -310,19 +310,7 @@ TEST(TcpTest, QuitDuringReceiveEndsTheJobAsAQuit)
 
 TEST(TcpTest, ConnectFailuresAreStampedWithTheConnectStage)
 {
-    // A port that nothing listens on: bound without listening, then released.
-    uint16_t closedPort = 0;
-    {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-        closedPort = ntohs(address.sin_port);
-        ::close(fd);
-    }
+    const uint16_t closedPort = vexil::test::ClosedLoopbackPort();
     struct Case
     {
         const char* host;
@@ -332,7 +320,7 @@ TEST(TcpTest, ConnectFailuresAreStampedWithTheConnectStage)
     };
     const Case cases[] = {
         {"", 80, false, 98765},
-        {"127.0.0.1", closedPort, false, -1},
+        {"127.0.0.1", closedPort, false, 98766},   // refused, in words
         // The cancel is taken at the first attempt; no later attempt may hide it.
         {"127.0.0.1", closedPort, true, 94502},
     };

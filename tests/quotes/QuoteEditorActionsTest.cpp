@@ -159,6 +159,29 @@ TEST_F(QuoteEditorTest, PasteReadsUpToTheFirstShortRecordAndBeepsAtNoDate)
     EXPECT_TRUE(host.errors.empty());
 }
 
+TEST_F(QuoteEditorTest, PastedLinesWithDatesThatDoNotExistOrPast2039AreRefused)
+{
+    // Each refused line is left out; none lands on another date.
+    for (const char* date : {"02/30/2024", "04/31/2024", "02/29/2023", "13/01/2024", "01/15/2041", "1/1/2040"})
+    {
+        SCOPED_TRACE(date);
+        EXPECT_EQ(ParseQuoteLinesText(BCFString::FromUTF8(std::string(date) + "\t1\t2\t0.5\t1.5\t100")).GetCount(), 0);
+    }
+    const CQuoteLineVector kept = ParseQuoteLinesText(BCFString("12/31/2039\t1\t2\t0.5\t1.5\t100\n"
+                                                                "01/15/2041\t7\t8\t6\t7.5\t300\n"
+                                                                "02/29/2024\t3\t4\t2\t3.5\t200"));
+    ASSERT_EQ(kept.GetCount(), 2);
+    EXPECT_TRUE(kept[0].close == 3.5);   // 2024-02-29 exists
+    EXPECT_TRUE(kept[1].close == 1.5);   // 2039-12-31 keeps its own prices
+
+    MakeFile(Stock("ACME"), {QuoteLine(0, 10)});
+    FakeQuoteEditorHost& host = Open(Stock("ACME"));
+    PutScrapText(BCFString("01/15/2041\t7\t8\t6\t7.5\t300"));
+    Add(new CPasteQuotesAction(&host));
+    EXPECT_EQ(0, Steps());
+    EXPECT_EQ(1, FileLines(Stock("ACME")).GetCount());
+}
+
 TEST_F(QuoteEditorTest, AnUnchangedSpecificationAddsNoStep)
 {
     MakeFile(Stock("ACME"), {QuoteLine(0, 10)});

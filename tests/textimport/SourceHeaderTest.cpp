@@ -85,6 +85,9 @@ TEST_F(SourceHeaderTest, DetectionAndTagsTable)
          {2, 6, 7, 8, 9, 10, 11, 0, 0, 0, 0, 0}, "Daily"},
         {"a header row before the body", "Symbol,Date,Open,High,Low,Close,Volume\n" + CommaBody(), true, 0, 1,
          {2, 6, 7, 8, 9, 10, 11, 0, 0, 0, 0, 0}, "Daily"},
+        {"a header row wider than the body", "Ticker,Date,Open,High,Low,Close,Volume,Adjusted Close,Dividends\n" +
+                                                 Lines("IBM,01/05/2008,10,11,9,10.5,1000", 3),
+         true, 0, 1, {2, 6, 7, 8, 9, 10, 11, 0, 0, 0, 0, 0}, "Daily"},
         // The date parser reads no dotted dates, so the column is text after the ticker: a name.
         {"a dotted date", Lines("IBM\t05.01.2008\t10\t11\t9\t10.5", 3), true, 1, 0, {2, 4, 7, 8, 9, 10, 0, 0, 0, 0, 0, 0},
          "Daily"},

@@ -2,6 +2,7 @@
 
 #include "foundation/BDateLimits.h"
 #include "foundation/ErrorTexts.h"
+#include "quotes/CDataFoldersRec.h"
 #include "quotes/CQFileRec.h"
 #include "quotes/CTickerID.h"
 #include "quotes/QFileReadCache.h"
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -79,6 +81,31 @@ TEST_F(TextJobTest, ADatePastTheLastTypableDateIsAnErrorAndNeverLandsOnIt)
     EXPECT_DOUBLE_EQ(lines[0].volume.GetDouble(), 100);
 }
 
+TEST_F(TextJobTest, ADateThatDoesNotExistIsAnErrorCarryingItsText)
+{
+    for (const char* date : {"02/30/2024", "04/31/2024", "02/29/2023", "13/01/2024"})
+    {
+        SCOPED_TRACE(date);
+        const auto done = Import("AAA,03/01/2024,1,2,0.5,1.5,100\nAAA," + std::string(date) + ",7,8,6,7.5,300\n",
+                                 Settings());
+        EXPECT_EQ(done.errorCount, 1);
+        EXPECT_TRUE(Contains(done, "Invalid Date Field:  " + std::string(date) + "\r  AAA," + date + ","));
+        const auto lines = Lines("AAA");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_DOUBLE_EQ(lines[0].close.GetDouble(), 1.5);   // 1 March keeps its own prices
+    }
+}
+
+TEST_F(TextJobTest, AnErrorEntryShowsATabDelimitedLineWithItsTabs)
+{
+    CUTISettingsRec s = Settings();
+    s.delimiter = 0;
+    const auto done = Import("AAA\t03/04/2024\t1\t2\t0.5\t1.5\t100\nAAA\t03/32/2024\t1\t2\t0.5\t1.5\t100\n", s);
+    EXPECT_EQ(done.errorCount, 1);
+    EXPECT_TRUE(Contains(done, "Invalid Date Field:  03/32/2024\r  AAA\t03/32/2024\t1\t2\t0.5\t1.5\t100\r"));
+    EXPECT_EQ(done.report.ToUTF8().find("\\x09"), std::string::npos);
+}
+
 TEST_F(TextJobTest, AControlCharacterInATickerOrNameIsRefusedAndShownEscaped)
 {
     CUTISettingsRec s = Settings();
@@ -138,6 +165,80 @@ TEST_F(TextJobTest, HeaderRowIsABadDateAndCreatesNothing)
     const auto done = Import("Symbol,Date,Open,High,Low,Close,Volume\nAAA,03/04/2024,1,2,0.5,1.5,100\n", Settings());
     EXPECT_TRUE(Contains(done, "1 line was skipped due to an error:\r\rInvalid Date Field:  Date\r  Symbol,Date,"));
     EXPECT_TRUE(Contains(done, "The following ticker was added to your database:\r\rAAA (Stock)\r"));
+}
+
+TEST_F(TextJobTest, AHeaderRowWiderThanItsLinesCreatesNoTickerWithAutoCreate)
+{
+    // Settings come from the file: detection over the body, the tag for new symbols.
+    const auto path = WriteSource("<NEWSYMBOLS> AUTO CREATE\n"
+                                  "TICKER,DATE,OPEN,HIGH,LOW,CLOSE,VOLUME,ADJUSTED CLOSE,DIVIDENDS\n"
+                                  "AAA,03/04/2024,1,2,0.5,1.5,100\n"
+                                  "BBB,03/04/2024,5,6,4,5.5,200\n"
+                                  "AAA,03/05/2024,1,2,0.5,1.6,100\n");
+    const auto done = Finish(Queue().EnqueueDocuments(path));
+    EXPECT_EQ(Merges(), (std::vector<std::pair<std::string, int32_t>>{{"AAA", 1}, {"BBB", 1}, {"AAA", 1}}));
+    EXPECT_EQ(Lines("AAA").size(), 2u);
+    EXPECT_EQ(Lines("BBB").size(), 1u);
+    EXPECT_TRUE(Contains(done, "The following tickers were added to your database:\r\rAAA (Stock)\rBBB (Stock)\r"));
+    for (const char* stray : {"TICKER", "03/04/2024", "03/05/2024"})
+        EXPECT_FALSE(std::filesystem::exists(GetDataFolders().quotes / GetQuoteFileRelativePath(Ticker(stray, 1))))
+            << stray;
+}
+
+TEST_F(TextJobTest, ACancelledImportReportsTotalsThatAddUpAndTheLogAgrees)
+{
+    // The log is written once the queue has nothing more to run.
+    const auto logHolds = [](const std::string& text) {
+        return WaitFor([&] {
+            std::ifstream in(GetUTILogPath(), std::ios::binary);
+            const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            return log.find(text) != std::string::npos;
+        });
+    };
+    // Cancelled before its first line, while it asks for the date its lines lack:
+    // still a report, nothing imported.
+    CUTISettingsRec noDates = Settings();
+    noDates.fields = {2, 0, 7, 8, 9, 10, 11, 0, 0, 0, 0, 0};
+    noDates.errorAction = 1;
+    const int32_t early = Enqueue("AAA,1,2,0.5,1.5,100\n", noDates);
+    ASSERT_TRUE(WaitFor([&] { return Queue().GetState() == kUTIStateHaltNeedDate; }));
+    Queue().CancelJob(early);
+    const auto atStart = Finish(early);
+    EXPECT_EQ(atStart.result, kUTIResultCancelled);
+    EXPECT_TRUE(Contains(atStart, "User cancelled the import prior to completion.  Partial results follow:\r\r"
+                                  "0 lines of text were encountered.\r0 lines were successfully imported.\r"));
+    EXPECT_TRUE(logHolds("0 lines of text were encountered.\r0 lines were successfully imported.\r"));
+
+    // Cancelled while BBB is merged: CCC's file is made, but its lines never land.
+    const std::string text = "AAA,03/04/2024,1,2,0.5,1.5,100\nAAA,03/05/2024,1,2,0.5,1.6,100\n"
+                             "BBB,03/04/2024,5,6,4,5.5,200\nBBB,03/05/2024,5,6,4,5.6,200\n"
+                             "CCC,03/04/2024,7,8,6,7.5,300\nCCC,03/05/2024,7,8,6,7.6,300\n";
+    int32_t id = 0;
+    mWrites.beforeMerge = [&](const std::string& ticker) {
+        if (ticker == "BBB")
+            Queue().CancelJob(id);
+    };
+    Queue().SetPaused(true);
+    id = Enqueue(text, Settings());
+    ASSERT_TRUE(WaitFor([&] { return Queue().GetState() == kUTIStatePaused; }));
+    Queue().ReleaseJob(id);
+    const auto partWay = Finish(id);
+    mWrites.beforeMerge = nullptr;
+    Queue().SetPaused(false);
+    EXPECT_EQ(partWay.result, kUTIResultCancelled);
+    const std::string totals = "6 lines of text were encountered.\r4 lines were successfully imported.\r"
+                               "2 lines were not imported because the import was cancelled.\r";
+    EXPECT_TRUE(Contains(partWay, totals));
+    EXPECT_TRUE(Contains(partWay, "The following tickers were added to your database:\r\rAAA (Stock)\rBBB (Stock)\r"));
+    EXPECT_EQ(partWay.report.ToUTF8().find("CCC (Stock)"), std::string::npos);
+    EXPECT_TRUE(logHolds(totals));
+    EXPECT_TRUE(Lines("CCC").empty());
+
+    // Imported again, whole: every file holds exactly its lines.
+    const auto again = Import(text, Settings());
+    EXPECT_EQ(again.result, kUTIResultCompleted);
+    for (const char* ticker : {"AAA", "BBB", "CCC"})
+        EXPECT_EQ(Lines(ticker).size(), 2u) << ticker;
 }
 
 TEST_F(TextJobTest, UnknownTickerHaltsOnceAndSkippingMakesEntries)

@@ -1,6 +1,7 @@
 #include "download/ui/CDialDataAccountDialog.h"
 #include "download/ui/CDialDataSchedulesDialog.h"
 #include "download/ui/CDialDataWindow.h"
+#include "foundation/AlertSeam.h"
 #include "foundation/BUPrefs.h"
 #include "quotes/CHolidaysDB.h"
 #include "tests/download/ui/DialDataWindowFixture.h"
@@ -82,6 +83,32 @@ TEST_F(DownloadSheetsTest, AccountSheetTakesDigitsMasksThePasswordAndKeepsItOutO
     ASSERT_FALSE(mSecrets.calls.empty());
     EXPECT_EQ(mSecrets.calls.back(), "set " + CDialData::GetPasswordKey().ToUTF8());
     EXPECT_EQ(mSecrets.Get(CDialData::GetPasswordKey())->ToUTF8(), kPassword);
+}
+
+TEST_F(DownloadSheetsTest, WithoutAKeyringSavingThePasswordSaysItIsKeptUntilQuit)
+{
+    RecordingAlertSeam alerts;
+    SetAlertSeam(&alerts);
+    for (const bool keyring : {true, false})
+    {
+        SCOPED_TRACE(keyring);
+        mSecrets.keepsAfterQuit = keyring;
+        const size_t before = alerts.GetAlerts().size();
+        QWidget* sheet = OpenSheet(FourCharCode("Acct"));
+        ASSERT_NE(sheet, nullptr);
+        QLineEdit* password = Child<QLineEdit>(sheet, "password");
+        password->clear();
+        QTest::keyClicks(password, kPassword);
+        Click(sheet, "okButton");
+        EXPECT_EQ(CDialData::GetDialData().GetAccount().accountPassword.ToUTF8(), kPassword);
+        ASSERT_EQ(alerts.GetAlerts().size(), before + (keyring ? 0 : 1));
+        if (!keyring)
+            EXPECT_EQ(alerts.GetAlerts().back().message.ToUTF8(), "Your password is kept until you quit.");
+        BWindowController::CloseAllWindows();
+        QCoreApplication::processEvents();
+        FlushDeferredDeletes();
+    }
+    SetAlertSeam(nullptr);
 }
 
 TEST_F(DownloadSheetsTest, CancelledAccountSheetChangesNothing)

@@ -286,6 +286,51 @@ TEST_F(QuotesWindowTest, TheEditFieldStartsLeftOfADateCellAndCommitsWhatIsTyped)
     EXPECT_EQ(2, FileLines(Stock("ACME")).GetCount());
 }
 
+TEST_F(QuotesWindowTest, WhatIsTypedIntoACellReplacesItsText)
+{
+    MakeFile(Stock("ACME"), {QuoteLine(0, 10)});
+    CQuotesWindow& window = Window(Stock("ACME"));
+    window.GetWindowRef()->show();
+    auto* view = dynamic_cast<BrowserView*>(window.GetList().GetControlRef());
+    ASSERT_NE(nullptr, view);
+
+    // A double-clicked cell: the typed value replaces the close, never joins it.
+    Rect close{};
+    window.GetList().GetItemPartBounds(1, kQuotesValueColumns[3], close);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                       view->viewport()->mapFrom(view, QPoint((close.left + close.right) / 2,
+                                                              (close.top + close.bottom) / 2)));
+    QLineEdit* field = EditField(window);
+    ASSERT_NE(nullptr, field);
+    QTest::keyClicks(field, "558");
+    QTest::keyClick(field, Qt::Key_Return);
+    FlushDeferredDeletes();
+    ASSERT_EQ(1, FileLines(Stock("ACME")).GetCount());
+    EXPECT_DOUBLE_EQ(FileLines(Stock("ACME"))[0].close.GetDouble(), 558);
+
+    // A new line typed cell by cell with Tab keeps exactly the typed prices.
+    QTest::mouseClick(window.GetWindowRef()->findChild<QWidget*>("plusButton"), Qt::LeftButton, {}, QPoint(5, 5));
+    for (const char* value : {"556.5", "560", "550", "558"})
+    {
+        field = EditField(window);
+        ASSERT_NE(nullptr, field) << value;
+        QTest::keyClick(field, Qt::Key_Tab);
+        FlushDeferredDeletes();
+        field = EditField(window);
+        ASSERT_NE(nullptr, field) << value;
+        QTest::keyClicks(field, value);
+    }
+    QTest::keyClick(EditField(window), Qt::Key_Return);
+    FlushDeferredDeletes();
+    const CQuoteLineVector lines = FileLines(Stock("ACME"));
+    ASSERT_EQ(2, lines.GetCount());
+    EXPECT_DOUBLE_EQ(lines[1].open.GetDouble(), 556.5);
+    EXPECT_DOUBLE_EQ(lines[1].high.GetDouble(), 560);
+    EXPECT_DOUBLE_EQ(lines[1].low.GetDouble(), 550);
+    EXPECT_DOUBLE_EQ(lines[1].close.GetDouble(), 558);
+    SaveWidgetPicture(window.GetWindowRef(), Environment().ArtefactFile("quote-editor-typed-line.png"));
+}
+
 TEST_F(QuotesWindowTest, AColumnSetChangeOfTheTypeRefitsFilesOnTheTypeDefault)
 {
     MakeFile(Stock("ACME"), {QuoteLine(0, 10)});
