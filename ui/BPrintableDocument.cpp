@@ -181,7 +181,6 @@ OSStatus BPrintableDocument::DoPrint()
     const PMPageFormat format = GetPageFormat();
     printer->setPageLayout(format.layout);
     mPrintSettings = PMPrintSettings{1, GetPageCount(format), GetPrintJobName()};
-    printer->setDocName(vexil::ToQString(mPrintSettings.jobName));
     if (printer->outputFormat() == QPrinter::PdfFormat)
         if (const QString offered = OfferedPrintFile(mPrintSettings.jobName); !offered.isEmpty())
             printer->setOutputFileName(offered);
