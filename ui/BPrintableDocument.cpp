@@ -2,7 +2,9 @@
 
 #include "foundation/AlertSeam.h"
 #include "foundation/BException.h"
+#include "foundation/BUPrefs.h"
 #include "foundation/ErrorTexts.h"
+#include "ui/BPageSetupSheet.h"
 #include "ui/QtStrings.h"
 #include "ui/StCGContext.h"
 
@@ -13,6 +15,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -22,6 +25,35 @@ constexpr OSStatus kBeginDocumentErr = -30879;
 constexpr OSStatus kBeginPageErr = -30880;
 constexpr OSStatus kPrinterErr = -30870;
 constexpr double kPointsPerInch = 72.0;
+// The folder the last print to a file went to, where the next print dialog starts.
+const BCFString kPrintFolderKey("PrintToFileFolder");
+
+// The file the print dialog offers: the job's name in the folder last printed to;
+// nothing (the dialog's own default) before the first print to a file, or when that
+// folder is gone.
+QString OfferedPrintFile(const BCFString& jobName)
+{
+    BCFString folder;
+    std::error_code error;
+    if (!BUPrefs::LoadString(kPrintFolderKey, folder) || folder.GetLength() == 0
+        || !std::filesystem::is_directory(std::filesystem::path(folder.ToUTF8()), error))
+        return QString();
+    QString name = vexil::ToQString(jobName).trimmed();
+    // A job name may hold a path separator ("A/B"); the offered file stays in the folder.
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        name = QStringLiteral("print");
+    return QString::fromStdString((std::filesystem::path(folder.ToUTF8()) / (name.toStdString() + ".pdf")).string());
+}
+
+void RememberPrintFolder(const QPrinter& printer)
+{
+    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
+        return;
+    const std::filesystem::path file(printer.outputFileName().toStdString());
+    if (file.has_parent_path())
+        BUPrefs::SaveString(kPrintFolderKey, BCFString::FromUTF8(file.parent_path().string()));
+}
 
 } // namespace
 
@@ -72,8 +104,10 @@ OSStatus BPrintableDocument::PrintPages(QPrinter& printer, const PMPageFormat& f
         const int32_t first = settings.firstPage;
         const int32_t last = std::min(settings.lastPage, count);
         settings.lastPage = last;
-        printer.setFullPage(true);
         printer.setPageLayout(format.layout);
+        // After the layout, which carries the full-page mode with it: the origin is the
+        // paper's corner, not the printable area's (no margin is added twice).
+        printer.setFullPage(true);
         printer.setDocName(vexil::ToQString(settings.jobName));
         QPainter painter;
         if (!painter.begin(&printer))
@@ -117,6 +151,16 @@ OSStatus BPrintableDocument::PrintPages(QPrinter& printer, const PMPageFormat& f
 OSStatus BPrintableDocument::DoPageSetup()
 {
     auto printer = std::make_shared<QPrinter>();
+    if (printer->outputFormat() != QPrinter::NativeFormat)
+    {
+        // Qt's page setup refuses a printer that prints to a file: our own sheet.
+        auto* sheet = new BPageSetupSheet(GetWindowRef(), GetPageFormat(),
+                                          [this](const PMPageFormat& format) { mPageFormat = format; });
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->setWindowModality(Qt::WindowModal);
+        sheet->open();
+        return 0;
+    }
     printer->setPageLayout(GetPageFormat().layout);
     auto* dialog = new QPageSetupDialog(printer.get(), GetWindowRef());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -137,6 +181,9 @@ OSStatus BPrintableDocument::DoPrint()
     const PMPageFormat format = GetPageFormat();
     printer->setPageLayout(format.layout);
     mPrintSettings = PMPrintSettings{1, GetPageCount(format), GetPrintJobName()};
+    if (printer->outputFormat() == QPrinter::PdfFormat)
+        if (const QString offered = OfferedPrintFile(mPrintSettings.jobName); !offered.isEmpty())
+            printer->setOutputFileName(offered);
     auto* dialog = new QPrintDialog(printer.get(), GetWindowRef());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
@@ -147,6 +194,7 @@ OSStatus BPrintableDocument::DoPrint()
             mPrintSettings.firstPage = printer->fromPage();
             mPrintSettings.lastPage = printer->toPage();
         }
+        RememberPrintFolder(*printer);
         ReportPrintError(PrintPages(*printer, format, mPrintSettings));
     });
     dialog->open();

@@ -293,7 +293,9 @@ void CChartWindow::PlaceNavigator()
         mDivider->Show();
         mNavigatorList->Show();
         mNavigatorTitle->SetFrame(HIRect{{belowLeft, height - kBelowList + 6}, {list.size.width, kTitleHeight}});
-        mNavigatorTitle->Show();
+        // A portfolio suite's list reaches down over the title's place: the title
+        // would be painted over its rows.
+        mNavigatorTitle->SetVisible(!portfolioSuite, false);
         mOptionsButton->SetFrame(HIRect{{belowLeft, buttonTop}, {kButtonSize, kButtonSize}});
         mOptionsButton->SetVisible(!portfolioSuite);
         SetOptionsButtonFace(portfolioSuite ? nullptr : BuildNavigatorOptionsMenu());

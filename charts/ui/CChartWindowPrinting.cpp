@@ -89,10 +89,13 @@ OSStatus CChartWindow::DrawPage(QPainter& painter, const QRectF& page, double sc
     const BRGBAColorRec background = view->GetChart().specs.background;
     const BRGBAColorRec paneBackground = view->GetChart().specs.paneBackground;
     view->GetView()->setUpdatesEnabled(false);
+    // The chart's scroll bar along its bottom is never printed: the drawn chart, the
+    // view without it, is what fills the printable area.
+    const float scrollBar = view->GetScrollBarWidth();
     const vexil::ChartPrintPlacement placement = vexil::PlaceChartForPrinting(
-        prefs.printScaling, page.width(), page.height(), scaleFactor, viewWidth, viewHeight);
+        prefs.printScaling, page.width(), page.height(), scaleFactor, viewWidth, viewHeight - scrollBar);
     if (placement.relayout)
-        ResizeChart(*view, float(placement.width), float(placement.height));
+        ResizeChart(*view, float(placement.width), float(placement.height) + scrollBar);
     mLastPrintPlacement = placement;
     painter.save();
     painter.scale(placement.scaleX, placement.scaleY);

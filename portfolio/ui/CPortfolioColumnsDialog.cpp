@@ -57,6 +57,9 @@ constexpr int32_t kListRows = 24;
 constexpr int32_t kFirstPaneId = 1500;
 constexpr int32_t kLastPaneId = 1599;
 constexpr int32_t kDateField = 1512;
+// A pane's labels carry ids in the pane range so that they leave with their pane; the
+// date field's label shows and hides with the field.
+constexpr int32_t kDateLabel = 1513;
 constexpr int32_t kNameField = 1121;
 constexpr int32_t kNameMenu = 1122;
 constexpr OSType kChooseFileCommand = FourCharCode("BrPI");
@@ -447,7 +450,8 @@ void CPortfolioColumnsDialog::ShowDateField(int32_t shownValue)
 {
     const Pane* pane = FindPane(mColumn.kind);
     if (pane != nullptr && pane->dateChoice != 0)
-        BControl(kDateField, GetWindowRef()).SetVisible(shownValue == pane->dateChoice, false);
+        for (int32_t id : {kDateField, kDateLabel})
+            BControl(id, GetWindowRef()).SetVisible(shownValue == pane->dateChoice, false);
 }
 
 void CPortfolioColumnsDialog::PullControls()

@@ -15,6 +15,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 using vexil::kPortfolioFirstColumn;
@@ -34,11 +36,22 @@ Qt::Alignment Horizontal(int16_t justification)
     return justification == 1 ? Qt::AlignHCenter : justification == 2 ? Qt::AlignRight : Qt::AlignLeft;
 }
 
+// Room kept free inside each edge of a printed column, so that neighbouring columns'
+// texts never meet ("Type" and "Name" printed as "TypeName").
+constexpr double kCellPadding = 3.0;
+
 // One line, cut at the end with an ellipsis when it does not fit.
 void DrawLine(QPainter& context, const QRectF& box, const QString& text, Qt::Alignment alignment)
 {
     const QString shown = QFontMetricsF(context.font()).elidedText(text, Qt::ElideRight, box.width());
     context.drawText(box, int(alignment | Qt::TextSingleLine), shown);
+}
+
+// One cell's line within its column, clear of both edges.
+void DrawCell(QPainter& context, const QRectF& column, const QString& text, Qt::Alignment alignment)
+{
+    const double padding = std::min(kCellPadding, column.width() / 4);
+    DrawLine(context, column.adjusted(padding, 0, -padding, 0), text, alignment);
 }
 
 } // namespace
@@ -109,7 +122,7 @@ void CPortfolioWindow::DrawPrintPage(QPainter& context, double width, double hei
         const int16_t justification = mBrowser.GetColumnJustification(kPortfolioFirstColumn + uint32_t(columnSlots[size_t(c)]));
         context.save();
         context.setClipRect(QRectF(0, 0, width, height));
-        DrawLine(context, box, vexil::ToQString(mDocument->GetColumn(columnSlots[size_t(c)]).name),
+        DrawCell(context, box, vexil::ToQString(mDocument->GetColumn(columnSlots[size_t(c)]).name),
                  Horizontal(justification) | Qt::AlignVCenter);
         context.restore();
         x += widths[size_t(c)];
@@ -129,7 +142,7 @@ void CPortfolioWindow::DrawPrintPage(QPainter& context, double width, double hei
             // A column wider than the page is cut at its edge.
             context.setClipRect(QRectF(0, 0, width, height));
             context.setPen(cell.red ? kNegativeColour : QColor(Qt::black));
-            DrawLine(context, QRectF(left, top, widths[size_t(c)], h), vexil::ToQString(cell.text),
+            DrawCell(context, QRectF(left, top, widths[size_t(c)], h), vexil::ToQString(cell.text),
                      Horizontal(justification) | Qt::AlignVCenter);
             context.restore();
             left += widths[size_t(c)];

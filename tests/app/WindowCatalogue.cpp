@@ -35,6 +35,7 @@
 #include "textimport/ui/CUTILogWindow.h"
 #include "textimport/ui/CUTIQueueWindow.h"
 #include "ui/BCarbonEvent.h"
+#include "ui/BPageSetupSheet.h"
 #include "ui/BWindowController.h"
 #include "upgrade/ui/CUpgradeWindow.h"
 
@@ -218,6 +219,18 @@ QWidget* ResultsSheet(OSType command)
     return SheetOf(OpenSavedSystemTestResults(), command);
 }
 
+// Page Setup of a new chart: our own sheet, since the printer prints to a PDF file.
+QWidget* ChartPageSetupSheet()
+{
+    if (Front(OpenByCommand(FourCharCode("NwCS"), kChartWindowKind)) == nullptr)
+        return nullptr;
+    Send(FourCharCode("page"));
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (dynamic_cast<BPageSetupSheet*>(widget) != nullptr && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
 // The About box is a modeless message box of its own.
 QWidget* AboutBox()
 {
@@ -303,6 +316,7 @@ const CatalogueEntry kCatalogue[] = {
      &OpenSheet<FourCharCode("DIDA"), kDialDataWindowKind, FourCharCode("Acct")>},
     {"download.schedules", S, "the download window's Schedules… button",
      &OpenSheet<FourCharCode("DIDA"), kDialDataWindowKind, FourCharCode("Sche")>},
+    {"chart.page-setup", S, "File > Page Setup… in a chart", &ChartPageSetupSheet},
     {"system-test-results.format", S, "the results window's Format… button",
      [] { return ResultsSheet(FourCharCode("SRFm")); }},
     // Alerts.

@@ -91,5 +91,37 @@ TEST_F(ChartWindowPortfolioTest, SuiteReadBesideThePortfolioShowsTheAskedRowFirs
     RegisterPortfolioTickersReader({});
 }
 
+// The navigator's title sits below the list; a portfolio suite's list reaches down
+// where the title would be, so the title does not show there and never covers a row.
+TEST_F(ChartWindowPortfolioTest, NothingIsPaintedOverTheNavigatorList)
+{
+    int hits = 0;
+    const BCFString hitsTitle("Database Scan Hits");
+    ASSERT_TRUE(OpenPortfolioSuite(mTicker, -1, nullptr, &hits, &hitsTitle));
+    ASSERT_TRUE(OpenChartForTicker(mTicker, -1));
+    const auto windows = BWindowController::GetWindowControllersOfKind(kChartWindowKind);
+    ASSERT_EQ(windows.size(), 2u);
+    for (BWindowController* controller : windows) {
+        auto* window = static_cast<CChartWindow*>(controller);
+        QWidget* frame = window->GetWindowRef();
+        frame->resize(900, 600);
+        window->DoWindowResized(BCarbonEvent(FourCharCode("wind"), 27), frame, Rect{}, Rect{});
+        const bool portfolio = window->GetSuite().doc.navigatorMode == 4;
+        QWidget* list = FindControl(frame, 1200);
+        QWidget* title = FindControl(frame, 1290);
+        ASSERT_TRUE(list != nullptr && title != nullptr);
+        ASSERT_TRUE(list->isVisibleTo(frame));
+        const QRect listBox(list->mapTo(frame, QPoint(0, 0)), list->size());
+        const QRect titleBox(title->mapTo(frame, QPoint(0, 0)), title->size());
+        EXPECT_FALSE(title->isVisibleTo(frame) && titleBox.intersects(listBox))
+            << (portfolio ? "portfolio suite" : "ticker suite");
+        // Outside a portfolio suite the title names the list, under it.
+        if (!portfolio)
+            EXPECT_TRUE(title->isVisibleTo(frame) && titleBox.top() >= listBox.bottom());
+        SaveWidgetPicture(frame, mEnvironment.ArtefactFile(portfolio ? "chart-navigator-portfolio-suite.png"
+                                                                      : "chart-navigator-ticker-suite.png"));
+    }
+}
+
 } // namespace
 } // namespace vexil::test

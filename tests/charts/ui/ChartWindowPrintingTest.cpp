@@ -35,7 +35,7 @@ protected:
     int32_t PrintToPdf(OSType mode, const std::string& name)
     {
         mWindow->SetPrintMode(mode);
-        const QString file = QString::fromStdString((mEnvironment.Root() / name).string());
+        const QString file = QString::fromStdString(mEnvironment.ArtefactFile(name).string());
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QPushButton>
 #include <QTest>
 
 #include <filesystem>
@@ -215,6 +217,42 @@ TEST_F(DownloadSheetsTest, TheHolidayPopUpFollowsTheListsAndItsShowItemIsNeverTh
     EXPECT_EQ(holidays->currentText().toStdString(), "NYSE");
     Click(sheet, "okButton");
     EXPECT_EQ(CDialData::GetDialData().GetSchedules().holidayList.ToUTF8(), "NYSE");
+}
+
+// Every label of the schedules sheet sits on the row of the field it names ("to,
+// every:" beside the end time and the period), and no two controls overlap.
+TEST_F(DownloadSheetsTest, SchedulesLabelsSitOnTheirFieldsRows)
+{
+    mWindow = new CDialDataWindow();
+    QTest::mouseClick(Child<QPushButton>(mWindow->GetWindowRef(), "schedulesButton"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_NE(mWindow->GetChildSheet(), nullptr);
+    QWidget* sheet = mWindow->GetChildSheet()->GetWindowRef();
+    const auto box = [sheet](const char* name) {
+        QWidget* w = Child<QWidget>(sheet, name);
+        return QRect(w->mapTo(sheet, QPoint(0, 0)), w->size());
+    };
+    const QRect label = box("periodLabel");
+    for (const char* field : {"intradayEnd", "period"}) {
+        EXPECT_EQ(box(field).center().y(), label.center().y()) << field;
+        EXPECT_GE(box(field).left(), label.right()) << field;
+    }
+    EXPECT_EQ(box("holidays").center().y(), box("holidaysLabel").center().y());
+    std::vector<QWidget*> shown;
+    for (QWidget* w : sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisibleTo(sheet) && w->property("controlId").isValid())
+            shown.push_back(w);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_TRUE(sheet->rect().contains(shown[i]->geometry())) << shown[i]->objectName().toStdString();
+        // A check box shows its whole text.
+        if (qobject_cast<QCheckBox*>(shown[i]) != nullptr)
+            EXPECT_LE(shown[i]->sizeHint().width(), shown[i]->width()) << shown[i]->objectName().toStdString();
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                << shown[i]->objectName().toStdString() << " over " << shown[j]->objectName().toStdString();
+    }
+    SaveWidgetPicture(sheet, Environment().ArtefactFile("download-schedules-sheet.png"));
+    Click(sheet, "cancelButton");
 }
 
 } // namespace

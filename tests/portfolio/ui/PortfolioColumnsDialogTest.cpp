@@ -17,9 +17,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTreeView>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +179,81 @@ TEST_F(PortfolioColumnsDialogTest, LengthFieldTakesFiveDigitsOnlyCandlestickHasN
     Sheet()->SelectKind(kPortfolioKindCandlestick);
     EXPECT_EQ(PaneControlCount(), 0);
     EXPECT_EQ(Sheet()->GetColumn().kind, kPortfolioKindCandlestick);
+    mWindow->ChildSheetCancel();
+}
+
+// The labels of the pane (below the name row, right of the kind list) that a user
+// sees, top to bottom; each must have a field of its own beside it.
+std::vector<std::string> PaneLabels(QWidget* sheet)
+{
+    std::vector<std::pair<int, std::string>> shown;
+    std::vector<QRect> fields;
+    for (QWidget* w : sheet->findChildren<QWidget*>())
+        if (w->isVisibleTo(sheet) && qobject_cast<QLabel*>(w) == nullptr && w->property("controlId").toInt() != 0)
+            fields.push_back(QRect(w->mapTo(sheet, QPoint(0, 0)), w->size()));
+    std::vector<QRect> boxes;
+    for (QLabel* label : sheet->findChildren<QLabel*>()) {
+        const QRect box(label->mapTo(sheet, QPoint(0, 0)), label->size());
+        if (!label->isVisibleTo(sheet) || box.top() < 136 || box.left() < 220)
+            continue;
+        for (const QRect& other : boxes)
+            EXPECT_FALSE(other.intersects(box)) << "labels drawn over each other: " << label->text().toStdString();
+        boxes.push_back(box);
+        const bool beside = std::any_of(fields.begin(), fields.end(), [&](const QRect& field) {
+            return field.left() >= box.right() && field.top() < box.bottom() && field.bottom() > box.top();
+        });
+        EXPECT_TRUE(beside) << "a label without its field: " << label->text().toStdString();
+        shown.emplace_back(box.top(), label->text().toStdString());
+    }
+    std::sort(shown.begin(), shown.end());
+    std::vector<std::string> texts;
+    for (const auto& [top, text] : shown)
+        texts.push_back(text);
+    return texts;
+}
+
+TEST_F(PortfolioColumnsDialogTest, OnlyTheChosenKindsLabelsShow)
+{
+    QTest::mouseClick(BHIView::FindByID(mWindow->GetWindowRef(), kPortfolioAddColumnButton).GetViewRef(),
+                      Qt::LeftButton);
+    ASSERT_NE(Sheet(), nullptr);
+    QWidget* sheet = Sheet()->GetWindowRef();
+    auto* list = Control(1921)->findChild<QTreeView*>();
+    if (list == nullptr)
+        list = qobject_cast<QTreeView*>(Control(1921));
+    ASSERT_NE(list, nullptr);
+    using Labels = std::vector<std::string>;
+    struct Case { int32_t kind; Labels labels; };
+    const Case cases[] = {
+        {kPortfolioKindMovingAverage, {"Show:", "Length:", "Type:"}},
+        {kPortfolioKindChange, {"Field:", "Period:"}},
+        {kPortfolioKindCandlestick, {}},
+        {kPortfolioKindQuote, {"Field:", "As of:"}},
+        {kPortfolioKindChange, {"Field:", "Period:"}},
+    };
+    for (const Case& c : cases) {
+        const QModelIndex row = list->model()->index(PortfolioMenuItemFromKind(c.kind) - 1, 0);
+        list->scrollTo(row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+        ASSERT_EQ(Sheet()->GetColumn().kind, c.kind);
+        EXPECT_EQ(PaneLabels(sheet), c.labels) << GetPortfolioKindName(c.kind).ToUTF8();
+    }
+
+    // The period that asks for a date shows the date with its label, and only then.
+    auto* period = qobject_cast<QComboBox*>(Control(1511));
+    ASSERT_NE(period, nullptr);
+    period->setFocus();
+    for (int press = 0; press < 20 && period->currentIndex() != 13; ++press)
+        QTest::keyClick(period, Qt::Key_Down);
+    // The hit reaches the sheet from the event loop.
+    QCoreApplication::processEvents();
+    ASSERT_EQ(period->currentIndex(), 13);
+    EXPECT_EQ(PaneLabels(sheet), (Labels{"Field:", "Period:", "Date:"}));
+    SaveWidgetPicture(sheet, Environment().ArtefactFile("portfolio-columns-change-date.png"));
+    QTest::keyClick(period, Qt::Key_Up);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PaneLabels(sheet), (Labels{"Field:", "Period:"}));
+    SaveWidgetPicture(sheet, Environment().ArtefactFile("portfolio-columns-change.png"));
     mWindow->ChildSheetCancel();
 }
 

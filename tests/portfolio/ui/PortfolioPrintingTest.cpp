@@ -98,5 +98,37 @@ TEST_F(PortfolioPrintingTest, SummaryRowsPrintEvenWhenTheScreenBlanksThem)
     EXPECT_GT(Dark(page, 0, top + 2, 100, top + mH - 1), 0);
 }
 
+// No text ink within two points of a border between printed columns, in the titles
+// and the rows; rules across the page (dark on both sides of the border) are not text.
+TEST_F(PortfolioPrintingTest, ColumnsDoNotRunIntoEachOther)
+{
+    Open({"SAA", "BBB"});
+    struct Case { const char* what; std::vector<uint16_t> widths; };
+    const Case cases[] = {
+        {"as the window lays them out", {}},
+        {"narrower than their texts", {24, 20, 28, 30, 30}},
+    };
+    for (const Case& c : cases) {
+        SetWidths(c.widths);
+        const QImage page = Render(600, 800, 1);
+        page.save(QString::fromStdString(Environment().ArtefactFile(std::string("portfolio-print-") +
+                                                                    (c.widths.empty() ? "laid-out" : "narrow") +
+                                                                    ".png").string()));
+        const int bottom = 40 + (mWindow->GetSheet().GetRowCount() + 1) * mH;
+        int border = 0;
+        for (int32_t column = 0; column + 1 < int32_t(mWindow->GetBrowser().GetColumnCount()); ++column) {
+            border += mWindow->GetBrowser().GetColumnWidth(column);
+            if (border >= 600)
+                break;
+            for (int y = 40; y < bottom; ++y) {
+                const bool rule = qGray(page.pixel(border - 6, y)) < 200 && qGray(page.pixel(border + 6, y)) < 200;
+                if (!rule)
+                    EXPECT_EQ(Dark(page, border - 2, y, border + 2, y + 1), 0)
+                        << c.what << ": text on the border after column " << column << " at y " << y;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace vexil::test

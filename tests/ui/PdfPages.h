@@ -1,0 +1,66 @@
+#pragma once
+// What a printed PDF file holds, read the way a reader of the file would: each page's
+// paper size from its MediaBox, and a picture of a page drawn by poppler's pdftoppm
+// (scripts/deps installs it), so that a test sees the page as printed.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <vector>
+
+namespace vexil::test {
+
+// The paper size in points of every page, in file order.
+inline std::vector<QSizeF> PdfPageSizes(const QString& file)
+{
+    std::vector<QSizeF> sizes;
+    QFile pdf(file);
+    if (!pdf.open(QIODevice::ReadOnly))
+        return sizes;
+    const QByteArray bytes = pdf.readAll();
+    static const QRegularExpression box(
+        QStringLiteral(R"(/MediaBox\s*\[\s*([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s*\])"));
+    for (auto it = box.globalMatch(QString::fromLatin1(bytes)); it.hasNext();)
+    {
+        const QRegularExpressionMatch m = it.next();
+        sizes.emplace_back(m.captured(3).toDouble() - m.captured(1).toDouble(),
+                           m.captured(4).toDouble() - m.captured(2).toDouble());
+    }
+    return sizes;
+}
+
+// Page number (from 1) of the file drawn at dpi; a null image when it cannot be drawn.
+inline QImage RenderPdfPage(const QString& file, int page, int dpi)
+{
+    QTemporaryDir folder;
+    const QString stem = folder.filePath(QStringLiteral("page"));
+    QProcess run;
+    run.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+                                           QString::number(page), QStringLiteral("-l"), QString::number(page),
+                                           QStringLiteral("-singlefile"), QStringLiteral("-png"), file, stem});
+    if (!run.waitForFinished(60000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
+        return QImage();
+    return QImage(stem + QStringLiteral(".png"));
+}
+
+// The smallest rectangle holding every pixel darker than the paper (gray below 250).
+inline QRect InkBounds(const QImage& picture)
+{
+    QRect ink;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qGray(picture.pixel(x, y)) < 250)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+} // namespace vexil::test
