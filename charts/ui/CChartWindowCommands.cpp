@@ -43,7 +43,7 @@ bool IsChartViewCommand(OSType code)
                           FourCharCode("past"), FourCharCode("clea"), FourCharCode("ZmIn"), FourCharCode("ZmOt"),
                           FourCharCode("ClCh"), FourCharCode("CPnE"), FourCharCode("CPnM"), FourCharCode("CPnN"),
                           FourCharCode("CPnU"), FourCharCode("CYAB"), FourCharCode("CYAH"), FourCharCode("CYAL"),
-                          FourCharCode("CYAR")});
+                          FourCharCode("CYAR"), FourCharCode("STLH"), FourCharCode("STLL"), FourCharCode("STLC")});
 }
 
 bool IsLayoutCode(OSType code)
@@ -307,7 +307,8 @@ std::span<const OSType> GetChartWindowCommands()
             FourCharCode("NavA"), FourCharCode("NavR"), FourCharCode("NvSP"), FourCharCode("AudT"),
             FourCharCode("DDwT"), FourCharCode("NotT"), FourCharCode("QutT"), FourCharCode("PrSt"),
             FourCharCode("SvTm"), FourCharCode("FBFi"), FourCharCode("NaPB"), FourCharCode("Shfb"),
-            FourCharCode("save"), FourCharCode("svas"), FourCharCode("page"), FourCharCode("prnt")};
+            FourCharCode("save"), FourCharCode("svas"), FourCharCode("page"), FourCharCode("prnt"),
+            FourCharCode("STLH"), FourCharCode("STLL"), FourCharCode("STLC")};
         std::vector<OSType> all(named.begin(), named.end());
         for (const uint32_t layout : vexil::GetLayoutCodes())
             all.push_back(layout);
@@ -395,8 +396,16 @@ OSStatus CChartWindow::ProcessCommand(BCarbonEvent event, const HICommand& comma
     else if (DoTemplateCommand(command))
     {
     }
-    else if (code == FourCharCode("NaPB") || code == FourCharCode("Shfb"))
-        vexil::ShowFileBrowser(code == FourCharCode("NaPB") ? FourCharCode("FBPM") : FourCharCode("FBtM"));
+    else if (code == FourCharCode("NaPB"))
+        vexil::ShowFileBrowser(FourCharCode("FBPM"));
+    else if (code == FourCharCode("Shfb"))
+    {
+        // The templates menu's item (it names the menu's command) shows the templates;
+        // Window > Show Database the charts database, where the suite lives.
+        const vexil::MenuItem* item = command.menu == nullptr ? nullptr : command.menu->GetItem(command.menuItemIndex);
+        const bool templates = item != nullptr && item->refCon == FourCharCode("FBFi");
+        vexil::ShowFileBrowser(templates ? FourCharCode("FBtM") : FourCharCode("FBCM"));
+    }
     else if (code == FourCharCode("save"))
         WriteSuite(true);
     else if (code == FourCharCode("svas"))
@@ -538,6 +547,14 @@ OSStatus CChartWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand& 
                                     (doc.toolbarTextShown != 0) == (code == FourCharCode("ChTn")));
     if (code == FourCharCode("svas"))
         return Enabled(command, doc.navigatorMode != 4);
+    // Duplicate would act on the file browser's selection, out of sight behind this
+    // window: with a chart in front it is not offered.
+    if (code == FourCharCode("DupF"))
+    {
+        if (command.menu != nullptr)
+            command.menu->SetItemEnabled(command.menuItemIndex, false);
+        return 0;
+    }
     if (code == FourCharCode("NavU") || code == FourCharCode("NvCs"))
     {
         if (doc.navigatorMode == 4)

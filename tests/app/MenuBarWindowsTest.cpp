@@ -538,6 +538,37 @@ TEST_F(MenuBarWindowsTest, TheInspectorsSettingsMenuActsOnTheSelectedChart)
     EXPECT_TRUE(sheetShown);
 }
 
+// With a chart window in front, File > Duplicate is not offered (the file browser's
+// selection is out of sight), and Window > Show Database shows the charts database.
+TEST_F(MenuBarWindowsTest, AChartInFrontOffersNoDuplicateAndShowsTheChartsDatabase)
+{
+    // The file browser open on another database.
+    ASSERT_NE(CFileBrowserWindow::ShowFileBrowser(FourCharCode("FBtM")), nullptr);
+    BCarbonEvent::ProcessCommand(FourCharCode("NwCS"));
+    QCoreApplication::processEvents();
+    auto* chart = dynamic_cast<CChartWindow*>(BWindowController::FindWindowControllerOfKind(kChartWindowKind));
+    ASSERT_NE(chart, nullptr);
+    QWidget* window = chart->GetWindowRef();
+    ASSERT_TRUE(Activate(window));
+    QMenuBar* bar = window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(bar, nullptr);
+    QAction* duplicate = OpenMenuAndFind(*bar, "File", "Duplicate");
+    ASSERT_NE(duplicate, nullptr);
+    EXPECT_FALSE(duplicate->isEnabled());
+    CloseBarMenu(*bar, "File");
+
+    QAction* show = OpenMenuAndFind(*bar, "Window", "Show Database");
+    ASSERT_NE(show, nullptr);
+    ASSERT_TRUE(show->isEnabled());
+    show->trigger();
+    QCoreApplication::processEvents();
+    CloseBarMenu(*bar, "Window");
+    CFileBrowserWindow* browser = CFileBrowserWindow::GetFileBrowser();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->GetMode(), FourCharCode("FBCM"));
+    chart->SetModified(false);
+}
+
 } // namespace
 } // namespace vexil::test
 
