@@ -4,9 +4,11 @@
 #include "charts/ui/CChartWindow.h"
 #include "charts/ui/ChartWindowCommandTable.h"
 
+#include "app/ui/CFileBrowserWindow.h"
 #include "app/ui/DatabaseMenuBuilders.h"
 #include "app/ui/DatabaseMenus.h"
 #include "app/ui/DocumentOpeners.h"
+#include "app/ui/FileBrowserList.h"
 #include "app/ui/TickerCommands.h"
 #include "charts/CChartWindowPrefs.h"
 #include "charts/ChartWindowLayouts.h"
@@ -14,6 +16,7 @@
 #include "charts/ui/ChartStringTable.h"
 #include "foundation/BCFStringMut.h"
 #include "foundation/CommonStrings.h"
+#include "foundation/FolderWalk.h"
 #include "quotes/CDataFoldersRec.h"
 #include "indicators/engine/IndicatorFactory.h"
 #include "ui/BMenu.h"
@@ -22,6 +25,8 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -404,7 +409,10 @@ OSStatus CChartWindow::ProcessCommand(BCarbonEvent event, const HICommand& comma
         // Window > Show Database the charts database, where the suite lives.
         const vexil::MenuItem* item = command.menu == nullptr ? nullptr : command.menu->GetItem(command.menuItemIndex);
         const bool templates = item != nullptr && item->refCon == FourCharCode("FBFi");
-        vexil::ShowFileBrowser(templates ? FourCharCode("FBtM") : FourCharCode("FBCM"));
+        if (templates)
+            vexil::ShowFileBrowser(FourCharCode("FBtM"));
+        else
+            ShowSuiteInFileBrowser();
     }
     else if (code == FourCharCode("save"))
         WriteSuite(true);
@@ -591,4 +599,21 @@ OSStatus CChartWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand& 
         return Enabled(command, true);
     }
     return BPrintableDocument::UpdateCommandStatus(event, command);
+}
+
+void CChartWindow::ShowSuiteInFileBrowser()
+{
+    CFileBrowserWindow* browser = CFileBrowserWindow::ShowFileBrowser(FourCharCode("FBCM"));
+    const std::optional<std::filesystem::path> file = IsUntitled() ? std::nullopt : ResolveAlias();
+    if (browser == nullptr || !file.has_value())
+        return;
+    // A saved suite is shown in its folder, selected, when that folder is in the database.
+    std::error_code error;
+    const std::filesystem::path folder = file->parent_path();
+    if (!vexil::IsPathInside(folder, browser->GetRootFolder(), true) || !std::filesystem::is_directory(folder, error))
+        return;
+    browser->GoToFolder(folder);
+    browser->RefreshFolder();
+    browser->GetList().SelectNames(
+        BVector<BCFString>(std::vector<BCFString>{BCFString::FromUTF8(file->filename().string())}, 1), 0);
 }

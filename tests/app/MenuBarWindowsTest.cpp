@@ -34,6 +34,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -548,6 +549,10 @@ TEST_F(MenuBarWindowsTest, AChartInFrontOffersNoDuplicateAndShowsTheChartsDataba
     QCoreApplication::processEvents();
     auto* chart = dynamic_cast<CChartWindow*>(BWindowController::FindWindowControllerOfKind(kChartWindowKind));
     ASSERT_NE(chart, nullptr);
+    // The suite saved in a folder of the charts database.
+    const std::filesystem::path folder = GetDataFolders().charts / "Growth";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(chart->SaveSuiteAs(BCFString("Growth Suite"), folder));
     QWidget* window = chart->GetWindowRef();
     ASSERT_TRUE(Activate(window));
     QMenuBar* bar = window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
@@ -566,6 +571,11 @@ TEST_F(MenuBarWindowsTest, AChartInFrontOffersNoDuplicateAndShowsTheChartsDataba
     CFileBrowserWindow* browser = CFileBrowserWindow::GetFileBrowser();
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(browser->GetMode(), FourCharCode("FBCM"));
+    // The suite shown in its folder, selected.
+    EXPECT_TRUE(std::filesystem::equivalent(browser->GetCurrentFolder(), folder));
+    const BVector<BCFString> selected = browser->GetList().SelectedNames();
+    ASSERT_EQ(selected.GetCount(), 1);
+    EXPECT_EQ(selected[0].ToUTF8(), "Growth Suite");
     chart->SetModified(false);
 }
 

@@ -226,6 +226,8 @@ TEST_F(ChartWindowMenusTest, ChartContextualMenusShowTheStatesOfTheirItems)
     ASSERT_NE(find(items, QStringLiteral("Hide")), nullptr);
     QCoreApplication::processEvents();
     ASSERT_EQ(chart.GetChart().CountHiddenPanes(), 1);
+    window.GetWindowRef()->grab().save(
+        QString::fromStdString(mEnvironment.ArtefactFile("chart-second-pane-hidden.png").string()));
 
     items = rightClick(chart.GetPaneViews().items[0].heading->GetView(), QString());
     noPlaceholders(items);
