@@ -28,6 +28,12 @@ constexpr std::array kSentIndirectly = {
     CommandReason{FourCharCode("RmSt"), "the chart inspector's settings menu, for the front chart", kChart},
     CommandReason{FourCharCode("ScSt"), "the chart inspector's settings menu, for the front chart", kChart},
     CommandReason{FourCharCode("TgSh"), "the chart inspector's settings menu, for the front chart", kChart},
+    CommandReason{FourCharCode("STLH"), "the chart inspector's Snap Anchor Points menu, for a selected trend line",
+                  kChart},
+    CommandReason{FourCharCode("STLL"), "the chart inspector's Snap Anchor Points menu, for a selected trend line",
+                  kChart},
+    CommandReason{FourCharCode("STLC"), "the chart inspector's Snap Anchor Points menu, for a selected trend line",
+                  kChart},
     CommandReason{FourCharCode("DlCh"), "the chart inspector's toolbar, for the front chart", kChart},
     CommandReason{FourCharCode("ShGF"), "the chart inspector's toolbar, for the front chart", kChart},
     CommandReason{FourCharCode("LSCy"), "the tool control's line-study menu, popped up by a second press", kChart},
@@ -48,8 +54,10 @@ constexpr std::array kSentIndirectly = {
     // reach test's sweep does not choose.
     CommandReason{FourCharCode("BaTk"), "the ticker pane's Choose button, on its tab", kSystemTest},
     CommandReason{FourCharCode("RmSy"), "the systems pane's Remove button, on its tab", kSystemTest},
-    CommandReason{FourCharCode("SysI"), "the systems pane's Add pop-up, on its tab", kSystemTest},
-    CommandReason{FourCharCode("SysF"), "the systems pane's Add Folder pop-up, on its tab", kSystemTest},
+    CommandReason{FourCharCode("SysI"), "the pop-up of the Add System button, in a Batch Systems test's scope",
+                  kSystemTest},
+    CommandReason{FourCharCode("SysF"), "the pop-up of the Add Folder button, in a Batch Systems test's scope",
+                  kSystemTest},
     // The portfolio window's.
     CommandReason{FourCharCode("FBFi"), "the views menu, one item per saved view (none at first)", kPortfolio},
     // The file browser's: the second mode of each database-choice group is set by the
@@ -65,6 +73,12 @@ constexpr std::array kSentIndirectly = {
     CommandReason{FourCharCode("RmSt"), "the Settings item's menu, made once a chart item is selected", kInspector},
     CommandReason{FourCharCode("ScSt"), "the Settings item's menu, made once a chart item is selected", kInspector},
     CommandReason{FourCharCode("TgSh"), "the Settings item's menu, made once a chart item is selected", kInspector},
+    CommandReason{FourCharCode("STLH"), "the Snap Anchor Points item's menu, shown while a trend line is selected",
+                  kInspector},
+    CommandReason{FourCharCode("STLL"), "the Snap Anchor Points item's menu, shown while a trend line is selected",
+                  kInspector},
+    CommandReason{FourCharCode("STLC"), "the Snap Anchor Points item's menu, shown while a trend line is selected",
+                  kInspector},
     // The import document window's.
     CommandReason{FourCharCode("CnIm"),
                   "the Start Import item once the file is queued, and a second item while it waits for its release",

@@ -5,6 +5,7 @@
 #include "app/StartupPreferences.h"
 #include "app/ui/DatabaseMenuBuilders.h"
 #include "app/ui/FileBrowserPopupSubclasses.h"
+#include "charts/ui/CChartWindow.h"
 #include "foundation/BDate.h"
 #include "foundation/BDatePrefs.h"
 #include "foundation/BFingerprintedFileRef.h"
@@ -145,6 +146,31 @@ constexpr std::pair<int32_t, const char*> kSuiteBoxes[] = {
     {1586, "CChartWindowPrintBlackAndWhite"},
 };
 
+// The default layout of new chart windows: the layouts of the chart window's menu.
+// The sync items that menu can carry are switches, not layouts, so the pop-up
+// leaves them out: chosen, they would be stored as a layout no window knows.
+void LoadLayoutPopup(WindowRef window)
+{
+    const std::shared_ptr<MenuModel> layouts = CChartWindow::BuildLayoutMenu(false, false, false);
+    BPopupMenu popup;
+    popup.AttachByID(1551, window);
+    popup.SetOwnedMenuRefData(MakePopupMenuFrom(*layouts));
+    uint32_t stored = FourCharCode("CL11");
+    BUPrefs::LoadULong(BCFString("CChartWindowLayout"), stored);
+    const int32_t index = layouts->FindCommand(stored);
+    const int32_t first = layouts->FindCommand(FourCharCode("CL11"));
+    popup.SetSelectedItem(uint16_t((index >= 0 ? index : first) + 1));
+}
+
+OSType ChosenLayout(WindowRef window)
+{
+    BPopupMenu popup;
+    popup.AttachByID(1551, window);
+    const MenuRef menu = popup.GetMenuRefData();
+    const MenuItem* item = menu != nullptr ? menu->GetItem(int32_t(popup.GetSelectedItem()) - 1) : nullptr;
+    return item != nullptr ? item->command : 0;
+}
+
 void LoadSuites(WindowRef window)
 {
     for (const auto& [id, key] : kSuiteBoxes)
@@ -154,6 +180,7 @@ void LoadSuites(WindowRef window)
     SetPopupItem(window, 1541, NavigatorItemForChoice(navigator));
     SetPopupItem(window, 1591, NavigatorItemForWidth(LoadLong("CChartWindowViewsPadding", 0)));
     SetPopupItem(window, 1581, LoadLong("CChartWindowPrintScaling", 1));
+    LoadLayoutPopup(window);
     // Black and white only means something on white backgrounds; its own value stays.
     SetEnabled(window, 1586, IsBoxChecked(window, 1585));
 }
@@ -167,6 +194,8 @@ void ApplySuites(WindowRef window)
     BUPrefs::SaveLong(BCFString("CChartWindowNavigatorSecType"), navigator.secType);
     BUPrefs::SaveLong(BCFString("CChartWindowViewsPadding"), NavigatorModeToWidth(PopupItem(window, 1591)));
     BUPrefs::SaveLong(BCFString("CChartWindowPrintScaling"), PopupItem(window, 1581));
+    if (const OSType layout = ChosenLayout(window); layout != 0)
+        BUPrefs::SaveULong(BCFString("CChartWindowLayout"), layout);
     SetEnabled(window, 1586, IsBoxChecked(window, 1585));
     RunApplicationHook(hook::kChartWindowPrefsChanged);
 }

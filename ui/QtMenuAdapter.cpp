@@ -54,7 +54,7 @@ private:
 
 // Asks the status of every item with a command; a handler may change the model while
 // it answers, so each index is looked up afresh.
-void UpdateCommandStatus(vexil::MenuModel& model)
+void UpdateCommandStatus(vexil::MenuModel& model, uint32_t menuContext)
 {
     for (int32_t index = 0; index < model.GetCount(); ++index)
     {
@@ -65,7 +65,7 @@ void UpdateCommandStatus(vexil::MenuModel& model)
         command.commandID = item->command;
         command.menu = &model;
         command.menuItemIndex = index;
-        BCarbonEvent::ProcessCommandStatus(command, kMenuContextPullDown, model.GetMenuID());
+        BCarbonEvent::ProcessCommandStatus(command, menuContext, model.GetMenuID());
     }
 }
 
@@ -95,8 +95,9 @@ void ArmKeys(QMenu& menu)
     }
 }
 
-// Adds the model's items to a menu or a menu bar.
-void AddItems(QWidget& container, const std::shared_ptr<vexil::MenuModel>& model)
+// Adds the model's items to a menu or a menu bar; submenus ask their status in the
+// container's menu context.
+void AddItems(QWidget& container, const std::shared_ptr<vexil::MenuModel>& model, uint32_t menuContext)
 {
     for (int32_t index = 0; index < model->GetCount(); ++index)
     {
@@ -111,7 +112,7 @@ void AddItems(QWidget& container, const std::shared_ptr<vexil::MenuModel>& model
         if (item.submenu != nullptr)
         {
             auto* submenu = new QMenu(vexil::MenuItemTitle(item), &container);
-            vexil::BindMenu(*submenu, item.submenu);
+            vexil::BindMenu(*submenu, item.submenu, menuContext);
             submenu->menuAction()->setEnabled(item.enabled);
             // A submenu's title is set in the font of the items beside it.
             if (item.smallFont || model->UsesSmallFont())
@@ -132,20 +133,20 @@ void AddItems(QWidget& container, const std::shared_ptr<vexil::MenuModel>& model
         if (item.icon != nullptr)
             action->setIcon(*std::static_pointer_cast<const QIcon>(item.icon));
         const OSType commandID = item.command;
-        QObject::connect(action, &QAction::triggered, action, [model, index, commandID] {
-            vexil::TriggerMenuItem(*model, index, commandID);
+        QObject::connect(action, &QAction::triggered, action, [model, index, commandID, menuContext] {
+            vexil::TriggerMenuItem(*model, index, commandID, menuContext);
         });
         container.addAction(action);
     }
 }
 
 // Empties the menu (its submenus included) and adds the model's items again.
-void Rebuild(QMenu& menu, const std::shared_ptr<vexil::MenuModel>& model)
+void Rebuild(QMenu& menu, const std::shared_ptr<vexil::MenuModel>& model, uint32_t menuContext)
 {
     menu.clear();
     for (QMenu* submenu : menu.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
         delete submenu;
-    AddItems(menu, model);
+    AddItems(menu, model, menuContext);
 }
 
 } // namespace
@@ -176,7 +177,7 @@ QKeySequence ToKeySequence(const MenuKey& key)
     return QKeySequence(QKeyCombination(modifiers, Qt::Key(character)));
 }
 
-bool IsMenuItemEnabledNow(MenuModel& model, int32_t index, OSType commandID)
+bool IsMenuItemEnabledNow(MenuModel& model, int32_t index, OSType commandID, uint32_t menuContext)
 {
     const MenuItem* item = model.GetItem(index);
     if (item == nullptr || item->command != commandID)
@@ -187,14 +188,14 @@ bool IsMenuItemEnabledNow(MenuModel& model, int32_t index, OSType commandID)
     command.commandID = commandID;
     command.menu = &model;
     command.menuItemIndex = index;
-    BCarbonEvent::ProcessCommandStatus(command, kMenuContextPullDown, model.GetMenuID());
+    BCarbonEvent::ProcessCommandStatus(command, menuContext, model.GetMenuID());
     item = model.GetItem(index);
     return item != nullptr && item->enabled && !item->hidden;
 }
 
-bool TriggerMenuItem(MenuModel& model, int32_t index, OSType commandID)
+bool TriggerMenuItem(MenuModel& model, int32_t index, OSType commandID, uint32_t menuContext)
 {
-    if (!IsMenuItemEnabledNow(model, index, commandID))
+    if (!IsMenuItemEnabledNow(model, index, commandID, menuContext))
         return false;
     const MenuItem* item = model.GetItem(index);
     HICommand command;
@@ -205,16 +206,16 @@ bool TriggerMenuItem(MenuModel& model, int32_t index, OSType commandID)
     return true;
 }
 
-void BindMenu(QMenu& menu, std::shared_ptr<MenuModel> model)
+void BindMenu(QMenu& menu, std::shared_ptr<MenuModel> model, uint32_t menuContext)
 {
     if (model == nullptr)
         return;
-    Rebuild(menu, model);
+    Rebuild(menu, model, menuContext);
     ArmKeys(menu);
     QMenu* target = &menu;
-    QObject::connect(&menu, &QMenu::aboutToShow, &menu, [target, model] {
-        UpdateCommandStatus(*model);
-        Rebuild(*target, model);
+    QObject::connect(&menu, &QMenu::aboutToShow, &menu, [target, model, menuContext] {
+        UpdateCommandStatus(*model, menuContext);
+        Rebuild(*target, model, menuContext);
     });
     QObject::connect(&menu, &QMenu::aboutToHide, &menu, [target] { ArmKeys(*target); });
 }
@@ -223,7 +224,7 @@ QMenuBar* NewMenuBar(const std::shared_ptr<MenuModel>& bar, QWidget* parent)
 {
     auto* menuBar = new QMenuBar(parent);
     if (bar != nullptr)
-        AddItems(*menuBar, bar);
+        AddItems(*menuBar, bar, kMenuContextPullDown);
     return menuBar;
 }
 

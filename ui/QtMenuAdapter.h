@@ -26,21 +26,25 @@ QKeySequence ToKeySequence(const MenuKey& key);
 
 // Asks the status of the item (found afresh by its command when the model changed)
 // along the command path, as its menu's opening would; answers whether the item is
-// then enabled and shown.
-bool IsMenuItemEnabledNow(MenuModel& model, int32_t index, OSType commandID);
+// then enabled and shown. menuContext is kMenuContextPullDown for the menu bar and
+// its submenus, where an item nobody claims is disabled; 0 for pop-up, toolbar and
+// contextual menus, whose unclaimed items stay as the model has them.
+bool IsMenuItemEnabledNow(MenuModel& model, int32_t index, OSType commandID, uint32_t menuContext = 0);
 // The one way an item's action or key gives its command: status decides first, and a
 // command whose item it leaves disabled is not processed. Answers whether it was.
-bool TriggerMenuItem(MenuModel& model, int32_t index, OSType commandID);
+bool TriggerMenuItem(MenuModel& model, int32_t index, OSType commandID, uint32_t menuContext = 0);
 
 // Fills menu from model now and again before each showing; menu keeps model alive.
-// Before a showing, every item with a command gets a status request (pull-down
-// context, the model's menu id) and the actions then follow the model's texts,
+// Before a showing, every item with a command gets a status request (menuContext as
+// above: a pop-up's by default, and its submenus share it; the model's menu id) and
+// the actions then follow the model's texts,
 // enabled, checked and hidden states and key equivalents. Choosing an item (or
 // pressing its key) goes through TriggerMenuItem. While the menu is not showing, its
 // command actions stay enabled so that their keys always reach that gate.
-void BindMenu(QMenu& menu, std::shared_ptr<MenuModel> model);
+void BindMenu(QMenu& menu, std::shared_ptr<MenuModel> model, uint32_t menuContext = 0);
 
-// A menu bar with one menu (bound as above) per item of bar that has a submenu;
+// A menu bar with one menu (bound as above, in the pull-down context) per item of bar
+// that has a submenu;
 // any other item becomes a plain action of the bar. The bar is parent's child.
 QMenuBar* NewMenuBar(const std::shared_ptr<MenuModel>& bar, QWidget* parent);
 

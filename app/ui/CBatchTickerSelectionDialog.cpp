@@ -14,6 +14,7 @@
 #include "quotes/PortfolioFileTickers.h"
 #include "quotes/QuoteDisplayPrefs.h"
 #include "ui/BCarbonEvent.h"
+#include "ui/BControl.h"
 #include "ui/BWindow.h"
 
 #include <QPushButton>
@@ -241,6 +242,9 @@ void CBatchTickerSelectionDialog::SwitchCategory(int32_t category)
     {
         for (int32_t k = 0; k < kSecurityTypeCount; ++k)
             mTypeBoxes[size_t(k)].AttachByID(kBatchSelectFirstTypeBox + k, GetWindowRef());
+        // Attached, a button's hit sends the command it carries.
+        for (const int32_t button : {kBatchSelectCheckAllButton, kBatchSelectUncheckAllButton})
+            BControl(button, GetWindowRef());
         ShowTypeBits();
     }
     else

@@ -34,6 +34,9 @@ constexpr int32_t kBatchSelectOKButton = 1040;
 constexpr int32_t kBatchSelectCancelButton = 1041;
 constexpr int32_t kBatchSelectPortfolioPopup = 1100;
 constexpr int32_t kBatchSelectFirstTypeBox = 1201;   // 1201 + k for security type k + 1
+// The types panel's buttons that send 'CAll' and 'UCAl'.
+constexpr int32_t kBatchSelectCheckAllButton = 1210;
+constexpr int32_t kBatchSelectUncheckAllButton = 1211;
 constexpr int32_t kBatchSelectTypePopup = 1600;
 constexpr int32_t kBatchSelectTickerList = 1610;
 constexpr int32_t kBatchSelectStatusText = 1680;

@@ -142,10 +142,32 @@ BCFString CFileBrowserPopupMenu::GetLabel()
     return GetCommonString(kPopupNoneStringID);
 }
 
+namespace {
+
+// Whether menu is root or one of its submenus, at any depth.
+bool MenuHolds(const vexil::MenuModel* root, const vexil::MenuModel* menu, int depth = 0)
+{
+    if (root == nullptr || depth > 32)
+        return false;
+    if (root == menu)
+        return true;
+    for (int32_t index = 0; index < root->GetCount(); ++index)
+        if (const vexil::MenuItem* item = root->GetItem(index); item != nullptr && item->submenu != nullptr)
+            if (MenuHolds(item->submenu.get(), menu, depth + 1))
+                return true;
+    return false;
+}
+
+} // namespace
+
 OSStatus CFileBrowserPopupMenu::HandleCommand(vexil::Event& event)
 {
     const HICommand command = BCarbonEvent(&event).GetHICommandParam(kEventParamDirectObject);
     if (command.menu == nullptr)
+        return eventNotHandledErr;
+    // Every pop-up of a window hears the command of any one's item, and pop-ups of
+    // different databases can share their commands: each takes only its own items.
+    if (!MenuHolds(mPopup.GetMenuRefData(), command.menu))
         return eventNotHandledErr;
     const vexil::MenuItem* item = command.menu->GetItem(command.menuItemIndex);
     const uint32_t refCon = item != nullptr ? item->refCon : 0;

@@ -4,8 +4,8 @@
 #include "foundation/BCFStringMut.h"
 #include "foundation/CommonStrings.h"
 #include "ui/BCarbonEvent.h"
+#include "ui/BMenu.h"
 #include "ui/BNibRegistry.h"
-#include "ui/MenuPopUp.h"
 #include "ui/QtStrings.h"
 
 #include "ui_ChartSettingsSave.h"
@@ -120,8 +120,16 @@ OSStatus CChartSaveSettingsDialog::DoControlClick(BCarbonEvent event, ControlRef
 {
     if (control != mReplaceButton.GetControlRef())
         return BDialog::DoControlClick(event, control);
+    // The chosen name is this sheet's, whichever window the desktop puts in front
+    // as the menu closes.
     const QPoint corner = control->mapToGlobal(QPoint(0, 6));
-    vexil::PopUpMenuModel(BuildReplaceMenu(), Point{int16_t(corner.y()), int16_t(corner.x())});
+    const std::shared_ptr<vexil::MenuModel> menu = BuildReplaceMenu();
+    const uint16_t chosen = BMenu(menu.get()).PopUpSelect(int16_t(corner.y()), int16_t(corner.x()), 0);
+    const vexil::MenuItem* item = chosen > 0 ? menu->GetItem(chosen - 1) : nullptr;
+    if (item == nullptr || item->command != kPickSavedName || !item->enabled)
+        return 0;
+    ProcessCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess),
+                   HICommand{kPickSavedName, menu.get(), int32_t(chosen - 1)});
     return 0;
 }
 

@@ -19,6 +19,7 @@
 #include "foundation/ClipboardSeam.h"
 #include "foundation/CommonStrings.h"
 #include "indicators/engine/CIndicator.h"
+#include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/IndicatorFactory.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/EventCodes.h"
@@ -184,6 +185,11 @@ OSStatus CChartView::GetCommandStatus(BCarbonEvent, const HICommand& command)
         enabled = mChart.CountHiddenPanes() > 0;
     else if (code == FourCharCode("CPnN") || code == FourCharCode("CPnE"))
         enabled = true;
+    else if (code == FourCharCode("STLH") || code == FourCharCode("STLL") || code == FourCharCode("STLC")) {
+        const auto study =
+            mSelectionKind == vexil::kChartSelectLineStudy ? mChart.FindLineStudy(mSelectionId) : nullptr;
+        enabled = study != nullptr && study->typeCode == FourCharCode("TrdL");
+    }
     if (!enabled)
         return vexil::kEventNotHandledErr;
     if (command.menu != nullptr)
@@ -385,8 +391,10 @@ BCFString CChartView::GetSelectionName() const
     case vexil::kChartSelectPane:
         return LocalizedString(kChartsTable, "Chart Pane");
     case vexil::kChartSelectIndicator:
+        // The name alone: the legend's text would bring its colour swatches along.
         if (auto indicator = mChart.FindIndicator(mSelectionId))
-            return indicator->GetLegendPlainText(false);
+            if (const std::shared_ptr<CIndicatorSpec> spec = indicator->GetSpec())
+                return spec->GetName(false);
         break;
     case vexil::kChartSelectLineStudy:
         if (auto study = mChart.FindLineStudy(mSelectionId))

@@ -42,6 +42,30 @@ void SendMenuCommand(QWidget* view, OSType command)
         BCarbonEvent::MakeCommandEvent(command).SendToApplication();
 }
 
+// Asks the chart's window for the state of each item of a contextual menu, as a
+// menu's opening does; the view gives every item of these menus a state, so an item
+// it does not claim cannot apply now and is disabled.
+void AskItemStates(QWidget* view, vexil::MenuModel& menu)
+{
+    if (view == nullptr)
+        return;
+    for (int32_t index = 0; index < menu.GetCount(); ++index) {
+        const vexil::MenuItem* item = menu.GetItem(index);
+        if (item == nullptr || item->separator || item->command == 0)
+            continue;
+        HICommand command;
+        command.commandID = item->command;
+        command.menu = &menu;
+        command.menuItemIndex = index;
+        BCarbonEvent status(kEventClassCommand, kEventCommandUpdateStatus);
+        status.SetHICommandParam(kEventParamDirectObject, command);
+        status.SetUInt32Param(kEventParamMenuContext, 0);
+        status.SetLongParam(kEventParamMenuID, menu.GetMenuID());
+        if (status.SendToWindow(view->window()) != 0)
+            menu.SetItemEnabled(index, false);
+    }
+}
+
 } // namespace
 
 void CChartView::RegisterInterfaceFile()
@@ -140,6 +164,7 @@ OSStatus CChartView::DoViewContextualMenu(BCarbonEvent, HIViewRef view, HIPoint 
         return 0;
     const QPoint at = GlobalPoint(view, point);
     QPointer<QWidget> self = GetView();
+    AskItemStates(self, *menu);
     const uint16_t chosen = BMenu(menu.get()).PopUpContextual(float(at.x()), float(at.y()), false);
     const vexil::MenuItem* item = chosen > 0 ? menu->GetItem(chosen - 1) : nullptr;
     if (self == nullptr || item == nullptr || item->separator || !item->enabled)

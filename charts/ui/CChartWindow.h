@@ -207,6 +207,9 @@ public:
     // and 'ELBs' (trading systems), each item carrying kind and its file.
     static std::shared_ptr<vexil::MenuModel> BuildDocumentKindMenu(OSType code, OSType kind, bool smallFont);
     static std::shared_ptr<vexil::MenuModel> BuildLayoutMenu(bool smallFont, bool withSync, bool withZoom);
+    // Window > Show Database: the file browser on the charts database, a saved suite
+    // selected in its folder.
+    void ShowSuiteInFileBrowser();
     // Items 1 to 6 for the line-study kinds; check (1 to 6) gets the check mark.
     static std::shared_ptr<vexil::MenuModel> BuildLineStudyMenu(int32_t check);
     // "2x2", "1/1x2" ...; empty for a code that is no layout.

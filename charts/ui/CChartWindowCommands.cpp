@@ -4,9 +4,11 @@
 #include "charts/ui/CChartWindow.h"
 #include "charts/ui/ChartWindowCommandTable.h"
 
+#include "app/ui/CFileBrowserWindow.h"
 #include "app/ui/DatabaseMenuBuilders.h"
 #include "app/ui/DatabaseMenus.h"
 #include "app/ui/DocumentOpeners.h"
+#include "app/ui/FileBrowserList.h"
 #include "app/ui/TickerCommands.h"
 #include "charts/CChartWindowPrefs.h"
 #include "charts/ChartWindowLayouts.h"
@@ -14,6 +16,7 @@
 #include "charts/ui/ChartStringTable.h"
 #include "foundation/BCFStringMut.h"
 #include "foundation/CommonStrings.h"
+#include "foundation/FolderWalk.h"
 #include "quotes/CDataFoldersRec.h"
 #include "indicators/engine/IndicatorFactory.h"
 #include "ui/BMenu.h"
@@ -22,6 +25,8 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -43,7 +48,7 @@ bool IsChartViewCommand(OSType code)
                           FourCharCode("past"), FourCharCode("clea"), FourCharCode("ZmIn"), FourCharCode("ZmOt"),
                           FourCharCode("ClCh"), FourCharCode("CPnE"), FourCharCode("CPnM"), FourCharCode("CPnN"),
                           FourCharCode("CPnU"), FourCharCode("CYAB"), FourCharCode("CYAH"), FourCharCode("CYAL"),
-                          FourCharCode("CYAR")});
+                          FourCharCode("CYAR"), FourCharCode("STLH"), FourCharCode("STLL"), FourCharCode("STLC")});
 }
 
 bool IsLayoutCode(OSType code)
@@ -307,7 +312,8 @@ std::span<const OSType> GetChartWindowCommands()
             FourCharCode("NavA"), FourCharCode("NavR"), FourCharCode("NvSP"), FourCharCode("AudT"),
             FourCharCode("DDwT"), FourCharCode("NotT"), FourCharCode("QutT"), FourCharCode("PrSt"),
             FourCharCode("SvTm"), FourCharCode("FBFi"), FourCharCode("NaPB"), FourCharCode("Shfb"),
-            FourCharCode("save"), FourCharCode("svas"), FourCharCode("page"), FourCharCode("prnt")};
+            FourCharCode("save"), FourCharCode("svas"), FourCharCode("page"), FourCharCode("prnt"),
+            FourCharCode("STLH"), FourCharCode("STLL"), FourCharCode("STLC")};
         std::vector<OSType> all(named.begin(), named.end());
         for (const uint32_t layout : vexil::GetLayoutCodes())
             all.push_back(layout);
@@ -395,8 +401,19 @@ OSStatus CChartWindow::ProcessCommand(BCarbonEvent event, const HICommand& comma
     else if (DoTemplateCommand(command))
     {
     }
-    else if (code == FourCharCode("NaPB") || code == FourCharCode("Shfb"))
-        vexil::ShowFileBrowser(code == FourCharCode("NaPB") ? FourCharCode("FBPM") : FourCharCode("FBtM"));
+    else if (code == FourCharCode("NaPB"))
+        vexil::ShowFileBrowser(FourCharCode("FBPM"));
+    else if (code == FourCharCode("Shfb"))
+    {
+        // The templates menu's item (it names the menu's command) shows the templates;
+        // Window > Show Database the charts database, where the suite lives.
+        const vexil::MenuItem* item = command.menu == nullptr ? nullptr : command.menu->GetItem(command.menuItemIndex);
+        const bool templates = item != nullptr && item->refCon == FourCharCode("FBFi");
+        if (templates)
+            vexil::ShowFileBrowser(FourCharCode("FBtM"));
+        else
+            ShowSuiteInFileBrowser();
+    }
     else if (code == FourCharCode("save"))
         WriteSuite(true);
     else if (code == FourCharCode("svas"))
@@ -538,6 +555,14 @@ OSStatus CChartWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand& 
                                     (doc.toolbarTextShown != 0) == (code == FourCharCode("ChTn")));
     if (code == FourCharCode("svas"))
         return Enabled(command, doc.navigatorMode != 4);
+    // Duplicate would act on the file browser's selection, out of sight behind this
+    // window: with a chart in front it is not offered.
+    if (code == FourCharCode("DupF"))
+    {
+        if (command.menu != nullptr)
+            command.menu->SetItemEnabled(command.menuItemIndex, false);
+        return 0;
+    }
     if (code == FourCharCode("NavU") || code == FourCharCode("NvCs"))
     {
         if (doc.navigatorMode == 4)
@@ -574,4 +599,21 @@ OSStatus CChartWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand& 
         return Enabled(command, true);
     }
     return BPrintableDocument::UpdateCommandStatus(event, command);
+}
+
+void CChartWindow::ShowSuiteInFileBrowser()
+{
+    CFileBrowserWindow* browser = CFileBrowserWindow::ShowFileBrowser(FourCharCode("FBCM"));
+    const std::optional<std::filesystem::path> file = IsUntitled() ? std::nullopt : ResolveAlias();
+    if (browser == nullptr || !file.has_value())
+        return;
+    // A saved suite is shown in its folder, selected, when that folder is in the database.
+    std::error_code error;
+    const std::filesystem::path folder = file->parent_path();
+    if (!vexil::IsPathInside(folder, browser->GetRootFolder(), true) || !std::filesystem::is_directory(folder, error))
+        return;
+    browser->GoToFolder(folder);
+    browser->RefreshFolder();
+    browser->GetList().SelectNames(
+        BVector<BCFString>(std::vector<BCFString>{BCFString::FromUTF8(file->filename().string())}, 1), 0);
 }

@@ -77,6 +77,8 @@ std::shared_ptr<vexil::MenuModel> CChartWindow::BuildToolbarContextMenu() const
     menu->AppendSeparator();
     const int32_t iconsOnly = menu->AppendItem(LocalizedString(kChartsTable, "Icon Only"), FourCharCode("ChTn"));
     const int32_t withLabels = menu->AppendItem(LocalizedString(kChartsTable, "Icon & Text"), FourCharCode("ChTy"));
+    // The '&' is the text's own, not a mnemonic mark.
+    menu->GetItem(withLabels)->showLiterally = true;
     menu->SetItemChecked(mSuite.doc.toolbarTextShown == 1 ? withLabels : iconsOnly, true);
     return menu;
 }

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -253,7 +255,30 @@ BColorString CIndicator::GetLegendText(const BRGBAColorRec& background, const CC
 BCFString CIndicator::GetLegendPlainText(bool shortName) const
 {
     const CChartDualRGBARec black;
-    return GetLegendText(kOpaqueBlack, black, shortName).GetText();
+    const BColorString legend = GetLegendText(kOpaqueBlack, black, shortName);
+    // A line's swatch ("___", or "|||" for drop lines) shows its colour: plain text,
+    // as menus show it, has no colours, so the swatches go and with them a ": " left
+    // with nothing after it.
+    const std::u16string_view all = legend.GetText().View();
+    const auto isSwatch = [](std::u16string_view piece) {
+        return piece.size() >= 3 && (piece.find_first_not_of(u'_') == std::u16string_view::npos ||
+                                     piece.find_first_not_of(u'|') == std::u16string_view::npos);
+    };
+    std::u16string text;
+    size_t at = 0;
+    for (const BColorStringRec& run : legend.GetRuns())
+    {
+        const size_t length = std::min(all.size() - std::min(at, all.size()), size_t(std::max(run.length, 0)));
+        const std::u16string_view piece = all.substr(std::min(at, all.size()), length);
+        if (!isSwatch(piece))
+            text += piece;
+        at += length;
+    }
+    if (at < all.size())
+        text += all.substr(at);
+    while (!text.empty() && (text.back() == u' ' || text.back() == u':'))
+        text.pop_back();
+    return BCFString(text);
 }
 
 BColorString CIndicator::GetValueLegendText(int32_t bar, const BRGBAColorRec& background,

@@ -574,11 +574,13 @@ OSStatus CChartInspectorWindow::SendItemChangeEvent(void* data, bool live, bool 
 
 std::span<const OSType> GetChartInspectorWindowCommands()
 {
-    // The toolbar's Delete and Show Source, then the items of its Settings menu; the
-    // chart window of the selection carries each out with its selected item.
+    // The toolbar's Delete and Show Source, then the items of its Settings and Snap
+    // Anchor Points menus; the chart window of the selection carries each out with
+    // its selected item.
     static constexpr std::array codes = {FourCharCode("DlCh"), FourCharCode("ShGF"), FourCharCode("AplS"),
                                          FourCharCode("DefS"), FourCharCode("RmSt"), FourCharCode("ScSt"),
-                                         FourCharCode("TgSh")};
+                                         FourCharCode("TgSh"), FourCharCode("STLH"), FourCharCode("STLL"),
+                                         FourCharCode("STLC")};
     return codes;
 }
 

@@ -33,6 +33,7 @@
 #include "ui_ExportFields.h"
 
 #include <QMenuBar>
+#include <QPushButton>
 #include <QWidget>
 
 #include <array>
@@ -117,7 +118,15 @@ void CBatchProcessesWindow::Register()
     });
 }
 
-void CBatchProcessesWindow::DefineWidgets() {}
+void CBatchProcessesWindow::DefineWidgets()
+{
+    // Securities…, Fields…, Begin and both Cancels carry their commands; a button
+    // attached to a control reports its hits, and a hit the window leaves alone
+    // sends the button's command.
+    for (QPushButton* button : GetWindowRef()->findChildren<QPushButton*>())
+        if (button->property("commandID").value<uint32_t>() != 0)
+            BControl{button};
+}
 
 void CBatchProcessesWindow::SetWidgets()
 {

@@ -18,6 +18,7 @@
 #include "systemtest/ui/TradingSystemsText.h"
 #include "ui/BAutoLayout.h"
 #include "ui/BCheckbox.h"
+#include "ui/BControl.h"
 #include "ui/BEditText.h"
 #include "ui/BMenu.h"
 #include "ui/BWindow.h"
@@ -263,6 +264,11 @@ void CSystemTestSpecWindow::SetUpPane()
         ConnectCommandButton(4120, vexil::kChooseTestTickersCommand);
     if (ShowsControl(5240))
         ConnectCommandButton(5240, vexil::kRemoveTestedSystemsCommand);
+    // Add System and Add Folder pop up their menus on a hit (DoControlHit), which an
+    // attached control reports.
+    for (const int32_t id : {5220, 5230})
+        if (ShowsControl(id))
+            BControl{FindFormControl(window, id)};
     if (ShowsControl(5210))
     {
         mSystemsList = std::make_unique<TVectorBrowser<CTradingSystemNameRec>>();

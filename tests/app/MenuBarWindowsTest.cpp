@@ -34,6 +34,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -536,6 +537,46 @@ TEST_F(MenuBarWindowsTest, TheInspectorsSettingsMenuActsOnTheSelectedChart)
     popUps.choose = nullptr;
     EXPECT_TRUE(enabled);
     EXPECT_TRUE(sheetShown);
+}
+
+// With a chart window in front, File > Duplicate is not offered (the file browser's
+// selection is out of sight), and Window > Show Database shows the charts database.
+TEST_F(MenuBarWindowsTest, AChartInFrontOffersNoDuplicateAndShowsTheChartsDatabase)
+{
+    // The file browser open on another database.
+    ASSERT_NE(CFileBrowserWindow::ShowFileBrowser(FourCharCode("FBtM")), nullptr);
+    BCarbonEvent::ProcessCommand(FourCharCode("NwCS"));
+    QCoreApplication::processEvents();
+    auto* chart = dynamic_cast<CChartWindow*>(BWindowController::FindWindowControllerOfKind(kChartWindowKind));
+    ASSERT_NE(chart, nullptr);
+    // The suite saved in a folder of the charts database.
+    const std::filesystem::path folder = GetDataFolders().charts / "Growth";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(chart->SaveSuiteAs(BCFString("Growth Suite"), folder));
+    QWidget* window = chart->GetWindowRef();
+    ASSERT_TRUE(Activate(window));
+    QMenuBar* bar = window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(bar, nullptr);
+    QAction* duplicate = OpenMenuAndFind(*bar, "File", "Duplicate");
+    ASSERT_NE(duplicate, nullptr);
+    EXPECT_FALSE(duplicate->isEnabled());
+    CloseBarMenu(*bar, "File");
+
+    QAction* show = OpenMenuAndFind(*bar, "Window", "Show Database");
+    ASSERT_NE(show, nullptr);
+    ASSERT_TRUE(show->isEnabled());
+    show->trigger();
+    QCoreApplication::processEvents();
+    CloseBarMenu(*bar, "Window");
+    CFileBrowserWindow* browser = CFileBrowserWindow::GetFileBrowser();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->GetMode(), FourCharCode("FBCM"));
+    // The suite shown in its folder, selected.
+    EXPECT_TRUE(std::filesystem::equivalent(browser->GetCurrentFolder(), folder));
+    const BVector<BCFString> selected = browser->GetList().SelectedNames();
+    ASSERT_EQ(selected.GetCount(), 1);
+    EXPECT_EQ(selected[0].ToUTF8(), "Growth Suite");
+    chart->SetModified(false);
 }
 
 } // namespace

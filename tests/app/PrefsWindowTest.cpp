@@ -1,4 +1,8 @@
 #include "app/CPrefsWindow.h"
+
+#include "app/ApplicationParts.h"
+#include "charts/CChartWindowPrefs.h"
+#include "charts/ui/CChartWindow.h"
 #include "app/PrefsPanels.h"
 #include "app/ui/DatabaseMenuBuilders.h"
 #include "foundation/AliasRecord.h"
@@ -293,6 +297,53 @@ TEST_F(PrefsWindowTest, ViewPopupStoresTheDefaultPortfolioView)
     EXPECT_EQ(std::count(steps.begin(), steps.end(), hook::kDefaultPortfolioViewChanged), 1);
     Reopen();   // closing with the pop-up attached
     EXPECT_EQ(Control<QComboBox>(*mWindow, 1620)->currentText(), QString("Wide.portfolioview"));
+}
+
+} // namespace vexil::test
+
+namespace vexil::test {
+
+// The default layout chosen in Preferences is the one the next new chart takes.
+TEST_F(PrefsWindowTest, DefaultLayoutChosenHereShapesTheNextNewChart)
+{
+    RegisterApplicationParts();
+    StartUpAndCloseEverything();
+    mWindow = CPrefsWindow::ShowPrefsWindow();
+    mWindow->ShowPanel(kPrefsPanelSuites);
+    QComboBox* layouts = Control<QComboBox>(*mWindow, 1551);
+    ASSERT_NE(layouts, nullptr);
+    ASSERT_TRUE(layouts->isVisible());
+    // Layouts only, the first shown as the stored default's.
+    BPopupMenu popup;
+    popup.AttachByID(1551, mWindow->GetWindowRef());
+    MenuRef menu = popup.GetMenuRefData();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->FindCommand(FourCharCode("Sync")), -1);
+    EXPECT_EQ(menu->FindCommand(FourCharCode("CZm1")), -1);
+    EXPECT_EQ(menu->GetItem(layouts->currentIndex())->command, FourCharCode("CL11"));
+    const int32_t twoByTwo = menu->FindCommand(FourCharCode("CL22"));
+    ASSERT_GE(twoByTwo, 0);
+    Choose(*mWindow, 1551, twoByTwo + 1);
+    uint32_t stored = 0;
+    BUPrefs::LoadULong(BCFString("CChartWindowLayout"), stored);
+    EXPECT_EQ(stored, FourCharCode("CL22"));
+    SaveWidgetPicture(mWindow->GetWindowRef(), Environment().ArtefactFile("prefs-suites-layout.png"));
+
+    BWindowController::DisposeWindow(mWindow->GetWindowRef());
+    test::FlushDeferredDeletes();
+    mWindow = nullptr;
+    BCarbonEvent::ProcessCommand(FourCharCode("NwCS"));
+    QCoreApplication::processEvents();
+    auto* chart = dynamic_cast<CChartWindow*>(BWindowController::FindWindowControllerOfKind(kChartWindowKind));
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->GetSuite().doc.layoutCode, FourCharCode("CL22"));
+    chart->SetModified(false);
+    BWindowController::CloseAllWindows();
+    test::FlushDeferredDeletes();
+
+    // The panel shows the stored default when it opens again.
+    mWindow = CPrefsWindow::ShowPrefsWindow();
+    EXPECT_EQ(Control<QComboBox>(*mWindow, 1551)->currentIndex(), twoByTwo);
 }
 
 } // namespace vexil::test

@@ -170,6 +170,25 @@ TEST_F(TradingSystemKindsTest, LegendsAndNames)
     EXPECT_EQ(equity.GetName(false).ToUTF8(), "Breakout Equity Line");
 }
 
+// The plain legend menus show: the name and parameters, never a colour swatch.
+TEST_F(TradingSystemKindsTest, PlainLegendsLeaveTheSwatchesOut)
+{
+    auto wave = std::make_shared<CBinaryWaveIndicatorSpec>();
+    const CIndicator waveIndicator(wave, false, nullptr, nullptr, false, false);
+    EXPECT_EQ(waveIndicator.GetLegendPlainText(false).ToUTF8(), "Trading System File Not Found");
+    const CIndicator equity(std::make_shared<CEquityLineIndicatorSpec>(), false, nullptr, nullptr, false, false);
+    EXPECT_EQ(equity.GetLegendPlainText(false).ToUTF8(), "Trading System File Not Found");
+
+    auto withValues = std::make_shared<CBinaryWaveIndicatorSpec>();
+    withValues->docData.longs[0] = 2;
+    BVector<BPrice> values(uint8_t(1));
+    values.push_back(BPrice::FromDouble(14));
+    values.push_back(BPrice::FromDouble(2.5));
+    withValues->SetInputValues(values);
+    const CIndicator valued(withValues, false, nullptr, nullptr, false, false);
+    EXPECT_EQ(valued.GetLegendPlainText(false).ToUTF8(), "Trading System File Not Found:  14  2.5");
+}
+
 TEST_F(TradingSystemKindsTest, EquitySettings)
 {
     CEquityLineIndicatorSpec equity;

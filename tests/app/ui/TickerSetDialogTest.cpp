@@ -135,19 +135,40 @@ TEST_F(TickerSetDialogTest, TypesPanelFollowsTheBitsAndTheCheckCommands)
 
     struct Step
     {
-        OSType command;   // 0: none, the state as opened
+        const char* button;   // nullptr: none, the state as opened
         int checked;
         bool okActive;
     };
-    const Step steps[] = {{0, 0, false}, {kBatchSelectCheckAllCommand, 7, true}, {kBatchSelectUncheckAllCommand, 0, false}};
+    // The panel's own buttons send 'CAll' and 'UCAl'.
+    const Step steps[] = {{nullptr, 0, false}, {"checkAllButton", 7, true}, {"uncheckAllButton", 0, false},
+                          {"checkAllButton", 7, true}};
     for (const Step& step : steps)
     {
-        if (step.command != 0)
-            Command(sheet, step.command);
+        SCOPED_TRACE(step.button != nullptr ? step.button : "opened");
+        if (step.button != nullptr)
+        {
+            ASSERT_NE(Button(sheet, step.button), nullptr);
+            EXPECT_TRUE(Button(sheet, step.button)->isVisible());
+            Press(sheet, step.button);
+        }
         EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(), [](QCheckBox* box) { return box->isChecked(); }),
                   step.checked);
         EXPECT_EQ(Button(sheet, "okButton")->isEnabled(), step.okActive);
     }
+    // The buttons lie inside the sheet, clear of the boxes and of OK and Cancel.
+    const QRect inside = sheet->GetWindowRef()->rect();
+    for (const char* name : {"checkAllButton", "uncheckAllButton"})
+    {
+        const QRect button = Button(sheet, name)->geometry();
+        EXPECT_TRUE(inside.contains(button)) << name;
+        for (QWidget* other : std::initializer_list<QWidget*>{Button(sheet, "okButton"), Button(sheet, "cancelButton")})
+            EXPECT_FALSE(button.intersects(other->geometry())) << name;
+        for (QCheckBox* box : boxes)
+            EXPECT_FALSE(button.intersects(box->geometry())) << name;
+    }
+    sheet->GetWindowRef()->grab().save(
+        QString::fromStdString(Environment().ArtefactFile("ticker-set-types.png").string()));
+    Press(sheet, "uncheckAllButton");
 
     // Indexes only: every index once, in ticker order.
     sheet->GetWindowRef()->findChild<QCheckBox*>("typeBox3")->click();

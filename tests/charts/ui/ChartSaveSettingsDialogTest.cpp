@@ -1,10 +1,12 @@
 // The sheet that names a saved setting of a chart item.
 #include "charts/ui/CChartSaveSettingsDialog.h"
 #include "foundation/CommonStrings.h"
+#include "tests/app/PopUpMenuTestSupport.h"
 #include "tests/charts/ui/ChartViewTestSupport.h"
 #include "ui/BNibRegistry.h"
 
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +87,33 @@ TEST_F(ChartSaveSettingsDialogTest, ReplaceMenuListsTheSortedNamesAndPicksOne)
     EXPECT_FALSE(Save().isDefault());
     dialog.GetResultData();
     EXPECT_EQ(mResult, BCFString("Wide"));
+}
+
+// The Replace button's menu, as a user picks from it.
+TEST_F(ChartSaveSettingsDialogTest, ASavedNameChosenFromReplaceGoesIntoTheField)
+{
+    PopUpRecorder popUps;
+    mParent->show();
+    CChartSaveSettingsDialog& dialog = Open({BCFString("Wide"), BCFString("thin")});
+    QWidget* sheet = dialog.GetWindowRef();
+    sheet->show();
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    bool offered = false;
+    popUps.choose = [&](QMenu& menu, MenuModel&) -> QAction* {
+        QAction* action = FindPopUpAction(menu, {QStringLiteral("  Wide")});
+        offered = action != nullptr && action->isEnabled();
+        return action;
+    };
+    auto* replace = qobject_cast<QPushButton*>(dialog.GetReplaceButton().GetControlRef());
+    ASSERT_NE(replace, nullptr);
+    ASSERT_TRUE(replace->isVisible());
+    QTest::mouseClick(replace, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    popUps.choose = nullptr;
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(dialog.GetNameField().GetText(), BCFString("Wide"));
+    EXPECT_EQ(Save().text().toStdString(), GetCommonString(110028).ToUTF8());   // Replace
 }
 
 TEST_F(ChartSaveSettingsDialogTest, WithoutSavedNamesTheReplaceButtonStaysHidden)

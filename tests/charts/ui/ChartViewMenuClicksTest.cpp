@@ -47,7 +47,8 @@ public:
     }
 };
 
-// Records the 'CMCl' notices and the commands that reach the chart's window.
+// Records the 'CMCl' notices and the commands that reach the chart's window; the
+// status its menus ask leaves their items as they are.
 class WindowListener : public EventHandler
 {
 public:
@@ -58,6 +59,9 @@ public:
             heard.push_back("CMCl");
             return 0;
         }
+        // A status request (the menu asking before it shows) is answered, not heard.
+        if (event.GetClass() == kEventClassCommand && event.GetKind() == kEventCommandUpdateStatus)
+            return 0;
         if (event.GetClass() == kEventClassCommand) {
             const HICommand command = BCarbonEvent(&event).GetHICommandParam(kEventParamDirectObject);
             heard.push_back(FourCharString(command.commandID));

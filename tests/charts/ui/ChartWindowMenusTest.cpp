@@ -1,14 +1,27 @@
 // The chart window's pop-up and contextual menus, its clicks, and the toolbar across a resize.
 #include "tests/charts/ui/ChartWindowFixture.h"
 #include "charts/ui/CChartView.h"
+#include "charts/CChartPaneRec.h"
+#include "charts/CChartYAxisRec.h"
+#include "charts/ui/CChartPaneHeadingView.h"
+#include "charts/ui/CChartYAxisView.h"
+#include "charts/ui/ChartActionFactory.h"
+#include "charts/ui/ChartViewActionFactory.h"
+#include "ui/QtMenuAdapter.h"
 #include "ui/BImageButtonView.h"
 #include "app/ui/DocumentOpeners.h"
 #include "quotes/CDataFoldersRec.h"
+#include "quotes/PortfolioFileTickers.h"
+#include "tests/app/PopUpMenuTestSupport.h"
 #include "ui/BSegmentedControl.h"
 #include "ui/BStaticText.h"
 #include "ui/BToolbarItemView.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 
 #include <filesystem>
 #include <fstream>
@@ -87,6 +100,168 @@ TEST_F(ChartWindowMenusTest, NavigatorOptionsOfferTheSecurityTypesThirdAndPortfo
     window.GetSuite().doc.navigatorMode = 4;
     window.PlaceNavigator();
     EXPECT_EQ(window.GetOptionsButton().GetMenu(), nullptr);
+}
+
+// The options button's menu, as a user chooses from it: the types, back to all
+// securities, and a portfolio's tickers.
+TEST_F(ChartWindowMenusTest, NavigatorOptionsSwitchToStocksBackToAllAndToAPortfolio)
+{
+    RegisterPortfolioTickersReader([](Handle, BVector<CTickerID>& tickers) {
+        for (const char* name : {"BBBB", "DDDD"})
+            tickers.items.push_back(MakeTickerIDFromText(BCFString(name), 1));
+    });
+    const std::filesystem::path file = GetDataFolders().portfolios / "Growth";
+    std::filesystem::create_directories(file.parent_path());
+    {
+        // A portfolio file as far as a reference to it reads: header, no rows.
+        std::ofstream out(file, std::ios::binary);
+        const char header[20] = {'V', 'X', 'L', 'a', 'V', 'X', 'L', 'p', 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1};
+        out.write(header, sizeof header);
+    }
+    PopUpRecorder popUps;
+    CChartWindow& window = OpenTwoByTwo(12);
+    window.GetWindowRef()->show();
+    QWidget* button = window.GetOptionsButton().GetView();
+    ASSERT_NE(button, nullptr);
+    const auto choose = [&](const QStringList& path) {
+        bool offered = false;
+        popUps.choose = [&](QMenu& menu, MenuModel&) -> QAction* {
+            QAction* action = FindPopUpAction(menu, path);
+            offered = action != nullptr && action->isEnabled();
+            return action;
+        };
+        QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
+        QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center());
+        QCoreApplication::processEvents();
+        popUps.choose = nullptr;
+        return offered;
+    };
+    const CChartSuiteDocRec& doc = window.GetSuite().doc;
+    struct Step
+    {
+        QStringList path;
+        int32_t mode;
+        int32_t secType;
+    };
+    const Step steps[] = {
+        {{"All Securities"}, 1, 0},
+        {{"Security Type", "Stocks"}, 1, 1},
+        {{"All Securities"}, 1, 0},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.path.join(QLatin1Char('>')).toStdString());
+        ASSERT_TRUE(choose(step.path));
+        EXPECT_EQ(doc.navigatorMode, step.mode);
+        EXPECT_EQ(doc.navigatorSecType, step.secType);
+    }
+    ASSERT_TRUE(choose({"Portfolio", "Growth"}));
+    EXPECT_EQ(doc.navigatorMode, 2);
+    ASSERT_EQ(doc.contents.items.size(), 2u);
+    RegisterPortfolioTickersReader({});
+}
+
+// The chart's contextual menus ask the chart for their items' states: a pane's menu
+// with one pane shown and one hidden, and a value axis's menu with its location.
+TEST_F(ChartWindowMenusTest, ChartContextualMenusShowTheStatesOfTheirItems)
+{
+    SetChartActionFactory(std::make_shared<ChartViewActionFactory>());
+    PopUpRecorder popUps;
+    QApplication::clipboard()->clear();
+    CChartWindow& window = OpenTwoByTwo(12);
+    window.GetWindowRef()->show();
+    window.GetWindowRef()->grab();
+    // An RSI below the prices, as the toolbar's Indicators menu adds it.
+    BCarbonEvent::SendCommandToTarget(FourCharCode("RSIn"), window.GetEventTarget());
+    QCoreApplication::processEvents();
+    window.GetWindowRef()->grab();
+    CChartView& chart = *window.GetChartView(window.GetSuite().doc.currentChart);
+    ASSERT_EQ(chart.GetChart().panes.size(), 2u);
+    struct Shown
+    {
+        QString text;
+        bool enabled;
+        bool checked;
+    };
+    // A right click on view; the menu's items are read while it shows and the item
+    // of that text (if any) chosen.
+    const auto rightClick = [&](QWidget* view, const QString& choice) {
+        std::vector<Shown> shown;
+        popUps.choose = [&](QMenu& menu, MenuModel&) -> QAction* {
+            QAction* chosen = nullptr;
+            for (QAction* action : menu.actions())
+            {
+                if (action->isSeparator())
+                    continue;
+                shown.push_back({action->text(), action->isEnabled(), action->isChecked()});
+                if (action->text() == choice)
+                    chosen = action;
+            }
+            return chosen;
+        };
+        const QPoint at = view->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+        QApplication::sendEvent(view, &event);
+        QCoreApplication::processEvents();
+        popUps.choose = nullptr;
+        return shown;
+    };
+    const auto find = [](const std::vector<Shown>& items, const QString& text) -> const Shown* {
+        for (const Shown& item : items)
+            if (item.text == text)
+                return &item;
+        return nullptr;
+    };
+    const auto noPlaceholders = [](const std::vector<Shown>& items) {
+        for (const Shown& item : items)
+        {
+            EXPECT_FALSE(item.text.contains(QStringLiteral("___"))) << item.text.toStdString();
+            EXPECT_FALSE(item.text.contains(QStringLiteral("xx"))) << item.text.toStdString();
+        }
+    };
+
+    // The second pane hidden from its own heading's menu.
+    QWidget* secondHeading = chart.GetPaneViews().items[1].heading->GetView();
+    std::vector<Shown> items = rightClick(secondHeading, QStringLiteral("Hide"));
+    ASSERT_NE(find(items, QStringLiteral("Hide")), nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(chart.GetChart().CountHiddenPanes(), 1);
+    window.GetWindowRef()->grab().save(
+        QString::fromStdString(mEnvironment.ArtefactFile("chart-second-pane-hidden.png").string()));
+
+    items = rightClick(chart.GetPaneViews().items[0].heading->GetView(), QString());
+    noPlaceholders(items);
+    const Shown* remove = find(items, QStringLiteral("Remove Chart Pane"));
+    ASSERT_NE(remove, nullptr);
+    EXPECT_TRUE(remove->enabled);
+    ASSERT_NE(find(items, QStringLiteral("Paste")), nullptr);
+    EXPECT_FALSE(find(items, QStringLiteral("Paste"))->enabled);
+    ASSERT_NE(find(items, QStringLiteral("Maximize")), nullptr);
+    EXPECT_FALSE(find(items, QStringLiteral("Maximize"))->enabled);
+    ASSERT_NE(find(items, QStringLiteral("Unhide All")), nullptr);
+    EXPECT_TRUE(find(items, QStringLiteral("Unhide All"))->enabled);
+
+    // The first pane's value axis: its location is the one checked.
+    const CChartPaneViewsRec& views = chart.GetPaneViews().items[0];
+    QWidget* axis = views.rightAxis != nullptr && views.rightAxis->GetView()->isVisible() ? views.rightAxis->GetView()
+                                                                                            : views.leftAxis->GetView();
+    items = rightClick(axis, QString());
+    noPlaceholders(items);
+    const int32_t location = chart.GetChart().panes.items[0]->axes.items[0]->specs.location;
+    const QString names[] = {QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Both"),
+                             QStringLiteral("Hidden")};
+    ASSERT_GE(location, 1);
+    ASSERT_LE(location, 4);
+    for (int32_t k = 1; k <= 4; ++k)
+    {
+        const Shown* item = find(items, names[k - 1]);
+        ASSERT_NE(item, nullptr) << k;
+        EXPECT_TRUE(item->enabled) << k;
+        EXPECT_EQ(item->checked, k == location) << k;
+    }
+    // The toolbar's own menu shows its '&' as it is.
+    EXPECT_EQ(MenuItemTitle(*window.BuildToolbarContextMenu()->GetItem(3)), QStringLiteral("Icon && Text"));
+    SetChartActionFactory(nullptr);
 }
 
 TEST_F(ChartWindowMenusTest, NavigatorListHasItsContextMenu)

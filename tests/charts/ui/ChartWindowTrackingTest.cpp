@@ -13,11 +13,14 @@
 #include "charts/ui/ChartViewActionFactory.h"
 #include "foundation/BAction.h"
 #include "foundation/BVectorStream.h"
+#include "tests/app/PopUpMenuTestSupport.h"
+#include "ui/BSegmentedControl.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
@@ -217,6 +220,70 @@ TEST_F(ChartWindowTrackingTest, DrawingATrendLineAddsItAndSelectsIt)
     EXPECT_EQ(chart.GetSelectionId(), study->id);
     EXPECT_EQ(chart.GetToolMode(), 1);   // back to the crosshairs
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Each kind of the tool control's line-study menu, chosen there, is drawn: the menu
+// is a pop-up, whose items no window needs to claim.
+TEST_F(ChartWindowTrackingTest, EachLineStudyOfTheToolControlsMenuIsDrawn)
+{
+    PopUpRecorder popUps;
+    CChartWindow& window = OpenSuite({"AAAA"}, FourCharCode("CL11"), 0);
+    window.GetWindowRef()->grab();
+    const QList<QToolButton*> segments =
+        window.GetToolControl().GetControlRef()->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(segments.size(), 3);
+    struct Kind
+    {
+        const char* item;
+        int32_t type;
+        bool twoPoints;   // placed by a release and a click; else by the release alone
+    };
+    const Kind kinds[] = {{"Cycle Lines", kCycleLines, true},         {"Fibonacci Retracements", kFibonacciLines, true},
+                          {"Horizontal Line", kHorizontalLine, false}, {"Linear Regression", kRegressionLine, true},
+                          {"Trendline", kTrendLine, true},             {"Vertical Line", kVerticalLine, false}};
+    for (const Kind& kind : kinds)
+    {
+        SCOPED_TRACE(kind.item);
+        // The line segment chosen, a press on it pops the studies up.
+        if (window.GetToolControl().GetValue() != 2)
+        {
+            QTest::mouseClick(segments[1], Qt::LeftButton);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(window.GetToolControl().GetValue(), 2);
+        bool offered = false;
+        popUps.choose = [&](QMenu& menu, MenuModel&) -> QAction* {
+            QAction* action = FindPopUpAction(menu, {QString::fromLatin1(kind.item)});
+            offered = action != nullptr && action->isEnabled();
+            return action;
+        };
+        QTest::mousePress(segments[1], Qt::LeftButton);
+        QTest::mouseRelease(segments[1], Qt::LeftButton);
+        QCoreApplication::processEvents();
+        popUps.choose = nullptr;
+        ASSERT_TRUE(offered);
+        // The chart as the choice left it, drawn so that its bars have their places.
+        window.GetWindowRef()->grab();
+        CChartView& chart = *window.GetChartView(0);
+        EXPECT_EQ(chart.GetToolMode(), 2);
+        QWidget* body = Body(chart, 0);
+        mActions->made.clear();
+        const QPoint start(body->width() / 3, body->height() / 2);
+        const QPoint end(body->width() * 2 / 3, body->height() / 3);
+        if (kind.twoPoints)
+            Script(body, {{{Step::Move, start + QPoint(3, 0)}, {Step::Release, start + QPoint(3, 0)}},
+                          {{Step::Move, end - QPoint(20, 20)}, {Step::Move, end}, {Step::Press, end}}});
+        else
+            Script(body, {{{Step::Move, start + QPoint(3, 0)}, {Step::Release, start + QPoint(3, 0)}}});
+        Press(body, start);
+        ASSERT_EQ(mActions->made, std::vector<std::string>{"LSAd"});
+        ASSERT_EQ(StudyCount(chart), 1);
+        EXPECT_EQ(chart.GetChart().panes.items[0]->axes.items[0]->lineStudies.items[0]->typeCode, kind.type);
+        // Removed again, so that the next is drawn on a clear chart.
+        BCarbonEvent::SendCommandToTarget(FourCharCode("clea"), window.GetEventTarget());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(StudyCount(chart), 0);
+    }
 }
 
 TEST_F(ChartWindowTrackingTest, PlacingFibonacciLevelsTakesAReleaseAndAClick)

@@ -8,6 +8,7 @@
 #include "charts/ui/ChartTrackingFactory.h"
 #include "charts/ui/ChartViewActionFactory.h"
 #include "inspector/ui/CChartInspectorWindow.h"
+#include "tests/app/PopUpMenuTestSupport.h"
 #include "tests/charts/ui/ChartWindowFixture.h"
 #include "ui/BToolbarItemView.h"
 
@@ -185,6 +186,56 @@ TEST_F(ChartWindowInspectorTest, ATrendLineExtendsAcrossTheChartAsTheInspectorsB
     for (const Case& c : cases) {
         EXPECT_EQ(beside(c.shown, 0, xLeft - 16), c.leftward) << c.name;
         EXPECT_EQ(beside(c.shown, xRight + 16, plot->width()), c.rightward) << c.name;
+    }
+    SetChartTrackingFactory(nullptr);
+    SetChartActionFactory(nullptr);
+}
+
+// The Snap Anchor Points item's menu, chosen as a user chooses: High moves both
+// anchors of the selected trend line to the highs of their bars.
+TEST_F(ChartWindowInspectorTest, SnapToHighFromTheInspectorMovesTheAnchorsToTheBarsHighs)
+{
+    SetChartActionFactory(std::make_shared<ChartViewActionFactory>());
+    RegisterChartTrackings();
+    PopUpRecorder popUps;
+    Inspector().GetWindowRef()->show();
+    CChartWindow& window = OpenSuite({"AAAA"}, FourCharCode("CL11"), 0);
+    Activate(window);
+    window.GetWindowRef()->grab();
+    CChartView& chart = *window.GetChartView(0);
+    const int32_t visible = chart.GetLastVisibleBar() - chart.GetFirstVisibleBar() + 1;
+    DrawTrendLine(chart, visible / 3, 0.95, visible / 2, 0.9, false);
+    ASSERT_NE(LastStudy(chart), nullptr);
+    ASSERT_EQ(chart.GetSelectionKind(), kChartSelectLineStudy);
+    BToolbarItemView& snap = Inspector().GetToolbarItem(3);
+    ASSERT_TRUE(snap.IsVisible());
+    std::vector<PopUpItem> offered;
+    popUps.choose = [&](QMenu& menu, MenuModel&) -> QAction* {
+        offered = popUps.lastItems;
+        return FindPopUpAction(menu, {QStringLiteral("High")});
+    };
+    QWidget* item = snap.GetView();
+    QTest::mousePress(item, Qt::LeftButton, {}, item->rect().center());
+    QTest::mouseRelease(item, Qt::LeftButton, {}, item->rect().center());
+    QCoreApplication::processEvents();
+    popUps.choose = nullptr;
+    // High, Low and Close, each enabled.
+    ASSERT_EQ(offered.size(), 3u);
+    for (const PopUpItem& shown : offered)
+        EXPECT_TRUE(shown.enabled) << shown.path.join(QLatin1Char('>')).toStdString();
+    const std::shared_ptr<CLineStudy> study = LastStudy(chart);
+    ASSERT_NE(study, nullptr);
+    const CQuoteLineSeries& series = chart.GetQuoteSeries();
+    for (size_t anchor = 0; anchor < 2; ++anchor)
+    {
+        bool found = false;
+        for (int32_t bar = 0; bar < series.GetCount(); ++bar)
+            if (series[bar].date == study->dates[anchor])
+            {
+                found = true;
+                EXPECT_EQ(study->prices[anchor], series[bar].GetField(4)) << anchor;
+            }
+        EXPECT_TRUE(found) << anchor;
     }
     SetChartTrackingFactory(nullptr);
     SetChartActionFactory(nullptr);

@@ -1,5 +1,7 @@
 #include "scans/ui/CBatchProcessesWindow.h"
 
+#include "scans/ui/CExportFieldsDialog.h"
+
 #include "app/ui/CBatchTickerSelectionDialog.h"
 #include "foundation/AliasRecord.h"
 #include "foundation/BMPQueue.h"
@@ -24,6 +26,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTest>
 
 #include <chrono>
 #include <filesystem>
@@ -437,6 +441,83 @@ TEST_F(BatchProcessesWindowTest, AdjustPanelShowsOHLCAndTheAmountAsStored)
     }
     EXPECT_EQ(Settings().adjust.field, 30);
     EXPECT_EQ(Settings().adjust.adjustAmt, BPrice::FromDouble(1234.5));
+}
+
+// Clicks the push button of that name in window, then lets its queued hit arrive.
+void ClickButton(QWidget* window, const char* name)
+{
+    auto* button = window->findChild<QPushButton*>(name);
+    ASSERT_NE(button, nullptr) << name;
+    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << name;
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents();
+}
+
+TEST_F(BatchProcessesWindowTest, ButtonsChooseSecuritiesAndFieldsBeginCancelAndExport)
+{
+    MakeFile("AAA", {2, 3});
+    MakeFile("BBB", {2});
+    Settings().admin.tickerSelection.tickers.items.clear();
+    Settings().exportSpec.fields = {512, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    Settings().exportSpec.delim = 44;
+    CBatchProcessesWindow* window = OpenWindow(kBatchAdjust);
+    QWidget* frame = window->GetWindowRef();
+    // The process pop-up's keys: Down twice passes Delete and lands on Export.
+    QComboBox* process = Find<QComboBox>(window, "processPopup");
+    process->setFocus();
+    QTest::keyClick(process, Qt::Key_Down);
+    QTest::keyClick(process, Qt::Key_Down);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(window->GetShownPanel(), kBatchExport);
+
+    // Securities…: the sheet's types panel, every type ticked.
+    ClickButton(frame, "selectButton");
+    auto* tickers = BWindowController::FindWindowControllerOfKind(FourCharCode("BatS"));
+    ASSERT_NE(tickers, nullptr);
+    dynamic_cast<CBatchTickerSelectionDialog&>(*tickers).SwitchCategory(CBatchTickerSelectionRec::kSecurityTypes);
+    ClickButton(tickers->GetWindowRef(), "checkAllButton");
+    ClickButton(tickers->GetWindowRef(), "okButton");
+    test::FlushDeferredDeletes();
+    EXPECT_EQ(Text(window, "countText"), QStringLiteral("2 securities will be processed."));
+
+    // Fields…: the ticker, then the close.
+    ClickButton(frame, "fieldsButton");
+    auto* fields = dynamic_cast<CExportFieldsDialog*>(BWindowController::FindWindowControllerOfKind(kExportFieldsDialogKind));
+    ASSERT_NE(fields, nullptr);
+    fields->SelectItem(1, 11);
+    ClickButton(fields->GetWindowRef(), "okButton");
+    test::FlushDeferredDeletes();
+    EXPECT_EQ(Settings().exportSpec.fields, (CExportFieldsDialog::Codes{512, 16, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Text(window, "fieldsText"), QStringLiteral("Ticker, Close"));
+    frame->grab().save(QString::fromStdString(Environment().ArtefactFile("batch-processes-export.png").string()));
+
+    // Begin, then the progress panel's Cancel ends the run and the window.
+    ClickButton(frame, "beginButton");
+    ASSERT_EQ(window->GetState(), CBatchProcessesWindow::kStateRunning);
+    frame->grab().save(QString::fromStdString(Environment().ArtefactFile("batch-processes-progress.png").string()));
+    ClickButton(frame, "progressButton");
+    test::FlushDeferredDeletes();
+    EXPECT_EQ(BWindowController::FindWindowControllerOfKind(kBatchProcessesWindowKind), nullptr);
+
+    // A second run keeps the choices, completes and writes its file.
+    const std::filesystem::path folder = GetDataFolders().quotes.parent_path();
+    NavDialogScript script;
+    script.QueueSave(folder, BCFString("export.txt"));
+    window = CBatchProcessesWindow::ShowBatchProcessesWindow();
+    EXPECT_EQ(window->GetShownPanel(), kBatchExport);
+    ClickButton(window->GetWindowRef(), "beginButton");
+    WaitForEnd(window);
+    EXPECT_EQ(script.Deliver(), 1);
+    test::FlushDeferredDeletes();
+    std::ifstream in(folder / "export.txt", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(bytes, "AAA,12\rAAA,13\rBBB,12\r");
+
+    // The settings panel's Cancel closes the window.
+    window = CBatchProcessesWindow::ShowBatchProcessesWindow();
+    ClickButton(window->GetWindowRef(), "cancelButton");
+    test::FlushDeferredDeletes();
+    EXPECT_EQ(BWindowController::FindWindowControllerOfKind(kBatchProcessesWindowKind), nullptr);
 }
 
 } // namespace

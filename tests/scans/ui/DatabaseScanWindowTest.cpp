@@ -3,6 +3,9 @@
 #include "app/ui/CSaveAsDialog.h"
 #include "app/ui/DocumentOpeners.h"
 #include "formula/VoskKeywordTable.h"
+#include "indicators/CCustomIndicatorSpec.h"
+#include "indicators/CCustomIndicatorWindowStateRec.h"
+#include "indicators/CustomIndicatorDocument.h"
 #include "foundation/AliasRecord.h"
 #include "foundation/BDataStream.h"
 #include "foundation/BException.h"
@@ -17,6 +20,7 @@
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/PortfolioFileTickers.h"
 #include "quotes/QuotesDatabase.h"
+#include "tests/app/PopUpMenuTestSupport.h"
 #include "tests/app/ui/FormulaWindowTestSupport.h"
 #include "tests/quotes/QuoteFileWriting.h"
 #include "tests/ui/MaximisedRoundTripTestSupport.h"
@@ -33,6 +37,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 #include <algorithm>
 #include <chrono>
@@ -310,6 +315,66 @@ TEST_F(DatabaseScanWindowTest, ARunThatFailsAsAWholeComesBackWithAnAlert)
     EXPECT_NE(window->GetAlertSheetTag(), 0);
     EXPECT_TRUE(Child<QWidget>(window, "criteriaPopup")->isEnabled());
     EXPECT_EQ(Child<QPushButton>(window, "mainButton")->text().toStdString(), "Run Scan");
+}
+
+// The criterion's document pop-ups offer the saved documents, and a choice there
+// becomes the scan's document.
+TEST_F(DatabaseScanWindowTest, SavedIndicatorAndSystemAreChosenFromTheirPopUps)
+{
+    {
+        CCustomIndicatorSpec spec;
+        spec.SetFormulaText(BCFString("C > 10"));
+        BFile file(GetDataFolders().customIndicators, BCFString("Momentum"));
+        SaveCustomIndicatorDocument(file, spec, CCustomIndicatorWindowStateRec());
+    }
+    const fs::path system = GetDataFolders().tradingSystems / "Breakout.tradingsystem";
+    std::ofstream(system, std::ios::binary).write("VXLaVXLs\0\0\0\1\1\2\3\4\5\6\7\10", 20);
+    PopUpRecorder popUps;
+    ASSERT_TRUE(NewDatabaseDocument(FourCharCode("FBSM")));
+    CDatabaseScanWindow* window = Front();
+    window->GetWindowRef()->show();
+    window->GetWindowRef()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->GetWindowRef()));
+    const auto choose = [&](const char* popup, const char* item) {
+        bool offered = false;
+        popUps.choose = [&](QMenu& menu, MenuModel&) -> QAction* {
+            for (QAction* action : menu.actions())
+                if (action->text().startsWith(QString::fromLatin1(item)))
+                {
+                    offered = action->isEnabled();
+                    return action;
+                }
+            std::string seen;
+            for (const PopUpItem& shown : popUps.lastItems)
+                seen += shown.path.join(QLatin1Char('>')).toStdString() + "; ";
+            ADD_FAILURE() << "no " << item << " among " << seen;
+            return nullptr;
+        };
+        auto* control = Child<QComboBox>(window, popup);
+        QTest::mousePress(control, Qt::LeftButton, {}, control->rect().center());
+        QTest::mouseRelease(control, Qt::LeftButton, {}, control->rect().center());
+        QCoreApplication::processEvents();
+        popUps.choose = nullptr;
+        return offered;
+    };
+    ASSERT_EQ(window->GetScan().criterion, kScanCustomIndicator);
+    ASSERT_TRUE(choose("indicatorPopup", "Momentum"));
+    EXPECT_EQ(Child<QComboBox>(window, "indicatorPopup")->currentText().toStdString(), "Momentum");
+
+    auto* criteria = Child<QComboBox>(window, "criteriaPopup");
+    criteria->setCurrentIndex(kScanTradeEntry - 1);
+    emit criteria->activated(kScanTradeEntry - 1);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window->GetScan().criterion, kScanTradeEntry);
+    ASSERT_TRUE(choose("systemPopup", "Breakout"));
+    EXPECT_EQ(Child<QComboBox>(window, "systemPopup")->currentText().toStdString(), "Breakout.tradingsystem");
+    // Each pop-up took only its own item.
+    EXPECT_EQ(Child<QComboBox>(window, "indicatorPopup")->currentText().toStdString(), "Momentum");
+    criteria->setCurrentIndex(kScanCustomIndicator - 1);
+    emit criteria->activated(kScanCustomIndicator - 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->GetHitsTitle().ToUTF8(), "Momentum Hits");
+    SaveWidgetPicture(window->GetWindowRef(), Environment().ArtefactFile("scan-chosen-system.png"));
 }
 
 TEST_F(DatabaseScanWindowTest, ShowHitsNamesTheTradingSystemAndCondition)

@@ -15,6 +15,7 @@
 #include "systemtest/ui/CSystemTestResultsWindow.h"
 #include "systemtest/ui/CTradingSystemWindow.h"
 #include "systemtest/ui/SystemTestForms.h"
+#include "tests/app/PopUpMenuTestSupport.h"
 #include "tests/systemtest/SystemTestFixture.h"
 #include "tests/ui/MenuRouteTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
@@ -484,6 +485,91 @@ TEST_F(SpecWindowTest, ChosenTickersReplaceTheBatch)
     test::FlushDeferredDeletes();
     EXPECT_EQ(window->GetChildSheet(), nullptr);
     EXPECT_EQ(window->GetSpec().Scope.BatchTickers.kind, CBatchTickerSelectionRec::kSecurityTypes);
+}
+
+// Add System and Add Folder pop up the trading systems; the items chosen there fill
+// the batch, and Run Test runs it.
+TEST_F(SpecWindowTest, AddSystemAndAddFolderFillABatchOfSystemsThatRuns)
+{
+    PopUpRecorder popUps;
+    CSystemTestSpecWindow* window = Open(Spec(kTestBatchSystems, StHandle()));
+    QWidget* frame = window->GetWindowRef();
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    const auto chooseAndClick = [&](const char* button, const QString& item) -> std::string {
+        QString seen;
+        popUps.choose = [&](QMenu& menu, MenuModel&) -> QAction* {
+            for (const PopUpItem& shown : popUps.lastItems)
+                seen += shown.path.join(QLatin1Char('>')) + (shown.enabled ? "; " : " (off); ");
+            for (QAction* action : menu.actions())
+                if (action->text().contains(item) && action->isEnabled())
+                    return action;
+            return nullptr;
+        };
+        const int before = popUps.popUps;
+        auto* widget = Find<QPushButton>(window, button);
+        if (widget == nullptr || !widget->isVisible() || !widget->isEnabled())
+            return std::string(button) + " is not there to click";
+        QTest::mouseClick(widget, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        popUps.choose = nullptr;
+        EXPECT_EQ(popUps.popUps, before + 1) << button;
+        return seen.toStdString();
+    };
+    const std::string systems = chooseAndClick("addSystem", QStringLiteral("Two"));
+    ASSERT_EQ(window->GetTradingSystemNames().GetCount(), 1) << systems;
+    EXPECT_EQ(window->GetTradingSystemNames()[0].Name.ToUTF8(), "Two.tradingsystem");
+    const QString root = QString::fromStdString(GetDataFolders().tradingSystems.filename().string());
+    const std::string folders = chooseAndClick("addFolder", root);
+    // The folder's three systems, the one listed already not twice.
+    ASSERT_EQ(window->GetTradingSystemNames().GetCount(), 3) << folders;
+    EXPECT_EQ(CountLine(window), "3 tests will run.");
+    SaveWidgetPicture(frame, Environment().ArtefactFile("system-test-batch-systems.png"));
+
+    auto* run = Find<QPushButton>(window, "runTest");
+    ASSERT_NE(run, nullptr);
+    QTest::mouseClick(run, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    test::FlushDeferredDeletes();
+    auto* progress =
+        dynamic_cast<CSystemTestProgressWindow*>(BWindowController::FindWindowControllerOfKind(kSystemTestProgressKind));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->GetSpec().TestType, kTestBatchSystems);
+    EXPECT_EQ(progress->GetSpec().Scope.TradingSystems.GetCount(), 3);
+}
+
+// A new test's trading system pop-up offers the saved systems; the one chosen there
+// gives the test its parameters.
+TEST_F(SpecWindowTest, ASavedSystemChosenFromThePopUpGivesItsParameters)
+{
+    PopUpRecorder popUps;
+    CSystemTestSpecWindow* window = Open(Spec(kTestSingle, StHandle()));
+    window->GetWindowRef()->show();
+    window->ShowTab(CSystemTestSpecWindow::kParametersTab, 0);
+    EXPECT_FALSE(Shown(window, "value0"));
+    window->ShowTab(CSystemTestSpecWindow::kScopeTab, 0);
+    bool offered = false;
+    popUps.choose = [&](QMenu& menu, MenuModel&) -> QAction* {
+        for (QAction* action : menu.actions())
+            if (action->text().startsWith(QStringLiteral("Two")))
+            {
+                offered = action->isEnabled();
+                return action;
+            }
+        return nullptr;
+    };
+    auto* popup = Find<QComboBox>(window, "tradingSystem");
+    ASSERT_NE(popup, nullptr);
+    QTest::mousePress(popup, Qt::LeftButton, {}, popup->rect().center());
+    QTest::mouseRelease(popup, Qt::LeftButton, {}, popup->rect().center());
+    QCoreApplication::processEvents();
+    popUps.choose = nullptr;
+    ASSERT_TRUE(offered);
+    EXPECT_TRUE(popup->currentText().startsWith(QStringLiteral("Two")));
+    // Two's two parameters, each on its row.
+    window->ShowTab(CSystemTestSpecWindow::kParametersTab, 0);
+    EXPECT_TRUE(Shown(window, "value0"));
+    EXPECT_TRUE(Shown(window, "value1"));
 }
 
 } // namespace
