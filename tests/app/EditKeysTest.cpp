@@ -5,6 +5,7 @@
 #include "charts/ui/CChartView.h"
 #include "charts/ui/CChartWindow.h"
 #include "foundation/BUPrefs.h"
+#include "foundation/ClipboardSeam.h"
 #include "download/ui/CDialDataWindow.h"
 #include "portfolio/ui/CPortfolioWindowRowRec.h"
 #include "portfolio/ui/CPortfolioAddRowsAction.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -62,6 +64,20 @@ protected:
         std::pair<QString, bool> shown{undo != nullptr ? undo->text() : QString(), undo != nullptr && undo->isEnabled()};
         CloseBarMenu(bar, "Edit");
         return shown;
+    }
+
+    // Opens the menu bar's Edit menu, checks the item's state as the user sees it and,
+    // when it is enabled, triggers it.
+    static void EditItem(QMenuBar& bar, const char* text, bool enabled = true)
+    {
+        QAction* item = OpenMenuAndFind(bar, "Edit", text, true);
+        ASSERT_NE(item, nullptr) << text;
+        EXPECT_EQ(item->isEnabled(), enabled) << text;
+        const bool use = item->isEnabled();
+        CloseBarMenu(bar, "Edit");
+        if (use)
+            item->trigger();
+        QCoreApplication::processEvents();
     }
 
 };
@@ -209,6 +225,70 @@ TEST_F(EditKeysTest, ThePasswordItemOnATradingSystemOpensThePasswordSheet)
     item->trigger();
     QCoreApplication::processEvents();
     EXPECT_TRUE(window->IsSheetPending());
+}
+
+// The Edit menu serves the text that has the focus, through the menu bar as through
+// its keys: a formula editor and a single-line field.
+TEST_F(EditKeysTest, EditMenuCopiesAndPastesInTheFocusedFormulaEditorAndTextField)
+{
+    BCarbonEvent::ProcessCommand(FourCharCode("NwTS"));
+    QCoreApplication::processEvents();
+    BWindowController* system = BWindowController::FindWindowControllerOfKind(kTradingSystemWindowKind);
+    ASSERT_NE(system, nullptr);
+    QMenuBar* bar = BarOf(*system);
+    ASSERT_NE(bar, nullptr);
+    QPlainTextEdit* editor = nullptr;
+    for (QPlainTextEdit* view : system->GetWindowRef()->findChildren<QPlainTextEdit*>())
+        if (view->isVisible() && !view->isReadOnly())
+            editor = view;
+    ASSERT_NE(editor, nullptr);
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    QTest::keyClicks(editor, "Close > 10");
+    ASSERT_EQ(editor->toPlainText(), QString("Close > 10"));
+    EditItem(*bar, "Copy", false);   // nothing selected
+    EditItem(*bar, "Select All");
+    EditItem(*bar, "Copy");
+    EXPECT_EQ(GetClipboard().GetText().ToUTF8(), "Close > 10");
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    EditItem(*bar, "Paste");
+    EXPECT_EQ(editor->toPlainText(), QString("Close > 10Close > 10"));
+    EditItem(*bar, "Undo");
+    EXPECT_EQ(editor->toPlainText(), QString("Close > 10"));
+    EditItem(*bar, "Select All");
+    EditItem(*bar, "Cut");
+    EXPECT_EQ(editor->toPlainText(), QString());
+    EXPECT_EQ(GetClipboard().GetText().ToUTF8(), "Close > 10");
+    EditItem(*bar, "Paste");
+    EditItem(*bar, "Select All");
+    EditItem(*bar, "Clear");
+    EXPECT_EQ(editor->toPlainText(), QString());
+
+    ASSERT_NE(CDialDataWindow::ShowDialDataWindow(), nullptr);
+    CDialDataWindow* download = CDialDataWindow::FindDialDataWindow();
+    ASSERT_NE(download, nullptr);
+    bar = BarOf(*download);
+    ASSERT_NE(bar, nullptr);
+    auto* ticker = download->GetWindowRef()->findChild<QLineEdit*>("ticker");
+    ASSERT_NE(ticker, nullptr);
+    QTest::mouseClick(ticker, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), ticker);
+    ticker->clear();
+    QTest::keyClicks(ticker, "ibm");   // the field types capitals
+    ASSERT_EQ(ticker->text(), QString("IBM"));
+    EditItem(*bar, "Select All");
+    EditItem(*bar, "Copy");
+    EXPECT_EQ(GetClipboard().GetText().ToUTF8(), "IBM");
+    QTest::keyClick(ticker, Qt::Key_End);
+    EditItem(*bar, "Paste");
+    EXPECT_EQ(ticker->text(), QString("IBMIBM"));
+    EditItem(*bar, "Undo");
+    EXPECT_EQ(ticker->text(), QString("IBM"));
+    // What the field's filter refuses stays out of a paste as out of typing.
+    GetClipboard().PutText(BCFString("msft"));
+    EditItem(*bar, "Select All");
+    EditItem(*bar, "Paste");
+    EXPECT_EQ(ticker->text(), QString("MSFT"));
 }
 
 } // namespace
