@@ -11,6 +11,7 @@
 #include "portfolio/ui/CPortfolioAddRowsAction.h"
 #include "portfolio/ui/CPortfolioWindow.h"
 #include "quotes/ui/CHolidaysWindow.h"
+#include "quotes/ui/CQuotesWindow.h"
 #include "systemtest/ui/CTradingSystemWindow.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/MenuBarTestSupport.h"
@@ -289,6 +290,19 @@ TEST_F(EditKeysTest, EditMenuCopiesAndPastesInTheFocusedFormulaEditorAndTextFiel
     EditItem(*bar, "Select All");
     EditItem(*bar, "Paste");
     EXPECT_EQ(ticker->text(), QString("MSFT"));
+}
+
+TEST_F(EditKeysTest, SelectAllSelectsEveryLineOfTheQuoteEditor)
+{
+    const CTickerID ticker = KnownPortfolioTicker("ACME");
+    CQuotesWindow::OpenForTicker(ticker);
+    CQuotesWindow* window = CQuotesWindow::FindForTicker(ticker);
+    ASSERT_NE(window, nullptr);
+    QMenuBar* bar = BarOf(*window);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(window->GetList().GetSelectedCount(), 1);   // the last line, at opening
+    EditItem(*bar, "Select All");
+    EXPECT_EQ(window->GetList().GetSelectedCount(), 2);
 }
 
 } // namespace
