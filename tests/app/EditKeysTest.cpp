@@ -18,6 +18,8 @@
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -303,6 +305,24 @@ TEST_F(EditKeysTest, SelectAllSelectsEveryLineOfTheQuoteEditor)
     ASSERT_EQ(window->GetList().GetSelectedCount(), 1);   // the last line, at opening
     EditItem(*bar, "Select All");
     EXPECT_EQ(window->GetList().GetSelectedCount(), 2);
+}
+
+// Tickers another program put on the clipboard as plain text, one a line with any of
+// the three line ends, become rows through Edit > Paste.
+TEST_F(EditKeysTest, PlainTextTickersPastedIntoAPortfolioBecomeRows)
+{
+    CPortfolioWindow* window = CPortfolioWindow::NewWithTickers({KnownPortfolioTicker("AAA")});
+    ASSERT_NE(window, nullptr);
+    for (const char* known : {"BBB", "CCC", "DDD"})
+        KnownPortfolioTicker(known);
+    QMenuBar* bar = BarOf(*window);
+    ASSERT_NE(bar, nullptr);
+    QGuiApplication::clipboard()->setText(QStringLiteral("bbb\nCCC\r\nDDD\r"));
+    EditItem(*bar, "Paste");
+    std::multiset<std::string> tickers;
+    for (const CTickerID& ticker : window->GetDocument().GetTickers())
+        tickers.insert(ticker.GetTicker().ToUTF8());
+    EXPECT_EQ(tickers, (std::multiset<std::string>{"AAA", "BBB", "CCC", "DDD"}));
 }
 
 } // namespace
