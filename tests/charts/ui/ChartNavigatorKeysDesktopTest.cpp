@@ -1,6 +1,6 @@
 // The chart window's keys on a real desktop: after the window opens and after a click
 // on a ticker, the navigator list has the focus, and keys pressed through the X server
-// page the chart and choose a ticker by name instead of moving the list.
+// page the chart and choose a ticker by name, as the window's keys, not the list's.
 #include "tests/charts/ui/ChartWindowFixture.h"
 #include "tests/ui/DesktopTestSupport.h"
 
@@ -47,19 +47,21 @@ TEST_F(ChartNavigatorKeysDesktopTest, ArrowsPageTheChartAfterOpeningAndAfterACli
     QTRY_COMPARE(current().GetFirstVisibleBar(), first - (page - 1));
     EXPECT_EQ(list->horizontalScrollBar()->value(), 0);
 
-    const QRect row = list->visualRect(list->model()->index(2, 0));
+    const QRect row = list->visualRect(list->model()->index(3, 0));
     XClick(list->viewport()->mapToGlobal(row.center()));
-    QTRY_COMPARE(ticker(), std::string("CCCC"));
+    QTRY_COMPARE(ticker(), std::string("DDDD"));
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
     const int32_t shown = current().GetFirstVisibleBar();
     XKey(QStringLiteral("Left"));
     QTRY_COMPARE(current().GetFirstVisibleBar(), shown - (page - 1));
     XKey(QStringLiteral("Right"));
     QTRY_COMPARE(current().GetFirstVisibleBar(), shown);
-    EXPECT_EQ(ticker(), "CCCC");
+    EXPECT_EQ(ticker(), "DDDD");
 
-    XKey(QStringLiteral("b b"));
-    QTRY_COMPARE(ticker(), std::string("BBBB"));
+    // In ticker order the first name not less than the typed text: no name begins with
+    // "BZ", so the list's own search would find nothing.
+    XKey(QStringLiteral("b z"));
+    QTRY_COMPARE(ticker(), std::string("CCCC"));
 }
 
 } // namespace
