@@ -40,7 +40,8 @@ constexpr OSType kDecimals = FourCharCode("Decm");
 constexpr OSType kGeneral = FourCharCode("Genl");
 
 // The pop-ups of a layout list their items in the form; a pop-up shows the items of
-// its menu, so each gets a menu of those items ("-" is a separator line).
+// its menu, so each gets a menu of those items ("---" is a separator line; a lone
+// "-" is a choice, the dash date separator).
 void GiveFormItemsMenus(WindowRef window)
 {
     for (QComboBox* combo : window->findChildren<QComboBox*>())
@@ -56,10 +57,10 @@ void GiveFormItemsMenus(WindowRef window)
         for (int row = 0; row < combo->count(); ++row)
         {
             const QString text = combo->itemText(row);
-            if (text == QStringLiteral("-"))
+            if (text == QStringLiteral("---"))
                 menu.AppendSeparator();
             else
-                menu.AppendItem(BCFString(text.toStdString().c_str()), 0, 0);
+                menu.AppendItem(BCFString(text.toStdString().c_str()), 0, kMenuItemAttrIgnoreMeta);
         }
         popup.SetOwnedMenuRefData(menu.GetMenuRef());
     }

@@ -4,6 +4,7 @@
 #include "foundation/FolderWalk.h"
 #include "ui/BApplication.h"
 #include "ui/BWindow.h"
+#include "ui/FocusedTextCommands.h"
 #include "ui/QtEventTarget.h"
 
 #include <QApplication>
@@ -507,6 +508,14 @@ OSStatus BCarbonEvent::SendCommandUnlessDisabled(OSType commandID, EventTargetRe
 
 OSStatus BCarbonEvent::SendAlongCommandPath(const std::function<BCarbonEvent()>& makeEvent)
 {
+    // The focused text comes first with the Edit menu's commands, as a text's own keys do.
+    {
+        BCarbonEvent probe = makeEvent();
+        const HICommand command = probe.GetHICommandParam(kEventParamDirectObject);
+        const OSStatus text = vexil::HandleFocusedTextCommand(command, probe.GetKind() == kEventCommandProcess);
+        if (text != eventNotHandledErr)
+            return text;
+    }
     // Each send consumes its event, so the application gets a fresh copy.
     OSStatus status = eventNotHandledErr;
     if (QWidget* window = BWindow::GetFrontWindow())

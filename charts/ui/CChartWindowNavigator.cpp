@@ -30,11 +30,37 @@
 #include "ui/TVectorBrowser.h"
 #include "ui/ToolbarImages.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 
 #include <algorithm>
 
 namespace {
+
+// The list holds the keyboard focus after the window opens and after a click on a
+// ticker, yet its keys are the window's: the arrows page the chart and typed letters
+// choose a ticker by name. Keys with the command key go on to the menus.
+class NavigatorKeys : public QObject
+{
+public:
+    explicit NavigatorKeys(QWidget& list) : QObject(&list), mList(&list) { list.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != mList || event->type() != QEvent::KeyPress)
+            return false;
+        if ((static_cast<QKeyEvent*>(event)->modifiers() & Qt::ControlModifier) != 0)
+            return false;
+        QCoreApplication::sendEvent(mList->window(), event);
+        return true;
+    }
+
+private:
+    QWidget* mList;
+};
 
 // A toolbar button: released over itself, it sends its command to the window and,
 // when the window leaves it (the inspector's), to the application, as a menu item of
@@ -106,6 +132,8 @@ void CChartWindow::AttachControls()
     mNavigatorList->SetHasScrollBars(false, true);
     mNavigatorList->SetRowColor(RGBColor{58965, 58965, 58965});
     mNavigatorList->SetShownVector(&mSuite.doc.contentNames);
+    if (QWidget* list = mNavigatorList->GetControlRef())
+        new NavigatorKeys(*list);
 
     // The tool control's label, under it while the toolbar shows labels.
     auto* toolLabel = new QLabel(window);
@@ -180,6 +208,8 @@ void CChartWindow::SetUpWindow()
     RefreshNavigator();
     if (read)
         mNavigatorList->SetScrollPosition(stored.navigatorScrollTop, 0);
+    if (QWidget* list = mNavigatorList->GetControlRef())
+        list->setFocus(Qt::OtherFocusReason);
     ListenToApplication();
 }
 

@@ -4,6 +4,7 @@
 #include "download/CDialData.h"
 #include "download/DialDataWindowRules.h"
 #include "download/ui/CDialDataAccountDialog.h"
+#include "download/ui/CDialDataLogWindow.h"
 #include "download/ui/CDialDataProgressWindow.h"
 #include "download/ui/CDialDataResultsWindow.h"
 #include "download/ui/CDialDataSchedulesDialog.h"
@@ -131,12 +132,9 @@ void CDialDataWindow::GetSizeLimits(Point& minimum, Point& maximum)
 void CDialDataWindow::DefineWidgets()
 {
     const WindowRef window = GetWindowRef();
+    // Attached buttons send their command on a hit; connecting them as well would send it twice.
     for (size_t i = 0; i < mButtons.size(); ++i)
-    {
         mButtons[i].AttachByID(kButtonIds[i], window);
-        if (const uint32_t command = mButtons[i].GetCommandID())
-            ConnectCommandButton(kButtonIds[i], command);
-    }
     mStartDate.AttachByID(1101, window);
     mEndDate.AttachByID(1111, window);
     mRecollect.AttachByID(1121, window);
@@ -211,7 +209,8 @@ uint64_t CDialDataWindow::StampTime()
 std::span<const OSType> GetDialDataWindowCommands()
 {
     // The codes ProcessCommand below takes.
-    static constexpr std::array codes = {FourCharCode("Acct"), FourCharCode("Sche"), FourCharCode("DDGo"), FourCharCode("SvWn")};
+    static constexpr std::array codes = {FourCharCode("Acct"), FourCharCode("Sche"), FourCharCode("DDGo"), FourCharCode("SvWn"),
+                                         FourCharCode("DDLg")};
     return codes;
 }
 
@@ -231,6 +230,10 @@ OSStatus CDialDataWindow::ProcessCommand(BCarbonEvent, const HICommand& command)
     case kSaveWindowCommand:
         SaveWindowAsDefault();
         return 0;
+    case vexil::kDialDataLogKind:
+        // The Log File button's hit reaches this window only, never the application.
+        CDialDataLogWindow::ShowLogWindow();
+        return 0;
     default:
         return vexil::kEventNotHandledErr;
     }
@@ -244,6 +247,7 @@ OSStatus CDialDataWindow::UpdateCommandStatus(BCarbonEvent, const HICommand& com
     case kSchedulesCommand:
     case vexil::kStartDownloadCommand:
     case kSaveWindowCommand:
+    case vexil::kDialDataLogKind:
         if (command.menu != nullptr)
         {
             command.menu->SetItemEnabled(command.menuItemIndex, true);

@@ -234,6 +234,15 @@ OSStatus CChartInspectorTextItemController::DoControlLiveUpdate(BCarbonEvent, Co
     return 0;
 }
 
+void CChartInspectorTextItemController::FocusText()
+{
+    QWidget* view = textView.GetControlRef();
+    if (view == nullptr || !view->isVisibleTo(view->window()))
+        return;
+    view->setFocus(Qt::OtherFocusReason);
+    textView.SelectAll();
+}
+
 OSStatus CChartInspectorTextItemController::DoControlFocusChange(BCarbonEvent, ControlRef control, bool gained)
 {
     const bool isText = ControlID(control) == kTextItemText;

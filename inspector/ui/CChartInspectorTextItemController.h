@@ -45,6 +45,9 @@ public:
     bool IsCommitKey(char c, uint32_t keyCode) override;
 
     const CChartTextItem& GetItem() const { return *item; }
+    // Gives the text view the keyboard focus with its text selected, so that what the
+    // user types next becomes the item's text.
+    void FocusText();
     // The ten items of the enclosure and pointer menu for the item, checked and
     // enabled as it stands (no pointer without an enclosure).
     static std::shared_ptr<vexil::MenuModel> BuildEnclosureMenu(const CChartTextItem& item);

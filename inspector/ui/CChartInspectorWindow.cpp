@@ -314,8 +314,15 @@ void CChartInspectorWindow::SetSelection(ControlRef view, uint32_t kind, uint32_
         itemID = id;
         SwitchController(data);
     }
-    if (show)
-        ShowWindow();
+    if (!show)
+        return;
+    ShowWindow();
+    // A text item shown on request (just placed with the text tool, say) takes the keys
+    // typed next: they are its text, not the chart's keys.
+    if (auto* text = dynamic_cast<CChartInspectorTextItemController*>(controller.get())) {
+        GetWindowRef()->activateWindow();
+        text->FocusText();
+    }
 }
 
 void CChartInspectorWindow::FollowChartView(ControlRef view)

@@ -83,6 +83,9 @@ void CQuoteFileAdjustDialog::SetWidgets()
     BMenu ratios(BMenu::NewMenuRef(0, 0));
     *ratios.GetMenuRef() = vexil::MakeSplitRatioMenu();
     mRatios.SetOwnedMenuRefData(ratios.GetMenuRef());
+    // The pop-up lists its menu once an item is chosen; the explanation below picks the
+    // ratio of the amount when there is one.
+    mRatios.SetSelectedItem(1);
     mDate.SetUp(FilterDateChars, kDateLimit, false, false);
     mDate.SetText(mAdjust.date.Format(), true);
     mAmount.SetUp(FilterNumberChars, kAmountLimit, false, false);
@@ -125,6 +128,8 @@ void CQuoteFileAdjustDialog::UpdateExplanation()
 {
     const CQuoteAdjustRec shown = MakeResult();
     mRatios.SetVisible(shown.kind == CQuoteAdjustRec::kSplit, true);
+    if (const vexil::SplitRatio* ratio = vexil::FindSplitRatioForAmount(shown.amount))
+        mRatios.SetSelectedItem(uint16_t(ratio->item));
     mOK.SetActive(!shown.date.IsNull() && vexil::IsValidAdjustAmount(shown.kind, shown.amount));
     mExplanation.SetText(ShownText(vexil::GetAdjustmentExplanation(shown)));
 }

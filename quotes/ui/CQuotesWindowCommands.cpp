@@ -61,6 +61,8 @@ bool CQuotesWindow::IsCommandEnabled(OSType command)
         return mList.GetSelectedCount() > 0;
     case FourCharCode("past"):
         return ScrapHasText();
+    case FourCharCode("sall"):
+        return mLines.GetCount() > 0;
     default:
         return false;
     }
@@ -70,7 +72,7 @@ OSStatus CQuotesWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand&
 {
     static constexpr OSType kOwn[] = {FourCharCode("AudQ"), FourCharCode("SplQ"), FourCharCode("EdtQ"),
                                       FourCharCode("NewI"), FourCharCode("clea"), FourCharCode("copy"),
-                                      FourCharCode("cut "), FourCharCode("past")};
+                                      FourCharCode("cut "), FourCharCode("past"), FourCharCode("sall")};
     const OSType id = command.commandID;
     if (std::find(std::begin(kOwn), std::end(kOwn), id) == std::end(kOwn))
         return BWindowController::UpdateCommandStatus(event, command);
@@ -125,8 +127,8 @@ std::span<const OSType> GetQuotesWindowCommands()
     static constexpr std::array codes = {
         FourCharCode("AudQ"), FourCharCode("AudT"), FourCharCode("DDwT"), FourCharCode("NotT"),
         FourCharCode("EdtQ"), FourCharCode("NewI"), FourCharCode("SplQ"), FourCharCode("clea"),
-        FourCharCode("copy"), FourCharCode("cut "), FourCharCode("past"), FourCharCode("undo"),
-        FourCharCode("redo")};
+        FourCharCode("copy"), FourCharCode("cut "), FourCharCode("past"), FourCharCode("sall"),
+        FourCharCode("undo"), FourCharCode("redo")};
     return codes;
 }
 
@@ -165,6 +167,9 @@ OSStatus CQuotesWindow::ProcessCommand(BCarbonEvent event, const HICommand& comm
     case FourCharCode("past"):
         if (ScrapHasText())
             AddQuoteAction(new CPasteQuotesAction(this));
+        return 0;
+    case FourCharCode("sall"):
+        mList.SelectAll(false);
         return 0;
     default:
         return BWindowController::ProcessCommand(event, command);

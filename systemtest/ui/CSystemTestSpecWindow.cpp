@@ -367,14 +367,14 @@ void CSystemTestSpecWindow::RunTest()
         return;
     // The progress window takes this top-level window over and deletes this
     // controller once the current event has been handled.
-    ForgetSystemsList();
+    ForgetPaneControls();
     new CSystemTestProgressWindow(this, CSystemTestProgressWindow::Opener::Specification, mSpec, mParameterNames,
                                   StHandle());
 }
 
 OSStatus CSystemTestSpecWindow::DoWindowClosed(BCarbonEvent event)
 {
-    ForgetSystemsList();
+    ForgetPaneControls();
     return BWindowController::DoWindowClosed(event);
 }
 

@@ -15,6 +15,7 @@
 #include "quotes/CBatchTickerSelectionRec.h"
 #include "systemtest/CSystemTestSpecRec.h"
 #include "systemtest/CTradingSystemNameRec.h"
+#include "ui/BEditText.h"
 #include "ui/BPopupMenu.h"
 #include "ui/BStaticText.h"
 #include "ui/BTabs.h"
@@ -24,6 +25,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 class CTradingSystemsBrowserPopupMenu;
 
@@ -123,7 +125,7 @@ private:
     void ChooseTickers();
     void ShowTradingSystem();
     bool ShowsControl(int32_t id) const;
-    void ForgetSystemsList();
+    void ForgetPaneControls();
 
     std::unique_ptr<CTradingSystemsBrowserPopupMenu> mTradingSystemPopup;
     CSystemTestSpecRec mSpec;
@@ -138,5 +140,7 @@ private:
     BStaticText mCountLine;                                 // 1300
     // 5210 while the "Scope Systems" pane is shown.
     std::unique_ptr<TVectorBrowser<CTradingSystemNameRec>> mSystemsList;
+    // The set-up text fields of the pane shown.
+    std::vector<std::unique_ptr<BEditText>> mPaneFields;
     std::unique_ptr<CBatchTickerSelectionRec> mChosenTickers;
 };

@@ -30,6 +30,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -409,8 +410,12 @@ std::vector<int32_t> CSystemTestResultsWindow::GetShownColumns() const
 
 BCFString CSystemTestResultsWindow::GetCopyText() const
 {
-    return BCFString::JoinRows(
+    const BCFString rows = BCFString::JoinRows(
         BuildTableRows(mDoc.TestedItems, GetShownColumns(), mDoc.Spec.TestType, mFormat, true), '\t');
+    // Text for other programs ends its lines with a line feed; the cells hold no line ends.
+    std::u16string text(rows.View());
+    std::replace(text.begin(), text.end(), u'\r', u'\n');
+    return BCFString(std::move(text));
 }
 
 void CSystemTestResultsWindow::CopyToClipboard()

@@ -31,7 +31,9 @@
 #include <QTabBar>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -82,10 +84,14 @@ void SetVisible(WindowRef window, int32_t id, bool visible)
         BControl(control).SetVisible(visible, false);
 }
 
-void SetUpField(WindowRef window, int32_t id, KeyFilterProcPtr filter, int32_t length)
+// The field's filter reaches its typing through the wrapper, which therefore lives as
+// long as the pane (kept in fields); a field set up through a temporary would report
+// no edit at all.
+void SetUpField(std::vector<std::unique_ptr<BEditText>>& fields, WindowRef window, int32_t id,
+                KeyFilterProcPtr filter, int32_t length)
 {
     if (const ControlRef control = FindFormControl(window, id))
-        BEditText(control).SetUp(filter, length, false, false);
+        fields.emplace_back(std::make_unique<BEditText>(control))->SetUp(filter, length, false, false);
 }
 
 // Tickers are typed in upper case, at most 17 characters.
@@ -175,12 +181,13 @@ int32_t OptimizeBase(int32_t row) { return 7000 + 100 * row; }
 
 } // namespace
 
-void CSystemTestSpecWindow::ForgetSystemsList()
+void CSystemTestSpecWindow::ForgetPaneControls()
 {
-    // The list's control goes with the pane.
+    // The list's control and the fields go with the pane; their wrappers go first.
     if (mSystemsList)
         mSystemsList->ClearCallbacks();
     mSystemsList.reset();
+    mPaneFields.clear();
 }
 
 bool CSystemTestSpecWindow::ShowsControl(int32_t id) const
@@ -197,7 +204,7 @@ void CSystemTestSpecWindow::ShowTab(int32_t tab, int32_t type)
     const WindowRef window = GetWindowRef();
     if (mTabNum != 0)
         ReadControls();
-    ForgetSystemsList();
+    ForgetPaneControls();
     BWindow(window).DisposeControlsInRange(kFirstPaneId, kLastPaneId, false);
     if (tab != 0)
         mTabNum = tab;
@@ -227,14 +234,14 @@ void CSystemTestSpecWindow::SetUpPane()
     for (int32_t id : {3010, 5010})
         SetUpTickerField(window, id);
     for (int32_t id : {3110, 3130, 4010, 4030, 5110, 5130})
-        SetUpField(window, id, FilterDateChars, kDateLength);
+        SetUpField(mPaneFields, window, id, FilterDateChars, kDateLength);
     for (int32_t id : {2020, 2050, 2090, 2080, 2110, 2210, 2310})
-        SetUpField(window, id, FilterNumberChars, kNumberLength);
+        SetUpField(mPaneFields, window, id, FilterNumberChars, kNumberLength);
     for (int32_t row = 0; row < vexil::kMaxTradingSystemParameters; ++row)
     {
-        SetUpField(window, ValueFieldId(row), FilterNumberChars, kNumberLength);
+        SetUpField(mPaneFields, window, ValueFieldId(row), FilterNumberChars, kNumberLength);
         for (int32_t offset : {10, 30, 50})
-            SetUpField(window, OptimizeBase(row) + offset, FilterNumberChars, kNumberLength);
+            SetUpField(mPaneFields, window, OptimizeBase(row) + offset, FilterNumberChars, kNumberLength);
     }
     const vexil::MenuModel secTypes = BuildSecTypeMenu(false, false, false, false, 0);
     SetPopupItems(window, 3020, secTypes);

@@ -5,19 +5,24 @@
 #include "charts/ui/CChartView.h"
 #include "charts/ui/CChartWindow.h"
 #include "foundation/BUPrefs.h"
+#include "foundation/ClipboardSeam.h"
 #include "download/ui/CDialDataWindow.h"
 #include "portfolio/ui/CPortfolioWindowRowRec.h"
 #include "portfolio/ui/CPortfolioAddRowsAction.h"
 #include "portfolio/ui/CPortfolioWindow.h"
 #include "quotes/ui/CHolidaysWindow.h"
+#include "quotes/ui/CQuotesWindow.h"
 #include "systemtest/ui/CTradingSystemWindow.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/MenuBarTestSupport.h"
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -62,6 +67,20 @@ protected:
         std::pair<QString, bool> shown{undo != nullptr ? undo->text() : QString(), undo != nullptr && undo->isEnabled()};
         CloseBarMenu(bar, "Edit");
         return shown;
+    }
+
+    // Opens the menu bar's Edit menu, checks the item's state as the user sees it and,
+    // when it is enabled, triggers it.
+    static void EditItem(QMenuBar& bar, const char* text, bool enabled = true)
+    {
+        QAction* item = OpenMenuAndFind(bar, "Edit", text, true);
+        ASSERT_NE(item, nullptr) << text;
+        EXPECT_EQ(item->isEnabled(), enabled) << text;
+        const bool use = item->isEnabled();
+        CloseBarMenu(bar, "Edit");
+        if (use)
+            item->trigger();
+        QCoreApplication::processEvents();
     }
 
 };
@@ -209,6 +228,101 @@ TEST_F(EditKeysTest, ThePasswordItemOnATradingSystemOpensThePasswordSheet)
     item->trigger();
     QCoreApplication::processEvents();
     EXPECT_TRUE(window->IsSheetPending());
+}
+
+// The Edit menu serves the text that has the focus, through the menu bar as through
+// its keys: a formula editor and a single-line field.
+TEST_F(EditKeysTest, EditMenuCopiesAndPastesInTheFocusedFormulaEditorAndTextField)
+{
+    BCarbonEvent::ProcessCommand(FourCharCode("NwTS"));
+    QCoreApplication::processEvents();
+    BWindowController* system = BWindowController::FindWindowControllerOfKind(kTradingSystemWindowKind);
+    ASSERT_NE(system, nullptr);
+    QMenuBar* bar = BarOf(*system);
+    ASSERT_NE(bar, nullptr);
+    QPlainTextEdit* editor = nullptr;
+    for (QPlainTextEdit* view : system->GetWindowRef()->findChildren<QPlainTextEdit*>())
+        if (view->isVisible() && !view->isReadOnly())
+            editor = view;
+    ASSERT_NE(editor, nullptr);
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    QTest::keyClicks(editor, "Close > 10");
+    ASSERT_EQ(editor->toPlainText(), QString("Close > 10"));
+    EditItem(*bar, "Copy", false);   // nothing selected
+    EditItem(*bar, "Select All");
+    EditItem(*bar, "Copy");
+    EXPECT_EQ(GetClipboard().GetText().ToUTF8(), "Close > 10");
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    EditItem(*bar, "Paste");
+    EXPECT_EQ(editor->toPlainText(), QString("Close > 10Close > 10"));
+    EditItem(*bar, "Undo");
+    EXPECT_EQ(editor->toPlainText(), QString("Close > 10"));
+    EditItem(*bar, "Select All");
+    EditItem(*bar, "Cut");
+    EXPECT_EQ(editor->toPlainText(), QString());
+    EXPECT_EQ(GetClipboard().GetText().ToUTF8(), "Close > 10");
+    EditItem(*bar, "Paste");
+    EditItem(*bar, "Select All");
+    EditItem(*bar, "Clear");
+    EXPECT_EQ(editor->toPlainText(), QString());
+
+    ASSERT_NE(CDialDataWindow::ShowDialDataWindow(), nullptr);
+    CDialDataWindow* download = CDialDataWindow::FindDialDataWindow();
+    ASSERT_NE(download, nullptr);
+    bar = BarOf(*download);
+    ASSERT_NE(bar, nullptr);
+    auto* ticker = download->GetWindowRef()->findChild<QLineEdit*>("ticker");
+    ASSERT_NE(ticker, nullptr);
+    QTest::mouseClick(ticker, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), ticker);
+    ticker->clear();
+    QTest::keyClicks(ticker, "ibm");   // the field types capitals
+    ASSERT_EQ(ticker->text(), QString("IBM"));
+    EditItem(*bar, "Select All");
+    EditItem(*bar, "Copy");
+    EXPECT_EQ(GetClipboard().GetText().ToUTF8(), "IBM");
+    QTest::keyClick(ticker, Qt::Key_End);
+    EditItem(*bar, "Paste");
+    EXPECT_EQ(ticker->text(), QString("IBMIBM"));
+    EditItem(*bar, "Undo");
+    EXPECT_EQ(ticker->text(), QString("IBM"));
+    // What the field's filter refuses stays out of a paste as out of typing.
+    GetClipboard().PutText(BCFString("msft"));
+    EditItem(*bar, "Select All");
+    EditItem(*bar, "Paste");
+    EXPECT_EQ(ticker->text(), QString("MSFT"));
+}
+
+TEST_F(EditKeysTest, SelectAllSelectsEveryLineOfTheQuoteEditor)
+{
+    const CTickerID ticker = KnownPortfolioTicker("ACME");
+    CQuotesWindow::OpenForTicker(ticker);
+    CQuotesWindow* window = CQuotesWindow::FindForTicker(ticker);
+    ASSERT_NE(window, nullptr);
+    QMenuBar* bar = BarOf(*window);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(window->GetList().GetSelectedCount(), 1);   // the last line, at opening
+    EditItem(*bar, "Select All");
+    EXPECT_EQ(window->GetList().GetSelectedCount(), 2);
+}
+
+// Tickers another program put on the clipboard as plain text, one a line with any of
+// the three line ends, become rows through Edit > Paste.
+TEST_F(EditKeysTest, PlainTextTickersPastedIntoAPortfolioBecomeRows)
+{
+    CPortfolioWindow* window = CPortfolioWindow::NewWithTickers({KnownPortfolioTicker("AAA")});
+    ASSERT_NE(window, nullptr);
+    for (const char* known : {"BBB", "CCC", "DDD"})
+        KnownPortfolioTicker(known);
+    QMenuBar* bar = BarOf(*window);
+    ASSERT_NE(bar, nullptr);
+    QGuiApplication::clipboard()->setText(QStringLiteral("bbb\nCCC\r\nDDD\r"));
+    EditItem(*bar, "Paste");
+    std::multiset<std::string> tickers;
+    for (const CTickerID& ticker : window->GetDocument().GetTickers())
+        tickers.insert(ticker.GetTicker().ToUTF8());
+    EXPECT_EQ(tickers, (std::multiset<std::string>{"AAA", "BBB", "CCC", "DDD"}));
 }
 
 } // namespace

@@ -5,7 +5,11 @@
 #include "charts/ui/ChartActionFactory.h"
 #include "foundation/BAction.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCoreApplication>
 #include <QScrollBar>
+#include <QTest>
 
 #include <utility>
 #include <vector>
@@ -152,6 +156,49 @@ TEST_F(ChartWindowInputTest, KeysScrollPeriodAndSelectInTheCurrentChart)
     EXPECT_EQ(chart.GetSelectionKind(), kChartSelectNone);
     EXPECT_EQ(Key(9), 0);    // tab: the next chart item
     EXPECT_EQ(chart.GetSelectionKind(), kChartSelectBody);
+}
+
+// The navigator list has the focus after the window opens and after a click on a
+// ticker, yet the arrows page the current chart (the list does not scroll sideways)
+// and typed letters choose a ticker by name. Keys go where the toolkit sends a real
+// key: to the widget with the focus.
+TEST_F(ChartWindowInputTest, KeysInTheNavigatorPageTheChartAndChooseATickerByName)
+{
+    CChartWindow& window = OpenSuite({"AAAA", "BBBB", "CCCC", "DDDD"}, FourCharCode("CL11"), 12);
+    QWidget* top = window.GetWindowRef();
+    top->show();
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    auto* list = qobject_cast<QAbstractItemView*>(window.GetNavigatorList().GetControlRef());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    const auto current = [&window]() -> CChartView& { return *window.GetChartView(window.GetSuite().doc.currentChart); };
+    const auto shown = [&window]() { return window.GetSuite().doc.contentNames.items[size_t(window.GetNavigatorList().GetSelectionAnchorFirst() - 1)].ToUTF8(); };
+
+    const int32_t first = current().GetFirstVisibleBar();
+    const int32_t page = current().GetScrollBar()->pageStep();
+    ASSERT_GT(first, page);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    EXPECT_EQ(current().GetFirstVisibleBar(), first - (page - 1));
+    EXPECT_EQ(list->horizontalScrollBar()->value(), 0);
+
+    const QRect row = list->visualRect(list->model()->index(2, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(shown(), "CCCC");
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    const int32_t after = current().GetFirstVisibleBar();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    EXPECT_EQ(current().GetFirstVisibleBar(), after - (page - 1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(current().GetFirstVisibleBar(), after);
+    EXPECT_EQ(list->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(shown(), "CCCC");
+
+    QTest::keyClicks(QApplication::focusWidget(), "bb");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), "BBBB");
+    EXPECT_EQ(current().GetChart().ticker.GetTicker().ToUTF8(), "BBBB");
 }
 
 } // namespace

@@ -1,6 +1,9 @@
+#include "download/ui/CDialDataLogWindow.h"
 #include "download/ui/CDialDataProgressWindow.h"
 #include "download/ui/CDialDataResultsWindow.h"
 #include "download/ui/CDialDataWindow.h"
+#include "quotes/CDataFoldersRec.h"
+#include "ui/QtEventTarget.h"
 #include "tests/download/ui/DialDataWindowFixture.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 
@@ -10,14 +13,33 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <thread>
 
 namespace vexil::test {
 namespace {
+
+// Counts the processings of one command that reach a window.
+struct CommandCounter : EventHandler
+{
+    explicit CommandCounter(OSType counted) : command(counted) {}
+    OSStatus HandleEvent(Event& event) override
+    {
+        if (event.GetClass() == kEventClassCommand && event.GetKind() == kEventCommandProcess &&
+            BCarbonEvent(&event).GetHICommandParam(kEventParamDirectObject).commandID == command)
+            ++count;
+        return kEventNotHandledErr;
+    }
+    OSType command;
+    int count = 0;
+};
 
 class DownloadSessionWindowTest : public DialDataWindowTest
 {
@@ -80,6 +102,63 @@ TEST_F(DownloadSessionWindowTest, CancelDuringAStalledReplyEndsInTheCancelledRep
     const std::string report = Child<QPlainTextEdit>(top, "report")->toPlainText().toStdString();
     EXPECT_NE(report.find("User cancelled the session prior to importing any data."), std::string::npos) << report;
     EXPECT_EQ(Lines("IBM", 1).GetCount(), 3);
+}
+
+// One click on Download runs one session against the peer, and the progress window's
+// Cancel ends it: one log-in, one report in the log. Log File opens the log.
+TEST_F(DownloadSessionWindowTest, OneClickOnDownloadRunsOneSessionThatCancelEnds)
+{
+    MakeFile("IBM", 1, {2, 3, 4});
+    CDialData& task = StartTask(ReplyLine("IBM", "080107", "10.00", "11.00", "9.00", "10.50") + "\r\n",
+                                DialDataPeer::Fault::Stall);
+    auto* window = new CDialDataWindow();
+    QWidget* top = window->GetWindowRef();
+    Child<QLineEdit>(top, "startDate")->setText(QString::fromStdString(MakeDate(2008, 1, 1).Format().ToUTF8()));
+    Child<QLineEdit>(top, "endDate")->setText(QString::fromStdString(MakeDate(2008, 1, 8).Format().ToUTF8()));
+    QTest::mouseClick(Child<QRadioButton>(top, "allTickersRadio"), Qt::LeftButton);
+
+    CommandCounter starts(kStartDownloadCommand);
+    EventTargetRef target = GetWindowEventTarget(top);
+    target->InstallHandler(&starts);
+    QTest::mouseClick(Child<QPushButton>(top, "downloadButton"), Qt::LeftButton);
+    // The loop delivers what the click queued before the window's next poll.
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(PollUntil([&] {
+        return dynamic_cast<CDialDataProgressWindow*>(ControllerOf(top)) != nullptr &&
+               task.GetSessionState() == CDialData::kStateDownloading;
+    }));
+    QTest::mouseClick(Child<QPushButton>(top, "cancelButton"), Qt::LeftButton);
+    const bool ended =
+        PollUntil([&] { return dynamic_cast<CDialDataResultsWindow*>(ControllerOf(top)) != nullptr; });
+    target->RemoveHandler(&starts);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(starts.count, 1);
+    EXPECT_EQ(task.GetSessionState(), CDialData::kStateIdle);
+    const std::vector<std::string> sent = mPeer->Lines();
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                            [](const std::string& line) { return line.find("1234 ") != std::string::npos; }),
+              1);
+    std::ifstream in(GetDataFolders().logs / "Dial Data Results Log", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t reports = 0;
+    for (size_t at = log.find("Dial Data Session Report"); at != std::string::npos;
+         at = log.find("Dial Data Session Report", at + 1))
+        ++reports;
+    EXPECT_EQ(reports, 1u) << log;
+    EXPECT_NE(log.find("User cancelled the session"), std::string::npos) << log;
+}
+
+TEST_F(DownloadSessionWindowTest, LogFileOpensTheResultsLog)
+{
+    std::filesystem::create_directories(GetDataFolders().logs);
+    std::ofstream(GetDataFolders().logs / "Dial Data Results Log", std::ios::binary) << "Earlier session\r";
+    auto* window = new CDialDataWindow();
+    QTest::mouseClick(Child<QPushButton>(window->GetWindowRef(), "logButton"), Qt::LeftButton);
+    Tick();
+    auto* log = dynamic_cast<CDialDataLogWindow*>(BWindowController::FindWindowControllerOfKind(kDialDataLogKind));
+    ASSERT_NE(log, nullptr);
+    EXPECT_NE(log->GetText().ToUTF8().find("Earlier session"), std::string::npos);
+    EXPECT_EQ(ControllerOf(window->GetWindowRef()), window);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractSlider>
+#include <QApplication>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -146,6 +147,27 @@ TEST_F(InspectorTextItemTest, ScreenshotOfTheTextItemPane)
     SaveShot("inspector-text-item.png");
     EXPECT_EQ(qobject_cast<QPlainTextEdit*>(Control(2001))->toPlainText(), QString("BUY"));
     EXPECT_EQ(qobject_cast<QAbstractSlider*>(Control(2040))->value(), 12);
+}
+
+// A text item selected with the inspector shown on request, as the text tool's new item
+// is, takes the keys typed next on the active window: they replace its text.
+TEST_F(InspectorTextItemTest, ANewItemShownOnRequestTakesTheKeysTypedNext)
+{
+    CChartView& chart = MakeChart();
+    QWidget* chartWindow = chart.GetView()->window();
+    chartWindow->show();
+    chartWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(chartWindow));
+    mItem.text = BCFString("Text");
+    Inspector().SetSelection(chart.GetView(), 1000000, uint32_t(mItem.id), true, &kWhite, &mItem, true);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Inspector().GetWindowRef()));
+    auto* view = qobject_cast<QPlainTextEdit*>(Control(2001));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), view);
+    QTest::keyClicks(QApplication::focusWidget(), "Hi");
+    QApplication::sendPostedEvents();
+    ASSERT_FALSE(mActions->texts.empty());
+    EXPECT_EQ(mActions->texts.back().ToUTF8(), "Hi");
 }
 
 } // namespace

@@ -6,6 +6,11 @@
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BCarbonEvent.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -91,6 +96,39 @@ TEST_F(QuoteSheetsTest, TheAdjustmentSheetExplainsAndGuardsOK)
     EXPECT_EQ("1.5", sheet->GetAmountField().GetText().ToUTF8());
     EXPECT_EQ(0u, sheet->GetExplanation().GetText().ToUTF8().find("A 3 for 2 stock split."));
     EXPECT_TRUE(sheet->GetOKButton().IsActive());
+}
+
+// The ratio pop-up lists the ten ratios; one picked from the open pop-up with a click
+// sets the amount and names the ratio in the explanation.
+TEST_F(QuoteSheetsTest, TheRatioPopUpOffersTheTenRatiosAndAPickedOneSetsTheAmount)
+{
+    HICommand command;
+    command.commandID = FourCharCode("SplQ");
+    mWindow->ProcessCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), command);
+    auto* sheet = dynamic_cast<CQuoteFileAdjustDialog*>(mWindow->GetChildSheet());
+    ASSERT_NE(nullptr, sheet);
+    auto* ratios = sheet->GetWindowRef()->findChild<QComboBox*>("ratios");
+    ASSERT_NE(nullptr, ratios);
+    EXPECT_TRUE(ratios->isVisible());
+    EXPECT_TRUE(ratios->isEnabled());
+    QStringList offered;
+    for (int row = 0; row < ratios->count(); ++row)
+        if (!ratios->itemText(row).isEmpty())
+            offered << ratios->itemText(row);
+    EXPECT_EQ(offered, QStringList({"2 for 1", "3 for 1", "4 for 1", "5 for 1", "3 for 2", "1 for 2", "1 for 3",
+                                    "1 for 4", "1 for 5", "2 for 3"}));
+    SaveWidgetPicture(sheet->GetWindowRef(), Environment().ArtefactFile("quote-split-sheet.png"));
+
+    ratios->showPopup();
+    QAbstractItemView* list = ratios->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    const QModelIndex half = ratios->model()->index(ratios->findText("1 for 2"), 0);
+    ASSERT_TRUE(half.isValid());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(half).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ("0.5", sheet->GetAmountField().GetText().ToUTF8());
+    EXPECT_EQ(0u, sheet->GetExplanation().GetText().ToUTF8().find("A 1 for 2 stock split."))
+        << sheet->GetExplanation().GetText().ToUTF8();
 }
 
 } // namespace

@@ -130,7 +130,7 @@ protected:
         std::string line;
         for (char c : text.ToUTF8())
         {
-            if (c == '\r')
+            if (c == '\n')
             {
                 lines.push_back(line);
                 line.clear();
@@ -176,13 +176,14 @@ TEST_F(ResultsWindowTest, FinishedRunOpensItsResultsInTheSameWindow)
     EXPECT_EQ(first.GetDisplayName(kTestBatchTickers).ToUTF8(), "CCC");
 
     // Copy (Edit > Copy while the window is in front): titles, the items and the
-    // totals row, tab-separated, each row ended by CR.
+    // totals row, tab-separated, each row ended by a line feed, as other programs read lines.
     window->GetList().SelectItem(1, false);
     PutScrapText(BCFString("kept"));
     const MenuRouteResult copied = SendThroughMenuRoute(window->GetWindowRef(), FourCharCode("copy"));
     EXPECT_TRUE(copied.enabled);
     EXPECT_EQ(copied.status, 0);
     EXPECT_EQ(GetScrapText().ToUTF8(), window->GetCopyText().ToUTF8());
+    EXPECT_EQ(GetScrapText().ToUTF8().find('\r'), std::string::npos);
     const std::vector<std::string> lines = Lines(GetScrapText());
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0].substr(0, 12), "Rank\tTicker\t");

@@ -572,5 +572,29 @@ TEST_F(SpecWindowTest, ASavedSystemChosenFromThePopUpGivesItsParameters)
     EXPECT_TRUE(Shown(window, "value1"));
 }
 
+// The count line follows the optimised ranges as the user types them, with no other
+// step in between.
+TEST_F(SpecWindowTest, CountLineFollowsTheRangesAsTheyAreTyped)
+{
+    CSystemTestSpecWindow* two = Open(Spec(kTestOptimize, mTwo));
+    two->ShowTab(CSystemTestSpecWindow::kParametersTab, 0);
+    ASSERT_NE(Find<QLineEdit>(two, "end0"), nullptr);
+    EXPECT_EQ(CountLine(two), "1 test will run.");
+    const struct
+    {
+        const char* field;
+        const char* text;
+        const char* count;   // after the field, when the ranges are whole
+    } typed[] = {{"start0", "10", nullptr}, {"end0", "30", nullptr}, {"step0", "5", "5 tests will run."},
+                 {"end1", "14", nullptr},   {"step1", "1", "15 tests will run."}, {"step0", "10", "9 tests will run."}};
+    for (const auto& t : typed)
+    {
+        Type(two, t.field, t.text);
+        QCoreApplication::processEvents();
+        if (t.count != nullptr)
+            EXPECT_EQ(CountLine(two), t.count) << t.field;
+    }
+}
+
 } // namespace
 } // namespace vexil::test
