@@ -1,0 +1,189 @@
+#include "ui/WindowFrame.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QObject>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace vexil {
+
+namespace {
+
+// A rectangle set before the window was framed, applied once the frame is known.
+class PendingFrame : public QObject
+{
+public:
+    explicit PendingFrame(QWidget* owner) : QObject(owner), mOwner(owner)
+    {
+        owner->installEventFilter(this);
+        WatchNativeWindow();
+    }
+
+    static PendingFrame* Find(const QWidget* window)
+    {
+        for (QObject* child : window->children())
+            if (auto* pending = dynamic_cast<PendingFrame*>(child); pending != nullptr && !pending->mDone)
+                return pending;
+        return nullptr;
+    }
+
+    QPoint topLeft;
+    QSize size;
+    bool sizeIsFrame = false;
+    // The available area the rectangle was set wholly within; empty when it was not.
+    QRect keepWithin;
+    bool maximise = false;
+
+    QRect Rect() const { return QRect(topLeft, size); }
+
+    void Abandon()
+    {
+        mDone = true;
+        Unwatch();
+        deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (mDone)
+            return false;
+        const QEvent::Type type = event->type();
+        if (watched == mOwner && type == QEvent::Show)
+            WatchNativeWindow();
+        // The window manager frames a window before mapping it: by its first exposure
+        // the frame is known (or the window has none).
+        const bool mayKnow = (watched == mOwner && (type == QEvent::Show || type == QEvent::Move ||
+                                                     type == QEvent::Resize)) ||
+                             (watched == mNative && type == QEvent::Expose);
+        if (mayKnow && mOwner->isVisible())
+            if (const std::optional<QMargins> margins = KnownFrameMargins(mOwner))
+                Apply(*margins);
+        return false;
+    }
+
+private:
+    void WatchNativeWindow()
+    {
+        QWindow* native = mOwner->windowHandle();
+        if (native == nullptr || native == mNative)
+            return;
+        if (mNative != nullptr)
+            mNative->removeEventFilter(this);
+        mNative = native;
+        native->installEventFilter(this);
+    }
+
+    void Unwatch()
+    {
+        mOwner->removeEventFilter(this);
+        if (mNative != nullptr)
+            mNative->removeEventFilter(this);
+    }
+
+    void Apply(const QMargins& margins)
+    {
+        Abandon();
+        QRect frame = sizeIsFrame ? Rect() : QRect(topLeft, size.grownBy(margins));
+        if (!keepWithin.isEmpty() && !keepWithin.contains(frame)) {
+            frame.moveRight(std::min(frame.right(), keepWithin.right()));
+            frame.moveBottom(std::min(frame.bottom(), keepWithin.bottom()));
+            frame.moveLeft(std::max(frame.left(), keepWithin.left()));
+            frame.moveTop(std::max(frame.top(), keepWithin.top()));
+        }
+        mOwner->setGeometry(frame.marginsRemoved(margins));
+        if (maximise)
+            mOwner->setWindowState(mOwner->windowState() | Qt::WindowMaximized);
+    }
+
+    QWidget* mOwner;
+    QPointer<QWindow> mNative;
+    bool mDone = false;
+};
+
+QRect AvailableAreaHolding(const QWidget* window, const QRect& rect)
+{
+    const QScreen* screen = QGuiApplication::screenAt(rect.center());
+    if (screen == nullptr)
+        screen = window->screen();
+    return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
+} // namespace
+
+std::optional<QMargins> KnownFrameMargins(const QWidget* window)
+{
+    if (!window->isWindow())
+        return QMargins();
+    const QWindow* native = window->windowHandle();
+    if (native == nullptr || native->handle() == nullptr)
+        return std::nullopt;
+    const QMargins margins = native->frameMargins();
+    if (!margins.isNull())
+        return margins;
+    if (native->isExposed() || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip ||
+        (window->windowFlags() & Qt::FramelessWindowHint))
+        return QMargins();
+    return std::nullopt;
+}
+
+QRect FrameRect(const QWidget* window)
+{
+    if (const std::optional<QMargins> margins = KnownFrameMargins(window))
+        return window->geometry().marginsAdded(*margins);
+    if (const PendingFrame* pending = PendingFrame::Find(window))
+        return pending->Rect();
+    return window->geometry();
+}
+
+bool IsFramePending(const QWidget* window) { return PendingFrame::Find(window) != nullptr; }
+
+void PlaceWindow(QWidget* window, const QRect& rect, bool isFrame)
+{
+    if (const std::optional<QMargins> margins = KnownFrameMargins(window)) {
+        if (PendingFrame* pending = PendingFrame::Find(window))
+            pending->Abandon();
+        window->setGeometry(isFrame ? rect.marginsRemoved(*margins) : rect);
+        return;
+    }
+    PendingFrame* pending = PendingFrame::Find(window);
+    if (pending == nullptr) {
+        pending = new PendingFrame(window);
+        pending->size = window->size();
+    }
+    const QSize before = pending->size;
+    pending->topLeft = rect.topLeft();
+    // A frame of the size read back from the unframed window only moves it: until the
+    // frame is known that size is the content's.
+    if (!isFrame || rect.size() != before) {
+        pending->size = rect.size();
+        pending->sizeIsFrame = isFrame;
+    }
+    const QRect area = AvailableAreaHolding(window, rect);
+    pending->keepWithin = area.contains(rect) ? area : QRect();
+    window->setGeometry(pending->Rect());
+}
+
+void SetMaximised(QWidget* window, bool maximised)
+{
+    if (PendingFrame* pending = PendingFrame::Find(window)) {
+        pending->maximise = maximised;
+        if (maximised)
+            return;
+    }
+    const Qt::WindowStates state = window->windowState();
+    window->setWindowState(maximised ? state | Qt::WindowMaximized : state & ~Qt::WindowMaximized);
+}
+
+bool IsMaximised(const QWidget* window)
+{
+    const PendingFrame* pending = PendingFrame::Find(window);
+    return window->isMaximized() || (pending != nullptr && pending->maximise);
+}
+
+} // namespace vexil
