@@ -489,9 +489,8 @@ void BWindow::GetUserStateBounds(Rect& rect, bool& zoomed) const
         rect = GetBounds(vexil::kWindowStructureRgn);
         return;
     }
-    // The user state is the normal geometry of the content, carried out to the frame.
-    const Rect normal = ToRect(mWindow->normalGeometry());
-    rect = ConvertRectBetweenRegions(normal, vexil::kWindowContentRgn, vexil::kWindowStructureRgn);
+    // The user state is the normal geometry of the content inside the normal frame.
+    rect = ToRect(mWindow->normalGeometry().marginsAdded(vexil::NormalFrameMargins(mWindow)));
 }
 
 void BWindow::RestorePosition(const Rect& rect, bool zoomed, const Point& idealSize)

@@ -171,9 +171,16 @@ bool WindowEventBridge::HandleBounds(QEvent* event)
     if (event->spontaneous() && !mApplyingBounds && !IsSheetWindow(mWindow) && !maximised) {
         const uint32_t changing = attributes == kBoundsSizeChanged ? kBoundsUserResize : kBoundsUserDrag;
         const uint32_t modifiers = ToModifiers(QApplication::keyboardModifiers());
-        if (c.HandleBoundsChanging(changing, modifiers, oldBounds, current) == 0 && !EqualRect(current, ToRectTruncated(now))) {
+        const Rect asked = current;
+        if (c.HandleBoundsChanging(changing, modifiers, oldBounds, current) == 0 && !EqualRect(current, asked)) {
             mApplyingBounds = true;
-            c.SetWindowBounds(current, kWindowContentRgn);
+            // A resize rule that keeps the corner sets the size alone: the window
+            // manager may report the new size before the new place, which must not
+            // be set back.
+            if (changing == kBoundsUserResize && current.top == asked.top && current.left == asked.left)
+                mWindow->resize(RectWidth(current), RectHeight(current));
+            else
+                c.SetWindowBounds(current, kWindowContentRgn);
             mApplyingBounds = false;
             return false;
         }

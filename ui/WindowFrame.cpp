@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QScreen>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -106,6 +107,10 @@ private:
     bool mDone = false;
 };
 
+const char* const kNormalMarginsProperty = "vexil.normalFrameMargins";
+
+QRect MarginsAsRect(const QMargins& m) { return QRect(QPoint(m.left(), m.top()), QPoint(m.right(), m.bottom())); }
+
 QRect AvailableAreaHolding(const QWidget* window, const QRect& rect)
 {
     const QScreen* screen = QGuiApplication::screenAt(rect.center());
@@ -124,8 +129,14 @@ std::optional<QMargins> KnownFrameMargins(const QWidget* window)
     if (native == nullptr || native->handle() == nullptr)
         return std::nullopt;
     const QMargins margins = native->frameMargins();
-    if (!margins.isNull())
+    if (!margins.isNull()) {
+        // A window manager may draw a maximised window's frame thinner: the normal
+        // frame is kept for the bounds un-maximising returns to.
+        if (!(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+            window->property(kNormalMarginsProperty).value<QRect>() != MarginsAsRect(margins))
+            const_cast<QWidget*>(window)->setProperty(kNormalMarginsProperty, MarginsAsRect(margins));
         return margins;
+    }
     if (native->isExposed() || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip ||
         (window->windowFlags() & Qt::FramelessWindowHint))
         return QMargins();
@@ -139,6 +150,15 @@ QRect FrameRect(const QWidget* window)
     if (const PendingFrame* pending = PendingFrame::Find(window))
         return pending->Rect();
     return window->geometry();
+}
+
+QMargins NormalFrameMargins(const QWidget* window)
+{
+    const QVariant kept = window->property(kNormalMarginsProperty);
+    if (!kept.isValid())
+        return KnownFrameMargins(window).value_or(QMargins());
+    const QRect r = kept.value<QRect>();
+    return QMargins(r.left(), r.top(), r.right(), r.bottom());
 }
 
 bool IsFramePending(const QWidget* window) { return PendingFrame::Find(window) != nullptr; }

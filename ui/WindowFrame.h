@@ -32,6 +32,9 @@ QRect FrameRect(const QWidget* window);
 // moves the frame. A rectangle wholly within its screen's available area stays within
 // it once the real frame is known.
 void PlaceWindow(QWidget* window, const QRect& rect, bool isFrame);
+// The frame's margins while the window is neither maximised nor full screen (the
+// last seen so), for the frame un-maximising returns to.
+QMargins NormalFrameMargins(const QWidget* window);
 // Whether a rectangle waits for the window system to frame the window.
 bool IsFramePending(const QWidget* window);
 
