@@ -172,17 +172,18 @@ void PlaceWindow(QWidget* window, const QRect& rect, bool isFrame)
         return;
     }
     PendingFrame* pending = PendingFrame::Find(window);
-    if (pending == nullptr) {
+    const bool waiting = pending != nullptr;
+    if (!waiting) {
         pending = new PendingFrame(window);
         pending->size = window->size();
     }
-    const QSize before = pending->size;
     pending->topLeft = rect.topLeft();
-    // A frame of the size read back from the unframed window only moves it: until the
-    // frame is known that size is the content's.
-    if (!isFrame || rect.size() != before) {
+    // Until the frame is known the window reads back the same rectangle as its frame
+    // and as its content: a frame of the size read back only moves the window, and
+    // a content rectangle set on a waiting frame is that frame changed.
+    if (rect.size() != pending->size || (!waiting && !isFrame)) {
+        pending->sizeIsFrame = (waiting && pending->sizeIsFrame) || (isFrame && rect.size() != pending->size);
         pending->size = rect.size();
-        pending->sizeIsFrame = isFrame;
     }
     const QRect area = AvailableAreaHolding(window, rect);
     pending->keepWithin = area.contains(rect) ? area : QRect();

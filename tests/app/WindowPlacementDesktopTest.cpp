@@ -9,6 +9,8 @@
 #include "download/ui/CDialDataWindow.h"
 #include "portfolio/ui/CPortfolioWindow.h"
 #include "quotes/CDataFoldersRec.h"
+#include "quotes/CHolidaysDB.h"
+#include "quotes/CTickerMappingDB.h"
 #include "quotes/ui/CHolidaysWindow.h"
 #include "quotes/ui/CMappingsWindow.h"
 #include "quotes/ui/CNotesWindow.h"
@@ -22,6 +24,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ImportDocumentWindow.h"
 #include "tests/app/SavedResultsWindow.h"
+#include "tests/foundation/CalendarDay.h"
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
 #include "tests/ui/FrameTestSupport.h"
 #include "textimport/CUTIQueue.h"
@@ -145,6 +148,9 @@ struct ToolCase
     const char* name;
     OSType kind;
     BWindowController* (*open)();
+    // The command that keeps the window's place, for a window that keeps it only when
+    // asked (0 for one that keeps it as it closes).
+    OSType keep = 0;
 };
 
 // The newest window of the kind once the command has run.
@@ -158,13 +164,14 @@ BWindowController* OpenByCommand(OSType command, OSType kind)
 
 BWindowController* OpenQuoteEditor()
 {
-    PostTickerCommand(KnownPortfolioTicker("ACME"), FourCharCode("QutT"));
+    PostTickerCommand(PortfolioTicker("ACME"), FourCharCode("QutT"));
     QCoreApplication::processEvents();
     return BWindowController::FindWindowControllerOfKind(kQuotesWindowKind);
 }
 
 const ToolCase kTools[] = {
-    {"download", kDialDataWindowKind, [] { return OpenByCommand(FourCharCode("DIDA"), kDialDataWindowKind); }},
+    {"download", kDialDataWindowKind, [] { return OpenByCommand(FourCharCode("DIDA"), kDialDataWindowKind); },
+     FourCharCode("SvWn")},   // Save Window as Default
     {"import-queue", kUTIQueueWindowKind, [] { return OpenByCommand(FourCharCode("UTIQ"), kUTIQueueWindowKind); }},
     {"import-document", kUTIDocumentWindowKind, &OpenATextFileForImport},
     {"vadovururoze", kVadovuRurozeWindowKind,
@@ -173,7 +180,8 @@ const ToolCase kTools[] = {
     {"mappings", kMappingsWindowKind, [] { return OpenByCommand(kMappingsWindowKind, kMappingsWindowKind); }},
     {"quote-editor", kQuotesWindowKind, &OpenQuoteEditor},
     {"notes", kNotesWindowKind, [] { return OpenByCommand(FourCharCode("NotW"), kNotesWindowKind); }},
-    {"system-test", kSystemTestSpecKind, [] { return OpenByCommand(FourCharCode("NwST"), kSystemTestSpecKind); }},
+    {"system-test", kSystemTestSpecKind, [] { return OpenByCommand(FourCharCode("NwST"), kSystemTestSpecKind); },
+     kSaveWindowAsDefaultCommand},
 };
 
 struct DocumentCase
@@ -212,6 +220,17 @@ protected:
         }
         RegisterApplicationParts();
         StartUpAndCloseEverything();
+        // A security for the quote editor, a holiday file and a mapping file for
+        // their editors to show.
+        KnownPortfolioTicker("ACME");
+        CHolidaysDBRec holidays;
+        holidays.name = BCFStringMut("Exchange");
+        holidays.holidays.Insert(CHoliday(CalendarDay(2025, 1, 1), BCFString("New Year")));
+        CHolidaysDB::GetHolidaysDB().AddHolidayFile(holidays, true, nullptr, nullptr);
+        CTickerMappingDBRec mappings;
+        mappings.name = BCFStringMut("Exchange");
+        mappings.mappings.Insert(CTickerMappingRec(BCFString("ACME.X"), BCFString("ACME"), int16_t(1)));
+        CTickerMappingDB::GetTickerMappingDB().AddMappingFile(mappings, true, nullptr, nullptr);
     }
 
     void TearDown() override
@@ -263,6 +282,8 @@ TEST_F(WindowPlacementDesktopTest, ToolWindowsReopenWithTheFrameTheyClosedWith)
         for (int i = 0; i < 3; ++i) {
             QWidget* window = controller->GetWindowRef();
             const QRect closedAt = MoveAndResize(window, TargetFrame(window, i));
+            if (c.keep != 0)
+                BCarbonEvent::SendCommandToTarget(c.keep, controller->GetEventTarget());
             CloseThroughTheWindowManager(controller, c.kind);
             if (c.kind == kUTIDocumentWindowKind)
                 CUTIQueue::StopQueue();
@@ -388,4 +409,3 @@ TEST_F(WindowPlacementDesktopTest, NewWindowsOpenWholeOnScreenClearOfOpenCorners
 
 } // namespace
 } // namespace vexil::test
-
