@@ -15,6 +15,7 @@
 #include "ui/QtEventTarget.h"
 #include "ui/QtKeyCodes.h"
 #include "ui/WindowEventBridge.h"
+#include "ui/WindowFrame.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -209,6 +210,8 @@ bool WindowEventBridge::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Move:
         return HandleBounds(event);
     case QEvent::Show:
+        if (mWindow->isWindow())
+            NoteShowing(mWindow);
         // A document window a command shows comes to the front, as a window manager
         // would bring it; without one only the request below activates it.
         if (!event->spontaneous() && BWindow(mWindow).GetWindowClass() == kDocumentWindowClass &&
@@ -220,6 +223,8 @@ bool WindowEventBridge::eventFilter(QObject* watched, QEvent* event)
         c.DoWindowShown();
         return false;
     case QEvent::Hide:
+        if (mWindow->isWindow() && !event->spontaneous())
+            NoteHidden(mWindow);
         c.DoWindowHidden();
         return false;
     case QEvent::WindowActivate:

@@ -108,6 +108,9 @@ private:
 };
 
 const char* const kNormalMarginsProperty = "vexil.normalFrameMargins";
+// Where a framed window was when hidden, to show it there again.
+const char* const kHiddenFrameProperty = "vexil.hiddenFrame";
+const char* const kHiddenContentProperty = "vexil.hiddenContent";
 
 QRect MarginsAsRect(const QMargins& m) { return QRect(QPoint(m.left(), m.top()), QPoint(m.right(), m.bottom())); }
 
@@ -159,6 +162,33 @@ QMargins NormalFrameMargins(const QWidget* window)
         return KnownFrameMargins(window).value_or(QMargins());
     const QRect r = kept.value<QRect>();
     return QMargins(r.left(), r.top(), r.right(), r.bottom());
+}
+
+void NoteHidden(QWidget* window)
+{
+    const QMargins margins = NormalFrameMargins(window);
+    if (margins.isNull() || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) ||
+        IsFramePending(window))
+        return;
+    window->setProperty(kHiddenFrameProperty, window->geometry().marginsAdded(margins));
+    window->setProperty(kHiddenContentProperty, window->geometry());
+}
+
+void NoteShowing(QWidget* window)
+{
+    const QVariant frame = window->property(kHiddenFrameProperty);
+    const QVariant content = window->property(kHiddenContentProperty);
+    window->setProperty(kHiddenFrameProperty, QVariant());
+    window->setProperty(kHiddenContentProperty, QVariant());
+    if (!frame.isValid() || IsFramePending(window))
+        return;
+    // Moved while hidden (other than by the window manager letting go of it, which
+    // may leave the content where the frame was): placed there instead.
+    const QRect now = window->geometry();
+    if (now != content.toRect() && now.topLeft() != frame.toRect().topLeft())
+        return;
+    PlaceWindow(window, QRect(frame.toRect().topLeft(), content.toRect().size().grownBy(NormalFrameMargins(window))),
+                true);
 }
 
 bool IsFramePending(const QWidget* window) { return PendingFrame::Find(window) != nullptr; }

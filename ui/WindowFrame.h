@@ -35,6 +35,12 @@ void PlaceWindow(QWidget* window, const QRect& rect, bool isFrame);
 // The frame's margins while the window is neither maximised nor full screen (the
 // last seen so), for the frame un-maximising returns to.
 QMargins NormalFrameMargins(const QWidget* window);
+// A framed window hidden and shown again opens with its frame where it was (the
+// window manager may leave the content where the frame was when it lets the window
+// go); one moved meanwhile stays where it was moved. NoteShowing is called as the
+// window is shown, before it is mapped.
+void NoteHidden(QWidget* window);
+void NoteShowing(QWidget* window);
 // Whether a rectangle waits for the window system to frame the window.
 bool IsFramePending(const QWidget* window);
 
