@@ -30,6 +30,7 @@
 #include "textimport/CUTIQueue.h"
 #include "textimport/ui/CUTIDocumentWindow.h"
 #include "textimport/ui/CUTIQueueWindow.h"
+#include "upgrade/ui/CUpgradeWindow.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BDocument.h"
 #include "ui/BWindowController.h"
@@ -405,6 +406,11 @@ TEST_F(WindowPlacementDesktopTest, NewWindowsOpenWholeOnScreenClearOfOpenCorners
             CUTIQueue::StopQueue();
     }
     SaveScreenPicture(Environment().ArtefactFile("placement-" + Size() + "-new-tools.png"));
+    BWindowController::CloseAllWindows();
+    FlushDeferredDeletes();
+    QCoreApplication::processEvents();
+    check(OpenByCommand(FourCharCode("Upgr"), kUpgradeWindowKind), "upgrade", false);
+    SaveScreenPicture(Environment().ArtefactFile("placement-" + Size() + "-upgrade.png"));
 }
 
 } // namespace
