@@ -349,12 +349,16 @@ TEST_F(WindowPlacementDesktopTest, TradingSystemSavedMaximisedReopensMaximisedFi
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMaximized(); })) << "not maximised";
     const QRect area = Available();
     EXPECT_TRUE(QTest::qWaitFor([&] { return Frame(window).width() >= area.width() - 2; }));
-    // The form's controls reach across the window, not just the width it was made with.
-    int right = 0;
+    // The formula editor reaches across the window and down to its status line, not
+    // just over the size the form was drawn at.
+    QWidget* editor = nullptr;
     for (QWidget* child : window->findChildren<QWidget*>())
-        if (child->isVisibleTo(window) && child->parentWidget() == window)
-            right = std::max(right, child->geometry().right());
-    EXPECT_GT(right, window->width() - 40) << "the form stays " << right << " wide in " << window->width();
+        if (child->property("controlId").toInt() == 1500)
+            editor = child;
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor->geometry().right() >= window->width() - 20; }))
+        << "the editor ends at " << editor->geometry().right() << " in " << window->width();
+    EXPECT_GE(editor->geometry().bottom(), window->height() - 40);
     SaveScreenPicture(Environment().ArtefactFile("placement-" + Size() + "-trading-system-maximised.png"));
     window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isMaximized() && Frame(window) == normal; }));
