@@ -44,13 +44,16 @@ function(vexil_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   # One ctest entry per test suite, listed from the executable once it is linked
-  # (cmake/VexilSuiteTests.cmake says why not one per test).
+  # (cmake/VexilSuiteTests.cmake says why not one per test). The tests' platform is
+  # not fixed here: the application object of a window test is made offscreen unless
+  # QT_QPA_PLATFORM names another, and on X in the desktop pass (VEXIL_DESKTOP_RUN=1,
+  # tests/ui/WindowControllerTestSupport.h), so one build serves both passes.
   set(_suites "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
   set(_include "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
             ${CMAKE_COMMAND} "-DEXE=$<TARGET_FILE:${name}>" "-DNAME=${name}" "-DOUT=${_suites}"
-            "-DENVIRONMENT=VEXIL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data|QT_QPA_PLATFORM=offscreen"
+            "-DENVIRONMENT=VEXIL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
             -P "${PROJECT_SOURCE_DIR}/cmake/VexilSuiteTests.cmake"
     BYPRODUCTS "${_suites}"
     VERBATIM)

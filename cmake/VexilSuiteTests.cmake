@@ -23,6 +23,10 @@ foreach(_line IN LISTS _lines)
     string(APPEND _script
       "add_test([==[${NAME}.${_suite}]==] [==[${EXE}]==] [==[--gtest_filter=${_suite}.*]==])\n"
       "set_tests_properties([==[${NAME}.${_suite}]==] PROPERTIES ENVIRONMENT [==[${_environment}]==])\n")
+    # Suites that need a window manager run in the desktop pass only (scripts/test).
+    if(_suite MATCHES "DesktopTest$")
+      string(APPEND _script "set_tests_properties([==[${NAME}.${_suite}]==] PROPERTIES LABELS desktop)\n")
+    endif()
     math(EXPR _count "${_count} + 1")
   endif()
 endforeach()

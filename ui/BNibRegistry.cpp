@@ -18,6 +18,7 @@ struct NibRegistry
 {
     std::vector<std::pair<BCFString, std::function<vexil::NibFile()>>> openers;
     BVectorSorted<BNib> entries;
+    vexil::NibWindowObserver observer;
 };
 
 NibRegistry& NibRegistryOf() { return vexil::ProcessContext::Current().Get<NibRegistry>(); }
@@ -62,6 +63,19 @@ void RegisterFrameworkNibs()
     });
 }
 
+std::vector<BCFString> GetRegisteredNibFiles()
+{
+    std::vector<BCFString> names;
+    for (const auto& entry : NibRegistryOf().openers)
+        names.push_back(entry.first);
+    return names;
+}
+
+void SetNibWindowObserver(NibWindowObserver observer)
+{
+    NibRegistryOf().observer = std::move(observer);
+}
+
 } // namespace vexil
 
 std::shared_ptr<const vexil::NibFile> BNib::GetNibRef(const BCFString& nibName)
@@ -87,6 +101,8 @@ WindowRef BNib::CreateWindow(const BCFString& nibName, const BCFString& windowNa
     WindowRef window = factory ? (*factory)() : nullptr;
     if (window == nullptr)
         BException::Throw(kFnfErr);
+    if (const auto& observer = NibRegistryOf().observer)
+        observer(nibName, windowName);
     return window;
 }
 

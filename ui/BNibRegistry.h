@@ -31,6 +31,13 @@ struct NibFile
 void RegisterNibFile(const BCFString& name, std::function<NibFile()> opener);
 // Registers the framework's own files: "BaseClass" with the default window "BaseClass".
 void RegisterFrameworkNibs();
+// The names of the files registered so far, in the order of their first registration.
+std::vector<BCFString> GetRegisteredNibFiles();
+// Told the file's and the form's names each time a window is made from a form, so
+// that a test can see which forms a user's way through the windows makes; nullptr
+// tells no one.
+using NibWindowObserver = std::function<void(const BCFString& nibName, const BCFString& windowName)>;
+void SetNibWindowObserver(NibWindowObserver observer);
 
 } // namespace vexil
 

@@ -42,12 +42,12 @@ OSType WindowCommandCode(const char* text)
 
 // The offscreen platform's screen is 800 x 800 unless its configuration file names
 // another; the file has to be in place before the application object exists, which
-// each test process makes for itself.
+// each test process makes for itself. The desktop pass's display is 1280 x 800.
 struct LargeScreenConfiguration
 {
     LargeScreenConfiguration()
     {
-        if (QCoreApplication::instance() != nullptr)
+        if (QCoreApplication::instance() != nullptr || IsDesktopRun())
             return;
         // A desktop run keeps its own platform and screen.
         if (const char* platform = std::getenv("QT_QPA_PLATFORM");

@@ -1,6 +1,6 @@
 #pragma once
-// Set-up shared by the window framework's tests: one QApplication on the
-// offscreen platform for the whole test binary, a pump for deferred deletes,
+// Set-up shared by the window framework's tests: one QApplication for the whole
+// test binary (on the offscreen platform, or on X in the desktop pass), a pump for deferred deletes,
 // the lookup of a window's control by id, and pictures of widgets.
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <string_view>
 #include <utility>
 
 namespace vexil::test {
@@ -48,13 +49,33 @@ public:
 inline ::testing::Environment* const kApplicationEnvironment =
     ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 
+// True in the desktop pass: the window tests run on an X display with a window
+// manager (tests/ui/DesktopTestSupport.h).
+inline bool IsDesktopRun()
+{
+    const char* run = std::getenv("VEXIL_DESKTOP_RUN");
+    return run != nullptr && std::string_view(run) == "1";
+}
+
+// The platform the application object is made on: X in the desktop pass, otherwise
+// the one QT_QPA_PLATFORM names, offscreen when it names none. A child process made
+// to run a test on an offscreen screen of another size keeps the platform it was
+// given (tests/ui/OffscreenScreenTestSupport.h).
+inline void ChooseTestPlatform()
+{
+    if (IsDesktopRun() && std::getenv("VEXIL_TEST_SCREEN_CHILD") == nullptr)
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    else
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+}
+
 // The test binary's application object, made on first use and deleted after the
 // last test by ApplicationEnvironment.
 inline QApplication& EnsureApplication()
 {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         return *app;
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ChooseTestPlatform();
     static int argc = 1;
     static char name[] = "ui_tests";
     static char* argv[] = {name, nullptr};

@@ -1,0 +1,215 @@
+#pragma once
+// Window tests that need a window manager: frames, title bars, activation order and
+// the window manager's close. They run in the desktop pass (an X server with a window
+// manager, the xcb platform, VEXIL_DESKTOP_RUN=1) and fail, never skip, anywhere else.
+// Where the window manager acts, the input goes through the X server: XTest input by
+// xdotool and the window manager's own client messages by wmctrl, so the window sees
+// what a user's click or key would give it, not an event the test made up.
+
+#include "tests/ui/WindowControllerTestSupport.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMargins>
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <QtTest/QTest>
+
+#include <optional>
+
+#include <gtest/gtest.h>
+
+namespace vexil::test {
+
+namespace desktop_detail {
+
+struct ToolRun
+{
+    bool ok = false;
+    QString output;
+};
+
+// Runs one of the X tools and answers whether it ended well, with what it wrote.
+// Each tool closes its X connection before it ends, which waits until the server has
+// handled its requests, so what it asked for has happened once it returns.
+inline ToolRun RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(program, arguments);
+    const bool finished = tool.waitForFinished(10000);
+    ToolRun run;
+    run.output = QString::fromLocal8Bit(tool.readAll());
+    run.ok = finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    if (!finished)
+        run.output += QStringLiteral("\n(%1 did not end in time)").arg(program);
+    return run;
+}
+
+// The X window id of the widget's top-level window, as the X tools take it.
+inline QString WindowId(QWidget* window)
+{
+    return QStringLiteral("0x%1").arg(quint64(window->window()->winId()), 0, 16);
+}
+
+inline int Field(const QString& text, const QString& label)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression(QRegularExpression::escape(label) + QStringLiteral(":\\s*(-?\\d+)")).match(text);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+// The frame the window manager drew around the window (left, top, right, bottom),
+// once it has framed it; nothing while it has not.
+inline std::optional<QMargins> FrameExtents(QWidget* window)
+{
+    const ToolRun run = RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), WindowId(window),
+                                                          QStringLiteral("_NET_FRAME_EXTENTS")});
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(run.output);
+    if (!run.ok || !match.hasMatch())
+        return std::nullopt;
+    // The property's order is left, right, top, bottom.
+    return QMargins(match.captured(1).toInt(), match.captured(3).toInt(), match.captured(2).toInt(),
+                    match.captured(4).toInt());
+}
+
+// The window's content rectangle in root coordinates as the X server has it, when
+// the window is mapped and viewable.
+inline std::optional<QRect> ViewableClientRect(QWidget* window)
+{
+    const ToolRun run = RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), WindowId(window)});
+    if (!run.ok || !run.output.contains(QStringLiteral("Map State: IsViewable")))
+        return std::nullopt;
+    return QRect(Field(run.output, QStringLiteral("Absolute upper-left X")),
+                 Field(run.output, QStringLiteral("Absolute upper-left Y")), Field(run.output, QStringLiteral("Width")),
+                 Field(run.output, QStringLiteral("Height")));
+}
+
+// The frame rectangle (title bar included) the X server has now, when the window
+// is viewable and framed.
+inline std::optional<QRect> CurrentFrame(QWidget* window)
+{
+    const std::optional<QMargins> extents = FrameExtents(window);
+    if (!extents)
+        return std::nullopt;
+    const std::optional<QRect> client = ViewableClientRect(window);
+    if (!client)
+        return std::nullopt;
+    return client->marginsAdded(*extents);
+}
+
+// Lets the application handle what the X server has sent it so far: Qt's own
+// round trip to the server, then its events.
+inline void SyncWithServer()
+{
+    QGuiApplication::sync();
+    QCoreApplication::processEvents();
+}
+
+} // namespace desktop_detail
+
+// Fails the test unless it runs on the xcb platform with a window manager on the
+// display; use as ASSERT_NO_FATAL_FAILURE(RequireDesktop()).
+inline void RequireDesktop()
+{
+    EnsureApplication();
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
+        << "this test needs an X display with a window manager: the desktop pass (VEXIL_DESKTOP_RUN=1) runs it";
+    const desktop_detail::ToolRun check =
+        desktop_detail::RunTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+    ASSERT_TRUE(check.ok && check.output.contains(QStringLiteral("window id")))
+        << "no window manager on the display: " << check.output.toStdString();
+}
+
+// The window's frame, title bar included, as the window manager reports it, once it
+// has framed the window and the window is viewable; an empty rectangle (and a
+// failure) when that does not happen in time.
+inline QRect WaitForFrame(QWidget* window, int timeoutMs = 5000)
+{
+    std::optional<QRect> frame;
+    const bool framed = QTest::qWaitFor([&] { return (frame = desktop_detail::CurrentFrame(window)).has_value(); },
+                                        timeoutMs);
+    if (!framed)
+    {
+        ADD_FAILURE() << "the window manager did not frame \"" << window->windowTitle().toStdString() << "\" within "
+                      << timeoutMs << " ms";
+        return {};
+    }
+    desktop_detail::SyncWithServer();
+    return *frame;
+}
+
+// Asks the window manager to close the window, as its close button or Alt+F4 does
+// (_NET_CLOSE_WINDOW).
+inline void WmClose(QWidget* window)
+{
+    const desktop_detail::ToolRun run = desktop_detail::RunTool(
+        QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), desktop_detail::WindowId(window)});
+    EXPECT_TRUE(run.ok) << "wmctrl -c: " << run.output.toStdString();
+    desktop_detail::SyncWithServer();
+}
+
+// Asks the window manager to activate the window (_NET_ACTIVE_WINDOW), as a click
+// on its title bar or a pick from the desktop's window list does.
+inline void WmActivate(QWidget* window)
+{
+    const desktop_detail::ToolRun run = desktop_detail::RunTool(
+        QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-a"), desktop_detail::WindowId(window)});
+    EXPECT_TRUE(run.ok) << "wmctrl -a: " << run.output.toStdString();
+    desktop_detail::SyncWithServer();
+}
+
+// Asks the window manager to move and resize the window so that its frame, title
+// bar included, is that rectangle (_NET_MOVERESIZE_WINDOW, as a user's drag of the
+// title bar or the frame's corner ends), and waits until the server has the frame
+// (or the window refused it: the test then sees the frame it got).
+inline void WmMoveResize(QWidget* window, const QRect& frame)
+{
+    const QRect before = WaitForFrame(window);
+    const std::optional<QMargins> extents = desktop_detail::FrameExtents(window);
+    if (before.isEmpty() || !extents)
+        return;
+    const QRect client = frame.marginsRemoved(*extents);
+    // Gravity 1 (north-west): x and y place the frame's outer corner.
+    const desktop_detail::ToolRun run = desktop_detail::RunTool(
+        QStringLiteral("wmctrl"),
+        {QStringLiteral("-i"), QStringLiteral("-r"), desktop_detail::WindowId(window), QStringLiteral("-e"),
+         QStringLiteral("1,%1,%2,%3,%4").arg(frame.x()).arg(frame.y()).arg(client.width()).arg(client.height())});
+    EXPECT_TRUE(run.ok) << "wmctrl -e: " << run.output.toStdString();
+    // A frame the window refused (its minimum size, say) ends the wait as the timeout.
+    static_cast<void>(QTest::qWaitFor([&] { return desktop_detail::CurrentFrame(window) == frame; }, 5000));
+    desktop_detail::SyncWithServer();
+}
+
+// A click of that mouse button at that point of the screen, through the X server
+// (XTest): the window manager sees it as it sees a user's, on a title bar, a frame
+// or a window's content alike.
+inline void XClick(QPoint global, Qt::MouseButton button = Qt::LeftButton)
+{
+    const int number = button == Qt::RightButton ? 3 : button == Qt::MiddleButton ? 2 : 1;
+    const desktop_detail::ToolRun run = desktop_detail::RunTool(
+        QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+                                    QStringLiteral("click"), QString::number(number)});
+    EXPECT_TRUE(run.ok) << "xdotool click: " << run.output.toStdString();
+    desktop_detail::SyncWithServer();
+}
+
+// Keys pressed and released through the X server (XTest) on the window that has the
+// keyboard focus, in xdotool's key syntax: "Escape", "ctrl+z", "alt+F4"; several keys
+// separated by spaces are pressed one after the other.
+inline void XKey(const QString& keys)
+{
+    QStringList arguments{QStringLiteral("key")};
+    arguments += keys.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const desktop_detail::ToolRun run = desktop_detail::RunTool(QStringLiteral("xdotool"), arguments);
+    EXPECT_TRUE(run.ok) << "xdotool key: " << run.output.toStdString();
+    desktop_detail::SyncWithServer();
+}
+
+} // namespace vexil::test
