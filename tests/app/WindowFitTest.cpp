@@ -49,10 +49,6 @@ struct LargeScreenConfiguration
     {
         if (QCoreApplication::instance() != nullptr || IsDesktopRun())
             return;
-        // A desktop run keeps its own platform and screen.
-        if (const char* platform = std::getenv("QT_QPA_PLATFORM");
-            platform != nullptr && std::string(platform).rfind("offscreen", 0) != 0)
-            return;
         ::setenv("QT_QPA_PLATFORM", OffscreenPlatformFor(OffscreenScreen{1280, 800}).c_str(), 1);
     }
 };

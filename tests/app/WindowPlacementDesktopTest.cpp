@@ -24,8 +24,10 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ImportDocumentWindow.h"
 #include "tests/app/SavedResultsWindow.h"
+#include "tests/app/WindowCatalogue.h"
 #include "tests/foundation/CalendarDay.h"
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
+#include "tests/ui/DesktopTestSupport.h"
 #include "tests/ui/FrameTestSupport.h"
 #include "textimport/CUTIQueue.h"
 #include "textimport/ui/CUTIDocumentWindow.h"
@@ -40,58 +42,17 @@
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
-#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace vexil::test {
 namespace {
-
-// ---- The window manager, reached through the X server as a user's input reaches it
-
-bool DesktopRun()
-{
-    const char* run = std::getenv("VEXIL_DESKTOP_RUN");
-    return run != nullptr && std::string(run) == "1";
-}
-
-bool WindowManagerRuns()
-{
-    if (QGuiApplication::platformName() != "xcb")
-        return false;
-    QProcess xprop;
-    xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
-    return xprop.waitForFinished(5000) && xprop.readAllStandardOutput().contains("window id");
-}
-
-bool Wmctrl(const QStringList& arguments)
-{
-    QProcess wmctrl;
-    wmctrl.start("wmctrl", arguments);
-    return wmctrl.waitForFinished(5000) && wmctrl.exitCode() == 0;
-}
-
-QString WindowId(QWidget* window) { return QString::number(window->winId()); }
-
-// _NET_MOVERESIZE_WINDOW with north-west gravity: the frame's corner at the frame's,
-// the content sized to leave the frame around it.
-void WmMoveResizeFrame(QWidget* window, const QRect& frame)
-{
-    const QMargins margins = KnownFrameMargins(window).value_or(QMargins());
-    const QRect content = frame.marginsRemoved(margins);
-    EXPECT_TRUE(Wmctrl({"-i", "-r", WindowId(window), "-e",
-                        QString("1,%1,%2,%3,%4").arg(frame.x()).arg(frame.y()).arg(content.width()).arg(content.height())}));
-}
-
-// _NET_CLOSE_WINDOW, as the close box or Alt+F4 sends it.
-void WmCloseWindow(QWidget* window) { EXPECT_TRUE(Wmctrl({"-i", "-c", WindowId(window)})); }
 
 QRect Frame(const QWidget* window) { return FrameRect(window); }
 
@@ -128,10 +89,10 @@ QRect MoveAndResize(QWidget* window, const QRect& target)
 {
     EXPECT_TRUE(WaitUntilFramed({window}));
     const QRect before = Frame(window);
-    WmMoveResizeFrame(window, target);
+    WmMoveResize(window, target);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Frame(window) != before; })) << "the window manager did not move it";
-    QTest::qWaitFor([&] { return Frame(window) == target; }, 1000);
     QCoreApplication::processEvents();
+    EXPECT_EQ(WaitForFrame(window), Frame(window)) << "the window manager's frame and ours differ";
     return Frame(window);
 }
 
@@ -155,7 +116,7 @@ struct ToolCase
 };
 
 // The newest window of the kind once the command has run.
-BWindowController* OpenByCommand(OSType command, OSType kind)
+BWindowController* OpenNewestByCommand(OSType command, OSType kind)
 {
     BCarbonEvent::ProcessCommand(command);
     QCoreApplication::processEvents();
@@ -171,17 +132,17 @@ BWindowController* OpenQuoteEditor()
 }
 
 const ToolCase kTools[] = {
-    {"download", kDialDataWindowKind, [] { return OpenByCommand(FourCharCode("DIDA"), kDialDataWindowKind); },
+    {"download", kDialDataWindowKind, [] { return OpenNewestByCommand(FourCharCode("DIDA"), kDialDataWindowKind); },
      FourCharCode("SvWn")},   // Save Window as Default
-    {"import-queue", kUTIQueueWindowKind, [] { return OpenByCommand(FourCharCode("UTIQ"), kUTIQueueWindowKind); }},
+    {"import-queue", kUTIQueueWindowKind, [] { return OpenNewestByCommand(FourCharCode("UTIQ"), kUTIQueueWindowKind); }},
     {"import-document", kUTIDocumentWindowKind, &OpenATextFileForImport},
     {"vadovururoze", kVadovuRurozeWindowKind,
-     [] { return OpenByCommand(FourCharCode("TKPK"), kVadovuRurozeWindowKind); }},
-    {"holidays", kHolidaysWindowKind, [] { return OpenByCommand(kHolidaysWindowKind, kHolidaysWindowKind); }},
-    {"mappings", kMappingsWindowKind, [] { return OpenByCommand(kMappingsWindowKind, kMappingsWindowKind); }},
+     [] { return OpenNewestByCommand(FourCharCode("TKPK"), kVadovuRurozeWindowKind); }},
+    {"holidays", kHolidaysWindowKind, [] { return OpenNewestByCommand(kHolidaysWindowKind, kHolidaysWindowKind); }},
+    {"mappings", kMappingsWindowKind, [] { return OpenNewestByCommand(kMappingsWindowKind, kMappingsWindowKind); }},
     {"quote-editor", kQuotesWindowKind, &OpenQuoteEditor},
-    {"notes", kNotesWindowKind, [] { return OpenByCommand(FourCharCode("NotW"), kNotesWindowKind); }},
-    {"system-test", kSystemTestSpecKind, [] { return OpenByCommand(FourCharCode("NwST"), kSystemTestSpecKind); },
+    {"notes", kNotesWindowKind, [] { return OpenNewestByCommand(FourCharCode("NotW"), kNotesWindowKind); }},
+    {"system-test", kSystemTestSpecKind, [] { return OpenNewestByCommand(FourCharCode("NwST"), kSystemTestSpecKind); },
      kSaveWindowAsDefaultCommand},
 };
 
@@ -195,15 +156,15 @@ struct DocumentCase
 };
 
 const DocumentCase kDocuments[] = {
-    {"chart", kChartWindowKind, [] { return OpenByCommand(FourCharCode("NwCS"), kChartWindowKind); }, "Placed.chartsuite"},
-    {"portfolio", kPortfolioWindowKind, [] { return OpenByCommand(FourCharCode("NewP"), kPortfolioWindowKind); },
+    {"chart", kChartWindowKind, [] { return OpenNewestByCommand(FourCharCode("NwCS"), kChartWindowKind); }, "Placed.chartsuite"},
+    {"portfolio", kPortfolioWindowKind, [] { return OpenNewestByCommand(FourCharCode("NewP"), kPortfolioWindowKind); },
      "Placed.portfolio"},
-    {"scan", kDatabaseScanWindowKind, [] { return OpenByCommand(FourCharCode("NwSc"), kDatabaseScanWindowKind); },
+    {"scan", kDatabaseScanWindowKind, [] { return OpenNewestByCommand(FourCharCode("NwSc"), kDatabaseScanWindowKind); },
      "Placed.dbscan"},
     {"custom-indicator", kCustomIndicatorWindowKind,
-     [] { return OpenByCommand(FourCharCode("NwCI"), kCustomIndicatorWindowKind); }, "Placed.custind"},
+     [] { return OpenNewestByCommand(FourCharCode("NwCI"), kCustomIndicatorWindowKind); }, "Placed.custind"},
     {"trading-system", kTradingSystemWindowKind,
-     [] { return OpenByCommand(FourCharCode("NwTS"), kTradingSystemWindowKind); }, "Placed.tradingsystem"},
+     [] { return OpenNewestByCommand(FourCharCode("NwTS"), kTradingSystemWindowKind); }, "Placed.tradingsystem"},
     {"system-test-results", kSystemTestResultsKind, &OpenSavedSystemTestResults, nullptr},
 };
 
@@ -213,12 +174,7 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        if (!WindowManagerRuns()) {
-            if (DesktopRun())
-                GTEST_FAIL() << "no window manager on an X display (platform " << QGuiApplication::platformName().toStdString()
-                             << ")";
-            GTEST_SKIP() << "needs a window manager: run in the desktop pass";
-        }
+        ASSERT_NO_FATAL_FAILURE(RequireDesktop());
         RegisterApplicationParts();
         StartUpAndCloseEverything();
         // A security for the quote editor, a holiday file and a mapping file for
@@ -248,7 +204,7 @@ protected:
     static void CloseThroughTheWindowManager(BWindowController* controller, OSType kind)
     {
         const QPointer<QWidget> window(controller->GetWindowRef());
-        WmCloseWindow(window);
+        WmClose(window);
         EXPECT_TRUE(QTest::qWaitFor([kind, &window] {
             return BWindowController::FindWindowControllerOfKind(kind) == nullptr || window.isNull() ||
                    !window->isVisible();
@@ -333,7 +289,7 @@ TEST_F(WindowPlacementDesktopTest, DocumentWindowsReopenWithTheFrameTheyWereSave
 // un-maximised it returns to the frame it had before.
 TEST_F(WindowPlacementDesktopTest, TradingSystemSavedMaximisedReopensMaximisedFilled)
 {
-    BWindowController* controller = OpenByCommand(FourCharCode("NwTS"), kTradingSystemWindowKind);
+    BWindowController* controller = OpenNewestByCommand(FourCharCode("NwTS"), kTradingSystemWindowKind);
     ASSERT_NE(controller, nullptr);
     QWidget* window = controller->GetWindowRef();
     const QRect normal = MoveAndResize(window, TargetFrame(window, 0));
@@ -397,8 +353,8 @@ TEST_F(WindowPlacementDesktopTest, NewWindowsOpenWholeOnScreenClearOfOpenCorners
     for (const DocumentCase& c : kDocuments)
         check(c.open(), c.name, true);
     // A second chart and a second portfolio, on the first ones.
-    check(OpenByCommand(FourCharCode("NwCS"), kChartWindowKind), "chart 2", true);
-    check(OpenByCommand(FourCharCode("NewP"), kPortfolioWindowKind), "portfolio 2", true);
+    check(OpenNewestByCommand(FourCharCode("NwCS"), kChartWindowKind), "chart 2", true);
+    check(OpenNewestByCommand(FourCharCode("NewP"), kPortfolioWindowKind), "portfolio 2", true);
     SaveScreenPicture(Environment().ArtefactFile("placement-" + Size() + "-new-documents.png"));
     BWindowController::CloseAllWindows();
     FlushDeferredDeletes();
@@ -413,8 +369,31 @@ TEST_F(WindowPlacementDesktopTest, NewWindowsOpenWholeOnScreenClearOfOpenCorners
     BWindowController::CloseAllWindows();
     FlushDeferredDeletes();
     QCoreApplication::processEvents();
-    check(OpenByCommand(FourCharCode("Upgr"), kUpgradeWindowKind), "upgrade", false);
+    check(OpenNewestByCommand(FourCharCode("Upgr"), kUpgradeWindowKind), "upgrade", false);
     SaveScreenPicture(Environment().ArtefactFile("placement-" + Size() + "-upgrade.png"));
+}
+
+// Every window, sheet, dialog and alert a user can open shows its whole frame on the
+// screen (where its smallest size fits).
+TEST_F(WindowPlacementDesktopTest, EveryCatalogueEntryOpensWholeOnScreen)
+{
+    const QRect area = Available();
+    for (const CatalogueEntry& entry : GetWindowCatalogue()) {
+        SCOPED_TRACE(entry.name);
+        const bool shown = VisitCatalogueEntry(*mApp, entry, [&](QWidget& widget) {
+            QWidget* window = widget.window();
+            const QRect frame = WaitForFrame(window);
+            const QSize smallest = window->minimumSize().grownBy(KnownFrameMargins(window).value_or(QMargins()));
+            if (smallest.width() > area.width() || smallest.height() > area.height())
+                return;
+            QTest::qWaitFor([&] { return area.contains(Frame(window)); }, 2000);
+            EXPECT_TRUE(area.contains(Frame(window)))
+                << entry.name << " at " << Frame(window).x() << "," << Frame(window).y() << " "
+                << Frame(window).width() << "x" << Frame(window).height() << " (the window manager has " << frame.x()
+                << "," << frame.y() << ")";
+        });
+        EXPECT_TRUE(shown) << entry.name;
+    }
 }
 
 } // namespace
