@@ -215,7 +215,14 @@ Rect BWindowController::SnapBounds(const Rect& newContentBounds)
     if (vexil::IsSheetWindow(mWindow))
         return newContentBounds;
     const Rect r = ConvertRect(newContentBounds, vexil::kWindowContentRgn, vexil::kWindowStructureRgn);
-    const Point offset = SnapOffset(r, GetAvailableScreenBounds(), mSnapDistance, GetSnapWindows());
+    const Rect area = GetAvailableScreenBounds();
+    Point offset = SnapOffset(r, area, mSnapDistance, GetSnapWindows());
+    // Docking beside a panel never pushes a frame that lay on the screen off its edge.
+    const Rect moved = vexil::OffsetRect(r, offset.h, offset.v);
+    if ((moved.left < area.left && r.left >= area.left) || (moved.right > area.right && r.right <= area.right))
+        offset.h = 0;
+    if ((moved.top < area.top && r.top >= area.top) || (moved.bottom > area.bottom && r.bottom <= area.bottom))
+        offset.v = 0;
     return vexil::OffsetRect(newContentBounds, offset.h, offset.v);
 }
 
