@@ -7,6 +7,7 @@
 #include "ui/BWindowController.h"
 #include "ui/BWindowPlacement.h"
 #include "ui/QtStrings.h"
+#include "ui/WindowFrame.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -41,53 +42,6 @@ class ParentRecord : public QObject
 public:
     explicit ParentRecord(QWidget* owner) : QObject(owner) { setObjectName(kParentRecordName); }
     QPointer<QWidget> parent;
-};
-
-// An outer rectangle set before the window system has given the window its frame.
-// Until then the frame is taken as empty, so the rectangle goes to the content; once
-// the window is shown and its frame is known, the content is set again inside the
-// rectangle, so a saved outer rectangle does not grow the window by its frame.
-class PendingOuterBounds : public QObject
-{
-public:
-    PendingOuterBounds(QWidget* owner, const QRect& outer) : QObject(owner), mOwner(owner), mOuter(outer)
-    {
-        owner->installEventFilter(this);
-    }
-
-    void SetOuter(const QRect& outer) { mOuter = outer; }
-
-    static PendingOuterBounds* Find(QWidget* window)
-    {
-        for (QObject* child : window->children())
-            if (auto* pending = dynamic_cast<PendingOuterBounds*>(child))
-                return pending;
-        return nullptr;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        const QEvent::Type type = event->type();
-        if (watched == mOwner && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) &&
-            mOwner->isVisible()) {
-            const QRect frame = mOwner->frameGeometry();
-            const QRect content = mOwner->geometry();
-            // Some window systems report the frame only a little after the window shows.
-            if (frame != content) {
-                mOwner->removeEventFilter(this);
-                deleteLater();
-                mOwner->setGeometry(mOuter.adjusted(content.left() - frame.left(), content.top() - frame.top(),
-                                                    content.right() - frame.right(),
-                                                    content.bottom() - frame.bottom()));
-            }
-        }
-        return false;
-    }
-
-private:
-    QWidget* mOwner;
-    QRect mOuter;
 };
 
 int16_t Clamp16(int32_t v)
@@ -384,7 +338,7 @@ Rect BWindow::GetBounds(int16_t region) const
     if (mWindow == nullptr)
         return Rect{};
     const Rect content = ToRect(mWindow->geometry());
-    const Rect structure = ToRect(mWindow->frameGeometry());
+    const Rect structure = ToRect(vexil::FrameRect(mWindow));
     if (region == vexil::kWindowContentRgn)
         return content;
     if (region == vexil::kWindowTitleBarRgn) {
@@ -425,23 +379,10 @@ void BWindow::SetBounds(const Rect& rect, int16_t region, bool constrain)
 {
     if (mWindow == nullptr)
         return;
-    const int16_t from = region == vexil::kWindowStructureRgn ? vexil::kWindowStructureRgn : vexil::kWindowContentRgn;
-    PendingOuterBounds* pending = PendingOuterBounds::Find(mWindow);
-    const bool frameUnknown = mWindow->isWindow() && !mWindow->isVisible();
-    const QRect wanted = ToQRect(rect);
-    if (from == vexil::kWindowStructureRgn && frameUnknown) {
-        // A rectangle of the window's own size only moves it: it was read back from the
-        // hidden window, whose outer size is its content size until the frame is known.
-        if (pending != nullptr)
-            pending->SetOuter(wanted);
-        else if (wanted.size() != mWindow->geometry().size())
-            new PendingOuterBounds(mWindow, wanted);
-    } else if (pending != nullptr) {
-        // A later rectangle replaces the one waiting for the frame.
-        mWindow->removeEventFilter(pending);
-        delete pending;
-    }
-    mWindow->setGeometry(ToQRect(ConvertRectBetweenRegions(rect, from, vexil::kWindowContentRgn)));
+    if (region == vexil::kWindowStructureRgn)
+        vexil::PlaceWindow(mWindow, ToQRect(rect), true);
+    else
+        vexil::PlaceWindow(mWindow, ToQRect(ConvertRectBetweenRegions(rect, region, vexil::kWindowContentRgn)), false);
     if (constrain)
         ConstrainToScreen();
 }
@@ -530,27 +471,26 @@ Rect BWindow::ConvertRectBetweenRegions(const Rect& rect, int16_t from, int16_t 
 
 bool BWindow::IsZoomed() const
 {
-    return mWindow != nullptr && mWindow->isMaximized();
+    return mWindow != nullptr && vexil::IsMaximised(mWindow);
 }
 
 void BWindow::ZoomIdeal(bool zoomOut, const Point&)
 {
     if (mWindow == nullptr)
         return;
-    const Qt::WindowStates state = mWindow->windowState();
-    mWindow->setWindowState(zoomOut ? state | Qt::WindowMaximized : state & ~Qt::WindowMaximized);
+    vexil::SetMaximised(mWindow, zoomOut);
 }
 
 void BWindow::GetUserStateBounds(Rect& rect, bool& zoomed) const
 {
     zoomed = IsZoomed();
-    if (!zoomed || mWindow == nullptr) {
+    // A window maximised only once framed still has its user state as its bounds.
+    if (!zoomed || !mWindow->isMaximized()) {
         rect = GetBounds(vexil::kWindowStructureRgn);
         return;
     }
-    // The user state is the normal geometry of the content, carried out to the frame.
-    const Rect normal = ToRect(mWindow->normalGeometry());
-    rect = ConvertRectBetweenRegions(normal, vexil::kWindowContentRgn, vexil::kWindowStructureRgn);
+    // The user state is the normal geometry of the content inside the normal frame.
+    rect = ToRect(mWindow->normalGeometry().marginsAdded(vexil::NormalFrameMargins(mWindow)));
 }
 
 void BWindow::RestorePosition(const Rect& rect, bool zoomed, const Point& idealSize)

@@ -6,6 +6,7 @@
 #include "ui/BAlert.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BNibRegistry.h"
+#include "ui/BWindow.h"
 #include "ui/EventCodes.h"
 #include "ui/QtEventTarget.h"
 #include "ui/QtMenuAdapter.h"
@@ -132,13 +133,9 @@ void BWindowController::SaveWindowPosition()
     const BCFString name = GetAutosaveName();
     if (IsMagicNull(name))
         return;
-    const bool zoomed = mWindow->isMaximized();
-    Rect bounds = GetWindowBounds(vexil::kWindowStructureRgn);
-    if (zoomed) {
-        const QRect normal = mWindow->normalGeometry();
-        bounds = Rect{int16_t(normal.top()), int16_t(normal.left()), int16_t(normal.top() + normal.height()),
-                      int16_t(normal.left() + normal.width())};
-    }
+    bool zoomed = false;
+    Rect bounds;
+    BWindow(mWindow).GetUserStateBounds(bounds, zoomed);
     BUPrefs::SaveRect(PositionKey(name), bounds);
     BUPrefs::SaveBoolean(ZoomedKey(name), zoomed);
 }

@@ -9,11 +9,10 @@
 #include "ui/DrawingGeometry.h"
 #include "ui/EventCodes.h"
 #include "ui/QtMenuAdapter.h"
+#include "ui/WindowFrame.h"
 
 #include <QGuiApplication>
-#include <QPointer>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -216,7 +215,14 @@ Rect BWindowController::SnapBounds(const Rect& newContentBounds)
     if (vexil::IsSheetWindow(mWindow))
         return newContentBounds;
     const Rect r = ConvertRect(newContentBounds, vexil::kWindowContentRgn, vexil::kWindowStructureRgn);
-    const Point offset = SnapOffset(r, GetAvailableScreenBounds(), mSnapDistance, GetSnapWindows());
+    const Rect area = GetAvailableScreenBounds();
+    Point offset = SnapOffset(r, area, mSnapDistance, GetSnapWindows());
+    // Docking beside a panel never pushes a frame that lay on the screen off its edge.
+    const Rect moved = vexil::OffsetRect(r, offset.h, offset.v);
+    if ((moved.left < area.left && r.left >= area.left) || (moved.right > area.right && r.right <= area.right))
+        offset.h = 0;
+    if ((moved.top < area.top && r.top >= area.top) || (moved.bottom > area.bottom && r.bottom <= area.bottom))
+        offset.v = 0;
     return vexil::OffsetRect(newContentBounds, offset.h, offset.v);
 }
 
@@ -317,35 +323,43 @@ void BWindowController::SetWindowSize(int16_t width, int16_t height, int16_t reg
 
 namespace {
 
-// A new window whose top-left corner lies on (within the cascade offset of) an open
-// window's would hide it, as windows that open together do where nothing else places
-// them: it goes the offset right of and below the front one of the open windows
-// instead, and on from there while that spot is taken, kept within area (starting
-// again at its top-left when it would run off). Dialogs are placed by their owners.
+// A new window whose frame corner lies within a title bar's height (at least the
+// cascade offset) of an open window's would hide that window's title, as windows that
+// open together do where nothing else places them: it goes that far right of and below
+// the front one of the open windows instead, and on from there while that spot is
+// taken, kept within area (starting again at its top-left when it would run off).
+// Dialogs are placed by their owners.
 void CascadeClearOfOpenWindows(BWindowController& placed, const Rect& area)
 {
     if (dynamic_cast<BDialog*>(&placed) != nullptr)
         return;
-    std::vector<Rect> open;
+    struct Open
+    {
+        Rect frame;
+        int16_t step;
+    };
+    std::vector<Open> open;
     for (BWindowController* c : g_WindowControllers) {
         const WindowRef w = c->GetWindowRef();
         if (c != &placed && w != nullptr && w->isVisible() && !vexil::IsSheetWindow(w) &&
-            dynamic_cast<BDialog*>(c) == nullptr)
-            open.push_back(c->GetWindowBounds(vexil::kWindowStructureRgn));
+            dynamic_cast<BDialog*>(c) == nullptr) {
+            const Rect frame = c->GetWindowBounds(vexil::kWindowStructureRgn);
+            const Rect content = c->GetWindowBounds(vexil::kWindowContentRgn);
+            open.push_back(Open{frame, std::max<int16_t>(kPlacementCascadeOffset, int16_t(content.top - frame.top))});
+        }
     }
     const auto taken = [&open](const Rect& r) {
-        return std::any_of(open.begin(), open.end(), [&r](const Rect& o) {
-            return std::abs(o.left - r.left) < kPlacementCascadeOffset && std::abs(o.top - r.top) < kPlacementCascadeOffset;
+        return std::any_of(open.begin(), open.end(), [&r](const Open& o) {
+            return std::abs(o.frame.left - r.left) < o.step && std::abs(o.frame.top - r.top) < o.step;
         });
     };
     Rect s = placed.GetWindowBounds(vexil::kWindowStructureRgn);
     if (open.empty() || !taken(s))
         return;
-    const Rect& front = open.back();
+    const Open& front = open.back();
     for (size_t step = 0; step <= open.size(); ++step) {
-        const Rect& from = step == 0 ? front : s;
-        s = vexil::OffsetRect(s, int16_t(from.left + kPlacementCascadeOffset - s.left),
-                              int16_t(from.top + kPlacementCascadeOffset - s.top));
+        const Rect& from = step == 0 ? front.frame : s;
+        s = vexil::OffsetRect(s, int16_t(from.left + front.step - s.left), int16_t(from.top + front.step - s.top));
         if (s.right > area.right || s.bottom > area.bottom)
             s = vexil::OffsetRect(s, int16_t(area.left - s.left), int16_t(area.top - s.top));
         if (!taken(s))
@@ -386,17 +400,10 @@ void BWindowController::RestorePosition(const Rect& rect, bool zoomed, Point)
                             !saved, !saved, true);
     if (!saved)
         CascadeClearOfOpenWindows(*this, GetAvailableScreenBounds());
-    if (zoomed && mWindow->isVisible())
-        mWindow->setWindowState(mWindow->windowState() | Qt::WindowMaximized);
-    else if (zoomed) {
-        // Maximised once it shows, so the window system has taken the bounds above as
-        // the size that un-maximising returns to.
-        const QPointer<QWidget> window(mWindow);
-        QTimer::singleShot(0, mWindow, [window] {
-            if (!window.isNull())
-                window->setWindowState(window->windowState() | Qt::WindowMaximized);
-        });
-    }
+    // A frame still waiting for the window manager is placed first, so that
+    // un-maximising returns to it.
+    if (zoomed)
+        vexil::SetMaximised(mWindow, true);
 }
 
 void BWindowController::PlaceAtScreenTopLeft()

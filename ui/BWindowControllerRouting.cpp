@@ -15,6 +15,7 @@
 #include "ui/QtEventTarget.h"
 #include "ui/QtKeyCodes.h"
 #include "ui/WindowEventBridge.h"
+#include "ui/WindowFrame.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -171,9 +172,16 @@ bool WindowEventBridge::HandleBounds(QEvent* event)
     if (event->spontaneous() && !mApplyingBounds && !IsSheetWindow(mWindow) && !maximised) {
         const uint32_t changing = attributes == kBoundsSizeChanged ? kBoundsUserResize : kBoundsUserDrag;
         const uint32_t modifiers = ToModifiers(QApplication::keyboardModifiers());
-        if (c.HandleBoundsChanging(changing, modifiers, oldBounds, current) == 0 && !EqualRect(current, ToRectTruncated(now))) {
+        const Rect asked = current;
+        if (c.HandleBoundsChanging(changing, modifiers, oldBounds, current) == 0 && !EqualRect(current, asked)) {
             mApplyingBounds = true;
-            c.SetWindowBounds(current, kWindowContentRgn);
+            // A resize rule that keeps the corner sets the size alone: the window
+            // manager may report the new size before the new place, which must not
+            // be set back.
+            if (changing == kBoundsUserResize && current.top == asked.top && current.left == asked.left)
+                mWindow->resize(RectWidth(current), RectHeight(current));
+            else
+                c.SetWindowBounds(current, kWindowContentRgn);
             mApplyingBounds = false;
             return false;
         }
@@ -202,6 +210,8 @@ bool WindowEventBridge::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Move:
         return HandleBounds(event);
     case QEvent::Show:
+        if (mWindow->isWindow())
+            NoteShowing(mWindow);
         // A document window a command shows comes to the front, as a window manager
         // would bring it; without one only the request below activates it.
         if (!event->spontaneous() && BWindow(mWindow).GetWindowClass() == kDocumentWindowClass &&
@@ -213,6 +223,8 @@ bool WindowEventBridge::eventFilter(QObject* watched, QEvent* event)
         c.DoWindowShown();
         return false;
     case QEvent::Hide:
+        if (mWindow->isWindow() && !event->spontaneous())
+            NoteHidden(mWindow);
         c.DoWindowHidden();
         return false;
     case QEvent::WindowActivate:

@@ -256,11 +256,18 @@ Rect SnapResizeBounds(const Rect& in, const ResizeSnap& snap, const Point& minim
 
 Rect ResizeBounds(const ResizeInput& in)
 {
-    Rect r = SectRect(in.bounds, in.available);
+    // An area the bounds do not meet (side panels that leave no free screen between
+    // them, a window beyond the screen) cuts nothing: an empty cut would throw the
+    // window to the screen's corner at its smallest size.
+    const auto cut = [](const Rect& r, const Rect& area) {
+        const Rect inside = SectRect(r, area);
+        return EmptyRect(inside) ? r : inside;
+    };
+    Rect r = cut(in.bounds, in.available);
     if (in.snap.on && !in.commandKey)
         r = SnapResizeBounds(r, in.snap, in.minimum, in.maximum, in.available);
     if (in.ownGroup == 0 && !in.commandKey && OverlapsSnapWindows(r, false, true, in.available, in.others))
-        r = SectRect(r, GetFreeScreenRect(in.available, in.others, true));
+        r = cut(r, GetFreeScreenRect(in.available, in.others, true));
     if (RectHeight(r) < in.minimum.v)
         r.bottom = int16_t(r.top + in.minimum.v);
     if (RectWidth(r) < in.minimum.h)

@@ -32,6 +32,7 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 
 namespace fs = std::filesystem;
@@ -265,6 +266,53 @@ void CTradingSystemWindow::SetWidgets()
     GetEditor().MarkSeen();
     SetModified(false);
     GetEditor().StartWatch([this] { Edited(); });
+    FitFormToWindow();
+}
+
+void CTradingSystemWindow::DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds,
+                                           const Rect& newBounds)
+{
+    CFormulaDocumentWindow::DoWindowResized(event, window, oldBounds, newBounds);
+    FitFormToWindow();
+}
+
+void CTradingSystemWindow::FitFormToWindow()
+{
+    // Margins of the form as drawn at its size of 595 by 300.
+    constexpr int kRightMargin = 10;
+    constexpr int kEditorBottomMargin = 30;
+    constexpr int kListBottomMargin = 4;
+    constexpr int kStatusTextBottomMargin = 4;
+    constexpr int kStatusIconBottomMargin = 6;
+    constexpr int kLockRightMargin = 11;
+    QWidget* window = GetWindowRef();
+    if (window == nullptr)
+        return;
+    const int width = window->width();
+    const int height = window->height();
+    const auto find = [window](int32_t id) -> QWidget* {
+        for (QWidget* child : window->findChildren<QWidget*>())
+            if (child->parentWidget() == window && child->property("controlId").toInt() == id)
+                return child;
+        return nullptr;
+    };
+    const auto stretch = [](QWidget* control, int right, int bottom) {
+        if (control == nullptr)
+            return;
+        const QRect r = control->geometry();
+        control->setGeometry(r.x(), r.y(), std::max(20, right - r.x()),
+                             bottom < 0 ? r.height() : std::max(20, bottom - r.y()));
+    };
+    stretch(find(1500), width - kRightMargin, height - kEditorBottomMargin);
+    stretch(find(1600), width - kRightMargin, -1);
+    stretch(find(2000), find(2000) != nullptr ? find(2000)->geometry().right() + 1 : 0, height - kListBottomMargin);
+    if (QWidget* icon = find(1800))
+        icon->move(icon->x(), height - kStatusIconBottomMargin - icon->height());
+    if (QWidget* status = find(1900))
+        status->move(status->x(), height - kStatusTextBottomMargin - status->height());
+    stretch(find(1900), width - kRightMargin, -1);
+    if (QWidget* lock = find(2800))
+        lock->move(width - kLockRightMargin - lock->width(), lock->y());
 }
 
 void CTradingSystemWindow::Edited()

@@ -58,6 +58,7 @@ public:
     void GetSizeLimits(Point& minimum, Point& maximum) override;
     void DefineWidgets() override;
     void SetWidgets() override;
+    void DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds, const Rect& newBounds) override;
     OSStatus ProcessCommand(BCarbonEvent event, const HICommand& command) override;
     OSStatus UpdateCommandStatus(BCarbonEvent event, const HICommand& command) override;
     OSStatus DoControlClick(BCarbonEvent event, ControlRef control) override;
@@ -102,6 +103,10 @@ protected:
     int32_t& UntitledCounter() override;
 
 private:
+    // The rule list, the formula editor with its rule and status lines and the lock
+    // take the window's size: the form keeps its margins at the right and bottom.
+    void FitFormToWindow();
+
     struct StopControls;
     void SetUpPopups();
     void SetUpFilters();

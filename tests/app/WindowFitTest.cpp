@@ -6,6 +6,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/foundation/BuiltResources.h"
 #include "tests/ui/FormFitTestSupport.h"
+#include "tests/ui/FrameTestSupport.h"
 #include "tests/ui/OffscreenScreenTestSupport.h"
 #include "textimport/ui/CUTIDocumentWindow.h"
 #include "ui/BCarbonEvent.h"
@@ -20,6 +21,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QString>
+#include <QTest>
 #include <QWidget>
 
 #include <cstdlib>
@@ -169,9 +171,14 @@ TEST_F(WindowFitTest, ChartWindowWidensToTheScreen)
             if (w->isVisible() && !before.contains(w))
                 window = w;
         ASSERT_NE(window, nullptr);
+        // On a desktop the window manager frames the window, then carries out the resize.
+        ASSERT_TRUE(WaitUntilFramed({window}));
         const int width = window->width();
         window->resize(available.width() - 40, available.height() - 100);
-        QCoreApplication::processEvents();
+        QTest::qWaitFor([&] {
+            return window->height() == available.height() - 100 &&
+                   window->width() == (c.widens ? available.width() - 40 : width);
+        });
         if (c.widens)
             EXPECT_EQ(window->width(), available.width() - 40);
         else

@@ -3,6 +3,7 @@
 #include "foundation/AlertSeam.h"
 #include "foundation/BFile.h"
 #include "tests/foundation/TestEnvironment.h"
+#include "tests/ui/FrameTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BApplication.h"
 #include "ui/BIconRegistry.h"
@@ -379,21 +380,35 @@ TEST_F(DocumentTest, NewDocumentsOpenClearOfEveryOpenWindowsCorner)
     opened.push_back(other);
     opened.push_back(OpenDocument());
     Settle();
+    ASSERT_TRUE(WaitUntilFramed({opened[0]->GetWindowRef(), opened[1]->GetWindowRef(), opened[2]->GetWindowRef()}));
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(opened[0]->GetWindowRef()->frameGeometry().topLeft(), available.topLeft());
-    for (size_t i = 0; i < opened.size(); ++i)
-    {
-        const QRect frame = opened[i]->GetWindowRef()->frameGeometry();
-        EXPECT_TRUE(available.contains(frame)) << i;
-        for (size_t j = 0; j < i; ++j)
+    // Each frame whole on the screen, its corner clear of the earlier ones' by at least
+    // their title bar's height (and never less than the cascade's 20 pixels).
+    const auto placed = [&](bool report) {
+        bool ok = opened[0]->GetWindowRef()->frameGeometry().topLeft() == available.topLeft();
+        for (size_t i = 0; i < opened.size(); ++i)
         {
-            const QPoint before = opened[j]->GetWindowRef()->frameGeometry().topLeft();
-            // The cascade's 20 pixels count from where the frame is before it is known
-            // (the offscreen frame then adds 2 pixels at the left and top).
-            EXPECT_FALSE(std::abs(frame.left() - before.x()) < 16 && std::abs(frame.top() - before.y()) < 16)
-                << i << " at " << frame.left() << "," << frame.top() << " on " << j;
+            const QRect frame = opened[i]->GetWindowRef()->frameGeometry();
+            ok = ok && available.contains(frame);
+            for (size_t j = 0; j < i; ++j)
+            {
+                const QWidget* earlier = opened[j]->GetWindowRef();
+                const QPoint before = earlier->frameGeometry().topLeft();
+                const int clear = std::max(20, earlier->geometry().top() - before.y());
+                const bool hides = std::abs(frame.left() - before.x()) < clear && std::abs(frame.top() - before.y()) < clear;
+                ok = ok && !hides;
+                if (report)
+                    EXPECT_FALSE(hides) << i << " at " << frame.left() << "," << frame.top() << " on " << j;
+            }
+            if (report)
+                EXPECT_TRUE(available.contains(frame)) << i;
         }
-    }
+        return ok;
+    };
+    // The window manager confirms the frames a little after they are set.
+    QTest::qWaitFor([&] { return placed(false); });
+    EXPECT_TRUE(placed(true));
+    EXPECT_EQ(opened[0]->GetWindowRef()->frameGeometry().topLeft(), available.topLeft());
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 // A document window saved while maximised: reopened from its file it comes back
 // maximised, and un-maximised it takes the size and place the user gave it.
 
+#include "tests/ui/FrameTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BWindowController.h"
 
 #include <QCoreApplication>
 #include <QRect>
+#include <QTest>
 #include <QWidget>
 
 #include <functional>
@@ -21,12 +23,13 @@ inline void ExpectMaximisedRoundTrip(BWindowController* window, const std::funct
     ASSERT_NE(window, nullptr);
     QWidget* widget = window->GetWindowRef();
     widget->show();
+    // A window manager frames the window and carries out each change a little later.
+    ASSERT_TRUE(WaitUntilFramed({widget}));
     const QRect user(QPoint(90, 70), widget->size());
     widget->setGeometry(user);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return widget->geometry() == user; }));
     widget->setWindowState(widget->windowState() | Qt::WindowMaximized);
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(widget->isMaximized());
-    ASSERT_NE(widget->geometry(), user);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return widget->isMaximized() && widget->geometry() != user; }));
     save(window);
     BWindowController::CloseAllWindows();
     QCoreApplication::processEvents();
@@ -35,10 +38,9 @@ inline void ExpectMaximisedRoundTrip(BWindowController* window, const std::funct
     BWindowController* reopened = reopen();
     ASSERT_NE(reopened, nullptr);
     QWidget* again = reopened->GetWindowRef();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(again->isMaximized());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return again->isMaximized(); }));
     again->setWindowState(again->windowState() & ~Qt::WindowMaximized);
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !again->isMaximized() && again->geometry() == user; }));
     EXPECT_FALSE(again->isMaximized());
     EXPECT_EQ(again->geometry(), user);
 }

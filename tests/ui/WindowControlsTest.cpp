@@ -9,6 +9,7 @@
 #include "ui/BEventHandler.h"
 #include "ui/BHIView.h"
 #include "ui/BWindowPlacement.h"
+#include "ui/WindowFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTest>
 
 #include <vector>
 
@@ -119,6 +121,8 @@ TEST_F(WindowControlsTest, TransitionOfAShownWindowPassesThroughIntermediateSize
     QWidget window;
     window.setGeometry(100, 100, 200, 100);
     window.show();
+    // The transition starts from the frame the window system has put around the window.
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return KnownFrameMargins(&window).has_value(); }));
     std::vector<QSize> sizes;
     test::RecordingFilter filter([&](QEvent* event) {
         if (event->type() == QEvent::Resize)

@@ -1,0 +1,240 @@
+#include "ui/WindowFrame.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QObject>
+#include <QPointer>
+#include <QScreen>
+#include <QVariant>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace vexil {
+
+namespace {
+
+// A rectangle set before the window was framed, applied once the frame is known.
+class PendingFrame : public QObject
+{
+public:
+    explicit PendingFrame(QWidget* owner) : QObject(owner), mOwner(owner)
+    {
+        owner->installEventFilter(this);
+        WatchNativeWindow();
+    }
+
+    static PendingFrame* Find(const QWidget* window)
+    {
+        for (QObject* child : window->children())
+            if (auto* pending = dynamic_cast<PendingFrame*>(child); pending != nullptr && !pending->mDone)
+                return pending;
+        return nullptr;
+    }
+
+    QPoint topLeft;
+    QSize size;
+    bool sizeIsFrame = false;
+    // The available area the rectangle was set wholly within; empty when it was not.
+    QRect keepWithin;
+    bool maximise = false;
+
+    QRect Rect() const { return QRect(topLeft, size); }
+
+    void Abandon()
+    {
+        mDone = true;
+        Unwatch();
+        deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (mDone)
+            return false;
+        const QEvent::Type type = event->type();
+        if (watched == mOwner && type == QEvent::Show)
+            WatchNativeWindow();
+        // The window manager frames a window before mapping it: by its first exposure
+        // the frame is known (or the window has none).
+        const bool mayKnow = (watched == mOwner && (type == QEvent::Show || type == QEvent::Move ||
+                                                     type == QEvent::Resize)) ||
+                             (watched == mNative && type == QEvent::Expose);
+        if (mayKnow && mOwner->isVisible())
+            if (const std::optional<QMargins> margins = KnownFrameMargins(mOwner))
+                Apply(*margins);
+        return false;
+    }
+
+private:
+    void WatchNativeWindow()
+    {
+        QWindow* native = mOwner->windowHandle();
+        if (native == nullptr || native == mNative)
+            return;
+        if (mNative != nullptr)
+            mNative->removeEventFilter(this);
+        mNative = native;
+        native->installEventFilter(this);
+    }
+
+    void Unwatch()
+    {
+        mOwner->removeEventFilter(this);
+        if (mNative != nullptr)
+            mNative->removeEventFilter(this);
+    }
+
+    void Apply(const QMargins& margins)
+    {
+        Abandon();
+        QRect frame = sizeIsFrame ? Rect() : QRect(topLeft, size.grownBy(margins));
+        if (!keepWithin.isEmpty() && !keepWithin.contains(frame)) {
+            frame.moveRight(std::min(frame.right(), keepWithin.right()));
+            frame.moveBottom(std::min(frame.bottom(), keepWithin.bottom()));
+            frame.moveLeft(std::max(frame.left(), keepWithin.left()));
+            frame.moveTop(std::max(frame.top(), keepWithin.top()));
+        }
+        mOwner->setGeometry(frame.marginsRemoved(margins));
+        if (maximise)
+            mOwner->setWindowState(mOwner->windowState() | Qt::WindowMaximized);
+    }
+
+    QWidget* mOwner;
+    QPointer<QWindow> mNative;
+    bool mDone = false;
+};
+
+const char* const kNormalMarginsProperty = "vexil.normalFrameMargins";
+// Where a framed window was when hidden, to show it there again.
+const char* const kHiddenFrameProperty = "vexil.hiddenFrame";
+const char* const kHiddenContentProperty = "vexil.hiddenContent";
+
+QRect MarginsAsRect(const QMargins& m) { return QRect(QPoint(m.left(), m.top()), QPoint(m.right(), m.bottom())); }
+
+QRect AvailableAreaHolding(const QWidget* window, const QRect& rect)
+{
+    const QScreen* screen = QGuiApplication::screenAt(rect.center());
+    if (screen == nullptr)
+        screen = window->screen();
+    return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
+} // namespace
+
+std::optional<QMargins> KnownFrameMargins(const QWidget* window)
+{
+    if (!window->isWindow())
+        return QMargins();
+    const QWindow* native = window->windowHandle();
+    if (native == nullptr || native->handle() == nullptr)
+        return std::nullopt;
+    const QMargins margins = native->frameMargins();
+    if (!margins.isNull()) {
+        // A window manager may draw a maximised window's frame thinner: the normal
+        // frame is kept for the bounds un-maximising returns to.
+        if (!(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+            window->property(kNormalMarginsProperty).value<QRect>() != MarginsAsRect(margins))
+            const_cast<QWidget*>(window)->setProperty(kNormalMarginsProperty, MarginsAsRect(margins));
+        return margins;
+    }
+    if (native->isExposed() || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip ||
+        (window->windowFlags() & Qt::FramelessWindowHint))
+        return QMargins();
+    return std::nullopt;
+}
+
+QRect FrameRect(const QWidget* window)
+{
+    if (const std::optional<QMargins> margins = KnownFrameMargins(window))
+        return window->geometry().marginsAdded(*margins);
+    if (const PendingFrame* pending = PendingFrame::Find(window))
+        return pending->Rect();
+    return window->geometry();
+}
+
+QMargins NormalFrameMargins(const QWidget* window)
+{
+    const QVariant kept = window->property(kNormalMarginsProperty);
+    if (!kept.isValid())
+        return KnownFrameMargins(window).value_or(QMargins());
+    const QRect r = kept.value<QRect>();
+    return QMargins(r.left(), r.top(), r.right(), r.bottom());
+}
+
+void NoteHidden(QWidget* window)
+{
+    const QMargins margins = NormalFrameMargins(window);
+    if (margins.isNull() || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) ||
+        IsFramePending(window))
+        return;
+    window->setProperty(kHiddenFrameProperty, window->geometry().marginsAdded(margins));
+    window->setProperty(kHiddenContentProperty, window->geometry());
+}
+
+void NoteShowing(QWidget* window)
+{
+    const QVariant frame = window->property(kHiddenFrameProperty);
+    const QVariant content = window->property(kHiddenContentProperty);
+    window->setProperty(kHiddenFrameProperty, QVariant());
+    window->setProperty(kHiddenContentProperty, QVariant());
+    if (!frame.isValid() || IsFramePending(window))
+        return;
+    // Moved while hidden (other than by the window manager letting go of it, which
+    // may leave the content where the frame was): placed there instead.
+    const QRect now = window->geometry();
+    if (now != content.toRect() && now.topLeft() != frame.toRect().topLeft())
+        return;
+    PlaceWindow(window, QRect(frame.toRect().topLeft(), content.toRect().size().grownBy(NormalFrameMargins(window))),
+                true);
+}
+
+bool IsFramePending(const QWidget* window) { return PendingFrame::Find(window) != nullptr; }
+
+void PlaceWindow(QWidget* window, const QRect& rect, bool isFrame)
+{
+    if (const std::optional<QMargins> margins = KnownFrameMargins(window)) {
+        if (PendingFrame* pending = PendingFrame::Find(window))
+            pending->Abandon();
+        window->setGeometry(isFrame ? rect.marginsRemoved(*margins) : rect);
+        return;
+    }
+    PendingFrame* pending = PendingFrame::Find(window);
+    const bool waiting = pending != nullptr;
+    if (!waiting) {
+        pending = new PendingFrame(window);
+        pending->size = window->size();
+    }
+    pending->topLeft = rect.topLeft();
+    // Until the frame is known the window reads back the same rectangle as its frame
+    // and as its content: a frame of the size read back only moves the window, and
+    // a content rectangle set on a waiting frame is that frame changed.
+    if (rect.size() != pending->size || (!waiting && !isFrame)) {
+        pending->sizeIsFrame = (waiting && pending->sizeIsFrame) || (isFrame && rect.size() != pending->size);
+        pending->size = rect.size();
+    }
+    const QRect area = AvailableAreaHolding(window, rect);
+    pending->keepWithin = area.contains(rect) ? area : QRect();
+    window->setGeometry(pending->Rect());
+}
+
+void SetMaximised(QWidget* window, bool maximised)
+{
+    if (PendingFrame* pending = PendingFrame::Find(window)) {
+        pending->maximise = maximised;
+        if (maximised)
+            return;
+    }
+    const Qt::WindowStates state = window->windowState();
+    window->setWindowState(maximised ? state | Qt::WindowMaximized : state & ~Qt::WindowMaximized);
+}
+
+bool IsMaximised(const QWidget* window)
+{
+    const PendingFrame* pending = PendingFrame::Find(window);
+    return window->isMaximized() || (pending != nullptr && pending->maximise);
+}
+
+} // namespace vexil

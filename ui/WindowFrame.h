@@ -1,0 +1,54 @@
+#pragma once
+// The frame a window system draws around a top-level window (title bar and border),
+// and rectangles set before the window system has framed the window.
+//
+// A window manager frames a window only once it is first mapped, so until then a frame
+// rectangle cannot be turned into a content rectangle. Such a rectangle waits with the
+// window: the frame's top-left corner and either the frame's or the content's size.
+// Once the frame is known the content is set again, so that the frame's corner lies
+// exactly where it was asked for (and, with a frame size, its other corner too).
+
+#include <QMargins>
+#include <QRect>
+
+#include <optional>
+
+class QWidget;
+
+namespace vexil {
+
+// The frame's margins around the content once the window system has framed the
+// window (zero for a frameless window it has shown, and for a child widget); nullopt
+// until then.
+std::optional<QMargins> KnownFrameMargins(const QWidget* window);
+
+// The frame rectangle (title bar included): as the window system has it once the
+// window is framed; before then the rectangle waiting for the frame, or the content.
+QRect FrameRect(const QWidget* window);
+
+// Sets the window's frame (isFrame) or content rectangle. Before the window is framed
+// the rectangle's top-left corner is taken as the frame's, so the title bar lands
+// where the rectangle starts, and a frame rectangle of the frame's present size only
+// moves the frame. A rectangle wholly within its screen's available area stays within
+// it once the real frame is known.
+void PlaceWindow(QWidget* window, const QRect& rect, bool isFrame);
+// The frame's margins while the window is neither maximised nor full screen (the
+// last seen so), for the frame un-maximising returns to.
+QMargins NormalFrameMargins(const QWidget* window);
+// A framed window hidden and shown again opens with its frame where it was (the
+// window manager may leave the content where the frame was when it lets the window
+// go); one moved meanwhile stays where it was moved. NoteShowing is called as the
+// window is shown, before it is mapped.
+void NoteHidden(QWidget* window);
+void NoteShowing(QWidget* window);
+// Whether a rectangle waits for the window system to frame the window.
+bool IsFramePending(const QWidget* window);
+
+// Maximises the window or returns it to its normal state; a window whose rectangle
+// waits for its frame is maximised once that rectangle is applied, so that
+// un-maximising returns to it.
+void SetMaximised(QWidget* window, bool maximised);
+// Maximised, or to be maximised once framed.
+bool IsMaximised(const QWidget* window);
+
+} // namespace vexil
