@@ -441,7 +441,11 @@ void BWindow::SetBounds(const Rect& rect, int16_t region, bool constrain)
         mWindow->removeEventFilter(pending);
         delete pending;
     }
-    mWindow->setGeometry(ToQRect(ConvertRectBetweenRegions(rect, from, vexil::kWindowContentRgn)));
+    const QRect content = ToQRect(ConvertRectBetweenRegions(rect, from, vexil::kWindowContentRgn));
+    // A window the user cannot resize still takes the size the program gives it.
+    if (mWindow->isWindow() && mWindow->minimumSize() == mWindow->maximumSize() && content.size() != mWindow->size())
+        mWindow->setFixedSize(content.size());
+    mWindow->setGeometry(content);
     if (constrain)
         ConstrainToScreen();
 }
