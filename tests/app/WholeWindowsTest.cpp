@@ -120,9 +120,25 @@ TEST_F(WholeWindowsTest, PreferencesToolbarItemsLieInTheToolbarBelowTheMenuBar)
     });
 }
 
+TEST_F(WholeWindowsTest, AboutBoxIsTitledAsItsMenuItemAndShowsItsTextsWhole)
+{
+    Look("about", [&](QWidget& box) {
+        EXPECT_EQ(box.windowTitle(), QStringLiteral("About Vexil"));
+        EXPECT_GE(box.width(), box.fontMetrics().horizontalAdvance(box.windowTitle()) + 100);
+        int texts = 0;
+        for (QLabel* label : box.findChildren<QLabel*>()) {
+            if (label->text().isEmpty() || !label->isVisible())
+                continue;
+            ++texts;
+            EXPECT_EQ(CutText(*label, true), std::string());
+        }
+        EXPECT_GE(texts, 1);
+    });
+}
+
 TEST_F(WholeWindowsTest, Pictures)
 {
-    for (const char* name : {"about", "vadovururoze", "portfolio"})
+    for (const char* name : {"vadovururoze", "portfolio"})
         Look(name, [](QWidget&) {});
 }
 
