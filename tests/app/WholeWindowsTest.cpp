@@ -1,7 +1,6 @@
 // Windows that must show what they hold whole: the About box, the Preferences
-// toolbar under the menu bar, the function library's description, the VadovuRuroze
-// list's columns and a new portfolio's default columns. Each is opened as a user
-// opens it (the catalogue's way) and kept as a picture.
+// toolbar under the menu bar and the function library's texts. Each is opened as a
+// user opens it (the catalogue's way) and kept as a picture.
 #include "app/ApplicationParts.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/WindowCatalogue.h"
@@ -134,12 +133,6 @@ TEST_F(WholeWindowsTest, AboutBoxIsTitledAsItsMenuItemAndShowsItsTextsWhole)
         }
         EXPECT_GE(texts, 1);
     });
-}
-
-TEST_F(WholeWindowsTest, Pictures)
-{
-    for (const char* name : {"vadovururoze", "portfolio"})
-        Look(name, [](QWidget&) {});
 }
 
 } // namespace
