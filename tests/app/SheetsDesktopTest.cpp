@@ -16,6 +16,7 @@
 #include "ui/QtPlatformTypes.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace vexil::test {
