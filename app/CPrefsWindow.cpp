@@ -99,8 +99,9 @@ void CPrefsWindow::DefineWidgets()
 
 void CPrefsWindow::SetWidgets()
 {
-    // The small font keeps the seven labels within the narrowest window.
-    const int16_t top = ContentTop(GetWindowRef());
+    // The small font keeps the seven labels within the narrowest window. The items'
+    // top is measured from the header's, which lies below the menu bar already.
+    constexpr int16_t top = 0;
     for (size_t index = 0; index < mItems.size(); ++index)
     {
         const PanelRec& rec = kPanels[index];

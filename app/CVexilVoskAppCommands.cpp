@@ -9,13 +9,17 @@
 #include "app/DownloadHooks.h"
 #include "app/ui/BlockApplicationCommands.h"
 #include "app/ui/TickerCommands.h"
+#include "foundation/BCFStringMut.h"
 #include "foundation/CommonStrings.h"
+#include "foundation/XXPlaceholder.h"
 #include "ui/BDocument.h"
 #include "ui/BWindow.h"
 #include "ui/BWindowController.h"
 #include "ui/QtStrings.h"
 
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 #include <algorithm>
 #include <array>
@@ -138,9 +142,23 @@ void ShowFileBrowserInMode(OSType mode)
 
 void ShowAboutBox()
 {
+    // Titled as the menu item that opens it ("About Vexil"), the program's name in bold
+    // above its version.
+    BCFStringMut title(LocalizedString(vexil::kApplicationTable, "About xx"));
+    SetXXPlaceholder(title, BApplication::GetBundleName());
+    const QString name = vexil::ToQString(BApplication::GetBundleName());
     // Not modal, so the event loop (and a test driving it) goes on.
-    auto* box = new QMessageBox(QMessageBox::NoIcon, vexil::ToQString(BApplication::GetBundleName()),
-                                vexil::ToQString(BApplication::GetVersionString(true)), QMessageBox::Ok);
+    auto* box = new QMessageBox(QMessageBox::NoIcon, vexil::ToQString(title),
+                                QStringLiteral("<b>%1</b>").arg(name.toHtmlEscaped()), QMessageBox::Ok);
+    box->setTextFormat(Qt::RichText);
+    box->setInformativeText(vexil::ToQString(BApplication::GetVersionString(true)));
+    // A message box sizes itself to its texts, which leaves a box of a short name and
+    // version too narrow for its own title bar: a spacer across its grid widens it.
+    constexpr int kMinimumWidth = 300;
+    const int wanted = std::max(kMinimumWidth, box->fontMetrics().horizontalAdvance(box->windowTitle()) + 120);
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->show();
 }

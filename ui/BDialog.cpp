@@ -2,9 +2,22 @@
 
 #include "foundation/AlertSeam.h"
 #include "ui/BCarbonEvent.h"
+#include "ui/BWindow.h"
+#include "ui/EventCodes.h"
 #include "ui/QtEventTarget.h"
 
+#include <QAbstractButton>
+#include <QVariant>
 #include <QWidget>
+
+namespace {
+
+bool IsUsable(const QAbstractButton* button)
+{
+    return button != nullptr && button->isVisible() && button->isEnabled();
+}
+
+} // namespace
 
 BDialog::BDialog() = default;
 
@@ -77,4 +90,48 @@ void BDialog::EndDialog(OSType result)
         return;
     vexil::Beep();
     DisposeWindow(GetWindowRef());
+}
+
+QAbstractButton* BDialog::FindCancelButton() const
+{
+    WindowRef window = const_cast<BDialog*>(this)->GetWindowRef();
+    if (window == nullptr)
+        return nullptr;
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (button->window() != window)
+            continue;   // a button of a sheet on this one
+        const bool sendsCancel = button->property("connectedCommand").value<uint32_t>() == kHICommandCancel ||
+                                 button->property(vexil::kCommandProperty).value<uint32_t>() == kHICommandCancel;
+        if (sendsCancel || button->objectName() == QLatin1String("cancelButton"))
+            return button;
+    }
+    return nullptr;
+}
+
+bool BDialog::DoDialogKey(int qtKey, uint32_t modifiers)
+{
+    WindowRef window = GetWindowRef();
+    // Only the bare keys: with a modifier they may be a menu's or a control's.
+    if (window == nullptr || modifiers != 0)
+        return false;
+    QAbstractButton* button = nullptr;
+    if (qtKey == Qt::Key_Escape)
+        button = FindCancelButton();
+    else if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter)
+        button = qobject_cast<QAbstractButton*>(BWindow(window).GetDefaultButton());
+    if (!IsUsable(button))
+        return false;
+    button->click();
+    return true;
+}
+
+OSStatus BDialog::DoWindowClose(BCarbonEvent)
+{
+    if (QAbstractButton* cancel = FindCancelButton()) {
+        if (IsUsable(cancel))
+            cancel->click();
+        return 0;
+    }
+    BCarbonEvent::SendCommandToTarget(kHICommandCancel, GetEventTarget());
+    return 0;
 }

@@ -6,6 +6,8 @@
 #include "foundation/MacTypes.h"
 #include "ui/BWindowController.h"
 
+class QAbstractButton;
+
 class BDialog : public BWindowController
 {
 public:
@@ -40,6 +42,17 @@ public:
     // deletes the dialog); otherwise the parent has disposed of the dialog, so the
     // caller must not touch it afterwards in either case.
     void EndDialog(OSType result);
+
+    // Closing by the window manager is Cancel: the Cancel button's click when the dialog
+    // has one (none while it is disabled), otherwise the cancel command. Answers 0: the
+    // dialog's window goes only as the answer ends it.
+    OSStatus DoWindowClose(BCarbonEvent event) override;
+    // Escape presses an enabled Cancel button, Return and Enter an enabled default
+    // button; true when the key did so. Keys the focused control took never get here.
+    bool DoDialogKey(int qtKey, uint32_t modifiers);
+    // The button that cancels the dialog: the one that sends 'not!' or is named
+    // "cancelButton"; nullptr when it has none.
+    QAbstractButton* FindCancelButton() const;
 
 private:
     WindowRef mParentWindow = nullptr;

@@ -262,6 +262,8 @@ void BNavSvc::ShowQtDialog()
         mDialog->setWindowTitle(vexil::ToQString(mOptions.windowTitle));
     // A dialog destroyed with its parent window ends without delivering anything.
     QObject::connect(mDialog, &QObject::destroyed, [this] {
+        // Only its QObject part is left: nothing may reach it as a dialog any more.
+        mDialog.clear();
         if (!mFinished)
             Finish(kNavUserActionNone, NavReplyRecord());
     });

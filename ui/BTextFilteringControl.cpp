@@ -95,7 +95,8 @@ bool TextHandlers::HandleKey(QKeyEvent& key)
     if (!classic && !keyFilter)
         return false;
     // Shortcuts (paste, cut, undo) pass; the edits they make reach the validation.
-    if ((key.modifiers() & Qt::ControlModifier) != 0)
+    // Escape types nothing: it goes on to the window, where it may cancel a dialog.
+    if ((key.modifiers() & Qt::ControlModifier) != 0 || key.key() == Qt::Key_Escape)
         return false;
     const UniChar code = vexil::KeyCharCode(key);
     const std::u16string text = code != 0 ? std::u16string(1, char16_t(code)) : key.text().toStdU16String();

@@ -46,6 +46,13 @@ BWindowController::BWindowController()
 BWindowController::~BWindowController()
 {
     g_WindowControllers.RemoveItem(this);
+    // A sheet that went some other way than its parent's disposal (the window manager
+    // closing it, say) leaves no pending sheet behind: the parent would ignore every
+    // command while it waited for an answer that never comes.
+    for (BWindowController* c : g_WindowControllers) {
+        if (c->mChildSheet == this)
+            c->ClearSheetState();
+    }
     mBridge.reset();
 }
 

@@ -7,6 +7,7 @@
 #include "ui/BAutoLayout.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BControl.h"
+#include "ui/BDialog.h"
 #include "ui/BHIView.h"
 #include "ui/BWindow.h"
 #include "ui/BrowserEditCommands.h"
@@ -240,7 +241,13 @@ bool WindowEventBridge::eventFilter(QObject* watched, QEvent* event)
         const UniChar keyCode = vexil::KeyCharCode(*key);
         const UniChar unit = keyCode != 0 ? keyCode : text.isEmpty() ? 0 : text.at(0).unicode();
         const uint8_t code = unit < 128 ? uint8_t(unit) : 0;
-        return c.DoTextInput(wrapped, unit, code, ToModifiers(key->modifiers()), key->isAutoRepeat()) == 0;
+        const uint32_t modifiers = ToModifiers(key->modifiers());
+        if (c.DoTextInput(wrapped, unit, code, modifiers, key->isAutoRepeat()) == 0)
+            return true;
+        // What the window leaves alone, a dialog's Cancel and default buttons may take.
+        // The text input may have ended the window, and its controller with it.
+        auto* dialog = mController != nullptr ? dynamic_cast<BDialog*>(mController) : nullptr;
+        return dialog != nullptr && dialog->DoDialogKey(key->key(), modifiers);
     }
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);

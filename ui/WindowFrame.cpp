@@ -15,6 +15,15 @@ namespace vexil {
 
 namespace {
 
+// The window's content rectangle; a window the user cannot resize still takes the
+// size the program gives it (Qt would keep its fixed size).
+void SetContentGeometry(QWidget* window, const QRect& content)
+{
+    if (window->isWindow() && window->minimumSize() == window->maximumSize() && content.size() != window->size())
+        window->setFixedSize(content.size());
+    window->setGeometry(content);
+}
+
 // A rectangle set before the window was framed, applied once the frame is known.
 class PendingFrame : public QObject
 {
@@ -97,7 +106,7 @@ private:
             frame.moveLeft(std::max(frame.left(), keepWithin.left()));
             frame.moveTop(std::max(frame.top(), keepWithin.top()));
         }
-        mOwner->setGeometry(frame.marginsRemoved(margins));
+        SetContentGeometry(mOwner, frame.marginsRemoved(margins));
         if (maximise)
             mOwner->setWindowState(mOwner->windowState() | Qt::WindowMaximized);
     }
@@ -198,7 +207,7 @@ void PlaceWindow(QWidget* window, const QRect& rect, bool isFrame)
     if (const std::optional<QMargins> margins = KnownFrameMargins(window)) {
         if (PendingFrame* pending = PendingFrame::Find(window))
             pending->Abandon();
-        window->setGeometry(isFrame ? rect.marginsRemoved(*margins) : rect);
+        SetContentGeometry(window, isFrame ? rect.marginsRemoved(*margins) : rect);
         return;
     }
     PendingFrame* pending = PendingFrame::Find(window);
@@ -217,7 +226,7 @@ void PlaceWindow(QWidget* window, const QRect& rect, bool isFrame)
     }
     const QRect area = AvailableAreaHolding(window, rect);
     pending->keepWithin = area.contains(rect) ? area : QRect();
-    window->setGeometry(pending->Rect());
+    SetContentGeometry(window, pending->Rect());
 }
 
 void SetMaximised(QWidget* window, bool maximised)

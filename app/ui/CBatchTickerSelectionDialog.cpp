@@ -93,6 +93,7 @@ void CBatchTickerSelectionDialog::DefineWidgets()
     WindowRef window = GetWindowRef();
     mTabs.AttachByID(kBatchSelectTabs, window);
     mOKButton.AttachByID(kBatchSelectOKButton, window);
+    mCancelButton.AttachByID(kBatchSelectCancelButton, window);
     if (auto* tabs = qobject_cast<QTabBar*>(mTabs.GetControlRef()); tabs != nullptr && tabs->count() == 0)
         for (const char* title : {"List", "Security Types", "Portfolio"})
             tabs->addTab(QString::fromUtf8(title));
@@ -197,10 +198,16 @@ void CBatchTickerSelectionDialog::SwitchCategory(int32_t category)
         return;
     SaveState();
     BWindow window(GetWindowRef());
+    mPanelReady = false;
     DetachPanelControls();
     window.DisposeControlsInRange(1099, 999999, false);
     mCategory = category;
 
+    // The sizes of the panels are content sizes; a saved size is the frame's.
+    const Rect current = window.GetBounds(32);
+    const Rect content = window.GetBounds(33);
+    const int16_t frameWidth = int16_t((current.right - current.left) - (content.right - content.left));
+    const int16_t frameHeight = int16_t((current.bottom - current.top) - (content.bottom - content.top));
     int16_t width = 0;
     int16_t height = 0;
     const char* panel = nullptr;
@@ -214,19 +221,20 @@ void CBatchTickerSelectionDialog::SwitchCategory(int32_t category)
         const Rect screen = GetAvailableScreenBounds();
         const int16_t fitted = int16_t(std::clamp<int>(GetVadovuRurozeColumnsWidth() + kFirstListMargin, kMinimumWidth,
                                                        std::max<int>(kMinimumWidth, screen.right - screen.left)));
-        width = none ? fitted : int16_t(saved.right - saved.left);
-        height = none ? kMinimumHeight : int16_t(saved.bottom - saved.top);
+        width = none ? int16_t(fitted + frameWidth) : int16_t(saved.right - saved.left);
+        height = none ? int16_t(kMinimumHeight + frameHeight) : int16_t(saved.bottom - saved.top);
         panel = "TP";
     }
     else
     {
         window.ClearAttributes(kWindowResizableAttribute | kWindowLiveResizeAttribute);
-        width = category == CBatchTickerSelectionRec::kSecurityTypes ? 344 : 322;
-        height = category == CBatchTickerSelectionRec::kSecurityTypes ? 217 : 177;
-        panel = category == CBatchTickerSelectionRec::kSecurityTypes ? "Type" : "Portfolio";
+        const bool types = category == CBatchTickerSelectionRec::kSecurityTypes;
+        // Never narrower than the tab control with its margins, so every tab shows whole.
+        width = int16_t(std::max<int>(types ? 344 : 322, TabsWidthWithMargins()) + frameWidth);
+        height = int16_t((types ? 217 : 177) + frameHeight);
+        panel = types ? "Type" : "Portfolio";
     }
     // The top edge and the horizontal centre stay where they are.
-    const Rect current = window.GetBounds(32);
     const int16_t centre = int16_t((current.left + current.right) / 2);
     Rect bounds;
     bounds.top = current.top;
@@ -254,7 +262,15 @@ void CBatchTickerSelectionDialog::SwitchCategory(int32_t category)
         mPortfolioMenu->AttachToControl(mPortfolioPopup.GetControlRef(), mPortfolioAlias.Get(), false,
                                         FourCharCode("BrPI"));
     }
+    mPanelReady = true;
+    LayOutToContent();
     UpdateOKButton();
+}
+
+int32_t CBatchTickerSelectionDialog::TabsWidthWithMargins() const
+{
+    const QWidget* tabs = mTabs.GetControlRef();
+    return tabs != nullptr ? tabs->sizeHint().width() + 2 * tabs->x() : 0;
 }
 
 void CBatchTickerSelectionDialog::ShowTypeBits()

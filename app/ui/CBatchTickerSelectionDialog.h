@@ -83,6 +83,8 @@ public:
     void DidCreateWindow() override;
     // The list stops asking for its cells before the window goes.
     OSStatus DoWindowClosed(BCarbonEvent event) override;
+    // The buttons keep to the bottom right corner and the list panel fills the sheet.
+    void DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds, const Rect& newBounds) override;
     // A display change redraws the list panel.
     void ReceiveMessage(MessageT message, int32_t size, void* parameter) override;
     // Type pop-up: new filter; tab control: SwitchCategory; others: UpdateOKButton.
@@ -130,6 +132,11 @@ public:
     static void ResetRunWideState();
 
 private:
+    // Places the buttons, and on the list panel the list and the status line, by the
+    // content size the window has now.
+    void LayOutToContent();
+    // The tab control's own width with equal margins on both sides.
+    int32_t TabsWidthWithMargins() const;
     // The preference key "BatchTickerSelectionSheet" + suffix.
     static BCFString PrefKey(const char* suffix);
     void SaveState();
@@ -148,6 +155,10 @@ private:
 
     BTabs mTabs;
     BControl mOKButton;
+    BControl mCancelButton;
+    // False while SwitchCategory changes panels: the old panel's controls are gone and
+    // the new one's not yet attached.
+    bool mPanelReady = false;
     TVectorBrowser<CVadovuRurozeRec> mList;
     BStaticText mStatus;
     BPopupMenu mTypePopup;

@@ -18,6 +18,10 @@ namespace {
 
 // Room the sheet keeps beside the list's columns.
 constexpr int32_t kColumnsMargin = 18;
+// The buttons' places from the content's right and bottom edges, as the sheet's form has them.
+constexpr int16_t kCancelFromRight = 180;
+constexpr int16_t kOKFromRight = 92;
+constexpr int16_t kButtonsFromBottom = 38;
 using vexil::kCommandKeyModifier;
 constexpr uint8_t kLeftArrow = 28;
 constexpr uint8_t kRightArrow = 29;
@@ -30,15 +34,8 @@ void CBatchTickerSelectionDialog::SetUpListPanel()
     mList.AttachByID(kBatchSelectTickerList, window);
     mStatus.AttachByID(kBatchSelectStatusText, window);
     mTypePopup.AttachByID(kBatchSelectTypePopup, window);
-
-    const int16_t contentWidth = BWindow(window).GetWidth(33);
-    const int16_t contentHeight = BWindow(window).GetHeight(33);
-    const HIRect listBounds = mList.GetBounds();
-    mList.MoveTo(0, int16_t(listBounds.origin.y));
-    mList.SizeTo(contentWidth, int16_t(contentHeight - 140));
-    const HIRect statusBounds = mStatus.GetBounds();
-    mStatus.MoveTo(int16_t(statusBounds.origin.x), int16_t(contentHeight - 35));
-    mStatus.SizeTo(int16_t(contentWidth - 190), int16_t(statusBounds.size.height));
+    mPanelReady = true;
+    LayOutToContent();
 
     SetupVadovuRurozeTypePopup(mTypePopup, mListTypeFilter);
     mDecimals = GetSecTypeDecimalPlaces(int16_t(mListTypeFilter));
@@ -59,6 +56,39 @@ void CBatchTickerSelectionDialog::SetUpListPanel()
     UpdateOKButton();
     mStamp = 0;
     mTimer.SetNextFireTime(kListTimerInterval);
+}
+
+void CBatchTickerSelectionDialog::LayOutToContent()
+{
+    WindowRef window = GetWindowRef();
+    if (window == nullptr)
+        return;
+    const int16_t contentWidth = BWindow(window).GetWidth(33);
+    const int16_t contentHeight = BWindow(window).GetHeight(33);
+    // The window may take its new size only once the window manager has agreed to it,
+    // after the panel is in: every size it gets lays the panel out again.
+    const int16_t buttonsTop = int16_t(contentHeight - kButtonsFromBottom);
+    // The tabs span the sheet between equal margins.
+    const HIRect tabsFrame = mTabs.GetFrame();
+    mTabs.SizeTo(int16_t(contentWidth - 2 * tabsFrame.origin.x), int16_t(tabsFrame.size.height));
+    mCancelButton.MoveTo(int16_t(contentWidth - kCancelFromRight), buttonsTop);
+    mOKButton.MoveTo(int16_t(contentWidth - kOKFromRight), buttonsTop);
+    if (!IsListShown() || !mPanelReady)
+        return;
+    // Below the tab control and the type pop-up, where the panel's form puts it.
+    const HIRect listFrame = mList.GetFrame();
+    mList.MoveTo(0, int16_t(listFrame.origin.y));
+    mList.SizeTo(contentWidth, int16_t(contentHeight - 140));
+    const HIRect statusFrame = mStatus.GetFrame();
+    mStatus.MoveTo(int16_t(statusFrame.origin.x), int16_t(contentHeight - 35));
+    mStatus.SizeTo(int16_t(contentWidth - 190), int16_t(statusFrame.size.height));
+}
+
+void CBatchTickerSelectionDialog::DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds,
+                                                  const Rect& newBounds)
+{
+    LayOutToContent();
+    BDialog::DoWindowResized(event, window, oldBounds, newBounds);
 }
 
 void CBatchTickerSelectionDialog::ReloadList()

@@ -15,6 +15,7 @@
 
 #include "ui_FunctionLibrary.h"
 
+#include <QLabel>
 #include <QWidget>
 
 #include <algorithm>
@@ -48,6 +49,9 @@ BCFString ShownText(const BCFString& text)
             c = '\n';
     return BCFString::FromUTF8(lines);
 }
+
+// The description's place below the top of the details' frame.
+constexpr int kDescriptionOffset = 30;
 
 BCFString PrefKey(const char* suffix)
 {
@@ -103,11 +107,12 @@ void CFunctionLibraryWindow::DoWindowResized(BCarbonEvent event, WindowRef windo
         const int detailTop = list->geometry().bottom() + 1 + 8;
         const std::pair<ControlRef, int> below[] = {
             {mFrame.GetControlRef(), 0},           {mSyntaxLine.GetControlRef(), 6},
-            {mDescription.GetControlRef(), 30},    {mNotes[0].GetControlRef(), 90},
+            {mDescription.GetControlRef(), kDescriptionOffset}, {mNotes[0].GetControlRef(), 90},
             {mNotes[1].GetControlRef(), 108},      {mNotes[2].GetControlRef(), 126}};
         for (const auto& [control, offset] : below)
             if (control != nullptr)
                 control->move(control->x(), detailTop + offset);
+        FitDescription();
     }
     BWindowController::DoWindowResized(event, window, oldBounds, newBounds);
 }
@@ -219,7 +224,37 @@ void CFunctionLibraryWindow::ShowSelectedRow()
     mDescription.SetText(row != nullptr ? ShownText(row->Description) : BCFString());
     for (int32_t i = 0; i < 3; ++i)
         mNotes[size_t(i)].SetText(row != nullptr ? row->GetNote(i + 1) : BCFString());
+    FitDescription();
     mCopyButton.SetActive(CanCopySyntax());
+}
+
+void CFunctionLibraryWindow::FitDescription()
+{
+    auto* syntax = qobject_cast<QLabel*>(mSyntaxLine.GetControlRef());
+    auto* description = qobject_cast<QLabel*>(mDescription.GetControlRef());
+    QWidget* frame = mFrame.GetControlRef();
+    if (syntax == nullptr || description == nullptr || frame == nullptr)
+        return;
+    // Every text wraps within the frame instead of running past its right edge: the
+    // notes stack up from the frame's bottom, the syntax line takes the lines it
+    // needs, and the description the room between them (a long syntax line's
+    // description begins with an empty line, which the syntax line's second line uses).
+    int bottom = frame->geometry().bottom() - 4;
+    for (auto note = mNotes.rbegin(); note != mNotes.rend(); ++note) {
+        auto* label = qobject_cast<QLabel*>(note->GetControlRef());
+        if (label == nullptr)
+            continue;
+        label->setWordWrap(true);
+        const int height = label->text().isEmpty() ? 0 : label->heightForWidth(label->width());
+        label->setGeometry(label->x(), bottom - height + 1, label->width(), height);
+        bottom -= height;
+    }
+    syntax->resize(syntax->width(), std::max(syntax->heightForWidth(syntax->width()), 0));
+    int top = syntax->geometry().bottom() + 3;
+    if (description->text().startsWith(QLatin1Char('\n')))
+        top -= description->fontMetrics().lineSpacing();
+    top = std::max(top, frame->y() + kDescriptionOffset);
+    description->setGeometry(description->x(), top, description->width(), std::max(0, bottom - top + 1));
 }
 
 OSStatus CFunctionLibraryWindow::DoControlHitAndEdited(BCarbonEvent, ControlRef control)

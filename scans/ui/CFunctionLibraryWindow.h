@@ -76,6 +76,8 @@ private:
     void CopySyntax();
     // The chosen row's syntax line, description and notes (empty without a choice).
     void ShowSelectedRow();
+    // Gives the description the room down to the first shown note or the frame's bottom.
+    void FitDescription();
     void ExpireTypeSelect(TTimer<CFunctionLibraryWindow>& timer);
 
     BPopupMenu mCategoryPopup;                 // 1000

@@ -25,6 +25,9 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractItemView>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace vexil::test {
@@ -88,6 +91,24 @@ TEST_F(PortfolioColumnsDialogTest, OpensOnRankWhenNothingIsStoredAndHandsBackANe
     const int32_t columns = mWindow->GetBrowser().GetColumnCount();
     mWindow->ChildSheetOK();
     EXPECT_EQ(mWindow->GetBrowser().GetColumnCount(), columns + 1);
+}
+
+TEST_F(PortfolioColumnsDialogTest, ReturnConfirmsFromTheKindListAndFromTheNameField)
+{
+    // Return presses OK, the sheet's default button, wherever the keyboard focus is.
+    for (int32_t focus : {1921, 1121}) {
+        Command(FourCharCode("AddC"));
+        ASSERT_NE(Sheet(), nullptr);
+        QWidget* control = Control(focus);
+        ASSERT_NE(control, nullptr) << focus;
+        if (auto* view = control->findChild<QAbstractItemView*>())
+            control = view;
+        const int32_t columns = mWindow->GetBrowser().GetColumnCount();
+        QTest::keyClick(control, Qt::Key_Return);
+        test::FlushDeferredDeletes();
+        EXPECT_EQ(Sheet(), nullptr) << focus;
+        EXPECT_EQ(mWindow->GetBrowser().GetColumnCount(), columns + 1) << focus;
+    }
 }
 
 TEST_F(PortfolioColumnsDialogTest, ASeparatorClearsThePaneAndIsRememberedAsNoKind)

@@ -1,0 +1,249 @@
+// Sheets on a desktop with a window manager: what the window manager's close and the
+// keys do to a sheet and to the window it hangs on, and where a sheet's controls lie
+// once the window manager has framed it.
+#include "app/ApplicationParts.h"
+#include "app/ui/CBatchTickerSelectionDialog.h"
+#include "app/ui/CPasswordRequiredDialog.h"
+#include "indicators/DocumentPassword.h"
+#include "portfolio/ui/CPortfolioWindow.h"
+#include "portfolio/ui/CPortfolioWindowRowRec.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/WindowCatalogue.h"
+#include "tests/portfolio/ui/PortfolioWindowFixture.h"
+#include "tests/ui/DesktopTestSupport.h"
+#include "tests/ui/MenuRouteTestSupport.h"
+#include "ui/BDialog.h"
+#include "ui/QtPlatformTypes.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+namespace vexil::test {
+namespace {
+
+constexpr OSType kTickerSheetKind = FourCharCode("BatS");
+constexpr int kTabsId = 1080;
+constexpr int kListId = 1610;
+constexpr int kTypePopupId = 1600;
+
+class SheetsDesktopTest : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RequireDesktop());
+        RegisterApplicationParts();
+        StartUpAndCloseEverything();
+        CBatchTickerSelectionDialog::ResetRunWideState();
+        for (const char* ticker : {"AAA", "BBB", "CCC", "DDD"})
+            mTickers.push_back(KnownPortfolioTicker(ticker));
+    }
+
+    void TearDown() override
+    {
+        CBatchTickerSelectionDialog::ResetRunWideState();
+        AppTest::TearDown();
+    }
+
+    // A portfolio of AAA and BBB, framed and active; CCC and DDD are known as well.
+    CPortfolioWindow* OpenPortfolio()
+    {
+        CPortfolioWindow* window = CPortfolioWindow::NewWithTickers({mTickers[0], mTickers[1]});
+        if (window == nullptr)
+            return nullptr;
+        // Nothing to save: closing it asks nothing.
+        window->SetModified(false);
+        WaitForFrame(window->GetWindowRef());
+        WmActivate(window->GetWindowRef());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window->GetWindowRef()));
+        return window;
+    }
+
+    static int32_t Rows(CPortfolioWindow& window)
+    {
+        int32_t count = 0;
+        for (const CPortfolioWindowRowRec& row : window.GetSheet().rowRecs)
+            count += IsRealPortfolioRow(row.rowId) ? 1 : 0;
+        return count;
+    }
+
+    std::vector<CTickerID> mTickers;
+
+    static BWindowController* TickerSheet() { return BWindowController::FindWindowControllerOfKind(kTickerSheetKind); }
+
+    // Clicks the portfolio's row "+" and waits for the ticker sheet to be framed.
+    static QWidget* OpenTickerSheet(CPortfolioWindow& window)
+    {
+        QWidget* plus = FindCommandSender(window.GetWindowRef(), FourCharCode("NewI"));
+        XClick(plus->mapToGlobal(plus->rect().center()));
+        if (!QTest::qWaitFor([] { return TickerSheet() != nullptr; }))
+            return nullptr;
+        QWidget* sheet = TickerSheet()->GetWindowRef();
+        WaitForFrame(sheet);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(sheet));
+        return sheet;
+    }
+
+    // The point of the sheet's control with that id a click reaches (the middle of
+    // what shows of it), or nothing when another control covers it.
+    static bool Reachable(QWidget* control)
+    {
+        if (control == nullptr || !control->isVisible())
+            return false;
+        QWidget* window = control->window();
+        const QPoint middle = control->mapTo(window, control->rect().center());
+        QWidget* hit = window->childAt(middle);
+        return hit == control || (hit != nullptr && control->isAncestorOf(hit));
+    }
+};
+
+TEST_F(SheetsDesktopTest, TickerSheetFromAPortfolioReachesEveryTabAndAddsRows)
+{
+    CPortfolioWindow* window = OpenPortfolio();
+    ASSERT_NE(window, nullptr);
+    const int32_t before = Rows(*window);
+    QWidget* sheet = OpenTickerSheet(*window);
+    ASSERT_NE(sheet, nullptr);
+    auto* tabs = FindControl<QTabBar>(sheet, kTabsId);
+    ASSERT_NE(tabs, nullptr);
+    SaveWidgetPicture(sheet, Environment().ArtefactFile("ticker-sheet-list-desktop.png"));
+    // Each tab, then List again: its panel shows, and the tabs and buttons stay clear.
+    for (int tab : {1, 2, 0}) {
+        const QRect target = tabs->tabRect(tab);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, target.center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return tabs->currentIndex() == tab; })) << tab;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return static_cast<CBatchTickerSelectionDialog*>(TickerSheet())->GetCategory() == tab + 1; })) << tab + 1;
+        for (int other = 0; other < 3; ++other)
+            EXPECT_EQ(tabs->tabAt(tabs->tabRect(other).center()), other);
+        EXPECT_TRUE(Reachable(tabs)) << tab;
+        EXPECT_TRUE(Reachable(sheet->findChild<QPushButton*>("okButton"))) << tab;
+        EXPECT_TRUE(Reachable(sheet->findChild<QPushButton*>("cancelButton"))) << tab;
+        SaveWidgetPicture(sheet, Environment().ArtefactFile("ticker-sheet-tab" + std::to_string(tab + 1) + "-desktop.png"));
+    }
+    QWidget* list = FindControl<QWidget>(sheet, kListId);
+    QWidget* popup = FindControl<QWidget>(sheet, kTypePopupId);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(Reachable(popup));
+    EXPECT_GE(list->geometry().top(), popup->geometry().bottom());
+    EXPECT_GE(list->geometry().top(), tabs->geometry().bottom());
+
+    // CCC typed selects its row; Add puts it into the portfolio.
+    XKey("c c c");
+    auto* add = sheet->findChild<QPushButton*>("okButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return add->isEnabled(); }));
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TickerSheet() == nullptr; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Rows(*window) == before + 1; })) << before + 1;
+}
+
+TEST_F(SheetsDesktopTest, TickerSheetClosedByEscapeOrTheWindowManagerLeavesThePortfolioWorking)
+{
+    enum class Way { kEscape, kWindowManager };
+    for (Way way : {Way::kEscape, Way::kWindowManager}) {
+        CPortfolioWindow* window = OpenPortfolio();
+        ASSERT_NE(window, nullptr);
+        QPointer<QWidget> portfolio = window->GetWindowRef();
+        QWidget* sheet = OpenTickerSheet(*window);
+        ASSERT_NE(sheet, nullptr);
+        if (way == Way::kEscape)
+            XKey("Escape");
+        else
+            WmClose(sheet);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return TickerSheet() == nullptr; }));
+        EXPECT_EQ(window->GetChildSheet(), nullptr);
+        // Its "+" opens the sheet again; the sheet's Cancel ends it.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == portfolio->windowHandle(); }));
+        sheet = OpenTickerSheet(*window);
+        ASSERT_NE(sheet, nullptr) << int(way);
+        QTest::mouseClick(sheet->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return TickerSheet() == nullptr; }));
+        // Ctrl+W closes the portfolio.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == portfolio->windowHandle(); }));
+        XKey("ctrl+w");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return portfolio == nullptr || !portfolio->isVisible(); }));
+        FlushDeferredDeletes();
+    }
+}
+
+TEST_F(SheetsDesktopTest, WrongPasswordBeepsAndKeepsTheSheetWithItsTextUntilEscape)
+{
+    CPortfolioWindow* window = OpenPortfolio();
+    ASSERT_NE(window, nullptr);
+    DocumentPassword made;
+    made.Set(BCFString("AbC"));
+    CPasswordRequiredDataRec data;
+    data.expected.SetFromSlot(made.MakeSlot());
+    data.documentName = BCFString("Breakout.tradingsystem");
+    auto* sheet = new CPasswordRequiredDialog(window->GetWindowRef(), data);
+    window->SetChildSheet(sheet);
+    QPointer<QWidget> shown = sheet->GetWindowRef();
+    WaitForFrame(shown);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+    auto* field = shown->findChild<QLineEdit*>("passwordField");
+    ASSERT_NE(field, nullptr);
+
+    const int32_t beeps = mAlerts.GetBeepCount();
+    XKey("a b");
+    // Typing enables OK, the default button, which Return then presses.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->findChild<QPushButton*>("okButton")->isEnabled(); }));
+    XKey("Return");
+    // The password's check takes its time.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mAlerts.GetBeepCount() != beeps; }, 30000)) << "the wrong password beeps";
+    EXPECT_EQ(mAlerts.GetBeepCount(), beeps + 1);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(field->text(), QStringLiteral("ab"));
+    EXPECT_EQ(window->GetChildSheet(), sheet);
+
+    XKey("Escape");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown == nullptr || !shown->isVisible(); }));
+    EXPECT_FALSE(window->IsSheetPending());
+    EXPECT_EQ(mAlerts.GetBeepCount(), beeps + 1);
+}
+
+TEST_F(SheetsDesktopTest, EscapeAndTheWindowManagersCloseCancelEverySheet)
+{
+    enum class Way { kEscape, kWindowManager };
+    for (const CatalogueEntry& entry : GetWindowCatalogue()) {
+        if (entry.kind != CatalogueKind::kSheet)
+            continue;
+        for (Way way : {Way::kEscape, Way::kWindowManager}) {
+            const char* how = way == Way::kEscape ? "Escape" : "the window manager's close";
+            const bool shown = VisitCatalogueEntry(*mApp, entry, [&](QWidget& shown) {
+                auto* sheet = dynamic_cast<BDialog*>(BWindowController::FindWindowController(&shown));
+                ASSERT_NE(sheet, nullptr) << entry.name;
+                // Escape is the Cancel button's key: a sheet without one keeps it.
+                if (way == Way::kEscape && sheet->FindCancelButton() == nullptr)
+                    return;
+                BWindowController* parent = BWindowController::FindWindowController(GetSheetWindowParent(&shown));
+                ASSERT_NE(parent, nullptr) << entry.name;
+                QPointer<QWidget> window(&shown);
+                WaitForFrame(window);
+                ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << entry.name;
+                if (way == Way::kEscape)
+                    XKey("Escape");
+                else
+                    WmClose(window);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return window == nullptr || !window->isVisible(); }))
+                    << entry.name << " stays after " << how;
+                // The window it hung on waits for nothing more.
+                EXPECT_FALSE(parent->IsSheetPending()) << entry.name << " after " << how;
+            });
+            EXPECT_TRUE(shown) << entry.name;
+        }
+    }
+}
+
+} // namespace
+} // namespace vexil::test
