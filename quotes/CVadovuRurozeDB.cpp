@@ -15,6 +15,7 @@
 #include "foundation/StSafeSave.h"
 #include "foundation/VectorStreamForms.h"
 #include "foundation/StSemaphoreLock.h"
+#include "quotes/AppendedQuoteFiles.h"
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/NewQuoteFiles.h"
 #include "quotes/ProcessSlot.h"
@@ -25,6 +26,7 @@
 #include <optional>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -382,13 +384,34 @@ void CVadovuRurozeDB::Write()
 {
     // The index on disk must not list a quote file that a crash could still take.
     vexil::NewQuoteFiles::MakeDurableIfAny();
+    // Nor a count that a file's count fields on the disk may not hold yet: such a
+    // file is listed as its flushed fields stand, and the next save lists it anew.
+    std::vector<CVadovuRurozeRec> flushed;
+    if (vexil::AppendedQuoteFiles* appended = vexil::AppendedQuoteFiles::Find())
+        flushed = appended->FlushedRecords();
+    bool heldBack = false;
     BVectorStream image;
-    StreamOutRecords(image, mRecords);
+    if (flushed.empty()) {
+        StreamOutRecords(image, mRecords);
+    } else {
+        CVadovuRurozeList listed = mRecords;
+        for (const CVadovuRurozeRec& record : flushed) {
+            const int32_t index = listed.FindItem(record);
+            if (index >= 0 && !(listed.items[size_t(index)].count == record.count &&
+                                listed.items[size_t(index)].lastLine.date == record.lastLine.date)) {
+                listed.items[size_t(index)] = record;
+                heldBack = true;
+            }
+        }
+        StreamOutRecords(image, listed);
+    }
     BFile file(GetDataFolders().quotes, BCFString(vexil::kVadovuRurozeFileName), vexil::kApplicationCreator,
                vexil::kVadovuRurozeFileType);
     const BVector<char>& bytes = image.GetData();
     vexil::StSafeSave::Save(file, [&bytes](BStream& out) { out.WriteBytes(bytes.items.data(), bytes.size()); });
     mSavedStamp = NextStamp();
+    if (heldBack)
+        mChangeStamp = NextStamp();
 }
 
 void CVadovuRurozeDB::WriteVadovuRurozeDB()
