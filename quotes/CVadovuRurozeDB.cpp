@@ -11,6 +11,7 @@
 #include "foundation/CommonStrings.h"
 #include "foundation/ErrorTexts.h"
 #include "foundation/FileDamage.h"
+#include "foundation/FolderWalk.h"
 #include "foundation/StOpenForRead.h"
 #include "foundation/StSafeSave.h"
 #include "foundation/VectorStreamForms.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <typeinfo>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -362,7 +364,7 @@ void CVadovuRurozeDB::ReadVadovuRurozeDB()
     CVadovuRurozeList records;
     BFile file(path);
     bool countsDisagree = false;
-    {
+    try {
         StOpenForRead open(file);
         try {
             countsDisagree = StreamInRecords(file, records);
@@ -370,6 +372,14 @@ void CVadovuRurozeDB::ReadVadovuRurozeDB()
             vexil::StampReadError(e, file);
             throw;
         }
+    } catch (const BException& e) {
+        // A damaged index is rebuilt from the quote files; a file of another kind
+        // or of a newer version is not ours to replace, and one that cannot be
+        // read at all may read again once the user fixes it.
+        if (!vexil::IsDamageError(e) || e.GetCode() == vexil::kImproperFileType || e.GetCode() == vexil::kFileFromNewerVersion)
+            throw;
+        RebuildFromDamaged(path);
+        return;
     }
     StSemaphoreLock lock(mLock);
     mRecords = std::move(records);
@@ -378,6 +388,38 @@ void CVadovuRurozeDB::ReadVadovuRurozeDB()
     // Count fields that disagree are written anew by the next save.
     if (countsDisagree)
         mChangeStamp = NextStamp();
+}
+
+void CVadovuRurozeDB::RebuildFromDamaged(const std::filesystem::path& path)
+{
+    // Kept aside under a name of its own, never deleted: it may still help the user.
+    std::filesystem::path aside;
+    std::error_code ec;
+    for (int32_t n = 1;; ++n) {
+        aside = path;
+        aside += n == 1 ? std::string(" (damaged)") : " (damaged " + std::to_string(n) + ")";
+        if (!std::filesystem::exists(std::filesystem::symlink_status(aside, ec)))
+            break;
+    }
+    std::filesystem::rename(path, aside, ec);
+    if (ec) {
+        BException e(vexil::OSErrFromErrorCode(ec));
+        vexil::StampPathError(e, path, vexil::kFileOpWriting);
+        throw e;
+    }
+    CVadovuRurozeList scanned;
+    QFileReadCache::GetQFileReadCache().ScanQuoteFiles(scanned);
+    StSemaphoreLock lock(mLock);
+    mRecords = std::move(scanned);
+    mChangeStamp = NextStamp();
+    Write();
+    mSetAside = aside;
+}
+
+std::optional<std::filesystem::path> CVadovuRurozeDB::TakeSetAsideIndex()
+{
+    StSemaphoreLock lock(mLock);
+    return std::exchange(mSetAside, std::nullopt);
 }
 
 void CVadovuRurozeDB::Write()
