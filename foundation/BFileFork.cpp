@@ -4,6 +4,7 @@
 #include "foundation/BFile.h"
 
 #include "foundation/BException.h"
+#include "foundation/FileNameLimits.h"
 #include "foundation/FolderWalk.h"
 #include "foundation/HugePages.h"
 
@@ -55,7 +56,7 @@ int BFile::OpenDescriptor(int flags, bool resolveAlias, bool allowInteraction)
     // Asking whether the object is there before opening it would cost a system
     // call per file read, and the opening answers that anyway.
     fs::path target = mRef;
-    if (mPending && IsSafeComponent(mPendingName))
+    if (mPending && IsSafeComponent(mPendingName) && FitsNameLimit(mPendingName))
         target = mRef / PathFromName(mPendingName);
     else if (mPending)
         target.clear();
