@@ -13,6 +13,7 @@
 #include "quotes/CTickerChangesDB.h"
 #include "quotes/CTickerMappingDB.h"
 #include "quotes/CTickerNotesDB.h"
+#include "quotes/CVadovuRurozeDB.h"
 #include "quotes/QuotesDBRecovery.h"
 #include "ui/BAlert.h"
 
@@ -65,6 +66,11 @@ std::unique_ptr<vexil::CIndexCheckWindow> vexil::BeginQuotesSessionWithCheck()
 
 void vexil::ReportStartupFileProblems()
 {
+    if (const std::optional<std::filesystem::path> aside = CVadovuRurozeDB::GetVadovuRurozeDB().TakeSetAsideIndex())
+        BAlert::StandardAlert(
+            BCFString("The ticker index of the Vexil Quotes database was damaged. It has been rebuilt from the quote files."),
+            BCFString::FromUTF8("The damaged index was kept as \"" + aside->filename().string() + "\" in the folder \"" +
+                                aside->parent_path().string() + "\"."));
     const std::string prefs = ProcessContext::Current().GetPrefs().GetLoadProblem();
     if (!prefs.empty())
         BAlert::StandardAlert(BCFString::FromUTF8(prefs), BCFString());

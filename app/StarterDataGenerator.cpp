@@ -1,7 +1,10 @@
 #include "app/StarterDataGenerator.h"
 
+#include "app/NyseHolidayRules.h"
+
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 namespace vexil {
 
@@ -107,10 +110,17 @@ void AppendTicker(std::string& out, const StarterTickerEntry& entry, uint64_t se
     const bool index = entry.type == 3;
     int64_t close = index ? random.Between(100000, 150000) : random.Between(1000, 10000);
     const int64_t baseVolume = index ? random.Between(500000000, 1500000000) : random.Between(100000, 5000000);
+    // The exchange is closed on the holidays the program installs: an audit with
+    // that list must find no quotes on them.
+    std::set<int> holidays;
+    for (int year = std::max(first.year, kNyseHolidaysFirstYear); year <= std::min(last.year, kNyseHolidaysLastYear);
+         ++year)
+        for (const NyseHoliday& h : NyseHolidaysOf(year))
+            holidays.insert(h.year * 10000 + h.month * 100 + h.day);
     int weekday = DayOfWeek(first);
     for (StarterDate date = first; !IsAfter(date, last); date = NextDay(date), weekday = (weekday + 1) % 7)
     {
-        if (weekday == 0 || weekday == 6)
+        if (weekday == 0 || weekday == 6 || holidays.contains(date.year * 10000 + date.month * 100 + date.day))
             continue;
         // A small overnight gap, then a day's move: the sum of four uniform draws is
         // bell-shaped enough for a chart, with a slight upward drift.

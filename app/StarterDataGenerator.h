@@ -50,7 +50,8 @@ inline constexpr const char* kStarterDataTags = "<DELIM> COMMA\n"
                                                 "<ERRORS> LOG\n";
 
 // The starter document: the tag lines, then for each ticker in the given order one
-// line per weekday from first to last (both included; none when last is before first):
+// line per weekday from first to last (both included; none when last is before first)
+// that is not an exchange holiday of the installed list (NyseHolidayRules):
 // ticker, its type letter (S stock, I index), "MM/DD/YYYY", open, high, low and close
 // with two decimals, and the volume.
 // Lines end in '\n'. Prices stay at or above 0.01 with low <= open, close <= high; the

@@ -23,13 +23,32 @@ using UView = std::u16string_view;
 
 constexpr char16_t kReturn = 13;
 
+// The empty text of a thread whose own one has ended: at exit the main thread's
+// ends before static objects do, and their destructors still make strings. Never
+// destroyed, for the same reason.
+const std::shared_ptr<Utf16Text>& LastEmptyText()
+{
+    static const auto* const empty = new std::shared_ptr<Utf16Text>(std::make_shared<Utf16Text>());
+    return *empty;
+}
+
+thread_local bool tEmptyTextEnded = false;
+
+struct ThreadEmptyText
+{
+    std::shared_ptr<Utf16Text> text = std::make_shared<Utf16Text>();
+    ~ThreadEmptyText() { tEmptyTextEnded = true; }
+};
+
 // Each thread shares its own empty text: every default string takes a reference,
 // and one count for the whole process would bounce between the cores of a
 // parallel run that makes thousands of them per item.
 const std::shared_ptr<Utf16Text>& EmptyText()
 {
-    thread_local const std::shared_ptr<Utf16Text> empty = std::make_shared<Utf16Text>();
-    return empty;
+    if (tEmptyTextEnded)
+        return LastEmptyText();
+    thread_local const ThreadEmptyText empty;
+    return empty.text;
 }
 
 Utf16Text MacRomanBytesToText(const unsigned char* bytes, size_t n)

@@ -3,6 +3,7 @@
 #include "foundation/AliasRecord.h"
 #include "foundation/BException.h"
 #include "foundation/FileCopy.h"
+#include "foundation/FileNameLimits.h"
 #include "foundation/FolderWalk.h"
 #include "foundation/StHandle.h"
 
@@ -147,7 +148,7 @@ void BFile::SetParentAndName(const fs::path& parent, const BCFString& name)
 {
     ResetFields();
     mRef = Absolute(parent);
-    mPendingName = name.GetLength() > 255 ? name.Left(255) : name;
+    mPendingName = name;
     mPending = true;
 }
 
@@ -230,7 +231,7 @@ OSStatus BFile::SetToChild(const BCFString& name)
 {
     if (TryResolvePendingRef() != kNoErr || !IsFolderRef(mRef))
         return kDirNFErr;
-    if (!IsSafeComponent(name))
+    if (!IsSafeComponent(name) || !FitsNameLimit(name))
         return kBdNamErr;
     const fs::path child = mRef / PathFromName(name);
     struct stat st;
@@ -263,7 +264,7 @@ OSStatus BFile::TryResolvePendingRef()
     SettlePath();
     if (!mPending)
         return mRef.empty() ? kFnfErr : kNoErr;
-    if (!IsSafeComponent(mPendingName))
+    if (!IsSafeComponent(mPendingName) || !FitsNameLimit(mPendingName))
         return kBdNamErr;
     const fs::path child = mRef / PathFromName(mPendingName);
     struct stat st;
@@ -460,7 +461,7 @@ OSStatus BFile::Create()
     StampedFileOp(*this, kKindFile, kFileOpCreating, [&] {
         if (!mPending)
             BException::Throw(kBdNamErr);
-        if (!IsSafeComponent(mPendingName))
+        if (!IsSafeComponent(mPendingName) || !FitsNameLimit(mPendingName))
             ThrowErrorLogged(kBdNamErr);
         const fs::path child = mRef / PathFromName(mPendingName);
         const int fd = ::open(child.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

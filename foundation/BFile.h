@@ -228,8 +228,12 @@ private:
     {
         void operator()(char* block) const;
     };
-    // The buffer the calling thread keeps between buffered files (null when none).
-    static std::unique_ptr<char, WriteBufferRelease>& KeptWriteBuffer();
+    // The buffer the calling thread keeps between buffered files, taken from it
+    // (null when none).
+    static char* TakeKeptWriteBuffer();
+    // Has the calling thread keep block for the next buffered file; false when it
+    // keeps one already or its kept buffers have ended (the caller releases it).
+    static bool KeepWriteBuffer(char* block);
 
     std::filesystem::path mRef; // the object, or while pending its parent folder
     BCFString mPendingName;

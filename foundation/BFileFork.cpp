@@ -4,6 +4,7 @@
 #include "foundation/BFile.h"
 
 #include "foundation/BException.h"
+#include "foundation/FileNameLimits.h"
 #include "foundation/FolderWalk.h"
 #include "foundation/HugePages.h"
 
@@ -55,7 +56,7 @@ int BFile::OpenDescriptor(int flags, bool resolveAlias, bool allowInteraction)
     // Asking whether the object is there before opening it would cost a system
     // call per file read, and the opening answers that anyway.
     fs::path target = mRef;
-    if (mPending && IsSafeComponent(mPendingName))
+    if (mPending && IsSafeComponent(mPendingName) && FitsNameLimit(mPendingName))
         target = mRef / PathFromName(mPendingName);
     else if (mPending)
         target.clear();
@@ -251,20 +252,52 @@ void BFile::WriteBufferRelease::operator()(char* block) const
     ::munmap(block, size_t(kWriteBufferBytes));
 }
 
-std::unique_ptr<char, BFile::WriteBufferRelease>& BFile::KeptWriteBuffer()
+namespace {
+
+// The buffer this thread keeps between buffered files. Plain values, usable at
+// any time: at exit the main thread's thread-locals end before static objects
+// do, and a static object's destructor may still save (the quote database's
+// index). Once the owner below has ended, buffers are not kept.
+thread_local char* tKeptBuffer = nullptr;
+thread_local bool tKeptBufferEnded = false;
+
+struct KeptBufferOwner
 {
-    thread_local std::unique_ptr<char, WriteBufferRelease> kept;
-    return kept;
+    ~KeptBufferOwner()
+    {
+        tKeptBufferEnded = true;
+        if (tKeptBuffer != nullptr)
+            BFile::ReleaseKeptWriteBuffer();
+    }
+};
+
+} // namespace
+
+char* BFile::TakeKeptWriteBuffer()
+{
+    return std::exchange(tKeptBuffer, nullptr);
+}
+
+bool BFile::KeepWriteBuffer(char* block)
+{
+    if (tKeptBufferEnded || tKeptBuffer != nullptr)
+        return false;
+    // Made with the first kept buffer, so the thread's end gives it back.
+    thread_local KeptBufferOwner owner;
+    (void)owner;
+    if (tKeptBufferEnded)
+        return false;
+    tKeptBuffer = block;
+    return true;
 }
 
 void BFile::BufferWrites()
 {
     if (mFd < 0 || mWriteBuffer != nullptr)
         return;
-    std::unique_ptr<char, WriteBufferRelease>& kept = KeptWriteBuffer();
-    if (kept != nullptr)
+    if (char* kept = TakeKeptWriteBuffer())
     {
-        mWriteBuffer = std::move(kept);
+        mWriteBuffer.reset(kept);
     }
     else
     {
@@ -285,16 +318,16 @@ void BFile::DropWriteBuffer()
     mBuffered = 0;
     if (mWriteBuffer == nullptr)
         return;
-    std::unique_ptr<char, WriteBufferRelease>& kept = KeptWriteBuffer();
-    if (kept == nullptr)
-        kept = std::move(mWriteBuffer);
+    if (KeepWriteBuffer(mWriteBuffer.get()))
+        (void)mWriteBuffer.release();
     else
         mWriteBuffer.reset();
 }
 
 void BFile::ReleaseKeptWriteBuffer()
 {
-    KeptWriteBuffer().reset();
+    if (char* block = TakeKeptWriteBuffer())
+        WriteBufferRelease()(block);
 }
 
 OSStatus BFile::WriteBufferedBytes()

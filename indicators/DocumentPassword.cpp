@@ -113,7 +113,8 @@ bool ParseVerifier(const std::string& slot, ParsedVerifier& out)
     if (ec != std::errc() || end != iterations.data() + iterations.size() || out.iterations < kMinStoredIterations ||
         out.iterations > kMaxStoredIterations)
         return false;
-    return FromBase64(rest.substr(a + 1, b - a - 1), out.salt) && !out.salt.empty() &&
+    // A salt or hash of another size than the writer makes is damage.
+    return FromBase64(rest.substr(a + 1, b - a - 1), out.salt) && out.salt.size() == size_t(kPasswordSaltBytes) &&
            FromBase64(rest.substr(b + 1), out.hash) && out.hash.size() == size_t(kPasswordHashBytes);
 }
 

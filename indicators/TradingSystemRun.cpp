@@ -232,7 +232,8 @@ void TradeSimulation::OpenSimulatedTrade(BPrice p, int32_t i)
         mShares = !vexil::IsZeroPrice(mCommission) && mAcctg.CommissionType != 1 ? Divide(money - mCommission, x)
                                                                       : Divide(money, y);
     }
-    mEntryCosts = BPrice();
+    // The costs add to those of a trade not closed yet (an exit that fell on a
+    // price of 0 closes nothing): only CloseTrade returns them to 0.
     if (!vexil::IsZeroPrice(mSlippage)) {
         mBarSlippage += s * mShares;
         mEntryCosts += s * mShares;

@@ -4,6 +4,7 @@
 #include "foundation/Handles.h"
 #include "foundation/MPDuration.h"
 #include "foundation/StSemaphoreLock.h"
+#include "quotes/AppendedQuoteFiles.h"
 #include "quotes/NewQuoteFiles.h"
 #include "quotes/ProcessSlot.h"
 #include "quotes/QFileReadHandle.h"
@@ -34,6 +35,7 @@ bool IsRequestCode(intptr_t code)
     case vexil::kQuotesDBMergeLines:
     case vexil::kQuotesDBDeleteDates:
     case vexil::kQuotesDBCheckIndex:
+    case vexil::kQuotesDBRepairCounts:
     case vexil::kQuotesDBAdjustPrices: return true;
     default: return false;
     }
@@ -231,31 +233,39 @@ void CQuotesDBProcessor::AdjustQuotes(const CTickerID& ticker, BDate first, BDat
 
 int32_t CQuotesDBProcessor::Run()
 {
-    // New empty files wait for their ticker's first lines; a file whose lines do
-    // not come within a moment is flushed as it is.
-    constexpr int32_t kNewFilesWait = 100;   // milliseconds
+    // New empty files wait for their ticker's first lines, and appended files for
+    // more appends; what waits is flushed once the writer idles a moment.
+    constexpr int32_t kIdleWait = 100;   // milliseconds
     // A long import keeps the writer busy: its new files are flushed in groups of
     // this many (about 150 ms of flushes on a plain disk), so the index save, which
     // first flushes whatever waits and runs on the main thread, never has
     // thousands to flush.
     constexpr size_t kMostNewFilesWaiting = 1024;
+    vexil::AppendedQuoteFiles& appended = vexil::AppendedQuoteFiles::Get();
     for (;;) {
         intptr_t code = 0, payload = 0, replyQueue = 0;
         const bool newFiles = vexil::NewQuoteFiles::Get().Any();
-        if (GetCommandQueue().Wait(&code, &payload, &replyQueue, newFiles ? kNewFilesWait : vexil::kDurationForever) !=
+        const bool waiting = newFiles || appended.Any();
+        if (GetCommandQueue().Wait(&code, &payload, &replyQueue, waiting ? kIdleWait : vexil::kDurationForever) !=
             0) {
             if (newFiles)
                 vexil::NewQuoteFiles::Get().MakeDurable();
+            appended.Flush();
             continue;
         }
-        if (code == vexil::kTaskQuitCommand)
+        if (code == vexil::kTaskQuitCommand) {
+            // The index saved at quit lists the counts of the last appends.
+            appended.Flush();
             return 0;
+        }
         if (!IsRequestCode(code))
             continue;
         std::unique_ptr<QuotesDBRequest> request(reinterpret_cast<QuotesDBRequest*>(payload));
         CarryOut(int32_t(code), *request, reinterpret_cast<BMPQueue*>(replyQueue));
         if (vexil::NewQuoteFiles::Get().Count() >= kMostNewFilesWaiting)
             vexil::NewQuoteFiles::Get().MakeDurable();
+        if (appended.ShouldFlushNow())
+            appended.Flush();
     }
 }
 
@@ -264,6 +274,11 @@ void CQuotesDBProcessor::CheckVadovuRuroze(std::function<void(int32_t filesRead)
     auto* request = new QuotesDBRequest;
     request->progress = std::move(progress);
     Post(vexil::kQuotesDBCheckIndex, request, replyQueue);
+}
+
+void CQuotesDBProcessor::RepairCountFieldsBehindIndex(BMPQueue* replyQueue)
+{
+    Post(vexil::kQuotesDBRepairCounts, new QuotesDBRequest, replyQueue);
 }
 
 void CQuotesDBProcessor::RequestQuit()
@@ -284,6 +299,7 @@ void CQuotesDBProcessor::CarryOut(int32_t code, QuotesDBRequest& request, BMPQue
             case vexil::kQuotesDBDeleteDates: HandleDeleteDates(request); break;
             case vexil::kQuotesDBAdjustPrices: HandleAdjustPrices(request); break;
             case vexil::kQuotesDBCheckIndex: HandleCheckIndex(request); break;
+            case vexil::kQuotesDBRepairCounts: HandleRepairCounts(); break;
             default: break;
             }
         },

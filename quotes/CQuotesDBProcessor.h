@@ -36,6 +36,7 @@ enum : int32_t
     kQuotesDBDeleteDates = 9020,
     kQuotesDBAdjustPrices = 9030,
     kQuotesDBCheckIndex = 9040,
+    kQuotesDBRepairCounts = 9041,
 };
 // Mode bits of AddQuoteLine and MergeQuoteLines.
 enum : int32_t
@@ -106,6 +107,10 @@ public:
     // that no change to a file runs meanwhile; progress, when set, is called on the
     // task with the number of files read so far.
     static void CheckVadovuRuroze(std::function<void(int32_t filesRead)> progress, BMPQueue* replyQueue);
+    // Writes anew, on the task, the count fields of every quote file that counts
+    // fewer lines than its index record while its bytes hold the listed ones
+    // (QFileAppendHandle::RepairCountFieldsBehind); run at every start.
+    static void RepairCountFieldsBehindIndex(BMPQueue* replyQueue);
 
     // For each of the six values: a non-zero new value replaces a zero existing one;
     // true when at least one was copied.
@@ -146,6 +151,7 @@ private:
     void HandleDeleteDates(const QuotesDBRequest& request);
     void HandleAdjustPrices(const QuotesDBRequest& request);
     void HandleCheckIndex(const QuotesDBRequest& request);
+    void HandleRepairCounts();
 
     BMPSemaphore mPoolLock{1, 1};
     BVectorSorted<BMPQueue*> mReplyQueues;   // the pool, by address

@@ -4,6 +4,7 @@
 #include "quotes/CQuotesDBProcessor.h"
 
 #include "foundation/LString.h"
+#include "quotes/AppendedQuoteFiles.h"
 #include "quotes/CTickerChangesDB.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/QFileAppendHandle.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <filesystem>
 
 namespace {
 
@@ -98,7 +100,10 @@ void CQuotesDBProcessor::HandleCreate(const QuotesDBRequest& request)
 
 void CQuotesDBProcessor::HandleDelete(const QuotesDBRequest& request)
 {
-    QFileReadCache::GetQFileReadCache().DeleteQuoteFile(request.ticker);
+    QFileReadCache& cache = QFileReadCache::GetQFileReadCache();
+    const std::filesystem::path path = cache.GetQuoteFilePath(request.ticker, false);
+    cache.DeleteQuoteFile(request.ticker);
+    vexil::AppendedQuoteFiles::Get().Forget(path);
     CVadovuRurozeDB::GetVadovuRurozeDB().RemoveTicker(request.ticker);
     PostEvent(request.ticker, kQuotesDBEventDeleted);
 }
@@ -117,6 +122,8 @@ void CQuotesDBProcessor::HandleChange(const QuotesDBRequest& request)
     CVadovuRurozeRec record;
     db.GetRecord(oldSpec.ticker, record);
     if (identityChanged) {
+        // The record moves to the new identity: the count it lists must be on the disk.
+        vexil::AppendedQuoteFiles::Get().Flush();
         QFileReadCache::GetQFileReadCache().RenameQuoteFile(oldSpec, newSpec);
         db.RemoveRecord(record);
         record.tickerID = newSpec.ticker;
@@ -269,4 +276,17 @@ void CQuotesDBProcessor::HandleAdjustPrices(const QuotesDBRequest& request)
 void CQuotesDBProcessor::HandleCheckIndex(const QuotesDBRequest& request)
 {
     vexil::CheckVadovuRurozeAgainstFiles(request.progress);
+}
+
+void CQuotesDBProcessor::HandleRepairCounts()
+{
+    BVector<CVadovuRurozeRec> records;
+    CVadovuRurozeDB::GetVadovuRurozeDB().GetRecordsBySecType(records, 0);
+    QFileReadCache& cache = QFileReadCache::GetQFileReadCache();
+    for (const CVadovuRurozeRec& record : records.items) {
+        if (record.count <= 1)
+            continue;
+        if (QFileAppendHandle::RepairCountFieldsBehind(cache.GetQuoteFilePath(record.tickerID, false), record))
+            cache.MarkStale(record.tickerID);
+    }
 }

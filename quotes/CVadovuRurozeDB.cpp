@@ -11,10 +11,12 @@
 #include "foundation/CommonStrings.h"
 #include "foundation/ErrorTexts.h"
 #include "foundation/FileDamage.h"
+#include "foundation/FolderWalk.h"
 #include "foundation/StOpenForRead.h"
 #include "foundation/StSafeSave.h"
 #include "foundation/VectorStreamForms.h"
 #include "foundation/StSemaphoreLock.h"
+#include "quotes/AppendedQuoteFiles.h"
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/NewQuoteFiles.h"
 #include "quotes/ProcessSlot.h"
@@ -23,8 +25,10 @@
 #include <algorithm>
 #include <typeinfo>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -360,7 +364,7 @@ void CVadovuRurozeDB::ReadVadovuRurozeDB()
     CVadovuRurozeList records;
     BFile file(path);
     bool countsDisagree = false;
-    {
+    try {
         StOpenForRead open(file);
         try {
             countsDisagree = StreamInRecords(file, records);
@@ -368,6 +372,14 @@ void CVadovuRurozeDB::ReadVadovuRurozeDB()
             vexil::StampReadError(e, file);
             throw;
         }
+    } catch (const BException& e) {
+        // A damaged index is rebuilt from the quote files; a file of another kind
+        // or of a newer version is not ours to replace, and one that cannot be
+        // read at all may read again once the user fixes it.
+        if (!vexil::IsDamageError(e) || e.GetCode() == vexil::kImproperFileType || e.GetCode() == vexil::kFileFromNewerVersion)
+            throw;
+        RebuildFromDamaged(path);
+        return;
     }
     StSemaphoreLock lock(mLock);
     mRecords = std::move(records);
@@ -378,17 +390,70 @@ void CVadovuRurozeDB::ReadVadovuRurozeDB()
         mChangeStamp = NextStamp();
 }
 
+void CVadovuRurozeDB::RebuildFromDamaged(const std::filesystem::path& path)
+{
+    // Kept aside under a name of its own, never deleted: it may still help the user.
+    std::filesystem::path aside;
+    std::error_code ec;
+    for (int32_t n = 1;; ++n) {
+        aside = path;
+        aside += n == 1 ? std::string(" (damaged)") : " (damaged " + std::to_string(n) + ")";
+        if (!std::filesystem::exists(std::filesystem::symlink_status(aside, ec)))
+            break;
+    }
+    std::filesystem::rename(path, aside, ec);
+    if (ec) {
+        BException e(vexil::OSErrFromErrorCode(ec));
+        vexil::StampPathError(e, path, vexil::kFileOpWriting);
+        throw e;
+    }
+    CVadovuRurozeList scanned;
+    QFileReadCache::GetQFileReadCache().ScanQuoteFiles(scanned);
+    StSemaphoreLock lock(mLock);
+    mRecords = std::move(scanned);
+    mChangeStamp = NextStamp();
+    Write();
+    mSetAside = aside;
+}
+
+std::optional<std::filesystem::path> CVadovuRurozeDB::TakeSetAsideIndex()
+{
+    StSemaphoreLock lock(mLock);
+    return std::exchange(mSetAside, std::nullopt);
+}
+
 void CVadovuRurozeDB::Write()
 {
     // The index on disk must not list a quote file that a crash could still take.
     vexil::NewQuoteFiles::MakeDurableIfAny();
+    // Nor a count that a file's count fields on the disk may not hold yet: such a
+    // file is listed as its flushed fields stand, and the next save lists it anew.
+    std::vector<CVadovuRurozeRec> flushed;
+    if (vexil::AppendedQuoteFiles* appended = vexil::AppendedQuoteFiles::Find())
+        flushed = appended->FlushedRecords();
+    bool heldBack = false;
     BVectorStream image;
-    StreamOutRecords(image, mRecords);
+    if (flushed.empty()) {
+        StreamOutRecords(image, mRecords);
+    } else {
+        CVadovuRurozeList listed = mRecords;
+        for (const CVadovuRurozeRec& record : flushed) {
+            const int32_t index = listed.FindItem(record);
+            if (index >= 0 && !(listed.items[size_t(index)].count == record.count &&
+                                listed.items[size_t(index)].lastLine.date == record.lastLine.date)) {
+                listed.items[size_t(index)] = record;
+                heldBack = true;
+            }
+        }
+        StreamOutRecords(image, listed);
+    }
     BFile file(GetDataFolders().quotes, BCFString(vexil::kVadovuRurozeFileName), vexil::kApplicationCreator,
                vexil::kVadovuRurozeFileType);
     const BVector<char>& bytes = image.GetData();
     vexil::StSafeSave::Save(file, [&bytes](BStream& out) { out.WriteBytes(bytes.items.data(), bytes.size()); });
     mSavedStamp = NextStamp();
+    if (heldBack)
+        mChangeStamp = NextStamp();
 }
 
 void CVadovuRurozeDB::WriteVadovuRurozeDB()

@@ -95,8 +95,15 @@ public:
     // records as they were.
     void Rebuild();
     // Replaces the records by the file's (see GetVadovuRurozeDB); writes an empty
-    // file when there is none.
+    // file when there is none. A damaged file (short, counts that fit neither its
+    // records nor its length, a count of 0 over records) is renamed aside with
+    // " (damaged)" after its name and the records are rebuilt from the quote
+    // files; a file of another type (900001), of a newer version (900002) or that
+    // cannot be read throws.
     void ReadVadovuRurozeDB();
+    // The place a damaged index was set aside at since the last call, if any:
+    // start-up tells the user once.
+    std::optional<std::filesystem::path> TakeSetAsideIndex();
     // Writes every record atomically; a failure throws and leaves the old file.
     void WriteVadovuRurozeDB();
     // Writes the file when the records changed since the last write or load.
@@ -122,6 +129,9 @@ private:
     bool Remove(const CTickerID& ticker);
     void Write();
     int64_t NextStamp();
+    // Sets the damaged file at path aside and rebuilds the records; called
+    // without the lock.
+    void RebuildFromDamaged(const std::filesystem::path& path);
 
     void OnSaveTimer(TTimer<CVadovuRurozeDB>& timer);
 
@@ -138,4 +148,5 @@ private:
     int64_t mSavedStamp = 0;
     TTimer<CVadovuRurozeDB> mSaveTimer;
     std::optional<std::vector<RebuildChange>> mRebuildChanges;   // set while a rebuild scans
+    std::optional<std::filesystem::path> mSetAside;   // a damaged index set aside, until told
 };

@@ -2,6 +2,7 @@
 
 #include "quotes/ProcessSlot.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -31,30 +33,33 @@ void Sync(const std::string& path, int flags)
 // limit of open descriptors.
 constexpr size_t kFilesAtOnce = 256;
 
-// Flushes the files, each once, with every file's write-back of a batch started
-// before the batch's first flush: the disk takes them together and each flush
-// mostly waits for data already on its way.
-void SyncFiles(const std::vector<std::string>& files)
+} // namespace
+
+std::vector<std::string> vexil::FlushFilesTogether(const std::vector<std::string>& files)
 {
-    std::vector<int> held;
+    std::vector<std::string> failed;
+    std::vector<std::pair<int, const std::string*>> held;
     held.reserve(std::min(files.size(), kFilesAtOnce));
     for (size_t first = 0; first < files.size(); first += kFilesAtOnce) {
         held.clear();
         for (size_t i = first; i < std::min(files.size(), first + kFilesAtOnce); ++i) {
             const int fd = ::open(files[i].c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-            if (fd < 0)
+            if (fd < 0) {
+                if (errno != ENOENT)
+                    failed.push_back(files[i]);
                 continue;
+            }
             ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-            held.push_back(fd);
+            held.emplace_back(fd, &files[i]);
         }
-        for (const int fd : held) {
-            ::fsync(fd);
+        for (const auto& [fd, path] : held) {
+            if (::fsync(fd) != 0)
+                failed.push_back(*path);
             ::close(fd);
         }
     }
+    return failed;
 }
-
-} // namespace
 
 vexil::NewQuoteFiles& vexil::NewQuoteFiles::Get()
 {
@@ -114,7 +119,7 @@ void vexil::NewQuoteFiles::MakeDurable()
     // file it lists on the disk.
     std::lock_guard lock(mLock);
     const std::vector<std::string> files(mEntries.begin(), mEntries.end());
-    SyncFiles(files);
+    FlushFilesTogether(files);
     std::unordered_set<std::string> folders;
     for (const std::string& file : files)
         folders.insert(fs::path(file).parent_path().native());

@@ -15,8 +15,15 @@
 #include <mutex>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace vexil {
+
+// Flushes the files, each once, with every file's write-back of a batch started
+// before the batch's first flush: the disk takes them together and each flush
+// mostly waits for data already on its way. Answers the files that could not be
+// flushed; a file that is gone is no failure.
+std::vector<std::string> FlushFilesTogether(const std::vector<std::string>& files);
 
 class NewQuoteFiles
 {

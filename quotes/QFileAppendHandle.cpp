@@ -7,6 +7,7 @@
 #include "foundation/FileDamage.h"
 #include "foundation/BVectorStream.h"
 #include "foundation/StOpenForRead.h"
+#include "quotes/AppendedQuoteFiles.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/NewQuoteFiles.h"
 #include "quotes/QFileReadCache.h"
@@ -69,6 +70,7 @@ QFileAppendHandle::QFileAppendHandle(const CTickerID& ticker) : mTicker(ticker)
                 BDataStream stream;
                 stream.SetReadOnlyBuffer(bytes.data(), bytes.size());
                 mFile->StreamIn(stream);
+                ReadListedLines(*mFile, stream, CVadovuRurozeDB::GetVadovuRurozeDB().GetRecordCopy(ticker));
             } catch (BException& e) {
                 vexil::StampReadError(e, file);
                 throw;
@@ -128,8 +130,16 @@ QFileAppendHandle::Written QFileAppendHandle::Commit()
         if (!appended)
             WriteQuoteFile(*mFile, file, flush ? vexil::SaveFlush::kFileAndFolder : vexil::SaveFlush::kNothing);
     };
-    if (!vexil::NewQuoteFiles::Get().WriteWhileWaiting(path, [&] { write(false); }))
+    // The record the index may go on listing until the count fields written now
+    // are flushed (AppendedQuoteFiles).
+    const CVadovuRurozeRec listed = CVadovuRurozeDB::GetVadovuRurozeDB().GetRecordCopy(ticker);
+    if (!vexil::NewQuoteFiles::Get().WriteWhileWaiting(path, [&] { write(false); })) {
         write(true);
+        if (appended)
+            vexil::AppendedQuoteFiles::Get().Add(path, listed);
+        else
+            vexil::AppendedQuoteFiles::Get().Forget(path);
+    }
     cache.MarkStale(ticker);
     return appended ? Written::kAppended : Written::kSaved;
 }
@@ -191,4 +201,62 @@ void QFileAppendHandle::WriteCountFields(BStream& stream, int32_t count)
     image.WriteLong(int32_t(int64_t(count) * vexil::kQuoteLineSize));
     stream.SetPosition(kCountOffset);
     stream.WriteBytes(fields, int32_t(sizeof fields));
+}
+
+bool QFileAppendHandle::ReadListedLines(CQuoteFile& file, BStream& stream, const CVadovuRurozeRec& listed)
+{
+    const int32_t count = file.lines.GetCount();
+    if (count <= 0 || listed.count <= count)
+        return false;
+    const int64_t linesEnd = vexil::kQuoteFileHeaderSize + int64_t(listed.count) * vexil::kQuoteLineSize;
+    if (int64_t(stream.GetLength()) < linesEnd || linesEnd > INT32_MAX)
+        return false;
+    const int32_t extra = listed.count - count;
+    const int32_t position = stream.GetPosition();
+    std::vector<CQuoteLineRec> more(static_cast<size_t>(extra));
+    stream.SetPosition(int32_t(vexil::kQuoteFileHeaderSize + int64_t(count) * vexil::kQuoteLineSize));
+    stream.ReadBytes(more.data(), extra * vexil::kQuoteLineSize);
+    stream.SetPosition(position);
+    uint32_t previous = file.lines.GetLastLine().date;
+    for (CQuoteLineRec& line : more) {
+        line.SwapBytes();
+        if (line.date <= previous)
+            return false;
+        previous = line.date;
+    }
+    if (previous != listed.lastLine.date)
+        return false;
+    file.lines.Reserve(listed.count);
+    for (const CQuoteLineRec& line : more)
+        file.lines.InsertLine(line);
+    return file.lines.GetCount() == listed.count;
+}
+
+bool QFileAppendHandle::RepairCountFieldsBehind(const std::filesystem::path& path, const CVadovuRurozeRec& listed)
+{
+    try {
+        BFile file(path);
+        StOpenForReadWrite open(file);
+        // The fields alone first: the usual file is not behind, and costs no more.
+        // Only fields that agree with each other are behind: ones that disagree
+        // are the check's to weigh.
+        if (file.GetLength() < vexil::kQuoteFileHeaderSize)
+            return false;
+        file.SetPosition(kCountOffset);
+        const int32_t storedCount = file.ReadLong();
+        const int32_t storedBytes = file.ReadLong();
+        if (storedCount <= 0 || storedCount >= listed.count ||
+            int64_t(storedBytes) != int64_t(storedCount) * vexil::kQuoteLineSize)
+            return false;
+        CQuoteFile read;
+        file.SetPosition(0);
+        read.StreamIn(static_cast<BStream&>(file));
+        if (read.lines.GetCount() != storedCount || !ReadListedLines(read, file, listed))
+            return false;
+        WriteCountFields(file, listed.count);
+        file.Flush();
+        return true;
+    } catch (const BException&) {
+        return false;
+    }
 }

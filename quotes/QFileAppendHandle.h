@@ -9,10 +9,12 @@
 #include "quotes/CTickerID.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
 class BStream;
+class CVadovuRurozeRec;
 
 class QFileAppendHandle
 {
@@ -63,6 +65,16 @@ public:
     // Writes the line count and the byte size (count x 56) of a quote file in one
     // write of their 8 bytes, so no stop in between can part them.
     static void WriteCountFields(BStream& stream, int32_t count);
+    // A file read with fewer lines than its index record lists, whose bytes after
+    // them hold the listed lines (in date order, the last one the record's last
+    // line), left by an append whose count fields a power cut took after the
+    // index had listed them: the lines are added to file as the record counts
+    // them (true). Anything else leaves file as it is (false). stream is open
+    // over the file's bytes.
+    static bool ReadListedLines(CQuoteFile& file, BStream& stream, const CVadovuRurozeRec& listed);
+    // The same for the file on disk, whose count fields are then written anew and
+    // flushed: true when it was repaired.
+    static bool RepairCountFieldsBehind(const std::filesystem::path& path, const CVadovuRurozeRec& listed);
 
 private:
     // The ticker whose file was read: the one written, whatever ticker the file's own

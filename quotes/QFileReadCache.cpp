@@ -16,6 +16,7 @@
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/LineRecycler.h"
 #include "quotes/NewQuoteFiles.h"
+#include "quotes/QFileAppendHandle.h"
 #include "quotes/ProcessSlot.h"
 #include "quotes/QuoteFileNames.h"
 
@@ -28,6 +29,22 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Lines an append flushed and the index listed, whose count fields a power cut
+// took: read as the index counts them (the writer writes the fields anew at
+// the next start).
+void ReadListedLines(CQuoteFile& read, BFile& file, const CTickerID& ticker)
+{
+    const CVadovuRurozeRec listed = CVadovuRurozeDB::GetVadovuRurozeDB().GetRecordCopy(ticker);
+    if (listed.count <= read.lines.GetCount() || read.lines.GetCount() <= 0)
+        return;
+    try {
+        StOpenForRead open(file);
+        QFileAppendHandle::ReadListedLines(read, file, listed);
+    } catch (const BException&) {
+        // The lines the count fields cover were read: they stand.
+    }
+}
 
 constexpr int32_t kScanDepth = 99;
 // Enough for every worker of a scan to find its previous file's lines free while
@@ -224,7 +241,10 @@ const CQuoteFile* QFileReadCache::OpenQuoteFile(const CTickerID& ticker)
     std::exception_ptr failed;
     try {
         try {
-            ReadTickerFile(ticker, [&read](BFile& file) { read->StreamIn(file); });
+            ReadTickerFile(ticker, [&](BFile& file) {
+                read->StreamIn(file);
+                ReadListedLines(*read, file, ticker);
+            });
         } catch (BException& e) {
             NameTickerInError(e, ticker);
             throw;
@@ -341,7 +361,10 @@ std::unique_ptr<CQuoteFile> QFileReadCache::ReadQuoteFileCopy(const CTickerID& t
     // joins no entry, so nothing of the cache needs the lock meanwhile.
     try {
         auto copy = std::make_unique<CQuoteFile>();
-        ReadTickerFile(ticker, [&copy](BFile& file) { copy->StreamIn(file); });
+        ReadTickerFile(ticker, [&](BFile& file) {
+            copy->StreamIn(file);
+            ReadListedLines(*copy, file, ticker);
+        });
         return copy;
     } catch (BException& e) {
         NameTickerInError(e, ticker);

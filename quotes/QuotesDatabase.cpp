@@ -1,5 +1,6 @@
 #include "quotes/QuotesDatabase.h"
 
+#include "quotes/AppendedQuoteFiles.h"
 #include "quotes/CQuotesDBProcessor.h"
 #include "quotes/CTickerChangesDB.h"
 #include "quotes/CTickerNotesDB.h"
@@ -15,7 +16,9 @@ void CreateQuotesDatabase()
     QFileReadCache::GetQFileReadCache();
     CVadovuRurozeDB::GetVadovuRurozeDB();
     QuotesDBEvents::GetQuotesDBEvents();
-    CQuotesDBProcessor::GetQuotesDBProcessor();
+    // First of all the writer does: an append changes only a file whose count
+    // fields cover what the index lists.
+    CQuotesDBProcessor::RepairCountFieldsBehindIndex(nullptr);
     CTickerChangesDB::GetTickerChangesDB();
     CTickerNotesDB::GetTickerNotesDB();
 }
@@ -25,6 +28,7 @@ void DisposeQuotesDatabase()
     // The writer goes first: it carries out what is still queued with the parts below.
     CQuotesDBProcessor::DisposeQuotesDBProcessor();
     vexil::NewQuoteFiles::Dispose();
+    vexil::AppendedQuoteFiles::Dispose();
     QFileReadCache::DisposeQFileReadCache();
     // A failed last write of the VadovuRuroze is reported, but the rest still ends.
     std::exception_ptr failure;

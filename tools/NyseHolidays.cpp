@@ -1,110 +1,12 @@
 // Writes the exchange holiday list the program installs on first run, from the
-// exchange's standing rules, for 1990 to 2039: one line per holiday, "M/D/YYYY",
-// a tab, the holiday's name. A holiday on a Saturday is kept the Friday before, on a
-// Sunday the Monday after, except New Year's Day on a Saturday, which is not moved
-// into the old year. One-off closings are not standing rules and are not listed.
+// exchange's standing rules (app/NyseHolidayRules), for 1990 to 2039: one line per
+// holiday, "M/D/YYYY", a tab, the holiday's name.
 // Usage: vexil-nyse-holidays <output file>
 
-#include <algorithm>
+#include "app/NyseHolidayRules.h"
+
 #include <cstdio>
 #include <string>
-#include <vector>
-
-namespace {
-
-constexpr int kFirstYear = 1990;
-constexpr int kLastYear = 2039;
-
-// Days since 1970-01-01 of a civil date (proleptic Gregorian).
-int DaysFromCivil(int year, int month, int day)
-{
-    year -= month <= 2 ? 1 : 0;
-    const int era = (year >= 0 ? year : year - 399) / 400;
-    const int yearOfEra = year - era * 400;
-    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
-}
-
-void CivilFromDays(int days, int& year, int& month, int& day)
-{
-    days += 719468;
-    const int era = (days >= 0 ? days : days - 146096) / 146097;
-    const int dayOfEra = days - era * 146097;
-    const int yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const int dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const int monthPart = (5 * dayOfYear + 2) / 153;
-    day = dayOfYear - (153 * monthPart + 2) / 5 + 1;
-    month = monthPart < 10 ? monthPart + 3 : monthPart - 9;
-    year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-}
-
-// 0 Sunday ... 6 Saturday.
-int Weekday(int days)
-{
-    return ((days % 7) + 11) % 7;
-}
-
-// The nth (from 1) given weekday of a month; n = -1 for the last one.
-int NthWeekday(int year, int month, int weekday, int n)
-{
-    if (n > 0)
-    {
-        const int first = DaysFromCivil(year, month, 1);
-        return first + (weekday - Weekday(first) + 7) % 7 + 7 * (n - 1);
-    }
-    const int last = DaysFromCivil(month == 12 ? year + 1 : year, month == 12 ? 1 : month + 1, 1) - 1;
-    return last - (Weekday(last) - weekday + 7) % 7;
-}
-
-// Easter Sunday (Gregorian computus).
-int EasterSunday(int year)
-{
-    const int a = year % 19, b = year / 100, c = year % 100, d = b / 4, e = b % 4;
-    const int f = (b + 8) / 25, g = (b - f + 1) / 3, h = (19 * a + b - d - g + 15) % 30;
-    const int i = c / 4, k = c % 4, l = (32 + 2 * e + 2 * i - h - k) % 7;
-    const int m = (a + 11 * h + 22 * l) / 451;
-    const int month = (h + l - 7 * m + 114) / 31;
-    const int day = (h + l - 7 * m + 114) % 31 + 1;
-    return DaysFromCivil(year, month, day);
-}
-
-// A fixed-date holiday moved off the weekend.
-int Observed(int days)
-{
-    const int weekday = Weekday(days);
-    return weekday == 6 ? days - 1 : weekday == 0 ? days + 1 : days;
-}
-
-struct Holiday
-{
-    int days;
-    const char* name;
-};
-
-std::vector<Holiday> HolidaysOf(int year)
-{
-    constexpr int kMonday = 1, kThursday = 4;
-    std::vector<Holiday> list;
-    const int newYear = DaysFromCivil(year, 1, 1);
-    if (Weekday(newYear) != 6)
-        list.push_back({Observed(newYear), "New Year's Day"});
-    if (year >= 1998)
-        list.push_back({NthWeekday(year, 1, kMonday, 3), "Martin Luther King, Jr. Day"});
-    list.push_back({NthWeekday(year, 2, kMonday, 3), "Washington's Birthday"});
-    list.push_back({EasterSunday(year) - 2, "Good Friday"});
-    list.push_back({NthWeekday(year, 5, kMonday, -1), "Memorial Day"});
-    if (year >= 2022)
-        list.push_back({Observed(DaysFromCivil(year, 6, 19)), "Juneteenth National Independence Day"});
-    list.push_back({Observed(DaysFromCivil(year, 7, 4)), "Independence Day"});
-    list.push_back({NthWeekday(year, 9, kMonday, 1), "Labor Day"});
-    list.push_back({NthWeekday(year, 11, kThursday, 4), "Thanksgiving Day"});
-    list.push_back({Observed(DaysFromCivil(year, 12, 25)), "Christmas Day"});
-    std::sort(list.begin(), list.end(), [](const Holiday& a, const Holiday& b) { return a.days < b.days; });
-    return list;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -114,14 +16,11 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string text;
-    for (int year = kFirstYear; year <= kLastYear; ++year)
+    for (int year = vexil::kNyseHolidaysFirstYear; year <= vexil::kNyseHolidaysLastYear; ++year)
     {
-        for (const Holiday& holiday : HolidaysOf(year))
-        {
-            int y = 0, m = 0, d = 0;
-            CivilFromDays(holiday.days, y, m, d);
-            text += std::to_string(m) + "/" + std::to_string(d) + "/" + std::to_string(y) + "\t" + holiday.name + "\n";
-        }
+        for (const vexil::NyseHoliday& h : vexil::NyseHolidaysOf(year))
+            text += std::to_string(h.month) + "/" + std::to_string(h.day) + "/" + std::to_string(h.year) + "\t" +
+                    h.name + "\n";
     }
     std::FILE* out = std::fopen(argv[1], "wb");
     if (out == nullptr)

@@ -10,9 +10,20 @@
 
 namespace vexil {
 
+namespace {
+
+// Control characters (NUL included) make names that lists show garbled and that
+// other programs take apart.
+bool IsControlCharacter(UniChar c)
+{
+    return c < 0x20 || c == 0x7F;
+}
+
+} // namespace
+
 UniChar FilterItemNameChar(UniChar c)
 {
-    return c == u'/' || c == 0 ? kFilterReject : FilterNoColon(c);
+    return c == u'/' || IsControlCharacter(c) ? kFilterReject : FilterNoColon(c);
 }
 
 bool IsAcceptableItemName(const BCFString& name)
@@ -20,7 +31,7 @@ bool IsAcceptableItemName(const BCFString& name)
     if (!IsSafeComponent(name))
         return false;
     for (CFIndex i = 0; i < name.GetLength(); ++i)
-        if (name.GetCharacterAtIndex(i) == u':')
+        if (name.GetCharacterAtIndex(i) == u':' || IsControlCharacter(name.GetCharacterAtIndex(i)))
             return false;
     return true;
 }

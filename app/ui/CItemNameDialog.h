@@ -18,10 +18,11 @@ constexpr int32_t kItemNameCancelButton = 1401;
 
 namespace vexil {
 
-// The character itself, or kFilterReject for ':', '/' and NUL.
+// The character itself, or kFilterReject for ':', '/' and control characters
+// (below 0x20, NUL included, and 0x7F).
 UniChar FilterItemNameChar(UniChar c);
 // True when name may be given to an item: not empty, not "." or "..", and free of
-// ':', '/' and NUL.
+// ':', '/' and control characters.
 bool IsAcceptableItemName(const BCFString& name);
 // The notice, on parent, that a name takes more bytes than the file system takes.
 void AlertNameTooLong(WindowRef parent);

@@ -10,6 +10,7 @@
 #include "app/ApplicationParts.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/foundation/BuiltResources.h"
+#include "tests/quotes/QuoteFileFixtures.h"
 
 #include <QCoreApplication>
 
@@ -177,6 +178,57 @@ TEST_F(ApplicationStartupTest, FailedStartupShowsItsTextStopsAndLeavesPreference
         EXPECT_EQ(quit[0], "SaveDisplayPrefs");
         EXPECT_EQ(quit[1], "StopDownloadTask");
     }
+}
+
+// A damaged ticker index is set aside and rebuilt with one alert, and the
+// application starts; an index of another kind still stops start-up.
+TEST_F(ApplicationStartupTest, ADamagedTickerIndexIsRebuiltWithOneAlertAndStartUpGoesOn)
+{
+    namespace fs = std::filesystem;
+    const fs::path quotes = Environment().DataHome() / "Vexil/Workspaces/Default/Quotes";
+    const auto write = [](const fs::path& file, const std::vector<uint8_t>& bytes) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    std::streamsize(bytes.size()));
+    };
+    write(quotes / "Stocks/I/IBM", test::QuoteFileBytes("IBM", 1, "", {{test::kJan3, test::kPrice12_5}}));
+    // 'VXLa' 'VXLt' version 1, duplicates flag, count 0 over a byte size of one record.
+    std::vector<uint8_t> damaged;
+    test::PutBE(damaged, 0x56584C61, 4);
+    test::PutBE(damaged, 0x56584C74, 4);
+    test::PutBE(damaged, 1, 4);
+    damaged.push_back(0);
+    test::PutBE(damaged, 0, 4);
+    test::PutBE(damaged, 248, 4);
+    damaged.insert(damaged.end(), 248, 0);
+    write(quotes / "VadovuRuroze", damaged);
+    const size_t alertsBefore = mAlerts.GetAlerts().size();
+
+    CVexilVoskApp& app = MakeApp();
+    ASSERT_NO_THROW(app.Startup());
+    EXPECT_FALSE(app.StartupFailed());
+    ASSERT_EQ(mAlerts.GetAlerts().size(), alertsBefore + 1);
+    EXPECT_EQ(mAlerts.GetAlerts().back().message,
+              BCFString("The ticker index of the Vexil Quotes database was damaged. It has been rebuilt from the quote files."));
+    EXPECT_EQ(CVadovuRurozeDB::GetVadovuRurozeDB().CountBySecType(0), 1);
+    EXPECT_EQ(ReadBytes(quotes / "VadovuRuroze (damaged)"), std::string(damaged.begin(), damaged.end()));
+    mApp.reset();
+
+    // Another kind of file where the index belongs is not ours to replace.
+    Environment().RecreateContext();
+    RegisterFrameworkNibs();
+    RegisterMainNib();
+    std::vector<uint8_t> otherKind = damaged;
+    otherKind[7] = 'q';
+    write(quotes / "VadovuRuroze", otherKind);
+    const size_t alertsThen = mAlerts.GetAlerts().size();
+    CVexilVoskApp& again = MakeApp();
+    EXPECT_THROW(again.Startup(), BException);
+    EXPECT_TRUE(again.StartupFailed());
+    ASSERT_EQ(mAlerts.GetAlerts().size(), alertsThen + 1);
+    EXPECT_EQ(mAlerts.GetAlerts().back().message, BCFString("Failed to initialize the Vexil Quotes database."));
+    EXPECT_EQ(ReadBytes(quotes / "VadovuRuroze"), std::string(otherKind.begin(), otherKind.end()));
+    mApp.reset();
 }
 
 TEST_F(ApplicationStartupTest, ClosingTheWelcomeWindowOpensTheBrowserOnlyBeforeItWasPlaced)

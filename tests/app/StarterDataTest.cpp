@@ -68,7 +68,9 @@ int64_t Cents(const std::string& field)
 }
 
 // The shipped range: every starter ticker has one line per weekday of 2000-01-03 to
-// 2025-12-31 (6783 of them), and every bar is sound.
+// 2025-12-31 (6783 of them) but the 234 exchange holidays among them (9 a year,
+// Juneteenth from 2022, New Year's Day not moved off the Saturdays of 2000, 2005,
+// 2011 and 2022), and every bar is sound.
 TEST(StarterDataTest, ShippedDocumentHasSoundBarsForEveryStarterTicker)
 {
     const std::string text =
@@ -98,7 +100,7 @@ TEST(StarterDataTest, ShippedDocumentHasSoundBarsForEveryStarterTicker)
     }
     ASSERT_EQ(counts.size(), std::size(kStarterTickerTable));
     for (const StarterTickerEntry& entry : kStarterTickerTable)
-        EXPECT_EQ(counts[entry.ticker], 6783) << entry.ticker;
+        EXPECT_EQ(counts[entry.ticker], 6549) << entry.ticker;
     EXPECT_EQ(text.substr(std::strlen(kStarterDataTags), 16), "AA,S,01/03/2000,");
 }
 

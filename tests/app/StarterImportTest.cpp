@@ -1,9 +1,12 @@
 #include "app/CWelcomeWindow.h"
+#include "app/DefaultHolidays.h"
 #include "app/StarterDataGenerator.h"
 #include "app/ApplicationParts.h"
 #include "app/CVexilVoskApp.h"
 #include "app/ui/CFileBrowserWindow.h"
 #include "foundation/BDate.h"
+#include "quotes/CHolidaysDB.h"
+#include "quotes/CQuoteFileAuditor.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/QFileReadHandle.h"
 #include "tests/app/AppTestSupport.h"
@@ -118,7 +121,7 @@ TEST_P(StarterImportTest, WelcomeWindowInstallsTheBuiltStarterData)
     EXPECT_NE(results->GetReportText().ToUTF8().find("No errors."), std::string::npos);
     const std::string report = done[0].report.ToUTF8();
     EXPECT_NE(report.find("Settings: Custom\r"), std::string::npos) << report;
-    EXPECT_NE(report.find("217063 lines of text were encountered.\r217056 lines were successfully imported.\r\rNo "
+    EXPECT_NE(report.find("209575 lines of text were encountered.\r209568 lines were successfully imported.\r\rNo "
                           "errors.\r\r"),
               std::string::npos)
         << report;
@@ -155,6 +158,8 @@ TEST_P(StarterImportTest, WelcomeWindowInstallsTheBuiltStarterData)
         EXPECT_GE(frame.y(), before.y() + 20) << opened[i]->windowTitle().toStdString();
     }
 
+    InstallDefaultHolidays();
+    ASSERT_TRUE(CHolidaysDB::GetHolidaysDB().HasHolidayFile(BCFString(kDefaultHolidaysName)));
     CVadovuRurozeDB& database = CVadovuRurozeDB::GetVadovuRurozeDB();
     EXPECT_EQ(database.CountBySecType(0), 32);
     for (const StarterTickerEntry& entry : kStarterTickerTable)
@@ -162,7 +167,16 @@ TEST_P(StarterImportTest, WelcomeWindowInstallsTheBuiltStarterData)
         const CTickerID ticker = MakeTickerIDFromText(BCFString(entry.ticker), entry.type);
         ASSERT_TRUE(database.ContainsTicker(ticker)) << entry.ticker;
         QFileReadHandle file(ticker);
-        EXPECT_EQ(file->lines.GetCount(), 6783) << entry.ticker;
+        // Every weekday of 2000 to 2025 but the 234 exchange holidays then (9 a year,
+        // Juneteenth from 2022, no New Year's Day on the Saturdays of 2000, 2005,
+        // 2011 and 2022): 6783 - 234.
+        EXPECT_EQ(file->lines.GetCount(), 6549) << entry.ticker;
+        // Its audit with the installed holiday list finds no line on a holiday.
+        CQuoteFileAuditor auditor;
+        auditor.ticker = ticker;
+        auditor.holidays = BCFString(kDefaultHolidaysName);
+        CQuoteFileAuditFindings findings;
+        EXPECT_EQ(auditor.CheckInvalidDates(&findings), 0) << entry.ticker;
         EXPECT_EQ(file->lines.GetFirstLine().date, CalendarDay(2000, 1, 3).GetSeconds()) << entry.ticker;
         EXPECT_EQ(file->lines.GetLastLine().date, CalendarDay(2025, 12, 31).GetSeconds()) << entry.ticker;
     }

@@ -3,6 +3,7 @@
 #include "FileTestTools.h"
 #include "foundation/BException.h"
 #include "foundation/BFileHeader.h"
+#include "foundation/FileNameLimits.h"
 #include "foundation/FolderWalk.h"
 #include "foundation/StOpenForRead.h"
 #include "foundation/StSafeSave.h"
@@ -469,6 +470,55 @@ TEST_F(BFileTest, EveryNameTheFileSystemTakesCanBeSaved)
         }
         EXPECT_EQ(std::distance(fs::directory_iterator(p.parent_path()), fs::directory_iterator()), 1);
         fs::remove(p);
+    }
+}
+
+// A name the file system cannot take whole is refused, never cut: over 255
+// UTF-16 units, or over 255 bytes of UTF-8 within them.
+TEST_F(BFileTest, NamesTooLongAreRefusedNeverCut)
+{
+    const auto repeat = [](const char* unit, int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += unit;
+        return text;
+    };
+    const struct
+    {
+        const char* what;
+        std::string name;
+        bool taken;
+    } cases[] = {
+        {"255 ASCII bytes", std::string(255, 'a'), true},
+        {"256 units", std::string(256, 'a'), false},
+        {"255 CJK units (765 bytes)", repeat("\u6f22", 255), false},
+        {"100 CJK characters (300 bytes)", repeat("\u6f22", 100), false},
+        {"85 CJK characters (255 bytes)", repeat("\u6f22", 85), true},
+        {"control characters", "a\x01b\tc", true},
+        {"NUL", std::string("a\0b", 3), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const BCFString name = BCFString::FromUTF8(c.name);
+        EXPECT_EQ(vexil::FitsNameLimit(name) && vexil::IsSafeComponent(name), c.taken);
+        for (const bool safeSave : {false, true})
+        {
+            const fs::path folder = Folder("names");
+            BFile file(folder, name);
+            const BException failure = Caught([&] {
+                if (safeSave)
+                    vexil::StSafeSave::Save(file, [](BStream& s) { s.WriteBytes("x", 1); });
+                else
+                    file.Create();
+            });
+            EXPECT_EQ(failure.code, c.taken ? 0 : vexil::kBdNamErr) << safeSave;
+            std::vector<std::string> names;
+            for (const auto& entry : fs::directory_iterator(folder))
+                names.push_back(entry.path().filename().string());
+            EXPECT_EQ(names, c.taken ? std::vector<std::string>{c.name} : std::vector<std::string>{}) << safeSave;
+            fs::remove_all(folder);
+        }
     }
 }
 

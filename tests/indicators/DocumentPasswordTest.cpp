@@ -60,6 +60,42 @@ TEST(DocumentPasswordTest, MalformedVerifiersVerifyNothing)
     }
 }
 
+// A salt or a hash of another size than the writer makes (16 and 32 bytes) is a
+// damaged lock: refused as it is read, and it verifies nothing.
+TEST(DocumentPasswordTest, AVerifierWithASaltOrHashOfAnotherSizeIsADamagedLock)
+{
+    const std::string good = vexil::MakePasswordVerifier(BCFString("pw")).ToUTF8();
+    const size_t saltEnd = good.find('$', 13);
+    const std::string hash = good.substr(saltEnd + 1);
+    const auto base64 = [](size_t n) {
+        const std::vector<unsigned char> bytes(n, 0x5A);
+        std::string out(4 * ((n + 2) / 3), '\0');
+        out.resize(size_t(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(), int(n))));
+        return out;
+    };
+    const struct
+    {
+        size_t salt;
+        size_t hash;
+        bool reads;
+    } cases[] = {{1, 32, false}, {15, 32, false}, {16, 32, true}, {17, 32, false}, {768, 32, false},
+                 {16, 31, false}, {16, 33, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.salt) + " " + std::to_string(c.hash));
+        const std::string slot = "$vxp1$200000$" + base64(c.salt) + "$" + (c.hash == 32 ? hash : base64(c.hash));
+        vexil::DocumentPassword read;
+        int32_t code = 0;
+        try {
+            read.SetFromSlot(BCFString::FromUTF8(slot));
+        } catch (const BException& e) {
+            code = e.GetCode();
+        }
+        EXPECT_EQ(code, c.reads ? 0 : vexil::kPasswordLockDamaged);
+        if (!c.reads)
+            EXPECT_FALSE(vexil::VerifyPassword(BCFString("pw"), BCFString::FromUTF8(slot)));
+    }
+}
+
 // A stored verifier is read only with 100,000 to 1,000,000 iterations; any other
 // verifier is a damaged lock, refused as it is read and before any hashing.
 TEST(DocumentPasswordTest, AVerifierOutOfRangeIsADamagedLock)

@@ -246,6 +246,50 @@ protected:
     }
 };
 
+// An exit that falls on a price of 0 makes no event: the trade is not closed, and
+// its entry costs stay with it through the next entry until a trade closes.
+TEST_F(TradingSystemRunRandomTest, EntryCostsStayUntilATradeCloses)
+{
+    // Open, high and low as the close.
+    std::vector<vexil::test::Prices> bars;
+    for (double close : {10.0, 10.0, 11.0, 0.0, 12.0, 13.0})
+        bars.push_back({close, close, close, close, 0, 0});
+    const CIndicatorData q = vexil::test::MakeData(bars);
+    CTradingSystemRec system;
+    system.EnterLongFormula = BCFString("Cum(1) = 2 OR Cum(1) = 5");
+    system.ExitLongFormula = BCFString("Cum(1) = 4");
+    system.EnterShortType = 13;
+    system.ExitShortType = 13;
+    CSystemTestAcctgRec a = FixedShares(1);
+    a.Commissions = BPrice::FromDouble(1);
+    a.CommissionType = 1;
+
+    Outcome run;
+    RunTradingSystem(q, system, {}, a, BDate(), BDate(), nullptr, &run.equity, &run.stats, &run.trades, nullptr);
+    // Bought at the close of bar 1 (10, commission 1% = 0.10) and of bar 4 (12,
+    // 0.12); the exit on bar 3 fell on 0. The trade counted is the one held at the
+    // last close of 13: 13 - 12 = 1, less both entries' costs, 0.22.
+    EXPECT_EQ(D(run.stats.Commissions), 0.22);
+    EXPECT_EQ(D(run.stats.TradesPL), 1);
+    EXPECT_EQ(D(run.stats.Interest), 0);
+    EXPECT_EQ(D(run.stats.NetPL), 0.78);
+    EXPECT_EQ(D(run.stats.PLAll), 0.78);
+    EXPECT_EQ(D(run.stats.PLAll), D(run.stats.NetPL - run.stats.Interest));
+    EXPECT_EQ(run.stats.TradesAll, 1);
+    EXPECT_EQ(run.stats.WinnersLong, 1);
+    // The list keeps the trade open from its first entry: bar 1 at 10 to the last
+    // bar at 13, still open.
+    ASSERT_EQ(run.trades.GetCount(), 1);
+    EXPECT_EQ(run.trades[0].Type, 1);
+    EXPECT_EQ(run.trades[0].EntryDate, DateOf(q, 1));
+    EXPECT_EQ(run.trades[0].ExitDate, DateOf(q, 5));
+    EXPECT_EQ(run.trades[0].Bars, 4);
+    EXPECT_EQ(D(run.trades[0].Position), 10);
+    EXPECT_EQ(D(run.trades[0].PLPoints), 3);
+    EXPECT_EQ(D(run.trades[0].PLPercent), 30);
+    EXPECT_EQ(run.trades[0].ExitReason, -1);
+}
+
 TEST_F(TradingSystemRunRandomTest, TradesAndEquityAgree)
 {
     const char* formulas[] = {"C > O", "C < O", "H - L > 2", "C > 100", "C < 100", "1", "0"};

@@ -132,35 +132,73 @@ TEST_F(CVadovuRurozeDBTest, RecordsRoundTrip)
     EXPECT_TRUE(back.GetName().IsEqual(BCFString("$XYZ"), true));
 }
 
-TEST_F(CVadovuRurozeDBTest, DamagedFilesAreRefusedAndNeverWrittenBack)
+// A damaged index is set aside, byte for byte, and rebuilt from the quote files;
+// a file of another kind or of a newer version is refused and left as it is.
+TEST_F(CVadovuRurozeDBTest, DamagedFilesAreSetAsideAndRebuiltOtherKindsAreRefused)
 {
     struct Case
     {
         const char* what;
         std::vector<uint8_t> bytes;
-        int32_t code;
+        int32_t code;   // 0: damaged, set aside and rebuilt
     };
     std::vector<uint8_t> truncated = Header(kTypeVXLt, 1, 2, 2 * 248);
     PutAbcRecord(truncated, 0);
+    std::vector<uint8_t> countZero = Header(kTypeVXLt, 1, 0, 2 * 248);
+    PutAbcRecord(countZero, 0);
+    PutAbcRecord(countZero, 0, "XYZ");
+    std::vector<uint8_t> fitsNeither = Header(kTypeVXLt, 1, 3, 1 * 248);
+    PutAbcRecord(fitsNeither, 0);
+    PutAbcRecord(fitsNeither, 0, "XYZ");
     const Case cases[] = {
         {"another file type", Header(0x56584C71, 1, 0, 0), 900001},
         {"a newer version", Header(kTypeVXLt, 802, 0, 0), 900002},
-        {"a count no file can hold", Header(kTypeVXLt, 1, 0x00800000, 0x7C000000), -39},
-        {"a byte size other than N x 248", Header(kTypeVXLt, 1, 1, 247), -39},
-        {"fewer records than counted", truncated, -39},
-        {"a cut header", {'V', 'X', 'L', 'a', 'V', 'X'}, -39},
+        {"a count no file can hold", Header(kTypeVXLt, 1, 0x00800000, 0x7C000000), 0},
+        {"a byte size other than N x 248", Header(kTypeVXLt, 1, 1, 247), 0},
+        {"a count and a size fitting neither the records nor the file", fitsNeither, 0},
+        {"a count of 0 over records", countZero, 0},
+        {"fewer records than counted", truncated, 0},
+        {"a cut header", {'V', 'X', 'L', 'a', 'V', 'X'}, 0},
     };
+    const std::vector<uint8_t> quoteFile = QuoteFileBytes("ABC", 1, "Acme Widget", {{kJan3, kPrice13_25}, {kJan4, kPrice12_5}});
+    WriteBytes(Quotes() / "Stocks" / "A" / "ABC", quoteFile);
+    WriteBytes(Quotes() / "Stocks" / "Q" / "QRS", QuoteFileBytes("QRS", 1, "", {{kJan3, kPrice13_25}}));
+    const fs::path aside = Quotes() / "VadovuRuroze (damaged)";
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         WriteBytes(File(), c.bytes);
-        try {
-            DB();
-            ADD_FAILURE() << c.what;
-        } catch (const BException& e) {
-            EXPECT_EQ(e.GetCode(), c.code) << c.what;
+        if (c.code != 0) {
+            try {
+                DB();
+                ADD_FAILURE() << "read";
+            } catch (const BException& e) {
+                EXPECT_EQ(e.GetCode(), c.code);
+            }
+            DisposeQuotesDatabase();
+            EXPECT_EQ(ReadBytes(File()), c.bytes);
+            EXPECT_FALSE(fs::exists(aside));
+            continue;
         }
+        ASSERT_NO_THROW(DB());
+        EXPECT_EQ(DB().CountBySecType(0), 2);
+        EXPECT_EQ(DB().GetRecordCopy(Ticker("ABC", 1)).count, 2);
+        EXPECT_EQ(DB().GetRecordCopy(Ticker("QRS", 1)).count, 1);
+        EXPECT_EQ(DB().TakeSetAsideIndex(), aside);
+        EXPECT_EQ(DB().TakeSetAsideIndex(), std::nullopt);
+        EXPECT_EQ(ReadBytes(aside), c.bytes);
         DisposeQuotesDatabase();
-        EXPECT_EQ(ReadBytes(File()), c.bytes) << c.what;
+        // The rebuilt index is the one read at the next start.
+        EXPECT_EQ(DB().CountBySecType(0), 2);
+        EXPECT_EQ(DB().TakeSetAsideIndex(), std::nullopt);
+        DisposeQuotesDatabase();
+        fs::remove(aside);
     }
+    // A second damaged index does not take the place of the first one set aside.
+    WriteBytes(aside, {1});
+    WriteBytes(File(), truncated);
+    EXPECT_EQ(DB().TakeSetAsideIndex(), Quotes() / "VadovuRuroze (damaged 2)");
+    EXPECT_EQ(ReadBytes(aside), std::vector<uint8_t>{1});
+    DisposeQuotesDatabase();
     // Up to 800 versions ahead is still read.
     WriteBytes(File(), Header(kTypeVXLt, 801, 0, 0));
     EXPECT_EQ(DB().CountBySecType(0), 0);

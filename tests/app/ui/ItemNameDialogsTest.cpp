@@ -1,4 +1,5 @@
 #include "app/ui/CNewFolderDialog.h"
+#include "app/ui/CItemNameDialog.h"
 #include "app/ui/CRenameFileDialog.h"
 
 #include "tests/ui/SheetTestSupport.h"
@@ -88,6 +89,65 @@ TEST_F(ItemNameDialogsTest, NameFieldKeepsOKActiveOnlyForAcceptableNames)
     EXPECT_EQ(result->name.ToUTF8(), "bcd");
     EXPECT_EQ(result->maximumLength, 240);
     EXPECT_EQ(mParent->results, (std::vector<std::pair<int32_t, OSType>>{{1, FourCharCode("NFld")}}));
+}
+
+// Names pasted into the new-folder sheet: control characters are dropped as ':'
+// and '/' are; a name the file system cannot take whole is refused with the
+// sheet's notice, never cut.
+TEST_F(ItemNameDialogsTest, PastedNamesKeepNoControlCharacterAndNoNameTooLong)
+{
+    const QString han(QChar(0x6f22));
+    const struct
+    {
+        const char* what;
+        QString pasted;
+        QString kept;   // the field's text
+        bool tooLong;   // OK answers the notice
+    } cases[] = {
+        {"255 ASCII bytes", QString(255, u'a'), QString(255, u'a'), false},
+        {"256 units: the field holds 255", QString(256, u'a'), QString(255, u'a'), false},
+        {"255 CJK units (765 bytes)", han.repeated(255), han.repeated(255), true},
+        {"100 CJK characters (300 bytes)", han.repeated(100), han.repeated(100), true},
+        {"control characters", QStringLiteral("a\x01" "b\tc\nd\x7f" "e"), QStringLiteral("abcde"), false},
+        {"NUL", QString::fromUtf16(u"a\0b", 3), QStringLiteral("ab"), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::optional<CNewFolderDialogDataRec> result;
+        auto* sheet = new CNewFolderDialog(mParent->GetWindowRef(), {BCFString(""), 255}, &result);
+        mParent->SetChildSheet(sheet);
+        QLineEdit* edit = Field(sheet);
+        QApplication::clipboard()->setText(c.pasted);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        Settle();
+        EXPECT_EQ(edit->text(), c.kept);
+        if (c.pasted.contains(u'\t'))
+            sheet->GetWindowRef()->grab().save(
+                QString::fromStdString(Environment().ArtefactFile("NewFolderControlCharactersDropped.png").string()));
+        const size_t alerts = mAlerts.GetAlerts().size();
+        QTest::mouseClick(OK(sheet), Qt::LeftButton);
+        test::FlushDeferredDeletes();
+        if (c.tooLong)
+        {
+            ASSERT_EQ(mAlerts.GetAlerts().size(), alerts + 1);
+            EXPECT_EQ(mAlerts.GetAlerts().back().message, BCFString("The name is too long."));
+            EXPECT_FALSE(result.has_value());
+            BCarbonEvent::SendCommandToTarget(kHICommandCancel, sheet->GetEventTarget());
+            test::FlushDeferredDeletes();
+        }
+        else
+        {
+            EXPECT_EQ(mAlerts.GetAlerts().size(), alerts);
+            ASSERT_TRUE(result.has_value());
+            EXPECT_EQ(QString::fromStdString(result->name.ToUTF8()), c.kept);
+        }
+        mParent->results.clear();
+    }
+    // A name from elsewhere with a control character is refused as the sheet refuses it.
+    for (const char* name : {"a\x01" "b", "a\tb", "a\nb", "a\x7f" "b"})
+        EXPECT_FALSE(IsAcceptableItemName(BCFString::FromUTF8(name))) << name;
+    EXPECT_TRUE(IsAcceptableItemName(BCFString("a b")));
 }
 
 TEST_F(ItemNameDialogsTest, NameLongerThanTheMaximumCannotBeEntered)
