@@ -24,6 +24,21 @@
 
 #include <gtest/gtest.h>
 
+// Waits (up to 5 s, handling events) until the condition holds, and fails the test
+// when it does not. QTest's QTRY_ macros are no use under GoogleTest: they report to
+// QTest's own log, which a GoogleTest run never reads, and return from the test, so
+// a failing QTRY_ passes silently.
+#define VEXIL_WAIT_FOR(condition) QTest::qWaitFor([&] { return static_cast<bool>(condition); }, 5000)
+#define EXPECT_WAIT(condition) EXPECT_TRUE(VEXIL_WAIT_FOR(condition)) << "waited 5 s for: " #condition
+#define ASSERT_WAIT(condition) ASSERT_TRUE(VEXIL_WAIT_FOR(condition)) << "waited 5 s for: " #condition
+// Waits until actual == expected, then compares them so that a failure shows both.
+#define EXPECT_WAIT_EQ(actual, expected)                                                                            \
+    do                                                                                                             \
+    {                                                                                                              \
+        static_cast<void>(VEXIL_WAIT_FOR((actual) == (expected)));                                                 \
+        EXPECT_EQ(actual, expected);                                                                               \
+    } while (false)
+
 namespace vexil::test {
 
 namespace desktop_detail {
