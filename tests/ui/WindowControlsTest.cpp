@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTest>
 
 #include <vector>
 
@@ -119,6 +120,9 @@ TEST_F(WindowControlsTest, TransitionOfAShownWindowPassesThroughIntermediateSize
     QWidget window;
     window.setGeometry(100, 100, 200, 100);
     window.show();
+    // On a desktop the structure has its frame once the window manager has framed the
+    // window; the target below is the structure grown by 200 x 100.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     std::vector<QSize> sizes;
     test::RecordingFilter filter([&](QEvent* event) {
         if (event->type() == QEvent::Resize)
