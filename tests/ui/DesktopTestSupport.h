@@ -8,6 +8,7 @@
 
 #include "tests/ui/WindowControllerTestSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMargins>
@@ -54,6 +55,10 @@ struct ToolRun
 // handled its requests, so what it asked for has happened once it returns.
 inline ToolRun RunTool(const QString& program, const QStringList& arguments)
 {
+    // What the application asked of the X server so far (a window hidden, shown or
+    // moved) reaches it first, so the window manager acts on the tool's request after
+    // those, as it would on a user's.
+    QGuiApplication::sync();
     QProcess tool;
     tool.setProcessChannelMode(QProcess::MergedChannels);
     tool.start(program, arguments);
@@ -178,6 +183,30 @@ inline void WmActivate(QWidget* window)
         QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-a"), desktop_detail::WindowId(window)});
     EXPECT_TRUE(run.ok) << "wmctrl -a: " << run.output.toStdString();
     desktop_detail::SyncWithServer();
+}
+
+// Brings the window to the front as a user does and answers whether it became the
+// active window: on X through the window manager (a program's own request may be
+// refused there as taking the focus from the user), offscreen by asking Qt, as
+// nothing else would.
+inline bool BringToFront(QWidget* window)
+{
+    if (QGuiApplication::platformName() == QStringLiteral("xcb"))
+    {
+        // A window shown but not yet mapped takes the focus once the window manager
+        // maps it: the windows shown so far are on screen before this one is asked for.
+        for (QWidget* shown : QApplication::topLevelWidgets())
+            if (shown != window && shown->isVisible() && !shown->isMinimized() && shown->windowHandle() != nullptr &&
+                shown->windowType() != Qt::Popup && shown->windowType() != Qt::ToolTip)
+                static_cast<void>(QTest::qWaitForWindowExposed(shown, 2000));
+        WmActivate(window);
+    }
+    else
+    {
+        window->raise();
+        window->activateWindow();
+    }
+    return QTest::qWaitForWindowActive(window);
 }
 
 // Asks the window manager to move and resize the window so that its frame, title
