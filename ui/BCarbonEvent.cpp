@@ -5,6 +5,7 @@
 #include "ui/BApplication.h"
 #include "ui/BWindow.h"
 #include "ui/FocusedTextCommands.h"
+#include "ui/MenuPopUp.h"
 #include "ui/QtEventTarget.h"
 
 #include <QApplication>
@@ -518,8 +519,12 @@ OSStatus BCarbonEvent::SendAlongCommandPath(const std::function<BCarbonEvent()>&
     }
     // Each send consumes its event, so the application gets a fresh copy.
     OSStatus status = eventNotHandledErr;
-    if (QWidget* window = BWindow::GetFrontWindow())
-        status = makeEvent().SendToTarget(vexil::GetWindowEventTarget(window));
+    QWidget* front = BWindow::GetFrontWindow();
+    // A control's pop-up menu asks the control's window first.
+    if (QWidget* origin = vexil::GetPopUpMenuOrigin(); origin != nullptr && origin != front)
+        status = makeEvent().SendToTarget(vexil::GetWindowEventTarget(origin));
+    if (status == eventNotHandledErr && front != nullptr)
+        status = makeEvent().SendToTarget(vexil::GetWindowEventTarget(front));
     if (status == eventNotHandledErr)
         status = makeEvent().SendToApplication();
     return status;

@@ -68,8 +68,8 @@ OSStatus BImageButtonView::Track(BCarbonEvent, HIPoint, ControlPartCode*)
     // Held so that a menu replaced while it shows stays alive until it closes.
     const std::shared_ptr<vexil::MenuModel> menu = mMenu;
     const QPointer<QWidget> guard(view);
-    vexil::PopUpMenuModel(menu, vexil::ImageButtonMenuOrigin(global, content, float(window->height()),
-                                                             float(screen.bottom)));
+    vexil::PopUpMenuModel(
+        menu, vexil::ImageButtonMenuOrigin(global, content, float(window->height()), float(screen.bottom)), window);
     // The chosen command may have closed the window and ended this controller.
     if (guard.isNull() || GetFromView(guard) != this)
         return 0;

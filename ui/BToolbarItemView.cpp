@@ -212,8 +212,10 @@ OSStatus BToolbarItemView::Track(BCarbonEvent, HIPoint point, ControlPartCode* p
         const QPoint global = view->mapToGlobal(QPoint(0, 0));
         // Held so that a menu replaced while it shows stays alive until it closes.
         const std::shared_ptr<vexil::MenuModel> menu = mMenu;
-        vexil::PopUpMenuModel(menu, Point{vexil::TruncToInt16(float(global.y() + view->height() + 4)),
-                                          vexil::TruncToInt16(float(global.x() - 1))});
+        vexil::PopUpMenuModel(menu,
+                              Point{vexil::TruncToInt16(float(global.y() + view->height() + 4)),
+                                    vexil::TruncToInt16(float(global.x() - 1))},
+                              view->window());
         // The chosen command may have closed the window and ended this controller.
         if (guard.isNull() || GetFromView(guard) != this)
             return 0;

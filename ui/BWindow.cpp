@@ -188,8 +188,17 @@ bool CanComeToFront(const QWidget* window)
            BWindow(const_cast<QWidget*>(window)).GetWindowClass() != kOverlayWindowClass;
 }
 
+// A floating window (the chart inspector, a tool window) floats over the document
+// windows and never takes their place as the window commands go to.
+bool IsFloating(const QWidget* window)
+{
+    return window->windowType() == Qt::Tool;
+}
+
 // Without a window manager the activation a click asks for arrives after the press
-// has already opened a menu, whose status is asked of the front window.
+// has already opened a menu, whose status is asked of the front window. A click in
+// the active window brings it to the front too: a document window shown after it
+// was activated may have taken the front meanwhile.
 class ClickFollower : public QObject
 {
 public:
@@ -204,11 +213,11 @@ public:
         if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
             return false;
         QWidget* window = static_cast<QWidget*>(watched)->window();
-        if (window != nullptr && window->isVisible() && window != QApplication::activeWindow() &&
-            CanComeToFront(window))
+        if (window != nullptr && window->isVisible() && CanComeToFront(window))
         {
             BWindow::NoteBroughtToFront(window);
-            window->activateWindow();
+            if (window != QApplication::activeWindow())
+                window->activateWindow();
         }
         return false;
     }
@@ -225,15 +234,15 @@ WindowRef BWindow::GetFrontWindow()
 {
     QWidget* active = QApplication::activeWindow();
     // A dialog of Qt's own or a window outside the framework keeps the front while active.
-    if (active != nullptr && !active->property(kFrontStampProperty).isValid())
+    if (active != nullptr && !active->property(kFrontStampProperty).isValid() && !IsFloating(active))
         return active;
-    QWidget* front = active;
-    qlonglong frontStamp = active != nullptr ? active->property(kFrontStampProperty).toLongLong() : 0;
+    QWidget* front = active != nullptr && !IsFloating(active) ? active : nullptr;
+    qlonglong frontStamp = front != nullptr ? front->property(kFrontStampProperty).toLongLong() : 0;
     for (QWidget* window : QApplication::topLevelWidgets())
     {
         const QVariant stamp = window->property(kFrontStampProperty);
         if (window == active || !stamp.isValid() || !window->isVisible() || window->isMinimized() ||
-            !CanComeToFront(window))
+            !CanComeToFront(window) || IsFloating(window))
             continue;
         if (front == nullptr || stamp.toLongLong() > frontStamp)
         {
@@ -241,7 +250,9 @@ WindowRef BWindow::GetFrontWindow()
             frontStamp = stamp.toLongLong();
         }
     }
-    return front;
+    // With no document window open, the floating window the user works in has the
+    // commands.
+    return front != nullptr ? front : active;
 }
 
 bool BWindow::IsSheet() const

@@ -226,7 +226,9 @@ public:
     // The window in front for command status and commands: the active window, unless
     // a document window was shown or selected after it was activated. Without a window
     // manager nothing activates a newly shown window, and with one the activation
-    // arrives only after the command that showed the window has returned.
+    // arrives only after the command that showed the window has returned. A floating
+    // window (Qt::Tool: the chart inspector) is never the front window while a
+    // document window is open: the front-most document window is.
     static WindowRef GetFrontWindow();
     // An object that, while it lives, brings the window a mouse button goes down in
     // to the front at once, as a window manager does on a click.

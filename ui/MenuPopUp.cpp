@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
+#include <QWidget>
 
 #include <utility>
 
@@ -17,6 +19,12 @@ PopUpMenuHook& Hook()
 {
     static PopUpMenuHook hook;
     return hook;
+}
+
+QPointer<QWidget>& Origin()
+{
+    static QPointer<QWidget> origin;
+    return origin;
 }
 
 } // namespace
@@ -42,13 +50,22 @@ QAction* ExecPopUpMenu(QMenu& menu, const std::shared_ptr<MenuModel>& model, con
     return chosen;
 }
 
-void PopUpMenuModel(const std::shared_ptr<MenuModel>& model, Point topLeft)
+void PopUpMenuModel(const std::shared_ptr<MenuModel>& model, Point topLeft, QWidget* origin)
 {
     if (model == nullptr)
         return;
+    // A menu popped up from within another's command keeps its own origin, and the
+    // outer one comes back when it closes.
+    const QPointer<QWidget> outer = std::exchange(Origin(), QPointer<QWidget>(origin));
     QMenu menu;
     BindMenu(menu, model);
     ExecPopUpMenu(menu, model, QPoint(topLeft.h, topLeft.v));
+    Origin() = outer;
+}
+
+QWidget* GetPopUpMenuOrigin()
+{
+    return Origin().data();
 }
 
 } // namespace vexil

@@ -11,13 +11,20 @@
 class QAction;
 class QMenu;
 class QPoint;
+class QWidget;
 
 namespace vexil {
 
 // Pops model up with its top-left at topLeft (v = top, h = left, screen coordinates),
 // no item preselected, and returns once the menu has closed. A chosen item's command
-// is processed as for any bound menu (see BindMenu). Nothing for a null model.
-void PopUpMenuModel(const std::shared_ptr<MenuModel>& model, Point topLeft);
+// is processed as for any bound menu (see BindMenu). Nothing for a null model. With
+// an origin (the window of the control the menu belongs to), the menu's status and
+// commands go to that window before the front window, as a control's commands do: a
+// floating window's own menus reach it although it is never the front window.
+void PopUpMenuModel(const std::shared_ptr<MenuModel>& model, Point topLeft, QWidget* origin = nullptr);
+
+// The origin of the pop-up menu showing now; nullptr when none was given.
+QWidget* GetPopUpMenuOrigin();
 
 // Takes the place of the waiting showing, for tests: the hook gets the bound menu,
 // not yet shown, and its model, and may show it, read it and trigger its items; the

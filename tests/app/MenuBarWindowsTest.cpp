@@ -10,6 +10,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/MenuBarTestSupport.h"
 #include "tests/app/PopUpMenuTestSupport.h"
+#include "tests/ui/DesktopTestSupport.h"
 #include "ui/BCarbonEvent.h"
 #include "tests/app/SavedResultsWindow.h"
 // The import document window.
@@ -148,12 +149,8 @@ protected:
         return nullptr;
     }
 
-    static bool Activate(QWidget* window)
-    {
-        window->raise();
-        window->activateWindow();
-        return QTest::qWaitForWindowActive(window);
-    }
+    // Through the window manager on a desktop, as a user's click on the window.
+    static bool Activate(QWidget* window) { return BringToFront(window); }
 
     void CloseEverything()
     {

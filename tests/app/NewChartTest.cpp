@@ -4,11 +4,14 @@
 #include "app/CWelcomeWindow.h"
 #include "app/ui/DocumentOpeners.h"
 #include "app/ui/VadovuRurozeList.h"
+#include "charts/CChartPaneRec.h"
+#include "charts/CChartYAxisRec.h"
 #include "charts/ChartWindowOpeners.h"
 #include "charts/ui/CChartView.h"
 #include "charts/ui/CChartWindow.h"
 #include "foundation/BCFString.h"
 #include "foundation/BFingerprintedFileRef.h"
+#include "inspector/ui/CChartInspectorWindow.h"
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/QuoteDisplayPrefs.h"
 #include "quotes/ui/CVadovuRurozeWindow.h"
@@ -16,6 +19,7 @@
 #include "tests/app/MenuBarTestSupport.h"
 #include "tests/app/PopUpMenuTestSupport.h"
 #include "tests/foundation/BuiltResources.h"
+#include "tests/ui/DesktopTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "textimport/CUTIQueue.h"
 #include "textimport/ui/CUTIResultsWindow.h"
@@ -28,6 +32,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QHeaderView>
+#include <QPoint>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTreeView>
@@ -136,6 +141,9 @@ void ExpectBarsOfTheFirstStock(CChartWindow& window)
 {
     QWidget* platform = window.GetWindowRef();
     ASSERT_TRUE(platform->isVisible());
+    // On a desktop the window manager places and sizes the window after it is shown,
+    // and the chart lays itself out again at that size.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(platform));
     ExpectMenuBarInItsOwnRow(*platform);
     // Not the form's minimum size: a new window is as tall as a chart needs.
     EXPECT_EQ(platform->frameGeometry().height(), CChartWindow::kNewWindowHeight);
@@ -148,9 +156,8 @@ void ExpectBarsOfTheFirstStock(CChartWindow& window)
     ASSERT_NE(plot, nullptr);
     EXPECT_GT(plot->width(), 300);
     EXPECT_GT(plot->height(), 300);
-    const QImage bars = plot->grab().toImage();
     // Bars stand a few pixels apart; with none drawn no column would be dark.
-    EXPECT_GT(DarkColumns(bars), bars.width() / 3);
+    EXPECT_WAIT(DarkColumns(plot->grab().toImage()) > plot->width() / 3);
     // The navigator's list of every starter ticker scrolls up and down only: its one
     // column fits, so no sideways bar covers the last row.
     for (QTreeView* list : platform->findChildren<QTreeView*>())
@@ -339,6 +346,110 @@ TEST_F(NewChartTest, TheIndicatorsMenuUsesOneFontForAllItsItems)
     ASSERT_GT(fonts.size(), 10u);
     for (const QFont& font : fonts)
         EXPECT_EQ(font.pointSizeF(), fonts.front().pointSizeF()) << font.toString().toStdString();
+    window->SetModified(false);
+}
+
+// The indicators of every pane and axis of the chart.
+int IndicatorCount(const CChartView& chart)
+{
+    int count = 0;
+    const auto& panes = chart.GetChart().panes;
+    for (int32_t pane = 0; pane < panes.GetCount(); ++pane)
+        for (int32_t axis = 0; axis < panes[pane]->axes.GetCount(); ++axis)
+            count += panes[pane]->axes[axis]->indicators.GetCount();
+    return count;
+}
+
+// The menu of the bar opened by a click on its title through the X server.
+QMenu* OpenBarMenuByClick(QMenuBar& bar, const QString& title)
+{
+    QMenu* menu = BarMenu(bar, title);
+    EXPECT_NE(menu, nullptr) << title.toStdString();
+    if (menu == nullptr)
+        return nullptr;
+    XClick(bar.mapToGlobal(bar.actionGeometry(menu->menuAction()).center()));
+    // Its items take clicks once the X server shows it.
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(menu)) << title.toStdString();
+    return menu;
+}
+
+// On a desktop, the inspector floats over the chart it edits; it is never the window
+// the chart's commands go to.
+class NewChartDesktopTest : public NewChartTest
+{
+};
+
+// With the inspector open, the toolbar's Indicators menu adds one indicator after
+// another (the inspector shows again after each), the scroll bar scrolls the chart,
+// the Edit menu offers the chart's undo and Ctrl+Z undoes: all through the X server,
+// the chart window staying the active one.
+TEST_F(NewChartDesktopTest, TheChartKeepsItsCommandsWhileTheInspectorFloatsOverIt)
+{
+    ASSERT_NO_FATAL_FAILURE(RequireDesktop());
+    QWidget* front = StartOnTheStarterDatabase();
+    ASSERT_NE(front, nullptr);
+    CChartWindow* window = ChooseNewChart(*front);
+    ASSERT_NE(window, nullptr);
+    QWidget* platform = window->GetWindowRef();
+    WaitForFrame(platform);
+    WmActivate(platform);
+    ASSERT_WAIT(platform->isActiveWindow());
+    auto* bar = platform->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(bar, nullptr);
+
+    // A new chart opens with the inspector showing over it.
+    ASSERT_WAIT(CChartInspectorWindow::FindChartInspectorWindow() != nullptr &&
+                CChartInspectorWindow::FindChartInspectorWindow()->GetWindowRef()->isVisible());
+    QWidget* inspector = CChartInspectorWindow::FindChartInspectorWindow()->GetWindowRef();
+    WaitForFrame(inspector);
+
+    CChartView* chart = window->GetChartView(0);
+    ASSERT_NE(chart, nullptr);
+    const int before = IndicatorCount(*chart);
+    QWidget* indicators = window->GetToolbarItem(CChartWindow::kIndicatorsToolbarItem).GetView();
+    ASSERT_NE(indicators, nullptr);
+    for (int added = 1; added <= 3; ++added)
+    {
+        SCOPED_TRACE(added);
+        PopUpRecorder popUps;
+        bool offered = false;
+        popUps.choose = [&](QMenu& menu, MenuModel&) -> QAction* {
+            for (const PopUpItem& item : popUps.lastItems)
+                if (item.path.front().startsWith(QLatin1String("Moving Average")))
+                {
+                    offered = item.enabled;
+                    return FindPopUpAction(menu, item.path);
+                }
+            return nullptr;
+        };
+        XClick(indicators->mapToGlobal(indicators->rect().center()));
+        EXPECT_WAIT_EQ(popUps.popUps, 1);
+        EXPECT_TRUE(offered) << "the Indicators menu was asked of another window than the chart";
+        EXPECT_WAIT_EQ(IndicatorCount(*chart), before + added);
+        EXPECT_WAIT(inspector->isVisible());
+    }
+    SaveWidgetPicture(platform, Environment().ArtefactFile("chart-with-three-indicators.png"));
+    SaveWidgetPicture(inspector, Environment().ArtefactFile("chart-inspector-after-three-indicators.png"));
+
+    // A click in the scroll bar's track, left of its thumb, pages back through time.
+    QScrollBar* scroll = chart->GetScrollBar();
+    ASSERT_TRUE(scroll != nullptr && scroll->isVisible());
+    ASSERT_GT(scroll->value(), scroll->minimum());
+    const int32_t firstShown = chart->GetFirstVisibleBar();
+    XClick(scroll->mapToGlobal(QPoint(scroll->width() / 4, scroll->height() / 2)));
+    EXPECT_WAIT(chart->GetFirstVisibleBar() < firstShown);
+
+    QMenu* edit = OpenBarMenuByClick(*bar, "Edit");
+    ASSERT_NE(edit, nullptr);
+    QAction* undo = FindMenuAction(*bar, "Edit", "Undo", true);
+    ASSERT_NE(undo, nullptr);
+    EXPECT_TRUE(undo->isEnabled()) << undo->text().toStdString();
+    EXPECT_NE(undo->text(), QStringLiteral("Undo")) << "the chart names what it undoes";
+    XKey(QStringLiteral("Escape"));
+    EXPECT_WAIT(!edit->isVisible());
+
+    XKey(QStringLiteral("ctrl+z"));
+    EXPECT_WAIT_EQ(IndicatorCount(*chart), before + 2);
     window->SetModified(false);
 }
 

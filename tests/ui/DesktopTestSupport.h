@@ -8,6 +8,7 @@
 
 #include "tests/ui/WindowControllerTestSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMargins>
@@ -24,6 +25,21 @@
 
 #include <gtest/gtest.h>
 
+// Waits (up to 5 s, handling events) until the condition holds, and fails the test
+// when it does not. QTest's QTRY_ macros are no use under GoogleTest: they report to
+// QTest's own log, which a GoogleTest run never reads, and return from the test, so
+// a failing QTRY_ passes silently.
+#define VEXIL_WAIT_FOR(condition) QTest::qWaitFor([&] { return static_cast<bool>(condition); }, 5000)
+#define EXPECT_WAIT(condition) EXPECT_TRUE(VEXIL_WAIT_FOR(condition)) << "waited 5 s for: " #condition
+#define ASSERT_WAIT(condition) ASSERT_TRUE(VEXIL_WAIT_FOR(condition)) << "waited 5 s for: " #condition
+// Waits until actual == expected, then compares them so that a failure shows both.
+#define EXPECT_WAIT_EQ(actual, expected)                                                                            \
+    do                                                                                                             \
+    {                                                                                                              \
+        static_cast<void>(VEXIL_WAIT_FOR((actual) == (expected)));                                                 \
+        EXPECT_EQ(actual, expected);                                                                               \
+    } while (false)
+
 namespace vexil::test {
 
 namespace desktop_detail {
@@ -39,6 +55,10 @@ struct ToolRun
 // handled its requests, so what it asked for has happened once it returns.
 inline ToolRun RunTool(const QString& program, const QStringList& arguments)
 {
+    // What the application asked of the X server so far (a window hidden, shown or
+    // moved) reaches it first, so the window manager acts on the tool's request after
+    // those, as it would on a user's.
+    QGuiApplication::sync();
     QProcess tool;
     tool.setProcessChannelMode(QProcess::MergedChannels);
     tool.start(program, arguments);
@@ -163,6 +183,30 @@ inline void WmActivate(QWidget* window)
         QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-a"), desktop_detail::WindowId(window)});
     EXPECT_TRUE(run.ok) << "wmctrl -a: " << run.output.toStdString();
     desktop_detail::SyncWithServer();
+}
+
+// Brings the window to the front as a user does and answers whether it became the
+// active window: on X through the window manager (a program's own request may be
+// refused there as taking the focus from the user), offscreen by asking Qt, as
+// nothing else would.
+inline bool BringToFront(QWidget* window)
+{
+    if (QGuiApplication::platformName() == QStringLiteral("xcb"))
+    {
+        // A window shown but not yet mapped takes the focus once the window manager
+        // maps it: the windows shown so far are on screen before this one is asked for.
+        for (QWidget* shown : QApplication::topLevelWidgets())
+            if (shown != window && shown->isVisible() && !shown->isMinimized() && shown->windowHandle() != nullptr &&
+                shown->windowType() != Qt::Popup && shown->windowType() != Qt::ToolTip)
+                static_cast<void>(QTest::qWaitForWindowExposed(shown, 2000));
+        WmActivate(window);
+    }
+    else
+    {
+        window->raise();
+        window->activateWindow();
+    }
+    return QTest::qWaitForWindowActive(window);
 }
 
 // Asks the window manager to move and resize the window so that its frame, title

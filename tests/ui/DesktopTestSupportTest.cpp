@@ -53,7 +53,7 @@ TEST_F(DesktopSupportDesktopTest, TheFrameHoldsTheContentUnderATitleBarAndMovesW
     ShowAndFrame(window, QStringLiteral("Framed"));
     const QRect frame = WaitForFrame(&window);
     ASSERT_FALSE(frame.isEmpty());
-    QTRY_COMPARE(window.frameGeometry(), frame);
+    EXPECT_WAIT_EQ(window.frameGeometry(), frame);
     EXPECT_TRUE(frame.contains(window.geometry()));
     EXPECT_GE(window.geometry().top() - frame.top(), 10) << "a title bar above the content";
 
@@ -61,12 +61,12 @@ TEST_F(DesktopSupportDesktopTest, TheFrameHoldsTheContentUnderATitleBarAndMovesW
     {
         WmMoveResize(&window, wanted);
         EXPECT_EQ(WaitForFrame(&window), wanted);
-        QTRY_COMPARE(window.frameGeometry(), wanted);
+        EXPECT_WAIT_EQ(window.frameGeometry(), wanted);
     }
 
     WmClose(&window);
-    QTRY_COMPARE(window.closes, 1);
-    QTRY_VERIFY(!window.isVisible());
+    EXPECT_WAIT_EQ(window.closes, 1);
+    EXPECT_WAIT(!window.isVisible());
 }
 
 TEST_F(DesktopSupportDesktopTest, ActivationClicksAndKeysReachTheWindowAUserWouldReach)
@@ -82,21 +82,21 @@ TEST_F(DesktopSupportDesktopTest, ActivationClicksAndKeysReachTheWindowAUserWoul
     ShowAndFrame(second, QStringLiteral("Second"));
 
     WmActivate(&second);
-    QTRY_VERIFY(second.isActiveWindow());
+    EXPECT_WAIT(second.isActiveWindow());
     WmActivate(&first);
-    QTRY_VERIFY(first.isActiveWindow());
+    EXPECT_WAIT(first.isActiveWindow());
 
     int presses = 0;
     QObject::connect(button, &QPushButton::clicked, [&presses] { ++presses; });
     XClick(button->mapToGlobal(button->rect().center()));
-    QTRY_COMPARE(presses, 1);
+    EXPECT_WAIT_EQ(presses, 1);
 
     XClick(edit->mapToGlobal(edit->rect().center()));
-    QTRY_VERIFY(edit->hasFocus());
+    EXPECT_WAIT(edit->hasFocus());
     XKey(QStringLiteral("a b shift+c"));
-    QTRY_COMPARE(edit->text(), QStringLiteral("abC"));
+    EXPECT_WAIT_EQ(edit->text(), QStringLiteral("abC"));
     XKey(QStringLiteral("ctrl+a BackSpace"));
-    QTRY_COMPARE(edit->text(), QString());
+    EXPECT_WAIT_EQ(edit->text(), QString());
 }
 
 } // namespace

@@ -85,6 +85,9 @@ protected:
         window.move(100, 100);
         window.resize(300, 200);
         window.show();
+        // On a desktop the window manager frames the window after it is shown, which
+        // moves its content (and every position the tests take) down and right.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         GetWindowEventTarget(&window)->InstallHandler(&windowEvents);
         GetApplicationEventTarget().InstallHandler(&applicationEvents);
     }

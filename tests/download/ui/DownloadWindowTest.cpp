@@ -225,6 +225,9 @@ TEST_F(DownloadWindowTest, ASessionMorphsTheWindowIntoProgressThenResults)
     task.SetSessionBody(mSession.Body());
     CDialDataWindow& window = OpenWindow();
     QWidget* top = window.GetWindowRef();
+    // On a desktop the window stands where it opens once the window manager has
+    // framed it.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
     const int centre = top->geometry().center().x();
     Tick(2);
     EXPECT_EQ(ControllerOf(top), &window);

@@ -101,7 +101,8 @@ TEST_F(InspectorSystemPlotTest, ClickingATabWhileTypingSendsOnce)
     field->setText("9");
     auto* bar = qobject_cast<QTabBar*>(Control(9800));
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
-    QTRY_COMPARE(Control(3010) != nullptr, true);
+    // QTest reports its QTRY_ failures to a log GoogleTest never reads.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Control(3010) != nullptr; }));
     QTest::qWait(20);
     ASSERT_EQ(Sent(), 1u);
     EXPECT_EQ(LastSent().calcParams.prices.items[0], BPrice::FromDouble(9));
