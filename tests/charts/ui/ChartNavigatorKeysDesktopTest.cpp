@@ -31,10 +31,10 @@ TEST_F(ChartNavigatorKeysDesktopTest, ArrowsPageTheChartAfterOpeningAndAfterACli
     top->show();
     WaitForFrame(top);
     WmActivate(top);
-    QTRY_VERIFY(top->isActiveWindow());
+    ASSERT_WAIT(top->isActiveWindow());
     auto* list = qobject_cast<QAbstractItemView*>(window.GetNavigatorList().GetControlRef());
     ASSERT_NE(list, nullptr);
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
+    EXPECT_WAIT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(list));
     const auto current = [&window]() -> CChartView& {
         return *window.GetChartView(window.GetSuite().doc.currentChart);
     };
@@ -44,24 +44,24 @@ TEST_F(ChartNavigatorKeysDesktopTest, ArrowsPageTheChartAfterOpeningAndAfterACli
     const int32_t page = current().GetScrollBar()->pageStep();
     ASSERT_GT(first, page);
     XKey(QStringLiteral("Left"));
-    QTRY_COMPARE(current().GetFirstVisibleBar(), first - (page - 1));
+    EXPECT_WAIT_EQ(current().GetFirstVisibleBar(), first - (page - 1));
     EXPECT_EQ(list->horizontalScrollBar()->value(), 0);
 
     const QRect row = list->visualRect(list->model()->index(3, 0));
     XClick(list->viewport()->mapToGlobal(row.center()));
-    QTRY_COMPARE(ticker(), std::string("DDDD"));
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
+    EXPECT_WAIT_EQ(ticker(), std::string("DDDD"));
+    EXPECT_WAIT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(list));
     const int32_t shown = current().GetFirstVisibleBar();
     XKey(QStringLiteral("Left"));
-    QTRY_COMPARE(current().GetFirstVisibleBar(), shown - (page - 1));
+    EXPECT_WAIT_EQ(current().GetFirstVisibleBar(), shown - (page - 1));
     XKey(QStringLiteral("Right"));
-    QTRY_COMPARE(current().GetFirstVisibleBar(), shown);
+    EXPECT_WAIT_EQ(current().GetFirstVisibleBar(), shown);
     EXPECT_EQ(ticker(), "DDDD");
 
     // In ticker order the first name not less than the typed text: no name begins with
     // "BZ", so the list's own search would find nothing.
     XKey(QStringLiteral("b z"));
-    QTRY_COMPARE(ticker(), std::string("CCCC"));
+    EXPECT_WAIT_EQ(ticker(), std::string("CCCC"));
 }
 
 } // namespace
