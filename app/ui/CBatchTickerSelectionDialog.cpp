@@ -231,7 +231,8 @@ void CBatchTickerSelectionDialog::SwitchCategory(int32_t category)
         const bool types = category == CBatchTickerSelectionRec::kSecurityTypes;
         // Never narrower than the tab control with its margins, so every tab shows whole.
         width = int16_t(std::max<int>(types ? 344 : 322, TabsWidthWithMargins()) + frameWidth);
-        height = int16_t((types ? 217 : 177) + frameHeight);
+        // The types panel's Check All row sits above OK and Cancel.
+        height = int16_t((types ? 245 : 177) + frameHeight);
         panel = types ? "Type" : "Portfolio";
     }
     // The top edge and the horizontal centre stay where they are.
