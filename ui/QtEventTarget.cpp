@@ -73,6 +73,14 @@ void SetCommandDeliveryObserver(CommandDeliveryObserver observer)
     CommandDeliveriesOf().observer = std::move(observer);
 }
 
+void NoteCommandDelivered(OSType command, OSStatus status, const EventTarget& target)
+{
+    const CommandDeliveries& deliveries = CommandDeliveriesOf();
+    if (deliveries.observer != nullptr &&
+        std::find(deliveries.running.begin(), deliveries.running.end(), command) == deliveries.running.end())
+        deliveries.observer(command, status, target);
+}
+
 bool QtEventTarget::event(QEvent* event)
 {
     if (event->type() != QtVexilEvent::EventType())

@@ -82,5 +82,8 @@ OSStatus SendEventToEventTarget(Event& event, EventTarget& target);
 // a handler takes it. Main thread only; nullptr tells no one.
 using CommandDeliveryObserver = std::function<void(OSType command, OSStatus status, const EventTarget& target)>;
 void SetCommandDeliveryObserver(CommandDeliveryObserver observer);
+// Tells the observer of a command taken outside the targets (the focused text's own
+// Edit commands), as delivered to target.
+void NoteCommandDelivered(OSType command, OSStatus status, const EventTarget& target);
 
 } // namespace vexil

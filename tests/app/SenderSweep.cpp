@@ -336,6 +336,9 @@ bool SenderSweep::ChooseTab(QWidget& window, int tabBar, int tab)
     if (tab >= tabs->count() || !tabs->isTabEnabled(tab))
         return false;
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+    // The window builds the chosen panel when the posted hit arrives, on a later turn.
+    QCoreApplication::processEvents();
+    QTest::qWait(1);
     QCoreApplication::processEvents();
     return tabs->currentIndex() == tab;
 }
