@@ -513,9 +513,16 @@ OSStatus BCarbonEvent::SendAlongCommandPath(const std::function<BCarbonEvent()>&
     {
         BCarbonEvent probe = makeEvent();
         const HICommand command = probe.GetHICommandParam(kEventParamDirectObject);
-        const OSStatus text = vexil::HandleFocusedTextCommand(command, probe.GetKind() == kEventCommandProcess);
+        const bool process = probe.GetKind() == kEventCommandProcess;
+        QWidget* focused = process ? vexil::FocusedTextWidget() : nullptr;
+        const OSStatus text = vexil::HandleFocusedTextCommand(command, process);
         if (text != eventNotHandledErr)
+        {
+            if (focused != nullptr)
+                if (EventTargetRef target = vexil::GetWindowEventTarget(focused->window()))
+                    vexil::NoteCommandDelivered(command.commandID, text, *target);
             return text;
+        }
     }
     // Each send consumes its event, so the application gets a fresh copy.
     OSStatus status = eventNotHandledErr;

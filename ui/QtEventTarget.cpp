@@ -1,10 +1,15 @@
 #include "ui/QtEventTarget.h"
 
 #include "foundation/ProcessContext.h"
+#include "ui/BCarbonEvent.h"
+#include "ui/EventCodes.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
+
+#include <algorithm>
+#include <vector>
 
 namespace vexil {
 
@@ -50,12 +55,57 @@ OSStatus QtEventTarget::SendThroughQt(Event& event)
     return qtEvent.GetStatus();
 }
 
+namespace {
+
+struct CommandDeliveries
+{
+    CommandDeliveryObserver observer;
+    // The commands whose delivery is running, outermost first.
+    std::vector<OSType> running;
+};
+
+CommandDeliveries& CommandDeliveriesOf() { return ProcessContext::Current().Get<CommandDeliveries>(); }
+
+} // namespace
+
+void SetCommandDeliveryObserver(CommandDeliveryObserver observer)
+{
+    CommandDeliveriesOf().observer = std::move(observer);
+}
+
+void NoteCommandDelivered(OSType command, OSStatus status, const EventTarget& target)
+{
+    const CommandDeliveries& deliveries = CommandDeliveriesOf();
+    if (deliveries.observer != nullptr &&
+        std::find(deliveries.running.begin(), deliveries.running.end(), command) == deliveries.running.end())
+        deliveries.observer(command, status, target);
+}
+
 bool QtEventTarget::event(QEvent* event)
 {
     if (event->type() != QtVexilEvent::EventType())
         return QObject::event(event);
     auto* vexilEvent = static_cast<QtVexilEvent*>(event);
-    vexilEvent->SetStatus(Send(vexilEvent->GetEvent()));
+    Event& carried = vexilEvent->GetEvent();
+    CommandDeliveries& deliveries = CommandDeliveriesOf();
+    const bool isCommand = carried.GetClass() == kEventClassCommand && carried.GetKind() == kEventCommandProcess;
+    const bool isHit = carried.GetClass() == kEventClassControl && carried.GetKind() == kEventControlHit;
+    if (deliveries.observer == nullptr || (!isCommand && !isHit))
+    {
+        vexilEvent->SetStatus(Send(carried));
+        return true;
+    }
+    const OSType command = isCommand ? BCarbonEvent(&carried).GetHICommandParam(kEventParamDirectObject).commandID : 0;
+    const bool outermost =
+        !isCommand || std::find(deliveries.running.begin(), deliveries.running.end(), command) == deliveries.running.end();
+    deliveries.running.push_back(command);
+    const OSStatus status = Send(carried);
+    // The observer may have been removed, or the list grown, while the handlers ran.
+    CommandDeliveries& after = CommandDeliveriesOf();
+    after.running.pop_back();
+    vexilEvent->SetStatus(status);
+    if (outermost && after.observer != nullptr)
+        after.observer(command, status, *this);
     return true;
 }
 

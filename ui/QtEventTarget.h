@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -73,5 +74,16 @@ QtEventTarget& GetApplicationEventTarget();
 EventTargetRef GetWindowEventTarget(WindowRef window);
 // Sends event to target (through Qt for a QtEventTarget); answers the status.
 OSStatus SendEventToEventTarget(Event& event, EventTarget& target);
+
+// Told each delivery of a command (or of a control's hit, command 0) to a target,
+// sent or posted, with the status its handlers answered; a command delivered again
+// while its first delivery runs (a handler passing it on) is part of that delivery
+// and is not told. Lets a test see that a control delivers its command once and that
+// a handler takes it. Main thread only; nullptr tells no one.
+using CommandDeliveryObserver = std::function<void(OSType command, OSStatus status, const EventTarget& target)>;
+void SetCommandDeliveryObserver(CommandDeliveryObserver observer);
+// Tells the observer of a command taken outside the targets (the focused text's own
+// Edit commands), as delivered to target.
+void NoteCommandDelivered(OSType command, OSStatus status, const EventTarget& target);
 
 } // namespace vexil

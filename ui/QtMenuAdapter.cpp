@@ -125,6 +125,8 @@ void AddItems(QWidget& container, const std::shared_ptr<vexil::MenuModel>& model
         action->setVisible(!item.hidden);
         action->setShortcuts(KeySequences(item.keys));
         action->setProperty(kCommandActionProperty, item.command != 0);
+        // The item's command, for tests that choose an item by what it sends.
+        action->setProperty("menuItemCommand", uint32_t(item.command));
         // Only a checked item is checkable, so unchecked items show no empty box.
         action->setCheckable(item.checked);
         action->setChecked(item.checked);

@@ -24,6 +24,7 @@
 #include "ui/BStaticText.h"
 #include "ui/BToolbarHeaderView.h"
 #include "ui/BToolbarItemView.h"
+#include "ui/BWindow.h"
 #include "ui/BWindowPlacement.h"
 #include "ui/TVectorBrowser.h"
 
@@ -171,6 +172,11 @@ void CChartWindow::GetSizeLimits(Point& minimum, Point& maximum)
     maximum = Point{vexil::kChartWindowMaximumSize, vexil::kChartWindowMaximumSize};
 }
 
+namespace {
+// The OK button of the base form the chart window is built on.
+constexpr int32_t kBaseFormOKButton = 4000;
+} // namespace
+
 void CChartWindow::DefineWidgets()
 {
     mChartsArea = new QWidget(GetWindowRef());
@@ -179,6 +185,9 @@ void CChartWindow::DefineWidgets()
     // The base form's placeholder text would show through the toolbar.
     if (auto* placeholder = GetWindowRef()->findChild<QWidget*>("messageText"))
         placeholder->hide();
+    // Its OK button means nothing in a chart: it would sit under the charts, reachable
+    // by the keyboard and sending nothing.
+    BWindow(GetWindowRef()).DisposeControlsInRange(kBaseFormOKButton, kBaseFormOKButton, false);
     AttachControls();
 }
 

@@ -43,6 +43,8 @@ struct PopUpItem
 {
     QStringList path;
     bool enabled = false;
+    // The command the item says it sends (0: none, or a menu not made from a model).
+    OSType command = 0;
 };
 
 // Shows the menu and each of its submenus in turn, so that the status of every item
@@ -58,7 +60,8 @@ inline void ShowMenuAndSubmenus(QMenu& menu, std::vector<PopUpItem>* items = nul
     if (items != nullptr)
         for (QAction* action : menu.actions())
             if (!action->isSeparator() && action->isVisible() && action->menu() == nullptr)
-                items->push_back({QStringList(path) << action->text(), action->isEnabled()});
+                items->push_back({QStringList(path) << action->text(), action->isEnabled(),
+                                  action->property("menuItemCommand").value<uint32_t>()});
     if (depth < 3)
         for (QAction* action : menu.actions())
             if (QMenu* sub = action->menu(); sub != nullptr && action->isVisible())
@@ -118,19 +121,29 @@ public:
             if (chosen != nullptr)
                 chosen->trigger();
         });
-        QObject::connect(&mWatchdog, &QTimer::timeout, [] {
+        QObject::connect(&mWatchdog, &QTimer::timeout, [this] {
             if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            {
+                ++modalsClosed;
                 dialog->reject();
+            }
             if (QWidget* popup = QApplication::activePopupWidget())
                 popup->close();
         });
         mWatchdog.start(20);
     }
     ~PopUpRecorder() { SetPopUpMenuHook(nullptr); }
+
+    // While a menu of the test's own is read, the watchdog leaves it open: a closed
+    // menu arms its actions again.
+    void PauseWatchdog() { mWatchdog.stop(); }
+    void ResumeWatchdog() { mWatchdog.start(20); }
     PopUpRecorder(const PopUpRecorder&) = delete;
     PopUpRecorder& operator=(const PopUpRecorder&) = delete;
 
     int popUps = 0;
+    // Modal dialogs the watchdog cancelled so far.
+    int modalsClosed = 0;
     // The commands of every menu popped up so far.
     std::set<OSType> commands;
     // The items of the last menu popped up.

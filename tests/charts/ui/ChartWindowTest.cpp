@@ -11,6 +11,7 @@
 #include "ui/BNibRegistry.h"
 
 #include <QImage>
+#include <QPushButton>
 
 #include <filesystem>
 #include <set>
@@ -29,6 +30,8 @@ TEST_F(ChartWindowTest, TwoByTwoSuitePutsFourChartsAtTheCellRectangles)
     CChartWindow& window = OpenTwoByTwo(12);
     ASSERT_EQ(window.GetSuite().chartViews.size(), 4u);
     EXPECT_EQ(window.GetTitle(), BCFString("Dizaz Evidu"));
+    // Nothing of the base form the window is built on stays under the charts.
+    EXPECT_EQ(window.GetWindowRef()->findChild<QPushButton*>("okButton"), nullptr);
     // Two rows of 100, the toolbar's 56 and three paddings of 12.
     Point minimum{};
     Point maximum{};

@@ -1,0 +1,196 @@
+// Every enabled control answers: for each window, sheet and dialog of the catalogue,
+// every enabled push button, bevel button and toolbar item, and every enabled item
+// of its menu bar, of the menus its controls pop up, of its pop-up menus and of its
+// contextual menus is used once, on the window opened afresh in the test's own data
+// folder, and must reach a handler that takes it or open a window, sheet, menu or
+// alert. A modal dialog that opens is cancelled and counts as opened. No menu text
+// shows a placeholder or a literal mnemonic mark.
+#include "app/ApplicationParts.h"
+#include "download/ui/CDialDataWindow.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/SenderSweep.h"
+#include "tests/app/WindowCatalogue.h"
+#include "ui/NavDialogScript.h"
+
+#include <QRegularExpression>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vexil::test {
+namespace {
+
+// Items that would end the application or the fixture, each with the reason.
+const std::map<OSType, const char*> kNotUsed = {
+    {FourCharCode("quit"), "ends the application"},
+    {FourCharCode("FBDl"), "deletes the database item the fixture stands on"},
+    {kStartDownloadCommand, "starts a session with the quote service (the download window suites run it against "
+                            "their loopback peer)"},
+};
+
+// A placeholder left in, or a mnemonic mark shown literally ("Icon _Text").
+bool HasLeftover(const QString& text)
+{
+    static const QRegularExpression mark(QStringLiteral("(^|\\s)_\\w"));
+    return text.contains(QStringLiteral("___")) || mark.match(text).hasMatch();
+}
+
+class ControlSweepTest : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        RegisterApplicationParts();
+        StartUpAndCloseEverything();
+    }
+
+    void TearDown() override
+    {
+        CloseEveryCatalogueWindow(*mApp);
+        AppTest::TearDown();
+    }
+
+    void Sweep(const char* name)
+    {
+        const CatalogueEntry* entry = nullptr;
+        for (const CatalogueEntry& candidate : GetWindowCatalogue())
+            if (std::strcmp(candidate.name, name) == 0)
+                entry = &candidate;
+        ASSERT_NE(entry, nullptr) << name;
+        const auto started = std::chrono::steady_clock::now();
+        SenderSweep sweep(mAlerts, [this] { return int(TakeSteps().size()); });
+        // The sweep's watchdog cancels the dialogs a use opens, not the one the entry opens.
+        sweep.PopUps().PauseWatchdog();
+        const auto watched = [&sweep](const std::function<void()>& act) {
+            sweep.PopUps().ResumeWatchdog();
+            act();
+            sweep.PopUps().PauseWatchdog();
+        };
+        std::vector<Sender> senders;
+        ASSERT_TRUE(VisitCatalogueEntry(*mApp, *entry, [&](QWidget& shown) {
+            watched([&] { senders = sweep.ListSenders(shown); });
+        }));
+        int used = 0;
+        std::vector<std::string> dead;
+        for (const Sender& sender : senders)
+        {
+            for (const QString& text : sender.path)
+                EXPECT_FALSE(HasLeftover(text)) << sender.Describe();
+            if (kNotUsed.count(sender.command) != 0)
+                continue;
+            SenderUse use;
+            VisitCatalogueEntry(*mApp, *entry, [&](QWidget& shown) { watched([&] { use = sweep.Use(shown, sender); }); });
+            // A sender the listing found on a window it had changed meanwhile (a pane
+            // shown by a toolbar item) may not stand on the fresh window.
+            if (!use.used)
+            {
+                std::cout << name << ": not on a fresh window: " << sender.Describe() << std::endl;
+                continue;
+            }
+            ++used;
+            if (!use.Answered())
+                dead.push_back(sender.Describe() + ": " + use.Describe());
+            else if (sender.command != 0 && use.Taken(sender.command) > 1)
+                dead.push_back(sender.Describe() + ": taken " + std::to_string(use.Taken(sender.command)) + " times");
+        }
+        std::string list;
+        for (const std::string& line : dead)
+            list += "\n  " + line;
+        EXPECT_TRUE(dead.empty()) << name << ": " << dead.size() << " of " << used << " controls answer nothing" << list;
+        std::cout << name << ": " << used << " controls used in "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count()
+                  << " ms" << std::endl;
+    }
+
+    // File dialogs and save questions show nothing and wait here.
+    NavDialogScript mNavScript;
+};
+
+std::set<std::string>& SweptEntries()
+{
+    static std::set<std::string> entries;
+    return entries;
+}
+
+bool NoteSwept(const char* entry)
+{
+    return SweptEntries().insert(entry).second;
+}
+
+// One suite per entry of the catalogue, so that they run side by side.
+#define VEXIL_SWEEP(Suite, entry)                                                                                      \
+    class Suite : public ControlSweepTest                                                                              \
+    {                                                                                                                  \
+    };                                                                                                                 \
+    const bool Suite##Noted = NoteSwept(entry);                                                                        \
+    TEST_F(Suite, EveryEnabledControlAnswers) { Sweep(entry); }
+
+VEXIL_SWEEP(ChartSweepTest, "chart")
+VEXIL_SWEEP(PortfolioSweepTest, "portfolio")
+VEXIL_SWEEP(CustomIndicatorSweepTest, "custom-indicator")
+VEXIL_SWEEP(ScanSweepTest, "scan")
+VEXIL_SWEEP(TradingSystemSweepTest, "trading-system")
+VEXIL_SWEEP(SystemTestSweepTest, "system-test")
+VEXIL_SWEEP(SystemTestResultsSweepTest, "system-test-results")
+VEXIL_SWEEP(ImportDocumentSweepTest, "import-document")
+VEXIL_SWEEP(FileBrowserSweepTest, "file-browser")
+VEXIL_SWEEP(ChartInspectorSweepTest, "chart-inspector")
+VEXIL_SWEEP(VadovuRurozeSweepTest, "vadovururoze")
+VEXIL_SWEEP(DownloadSweepTest, "download")
+VEXIL_SWEEP(DownloadLogSweepTest, "download-log")
+VEXIL_SWEEP(NotesSweepTest, "notes")
+VEXIL_SWEEP(CreateQuoteFileSweepTest, "create-quote-file")
+VEXIL_SWEEP(QuoteFileAuditSweepTest, "quote-file-audit")
+VEXIL_SWEEP(QuoteEditorSweepTest, "quote-editor")
+VEXIL_SWEEP(HolidaysSweepTest, "holidays")
+VEXIL_SWEEP(MappingsSweepTest, "mappings")
+VEXIL_SWEEP(ImportSettingsSweepTest, "import-settings")
+VEXIL_SWEEP(ImportQueueSweepTest, "import-queue")
+VEXIL_SWEEP(ImportLogSweepTest, "import-log")
+VEXIL_SWEEP(FunctionLibrarySweepTest, "function-library")
+VEXIL_SWEEP(BatchProcessesSweepTest, "batch-processes")
+VEXIL_SWEEP(PreferencesSweepTest, "preferences")
+VEXIL_SWEEP(WelcomeSweepTest, "welcome")
+VEXIL_SWEEP(UpgradeSweepTest, "upgrade")
+// Sheets, alerts and dialogs.
+VEXIL_SWEEP(NewFolderSheetSweepTest, "file-browser.new-folder")
+VEXIL_SWEEP(RenameSheetSweepTest, "file-browser.rename")
+VEXIL_SWEEP(SaveAsSheetSweepTest, "custom-indicator.save-as")
+VEXIL_SWEEP(PasswordSheetSweepTest, "custom-indicator.password")
+VEXIL_SWEEP(SaveAsTemplateSheetSweepTest, "chart.save-as-template")
+VEXIL_SWEEP(SaveSettingsSheetSweepTest, "chart.save-settings")
+VEXIL_SWEEP(PageSetupSheetSweepTest, "chart.page-setup")
+VEXIL_SWEEP(ScanTickersSheetSweepTest, "scan.choose-tickers")
+VEXIL_SWEEP(BatchTickersSheetSweepTest, "batch-processes.choose-tickers")
+VEXIL_SWEEP(ExportFieldsSheetSweepTest, "batch-processes.export-fields")
+VEXIL_SWEEP(MarketDataSheetSweepTest, "vadovururoze.market-data")
+VEXIL_SWEEP(QuoteSpecsSheetSweepTest, "quote-editor.specs")
+VEXIL_SWEEP(SplitSheetSweepTest, "quote-editor.split")
+VEXIL_SWEEP(AuditSettingsSheetSweepTest, "quote-file-audit.settings")
+VEXIL_SWEEP(SkipLinesSheetSweepTest, "import-document.skip-lines")
+VEXIL_SWEEP(AdjustFieldsSheetSweepTest, "import-document.adjust-fields")
+VEXIL_SWEEP(AddColumnSheetSweepTest, "portfolio.add-column")
+VEXIL_SWEEP(FormatSheetSweepTest, "portfolio.format")
+VEXIL_SWEEP(TradeDataSheetSweepTest, "portfolio.trade-data")
+VEXIL_SWEEP(AccountSheetSweepTest, "download.account")
+VEXIL_SWEEP(SchedulesSheetSweepTest, "download.schedules")
+VEXIL_SWEEP(ResultsFormatSheetSweepTest, "system-test-results.format")
+VEXIL_SWEEP(RemoveQuotesAlertSweepTest, "quote-editor.remove-alert")
+VEXIL_SWEEP(AboutBoxSweepTest, "about")
+
+// Every entry of the catalogue has its sweep above.
+TEST(ControlSweepCoverageTest, EveryEntryOfTheCatalogueIsSwept)
+{
+    for (const CatalogueEntry& entry : GetWindowCatalogue())
+        EXPECT_EQ(SweptEntries().count(entry.name), 1u) << entry.name << " has no sweep";
+}
+
+} // namespace
+} // namespace vexil::test
