@@ -6,6 +6,7 @@
 #include "foundation/ControlCharacters.h"
 #include "foundation/CommonStrings.h"
 #include "foundation/ErrorTexts.h"
+#include "foundation/FolderWalk.h"
 #include "foundation/StOpenForRead.h"
 #include "quotes/CHolidaysDB.h"
 #include "quotes/CQuotesDBProcessor.h"
