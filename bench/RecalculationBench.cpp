@@ -28,6 +28,15 @@
 // 10^6 and 10^7 bars for SMA10, Bollinger and the linear regression forecast:
 //   FirstOverRecalc/CODE  "ratio" = the best first calculation over the best
 //                   recalculation of five, beside each's time per bar (ns).
+// Its first calculations take their lines back from the line recycler. A cold one
+// (a chart's first indicator: nothing recycled yet, so every result line is fresh
+// memory first-touched), at 10^6 bars:
+//   FirstColdOverRecalc/CODE  the cold first calculation over a recalculation;
+//   FirstColdOverFloor/CODE   the cold first calculation over its floor: as many
+//                   fresh result lines as it makes, sized as result storage sizes
+//                   them (so advised alike) and written once, then freed.
+// Both print the transparent-huge-page mode (the bracketed word of
+// /sys/kernel/mm/transparent_hugepage/enabled), which decides what a first touch costs.
 //
 // And what a recalculation costs besides its lines, over charts of 10 and 100 bars
 // (the time of one call is then mostly that cost; 10^4 beside them for scale):
@@ -43,6 +52,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -59,6 +69,7 @@
 #include "indicators/engine/CIndicatorData.h"
 #include "indicators/engine/IndicatorFactory.h"
 #include "indicators/engine/IndicatorParamChoices.h"
+#include "indicators/engine/ResultStorage.h"
 #include "quotes/CQuoteLineRec.h"
 #include "quotes/QuotesDatabase.h"
 #include "tests/foundation/TestEnvironment.h"
@@ -632,6 +643,55 @@ void RunFirstOverRecalc(benchmark::State& state, const CIndicatorSpec& prototype
     state.counters["recalc_ns_bar"] = state.counters["recalc_ms"] * perBar;
 }
 
+// The transparent-huge-page mode in force ("always", "madvise", "never"), or "unknown".
+std::string HugePageMode()
+{
+    std::ifstream in("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string modes;
+    std::getline(in, modes);
+    const size_t open = modes.find('[');
+    const size_t close = modes.find(']', open);
+    return open != std::string::npos && close != std::string::npos ? modes.substr(open + 1, close - open - 1)
+                                                                    : "unknown";
+}
+
+// A first calculation with nothing to recycle: storage without a recycler takes fresh
+// lines and frees them when it goes, as a chart's first indicator does in a process
+// that has not calculated yet. Against a recalculation (overFloor false) or against
+// first-touching fresh result lines of the result's size (overFloor true).
+void RunFirstColdOver(benchmark::State& state, const CIndicatorSpec& prototype, bool overFloor)
+{
+    const CIndicatorData& input = BarsOf(int32_t(state.range(0)));
+    vexil::bench::WriteRequiredTickers(prototype, input.GetCount());
+    const auto cold = [&] {
+        const std::shared_ptr<CIndicatorSpec> spec = prototype.Clone();
+        spec->resultStorage = std::make_shared<vexil::ResultStorage>(nullptr);
+        const CIndicatorData output = spec->Calculate(input, nullptr);
+        benchmark::DoNotOptimize(output.series.GetLines().items.data());
+    };
+    const std::shared_ptr<CIndicatorSpec> kept = prototype.Clone();
+    kept->resultStorage = std::make_shared<vexil::ResultStorage>();
+    kept->Calculate(input, nullptr);
+    const auto recalc = [&] {
+        const CIndicatorData output = kept->Calculate(input, nullptr);
+        benchmark::DoNotOptimize(output.series.GetLines().items.data());
+    };
+    const size_t lines = size_t(input.GetCount());
+    const auto floor = [lines] {
+        std::vector<CQuoteLineRec> fresh;
+        vexil::SizeLines(fresh, lines);
+        benchmark::DoNotOptimize(fresh.data());
+        benchmark::ClobberMemory();
+    };
+    if (overFloor)
+        vexil::bench::RunAlternated(state, "first", cold, "floor", floor);
+    else
+        vexil::bench::RunAlternated(state, "first", cold, "recalc", recalc);
+    const double perBar = 1e6 / double(std::max<size_t>(lines, 1));
+    state.counters["first_ns_bar"] = state.counters["first_ms"] * perBar;
+    state.SetLabel("thp " + HugePageMode());
+}
+
 void RegisterFirstOverRecalc()
 {
     const std::pair<std::string, std::shared_ptr<CIndicatorSpec>> kinds[] = {
@@ -643,6 +703,15 @@ void RegisterFirstOverRecalc()
             benchmark::RegisterBenchmark(("FirstOverRecalc/" + kind.first).c_str(),
                                          [spec = kind.second](benchmark::State& state) { RunFirstOverRecalc(state, *spec); })
                 ->Arg(bars)
+                ->Iterations(5)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+    for (const bool overFloor : {false, true})
+        for (const auto& kind : kinds)
+            benchmark::RegisterBenchmark(
+                ((overFloor ? "FirstColdOverFloor/" : "FirstColdOverRecalc/") + kind.first).c_str(),
+                [spec = kind.second, overFloor](benchmark::State& state) { RunFirstColdOver(state, *spec, overFloor); })
+                ->Arg(1'000'000)
                 ->Iterations(5)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);

@@ -101,14 +101,16 @@ struct EveryTickerRun
     }
 };
 
-// The two rule formulas evaluated over every ticker, nothing else.
+// The two rule formulas evaluated over every ticker, nothing else, keeping what the
+// run keeps: each ticker's rule parameters worked out once for both rules, and the
+// formulas prepared once per thread. So the ratio below compares the same formula work.
 void EvaluateEveryTicker()
 {
-    const BVector<BCFString> names;
-    const BVector<BPrice> values;
+    static const CTradingSystemRec system = TwoRuleSystem();
     for (const CIndicatorData& quotes : GetTickers().series) {
-        benchmark::DoNotOptimize(EvaluateRule(quotes, 1, BCFString(kEnter), names, values, nullptr));
-        benchmark::DoNotOptimize(EvaluateRule(quotes, 1, BCFString(kExit), names, values, nullptr));
+        const RuleParameterValues values = GetRuleParameterValues(system, {});
+        benchmark::DoNotOptimize(EvaluateSystemRule(quotes, system, 1, values, nullptr));
+        benchmark::DoNotOptimize(EvaluateSystemRule(quotes, system, 2, values, nullptr));
     }
 }
 

@@ -365,7 +365,7 @@ CIndicatorData CPricePlotIndicatorSpec::Calculate(const CIndicatorData& input, B
         else
         {
             result.series = CQuoteLineSeries();
-            result.series.GetLines().items.resize(size_t(input.GetCount()));
+            vexil::SizeLines(result.series.GetLines().items, size_t(input.GetCount()));
         }
         const CQuoteLineRec* in = input.series.GetLines().items.data();
         CQuoteLineRec* out = result.series.GetLines().items.data();

@@ -110,7 +110,7 @@ CIndicatorData TakeOutputLines(const CIndicatorSpec& spec, const CIndicatorData&
     if (spec.resultStorage)
         output.series = spec.resultStorage->Take(input.GetCount());
     else
-        output.series.GetLines().items.resize(size_t(input.GetCount()));
+        vexil::SizeLines(output.series.GetLines().items, size_t(input.GetCount()));
     output.first = input.first;
     output.last = input.last;
     output.zeroIsMissing = input.zeroIsMissing;

@@ -87,7 +87,7 @@ inline CIndicatorData TakeOutputLines(const CIndicatorSpec& spec, const CIndicat
     if (spec.resultStorage)
         lines = spec.resultStorage->Take(input.GetCount());
     else
-        lines.GetLines().items.resize(size_t(input.GetCount()));
+        SizeLines(lines.GetLines().items, size_t(input.GetCount()));
     CIndicatorData out;
     out.Set(lines, input.first, input.last, input.zeroIsMissing, input.periodicity);
     return out;

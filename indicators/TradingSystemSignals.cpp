@@ -372,8 +372,7 @@ void WriteTradingSystemSignals(CIndicatorData& result, const CIndicatorData& inp
         if (type == vexil::kRuleNotUsed) {
             rules[r] = NeverFiringRule(input);
         } else {
-            rules[r] = EvaluateRuleWith(input, type, system.GetRuleFormula(rule), ruleValues[r], task, storage,
-                                        &tKeptRules[r]);
+            rules[r] = EvaluateSystemRule(input, system, rule, ruleValues, task, storage);
             referring[r] = rules[r].GetCount() == 0;
         }
     }
@@ -390,6 +389,15 @@ void WriteTradingSystemSignals(CIndicatorData& result, const CIndicatorData& inp
 }
 
 } // namespace
+
+CIndicatorData EvaluateSystemRule(const CIndicatorData& input, const CTradingSystemRec& system, int32_t rule,
+                                  const RuleParameterValues& ruleValues, BMPTask* task,
+                                  const std::shared_ptr<vexil::ResultStorage>& storage)
+{
+    const size_t r = size_t(rule - 1);
+    return EvaluateRuleWith(input, system.GetRuleType(rule), system.GetRuleFormula(rule), ruleValues[r], task, storage,
+                            &tKeptRules[r]);
+}
 
 RuleParameterValues GetRuleParameterValues(const CTradingSystemRec& system, const BVector<BPrice>& values)
 {

@@ -44,6 +44,12 @@ RuleParameterValues GetRuleParameterValues(const CTradingSystemRec& system, cons
 void MakeTradingSystemSignalsOver(CIndicatorData& into, const CIndicatorData& input,
                                   const CTradingSystemRec& system, const RuleParameterValues& ruleValues,
                                   BMPTask* task);
+// Rule 1..4 of system as a run evaluates it: its formula's own values from
+// ruleValues, the formula prepared once per thread and kept for the next call (a
+// run over many tickers prepares it once). An empty series for a referring rule.
+CIndicatorData EvaluateSystemRule(const CIndicatorData& input, const CTradingSystemRec& system, int32_t rule,
+                                  const RuleParameterValues& ruleValues, BMPTask* task,
+                                  const std::shared_ptr<vexil::ResultStorage>& storage = nullptr);
 // The rule's series for a custom formula (its value in Volume) or an unused rule
 // (all 0); an empty series without lines for a rule that refers to another.
 CIndicatorData EvaluateRule(const CIndicatorData& input, int32_t type, const BCFString& formula,

@@ -280,7 +280,10 @@ void CQuoteLineSeries::Clear()
 CQuoteLineSeries CQuoteLineSeries::Clone() const
 {
     CQuoteLineSeries copy;
-    *copy.mLines = *mLines;
+    // Fresh room first-touched as it is written: a long series' is advised for huge
+    // pages, as every result's lines are.
+    vexil::LineRecycler::Reserve(copy.mLines->items, mLines->items.size());
+    copy.mLines->items.assign(mLines->items.begin(), mLines->items.end());
     return copy;
 }
 

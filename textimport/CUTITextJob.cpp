@@ -6,6 +6,7 @@
 #include "foundation/ControlCharacters.h"
 #include "foundation/CommonStrings.h"
 #include "foundation/ErrorTexts.h"
+#include "foundation/FolderWalk.h"
 #include "foundation/StOpenForRead.h"
 #include "quotes/CHolidaysDB.h"
 #include "quotes/CQuotesDBProcessor.h"
@@ -20,9 +21,17 @@
 
 
 
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
 namespace {
 
 constexpr int32_t kHeaderTagLines = 20;
+
+std::atomic<size_t> gReadPieceSize{0};
 
 BCFString FromBytes(std::string_view bytes)
 {
@@ -42,6 +51,17 @@ bool CUTITextJob::ImportTextFile(CUTIQueue& queue, int32_t id)
 {
     std::unique_ptr<CUTITextJob> job(new CUTITextJob(queue, id));
     return job->Run();
+}
+
+void CUTITextJob::SetReadPieceSize(size_t bytes)
+{
+    gReadPieceSize.store(bytes, std::memory_order_relaxed);
+}
+
+size_t CUTITextJob::ReadPieceSize()
+{
+    const size_t set = gReadPieceSize.load(std::memory_order_relaxed);
+    return set != 0 ? set : vexil::UTILineReader::kDefaultPieceSize;
 }
 
 CUTITextJob::CUTITextJob(CUTIQueue& queue, int32_t id) : CUTIJobRunner(queue, id)
@@ -88,22 +108,54 @@ void CUTITextJob::Start()
     if (settings.adjustFields && settings.adjustments.HasZeroDivisor())
         throw LineError{vexil::kUTIErrZeroDivisor, vexil::ProcessorText("An adjustment divides by zero.")};
 
-    // Read once into storage that is not cleared first and parsed where it lies: the
-    // lines are views into it.
-    BFile file(mJob.source);
-    int32_t length = 0;
+    // The file is read in pieces into one buffer, once to count its lines and once to
+    // import them: a buffer of the file's size would cost memory that grows with the
+    // file, and clearing its fresh pages as much as the read itself.
     {
+        BFile file(mJob.source);
         StOpenForRead open(file);
-        BException::ThrowIfOSErr(file.ReadAll(mTextBytes, length));
+        mSourceLength = std::max(file.GetLength(), int32_t(0));
     }
-    mText = std::string_view(mTextBytes.get(), size_t(length));
     const BSkipLineRules* skip = settings.skipSpecificLines ? &settings.skipRules : nullptr;
-    mQueue.SetLinesTotal(vexil::UTILineReader::CountLines(mText, skip, settings.GetDelimiterChar()));
+    mQueue.SetLinesTotal(
+        vexil::UTILineReader::CountLines(OpenSource(), ReadPieceSize(), skip, settings.GetDelimiterChar()));
     OpenFilters();
     PrepareColumns();
-    mReader = std::make_unique<vexil::UTILineReader>(mText, skip, settings.GetDelimiterChar());
+    mReader = std::make_unique<vexil::UTILineReader>(OpenSource(), ReadPieceSize(), skip,
+                                                     settings.GetDelimiterChar());
     mQueue.SetState(vexil::kUTIStateImporting);
     mMergeMode = settings.existingDateAction == 0 ? vexil::kQuotesDBKeepExisting : 0;
+}
+
+vexil::UTILineReader::PieceSource CUTITextJob::OpenSource()
+{
+    struct Source
+    {
+        explicit Source(const std::filesystem::path& path) : file(path) {}
+        BFile file;
+        int32_t left = 0;
+    };
+    auto source = std::make_shared<Source>(mJob.source);
+    BException::ThrowIfOSErr(source->file.OpenDataFork(BFile::kPermRead));
+    source->left = mSourceLength;
+    const BCFString name = mJob.fileName;
+    return [source, name](char* into, size_t size) -> size_t {
+        int32_t count = int32_t(std::min<size_t>(size, size_t(source->left)));
+        if (count == 0)
+            return 0;
+        const OSStatus status = source->file.GetBytes(into, &count);
+        if (status != vexil::kNoErr && status != source->file.ShortReadStatus())
+            BException::ThrowIfOSErr(status);
+        if (count == 0)
+        {
+            // Its last line as read now may be cut anywhere: the lines before it are
+            // all this job imports.
+            throw LineError{vexil::kUTIErrSourceShortened,
+                            vexil::ProcessorText("The source file became shorter while it was imported: ") + name};
+        }
+        source->left -= count;
+        return size_t(count);
+    };
 }
 
 void CUTITextJob::OpenFilters()
@@ -214,10 +266,24 @@ void CUTITextJob::ReadLines()
     // A line read but not yet handled when a cancel arrives was encountered and never
     // reached a quote file: the report counts it as not reached.
     bool lineInHand = false;
+    // The file found shorter than when the job began: the lines read before go in.
+    std::optional<LineError> cut;
     try
     {
-        while (mReader->NextLine())
+        for (;;)
         {
+            try
+            {
+                if (!mReader->NextLine())
+                    break;
+            }
+            catch (const LineError& e)
+            {
+                if (e.code != vexil::kUTIErrSourceShortened)
+                    throw;
+                cut = e;
+                break;
+            }
             lineInHand = true;
             mQueue.PollControl(mId);
             mQueue.SetLinesDone(mReader->LinesAccepted() + mReader->LinesSkipped());
@@ -246,6 +312,8 @@ void CUTITextJob::ReadLines()
         {
             HandleLineError(e);
         }
+        if (cut)
+            mOutcome.endedEarly = cut->text;
         mOutcome.result = vexil::kUTIResultCompleted;
     }
     catch (const BException& e)

@@ -13,10 +13,12 @@
 #include "quotes/CTickerMappingRec.h"
 #include "textimport/CUTIJob.h"
 #include "textimport/CUTIJobRunner.h"
+#include "textimport/UTILineReader.h"
 #include "textimport/UTILinePath.h"
 #include "textimport/UTIReport.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,7 +27,6 @@
 class CUTIQueue;
 
 namespace vexil {
-class UTILineReader;
 
 // Error codes of the text job.
 enum : int32_t
@@ -40,6 +41,7 @@ enum : int32_t
     kUTIErrBadDate = 679,
     kUTIErrDatePastLast = 680,   // a date later than the last typable date
     kUTIErrBadName = 681,        // a name with a control character
+    kUTIErrSourceShortened = 682,   // the file became shorter while it was imported
     kUTIErrUnknownTicker = 789,
     kUTIErrHoliday = 790,
     kUTIErrWeekend = 791,
@@ -56,6 +58,9 @@ public:
     // Runs job id; false only when the program quit while it started or asked for a
     // missing column.
     static bool ImportTextFile(CUTIQueue& queue, int32_t id);
+    // The bytes a job reads of its file at a time (0: the reader's default); for
+    // tests that cut a file between pieces.
+    static void SetReadPieceSize(size_t bytes);
 
 private:
     struct LineError;
@@ -63,6 +68,10 @@ private:
     CUTITextJob(CUTIQueue& queue, int32_t id);
     bool Run();
     void Start();
+    // The file from its start, in pieces, up to the length it had when the job
+    // began (bytes added later are not read); found shorter, it throws 682.
+    vexil::UTILineReader::PieceSource OpenSource();
+    static size_t ReadPieceSize();
     void OpenFilters();
     void PrepareColumns();
     void AskDate();
@@ -84,9 +93,8 @@ private:
     std::string_view Column(int16_t field) const;
     BCFString LineText() const;
 
-    // The file's bytes, read whole, and the text they hold.
-    std::unique_ptr<char[]> mTextBytes;
-    std::string_view mText;
+    // The file's length when the job began.
+    int32_t mSourceLength = 0;
     std::unique_ptr<vexil::UTILineReader> mReader;
     vexil::UTIColumnTable mColumn{};
     bool mHasPriceColumns = false;

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace vexil {
 namespace {
@@ -32,6 +33,37 @@ UTILineReader::UTILineReader(std::string_view text, const BSkipLineRules* skip, 
         mSkip = *skip;
 }
 
+UTILineReader::UTILineReader(PieceSource source, size_t pieceSize, const BSkipLineRules* skip, char delimiter)
+    : UTILineReader(std::string_view(), skip, delimiter)
+{
+    mSource = std::move(source);
+    mPieceSize = std::max<size_t>(pieceSize, 1);
+    mAtEnd = false;
+}
+
+bool UTILineReader::ReadPiece(size_t keepFrom)
+{
+    if (mAtEnd)
+        return false;
+    if (!mBuffer)
+        mBuffer.reset(new char[mPieceSize + kMaxLineLength]);
+    // Of a line not ended yet only its first kMaxLineLength bytes are kept: the line
+    // is cut there anyway, and they hold no line end, so its end is the first one
+    // the new piece holds.
+    const size_t kept = std::min(mText.size() - keepFrom, kMaxLineLength);
+    if (kept > 0)
+        std::memmove(mBuffer.get(), mText.data() + keepFrom, kept);
+    mText = std::string_view(mBuffer.get(), kept);
+    mLine = {};
+    mPos = 0;
+    mNextCR = kUnknown;
+    mNextLF = kUnknown;
+    const size_t got = mSource(mBuffer.get() + kept, mPieceSize);
+    mText = std::string_view(mBuffer.get(), kept + std::min(got, mPieceSize));
+    mAtEnd = got == 0;
+    return got > 0;
+}
+
 bool UTILineReader::Skips(std::string_view line) const
 {
     if (!mSkip)
@@ -48,14 +80,18 @@ size_t UTILineReader::FindFrom(size_t start, char c) const
 
 bool UTILineReader::NextLine()
 {
-    const char* base = mText.data();
-    const size_t size = mText.size();
-    while (mPos < size)
+    for (;;)
     {
+        const char* base = mText.data();
+        const size_t size = mText.size();
         while (mPos < size && (base[mPos] == '\r' || base[mPos] == '\n'))
             ++mPos;
         if (mPos >= size)
+        {
+            if (ReadPiece(size))
+                continue;
             break;
+        }
         const size_t start = mPos;
         // The next CR and LF are kept between lines, so a text with one kind of
         // line end is not searched to its end for the other on every line.
@@ -64,6 +100,12 @@ bool UTILineReader::NextLine()
         if (mNextLF == kUnknown || mNextLF < start)
             mNextLF = FindFrom(start, '\n');
         const size_t end = std::min(mNextCR, mNextLF);
+        if (end == size && !mAtEnd)
+        {
+            // The line may go on in the next piece.
+            ReadPiece(start);
+            continue;
+        }
         mPos = end;
         std::string_view line(base + start, std::min(end - start, kMaxLineLength));
         if (Skips(line))
@@ -135,6 +177,15 @@ void UTILineReader::SplitFields()
 int32_t UTILineReader::CountLines(std::string_view text, const BSkipLineRules* skip, char delimiter)
 {
     UTILineReader reader(text, skip, delimiter);
+    while (reader.NextLine())
+    {
+    }
+    return reader.LinesAccepted();
+}
+
+int32_t UTILineReader::CountLines(PieceSource source, size_t pieceSize, const BSkipLineRules* skip, char delimiter)
+{
+    UTILineReader reader(std::move(source), pieceSize, skip, delimiter);
     while (reader.NextLine())
     {
     }

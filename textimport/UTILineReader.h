@@ -1,6 +1,7 @@
 #pragma once
-// The import job's reader: lines of a text in memory, each cut into fields at one
-// delimiter, as views into the text (nothing is copied or cleared per line). Lines
+// The import job's reader: lines of a text in memory, or of a file read in pieces
+// into one reused buffer, each cut into fields at one delimiter, as views into the
+// text (nothing is copied or cleared per line). Lines
 // end at CR and LF in any mix; empty lines and lines of delimiters only vanish; a
 // line is cut at 255 bytes; the skip rules, when given, drop lines by length or text. Fields lose leading and
 // trailing blanks, then leading and trailing double quotes.
@@ -10,6 +11,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -19,9 +22,19 @@ class UTILineReader
 {
 public:
     static constexpr size_t kMaxLineLength = 255;
+    // A few MiB: large enough that reading costs few calls, small enough that the
+    // memory of an import does not grow with its file.
+    static constexpr size_t kDefaultPieceSize = size_t(4) << 20;
+
+    // Puts up to size bytes of the text's next bytes at into; the count put, 0 at
+    // the end of the text. It may throw: the reader stops where it was.
+    using PieceSource = std::function<size_t(char* into, size_t size)>;
 
     // text must outlive the reader; skip may be null.
     UTILineReader(std::string_view text, const BSkipLineRules* skip, char delimiter);
+    // The text read from source, pieceSize bytes at a time, into one buffer the
+    // reader keeps; a line cut at a piece's end carries over into the next.
+    UTILineReader(PieceSource source, size_t pieceSize, const BSkipLineRules* skip, char delimiter);
 
     // The next line the skip rules accept; false at the end of the text.
     bool NextLine();
@@ -39,13 +52,21 @@ public:
 
     // Lines NextLine gives in the whole text.
     static int32_t CountLines(std::string_view text, const BSkipLineRules* skip, char delimiter);
+    static int32_t CountLines(PieceSource source, size_t pieceSize, const BSkipLineRules* skip, char delimiter);
 
 private:
     bool Skips(std::string_view line) const;
+    // Reads the next piece after the bytes from keepFrom on (a line not ended yet);
+    // false when the source had nothing more.
+    bool ReadPiece(size_t keepFrom);
     // Offset of the first c at or after start, or the text's size.
     size_t FindFrom(size_t start, char c) const;
 
     std::string_view mText;
+    PieceSource mSource;
+    size_t mPieceSize = 0;
+    std::unique_ptr<char[]> mBuffer;
+    bool mAtEnd = true;   // no more bytes than mText holds
     size_t mPos = 0;
     static constexpr size_t kUnknown = SIZE_MAX;
     size_t mNextCR = kUnknown;   // valid when not before the current line's start

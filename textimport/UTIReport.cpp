@@ -115,6 +115,16 @@ void AddedTickers(BCFStringMut& out, const BVectorSorted<CTickerID>& tickers)
                "The following tickers were added to your database:");
 }
 
+int32_t JobErrors(const UTIDocumentJobOutcome& o)
+{
+    return o.linesLost + int32_t(o.errors.size());
+}
+
+int32_t JobErrors(const UTITextJobOutcome& o)
+{
+    return o.linesLost + int32_t(o.errors.size()) + (o.endedEarly.GetLength() > 0 ? 1 : 0);
+}
+
 // Completes the job with its report and log entry; a dropped job leaves neither.
 template <class Outcome>
 void CompleteWithReport(CUTIQueue& queue, const CUTIJob& job, const Outcome& outcome,
@@ -128,8 +138,7 @@ void CompleteWithReport(CUTIQueue& queue, const CUTIJob& job, const Outcome& out
     queue.SetLinesDone(-1);
     const UTIReportTexts texts = build(job, outcome);
     queue.AddToLog(texts.log);
-    queue.CompleteJob(job, texts.report, outcome.result == kUTIResultRemoved, outcome.result,
-                      outcome.linesLost + int32_t(outcome.errors.size()));
+    queue.CompleteJob(job, texts.report, outcome.result == kUTIResultRemoved, outcome.result, JobErrors(outcome));
 }
 
 } // namespace
@@ -180,6 +189,11 @@ UTIReportTexts BuildImportReport(const CUTIJob& job, const UTITextJobOutcome& o)
         Count(out, o.weekendFiltered, " weekend date was filtered out.", " weekend dates were filtered out.");
     if (o.holidayFiltered > 0)
         Count(out, o.holidayFiltered, " holiday date was filtered out.", " holiday dates were filtered out.");
+    if (o.endedEarly.GetLength() > 0)
+    {
+        out.AppendLine(BCFString(""));
+        Line(out, o.endedEarly);
+    }
     ErrorCountBlock(out, errors, o.errors.size(), "line");
 
     BCFStringMut log(out);

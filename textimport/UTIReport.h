@@ -45,6 +45,10 @@ struct UTITextJobOutcome
     // One entry per line in error; past the detail limit the entries are empty.
     std::vector<BCFString> errors;
     BVectorSorted<CTickerID> addedTickers{0};
+    // Why the lines ended before the file's end (it became shorter while it was
+    // read), or empty: the lines before were imported; the report says so after its
+    // counts, and the job counts it as one error.
+    BCFString endedEarly{""};
 };
 
 // What a quote-document job counted and collected.

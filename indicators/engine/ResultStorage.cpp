@@ -68,8 +68,7 @@ CQuoteLineSeries ResultStorage::Take(int32_t count)
 {
     const size_t wanted = size_t(std::max(count, 0));
     CQuoteLineSeries taken = Choose(wanted);
-    LineRecycler::Reserve(taken.GetLines().items, wanted);
-    taken.GetLines().items.resize(wanted);
+    SizeLines(taken.GetLines().items, wanted);
     return taken;
 }
 
@@ -141,6 +140,12 @@ void ResultStorage::PutKept(int32_t tag, std::shared_ptr<void> kept)
     }
     if (kept)
         mKept.emplace_back(tag, std::move(kept));
+}
+
+void SizeLines(std::vector<CQuoteLineRec>& items, size_t count)
+{
+    LineRecycler::Reserve(items, count);
+    items.resize(count);
 }
 
 void WriteDatedLines(std::vector<CQuoteLineRec>& items, const std::vector<CQuoteLineRec>& dated)

@@ -77,6 +77,10 @@ private:
     int32_t mRecycled = 0;
 };
 
+// Makes items count lines, keeping its lines and capacity; fresh room is advised for
+// huge pages as the storage's own series are. For lines made without a storage.
+void SizeLines(std::vector<CQuoteLineRec>& items, size_t count);
+
 // Makes items as many lines as dated holds, each with its line's date and every
 // other field 0, keeping the capacity items already has. Each line is cleared and
 // dated where it lies: a line made aside and copied in whole would make the

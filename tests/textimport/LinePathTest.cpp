@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 #include <random>
@@ -56,6 +58,43 @@ TEST(LinePathTest, ReaderCutsLinesAndFields)
     EXPECT_EQ(skipping.Line(), "abcd");
     EXPECT_EQ(skipping.LinesSkipped(), 1);
     EXPECT_EQ(UTILineReader::CountLines(std::string(300, 'x') + "\n", nullptr, '\t'), 1);
+}
+
+// Read in pieces of any size, a text gives the lines and fields it gives read at once:
+// line ends split between pieces, lines longer than the cut and than a piece.
+TEST(LinePathTest, ReaderInPiecesGivesTheLinesOfTheWholeText)
+{
+    const std::string texts[] = {
+        "a, \"b\" ,c\r\n\r\n\n x\r" + std::string(300, 'x') + ",y\n,,\r\n" + std::string(600, 'z') + "\nlast,",
+        "", "\r\n\n", "one", std::string(256, 'q') + "\r"};
+    for (const std::string& text : texts)
+        for (const size_t piece : {1, 2, 3, 64, 255, 256, 257, 4096})
+        {
+            SCOPED_TRACE(::testing::Message() << text.size() << " bytes in pieces of " << piece);
+            size_t at = 0;
+            const auto source = [&text, &at](char* into, size_t size) {
+                const size_t n = std::min(size, text.size() - at);
+                std::memcpy(into, text.data() + at, n);
+                at += n;
+                return n;
+            };
+            UTILineReader whole(text, nullptr, ',');
+            UTILineReader pieces(source, piece, nullptr, ',');
+            while (whole.NextLine())
+            {
+                ASSERT_TRUE(pieces.NextLine());
+                ASSERT_EQ(pieces.Line(), whole.Line());
+                whole.SplitFields();
+                pieces.SplitFields();
+                ASSERT_EQ(pieces.FieldCount(), whole.FieldCount());
+                for (int32_t i = 1; i <= whole.FieldCount(); ++i)
+                    EXPECT_EQ(pieces.Field(i), whole.Field(i));
+            }
+            EXPECT_FALSE(pieces.NextLine());
+            EXPECT_EQ(pieces.LinesAccepted(), whole.LinesAccepted());
+            at = 0;
+            EXPECT_EQ(UTILineReader::CountLines(source, piece, nullptr, ','), whole.LinesAccepted());
+        }
 }
 
 // Fields are cut at every delimiter wherever it stands in the line (the reader looks

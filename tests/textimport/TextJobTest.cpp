@@ -7,9 +7,11 @@
 #include "quotes/CTickerID.h"
 #include "quotes/QFileReadCache.h"
 #include "quotes/QuoteFileNames.h"
+#include "textimport/CUTITextJob.h"
 #include "textimport/UTIQuoteWriter.h"
 #include "textimport/UTIReport.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -17,12 +19,23 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vexil::test {
 namespace {
 
 using TextJobTest = ImportTest;
+
+// The bytes the import reads at a time, for one scope.
+class ReadPieceSize
+{
+public:
+    explicit ReadPieceSize(size_t bytes) { CUTITextJob::SetReadPieceSize(bytes); }
+    ~ReadPieceSize() { CUTITextJob::SetReadPieceSize(0); }
+    ReadPieceSize(const ReadPieceSize&) = delete;
+    ReadPieceSize& operator=(const ReadPieceSize&) = delete;
+};
 
 TEST_F(TextJobTest, RunsOfOneTickerMergeTogetherAndTheLaterDuplicateWins)
 {
@@ -394,6 +407,82 @@ TEST_F(TextJobTest, FilesImportToTheSameQuoteFilesAsBefore)
     const auto empty = Import("", Settings());
     EXPECT_EQ(empty.result, kUTIResultCompleted);
     EXPECT_TRUE(Contains(empty, "0 lines of text were encountered."));
+}
+
+// A line cut at a piece's end carries over, whatever the piece size: the quote files
+// are those of the file read at once.
+TEST_F(TextJobTest, AFileReadInSmallPiecesImportsAsAWholeOne)
+{
+    const std::vector<std::string> tickers{"AAA", "BBB", "HHH"};
+    const std::string text = OddlyEndedText(tickers, 90, 30);
+    for (const size_t piece : {1, 2, 7, 64, 1000})
+    {
+        SCOPED_TRACE(piece);
+        const ReadPieceSize size(piece);
+        const auto done = Import(text, Settings());
+        EXPECT_EQ(done.errorCount, 0);
+        EXPECT_TRUE(Contains(done, "90 lines of text were encountered.\r90 lines were successfully imported.\r"));
+        EXPECT_EQ(QuoteFilesDigest(tickers), 0xe9201405fdb2bcceull) << std::hex << QuoteFilesDigest(tickers);
+    }
+}
+
+// A file that becomes shorter while it is imported: the whole lines before the cut
+// are imported and counted, the line it cuts and those after are not, and the job
+// ends with an error naming the file. Cut once between the count of its lines and
+// their import (while the job asks for a date), once after its first piece (as the
+// first ticker's lines are merged).
+TEST_F(TextJobTest, AFileCutShortWhileImportedKeepsTheLinesBeforeTheCut)
+{
+    const auto cutTo = [this](size_t length) {
+        std::filesystem::resize_file(Environment().Root() / "quotes.txt", length);
+    };
+    const auto check = [this](const CUTICompletedJob& done, const std::vector<std::pair<std::string, size_t>>& kept,
+                              const std::vector<std::string>& none) {
+        EXPECT_EQ(done.result, kUTIResultCompleted);
+        EXPECT_EQ(done.errorCount, 1);
+        int32_t lines = 0;
+        for (const auto& [ticker, count] : kept)
+            lines += int32_t(count);
+        const std::string totals = std::to_string(lines) + " lines of text were encountered.\r" +
+                                   std::to_string(lines) + " lines were successfully imported.\r";
+        EXPECT_TRUE(Contains(done, totals));
+        EXPECT_TRUE(Contains(done, "The source file became shorter while it was imported: quotes.txt\r"));
+        for (const auto& [ticker, count] : kept)
+            EXPECT_EQ(Lines(ticker.c_str()).size(), count) << ticker;
+        for (const std::string& ticker : none)
+            EXPECT_FALSE(
+                std::filesystem::exists(GetDataFolders().quotes / GetQuoteFileRelativePath(Ticker(ticker.c_str(), 1))))
+                << ticker;
+    };
+
+    // Lines of 20 bytes, no date column: cut into DDD's line while the date is asked.
+    CUTISettingsRec noDates = Settings();
+    noDates.fields = {2, 7, 8, 9, 10, 11, 0, 0, 0, 0, 0, 0};
+    noDates.errorAction = 1;
+    const int32_t id = Enqueue("AAA,1,2,0.5,1.5,100\nBBB,1,2,0.5,1.5,100\nCCC,1,2,0.5,1.5,100\n"
+                               "DDD,1,2,0.5,1.5,100\nEEE,1,2,0.5,1.5,100\n",
+                               noDates);
+    ASSERT_TRUE(WaitFor([&] { return Queue().GetState() == kUTIStateHaltNeedDate; }));
+    EXPECT_EQ(Queue().GetLinesTotal(), 5);
+    cutTo(70);
+    Queue().AnswerHaltDate(id, BDate::ParseBytes("03/04/2024", false, false));
+    check(Finish(id), {{"AAA", 1}, {"BBB", 1}, {"CCC", 1}}, {"DDD", "EEE"});
+
+    // Lines of 31 bytes read 64 at a time: as AAA is merged the second piece is in,
+    // and the file is cut into CCC's second line.
+    const ReadPieceSize size(64);
+    std::string text;
+    for (const char* ticker : {"FFF", "GGG", "HHH", "JJJ"})
+        for (const char* day : {"03/04/2024", "03/05/2024"})
+            text += std::string(ticker) + "," + day + ",1,2,0.5,1.5,100\n";
+    ASSERT_EQ(text.size(), 8u * 31);
+    mWrites.beforeMerge = [&](const std::string& ticker) {
+        if (ticker == "FFF")
+            cutTo(5 * 31 + 10);
+    };
+    const auto done = Import(text, Settings());
+    mWrites.beforeMerge = nullptr;
+    check(done, {{"FFF", 2}, {"GGG", 2}, {"HHH", 1}}, {"JJJ"});
 }
 
 } // namespace
