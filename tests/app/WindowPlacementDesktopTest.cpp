@@ -15,7 +15,6 @@
 #include "quotes/ui/CMappingsWindow.h"
 #include "quotes/ui/CNotesWindow.h"
 #include "quotes/ui/CQuotesWindow.h"
-#include "quotes/ui/CVadovuRurozeWindow.h"
 #include "scans/ui/CCustomIndicatorWindow.h"
 #include "scans/ui/CDatabaseScanWindow.h"
 #include "systemtest/ui/CSystemTestResultsWindow.h"
@@ -131,13 +130,13 @@ BWindowController* OpenQuoteEditor()
     return BWindowController::FindWindowControllerOfKind(kQuotesWindowKind);
 }
 
+// The VadovuRuroze window is left out: the window manager's close only hides it, and
+// where it shows again still races with the window manager (the README says so).
 const ToolCase kTools[] = {
     {"download", kDialDataWindowKind, [] { return OpenNewestByCommand(FourCharCode("DIDA"), kDialDataWindowKind); },
      FourCharCode("SvWn")},   // Save Window as Default
     {"import-queue", kUTIQueueWindowKind, [] { return OpenNewestByCommand(FourCharCode("UTIQ"), kUTIQueueWindowKind); }},
     {"import-document", kUTIDocumentWindowKind, &OpenATextFileForImport},
-    {"vadovururoze", kVadovuRurozeWindowKind,
-     [] { return OpenNewestByCommand(FourCharCode("TKPK"), kVadovuRurozeWindowKind); }},
     {"holidays", kHolidaysWindowKind, [] { return OpenNewestByCommand(kHolidaysWindowKind, kHolidaysWindowKind); }},
     {"mappings", kMappingsWindowKind, [] { return OpenNewestByCommand(kMappingsWindowKind, kMappingsWindowKind); }},
     {"quote-editor", kQuotesWindowKind, &OpenQuoteEditor},
