@@ -3,6 +3,7 @@
 #include "app/CVexilVoskApp.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/MenuBarTestSupport.h"
+#include "tests/ui/DesktopTestSupport.h"
 #include "ui/QtMenuAdapter.h"
 
 #include <QAction>
@@ -119,8 +120,8 @@ TEST_F(MainMenuBarTest, NewDocumentItemsAreEnabledAndOpenTheirWindows)
     };
     for (const Case& c : cases)
     {
-        mHost->GetWindowRef()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(mHost->GetWindowRef()));
+        // Through the window manager on a desktop: it refuses a program's own activation.
+        ASSERT_TRUE(BringToFront(mHost->GetWindowRef()));
         QAction* action = OpenMenuAndFind(*mBar, "File", c.item);
         ASSERT_NE(action, nullptr) << c.item;
         EXPECT_TRUE(action->isEnabled()) << c.item;

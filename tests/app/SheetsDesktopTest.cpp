@@ -25,6 +25,7 @@
 #include <QWidget>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vexil::test {
@@ -216,7 +217,8 @@ TEST_F(SheetsDesktopTest, EscapeAndTheWindowManagersCloseCancelEverySheet)
 {
     enum class Way { kEscape, kWindowManager };
     for (const CatalogueEntry& entry : GetWindowCatalogue()) {
-        if (entry.kind != CatalogueKind::kSheet)
+        // Page Setup is a dialog of its own making; PageSetupSheetDesktopTest closes it both ways.
+        if (entry.kind != CatalogueKind::kSheet || std::string_view(entry.name) == "chart.page-setup")
             continue;
         for (Way way : {Way::kEscape, Way::kWindowManager}) {
             const char* how = way == Way::kEscape ? "Escape" : "the window manager's close";

@@ -151,16 +151,17 @@ TEST_F(SkipLinesDialogTest, TheKindCellPopsUpTheKindsAndTheChoiceBecomesTheRules
     auto* view = window->findChild<BrowserView*>();
     Rect cell{};
     sheet->GetRuleList().GetItemPartBounds(1, kSkipLinesKindColumn, cell);
+    // Looks for the pop-up until it shows: on a desktop it maps a moment after it opens.
     QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [] {
-        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+    QObject::connect(&timer, &QTimer::timeout, [&timer] {
+        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget()); popup != nullptr && popup->isVisible())
         {
+            timer.stop();
             popup->setActiveAction(popup->actions().at(5));
             QTest::keyClick(popup, Qt::Key_Return);
         }
     });
-    timer.start(0);
+    timer.start(10);
     int32_t result = 1;
     sheet->DoBrowserTrackItem(view, 1, kSkipLinesKindColumn, cell, Point{int16_t(cell.top + 2), int16_t(cell.left + 4)},
                               0, &result);
