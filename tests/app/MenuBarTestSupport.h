@@ -10,14 +10,41 @@
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 namespace vexil::test {
 
 // The menu of the bar with that title; nullptr when none.
+// A click as the user gives it: a framework view that follows the mouse while pressed
+// (a toolbar item without a menu) gets the release from within its loop.
+inline void ClickAsTheUserDoes(QWidget* item)
+{
+    const QPoint center = item->rect().center();
+    const QPointer<QWidget> guard(item);
+    bool released = false;
+    {
+        const QObject whilePressed;
+        QTimer::singleShot(0, &whilePressed, [&guard, &released, center] {
+            if (guard != nullptr && QWidget::mouseGrabber() == guard)
+            {
+                released = true;
+                QTest::mouseRelease(guard, Qt::LeftButton, {}, center);
+            }
+        });
+        QTest::mousePress(item, Qt::LeftButton, {}, center);
+    }
+    if (!released && guard != nullptr)
+        QTest::mouseRelease(guard, Qt::LeftButton, {}, center);
+    QCoreApplication::processEvents();
+}
+
 inline QMenu* BarMenu(QMenuBar& bar, const QString& title)
 {
     for (QAction* action : bar.actions())

@@ -190,26 +190,7 @@ protected:
     // A click on the item, as the user pops its menu up. An item whose press follows
     // the mouse instead (a toolbar item without a menu) gets the release while it
     // follows it, as it would from the user's hand.
-    static void Click(QWidget* item)
-    {
-        const QPoint center = item->rect().center();
-        const QPointer<QWidget> guard(item);
-        bool released = false;
-        {
-            const QObject whilePressed;
-            QTimer::singleShot(0, &whilePressed, [&guard, &released, center] {
-                if (guard != nullptr && QWidget::mouseGrabber() == guard)
-                {
-                    released = true;
-                    QTest::mouseRelease(guard, Qt::LeftButton, {}, center);
-                }
-            });
-            QTest::mousePress(item, Qt::LeftButton, {}, center);
-        }
-        if (!released && guard != nullptr)
-            QTest::mouseRelease(guard, Qt::LeftButton, {}, center);
-        QCoreApplication::processEvents();
-    }
+    static void Click(QWidget* item) { ClickAsTheUserDoes(item); }
 
     // A right click in the middle of the widget, as the user asks for its menu.
     static void RightClick(QWidget* widget)

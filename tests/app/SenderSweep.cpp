@@ -73,23 +73,7 @@ bool IsPushButton(QWidget* widget)
 // pressed gets the release from within its loop.
 void Click(QWidget* item)
 {
-    const QPoint center = item->rect().center();
-    const QPointer<QWidget> guard(item);
-    bool released = false;
-    {
-        const QObject whilePressed;
-        QTimer::singleShot(0, &whilePressed, [&guard, &released, center] {
-            if (guard != nullptr && QWidget::mouseGrabber() == guard)
-            {
-                released = true;
-                QTest::mouseRelease(guard, Qt::LeftButton, {}, center);
-            }
-        });
-        QTest::mousePress(item, Qt::LeftButton, {}, center);
-    }
-    if (!released && guard != nullptr)
-        QTest::mouseRelease(guard, Qt::LeftButton, {}, center);
-    QCoreApplication::processEvents();
+    ClickAsTheUserDoes(item);
 }
 
 void RightClick(QWidget* widget)
