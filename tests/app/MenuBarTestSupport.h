@@ -2,6 +2,10 @@
 // Finding and opening the menus of a window's menu bar the way a user does: a menu
 // is opened (so the status of its items runs) before its actions are looked at.
 
+#include "ui/BImageButtonView.h"
+#include "ui/BToolbarItemView.h"
+#include "ui/BViewController.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -15,9 +19,11 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
-#include <QTest>
+#include <QtTest/QTest>
 #include <QTimer>
 #include <QWidget>
+
+#include <cstdint>
 
 namespace vexil::test {
 
@@ -43,6 +49,22 @@ inline void ClickAsTheUserDoes(QWidget* item)
     if (!released && guard != nullptr)
         QTest::mouseRelease(guard, Qt::LeftButton, {}, center);
     QCoreApplication::processEvents();
+}
+
+// Whether a click on the widget may pop up a menu: a toolbar item or image button
+// that holds one or has no command of its own (its menu is made by the click), or a
+// control that says it pops one up (an action button, a database pop-up).
+inline bool MayPopUpAMenu(QWidget* widget)
+{
+    if (widget->property("popsUpMenu").toBool())
+        return true;
+    const uint32_t command = widget->property("commandID").value<uint32_t>();
+    BViewController* view = BViewController::GetFromView(widget);
+    if (auto* item = dynamic_cast<BToolbarItemView*>(view))
+        return item->GetMenu() != nullptr || command == 0;
+    if (auto* button = dynamic_cast<BImageButtonView*>(view))
+        return button->GetMenu() != nullptr || command == 0;
+    return false;
 }
 
 inline QMenu* BarMenu(QMenuBar& bar, const QString& title)

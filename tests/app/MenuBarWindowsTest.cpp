@@ -160,22 +160,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // Whether a click on the widget may pop up a menu: a toolbar item or image button
-    // that holds one or has no command of its own (its menu is made by the click), or
-    // a control that says it pops one up (an action button, a database pop-up).
-    static bool MayPopUpAMenu(QWidget* widget)
-    {
-        if (widget->property("popsUpMenu").toBool())
-            return true;
-        const uint32_t command = widget->property("commandID").value<uint32_t>();
-        BViewController* view = BViewController::GetFromView(widget);
-        if (auto* item = dynamic_cast<BToolbarItemView*>(view))
-            return item->GetMenu() != nullptr || command == 0;
-        if (auto* button = dynamic_cast<BImageButtonView*>(view))
-            return button->GetMenu() != nullptr || command == 0;
-        return false;
-    }
-
     // The window's widgets that a click may answer with a menu, in the order of its
     // widgets.
     static std::vector<QWidget*> ToolbarMenuItems(QWidget& window)

@@ -14,7 +14,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QStringList>
-#include <QTest>
+#include <QtTest/QTest>
 #include <QTimer>
 #include <QWidget>
 

@@ -50,15 +50,7 @@ bool IsFrameworkButton(QWidget* widget)
 // Whether a click on the framework view pops up a menu rather than acting.
 bool PopsUpAMenu(QWidget* widget)
 {
-    if (widget->property("popsUpMenu").toBool())
-        return true;
-    const uint32_t command = widget->property("commandID").value<uint32_t>();
-    BViewController* view = BViewController::GetFromView(widget);
-    if (auto* item = dynamic_cast<BToolbarItemView*>(view))
-        return item->GetMenu() != nullptr || command == 0;
-    if (auto* button = dynamic_cast<BImageButtonView*>(view))
-        return button->GetMenu() != nullptr || command == 0;
-    return false;
+    return MayPopUpAMenu(widget);
 }
 
 // A push button a user clicks: not a check box, radio button or a tab bar's scroller.
