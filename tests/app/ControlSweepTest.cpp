@@ -3,22 +3,31 @@
 // of its menu bar, of the menus its controls pop up, of its pop-up menus and of its
 // contextual menus is used once, on the window opened afresh in the test's own data
 // folder, and must reach a handler that takes it or open a window, sheet, menu or
-// alert. A modal dialog that opens is cancelled and counts as opened. No menu text
-// shows a placeholder or a literal mnemonic mark.
+// alert. A modal dialog that opens is cancelled and counts as opened. Commands that
+// talk to the quote service talk to a local stand-in, and each must run one session
+// with it to its end. No menu text shows a placeholder or a literal mnemonic mark.
 #include "app/ApplicationParts.h"
+#include "download/CDialData.h"
 #include "download/ui/CDialDataWindow.h"
+#include "foundation/SecretStore.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/SenderSweep.h"
 #include "tests/app/WindowCatalogue.h"
+#include "tests/download/DialDataLocalService.h"
+#include "tests/portfolio/ui/PortfolioWindowFixture.h"
 #include "ui/NavDialogScript.h"
 
+#include <QPointer>
 #include <QRegularExpression>
+#include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,9 +39,10 @@ namespace {
 const std::map<OSType, const char*> kNotUsed = {
     {FourCharCode("quit"), "ends the application"},
     {FourCharCode("FBDl"), "deletes the database item the fixture stands on"},
-    {kStartDownloadCommand, "starts a session with the quote service (the download window suites run it against "
-                            "their loopback peer)"},
 };
+
+// Commands that start a session with the quote service.
+const std::set<OSType> kNetworkCommands = {kStartDownloadCommand};
 
 // A placeholder left in, or a mnemonic mark shown literally ("Icon _Text").
 bool HasLeftover(const QString& text)
@@ -54,7 +64,68 @@ protected:
     void TearDown() override
     {
         CloseEveryCatalogueWindow(*mApp);
+        if (mService != nullptr)
+        {
+            CDialData::StopDialData();
+            mService.reset();
+            SetSecretStore(nullptr);
+        }
         AppTest::TearDown();
+    }
+
+    // Points the download task at a local stand-in for the quote service, with a
+    // security in the data folder for a session to ask for.
+    void StartLocalQuoteService()
+    {
+        if (mService != nullptr)
+            return;
+        SetSecretStore(&mSecrets);
+        mService = StartLocalService({});
+        // The task reads where the service is when it starts.
+        RunApplicationHook(hook::kStopDownloadTask);
+        RunApplicationHook(hook::kStartDownloadTask);
+        UseLocalServiceAccount(CDialData::GetDialData());
+        KnownPortfolioTicker("CATN");
+        TakeSteps();
+    }
+
+    struct SessionMark
+    {
+        int conversations = 0;
+        int64_t report = 0;
+    };
+    SessionMark MarkSessions()
+    {
+        SessionMark mark;
+        mark.conversations = mService == nullptr ? 0 : mService->Conversations();
+        BCFString report;
+        CDialData::GetDialData().GetLastReport(report, mark.report);
+        return mark;
+    }
+
+    // What is wrong with the session a network command's sender started: it must talk
+    // to the stand-in once and end, and the window must show its end. Empty when right.
+    std::string CheckOneSession(const SessionMark& before, const QPointer<QWidget>& window)
+    {
+        CDialData& task = CDialData::GetDialData();
+        const bool ended = QTest::qWaitFor(
+            [&] {
+                BCFString report;
+                int64_t stamp = 0;
+                task.GetLastReport(report, stamp);
+                return stamp != before.report && task.GetSessionState() == CDialData::kStateIdle;
+            },
+            20000);
+        if (!ended)
+            return "the session did not end";
+        if (const int talks = mService->Conversations() - before.conversations; talks != 1)
+            return "the session talked to the quote service " + std::to_string(talks) + " times";
+        // The window turns into the results window once it sees the end.
+        const bool shown = window != nullptr && QTest::qWaitFor([&] {
+            BWindowController* controller = BWindowController::FindWindowController(window);
+            return controller != nullptr && controller->GetKind() == kDialDataResultsKind;
+        });
+        return shown ? std::string() : "the window does not show the session's end";
     }
 
     void Sweep(const char* name)
@@ -77,6 +148,9 @@ protected:
         ASSERT_TRUE(VisitCatalogueEntry(*mApp, *entry, [&](QWidget& shown) {
             watched([&] { senders = sweep.ListSenders(shown); });
         }));
+        if (std::any_of(senders.begin(), senders.end(),
+                        [](const Sender& sender) { return kNetworkCommands.count(sender.command) != 0; }))
+            StartLocalQuoteService();
         int used = 0;
         std::vector<std::string> dead;
         for (const Sender& sender : senders)
@@ -85,8 +159,20 @@ protected:
                 EXPECT_FALSE(HasLeftover(text)) << sender.Describe();
             if (kNotUsed.count(sender.command) != 0)
                 continue;
+            const bool network = kNetworkCommands.count(sender.command) != 0;
             SenderUse use;
-            VisitCatalogueEntry(*mApp, *entry, [&](QWidget& shown) { watched([&] { use = sweep.Use(shown, sender); }); });
+            std::string sessionFault;
+            VisitCatalogueEntry(*mApp, *entry, [&](QWidget& shown) {
+                watched([&] {
+                    const SessionMark before = MarkSessions();
+                    const QPointer<QWidget> window = &shown;
+                    use = sweep.Use(shown, sender);
+                    // Before the window goes: a session still running would turn the
+                    // next fresh window into its progress window.
+                    if (network && use.Taken(sender.command) == 1)
+                        sessionFault = CheckOneSession(before, window);
+                });
+            });
             // A sender the listing found on a window it had changed meanwhile (a pane
             // shown by a toolbar item) may not stand on the fresh window.
             if (!use.used)
@@ -99,6 +185,10 @@ protected:
                 dead.push_back(sender.Describe() + ": " + use.Describe());
             else if (sender.command != 0 && use.Taken(sender.command) > 1)
                 dead.push_back(sender.Describe() + ": taken " + std::to_string(use.Taken(sender.command)) + " times");
+            else if (network && use.Taken(sender.command) != 1)
+                dead.push_back(sender.Describe() + ": not taken, " + use.Describe());
+            else if (network && !sessionFault.empty())
+                dead.push_back(sender.Describe() + ": " + sessionFault);
         }
         std::string list;
         for (const std::string& line : dead)
@@ -111,6 +201,8 @@ protected:
 
     // File dialogs and save questions show nothing and wait here.
     NavDialogScript mNavScript;
+    MemorySecretStore mSecrets;
+    std::unique_ptr<DialDataPeer> mService;
 };
 
 std::set<std::string>& SweptEntries()

@@ -54,6 +54,8 @@ public:
         std::lock_guard lock(mMutex);
         return mLines;
     }
+    // The connections served so far.
+    int Conversations() const { return mConversations.load(); }
     void SetReply(std::string reply)
     {
         std::lock_guard lock(mMutex);
@@ -73,6 +75,7 @@ private:
             const int fd = ::accept(mListen, nullptr, nullptr);
             if (fd < 0)
                 continue;
+            ++mConversations;
             Converse(fd);
             ::close(fd);
         }
@@ -197,6 +200,7 @@ private:
     Fault mFault;
     int mListen = -1;
     std::atomic<bool> mStop{false};
+    std::atomic<int> mConversations{0};
     std::mutex mMutex;
     std::vector<std::string> mLines;
     std::thread mThread;

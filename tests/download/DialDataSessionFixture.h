@@ -11,6 +11,7 @@
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/QFileReadHandle.h"
 #include "tests/download/DialDataFixture.h"
+#include "tests/download/DialDataLocalService.h"
 #include "tests/download/DialDataPeer.h"
 #include "tests/quotes/QuoteFileWriting.h"
 
@@ -21,8 +22,6 @@
 #include <sstream>
 
 namespace vexil::test {
-
-inline constexpr const char* kPassword = "Pw7!zq-secret";
 
 // A 76-character reply line: symbol left in 8 columns, the date digits, then the
 // six values right-aligned in 10, 10, 10, 10, 11 and 11 columns.
@@ -102,17 +101,9 @@ public:
     // Starts the peer and the task, which logs in to it with account "1234".
     CDialData& StartTask(const std::string& reply, DialDataPeer::Fault fault = DialDataPeer::Fault::None)
     {
-        const CDialDataGatewayRec gateway;
-        const std::string account = gateway.accountLinePrefix.ToUTF8() + "1234 " + kPassword + " " +
-                                    gateway.accountLineSuffix.ToUTF8();
-        mPeer = std::make_unique<DialDataPeer>(account, reply, fault);
-        BUPrefs::SaveLong(CDialData::GetClassName() + BCFString("Port"), mPeer->port);
+        mPeer = StartLocalService(reply, fault);
         CDialData& task = CDialData::GetDialData();
-        CDialDataAccountRec rec = task.GetAccount();
-        rec.accountID = BCFString("1234");
-        rec.accountPassword = BCFString(kPassword);
-        rec.domain = BCFString("127.0.0.1");
-        task.SetAccount(rec);
+        UseLocalServiceAccount(task);
         return task;
     }
     CDialDataSessionRec Request(int32_t recollect = 0) const

@@ -1,6 +1,7 @@
 #include "download/ui/CDialDataProgressWindow.h"
 #include "download/ui/CDialDataResultsWindow.h"
 #include "download/ui/CDialDataWindow.h"
+#include "tests/download/DialDataLocalService.h"
 #include "tests/download/ui/DialDataWindowFixture.h"
 #include "tests/ui/MenuRouteTestSupport.h"
 
@@ -23,14 +24,7 @@ protected:
         QCoreApplication::processEvents();
         return *window;
     }
-    void SetValidAccount()
-    {
-        CDialDataAccountRec account = CDialData::GetDialData().GetAccount();
-        account.accountID = BCFString("1234");
-        account.accountPassword = BCFString(kPassword);
-        account.domain = BCFString("127.0.0.1");
-        CDialData::GetDialData().SetAccount(account);
-    }
+    static void SetValidAccount() { UseLocalServiceAccount(CDialData::GetDialData()); }
     static void SetField(QWidget* window, const char* name, const std::string& text)
     {
         if (QLineEdit* field = Child<QLineEdit>(window, name))
