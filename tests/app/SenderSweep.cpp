@@ -1,6 +1,7 @@
 #include "tests/app/SenderSweep.h"
 
 #include "tests/app/MenuBarTestSupport.h"
+#include "tests/ui/DesktopTestSupport.h"
 #include "ui/BBevelButton.h"
 #include "ui/BImageButtonView.h"
 #include "ui/BToolbarItemView.h"
@@ -112,6 +113,15 @@ void ReadShownMenu(PopUpRecorder& popUps, QMenu& menu, const QStringList& path, 
             items.push_back(item);
 }
 
+// The window gets the keyboard back after a menu the sweep showed and hid: offscreen
+// nobody else gives it back, and on X a pop-up shown and hidden by the program may
+// stay the active window, so the window is brought to the front as a user brings it.
+void TakeKeyboardBack(QWidget& window)
+{
+    if (!window.isActiveWindow())
+        static_cast<void>(BringToFront(&window));
+}
+
 std::set<QWidget*> ShownTopLevels()
 {
     std::set<QWidget*> shown;
@@ -197,7 +207,7 @@ std::vector<Sender> SenderSweep::ListSenders(QWidget& window)
                 ReadShownMenu(*mPopUps, *menu, {title->text()}, items);
                 for (const PopUpItem& item : items)
                     senders.push_back({Sender::How::kBarItem, -1, -1, -1, {}, {}, item.path, item.command});
-                window.activateWindow();
+                TakeKeyboardBack(window);
             }
     const QPointer<QWidget> guard(&window);
     ListWidgets(window, -1, -1, senders);
@@ -333,8 +343,7 @@ bool SenderSweep::Apply(QWidget& window, const Sender& sender)
         const bool enabled = action != nullptr && action->isEnabled();
         menu->hide();
         mPopUps->ResumeWatchdog();
-        window.activateWindow();
-        static_cast<void>(QTest::qWaitForWindowActive(&window));
+        TakeKeyboardBack(window);
         if (!enabled)
             return false;
         action->trigger();
