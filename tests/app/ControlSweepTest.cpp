@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <iostream>
@@ -92,12 +93,14 @@ protected:
     struct SessionMark
     {
         int conversations = 0;
+        size_t lines = 0;
         int64_t report = 0;
     };
     SessionMark MarkSessions()
     {
         SessionMark mark;
         mark.conversations = mService == nullptr ? 0 : mService->Conversations();
+        mark.lines = mService == nullptr ? 0 : mService->Lines().size();
         BCFString report;
         CDialData::GetDialData().GetLastReport(report, mark.report);
         return mark;
@@ -120,6 +123,11 @@ protected:
             return "the session did not end";
         if (const int talks = mService->Conversations() - before.conversations; talks != 1)
             return "the session talked to the quote service " + std::to_string(talks) + " times";
+        // Logged in, it asked for the data folder's security.
+        const std::vector<std::string> lines = mService->Lines();
+        if (std::none_of(lines.begin() + std::ptrdiff_t(before.lines), lines.end(),
+                         [](const std::string& line) { return line.rfind("(CATN)", 0) == 0; }))
+            return "the session asked the quote service for nothing";
         // The window turns into the results window once it sees the end.
         const bool shown = window != nullptr && QTest::qWaitFor([&] {
             BWindowController* controller = BWindowController::FindWindowController(window);
