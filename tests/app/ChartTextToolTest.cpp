@@ -41,13 +41,6 @@ protected:
         StartUpAndCloseEverything();
     }
 
-    void TearDown() override
-    {
-        BWindowController::CloseAllWindows();
-        FlushDeferredDeletes();
-        AppTest::TearDown();
-    }
-
     // How the user's input reaches the application: a click at a point of a widget,
     // and keys typed on the active window.
     struct Input
