@@ -40,7 +40,8 @@
 //                   makes, sized as result storage sizes them (so advised and
 //                   mapped in alike) and written once; "over_floor_and_recalc" is
 //                   the cold first calculation over that floor and a recalculation
-//                   together (what it costs beyond the two).
+//                   together (what it costs beyond the two), beside the page
+//                   faults each side took.
 // Best of ten children each.
 // Both print the transparent-huge-page mode (the bracketed word of
 // /sys/kernel/mm/transparent_hugepage/enabled), which decides what a first touch costs.
@@ -754,9 +755,18 @@ int RunColdChild(std::string_view argument)
     return 0;
 }
 
+// What a cold child measured: its first calculation (or floor) and best
+// recalculation in seconds, and the page faults the first (or floor) took.
+struct ColdSample
+{
+    double first = 0;
+    double recalc = 0;
+    double faults = 0;
+};
+
 // Starts this program as a cold child of side over the kind and bars and reads what
-// it prints: {first or floor, recalculation} in seconds; nullopt when it failed.
-std::optional<std::pair<double, double>> RunColdChildProcess(const std::string& side, const std::string& kind,
+// it prints; nullopt when it failed.
+std::optional<ColdSample> RunColdChildProcess(const std::string& side, const std::string& kind,
                                                              int32_t bars)
 {
     int out[2];
@@ -790,10 +800,10 @@ std::optional<std::pair<double, double>> RunColdChildProcess(const std::string& 
     int status = 0;
     if (spawned != 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;
-    double first = 0, recalc = 0;
-    if (std::sscanf(printed.c_str(), "%lf %lf", &first, &recalc) != 2)
+    ColdSample sample;
+    if (std::sscanf(printed.c_str(), "%lf %lf %lf", &sample.first, &sample.recalc, &sample.faults) != 3)
         return std::nullopt;
-    return std::make_pair(first, recalc);
+    return sample;
 }
 
 // A first calculation with nothing to recycle, as a chart's first indicator in a
@@ -802,7 +812,8 @@ std::optional<std::pair<double, double>> RunColdChildProcess(const std::string& 
 // (overFloor false), or against a child of its own first-touching fresh result lines
 // of the result's size (overFloor true), the two children alternated; then
 // "over_floor_and_recalc" is the first calculation over the floor and the
-// recalculation together, which it cannot undercut.
+// recalculation together, which it cannot undercut. "first_faults" and
+// "floor_faults" are the page faults each side took (the last sample's).
 void RunFirstColdOver(benchmark::State& state, const std::string& kind, bool overFloor)
 {
     const int32_t bars = int32_t(state.range(0));
@@ -817,9 +828,12 @@ void RunFirstColdOver(benchmark::State& state, const std::string& kind, bool ove
             return;
         }
         bestFirst = std::min(bestFirst, first->first);
-        bestRecalc = std::min(bestRecalc, first->second);
+        bestRecalc = std::min(bestRecalc, first->recalc);
         bestFloor = std::min(bestFloor, floor->first);
-        state.SetIterationTime(first->first + (overFloor ? floor->first : first->second));
+        state.SetIterationTime(first->first + (overFloor ? floor->first : first->recalc));
+        state.counters["first_faults"] = first->faults;
+        if (overFloor)
+            state.counters["floor_faults"] = floor->faults;
     }
     state.counters["first_ms"] = bestFirst * 1e3;
     state.counters["recalc_ms"] = bestRecalc * 1e3;
