@@ -30,11 +30,19 @@
 //                   recalculation of five, beside each's time per bar (ns).
 // Its first calculations take their lines back from the line recycler. A cold one
 // (a chart's first indicator: nothing recycled yet, so every result line is fresh
-// memory first-touched), at 10^6 bars:
-//   FirstColdOverRecalc/CODE  the cold first calculation over a recalculation;
-//   FirstColdOverFloor/CODE   the cold first calculation over its floor: as many
-//                   fresh result lines as it makes, sized as result storage sizes
-//                   them (so advised alike) and written once, then freed.
+// memory first-touched), at 10^6 bars, each sample in a child process of its own
+// that this program starts (so the recycler and the allocator are as a process
+// that has not calculated yet has them), timed inside the child:
+//   FirstColdOverRecalc/CODE  the cold first calculation over the best of the
+//                   recalculations the same child then makes with its storage;
+//   FirstColdOverFloor/CODE   the cold first calculation over its floor, a child of
+//                   its own alternated with it: as many fresh result lines as it
+//                   makes, sized as result storage sizes them (so advised and
+//                   mapped in alike) and written once; "over_floor_and_recalc" is
+//                   the cold first calculation over that floor and a recalculation
+//                   together (what it costs beyond the two), beside the page
+//                   faults each side took.
+// Best of ten children each.
 // Both print the transparent-huge-page mode (the bracketed word of
 // /sys/kernel/mm/transparent_hugepage/enabled), which decides what a first touch costs.
 //
@@ -49,15 +57,25 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "bench/AlternatedRatio.h"
 #include "bench/IndicatorBenchSupport.h"
@@ -71,6 +89,7 @@
 #include "indicators/engine/IndicatorParamChoices.h"
 #include "indicators/engine/ResultStorage.h"
 #include "quotes/CQuoteLineRec.h"
+#include "quotes/LineRecycler.h"
 #include "quotes/QuotesDatabase.h"
 #include "tests/foundation/TestEnvironment.h"
 
@@ -655,51 +674,187 @@ std::string HugePageMode()
                                                                     : "unknown";
 }
 
-// A first calculation with nothing to recycle: storage without a recycler takes fresh
-// lines and frees them when it goes, as a chart's first indicator does in a process
-// that has not calculated yet. Against a recalculation (overFloor false) or against
-// first-touching fresh result lines of the result's size (overFloor true).
-void RunFirstColdOver(benchmark::State& state, const CIndicatorSpec& prototype, bool overFloor)
+// The kinds the first-calculation rows time, by the name their rows carry.
+const std::vector<std::pair<std::string, std::shared_ptr<CIndicatorSpec>>>& FirstKinds()
 {
-    const CIndicatorData& input = BarsOf(int32_t(state.range(0)));
-    vexil::bench::WriteRequiredTickers(prototype, input.GetCount());
-    const auto cold = [&] {
-        const std::shared_ptr<CIndicatorSpec> spec = prototype.Clone();
-        spec->resultStorage = std::make_shared<vexil::ResultStorage>(nullptr);
-        const CIndicatorData output = spec->Calculate(input, nullptr);
-        benchmark::DoNotOptimize(output.series.GetLines().items.data());
-    };
-    const std::shared_ptr<CIndicatorSpec> kept = prototype.Clone();
-    kept->resultStorage = std::make_shared<vexil::ResultStorage>();
-    kept->Calculate(input, nullptr);
-    const auto recalc = [&] {
-        const CIndicatorData output = kept->Calculate(input, nullptr);
-        benchmark::DoNotOptimize(output.series.GetLines().items.data());
-    };
-    const size_t lines = size_t(input.GetCount());
-    const auto floor = [lines] {
-        std::vector<CQuoteLineRec> fresh;
-        vexil::SizeLines(fresh, lines);
-        benchmark::DoNotOptimize(fresh.data());
-        benchmark::ClobberMemory();
-    };
-    if (overFloor)
-        vexil::bench::RunAlternated(state, "first", cold, "floor", floor);
+    static const std::vector<std::pair<std::string, std::shared_ptr<CIndicatorSpec>>> kinds = {
+        {"SMA10", std::make_shared<CMovingAverageIndicatorSpec>(10, vexil::kMATypeSimple, kCloseField)},
+        {"BBnd", vexil::bench::MakeKind(int32_t(FourCharCode("BBnd")))},
+        {"LRFo", vexil::bench::MakeKind(int32_t(FourCharCode("LRFo")))}};
+    return kinds;
+}
+
+// The argument that makes this program a cold child: "--cold-child=SIDE,KIND,BARS".
+constexpr std::string_view kColdChildArgument = "--cold-child=";
+
+// The page faults this process has taken so far that needed no reading.
+int64_t MinorFaults()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// What a cold child does, in a process of its own started for it (so nothing is
+// recycled and the allocator has mapped nothing for results yet), once the chart's
+// bars are made. Side "first": the kind's first calculation with result storage as
+// a chart's indicator has it, then recalculations with the storage it kept (the best
+// of five); side "floor": as many fresh lines as that calculation makes, sized as
+// result storage sizes them and written once. Prints the seconds of the first (or
+// the floor) and of the best recalculation (0 for the floor) on one line.
+int RunColdChild(std::string_view argument)
+{
+    const size_t comma = argument.find(',');
+    const size_t second = argument.find(',', comma + 1);
+    if (comma == std::string_view::npos || second == std::string_view::npos)
+        return 2;
+    const std::string_view side = argument.substr(0, comma);
+    const std::string kind(argument.substr(comma + 1, second - comma - 1));
+    const int32_t bars = std::atoi(std::string(argument.substr(second + 1)).c_str());
+    const auto found = std::find_if(FirstKinds().begin(), FirstKinds().end(),
+                                    [&](const auto& entry) { return entry.first == kind; });
+    if (found == FirstKinds().end() || bars <= 0)
+        return 2;
+    const CIndicatorData& input = BarsOf(bars);
+    vexil::bench::WriteRequiredTickers(*found->second, input.GetCount());
+    vexil::LineRecycler::Shared().Release();
+    double first = 0, recalc = 0;
+    const int64_t faultsBefore = MinorFaults();
+    int64_t faults = 0;
+    if (side == "floor")
+    {
+        first = vexil::bench::SecondsOf([&] {
+            std::vector<CQuoteLineRec> fresh;
+            vexil::SizeLines(fresh, size_t(input.GetCount()));
+            benchmark::DoNotOptimize(fresh.data());
+            benchmark::ClobberMemory();
+        });
+        faults = MinorFaults() - faultsBefore;
+    }
+    else if (side == "first")
+    {
+        const std::shared_ptr<CIndicatorSpec> spec = found->second->Clone();
+        spec->resultStorage = std::make_shared<vexil::ResultStorage>();
+        first = vexil::bench::SecondsOf([&] {
+            const CIndicatorData output = spec->Calculate(input, nullptr);
+            benchmark::DoNotOptimize(output.series.GetLines().items.data());
+        });
+        faults = MinorFaults() - faultsBefore;
+        recalc = 1e300;
+        for (int k = 0; k < 5; ++k)
+            recalc = std::min(recalc, vexil::bench::SecondsOf([&] {
+                const CIndicatorData output = spec->Calculate(input, nullptr);
+                benchmark::DoNotOptimize(output.series.GetLines().items.data());
+            }));
+    }
     else
-        vexil::bench::RunAlternated(state, "first", cold, "recalc", recalc);
-    const double perBar = 1e6 / double(std::max<size_t>(lines, 1));
-    state.counters["first_ns_bar"] = state.counters["first_ms"] * perBar;
+    {
+        return 2;
+    }
+    std::printf("%.9f %.9f %lld\n", first, recalc, static_cast<long long>(faults));
+    return 0;
+}
+
+// What a cold child measured: its first calculation (or floor) and best
+// recalculation in seconds, and the page faults the first (or floor) took.
+struct ColdSample
+{
+    double first = 0;
+    double recalc = 0;
+    double faults = 0;
+};
+
+// Starts this program as a cold child of side over the kind and bars and reads what
+// it prints; nullopt when it failed.
+std::optional<ColdSample> RunColdChildProcess(const std::string& side, const std::string& kind,
+                                                             int32_t bars)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return std::nullopt;
+    const std::string argument =
+        std::string(kColdChildArgument) + side + "," + kind + "," + std::to_string(bars);
+    char program[] = "/proc/self/exe";
+    std::vector<char> argumentText(argument.begin(), argument.end());
+    argumentText.push_back('\0');
+    char* const arguments[] = {program, argumentText.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    pid_t child = 0;
+    const int spawned = ::posix_spawn(&child, program, &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string printed;
+    char buffer[256];
+    for (ssize_t n; spawned == 0 && (n = ::read(out[0], buffer, sizeof buffer)) != 0;)
+    {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        printed.append(buffer, size_t(n));
+    }
+    ::close(out[0]);
+    int status = 0;
+    if (spawned != 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    ColdSample sample;
+    if (std::sscanf(printed.c_str(), "%lf %lf %lf", &sample.first, &sample.recalc, &sample.faults) != 3)
+        return std::nullopt;
+    return sample;
+}
+
+// A first calculation with nothing to recycle, as a chart's first indicator in a
+// process that has not calculated yet: each sample a child process of its own (see
+// RunColdChild). Against the recalculations that follow it in the same child
+// (overFloor false), or against a child of its own first-touching fresh result lines
+// of the result's size (overFloor true), the two children alternated; then
+// "over_floor_and_recalc" is the first calculation over the floor and the
+// recalculation together, which it cannot undercut. "first_faults" and
+// "floor_faults" are the page faults each side took (the last sample's).
+void RunFirstColdOver(benchmark::State& state, const std::string& kind, bool overFloor)
+{
+    const int32_t bars = int32_t(state.range(0));
+    double bestFirst = 1e300, bestRecalc = 1e300, bestFloor = 1e300;
+    for (auto _ : state)
+    {
+        const auto first = RunColdChildProcess("first", kind, bars);
+        const auto floor = overFloor ? RunColdChildProcess("floor", kind, bars) : first;
+        if (!first || !floor)
+        {
+            state.SkipWithError("a cold child failed");
+            return;
+        }
+        bestFirst = std::min(bestFirst, first->first);
+        bestRecalc = std::min(bestRecalc, first->recalc);
+        bestFloor = std::min(bestFloor, floor->first);
+        state.SetIterationTime(first->first + (overFloor ? floor->first : first->recalc));
+        state.counters["first_faults"] = first->faults;
+        if (overFloor)
+            state.counters["floor_faults"] = floor->faults;
+    }
+    state.counters["first_ms"] = bestFirst * 1e3;
+    state.counters["recalc_ms"] = bestRecalc * 1e3;
+    if (overFloor)
+    {
+        state.counters["floor_ms"] = bestFloor * 1e3;
+        state.counters["ratio"] = bestFirst / bestFloor;
+        state.counters["over_floor_and_recalc"] = bestFirst / (bestFloor + bestRecalc);
+    }
+    else
+    {
+        state.counters["ratio"] = bestFirst / bestRecalc;
+    }
+    state.counters["first_ns_bar"] = bestFirst * 1e9 / double(std::max(bars, 1));
     state.SetLabel("thp " + HugePageMode());
 }
 
 void RegisterFirstOverRecalc()
 {
-    const std::pair<std::string, std::shared_ptr<CIndicatorSpec>> kinds[] = {
-        {"SMA10", std::make_shared<CMovingAverageIndicatorSpec>(10, vexil::kMATypeSimple, kCloseField)},
-        {"BBnd", vexil::bench::MakeKind(int32_t(FourCharCode("BBnd")))},
-        {"LRFo", vexil::bench::MakeKind(int32_t(FourCharCode("LRFo")))}};
     for (const int32_t bars : {10'000, 1'000'000, 10'000'000})
-        for (const auto& kind : kinds)
+        for (const auto& kind : FirstKinds())
             benchmark::RegisterBenchmark(("FirstOverRecalc/" + kind.first).c_str(),
                                          [spec = kind.second](benchmark::State& state) { RunFirstOverRecalc(state, *spec); })
                 ->Arg(bars)
@@ -707,12 +862,12 @@ void RegisterFirstOverRecalc()
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
     for (const bool overFloor : {false, true})
-        for (const auto& kind : kinds)
+        for (const auto& kind : FirstKinds())
             benchmark::RegisterBenchmark(
                 ((overFloor ? "FirstColdOverFloor/" : "FirstColdOverRecalc/") + kind.first).c_str(),
-                [spec = kind.second, overFloor](benchmark::State& state) { RunFirstColdOver(state, *spec, overFloor); })
+                [name = kind.first, overFloor](benchmark::State& state) { RunFirstColdOver(state, name, overFloor); })
                 ->Arg(1'000'000)
-                ->Iterations(5)
+                ->Iterations(10)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
 }
@@ -750,6 +905,12 @@ int main(int argc, char** argv)
     // need quote files: both live in a scratch data home for the whole run.
     vexil::test::ScopedTestEnvironment environment;
     vexil::RegisterAllIndicatorKinds();
+    if (argc == 2 && std::string_view(argv[1]).starts_with(kColdChildArgument))
+    {
+        const int status = RunColdChild(std::string_view(argv[1]).substr(kColdChildArgument.size()));
+        DisposeQuotesDatabase();
+        return status;
+    }
     RegisterEveryKind();
     RegisterFirstOverRecalc();
     RegisterLineWriting();

@@ -222,14 +222,53 @@ public:
         CUTISpecsDB::DeleteDB();
         DisposeQuotesDatabase();
         vexil::SetMainLoop(nullptr);
+        if (!mKeptAs.empty())
+        {
+            std::error_code ignored;
+            std::filesystem::rename(mEnvironment.DataHome(), mKeptAs, ignored);
+        }
     }
 
     const std::vector<std::filesystem::path>& Paths() const { return mPaths; }
+
+    // Moves the files this tree made to path when it goes, instead of deleting them.
+    void KeepFilesAs(const std::filesystem::path& path) { mKeptAs = path; }
 
 private:
     vexil::test::ScopedTestEnvironment mEnvironment;
     vexil::ManualMainLoop mLoop;
     std::vector<std::filesystem::path> mPaths;
+    std::filesystem::path mKeptAs;
+};
+
+// A folder beside the temporary trees that keeps the trees of a row's iterations
+// until the row ends. Deleting a thousand quote files and creating a thousand more
+// a moment later makes the file system search past the recently freed entries for
+// every file it creates, which would time the previous iteration's clean-up rather
+// than the import.
+class KeptTrees
+{
+public:
+    KeptTrees()
+        : mFolder(std::filesystem::temp_directory_path() /
+                  ("vexil-importbench-kept-" + std::to_string(::getpid())))
+    {
+        std::filesystem::create_directories(mFolder);
+    }
+    ~KeptTrees()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(mFolder, ignored);
+    }
+    KeptTrees(const KeptTrees&) = delete;
+    KeptTrees& operator=(const KeptTrees&) = delete;
+
+    // Where the next tree's files go.
+    std::filesystem::path Next() { return mFolder / std::to_string(mCount++); }
+
+private:
+    std::filesystem::path mFolder;
+    int mCount = 0;
 };
 
 void BM_ImportFilesThroughQueue(benchmark::State& state)
@@ -316,8 +355,9 @@ std::string ReadWhole(const std::filesystem::path& path)
 // The large file imported end to end (Arg 0: into an empty database; 1: into one
 // that already holds its tickers, every line new) against the line path over the
 // same bytes in memory, alternated; "ratio" is the import over the line path. The
-// trees are made and removed outside the times; "later_flush_ms" is the flush of
-// the files the import made, which the writer does once it idles.
+// trees are made outside the times and kept until the row ends (see KeptTrees);
+// "later_flush_ms" is the flush of the files the import made, which the writer
+// does once it idles.
 void BM_LargeImportOverLinePath(benchmark::State& state)
 {
     const bool existing = state.range(0) != 0;
@@ -325,11 +365,13 @@ void BM_LargeImportOverLinePath(benchmark::State& state)
     const std::string text = ReadWhole(path);
     using Clock = std::chrono::steady_clock;
     double bestImport = 1e300, bestLinePath = 1e300, bestFlush = 1e300;
+    KeptTrees kept;
     for (auto _ : state)
     {
         double import = 0;
         {
             ImportTree tree(0);
+            tree.KeepFilesAs(kept.Next());
             if (existing)
             {
                 ImportLarge(state, Large().first);

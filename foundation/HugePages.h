@@ -17,10 +17,19 @@ inline constexpr size_t kHugePageBytes = size_t(2) << 20;
 // Advises the whole huge pages inside bytes at data.
 void AdviseHugePages(void* data, size_t bytes);
 
+// Maps in the whole pages inside bytes at data for writing, in one call to the
+// kernel, where it can (Linux 5.14 and later; elsewhere nothing happens). For fresh
+// room about to be written whole: each page fault is a trip through the kernel of
+// its own, which on virtual machines costs more than clearing the page, so a block
+// of tens of megabytes written page by page pays several times what mapping it in
+// at once does. Blocks of fewer than kHugePageBytes are left alone.
+void MapInForWriting(void* data, size_t bytes);
+
 // Makes room for count items in items, keeping its items: fresh room of
-// kHugePageBytes and more is advised before the items are copied into it.
+// kHugePageBytes and more is advised before the items are copied into it, and
+// mapped in as well when mapIn is set (room the caller fills whole at once).
 template <class T>
-void ReserveAdvised(std::vector<T>& items, size_t count)
+void ReserveAdvised(std::vector<T>& items, size_t count, bool mapIn = false)
 {
     if (items.capacity() >= count)
         return;
@@ -32,6 +41,8 @@ void ReserveAdvised(std::vector<T>& items, size_t count)
     std::vector<T> grown;
     grown.reserve(count);
     AdviseHugePages(grown.data(), count * sizeof(T));
+    if (mapIn)
+        MapInForWriting(grown.data(), count * sizeof(T));
     grown.insert(grown.end(), items.begin(), items.end());
     items.swap(grown);
 }

@@ -150,7 +150,7 @@ size_t LineRecycler::BoundLocked(size_t seenBytes)
 
 void LineRecycler::Reserve(Lines& lines, size_t count)
 {
-    ReserveAdvised(lines, count);
+    ReserveAdvised(lines, count, true);
 }
 
 int64_t LineRecycler::GetReuseCount() const

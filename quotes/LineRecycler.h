@@ -61,10 +61,11 @@ public:
     // an eighth of it; nothing kept while less than an eighth of it is available.
     static LineRecycler& Shared();
 
-    // Makes room for count lines in lines, keeping its lines. Fresh room of 2 MiB and
-    // more is advised to the kernel for transparent huge pages before anything
-    // touches it: first touching a 2 MiB page costs about what one 4 KiB page does.
-    // Where the kernel says no, the advice is simply not taken.
+    // Makes room for count lines in lines, keeping its lines; the caller fills all
+    // count. Fresh room of 2 MiB and more is advised to the kernel for transparent
+    // huge pages before anything touches it (first touching a 2 MiB page costs about
+    // what one 4 KiB page does), then mapped in with one call rather than a page
+    // fault per page. Where the kernel says no, the advice is simply not taken.
     static void Reserve(Lines& lines, size_t count);
 
     // Keeps lines (their contents and size as they are) when they are large enough

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -83,6 +88,40 @@ TEST(LineRecyclerTest, ReserveKeepsTheLinesAndMakesRoom)
         LineRecycler::Reserve(lines, count / 2);   // room enough: nothing moves
         EXPECT_EQ(lines.data(), room);
     }
+}
+
+// Whether the kernel maps in a range for writing on request (Linux 5.14 and later).
+bool KernelMapsInOnRequest()
+{
+    const auto page = size_t(::sysconf(_SC_PAGESIZE));
+    void* probe = ::mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (probe == MAP_FAILED)
+        return false;
+    const bool mapped = ::madvise(probe, page, MADV_POPULATE_WRITE) == 0;
+    ::munmap(probe, page);
+    return mapped;
+}
+
+// Fresh room for a long series is in memory before a line is written into it, so
+// that writing it takes no page fault per page.
+TEST(LineRecyclerTest, ReserveMapsInFreshRoomOfLongSeries)
+{
+    if (!KernelMapsInOnRequest())
+        GTEST_SKIP() << "the kernel does not map in memory on request";
+    LineRecycler::Lines lines;
+    const size_t count = 200'000;   // 11 MB
+    LineRecycler::Reserve(lines, count);
+    ASSERT_EQ(lines.size(), 0u);
+    const auto page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<uintptr_t>(lines.data());
+    const uintptr_t first = (start + page - 1) & ~(page - 1);
+    const uintptr_t end = (start + count * sizeof(CQuoteLineRec)) & ~(page - 1);
+    std::vector<unsigned char> resident((end - first) / page);
+    ASSERT_EQ(::mincore(reinterpret_cast<void*>(first), end - first, resident.data()), 0) << errno;
+    size_t absent = 0;
+    for (const unsigned char flags : resident)
+        absent += (flags & 1) == 0;
+    EXPECT_EQ(absent, 0u) << "of " << resident.size() << " pages";
 }
 
 TEST(LineRecyclerTest, KeepsNothingIdleOrUnderMemoryPressure)
