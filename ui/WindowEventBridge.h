@@ -8,6 +8,7 @@
 #include "ui/QtPlatformTypes.h"
 
 #include <QObject>
+#include <QSize>
 
 #include <cstdint>
 
@@ -42,6 +43,8 @@ private:
     TEventHandler<BWindowController, BEventHandler> mWindowHandler;
     TEventHandler<BWindowController, BEventHandler> mApplicationHandler;
     bool mApplyingBounds = false;
+    // The normal size an un-maximised window returns to, until it has; empty otherwise.
+    QSize mLeavingMaximisedFor;
 };
 
 // The mouse and keyboard modifiers in the system's bits (0x100 command = Ctrl,
