@@ -175,8 +175,8 @@ bool WindowEventBridge::HandleBounds(QEvent* event)
     // for its frame: a rule applied then would move the place the frame is to take.
     const bool maximised = (mWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
     const bool leavingMaximised = mLeavingMaximisedFor.isValid();
-    if (leavingMaximised && now.size() == mLeavingMaximisedFor)
-        mLeavingMaximisedFor = QSize();
+    if (leavingMaximised && now == mLeavingMaximisedFor)
+        mLeavingMaximisedFor = QRect();
     if (event->spontaneous() && !mApplyingBounds && !IsSheetWindow(mWindow) && !maximised && !leavingMaximised &&
         !IsFramePending(mWindow)) {
         const uint32_t changing = attributes == kBoundsSizeChanged ? kBoundsUserResize : kBoundsUserDrag;
@@ -232,15 +232,18 @@ bool WindowEventBridge::eventFilter(QObject* watched, QEvent* event)
         c.DoWindowShown();
         return false;
     case QEvent::WindowStateChange: {
-        // Un-maximised: the window manager is to give back the normal frame.
+        // Un-maximised: the window manager is to give back the normal frame, which
+        // Qt reads back only while the window is maximised.
         const Qt::WindowStates wide = Qt::WindowMaximized | Qt::WindowFullScreen;
-        const bool left = (static_cast<QWindowStateChangeEvent*>(event)->oldState() & wide) &&
-                          !(mWindow->windowState() & wide);
-        mLeavingMaximisedFor = left ? mWindow->normalGeometry().size() : QSize();
+        const bool was = (static_cast<QWindowStateChangeEvent*>(event)->oldState() & wide) != 0;
+        const bool is = (mWindow->windowState() & wide) != 0;
+        if (is)
+            mNormalGeometry = mWindow->normalGeometry();
+        mLeavingMaximisedFor = was && !is ? mNormalGeometry : QRect();
         return false;
     }
     case QEvent::Hide:
-        mLeavingMaximisedFor = QSize();
+        mLeavingMaximisedFor = QRect();
         if (mWindow->isWindow() && !event->spontaneous())
             NoteHidden(mWindow);
         c.DoWindowHidden();

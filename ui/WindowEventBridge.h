@@ -8,7 +8,7 @@
 #include "ui/QtPlatformTypes.h"
 
 #include <QObject>
-#include <QSize>
+#include <QRect>
 
 #include <cstdint>
 
@@ -43,8 +43,10 @@ private:
     TEventHandler<BWindowController, BEventHandler> mWindowHandler;
     TEventHandler<BWindowController, BEventHandler> mApplicationHandler;
     bool mApplyingBounds = false;
-    // The normal size an un-maximised window returns to, until it has; empty otherwise.
-    QSize mLeavingMaximisedFor;
+    // The content rectangle a maximised window had before, and the one an
+    // un-maximised window returns to until it has (empty otherwise).
+    QRect mNormalGeometry;
+    QRect mLeavingMaximisedFor;
 };
 
 // The mouse and keyboard modifiers in the system's bits (0x100 command = Ctrl,
