@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragMoveEvent>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMoveEvent>
@@ -168,9 +169,16 @@ bool WindowEventBridge::HandleBounds(QEvent* event)
     Rect current = ToRectTruncated(now);
     // Qt reports a user's drag or resize after the fact: apply what the rules make of
     // it, as far as the window manager lets us. Maximising is no drag: bounds set then
-    // would become the size that un-maximising returns to.
+    // would become the size that un-maximising returns to. Nor is the window manager
+    // returning an un-maximised window to its normal frame (it may report the place
+    // and the size one after the other), or framing and placing a window that waits
+    // for its frame: a rule applied then would move the place the frame is to take.
     const bool maximised = (mWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
-    if (event->spontaneous() && !mApplyingBounds && !IsSheetWindow(mWindow) && !maximised) {
+    const bool leavingMaximised = mLeavingMaximisedFor.isValid();
+    if (leavingMaximised && now == mLeavingMaximisedFor)
+        mLeavingMaximisedFor = QRect();
+    if (event->spontaneous() && !mApplyingBounds && !IsSheetWindow(mWindow) && !maximised && !leavingMaximised &&
+        !IsFramePending(mWindow)) {
         const uint32_t changing = attributes == kBoundsSizeChanged ? kBoundsUserResize : kBoundsUserDrag;
         const uint32_t modifiers = ToModifiers(QApplication::keyboardModifiers());
         const Rect asked = current;
@@ -223,7 +231,19 @@ bool WindowEventBridge::eventFilter(QObject* watched, QEvent* event)
         }
         c.DoWindowShown();
         return false;
+    case QEvent::WindowStateChange: {
+        // Un-maximised: the window manager is to give back the normal frame, which
+        // Qt reads back only while the window is maximised.
+        const Qt::WindowStates wide = Qt::WindowMaximized | Qt::WindowFullScreen;
+        const bool was = (static_cast<QWindowStateChangeEvent*>(event)->oldState() & wide) != 0;
+        const bool is = (mWindow->windowState() & wide) != 0;
+        if (is)
+            mNormalGeometry = mWindow->normalGeometry();
+        mLeavingMaximisedFor = was && !is ? mNormalGeometry : QRect();
+        return false;
+    }
     case QEvent::Hide:
+        mLeavingMaximisedFor = QRect();
         if (mWindow->isWindow() && !event->spontaneous())
             NoteHidden(mWindow);
         c.DoWindowHidden();

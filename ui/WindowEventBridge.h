@@ -8,6 +8,7 @@
 #include "ui/QtPlatformTypes.h"
 
 #include <QObject>
+#include <QRect>
 
 #include <cstdint>
 
@@ -42,6 +43,10 @@ private:
     TEventHandler<BWindowController, BEventHandler> mWindowHandler;
     TEventHandler<BWindowController, BEventHandler> mApplicationHandler;
     bool mApplyingBounds = false;
+    // The content rectangle a maximised window had before, and the one an
+    // un-maximised window returns to until it has (empty otherwise).
+    QRect mNormalGeometry;
+    QRect mLeavingMaximisedFor;
 };
 
 // The mouse and keyboard modifiers in the system's bits (0x100 command = Ctrl,

@@ -48,6 +48,9 @@ public:
     // The available area the rectangle was set wholly within; empty when it was not.
     QRect keepWithin;
     bool maximise = false;
+    // Applied only once the window shows framed anew: a window shown again after the
+    // window manager let it go still reads the margins of its old frame until then.
+    bool onceExposedAgain = false;
 
     QRect Rect() const { return QRect(topLeft, size); }
 
@@ -68,9 +71,11 @@ protected:
             WatchNativeWindow();
         // The window manager frames a window before mapping it: by its first exposure
         // the frame is known (or the window has none).
-        const bool mayKnow = (watched == mOwner && (type == QEvent::Show || type == QEvent::Move ||
-                                                     type == QEvent::Resize)) ||
-                             (watched == mNative && type == QEvent::Expose);
+        const bool exposed = watched == mNative && type == QEvent::Expose && mNative->isExposed();
+        const bool mayKnow = onceExposedAgain ? exposed
+                                              : (watched == mOwner && (type == QEvent::Show || type == QEvent::Move ||
+                                                                       type == QEvent::Resize)) ||
+                                                    (watched == mNative && type == QEvent::Expose);
         if (mayKnow && mOwner->isVisible())
             if (const std::optional<QMargins> margins = KnownFrameMargins(mOwner))
                 Apply(*margins);
@@ -196,8 +201,17 @@ void NoteShowing(QWidget* window)
     const QRect now = window->geometry();
     if (now != content.toRect() && now.topLeft() != frame.toRect().topLeft())
         return;
-    PlaceWindow(window, QRect(frame.toRect().topLeft(), content.toRect().size().grownBy(NormalFrameMargins(window))),
-                true);
+    // The window manager frames the window anew as it maps it, and may place it by
+    // its own rules meanwhile: the frame goes back where it was once the window shows
+    // framed again. Until then the window asks for its old content rectangle, which a
+    // window manager that keeps the program's place leaves as it is.
+    auto* pending = new PendingFrame(window);
+    pending->onceExposedAgain = true;
+    pending->topLeft = frame.toRect().topLeft();
+    pending->size = content.toRect().size();
+    const QRect area = AvailableAreaHolding(window, frame.toRect());
+    pending->keepWithin = area.contains(frame.toRect()) ? area : QRect();
+    SetContentGeometry(window, content.toRect());
 }
 
 bool IsFramePending(const QWidget* window) { return PendingFrame::Find(window) != nullptr; }

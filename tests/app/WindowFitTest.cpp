@@ -5,6 +5,7 @@
 #include "app/CVexilVoskApp.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/foundation/BuiltResources.h"
+#include "tests/ui/DesktopTestSupport.h"
 #include "tests/ui/FormFitTestSupport.h"
 #include "tests/ui/FrameTestSupport.h"
 #include "tests/ui/OffscreenScreenTestSupport.h"
@@ -102,6 +103,12 @@ TEST_F(WindowFitTest, EveryWindowFitsTheScreenAndShowsItsControlsWhole)
             if (!w->isVisible() || before.contains(w))
                 continue;
             ++opened;
+            // On a desktop the window manager frames the window a little after it
+            // shows, and a frame set before then is applied once it has.
+            EXPECT_TRUE(WaitUntilFramed({w})) << code << ": " << w->windowTitle().toStdString();
+            // The window manager answers the frame's placing after its own: the frame
+            // is read once the window is where the server has it.
+            QTest::qWaitFor([&] { return AgreesWithServer(w) && available.contains(w->frameGeometry()); });
             // A picture to look at when the artefacts are kept.
             w->grab().save(QString::fromStdString(
                 Environment().ArtefactFile(std::string("window-fit-") + code + "-" + std::to_string(opened) + ".png").string()));
@@ -138,6 +145,9 @@ TEST_F(WindowFitTest, EveryBatchPanelShowsItsControlsWhole)
         popup->setCurrentIndex(item);
         emit popup->activated(item);
         QCoreApplication::processEvents();
+        // The window takes the panel's size; on a desktop its controls are read once
+        // the window manager has given it that size.
+        QTest::qWaitFor([&] { return AgreesWithServer(window) && FindFormFaults(window).empty(); });
         window->grab().save(
             QString::fromStdString(Environment().ArtefactFile("window-fit-batch-" + std::to_string(item) + ".png").string()));
         for (const std::string& fault : FindFormFaults(window))
@@ -200,6 +210,11 @@ TEST_F(WindowFitTest, ImportWindowShowsItsControlsWhole)
     QCoreApplication::processEvents();
     QWidget* window = controller->GetWindowRef();
     ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitUntilFramed({window}));
+    QTest::qWaitFor([&] {
+        return AgreesWithServer(window) &&
+               QGuiApplication::primaryScreen()->availableGeometry().contains(window->frameGeometry());
+    });
     window->grab().save(QString::fromStdString(Environment().ArtefactFile("window-fit-import.png").string()));
     EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(window->frameGeometry()));
     for (const std::string& fault : FindFormFaults(window))

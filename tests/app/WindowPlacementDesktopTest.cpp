@@ -15,6 +15,7 @@
 #include "quotes/ui/CMappingsWindow.h"
 #include "quotes/ui/CNotesWindow.h"
 #include "quotes/ui/CQuotesWindow.h"
+#include "quotes/ui/CVadovuRurozeWindow.h"
 #include "scans/ui/CCustomIndicatorWindow.h"
 #include "scans/ui/CDatabaseScanWindow.h"
 #include "systemtest/ui/CSystemTestResultsWindow.h"
@@ -130,9 +131,11 @@ BWindowController* OpenQuoteEditor()
     return BWindowController::FindWindowControllerOfKind(kQuotesWindowKind);
 }
 
-// The VadovuRuroze window is left out: the window manager's close only hides it, and
-// where it shows again still races with the window manager (the README says so).
+// The VadovuRuroze window is the one the window manager's close only hides: shown
+// again, it opens where it was hidden.
 const ToolCase kTools[] = {
+    {"vadovururoze", kVadovuRurozeWindowKind,
+     [] { return OpenNewestByCommand(kVadovuRurozeWindowKind, kVadovuRurozeWindowKind); }},
     {"download", kDialDataWindowKind, [] { return OpenNewestByCommand(FourCharCode("DIDA"), kDialDataWindowKind); },
      FourCharCode("SvWn")},   // Save Window as Default
     {"import-queue", kUTIQueueWindowKind, [] { return OpenNewestByCommand(FourCharCode("UTIQ"), kUTIQueueWindowKind); }},
@@ -286,9 +289,7 @@ TEST_F(WindowPlacementDesktopTest, DocumentWindowsReopenWithTheFrameTheyWereSave
 
 // A trading system saved maximised comes back maximised, its form filling the window;
 // un-maximised it returns to the frame it had before.
-// Off until its restore stops racing the window manager on a loaded machine: now and
-// then the frame is read before the window has left its maximised state.
-TEST_F(WindowPlacementDesktopTest, DISABLED_TradingSystemSavedMaximisedReopensMaximisedFilled)
+TEST_F(WindowPlacementDesktopTest, TradingSystemSavedMaximisedReopensMaximisedFilled)
 {
     BWindowController* controller = OpenNewestByCommand(FourCharCode("NwTS"), kTradingSystemWindowKind);
     ASSERT_NE(controller, nullptr);

@@ -165,6 +165,19 @@ inline QRect WaitForFrame(QWidget* window, int timeoutMs = 5000)
     return *frame;
 }
 
+// Whether the window's place and size as the X server has them are those the
+// application reads back (always so without a window manager). A window manager
+// answers each request a little later, so until its answers are in, a window can
+// read back a place or size it has already left, or not yet taken.
+inline bool AgreesWithServer(QWidget* window)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        return true;
+    const std::optional<QRect> server = desktop_detail::ViewableClientRect(window);
+    desktop_detail::SyncWithServer();
+    return server.has_value() && *server == window->geometry();
+}
+
 // Asks the window manager to close the window, as its close button or Alt+F4 does
 // (_NET_CLOSE_WINDOW).
 inline void WmClose(QWidget* window)

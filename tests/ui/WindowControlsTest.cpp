@@ -2,6 +2,8 @@
 
 #include "foundation/EventTarget.h"
 #include "tests/foundation/TestEnvironment.h"
+#include "tests/ui/DesktopTestSupport.h"
+#include "tests/ui/FrameTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BAutoLayout.h"
 #include "ui/BCarbonEvent.h"
@@ -121,11 +123,16 @@ TEST_F(WindowControlsTest, TransitionOfAShownWindowPassesThroughIntermediateSize
     QWidget window;
     window.setGeometry(100, 100, 200, 100);
     window.show();
-    // The transition starts from the frame the window system has put around the window.
-    ASSERT_TRUE(QTest::qWaitFor([&window] { return KnownFrameMargins(&window).has_value(); }));
+    // The transition starts from the frame the window system has put around the window,
+    // once it has placed and mapped it.
+    ASSERT_TRUE(WaitUntilFramed({&window}));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // The sizes the transition gives the window. A window manager answers each a
+    // little later, its answers arriving between the next steps (spontaneous events),
+    // so those repeat sizes already passed.
     std::vector<QSize> sizes;
     test::RecordingFilter filter([&](QEvent* event) {
-        if (event->type() == QEvent::Resize)
+        if (event->type() == QEvent::Resize && !event->spontaneous())
             sizes.push_back(static_cast<QResizeEvent*>(event)->size());
     });
     window.installEventFilter(&filter);
@@ -147,6 +154,8 @@ TEST_F(WindowControlsTest, TransitionOfAShownWindowPassesThroughIntermediateSize
         between += sizes[i].width() > 200 && sizes[i].width() < 400 ? 1 : 0;
     }
     EXPECT_GE(between, 2);
+    // Once the window system has answered every step, the window is where it ended.
+    EXPECT_WAIT(EqualRect(wrapper.GetBounds(kWindowStructureRgn), target) && window.size() == QSize(400, 200));
 }
 
 TEST_F(WindowControlsTest, ControlsMoveBetweenWindowsByIdRange)

@@ -1,6 +1,8 @@
 #include "ui/WindowHandOver.h"
 
 #include "tests/foundation/TestEnvironment.h"
+#include "tests/ui/DesktopTestSupport.h"
+#include "tests/ui/FrameTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "foundation/MacTypes.h"
 #include "foundation/MenuModel.h"
@@ -103,6 +105,10 @@ TEST_F(WindowHandOverTest, NextControllerAdoptsWindowFromInsideATimerCallback)
     first->mDeleted = &deleted;
     first->Open();
     WindowRef window = first->GetWindowRef();
+    // Moved as a user moves it: once the window manager has framed, placed and
+    // mapped it (a move asked for before then races the window manager's own placing).
+    ASSERT_TRUE(WaitUntilFramed({window}));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     window->move(120, 90);
     const QPoint topLeft = window->pos();
     const int width = window->width();
@@ -127,6 +133,9 @@ TEST_F(WindowHandOverTest, NextControllerAdoptsWindowFromInsideATimerCallback)
     EXPECT_EQ(window->findChild<QPushButton*>(), nullptr);
     EXPECT_NE(window->findChild<QLabel*>(), nullptr);
     EXPECT_EQ(window->windowTitle(), QString("Second"));
+    // On a desktop the window manager answers the move before it answers the
+    // hand-over's resize: the window settles where the hand-over put it.
+    EXPECT_WAIT(window->pos() == topLeft && window->size() == QSize(width, 241));
     EXPECT_EQ(window->pos(), topLeft);
     EXPECT_EQ(window->size(), QSize(width, 241));
 
