@@ -1,8 +1,10 @@
 // Lists on a desktop with a window manager. On the starter database a new user
 // installs, every cell text and every column title shows whole in the VadovuRuroze
-// window's columns and in a new portfolio's default columns.
+// window's columns and in a new portfolio's default columns, and a portfolio that
+// grows a column through the columns sheet keeps its whole frame on the screen.
 #include "app/ApplicationParts.h"
 #include "app/ui/VadovuRurozeList.h"
+#include "portfolio/ui/CPortfolioColumnsDialog.h"
 #include "portfolio/ui/CPortfolioWindow.h"
 #include "portfolio/ui/CPortfolioWindowSheet.h"
 #include "quotes/QuoteDisplayPrefs.h"
@@ -15,6 +17,7 @@
 #include "tests/ui/FrameTestSupport.h"
 #include "tests/ui/MenuRouteTestSupport.h"
 #include "ui/BBrowser.h"
+#include "ui/BHIView.h"
 #include "ui/BWindowController.h"
 
 #include <QAction>
@@ -24,6 +27,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -32,6 +36,7 @@
 #include <QTreeView>
 #include <QWidget>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -50,6 +55,13 @@ std::string ScreenSize()
 }
 
 QRect Available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+// The whole screen with the window manager's frames, kept when pictures are.
+void SaveScreenPicture(const std::filesystem::path& file)
+{
+    if (!file.empty())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(file.string()), "PNG");
+}
 
 // Each header title fits its section, with the margins and sort mark the header's
 // style gives it.
@@ -221,6 +233,43 @@ TEST_F(ListColumnsPlacementDesktopTest, ANewPortfoliosDefaultColumnsShowWhole)
     EXPECT_TRUE(Available().contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
                                              << frame.height();
     SaveWidgetPicture(platform, Environment().ArtefactFile("portfolio-new-columns-" + ScreenSize() + ".png"));
+    window->SetModified(false);
+}
+
+// A portfolio the user moved to the screen's left edge grows by a column from the
+// columns sheet its column "+" opens: its frame stays whole on the screen.
+TEST_F(ListColumnsPlacementDesktopTest, AddingAColumnKeepsThePortfolioOnTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnTheStarterDatabase());
+    CPortfolioWindow* window = NewPortfolio();
+    ASSERT_NE(window, nullptr);
+    QWidget* platform = window->GetWindowRef();
+    const QRect area = Available();
+    QRect frame = WaitForFrame(platform);
+    WmMoveResize(platform, QRect(area.topLeft() + QPoint(10, 10), frame.size()));
+    frame = WaitForFrame(platform);
+    for (int added = 1; added <= 3; ++added)
+    {
+        SCOPED_TRACE(added);
+        ASSERT_TRUE(BringToFront(platform));
+        QWidget* plus = BHIView::FindByID(platform, kPortfolioAddColumnButton).GetViewRef();
+        ASSERT_NE(plus, nullptr);
+        XClick(plus->mapToGlobal(plus->rect().center()));
+        CPortfolioColumnsDialog* sheet = nullptr;
+        ASSERT_WAIT((sheet = dynamic_cast<CPortfolioColumnsDialog*>(window->GetChildSheet())) != nullptr);
+        WaitForFrame(sheet->GetWindowRef());
+        auto* ok = sheet->GetWindowRef()->findChild<QPushButton*>("okButton");
+        ASSERT_NE(ok, nullptr);
+        const int32_t columns = window->GetBrowser().GetColumnCount();
+        XClick(ok->mapToGlobal(ok->rect().center()));
+        ASSERT_WAIT(window->GetBrowser().GetColumnCount() == columns + 1);
+        ASSERT_WAIT(window->GetChildSheet() == nullptr);
+        static_cast<void>(QTest::qWaitFor([&] { return area.contains(WaitForFrame(platform)); }, 2000));
+        frame = WaitForFrame(platform);
+        EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                          << frame.height();
+    }
+    SaveScreenPicture(Environment().ArtefactFile("portfolio-added-columns-" + ScreenSize() + ".png"));
     window->SetModified(false);
 }
 
