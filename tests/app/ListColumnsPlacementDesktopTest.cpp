@@ -1,8 +1,13 @@
-// Lists on a desktop with a window manager. On the starter database a new user
-// installs, every cell text and every column title shows whole in the VadovuRuroze
-// window's columns and in a new portfolio's default columns, and a portfolio that
-// grows a column through the columns sheet keeps its whole frame on the screen.
+// Lists and side panels on a desktop with a window manager. On the starter database
+// a new user installs, every cell text and every column title shows whole in the
+// VadovuRuroze window's columns and in a new portfolio's default columns, and a
+// portfolio that grows a column through the columns sheet keeps its whole frame on
+// the screen. The file browser and the inspector open apart and come back so after a
+// restart.
 #include "app/ApplicationParts.h"
+#include "app/CVexilVoskApp.h"
+#include "app/CWelcomeWindow.h"
+#include "app/ui/CFileBrowserWindow.h"
 #include "app/ui/VadovuRurozeList.h"
 #include "portfolio/ui/CPortfolioColumnsDialog.h"
 #include "portfolio/ui/CPortfolioWindow.h"
@@ -271,6 +276,50 @@ TEST_F(ListColumnsPlacementDesktopTest, AddingAColumnKeepsThePortfolioOnTheScree
     }
     SaveScreenPicture(Environment().ArtefactFile("portfolio-added-columns-" + ScreenSize() + ".png"));
     window->SetModified(false);
+}
+
+// A new user closes the welcome window: the file browser and the inspector open,
+// neither over the other where the screen has room for both side by side; the
+// application quits and starts again, and both come back where they were.
+TEST_F(ListColumnsPlacementDesktopTest, BrowserAndInspectorOpenApartAndComeBackSoAfterARestart)
+{
+    const auto frames = [] {
+        std::vector<QRect> shown;
+        for (const OSType kind : {kFileBrowserWindowKind, kChartInspectorWindowKind})
+        {
+            BWindowController* window = nullptr;
+            EXPECT_WAIT((window = BWindowController::FindWindowControllerOfKind(kind)) != nullptr &&
+                        window->GetWindowRef()->isVisible());
+            shown.push_back(window != nullptr ? WaitForFrame(window->GetWindowRef()) : QRect());
+        }
+        return shown;
+    };
+    const auto apart = [](const std::vector<QRect>& f) {
+        return f[0].width() + f[1].width() > Available().width() || !f[0].intersects(f[1]);
+    };
+    ASSERT_WAIT(BWindowController::FindWindowControllerOfKind(kWelcomeWindowKind) != nullptr);
+    QWidget* welcome = BWindowController::FindWindowControllerOfKind(kWelcomeWindowKind)->GetWindowRef();
+    WaitForFrame(welcome);
+    QWidget* close = BHIView::FindByID(welcome, kWelcomeCloseButton).GetViewRef();
+    ASSERT_NE(close, nullptr);
+    XClick(close->mapToGlobal(close->rect().center()));
+    const std::vector<QRect> first = frames();
+    SaveScreenPicture(Environment().ArtefactFile("browser-and-inspector-first-" + ScreenSize() + ".png"));
+    EXPECT_TRUE(apart(first)) << "the inspector at " << first[1].x() << "," << first[1].y() << " over the browser at "
+                              << first[0].x() << "," << first[0].y() << " to " << first[0].right() << ","
+                              << first[0].bottom();
+    for (const QRect& frame : first)
+        EXPECT_TRUE(Available().contains(frame));
+
+    // Quit as the Quit item does, then start again on the same preferences.
+    ASSERT_TRUE(mApp->QuitRequested());
+    BWindowController::CloseAllWindows();
+    FlushDeferredDeletes();
+    mApp.reset();
+    MakeApp().Startup();
+    const std::vector<QRect> again = frames();
+    SaveScreenPicture(Environment().ArtefactFile("browser-and-inspector-restarted-" + ScreenSize() + ".png"));
+    EXPECT_EQ(again, first);
 }
 
 } // namespace
