@@ -18,6 +18,10 @@ using vexil::RectWidth;
 constexpr int16_t kContent = 33;
 constexpr int16_t kRowSnapTolerance = 18;
 constexpr int32_t kMostHeight = 16000;
+// A window that grows or shrinks to its list stays where the user put it, kept on
+// the screen: it is not docked beside a side panel it lies over, which could push it
+// past the screen's edge where the panels leave too little room.
+constexpr bool kDockWhenFitting = false;
 
 // Whether a window of size current takes target under the apply-now mode: 99
 // always, 1 only to grow, -1 only to shrink, anything else never.
@@ -46,7 +50,7 @@ int16_t BWindowController::SnapWidthToBrowserColumns(const BBrowser& list, int16
     if (mode != 0 && Applies(mode, m, RectWidth(content)))
     {
         content.right = int16_t(content.left + m);
-        SetWindowRect(content, kContent, kContent, true, true);
+        SetWindowRect(content, kContent, kContent, kDockWhenFitting, true);
     }
     return m;
 }
@@ -67,7 +71,7 @@ int16_t BWindowController::SnapHeightToBrowserRows(const BBrowser& list, int16_t
     if (!Applies(mode, target, RectHeight(content)))
         return target;
     content.bottom = int16_t(content.top + target);
-    Rect constrained = ConstrainWindowRect(content, kContent, kContent, true, true);
+    Rect constrained = ConstrainWindowRect(content, kContent, kContent, kDockWhenFitting, true);
     int32_t height = RectHeight(constrained);
     if (height != h)
     {
@@ -79,7 +83,7 @@ int16_t BWindowController::SnapHeightToBrowserRows(const BBrowser& list, int16_t
     }
     SetResizeSnapHeight(int16_t(height), kRowSnapTolerance);
     constrained.bottom = int16_t(constrained.top + height);
-    SetWindowRect(constrained, kContent, kContent, true, true);
+    SetWindowRect(constrained, kContent, kContent, kDockWhenFitting, true);
     return int16_t(height);
 }
 
@@ -104,7 +108,7 @@ void BWindowController::FitWindowToBrowserColumns(const BBrowser& list, bool res
     {
         Rect content = GetWindowBounds(kContent);
         content.right = int16_t(content.left + std::min<int32_t>(width + extra, kMostHeight));
-        SetWindowRect(content, kContent, kContent, true, true);
+        SetWindowRect(content, kContent, kContent, kDockWhenFitting, true);
     }
 }
 
@@ -129,7 +133,7 @@ int16_t BWindowController::FitWindowToBrowserWidth(const BBrowser& list, int16_t
     if (Applies(mode, width, RectWidth(content)))
     {
         content.right = int16_t(content.left + width);
-        SetWindowRect(content, kContent, kContent, true, true);
+        SetWindowRect(content, kContent, kContent, kDockWhenFitting, true);
     }
     return width;
 }

@@ -248,7 +248,10 @@ void AddVadovuRurozeColumns(BBrowser& list)
         DataBrowserListViewColumnDesc desc;
         desc.propertyDesc.propertyID = layout.column;
         desc.propertyDesc.propertyType = kDataBrowserCustomType;
-        desc.headerBtnDesc.minimumWidth = 30;
+        // Fitting the columns to a narrow list never makes one narrower than the width
+        // its texts are laid out for (a date would show as "1…5"): the list scrolls
+        // sideways instead.
+        desc.headerBtnDesc.minimumWidth = layout.width;
         desc.headerBtnDesc.maximumWidth = 600;
         desc.headerBtnDesc.justification =
             layout.alignment == 2 ? kTextFlushRight : (layout.alignment == 1 ? kTextCenter : kTextFlushLeft);

@@ -41,6 +41,7 @@
 #include "ui/QtMenuAdapter.h"
 #include "ui/BViewController.h"
 #include "ui/BWindow.h"
+#include "ui/WindowFrame.h"
 #include "ui/FloaterPanels.h"
 #include "ui/QtEventTarget.h"
 #include "ui/QtKeyCodes.h"
@@ -287,8 +288,30 @@ Rect CChartInspectorWindow::FirstFrame() const
     frame.left = int16_t(screen.right - width);
     if (BWindowController* browser = FindWindowControllerOfKind(kFileBrowserWindowKind);
         browser != nullptr && browser->GetWindowRef() != nullptr && browser->GetWindowRef()->isVisible()) {
-        frame.top = int16_t(browser->GetWindowBounds(vexil::kWindowStructureRgn).bottom + 2);
+        const Rect b = browser->GetWindowBounds(vexil::kWindowStructureRgn);
+        frame.top = int16_t(b.bottom + 2);
         frame.bottom = int16_t(frame.top + height);
+        // On a screen too short for the two stacked, the screen would push the
+        // inspector up over the browser's foot: it goes beside the browser instead,
+        // level with its top, where the screen is wide enough. A window the window
+        // manager has not framed yet counts its title bar and borders still to come.
+        constexpr int kTitleBarToCome = 30;
+        constexpr int kSidesToCome = 2;
+        int down = 0;
+        int across = 0;
+        for (const QWidget* window : {GetWindowRef(), browser->GetWindowRef()})
+            if (!vexil::KnownFrameMargins(window).has_value()) {
+                down += kTitleBarToCome;
+                across += kSidesToCome;
+            }
+        const bool sameColumn = frame.left < b.right && b.left < frame.right;
+        const int right = b.left - 2 - across;
+        if (frame.bottom + down > screen.bottom && sameColumn && right - width >= screen.left) {
+            frame.right = int16_t(right);
+            frame.left = int16_t(frame.right - width);
+            frame.top = b.top;
+            frame.bottom = int16_t(frame.top + height);
+        }
     }
     return frame;
 }

@@ -129,7 +129,8 @@ private:
     void SetTitleFromController();
     void UpdateToolbar();
     void PlaceOnFirstUse();
-    // The first place: at the screen's right edge, below the file browser when it shows.
+    // The first place: at the screen's right edge, below the file browser when it shows,
+    // or left of it where the screen is too short for the two stacked.
     Rect FirstFrame() const;
     void KeepRightEdgeOnScreenOnceShown(int right);
     // Takes the keyboard focus from the pane's field, which commits it.

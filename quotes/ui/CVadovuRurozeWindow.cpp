@@ -10,6 +10,7 @@
 #include "ui/BHIView.h"
 #include "ui/BWindow.h"
 #include "ui/BrowserCellDrawing.h"
+#include "ui/BrowserGeometry.h"
 #include "ui/BrowserTypes.h"
 #include "ui/QtMenuAdapter.h"
 #include "ui/ToolbarImages.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -122,7 +124,8 @@ void CVadovuRurozeWindow::SetWidgets()
     while (sortKeys.GetCount() > 3)
         sortKeys.RemoveAt(sortKeys.GetCount() - 1);
     vexil::PrefRef state;
-    if (BUPrefs::CopyValue(PrefKey("DBUserState"), state) && state)
+    const bool savedLayout = BUPrefs::CopyValue(PrefKey("DBUserState"), state) && state;
+    if (savedLayout)
         list.SetUserState(*state);
     else
     {
@@ -131,7 +134,13 @@ void CVadovuRurozeWindow::SetWidgets()
     }
     sortKeys.SetPrimaryKey(BBrowserSortKey{int32_t(list.GetSortOrder()), list.GetSortProperty()});
 
+    LayOut();
     ReloadList();
+    if (!savedLayout)
+    {
+        FitColumnsBesideScrollBar();
+        SnapWidthToColumns();
+    }
     RestoreSavedSelection();
 
     vexil::GiveButtonImages(window, 1300, vexil::kToolbarPlus, vexil::kToolbarPlusInactive, vexil::kToolbarPlusPressed);
@@ -191,25 +200,50 @@ void CVadovuRurozeWindow::ReceiveMessage(MessageT message, int32_t size, void* p
     BWindowController::ReceiveMessage(message, size, parameter);
 }
 
+int32_t CVadovuRurozeWindow::ScrollBarRoom() const
+{
+    auto* view = qobject_cast<const QAbstractScrollArea*>(list.GetControlRef());
+    if (view == nullptr)
+        return 0;
+    // Before the first layout the bar's range is not known yet: the rows tell.
+    if (view->verticalScrollBar()->maximum() > 0 ||
+        int64_t(records.GetCount()) * list.GetRowHeight() > list.GetVisibleHeight())
+        return view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view->verticalScrollBar());
+    return 0;
+}
+
+void CVadovuRurozeWindow::FitColumnsBesideScrollBar()
+{
+    const int32_t room = ScrollBarRoom();
+    const auto* view = qobject_cast<const QAbstractScrollArea*>(list.GetControlRef());
+    // A bar already shown is counted by the list itself.
+    if (room == 0 || view == nullptr || view->verticalScrollBar()->isVisible())
+        return;
+    std::vector<vexil::BrowserColumnSpan> spans;
+    for (int32_t p = 0; p < list.GetColumnCount(); ++p)
+    {
+        DataBrowserListViewHeaderDesc desc;
+        list.GetHeaderDesc(list.GetColumnProperty(p), desc);
+        spans.push_back({list.GetColumnWidth(p), desc.minimumWidth, desc.maximumWidth});
+    }
+    const std::vector<int32_t> widths = vexil::FitColumnWidths(spans, list.GetAvailableWidth() - room);
+    for (size_t p = 0; p < widths.size(); ++p)
+        list.SetColumnWidth(int32_t(p), uint16_t(std::clamp(widths[p], 0, 0xFFFF)));
+}
+
 void CVadovuRurozeWindow::SnapWidthToColumns()
 {
     // The window is never wider than the columns (and the scroll bar when it shows),
     // and snaps to the borders between them.
     std::vector<int16_t> columns;
-    int32_t total = 0;
+    int32_t total = ScrollBarRoom();
     for (int32_t p = 0; p < list.GetColumnCount(); ++p)
     {
         columns.push_back(int16_t(list.GetColumnWidth(p)));
         total += columns.back();
     }
     if (auto* view = qobject_cast<QAbstractScrollArea*>(list.GetControlRef()))
-    {
         total += 2 * view->frameWidth();
-        // Before the first layout the bar's range is not known yet: the rows tell.
-        if (view->verticalScrollBar()->maximum() > 0 ||
-            int64_t(records.GetCount()) * list.GetRowHeight() > view->viewport()->height())
-            total += view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view->verticalScrollBar());
-    }
     const int16_t width = int16_t(std::clamp<int32_t>(total, kMinimumWidth, 16000));
     SetResizeSnapWidths(vexil::SnapWidthsForColumns(width, 0, columns), kWidthSnapTolerance);
     SetMaximumWidth(width);

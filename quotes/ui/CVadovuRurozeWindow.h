@@ -129,6 +129,12 @@ private:
     void PopUpActionMenu();
     void LayOut();
     void SnapWidthToColumns();
+    // The width the list's vertical scroll bar takes beside the columns: 0 while the
+    // rows fit the list's height.
+    int32_t ScrollBarRoom() const;
+    // Columns fitted to the list before its rows came leave room for the scroll bar
+    // the rows bring, so that none lies partly under it.
+    void FitColumnsBesideScrollBar();
     void RestoreSavedSelection();
     void AddCreateAction(bool selectAfter);
     void AddEditAction();

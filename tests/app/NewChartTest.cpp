@@ -1,7 +1,6 @@
 // A new user's first chart: the starter database installed from the welcome window,
 // then File > New Chart from the menu bar of the window in front.
 #include "app/ApplicationParts.h"
-#include "app/CWelcomeWindow.h"
 #include "app/ui/DocumentOpeners.h"
 #include "app/ui/VadovuRurozeList.h"
 #include "charts/CChartPaneRec.h"
@@ -18,11 +17,10 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/MenuBarTestSupport.h"
 #include "tests/app/PopUpMenuTestSupport.h"
+#include "tests/app/StarterDatabaseSupport.h"
 #include "tests/foundation/BuiltResources.h"
 #include "tests/ui/DesktopTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
-#include "textimport/CUTIQueue.h"
-#include "textimport/ui/CUTIResultsWindow.h"
 #include "ui/BToolbarItemView.h"
 #include "ui/BWindowController.h"
 
@@ -42,9 +40,7 @@
 #include <QWidget>
 
 #include <cctype>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 #include <vector>
 
 namespace vexil::test {
@@ -63,31 +59,6 @@ protected:
         RegisterApplicationParts();
         MakeApp().Startup();
         return InstallStarterDatabase();
-    }
-
-    // Installs the starter database as a new user does and answers the window that
-    // shows the import's report, the one in front when it ends.
-    QWidget* InstallStarterDatabase()
-    {
-        CWelcomeWindow::ShowWelcomeWindow()->InstallStarterDatabase();
-        CUTIQueue& queue = CUTIQueue::GetQueue();
-        std::vector<CUTICompletedJob> done;
-        for (int i = 0; i < 12000 && done.empty(); ++i)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            QCoreApplication::processEvents();
-            queue.CopyCompletedJobs(done);
-        }
-        if (done.size() != 1u)
-            return nullptr;
-        CUTIResultsWindow* results = nullptr;
-        for (int i = 0; i < 500 && results == nullptr; ++i)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            QCoreApplication::processEvents();
-            results = CUTIResultsWindow::FindForJob(done[0].id);
-        }
-        return results == nullptr ? nullptr : results->GetWindowRef();
     }
 
     ScopedBuiltResources mResources;

@@ -190,6 +190,19 @@ protected:
 
     QColor Pixel(int x, int y) const { return image.pixelColor(x, y); }
 
+    // A text cell of the list's first item in kCell.
+    TextCell Cell(const char* text, DataBrowserPropertyID column, int16_t alignment)
+    {
+        TextCell cell;
+        cell.list = &list;
+        cell.text = text;
+        cell.cell = kCell;
+        cell.item = 1;
+        cell.column = column;
+        cell.alignment = alignment;
+        return cell;
+    }
+
     // The darkest grey level inside the cell.
     int Darkest() const
     {
@@ -306,13 +319,7 @@ TEST_F(CellPaintingTest, HeaderJustificationAlignsText)
         for (DataBrowserPropertyID column : {kColA, kColB})
         {
             image.fill(Qt::white);
-            TextCell cell;
-            cell.list = &list;
-            cell.text = "W";
-            cell.cell = kCell;
-            cell.item = 1;
-            cell.column = column;
-            cell.alignment = kCellAlignFromHeader;
+            const TextCell cell = Cell("W", column, kCellAlignFromHeader);
             {
                 QPainter painter(&image);
                 // The variant on the list's own metrics always takes the header's alignment.
@@ -334,6 +341,28 @@ TEST_F(CellPaintingTest, HeaderJustificationAlignsText)
                 EXPECT_LT(leftmost, middle);
         }
     }
+}
+
+// A column reaching past the list's right edge shows its text as the whole column
+// lays it out, cut at the edge: never shortened to the part in sight ("1…5").
+TEST_F(CellPaintingTest, ATextPartlyOutOfSightIsCutNotShortened)
+{
+    const auto paint = [this](int listWidth) {
+        view->setGeometry(0, 0, listWidth, 240);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        DrawTextCell(painter, Cell("12/31/2025 12/31/2025", kColA, kCellAlignLeft));
+        return GetCellClipRect(list, nullptr, kCell);
+    };
+    paint(360);
+    const QImage whole = image.copy();
+    const Rect clip = paint(110);
+    ASSERT_LT(clip.right, kCell.right) << "the cell is meant to reach past the list";
+    int differing = 0;
+    for (int y = kCell.top; y < kCell.bottom; ++y)
+        for (int x = kCell.left; x < clip.right; ++x)
+            differing += image.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(CellPaintingTest, RowlessTextCellColoursAndGuideLine)

@@ -4,6 +4,7 @@
 #include "quotes/ui/CVadovuRurozeWindow.h"
 
 #include "app/ui/DocumentOpeners.h"
+#include "app/ui/VadovuRurozeList.h"
 #include "charts/ChartWindowOpeners.h"
 #include "foundation/BUPrefs.h"
 #include "foundation/MainLoop.h"
@@ -21,6 +22,7 @@
 #include "ui/BrowserTypes.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QTest>
 #include <QLineEdit>
@@ -388,6 +390,30 @@ TEST_F(VadovuRurozeWindowTest, AllTypesIsStoredAsDisplayTypeZero)
     int32_t stored = -1;
     ASSERT_TRUE(BUPrefs::LoadLong(BCFString("VadovuRurozeWindowDisplayType"), stored));
     EXPECT_EQ(0, stored);
+}
+
+// A window that comes back narrower than its columns scrolls sideways: its columns
+// keep the room their texts need.
+TEST_F(VadovuRurozeWindowTest, ANarrowWindowKeepsItsColumnsWholeAndScrollsSideways)
+{
+    // More rows than the list shows, so its scroll bar takes room too.
+    for (int i = 0; i < 30; ++i)
+        MakeFile(Stock((std::string("T") + char('A' + i % 26) + char('A' + i / 26)).c_str()),
+                 {QuoteLine(0, 10), QuoteLine(1, 12)});
+    BUPrefs::SaveRect(BCFString("VadovuRurozeWindowPositionRect"), Rect{60, 40, 460, 360});
+    CVadovuRurozeWindow& window = *CVadovuRurozeWindow::ShowVadovuRurozeWindow();
+    QWidget* list = window.GetList().GetControlRef();
+    EXPECT_LT(list->width(), window.GetList().GetColumnsWidth()) << "the columns were squeezed into the list";
+    const QFontMetrics metrics(list->font());
+    for (const DataBrowserPropertyID column : {kVadovuRurozeCloseColumn, kVadovuRurozeDateColumn})
+    {
+        VadovuRurozeCell cell;
+        GetVadovuRurozeCellData(window.GetRecords(), 1, column, 2, cell);
+        EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(cell.text.ToUTF8())) + 6,
+                  window.GetList().GetNamedColumnWidth(column))
+            << cell.text.ToUTF8();
+    }
+    SaveWidgetPicture(window.GetWindowRef(), Environment().ArtefactFile("vadovururoze-window-narrow.png"));
 }
 
 TEST_F(VadovuRurozeWindowTest, ScreenshotOverFortyTickers)
