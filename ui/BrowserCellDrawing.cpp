@@ -12,9 +12,6 @@
 #include <QStyle>
 #include <QWidget>
 
-#include <cstdint>
-#include <limits>
-
 namespace vexil {
 
 namespace {
@@ -196,14 +193,8 @@ void DrawTextCell(QPainter& painter, const TextCell& request)
         textColor = ToQColor(*request.textColor);
     if (request.themeFontID != kCellFontCurrent && list.GetControlRef())
         painter.setFont(list.GetControlRef()->font());
-    // The text is laid out in its cell's whole width and the clip cuts what lies past
-    // the list's edge: a column partly scrolled out of sight or under the scroll bar
-    // shows the start of its text, not a shortened "1…5" of its own.
-    Rect rowClip = clip;
-    rowClip.left = std::numeric_limits<int16_t>::min();
-    rowClip.right = std::numeric_limits<int16_t>::max();
     const QRect textRect =
-        ToQRect(CellTextRect(request.cell, rowClip, request.textInset, request.icon != nullptr, rowHeight));
+        ToQRect(CellTextRect(request.cell, clip, request.textInset, request.icon != nullptr, rowHeight));
     DrawCellText(painter, textRect, request.text, alignment, textColor);
     painter.restore();
 

@@ -343,28 +343,6 @@ TEST_F(CellPaintingTest, HeaderJustificationAlignsText)
     }
 }
 
-// A column reaching past the list's right edge shows its text as the whole column
-// lays it out, cut at the edge: never shortened to the part in sight ("1…5").
-TEST_F(CellPaintingTest, ATextPartlyOutOfSightIsCutNotShortened)
-{
-    const auto paint = [this](int listWidth) {
-        view->setGeometry(0, 0, listWidth, 240);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        DrawTextCell(painter, Cell("12/31/2025 12/31/2025", kColA, kCellAlignLeft));
-        return GetCellClipRect(list, nullptr, kCell);
-    };
-    paint(360);
-    const QImage whole = image.copy();
-    const Rect clip = paint(110);
-    ASSERT_LT(clip.right, kCell.right) << "the cell is meant to reach past the list";
-    int differing = 0;
-    for (int y = kCell.top; y < kCell.bottom; ++y)
-        for (int x = kCell.left; x < clip.right; ++x)
-            differing += image.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
-    EXPECT_EQ(differing, 0);
-}
-
 TEST_F(CellPaintingTest, RowlessTextCellColoursAndGuideLine)
 {
     const RGBColor red{0xFFFF, 0, 0};
