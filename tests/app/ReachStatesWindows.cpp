@@ -237,18 +237,27 @@ bool SaveAPortfolio()
     return bool(out);
 }
 
-// Window > Show Inspector, the chart staying in front; once the inspector shows the
-// chart's selected item.
-bool OpenTheInspector()
+// The inspector showing the chart's selected item, within a moment: on a desktop the
+// windows' activation and the announcement arrive on later turns.
+bool InspectorShowsAnItem(CChartInspectorWindow& inspector)
 {
-    BWindowController* front = BWindowController::FindWindowControllerOfKind(kChartWindowKind);
+    return QTest::qWaitFor([&inspector] { return inspector.GetItemKind() != 0; }, 5000);
+}
+
+// Window > Show Inspector first, then the chart put in the state, which the inspector
+// follows as it does the user's selection.
+bool WithTheInspector(BWindowController& chart, bool (*state)(BWindowController&))
+{
     BCarbonEvent::ProcessCommand(FourCharCode("CIns"));
     QCoreApplication::processEvents();
-    if (front != nullptr)
-        front->GetWindowRef()->activateWindow();
     auto* inspector =
         dynamic_cast<CChartInspectorWindow*>(BWindowController::FindWindowControllerOfKind(kChartInspectorKind));
-    return inspector != nullptr && QTest::qWaitFor([inspector] { return inspector->GetItemKind() != 0; }, 2000);
+    if (inspector == nullptr)
+        return false;
+    chart.GetWindowRef()->raise();
+    chart.GetWindowRef()->activateWindow();
+    static_cast<void>(QTest::qWaitForWindowActive(chart.GetWindowRef()));
+    return state(chart) && InspectorShowsAnItem(*inspector);
 }
 
 // A new chart in front of the inspector, put in the state: the inspector shows its
@@ -259,10 +268,10 @@ bool ShowAnItemOfANewChart(BWindowController& controller, bool (*state)(BWindowC
     BCarbonEvent::ProcessCommand(FourCharCode("NwCS"));
     QCoreApplication::processEvents();
     BWindowController* chart = BWindowController::FindWindowControllerOfKind(kChartWindowKind);
-    if (chart == nullptr || !state(*chart))
+    if (chart == nullptr)
         return false;
-    QCoreApplication::processEvents();
-    return inspector.GetItemKind() != 0;
+    static_cast<void>(QTest::qWaitForWindowActive(chart->GetWindowRef()));
+    return state(*chart) && InspectorShowsAnItem(inspector);
 }
 
 // Whether a shown control of the window sends the code.
@@ -343,15 +352,17 @@ std::vector<ReachState> WindowReachStates(std::string_view window, const CTicker
                      return AddAPane(c) && SelectInTheChart(c, kChartSelectPane) && Give(c, FourCharCode("CPnM"));
                  }},
                 {"an item selected, the inspector open",
-                 [](BWindowController& c) { return SelectAChartItem(c) && OpenTheInspector(); }},
+                 [](BWindowController& c) { return WithTheInspector(c, &SelectAChartItem); }},
                 {"an item selected, its settings saved, the inspector open",
                  [](BWindowController& c) {
-                     return SelectAChartItem(c) && SaveTheSelectedSettings(c) && OpenTheInspector();
+                     return WithTheInspector(c, [](BWindowController& chart) {
+                         return SelectAChartItem(chart) && SaveTheSelectedSettings(chart);
+                     });
                  }},
                 {"a trend line drawn, the inspector open",
-                 [](BWindowController& c) { return DrawATrendLine(c) && OpenTheInspector(); }},
+                 [](BWindowController& c) { return WithTheInspector(c, &DrawATrendLine); }},
                 {"a custom indicator added, the inspector open",
-                 [](BWindowController& c) { return AddACustomIndicator(c) && OpenTheInspector(); }},
+                 [](BWindowController& c) { return WithTheInspector(c, &AddACustomIndicator); }},
                 {"a template saved",
                  [](BWindowController& c) {
                      const std::filesystem::path templates = GetDataFolders().templates;
