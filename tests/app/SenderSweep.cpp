@@ -3,6 +3,7 @@
 #include "tests/app/MenuBarTestSupport.h"
 #include "tests/ui/DesktopTestSupport.h"
 #include "ui/BBevelButton.h"
+#include "ui/BControl.h"
 #include "ui/BImageButtonView.h"
 #include "ui/BToolbarItemView.h"
 #include "ui/BViewController.h"
@@ -22,6 +23,9 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QSet>
 #include <set>
 #include <QTabBar>
@@ -69,6 +73,41 @@ void Click(QWidget* item)
     ClickAsTheUserDoes(item);
 }
 
+// The command a scroll bar sends as it moves (0: it moves its view only).
+OSType ScrollBarCommand(QWidget* widget)
+{
+    if (qobject_cast<QScrollBar*>(widget) == nullptr)
+        return 0;
+    return OSType(BControl(widget).GetLongProperty(FourCharCode("Cmmd")));
+}
+
+// A click in the scroll bar's track beside its thumb, as a user pages it; false when
+// the thumb fills the track.
+bool ClickTrack(QScrollBar* bar)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    if (bar->orientation() == Qt::Horizontal)
+        option.state |= QStyle::State_Horizontal;
+    for (const QStyle::SubControl part : {QStyle::SC_ScrollBarSubPage, QStyle::SC_ScrollBarAddPage})
+    {
+        const QRect track = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+        if (track.width() > 2 && track.height() > 2)
+        {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, track.center());
+            return true;
+        }
+    }
+    return false;
+}
+
 void RightClick(QWidget* widget)
 {
     const QPoint center = widget->rect().center();
@@ -80,6 +119,10 @@ void RightClick(QWidget* widget)
 std::string NameOf(QWidget* widget)
 {
     std::string name = widget->objectName().toStdString();
+    // A toolbar item is known by its label.
+    if (auto* item = dynamic_cast<BToolbarItemView*>(BViewController::GetFromView(widget));
+        item != nullptr && item->GetLabel().IsNotEmpty())
+        name = "\"" + item->GetLabel().ToUTF8() + "\"";
     if (auto* button = qobject_cast<QAbstractButton*>(widget); button != nullptr && !button->text().isEmpty())
         name = "\"" + button->text().toStdString() + "\"";
     if (QWidget* parent = widget->parentWidget(); parent != nullptr && !parent->isWindow())
@@ -157,6 +200,13 @@ int SenderUse::Taken(OSType command) const
         if (delivery.command == command && delivery.status != eventNotHandledErr)
             most = std::max(most, ++byTarget[delivery.target]);
     return most;
+}
+
+bool SenderUse::Works(OSType command) const
+{
+    const bool delivered = std::any_of(deliveries.begin(), deliveries.end(),
+                                       [command](const Delivery& delivery) { return delivery.command == command; });
+    return Taken(command) == 1 || (Taken(command) == 0 && delivered && opened > 0);
 }
 
 bool SenderUse::Answered() const
@@ -274,7 +324,9 @@ void SenderSweep::ListWidgets(QWidget& window, int tabBar, int tab, std::vector<
             mPopUps->ResumeWatchdog();
             continue;
         }
-        if (IsFrameworkButton(widget) && PopsUpAMenu(widget))
+        // A push button that says it pops up a menu is one too.
+        if ((IsFrameworkButton(widget) || (IsPushButton(widget) && widget->property("popsUpMenu").toBool())) &&
+            PopsUpAMenu(widget))
         {
             const int before = mPopUps->popUps;
             Click(widget);
@@ -293,6 +345,13 @@ void SenderSweep::ListWidgets(QWidget& window, int tabBar, int tab, std::vector<
         }
         if ((IsFrameworkButton(widget) || IsPushButton(widget)) && !IsChosenRadio(widget))
             senders.push_back(base);
+        // A scroll bar that sends a command as it moves, paged by a click in its track.
+        if (const OSType command = ScrollBarCommand(widget); command != 0)
+        {
+            Sender sender = base;
+            sender.command = command;
+            senders.push_back(sender);
+        }
     }
     // The contextual menus of the views, each asked for by a right click.
     for (size_t index = 0; index < guarded.size(); ++index)
@@ -362,6 +421,8 @@ bool SenderSweep::Apply(QWidget& window, const Sender& sender)
     switch (sender.how)
     {
     case Sender::How::kClick: {
+        if (auto* bar = qobject_cast<QScrollBar*>(widget))
+            return ClickTrack(bar);
         // A segment or toggle's state is the value a click sets.
         const QPointer<QAbstractButton> button = qobject_cast<QAbstractButton*>(widget);
         const bool checkable = button != nullptr && button->isCheckable();
@@ -492,6 +553,20 @@ SenderUse SenderSweep::Watch(QWidget& window, const std::function<bool()>& act)
     return use;
 }
 
+void SenderSweep::CancelWhatWasOpened(QWidget* window)
+{
+    // As a user would: while a sheet stands the window takes no other command, and
+    // the next opening may find it again.
+    if (BWindowController* controller = window == nullptr ? nullptr : BWindowController::FindWindowController(window))
+    {
+        if (controller->GetChildSheet() != nullptr)
+            controller->ChildSheetCancel();
+        if (controller->GetAlertSheet() != nullptr)
+            controller->AlertSheetCancel();
+    }
+    DismissDialogs();
+}
+
 std::set<OSType> SenderSweep::WorkingCodes(const std::function<QWidget*()>& open, const std::set<OSType>& table)
 {
     std::set<OSType> working;
@@ -510,25 +585,10 @@ std::set<OSType> SenderSweep::WorkingCodes(const std::function<QWidget*()>& open
             continue;
         const QPointer<QWidget> used = window;
         const SenderUse use = Use(*window, sender);
-        // A sheet the use opened is cancelled, as a user would: while it stands the
-        // window takes no other command, and the next opening may find it again.
-        if (BWindowController* controller = used == nullptr ? nullptr : BWindowController::FindWindowController(used))
-        {
-            if (controller->GetChildSheet() != nullptr)
-                controller->ChildSheetCancel();
-            if (controller->GetAlertSheet() != nullptr)
-                controller->AlertSheetCancel();
-        }
-        DismissDialogs();
+        CancelWhatWasOpened(used);
         for (const OSType code : table)
-        {
-            // Taken once; or delivered once and answered with what it names opened
-            // (Open… leaves the command to the platform once its dialog shows).
-            const bool delivered = std::any_of(use.deliveries.begin(), use.deliveries.end(),
-                                               [code](const SenderUse::Delivery& d) { return d.command == code; });
-            if (use.Taken(code) == 1 || (use.Taken(code) == 0 && delivered && use.opened > 0))
+            if (use.Works(code))
                 working.insert(code);
-        }
     }
     return working;
 }

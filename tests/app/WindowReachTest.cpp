@@ -33,6 +33,7 @@
 #include "scans/ui/CFunctionLibraryWindow.h"
 #include "scans/ui/FunctionLibraryWindowCommandTable.h"
 #include "systemtest/ui/CSystemTestResultsWindow.h"
+#include "indicators/CSystemTestItemRec.h"
 #include "systemtest/ui/CSystemTestSpecWindow.h"
 #include "systemtest/ui/CTradingSystemWindow.h"
 #include "systemtest/ui/SystemTestResultsWindowCommandTable.h"
@@ -41,7 +42,13 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/MenuBarTestSupport.h"
 #include "tests/app/PopUpMenuTestSupport.h"
+#include "tests/app/ReachStates.h"
 #include "tests/app/SavedResultsWindow.h"
+#include "foundation/BFile.h"
+#include "indicators/CSystemTestItemSummaryRec.h"
+#include "quotes/CDataFoldersRec.h"
+#include "systemtest/SystemTestResultsDocument.h"
+#include "tests/app/SenderSweep.h"
 #include "ui/BControl.h"
 #include "ui/BImageButtonView.h"
 #include "ui/BPopupMenu.h"
@@ -64,11 +71,15 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 // The file-database editors and the quote editor.
@@ -163,6 +174,23 @@ BWindowController* OpenWelcomeWithoutStarterImport()
     return BWindowController::FindWindowControllerOfKind(kWelcomeWindowKind);
 }
 
+// A system-test results window on a saved run that tested the fixture's security:
+// its row is there to chart and copy.
+BWindowController* OpenResultsOfOneSecurity()
+{
+    const std::filesystem::path folder = GetDataFolders().systemTests;
+    if (!std::filesystem::exists(folder / "One Security.systest"))
+    {
+        SystemTestResultsDocument run;
+        run.Spec.TestType = kTestBatchTickers;
+        run.TestedItems.items.push_back(std::make_shared<CSystemTestItemSummaryRec>(0, PortfolioTicker("ACME")));
+        BFile out(folder, BCFString("One Security.systest"));
+        run.Save(out);
+    }
+    CSystemTestResultsWindow::OpenWindow(folder / "One Security.systest");
+    return BWindowController::FindWindowControllerOfKind(kSystemTestResultsKind);
+}
+
 // An import that an earlier Start Import began ends with its queue, so that no job
 // runs on while the next code is given; the next command makes the queue anew.
 void EndTheImportOfAnEarlierCode(BWindowController&)
@@ -183,7 +211,7 @@ const WindowKindCase kKinds[] = {
      &SelectAFolderInTheBrowser},
     {FourCharCode("CIns"), "chart-inspector", kChartInspectorKind, &GetChartInspectorWindowCommands, nullptr, nullptr,
      false},
-    {0, "system-test-results", kSystemTestResultsKind, &GetSystemTestResultsWindowCommands, &OpenSavedSystemTestResults,
+    {0, "system-test-results", kSystemTestResultsKind, &GetSystemTestResultsWindowCommands, &OpenResultsOfOneSecurity,
      nullptr, false},
     // The notes, create-quote-file, quote-file audit and function library windows.
     {FourCharCode("NotW"), "notes", kNotesWindowKind, &GetNotesWindowCommands, nullptr, nullptr, false},
@@ -207,6 +235,26 @@ const WindowKindCase kKinds[] = {
      &EndTheImportOfAnEarlierCode},
 };
 
+// Each window's states: as it opens, then the states its users reach, with the
+// fixture's security where they need one.
+std::vector<ReachState> StatesOf(std::string_view window, const CTickerID& ticker)
+{
+    std::vector<ReachState> states{{"as opened", nullptr}};
+    for (std::vector<ReachState> more : {WindowReachStates(window, ticker), ToolReachStates(window)})
+        states.insert(states.end(), more.begin(), more.end());
+    return states;
+}
+
+// Windows whose senders are still counted by what they say they send rather than
+// used in the states where they work; each leaves the set once its states are given.
+bool IsCountedByWhatItSays(std::string_view window)
+{
+    static const std::set<std::string_view> kWindows = {
+        "portfolio", "vadovururoze", "import-queue",
+        "import-document", "import-settings", "mappings", "holidays", "quote-editor"};
+    return kWindows.count(window) != 0;
+}
+
 class WindowReachTest : public AppTest
 {
 protected:
@@ -216,6 +264,17 @@ protected:
         RegisterApplicationParts();
         StartUpAndCloseEverything();
         mPopUps = std::make_unique<PopUpRecorder>();
+        // A security to chart, quote and list, with more days than a chart shows at
+        // once, so that its scroll bar pages.
+        mTicker = KnownPortfolioTicker("ACME");
+        QFileWriteHandle writer(mTicker);
+        for (uint32_t day = 3; day <= 400; ++day)
+        {
+            CQuoteLineRec line;
+            line.date = 3793305600u + day * 86400u;
+            line.open = line.high = line.low = line.close = BPrice::FromDouble(10 + day % 7);
+            writer.GetFile().lines.InsertLine(line);
+        }
     }
 
     void TearDown() override
@@ -383,7 +442,176 @@ protected:
         }
     }
 
+    // Opens the window afresh with open and puts it in the state; nullptr when either
+    // fails.
+    static QWidget* OpenIn(const std::function<BWindowController*()>& open, const ReachState& state)
+    {
+        BWindowController* controller = open();
+        if (controller == nullptr || controller->GetWindowRef() == nullptr)
+            return nullptr;
+        const QPointer<QWidget> window = controller->GetWindowRef();
+        if (state.prepare != nullptr && !state.prepare(*controller))
+        {
+            ADD_FAILURE() << "the window could not be put in the state \"" << state.name << "\"";
+            return nullptr;
+        }
+        QCoreApplication::processEvents();
+        return window;
+    }
+
+    // Every code of the table has a sender that, used on the window opened afresh by
+    // open and put in one of its states, delivers the code once to a handler that
+    // takes it; or it is excused, and the excuse's sender does so in the excuse's
+    // state. An excuse of a code that works in the window, or of a code the table
+    // no longer holds, fails too.
+    void ExpectEachCodeWorksOrIsExcused(const char* name, OSType kind, std::span<const OSType> codes,
+                                        const std::function<BWindowController*()>& open)
+    {
+        // The sweep's pop-up seam and watchdog stand alone.
+        mPopUps.reset();
+        {
+            SenderSweep sweep(mAlerts, [this] { return int(TakeSteps().size()); });
+            const std::vector<ReachState> states = StatesOf(name, mTicker);
+            const std::set<OSType> table(codes.begin(), codes.end());
+            std::set<OSType> working;
+            std::string tried;
+            for (const ReachState& state : states)
+            {
+                std::set<OSType> wanted;
+                std::set_difference(table.begin(), table.end(), working.begin(), working.end(),
+                                    std::inserter(wanted, wanted.end()));
+                if (wanted.empty())
+                    break;
+                tried += (tried.empty() ? "" : ", ") + std::string(state.name);
+                const std::set<OSType> found =
+                    sweep.WorkingCodes([&open, &state] { return OpenIn(open, state); }, wanted);
+                working.insert(found.begin(), found.end());
+            }
+            std::set<OSType> named;
+            std::vector<CommandReason> excuses;
+            for (const CommandReason& entry : GetCommandsSentIndirectly())
+                if (entry.window == kind)
+                {
+                    named.insert(entry.code);
+                    excuses.push_back(entry);
+                }
+            for (const CommandReason& entry : GetCommandsAwaitingSenders())
+                if (entry.window == kind)
+                    named.insert(entry.code);
+            for (const OSType code : table)
+                EXPECT_TRUE(working.count(code) != 0 || named.count(code) != 0)
+                    << name << ": " << CodeName(code) << " has no working sender (states: " << tried << ")";
+            for (const OSType code : named)
+            {
+                EXPECT_TRUE(table.count(code) != 0)
+                    << name << ": " << CodeName(code) << " is listed but not in the table";
+                EXPECT_TRUE(working.count(code) == 0)
+                    << name << ": " << CodeName(code) << " is listed but works in the window";
+            }
+            for (const CommandReason& excuse : excuses)
+                ExpectExcuseWorks(sweep, name, states, open, excuse);
+        }
+        mPopUps = std::make_unique<PopUpRecorder>();
+    }
+
+    // The excuse's sender works where it names: on the window opened afresh and put
+    // in the excuse's state, the senders of the shown windows whose description holds
+    // the excuse's sender are used in turn, each on a window opened afresh again; one
+    // must deliver the code once to a handler that takes it.
+    static void ExpectExcuseWorks(SenderSweep& sweep, const char* name, const std::vector<ReachState>& states,
+                                  const std::function<BWindowController*()>& open, const CommandReason& excuse)
+    {
+        const std::string what = std::string(name) + ": " + CodeName(excuse.code);
+        if (excuse.sender == nullptr)
+        {
+            ADD_FAILURE() << what << " is excused without the sender a user sends it with";
+            return;
+        }
+        const std::string stateName = excuse.state == nullptr ? states.front().name : excuse.state;
+        const auto state = std::find_if(states.begin(), states.end(),
+                                        [&stateName](const ReachState& s) { return stateName == s.name; });
+        if (state == states.end())
+        {
+            ADD_FAILURE() << what << "'s state \"" << stateName << "\" is not one of the window's";
+            return;
+        }
+        std::vector<std::pair<OSType, Sender>> matching;
+        // Those that say they send the code and do not match, for the reader.
+        std::string others;
+        std::vector<OSType> shownKinds;
+        if (OpenIn(open, *state) != nullptr)
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (BWindowController* controller = BWindowController::FindWindowController(top);
+                    controller != nullptr && controller->GetWindowRef() == top && top->isVisible())
+                    shownKinds.push_back(controller->GetKind());
+        // Each shown window listed on the state made afresh: listing one window's
+        // contextual menus selects what they are for, which another window follows.
+        for (const OSType kindOfWindow : shownKinds)
+        {
+            if (OpenIn(open, *state) == nullptr)
+                break;
+            BWindowController* controller = BWindowController::FindWindowControllerOfKind(kindOfWindow);
+            if (controller == nullptr || controller->GetWindowRef() == nullptr)
+                continue;
+            QWidget* window = controller->GetWindowRef();
+            std::vector<Sender> senders = sweep.ListSenders(*window);
+            // The buttons the sweep leaves alone as choosing a value (a radio
+            // group's), clicked as a user chooses.
+            // A chosen segment pressed again may pop up a menu (the line-study
+            // tool's): its items.
+            const QList<QWidget*> widgets = window->findChildren<QWidget*>();
+            for (int index = 0; index < widgets.size(); ++index)
+            {
+                auto* button = qobject_cast<QAbstractButton*>(widgets[index]);
+                if (button == nullptr || !button->isCheckable() || !button->isVisibleTo(window) ||
+                    !button->isEnabled())
+                    continue;
+                const std::string className = widgets[index]->metaObject()->className();
+                const std::string text = "\"" + button->text().toStdString() + "\"";
+                if (!button->isChecked() && !button->text().isEmpty())
+                    senders.push_back({Sender::How::kClick, -1, -1, index, className, text, {}, 0});
+                if (!button->isChecked())
+                    continue;
+                const int before = sweep.PopUps().popUps;
+                ClickAsTheUserDoes(button);
+                if (sweep.PopUps().popUps != before)
+                    for (const PopUpItem& item : sweep.PopUps().lastItems)
+                        if (item.enabled)
+                            senders.push_back(
+                                {Sender::How::kPressMenu, -1, -1, index, className, text, item.path, item.command});
+                DismissDialogs();
+            }
+            for (const Sender& sender : senders)
+                if (sender.command == 0 || sender.command == excuse.code)
+                {
+                    if (sender.Describe().find(excuse.sender) != std::string::npos)
+                        matching.emplace_back(kindOfWindow, sender);
+                    else if (sender.command == excuse.code)
+                        others += "\n  " + sender.Describe();
+                }
+        }
+        std::string uses;
+        for (const auto& [kindOfWindow, sender] : matching)
+        {
+            if (OpenIn(open, *state) == nullptr)
+                break;
+            BWindowController* controller = BWindowController::FindWindowControllerOfKind(kindOfWindow);
+            if (controller == nullptr || controller->GetWindowRef() == nullptr)
+                continue;
+            const QPointer<QWidget> window = controller->GetWindowRef();
+            const SenderUse use = sweep.Use(*window, sender);
+            SenderSweep::CancelWhatWasOpened(window);
+            if (use.Works(excuse.code))
+                return;
+            uses += "\n  " + sender.Describe() + ": " + use.Describe();
+        }
+        ADD_FAILURE() << what << ": no sender \"" << excuse.sender << "\" in the state \"" << stateName
+                      << "\" delivers it once to a handler that takes it" << (matching.empty() ? " (none found)" : uses)
+                      << (others.empty() ? "" : "\n other senders of the code:" + others);
+    }
+
     std::unique_ptr<PopUpRecorder> mPopUps;
+    CTickerID mTicker;
     // File dialogs and save questions show nothing and wait here.
     NavDialogScript mNavScript;
 };
@@ -414,17 +642,34 @@ TEST_F(WindowReachTest, EachWindowsDispatchTakesEveryCodeOfItsTable)
 // does a list entry of a code the window's table no longer holds.
 TEST_F(WindowReachTest, EveryCodeOfEachWindowsTableHasASenderOrAReason)
 {
-    for (const WindowKindCase& c : kKinds)
-    {
-        SCOPED_TRACE(c.name);
-        BWindowController* controller = Open(c);
-        ASSERT_NE(controller, nullptr);
-        SaveWidgetPicture(controller->GetWindowRef(), Environment().ArtefactFile(std::string("reach-") + c.name + ".png"));
-        const std::set<OSType> sent = CollectSenders(*controller);
-        if (c.popsUpMenus)
-            EXPECT_GT(mPopUps->popUps, 0);
-        ExpectEachCodeSentOrNamed(c.kind, c.codes(), sent);
-    }
+    // The windows still counted by what their senders say first: the sweep's clicks
+    // before them would leave their menus unpopped.
+    for (const bool counted : {true, false})
+        for (const WindowKindCase& c : kKinds)
+        {
+            if (IsCountedByWhatItSays(c.name) != counted)
+                continue;
+            SCOPED_TRACE(c.name);
+            BWindowController* controller = Open(c);
+            ASSERT_NE(controller, nullptr);
+            SaveWidgetPicture(controller->GetWindowRef(),
+                              Environment().ArtefactFile(std::string("reach-") + c.name + ".png"));
+            if (counted)
+            {
+                const std::set<OSType> sent = CollectSenders(*controller);
+                if (c.popsUpMenus)
+                    EXPECT_GT(mPopUps->popUps, 0);
+                ExpectEachCodeSentOrNamed(c.kind, c.codes(), sent);
+                continue;
+            }
+            // A code only a menu sends works only where the sweep popped that menu up.
+            ExpectEachCodeWorksOrIsExcused(c.name, c.kind, c.codes(), [this, &c]() -> BWindowController* {
+                BWindowController* fresh = Open(c);
+                if (fresh != nullptr && c.prepare != nullptr)
+                    c.prepare(*fresh);
+                return fresh;
+            });
+        }
 }
 
 // The toolbar hidden from its own contextual menu comes back from the menu bar's
@@ -552,12 +797,6 @@ constexpr const char* kEditorFile = "Exchange";
 class EditorReachTest : public WindowReachTest
 {
 protected:
-    void SetUp() override
-    {
-        WindowReachTest::SetUp();
-        mTicker = KnownPortfolioTicker("ACME");
-    }
-
     // The editors' files as the test wants them, put back after a code changed them:
     // a holiday file with two holidays, a mapping file with two mappings, a saved
     // import setting.
@@ -649,8 +888,6 @@ protected:
             QCoreApplication::processEvents();
         }
     }
-
-    CTickerID mTicker;
 };
 
 // Each editor's dispatch takes every code of its table once the user's choice is
@@ -676,26 +913,41 @@ TEST_F(EditorReachTest, EachEditorsDispatchTakesEveryCodeOfItsTableAfterTheUsers
 // made, and that neither list names fails here; so does a stale list entry.
 TEST_F(EditorReachTest, EveryCodeOfEachEditorsTableHasASenderOrAReason)
 {
-    for (const EditorKindCase& c : kEditorKinds)
-    {
-        SCOPED_TRACE(c.name);
-        BWindowController* controller = OpenEditor(c);
-        ASSERT_NE(controller, nullptr);
-        Choose(*controller, 0);
-        SaveWidgetPicture(controller->GetWindowRef(), Environment().ArtefactFile(std::string("reach-") + c.name + ".png"));
-        std::set<OSType> sent = CollectSenders(*controller);
-        EXPECT_GT(mPopUps->popUps, 0);
-        // The mapping's type cell pops up its menu when pressed on the selected row.
-        if (auto* mappings = dynamic_cast<CMappingsWindow*>(controller))
+    // As for the windows, those still counted by what their senders say first.
+    for (const bool counted : {true, false})
+        for (const EditorKindCase& c : kEditorKinds)
         {
+            if (IsCountedByWhatItSays(c.name) != counted)
+                continue;
+            SCOPED_TRACE(c.name);
+            BWindowController* controller = OpenEditor(c);
+            ASSERT_NE(controller, nullptr);
             Choose(*controller, 0);
-            mPopUps->commands.clear();
-            ClickCell(mappings->GetItemList(), mappings->GetItemList().GetItemID(0), kFileDBColumnC);
-            EXPECT_FALSE(mPopUps->commands.empty());
-            sent.insert(mPopUps->commands.begin(), mPopUps->commands.end());
+            SaveWidgetPicture(controller->GetWindowRef(),
+                              Environment().ArtefactFile(std::string("reach-") + c.name + ".png"));
+            if (!counted)
+            {
+                ExpectEachCodeWorksOrIsExcused(c.name, c.kind, c.codes(), [this, &c]() -> BWindowController* {
+                    BWindowController* fresh = OpenEditor(c);
+                    if (fresh != nullptr)
+                        Choose(*fresh, 0);
+                    return fresh;
+                });
+                continue;
+            }
+            std::set<OSType> sent = CollectSenders(*controller);
+            EXPECT_GT(mPopUps->popUps, 0);
+            // The mapping's type cell pops up its menu when pressed on the selected row.
+            if (auto* mappings = dynamic_cast<CMappingsWindow*>(controller))
+            {
+                Choose(*controller, 0);
+                mPopUps->commands.clear();
+                ClickCell(mappings->GetItemList(), mappings->GetItemList().GetItemID(0), kFileDBColumnC);
+                EXPECT_FALSE(mPopUps->commands.empty());
+                sent.insert(mPopUps->commands.begin(), mPopUps->commands.end());
+            }
+            ExpectEachCodeSentOrNamed(c.kind, c.codes(), sent);
         }
-        ExpectEachCodeSentOrNamed(c.kind, c.codes(), sent);
-    }
 }
 
 // The window names File > New Item after the list that has the focus, and the item
