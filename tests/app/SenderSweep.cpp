@@ -264,7 +264,9 @@ void SenderSweep::ListWidgets(QWidget& window, int tabBar, int tab, std::vector<
             mPopUps->ResumeWatchdog();
             continue;
         }
-        if (IsFrameworkButton(widget) && PopsUpAMenu(widget))
+        // A framework view that pops up a menu, or a push button that says it does (an
+        // action button): each enabled item of the menu a click pops up.
+        if ((IsFrameworkButton(widget) || widget->property("popsUpMenu").toBool()) && PopsUpAMenu(widget))
         {
             const int before = mPopUps->popUps;
             Click(widget);
