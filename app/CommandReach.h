@@ -16,6 +16,13 @@ struct CommandReason
     const char* reason;
     // The kind of window whose dispatch takes the code; 0: the application's.
     OSType window = 0;
+    // Where a user sends it: the state the window is put in first, by its name among
+    // the reach test's states of the window (nullptr: as it opens), and the sender as
+    // the user sees it (a menu item's path "Settings > Apply", a button's "\"Begin\""),
+    // in the window or in another that the state shows. nullptr where no user sends
+    // it (a timer, the application itself).
+    const char* state = nullptr;
+    const char* sender = nullptr;
 };
 
 // Codes that another window, a timer or the application itself sends, or that a

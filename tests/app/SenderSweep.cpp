@@ -149,6 +149,13 @@ int SenderUse::Taken(OSType command) const
     return most;
 }
 
+bool SenderUse::Works(OSType command) const
+{
+    const bool delivered = std::any_of(deliveries.begin(), deliveries.end(),
+                                       [command](const Delivery& delivery) { return delivery.command == command; });
+    return Taken(command) == 1 || (Taken(command) == 0 && delivered && opened > 0);
+}
+
 bool SenderUse::Answered() const
 {
     const bool taken = std::any_of(deliveries.begin(), deliveries.end(),
@@ -485,6 +492,20 @@ SenderUse SenderSweep::Watch(QWidget& window, const std::function<bool()>& act)
     return use;
 }
 
+void SenderSweep::CancelWhatWasOpened(QWidget* window)
+{
+    // As a user would: while a sheet stands the window takes no other command, and
+    // the next opening may find it again.
+    if (BWindowController* controller = window == nullptr ? nullptr : BWindowController::FindWindowController(window))
+    {
+        if (controller->GetChildSheet() != nullptr)
+            controller->ChildSheetCancel();
+        if (controller->GetAlertSheet() != nullptr)
+            controller->AlertSheetCancel();
+    }
+    DismissDialogs();
+}
+
 std::set<OSType> SenderSweep::WorkingCodes(const std::function<QWidget*()>& open, const std::set<OSType>& table)
 {
     std::set<OSType> working;
@@ -503,25 +524,10 @@ std::set<OSType> SenderSweep::WorkingCodes(const std::function<QWidget*()>& open
             continue;
         const QPointer<QWidget> used = window;
         const SenderUse use = Use(*window, sender);
-        // A sheet the use opened is cancelled, as a user would: while it stands the
-        // window takes no other command, and the next opening may find it again.
-        if (BWindowController* controller = used == nullptr ? nullptr : BWindowController::FindWindowController(used))
-        {
-            if (controller->GetChildSheet() != nullptr)
-                controller->ChildSheetCancel();
-            if (controller->GetAlertSheet() != nullptr)
-                controller->AlertSheetCancel();
-        }
-        DismissDialogs();
+        CancelWhatWasOpened(used);
         for (const OSType code : table)
-        {
-            // Taken once; or delivered once and answered with what it names opened
-            // (Open… leaves the command to the platform once its dialog shows).
-            const bool delivered = std::any_of(use.deliveries.begin(), use.deliveries.end(),
-                                               [code](const SenderUse::Delivery& d) { return d.command == code; });
-            if (use.Taken(code) == 1 || (use.Taken(code) == 0 && delivered && use.opened > 0))
+            if (use.Works(code))
                 working.insert(code);
-        }
     }
     return working;
 }

@@ -69,6 +69,10 @@ struct SenderUse
     // How often a handler of one target took the command, at most: a window that
     // takes a command and posts it on to the application delivers it once.
     int Taken(OSType command) const;
+    // Whether the use worked for the command: taken once; or delivered and answered
+    // with what it names opened (Open… leaves the command to the platform once its
+    // dialog shows).
+    bool Works(OSType command) const;
     // Whether anything answered: a command taken, something opened, an alert, a step,
     // a pop-up's value chosen.
     bool Answered() const;
@@ -93,6 +97,9 @@ public:
     SenderUse Watch(QWidget& window, const std::function<bool()>& act);
 
     PopUpRecorder& PopUps() { return *mPopUps; }
+
+    // Cancels the sheets and dialogs a use opened on the window (nullptr: ended).
+    static void CancelWhatWasOpened(QWidget* window);
 
     // The codes of the table that a sender of the window delivers exactly once to a
     // handler that takes them: each sender that says it sends one of them (or says

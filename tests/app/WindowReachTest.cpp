@@ -41,7 +41,9 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/MenuBarTestSupport.h"
 #include "tests/app/PopUpMenuTestSupport.h"
+#include "tests/app/ReachStates.h"
 #include "tests/app/SavedResultsWindow.h"
+#include "tests/app/SenderSweep.h"
 #include "ui/BControl.h"
 #include "ui/BImageButtonView.h"
 #include "ui/BPopupMenu.h"
@@ -64,11 +66,15 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 // The file-database editors and the quote editor.
@@ -206,6 +212,34 @@ const WindowKindCase kKinds[] = {
     {0, "import-document", kUTIDocumentWindowKind, &GetUTIDocumentWindowCommands, &OpenATextFileForImport,
      &EndTheImportOfAnEarlierCode},
 };
+
+// The states of the windows above that a user puts them in before some of their
+// senders work.
+std::vector<ReachState> WindowReachStates(std::string_view window)
+{
+    static_cast<void>(window);
+    return {};
+}
+
+// Each window's states: as it opens, then the states its users reach.
+std::vector<ReachState> StatesOf(std::string_view window)
+{
+    std::vector<ReachState> states{{"as opened", nullptr}};
+    for (std::vector<ReachState> more : {WindowReachStates(window), ToolReachStates(window)})
+        states.insert(states.end(), more.begin(), more.end());
+    return states;
+}
+
+// Windows whose senders are still counted by what they say they send rather than
+// used in the states where they work; each leaves the set once its states are given.
+bool IsCountedByWhatItSays(std::string_view window)
+{
+    static const std::set<std::string_view> kWindows = {
+        "chart", "chart-inspector", "file-browser", "scan", "system-test", "system-test-results",
+        "function-library", "create-quote-file", "portfolio", "vadovururoze", "import-queue",
+        "import-document", "import-settings", "mappings", "holidays", "quote-editor"};
+    return kWindows.count(window) != 0;
+}
 
 class WindowReachTest : public AppTest
 {
@@ -383,6 +417,135 @@ protected:
         }
     }
 
+    // Opens the window afresh with open and puts it in the state; nullptr when either
+    // fails.
+    static QWidget* OpenIn(const std::function<BWindowController*()>& open, const ReachState& state)
+    {
+        BWindowController* controller = open();
+        if (controller == nullptr || controller->GetWindowRef() == nullptr)
+            return nullptr;
+        const QPointer<QWidget> window = controller->GetWindowRef();
+        if (state.prepare != nullptr && !state.prepare(*controller))
+        {
+            ADD_FAILURE() << "the window could not be put in the state \"" << state.name << "\"";
+            return nullptr;
+        }
+        QCoreApplication::processEvents();
+        return window;
+    }
+
+    // Every code of the table has a sender that, used on the window opened afresh by
+    // open and put in one of its states, delivers the code once to a handler that
+    // takes it; or it is excused, and the excuse's sender does so in the excuse's
+    // state. An excuse of a code that works in the window, or of a code the table
+    // no longer holds, fails too.
+    void ExpectEachCodeWorksOrIsExcused(const char* name, OSType kind, std::span<const OSType> codes,
+                                        const std::function<BWindowController*()>& open)
+    {
+        // The sweep's pop-up seam and watchdog stand alone.
+        mPopUps.reset();
+        {
+            SenderSweep sweep(mAlerts, [this] { return int(TakeSteps().size()); });
+            const std::vector<ReachState> states = StatesOf(name);
+            const std::set<OSType> table(codes.begin(), codes.end());
+            std::set<OSType> working;
+            std::string tried;
+            for (const ReachState& state : states)
+            {
+                std::set<OSType> wanted;
+                std::set_difference(table.begin(), table.end(), working.begin(), working.end(),
+                                    std::inserter(wanted, wanted.end()));
+                if (wanted.empty())
+                    break;
+                tried += (tried.empty() ? "" : ", ") + std::string(state.name);
+                const std::set<OSType> found = sweep.WorkingCodes([&open, &state] { return OpenIn(open, state); }, wanted);
+                working.insert(found.begin(), found.end());
+            }
+            std::set<OSType> named;
+            std::vector<CommandReason> excuses;
+            for (const CommandReason& entry : GetCommandsSentIndirectly())
+                if (entry.window == kind)
+                {
+                    named.insert(entry.code);
+                    excuses.push_back(entry);
+                }
+            for (const CommandReason& entry : GetCommandsAwaitingSenders())
+                if (entry.window == kind)
+                    named.insert(entry.code);
+            for (const OSType code : table)
+                EXPECT_TRUE(working.count(code) != 0 || named.count(code) != 0)
+                    << name << ": " << CodeName(code) << " has no working sender (states: " << tried << ")";
+            for (const OSType code : named)
+            {
+                EXPECT_TRUE(table.count(code) != 0) << name << ": " << CodeName(code) << " is listed but not in the table";
+                EXPECT_TRUE(working.count(code) == 0) << name << ": " << CodeName(code) << " is listed but works in the window";
+            }
+            for (const CommandReason& excuse : excuses)
+                ExpectExcuseWorks(sweep, name, states, open, excuse);
+        }
+        mPopUps = std::make_unique<PopUpRecorder>();
+    }
+
+    // The excuse's sender works where it names: on the window opened afresh and put
+    // in the excuse's state, the senders of the shown windows whose description holds
+    // the excuse's sender are used in turn, each on a window opened afresh again; one
+    // must deliver the code once to a handler that takes it.
+    static void ExpectExcuseWorks(SenderSweep& sweep, const char* name, const std::vector<ReachState>& states,
+                                  const std::function<BWindowController*()>& open, const CommandReason& excuse)
+    {
+        const std::string what = std::string(name) + ": " + CodeName(excuse.code);
+        if (excuse.sender == nullptr)
+        {
+            ADD_FAILURE() << what << " is excused without the sender a user sends it with";
+            return;
+        }
+        const std::string stateName = excuse.state == nullptr ? states.front().name : excuse.state;
+        const auto state = std::find_if(states.begin(), states.end(),
+                                        [&stateName](const ReachState& s) { return stateName == s.name; });
+        if (state == states.end())
+        {
+            ADD_FAILURE() << what << "'s state \"" << stateName << "\" is not one of the window's";
+            return;
+        }
+        std::vector<std::pair<OSType, Sender>> matching;
+        if (OpenIn(open, *state) != nullptr)
+        {
+            std::vector<QPointer<QWidget>> shown;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (BWindowController* controller = BWindowController::FindWindowController(top);
+                    controller != nullptr && controller->GetWindowRef() == top && top->isVisible())
+                    shown.emplace_back(top);
+            for (const QPointer<QWidget>& window : shown)
+            {
+                BWindowController* controller = window == nullptr ? nullptr : BWindowController::FindWindowController(window);
+                if (controller == nullptr)
+                    continue;
+                const OSType kindOfWindow = controller->GetKind();
+                for (const Sender& sender : sweep.ListSenders(*window))
+                    if ((sender.command == 0 || sender.command == excuse.code) &&
+                        sender.Describe().find(excuse.sender) != std::string::npos)
+                        matching.emplace_back(kindOfWindow, sender);
+            }
+        }
+        std::string uses;
+        for (const auto& [kindOfWindow, sender] : matching)
+        {
+            if (OpenIn(open, *state) == nullptr)
+                break;
+            BWindowController* controller = BWindowController::FindWindowControllerOfKind(kindOfWindow);
+            if (controller == nullptr || controller->GetWindowRef() == nullptr)
+                continue;
+            const QPointer<QWidget> window = controller->GetWindowRef();
+            const SenderUse use = sweep.Use(*window, sender);
+            SenderSweep::CancelWhatWasOpened(window);
+            if (use.Works(excuse.code))
+                return;
+            uses += "\n  " + sender.Describe() + ": " + use.Describe();
+        }
+        ADD_FAILURE() << what << ": no sender \"" << excuse.sender << "\" in the state \"" << stateName
+                      << "\" delivers it once to a handler that takes it" << (matching.empty() ? " (none found)" : uses);
+    }
+
     std::unique_ptr<PopUpRecorder> mPopUps;
     // File dialogs and save questions show nothing and wait here.
     NavDialogScript mNavScript;
@@ -414,17 +577,34 @@ TEST_F(WindowReachTest, EachWindowsDispatchTakesEveryCodeOfItsTable)
 // does a list entry of a code the window's table no longer holds.
 TEST_F(WindowReachTest, EveryCodeOfEachWindowsTableHasASenderOrAReason)
 {
-    for (const WindowKindCase& c : kKinds)
-    {
-        SCOPED_TRACE(c.name);
-        BWindowController* controller = Open(c);
-        ASSERT_NE(controller, nullptr);
-        SaveWidgetPicture(controller->GetWindowRef(), Environment().ArtefactFile(std::string("reach-") + c.name + ".png"));
-        const std::set<OSType> sent = CollectSenders(*controller);
-        if (c.popsUpMenus)
-            EXPECT_GT(mPopUps->popUps, 0);
-        ExpectEachCodeSentOrNamed(c.kind, c.codes(), sent);
-    }
+    // The windows still counted by what their senders say first: the sweep's clicks
+    // before them would leave their menus unpopped.
+    for (const bool counted : {true, false})
+        for (const WindowKindCase& c : kKinds)
+        {
+            if (IsCountedByWhatItSays(c.name) != counted)
+                continue;
+            SCOPED_TRACE(c.name);
+            BWindowController* controller = Open(c);
+            ASSERT_NE(controller, nullptr);
+            SaveWidgetPicture(controller->GetWindowRef(),
+                              Environment().ArtefactFile(std::string("reach-") + c.name + ".png"));
+            if (counted)
+            {
+                const std::set<OSType> sent = CollectSenders(*controller);
+                if (c.popsUpMenus)
+                    EXPECT_GT(mPopUps->popUps, 0);
+                ExpectEachCodeSentOrNamed(c.kind, c.codes(), sent);
+                continue;
+            }
+            // A code only a menu sends works only where the sweep popped that menu up.
+            ExpectEachCodeWorksOrIsExcused(c.name, c.kind, c.codes(), [this, &c]() -> BWindowController* {
+                BWindowController* fresh = Open(c);
+                if (fresh != nullptr && c.prepare != nullptr)
+                    c.prepare(*fresh);
+                return fresh;
+            });
+        }
 }
 
 // The toolbar hidden from its own contextual menu comes back from the menu bar's
@@ -676,26 +856,41 @@ TEST_F(EditorReachTest, EachEditorsDispatchTakesEveryCodeOfItsTableAfterTheUsers
 // made, and that neither list names fails here; so does a stale list entry.
 TEST_F(EditorReachTest, EveryCodeOfEachEditorsTableHasASenderOrAReason)
 {
-    for (const EditorKindCase& c : kEditorKinds)
-    {
-        SCOPED_TRACE(c.name);
-        BWindowController* controller = OpenEditor(c);
-        ASSERT_NE(controller, nullptr);
-        Choose(*controller, 0);
-        SaveWidgetPicture(controller->GetWindowRef(), Environment().ArtefactFile(std::string("reach-") + c.name + ".png"));
-        std::set<OSType> sent = CollectSenders(*controller);
-        EXPECT_GT(mPopUps->popUps, 0);
-        // The mapping's type cell pops up its menu when pressed on the selected row.
-        if (auto* mappings = dynamic_cast<CMappingsWindow*>(controller))
+    // As for the windows, those still counted by what their senders say first.
+    for (const bool counted : {true, false})
+        for (const EditorKindCase& c : kEditorKinds)
         {
+            if (IsCountedByWhatItSays(c.name) != counted)
+                continue;
+            SCOPED_TRACE(c.name);
+            BWindowController* controller = OpenEditor(c);
+            ASSERT_NE(controller, nullptr);
             Choose(*controller, 0);
-            mPopUps->commands.clear();
-            ClickCell(mappings->GetItemList(), mappings->GetItemList().GetItemID(0), kFileDBColumnC);
-            EXPECT_FALSE(mPopUps->commands.empty());
-            sent.insert(mPopUps->commands.begin(), mPopUps->commands.end());
+            SaveWidgetPicture(controller->GetWindowRef(),
+                              Environment().ArtefactFile(std::string("reach-") + c.name + ".png"));
+            if (!counted)
+            {
+                ExpectEachCodeWorksOrIsExcused(c.name, c.kind, c.codes(), [this, &c]() -> BWindowController* {
+                    BWindowController* fresh = OpenEditor(c);
+                    if (fresh != nullptr)
+                        Choose(*fresh, 0);
+                    return fresh;
+                });
+                continue;
+            }
+            std::set<OSType> sent = CollectSenders(*controller);
+            EXPECT_GT(mPopUps->popUps, 0);
+            // The mapping's type cell pops up its menu when pressed on the selected row.
+            if (auto* mappings = dynamic_cast<CMappingsWindow*>(controller))
+            {
+                Choose(*controller, 0);
+                mPopUps->commands.clear();
+                ClickCell(mappings->GetItemList(), mappings->GetItemList().GetItemID(0), kFileDBColumnC);
+                EXPECT_FALSE(mPopUps->commands.empty());
+                sent.insert(mPopUps->commands.begin(), mPopUps->commands.end());
+            }
+            ExpectEachCodeSentOrNamed(c.kind, c.codes(), sent);
         }
-        ExpectEachCodeSentOrNamed(c.kind, c.codes(), sent);
-    }
 }
 
 // The window names File > New Item after the list that has the focus, and the item
