@@ -236,8 +236,7 @@ bool IsCountedByWhatItSays(std::string_view window)
 {
     static const std::set<std::string_view> kWindows = {
         "chart", "chart-inspector", "file-browser", "scan", "system-test", "system-test-results",
-        "function-library", "create-quote-file", "portfolio", "vadovururoze", "import-queue",
-        "import-document", "import-settings", "mappings", "holidays", "quote-editor"};
+        "function-library", "create-quote-file", "portfolio", "import-document", "mappings"};
     return kWindows.count(window) != 0;
 }
 
