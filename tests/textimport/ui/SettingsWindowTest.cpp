@@ -147,6 +147,7 @@ TEST_F(SettingsWindowTest, AClickOnABoxTheEntryTickedUnticksTheEntry)
     EXPECT_EQ(Steps(window), 2);
     EXPECT_FALSE(Stored().skipSpecificLines);
     EXPECT_FALSE(Stored().filterWeekends);
+    SaveWidgetPicture(window.GetWindowRef(), Environment().ArtefactFile("import-settings-boxes-unticked.png"));
     window.Undo(false);
     window.Undo(false);
     EXPECT_TRUE(Stored().skipSpecificLines);
