@@ -488,9 +488,11 @@ OSStatus BWindowController::HandleCommand(BCarbonEvent event, const HICommand& c
         return DoPrint();
     case kCommandUndo:
     case kCommandRedo: {
-        // A window that takes undo itself still lets the event travel on to the application.
-        if (ProcessCommand(event, command) != kEventNotHandledErr)
-            return kEventNotHandledErr;
+        // A window that keeps its own undo (a chart's, an editor's) answers for it:
+        // the application has none to add, and an answer of not handled would tell the
+        // sender that nothing was undone.
+        if (const OSStatus status = ProcessCommand(event, command); status != kEventNotHandledErr)
+            return status;
         return command.commandID == kCommandUndo ? DoUndoCommand(command) : DoRedoCommand(command);
     }
     default:

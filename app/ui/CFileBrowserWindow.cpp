@@ -16,6 +16,7 @@
 
 #include "ui_FileBrowser.h"
 
+#include <QAbstractButton>
 #include <QWidget>
 
 #include <memory>
@@ -143,7 +144,14 @@ void CFileBrowserWindow::DefineWidgets()
     mAddButton.AttachByID(kFileBrowserAddButton, window);
     mRemoveButton.AttachByID(kFileBrowserRemoveButton, window);
     for (size_t i = 0; i < std::size(kFileBrowserChoiceGroups); ++i)
+    {
         mChoices[i].AttachByID(kFileBrowserChoiceGroups[i], window);
+        // The group hears a choice only through its buttons: each attached reports its
+        // click to the group.
+        if (QWidget* group = mChoices[i].GetControlRef())
+            for (QAbstractButton* button : group->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+                BControl{button};
+    }
 }
 
 void CFileBrowserWindow::SetWidgets()
@@ -284,7 +292,10 @@ OSStatus CFileBrowserWindow::DoControlHitAndEdited(BCarbonEvent event, ControlRe
     for (size_t i = 0; i < std::size(kFileBrowserChoiceGroups); ++i)
         if (id == kFileBrowserChoiceGroups[i])
         {
-            SetMode(vexil::FileBrowserModeForChoice(int16_t(id), int16_t(mChoices[i].GetValue())));
+            // The chosen database comes to the window as its mode's command, as the
+            // toolbar's items and the menus send theirs.
+            BCarbonEvent::SendCommandToTarget(
+                vexil::FileBrowserModeForChoice(int16_t(id), int16_t(mChoices[i].GetValue())), GetEventTarget());
             return noErr;
         }
     return BWindowController::DoControlHitAndEdited(event, control);

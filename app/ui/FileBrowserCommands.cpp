@@ -121,10 +121,12 @@ OSStatus CFileBrowserWindow::DoCommand(OSType command)
 std::span<const OSType> GetFileBrowserWindowCommands()
 {
     // The codes ProcessCommand below takes: the eight modes, then the window's own.
+    // Move To ('FBMv') only carries its submenu and its enabling: choosing it sends
+    // nothing, its folders send 'FBDi'.
     static constexpr std::array codes = {
         FourCharCode("FBCM"), FourCharCode("FBtM"), FourCharCode("FBPM"), FourCharCode("FBvM"), FourCharCode("FBSY"),
         FourCharCode("FBTM"), FourCharCode("FBIM"), FourCharCode("FBSM"), FourCharCode("FBUp"), FourCharCode("FBDi"),
-        FourCharCode("FBPi"), FourCharCode("FBMv"), FourCharCode("FBOp"), FourCharCode("FBNw"), FourCharCode("FBNF"),
+        FourCharCode("FBPi"), FourCharCode("FBOp"), FourCharCode("FBNw"), FourCharCode("FBNF"),
         FourCharCode("FBRn"), FourCharCode("DupF"), FourCharCode("FBCN"), FourCharCode("FBsa"), FourCharCode("FBDl")};
     return codes;
 }
@@ -151,8 +153,6 @@ OSStatus CFileBrowserWindow::ProcessCommand(BCarbonEvent event, const HICommand&
         if (GetMenuItemFileRef(command, folder))
             GoToFolder(folder);
         return noErr;
-    case FourCharCode("FBMv"):
-        return noErr; // the item only carries the move submenu
     default:
         break;
     }

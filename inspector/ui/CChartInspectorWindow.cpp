@@ -606,14 +606,14 @@ OSStatus CChartInspectorWindow::ProcessCommand(BCarbonEvent, const HICommand& co
     const std::span<const OSType> codes = GetChartInspectorWindowCommands();
     if (std::find(codes.begin(), codes.end(), command.commandID) == codes.end())
         return vexil::kEventNotHandledErr;
-    // The whole command goes on: applying a setting reads the chosen item's text.
-    if (!chartView.isNull())
-    {
-        BCarbonEvent event(kEventClassCommand, kEventCommandProcess);
-        event.SetHICommandParam(kEventParamDirectObject, command);
-        event.SendToTarget(vexil::GetWindowEventTarget(chartView->window()));
-    }
-    return 0;
+    // The whole command goes on: applying a setting reads the chosen item's text. The
+    // chart's answer is the inspector's, so that a command the chart did not carry out
+    // is not reported taken.
+    if (chartView.isNull())
+        return 0;
+    BCarbonEvent event(kEventClassCommand, kEventCommandProcess);
+    event.SetHICommandParam(kEventParamDirectObject, command);
+    return event.SendToTarget(vexil::GetWindowEventTarget(chartView->window()));
 }
 
 OSStatus CChartInspectorWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand& command)

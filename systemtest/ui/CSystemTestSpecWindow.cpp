@@ -285,12 +285,17 @@ void CSystemTestSpecWindow::PopUpAddMenu(int32_t id)
     const Rect bounds = BControl(id, GetWindowRef()).GetRect();
     const QPoint global = GetWindowRef()->mapToGlobal(QPoint(bounds.left, bounds.top + 4));
     const uint16_t chosen = menu.PopUpSelect(int16_t(global.y()), int16_t(global.x()), 0);
-    // Items of submenus arrive as commands; the chosen top-level item is taken here.
+    // Items of submenus arrive as commands; the chosen top-level item comes to the
+    // window as its command too, with the item that names the file.
     if (chosen > 1)
     {
-        const fs::path ref = GetMenuItemFileRefAt(menu.GetMenuRef(), chosen);
-        if (!ref.empty())
-            AddTradingSystems(folder ? vexil::kAddTestedFolderCommand : vexil::kAddTestedSystemCommand, ref);
+        HICommand command;
+        command.commandID = folder ? vexil::kAddTestedFolderCommand : vexil::kAddTestedSystemCommand;
+        command.menu = menu.GetMenuRef();
+        command.menuItemIndex = int32_t(chosen) - 1;
+        BCarbonEvent event(kEventClassCommand, kEventCommandProcess);
+        event.SetHICommandParam(kEventParamDirectObject, command);
+        event.SendToTarget(GetEventTarget());
     }
     menu.Release();
 }

@@ -272,10 +272,14 @@ void CSystemTestSpecWindow::SetUpPane()
     if (ShowsControl(5240))
         ConnectCommandButton(5240, vexil::kRemoveTestedSystemsCommand);
     // Add System and Add Folder pop up their menus on a hit (DoControlHit), which an
-    // attached control reports.
+    // attached control reports; they say so to whoever looks for the menus.
     for (const int32_t id : {5220, 5230})
         if (ShowsControl(id))
-            BControl{FindFormControl(window, id)};
+        {
+            const BControl button{FindFormControl(window, id)};
+            if (QWidget* widget = button.GetControlRef())
+                widget->setProperty("popsUpMenu", true);
+        }
     if (ShowsControl(5210))
     {
         mSystemsList = std::make_unique<TVectorBrowser<CTradingSystemNameRec>>();

@@ -3,6 +3,7 @@
 // row selected, an edit made, a job queued. Many commands are sent only in such a
 // state (Copy wants a selection, Undo an earlier edit), and a sender counts only
 // where using it delivers its command to a handler that takes it.
+#include "quotes/CTickerID.h"
 #include "ui/BWindowController.h"
 
 #include <functional>
@@ -23,5 +24,11 @@ struct ReachState
 // the reach tests ("portfolio", "vadovururoze", "import-queue", "import-document",
 // "import-settings", "mappings", "holidays", "quote-editor"); none for the others.
 std::vector<ReachState> ToolReachStates(std::string_view window);
+
+// The states of the other windows of the reach tests ("chart", "chart-inspector",
+// "file-browser", "function-library", "create-quote-file", "scan", "system-test",
+// "system-test-results"), with the security the test knows where they need one;
+// none for the others.
+std::vector<ReachState> WindowReachStates(std::string_view window, const CTickerID& ticker);
 
 } // namespace vexil::test

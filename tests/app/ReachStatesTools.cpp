@@ -118,7 +118,7 @@ void EndEditingInPlace(BBrowser& list)
 // A click in the list's empty area below its rows, then on the row's first cell: the
 // row alone selected and the list focused, as a click on an unselected row leaves
 // them (a click on the one selected row would edit it).
-bool ClickRow(BBrowser& list, int32_t row)
+bool ClickListRow(BBrowser& list, int32_t row)
 {
     auto* view = qobject_cast<QAbstractScrollArea*>(list.GetControlRef());
     if (view == nullptr || row >= list.GetItemCount())
@@ -218,7 +218,7 @@ bool PasteRows(BWindowController& controller)
 
 bool PasteRowsAndChooseTheFirst(BWindowController& controller)
 {
-    return PasteRows(controller) && ClickRow(dynamic_cast<CPortfolioWindow&>(controller).GetBrowser(), 0);
+    return PasteRows(controller) && ClickListRow(dynamic_cast<CPortfolioWindow&>(controller).GetBrowser(), 0);
 }
 
 bool PasteRowsAndTakeThemBack(BWindowController& controller)
@@ -243,7 +243,7 @@ bool ChooseASecurity(BWindowController& controller)
         return false;
     if (!QTest::qWaitFor([window] { return window->GetList().GetItemCount() > 0; }, 5000))
         return false;
-    return ClickRow(window->GetList(), 0);
+    return ClickListRow(window->GetList(), 0);
 }
 
 // ---- The import queue
@@ -263,7 +263,7 @@ bool QueueAFileWhilePaused(BWindowController& controller)
     if (!QTest::qWaitFor([&] { return queue.GetState() == kUTIStatePaused && window->GetToolbar().GetItem(1).IsActive(); },
                          5000))
         return false;
-    return ClickRow(window->GetList(), 0);
+    return ClickListRow(window->GetList(), 0);
 }
 
 // ---- The import document and the import settings
@@ -281,7 +281,7 @@ bool ChooseASettingsFile(BWindowController& controller)
             return false;
         EndEditingInPlace(editor->GetFileList());
     }
-    return ClickRow(editor->GetFileList(), 0);
+    return ClickListRow(editor->GetFileList(), 0);
 }
 
 // The states of an import settings form whose skip-lines and adjust-fields boxes

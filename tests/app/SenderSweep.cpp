@@ -2,6 +2,7 @@
 
 #include "tests/app/MenuBarTestSupport.h"
 #include "ui/BBevelButton.h"
+#include "ui/BControl.h"
 #include "ui/BImageButtonView.h"
 #include "ui/BToolbarItemView.h"
 #include "ui/BViewController.h"
@@ -21,6 +22,9 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QSet>
 #include <set>
 #include <QTabBar>
@@ -68,6 +72,41 @@ void Click(QWidget* item)
     ClickAsTheUserDoes(item);
 }
 
+// The command a scroll bar sends as it moves (0: it moves its view only).
+OSType ScrollBarCommand(QWidget* widget)
+{
+    if (qobject_cast<QScrollBar*>(widget) == nullptr)
+        return 0;
+    return OSType(BControl(widget).GetLongProperty(FourCharCode("Cmmd")));
+}
+
+// A click in the scroll bar's track beside its thumb, as a user pages it; false when
+// the thumb fills the track.
+bool ClickTrack(QScrollBar* bar)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    if (bar->orientation() == Qt::Horizontal)
+        option.state |= QStyle::State_Horizontal;
+    for (const QStyle::SubControl part : {QStyle::SC_ScrollBarSubPage, QStyle::SC_ScrollBarAddPage})
+    {
+        const QRect track = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+        if (track.width() > 2 && track.height() > 2)
+        {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, track.center());
+            return true;
+        }
+    }
+    return false;
+}
+
 void RightClick(QWidget* widget)
 {
     const QPoint center = widget->rect().center();
@@ -79,6 +118,10 @@ void RightClick(QWidget* widget)
 std::string NameOf(QWidget* widget)
 {
     std::string name = widget->objectName().toStdString();
+    // A toolbar item is known by its label.
+    if (auto* item = dynamic_cast<BToolbarItemView*>(BViewController::GetFromView(widget));
+        item != nullptr && item->GetLabel().IsNotEmpty())
+        name = "\"" + item->GetLabel().ToUTF8() + "\"";
     if (auto* button = qobject_cast<QAbstractButton*>(widget); button != nullptr && !button->text().isEmpty())
         name = "\"" + button->text().toStdString() + "\"";
     if (QWidget* parent = widget->parentWidget(); parent != nullptr && !parent->isWindow())
@@ -271,9 +314,9 @@ void SenderSweep::ListWidgets(QWidget& window, int tabBar, int tab, std::vector<
             mPopUps->ResumeWatchdog();
             continue;
         }
-        // A framework view that pops up a menu, or a push button that says it does (an
-        // action button): each enabled item of the menu a click pops up.
-        if ((IsFrameworkButton(widget) || widget->property("popsUpMenu").toBool()) && PopsUpAMenu(widget))
+        // A push button that says it pops up a menu is one too.
+        if ((IsFrameworkButton(widget) || (IsPushButton(widget) && widget->property("popsUpMenu").toBool())) &&
+            PopsUpAMenu(widget))
         {
             const int before = mPopUps->popUps;
             Click(widget);
@@ -292,6 +335,13 @@ void SenderSweep::ListWidgets(QWidget& window, int tabBar, int tab, std::vector<
         }
         if ((IsFrameworkButton(widget) || IsPushButton(widget)) && !IsChosenRadio(widget))
             senders.push_back(base);
+        // A scroll bar that sends a command as it moves, paged by a click in its track.
+        if (const OSType command = ScrollBarCommand(widget); command != 0)
+        {
+            Sender sender = base;
+            sender.command = command;
+            senders.push_back(sender);
+        }
     }
     // The contextual menus of the views, each asked for by a right click.
     for (size_t index = 0; index < guarded.size(); ++index)
@@ -362,6 +412,8 @@ bool SenderSweep::Apply(QWidget& window, const Sender& sender)
     switch (sender.how)
     {
     case Sender::How::kClick: {
+        if (auto* bar = qobject_cast<QScrollBar*>(widget))
+            return ClickTrack(bar);
         // A segment or toggle's state is the value a click sets.
         const QPointer<QAbstractButton> button = qobject_cast<QAbstractButton*>(widget);
         const bool checkable = button != nullptr && button->isCheckable();

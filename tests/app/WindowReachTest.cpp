@@ -33,6 +33,7 @@
 #include "scans/ui/CFunctionLibraryWindow.h"
 #include "scans/ui/FunctionLibraryWindowCommandTable.h"
 #include "systemtest/ui/CSystemTestResultsWindow.h"
+#include "indicators/CSystemTestItemRec.h"
 #include "systemtest/ui/CSystemTestSpecWindow.h"
 #include "systemtest/ui/CTradingSystemWindow.h"
 #include "systemtest/ui/SystemTestResultsWindowCommandTable.h"
@@ -43,6 +44,10 @@
 #include "tests/app/PopUpMenuTestSupport.h"
 #include "tests/app/ReachStates.h"
 #include "tests/app/SavedResultsWindow.h"
+#include "foundation/BFile.h"
+#include "indicators/CSystemTestItemSummaryRec.h"
+#include "quotes/CDataFoldersRec.h"
+#include "systemtest/SystemTestResultsDocument.h"
 #include "tests/app/SenderSweep.h"
 #include "ui/BControl.h"
 #include "ui/BImageButtonView.h"
@@ -169,6 +174,23 @@ BWindowController* OpenWelcomeWithoutStarterImport()
     return BWindowController::FindWindowControllerOfKind(kWelcomeWindowKind);
 }
 
+// A system-test results window on a saved run that tested the fixture's security:
+// its row is there to chart and copy.
+BWindowController* OpenResultsOfOneSecurity()
+{
+    const std::filesystem::path folder = GetDataFolders().systemTests;
+    if (!std::filesystem::exists(folder / "One Security.systest"))
+    {
+        SystemTestResultsDocument run;
+        run.Spec.TestType = kTestBatchTickers;
+        run.TestedItems.items.push_back(std::make_shared<CSystemTestItemSummaryRec>(0, PortfolioTicker("ACME")));
+        BFile out(folder, BCFString("One Security.systest"));
+        run.Save(out);
+    }
+    CSystemTestResultsWindow::OpenWindow(folder / "One Security.systest");
+    return BWindowController::FindWindowControllerOfKind(kSystemTestResultsKind);
+}
+
 // An import that an earlier Start Import began ends with its queue, so that no job
 // runs on while the next code is given; the next command makes the queue anew.
 void EndTheImportOfAnEarlierCode(BWindowController&)
@@ -189,7 +211,7 @@ const WindowKindCase kKinds[] = {
      &SelectAFolderInTheBrowser},
     {FourCharCode("CIns"), "chart-inspector", kChartInspectorKind, &GetChartInspectorWindowCommands, nullptr, nullptr,
      false},
-    {0, "system-test-results", kSystemTestResultsKind, &GetSystemTestResultsWindowCommands, &OpenSavedSystemTestResults,
+    {0, "system-test-results", kSystemTestResultsKind, &GetSystemTestResultsWindowCommands, &OpenResultsOfOneSecurity,
      nullptr, false},
     // The notes, create-quote-file, quote-file audit and function library windows.
     {FourCharCode("NotW"), "notes", kNotesWindowKind, &GetNotesWindowCommands, nullptr, nullptr, false},
@@ -213,19 +235,12 @@ const WindowKindCase kKinds[] = {
      &EndTheImportOfAnEarlierCode},
 };
 
-// The states of the windows above that a user puts them in before some of their
-// senders work.
-std::vector<ReachState> WindowReachStates(std::string_view window)
-{
-    static_cast<void>(window);
-    return {};
-}
-
-// Each window's states: as it opens, then the states its users reach.
-std::vector<ReachState> StatesOf(std::string_view window)
+// Each window's states: as it opens, then the states its users reach, with the
+// fixture's security where they need one.
+std::vector<ReachState> StatesOf(std::string_view window, const CTickerID& ticker)
 {
     std::vector<ReachState> states{{"as opened", nullptr}};
-    for (std::vector<ReachState> more : {WindowReachStates(window), ToolReachStates(window)})
+    for (std::vector<ReachState> more : {WindowReachStates(window, ticker), ToolReachStates(window)})
         states.insert(states.end(), more.begin(), more.end());
     return states;
 }
@@ -235,8 +250,7 @@ std::vector<ReachState> StatesOf(std::string_view window)
 bool IsCountedByWhatItSays(std::string_view window)
 {
     static const std::set<std::string_view> kWindows = {
-        "chart", "chart-inspector", "file-browser", "scan", "system-test", "system-test-results",
-        "function-library", "create-quote-file", "portfolio", "import-document", "mappings"};
+        "portfolio", "import-document", "mappings"};
     return kWindows.count(window) != 0;
 }
 
@@ -249,6 +263,17 @@ protected:
         RegisterApplicationParts();
         StartUpAndCloseEverything();
         mPopUps = std::make_unique<PopUpRecorder>();
+        // A security to chart, quote and list, with more days than a chart shows at
+        // once, so that its scroll bar pages.
+        mTicker = KnownPortfolioTicker("ACME");
+        QFileWriteHandle writer(mTicker);
+        for (uint32_t day = 3; day <= 400; ++day)
+        {
+            CQuoteLineRec line;
+            line.date = 3793305600u + day * 86400u;
+            line.open = line.high = line.low = line.close = BPrice::FromDouble(10 + day % 7);
+            writer.GetFile().lines.InsertLine(line);
+        }
     }
 
     void TearDown() override
@@ -445,7 +470,7 @@ protected:
         mPopUps.reset();
         {
             SenderSweep sweep(mAlerts, [this] { return int(TakeSteps().size()); });
-            const std::vector<ReachState> states = StatesOf(name);
+            const std::vector<ReachState> states = StatesOf(name, mTicker);
             const std::set<OSType> table(codes.begin(), codes.end());
             std::set<OSType> working;
             std::string tried;
@@ -457,7 +482,8 @@ protected:
                 if (wanted.empty())
                     break;
                 tried += (tried.empty() ? "" : ", ") + std::string(state.name);
-                const std::set<OSType> found = sweep.WorkingCodes([&open, &state] { return OpenIn(open, state); }, wanted);
+                const std::set<OSType> found =
+                    sweep.WorkingCodes([&open, &state] { return OpenIn(open, state); }, wanted);
                 working.insert(found.begin(), found.end());
             }
             std::set<OSType> named;
@@ -476,8 +502,10 @@ protected:
                     << name << ": " << CodeName(code) << " has no working sender (states: " << tried << ")";
             for (const OSType code : named)
             {
-                EXPECT_TRUE(table.count(code) != 0) << name << ": " << CodeName(code) << " is listed but not in the table";
-                EXPECT_TRUE(working.count(code) == 0) << name << ": " << CodeName(code) << " is listed but works in the window";
+                EXPECT_TRUE(table.count(code) != 0)
+                    << name << ": " << CodeName(code) << " is listed but not in the table";
+                EXPECT_TRUE(working.count(code) == 0)
+                    << name << ": " << CodeName(code) << " is listed but works in the window";
             }
             for (const CommandReason& excuse : excuses)
                 ExpectExcuseWorks(sweep, name, states, open, excuse);
@@ -507,24 +535,59 @@ protected:
             return;
         }
         std::vector<std::pair<OSType, Sender>> matching;
+        // Those that say they send the code and do not match, for the reader.
+        std::string others;
+        std::vector<OSType> shownKinds;
         if (OpenIn(open, *state) != nullptr)
-        {
-            std::vector<QPointer<QWidget>> shown;
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (BWindowController* controller = BWindowController::FindWindowController(top);
                     controller != nullptr && controller->GetWindowRef() == top && top->isVisible())
-                    shown.emplace_back(top);
-            for (const QPointer<QWidget>& window : shown)
+                    shownKinds.push_back(controller->GetKind());
+        // Each shown window listed on the state made afresh: listing one window's
+        // contextual menus selects what they are for, which another window follows.
+        for (const OSType kindOfWindow : shownKinds)
+        {
+            if (OpenIn(open, *state) == nullptr)
+                break;
+            BWindowController* controller = BWindowController::FindWindowControllerOfKind(kindOfWindow);
+            if (controller == nullptr || controller->GetWindowRef() == nullptr)
+                continue;
+            QWidget* window = controller->GetWindowRef();
+            std::vector<Sender> senders = sweep.ListSenders(*window);
+            // The buttons the sweep leaves alone as choosing a value (a radio
+            // group's), clicked as a user chooses.
+            // A chosen segment pressed again may pop up a menu (the line-study
+            // tool's): its items.
+            const QList<QWidget*> widgets = window->findChildren<QWidget*>();
+            for (int index = 0; index < widgets.size(); ++index)
             {
-                BWindowController* controller = window == nullptr ? nullptr : BWindowController::FindWindowController(window);
-                if (controller == nullptr)
+                auto* button = qobject_cast<QAbstractButton*>(widgets[index]);
+                if (button == nullptr || !button->isCheckable() || !button->isVisibleTo(window) ||
+                    !button->isEnabled())
                     continue;
-                const OSType kindOfWindow = controller->GetKind();
-                for (const Sender& sender : sweep.ListSenders(*window))
-                    if ((sender.command == 0 || sender.command == excuse.code) &&
-                        sender.Describe().find(excuse.sender) != std::string::npos)
-                        matching.emplace_back(kindOfWindow, sender);
+                const std::string className = widgets[index]->metaObject()->className();
+                const std::string text = "\"" + button->text().toStdString() + "\"";
+                if (!button->isChecked() && !button->text().isEmpty())
+                    senders.push_back({Sender::How::kClick, -1, -1, index, className, text, {}, 0});
+                if (!button->isChecked())
+                    continue;
+                const int before = sweep.PopUps().popUps;
+                ClickAsTheUserDoes(button);
+                if (sweep.PopUps().popUps != before)
+                    for (const PopUpItem& item : sweep.PopUps().lastItems)
+                        if (item.enabled)
+                            senders.push_back(
+                                {Sender::How::kPressMenu, -1, -1, index, className, text, item.path, item.command});
+                DismissDialogs();
             }
+            for (const Sender& sender : senders)
+                if (sender.command == 0 || sender.command == excuse.code)
+                {
+                    if (sender.Describe().find(excuse.sender) != std::string::npos)
+                        matching.emplace_back(kindOfWindow, sender);
+                    else if (sender.command == excuse.code)
+                        others += "\n  " + sender.Describe();
+                }
         }
         std::string uses;
         for (const auto& [kindOfWindow, sender] : matching)
@@ -542,10 +605,12 @@ protected:
             uses += "\n  " + sender.Describe() + ": " + use.Describe();
         }
         ADD_FAILURE() << what << ": no sender \"" << excuse.sender << "\" in the state \"" << stateName
-                      << "\" delivers it once to a handler that takes it" << (matching.empty() ? " (none found)" : uses);
+                      << "\" delivers it once to a handler that takes it" << (matching.empty() ? " (none found)" : uses)
+                      << (others.empty() ? "" : "\n other senders of the code:" + others);
     }
 
     std::unique_ptr<PopUpRecorder> mPopUps;
+    CTickerID mTicker;
     // File dialogs and save questions show nothing and wait here.
     NavDialogScript mNavScript;
 };
@@ -731,12 +796,6 @@ constexpr const char* kEditorFile = "Exchange";
 class EditorReachTest : public WindowReachTest
 {
 protected:
-    void SetUp() override
-    {
-        WindowReachTest::SetUp();
-        mTicker = KnownPortfolioTicker("ACME");
-    }
-
     // The editors' files as the test wants them, put back after a code changed them:
     // a holiday file with two holidays, a mapping file with two mappings, a saved
     // import setting.
@@ -828,8 +887,6 @@ protected:
             QCoreApplication::processEvents();
         }
     }
-
-    CTickerID mTicker;
 };
 
 // Each editor's dispatch takes every code of its table once the user's choice is

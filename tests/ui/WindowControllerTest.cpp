@@ -97,8 +97,8 @@ TEST_F(WindowControllerTest, CommandRoutingWithPendingSheets)
         {Pending::None, "othr", 0, "process"},
         {Pending::None, "page", 0, "page"},
         {Pending::None, "prnt", 0, "print"},
-        // The window's own undo runs, and the event still travels on to the application.
-        {Pending::None, "undo", kEventNotHandledErr, "process"},
+        // The window's own undo runs and answers for it: a sender sees it taken.
+        {Pending::None, "undo", 0, "process"},
         {Pending::None, "abcd", 0, "process"},
     };
     for (const Case& c : cases) {
