@@ -250,8 +250,7 @@ std::vector<ReachState> StatesOf(std::string_view window, const CTickerID& ticke
 bool IsCountedByWhatItSays(std::string_view window)
 {
     static const std::set<std::string_view> kWindows = {
-        "portfolio", "vadovururoze", "import-queue",
-        "import-document", "import-settings", "mappings", "holidays", "quote-editor"};
+        "portfolio", "import-document", "mappings"};
     return kWindows.count(window) != 0;
 }
 

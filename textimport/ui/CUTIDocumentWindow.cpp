@@ -355,7 +355,7 @@ void CUTIDocumentWindow::RefillControls()
     const std::array<bool, 6> boxes{s.replaceSecurityNames, s.skipSpecificLines, s.filterWeekends,
                                     s.filterHolidays, s.adjustFields, s.mapTickers};
     for (size_t i = 0; i < boxes.size(); ++i)
-        mBoxes[i].SetValue(boxes[i] ? 1 : 0, false);
+        mBoxes[i].SetValue(boxes[i] ? 1 : 0, true);
     mHolidayFiles.SetSelectedItem(uint16_t(std::max(FindItem(mHolidayFiles, s.holidayFileName), 0) + 1));
     mMappingFiles.SetSelectedItem(uint16_t(std::max(FindItem(mMappingFiles, s.mappingFileName), 0) + 1));
     mDateFormat.SetSelectedItem(uint16_t(s.dateFormat + 1));

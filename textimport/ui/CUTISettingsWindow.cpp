@@ -230,7 +230,7 @@ void CUTISettingsWindow::UpdateSettingsForm()
     mFormSettings = CUTISpecsDB::GetDB().GetSettings(mSelectedName);
 
     const CUTISettingsRec& s = mFormSettings;
-    mAutoDetect.SetValue(s.autoDetect ? 1 : 0, false);
+    mAutoDetect.SetValue(s.autoDetect ? 1 : 0, true);
     mButtons[0].SetMenuValue(uint16_t(s.delimiter + 1));
     for (int32_t i = 0; i < vexil::kUTIColumnCount; ++i)
         mButtons[size_t(i + 1)].SetMenuValue(uint16_t(s.fields[size_t(i)] + 1));
@@ -248,7 +248,7 @@ void CUTISettingsWindow::UpdateSettingsForm()
     const std::array<bool, 6> boxes{s.replaceSecurityNames, s.skipSpecificLines, s.filterWeekends,
                                     s.filterHolidays, s.adjustFields, s.mapTickers};
     for (size_t i = 0; i < boxes.size(); ++i)
-        mBoxes[i].SetValue(boxes[i] ? 1 : 0, false);
+        mBoxes[i].SetValue(boxes[i] ? 1 : 0, true);
     mDateFormat.SetSelectedItem(uint16_t(s.dateFormat + 1));
     mNumberFormat.SetSelectedItem(uint16_t(s.numberFormat + 1));
     for (const bool holidays : {true, false})

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QIcon>
 #include <QImage>
 #include <QLineEdit>
@@ -123,6 +124,34 @@ TEST_F(SettingsWindowTest, EachControlPostsOneEditStepAndAnUnchangedEditNone)
     EXPECT_EQ(stored.numberFormat, 2);
     EXPECT_EQ(stored.existingDateAction, 0);
     EXPECT_EQ(stored.fields[2], 3);
+}
+
+// A box the entry's settings tick is unticked by one click on it: the click is an
+// edit of the entry, and Undo ticks it again.
+TEST_F(SettingsWindowTest, AClickOnABoxTheEntryTickedUnticksTheEntry)
+{
+    CUTISettingsRec settings;
+    settings.skipSpecificLines = true;
+    settings.filterWeekends = true;
+    AddEntry(settings);
+    CUTISettingsWindow& window = OpenOnEntry();
+    for (const int32_t id : {kUTIFormSkipLines, kUTIFormFilterWeekends})
+    {
+        auto* box = FindControl<QCheckBox>(window.GetWindowRef(), id);
+        ASSERT_NE(box, nullptr) << id;
+        ASSERT_TRUE(box->isChecked()) << id;
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(box->isChecked()) << id;
+    }
+    EXPECT_EQ(Steps(window), 2);
+    EXPECT_FALSE(Stored().skipSpecificLines);
+    EXPECT_FALSE(Stored().filterWeekends);
+    SaveWidgetPicture(window.GetWindowRef(), Environment().ArtefactFile("import-settings-boxes-unticked.png"));
+    window.Undo(false);
+    window.Undo(false);
+    EXPECT_TRUE(Stored().skipSpecificLines);
+    EXPECT_TRUE(FindControl<QCheckBox>(window.GetWindowRef(), kUTIFormSkipLines)->isChecked());
 }
 
 TEST_F(SettingsWindowTest, AutoDetectMakesTheThirteenButtonsInactiveAndReadAuto)
