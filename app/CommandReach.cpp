@@ -13,7 +13,8 @@ constexpr OSType kPortfolio = FourCharCode("Port");
 constexpr OSType kFileBrowser = FourCharCode("FilB");
 
 constexpr std::array kSentIndirectly = {
-    CommandReason{FourCharCode("Upgr"), "the welcome window's Upgrade button"},
+    CommandReason{FourCharCode("Upgr"), "the welcome window's Upgrade button", 0, "the welcome window open",
+                  "\"Upgrade Classic Data...\""},
     CommandReason{FourCharCode("SFlN"), "posted by the application when the welcome or upgrade window ends"},
     CommandReason{FourCharCode("DDab"), "the download task's timer, before an automated session"},
     CommandReason{FourCharCode("TRSY"), "a tool-window kind of the command table for which no window is made"},
